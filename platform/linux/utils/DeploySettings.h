@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// The deployment settings: server addresses, built-in keys and test accounts
+// that the game and its SDKs must not carry as literals. They are read from
+// "Settings/deploy.json" in the bundle; a test may load another file or set
+// single values. Keys are dotted paths into the JSON document, e.g.
+// "accountLogin.fallbackKey".
+namespace DeploySettings {
+
+// Loads the bundle's file (once; later calls keep what is loaded).
+void EnsureLoaded();
+bool LoadFile(const std::string& path);
+void Clear();
+
+bool Has(const std::string& key);
+std::string GetString(const std::string& key, const std::string& fallback = "");
+long long GetInt(const std::string& key, long long fallback = 0);
+
+// Overrides one value (tests).
+void Set(const std::string& key, const nlohmann::json& value);
+
+} // namespace DeploySettings

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them one after another.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF -DLUMORA_BENCH=ON
+cmake --build build/bench
+export LUMORA_BUNDLE="$PWD/build/bench/bundle" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS=null
+for b in build/bench/bench/bench_*; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b"
+done
