@@ -1,0 +1,111 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "NPObjectRef.h"
+
+// Called once when a request ends. status 0: success, data and length are the
+// received body (whatever the HTTP status, 404 pages included); status 1:
+// failure, data null and length 0. `user` is passed back unchanged.
+typedef void (*NPHTTPCallback)(unsigned int status, const void* data, unsigned int length, void* user);
+
+// Fetches one URL at a time on a thread of its own. By default the callback
+// runs on that thread; a client that hands its results to code that touches
+// GL, textures or the GUI sets SetMainThreadDelivery(true), and the callback
+// then runs on the main thread when the main-thread queue is drained.
+//
+// Only http and https are fetched (redirects included), TLS peers are
+// verified, and a connection that does not come up or a transfer that stalls
+// ends with a failure after the times in the deployment settings ("http.*").
+//
+// Destroying a client while its request runs is safe: the transfer is
+// aborted, its thread joined, and its callback is not called.
+class NPHTTPClient : public NPObjectRef
+{
+    NP_DECLARE_RTTI
+
+public:
+    enum RequestKind
+    {
+        kIdle = 0,
+        kHead = 1, // no operation starts these two
+        kGet = 2,
+        kPost = 3,
+    };
+
+    enum Status : unsigned int
+    {
+        kSuccess = 0,
+        kFailure = 1,
+    };
+
+    // Hands a finished request's callback to the main thread. The default is
+    // set by the application once its main-thread queue exists; without one,
+    // main-thread delivery falls back to calling on the request's thread.
+    typedef std::function<void(std::function<void()>)> MainThreadPoster;
+    static void SetMainThreadPoster(MainThreadPoster poster);
+
+    NPHTTPClient();
+    ~NPHTTPClient() override;
+
+    // Starts a GET of `url` and returns true; returns false and changes
+    // nothing while a request runs. The body and header text of earlier
+    // requests are kept: call ResetData to reuse a client from empty.
+    bool HttpGet(const char* url, NPHTTPCallback callback, void* user, const char* extra);
+
+    // Empties URL, body, header text, headers and extra text; response
+    // code 200; no callback; idle; sizes 0.
+    void ResetData();
+
+    // `value` becomes the header's text when the first response had a field
+    // of exactly that name; otherwise it is left unchanged.
+    void GetHeader(const std::string& name, std::string& value);
+
+    // Body bytes received so far while a GET runs; 0 otherwise.
+    unsigned int ContentReceived();
+
+    double GetContextSize() const { return m_contextSize; }
+    unsigned int GetHeaderSize() const { return m_headerSize; }
+    unsigned int GetRequestSize() const { return m_requestSize; }
+    int GetResponseCode() const { return m_responseCode; }
+    int GetRequestKind() const { return m_kind; }
+    const std::string& GetURL() const { return m_url; }
+
+    void SetMainThreadDelivery(bool onMainThread) { m_mainThreadDelivery = onMainThread; }
+
+private:
+    void RunRequest();
+    void Deliver(unsigned int status);
+    void ParseHeaders();
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* client);
+    static size_t OnHeader(char* data, size_t size, size_t count, void* client);
+    static int OnProgress(void* client, long long, long long, long long, long long);
+
+    std::string m_url;
+    std::string m_body;
+    std::string m_headerText;
+    std::map<std::string, std::string> m_headers;
+    std::atomic<int> m_responseCode{200};
+    NPHTTPCallback m_callback = nullptr;
+    void* m_user = nullptr;
+    std::string m_extra; // kept with the request; read by nothing
+    std::atomic<int> m_kind{kIdle};
+    std::mutex m_lock; // body, header text and headers
+    std::thread m_thread;
+    std::atomic<double> m_contextSize{0};
+    std::atomic<unsigned int> m_requestSize{0};
+    std::atomic<unsigned int> m_headerSize{0};
+
+    bool m_mainThreadDelivery = false;
+    std::atomic<bool> m_abort{false};
+    // Set to false when the client goes away; a callback posted to the main
+    // thread checks it before touching the client.
+    std::shared_ptr<std::atomic<bool>> m_alive;
+};

@@ -1,0 +1,184 @@
+#include "TestHttpServer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A request head larger than this is not one of ours; the connection is dropped.
+const size_t kMaxRequestHead = 64 * 1024;
+const int kPollMs = 20;
+
+std::string ReasonHead(int code, const std::string& reason, size_t length, const std::string& extra)
+{
+    return "HTTP/1.1 " + std::to_string(code) + " " + reason + "\r\n" +
+           "Content-Length: " + std::to_string(length) + "\r\n" + extra + "Connection: close\r\n";
+}
+
+} // namespace
+
+TestHttpReply TestHttpReply::Ok(const std::string& body, const std::string& type)
+{
+    return Status(200, "OK", body, "Content-Type: " + type + "\r\n");
+}
+
+TestHttpReply TestHttpReply::Status(int code, const std::string& reason, const std::string& body,
+                                    const std::string& extraHeaders)
+{
+    TestHttpReply reply;
+    reply.head = ReasonHead(code, reason, body.size(), extraHeaders);
+    reply.body = body;
+    return reply;
+}
+
+TestHttpReply TestHttpReply::Redirect(const std::string& location)
+{
+    return Status(302, "Found", "", "Location: " + location + "\r\n");
+}
+
+TestHttpServer::TestHttpServer()
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof(addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 16) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        close(fd);
+        return;
+    }
+    m_listenFd = fd;
+    m_port = ntohs(addr.sin_port);
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+}
+
+TestHttpServer::~TestHttpServer()
+{
+    m_stop = true;
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    // No new workers can appear once the accept loop has ended.
+    for (std::thread& worker : m_workers)
+        worker.join();
+    if (m_listenFd >= 0)
+        close(m_listenFd);
+}
+
+std::string TestHttpServer::Url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+void TestHttpServer::Route(const std::string& path, const TestHttpReply& reply)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_routes[path] = reply;
+}
+
+int TestHttpServer::Hits(const std::string& path) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_hits.find(path);
+    return it == m_hits.end() ? 0 : it->second;
+}
+
+std::vector<std::string> TestHttpServer::Requests() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_requests;
+}
+
+void TestHttpServer::AcceptLoop()
+{
+    while (!m_stop) {
+        pollfd pfd{m_listenFd, POLLIN, 0};
+        if (poll(&pfd, 1, kPollMs) <= 0)
+            continue;
+        int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_workers.emplace_back([this, fd] {
+            Serve(fd);
+            close(fd);
+        });
+    }
+}
+
+bool TestHttpServer::SendAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        data += sent;
+        size -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+void TestHttpServer::Serve(int fd)
+{
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        if (m_stop || head.size() > kMaxRequestHead)
+            return;
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, kPollMs) <= 0)
+            continue;
+        ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
+        if (got <= 0)
+            return;
+        head.append(buffer, static_cast<size_t>(got));
+    }
+
+    // "GET /path HTTP/1.1"
+    std::string path;
+    size_t first = head.find(' ');
+    size_t second = first == std::string::npos ? std::string::npos : head.find(' ', first + 1);
+    if (second != std::string::npos)
+        path = head.substr(first + 1, second - first - 1);
+
+    TestHttpReply reply;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_requests.push_back(head.substr(0, head.find("\r\n\r\n")));
+        m_hits[path]++;
+        auto it = m_routes.find(path);
+        if (it != m_routes.end())
+            reply = it->second;
+        else
+            reply = TestHttpReply::Status(404, "Not Found", "<html>no such page</html>",
+                                          "Content-Type: text/html\r\n");
+    }
+
+    std::string start = reply.head + "\r\n";
+    if (!SendAll(fd, start.data(), start.size()))
+        return;
+    size_t limit = std::min(reply.body.size(), reply.closeAfterBytes);
+    size_t step = reply.chunkBytes == 0 ? limit : reply.chunkBytes;
+    for (size_t at = 0; at < limit && !m_stop; at += step) {
+        if (at > 0 && reply.chunkDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(reply.chunkDelayMs));
+        if (!SendAll(fd, reply.body.data() + at, std::min(step, limit - at)))
+            return;
+    }
+    shutdown(fd, SHUT_WR);
+    // Let the peer read to the end before the socket goes away.
+    for (int i = 0; i < 50 && !m_stop; ++i) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, kPollMs) > 0 && recv(fd, buffer, sizeof(buffer), 0) <= 0)
+            break;
+    }
+}
