@@ -1,0 +1,29 @@
+#pragma once
+
+#include "NPBase.h"
+
+// An integer rectangle: left, top, right, bottom.
+class NPRect : public NPBase
+{
+public:
+    constexpr NPRect() : left(0), top(0), right(0), bottom(0) {}
+    constexpr NPRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
+
+    bool operator==(const NPRect& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+    bool operator!=(const NPRect& o) const { return !(*this == o); }
+
+    // The overlap of the two rectangles, or Empty when they do not meet.
+    // Rectangles that only touch along an edge give a zero-width (or
+    // zero-height) overlap, not Empty.
+    NPRect GetIntersection(const NPRect& other) const;
+
+    int left;
+    int top;
+    int right;
+    int bottom;
+
+    static const NPRect Empty;
+};

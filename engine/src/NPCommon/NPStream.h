@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "NPBase.h"
+
+// The abstract byte stream under files (NPFile) and memory buffers.
+class NPStream : public NPBase
+{
+public:
+    NPStream() = default;
+    virtual unsigned int Read(void* destination, unsigned int length) = 0;
+    virtual unsigned int Write(const void* source, unsigned int length) = 0;
+    virtual void Skip(unsigned int length) = 0;
+    virtual ~NPStream() = default;
+
+    // Reads single bytes into `line` (replacing its content) until a line
+    // feed, a zero byte or the end of the stream, none of which is stored; a
+    // carriage return is an ordinary byte. Returns the last byte read: 10
+    // for a line feed, 0 at a zero byte or at the end.
+    char ReadLine(std::string& line);
+
+    // Writes the text followed by one line feed.
+    void WriteLine(const std::string& text);
+};
