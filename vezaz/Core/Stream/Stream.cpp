@@ -1,0 +1,7 @@
+#include "Stream.h"
+
+namespace Vezaz {
+
+Stream::~Stream() = default;
+
+} // namespace Vezaz
