@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+extern "C" {
+
+// 0 when the user's first preferred language has the language code "zh"
+// (whatever its script or region), else 1.
+int v3oGetLanguageType();
+
+} // extern "C"
+
+// The language query under the engine's own name.
+class NPSystem
+{
+public:
+    static int GetLanguageType();
+
+    // The language type of a locale text such as "zh_CN.UTF-8", "zh-Hant" or
+    // "en_US"; the first entry of a ':'-separated list counts.
+    static int LanguageTypeOf(const std::string& locale);
+};

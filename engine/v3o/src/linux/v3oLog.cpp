@@ -1,0 +1,16 @@
+#include "v3oLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+extern "C" void v3oLog(const char* format, ...)
+{
+    if (!format)
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    std::fprintf(stderr, "%s\n", text);
+}
