@@ -57,6 +57,14 @@ public:
         return m_rc;
     }
 
+    // A body that does not exist at the walk's version: nothing on the wire.
+    template <class S>
+    int absentBody(S& s)
+    {
+        self().onAbsent(&s, sizeof(s));
+        return m_rc;
+    }
+
     // Walks a union member chosen by selector at the given version.
     template <class U>
     int runUnion(U& u, uint64_t selector, unsigned version)
@@ -216,11 +224,13 @@ protected:
         }
     }
 
+public:
     // Defaults a derived visitor may override.
     void onAbsent(void*, size_t) {}
     template <class Sel>
     void onSelector(Sel&, const uint64_t*, size_t) {}
 
+protected:
     int m_rc = 0;
     unsigned m_version = kProtoVersion;
     unsigned m_since = 0;

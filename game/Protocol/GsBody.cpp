@@ -2,15 +2,6 @@
 
 namespace CSProto {
 
-namespace {
-
-unsigned BodyVersion(unsigned version)
-{
-    return ClampVersion(version, kProtoVersion);
-}
-
-} // namespace
-
 int GsBody::construct(uint64_t cmd)
 {
     switch (cmd) {
@@ -28,34 +19,14 @@ int GsBody::construct(uint64_t cmd)
 
 int GsBody::pack(uint64_t cmd, SkarnWriteBuf& buf, unsigned version) const
 {
-    unsigned v = BodyVersion(version);
-    switch (cmd) {
-#define CSPROTO_BODY_PACK(id, Type, dir, since) \
-    case id:                                    \
-        return v < since ? 0 : st##Type.pack(buf, v);
-        CSPROTO_BODIES(CSPROTO_BODY_PACK)
-#undef CSPROTO_BODY_PACK
-    default:
-        return 0;
-    }
+    MessagePacker packer(buf);
+    return const_cast<GsBody*>(this)->visit(cmd, packer, version);
 }
 
 int GsBody::unpack(uint64_t cmd, SkarnReadBuf& buf, unsigned version)
 {
-    unsigned v = BodyVersion(version);
-    switch (cmd) {
-#define CSPROTO_BODY_UNPACK(id, Type, dir, since) \
-    case id:                                      \
-        if (v < since) {                          \
-            st##Type.construct();                 \
-            return 0;                             \
-        }                                         \
-        return st##Type.unpack(buf, v);
-        CSPROTO_BODIES(CSPROTO_BODY_UNPACK)
-#undef CSPROTO_BODY_UNPACK
-    default:
-        return 0;
-    }
+    MessageUnpacker unpacker(buf);
+    return visit(cmd, unpacker, version);
 }
 
 int GsBody::unpack(uint64_t cmd, const void* data, uint32_t size, uint32_t* used, unsigned version)

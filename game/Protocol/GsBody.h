@@ -22,6 +22,24 @@ union GsBody
 
     // Host size of the member cmd selects; 0 without a body.
     static uint32_t BodySize(uint64_t cmd);
+
+    // Walks the member cmd selects with a field visitor (packer, unpacker or
+    // another). The version is clamped to the protocol's; a body newer than
+    // it is absent from the wire.
+    template <class V>
+    int visit(uint64_t cmd, V& v, unsigned version)
+    {
+        unsigned ver = ClampVersion(version, kProtoVersion);
+        switch (cmd) {
+#define CSPROTO_BODY_VISIT(id, Type, dir, since) \
+    case id:                                     \
+        return ver < since ? v.absentBody(st##Type) : v.run(st##Type, ver);
+            CSPROTO_BODIES(CSPROTO_BODY_VISIT)
+#undef CSPROTO_BODY_VISIT
+        default:
+            return 0;
+        }
+    }
 };
 
 } // namespace CSProto

@@ -16,11 +16,11 @@ int GsHead::unpack(const void* data, uint32_t size, uint32_t* used, unsigned ver
 int GsHead::SplitPacket(const void* data, uint32_t size, uint32_t& pkgLen)
 {
     pkgLen = 0;
+    if (size < kHeadPkgLenOffset + 2)
+        return 0;
     if (!data)
         return ErrNullBuffer;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    if (size < kHeadPkgLenOffset + 2)
-        return 0;
     uint32_t total = uint32_t(bytes[kHeadPkgLenOffset]) << 8 | bytes[kHeadPkgLenOffset + 1];
     if (total < kMinHeadSize)
         return ErrBadPkgLen;

@@ -4,11 +4,14 @@
 
 namespace CSProto {
 
-// Writes a structure's fields into a write buffer.
-class MessagePacker : public FieldVisitor<MessagePacker>
+// Writes a structure's fields into a write buffer. Derived is the final
+// visitor, so that variants (such as test peers that send faulty packets)
+// can replace single actions.
+template <class Derived>
+class BasicPacker : public FieldVisitor<Derived>
 {
 public:
-    explicit MessagePacker(SkarnWriteBuf& buf) : m_buf(buf) {}
+    explicit BasicPacker(SkarnWriteBuf& buf) : m_buf(buf) {}
 
     template <class T>
     void onNum(T x)
@@ -22,7 +25,7 @@ public:
             rc = m_buf.writeUInt32(uint32_t(x));
         else
             rc = m_buf.writeUInt64(uint64_t(x));
-        fail(rc);
+        this->fail(rc);
     }
 
     // A string that fills its buffer loses its last character: the buffer's
@@ -31,7 +34,7 @@ public:
     {
         uint32_t n = uint32_t(strnlen(s, capacity - 1));
         if (m_buf.getLeftSize() < 4 + n + 1) {
-            fail(ErrShortWrite);
+            this->fail(ErrShortWrite);
             return;
         }
         m_buf.writeUInt32(n + 1);
@@ -39,13 +42,19 @@ public:
         m_buf.writeUInt8(0);
     }
 
-    void onRaw(const uint8_t* a, uint32_t count) { fail(m_buf.writeBytes(a, count)); }
+    void onRaw(const uint8_t* a, uint32_t count) { this->fail(m_buf.writeBytes(a, count)); }
 
     template <class C>
-    bool onCount(C count, size_t capacity) { return checkCount(count, capacity); }
+    bool onCount(C& count, size_t capacity) { return this->checkCount(count, capacity); }
 
-private:
+protected:
     SkarnWriteBuf& m_buf;
+};
+
+class MessagePacker : public BasicPacker<MessagePacker>
+{
+public:
+    using BasicPacker::BasicPacker;
 };
 
 // Reads a structure's fields from a read buffer, never past the bytes
@@ -104,7 +113,7 @@ public:
     void onRaw(uint8_t* a, uint32_t count) { fail(m_buf.readBytes(a, count)); }
 
     template <class C>
-    bool onCount(C count, size_t capacity) { return checkCount(count, capacity); }
+    bool onCount(C& count, size_t capacity) { return checkCount(count, capacity); }
 
     // A field newer than the version read is zero.
     void onAbsent(void* field, size_t size) { std::memset(field, 0, size); }
