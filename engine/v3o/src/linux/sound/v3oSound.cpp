@@ -1,0 +1,433 @@
+#include "v3oSound.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <cstring>
+#include <mutex>
+
+#include "Debug.h"
+#include "v3oFile.h"
+#include "v3oVorbisFile.h"
+
+namespace {
+
+bool g_initialized = false;
+ALCdevice* g_device = nullptr;
+ALCcontext* g_context = nullptr;
+// Serialises every channel operation between the main thread and the sound
+// thread; recursive because stop and unprepare run inside prepare.
+std::recursive_mutex g_lock;
+// Buffers taken off a source while refilling it.
+ALuint g_scratch[V3O_SOUND_STREAM_BUFFERS];
+
+void SoundLog(const char* text)
+{
+    Debug::Trace("%s", text);
+}
+
+char* CopyText(const char* text)
+{
+    if (!text)
+        return nullptr;
+    size_t length = std::strlen(text);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+// Bytes of one sample frame, so that a buffer never ends inside a frame.
+uint32_t FrameBytes(uint32_t format)
+{
+    switch (format) {
+    case V3O_SOUND_FORMAT_MONO8: return 1;
+    case V3O_SOUND_FORMAT_MONO16:
+    case V3O_SOUND_FORMAT_STEREO8: return 2;
+    case V3O_SOUND_FORMAT_STEREO16: return 4;
+    default: return 0;
+    }
+}
+
+bool IsStreamOpen(const v3oSoundChannel* channel)
+{
+    return channel->infoCopy.decoder == V3O_SOUND_DECODER_OGG ? channel->vorbisOpen : channel->file != nullptr;
+}
+
+bool OpenStream(v3oSoundChannel* channel)
+{
+    const _v3oSoundInfo& info = channel->infoCopy;
+    if (info.decoder == V3O_SOUND_DECODER_OGG) {
+        channel->vorbisOpen = ov_v3oFileOpen(info.fileName, &channel->vorbis) == 0;
+        return channel->vorbisOpen;
+    }
+    channel->file = v3oFileOpen(info.fileName, "rb", V3O_UPGRADE_DIR);
+    if (!channel->file)
+        return false;
+    v3oFileSeek(channel->file, static_cast<long>(info.dataOffset), SEEK_SET);
+    return true;
+}
+
+void CloseStream(v3oSoundChannel* channel)
+{
+    if (channel->vorbisOpen) {
+        ov_clear(&channel->vorbis); // closes the file through its callback
+        channel->vorbisOpen = false;
+    }
+    if (channel->file) {
+        v3oFileClose(channel->file);
+        channel->file = nullptr;
+    }
+}
+
+void RewindStream(v3oSoundChannel* channel)
+{
+    if (channel->vorbisOpen)
+        ov_pcm_seek(&channel->vorbis, 0);
+    else if (channel->file)
+        v3oFileSeek(channel->file, static_cast<long>(channel->infoCopy.dataOffset), SEEK_SET);
+}
+
+// Reads up to `size` bytes of PCM from the stream: 16-bit little-endian
+// signed samples for Ogg, the file's bytes for raw PCM.
+uint32_t ReadStream(v3oSoundChannel* channel, unsigned char* destination, uint32_t size)
+{
+    if (channel->vorbisOpen) {
+        uint32_t filled = 0;
+        while (filled < size) {
+            int section = 0;
+            long got = ov_read(&channel->vorbis, reinterpret_cast<char*>(destination + filled),
+                               static_cast<int>(size - filled), 0, 2, 1, &section);
+            if (got <= 0)
+                break;
+            filled += static_cast<uint32_t>(got);
+        }
+        return filled;
+    }
+    if (channel->file)
+        return static_cast<uint32_t>(v3oFileRead(destination, 1, size, channel->file));
+    return 0;
+}
+
+// Fills the scratch buffer from the stream. A looping sound rewinds at the
+// end and goes on filling, so the queue has no gap; a sound that does not
+// loop gets `endOfData`. Returns whole frames only.
+uint32_t FillScratch(v3oSoundChannel* channel)
+{
+    uint32_t size = channel->bufferSize;
+    uint32_t filled = ReadStream(channel, channel->pcm, size);
+    while (filled < size) {
+        channel->endOfData = true;
+        if (!channel->loop)
+            break;
+        channel->endOfData = false;
+        RewindStream(channel);
+        uint32_t more = ReadStream(channel, channel->pcm + filled, size - filled);
+        if (more == 0)
+            break; // an empty stream: nothing to loop
+        filled += more;
+    }
+    uint32_t frame = FrameBytes(channel->infoCopy.format);
+    return frame ? filled - filled % frame : 0;
+}
+
+void BufferScratch(v3oSoundChannel* channel, ALuint buffer, uint32_t bytes)
+{
+    alBufferData(buffer, static_cast<ALenum>(channel->infoCopy.format), channel->pcm,
+                 static_cast<ALsizei>(bytes), static_cast<ALsizei>(channel->infoCopy.frequency));
+}
+
+ALint SourceState(ALuint source)
+{
+    ALint state = AL_INITIAL;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+} // namespace
+
+extern "C" {
+
+int v3oSoundInitialize()
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (g_initialized)
+        return 0;
+    // The specifier list names the devices, separated by NULs; take the first.
+    const ALCchar* devices = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
+    if (!devices || !devices[0]) {
+        SoundLog("[v3oSound] no audio device\n");
+        return 1;
+    }
+    g_device = alcOpenDevice(devices);
+    if (!g_device) {
+        SoundLog("[v3oSound] cannot open the audio device\n");
+        return 1;
+    }
+    g_context = alcCreateContext(g_device, nullptr);
+    if (!g_context || !alcMakeContextCurrent(g_context)) {
+        SoundLog("[v3oSound] cannot create the audio context\n");
+        if (g_context)
+            alcDestroyContext(g_context);
+        alcCloseDevice(g_device);
+        g_context = nullptr;
+        g_device = nullptr;
+        return 1;
+    }
+    g_initialized = true;
+    return 0;
+}
+
+int v3oSoundTerminate()
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (g_initialized) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(g_context);
+        alcCloseDevice(g_device);
+        g_context = nullptr;
+        g_device = nullptr;
+        g_initialized = false;
+    }
+    return 0;
+}
+
+bool v3oSoundIsInitialized()
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    return g_initialized;
+}
+
+v3oSoundChannel* v3oSoundCreateChannel()
+{
+    v3oSoundChannel* channel = new v3oSoundChannel();
+    std::memset(static_cast<void*>(channel), 0, sizeof(*channel));
+    channel->state = V3O_SOUND_UNPREPARED;
+    return channel;
+}
+
+void v3oSoundReleaseChannel(v3oSoundChannel* channel)
+{
+    if (!channel)
+        return;
+    channel->state = 0;
+    delete channel;
+}
+
+int v3oSoundPrepareChannel(v3oSoundChannel* channel, const _v3oSoundInfo* info)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!channel || !info || !g_initialized || !FrameBytes(info->format) || info->frequency == 0)
+        return 1;
+    if (channel->source)
+        v3oSoundUnPrepareChannel(channel);
+
+    channel->info = info;
+    channel->infoCopy = *info;
+    channel->infoCopy.fileName = CopyText(info->fileName);
+
+    alGetError();
+    alGenSources(1, &channel->source);
+    if (alGetError() != AL_NO_ERROR) {
+        channel->source = 0;
+        v3oSoundUnPrepareChannel(channel);
+        return 1;
+    }
+
+    if (info->streamed) {
+        // One second of sound per buffer.
+        alGenBuffers(V3O_SOUND_STREAM_BUFFERS, channel->buffers);
+        channel->bufferSize = info->byteRate;
+        channel->pcm = new unsigned char[channel->bufferSize];
+        channel->endOfData = false;
+        // A stream that does not open would fill the buffers with nothing
+        // worth playing: the prepare fails instead.
+        if (channel->bufferSize < FrameBytes(info->format) || !OpenStream(channel)) {
+            v3oSoundUnPrepareChannel(channel);
+            return 1;
+        }
+        int queued = 0;
+        for (int i = 0; i < V3O_SOUND_STREAM_BUFFERS && !channel->endOfData; ++i) {
+            uint32_t bytes = FillScratch(channel);
+            if (bytes == 0)
+                break;
+            BufferScratch(channel, channel->buffers[i], bytes);
+            alSourceQueueBuffers(channel->source, 1, &channel->buffers[i]);
+            ++queued;
+        }
+        if (queued == 0) {
+            v3oSoundUnPrepareChannel(channel);
+            return 1;
+        }
+        channel->streamBuffers = queued;
+    } else {
+        if (!info->data || info->dataSize < FrameBytes(info->format)) {
+            v3oSoundUnPrepareChannel(channel);
+            return 1;
+        }
+        alGenBuffers(1, channel->buffers);
+        uint32_t size = info->dataSize - info->dataSize % FrameBytes(info->format);
+        alBufferData(channel->buffers[0], static_cast<ALenum>(info->format), info->data,
+                     static_cast<ALsizei>(size), static_cast<ALsizei>(info->frequency));
+        alSourcei(channel->source, AL_BUFFER, static_cast<ALint>(channel->buffers[0]));
+    }
+    alSourceRewind(channel->source);
+    channel->state = V3O_SOUND_PREPARED;
+    return 0;
+}
+
+int v3oSoundUnPrepareChannel(v3oSoundChannel* channel)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!channel)
+        return 0;
+    if (channel->source) {
+        alSourceStop(channel->source);
+        alSourcei(channel->source, AL_BUFFER, 0);
+    }
+    int count = channel->infoCopy.streamed ? V3O_SOUND_STREAM_BUFFERS : 1;
+    for (int i = 0; i < count; ++i) {
+        if (channel->buffers[i])
+            alDeleteBuffers(1, &channel->buffers[i]);
+        channel->buffers[i] = 0;
+    }
+    delete[] channel->pcm;
+    channel->pcm = nullptr;
+    channel->bufferSize = 0;
+    CloseStream(channel);
+    delete[] channel->infoCopy.fileName;
+    std::memset(&channel->infoCopy, 0, sizeof(channel->infoCopy));
+    channel->info = nullptr;
+    if (channel->source) {
+        alSourceRewind(channel->source);
+        alDeleteSources(1, &channel->source);
+        channel->source = 0;
+    }
+    channel->endOfData = false;
+    channel->streamBuffers = 0;
+    channel->state = V3O_SOUND_UNPREPARED;
+    return 0;
+}
+
+int v3oSoundChannelPlay(v3oSoundChannel* channel, bool loop)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!channel || !channel->source)
+        return 1;
+    channel->loop = loop;
+    // A stream loops by rewinding its decoder, not through OpenAL.
+    alSourcei(channel->source, AL_LOOPING, loop && !channel->infoCopy.streamed ? AL_TRUE : AL_FALSE);
+    alSourcePlay(channel->source);
+    channel->state = V3O_SOUND_PLAYING;
+    return 0;
+}
+
+int v3oSoundChannelPause(v3oSoundChannel* channel)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!channel || !channel->source)
+        return 1;
+    alSourcePause(channel->source);
+    channel->state = V3O_SOUND_PAUSED;
+    return 0;
+}
+
+int v3oSoundChannelStop(v3oSoundChannel* channel)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!channel || !channel->source)
+        return 1;
+    alSourceStop(channel->source);
+    channel->state = V3O_SOUND_STOPPED;
+    return 0;
+}
+
+void v3oSoundUpdateBuffer(v3oSoundChannel* channel)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!channel || !channel->source)
+        return;
+    // The sound has ended by itself (a stream ends once its source drains).
+    if (SourceState(channel->source) == AL_STOPPED && channel->state != V3O_SOUND_STOPPED)
+        channel->state = V3O_SOUND_STOPPED;
+    if (!channel->infoCopy.streamed || SourceState(channel->source) != AL_PLAYING || !IsStreamOpen(channel))
+        return;
+
+    ALint processed = 0, queued = 0;
+    alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
+    if (processed < 0 || processed > V3O_SOUND_STREAM_BUFFERS)
+        processed = 0;
+    std::memset(g_scratch, 0, sizeof(g_scratch));
+    alSourceUnqueueBuffers(channel->source, processed, g_scratch);
+    alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
+    // Every buffer is either still queued or just taken off, except near the
+    // end of a stream, whose last buffers drain without being replaced.
+    bool draining = channel->endOfData && !channel->loop;
+    if (processed != channel->streamBuffers - queued && !draining)
+        SoundLog("***!!! OpenAL Queue Buffers Out of Sync\n");
+
+    // Once a stream that does not loop has ended, its last buffers only
+    // drain; the source stops by itself after the last one.
+    if (draining)
+        return;
+
+    ALuint refilled[V3O_SOUND_STREAM_BUFFERS];
+    int count = 0;
+    for (int i = 0; i < processed && !(channel->endOfData && !channel->loop); ++i) {
+        uint32_t bytes = FillScratch(channel);
+        if (bytes == 0)
+            break;
+        if (g_scratch[i] == 0) {
+            alGenBuffers(1, &g_scratch[i]);
+            SoundLog("***!!! OpenAL queue off abnormal, buffer not reacquired, may cause AL buffer leak\n");
+        }
+        BufferScratch(channel, g_scratch[i], bytes);
+        refilled[count++] = g_scratch[i];
+    }
+    if (count > 0)
+        alSourceQueueBuffers(channel->source, count, refilled);
+    // It ran dry before the refill: start it again.
+    if (count > 0 && SourceState(channel->source) == AL_STOPPED && channel->state == V3O_SOUND_PLAYING)
+        alSourcePlay(channel->source);
+}
+
+void v3oSetSoundChannelVolume(v3oSoundChannel* channel, int volume)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!channel || !channel->source)
+        return;
+    alSourcef(channel->source, AL_GAIN, static_cast<ALfloat>(volume) / 100.0f);
+}
+
+int v3oSoundGetState(v3oSoundChannel* channel)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!channel || !channel->source)
+        return 0;
+    switch (SourceState(channel->source)) {
+    case AL_INITIAL: {
+        ALint queued = 0, buffer = 0;
+        alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(channel->source, AL_BUFFER, &buffer);
+        return queued > 0 || buffer != 0 ? V3O_SOUND_PREPARED : V3O_SOUND_UNPREPARED;
+    }
+    case AL_PLAYING: return V3O_SOUND_PLAYING;
+    case AL_PAUSED: return V3O_SOUND_PAUSED;
+    case AL_STOPPED: return V3O_SOUND_STOPPED;
+    default: return 0;
+    }
+}
+
+bool v3oSoundGetLoop(v3oSoundChannel* channel)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    return channel && channel->source && channel->loop;
+}
+
+const _v3oSoundInfo* v3oSoundGetCurrentInfo(v3oSoundChannel* channel)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!channel || channel->infoCopy.soundId == 0)
+        return nullptr;
+    return channel->info;
+}
+
+} // extern "C"

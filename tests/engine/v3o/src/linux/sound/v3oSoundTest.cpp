@@ -1,0 +1,239 @@
+#include "v3oSound.h"
+
+#include <AL/al.h>
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+#include "NPAudioLoader.h"
+#include "TempDir.h"
+#include "TestAudioFiles.h"
+
+namespace {
+
+using namespace TestAudio;
+using namespace std::chrono_literals;
+
+// A sound as the managers describe it, read through the loader.
+struct Sound
+{
+    _v3oSoundInfo info{};
+    std::string name;
+
+    Sound(const std::string& path, bool streamed)
+        : name(path)
+    {
+        NPAudioReadResult r;
+        loaded = NPAudioLoader::sInstance->Read(path, r, !streamed);
+        info.data = r.data;
+        info.dataSize = r.dataSize;
+        info.frequency = r.frequency;
+        info.format = r.format;
+        info.bitsPerSample = r.bitsPerSample;
+        info.dataOffset = r.dataOffset;
+        info.channels = r.channels;
+        info.byteRate = r.byteRate;
+        info.decoder = r.decoder;
+        info.streamed = streamed ? 1 : 0;
+        info.fileName = &name[0];
+        info.soundId = 7;
+    }
+    ~Sound() { delete[] info.data; }
+    bool loaded = false;
+};
+
+ALint SourceInt(const v3oSoundChannel* channel, ALenum what)
+{
+    ALint value = -1;
+    alGetSourcei(channel->source, what, &value);
+    return value;
+}
+
+ALint BufferSize(unsigned int buffer)
+{
+    ALint size = -1;
+    alGetBufferi(buffer, AL_SIZE, &size);
+    return size;
+}
+
+class SoundLayer : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseNullAudioDriver();
+        ASSERT_EQ(v3oSoundInitialize(), 0);
+        EXPECT_EQ(v3oSoundInitialize(), 0); // once only
+        NPAudioLoader::Init();
+        channel = v3oSoundCreateChannel();
+    }
+    void TearDown() override
+    {
+        v3oSoundUnPrepareChannel(channel);
+        v3oSoundReleaseChannel(channel);
+        NPAudioLoader::ShutDown();
+        v3oSoundTerminate();
+        EXPECT_FALSE(v3oSoundIsInitialized());
+    }
+
+    // Refills every 50 ms until `done` or the limit; returns the time taken.
+    template <class Done>
+    std::chrono::milliseconds PumpUntil(Done done, std::chrono::milliseconds limit)
+    {
+        auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < limit) {
+            std::this_thread::sleep_for(50ms);
+            v3oSoundUpdateBuffer(channel);
+        }
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    }
+
+    TempDir dir;
+    v3oSoundChannel* channel = nullptr;
+};
+
+TEST_F(SoundLayer, StreamedOggOf44100StereoQueuesThreeOneSecondBuffers)
+{
+    ASSERT_TRUE(WriteOgg(dir.File("music.ogg"), 44100, 2, 4.0));
+    Sound music(dir.File("music.ogg"), true);
+    ASSERT_TRUE(music.loaded);
+
+    EXPECT_EQ(channel->state, V3O_SOUND_UNPREPARED);
+    ASSERT_EQ(v3oSoundPrepareChannel(channel, &music.info), 0);
+    EXPECT_EQ(channel->bufferSize, 176400u);
+    EXPECT_EQ(SourceInt(channel, AL_BUFFERS_QUEUED), 3);
+    for (unsigned int buffer : channel->buffers)
+        EXPECT_EQ(BufferSize(buffer), 176400);
+    EXPECT_EQ(v3oSoundGetState(channel), V3O_SOUND_PREPARED);
+    EXPECT_EQ(v3oSoundGetCurrentInfo(channel), &music.info);
+    EXPECT_NE(channel->infoCopy.fileName, music.info.fileName); // its own copy
+    EXPECT_STREQ(channel->infoCopy.fileName, music.info.fileName);
+
+    EXPECT_EQ(v3oSoundChannelPlay(channel, true), 0);
+    EXPECT_EQ(SourceInt(channel, AL_LOOPING), AL_FALSE); // a stream loops by rewinding
+    EXPECT_TRUE(v3oSoundGetLoop(channel));
+    EXPECT_EQ(v3oSoundGetState(channel), V3O_SOUND_PLAYING);
+
+    EXPECT_EQ(v3oSoundUnPrepareChannel(channel), 0);
+    EXPECT_EQ(channel->state, V3O_SOUND_UNPREPARED);
+    EXPECT_EQ(channel->source, 0u);
+    EXPECT_EQ(v3oSoundGetCurrentInfo(channel), nullptr);
+    EXPECT_FALSE(channel->vorbisOpen);
+}
+
+TEST_F(SoundLayer, SoundInMemoryPlaysPausesStopsFromOneBuffer)
+{
+    dir.WriteFile("hit.wav", Wav(1, 8000, 16, Ramp(8000)));
+    Sound hit(dir.File("hit.wav"), false);
+    ASSERT_TRUE(hit.loaded);
+    ASSERT_EQ(v3oSoundPrepareChannel(channel, &hit.info), 0);
+    EXPECT_EQ(BufferSize(channel->buffers[0]), 8000);
+    EXPECT_EQ(channel->buffers[1], 0u);
+
+    const struct
+    {
+        int (*op)(v3oSoundChannel*);
+        int state;
+    } steps[] = {
+        {[](v3oSoundChannel* c) { return v3oSoundChannelPlay(c, true); }, V3O_SOUND_PLAYING},
+        {v3oSoundChannelPause, V3O_SOUND_PAUSED},
+        {[](v3oSoundChannel* c) { return v3oSoundChannelPlay(c, false); }, V3O_SOUND_PLAYING},
+        {v3oSoundChannelStop, V3O_SOUND_STOPPED},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(step.op(channel), 0);
+        EXPECT_EQ(channel->state, step.state);
+        EXPECT_EQ(v3oSoundGetState(channel), step.state);
+    }
+    v3oSoundChannelPlay(channel, true);
+    EXPECT_EQ(SourceInt(channel, AL_LOOPING), AL_TRUE);
+
+    v3oSetSoundChannelVolume(channel, 40);
+    ALfloat gain = 0;
+    alGetSourcef(channel->source, AL_GAIN, &gain);
+    EXPECT_FLOAT_EQ(gain, 0.4f);
+}
+
+TEST_F(SoundLayer, ChannelWithoutSourceRefusesEverything)
+{
+    EXPECT_EQ(v3oSoundChannelPlay(channel, true), 1);
+    EXPECT_EQ(v3oSoundChannelPause(channel), 1);
+    EXPECT_EQ(v3oSoundChannelStop(channel), 1);
+    EXPECT_EQ(v3oSoundGetState(channel), 0);
+    EXPECT_FALSE(v3oSoundGetLoop(channel));
+    EXPECT_EQ(v3oSoundGetCurrentInfo(channel), nullptr);
+    v3oSoundUpdateBuffer(channel);
+    v3oSetSoundChannelVolume(channel, 50);
+    EXPECT_EQ(v3oSoundGetState(nullptr), 0);
+    EXPECT_EQ(v3oSoundChannelPlay(nullptr, false), 1);
+    EXPECT_EQ(v3oSoundPrepareChannel(nullptr, nullptr), 1);
+}
+
+TEST_F(SoundLayer, StreamThatCannotBeReopenedFailsThePrepare)
+{
+    dir.WriteFile("gone.wav", Wav(2, 44100, 16, Ramp(4000)));
+    ASSERT_TRUE(WriteOgg(dir.File("gone.ogg"), 22050, 1, 0.2));
+    for (const char* name : {"gone.wav", "gone.ogg"}) {
+        SCOPED_TRACE(name);
+        Sound sound(dir.File(name), true);
+        ASSERT_TRUE(sound.loaded);
+        std::remove(dir.File(name).c_str());
+        EXPECT_EQ(v3oSoundPrepareChannel(channel, &sound.info), 1);
+        EXPECT_EQ(channel->source, 0u);
+        EXPECT_EQ(channel->pcm, nullptr);
+        EXPECT_EQ(channel->state, V3O_SOUND_UNPREPARED);
+        EXPECT_EQ(v3oSoundChannelPlay(channel, false), 1);
+    }
+}
+
+TEST_F(SoundLayer, StreamThatDoesNotLoopPlaysItsLastPartialBufferBeforeStopping)
+{
+    // 8-bit mono at 8,000 Hz: one-second buffers of 8,000 bytes; 3.5 s in all.
+    dir.WriteFile("short.wav", Wav(1, 8000, 8, Ramp(28000)));
+    Sound sound(dir.File("short.wav"), true);
+    ASSERT_EQ(v3oSoundPrepareChannel(channel, &sound.info), 0);
+    ASSERT_EQ(v3oSoundChannelPlay(channel, false), 0);
+
+    // The refill that reaches the end queues the half buffer it read.
+    PumpUntil([&] { return channel->endOfData; }, 3000ms);
+    ASSERT_TRUE(channel->endOfData);
+    EXPECT_EQ(channel->state, V3O_SOUND_PLAYING);
+    EXPECT_EQ(SourceInt(channel, AL_BUFFERS_QUEUED), 3);
+
+    auto rest = PumpUntil([&] { return channel->state == V3O_SOUND_STOPPED; }, 5000ms);
+    EXPECT_EQ(channel->state, V3O_SOUND_STOPPED);
+    // What was queued at the end still had well over a second to play.
+    EXPECT_GT(rest, 1000ms);
+}
+
+TEST_F(SoundLayer, LoopingStreamRewindsInsideTheBufferWithoutAGap)
+{
+    // 1.5 s: the first refill after the end continues from the start in the
+    // same buffer.
+    const std::string pcm = Ramp(12000);
+    dir.WriteFile("loop.wav", Wav(1, 8000, 8, pcm));
+    Sound sound(dir.File("loop.wav"), true);
+    ASSERT_EQ(v3oSoundPrepareChannel(channel, &sound.info), 0);
+    ASSERT_EQ(v3oSoundChannelPlay(channel, true), 0);
+
+    std::vector<std::string> fills;
+    std::string last(reinterpret_cast<char*>(channel->pcm), channel->bufferSize);
+    PumpUntil(
+        [&] {
+            std::string now(reinterpret_cast<char*>(channel->pcm), channel->bufferSize);
+            if (now != last)
+                fills.push_back(now);
+            last = now;
+            return fills.size() >= 2;
+        },
+        4000ms);
+    ASSERT_GE(fills.size(), 2u);
+    EXPECT_EQ(fills[0], pcm.substr(0, 8000));
+    EXPECT_EQ(fills[1], pcm.substr(8000) + pcm.substr(0, 4000));
+    EXPECT_EQ(channel->state, V3O_SOUND_PLAYING);
+    EXPECT_FALSE(channel->endOfData);
+}
+
+} // namespace
