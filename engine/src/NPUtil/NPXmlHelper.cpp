@@ -1,0 +1,455 @@
+#include "NPXmlHelper.h"
+
+#include <cstring>
+#include <locale>
+#include <sstream>
+
+#include "NPAssetFileTable.h"
+#include "NPStringUtil.h"
+#include "v3oFile.h"
+
+// Number rules. Integers are written in decimal; floats with 6 significant
+// digits in general notation (scientific below 1e-4 and from 1e6 on,
+// trailing zeros dropped: 0.1, 100, 1.23457e+06, 1e-05). Reading skips
+// leading white space and takes the longest number at the start ("12abc"
+// reads 12); a text that does not start with a number, or whose number does
+// not fit the target, leaves the target unchanged. The "decimal" readers
+// (8-bit values, comma-separated parts) give 0 instead. Both directions use
+// the classic locale so a user's locale cannot change the files.
+
+namespace
+{
+template <class T>
+bool ParseNumber(const char* text, T& value)
+{
+    if (text == nullptr)
+        return false;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    T parsed{};
+    in >> parsed;
+    if (in.fail())
+        return false;
+    value = parsed;
+    return true;
+}
+
+template <class T>
+T ParseDecimal(const char* text)
+{
+    T value{};
+    ParseNumber(text, value);
+    return value;
+}
+
+std::string FormatFloat(float value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value; // general notation, 6 significant digits
+    return out.str();
+}
+
+template <class T>
+std::string FormatInt(T value)
+{
+    return std::to_string(value);
+}
+
+const char* ElementText(const TiXmlElement* element)
+{
+    return element == nullptr ? nullptr : element->GetText();
+}
+
+TiXmlElement* ExportText(TiXmlNode* node, const char* name, const std::string& text)
+{
+    TiXmlElement* element = NPXmlHelper::ExportValue(node, name);
+    if (element != nullptr)
+        element->LinkEndChild(new TiXmlText(text));
+    return element;
+}
+
+// The six words of the bool form; any other text is no bool.
+bool ParseBool(const char* text, bool& value)
+{
+    if (text == nullptr)
+        return false;
+    if (!std::strcmp(text, "True") || !std::strcmp(text, "true") || !std::strcmp(text, "TRUE"))
+    {
+        value = true;
+        return true;
+    }
+    if (!std::strcmp(text, "False") || !std::strcmp(text, "false") || !std::strcmp(text, "FALSE"))
+    {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+const char* BoolText(bool value)
+{
+    return value ? "True" : "False";
+}
+
+uint8_t ParseByte(const char* text)
+{
+    return static_cast<uint8_t>(ParseDecimal<long long>(text));
+}
+
+template <class T>
+TiXmlElement* ImportNumberText(TiXmlNode* node, const char* name, T& value)
+{
+    TiXmlElement* element = NPXmlHelper::ImportValue(node, name);
+    ParseNumber(ElementText(element), value);
+    return element;
+}
+
+template <class T>
+bool ImportNumberAttri(const TiXmlElement* node, const char* name, T& value)
+{
+    if (node == nullptr)
+        return false;
+    return ParseNumber(node->Attribute(name), value);
+}
+
+// The comma-separated text of a vector: exactly `count` parts, each a
+// decimal real (0 when a part holds no number). False for any other count.
+bool SplitReals(const char* text, size_t count, float* parts)
+{
+    if (text == nullptr)
+        return false;
+    const std::vector<std::string> fields = NPStringUtil::Split(text, ',');
+    if (fields.size() != count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        parts[i] = ParseDecimal<float>(fields[i].c_str());
+    return true;
+}
+
+std::wstring ExchangeSpaces(std::wstring text, wchar_t from, wchar_t to)
+{
+    for (wchar_t& c : text)
+    {
+        if (c == from)
+            c = to;
+    }
+    return text;
+}
+} // namespace
+
+namespace NPXmlHelper
+{
+bool LoadFile(TiXmlDocument& document, const char* path)
+{
+    if (path == nullptr)
+        return false;
+    v3oFile* file = v3oFileOpen(path, "rb", V3O_UPGRADE_DIR);
+    if (file == nullptr)
+        return false;
+    const long size = v3oFileGetSize(file);
+    std::string bytes;
+    if (size > 0)
+    {
+        bytes.resize(static_cast<size_t>(size));
+        bytes.resize(v3oFileRead(&bytes[0], 1, bytes.size(), file));
+    }
+    v3oFileClose(file);
+    document.Clear();
+    document.Parse(bytes.c_str());
+    return !document.Error();
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (name == nullptr || name[0] == '\0')
+        return node->ToElement();
+    return node->FirstChildElement(name);
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name)
+{
+    if (node == nullptr || name == nullptr)
+        return nullptr;
+    return node->LinkEndChild(new TiXmlElement(name))->ToElement();
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, bool value) { return ExportText(node, name, BoolText(value)); }
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint8_t value) { return ExportText(node, name, FormatInt(unsigned(value))); }
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, int16_t value) { return ExportText(node, name, FormatInt(int(value))); }
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint16_t value) { return ExportText(node, name, FormatInt(unsigned(value))); }
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, int32_t value) { return ExportText(node, name, FormatInt(value)); }
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint32_t value) { return ExportText(node, name, FormatInt(value)); }
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, float value) { return ExportText(node, name, FormatFloat(value)); }
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const std::string& value) { return ExportText(node, name, value); }
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const char* value) { return ExportText(node, name, value ? value : ""); }
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const std::wstring& value)
+{
+    return ExportText(node, name, NPStringUtil::UnicodeToUTF8(ExchangeSpaces(value, L' ', L'|')));
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPVector2& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportAttri(element, "x", value.x);
+    ExportAttri(element, "y", value.y);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPVector3& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportAttri(element, "x", value.x);
+    ExportAttri(element, "y", value.y);
+    ExportAttri(element, "z", value.z);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPColor& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportAttri(element, "A", value.a);
+    ExportAttri(element, "R", value.r);
+    ExportAttri(element, "G", value.g);
+    ExportAttri(element, "B", value.b);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPRect& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportAttri(element, "LT", int32_t(value.left));
+    ExportAttri(element, "TP", int32_t(value.top));
+    ExportAttri(element, "RT", int32_t(value.right));
+    ExportAttri(element, "BM", int32_t(value.bottom));
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, bool& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    ParseBool(ElementText(element), value);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, uint8_t& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    const char* text = ElementText(element);
+    if (text != nullptr)
+        value = ParseByte(text);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, int16_t& value) { return ImportNumberText(node, name, value); }
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, uint16_t& value) { return ImportNumberText(node, name, value); }
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, int32_t& value) { return ImportNumberText(node, name, value); }
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, uint32_t& value) { return ImportNumberText(node, name, value); }
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, float& value) { return ImportNumberText(node, name, value); }
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, std::string& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    const char* text = ElementText(element);
+    if (text != nullptr)
+        value = text;
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, std::wstring& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    const char* text = ElementText(element);
+    if (text != nullptr)
+        value = ExchangeSpaces(NPStringUtil::UTF8ToUnicode(text), L'|', L' ');
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPVector2& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    if (element == nullptr)
+        return nullptr;
+    float parts[2];
+    if (SplitReals(element->GetText(), 2, parts))
+        value = NPVector2(parts[0], parts[1]);
+    ImportAttri(element, "x", value.x);
+    ImportAttri(element, "y", value.y);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPVector3& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    if (element == nullptr)
+        return nullptr;
+    float parts[3];
+    if (SplitReals(element->GetText(), 3, parts))
+        value = NPVector3(parts[0], parts[1], parts[2]);
+    ImportAttri(element, "x", value.x);
+    ImportAttri(element, "y", value.y);
+    ImportAttri(element, "z", value.z);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPColor& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    ImportAttri(element, "A", value.a);
+    ImportAttri(element, "R", value.r);
+    ImportAttri(element, "G", value.g);
+    ImportAttri(element, "B", value.b);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPRect& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    int32_t l = value.left, t = value.top, r = value.right, b = value.bottom;
+    ImportAttri(element, "LT", l);
+    ImportAttri(element, "TP", t);
+    ImportAttri(element, "RT", r);
+    ImportAttri(element, "BM", b);
+    value = NPRect(l, t, r, b);
+    return element;
+}
+
+void ExportAttri(TiXmlElement* node, const char* name, const std::string& value)
+{
+    if (node != nullptr)
+        node->SetAttribute(name, value.c_str());
+}
+
+void ExportAttri(TiXmlElement* node, const char* name, const char* value) { ExportAttri(node, name, std::string(value ? value : "")); }
+void ExportAttri(TiXmlElement* node, const char* name, const std::wstring& value) { ExportAttri(node, name, NPStringUtil::UnicodeToUTF8(value)); }
+void ExportAttri(TiXmlElement* node, const char* name, bool value) { ExportAttri(node, name, std::string(BoolText(value))); }
+void ExportAttri(TiXmlElement* node, const char* name, uint8_t value) { ExportAttri(node, name, FormatInt(unsigned(value))); }
+void ExportAttri(TiXmlElement* node, const char* name, int16_t value) { ExportAttri(node, name, FormatInt(int(value))); }
+void ExportAttri(TiXmlElement* node, const char* name, uint16_t value) { ExportAttri(node, name, FormatInt(unsigned(value))); }
+void ExportAttri(TiXmlElement* node, const char* name, int32_t value) { ExportAttri(node, name, FormatInt(value)); }
+void ExportAttri(TiXmlElement* node, const char* name, uint32_t value) { ExportAttri(node, name, FormatInt(value)); }
+void ExportAttri(TiXmlElement* node, const char* name, float value) { ExportAttri(node, name, FormatFloat(value)); }
+
+bool ImportAttri(const TiXmlElement* node, const char* name, std::string& value)
+{
+    const char* text = node == nullptr ? nullptr : node->Attribute(name);
+    if (text == nullptr)
+        return false;
+    value = text;
+    return true;
+}
+
+bool ImportAttri(const TiXmlElement* node, const char* name, std::wstring& value)
+{
+    const char* text = node == nullptr ? nullptr : node->Attribute(name);
+    if (text == nullptr)
+        return false;
+    value = NPStringUtil::UTF8ToUnicode(text);
+    return true;
+}
+
+bool ImportAttri(const TiXmlElement* node, const char* name, bool& value)
+{
+    return node != nullptr && ParseBool(node->Attribute(name), value);
+}
+
+bool ImportAttri(const TiXmlElement* node, const char* name, uint8_t& value)
+{
+    const char* text = node == nullptr ? nullptr : node->Attribute(name);
+    if (text == nullptr)
+        return false;
+    value = ParseByte(text);
+    return true;
+}
+
+bool ImportAttri(const TiXmlElement* node, const char* name, int16_t& value) { return ImportNumberAttri(node, name, value); }
+bool ImportAttri(const TiXmlElement* node, const char* name, uint16_t& value) { return ImportNumberAttri(node, name, value); }
+bool ImportAttri(const TiXmlElement* node, const char* name, int32_t& value) { return ImportNumberAttri(node, name, value); }
+bool ImportAttri(const TiXmlElement* node, const char* name, uint32_t& value) { return ImportNumberAttri(node, name, value); }
+bool ImportAttri(const TiXmlElement* node, const char* name, float& value) { return ImportNumberAttri(node, name, value); }
+
+namespace
+{
+void ExportFile(TiXmlElement* node, const char* name, NPAssetFileTable::Kind kind, uint32_t index)
+{
+    ExportAttri(node, name, NPAssetFileTable::GuidOf(kind, index));
+}
+
+bool ImportFile(const TiXmlElement* node, const char* name, NPAssetFileTable::Kind kind, uint32_t& index)
+{
+    uint32_t guid = 0;
+    if (!ImportAttri(node, name, guid))
+        return false;
+    index = NPAssetFileTable::IndexOf(kind, guid);
+    return true;
+}
+} // namespace
+
+void ExportActor(TiXmlElement* node, const char* name, uint32_t index) { ExportFile(node, name, NPAssetFileTable::Actor, index); }
+void ExportFrame(TiXmlElement* node, const char* name, uint32_t index) { ExportFile(node, name, NPAssetFileTable::Frame, index); }
+void ExportImage(TiXmlElement* node, const char* name, uint32_t index) { ExportFile(node, name, NPAssetFileTable::Image, index); }
+bool ImportActor(const TiXmlElement* node, const char* name, uint32_t& index) { return ImportFile(node, name, NPAssetFileTable::Actor, index); }
+bool ImportFrame(const TiXmlElement* node, const char* name, uint32_t& index) { return ImportFile(node, name, NPAssetFileTable::Frame, index); }
+bool ImportImage(const TiXmlElement* node, const char* name, uint32_t& index) { return ImportFile(node, name, NPAssetFileTable::Image, index); }
+
+std::string ArrayRootName(const char* name)
+{
+    return std::string(name ? name : "") + "Root";
+}
+
+namespace
+{
+template <class T>
+TiXmlElement* WriteItem(TiXmlNode* node, const char* name, const T& item)
+{
+    return ExportValue(node, name, item);
+}
+
+template <class T>
+TiXmlElement* ReadItem(TiXmlNode* node, const char* name, T& item)
+{
+    return ImportValue(node, name, item);
+}
+
+template <class T>
+TiXmlElement* ExportItems(TiXmlNode* node, const char* name, const std::vector<T>& items)
+{
+    return ExportArrayWith(node, name, items, WriteItem<T>);
+}
+} // namespace
+
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<uint32_t>& items) { return ExportItems(node, name, items); }
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<float>& items) { return ExportItems(node, name, items); }
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<NPVector2>& items) { return ExportItems(node, name, items); }
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<NPVector3>& items) { return ExportItems(node, name, items); }
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<NPColor>& items) { return ExportItems(node, name, items); }
+
+TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<uint32_t>& items)
+{
+    return ImportArrayWith(node, name, items, 0u, static_cast<const uint32_t*>(nullptr), ReadItem<uint32_t>);
+}
+
+TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<float>& items)
+{
+    return ImportArrayWith(node, name, items, 0.0f, static_cast<const float*>(nullptr), ReadItem<float>);
+}
+
+TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<NPVector2>& items)
+{
+    return ImportArrayWith(node, name, items, NPVector2::Zero, &NPVector2::Zero, ReadItem<NPVector2>);
+}
+
+TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<NPVector3>& items)
+{
+    return ImportArrayWith(node, name, items, NPVector3::Zero, &NPVector3::Zero, ReadItem<NPVector3>);
+}
+
+TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<NPColor>& items)
+{
+    static const NPColor start(1.0f, 1.0f, 1.0f, 1.0f);
+    return ImportArrayWith(node, name, items, start, &start, ReadItem<NPColor>);
+}
+} // namespace NPXmlHelper
