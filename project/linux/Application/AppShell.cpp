@@ -1,0 +1,225 @@
+#include "AppShell.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <unistd.h>
+
+#include "DeviceClass.h"
+#include "Debug.h"
+#include "GLView.h"
+#include "LinuxPaths.h"
+#include "NPHTTPClient.h"
+#include "NPSystemInfo.h"
+#include "TouchTranslator.h"
+#include "v3oFrameWork.h"
+#include "v3oFrameWorkHooks.h"
+#include "v3oMainThreadQueue.h"
+
+namespace {
+
+std::string g_AppPath;
+
+// The process's handler for exceptions nobody caught: the engine is shut
+// down through done (which writes the save file) before the process ends.
+void HandleUncaughtException()
+{
+    std::string reason = "uncaught exception";
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            reason = e.what();
+        } catch (...) {
+        }
+    }
+    Debug::Assert(false, reason.c_str());
+    v3oFrameWorkDone();
+    std::abort();
+}
+
+// Until the renderer fills its hook, the frame is at least cleared.
+void InstallDefaultHooks()
+{
+    v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
+    if (!hooks.renderClear) {
+        hooks.renderClear = [] {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClearDepthf(1.0f);
+            glClearStencil(0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        };
+    }
+    // HTTP callbacks that touch the game arrive through the main-thread queue.
+    NPHTTPClient::SetMainThreadPoster([](std::function<void()> task) { v3oMainThreadQueue::Post(std::move(task)); });
+}
+
+bool ParseCount(const char* text, long& out)
+{
+    if (!text || !*text)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || errno != 0 || value < 0)
+        return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+const char* AppShell::Usage()
+{
+    return "usage: lumora [--device CLASS] [--frames N] [--headless]\n"
+           "  --device CLASS  screen of the device class: 1 or phone (480x320),\n"
+           "                  2 or phone-retina (960x640, default), 5 or phone-tall (1136x640),\n"
+           "                  3 or tablet (1024x768), 4 or tablet-retina (2048x1536)\n"
+           "  --frames N      stop after N frames\n"
+           "  --headless      draw into an EGL pbuffer without a window\n"
+           "Without a display, set SDL_VIDEODRIVER=offscreen.\n";
+}
+
+bool AppShell::ParseOptions(int argc, char** argv, Options& options, std::string& error, bool& wantsHelp)
+{
+    wantsHelp = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--help" || arg == "-h") {
+            wantsHelp = true;
+            error = Usage();
+            return false;
+        } else if (arg == "--device") {
+            const DeviceClassInfo* info = ParseDeviceClass(value);
+            if (!info) {
+                error = std::string("unknown device class: ") + (value ? value : "(none)");
+                return false;
+            }
+            options.deviceClass = info->id;
+            ++i;
+        } else if (arg == "--frames") {
+            if (!ParseCount(value, options.frames)) {
+                error = std::string("--frames needs a count: ") + (value ? value : "(none)");
+                return false;
+            }
+            ++i;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else {
+            error = "unknown option: " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string AppShell::MakeAppPath(const std::string& bundleDir)
+{
+    std::string path = bundleDir;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path != "/")
+        path += '/';
+    return path;
+}
+
+const std::string& AppShell::AppPath()
+{
+    return g_AppPath;
+}
+
+int AppShell::Run(const Options& options)
+{
+    // Relative resource paths of the whole program resolve against the bundle.
+    g_AppPath = MakeAppPath(LinuxPaths::BundleDir());
+    if (chdir(g_AppPath.c_str()) != 0)
+        Debug::Trace("[Shell] cannot enter the bundle folder %s", g_AppPath.c_str());
+
+    SelectDeviceClass(options.deviceClass);
+    GetDeviceType();
+    const int width = DEVICE_SCREEN_W;
+    const int height = DEVICE_SCREEN_H;
+
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "lumora: SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    int exitCode = 0;
+    {
+        GLView view;
+        if (!view.Create("Lumora", width, height, options.headless)) {
+            std::fprintf(stderr, "lumora: no OpenGL ES 2.0 context: %s\n", view.Error().c_str());
+            SDL_Quit();
+            return 1;
+        }
+        NPSystemInfo::SetScreenSize(width, height);
+        const GLubyte* renderer = glGetString(GL_RENDERER);
+        Debug::Trace("[Shell] %s context on %s, %d x %d", view.IsHeadless() ? "headless EGL" : "SDL",
+                     renderer ? reinterpret_cast<const char*>(renderer) : "?", width, height);
+        InstallDefaultHooks();
+
+        view.SetFramebuffer(width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        v3oFrameWorkStart();
+        v3oFrameWorkInit(width, height);
+        std::set_terminate(HandleUncaughtException);
+
+        TouchTranslator touches([](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
+            v3oFrameWorkTouch(phase, id, x, y);
+        });
+        bool running = true;
+        bool paused = false;
+        long frames = 0;
+        while (running) {
+            int viewWidth = width, viewHeight = height;
+            view.GetViewSize(viewWidth, viewHeight);
+            touches.SetViewSize(viewWidth, viewHeight);
+
+            SDL_Event event;
+            // While paused the display loop is stopped: wait for events only.
+            bool have = paused ? SDL_WaitEventTimeout(&event, 100) != 0 : SDL_PollEvent(&event) != 0;
+            while (have) {
+                if (event.type == SDL_QUIT) {
+                    running = false;
+                } else if (event.type == SDL_WINDOWEVENT) {
+                    Uint8 what = event.window.event;
+                    if ((what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED) && !paused) {
+                        v3oFrameWorkPause();
+                        paused = true;
+                    } else if ((what == SDL_WINDOWEVENT_FOCUS_GAINED || what == SDL_WINDOWEVENT_RESTORED) && paused) {
+                        v3oFrameWorkResume();
+                        paused = false;
+                    }
+                } else {
+                    touches.Handle(event);
+                }
+                have = SDL_PollEvent(&event) != 0;
+            }
+            if (!running || paused)
+                continue;
+
+            view.SetFramebuffer(width, height);
+            Debug::TraceTimeBegin(0, true);
+            v3oFrameWorkUpdate();
+            v3oFrameWorkRender();
+            Debug::TraceTimeEnd("ImpLoop");
+            if (!view.PresentFramebuffer())
+                exitCode = 1;
+            if (options.frames >= 0 && ++frames >= options.frames)
+                running = false;
+        }
+        v3oFrameWorkDone();
+        std::set_terminate(nullptr);
+    }
+    SDL_Quit();
+    return exitCode;
+}

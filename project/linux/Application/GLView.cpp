@@ -1,0 +1,159 @@
+#include "GLView.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
+#include "Debug.h"
+
+GLView::~GLView()
+{
+    Destroy();
+}
+
+bool GLView::Create(const char* title, int width, int height, bool forceHeadless)
+{
+    m_width = width;
+    m_height = height;
+    if (!forceHeadless && CreateSDL(title, width, height))
+        return true;
+    if (!forceHeadless)
+        Debug::Trace("[Shell] no SDL GLES context (%s); using a headless EGL context", m_error.c_str());
+    return CreateHeadless(width, height);
+}
+
+bool GLView::CreateSDL(const char* title, int width, int height)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        m_error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!m_window) {
+        m_error = SDL_GetError();
+        return false;
+    }
+    m_sdlContext = SDL_GL_CreateContext(m_window);
+    if (!m_sdlContext) {
+        m_error = SDL_GetError();
+        Debug::Trace("Failed to create ES context");
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_window, m_sdlContext);
+    SDL_GL_SetSwapInterval(1); // the display link: one frame per refresh
+    return true;
+}
+
+bool GLView::CreateHeadless(int width, int height)
+{
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay display = EGL_NO_DISPLAY;
+    if (getPlatformDisplay)
+        display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
+        m_error = "no surfaceless EGL display";
+        return false;
+    }
+    m_eglDisplay = display;
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint configAttribs[] = {
+        EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+        EGL_DEPTH_SIZE, 16, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
+        m_error = "no RGBA8 + depth EGL config";
+        return false;
+    }
+    const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
+    if (surface == EGL_NO_SURFACE) {
+        m_error = "eglCreatePbufferSurface failed";
+        return false;
+    }
+    m_eglSurface = surface;
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+    if (context == EGL_NO_CONTEXT) {
+        m_error = "eglCreateContext failed";
+        Debug::Trace("Failed to create ES context");
+        return false;
+    }
+    m_eglContext = context;
+    if (!eglMakeCurrent(display, surface, surface, context)) {
+        m_error = "eglMakeCurrent failed";
+        return false;
+    }
+    return true;
+}
+
+void GLView::Destroy()
+{
+    if (m_sdlContext) {
+        SDL_GL_DeleteContext(m_sdlContext);
+        m_sdlContext = nullptr;
+    }
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    if (m_eglDisplay) {
+        eglMakeCurrent(m_eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (m_eglContext)
+            eglDestroyContext(m_eglDisplay, m_eglContext);
+        if (m_eglSurface)
+            eglDestroySurface(m_eglDisplay, m_eglSurface);
+        eglTerminate(m_eglDisplay);
+        eglReleaseThread();
+        m_eglDisplay = m_eglSurface = m_eglContext = nullptr;
+    }
+}
+
+void GLView::SetFramebuffer(int width, int height)
+{
+    if (!m_sdlContext && !m_eglContext)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        Debug::Trace("Failed to make complete framebuffer object %x", status);
+    glViewport(0, 0, width, height);
+}
+
+bool GLView::PresentFramebuffer()
+{
+    if (m_sdlContext) {
+        SDL_GL_SwapWindow(m_window);
+        return true;
+    }
+    if (m_eglContext) {
+        // A pbuffer has nothing to show; finishing keeps the frame's work in
+        // the frame, as a swap would.
+        glFinish();
+        return true;
+    }
+    return false;
+}
+
+void GLView::GetViewSize(int& width, int& height) const
+{
+    width = m_width;
+    height = m_height;
+    if (m_window)
+        SDL_GetWindowSize(m_window, &width, &height);
+}

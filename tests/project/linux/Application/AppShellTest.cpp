@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "AppShell.h"
+#include "TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+bool Parse(std::vector<std::string> args, AppShell::Options& options, std::string& error)
+{
+    args.insert(args.begin(), "lumora");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    bool help = false;
+    return AppShell::ParseOptions(static_cast<int>(args.size()), argv.data(), options, error, help);
+}
+
+// Runs the game executable with the test's environment; its exit status.
+int RunGame(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all = {LUMORA_EXECUTABLE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, LUMORA_EXECUTABLE, nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+TEST(AppShellOptions, ReadsDeviceFramesAndHeadless)
+{
+    AppShell::Options options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--device", "phone-tall", "--frames", "300", "--headless"}, options, error)) << error;
+    EXPECT_EQ(options.deviceClass, 5);
+    EXPECT_EQ(options.frames, 300);
+    EXPECT_TRUE(options.headless);
+
+    AppShell::Options defaults;
+    ASSERT_TRUE(Parse({}, defaults, error));
+    EXPECT_EQ(defaults.deviceClass, 2);
+    EXPECT_EQ(defaults.frames, -1);
+}
+
+TEST(AppShellOptions, RefusesBadArguments)
+{
+    const std::vector<std::vector<std::string>> rows = {
+        {"--device"}, {"--device", "7"}, {"--frames"}, {"--frames", "-3"},
+        {"--frames", "12x"}, {"--frames", "99999999999999999999999"}, {"--fullscreen"},
+    };
+    for (const auto& row : rows) {
+        AppShell::Options options;
+        std::string error;
+        EXPECT_FALSE(Parse(row, options, error)) << row[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(AppShell, AppPathEndsInExactlyOneSlash)
+{
+    EXPECT_EQ(AppShell::MakeAppPath("/opt/lumora/bundle"), "/opt/lumora/bundle/");
+    EXPECT_EQ(AppShell::MakeAppPath("/opt/lumora/bundle/"), "/opt/lumora/bundle/");
+    EXPECT_EQ(AppShell::MakeAppPath("/opt/lumora/bundle//"), "/opt/lumora/bundle/");
+    EXPECT_EQ(AppShell::MakeAppPath("/"), "/");
+}
+
+TEST(AppShellSmoke, RunsHeadlessForThreeHundredFrames)
+{
+    EXPECT_EQ(RunGame({"--frames", "300"}), 0);
+}
+
+TEST(AppShellSmoke, RunsTheSmallPhoneOnTheEGLFallback)
+{
+    EXPECT_EQ(RunGame({"--frames", "30", "--headless", "--device", "phone"}), 0);
+}
+
+TEST(AppShellSmoke, BadOptionsEndWithUsageError)
+{
+    EXPECT_EQ(RunGame({"--device", "9"}), 2);
+    EXPECT_EQ(RunGame({"--help"}), 0);
+}
