@@ -1,0 +1,211 @@
+#include "BoardFixture.h"
+#include "Debug.h"
+#include "RandomGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Lumora;
+using Pos = PairlinkMap::Pos;
+using Path = PairlinkMap::Path;
+
+namespace {
+
+struct LinkCase
+{
+    const char* name;
+    std::vector<std::string> rows;
+    Pos a;
+    Pos b;
+    int linked;
+    Path path;
+};
+
+} // namespace
+
+TEST(PairlinkMapLink, PathsFromATableOfBoards)
+{
+    const LinkCase cases[] = {
+        {"adjacent", {"aa........", "..........", ".........."}, {1, 1}, {2, 1}, 1, {{1, 1}, {2, 1}}},
+        {"column 1 round the ring", {"a.........", "b.........", "a.........", "b........."}, {1, 1}, {1, 3}, 1,
+         {{1, 1}, {0, 1}, {0, 3}, {1, 3}}},
+        {"nearest free column first", {"...a......", "...b......", "...a......"}, {4, 1}, {4, 3}, 1,
+         {{4, 1}, {3, 1}, {3, 3}, {4, 3}}},
+        {"corner in a's column first", {".a........", "..........", "....a....."}, {2, 1}, {5, 3}, 1,
+         {{2, 1}, {2, 3}, {5, 3}}},
+        {"other corner when the first is blocked", {".a........", "..........", ".b..a....."}, {2, 1}, {5, 3}, 1,
+         {{2, 1}, {5, 1}, {5, 3}}},
+        {"different kinds", {"ab........"}, {1, 1}, {2, 1}, 0, {}},
+        {"ice with any kind", {"AB........"}, {1, 1}, {2, 1}, 1, {{1, 1}, {2, 1}}},
+        {"ice never with a normal tile", {"Aa........"}, {1, 1}, {2, 1}, 0, {}},
+        {"walled in", {"ab...", "b....", "....b", "...ba"}, {1, 1}, {5, 4}, 0, {{1, 1}}},
+        {"magnet between", {"aMa"}, {1, 1}, {3, 1}, 1, {{1, 1}, {3, 1}}},
+        {"bomb between", {"aXa"}, {1, 1}, {3, 1}, 1, {{1, 1}, {3, 1}}},
+        {"prepared tile between", {"apa"}, {1, 1}, {3, 1}, 1, {{1, 1}, {3, 1}}},
+        {"road between", {"a.a"}, {1, 1}, {3, 1}, 1, {{1, 1}, {3, 1}}},
+        {"ice between", {"aCa"}, {1, 1}, {3, 1}, 1, {{1, 1}, {1, 0}, {3, 0}, {3, 1}}},
+    };
+    for (const LinkCase& c : cases)
+    {
+        PairlinkMap map;
+        BuildBoard(map, c.rows);
+        Path path;
+        EXPECT_EQ(map.CanLink(*map.GetBlock(c.a), *map.GetBlock(c.b), &path), c.linked) << c.name;
+        if (c.linked || !c.path.empty())
+        {
+            EXPECT_EQ(path, c.path) << c.name;
+        }
+    }
+}
+
+TEST(PairlinkMapLink, IceBlocksAStraightLineButSpecialsDoNot)
+{
+    const struct { const char* middle; int straight; } cases[] = {
+        {"M", 1}, {"X", 1}, {"p", 1}, {".", 1}, {"C", 0}, {"c", 0},
+    };
+    for (const auto& c : cases)
+    {
+        PairlinkMap map;
+        BuildBoard(map, {std::string("a") + c.middle + "a"});
+        EXPECT_EQ(map.OneLineConnect(*map.GetBlock(1, 1), *map.GetBlock(3, 1)), c.straight) << c.middle;
+    }
+}
+
+TEST(PairlinkMapLink, UnplayableCellsNeverLink)
+{
+    PairlinkMap map;
+    BuildBoard(map, {"a.p"});
+    EXPECT_EQ(map.CanLink(*map.GetBlock(1, 1), *map.GetBlock(2, 1)), 0); // a road
+    EXPECT_EQ(map.CanLink(*map.GetBlock(1, 1), *map.GetBlock(3, 1)), 0); // a prepared tile
+}
+
+TEST(PairlinkMapHint, FirstPairOnlyTriesTheNextTileOfTheKindButAllPairsFindIt)
+{
+    // A1 (1,1), A2 (5,3) walled in by single tiles, A3 (1,5).
+    PairlinkMap map;
+    BuildBoard(map, {"a.........",
+                     "....b.....",
+                     "...cad....",
+                     "....e.....",
+                     "a........."});
+    EXPECT_EQ(map.GetHintPair(nullptr, nullptr), 0);
+
+    const PairlinkMap::BlockVec pairs = map.GetAllHintPair();
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(Pos(pairs[0]->x, pairs[0]->y), Pos(1, 1));
+    EXPECT_EQ(Pos(pairs[1]->x, pairs[1]->y), Pos(1, 5));
+
+    // The dead-board check reshuffles; the kinds stay the same.
+    const std::vector<int> before = KindCounts(map);
+    Debug::SetCapture(true);
+    RandomGenerator::Init(1u);
+    map.CheckMap();
+    const std::string traces = Debug::TakeCaptured();
+    Debug::SetCapture(false);
+    EXPECT_NE(traces.find("[Pairlink Map] shake map"), std::string::npos);
+    EXPECT_EQ(KindCounts(map), before);
+    EXPECT_EQ(map.GetShakeCount(), 0);
+}
+
+TEST(PairlinkMapHint, NearPositionPrefersTheSelectedTileThenTheNearest)
+{
+    PairlinkMap map;
+    BuildBoard(map, {"aa........",
+                     "..........",
+                     "......bb..",
+                     ".........c"});
+    Pos first, second;
+    ASSERT_EQ(map.GetHintPair(Pos(8, 3), &first, &second), 1);
+    EXPECT_EQ(first, Pos(8, 3));
+    EXPECT_EQ(second, Pos(7, 3));
+
+    // The lone c is in no pair: the nearest member is (8, 3).
+    ASSERT_EQ(map.GetHintPair(Pos(10, 4), &first, &second), 1);
+    EXPECT_EQ(first, Pos(8, 3));
+    EXPECT_EQ(second, Pos(7, 3));
+
+    // From (4, 2) the nearest member is (2, 1) at 3; its partner is the entry before it.
+    ASSERT_EQ(map.GetHintPair(Pos(4, 2), &first, &second), 1);
+    EXPECT_EQ(first, Pos(2, 1));
+    EXPECT_EQ(second, Pos(1, 1));
+
+    // From (5, 2): (2, 1) is 4 away, (7, 3) only 3.
+    ASSERT_EQ(map.GetHintPair(Pos(5, 2), &first, &second), 1);
+    EXPECT_EQ(first, Pos(7, 3));
+
+    PairlinkMap tie;
+    BuildBoard(tie, {"a.a.b.b"});
+    // From (4,1): a at (3,1) and b at (5,1) are both 1 away; the earlier one wins.
+    ASSERT_EQ(tie.GetHintPair(Pos(4, 1), &first, &second), 1);
+    EXPECT_EQ(first, Pos(3, 1));
+    EXPECT_EQ(second, Pos(1, 1));
+}
+
+TEST(PairlinkMapHint, IceIsNeverAHint)
+{
+    PairlinkMap map;
+    BuildBoard(map, {"AA.b"});
+    EXPECT_EQ(map.GetHintPair(nullptr, nullptr), 0);
+    EXPECT_TRUE(map.GetAllHintPair().empty());
+    EXPECT_EQ(map.CanLink(*map.GetBlock(1, 1), *map.GetBlock(2, 1)), 1);
+}
+
+TEST(PairlinkMapShake, KeepsKindsAndLeavesIceAlone)
+{
+    PairlinkMap map;
+    BuildBoard(map, {"abcabcD...", "aabbccD..."});
+    RandomGenerator::Init(3u);
+    const std::vector<int> before = KindCounts(map);
+    map.Shake();
+    EXPECT_EQ(KindCounts(map), before);
+    EXPECT_EQ(map.GetBlock(7, 1)->type, 4);
+    EXPECT_EQ(map.GetBlock(7, 1)->attribute, BLOCK_ATTRIBUTE_ICE);
+    EXPECT_EQ(map.GetShakeCount(), 0);
+}
+
+TEST(PairlinkMapShake, UnsolvableBoardShakes99TimesThenThawsAllIce)
+{
+    // The two normal tiles are walled in by ice: no reshuffle can help.
+    PairlinkMap map;
+    BuildBoard(map, {"aB........",
+                     "B.........",
+                     "..........",
+                     ".........C",
+                     "........Ca"});
+    Debug::SetCapture(true);
+    RandomGenerator::Init(5u);
+    map.CheckMap();
+    const std::string traces = Debug::TakeCaptured();
+    Debug::SetCapture(false);
+
+    size_t shakes = 0;
+    for (size_t at = traces.find("shake map"); at != std::string::npos; at = traces.find("shake map", at + 1))
+        ++shakes;
+    EXPECT_EQ(shakes, 100u); // 99 reshuffles and the step that thaws
+    EXPECT_EQ(map.GetShakeCount(), 0);
+    EXPECT_EQ(map.GetBlockNumber(BLOCK_PARAM_ATTRIBUTE, BLOCK_ATTRIBUTE_ICE, BLOCK_RANGE_ALL), 0);
+    EXPECT_EQ(map.GetBlock(2, 1)->attribute, BLOCK_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(map.GetBlock(2, 1)->type, 2);
+    // Thawed, the ice pairs are moves.
+    EXPECT_EQ(map.GetHintPair(nullptr, nullptr), 1);
+}
+
+TEST(PairlinkMapSelect, CountsAndVectorsByFieldAndList)
+{
+    PairlinkMap map;
+    BuildBoard(map, {"abA.M", "ba..X"});
+    EXPECT_EQ(map.GetBlockNumber(BLOCK_PARAM_ATTRIBUTE, BLOCK_ATTRIBUTE_NORMAL, BLOCK_RANGE_BLOCKS), 4);
+    EXPECT_EQ(map.GetBlockNumber(BLOCK_PARAM_ATTRIBUTE, BLOCK_ATTRIBUTE_ROAD, BLOCK_RANGE_ALL), 3);
+    EXPECT_EQ(map.GetBlockNumber(BLOCK_PARAM_STATE, BLOCK_STATE_SHOWN, BLOCK_RANGE_ALL), 10);
+    EXPECT_EQ(map.GetBlockNumber(static_cast<BlockParam>(5), 0, BLOCK_RANGE_ALL), 0);
+    EXPECT_EQ(map.GetBlockNumber(BLOCK_PARAM_LIST, 1, BLOCK_RANGE_ALL), 0);
+    EXPECT_EQ(map.GetBlockVector(BLOCK_PARAM_LIST, 1, 0).size(), 5u);
+    EXPECT_EQ(map.GetBlockVector(BLOCK_PARAM_LIST, 2, 0).size(), 5u);
+    EXPECT_TRUE(map.GetBlockVector(BLOCK_PARAM_LIST, 3, 0).empty());
+    EXPECT_EQ(map.GetBlockTypeVector(BLOCK_RANGE_BLOCKS), (std::vector<int>{1, 2}));
+    EXPECT_EQ(map.GetBlockTypeVector(BLOCK_RANGE_ALL), (std::vector<int>{1, 2, 0, 36}));
+    EXPECT_FALSE(map.NormalBlocksEmpty());
+    EXPECT_EQ(map.GetBlock(-1, 0), nullptr);
+    EXPECT_EQ(map.GetBlock(7, 0), nullptr);
+}
