@@ -7,6 +7,7 @@
 #include "Debug.h"
 #include "NPSystemInfo.h"
 #include "System.h"
+#include "SystemUtil.h"
 #include "v3oFile.h"
 #include "v3oFrameWorkHooks.h"
 #include "v3oMainThreadQueue.h"
@@ -243,7 +244,7 @@ void v3oFrameWorkPause()
     if (!g_bIsm3eFrameWorkInit)
         return;
     Call(g_hooks.saveGame);
-    Call(g_hooks.sendAppEvent, kEventAppPaused);
+    Call(g_hooks.sendAppEvent, kEventAppPaused, static_cast<void*>(nullptr));
     Call(g_hooks.gamePause);
     Call(g_hooks.audioRelease);
     Debug::Trace("[v3oFrameWork] Pause %s", TimeText().c_str());
@@ -259,7 +260,7 @@ void v3oFrameWorkResume()
     Call(g_hooks.gameResume);
     if (Ask(g_hooks.isLoggedIn))
         Call(g_hooks.requestHeartBeat);
-    Call(g_hooks.sendAppEvent, kEventAppResumed);
+    Call(g_hooks.sendAppEvent, kEventAppResumed, static_cast<void*>(nullptr));
     Debug::Trace("[v3oFrameWork] Resume %s", TimeText().c_str());
     Call(g_hooks.killWaitProcess);
 }
@@ -275,6 +276,7 @@ void v3oFrameWorkDone()
     Call(g_hooks.saveGame);
     Call(g_hooks.destroyApp);
     Call(g_hooks.destroyGame);
+    Lumora::SystemUtil::ShutDown();
     if (Lumora::System::self())
         Lumora::System::self()->Done();
     Lumora::System::Destroy();

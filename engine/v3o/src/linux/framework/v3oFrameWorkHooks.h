@@ -61,9 +61,11 @@ struct v3oFrameWorkHooks
 
     // --- pause, resume, done -------------------------------------------------
     std::function<void()> saveGame;                  // GameSave::SaveFile(false)
-    // EntityManager::OnEvent with category 10 and this type, both flags set,
-    // no data (47 resumed, 48 paused).
-    std::function<void(int)> sendAppEvent;
+    // EntityManager::OnEvent with an application event: category 10, this
+    // type, both flags set and this data (47 resumed and 48 paused with no
+    // data; 49 location found and 50 location failed with a pointer to an
+    // int that stays valid).
+    std::function<void(int, void*)> sendAppEvent;
     std::function<void()> gamePause;                 // Game::Pause(true)
     std::function<void()> gameResume;                // Game::Resume
     std::function<void()> audioRelease;              // NPAudioManager::ReleaseAudioResource

@@ -208,7 +208,7 @@ TEST_F(FrameWork, PauseAndResumeRunTheirStepsAndSendTheAppEvents)
     bool loggedIn = false;
     v3oFrameWorkHooks& h = Hooks();
     h.saveGame = Logger("save");
-    h.sendAppEvent = [this](int type) { Log("event " + std::to_string(type)); };
+    h.sendAppEvent = [this](int type, void* data) { Log("event " + std::to_string(type) + (data ? "+data" : "")); };
     h.gamePause = Logger("gamePause");
     h.gameResume = Logger("gameResume");
     h.audioRelease = Logger("audioRelease");
