@@ -31,6 +31,15 @@ std::unique_ptr<GsBody> FilledBody(uint16_t cmd, uint32_t seed, size_t maxCount,
     return body;
 }
 
+// Exactly the first cut bytes, in their own allocation (never null), so
+// that a read past them is caught.
+std::unique_ptr<uint8_t[]> Cut(const std::vector<uint8_t>& bytes, size_t cut)
+{
+    std::unique_ptr<uint8_t[]> part(new uint8_t[cut]);
+    std::memcpy(part.get(), bytes.data(), cut);
+    return part;
+}
+
 bool SameMember(const GsBody& a, const GsBody& b, uint16_t cmd)
 {
     return std::memcmp(&a, &b, GsBody::BodySize(cmd)) == 0;
@@ -103,8 +112,7 @@ TEST(MsgCatalogue, EveryBodyRoundTripsAtEveryVersion)
             std::vector<uint8_t> bytes = PackBody(*body, info->wCmd, version);
             if (version < info->uSinceVersion)
                 EXPECT_TRUE(bytes.empty());
-            auto back = FilledBody(info->wCmd, 99, 1, 1, 0); // stale data everywhere
-            back->construct(info->wCmd);
+            auto back = NewBody(info->wCmd);
             ASSERT_EQ(0, back->unpack(info->wCmd, bytes.data(), uint32_t(bytes.size()), nullptr, version));
             if (version >= info->uSinceVersion)
                 EXPECT_TRUE(SameMember(*body, *back, info->wCmd));
@@ -120,11 +128,9 @@ TEST(MsgCatalogue, TruncatedBodiesFailCleanly)
         std::vector<uint8_t> bytes = PackBody(*body, info->wCmd, 0);
         ASSERT_FALSE(bytes.empty());
         for (size_t cut = 0; cut < bytes.size(); ++cut) {
-            // Exactly the cut bytes, in their own allocation, so that a read
-            // past them is caught.
-            std::vector<uint8_t> part(bytes.begin(), bytes.begin() + long(cut));
+            auto part = Cut(bytes, cut);
             auto back = NewBody(info->wCmd);
-            ASSERT_EQ(ErrShortRead, back->unpack(info->wCmd, part.data(), uint32_t(part.size()), nullptr, 0))
+            ASSERT_EQ(ErrShortRead, back->unpack(info->wCmd, part.get(), uint32_t(cut), nullptr, 0))
                 << "cut at " << cut;
         }
     }
@@ -138,9 +144,9 @@ TEST(MsgCatalogue, TruncatedFullCapacityBodiesFailCleanly)
         std::vector<uint8_t> bytes = PackBody(*body, info->wCmd, 0);
         size_t step = std::max<size_t>(1, bytes.size() / 50);
         for (size_t cut = 0; cut < bytes.size(); cut += step) {
-            std::vector<uint8_t> part(bytes.begin(), bytes.begin() + long(cut));
+            auto part = Cut(bytes, cut);
             auto back = NewBody(info->wCmd);
-            ASSERT_EQ(ErrShortRead, back->unpack(info->wCmd, part.data(), uint32_t(part.size()), nullptr, 0));
+            ASSERT_EQ(ErrShortRead, back->unpack(info->wCmd, part.get(), uint32_t(cut), nullptr, 0));
         }
     }
 }
