@@ -6,6 +6,10 @@
 #include <cstring>
 #include <type_traits>
 
+// The per-field steps are tiny; inlining them keeps a structure's walk one
+// straight function.
+#define CSPROTO_INLINE inline __attribute__((always_inline))
+
 // Every message structure of namespace CSProto describes its fields once, in
 // wire order, in a member template `fields(V& v)`:
 //
@@ -81,7 +85,7 @@ public:
     }
 
     template <class T>
-    void num(T& x)
+    CSPROTO_INLINE void num(T& x)
     {
         static_assert(std::is_integral<T>::value, "num() takes integers");
         if (skip(x))
@@ -185,8 +189,11 @@ protected:
     // True when the field is not on the wire: an earlier failure, or a field
     // newer than the walk's version (which the derived visitor may clear).
     template <class T>
-    bool skip(T& field)
+    CSPROTO_INLINE bool skip(T& field)
     {
+        // One test on the common path: no failure and no version mark.
+        if (__builtin_expect((m_rc | int(m_since)) == 0, 1))
+            return false;
         if (m_rc != 0)
             return true;
         unsigned since = m_since;

@@ -14,7 +14,7 @@ public:
     explicit BasicPacker(SkarnWriteBuf& buf) : m_buf(buf) {}
 
     template <class T>
-    void onNum(T x)
+    CSPROTO_INLINE void onNum(T x)
     {
         int rc;
         if constexpr (sizeof(T) == 1)
@@ -65,7 +65,7 @@ public:
     explicit MessageUnpacker(SkarnReadBuf& buf) : m_buf(buf) {}
 
     template <class T>
-    void onNum(T& x)
+    CSPROTO_INLINE void onNum(T& x)
     {
         int rc;
         if constexpr (sizeof(T) == 1) {

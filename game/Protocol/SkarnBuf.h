@@ -1,11 +1,16 @@
 #pragma once
 
+#include "Debug.h"
+
 #include <cstdint>
-#include <memory>
+#include <cstring>
 
 // Big-endian byte buffers of the game-server protocol. Every primitive checks
 // the room left before it touches a byte and moves the position only when it
 // succeeds, so no input can push the position past the length.
+// Primitives run once per field; they are forced inline into the walks.
+#define SKARN_INLINE inline __attribute__((always_inline))
+
 namespace halvard_skarn_np {
 
 // Failure codes shared by the buffers and every generated pack/unpack.
@@ -23,6 +28,36 @@ enum SkarnError : int
     ErrNullBuffer = -19,     // a raw-bytes entry point without a buffer
 };
 
+namespace detail {
+
+// The invariant of both buffers; no input can break it, so a violation is a
+// programming error.
+inline void CheckPosition(uint32_t position, uint32_t length)
+{
+    if (position > length)
+        Debug::Assert(false, "position <= length");
+}
+
+template <class T>
+inline void StoreBig(uint8_t* out, T value)
+{
+    for (int i = int(sizeof(T)) - 1; i >= 0; --i) {
+        out[i] = uint8_t(value);
+        value = T(value >> 8);
+    }
+}
+
+template <class T>
+inline T LoadBig(const uint8_t* in)
+{
+    T value = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        value = T((value << 8) | in[i]);
+    return value;
+}
+
+} // namespace detail
+
 class SkarnWriteBuf
 {
 public:
@@ -34,13 +69,29 @@ public:
     SkarnWriteBuf(const SkarnWriteBuf&) = delete;
     SkarnWriteBuf& operator=(const SkarnWriteBuf&) = delete;
 
-    int writeUInt8(uint8_t value);
-    int writeUInt16(uint16_t value);
-    int writeUInt32(uint32_t value);
-    int writeUInt64(uint64_t value);
-    int writeBytes(const void* src, uint32_t count);
+    int writeUInt8(uint8_t value) { return put(value); }
+    int writeUInt16(uint16_t value) { return put(value); }
+    int writeUInt32(uint32_t value) { return put(value); }
+    int writeUInt64(uint64_t value) { return put(value); }
+    int writeBytes(const void* src, uint32_t count)
+    {
+        if (!src)
+            return ErrNullArg;
+        if (!hasRoom(count))
+            return ErrShortWrite;
+        if (count)
+            std::memcpy(m_buffer + m_position, src, count);
+        m_position += count;
+        return 0;
+    }
     // Skips count bytes that a later patch fills.
-    int reserve(uint32_t count);
+    int reserve(uint32_t count)
+    {
+        if (!hasRoom(count))
+            return ErrShortWrite;
+        m_position += count;
+        return 0;
+    }
 
     // Patches at an absolute position without moving the position.
     int writeUInt8(uint8_t value, uint32_t pos);
@@ -53,8 +104,25 @@ public:
     uint32_t getLeftSize() const { return m_length - m_position; }
 
 private:
-    bool hasRoom(uint32_t count) const;
-    bool hasRoomAt(uint32_t pos, uint32_t count) const;
+    SKARN_INLINE bool hasRoom(uint32_t count) const
+    {
+        detail::CheckPosition(m_position, m_length);
+        return m_position <= m_length && count <= m_length - m_position;
+    }
+    bool hasRoomAt(uint32_t pos, uint32_t count) const
+    {
+        detail::CheckPosition(m_position, m_length);
+        return pos <= m_length && count <= m_length - pos;
+    }
+    template <class T>
+    SKARN_INLINE int put(T value)
+    {
+        if (!hasRoom(sizeof(T)))
+            return ErrShortWrite;
+        detail::StoreBig(m_buffer + m_position, value);
+        m_position += sizeof(T);
+        return 0;
+    }
 
     uint8_t* m_buffer;
     uint32_t m_position;
@@ -67,23 +135,51 @@ class SkarnReadBuf
 public:
     SkarnReadBuf(const void* buffer, uint32_t length);
 
-    int readUInt8(uint8_t& value);
-    int readUInt16(uint16_t& value);
-    int readUInt32(uint32_t& value);
-    int readUInt64(uint64_t& value);
-    int readBytes(void* dst, uint32_t count);
+    int readUInt8(uint8_t& value) { return get(value); }
+    int readUInt16(uint16_t& value) { return get(value); }
+    int readUInt32(uint32_t& value) { return get(value); }
+    int readUInt64(uint64_t& value) { return get(value); }
+    int readBytes(void* dst, uint32_t count)
+    {
+        if (!dst)
+            return ErrNullArg;
+        if (getLeftSize() < count)
+            return ErrShortRead;
+        if (count)
+            std::memcpy(dst, m_buffer + m_position, count);
+        m_position += count;
+        return 0;
+    }
 
     // The next count bytes without consuming them; null when fewer are left.
-    const uint8_t* peek(uint32_t count) const;
-    // Consumes count bytes after a successful peek.
-    void skip(uint32_t count);
+    const uint8_t* peek(uint32_t count) const { return count <= getLeftSize() ? m_buffer + m_position : nullptr; }
+    // Consumes count bytes (at most what is left) after a peek.
+    void skip(uint32_t count)
+    {
+        uint32_t left = getLeftSize();
+        m_position += count <= left ? count : left;
+    }
 
     const uint8_t* buffer() const { return m_buffer; }
     uint32_t position() const { return m_position; }
     uint32_t length() const { return m_length; }
-    uint32_t getLeftSize() const;
+    SKARN_INLINE uint32_t getLeftSize() const
+    {
+        detail::CheckPosition(m_position, m_length);
+        return m_position <= m_length ? m_length - m_position : 0;
+    }
 
 private:
+    template <class T>
+    SKARN_INLINE int get(T& value)
+    {
+        if (getLeftSize() < sizeof(T))
+            return ErrShortRead;
+        value = detail::LoadBig<T>(m_buffer + m_position);
+        m_position += sizeof(T);
+        return 0;
+    }
+
     const uint8_t* m_buffer;
     uint32_t m_position;
     uint32_t m_length;

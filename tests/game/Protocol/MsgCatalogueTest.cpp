@@ -110,12 +110,14 @@ TEST(MsgCatalogue, EveryBodyRoundTripsAtEveryVersion)
             SCOPED_TRACE(std::string(info->szBody) + " version " + std::to_string(version));
             auto body = FilledBody(info->wCmd, 11, 2, 0, version);
             std::vector<uint8_t> bytes = PackBody(*body, info->wCmd, version);
-            if (version < info->uSinceVersion)
+            if (version < info->uSinceVersion) {
                 EXPECT_TRUE(bytes.empty());
+            }
             auto back = NewBody(info->wCmd);
             ASSERT_EQ(0, back->unpack(info->wCmd, bytes.data(), uint32_t(bytes.size()), nullptr, version));
-            if (version >= info->uSinceVersion)
+            if (version >= info->uSinceVersion) {
                 EXPECT_TRUE(SameMember(*body, *back, info->wCmd));
+            }
         }
     }
 }
