@@ -1,0 +1,174 @@
+#include "NPAudioSoundManager.h"
+
+#include <cstring>
+
+#include "NPAudioChannel.h"
+#include "NPAudioLoader.h"
+
+NP_IMPLEMENT_RTTI(NPAudioSoundManager, NPObjectRef)
+
+namespace {
+
+void FreeSound(_v3oSoundInfo* info)
+{
+    if (!info)
+        return;
+    delete[] info->data;
+    delete[] info->fileName;
+    delete info;
+}
+
+char* CopyText(const std::string& text)
+{
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+} // namespace
+
+NPAudioSoundManager::NPAudioSoundManager()
+    : m_ids(kTableSize)
+{
+    // Id 0 is never a sound.
+    m_ids.AllocID();
+}
+
+NPAudioSoundManager::~NPAudioSoundManager()
+{
+    for (_v3oSoundInfo*& info : m_sounds) {
+        FreeSound(info);
+        info = nullptr;
+    }
+}
+
+const _v3oSoundInfo* NPAudioSoundManager::GetSoundInfo(int id) const
+{
+    if (id <= 0 || static_cast<unsigned int>(id) >= kTableSize)
+        return nullptr;
+    return m_sounds[static_cast<size_t>(id)];
+}
+
+int NPAudioSoundManager::AddSound(const std::string& fileName, bool streamed)
+{
+    for (const _v3oSoundInfo* info : m_sounds) {
+        if (info && fileName == info->fileName)
+            return static_cast<int>(info->soundId);
+    }
+    NPAudioLoader* loader = NPAudioLoader::sInstance;
+    if (!loader || !loader->ReadAudioFileSupport(fileName))
+        return kNoSound;
+    NPAudioReadResult read;
+    if (!loader->Read(fileName, read, !streamed))
+        return kNoSound;
+
+    // A full table hands out no id: the sound is not registered.
+    unsigned int id = m_ids.AllocID();
+    if (id == NPIDAllocator::kNoID || id >= kTableSize) {
+        delete[] read.data;
+        return kNoSound;
+    }
+    _v3oSoundInfo* info = new _v3oSoundInfo();
+    info->data = read.data;
+    info->dataSize = read.dataSize;
+    info->frequency = read.frequency;
+    info->format = read.format;
+    info->bitsPerSample = read.bitsPerSample;
+    info->dataOffset = read.dataOffset;
+    info->channels = read.channels;
+    info->byteRate = read.byteRate;
+    info->decoder = read.decoder;
+    info->streamed = streamed ? 1 : 0;
+    info->fileName = CopyText(fileName);
+    info->soundId = id;
+    m_sounds[id] = info;
+    return static_cast<int>(id);
+}
+
+NPAudioChannel* NPAudioSoundManager::FindPaused(unsigned int soundId) const
+{
+    if (!m_cache)
+        return nullptr;
+    for (unsigned int i = 0; i < m_cache->GetCount(); ++i) {
+        NPAudioChannel* channel = m_cache->GetChannel(i);
+        if (channel && channel->Holds(soundId) && channel->GetState() == V3O_SOUND_PAUSED)
+            return channel;
+    }
+    return nullptr;
+}
+
+void NPAudioSoundManager::Play(int id, bool loop)
+{
+    const _v3oSoundInfo* info = GetSoundInfo(id);
+    if (!info || !m_cache)
+        return;
+    unsigned int soundId = static_cast<unsigned int>(id);
+
+    if (PlayChecksPreserved()) {
+        NPAudioChannel* preserved = m_cache->getPreservedChannel(soundId);
+        if (preserved && preserved->GetState() == V3O_SOUND_PAUSED) {
+            preserved->Resume();
+            return;
+        }
+    }
+    if (NPAudioChannel* paused = FindPaused(soundId)) {
+        paused->Resume();
+        return;
+    }
+
+    NPAudioChannel* channel = m_cache->getReplayReadyChannel(soundId);
+    if (!channel)
+        channel = m_cache->getLRUIdleChannel(soundId);
+    if (!channel) {
+        channel = m_cache->getLRUChannel(soundId);
+        if (channel)
+            channel->Stop();
+    }
+    if (!channel)
+        return;
+
+    // A sound in memory the channel already holds replays from its buffer.
+    if (!channel->Holds(soundId) || info->streamed) {
+        if (!channel->PrepareAudio(info))
+            return;
+    }
+    channel->SetVolumn(m_volume);
+    channel->Play(loop);
+}
+
+bool NPAudioSoundManager::Resume(int id)
+{
+    if (!GetSoundInfo(id))
+        return false;
+    NPAudioChannel* paused = FindPaused(static_cast<unsigned int>(id));
+    if (!paused)
+        return false;
+    paused->Resume();
+    return true;
+}
+
+void NPAudioSoundManager::PauseAll()
+{
+    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
+        NPAudioChannel* channel = m_cache->GetChannel(i);
+        if (channel && channel->GetState() == V3O_SOUND_PLAYING)
+            channel->Pause();
+    }
+}
+
+void NPAudioSoundManager::ResumeAll()
+{
+    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
+        NPAudioChannel* channel = m_cache->GetChannel(i);
+        if (channel && channel->GetState() == V3O_SOUND_PAUSED)
+            channel->Resume();
+    }
+}
+
+void NPAudioSoundManager::StopAll()
+{
+    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
+        if (NPAudioChannel* channel = m_cache->GetChannel(i))
+            channel->Stop();
+    }
+}

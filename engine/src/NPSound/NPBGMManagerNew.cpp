@@ -1,0 +1,159 @@
+#include "NPBGMManagerNew.h"
+
+#include <chrono>
+
+#include "NPAudioChannel.h"
+
+NP_IMPLEMENT_RTTI(NPBGMManagerNew, NPAudioSoundManager)
+
+NPBGMManagerNew::NPBGMManagerNew()
+{
+    AcquireAudioResource();
+}
+
+NPBGMManagerNew::~NPBGMManagerNew()
+{
+    ReleaseAudioResource();
+}
+
+void NPBGMManagerNew::AcquireAudioResource()
+{
+    if (m_acquired)
+        return;
+    m_cache = std::make_unique<NPAudioChannelCache>(kChannels, kPreservedChannels);
+    {
+        std::lock_guard<std::mutex> guard(m_stopLock);
+        m_stopRequest = false;
+    }
+    NPAudioChannelCache* cache = m_cache.get();
+    m_thread = std::thread([this, cache] { SoundThread(cache); });
+    m_acquired = true;
+}
+
+void NPBGMManagerNew::ReleaseAudioResource()
+{
+    if (!m_acquired)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_stopLock);
+        m_stopRequest = true;
+    }
+    // Woken at once rather than at the end of its wait.
+    m_stopSignal.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_cache.reset();
+    m_acquired = false;
+}
+
+void NPBGMManagerNew::SoundThread(NPAudioChannelCache* cache)
+{
+    std::unique_lock<std::mutex> guard(m_stopLock);
+    while (!m_stopRequest) {
+        if (m_stopSignal.wait_for(guard, std::chrono::milliseconds(kRefillMilliseconds),
+                                  [this] { return m_stopRequest; }))
+            break;
+        guard.unlock();
+        for (unsigned int i = 0; i < cache->GetCount(); ++i) {
+            if (NPAudioChannel* channel = cache->GetChannel(i))
+                channel->Update();
+        }
+        guard.lock();
+    }
+}
+
+bool NPBGMManagerNew::Resume(int id)
+{
+    return ResumePreserved(id) || NPAudioSoundManager::Resume(id);
+}
+
+void NPBGMManagerNew::PauseAll()
+{
+    NPAudioSoundManager::PauseAll();
+    PauseAllPreserved();
+}
+
+void NPBGMManagerNew::ResumeAll()
+{
+    NPAudioSoundManager::ResumeAll();
+    ResumeAllPreserved();
+}
+
+void NPBGMManagerNew::StopAll()
+{
+    NPAudioSoundManager::StopAll();
+    StopAllPreserved();
+}
+
+std::vector<int> NPBGMManagerNew::GetPlayingBGMId()
+{
+    std::vector<int> ids;
+    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
+        NPAudioChannel* channel = m_cache->GetChannel(i);
+        const _v3oSoundInfo* info = channel ? channel->GetCurrentSoundInfo() : nullptr;
+        if (info && channel->GetState() == V3O_SOUND_PLAYING)
+            ids.push_back(static_cast<int>(info->soundId));
+    }
+    std::vector<int> preserved = GetPlayingBGMIdPreserved();
+    ids.insert(ids.end(), preserved.begin(), preserved.end());
+    return ids;
+}
+
+void NPBGMManagerNew::PlayPreserved(int id, bool loop)
+{
+    if (!GetSoundInfo(id) || !m_cache)
+        return;
+    if (NPAudioChannel* channel = m_cache->getPreservedChannel(static_cast<unsigned int>(id))) {
+        channel->SetVolumn(m_volume);
+        channel->Play(loop);
+    }
+}
+
+bool NPBGMManagerNew::ResumePreserved(int id)
+{
+    if (!GetSoundInfo(id) || !m_cache)
+        return false;
+    NPAudioChannel* channel = m_cache->getPreservedChannel(static_cast<unsigned int>(id));
+    if (!channel || channel->GetState() != V3O_SOUND_PAUSED)
+        return false;
+    channel->Resume();
+    return true;
+}
+
+void NPBGMManagerNew::ResumeAllPreserved()
+{
+    for (unsigned int i = 0; m_cache && i < m_cache->GetPreservedCount(); ++i) {
+        NPAudioChannel* channel = m_cache->GetPreserved(i);
+        if (channel && channel->GetState() == V3O_SOUND_PAUSED)
+            channel->Resume();
+    }
+}
+
+void NPBGMManagerNew::PauseAllPreserved()
+{
+    for (unsigned int i = 0; m_cache && i < m_cache->GetPreservedCount(); ++i) {
+        NPAudioChannel* channel = m_cache->GetPreserved(i);
+        if (channel && channel->GetState() == V3O_SOUND_PLAYING)
+            channel->Pause();
+    }
+}
+
+void NPBGMManagerNew::StopAllPreserved()
+{
+    for (unsigned int i = 0; m_cache && i < m_cache->GetPreservedCount(); ++i) {
+        if (NPAudioChannel* channel = m_cache->GetPreserved(i))
+            channel->Stop();
+    }
+}
+
+std::vector<int> NPBGMManagerNew::GetPlayingBGMIdPreserved()
+{
+    std::vector<int> ids;
+    for (unsigned int i = 0; m_cache && i < m_cache->GetPreservedCount(); ++i) {
+        NPAudioChannel* channel = m_cache->GetPreserved(i);
+        const _v3oSoundInfo* info = channel ? channel->GetCurrentSoundInfo() : nullptr;
+        if (info && channel->GetState() == V3O_SOUND_PLAYING)
+            ids.push_back(static_cast<int>(info->soundId));
+    }
+    return ids;
+}

@@ -1,0 +1,48 @@
+#include "NPSFXManagerNew.h"
+
+#include "NPAudioChannel.h"
+
+NP_IMPLEMENT_RTTI(NPSFXManagerNew, NPAudioSoundManager)
+
+NPSFXManagerNew::NPSFXManagerNew()
+{
+    AcquireAudioResource();
+}
+
+NPSFXManagerNew::~NPSFXManagerNew()
+{
+    ReleaseAudioResource();
+}
+
+void NPSFXManagerNew::AcquireAudioResource()
+{
+    if (!m_cache)
+        m_cache = std::make_unique<NPAudioChannelCache>(kChannels, kPreservedChannels);
+}
+
+void NPSFXManagerNew::ReleaseAudioResource()
+{
+    m_cache.reset();
+}
+
+void NPSFXManagerNew::Stop(int id)
+{
+    if (!GetSoundInfo(id))
+        return;
+    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
+        NPAudioChannel* channel = m_cache->GetChannel(i);
+        if (!channel || !channel->Holds(static_cast<unsigned int>(id)))
+            continue;
+        int state = channel->GetState();
+        if (state == V3O_SOUND_PLAYING || state == V3O_SOUND_PAUSED)
+            channel->Stop();
+    }
+}
+
+void NPSFXManagerNew::Update(float)
+{
+    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
+        if (NPAudioChannel* channel = m_cache->GetChannel(i))
+            channel->Update();
+    }
+}

@@ -1,0 +1,278 @@
+#include "NPAudio.h"
+#include "NPAudioChannel.h"
+#include "NPAudioManager.h"
+
+#include <AL/al.h>
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "TempDir.h"
+#include "TestAudioFiles.h"
+
+namespace {
+
+using namespace TestAudio;
+using namespace std::chrono_literals;
+
+class AudioManager : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseNullAudioDriver();
+        NPAudio::Init();
+        ASSERT_NE(NPAudioManager::sInstance, nullptr);
+        bgm = NPAudioManager::sInstance->GetBGMManager();
+        sfx = NPAudioManager::sInstance->GetSFXManager();
+    }
+    void TearDown() override
+    {
+        NPAudio::ShutDown();
+        EXPECT_EQ(NPAudioManager::sInstance, nullptr);
+        EXPECT_FALSE(v3oSoundIsInitialized());
+    }
+
+    // Two seconds of 8-bit mono at 8,000 Hz, different bytes per index.
+    std::string Effect(int index)
+    {
+        std::string name = "fx" + std::to_string(index) + ".wav";
+        dir.WriteFile(name, Wav(1, 8000, 8, Ramp(16000 + static_cast<size_t>(index))));
+        return dir.File(name);
+    }
+
+    NPAudioChannel* SfxChannel(unsigned int index) { return sfx->GetCache()->GetChannel(index); }
+
+    unsigned int HeldId(NPAudioChannel* channel)
+    {
+        const _v3oSoundInfo* info = channel ? channel->GetCurrentSoundInfo() : nullptr;
+        return info ? info->soundId : 0;
+    }
+
+    TempDir dir;
+    NPBGMManagerNew* bgm = nullptr;
+    NPSFXManagerNew* sfx = nullptr;
+};
+
+TEST_F(AudioManager, RegistrationGivesIdsFromOneAndTheSameIdForTheSameFile)
+{
+    std::string a = Effect(1), b = Effect(2);
+    dir.WriteFile("broken.wav", "RIFF....WAVE");
+    dir.WriteFile("tune.mp3", "ID3");
+
+    EXPECT_EQ(sfx->AddSFX(a, false), 1);
+    EXPECT_EQ(sfx->AddSFX(b, false), 2);
+    EXPECT_EQ(sfx->AddSFX(a, true), 1);
+    EXPECT_EQ(bgm->AddBGM(b, true), 1); // each manager has its own table
+    EXPECT_EQ(bgm->GetSoundInfo(1)->streamed, 1u);
+    EXPECT_EQ(bgm->GetSoundInfo(1)->data, nullptr);
+    EXPECT_NE(sfx->GetSoundInfo(1)->data, nullptr);
+    EXPECT_STREQ(sfx->GetSoundInfo(2)->fileName, b.c_str());
+    EXPECT_EQ(sfx->GetSoundInfo(2)->soundId, 2u);
+
+    const std::string failing[] = {dir.File("tune.mp3"), dir.File("broken.wav"), dir.File("absent.wav"), ""};
+    for (const std::string& name : failing) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sfx->AddSFX(name, false), NPAudioSoundManager::kNoSound);
+    }
+    // Unknown ids play nothing.
+    for (int id : {-1, 0, 3, 255, 256, 100000})
+        sfx->Play(id, false);
+    EXPECT_EQ(SfxChannel(0), nullptr);
+    EXPECT_EQ(sfx->AddSFX(Effect(3), false), 3);
+}
+
+TEST_F(AudioManager, FullTableRefusesTheNextSound)
+{
+    const std::string wav = Wav(1, 8000, 8, Ramp(10));
+    for (int i = 1; i <= 255; ++i) {
+        dir.WriteFile("s" + std::to_string(i) + ".wav", wav);
+        ASSERT_EQ(sfx->AddSFX(dir.File("s" + std::to_string(i) + ".wav"), true), i);
+    }
+    dir.WriteFile("one-more.wav", wav);
+    EXPECT_EQ(sfx->AddSFX(dir.File("one-more.wav"), false), NPAudioSoundManager::kNoSound);
+    EXPECT_EQ(sfx->AddSFX(dir.File("s255.wav"), true), 255);
+}
+
+TEST_F(AudioManager, EleventhEffectTakesTheChannelOfTheMostRecentlyStarted)
+{
+    for (int i = 1; i <= 11; ++i)
+        ASSERT_EQ(sfx->AddSFX(Effect(i), false), i);
+    for (int i = 1; i <= 10; ++i) {
+        sfx->Play(i, false);
+        std::this_thread::sleep_for(1ms); // distinct start times
+    }
+    for (unsigned int c = 0; c < 10; ++c) {
+        ASSERT_EQ(SfxChannel(c)->GetState(), V3O_SOUND_PLAYING);
+        ASSERT_EQ(HeldId(SfxChannel(c)), c + 1);
+    }
+
+    sfx->Play(11, false);
+    EXPECT_EQ(HeldId(SfxChannel(9)), 11u);
+    EXPECT_EQ(SfxChannel(9)->GetState(), V3O_SOUND_PLAYING);
+    for (unsigned int c = 0; c < 9; ++c) {
+        EXPECT_EQ(HeldId(SfxChannel(c)), c + 1);
+        EXPECT_EQ(SfxChannel(c)->GetState(), V3O_SOUND_PLAYING);
+    }
+}
+
+TEST_F(AudioManager, PausedEffectResumesAndStoppedOneReplaysFromItsBuffer)
+{
+    ASSERT_EQ(sfx->AddSFX(Effect(1), false), 1);
+    sfx->Play(1, true);
+    NPAudioChannel* channel = SfxChannel(0);
+    ASSERT_EQ(channel->GetState(), V3O_SOUND_PLAYING);
+    int64_t started = channel->GetPlayTime();
+    unsigned int buffer = channel->GetPlatformChannel()->buffers[0];
+
+    EXPECT_FALSE(sfx->Resume(1)); // not paused
+    NPAudioManager::sInstance->PauseAllSFX();
+    EXPECT_EQ(channel->GetState(), V3O_SOUND_PAUSED);
+    std::this_thread::sleep_for(2ms);
+    sfx->Play(1, false);
+    EXPECT_EQ(channel->GetState(), V3O_SOUND_PLAYING);
+    EXPECT_EQ(channel->GetPlayTime(), started); // resumed, not started again
+    EXPECT_TRUE(channel->GetPlatformChannel()->loop);
+
+    sfx->PauseAll();
+    EXPECT_TRUE(sfx->Resume(1));
+    EXPECT_EQ(channel->GetState(), V3O_SOUND_PLAYING);
+
+    sfx->Stop(1);
+    EXPECT_EQ(channel->GetState(), V3O_SOUND_STOPPED);
+    sfx->Play(1, false);
+    EXPECT_EQ(SfxChannel(1), nullptr); // the same channel replays it
+    EXPECT_EQ(channel->GetState(), V3O_SOUND_PLAYING);
+    EXPECT_EQ(channel->GetPlatformChannel()->buffers[0], buffer); // not prepared again
+    EXPECT_GT(channel->GetPlayTime(), started);
+}
+
+TEST_F(AudioManager, IdsSurviveReleaseAndReacquireOfTheDevice)
+{
+    dir.WriteFile("music.wav", Wav(1, 8000, 8, Ramp(40000)));
+    int music = bgm->AddBGM(dir.File("music.wav"), true);
+    int effect = sfx->AddSFX(Effect(1), false);
+    bgm->Play(music, true);
+    sfx->Play(effect, false);
+    ASSERT_EQ(bgm->GetPlayingBGMId(), std::vector<int>{music});
+
+    NPAudioManager::sInstance->ReleaseAudioResource();
+    EXPECT_FALSE(v3oSoundIsInitialized());
+    EXPECT_FALSE(bgm->IsAcquired()); // the sound thread has been joined
+    EXPECT_EQ(bgm->GetCache(), nullptr);
+    EXPECT_EQ(sfx->GetCache(), nullptr);
+    bgm->Play(music, true); // nothing to play on: no effect, no crash
+    sfx->Play(effect, false);
+    NPAudioManager::sInstance->ReleaseAudioResource();
+
+    NPAudioManager::sInstance->AcquireAudioResource();
+    EXPECT_TRUE(v3oSoundIsInitialized());
+    EXPECT_TRUE(bgm->IsAcquired());
+    bgm->Play(music, true);
+    sfx->Play(effect, false);
+    EXPECT_EQ(bgm->GetPlayingBGMId(), std::vector<int>{music});
+    EXPECT_EQ(SfxChannel(0)->GetState(), V3O_SOUND_PLAYING);
+    EXPECT_EQ(HeldId(SfxChannel(0)), static_cast<unsigned int>(effect));
+}
+
+TEST_F(AudioManager, SwitchingEffectsOffStopsThemAndBlocksPauseAll)
+{
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(sfx->AddSFX(Effect(i), false), i);
+        sfx->Play(i, true);
+    }
+    NPAudioManager::sInstance->SetSFXSwitch(false);
+    for (unsigned int c = 0; c < 3; ++c)
+        EXPECT_EQ(SfxChannel(c)->GetState(), V3O_SOUND_STOPPED);
+
+    sfx->Play(1, true);
+    NPAudioManager::sInstance->PauseAllSFX();
+    EXPECT_EQ(SfxChannel(0)->GetState(), V3O_SOUND_PLAYING);
+
+    NPAudioManager::sInstance->SetSFXSwitch(true);
+    EXPECT_EQ(SfxChannel(0)->GetState(), V3O_SOUND_PLAYING); // on only stores the flag
+    NPAudioManager::sInstance->PauseAllSFX();
+    EXPECT_EQ(SfxChannel(0)->GetState(), V3O_SOUND_PAUSED);
+    NPAudioManager::sInstance->ResumeAllSFX();
+    EXPECT_EQ(SfxChannel(0)->GetState(), V3O_SOUND_PLAYING);
+    NPAudioManager::sInstance->StopAllSFX();
+    EXPECT_EQ(SfxChannel(0)->GetState(), V3O_SOUND_STOPPED);
+}
+
+TEST_F(AudioManager, NewMusicReplacesThePlayingOneAndPausedMusicResumes)
+{
+    dir.WriteFile("a.wav", Wav(1, 8000, 8, Ramp(40000)));
+    dir.WriteFile("b.wav", Wav(1, 8000, 8, Ramp(40001)));
+    int a = bgm->AddBGM(dir.File("a.wav"), true);
+    int b = bgm->AddBGM(dir.File("b.wav"), true);
+    bgm->Play(a, true);
+    bgm->Play(b, true);
+    EXPECT_EQ(bgm->GetPlayingBGMId(), std::vector<int>{b});
+
+    bgm->PauseAll();
+    EXPECT_TRUE(bgm->GetPlayingBGMId().empty());
+    bgm->Play(b, true);
+    EXPECT_EQ(bgm->GetPlayingBGMId(), std::vector<int>{b});
+
+    // The preserved places are never filled.
+    bgm->PlayPreserved(a, true);
+    EXPECT_FALSE(bgm->ResumePreserved(b));
+    EXPECT_TRUE(bgm->GetPlayingBGMIdPreserved().empty());
+
+    NPAudioManager::sInstance->SetBGMSwitch(false);
+    EXPECT_TRUE(bgm->GetPlayingBGMId().empty());
+}
+
+TEST_F(AudioManager, SoundThreadRefillsTheMusicWhileItPlays)
+{
+    dir.WriteFile("music.wav", Wav(1, 8000, 8, Ramp(40000))); // five seconds
+    int music = bgm->AddBGM(dir.File("music.wav"), true);
+    bgm->Play(music, false);
+    v3oSoundChannel* channel = bgm->GetCache()->GetChannel(0)->GetPlatformChannel();
+
+    // The first one-second buffer is used up at 1.0 s and refilled by the
+    // thread within 300 ms; the next is not done before 2.0 s.
+    std::this_thread::sleep_for(1600ms);
+    ALint processed = -1, queued = -1;
+    alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
+    alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
+    EXPECT_EQ(processed, 0);
+    EXPECT_EQ(queued, 3);
+    EXPECT_EQ(bgm->GetPlayingBGMId(), std::vector<int>{music});
+}
+
+// Without any output device the game plays on in silence.
+TEST(AudioWithoutDevice, EverythingWorksSilently)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe"; // a fresh process
+    const char* before = std::getenv("ALSOFT_DRIVERS");
+    std::string saved = before ? before : "";
+    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    EXPECT_EXIT(
+        {
+            TempDir dir;
+            dir.WriteFile("fx.wav", Wav(1, 8000, 8, Ramp(800)));
+            NPAudio::Init();
+            bool silent = !v3oSoundIsInitialized();
+            NPAudioManager* audio = NPAudioManager::sInstance;
+            int id = audio->GetSFXManager()->AddSFX(dir.File("fx.wav"), false);
+            int music = audio->GetBGMManager()->AddBGM(dir.File("fx.wav"), true);
+            audio->GetSFXManager()->Play(id, true);
+            audio->GetBGMManager()->Play(music, true);
+            audio->GetSFXManager()->Update(0.033f);
+            audio->PauseAllSFX();
+            audio->ReleaseAudioResource();
+            audio->AcquireAudioResource();
+            audio->GetSFXManager()->Play(id, false);
+            NPAudio::ShutDown();
+            std::exit(silent && id == 1 && music == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    if (before)
+        setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
+    else
+        unsetenv("ALSOFT_DRIVERS");
+}
+
+} // namespace
