@@ -134,4 +134,15 @@ private:
     int m_depth = 0;
 };
 
+// Reads a struct that is the whole content of a buffer: its fields back to
+// back, no struct heads. Codec errors propagate.
+template <typename T>
+T readTopLevel(const std::vector<char>& bytes)
+{
+    BriskInputStream is(bytes.data(), bytes.size());
+    T value;
+    value.readFrom(is);
+    return value;
+}
+
 } // namespace analyticsplover

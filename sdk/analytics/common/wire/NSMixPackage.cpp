@@ -17,12 +17,10 @@ std::shared_ptr<NSMixPackage> NSMixPackage::initWithMXQuilletModel(const Quillet
         const std::vector<char>& bytes = entry.second;
         analyticsplover::BriskInputStream is(bytes.data(), bytes.size());
         if (entry.first == kAnaKeyUploadStrategy) {
-            strategy::UploadStrategyPackage upload;
-            upload.readFrom(is);
+            auto upload = analyticsplover::readTopLevel<strategy::UploadStrategyPackage>(bytes);
             mix->mixMap[entry.first] = NSUploadStrategyPackage::initWithUpQuilletModel(&upload);
         } else if (entry.first == kAnaKeySecurityStrategy) {
-            strategy::SecurityStrategyPackage security;
-            security.readFrom(is);
+            auto security = analyticsplover::readTopLevel<strategy::SecurityStrategyPackage>(bytes);
             mix->mixMap[entry.first] = NSSecurityStrategyPackage::initWithSecQuilletModel(&security);
         } else if (AnaObjectFactory factory = AnaProtocolDataRegister::sharedInstance().getResponseObjectType(entry.first)) {
             std::shared_ptr<AnaObject> payload = factory();

@@ -48,9 +48,7 @@ void NSResponsePackage::setSecurityStrategy(const common::ResponsePackage* body,
 {
     if (!body || !response)
         return;
-    analyticsplover::BriskInputStream is(body->sBuffer.data(), body->sBuffer.size());
-    strategy::SecurityStrategyPackage security;
-    security.readFrom(is);
+    auto security = analyticsplover::readTopLevel<strategy::SecurityStrategyPackage>(body->sBuffer);
     response->sBuffer = NSSecurityStrategyPackage::initWithSecQuilletModel(&security);
 }
 
@@ -58,9 +56,7 @@ void NSResponsePackage::setUploadStrategy(const common::ResponsePackage* body, N
 {
     if (!body || !response)
         return;
-    analyticsplover::BriskInputStream is(body->sBuffer.data(), body->sBuffer.size());
-    strategy::UploadStrategyPackage upload;
-    upload.readFrom(is);
+    auto upload = analyticsplover::readTopLevel<strategy::UploadStrategyPackage>(body->sBuffer);
     response->sBuffer = NSUploadStrategyPackage::initWithUpQuilletModel(&upload);
 }
 

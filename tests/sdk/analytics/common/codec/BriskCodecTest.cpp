@@ -380,3 +380,50 @@ TEST(BriskCodec, BufferWriterGrowsToTwiceTheNeed)
     EXPECT_EQ(writer.capacity(), 14u);
     EXPECT_EQ(std::string(writer.data(), writer.length()), "abcdefg");
 }
+
+TEST(BriskCodec, ByteVectorAlsoReadsFromAListOfBytes)
+{
+    // List at tag 3 of two 8-bit fields: 5 and 0 (Zero).
+    std::vector<char> bytes = Bytes({0x39, 0x00, 0x02, 0x00, 0x05, 0x0C});
+    BriskInputStream is(bytes.data(), bytes.size());
+    std::vector<unsigned char> back;
+    is.read(back, 3, true);
+    EXPECT_EQ(back, (std::vector<unsigned char>{5, 0}));
+}
+
+TEST(BriskCodec, ListsOfStructsRoundTrip)
+{
+    std::vector<Byte8> list(3);
+    list[0].value = 1;
+    list[2].value = -7;
+    BriskOutputStream os;
+    os.write(list, 5);
+    std::vector<char> bytes = os.bytes();
+    BriskInputStream is(bytes.data(), bytes.size());
+    std::vector<Byte8> back;
+    is.read(back, 5, true);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].value, 1);
+    EXPECT_EQ(back[1].value, 0);
+    EXPECT_EQ(back[2].value, -7);
+}
+
+TEST(BriskCodec, ClosingHeadIsNeverTakenForAField)
+{
+    // An empty struct at tag 0 (0A 0B), then 8-bit 9 at tag 1. Reading
+    // optional tag 0 inside the struct must find nothing, not the StructEnd
+    // head that also carries tag 0.
+    struct Optional0 : BriskStructBase
+    {
+        int8_t value = 42;
+        void readFrom(BriskInputStream& is) { is.read(value, 0, false); }
+    };
+    std::vector<char> bytes = Bytes({0x0A, 0x0B, 0x10, 0x09});
+    BriskInputStream is(bytes.data(), bytes.size());
+    Optional0 s;
+    is.read(s, 0, true);
+    EXPECT_EQ(s.value, 42);
+    int8_t after = 0;
+    is.read(after, 1, true);
+    EXPECT_EQ(after, 9);
+}
