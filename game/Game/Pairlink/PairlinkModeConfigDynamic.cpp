@@ -1,0 +1,212 @@
+// The server-tunable gameplay values: their defaults, the overwrite from the
+// server's client configuration, the randomness lookups and the debug dump.
+#include "PairlinkModeConfig.h"
+
+#include <cctype>
+#include <ctime>
+
+#include "AtomicFile.h"
+#include "Debug.h"
+#include "LinuxPaths.h"
+#include "RandomGenerator.h"
+
+namespace Lumora {
+
+std::string g_outputFileName;
+
+PairlinkModeConfig::DynamicGameplayData PairlinkModeConfig::s_DynamicGameplayData;
+
+namespace {
+
+PairlinkModeConfig::DynamicDataHooks s_Hooks;
+
+// The rows the quick mode starts with: (double, quadruple) counts of stages 1 to 10.
+const int DEFAULT_STAGE_COUNTS[10][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 1}, {2, 2}, {2, 2}, {1, 3}, {1, 3}, {0, 4}};
+
+// The rows the endless mode starts with: (from, to, double, quadruple).
+const float DEFAULT_TIME_ROWS[19][4] = {
+    {0, 0, 0, 0},   {0, 1, 0, 0},   {1, 3, 0, 0},   {3, 4, 0, 0},   {4, 6, 1, 0},     {6, 7, 0, 0},   {7, 12, 2, 0},
+    {12, 13, 0, 0}, {13, 18, 2, 1}, {18, 19, 0, 0}, {19, 24, 2, 1}, {24, 25, 0, 0},   {25, 30, 2, 2}, {30, 31, 0, 0},
+    {31, 36, 1, 3}, {36, 37, 0, 0}, {37, 42, 1, 3}, {42, 43, 0, 0}, {43, 9999, 0, 4},
+};
+
+PairlinkModeConfig::RandomnessGameplayData Row(int stage, float from, float to, int doubles, int quadruples)
+{
+    PairlinkModeConfig::RandomnessGameplayData row;
+    row.stage = stage;
+    row.timeFrom = from;
+    row.timeTo = to;
+    row.doubleCount = doubles;
+    row.quadrupleCount = quadruples;
+    return row;
+}
+
+// "year_month_day_hh_mm_ss" of the local time, as the log reporter expects.
+std::string YearTimeString(const char* separator)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[96];
+    std::snprintf(text, sizeof(text), "%d%s%d%s%d%s%02d%s%02d%s%02d", local.tm_year + 1900, separator, local.tm_mon + 1,
+                  separator, local.tm_mday, separator, local.tm_hour, separator, local.tm_min, separator, local.tm_sec);
+    return text;
+}
+
+// Login tokens and open ids never go into the dump.
+bool MayHoldSecret(const std::string& line)
+{
+    std::string lower;
+    for (char c : line)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return lower.find("token") != std::string::npos || lower.find("openid") != std::string::npos ||
+           lower.find("open_id") != std::string::npos;
+}
+
+// Writes the game data store's buffered output lines to
+// "<home>/Documents/output-<time>.txt", readable by the player only.
+void WriteDebugOutput()
+{
+    std::string home = LinuxPaths::UserDir();
+    if (home.empty())
+        home = LinuxPaths::UserDir();
+    if (home.empty())
+        return;
+    const std::string folder = LinuxPaths::Join(home, "Documents");
+    LinuxPaths::MakeDirs(folder);
+    g_outputFileName = LinuxPaths::Join(folder, "output-" + YearTimeString("_") + ".txt");
+
+    std::string text;
+    if (s_Hooks.takeOutputLines)
+    {
+        for (const std::string& record : s_Hooks.takeOutputLines())
+        {
+            const std::string line = record.substr(0, record.find('\0'));
+            if (!MayHoldSecret(line))
+                text += line;
+        }
+    }
+    if (!AtomicFile::Write(g_outputFileName, text, 0600))
+        Debug::Trace("[Pairlink config] cannot write %s\n", g_outputFileName.c_str());
+}
+
+} // namespace
+
+PairlinkModeConfig::DynamicGameplayData::DynamicGameplayData()
+{
+    for (int k = 0; k < 10; ++k)
+        randomByStage.push_back(Row(k + 1, 0.0f, 0.0f, DEFAULT_STAGE_COUNTS[k][0], DEFAULT_STAGE_COUNTS[k][1]));
+    for (const auto& r : DEFAULT_TIME_ROWS)
+        randomByTime.push_back(Row(0, r[0], r[1], static_cast<int>(r[2]), static_cast<int>(r[3])));
+}
+
+const PairlinkModeConfig::RandomnessGameplayData* PairlinkModeConfig::DynamicGameplayData::GetRandomDataByStage(int stage) const
+{
+    Debug::Assert(!randomByStage.empty(), "quick mode randomness gameplay data is empty!\n");
+    if (randomByStage.empty())
+        return nullptr;
+    for (const RandomnessGameplayData& row : randomByStage)
+        if (row.stage == stage)
+            return &row;
+    return &randomByStage.back();
+}
+
+const PairlinkModeConfig::RandomnessGameplayData* PairlinkModeConfig::DynamicGameplayData::GetRandomDataByTime(float seconds) const
+{
+    Debug::Assert(!randomByTime.empty(), "endless mode randomness gameplay data is empty!\n");
+    if (randomByTime.empty())
+        return nullptr;
+    for (const RandomnessGameplayData& row : randomByTime)
+        if (row.timeFrom <= seconds && seconds <= row.timeTo)
+            return &row;
+    return &randomByTime.front();
+}
+
+int PairlinkModeConfig::DynamicGameplayData::DrawAttachBomb(int& strength) const
+{
+    const int d = RandomGenerator::Rand(100) + 1;
+    if (d <= attachBombHighRate)
+    {
+        strength = attachBombHighPower;
+        return 64;
+    }
+    if (d > attachBombHighRate + attachBombMidRate)
+    {
+        strength = attachBombLowPower;
+        return 16;
+    }
+    strength = attachBombMidPower;
+    return 32;
+}
+
+void PairlinkModeConfig::SetDynamicGameplayData(const ServerGameplayValues& v)
+{
+    DynamicGameplayData& d = s_DynamicGameplayData;
+    d.quickTimeLimit = static_cast<float>(v.c[0]);
+    d.endlessTimeLimit = static_cast<float>(v.c[1]);
+    d.feverTime = static_cast<float>(v.c[5]);
+    d.killsPerBomb = v.c[2];
+    d.magnetComboStep = v.c[3];
+    d.feverKills = v.c[4];
+
+    d.timeLimitWithPauses = static_cast<float>(v.u2);
+    d.customerMode = v.s2;
+    if (s_Hooks.saveNextTimeCustomerMode)
+        s_Hooks.saveNextTimeCustomerMode(v.s2);
+
+    d.dumpSwitch = v.s5;
+    if (v.s5 == 1)
+        WriteDebugOutput();
+
+    d.value28 = v.s3;
+    d.value29 = v.s1;
+    d.heartStealLevel = v.s4;
+
+    // R2 is not used.
+    d.randomAttachTime = static_cast<float>(v.r[0]);
+    d.randomAttachGap = static_cast<float>(v.r[1]);
+    d.superFirstDelay = static_cast<float>(v.r[4]);
+    d.superShowTime = static_cast<float>(v.r[5]);
+    d.superGapTime = static_cast<float>(v.r[6]);
+    d.superFromStage = v.r[3];
+    d.superRate = v.r[7];
+
+    // B50..B52 are in tenths of a second.
+    d.attachBombLowRate = v.b[6];
+    d.attachBombMidRate = v.b[7];
+    d.attachBombHighRate = v.b[8];
+    d.attachBombLowPower = v.b[3];
+    d.attachBombMidPower = v.b[4];
+    d.attachBombHighPower = v.b[5];
+    d.attachBombFirstDelay = static_cast<float>(v.b[0]) / 10.0f;
+    d.attachBombShowTime = static_cast<float>(v.b[1]) / 10.0f;
+    d.attachBombGapTime = static_cast<float>(v.b[2]) / 10.0f;
+
+    d.randomByStage.clear();
+    for (int k = 0; k < 10; ++k)
+        d.randomByStage.push_back(Row(k + 1, 0.0f, 0.0f, v.stageDouble[k], v.stageQuadruple[k]));
+
+    // A hole between one row's end and the next row's start becomes a row without attachments.
+    d.randomByTime.clear();
+    for (int k = 0; k < 10; ++k)
+    {
+        if (k > 0 && v.timeStart[k] > v.timeEnd[k - 1])
+            d.randomByTime.push_back(Row(0, v.timeEnd[k - 1], v.timeStart[k], 0, 0));
+        d.randomByTime.push_back(Row(0, v.timeStart[k], v.timeEnd[k], v.timeDouble[k], v.timeQuadruple[k]));
+    }
+
+    d.attachBombStageRates.assign(v.bombStageRates, v.bombStageRates + 50);
+}
+
+void PairlinkModeConfig::SetDynamicDataHooks(DynamicDataHooks hooks)
+{
+    s_Hooks = std::move(hooks);
+}
+
+void PairlinkModeConfig::ResetDynamicGameplayData()
+{
+    s_DynamicGameplayData = DynamicGameplayData();
+    g_outputFileName.clear();
+}
+
+} // namespace Lumora

@@ -1,0 +1,61 @@
+#include "ScreenMetrics.h"
+#include "StringHelper.h"
+
+#include <gtest/gtest.h>
+
+using namespace Lumora;
+
+TEST(SplitString, PiecesBetweenSeparators)
+{
+    struct Case { const char* text; char sep; int max; std::vector<std::string> pieces; };
+    const Case cases[] = {
+        {"a,b", ',', 0, {"a", "b"}},
+        {"a,b,", ',', 0, {"a", "b", ""}},
+        {",a", ',', 0, {"", "a"}},
+        {"abc", ',', 0, {}},
+        {"", ',', 0, {}},
+        {"-gm add 5", ' ', 1, {"-gm", "add 5"}},
+        {"1,2,3,4", ',', 2, {"1", "2", "3,4"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> out{"kept"};
+        SplitString(c.text, c.sep, out, c.max);
+        std::vector<std::string> expected{"kept"};
+        expected.insert(expected.end(), c.pieces.begin(), c.pieces.end());
+        EXPECT_EQ(out, expected) << c.text;
+    }
+}
+
+TEST(IntToStringEx, PadsOnTheLeft)
+{
+    EXPECT_EQ(IntToStringEx(7, 2), "07");
+    EXPECT_EQ(IntToStringEx(12, 2), "12");
+    EXPECT_EQ(IntToStringEx(123, 2), "123");
+}
+
+TEST(ScreenMetrics, InitScreenScalesTileSizesOnce)
+{
+    struct Case { int w; int h; float scale; int itemW; int itemH; bool largeFonts; };
+    const Case cases[] = {
+        {1136, 640, 1.0f, 76, 96, false},
+        {480, 320, 0.5f, 38, 48, false},
+        {2048, 1536, 2048.0f / 960.0f, 162, 204, true},
+    };
+    for (const Case& c : cases)
+    {
+        ResetScreenMetrics();
+        bool large = false;
+        SetLargeScreenFontHook([&large] { large = true; });
+        InitScreen(c.w, c.h);
+        EXPECT_FLOAT_EQ(g_SCALE, c.scale) << c.w;
+        EXPECT_EQ(g_ITEM_W, c.itemW) << c.w;
+        EXPECT_EQ(g_ITEM_H, c.itemH) << c.w;
+        EXPECT_EQ(g_ITEM_W_P, c.itemW) << c.w;
+        EXPECT_EQ(g_SCREEN_W, static_cast<float>(c.w));
+        EXPECT_EQ(large, c.largeFonts) << c.w;
+    }
+    SetLargeScreenFontHook(nullptr);
+    ResetScreenMetrics();
+    EXPECT_EQ(g_ITEM_W, 76);
+}
