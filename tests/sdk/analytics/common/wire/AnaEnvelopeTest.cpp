@@ -36,14 +36,15 @@ private:
 // Stores a body under any type name, as a peer might.
 struct RawPacket : analyticsquillet::UniPacket
 {
-    static std::vector<char> Under(const std::string& type, const common::ResponsePackage& body)
+    static std::vector<char> Under(const std::string& type, const common::ResponsePackage& body,
+                                   const std::string& attribute = "detail")
     {
         RawPacket packet;
         packet.servantName = "upload";
         packet.funcName = "access";
         analyticsplover::BriskOutputStream os;
         os.write(body, 0);
-        packet.m_data["detail"][type] = os.bytes();
+        packet.m_data[attribute][type] = os.bytes();
         std::vector<char> out;
         packet.encode(out);
         return out;
@@ -209,8 +210,9 @@ TEST_F(AnaEnvelopeTest, ReplyFailuresCarryCodeAndText)
     };
     const Case cases[] = {
         {"three bytes", BytesOf("abc"), "detail", "", 7, "error decode rsp packet packet length too short"},
-        {"other attribute", AnaServerEnvelope::WriteResponse(common::ResponsePackage()), "summary", "", 7,
-         "error decode rsp packet UniAttribute not found key:summary,type:common.ResponsePackage"},
+        {"no detail attribute",
+         RawPacket::Under("common.ResponsePackage", common::ResponsePackage(), "summary"), "detail", "", 7,
+         "error decode rsp packet UniAttribute not found key:detail,type:common.ResponsePackage"},
         {"no attribute name", AnaServerEnvelope::WriteResponse(common::ResponsePackage()), "", "", 8,
          "error requestKey is nil "},
         {"other type name", RawPacket::Under("common.Other", common::ResponsePackage()), "detail", "", 7,
