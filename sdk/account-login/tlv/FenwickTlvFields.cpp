@@ -33,34 +33,31 @@ bool FenwickTlvFields::Take(size_t size, const uint8_t** bytes)
     return true;
 }
 
-void FenwickTlvFields::u8(const char* name, uint8_t& value)
+template <typename T>
+void FenwickTlvFields::Fixed(const char* name, T& value, void (*put)(std::vector<uint8_t>&, T),
+    int32_t (*get)(const uint8_t**, int32_t*, T*))
 {
     if (writing()) {
         FENWICK_LOG(3, "%s = %u", name, unsigned(value));
-        PutChar(*m_out, value);
-    } else if (!m_failed && GetChar(&m_cursor, &m_left, &value) != 0) {
+        put(*m_out, value);
+    } else if (!m_failed && get(&m_cursor, &m_left, &value) != 0) {
         m_failed = true;
     }
+}
+
+void FenwickTlvFields::u8(const char* name, uint8_t& value)
+{
+    Fixed(name, value, PutChar, GetChar);
 }
 
 void FenwickTlvFields::u16(const char* name, uint16_t& value)
 {
-    if (writing()) {
-        FENWICK_LOG(3, "%s = %u", name, unsigned(value));
-        PutWord(*m_out, value);
-    } else if (!m_failed && GetWord(&m_cursor, &m_left, &value) != 0) {
-        m_failed = true;
-    }
+    Fixed(name, value, PutWord, GetWord);
 }
 
 void FenwickTlvFields::u32(const char* name, uint32_t& value)
 {
-    if (writing()) {
-        FENWICK_LOG(3, "%s = %u", name, unsigned(value));
-        PutDWord(*m_out, value);
-    } else if (!m_failed && GetDWord(&m_cursor, &m_left, &value) != 0) {
-        m_failed = true;
-    }
+    Fixed(name, value, PutDWord, GetDWord);
 }
 
 void FenwickTlvFields::count8(const char* name, uint8_t& value, uint8_t max)

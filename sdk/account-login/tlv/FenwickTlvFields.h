@@ -46,6 +46,9 @@ private:
     bool Take(size_t size, const uint8_t** bytes);
     void Number(const char* name, uint8_t& value) { u8(name, value); }
     void Number(const char* name, uint16_t& value) { u16(name, value); }
+    template <typename T>
+    void Fixed(const char* name, T& value, void (*put)(std::vector<uint8_t>&, T),
+        int32_t (*get)(const uint8_t**, int32_t*, T*));
     template <typename Count, typename Container>
     void Counted(const char* name, Container& value);
     template <typename Container>

@@ -19,29 +19,31 @@ bool FenwickPkgHead::resetHead()
     return true;
 }
 
+namespace {
+
+// Each field is logged as it is written (log level above 3).
+template <typename T>
+void PutField(std::vector<uint8_t>& buffer, const char* name, T value, void (*put)(std::vector<uint8_t>&, T))
+{
+    FenwickLog::Write(3, "%s(%d)stClientPkgHead.%s = %u", "encode", __LINE__, name, unsigned(value));
+    put(buffer, value);
+}
+
+} // namespace
+
 int32_t FenwickPkgHead::encode(std::vector<uint8_t>& buffer)
 {
     const stClientPkgHead& h = m_client;
-    FENWICK_LOG(3, "stClientPkgHead.wVersion = %u", unsigned(h.wVersion));
-    PutWord(buffer, h.wVersion);
-    FENWICK_LOG(3, "stClientPkgHead.wCommand = %u", unsigned(h.wCommand));
-    PutWord(buffer, h.wCommand);
-    FENWICK_LOG(3, "stClientPkgHead.wSeq_num = %u", unsigned(h.wSeq_num));
-    PutWord(buffer, h.wSeq_num);
-    FENWICK_LOG(3, "stClientPkgHead.dwUin = %u", unsigned(h.dwUin));
-    PutDWord(buffer, h.dwUin);
-    FENWICK_LOG(3, "stClientPkgHead.cExtVer = %u", unsigned(h.cExtVer));
-    PutChar(buffer, h.cExtVer);
-    FENWICK_LOG(3, "stClientPkgHead.cCmdVer = %u", unsigned(h.cCmdVer));
-    PutChar(buffer, h.cCmdVer);
-    FENWICK_LOG(3, "stClientPkgHead.cRetryTimes = %u", unsigned(h.cRetryTimes));
-    PutChar(buffer, h.cRetryTimes);
-    FENWICK_LOG(3, "stClientPkgHead.dwClientType = %u", unsigned(h.dwClientType));
-    PutDWord(buffer, h.dwClientType);
-    FENWICK_LOG(3, "stClientPkgHead.dwPubNo = %u", unsigned(h.dwPubNo));
-    PutDWord(buffer, h.dwPubNo);
-    FENWICK_LOG(3, "stClientPkgHead.dwInstanceID = %u", unsigned(h.dwInstanceID));
-    PutDWord(buffer, h.dwInstanceID);
+    PutField(buffer, "wVersion", h.wVersion, PutWord);
+    PutField(buffer, "wCommand", h.wCommand, PutWord);
+    PutField(buffer, "wSeq_num", h.wSeq_num, PutWord);
+    PutField(buffer, "dwUin", h.dwUin, PutDWord);
+    PutField(buffer, "cExtVer", h.cExtVer, PutChar);
+    PutField(buffer, "cCmdVer", h.cCmdVer, PutChar);
+    PutField(buffer, "cRetryTimes", h.cRetryTimes, PutChar);
+    PutField(buffer, "dwClientType", h.dwClientType, PutDWord);
+    PutField(buffer, "dwPubNo", h.dwPubNo, PutDWord);
+    PutField(buffer, "dwInstanceID", h.dwInstanceID, PutDWord);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "DeploySettings.h"
 #include "FenwickConfFolder.h"
 #include "FenwickKeyValueFile.h"
+#include "LinuxPaths.h"
 #include "NetworkState.h"
 #include "RemortServerList.h"
 #include "TryServerSet.h"
@@ -280,4 +281,21 @@ TEST_F(ServerLists, BadFilePairsAreIgnored)
     TryServerSet damaged("ServerSetForWifi");
     EXPECT_EQ(damaged.host(0).acHostName, "");
     EXPECT_EQ(damaged.host(2).acHostName, kNameA.host);
+}
+
+// The shipped settings must give a usable list and a fallback key of the
+// record's key size.
+TEST(AccountLoginSettings, BundleSectionIsComplete)
+{
+    ASSERT_TRUE(DeploySettings::LoadFile(LinuxPaths::Join(LinuxPaths::BundleDir(), "Settings/deploy.json")));
+    for (const char* key : {"accountLogin.builtinHostA", "accountLogin.builtinHostB", "accountLogin.defaultServerIp",
+             "accountLogin.fixedServerIp"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(TryServerSet::IsValidHost(DeploySettings::GetString(key)));
+    }
+    for (const char* key : {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort",
+             "accountLogin.fixedServerPort"})
+        EXPECT_EQ(DeploySettings::GetInt(key), 443) << key;
+    EXPECT_EQ(DeploySettings::GetString("accountLogin.pwdSigFallbackKey").size(), 16u);
+    DeploySettings::Clear();
 }
