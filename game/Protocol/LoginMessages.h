@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageDefs.h"
+#include "ProtoEnums.h"
 
 // Login, session and configuration messages: the login token (120/121),
 // enter game (100/101), the player and configuration records and the
@@ -295,7 +296,7 @@ struct CltStaticPlayer
 };
 
 // Six bytes of achievement additions, one per achievement.
-constexpr size_t kAchieveCount = 6;
+constexpr size_t kAchieveCount = sizeof(AchieveInfo);
 
 // The player's dynamic record (enter-game reply, notification 116).
 struct CltPlayer

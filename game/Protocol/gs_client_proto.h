@@ -6,4 +6,5 @@
 #include "GsHead.h"
 #include "GsPack.h"
 #include "MsgCatalogue.h"
+#include "ProtoEnums.h"
 #include "SkarnBuf.h"

@@ -279,3 +279,25 @@ TEST_F(FakeGameServerTest, ClosesAStreamWhoseLengthCannotHoldAHeader)
     EXPECT_FALSE(client.ReadSome(3000)); // closed
     EXPECT_EQ(1, server.ProtocolErrors());
 }
+
+TEST_F(FakeGameServerTest, CutsRequestsOutOfAnyPiecesOfTheStream)
+{
+    TestClient client(server.Port());
+    std::vector<uint8_t> stream;
+    for (uint32_t seq : {1u, 2u, 3u}) {
+        std::vector<uint8_t> packet = FakeGameServer::BuildPacket(122, seq, "P", *NewBody(122));
+        stream.insert(stream.end(), packet.begin(), packet.end());
+    }
+    // The first two in one write, the third byte by byte in three writes.
+    size_t third = stream.size() - stream.size() / 3;
+    ASSERT_TRUE(client.SendRaw(stream.data(), third));
+    ASSERT_TRUE(client.SendRaw(stream.data() + third, 3));
+    ASSERT_TRUE(server.WaitForRequest(122, nullptr));
+    ASSERT_TRUE(server.WaitForRequest(122, nullptr));
+    ASSERT_TRUE(client.SendRaw(stream.data() + third + 3, 4));
+    ASSERT_TRUE(client.SendRaw(stream.data() + third + 7, stream.size() - third - 7));
+    for (uint32_t seq : {1u, 2u, 3u}) {
+        ASSERT_TRUE(client.Receive(*reply));
+        EXPECT_EQ(seq, reply->stHead.dwRequestID);
+    }
+}
