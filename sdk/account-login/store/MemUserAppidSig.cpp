@@ -34,7 +34,7 @@ bool PutCounted(std::vector<uint8_t>& record, const Container& part)
 {
     if (part.size() > std::numeric_limits<uint16_t>::max())
         return false;
-    PutWord(record, static_cast<uint16_t>(part.size()));
+    FenwickPutWord(record, static_cast<uint16_t>(part.size()));
     record.insert(record.end(), part.begin(), part.end());
     return true;
 }
@@ -93,8 +93,8 @@ bool MemUserAppidSig::encodeUserPwdSig(const MemSig& sig, const std::vector<uint
     std::vector<uint8_t>& out) const
 {
     std::vector<uint8_t> record;
-    PutDWord(record, userUin());
-    PutDWord(record, sig.dwAppid);
+    FenwickPutDWord(record, userUin());
+    FenwickPutDWord(record, sig.dwAppid);
     if (!PutCounted(record, sig.sigName) || !PutCounted(record, sig.sigKey) || !PutCounted(record, sig.sig))
         return false;
     if (!key) {

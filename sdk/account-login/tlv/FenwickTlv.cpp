@@ -8,7 +8,7 @@
 int32_t FenwickTlv::encode(std::vector<uint8_t>& buffer)
 {
     FENWICK_LOG(3, "******************* encode tlv 0x%x ********************", unsigned(m_wTlvT));
-    PutWord(buffer, m_wTlvT);
+    FenwickPutWord(buffer, m_wTlvT);
     return 0;
 }
 

@@ -47,17 +47,17 @@ void FenwickTlvFields::Fixed(const char* name, T& value, void (*put)(std::vector
 
 void FenwickTlvFields::u8(const char* name, uint8_t& value)
 {
-    Fixed(name, value, PutChar, GetChar);
+    Fixed(name, value, FenwickPutChar, GetChar);
 }
 
 void FenwickTlvFields::u16(const char* name, uint16_t& value)
 {
-    Fixed(name, value, PutWord, GetWord);
+    Fixed(name, value, FenwickPutWord, GetWord);
 }
 
 void FenwickTlvFields::u32(const char* name, uint32_t& value)
 {
-    Fixed(name, value, PutDWord, GetDWord);
+    Fixed(name, value, FenwickPutDWord, GetDWord);
 }
 
 void FenwickTlvFields::count8(const char* name, uint8_t& value, uint8_t max)

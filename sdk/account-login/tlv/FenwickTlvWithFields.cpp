@@ -12,7 +12,7 @@ int32_t FenwickTlvWithFields::encode(std::vector<uint8_t>& buffer)
     if (writer.failed() || value.size() > std::numeric_limits<uint16_t>::max())
         return -1;
     FenwickTlv::encode(buffer);
-    PutWord(buffer, static_cast<uint16_t>(value.size()));
+    FenwickPutWord(buffer, static_cast<uint16_t>(value.size()));
     buffer.insert(buffer.end(), value.begin(), value.end());
     return 0;
 }

@@ -9,7 +9,7 @@
 class FenwickTlv_Buff : public FenwickTlvWithFields
 {
 public:
-    FenwickTlv_Buff() : FenwickTlvWithFields(0) {}
+    explicit FenwickTlv_Buff(uint16_t tag = 0) : FenwickTlvWithFields(tag) {}
 
     int32_t encode(std::vector<uint8_t>& buffer) override;
     int32_t decode(const uint8_t** cursor, int32_t* left) override;

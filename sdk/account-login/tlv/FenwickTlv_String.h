@@ -8,7 +8,7 @@
 class FenwickTlv_String : public FenwickTlvWithFields
 {
 public:
-    FenwickTlv_String() : FenwickTlvWithFields(0) {}
+    explicit FenwickTlv_String(uint16_t tag = 0) : FenwickTlvWithFields(tag) {}
 
     std::string sString;
 

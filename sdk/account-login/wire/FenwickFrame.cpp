@@ -26,12 +26,12 @@ bool FenwickFrame::BuildRequest(FenwickPkgHead& head, const uint8_t* body, int32
     int32_t cipherLength = kCipherBufferLength;
     if (!MivoEncrypt(kCipherVersion, body, bodyLength, sessionKey, cipher.data(), &cipherLength))
         return false;
-    PutChar(frame, kSTX);
-    PutWord(frame, static_cast<uint16_t>(cipherLength + kRequestOverhead));
+    FenwickPutChar(frame, kSTX);
+    FenwickPutWord(frame, static_cast<uint16_t>(cipherLength + kRequestOverhead));
     head.encode(frame);
     frame.insert(frame.end(), sessionKey, sessionKey + kMivoKeyLength);
     frame.insert(frame.end(), cipher.begin(), cipher.begin() + cipherLength);
-    PutChar(frame, kETX);
+    FenwickPutChar(frame, kETX);
     return true;
 }
 

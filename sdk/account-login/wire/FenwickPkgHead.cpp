@@ -34,16 +34,16 @@ void PutField(std::vector<uint8_t>& buffer, const char* name, T value, void (*pu
 int32_t FenwickPkgHead::encode(std::vector<uint8_t>& buffer)
 {
     const stClientPkgHead& h = m_client;
-    PutField(buffer, "wVersion", h.wVersion, PutWord);
-    PutField(buffer, "wCommand", h.wCommand, PutWord);
-    PutField(buffer, "wSeq_num", h.wSeq_num, PutWord);
-    PutField(buffer, "dwUin", h.dwUin, PutDWord);
-    PutField(buffer, "cExtVer", h.cExtVer, PutChar);
-    PutField(buffer, "cCmdVer", h.cCmdVer, PutChar);
-    PutField(buffer, "cRetryTimes", h.cRetryTimes, PutChar);
-    PutField(buffer, "dwClientType", h.dwClientType, PutDWord);
-    PutField(buffer, "dwPubNo", h.dwPubNo, PutDWord);
-    PutField(buffer, "dwInstanceID", h.dwInstanceID, PutDWord);
+    PutField(buffer, "wVersion", h.wVersion, FenwickPutWord);
+    PutField(buffer, "wCommand", h.wCommand, FenwickPutWord);
+    PutField(buffer, "wSeq_num", h.wSeq_num, FenwickPutWord);
+    PutField(buffer, "dwUin", h.dwUin, FenwickPutDWord);
+    PutField(buffer, "cExtVer", h.cExtVer, FenwickPutChar);
+    PutField(buffer, "cCmdVer", h.cCmdVer, FenwickPutChar);
+    PutField(buffer, "cRetryTimes", h.cRetryTimes, FenwickPutChar);
+    PutField(buffer, "dwClientType", h.dwClientType, FenwickPutDWord);
+    PutField(buffer, "dwPubNo", h.dwPubNo, FenwickPutDWord);
+    PutField(buffer, "dwInstanceID", h.dwInstanceID, FenwickPutDWord);
     return 0;
 }
 

@@ -42,17 +42,17 @@ int32_t GetDWord(const uint8_t** cursor, int32_t* left, uint32_t* value)
     return GetBigEndian(cursor, left, value);
 }
 
-void PutChar(std::vector<uint8_t>& buffer, uint8_t value)
+void FenwickPutChar(std::vector<uint8_t>& buffer, uint8_t value)
 {
     buffer.push_back(value);
 }
 
-void PutWord(std::vector<uint8_t>& buffer, uint16_t value)
+void FenwickPutWord(std::vector<uint8_t>& buffer, uint16_t value)
 {
     PutBigEndian(buffer, value);
 }
 
-void PutDWord(std::vector<uint8_t>& buffer, uint32_t value)
+void FenwickPutDWord(std::vector<uint8_t>& buffer, uint32_t value)
 {
     PutBigEndian(buffer, value);
 }

@@ -14,6 +14,6 @@ int32_t GetWord(const uint8_t** cursor, int32_t* left, uint16_t* value);
 int32_t GetDWord(const uint8_t** cursor, int32_t* left, uint32_t* value);
 
 // Appenders, most significant byte first.
-void PutChar(std::vector<uint8_t>& buffer, uint8_t value);
-void PutWord(std::vector<uint8_t>& buffer, uint16_t value);
-void PutDWord(std::vector<uint8_t>& buffer, uint32_t value);
+void FenwickPutChar(std::vector<uint8_t>& buffer, uint8_t value);
+void FenwickPutWord(std::vector<uint8_t>& buffer, uint16_t value);
+void FenwickPutDWord(std::vector<uint8_t>& buffer, uint32_t value);

@@ -14,6 +14,7 @@
 #include "FenwickTlv_0xa.h"
 #include "FenwickTlv_Buff.h"
 #include "FenwickTlv_String.h"
+#include "FenwickLog.h"
 #include "FenwickWireInts.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,8 @@ std::vector<std::unique_ptr<FenwickTlv>> DecodeList(const Bytes& bytes, int32_t*
 Bytes Field(uint16_t tag, const Bytes& value)
 {
     Bytes out;
-    PutWord(out, tag);
-    PutWord(out, static_cast<uint16_t>(value.size()));
+    FenwickPutWord(out, tag);
+    FenwickPutWord(out, static_cast<uint16_t>(value.size()));
     out.insert(out.end(), value.begin(), value.end());
     return out;
 }
@@ -293,4 +294,23 @@ TEST(FenwickTlv, OversizedTextIsRefusedWhenEncoding)
     big.acSigBuff.resize(65535);
     EXPECT_EQ(big.encode(out), 0);
     EXPECT_EQ(out.size(), 65539u);
+}
+
+TEST(FenwickTlv, PictureSessionIsLoggedByLengthOnly)
+{
+    std::string log;
+    FenwickLog::SetSink([&log](const std::string& line) { log += line + "\n"; });
+    fenwick_login_level = 4;
+    FenwickTlv_Buff session(0x104);
+    session.acSigBuff = {'S', 'E', 'S', 'S', 'I', 'O', 'N', '-', 'X'};
+    Bytes bytes = Encode(session);
+    const uint8_t* cursor = bytes.data() + 2;
+    int32_t left = static_cast<int32_t>(bytes.size()) - 2;
+    FenwickTlv_Buff back(0x104);
+    EXPECT_EQ(back.decode(&cursor, &left), 0);
+    fenwick_login_level = 0;
+    FenwickLog::SetSink(nullptr);
+    EXPECT_EQ(back.acSigBuff, session.acSigBuff);
+    EXPECT_NE(log.find("Sig session"), std::string::npos);
+    EXPECT_EQ(log.find("SESSION-X"), std::string::npos);
 }

@@ -33,9 +33,9 @@ TEST(FenwickWireInts, ReadersRespectTheCountAndNullMeansUnbounded)
     EXPECT_EQ(cursor, bytes + 3);
 
     std::vector<uint8_t> out;
-    PutChar(out, 1);
-    PutWord(out, 0x0203);
-    PutDWord(out, 0x04050607);
+    FenwickPutChar(out, 1);
+    FenwickPutWord(out, 0x0203);
+    FenwickPutDWord(out, 0x04050607);
     EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7}));
 }
 
