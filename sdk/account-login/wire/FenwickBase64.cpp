@@ -5,7 +5,9 @@
 void fenwick_base64_encode(const uint8_t* in, int32_t inLength, char* out, int32_t* outLength)
 {
     static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    if (inLength < 0 || inLength > (INT32_MAX / 4) * 3 - 3) {
+    if (!outLength)
+        return;
+    if (!out || inLength < 0 || (inLength > 0 && !in) || inLength > (INT32_MAX / 4) * 3 - 3) {
         *outLength = 0;
         return;
     }
