@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include "DeploySettings.h"
+#include "v3oThread.h"
 
 NP_IMPLEMENT_RTTI(NPHTTPClient, NPObjectRef)
 
@@ -48,9 +49,22 @@ NPHTTPClient::~NPHTTPClient()
 {
     // The request thread uses this object to the end: stop it and wait.
     m_abort = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    JoinRequestThread();
     m_alive->store(false);
+}
+
+void NPHTTPClient::JoinRequestThread()
+{
+    if (m_threadRunning) {
+        pthread_join(m_thread, nullptr);
+        m_threadRunning = false;
+    }
+}
+
+void* NPHTTPClient::RequestThread(void* client)
+{
+    static_cast<NPHTTPClient*>(client)->RunRequest();
+    return nullptr;
 }
 
 bool NPHTTPClient::HttpGet(const char* url, NPHTTPCallback callback, void* user, const char* extra)
@@ -58,8 +72,7 @@ bool NPHTTPClient::HttpGet(const char* url, NPHTTPCallback callback, void* user,
     if (m_kind != kIdle)
         return false;
     // A finished request's thread has nothing left to do but end.
-    if (m_thread.joinable())
-        m_thread.join();
+    JoinRequestThread();
     m_kind = kGet;
     m_url = url ? url : "";
     m_callback = callback;
@@ -71,7 +84,11 @@ bool NPHTTPClient::HttpGet(const char* url, NPHTTPCallback callback, void* user,
     if (extra)
         m_extra = extra;
     m_abort = false;
-    m_thread = std::thread([this] { RunRequest(); });
+    if (m3ethread_create(&m_thread, nullptr, &NPHTTPClient::RequestThread, this) != 0) {
+        m_kind = kIdle;
+        return false;
+    }
+    m_threadRunning = true;
     return true;
 }
 

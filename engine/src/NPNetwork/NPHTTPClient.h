@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <pthread.h>
 
 #include "NPObjectRef.h"
 
@@ -55,7 +55,7 @@ public:
     ~NPHTTPClient() override;
 
     // Starts a GET of `url` and returns true; returns false and changes
-    // nothing while a request runs. The body and header text of earlier
+    // nothing while a request runs (or when no thread can be started). The body and header text of earlier
     // requests are kept: call ResetData to reuse a client from empty.
     bool HttpGet(const char* url, NPHTTPCallback callback, void* user, const char* extra);
 
@@ -80,7 +80,9 @@ public:
     void SetMainThreadDelivery(bool onMainThread) { m_mainThreadDelivery = onMainThread; }
 
 private:
+    static void* RequestThread(void* client);
     void RunRequest();
+    void JoinRequestThread();
     void Deliver(unsigned int status);
     void ParseHeaders();
 
@@ -98,7 +100,8 @@ private:
     std::string m_extra; // kept with the request; read by nothing
     std::atomic<int> m_kind{kIdle};
     std::mutex m_lock; // body, header text and headers
-    std::thread m_thread;
+    pthread_t m_thread{};
+    bool m_threadRunning = false; // started and not yet joined
     std::atomic<double> m_contextSize{0};
     std::atomic<unsigned int> m_requestSize{0};
     std::atomic<unsigned int> m_headerSize{0};

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "NPAudioChannel.h"
+#include "v3oThread.h"
 
 NP_IMPLEMENT_RTTI(NPBGMManagerNew, NPAudioSoundManager)
 
@@ -25,8 +26,8 @@ void NPBGMManagerNew::AcquireAudioResource()
         std::lock_guard<std::mutex> guard(m_stopLock);
         m_stopRequest = false;
     }
-    NPAudioChannelCache* cache = m_cache.get();
-    m_thread = std::thread([this, cache] { SoundThread(cache); });
+    // Without a thread the music plays its first three seconds only.
+    m_threadRunning = m3ethread_create(&m_thread, nullptr, &NPBGMManagerNew::SoundThreadEntry, this) == 0;
     m_acquired = true;
 }
 
@@ -40,14 +41,23 @@ void NPBGMManagerNew::ReleaseAudioResource()
     }
     // Woken at once rather than at the end of its wait.
     m_stopSignal.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_threadRunning)
+        pthread_join(m_thread, nullptr);
+    m_threadRunning = false;
     m_cache.reset();
     m_acquired = false;
 }
 
-void NPBGMManagerNew::SoundThread(NPAudioChannelCache* cache)
+void* NPBGMManagerNew::SoundThreadEntry(void* manager)
 {
+    static_cast<NPBGMManagerNew*>(manager)->SoundThread();
+    return nullptr;
+}
+
+void NPBGMManagerNew::SoundThread()
+{
+    // The cache stays until this thread has been joined.
+    NPAudioChannelCache* cache = m_cache.get();
     std::unique_lock<std::mutex> guard(m_stopLock);
     while (!m_stopRequest) {
         if (m_stopSignal.wait_for(guard, std::chrono::milliseconds(kRefillMilliseconds),

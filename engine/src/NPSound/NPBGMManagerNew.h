@@ -2,7 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 #include "NPAudioSoundManager.h"
@@ -53,11 +53,13 @@ protected:
     bool PlayChecksPreserved() const override { return true; }
 
 private:
-    void SoundThread(NPAudioChannelCache* cache);
+    static void* SoundThreadEntry(void* manager);
+    void SoundThread();
 
     bool m_acquired = false;
     std::mutex m_stopLock;
     std::condition_variable m_stopSignal;
     bool m_stopRequest = false;
-    std::thread m_thread;
+    pthread_t m_thread{};
+    bool m_threadRunning = false;
 };

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "Debug.h"
 #include "v3oFile.h"
+#include "v3oLog.h"
 #include "v3oVorbisFile.h"
 
 namespace {
@@ -22,7 +22,7 @@ ALuint g_scratch[V3O_SOUND_STREAM_BUFFERS];
 
 void SoundLog(const char* text)
 {
-    Debug::Trace("%s", text);
+    v3oLog("%s", text);
 }
 
 char* CopyText(const char* text)
