@@ -145,7 +145,6 @@ int AppShell::Run(const Options& options)
     const int height = DEVICE_SCREEN_H;
 
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "lumora: SDL: %s\n", SDL_GetError());
         return 1;
