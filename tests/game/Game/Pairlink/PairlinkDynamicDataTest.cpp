@@ -1,0 +1,201 @@
+#include "PairlinkModeConfig.h"
+#include "RandomGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+using namespace Lumora;
+using Data = PairlinkModeConfig::DynamicGameplayData;
+
+namespace {
+
+class DynamicData : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        PairlinkModeConfig::SetDynamicDataHooks({});
+        PairlinkModeConfig::ResetDynamicGameplayData();
+    }
+};
+
+void ExpectRow(const PairlinkModeConfig::RandomnessGameplayData* row, float from, float to, int doubles, int quadruples)
+{
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->timeFrom, from);
+    EXPECT_EQ(row->timeTo, to);
+    EXPECT_EQ(row->doubleCount, doubles);
+    EXPECT_EQ(row->quadrupleCount, quadruples);
+}
+
+} // namespace
+
+TEST_F(DynamicData, DefaultRowsByTimeAndByStage)
+{
+    const Data& d = PairlinkModeConfig::s_DynamicGameplayData;
+    const struct { float seconds; float from; float to; int doubles; int quadruples; } cases[] = {
+        {5.0f, 4, 6, 1, 0}, {6.5f, 6, 7, 0, 0}, {100.0f, 43, 9999, 0, 4}, {-1.0f, 0, 0, 0, 0}, {1.0f, 0, 1, 0, 0},
+        {20000.0f, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        ExpectRow(d.GetRandomDataByTime(c.seconds), c.from, c.to, c.doubles, c.quadruples);
+    }
+    EXPECT_EQ(d.GetRandomDataByStage(3)->doubleCount, 2);
+    EXPECT_EQ(d.GetRandomDataByStage(3)->quadrupleCount, 0);
+    EXPECT_EQ(d.GetRandomDataByStage(11)->stage, 10);
+    EXPECT_EQ(d.GetRandomDataByStage(11)->quadrupleCount, 4);
+    EXPECT_EQ(d.quickTimeLimit, 60.0f);
+    EXPECT_EQ(d.timeLimitWithPauses, 80.0f);
+    EXPECT_EQ(d.heartStealLevel, 8);
+
+    Data empty;
+    empty.randomByTime.clear();
+    empty.randomByStage.clear();
+    EXPECT_EQ(empty.GetRandomDataByTime(1.0f), nullptr);
+    EXPECT_EQ(empty.GetRandomDataByStage(1), nullptr);
+}
+
+TEST_F(DynamicData, ServerValuesOverwriteFieldByField)
+{
+    ServerGameplayValues v;
+    const uint8_t c[6] = {90, 75, 15, 3, 10, 7};
+    std::copy(c, c + 6, v.c);
+    const uint8_t r[8] = {4, 2, 99, 6, 3, 8, 9, 25};
+    std::copy(r, r + 8, v.r);
+    const uint8_t b[9] = {25, 40, 15, 3, 5, 20, 60, 30, 10};
+    std::copy(b, b + 9, v.b);
+    v.u2 = 150;
+    v.s1 = 11;
+    v.s2 = 2;
+    v.s3 = 12;
+    v.s4 = 13;
+    for (int k = 0; k < 10; ++k)
+    {
+        v.stageDouble[k] = static_cast<uint8_t>(k);
+        v.stageQuadruple[k] = static_cast<uint8_t>(10 - k);
+        v.timeDouble[k] = 1;
+        v.timeQuadruple[k] = 2;
+    }
+    // Row k covers [5k, 5k + 4]: a hole of one second before every row but the first.
+    for (int k = 0; k < 10; ++k)
+    {
+        v.timeStart[k] = static_cast<uint8_t>(5 * k);
+        v.timeEnd[k] = static_cast<uint8_t>(5 * k + 4);
+    }
+    v.timeStart[3] = 14; // touches the row before: no hole there
+    for (int i = 0; i < 50; ++i)
+        v.bombStageRates[i] = static_cast<uint8_t>(i * 2);
+
+    int savedMode = -1;
+    PairlinkModeConfig::SetDynamicDataHooks({[&savedMode](int mode) { savedMode = mode; }, nullptr});
+    PairlinkModeConfig::SetDynamicGameplayData(v);
+    const Data& d = PairlinkModeConfig::s_DynamicGameplayData;
+    EXPECT_EQ(d.quickTimeLimit, 90.0f);
+    EXPECT_EQ(d.endlessTimeLimit, 75.0f);
+    EXPECT_EQ(d.killsPerBomb, 15);
+    EXPECT_EQ(d.magnetComboStep, 3);
+    EXPECT_EQ(d.feverKills, 10);
+    EXPECT_EQ(d.feverKillLimit, 15); // no server source
+    EXPECT_EQ(d.feverTime, 7.0f);
+    EXPECT_EQ(d.randomAttachTime, 4.0f);
+    EXPECT_EQ(d.randomAttachGap, 2.0f);
+    EXPECT_EQ(d.superFromStage, 6);
+    EXPECT_EQ(d.superRate, 25);
+    EXPECT_EQ(d.superTypeCount, 2); // no server source
+    EXPECT_EQ(d.superFirstDelay, 3.0f);
+    EXPECT_EQ(d.superShowTime, 8.0f);
+    EXPECT_EQ(d.superGapTime, 9.0f);
+    EXPECT_EQ(d.attachBombLowRate, 60);
+    EXPECT_EQ(d.attachBombMidRate, 30);
+    EXPECT_EQ(d.attachBombHighRate, 10);
+    EXPECT_EQ(d.attachBombLowPower, 3);
+    EXPECT_EQ(d.attachBombMidPower, 5);
+    EXPECT_EQ(d.attachBombHighPower, 20);
+    EXPECT_FLOAT_EQ(d.attachBombFirstDelay, 2.5f);
+    EXPECT_FLOAT_EQ(d.attachBombShowTime, 4.0f);
+    EXPECT_FLOAT_EQ(d.attachBombGapTime, 1.5f);
+    EXPECT_EQ(d.timeLimitWithPauses, 150.0f);
+    EXPECT_EQ(d.customerMode, 2);
+    EXPECT_EQ(savedMode, 2);
+    EXPECT_EQ(d.value28, 12);
+    EXPECT_EQ(d.value29, 11);
+    EXPECT_EQ(d.heartStealLevel, 13);
+    EXPECT_EQ(d.dumpSwitch, 0);
+    ASSERT_EQ(d.attachBombStageRates.size(), 50u);
+    EXPECT_EQ(d.attachBombStageRates[49], 98);
+
+    ASSERT_EQ(d.randomByStage.size(), 10u);
+    EXPECT_EQ(d.randomByStage[4].stage, 5);
+    EXPECT_EQ(d.randomByStage[4].doubleCount, 4);
+    EXPECT_EQ(d.randomByStage[4].quadrupleCount, 6);
+
+    // 10 rows and 8 holes (the row starting at 14 touches the one ending at 14).
+    ASSERT_EQ(d.randomByTime.size(), 18u);
+    ExpectRow(&d.randomByTime[0], 0, 4, 1, 2);
+    ExpectRow(&d.randomByTime[1], 4, 5, 0, 0);
+    ExpectRow(&d.randomByTime[2], 5, 9, 1, 2);
+    ExpectRow(d.GetRandomDataByTime(4.5f), 4, 5, 0, 0);
+    ExpectRow(d.GetRandomDataByTime(14.5f), 14, 19, 1, 2);
+}
+
+TEST_F(DynamicData, AttachBombDrawFollowsTheRates)
+{
+    Data d;
+    d.attachBombHighRate = 10;
+    d.attachBombMidRate = 20;
+    int counts[3] = {0, 0, 0};
+    RandomGenerator::Init(17u);
+    for (int i = 0; i < 3000; ++i)
+    {
+        int strength = 0;
+        const int attach = d.DrawAttachBomb(strength);
+        if (attach == 64)
+        {
+            ++counts[2];
+            EXPECT_EQ(strength, d.attachBombHighPower);
+        }
+        else if (attach == 32)
+        {
+            ++counts[1];
+            EXPECT_EQ(strength, d.attachBombMidPower);
+        }
+        else
+        {
+            ASSERT_EQ(attach, 16);
+            ++counts[0];
+        }
+    }
+    EXPECT_NEAR(counts[2], 300, 90);
+    EXPECT_NEAR(counts[1], 600, 120);
+    EXPECT_NEAR(counts[0], 2100, 150);
+}
+
+TEST_F(DynamicData, DumpIsPrivateClosedAndFreeOfLoginSecrets)
+{
+    bool taken = false;
+    PairlinkModeConfig::SetDynamicDataHooks({nullptr, [&taken] {
+                                                 taken = true;
+                                                 return std::vector<std::string>{
+                                                     std::string("frame 1 ok\n\0garbage", 19), "login token=abc\n",
+                                                     "OpenId 42\n", "frame 2 ok\n"};
+                                             }});
+    ServerGameplayValues v;
+    v.s5 = 1;
+    PairlinkModeConfig::SetDynamicGameplayData(v);
+    EXPECT_TRUE(taken);
+    ASSERT_FALSE(g_outputFileName.empty());
+    EXPECT_NE(g_outputFileName.find("/Documents/output-"), std::string::npos);
+    EXPECT_EQ(g_outputFileName.substr(g_outputFileName.size() - 4), ".txt");
+    std::ifstream in(g_outputFileName);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "frame 1 ok\nframe 2 ok\n");
+    struct stat info;
+    ASSERT_EQ(stat(g_outputFileName.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(PairlinkModeConfig::s_DynamicGameplayData.dumpSwitch, 1);
+}
