@@ -1,6 +1,7 @@
 #include "NPBinHelper.h"
 
 #include <cstring>
+#include <utility>
 
 #include "NPAssetFileTable.h"
 #include "NPStringUtil.h"
@@ -290,5 +291,153 @@ bool ImportArray(NPStream& stream, std::vector<NPVector3>& items)
 bool ImportArray(NPStream& stream, std::vector<NPColor>& items)
 {
     return ImportArrayWith(stream, items, NPColor(1.0f, 1.0f, 1.0f, 1.0f), ReadItem<NPColor>);
+}
+
+// --- Values of the higher libraries ----------------------------------------
+
+void ExportValue(NPStream& stream, const NPGUIUnitForm& value)
+{
+    ExportValue(stream, value.k);
+    ExportValue(stream, value.b);
+}
+
+void ExportValue(NPStream& stream, const NPGUIUnitVec2Form& value)
+{
+    ExportValue(stream, value.x);
+    ExportValue(stream, value.y);
+}
+
+void ExportValue(NPStream& stream, const NPFontInfoForm& value)
+{
+    ExportValue(stream, value.face);
+    ExportValue(stream, value.size);
+    ExportValue(stream, value.outline);
+    ExportValue(stream, value.artfile);
+}
+
+void ExportValue(NPStream& stream, const NPFontDrawForm& value)
+{
+    ExportValue(stream, value.drawFlag);
+    ExportValue(stream, value.horzGap);
+    ExportValue(stream, value.vertGap);
+    ExportValue(stream, value.shadowOrien);
+    ExportValue(stream, value.shadowWidth);
+    ExportValue(stream, value.strokeWidth);
+    ExportValue(stream, value.normalColor);
+    ExportValue(stream, value.shadowColor);
+    ExportValue(stream, value.strokeColor);
+}
+
+void ExportValue(NPStream& stream, const NP2DSOLInfoForm& value)
+{
+    ExportValue(stream, value.outline);
+    ExportValue(stream, value.outlineWidth);
+    ExportValue(stream, value.outlineColor);
+}
+
+void ExportValue(NPStream& stream, const NPGUIFrameRefForm& value)
+{
+    ExportFrame(stream, value.fileIndex);
+    ExportValue(stream, value.frameId);
+}
+
+void ExportValue(NPStream& stream, const NPGUIFrameRefWrapForm& value)
+{
+    ExportValue(stream, value.frame);
+    ExportValue(stream, value.color);
+}
+
+void ExportValue(NPStream& stream, const NPGUIActorKeyDataForm& value)
+{
+    ExportValue(stream, value.soft);
+    ExportValue(stream, value.loop);
+    ExportArray(stream, value.frames);
+    ExportArray(stream, value.trans);
+    ExportArray(stream, value.color);
+    ExportArray(stream, value.scale);
+    ExportArray(stream, value.alpha);
+    ExportArray(stream, value.angle);
+}
+
+// Composite reads go through a copy so that a value cut short by the end of
+// the data leaves the target as it was.
+
+bool ImportValue(NPStream& stream, NPGUIUnitForm& value)
+{
+    NPGUIUnitForm v = value;
+    if (!ImportValue(stream, v.k) || !ImportValue(stream, v.b))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ImportValue(NPStream& stream, NPGUIUnitVec2Form& value)
+{
+    NPGUIUnitVec2Form v = value;
+    if (!ImportValue(stream, v.x) || !ImportValue(stream, v.y))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ImportValue(NPStream& stream, NPFontInfoForm& value)
+{
+    NPFontInfoForm v = value;
+    if (!ImportValue(stream, v.face) || !ImportValue(stream, v.size) || !ImportValue(stream, v.outline) ||
+        !ImportValue(stream, v.artfile))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ImportValue(NPStream& stream, NPFontDrawForm& value)
+{
+    NPFontDrawForm v = value;
+    if (!ImportValue(stream, v.drawFlag) || !ImportValue(stream, v.horzGap) || !ImportValue(stream, v.vertGap) ||
+        !ImportValue(stream, v.shadowOrien) || !ImportValue(stream, v.shadowWidth) ||
+        !ImportValue(stream, v.strokeWidth) || !ImportValue(stream, v.normalColor) ||
+        !ImportValue(stream, v.shadowColor) || !ImportValue(stream, v.strokeColor))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ImportValue(NPStream& stream, NP2DSOLInfoForm& value)
+{
+    NP2DSOLInfoForm v = value;
+    if (!ImportValue(stream, v.outline) || !ImportValue(stream, v.outlineWidth) ||
+        !ImportValue(stream, v.outlineColor))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ImportValue(NPStream& stream, NPGUIFrameRefForm& value)
+{
+    NPGUIFrameRefForm v = value;
+    if (!ImportFrame(stream, v.fileIndex) || !ImportValue(stream, v.frameId))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ImportValue(NPStream& stream, NPGUIFrameRefWrapForm& value)
+{
+    NPGUIFrameRefWrapForm v = value;
+    if (!ImportValue(stream, v.frame) || !ImportValue(stream, v.color))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ImportValue(NPStream& stream, NPGUIActorKeyDataForm& value)
+{
+    NPGUIActorKeyDataForm v = value;
+    if (!ImportValue(stream, v.soft) || !ImportValue(stream, v.loop) || !ImportArray(stream, v.frames) ||
+        !ImportArray(stream, v.trans) || !ImportArray(stream, v.color) || !ImportArray(stream, v.scale) ||
+        !ImportArray(stream, v.alpha) || !ImportArray(stream, v.angle))
+        return false;
+    value = std::move(v);
+    return true;
 }
 } // namespace NPBinHelper

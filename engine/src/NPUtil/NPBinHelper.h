@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "NPColor.h"
 #include "NPRect.h"
 #include "NPStream.h"
+#include "NPValueForms.h"
 #include "NPVector2.h"
 #include "NPVector3.h"
 
@@ -26,9 +28,9 @@
 // grow by what actually arrives, arrays item by item, so a damaged or cut
 // file costs at most its own size.
 //
-// Types of the higher libraries (layout units, font styles, frame
-// references, key-frame data) are written by their owners as sequences of
-// these values in the documented member order; see README.md.
+// Types of the higher libraries (layout units, font styles, outline
+// information, frame references, key-frame data) are read and written
+// through their member records of NPValueForms.h; see README.md.
 namespace NPBinHelper
 {
 constexpr uint32_t NO_FILE = 0xFFFFFFFFu;
@@ -61,6 +63,29 @@ bool ImportValue(NPStream& stream, NPRect& value);
 bool ImportValue(NPStream& stream, NPColor& value);
 bool ImportValue(NPStream& stream, NPVector2& value);
 bool ImportValue(NPStream& stream, NPVector3& value);
+
+// --- Values of the higher libraries ----------------------------------------
+// Each is its members in the order of its record, every member tagged; the
+// frame reference's file travels as the frame file's GUID. The drawing
+// style puts its six numbers before its three colours.
+void ExportValue(NPStream& stream, const NPGUIUnitForm& value);
+void ExportValue(NPStream& stream, const NPGUIUnitVec2Form& value);
+void ExportValue(NPStream& stream, const NPFontInfoForm& value);
+void ExportValue(NPStream& stream, const NPFontDrawForm& value);
+void ExportValue(NPStream& stream, const NP2DSOLInfoForm& value);
+void ExportValue(NPStream& stream, const NPGUIFrameRefForm& value);
+void ExportValue(NPStream& stream, const NPGUIFrameRefWrapForm& value);
+// Soft, Loop, then the arrays Frame, Trans, Color, Scale, Alpha, Angle.
+void ExportValue(NPStream& stream, const NPGUIActorKeyDataForm& value);
+
+bool ImportValue(NPStream& stream, NPGUIUnitForm& value);
+bool ImportValue(NPStream& stream, NPGUIUnitVec2Form& value);
+bool ImportValue(NPStream& stream, NPFontInfoForm& value);
+bool ImportValue(NPStream& stream, NPFontDrawForm& value);
+bool ImportValue(NPStream& stream, NP2DSOLInfoForm& value);
+bool ImportValue(NPStream& stream, NPGUIFrameRefForm& value);
+bool ImportValue(NPStream& stream, NPGUIFrameRefWrapForm& value);
+bool ImportValue(NPStream& stream, NPGUIActorKeyDataForm& value);
 
 // File references: the GUID of entry `index` of the actor, frame or image
 // file manager (NO_FILE for no file), as a tagged u32.
@@ -110,4 +135,14 @@ bool ImportArray(NPStream& stream, std::vector<float>& items);
 bool ImportArray(NPStream& stream, std::vector<NPVector2>& items);
 bool ImportArray(NPStream& stream, std::vector<NPVector3>& items);
 bool ImportArray(NPStream& stream, std::vector<NPColor>& items);
+
+// Arrays of unit vectors, for any item type built on NPGUIUnitVec2Form
+// (ExportArray above writes them); items start from zero.
+template <class U, class = std::enable_if_t<std::is_base_of<NPGUIUnitVec2Form, U>::value>>
+bool ImportArray(NPStream& stream, std::vector<U>& items)
+{
+    return ImportArrayWith(stream, items, U(), [](NPStream& s, U& item) {
+        return ImportValue(s, static_cast<NPGUIUnitVec2Form&>(item));
+    });
+}
 } // namespace NPBinHelper

@@ -452,4 +452,253 @@ TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<NPColor
     static const NPColor start(1.0f, 1.0f, 1.0f, 1.0f);
     return ImportArrayWith(node, name, items, start, &start, ReadItem<NPColor>);
 }
+
+// --- Values of the higher libraries ----------------------------------------
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIUnitForm& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportAttri(element, "k", value.k);
+    ExportAttri(element, "b", value.b);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIUnitForm& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    ImportAttri(element, "k", value.k);
+    ImportAttri(element, "b", value.b);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIUnitVec2Form& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportAttri(element, "xk", value.x.k);
+    ExportAttri(element, "xb", value.x.b);
+    ExportAttri(element, "yk", value.y.k);
+    ExportAttri(element, "yb", value.y.b);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIUnitVec2Form& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    if (element == nullptr)
+        return nullptr;
+    ImportAttri(element, "xk", value.x.k);
+    ImportAttri(element, "xb", value.x.b);
+    ImportAttri(element, "yk", value.y.k);
+    ImportAttri(element, "yb", value.y.b);
+    ImportValue(element, "x", value.x);
+    ImportValue(element, "y", value.y);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPFontInfoForm& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportAttri(element, "face", value.face);
+    ExportAttri(element, "size", value.size);
+    ExportAttri(element, "outline", value.outline);
+    ExportAttri(element, "artfile", value.artfile);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontInfoForm& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    if (element == nullptr)
+        return nullptr;
+    if (const char* text = element->GetText())
+    {
+        const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
+        if (parts.size() != 4)
+            return element; // a malformed short form hides the attributes too
+        value.face = static_cast<uint32_t>(ParseDecimal<long long>(parts[0].c_str()));
+        value.size = static_cast<int32_t>(ParseDecimal<long long>(parts[1].c_str()));
+        value.outline = static_cast<int32_t>(ParseDecimal<long long>(parts[2].c_str()));
+        value.artfile = static_cast<uint32_t>(ParseDecimal<long long>(parts[3].c_str()));
+    }
+    ImportAttri(element, "face", value.face);
+    ImportAttri(element, "size", value.size);
+    ImportAttri(element, "outline", value.outline);
+    ImportAttri(element, "artfile", value.artfile);
+    return element;
+}
+
+namespace
+{
+// A packed colour 0xAARRGGBB from a number that may be out of range:
+// negative and NaN values give 0, values past 32 bits the largest.
+uint32_t PackedFromReal(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 4294967295.0)
+        return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(value); // truncates
+}
+
+NPColor UnpackColour(uint32_t packed)
+{
+    return NPColor(((packed >> 16) & 0xFF) / 255.0f, ((packed >> 8) & 0xFF) / 255.0f,
+                   (packed & 0xFF) / 255.0f, ((packed >> 24) & 0xFF) / 255.0f);
+}
+
+// A packed colour attribute. It is read as a float, as the files have always
+// been, so only 24 significant bits survive: the low bits of blue may change
+// when alpha is not 0.
+void ImportPackedAttri(const TiXmlElement* element, const char* name, NPColor& colour)
+{
+    float packed = 0.0f;
+    if (ImportAttri(element, name, packed))
+        colour = UnpackColour(PackedFromReal(packed));
+}
+} // namespace
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPFontDrawForm& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportAttri(element, "DrawFlag", value.drawFlag);
+    ExportAttri(element, "HorzGrap", value.horzGap);
+    ExportAttri(element, "VertGrap", value.vertGap);
+    ExportAttri(element, "ShadowOrien", value.shadowOrien);
+    ExportAttri(element, "ShadowWidth", value.shadowWidth);
+    ExportAttri(element, "StrokeWidth", value.strokeWidth);
+    ExportValue(element, "NormalColor", value.normalColor);
+    ExportValue(element, "ShadowColor", value.shadowColor);
+    ExportValue(element, "StrokeColor", value.strokeColor);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontDrawForm& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    if (element == nullptr)
+        return nullptr;
+    ImportAttri(element, "DrawFlag", value.drawFlag);
+    ImportAttri(element, "HorzGrap", value.horzGap);
+    ImportAttri(element, "VertGrap", value.vertGap);
+    ImportAttri(element, "ShadowOrien", value.shadowOrien);
+    ImportAttri(element, "ShadowWidth", value.shadowWidth);
+    ImportAttri(element, "StrokeWidth", value.strokeWidth);
+
+    ImportPackedAttri(element, "NormalColor", value.normalColor);
+    ImportPackedAttri(element, "ShadowColor", value.shadowColor);
+    ImportPackedAttri(element, "StrokeColor", value.strokeColor);
+
+    ImportValue(element, "NormalColor", value.normalColor);
+    ImportValue(element, "ShadowColor", value.shadowColor);
+    ImportValue(element, "StrokeColor", value.strokeColor);
+
+    if (const char* text = element->GetText())
+    {
+        const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
+        if (parts.size() == 5)
+        {
+            value.drawFlag = static_cast<uint32_t>(ParseDecimal<long long>(parts[0].c_str()));
+            value.horzGap = static_cast<int32_t>(ParseDecimal<long long>(parts[1].c_str()));
+            value.normalColor = UnpackColour(PackedFromReal(ParseDecimal<double>(parts[2].c_str())));
+            value.shadowColor = UnpackColour(PackedFromReal(ParseDecimal<double>(parts[3].c_str())));
+            value.strokeColor = UnpackColour(PackedFromReal(ParseDecimal<double>(parts[4].c_str())));
+        }
+    }
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NP2DSOLInfoForm& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportValue(element, "Outline", value.outline);
+    ExportValue(element, "OutlineWidth", value.outlineWidth);
+    ExportValue(element, "OutlineColor", value.outlineColor);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NP2DSOLInfoForm& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    if (element == nullptr)
+        return nullptr;
+    ImportValue(element, "Outline", value.outline);
+    ImportValue(element, "OutlineWidth", value.outlineWidth);
+    ImportValue(element, "OutlineColor", value.outlineColor);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIFrameRefForm& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportFrame(element, "Resfile", value.fileIndex);
+    ExportAttri(element, "Frameid", value.frameId);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIFrameRefForm& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    if (element == nullptr)
+        return nullptr;
+    std::string path, file;
+    ImportAttri(element, "Path", path);
+    ImportAttri(element, "File", file);
+    ImportAttri(element, "ID", value.frameId);
+    if (!path.empty() || !file.empty())
+    {
+        NPAssetFileTable* frames = NPAssetFileTable::Get(NPAssetFileTable::Frame);
+        value.fileIndex = frames ? frames->GetFileID(path, file, true) : NO_FILE;
+    }
+    ImportFrame(element, "Resfile", value.fileIndex);
+    ImportAttri(element, "Frameid", value.frameId);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIFrameRefWrapForm& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportValue(element, "Frame", value.frame);
+    ExportValue(element, "Color", value.color);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIFrameRefWrapForm& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    if (element == nullptr)
+        return nullptr;
+    ImportValue(element, "Frame", value.frame);
+    ImportValue(element, "Color", value.color);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIActorKeyDataForm& value)
+{
+    TiXmlElement* element = ExportValue(node, name);
+    ExportAttri(element, "Soft", value.soft);
+    ExportAttri(element, "Loop", value.loop);
+    ExportArray(element, "Frame", value.frames);
+    ExportArray(element, "Trans", value.trans);
+    ExportArray(element, "Color", value.color);
+    ExportArray(element, "Scale", value.scale);
+    ExportArray(element, "Alpha", value.alpha);
+    ExportArray(element, "Angle", value.angle);
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIActorKeyDataForm& value)
+{
+    TiXmlElement* element = ImportValue(node, name);
+    if (element == nullptr)
+        return nullptr;
+    ImportAttri(element, "Soft", value.soft);
+    ImportAttri(element, "Loop", value.loop);
+    ImportArray(element, "Frame", value.frames);
+    ImportArray(element, "Trans", value.trans);
+    ImportArray(element, "Color", value.color);
+    ImportArray(element, "Scale", value.scale);
+    ImportArray(element, "Alpha", value.alpha);
+    ImportArray(element, "Angle", value.angle);
+    return element;
+}
 } // namespace NPXmlHelper

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <tinyxml.h>
 
 #include "NPColor.h"
 #include "NPRect.h"
+#include "NPValueForms.h"
 #include "NPVector2.h"
 #include "NPVector3.h"
 
@@ -25,9 +27,8 @@
 // Attribute forms set or read an attribute of the element itself.
 //
 // Types of the higher libraries (layout units, font styles, outline
-// information, frame references, key-frame data) get their forms from the
-// field-level functions at the end, called from overloads their owners add
-// to this namespace; see README.md.
+// information, frame references, key-frame data) are read and written
+// through their member records of NPValueForms.h; see README.md.
 namespace NPXmlHelper
 {
 constexpr uint32_t NO_FILE = 0xFFFFFFFFu;
@@ -160,4 +161,60 @@ TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<float>&
 TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<NPVector2>& items);
 TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<NPVector3>& items);
 TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<NPColor>& items);
+
+// --- Values of the higher libraries ----------------------------------------
+
+// Layout unit: attributes "k", "b".
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIUnitForm& value);
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIUnitForm& value);
+// Unit vector: attributes "xk", "xb", "yk", "yb"; reading then lets child
+// elements "x" and "y" (unit form) override their axis.
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIUnitVec2Form& value);
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIUnitVec2Form& value);
+// Font selector: attributes "face", "size", "outline", "artfile". Reading
+// first takes a text of exactly four comma-separated integers; a text with
+// any other count ends the read at once, attributes unread.
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPFontInfoForm& value);
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontInfoForm& value);
+// Drawing style: the six number attributes, then the three colours as child
+// elements. Reading also takes packed 0xAARRGGBB colour attributes and a
+// text "flags,horzGap,normal,shadow,stroke" (colours packed), each later
+// source overriding the earlier ones.
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPFontDrawForm& value);
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontDrawForm& value);
+// Outline: child elements "Outline", "OutlineWidth", "OutlineColor".
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NP2DSOLInfoForm& value);
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NP2DSOLInfoForm& value);
+// Frame reference: attributes "Resfile" (the frame file's GUID) and
+// "Frameid". Reading also takes "Path" and "File" (looked up in the frame
+// file table, loading the file) and "ID", which "Resfile" and "Frameid"
+// override.
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIFrameRefForm& value);
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIFrameRefForm& value);
+// Frame reference with tint: child elements "Frame" and "Color".
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIFrameRefWrapForm& value);
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIFrameRefWrapForm& value);
+// Key-frame data: attributes "Soft" and "Loop", then the arrays "Frame",
+// "Trans", "Color", "Scale", "Alpha", "Angle" in that order.
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIActorKeyDataForm& value);
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIActorKeyDataForm& value);
+
+// Arrays of unit vectors, for any item type built on NPGUIUnitVec2Form.
+// Items are not reset: an item without a value repeats the previous one.
+template <class U, class = std::enable_if_t<std::is_base_of<NPGUIUnitVec2Form, U>::value>>
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<U>& items)
+{
+    return ExportArrayWith(node, name, items, [](TiXmlNode* n, const char* itemName, const U& item) {
+        ExportValue(n, itemName, static_cast<const NPGUIUnitVec2Form&>(item));
+    });
+}
+
+template <class U, class = std::enable_if_t<std::is_base_of<NPGUIUnitVec2Form, U>::value>>
+TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<U>& items)
+{
+    return ImportArrayWith(node, name, items, U(), static_cast<const U*>(nullptr),
+                           [](TiXmlNode* n, const char* itemName, U& item) {
+                               ImportValue(n, itemName, static_cast<NPGUIUnitVec2Form&>(item));
+                           });
+}
 } // namespace NPXmlHelper
