@@ -127,24 +127,24 @@ unsigned int NPHTTPClient::ContentReceived()
     return static_cast<unsigned int>(m_body.size());
 }
 
-size_t NPHTTPClient::OnBody(char* data, size_t size, size_t count, void* client)
+size_t NPHTTPClient::Append(void* client, std::string NPHTTPClient::*target, const char* data, size_t bytes)
 {
     NPHTTPClient* self = static_cast<NPHTTPClient*>(client);
     if (!self)
         return 0;
     std::lock_guard<std::mutex> guard(self->m_lock);
-    self->m_body.append(data, size * count);
-    return size * count;
+    (self->*target).append(data, bytes);
+    return bytes;
+}
+
+size_t NPHTTPClient::OnBody(char* data, size_t size, size_t count, void* client)
+{
+    return Append(client, &NPHTTPClient::m_body, data, size * count);
 }
 
 size_t NPHTTPClient::OnHeader(char* data, size_t size, size_t count, void* client)
 {
-    NPHTTPClient* self = static_cast<NPHTTPClient*>(client);
-    if (!self)
-        return 0;
-    std::lock_guard<std::mutex> guard(self->m_lock);
-    self->m_headerText.append(data, size * count);
-    return size * count;
+    return Append(client, &NPHTTPClient::m_headerText, data, size * count);
 }
 
 int NPHTTPClient::OnProgress(void* client, long long, long long, long long, long long)

@@ -86,6 +86,8 @@ private:
     void Deliver(unsigned int status);
     void ParseHeaders();
 
+    // Appends under the lock; reports the bytes taken (0 without a client).
+    static size_t Append(void* client, std::string NPHTTPClient::*target, const char* data, size_t bytes);
     static size_t OnBody(char* data, size_t size, size_t count, void* client);
     static size_t OnHeader(char* data, size_t size, size_t count, void* client);
     static int OnProgress(void* client, long long, long long, long long, long long);

@@ -32,6 +32,30 @@ NPAudioChannel* NPAudioChannelCache::GetPreserved(unsigned int index) const
     return index < m_preservedCount ? m_preserved[index].load() : nullptr;
 }
 
+namespace {
+
+std::vector<NPAudioChannel*> Existing(const std::atomic<NPAudioChannel*>* slots, unsigned int count)
+{
+    std::vector<NPAudioChannel*> out;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (NPAudioChannel* channel = slots[i])
+            out.push_back(channel);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<NPAudioChannel*> NPAudioChannelCache::Channels() const
+{
+    return Existing(m_channels.get(), m_count);
+}
+
+std::vector<NPAudioChannel*> NPAudioChannelCache::PreservedChannels() const
+{
+    return Existing(m_preserved.get(), m_preservedCount);
+}
+
 NPAudioChannel* NPAudioChannelCache::getReplayReadyChannel(unsigned int soundId)
 {
     for (unsigned int i = 0; i < m_count; ++i) {

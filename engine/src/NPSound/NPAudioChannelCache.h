@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class NPAudioChannel;
 
@@ -24,6 +25,9 @@ public:
     unsigned int GetPreservedCount() const { return m_preservedCount; }
     NPAudioChannel* GetChannel(unsigned int index) const;
     NPAudioChannel* GetPreserved(unsigned int index) const;
+    // The channels that exist, in index order.
+    std::vector<NPAudioChannel*> Channels() const;
+    std::vector<NPAudioChannel*> PreservedChannels() const;
 
     // The first channel that holds the sound and is prepared or stopped.
     NPAudioChannel* getReplayReadyChannel(unsigned int soundId);

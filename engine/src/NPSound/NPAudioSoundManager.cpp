@@ -87,11 +87,8 @@ int NPAudioSoundManager::AddSound(const std::string& fileName, bool streamed)
 
 NPAudioChannel* NPAudioSoundManager::FindPaused(unsigned int soundId) const
 {
-    if (!m_cache)
-        return nullptr;
-    for (unsigned int i = 0; i < m_cache->GetCount(); ++i) {
-        NPAudioChannel* channel = m_cache->GetChannel(i);
-        if (channel && channel->Holds(soundId) && channel->GetState() == V3O_SOUND_PAUSED)
+    for (NPAudioChannel* channel : Channels()) {
+        if (channel->Holds(soundId) && channel->GetState() == V3O_SOUND_PAUSED)
             return channel;
     }
     return nullptr;
@@ -147,28 +144,60 @@ bool NPAudioSoundManager::Resume(int id)
     return true;
 }
 
-void NPAudioSoundManager::PauseAll()
+std::vector<NPAudioChannel*> NPAudioSoundManager::Channels() const
 {
-    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
-        NPAudioChannel* channel = m_cache->GetChannel(i);
-        if (channel && channel->GetState() == V3O_SOUND_PLAYING)
+    return m_cache ? m_cache->Channels() : std::vector<NPAudioChannel*>();
+}
+
+std::vector<NPAudioChannel*> NPAudioSoundManager::PreservedChannels() const
+{
+    return m_cache ? m_cache->PreservedChannels() : std::vector<NPAudioChannel*>();
+}
+
+void NPAudioSoundManager::PauseChannels(const std::vector<NPAudioChannel*>& channels)
+{
+    for (NPAudioChannel* channel : channels) {
+        if (channel->GetState() == V3O_SOUND_PLAYING)
             channel->Pause();
     }
 }
 
-void NPAudioSoundManager::ResumeAll()
+void NPAudioSoundManager::ResumeChannels(const std::vector<NPAudioChannel*>& channels)
 {
-    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
-        NPAudioChannel* channel = m_cache->GetChannel(i);
-        if (channel && channel->GetState() == V3O_SOUND_PAUSED)
+    for (NPAudioChannel* channel : channels) {
+        if (channel->GetState() == V3O_SOUND_PAUSED)
             channel->Resume();
     }
 }
 
+void NPAudioSoundManager::StopChannels(const std::vector<NPAudioChannel*>& channels)
+{
+    for (NPAudioChannel* channel : channels)
+        channel->Stop();
+}
+
+std::vector<int> NPAudioSoundManager::PlayingIds(const std::vector<NPAudioChannel*>& channels)
+{
+    std::vector<int> ids;
+    for (NPAudioChannel* channel : channels) {
+        const _v3oSoundInfo* info = channel->GetCurrentSoundInfo();
+        if (info && channel->GetState() == V3O_SOUND_PLAYING)
+            ids.push_back(static_cast<int>(info->soundId));
+    }
+    return ids;
+}
+
+void NPAudioSoundManager::PauseAll()
+{
+    PauseChannels(Channels());
+}
+
+void NPAudioSoundManager::ResumeAll()
+{
+    ResumeChannels(Channels());
+}
+
 void NPAudioSoundManager::StopAll()
 {
-    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
-        if (NPAudioChannel* channel = m_cache->GetChannel(i))
-            channel->Stop();
-    }
+    StopChannels(Channels());
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NPAudioChannelCache.h"
 #include "NPIDAllocator.h"
@@ -52,6 +53,15 @@ protected:
     int AddSound(const std::string& fileName, bool streamed);
     // A channel of the cache that holds the sound and is paused.
     NPAudioChannel* FindPaused(unsigned int soundId) const;
+    // The cache's channels (or preserved channels); none while released.
+    std::vector<NPAudioChannel*> Channels() const;
+    std::vector<NPAudioChannel*> PreservedChannels() const;
+    // The shared operations on a list of channels.
+    static void PauseChannels(const std::vector<NPAudioChannel*>& channels);
+    static void ResumeChannels(const std::vector<NPAudioChannel*>& channels);
+    static void StopChannels(const std::vector<NPAudioChannel*>& channels);
+    static std::vector<int> PlayingIds(const std::vector<NPAudioChannel*>& channels);
+
     // Whether Play looks at the preserved channels first.
     virtual bool PlayChecksPreserved() const { return false; }
 

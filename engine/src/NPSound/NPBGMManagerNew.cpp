@@ -97,13 +97,7 @@ void NPBGMManagerNew::StopAll()
 
 std::vector<int> NPBGMManagerNew::GetPlayingBGMId()
 {
-    std::vector<int> ids;
-    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
-        NPAudioChannel* channel = m_cache->GetChannel(i);
-        const _v3oSoundInfo* info = channel ? channel->GetCurrentSoundInfo() : nullptr;
-        if (info && channel->GetState() == V3O_SOUND_PLAYING)
-            ids.push_back(static_cast<int>(info->soundId));
-    }
+    std::vector<int> ids = PlayingIds(Channels());
     std::vector<int> preserved = GetPlayingBGMIdPreserved();
     ids.insert(ids.end(), preserved.begin(), preserved.end());
     return ids;
@@ -132,38 +126,20 @@ bool NPBGMManagerNew::ResumePreserved(int id)
 
 void NPBGMManagerNew::ResumeAllPreserved()
 {
-    for (unsigned int i = 0; m_cache && i < m_cache->GetPreservedCount(); ++i) {
-        NPAudioChannel* channel = m_cache->GetPreserved(i);
-        if (channel && channel->GetState() == V3O_SOUND_PAUSED)
-            channel->Resume();
-    }
+    ResumeChannels(PreservedChannels());
 }
 
 void NPBGMManagerNew::PauseAllPreserved()
 {
-    for (unsigned int i = 0; m_cache && i < m_cache->GetPreservedCount(); ++i) {
-        NPAudioChannel* channel = m_cache->GetPreserved(i);
-        if (channel && channel->GetState() == V3O_SOUND_PLAYING)
-            channel->Pause();
-    }
+    PauseChannels(PreservedChannels());
 }
 
 void NPBGMManagerNew::StopAllPreserved()
 {
-    for (unsigned int i = 0; m_cache && i < m_cache->GetPreservedCount(); ++i) {
-        if (NPAudioChannel* channel = m_cache->GetPreserved(i))
-            channel->Stop();
-    }
+    StopChannels(PreservedChannels());
 }
 
 std::vector<int> NPBGMManagerNew::GetPlayingBGMIdPreserved()
 {
-    std::vector<int> ids;
-    for (unsigned int i = 0; m_cache && i < m_cache->GetPreservedCount(); ++i) {
-        NPAudioChannel* channel = m_cache->GetPreserved(i);
-        const _v3oSoundInfo* info = channel ? channel->GetCurrentSoundInfo() : nullptr;
-        if (info && channel->GetState() == V3O_SOUND_PLAYING)
-            ids.push_back(static_cast<int>(info->soundId));
-    }
-    return ids;
+    return PlayingIds(PreservedChannels());
 }

@@ -29,9 +29,8 @@ void NPSFXManagerNew::Stop(int id)
 {
     if (!GetSoundInfo(id))
         return;
-    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
-        NPAudioChannel* channel = m_cache->GetChannel(i);
-        if (!channel || !channel->Holds(static_cast<unsigned int>(id)))
+    for (NPAudioChannel* channel : Channels()) {
+        if (!channel->Holds(static_cast<unsigned int>(id)))
             continue;
         int state = channel->GetState();
         if (state == V3O_SOUND_PLAYING || state == V3O_SOUND_PAUSED)
@@ -41,8 +40,6 @@ void NPSFXManagerNew::Stop(int id)
 
 void NPSFXManagerNew::Update(float)
 {
-    for (unsigned int i = 0; m_cache && i < m_cache->GetCount(); ++i) {
-        if (NPAudioChannel* channel = m_cache->GetChannel(i))
-            channel->Update();
-    }
+    for (NPAudioChannel* channel : Channels())
+        channel->Update();
 }

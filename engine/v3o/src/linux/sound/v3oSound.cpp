@@ -142,6 +142,17 @@ ALint SourceState(ALuint source)
     return state;
 }
 
+// Pause and stop: the OpenAL call, then the record's state; 1 without a source.
+int SourceCommand(v3oSoundChannel* channel, void (*command)(ALuint), int state)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!channel || !channel->source)
+        return 1;
+    command(channel->source);
+    channel->state = state;
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -322,22 +333,12 @@ int v3oSoundChannelPlay(v3oSoundChannel* channel, bool loop)
 
 int v3oSoundChannelPause(v3oSoundChannel* channel)
 {
-    std::lock_guard<std::recursive_mutex> guard(g_lock);
-    if (!channel || !channel->source)
-        return 1;
-    alSourcePause(channel->source);
-    channel->state = V3O_SOUND_PAUSED;
-    return 0;
+    return SourceCommand(channel, alSourcePause, V3O_SOUND_PAUSED);
 }
 
 int v3oSoundChannelStop(v3oSoundChannel* channel)
 {
-    std::lock_guard<std::recursive_mutex> guard(g_lock);
-    if (!channel || !channel->source)
-        return 1;
-    alSourceStop(channel->source);
-    channel->state = V3O_SOUND_STOPPED;
-    return 0;
+    return SourceCommand(channel, alSourceStop, V3O_SOUND_STOPPED);
 }
 
 void v3oSoundUpdateBuffer(v3oSoundChannel* channel)
