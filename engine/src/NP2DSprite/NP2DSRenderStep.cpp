@@ -1,0 +1,343 @@
+#include "NP2DSRenderStep.h"
+
+#include <cstring>
+
+#include "NP2DSRenderMesh.h"
+#include "NP2DSTextureCache.h"
+#include "NPColor.h"
+#include "NPMBuffer.h"
+#include "NPRender.h"
+#include "NPShader.h"
+#include "NPShaderProgram.h"
+
+NP_IMPLEMENT_RTTI(NP2DSRenderStep, NPObjectRef)
+
+NP2DSRenderStep* NP2DSRenderStep::sInstance = nullptr;
+
+namespace {
+
+// Vertex layout records: position, texture coordinates, colour. The colour
+// reaches the shader unnormalised (0 to 255).
+const NPElementSet kVertexElements({
+    {NPElement::kFloat, 4, 3, 0x37, 0},
+    {NPElement::kFloat, 4, 2, 0x36, 0},
+    {NPElement::kUnsignedByte, 1, 4, 0x08, 0},
+});
+const NPElementSet kIndexElements({{NPElement::kUnsignedShort, 2, 1, 0x15, 0}});
+constexpr uint8_t kBufferTag = 20;
+
+const char* const kDefaultVS =
+    "attribute vec4 POSITION;\n"
+    "attribute vec2 TEXCOORD0;\n"
+    "attribute vec4 COLOR;\n"
+    "uniform mat4 matrixMVP;\n"
+    "varying highp vec2 texcoord0;\n"
+    "varying lowp vec4 color;\n"
+    "void main()\n"
+    "{\n"
+    "    gl_Position = matrixMVP * POSITION;\n"
+    "    texcoord0 = TEXCOORD0;\n"
+    "    color = COLOR / 255.0;\n"
+    "}\n";
+
+#define NP2DS_PS_HEAD                     \
+    "precision mediump float;\n"          \
+    "varying highp vec2 texcoord0;\n"     \
+    "varying lowp vec4 color;\n"          \
+    "uniform sampler2D texture0;\n"
+
+// Indexed by texture environment.
+const char* const kPixelShaders[NP2DSRenderStep::kProgramCount] = {
+    // DefaultPS_Tex
+    NP2DS_PS_HEAD "void main() { gl_FragColor = texture2D(texture0, texcoord0); }\n",
+    // DefaultPS_Modulate
+    NP2DS_PS_HEAD "void main() { gl_FragColor = texture2D(texture0, texcoord0) * color; }\n",
+    // DefaultPS_Add
+    NP2DS_PS_HEAD
+    "void main()\n"
+    "{\n"
+    "    vec4 t = texture2D(texture0, texcoord0);\n"
+    "    gl_FragColor = vec4(t.rgb + color.rgb, t.a * color.a);\n"
+    "}\n",
+    // DefaultPS_Color
+    NP2DS_PS_HEAD
+    "void main()\n"
+    "{\n"
+    "    vec4 t = texture2D(texture0, texcoord0);\n"
+    "    gl_FragColor = vec4(color.rgb, t.a * color.a);\n"
+    "}\n",
+    // DefaultPS_Vtx
+    NP2DS_PS_HEAD "void main() { gl_FragColor = color; }\n",
+};
+
+#undef NP2DS_PS_HEAD
+
+void DeleteBuffer(NPMBuffer* buffer)
+{
+    NPObjectRef::DeleteThis(buffer);
+}
+
+uint32_t VerticesOf(uint32_t kind)
+{
+    return kind == NP2DSRenderStep::kLine ? 2 : (kind == NP2DSRenderStep::kRect ? 4 : 3);
+}
+
+} // namespace
+
+void NP2DSRenderStep::Init()
+{
+    if (!sInstance)
+        sInstance = new NP2DSRenderStep();
+}
+
+void NP2DSRenderStep::ShutDown()
+{
+    NPObjectRef::DeleteThis(sInstance);
+    sInstance = nullptr;
+}
+
+NP2DSRenderStep::NP2DSRenderStep()
+    : m_pVertexBuffer(new NPMBuffer(kVertexElements, kMaxVertices, kBufferTag, NPMBuffer::kVertex,
+                                    true),
+                      DeleteBuffer),
+      m_pSeqIndexBuffer(new NPMBuffer(kIndexElements, kSeqIndexCount, kBufferTag,
+                                      NPMBuffer::kIndex, true),
+                        DeleteBuffer),
+      m_pQuadIndexBuffer(new NPMBuffer(kIndexElements, kQuadCount * 6, kBufferTag,
+                                       NPMBuffer::kIndex, true),
+                         DeleteBuffer),
+      m_vertices(new Vertex[kMaxVertices]), m_naPacks(new Pack[kMaxNAPacks]),
+      m_haPacks(new Pack[kMaxHAPacks])
+{
+    uint16_t sequential[kSeqIndexCount];
+    for (uint32_t i = 0; i < kSeqIndexCount; ++i)
+        sequential[i] = static_cast<uint16_t>(i);
+    m_pSeqIndexBuffer->Upload(0, sizeof sequential, sequential);
+    uint16_t quads[kQuadCount * 6];
+    for (uint32_t q = 0; q < kQuadCount; ++q) {
+        const uint16_t b = static_cast<uint16_t>(4 * q);
+        const uint16_t six[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                                 b, static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 1)};
+        std::memcpy(quads + 6 * q, six, sizeof six);
+    }
+    m_pQuadIndexBuffer->Upload(0, sizeof quads, quads);
+
+    m_pLineMesh = new NP2DSRenderMesh(m_pVertexBuffer.get(), m_pSeqIndexBuffer.get());
+    m_pRectMesh = new NP2DSRenderMesh(m_pVertexBuffer.get(), m_pQuadIndexBuffer.get());
+
+    for (uint32_t i = 0; i < kProgramCount; ++i) {
+        auto* program = new NPShaderProgram();
+        auto* vs = new NPVShader();
+        vs->CompilerFromText(kDefaultVS);
+        auto* ps = new NPPShader();
+        ps->CompilerFromText(kPixelShaders[i]);
+        program->SetVShader(vs);
+        program->SetPShader(ps);
+        program->DoLink();
+        m_programs[i] = program;
+    }
+}
+
+NP2DSRenderStep::~NP2DSRenderStep()
+{
+    NPObjectRef::DeleteThis(m_pLineMesh);
+    NPObjectRef::DeleteThis(m_pRectMesh);
+    for (NPShaderProgram*& program : m_programs) {
+        NPObjectRef::DeleteThis(program);
+        program = nullptr;
+    }
+}
+
+NPShaderProgram* NP2DSRenderStep::GetProgram(uint32_t index) const
+{
+    return index < kProgramCount ? m_programs[index] : nullptr;
+}
+
+void NP2DSRenderStep::AddNALine(const Vertex* vertices)
+{
+    Add(vertices, 2, Key{kVtx, 0, 0, 0, kNoTexture, kLine}, false);
+}
+
+void NP2DSRenderStep::AddHALine(const Vertex* vertices)
+{
+    Add(vertices, 2, Key{kVtx, 0, 0, 0, kNoTexture, kLine}, true);
+}
+
+void NP2DSRenderStep::AddNAPoly(const Vertex* vertices, uint32_t texture, uint32_t program,
+                                uint32_t filter)
+{
+    Add(vertices, 3, Key{program, filter, 0, 0, texture, kPoly}, false);
+}
+
+void NP2DSRenderStep::AddNARect(const Vertex* vertices, uint32_t texture, uint32_t program,
+                                uint32_t filter)
+{
+    Add(vertices, 4, Key{program, filter, 0, 0, texture, kRect}, false);
+}
+
+void NP2DSRenderStep::AddHAPoly(const Vertex* vertices, uint32_t texture, uint32_t program,
+                                uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+{
+    Add(vertices, 3, Key{program, filter, srcABM, dstABM, texture, kPoly}, true);
+}
+
+void NP2DSRenderStep::AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program,
+                                uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+{
+    Add(vertices, 4, Key{program, filter, srcABM, dstABM, texture, kRect}, true);
+}
+
+NP2DSRenderStep::Pack* NP2DSRenderStep::FindNAPack(const Key& key)
+{
+    for (uint16_t i = 0; i < m_uNACount; ++i) {
+        Pack& p = m_naPacks[i];
+        if (p.kind == key.kind && p.program == key.program && p.filter == key.filter &&
+            p.texture == key.texture && p.elementCount < kMaxElements)
+            return &p;
+    }
+    if (m_uNACount >= kMaxNAPacks)
+        return nullptr;
+    Pack& p = m_naPacks[m_uNACount++];
+    p.program = key.program;
+    p.filter = key.filter;
+    p.srcABM = key.srcABM;
+    p.dstABM = key.dstABM;
+    p.texture = key.texture;
+    p.kind = key.kind;
+    p.elementCount = 0;
+    return &p;
+}
+
+NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
+{
+    if (m_uHACount > 0) {
+        Pack& last = m_haPacks[m_uHACount - 1];
+        if (last.kind == key.kind && last.program == key.program && last.filter == key.filter &&
+            last.srcABM == key.srcABM && last.dstABM == key.dstABM &&
+            last.texture == key.texture && last.elementCount < kMaxElements)
+            return &last;
+    }
+    if (m_uHACount >= kMaxHAPacks)
+        return nullptr;
+    Pack& p = m_haPacks[m_uHACount++];
+    p.program = key.program;
+    p.filter = key.filter;
+    p.srcABM = key.srcABM;
+    p.dstABM = key.dstABM;
+    p.texture = key.texture;
+    p.kind = key.kind;
+    p.elementCount = 0;
+    return &p;
+}
+
+bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended)
+{
+    if (!vertices || m_uVertexCount > kMaxVertices - 1 - n)
+        return false;
+    Pack* pack = blended ? FindHAPack(key) : FindNAPack(key);
+    if (!pack) {
+        // The pack tables are full: draw what is held now and start again.
+        // Everything flushed lies below what follows, so the draw order holds.
+        if (m_bFlushing)
+            return false;
+        RenderImmediate();
+        ++m_uiEarlyFlushes;
+        pack = blended ? FindHAPack(key) : FindNAPack(key);
+        if (!pack)
+            return false;
+    }
+    Vertex* dest = &m_vertices[m_uVertexCount];
+    std::memcpy(dest, vertices, sizeof(Vertex) * n);
+    if (m_bZTest) {
+        const float z = (static_cast<float>(m_uDrawSeq) - 20000.0f) / 100.0f;
+        for (uint32_t i = 0; i < n; ++i)
+            dest[i].z = z;
+    }
+    pack->elements[pack->elementCount++] = dest;
+    m_uVertexCount = static_cast<uint16_t>(m_uVertexCount + n);
+    ++m_uDrawSeq;
+    return true;
+}
+
+void NP2DSRenderStep::Reset()
+{
+    m_uVertexCount = 0;
+    m_uNACount = 0;
+    m_uHACount = 0;
+    m_uDrawSeq = 0;
+}
+
+void NP2DSRenderStep::Clear()
+{
+    Reset();
+}
+
+void NP2DSRenderStep::SetZTest(bool enabled)
+{
+    m_bZTest = enabled;
+    m_pLineMesh->SetDepthTest(enabled);
+    m_pRectMesh->SetDepthTest(enabled);
+}
+
+void NP2DSRenderStep::Commit()
+{
+    auto* out = reinterpret_cast<Vertex*>(m_pVertexBuffer->GetData());
+    uint32_t total = 0;
+    auto commitPacks = [&](Pack* packs, uint16_t count) {
+        for (uint16_t i = 0; i < count; ++i) {
+            Pack& p = packs[i];
+            if (p.elementCount == 0)
+                continue;
+            const uint32_t per = VerticesOf(p.kind);
+            p.firstVertex = static_cast<uint16_t>(total);
+            for (uint16_t e = 0; e < p.elementCount; ++e)
+                std::memcpy(out + total + per * e, p.elements[e], sizeof(Vertex) * per);
+            p.vertexCount = static_cast<uint16_t>(per * p.elementCount);
+            total += p.vertexCount;
+        }
+    };
+    commitPacks(m_naPacks.get(), m_uNACount);
+    commitPacks(m_haPacks.get(), m_uHACount);
+}
+
+void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended)
+{
+    if (pack.elementCount == 0)
+        return;
+    const bool rect = pack.kind == kRect;
+    NP2DSRenderMesh* mesh = rect ? m_pRectMesh : m_pLineMesh;
+    mesh->SetVBRegion(pack.firstVertex, pack.vertexCount);
+    mesh->SetIBRegion(0, rect ? static_cast<uint16_t>(pack.elementCount * 6) : pack.vertexCount);
+    mesh->SetAlphaBlend(blended);
+    if (blended) {
+        mesh->SetSrcABM(pack.srcABM);
+        mesh->SetDstABM(pack.dstABM);
+    }
+    NPTexture* texture = nullptr;
+    if (pack.texture != kNoTexture && NP2DSTextureCache::sInstance)
+        texture = NP2DSTextureCache::sInstance->GetTexture(pack.texture);
+    mesh->SetBaseTexture(texture);
+    // Texture environments come from sprite files; an unknown one draws
+    // with the plain texture program.
+    mesh->SetProgram(pack.program < kProgramCount ? m_programs[pack.program] : m_programs[kTex]);
+    mesh->SetFilter(pack.filter);
+    if (pack.kind == kLine)
+        mesh->RenderLine();
+    else
+        mesh->RenderPoly();
+}
+
+void NP2DSRenderStep::RenderImmediate()
+{
+    if (m_uVertexCount == 0)
+        return;
+    m_bFlushing = true;
+    NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 1.0f, 0);
+    Commit();
+    for (uint16_t i = 0; i < m_uNACount; ++i)
+        DrawPack(m_naPacks[i], false);
+    for (uint16_t i = 0; i < m_uHACount; ++i)
+        DrawPack(m_haPacks[i], true);
+    Reset();
+    m_bFlushing = false;
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "NP2DSRenderPool.h"
+#include "NPObjectRef.h"
+
+class NP2DSRenderMesh;
+class NPMBuffer;
+class NPShaderProgram;
+
+// The 2D vertex batcher. During a frame each Add copies a primitive's
+// vertices into a fixed array and files it in a pack of equal render state;
+// RenderImmediate, once per frame, clears depth, copies the packs into one
+// vertex buffer and draws each pack with one call: unblended (NA) packs
+// first, then blended (HA) packs in submission order. A per-primitive depth
+// taken from the submission order keeps the painter's order although NA
+// packs are grouped by state.
+class NP2DSRenderStep : public NPObjectRef
+{
+    NP_DECLARE_RTTI
+
+public:
+    using Vertex = NP2DSRenderPool::Vertex;
+
+    static constexpr uint32_t kMaxVertices = 32760;
+    static constexpr uint16_t kMaxNAPacks = 20;
+    static constexpr uint16_t kMaxHAPacks = 200;
+    static constexpr uint16_t kMaxElements = 999; // per pack
+    static constexpr uint32_t kSeqIndexCount = 3000;
+    static constexpr uint32_t kQuadCount = 1000;
+    static constexpr uint32_t kProgramCount = 5;
+    static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
+
+    // Pack kinds.
+    enum Kind : uint32_t
+    {
+        kLine = 0,
+        kRect = 1,
+        kPoly = 2,
+    };
+
+    // Texture environments: the index of the shader program.
+    enum Program : uint32_t
+    {
+        kTex = 0,
+        kModulate = 1,
+        kAdd = 2,
+        kColor = 3,
+        kVtx = 4,
+    };
+
+    struct Pack
+    {
+        uint32_t program = 0;
+        uint32_t filter = 0;
+        uint32_t srcABM = 0;
+        uint32_t dstABM = 0;
+        uint32_t texture = kNoTexture;
+        uint32_t kind = kLine;
+        uint16_t firstVertex = 0;
+        uint16_t vertexCount = 0;
+        uint16_t elementCount = 0;
+        const Vertex* elements[kMaxElements + 1] = {};
+    };
+
+    static NP2DSRenderStep* sInstance;
+    static void Init();
+    static void ShutDown();
+
+    // Builds the buffers, meshes and the five programs; needs a current
+    // OpenGL ES context.
+    NP2DSRenderStep();
+    ~NP2DSRenderStep() override;
+
+    // Lines always use the vertex-colour program without texture.
+    void AddNALine(const Vertex* vertices);
+    void AddHALine(const Vertex* vertices);
+    void AddNAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter);
+    void AddNARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter);
+    void AddHAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
+                   uint32_t srcABM, uint32_t dstABM);
+    void AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
+                   uint32_t srcABM, uint32_t dstABM);
+
+    // Drops everything added since the last flush.
+    void Clear();
+    // The flush; does nothing (not even the depth clear) when empty.
+    void RenderImmediate();
+    void SetZTest(bool enabled);
+    bool GetZTest() const { return m_bZTest; }
+
+    uint16_t GetVertexCount() const { return m_uVertexCount; }
+    uint16_t GetNAPackCount() const { return m_uNACount; }
+    uint16_t GetHAPackCount() const { return m_uHACount; }
+    uint16_t GetDrawSequence() const { return m_uDrawSeq; }
+    const Pack& GetNAPack(int i) const { return m_naPacks[static_cast<size_t>(i)]; }
+    const Pack& GetHAPack(int i) const { return m_haPacks[static_cast<size_t>(i)]; }
+    // Flushes forced by full pack tables this frame (reset by each flush
+    // from outside).
+    uint32_t GetEarlyFlushCount() const { return m_uiEarlyFlushes; }
+    NPShaderProgram* GetProgram(uint32_t index) const;
+
+private:
+    struct Key
+    {
+        uint32_t program;
+        uint32_t filter;
+        uint32_t srcABM;
+        uint32_t dstABM;
+        uint32_t texture;
+        uint32_t kind;
+    };
+
+    // n vertices of a primitive with its key; false when refused.
+    bool Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended);
+    Pack* FindNAPack(const Key& key);
+    Pack* FindHAPack(const Key& key);
+    void Commit();
+    void DrawPack(const Pack& pack, bool blended);
+    void Reset();
+
+    std::unique_ptr<NPMBuffer, void (*)(NPMBuffer*)> m_pVertexBuffer;
+    std::unique_ptr<NPMBuffer, void (*)(NPMBuffer*)> m_pSeqIndexBuffer;
+    std::unique_ptr<NPMBuffer, void (*)(NPMBuffer*)> m_pQuadIndexBuffer;
+    NP2DSRenderMesh* m_pLineMesh = nullptr;
+    NP2DSRenderMesh* m_pRectMesh = nullptr;
+    std::array<NPShaderProgram*, kProgramCount> m_programs{};
+
+    uint16_t m_uVertexCount = 0;
+    std::unique_ptr<Vertex[]> m_vertices;
+    uint16_t m_uNACount = 0;
+    std::unique_ptr<Pack[]> m_naPacks;
+    uint16_t m_uHACount = 0;
+    std::unique_ptr<Pack[]> m_haPacks;
+    uint16_t m_uDrawSeq = 0;
+    bool m_bZTest = true;
+    bool m_bFlushing = false;
+    uint32_t m_uiEarlyFlushes = 0;
+};

@@ -1,0 +1,326 @@
+#include "NP2DSRenderUtil.h"
+
+#include <cmath>
+
+#include "NP2DSRenderStep.h"
+#include "NP2DSTextureCache.h"
+#include "NPCamera.h"
+#include "NPConfig.h"
+#include "NPRender.h"
+#include "NPSourceTexture.h"
+
+NP_IMPLEMENT_RTTI(NP2DSRenderUtil, NPObjectRef)
+
+NP2DSRenderUtil* NP2DSRenderUtil::sInstance = nullptr;
+
+namespace {
+
+constexpr uint32_t kVtxProgram = NP2DSRenderStep::kVtx;
+
+void Transform(const NPMatrix4x4& m, float x, float y, NP2DSRenderPool::Vertex& v)
+{
+    v.x = m.m[0] * x + m.m[4] * y + m.m[12];
+    v.y = m.m[1] * x + m.m[5] * y + m.m[13];
+    v.z = 0.0f;
+}
+
+} // namespace
+
+void NP2DSRenderUtil::Init()
+{
+    if (!sInstance)
+        sInstance = new NP2DSRenderUtil();
+}
+
+void NP2DSRenderUtil::ShutDown()
+{
+    NPObjectRef::DeleteThis(sInstance);
+    sInstance = nullptr;
+}
+
+bool NP2DSRenderUtil::WasCliped()
+{
+    return sInstance && sInstance->m_bClipped;
+}
+
+void NP2DSRenderUtil::SetCliped(bool clipped)
+{
+    if (sInstance)
+        sInstance->m_bClipped = clipped;
+}
+
+void NP2DSRenderUtil::SetClipRT(const NPRect& rect)
+{
+    if (sInstance)
+        sInstance->m_clip = rect;
+}
+
+NPRect NP2DSRenderUtil::GetClipRT()
+{
+    return sInstance ? sInstance->m_clip : NPRect::Empty;
+}
+
+void NP2DSRenderUtil::SetRenderPool(NP2DSRenderPool* pool)
+{
+    if (sInstance)
+        sInstance->m_pPool = pool;
+}
+
+NP2DSRenderPool* NP2DSRenderUtil::GetRenderPool()
+{
+    return sInstance ? sInstance->m_pPool : nullptr;
+}
+
+void NP2DSRenderUtil::PackColor(const NPColor& colour, Vertex& vertex)
+{
+    auto channel = [](float value) -> uint8_t {
+        const float scaled = value * 255.0f;
+        if (!(scaled > 0.0f))
+            return 0; // negative or NaN
+        return scaled >= 255.0f ? 255 : static_cast<uint8_t>(scaled);
+    };
+    vertex.r = channel(colour.r);
+    vertex.g = channel(colour.g);
+    vertex.b = channel(colour.b);
+    vertex.a = channel(colour.a);
+}
+
+bool NP2DSRenderUtil::OffScreen(const Vertex* v)
+{
+    float cx = 0.0f, cy = 0.0f;
+    if (NPCamera* camera = NPRender::GetCamera()) {
+        const NPVector3 eye = camera->GetWorldTranslation();
+        cx = eye.x;
+        cy = eye.y;
+    }
+    const float right = cx + static_cast<float>(NPRender::GetResolutionW());
+    const float bottom = cy + static_cast<float>(NPRender::GetResolutionH());
+    // Only the first three corners are consulted.
+    if (v[0].x < cx && v[1].x < cx && v[2].x < cx)
+        return true;
+    if (v[0].y < cy && v[1].y < cy && v[2].y < cy)
+        return true;
+    if (v[0].x > right && v[1].x > right && v[2].x > right)
+        return true;
+    return v[0].y > bottom && v[1].y > bottom && v[2].y > bottom;
+}
+
+bool NP2DSRenderUtil::ClipQuad(Vertex* v, float* dx, float* dy)
+{
+    const NPRect& clip = sInstance->m_clip;
+    const float l = static_cast<float>(clip.left), r = static_cast<float>(clip.right);
+    const float t = static_cast<float>(clip.top), b = static_cast<float>(clip.bottom);
+    for (int i = 0; i < 4; ++i) {
+        float x = v[i].x, y = v[i].y;
+        if (x < l)
+            x = l;
+        else if (x > r)
+            x = r;
+        if (y < t)
+            y = t;
+        else if (y > b)
+            y = b;
+        dx[i] = std::fabs(x - v[i].x);
+        dy[i] = std::fabs(y - v[i].y);
+        v[i].x = x;
+        v[i].y = y;
+    }
+    return !(v[2].y == v[0].y || v[3].x == v[0].x);
+}
+
+void NP2DSRenderUtil::Submit(const Vertex* v, uint32_t count, bool blended, uint32_t texture,
+                             uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+{
+    const bool rect = count == 4;
+    if (NP2DSRenderPool* pool = GetRenderPool()) {
+        const uint32_t type = rect ? (blended ? NP2DSRenderPool::kHARect : NP2DSRenderPool::kNARect)
+                                   : (blended ? NP2DSRenderPool::kHAPoly : NP2DSRenderPool::kNAPoly);
+        pool->AddElement(type, v, static_cast<uint16_t>(count), texture, program, filter, srcABM,
+                         dstABM);
+        return;
+    }
+    NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
+    if (!step)
+        return;
+    if (rect && blended)
+        step->AddHARect(v, texture, program, filter, srcABM, dstABM);
+    else if (rect)
+        step->AddNARect(v, texture, program, filter);
+    else if (blended)
+        step->AddHAPoly(v, texture, program, filter, srcABM, dstABM);
+    else
+        step->AddNAPoly(v, texture, program, filter);
+}
+
+void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m,
+                                const NPColor& colour, uint32_t program, uint32_t filter,
+                                uint32_t srcABM, uint32_t dstABM)
+{
+    if (image.textureId == kNoTexture)
+        return;
+    DrawImage(image, m, colour, program, filter, srcABM, dstABM, image.textureId);
+}
+
+void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m,
+                                const NPColor& colour, uint32_t program, uint32_t filter,
+                                uint32_t srcABM, uint32_t dstABM, uint32_t textureId)
+{
+    if (!sInstance || !NP2DSTextureCache::sInstance)
+        return;
+    NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(textureId);
+    if (!texture)
+        return;
+    if (texture->GetWidth() == 0 && texture->GetHeight() == 0) {
+        if (NP2DSRenderPool* pool = GetRenderPool())
+            pool->SetInvalid(true); // its owner records again next frame
+        return;
+    }
+    const float w = image.srcW, h = image.srcH;
+    Vertex v[4];
+    Transform(m, 0.0f, 0.0f, v[0]);
+    Transform(m, w, h, v[1]);
+    Transform(m, 0.0f, h, v[2]);
+    Transform(m, w, 0.0f, v[3]);
+    if (OffScreen(v))
+        return;
+
+    const float texW = static_cast<float>(texture->GetWidth());
+    const float texH = static_cast<float>(texture->GetHeight());
+    float dx[4] = {0, 0, 0, 0}, dy[4] = {0, 0, 0, 0};
+    if (sInstance->m_bClipped) {
+        if (!ClipQuad(v, dx, dy))
+            return;
+        // Distances moved, in source pixels (exact for unrotated quads).
+        const float scaleX = std::fabs(m.m[0]), scaleY = std::fabs(m.m[5]);
+        for (int i = 0; i < 4; ++i) {
+            dx[i] = scaleX > 0.0f ? dx[i] / scaleX : 0.0f;
+            dy[i] = scaleY > 0.0f ? dy[i] / scaleY : 0.0f;
+        }
+    }
+    const float left = image.srcX, top = image.srcY;
+    const float right = image.srcX + image.srcW, bottom = image.srcY + image.srcH;
+    v[0].u = (left + dx[0]) / texW;
+    v[0].v = (top + dy[0]) / texH;
+    v[1].u = (right - dx[1]) / texW;
+    v[1].v = (bottom - dy[1]) / texH;
+    v[2].u = (left + dx[2]) / texW;
+    v[2].v = (bottom - dy[2]) / texH;
+    v[3].u = (right - dx[3]) / texW;
+    v[3].v = (top + dy[3]) / texH;
+
+    // File textures are read reduced by the global coefficient.
+    const uint32_t coef = NPConfig::mGlobalCoef;
+    if (coef != 0 && NPObjectRef::IsSubKindOf(&NPSourceTexture::sRTTI, texture)) {
+        const float k = 1.0f / static_cast<float>(coef);
+        for (Vertex& vertex : v) {
+            vertex.u *= k;
+            vertex.v *= k;
+        }
+    }
+    for (Vertex& vertex : v)
+        PackColor(colour, vertex);
+    Submit(v, 4, image.alphaBlend, textureId, program, filter, srcABM, dstABM);
+}
+
+void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[4],
+                                const NPMatrix4x4& m, const NPColor& colour, uint32_t program,
+                                uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+{
+    if (!sInstance || !corners || !NP2DSTextureCache::sInstance || image.textureId == kNoTexture)
+        return;
+    NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(image.textureId);
+    if (!texture)
+        return;
+    if (texture->GetWidth() == 0 && texture->GetHeight() == 0) {
+        if (NP2DSRenderPool* pool = GetRenderPool())
+            pool->SetInvalid(true);
+        return;
+    }
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        Transform(m, corners[i].x, corners[i].y, v[i]);
+    if (OffScreen(v))
+        return;
+    const float texW = static_cast<float>(texture->GetWidth());
+    const float texH = static_cast<float>(texture->GetHeight());
+    const float uL = image.srcX / texW, vT = image.srcY / texH;
+    const float uR = (image.srcX + image.srcW) / texW, vB = (image.srcY + image.srcH) / texH;
+    v[0].u = uL;
+    v[0].v = vT;
+    v[1].u = uR;
+    v[1].v = vB;
+    v[2].u = uL;
+    v[2].v = vB;
+    v[3].u = uR;
+    v[3].v = vT;
+    for (Vertex& vertex : v)
+        PackColor(colour, vertex);
+    Submit(v, 4, image.alphaBlend, image.textureId, program, filter, srcABM, dstABM);
+}
+
+void NP2DSRenderUtil::DrawRect(const NPVector2& a, const NPVector2& b, const NPMatrix4x4& m,
+                               const NPColor& colour)
+{
+    if (!sInstance)
+        return;
+    Vertex v[4];
+    Transform(m, a.x, a.y, v[0]);
+    Transform(m, b.x, b.y, v[1]);
+    Transform(m, a.x, b.y, v[2]);
+    Transform(m, b.x, a.y, v[3]);
+    if (OffScreen(v))
+        return;
+    if (sInstance->m_bClipped) {
+        float dx[4], dy[4];
+        if (!ClipQuad(v, dx, dy))
+            return;
+    }
+    for (Vertex& vertex : v)
+        PackColor(colour, vertex);
+    Submit(v, 4, colour.a != 1.0f, kNoTexture, kVtxProgram, 0, 0, 0);
+}
+
+void NP2DSRenderUtil::DrawPoly(const NPVector2* points, const NPMatrix4x4& m, const NPColor& colour)
+{
+    if (!sInstance || !points)
+        return;
+    Vertex v[3];
+    for (int i = 0; i < 3; ++i)
+        Transform(m, points[i].x, points[i].y, v[i]);
+    if (OffScreen(v))
+        return;
+    for (Vertex& vertex : v)
+        PackColor(colour, vertex);
+    Submit(v, 3, colour.a != 1.0f, kNoTexture, kVtxProgram, 0, 0, 0);
+}
+
+void NP2DSRenderUtil::LayoutStrench(const bool present[9], const NPVector2 sizes[9],
+                                    const NPRect& target, StrenchPart parts[9], int order[9])
+{
+    static const int kOrder[9] = {0, 2, 6, 8, 3, 5, 1, 7, 4};
+    const float s = static_cast<float>(NPRender::GetResolutionH()) / 640.0f;
+    auto border = [&](int slice, bool width) -> float {
+        if (!present[slice])
+            return 0.0f;
+        return std::trunc(s * (width ? sizes[slice].x : sizes[slice].y));
+    };
+    const float lw = border(3, true), rw = border(5, true);
+    const float th = border(1, false), bh = border(7, false);
+    const float L = static_cast<float>(target.left), T = static_cast<float>(target.top);
+    const float R = static_cast<float>(target.right), B = static_cast<float>(target.bottom);
+    const float middleW = R - lw - rw - L;
+    const float middleH = B - th - bh - T;
+    auto ratio = [](float length, float size) { return size != 0.0f ? length / size : 0.0f; };
+
+    for (int i = 0; i < 9; ++i) {
+        const int slice = kOrder[i];
+        order[i] = slice;
+        StrenchPart& p = parts[i];
+        p.present = present[slice];
+        const int col = slice % 3, row = slice / 3;
+        p.tx = col == 0 ? L : (col == 1 ? L + lw : R - rw);
+        p.ty = row == 0 ? T : (row == 1 ? T + th : B - bh);
+        p.sx = col == 1 ? ratio(middleW, sizes[slice].x) : s;
+        p.sy = row == 1 ? ratio(middleH, sizes[slice].y) : s;
+    }
+}

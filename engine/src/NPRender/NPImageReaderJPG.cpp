@@ -1,0 +1,91 @@
+#include "NPImageReaderJPG.h"
+
+#include <csetjmp>
+#include <memory>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "NPJpegDecoderSteam.h"
+#include "NPPixelBuffer.h"
+
+namespace {
+
+// libjpeg's error manager first, then the recovery point its fatal errors
+// jump to.
+struct JpegErrorManager
+{
+    jpeg_error_mgr base;
+    jmp_buf recovery;
+};
+
+void JpegErrorExit(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<JpegErrorManager*>(info->err);
+    longjmp(errors->recovery, 1);
+}
+
+void JpegOutputMessage(j_common_ptr) {}
+
+// What one decode owns; it lives outside the function that sets the
+// recovery point.
+struct JpegDecodeState
+{
+    jpeg_decompress_struct decoder;
+    JpegErrorManager errors;
+    NPPixelBuffer* buffer = nullptr;
+};
+
+bool DecodeInto(JpegDecodeState* state)
+{
+    if (setjmp(state->errors.recovery))
+        return false;
+    jpeg_decompress_struct* d = &state->decoder;
+    if (jpeg_read_header(d, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (d->num_components != 1 && d->num_components != 3)
+        return false;
+    if (d->image_width > NPPixelBuffer::kMaxSide || d->image_height > NPPixelBuffer::kMaxSide)
+        return false;
+    d->out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(d);
+    if (d->output_components != 4)
+        return false;
+    state->buffer = new NPPixelBuffer(d->output_width, d->output_height,
+                                      NPPixelFormat::kRGBA8888, 1, 1);
+    if (!state->buffer->IsValid())
+        return false;
+    while (d->output_scanline < d->output_height) {
+        JSAMPROW row = (*state->buffer)(0, d->output_scanline);
+        if (jpeg_read_scanlines(d, &row, 1) != 1)
+            return false;
+    }
+    jpeg_finish_decompress(d);
+    return true;
+}
+
+} // namespace
+
+bool NPImageReaderJPG::ReadFileSupport(const std::string& extension) const
+{
+    return MatchExtension(extension, ".jpg");
+}
+
+NPPixelBuffer* NPImageReaderJPG::ReadFile(NPStream* stream)
+{
+    if (!stream)
+        return nullptr;
+    auto state = std::make_unique<JpegDecodeState>();
+    state->decoder.err = jpeg_std_error(&state->errors.base);
+    state->errors.base.error_exit = JpegErrorExit;
+    state->errors.base.output_message = JpegOutputMessage;
+    jpeg_create_decompress(&state->decoder);
+    NPJpegDecoderSteam source(&state->decoder, stream);
+    const bool ok = DecodeInto(state.get());
+    jpeg_destroy_decompress(&state->decoder);
+    if (!ok) {
+        NPObjectRef::DeleteThis(state->buffer);
+        return nullptr;
+    }
+    return state->buffer;
+}

@@ -1,0 +1,89 @@
+#include "NPMesh.h"
+
+#include "NPCamera.h"
+#include "NPGL.h"
+#include "NPRender.h"
+#include "NPShaderProgram.h"
+
+NP_IMPLEMENT_RTTI(NPMesh, NPRenderObject)
+
+unsigned int NPMesh::GLPrimitive(uint32_t primitive)
+{
+    switch (primitive) {
+    case kTriangles: return GL_TRIANGLES;
+    case kTriangleStrip: return GL_TRIANGLE_STRIP;
+    case kLines: return GL_LINES;
+    case kLineStrip: return GL_LINE_STRIP;
+    default: return GL_POINTS;
+    }
+}
+
+NPMBufferRef* NPMesh::AddBufferRef()
+{
+    m_refs.push_back(std::make_unique<NPMBufferRef>());
+    return m_refs.back().get();
+}
+
+void NPMesh::Render()
+{
+    // A mesh without a program has nothing to draw with.
+    if (IsEnabled() && m_pProgram) {
+        for (NPProperty* property : m_properties)
+            if (property)
+                property->SetGLState();
+        m_pProgram->DoBind();
+        if (NPShaderProgramUnif* mvp = m_pProgram->FindUnif("matrixMVP")) {
+            NPCamera* camera = NPRender::GetCamera();
+            const NPMatrix4x4 matrix =
+                camera ? camera->GetProjection() * camera->GetViewMatrix() * m_worldMatrix
+                       : m_worldMatrix;
+            mvp->SetMatrix4(matrix.m);
+        }
+        NPMBufferRef* vertexRef = nullptr;
+        NPMBufferRef* indexRef = nullptr;
+        for (const auto& ref : m_refs) {
+            NPMBuffer* buffer = ref->GetMBuffer();
+            if (!buffer)
+                continue;
+            if (!vertexRef && buffer->GetUsage() == NPMBuffer::kVertex)
+                vertexRef = ref.get();
+            if (!indexRef && buffer->GetUsage() == NPMBuffer::kIndex)
+                indexRef = ref.get();
+        }
+        for (uint32_t s = 0; s < m_uiSubmeshCount; ++s)
+            RenderSubmesh(s, vertexRef, indexRef);
+        m_pProgram->UnBind();
+    }
+    NPNode::Render();
+}
+
+void NPMesh::RenderSubmesh(uint32_t submesh, NPMBufferRef* vertexRef, NPMBufferRef* indexRef)
+{
+    if (!m_pProgram)
+        return;
+    for (const auto& ref : m_refs)
+        if (ref.get() != indexRef)
+            m_pProgram->SetVertexBuffer(*ref, submesh);
+    const GLenum primitive = GLPrimitive(m_uiPrimitive);
+    if (indexRef) {
+        NPMBuffer* buffer = indexRef->GetMBuffer();
+        const NPMBuffer::Region* region = indexRef->GetRegion(submesh);
+        const auto& elements = buffer->GetElementSet().GetElements();
+        if (!region || elements.empty() || !buffer->GetData())
+            return;
+        const uint32_t stride = buffer->GetElementSet().GetStride();
+        // Never read indices past the end of the buffer.
+        const uint64_t end = (static_cast<uint64_t>(region->start) + region->count) * stride;
+        if (end > buffer->GetSize())
+            return;
+        glDrawElements(primitive, static_cast<GLsizei>(region->count),
+                       NPElement::GLType(elements[0].type),
+                       buffer->GetData() + static_cast<size_t>(region->start) * stride);
+        return;
+    }
+    if (!vertexRef)
+        return; // neither vertices nor indices: nothing to draw
+    const NPMBuffer::Region* region = vertexRef->GetRegion(submesh);
+    if (region)
+        glDrawArrays(primitive, 0, static_cast<GLsizei>(region->count));
+}

@@ -1,0 +1,3 @@
+#include "NPPropertyS.h"
+
+NP_IMPLEMENT_RTTI(NPPropertyS, NPProperty)

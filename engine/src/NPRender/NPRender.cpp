@@ -1,0 +1,105 @@
+#include "NPRender.h"
+
+#include "NPCamera.h"
+#include "NPGL.h"
+#include "NPImageLoader.h"
+#include "NPMathWrap.h"
+#include "NPProperty.h"
+#include "NPStreamingManager.h"
+
+NP_IMPLEMENT_RTTI(NPRender, NPObjectRef)
+
+NPRender* NPRender::sInstance = nullptr;
+
+namespace {
+
+// The batcher's depth range: z in 0..1000 pixels maps to -1..-3.
+constexpr float kNear = 0.0f;
+constexpr float kFar = 1000.0f;
+
+} // namespace
+
+void NPRender::Init()
+{
+    NPImageLoader::Init();
+    NPCamera::Init();
+    NPProperty::Init();
+    NPStreamingManager::Init();
+    if (!sInstance)
+        sInstance = new NPRender(kDefaultWidth, kDefaultHeight);
+    NPMathWrap::SetupLUT();
+}
+
+void NPRender::ShutDown()
+{
+    NPImageLoader::ShutDown();
+    NPCamera::ShutDown();
+    NPProperty::ShutDown();
+    NPStreamingManager::ShutDown();
+    NPObjectRef::DeleteThis(sInstance);
+    sInstance = nullptr;
+}
+
+uint32_t NPRender::GetResolutionW()
+{
+    return sInstance ? sInstance->m_uiWidth : kDefaultWidth;
+}
+
+uint32_t NPRender::GetResolutionH()
+{
+    return sInstance ? sInstance->m_uiHeight : kDefaultHeight;
+}
+
+void NPRender::SetResolutionW(uint32_t width)
+{
+    if (!sInstance)
+        return;
+    sInstance->m_uiWidth = width;
+    RebuildProjection();
+}
+
+void NPRender::SetResolutionH(uint32_t height)
+{
+    if (!sInstance)
+        return;
+    sInstance->m_uiHeight = height;
+    RebuildProjection();
+}
+
+void NPRender::RebuildProjection()
+{
+    NPCamera* camera = GetCamera();
+    if (camera)
+        camera->GetOrthoProjection().Ortho2D(static_cast<float>(sInstance->m_uiWidth),
+                                             static_cast<float>(sInstance->m_uiHeight), kNear,
+                                             kFar);
+}
+
+NPCamera* NPRender::GetCamera()
+{
+    if (sInstance && sInstance->m_pCamera)
+        return sInstance->m_pCamera;
+    return NPCamera::sDefault2DCamera;
+}
+
+void NPRender::SetCamera(NPCamera* camera)
+{
+    if (sInstance)
+        sInstance->m_pCamera = camera;
+}
+
+void NPRender::Clear(uint32_t flags, const NPColor& colour, float depth, uint32_t stencil)
+{
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    glClearStencil(static_cast<GLint>(stencil));
+    glClearDepthf(depth);
+    GLbitfield mask = 0;
+    if (flags & kClearColor)
+        mask |= GL_COLOR_BUFFER_BIT;
+    if (flags & kClearDepth)
+        mask |= GL_DEPTH_BUFFER_BIT;
+    if (flags & kClearStencil)
+        mask |= GL_STENCIL_BUFFER_BIT;
+    if (mask != 0)
+        glClear(mask);
+}

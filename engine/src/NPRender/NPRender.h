@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "NPColor.h"
+#include "NPObjectRef.h"
+
+class NPCamera;
+
+// The renderer core: render resolution with its orthographic 2D projection,
+// frame clearing and the current camera. Main thread only.
+class NPRender : public NPObjectRef
+{
+    NP_DECLARE_RTTI
+
+public:
+    // Clear flags.
+    enum : uint32_t
+    {
+        kClearColor = 1,
+        kClearDepth = 2,
+        kClearStencil = 4,
+    };
+
+    static constexpr uint32_t kDefaultWidth = 480;
+    static constexpr uint32_t kDefaultHeight = 320;
+
+    static NPRender* sInstance;
+
+    // Starts the image loader, the default camera and properties, the
+    // streaming workers, the renderer itself and the sine tables.
+    static void Init();
+    static void ShutDown();
+
+    static uint32_t GetResolutionW();
+    static uint32_t GetResolutionH();
+    // Store the size and rebuild the current camera's projection.
+    static void SetResolutionW(uint32_t width);
+    static void SetResolutionH(uint32_t height);
+
+    // The camera set, or the default 2D camera when none is.
+    static NPCamera* GetCamera();
+    static void SetCamera(NPCamera* camera);
+
+    // Sets the three clear values, then clears the buffers the flags select
+    // (bit 0 colour, bit 1 depth, bit 2 stencil) in one call.
+    static void Clear(uint32_t flags, const NPColor& colour, float depth, uint32_t stencil);
+
+    NPRender(uint32_t width, uint32_t height) : m_uiWidth(width), m_uiHeight(height) {}
+
+private:
+    static void RebuildProjection();
+
+    uint32_t m_uiWidth;
+    uint32_t m_uiHeight;
+    NPCamera* m_pCamera = nullptr; // not owned; null means the default one
+};

@@ -1,0 +1,3 @@
+#include "NPRenderTexture.h"
+
+NP_IMPLEMENT_RTTI(NPRenderTexture, NPCommonTexture)

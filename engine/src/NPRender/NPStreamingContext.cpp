@@ -1,0 +1,56 @@
+#include "NPStreamingContext.h"
+
+#include "NPAsyncTask.h"
+
+NPStreamingContext::NPStreamingContext()
+{
+    m_thread = std::thread([this] { WorkThread(); });
+}
+
+NPStreamingContext::~NPStreamingContext()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bQuit = true;
+        m_bSignalled = true;
+    }
+    m_cond.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void NPStreamingContext::Start(NPAsyncTask* task)
+{
+    m_pTask.store(task, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bSignalled = true;
+    }
+    m_cond.notify_one();
+}
+
+void NPStreamingContext::WaitForTask()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cond.wait(lock, [this] { return m_bSignalled; });
+    m_bSignalled = false;
+}
+
+void NPStreamingContext::WorkThread()
+{
+    for (;;) {
+        WaitForTask();
+        NPAsyncTask* task = m_pTask.load(std::memory_order_acquire);
+        if (task) {
+            task->OnTaskExec();
+            // Done first, then the slot: once the main thread sees the slot
+            // free, the task's results are complete. After SetDone the task
+            // may be deleted by the main thread, so it is not touched again.
+            task->SetDone();
+            m_pTask.store(nullptr, std::memory_order_release);
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bQuit)
+            return;
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "NPObjectNEK.h"
+#include "NPPixelFormat.h"
+
+// An OpenGL ES texture. Its id (NPObjectNEK) holds its registry slot. The
+// storage is padded to powers of two, never resampled: an image of source
+// size w x h sits in the top-left corner of a width x height storage.
+class NPTexture : public NPObjectNEK
+{
+    NP_DECLARE_RTTI
+
+public:
+    // Creates the OpenGL texture of that size and format without pixels.
+    NPTexture(uint32_t width, uint32_t height, uint32_t format);
+    ~NPTexture() override;
+
+    virtual void DoBind();
+    // Uploads level 0 from `data` (length bytes; compressed formats take the
+    // length as their block size). Sizes that are not powers of two are
+    // rounded up and the image lands in the top-left corner.
+    virtual void CreateGLTexture(const void* data, uint32_t length);
+    virtual void DeleteGLTexture();
+
+    uint32_t GetName() const { return m_uiName; }
+    uint32_t GetWidth() const { return m_uiWidth; }
+    uint32_t GetHeight() const { return m_uiHeight; }
+    uint32_t GetFormat() const { return m_uiFormat; }
+    uint32_t GetSourceWidth() const { return m_uiSourceWidth; }
+    uint32_t GetSourceHeight() const { return m_uiSourceHeight; }
+
+    static uint32_t NextPowerOfTwo(uint32_t value); // 0 stays 0
+
+protected:
+    // For file textures, which create their OpenGL texture once loaded.
+    NPTexture() = default;
+
+    uint32_t m_uiName = 0;
+    uint32_t m_uiWidth = 0;
+    uint32_t m_uiHeight = 0;
+    uint32_t m_uiFormat = 0;
+    uint32_t m_uiSourceWidth = 0;
+    uint32_t m_uiSourceHeight = 0;
+};

@@ -1,0 +1,214 @@
+#include "BatcherFixture.h"
+
+#include "NPCommonTexture.h"
+#include "NPGL.h"
+
+namespace {
+
+using Vertex = NP2DSRenderPool::Vertex;
+
+class RenderStep : public BatcherFixture
+{
+};
+
+TEST_F(RenderStep, EmptyFlushDoesNotEvenClearDepth)
+{
+    // A flush with something clears depth to 1.0, which sets the clear
+    // value; an empty one leaves the 0.0 set here.
+    NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 0.0f, 0);
+    Step().RenderImmediate();
+    GLfloat depth = -1;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    EXPECT_EQ(depth, 0.0f);
+
+    Vertex v[4];
+    Quad(v, 0, 0, 1, 1, 1, 2, 3, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Step().RenderImmediate();
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    EXPECT_EQ(depth, 1.0f);
+    EXPECT_EQ(Step().GetVertexCount(), 0u); // reset by the flush
+}
+
+TEST_F(RenderStep, RectsFillPacksOfNineHundredNinetyNine)
+{
+    Vertex v[4];
+    Quad(v, 0, 0, 1, 1, 1, 2, 3, 255);
+    for (int i = 0; i < 999; ++i)
+        Step().AddNARect(v, 5, 0, 1);
+    EXPECT_EQ(Step().GetNAPackCount(), 1u);
+    EXPECT_EQ(Step().GetNAPack(0).elementCount, 999u);
+    Step().AddNARect(v, 5, 0, 1);
+    EXPECT_EQ(Step().GetNAPackCount(), 2u);
+    EXPECT_EQ(Step().GetNAPack(1).elementCount, 1u);
+    EXPECT_EQ(Step().GetVertexCount(), 4000u);
+    EXPECT_EQ(Step().GetDrawSequence(), 1000u);
+    Step().Clear();
+    EXPECT_EQ(Step().GetVertexCount(), 0u);
+    EXPECT_EQ(Step().GetNAPackCount(), 0u);
+}
+
+TEST_F(RenderStep, UnblendedKeysRegroupBlendedKeysKeepOrder)
+{
+    Vertex v[4];
+    Quad(v, 0, 0, 1, 1, 1, 2, 3, 255);
+    Step().AddNARect(v, 1, 0, 0); // A
+    Step().AddNARect(v, 2, 0, 0); // B
+    Step().AddNARect(v, 1, 0, 0); // A joins the first pack
+    EXPECT_EQ(Step().GetNAPackCount(), 2u);
+    EXPECT_EQ(Step().GetNAPack(0).elementCount, 2u);
+    Step().AddHARect(v, 1, 0, 0, 0, 0);
+    Step().AddHARect(v, 2, 0, 0, 0, 0);
+    Step().AddHARect(v, 1, 0, 0, 0, 0);
+    EXPECT_EQ(Step().GetHAPackCount(), 3u);
+    // Blend modes are part of the blended key only.
+    Step().AddHARect(v, 1, 0, 0, 1, 1);
+    EXPECT_EQ(Step().GetHAPackCount(), 4u);
+    Step().Clear();
+}
+
+TEST_F(RenderStep, LinesShareOneStateWhateverTheCaller)
+{
+    Vertex v[4];
+    Quad(v, 0, 0, 1, 1, 1, 2, 3, 255);
+    Step().AddNARect(v, 3, 1, 1);
+    Step().AddNALine(v);
+    Step().AddNALine(v);
+    EXPECT_EQ(Step().GetNAPackCount(), 2u);
+    const auto& line = Step().GetNAPack(1);
+    EXPECT_EQ(line.kind, NP2DSRenderStep::kLine);
+    EXPECT_EQ(line.program, 4u);
+    EXPECT_EQ(line.texture, NP2DSRenderStep::kNoTexture);
+    EXPECT_EQ(line.elementCount, 2u);
+    Step().Clear();
+}
+
+TEST_F(RenderStep, VertexArrayLimits)
+{
+    Vertex v[4];
+    Quad(v, 0, 0, 1, 1, 1, 2, 3, 255);
+    // Fill to 32,756 vertices with rects (8,189 of them) in a few packs.
+    for (int i = 0; i < 8189; ++i)
+        Step().AddHARect(v, static_cast<uint32_t>(i / 999), 0, 0, 0, 0);
+    ASSERT_EQ(Step().GetVertexCount(), 32756u);
+    Step().AddHARect(v, 100, 0, 0, 0, 0); // refused
+    EXPECT_EQ(Step().GetVertexCount(), 32756u);
+    Step().AddHAPoly(v, 100, 0, 0, 0, 0); // accepted
+    EXPECT_EQ(Step().GetVertexCount(), 32759u);
+    Step().AddHALine(v); // 32,759 > 32,757: refused
+    EXPECT_EQ(Step().GetVertexCount(), 32759u);
+    Step().Clear();
+    for (int i = 0; i < 16378; ++i)
+        Step().AddNALine(v);
+    ASSERT_EQ(Step().GetVertexCount(), 32756u);
+    Step().AddNALine(v); // 32,756 <= 32,757: accepted
+    EXPECT_EQ(Step().GetVertexCount(), 32758u);
+    Step().Clear();
+}
+
+TEST_F(RenderStep, DepthFollowsSubmissionUnlessZTestIsOff)
+{
+    Vertex v[4];
+    Quad(v, 0, 0, 1, 1, 1, 2, 3, 255);
+    v[0].z = 7;
+    Step().AddNARect(v, 1, 0, 0);
+    Step().AddNARect(v, 1, 0, 0);
+    const auto& pack = Step().GetNAPack(0);
+    EXPECT_EQ(pack.elements[0][0].z, -200.0f);
+    EXPECT_EQ(pack.elements[1][3].z, -199.99f);
+    Step().SetZTest(false);
+    Step().AddNARect(v, 1, 0, 0);
+    EXPECT_EQ(pack.elements[2][0].z, 7.0f);
+    EXPECT_EQ(pack.elements[2][1].z, 0.0f);
+    Step().SetZTest(true);
+    Step().Clear();
+}
+
+TEST_F(RenderStep, FullPackTablesFlushEarlyInDrawOrder)
+{
+    Vertex v[4];
+    // 21 distinct unblended keys, each a full-screen quad of its own colour:
+    // the 21st forces a flush and is drawn last, on top.
+    for (uint32_t key = 0; key < 21; ++key) {
+        Quad(v, 0, 0, 64, 64, static_cast<uint8_t>(10 * key), 0, 0, 255);
+        Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, key);
+    }
+    EXPECT_EQ(Step().GetEarlyFlushCount(), 1u);
+    EXPECT_EQ(Step().GetNAPackCount(), 1u);
+    Step().RenderImmediate();
+    EXPECT_EQ(gl.PixelFromTop(5, 5), RGBA(200, 0, 0, 255));
+
+    // 201 blended packs (alternating keys) flush early the same way.
+    for (uint32_t i = 0; i < 201; ++i) {
+        Quad(v, 0, 0, 64, 64, 0, static_cast<uint8_t>(i), 0, 255);
+        Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, i % 2, 1, 2);
+    }
+    EXPECT_EQ(Step().GetEarlyFlushCount(), 2u);
+    EXPECT_EQ(Step().GetHAPackCount(), 1u);
+    Step().RenderImmediate();
+    EXPECT_EQ(gl.PixelFromTop(5, 5), RGBA(0, 200, 0, 255));
+}
+
+TEST_F(RenderStep, LaterUnblendedHidesEarlierAndBlendedGoesOnTop)
+{
+    Vertex v[4];
+    NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+    // Key B submitted first (red), then key A (green) over the left half,
+    // then B again (blue) over the top half: packs draw A's after B's, and
+    // depth keeps the submission order.
+    Quad(v, 0, 0, 64, 64, 255, 0, 0, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 1);
+    Quad(v, 0, 0, 32, 64, 0, 255, 0, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Quad(v, 0, 0, 64, 32, 0, 0, 255, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 1);
+    // A half-transparent white quad over the bottom-right quarter.
+    Quad(v, 32, 32, 64, 64, 255, 255, 255, 128);
+    Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+    Step().RenderImmediate();
+    EXPECT_EQ(gl.PixelFromTop(10, 10), RGBA(0, 0, 255, 255));
+    EXPECT_EQ(gl.PixelFromTop(10, 50), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(gl.PixelFromTop(50, 10), RGBA(0, 0, 255, 255));
+    const uint32_t blended = gl.PixelFromTop(50, 50);
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), 255, 1);          // red stays
+    EXPECT_NEAR(static_cast<int>((blended >> 8) & 0xFF), 128, 2);  // half white
+}
+
+TEST_F(RenderStep, TexturedQuadHasExactlyTheExpectedPixels)
+{
+    // A 2 x 2 texture drawn with nearest filtering onto a 16 x 16 area at
+    // (8, 8): each texel covers an 8 x 8 block.
+    const uint32_t slot = NP2DSTextureCache::sInstance->GetCommonTextureID(
+        2, 2, NPPixelFormat::kRGBA8888);
+    auto* texture = static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(slot));
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    texture->Upload(NPRect(0, 0, 2, 2), texels);
+
+    NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+    Vertex v[4];
+    Quad(v, 8, 8, 24, 24, 255, 255, 255, 255);
+    Step().AddNARect(v, slot, NP2DSRenderStep::kTex, 0);
+    // Modulate: the same quad tinted half red at (32, 8).
+    Quad(v, 32, 8, 48, 24, 255, 0, 0, 255);
+    Step().AddNARect(v, slot, NP2DSRenderStep::kModulate, 0);
+    Step().RenderImmediate();
+
+    const std::vector<uint8_t> px = gl.ReadPixels();
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            uint32_t expected = RGBA(0, 0, 0, 255);
+            const bool inFirst = x >= 8 && x < 24 && y >= 8 && y < 24;
+            const bool inSecond = x >= 32 && x < 48 && y >= 8 && y < 24;
+            if (inFirst || inSecond) {
+                const int tx = ((inFirst ? x - 8 : x - 32)) / 8, ty = (y - 8) / 8;
+                const uint8_t* t = texels + (ty * 2 + tx) * 4;
+                expected = inFirst ? RGBA(t[0], t[1], t[2], t[3]) : RGBA(t[0], 0, 0, t[3]);
+            }
+            const size_t i = (static_cast<size_t>(63 - y) * 64 + x) * 4;
+            ASSERT_EQ(RGBA(px[i], px[i + 1], px[i + 2], px[i + 3]), expected)
+                << "pixel " << x << "," << y;
+        }
+    }
+}
+
+} // namespace

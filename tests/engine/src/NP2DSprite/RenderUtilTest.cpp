@@ -1,0 +1,305 @@
+#include "BatcherFixture.h"
+
+#include "NPCamera.h"
+#include "NPCommonTexture.h"
+#include "NPConfig.h"
+#include "NPGL.h"
+#include "NPImageLoader.h"
+#include "NPMathWrap.h"
+#include "TempDir.h"
+
+namespace {
+
+using Vertex = NP2DSRenderPool::Vertex;
+
+class RenderUtil : public BatcherFixture
+{
+protected:
+    void TearDown() override
+    {
+        NPConfig::mGlobalCoef = 0;
+        NP2DSRenderUtil::SetCliped(false);
+        NP2DSRenderUtil::SetRenderPool(nullptr);
+        BatcherFixture::TearDown();
+    }
+
+    // A 64 x 32 blank texture in the cache; images address it in pixels.
+    uint32_t CommonTexture()
+    {
+        return NP2DSTextureCache::sInstance->GetCommonTextureID(64, 32, NPPixelFormat::kRGBA8888);
+    }
+
+    static NPMatrix4x4 Translate(float x, float y)
+    {
+        NPMatrix4x4 m = NPMatrix4x4::Identity;
+        m.m[12] = x;
+        m.m[13] = y;
+        return m;
+    }
+
+    const Vertex* OnlyQuad()
+    {
+        const uint16_t packs = Step().GetNAPackCount() + Step().GetHAPackCount();
+        EXPECT_EQ(packs, 1);
+        const auto& pack = Step().GetNAPackCount() ? Step().GetNAPack(0) : Step().GetHAPack(0);
+        EXPECT_EQ(pack.elementCount, 1u);
+        return pack.elements[0];
+    }
+};
+
+TEST_F(RenderUtil, ImageQuadCornersAndTextureCoordinates)
+{
+    NP2DSRenderUtil::ImageArea image;
+    image.srcX = 16;
+    image.srcY = 8;
+    image.srcW = 32;
+    image.srcH = 16;
+    image.textureId = CommonTexture();
+    image.alphaBlend = false;
+    NP2DSRenderUtil::DrawImage(image, Translate(5, 6), NPColor(1, 0.5f, 0, 1), 1, 1, 0, 0);
+    const Vertex* v = OnlyQuad();
+    EXPECT_EQ(Step().GetNAPackCount(), 1u);
+    EXPECT_EQ(Step().GetNAPack(0).texture, image.textureId);
+    // Corners: top-left, bottom-right, bottom-left, top-right.
+    EXPECT_EQ(v[0].x, 5.0f);
+    EXPECT_EQ(v[1].x, 37.0f);
+    EXPECT_EQ(v[1].y, 22.0f);
+    EXPECT_EQ(v[2].y, 22.0f);
+    EXPECT_EQ(v[3].x, 37.0f);
+    EXPECT_EQ(v[0].u, 0.25f);
+    EXPECT_EQ(v[0].v, 0.25f);
+    EXPECT_EQ(v[1].u, 0.75f);
+    EXPECT_EQ(v[1].v, 0.75f);
+    EXPECT_EQ(v[2].u, 0.25f);
+    EXPECT_EQ(v[3].v, 0.25f);
+    EXPECT_EQ(v[0].g, 127); // 0.5 x 255 truncated
+    EXPECT_EQ(v[0].a, 255);
+    Step().Clear();
+
+    image.alphaBlend = true;
+    NP2DSRenderUtil::DrawImage(image, Translate(5, 6), NPColor::White, 1, 1, 4, 5);
+    EXPECT_EQ(Step().GetHAPackCount(), 1u);
+    EXPECT_EQ(Step().GetHAPack(0).srcABM, 4u);
+    Step().Clear();
+
+    image.textureId = NP2DSRenderUtil::kNoTexture; // own slot -1: not drawn
+    NP2DSRenderUtil::DrawImage(image, Translate(5, 6), NPColor::White, 1, 1, 0, 0);
+    EXPECT_EQ(Step().GetVertexCount(), 0u);
+}
+
+TEST_F(RenderUtil, OffScreenQuadsAreSkippedByTheirFirstThreeCorners)
+{
+    NP2DSRenderUtil::ImageArea image;
+    image.srcW = 10;
+    image.srcH = 10;
+    image.textureId = CommonTexture();
+    NP2DSRenderUtil::DrawImage(image, Translate(-11, 0), NPColor::White, 0, 0, 0, 0);
+    EXPECT_EQ(Step().GetVertexCount(), 0u);
+    // Only the fourth corner (top-right) reaches in: a rotation of -90
+    // degrees puts the quad to the left with corner 3 at x >= 0.
+    NPMatrix4x4 m = NPMatrix4x4::Identity;
+    m.m[0] = 0;
+    m.m[1] = 1;
+    m.m[4] = -1;
+    m.m[5] = 0;
+    m.m[12] = -0.5f;
+    m.m[13] = 20;
+    // (0,0)->(-0.5,20); (10,10)->(-10.5,30); (0,10)->(-10.5,20); (10,0)->(-0.5,30)
+    NP2DSRenderUtil::DrawImage(image, m, NPColor::White, 0, 0, 0, 0);
+    EXPECT_EQ(Step().GetVertexCount(), 0u);
+    // Moving the camera brings the first quad into view.
+    NPRender::GetCamera()->GetLocalTransform().translation = NPVector3(-20, 0, 0);
+    NPRender::GetCamera()->GetLocalTransform().dirty = true;
+    NPRender::GetCamera()->Update(0.0f);
+    NP2DSRenderUtil::DrawImage(image, Translate(-11, 0), NPColor::White, 0, 0, 0, 0);
+    EXPECT_EQ(Step().GetVertexCount(), 4u);
+    NPRender::GetCamera()->GetLocalTransform().translation = NPVector3(0, 0, 0);
+    NPRender::GetCamera()->GetLocalTransform().dirty = true;
+    NPRender::GetCamera()->Update(0.0f);
+    Step().Clear();
+}
+
+TEST_F(RenderUtil, ClippingCutsTheQuadAndItsSourceRectangle)
+{
+    NP2DSRenderUtil::ImageArea image;
+    image.srcX = 0;
+    image.srcY = 0;
+    image.srcW = 32;
+    image.srcH = 16;
+    image.textureId = CommonTexture();
+    image.alphaBlend = false;
+    NP2DSRenderUtil::SetCliped(true);
+    NP2DSRenderUtil::SetClipRT(NPRect(0, 0, 26, 64)); // cuts the right half at x 26
+    NPMatrix4x4 m = Translate(10, 0);
+    m.m[0] = 1; // unrotated, unscaled
+    NP2DSRenderUtil::DrawImage(image, m, NPColor::White, 0, 0, 0, 0);
+    const Vertex* v = OnlyQuad();
+    EXPECT_EQ(v[1].x, 26.0f);
+    EXPECT_EQ(v[3].x, 26.0f);
+    EXPECT_EQ(v[0].u, 0.0f);
+    EXPECT_EQ(v[1].u, 16.0f / 64.0f); // the left half of the source
+    EXPECT_EQ(v[3].u, 16.0f / 64.0f);
+    Step().Clear();
+
+    // A clip that leaves no width drops the quad.
+    NP2DSRenderUtil::SetClipRT(NPRect(0, 0, 10, 64));
+    NP2DSRenderUtil::DrawImage(image, m, NPColor::White, 0, 0, 0, 0);
+    EXPECT_EQ(Step().GetVertexCount(), 0u);
+    NP2DSRenderUtil::DrawRect(NPVector2(12, 0), NPVector2(20, 5), NPMatrix4x4::Identity,
+                              NPColor::White);
+    EXPECT_EQ(Step().GetVertexCount(), 0u);
+}
+
+TEST_F(RenderUtil, GlobalCoefficientHalvesFileTexturesOnly)
+{
+    TempDir dir;
+    dir.WriteFile("t.xzd", [] {
+        std::string f;
+        const uint32_t header[8] = {0x20534444, 65537, 0, 4, 4, 4, 0, 0};
+        f.assign(reinterpret_cast<const char*>(header), sizeof header);
+        f.append(64, '\x7F');
+        return f;
+    }());
+    NPConfig::mGlobalCoef = 2;
+    const uint32_t fileSlot =
+        NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "t.xzd", true, false);
+    NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(fileSlot);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 2u);
+    NP2DSRenderUtil::ImageArea image;
+    image.srcW = 4;
+    image.srcH = 4;
+    image.textureId = fileSlot;
+    image.alphaBlend = false;
+    NP2DSRenderUtil::DrawImage(image, Translate(0, 0), NPColor::White, 0, 0, 0, 0);
+    EXPECT_EQ(OnlyQuad()[1].u, 1.0f); // 4 / 2 x 1/2
+    Step().Clear();
+
+    image.textureId = CommonTexture(); // 64 wide, dynamic: not halved
+    NP2DSRenderUtil::DrawImage(image, Translate(0, 0), NPColor::White, 0, 0, 0, 0);
+    EXPECT_EQ(OnlyQuad()[1].u, 4.0f / 64.0f);
+    Step().Clear();
+
+    const NPVector2 corners[4] = {{0, 0}, {4, 4}, {0, 4}, {4, 0}};
+    image.textureId = fileSlot;
+    NP2DSRenderUtil::DrawMorph(image, corners, Translate(0, 0), NPColor::White, 0, 0, 0, 0);
+    EXPECT_EQ(OnlyQuad()[1].u, 2.0f); // morphs are never halved
+    Step().Clear();
+}
+
+TEST_F(RenderUtil, UnloadedTextureMarksThePoolInvalid)
+{
+    TempDir dir;
+    dir.WriteFile("a.bmp", "BM not really");
+    const uint32_t slot =
+        NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "a.bmp", true, false);
+    NP2DSRenderPool pool;
+    NP2DSRenderUtil::SetRenderPool(&pool);
+    NP2DSRenderUtil::ImageArea image;
+    image.srcW = 4;
+    image.srcH = 4;
+    image.textureId = slot;
+    NP2DSRenderUtil::DrawImage(image, Translate(0, 0), NPColor::White, 0, 0, 0, 0);
+    EXPECT_TRUE(pool.WasInvalid());
+    EXPECT_TRUE(pool.GetElements().empty());
+
+    // While a pool is set, draws are recorded there and not batched.
+    NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(4, 4), NPMatrix4x4::Identity,
+                              NPColor(1, 1, 1, 0.5f));
+    NP2DSRenderUtil::SetRenderPool(nullptr);
+    ASSERT_EQ(pool.GetElements().size(), 1u);
+    EXPECT_EQ(pool.GetElements()[0]->type, NP2DSRenderPool::kHARect);
+    EXPECT_EQ(pool.GetElements()[0]->program, 4u);
+    EXPECT_EQ(pool.GetElements()[0]->texture, NP2DSRenderUtil::kNoTexture);
+    EXPECT_EQ(Step().GetVertexCount(), 0u);
+}
+
+TEST_F(RenderUtil, OpaqueColoursGoUnblended)
+{
+    const struct
+    {
+        float alpha;
+        bool blended;
+    } cases[] = {{1.0f, false}, {0.999f, true}, {0.0f, true}};
+    const NPVector2 tri[3] = {{0, 0}, {10, 0}, {0, 10}};
+    for (const auto& c : cases) {
+        NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(10, 10), NPMatrix4x4::Identity,
+                                  NPColor(1, 1, 1, c.alpha));
+        NP2DSRenderUtil::DrawPoly(tri, NPMatrix4x4::Identity, NPColor(1, 1, 1, c.alpha));
+        EXPECT_EQ(Step().GetHAPackCount() != 0, c.blended) << c.alpha;
+        EXPECT_EQ(Step().GetNAPackCount() != 0, !c.blended) << c.alpha;
+        Step().Clear();
+    }
+    NP2DSRenderUtil::DrawPoly(nullptr, NPMatrix4x4::Identity, NPColor::White);
+    EXPECT_EQ(Step().GetVertexCount(), 0u);
+}
+
+TEST_F(RenderUtil, ColourChannelsAreClampedBytes)
+{
+    Vertex v;
+    NP2DSRenderUtil::PackColor(NPColor(2.0f, -1.0f, 0.999f, 0.5f), v);
+    EXPECT_EQ(v.r, 255);
+    EXPECT_EQ(v.g, 0);
+    EXPECT_EQ(v.b, 254);
+    EXPECT_EQ(v.a, 127);
+}
+
+TEST_F(RenderUtil, NineSliceLayout)
+{
+    // Render height 64: s = 0.1. Slices 20 x 10 everywhere; target 0..100.
+    bool present[9];
+    NPVector2 sizes[9];
+    for (int i = 0; i < 9; ++i) {
+        present[i] = true;
+        sizes[i] = NPVector2(20, 10);
+    }
+    NP2DSRenderUtil::StrenchPart parts[9];
+    int order[9];
+    NP2DSRenderUtil::LayoutStrench(present, sizes, NPRect(0, 0, 100, 50), parts, order);
+    EXPECT_EQ(std::vector<int>(order, order + 9), (std::vector<int>{0, 2, 6, 8, 3, 5, 1, 7, 4}));
+    // Borders: trunc(0.1 x 20) = 2 wide, trunc(0.1 x 10) = 1 high.
+    const NP2DSRenderUtil::StrenchPart& br = parts[3]; // slice 8
+    EXPECT_EQ(br.tx, 98.0f);
+    EXPECT_EQ(br.ty, 49.0f);
+    EXPECT_FLOAT_EQ(br.sx, 0.1f);
+    const NP2DSRenderUtil::StrenchPart& centre = parts[8];
+    EXPECT_EQ(centre.tx, 2.0f);
+    EXPECT_EQ(centre.ty, 1.0f);
+    EXPECT_FLOAT_EQ(centre.sx, 96.0f / 20.0f);
+    EXPECT_FLOAT_EQ(centre.sy, 48.0f / 10.0f);
+
+    // A target no larger than its borders gives middle scales of 0; a
+    // missing slice has no border and is marked absent.
+    present[5] = false;
+    NP2DSRenderUtil::LayoutStrench(present, sizes, NPRect(0, 0, 2, 2), parts, order);
+    EXPECT_FALSE(parts[5].present); // slice 5
+    EXPECT_EQ(parts[6].sx, 0.0f);   // slice 1: (2 - 2 - 0 - 0) / 20
+    EXPECT_EQ(parts[1].tx, 2.0f);   // slice 2 at R - rw with rw = 0
+}
+
+TEST_F(RenderUtil, DrawnImageReachesTheFramebuffer)
+{
+    const uint32_t slot = CommonTexture();
+    auto* texture = static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(slot));
+    std::vector<uint8_t> green(64 * 32 * 4);
+    for (size_t i = 0; i < green.size(); i += 4) {
+        green[i + 1] = 255;
+        green[i + 3] = 255;
+    }
+    texture->Upload(NPRect(0, 0, 64, 32), green.data());
+    NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+    NP2DSRenderUtil::ImageArea image;
+    image.srcW = 16;
+    image.srcH = 16;
+    image.textureId = slot;
+    image.alphaBlend = false;
+    NP2DSRenderUtil::DrawImage(image, Translate(4, 4), NPColor::White, 0, 0, 0, 0);
+    NP2DSRenderUtil::DrawRect(NPVector2(40, 40), NPVector2(50, 50), NPMatrix4x4::Identity,
+                              NPColor::Red);
+    Step().RenderImmediate();
+    EXPECT_EQ(gl.PixelFromTop(10, 10), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(gl.PixelFromTop(45, 45), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(gl.PixelFromTop(30, 30), RGBA(0, 0, 0, 255));
+}
+
+} // namespace
