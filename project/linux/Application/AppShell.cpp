@@ -8,16 +8,15 @@
 #include <exception>
 #include <unistd.h>
 
-#include "DeviceClass.h"
 #include "Debug.h"
+#include "DeviceClass.h"
+#include "EngineHooks.h"
 #include "GLView.h"
 #include "LinuxPaths.h"
-#include "NPHTTPClient.h"
 #include "NPSystemInfo.h"
 #include "TouchTranslator.h"
 #include "v3oFrameWork.h"
-#include "v3oFrameWorkHooks.h"
-#include "v3oMainThreadQueue.h"
+#include "v3oImeController.h"
 
 namespace {
 
@@ -39,22 +38,6 @@ void HandleUncaughtException()
     Debug::Assert(false, reason.c_str());
     v3oFrameWorkDone();
     std::abort();
-}
-
-// Until the renderer fills its hook, the frame is at least cleared.
-void InstallDefaultHooks()
-{
-    v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
-    if (!hooks.renderClear) {
-        hooks.renderClear = [] {
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClearDepthf(1.0f);
-            glClearStencil(0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        };
-    }
-    // HTTP callbacks that touch the game arrive through the main-thread queue.
-    NPHTTPClient::SetMainThreadPoster([](std::function<void()> task) { v3oMainThreadQueue::Post(std::move(task)); });
 }
 
 bool ParseCount(const char* text, long& out)
@@ -162,7 +145,7 @@ int AppShell::Run(const Options& options)
         const GLubyte* renderer = glGetString(GL_RENDERER);
         Debug::Trace("[Shell] %s context on %s, %d x %d", view.IsHeadless() ? "headless EGL" : "SDL",
                      renderer ? reinterpret_cast<const char*>(renderer) : "?", width, height);
-        InstallDefaultHooks();
+        EngineHooks::Install();
 
         view.SetFramebuffer(width, height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -198,7 +181,7 @@ int AppShell::Run(const Options& options)
                         v3oFrameWorkResume();
                         paused = false;
                     }
-                } else {
+                } else if (!v3oImeController::sharedInstance()->handleEvent(event)) {
                     touches.Handle(event);
                 }
                 have = SDL_PollEvent(&event) != 0;
@@ -218,6 +201,7 @@ int AppShell::Run(const Options& options)
         }
         v3oFrameWorkDone();
         std::set_terminate(nullptr);
+        EngineHooks::Uninstall();
     }
     SDL_Quit();
     return exitCode;
