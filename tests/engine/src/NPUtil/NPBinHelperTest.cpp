@@ -6,38 +6,10 @@
 #include "NPAssetFileTable.h"
 #include "NPBinHelper.h"
 #include "NPBinaryStream.h"
+#include "ValueTestSupport.h"
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
-// Collects what is written, without a size limit.
-class ByteSink : public NPStream
-{
-public:
-    Bytes bytes;
-    unsigned int Read(void*, unsigned int) override { return 0; }
-    unsigned int Write(const void* source, unsigned int length) override
-    {
-        const uint8_t* p = static_cast<const uint8_t*>(source);
-        bytes.insert(bytes.end(), p, p + length);
-        return length;
-    }
-    void Skip(unsigned int) override {}
-};
-
-// A memory stream holding a copy of `bytes`.
-struct Source
-{
-    explicit Source(const Bytes& bytes) : stream(static_cast<uint32_t>(bytes.size()))
-    {
-        if (!bytes.empty())
-            stream.Write(bytes.data(), static_cast<unsigned int>(bytes.size()));
-        stream.m_uPosition = 0;
-    }
-    NPBinaryStream stream;
-};
-
 template <class T>
 Bytes Encode(const T& value)
 {
@@ -45,14 +17,6 @@ Bytes Encode(const T& value)
     NPBinHelper::ExportValue(sink, value);
     return sink.bytes;
 }
-
-class FakeTable : public NPAssetFileTable
-{
-public:
-    std::vector<uint32_t> guids;
-    uint32_t GetCount() const override { return static_cast<uint32_t>(guids.size()); }
-    uint32_t GetGuid(uint32_t index) const override { return guids[index]; }
-};
 } // namespace
 
 TEST(NPBinHelper, ScalarsAreTaggedLittleEndian)
@@ -118,8 +82,8 @@ TEST(NPBinHelper, ValuesRoundTrip)
     NPBinHelper::ExportArray(sink, std::vector<NPVector3>{NPVector3(1.0f, 2.0f, 3.0f)});
     NPBinHelper::ExportArray(sink, std::vector<float>{0.5f, 1.5f});
 
-    Source source(sink.bytes);
-    NPStream& in = source.stream;
+    std::unique_ptr<NPBinaryStream> source = StreamOf(sink.bytes);
+    NPStream& in = *source;
     bool b = false;
     uint8_t u8 = 0;
     int16_t s16 = 0;
@@ -154,7 +118,7 @@ TEST(NPBinHelper, ValuesRoundTrip)
     ASSERT_TRUE(NPBinHelper::ImportArray(in, v2s));
     ASSERT_TRUE(NPBinHelper::ImportArray(in, v3s));
     ASSERT_TRUE(NPBinHelper::ImportArray(in, floats));
-    EXPECT_EQ(0u, source.stream.Remaining());
+    EXPECT_EQ(0u, source->Remaining());
 
     EXPECT_TRUE(b);
     EXPECT_EQ(200, u8);
@@ -179,13 +143,13 @@ TEST(NPBinHelper, ValuesRoundTrip)
 TEST(NPBinHelper, TagIsReadButNotUsed)
 {
     // A bool whose tag says 4 still takes one tag byte and one value byte.
-    Source source(Bytes{0x04, 0x01, 0x01, 0x00});
+    std::unique_ptr<NPBinaryStream> source = StreamOf(Bytes{0x04, 0x01, 0x01, 0x00});
     bool first = false, second = true;
-    ASSERT_TRUE(NPBinHelper::ImportValue(source.stream, first));
-    ASSERT_TRUE(NPBinHelper::ImportValue(source.stream, second));
+    ASSERT_TRUE(NPBinHelper::ImportValue(*source, first));
+    ASSERT_TRUE(NPBinHelper::ImportValue(*source, second));
     EXPECT_TRUE(first);
     EXPECT_FALSE(second);
-    EXPECT_EQ(0u, source.stream.Remaining());
+    EXPECT_EQ(0u, source->Remaining());
 }
 
 // Damaged and cut ".bin" data: each read stops at the end of the data with
@@ -239,9 +203,9 @@ TEST(NPBinHelper, TruncatedAndCorruptedInputsFailWithoutHarm)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Source source(c.bytes);
-        EXPECT_TRUE(c.read(source.stream));
-        EXPECT_EQ(0u, source.stream.Remaining()); // stopped at the end, not before
+        std::unique_ptr<NPBinaryStream> source = StreamOf(c.bytes);
+        EXPECT_TRUE(c.read(*source));
+        EXPECT_EQ(0u, source->Remaining()); // stopped at the end, not before
     }
 }
 
@@ -263,11 +227,11 @@ TEST(NPBinHelper, FileReferencesTravelAsGuids)
     ByteSink guids;
     NPBinHelper::ExportValue(guids, uint32_t(200));
     NPBinHelper::ExportValue(guids, uint32_t(555));
-    Source source(guids.bytes);
+    std::unique_ptr<NPBinaryStream> source = StreamOf(guids.bytes);
     uint32_t index = 0;
-    ASSERT_TRUE(NPBinHelper::ImportFrame(source.stream, index));
+    ASSERT_TRUE(NPBinHelper::ImportFrame(*source, index));
     EXPECT_EQ(1u, index); // the first entry with the GUID
-    ASSERT_TRUE(NPBinHelper::ImportFrame(source.stream, index));
+    ASSERT_TRUE(NPBinHelper::ImportFrame(*source, index));
     EXPECT_EQ(NPBinHelper::NO_FILE, index);
 
     NPAssetFileTable::Set(NPAssetFileTable::Frame, nullptr);

@@ -6,24 +6,17 @@
 #include "NPBinHelper.h"
 #include "NPBinaryStream.h"
 #include "NPXmlHelper.h"
+#include "ValueTestSupport.h"
 
 namespace
 {
-struct Doc
-{
-    explicit Doc(const char* text) { doc.Parse(text); }
-    TiXmlElement* Root() { return doc.RootElement(); }
-    TiXmlDocument doc;
-};
-
-class FrameTable : public NPAssetFileTable
+// Frame files with GUIDs 500 and 600; only "known.frame" is in the catalogue.
+class FrameTable : public FakeTable
 {
 public:
-    std::vector<uint32_t> guids{500, 600};
+    FrameTable() { guids = {500, 600}; }
     std::string askedPath, askedFile;
     bool askedLoad = false;
-    uint32_t GetCount() const override { return static_cast<uint32_t>(guids.size()); }
-    uint32_t GetGuid(uint32_t index) const override { return guids[index]; }
     uint32_t GetFileID(const std::string& path, const std::string& file, bool load) override
     {
         askedPath = path;
@@ -51,28 +44,6 @@ struct UnitVec2 : NPGUIUnitVec2Form
     }
 };
 
-class ByteSink : public NPStream
-{
-public:
-    std::vector<uint8_t> bytes;
-    unsigned int Read(void*, unsigned int) override { return 0; }
-    unsigned int Write(const void* source, unsigned int length) override
-    {
-        const uint8_t* p = static_cast<const uint8_t*>(source);
-        bytes.insert(bytes.end(), p, p + length);
-        return length;
-    }
-    void Skip(unsigned int) override {}
-};
-
-NPBinaryStream* StreamOf(const std::vector<uint8_t>& bytes)
-{
-    NPBinaryStream* stream = new NPBinaryStream(static_cast<uint32_t>(bytes.size()));
-    if (!bytes.empty())
-        stream->Write(bytes.data(), static_cast<unsigned int>(bytes.size()));
-    stream->m_uPosition = 0;
-    return stream;
-}
 } // namespace
 
 TEST(NPValueFormsXml, FontInfoTextNeedsExactlyFourParts)
@@ -317,7 +288,7 @@ TEST(NPValueFormsBin, ValuesRoundTrip)
     NPBinHelper::ExportValue(sink, unit);
     NPBinHelper::ExportArray(sink, std::vector<UnitVec2>{UnitVec2(1, 2, 3, 4)});
 
-    std::unique_ptr<NPBinaryStream> in(StreamOf(sink.bytes));
+    std::unique_ptr<NPBinaryStream> in = StreamOf(sink.bytes);
     NPGUIActorKeyDataForm keyBack;
     NPGUIFrameRefWrapForm wrapBack;
     NPGUIUnitVec2Form unitBack;
@@ -354,7 +325,7 @@ TEST(NPValueFormsBin, CutKeyDataLeavesTheTarget)
     for (size_t cut = 0; cut < sink.bytes.size(); cut += 3)
     {
         SCOPED_TRACE(cut);
-        std::unique_ptr<NPBinaryStream> in(StreamOf(std::vector<uint8_t>(sink.bytes.begin(), sink.bytes.begin() + cut)));
+        std::unique_ptr<NPBinaryStream> in = StreamOf(Bytes(sink.bytes.begin(), sink.bytes.begin() + cut));
         NPGUIActorKeyDataForm target;
         target.frames = {42};
         EXPECT_FALSE(NPBinHelper::ImportValue(*in, target));

@@ -8,18 +8,11 @@
 #include "NPAssetFileTable.h"
 #include "NPXmlHelper.h"
 #include "TempDir.h"
+#include "ValueTestSupport.h"
 #include "v3oFile.h"
 
 namespace
 {
-// A document parsed from text; Root() is its first element.
-struct Doc
-{
-    explicit Doc(const char* text) { doc.Parse(text); }
-    TiXmlElement* Root() { return doc.RootElement(); }
-    TiXmlDocument doc;
-};
-
 // The text of the first child called `name` below `node`.
 std::string TextOf(TiXmlNode* node, const char* name)
 {
@@ -27,13 +20,6 @@ std::string TextOf(TiXmlNode* node, const char* name)
     return element && element->GetText() ? element->GetText() : std::string("<none>");
 }
 
-class FakeTable : public NPAssetFileTable
-{
-public:
-    std::vector<uint32_t> guids;
-    uint32_t GetCount() const override { return static_cast<uint32_t>(guids.size()); }
-    uint32_t GetGuid(uint32_t index) const override { return guids[index]; }
-};
 } // namespace
 
 TEST(NPXmlHelper, NumbersAreWrittenInTheNumberFormat)
