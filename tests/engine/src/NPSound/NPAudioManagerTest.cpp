@@ -5,6 +5,10 @@
 #include <AL/al.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -242,22 +246,66 @@ TEST_F(AudioManager, SoundThreadRefillsTheMusicWhileItPlays)
     EXPECT_EQ(bgm->GetPlayingBGMId(), std::vector<int>{music});
 }
 
+// Sets environment variables for the scope and puts the old values back.
+class ScopedEnv
+{
+public:
+    void Set(const char* name, const std::string& value)
+    {
+        const char* before = std::getenv(name);
+        m_saved.push_back({name, before ? before : "", before != nullptr});
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->had)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
+        }
+    }
+
+private:
+    struct Saved
+    {
+        std::string name, value;
+        bool had;
+    };
+    std::vector<Saved> m_saved;
+};
+
+// A folder that a death test's child process shares with its parent: the
+// parent makes it and names it in `variable`; the child, started afresh
+// with the parent's environment, finds it there instead of making its own.
+std::string FolderForChild(const char* variable, ScopedEnv& env, std::unique_ptr<TempDir>& holder)
+{
+    if (const char* inherited = std::getenv(variable))
+        return inherited;
+    holder = std::make_unique<TempDir>();
+    env.Set(variable, holder->Path());
+    return holder->Path();
+}
+
 // Without any output device the game plays on in silence.
 TEST(AudioWithoutDevice, EverythingWorksSilently)
 {
     testing::FLAGS_gtest_death_test_style = "threadsafe"; // a fresh process
-    const char* before = std::getenv("ALSOFT_DRIVERS");
-    std::string saved = before ? before : "";
-    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    ScopedEnv env;
+    std::unique_ptr<TempDir> holder;
+    std::string folder = FolderForChild("LUMORA_TEST_AUDIO_DIR", env, holder);
+    std::string effect = folder + "/fx.wav";
+    if (holder) {
+        holder->WriteFile("fx.wav", Wav(1, 8000, 8, Ramp(800)));
+        env.Set("ALSOFT_DRIVERS", "no-such-driver");
+    }
     EXPECT_EXIT(
         {
-            TempDir dir;
-            dir.WriteFile("fx.wav", Wav(1, 8000, 8, Ramp(800)));
             NPAudio::Init();
             bool silent = !v3oSoundIsInitialized();
             NPAudioManager* audio = NPAudioManager::sInstance;
-            int id = audio->GetSFXManager()->AddSFX(dir.File("fx.wav"), false);
-            int music = audio->GetBGMManager()->AddBGM(dir.File("fx.wav"), true);
+            int id = audio->GetSFXManager()->AddSFX(effect, false);
+            int music = audio->GetBGMManager()->AddBGM(effect, true);
             audio->GetSFXManager()->Play(id, true);
             audio->GetBGMManager()->Play(music, true);
             audio->GetSFXManager()->Update(0.033f);
@@ -269,10 +317,78 @@ TEST(AudioWithoutDevice, EverythingWorksSilently)
             std::exit(silent && id == 1 && music == 1 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
-    if (before)
-        setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
-    else
-        unsetenv("ALSOFT_DRIVERS");
+}
+
+// Seconds of sound in a wave-writer recording: float samples, any channel
+// count, counted while any channel is above a small level.
+double AudibleSeconds(const std::string& file)
+{
+    size_t fmt = file.find("fmt ");
+    size_t data = file.find("data");
+    if (fmt == std::string::npos || data == std::string::npos || data + 8 > file.size())
+        return -1;
+    uint16_t channels = 0, bits = 0;
+    uint32_t rate = 0;
+    std::memcpy(&channels, file.data() + fmt + 10, 2);
+    std::memcpy(&rate, file.data() + fmt + 12, 4);
+    std::memcpy(&bits, file.data() + fmt + 22, 2);
+    if (bits != 32 || channels == 0 || rate == 0)
+        return -1;
+    size_t frames = (file.size() - data - 8) / (4u * channels);
+    size_t audible = 0;
+    for (size_t f = 0; f < frames; ++f) {
+        for (uint16_t c = 0; c < channels; ++c) {
+            float sample = 0;
+            std::memcpy(&sample, file.data() + data + 8 + (f * channels + c) * 4, 4);
+            if (sample > 0.01f || sample < -0.01f) {
+                ++audible;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(audible) / rate;
+}
+
+// What OpenAL's wave writer recorded: a stream that does not loop plays to
+// its last sample, the half-full last buffer included.
+TEST(AudioRecording, MusicThatDoesNotLoopIsHeardToItsEnd)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe"; // a fresh process
+    ScopedEnv env;
+    std::unique_ptr<TempDir> holder;
+    std::string folder = FolderForChild("LUMORA_TEST_AUDIO_DIR", env, holder);
+    std::string musicFile = folder + "/music.wav";
+    if (holder) {
+        // 3.5 s of a steady level: 16-bit mono at 8,000 Hz.
+        std::string pcm;
+        for (int i = 0; i < 28000; ++i)
+            pcm += std::string("\x40\x1F", 2);
+        holder->WriteFile("music.wav", Wav(1, 8000, 16, pcm));
+        holder->WriteFile("alsoft.conf", "[general]\ndrivers = wave\n[wave]\nfile = " + folder + "/heard.wav\n");
+        env.Set("ALSOFT_CONF", folder + "/alsoft.conf");
+        env.Set("ALSOFT_DRIVERS", "wave");
+    }
+
+    EXPECT_EXIT(
+        {
+            NPAudio::Init();
+            NPBGMManagerNew* music = NPAudioManager::sInstance->GetBGMManager();
+            int id = music->AddBGM(musicFile, true);
+            music->Play(id, false);
+            for (int i = 0; i < 160 && !music->GetPlayingBGMId().empty(); ++i)
+                std::this_thread::sleep_for(50ms);
+            std::this_thread::sleep_for(200ms);
+            NPAudio::ShutDown(); // closes the device, which ends the recording
+            std::exit(id == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+
+    std::ifstream in(folder + "/heard.wav", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    double heard = AudibleSeconds(bytes.str());
+    EXPECT_GT(heard, 3.3);
+    EXPECT_LT(heard, 3.7);
 }
 
 } // namespace
