@@ -1,14 +1,15 @@
 #include "EngineHooks.h"
 
-#include <GLES2/gl2.h>
 #include <functional>
 #include <utility>
 
+#include "NP2DSRenderStep.h"
 #include "NPAudio.h"
 #include "NPAudioManager.h"
 #include "NPConfig.h"
 #include "NPHTTPClient.h"
 #include "NPInput.h"
+#include "NPRender.h"
 #include "v3oFrameWorkHooks.h"
 #include "v3oImeController.h"
 #include "v3oMainThreadQueue.h"
@@ -45,12 +46,17 @@ void EngineHooks::Install()
     Fill(hooks.inputInit, [] { NPInput::Init(); });
     Fill(hooks.inputShutDown, [] { NPInput::ShutDown(); });
 
-    // Until the renderer fills its hook, the frame is at least cleared.
-    Fill(hooks.renderClear, [] {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClearDepthf(1.0f);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Fill(hooks.renderInit, [] { NPRender::Init(); });
+    Fill(hooks.renderShutDown, [] { NPRender::ShutDown(); });
+    Fill(hooks.renderSetResolution, [](int w, int h) {
+        NPRender::SetResolutionW(static_cast<uint32_t>(w));
+        NPRender::SetResolutionH(static_cast<uint32_t>(h));
+    });
+    // Each frame starts from black; the batcher clears depth when it flushes.
+    Fill(hooks.renderClear, [] { NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0); });
+    Fill(hooks.renderBatch, [] {
+        if (NP2DSRenderStep::sInstance)
+            NP2DSRenderStep::sInstance->RenderImmediate();
     });
 
     // HTTP callbacks that touch the game arrive through the main-thread queue.

@@ -1,10 +1,10 @@
 #pragma once
 
 // Fills the frame driver's hooks (v3oFrameWorkHooks) with the engine
-// libraries this program links: the configuration, audio, input, the
-// keyboard bridge and the HTTP client's main-thread delivery, plus a plain
-// colour clear until the renderer takes over the frame. Hooks already filled
-// are left alone, so a later subsystem may install its own first.
+// libraries this program links: the configuration, the renderer and the
+// batcher's flush, audio, input, the keyboard bridge and the HTTP client's
+// main-thread delivery. Hooks already filled are left alone, so a later
+// subsystem may install its own first.
 class EngineHooks
 {
 public:
