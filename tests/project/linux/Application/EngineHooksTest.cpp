@@ -1,6 +1,8 @@
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include "EngineHooks.h"
+#include "HeadlessGL.h"
 #include "NPAudioManager.h"
 #include "NPConfig.h"
 #include "NPTouchManager.h"
@@ -9,10 +11,13 @@
 
 namespace {
 
+// The renderer starts inside init, so a GL context is current throughout.
 struct EngineHooksFixture : testing::Test
 {
     void SetUp() override
     {
+        if (!gl.Ok())
+            GTEST_SKIP() << gl.Error();
         v3oFrameWorkResetHooks();
         NPConfig::Reset();
         EngineHooks::Install();
@@ -24,6 +29,7 @@ struct EngineHooksFixture : testing::Test
         v3oFrameWorkResetHooks();
         NPConfig::Reset();
     }
+    HeadlessGL gl{960, 640};
 };
 using EngineHooksTest = EngineHooksFixture;
 
@@ -47,4 +53,15 @@ TEST_F(EngineHooksTest, InitSizesTheConfigurationAndStartsAudioAndInput)
         EXPECT_EQ(NPAudioManager::sInstance, nullptr);
         EXPECT_EQ(NPTouchManager::sInstance, nullptr);
     }
+}
+
+TEST_F(EngineHooksTest, EveryRenderedFrameStartsFromBlack)
+{
+    v3oFrameWorkInit(960, 640);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_EQ(gl.PixelFromTop(10, 10), RGBA(255, 0, 0, 255));
+    v3oFrameWorkRender();
+    EXPECT_EQ(gl.PixelFromTop(10, 10), RGBA(0, 0, 0, 255));
+    EXPECT_EQ(gl.PixelFromTop(959, 639), RGBA(0, 0, 0, 255));
 }
