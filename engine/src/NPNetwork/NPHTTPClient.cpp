@@ -71,8 +71,13 @@ bool NPHTTPClient::HttpGet(const char* url, NPHTTPCallback callback, void* user,
 {
     if (m_kind != kIdle)
         return false;
+    // The request's own thread (a callback that reset the client) cannot
+    // wait for itself to end.
+    if (m_threadRunning && pthread_equal(m_thread, pthread_self()))
+        return false;
     // A finished request's thread has nothing left to do but end.
     JoinRequestThread();
+    ++m_generation;
     m_kind = kGet;
     m_url = url ? url : "";
     m_callback = callback;
@@ -220,14 +225,18 @@ void NPHTTPClient::Deliver(unsigned int status)
     }
     NPHTTPCallback callback = m_callback;
     void* user = m_user;
-    auto call = [this, callback, user, status] {
+    unsigned int generation = m_generation;
+    auto call = [this, callback, user, status, generation] {
         if (callback) {
             if (status == kSuccess)
                 callback(kSuccess, m_body.data(), static_cast<unsigned int>(m_body.size()), user);
             else
                 callback(kFailure, nullptr, 0, user);
         }
-        m_kind = kIdle;
+        // A callback that reset the client may have started the next
+        // request already; that one is not over.
+        if (m_generation == generation)
+            m_kind = kIdle;
     };
 
     MainThreadPoster poster;

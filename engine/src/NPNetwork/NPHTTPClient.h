@@ -110,6 +110,7 @@ private:
 
     bool m_mainThreadDelivery = false;
     std::atomic<bool> m_abort{false};
+    std::atomic<unsigned int> m_generation{0}; // counts started requests
     // Set to false when the client goes away; a callback posted to the main
     // thread checks it before touching the client.
     std::shared_ptr<std::atomic<bool>> m_alive;

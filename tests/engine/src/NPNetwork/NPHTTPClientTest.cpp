@@ -308,6 +308,20 @@ TEST_F(HttpClient, GetFromInsideCallbackIsRefused)
     EXPECT_EQ(server.Hits("/a"), 1);
 }
 
+TEST_F(HttpClient, ResetInsideCallbackStillRefusesAGetOnTheRequestThread)
+{
+    server.Route("/a", TestHttpReply::Ok("a"));
+    NPHTTPClient client;
+    bool again = true;
+    recorder.inside = [&] {
+        client.ResetData();
+        again = client.HttpGet(server.Url("/a").c_str(), &Recorder::Callback, &recorder, nullptr);
+    };
+    Fetch(client, server.Url("/a"));
+    EXPECT_FALSE(again);
+    EXPECT_EQ(client.GetRequestKind(), NPHTTPClient::kIdle);
+}
+
 TEST_F(HttpClient, DestroyingARunningClientAbortsWithoutCallback)
 {
     TestHttpReply slow = TestHttpReply::Ok(std::string(100, 's'));
@@ -398,6 +412,35 @@ TEST_F(HttpClient, MainThreadDeliveryRunsCallbackWhenQueueDrains)
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_EQ(recorder.calls[0].data, "main");
     EXPECT_EQ(recorder.calls[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(client.GetRequestKind(), NPHTTPClient::kIdle);
+}
+
+TEST_F(HttpClient, NextGetStartedFromAMainThreadCallbackKeepsRunning)
+{
+    FakeMainQueue queue;
+    NPHTTPClient::SetMainThreadPoster([&](std::function<void()> task) { queue.Post(std::move(task)); });
+    server.Route("/first", TestHttpReply::Ok("1"));
+    server.Route("/second", TestHttpReply::Ok("2"));
+
+    NPHTTPClient client;
+    client.SetMainThreadDelivery(true);
+    bool started = false;
+    recorder.inside = [&] {
+        if (started)
+            return;
+        client.ResetData();
+        started = client.HttpGet(server.Url("/second").c_str(), &Recorder::Callback, &recorder, nullptr);
+    };
+    ASSERT_TRUE(client.HttpGet(server.Url("/first").c_str(), &Recorder::Callback, &recorder, nullptr));
+    ASSERT_TRUE(queue.WaitPosted());
+    queue.Drain();
+    EXPECT_TRUE(started);
+    // The second request runs until its own callback.
+    EXPECT_EQ(client.GetRequestKind(), NPHTTPClient::kGet);
+    ASSERT_TRUE(queue.WaitPosted());
+    queue.Drain();
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recorder.calls[1].data, "2");
     EXPECT_EQ(client.GetRequestKind(), NPHTTPClient::kIdle);
 }
 
