@@ -25,7 +25,9 @@ private:
 };
 
 // Declares the class's record and its GetRTTI inside a class body derived
-// from NPObjectRef. Pair with NP_IMPLEMENT_RTTI in the source file.
+// from NPObjectRef; what follows it is public. Pair with NP_IMPLEMENT_RTTI
+// in the source file (or define sRTTI by hand where the record's name or
+// parent differs from the class's).
 #define NP_DECLARE_RTTI                                      \
 public:                                                      \
     static const NPRTTI sRTTI;                               \
