@@ -198,6 +198,7 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindNAPack(const Key& key)
     if (m_uNACount >= kMaxNAPacks)
         return nullptr;
     Pack& p = m_naPacks[m_uNACount++];
+    p.firstSequence = m_uDrawSeq;
     p.program = key.program;
     p.filter = key.filter;
     p.srcABM = key.srcABM;
@@ -220,6 +221,7 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
     if (m_uHACount >= kMaxHAPacks)
         return nullptr;
     Pack& p = m_haPacks[m_uHACount++];
+    p.firstSequence = m_uDrawSeq;
     p.program = key.program;
     p.filter = key.filter;
     p.srcABM = key.srcABM;
@@ -256,6 +258,8 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bo
     pack->elements[pack->elementCount++] = dest;
     m_uVertexCount = static_cast<uint16_t>(m_uVertexCount + n);
     ++m_uDrawSeq;
+    if (!blended)
+        m_uNAEnd = m_uDrawSeq;
     return true;
 }
 
@@ -265,6 +269,7 @@ void NP2DSRenderStep::Reset()
     m_uNACount = 0;
     m_uHACount = 0;
     m_uDrawSeq = 0;
+    m_uNAEnd = 0;
 }
 
 void NP2DSRenderStep::Clear()
@@ -300,12 +305,13 @@ void NP2DSRenderStep::Commit()
     commitPacks(m_haPacks.get(), m_uHACount);
 }
 
-void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended)
+void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest)
 {
     if (pack.elementCount == 0)
         return;
     const bool rect = pack.kind == kRect;
     NP2DSRenderMesh* mesh = rect ? m_pRectMesh : m_pLineMesh;
+    mesh->SetDepthTest(depthTest);
     mesh->SetVBRegion(pack.firstVertex, pack.vertexCount);
     mesh->SetIBRegion(0, rect ? static_cast<uint16_t>(pack.elementCount * 6) : pack.vertexCount);
     mesh->SetAlphaBlend(blended);
@@ -335,9 +341,15 @@ void NP2DSRenderStep::RenderImmediate()
     NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 1.0f, 0);
     Commit();
     for (uint16_t i = 0; i < m_uNACount; ++i)
-        DrawPack(m_naPacks[i], false);
-    for (uint16_t i = 0; i < m_uHACount; ++i)
-        DrawPack(m_haPacks[i], true);
+        DrawPack(m_naPacks[i], false, m_bZTest);
+    // Blended packs are drawn in submission order, each above the ones
+    // before; only those that started before the last unblended primitive
+    // can be hidden by one, so only they need the depth test. Skipping it
+    // for the rest gives the same pixels for less work per fragment.
+    for (uint16_t i = 0; i < m_uHACount; ++i) {
+        const Pack& pack = m_haPacks[i];
+        DrawPack(pack, true, m_bZTest && pack.firstSequence < m_uNAEnd);
+    }
     Reset();
     m_bFlushing = false;
 }

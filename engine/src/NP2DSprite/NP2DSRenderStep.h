@@ -63,6 +63,7 @@ public:
         uint16_t firstVertex = 0;
         uint16_t vertexCount = 0;
         uint16_t elementCount = 0;
+        uint16_t firstSequence = 0; // draw sequence of the pack's first primitive
         const Vertex* elements[kMaxElements + 1] = {};
     };
 
@@ -119,7 +120,7 @@ private:
     Pack* FindNAPack(const Key& key);
     Pack* FindHAPack(const Key& key);
     void Commit();
-    void DrawPack(const Pack& pack, bool blended);
+    void DrawPack(const Pack& pack, bool blended, bool depthTest);
     void Reset();
 
     std::unique_ptr<NPMBuffer, void (*)(NPMBuffer*)> m_pVertexBuffer;
@@ -136,6 +137,10 @@ private:
     uint16_t m_uHACount = 0;
     std::unique_ptr<Pack[]> m_haPacks;
     uint16_t m_uDrawSeq = 0;
+    // One past the draw sequence of the frame's last unblended primitive
+    // (0 when there is none). Blended packs that start at or after it lie
+    // above every unblended primitive and need no depth test.
+    uint16_t m_uNAEnd = 0;
     bool m_bZTest = true;
     bool m_bFlushing = false;
     uint32_t m_uiEarlyFlushes = 0;

@@ -174,6 +174,25 @@ TEST_F(RenderStep, LaterUnblendedHidesEarlierAndBlendedGoesOnTop)
     EXPECT_NEAR(static_cast<int>((blended >> 8) & 0xFF), 128, 2);  // half white
 }
 
+TEST_F(RenderStep, BlendedPrimitivesAreHiddenByLaterUnblendedOnes)
+{
+    Vertex v[4];
+    NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+    // Blended white first, an opaque red quad over its left half after it,
+    // then a blended green quad over everything last.
+    Quad(v, 0, 0, 64, 32, 255, 255, 255, 255);
+    Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 1, 2);
+    Quad(v, 0, 0, 32, 64, 255, 0, 0, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Quad(v, 0, 48, 64, 64, 0, 255, 0, 255);
+    Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 1, 2);
+    Step().RenderImmediate();
+    EXPECT_EQ(gl.PixelFromTop(10, 10), RGBA(255, 0, 0, 255));     // red hides white
+    EXPECT_EQ(gl.PixelFromTop(50, 10), RGBA(255, 255, 255, 255)); // white alone
+    EXPECT_EQ(gl.PixelFromTop(10, 56), RGBA(0, 255, 0, 255));     // green over red
+    EXPECT_EQ(gl.PixelFromTop(50, 40), RGBA(0, 0, 0, 255));
+}
+
 TEST_F(RenderStep, TexturedQuadHasExactlyTheExpectedPixels)
 {
     // A 2 x 2 texture drawn with nearest filtering onto a 16 x 16 area at

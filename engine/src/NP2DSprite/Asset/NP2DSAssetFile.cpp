@@ -1,0 +1,89 @@
+#include "NP2DSAssetFile.h"
+
+#include <tinyxml.h>
+
+#include "NP2DSAsset.h"
+#include "NPFile.h"
+#include "NPXmlHelper.h"
+#include "v3oFile.h"
+
+NP_IMPLEMENT_RTTI(NP2DSAssetFile, NPObjectNEK)
+
+NP2DSAssetFile::NP2DSAssetFile(uint32_t id, const std::string& path)
+    : NPObjectNEK(id, path), m_assets(kAssetCount, nullptr)
+{
+}
+
+NP2DSAssetFile::~NP2DSAssetFile()
+{
+    for (NP2DSAsset*& asset : m_assets)
+    {
+        NPObjectRef::DeleteThis(asset);
+        asset = nullptr;
+    }
+}
+
+void NP2DSAssetFile::Clone(NP2DSAssetFile* /*source*/)
+{
+}
+
+bool NP2DSAssetFile::RegisterAsset(NP2DSAsset* asset)
+{
+    if (asset == nullptr)
+        return false;
+    const uint32_t id = asset->GetID();
+    if (id >= kAssetCount)
+        return false;
+    if (m_assets[id] != nullptr)
+        NPObjectRef::DeleteThis(m_assets[id]);
+    else
+        m_idList.push_back(id);
+    m_assets[id] = asset;
+    return true;
+}
+
+uint32_t NP2DSAssetFile::GetAssetID(const std::string& name) const
+{
+    for (uint32_t id = 0; id < kAssetCount; ++id)
+    {
+        if (m_assets[id] != nullptr && m_assets[id]->GetName() == name)
+            return id;
+    }
+    return kNone;
+}
+
+NP2DSAsset* NP2DSAssetFile::GetAsset(uint32_t id) const
+{
+    return id < kAssetCount ? m_assets[id] : nullptr;
+}
+
+bool NP2DSAssetFile::LoadDocument(TiXmlDocument& document, const std::string& path)
+{
+    return NPXmlHelper::LoadFile(document, path.c_str());
+}
+
+bool NP2DSAssetFile::SaveDocument(TiXmlDocument& document, const std::string& path)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    NPFile file;
+    if (!OpenWrite(file, path))
+        return false;
+    const unsigned int size = static_cast<unsigned int>(printer.Size());
+    return file.Write(printer.CStr(), size) == size;
+}
+
+bool NP2DSAssetFile::OpenRead(NPFile& file, const std::string& path)
+{
+    return file.Open(path.c_str(), NPFile::kRead | NPFile::kBinary, V3O_UPGRADE_DIR);
+}
+
+bool NP2DSAssetFile::OpenWrite(NPFile& file, const std::string& path)
+{
+    return file.Open(path.c_str(), NPFile::kWrite | NPFile::kBinary, V3O_UPGRADE_DIR);
+}
+
+void NP2DSAssetFile::StartDocument(TiXmlDocument& document)
+{
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "NPNeedSave.h"
+#include "NPObjectNEK.h"
+
+class NP2DSAsset;
+class NPFile;
+class NPStream;
+class TiXmlDocument;
+
+// One loaded sprite asset file: a numbered set of assets. Its id is its
+// index in its manager's table, its name the file's full path. The asset
+// table has kAssetCount entries; asset ids index it directly.
+class NP2DSAssetFile : public NPObjectNEK, public NPNeedSave
+{
+    NP_DECLARE_RTTI
+
+public:
+    static constexpr uint32_t kAssetCount = 1024;
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    NP2DSAssetFile(uint32_t id, const std::string& path);
+    // Deletes every asset of the table.
+    ~NP2DSAssetFile() override;
+
+    virtual bool LoadXml(const std::string& path) = 0;
+    virtual bool SaveXml(const std::string& path) = 0;
+    virtual bool LoadBin(const std::string& path) = 0;
+    virtual bool SaveBin(const std::string& path) = 0;
+    // Makes what the file depends on present again.
+    virtual void Restore() = 0;
+    virtual void Clone(NP2DSAssetFile* source);
+
+    // Files the asset under its id: appended to the id list, stored in the
+    // table, id marked used. An id outside the table is refused (false; the
+    // caller still owns the asset). An asset already filed under the id is
+    // replaced and deleted.
+    bool RegisterAsset(NP2DSAsset* asset);
+
+    // The lowest id whose asset has this name, or kNone.
+    uint32_t GetAssetID(const std::string& name) const;
+    // Null for an empty entry or an id outside the table.
+    NP2DSAsset* GetAsset(uint32_t id) const;
+    const std::vector<uint32_t>& GetIDList() const { return m_idList; }
+    // The table entry is the record of which ids are taken.
+    bool IsIDUsed(uint32_t id) const { return GetAsset(id) != nullptr; }
+
+protected:
+    // The document loaders and writers every kind shares: XML through the
+    // file layer with the update folder first; binary files opened for
+    // reading with the update folder preferred, for writing "wb".
+    static bool LoadDocument(TiXmlDocument& document, const std::string& path);
+    static bool SaveDocument(TiXmlDocument& document, const std::string& path);
+    static bool OpenRead(NPFile& file, const std::string& path);
+    static bool OpenWrite(NPFile& file, const std::string& path);
+    // A document holding only the declaration version "1.0", "UTF-8".
+    static void StartDocument(TiXmlDocument& document);
+
+    // Reads `count` assets made by `make` with LoadBin and files them; false
+    // at the first one the data does not hold.
+    template <class Make>
+    bool LoadAssetsBin(NPStream& stream, uint32_t count, Make make);
+
+    std::vector<uint32_t> m_idList;
+    std::vector<NP2DSAsset*> m_assets; // owned, kAssetCount entries
+};
+
+template <class Make>
+bool NP2DSAssetFile::LoadAssetsBin(NPStream& stream, uint32_t count, Make make)
+{
+    // Each asset consumes data, so a count larger than the file stops at
+    // its end instead of allocating ahead.
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        NP2DSAsset* asset = make();
+        if (!asset->LoadBin(stream))
+        {
+            NPObjectRef::DeleteThis(asset);
+            return false;
+        }
+        if (!RegisterAsset(asset))
+            NPObjectRef::DeleteThis(asset);
+    }
+    return true;
+}

@@ -1,0 +1,205 @@
+#include "NP2DSFrame.h"
+
+#include <algorithm>
+#include <tinyxml.h>
+
+#include "NP2DSCollider.h"
+#include "NP2DSImage.h"
+#include "NP2DSImageRef.h"
+#include "NPBinHelper.h"
+#include "NPXmlHelper.h"
+
+NP_IMPLEMENT_RTTI(NP2DSFrame, NP2DSAsset)
+
+NP2DSFrame::NP2DSFrame(uint32_t id, const std::string& name, NP2DSAssetFile* file) : NP2DSAsset(id, name, file)
+{
+}
+
+NP2DSFrame::NP2DSFrame(NP2DSAssetFile* file) : NP2DSAsset(file)
+{
+}
+
+NP2DSFrame::~NP2DSFrame()
+{
+    DeleteParts();
+}
+
+void NP2DSFrame::DeleteParts()
+{
+    for (NP2DSImageRef* ref : m_imageRefs)
+        NPObjectRef::DeleteThis(ref);
+    for (NP2DSCollider* collider : m_colliders)
+        NPObjectRef::DeleteThis(collider);
+    m_imageRefs.clear();
+    m_colliders.clear();
+}
+
+void NP2DSFrame::LoadXml(TiXmlElement* node)
+{
+    uint32_t id = GetID();
+    if (NPXmlHelper::ImportAttri(node, "ID", id))
+        SetID(id);
+    std::string name;
+    if (NPXmlHelper::ImportAttri(node, "Name", name))
+        SetName(name);
+    NPXmlHelper::ImportValue(node, "Bounding", Bounding);
+    NPXmlHelper::ImportValue(node, "BoundCustom", BoundCustom);
+    NPXmlHelper::ImportValue(node, "AcceptScale", AcceptScale);
+    NPXmlHelper::ImportValue(node, "MulLanguage", MulLanguage);
+    if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "ImageRefList"))
+    {
+        for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+        {
+            auto* ref = new NP2DSImageRef(GetAssetFile());
+            ref->LoadXml(child);
+            m_imageRefs.push_back(ref);
+        }
+    }
+    if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "ColliderList"))
+    {
+        for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+        {
+            auto* collider = new NP2DSCollider(GetAssetFile());
+            collider->LoadXml(child);
+            m_colliders.push_back(collider);
+        }
+    }
+    if (!BoundCustom)
+        Bounding = CalBounding();
+}
+
+void NP2DSFrame::SaveXml(TiXmlElement* node)
+{
+    NPXmlHelper::ExportAttri(node, "ID", static_cast<uint32_t>(GetID()));
+    NPXmlHelper::ExportAttri(node, "Name", GetName());
+    NPXmlHelper::ExportValue(node, "Bounding", Bounding);
+    NPXmlHelper::ExportValue(node, "BoundCustom", BoundCustom);
+    NPXmlHelper::ExportValue(node, "AcceptScale", AcceptScale);
+    NPXmlHelper::ExportValue(node, "MulLanguage", MulLanguage);
+    TiXmlElement* refs = NPXmlHelper::ExportValue(node, "ImageRefList");
+    for (NP2DSImageRef* ref : m_imageRefs)
+        ref->SaveXml(NPXmlHelper::ExportValue(refs, "ImageRef"));
+    TiXmlElement* colliders = NPXmlHelper::ExportValue(node, "ColliderList");
+    for (NP2DSCollider* collider : m_colliders)
+        collider->SaveXml(NPXmlHelper::ExportValue(colliders, "Collider"));
+}
+
+bool NP2DSFrame::LoadBin(NPStream& stream)
+{
+    uint32_t id = 0;
+    std::string name;
+    uint32_t count = 0;
+    if (!NPBinHelper::ImportValue(stream, id) || !NPBinHelper::ImportValue(stream, name) ||
+        !NPBinHelper::ImportValue(stream, Bounding) || !NPBinHelper::ImportValue(stream, BoundCustom) ||
+        !NPBinHelper::ImportValue(stream, AcceptScale) || !NPBinHelper::ImportValue(stream, MulLanguage) ||
+        !NPBinHelper::ImportValue(stream, count))
+        return false;
+    SetID(id);
+    SetName(name);
+    // Items are made one at a time as the data delivers them, so a damaged
+    // count ends at the end of the file.
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto* ref = new NP2DSImageRef(GetAssetFile());
+        m_imageRefs.push_back(ref);
+        if (!ref->LoadBin(stream))
+            return false;
+    }
+    if (!NPBinHelper::ImportValue(stream, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto* collider = new NP2DSCollider(GetAssetFile());
+        m_colliders.push_back(collider);
+        if (!collider->LoadBin(stream))
+            return false;
+    }
+    return true;
+}
+
+void NP2DSFrame::SaveBin(NPStream& stream)
+{
+    if (!BoundCustom)
+        Bounding = CalBounding();
+    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(GetID()));
+    NPBinHelper::ExportValue(stream, GetName());
+    NPBinHelper::ExportValue(stream, Bounding);
+    NPBinHelper::ExportValue(stream, BoundCustom);
+    NPBinHelper::ExportValue(stream, AcceptScale);
+    NPBinHelper::ExportValue(stream, MulLanguage);
+    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_imageRefs.size()));
+    for (NP2DSImageRef* ref : m_imageRefs)
+        ref->SaveBin(stream);
+    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_colliders.size()));
+    for (NP2DSCollider* collider : m_colliders)
+        collider->SaveBin(stream);
+}
+
+void NP2DSFrame::Clone(NP2DSAsset* source)
+{
+    auto* other = NPObjectRef::DynamicCast<NP2DSFrame>(source);
+    if (other == nullptr || other == this)
+        return;
+    SetName(other->GetName());
+    Bounding = other->Bounding;
+    BoundCustom = other->BoundCustom;
+    MulLanguage = other->MulLanguage;
+    AcceptScale = other->AcceptScale;
+    DeleteParts();
+    for (NP2DSImageRef* ref : other->m_imageRefs)
+    {
+        auto* copy = new NP2DSImageRef(GetAssetFile());
+        copy->Clone(ref);
+        m_imageRefs.push_back(copy);
+    }
+    for (NP2DSCollider* collider : other->m_colliders)
+    {
+        auto* copy = new NP2DSCollider(GetAssetFile());
+        copy->Clone(collider);
+        m_colliders.push_back(copy);
+    }
+}
+
+NPRect NP2DSFrame::CalBounding() const
+{
+    NPRect result = NPRect::Empty;
+    if (AcceptScale)
+    {
+        // A slice that is missing (fewer than nine references) or shows no
+        // image counts as size 0.
+        auto size = [this](uint32_t slice, bool width) -> int {
+            if (slice >= m_imageRefs.size())
+                return 0;
+            const NP2DSImage* image = m_imageRefs[slice]->GetImage();
+            if (image == nullptr)
+                return 0;
+            return width ? image->SrcW : image->SrcH;
+        };
+        result = NPRect(0, 0, size(3, true) + size(4, true) + size(5, true),
+                        size(1, false) + size(4, false) + size(7, false));
+    }
+    else
+    {
+        for (NP2DSImageRef* ref : m_imageRefs)
+        {
+            const NPRect b = ref->GetWorldBounding();
+            if (result.left < result.right && result.top < result.bottom)
+                result = NPRect(std::min(result.left, b.left), std::min(result.top, b.top),
+                                std::max(result.right, b.right), std::max(result.bottom, b.bottom));
+            else
+                result = b;
+        }
+    }
+    result.left = std::min(result.left, 0);
+    result.top = std::min(result.top, 0);
+    return result;
+}
+
+std::vector<NP2DSImageRef*> NP2DSFrame::GetDrawnRefs(uint32_t language) const
+{
+    if (!MulLanguage)
+        return m_imageRefs;
+    if (language < m_imageRefs.size())
+        return {m_imageRefs[language]};
+    return {};
+}
