@@ -187,6 +187,19 @@ void NP2DSRenderStep::AddHARect(const Vertex* vertices, uint32_t texture, uint32
     Add(vertices, 4, Key{program, filter, srcABM, dstABM, texture, kRect}, true);
 }
 
+NP2DSRenderStep::Pack* NP2DSRenderStep::OpenPack(Pack& p, const Key& key)
+{
+    p.firstSequence = m_uDrawSeq;
+    p.program = key.program;
+    p.filter = key.filter;
+    p.srcABM = key.srcABM;
+    p.dstABM = key.dstABM;
+    p.texture = key.texture;
+    p.kind = key.kind;
+    p.elementCount = 0;
+    return &p;
+}
+
 NP2DSRenderStep::Pack* NP2DSRenderStep::FindNAPack(const Key& key)
 {
     for (uint16_t i = 0; i < m_uNACount; ++i) {
@@ -197,16 +210,7 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindNAPack(const Key& key)
     }
     if (m_uNACount >= kMaxNAPacks)
         return nullptr;
-    Pack& p = m_naPacks[m_uNACount++];
-    p.firstSequence = m_uDrawSeq;
-    p.program = key.program;
-    p.filter = key.filter;
-    p.srcABM = key.srcABM;
-    p.dstABM = key.dstABM;
-    p.texture = key.texture;
-    p.kind = key.kind;
-    p.elementCount = 0;
-    return &p;
+    return OpenPack(m_naPacks[m_uNACount++], key);
 }
 
 NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
@@ -220,16 +224,7 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
     }
     if (m_uHACount >= kMaxHAPacks)
         return nullptr;
-    Pack& p = m_haPacks[m_uHACount++];
-    p.firstSequence = m_uDrawSeq;
-    p.program = key.program;
-    p.filter = key.filter;
-    p.srcABM = key.srcABM;
-    p.dstABM = key.dstABM;
-    p.texture = key.texture;
-    p.kind = key.kind;
-    p.elementCount = 0;
-    return &p;
+    return OpenPack(m_haPacks[m_uHACount++], key);
 }
 
 bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended)

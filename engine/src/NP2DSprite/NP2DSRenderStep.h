@@ -117,6 +117,7 @@ private:
 
     // n vertices of a primitive with its key; false when refused.
     bool Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended);
+    Pack* OpenPack(Pack& pack, const Key& key);
     Pack* FindNAPack(const Key& key);
     Pack* FindHAPack(const Key& key);
     void Commit();
