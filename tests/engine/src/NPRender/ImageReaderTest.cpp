@@ -345,6 +345,32 @@ TEST(ImageReader, HeadersWithoutPixels)
     NPImageReaderPNG png;
     stream.m_uPosition = 0;
     EXPECT_FALSE(png.ReadHead(&stream, w, h, format, faces, mipmaps));
+
+    struct Case
+    {
+        NPImageReader* reader;
+        Bytes file;
+        uint32_t w, h, format, faces;
+        bool mipmaps;
+    };
+    NPImageReaderBMP bmp;
+    NPImageReaderDDS dds;
+    NPImageReaderPVR pvr;
+    const Case cases[] = {
+        {&bmp, Bmp(6, -3, 32, {}), 6, 3, NPPixelFormat::kRGBA8888, 1, false},
+        {&dds, Dds(8, 2, 4, 0x40, 0, 24, 0x1000, 0x200 | 0xFC00, {}), 8, 2, NPPixelFormat::kRGB888, 6, true},
+        {&pvr, Pvr(16, 16, 1, 25, 1, {}), 16, 16, NPPixelFormat::kPVRTC_RGBA4, 1, false},
+    };
+    for (const Case& c : cases) {
+        NPBinaryStream in(static_cast<uint32_t>(c.file.size()));
+        std::memcpy(in.m_pBuffer, c.file.data(), c.file.size());
+        ASSERT_TRUE(c.reader->ReadHead(&in, w, h, format, faces, mipmaps));
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(faces, c.faces);
+        EXPECT_EQ(mipmaps, c.mipmaps);
+    }
 }
 
 // --- the loader --------------------------------------------------------------------

@@ -214,6 +214,22 @@ TEST(Node, CloneCopiesEnabledAndTransformsOnly)
     EXPECT_FALSE(copy.IsEnabled());
 }
 
+TEST(Camera, ViewLooksFromTheWorldTranslation)
+{
+    NPCamera camera;
+    EXPECT_EQ(camera.GetViewMatrix(), NPMatrix4x4::Identity);
+    camera.GetLocalTransform().translation = NPVector3(3, 4, 10);
+    camera.GetLocalTransform().dirty = true;
+    camera.GetLookPoint() = NPVector3(3, 4, 0);
+    camera.Update(0.0f);
+    const NPMatrix4x4& view = camera.GetViewMatrix();
+    // The eye maps to the origin; the look point lies straight ahead (-z).
+    EXPECT_NEAR(view.m[12], -3.0f, 1e-5f);
+    EXPECT_NEAR(view.m[13], -4.0f, 1e-5f);
+    EXPECT_NEAR(view.m[14], -10.0f, 1e-5f);
+    EXPECT_NEAR(view.m[10], 1.0f, 1e-6f);
+}
+
 TEST(Mesh, PrimitiveCodes)
 {
     EXPECT_EQ(NPMesh::GLPrimitive(0), static_cast<unsigned>(GL_TRIANGLES));

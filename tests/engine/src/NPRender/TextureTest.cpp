@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "HeadlessGL.h"
 #include "ImageFixtures.h"
 #include "NPCommonTexture.h"
@@ -9,6 +12,7 @@
 #include "NPPixelBuffer.h"
 #include "NPRenderTexture.h"
 #include "NPSourceTexture.h"
+#include "NPStreamingManager.h"
 #include "NPTexturePaletteEx.h"
 #include "TempDir.h"
 
@@ -229,6 +233,42 @@ TEST_F(Texture, PaletteSlotsByKey)
     EXPECT_EQ(palette->GetAllVideoTexCnt(), 0);
     EXPECT_EQ(palette->GetTextureID(folder, "c.bmp", false, false), 0u);
     NPObjectRef::DeleteThis(palette);
+}
+
+TEST_F(Texture, MipmapsFromTheFileOrGenerated)
+{
+    // A 4 x 4 RGBA DDS with its full chain (3 levels), and a one-level BMP.
+    dir.WriteFile("chain.dds",
+                  AsString(Dds(4, 4, 0, 0x41, 0, 32, 0x1000, 0, Bytes(4 * (16 + 4 + 1), 200))));
+    dir.WriteFile("one.bmp", AsString(Bmp(4, 4, 24, std::vector<Bytes>(4, Bytes(12, 50)))));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (const char* name : {"chain.dds", "one.bmp"}) {
+        NPSourceTexture* t = NPSourceTexture::Create(dir.File(name), true, false, false);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->GetWidth(), 4u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
+        NPObjectRef::DeleteThis(t);
+    }
+}
+
+TEST_F(Texture, AsynchronousSlotLoadsOnTheFrameStep)
+{
+    NPStreamingManager::Init();
+    dir.WriteFile("a.bmp", AsString(Bmp(3, 1, 24, {{1, 2, 3, 4, 5, 6, 7, 8, 9}})));
+    NPTexturePalette* palette = new NPTexturePalette(4);
+    const uint32_t slot = palette->GetTextureID(dir.Path() + "/", "a.bmp", true, true);
+    NPTexture* t = palette->GetTexture(slot);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(palette->GetWrap(slot)->async, 1);
+    for (int i = 0; i < 2000 && t->GetWidth() == 0; ++i) {
+        NPStreamingManager::FrameStep();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(t->GetWidth(), 4u);
+    EXPECT_EQ(t->GetSourceWidth(), 3u);
+    NPObjectRef::DeleteThis(palette);
+    NPStreamingManager::ShutDown();
 }
 
 TEST_F(Texture, CommonSlotsAndVideoMemory)
