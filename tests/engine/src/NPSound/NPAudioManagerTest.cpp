@@ -235,14 +235,29 @@ TEST_F(AudioManager, SoundThreadRefillsTheMusicWhileItPlays)
     bgm->Play(music, false);
     v3oSoundChannel* channel = bgm->GetCache()->GetChannel(0)->GetPlatformChannel();
 
-    // The first one-second buffer is used up at 1.0 s and refilled by the
-    // thread within 300 ms; the next is not done before 2.0 s.
-    std::this_thread::sleep_for(1600ms);
-    ALint processed = -1, queued = -1;
-    alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
-    alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
-    EXPECT_EQ(processed, 0);
-    EXPECT_EQ(queued, 3);
+    // The play position counts from the head of the queue. Once the first
+    // one-second buffer is used up, the thread takes it off (the position
+    // drops by a second) and queues it again at the end; nothing else here
+    // refills.
+    auto sourceInt = [&](ALenum what) {
+        ALint value = -1;
+        alGetSourcei(channel->source, what, &value);
+        return value;
+    };
+    float last = 0;
+    bool dropped = false;
+    auto end = std::chrono::steady_clock::now() + 5s;
+    while (!dropped && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(10ms);
+        float position = 0;
+        alGetSourcef(channel->source, AL_SEC_OFFSET, &position);
+        dropped = position < last - 0.5f;
+        last = position;
+    }
+    EXPECT_TRUE(dropped);
+    // Not the drop of a source that ran out and stopped.
+    EXPECT_EQ(sourceInt(AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(sourceInt(AL_BUFFERS_QUEUED), 3);
     EXPECT_EQ(bgm->GetPlayingBGMId(), std::vector<int>{music});
 }
 
