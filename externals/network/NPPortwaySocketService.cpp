@@ -1,0 +1,146 @@
+#include "NPPortwaySocketService.h"
+
+#include "Debug.h"
+
+#include <algorithm>
+
+NPPortwaySocketService::NPPortwaySocketService()
+    : m_decodeBuffer(DECODE_BUFFER_SIZE), m_pCallBack(nullptr), m_uAccount(0), m_uAppId(0), m_iPostDepth(0)
+{
+}
+
+NPPortwaySocketService::~NPPortwaySocketService()
+{
+    for (auto& entry : m_notifications) {
+        for (NPNotificationSlot* slot : entry.second)
+            delete slot;
+    }
+    for (NPNotificationSlot* slot : m_removedSlots)
+        delete slot;
+}
+
+void NPPortwaySocketService::ReqAuth(unsigned int account, unsigned int appId, int ticketLength, char* ticket,
+                                     char* key, int keyLength)
+{
+    m_bConnectByRequest = false;
+    if (key == nullptr)
+        keyLength = 0;
+    bool ticketOk = ticketLength >= 0 && ticketLength <= MAX_TICKET_SIZE && (ticket != nullptr || ticketLength == 0);
+    bool keyOk = keyLength >= 0 && keyLength <= MAX_KEY_SIZE;
+    if (!ticketOk || !keyOk) {
+        // The fixed ticket and key fields of the login cannot hold these.
+        Debug::Trace("ReqAuth: ticket of %d or key of %d bytes refused\n", ticketLength, keyLength);
+        if (m_pCallBack)
+            m_pCallBack->OnAuthFailed(ERROR_AUTH_FAILED);
+        NPSocketService::HandleError(ERROR_AUTH_FAILED);
+        for (auto& listener : m_errorListeners)
+            listener(ERROR_AUTH_FAILED);
+        return;
+    }
+    m_uAccount = account;
+    m_uAppId = appId;
+    m_ticket.assign(ticket, ticket + ticketLength);
+    m_key.assign(key, key + keyLength);
+    Login();
+}
+
+void NPPortwaySocketService::AddNotification(unsigned int cmd, NPNotificationSlot* slot)
+{
+    if (slot)
+        m_notifications[cmd].push_back(slot);
+}
+
+void NPPortwaySocketService::RemoveNotificationByThis(std::vector<NPNotificationSlot*>& slots, void* owner)
+{
+    for (NPNotificationSlot*& slot : slots) {
+        if (slot == nullptr || slot->GetThis() != owner)
+            continue;
+        if (m_iPostDepth > 0)
+            m_removedSlots.push_back(slot); // it may be the one running now
+        else
+            delete slot;
+        slot = nullptr;
+    }
+}
+
+void NPPortwaySocketService::RemoveNotification(void* owner, unsigned int cmd)
+{
+    if (cmd == 0) {
+        for (auto& entry : m_notifications)
+            RemoveNotificationByThis(entry.second, owner);
+    } else {
+        auto it = m_notifications.find(cmd);
+        if (it != m_notifications.end())
+            RemoveNotificationByThis(it->second, owner);
+    }
+    if (m_iPostDepth == 0)
+        SweepNotifications();
+}
+
+void NPPortwaySocketService::SweepNotifications()
+{
+    for (auto it = m_notifications.begin(); it != m_notifications.end();) {
+        std::vector<NPNotificationSlot*>& slots = it->second;
+        slots.erase(std::remove(slots.begin(), slots.end(), nullptr), slots.end());
+        if (slots.empty())
+            it = m_notifications.erase(it);
+        else
+            ++it;
+    }
+    for (NPNotificationSlot* slot : m_removedSlots)
+        delete slot;
+    m_removedSlots.clear();
+}
+
+void NPPortwaySocketService::PostNotification(unsigned int cmd, unsigned char* body, unsigned int length)
+{
+    ++m_iPostDepth;
+    // The list is looked up again after every call: a slot may register or
+    // remove slots. Removed ones are nulled in place, so indexes hold.
+    for (size_t i = 0;; ++i) {
+        auto it = m_notifications.find(cmd);
+        if (it == m_notifications.end() || i >= it->second.size())
+            break;
+        NPNotificationSlot* slot = it->second[i];
+        if (slot)
+            slot->Invoke(cmd, body, length);
+    }
+    if (--m_iPostDepth == 0)
+        SweepNotifications();
+}
+
+void NPPortwaySocketService::UpdateSTSigFailed(int code)
+{
+    RemoveAllRequest(code, false);
+}
+
+void NPPortwaySocketService::AddErrorListener(std::function<void(int)> listener)
+{
+    if (listener)
+        m_errorListeners.push_back(std::move(listener));
+}
+
+void NPPortwaySocketService::OnAuthSuccess()
+{
+    NPSocketService::OnAuthSuccess();
+    if (m_pCallBack)
+        m_pCallBack->OnAuthSuccess();
+}
+
+void NPPortwaySocketService::HandleError(int code)
+{
+    if (GetLoginState() == LOGIN_AUTHENTICATING && !m_bConnectByRequest && m_pCallBack)
+        m_pCallBack->OnAuthFailed(code);
+    NPSocketService::HandleError(code);
+    // A copy: a listener may add listeners.
+    std::vector<std::function<void(int)>> listeners = m_errorListeners;
+    for (auto& listener : listeners)
+        listener(code);
+}
+
+bool NPPortwaySocketService::IsValidSequenceID(unsigned int)
+{
+    return true;
+}
+
+void NPPortwaySocketService::OnPortwaySuccess() {}

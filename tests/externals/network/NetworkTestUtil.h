@@ -1,0 +1,66 @@
+#pragma once
+
+#include "NPMemberSlot2.h"
+#include "NPMemberSlot3.h"
+#include "NPPortwaySocketService.h"
+#include "NPSocketManager.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// Runs socket manager updates until done() holds or the time is up. Real
+// sockets need real time; only the request layer's clock is ever faked.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        NPSocketManager::Update(0.016f);
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Updates for a while, for checking that something does not happen.
+inline void PumpFor(int ms)
+{
+    PumpUntil([] { return false; }, ms);
+}
+
+// Records what the request layer calls: answers, failures, notifications.
+class Recorder
+{
+public:
+    std::vector<unsigned int> successes;                // sequence ids
+    std::vector<std::pair<int, unsigned int>> failures; // code, sequence id
+    std::vector<std::pair<int, unsigned int>> notes;    // tag, command
+    int tag = 0;
+    std::function<void()> onNote; // run inside a notification
+
+    void OnSuccess(unsigned char*, unsigned int, unsigned int sequenceId) { successes.push_back(sequenceId); }
+    void OnFailure(int code, unsigned int sequenceId) { failures.emplace_back(code, sequenceId); }
+    void OnNote(unsigned int cmd, unsigned char*, unsigned int)
+    {
+        notes.emplace_back(tag, cmd);
+        if (onNote)
+            onNote();
+    }
+
+    NPRequestSuccessSlot* Success()
+    {
+        return new NPMemberSlot3<Recorder, unsigned char*, unsigned int, unsigned int>(this, &Recorder::OnSuccess);
+    }
+    NPRequestFailureSlot* Failure()
+    {
+        return new NPMemberSlot2<Recorder, int, unsigned int>(this, &Recorder::OnFailure);
+    }
+    NPNotificationSlot* Note()
+    {
+        return new NPMemberSlot3<Recorder, unsigned int, unsigned char*, unsigned int>(this, &Recorder::OnNote);
+    }
+};

@@ -1,0 +1,133 @@
+#include "TestPortwayService.h"
+
+#include "NPMemberSlot2.h"
+#include "NPMemberSlot3.h"
+#include "gs_client_proto.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+static_assert(sizeof(CSProto::GsBody) <= NPPortwaySocketService::DECODE_BUFFER_SIZE,
+              "every body fits the decoding buffer");
+
+TestPortwayService::TestPortwayService() = default;
+
+void TestPortwayService::Update(float frameTime)
+{
+    ++updates;
+    NPPortwaySocketService::Update(frameTime);
+}
+
+void TestPortwayService::UseHost(const char* host, int port, int timeoutSeconds)
+{
+    SetHostInfoVec({NPHostInfo(host, port, timeoutSeconds)});
+}
+
+void TestPortwayService::DoAuth()
+{
+    OnPortwaySuccess();
+}
+
+void TestPortwayService::OnPortwaySuccess()
+{
+    auto body = std::make_unique<CSProto::GsBody>();
+    body->construct(120);
+    loginSequenceId = SendCrsMsg(
+        120, reinterpret_cast<unsigned char*>(&body->stAccountLoginReq), sizeof(CSProto::AccountLoginReq),
+        new NPMemberSlot3<TestPortwayService, unsigned char*, unsigned int, unsigned int>(
+            this, &TestPortwayService::OnLoginReply),
+        new NPMemberSlot2<TestPortwayService, int, unsigned int>(this, &TestPortwayService::OnLoginFailed));
+}
+
+void TestPortwayService::OnLoginReply(unsigned char* body, unsigned int, unsigned int)
+{
+    auto* reply = reinterpret_cast<CSProto::AccountLoginRes*>(body);
+    if (reply->nResult == 0)
+        OnAuthSuccess();
+    else
+        OnAuthFailed();
+}
+
+void TestPortwayService::OnLoginFailed(int, unsigned int)
+{
+    ++loginFailures;
+}
+
+int TestPortwayService::PackCrsMsg(unsigned int cmd, unsigned char* body, int bodySize, unsigned int sequenceId,
+                                   unsigned char* out, int& length)
+{
+    int result = PackMsg(cmd, sequenceId, body, bodySize, out, length);
+    if (result == 0 && reportedLength != 0)
+        length = reportedLength;
+    return result;
+}
+
+int TestPortwayService::PackMsg(unsigned int cmd, unsigned int sequenceId, unsigned char* body, int bodySize,
+                                unsigned char* out, int& length)
+{
+    auto pack = std::make_unique<CSProto::GsPack>();
+    pack->construct();
+    pack->stBody.construct(cmd);
+    pack->stHead.wCmd = uint16_t(cmd);
+    pack->stHead.dwRequestID = sequenceId;
+    std::strcpy(pack->stHead.szOpenID, "TEST");
+    size_t copy = std::min<size_t>(size_t(std::max(bodySize, 0)), CSProto::GsBody::BodySize(cmd));
+    if (body && copy > 0)
+        std::memcpy(static_cast<void*>(&pack->stBody), body, copy);
+    uint32_t written = 0;
+    int result = pack->pack(out, uint32_t(length), &written, 0);
+    if (result != 0)
+        return result;
+    length = int(written);
+    return 0;
+}
+
+bool TestPortwayService::CanSplitPacket(unsigned char* data, unsigned int size, unsigned int& packetLength)
+{
+    uint32_t length = 0;
+    if (CSProto::GsHead::SplitPacket(data, size, length) != 0 || length == 0)
+        return false;
+    packetLength = length;
+    return true;
+}
+
+void TestPortwayService::HandlePacket(unsigned char* data, unsigned int size)
+{
+    handled.push_back(size);
+    unsigned int cmd = 0;
+    unsigned int sequenceId = 0;
+    int length = int(DECODE_BUFFER_SIZE);
+    if (UnPackMsg(cmd, sequenceId, data, int(size), GetDecodeBuffer(), length) != 0)
+        return;
+    if (IsValidSequenceID(sequenceId))
+        HandleRequestResponse(sequenceId, GetDecodeBuffer(), unsigned(length));
+    else
+        PostNotification(cmd, GetDecodeBuffer(), unsigned(length));
+}
+
+int TestPortwayService::UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, unsigned char* data, int size,
+                                  unsigned char* out, int& length)
+{
+    auto pack = std::make_unique<CSProto::GsPack>();
+    int result = pack->unpack(data, uint32_t(size), 0);
+    if (result != 0)
+        return result;
+    if (size_t(length) < sizeof(CSProto::GsBody))
+        return -2;
+    cmd = pack->stHead.wCmd;
+    sequenceId = pack->stHead.dwRequestID;
+    std::memcpy(out, static_cast<const void*>(&pack->stBody), sizeof(CSProto::GsBody));
+    length = int(sizeof(CSProto::GsBody));
+    return 0;
+}
+
+bool TestPortwayService::ShouldIgnoreCmd(unsigned int cmd)
+{
+    return cmd == 120 || cmd == 100;
+}
+
+bool TestPortwayService::IsValidSequenceID(unsigned int sequenceId)
+{
+    return sequenceId != 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "NPPortwaySocketService.h"
+
+#include <string>
+#include <vector>
+
+// A portway service for tests whose hooks use the game codec: requests are
+// packed as CSProto packets, the stream is split by the total length at
+// offset 6, answers (sequence id not 0) go to HandleRequestResponse and
+// notifications to PostNotification, 120 and 100 pass before the
+// authentication, and the login (120) succeeds when the server answers it
+// with result 0.
+class TestPortwayService : public NPPortwaySocketService
+{
+public:
+    TestPortwayService();
+
+    void Update(float frameTime) override;
+
+    // Connects to one host, as the game's network set-up does.
+    void UseHost(const char* host, int port, int timeoutSeconds = 5);
+
+    // Observations.
+    int updates = 0;
+    std::vector<unsigned int> handled; // lengths of the packets handed to HandlePacket
+    unsigned int loginSequenceId = 0;
+    int loginFailures = 0;
+
+    // A report of this packed length instead of the real one (0: the real one).
+    int reportedLength = 0;
+
+protected:
+    void DoAuth() override;
+    void OnPortwaySuccess() override;
+    int PackCrsMsg(unsigned int cmd, unsigned char* body, int bodySize, unsigned int sequenceId, unsigned char* out,
+                   int& length) override;
+    bool CanSplitPacket(unsigned char* data, unsigned int size, unsigned int& packetLength) override;
+    void HandlePacket(unsigned char* data, unsigned int size) override;
+    bool ShouldIgnoreCmd(unsigned int cmd) override;
+    bool IsValidSequenceID(unsigned int sequenceId) override;
+    int PackMsg(unsigned int cmd, unsigned int sequenceId, unsigned char* body, int bodySize, unsigned char* out,
+                int& length) override;
+    int UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, unsigned char* data, int size, unsigned char* out,
+                  int& length) override;
+
+private:
+    void OnLoginReply(unsigned char* body, unsigned int length, unsigned int sequenceId);
+    void OnLoginFailed(int code, unsigned int sequenceId);
+};
