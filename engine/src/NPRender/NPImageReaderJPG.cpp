@@ -33,6 +33,8 @@ struct JpegDecodeState
 {
     jpeg_decompress_struct decoder;
     JpegErrorManager errors;
+    NPJpegDecoderSteam source;
+    NPStream* stream = nullptr;
     NPPixelBuffer* buffer = nullptr;
 };
 
@@ -41,6 +43,8 @@ bool DecodeInto(JpegDecodeState* state)
     if (setjmp(state->errors.recovery))
         return false;
     jpeg_decompress_struct* d = &state->decoder;
+    jpeg_create_decompress(d);
+    state->source.Attach(d, state->stream);
     if (jpeg_read_header(d, TRUE) != JPEG_HEADER_OK)
         return false;
     if (d->num_components != 1 && d->num_components != 3)
@@ -75,12 +79,13 @@ NPPixelBuffer* NPImageReaderJPG::ReadFile(NPStream* stream)
 {
     if (!stream)
         return nullptr;
+    // Value-initialised: a decoder that was never created is all zeros,
+    // which jpeg_destroy_decompress accepts.
     auto state = std::make_unique<JpegDecodeState>();
     state->decoder.err = jpeg_std_error(&state->errors.base);
     state->errors.base.error_exit = JpegErrorExit;
     state->errors.base.output_message = JpegOutputMessage;
-    jpeg_create_decompress(&state->decoder);
-    NPJpegDecoderSteam source(&state->decoder, stream);
+    state->stream = stream;
     const bool ok = DecodeInto(state.get());
     jpeg_destroy_decompress(&state->decoder);
     if (!ok) {

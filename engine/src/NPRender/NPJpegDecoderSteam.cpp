@@ -8,9 +8,9 @@ const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
 } // namespace
 
-NPJpegDecoderSteam::NPJpegDecoderSteam(j_decompress_ptr decoder, NPStream* stream)
-    : m_pStream(stream)
+void NPJpegDecoderSteam::Attach(j_decompress_ptr decoder, NPStream* stream)
 {
+    m_pStream = stream;
     m_source.init_source = InitSource;
     m_source.fill_input_buffer = FillInputBuffer;
     m_source.skip_input_data = SkipInputData;

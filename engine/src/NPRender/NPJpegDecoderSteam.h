@@ -15,9 +15,12 @@ class NPJpegDecoderSteam
 public:
     static constexpr size_t kBufferSize = 4096;
 
-    NPJpegDecoderSteam(j_decompress_ptr decoder, NPStream* stream);
+    NPJpegDecoderSteam() = default;
     NPJpegDecoderSteam(const NPJpegDecoderSteam&) = delete;
     NPJpegDecoderSteam& operator=(const NPJpegDecoderSteam&) = delete;
+
+    // Makes this object the decoder's data source, reading `stream`.
+    void Attach(j_decompress_ptr decoder, NPStream* stream);
 
 private:
     static void InitSource(j_decompress_ptr decoder);
@@ -26,6 +29,6 @@ private:
     static void TermSource(j_decompress_ptr decoder);
 
     jpeg_source_mgr m_source{}; // first member: libjpeg hands this back
-    NPStream* m_pStream;
-    JOCTET m_buffer[kBufferSize];
+    NPStream* m_pStream = nullptr;
+    JOCTET m_buffer[kBufferSize] = {};
 };

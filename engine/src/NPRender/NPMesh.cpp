@@ -84,6 +84,11 @@ void NPMesh::RenderSubmesh(uint32_t submesh, NPMBufferRef* vertexRef, NPMBufferR
     if (!vertexRef)
         return; // neither vertices nor indices: nothing to draw
     const NPMBuffer::Region* region = vertexRef->GetRegion(submesh);
-    if (region)
-        glDrawArrays(primitive, 0, static_cast<GLsizei>(region->count));
+    NPMBuffer* buffer = vertexRef->GetMBuffer();
+    const uint32_t stride = buffer ? buffer->GetElementSet().GetStride() : 0;
+    // Never draw vertices past the end of the buffer.
+    if (!region || stride == 0 ||
+        (static_cast<uint64_t>(region->start) + region->count) * stride > buffer->GetSize())
+        return;
+    glDrawArrays(primitive, 0, static_cast<GLsizei>(region->count));
 }

@@ -152,6 +152,8 @@ void NPShaderProgram::SetVertexBuffer(const NPMBufferRef& ref, uint32_t submesh)
     const uint32_t start = region ? region->start : 0;
     const NPElementSet& set = buffer->GetElementSet();
     const uint32_t stride = set.GetStride();
+    if (static_cast<uint64_t>(stride) * start >= buffer->GetSize())
+        return; // the region starts past the data
     const uint8_t* base = buffer->GetData() + static_cast<size_t>(stride) * start;
     const auto& semantics = ref.GetSemantics();
     const auto& elements = set.GetElements();
