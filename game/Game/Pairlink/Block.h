@@ -78,7 +78,7 @@ struct Block
     bool PrepareVisible() const { return attribute != BLOCK_ATTRIBUTE_ROAD && state == BLOCK_STATE_PREPARED; }
     int ScoreBonus() const { return attach == BLOCK_ATTACH_DOUBLE ? 2 : (attach == BLOCK_ATTACH_QUADRUPLE ? 4 : 0); }
     // Magnets, bombs, roads and prepared tiles never block a line.
-    bool Blocks() const { return attribute > 0 && state == BLOCK_STATE_SHOWN; }
+    bool Blocks() const { return (attribute > 0) & (state == BLOCK_STATE_SHOWN); }
 };
 
 } // namespace Lumora

@@ -268,21 +268,25 @@ int PairlinkMap::CanLink(const Block& a, const Block& b, Path* path) const
         }
         return 1;
     }
+    if (path != nullptr)
+    {
+        path->clear();
+        path->push_back(Pos(a.x, a.y));
+    }
 
     Block corner;
     if (TwoLineConnect(a, b, corner))
     {
         if (path != nullptr)
         {
-            path->clear();
-            path->push_back(Pos(a.x, a.y));
             path->push_back(Pos(corner.x, corner.y));
             path->push_back(Pos(b.x, b.y));
         }
         return 1;
     }
 
-    // Two turns: first and last segments horizontal, then vertical.
+    // Two turns: first and last segments horizontal, then vertical. Each
+    // try starts the path again from a.
     for (bool horizontal : {true, false})
     {
         if (path != nullptr)
@@ -290,15 +294,81 @@ int PairlinkMap::CanLink(const Block& a, const Block& b, Path* path) const
             path->clear();
             path->push_back(Pos(a.x, a.y));
         }
-        GetExtension(a, horizontal, m_ExtA);
-        GetExtension(b, horizontal, m_ExtB);
-        if (CanConnect(m_ExtA, m_ExtB, path))
+        const bool found = horizontal ? TwoTurnLink<true>(a, b, path) : TwoTurnLink<false>(a, b, path);
+        if (found)
         {
             if (path != nullptr)
                 path->push_back(Pos(b.x, b.y));
             return 1;
         }
     }
+    return 0;
+}
+
+PairlinkMap::Run PairlinkMap::RowRun(int x, int y) const
+{
+    Run run{x, x};
+    while (run.low > 0 && !IsBlocking(run.low - 1, y))
+        --run.low;
+    while (run.high + 1 < m_iColumns && !IsBlocking(run.high + 1, y))
+        ++run.high;
+    return run;
+}
+
+PairlinkMap::Run PairlinkMap::ColumnRun(int x, int y) const
+{
+    Run run{y, y};
+    while (run.low > 0 && !IsBlocking(x, run.low - 1))
+        --run.low;
+    while (run.high + 1 < m_iRows && !IsBlocking(x, run.high + 1))
+        ++run.high;
+    return run;
+}
+
+template <bool Horizontal>
+int PairlinkMap::TwoTurnLink(const Block& a, const Block& b, Path* path) const
+{
+    // In the same row (column) the middle segment would join two cells of
+    // one line: the general walk over both extensions handles it.
+    if (Horizontal ? a.y == b.y : a.x == b.x)
+    {
+        GetExtension(a, Horizontal, m_ExtA);
+        GetExtension(b, Horizontal, m_ExtB);
+        return CanConnect(m_ExtA, m_ExtB, path);
+    }
+    // Otherwise a cell c1 of a's extension can only meet the one cell of b's
+    // extension in its own column (row), so the walk over pairs reduces to
+    // one walk over a's extension, nearest first, as CanConnect orders it.
+    const int aAlong = Horizontal ? a.x : a.y;
+    const int aAcross = Horizontal ? a.y : a.x;
+    const int bAlong = Horizontal ? b.x : b.y;
+    const int bAcross = Horizontal ? b.y : b.x;
+    const int from = (aAcross < bAcross ? aAcross : bAcross) + 1;
+    const int to = aAcross < bAcross ? bAcross : aAcross;
+    const Run bRun = Horizontal ? RowRun(b.x, b.y) : ColumnRun(b.x, b.y);
+
+    auto meets = [&](int c) {
+        if (c == bAlong || !bRun.Holds(c))
+            return false;
+        // The middle segment, strictly between the two lines.
+        for (int k = from; k < to; ++k)
+            if (Horizontal ? IsBlocking(c, k) : IsBlocking(k, c))
+                return false;
+        if (path != nullptr)
+        {
+            path->push_back(Horizontal ? Pos(c, aAcross) : Pos(aAcross, c));
+            path->push_back(Horizontal ? Pos(c, bAcross) : Pos(bAcross, c));
+        }
+        return true;
+    };
+    const int along = Horizontal ? m_iColumns : m_iRows;
+    auto free = [this](int c, int across) { return Horizontal ? !IsBlocking(c, across) : !IsBlocking(across, c); };
+    for (int c = aAlong - 1; c >= 0 && free(c, aAcross); --c)
+        if (meets(c))
+            return 1;
+    for (int c = aAlong + 1; c < along && free(c, aAcross); ++c)
+        if (meets(c))
+            return 1;
     return 0;
 }
 

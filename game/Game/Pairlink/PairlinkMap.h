@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,20 @@ public:
 private:
     bool IsBlocking(int x, int y) const { return m_Grid[y * m_iColumns + x].Blocks(); }
     bool LineClear(int ax, int ay, int bx, int by) const;
+    // The cells low..high of one line through a cell, the cell itself
+    // included, with every other cell of the range free.
+    struct Run
+    {
+        int low;
+        int high;
+        bool Holds(int i) const { return i >= low && i <= high; }
+    };
+    Run RowRun(int x, int y) const;
+    Run ColumnRun(int x, int y) const;
+    // Steps 4 and 5 of the link test: first and last segments horizontal
+    // (vertical), appending the two turning points to path.
+    template <bool Horizontal>
+    int TwoTurnLink(const Block& a, const Block& b, Path* path) const;
     int PairCheck() const;
     // A random index below n by the 10000 rule: Rand(10000) mod n.
     static int RandomIndex10000(size_t n);

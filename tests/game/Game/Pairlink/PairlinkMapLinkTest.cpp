@@ -209,3 +209,83 @@ TEST(PairlinkMapSelect, CountsAndVectorsByFieldAndList)
     EXPECT_EQ(map.GetBlock(-1, 0), nullptr);
     EXPECT_EQ(map.GetBlock(7, 0), nullptr);
 }
+
+namespace {
+
+// The link test written step by step from the board's public steps, in the
+// order the rule gives them; CanLink must find the same answer and path.
+int ReferenceLink(const PairlinkMap& map, const Block& a, const Block& b, Path& path)
+{
+    path.clear();
+    if (a.attribute == BLOCK_ATTRIBUTE_ROAD || a.state != BLOCK_STATE_SHOWN || b.attribute == BLOCK_ATTRIBUTE_ROAD ||
+        b.state != BLOCK_STATE_SHOWN || a.attribute != b.attribute ||
+        (a.attribute == BLOCK_ATTRIBUTE_NORMAL && a.type != b.type))
+        return 0;
+    if (map.OneLineConnect(a, b))
+    {
+        path = {Pos(a.x, a.y), Pos(b.x, b.y)};
+        return 1;
+    }
+    Block corner;
+    if (map.TwoLineConnect(a, b, corner))
+    {
+        path = {Pos(a.x, a.y), Pos(corner.x, corner.y), Pos(b.x, b.y)};
+        return 1;
+    }
+    for (bool horizontal : {true, false})
+    {
+        path = {Pos(a.x, a.y)};
+        std::vector<const Block*> extA, extB;
+        map.GetExtension(a, horizontal, extA);
+        map.GetExtension(b, horizontal, extB);
+        if (map.CanConnect(extA, extB, &path))
+        {
+            path.push_back(Pos(b.x, b.y));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
+{
+    // Boards of the game's size and a wide one, with every kind of cell.
+    const struct { int rows; int columns; } sizes[] = {{5, 10}, {6, 10}, {3, 70}};
+    const char cells[] = "....aabbcAXMp";
+    RandomGenerator::Init(2026u);
+    int compared = 0;
+    int linked = 0;
+    for (const auto& size : sizes)
+    {
+        for (int n = 0; n < 150; ++n)
+        {
+            std::vector<std::string> rows(static_cast<size_t>(size.rows));
+            for (std::string& row : rows)
+                for (int x = 0; x < size.columns; ++x)
+                    row.push_back(cells[RandomGenerator::Rand(static_cast<int>(sizeof(cells) - 1))]);
+            PairlinkMap map;
+            BuildBoard(map, rows);
+            std::vector<const Block*> tiles;
+            for (int y = 1; y <= size.rows; ++y)
+                for (int x = 1; x <= size.columns; ++x)
+                    if (map.GetBlock(x, y)->attribute != BLOCK_ATTRIBUTE_ROAD)
+                        tiles.push_back(map.GetBlock(x, y));
+            for (size_t i = 0; i < tiles.size(); ++i)
+            {
+                for (size_t j = 0; j < tiles.size(); j += 3)
+                {
+                    Path expected, actual;
+                    const int want = ReferenceLink(map, *tiles[i], *tiles[j], expected);
+                    ASSERT_EQ(map.CanLink(*tiles[i], *tiles[j], &actual), want);
+                    ASSERT_EQ(actual, expected);
+                    linked += want;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(linked, 1000);
+    EXPECT_GT(compared, 10000);
+}
