@@ -1,0 +1,416 @@
+#include "FakeGameServer.h"
+#include "NPNetWorkUtils.h"
+#include "NetworkState.h"
+#include "NetworkTestUtil.h"
+#include "TestPortwayService.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::vector<uint8_t> Packet(uint16_t cmd, uint32_t sequenceId)
+{
+    auto body = std::make_unique<CSProto::GsBody>();
+    body->construct(cmd);
+    return FakeGameServer::BuildPacket(cmd, sequenceId, "P1", *body);
+}
+
+size_t CountRequests(const FakeGameServer& server, uint16_t cmd)
+{
+    size_t n = 0;
+    for (const auto& request : server.Requests())
+        n += request.head.wCmd == cmd ? 1 : 0;
+    return n;
+}
+
+FakeGameServer::Script Silent()
+{
+    return [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; };
+}
+
+class LoginSide : public NPPortwaySocketServiceCallBack
+{
+public:
+    int successes = 0;
+    std::vector<int> failures;
+    void OnAuthSuccess() override { ++successes; }
+    void OnAuthFailed(int code) override { failures.push_back(code); }
+    void DoUpdateSig() override {}
+};
+
+class ServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NetworkState::ForceType(NETWORK_WIFI);
+        ASSERT_TRUE(server.Start());
+        service = std::make_unique<TestPortwayService>();
+        service->UseHost("127.0.0.1", server.Port());
+        service->SetClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        service.reset();
+        NPSocketManager::ShutDown();
+        NetworkState::Reset();
+    }
+
+    unsigned int Send(uint16_t cmd, Recorder& recorder, CSProto::GsBody* body = nullptr)
+    {
+        auto zero = std::make_unique<CSProto::GsBody>();
+        zero->construct(cmd);
+        CSProto::GsBody* used = body ? body : zero.get();
+        return service->SendCrsMsg(cmd, reinterpret_cast<unsigned char*>(used), int(CSProto::GsBody::BodySize(cmd)),
+                                   recorder.Success(), recorder.Failure());
+    }
+
+    void Authenticate()
+    {
+        service->Login();
+        ASSERT_TRUE(PumpUntil([&] { return service->GetLoginState() == NPSocketService::LOGIN_AUTHENTICATED; }));
+    }
+
+    double now = 1000.0; // the request layer's clock, seconds
+    FakeGameServer server;
+    std::unique_ptr<TestPortwayService> service;
+};
+
+} // namespace
+
+TEST_F(ServiceTest, RequestsWaitForTheLoginAndThenGoOutInOrder)
+{
+    server.SetScript(120, Silent());
+    Recorder recorder;
+    unsigned int first = Send(122, recorder);
+    unsigned int second = Send(122, recorder);
+    unsigned int third = Send(122, recorder);
+    EXPECT_EQ(1u, first);
+    EXPECT_EQ(2u, service->loginSequenceId) << "the first request opened the connection and started the login";
+    EXPECT_EQ(3u, second);
+    EXPECT_EQ(4u, third);
+
+    // The login goes out at once; the others wait. The login times out, the
+    // waiting requests do not.
+    ASSERT_TRUE(PumpUntil([&] { return CountRequests(server, 120) == 1; }));
+    now += 100.0;
+    PumpFor(50);
+    EXPECT_EQ(0u, CountRequests(server, 122));
+    EXPECT_EQ(1, service->loginFailures);
+    EXPECT_EQ(NPSocketService::LOGIN_AUTHENTICATING, service->GetLoginState());
+    EXPECT_TRUE(recorder.failures.empty());
+
+    // A second login attempt on the same connection is accepted.
+    service->Login();
+    EXPECT_EQ(5u, service->loginSequenceId);
+    ASSERT_TRUE(PumpUntil([&] { return CountRequests(server, 120) == 2; }));
+    server.SendRaw(Packet(121, service->loginSequenceId));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.successes.size() == 3; }));
+    std::vector<unsigned int> written;
+    for (const auto& request : server.Requests()) {
+        if (request.head.wCmd == 122)
+            written.push_back(request.head.dwRequestID);
+    }
+    EXPECT_EQ((std::vector<unsigned int>{1, 3, 4}), written);
+    EXPECT_EQ((std::vector<unsigned int>{1, 3, 4}), recorder.successes);
+    EXPECT_TRUE(recorder.failures.empty());
+    EXPECT_EQ(1, server.ConnectionCount());
+
+    // Traffic is counted under the connection's network type.
+    EXPECT_GT(service->GetSentBytes(NETWORK_WIFI), 0u);
+    EXPECT_GT(service->GetRecvBytes(NETWORK_WIFI), 0u);
+    EXPECT_EQ(0u, service->GetSentBytes(NETWORK_MOBILE));
+}
+
+TEST_F(ServiceTest, AnswerTimeOutIsStrictlyAfterTwentySecondsAndLateAnswersAreIgnored)
+{
+    Authenticate();
+    server.SetScript(122, Silent());
+    Recorder recorder;
+    unsigned int id = Send(122, recorder);
+    ASSERT_TRUE(PumpUntil([&] { return CountRequests(server, 122) == 1; }));
+
+    now = 1020.0;
+    NPSocketManager::Update(0.016f);
+    EXPECT_TRUE(recorder.failures.empty()) << "exactly 20 s is still in time";
+
+    now = 1020.001;
+    NPSocketManager::Update(0.016f);
+    EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{NPSocketService::ERROR_TIMEOUT, id}}), recorder.failures);
+    EXPECT_EQ(1u, service->GetRequestCount());
+    NPSocketManager::Update(0.016f);
+    EXPECT_EQ(0u, service->GetRequestCount()) << "a failed request is erased in the update after its failure";
+
+    size_t handled = service->handled.size();
+    server.SendRaw(Packet(123, id));
+    ASSERT_TRUE(PumpUntil([&] { return service->handled.size() == handled + 1; }));
+    EXPECT_TRUE(recorder.successes.empty());
+    EXPECT_EQ(1u, recorder.failures.size());
+}
+
+TEST_F(ServiceTest, LostConnectionFailsEveryOutstandingRequestExactlyOnce)
+{
+    const struct
+    {
+        int network; // what the reachability stand-in says when the connection drops
+        int code;
+    } cases[] = {{NETWORK_WIFI, NPSocketService::ERROR_CONNECTION_LOST},
+                 {NETWORK_MOBILE, NPSocketService::ERROR_CONNECTION_LOST},
+                 {NETWORK_NONE, NPSocketService::ERROR_NO_NETWORK}};
+    server.SetScript(122, Silent());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.network);
+        NetworkState::ForceType(NETWORK_WIFI);
+        Authenticate();
+        Recorder recorder;
+        size_t before = CountRequests(server, 122);
+        unsigned int a = Send(122, recorder);
+        unsigned int b = Send(122, recorder);
+        ASSERT_TRUE(PumpUntil([&] { return CountRequests(server, 122) == before + 2; }));
+
+        NetworkState::ForceType(c.network);
+        server.CloseConnections();
+        ASSERT_TRUE(PumpUntil([&] { return recorder.failures.size() >= 2; }));
+        PumpFor(30);
+        EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{c.code, a}, {c.code, b}}), recorder.failures);
+        EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+        EXPECT_EQ(NPSocketService::SOCKET_NONE, service->GetSocketState());
+    }
+}
+
+TEST_F(ServiceTest, ClosedBeforeLoginOnlyClosesTheSocket)
+{
+    server.CloseOnRequest(120);
+    service->Connect();
+    Recorder recorder;
+    unsigned int id = Send(120, recorder); // passes without authentication, never opens a connection
+    EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+    ASSERT_TRUE(PumpUntil([&] {
+        return server.ConnectionCount() == 1 && service->GetSocketState() == NPSocketService::SOCKET_NONE;
+    }));
+    PumpFor(30);
+    EXPECT_TRUE(recorder.failures.empty());
+    EXPECT_TRUE(recorder.successes.empty());
+
+    // Written but never answered: it times out like any other.
+    now += 21.0;
+    NPSocketManager::Update(0.016f);
+    EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{NPSocketService::ERROR_TIMEOUT, id}}), recorder.failures);
+    EXPECT_EQ(1, server.ConnectionCount());
+}
+
+TEST_F(ServiceTest, WritingWithoutNetworkWhileAuthenticatedFailsAtTheNextFrame)
+{
+    Authenticate();
+    server.SetScript(122, Silent());
+    NetworkState::ForceType(NETWORK_NONE);
+    Recorder recorder;
+    unsigned int id = Send(122, recorder);
+    EXPECT_TRUE(recorder.failures.empty());
+    NPSocketManager::Update(0.016f);
+    EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{NPSocketService::ERROR_NO_NETWORK, id}}), recorder.failures);
+    EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+}
+
+TEST_F(ServiceTest, StreamIsCutIntoPacketsByTheirLength)
+{
+    Authenticate();
+    Recorder notes;
+    service->AddNotification(110, notes.Note());
+    std::vector<uint8_t> one = Packet(110, 0);
+    std::vector<uint8_t> three = Packet(110, 0);
+    size_t base = service->handled.size();
+
+    // Two packets and half of a third in one write.
+    std::vector<uint8_t> bytes = one;
+    bytes.insert(bytes.end(), one.begin(), one.end());
+    bytes.insert(bytes.end(), three.begin(), three.begin() + three.size() / 2);
+    server.SendRaw(bytes);
+    ASSERT_TRUE(PumpUntil([&] { return service->handled.size() == base + 2; }));
+    PumpFor(30);
+    EXPECT_EQ(base + 2, service->handled.size());
+    server.SendRaw(std::vector<uint8_t>(three.begin() + three.size() / 2, three.end()));
+    ASSERT_TRUE(PumpUntil([&] { return service->handled.size() == base + 3; }));
+
+    // One packet across two writes, the first shorter than a header.
+    server.SendRaw(std::vector<uint8_t>(one.begin(), one.begin() + 5));
+    PumpFor(30);
+    EXPECT_EQ(base + 3, service->handled.size());
+    server.SendRaw(std::vector<uint8_t>(one.begin() + 5, one.end()));
+    ASSERT_TRUE(PumpUntil([&] { return service->handled.size() == base + 4; }));
+    PumpFor(30);
+
+    EXPECT_EQ(std::vector<unsigned int>(4, unsigned(one.size())),
+              std::vector<unsigned int>(service->handled.begin() + std::ptrdiff_t(base), service->handled.end()));
+    EXPECT_EQ(4u, notes.notes.size()) << "sequence id 0 is a notification";
+
+    // The server's own pushes take the same road.
+    auto body = std::make_unique<CSProto::GsBody>();
+    body->construct(110);
+    server.Push(110, *body);
+    ASSERT_TRUE(PumpUntil([&] { return notes.notes.size() == 5; }));
+}
+
+TEST_F(ServiceTest, NotificationsReachTheSlotsOfTheirCommandInRegistrationOrder)
+{
+    std::vector<int> calls;
+    Recorder a, b, c;
+    a.tag = 1;
+    b.tag = 2;
+    c.tag = 3;
+    a.onNote = [&] { calls.push_back(1); };
+    b.onNote = [&] { calls.push_back(2); };
+    // c unregisters itself from inside its own call.
+    c.onNote = [&] {
+        calls.push_back(3);
+        service->RemoveNotification(&c, 110);
+    };
+    service->AddNotification(110, a.Note());
+    service->AddNotification(110, c.Note());
+    service->AddNotification(110, b.Note());
+    service->AddNotification(111, a.Note());
+    service->AddNotification(112, a.Note());
+
+    service->PostNotification(110, nullptr, 0);
+    EXPECT_EQ((std::vector<int>{1, 3, 2}), calls);
+    calls.clear();
+    service->PostNotification(110, nullptr, 0);
+    EXPECT_EQ((std::vector<int>{1, 2}), calls);
+
+    service->RemoveNotification(&a, 0);
+    EXPECT_FALSE(service->HasNotification(111));
+    EXPECT_FALSE(service->HasNotification(112));
+    EXPECT_TRUE(service->HasNotification(110));
+    calls.clear();
+    service->PostNotification(110, nullptr, 0);
+    service->PostNotification(111, nullptr, 0);
+    EXPECT_EQ((std::vector<int>{2}), calls);
+    EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{2, 110}, {2, 110}, {2, 110}}), b.notes);
+}
+
+TEST_F(ServiceTest, WithdrawnRequestsCallNoSlot)
+{
+    Authenticate();
+    const bool byOwner[] = {true, false};
+    for (bool owner : byOwner) {
+        SCOPED_TRACE(owner ? "by owner" : "by id");
+        Recorder recorder;
+        Recorder other;
+        unsigned int id = Send(122, recorder);
+        unsigned int kept = Send(122, other);
+        if (owner)
+            service->RemoveRequest(&recorder);
+        else
+            service->RemoveRequest(id);
+        ASSERT_TRUE(PumpUntil([&] { return other.successes.size() == 1; }));
+        PumpFor(30);
+        EXPECT_TRUE(recorder.successes.empty());
+        EXPECT_TRUE(recorder.failures.empty());
+        EXPECT_EQ(std::vector<unsigned int>{kept}, other.successes);
+    }
+}
+
+TEST_F(ServiceTest, SameHostKeepsTheConnectionAnotherPortClosesIt)
+{
+    Authenticate();
+    service->UseHost("127.0.0.1", server.Port(), 9);
+    PumpFor(30);
+    EXPECT_EQ(NPSocketService::LOGIN_AUTHENTICATED, service->GetLoginState());
+    EXPECT_EQ(NPSocketService::SOCKET_CONNECTED, service->GetSocketState());
+    EXPECT_EQ(1, server.OpenConnectionCount());
+
+    service->UseHost("127.0.0.1", server.Port() + 1);
+    EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+    EXPECT_EQ(NPSocketService::SOCKET_NONE, service->GetSocketState());
+    EXPECT_TRUE(PumpUntil([&] { return server.OpenConnectionCount() == 0; }));
+}
+
+TEST_F(ServiceTest, UnpackableRequestsFailThroughTheirFailureSlotAtTheNextUpdate)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t cmd;
+        std::function<void(CSProto::GsBody&)> fill;
+        int reportedLength;
+        int code;
+    };
+    const Case cases[] = {
+        {"codec refuses the body", 170, [](CSProto::GsBody& body) { body.stRemoveMailReq.wCount = 51; }, 0,
+         halvard_skarn_np::ErrCountOverflow},
+        {"packed over 32768 bytes", 122, [](CSProto::GsBody&) {}, 40000, NPSocketService::ERROR_PACKED_TOO_LONG},
+    };
+    Authenticate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t before = server.Requests().size();
+        auto body = std::make_unique<CSProto::GsBody>();
+        body->construct(c.cmd);
+        c.fill(*body);
+        Recorder recorder;
+        service->reportedLength = c.reportedLength;
+        unsigned int id = Send(c.cmd, recorder, body.get());
+        service->reportedLength = 0;
+        EXPECT_TRUE(recorder.failures.empty()) << "the caller holds the sequence id first";
+
+        NPSocketManager::Update(0.016f);
+        EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{c.code, id}}), recorder.failures);
+        NPSocketManager::Update(0.016f);
+        EXPECT_EQ(0u, service->GetRequestCount());
+        PumpFor(30);
+        EXPECT_EQ(before, server.Requests().size()) << "nothing was written";
+        EXPECT_TRUE(recorder.successes.empty());
+        EXPECT_EQ(1u, recorder.failures.size());
+    }
+    EXPECT_EQ(NPSocketService::LOGIN_AUTHENTICATED, service->GetLoginState());
+}
+
+TEST_F(ServiceTest, LoginTicketAndKeyAreBoundedAndFailuresReachTheLoginSide)
+{
+    struct Case
+    {
+        const char* name;
+        int ticketLength;
+        int keyLength;
+        uint16_t loginResult;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"largest ticket and key", 1024, 64, 0, true},
+        {"ticket over 1024 bytes", 1025, 16, 0, false},
+        {"key over 64 bytes", 16, 65, 0, false},
+        {"negative ticket length", -1, 0, 0, false},
+        {"server refuses the login", 16, 16, 1, false},
+    };
+    std::vector<char> ticket(2048, 't');
+    std::vector<char> key(128, 'k');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->Close(false);
+        server.SetScript(120, [&c](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            reply.body->stAccountLoginRes.nResult = c.loginResult;
+        });
+        LoginSide side;
+        service->SetCallBack(&side);
+        int connections = server.ConnectionCount();
+        service->ReqAuth(42, 7, c.ticketLength, ticket.data(), key.data(), c.keyLength);
+        ASSERT_TRUE(PumpUntil([&] { return side.successes + int(side.failures.size()) > 0; }));
+        PumpFor(20);
+        if (c.succeeds) {
+            EXPECT_EQ(1, side.successes);
+            EXPECT_TRUE(side.failures.empty());
+            EXPECT_EQ(size_t(c.ticketLength), service->GetTicket().size());
+            EXPECT_EQ(size_t(c.keyLength), service->GetKey().size());
+            EXPECT_EQ(NPSocketService::LOGIN_AUTHENTICATED, service->GetLoginState());
+        } else {
+            EXPECT_EQ(0, side.successes);
+            EXPECT_EQ(std::vector<int>{NPSocketService::ERROR_AUTH_FAILED}, side.failures);
+            EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+            if (c.loginResult == 0)
+                EXPECT_EQ(connections, server.ConnectionCount()) << "a refused ticket opens no connection";
+        }
+        service->SetCallBack(nullptr);
+    }
+}
