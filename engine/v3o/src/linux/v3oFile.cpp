@@ -171,6 +171,10 @@ int v3oGetUserDirectory(const char* /*ignored*/, char* destination, size_t capac
 
 int v3oGetAppDirectory(const char* subdirectory, const char* name, char* destination, size_t capacity)
 {
+    // The user folder is fetched into a scratch buffer, so a missing
+    // destination has to be refused here, as v3oGetUserDirectory would.
+    if (!destination)
+        return 1;
     std::string home(capacity, '\0');
     int result = v3oGetUserDirectory(nullptr, home.data(), capacity);
     if (result != 0)

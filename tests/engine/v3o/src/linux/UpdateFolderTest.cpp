@@ -169,6 +169,7 @@ TEST(UserDirectory, CapacityMustLeaveRoomForTheTerminator)
     EXPECT_EQ(std::string(buffer.c_str()), joined);
     EXPECT_EQ(v3oGetAppDirectory("/Documents/", "save.dat", buffer.data(), joined.size()), 2);
     EXPECT_EQ(v3oGetAppDirectory("/Documents/", "save.dat", buffer.data(), home.size()), 1);
+    EXPECT_EQ(v3oGetAppDirectory("/Documents/", "save.dat", nullptr, 4096), 1);
 }
 
 TEST(FileLayer, NullHandlesGiveNeutralValues)
