@@ -36,9 +36,11 @@ void NPSystemInfo::CopyText(char* buffer, size_t length, const std::string& text
 {
     if (!buffer || length == 0)
         return;
+    // A bounded copy that zero-fills the rest of the buffer: login messages
+    // send these buffers whole, so no stale byte may follow the text.
     size_t n = std::min(text.size(), length - 1);
     std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
+    std::memset(buffer + n, 0, length - n);
 }
 
 void NPSystemInfo::GetTermSoftVer(char* buffer, size_t length)

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-// Device information for the login messages. The text queries copy at most
-// `length` bytes into the caller's buffer and always terminate it (a text
-// that does not fit is cut at length - 1 bytes); a query that cannot get its
+// Device information for the login messages. The text queries fill `length`
+// bytes of the caller's buffer: the text (cut at length - 1 bytes), then zero
+// bytes to the end, so it is always terminated; a query that cannot get its
 // value leaves the buffer untouched.
 class NPSystemInfo
 {
@@ -34,6 +34,7 @@ public:
     static void SetScreenSize(int width, int height);
 
     // Copies `text` into the buffer as the queries do: at most length - 1
-    // bytes, then a terminator; nothing for a null buffer or a zero length.
+    // bytes, then zero bytes up to `length` (so the text is always
+    // terminated); nothing for a null buffer or a zero length.
     static void CopyText(char* buffer, size_t length, const std::string& text);
 };

@@ -24,6 +24,15 @@ TEST(NPSystemInfo, CopiesAreAlwaysTerminated)
     NPSystemInfo::CopyText(nullptr, 10, "x"); // must not crash
 }
 
+TEST(NPSystemInfo, CopiesZeroFillTheRestOfTheGivenLength)
+{
+    char buffer[12];
+    std::memset(buffer, 'x', sizeof(buffer));
+    NPSystemInfo::CopyText(buffer, 8, "WIFI");
+    EXPECT_EQ(std::string(buffer, 8), std::string("WIFI\0\0\0\0", 8));
+    EXPECT_EQ(std::string(buffer + 8, 4), "xxxx"); // nothing past the length
+}
+
 TEST(NPSystemInfo, NetworkTypeFollowsReachability)
 {
     struct { int type; int generation; const char* expected; } rows[] = {
