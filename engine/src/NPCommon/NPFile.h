@@ -45,6 +45,9 @@ public:
     unsigned int Size() const;
     void Seek(long offset, SeekFlag from);
 
+    // The length-prefixed text forms of NPStream stay visible here.
+    using NPStream::Read;
+    using NPStream::Write;
     unsigned int Read(void* destination, unsigned int length) override;
     unsigned int Write(const void* source, unsigned int length) override;
     void Skip(unsigned int length) override;

@@ -22,4 +22,14 @@ public:
 
     // Writes the text followed by one line feed.
     void WriteLine(const std::string& text);
+
+    // Length-prefixed text: the length as 4 bytes in little-endian order
+    // (the processor's), then the bytes without a terminator.
+    void Write(const std::string& text);
+
+    // Reads a text written by Write(string), replacing `text`. The stated
+    // length never sizes an allocation: the bytes arrive in pieces and the
+    // read stops at the end of the stream. False when the stream ends before
+    // the length or the bytes it states; `text` then holds what arrived.
+    bool Read(std::string& text);
 };

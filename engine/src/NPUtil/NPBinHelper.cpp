@@ -8,10 +8,6 @@
 
 namespace
 {
-// Strings arrive in pieces of this size, so a damaged length costs at most
-// one piece beyond the bytes that are really there.
-constexpr uint32_t STRING_PIECE = 4096;
-
 void PutLittle(NPStream& stream, uint32_t value, unsigned width)
 {
     uint8_t bytes[4];
@@ -81,9 +77,7 @@ void ExportValue(NPStream& stream, float value) { PutTagged(stream, FloatBits(va
 
 void ExportValue(NPStream& stream, const std::string& value)
 {
-    PutLittle(stream, static_cast<uint32_t>(value.size()), 4);
-    if (!value.empty())
-        stream.Write(value.data(), static_cast<unsigned int>(value.size()));
+    stream.Write(value);
 }
 
 void ExportValue(NPStream& stream, const std::wstring& value)
@@ -181,20 +175,9 @@ bool ImportValue(NPStream& stream, float& value)
 
 bool ImportValue(NPStream& stream, std::string& value)
 {
-    uint32_t length = 0;
-    if (!GetLittle(stream, length, 4))
-        return false;
     std::string text;
-    char piece[STRING_PIECE];
-    while (length > 0)
-    {
-        const uint32_t want = length < STRING_PIECE ? length : STRING_PIECE;
-        const unsigned int got = stream.Read(piece, want);
-        text.append(piece, got);
-        if (got != want)
-            return false;
-        length -= want;
-    }
+    if (!stream.Read(text))
+        return false;
     value.swap(text);
     return true;
 }
