@@ -350,6 +350,9 @@ void FakeGameServer::AcceptClients()
 
 bool FakeGameServer::ReadClient(Client& client)
 {
+    // What arrived before the peer closed is still handled: a client may
+    // send its last request and hang up at once.
+    bool open = true;
     uint8_t chunk[16384];
     for (;;) {
         ssize_t n = recv(client.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
@@ -357,13 +360,12 @@ bool FakeGameServer::ReadClient(Client& client)
             client.in.insert(client.in.end(), chunk, chunk + n);
             continue;
         }
-        if (n == 0)
-            return false;
-        if (errno == EINTR)
+        if (n < 0 && errno == EINTR)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
-        return false;
+        open = false;
+        break;
     }
     size_t offset = 0;
     for (;;) {
@@ -380,7 +382,7 @@ bool FakeGameServer::ReadClient(Client& client)
         offset += length;
     }
     client.in.erase(client.in.begin(), client.in.begin() + long(offset));
-    return true;
+    return open;
 }
 
 bool FakeGameServer::HandlePacket(Client& client, const uint8_t* data, uint32_t size)

@@ -9,6 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace CSProto;
 
 namespace {
@@ -206,6 +209,24 @@ TEST_F(FakeGameServerTest, ClosesOnRequestAndAcceptsANewConnection)
     ASSERT_TRUE(again.Send(122, 2, "P", *NewBody(122)));
     ASSERT_TRUE(again.Receive(*reply));
     EXPECT_EQ(123, reply->stHead.wCmd);
+}
+
+TEST_F(FakeGameServerTest, RequestSentJustBeforeTheClientClosesIsStillSeen)
+{
+    // The first request holds the server's thread while the second one and
+    // the close arrive, so both reach the server in one read.
+    server.SetScript(128, [](const FakeGameServer::Request&, FakeGameServer::Reply&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    {
+        TestClient client(server.Port());
+        ASSERT_TRUE(client.Send(128, 1, "P", *NewBody(128)));
+        ASSERT_TRUE(server.WaitForRequest(128, nullptr));
+        ASSERT_TRUE(client.Send(122, 2, "P", *NewBody(122)));
+    }
+    FakeGameServer::Request last;
+    ASSERT_TRUE(server.WaitForRequest(122, &last));
+    EXPECT_EQ(2u, last.head.dwRequestID);
 }
 
 TEST_F(FakeGameServerTest, SplitsAndCoalescesOutgoingPackets)
