@@ -3,6 +3,8 @@
 #include <tinyxml.h>
 
 #include "NP2DSAsset.h"
+#include "NPAssetFileTable.h"
+#include "NPBinHelper.h"
 #include "NPFile.h"
 #include "NPXmlHelper.h"
 #include "v3oFile.h"
@@ -86,4 +88,75 @@ bool NP2DSAssetFile::OpenWrite(NPFile& file, const std::string& path)
 void NP2DSAssetFile::StartDocument(TiXmlDocument& document)
 {
     document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+}
+
+void NP2DSAssetFile::SaveAssetsXml(TiXmlDocument& document, const char* listName, const char* itemName)
+{
+    auto* list = new TiXmlElement(listName);
+    document.LinkEndChild(list);
+    for (uint32_t id : m_idList)
+    {
+        if (NP2DSAsset* asset = GetAsset(id))
+            asset->SaveXml(NPXmlHelper::ExportValue(list, itemName));
+    }
+}
+
+void NP2DSAssetFile::SaveAssetsBin(NPStream& stream)
+{
+    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_idList.size()));
+    for (uint32_t id : m_idList)
+    {
+        if (NP2DSAsset* asset = GetAsset(id))
+            asset->SaveBin(stream);
+    }
+}
+
+void NP2DSAssetFile::LoadSubfilesXml(TiXmlElement* section, int kind, std::vector<uint32_t>& files)
+{
+    if (section == nullptr)
+        return;
+    for (TiXmlElement* child = section->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+    {
+        uint32_t guid = kNone;
+        // A child without the attribute cites no file.
+        uint32_t file = NPXmlHelper::ImportAttri(child, "Resfile", guid)
+                            ? NPAssetFileTable::IndexOf(static_cast<NPAssetFileTable::Kind>(kind), guid)
+                            : kNone;
+        files.push_back(file);
+    }
+}
+
+void NP2DSAssetFile::SaveSubfilesXml(TiXmlDocument& document, const char* sectionName, int kind,
+                                     const std::vector<uint32_t>& files)
+{
+    auto* section = new TiXmlElement(sectionName);
+    document.LinkEndChild(section);
+    for (uint32_t file : files)
+    {
+        TiXmlElement* child = NPXmlHelper::ExportValue(section, "File");
+        NPXmlHelper::ExportAttri(child, "Resfile",
+                                 NPAssetFileTable::GuidOf(static_cast<NPAssetFileTable::Kind>(kind), file));
+    }
+}
+
+bool NP2DSAssetFile::LoadSubfilesBin(NPStream& stream, int kind, std::vector<uint32_t>& files)
+{
+    uint32_t count = 0;
+    if (!NPBinHelper::ImportValue(stream, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t guid = 0;
+        if (!NPBinHelper::ImportValue(stream, guid))
+            return false;
+        files.push_back(NPAssetFileTable::IndexOf(static_cast<NPAssetFileTable::Kind>(kind), guid));
+    }
+    return true;
+}
+
+void NP2DSAssetFile::SaveSubfilesBin(NPStream& stream, int kind, const std::vector<uint32_t>& files)
+{
+    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(files.size()));
+    for (uint32_t file : files)
+        NPBinHelper::ExportValue(stream, NPAssetFileTable::GuidOf(static_cast<NPAssetFileTable::Kind>(kind), file));
 }

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "NPNeedSave.h"
+#include "NP2DSAsset.h"
 #include "NPObjectNEK.h"
 
-class NP2DSAsset;
 class NPFile;
 class NPStream;
 class TiXmlDocument;
+class TiXmlElement;
 
 // One loaded sprite asset file: a numbered set of assets. Its id is its
 // index in its manager's table, its name the file's full path. The asset
@@ -64,6 +65,25 @@ protected:
     // at the first one the data does not hold.
     template <class Make>
     bool LoadAssetsBin(NPStream& stream, uint32_t count, Make make);
+    // One asset made by `make` per child element (any name) of `list`, read
+    // with LoadXml and filed; a null list does nothing.
+    template <class Make>
+    void LoadAssetsXml(TiXmlElement* list, Make make);
+    // A top-level element `listName` with one `itemName` child per filed
+    // asset, in id-list order.
+    void SaveAssetsXml(TiXmlDocument& document, const char* listName, const char* itemName);
+    // The length of the id list, then every filed asset.
+    void SaveAssetsBin(NPStream& stream);
+
+    // File references of a dependency list ("ImageFile", "FrameFile"): one
+    // child per entry carrying the file's GUID in "Resfile". `kind` is the
+    // NPAssetFileTable kind of the cited files.
+    static void LoadSubfilesXml(TiXmlElement* section, int kind, std::vector<uint32_t>& files);
+    static void SaveSubfilesXml(TiXmlDocument& document, const char* sectionName, int kind,
+                                const std::vector<uint32_t>& files);
+    // A tagged count, then one GUID per entry (false on a short stream).
+    static bool LoadSubfilesBin(NPStream& stream, int kind, std::vector<uint32_t>& files);
+    static void SaveSubfilesBin(NPStream& stream, int kind, const std::vector<uint32_t>& files);
 
     std::vector<uint32_t> m_idList;
     std::vector<NP2DSAsset*> m_assets; // owned, kAssetCount entries
@@ -86,4 +106,18 @@ bool NP2DSAssetFile::LoadAssetsBin(NPStream& stream, uint32_t count, Make make)
             NPObjectRef::DeleteThis(asset);
     }
     return true;
+}
+
+template <class Make>
+void NP2DSAssetFile::LoadAssetsXml(TiXmlElement* list, Make make)
+{
+    if (list == nullptr)
+        return;
+    for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+    {
+        NP2DSAsset* asset = make();
+        asset->LoadXml(child);
+        if (!RegisterAsset(asset))
+            NPObjectRef::DeleteThis(asset);
+    }
 }

@@ -89,13 +89,7 @@ bool NP2DSImageFile::LoadXml(const std::string& path)
             m_textures.push_back(RegisterTexture(texPath, texFile, false));
             SCTexIndex = 0;
         }
-        for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
-        {
-            auto* image = new NP2DSImage(GetMainTexture(), this);
-            image->LoadXml(child);
-            if (!RegisterAsset(image))
-                NPObjectRef::DeleteThis(image);
-        }
+        LoadAssetsXml(list, [this] { return new NP2DSImage(GetMainTexture(), this); });
     }
     return true;
 }
@@ -142,13 +136,7 @@ bool NP2DSImageFile::SaveXml(const std::string& path)
         NPXmlHelper::ExportAttri(tex, "Path", named ? cache->GetPath(slot) : std::string());
         NPXmlHelper::ExportAttri(tex, "File", named ? cache->GetFile(slot) : std::string());
     }
-    auto* images = new TiXmlElement("ImageList");
-    document.LinkEndChild(images);
-    for (uint32_t id : m_idList)
-    {
-        if (NP2DSAsset* image = GetAsset(id))
-            image->SaveXml(NPXmlHelper::ExportValue(images, "Image"));
-    }
+    SaveAssetsXml(document, "ImageList", "Image");
     return SaveDocument(document, path);
 }
 
@@ -171,12 +159,7 @@ bool NP2DSImageFile::SaveBin(const std::string& path)
         NPBinHelper::ExportValue(file, named ? NPFileNameHelper::SafeName(cache->GetFile(slot)) + ".pzd"
                                              : std::string());
     }
-    NPBinHelper::ExportValue(file, static_cast<uint32_t>(m_idList.size()));
-    for (uint32_t id : m_idList)
-    {
-        if (NP2DSAsset* image = GetAsset(id))
-            image->SaveBin(file);
-    }
+    SaveAssetsBin(file);
     return true;
 }
 

@@ -1,0 +1,126 @@
+#include "NP2DSActor.h"
+
+#include <algorithm>
+#include <tinyxml.h>
+
+#include "NP2DSFrameRef.h"
+#include "NP2DSLayer.h"
+#include "NPBinHelper.h"
+#include "NPXmlHelper.h"
+
+NP_IMPLEMENT_RTTI(NP2DSActor, NP2DSAsset)
+
+NP2DSActor::NP2DSActor(uint32_t id, const std::string& name, NP2DSAssetFile* file) : NP2DSAsset(id, name, file)
+{
+}
+
+NP2DSActor::NP2DSActor(NP2DSAssetFile* file) : NP2DSAsset(file)
+{
+}
+
+NP2DSActor::~NP2DSActor()
+{
+    DeleteLayers();
+}
+
+void NP2DSActor::DeleteLayers()
+{
+    for (NP2DSLayer* layer : m_layers)
+        NPObjectRef::DeleteThis(layer);
+    m_layers.clear();
+}
+
+uint16_t NP2DSActor::GetTimeTotal() const
+{
+    if (m_uTimeTotal != 0)
+        return m_uTimeTotal;
+    uint16_t total = 0;
+    for (const NP2DSLayer* layer : m_layers)
+    {
+        if (!layer->GetFrameRefs().empty())
+            total = std::max(total, layer->GetFrameRefs().back()->Time);
+    }
+    return total;
+}
+
+void NP2DSActor::LoadXml(TiXmlElement* node)
+{
+    uint32_t id = GetID();
+    if (NPXmlHelper::ImportAttri(node, "ID", id))
+        SetID(id);
+    std::string name;
+    if (NPXmlHelper::ImportAttri(node, "Name", name))
+        SetName(name);
+    NPXmlHelper::ImportValue(node, "Loop", Loop);
+    NPXmlHelper::ImportValue(node, "LoopStart", LoopStart);
+    if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "LayerList"))
+    {
+        for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+        {
+            auto* layer = new NP2DSLayer(GetAssetFile());
+            layer->LoadXml(child);
+            m_layers.push_back(layer);
+        }
+    }
+}
+
+void NP2DSActor::SaveXml(TiXmlElement* node)
+{
+    NPXmlHelper::ExportAttri(node, "ID", static_cast<uint32_t>(GetID()));
+    NPXmlHelper::ExportAttri(node, "Name", GetName());
+    NPXmlHelper::ExportValue(node, "Loop", Loop);
+    NPXmlHelper::ExportValue(node, "LoopStart", LoopStart);
+    TiXmlElement* list = NPXmlHelper::ExportValue(node, "LayerList");
+    for (NP2DSLayer* layer : m_layers)
+        layer->SaveXml(NPXmlHelper::ExportValue(list, "Layer"));
+}
+
+bool NP2DSActor::LoadBin(NPStream& stream)
+{
+    uint32_t id = 0;
+    std::string name;
+    uint32_t count = 0;
+    if (!NPBinHelper::ImportValue(stream, id) || !NPBinHelper::ImportValue(stream, name) ||
+        !NPBinHelper::ImportValue(stream, Loop) || !NPBinHelper::ImportValue(stream, LoopStart) ||
+        !NPBinHelper::ImportValue(stream, count))
+        return false;
+    SetID(id);
+    SetName(name);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto* layer = new NP2DSLayer(GetAssetFile());
+        m_layers.push_back(layer);
+        if (!layer->LoadBin(stream))
+            return false;
+    }
+    return true;
+}
+
+void NP2DSActor::SaveBin(NPStream& stream)
+{
+    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(GetID()));
+    NPBinHelper::ExportValue(stream, GetName());
+    NPBinHelper::ExportValue(stream, Loop);
+    NPBinHelper::ExportValue(stream, LoopStart);
+    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_layers.size()));
+    for (NP2DSLayer* layer : m_layers)
+        layer->SaveBin(stream);
+}
+
+void NP2DSActor::Clone(NP2DSAsset* source)
+{
+    auto* other = NPObjectRef::DynamicCast<NP2DSActor>(source);
+    if (other == nullptr || other == this)
+        return;
+    SetName(other->GetName());
+    Loop = other->Loop;
+    LoopStart = other->LoopStart;
+    m_uTimeTotal = other->m_uTimeTotal;
+    DeleteLayers();
+    for (NP2DSLayer* layer : other->m_layers)
+    {
+        auto* copy = new NP2DSLayer(GetAssetFile());
+        copy->Clone(layer);
+        m_layers.push_back(copy);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "NP2DSAsset.h"
+
+class NP2DSLayer;
+
+// An animated sprite: layers of key frames. Its length in ticks is the
+// override when set, else the largest Time among the layers' last frame
+// references.
+class NP2DSActor : public NP2DSAsset
+{
+    NP_DECLARE_RTTI
+
+public:
+    NP2DSActor(uint32_t id, const std::string& name, NP2DSAssetFile* file);
+    explicit NP2DSActor(NP2DSAssetFile* file);
+    // Deletes the layers.
+    ~NP2DSActor() override;
+
+    void LoadXml(TiXmlElement* node) override;
+    void SaveXml(TiXmlElement* node) override;
+    bool LoadBin(NPStream& stream) override;
+    void SaveBin(NPStream& stream) override;
+    // Name, Loop, LoopStart and the length override, then a copy of every
+    // layer.
+    void Clone(NP2DSAsset* source) override;
+
+    uint16_t GetTimeTotal() const;
+    const std::vector<NP2DSLayer*>& GetLayers() const { return m_layers; }
+    // Owned from here on.
+    void AddLayer(NP2DSLayer* layer) { m_layers.push_back(layer); }
+
+    bool Loop = false;
+    uint16_t LoopStart = 0;
+    uint16_t m_uTimeTotal = 0; // length override in ticks; 0 = computed; never stored
+
+private:
+    void DeleteLayers();
+
+    std::vector<NP2DSLayer*> m_layers; // owned
+};

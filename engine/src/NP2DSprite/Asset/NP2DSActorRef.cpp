@@ -1,0 +1,354 @@
+#include "NP2DSActorRef.h"
+
+#include <algorithm>
+#include <tinyxml.h>
+
+#include "NP2DSActor.h"
+#include "NP2DSActorFile.h"
+#include "NP2DSActorFileMgr.h"
+#include "NP2DSFrameRef.h"
+#include "NP2DSLayer.h"
+#include "NPAudioManager.h"
+#include "NPConfig.h"
+#include "NPMathWrap.h"
+#include "NPParticleSFX.h"
+
+NP_IMPLEMENT_RTTI(NP2DSActorRef, NP2DSTransRef)
+
+NP2DSActorRef::NP2DSActorRef(NP2DSAssetFile* file) : NP2DSTransRef(file), m_uTickLength(NPConfig::mActionTime)
+{
+}
+
+NP2DSActorRef::NP2DSActorRef(uint32_t actorFile, uint32_t actorId, NP2DSAssetFile* file)
+    : NP2DSTransRef(file), m_uActorFile(actorFile), m_uActorID(actorId), m_uTickLength(NPConfig::mActionTime)
+{
+    Synch();
+}
+
+NP2DSActorRef::~NP2DSActorRef()
+{
+    for (NP2DSFrameRef* temp : m_temps)
+        NPObjectRef::DeleteThis(temp);
+    m_temps.clear();
+    DeleteParticles();
+}
+
+void NP2DSActorRef::DeleteParticles()
+{
+    for (NPParticleSFX* particle : m_particles)
+        NPObjectRef::DeleteThis(particle);
+    m_particles.clear();
+}
+
+void NP2DSActorRef::FinishParticles()
+{
+    for (NPParticleSFX* particle : m_particles)
+        particle->Finish(true);
+}
+
+void NP2DSActorRef::SetActor(uint32_t actorFile, uint32_t actorId)
+{
+    if (actorFile == m_uActorFile && actorId == m_uActorID)
+        return;
+    m_uActorFile = actorFile;
+    m_uActorID = actorId;
+    Synch();
+    DeleteParticles();
+    LocalScale = NPVector3(1.0f, 1.0f, 1.0f);
+    LocalAngle = 0.0f;
+    LocalTrans = NPVector3(0.0f, 0.0f, 0.0f);
+    BColor = NPColor::White;
+    SetLocalChanged();
+    for (uint32_t i = 0; i < m_temps.size(); ++i)
+        CalTempFrameRef(i);
+}
+
+NP2DSActor* NP2DSActorRef::GetActor() const
+{
+    if (m_uActorFile == kNone || m_uActorID == kNone || NP2DSActorFileMgr::sInstance == nullptr)
+        return nullptr;
+    NP2DSActorFile* file = NP2DSActorFileMgr::sInstance->GetFile(m_uActorFile);
+    return file != nullptr ? file->GetActor(m_uActorID) : nullptr;
+}
+
+void NP2DSActorRef::Reset()
+{
+    m_uTick = 0;
+    m_uPrevElapsed = 0;
+    m_uElapsed = 0;
+    FinishParticles();
+}
+
+NP2DSFrameRef* NP2DSActorRef::GetCurrFrameRef(uint32_t layer) const
+{
+    const NP2DSActor* actor = GetActor();
+    if (actor == nullptr || layer >= actor->GetLayers().size())
+        return nullptr;
+    const auto& refs = actor->GetLayers()[layer]->GetFrameRefs();
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it)
+    {
+        if ((*it)->Time <= m_uTick)
+            return *it;
+    }
+    return nullptr;
+}
+
+NP2DSFrameRef* NP2DSActorRef::GetNextFrameRef(uint32_t layer) const
+{
+    const NP2DSActor* actor = GetActor();
+    if (actor == nullptr || layer >= actor->GetLayers().size())
+        return nullptr;
+    for (NP2DSFrameRef* ref : actor->GetLayers()[layer]->GetFrameRefs())
+    {
+        if (ref->Time > m_uTick)
+            return ref;
+    }
+    return nullptr;
+}
+
+NP2DSFrameRef* NP2DSActorRef::GetTempFrameRef(uint32_t layer) const
+{
+    return layer < m_temps.size() ? m_temps[layer] : nullptr;
+}
+
+void NP2DSActorRef::CalShowLayerVec()
+{
+    const NP2DSActor* actor = GetActor();
+    const size_t n = actor != nullptr ? actor->GetLayers().size() : 0;
+    // Layers that stay keep their shown flags and outline-skip values.
+    m_shown.resize(n, true);
+    m_olSkip.resize(n, 0);
+    while (m_temps.size() < n)
+        m_temps.push_back(new NP2DSFrameRef(nullptr));
+    while (m_temps.size() > n)
+    {
+        NPObjectRef::DeleteThis(m_temps.back());
+        m_temps.pop_back();
+    }
+}
+
+void NP2DSActorRef::Synch()
+{
+    CalShowLayerVec();
+}
+
+void NP2DSActorRef::CalTempFrameRef(uint32_t layer)
+{
+    CalShowLayerVec();
+    if (layer >= m_temps.size())
+        return;
+    NP2DSFrameRef* cur = GetCurrFrameRef(layer);
+    NP2DSFrameRef* next = GetNextFrameRef(layer);
+    NP2DSFrameRef* temp = m_temps[layer];
+    if (cur == nullptr)
+    {
+        temp->SetFrame(kNone, kNone);
+        return;
+    }
+    temp->Clone(cur);
+    if (next == nullptr || !cur->Smooth)
+        return;
+    const float t = static_cast<float>(m_uTick - cur->Time) / static_cast<float>(next->Time - cur->Time);
+    temp->SetMorph(cur, next, t);
+    temp->LocalScale = NPMathWrap::Lerp(cur->LocalScale, next->LocalScale, t);
+    temp->LocalAngle = NPMathWrap::Lerp(cur->LocalAngle, next->LocalAngle, t);
+    temp->LocalTrans = NPMathWrap::Lerp(cur->LocalTrans, next->LocalTrans, t);
+    temp->SetLocalChanged();
+    temp->WorldScale = NPMathWrap::Lerp(cur->WorldScale, next->WorldScale, t);
+    temp->WorldAngle = NPMathWrap::Lerp(cur->WorldAngle, next->WorldAngle, t);
+    temp->WorldTrans = NPMathWrap::Lerp(cur->WorldTrans, next->WorldTrans, t);
+    temp->SetWorldChanged();
+    temp->BColor = NPMathWrap::Lerp(cur->BColor, next->BColor, t);
+}
+
+void NP2DSActorRef::Update(float seconds)
+{
+    NP2DSTransRef::Update(seconds);
+    const NP2DSActor* actor = GetActor();
+    if (actor == nullptr)
+        return;
+    m_events.clear();
+    m_sounds.clear();
+    if (!m_bPlaying)
+        return;
+    m_fLastDt = seconds;
+    m_uPrevElapsed = m_uElapsed;
+    m_uElapsed += static_cast<uint32_t>(seconds * 1000.0f);
+    m_uTick = m_uTickLength != 0 ? static_cast<uint16_t>(m_uElapsed / m_uTickLength) : 0;
+    CalShowLayerVec();
+    const auto& layers = actor->GetLayers();
+    for (uint32_t i = 0; i < layers.size() && i < m_temps.size(); ++i)
+    {
+        CalTempFrameRef(i);
+        if (!layers[i]->Lead)
+            continue;
+        const NP2DSFrameRef* temp = m_temps[i];
+        LocalFlips = temp->WorldFlips;
+        LocalAngle = temp->WorldAngle;
+        LocalScale = temp->WorldScale;
+        LocalTrans = temp->WorldTrans;
+        BColor = temp->BColor;
+        SetLocalChanged();
+    }
+    Collect();
+    PlaySound();
+    if (m_uTick > actor->GetTimeTotal())
+    {
+        m_bPlaying = actor->Loop;
+        if (actor->Loop)
+        {
+            FinishParticles();
+            m_uTick = actor->LoopStart;
+            m_uPrevElapsed = m_uElapsed = static_cast<uint32_t>(actor->LoopStart) * m_uTickLength;
+        }
+    }
+}
+
+void NP2DSActorRef::Collect()
+{
+    const NP2DSActor* actor = GetActor();
+    if (actor == nullptr)
+        return;
+    const auto& layers = actor->GetLayers();
+    for (uint32_t i = 0; i < layers.size() && i < m_shown.size(); ++i)
+    {
+        if (!m_shown[i])
+            continue;
+        for (const NP2DSFrameRef* ref : layers[i]->GetFrameRefs())
+        {
+            const uint32_t at = static_cast<uint32_t>(m_uTickLength) * ref->Time;
+            if (at < m_uPrevElapsed || at >= m_uElapsed)
+                continue;
+            if (!ref->Event.empty())
+                m_events.push_back(ref->Event);
+            if (!ref->Sound.empty())
+                m_sounds.push_back(ref->Sound);
+            const NPParticleSFX* effect = ref->GetParticle();
+            if (effect == nullptr)
+                continue;
+            NPParticleSFX* instance = nullptr;
+            for (NPParticleSFX* particle : m_particles)
+            {
+                if (particle->GetName() == effect->GetName())
+                {
+                    instance = particle;
+                    break;
+                }
+            }
+            if (instance == nullptr)
+            {
+                instance = effect->CreateInstance();
+                if (instance == nullptr)
+                    continue;
+                m_particles.push_back(instance);
+            }
+            if (!instance->IsActive())
+                instance->Active();
+        }
+    }
+}
+
+void NP2DSActorRef::PlaySound()
+{
+    NPAudioManager* audio = NPAudioManager::sInstance;
+    if (audio == nullptr)
+        return;
+    for (const std::string& name : m_sounds)
+    {
+        const int id = audio->GetSFXManager()->AddSFX(name, false);
+        if (audio->GetSFXSwitch())
+            audio->GetSFXManager()->Play(id, false);
+    }
+}
+
+bool NP2DSActorRef::WasPlayOver() const
+{
+    const NP2DSActor* actor = GetActor();
+    return actor != nullptr && !m_bPlaying && m_uTick >= actor->GetTimeTotal();
+}
+
+void NP2DSActorRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
+{
+    CalFinalM(matrix);
+    CalRParam(parent);
+    if (GetActor() == nullptr)
+        return;
+    CalShowLayerVec();
+    if (OLInfo.outline && !parent.OLInfo.outline)
+    {
+        RParam outline = m_final;
+        outline.colour = m_final.OLInfo.outlineColor;
+        const float w = m_final.OLInfo.outlineWidth;
+        for (uint32_t i = 0; i < m_temps.size(); ++i)
+        {
+            if (!m_shown[i] || m_olSkip[i] != 0)
+                continue;
+            for (const auto& offset : kOutlineOffsets)
+                m_temps[i]->SubRender(Offset(offset[0] * w, offset[1] * w, m_worldMatrix), outline);
+        }
+    }
+    for (uint32_t i = 0; i < m_temps.size(); ++i)
+    {
+        if (m_shown[i])
+            m_temps[i]->SubRender(m_worldMatrix, m_final);
+    }
+    PlaySpark();
+}
+
+void NP2DSActorRef::PlaySpark()
+{
+    const NPVector3 translation(m_worldMatrix.m[12], m_worldMatrix.m[13], m_worldMatrix.m[14]);
+    for (NPParticleSFX* particle : m_particles)
+    {
+        NPTransform& local = particle->GetLocalTransform();
+        if (local.scale != m_worldScale || local.rotation != m_worldRotation || local.translation != translation)
+        {
+            local.scale = m_worldScale;
+            local.rotation = m_worldRotation;
+            local.translation = translation;
+            particle->MarkTransformChanged();
+        }
+        particle->Update(m_fLastDt);
+        particle->Render();
+    }
+}
+
+bool NP2DSActorRef::WasPointInside(int32_t x, int32_t y)
+{
+    CalShowLayerVec();
+    for (NP2DSFrameRef* temp : m_temps)
+    {
+        temp->CalFinalM(m_worldMatrix);
+        if (temp->WasPointInside(x, y))
+            return true;
+    }
+    return false;
+}
+
+NPRect NP2DSActorRef::GetOrignBounding()
+{
+    CalShowLayerVec();
+    NPRect result(2147483647, 2147483647, 0, 0);
+    for (NP2DSFrameRef* temp : m_temps)
+    {
+        const NPRect b = temp->GetWorldBounding();
+        if (result.left < result.right && result.top < result.bottom)
+            result = NPRect(std::min(result.left, b.left), std::min(result.top, b.top),
+                            std::max(result.right, b.right), std::max(result.bottom, b.bottom));
+        else
+            result = b;
+    }
+    return result;
+}
+
+void NP2DSActorRef::Clone(NPObjectRef* source)
+{
+    auto* other = NPObjectRef::DynamicCast<NP2DSActorRef>(source);
+    if (other == nullptr || other == this)
+        return;
+    NP2DSTransRef::Clone(source);
+    m_uActorFile = other->m_uActorFile;
+    m_uActorID = other->m_uActorID;
+    m_uTickLength = other->m_uTickLength;
+    Synch();
+}

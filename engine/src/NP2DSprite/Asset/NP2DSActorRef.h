@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "NP2DSTransRef.h"
+
+class NP2DSActor;
+class NP2DSFrameRef;
+class NPParticleSFX;
+
+// A playing instance of an actor. Each Update advances the clock by the
+// frame time (whole milliseconds), picks every layer's current key frame
+// (blended towards the next one when it is Smooth), lets the Lead layer
+// move the instance, and collects the events, sounds and particle effects
+// of the key frames whose time fell into the window (previous elapsed,
+// elapsed]. The owner starts playback by setting m_bPlaying and reads the
+// event and sound lists after Update.
+class NP2DSActorRef : public NP2DSTransRef
+{
+    NP_DECLARE_RTTI
+
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    explicit NP2DSActorRef(NP2DSAssetFile* file);
+    NP2DSActorRef(uint32_t actorFile, uint32_t actorId, NP2DSAssetFile* file);
+    // Deletes the current frame references and the particle instances.
+    ~NP2DSActorRef() override;
+
+    // Nothing when both equal the held ones. Otherwise stores them, resizes
+    // the per-layer state, drops the particle instances, resets the local
+    // placement and BColor, and picks every layer's key frame.
+    void SetActor(uint32_t actorFile, uint32_t actorId);
+    // Null when either id is kNone or the file or actor can't be had.
+    NP2DSActor* GetActor() const;
+    // Clock to 0 and every particle instance finished at once; the playing
+    // flag stays.
+    void Reset();
+
+    // The last key frame of the layer with Time <= tick, or null.
+    NP2DSFrameRef* GetCurrFrameRef(uint32_t layer) const;
+    // The first key frame of the layer with Time > tick, or null.
+    NP2DSFrameRef* GetNextFrameRef(uint32_t layer) const;
+    // The frame reference the layer draws now (owned by this instance).
+    NP2DSFrameRef* GetTempFrameRef(uint32_t layer) const;
+
+    void Update(float seconds) override;
+    bool WasPlayOver() const;
+
+    void Clone(NPObjectRef* source) override;
+    NPRect GetOrignBounding() override;
+    bool WasPointInside(int32_t x, int32_t y) override;
+    void Synch() override;
+    void SubRender(const NPMatrix4x4& matrix, const RParam& parent) override;
+
+    const std::vector<std::string>& GetEvents() const { return m_events; }
+    const std::vector<std::string>& GetSounds() const { return m_sounds; }
+    const std::vector<NPParticleSFX*>& GetParticles() const { return m_particles; }
+
+    uint32_t m_uActorFile = kNone;
+    uint32_t m_uActorID = kNone;
+    uint16_t m_uTickLength; // milliseconds per tick
+    float m_fLastDt = 0.0f; // seconds
+    bool m_bPlaying = false;
+    uint16_t m_uTick = 0;
+    uint32_t m_uPrevElapsed = 0; // milliseconds
+    uint32_t m_uElapsed = 0;     // milliseconds
+    std::vector<bool> m_shown;         // per layer
+    std::vector<uint32_t> m_olSkip;    // per layer; non-zero leaves the layer out of the outline
+
+private:
+    void CalTempFrameRef(uint32_t layer);
+    // Makes the three per-layer vectors as long as the actor's layer list.
+    void CalShowLayerVec();
+    void Collect();
+    void PlaySound();
+    void PlaySpark();
+    void FinishParticles();
+    void DeleteParticles();
+
+    std::vector<NP2DSFrameRef*> m_temps; // owned, per layer
+    std::vector<std::string> m_events;
+    std::vector<std::string> m_sounds;
+    std::vector<NPParticleSFX*> m_particles; // owned, one per effect name
+};

@@ -1,0 +1,92 @@
+#include "NP2DSLayer.h"
+
+#include <tinyxml.h>
+
+#include "NP2DSFrameRef.h"
+#include "NPBinHelper.h"
+#include "NPXmlHelper.h"
+
+NP_IMPLEMENT_RTTI(NP2DSLayer, NP2DSAsset)
+
+NP2DSLayer::NP2DSLayer(NP2DSAssetFile* file) : NP2DSAsset(file)
+{
+}
+
+NP2DSLayer::~NP2DSLayer()
+{
+    DeleteFrameRefs();
+}
+
+void NP2DSLayer::DeleteFrameRefs()
+{
+    for (NP2DSFrameRef* ref : m_frameRefs)
+        NPObjectRef::DeleteThis(ref);
+    m_frameRefs.clear();
+}
+
+void NP2DSLayer::LoadXml(TiXmlElement* node)
+{
+    std::string name;
+    if (NPXmlHelper::ImportAttri(node, "Name", name))
+        SetName(name);
+    NPXmlHelper::ImportAttri(node, "Lead", Lead);
+    if (node == nullptr)
+        return;
+    for (TiXmlElement* child = node->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+    {
+        auto* ref = new NP2DSFrameRef(GetAssetFile());
+        ref->LoadXml(child);
+        m_frameRefs.push_back(ref);
+    }
+}
+
+void NP2DSLayer::SaveXml(TiXmlElement* node)
+{
+    NPXmlHelper::ExportAttri(node, "Name", GetName());
+    NPXmlHelper::ExportAttri(node, "Lead", Lead);
+    for (NP2DSFrameRef* ref : m_frameRefs)
+        ref->SaveXml(NPXmlHelper::ExportValue(node, "FrameRef"));
+}
+
+bool NP2DSLayer::LoadBin(NPStream& stream)
+{
+    std::string name;
+    uint32_t count = 0;
+    if (!NPBinHelper::ImportValue(stream, name) || !NPBinHelper::ImportValue(stream, Lead) ||
+        !NPBinHelper::ImportValue(stream, count))
+        return false;
+    SetName(name);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto* ref = new NP2DSFrameRef(GetAssetFile());
+        m_frameRefs.push_back(ref);
+        if (!ref->LoadBin(stream))
+            return false;
+    }
+    return true;
+}
+
+void NP2DSLayer::SaveBin(NPStream& stream)
+{
+    NPBinHelper::ExportValue(stream, GetName());
+    NPBinHelper::ExportValue(stream, Lead);
+    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_frameRefs.size()));
+    for (NP2DSFrameRef* ref : m_frameRefs)
+        ref->SaveBin(stream);
+}
+
+void NP2DSLayer::Clone(NP2DSAsset* source)
+{
+    auto* other = NPObjectRef::DynamicCast<NP2DSLayer>(source);
+    if (other == nullptr || other == this)
+        return;
+    SetName(other->GetName());
+    Lead = other->Lead;
+    DeleteFrameRefs();
+    for (NP2DSFrameRef* ref : other->m_frameRefs)
+    {
+        auto* copy = new NP2DSFrameRef(GetAssetFile());
+        copy->Clone(ref);
+        m_frameRefs.push_back(copy);
+    }
+}

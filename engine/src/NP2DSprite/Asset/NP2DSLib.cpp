@@ -1,0 +1,58 @@
+#include "NP2DSLib.h"
+
+#include <tinyxml.h>
+
+#include "NP2DSActorFileMgr.h"
+#include "NP2DSFrameFileMgr.h"
+#include "NP2DSImageFileMgr.h"
+#include "NP2DSRenderStep.h"
+#include "NP2DSRenderUtil.h"
+#include "NP2DSSceneFileMgr.h"
+#include "NP2DSTextureCache.h"
+#include "NPAssetFileTable.h"
+#include "NPConfig.h"
+#include "NPXmlHelper.h"
+
+void NP2DSLib::Init()
+{
+    NP2DSRenderUtil::Init();
+    NP2DSRenderStep::Init();
+    NP2DSImageFileMgr::Init();
+    NP2DSFrameFileMgr::Init();
+    NP2DSActorFileMgr::Init();
+    NP2DSTextureCache::Init();
+    NP2DSSceneFileMgr::Init();
+    NPAssetFileTable::Set(NPAssetFileTable::Image, NP2DSImageFileMgr::sInstance);
+    NPAssetFileTable::Set(NPAssetFileTable::Frame, NP2DSFrameFileMgr::sInstance);
+    NPAssetFileTable::Set(NPAssetFileTable::Actor, NP2DSActorFileMgr::sInstance);
+
+    // A catalogue that does not load leaves every table empty, silently.
+    TiXmlDocument catalogue;
+    if (!NPXmlHelper::LoadFile(catalogue, (NPConfig::m2DSResourceMeta + kCatalogue).c_str()))
+        return;
+    NP2DSImageFileMgr::sInstance->LoadMeta(catalogue.FirstChildElement("Module"));
+    NP2DSFrameFileMgr::sInstance->LoadMeta(catalogue.FirstChildElement("Sprite"));
+    NP2DSActorFileMgr::sInstance->LoadMeta(catalogue.FirstChildElement("Action"));
+}
+
+void NP2DSLib::ShutDown()
+{
+    NPAssetFileTable::Set(NPAssetFileTable::Image, nullptr);
+    NPAssetFileTable::Set(NPAssetFileTable::Frame, nullptr);
+    NPAssetFileTable::Set(NPAssetFileTable::Actor, nullptr);
+    NP2DSRenderUtil::ShutDown();
+    NP2DSRenderStep::ShutDown();
+    NP2DSImageFileMgr::ShutDown();
+    NP2DSFrameFileMgr::ShutDown();
+    NP2DSActorFileMgr::ShutDown();
+    NP2DSTextureCache::ShutDown();
+    NP2DSSceneFileMgr::ShutDown();
+}
+
+void NP2DSLib::InitArtFont()
+{
+    if (NP2DSImageFileMgr::sInstance == nullptr)
+        return;
+    for (const std::string& name : NPConfig::mArtFontVec)
+        NP2DSImageFileMgr::sInstance->GetFileID(std::string(), name, true);
+}
