@@ -1,22 +1,13 @@
 #include "TouchTranslator.h"
 
 #include "DeviceClass.h"
+#include "NPInput.h"
 
 namespace {
 
 constexpr uint16_t kPhaseBegan = 0;
 constexpr uint16_t kPhaseMoved = 1;
 constexpr uint16_t kPhaseEnded = 2;
-
-int16_t ToCoordinate(float value)
-{
-    // Truncation toward zero, kept inside the 16-bit range of the driver.
-    if (value > 32767.0f)
-        return 32767;
-    if (value < -32768.0f)
-        return -32768;
-    return static_cast<int16_t>(value);
-}
 
 } // namespace
 
@@ -28,9 +19,15 @@ void TouchTranslator::SetViewSize(int width, int height)
 
 void TouchTranslator::Send(uint16_t phase, uint32_t id, float viewX, float viewY)
 {
+    // The view's size may differ from the game's screen on each axis; once in
+    // game pixels the point is truncated toward zero into the driver's 16-bit
+    // range as every platform touch is.
     DevicePoint game = ToGamePoint(viewX, viewY, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
+    int16_t x = 0;
+    int16_t y = 0;
+    NPInput::ToGamePoint(game.x, game.y, 1.0f, x, y);
     if (m_sink)
-        m_sink(phase, id, ToCoordinate(game.x), ToCoordinate(game.y));
+        m_sink(phase, id, x, y);
 }
 
 uint32_t TouchTranslator::FingerId(SDL_FingerID finger, bool create)

@@ -99,3 +99,12 @@ TEST_F(Touches, OtherEventsAreNotPointerEvents)
     EXPECT_FALSE(m_translator.Handle(e));
     EXPECT_TRUE(m_sent.empty());
 }
+
+TEST_F(Touches, PositionsTruncateTowardZeroAndStayInSixteenBits)
+{
+    m_translator.SetViewSize(960, 640); // one view pixel per game pixel
+    m_translator.Handle(Finger(SDL_FINGERDOWN, 5, -0.0005f, 0.0015f));   // -0.48 and 0.96
+    m_translator.Handle(Finger(SDL_FINGERMOTION, 5, 100.0f, -100.0f));  // far off the window
+    m_translator.Handle(Finger(SDL_FINGERUP, 5, 0.1f, 0.1f));
+    EXPECT_EQ(m_sent, (std::vector<std::string>{"0 2 0,0", "1 2 32767,-32768", "2 2 96,64"}));
+}
