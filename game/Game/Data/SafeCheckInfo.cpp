@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "PlatformClock.h"
+#include "v3oTimer.h"
 
 namespace Lumora {
 
@@ -59,7 +59,7 @@ void SafeCheckInfo::UseItem(int n)
 
 void SafeCheckInfo::AddCheck()
 {
-    AddCheckAt(static_cast<uint32_t>(PlatformClockMillis()));
+    AddCheckAt(static_cast<uint32_t>(v3oTimerGetUST()));
 }
 
 void SafeCheckInfo::AddCheckAt(uint32_t nowMillis)

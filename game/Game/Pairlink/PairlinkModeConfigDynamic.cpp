@@ -7,7 +7,7 @@
 
 #include "AtomicFile.h"
 #include "Debug.h"
-#include "LinuxPaths.h"
+#include "v3oFile.h"
 #include "RandomGenerator.h"
 
 namespace Lumora {
@@ -67,14 +67,12 @@ bool MayHoldSecret(const std::string& line)
 // "<home>/Documents/output-<time>.txt", readable by the player only.
 void WriteDebugOutput()
 {
-    std::string home = LinuxPaths::UserDir();
-    if (home.empty())
-        home = LinuxPaths::UserDir();
-    if (home.empty())
+    char home[4096];
+    if (v3oGetUserDirectory(nullptr, home, sizeof(home)) != 0 && v3oGetUserDirectory(nullptr, home, sizeof(home)) != 0)
         return;
-    const std::string folder = LinuxPaths::Join(home, "Documents");
-    LinuxPaths::MakeDirs(folder);
-    g_outputFileName = LinuxPaths::Join(folder, "output-" + YearTimeString("_") + ".txt");
+    const std::string folder = std::string(home) + "/Documents";
+    v3oCreateDirectories(folder.c_str());
+    g_outputFileName = folder + "/output-" + YearTimeString("_") + ".txt";
 
     std::string text;
     if (s_Hooks.takeOutputLines)

@@ -1,6 +1,6 @@
 #include "RandomGenerator.h"
 
-#include "PlatformClock.h"
+#include "v3oTimer.h"
 
 namespace Lumora {
 
@@ -27,7 +27,7 @@ void RandomGenerator::Init()
     }
     else
     {
-        seed = static_cast<uint32_t>(PlatformClockMillis());
+        seed = static_cast<uint32_t>(v3oTimerGetUST());
         if (s_pRecorder != nullptr)
             s_pRecorder->SaveRandSeed(seed);
     }

@@ -1,10 +1,11 @@
 #include "FileStream.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "Debug.h"
-#include "LinuxPaths.h"
+#include "v3oFile.h"
 
 namespace Vezaz {
 
@@ -12,15 +13,9 @@ namespace {
 
 const char* const NOT_OPEN = "File Stream is not open.";
 
-// The one place where a file is opened. A relative path names a resource of
-// the bundle. (The platform file layer, once in place, takes over here and
-// adds the update folder.)
-FILE* PlatformFileOpen(const std::string& path, const std::string& mode)
+int CSeekOrigin(SeekOrigin origin)
 {
-    const std::string bundle = LinuxPaths::BundleDir();
-    if (path.empty() || path[0] == '/' || bundle.empty())
-        return std::fopen(path.c_str(), mode.c_str());
-    return std::fopen(LinuxPaths::Join(bundle, path).c_str(), mode.c_str());
+    return origin == SeekEnd ? SEEK_END : (origin == SeekCurrent ? SEEK_CUR : SEEK_SET);
 }
 
 } // namespace
@@ -44,7 +39,8 @@ FileStream::~FileStream()
 bool FileStream::Open(const std::string& path, const std::string& mode)
 {
     Close();
-    m_pFile = PlatformFileOpen(path, mode);
+    // Resources prefer the downloaded copy in the update folder.
+    m_pFile = v3oFileOpen(path.c_str(), mode.c_str(), V3O_UPGRADE_DIR);
     return m_pFile != nullptr;
 }
 
@@ -52,34 +48,34 @@ void FileStream::Close()
 {
     if (m_pFile != nullptr)
     {
-        std::fclose(m_pFile);
+        v3oFileClose(m_pFile);
         m_pFile = nullptr;
     }
 }
 
 bool FileStream::IsEnd() const
 {
-    return m_pFile != nullptr && std::feof(m_pFile) != 0;
+    return m_pFile != nullptr && v3oFileEOF(m_pFile) != 0;
 }
 
 bool FileStream::IsError() const
 {
-    return m_pFile != nullptr && std::ferror(m_pFile) != 0;
+    return m_pFile != nullptr && v3oFileError(m_pFile) != 0;
 }
 
 void FileStream::Flush()
 {
     if (m_pFile != nullptr)
-        std::fflush(m_pFile);
+        v3oFileFlush(m_pFile);
 }
 
 size_t FileStream::GetSize() const
 {
     if (m_pFile == nullptr)
         return 0;
-    std::fseek(m_pFile, 0, SEEK_END);
-    const long size = std::ftell(m_pFile);
-    std::fseek(m_pFile, 0, SEEK_SET);
+    v3oFileSeek(m_pFile, 0, SEEK_END);
+    const long size = v3oFileTell(m_pFile);
+    v3oFileSeek(m_pFile, 0, SEEK_SET);
     return size > 0 ? static_cast<size_t>(size) : 0;
 }
 
@@ -90,8 +86,7 @@ bool FileStream::SetOffset(unsigned long offset, SeekOrigin origin)
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
-    const int whence = origin == SeekEnd ? SEEK_END : (origin == SeekCurrent ? SEEK_CUR : SEEK_SET);
-    return std::fseek(m_pFile, static_cast<long>(offset), whence) == 0;
+    return v3oFileSeek(m_pFile, static_cast<long>(offset), CSeekOrigin(origin)) == 0;
 }
 
 long FileStream::GetOffset() const
@@ -101,7 +96,7 @@ long FileStream::GetOffset() const
         Debug::Trace("%s\n", NOT_OPEN);
         return -1;
     }
-    return std::ftell(m_pFile);
+    return v3oFileTell(m_pFile);
 }
 
 bool FileStream::Read(void* buffer, size_t count)
@@ -112,8 +107,8 @@ bool FileStream::Read(void* buffer, size_t count)
         return false;
     }
     // A short read at the end of the file is not an error.
-    std::fread(buffer, 1, count, m_pFile);
-    return std::ferror(m_pFile) == 0;
+    v3oFileRead(buffer, 1, count, m_pFile);
+    return v3oFileError(m_pFile) == 0;
 }
 
 bool FileStream::Write(const void* buffer, size_t count)
@@ -123,8 +118,8 @@ bool FileStream::Write(const void* buffer, size_t count)
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
-    std::fwrite(buffer, 1, count, m_pFile);
-    return std::ferror(m_pFile) == 0;
+    v3oFileWrite(buffer, 1, count, m_pFile);
+    return v3oFileError(m_pFile) == 0;
 }
 
 bool FileStream::Read(std::string& out, size_t count)
@@ -135,13 +130,12 @@ bool FileStream::Read(std::string& out, size_t count)
         return false;
     }
     // Bounded by the bytes that are there: never allocate more than the file holds.
-    const long here = std::ftell(m_pFile);
-    const size_t size = GetSize();
-    std::fseek(m_pFile, here, SEEK_SET);
-    const size_t left = here >= 0 && static_cast<size_t>(here) < size ? size - static_cast<size_t>(here) : 0;
+    const long here = v3oFileTell(m_pFile);
+    const long size = v3oFileGetSize(m_pFile);
+    const size_t left = here >= 0 && here < size ? static_cast<size_t>(size - here) : 0;
     std::vector<char> buffer((count < left ? count : left) + 1, '\0');
-    std::fread(buffer.data(), 1, buffer.size() - 1, m_pFile);
-    if (std::ferror(m_pFile) != 0)
+    v3oFileRead(buffer.data(), 1, buffer.size() - 1, m_pFile);
+    if (v3oFileError(m_pFile) != 0)
         return false;
     out.assign(buffer.data());
     return true;
@@ -155,9 +149,9 @@ bool FileStream::ReadLine(std::string& out, bool trim)
         return false;
     }
     m_LineBuffer[0] = '\0';
-    if (std::fgets(m_LineBuffer, static_cast<int>(LINE_BUFFER_SIZE), m_pFile) == nullptr)
+    if (v3oFileGetS(m_LineBuffer, static_cast<int>(LINE_BUFFER_SIZE), m_pFile) == nullptr)
         m_LineBuffer[0] = '\0';
-    if (std::ferror(m_pFile) != 0)
+    if (v3oFileError(m_pFile) != 0)
         return false;
     size_t len = std::strlen(m_LineBuffer);
     if (trim)

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "Stream.h"
+
+struct v3oFile;
 
 namespace Vezaz {
 
@@ -41,7 +42,7 @@ public:
     bool Write(const std::string& text) override;
 
 private:
-    FILE* m_pFile;
+    v3oFile* m_pFile;
     char m_LineBuffer[LINE_BUFFER_SIZE];
 };
 

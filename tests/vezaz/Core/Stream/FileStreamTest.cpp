@@ -1,8 +1,12 @@
 #include "FileStream.h"
 #include "VezazMD5.h"
 #include "TempDir.h"
+#include "v3oFile.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using Vezaz::FileStream;
 
@@ -74,6 +78,25 @@ TEST(FileStream, RelativePathOpensFromTheBundle)
     FileStream file("Settings/deploy.json", "rb");
     EXPECT_TRUE(file.IsOpen());
     EXPECT_GT(file.GetSize(), 0u);
+}
+
+TEST(FileStream, ListedDownloadedCopyIsPreferred)
+{
+    // A downloaded copy of a bundle file, listed in the update list of the
+    // test's own user folder.
+    const std::string upgrade = TestUserDir() + "/Library/Caches/Upgrade/";
+    std::filesystem::create_directories(upgrade + "Settings");
+    {
+        std::ofstream(upgrade + "Upgrade.list") << "Settings/deploy.json\n";
+        std::ofstream(upgrade + "Settings/deploy.json") << "downloaded";
+    }
+    v3oFileReloadUpdateList();
+    FileStream file("Settings/deploy.json", "rb");
+    std::string text;
+    ASSERT_TRUE(file.Read(text, 100));
+    EXPECT_EQ(text, "downloaded");
+    v3oFileShutDown();
+    std::filesystem::remove_all(TestUserDir() + "/Library");
 }
 
 TEST(VezazMD5, KnownDigestsInLowerCase)
