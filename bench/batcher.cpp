@@ -3,9 +3,12 @@
 // Both draw the same N textured, tinted, alpha-blended 32 x 32 sprites per
 // frame from four 64 x 64 textures, in runs of 64 sprites per texture, and
 // both wait for the frame to finish (a one-pixel read-back) before the next.
+// The two sides run in alternating short slices; "ratio" is the median of
+// the per-round ratios (batcher over SDL), "overall" the ratio of the totals.
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +30,8 @@ constexpr int kTextures = 4;
 constexpr int kTextureSize = 64;
 constexpr int kSpriteSize = 32;
 constexpr int kRun = 64; // sprites per texture before switching
-constexpr double kSlice = 0.25; // seconds per measuring slice
-constexpr int kRounds = 12;     // slices per side, alternating
+constexpr double kSlice = 0.2; // seconds per measuring slice
+constexpr int kRounds = 15;    // slices per side, alternating
 
 struct Sprite
 {
@@ -237,7 +240,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "window or GL context: %s\n", SDL_GetError());
         return 1;
     }
-    double batcher = 0, sdl = 0;
+    double batcher = 0, sdl = 0, ratio = 0;
     {
         BatcherSide batcherSide(ours, context, sprites);
         SDLSide sdlSide(theirs, sprites);
@@ -253,11 +256,22 @@ int main(int argc, char** argv)
             Slice(batcherSide, unused);
             Slice(sdlSide, unused);
         }
+        // Each round pairs two neighbouring slices; the median of the
+        // rounds' ratios is robust against the load changing under us.
+        std::vector<double> ratios;
         for (int round = 0; round < kRounds; ++round) {
+            Tally mineRound, baselineRound;
             batcherSide.MakeCurrent();
-            Slice(batcherSide, mine);
-            Slice(sdlSide, baseline);
+            Slice(batcherSide, mineRound);
+            Slice(sdlSide, baselineRound);
+            ratios.push_back(mineRound.Rate(n) / baselineRound.Rate(n));
+            mine.frames += mineRound.frames;
+            mine.seconds += mineRound.seconds;
+            baseline.frames += baselineRound.frames;
+            baseline.seconds += baselineRound.seconds;
         }
+        std::sort(ratios.begin(), ratios.end());
+        ratio = ratios[ratios.size() / 2];
         batcher = mine.Rate(n);
         sdl = baseline.Rate(n);
         batcherSide.MakeCurrent();
@@ -270,6 +284,7 @@ int main(int argc, char** argv)
     std::printf("sprites per frame: %d\n", n);
     std::printf("batcher: %.0f sprites/s\n", batcher);
     std::printf("SDL_RenderCopy: %.0f sprites/s\n", sdl);
-    std::printf("ratio: %.2f\n", sdl > 0 ? batcher / sdl : 0.0);
+    std::printf("overall: %.2f\n", sdl > 0 ? batcher / sdl : 0.0);
+    std::printf("ratio: %.2f\n", ratio);
     return 0;
 }
