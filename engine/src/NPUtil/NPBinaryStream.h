@@ -23,10 +23,10 @@ public:
     NPBinaryStream& operator=(const NPBinaryStream&) = delete;
     ~NPBinaryStream() override;
 
-    // Copies min(length, bytes left) and advances by that count.
     // The length-prefixed text forms of NPStream stay visible here.
     using NPStream::Read;
     using NPStream::Write;
+    // Copies min(length, bytes left) and advances by that count.
     unsigned int Read(void* destination, unsigned int length) override;
     unsigned int Write(const void* source, unsigned int length) override;
     // Advances by min(length, bytes left).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "NPBinaryStream.h"
 
@@ -52,4 +53,17 @@ TEST(NPBinaryStream, ExternalBufferIsLeftToItsOwner)
         EXPECT_EQ(9, out[2]);
     }
     EXPECT_EQ(7, bytes[0]); // still ours, not freed (ASan would report it)
+}
+
+TEST(NPBinaryStream, TextFormsWorkOnTheStreamItself)
+{
+    NPBinaryStream stream(7);
+    stream.Write(std::string("abc"));
+    EXPECT_EQ(stream.m_uPosition, 7u);
+    EXPECT_EQ(std::memcmp(stream.m_pBuffer, "\x03\0\0\0abc", 7), 0);
+    stream.m_uPosition = 0;
+    std::string text;
+    EXPECT_TRUE(stream.Read(text));
+    EXPECT_EQ(text, "abc");
+    EXPECT_FALSE(stream.Read(text)); // nothing left for another length
 }
