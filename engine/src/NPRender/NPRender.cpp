@@ -32,10 +32,12 @@ void NPRender::Init()
 
 void NPRender::ShutDown()
 {
+    // The workers stop first: a worker still decoding reads through the
+    // image loader, which must outlive it.
+    NPStreamingManager::ShutDown();
     NPImageLoader::ShutDown();
     NPCamera::ShutDown();
     NPProperty::ShutDown();
-    NPStreamingManager::ShutDown();
     NPObjectRef::DeleteThis(sInstance);
     sInstance = nullptr;
 }

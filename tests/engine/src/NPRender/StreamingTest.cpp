@@ -241,4 +241,22 @@ TEST(StreamingTextures, DestroyingATextureWhileItLoadsIsSafe)
     NPRender::ShutDown();
 }
 
+TEST(StreamingTextures, ShuttingDownWhileDecodingIsSafe)
+{
+    HeadlessGL gl(8, 8);
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    TempDir dir;
+    NPRender::Init();
+    // Large enough that the workers are still decoding at shut-down.
+    dir.WriteFile("big.bmp", AsString(Bmp(1024, 512, 24, std::vector<Bytes>(512, Bytes(3072, 7)))));
+    std::vector<NPSourceTexture*> textures;
+    for (int i = 0; i < 4; ++i)
+        textures.push_back(NPSourceTexture::Create(dir.File("big.bmp"), false, true, true));
+    NPRender::ShutDown(); // waits for the workers before the loader goes
+    for (NPSourceTexture* t : textures) {
+        EXPECT_EQ(t->GetName(), 0u); // never completed
+        NPObjectRef::DeleteThis(t);  // forgets its task without a manager
+    }
+}
+
 } // namespace
