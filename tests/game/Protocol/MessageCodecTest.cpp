@@ -273,3 +273,152 @@ TEST(MessageCodec, FailedStringLeavesTheHostBufferTerminated)
     EXPECT_EQ(ErrStrUnterminated, Unpack(*res, bytes, 0));
     EXPECT_LT(strnlen(res->szPlayerID, 64), 64u);
 }
+
+// The configuration record mixes fields of versions 7, 8 and 9 (bValue6 of
+// version 9 comes before bValue7 of version 8). Its bytes are written out
+// here field by field, so that a field out of place fails, not only a field
+// lost on the way back.
+TEST(MessageCodec, ConfigurationRecordFollowsItsFieldOrderAtVersionsEightAndNine)
+{
+    auto config = New<CltConfig>();
+    CltConfig& c = *config;
+    c.bQuickTimeLimit = 1;
+    c.bEndlessTimeLimit = 2;
+    c.bBombKillCount = 3;
+    c.bValue3 = 4;
+    c.bValue4 = 5;
+    c.bValue5 = 6;
+    c.wHeartRecoverTime = 0x0708;
+    c.bMaxHeart = 9;
+    c.bVipAdd = 10;
+    c.stItemConfig.wCount = 1;
+    c.stItemConfig.astItem[0] = {0x0B, 0x0C, 0x0D, "1,2"};
+    for (int i = 0; i < 7; ++i)
+        c.stLoginReward.awDayReward[i] = uint16_t(0x11 + i);
+    c.stComboConfig.wCount = 1;
+    c.stComboConfig.astPair[0] = {0x18, 0x19};
+    c.stComboConfig.wValue1 = 0x1A;
+    c.stComboConfig.wValue2 = 0x1B;
+    c.stComboConfig.wValue3 = 0x1C;
+    c.stSafeCheck.wCount = 1;
+    c.stSafeCheck.awValue[0] = 0x1D;
+    c.bHeartBeatTime = 0x1E;
+    c.bHeartBeatTime2 = 0x1F;
+    c.wValue = 0x20;
+    uint8_t* random = c.stRandomConfig.abValue1;
+    for (size_t i = 0; i < sizeof(c.stRandomConfig); ++i)
+        random[i] = uint8_t(0x80 + i); // the seven byte rows lie back to back
+    for (size_t k = 0; k < kAchieveCount; ++k)
+        c.astAchieve[k] = {uint32_t(k * 10 + 1), uint32_t(k * 10 + 2), uint32_t(k * 10 + 3), uint32_t(k * 10 + 4),
+                           uint32_t(k * 10 + 5)};
+    c.dwValue1 = 0x21;
+    c.dwValue2 = 0x22;
+    c.bValue6 = 0x23;
+    c.bValue7 = 0x24;
+    c.bInviteReward = 0x25;
+    c.wValue3 = 0x26;
+    c.wMaxNoResponseSend = 0x27;
+    c.wPaperMaxSize = 0x28;
+    c.bValue8 = 0x29;
+    c.bValue9 = 0x2A;
+    for (int i = 0; i < 50; ++i)
+        c.stBombConfig.abValue[i] = uint8_t(0xC0 + i);
+    c.stBombConfig.bValue1 = 0xF1;
+    c.stBombConfig.bValue9 = 0xF9;
+    c.bValue10 = 0x2B;
+    c.bFocusMinNum = 0x2C;
+
+    auto expected = [&](unsigned version) {
+        Bytes b;
+        b.u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u16(0x0708).u8(9).u8(10);
+        b.u16(1).u16(0x0B).u16(0x0C).u16(0x0D).str("1,2");
+        for (int i = 0; i < 7; ++i)
+            b.u16(uint16_t(0x11 + i));
+        b.u16(1).u8(0x18).u8(0x19);
+        if (version >= 9)
+            b.u16(0x1A).u16(0x1B).u16(0x1C);
+        b.u16(1).u16(0x1D);
+        b.u8(0x1E).u8(0x1F).u16(0x20);
+        for (size_t i = 0; i < 8 + 6 * 10; ++i)
+            b.u8(uint8_t(0x80 + i));
+        for (uint32_t k = 0; k < 6; ++k)
+            b.u32(k * 10 + 1).u32(k * 10 + 2).u32(k * 10 + 3).u32(k * 10 + 4).u32(k * 10 + 5);
+        b.u32(0x21).u32(0x22);
+        if (version >= 9)
+            b.u8(0x23);
+        b.u8(0x24).u8(0x25).u16(0x26).u16(0x27).u16(0x28);
+        if (version >= 9) {
+            b.u8(0x29).u8(0x2A);
+            for (int i = 0; i < 50; ++i)
+                b.u8(uint8_t(0xC0 + i));
+            b.u8(0xF1).zeros(7).u8(0xF9);
+            b.u8(0x2B).u8(0x2C);
+        }
+        return b.get();
+    };
+    for (unsigned version : {9u, 8u}) {
+        SCOPED_TRACE(version);
+        std::vector<uint8_t> bytes = Pack(c, version);
+        EXPECT_EQ(expected(version), bytes);
+        auto back = New<CltConfig>();
+        ASSERT_EQ(0, Unpack(*back, bytes, version));
+        EXPECT_EQ(0x24, back->bValue7);
+        EXPECT_EQ(version >= 9 ? 0x23 : 0, back->bValue6);
+        EXPECT_EQ(version >= 9 ? 0x2C : 0, back->bFocusMinNum);
+    }
+}
+
+// The game result reply, the record the post-game pages show, byte by byte
+// with the friend entry present.
+TEST(MessageCodec, GameResultReplyFollowsItsFieldOrder)
+{
+    auto res = New<SeasonScoreRes>();
+    SeasonScoreRes& r = *res;
+    r.nResult = 0x0102;
+    r.wLevel = 0x0304;
+    r.dwExp = 0x05060708;
+    r.dwLevelUpExp = 0x090A0B0C;
+    r.dwValue1 = 0x11;
+    r.wValue2 = 0x12;
+    r.wValue3 = 0x13;
+    r.bValue4 = 0x14;
+    r.bValue5 = 0x15;
+    r.bValue6 = 0x16;
+    r.bValue7 = 0x17;
+    r.dwValue8 = 0x18;
+    r.dwValue9 = 0x19;
+    r.dwValue10 = 0x1A;
+    r.dwValue11 = 0x1B;
+    r.stHeartInfo.dwHeartNum = 5;
+    r.stQuickPlayInfo.dwBestScore = 0x1C;
+    r.stQuickPlayInfo.wBestCombo = 0x1D;
+    r.stEndlessInfo.wMaxClear = 0x1E;
+    r.wValue12 = 0x1F;
+    r.wValue13 = 0x20;
+    std::memcpy(r.abValue, "\x21\x22\x23\x24\x25\x26", 6);
+    r.wValue14 = 0x27;
+    r.stItemInfo.shCount = 1;
+    r.stItemInfo.astItem[0] = {0x28, 0x29};
+    r.wRank = 0x2A;
+    r.bValue16 = 0x2B;
+    r.bHasFriend = 1;
+    std::strcpy(r.stFriend.szPlayerID, "F");
+    r.bCommentStatus = 0x2C;
+    r.wValue17 = 0x2D;
+    r.bValue18 = 0x2E;
+    r.bValue19 = 0x2F;
+    std::strcpy(r.szMessage, "gg");
+    r.wValue20 = 0x30;
+
+    Bytes b;
+    b.u16(0x0102).u16(0x0304).u32(0x05060708).u32(0x090A0B0C).u32(0x11).u16(0x12).u16(0x13);
+    b.u8(0x14).u8(0x15).u8(0x16).u8(0x17).u32(0x18).u32(0x19).u32(0x1A).u32(0x1B);
+    b.u64(0).u32(0).u32(0).u32(5);                                        // hearts
+    b.zeros(4 + 4 + 2 * 4 + 4).u32(0x1C).zeros(2 + 1 + 1 + 2 + 2).u16(0x1D); // quick records
+    b.zeros(4 + 4 + 2 * 4 + 4 + 4 + 2 + 1 + 1 + 2 + 2).u16(0x1E).u16(0);  // endless records
+    b.u16(0x1F).u16(0x20).raw("\x21\x22\x23\x24\x25\x26", 6).u16(0x27);
+    b.u16(1).u16(0x28).u16(0x29);
+    b.u16(0x2A).u8(0x2B).u8(1).str("F").zeros(5);
+    b.u8(0x2C).u16(0x2D).u8(0x2E).u8(0x2F).str("gg").u16(0x30);
+    EXPECT_EQ(b.get(), Pack(r, 0));
+}
