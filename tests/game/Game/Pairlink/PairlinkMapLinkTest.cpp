@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 #include "Debug.h"
 #include "RandomGenerator.h"
+#include "ScreenMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -288,4 +289,24 @@ TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
     }
     EXPECT_GT(linked, 1000);
     EXPECT_GT(compared, 10000);
+}
+
+TEST(PairlinkMapGeometry, OffsetsCentreTheGridOneSixthOfACellLower)
+{
+    ResetScreenMetrics();
+    PairlinkMap map;
+    map.CreateAllBlocks(PairlinkMap::MAP_ROWS, PairlinkMap::MAP_COLUMNS);
+    // 960 x 640 with 76 x 96 tiles: (960 - 12 * 76) / 2 = 24; 96 / 6 + (640 - 7 * 96) / 2 = 16 - 16.
+    EXPECT_EQ(map.GetOffsetX(false), 24);
+    EXPECT_EQ(map.GetOffsetX(true), 24 + 38);
+    EXPECT_EQ(map.GetOffsetY(false), 0);
+    EXPECT_EQ(map.GetOffsetY(true), 48);
+
+    // Portrait swaps the screen axes and uses the portrait tile size.
+    g_LANDSCAPE = false;
+    g_ITEM_W_P = 50;
+    g_ITEM_H_P = 60;
+    EXPECT_EQ(map.GetOffsetX(false), (640 - 12 * 50) >> 1);
+    EXPECT_EQ(map.GetOffsetY(false), 60 / 6 + ((960 - 7 * 60) >> 1));
+    ResetScreenMetrics();
 }
