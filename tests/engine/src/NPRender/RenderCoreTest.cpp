@@ -9,6 +9,7 @@
 #include "NPPropertyT.h"
 #include "NPPropertyZ.h"
 #include "NPRender.h"
+#include "NPRenderPostProcessing.h"
 #include "NPTexture.h"
 
 namespace {
@@ -152,6 +153,16 @@ TEST_F(RenderCore, InitCreatesDefaultPropertiesInKindOrder)
     NPRender::ShutDown();
     for (NPProperty* p : NPProperty::sDefProperties)
         EXPECT_EQ(p, nullptr);
+}
+
+TEST_F(RenderCore, PostProcessingIsDormantUntilInstalled)
+{
+    EXPECT_EQ(gPostProcessIndex, -1);
+    EXPECT_EQ(gPostprocessing[0], nullptr);
+    gPostprocessing[1] = new NPRenderPostProcessing();
+    ASSERT_NE(gPostprocessing[1]->GetMesh(), nullptr);
+    NPRenderPostProcessing::DeleteAll(); // the frame driver's end of run
+    EXPECT_EQ(gPostprocessing[1], nullptr);
 }
 
 TEST_F(RenderCore, BlendPropertyFactors)
