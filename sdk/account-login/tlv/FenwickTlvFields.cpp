@@ -17,6 +17,7 @@ FenwickTlvFields FenwickTlvFields::Reader(const uint8_t* value, int32_t length)
 {
     FenwickTlvFields fields;
     fields.m_cursor = value;
+    fields.m_length = length;
     fields.m_left = length;
     return fields;
 }

@@ -20,6 +20,9 @@ public:
 
     bool writing() const { return m_out != nullptr; }
     bool failed() const { return m_failed; }
+    // Reading: the value's length and the bytes of it not read yet.
+    int32_t length() const { return m_length; }
+    int32_t left() const { return m_left; }
 
     void u8(const char* name, uint8_t& value);
     void u16(const char* name, uint16_t& value);
@@ -56,6 +59,7 @@ private:
 
     std::vector<uint8_t>* m_out = nullptr;
     const uint8_t* m_cursor = nullptr;
+    int32_t m_length = 0;
     int32_t m_left = 0;
     bool m_failed = false;
 };

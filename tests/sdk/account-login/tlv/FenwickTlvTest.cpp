@@ -314,3 +314,27 @@ TEST(FenwickTlv, PictureSessionIsLoggedByLengthOnly)
     EXPECT_NE(log.find("Sig session"), std::string::npos);
     EXPECT_EQ(log.find("SESSION-X"), std::string::npos);
 }
+
+// At a raised log level the fields log their texts in the SDK's own lines.
+TEST(FenwickTlv, FieldTextsAreLoggedAtRaisedLevel)
+{
+    std::string log;
+    FenwickLog::SetSink([&log](const std::string& line) { log += line + "\n"; });
+    fenwick_login_level = 4;
+    FenwickTlv_0x2 answer;
+    answer.sCode = "wxyz";
+    Encode(answer);
+    FenwickTlv_0x141 network;
+    network.sOperator = "Unknown";
+    Encode(network);
+    int32_t result = -1;
+    DecodeList(Concat({Field(0xa, {0, 1, 0, 5, 0, 2, 'n', 'o'}), Field(0x11a, {0, 1, 30, 1, 3, 'b', 'o', 'b', 9, 9})}),
+        &result);
+    fenwick_login_level = 0;
+    FenwickLog::SetSink(nullptr);
+    EXPECT_EQ(result, 0);
+    for (const char* line : {"input code : wxyz\n", "input sOperator : Unknown   7\n", "sErrorInfo len=2 no\n",
+             "Nick bob\n", "left 2   tlv 10\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
+}
