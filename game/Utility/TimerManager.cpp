@@ -7,7 +7,9 @@
 
 namespace Lumora {
 
-TimerManager::TimerManager() = default;
+TimerManager::TimerManager() : m_bUpdating(false)
+{
+}
 
 TimerManager::~TimerManager() = default;
 
@@ -17,8 +19,9 @@ void TimerManager::Update(float dt)
         m_TimersVec.push_back(std::move(timer));
     m_AddedTimersVec.clear();
 
-    // Callbacks may schedule new timers (into the added list) but never
-    // remove any, so indexing the live list stays valid.
+    // Callbacks may schedule new timers (into the added list); the live list
+    // keeps its length while it is walked.
+    m_bUpdating = true;
     const size_t live = m_TimersVec.size();
     for (size_t i = 0; i < live; ++i)
     {
@@ -28,10 +31,11 @@ void TimerManager::Update(float dt)
         timer->m_fRemaining -= dt;
         if (timer->m_fRemaining <= 0.0f)
         {
-            timer->Fire();
             timer->m_bExpired = true;
+            timer->Fire();
         }
     }
+    m_bUpdating = false;
 }
 
 void TimerManager::CleanExpiredTimers()
@@ -55,6 +59,14 @@ void TimerManager::RemoveTimerForObject(const void* owner)
                    list.end());
     };
     removeFrom(m_AddedTimersVec, "Remove Timer obj in m_AddedTimersVec: 0x%lx\n");
+    if (m_bUpdating)
+    {
+        // The live list is being walked: cancel, and let the clean-up destroy.
+        for (std::unique_ptr<TimerBase>& timer : m_TimersVec)
+            if (timer->GetObj() == owner)
+                timer->m_bExpired = true;
+        return;
+    }
     removeFrom(m_TimersVec, "Remove Timer obj in m_TimersVec: 0x%lx\n");
 }
 

@@ -30,8 +30,9 @@ public:
     void Update(float dt);
     // Destroys the timers that fired.
     void CleanExpiredTimers();
-    // Removes and destroys every timer of the owner without firing it. Not
-    // to be called from a timer callback.
+    // Removes and destroys every timer of the owner without firing it.
+    // Called from a timer callback, it only cancels the owner's live timers;
+    // the clean-up after the update destroys them.
     void RemoveTimerForObject(const void* owner);
 
     size_t GetTimerCount() const { return m_TimersVec.size() + m_AddedTimersVec.size(); }
@@ -40,6 +41,7 @@ private:
     typedef std::vector<std::unique_ptr<TimerBase>> TimerVec;
     TimerVec m_TimersVec;
     TimerVec m_AddedTimersVec;
+    bool m_bUpdating;
 };
 
 } // namespace Lumora

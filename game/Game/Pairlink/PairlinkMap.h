@@ -47,6 +47,8 @@ public:
     // The map boards: 5 rows of 10 playing cells, 7 by 12 with the ring.
     static constexpr int MAP_ROWS = 7;
     static constexpr int MAP_COLUMNS = 12;
+    // Endless boards come from the Stage table; larger sides are refused.
+    static constexpr int MAX_GRID_SIDE = 64;
 
     PairlinkMap();
     virtual ~PairlinkMap();

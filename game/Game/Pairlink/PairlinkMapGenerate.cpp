@@ -249,15 +249,20 @@ bool PairlinkMap::GenerateMapByIndex(const std::string& mapFile, int totalKinds,
 
 int PairlinkMap::GenerateEndlessMap(int rows, int columns, int tileCount, int usedKinds, int totalKinds)
 {
-    if ((rows * columns) % 2 != 0)
+    if ((static_cast<long long>(rows) * columns) % 2 != 0)
     {
         Debug::Trace("[Pairlink map] wrong when generate endless map! row:%d colomn:%d\n", rows, columns);
         return 0;
     }
     // An odd, negative or oversized tile count, or kinds that do not exist,
     // would leave cells without a kind; such a board is refused.
+    if (rows < 3 || columns < 3 || rows > MAX_GRID_SIDE || columns > MAX_GRID_SIDE)
+    {
+        Debug::Trace("[Pairlink map] wrong when generate endless map! row:%d colomn:%d\n", rows, columns);
+        return 0;
+    }
     const int playing = (rows - 2) * (columns - 2);
-    if (rows < 3 || columns < 3 || tileCount < 0 || tileCount % 2 != 0 || tileCount > playing ||
+    if (tileCount < 0 || tileCount % 2 != 0 || tileCount > playing ||
         usedKinds > totalKinds || (tileCount > 0 && usedKinds < 1))
     {
         Debug::Trace("[Pairlink map] wrong when generate endless map! tiles:%d kinds:%d/%d\n", tileCount, usedKinds, totalKinds);

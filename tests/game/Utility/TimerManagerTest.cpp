@@ -18,6 +18,12 @@ struct Owner
     std::string name;
 
     void Tick() { log->push_back(name + "@" + std::to_string(frame)); }
+    Owner* victim = nullptr;
+    void RemoveVictim()
+    {
+        Tick();
+        manager->RemoveTimerForObject(victim);
+    }
     void ScheduleAnother()
     {
         Tick();
@@ -89,6 +95,21 @@ TEST(TimerManager, RemoveTimerForObjectDropsLiveAndAddedTimersUnfired)
     for (int frame = 2; frame <= 8; ++frame)
         Frame(manager, {&a, &b}, frame, 0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"b@2"}));
+}
+
+TEST(TimerManager, RemovalFromACallbackCancelsWithoutFiring)
+{
+    TimerManager manager;
+    std::vector<std::string> log;
+    Owner a{&manager, &log, 0, "a"}, b{&manager, &log, 0, "b"};
+    a.victim = &b;
+    manager.ScheduleNewTimer(0.1f, &a, &Owner::RemoveVictim);
+    manager.ScheduleNewTimer(0.1f, &b, &Owner::Tick);
+    manager.ScheduleNewTimer(0.5f, &b, &Owner::Tick);
+    for (int frame = 1; frame <= 6; ++frame)
+        Frame(manager, {&a, &b}, frame, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a@1"}));
+    EXPECT_EQ(manager.GetTimerCount(), 0u);
 }
 
 TEST(TimerManager, ManagerDestroysPendingTimersAndIsASingleton)

@@ -135,6 +135,8 @@ TEST(PairlinkMapGenerate, EndlessBoardPlacesTilesOfTheUsedKinds)
     EXPECT_EQ(map.GenerateEndlessMap(8, 12, 62, 6, 12), 0);
     EXPECT_EQ(map.GenerateEndlessMap(8, 12, 40, 13, 12), 0);
     EXPECT_EQ(map.GenerateEndlessMap(8, 12, 40, 0, 12), 0);
+    EXPECT_EQ(map.GenerateEndlessMap(66, 12, 40, 6, 12), 0);
+    EXPECT_EQ(map.GenerateEndlessMap(2, 12, 0, 6, 12), 0);
 
     RandomGenerator::Init(12u);
     ASSERT_EQ(map.GenerateEndlessMap(8, 12, 40, 6, 12), 1);
