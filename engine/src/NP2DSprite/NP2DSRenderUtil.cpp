@@ -152,6 +152,20 @@ void NP2DSRenderUtil::Submit(const Vertex* v, uint32_t count, bool blended, uint
         step->AddNAPoly(v, texture, program, filter);
 }
 
+NPTexture* NP2DSRenderUtil::LoadedTexture(uint32_t textureId)
+{
+    if (!sInstance || !NP2DSTextureCache::sInstance)
+        return nullptr;
+    NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(textureId);
+    if (texture && texture->GetWidth() == 0 && texture->GetHeight() == 0) {
+        // Not loaded yet: the pool's owner records again next frame.
+        if (NP2DSRenderPool* pool = GetRenderPool())
+            pool->SetInvalid(true);
+        return nullptr;
+    }
+    return texture;
+}
+
 void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m,
                                 const NPColor& colour, uint32_t program, uint32_t filter,
                                 uint32_t srcABM, uint32_t dstABM)
@@ -165,16 +179,9 @@ void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m,
                                 const NPColor& colour, uint32_t program, uint32_t filter,
                                 uint32_t srcABM, uint32_t dstABM, uint32_t textureId)
 {
-    if (!sInstance || !NP2DSTextureCache::sInstance)
-        return;
-    NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(textureId);
+    NPTexture* texture = LoadedTexture(textureId);
     if (!texture)
         return;
-    if (texture->GetWidth() == 0 && texture->GetHeight() == 0) {
-        if (NP2DSRenderPool* pool = GetRenderPool())
-            pool->SetInvalid(true); // its owner records again next frame
-        return;
-    }
     const float w = image.srcW, h = image.srcH;
     Vertex v[4];
     Transform(m, 0.0f, 0.0f, v[0]);
@@ -226,16 +233,11 @@ void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[
                                 const NPMatrix4x4& m, const NPColor& colour, uint32_t program,
                                 uint32_t filter, uint32_t srcABM, uint32_t dstABM)
 {
-    if (!sInstance || !corners || !NP2DSTextureCache::sInstance || image.textureId == kNoTexture)
+    if (!corners)
         return;
-    NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(image.textureId);
+    NPTexture* texture = LoadedTexture(image.textureId);
     if (!texture)
         return;
-    if (texture->GetWidth() == 0 && texture->GetHeight() == 0) {
-        if (NP2DSRenderPool* pool = GetRenderPool())
-            pool->SetInvalid(true);
-        return;
-    }
     Vertex v[4];
     for (int i = 0; i < 4; ++i)
         Transform(m, corners[i].x, corners[i].y, v[i]);

@@ -9,6 +9,8 @@
 #include "NPRect.h"
 #include "NPVector2.h"
 
+class NPTexture;
+
 // Turns sprite drawing into batcher primitives: transforms corners by a
 // column-major matrix (x' = m0 x + m4 y + m12, y' = m1 x + m5 y + m13),
 // skips primitives wholly off screen, optionally clips axis-aligned quads
@@ -89,6 +91,9 @@ public:
     static void PackColor(const NPColor& colour, Vertex& vertex);
 
 private:
+    // The slot's texture when it is loaded; null when missing or not loaded
+    // yet (then the render pool, if set, is marked invalid).
+    static NPTexture* LoadedTexture(uint32_t textureId);
     static bool OffScreen(const Vertex* v);
     static bool ClipQuad(Vertex* v, float* dx, float* dy);
     static void Submit(const Vertex* v, uint32_t count, bool blended, uint32_t texture,
