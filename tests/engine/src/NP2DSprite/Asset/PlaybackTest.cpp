@@ -1,0 +1,216 @@
+#include "AssetTexts.h"
+#include "NP2DSActor.h"
+#include "NP2DSActorFile.h"
+#include "NP2DSActorFileMgr.h"
+#include "NP2DSActorRef.h"
+#include "NP2DSFrameRef.h"
+#include "NPParticleSFX.h"
+#include "SpriteFixture.h"
+
+using namespace AssetTexts;
+
+namespace
+{
+enum ActorId
+{
+    kLooping = 0,
+    kOnce = 1,
+    kSmooth = 2,
+    kLead = 3,
+    kLate = 4,
+    kLengths = 5,
+    kEmpty = 6,
+    kSparks = 7,
+};
+
+// Tick length 60 ms (the engine default); every update is 50 ms.
+class Playback : public SpriteFixture
+{
+protected:
+    void SetUp() override
+    {
+        SpriteFixture::SetUp();
+        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 30, 40)));
+        Write("Sprite/a.xml", FrameFile(Frame(0, "f0", ImageRef(7, 0, 0, 0)) + Frame(1, "f1", ImageRef(7, 0, 5, 5))));
+        Write("fx.xml", "<Effect/>");
+        const std::string fx = "<Gfxfile>" + Root() + "fx.xml</Gfxfile>";
+        const std::string keys = Key(11, 0, 0, "<Event>start</Event><Sound>step.wav</Sound>") +
+                                 Key(11, 1, 2, "<Event>two</Event>") + Key(11, 0, 10);
+        Write("Action/act.xml",
+              ActorFile(Actor(kLooping, "loop", Layer("body", keys), true, 2) + Actor(kOnce, "once", Layer("body", keys)) +
+                        Actor(kSmooth, "smooth",
+                              Layer("body", Key(11, 0, 4,
+                                                "<Smooth>True</Smooth><LocalTrans x=\"0\" y=\"0\" z=\"0\"/>"
+                                                "<LocalAngle>10</LocalAngle><BColor A=\"1\" R=\"1\" G=\"1\" B=\"1\"/>") +
+                                                Key(11, 1, 8,
+                                                    "<LocalTrans x=\"40\" y=\"80\" z=\"0\"/><LocalAngle>30</LocalAngle>"
+                                                    "<BColor A=\"0\" R=\"1\" G=\"1\" B=\"1\"/>"))) +
+                        Actor(kLead, "lead",
+                              Layer("body", Key(11, 0, 0)) +
+                                  Layer("mover", Key(11, 0, 0, "<WorldTrans x=\"5\" y=\"6\" z=\"0\"/>"), true)) +
+                        Actor(kLate, "late", Layer("body", Key(11, 0, 3))) +
+                        Actor(kLengths, "lengths",
+                              Layer("a", Key(11, 0, 40) + Key(11, 0, 12)) + Layer("b", Key(11, 0, 30)) + Layer("c", "")) +
+                        Actor(kEmpty, "empty", Layer("a", "") + Layer("b", "")) +
+                        Actor(kSparks, "sparks", Layer("a", Key(11, 0, 0, fx) + Key(11, 0, 1, fx)))));
+        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), Meta(21, "Action/", "act.xml"));
+        Start();
+    }
+
+    // A playing instance of the actor, clock at 0.
+    NP2DSActorRef& Play(uint32_t actor)
+    {
+        ref.SetActor(0, actor);
+        ref.m_bPlaying = true;
+        return ref;
+    }
+
+    NP2DSActorRef ref{nullptr};
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(Playback, TicksAdvanceByWholeMillisecondsAndKeysFireOnce)
+{
+    Play(kOnce);
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.m_uElapsed, 50u);
+    EXPECT_EQ(ref.m_uTick, 0);
+    EXPECT_EQ(ref.GetEvents(), Strings{"start"});
+    EXPECT_EQ(ref.GetSounds(), Strings{"step.wav"});
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.m_uTick, 1);
+    EXPECT_TRUE(ref.GetEvents().empty());
+    EXPECT_TRUE(ref.GetSounds().empty());
+    ref.Update(0.05f); // 150 ms: tick 2 at 120 ms fell into (100, 150]
+    EXPECT_EQ(ref.GetEvents(), Strings{"two"});
+    EXPECT_EQ(ref.GetTempFrameRef(0)->FrameID, 1u);
+}
+
+TEST_F(Playback, AStepBelowAMillisecondDoesNotAdvance)
+{
+    Play(kOnce);
+    ref.Update(0.0005f);
+    EXPECT_EQ(ref.m_uElapsed, 0u);
+    EXPECT_TRUE(ref.GetEvents().empty());
+    ref.Update(0.001f);
+    EXPECT_EQ(ref.GetEvents(), Strings{"start"});
+}
+
+TEST_F(Playback, LoopingActorRestartsAtLoopStart)
+{
+    Play(kLooping);
+    for (int i = 0; i < 13; ++i)
+        ref.Update(0.05f);
+    EXPECT_EQ(ref.m_uTick, 10); // 650 ms
+    ref.Update(0.05f);          // 700 ms: tick 11 passes the length 10
+    EXPECT_EQ(ref.m_uTick, 2);
+    EXPECT_EQ(ref.m_uElapsed, 120u);
+    EXPECT_EQ(ref.m_uPrevElapsed, 120u);
+    EXPECT_TRUE(ref.m_bPlaying);
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.GetEvents(), Strings{"two"});
+    EXPECT_FALSE(ref.WasPlayOver());
+}
+
+TEST_F(Playback, ActorWithoutLoopStopsAfterItsLength)
+{
+    Play(kOnce);
+    for (int i = 0; i < 14; ++i)
+        ref.Update(0.05f);
+    EXPECT_EQ(ref.m_uTick, 11);
+    EXPECT_FALSE(ref.m_bPlaying);
+    EXPECT_TRUE(ref.WasPlayOver());
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.m_uTick, 11);
+    EXPECT_EQ(ref.m_uElapsed, 700u);
+}
+
+TEST_F(Playback, SmoothKeyInterpolatesTowardsTheNextOne)
+{
+    Play(kSmooth);
+    ref.m_uElapsed = 310;
+    ref.Update(0.05f); // 360 ms: tick 6, halfway between 4 and 8
+    ASSERT_EQ(ref.m_uTick, 6);
+    const NP2DSFrameRef* temp = ref.GetTempFrameRef(0);
+    EXPECT_EQ(temp->LocalTrans, NPVector3(20, 40, 0));
+    EXPECT_FLOAT_EQ(temp->LocalAngle, 20.0f);
+    EXPECT_FLOAT_EQ(temp->BColor.a, 0.5f);
+    EXPECT_EQ(temp->FrameID, 0u);
+}
+
+TEST_F(Playback, LeadLayerMovesTheInstance)
+{
+    Play(kLead);
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.LocalTrans, NPVector3(5, 6, 0));
+    EXPECT_TRUE(ref.WasLocalChanged());
+}
+
+TEST_F(Playback, LayerDrawsNothingBeforeItsFirstKey)
+{
+    Play(kLate);
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.GetTempFrameRef(0)->GetFrame(), nullptr);
+    ref.m_uElapsed = 150;
+    ref.Update(0.05f); // tick 3
+    EXPECT_NE(ref.GetTempFrameRef(0)->GetFrame(), nullptr);
+}
+
+TEST_F(Playback, HiddenLayerFiresNothingButStillHits)
+{
+    Play(kOnce);
+    ref.m_shown[0] = false;
+    ref.Update(0.05f);
+    EXPECT_TRUE(ref.GetEvents().empty());
+    EXPECT_EQ(ref.GetOrignBounding(), NPRect(0, 0, 30, 40));
+}
+
+TEST_F(Playback, LengthIsTheLatestLastKey)
+{
+    NP2DSActorFile* file = NP2DSActorFileMgr::sInstance->GetFile(0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetActor(kLengths)->GetTimeTotal(), 30);
+    EXPECT_EQ(file->GetActor(kEmpty)->GetTimeTotal(), 0);
+    EXPECT_EQ(file->GetAssetID("sparks"), uint32_t(kSparks));
+    EXPECT_EQ(file->GetFrameFiles(), (std::vector<uint32_t>{0}));
+}
+
+TEST_F(Playback, KeysNamingOneEffectShareOneInstance)
+{
+    Play(kSparks);
+    ref.Update(0.05f);
+    ASSERT_EQ(ref.GetParticles().size(), 1u);
+    NPParticleSFX* spark = ref.GetParticles()[0];
+    EXPECT_TRUE(spark->IsActive());
+    ref.Update(0.05f); // tick 1: the second key names the same effect
+    ASSERT_EQ(ref.GetParticles().size(), 1u);
+    ref.Reset();
+    EXPECT_FALSE(spark->IsActive());
+    EXPECT_TRUE(ref.m_bPlaying);
+}
+
+TEST_F(Playback, WithoutAnActorNothingHappens)
+{
+    ref.SetActor(0, 99);
+    ref.m_bPlaying = true;
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.m_uElapsed, 0u);
+    EXPECT_FALSE(ref.WasPlayOver());
+    EXPECT_TRUE(ref.m_shown.empty());
+    ref.SubRender(NPMatrix4x4::Identity, NP2DSTransRef::RParam::Default);
+}
+
+TEST_F(Playback, ChangingTheActorResetsThePlacement)
+{
+    Play(kLead);
+    ref.Update(0.05f);
+    ref.SetActor(0, kOnce);
+    EXPECT_EQ(ref.LocalTrans, NPVector3(0, 0, 0));
+    EXPECT_EQ(ref.m_shown.size(), 1u);
+    NP2DSActorRef copy(nullptr);
+    copy.Clone(&ref);
+    EXPECT_EQ(copy.m_uActorID, uint32_t(kOnce));
+    EXPECT_FALSE(copy.m_bPlaying);
+}
+} // namespace
