@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Debug.h"
 #include "HeadlessGL.h"
 #include "ImageFixtures.h"
 #include "NPCommonTexture.h"
@@ -172,6 +173,25 @@ TEST_F(Texture, GlobalCoefficientReadsHalfSize)
     ASSERT_NE(t->GetPixels(), nullptr); // kept: release was off
     EXPECT_EQ(t->GetPixels()->GetData()[0], 40);
     NPObjectRef::DeleteThis(t);
+}
+
+TEST_F(Texture, LoadingStepsAreTimedUnderTheirLabels)
+{
+    dir.WriteFile("a.bmp", AsString(Bmp(1, 1, 24, {{1, 2, 3}})));
+    Debug::EnableProfile(true);
+    Debug::SetCapture(true);
+    NPSourceTexture* t = NPSourceTexture::Create(dir.File("a.bmp"), true, true, false);
+    const std::string traced = Debug::TakeCaptured();
+    Debug::SetCapture(false);
+    Debug::EnableProfile(false);
+    NPObjectRef::DeleteThis(t);
+#ifndef NDEBUG
+    for (const std::string& label :
+         {"NPImageLoader ReadImageFileSupport " + dir.File("a.bmp"),
+          std::string("NPSourceTexture LoadPixelData"), std::string("NPSourceTexture CreateGLTexture"),
+          std::string("NPSourceTexture CreateMipmap")})
+        EXPECT_NE(traced.find(label), std::string::npos) << label;
+#endif
 }
 
 TEST_F(Texture, UndecodableOrUnknownFiles)
