@@ -243,17 +243,8 @@ void NPAsyncTcpSocket::ReadAvailable()
 
 void NPAsyncTcpSocket::Fail(int code)
 {
-    m_pendingError = 0;
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
-    }
-    m_lookup.reset();
-    m_out.clear();
-    m_outSent = 0;
-    m_state = State::Ended;
     NPAsyncTcpSocketDelegate* delegate = m_pDelegate;
-    m_pDelegate = nullptr;
+    Disconnect();
     if (delegate)
         delegate->OnSocketWillDisconnect(code);
 }

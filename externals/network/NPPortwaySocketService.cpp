@@ -33,8 +33,7 @@ void NPPortwaySocketService::ReqAuth(unsigned int account, unsigned int appId, i
         if (m_pCallBack)
             m_pCallBack->OnAuthFailed(ERROR_AUTH_FAILED);
         NPSocketService::HandleError(ERROR_AUTH_FAILED);
-        for (auto& listener : m_errorListeners)
-            listener(ERROR_AUTH_FAILED);
+        NotifyErrorListeners(ERROR_AUTH_FAILED);
         return;
     }
     m_uAccount = account;
@@ -132,6 +131,11 @@ void NPPortwaySocketService::HandleError(int code)
     if (GetLoginState() == LOGIN_AUTHENTICATING && !m_bConnectByRequest && m_pCallBack)
         m_pCallBack->OnAuthFailed(code);
     NPSocketService::HandleError(code);
+    NotifyErrorListeners(code);
+}
+
+void NPPortwaySocketService::NotifyErrorListeners(int code)
+{
     // A copy: a listener may add listeners.
     std::vector<std::function<void(int)>> listeners = m_errorListeners;
     for (auto& listener : listeners)

@@ -66,6 +66,7 @@ protected:
 private:
     void RemoveNotificationByThis(std::vector<NPNotificationSlot*>& slots, void* owner);
     void SweepNotifications();
+    void NotifyErrorListeners(int code);
 
     std::vector<unsigned char> m_decodeBuffer;
     NPPortwaySocketServiceCallBack* m_pCallBack; // not owned

@@ -107,12 +107,6 @@ protected:
     SocketRecorder recorder;
 };
 
-std::vector<uint8_t> Packet(uint16_t cmd, uint32_t sequenceId)
-{
-    auto body = std::make_unique<CSProto::GsBody>();
-    body->construct(cmd);
-    return FakeGameServer::BuildPacket(cmd, sequenceId, "TEST", *body);
-}
 
 } // namespace
 
@@ -121,8 +115,8 @@ TEST_F(SocketTest, BytesSentBeforeTheConnectionArriveInOrder)
     FakeGameServer server;
     ASSERT_TRUE(server.Start());
     NPBaseSocket* socket = Open("127.0.0.1", server.Port());
-    std::vector<uint8_t> login = Packet(120, 1);
-    std::vector<uint8_t> beat = Packet(122, 2);
+    std::vector<uint8_t> login = TestPacket(120, 1);
+    std::vector<uint8_t> beat = TestPacket(122, 2);
     socket->SendData(login.data(), int(login.size()));
     socket->SendData(beat.data(), int(beat.size()));
     EXPECT_FALSE(socket->IsConnected());
@@ -190,7 +184,7 @@ TEST_F(SocketTest, SocketDestroyedInItsOwnCallbackStaysUsableUntilDeletion)
     recorder.onConnect = [&](NPBaseSocket* self) {
         NPSocketManager::DestroySocket(self);
         NPSocketManager::DestroySocket(self); // queued once, deleted once
-        std::vector<uint8_t> beat = Packet(122, 7);
+        std::vector<uint8_t> beat = TestPacket(122, 7);
         self->SendData(beat.data(), int(beat.size()));
         self->Update();
         self->CloseSocket();

@@ -10,12 +10,6 @@
 
 namespace {
 
-std::vector<uint8_t> Packet(uint16_t cmd, uint32_t sequenceId)
-{
-    auto body = std::make_unique<CSProto::GsBody>();
-    body->construct(cmd);
-    return FakeGameServer::BuildPacket(cmd, sequenceId, "P1", *body);
-}
 
 size_t CountRequests(const FakeGameServer& server, uint16_t cmd)
 {
@@ -106,7 +100,7 @@ TEST_F(ServiceTest, RequestsWaitForTheLoginAndThenGoOutInOrder)
     service->Login();
     EXPECT_EQ(5u, service->loginSequenceId);
     ASSERT_TRUE(PumpUntil([&] { return CountRequests(server, 120) == 2; }));
-    server.SendRaw(Packet(121, service->loginSequenceId));
+    server.SendRaw(TestPacket(121, service->loginSequenceId));
     ASSERT_TRUE(PumpUntil([&] { return recorder.successes.size() == 3; }));
     std::vector<unsigned int> written;
     for (const auto& request : server.Requests()) {
@@ -144,7 +138,7 @@ TEST_F(ServiceTest, AnswerTimeOutIsStrictlyAfterTwentySecondsAndLateAnswersAreIg
     EXPECT_EQ(0u, service->GetRequestCount()) << "a failed request is erased in the update after its failure";
 
     size_t handled = service->handled.size();
-    server.SendRaw(Packet(123, id));
+    server.SendRaw(TestPacket(123, id));
     ASSERT_TRUE(PumpUntil([&] { return service->handled.size() == handled + 1; }));
     EXPECT_TRUE(recorder.successes.empty());
     EXPECT_EQ(1u, recorder.failures.size());
@@ -219,8 +213,8 @@ TEST_F(ServiceTest, StreamIsCutIntoPacketsByTheirLength)
     Authenticate();
     Recorder notes;
     service->AddNotification(110, notes.Note());
-    std::vector<uint8_t> one = Packet(110, 0);
-    std::vector<uint8_t> three = Packet(110, 0);
+    std::vector<uint8_t> one = TestPacket(110, 0);
+    std::vector<uint8_t> three = TestPacket(110, 0);
     size_t base = service->handled.size();
 
     // Two packets and half of a third in one write.
@@ -413,4 +407,66 @@ TEST_F(ServiceTest, LoginTicketAndKeyAreBoundedAndFailuresReachTheLoginSide)
         }
         service->SetCallBack(nullptr);
     }
+}
+
+TEST_F(ServiceTest, LogoutWithdrawsAndTicketRefreshFailureFailsWithoutClosing)
+{
+    Authenticate();
+    server.SetScript(122, Silent());
+    std::vector<std::pair<int, std::vector<unsigned int>>> reported;
+    service->SetErrorListener(
+        [&](int code, const std::vector<unsigned int>& ids) { reported.emplace_back(code, ids); });
+
+    // A failed ticket refresh passes its own code to every request.
+    Recorder refreshed;
+    unsigned int a = Send(122, refreshed);
+    unsigned int b = Send(122, refreshed);
+    service->UpdateSTSigFailed(-1234);
+    EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{-1234, a}, {-1234, b}}), refreshed.failures);
+    EXPECT_EQ(NPSocketService::LOGIN_AUTHENTICATED, service->GetLoginState());
+    ASSERT_EQ(1u, reported.size());
+    EXPECT_EQ(-1234, reported[0].first);
+    EXPECT_EQ((std::vector<unsigned int>{a, b}), reported[0].second);
+
+    // A logout withdraws what is pending: no slot runs, not even later.
+    Recorder withdrawn;
+    Send(122, withdrawn);
+    service->Close(true);
+    now += 60.0;
+    PumpFor(30);
+    EXPECT_TRUE(withdrawn.failures.empty());
+    EXPECT_TRUE(withdrawn.successes.empty());
+    EXPECT_EQ(0u, service->GetRequestCount());
+    EXPECT_EQ(1u, reported.size());
+}
+
+TEST(SocketHostList, FailedConnectMovesToTheNextHostAndReplaysPendingBytes)
+{
+    FakeGameServer server;
+    ASSERT_TRUE(server.Start());
+    struct Ends : NPSocketCallBack
+    {
+        int connects = 0;
+        std::vector<NPSocketError> errors;
+        void OnSocketDidConnectToHost(NPBaseSocket*, const char*, int) override { ++connects; }
+        void OnSocketDidReadData(NPBaseSocket*, unsigned char*, int) override {}
+        void OnSocketError(NPBaseSocket*, NPSocketError error) override { errors.push_back(error); }
+    } ends;
+    NPBaseSocket* socket = NPSocketManager::CreateSocket(&ends);
+    // The first host is never reached: its attempt is abandoned before any
+    // update, as after a failed connect.
+    socket->Connect({NPHostInfo("127.0.0.1", 1, 5), NPHostInfo("127.0.0.1", server.Port(), 5)});
+    std::vector<uint8_t> login = TestPacket(120, 1);
+    socket->SendData(login.data(), int(login.size()));
+    socket->Error(NP_SOCKET_ERROR_OTHER);
+    EXPECT_TRUE(ends.errors.empty()) << "a further host is tried first";
+
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() == 1; }));
+    EXPECT_EQ(120, server.Requests()[0].head.wCmd);
+    EXPECT_EQ(1, ends.connects);
+
+    // Connected: an error goes to the callback, nothing is retried.
+    socket->Error(NP_SOCKET_ERROR_OTHER);
+    EXPECT_EQ(std::vector<NPSocketError>{NP_SOCKET_ERROR_OTHER}, ends.errors);
+    NPSocketManager::ShutDown();
 }

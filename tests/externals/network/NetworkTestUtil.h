@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeGameServer.h"
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"
 #include "NPPortwaySocketService.h"
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,6 +26,14 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// One packet of the command with a zeroed body, as the codec packs it.
+inline std::vector<uint8_t> TestPacket(uint16_t cmd, uint32_t sequenceId)
+{
+    auto body = std::make_unique<CSProto::GsBody>();
+    body->construct(cmd);
+    return FakeGameServer::BuildPacket(cmd, sequenceId, "P1", *body);
 }
 
 // Updates for a while, for checking that something does not happen.
