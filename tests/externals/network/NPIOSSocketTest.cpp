@@ -280,3 +280,14 @@ TEST_F(SocketTest, LargeWritesSurvivePartialSends)
     ASSERT_TRUE(finished);
     EXPECT_TRUE(received == payload);
 }
+
+TEST(NPHostInfo, HostTextIsCutTo255Characters)
+{
+    std::string longHost(300, 'h');
+    NPHostInfo info(longHost.c_str(), 8000, 5);
+    EXPECT_EQ(std::string(255, 'h'), std::string(info.host));
+    EXPECT_EQ(8000, info.port);
+    EXPECT_EQ(5, info.timeout);
+    NPHostInfo none(nullptr, 1, 1);
+    EXPECT_EQ(std::string(), std::string(none.host));
+}
