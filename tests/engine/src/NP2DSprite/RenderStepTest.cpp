@@ -204,6 +204,8 @@ TEST_F(RenderStep, TexturedQuadHasExactlyTheExpectedPixels)
     texture->Upload(NPRect(0, 0, 2, 2), texels);
 
     NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     Vertex v[4];
     Quad(v, 8, 8, 24, 24, 255, 255, 255, 255);
     Step().AddNARect(v, slot, NP2DSRenderStep::kTex, 0);
@@ -211,6 +213,7 @@ TEST_F(RenderStep, TexturedQuadHasExactlyTheExpectedPixels)
     Quad(v, 32, 8, 48, 24, 255, 0, 0, 255);
     Step().AddNARect(v, slot, NP2DSRenderStep::kModulate, 0);
     Step().RenderImmediate();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     const std::vector<uint8_t> px = gl.ReadPixels();
     for (int y = 0; y < 64; ++y) {

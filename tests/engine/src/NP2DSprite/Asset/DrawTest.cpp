@@ -1,0 +1,140 @@
+#include "AssetTexts.h"
+#include "NP2DSFrame.h"
+#include "NP2DSFrameDraw.h"
+#include "NP2DSFrameFile.h"
+#include "NP2DSFrameFileMgr.h"
+#include "NP2DSFrameRef.h"
+#include "NP2DSRenderStep.h"
+#include "NPConfig.h"
+#include "SpriteFixture.h"
+
+using namespace AssetTexts;
+
+namespace
+{
+// A 32 x 32 texture: left half red, right half green. Image 0 is the red
+// 16 x 16 square, image 1 the green one.
+class Draw : public SpriteFixture
+{
+protected:
+    void SetUp() override
+    {
+        SpriteFixture::SetUp();
+        WritePng("Image/tex.png", 32, 32, [](int x, int) { return x < 16 ? 0xFF0000FFu : 0xFF00FF00u; });
+        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png",
+                                         Image(0, "red", 0, 0, 16, 16) + Image(1, "green", 16, 0, 16, 16)));
+        std::string nine;
+        for (int i = 0; i < 9; ++i)
+            nine += ImageRef(7, i % 2, 0, 0);
+        std::string four;
+        for (int i = 0; i < 4; ++i)
+            four += ImageRef(7, 0, 0, 0);
+        Write("Sprite/a.xml",
+              FrameFile(Frame(0, "red", ImageRef(7, 0, 0, 0)) +
+                        Frame(1, "lang", ImageRef(7, 0, 0, 0) + ImageRef(7, 1, 0, 0), "<MulLanguage>True</MulLanguage>") +
+                        Frame(2, "nine", nine, "<AcceptScale>True</AcceptScale>") +
+                        Frame(3, "four", four, "<AcceptScale>True</AcceptScale>")));
+        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
+        Start();
+    }
+
+    NP2DSRenderStep& Step() { return *NP2DSRenderStep::sInstance; }
+    NP2DSFrame* FrameOf(uint32_t id) { return NP2DSFrameFileMgr::sInstance->GetFile(0)->GetFrame(id); }
+};
+
+TEST_F(Draw, FrameReferenceRecordsOnceWhileNothingMoves)
+{
+    NP2DSFrameRef ref(nullptr);
+    ref.SetFrame(0, 0);
+    ref.Render();
+    ref.Render();
+    EXPECT_EQ(ref.GetRecordCount(), 1u);
+    EXPECT_EQ(Step().GetDrawSequence(), 2);
+    ref.LocalTrans = NPVector3(4, 0, 0);
+    ref.SetLocalChanged();
+    ref.Render();
+    EXPECT_EQ(ref.GetRecordCount(), 2u);
+    // The same frame again changes nothing; a new frame records anew.
+    ref.SetFrame(0, 0);
+    ref.Render();
+    EXPECT_EQ(ref.GetRecordCount(), 2u);
+    ref.SetFrame(0, 1);
+    ref.Render();
+    EXPECT_EQ(ref.GetRecordCount(), 3u);
+    Step().Clear();
+}
+
+TEST_F(Draw, LanguageFramesDrawOnlyTheCurrentLanguage)
+{
+    struct Case
+    {
+        uint16_t language;
+        uint16_t primitives;
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {2, 0}};
+    for (const Case& c : cases)
+    {
+        NPConfig::mGlobalLang = c.language;
+        NP2DSFrameRef ref(nullptr);
+        ref.SetFrame(0, 1);
+        ref.Render();
+        EXPECT_EQ(Step().GetDrawSequence(), c.primitives) << c.language;
+        Step().Clear();
+        NP2DSFrameDraw::DrawFrame(FrameOf(1), NPMatrix4x4::Identity, NPColor::White, 1, 0, 0, 0);
+        EXPECT_EQ(Step().GetDrawSequence(), c.primitives) << c.language;
+        Step().Clear();
+    }
+}
+
+TEST_F(Draw, OutlineDrawsEightCopiesUnlessTheParentOutlines)
+{
+    NP2DSFrameRef ref(nullptr);
+    ref.SetFrame(0, 0);
+    ref.OLInfo.outline = true;
+    ref.OLInfo.outlineWidth = 2;
+    ref.Render();
+    EXPECT_EQ(Step().GetDrawSequence(), 9);
+    Step().Clear();
+
+    NP2DSTransRef::RParam parent;
+    parent.OLInfo.outline = true;
+    ref.SubRender(NPMatrix4x4::Identity, parent);
+    EXPECT_EQ(Step().GetDrawSequence(), 1);
+    Step().Clear();
+}
+
+TEST_F(Draw, NineSliceFramesDrawOnlyStretched)
+{
+    NP2DSFrameRef ref(nullptr);
+    ref.SetFrame(0, 2);
+    ref.Render();
+    EXPECT_EQ(Step().GetDrawSequence(), 0);
+
+    NP2DSFrameDraw::DrawFrameStrench(FrameOf(2), NPRect(0, 0, 60, 60), NPMatrix4x4::Identity, NPColor::White, 1,
+                                     0, 0, 0);
+    EXPECT_EQ(Step().GetDrawSequence(), 9);
+    Step().Clear();
+    // A frame of four slices draws the four it has.
+    NP2DSFrameDraw::DrawFrameStrench(FrameOf(3), NPRect(0, 0, 60, 60), NPMatrix4x4::Identity, NPColor::White, 1,
+                                     0, 0, 0);
+    EXPECT_EQ(Step().GetDrawSequence(), 4);
+    Step().Clear();
+    NP2DSFrameDraw::DrawFrameStrench(FrameOf(0), NPRect(0, 0, 60, 60), NPMatrix4x4::Identity, NPColor::White, 1,
+                                     0, 0, 0);
+    EXPECT_EQ(Step().GetDrawSequence(), 0);
+}
+
+TEST_F(Draw, FrameReferenceReachesTheScreen)
+{
+    ClearScreen();
+    NP2DSFrameRef ref(nullptr);
+    ref.SetFrame(0, 0);
+    ref.WorldTrans = NPVector3(8, 8, 0);
+    ref.SetWorldChanged();
+    ref.TexEnv = 1;
+    ref.Render();
+    Step().RenderImmediate();
+    EXPECT_EQ(gl.PixelFromTop(12, 12), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(gl.PixelFromTop(40, 40), RGBA(0, 0, 0, 255));
+}
+} // namespace
