@@ -1,6 +1,7 @@
 #include "PairlinkConfigQuickMode.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 #include "ConfigTable.h"
@@ -102,7 +103,11 @@ std::vector<int> PairlinkConfigQuickMode::GenerateBlockCountInfo(const std::stri
 {
     std::vector<int> totals;
     for (const std::vector<int>& counts : ReadMapConfigLines(fileName))
-        totals.push_back(std::accumulate(counts.begin(), counts.end(), 0));
+    {
+        // Summed wide: a damaged line must not overflow.
+        const long long total = std::accumulate(counts.begin(), counts.end(), 0LL);
+        totals.push_back(static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, total))));
+    }
     return totals;
 }
 
