@@ -9,7 +9,10 @@
 #include "NPConfig.h"
 #include "NPHTTPClient.h"
 #include "NPInput.h"
+#include "NPNetworkPump.h"
 #include "NPRender.h"
+#include "RandomGenerator.h"
+#include "ScreenMetrics.h"
 #include "v3oFrameWorkHooks.h"
 #include "v3oImeController.h"
 #include "v3oMainThreadQueue.h"
@@ -29,6 +32,8 @@ void EngineHooks::Install()
 {
     v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
 
+    Fill(hooks.randomInit, [] { Lumora::RandomGenerator::Init(); });
+    Fill(hooks.initScreen, [](int w, int h) { Lumora::InitScreen(w, h); });
     Fill(hooks.loadConfig, [](const char* path) { NPConfig::LoadConfig(path); });
     Fill(hooks.setGlobalCoef, [](uint16_t coef) { NPConfig::mGlobalCoef = coef; });
     Fill(hooks.setGUIDesktop, [](float w, float h) { NPConfig::mGUIDesktop = NPVector2(w, h); });
@@ -61,12 +66,17 @@ void EngineHooks::Install()
 
     // HTTP callbacks that touch the game arrive through the main-thread queue.
     NPHTTPClient::SetMainThreadPoster([](std::function<void()> task) { v3oMainThreadQueue::Post(std::move(task)); });
+    // The game server connection is pumped once per frame (not while the
+    // gameplay configuration says offline) until the game's own after-AI hook
+    // takes this over.
+    NPNetworkPump::Attach();
     // The keyboard bridge exists from launch on, as its view did.
     v3oImeController::sharedInstance();
 }
 
 void EngineHooks::Uninstall()
 {
+    NPNetworkPump::Detach();
     NPHTTPClient::SetMainThreadPoster(nullptr);
     v3oImeController::destroyInstance();
 }
