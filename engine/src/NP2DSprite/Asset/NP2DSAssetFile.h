@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include <tinyxml.h>
+
 #include "NPNeedSave.h"
 #include "NP2DSAsset.h"
 #include "NPObjectNEK.h"
 
 class NPFile;
 class NPStream;
-class TiXmlDocument;
-class TiXmlElement;
 
 // One loaded sprite asset file: a numbered set of assets. Its id is its
 // index in its manager's table, its name the file's full path. The asset

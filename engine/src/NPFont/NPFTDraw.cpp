@@ -1,0 +1,13 @@
+#include "NPFTDraw.h"
+
+#include "NPFontImpl.h"
+
+void NPFTDraw::Init()
+{
+    NPFontImpl::Init();
+}
+
+void NPFTDraw::ShutDown()
+{
+    NPFontImpl::ShutDown();
+}

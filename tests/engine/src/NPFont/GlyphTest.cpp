@@ -1,0 +1,159 @@
+#include "FontFixture.h"
+#include "NP2DSTextureCache.h"
+#include "NPFontCreatorFT.h"
+#include "NPFontTextureSys.h"
+
+namespace
+{
+class Glyphs : public FontFixture
+{
+protected:
+    NPFontCreatorFT& Creator() { return *Font().GetFontCreator(); }
+};
+
+int g_redraws = 0;
+void CountRedraw()
+{
+    ++g_redraws;
+}
+
+TEST_F(Glyphs, CharacterHeightIsSizeInSixtyFourthsLessTwoOutlines)
+{
+    EXPECT_EQ(NPFontCreatorFT::CharHeight26(NPFontInfo(0, 12)), 768);
+    EXPECT_EQ(NPFontCreatorFT::CharHeight26(NPFontInfo(0, 12, 2)), 764);
+    const int32_t plain = Creator().GetLineHeight(NPFontInfo(0, 12));
+    const int32_t outlined = Creator().GetLineHeight(NPFontInfo(0, 12, 2));
+    EXPECT_GT(plain, 12);
+    // The outlined font is set a little smaller and its lines 4 pixels taller.
+    EXPECT_GE(outlined - plain, 3);
+    EXPECT_LE(outlined - plain, 4);
+    EXPECT_EQ(Creator().GetLineHeight(NPFontInfo(0, 30, 0, 1)), 30);
+    EXPECT_EQ(Creator().GetLineAscender(NPFontInfo(0, 30, 0, 1)), 0);
+}
+
+TEST_F(Glyphs, PlainAndOutlinedGlyphsShareTheirMetricsRules)
+{
+    const NPFontCreatorFT::FTInfo plain = *Creator().CreateChar(NPFontInfo(0, 24), 'H');
+    const NPFontCreatorFT::FTInfo outlined = *Creator().CreateChar(NPFontInfo(0, 24, 2), 'H');
+    ASSERT_GT(plain.width, 0);
+    ASSERT_GT(plain.height, 0);
+    EXPECT_NEAR(outlined.width, plain.width + 4, 2);
+    EXPECT_NEAR(outlined.height, plain.height + 4, 2);
+    EXPECT_NEAR(outlined.bearingY, plain.bearingY + 2, 1);
+    EXPECT_NEAR(outlined.advance, plain.advance + 2, 1);
+    // The stroke covers more than the glyph.
+    size_t covered = 0, stroked = 0;
+    for (int32_t i = 0; i < outlined.width * outlined.height; ++i)
+    {
+        covered += outlined.coverage[static_cast<size_t>(i)] > 0;
+        stroked += outlined.stroke[static_cast<size_t>(i)] > 0;
+    }
+    EXPECT_GT(covered, 0u);
+    EXPECT_GT(stroked, covered);
+
+    const NPFontCreatorFT::FTInfo space = *Creator().CreateChar(NPFontInfo(0, 24, 2), ' ');
+    EXPECT_EQ(space.width, 0);
+    EXPECT_EQ(space.height, 0);
+    EXPECT_EQ(space.advance, space.lineHeight);
+}
+
+TEST_F(Glyphs, UnmappedCharactersShowTheWhiteSquare)
+{
+    const NPFontCreatorFT::FTInfo square = *Creator().CreateChar(NPFontInfo(0, 20), 0x25A1);
+    const NPFontCreatorFT::FTInfo unmapped = *Creator().CreateChar(NPFontInfo(0, 20), 0xE000);
+    EXPECT_EQ(unmapped.width, square.width);
+    EXPECT_EQ(unmapped.advance, square.advance);
+}
+
+TEST_F(Glyphs, GlyphsLargerThanTheOldBufferGrowIt)
+{
+    const NPFontCreatorFT::FTInfo* big = Creator().CreateChar(NPFontInfo(0, 300), 'W');
+    ASSERT_GT(big->width * big->height, 65536);
+    EXPECT_GE(big->coverage.size(), static_cast<size_t>(big->width * big->height));
+    const NPFontCreatorFT::FTInfo* outlined = Creator().CreateChar(NPFontInfo(0, 300, 3), 'W');
+    EXPECT_GE(outlined->stroke.size(), static_cast<size_t>(outlined->width * outlined->height));
+}
+
+TEST_F(Glyphs, MonoBitmapsExpandByTheirRowPitch)
+{
+    // Width 10: two bytes a row. Row 0 is 1010000011, row 1 all set.
+    const uint8_t rows[4] = {0xA0, 0xC0, 0xFF, 0xFF};
+    uint8_t out[20] = {};
+    NPFontCreatorFT::ExpandMono(rows, 10, 2, 2, out);
+    const uint8_t first[10] = {255, 0, 255, 0, 0, 0, 0, 0, 255, 255};
+    for (int x = 0; x < 10; ++x)
+    {
+        EXPECT_EQ(out[x], first[x]) << x;
+        EXPECT_EQ(out[10 + x], 255) << x;
+    }
+}
+
+TEST_F(Glyphs, MissingFontFileDrawsNothing)
+{
+    NPConfig::mSysFontVec = {"/nonexistent/none.ttf", ""};
+    Font().DelSysFont();
+    const NPFontDraw draw;
+    for (uint32_t face : {0u, 1u, 7u})
+    {
+        EXPECT_EQ(Font().MearsureSizeW(L"abc", NPFontInfo(face, 12), draw), 0);
+        Font().DrawTextW(L"abc", NPFontInfo(face, 12, 1), draw, NPRect(0, 0, 60, 60), false, false, NPVector2());
+        Font().DrawLine(L"abc", NPFontInfo(face, 12), draw, NPVector2());
+    }
+    EXPECT_EQ(Step().GetDrawSequence(), 0);
+}
+
+TEST_F(Glyphs, ReplacingTheSystemFontDropsTheAtlases)
+{
+    const NPFontDraw draw;
+    const int32_t before = Font().MearsureSizeW(L"abc", NPFontInfo(0, 12), draw);
+    EXPECT_GT(before, 0);
+    NPConfig::ReplaceSysFont(0, "/nonexistent/none.ttf");
+    EXPECT_EQ(Font().MearsureSizeW(L"abc", NPFontInfo(0, 12), draw), 0);
+    NPConfig::ReplaceSysFont(0, kSystemFont);
+    EXPECT_EQ(Font().MearsureSizeW(L"abc", NPFontInfo(0, 12), draw), before);
+}
+
+TEST_F(Glyphs, AtlasResetsWhenAGlyphMayNotFit)
+{
+    g_redraws = 0;
+    NPFontTextureSys::sRedrawAll = CountRedraw;
+    auto* atlas = static_cast<NPFontTextureSys*>(Font().GetFontTexture(NPFontInfo(0, 16)));
+    ASSERT_EQ(atlas->GetWidth(), 1024u);
+    ASSERT_EQ(atlas->GetHeight(), 512u);
+    ASSERT_NE(atlas->GetAtlas(), NPFontTexture::kNoTexture);
+    atlas->GetCharInfo('A');
+    ASSERT_EQ(atlas->GetGlyphCount(), 1u);
+
+    struct Case
+    {
+        int32_t x, y, row;
+        bool reset;
+    };
+    const Case cases[] = {{1000, 480, 20, true}, {900, 100, 20, false}, {1020, 490, 10, true}, {0, 0, 0, false}};
+    for (const Case& c : cases)
+    {
+        atlas->m_iCursorX = c.x;
+        atlas->m_iCursorY = c.y;
+        atlas->m_iRowHeight = c.row;
+        const int before = g_redraws;
+        atlas->AddCharInfoCheck(16, 16);
+        EXPECT_EQ(g_redraws - before, c.reset ? 1 : 0) << c.x << "," << c.y;
+        EXPECT_EQ(atlas->m_iCursorX, c.reset ? 0 : c.x);
+    }
+    EXPECT_EQ(atlas->GetGlyphCount(), 0u);
+    NPFontTextureSys::sRedrawAll = nullptr;
+}
+
+TEST_F(Glyphs, AtlasPacksRowByRow)
+{
+    NPFontTextureSys::SetDefaultFontTextureSize(64, 64);
+    auto* atlas = static_cast<NPFontTextureSys*>(Font().GetFontTexture(NPFontInfo(0, 10)));
+    NPFontTextureSys::SetDefaultFontTextureSize(1024, 512);
+    ASSERT_EQ(atlas->GetWidth(), 64u);
+    const uint8_t pixels[30 * 12] = {};
+    EXPECT_EQ(atlas->Upload(30, 10, pixels), NPRect(0, 0, 30, 10));
+    EXPECT_EQ(atlas->Upload(30, 12, pixels), NPRect(30, 0, 60, 12));
+    EXPECT_EQ(atlas->Upload(30, 5, pixels), NPRect(0, 12, 30, 17));
+    EXPECT_EQ(atlas->m_iRowHeight, 5);
+}
+} // namespace
