@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPConfig.h"
 #include "NPFTDraw.h"
