@@ -10,6 +10,9 @@
 #include "NP2DSTextureCache.h"
 #include "NP2DSFrameFile.h"
 #include "NP2DSFrameFileMgr.h"
+#include "NP2DSFrameRef.h"
+#include "NPParticleSFX.h"
+#include <tinyxml.h>
 #include "NP2DSImageFile.h"
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSSceneFile.h"
@@ -160,5 +163,40 @@ TEST_F(StoredForm, ImageFileBinaryNamesItsTexturesAsPzd)
     ASSERT_EQ(back.GetTextures().size(), 1u);
     EXPECT_EQ(NP2DSTextureCache::sInstance->GetFile(back.GetTextures()[0]), "btn.pzd");
     EXPECT_EQ(NP2DSTextureCache::sInstance->GetPath(back.GetTextures()[0]), Root() + "ui/");
+}
+} // namespace
+
+namespace
+{
+TEST_F(StoredForm, OlderImageFileFormCutsFromItsOneTexture)
+{
+    Write("Image/old.xml", Xml("<ImageList TexturePath=\"" + Root() + "Image/\" TextureFile=\"old.png\">" +
+                               Image(3, "a", 0, 0, 4, 4) + "<Image ID=\"4\"/></ImageList>"));
+    NP2DSImageFile file(0, "old");
+    ASSERT_TRUE(file.LoadXml(Root() + "Image/old.xml"));
+    ASSERT_EQ(file.GetTextures().size(), 1u);
+    EXPECT_EQ(file.SCTexIndex, 0u);
+    EXPECT_EQ(NP2DSTextureCache::sInstance->GetFile(file.GetTextures()[0]), "old.png");
+    EXPECT_EQ(file.GetImage(3)->m_uTexture, file.GetTextures()[0]);
+    EXPECT_EQ(file.GetImage(4)->SrcW, 0);
+    EXPECT_EQ(file.GetImage(4)->SrcH, 0);
+    EXPECT_EQ(file.GetImage(5), nullptr);
+}
+
+TEST_F(StoredForm, ClonedKeyFramesLeaveTheirParticleEffectBehind)
+{
+    Write("fx.xml", "<Effect/>");
+    TiXmlDocument doc;
+    doc.Parse(("<FrameRef Resfile=\"11\" Frameid=\"0\"><Gfxfile>" + Root() + "fx.xml</Gfxfile><Time>3</Time></FrameRef>")
+                  .c_str());
+    NP2DSFrameRef key(nullptr);
+    key.LoadXml(doc.RootElement());
+    ASSERT_NE(key.GetParticle(), nullptr);
+    EXPECT_EQ(key.GetParticle()->GetPath(), Root() + "fx.xml");
+    NP2DSFrameRef copy(nullptr);
+    copy.Clone(&key);
+    EXPECT_EQ(copy.Time, 3);
+    EXPECT_EQ(copy.GetParticle(), nullptr);
+    EXPECT_TRUE(copy.Gfxfile.empty());
 }
 } // namespace
