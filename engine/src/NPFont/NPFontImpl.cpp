@@ -337,14 +337,12 @@ NPRect NPFontImpl::MearsureRect(const std::wstring& text, const NPFontInfo& font
     return result;
 }
 
-void NPFontImpl::DrawChar(uint32_t slot, const NPRect& glyph, float x, float y, const NPColor& colour,
-                          uint32_t texEnv, uint32_t filter, const NPVector2& scale)
+namespace
 {
-    NPMatrix4x4 m = NPMatrix4x4::Identity;
-    m.m[0] = scale.x;
-    m.m[5] = scale.y;
-    m.m[12] = x;
-    m.m[13] = y;
+// One glyph of the texture slot through `m` (which places its top-left).
+void DrawGlyph(uint32_t slot, const NPRect& glyph, const NPMatrix4x4& m, const NPColor& colour, uint32_t texEnv,
+               uint32_t filter)
+{
     NP2DSRenderUtil::ImageArea area;
     area.srcX = static_cast<float>(glyph.left);
     area.srcY = static_cast<float>(glyph.top);
@@ -355,22 +353,28 @@ void NPFontImpl::DrawChar(uint32_t slot, const NPRect& glyph, float x, float y, 
     NP2DSRenderUtil::DrawImage(area, m, colour, texEnv, filter, 0, 0, slot);
 }
 
+// Scale (sx, sy), then move to (x, y).
+NPMatrix4x4 ScaleThenMove(float sx, float sy, float x, float y)
+{
+    NPMatrix4x4 m = NPMatrix4x4::Identity;
+    m.m[0] = sx;
+    m.m[5] = sy;
+    m.m[12] = x;
+    m.m[13] = y;
+    return m;
+}
+} // namespace
+
+void NPFontImpl::DrawChar(uint32_t slot, const NPRect& glyph, float x, float y, const NPColor& colour,
+                          uint32_t texEnv, uint32_t filter, const NPVector2& scale)
+{
+    DrawGlyph(slot, glyph, ScaleThenMove(scale.x, scale.y, x, y), colour, texEnv, filter);
+}
+
 void NPFontImpl::DrawCharTrans(uint32_t slot, const NPRect& glyph, float x, float y, float scale,
                                const NPColor& colour, uint32_t texEnv, uint32_t filter, const NPMatrix4x4& matrix)
 {
-    NPMatrix4x4 m = NPMatrix4x4::Identity;
-    m.m[0] = scale;
-    m.m[5] = scale;
-    m.m[12] = x;
-    m.m[13] = y;
-    NP2DSRenderUtil::ImageArea area;
-    area.srcX = static_cast<float>(glyph.left);
-    area.srcY = static_cast<float>(glyph.top);
-    area.srcW = static_cast<float>(glyph.right - glyph.left);
-    area.srcH = static_cast<float>(glyph.bottom - glyph.top);
-    area.textureId = slot;
-    area.alphaBlend = true;
-    NP2DSRenderUtil::DrawImage(area, matrix * m, colour, texEnv, filter, 0, 0, slot);
+    DrawGlyph(slot, glyph, matrix * ScaleThenMove(scale, scale, x, y), colour, texEnv, filter);
 }
 
 NPVector2 NPFontImpl::DrawLineWith(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw,

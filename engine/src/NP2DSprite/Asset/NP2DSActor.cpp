@@ -45,12 +45,7 @@ uint16_t NP2DSActor::GetTimeTotal() const
 
 void NP2DSActor::LoadXml(TiXmlElement* node)
 {
-    uint32_t id = GetID();
-    if (NPXmlHelper::ImportAttri(node, "ID", id))
-        SetID(id);
-    std::string name;
-    if (NPXmlHelper::ImportAttri(node, "Name", name))
-        SetName(name);
+    LoadXmlHead(node);
     NPXmlHelper::ImportValue(node, "Loop", Loop);
     NPXmlHelper::ImportValue(node, "LoopStart", LoopStart);
     if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "LayerList"))
@@ -66,8 +61,7 @@ void NP2DSActor::LoadXml(TiXmlElement* node)
 
 void NP2DSActor::SaveXml(TiXmlElement* node)
 {
-    NPXmlHelper::ExportAttri(node, "ID", static_cast<uint32_t>(GetID()));
-    NPXmlHelper::ExportAttri(node, "Name", GetName());
+    SaveXmlHead(node);
     NPXmlHelper::ExportValue(node, "Loop", Loop);
     NPXmlHelper::ExportValue(node, "LoopStart", LoopStart);
     TiXmlElement* list = NPXmlHelper::ExportValue(node, "LayerList");
@@ -77,29 +71,15 @@ void NP2DSActor::SaveXml(TiXmlElement* node)
 
 bool NP2DSActor::LoadBin(NPStream& stream)
 {
-    uint32_t id = 0;
-    std::string name;
-    uint32_t count = 0;
-    if (!NPBinHelper::ImportValue(stream, id) || !NPBinHelper::ImportValue(stream, name) ||
-        !NPBinHelper::ImportValue(stream, Loop) || !NPBinHelper::ImportValue(stream, LoopStart) ||
-        !NPBinHelper::ImportValue(stream, count))
-        return false;
-    SetID(id);
-    SetName(name);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        auto* layer = new NP2DSLayer(GetAssetFile());
-        m_layers.push_back(layer);
-        if (!layer->LoadBin(stream))
-            return false;
-    }
-    return true;
+    NP2DSAssetFile* file = GetAssetFile();
+    return LoadBinHead(stream) && NPBinHelper::ImportValue(stream, Loop) &&
+           NPBinHelper::ImportValue(stream, LoopStart) &&
+           LoadPartsBin(stream, m_layers, [file] { return new NP2DSLayer(file); });
 }
 
 void NP2DSActor::SaveBin(NPStream& stream)
 {
-    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(GetID()));
-    NPBinHelper::ExportValue(stream, GetName());
+    SaveBinHead(stream);
     NPBinHelper::ExportValue(stream, Loop);
     NPBinHelper::ExportValue(stream, LoopStart);
     NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_layers.size()));

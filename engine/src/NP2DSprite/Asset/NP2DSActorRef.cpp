@@ -331,12 +331,7 @@ NPRect NP2DSActorRef::GetOrignBounding()
     NPRect result(2147483647, 2147483647, 0, 0);
     for (NP2DSFrameRef* temp : m_temps)
     {
-        const NPRect b = temp->GetWorldBounding();
-        if (result.left < result.right && result.top < result.bottom)
-            result = NPRect(std::min(result.left, b.left), std::min(result.top, b.top),
-                            std::max(result.right, b.right), std::max(result.bottom, b.bottom));
-        else
-            result = b;
+        result = Merge(result, temp->GetWorldBounding());
     }
     return result;
 }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "NPBinHelper.h"
 
 #include "NPObjectNEK.h"
 
@@ -31,6 +34,36 @@ public:
 
     NP2DSAssetFile* GetAssetFile() const { return m_pFile; }
 
+protected:
+    // The id and name: attributes "ID" and "Name" (each kept when absent),
+    // or in binary a u32 and a string.
+    void LoadXmlHead(TiXmlElement* node);
+    void SaveXmlHead(TiXmlElement* node);
+    bool LoadBinHead(NPStream& stream);
+    void SaveBinHead(NPStream& stream);
+
+    // A count, then that many parts made by `make`, owned by `parts` and
+    // read with LoadBin. Parts are made one at a time as the data delivers
+    // them, so a damaged count ends at the end of the data (false).
+    template <class T, class Make>
+    static bool LoadPartsBin(NPStream& stream, std::vector<T*>& parts, Make make);
+
 private:
     NP2DSAssetFile* m_pFile; // not owned
 };
+
+template <class T, class Make>
+bool NP2DSAsset::LoadPartsBin(NPStream& stream, std::vector<T*>& parts, Make make)
+{
+    uint32_t count = 0;
+    if (!NPBinHelper::ImportValue(stream, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        T* part = make();
+        parts.push_back(part);
+        if (!part->LoadBin(stream))
+            return false;
+    }
+    return true;
+}

@@ -36,12 +36,7 @@ void NP2DSFrame::DeleteParts()
 
 void NP2DSFrame::LoadXml(TiXmlElement* node)
 {
-    uint32_t id = GetID();
-    if (NPXmlHelper::ImportAttri(node, "ID", id))
-        SetID(id);
-    std::string name;
-    if (NPXmlHelper::ImportAttri(node, "Name", name))
-        SetName(name);
+    LoadXmlHead(node);
     NPXmlHelper::ImportValue(node, "Bounding", Bounding);
     NPXmlHelper::ImportValue(node, "BoundCustom", BoundCustom);
     NPXmlHelper::ImportValue(node, "AcceptScale", AcceptScale);
@@ -70,8 +65,7 @@ void NP2DSFrame::LoadXml(TiXmlElement* node)
 
 void NP2DSFrame::SaveXml(TiXmlElement* node)
 {
-    NPXmlHelper::ExportAttri(node, "ID", static_cast<uint32_t>(GetID()));
-    NPXmlHelper::ExportAttri(node, "Name", GetName());
+    SaveXmlHead(node);
     NPXmlHelper::ExportValue(node, "Bounding", Bounding);
     NPXmlHelper::ExportValue(node, "BoundCustom", BoundCustom);
     NPXmlHelper::ExportValue(node, "AcceptScale", AcceptScale);
@@ -86,43 +80,19 @@ void NP2DSFrame::SaveXml(TiXmlElement* node)
 
 bool NP2DSFrame::LoadBin(NPStream& stream)
 {
-    uint32_t id = 0;
-    std::string name;
-    uint32_t count = 0;
-    if (!NPBinHelper::ImportValue(stream, id) || !NPBinHelper::ImportValue(stream, name) ||
-        !NPBinHelper::ImportValue(stream, Bounding) || !NPBinHelper::ImportValue(stream, BoundCustom) ||
-        !NPBinHelper::ImportValue(stream, AcceptScale) || !NPBinHelper::ImportValue(stream, MulLanguage) ||
-        !NPBinHelper::ImportValue(stream, count))
-        return false;
-    SetID(id);
-    SetName(name);
-    // Items are made one at a time as the data delivers them, so a damaged
-    // count ends at the end of the file.
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        auto* ref = new NP2DSImageRef(GetAssetFile());
-        m_imageRefs.push_back(ref);
-        if (!ref->LoadBin(stream))
-            return false;
-    }
-    if (!NPBinHelper::ImportValue(stream, count))
-        return false;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        auto* collider = new NP2DSCollider(GetAssetFile());
-        m_colliders.push_back(collider);
-        if (!collider->LoadBin(stream))
-            return false;
-    }
-    return true;
+    NP2DSAssetFile* file = GetAssetFile();
+    return LoadBinHead(stream) && NPBinHelper::ImportValue(stream, Bounding) &&
+           NPBinHelper::ImportValue(stream, BoundCustom) && NPBinHelper::ImportValue(stream, AcceptScale) &&
+           NPBinHelper::ImportValue(stream, MulLanguage) &&
+           LoadPartsBin(stream, m_imageRefs, [file] { return new NP2DSImageRef(file); }) &&
+           LoadPartsBin(stream, m_colliders, [file] { return new NP2DSCollider(file); });
 }
 
 void NP2DSFrame::SaveBin(NPStream& stream)
 {
     if (!BoundCustom)
         Bounding = CalBounding();
-    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(GetID()));
-    NPBinHelper::ExportValue(stream, GetName());
+    SaveBinHead(stream);
     NPBinHelper::ExportValue(stream, Bounding);
     NPBinHelper::ExportValue(stream, BoundCustom);
     NPBinHelper::ExportValue(stream, AcceptScale);
@@ -182,12 +152,7 @@ NPRect NP2DSFrame::CalBounding() const
     {
         for (NP2DSImageRef* ref : m_imageRefs)
         {
-            const NPRect b = ref->GetWorldBounding();
-            if (result.left < result.right && result.top < result.bottom)
-                result = NPRect(std::min(result.left, b.left), std::min(result.top, b.top),
-                                std::max(result.right, b.right), std::max(result.bottom, b.bottom));
-            else
-                result = b;
+            result = NP2DSTransRef::Merge(result, ref->GetWorldBounding());
         }
     }
     result.left = std::min(result.left, 0);

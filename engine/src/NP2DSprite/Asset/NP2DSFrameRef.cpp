@@ -115,13 +115,8 @@ void NP2DSFrameRef::LoadParticle()
 void NP2DSFrameRef::LoadXml(TiXmlElement* node)
 {
     NP2DSTransRef::LoadXml(node);
-    std::string path;
-    std::string file;
-    NPXmlHelper::ImportAttri(node, "Path", path);
-    NPXmlHelper::ImportAttri(node, "File", file);
     NPXmlHelper::ImportAttri(node, "FrameID", FrameID);
-    if ((!path.empty() || !file.empty()) && NP2DSFrameFileMgr::sInstance != nullptr)
-        m_uFrameFile = NP2DSFrameFileMgr::sInstance->GetFileID(path, file, true);
+    ImportPathFile(node, NP2DSFrameFileMgr::sInstance, m_uFrameFile);
     NPXmlHelper::ImportFrame(node, "Resfile", m_uFrameFile);
     NPXmlHelper::ImportAttri(node, "Frameid", FrameID);
     NPXmlHelper::ImportValue(node, "Gfxfile", Gfxfile);
@@ -180,11 +175,9 @@ bool NP2DSFrameRef::WasPointInside(int32_t x, int32_t y)
     const NP2DSFrame* frame = GetFrame();
     if (frame == nullptr)
         return false;
-    const NPMatrix4x4 inverse = m_worldMatrix.GetInvert();
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(y);
-    const int lx = static_cast<int>(inverse.m[0] * fx + inverse.m[4] * fy + inverse.m[12]);
-    const int ly = static_cast<int>(inverse.m[1] * fx + inverse.m[5] * fy + inverse.m[13]);
+    int32_t lx = 0;
+    int32_t ly = 0;
+    ToLocal(x, y, lx, ly);
     for (const NP2DSCollider* collider : frame->GetColliders())
     {
         if (collider->Type == NP2DSCollider::kHitArea && collider->LT <= lx && lx < collider->RT &&

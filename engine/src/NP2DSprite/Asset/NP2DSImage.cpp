@@ -24,12 +24,7 @@ NP2DSImage::NP2DSImage(uint32_t id, const std::string& name, uint32_t textureSlo
 
 void NP2DSImage::LoadXml(TiXmlElement* node)
 {
-    uint32_t id = GetID();
-    if (NPXmlHelper::ImportAttri(node, "ID", id))
-        SetID(id);
-    std::string name;
-    if (NPXmlHelper::ImportAttri(node, "Name", name))
-        SetName(name);
+    LoadXmlHead(node);
     NPXmlHelper::ImportAttri(node, "SrcX", SrcX);
     NPXmlHelper::ImportAttri(node, "SrcY", SrcY);
     NPXmlHelper::ImportAttri(node, "SrcW", SrcW);
@@ -40,8 +35,7 @@ void NP2DSImage::LoadXml(TiXmlElement* node)
 
 void NP2DSImage::SaveXml(TiXmlElement* node)
 {
-    NPXmlHelper::ExportAttri(node, "ID", static_cast<uint32_t>(GetID()));
-    NPXmlHelper::ExportAttri(node, "Name", GetName());
+    SaveXmlHead(node);
     NPXmlHelper::ExportAttri(node, "SrcX", SrcX);
     NPXmlHelper::ExportAttri(node, "SrcY", SrcY);
     NPXmlHelper::ExportAttri(node, "SrcW", SrcW);
@@ -52,21 +46,14 @@ void NP2DSImage::SaveXml(TiXmlElement* node)
 
 bool NP2DSImage::LoadBin(NPStream& stream)
 {
-    uint32_t id = 0;
-    std::string name;
-    if (!NPBinHelper::ImportValue(stream, id) || !NPBinHelper::ImportValue(stream, name))
-        return false;
-    SetID(id);
-    SetName(name);
-    return NPBinHelper::ImportValue(stream, SrcX) && NPBinHelper::ImportValue(stream, SrcY) &&
+    return LoadBinHead(stream) && NPBinHelper::ImportValue(stream, SrcX) && NPBinHelper::ImportValue(stream, SrcY) &&
            NPBinHelper::ImportValue(stream, SrcW) && NPBinHelper::ImportValue(stream, SrcH) &&
            NPBinHelper::ImportValue(stream, Alphablend);
 }
 
 void NP2DSImage::SaveBin(NPStream& stream)
 {
-    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(GetID()));
-    NPBinHelper::ExportValue(stream, GetName());
+    SaveBinHead(stream);
     NPBinHelper::ExportValue(stream, SrcX);
     NPBinHelper::ExportValue(stream, SrcY);
     NPBinHelper::ExportValue(stream, SrcW);

@@ -50,15 +50,8 @@ void NP2DSImageRef::Clone(NPObjectRef* source)
 void NP2DSImageRef::LoadXml(TiXmlElement* node)
 {
     NP2DSTransRef::LoadXml(node);
-    std::string path;
-    std::string file;
-    NPXmlHelper::ImportAttri(node, "Path", path);
-    NPXmlHelper::ImportAttri(node, "File", file);
-    if ((!path.empty() || !file.empty()) && NP2DSImageFileMgr::sInstance != nullptr)
-    {
-        m_uImageFile = NP2DSImageFileMgr::sInstance->GetFileID(path, file, true);
+    if (ImportPathFile(node, NP2DSImageFileMgr::sInstance, m_uImageFile))
         NPXmlHelper::ImportAttri(node, "ID", m_uImageID);
-    }
     // The older attributes are read in any case and so win.
     NPXmlHelper::ImportImage(node, "Resfile", m_uImageFile);
     NPXmlHelper::ImportAttri(node, "Imageid", m_uImageID);
@@ -138,11 +131,9 @@ bool NP2DSImageRef::WasPointInside(int32_t x, int32_t y)
 {
     if (GetImage() == nullptr)
         return false;
-    const NPMatrix4x4 inverse = m_worldMatrix.GetInvert();
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(y);
-    const int lx = static_cast<int>(inverse.m[0] * fx + inverse.m[4] * fy + inverse.m[12]);
-    const int ly = static_cast<int>(inverse.m[1] * fx + inverse.m[5] * fy + inverse.m[13]);
+    int32_t lx = 0;
+    int32_t ly = 0;
+    ToLocal(x, y, lx, ly);
     const NPRect bounds = GetOrignBounding();
     return bounds.left <= lx && lx < bounds.right && bounds.top <= ly && ly < bounds.bottom;
 }

@@ -51,19 +51,11 @@ void NP2DSLayer::SaveXml(TiXmlElement* node)
 bool NP2DSLayer::LoadBin(NPStream& stream)
 {
     std::string name;
-    uint32_t count = 0;
-    if (!NPBinHelper::ImportValue(stream, name) || !NPBinHelper::ImportValue(stream, Lead) ||
-        !NPBinHelper::ImportValue(stream, count))
+    if (!NPBinHelper::ImportValue(stream, name) || !NPBinHelper::ImportValue(stream, Lead))
         return false;
     SetName(name);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        auto* ref = new NP2DSFrameRef(GetAssetFile());
-        m_frameRefs.push_back(ref);
-        if (!ref->LoadBin(stream))
-            return false;
-    }
-    return true;
+    NP2DSAssetFile* file = GetAssetFile();
+    return LoadPartsBin(stream, m_frameRefs, [file] { return new NP2DSFrameRef(file); });
 }
 
 void NP2DSLayer::SaveBin(NPStream& stream)

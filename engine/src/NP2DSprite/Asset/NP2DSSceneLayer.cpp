@@ -203,17 +203,12 @@ void NP2DSSceneLayer::LoadChildXml(NP2DSTransRef* child, TiXmlElement* node)
     }
     LoadXmlTrans(node, child);
     LoadXmlParam(node, child);
-    std::string path;
-    std::string file;
-    NPXmlHelper::ImportAttri(node, "Path", path);
-    NPXmlHelper::ImportAttri(node, "File", file);
     uint32_t index = NP2DSFrameRef::kNone;
     uint32_t id = NP2DSFrameRef::kNone;
     if (auto* frame = NPObjectRef::DynamicCast<NP2DSFrameRef>(child))
     {
         NPXmlHelper::ImportAttri(node, "FrameID", id);
-        if ((!path.empty() || !file.empty()) && NP2DSFrameFileMgr::sInstance != nullptr)
-            index = NP2DSFrameFileMgr::sInstance->GetFileID(path, file, true);
+        ImportPathFile(node, NP2DSFrameFileMgr::sInstance, index);
         NPXmlHelper::ImportFrame(node, "Resfile", index);
         NPXmlHelper::ImportAttri(node, "Frameid", id);
         frame->SetFrame(index, id);
@@ -221,8 +216,7 @@ void NP2DSSceneLayer::LoadChildXml(NP2DSTransRef* child, TiXmlElement* node)
     else if (auto* actor = NPObjectRef::DynamicCast<NP2DSActorRef>(child))
     {
         NPXmlHelper::ImportAttri(node, "ActorID", id);
-        if ((!path.empty() || !file.empty()) && NP2DSActorFileMgr::sInstance != nullptr)
-            index = NP2DSActorFileMgr::sInstance->GetFileID(path, file, true);
+        ImportPathFile(node, NP2DSActorFileMgr::sInstance, index);
         NPXmlHelper::ImportActor(node, "Resfile", index);
         NPXmlHelper::ImportAttri(node, "Actorid", id);
         actor->SetActor(index, id);

@@ -1,7 +1,9 @@
 #include "NP2DSTransRef.h"
 
+#include <algorithm>
 #include <tinyxml.h>
 
+#include "NPAssetFileTable.h"
 #include "NPBinHelper.h"
 #include "NPMathWrap.h"
 #include "NPXmlHelper.h"
@@ -277,4 +279,33 @@ NPMatrix4x4 NP2DSTransRef::Offset(float dx, float dy, const NPMatrix4x4& matrix)
     t.m[12] = dx;
     t.m[13] = dy;
     return t * matrix;
+}
+
+bool NP2DSTransRef::ImportPathFile(TiXmlElement* node, NPAssetFileTable* table, uint32_t& file)
+{
+    std::string path;
+    std::string name;
+    NPXmlHelper::ImportAttri(node, "Path", path);
+    NPXmlHelper::ImportAttri(node, "File", name);
+    if (path.empty() && name.empty())
+        return false;
+    file = table != nullptr ? table->GetFileID(path, name, true) : NPAssetFileTable::NONE;
+    return true;
+}
+
+void NP2DSTransRef::ToLocal(int32_t x, int32_t y, int32_t& lx, int32_t& ly) const
+{
+    const NPMatrix4x4 inverse = m_worldMatrix.GetInvert();
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    lx = static_cast<int32_t>(inverse.m[0] * fx + inverse.m[4] * fy + inverse.m[12]);
+    ly = static_cast<int32_t>(inverse.m[1] * fx + inverse.m[5] * fy + inverse.m[13]);
+}
+
+NPRect NP2DSTransRef::Merge(const NPRect& running, const NPRect& b)
+{
+    if (running.left < running.right && running.top < running.bottom)
+        return NPRect(std::min(running.left, b.left), std::min(running.top, b.top), std::max(running.right, b.right),
+                      std::max(running.bottom, b.bottom));
+    return b;
 }

@@ -12,6 +12,7 @@
 #include "NPVector3.h"
 
 class NP2DSAssetFile;
+class NPAssetFileTable;
 class NPStream;
 class TiXmlElement;
 
@@ -136,6 +137,10 @@ public:
     NPColor BColor = NPColor::White;
     NP2DSOLInfo OLInfo;
 
+    // The running union of boundings: b merged into `running` when that is
+    // non-empty, else b.
+    static NPRect Merge(const NPRect& running, const NPRect& b);
+
     // The eight outline offsets in drawing order, in units of the width.
     static const int kOutlineOffsets[8][2];
 
@@ -144,6 +149,12 @@ protected:
     // when it differs so an unchanged transform keeps its cached matrix.
     static void WriteTransform(NPTransform& transform, const NPVector3& scale, uint8_t flips, float angle,
                                const NPVector3& translation);
+    // The file named by the attributes "Path" and "File" (loading it) when
+    // either is set: true and `file` set; false when both are empty.
+    static bool ImportPathFile(TiXmlElement* node, NPAssetFileTable* table, uint32_t& file);
+    // The point mapped by the inverse of the last world matrix (its 2D
+    // part), truncated towards zero.
+    void ToLocal(int32_t x, int32_t y, int32_t& lx, int32_t& ly) const;
     // The final parameters this object would compute under `parent`.
     RParam ComputeRParam(const RParam& parent) const;
     // The translation matrix by (dx, dy) times `matrix`.
