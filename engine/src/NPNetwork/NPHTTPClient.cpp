@@ -20,6 +20,9 @@ const long long kStallTimeoutSeconds = 30;
 std::mutex g_posterLock;
 NPHTTPClient::MainThreadPoster g_poster;
 
+// The client whose request runs on this thread (none on other threads).
+thread_local const NPHTTPClient* t_requestClient = nullptr;
+
 // Reads the line starting at `at`, up to the first CR or kMaxHeaderLine
 // characters; `cut` tells whether the limit ended it.
 std::string ReadLine(const std::string& text, size_t at, bool& cut)
@@ -47,9 +50,15 @@ NPHTTPClient::NPHTTPClient()
 
 NPHTTPClient::~NPHTTPClient()
 {
-    // The request thread uses this object to the end: stop it and wait.
     m_abort = true;
-    JoinRequestThread();
+    if (t_requestClient == this) {
+        // Deleted by its own callback: the thread cannot wait for itself. It
+        // sees `m_alive` cleared and touches nothing more on its way out.
+        pthread_detach(pthread_self());
+    } else {
+        // The request thread uses this object to the end: stop it and wait.
+        JoinRequestThread();
+    }
     m_alive->store(false);
 }
 
@@ -63,6 +72,7 @@ void NPHTTPClient::JoinRequestThread()
 
 void* NPHTTPClient::RequestThread(void* client)
 {
+    t_requestClient = static_cast<NPHTTPClient*>(client);
     static_cast<NPHTTPClient*>(client)->RunRequest();
     return nullptr;
 }
@@ -73,7 +83,7 @@ bool NPHTTPClient::HttpGet(const char* url, NPHTTPCallback callback, void* user,
         return false;
     // The request's own thread (a callback that reset the client) cannot
     // wait for itself to end.
-    if (m_threadRunning && pthread_equal(m_thread, pthread_self()))
+    if (t_requestClient == this)
         return false;
     // A finished request's thread has nothing left to do but end.
     JoinRequestThread();
@@ -89,11 +99,14 @@ bool NPHTTPClient::HttpGet(const char* url, NPHTTPCallback callback, void* user,
     if (extra)
         m_extra = extra;
     m_abort = false;
+    // Marked before the start: a quick request may end, and its callback
+    // delete the client, before m3ethread_create returns.
+    m_threadRunning = true;
     if (m3ethread_create(&m_thread, nullptr, &NPHTTPClient::RequestThread, this) != 0) {
+        m_threadRunning = false;
         m_kind = kIdle;
         return false;
     }
-    m_threadRunning = true;
     return true;
 }
 
@@ -226,13 +239,17 @@ void NPHTTPClient::Deliver(unsigned int status)
     NPHTTPCallback callback = m_callback;
     void* user = m_user;
     unsigned int generation = m_generation;
-    auto call = [this, callback, user, status, generation] {
+    std::shared_ptr<std::atomic<bool>> alive = m_alive;
+    auto call = [this, callback, user, status, generation, alive] {
         if (callback) {
             if (status == kSuccess)
                 callback(kSuccess, m_body.data(), static_cast<unsigned int>(m_body.size()), user);
             else
                 callback(kFailure, nullptr, 0, user);
         }
+        // The callback may have deleted the client.
+        if (!alive->load())
+            return;
         // A callback that reset the client may have started the next
         // request already; that one is not over.
         if (m_generation == generation)
@@ -249,7 +266,6 @@ void NPHTTPClient::Deliver(unsigned int status)
         return;
     }
     // The request stays running (HttpGet refused) until the callback has run.
-    std::shared_ptr<std::atomic<bool>> alive = m_alive;
     poster([alive, call] {
         if (alive->load())
             call();

@@ -25,7 +25,8 @@ typedef void (*NPHTTPCallback)(unsigned int status, const void* data, unsigned i
 // ends with a failure after the times in the deployment settings ("http.*").
 //
 // Destroying a client while its request runs is safe: the transfer is
-// aborted, its thread joined, and its callback is not called.
+// aborted, its thread joined, and its callback is not called. A callback may
+// delete its own client; the client is not touched after that.
 class NPHTTPClient : public NPObjectRef
 {
     NP_DECLARE_RTTI

@@ -38,12 +38,13 @@ struct Recorder
     static void Callback(unsigned int status, const void* data, unsigned int length, void* user)
     {
         Recorder* self = static_cast<Recorder*>(user);
-        if (self->inside)
-            self->inside();
-        std::lock_guard<std::mutex> guard(self->lock);
+        // The data is the client's: copied before `inside` may let it go.
         Call call{status, data == nullptr, std::string(), length, user, std::this_thread::get_id()};
         if (data)
             call.data.assign(static_cast<const char*>(data), length);
+        if (self->inside)
+            self->inside();
+        std::lock_guard<std::mutex> guard(self->lock);
         self->calls.push_back(call);
         self->changed.notify_all();
     }
@@ -457,6 +458,35 @@ TEST_F(HttpClient, MainThreadDeliveryAfterClientIsGoneDoesNothing)
     }
     EXPECT_EQ(queue.Drain(), 1u);
     EXPECT_TRUE(recorder.calls.empty());
+}
+
+// An owner may let its client go from inside the callback (a page that
+// closes once its picture has come): nothing touches the client afterwards.
+TEST_F(HttpClient, ClientDeletedInsideItsCallbackIsNotTouchedAgain)
+{
+    FakeMainQueue queue;
+    NPHTTPClient::SetMainThreadPoster([&](std::function<void()> task) { queue.Post(std::move(task)); });
+    server.Route("/a", TestHttpReply::Ok("bye"));
+    for (bool onMainThread : {false, true}) {
+        SCOPED_TRACE(onMainThread ? "main thread" : "request thread");
+        size_t before = recorder.calls.size();
+        NPHTTPClient* client = new NPHTTPClient();
+        client->SetMainThreadDelivery(onMainThread);
+        recorder.inside = [&] {
+            NPObjectRef::DeleteThis(client);
+            client = nullptr;
+        };
+        ASSERT_TRUE(client->HttpGet(server.Url("/a").c_str(), &Recorder::Callback, &recorder, nullptr));
+        if (onMainThread) {
+            ASSERT_TRUE(queue.WaitPosted());
+            queue.Drain();
+        }
+        ASSERT_TRUE(recorder.WaitFor(before + 1));
+        // The request thread has nothing left to do with the client.
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(client, nullptr);
+        EXPECT_EQ(recorder.calls.back().data, "bye");
+    }
 }
 
 } // namespace
