@@ -149,10 +149,17 @@ int32_t NPFontImpl::MearsureSizeW(const std::wstring& text, const NPFontInfo& fo
 int32_t NPFontImpl::GetWordInfo(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw,
                                 int32_t maxWidth, std::wstring& word)
 {
+    return WordAt(text, 0, font, draw, maxWidth, word);
+}
+
+int32_t NPFontImpl::WordAt(const std::wstring& text, size_t start, const NPFontInfo& font, const NPFontDraw& draw,
+                           int32_t maxWidth, std::wstring& word)
+{
     word.clear();
     int32_t width = 0;
-    for (wchar_t ch : text)
+    for (size_t i = start; i < text.size(); ++i)
     {
+        const wchar_t ch = text[i];
         const uint32_t c = static_cast<uint32_t>(ch);
         if (IsControl(c))
         {
@@ -195,7 +202,7 @@ std::wstring NPFontImpl::GetWidthText(const std::wstring& text, const NPFontInfo
             break;
         }
         std::wstring word;
-        const int32_t width = GetWordInfo(text.substr(pos), font, draw, maxWidth, word);
+        const int32_t width = WordAt(text, pos, font, draw, maxWidth, word);
         if (word.empty() && width == 0)
             break;
         if (used + width - draw.horzGap > maxWidth)
@@ -262,7 +269,7 @@ NPVector2 NPFontImpl::LayoutLines(const std::wstring& text, const NPFontInfo& fo
         if (pos >= text.size())
             break;
         std::wstring word;
-        const int32_t width = GetWordInfo(text.substr(pos), font, draw, maxWidth, word);
+        const int32_t width = WordAt(text, pos, font, draw, maxWidth, word);
         if (word.empty() && width == 0)
             break;
         if (used + width - draw.horzGap > maxWidth)

@@ -94,6 +94,9 @@ public:
 
 private:
     static bool HasFonts(const NPFontInfo& font);
+    // GetWordInfo from position `start` of the text.
+    int32_t WordAt(const std::wstring& text, size_t start, const NPFontInfo& font, const NPFontDraw& draw,
+                   int32_t maxWidth, std::wstring& word);
     // The glyph's width step: HorzGrap + the scaled advance, truncated.
     int32_t Step(uint32_t character, const NPFontInfo& font, const NPFontDraw& draw);
     // Lays the text out in lines of at most the rectangle's width, calling
