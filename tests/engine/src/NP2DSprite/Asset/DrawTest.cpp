@@ -4,6 +4,9 @@
 #include "NP2DSFrameFile.h"
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSFrameRef.h"
+#include "NP2DSImageFile.h"
+#include "NP2DSImageFileMgr.h"
+#include "NP2DSTextureCache.h"
 #include "NP2DSRenderStep.h"
 #include "NPConfig.h"
 #include "SpriteFixture.h"
@@ -33,7 +36,9 @@ protected:
               FrameFile(Frame(0, "red", ImageRef(7, 0, 0, 0)) +
                         Frame(1, "lang", ImageRef(7, 0, 0, 0) + ImageRef(7, 1, 0, 0), "<MulLanguage>True</MulLanguage>") +
                         Frame(2, "nine", nine, "<AcceptScale>True</AcceptScale>") +
-                        Frame(3, "four", four, "<AcceptScale>True</AcceptScale>")));
+                        Frame(3, "four", four, "<AcceptScale>True</AcceptScale>") +
+                        Frame(4, "outlined",
+                              ImageRef(7, 0, 0, 0, "<OLInfo><Outline>True</Outline><OutlineWidth>1</OutlineWidth></OLInfo>"))));
         WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
         Start();
     }
@@ -101,6 +106,33 @@ TEST_F(Draw, OutlineDrawsEightCopiesUnlessTheParentOutlines)
     ref.SubRender(NPMatrix4x4::Identity, parent);
     EXPECT_EQ(Step().GetDrawSequence(), 1);
     Step().Clear();
+}
+
+TEST_F(Draw, AnOutlinedFrameReferenceSuppressesItsImagesOwnOutlines)
+{
+    NP2DSFrameRef ref(nullptr);
+    ref.SetFrame(0, 4);
+    ref.Render(); // the image outlines itself: 8 + 1
+    EXPECT_EQ(Step().GetDrawSequence(), 9);
+    Step().Clear();
+    ref.OLInfo.outline = true;
+    ref.Render(); // the reference outlines: 8 copies + 1, none of their own
+    EXPECT_EQ(Step().GetDrawSequence(), 9);
+    Step().Clear();
+}
+
+TEST_F(Draw, ImageFilesNamingOneTextureShareItsSlot)
+{
+    Write("Image/again.xml", "<SCTexList SCTexManaged=\"False\" SCTexAuto=\"False\" SCTexIndex=\"0\"><SCTex Path=\"" +
+                                 Root() + "Image/\" File=\"tex.png\"/></SCTexList>");
+    const NP2DSImageFile* first = NP2DSImageFileMgr::sInstance->GetFile(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(NP2DSTextureCache::sInstance->GetWrap(first->GetTextures()[0])->managed, 1);
+    // The file loaded last decides the slot's managed flag.
+    NP2DSImageFile again(5, "again");
+    ASSERT_TRUE(again.LoadXml(Root() + "Image/again.xml"));
+    EXPECT_EQ(again.GetTextures(), first->GetTextures());
+    EXPECT_EQ(NP2DSTextureCache::sInstance->GetWrap(again.GetTextures()[0])->managed, 0);
 }
 
 TEST_F(Draw, NineSliceFramesDrawOnlyStretched)
