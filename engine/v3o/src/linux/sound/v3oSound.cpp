@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -63,6 +64,7 @@ bool OpenStream(v3oSoundChannel* channel)
     if (!channel->file)
         return false;
     v3oFileSeek(channel->file, static_cast<long>(info.dataOffset), SEEK_SET);
+    channel->rawLeft = info.dataSize;
     return true;
 }
 
@@ -75,6 +77,7 @@ void CloseStream(v3oSoundChannel* channel)
     if (channel->file) {
         v3oFileClose(channel->file);
         channel->file = nullptr;
+        channel->rawLeft = 0;
     }
 }
 
@@ -82,12 +85,15 @@ void RewindStream(v3oSoundChannel* channel)
 {
     if (channel->vorbisOpen)
         ov_pcm_seek(&channel->vorbis, 0);
-    else if (channel->file)
+    else if (channel->file) {
         v3oFileSeek(channel->file, static_cast<long>(channel->infoCopy.dataOffset), SEEK_SET);
+        channel->rawLeft = channel->infoCopy.dataSize;
+    }
 }
 
 // Reads up to `size` bytes of PCM from the stream: 16-bit little-endian
-// signed samples for Ogg, the file's bytes for raw PCM.
+// signed samples for Ogg, the data chunk's bytes for raw PCM (the chunks
+// after it are not sound).
 uint32_t ReadStream(v3oSoundChannel* channel, unsigned char* destination, uint32_t size)
 {
     if (channel->vorbisOpen) {
@@ -102,8 +108,11 @@ uint32_t ReadStream(v3oSoundChannel* channel, unsigned char* destination, uint32
         }
         return filled;
     }
-    if (channel->file)
-        return static_cast<uint32_t>(v3oFileRead(destination, 1, size, channel->file));
+    if (channel->file) {
+        size_t got = v3oFileRead(destination, 1, std::min(size, channel->rawLeft), channel->file);
+        channel->rawLeft -= static_cast<uint32_t>(got);
+        return static_cast<uint32_t>(got);
+    }
     return 0;
 }
 

@@ -60,6 +60,7 @@ struct v3oSoundChannel
     bool endOfData;            // the stream reached its end during the last fill
     bool loop;                 // set by play
     v3oFile* file;             // the open file of a streamed raw PCM sound
+    uint32_t rawLeft;          // bytes of its data chunk not yet read
     OggVorbis_File vorbis;     // the decoder of a streamed Ogg sound
     bool vorbisOpen;
     int state;                 // V3O_SOUND_* state

@@ -236,4 +236,28 @@ TEST_F(SoundLayer, LoopingStreamRewindsInsideTheBufferWithoutAGap)
     EXPECT_FALSE(channel->endOfData);
 }
 
+TEST_F(SoundLayer, RawStreamPlaysOnlyItsDataChunk)
+{
+    // 1.5 s of 8-bit mono at 8,000 Hz followed by a metadata chunk, which is
+    // not sound: the looping stream goes from the data's end to its start.
+    const std::string pcm = Ramp(12000);
+    dir.WriteFile("tagged.wav", RiffWave(Chunk("fmt ", FmtPayload(1, 1, 8000, 8)) + Chunk("data", pcm) +
+                                         Chunk("LIST", "INFOISFT" + std::string(90, '\x7F'))));
+    Sound sound(dir.File("tagged.wav"), true);
+    ASSERT_TRUE(sound.loaded);
+
+    // Not looping: the stream ends with the data, the second buffer half full.
+    ASSERT_EQ(v3oSoundPrepareChannel(channel, &sound.info), 0);
+    EXPECT_TRUE(channel->endOfData);
+    EXPECT_EQ(SourceInt(channel, AL_BUFFERS_QUEUED), 2);
+    EXPECT_EQ(BufferSize(channel->buffers[1]), 4000);
+
+    // Looping (the flag of the last play holds while preparing again): the
+    // buffers are [0, 8000), [8000, 12000) + [0, 4000), then this one.
+    ASSERT_EQ(v3oSoundChannelPlay(channel, true), 0);
+    ASSERT_EQ(v3oSoundPrepareChannel(channel, &sound.info), 0);
+    EXPECT_EQ(SourceInt(channel, AL_BUFFERS_QUEUED), 3);
+    EXPECT_TRUE(std::string(reinterpret_cast<char*>(channel->pcm), channel->bufferSize) == pcm.substr(4000, 8000));
+}
+
 } // namespace
