@@ -1,8 +1,10 @@
 #include "NP2DSAssetFile.h"
 
+#include <algorithm>
 #include <tinyxml.h>
 
 #include "NP2DSAsset.h"
+#include "NP2DSAssetFileMgr.h"
 #include "NPAssetFileTable.h"
 #include "NPBinHelper.h"
 #include "NPFile.h"
@@ -159,4 +161,43 @@ void NP2DSAssetFile::SaveSubfilesBin(NPStream& stream, int kind, const std::vect
     NPBinHelper::ExportValue(stream, static_cast<uint32_t>(files.size()));
     for (uint32_t file : files)
         NPBinHelper::ExportValue(stream, NPAssetFileTable::GuidOf(static_cast<NPAssetFileTable::Kind>(kind), file));
+}
+
+bool NP2DSAssetFile::SaveListedXml(const std::string& path, const ListedForm& form, const std::vector<uint32_t>& files)
+{
+    TiXmlDocument document;
+    StartDocument(document);
+    SaveSubfilesXml(document, form.section, form.kind, files);
+    SaveAssetsXml(document, form.list, form.item);
+    return SaveDocument(document, path);
+}
+
+bool NP2DSAssetFile::SaveListedBin(const std::string& path, const ListedForm& form, const std::vector<uint32_t>& files)
+{
+    NPFile file;
+    if (!OpenWrite(file, path))
+        return false;
+    SaveSubfilesBin(file, form.kind, files);
+    SaveAssetsBin(file);
+    return true;
+}
+
+void NP2DSAssetFile::RestoreListed(std::vector<uint32_t>& files, const std::vector<uint32_t>& collected,
+                                   NP2DSAssetFileMgr* manager)
+{
+    if (files.empty())
+        files = collected;
+    if (manager == nullptr)
+        return;
+    for (uint32_t file : files)
+    {
+        if (file != kNone)
+            manager->ResFile(file);
+    }
+}
+
+void NP2DSAssetFile::AppendOnce(std::vector<uint32_t>& list, uint32_t value)
+{
+    if (std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
 }

@@ -8,9 +8,11 @@
 
 #include "NPNeedSave.h"
 #include "NP2DSAsset.h"
+#include "NPBinHelper.h"
+#include "NPFile.h"
 #include "NPObjectNEK.h"
 
-class NPFile;
+class NP2DSAssetFileMgr;
 class NPStream;
 
 // One loaded sprite asset file: a numbered set of assets. Its id is its
@@ -23,6 +25,16 @@ class NP2DSAssetFile : public NPObjectNEK, public NPNeedSave
 public:
     static constexpr uint32_t kAssetCount = 1024;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    // The stored form of files whose assets cite files of another kind (see
+    // LoadListedXml).
+    struct ListedForm
+    {
+        const char* section; // XML element of the cited files
+        const char* list;    // XML element of the assets
+        const char* item;    // element name the writer gives an asset
+        int kind;            // NPAssetFileTable kind of the cited files
+    };
 
     NP2DSAssetFile(uint32_t id, const std::string& path);
     // Deletes every asset of the table.
@@ -75,6 +87,25 @@ protected:
     // The length of the id list, then every filed asset.
     void SaveAssetsBin(NPStream& stream);
 
+    // Files whose assets cite files of another kind keep a list of them
+    // (frame files: image files; actor files: frame files). Their stored
+    // form is that list, then the assets.
+    template <class Make>
+    bool LoadListedXml(const std::string& path, const ListedForm& form, std::vector<uint32_t>& files, Make make);
+    template <class Make>
+    bool LoadListedBin(const std::string& path, const ListedForm& form, std::vector<uint32_t>& files, Make make);
+    bool SaveListedXml(const std::string& path, const ListedForm& form, const std::vector<uint32_t>& files);
+    bool SaveListedBin(const std::string& path, const ListedForm& form, const std::vector<uint32_t>& files);
+    // Fills an empty list with `collected`, then makes every listed file
+    // but kNone present through `manager` (which may be absent).
+    static void RestoreListed(std::vector<uint32_t>& files, const std::vector<uint32_t>& collected,
+                              NP2DSAssetFileMgr* manager);
+    // Appends the value unless the list holds it.
+    static void AppendOnce(std::vector<uint32_t>& list, uint32_t value);
+    // A copy, made by `make(id)`, of every asset of the source under its id.
+    template <class Make>
+    void CloneAssets(const NP2DSAssetFile& source, Make make);
+
     // File references of a dependency list ("ImageFile", "FrameFile"): one
     // child per entry carrying the file's GUID in "Resfile". `kind` is the
     // NPAssetFileTable kind of the cited files.
@@ -119,5 +150,39 @@ void NP2DSAssetFile::LoadAssetsXml(TiXmlElement* list, Make make)
         asset->LoadXml(child);
         if (!RegisterAsset(asset))
             NPObjectRef::DeleteThis(asset);
+    }
+}
+
+template <class Make>
+bool NP2DSAssetFile::LoadListedXml(const std::string& path, const ListedForm& form, std::vector<uint32_t>& files,
+                                   Make make)
+{
+    TiXmlDocument document;
+    if (!LoadDocument(document, path))
+        return false;
+    LoadSubfilesXml(document.FirstChildElement(form.section), form.kind, files);
+    LoadAssetsXml(document.FirstChildElement(form.list), make);
+    return true;
+}
+
+template <class Make>
+bool NP2DSAssetFile::LoadListedBin(const std::string& path, const ListedForm& form, std::vector<uint32_t>& files,
+                                   Make make)
+{
+    NPFile file;
+    uint32_t count = 0;
+    return OpenRead(file, path) && LoadSubfilesBin(file, form.kind, files) &&
+           NPBinHelper::ImportValue(file, count) && LoadAssetsBin(file, count, make);
+}
+
+template <class Make>
+void NP2DSAssetFile::CloneAssets(const NP2DSAssetFile& source, Make make)
+{
+    for (uint32_t id : source.GetIDList())
+    {
+        NP2DSAsset* copy = make(id);
+        copy->Clone(source.GetAsset(id));
+        if (!RegisterAsset(copy))
+            NPObjectRef::DeleteThis(copy);
     }
 }

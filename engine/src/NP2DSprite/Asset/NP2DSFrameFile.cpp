@@ -1,15 +1,10 @@
 #include "NP2DSFrameFile.h"
 
-#include <algorithm>
-#include <tinyxml.h>
 
 #include "NP2DSFrame.h"
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSImageRef.h"
-#include "NPBinHelper.h"
-#include "NPFile.h"
 #include "NPAssetFileTable.h"
-#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NP2DSFrameFile, NP2DSAssetFile)
 
@@ -22,18 +17,20 @@ NP2DSFrame* NP2DSFrameFile::GetFrame(uint32_t id) const
     return NPObjectRef::DynamicCast<NP2DSFrame>(GetAsset(id));
 }
 
+namespace
+{
+const NP2DSAssetFile::ListedForm kForm = {"ImageFile", "FrameList", "Frame", NPAssetFileTable::Image};
+}
+
 std::vector<uint32_t> NP2DSFrameFile::CollectSubfile() const
 {
     std::vector<uint32_t> files;
     for (uint32_t id : m_idList)
     {
-        const NP2DSFrame* frame = GetFrame(id);
-        if (frame == nullptr)
-            continue;
-        for (const NP2DSImageRef* ref : frame->GetImageRefs())
+        if (const NP2DSFrame* frame = GetFrame(id))
         {
-            if (std::find(files.begin(), files.end(), ref->m_uImageFile) == files.end())
-                files.push_back(ref->m_uImageFile);
+            for (const NP2DSImageRef* ref : frame->GetImageRefs())
+                AppendOnce(files, ref->m_uImageFile);
         }
     }
     return files;
@@ -41,35 +38,20 @@ std::vector<uint32_t> NP2DSFrameFile::CollectSubfile() const
 
 void NP2DSFrameFile::Restore()
 {
-    if (m_imageFiles.empty())
-        m_imageFiles = CollectSubfile();
-    if (NP2DSImageFileMgr::sInstance == nullptr)
-        return;
-    for (uint32_t file : m_imageFiles)
-    {
-        if (file != kNone)
-            NP2DSImageFileMgr::sInstance->ResFile(file);
-    }
+    RestoreListed(m_imageFiles, CollectSubfile(), NP2DSImageFileMgr::sInstance);
 }
 
 bool NP2DSFrameFile::LoadXml(const std::string& path)
 {
-    TiXmlDocument document;
-    if (!LoadDocument(document, path))
+    if (!LoadListedXml(path, kForm, m_imageFiles, [this] { return new NP2DSFrame(this); }))
         return false;
-    LoadSubfilesXml(document.FirstChildElement("ImageFile"), NPAssetFileTable::Image, m_imageFiles);
-    LoadAssetsXml(document.FirstChildElement("FrameList"), [this] { return new NP2DSFrame(this); });
     Restore();
     return true;
 }
 
 bool NP2DSFrameFile::LoadBin(const std::string& path)
 {
-    NPFile file;
-    uint32_t count = 0;
-    if (!OpenRead(file, path) || !LoadSubfilesBin(file, NPAssetFileTable::Image, m_imageFiles) ||
-        !NPBinHelper::ImportValue(file, count) ||
-        !LoadAssetsBin(file, count, [this] { return new NP2DSFrame(this); }))
+    if (!LoadListedBin(path, kForm, m_imageFiles, [this] { return new NP2DSFrame(this); }))
         return false;
     Restore();
     return true;
@@ -78,34 +60,17 @@ bool NP2DSFrameFile::LoadBin(const std::string& path)
 bool NP2DSFrameFile::SaveXml(const std::string& path)
 {
     m_imageFiles = CollectSubfile();
-    TiXmlDocument document;
-    StartDocument(document);
-    SaveSubfilesXml(document, "ImageFile", NPAssetFileTable::Image, m_imageFiles);
-    SaveAssetsXml(document, "FrameList", "Frame");
-    return SaveDocument(document, path);
+    return SaveListedXml(path, kForm, m_imageFiles);
 }
 
 bool NP2DSFrameFile::SaveBin(const std::string& path)
 {
     m_imageFiles = CollectSubfile();
-    NPFile file;
-    if (!OpenWrite(file, path))
-        return false;
-    SaveSubfilesBin(file, NPAssetFileTable::Image, m_imageFiles);
-    SaveAssetsBin(file);
-    return true;
+    return SaveListedBin(path, kForm, m_imageFiles);
 }
 
 void NP2DSFrameFile::Clone(NP2DSAssetFile* source)
 {
-    auto* other = NPObjectRef::DynamicCast<NP2DSFrameFile>(source);
-    if (other == nullptr)
-        return;
-    for (uint32_t id : other->GetIDList())
-    {
-        auto* frame = new NP2DSFrame(id, std::string(), this);
-        frame->Clone(other->GetAsset(id));
-        if (!RegisterAsset(frame))
-            NPObjectRef::DeleteThis(frame);
-    }
+    if (auto* other = NPObjectRef::DynamicCast<NP2DSFrameFile>(source))
+        CloneAssets(*other, [this](uint32_t id) { return new NP2DSFrame(id, std::string(), this); });
 }

@@ -173,12 +173,8 @@ void NP2DSImageFile::Clone(NP2DSAssetFile* source)
     SCTexManaged = other->SCTexManaged;
     SCTexIndex = other->SCTexIndex;
     m_textures = other->m_textures;
-    for (uint32_t id : other->GetIDList())
-    {
-        // Copies are cut from the main texture, as loaded images are.
-        auto* image = new NP2DSImage(id, std::string(), GetMainTexture(), 0, 0, 0, 0, true, this);
-        image->Clone(other->GetAsset(id));
-        if (!RegisterAsset(image))
-            NPObjectRef::DeleteThis(image);
-    }
+    // Copies are cut from the main texture, as loaded images are.
+    CloneAssets(*other, [this](uint32_t id) {
+        return new NP2DSImage(id, std::string(), GetMainTexture(), 0, 0, 0, 0, true, this);
+    });
 }
