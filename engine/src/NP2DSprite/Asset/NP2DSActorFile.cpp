@@ -1,6 +1,5 @@
 #include "NP2DSActorFile.h"
 
-
 #include "NP2DSActor.h"
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSFrameRef.h"

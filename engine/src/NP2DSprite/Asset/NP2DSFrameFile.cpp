@@ -1,6 +1,5 @@
 #include "NP2DSFrameFile.h"
 
-
 #include "NP2DSFrame.h"
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSImageRef.h"
