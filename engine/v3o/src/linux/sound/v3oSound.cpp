@@ -144,6 +144,21 @@ void BufferScratch(v3oSoundChannel* channel, ALuint buffer, uint32_t bytes)
                  static_cast<ALsizei>(bytes), static_cast<ALsizei>(channel->infoCopy.frequency));
 }
 
+// Fills and queues the stream's buffers that are not in circulation yet,
+// until they are all queued or a stream that does not loop has ended.
+void QueueUnusedBuffers(v3oSoundChannel* channel)
+{
+    while (channel->streamBuffers < V3O_SOUND_STREAM_BUFFERS && !channel->endOfData) {
+        uint32_t bytes = FillScratch(channel);
+        if (bytes == 0)
+            break;
+        ALuint buffer = channel->buffers[channel->streamBuffers];
+        BufferScratch(channel, buffer, bytes);
+        alSourceQueueBuffers(channel->source, 1, &buffer);
+        ++channel->streamBuffers;
+    }
+}
+
 ALint SourceState(ALuint source)
 {
     ALint state = AL_INITIAL;
@@ -264,20 +279,15 @@ int v3oSoundPrepareChannel(v3oSoundChannel* channel, const _v3oSoundInfo* info)
             v3oSoundUnPrepareChannel(channel);
             return 1;
         }
-        int queued = 0;
-        for (int i = 0; i < V3O_SOUND_STREAM_BUFFERS && !channel->endOfData; ++i) {
-            uint32_t bytes = FillScratch(channel);
-            if (bytes == 0)
-                break;
-            BufferScratch(channel, channel->buffers[i], bytes);
-            alSourceQueueBuffers(channel->source, 1, &channel->buffers[i]);
-            ++queued;
-        }
-        if (queued == 0) {
+        // Filled as a sound that does not loop: the loop flag of an earlier
+        // play must not repeat a short stream. Play tops a looping one up.
+        channel->loop = false;
+        channel->streamBuffers = 0;
+        QueueUnusedBuffers(channel);
+        if (channel->streamBuffers == 0) {
             v3oSoundUnPrepareChannel(channel);
             return 1;
         }
-        channel->streamBuffers = queued;
     } else {
         if (!info->data || info->dataSize < FrameBytes(info->format)) {
             v3oSoundUnPrepareChannel(channel);
@@ -333,6 +343,12 @@ int v3oSoundChannelPlay(v3oSoundChannel* channel, bool loop)
     if (!channel || !channel->source)
         return 1;
     channel->loop = loop;
+    // A stream shorter than its buffers ended while being prepared; looping,
+    // it goes on from its start in the buffers still unused.
+    if (loop && channel->infoCopy.streamed && channel->endOfData && SourceState(channel->source) == AL_INITIAL) {
+        channel->endOfData = false;
+        QueueUnusedBuffers(channel);
+    }
     // A stream loops by rewinding its decoder, not through OpenAL.
     alSourcei(channel->source, AL_LOOPING, loop && !channel->infoCopy.streamed ? AL_TRUE : AL_FALSE);
     alSourcePlay(channel->source);

@@ -58,7 +58,7 @@ struct v3oSoundChannel
 {
     unsigned int source;       // OpenAL source name; 0 when none
     bool endOfData;            // the stream reached its end during the last fill
-    bool loop;                 // set by play
+    bool loop;                 // set by play, cleared by prepare
     v3oFile* file;             // the open file of a streamed raw PCM sound
     uint32_t rawLeft;          // bytes of its data chunk not yet read
     OggVorbis_File vorbis;     // the decoder of a streamed Ogg sound

@@ -210,7 +210,7 @@ TEST_F(SoundLayer, StreamThatDoesNotLoopPlaysItsLastPartialBufferBeforeStopping)
 
 TEST_F(SoundLayer, LoopingStreamRewindsInsideTheBufferWithoutAGap)
 {
-    // 1.5 s: the first refill after the end continues from the start in the
+    // 1.5 s: a refill that reaches the end continues from the start in the
     // same buffer.
     const std::string pcm = Ramp(12000);
     dir.WriteFile("loop.wav", Wav(1, 8000, 8, pcm));
@@ -229,9 +229,11 @@ TEST_F(SoundLayer, LoopingStreamRewindsInsideTheBufferWithoutAGap)
             return fills.size() >= 2;
         },
         4000ms);
+    // Queued at the start: [0, 8000), [8000, 12000), and from the start
+    // again [0, 8000). The refills go on from there.
     ASSERT_GE(fills.size(), 2u);
-    EXPECT_EQ(fills[0], pcm.substr(0, 8000));
-    EXPECT_EQ(fills[1], pcm.substr(8000) + pcm.substr(0, 4000));
+    EXPECT_TRUE(fills[0] == pcm.substr(8000) + pcm.substr(0, 4000));
+    EXPECT_TRUE(fills[1] == pcm.substr(4000, 8000));
     EXPECT_EQ(channel->state, V3O_SOUND_PLAYING);
     EXPECT_FALSE(channel->endOfData);
 }
@@ -252,12 +254,34 @@ TEST_F(SoundLayer, RawStreamPlaysOnlyItsDataChunk)
     EXPECT_EQ(SourceInt(channel, AL_BUFFERS_QUEUED), 2);
     EXPECT_EQ(BufferSize(channel->buffers[1]), 4000);
 
-    // Looping (the flag of the last play holds while preparing again): the
-    // buffers are [0, 8000), [8000, 12000) + [0, 4000), then this one.
+    // Looping, it goes from the data's end to its start.
     ASSERT_EQ(v3oSoundChannelPlay(channel, true), 0);
-    ASSERT_EQ(v3oSoundPrepareChannel(channel, &sound.info), 0);
     EXPECT_EQ(SourceInt(channel, AL_BUFFERS_QUEUED), 3);
-    EXPECT_TRUE(std::string(reinterpret_cast<char*>(channel->pcm), channel->bufferSize) == pcm.substr(4000, 8000));
+    EXPECT_TRUE(std::string(reinterpret_cast<char*>(channel->pcm), channel->bufferSize) == pcm.substr(0, 8000));
+}
+
+TEST_F(SoundLayer, ShortStreamIsFilledForTheWayItPlays)
+{
+    // 1.5 s of 8-bit mono at 8,000 Hz: shorter than the three buffers.
+    dir.WriteFile("short.wav", Wav(1, 8000, 8, Ramp(12000)));
+    Sound sound(dir.File("short.wav"), true);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round); // the second round follows a looping play
+        ASSERT_EQ(v3oSoundPrepareChannel(channel, &sound.info), 0);
+        EXPECT_EQ(SourceInt(channel, AL_BUFFERS_QUEUED), 2);
+        EXPECT_TRUE(channel->endOfData);
+
+        // Looping: the unused buffer starts again from the beginning.
+        ASSERT_EQ(v3oSoundChannelPlay(channel, true), 0);
+        EXPECT_EQ(SourceInt(channel, AL_BUFFERS_QUEUED), 3);
+        EXPECT_FALSE(channel->endOfData);
+        EXPECT_EQ(BufferSize(channel->buffers[2]), 8000);
+    }
+    // Not looping after a looping play: it is heard once.
+    ASSERT_EQ(v3oSoundPrepareChannel(channel, &sound.info), 0);
+    ASSERT_EQ(v3oSoundChannelPlay(channel, false), 0);
+    EXPECT_EQ(SourceInt(channel, AL_BUFFERS_QUEUED), 2);
+    EXPECT_TRUE(channel->endOfData);
 }
 
 } // namespace
