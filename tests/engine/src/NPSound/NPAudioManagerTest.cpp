@@ -121,6 +121,32 @@ TEST_F(AudioManager, EleventhEffectTakesTheChannelOfTheMostRecentlyStarted)
     }
 }
 
+TEST_F(AudioManager, IdleChannelIsTheLatestStartedOfThoseNotPlaying)
+{
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_EQ(sfx->AddSFX(Effect(i), false), i);
+    for (int i = 1; i <= 10; ++i) {
+        sfx->Play(i, false);
+        std::this_thread::sleep_for(1ms); // distinct start times
+    }
+    sfx->Stop(3);
+    sfx->Stop(7);
+
+    // A stopped channel that holds the sound replays it.
+    sfx->Play(3, false);
+    EXPECT_EQ(HeldId(SfxChannel(2)), 3u);
+    EXPECT_EQ(SfxChannel(2)->GetState(), V3O_SOUND_PLAYING);
+    sfx->Stop(3);
+    // Of the stopped channels (3 now started after 7), the later one goes.
+    sfx->Play(11, false);
+    EXPECT_EQ(HeldId(SfxChannel(2)), 11u);
+    EXPECT_EQ(HeldId(SfxChannel(6)), 7u);
+    sfx->Play(12, false);
+    EXPECT_EQ(HeldId(SfxChannel(6)), 12u);
+    for (unsigned int c = 0; c < 10; ++c)
+        EXPECT_EQ(SfxChannel(c)->GetState(), V3O_SOUND_PLAYING) << c;
+}
+
 TEST_F(AudioManager, PausedEffectResumesAndStoppedOneReplaysFromItsBuffer)
 {
     ASSERT_EQ(sfx->AddSFX(Effect(1), false), 1);
