@@ -173,6 +173,10 @@ int AppShell::Run(const Options& options)
                 if (event.type == SDL_QUIT) {
                     running = false;
                 } else if (event.type == SDL_WINDOWEVENT) {
+                    // The keyboard bridge ends an editing session on focus
+                    // loss, as the phone's keyboard went away; it never
+                    // consumes window events.
+                    v3oImeController::sharedInstance()->handleEvent(event);
                     Uint8 what = event.window.event;
                     if ((what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED) && !paused) {
                         v3oFrameWorkPause();
