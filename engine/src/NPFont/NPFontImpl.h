@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "NP2DSRenderStep.h"
 #include "NPColor.h"
 #include "NPFontDraw.h"
 #include "NPFontInfo.h"
@@ -27,8 +28,8 @@ class NPFontImpl : public NPObjectRef
 {
 public:
     // Batcher programs and filters of the passes.
-    static constexpr uint32_t kTexEnvModulate = 1; // texture x colour (scaled art fonts)
-    static constexpr uint32_t kTexEnvColor = 3;    // colour with the texture's alpha
+    static constexpr uint32_t kTexEnvModulate = NP2DSRenderStep::kModulate; // texture x colour (scaled art fonts)
+    static constexpr uint32_t kTexEnvColor = NP2DSRenderStep::kColor;       // colour with the texture's alpha
     static constexpr uint32_t kFilterNearest = 0;
     static constexpr uint32_t kFilterLinear = 1;
 

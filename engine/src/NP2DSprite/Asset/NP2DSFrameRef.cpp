@@ -8,6 +8,7 @@
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSImageRef.h"
 #include "NP2DSRenderPool.h"
+#include "NP2DSRenderStep.h"
 #include "NP2DSRenderUtil.h"
 #include "NPBinHelper.h"
 #include "NPConfig.h"
@@ -16,11 +17,6 @@
 #include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NP2DSFrameRef, NP2DSTransRef)
-
-namespace
-{
-constexpr uint32_t kOutlineTexEnv = 3;
-}
 
 NP2DSFrameRef::NP2DSFrameRef(NP2DSAssetFile* file) : NP2DSTransRef(file), m_pPool(new NP2DSRenderPool())
 {
@@ -226,7 +222,7 @@ void NP2DSFrameRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
     {
         RParam outline = m_final;
         outline.colour = m_final.OLInfo.outlineColor;
-        outline.TexEnv = kOutlineTexEnv;
+        outline.TexEnv = NP2DSRenderStep::kColor;
         const float w = m_final.OLInfo.outlineWidth;
         for (size_t i = 0; i < m_copies.size(); ++i)
         {

@@ -6,6 +6,7 @@
 #include "NP2DSImage.h"
 #include "NP2DSImageFile.h"
 #include "NP2DSImageFileMgr.h"
+#include "NP2DSRenderStep.h"
 #include "NPBinHelper.h"
 #include "NPXmlHelper.h"
 
@@ -14,7 +15,6 @@ NP_IMPLEMENT_RTTI(NP2DSImageRef, NP2DSTransRef)
 namespace
 {
 const char* const kPolyNames[4] = {"PolyVtx0", "PolyVtx1", "PolyVtx2", "PolyVtx3"};
-constexpr uint32_t kOutlineTexEnv = 3;
 } // namespace
 
 NP2DSImageRef::NP2DSImageRef(NP2DSAssetFile* file) : NP2DSTransRef(file)
@@ -163,7 +163,7 @@ void NP2DSImageRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
         // parent colour tints it.
         const float w = OLInfo.outlineWidth;
         for (const auto& offset : kOutlineOffsets)
-            Draw(image, Offset(offset[0] * w, offset[1] * w, m_worldMatrix), OLInfo.outlineColor, kOutlineTexEnv,
+            Draw(image, Offset(offset[0] * w, offset[1] * w, m_worldMatrix), OLInfo.outlineColor, NP2DSRenderStep::kColor,
                  m_final);
     }
     Draw(image, m_worldMatrix, m_final.colour, m_final.TexEnv, m_final);

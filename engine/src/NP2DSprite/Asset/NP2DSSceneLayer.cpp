@@ -14,13 +14,12 @@ NP_IMPLEMENT_RTTI(NP2DSSceneLayer, NP2DSTransRef)
 
 namespace
 {
-constexpr int32_t kNoCell = 65535;
-
-// The grid placement of a child: the cell (kNoCell when not given).
+// The grid placement of a child: its cell (NP2DSTransRef::kNoCell when not
+// given) and name.
 void ReadCell(TiXmlElement* node, NP2DSTransRef* child)
 {
-    int32_t row = kNoCell;
-    int32_t col = kNoCell;
+    int32_t row = static_cast<int32_t>(NP2DSTransRef::kNoCell);
+    int32_t col = static_cast<int32_t>(NP2DSTransRef::kNoCell);
     NPXmlHelper::ImportAttri(node, "Row", row);
     NPXmlHelper::ImportAttri(node, "Col", col);
     child->m_uSceneRow = static_cast<uint32_t>(row);
@@ -343,8 +342,8 @@ bool NP2DSSceneLayer::LoadBin(NPStream& stream)
     for (uint32_t i = 0; i < count; ++i)
     {
         std::string className;
-        int32_t row = kNoCell;
-        int32_t col = kNoCell;
+        int32_t row = static_cast<int32_t>(NP2DSTransRef::kNoCell);
+        int32_t col = static_cast<int32_t>(NP2DSTransRef::kNoCell);
         std::string name;
         if (!NPBinHelper::ImportValue(stream, className) || !NPBinHelper::ImportValue(stream, row) ||
             !NPBinHelper::ImportValue(stream, col) || !NPBinHelper::ImportValue(stream, name))
