@@ -18,7 +18,7 @@
 
 NP_IMPLEMENT_RTTI(NP2DSFrameRef, NP2DSTransRef)
 
-NP2DSFrameRef::NP2DSFrameRef(NP2DSAssetFile* file) : NP2DSTransRef(file), m_pPool(new NP2DSRenderPool())
+NP2DSFrameRef::NP2DSFrameRef(NP2DSAssetFile* file) : NP2DSTransRef(file), m_pPool(std::make_unique<NP2DSRenderPool>())
 {
 }
 
@@ -28,7 +28,6 @@ NP2DSFrameRef::~NP2DSFrameRef()
         NPObjectRef::DeleteThis(copy);
     m_copies.clear();
     NPObjectRef::DeleteThis(m_pParticle);
-    delete m_pPool;
 }
 
 void NP2DSFrameRef::SetFrame(uint32_t frameFile, uint32_t frameId)
@@ -215,7 +214,7 @@ void NP2DSFrameRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
     }
     m_pPool->DelElement();
     NP2DSRenderPool* previous = NP2DSRenderUtil::GetRenderPool();
-    NP2DSRenderUtil::SetRenderPool(m_pPool);
+    NP2DSRenderUtil::SetRenderPool(m_pPool.get());
     const bool language = frame->MulLanguage;
     const uint32_t current = NPConfig::mGlobalLang;
     if (OLInfo.outline && !parent.OLInfo.outline)

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "NP2DSRenderPool.h"
 #include "NP2DSTransRef.h"
 
 class NP2DSFrame;
 class NP2DSImageRef;
-class NP2DSRenderPool;
 class NPParticleSFX;
 
 // One frame shown with a transform: the key frame of an actor layer (its
@@ -68,7 +69,7 @@ private:
 
     NPParticleSFX* m_pParticle = nullptr; // owned
     bool m_bPoolInvalid = true;
-    NP2DSRenderPool* m_pPool;             // owned
+    std::unique_ptr<NP2DSRenderPool> m_pPool;
     std::vector<NP2DSImageRef*> m_copies; // owned
     uint32_t m_uRecords = 0;
 };
