@@ -84,6 +84,20 @@ protected:
         return Read("out.bin");
     }
 
+    // Every byte of the binary form set to 0xFF in turn (a length or count
+    // becoming huge, a tag or value damaged): each load ends, successful or
+    // not, without reading past the data or allocating ahead of it.
+    void ExpectDamageContained(const std::string& bytes, const std::function<std::unique_ptr<NP2DSAssetFile>()>& make)
+    {
+        for (size_t at = 0; at < bytes.size(); ++at)
+        {
+            std::string damaged = bytes;
+            damaged[at] = '\xff';
+            Write("damaged.bin", damaged);
+            make()->LoadBin(Root() + "damaged.bin");
+        }
+    }
+
     // Every cut of the binary form loads as a failure, without reading past
     // the data.
     void ExpectCutsFail(const std::string& bytes, const std::function<std::unique_ptr<NP2DSAssetFile>()>& make)
@@ -106,6 +120,7 @@ TEST_F(StoredForm, ImageFilesRoundTripAndEveryCutFails)
     ASSERT_NE(second.GetImage(9), nullptr);
     EXPECT_EQ(second.GetImage(9)->m_uTexture, second.GetTextures()[1]);
     ExpectCutsFail(bytes, [] { return std::make_unique<NP2DSImageFile>(2, "c"); });
+    ExpectDamageContained(bytes, [] { return std::make_unique<NP2DSImageFile>(3, "d"); });
 }
 
 TEST_F(StoredForm, FrameFilesRoundTripAndEveryCutFails)
@@ -115,6 +130,7 @@ TEST_F(StoredForm, FrameFilesRoundTripAndEveryCutFails)
     ASSERT_NE(second.GetFrame(4), nullptr);
     EXPECT_EQ(second.GetFrame(4)->GetBounding(), NPRect(1, 2, 3, 4));
     ExpectCutsFail(bytes, [] { return std::make_unique<NP2DSFrameFile>(2, "c"); });
+    ExpectDamageContained(bytes, [] { return std::make_unique<NP2DSFrameFile>(3, "d"); });
 }
 
 TEST_F(StoredForm, ActorFilesRoundTripAndEveryCutFails)
@@ -123,6 +139,7 @@ TEST_F(StoredForm, ActorFilesRoundTripAndEveryCutFails)
     const std::string bytes = RoundTrip(first, second, "Action/act.xml");
     EXPECT_EQ(second.GetFrameFiles(), (std::vector<uint32_t>{0}));
     ExpectCutsFail(bytes, [] { return std::make_unique<NP2DSActorFile>(2, "c"); });
+    ExpectDamageContained(bytes, [] { return std::make_unique<NP2DSActorFile>(3, "d"); });
 }
 
 TEST_F(StoredForm, SceneFilesRoundTripAndEveryCutFails)
@@ -132,6 +149,7 @@ TEST_F(StoredForm, SceneFilesRoundTripAndEveryCutFails)
     ASSERT_EQ(second.GetLayers().size(), 2u);
     EXPECT_EQ(second.GetLayers()[0]->GetChildren().size(), 3u);
     ExpectCutsFail(bytes, [] { return std::make_unique<NP2DSSceneFile>(2, "c"); });
+    ExpectDamageContained(bytes, [] { return std::make_unique<NP2DSSceneFile>(3, "d"); });
 }
 
 TEST_F(StoredForm, HugeCountsEndAtTheEndOfTheData)
