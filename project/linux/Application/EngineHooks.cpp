@@ -3,10 +3,12 @@
 #include <functional>
 #include <utility>
 
+#include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPAudio.h"
 #include "NPAudioManager.h"
 #include "NPConfig.h"
+#include "NPFTDraw.h"
 #include "NPHTTPClient.h"
 #include "NPInput.h"
 #include "NPNetworkPump.h"
@@ -53,6 +55,10 @@ void EngineHooks::Install()
 
     Fill(hooks.renderInit, [] { NPRender::Init(); });
     Fill(hooks.renderShutDown, [] { NPRender::ShutDown(); });
+    Fill(hooks.spriteInit, [] { NP2DSLib::Init(); });
+    Fill(hooks.spriteShutDown, [] { NP2DSLib::ShutDown(); });
+    Fill(hooks.fontInit, [] { NPFTDraw::Init(); });
+    Fill(hooks.fontShutDown, [] { NPFTDraw::ShutDown(); });
     Fill(hooks.renderSetResolution, [](int w, int h) {
         NPRender::SetResolutionW(static_cast<uint32_t>(w));
         NPRender::SetResolutionH(static_cast<uint32_t>(h));
