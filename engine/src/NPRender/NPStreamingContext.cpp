@@ -43,11 +43,12 @@ void NPStreamingContext::WorkThread()
         NPAsyncTask* task = m_pTask.load(std::memory_order_acquire);
         if (task) {
             task->OnTaskExec();
-            // Done first, then the slot: once the main thread sees the slot
-            // free, the task's results are complete. After SetDone the task
-            // may be deleted by the main thread, so it is not touched again.
-            task->SetDone();
+            // The slot first, then done: a task that reads as done has
+            // already freed its worker, so the main thread can hand that
+            // worker the next task at once. Until done is set the main thread
+            // never deletes the task; after SetDone it is not touched again.
             m_pTask.store(nullptr, std::memory_order_release);
+            task->SetDone();
         }
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_bQuit)

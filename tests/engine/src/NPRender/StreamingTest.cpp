@@ -174,6 +174,24 @@ TEST_F(Streaming, RemovingWaitingFinishedAndExecutingTasks)
     EXPECT_TRUE(finished.deleted);
 }
 
+TEST_F(Streaming, AFinishedTaskHasAlreadyFreedItsWorker)
+{
+    // Once a task reads as done, its worker takes the next task at once: a
+    // task handed out while fewer than three run never has to wait for a
+    // frame step.
+    for (int round = 0; round < 3000; ++round) {
+        Record r;
+        auto* task = new RecordingTask(r);
+        Manager().CreateStreamingTask(task);
+        ASSERT_TRUE(Manager().IsRunning(task));
+        while (!task->IsDone())
+            std::this_thread::yield();
+        ASSERT_TRUE(Manager().GetContext(0).IsFree()) << "round " << round;
+        Manager().RemoveStreamingTask(task);
+        ASSERT_EQ(r.dones, 1);
+    }
+}
+
 TEST_F(Streaming, ShutDownWaitsForTheExecutingTask)
 {
     Record r;
