@@ -1,10 +1,20 @@
 #include "NPStreamingContext.h"
 
+#include "Debug.h"
 #include "NPAsyncTask.h"
+#include "v3oThread.h"
 
 NPStreamingContext::NPStreamingContext()
 {
-    m_thread = std::thread([this] { WorkThread(); });
+    m_bHasThread = m3ethread_create(&m_thread, nullptr, &NPStreamingContext::ThreadEntry, this) == 0;
+    if (!m_bHasThread)
+        Debug::Trace("[NPStreamingContext] worker thread not started");
+}
+
+void* NPStreamingContext::ThreadEntry(void* context)
+{
+    static_cast<NPStreamingContext*>(context)->WorkThread();
+    return nullptr;
 }
 
 NPStreamingContext::~NPStreamingContext()
@@ -15,12 +25,17 @@ NPStreamingContext::~NPStreamingContext()
         m_bSignalled = true;
     }
     m_cond.notify_one();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_bHasThread)
+        pthread_join(m_thread, nullptr);
 }
 
 void NPStreamingContext::Start(NPAsyncTask* task)
 {
+    if (!m_bHasThread) {
+        task->OnTaskExec();
+        task->SetDone();
+        return;
+    }
     m_pTask.store(task, std::memory_order_release);
     {
         std::lock_guard<std::mutex> lock(m_mutex);

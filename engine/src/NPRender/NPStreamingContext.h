@@ -1,9 +1,10 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 class NPAsyncTask;
 
@@ -23,10 +24,12 @@ public:
     NPAsyncTask* GetTask() const { return m_pTask.load(std::memory_order_acquire); }
 
     // Gives the task to the worker and wakes it. Main thread only, and only
-    // while IsFree().
+    // while IsFree(). Without a worker thread (it could not be started) the
+    // task runs at once on the calling thread.
     void Start(NPAsyncTask* task);
 
 private:
+    static void* ThreadEntry(void* context);
     void WorkThread();
     void WaitForTask();
 
@@ -35,5 +38,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     std::atomic<NPAsyncTask*> m_pTask{nullptr};
-    std::thread m_thread;
+    pthread_t m_thread{};
+    bool m_bHasThread = false; // false when the thread could not be started
 };
