@@ -99,8 +99,7 @@ public:
     uint16_t GetDrawSequence() const { return m_uDrawSeq; }
     const Pack& GetNAPack(int i) const { return m_naPacks[static_cast<size_t>(i)]; }
     const Pack& GetHAPack(int i) const { return m_haPacks[static_cast<size_t>(i)]; }
-    // Flushes forced by full pack tables this frame (reset by each flush
-    // from outside).
+    // Flushes forced by full pack tables since the batcher was built.
     uint32_t GetEarlyFlushCount() const { return m_uiEarlyFlushes; }
     NPShaderProgram* GetProgram(uint32_t index) const;
 
