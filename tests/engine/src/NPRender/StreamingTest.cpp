@@ -10,6 +10,8 @@
 #include "HeadlessGL.h"
 #include "ImageFixtures.h"
 #include "NPAsyncTask.h"
+#include "NPImageLoader.h"
+#include "NPImageReader.h"
 #include "NPRender.h"
 #include "NPSourceTexture.h"
 #include "NPStreamingManager.h"
@@ -275,6 +277,67 @@ TEST(StreamingTextures, ShuttingDownWhileDecodingIsSafe)
         EXPECT_EQ(t->GetName(), 0u); // never completed
         NPObjectRef::DeleteThis(t);  // forgets its task without a manager
     }
+}
+
+// A reader for ".gated" files that holds its decode until the gate opens
+// and notes whether it was destroyed while a decode was still running.
+struct GatedDecode
+{
+    Gate gate;
+    std::atomic<bool> started{false};
+    std::atomic<bool> decoding{false};
+    std::atomic<bool> destroyedWhileDecoding{false};
+};
+
+class GatedReader : public NPImageReader
+{
+public:
+    explicit GatedReader(GatedDecode& state) : m_state(state) {}
+    ~GatedReader() override
+    {
+        if (m_state.decoding)
+            m_state.destroyedWhileDecoding = true;
+    }
+    bool ReadFileSupport(const std::string& extension) const override
+    {
+        return extension == ".gated";
+    }
+    NPPixelBuffer* ReadFile(NPStream*) override
+    {
+        m_state.decoding = true;
+        m_state.started = true;
+        m_state.gate.Wait();
+        ++m_reads; // touches the reader after the wait
+        m_state.decoding = false;
+        return nullptr;
+    }
+
+private:
+    GatedDecode& m_state;
+    int m_reads = 0;
+};
+
+TEST(StreamingTextures, ShutDownLetsARunningDecodeFinishBeforeTheReadersGo)
+{
+    HeadlessGL gl(8, 8);
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    TempDir dir;
+    NPRender::Init();
+    GatedDecode state;
+    NPImageLoader::sInstance->AddReader(new GatedReader(state));
+    dir.WriteFile("a.gated", "x");
+    NPSourceTexture* t = NPSourceTexture::Create(dir.File("a.gated"), false, true, true);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return state.started.load(); }));
+    std::thread opener([&state] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        state.gate.Open();
+    });
+    NPRender::ShutDown();
+    opener.join();
+    EXPECT_FALSE(state.destroyedWhileDecoding);
+    EXPECT_FALSE(state.decoding);
+    NPObjectRef::DeleteThis(t);
 }
 
 } // namespace
