@@ -25,3 +25,9 @@ void NPIDAllocator::FreeID(unsigned int id)
     if (id < m_used.size())
         m_used[id] = 0;
 }
+
+void NPIDAllocator::MarkUsed(unsigned int id)
+{
+    if (id < m_used.size())
+        m_used[id] = 1;
+}

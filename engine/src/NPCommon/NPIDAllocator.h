@@ -19,6 +19,10 @@ public:
     unsigned int AllocID();
     // Releasing an id outside 0 .. n-1 (kNoID included) changes nothing.
     void FreeID(unsigned int id);
+    // Takes an id that its holder already carries (read from a file), so
+    // that AllocID does not hand it out again; ids outside 0 .. n-1 are
+    // not marked.
+    void MarkUsed(unsigned int id);
 
     unsigned int GetCount() const { return static_cast<unsigned int>(m_used.size()); }
     bool IsUsed(unsigned int id) const { return id < m_used.size() && m_used[id] != 0; }

@@ -43,6 +43,7 @@ bool NP2DSAssetFile::RegisterAsset(NP2DSAsset* asset)
     else
         m_idList.push_back(id);
     m_assets[id] = asset;
+    m_idAllocator.MarkUsed(id);
     return true;
 }
 

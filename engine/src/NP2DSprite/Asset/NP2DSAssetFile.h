@@ -10,6 +10,7 @@
 #include "NP2DSAsset.h"
 #include "NPBinHelper.h"
 #include "NPFile.h"
+#include "NPIDAllocator.h"
 #include "NPObjectNEK.h"
 
 class NP2DSAssetFileMgr;
@@ -17,7 +18,8 @@ class NPStream;
 
 // One loaded sprite asset file: a numbered set of assets. Its id is its
 // index in its manager's table, its name the file's full path. The asset
-// table has kAssetCount entries; asset ids index it directly.
+// table and the id allocator have kAssetCount entries; asset ids index
+// them directly.
 class NP2DSAssetFile : public NPObjectNEK, public NPNeedSave
 {
     NP_DECLARE_RTTI
@@ -49,7 +51,7 @@ public:
     virtual void Clone(NP2DSAssetFile* source);
 
     // Files the asset under its id: appended to the id list, stored in the
-    // table, id marked used. An id outside the table is refused (false; the
+    // table, id marked used in the id allocator. An id outside the table is refused (false; the
     // caller still owns the asset). An asset already filed under the id is
     // replaced and deleted.
     bool RegisterAsset(NP2DSAsset* asset);
@@ -59,8 +61,7 @@ public:
     // Null for an empty entry or an id outside the table.
     NP2DSAsset* GetAsset(uint32_t id) const;
     const std::vector<uint32_t>& GetIDList() const { return m_idList; }
-    // The table entry is the record of which ids are taken.
-    bool IsIDUsed(uint32_t id) const { return GetAsset(id) != nullptr; }
+    bool IsIDUsed(uint32_t id) const { return m_idAllocator.IsUsed(id); }
 
 protected:
     // The document loaders and writers every kind shares: XML through the
@@ -116,6 +117,7 @@ protected:
     static bool LoadSubfilesBin(NPStream& stream, int kind, std::vector<uint32_t>& files);
     static void SaveSubfilesBin(NPStream& stream, int kind, const std::vector<uint32_t>& files);
 
+    NPIDAllocator m_idAllocator{kAssetCount};
     std::vector<uint32_t> m_idList;
     std::vector<NP2DSAsset*> m_assets; // owned, kAssetCount entries
 };

@@ -124,6 +124,21 @@ TEST(NPIDAllocator, HandsOutLowestFreeIdAndRefusesWhenFull)
     EXPECT_EQ(none.AllocID(), 0xFFFFFFFFu);
 }
 
+TEST(NPIDAllocator, MarkedIdsAreSkippedAndOutOfRangeMarksAreIgnored)
+{
+    NPIDAllocator ids(3);
+    ids.MarkUsed(0);
+    ids.MarkUsed(2);
+    ids.MarkUsed(3);
+    ids.MarkUsed(0xFFFFFFFFu);
+    EXPECT_TRUE(ids.IsUsed(2));
+    EXPECT_FALSE(ids.IsUsed(3));
+    EXPECT_EQ(ids.AllocID(), 1u);
+    EXPECT_EQ(ids.AllocID(), 0xFFFFFFFFu);
+    ids.FreeID(2);
+    EXPECT_EQ(ids.AllocID(), 2u);
+}
+
 TEST(NPColor, DefaultIsWhiteAndPurpleIsAGrey)
 {
     EXPECT_EQ(NPColor(), NPColor::White);

@@ -123,6 +123,8 @@ TEST_F(Catalogue, CloneAddsABackupEntryWithCopiesUnderTheSameIds)
     ASSERT_EQ(file->GetFrame(0)->GetImageRefs().size(), 1u);
     EXPECT_NE(file->GetFrame(0)->GetImageRefs()[0], Frames().GetFile(0)->GetFrame(0)->GetImageRefs()[0]);
     EXPECT_EQ(file->GetAssetID("f3"), 3u);
+    EXPECT_TRUE(file->IsIDUsed(3));
+    EXPECT_FALSE(file->IsIDUsed(1));
 }
 
 TEST_F(Catalogue, SaveMetaSkipsEntriesWithoutPathAndFile)
@@ -151,6 +153,11 @@ TEST_F(Catalogue, AssetIdsOutsideTheTableAreRejected)
     EXPECT_EQ(file->GetFrame(kNone), nullptr);
     EXPECT_EQ(file->GetAssetID("big"), kNone);
     EXPECT_EQ(file->GetAssetID("five"), 5u);
+    // Registered ids, and only they, are taken in the file's id allocator.
+    EXPECT_TRUE(file->IsIDUsed(1023));
+    EXPECT_TRUE(file->IsIDUsed(5));
+    EXPECT_FALSE(file->IsIDUsed(0));
+    EXPECT_FALSE(file->IsIDUsed(1024));
 }
 
 TEST_F(Catalogue, UnloadedFilesLoadAgainOnTheNextDemand)
