@@ -31,6 +31,30 @@ TEST_F(Glyphs, CharacterHeightIsSizeInSixtyFourthsLessTwoOutlines)
     EXPECT_EQ(Creator().GetLineAscender(NPFontInfo(0, 30, 0, 1)), 0);
 }
 
+// The creator's line metrics are those FreeType gives for size x 64 (less
+// two outlines) at 96 dpi, the outlined ones 2 x outline pixels taller.
+TEST_F(Glyphs, LineMetricsComeFromTheRequestedCharacterHeightAt96Dpi)
+{
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, kSystemFont, 0, &face), 0);
+    struct Case
+    {
+        int32_t size, outline, height26;
+    };
+    const Case cases[] = {{12, 0, 768}, {12, 2, 764}, {20, 1, 1278}};
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(FT_Set_Char_Size(face, 0, c.height26, 96, 96), 0);
+        const NPFontInfo font(0, c.size, c.outline);
+        EXPECT_EQ(Creator().GetLineHeight(font), (face->size->metrics.height + 128 * c.outline) >> 6) << c.size;
+        EXPECT_EQ(Creator().GetLineAscender(font), (face->size->metrics.ascender + 128 * c.outline) >> 6) << c.size;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
 TEST_F(Glyphs, PlainAndOutlinedGlyphsShareTheirMetricsRules)
 {
     const NPFontCreatorFT::FTInfo plain = *Creator().CreateChar(NPFontInfo(0, 24), 'H');

@@ -31,7 +31,10 @@ protected:
     {
         SpriteFixture::SetUp();
         Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 30, 40)));
-        Write("Sprite/a.xml", FrameFile(Frame(0, "f0", ImageRef(7, 0, 0, 0)) + Frame(1, "f1", ImageRef(7, 0, 5, 5))));
+        Write("Sprite/a.xml",
+              FrameFile(Frame(0, "f0", ImageRef(7, 0, 0, 0),
+                              "<ColliderList><Collider Type=\"0\" LT=\"0\" TP=\"0\" RT=\"30\" BM=\"40\"/></ColliderList>") +
+                        Frame(1, "f1", ImageRef(7, 0, 5, 5))));
         Write("fx.xml", "<Effect/>");
         const std::string fx = "<Gfxfile>" + Root() + "fx.xml</Gfxfile>";
         const std::string keys = Key(11, 0, 0, "<Event>start</Event><Sound>step.wav</Sound>") +
@@ -164,6 +167,9 @@ TEST_F(Playback, HiddenLayerFiresNothingButStillHits)
     ref.Update(0.05f);
     EXPECT_TRUE(ref.GetEvents().empty());
     EXPECT_EQ(ref.GetOrignBounding(), NPRect(0, 0, 30, 40));
+    ref.CalFinalM(NPMatrix4x4::Identity);
+    EXPECT_TRUE(ref.WasPointInside(10, 10));
+    EXPECT_FALSE(ref.WasPointInside(31, 10));
 }
 
 TEST_F(Playback, LengthIsTheLatestLastKey)
@@ -183,11 +189,17 @@ TEST_F(Playback, KeysNamingOneEffectShareOneInstance)
     ASSERT_EQ(ref.GetParticles().size(), 1u);
     NPParticleSFX* spark = ref.GetParticles()[0];
     EXPECT_TRUE(spark->IsActive());
+    spark->Finish(false);
     ref.Update(0.05f); // tick 1: the second key names the same effect
     ASSERT_EQ(ref.GetParticles().size(), 1u);
+    // Still active (winding down): the key does not restart it.
+    EXPECT_TRUE(spark->IsFinishing());
     ref.Reset();
     EXPECT_FALSE(spark->IsActive());
     EXPECT_TRUE(ref.m_bPlaying);
+    ref.Update(0.05f); // the first key again: an inactive effect restarts
+    EXPECT_TRUE(spark->IsActive());
+    EXPECT_FALSE(spark->IsFinishing());
 }
 
 TEST_F(Playback, WithoutAnActorNothingHappens)

@@ -3,7 +3,9 @@
 
 #include "AssetTexts.h"
 #include "NP2DSActorFile.h"
+#include "NP2DSActor.h"
 #include "NP2DSActorFileMgr.h"
+#include "NP2DSLayer.h"
 #include "NP2DSFrame.h"
 #include "NP2DSImage.h"
 #include "NP2DSSceneLayer.h"
@@ -216,5 +218,29 @@ TEST_F(StoredForm, ClonedKeyFramesLeaveTheirParticleEffectBehind)
     EXPECT_EQ(copy.Time, 3);
     EXPECT_EQ(copy.GetParticle(), nullptr);
     EXPECT_TRUE(copy.Gfxfile.empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(StoredForm, ActorFileWriterRecollectsItsFrameFilesAndKeepsKeyOrder)
+{
+    // The FrameFile section names an unknown GUID; the keys are not sorted.
+    Write("Action/stale.xml", Xml("<FrameFile><File Resfile=\"99\"/></FrameFile><ActorList>" +
+                                  Actor(0, "a", Layer("l", Key(11, 0, 5) + Key(11, 4, 2))) + "</ActorList>"));
+    NP2DSActorFile file(0, "stale");
+    ASSERT_TRUE(file.LoadXml(Root() + "Action/stale.xml"));
+    EXPECT_EQ(file.GetFrameFiles(), (std::vector<uint32_t>{0xFFFFFFFFu}));
+    const auto& keys = file.GetActor(0)->GetLayers()[0]->GetFrameRefs();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0]->Time, 5);
+    EXPECT_EQ(keys[1]->Time, 2);
+    EXPECT_EQ(file.GetActor(0)->GetTimeTotal(), 2);
+
+    ASSERT_TRUE(file.SaveXml(Root() + "stale-out.xml"));
+    EXPECT_EQ(file.GetFrameFiles(), (std::vector<uint32_t>{0}));
+    const std::string text = Read("stale-out.xml");
+    EXPECT_NE(text.find("<File Resfile=\"11\""), std::string::npos);
+    EXPECT_EQ(text.find("Resfile=\"99\""), std::string::npos);
 }
 } // namespace
