@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "FontFixture.h"
 #include "NP2DSTextureCache.h"
 #include "NPFontCreatorFT.h"
@@ -114,10 +116,16 @@ TEST_F(Glyphs, MonoBitmapsExpandByTheirRowPitch)
 
 TEST_F(Glyphs, MissingFontFileDrawsNothing)
 {
-    NPConfig::mSysFontVec = {"/nonexistent/none.ttf", ""};
+    // Not a font, and a font cut short after its tables' directory.
+    Write("broken.ttf", "not a font at all");
+    std::ifstream real(kSystemFont, std::ios::binary);
+    std::string head(4096, '\0');
+    real.read(&head[0], static_cast<std::streamsize>(head.size()));
+    Write("cut.ttf", head);
+    NPConfig::mSysFontVec = {"/nonexistent/none.ttf", "", Root() + "broken.ttf", Root() + "cut.ttf"};
     Font().DelSysFont();
     const NPFontDraw draw;
-    for (uint32_t face : {0u, 1u, 7u})
+    for (uint32_t face : {0u, 1u, 2u, 3u, 7u})
     {
         EXPECT_EQ(Font().MearsureSizeW(L"abc", NPFontInfo(face, 12), draw), 0);
         Font().DrawTextW(L"abc", NPFontInfo(face, 12, 1), draw, NPRect(0, 0, 60, 60), false, false, NPVector2());
