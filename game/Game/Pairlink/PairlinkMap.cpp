@@ -46,18 +46,6 @@ void PairlinkMap::DestroyAllBlocks()
     m_iColumns = 0;
 }
 
-Block* PairlinkMap::GetBlock(int x, int y)
-{
-    if (x < 0 || y < 0 || x >= m_iColumns || y >= m_iRows)
-        return nullptr;
-    return &m_Grid[y * m_iColumns + x];
-}
-
-const Block* PairlinkMap::GetBlock(int x, int y) const
-{
-    return const_cast<PairlinkMap*>(this)->GetBlock(x, y);
-}
-
 int PairlinkMap::GetOffsetX(bool centre) const
 {
     const float screen = g_LANDSCAPE ? g_SCREEN_W : g_SCREEN_H;
@@ -247,33 +235,244 @@ int PairlinkMap::CanConnect(const std::vector<const Block*>& extA, const std::ve
     return 0;
 }
 
-int PairlinkMap::CanLink(const Block& a, const Block& b, Path* path) const
+namespace {
+
+uint64_t Bit(int i)
+{
+    return uint64_t(1) << i;
+}
+
+// Bits 0 .. i-1; i is below 64.
+uint64_t BitsBelow(int i)
+{
+    return Bit(i) - 1;
+}
+
+// Bits i+1 .. 63; i is below 64 (for 63 the shift wraps to no bits).
+uint64_t BitsAbove(int i)
+{
+    return ~((uint64_t(2) << i) - 1);
+}
+
+// Bits strictly between i and j, in either order.
+uint64_t BitsBetween(int i, int j)
+{
+    return i < j ? BitsBelow(j) & BitsAbove(i) : BitsBelow(i) & BitsAbove(j);
+}
+
+// Every bit at or below the highest set bit.
+uint64_t SmearDown(uint64_t bits)
+{
+    bits |= bits >> 1;
+    bits |= bits >> 2;
+    bits |= bits >> 4;
+    bits |= bits >> 8;
+    bits |= bits >> 16;
+    bits |= bits >> 32;
+    return bits;
+}
+
+// The free cells reachable from p along one line, p itself excluded: the
+// run each way stops before the first blocked bit. Bits past the end of the
+// line are blocked. Computed without branches, as the runs of a crowded
+// board follow no pattern a predictor could learn.
+uint64_t RunAround(uint64_t blocked, int p)
+{
+    const uint64_t above = blocked & BitsAbove(p);
+    const uint64_t left = BitsBelow(p) & ~SmearDown(blocked & BitsBelow(p));
+    const uint64_t right = BitsAbove(p) & ((above & (0 - above)) - 1);
+    return left | right;
+}
+
+// All bits when the condition holds, none otherwise.
+uint64_t AllIf(bool condition)
+{
+    return 0 - static_cast<uint64_t>(condition);
+}
+
+// Of the candidate bits, the nearest below p, else the nearest above p: the
+// order in which an extension lists its cells. -1 when there is none.
+int NearestFirst(uint64_t candidates, int p)
+{
+    const uint64_t below = candidates & BitsBelow(p);
+    if (below != 0)
+        return 63 - __builtin_clzll(below);
+    const uint64_t above = candidates & BitsAbove(p);
+    return above != 0 ? __builtin_ctzll(above) : -1;
+}
+
+// Marks everything past a line of n cells as blocked.
+uint64_t PastEnd(int n)
+{
+    return n >= 64 ? 0 : ~BitsBelow(n);
+}
+
+} // namespace
+
+bool PairlinkMap::PairAllowed(const Block& a, const Block& b)
 {
     if (a.attribute == BLOCK_ATTRIBUTE_ROAD || a.state != BLOCK_STATE_SHOWN)
-        return 0;
+        return false;
     if (b.attribute == BLOCK_ATTRIBUTE_ROAD || b.state != BLOCK_STATE_SHOWN)
-        return 0;
+        return false;
     if (a.attribute != b.attribute)
-        return 0;
-    if (a.attribute == BLOCK_ATTRIBUTE_NORMAL && a.type != b.type)
-        return 0;
+        return false;
+    return a.attribute != BLOCK_ATTRIBUTE_NORMAL || a.type == b.type;
+}
 
-    if (OneLineConnect(a, b))
+struct PairlinkMap::CellBits
+{
+    const PairlinkMap& map;
+    uint64_t Row(int y) const { return map.RowBits(y); }
+    uint64_t Column(int x) const { return map.ColumnBits(x); }
+};
+
+struct PairlinkMap::GridBits
+{
+    uint64_t rows[BITS_SIDE];
+    uint64_t columns[BITS_SIDE];
+
+    // Null, and nothing filled, when the grid does not fit the bits.
+    const GridBits* Fill(const PairlinkMap& map)
     {
-        if (path != nullptr)
+        if (!map.FitsBits())
+            return nullptr;
+        for (int x = 0; x < map.m_iColumns; ++x)
+            columns[x] = 0;
+        for (int y = map.m_iRows - 1; y >= 0; --y)
         {
-            path->clear();
-            path->push_back(Pos(a.x, a.y));
-            path->push_back(Pos(b.x, b.y));
+            rows[y] = map.RowBits(y);
+            uint64_t row = rows[y];
+            for (int x = 0; x < map.m_iColumns; ++x, row >>= 1)
+                columns[x] = columns[x] << 1 | (row & 1u);
         }
-        return 1;
+        return this;
     }
+    uint64_t Row(int y) const { return rows[y]; }
+    uint64_t Column(int x) const { return columns[x]; }
+};
+
+int PairlinkMap::CanLink(const Block& a, const Block& b, Path* path) const
+{
+    if (!PairAllowed(a, b))
+        return 0;
+    return FitsBits() ? LinkByBits(CellBits{*this}, a, b, path) : LinkByCells(a, b, path);
+}
+
+int PairlinkMap::LinkForHint(const GridBits* grid, const Block& a, const Block& b) const
+{
+    if (!PairAllowed(a, b))
+        return 0;
+    return grid != nullptr ? LinkByBits(*grid, a, b, nullptr) : LinkByCells(a, b, nullptr);
+}
+
+// Ring cells never block (they are roads no operation changes), so only
+// the interior is read. The bits are shifted in one at a time from the far
+// end: shifts by a constant are cheap where shifts by a variable count are
+// not.
+uint64_t PairlinkMap::RowBits(int y) const
+{
+    if (y <= 0 || y >= m_iRows - 1)
+        return 0;
+    const Block* cell = &m_Grid[static_cast<size_t>((y + 1) * m_iColumns - 1)];
+    uint64_t bits = 0;
+    for (int x = m_iColumns - 2; x > 0; --x)
+        bits = bits << 1 | static_cast<uint64_t>((--cell)->Blocks());
+    return bits << 1;
+}
+
+uint64_t PairlinkMap::ColumnBits(int x) const
+{
+    if (x <= 0 || x >= m_iColumns - 1)
+        return 0;
+    const Block* cell = &m_Grid[static_cast<size_t>((m_iRows - 1) * m_iColumns + x)];
+    uint64_t bits = 0;
+    for (int y = m_iRows - 2; y > 0; --y)
+    {
+        cell -= m_iColumns;
+        bits = bits << 1 | static_cast<uint64_t>(cell->Blocks());
+    }
+    return bits << 1;
+}
+
+template <class Bits>
+int PairlinkMap::LinkByBits(const Bits& bits, const Block& a, const Block& b, Path* path) const
+{
+    const uint64_t rowA = bits.Row(a.y);
+    const uint64_t rowB = b.y == a.y ? rowA : bits.Row(b.y);
+    const uint64_t columnA = bits.Column(a.x);
+    const uint64_t columnB = b.x == a.x ? columnA : bits.Column(b.x);
+    const uint64_t rowsBetween = BitsBetween(a.y, b.y);
+    const uint64_t columnsBetween = BitsBetween(a.x, b.x);
+    const bool columnAClear = (columnA & rowsBetween) == 0;
+    const bool rowAClear = (rowA & columnsBetween) == 0;
+
+    // A straight line.
+    const bool straight = a.x == b.x ? columnAClear : (a.y == b.y) & rowAClear;
+    // One turn, the corner (a.x, b.y) in a's column first, then (b.x, a.y).
+    // With a and b in one row or column a corner is one of the tiles.
+    const bool cornerA = ((rowB & Bit(a.x)) == 0) & columnAClear & ((rowB & columnsBetween) == 0);
+    const bool cornerB = ((rowA & Bit(b.x)) == 0) & rowAClear & ((columnB & rowsBetween) == 0);
+    // Two turns, first and last segments horizontal: the middle segment runs
+    // down a column both tiles reach along their rows, clear strictly between
+    // the rows. Two turns, first and last segments vertical: the same with
+    // rows and columns swapped. When a and b share a row and no straight
+    // line joins them, a blocking cell lies between them, and the free runs
+    // of the row on either side of it never meet: no middle segment can lie
+    // in that row. The same holds for a shared column.
+    // Candidates are few, and each is looked at on its own.
+    uint64_t downColumns = RunAround(rowA | PastEnd(m_iColumns), a.x) & RunAround(rowB | PastEnd(m_iColumns), b.x) & AllIf(a.y != b.y);
+    for (uint64_t c = downColumns; c != 0; c &= c - 1)
+        downColumns &= ~(AllIf((bits.Column(__builtin_ctzll(c)) & rowsBetween) != 0) & (c & (0 - c)));
+    uint64_t acrossRows = RunAround(columnA | PastEnd(m_iRows), a.y) & RunAround(columnB | PastEnd(m_iRows), b.y) & AllIf(a.x != b.x);
+    for (uint64_t r = acrossRows; r != 0; r &= r - 1)
+        acrossRows &= ~(AllIf((bits.Row(__builtin_ctzll(r)) & columnsBetween) != 0) & (r & (0 - r)));
+
+    if (path == nullptr)
+        return (straight | cornerA | cornerB | ((downColumns | acrossRows) != 0)) ? 1 : 0;
+
+    // The first path in the order of the steps; along each middle segment
+    // choice, the one nearest to a, first above or left of it.
+    path->clear();
+    path->push_back(Pos(a.x, a.y));
+    if (!straight)
+    {
+        if (cornerA)
+            path->push_back(Pos(a.x, b.y));
+        else if (cornerB)
+            path->push_back(Pos(b.x, a.y));
+        else if (downColumns != 0)
+        {
+            const int c = NearestFirst(downColumns, a.x);
+            path->push_back(Pos(c, a.y));
+            path->push_back(Pos(c, b.y));
+        }
+        else if (acrossRows != 0)
+        {
+            const int r = NearestFirst(acrossRows, a.y);
+            path->push_back(Pos(a.x, r));
+            path->push_back(Pos(b.x, r));
+        }
+        else
+            return 0; // a failed search leaves only a in the path
+    }
+    path->push_back(Pos(b.x, b.y));
+    return 1;
+}
+
+int PairlinkMap::LinkByCells(const Block& a, const Block& b, Path* path) const
+{
     if (path != nullptr)
     {
         path->clear();
         path->push_back(Pos(a.x, a.y));
     }
-
+    if (OneLineConnect(a, b))
+    {
+        if (path != nullptr)
+            path->push_back(Pos(b.x, b.y));
+        return 1;
+    }
     Block corner;
     if (TwoLineConnect(a, b, corner))
     {
@@ -284,100 +483,86 @@ int PairlinkMap::CanLink(const Block& a, const Block& b, Path* path) const
         }
         return 1;
     }
+    if (LinkByExtensions(a, b, true, path))
+        return 1;
+    return LinkByExtensions(a, b, false, path);
+}
 
-    // Two turns: first and last segments horizontal, then vertical. Each
-    // try starts the path again from a.
-    for (bool horizontal : {true, false})
+int PairlinkMap::LinkByExtensions(const Block& a, const Block& b, bool horizontal, Path* path) const
+{
+    // Each try starts the path again from a.
+    if (path != nullptr)
     {
-        if (path != nullptr)
-        {
-            path->clear();
-            path->push_back(Pos(a.x, a.y));
-        }
-        const bool found = horizontal ? TwoTurnLink<true>(a, b, path) : TwoTurnLink<false>(a, b, path);
-        if (found)
-        {
-            if (path != nullptr)
-                path->push_back(Pos(b.x, b.y));
-            return 1;
-        }
+        path->clear();
+        path->push_back(Pos(a.x, a.y));
     }
-    return 0;
+    GetExtension(a, horizontal, m_ExtA);
+    GetExtension(b, horizontal, m_ExtB);
+    if (!CanConnect(m_ExtA, m_ExtB, path))
+        return 0;
+    if (path != nullptr)
+        path->push_back(Pos(b.x, b.y));
+    return 1;
 }
 
-PairlinkMap::Run PairlinkMap::RowRun(int x, int y) const
-{
-    Run run{x, x};
-    while (run.low > 0 && !IsBlocking(run.low - 1, y))
-        --run.low;
-    while (run.high + 1 < m_iColumns && !IsBlocking(run.high + 1, y))
-        ++run.high;
-    return run;
-}
-
-PairlinkMap::Run PairlinkMap::ColumnRun(int x, int y) const
-{
-    Run run{y, y};
-    while (run.low > 0 && !IsBlocking(x, run.low - 1))
-        --run.low;
-    while (run.high + 1 < m_iRows && !IsBlocking(x, run.high + 1))
-        ++run.high;
-    return run;
-}
-
-template <bool Horizontal>
-int PairlinkMap::TwoTurnLink(const Block& a, const Block& b, Path* path) const
-{
-    // In the same row (column) the middle segment would join two cells of
-    // one line: the general walk over both extensions handles it.
-    if (Horizontal ? a.y == b.y : a.x == b.x)
-    {
-        GetExtension(a, Horizontal, m_ExtA);
-        GetExtension(b, Horizontal, m_ExtB);
-        return CanConnect(m_ExtA, m_ExtB, path);
-    }
-    // Otherwise a cell c1 of a's extension can only meet the one cell of b's
-    // extension in its own column (row), so the walk over pairs reduces to
-    // one walk over a's extension, nearest first, as CanConnect orders it.
-    const int aAlong = Horizontal ? a.x : a.y;
-    const int aAcross = Horizontal ? a.y : a.x;
-    const int bAlong = Horizontal ? b.x : b.y;
-    const int bAcross = Horizontal ? b.y : b.x;
-    const int from = (aAcross < bAcross ? aAcross : bAcross) + 1;
-    const int to = aAcross < bAcross ? bAcross : aAcross;
-    const Run bRun = Horizontal ? RowRun(b.x, b.y) : ColumnRun(b.x, b.y);
-
-    auto meets = [&](int c) {
-        if (c == bAlong || !bRun.Holds(c))
-            return false;
-        // The middle segment, strictly between the two lines.
-        for (int k = from; k < to; ++k)
-            if (Horizontal ? IsBlocking(c, k) : IsBlocking(k, c))
-                return false;
-        if (path != nullptr)
-        {
-            path->push_back(Horizontal ? Pos(c, aAcross) : Pos(aAcross, c));
-            path->push_back(Horizontal ? Pos(c, bAcross) : Pos(bAcross, c));
-        }
-        return true;
-    };
-    const int along = Horizontal ? m_iColumns : m_iRows;
-    auto free = [this](int c, int across) { return Horizontal ? !IsBlocking(c, across) : !IsBlocking(across, c); };
-    for (int c = aAlong - 1; c >= 0 && free(c, aAcross); --c)
-        if (meets(c))
-            return 1;
-    for (int c = aAlong + 1; c < along && free(c, aAcross); ++c)
-        if (meets(c))
-            return 1;
-    return 0;
-}
 
 // Hints and dead-board check -------------------------------------------------
 
+// The block list's entries as bits, entry i as bit i, for lists of up to
+// 64 entries: a search for the partners of a tile then visits only the
+// later entries of its kind instead of testing every later entry.
+struct PairlinkMap::KindBits
+{
+    static constexpr size_t MAX_ENTRIES = 64;
+    uint64_t byKind[64]; // entries whose type is congruent to the index modulo 64
+    uint64_t notIce;
+    uint64_t all;
+
+    // False, and nothing filled, for a longer list.
+    bool Fill(const BlockVec& list)
+    {
+        if (list.size() > MAX_ENTRIES)
+            return false;
+        for (const Block* b : list)
+            byKind[Slot(*b)] = 0;
+        notIce = 0;
+        for (size_t i = list.size(); i-- > 0;)
+        {
+            byKind[Slot(*list[i])] |= Bit(static_cast<int>(i));
+            notIce = notIce << 1 | static_cast<uint64_t>(list[i]->attribute != BLOCK_ATTRIBUTE_ICE);
+        }
+        all = list.size() == MAX_ENTRIES ? ~uint64_t(0) : BitsBelow(static_cast<int>(list.size()));
+        return true;
+    }
+    // The first entry among candidates (in list order) that may pair with
+    // a: not ice, with a's attribute and type. -1 for none.
+    static int FirstPartner(const BlockVec& list, uint64_t candidates, const Block& a)
+    {
+        for (; candidates != 0; candidates &= candidates - 1)
+        {
+            const int k = __builtin_ctzll(candidates);
+            if (list[static_cast<size_t>(k)]->attribute == a.attribute && list[static_cast<size_t>(k)]->type == a.type)
+                return k;
+        }
+        return -1;
+    }
+    // The later entries of a's kind that are not ice, within open.
+    uint64_t Candidates(const Block& a, size_t i, uint64_t open) const
+    {
+        return byKind[Slot(a)] & notIce & open & BitsAbove(static_cast<int>(i));
+    }
+    static size_t Slot(const Block& b) { return static_cast<uint32_t>(b.type) & 63u; }
+};
+
 int PairlinkMap::GetHintPair(Pos* first, Pos* second) const
 {
+    // The board does not change during the search: its bits are read once.
+    GridBits filled;
+    const GridBits* grid = filled.Fill(*this);
     if (NormalBlocksEmpty())
         return 0;
+    KindBits kinds;
+    const bool grouped = kinds.Fill(m_BlockVec);
     const size_t count = m_BlockVec.size();
     for (size_t j = 0; j + 1 < count; ++j)
     {
@@ -386,15 +571,18 @@ int PairlinkMap::GetHintPair(Pos* first, Pos* second) const
             continue;
         // Only the first later tile of A's type is tried against A.
         const Block* b = nullptr;
-        for (size_t k = j + 1; k < count; ++k)
+        if (grouped)
         {
-            if (m_BlockVec[k]->attribute == BLOCK_ATTRIBUTE_NORMAL && m_BlockVec[k]->type == a->type)
-            {
-                b = m_BlockVec[k];
-                break;
-            }
+            const int k = KindBits::FirstPartner(m_BlockVec, kinds.Candidates(*a, j, kinds.all), *a);
+            b = k >= 0 ? m_BlockVec[static_cast<size_t>(k)] : nullptr;
         }
-        if (b != nullptr && CanLink(*a, *b))
+        else
+        {
+            for (size_t k = j + 1; k < count && b == nullptr; ++k)
+                if (m_BlockVec[k]->attribute == BLOCK_ATTRIBUTE_NORMAL && m_BlockVec[k]->type == a->type)
+                    b = m_BlockVec[k];
+        }
+        if (b != nullptr && LinkForHint(grid, *a, *b))
         {
             if (first != nullptr)
                 *first = Pos(a->x, a->y);
@@ -409,8 +597,39 @@ int PairlinkMap::GetHintPair(Pos* first, Pos* second) const
 PairlinkMap::BlockVec PairlinkMap::GetAllHintPair() const
 {
     BlockVec result;
+    // The grid is read first: its rows stream in while the list is walked.
+    GridBits filled;
+    const GridBits* grid = filled.Fill(*this);
     if (NormalBlocksEmpty())
         return result;
+    result.reserve(m_BlockVec.size());
+    KindBits kinds;
+    if (kinds.Fill(m_BlockVec))
+    {
+        // Paired entries leave open; the entry after A is the next open one.
+        uint64_t open = kinds.all;
+        for (uint64_t rest = open; rest != 0;)
+        {
+            const size_t i = static_cast<size_t>(__builtin_ctzll(rest));
+            Block* a = m_BlockVec[i];
+            uint64_t candidates = kinds.Candidates(*a, i, open);
+            for (int k = KindBits::FirstPartner(m_BlockVec, candidates, *a); k >= 0;
+                 k = KindBits::FirstPartner(m_BlockVec, candidates, *a))
+            {
+                Block* b = m_BlockVec[static_cast<size_t>(k)];
+                if (LinkForHint(grid, *a, *b))
+                {
+                    result.push_back(a);
+                    result.push_back(b);
+                    open &= ~Bit(k);
+                    break;
+                }
+                candidates &= ~Bit(k);
+            }
+            rest = open & BitsAbove(static_cast<int>(i));
+        }
+        return result;
+    }
     BlockVec work = m_BlockVec;
     size_t i = 0;
     while (i < work.size())
@@ -420,7 +639,7 @@ PairlinkMap::BlockVec PairlinkMap::GetAllHintPair() const
         for (size_t k = i + 1; k < work.size(); ++k)
         {
             const Block* b = work[k];
-            if (b->attribute != BLOCK_ATTRIBUTE_ICE && b->attribute == a->attribute && b->type == a->type && CanLink(*a, *b))
+            if (b->attribute != BLOCK_ATTRIBUTE_ICE && b->attribute == a->attribute && b->type == a->type && LinkForHint(grid, *a, *b))
             {
                 found = k;
                 break;

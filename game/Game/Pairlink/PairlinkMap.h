@@ -57,8 +57,11 @@ public:
     void CreateAllBlocks(int rows, int columns);
     void DestroyAllBlocks();
     // The cell at (x, y), null outside the grid.
-    Block* GetBlock(int x, int y);
-    const Block* GetBlock(int x, int y) const;
+    Block* GetBlock(int x, int y)
+    {
+        return x < 0 || y < 0 || x >= m_iColumns || y >= m_iRows ? nullptr : &m_Grid[static_cast<size_t>(y * m_iColumns + x)];
+    }
+    const Block* GetBlock(int x, int y) const { return const_cast<PairlinkMap*>(this)->GetBlock(x, y); }
     Block* GetBlock(const Pos& p) { return GetBlock(p.x, p.y); }
     int GetRows() const { return m_iRows; }
     int GetColumns() const { return m_iColumns; }
@@ -130,20 +133,33 @@ public:
 private:
     bool IsBlocking(int x, int y) const { return m_Grid[y * m_iColumns + x].Blocks(); }
     bool LineClear(int ax, int ay, int bx, int by) const;
-    // The cells low..high of one line through a cell, the cell itself
-    // included, with every other cell of the range free.
-    struct Run
-    {
-        int low;
-        int high;
-        bool Holds(int i) const { return i >= low && i <= high; }
-    };
-    Run RowRun(int x, int y) const;
-    Run ColumnRun(int x, int y) const;
-    // Steps 4 and 5 of the link test: first and last segments horizontal
-    // (vertical), appending the two turning points to path.
-    template <bool Horizontal>
-    int TwoTurnLink(const Block& a, const Block& b, Path* path) const;
+    // The blocking cells of one row (bit x for cell (x, y)) or one column
+    // (bit y), read without branching on the cells. Only for grids whose
+    // sides fit the bits; larger grids are searched cell by cell.
+    static constexpr int BITS_SIDE = 64;
+    bool FitsBits() const { return m_iRows <= BITS_SIDE && m_iColumns <= BITS_SIDE; }
+    uint64_t RowBits(int y) const;
+    uint64_t ColumnBits(int x) const;
+    // Where a search takes its bits: read from the cells when asked (one
+    // link test), or from a table of the whole grid filled once (a hint
+    // search, which tests many pairs on an unchanging board).
+    struct CellBits;
+    struct GridBits;
+    // The block list's entries grouped by kind, for the hint searches.
+    struct KindBits;
+    // Step 1 of the link test: both tiles shown and playable, and alike.
+    static bool PairAllowed(const Block& a, const Block& b);
+    // Steps 2 to 5 of the link test, over the bits of the two tiles' rows
+    // and columns, or cell by cell.
+    template <class Bits>
+    int LinkByBits(const Bits& bits, const Block& a, const Block& b, Path* path) const;
+    // A link test without a path for the hint searches; grid is null when
+    // the grid does not fit the bits.
+    int LinkForHint(const GridBits* grid, const Block& a, const Block& b) const;
+    int LinkByCells(const Block& a, const Block& b, Path* path) const;
+    // Steps 4 and 5 of the link test cell by cell: the extensions of both
+    // tiles joined by a middle segment.
+    int LinkByExtensions(const Block& a, const Block& b, bool horizontal, Path* path) const;
     int PairCheck() const;
     // A random index below n by the 10000 rule: Rand(10000) mod n.
     static int RandomIndex10000(size_t n);

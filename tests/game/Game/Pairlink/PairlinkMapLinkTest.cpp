@@ -253,7 +253,8 @@ int ReferenceLink(const PairlinkMap& map, const Block& a, const Block& b, Path& 
 TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
 {
     // Boards of the game's size and a wide one, with every kind of cell.
-    const struct { int rows; int columns; } sizes[] = {{5, 10}, {6, 10}, {3, 70}};
+    // 62 playing columns make a grid exactly 64 wide.
+    const struct { int rows; int columns; } sizes[] = {{5, 10}, {6, 10}, {3, 62}, {3, 70}};
     const char cells[] = "....aabbcAXMp";
     RandomGenerator::Init(2026u);
     int compared = 0;
@@ -289,6 +290,102 @@ TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
     }
     EXPECT_GT(linked, 1000);
     EXPECT_GT(compared, 10000);
+}
+
+namespace {
+
+// The hint searches written from their rules over the reference link test.
+int ReferenceFirstPair(const PairlinkMap& map, Pos& first, Pos& second)
+{
+    const PairlinkMap::BlockVec& list = map.GetBlockList();
+    for (size_t j = 0; j + 1 < list.size(); ++j)
+    {
+        if (list[j]->attribute != BLOCK_ATTRIBUTE_NORMAL)
+            continue;
+        for (size_t k = j + 1; k < list.size(); ++k)
+        {
+            if (list[k]->attribute != BLOCK_ATTRIBUTE_NORMAL || list[k]->type != list[j]->type)
+                continue;
+            Path path;
+            if (ReferenceLink(map, *list[j], *list[k], path))
+            {
+                first = Pos(list[j]->x, list[j]->y);
+                second = Pos(list[k]->x, list[k]->y);
+                return 1;
+            }
+            break;
+        }
+    }
+    return 0;
+}
+
+PairlinkMap::BlockVec ReferenceAllPairs(const PairlinkMap& map)
+{
+    PairlinkMap::BlockVec result;
+    if (map.NormalBlocksEmpty())
+        return result;
+    PairlinkMap::BlockVec work = map.GetBlockList();
+    size_t i = 0;
+    while (i < work.size())
+    {
+        size_t found = 0;
+        for (size_t k = i + 1; k < work.size() && found == 0; ++k)
+        {
+            Path path;
+            if (work[k]->attribute != BLOCK_ATTRIBUTE_ICE && work[k]->attribute == work[i]->attribute &&
+                work[k]->type == work[i]->type && ReferenceLink(map, *work[i], *work[k], path))
+                found = k;
+        }
+        if (found == 0)
+        {
+            ++i;
+            continue;
+        }
+        result.push_back(work[i]);
+        result.push_back(work[found]);
+        work.erase(work.begin() + static_cast<long>(found));
+        work.erase(work.begin() + static_cast<long>(i));
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(PairlinkMapHint, AgreesWithTheRulesOnRandomBoards)
+{
+    // Small and large block lists, the widest grid searched by bits, and
+    // kinds 65 and -62 that share their low bits with kinds 1 and 2.
+    const struct { int rows; int columns; } sizes[] = {{5, 10}, {6, 10}, {9, 12}, {3, 62}, {3, 70}};
+    const char cells[] = "...aabbccdA";
+    RandomGenerator::Init(77u);
+    int found = 0;
+    for (const auto& size : sizes)
+    {
+        for (int n = 0; n < 120; ++n)
+        {
+            std::vector<std::string> rows(static_cast<size_t>(size.rows));
+            for (std::string& row : rows)
+                for (int x = 0; x < size.columns; ++x)
+                    row.push_back(cells[RandomGenerator::Rand(static_cast<int>(sizeof(cells) - 1))]);
+            PairlinkMap map;
+            BuildBoard(map, rows);
+            for (Block* b : map.GetBlockList())
+            {
+                if (b->type == 1 && RandomGenerator::Rand(3) == 0)
+                    b->type = 65;
+                else if (b->type == 2 && RandomGenerator::Rand(3) == 0)
+                    b->type = -62;
+            }
+            Pos first(-1, -1), second(-1, -1), wantFirst(-1, -1), wantSecond(-1, -1);
+            const int want = ReferenceFirstPair(map, wantFirst, wantSecond);
+            ASSERT_EQ(map.GetHintPair(&first, &second), want);
+            ASSERT_EQ(first, wantFirst);
+            ASSERT_EQ(second, wantSecond);
+            ASSERT_EQ(map.GetAllHintPair(), ReferenceAllPairs(map));
+            found += want;
+        }
+    }
+    EXPECT_GT(found, 100);
 }
 
 TEST(PairlinkMapGeometry, OffsetsCentreTheGridOneSixthOfACellLower)
