@@ -343,8 +343,7 @@ void NPSocketService::OnSocketDidReadData(NPBaseSocket* socket, unsigned char* d
     uint32_t readPosition = m_recvStream.GetPosition();
     m_recvStream.setPosition(m_recvStream.GetSize());
     if (!m_recvStream.WriteBytes(data, 0, uint32_t(length))) {
-        // Only a peer that never completes a packet gets here: drop it.
-        OnSocketError(socket, NP_SOCKET_ERROR_OTHER);
+        OnProtocolError();
         return;
     }
     m_recvStream.setPosition(readPosition);
@@ -357,7 +356,8 @@ void NPSocketService::ProcessPackets()
     if (m_uUnconsumed == 0)
         return;
     // One work buffer for the life of the service; it grows to the largest
-    // backlog seen and is not given back.
+    // backlog seen (at most MAX_RECV_BACKLOG and one read) and is not given
+    // back.
     if (m_workBuffer.size() < m_uUnconsumed)
         m_workBuffer.resize(m_uUnconsumed);
     const uint32_t start = m_recvStream.GetPosition();
@@ -380,16 +380,34 @@ void NPSocketService::ProcessPackets()
     }
     // A handler that closed the connection leaves the stream to the next
     // Connect, which clears it.
-    if (!m_bStop) {
-        m_recvStream.setPosition(start + offset);
-        m_recvStream.UselessClean();
-    }
+    if (m_bStop)
+        return;
+    m_recvStream.setPosition(start + offset);
+    m_recvStream.UselessClean();
+    // What is left is less than one packet; more than any packet can be
+    // would only grow for ever.
+    if (m_uUnconsumed > MAX_RECV_BACKLOG)
+        OnProtocolError();
+}
+
+void NPSocketService::OnProtocolError()
+{
+    if (m_pSocket == nullptr)
+        return;
+    Debug::Trace("NPSocketService: %u received bytes cannot be cut into packets, connection dropped\n",
+                 m_uUnconsumed);
+    ConnectionEnded();
 }
 
 void NPSocketService::OnSocketError(NPBaseSocket* socket, NPSocketError)
 {
     if (socket != m_pSocket)
         return;
+    ConnectionEnded();
+}
+
+void NPSocketService::ConnectionEnded()
+{
     if (m_iLoginState == LOGIN_NONE) {
         Close(false);
         return;

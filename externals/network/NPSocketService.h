@@ -65,6 +65,10 @@ public:
     // Given to the failure slot of a request longer than MAX_PACKED_SIZE.
     static constexpr int ERROR_PACKED_TOO_LONG = -1;
     static constexpr float REQUEST_TIMEOUT = 20.0f;
+    // Most received bytes kept while no whole packet is there. No packet of
+    // these servers comes near it (the game's total length is 16 bits), so a
+    // larger backlog is a peer whose packet never completes.
+    static constexpr uint32_t MAX_RECV_BACKLOG = 262144;
 
     // Called with the code and the ids it failed.
     typedef std::function<void(int, const std::vector<unsigned int>&)> ErrorListener;
@@ -129,6 +133,12 @@ protected:
     virtual bool CanSplitPacket(unsigned char* data, unsigned int size, unsigned int& packetLength) = 0;
     virtual void HandlePacket(unsigned char* data, unsigned int size) = 0;
 
+    // For CanSplitPacket (or HandlePacket) when the received bytes can never
+    // form a packet, e.g. a total length below the header: the connection is
+    // dropped as if it had ended, so the stream neither stalls nor goes on
+    // out of step. Also what a backlog over MAX_RECV_BACKLOG leads to.
+    void OnProtocolError();
+
     // For answers (sequence id not 0): calls the waiting request's success slot.
     void HandleRequestResponse(unsigned int sequenceId, unsigned char* body, unsigned int length);
     // Fails every cached request, and every sent one unless onlyCached.
@@ -143,6 +153,8 @@ private:
                             NPRequestSuccessSlot* success, NPRequestFailureSlot* failure);
     void SendRequest(unsigned int sequenceId);
     void ProcessPackets();
+    // The connection is over: closed in login state 0, else every request fails.
+    void ConnectionEnded();
     double Now() const;
     void Fail(RequestCallBack& request, int code);
 

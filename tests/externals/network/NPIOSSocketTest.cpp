@@ -2,6 +2,7 @@
 #include "NPIOSSocket.h"
 #include "NPSocketManager.h"
 #include "NetworkTestUtil.h"
+#include "TestPortwayService.h"
 
 #include <gtest/gtest.h>
 
@@ -38,58 +39,6 @@ public:
         data.insert(data.end(), bytes, bytes + length);
     }
     void OnSocketError(NPBaseSocket*, NPSocketError error) override { errors.push_back(error); }
-};
-
-// A TCP socket of the test bound to 127.0.0.1 at a port the system picks,
-// listening with the given backlog, or only bound (connections are refused).
-class RawListener
-{
-public:
-    explicit RawListener(int backlog)
-    {
-        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        socklen_t size = sizeof(addr);
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &size);
-        m_port = ntohs(addr.sin_port);
-        if (backlog >= 0)
-            listen(m_fd, backlog);
-    }
-    ~RawListener()
-    {
-        for (int fd : m_fillers)
-            close(fd);
-        close(m_fd);
-    }
-    uint16_t Port() const { return m_port; }
-    int Fd() const { return m_fd; }
-
-    // Connects without accepting until a connect no longer completes: the
-    // accept queue is full and further connects hang.
-    bool FillBacklog()
-    {
-        for (int i = 0; i < 64; ++i) {
-            int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            m_fillers.push_back(fd);
-            sockaddr_in addr{};
-            addr.sin_family = AF_INET;
-            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            addr.sin_port = htons(m_port);
-            connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-            pollfd p{fd, POLLOUT, 0};
-            if (poll(&p, 1, 200) == 0)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    int m_fd = -1;
-    uint16_t m_port = 0;
-    std::vector<int> m_fillers;
 };
 
 class SocketTest : public ::testing::Test
@@ -211,6 +160,63 @@ TEST_F(SocketTest, NothingIsReportedAfterClose)
     PumpFor(50);
     EXPECT_TRUE(recorder.data.empty());
     EXPECT_TRUE(recorder.errors.empty());
+}
+
+TEST_F(SocketTest, DestroyedSocketIsDeletedOnlyAfterTheServicesRan)
+{
+    // A service that uses the socket in step 3 of the update in which the
+    // socket's own callback handed it to DestroySocket.
+    struct Probe : TestPortwayService
+    {
+        NPBaseSocket* target = nullptr;
+        int uses = 0;
+        void Update(float frameTime) override
+        {
+            if (target) {
+                std::vector<uint8_t> beat = TestPacket(122, 9);
+                target->SendData(beat.data(), int(beat.size()));
+                target->Update();
+                ++uses;
+            }
+            TestPortwayService::Update(frameTime);
+        }
+    } probe;
+    FakeGameServer server;
+    ASSERT_TRUE(server.Start());
+    Open("127.0.0.1", server.Port());
+    recorder.onConnect = [&](NPBaseSocket* self) {
+        NPSocketManager::DestroySocket(self);
+        probe.target = self;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return recorder.connects == 1; }));
+    probe.target = nullptr; // deleted at the end of that update
+    EXPECT_EQ(1, probe.uses);
+    PumpFor(30);
+    EXPECT_EQ(1, recorder.connects);
+}
+
+TEST_F(SocketTest, SocketDeletedDuringItsNameLookupIsNeverTouchedByIt)
+{
+    FakeGameServer server;
+    ASSERT_TRUE(server.Start());
+    // Closed ones report nothing; the others may still connect in the
+    // update that deletes them (they are live until its step 4).
+    SocketRecorder closed;
+    SocketRecorder open;
+    for (int i = 0; i < 20; ++i) {
+        bool close = i % 2 == 0;
+        NPBaseSocket* socket = NPSocketManager::CreateSocket(close ? &closed : &open);
+        socket->Connect("localhost", server.Port(), 5);
+        if (close)
+            socket->CloseSocket();
+        NPSocketManager::DestroySocket(socket);
+        NPSocketManager::Update(0.016f); // deleted, most often while its lookup runs
+    }
+    // The lookups finish on their own threads after their sockets are gone.
+    PumpFor(300);
+    EXPECT_EQ(0, closed.connects);
+    EXPECT_TRUE(closed.errors.empty());
+    EXPECT_TRUE(open.errors.empty());
 }
 
 TEST_F(SocketTest, HostNamesAreResolvedAndConnected)

@@ -195,6 +195,45 @@ TEST_F(ServiceTest, ClosedBeforeLoginOnlyClosesTheSocket)
     EXPECT_EQ(1, server.ConnectionCount());
 }
 
+TEST_F(ServiceTest, FailedConnectFailsTheHeldRequestsOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool byLogin; // the connection was opened by ReqAuth, not by a request
+        int network;
+        int code;
+    };
+    const Case cases[] = {
+        {"opened by a request", false, NETWORK_WIFI, NPSocketService::ERROR_CONNECTION_LOST},
+        {"opened by the login", true, NETWORK_WIFI, NPSocketService::ERROR_CONNECTION_LOST},
+        {"no network", false, NETWORK_NONE, NPSocketService::ERROR_NO_NETWORK},
+    };
+    RawListener refusing(-1);
+    service->UseHost("127.0.0.1", refusing.Port());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkState::ForceType(c.network);
+        LoginSide side;
+        service->SetCallBack(&side);
+        char ticket[4] = {'t', 'i', 'c', 'k'};
+        if (c.byLogin)
+            service->ReqAuth(1, 2, 4, ticket, nullptr, 0);
+        Recorder recorder;
+        unsigned int held = Send(122, recorder);
+        EXPECT_EQ(NPSocketService::LOGIN_AUTHENTICATING, service->GetLoginState());
+        ASSERT_TRUE(PumpUntil([&] { return !recorder.failures.empty(); }));
+        PumpFor(30);
+        EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{c.code, held}}), recorder.failures);
+        EXPECT_EQ(1, service->loginFailures) << "the login request fails with the rest";
+        EXPECT_EQ(c.byLogin ? std::vector<int>{c.code} : std::vector<int>{}, side.failures);
+        EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+        EXPECT_EQ(NPSocketService::SOCKET_NONE, service->GetSocketState());
+        service->SetCallBack(nullptr);
+        service->loginFailures = 0;
+    }
+}
+
 TEST_F(ServiceTest, WritingWithoutNetworkWhileAuthenticatedFailsAtTheNextFrame)
 {
     Authenticate();
@@ -245,6 +284,62 @@ TEST_F(ServiceTest, StreamIsCutIntoPacketsByTheirLength)
     body->construct(110);
     server.Push(110, *body);
     ASSERT_TRUE(PumpUntil([&] { return notes.notes.size() == 5; }));
+}
+
+TEST_F(ServiceTest, StreamThatCannotBeCutDropsTheConnectionAndTheNextLoginStartsClean)
+{
+    struct Case
+    {
+        const char* name;
+        FakeGameServer::Corruption corruption; // of the first answer
+        bool neverSplit;                       // the peer's packet never completes
+    };
+    const Case cases[] = {
+        {"total length 0", FakeGameServer::Corruption::ZeroLength, false},
+        {"total length below the header", FakeGameServer::Corruption::ShortLength, false},
+        {"backlog beyond any packet", FakeGameServer::Corruption::None, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->Close(false);
+        Authenticate();
+        if (c.neverSplit)
+            server.SetScript(122, Silent());
+        service->neverSplit = c.neverSplit;
+        server.CorruptNextReply(c.corruption);
+        Recorder recorder;
+        size_t before = CountRequests(server, 122);
+        unsigned int a = Send(122, recorder);
+        unsigned int b = Send(122, recorder);
+        ASSERT_TRUE(PumpUntil([&] { return CountRequests(server, 122) == before + 2; }));
+        if (c.neverSplit) {
+            // Two full-size game packets' worth is still waited for; past the
+            // bound the peer is dropped.
+            unsigned int received = service->GetRecvBytes(NETWORK_WIFI);
+            server.SendRaw(std::vector<uint8_t>(2 * 65535, 0x11));
+            ASSERT_TRUE(PumpUntil([&] { return service->GetRecvBytes(NETWORK_WIFI) >= received + 2 * 65535; }));
+            EXPECT_TRUE(recorder.failures.empty());
+            EXPECT_EQ(NPSocketService::LOGIN_AUTHENTICATED, service->GetLoginState());
+            server.SendRaw(std::vector<uint8_t>(NPSocketService::MAX_RECV_BACKLOG, 0x11));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return recorder.failures.size() >= 2; }));
+        PumpFor(30);
+        EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{NPSocketService::ERROR_CONNECTION_LOST, a},
+                                                             {NPSocketService::ERROR_CONNECTION_LOST, b}}),
+                  recorder.failures);
+        EXPECT_TRUE(recorder.successes.empty());
+        EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+        EXPECT_EQ(NPSocketService::SOCKET_NONE, service->GetSocketState());
+        EXPECT_TRUE(PumpUntil([&] { return server.OpenConnectionCount() == 0; }));
+
+        // A new request opens a new connection whose stream starts clean.
+        service->neverSplit = false;
+        server.SetScript(122, [](const FakeGameServer::Request&, FakeGameServer::Reply&) {});
+        Recorder next;
+        unsigned int id = Send(122, next);
+        ASSERT_TRUE(PumpUntil([&] { return !next.successes.empty() || !next.failures.empty(); }));
+        EXPECT_EQ(std::vector<unsigned int>{id}, next.successes);
+    }
 }
 
 TEST_F(ServiceTest, NotificationsReachTheSlotsOfTheirCommandInRegistrationOrder)

@@ -85,8 +85,14 @@ int TestPortwayService::PackMsg(unsigned int cmd, unsigned int sequenceId, unsig
 
 bool TestPortwayService::CanSplitPacket(unsigned char* data, unsigned int size, unsigned int& packetLength)
 {
+    if (neverSplit)
+        return false;
     uint32_t length = 0;
-    if (CSProto::GsHead::SplitPacket(data, size, length) != 0 || length == 0)
+    if (CSProto::GsHead::SplitPacket(data, size, length) != 0) {
+        OnProtocolError();
+        return false;
+    }
+    if (length == 0)
         return false;
     packetLength = length;
     return true;

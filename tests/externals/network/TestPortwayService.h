@@ -7,8 +7,9 @@
 
 // A portway service for tests whose hooks use the game codec: requests are
 // packed as CSProto packets, the stream is split by the total length at
-// offset 6, answers (sequence id not 0) go to HandleRequestResponse and
-// notifications to PostNotification, 120 and 100 pass before the
+// offset 6 (a length below the header is a protocol error), answers
+// (sequence id not 0) go to HandleRequestResponse and notifications to
+// PostNotification, 120 and 100 pass before the
 // authentication, and the login (120) succeeds when the server answers it
 // with result 0.
 class TestPortwayService : public NPPortwaySocketService
@@ -29,6 +30,9 @@ public:
 
     // A report of this packed length instead of the real one (0: the real one).
     int reportedLength = 0;
+    // No packet is ever whole, as for a peer whose length field claims more
+    // than it sends.
+    bool neverSplit = false;
 
 protected:
     void DoAuth() override;
