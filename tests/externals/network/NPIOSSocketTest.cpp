@@ -101,8 +101,9 @@ TEST_F(SocketTest, ConnectionEndsAreReportedByKind)
         SCOPED_TRACE(c.name);
         SocketRecorder ends;
         RawListener listener(c.backlog);
-        if (c.fillBacklog)
+        if (c.fillBacklog) {
             ASSERT_TRUE(listener.FillBacklog());
+        }
         NPBaseSocket* socket = NPSocketManager::CreateSocket(&ends);
         socket->Connect("127.0.0.1", listener.Port(), 1);
         ASSERT_TRUE(PumpUntil([&] { return !ends.errors.empty(); }, 5000));

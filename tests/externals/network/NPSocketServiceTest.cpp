@@ -497,8 +497,9 @@ TEST_F(ServiceTest, LoginTicketAndKeyAreBoundedAndFailuresReachTheLoginSide)
             EXPECT_EQ(0, side.successes);
             EXPECT_EQ(std::vector<int>{NPSocketService::ERROR_AUTH_FAILED}, side.failures);
             EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
-            if (c.loginResult == 0)
+            if (c.loginResult == 0) {
                 EXPECT_EQ(connections, server.ConnectionCount()) << "a refused ticket opens no connection";
+            }
         }
         service->SetCallBack(nullptr);
     }
