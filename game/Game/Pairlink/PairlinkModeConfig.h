@@ -7,6 +7,10 @@
 
 #include "AllocObject.h"
 
+namespace CSProto {
+struct CltConfig;
+}
+
 namespace Lumora {
 
 // A piece of art: an actor or square file and, where it matters, an action.
@@ -97,7 +101,7 @@ struct FeverBonusInfo
 };
 
 // The part of the server's client configuration that tunes the gameplay,
-// as plain values (the network layer fills it from its message).
+// as plain values, taken from the enter-game reply's configuration record.
 struct ServerGameplayValues
 {
     uint8_t c[6] = {};           // C0..C5
@@ -190,7 +194,9 @@ public:
 
     static DynamicGameplayData s_DynamicGameplayData;
 
-    // Overwrites the values from the server's client configuration.
+    // Overwrites the values from the server's client configuration (the
+    // record of the enter-game reply; null changes nothing).
+    static void SetDynamicGameplayData(const CSProto::CltConfig* config);
     static void SetDynamicGameplayData(const ServerGameplayValues& values);
     static void SetDynamicDataHooks(DynamicDataHooks hooks);
     // Back to the built-in defaults (tests).

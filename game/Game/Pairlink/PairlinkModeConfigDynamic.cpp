@@ -5,8 +5,11 @@
 #include <cctype>
 #include <ctime>
 
+#include <algorithm>
+
 #include "AtomicFile.h"
 #include "Debug.h"
+#include "LoginMessages.h"
 #include "v3oFile.h"
 #include "RandomGenerator.h"
 
@@ -135,6 +138,36 @@ int PairlinkModeConfig::DynamicGameplayData::DrawAttachBomb(int& strength) const
     }
     strength = attachBombMidPower;
     return 32;
+}
+
+void PairlinkModeConfig::SetDynamicGameplayData(const CSProto::CltConfig* config)
+{
+    if (config == nullptr)
+        return;
+    ServerGameplayValues v;
+    const uint8_t leading[6] = {config->bQuickTimeLimit, config->bEndlessTimeLimit, config->bBombKillCount,
+                                config->bValue3,         config->bValue4,           config->bValue5};
+    std::copy(leading, leading + 6, v.c);
+    const CSProto::RandomConfig& random = config->stRandomConfig;
+    std::copy(random.abValue1, random.abValue1 + 8, v.r);
+    std::copy(random.abRow1, random.abRow1 + 10, v.stageDouble);
+    std::copy(random.abRow2, random.abRow2 + 10, v.stageQuadruple);
+    std::copy(random.abRow3, random.abRow3 + 10, v.timeStart);
+    std::copy(random.abRow4, random.abRow4 + 10, v.timeEnd);
+    std::copy(random.abRow5, random.abRow5 + 10, v.timeDouble);
+    std::copy(random.abRow6, random.abRow6 + 10, v.timeQuadruple);
+    v.u2 = config->dwValue2;
+    v.s1 = config->bValue6;
+    v.s2 = config->bValue7;
+    v.s3 = config->bValue8;
+    v.s4 = config->bValue9;
+    v.s5 = config->bValue10;
+    const CSProto::BombConfig& bomb = config->stBombConfig;
+    std::copy(bomb.abValue, bomb.abValue + 50, v.bombStageRates);
+    const uint8_t tail[9] = {bomb.bValue1, bomb.bValue2, bomb.bValue3, bomb.bValue4, bomb.bValue5,
+                             bomb.bValue6, bomb.bValue7, bomb.bValue8, bomb.bValue9};
+    std::copy(tail, tail + 9, v.b);
+    SetDynamicGameplayData(v);
 }
 
 void PairlinkModeConfig::SetDynamicGameplayData(const ServerGameplayValues& v)

@@ -188,6 +188,63 @@ TEST_F(BundleConfig, EveryReachableMapBuildsAPlayableBoard)
     EXPECT_EQ(quick.GetMapIndex(0, false), -1);
 }
 
+namespace {
+
+// Plays a board out the way the rules do: remove the hinted pair, reshuffle
+// when no move is left. True when the board empties within a bounded number
+// of moves.
+bool PlaysOut(PairlinkMap& board)
+{
+    for (int step = 0; step < 500; ++step)
+    {
+        if (board.GetBlockList().empty())
+            return true;
+        PairlinkMap::Pos first, second;
+        if (board.GetHintPair(&first, &second) == 0)
+        {
+            board.Shake();
+            continue;
+        }
+        PairlinkMap::Path path;
+        std::vector<Block> removed;
+        if (board.RemoveBlocks(first, second, path, removed) == PairlinkMap::RESULT_NO_MOVE)
+            board.Shake();
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(BundleConfig, EveryReachableMapAndTutorialCanBeCleared)
+{
+    PairlinkConfigQuickMode& quick = PairlinkConfig::self->GetQuickMode();
+    std::set<int> maps;
+    for (const MapInfo& info : quick.GetMapInfos())
+        for (const auto& range : {std::make_pair(info.firstMap, info.lastMap), std::make_pair(info.secondFirstMap, info.secondLastMap)})
+            for (int m = range.first; m <= range.second; ++m)
+                maps.insert(m);
+    for (int map : maps)
+    {
+        for (uint32_t seed = 1; seed <= 5; ++seed)
+        {
+            PairlinkMap board;
+            RandomGenerator::Init(seed * 100u + static_cast<uint32_t>(map));
+            ASSERT_TRUE(board.GenerateMapByIndex(quick.GetMapFilePath(map), 7, 2,
+                                                 PairlinkModeConfig::GetTypeInfo(quick.GetConfigFileStr(), map),
+                                                 PairlinkConfig::self->GetTesselPangIndexes()));
+            EXPECT_TRUE(PlaysOut(board)) << "map " << map << " seed " << seed;
+        }
+    }
+    for (int map = 1; map <= 5; ++map)
+    {
+        PairlinkMap board;
+        RandomGenerator::Init(static_cast<uint32_t>(map));
+        ASSERT_TRUE(board.GenerateMapByIndex(quick.GetTutorialMapFilePath(map), 7, 0,
+                                             PairlinkModeConfig::GetTypeInfo(quick.GetTutorialConfigFileStr(), map), {}));
+        EXPECT_TRUE(PlaysOut(board)) << "tutorial " << map;
+    }
+}
+
 TEST(PairlinkConfigQuickMode, MapDrawAvoidsThePreviousStagesMaps)
 {
     TempDir dir;

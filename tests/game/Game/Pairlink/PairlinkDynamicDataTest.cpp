@@ -1,3 +1,4 @@
+#include "LoginMessages.h"
 #include "PairlinkModeConfig.h"
 #include "RandomGenerator.h"
 
@@ -141,6 +142,80 @@ TEST_F(DynamicData, ServerValuesOverwriteFieldByField)
     ExpectRow(&d.randomByTime[2], 5, 9, 1, 2);
     ExpectRow(d.GetRandomDataByTime(4.5f), 4, 5, 0, 0);
     ExpectRow(d.GetRandomDataByTime(14.5f), 14, 19, 1, 2);
+}
+
+TEST_F(DynamicData, EnterGameConfigurationRecordFeedsItsNamedFields)
+{
+    CSProto::CltConfig config{};
+    config.bQuickTimeLimit = 45;    // C0
+    config.bEndlessTimeLimit = 50;  // C1
+    config.bBombKillCount = 18;     // C2
+    config.bValue3 = 4;             // C3
+    config.bValue4 = 9;             // C4
+    config.bValue5 = 6;             // C5
+    const uint8_t r[8] = {7, 3, 99, 2, 11, 12, 13, 40};
+    std::copy(r, r + 8, config.stRandomConfig.abValue1);
+    config.stRandomConfig.abRow1[2] = 5; // stage 3 doubles
+    config.stRandomConfig.abRow2[2] = 6; // stage 3 quadruples
+    for (int k = 0; k < 10; ++k)
+    {
+        config.stRandomConfig.abRow3[k] = static_cast<uint8_t>(10 * k);     // starts
+        config.stRandomConfig.abRow4[k] = static_cast<uint8_t>(10 * k + 10); // ends, touching the next start
+    }
+    config.stRandomConfig.abRow5[1] = 3;
+    config.stRandomConfig.abRow6[1] = 1;
+    config.dwValue1 = 2500000;
+    config.dwValue2 = 120; // U2
+    config.bValue6 = 21;   // S1
+    config.bValue7 = 3;    // S2
+    config.bValue8 = 22;   // S3
+    config.bValue9 = 23;   // S4
+    config.bValue10 = 0;   // S5: no dump
+    config.stBombConfig.abValue[0] = 55;
+    config.stBombConfig.bValue1 = 25;
+    config.stBombConfig.bValue2 = 30;
+    config.stBombConfig.bValue3 = 45;
+    config.stBombConfig.bValue4 = 1;
+    config.stBombConfig.bValue5 = 2;
+    config.stBombConfig.bValue6 = 3;
+    config.stBombConfig.bValue7 = 50;
+    config.stBombConfig.bValue8 = 35;
+    config.stBombConfig.bValue9 = 15;
+
+    PairlinkModeConfig::SetDynamicGameplayData(static_cast<const CSProto::CltConfig*>(nullptr));
+    EXPECT_EQ(PairlinkModeConfig::s_DynamicGameplayData.quickTimeLimit, 60.0f);
+    PairlinkModeConfig::SetDynamicGameplayData(&config);
+    const Data& d = PairlinkModeConfig::s_DynamicGameplayData;
+    EXPECT_EQ(d.quickTimeLimit, 45.0f);
+    EXPECT_EQ(d.endlessTimeLimit, 50.0f);
+    EXPECT_EQ(d.killsPerBomb, 18);
+    EXPECT_EQ(d.magnetComboStep, 4);
+    EXPECT_EQ(d.feverKills, 9);
+    EXPECT_EQ(d.feverTime, 6.0f);
+    EXPECT_EQ(d.randomAttachTime, 7.0f);
+    EXPECT_EQ(d.randomAttachGap, 3.0f);
+    EXPECT_EQ(d.superFromStage, 2);
+    EXPECT_EQ(d.superFirstDelay, 11.0f);
+    EXPECT_EQ(d.superShowTime, 12.0f);
+    EXPECT_EQ(d.superGapTime, 13.0f);
+    EXPECT_EQ(d.superRate, 40);
+    EXPECT_EQ(d.GetRandomDataByStage(3)->doubleCount, 5);
+    EXPECT_EQ(d.GetRandomDataByStage(3)->quadrupleCount, 6);
+    EXPECT_EQ(d.randomByTime.size(), 10u); // touching rows: no gap rows
+    ExpectRow(d.GetRandomDataByTime(15.0f), 10, 20, 3, 1);
+    EXPECT_EQ(d.timeLimitWithPauses, 120.0f);
+    EXPECT_EQ(d.value29, 21);
+    EXPECT_EQ(d.customerMode, 3);
+    EXPECT_EQ(d.value28, 22);
+    EXPECT_EQ(d.heartStealLevel, 23);
+    EXPECT_EQ(d.dumpSwitch, 0);
+    EXPECT_FLOAT_EQ(d.attachBombFirstDelay, 2.5f); // B50 = 25
+    EXPECT_FLOAT_EQ(d.attachBombShowTime, 3.0f);
+    EXPECT_FLOAT_EQ(d.attachBombGapTime, 4.5f);
+    EXPECT_EQ(d.attachBombMidPower, 2);   // B54
+    EXPECT_EQ(d.attachBombLowRate, 50);   // B56
+    EXPECT_EQ(d.attachBombHighRate, 15);  // B58
+    EXPECT_EQ(d.attachBombStageRates[0], 55);
 }
 
 TEST_F(DynamicData, AttachBombDrawFollowsTheRates)
