@@ -234,6 +234,47 @@ TEST_F(ServiceTest, FailedConnectFailsTheHeldRequestsOnce)
     }
 }
 
+TEST_F(ServiceTest, OwnerDeletedInsideItsFailureSlotHearsNothingMore)
+{
+    // A page that goes away when its first request fails, withdrawing the
+    // rest on its way out, as pages do.
+    struct Page
+    {
+        NPSocketService* service = nullptr;
+        std::vector<std::pair<int, unsigned int>>* heard = nullptr;
+        ~Page() { service->RemoveRequest(this); }
+        void OnSuccess(unsigned char*, unsigned int, unsigned int sequenceId) { heard->emplace_back(0, sequenceId); }
+        void OnFailure(int code, unsigned int sequenceId)
+        {
+            heard->emplace_back(code, sequenceId);
+            delete this;
+        }
+    };
+    Authenticate();
+    server.SetScript(122, Silent());
+    std::vector<std::pair<int, unsigned int>> heard;
+    Page* page = new Page;
+    page->service = service.get();
+    page->heard = &heard;
+    auto body = std::make_unique<CSProto::GsBody>();
+    body->construct(122);
+    unsigned int ids[2] = {};
+    for (unsigned int& id : ids) {
+        id = service->SendCrsMsg(122, reinterpret_cast<unsigned char*>(body.get()),
+                                 int(CSProto::GsBody::BodySize(122)),
+                                 new NPMemberSlot3<Page, unsigned char*, unsigned int, unsigned int>(page, &Page::OnSuccess),
+                                 new NPMemberSlot2<Page, int, unsigned int>(page, &Page::OnFailure));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return CountRequests(server, 122) == 2; }));
+
+    server.CloseConnections();
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+    now += 60.0;
+    PumpFor(30);
+    EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{NPSocketService::ERROR_CONNECTION_LOST, ids[0]}}), heard);
+    EXPECT_EQ(0u, service->GetRequestCount());
+}
+
 TEST_F(ServiceTest, WritingWithoutNetworkWhileAuthenticatedFailsAtTheNextFrame)
 {
     Authenticate();
