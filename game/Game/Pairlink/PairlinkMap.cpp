@@ -260,26 +260,17 @@ uint64_t BitsBetween(int i, int j)
     return i < j ? BitsBelow(j) & BitsAbove(i) : BitsBelow(i) & BitsAbove(j);
 }
 
-// Every bit at or below the highest set bit.
-uint64_t SmearDown(uint64_t bits)
-{
-    bits |= bits >> 1;
-    bits |= bits >> 2;
-    bits |= bits >> 4;
-    bits |= bits >> 8;
-    bits |= bits >> 16;
-    bits |= bits >> 32;
-    return bits;
-}
-
 // The free cells reachable from p along one line, p itself excluded: the
 // run each way stops before the first blocked bit. Bits past the end of the
 // line are blocked. Computed without branches, as the runs of a crowded
-// board follow no pattern a predictor could learn.
+// board follow no pattern a predictor could learn: the left run starts one
+// past the highest blocked bit below p, found in a copy shifted up by one
+// with a blocked bit 0 standing for the cell before the line.
 uint64_t RunAround(uint64_t blocked, int p)
 {
     const uint64_t above = blocked & BitsAbove(p);
-    const uint64_t left = BitsBelow(p) & ~SmearDown(blocked & BitsBelow(p));
+    const uint64_t shifted = (blocked & BitsBelow(p)) << 1 | 1u;
+    const uint64_t left = BitsBelow(p) & ~BitsBelow(63 - __builtin_clzll(shifted));
     const uint64_t right = BitsAbove(p) & ((above & (0 - above)) - 1);
     return left | right;
 }
