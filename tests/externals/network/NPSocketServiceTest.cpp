@@ -275,6 +275,20 @@ TEST_F(ServiceTest, OwnerDeletedInsideItsFailureSlotHearsNothingMore)
     EXPECT_EQ(0u, service->GetRequestCount());
 }
 
+TEST_F(ServiceTest, LoginStepWithoutAConnectionOpensNoneAndTimesOut)
+{
+    Recorder recorder;
+    unsigned int id = Send(100, recorder);
+    EXPECT_EQ(NPSocketService::SOCKET_NONE, service->GetSocketState());
+    EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+    PumpFor(30);
+    EXPECT_TRUE(recorder.failures.empty());
+    now += 20.5;
+    NPSocketManager::Update(0.016f);
+    EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{NPSocketService::ERROR_TIMEOUT, id}}), recorder.failures);
+    EXPECT_EQ(0, server.ConnectionCount());
+}
+
 TEST_F(ServiceTest, WritingWithoutNetworkWhileAuthenticatedFailsAtTheNextFrame)
 {
     Authenticate();
