@@ -112,6 +112,14 @@ TEST_F(Glyphs, MonoBitmapsExpandByTheirRowPitch)
         EXPECT_EQ(out[x], first[x]) << x;
         EXPECT_EQ(out[10 + x], 255) << x;
     }
+    // FreeType pads mono rows to whole 16-bit words: width 3 with a pitch of
+    // 2 reads the second row from byte 2, not byte 1.
+    const uint8_t padded[4] = {0xE0, 0xFF, 0x40, 0xFF};
+    uint8_t narrow[6] = {};
+    NPFontCreatorFT::ExpandMono(padded, 3, 2, 2, narrow);
+    const uint8_t expected[6] = {255, 255, 255, 0, 255, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(narrow[i], expected[i]) << i;
 }
 
 TEST_F(Glyphs, MissingFontFileDrawsNothing)
@@ -161,7 +169,11 @@ TEST_F(Glyphs, AtlasResetsWhenAGlyphMayNotFit)
         int32_t x, y, row;
         bool reset;
     };
-    const Case cases[] = {{1000, 480, 20, true}, {900, 100, 20, false}, {1020, 490, 10, true}, {0, 0, 0, false}};
+    const Case cases[] = {
+        {1000, 480, 20, true}, {900, 100, 20, false}, {1020, 490, 10, true}, {0, 0, 0, false},
+        // Room across but not below: the glyph would leave the atlas.
+        {0, 500, 10, true},    {0, 490, 10, false},
+    };
     for (const Case& c : cases)
     {
         atlas->m_iCursorX = c.x;
