@@ -187,11 +187,16 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
     if (FT_Get_Char_Index(face, character) == 0)
         character = kMissingGlyph;
     if (FT_Load_Char(face, character, FT_LOAD_RENDER) != 0)
+    {
+        // A glyph the font cannot give (damaged data) shows nothing rather
+        // than the bitmap of the character made before it.
+        ClearGlyph(*info);
         return info;
+    }
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    const int32_t width = static_cast<int32_t>(bitmap.width);
-    const int32_t rows = static_cast<int32_t>(bitmap.rows);
+    int32_t width = static_cast<int32_t>(bitmap.width);
+    int32_t rows = static_cast<int32_t>(bitmap.rows);
     const int32_t pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
     {
@@ -207,7 +212,10 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
     }
     else
     {
-        return info; // other pixel modes are not made into glyphs
+        // Other pixel modes (colour bitmaps) are not made into glyphs: no
+        // bitmap, but the pen still advances.
+        width = 0;
+        rows = 0;
     }
     info->width = width;
     info->height = rows;
@@ -244,7 +252,10 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
     }
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), FT_LOAD_NO_BITMAP) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    {
+        ClearGlyph(*info); // as for plain glyphs: nothing, not the last glyph
         return info;
+    }
     std::vector<Span> inner;
     std::vector<Span> border;
     RenderSpans(&face->glyph->outline, inner);

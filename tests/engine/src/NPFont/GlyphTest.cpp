@@ -11,6 +11,40 @@ class Glyphs : public FontFixture
 {
 protected:
     NPFontCreatorFT& Creator() { return *Font().GetFontCreator(); }
+
+    // The system font with the outline of 'A' damaged (a contour count far
+    // past its data).
+    static std::string FontWithDamagedA()
+    {
+        std::ifstream in(kSystemFont, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto u16 = [&](size_t at) { return uint32_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]); };
+        auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+        size_t glyf = 0, loca = 0, head = 0;
+        for (size_t i = 0, tables = u16(4); i < tables; ++i)
+        {
+            const size_t record = 12 + 16 * i;
+            const std::string tag = bytes.substr(record, 4);
+            if (tag == "glyf")
+                glyf = u32(record + 8);
+            else if (tag == "loca")
+                loca = u32(record + 8);
+            else if (tag == "head")
+                head = u32(record + 8);
+        }
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        FT_Init_FreeType(&library);
+        FT_New_Face(library, kSystemFont, 0, &face);
+        const uint32_t index = FT_Get_Char_Index(face, 'A');
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        const bool longOffsets = u16(head + 50) != 0;
+        const size_t at = glyf + (longOffsets ? u32(loca + 4 * index) : 2 * u16(loca + 2 * index));
+        bytes[at] = '\x7f';
+        bytes[at + 1] = '\xff';
+        return bytes;
+    }
 };
 
 int g_redraws = 0;
@@ -89,6 +123,27 @@ TEST_F(Glyphs, UnmappedCharactersShowTheWhiteSquare)
     const NPFontCreatorFT::FTInfo unmapped = *Creator().CreateChar(NPFontInfo(0, 20), 0xE000);
     EXPECT_EQ(unmapped.width, square.width);
     EXPECT_EQ(unmapped.advance, square.advance);
+}
+
+TEST_F(Glyphs, AGlyphTheFontCannotGiveIsEmpty)
+{
+    Write("damaged.ttf", FontWithDamagedA());
+    NPConfig::mSysFontVec = {Root() + "damaged.ttf"};
+    Font().DelSysFont();
+    for (int32_t outline : {0, 2})
+    {
+        const NPFontInfo font(0, 24, outline);
+        const NPFontCreatorFT::FTInfo* before = Creator().CreateChar(font, 'B');
+        ASSERT_GT(before->width, 0) << outline;
+        const NPFontCreatorFT::FTInfo* damaged = Creator().CreateChar(font, 'A');
+        EXPECT_EQ(damaged->width, 0) << outline;
+        EXPECT_EQ(damaged->height, 0) << outline;
+        EXPECT_EQ(damaged->advance, 0) << outline;
+    }
+    // Text around it measures only the good glyphs.
+    const NPFontDraw draw;
+    EXPECT_EQ(Font().MearsureSizeW(L"BAB", NPFontInfo(0, 24), draw),
+              2 * Font().MearsureSizeW(L"B", NPFontInfo(0, 24), draw));
 }
 
 TEST_F(Glyphs, GlyphsLargerThanTheOldBufferGrowIt)
