@@ -46,7 +46,9 @@ void NP2DSAssetFileMgr::SaveMeta(TiXmlElement* section)
 uint32_t NP2DSAssetFileMgr::Clone(const std::string& path, const std::string& file)
 {
     const uint32_t source = GetFileID(path, file, true);
-    if (source == kNone)
+    // A file that is not in the table, or that cannot be loaded, has
+    // nothing to copy.
+    if (source == kNone || m_files[source].loaded == nullptr)
         return kNone;
     FileInfo info;
     info.Path = path;

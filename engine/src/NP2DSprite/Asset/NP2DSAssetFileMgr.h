@@ -40,7 +40,8 @@ public:
     // One "Meta" child per entry whose Path or File is set.
     virtual void SaveMeta(TiXmlElement* section);
     // Adds a copy of the file path + file as a new entry whose File ends in
-    // "Backup"; its id, or kNone when the file is not in the table.
+    // "Backup"; its id, or kNone (nothing added) when the file is not in the
+    // table or cannot be loaded.
     virtual uint32_t Clone(const std::string& path, const std::string& file);
     // A new empty file of the manager's kind; owned by the caller.
     virtual NP2DSAssetFile* NewFile(uint32_t id, const std::string& path) = 0;

@@ -106,15 +106,19 @@ TEST_F(Catalogue, BinaryLoadingReadsTheBinFormAndAFailedLoadIsTriedAgain)
 TEST_F(Catalogue, CloneAddsABackupEntryWithCopiesUnderTheSameIds)
 {
     WriteAssets();
-    WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
+    WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml") + Meta(12, "Sprite/", "broken.xml"), "");
     Start();
     EXPECT_EQ(Frames().Clone(Root() + "Sprite/", "nothere.xml"), kNone);
-    EXPECT_EQ(Frames().GetCount(), 1u);
+    EXPECT_EQ(Frames().GetCount(), 2u);
+    // Listed but not loadable: nothing to copy either.
+    Write("Sprite/broken.xml", "<FrameList>");
+    EXPECT_EQ(Frames().Clone(Root() + "Sprite/", "broken.xml"), kNone);
+    EXPECT_EQ(Frames().GetCount(), 2u);
 
     const uint32_t copy = Frames().Clone(Root() + "Sprite/", "a.xml");
-    ASSERT_EQ(copy, 1u);
-    EXPECT_EQ(Frames().GetFileInfos()[1].File, "a.xmlBackup");
-    EXPECT_EQ(Frames().GetFileInfos()[1].Path, Root() + "Sprite/");
+    ASSERT_EQ(copy, 2u);
+    EXPECT_EQ(Frames().GetFileInfos()[2].File, "a.xmlBackup");
+    EXPECT_EQ(Frames().GetFileInfos()[2].Path, Root() + "Sprite/");
     NP2DSFrameFile* file = Frames().GetFile(copy);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->GetIDList(), (std::vector<uint32_t>{0, 3}));
