@@ -16,7 +16,7 @@
 // stroke bitmap of the same box. Font files are read through the engine's
 // file layer, so a font in the update folder replaces the packaged one. A
 // font file that does not open gives a font without glyphs: zero metrics
-// and empty bitmaps.
+// and empty bitmaps; so does a single glyph the font cannot give.
 class NPFontCreatorFT : public NPObjectRef
 {
 public:
