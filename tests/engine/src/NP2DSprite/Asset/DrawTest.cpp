@@ -88,6 +88,11 @@ TEST_F(Draw, LanguageFramesDrawOnlyTheCurrentLanguage)
         NP2DSFrameDraw::DrawFrame(FrameOf(1), NPMatrix4x4::Identity, NPColor::White, 1, 0, 0, 0);
         EXPECT_EQ(Step().GetDrawSequence(), c.primitives) << c.language;
         Step().Clear();
+        // The outline follows the same choice: eight copies of the one drawn.
+        ref.OLInfo.outline = true;
+        ref.Render();
+        EXPECT_EQ(Step().GetDrawSequence(), 9 * c.primitives) << c.language;
+        Step().Clear();
     }
 }
 
