@@ -328,11 +328,12 @@ struct PairlinkMap::GridBits
     {
         if (!map.FitsBits())
             return nullptr;
+        for (int y = 0; y < map.m_iRows; ++y)
+            rows[y] = map.RowBits(y);
         for (int x = 0; x < map.m_iColumns; ++x)
             columns[x] = 0;
         for (int y = map.m_iRows - 1; y >= 0; --y)
         {
-            rows[y] = map.RowBits(y);
             uint64_t row = rows[y];
             for (int x = 0; x < map.m_iColumns; ++x, row >>= 1)
                 columns[x] = columns[x] << 1 | (row & 1u);
