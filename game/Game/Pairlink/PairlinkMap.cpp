@@ -411,14 +411,22 @@ int PairlinkMap::LinkByBits(const Bits& bits, const Block& a, const Block& b, Pa
     // rows and columns swapped. When a and b share a row and no straight
     // line joins them, a blocking cell lies between them, and the free runs
     // of the row on either side of it never meet: no middle segment can lie
-    // in that row. The same holds for a shared column.
-    // Candidates are few, and each is looked at on its own.
-    uint64_t downColumns = RunAround(rowA | PastEnd(m_iColumns), a.x) & RunAround(rowB | PastEnd(m_iColumns), b.x) & AllIf(a.y != b.y);
+    // in that row. The same holds for a shared column. The candidate
+    // columns (rows) are few; each one's middle segment is tested on its own.
+    const uint64_t pastRow = PastEnd(m_iColumns);
+    uint64_t downColumns = RunAround(rowA | pastRow, a.x) & RunAround(rowB | pastRow, b.x) & AllIf(a.y != b.y);
     for (uint64_t c = downColumns; c != 0; c &= c - 1)
-        downColumns &= ~(AllIf((bits.Column(__builtin_ctzll(c)) & rowsBetween) != 0) & (c & (0 - c)));
-    uint64_t acrossRows = RunAround(columnA | PastEnd(m_iRows), a.y) & RunAround(columnB | PastEnd(m_iRows), b.y) & AllIf(a.x != b.x);
+    {
+        const uint64_t candidate = c & (0 - c);
+        downColumns &= ~(candidate & AllIf((bits.Column(__builtin_ctzll(c)) & rowsBetween) != 0));
+    }
+    const uint64_t pastColumn = PastEnd(m_iRows);
+    uint64_t acrossRows = RunAround(columnA | pastColumn, a.y) & RunAround(columnB | pastColumn, b.y) & AllIf(a.x != b.x);
     for (uint64_t r = acrossRows; r != 0; r &= r - 1)
-        acrossRows &= ~(AllIf((bits.Row(__builtin_ctzll(r)) & columnsBetween) != 0) & (r & (0 - r)));
+    {
+        const uint64_t candidate = r & (0 - r);
+        acrossRows &= ~(candidate & AllIf((bits.Row(__builtin_ctzll(r)) & columnsBetween) != 0));
+    }
 
     if (path == nullptr)
         return (straight | cornerA | cornerB | ((downColumns | acrossRows) != 0)) ? 1 : 0;
