@@ -9,6 +9,7 @@
 #include "NPAudioManager.h"
 #include "NPConfig.h"
 #include "NPFTDraw.h"
+#include "NPFontTextureSys.h"
 #include "NPHTTPClient.h"
 #include "NPInput.h"
 #include "NPNetworkPump.h"
@@ -35,6 +36,8 @@ void EngineHooks::Install()
     v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
 
     Fill(hooks.randomInit, [] { Lumora::RandomGenerator::Init(); });
+    // Large screens draw system text from 1024 x 1024 glyph atlases.
+    Lumora::SetLargeScreenFontHook([] { NPFontTextureSys::SetDefaultFontTextureSize(1024, 1024); });
     Fill(hooks.initScreen, [](int w, int h) { Lumora::InitScreen(w, h); });
     Fill(hooks.loadConfig, [](const char* path) { NPConfig::LoadConfig(path); });
     Fill(hooks.setGlobalCoef, [](uint16_t coef) { NPConfig::mGlobalCoef = coef; });
@@ -83,6 +86,7 @@ void EngineHooks::Install()
 void EngineHooks::Uninstall()
 {
     NPNetworkPump::Detach();
+    Lumora::SetLargeScreenFontHook(nullptr);
     NPHTTPClient::SetMainThreadPoster(nullptr);
     v3oImeController::destroyInstance();
 }
