@@ -275,21 +275,26 @@ uint64_t RunAround(uint64_t blocked, int p)
     return left | right;
 }
 
-// All bits when the condition holds, none otherwise.
-uint64_t AllIf(bool condition)
+// Of the candidate bits, the first that passes the test, tried nearest
+// below p first going down, then nearest above p going up: the order in
+// which an extension lists its cells. -1 when none passes.
+template <class Test>
+int NearestClear(uint64_t candidates, int p, Test passes)
 {
-    return 0 - static_cast<uint64_t>(condition);
-}
-
-// Of the candidate bits, the nearest below p, else the nearest above p: the
-// order in which an extension lists its cells. -1 when there is none.
-int NearestFirst(uint64_t candidates, int p)
-{
-    const uint64_t below = candidates & BitsBelow(p);
-    if (below != 0)
-        return 63 - __builtin_clzll(below);
-    const uint64_t above = candidates & BitsAbove(p);
-    return above != 0 ? __builtin_ctzll(above) : -1;
+    for (uint64_t below = candidates & BitsBelow(p); below != 0;)
+    {
+        const int k = 63 - __builtin_clzll(below);
+        if (passes(k))
+            return k;
+        below &= ~Bit(k);
+    }
+    for (uint64_t above = candidates & BitsAbove(p); above != 0; above &= above - 1)
+    {
+        const int k = __builtin_ctzll(above);
+        if (passes(k))
+            return k;
+    }
+    return -1;
 }
 
 // Marks everything past a line of n cells as blocked.
@@ -316,6 +321,28 @@ struct PairlinkMap::CellBits
     const PairlinkMap& map;
     uint64_t Row(int y) const { return map.RowBits(y); }
     uint64_t Column(int x) const { return map.ColumnBits(x); }
+    // Whether a blocking cell of row y lies in the columns of within: only
+    // those cells are read, as a middle segment is short.
+    bool RowMeets(int y, uint64_t within) const
+    {
+        if (y <= 0 || y >= map.m_iRows - 1)
+            return false;
+        const Block* row = &map.m_Grid[static_cast<size_t>(y * map.m_iColumns)];
+        for (; within != 0; within &= within - 1)
+            if (row[__builtin_ctzll(within)].Blocks())
+                return true;
+        return false;
+    }
+    bool ColumnMeets(int x, uint64_t within) const
+    {
+        if (x <= 0 || x >= map.m_iColumns - 1)
+            return false;
+        const Block* column = &map.m_Grid[static_cast<size_t>(x)];
+        for (; within != 0; within &= within - 1)
+            if (column[static_cast<size_t>(__builtin_ctzll(within) * map.m_iColumns)].Blocks())
+                return true;
+        return false;
+    }
 };
 
 struct PairlinkMap::GridBits
@@ -342,6 +369,8 @@ struct PairlinkMap::GridBits
     }
     uint64_t Row(int y) const { return rows[y]; }
     uint64_t Column(int x) const { return columns[x]; }
+    bool RowMeets(int y, uint64_t within) const { return (rows[y] & within) != 0; }
+    bool ColumnMeets(int x, uint64_t within) const { return (columns[x] & within) != 0; }
 };
 
 int PairlinkMap::CanLink(const Block& a, const Block& b, Path* path) const
@@ -405,58 +434,64 @@ int PairlinkMap::LinkByBits(const Bits& bits, const Block& a, const Block& b, Pa
     // With a and b in one row or column a corner is one of the tiles.
     const bool cornerA = ((rowB & Bit(a.x)) == 0) & columnAClear & ((rowB & columnsBetween) == 0);
     const bool cornerB = ((rowA & Bit(b.x)) == 0) & rowAClear & ((columnB & rowsBetween) == 0);
+    if (straight | cornerA | cornerB)
+    {
+        if (path != nullptr)
+        {
+            path->clear();
+            path->push_back(Pos(a.x, a.y));
+            if (!straight)
+                path->push_back(cornerA ? Pos(a.x, b.y) : Pos(b.x, a.y));
+            path->push_back(Pos(b.x, b.y));
+        }
+        return 1;
+    }
+
     // Two turns, first and last segments horizontal: the middle segment runs
     // down a column both tiles reach along their rows, clear strictly between
     // the rows. Two turns, first and last segments vertical: the same with
     // rows and columns swapped. When a and b share a row and no straight
     // line joins them, a blocking cell lies between them, and the free runs
     // of the row on either side of it never meet: no middle segment can lie
-    // in that row. The same holds for a shared column. The candidate
-    // columns (rows) are few; each one's middle segment is tested on its own.
-    const uint64_t pastRow = PastEnd(m_iColumns);
-    uint64_t downColumns = RunAround(rowA | pastRow, a.x) & RunAround(rowB | pastRow, b.x) & AllIf(a.y != b.y);
-    for (uint64_t c = downColumns; c != 0; c &= c - 1)
+    // in that row. The same holds for a shared column. The candidates are
+    // tried in the order the path takes them (nearest to a, first above or
+    // left of it) and the first clear one ends the search.
+    int column = -1;
+    if (a.y != b.y)
     {
-        const uint64_t candidate = c & (0 - c);
-        downColumns &= ~(candidate & AllIf((bits.Column(__builtin_ctzll(c)) & rowsBetween) != 0));
+        const uint64_t pastRow = PastEnd(m_iColumns);
+        const uint64_t downColumns = RunAround(rowA | pastRow, a.x) & RunAround(rowB | pastRow, b.x);
+        column = NearestClear(downColumns, a.x, [&bits, rowsBetween](int x) { return !bits.ColumnMeets(x, rowsBetween); });
     }
-    const uint64_t pastColumn = PastEnd(m_iRows);
-    uint64_t acrossRows = RunAround(columnA | pastColumn, a.y) & RunAround(columnB | pastColumn, b.y) & AllIf(a.x != b.x);
-    for (uint64_t r = acrossRows; r != 0; r &= r - 1)
+    int row = -1;
+    if (column < 0 && a.x != b.x)
     {
-        const uint64_t candidate = r & (0 - r);
-        acrossRows &= ~(candidate & AllIf((bits.Row(__builtin_ctzll(r)) & columnsBetween) != 0));
+        const uint64_t pastColumn = PastEnd(m_iRows);
+        const uint64_t acrossRows = RunAround(columnA | pastColumn, a.y) & RunAround(columnB | pastColumn, b.y);
+        row = NearestClear(acrossRows, a.y, [&bits, columnsBetween](int y) { return !bits.RowMeets(y, columnsBetween); });
     }
 
-    if (path == nullptr)
-        return (straight | cornerA | cornerB | ((downColumns | acrossRows) != 0)) ? 1 : 0;
-
-    // The first path in the order of the steps; along each middle segment
-    // choice, the one nearest to a, first above or left of it.
-    path->clear();
-    path->push_back(Pos(a.x, a.y));
-    if (!straight)
+    if (path != nullptr)
     {
-        if (cornerA)
-            path->push_back(Pos(a.x, b.y));
-        else if (cornerB)
-            path->push_back(Pos(b.x, a.y));
-        else if (downColumns != 0)
+        path->clear();
+        path->push_back(Pos(a.x, a.y));
+    }
+    if (column < 0 && row < 0)
+        return 0; // a failed search leaves only a in the path
+    if (path != nullptr)
+    {
+        if (column >= 0)
         {
-            const int c = NearestFirst(downColumns, a.x);
-            path->push_back(Pos(c, a.y));
-            path->push_back(Pos(c, b.y));
-        }
-        else if (acrossRows != 0)
-        {
-            const int r = NearestFirst(acrossRows, a.y);
-            path->push_back(Pos(a.x, r));
-            path->push_back(Pos(b.x, r));
+            path->push_back(Pos(column, a.y));
+            path->push_back(Pos(column, b.y));
         }
         else
-            return 0; // a failed search leaves only a in the path
+        {
+            path->push_back(Pos(a.x, row));
+            path->push_back(Pos(b.x, row));
+        }
+        path->push_back(Pos(b.x, b.y));
     }
-    path->push_back(Pos(b.x, b.y));
     return 1;
 }
 

@@ -282,6 +282,8 @@ TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
                     const int want = ReferenceLink(map, *tiles[i], *tiles[j], expected);
                     ASSERT_EQ(map.CanLink(*tiles[i], *tiles[j], &actual), want);
                     ASSERT_EQ(actual, expected);
+                    // Without a path the search may stop at the first way found.
+                    ASSERT_EQ(map.CanLink(*tiles[i], *tiles[j]), want);
                     linked += want;
                     ++compared;
                 }
