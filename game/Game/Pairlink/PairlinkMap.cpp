@@ -1,7 +1,12 @@
 #include "PairlinkMap.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Debug.h"
 #include "RandomGenerator.h"
@@ -387,33 +392,69 @@ int PairlinkMap::LinkForHint(const GridBits* grid, const Block& a, const Block& 
     return grid != nullptr ? LinkByBits(*grid, a, b, nullptr) : LinkByCells(a, b, nullptr);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Whether each of four cells stride apart blocks, bit k for the k-th. One
+// load takes a cell's type, attribute, attach and state; the attributes
+// and states of the four are then gathered and tested side by side.
+uint64_t FourBlocking(const Block* cell, size_t stride)
+{
+    static_assert(offsetof(Block, attribute) == offsetof(Block, type) + 4 && offsetof(Block, state) == offsetof(Block, type) + 12,
+                  "type, attribute, attach and state must follow one another");
+    auto fields = [cell, stride](size_t k) {
+        const char* at = reinterpret_cast<const char*>(cell + k * stride) + offsetof(Block, type);
+        return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    };
+    const __m128 first = _mm_shuffle_ps(fields(0), fields(1), _MM_SHUFFLE(3, 1, 3, 1));  // attribute, state, attribute, state
+    const __m128 second = _mm_shuffle_ps(fields(2), fields(3), _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128i attributes = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i states = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    // The same test as Block::Blocks.
+    const __m128i blocks = _mm_and_si128(_mm_cmpgt_epi32(attributes, _mm_setzero_si128()),
+                                         _mm_cmpeq_epi32(states, _mm_set1_epi32(BLOCK_STATE_SHOWN)));
+    return static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(blocks)));
+}
+#endif
+
+// The blocking cells among count cells stride apart from first, bit k for
+// the k-th. Four are read at a time; the last four may overlap the ones
+// before them, which only sets the same bits again.
+uint64_t LineBits(const Block* first, size_t stride, int count)
+{
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    if (count >= 4)
+    {
+        int k = 0;
+        for (; k + 4 <= count; k += 4)
+            bits |= FourBlocking(first + static_cast<size_t>(k) * stride, stride) << k;
+        if (k < count)
+            bits |= FourBlocking(first + static_cast<size_t>(count - 4) * stride, stride) << (count - 4);
+        return bits;
+    }
+#endif
+    for (int k = 0; k < count; ++k)
+        bits |= static_cast<uint64_t>(first[static_cast<size_t>(k) * stride].Blocks()) << k;
+    return bits;
+}
+
+} // namespace
+
 // Ring cells never block (they are roads no operation changes), so only
-// the interior is read. The bits are shifted in one at a time from the far
-// end: shifts by a constant are cheap where shifts by a variable count are
-// not.
+// the interior is read.
 uint64_t PairlinkMap::RowBits(int y) const
 {
     if (y <= 0 || y >= m_iRows - 1)
         return 0;
-    const Block* cell = &m_Grid[static_cast<size_t>((y + 1) * m_iColumns - 1)];
-    uint64_t bits = 0;
-    for (int x = m_iColumns - 2; x > 0; --x)
-        bits = bits << 1 | static_cast<uint64_t>((--cell)->Blocks());
-    return bits << 1;
+    return LineBits(&m_Grid[static_cast<size_t>(y * m_iColumns + 1)], 1, m_iColumns - 2) << 1;
 }
 
 uint64_t PairlinkMap::ColumnBits(int x) const
 {
     if (x <= 0 || x >= m_iColumns - 1)
         return 0;
-    const Block* cell = &m_Grid[static_cast<size_t>((m_iRows - 1) * m_iColumns + x)];
-    uint64_t bits = 0;
-    for (int y = m_iRows - 2; y > 0; --y)
-    {
-        cell -= m_iColumns;
-        bits = bits << 1 | static_cast<uint64_t>(cell->Blocks());
-    }
-    return bits << 1;
+    return LineBits(&m_Grid[static_cast<size_t>(m_iColumns + x)], static_cast<size_t>(m_iColumns), m_iRows - 2) << 1;
 }
 
 template <class Bits>
