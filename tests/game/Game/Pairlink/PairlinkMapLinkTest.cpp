@@ -253,8 +253,10 @@ int ReferenceLink(const PairlinkMap& map, const Block& a, const Block& b, Path& 
 TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
 {
     // Boards of the game's size and a wide one, with every kind of cell.
-    // 62 playing columns make a grid exactly 64 wide.
-    const struct { int rows; int columns; } sizes[] = {{5, 10}, {6, 10}, {3, 62}, {3, 70}};
+    // 62 playing columns make a grid exactly 64 wide. Lines are read in
+    // groups of four cells: 4 by 8 playing cells fill whole groups, 3 rows
+    // are too few for one.
+    const struct { int rows; int columns; } sizes[] = {{5, 10}, {6, 10}, {4, 8}, {3, 62}, {3, 70}};
     const char cells[] = "....aabbcAXMp";
     RandomGenerator::Init(2026u);
     int compared = 0;
