@@ -29,7 +29,7 @@ constexpr int kHeight = 640;
 constexpr int kTextures = 4;
 constexpr int kTextureSize = 64;
 constexpr int kSpriteSize = 32;
-constexpr int kRun = 64; // sprites per texture before switching
+constexpr int kRun = 64;       // sprites per texture before switching
 constexpr double kSlice = 0.2; // seconds per measuring slice
 constexpr int kRounds = 15;    // slices per side, alternating
 
@@ -47,9 +47,12 @@ std::vector<Sprite> MakeSprites(int n)
     std::uniform_int_distribution<int> c(64, 255);
     std::vector<Sprite> sprites(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        sprites[static_cast<size_t>(i)] = {x(random), y(random), static_cast<uint8_t>(c(random)),
+        sprites[static_cast<size_t>(i)] = {x(random),
+                                           y(random),
                                            static_cast<uint8_t>(c(random)),
-                                           static_cast<uint8_t>(c(random)), (i / kRun) % kTextures};
+                                           static_cast<uint8_t>(c(random)),
+                                           static_cast<uint8_t>(c(random)),
+                                           (i / kRun) % kTextures};
     return sprites;
 }
 
@@ -107,10 +110,9 @@ public:
         NP2DSRenderStep::Init();
         NP2DSTextureCache::Init();
         for (int t = 0; t < kTextures; ++t) {
-            const uint32_t slot = NP2DSTextureCache::sInstance->GetCommonTextureID(
-                kTextureSize, kTextureSize, NPPixelFormat::kRGBA8888);
-            auto* texture =
-                static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(slot));
+            const uint32_t slot =
+                NP2DSTextureCache::sInstance->GetCommonTextureID(kTextureSize, kTextureSize, NPPixelFormat::kRGBA8888);
+            auto* texture = static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(slot));
             texture->Upload(NPRect(0, 0, kTextureSize, kTextureSize), TexturePixels(t).data());
             m_areas[t].srcX = 16;
             m_areas[t].srcY = 16;
@@ -137,8 +139,7 @@ public:
         for (const Sprite& s : m_sprites) {
             m.m[12] = s.x;
             m.m[13] = s.y;
-            NP2DSRenderUtil::DrawImage(m_areas[s.texture], m,
-                                       NPColor(s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, 1.0f),
+            NP2DSRenderUtil::DrawImage(m_areas[s.texture], m, NPColor(s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, 1.0f),
                                        NP2DSRenderStep::kModulate, 1, 0, 0);
         }
         NP2DSRenderStep::sInstance->RenderImmediate();
@@ -170,8 +171,8 @@ public:
         SDL_GetRendererInfo(m_renderer, &info);
         std::printf("SDL renderer: %s\n", info.name);
         for (int t = 0; t < kTextures; ++t) {
-            m_textures[t] = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888,
-                                              SDL_TEXTUREACCESS_STATIC, kTextureSize, kTextureSize);
+            m_textures[t] = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                              kTextureSize, kTextureSize);
             SDL_UpdateTexture(m_textures[t], nullptr, TexturePixels(t).data(), kTextureSize * 4);
             SDL_SetTextureBlendMode(m_textures[t], SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(m_textures[t], SDL_ScaleModeLinear);
@@ -231,11 +232,9 @@ int main(int argc, char** argv)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
 
     const std::vector<Sprite> sprites = MakeSprites(n);
-    SDL_Window* ours = SDL_CreateWindow("batcher", 0, 0, kWidth, kHeight,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* ours = SDL_CreateWindow("batcher", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext context = ours ? SDL_GL_CreateContext(ours) : nullptr;
-    SDL_Window* theirs = SDL_CreateWindow("sdl", 0, 0, kWidth, kHeight,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* theirs = SDL_CreateWindow("sdl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!context || !theirs) {
         std::fprintf(stderr, "window or GL context: %s\n", SDL_GetError());
         return 1;

@@ -45,11 +45,9 @@ public:
         m_Queue.clear();
         for (int d = 0; d < 4; ++d)
             m_Queue.push_back(State{a.x, a.y, d, 0});
-        for (size_t head = 0; head < m_Queue.size(); ++head)
-        {
+        for (size_t head = 0; head < m_Queue.size(); ++head) {
             const State s = m_Queue[head];
-            for (int d = 0; d < 4; ++d)
-            {
+            for (int d = 0; d < 4; ++d) {
                 const int turns = s.turns + (d == s.dir ? 0 : 1);
                 if (turns > 2)
                     continue;
@@ -76,16 +74,13 @@ public:
     bool FirstHintPair(const PairlinkMap& map)
     {
         const PairlinkMap::BlockVec& list = map.GetBlockList();
-        for (size_t j = 0; j + 1 < list.size(); ++j)
-        {
+        for (size_t j = 0; j + 1 < list.size(); ++j) {
             const Block* a = list[j];
             if (a->attribute != BLOCK_ATTRIBUTE_NORMAL)
                 continue;
-            for (size_t k = j + 1; k < list.size(); ++k)
-            {
+            for (size_t k = j + 1; k < list.size(); ++k) {
                 const Block* b = list[k];
-                if (b->attribute == BLOCK_ATTRIBUTE_NORMAL && b->type == a->type)
-                {
+                if (b->attribute == BLOCK_ATTRIBUTE_NORMAL && b->type == a->type) {
                     if (Link(map, *a, *b))
                         return true;
                     break;
@@ -101,21 +96,18 @@ public:
         PairlinkMap::BlockVec work = map.GetBlockList();
         PairlinkMap::BlockVec result;
         size_t i = 0;
-        while (i < work.size())
-        {
+        while (i < work.size()) {
             Block* a = work[i];
             size_t found = 0;
-            for (size_t k = i + 1; k < work.size(); ++k)
-            {
+            for (size_t k = i + 1; k < work.size(); ++k) {
                 const Block* b = work[k];
-                if (b->attribute != BLOCK_ATTRIBUTE_ICE && b->attribute == a->attribute && b->type == a->type && Link(map, *a, *b))
-                {
+                if (b->attribute != BLOCK_ATTRIBUTE_ICE && b->attribute == a->attribute && b->type == a->type &&
+                    Link(map, *a, *b)) {
                     found = k;
                     break;
                 }
             }
-            if (found == 0)
-            {
+            if (found == 0) {
                 ++i;
                 continue;
             }
@@ -164,8 +156,7 @@ int main()
     std::vector<std::vector<std::pair<const Block*, const Block*>>> queries(BOARDS);
     size_t totalQueries = 0;
     size_t totalTiles = 0;
-    for (int i = 0; i < BOARDS; ++i)
-    {
+    for (int i = 0; i < BOARDS; ++i) {
         // 30 to 44 of the 50 playing cells (60 to 88 %, an even count), 6 to 8 kinds.
         const int tiles = 30 + 2 * RandomGenerator::Rand(8);
         const int kinds = 6 + RandomGenerator::Rand(3);
@@ -183,10 +174,8 @@ int main()
     BfsLinker bfs;
     size_t mismatches = 0;
     size_t linked = 0;
-    for (int i = 0; i < BOARDS; ++i)
-    {
-        for (const auto& q : queries[i])
-        {
+    for (int i = 0; i < BOARDS; ++i) {
+        for (const auto& q : queries[i]) {
             const bool ours = boards[i].CanLink(*q.first, *q.second) != 0;
             linked += ours ? 1 : 0;
             mismatches += ours != bfs.Link(boards[i], *q.first, *q.second) ? 1 : 0;
@@ -213,7 +202,8 @@ int main()
     // disjoint pairs (the hint shown to the player).
     auto ourHint = [&] {
         for (int i = 0; i < BOARDS; ++i)
-            sink = sink + boards[i].GetAllHintPair().size() + static_cast<size_t>(boards[i].GetHintPair(nullptr, nullptr));
+            sink =
+                sink + boards[i].GetAllHintPair().size() + static_cast<size_t>(boards[i].GetHintPair(nullptr, nullptr));
     };
     auto bfsHint = [&] {
         for (int i = 0; i < BOARDS; ++i)
@@ -221,18 +211,14 @@ int main()
     };
     const int passes = 9;
     std::vector<double> linkOurs, linkBfs, hintOurs, hintBfs, linkRatios, hintRatios;
-    for (int pass = 0; pass < passes; ++pass)
-    {
+    for (int pass = 0; pass < passes; ++pass) {
         double lo, lb, ho, hb;
-        if (pass % 2 == 0)
-        {
+        if (pass % 2 == 0) {
             lo = Timed(ourLink);
             lb = Timed(bfsLink);
             ho = Timed(ourHint);
             hb = Timed(bfsHint);
-        }
-        else
-        {
+        } else {
             lb = Timed(bfsLink);
             lo = Timed(ourLink);
             hb = Timed(bfsHint);
@@ -250,24 +236,22 @@ int main()
     // the enciphered stream, reshuffled until it has a move.
     char folder[] = "/tmp/lumora-bench-XXXXXX";
     std::vector<double> generateMicros;
-    if (mkdtemp(folder) != nullptr)
-    {
+    if (mkdtemp(folder) != nullptr) {
         const std::string plain = std::string(folder) + "/ladder00_01.csv";
-        const std::string image = EncodeEncryptedFile(
-            "1,1,1,1,2,2,1,1,1,1\n1,1,1,1,1,1,1,1,1,1\n1,1,2,1,1,1,1,2,1,1\n1,1,1,1,1,1,1,1,1,1\n1,1,1,1,2,2,1,1,1,1\n");
+        const std::string image = EncodeEncryptedFile("1,1,1,1,2,2,1,1,1,1\n1,1,1,1,1,1,1,1,1,1\n1,1,2,1,1,1,1,2,1,"
+                                                      "1\n1,1,1,1,1,1,1,1,1,1\n1,1,1,1,2,2,1,1,1,1\n");
         const std::string ocry = std::string(folder) + "/ladder00_01.ocry";
-        if (FILE* f = std::fopen(ocry.c_str(), "wb"))
-        {
+        if (FILE* f = std::fopen(ocry.c_str(), "wb")) {
             std::fwrite(image.data(), 1, image.size(), f);
             std::fclose(f);
         }
         const int generations = 400;
         PairlinkMap map;
-        for (int pass = 0; pass < passes; ++pass)
-        {
+        for (int pass = 0; pass < passes; ++pass) {
             const double seconds = Timed([&] {
                 for (int i = 0; i < generations; ++i)
-                    sink = sink + (map.GenerateMapByIndex(plain, 7, 2, {4, 4, 4, 4, 3, 3, 3}, {-1, -2, -3, -4}) ? 1u : 0u);
+                    sink =
+                        sink + (map.GenerateMapByIndex(plain, 7, 2, {4, 4, 4, 4, 3, 3, 3}, {-1, -2, -3, -4}) ? 1u : 0u);
             });
             generateMicros.push_back(seconds * 1e6 / generations);
         }
@@ -279,7 +263,8 @@ int main()
     const double hintRatio = Median(hintRatios);
     std::printf("boards: %d (7 x 12 with the ring, 30-44 tiles, %.1f on average), medians of %d passes over the set\n",
                 BOARDS, static_cast<double>(totalTiles) / BOARDS, passes);
-    std::printf("same-kind pairs: %zu, linkable: %zu, disagreements with the baseline: %zu\n", totalQueries, linked, mismatches);
+    std::printf("same-kind pairs: %zu, linkable: %zu, disagreements with the baseline: %zu\n", totalQueries, linked,
+                mismatches);
     std::printf("CanLink: %.0f queries/s\n", Median(linkOurs));
     std::printf("baseline BFS link: %.0f queries/s (link ratio %.1f)\n", Median(linkBfs), linkRatio);
     std::printf("full hint search (first pair + all pairs): %.0f boards/s\n", Median(hintOurs));

@@ -61,19 +61,19 @@ void WriteAssets(const std::string& root)
     WriteText(root + "tex.bmp", Bmp());
     std::string images;
     for (int i = 0; i < 4; ++i)
-        images += "<Image ID=\"" + std::to_string(i) + "\" SrcX=\"" + std::to_string(i * 4) +
-                  "\" SrcW=\"4\" SrcH=\"16\"/>";
+        images +=
+            "<Image ID=\"" + std::to_string(i) + "\" SrcX=\"" + std::to_string(i * 4) + "\" SrcW=\"4\" SrcH=\"16\"/>";
     WriteText(root + "img.xml", "<SCTexList SCTexIndex=\"0\"><SCTex Path=\"" + root +
                                     "\" File=\"tex.bmp\"/></SCTexList><ImageList>" + images + "</ImageList>");
     std::string refs;
     for (int i = 0; i < 4; ++i)
         refs += "<ImageRef Resfile=\"1\" Imageid=\"" + std::to_string(i) + "\"><LocalTrans x=\"" +
                 std::to_string(i * 5) + "\" y=\"0\" z=\"0\"/></ImageRef>";
-    WriteText(root + "frames.xml", "<FrameList><Frame ID=\"0\"><ImageRefList>" + refs +
-                                       "</ImageRefList></Frame></FrameList>");
+    WriteText(root + "frames.xml",
+              "<FrameList><Frame ID=\"0\"><ImageRefList>" + refs + "</ImageRefList></Frame></FrameList>");
     WriteText(root + "2DSResource.meta", "<Module><Meta Guid=\"1\" Path=\"" + root +
-                                             "\" File=\"img.xml\"/></Module><Sprite><Meta Guid=\"2\" Path=\"" +
-                                             root + "\" File=\"frames.xml\"/></Sprite>");
+                                             "\" File=\"img.xml\"/></Module><Sprite><Meta Guid=\"2\" Path=\"" + root +
+                                             "\" File=\"frames.xml\"/></Sprite>");
 }
 
 // References drawn per second; `move` shifts every reference each frame.
@@ -135,8 +135,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < n; ++i) {
         auto* ref = new NP2DSFrameRef(nullptr);
         ref->SetFrame(0, 0);
-        ref->LocalTrans = NPVector3(static_cast<float>((i * 37) % (kWidth - 20)),
-                                    static_cast<float>((i * 53) % (kHeight - 16)), 0);
+        ref->LocalTrans =
+            NPVector3(static_cast<float>((i * 37) % (kWidth - 20)), static_cast<float>((i * 53) % (kHeight - 16)), 0);
         ref->SetLocalChanged();
         refs.push_back(ref);
     }

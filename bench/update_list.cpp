@@ -54,10 +54,14 @@ int main()
 
     long foundTable = 0, foundSet = 0;
     // One untimed pass each so that neither run pays for a cold start.
-    LookupsPerSecond(queries, [&](const std::string& q) { return table.Index(q) >= 0; }, foundTable);
-    LookupsPerSecond(queries, [&](const std::string& q) { return names.count(q) != 0; }, foundSet);
-    double table_rate = LookupsPerSecond(queries, [&](const std::string& q) { return table.Index(q) >= 0; }, foundTable);
-    double set_rate = LookupsPerSecond(queries, [&](const std::string& q) { return names.count(q) != 0; }, foundSet);
+    LookupsPerSecond(
+        queries, [&](const std::string& q) { return table.Index(q) >= 0; }, foundTable);
+    LookupsPerSecond(
+        queries, [&](const std::string& q) { return names.count(q) != 0; }, foundSet);
+    double table_rate = LookupsPerSecond(
+        queries, [&](const std::string& q) { return table.Index(q) >= 0; }, foundTable);
+    double set_rate = LookupsPerSecond(
+        queries, [&](const std::string& q) { return names.count(q) != 0; }, foundSet);
 
     std::printf("entries: %d, queries per round: %zu, rounds: %d\n", kListed, queries.size(), kRounds);
     std::printf("sorted hash table: %.0f lookups/s (found %ld)\n", table_rate, foundTable);

@@ -63,10 +63,8 @@ struct NPAsyncTcpSocket::Lookup
 };
 
 NPAsyncTcpSocket::NPAsyncTcpSocket(NPAsyncTcpSocketDelegate* delegate)
-    : m_pDelegate(delegate), m_state(State::Idle), m_fd(-1), m_port(0), m_timeout(0.0), m_outSent(0),
-      m_pendingError(0)
-{
-}
+    : m_pDelegate(delegate), m_state(State::Idle), m_fd(-1), m_port(0), m_timeout(0.0), m_outSent(0), m_pendingError(0)
+{}
 
 NPAsyncTcpSocket::~NPAsyncTcpSocket()
 {

@@ -53,7 +53,14 @@ public:
     bool IsConnected() const { return m_state == State::Connected; }
 
 private:
-    enum class State { Idle, Resolving, Connecting, Connected, Ended };
+    enum class State
+    {
+        Idle,
+        Resolving,
+        Connecting,
+        Connected,
+        Ended
+    };
     struct Lookup;
 
     void StartConnect();

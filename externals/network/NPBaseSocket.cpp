@@ -13,8 +13,7 @@ NPHostInfo::NPHostInfo(const char* hostText, int portNumber, int timeoutSeconds)
 
 NPBaseSocket::NPBaseSocket(NPSocketCallBack* callback)
     : m_iCurrentHostIndex(0), m_pCallBack(callback), m_bConnected(false)
-{
-}
+{}
 
 NPBaseSocket::~NPBaseSocket() = default;
 

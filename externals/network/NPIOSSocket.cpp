@@ -72,8 +72,8 @@ void NPIOSSocket::OnSocketRead(const uint8_t* data, int length)
 void NPIOSSocket::OnSocketWillDisconnect(int code)
 {
     if (m_pCallBack) {
-        NPSocketError error = code == NPAsyncTcpSocket::ERROR_CONNECT_TIMEOUT ? NP_SOCKET_ERROR_TIMEOUT
-                                                                              : NP_SOCKET_ERROR_OTHER;
+        NPSocketError error =
+            code == NPAsyncTcpSocket::ERROR_CONNECT_TIMEOUT ? NP_SOCKET_ERROR_TIMEOUT : NP_SOCKET_ERROR_OTHER;
         m_pCallBack->OnSocketError(this, error);
     }
 }

@@ -8,7 +8,9 @@ namespace NPNetWorkUtils {
 
 double GetCurTime(void*)
 {
-    struct timeval now {};
+    struct timeval now
+    {
+    };
     gettimeofday(&now, nullptr);
     return double(now.tv_sec) + double(now.tv_usec) / 1000000.0;
 }
@@ -16,12 +18,9 @@ double GetCurTime(void*)
 int GetCurrentNetworkType()
 {
     switch (NetworkState::CurrentType()) {
-    case NetworkState::kWifi:
-        return NETWORK_WIFI;
-    case NetworkState::kMobile:
-        return NETWORK_MOBILE;
-    default:
-        return NETWORK_NONE;
+    case NetworkState::kWifi: return NETWORK_WIFI;
+    case NetworkState::kMobile: return NETWORK_MOBILE;
+    default: return NETWORK_NONE;
     }
 }
 

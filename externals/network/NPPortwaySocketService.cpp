@@ -6,8 +6,7 @@
 
 NPPortwaySocketService::NPPortwaySocketService()
     : m_decodeBuffer(DECODE_BUFFER_SIZE), m_pCallBack(nullptr), m_uAccount(0), m_uAppId(0), m_iPostDepth(0)
-{
-}
+{}
 
 NPPortwaySocketService::~NPPortwaySocketService()
 {

@@ -28,8 +28,7 @@ public:
     // Keeps the login values and logs in. A ticket over 1024 bytes, a key
     // over 64 bytes or a length that does not match its bytes fails the
     // login with 10005 instead.
-    void ReqAuth(unsigned int account, unsigned int appId, int ticketLength, char* ticket, char* key,
-                 int keyLength);
+    void ReqAuth(unsigned int account, unsigned int appId, int ticketLength, char* ticket, char* key, int keyLength);
 
     // The service owns the slot from now on.
     void AddNotification(unsigned int cmd, NPNotificationSlot* slot);

@@ -8,8 +8,8 @@
 
 NPSocketService::NPSocketService()
     : m_bConnectByRequest(true), m_uSequence(0), m_fRequestTimeout(REQUEST_TIMEOUT), m_uUnconsumed(0),
-      m_pSocket(nullptr), m_iLoginState(LOGIN_NONE), m_bSentSinceUpdate(false), m_sentBytes{0, 0},
-      m_recvBytes{0, 0}, m_iNetworkType(NETWORK_NONE), m_bStop(false), m_iSocketState(SOCKET_NONE)
+      m_pSocket(nullptr), m_iLoginState(LOGIN_NONE), m_bSentSinceUpdate(false), m_sentBytes{0, 0}, m_recvBytes{0, 0},
+      m_iNetworkType(NETWORK_NONE), m_bStop(false), m_iSocketState(SOCKET_NONE)
 {
     NPSocketManager::AddSocketSerivce(this);
 }
@@ -394,8 +394,7 @@ void NPSocketService::OnProtocolError()
 {
     if (m_pSocket == nullptr)
         return;
-    Debug::Trace("NPSocketService: %u received bytes cannot be cut into packets, connection dropped\n",
-                 m_uUnconsumed);
+    Debug::Trace("NPSocketService: %u received bytes cannot be cut into packets, connection dropped\n", m_uUnconsumed);
     ConnectionEnded();
 }
 

@@ -52,8 +52,18 @@ struct RequestCallBack
 class NPSocketService : public NPSocketCallBack
 {
 public:
-    enum LoginState { LOGIN_NONE = 0, LOGIN_AUTHENTICATING = 1, LOGIN_AUTHENTICATED = 2 };
-    enum SocketState { SOCKET_NONE = 0, SOCKET_CONNECTING = 1, SOCKET_CONNECTED = 2 };
+    enum LoginState
+    {
+        LOGIN_NONE = 0,
+        LOGIN_AUTHENTICATING = 1,
+        LOGIN_AUTHENTICATED = 2
+    };
+    enum SocketState
+    {
+        SOCKET_NONE = 0,
+        SOCKET_CONNECTING = 1,
+        SOCKET_CONNECTED = 2
+    };
 
     // Failure codes of this layer.
     static constexpr int ERROR_TIMEOUT = 10001;

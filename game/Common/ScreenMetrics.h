@@ -13,10 +13,10 @@ extern float g_SCALE_X;
 extern float g_SCALE_Y;
 extern float g_SCALE;
 extern float g_MODE_SCALE;
-extern int g_ITEM_W;       // scaled tile width, landscape
-extern int g_ITEM_H;       // scaled tile height, landscape
-extern int g_ITEM_W_P;     // scaled tile width, portrait
-extern int g_ITEM_H_P;     // scaled tile height, portrait
+extern int g_ITEM_W;   // scaled tile width, landscape
+extern int g_ITEM_H;   // scaled tile height, landscape
+extern int g_ITEM_W_P; // scaled tile width, portrait
+extern int g_ITEM_H_P; // scaled tile height, portrait
 extern int g_ITEM_RANGE_W;
 extern int g_ITEM_RANGE_H;
 

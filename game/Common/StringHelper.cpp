@@ -8,8 +8,7 @@ void SplitString(const std::string& text, char separator, std::vector<std::strin
 {
     size_t start = 0;
     int pieces = 0;
-    while (start < text.size())
-    {
+    while (start < text.size()) {
         const size_t position = text.find(separator, start);
         if (position == std::string::npos)
             break;

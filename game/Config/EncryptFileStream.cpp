@@ -34,8 +34,7 @@ bool EncryptFileStream::Open(const std::string& path, const std::string& mode)
     std::string image;
     if (!ReadEncryptedImage(m_strFileName, fileMode, image))
         return false;
-    if (image.size() <= ENCRYPT_HEAD_SIZE)
-    {
+    if (image.size() <= ENCRYPT_HEAD_SIZE) {
         Debug::Assert(false, ("0 Size of File : " + m_strFileName).c_str());
         return false;
     }
@@ -45,8 +44,7 @@ bool EncryptFileStream::Open(const std::string& path, const std::string& mode)
 
     std::string plain;
     const bool valid = DecodeEncryptedFile(image, plain, m_strMD5);
-    if (!valid)
-    {
+    if (!valid) {
         Debug::Trace("%s\n", ("MD5 Check failed of file : " + m_strFileName).c_str());
         Debug::Assert(false, ("MD5 Check failed of file : " + m_strFileName).c_str());
         return false;
@@ -79,9 +77,7 @@ bool EncryptFileStream::IsError() const
     return false;
 }
 
-void EncryptFileStream::Flush()
-{
-}
+void EncryptFileStream::Flush() {}
 
 size_t EncryptFileStream::GetSize() const
 {
@@ -122,8 +118,7 @@ bool EncryptFileStream::Write(const void*, size_t)
 
 bool EncryptFileStream::Read(std::string& out, size_t count)
 {
-    if (IsEnd())
-    {
+    if (IsEnd()) {
         out.clear();
         return false;
     }
@@ -138,16 +133,14 @@ bool EncryptFileStream::Read(std::string& out, size_t count)
 
 bool EncryptFileStream::ReadLine(std::string& out, bool stripLineEnd)
 {
-    if (IsEnd())
-    {
+    if (IsEnd()) {
         out.clear();
         return false;
     }
     std::memset(m_LineBuffer, 0, sizeof(m_LineBuffer));
     int length = 0;
     bool seenLineEnd = false;
-    while (length < LINE_BUFFER_SIZE - 1 && m_iOffset < m_iSize)
-    {
+    while (length < LINE_BUFFER_SIZE - 1 && m_iOffset < m_iSize) {
         const char c = m_Buffer[m_iOffset];
         const bool lineEnd = c == '\n' || c == '\r';
         if (!lineEnd && seenLineEnd)

@@ -13,16 +13,12 @@ std::string NormaliseLineEnds(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size() && text[i] != '\0'; ++i)
-    {
-        if (text[i] == '\r')
-        {
+    for (size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+        if (text[i] == '\r') {
             out.push_back('\n');
             if (i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
-        }
-        else
-        {
+        } else {
             out.push_back(text[i]);
         }
     }
@@ -33,23 +29,20 @@ std::string NormaliseLineEnds(const std::string& text)
 
 EncryptTiXmlDocument::EncryptTiXmlDocument(const std::string& path)
     : TiXmlDocument(GetEncryptFileName(path).c_str()), m_bLoaded(false)
-{
-}
+{}
 
 bool EncryptTiXmlDocument::LoadFile(TiXmlEncoding encoding)
 {
     const std::string name = Value();
     std::string image;
     ReadEncryptedImage(name, "rb", image);
-    if (image.size() <= ENCRYPT_HEAD_SIZE)
-    {
+    if (image.size() <= ENCRYPT_HEAD_SIZE) {
         Debug::Assert(false, ("0 Size of File : " + name).c_str());
         return false;
     }
 
     std::string plain;
-    if (!DecodeEncryptedFile(image, plain, m_strMD5))
-    {
+    if (!DecodeEncryptedFile(image, plain, m_strMD5)) {
         Debug::Trace("%s\n", ("MD5 Check failed of file : " + name).c_str());
         m_bLoaded = false;
         return false;

@@ -41,9 +41,13 @@ constexpr unsigned ClampVersion(unsigned version, unsigned current)
 }
 
 template <class T>
-struct IsCharArray : std::false_type {};
+struct IsCharArray : std::false_type
+{
+};
 template <size_t N>
-struct IsCharArray<char[N]> : std::true_type {};
+struct IsCharArray<char[N]> : std::true_type
+{
+};
 
 template <class Derived>
 class FieldVisitor
@@ -235,7 +239,8 @@ public:
     // Defaults a derived visitor may override.
     void onAbsent(void*, size_t) {}
     template <class Sel>
-    void onSelector(Sel&, const uint64_t*, size_t) {}
+    void onSelector(Sel&, const uint64_t*, size_t)
+    {}
 
 protected:
     int m_rc = 0;

@@ -396,7 +396,10 @@ struct StealHeartReq
     char szPlayerID[64];
     CSPROTO_STRUCT(1)
     template <class V>
-    void fields(V& v) { v.str(szPlayerID); }
+    void fields(V& v)
+    {
+        v.str(szPlayerID);
+    }
 };
 
 // Reply 221.

@@ -5,14 +5,11 @@ namespace CSProto {
 int GsBody::construct(uint64_t cmd)
 {
     switch (cmd) {
-#define CSPROTO_BODY_CONSTRUCT(id, Type, dir, since) \
-    case id:                                         \
-        st##Type.construct();                        \
-        break;
+#define CSPROTO_BODY_CONSTRUCT(id, Type, dir, since)                                                                   \
+    case id: st##Type.construct(); break;
         CSPROTO_BODIES(CSPROTO_BODY_CONSTRUCT)
 #undef CSPROTO_BODY_CONSTRUCT
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -6,8 +6,7 @@ namespace CSProto {
 
 // Every body of the command space, selected by the command id. A member is
 // named after its type: the body of 101 is stEnterGameRes.
-union GsBody
-{
+union GsBody {
 #define CSPROTO_BODY_MEMBER(id, Type, dir, since) Type st##Type;
     CSPROTO_BODIES(CSPROTO_BODY_MEMBER)
 #undef CSPROTO_BODY_MEMBER
@@ -31,13 +30,11 @@ union GsBody
     {
         unsigned ver = ClampVersion(version, kProtoVersion);
         switch (cmd) {
-#define CSPROTO_BODY_VISIT(id, Type, dir, since) \
-    case id:                                     \
-        return ver < since ? v.absentBody(st##Type) : v.run(st##Type, ver);
+#define CSPROTO_BODY_VISIT(id, Type, dir, since)                                                                       \
+    case id: return ver < since ? v.absentBody(st##Type) : v.run(st##Type, ver);
             CSPROTO_BODIES(CSPROTO_BODY_VISIT)
 #undef CSPROTO_BODY_VISIT
-        default:
-            return 0;
+        default: return 0;
         }
     }
 };

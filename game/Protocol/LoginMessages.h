@@ -158,7 +158,10 @@ struct LoginRewardConfig
     uint16_t awDayReward[7];
     CSPROTO_STRUCT(1)
     template <class V>
-    void fields(V& v) { v.fixed(awDayReward); }
+    void fields(V& v)
+    {
+        v.fixed(awDayReward);
+    }
 };
 
 struct HeartInfo

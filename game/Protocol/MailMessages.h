@@ -537,8 +537,7 @@ struct GetActivityListReq
 };
 
 // An activity's extra data, chosen by ActivityEntry::bType.
-union ActivitySpecial
-{
+union ActivitySpecial {
     uint8_t bValue; // types 0 and 3
     static constexpr uint64_t kSelectors[] = {0, 3};
     CSPROTO_UNION(1)

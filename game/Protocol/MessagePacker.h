@@ -45,7 +45,10 @@ public:
     void onRaw(const uint8_t* a, uint32_t count) { this->fail(m_buf.writeBytes(a, count)); }
 
     template <class C>
-    bool onCount(C& count, size_t capacity) { return this->checkCount(count, capacity); }
+    bool onCount(C& count, size_t capacity)
+    {
+        return this->checkCount(count, capacity);
+    }
 
 protected:
     SkarnWriteBuf& m_buf;
@@ -113,7 +116,10 @@ public:
     void onRaw(uint8_t* a, uint32_t count) { fail(m_buf.readBytes(a, count)); }
 
     template <class C>
-    bool onCount(C& count, size_t capacity) { return checkCount(count, capacity); }
+    bool onCount(C& count, size_t capacity)
+    {
+        return checkCount(count, capacity);
+    }
 
     // A field newer than the version read is zero.
     void onAbsent(void* field, size_t size) { std::memset(field, 0, size); }

@@ -11,7 +11,7 @@ constexpr std::array<MsgInfo, kCmdCount> BuildTable()
     std::array<MsgInfo, kCmdCount> table{};
     for (size_t i = 0; i < kCmdCount; ++i)
         table[i] = MsgInfo{uint16_t(kFirstCmd + i), MsgDirection::Unused, nullptr, 0, 1};
-#define CSPROTO_INFO(id, Type, dir, since) \
+#define CSPROTO_INFO(id, Type, dir, since)                                                                             \
     table[id - kFirstCmd] = MsgInfo{id, MsgDirection::dir, #Type, uint32_t(sizeof(Type)), since};
     CSPROTO_BODIES(CSPROTO_INFO)
 #undef CSPROTO_INFO

@@ -106,8 +106,7 @@ struct EndlessSpecialData
 };
 
 // The mode part of a game result, chosen by SeasonScoreReq::bMode.
-union SpecialModeData
-{
+union SpecialModeData {
     QuickSpecialData stQuick;     // bMode 0
     EndlessSpecialData stEndless; // bMode 1
     static constexpr uint64_t kSelectors[] = {0, 1};
@@ -364,7 +363,10 @@ struct GMCmdReq
     char szCmd[256];
     CSPROTO_STRUCT(1)
     template <class V>
-    void fields(V& v) { v.str(szCmd); }
+    void fields(V& v)
+    {
+        v.str(szCmd);
+    }
 };
 
 // Reply 155.
@@ -393,7 +395,10 @@ struct ChangeLanguageReq
     uint16_t wLanguage;
     CSPROTO_STRUCT(3)
     template <class V>
-    void fields(V& v) { v.num(wLanguage); }
+    void fields(V& v)
+    {
+        v.num(wLanguage);
+    }
 };
 
 // Reply 211.
@@ -402,7 +407,10 @@ struct ChangeLanguageRes
     int32_t iResult;
     CSPROTO_STRUCT(3)
     template <class V>
-    void fields(V& v) { v.num(iResult); }
+    void fields(V& v)
+    {
+        v.num(iResult);
+    }
 };
 
 // Reply 213.

@@ -4,13 +4,11 @@ namespace halvard_skarn_np {
 
 SkarnWriteBuf::SkarnWriteBuf(void* buffer, uint32_t length)
     : m_buffer(static_cast<uint8_t*>(buffer)), m_position(0), m_length(buffer ? length : 0), m_ownsBuffer(false)
-{
-}
+{}
 
 SkarnWriteBuf::SkarnWriteBuf(uint32_t length)
     : m_buffer(new uint8_t[length]), m_position(0), m_length(length), m_ownsBuffer(true)
-{
-}
+{}
 
 SkarnWriteBuf::~SkarnWriteBuf()
 {
@@ -46,7 +44,6 @@ int SkarnWriteBuf::writeUInt32(uint32_t value, uint32_t pos)
 
 SkarnReadBuf::SkarnReadBuf(const void* buffer, uint32_t length)
     : m_buffer(static_cast<const uint8_t*>(buffer)), m_position(0), m_length(buffer ? length : 0)
-{
-}
+{}
 
 } // namespace halvard_skarn_np

@@ -19,8 +19,7 @@ class Timer : public TimerBase
 public:
     Timer(float delay, T* owner, typename TimerCallBack<T>::funcType callback)
         : TimerBase(delay), m_pOwner(owner), m_pCallback(callback)
-    {
-    }
+    {}
 
     void Fire() const override { (m_pOwner->*m_pCallback)(); }
     void* GetObj() const override { return m_pOwner; }

@@ -7,9 +7,7 @@
 
 namespace Lumora {
 
-TimerManager::TimerManager() : m_bUpdating(false)
-{
-}
+TimerManager::TimerManager() : m_bUpdating(false) {}
 
 TimerManager::~TimerManager() = default;
 
@@ -23,14 +21,12 @@ void TimerManager::Update(float dt)
     // keeps its length while it is walked.
     m_bUpdating = true;
     const size_t live = m_TimersVec.size();
-    for (size_t i = 0; i < live; ++i)
-    {
+    for (size_t i = 0; i < live; ++i) {
         TimerBase* timer = m_TimersVec[i].get();
         if (timer->m_bExpired)
             continue;
         timer->m_fRemaining -= dt;
-        if (timer->m_fRemaining <= 0.0f)
-        {
+        if (timer->m_fRemaining <= 0.0f) {
             timer->m_bExpired = true;
             timer->Fire();
         }
@@ -59,8 +55,7 @@ void TimerManager::RemoveTimerForObject(const void* owner)
                    list.end());
     };
     removeFrom(m_AddedTimersVec, "Remove Timer obj in m_AddedTimersVec: 0x%lx\n");
-    if (m_bUpdating)
-    {
+    if (m_bUpdating) {
         // The live list is being walked: cancel, and let the clean-up destroy.
         for (std::unique_ptr<TimerBase>& timer : m_TimersVec)
             if (timer->GetObj() == owner)

@@ -52,38 +52,29 @@ int main(int argc, char** argv)
         return Usage();
     const std::string command = argv[1];
     std::string input;
-    if (!ReadAll(argv[2], input))
-    {
+    if (!ReadAll(argv[2], input)) {
         std::cerr << "ocry: cannot read " << argv[2] << "\n";
         return 1;
     }
 
     std::string output;
-    if (command == "encode")
-    {
-        if (input.empty())
-        {
+    if (command == "encode") {
+        if (input.empty()) {
             std::cerr << "ocry: " << argv[2] << " is empty; an enciphered file needs at least one byte\n";
             return 1;
         }
         output = Lumora::EncodeEncryptedFile(input);
-    }
-    else if (command == "decode")
-    {
+    } else if (command == "decode") {
         std::string digest;
-        if (!Lumora::DecodeEncryptedFile(input, output, digest))
-        {
+        if (!Lumora::DecodeEncryptedFile(input, output, digest)) {
             std::cerr << "ocry: " << argv[2] << " is too short or fails its digest check\n";
             return 1;
         }
-    }
-    else
-    {
+    } else {
         return Usage();
     }
 
-    if (!WriteAll(argv[3], output))
-    {
+    if (!WriteAll(argv[3], output)) {
         std::cerr << "ocry: cannot write " << argv[3] << "\n";
         return 1;
     }

@@ -11,9 +11,8 @@ NP2DSRenderPool::~NP2DSRenderPool()
     DelElement();
 }
 
-void NP2DSRenderPool::AddElement(uint32_t type, const Vertex* vertices, uint16_t count,
-                                 uint32_t texture, uint32_t program, uint32_t filter,
-                                 uint32_t srcABM, uint32_t dstABM)
+void NP2DSRenderPool::AddElement(uint32_t type, const Vertex* vertices, uint16_t count, uint32_t texture,
+                                 uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM)
 {
     if (!vertices || count < 2 || count > 4)
         return;
@@ -38,13 +37,9 @@ void NP2DSRenderPool::AddElementToMgr() const
         case kNALine: step->AddNALine(e->vertices); break;
         case kHALine: step->AddHALine(e->vertices); break;
         case kNARect: step->AddNARect(e->vertices, e->texture, e->program, e->filter); break;
-        case kHARect:
-            step->AddHARect(e->vertices, e->texture, e->program, e->filter, e->srcABM, e->dstABM);
-            break;
+        case kHARect: step->AddHARect(e->vertices, e->texture, e->program, e->filter, e->srcABM, e->dstABM); break;
         case kNAPoly: step->AddNAPoly(e->vertices, e->texture, e->program, e->filter); break;
-        case kHAPoly:
-            step->AddHAPoly(e->vertices, e->texture, e->program, e->filter, e->srcABM, e->dstABM);
-            break;
+        case kHAPoly: step->AddHAPoly(e->vertices, e->texture, e->program, e->filter, e->srcABM, e->dstABM); break;
         default: break;
         }
     }

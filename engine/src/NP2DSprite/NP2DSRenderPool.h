@@ -56,8 +56,8 @@ public:
 
     // Records one primitive of `count` vertices (2, 3 or 4; others are
     // ignored).
-    void AddElement(uint32_t type, const Vertex* vertices, uint16_t count, uint32_t texture,
-                    uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM);
+    void AddElement(uint32_t type, const Vertex* vertices, uint16_t count, uint32_t texture, uint32_t program,
+                    uint32_t filter, uint32_t srcABM, uint32_t dstABM);
     // Replays every element, in order, into the batcher.
     void AddElementToMgr() const;
     // Frees every element and clears the invalid flag.

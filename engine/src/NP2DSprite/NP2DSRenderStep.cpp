@@ -26,24 +26,23 @@ const NPElementSet kVertexElements({
 const NPElementSet kIndexElements({{NPElement::kUnsignedShort, 2, 1, 0x15, 0}});
 constexpr uint8_t kBufferTag = 20;
 
-const char* const kDefaultVS =
-    "attribute vec4 POSITION;\n"
-    "attribute vec2 TEXCOORD0;\n"
-    "attribute vec4 COLOR;\n"
-    "uniform mat4 matrixMVP;\n"
-    "varying highp vec2 texcoord0;\n"
-    "varying lowp vec4 color;\n"
-    "void main()\n"
-    "{\n"
-    "    gl_Position = matrixMVP * POSITION;\n"
-    "    texcoord0 = TEXCOORD0;\n"
-    "    color = COLOR / 255.0;\n"
-    "}\n";
+const char* const kDefaultVS = "attribute vec4 POSITION;\n"
+                               "attribute vec2 TEXCOORD0;\n"
+                               "attribute vec4 COLOR;\n"
+                               "uniform mat4 matrixMVP;\n"
+                               "varying highp vec2 texcoord0;\n"
+                               "varying lowp vec4 color;\n"
+                               "void main()\n"
+                               "{\n"
+                               "    gl_Position = matrixMVP * POSITION;\n"
+                               "    texcoord0 = TEXCOORD0;\n"
+                               "    color = COLOR / 255.0;\n"
+                               "}\n";
 
-#define NP2DS_PS_HEAD                     \
-    "precision mediump float;\n"          \
-    "varying highp vec2 texcoord0;\n"     \
-    "varying lowp vec4 color;\n"          \
+#define NP2DS_PS_HEAD                                                                                                  \
+    "precision mediump float;\n"                                                                                       \
+    "varying highp vec2 texcoord0;\n"                                                                                  \
+    "varying lowp vec4 color;\n"                                                                                       \
     "uniform sampler2D texture0;\n"
 
 // Indexed by texture environment.
@@ -53,19 +52,17 @@ const char* const kPixelShaders[NP2DSRenderStep::kProgramCount] = {
     // DefaultPS_Modulate
     NP2DS_PS_HEAD "void main() { gl_FragColor = texture2D(texture0, texcoord0) * color; }\n",
     // DefaultPS_Add
-    NP2DS_PS_HEAD
-    "void main()\n"
-    "{\n"
-    "    vec4 t = texture2D(texture0, texcoord0);\n"
-    "    gl_FragColor = vec4(t.rgb + color.rgb, t.a * color.a);\n"
-    "}\n",
+    NP2DS_PS_HEAD "void main()\n"
+                  "{\n"
+                  "    vec4 t = texture2D(texture0, texcoord0);\n"
+                  "    gl_FragColor = vec4(t.rgb + color.rgb, t.a * color.a);\n"
+                  "}\n",
     // DefaultPS_Color
-    NP2DS_PS_HEAD
-    "void main()\n"
-    "{\n"
-    "    vec4 t = texture2D(texture0, texcoord0);\n"
-    "    gl_FragColor = vec4(color.rgb, t.a * color.a);\n"
-    "}\n",
+    NP2DS_PS_HEAD "void main()\n"
+                  "{\n"
+                  "    vec4 t = texture2D(texture0, texcoord0);\n"
+                  "    gl_FragColor = vec4(color.rgb, t.a * color.a);\n"
+                  "}\n",
     // DefaultPS_Vtx
     NP2DS_PS_HEAD "void main() { gl_FragColor = color; }\n",
 };
@@ -97,17 +94,12 @@ void NP2DSRenderStep::ShutDown()
 }
 
 NP2DSRenderStep::NP2DSRenderStep()
-    : m_pVertexBuffer(new NPMBuffer(kVertexElements, kMaxVertices, kBufferTag, NPMBuffer::kVertex,
-                                    true),
-                      DeleteBuffer),
-      m_pSeqIndexBuffer(new NPMBuffer(kIndexElements, kSeqIndexCount, kBufferTag,
-                                      NPMBuffer::kIndex, true),
+    : m_pVertexBuffer(new NPMBuffer(kVertexElements, kMaxVertices, kBufferTag, NPMBuffer::kVertex, true), DeleteBuffer),
+      m_pSeqIndexBuffer(new NPMBuffer(kIndexElements, kSeqIndexCount, kBufferTag, NPMBuffer::kIndex, true),
                         DeleteBuffer),
-      m_pQuadIndexBuffer(new NPMBuffer(kIndexElements, kQuadCount * 6, kBufferTag,
-                                       NPMBuffer::kIndex, true),
+      m_pQuadIndexBuffer(new NPMBuffer(kIndexElements, kQuadCount * 6, kBufferTag, NPMBuffer::kIndex, true),
                          DeleteBuffer),
-      m_vertices(new Vertex[kMaxVertices]), m_naPacks(new Pack[kMaxNAPacks]),
-      m_haPacks(new Pack[kMaxHAPacks])
+      m_vertices(new Vertex[kMaxVertices]), m_naPacks(new Pack[kMaxNAPacks]), m_haPacks(new Pack[kMaxHAPacks])
 {
     uint16_t sequential[kSeqIndexCount];
     for (uint32_t i = 0; i < kSeqIndexCount; ++i)
@@ -163,26 +155,24 @@ void NP2DSRenderStep::AddHALine(const Vertex* vertices)
     Add(vertices, 2, Key{kVtx, 0, 0, 0, kNoTexture, kLine}, true);
 }
 
-void NP2DSRenderStep::AddNAPoly(const Vertex* vertices, uint32_t texture, uint32_t program,
-                                uint32_t filter)
+void NP2DSRenderStep::AddNAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter)
 {
     Add(vertices, 3, Key{program, filter, 0, 0, texture, kPoly}, false);
 }
 
-void NP2DSRenderStep::AddNARect(const Vertex* vertices, uint32_t texture, uint32_t program,
-                                uint32_t filter)
+void NP2DSRenderStep::AddNARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter)
 {
     Add(vertices, 4, Key{program, filter, 0, 0, texture, kRect}, false);
 }
 
-void NP2DSRenderStep::AddHAPoly(const Vertex* vertices, uint32_t texture, uint32_t program,
-                                uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+void NP2DSRenderStep::AddHAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
+                                uint32_t srcABM, uint32_t dstABM)
 {
     Add(vertices, 3, Key{program, filter, srcABM, dstABM, texture, kPoly}, true);
 }
 
-void NP2DSRenderStep::AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program,
-                                uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+void NP2DSRenderStep::AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
+                                uint32_t srcABM, uint32_t dstABM)
 {
     Add(vertices, 4, Key{program, filter, srcABM, dstABM, texture, kRect}, true);
 }
@@ -204,8 +194,8 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindNAPack(const Key& key)
 {
     for (uint16_t i = 0; i < m_uNACount; ++i) {
         Pack& p = m_naPacks[i];
-        if (p.kind == key.kind && p.program == key.program && p.filter == key.filter &&
-            p.texture == key.texture && p.elementCount < kMaxElements)
+        if (p.kind == key.kind && p.program == key.program && p.filter == key.filter && p.texture == key.texture &&
+            p.elementCount < kMaxElements)
             return &p;
     }
     if (m_uNACount >= kMaxNAPacks)
@@ -218,8 +208,8 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
     if (m_uHACount > 0) {
         Pack& last = m_haPacks[m_uHACount - 1];
         if (last.kind == key.kind && last.program == key.program && last.filter == key.filter &&
-            last.srcABM == key.srcABM && last.dstABM == key.dstABM &&
-            last.texture == key.texture && last.elementCount < kMaxElements)
+            last.srcABM == key.srcABM && last.dstABM == key.dstABM && last.texture == key.texture &&
+            last.elementCount < kMaxElements)
             return &last;
     }
     if (m_uHACount >= kMaxHAPacks)

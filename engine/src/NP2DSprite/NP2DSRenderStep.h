@@ -81,10 +81,10 @@ public:
     void AddHALine(const Vertex* vertices);
     void AddNAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter);
     void AddNARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter);
-    void AddHAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
-                   uint32_t srcABM, uint32_t dstABM);
-    void AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
-                   uint32_t srcABM, uint32_t dstABM);
+    void AddHAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter, uint32_t srcABM,
+                   uint32_t dstABM);
+    void AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter, uint32_t srcABM,
+                   uint32_t dstABM);
 
     // Drops everything added since the last flush.
     void Clear();

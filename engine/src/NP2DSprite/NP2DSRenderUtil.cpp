@@ -128,15 +128,14 @@ bool NP2DSRenderUtil::ClipQuad(Vertex* v, float* dx, float* dy)
     return !(v[2].y == v[0].y || v[3].x == v[0].x);
 }
 
-void NP2DSRenderUtil::Submit(const Vertex* v, uint32_t count, bool blended, uint32_t texture,
-                             uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+void NP2DSRenderUtil::Submit(const Vertex* v, uint32_t count, bool blended, uint32_t texture, uint32_t program,
+                             uint32_t filter, uint32_t srcABM, uint32_t dstABM)
 {
     const bool rect = count == 4;
     if (NP2DSRenderPool* pool = GetRenderPool()) {
         const uint32_t type = rect ? (blended ? NP2DSRenderPool::kHARect : NP2DSRenderPool::kNARect)
                                    : (blended ? NP2DSRenderPool::kHAPoly : NP2DSRenderPool::kNAPoly);
-        pool->AddElement(type, v, static_cast<uint16_t>(count), texture, program, filter, srcABM,
-                         dstABM);
+        pool->AddElement(type, v, static_cast<uint16_t>(count), texture, program, filter, srcABM, dstABM);
         return;
     }
     NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
@@ -166,18 +165,16 @@ NPTexture* NP2DSRenderUtil::LoadedTexture(uint32_t textureId)
     return texture;
 }
 
-void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m,
-                                const NPColor& colour, uint32_t program, uint32_t filter,
-                                uint32_t srcABM, uint32_t dstABM)
+void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m, const NPColor& colour, uint32_t program,
+                                uint32_t filter, uint32_t srcABM, uint32_t dstABM)
 {
     if (image.textureId == kNoTexture)
         return;
     DrawImage(image, m, colour, program, filter, srcABM, dstABM, image.textureId);
 }
 
-void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m,
-                                const NPColor& colour, uint32_t program, uint32_t filter,
-                                uint32_t srcABM, uint32_t dstABM, uint32_t textureId)
+void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m, const NPColor& colour, uint32_t program,
+                                uint32_t filter, uint32_t srcABM, uint32_t dstABM, uint32_t textureId)
 {
     NPTexture* texture = LoadedTexture(textureId);
     if (!texture)
@@ -229,9 +226,9 @@ void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m,
     Submit(v, 4, image.alphaBlend, textureId, program, filter, srcABM, dstABM);
 }
 
-void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[4],
-                                const NPMatrix4x4& m, const NPColor& colour, uint32_t program,
-                                uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[4], const NPMatrix4x4& m,
+                                const NPColor& colour, uint32_t program, uint32_t filter, uint32_t srcABM,
+                                uint32_t dstABM)
 {
     if (!corners)
         return;
@@ -260,8 +257,7 @@ void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[
     Submit(v, 4, image.alphaBlend, image.textureId, program, filter, srcABM, dstABM);
 }
 
-void NP2DSRenderUtil::DrawRect(const NPVector2& a, const NPVector2& b, const NPMatrix4x4& m,
-                               const NPColor& colour)
+void NP2DSRenderUtil::DrawRect(const NPVector2& a, const NPVector2& b, const NPMatrix4x4& m, const NPColor& colour)
 {
     if (!sInstance)
         return;
@@ -296,8 +292,8 @@ void NP2DSRenderUtil::DrawPoly(const NPVector2* points, const NPMatrix4x4& m, co
     Submit(v, 3, colour.a != 1.0f, kNoTexture, kVtxProgram, 0, 0, 0);
 }
 
-void NP2DSRenderUtil::LayoutStrench(const bool present[9], const NPVector2 sizes[9],
-                                    const NPRect& target, StrenchPart parts[9], int order[9])
+void NP2DSRenderUtil::LayoutStrench(const bool present[9], const NPVector2 sizes[9], const NPRect& target,
+                                    StrenchPart parts[9], int order[9])
 {
     static const int kOrder[9] = {0, 2, 6, 8, 3, 5, 1, 7, 4};
     const float s = static_cast<float>(NPRender::GetResolutionH()) / 640.0f;

@@ -62,21 +62,18 @@ public:
     // The image's rectangle as a textured quad with the texture of slot
     // `textureId`; nothing for a missing texture, and for one not loaded
     // yet (0 x 0) the render pool, if set, is marked invalid.
-    static void DrawImage(const ImageArea& image, const NPMatrix4x4& m, const NPColor& colour,
-                          uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM,
-                          uint32_t textureId);
+    static void DrawImage(const ImageArea& image, const NPMatrix4x4& m, const NPColor& colour, uint32_t program,
+                          uint32_t filter, uint32_t srcABM, uint32_t dstABM, uint32_t textureId);
     // The same with the image's own texture slot (-1: not drawn).
-    static void DrawImage(const ImageArea& image, const NPMatrix4x4& m, const NPColor& colour,
-                          uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM);
+    static void DrawImage(const ImageArea& image, const NPMatrix4x4& m, const NPColor& colour, uint32_t program,
+                          uint32_t filter, uint32_t srcABM, uint32_t dstABM);
     // The image's texture rectangle mapped onto four corners given in image
     // space; no clipping, no global coefficient.
     static void DrawMorph(const ImageArea& image, const NPVector2 corners[4], const NPMatrix4x4& m,
-                          const NPColor& colour, uint32_t program, uint32_t filter,
-                          uint32_t srcABM, uint32_t dstABM);
+                          const NPColor& colour, uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM);
     // Untextured rectangle with corners a and b; opaque colours (alpha
     // exactly 1) go unblended, others blended.
-    static void DrawRect(const NPVector2& a, const NPVector2& b, const NPMatrix4x4& m,
-                         const NPColor& colour);
+    static void DrawRect(const NPVector2& a, const NPVector2& b, const NPMatrix4x4& m, const NPColor& colour);
     // Untextured triangle; null points draw nothing.
     static void DrawPoly(const NPVector2* points, const NPMatrix4x4& m, const NPColor& colour);
 
@@ -96,8 +93,8 @@ private:
     static NPTexture* LoadedTexture(uint32_t textureId);
     static bool OffScreen(const Vertex* v);
     static bool ClipQuad(Vertex* v, float* dx, float* dy);
-    static void Submit(const Vertex* v, uint32_t count, bool blended, uint32_t texture,
-                       uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM);
+    static void Submit(const Vertex* v, uint32_t count, bool blended, uint32_t texture, uint32_t program,
+                       uint32_t filter, uint32_t srcABM, uint32_t dstABM);
 
     bool m_bClipped = false;
     NPRect m_clip;

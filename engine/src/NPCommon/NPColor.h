@@ -7,10 +7,7 @@ class NPColor : public NPBase
 {
 public:
     constexpr NPColor() : r(1.0f), g(1.0f), b(1.0f), a(1.0f) {}
-    constexpr NPColor(float red, float green, float blue, float alpha)
-        : r(red), g(green), b(blue), a(alpha)
-    {
-    }
+    constexpr NPColor(float red, float green, float blue, float alpha) : r(red), g(green), b(blue), a(alpha) {}
 
     bool operator==(const NPColor& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const NPColor& o) const { return !(*this == o); }

@@ -4,10 +4,7 @@
 
 NP_IMPLEMENT_RTTI(NPIDAllocator, NPObjectRef)
 
-NPIDAllocator::NPIDAllocator(unsigned int count)
-    : m_used(count, 0)
-{
-}
+NPIDAllocator::NPIDAllocator(unsigned int count) : m_used(count, 0) {}
 
 unsigned int NPIDAllocator::AllocID()
 {

@@ -8,10 +8,7 @@
 class NPRTTI : public NPBase
 {
 public:
-    constexpr NPRTTI(const char* name, const NPRTTI* parent)
-        : m_pName(name), m_pParent(parent)
-    {
-    }
+    constexpr NPRTTI(const char* name, const NPRTTI* parent) : m_pName(name), m_pParent(parent) {}
 
     const char* GetName() const { return m_pName; }
     const NPRTTI* GetParent() const { return m_pParent; }
@@ -28,12 +25,14 @@ private:
 // from NPObjectRef; what follows it is public. Pair with NP_IMPLEMENT_RTTI
 // in the source file (or define sRTTI by hand where the record's name or
 // parent differs from the class's).
-#define NP_DECLARE_RTTI                                      \
-public:                                                      \
-    static const NPRTTI sRTTI;                               \
-    const NPRTTI* GetRTTI() const override { return &sRTTI; }
+#define NP_DECLARE_RTTI                                                                                                \
+public:                                                                                                                \
+    static const NPRTTI sRTTI;                                                                                         \
+    const NPRTTI* GetRTTI() const override                                                                             \
+    {                                                                                                                  \
+        return &sRTTI;                                                                                                 \
+    }
 
 // Defines the record: the name is the class's own, the parent names the
 // class whose record is the next link of the chain.
-#define NP_IMPLEMENT_RTTI(ClassName, ParentName) \
-    const NPRTTI ClassName::sRTTI(#ClassName, &ParentName::sRTTI);
+#define NP_IMPLEMENT_RTTI(ClassName, ParentName) const NPRTTI ClassName::sRTTI(#ClassName, &ParentName::sRTTI);

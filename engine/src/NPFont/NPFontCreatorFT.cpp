@@ -11,8 +11,7 @@
 #include "NPConfig.h"
 #include "v3oFile.h"
 
-namespace
-{
+namespace {
 // FreeType's stream over an engine file (update folder first). The record
 // belongs to the face it was opened for and is freed by the close call.
 unsigned long StreamRead(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
@@ -41,8 +40,7 @@ FT_Stream OpenStream(const std::string& path)
     v3oFileSeek(file, 0, SEEK_END);
     const long size = v3oFileTell(file);
     v3oFileSeek(file, 0, SEEK_SET);
-    if (size <= 0)
-    {
+    if (size <= 0) {
         v3oFileClose(file);
         return nullptr;
     }
@@ -90,8 +88,7 @@ NPFontCreatorFT::~NPFontCreatorFT()
 void NPFontCreatorFT::DeleteFont()
 {
     m_records.clear();
-    for (auto& entry : m_faces)
-    {
+    for (auto& entry : m_faces) {
         if (entry.second != nullptr)
             FT_Done_Face(entry.second);
     }
@@ -110,10 +107,8 @@ FT_Face NPFontCreatorFT::OpenFace(uint32_t faceIndex)
     if (it != m_faces.end())
         return it->second;
     FT_Face face = nullptr;
-    if (m_library != nullptr && faceIndex < NPConfig::mSysFontVec.size())
-    {
-        if (FT_Stream stream = OpenStream(NPConfig::mSysFontVec[faceIndex]))
-        {
+    if (m_library != nullptr && faceIndex < NPConfig::mSysFontVec.size()) {
+        if (FT_Stream stream = OpenStream(NPConfig::mSysFontVec[faceIndex])) {
             FT_Open_Args args{};
             args.flags = FT_OPEN_STREAM;
             args.stream = stream;
@@ -167,8 +162,7 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateChar(const NPFontInfo& font, uin
 void NPFontCreatorFT::ExpandMono(const uint8_t* source, int32_t width, int32_t rows, int32_t pitch,
                                  uint8_t* destination)
 {
-    for (int32_t y = 0; y < rows; ++y)
-    {
+    for (int32_t y = 0; y < rows; ++y) {
         const uint8_t* row = source + static_cast<ptrdiff_t>(y) * pitch;
         for (int32_t x = 0; x < width; ++x)
             destination[y * width + x] = (row[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
@@ -179,15 +173,13 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
 {
     FTInfo* info = CreateFont(font);
     FT_Face face = GetFace(font.face);
-    if (face == nullptr)
-    {
+    if (face == nullptr) {
         ClearGlyph(*info);
         return info;
     }
     if (FT_Get_Char_Index(face, character) == 0)
         character = kMissingGlyph;
-    if (FT_Load_Char(face, character, FT_LOAD_RENDER) != 0)
-    {
+    if (FT_Load_Char(face, character, FT_LOAD_RENDER) != 0) {
         // A glyph the font cannot give (damaged data) shows nothing rather
         // than the bitmap of the character made before it.
         ClearGlyph(*info);
@@ -198,20 +190,15 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
     int32_t width = static_cast<int32_t>(bitmap.width);
     int32_t rows = static_cast<int32_t>(bitmap.rows);
     const int32_t pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
-    {
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
         uint8_t* out = Reserve(info->coverage, static_cast<size_t>(width) * static_cast<size_t>(rows));
         for (int32_t y = 0; y < rows; ++y)
             std::memcpy(out + static_cast<ptrdiff_t>(y) * width, bitmap.buffer + static_cast<ptrdiff_t>(y) * pitch,
                         static_cast<size_t>(width));
-    }
-    else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-    {
+    } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
         ExpandMono(bitmap.buffer, width, rows, pitch,
                    Reserve(info->coverage, static_cast<size_t>(width) * static_cast<size_t>(rows)));
-    }
-    else
-    {
+    } else {
         // Other pixel modes (colour bitmaps) are not made into glyphs: no
         // bitmap, but the pen still advances.
         width = 0;
@@ -245,14 +232,12 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
 {
     FTInfo* info = CreateFont(font);
     FT_Face face = GetFace(font.face);
-    if (face == nullptr)
-    {
+    if (face == nullptr) {
         ClearGlyph(*info);
         return info;
     }
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), FT_LOAD_NO_BITMAP) != 0 ||
-        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-    {
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         ClearGlyph(*info); // as for plain glyphs: nothing, not the last glyph
         return info;
     }
@@ -261,13 +246,11 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
     RenderSpans(&face->glyph->outline, inner);
 
     FT_Stroker stroker = nullptr;
-    if (FT_Stroker_New(m_library, &stroker) == 0)
-    {
+    if (FT_Stroker_New(m_library, &stroker) == 0) {
         FT_Stroker_Set(stroker, static_cast<FT_Fixed>(font.outline) * 64, FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);
         FT_Glyph glyph = nullptr;
-        if (FT_Get_Glyph(face->glyph, &glyph) == 0)
-        {
+        if (FT_Get_Glyph(face->glyph, &glyph) == 0) {
             FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1);
             if (glyph->format == FT_GLYPH_FORMAT_OUTLINE)
                 RenderSpans(&reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, border);
@@ -280,18 +263,15 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
     info->bearingX = static_cast<int32_t>(metrics.horiBearingX / 64);
     info->bearingY = static_cast<int32_t>((metrics.horiBearingY + 64L * font.outline) / 64);
     info->advance = static_cast<int32_t>((metrics.horiAdvance + 64L * font.outline) / 64);
-    if (inner.empty() || border.empty())
-    {
+    if (inner.empty() || border.empty()) {
         // A blank character (a space): no bitmap, a line height's advance.
         info->width = info->height = info->bearingX = info->bearingY = 0;
         info->advance = info->lineHeight;
         return info;
     }
     int32_t minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
-    for (const std::vector<Span>* list : {&inner, &border})
-    {
-        for (const Span& span : *list)
-        {
+    for (const std::vector<Span>* list : {&inner, &border}) {
+        for (const Span& span : *list) {
             minX = std::min(minX, span.x);
             maxX = std::max(maxX, span.x + span.length - 1);
             minY = std::min(minY, span.y);
@@ -304,8 +284,7 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
     auto fill = [&](const std::vector<Span>& spans, std::vector<uint8_t>& buffer) {
         uint8_t* out = Reserve(buffer, bytes);
         std::memset(out, 0, bytes);
-        for (const Span& span : spans)
-        {
+        for (const Span& span : spans) {
             const int32_t row = minY + info->height - 1 - span.y;
             std::memset(out + static_cast<ptrdiff_t>(row) * info->width + (span.x - minX), span.coverage,
                         static_cast<size_t>(span.length));

@@ -16,8 +16,7 @@ NPFontImpl* NPFontImpl::sInstance = nullptr;
 const NPFontInfo NPFontInfo::Default;
 const NPFontDraw NPFontDraw::Default;
 
-namespace
-{
+namespace {
 constexpr wchar_t kLineFeed = L'\n';
 
 bool IsControl(uint32_t character)
@@ -34,8 +33,7 @@ bool IsLetter(uint32_t character)
 void ShadowOffset(uint32_t orientation, int k, float& dx, float& dy)
 {
     static const int kDirections[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {-1, 0}, {0, -1}, {1, 0}, {0, 1}};
-    if (orientation >= 8)
-    {
+    if (orientation >= 8) {
         dx = dy = 0.0f;
         return;
     }
@@ -83,8 +81,7 @@ NPFontCreatorFT* NPFontImpl::GetFontCreator()
 
 NPFontTexture* NPFontImpl::GetFontTexture(const NPFontInfo& font)
 {
-    if (font.IsArt())
-    {
+    if (font.IsArt()) {
         if (m_artFonts.size() < NPConfig::mArtFontVec.size())
             m_artFonts.resize(NPConfig::mArtFontVec.size(), nullptr);
         if (font.face >= m_artFonts.size())
@@ -135,8 +132,7 @@ int32_t NPFontImpl::MearsureSizeW(const std::wstring& text, const NPFontInfo& fo
     if (!HasFonts(font))
         return 0;
     int32_t width = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
+    for (size_t i = 0; i < text.size(); ++i) {
         const uint32_t c = static_cast<uint32_t>(text[i]);
         if (IsControl(c))
             continue;
@@ -157,20 +153,17 @@ int32_t NPFontImpl::WordAt(const std::wstring& text, size_t start, const NPFontI
 {
     word.clear();
     int32_t width = 0;
-    for (size_t i = start; i < text.size(); ++i)
-    {
+    for (size_t i = start; i < text.size(); ++i) {
         const wchar_t ch = text[i];
         const uint32_t c = static_cast<uint32_t>(ch);
-        if (IsControl(c))
-        {
+        if (IsControl(c)) {
             if (!word.empty())
                 break;
             word.push_back(ch); // no width
             continue;
         }
         const int32_t step = Step(c, font, draw);
-        if (IsLetter(c))
-        {
+        if (IsLetter(c)) {
             if (width + step > maxWidth)
                 break;
             width += step;
@@ -194,10 +187,8 @@ std::wstring NPFontImpl::GetWidthText(const std::wstring& text, const NPFontInfo
         return fitted;
     int32_t used = 0;
     size_t pos = 0;
-    while (pos < text.size())
-    {
-        if (text[pos] == kLineFeed)
-        {
+    while (pos < text.size()) {
+        if (text[pos] == kLineFeed) {
             fitted.push_back(kLineFeed);
             break;
         }
@@ -220,8 +211,7 @@ uint32_t NPFontImpl::GetCharIndex(const std::wstring& text, const NPFontInfo& fo
         return 0;
     uint32_t counted = 0;
     float start = 0.0f;
-    for (wchar_t ch : text)
-    {
+    for (wchar_t ch : text) {
         if (ch == kLineFeed)
             continue;
         const float end = start + static_cast<float>(Step(static_cast<uint32_t>(ch), font, draw));
@@ -258,10 +248,8 @@ NPVector2 NPFontImpl::LayoutLines(const std::wstring& text, const NPFontInfo& fo
         used = 0;
     };
     size_t pos = 0;
-    while (true)
-    {
-        if (pos < text.size() && text[pos] == kLineFeed)
-        {
+    while (true) {
+        if (pos < text.size() && text[pos] == kLineFeed) {
             breakLine();
             ++pos;
             continue;
@@ -272,8 +260,7 @@ NPVector2 NPFontImpl::LayoutLines(const std::wstring& text, const NPFontInfo& fo
         const int32_t width = WordAt(text, pos, font, draw, maxWidth, word);
         if (word.empty() && width == 0)
             break;
-        if (used + width - draw.horzGap > maxWidth)
-        {
+        if (used + width - draw.horzGap > maxWidth) {
             if (used == 0)
                 break;
             breakLine();
@@ -283,8 +270,7 @@ NPVector2 NPFontImpl::LayoutLines(const std::wstring& text, const NPFontInfo& fo
         pos += word.size();
         used += width;
     }
-    if (!collected.empty())
-    {
+    if (!collected.empty()) {
         after = line(collected, pen);
         ++lines;
     }
@@ -302,8 +288,9 @@ int32_t NPFontImpl::MearsureSizeH(const std::wstring& text, const NPFontInfo& fo
     if (singleLine)
         return lineStep;
     uint32_t lines = 0;
-    LayoutLines(text, font, draw, rect, false, NPVector2(), [](const std::wstring&, const NPVector2& pen) { return pen; },
-                &lines);
+    LayoutLines(
+        text, font, draw, rect, false, NPVector2(), [](const std::wstring&, const NPVector2& pen) { return pen; },
+        &lines);
     return static_cast<int32_t>(lines) * lineStep;
 }
 
@@ -317,12 +304,9 @@ NPRect NPFontImpl::MearsureRect(const std::wstring& text, const NPFontInfo& font
     const int32_t rectW = rect.right - rect.left;
     const int32_t rectH = rect.bottom - rect.top;
     NPRect result;
-    if (!singleLine && width >= rectW)
-    {
+    if (!singleLine && width >= rectW) {
         result = NPRect(rect.left, rect.top, rect.right, rect.top + MearsureSizeH(text, font, draw, rect, false));
-    }
-    else
-    {
+    } else {
         const int32_t height = GetFontCreator()->GetLineHeight(font) + draw.vertGap;
         result = NPRect(rect.left, rect.top, rect.left + width, rect.top + height);
         int32_t dx = 0;
@@ -344,8 +328,7 @@ NPRect NPFontImpl::MearsureRect(const std::wstring& text, const NPFontInfo& font
     return result;
 }
 
-namespace
-{
+namespace {
 // One glyph of the texture slot through `m` (which places its top-left).
 void DrawGlyph(uint32_t slot, const NPRect& glyph, const NPMatrix4x4& m, const NPColor& colour, uint32_t texEnv,
                uint32_t filter)
@@ -372,14 +355,14 @@ NPMatrix4x4 ScaleThenMove(float sx, float sy, float x, float y)
 }
 } // namespace
 
-void NPFontImpl::DrawChar(uint32_t slot, const NPRect& glyph, float x, float y, const NPColor& colour,
-                          uint32_t texEnv, uint32_t filter, const NPVector2& scale)
+void NPFontImpl::DrawChar(uint32_t slot, const NPRect& glyph, float x, float y, const NPColor& colour, uint32_t texEnv,
+                          uint32_t filter, const NPVector2& scale)
 {
     DrawGlyph(slot, glyph, ScaleThenMove(scale.x, scale.y, x, y), colour, texEnv, filter);
 }
 
-void NPFontImpl::DrawCharTrans(uint32_t slot, const NPRect& glyph, float x, float y, float scale,
-                               const NPColor& colour, uint32_t texEnv, uint32_t filter, const NPMatrix4x4& matrix)
+void NPFontImpl::DrawCharTrans(uint32_t slot, const NPRect& glyph, float x, float y, float scale, const NPColor& colour,
+                               uint32_t texEnv, uint32_t filter, const NPMatrix4x4& matrix)
 {
     DrawGlyph(slot, glyph, matrix * ScaleThenMove(scale, scale, x, y), colour, texEnv, filter);
 }
@@ -403,8 +386,7 @@ NPVector2 NPFontImpl::DrawLineWith(const std::wstring& text, const NPFontInfo& f
         else
             DrawChar(glyph->texture, rect, x, y, colour, texEnv, filter, NPVector2(scale, scale));
     };
-    for (wchar_t ch : text)
-    {
+    for (wchar_t ch : text) {
         const uint32_t c = static_cast<uint32_t>(ch);
         if (IsControl(c))
             continue;
@@ -414,32 +396,25 @@ NPVector2 NPFontImpl::DrawLineWith(const std::wstring& text, const NPFontInfo& f
         const float scale = GlyphScale(font, glyph->glyphRect);
         const float advance = static_cast<float>(draw.horzGap + static_cast<int32_t>(scale * glyph->advance));
         const NPRect& r = glyph->glyphRect;
-        if (r.right <= r.left || r.bottom <= r.top)
-        {
+        if (r.right <= r.left || r.bottom <= r.top) {
             // Spaces, and every glyph of a font whose file did not open.
             pen.x += advance;
             continue;
         }
         const float gx = pen.x + static_cast<float>(glyph->bearingX);
         const float gy = pen.y - static_cast<float>(glyph->bearingY) + ascender;
-        if (font.outline != 0)
-        {
-            if (font.IsArt())
-            {
+        if (font.outline != 0) {
+            if (font.IsArt()) {
                 const float o = static_cast<float>(font.outline);
                 for (const auto& offset : NP2DSTransRef::kOutlineOffsets)
                     quad(glyph, glyph->glyphRect, gx + offset[0] * o, gy + offset[1] * o, scale, draw.strokeColor,
                          kTexEnvColor);
-            }
-            else
-            {
+            } else {
                 quad(glyph, glyph->outlineRect, gx, gy, scale, draw.strokeColor, kTexEnvColor);
             }
         }
-        if ((draw.drawFlag & NPFontDraw::kShadow) != 0)
-        {
-            for (uint32_t k = 1; k <= draw.shadowWidth; ++k)
-            {
+        if ((draw.drawFlag & NPFontDraw::kShadow) != 0) {
+            for (uint32_t k = 1; k <= draw.shadowWidth; ++k) {
                 float dx = 0.0f;
                 float dy = 0.0f;
                 ShadowOffset(draw.shadowOrien, static_cast<int>(k), dx, dy);
@@ -451,8 +426,7 @@ NPVector2 NPFontImpl::DrawLineWith(const std::wstring& text, const NPFontInfo& f
         if (!font.IsArt())
             Debug::AddNullNameTextureMapString(glyph->texture, utf8);
     }
-    if ((draw.drawFlag & NPFontDraw::kUnderline) != 0)
-    {
+    if ((draw.drawFlag & NPFontDraw::kUnderline) != 0) {
         const float size = static_cast<float>(font.size);
         NP2DSRenderUtil::DrawRect(NPVector2(position.x, position.y + size), NPVector2(pen.x, position.y + size + 1.0f),
                                   matrix != nullptr ? *matrix : NPMatrix4x4::Identity, draw.normalColor);

@@ -58,8 +58,8 @@ public:
     // The index of the character under x on one line.
     uint32_t GetCharIndex(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw, float x);
     // The height of the text laid out in the rectangle.
-    int32_t MearsureSizeH(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw,
-                          const NPRect& rect, bool singleLine);
+    int32_t MearsureSizeH(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw, const NPRect& rect,
+                          bool singleLine);
     // The rectangle the text occupies; alignment 0..8: / 3 top, middle,
     // bottom; % 3 left, centre, right.
     NPRect MearsureRect(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw, const NPRect& rect,
@@ -83,8 +83,8 @@ public:
     // moved to (x, y) (then through the matrix).
     static void DrawChar(uint32_t slot, const NPRect& glyph, float x, float y, const NPColor& colour, uint32_t texEnv,
                          uint32_t filter, const NPVector2& scale);
-    static void DrawCharTrans(uint32_t slot, const NPRect& glyph, float x, float y, float scale,
-                              const NPColor& colour, uint32_t texEnv, uint32_t filter, const NPMatrix4x4& matrix);
+    static void DrawCharTrans(uint32_t slot, const NPRect& glyph, float x, float y, float scale, const NPColor& colour,
+                              uint32_t texEnv, uint32_t filter, const NPMatrix4x4& matrix);
 
     // Drops every system glyph, face and atlas (the system font list changed).
     void DelSysFont();
@@ -103,12 +103,12 @@ private:
     // Lays the text out in lines of at most the rectangle's width, calling
     // `line` with each line's text and pen; see the source.
     template <class LineFn>
-    NPVector2 LayoutLines(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw,
-                          const NPRect& rect, bool useStart, const NPVector2& start, LineFn line, uint32_t* count);
+    NPVector2 LayoutLines(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw, const NPRect& rect,
+                          bool useStart, const NPVector2& start, LineFn line, uint32_t* count);
     NPVector2 DrawLineWith(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw,
                            const NPVector2& position, const NPMatrix4x4* matrix);
 
-    NPFontCreatorFT* m_pCreator = nullptr;               // owned
-    std::map<uint32_t, NPFontTextureSys*> m_sysFonts;    // owned
-    std::vector<NPFontTextureArt*> m_artFonts;           // owned, by face
+    NPFontCreatorFT* m_pCreator = nullptr;            // owned
+    std::map<uint32_t, NPFontTextureSys*> m_sysFonts; // owned
+    std::vector<NPFontTextureArt*> m_artFonts;        // owned, by face
 };

@@ -31,8 +31,7 @@ const NPFontTexture::CharInfo* NPFontTextureArt::AddCharInfo(uint32_t character)
     CharInfo info;
     info.character = character;
     info.texture = file->GetMainTexture();
-    if (image != nullptr)
-    {
+    if (image != nullptr) {
         info.glyphRect = NPRect(image->SrcX, image->SrcY, image->SrcX + image->SrcW, image->SrcY + image->SrcH);
         info.advance = image->SrcW;
     }

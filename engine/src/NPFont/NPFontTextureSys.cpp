@@ -35,8 +35,7 @@ void NPFontTextureSys::AddCharInfoCheck(int32_t w, int32_t h)
 {
     const int32_t width = static_cast<int32_t>(m_uWidth);
     const int32_t height = static_cast<int32_t>(m_uHeight);
-    if (2 * w >= width - m_iCursorX && 2 * h >= height - m_iCursorY - m_iRowHeight)
-    {
+    if (2 * w >= width - m_iCursorX && 2 * h >= height - m_iCursorY - m_iRowHeight) {
         Reset();
         return;
     }
@@ -49,19 +48,15 @@ void NPFontTextureSys::AddCharInfoCheck(int32_t w, int32_t h)
 
 NPRect NPFontTextureSys::Upload(int32_t w, int32_t h, const uint8_t* bytes)
 {
-    if (m_iCursorX + w > static_cast<int32_t>(m_uWidth))
-    {
+    if (m_iCursorX + w > static_cast<int32_t>(m_uWidth)) {
         m_iCursorX = 0;
         m_iCursorY += m_iRowHeight;
         m_iRowHeight = 0;
     }
     const NPRect rect(m_iCursorX, m_iCursorY, m_iCursorX + w, m_iCursorY + h);
-    if (w > 0 && h > 0 && NP2DSTextureCache::sInstance != nullptr)
-    {
-        auto* texture =
-            NPObjectRef::DynamicCast<NPCommonTexture>(NP2DSTextureCache::sInstance->GetTexture(m_uAtlas));
-        if (texture != nullptr)
-        {
+    if (w > 0 && h > 0 && NP2DSTextureCache::sInstance != nullptr) {
+        auto* texture = NPObjectRef::DynamicCast<NPCommonTexture>(NP2DSTextureCache::sInstance->GetTexture(m_uAtlas));
+        if (texture != nullptr) {
             Debug::TraceTimeBegin(30, false);
             texture->Upload(rect, bytes);
             Debug::TraceTimeEnd("NPCommonTexture upload");
@@ -95,8 +90,7 @@ const NPFontTexture::CharInfo* NPFontTextureSys::AddCharInfo(uint32_t character)
     CharInfo info;
     Debug::TraceTimeBegin(30, false);
     info.glyphRect = Upload(glyph->width, glyph->height, glyph->coverage.data());
-    info.outlineRect =
-        m_font.outline != 0 ? Upload(glyph->width, glyph->height, glyph->stroke.data()) : info.glyphRect;
+    info.outlineRect = m_font.outline != 0 ? Upload(glyph->width, glyph->height, glyph->stroke.data()) : info.glyphRect;
     Debug::TraceTimeEnd("NPFontTextureSys upload");
     info.texture = m_uAtlas;
     info.bearingX = glyph->bearingX;

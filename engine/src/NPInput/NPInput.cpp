@@ -15,8 +15,7 @@ void NPInput::ShutDown()
     NPTouchManager::ShutDown();
 }
 
-namespace
-{
+namespace {
 int16_t ToPixel(float points, float scale)
 {
     const float pixels = points * scale;

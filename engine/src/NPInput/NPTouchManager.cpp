@@ -10,8 +10,7 @@ NP_IMPLEMENT_RTTI(NPTouchManager, NPObjectRef)
 
 NPTouchManager* NPTouchManager::sInstance = nullptr;
 
-namespace
-{
+namespace {
 enum Slot
 {
     A = 0,
@@ -35,8 +34,7 @@ void NPTouchManager::ShutDown()
 void NPTouchManager::OnEvent(int16_t phase, int32_t touchId, int16_t x, int16_t y)
 {
     auto found = m_pointMap.find(touchId);
-    if (found == m_pointMap.end())
-    {
+    if (found == m_pointMap.end()) {
         std::set<int16_t> held;
         for (const auto& entry : m_pointMap)
             held.insert(entry.second);
@@ -74,15 +72,12 @@ void NPTouchManager::ExtendTouchInfoQueue()
 {
     if (GetTouchCountInCurQueue() >= m_pointMap.size())
         return;
-    for (const auto& entry : m_pointMap)
-    {
+    for (const auto& entry : m_pointMap) {
         const int16_t pointId = entry.second;
         if (HasEventFor(pointId))
             continue;
-        for (auto it = m_backupQueue.rbegin(); it != m_backupQueue.rend(); ++it)
-        {
-            if (it->pointId == pointId)
-            {
+        for (auto it = m_backupQueue.rbegin(); it != m_backupQueue.rend(); ++it) {
+            if (it->pointId == pointId) {
                 TouchInfo resting = *it;
                 resting.phase = PHASE_MOVE;
                 m_curQueue.push_back(resting);
@@ -100,47 +95,34 @@ void NPTouchManager::Update(float /*dt*/)
     ExtendTouchInfoQueue();
 
     m_uFingerCount = static_cast<uint16_t>(std::min<size_t>(m_pointMap.size(), 0xFFFF));
-    switch (m_uFingerCount)
-    {
+    switch (m_uFingerCount) {
     case 0:
         m_uState = STATE_NONE;
         m_curQueue.clear();
         m_backupQueue.clear();
         m_pointMap.clear();
         break;
-    case 1:
-        UpdateOneFinger();
-        break;
-    case 2:
-        UpdateTwoFingers();
-        break;
-    case 3:
-        UpdateThreeFingers();
-        break;
-    default:
-        break; // four or more fingers: no gesture, the state stays
+    case 1: UpdateOneFinger(); break;
+    case 2: UpdateTwoFingers(); break;
+    case 3: UpdateThreeFingers(); break;
+    default: break; // four or more fingers: no gesture, the state stays
     }
 }
 
 void NPTouchManager::UpdateOneFinger()
 {
-    for (const TouchInfo& info : m_curQueue)
-    {
+    for (const TouchInfo& info : m_curQueue) {
         m_iLastPointId = info.pointId;
-        if (info.phase == PHASE_DOWN)
-        {
+        if (info.phase == PHASE_DOWN) {
             m_pressTimes[0] = m_uUpdateTime;
             m_uState = STATE_ONE_PRESS;
             return;
         }
-        if (info.phase == PHASE_MOVE)
-        {
+        if (info.phase == PHASE_MOVE) {
             if (m_slots[A] == NO_POINT)
                 m_slots[A] = info.pointId;
             m_uState = STATE_ONE_MOVE;
-        }
-        else if (info.phase == PHASE_UP)
-        {
+        } else if (info.phase == PHASE_UP) {
             m_slots[A] = NO_POINT;
             m_uState = STATE_NONE;
             return;
@@ -150,33 +132,25 @@ void NPTouchManager::UpdateOneFinger()
 
 void NPTouchManager::UpdateTwoFingers()
 {
-    for (const TouchInfo& info : m_curQueue)
-    {
+    for (const TouchInfo& info : m_curQueue) {
         m_iLastPointId = info.pointId;
-        if (info.phase == PHASE_DOWN)
-        {
+        if (info.phase == PHASE_DOWN) {
             m_pressTimes[1] = m_uUpdateTime;
             m_uState = STATE_TWO_PRESS;
             return;
         }
-        if (info.phase == PHASE_MOVE)
-        {
+        if (info.phase == PHASE_MOVE) {
             if (m_slots[A] == NO_POINT)
                 m_slots[A] = info.pointId;
             else if (info.pointId != m_slots[A] && m_slots[B] == NO_POINT)
                 m_slots[B] = info.pointId;
             if (m_slots[B] != NO_POINT)
                 m_uState = STATE_TWO_MOVE;
-        }
-        else if (info.phase == PHASE_UP && m_slots[A] != NO_POINT)
-        {
-            if (m_slots[B] == NO_POINT)
-            {
+        } else if (info.phase == PHASE_UP && m_slots[A] != NO_POINT) {
+            if (m_slots[B] == NO_POINT) {
                 m_uState = STATE_NONE;
                 m_slots[A] = NO_POINT;
-            }
-            else
-            {
+            } else {
                 m_uState = STATE_ONE_PRESS;
                 if (info.pointId == m_slots[A])
                     m_slots[A] = m_slots[B];
@@ -188,24 +162,18 @@ void NPTouchManager::UpdateTwoFingers()
 
 void NPTouchManager::UpdateThreeFingers()
 {
-    for (const TouchInfo& info : m_curQueue)
-    {
+    for (const TouchInfo& info : m_curQueue) {
         m_iLastPointId = info.pointId;
-        if (info.phase == PHASE_DOWN)
-        {
+        if (info.phase == PHASE_DOWN) {
             m_pressTimes[2] = m_uUpdateTime;
             m_uState = STATE_THREE_PRESS;
             return;
         }
-        if (info.phase == PHASE_MOVE)
-        {
+        if (info.phase == PHASE_MOVE) {
             const bool held = info.pointId == m_slots[A] || info.pointId == m_slots[B] || info.pointId == m_slots[C];
-            if (!held)
-            {
-                for (int16_t& slot : m_slots)
-                {
-                    if (slot == NO_POINT)
-                    {
+            if (!held) {
+                for (int16_t& slot : m_slots) {
+                    if (slot == NO_POINT) {
                         slot = info.pointId;
                         break;
                     }
@@ -213,23 +181,16 @@ void NPTouchManager::UpdateThreeFingers()
             }
             if (m_slots[B] != NO_POINT && m_slots[C] != NO_POINT)
                 m_uState = STATE_THREE_MOVE;
-        }
-        else if (info.phase == PHASE_UP && m_slots[A] != NO_POINT)
-        {
-            if (m_slots[B] == NO_POINT)
-            {
+        } else if (info.phase == PHASE_UP && m_slots[A] != NO_POINT) {
+            if (m_slots[B] == NO_POINT) {
                 m_uState = STATE_NONE;
                 m_slots[A] = NO_POINT;
-            }
-            else if (m_slots[C] == NO_POINT)
-            {
+            } else if (m_slots[C] == NO_POINT) {
                 m_uState = STATE_ONE_PRESS;
                 if (info.pointId == m_slots[A])
                     m_slots[A] = m_slots[B];
                 m_slots[B] = NO_POINT;
-            }
-            else
-            {
+            } else {
                 m_uState = STATE_TWO_PRESS;
                 if (info.pointId == m_slots[A])
                     m_slots[A] = m_slots[C];
@@ -244,12 +205,10 @@ void NPTouchManager::UpdateThreeFingers()
 void NPTouchManager::PostUpdate(float /*dt*/)
 {
     m_backupQueue = m_curQueue;
-    for (const TouchInfo& info : m_curQueue)
-    {
+    for (const TouchInfo& info : m_curQueue) {
         if (info.phase != PHASE_UP)
             continue;
-        for (auto it = m_pointMap.begin(); it != m_pointMap.end();)
-        {
+        for (auto it = m_pointMap.begin(); it != m_pointMap.end();) {
             if (it->second == info.pointId)
                 it = m_pointMap.erase(it);
             else

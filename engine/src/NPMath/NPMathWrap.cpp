@@ -7,21 +7,41 @@ float NPMathWrap::mCosLUT[NPMathWrap::LUT_SIZE];
 
 void NPMathWrap::SetupLUT()
 {
-    for (int i = 0; i < LUT_SIZE; ++i)
-    {
+    for (int i = 0; i < LUT_SIZE; ++i) {
         const float angle = static_cast<float>(i) * 0.5f / 180.0f * PI;
         mSinLUT[i] = std::sin(angle);
         mCosLUT[i] = std::cos(angle);
     }
 }
 
-float NPMathWrap::Sin(float x) { return std::sin(x); }
-float NPMathWrap::Cos(float x) { return std::cos(x); }
-float NPMathWrap::Tan(float x) { return std::tan(x); }
-float NPMathWrap::ATan(float x) { return std::atan(x); }
-float NPMathWrap::Sqrt(float x) { return std::sqrt(x); }
-float NPMathWrap::Ceil(float x) { return std::ceil(x); }
-float NPMathWrap::Floor(float x) { return std::floor(x); }
+float NPMathWrap::Sin(float x)
+{
+    return std::sin(x);
+}
+float NPMathWrap::Cos(float x)
+{
+    return std::cos(x);
+}
+float NPMathWrap::Tan(float x)
+{
+    return std::tan(x);
+}
+float NPMathWrap::ATan(float x)
+{
+    return std::atan(x);
+}
+float NPMathWrap::Sqrt(float x)
+{
+    return std::sqrt(x);
+}
+float NPMathWrap::Ceil(float x)
+{
+    return std::ceil(x);
+}
+float NPMathWrap::Floor(float x)
+{
+    return std::floor(x);
+}
 
 static float ClampUnit(float x)
 {
@@ -32,8 +52,14 @@ static float ClampUnit(float x)
     return x;
 }
 
-float NPMathWrap::ASin(float x) { return std::asin(ClampUnit(x)); }
-float NPMathWrap::ACos(float x) { return std::acos(ClampUnit(x)); }
+float NPMathWrap::ASin(float x)
+{
+    return std::asin(ClampUnit(x));
+}
+float NPMathWrap::ACos(float x)
+{
+    return std::acos(ClampUnit(x));
+}
 
 NPColor NPMathWrap::Lerp(const NPColor& a, const NPColor& b, float t)
 {

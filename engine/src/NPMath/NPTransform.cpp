@@ -2,8 +2,7 @@
 
 const NPMatrix4x4& NPTransform::GetMatrix()
 {
-    if (dirty)
-    {
+    if (dirty) {
         NPMatrix4x4 rotate;
         rotation.ToRotationMatrix(rotate);
         NPMatrix4x4 scaling = NPMatrix4x4::Identity;

@@ -14,8 +14,8 @@ public:
     NPVector3 scale = NPVector3(1.0f, 1.0f, 1.0f);
     NPQuaternion rotation = NPQuaternion(1.0f, 0.0f, 0.0f, 0.0f);
     NPVector3 translation;
-    NPMatrix4x4 matrix = NPMatrix4x4(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
-                                     0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    NPMatrix4x4 matrix =
+        NPMatrix4x4(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     bool dirty = true;
 
     const NPMatrix4x4& GetMatrix();

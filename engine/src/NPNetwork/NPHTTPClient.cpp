@@ -42,8 +42,7 @@ void NPHTTPClient::SetMainThreadPoster(MainThreadPoster poster)
     g_poster = std::move(poster);
 }
 
-NPHTTPClient::NPHTTPClient()
-    : m_alive(std::make_shared<std::atomic<bool>>(true))
+NPHTTPClient::NPHTTPClient() : m_alive(std::make_shared<std::atomic<bool>>(true))
 {
     ResetData();
 }

@@ -7,6 +7,4 @@ void NPNetwork::Init()
     curl_global_init(CURL_GLOBAL_ALL);
 }
 
-void NPNetwork::ShutDown()
-{
-}
+void NPNetwork::ShutDown() {}

@@ -10,10 +10,7 @@ class NPCommonTexture : public NPTexture
     NP_DECLARE_RTTI
 
 public:
-    NPCommonTexture(uint32_t width, uint32_t height, uint32_t format)
-        : NPTexture(width, height, format)
-    {
-    }
+    NPCommonTexture(uint32_t width, uint32_t height, uint32_t format) : NPTexture(width, height, format) {}
 
     // Replaces the pixels of the rectangle (left, top, right - left wide,
     // bottom - top high) with tightly packed rows of the texture's format.

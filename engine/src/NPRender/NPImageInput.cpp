@@ -39,8 +39,8 @@ bool NPImageInput::U32(uint32_t& value)
 {
     uint8_t b[4] = {0, 0, 0, 0};
     const bool ok = Read(b, 4);
-    value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-            (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+            (static_cast<uint32_t>(b[3]) << 24);
     return ok;
 }
 

@@ -21,8 +21,8 @@ public:
     virtual bool ReadFileSupport(const std::string& extension) const = 0;
     virtual NPPixelBuffer* ReadFile(NPStream* stream) = 0;
     // Reads only the header; readers without one answer false.
-    virtual bool ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format,
-                          uint32_t& faces, bool& mipmaps);
+    virtual bool ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format, uint32_t& faces,
+                          bool& mipmaps);
 
 protected:
     // True for `lower` or its upper-case form, exactly.

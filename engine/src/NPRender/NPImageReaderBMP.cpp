@@ -14,10 +14,9 @@ constexpr uint32_t kPaletteSize = 256;
 // Reads and checks the headers; width and height come back as magnitudes.
 bool ReadHeader(NPImageInput& in, NPImageHeaderBMP& h, uint32_t& width, uint32_t& height)
 {
-    if (!(in.U16(h.magic) && in.U32(h.fileSize) && in.U32(h.reserved) && in.U32(h.dataOffset) &&
-          in.U32(h.infoSize) && in.S32(h.width) && in.S32(h.height) && in.U16(h.planes) &&
-          in.U16(h.bitCount) && in.U32(h.compression) && in.U32(h.imageSize) &&
-          in.S32(h.xPixelsPerMeter) && in.S32(h.yPixelsPerMeter) && in.U32(h.coloursUsed) &&
+    if (!(in.U16(h.magic) && in.U32(h.fileSize) && in.U32(h.reserved) && in.U32(h.dataOffset) && in.U32(h.infoSize) &&
+          in.S32(h.width) && in.S32(h.height) && in.U16(h.planes) && in.U16(h.bitCount) && in.U32(h.compression) &&
+          in.U32(h.imageSize) && in.S32(h.xPixelsPerMeter) && in.S32(h.yPixelsPerMeter) && in.U32(h.coloursUsed) &&
           in.U32(h.coloursImportant)))
         return false;
     if (h.magic != NPImageHeaderBMP::kMagic)
@@ -42,8 +41,8 @@ bool NPImageReaderBMP::ReadFileSupport(const std::string& extension) const
     return MatchExtension(extension, ".bmp");
 }
 
-bool NPImageReaderBMP::ReadHead(NPStream* stream, uint32_t& width, uint32_t& height,
-                                uint32_t& format, uint32_t& faces, bool& mipmaps)
+bool NPImageReaderBMP::ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format, uint32_t& faces,
+                                bool& mipmaps)
 {
     NPImageInput in(stream);
     NPImageHeaderBMP h;
@@ -77,21 +76,20 @@ NPPixelBuffer* NPImageReaderBMP::ReadFile(NPStream* stream)
     } else {
         in.Skip(static_cast<uint64_t>(h.coloursUsed) * 4);
     }
-    const int64_t gap = static_cast<int64_t>(h.dataOffset) - NPImageHeaderBMP::kHeadersSize -
-                        4 * static_cast<int64_t>(h.coloursUsed);
+    const int64_t gap =
+        static_cast<int64_t>(h.dataOffset) - NPImageHeaderBMP::kHeadersSize - 4 * static_cast<int64_t>(h.coloursUsed);
     if (gap > 0)
         in.Skip(static_cast<uint64_t>(gap));
 
-    const uint32_t format = indexed ? NPPixelFormat::kL8
-                                    : (h.bitCount == 32 ? NPPixelFormat::kRGBA8888
-                                                        : NPPixelFormat::kRGB888);
+    const uint32_t format =
+        indexed ? NPPixelFormat::kL8 : (h.bitCount == 32 ? NPPixelFormat::kRGBA8888 : NPPixelFormat::kRGB888);
     auto* stored = new NPPixelBuffer(width, height, format, 1, 1);
     if (!stored->IsValid()) {
         NPObjectRef::DeleteThis(stored);
         return nullptr;
     }
-    const size_t rowBytes = h.bitCount == 4 ? (static_cast<size_t>(width) + 1) / 2
-                                            : static_cast<size_t>(h.bitCount / 8) * width;
+    const size_t rowBytes =
+        h.bitCount == 4 ? (static_cast<size_t>(width) + 1) / 2 : static_cast<size_t>(h.bitCount / 8) * width;
     const size_t padding = rowBytes % 4 ? 4 - rowBytes % 4 : 0;
     const bool bottomUp = h.height > 0;
     for (uint32_t row = 0; row < height && rowBytes > 0; ++row) {

@@ -32,6 +32,6 @@ class NPImageReaderBMP : public NPImageReader
 public:
     bool ReadFileSupport(const std::string& extension) const override;
     NPPixelBuffer* ReadFile(NPStream* stream) override;
-    bool ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format,
-                  uint32_t& faces, bool& mipmaps) override;
+    bool ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format, uint32_t& faces,
+                  bool& mipmaps) override;
 };

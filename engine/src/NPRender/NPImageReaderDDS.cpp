@@ -11,10 +11,9 @@ bool ReadHeader(NPImageInput& in, NPImageHeaderDDS& h, uint32_t& format, uint32_
     using H = NPImageHeaderDDS;
     uint32_t magic = 0;
     uint8_t reserved[44];
-    if (!(in.U32(magic) && magic == H::kMagic && in.U32(h.size) && h.size == H::kHeaderSize &&
-          in.U32(h.flags) && in.U32(h.height) && in.U32(h.width) && in.U32(h.pitch) &&
-          in.U32(h.depth) && in.U32(h.mipmapCount) && in.Read(reserved, sizeof reserved) &&
-          in.U32(h.pfSize) && in.U32(h.pfFlags) && in.U32(h.fourCC)))
+    if (!(in.U32(magic) && magic == H::kMagic && in.U32(h.size) && h.size == H::kHeaderSize && in.U32(h.flags) &&
+          in.U32(h.height) && in.U32(h.width) && in.U32(h.pitch) && in.U32(h.depth) && in.U32(h.mipmapCount) &&
+          in.Read(reserved, sizeof reserved) && in.U32(h.pfSize) && in.U32(h.pfFlags) && in.U32(h.fourCC)))
         return false;
     if ((h.flags & H::kRequiredFlags) != H::kRequiredFlags)
         return false;
@@ -28,8 +27,7 @@ bool ReadHeader(NPImageInput& in, NPImageHeaderDDS& h, uint32_t& format, uint32_
     }
     if (!(h.pfFlags & H::kRGBFlag))
         return false;
-    if (!(in.U32(h.bitCount) && in.U32(h.redMask) && in.U32(h.greenMask) &&
-          in.U32(h.blueMask) && in.U32(h.alphaMask)))
+    if (!(in.U32(h.bitCount) && in.U32(h.redMask) && in.U32(h.greenMask) && in.U32(h.blueMask) && in.U32(h.alphaMask)))
         return false;
     if (!(h.pfFlags & H::kAlphaPixelsFlag))
         h.alphaMask = 0;
@@ -63,8 +61,8 @@ bool NPImageReaderDDS::ReadFileSupport(const std::string& extension) const
     return MatchExtension(extension, ".dds");
 }
 
-bool NPImageReaderDDS::ReadHead(NPStream* stream, uint32_t& width, uint32_t& height,
-                                uint32_t& format, uint32_t& faces, bool& mipmaps)
+bool NPImageReaderDDS::ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format, uint32_t& faces,
+                                bool& mipmaps)
 {
     NPImageInput in(stream);
     NPImageHeaderDDS h;

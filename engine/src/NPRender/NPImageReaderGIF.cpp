@@ -79,8 +79,7 @@ bool ReadFirstImage(GifFileType* gif, NPPixelBuffer& out)
 
 NPPixelBuffer* Decode(GifFileType* gif)
 {
-    if (gif->SWidth <= 0 || gif->SHeight <= 0 ||
-        static_cast<uint32_t>(gif->SWidth) > NPPixelBuffer::kMaxSide ||
+    if (gif->SWidth <= 0 || gif->SHeight <= 0 || static_cast<uint32_t>(gif->SWidth) > NPPixelBuffer::kMaxSide ||
         static_cast<uint32_t>(gif->SHeight) > NPPixelBuffer::kMaxSide)
         return nullptr;
     for (;;) {
@@ -104,12 +103,10 @@ NPPixelBuffer* Decode(GifFileType* gif)
             return nullptr;
         if (DGifGetImageDesc(gif) != GIF_OK)
             return nullptr;
-        auto* out = new NPPixelBuffer(static_cast<uint32_t>(gif->SWidth),
-                                      static_cast<uint32_t>(gif->SHeight),
+        auto* out = new NPPixelBuffer(static_cast<uint32_t>(gif->SWidth), static_cast<uint32_t>(gif->SHeight),
                                       NPPixelFormat::kRGBA8888, 1, 1);
         GifColorType background = {0, 0, 0};
-        if (gif->SColorMap && gif->SBackGroundColor >= 0 &&
-            gif->SBackGroundColor < gif->SColorMap->ColorCount)
+        if (gif->SColorMap && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < gif->SColorMap->ColorCount)
             background = gif->SColorMap->Colors[gif->SBackGroundColor];
         Fill(*out, background);
         if (!out->IsValid() || !ReadFirstImage(gif, *out)) {

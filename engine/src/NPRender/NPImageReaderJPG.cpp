@@ -55,8 +55,7 @@ bool DecodeInto(JpegDecodeState* state)
     jpeg_start_decompress(d);
     if (d->output_components != 4)
         return false;
-    state->buffer = new NPPixelBuffer(d->output_width, d->output_height,
-                                      NPPixelFormat::kRGBA8888, 1, 1);
+    state->buffer = new NPPixelBuffer(d->output_width, d->output_height, NPPixelFormat::kRGBA8888, 1, 1);
     if (!state->buffer->IsValid())
         return false;
     while (d->output_scanline < d->output_height) {

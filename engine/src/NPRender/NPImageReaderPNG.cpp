@@ -62,24 +62,15 @@ bool DecodeInto(png_structp png, png_infop info, PngDecodeState* state)
     }
     uint32_t format = NPPixelFormat::kNone;
     switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY:
-        format = hasTrns ? NPPixelFormat::kLA88 : NPPixelFormat::kL8;
-        break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        format = NPPixelFormat::kLA88;
-        break;
-    case PNG_COLOR_TYPE_RGB:
-        format = hasTrns ? NPPixelFormat::kRGBA8888 : NPPixelFormat::kRGB888;
-        break;
+    case PNG_COLOR_TYPE_GRAY: format = hasTrns ? NPPixelFormat::kLA88 : NPPixelFormat::kL8; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: format = NPPixelFormat::kLA88; break;
+    case PNG_COLOR_TYPE_RGB: format = hasTrns ? NPPixelFormat::kRGBA8888 : NPPixelFormat::kRGB888; break;
     case PNG_COLOR_TYPE_PALETTE:
         png_set_palette_to_rgb(png);
         format = hasTrns ? NPPixelFormat::kRGBA8888 : NPPixelFormat::kRGB888;
         break;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        format = NPPixelFormat::kRGBA8888;
-        break;
-    default:
-        return false;
+    case PNG_COLOR_TYPE_RGB_ALPHA: format = NPPixelFormat::kRGBA8888; break;
+    default: return false;
     }
     png_set_tRNS_to_alpha(png);
     png_set_interlace_handling(png);

@@ -7,11 +7,10 @@ namespace {
 
 bool ReadHeader(NPImageInput& in, NPImageHeaderPVR& h)
 {
-    return in.U32(h.headerSize) && in.U32(h.height) && in.U32(h.width) &&
-           in.U32(h.mipmapCount) && in.U32(h.flags) && in.U32(h.dataSize) &&
-           in.U32(h.bitsPerPixel) && in.U32(h.redMask) && in.U32(h.greenMask) &&
-           in.U32(h.blueMask) && in.U32(h.alphaMask) && in.U32(h.tag) &&
-           in.U32(h.surfaceCount) && h.tag == NPImageHeaderPVR::kTag;
+    return in.U32(h.headerSize) && in.U32(h.height) && in.U32(h.width) && in.U32(h.mipmapCount) && in.U32(h.flags) &&
+           in.U32(h.dataSize) && in.U32(h.bitsPerPixel) && in.U32(h.redMask) && in.U32(h.greenMask) &&
+           in.U32(h.blueMask) && in.U32(h.alphaMask) && in.U32(h.tag) && in.U32(h.surfaceCount) &&
+           h.tag == NPImageHeaderPVR::kTag;
 }
 
 } // namespace
@@ -35,8 +34,8 @@ bool NPImageReaderPVR::ReadFileSupport(const std::string& extension) const
     return MatchExtension(extension, ".pvr");
 }
 
-bool NPImageReaderPVR::ReadHead(NPStream* stream, uint32_t& width, uint32_t& height,
-                                uint32_t& format, uint32_t& faces, bool& mipmaps)
+bool NPImageReaderPVR::ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format, uint32_t& faces,
+                                bool& mipmaps)
 {
     NPImageInput in(stream);
     NPImageHeaderPVR h;

@@ -29,8 +29,8 @@ class NPImageReaderPVR : public NPImageReader
 public:
     bool ReadFileSupport(const std::string& extension) const override;
     NPPixelBuffer* ReadFile(NPStream* stream) override;
-    bool ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format,
-                  uint32_t& faces, bool& mipmaps) override;
+    bool ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format, uint32_t& faces,
+                  bool& mipmaps) override;
 
     // The format code of a pixel type, 0 when refused.
     static uint32_t FormatOf(uint32_t pixelType, uint32_t alphaMask);

@@ -8,9 +8,9 @@ namespace {
 bool ReadHeader(NPImageInput& in, NPImageHeaderXZD& h)
 {
     uint8_t unused[8];
-    return in.U32(h.magic) && in.U32(h.version) && in.U32(h.reserved) && in.U32(h.pixelType) &&
-           in.U32(h.width) && in.U32(h.height) && in.Read(unused, sizeof unused) &&
-           h.magic == NPImageHeaderXZD::kMagic && h.version == NPImageHeaderXZD::kVersion;
+    return in.U32(h.magic) && in.U32(h.version) && in.U32(h.reserved) && in.U32(h.pixelType) && in.U32(h.width) &&
+           in.U32(h.height) && in.Read(unused, sizeof unused) && h.magic == NPImageHeaderXZD::kMagic &&
+           h.version == NPImageHeaderXZD::kVersion;
 }
 
 } // namespace
@@ -31,8 +31,8 @@ uint32_t NPImageReaderXZD::FormatOf(uint32_t pixelType)
     }
 }
 
-bool NPImageReaderXZD::ReadHead(NPStream* stream, uint32_t& width, uint32_t& height,
-                                uint32_t& format, uint32_t& faces, bool& mipmaps)
+bool NPImageReaderXZD::ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format, uint32_t& faces,
+                                bool& mipmaps)
 {
     NPImageInput in(stream);
     NPImageHeaderXZD h;

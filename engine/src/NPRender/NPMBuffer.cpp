@@ -4,10 +4,8 @@
 
 NP_IMPLEMENT_RTTI(NPMBuffer, NPObjectRef)
 
-NPMBuffer::NPMBuffer(const NPElementSet& elements, uint32_t count, uint8_t tag, Usage usage,
-                     bool makeRegion)
-    : m_eUsage(usage), m_uTag(tag), m_elements(elements),
-      m_uiSize(count * m_elements.GetStride())
+NPMBuffer::NPMBuffer(const NPElementSet& elements, uint32_t count, uint8_t tag, Usage usage, bool makeRegion)
+    : m_eUsage(usage), m_uTag(tag), m_elements(elements), m_uiSize(count * m_elements.GetStride())
 {
     m_data.assign(m_uiSize, 0);
     if (makeRegion)

@@ -27,8 +27,7 @@ public:
 
     // Copies (and so recomputes) the set and allocates count x stride bytes;
     // with makeRegion one region {0, count} is added. `tag` is stored only.
-    NPMBuffer(const NPElementSet& elements, uint32_t count, uint8_t tag, Usage usage,
-              bool makeRegion);
+    NPMBuffer(const NPElementSet& elements, uint32_t count, uint8_t tag, Usage usage, bool makeRegion);
     ~NPMBuffer() override = default;
 
     virtual void CreateGLBuffer();

@@ -35,8 +35,7 @@ void NPMesh::Render()
         if (NPShaderProgramUnif* mvp = m_pProgram->FindUnif("matrixMVP")) {
             NPCamera* camera = NPRender::GetCamera();
             const NPMatrix4x4 matrix =
-                camera ? camera->GetProjection() * camera->GetViewMatrix() * m_worldMatrix
-                       : m_worldMatrix;
+                camera ? camera->GetProjection() * camera->GetViewMatrix() * m_worldMatrix : m_worldMatrix;
             mvp->SetMatrix4(matrix.m);
         }
         NPMBufferRef* vertexRef = nullptr;
@@ -76,8 +75,7 @@ void NPMesh::RenderSubmesh(uint32_t submesh, NPMBufferRef* vertexRef, NPMBufferR
         const uint64_t end = (static_cast<uint64_t>(region->start) + region->count) * stride;
         if (end > buffer->GetSize())
             return;
-        glDrawElements(primitive, static_cast<GLsizei>(region->count),
-                       NPElement::GLType(elements[0].type),
+        glDrawElements(primitive, static_cast<GLsizei>(region->count), NPElement::GLType(elements[0].type),
                        buffer->GetData() + static_cast<size_t>(region->start) * stride);
         return;
     }
@@ -87,8 +85,7 @@ void NPMesh::RenderSubmesh(uint32_t submesh, NPMBufferRef* vertexRef, NPMBufferR
     NPMBuffer* buffer = vertexRef->GetMBuffer();
     const uint32_t stride = buffer ? buffer->GetElementSet().GetStride() : 0;
     // Never draw vertices past the end of the buffer.
-    if (!region || stride == 0 ||
-        (static_cast<uint64_t>(region->start) + region->count) * stride > buffer->GetSize())
+    if (!region || stride == 0 || (static_cast<uint64_t>(region->start) + region->count) * stride > buffer->GetSize())
         return;
     glDrawArrays(primitive, 0, static_cast<GLsizei>(region->count));
 }

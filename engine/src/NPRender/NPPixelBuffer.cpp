@@ -4,8 +4,7 @@
 
 NP_IMPLEMENT_RTTI(NPPixelBuffer, NPObjectRef)
 
-NPPixelBuffer::NPPixelBuffer(uint32_t width, uint32_t height, uint32_t format, uint32_t levels,
-                             uint32_t faces)
+NPPixelBuffer::NPPixelBuffer(uint32_t width, uint32_t height, uint32_t format, uint32_t levels, uint32_t faces)
     : m_uiFormat(format), m_uiUnitSize(NPPixelFormat::GetUnitSize(format))
 {
     if (levels == 0)
@@ -66,10 +65,8 @@ uint8_t* NPPixelBuffer::operator()(uint32_t x, uint32_t y, uint32_t level, uint3
         return nullptr;
     if (x >= m_widths[level] || y >= m_heights[level])
         return nullptr;
-    const uint64_t offset = static_cast<uint64_t>(m_offsets[level]) +
-                            static_cast<uint64_t>(face) * m_uiFaceSize +
-                            static_cast<uint64_t>(m_uiUnitSize) *
-                                (x + static_cast<uint64_t>(y) * m_widths[level]);
+    const uint64_t offset = static_cast<uint64_t>(m_offsets[level]) + static_cast<uint64_t>(face) * m_uiFaceSize +
+                            static_cast<uint64_t>(m_uiUnitSize) * (x + static_cast<uint64_t>(y) * m_widths[level]);
     return offset < m_data.size() ? m_data.data() + offset : nullptr;
 }
 

@@ -23,8 +23,7 @@ public:
     static constexpr uint64_t kMaxBytes = 256ull << 20;
 
     // A level count of 0 means the full mipmap chain.
-    NPPixelBuffer(uint32_t width, uint32_t height, uint32_t format, uint32_t levels,
-                  uint32_t faces);
+    NPPixelBuffer(uint32_t width, uint32_t height, uint32_t format, uint32_t levels, uint32_t faces);
     ~NPPixelBuffer() override;
 
     static uint32_t ComputeMipmapLevels(uint32_t width, uint32_t height);

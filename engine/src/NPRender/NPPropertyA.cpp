@@ -8,10 +8,18 @@ namespace {
 
 // Index = factor code; the two sides differ only at code 0.
 const GLenum kFactors[12] = {
-    GL_SRC_ALPHA,           GL_ONE,           GL_ZERO,
-    GL_SRC_ALPHA,           GL_SRC_COLOR,     GL_DST_COLOR,
-    GL_DST_ALPHA,           GL_ZERO,          GL_ONE_MINUS_SRC_COLOR,
-    GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+    GL_SRC_ALPHA,
+    GL_ONE,
+    GL_ZERO,
+    GL_SRC_ALPHA,
+    GL_SRC_COLOR,
+    GL_DST_COLOR,
+    GL_DST_ALPHA,
+    GL_ZERO,
+    GL_ONE_MINUS_SRC_COLOR,
+    GL_ONE_MINUS_DST_COLOR,
+    GL_ONE_MINUS_SRC_ALPHA,
+    GL_ONE_MINUS_DST_ALPHA,
 };
 
 } // namespace

@@ -7,8 +7,11 @@ NP_IMPLEMENT_RTTI(NPPropertyT, NPProperty)
 
 int NPPropertyT::GLFilter(uint32_t code)
 {
-    static const int kFilters[] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST,
-                                   GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_NEAREST,
+    static const int kFilters[] = {GL_NEAREST,
+                                   GL_LINEAR,
+                                   GL_NEAREST_MIPMAP_NEAREST,
+                                   GL_NEAREST_MIPMAP_LINEAR,
+                                   GL_LINEAR_MIPMAP_NEAREST,
                                    GL_LINEAR_MIPMAP_LINEAR};
     return code < 6 ? kFilters[code] : 0;
 }

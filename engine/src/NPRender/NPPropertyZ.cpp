@@ -6,8 +6,7 @@ NP_IMPLEMENT_RTTI(NPPropertyZ, NPProperty)
 
 int NPPropertyZ::GLCompare(uint32_t code)
 {
-    static const int kCompares[] = {GL_ALWAYS,  GL_EQUAL,   GL_NOTEQUAL, GL_LESS,
-                                    GL_LEQUAL,  GL_GREATER, GL_GEQUAL};
+    static const int kCompares[] = {GL_ALWAYS, GL_EQUAL, GL_NOTEQUAL, GL_LESS, GL_LEQUAL, GL_GREATER, GL_GEQUAL};
     return code < 7 ? kCompares[code] : 0;
 }
 

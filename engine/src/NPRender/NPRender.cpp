@@ -73,8 +73,7 @@ void NPRender::RebuildProjection()
     NPCamera* camera = GetCamera();
     if (camera)
         camera->GetOrthoProjection().Ortho2D(static_cast<float>(sInstance->m_uiWidth),
-                                             static_cast<float>(sInstance->m_uiHeight), kNear,
-                                             kFar);
+                                             static_cast<float>(sInstance->m_uiHeight), kNear, kFar);
 }
 
 NPCamera* NPRender::GetCamera()

@@ -12,12 +12,18 @@ struct SemanticName
 
 // Full names; "TEXCOORD0".."TEXCOORD9" are numbered 4..13 in between.
 const SemanticName kNames[] = {
-    {"POSITION", 0},     {"NORMAL", 1},       {"BINORMAL", 2},          {"TANGENT", 3},
-    {"TEXCOORD0", 4},    {"TEXCOORD1", 5},    {"TEXCOORD2", 6},         {"TEXCOORD3", 7},
-    {"TEXCOORD4", 8},    {"TEXCOORD5", 9},    {"TEXCOORD6", 10},        {"TEXCOORD7", 11},
-    {"TEXCOORD8", 12},   {"TEXCOORD9", 13},   {"BLENDINDICES", 14},     {"BLENDWEIGHT", 15},
-    {"COLOR", 16},       {"INDEX", 17},       {"BONEMATRICES", 18},     {"BONEPALETTE", 19},
-    {"TRANSFORMS", 20},  {"INSTANCETRANSFORMS", 21}, {"USER", 22},
+    {"POSITION", 0},      {"NORMAL", 1},
+    {"BINORMAL", 2},      {"TANGENT", 3},
+    {"TEXCOORD0", 4},     {"TEXCOORD1", 5},
+    {"TEXCOORD2", 6},     {"TEXCOORD3", 7},
+    {"TEXCOORD4", 8},     {"TEXCOORD5", 9},
+    {"TEXCOORD6", 10},    {"TEXCOORD7", 11},
+    {"TEXCOORD8", 12},    {"TEXCOORD9", 13},
+    {"BLENDINDICES", 14}, {"BLENDWEIGHT", 15},
+    {"COLOR", 16},        {"INDEX", 17},
+    {"BONEMATRICES", 18}, {"BONEPALETTE", 19},
+    {"TRANSFORMS", 20},   {"INSTANCETRANSFORMS", 21},
+    {"USER", 22},
 };
 
 constexpr int kTexcoordBase = 4;

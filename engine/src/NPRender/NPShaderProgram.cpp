@@ -83,8 +83,7 @@ void NPShaderProgram::BuildAttributes()
         GLsizei length = 0;
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveAttrib(m_uiHandle, static_cast<GLuint>(i), longest, &length, &size, &type,
-                          name.data());
+        glGetActiveAttrib(m_uiHandle, static_cast<GLuint>(i), longest, &length, &size, &type, name.data());
         const std::string attrName(name.data(), static_cast<size_t>(length));
         const GLint location = glGetAttribLocation(m_uiHandle, attrName.c_str());
         auto* attr = new NPShaderProgramAttr(static_cast<uint32_t>(location));
@@ -108,8 +107,7 @@ void NPShaderProgram::BuildUniforms()
         GLsizei length = 0;
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(m_uiHandle, static_cast<GLuint>(i), longest, &length, &size, &type,
-                           name.data());
+        glGetActiveUniform(m_uiHandle, static_cast<GLuint>(i), longest, &length, &size, &type, name.data());
         const std::string unifName(name.data(), static_cast<size_t>(length));
         const GLint location = glGetUniformLocation(m_uiHandle, unifName.c_str());
         auto* unif = new NPShaderProgramUnif(location, m_uiHandle);

@@ -15,8 +15,7 @@ void NPShaderProgramAttr::UnBind()
     glDisableVertexAttribArray(m_uiLocation);
 }
 
-void NPShaderProgramAttr::AttachVertexAttrib(const NPElement& element, uint32_t stride,
-                                             const uint8_t* base)
+void NPShaderProgramAttr::AttachVertexAttrib(const NPElement& element, uint32_t stride, const uint8_t* base)
 {
     glEnableVertexAttribArray(m_uiLocation);
     glVertexAttribPointer(m_uiLocation, element.count, NPElement::GLType(element.type), GL_FALSE,

@@ -11,10 +11,7 @@ class NPShaderProgramUnif : public NPObjectRef
     NP_DECLARE_RTTI
 
 public:
-    NPShaderProgramUnif(int32_t location, uint32_t program)
-        : m_iLocation(location), m_uiProgram(program)
-    {
-    }
+    NPShaderProgramUnif(int32_t location, uint32_t program) : m_iLocation(location), m_uiProgram(program) {}
 
     int32_t GetLocation() const { return m_iLocation; }
     uint32_t GetProgram() const { return m_uiProgram; }

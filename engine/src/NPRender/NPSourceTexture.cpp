@@ -17,8 +17,7 @@ uint32_t NPSourceTexture::GlobalCoef()
     return NPConfig::mGlobalCoef;
 }
 
-NPSourceTexture* NPSourceTexture::Create(const std::string& path, bool mipmaps, bool releasePixels,
-                                         bool async)
+NPSourceTexture* NPSourceTexture::Create(const std::string& path, bool mipmaps, bool releasePixels, bool async)
 {
     Debug::TraceTimeBegin(5, false);
     const bool supported = NPImageLoader::ReadImageFileSupport(path);
@@ -28,8 +27,7 @@ NPSourceTexture* NPSourceTexture::Create(const std::string& path, bool mipmaps, 
     return new NPSourceTexture(path, mipmaps, releasePixels, async);
 }
 
-NPSourceTexture::NPSourceTexture(const std::string& path, bool mipmaps, bool releasePixels,
-                                 bool async)
+NPSourceTexture::NPSourceTexture(const std::string& path, bool mipmaps, bool releasePixels, bool async)
     : m_bReleasePixels(releasePixels), m_strPath(path), m_bMipmaps(mipmaps)
 {
     if (async && NPStreamingManager::sInstance) {
@@ -94,8 +92,7 @@ void NPSourceTexture::UploadPixels()
         return;
     Debug::TraceTimeBegin(30, false);
     DeleteGLTexture();
-    CreateGLTexture(m_pPixels->GetLevelData(0),
-                    m_pPixels->GetLevelOffset(1) - m_pPixels->GetLevelOffset(0));
+    CreateGLTexture(m_pPixels->GetLevelData(0), m_pPixels->GetLevelOffset(1) - m_pPixels->GetLevelOffset(0));
     Debug::TraceTimeEnd("NPSourceTexture CreateGLTexture");
     if (m_bMipmaps)
         CreateMipmap();
@@ -132,8 +129,8 @@ void NPSourceTexture::CreateMipmap()
                 glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), format, w, h, 0,
                                        static_cast<GLsizei>(m_pPixels->GetLevelSize(i)), data);
             else
-                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), static_cast<GLint>(format), w,
-                             h, 0, format, type, data);
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), static_cast<GLint>(format), w, h, 0, format, type,
+                             data);
         }
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
@@ -152,8 +149,7 @@ NPPixelBuffer* NPSourceTexture::ZoomByGlobalCoef(const std::string& path, uint32
     NPPixelBuffer* full = NPImageLoader::ReadImageFile(path);
     if (!full)
         return nullptr;
-    auto* half = new NPPixelBuffer(full->GetWidth(0) / 2, full->GetHeight(0) / 2,
-                                   full->GetFormat(), 1, 1);
+    auto* half = new NPPixelBuffer(full->GetWidth(0) / 2, full->GetHeight(0) / 2, full->GetFormat(), 1, 1);
     if (coef == 2)
         LineAVGFilter(*full, *half);
     else if (coef == 3)
@@ -167,8 +163,8 @@ void NPSourceTexture::LineAVGFilter(NPPixelBuffer& source, NPPixelBuffer& destin
     const uint32_t W = source.GetWidth(0), H = source.GetHeight(0);
     const uint32_t w = destination.GetWidth(0), h = destination.GetHeight(0);
     const uint32_t unit = source.GetUnitSize();
-    if (NPPixelFormat::IsCompressed(source.GetFormat()) || unit != destination.GetUnitSize() ||
-        W == 0 || H == 0 || w == 0 || h == 0 || !source.GetData() || !destination.GetData())
+    if (NPPixelFormat::IsCompressed(source.GetFormat()) || unit != destination.GetUnitSize() || W == 0 || H == 0 ||
+        w == 0 || h == 0 || !source.GetData() || !destination.GetData())
         return;
     // 16.16 fixed-point steps; a destination of one column or row samples
     // the first source column or row (step 0).
@@ -200,8 +196,8 @@ void NPSourceTexture::PointFilter(NPPixelBuffer& source, NPPixelBuffer& destinat
 {
     const uint32_t W = source.GetWidth(0), H = source.GetHeight(0);
     const uint32_t unit = source.GetUnitSize();
-    if (NPPixelFormat::IsCompressed(source.GetFormat()) || unit != destination.GetUnitSize() ||
-        H <= 2 || !source.GetData() || !destination.GetData())
+    if (NPPixelFormat::IsCompressed(source.GetFormat()) || unit != destination.GetUnitSize() || H <= 2 ||
+        !source.GetData() || !destination.GetData())
         return;
     for (uint32_t r = 0; r < H / 3; ++r) {
         for (uint32_t i = 0; i < W / 3; ++i) {

@@ -18,8 +18,7 @@ class NPSourceTexture : public NPTexture
 public:
     // A texture when the image loader has a reader for the path's
     // extension, else null.
-    static NPSourceTexture* Create(const std::string& path, bool mipmaps, bool releasePixels,
-                                   bool async);
+    static NPSourceTexture* Create(const std::string& path, bool mipmaps, bool releasePixels, bool async);
 
     NPSourceTexture(const std::string& path, bool mipmaps, bool releasePixels, bool async);
     ~NPSourceTexture() override;

@@ -59,8 +59,7 @@ void NPTexture::CreateGLTexture(const void* data, uint32_t length)
     if (NPPixelFormat::IsCompressed(m_uiFormat)) {
         if (format != 0)
             glCompressedTexImage2D(GL_TEXTURE_2D, 0, format, static_cast<GLsizei>(m_uiWidth),
-                                   static_cast<GLsizei>(m_uiHeight), 0,
-                                   static_cast<GLsizei>(length), data);
+                                   static_cast<GLsizei>(m_uiHeight), 0, static_cast<GLsizei>(length), data);
     } else if (IsPowerOfTwo(m_uiWidth) && IsPowerOfTwo(m_uiHeight)) {
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(m_uiWidth),
                      static_cast<GLsizei>(m_uiHeight), 0, format, type, data);

@@ -7,8 +7,7 @@ NP_IMPLEMENT_RTTI(NPTexturePalette, NPObjectRef)
 
 NPTexturePalette::NPTexturePalette(uint32_t slots)
     : m_pAllocator(new NPIDAllocator(slots)), m_paths(slots), m_files(slots), m_slots(slots)
-{
-}
+{}
 
 NPTexturePalette::~NPTexturePalette()
 {
@@ -32,8 +31,7 @@ const std::string& NPTexturePalette::GetFile(uint32_t slot) const
     return slot < m_files.size() ? m_files[slot] : kEmpty;
 }
 
-uint32_t NPTexturePalette::GetTextureID(const std::string& path, const std::string& file,
-                                        bool create, bool async)
+uint32_t NPTexturePalette::GetTextureID(const std::string& path, const std::string& file, bool create, bool async)
 {
     const std::string key = path + file;
     uint32_t slot = kNone;
@@ -63,8 +61,7 @@ uint32_t NPTexturePalette::GetTextureID(const std::string& path, const std::stri
 
 NPTexture* NPTexturePalette::CreateTexture(uint32_t slot)
 {
-    return NPSourceTexture::Create(m_paths[slot] + m_files[slot], false, true,
-                                   m_slots[slot].async != 0);
+    return NPSourceTexture::Create(m_paths[slot] + m_files[slot], false, true, m_slots[slot].async != 0);
 }
 
 NPTexture* NPTexturePalette::GetTexture(uint32_t slot)
@@ -133,24 +130,19 @@ uint32_t VideoBytesPerPixel(uint32_t format)
     switch (format) {
     case NPPixelFormat::kL8:
     case NPPixelFormat::kA8:
-    case NPPixelFormat::kStencil8:
-        return 1;
-    case NPPixelFormat::kRGB888:
-        return 3;
+    case NPPixelFormat::kStencil8: return 1;
+    case NPPixelFormat::kRGB888: return 3;
     case NPPixelFormat::kRGBA8888:
     case NPPixelFormat::kPVRTC_RGB4:
-    case NPPixelFormat::kPVRTC_RGBA4:
-        return 4;
+    case NPPixelFormat::kPVRTC_RGBA4: return 4;
     case NPPixelFormat::kLA88:
     case NPPixelFormat::kRGB565:
     case NPPixelFormat::kRGBA4444:
     case NPPixelFormat::kRGBA5551:
     case NPPixelFormat::kDepth16:
     case NPPixelFormat::kPVRTC_RGB2:
-    case NPPixelFormat::kPVRTC_RGBA2:
-        return 2;
-    default:
-        return 0;
+    case NPPixelFormat::kPVRTC_RGBA2: return 2;
+    default: return 0;
     }
 }
 
@@ -161,7 +153,7 @@ uint32_t NPTexturePalette::GetAllVideoMemory() const
     uint32_t total = 0;
     for (const TextureWrap& wrap : m_slots)
         if (wrap.texture)
-            total += wrap.texture->GetWidth() * wrap.texture->GetHeight() *
-                     VideoBytesPerPixel(wrap.texture->GetFormat());
+            total +=
+                wrap.texture->GetWidth() * wrap.texture->GetHeight() * VideoBytesPerPixel(wrap.texture->GetFormat());
     return total;
 }

@@ -34,8 +34,7 @@ public:
 
     // The slot of path + file, registered when new; with create the texture
     // is loaded too. -1 when no slot is free.
-    uint32_t GetTextureID(const std::string& path, const std::string& file, bool create,
-                          bool async);
+    uint32_t GetTextureID(const std::string& path, const std::string& file, bool create, bool async);
     NPTexture* GetTexture(uint32_t slot);
     NPTexture* ResTexture(uint32_t slot);
     // Drops the texture; the slot stays registered and loads again on demand.

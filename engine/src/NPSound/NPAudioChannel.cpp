@@ -8,9 +8,9 @@ namespace {
 
 int64_t PlayStamp()
 {
-    auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-                   .count();
+    auto now =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     int64_t seconds = now / 1000000;
     int64_t micros = now % 1000000;
     return (seconds << 32) | micros;
@@ -18,10 +18,7 @@ int64_t PlayStamp()
 
 } // namespace
 
-NPAudioChannel::NPAudioChannel()
-    : m_pChannel(v3oSoundCreateChannel())
-{
-}
+NPAudioChannel::NPAudioChannel() : m_pChannel(v3oSoundCreateChannel()) {}
 
 NPAudioChannel::~NPAudioChannel()
 {

@@ -3,10 +3,8 @@
 #include "NPAudioChannel.h"
 
 NPAudioChannelCache::NPAudioChannelCache(unsigned int count, unsigned int preservedCount)
-    : m_count(count)
-    , m_preservedCount(preservedCount)
-    , m_channels(new std::atomic<NPAudioChannel*>[count])
-    , m_preserved(new std::atomic<NPAudioChannel*>[preservedCount])
+    : m_count(count), m_preservedCount(preservedCount), m_channels(new std::atomic<NPAudioChannel*>[count]),
+      m_preserved(new std::atomic<NPAudioChannel*>[preservedCount])
 {
     for (unsigned int i = 0; i < m_count; ++i)
         m_channels[i] = nullptr;

@@ -27,8 +27,7 @@ char* CopyText(const std::string& text)
 
 } // namespace
 
-NPAudioSoundManager::NPAudioSoundManager()
-    : m_ids(kTableSize)
+NPAudioSoundManager::NPAudioSoundManager() : m_ids(kTableSize)
 {
     // Id 0 is never a sound.
     m_ids.AllocID();

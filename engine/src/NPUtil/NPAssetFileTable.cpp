@@ -1,7 +1,6 @@
 #include "NPAssetFileTable.h"
 
-namespace
-{
+namespace {
 NPAssetFileTable* g_tables[NPAssetFileTable::KindCount] = {};
 
 bool ValidKind(NPAssetFileTable::Kind kind)
@@ -40,8 +39,7 @@ uint32_t NPAssetFileTable::IndexOf(Kind kind, uint32_t guid)
     if (table == nullptr)
         return NONE;
     const uint32_t count = table->GetCount();
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         if (table->GetGuid(i) == guid)
             return i;
     }

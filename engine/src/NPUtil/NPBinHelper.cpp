@@ -6,8 +6,7 @@
 #include "NPAssetFileTable.h"
 #include "NPStringUtil.h"
 
-namespace
-{
+namespace {
 void PutLittle(NPStream& stream, uint32_t value, unsigned width)
 {
     uint8_t bytes[4];
@@ -65,15 +64,35 @@ bool ReadItem(NPStream& stream, Item& item)
 }
 } // namespace
 
-namespace NPBinHelper
+namespace NPBinHelper {
+void ExportValue(NPStream& stream, bool value)
 {
-void ExportValue(NPStream& stream, bool value) { PutTagged(stream, value ? 1u : 0u, 1); }
-void ExportValue(NPStream& stream, uint8_t value) { PutTagged(stream, value, 1); }
-void ExportValue(NPStream& stream, int16_t value) { PutTagged(stream, static_cast<uint16_t>(value), 2); }
-void ExportValue(NPStream& stream, uint16_t value) { PutTagged(stream, value, 2); }
-void ExportValue(NPStream& stream, int32_t value) { PutTagged(stream, static_cast<uint32_t>(value), 4); }
-void ExportValue(NPStream& stream, uint32_t value) { PutTagged(stream, value, 4); }
-void ExportValue(NPStream& stream, float value) { PutTagged(stream, FloatBits(value), 4); }
+    PutTagged(stream, value ? 1u : 0u, 1);
+}
+void ExportValue(NPStream& stream, uint8_t value)
+{
+    PutTagged(stream, value, 1);
+}
+void ExportValue(NPStream& stream, int16_t value)
+{
+    PutTagged(stream, static_cast<uint16_t>(value), 2);
+}
+void ExportValue(NPStream& stream, uint16_t value)
+{
+    PutTagged(stream, value, 2);
+}
+void ExportValue(NPStream& stream, int32_t value)
+{
+    PutTagged(stream, static_cast<uint32_t>(value), 4);
+}
+void ExportValue(NPStream& stream, uint32_t value)
+{
+    PutTagged(stream, value, 4);
+}
+void ExportValue(NPStream& stream, float value)
+{
+    PutTagged(stream, FloatBits(value), 4);
+}
 
 void ExportValue(NPStream& stream, const std::string& value)
 {
@@ -203,7 +222,8 @@ bool ImportValue(NPStream& stream, NPRect& value)
 bool ImportValue(NPStream& stream, NPColor& value)
 {
     NPColor c = value;
-    if (!ImportValue(stream, c.a) || !ImportValue(stream, c.r) || !ImportValue(stream, c.g) || !ImportValue(stream, c.b))
+    if (!ImportValue(stream, c.a) || !ImportValue(stream, c.r) || !ImportValue(stream, c.g) ||
+        !ImportValue(stream, c.b))
         return false;
     value = c;
     return true;
@@ -227,8 +247,7 @@ bool ImportValue(NPStream& stream, NPVector3& value)
     return true;
 }
 
-namespace
-{
+namespace {
 void ExportFile(NPStream& stream, NPAssetFileTable::Kind kind, uint32_t index)
 {
     ExportValue(stream, NPAssetFileTable::GuidOf(kind, index));
@@ -244,12 +263,30 @@ bool ImportFile(NPStream& stream, NPAssetFileTable::Kind kind, uint32_t& index)
 }
 } // namespace
 
-void ExportActor(NPStream& stream, uint32_t index) { ExportFile(stream, NPAssetFileTable::Actor, index); }
-void ExportFrame(NPStream& stream, uint32_t index) { ExportFile(stream, NPAssetFileTable::Frame, index); }
-void ExportImage(NPStream& stream, uint32_t index) { ExportFile(stream, NPAssetFileTable::Image, index); }
-bool ImportActor(NPStream& stream, uint32_t& index) { return ImportFile(stream, NPAssetFileTable::Actor, index); }
-bool ImportFrame(NPStream& stream, uint32_t& index) { return ImportFile(stream, NPAssetFileTable::Frame, index); }
-bool ImportImage(NPStream& stream, uint32_t& index) { return ImportFile(stream, NPAssetFileTable::Image, index); }
+void ExportActor(NPStream& stream, uint32_t index)
+{
+    ExportFile(stream, NPAssetFileTable::Actor, index);
+}
+void ExportFrame(NPStream& stream, uint32_t index)
+{
+    ExportFile(stream, NPAssetFileTable::Frame, index);
+}
+void ExportImage(NPStream& stream, uint32_t index)
+{
+    ExportFile(stream, NPAssetFileTable::Image, index);
+}
+bool ImportActor(NPStream& stream, uint32_t& index)
+{
+    return ImportFile(stream, NPAssetFileTable::Actor, index);
+}
+bool ImportFrame(NPStream& stream, uint32_t& index)
+{
+    return ImportFile(stream, NPAssetFileTable::Frame, index);
+}
+bool ImportImage(NPStream& stream, uint32_t& index)
+{
+    return ImportFile(stream, NPAssetFileTable::Image, index);
+}
 
 bool ImportArray(NPStream& stream, std::vector<uint32_t>& items)
 {
@@ -388,8 +425,7 @@ bool ImportValue(NPStream& stream, NPFontDrawForm& value)
 bool ImportValue(NPStream& stream, NP2DSOLInfoForm& value)
 {
     NP2DSOLInfoForm v = value;
-    if (!ImportValue(stream, v.outline) || !ImportValue(stream, v.outlineWidth) ||
-        !ImportValue(stream, v.outlineColor))
+    if (!ImportValue(stream, v.outline) || !ImportValue(stream, v.outlineWidth) || !ImportValue(stream, v.outlineColor))
         return false;
     value = v;
     return true;

@@ -31,8 +31,7 @@
 // Types of the higher libraries (layout units, font styles, outline
 // information, frame references, key-frame data) are read and written
 // through their member records of NPValueForms.h; see README.md.
-namespace NPBinHelper
-{
+namespace NPBinHelper {
 constexpr uint32_t NO_FILE = 0xFFFFFFFFu;
 
 void ExportValue(NPStream& stream, bool value);
@@ -116,11 +115,9 @@ bool ImportArrayWith(NPStream& stream, std::vector<T>& items, const T& start, Re
     if (!ImportValue(stream, count))
         return false;
     const size_t before = items.size();
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         T item = start;
-        if (!readItem(stream, item))
-        {
+        if (!readItem(stream, item)) {
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(before), items.end());
             return false;
         }
@@ -141,8 +138,7 @@ bool ImportArray(NPStream& stream, std::vector<NPColor>& items);
 template <class U, class = std::enable_if_t<std::is_base_of<NPGUIUnitVec2Form, U>::value>>
 bool ImportArray(NPStream& stream, std::vector<U>& items)
 {
-    return ImportArrayWith(stream, items, U(), [](NPStream& s, U& item) {
-        return ImportValue(s, static_cast<NPGUIUnitVec2Form&>(item));
-    });
+    return ImportArrayWith(stream, items, U(),
+                           [](NPStream& s, U& item) { return ImportValue(s, static_cast<NPGUIUnitVec2Form&>(item)); });
 }
 } // namespace NPBinHelper

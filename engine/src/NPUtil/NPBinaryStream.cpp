@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-NPBinaryStream::NPBinaryStream(uint32_t size)
-    : m_pBuffer(new uint8_t[size]()), m_uSize(size)
-{
-}
+NPBinaryStream::NPBinaryStream(uint32_t size) : m_pBuffer(new uint8_t[size]()), m_uSize(size) {}
 
 NPBinaryStream::~NPBinaryStream()
 {

@@ -19,15 +19,13 @@ std::vector<std::string> NPConfig::mSysFontVec;
 std::vector<std::string> NPConfig::mArtFontVec;
 void (*NPConfig::sSysFontReplaced)() = nullptr;
 
-namespace
-{
+namespace {
 void ReadFontList(TiXmlDocument& document, const char* key, std::vector<std::string>& names)
 {
     TiXmlElement* list = NPXmlHelper::ImportValue(&document, key);
     if (list == nullptr)
         return;
-    for (TiXmlElement* font = list->FirstChildElement(); font != nullptr; font = font->NextSiblingElement())
-    {
+    for (TiXmlElement* font = list->FirstChildElement(); font != nullptr; font = font->NextSiblingElement()) {
         std::string name;
         NPXmlHelper::ImportAttri(font, "Name", name);
         names.push_back(name);

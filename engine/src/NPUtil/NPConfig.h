@@ -16,13 +16,13 @@ public:
     static std::string m2DSResourceMeta; // sprite resource catalogue folder
     static std::string mGUITemplatePath;
     static std::string mGUILanguagePath;
-    static NPVector2 mGUIDesktop;        // GUI desktop size in pixels
-    static NPVector2 mOriDesktop;        // design size layout units refer to
-    static uint32_t mGUIAdapter;         // GUI adaptation mode
-    static uint16_t mActionTime;         // milliseconds per sprite animation tick
-    static bool mBinaryLoad;             // load the ".bin" forms of resources
-    static uint16_t mGlobalLang;         // language column of the language table
-    static uint16_t mGlobalCoef;         // 2 halves texture and GUI sizes; 0 off
+    static NPVector2 mGUIDesktop; // GUI desktop size in pixels
+    static NPVector2 mOriDesktop; // design size layout units refer to
+    static uint32_t mGUIAdapter;  // GUI adaptation mode
+    static uint16_t mActionTime;  // milliseconds per sprite animation tick
+    static bool mBinaryLoad;      // load the ".bin" forms of resources
+    static uint16_t mGlobalLang;  // language column of the language table
+    static uint16_t mGlobalCoef;  // 2 halves texture and GUI sizes; 0 off
     static std::vector<std::string> mSysFontVec;
     static std::vector<std::string> mArtFontVec;
 

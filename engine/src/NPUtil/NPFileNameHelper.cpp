@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 // Position of the last separator: the last "/" when there is one, else the
 // last backslash.
 std::string::size_type LastSeparator(const std::string& path)
@@ -51,6 +50,4 @@ std::string NPFileNameHelper::PathName(const std::string& path)
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
-void GetDirectoryFiles(const std::string& /*directory*/, std::vector<std::string>& /*names*/)
-{
-}
+void GetDirectoryFiles(const std::string& /*directory*/, std::vector<std::string>& /*names*/) {}

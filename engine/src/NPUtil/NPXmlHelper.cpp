@@ -17,8 +17,7 @@
 // (8-bit values, comma-separated parts) give 0 instead. Both directions use
 // the classic locale so a user's locale cannot change the files.
 
-namespace
-{
+namespace {
 template <class T>
 bool ParseNumber(const char* text, T& value)
 {
@@ -74,13 +73,11 @@ bool ParseBool(const char* text, bool& value)
 {
     if (text == nullptr)
         return false;
-    if (!std::strcmp(text, "True") || !std::strcmp(text, "true") || !std::strcmp(text, "TRUE"))
-    {
+    if (!std::strcmp(text, "True") || !std::strcmp(text, "true") || !std::strcmp(text, "TRUE")) {
         value = true;
         return true;
     }
-    if (!std::strcmp(text, "False") || !std::strcmp(text, "false") || !std::strcmp(text, "FALSE"))
-    {
+    if (!std::strcmp(text, "False") || !std::strcmp(text, "false") || !std::strcmp(text, "FALSE")) {
         value = false;
         return true;
     }
@@ -129,8 +126,7 @@ bool SplitReals(const char* text, size_t count, float* parts)
 
 std::wstring ExchangeSpaces(std::wstring text, wchar_t from, wchar_t to)
 {
-    for (wchar_t& c : text)
-    {
+    for (wchar_t& c : text) {
         if (c == from)
             c = to;
     }
@@ -138,8 +134,7 @@ std::wstring ExchangeSpaces(std::wstring text, wchar_t from, wchar_t to)
 }
 } // namespace
 
-namespace NPXmlHelper
-{
+namespace NPXmlHelper {
 bool LoadFile(TiXmlDocument& document, const char* path)
 {
     if (path == nullptr)
@@ -149,8 +144,7 @@ bool LoadFile(TiXmlDocument& document, const char* path)
         return false;
     const long size = v3oFileGetSize(file);
     std::string bytes;
-    if (size > 0)
-    {
+    if (size > 0) {
         bytes.resize(static_cast<size_t>(size));
         bytes.resize(v3oFileRead(&bytes[0], 1, bytes.size(), file));
     }
@@ -176,15 +170,42 @@ TiXmlElement* ExportValue(TiXmlNode* node, const char* name)
     return node->LinkEndChild(new TiXmlElement(name))->ToElement();
 }
 
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, bool value) { return ExportText(node, name, BoolText(value)); }
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint8_t value) { return ExportText(node, name, FormatInt(unsigned(value))); }
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, int16_t value) { return ExportText(node, name, FormatInt(int(value))); }
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint16_t value) { return ExportText(node, name, FormatInt(unsigned(value))); }
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, int32_t value) { return ExportText(node, name, FormatInt(value)); }
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint32_t value) { return ExportText(node, name, FormatInt(value)); }
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, float value) { return ExportText(node, name, FormatFloat(value)); }
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const std::string& value) { return ExportText(node, name, value); }
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const char* value) { return ExportText(node, name, value ? value : ""); }
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, bool value)
+{
+    return ExportText(node, name, BoolText(value));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint8_t value)
+{
+    return ExportText(node, name, FormatInt(unsigned(value)));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, int16_t value)
+{
+    return ExportText(node, name, FormatInt(int(value)));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint16_t value)
+{
+    return ExportText(node, name, FormatInt(unsigned(value)));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, int32_t value)
+{
+    return ExportText(node, name, FormatInt(value));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint32_t value)
+{
+    return ExportText(node, name, FormatInt(value));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, float value)
+{
+    return ExportText(node, name, FormatFloat(value));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const std::string& value)
+{
+    return ExportText(node, name, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const char* value)
+{
+    return ExportText(node, name, value ? value : "");
+}
 
 TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const std::wstring& value)
 {
@@ -244,11 +265,26 @@ TiXmlElement* ImportValue(TiXmlNode* node, const char* name, uint8_t& value)
     return element;
 }
 
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, int16_t& value) { return ImportNumberText(node, name, value); }
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, uint16_t& value) { return ImportNumberText(node, name, value); }
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, int32_t& value) { return ImportNumberText(node, name, value); }
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, uint32_t& value) { return ImportNumberText(node, name, value); }
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, float& value) { return ImportNumberText(node, name, value); }
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, int16_t& value)
+{
+    return ImportNumberText(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, uint16_t& value)
+{
+    return ImportNumberText(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, int32_t& value)
+{
+    return ImportNumberText(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, uint32_t& value)
+{
+    return ImportNumberText(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, float& value)
+{
+    return ImportNumberText(node, name, value);
+}
 
 TiXmlElement* ImportValue(TiXmlNode* node, const char* name, std::string& value)
 {
@@ -323,15 +359,42 @@ void ExportAttri(TiXmlElement* node, const char* name, const std::string& value)
         node->SetAttribute(name, value.c_str());
 }
 
-void ExportAttri(TiXmlElement* node, const char* name, const char* value) { ExportAttri(node, name, std::string(value ? value : "")); }
-void ExportAttri(TiXmlElement* node, const char* name, const std::wstring& value) { ExportAttri(node, name, NPStringUtil::UnicodeToUTF8(value)); }
-void ExportAttri(TiXmlElement* node, const char* name, bool value) { ExportAttri(node, name, std::string(BoolText(value))); }
-void ExportAttri(TiXmlElement* node, const char* name, uint8_t value) { ExportAttri(node, name, FormatInt(unsigned(value))); }
-void ExportAttri(TiXmlElement* node, const char* name, int16_t value) { ExportAttri(node, name, FormatInt(int(value))); }
-void ExportAttri(TiXmlElement* node, const char* name, uint16_t value) { ExportAttri(node, name, FormatInt(unsigned(value))); }
-void ExportAttri(TiXmlElement* node, const char* name, int32_t value) { ExportAttri(node, name, FormatInt(value)); }
-void ExportAttri(TiXmlElement* node, const char* name, uint32_t value) { ExportAttri(node, name, FormatInt(value)); }
-void ExportAttri(TiXmlElement* node, const char* name, float value) { ExportAttri(node, name, FormatFloat(value)); }
+void ExportAttri(TiXmlElement* node, const char* name, const char* value)
+{
+    ExportAttri(node, name, std::string(value ? value : ""));
+}
+void ExportAttri(TiXmlElement* node, const char* name, const std::wstring& value)
+{
+    ExportAttri(node, name, NPStringUtil::UnicodeToUTF8(value));
+}
+void ExportAttri(TiXmlElement* node, const char* name, bool value)
+{
+    ExportAttri(node, name, std::string(BoolText(value)));
+}
+void ExportAttri(TiXmlElement* node, const char* name, uint8_t value)
+{
+    ExportAttri(node, name, FormatInt(unsigned(value)));
+}
+void ExportAttri(TiXmlElement* node, const char* name, int16_t value)
+{
+    ExportAttri(node, name, FormatInt(int(value)));
+}
+void ExportAttri(TiXmlElement* node, const char* name, uint16_t value)
+{
+    ExportAttri(node, name, FormatInt(unsigned(value)));
+}
+void ExportAttri(TiXmlElement* node, const char* name, int32_t value)
+{
+    ExportAttri(node, name, FormatInt(value));
+}
+void ExportAttri(TiXmlElement* node, const char* name, uint32_t value)
+{
+    ExportAttri(node, name, FormatInt(value));
+}
+void ExportAttri(TiXmlElement* node, const char* name, float value)
+{
+    ExportAttri(node, name, FormatFloat(value));
+}
 
 bool ImportAttri(const TiXmlElement* node, const char* name, std::string& value)
 {
@@ -365,14 +428,28 @@ bool ImportAttri(const TiXmlElement* node, const char* name, uint8_t& value)
     return true;
 }
 
-bool ImportAttri(const TiXmlElement* node, const char* name, int16_t& value) { return ImportNumberAttri(node, name, value); }
-bool ImportAttri(const TiXmlElement* node, const char* name, uint16_t& value) { return ImportNumberAttri(node, name, value); }
-bool ImportAttri(const TiXmlElement* node, const char* name, int32_t& value) { return ImportNumberAttri(node, name, value); }
-bool ImportAttri(const TiXmlElement* node, const char* name, uint32_t& value) { return ImportNumberAttri(node, name, value); }
-bool ImportAttri(const TiXmlElement* node, const char* name, float& value) { return ImportNumberAttri(node, name, value); }
-
-namespace
+bool ImportAttri(const TiXmlElement* node, const char* name, int16_t& value)
 {
+    return ImportNumberAttri(node, name, value);
+}
+bool ImportAttri(const TiXmlElement* node, const char* name, uint16_t& value)
+{
+    return ImportNumberAttri(node, name, value);
+}
+bool ImportAttri(const TiXmlElement* node, const char* name, int32_t& value)
+{
+    return ImportNumberAttri(node, name, value);
+}
+bool ImportAttri(const TiXmlElement* node, const char* name, uint32_t& value)
+{
+    return ImportNumberAttri(node, name, value);
+}
+bool ImportAttri(const TiXmlElement* node, const char* name, float& value)
+{
+    return ImportNumberAttri(node, name, value);
+}
+
+namespace {
 void ExportFile(TiXmlElement* node, const char* name, NPAssetFileTable::Kind kind, uint32_t index)
 {
     ExportAttri(node, name, NPAssetFileTable::GuidOf(kind, index));
@@ -388,20 +465,37 @@ bool ImportFile(const TiXmlElement* node, const char* name, NPAssetFileTable::Ki
 }
 } // namespace
 
-void ExportActor(TiXmlElement* node, const char* name, uint32_t index) { ExportFile(node, name, NPAssetFileTable::Actor, index); }
-void ExportFrame(TiXmlElement* node, const char* name, uint32_t index) { ExportFile(node, name, NPAssetFileTable::Frame, index); }
-void ExportImage(TiXmlElement* node, const char* name, uint32_t index) { ExportFile(node, name, NPAssetFileTable::Image, index); }
-bool ImportActor(const TiXmlElement* node, const char* name, uint32_t& index) { return ImportFile(node, name, NPAssetFileTable::Actor, index); }
-bool ImportFrame(const TiXmlElement* node, const char* name, uint32_t& index) { return ImportFile(node, name, NPAssetFileTable::Frame, index); }
-bool ImportImage(const TiXmlElement* node, const char* name, uint32_t& index) { return ImportFile(node, name, NPAssetFileTable::Image, index); }
+void ExportActor(TiXmlElement* node, const char* name, uint32_t index)
+{
+    ExportFile(node, name, NPAssetFileTable::Actor, index);
+}
+void ExportFrame(TiXmlElement* node, const char* name, uint32_t index)
+{
+    ExportFile(node, name, NPAssetFileTable::Frame, index);
+}
+void ExportImage(TiXmlElement* node, const char* name, uint32_t index)
+{
+    ExportFile(node, name, NPAssetFileTable::Image, index);
+}
+bool ImportActor(const TiXmlElement* node, const char* name, uint32_t& index)
+{
+    return ImportFile(node, name, NPAssetFileTable::Actor, index);
+}
+bool ImportFrame(const TiXmlElement* node, const char* name, uint32_t& index)
+{
+    return ImportFile(node, name, NPAssetFileTable::Frame, index);
+}
+bool ImportImage(const TiXmlElement* node, const char* name, uint32_t& index)
+{
+    return ImportFile(node, name, NPAssetFileTable::Image, index);
+}
 
 std::string ArrayRootName(const char* name)
 {
     return std::string(name ? name : "") + "Root";
 }
 
-namespace
-{
+namespace {
 template <class T>
 TiXmlElement* WriteItem(TiXmlNode* node, const char* name, const T& item)
 {
@@ -421,11 +515,26 @@ TiXmlElement* ExportItems(TiXmlNode* node, const char* name, const std::vector<T
 }
 } // namespace
 
-TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<uint32_t>& items) { return ExportItems(node, name, items); }
-TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<float>& items) { return ExportItems(node, name, items); }
-TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<NPVector2>& items) { return ExportItems(node, name, items); }
-TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<NPVector3>& items) { return ExportItems(node, name, items); }
-TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<NPColor>& items) { return ExportItems(node, name, items); }
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<uint32_t>& items)
+{
+    return ExportItems(node, name, items);
+}
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<float>& items)
+{
+    return ExportItems(node, name, items);
+}
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<NPVector2>& items)
+{
+    return ExportItems(node, name, items);
+}
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<NPVector3>& items)
+{
+    return ExportItems(node, name, items);
+}
+TiXmlElement* ExportArray(TiXmlNode* node, const char* name, const std::vector<NPColor>& items)
+{
+    return ExportItems(node, name, items);
+}
 
 TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<uint32_t>& items)
 {
@@ -510,8 +619,7 @@ TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontInfoForm& val
     TiXmlElement* element = ImportValue(node, name);
     if (element == nullptr)
         return nullptr;
-    if (const char* text = element->GetText())
-    {
+    if (const char* text = element->GetText()) {
         const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
         if (parts.size() != 4)
             return element; // a malformed short form hides the attributes too
@@ -527,8 +635,7 @@ TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontInfoForm& val
     return element;
 }
 
-namespace
-{
+namespace {
 // A packed colour 0xAARRGGBB from a number that may be out of range:
 // negative and NaN values give 0, values past 32 bits the largest.
 uint32_t PackedFromReal(double value)
@@ -542,8 +649,8 @@ uint32_t PackedFromReal(double value)
 
 NPColor UnpackColour(uint32_t packed)
 {
-    return NPColor(((packed >> 16) & 0xFF) / 255.0f, ((packed >> 8) & 0xFF) / 255.0f,
-                   (packed & 0xFF) / 255.0f, ((packed >> 24) & 0xFF) / 255.0f);
+    return NPColor(((packed >> 16) & 0xFF) / 255.0f, ((packed >> 8) & 0xFF) / 255.0f, (packed & 0xFF) / 255.0f,
+                   ((packed >> 24) & 0xFF) / 255.0f);
 }
 
 // A packed colour attribute. It is read as a float, as the files have always
@@ -592,11 +699,9 @@ TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontDrawForm& val
     ImportValue(element, "ShadowColor", value.shadowColor);
     ImportValue(element, "StrokeColor", value.strokeColor);
 
-    if (const char* text = element->GetText())
-    {
+    if (const char* text = element->GetText()) {
         const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
-        if (parts.size() == 5)
-        {
+        if (parts.size() == 5) {
             value.drawFlag = static_cast<uint32_t>(ParseDecimal<long long>(parts[0].c_str()));
             value.horzGap = static_cast<int32_t>(ParseDecimal<long long>(parts[1].c_str()));
             value.normalColor = UnpackColour(PackedFromReal(ParseDecimal<double>(parts[2].c_str())));
@@ -644,8 +749,7 @@ TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIFrameRefForm& 
     ImportAttri(element, "Path", path);
     ImportAttri(element, "File", file);
     ImportAttri(element, "ID", value.frameId);
-    if (!path.empty() || !file.empty())
-    {
+    if (!path.empty() || !file.empty()) {
         NPAssetFileTable* frames = NPAssetFileTable::Get(NPAssetFileTable::Frame);
         value.fileIndex = frames ? frames->GetFileID(path, file, true) : NO_FILE;
     }

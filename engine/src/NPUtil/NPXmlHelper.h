@@ -29,8 +29,7 @@
 // Types of the higher libraries (layout units, font styles, outline
 // information, frame references, key-frame data) are read and written
 // through their member records of NPValueForms.h; see README.md.
-namespace NPXmlHelper
-{
+namespace NPXmlHelper {
 constexpr uint32_t NO_FILE = 0xFFFFFFFFu;
 
 // Loads an XML file through the platform file layer (the update folder's
@@ -42,8 +41,8 @@ TiXmlElement* ImportValue(TiXmlNode* node, const char* name);
 TiXmlElement* ExportValue(TiXmlNode* node, const char* name);
 
 // Element forms.
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, bool value);     // "True" / "False"
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint8_t value);  // a number, not a character
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, bool value);    // "True" / "False"
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint8_t value); // a number, not a character
 TiXmlElement* ExportValue(TiXmlNode* node, const char* name, int16_t value);
 TiXmlElement* ExportValue(TiXmlNode* node, const char* name, uint16_t value);
 TiXmlElement* ExportValue(TiXmlNode* node, const char* name, int32_t value);
@@ -133,14 +132,13 @@ TiXmlElement* ExportArrayWith(TiXmlNode* node, const char* name, const std::vect
 }
 
 template <class T, class ReadItem>
-TiXmlElement* ImportArrayWith(TiXmlNode* node, const char* name, std::vector<T>& items, T scratch,
-                              const T* reset, ReadItem readItem)
+TiXmlElement* ImportArrayWith(TiXmlNode* node, const char* name, std::vector<T>& items, T scratch, const T* reset,
+                              ReadItem readItem)
 {
     TiXmlElement* root = ImportValue(node, ArrayRootName(name).c_str());
     if (root == nullptr)
         return nullptr;
-    for (TiXmlElement* child = root->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
-    {
+    for (TiXmlElement* child = root->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         if (reset != nullptr)
             scratch = *reset;
         readItem(child, "", scratch);

@@ -69,10 +69,8 @@ void SafeCheckInfo::AddCheckAt(uint32_t nowMillis)
     m_uLastLinkTime = nowMillis;
     if (m_Thresholds.empty() || static_cast<int64_t>(interval) > m_Thresholds.back())
         return;
-    for (size_t i = 0; i < m_Thresholds.size(); ++i)
-    {
-        if (static_cast<int64_t>(interval) < m_Thresholds[i])
-        {
+    for (size_t i = 0; i < m_Thresholds.size(); ++i) {
+        if (static_cast<int64_t>(interval) < m_Thresholds[i]) {
             ++m_Histogram[i];
             return;
         }

@@ -45,9 +45,9 @@ enum BlockRange
 
 enum BombType
 {
-    BOMB_TYPE_AT_POSITION = 0,   // the bomb tile at a given position
+    BOMB_TYPE_AT_POSITION = 0,    // the bomb tile at a given position
     BOMB_TYPE_FIRST_IN_ROADS = 1, // the first bomb tile of the road list
-    BOMB_TYPE_NONE = 2,          // no bomb tile, only the random removals
+    BOMB_TYPE_NONE = 2,           // no bomb tile, only the random removals
 };
 
 enum BlockState
@@ -71,8 +71,7 @@ struct Block
 
     Block(int px = 0, int py = 0)
         : x(px), y(py), type(0), attribute(BLOCK_ATTRIBUTE_ROAD), attach(BLOCK_ATTACH_NONE), state(BLOCK_STATE_SHOWN)
-    {
-    }
+    {}
 
     bool NormalVisible() const { return attribute != BLOCK_ATTRIBUTE_ROAD && state == BLOCK_STATE_SHOWN; }
     bool PrepareVisible() const { return attribute != BLOCK_ATTRIBUTE_ROAD && state == BLOCK_STATE_PREPARED; }

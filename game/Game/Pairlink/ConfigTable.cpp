@@ -24,8 +24,7 @@ std::vector<ConfigTable::Row> ConfigTable::ReadRows(const std::string& path)
     EncryptFileStream in(path, "r");
     std::string line;
     in.ReadLine(line, true); // the header
-    while (!in.IsEnd())
-    {
+    while (!in.IsEnd()) {
         if (!in.ReadLine(line, true) || line.empty())
             break;
         rows.push_back(Split(line));
@@ -44,8 +43,7 @@ std::vector<ConfigTable::Row> ConfigTable::ReadPairedRows(const std::string& pat
     std::vector<Row> rows;
     EncryptFileStream in(path, "r");
     std::string line;
-    for (size_t i = 0; i < pairs; ++i)
-    {
+    for (size_t i = 0; i < pairs; ++i) {
         in.ReadLine(line, true); // a header
         if (!in.ReadLine(line, true) || line.empty())
             break;

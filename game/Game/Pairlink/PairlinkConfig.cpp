@@ -38,7 +38,8 @@ int ActorFileID(const TiXmlElement* element)
 {
     if (s_pArtRegistry == nullptr || element == nullptr)
         return -1;
-    return s_pArtRegistry->GetActorFileID(XmlConfigHelper::Attribute(element, "Path"), XmlConfigHelper::Attribute(element, "File"));
+    return s_pArtRegistry->GetActorFileID(XmlConfigHelper::Attribute(element, "Path"),
+                                          XmlConfigHelper::Attribute(element, "File"));
 }
 
 } // namespace
@@ -47,8 +48,7 @@ PairlinkConfig::PairlinkConfig()
     : m_pCurrentMode(&m_QuickMode), m_iBombActorId(-1), m_iStarActorId(-1), m_NormalBlockLayer{-1, -1, -1},
       m_iBombIdleMin(0), m_iBombIdleMax(0), m_iQuickBombInterval(DEFAULT_QUICK_BOMB_INTERVAL), m_bOffline(false),
       m_bUsingInviteReward(false)
-{
-}
+{}
 
 PairlinkConfig::~PairlinkConfig() = default;
 
@@ -72,8 +72,7 @@ void PairlinkConfig::CreateGameConfig(const std::string& path)
     m_NormalBlock = Art(data->FirstChildElement("NormalBlock"), nullptr);
 
     const TiXmlElement* layers = data->FirstChildElement("NormalBlockLayer");
-    for (int k = 0; k < LAYER_COUNT; ++k)
-    {
+    for (int k = 0; k < LAYER_COUNT; ++k) {
         char name[16];
         std::snprintf(name, sizeof(name), "Layer%d", k + 1);
         m_NormalBlockLayer[k] = XmlConfigHelper::IntAttribute(layers, name, -1);
@@ -84,14 +83,11 @@ void PairlinkConfig::CreateGameConfig(const std::string& path)
     const TiXmlElement* sprites = data->FirstChildElement("NormalBlockSprite");
     int spriteIndex = 0;
     for (const TiXmlElement* e = sprites ? sprites->FirstChildElement("Sprite") : nullptr; e != nullptr;
-         e = e->NextSiblingElement("Sprite"), ++spriteIndex)
-    {
-        for (int k = 1; k <= LAYER_COUNT; ++k)
-        {
+         e = e->NextSiblingElement("Sprite"), ++spriteIndex) {
+        for (int k = 1; k <= LAYER_COUNT; ++k) {
             BlockSprite sprite;
             sprite.spriteIndex = spriteIndex;
-            if (s_pArtRegistry != nullptr)
-            {
+            if (s_pArtRegistry != nullptr) {
                 sprite.id = s_pArtRegistry->GetFrameFileID(XmlConfigHelper::Attribute(e, "Path"),
                                                            LayerFileName(XmlConfigHelper::Attribute(e, "File"), k));
                 Debug::Assert(sprite.id != -1, "PairlinkConfig::CreateGameConfig -1 != kBlockSprite.id");
@@ -106,8 +102,7 @@ void PairlinkConfig::CreateGameConfig(const std::string& path)
     m_BlockTeams.clear();
     const TiXmlElement* teams = data->FirstChildElement("NormalBlockTeam");
     for (const TiXmlElement* e = teams ? teams->FirstChildElement("BlockTeam") : nullptr; e != nullptr;
-         e = e->NextSiblingElement("BlockTeam"))
-    {
+         e = e->NextSiblingElement("BlockTeam")) {
         BlockTeam team;
         team.index = static_cast<int>(m_BlockTeams.size());
         team.sprite[0] = XmlConfigHelper::IntAttribute(e, "Sprite_1", -1);
@@ -119,8 +114,7 @@ void PairlinkConfig::CreateGameConfig(const std::string& path)
     m_BackGrounds.clear();
     const TiXmlElement* backgrounds = data->FirstChildElement("NormalBackGround");
     for (const TiXmlElement* e = backgrounds ? backgrounds->FirstChildElement("BackGround") : nullptr; e != nullptr;
-         e = e->NextSiblingElement("BackGround"))
-    {
+         e = e->NextSiblingElement("BackGround")) {
         ArtDataInfo info = Art(e, "Action");
         info.id = static_cast<int>(m_BackGrounds.size());
         m_BackGrounds.push_back(info);
@@ -129,8 +123,7 @@ void PairlinkConfig::CreateGameConfig(const std::string& path)
     m_NormalTeamBgs.clear();
     const TiXmlElement* teamBgs = data->FirstChildElement("NormalTeamBg");
     for (const TiXmlElement* e = teamBgs ? teamBgs->FirstChildElement("Team") : nullptr; e != nullptr;
-         e = e->NextSiblingElement("Team"))
-    {
+         e = e->NextSiblingElement("Team")) {
         NormalTeamBg bg;
         bg.index = static_cast<int>(m_NormalTeamBgs.size());
         bg.bgIndex = XmlConfigHelper::IntAttribute(e, "BGIndex", -1);
@@ -141,8 +134,7 @@ void PairlinkConfig::CreateGameConfig(const std::string& path)
     m_NormalTeamSprites.clear();
     const TiXmlElement* teamSprites = data->FirstChildElement("NormalTeamSprite");
     for (const TiXmlElement* e = teamSprites ? teamSprites->FirstChildElement("Team") : nullptr; e != nullptr;
-         e = e->NextSiblingElement("Team"))
-    {
+         e = e->NextSiblingElement("Team")) {
         NormalTeamSprite sprite;
         sprite.index = static_cast<int>(m_NormalTeamSprites.size());
         sprite.spriteIndex = XmlConfigHelper::IntAttribute(e, "SpriteIndex", -1);
@@ -153,8 +145,7 @@ void PairlinkConfig::CreateGameConfig(const std::string& path)
     m_LinkEffects.clear();
     const TiXmlElement* linkTypes = data->FirstChildElement("LinkTypes");
     for (const TiXmlElement* e = linkTypes ? linkTypes->FirstChildElement("LinkType") : nullptr; e != nullptr;
-         e = e->NextSiblingElement("LinkType"))
-    {
+         e = e->NextSiblingElement("LinkType")) {
         LinkEffect link;
         link.index = XmlConfigHelper::IntAttribute(e, "Index", 0);
         link.line = link.start = link.end = m_LinkEffectArt;
@@ -163,8 +154,7 @@ void PairlinkConfig::CreateGameConfig(const std::string& path)
         link.end.action = XmlConfigHelper::Attribute(e, "LinkEnd");
         m_LinkEffects.push_back(link);
     }
-    if (m_LinkEffects.empty())
-    {
+    if (m_LinkEffects.empty()) {
         Debug::Assert(false, "[PairlinkConfig]LinkEffect config error\n");
         return;
     }

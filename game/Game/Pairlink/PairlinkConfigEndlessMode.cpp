@@ -32,18 +32,26 @@ void PairlinkConfigEndlessMode::CreateModeConfig(const std::string& path)
         void (PairlinkConfigEndlessMode::*create)(const std::string&);
     };
     const Table tables[] = {
-        {"Square", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node1", &PairlinkConfigEndlessMode::CreateBlockConfig},
-        {"Stage", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node2", &PairlinkConfigEndlessMode::CreateStageConfig},
-        {"Logic", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node3", &PairlinkConfigEndlessMode::CreateLoigcConfig},
-        {"Time", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node4", &PairlinkConfigEndlessMode::CreateTimeInfoConfig},
-        {"BlockType", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node5", &PairlinkConfigEndlessMode::CreateBlockTypeConfig},
-        {"BlockCount", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node6", &PairlinkConfigEndlessMode::CreateBlockCountConfig},
-        {"BlockGenerate", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node7", &PairlinkConfigEndlessMode::CreateBlockGenerateConfig},
-        {"FeverBonus", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node8", &PairlinkConfigEndlessMode::CreateFeverBonusConfig},
-        {"ComboScore", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node9", &PairlinkConfigEndlessMode::CreateComboScoreConfig},
+        {"Square", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node1",
+         &PairlinkConfigEndlessMode::CreateBlockConfig},
+        {"Stage", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node2",
+         &PairlinkConfigEndlessMode::CreateStageConfig},
+        {"Logic", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node3",
+         &PairlinkConfigEndlessMode::CreateLoigcConfig},
+        {"Time", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node4",
+         &PairlinkConfigEndlessMode::CreateTimeInfoConfig},
+        {"BlockType", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node5",
+         &PairlinkConfigEndlessMode::CreateBlockTypeConfig},
+        {"BlockCount", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node6",
+         &PairlinkConfigEndlessMode::CreateBlockCountConfig},
+        {"BlockGenerate", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node7",
+         &PairlinkConfigEndlessMode::CreateBlockGenerateConfig},
+        {"FeverBonus", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node8",
+         &PairlinkConfigEndlessMode::CreateFeverBonusConfig},
+        {"ComboScore", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node9",
+         &PairlinkConfigEndlessMode::CreateComboScoreConfig},
     };
-    for (const Table& table : tables)
-    {
+    for (const Table& table : tables) {
         const TiXmlElement* node = data->FirstChildElement(table.element);
         Debug::Assert(node != nullptr, table.assertion);
         if (node != nullptr)
@@ -108,8 +116,7 @@ void PairlinkConfigEndlessMode::CreateBlockCountConfig(const std::string& path)
 void PairlinkConfigEndlessMode::CreateBlockGenerateConfig(const std::string& path)
 {
     m_BlockGenerateInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path))
-    {
+    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
         BlockGenerateInfo info;
         info.excess = ConfigTable::Int(row, 0);
         info.interval = ConfigTable::Float(row, 1);
@@ -123,8 +130,7 @@ void PairlinkConfigEndlessMode::CreateBlockGenerateConfig(const std::string& pat
 void PairlinkConfigEndlessMode::CreateFeverBonusConfig(const std::string& path)
 {
     m_FeverBonusInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path))
-    {
+    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
         FeverBonusInfo info;
         info.value1 = ConfigTable::Int(row, 0);
         info.value2 = ConfigTable::Int(row, 1);

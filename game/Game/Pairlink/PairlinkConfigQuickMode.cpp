@@ -42,15 +42,20 @@ void PairlinkConfigQuickMode::CreateModeConfig(const std::string& path)
         void (PairlinkConfigQuickMode::*create)(const std::string&);
     };
     const Table tables[] = {
-        {"Square", "PairlinkConfigQuickMode::CreateModeConfig NULL != node1", &PairlinkConfigQuickMode::CreateBlockConfig},
-        {"Stage", "PairlinkConfigQuickMode::CreateModeConfig NULL != node2", &PairlinkConfigQuickMode::CreateStageConfig},
-        {"Difficulty", "PairlinkConfigQuickMode::CreateModeConfig NULL != node3", &PairlinkConfigQuickMode::CreateDifficultyInfoConfig},
-        {"Map", "PairlinkConfigQuickMode::CreateModeConfig NULL != node4", &PairlinkConfigQuickMode::CreateMapInfoConfig},
-        {"BombBonus", "PairlinkConfigQuickMode::CreateModeConfig NULL != node5", &PairlinkConfigQuickMode::CreateBombBonusConfig},
-        {"ComboScore", "PairlinkConfigQuickMode::CreateModeConfig NULL != node6", &PairlinkConfigQuickMode::CreateComboScoreConfig},
+        {"Square", "PairlinkConfigQuickMode::CreateModeConfig NULL != node1",
+         &PairlinkConfigQuickMode::CreateBlockConfig},
+        {"Stage", "PairlinkConfigQuickMode::CreateModeConfig NULL != node2",
+         &PairlinkConfigQuickMode::CreateStageConfig},
+        {"Difficulty", "PairlinkConfigQuickMode::CreateModeConfig NULL != node3",
+         &PairlinkConfigQuickMode::CreateDifficultyInfoConfig},
+        {"Map", "PairlinkConfigQuickMode::CreateModeConfig NULL != node4",
+         &PairlinkConfigQuickMode::CreateMapInfoConfig},
+        {"BombBonus", "PairlinkConfigQuickMode::CreateModeConfig NULL != node5",
+         &PairlinkConfigQuickMode::CreateBombBonusConfig},
+        {"ComboScore", "PairlinkConfigQuickMode::CreateModeConfig NULL != node6",
+         &PairlinkConfigQuickMode::CreateComboScoreConfig},
     };
-    for (const Table& table : tables)
-    {
+    for (const Table& table : tables) {
         const TiXmlElement* node = data->FirstChildElement(table.element);
         Debug::Assert(node != nullptr, table.assertion);
         if (node != nullptr)
@@ -75,8 +80,7 @@ void PairlinkConfigQuickMode::CreateDifficultyInfoConfig(const std::string& path
 void PairlinkConfigQuickMode::CreateMapInfoConfig(const std::string& path)
 {
     m_MapInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path))
-    {
+    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
         MapInfo info;
         info.firstMap = ConfigTable::Int(row, 1);
         info.lastMap = ConfigTable::Int(row, 2);
@@ -89,8 +93,7 @@ void PairlinkConfigQuickMode::CreateMapInfoConfig(const std::string& path)
 void PairlinkConfigQuickMode::CreateBombBonusConfig(const std::string& path)
 {
     m_BombBonusInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path))
-    {
+    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
         BombBonusInfo info;
         info.value1 = ConfigTable::Int(row, 0);
         info.value2 = ConfigTable::Int(row, 1);
@@ -102,8 +105,7 @@ void PairlinkConfigQuickMode::CreateBombBonusConfig(const std::string& path)
 std::vector<int> PairlinkConfigQuickMode::GenerateBlockCountInfo(const std::string& fileName)
 {
     std::vector<int> totals;
-    for (const std::vector<int>& counts : ReadMapConfigLines(fileName))
-    {
+    for (const std::vector<int>& counts : ReadMapConfigLines(fileName)) {
         // Summed wide: a damaged line must not overflow.
         const long long total = std::accumulate(counts.begin(), counts.end(), 0LL);
         totals.push_back(static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, total))));
@@ -126,8 +128,7 @@ void PairlinkConfigQuickMode::GenerateMapIndexes(bool)
             return first;
         return candidates[static_cast<size_t>(RandomGenerator::Rand(static_cast<int>(candidates.size())))];
     };
-    for (const MapInfo& info : m_MapInfos)
-    {
+    for (const MapInfo& info : m_MapInfos) {
         const int first = draw(info.firstMap, info.lastMap);
         const int second = draw(info.secondFirstMap, info.secondLastMap);
         m_FirstMapIndexes.push_back(first);

@@ -16,8 +16,7 @@ namespace Lumora {
 
 PairlinkMap::PairlinkMap()
     : m_iRows(0), m_iColumns(0), m_iTotalBlockTypes(0), m_iUsedTypesNumber(0), m_iShakeCount(0), m_pSafeCheck(nullptr)
-{
-}
+{}
 
 PairlinkMap::~PairlinkMap() = default;
 
@@ -68,7 +67,8 @@ int PairlinkMap::GetOffsetY(bool centre) const
     const float item = static_cast<float>(g_LANDSCAPE ? g_ITEM_H : g_ITEM_H_P);
     const float k = g_MODE_SCALE;
     // The board sits one sixth of a cell lower than the centred position.
-    int offset = static_cast<int>(item * k) / 6 + ((static_cast<int>(screen) - m_iRows * static_cast<int>(item * k)) >> 1);
+    int offset =
+        static_cast<int>(item * k) / 6 + ((static_cast<int>(screen) - m_iRows * static_cast<int>(item * k)) >> 1);
     if (centre)
         offset += static_cast<int>(k * item) >> 1;
     return offset;
@@ -80,8 +80,7 @@ namespace {
 
 bool FieldEquals(const Block& block, BlockParam param, int value)
 {
-    switch (param)
-    {
+    switch (param) {
     case BLOCK_PARAM_ATTRIBUTE: return block.attribute == value;
     case BLOCK_PARAM_STATE: return block.state == value;
     case BLOCK_PARAM_ATTACH: return block.attach == value;
@@ -107,8 +106,7 @@ int PairlinkMap::GetBlockNumber(BlockParam param, int value, int range) const
 
 PairlinkMap::BlockVec PairlinkMap::GetBlockVector(BlockParam param, int value, int range) const
 {
-    if (param == BLOCK_PARAM_LIST)
-    {
+    if (param == BLOCK_PARAM_LIST) {
         if (value == BLOCK_RANGE_BLOCKS)
             return m_BlockVec;
         if (value == BLOCK_RANGE_ROADS)
@@ -155,8 +153,7 @@ bool PairlinkMap::NormalBlocksEmpty() const
 
 bool PairlinkMap::LineClear(int ax, int ay, int bx, int by) const
 {
-    if (ax == bx)
-    {
+    if (ax == bx) {
         const int from = std::min(ay, by) + 1;
         const int to = std::max(ay, by);
         for (int y = from; y < to; ++y)
@@ -164,8 +161,7 @@ bool PairlinkMap::LineClear(int ax, int ay, int bx, int by) const
                 return false;
         return true;
     }
-    if (ay == by)
-    {
+    if (ay == by) {
         const int from = std::min(ax, bx) + 1;
         const int to = std::max(ax, bx);
         for (int x = from; x < to; ++x)
@@ -185,12 +181,10 @@ int PairlinkMap::TwoLineConnect(const Block& a, const Block& b, Block& corner) c
 {
     // The corner in a's column is tried first.
     const int corners[2][2] = {{a.x, b.y}, {b.x, a.y}};
-    for (const auto& c : corners)
-    {
+    for (const auto& c : corners) {
         if (IsBlocking(c[0], c[1]))
             continue;
-        if (LineClear(a.x, a.y, c[0], c[1]) && LineClear(c[0], c[1], b.x, b.y))
-        {
+        if (LineClear(a.x, a.y, c[0], c[1]) && LineClear(c[0], c[1], b.x, b.y)) {
             corner = m_Grid[c[1] * m_iColumns + c[0]];
             return 1;
         }
@@ -201,15 +195,12 @@ int PairlinkMap::TwoLineConnect(const Block& a, const Block& b, Block& corner) c
 void PairlinkMap::GetExtension(const Block& block, bool horizontal, std::vector<const Block*>& out) const
 {
     out.clear();
-    if (horizontal)
-    {
+    if (horizontal) {
         for (int x = block.x - 1; x >= 0 && !IsBlocking(x, block.y); --x)
             out.push_back(&m_Grid[block.y * m_iColumns + x]);
         for (int x = block.x + 1; x < m_iColumns && !IsBlocking(x, block.y); ++x)
             out.push_back(&m_Grid[block.y * m_iColumns + x]);
-    }
-    else
-    {
+    } else {
         for (int y = block.y - 1; y >= 0 && !IsBlocking(block.x, y); --y)
             out.push_back(&m_Grid[y * m_iColumns + block.x]);
         for (int y = block.y + 1; y < m_iRows && !IsBlocking(block.x, y); ++y)
@@ -217,19 +208,16 @@ void PairlinkMap::GetExtension(const Block& block, bool horizontal, std::vector<
     }
 }
 
-int PairlinkMap::CanConnect(const std::vector<const Block*>& extA, const std::vector<const Block*>& extB, Path* path) const
+int PairlinkMap::CanConnect(const std::vector<const Block*>& extA, const std::vector<const Block*>& extB,
+                            Path* path) const
 {
     if (extA.empty() || extB.empty())
         return 0;
-    for (const Block* c1 : extA)
-    {
-        for (const Block* c2 : extB)
-        {
+    for (const Block* c1 : extA) {
+        for (const Block* c2 : extB) {
             // Only cells sharing a row or a column can be joined by one line.
-            if ((c1->x == c2->x || c1->y == c2->y) && LineClear(c1->x, c1->y, c2->x, c2->y))
-            {
-                if (path != nullptr)
-                {
+            if ((c1->x == c2->x || c1->y == c2->y) && LineClear(c1->x, c1->y, c2->x, c2->y)) {
+                if (path != nullptr) {
                     path->push_back(Pos(c1->x, c1->y));
                     path->push_back(Pos(c2->x, c2->y));
                 }
@@ -286,15 +274,13 @@ uint64_t RunAround(uint64_t blocked, int p)
 template <class Test>
 int NearestClear(uint64_t candidates, int p, Test passes)
 {
-    for (uint64_t below = candidates & BitsBelow(p); below != 0;)
-    {
+    for (uint64_t below = candidates & BitsBelow(p); below != 0;) {
         const int k = 63 - __builtin_clzll(below);
         if (passes(k))
             return k;
         below &= ~Bit(k);
     }
-    for (uint64_t above = candidates & BitsAbove(p); above != 0; above &= above - 1)
-    {
+    for (uint64_t above = candidates & BitsAbove(p); above != 0; above &= above - 1) {
         const int k = __builtin_ctzll(above);
         if (passes(k))
             return k;
@@ -364,8 +350,7 @@ struct PairlinkMap::GridBits
             rows[y] = map.RowBits(y);
         for (int x = 0; x < map.m_iColumns; ++x)
             columns[x] = 0;
-        for (int y = map.m_iRows - 1; y >= 0; --y)
-        {
+        for (int y = map.m_iRows - 1; y >= 0; --y) {
             uint64_t row = rows[y];
             for (int x = 0; x < map.m_iColumns; ++x, row >>= 1)
                 columns[x] = columns[x] << 1 | (row & 1u);
@@ -400,13 +385,15 @@ namespace {
 // and states of the four are then gathered and tested side by side.
 uint64_t FourBlocking(const Block* cell, size_t stride)
 {
-    static_assert(offsetof(Block, attribute) == offsetof(Block, type) + 4 && offsetof(Block, state) == offsetof(Block, type) + 12,
+    static_assert(offsetof(Block, attribute) == offsetof(Block, type) + 4 &&
+                      offsetof(Block, state) == offsetof(Block, type) + 12,
                   "type, attribute, attach and state must follow one another");
     auto fields = [cell, stride](size_t k) {
         const char* at = reinterpret_cast<const char*>(cell + k * stride) + offsetof(Block, type);
         return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
     };
-    const __m128 first = _mm_shuffle_ps(fields(0), fields(1), _MM_SHUFFLE(3, 1, 3, 1));  // attribute, state, attribute, state
+    const __m128 first =
+        _mm_shuffle_ps(fields(0), fields(1), _MM_SHUFFLE(3, 1, 3, 1)); // attribute, state, attribute, state
     const __m128 second = _mm_shuffle_ps(fields(2), fields(3), _MM_SHUFFLE(3, 1, 3, 1));
     const __m128i attributes = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
     const __m128i states = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
@@ -424,8 +411,7 @@ uint64_t LineBits(const Block* first, size_t stride, int count)
 {
     uint64_t bits = 0;
 #if defined(__SSE2__)
-    if (count >= 4)
-    {
+    if (count >= 4) {
         int k = 0;
         for (; k + 4 <= count; k += 4)
             bits |= FourBlocking(first + static_cast<size_t>(k) * stride, stride) << k;
@@ -475,10 +461,8 @@ int PairlinkMap::LinkByBits(const Bits& bits, const Block& a, const Block& b, Pa
     // With a and b in one row or column a corner is one of the tiles.
     const bool cornerA = ((rowB & Bit(a.x)) == 0) & columnAClear & ((rowB & columnsBetween) == 0);
     const bool cornerB = ((rowA & Bit(b.x)) == 0) & rowAClear & ((columnB & rowsBetween) == 0);
-    if (straight | cornerA | cornerB)
-    {
-        if (path != nullptr)
-        {
+    if (straight | cornerA | cornerB) {
+        if (path != nullptr) {
             path->clear();
             path->push_back(Pos(a.x, a.y));
             if (!straight)
@@ -498,36 +482,31 @@ int PairlinkMap::LinkByBits(const Bits& bits, const Block& a, const Block& b, Pa
     // tried in the order the path takes them (nearest to a, first above or
     // left of it) and the first clear one ends the search.
     int column = -1;
-    if (a.y != b.y)
-    {
+    if (a.y != b.y) {
         const uint64_t pastRow = PastEnd(m_iColumns);
         const uint64_t downColumns = RunAround(rowA | pastRow, a.x) & RunAround(rowB | pastRow, b.x);
-        column = NearestClear(downColumns, a.x, [&bits, rowsBetween](int x) { return !bits.ColumnMeets(x, rowsBetween); });
+        column =
+            NearestClear(downColumns, a.x, [&bits, rowsBetween](int x) { return !bits.ColumnMeets(x, rowsBetween); });
     }
     int row = -1;
-    if (column < 0 && a.x != b.x)
-    {
+    if (column < 0 && a.x != b.x) {
         const uint64_t pastColumn = PastEnd(m_iRows);
         const uint64_t acrossRows = RunAround(columnA | pastColumn, a.y) & RunAround(columnB | pastColumn, b.y);
-        row = NearestClear(acrossRows, a.y, [&bits, columnsBetween](int y) { return !bits.RowMeets(y, columnsBetween); });
+        row =
+            NearestClear(acrossRows, a.y, [&bits, columnsBetween](int y) { return !bits.RowMeets(y, columnsBetween); });
     }
 
-    if (path != nullptr)
-    {
+    if (path != nullptr) {
         path->clear();
         path->push_back(Pos(a.x, a.y));
     }
     if (column < 0 && row < 0)
         return 0; // a failed search leaves only a in the path
-    if (path != nullptr)
-    {
-        if (column >= 0)
-        {
+    if (path != nullptr) {
+        if (column >= 0) {
             path->push_back(Pos(column, a.y));
             path->push_back(Pos(column, b.y));
-        }
-        else
-        {
+        } else {
             path->push_back(Pos(a.x, row));
             path->push_back(Pos(b.x, row));
         }
@@ -538,22 +517,18 @@ int PairlinkMap::LinkByBits(const Bits& bits, const Block& a, const Block& b, Pa
 
 int PairlinkMap::LinkByCells(const Block& a, const Block& b, Path* path) const
 {
-    if (path != nullptr)
-    {
+    if (path != nullptr) {
         path->clear();
         path->push_back(Pos(a.x, a.y));
     }
-    if (OneLineConnect(a, b))
-    {
+    if (OneLineConnect(a, b)) {
         if (path != nullptr)
             path->push_back(Pos(b.x, b.y));
         return 1;
     }
     Block corner;
-    if (TwoLineConnect(a, b, corner))
-    {
-        if (path != nullptr)
-        {
+    if (TwoLineConnect(a, b, corner)) {
+        if (path != nullptr) {
             path->push_back(Pos(corner.x, corner.y));
             path->push_back(Pos(b.x, b.y));
         }
@@ -567,8 +542,7 @@ int PairlinkMap::LinkByCells(const Block& a, const Block& b, Path* path) const
 int PairlinkMap::LinkByExtensions(const Block& a, const Block& b, bool horizontal, Path* path) const
 {
     // Each try starts the path again from a.
-    if (path != nullptr)
-    {
+    if (path != nullptr) {
         path->clear();
         path->push_back(Pos(a.x, a.y));
     }
@@ -580,7 +554,6 @@ int PairlinkMap::LinkByExtensions(const Block& a, const Block& b, bool horizonta
         path->push_back(Pos(b.x, b.y));
     return 1;
 }
-
 
 // Hints and dead-board check -------------------------------------------------
 
@@ -602,8 +575,7 @@ struct PairlinkMap::KindBits
         for (const Block* b : list)
             byKind[Slot(*b)] = 0;
         notIce = 0;
-        for (size_t i = list.size(); i-- > 0;)
-        {
+        for (size_t i = list.size(); i-- > 0;) {
             byKind[Slot(*list[i])] |= Bit(static_cast<int>(i));
             notIce = notIce << 1 | static_cast<uint64_t>(list[i]->attribute != BLOCK_ATTRIBUTE_ICE);
         }
@@ -614,8 +586,7 @@ struct PairlinkMap::KindBits
     // a: not ice, with a's attribute and type. -1 for none.
     static int FirstPartner(const BlockVec& list, uint64_t candidates, const Block& a)
     {
-        for (; candidates != 0; candidates &= candidates - 1)
-        {
+        for (; candidates != 0; candidates &= candidates - 1) {
             const int k = __builtin_ctzll(candidates);
             if (list[static_cast<size_t>(k)]->attribute == a.attribute && list[static_cast<size_t>(k)]->type == a.type)
                 return k;
@@ -640,26 +611,21 @@ int PairlinkMap::GetHintPair(Pos* first, Pos* second) const
     KindBits kinds;
     const bool grouped = kinds.Fill(m_BlockVec);
     const size_t count = m_BlockVec.size();
-    for (size_t j = 0; j + 1 < count; ++j)
-    {
+    for (size_t j = 0; j + 1 < count; ++j) {
         const Block* a = m_BlockVec[j];
         if (a->attribute != BLOCK_ATTRIBUTE_NORMAL)
             continue;
         // Only the first later tile of A's type is tried against A.
         const Block* b = nullptr;
-        if (grouped)
-        {
+        if (grouped) {
             const int k = KindBits::FirstPartner(m_BlockVec, kinds.Candidates(*a, j, kinds.all), *a);
             b = k >= 0 ? m_BlockVec[static_cast<size_t>(k)] : nullptr;
-        }
-        else
-        {
+        } else {
             for (size_t k = j + 1; k < count && b == nullptr; ++k)
                 if (m_BlockVec[k]->attribute == BLOCK_ATTRIBUTE_NORMAL && m_BlockVec[k]->type == a->type)
                     b = m_BlockVec[k];
         }
-        if (b != nullptr && LinkForHint(grid, *a, *b))
-        {
+        if (b != nullptr && LinkForHint(grid, *a, *b)) {
             if (first != nullptr)
                 *first = Pos(a->x, a->y);
             if (second != nullptr)
@@ -680,21 +646,17 @@ PairlinkMap::BlockVec PairlinkMap::GetAllHintPair() const
         return result;
     result.reserve(m_BlockVec.size());
     KindBits kinds;
-    if (kinds.Fill(m_BlockVec))
-    {
+    if (kinds.Fill(m_BlockVec)) {
         // Paired entries leave open; the entry after A is the next open one.
         uint64_t open = kinds.all;
-        for (uint64_t rest = open; rest != 0;)
-        {
+        for (uint64_t rest = open; rest != 0;) {
             const size_t i = static_cast<size_t>(__builtin_ctzll(rest));
             Block* a = m_BlockVec[i];
             uint64_t candidates = kinds.Candidates(*a, i, open);
             for (int k = KindBits::FirstPartner(m_BlockVec, candidates, *a); k >= 0;
-                 k = KindBits::FirstPartner(m_BlockVec, candidates, *a))
-            {
+                 k = KindBits::FirstPartner(m_BlockVec, candidates, *a)) {
                 Block* b = m_BlockVec[static_cast<size_t>(k)];
-                if (LinkForHint(grid, *a, *b))
-                {
+                if (LinkForHint(grid, *a, *b)) {
                     result.push_back(a);
                     result.push_back(b);
                     open &= ~Bit(k);
@@ -708,21 +670,18 @@ PairlinkMap::BlockVec PairlinkMap::GetAllHintPair() const
     }
     BlockVec work = m_BlockVec;
     size_t i = 0;
-    while (i < work.size())
-    {
+    while (i < work.size()) {
         Block* a = work[i];
         size_t found = 0;
-        for (size_t k = i + 1; k < work.size(); ++k)
-        {
+        for (size_t k = i + 1; k < work.size(); ++k) {
             const Block* b = work[k];
-            if (b->attribute != BLOCK_ATTRIBUTE_ICE && b->attribute == a->attribute && b->type == a->type && LinkForHint(grid, *a, *b))
-            {
+            if (b->attribute != BLOCK_ATTRIBUTE_ICE && b->attribute == a->attribute && b->type == a->type &&
+                LinkForHint(grid, *a, *b)) {
                 found = k;
                 break;
             }
         }
-        if (found == 0)
-        {
+        if (found == 0) {
             ++i;
             continue;
         }
@@ -741,17 +700,14 @@ int PairlinkMap::GetHintPair(const Pos& near, Pos* first, Pos* second) const
         return 0;
     size_t chosen = 0;
     int best = 10000;
-    for (size_t i = 0; i < pairs.size(); ++i)
-    {
+    for (size_t i = 0; i < pairs.size(); ++i) {
         const Block* b = pairs[i];
-        if (b->x == near.x && b->y == near.y)
-        {
+        if (b->x == near.x && b->y == near.y) {
             chosen = i;
             break;
         }
         const int distance = std::abs(b->x - near.x) + std::abs(b->y - near.y);
-        if (distance < best)
-        {
+        if (distance < best) {
             best = distance;
             chosen = i;
         }
@@ -777,14 +733,12 @@ void PairlinkMap::Shake()
     if (NormalBlocksEmpty())
         return;
     ++m_iShakeCount;
-    if (m_iShakeCount < SHAKE_LIMIT)
-    {
+    if (m_iShakeCount < SHAKE_LIMIT) {
         std::vector<int> pool;
         for (const Block* b : m_BlockVec)
             if (b->attribute == BLOCK_ATTRIBUTE_NORMAL)
                 pool.push_back(b->type);
-        for (Block* b : m_BlockVec)
-        {
+        for (Block* b : m_BlockVec) {
             if (b->attribute != BLOCK_ATTRIBUTE_NORMAL)
                 continue;
             const int r = RandomIndex10000(pool.size());

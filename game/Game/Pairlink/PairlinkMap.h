@@ -59,7 +59,8 @@ public:
     // The cell at (x, y), null outside the grid.
     Block* GetBlock(int x, int y)
     {
-        return x < 0 || y < 0 || x >= m_iColumns || y >= m_iRows ? nullptr : &m_Grid[static_cast<size_t>(y * m_iColumns + x)];
+        return x < 0 || y < 0 || x >= m_iColumns || y >= m_iRows ? nullptr
+                                                                 : &m_Grid[static_cast<size_t>(y * m_iColumns + x)];
     }
     const Block* GetBlock(int x, int y) const { return const_cast<PairlinkMap*>(this)->GetBlock(x, y); }
     Block* GetBlock(const Pos& p) { return GetBlock(p.x, p.y); }

@@ -33,8 +33,7 @@ void PairlinkMap::RemoveBlock(Block* block, bool breakIce)
 
 void PairlinkMap::AddObstructiveBlock(Block* block, BlockAttribute attribute)
 {
-    if (block == nullptr || attribute == BLOCK_ATTRIBUTE_ROAD)
-    {
+    if (block == nullptr || attribute == BLOCK_ATTRIBUTE_ROAD) {
         Debug::Assert(false, "PairlinkMap::AddObstructiveBlock");
         return;
     }
@@ -50,9 +49,9 @@ void PairlinkMap::BreakAroundIces(const Block& block)
     // Only interior cells have four neighbours.
     if (block.x < 1 || block.y < 1 || block.x >= m_iColumns - 1 || block.y >= m_iRows - 1)
         return;
-    const int around[4][2] = {{block.x - 1, block.y}, {block.x + 1, block.y}, {block.x, block.y - 1}, {block.x, block.y + 1}};
-    for (const auto& n : around)
-    {
+    const int around[4][2] = {
+        {block.x - 1, block.y}, {block.x + 1, block.y}, {block.x, block.y - 1}, {block.x, block.y + 1}};
+    for (const auto& n : around) {
         Block* neighbour = GetBlock(n[0], n[1]);
         if (neighbour->attribute == BLOCK_ATTRIBUTE_ICE)
             neighbour->attribute = BLOCK_ATTRIBUTE_NORMAL;
@@ -76,8 +75,7 @@ int PairlinkMap::TestBlocks(const Pos& p1, const Pos& p2)
 {
     const Block* a = GetBlock(p1);
     const Block* b = GetBlock(p2);
-    if (a == nullptr || b == nullptr)
-    {
+    if (a == nullptr || b == nullptr) {
         Debug::Assert(false, "Test block is NULL\n");
         return 0;
     }
@@ -89,20 +87,18 @@ int PairlinkMap::TestBlocks(const Pos& p1, const Pos& p2)
 int PairlinkMap::ShootBlock(const Pos& p, std::vector<Block>& removed)
 {
     Block* shot = GetBlock(p);
-    if (shot == nullptr || shot->attribute == BLOCK_ATTRIBUTE_ROAD || shot->state != BLOCK_STATE_SHOWN)
-    {
+    if (shot == nullptr || shot->attribute == BLOCK_ATTRIBUTE_ROAD || shot->state != BLOCK_STATE_SHOWN) {
         if (shot != nullptr)
-            Debug::Trace("Shoot an invalide block [%d, %d], type: %d, attribute: %d, state: %d\n",
-                         shot->x, shot->y, shot->type, shot->attribute, shot->state);
+            Debug::Trace("Shoot an invalide block [%d, %d], type: %d, attribute: %d, state: %d\n", shot->x, shot->y,
+                         shot->type, shot->attribute, shot->state);
         return RESULT_REFUSED;
     }
     removed.push_back(*shot);
     RemoveBlock(shot, true);
-    for (Block* b : m_BlockVec)
-    {
-        if (b->type == shot->type)
-        {
-            Debug::Trace("Shoot block [%d, %d], type: %d, attribute: %d, state: %d\n", b->x, b->y, b->type, b->attribute, b->state);
+    for (Block* b : m_BlockVec) {
+        if (b->type == shot->type) {
+            Debug::Trace("Shoot block [%d, %d], type: %d, attribute: %d, state: %d\n", b->x, b->y, b->type,
+                         b->attribute, b->state);
             removed.push_back(*b);
             RemoveBlock(b, true);
             break;
@@ -129,31 +125,23 @@ int PairlinkMap::Bomb(const Pos& p, std::vector<Block>& removed, int count, Bomb
     Debug::Trace("[Pairlink Map] bomb at %d,%d, remove %d pairs\n", p.x, p.y, count);
     if (count <= 0)
         return RESULT_REFUSED;
-    if (NormalBlocksEmpty())
-    {
+    if (NormalBlocksEmpty()) {
         Debug::Trace("No normal blocks when using bomb!\n");
         return RESULT_REFUSED;
     }
-    if (kind != BOMB_TYPE_NONE)
-    {
+    if (kind != BOMB_TYPE_NONE) {
         Block* bomb = nullptr;
-        if (kind == BOMB_TYPE_FIRST_IN_ROADS)
-        {
-            for (Block* b : m_RoadVec)
-            {
-                if (b->attribute == BLOCK_ATTRIBUTE_BOMB)
-                {
+        if (kind == BOMB_TYPE_FIRST_IN_ROADS) {
+            for (Block* b : m_RoadVec) {
+                if (b->attribute == BLOCK_ATTRIBUTE_BOMB) {
                     bomb = b;
                     break;
                 }
             }
-        }
-        else
-        {
+        } else {
             bomb = GetBlock(p);
         }
-        if (bomb == nullptr || bomb->attribute != BLOCK_ATTRIBUTE_BOMB)
-        {
+        if (bomb == nullptr || bomb->attribute != BLOCK_ATTRIBUTE_BOMB) {
             Debug::Assert(false, "Invalide bomb block!\n");
             return RESULT_REFUSED;
         }
@@ -168,22 +156,16 @@ int PairlinkMap::Bomb(const Pos& p, std::vector<Block>& removed, int count, Bomb
 int PairlinkMap::Magnetize(const std::vector<Pos>& magnets, const Pos&, std::vector<Block>& removed)
 {
     Debug::Trace("[Pairlink Map] magnetize\n");
-    if (magnets.empty())
-    {
-        for (Block* b : m_RoadVec)
-        {
-            if (b->attribute == BLOCK_ATTRIBUTE_MAGNET)
-            {
+    if (magnets.empty()) {
+        for (Block* b : m_RoadVec) {
+            if (b->attribute == BLOCK_ATTRIBUTE_MAGNET) {
                 removed.push_back(*b);
                 RemoveBlock(b, true);
                 break;
             }
         }
-    }
-    else
-    {
-        for (const Pos& p : magnets)
-        {
+    } else {
+        for (const Pos& p : magnets) {
             Block* b = GetBlock(p);
             if (b == nullptr)
                 continue;
@@ -200,22 +182,22 @@ int PairlinkMap::Magnetize(const std::vector<Pos>& magnets, const Pos&, std::vec
 
 bool PairlinkMap::AddBlockAttach(BlockAttach attach, int count, bool fromHintPairs, int range)
 {
-    if (count < 0)
-    {
+    if (count < 0) {
         Debug::Trace("add block attach number wrong! %d\n", count);
         return false;
     }
-    BlockVec candidates = fromHintPairs ? GetAllHintPair() : GetBlockVector(BLOCK_PARAM_ATTRIBUTE, BLOCK_ATTRIBUTE_NORMAL, range);
+    BlockVec candidates =
+        fromHintPairs ? GetAllHintPair() : GetBlockVector(BLOCK_PARAM_ATTRIBUTE, BLOCK_ATTRIBUTE_NORMAL, range);
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                    [](const Block* b) { return b->attach != BLOCK_ATTACH_NONE || b->attribute != BLOCK_ATTRIBUTE_NORMAL; }),
+                                    [](const Block* b) {
+                                        return b->attach != BLOCK_ATTACH_NONE || b->attribute != BLOCK_ATTRIBUTE_NORMAL;
+                                    }),
                      candidates.end());
-    if (static_cast<int>(candidates.size()) < count)
-    {
+    if (static_cast<int>(candidates.size()) < count) {
         Debug::Trace("not enough removeable blocks(%d) for attach %d\n", static_cast<int>(candidates.size()), attach);
         return false;
     }
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const int r = RandomGenerator::Rand(static_cast<int>(candidates.size()));
         candidates[static_cast<size_t>(r)]->attach = attach;
         candidates.erase(candidates.begin() + r);
@@ -242,10 +224,8 @@ void PairlinkMap::RemoveBlockAttach(int mask, int range)
 int PairlinkMap::UpdatePreparedBlocks(BlockAttribute attribute, int minRoads)
 {
     Debug::Trace("[Pairlink map] updatepreparedblocks %d\n", attribute);
-    for (int y = 1; y < m_iRows - 1; ++y)
-    {
-        for (int x = 1; x < m_iColumns - 1; ++x)
-        {
+    for (int y = 1; y < m_iRows - 1; ++y) {
+        for (int x = 1; x < m_iColumns - 1; ++x) {
             Block* b = GetBlock(x, y);
             if (b->attribute != attribute || b->state != BLOCK_STATE_PREPARED)
                 continue;
@@ -261,15 +241,14 @@ int PairlinkMap::UpdatePreparedBlocks(BlockAttribute attribute, int minRoads)
 
 void PairlinkMap::RefreshMap(int typeCount)
 {
-    if (typeCount <= 0)
-    {
+    if (typeCount <= 0) {
         Debug::Trace("[Pairlink map] too few type count when refreshmap %d\n", typeCount);
         return;
     }
     std::vector<int> kinds = GetBlockTypeVector(BLOCK_RANGE_BLOCKS);
-    if (typeCount >= static_cast<int>(kinds.size()))
-    {
-        Debug::Trace("[Pairlink map] not enough type count when refreshmap %d, %d!\n", typeCount, static_cast<int>(kinds.size()));
+    if (typeCount >= static_cast<int>(kinds.size())) {
+        Debug::Trace("[Pairlink map] not enough type count when refreshmap %d, %d!\n", typeCount,
+                     static_cast<int>(kinds.size()));
         return;
     }
     while (static_cast<int>(kinds.size()) > typeCount)
@@ -284,8 +263,7 @@ void PairlinkMap::RefreshMap(int typeCount)
     // Kinds with a quota of 0 are never exhausted and stay available.
     auto take = [&kinds, &quota](size_t i) {
         const int kind = kinds[i];
-        if (--quota[i] == 0)
-        {
+        if (--quota[i] == 0) {
             kinds.erase(kinds.begin() + static_cast<long>(i));
             quota.erase(quota.begin() + static_cast<long>(i));
         }
@@ -297,13 +275,11 @@ void PairlinkMap::RefreshMap(int typeCount)
     for (Block* b : m_BlockVec)
         (b->attribute == BLOCK_ATTRIBUTE_ICE ? ice : normal).push_back(b);
 
-    for (size_t n = 0; n < ice.size() && !kinds.empty(); n += 2)
-    {
+    for (size_t n = 0; n < ice.size() && !kinds.empty(); n += 2) {
         const size_t i = static_cast<size_t>(RandomGenerator::Rand(static_cast<int>(kinds.size())));
         const int kind = kinds[i];
         ice[n]->type = take(i);
-        if (n + 1 < ice.size() && !kinds.empty())
-        {
+        if (n + 1 < ice.size() && !kinds.empty()) {
             // The second of the two gets the same kind; find where it now stands.
             const auto at = std::find(kinds.begin(), kinds.end(), kind);
             if (at != kinds.end())
@@ -312,8 +288,7 @@ void PairlinkMap::RefreshMap(int typeCount)
                 ice[n + 1]->type = kind;
         }
     }
-    for (Block* b : normal)
-    {
+    for (Block* b : normal) {
         if (kinds.empty())
             break;
         b->type = take(static_cast<size_t>(RandomGenerator::Rand(static_cast<int>(kinds.size()))));

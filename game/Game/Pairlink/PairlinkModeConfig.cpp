@@ -24,8 +24,7 @@ PairlinkModeConfig::~PairlinkModeConfig() = default;
 void PairlinkModeConfig::CreateBlockConfig(const std::string& path)
 {
     m_Squares.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path))
-    {
+    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
         ArtDataInfo info;
         info.id = ConfigTable::Int(row, 0);
         info.path = row.size() > 1 ? row[1] : std::string();
@@ -37,8 +36,7 @@ void PairlinkModeConfig::CreateBlockConfig(const std::string& path)
 void PairlinkModeConfig::CreateStageConfig(const std::string& path)
 {
     m_StageInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path))
-    {
+    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
         StageInfo info;
         info.stage = ConfigTable::Int(row, 0);
         info.rows = ConfigTable::Int(row, 1);
@@ -87,8 +85,7 @@ std::vector<std::vector<int>> PairlinkModeConfig::ReadMapConfigLines(const std::
     EncryptFileStream in(fileName, "r");
     std::string line;
     in.ReadLine(line, true); // the header
-    while (in.ReadLine(line, true))
-    {
+    while (in.ReadLine(line, true)) {
         if (line.find(DUPLICATE_MARK) != std::string::npos)
             break;
         // The first token numbers the map; each further one is the pairs of one kind.
@@ -96,8 +93,7 @@ std::vector<std::vector<int>> PairlinkModeConfig::ReadMapConfigLines(const std::
         std::string token;
         std::vector<int> counts;
         bool first = true;
-        while (tokens >> token)
-        {
+        while (tokens >> token) {
             if (!first)
                 counts.push_back(std::atoi(token.c_str()));
             first = false;

@@ -104,18 +104,18 @@ struct FeverBonusInfo
 // as plain values, taken from the enter-game reply's configuration record.
 struct ServerGameplayValues
 {
-    uint8_t c[6] = {};           // C0..C5
-    uint8_t r[8] = {};           // R0..R7 of the randomness block
+    uint8_t c[6] = {}; // C0..C5
+    uint8_t r[8] = {}; // R0..R7 of the randomness block
     uint8_t stageDouble[10] = {};
     uint8_t stageQuadruple[10] = {};
-    uint8_t timeStart[10] = {};  // seconds
-    uint8_t timeEnd[10] = {};    // seconds
+    uint8_t timeStart[10] = {}; // seconds
+    uint8_t timeEnd[10] = {};   // seconds
     uint8_t timeDouble[10] = {};
     uint8_t timeQuadruple[10] = {};
     uint32_t u2 = 0;
     uint8_t s1 = 0, s2 = 0, s3 = 0, s4 = 0, s5 = 0;
     uint8_t bombStageRates[50] = {};
-    uint8_t b[9] = {};           // B50..B58 of the bomb block
+    uint8_t b[9] = {}; // B50..B58 of the bomb block
 };
 
 // What a mode configuration shares: map configuration file names (quick
@@ -138,36 +138,36 @@ public:
     // The server-tunable values, numbered 1 to 30 in this order, and three lists.
     struct DynamicGameplayData
     {
-        float quickTimeLimit = 60.0f;        // 1, seconds
-        float endlessTimeLimit = 60.0f;      // 2, seconds
-        int killsPerBomb = 20;               // 3
-        int magnetComboStep = 2;             // 4
-        int feverKills = 12;                 // 5
-        int feverKillLimit = 15;             // 6
-        float feverTime = 5.0f;              // 7, seconds
-        float randomAttachTime = 5.0f;       // 8, seconds
-        float randomAttachGap = 1.0f;        // 9, seconds
-        int superFromStage = 5;              // 10
-        int superRate = 0;                   // 11, percent
-        int superTypeCount = 2;              // 12
-        float superFirstDelay = 5.0f;        // 13, seconds
-        float superShowTime = 5.0f;          // 14, seconds
-        float superGapTime = 5.0f;           // 15, seconds
-        int attachBombLowRate = 70;          // 16, percent (not part of the draw)
-        int attachBombMidRate = 20;          // 17, percent
-        int attachBombHighRate = 10;         // 18, percent
-        int attachBombLowPower = 2;          // 19
-        int attachBombMidPower = 4;          // 20
-        int attachBombHighPower = 30;        // 21
-        float attachBombFirstDelay = 5.0f;   // 22, seconds
-        float attachBombShowTime = 5.0f;     // 23, seconds
-        float attachBombGapTime = 5.0f;      // 24, seconds
-        float timeLimitWithPauses = 80.0f;   // 25, seconds
-        int customerMode = 1;                // 26
-        int dumpSwitch = 0;                  // 27
-        int value28 = 5;                     // 28
-        int value29 = 30;                    // 29
-        int heartStealLevel = 8;             // 30
+        float quickTimeLimit = 60.0f;          // 1, seconds
+        float endlessTimeLimit = 60.0f;        // 2, seconds
+        int killsPerBomb = 20;                 // 3
+        int magnetComboStep = 2;               // 4
+        int feverKills = 12;                   // 5
+        int feverKillLimit = 15;               // 6
+        float feverTime = 5.0f;                // 7, seconds
+        float randomAttachTime = 5.0f;         // 8, seconds
+        float randomAttachGap = 1.0f;          // 9, seconds
+        int superFromStage = 5;                // 10
+        int superRate = 0;                     // 11, percent
+        int superTypeCount = 2;                // 12
+        float superFirstDelay = 5.0f;          // 13, seconds
+        float superShowTime = 5.0f;            // 14, seconds
+        float superGapTime = 5.0f;             // 15, seconds
+        int attachBombLowRate = 70;            // 16, percent (not part of the draw)
+        int attachBombMidRate = 20;            // 17, percent
+        int attachBombHighRate = 10;           // 18, percent
+        int attachBombLowPower = 2;            // 19
+        int attachBombMidPower = 4;            // 20
+        int attachBombHighPower = 30;          // 21
+        float attachBombFirstDelay = 5.0f;     // 22, seconds
+        float attachBombShowTime = 5.0f;       // 23, seconds
+        float attachBombGapTime = 5.0f;        // 24, seconds
+        float timeLimitWithPauses = 80.0f;     // 25, seconds
+        int customerMode = 1;                  // 26
+        int dumpSwitch = 0;                    // 27
+        int value28 = 5;                       // 28
+        int value29 = 30;                      // 29
+        int heartStealLevel = 8;               // 30
         std::vector<int> attachBombStageRates; // percent chance of attach bombs, entry n-1 for stage n
         std::vector<RandomnessGameplayData> randomByStage;
         std::vector<RandomnessGameplayData> randomByTime;

@@ -24,7 +24,8 @@ namespace {
 PairlinkModeConfig::DynamicDataHooks s_Hooks;
 
 // The rows the quick mode starts with: (double, quadruple) counts of stages 1 to 10.
-const int DEFAULT_STAGE_COUNTS[10][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 1}, {2, 2}, {2, 2}, {1, 3}, {1, 3}, {0, 4}};
+const int DEFAULT_STAGE_COUNTS[10][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 1},
+                                         {2, 2}, {2, 2}, {1, 3}, {1, 3}, {0, 4}};
 
 // The rows the endless mode starts with: (from, to, double, quadruple).
 const float DEFAULT_TIME_ROWS[19][4] = {
@@ -78,10 +79,8 @@ void WriteDebugOutput()
     g_outputFileName = folder + "/output-" + YearTimeString("_") + ".txt";
 
     std::string text;
-    if (s_Hooks.takeOutputLines)
-    {
-        for (const std::string& record : s_Hooks.takeOutputLines())
-        {
+    if (s_Hooks.takeOutputLines) {
+        for (const std::string& record : s_Hooks.takeOutputLines()) {
             const std::string line = record.substr(0, record.find('\0'));
             if (!MayHoldSecret(line))
                 text += line;
@@ -101,7 +100,8 @@ PairlinkModeConfig::DynamicGameplayData::DynamicGameplayData()
         randomByTime.push_back(Row(0, r[0], r[1], static_cast<int>(r[2]), static_cast<int>(r[3])));
 }
 
-const PairlinkModeConfig::RandomnessGameplayData* PairlinkModeConfig::DynamicGameplayData::GetRandomDataByStage(int stage) const
+const PairlinkModeConfig::RandomnessGameplayData* PairlinkModeConfig::DynamicGameplayData::GetRandomDataByStage(
+    int stage) const
 {
     Debug::Assert(!randomByStage.empty(), "quick mode randomness gameplay data is empty!\n");
     if (randomByStage.empty())
@@ -112,7 +112,8 @@ const PairlinkModeConfig::RandomnessGameplayData* PairlinkModeConfig::DynamicGam
     return &randomByStage.back();
 }
 
-const PairlinkModeConfig::RandomnessGameplayData* PairlinkModeConfig::DynamicGameplayData::GetRandomDataByTime(float seconds) const
+const PairlinkModeConfig::RandomnessGameplayData* PairlinkModeConfig::DynamicGameplayData::GetRandomDataByTime(
+    float seconds) const
 {
     Debug::Assert(!randomByTime.empty(), "endless mode randomness gameplay data is empty!\n");
     if (randomByTime.empty())
@@ -126,13 +127,11 @@ const PairlinkModeConfig::RandomnessGameplayData* PairlinkModeConfig::DynamicGam
 int PairlinkModeConfig::DynamicGameplayData::DrawAttachBomb(int& strength) const
 {
     const int d = RandomGenerator::Rand(100) + 1;
-    if (d <= attachBombHighRate)
-    {
+    if (d <= attachBombHighRate) {
         strength = attachBombHighPower;
         return 64;
     }
-    if (d > attachBombHighRate + attachBombMidRate)
-    {
+    if (d > attachBombHighRate + attachBombMidRate) {
         strength = attachBombLowPower;
         return 16;
     }
@@ -219,8 +218,7 @@ void PairlinkModeConfig::SetDynamicGameplayData(const ServerGameplayValues& v)
 
     // A hole between one row's end and the next row's start becomes a row without attachments.
     d.randomByTime.clear();
-    for (int k = 0; k < 10; ++k)
-    {
+    for (int k = 0; k < 10; ++k) {
         if (k > 0 && v.timeStart[k] > v.timeEnd[k - 1])
             d.randomByTime.push_back(Row(0, v.timeEnd[k - 1], v.timeStart[k], 0, 0));
         d.randomByTime.push_back(Row(0, v.timeStart[k], v.timeEnd[k], v.timeDouble[k], v.timeQuadruple[k]));

@@ -21,12 +21,9 @@ struct DefaultSeed
 void RandomGenerator::Init()
 {
     uint32_t seed;
-    if (s_pRecorder != nullptr && s_pRecorder->IsReplaying())
-    {
+    if (s_pRecorder != nullptr && s_pRecorder->IsReplaying()) {
         seed = s_pRecorder->GetRandSeed();
-    }
-    else
-    {
+    } else {
         seed = static_cast<uint32_t>(v3oTimerGetUST());
         if (s_pRecorder != nullptr)
             s_pRecorder->SaveRandSeed(seed);
@@ -46,8 +43,7 @@ void RandomGenerator::GenerateNumbers()
 {
     const uint32_t upper = 0x80000000u;
     const uint32_t lower = 0x7fffffffu;
-    for (int i = 0; i < STATE_SIZE; ++i)
-    {
+    for (int i = 0; i < STATE_SIZE; ++i) {
         const uint32_t y = (s_State[i] & upper) | (s_State[(i + 1) % STATE_SIZE] & lower);
         s_State[i] = s_State[(i + 397) % STATE_SIZE] ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
     }

@@ -9,7 +9,12 @@
 // any of -1 (none), 0 (Wi-Fi) or 1 (mobile data).
 namespace NetworkState {
 
-enum Type { kNone = -1, kWifi = 0, kMobile = 1 };
+enum Type
+{
+    kNone = -1,
+    kWifi = 0,
+    kMobile = 1
+};
 
 int CurrentType();
 void ForceType(int type);

@@ -32,8 +32,7 @@ void HandleUncaughtException()
             std::rethrow_exception(current);
         } catch (const std::exception& e) {
             reason = e.what();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     Debug::Assert(false, reason.c_str());
     v3oFrameWorkDone();
@@ -155,9 +154,8 @@ int AppShell::Run(const Options& options)
         v3oFrameWorkInit(width, height);
         std::set_terminate(HandleUncaughtException);
 
-        TouchTranslator touches([](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
-            v3oFrameWorkTouch(phase, id, x, y);
-        });
+        TouchTranslator touches(
+            [](uint16_t phase, uint32_t id, int16_t x, int16_t y) { v3oFrameWorkTouch(phase, id, x, y); });
         bool running = true;
         bool paused = false;
         long frames = 0;

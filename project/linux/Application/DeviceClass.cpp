@@ -9,11 +9,8 @@ int DEVICE_SCREEN_H = 640;
 namespace {
 
 const DeviceClassInfo kClasses[] = {
-    {1, "phone", 480, 320, 1.0f},
-    {2, "phone-retina", 960, 640, 2.0f},
-    {3, "tablet", 1024, 768, 1.0f},
-    {4, "tablet-retina", 2048, 1536, 2.0f},
-    {5, "phone-tall", 1136, 640, 2.0f},
+    {1, "phone", 480, 320, 1.0f},           {2, "phone-retina", 960, 640, 2.0f}, {3, "tablet", 1024, 768, 1.0f},
+    {4, "tablet-retina", 2048, 1536, 2.0f}, {5, "phone-tall", 1136, 640, 2.0f},
 };
 
 constexpr int kDefaultClass = 2;

@@ -86,7 +86,6 @@ bool TouchTranslator::Handle(const SDL_Event& event)
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -21,5 +21,5 @@ void SetSink(std::function<void(const std::string&)> sink);
 
 } // namespace FenwickLog
 
-#define FENWICK_LOG(threshold, format, ...) \
+#define FENWICK_LOG(threshold, format, ...)                                                                            \
     FenwickLog::Write((threshold), "%s(%d)" format, __func__, __LINE__, ##__VA_ARGS__)

@@ -45,9 +45,7 @@ void RemortServerList::SetOsVersionForTest(std::optional<float> version)
 }
 
 RemortServerList::RemortServerList()
-    : m_version(OsVersion())
-    , m_stServerSetFor3G("ServerSetFor3G")
-    , m_stServerSetForWifi("ServerSetForWifi")
+    : m_version(OsVersion()), m_stServerSetFor3G("ServerSetFor3G"), m_stServerSetForWifi("ServerSetForWifi")
 {
     m_stDefaultHost.acHostName = DeploySettings::GetString("accountLogin.fixedServerIp");
     long long port = DeploySettings::GetInt("accountLogin.fixedServerPort", kServicePort);

@@ -184,5 +184,5 @@ void TryServerSet::printServerSet() const
 {
     for (int i = 0; i < kHostCount; ++i)
         FENWICK_LOG(3, "Hostlist[%d],  %s : %u", i, m_astHostList[i].acHostName.c_str(),
-            unsigned(m_astHostList[i].wPort));
+                    unsigned(m_astHostList[i].wPort));
 }

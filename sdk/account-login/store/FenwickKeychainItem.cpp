@@ -41,9 +41,8 @@ std::string Hex(const std::string& text)
 
 FenwickKeychainItem::FenwickKeychainItem(const std::string& identifier, const std::string& accessGroup)
     : m_path(LinuxPaths::Join(LinuxPaths::Join(LinuxPaths::UserDir(), kFolder),
-          "item-" + Hex(identifier) + "-" + Hex(accessGroup)))
-{
-}
+                              "item-" + Hex(identifier) + "-" + Hex(accessGroup)))
+{}
 
 std::map<std::string, std::string> FenwickKeychainItem::Load() const
 {
@@ -78,8 +77,8 @@ bool FenwickKeychainItem::setObject(const std::optional<std::vector<uint8_t>>& v
         return false;
     dict[key] = bytes;
     std::string folder = LinuxPaths::Join(LinuxPaths::UserDir(), kFolder);
-    if (!LinuxPaths::MakeDirs(folder, kFolderMode) || chmod(folder.c_str(), kFolderMode) != 0
-        || !FenwickKeyValueFile::Save(m_path, dict))
+    if (!LinuxPaths::MakeDirs(folder, kFolderMode) || chmod(folder.c_str(), kFolderMode) != 0 ||
+        !FenwickKeyValueFile::Save(m_path, dict))
         throw FenwickKeychainError("keychain item not written");
     return true;
 }

@@ -90,7 +90,7 @@ void MemUserAppidSig::printUserAndSig() const
 }
 
 bool MemUserAppidSig::encodeUserPwdSig(const MemSig& sig, const std::vector<uint8_t>* key,
-    std::vector<uint8_t>& out) const
+                                       std::vector<uint8_t>& out) const
 {
     std::vector<uint8_t> record;
     FenwickPutDWord(record, userUin());
@@ -113,14 +113,14 @@ bool MemUserAppidSig::encodeUserPwdSig(const MemSig& sig, const std::vector<uint
     std::array<uint8_t, kCipherBufferLength> cipher;
     int32_t cipherLength = kCipherBufferLength;
     if (!MivoEncrypt(kCipherVersion, record.data(), static_cast<int32_t>(record.size()), recordKey, cipher.data(),
-            &cipherLength))
+                     &cipherLength))
         return false;
     out.insert(out.end(), cipher.begin(), cipher.begin() + cipherLength);
     return true;
 }
 
 int32_t MemUserAppidSig::decodeUserPwdSigData(const std::vector<uint8_t>& data, uint32_t appid,
-    const std::vector<uint8_t>* key, MemSig& out) const
+                                              const std::vector<uint8_t>* key, MemSig& out) const
 {
     std::array<uint8_t, kCipherBufferLength> plain;
     const uint8_t* cursor = data.data();
@@ -128,9 +128,9 @@ int32_t MemUserAppidSig::decodeUserPwdSigData(const std::vector<uint8_t>& data, 
     if (key) {
         uint8_t recordKey[kMivoKeyLength];
         left = kCipherBufferLength;
-        if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()) || !RecordKey(*key, recordKey)
-            || !MivoDecrypt(kCipherVersion, data.data(), static_cast<int32_t>(data.size()), recordKey, plain.data(),
-                &left)) {
+        if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()) || !RecordKey(*key, recordKey) ||
+            !MivoDecrypt(kCipherVersion, data.data(), static_cast<int32_t>(data.size()), recordKey, plain.data(),
+                         &left)) {
             FENWICK_LOG(1, "MivoDecrypt error");
             return -1;
         }

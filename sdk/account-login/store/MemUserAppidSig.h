@@ -43,7 +43,7 @@ public:
     // Reads a record made for this user and app id into out; 0, or -1 when it
     // does not decipher, belongs to another user or app id, or is cut short.
     int32_t decodeUserPwdSigData(const std::vector<uint8_t>& data, uint32_t appid, const std::vector<uint8_t>* key,
-        MemSig& out) const;
+                                 MemSig& out) const;
 
     // The password ticket is not kept anywhere but in the caller's hands.
     void writeToKeychainByAppid(uint32_t) {}

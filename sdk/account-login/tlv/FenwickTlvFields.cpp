@@ -36,7 +36,7 @@ bool FenwickTlvFields::Take(size_t size, const uint8_t** bytes)
 
 template <typename T>
 void FenwickTlvFields::Fixed(const char* name, T& value, void (*put)(std::vector<uint8_t>&, T),
-    int32_t (*get)(const uint8_t**, int32_t*, T*))
+                             int32_t (*get)(const uint8_t**, int32_t*, T*))
 {
     if (writing()) {
         FENWICK_LOG(3, "%s = %u", name, unsigned(value));
@@ -112,7 +112,8 @@ void FenwickTlvFields::fixedBytes(const char* name, std::vector<uint8_t>& value,
 {
     if (writing()) {
         FENWICK_LOG(3, "%s len=%d", name, int(size));
-        std::vector<uint8_t> exact(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(std::min(size, value.size())));
+        std::vector<uint8_t> exact(value.begin(),
+                                   value.begin() + static_cast<std::ptrdiff_t>(std::min(size, value.size())));
         exact.resize(size, 0);
         m_out->insert(m_out->end(), exact.begin(), exact.end());
         return;

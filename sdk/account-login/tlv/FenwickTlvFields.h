@@ -51,7 +51,7 @@ private:
     void Number(const char* name, uint16_t& value) { u16(name, value); }
     template <typename T>
     void Fixed(const char* name, T& value, void (*put)(std::vector<uint8_t>&, T),
-        int32_t (*get)(const uint8_t**, int32_t*, T*));
+               int32_t (*get)(const uint8_t**, int32_t*, T*));
     template <typename Count, typename Container>
     void Counted(const char* name, Container& value);
     template <typename Container>

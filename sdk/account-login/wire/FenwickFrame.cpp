@@ -11,8 +11,8 @@ namespace {
 constexpr uint16_t kCipherVersion = 0; // the cipher's first argument, unused
 }
 
-bool FenwickFrame::BuildRequest(FenwickPkgHead& head, const uint8_t* body, int32_t bodyLength,
-    uint8_t* sessionKey, std::vector<uint8_t>& frame)
+bool FenwickFrame::BuildRequest(FenwickPkgHead& head, const uint8_t* body, int32_t bodyLength, uint8_t* sessionKey,
+                                std::vector<uint8_t>& frame)
 {
     if (bodyLength < 0 || bodyLength > kMaxRequestBody) {
         FENWICK_LOG(0, "request body of %d bytes refused", bodyLength);
@@ -52,7 +52,7 @@ bool FenwickFrame::ReadReplyHead(const uint8_t* bytes, int32_t length, FenwickPk
 }
 
 bool FenwickFrame::ReadReplyBody(const uint8_t* bytes, int32_t length, const uint8_t* sessionKey,
-    std::vector<uint8_t>& body)
+                                 std::vector<uint8_t>& body)
 {
     if (length < 1 || bytes[length - 1] != kETX) {
         FENWICK_LOG(0, "can not find ETX");

@@ -32,8 +32,8 @@ public:
     // under it and appends the whole frame to frame. False, with nothing
     // appended, when the body is longer than kMaxRequestBody or no secure
     // random key could be made.
-    static bool BuildRequest(FenwickPkgHead& head, const uint8_t* body, int32_t bodyLength,
-        uint8_t* sessionKey, std::vector<uint8_t>& frame);
+    static bool BuildRequest(FenwickPkgHead& head, const uint8_t* body, int32_t bodyLength, uint8_t* sessionKey,
+                             std::vector<uint8_t>& frame);
 
     // The first read of a reply (kReplyFirstRead bytes): checks STX, the frame
     // length and the server head, and answers in *restLength how many bytes
@@ -43,5 +43,5 @@ public:
     // The second read: checks ETX and deciphers the body under the session
     // key of the request into body. False takes the bad-reply path.
     static bool ReadReplyBody(const uint8_t* bytes, int32_t length, const uint8_t* sessionKey,
-        std::vector<uint8_t>& body);
+                              std::vector<uint8_t>& body);
 };

@@ -50,9 +50,9 @@ int32_t FenwickPkgHead::encode(std::vector<uint8_t>& buffer)
 int32_t FenwickPkgHead::decode(const uint8_t** cursor, int32_t* left)
 {
     stServerPkgHead& h = m_server;
-    if (GetWord(cursor, left, &h.wVersion) != 0 || GetWord(cursor, left, &h.wCommand) != 0
-        || GetWord(cursor, left, &h.wSeq_num) != 0 || GetDWord(cursor, left, &h.dwUin) != 0
-        || GetWord(cursor, left, &h.wFlag) != 0 || GetChar(cursor, left, &h.cRetryTimes) != 0)
+    if (GetWord(cursor, left, &h.wVersion) != 0 || GetWord(cursor, left, &h.wCommand) != 0 ||
+        GetWord(cursor, left, &h.wSeq_num) != 0 || GetDWord(cursor, left, &h.dwUin) != 0 ||
+        GetWord(cursor, left, &h.wFlag) != 0 || GetChar(cursor, left, &h.cRetryTimes) != 0)
         return -1;
     return 0;
 }

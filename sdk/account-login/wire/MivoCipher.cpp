@@ -57,8 +57,7 @@ void XorBlock(const uint8_t* a, const uint8_t* b, uint8_t* out)
 class PlainStream
 {
 public:
-    PlainStream(const uint8_t* data, int32_t length)
-        : m_data(data), m_length(length), m_pad(PadCount(length)) {}
+    PlainStream(const uint8_t* data, int32_t length) : m_data(data), m_length(length), m_pad(PadCount(length)) {}
 
     uint8_t Next()
     {
@@ -175,8 +174,8 @@ bool MivoEncrypt(uint16_t, const uint8_t* in, int32_t inLength, const uint8_t* k
     if (inLength < 0 || (inLength > 0 && !in) || !key || !out || !outLength)
         return false;
     // The cipher text is at most L + 17 bytes; keep that sum inside int32_t.
-    if (inLength > *outLength || inLength > INT32_MAX - 2 * kMivoBlockLength
-        || MivoEncryptedLength(inLength) > *outLength)
+    if (inLength > *outLength || inLength > INT32_MAX - 2 * kMivoBlockLength ||
+        MivoEncryptedLength(inLength) > *outLength)
         return false;
     mivo_symmetry_encrypt2(in, inLength, key, out, outLength);
     return true;

@@ -24,15 +24,15 @@ void TeaDecryptECB(const uint8_t* in, const uint8_t* key, uint8_t* out);
 // cipher length. Answers false, writing nothing, when the cipher text would
 // not fit the capacity or the input length is negative. The first argument
 // is kept for the callers' signature and not used.
-bool MivoEncrypt(uint16_t unused, const uint8_t* in, int32_t inLength, const uint8_t* key,
-    uint8_t* out, int32_t* outLength);
+bool MivoEncrypt(uint16_t unused, const uint8_t* in, int32_t inLength, const uint8_t* key, uint8_t* out,
+                 int32_t* outLength);
 
 // Deciphers inLength bytes. *outLength is in: the capacity of out, out: the
 // plain length. False when the length is not a multiple of 8 or below 16,
 // when the plain text would exceed the capacity, or when the zero tail is
 // not zero; on false the output is to be ignored.
-bool MivoDecrypt(uint16_t unused, const uint8_t* in, int32_t inLength, const uint8_t* key,
-    uint8_t* out, int32_t* outLength);
+bool MivoDecrypt(uint16_t unused, const uint8_t* in, int32_t inLength, const uint8_t* key, uint8_t* out,
+                 int32_t* outLength);
 
 // The head byte's high bits, the padding and the salt come from the low byte
 // of rand(); tests give a fixed source. An empty function restores rand().

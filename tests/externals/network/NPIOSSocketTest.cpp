@@ -56,7 +56,6 @@ protected:
     SocketRecorder recorder;
 };
 
-
 } // namespace
 
 TEST_F(SocketTest, BytesSentBeforeTheConnectionArriveInOrder)

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 size_t CountRequests(const FakeGameServer& server, uint16_t cmd)
 {
     size_t n = 0;
@@ -181,9 +180,8 @@ TEST_F(ServiceTest, ClosedBeforeLoginOnlyClosesTheSocket)
     Recorder recorder;
     unsigned int id = Send(120, recorder); // passes without authentication, never opens a connection
     EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
-    ASSERT_TRUE(PumpUntil([&] {
-        return server.ConnectionCount() == 1 && service->GetSocketState() == NPSocketService::SOCKET_NONE;
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return server.ConnectionCount() == 1 && service->GetSocketState() == NPSocketService::SOCKET_NONE; }));
     PumpFor(30);
     EXPECT_TRUE(recorder.failures.empty());
     EXPECT_TRUE(recorder.successes.empty());
@@ -260,10 +258,10 @@ TEST_F(ServiceTest, OwnerDeletedInsideItsFailureSlotHearsNothingMore)
     body->construct(122);
     unsigned int ids[2] = {};
     for (unsigned int& id : ids) {
-        id = service->SendCrsMsg(122, reinterpret_cast<unsigned char*>(body.get()),
-                                 int(CSProto::GsBody::BodySize(122)),
-                                 new NPMemberSlot3<Page, unsigned char*, unsigned int, unsigned int>(page, &Page::OnSuccess),
-                                 new NPMemberSlot2<Page, int, unsigned int>(page, &Page::OnFailure));
+        id = service->SendCrsMsg(
+            122, reinterpret_cast<unsigned char*>(body.get()), int(CSProto::GsBody::BodySize(122)),
+            new NPMemberSlot3<Page, unsigned char*, unsigned int, unsigned int>(page, &Page::OnSuccess),
+            new NPMemberSlot2<Page, int, unsigned int>(page, &Page::OnFailure));
     }
     ASSERT_TRUE(PumpUntil([&] { return CountRequests(server, 122) == 2; }));
 
@@ -522,10 +520,8 @@ TEST_F(ServiceTest, LoginTicketAndKeyAreBoundedAndFailuresReachTheLoginSide)
         bool succeeds;
     };
     const Case cases[] = {
-        {"largest ticket and key", 1024, 64, 0, true},
-        {"ticket over 1024 bytes", 1025, 16, 0, false},
-        {"key over 64 bytes", 16, 65, 0, false},
-        {"negative ticket length", -1, 0, 0, false},
+        {"largest ticket and key", 1024, 64, 0, true},  {"ticket over 1024 bytes", 1025, 16, 0, false},
+        {"key over 64 bytes", 16, 65, 0, false},        {"negative ticket length", -1, 0, 0, false},
         {"server refuses the login", 16, 16, 1, false},
     };
     std::vector<char> ticket(2048, 't');

@@ -33,11 +33,11 @@ void TestPortwayService::OnPortwaySuccess()
 {
     auto body = std::make_unique<CSProto::GsBody>();
     body->construct(120);
-    loginSequenceId = SendCrsMsg(
-        120, reinterpret_cast<unsigned char*>(&body->stAccountLoginReq), sizeof(CSProto::AccountLoginReq),
-        new NPMemberSlot3<TestPortwayService, unsigned char*, unsigned int, unsigned int>(
-            this, &TestPortwayService::OnLoginReply),
-        new NPMemberSlot2<TestPortwayService, int, unsigned int>(this, &TestPortwayService::OnLoginFailed));
+    loginSequenceId =
+        SendCrsMsg(120, reinterpret_cast<unsigned char*>(&body->stAccountLoginReq), sizeof(CSProto::AccountLoginReq),
+                   new NPMemberSlot3<TestPortwayService, unsigned char*, unsigned int, unsigned int>(
+                       this, &TestPortwayService::OnLoginReply),
+                   new NPMemberSlot2<TestPortwayService, int, unsigned int>(this, &TestPortwayService::OnLoginFailed));
 }
 
 void TestPortwayService::OnLoginReply(unsigned char* body, unsigned int, unsigned int)

@@ -7,7 +7,13 @@ using namespace Lumora;
 
 TEST(SplitString, PiecesBetweenSeparators)
 {
-    struct Case { const char* text; char sep; int max; std::vector<std::string> pieces; };
+    struct Case
+    {
+        const char* text;
+        char sep;
+        int max;
+        std::vector<std::string> pieces;
+    };
     const Case cases[] = {
         {"a,b", ',', 0, {"a", "b"}},
         {"a,b,", ',', 0, {"a", "b", ""}},
@@ -17,8 +23,7 @@ TEST(SplitString, PiecesBetweenSeparators)
         {"-gm add 5", ' ', 1, {"-gm", "add 5"}},
         {"1,2,3,4", ',', 2, {"1", "2", "3,4"}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::vector<std::string> out{"kept"};
         SplitString(c.text, c.sep, out, c.max);
         std::vector<std::string> expected{"kept"};
@@ -36,14 +41,21 @@ TEST(IntToStringEx, PadsOnTheLeft)
 
 TEST(ScreenMetrics, InitScreenScalesTileSizesOnce)
 {
-    struct Case { int w; int h; float scale; int itemW; int itemH; bool largeFonts; };
+    struct Case
+    {
+        int w;
+        int h;
+        float scale;
+        int itemW;
+        int itemH;
+        bool largeFonts;
+    };
     const Case cases[] = {
         {1136, 640, 1.0f, 76, 96, false},
         {480, 320, 0.5f, 38, 48, false},
         {2048, 1536, 2048.0f / 960.0f, 162, 204, true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ResetScreenMetrics();
         bool large = false;
         SetLargeScreenFontHook([&large] { large = true; });

@@ -21,7 +21,11 @@ std::string WriteOcry(const TempDir& dir, const std::string& path, const std::st
 
 TEST(EncryptFileName, ExtensionOfTheFileNameOnly)
 {
-    struct Case { const char* path; const char* name; };
+    struct Case
+    {
+        const char* path;
+        const char* name;
+    };
     const Case cases[] = {
         {"Config/shareConfig.csv", "Config/shareConfig.ocry"},
         {"Config/Game/Pairlink/GameCfg.xml", "Config/Game/Pairlink/GameCfg.ocry"},
@@ -42,8 +46,7 @@ TEST(EncryptFileCipher, StepIsItsOwnInverseAndRefusesShortOutput)
     std::string work = bytes;
     auto* p = reinterpret_cast<unsigned char*>(&work[0]);
     using Fn = bool (*)(const unsigned char*, size_t, unsigned char*, size_t);
-    for (Fn step : {Fn(Lumora::DecryptFileMD5), Fn(Lumora::DecryptFile_1), Fn(Lumora::DecryptFile_2)})
-    {
+    for (Fn step : {Fn(Lumora::DecryptFileMD5), Fn(Lumora::DecryptFile_1), Fn(Lumora::DecryptFile_2)}) {
         ASSERT_TRUE(step(p, work.size(), p, work.size()));
         EXPECT_NE(work, bytes);
         ASSERT_TRUE(step(p, work.size(), p, work.size()));
@@ -166,8 +169,7 @@ TEST(EncryptFileStream, DamagedOrUpperCaseDigestFailsTheCheck)
     damaged[40] = static_cast<char>(damaged[40] ^ 0x01);
     dir.WriteFile("damaged.ocry", damaged);
 
-    for (const char* name : {"upper.csv", "damaged.csv", "missing.csv"})
-    {
+    for (const char* name : {"upper.csv", "damaged.csv", "missing.csv"}) {
         EncryptFileStream in;
         EXPECT_FALSE(in.Open(dir.File(name), "r")) << name;
         EXPECT_EQ(in.GetSize(), 0u);
@@ -185,8 +187,7 @@ TEST(EncryptTiXmlDocument, CrLfParsesLikeLfAndBrokenXmlFails)
 
     std::string printed[2];
     int i = 0;
-    for (const char* name : {"lf.xml", "crlf.xml"})
-    {
+    for (const char* name : {"lf.xml", "crlf.xml"}) {
         Lumora::EncryptTiXmlDocument doc(dir.File(name));
         ASSERT_TRUE(doc.LoadFile()) << name;
         EXPECT_TRUE(doc.IsLoaded());

@@ -72,15 +72,20 @@ TEST(MessageCodec, CountsAreCheckedBeforeAnyElementOnBothSides)
         {"item count 17", as((ItemInfo*)nullptr), Bytes().u16(17), ErrCountOverflow},
         {"enter-game records 2", as((EnterGameRes*)nullptr), Bytes().u16(0).u8(2).u8(0), ErrCountOverflow},
         {"enter-game records -1", as((EnterGameRes*)nullptr), Bytes().u16(0).u8(0xFF).u8(0), ErrNegativeCount},
-        {"rank page of 91", as((GetRankListRes*)nullptr), Bytes().u16(0).u8(1).u8(1).u8(91).u8(0).u8(0).u8(0).u32(0).u16(91), ErrCountOverflow},
-        {"shop list -1", as((DiamondExchangeMartRes*)nullptr), Bytes().u16(0).u16(0xFFFF).u16(0).u16(0), ErrNegativeCount},
+        {"rank page of 91", as((GetRankListRes*)nullptr),
+         Bytes().u16(0).u8(1).u8(1).u8(91).u8(0).u8(0).u8(0).u32(0).u16(91), ErrCountOverflow},
+        {"shop list -1", as((DiamondExchangeMartRes*)nullptr), Bytes().u16(0).u16(0xFFFF).u16(0).u16(0),
+         ErrNegativeCount},
         {"share states -1", as((GSShareStatusList*)nullptr), Bytes().u32(0xFFFFFFFF), ErrNegativeCount},
         {"share states 51", as((GSShareStatusList*)nullptr), Bytes().u32(51), ErrCountOverflow},
         {"compressed 40961", as((CSCompressedNtf*)nullptr), Bytes().u32(40961), ErrCountOverflow},
-        {"friend flag 2", as((GetHeartStatusRes*)nullptr), Bytes().u32(0).str("t").u8(0).u32(0).u8(2), ErrCountOverflow},
+        {"friend flag 2", as((GetHeartStatusRes*)nullptr), Bytes().u32(0).str("t").u8(0).u32(0).u8(2),
+         ErrCountOverflow},
         {"reward flag 2", as((InviteFriendSuccRes*)nullptr), Bytes().u32(0).u8(0).u8(2), ErrCountOverflow},
-        {"cells 21", as((GetPlayerListByLocationReq*)nullptr), Bytes().u8(0).u8(0).u8(21).u8(0).u64(0).u64(0), ErrCountOverflow},
-        {"friend entry base flag 2", as((CltFriendEntry*)nullptr), Bytes().str("f").u8(2).u8(0).u8(0).u8(0).u8(0), ErrCountOverflow},
+        {"cells 21", as((GetPlayerListByLocationReq*)nullptr), Bytes().u8(0).u8(0).u8(21).u8(0).u64(0).u64(0),
+         ErrCountOverflow},
+        {"friend entry base flag 2", as((CltFriendEntry*)nullptr), Bytes().str("f").u8(2).u8(0).u8(0).u8(0).u8(0),
+         ErrCountOverflow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -413,9 +418,9 @@ TEST(MessageCodec, GameResultReplyFollowsItsFieldOrder)
     Bytes b;
     b.u16(0x0102).u16(0x0304).u32(0x05060708).u32(0x090A0B0C).u32(0x11).u16(0x12).u16(0x13);
     b.u8(0x14).u8(0x15).u8(0x16).u8(0x17).u32(0x18).u32(0x19).u32(0x1A).u32(0x1B);
-    b.u64(0).u32(0).u32(0).u32(5);                                        // hearts
+    b.u64(0).u32(0).u32(0).u32(5);                                           // hearts
     b.zeros(4 + 4 + 2 * 4 + 4).u32(0x1C).zeros(2 + 1 + 1 + 2 + 2).u16(0x1D); // quick records
-    b.zeros(4 + 4 + 2 * 4 + 4 + 4 + 2 + 1 + 1 + 2 + 2).u16(0x1E).u16(0);  // endless records
+    b.zeros(4 + 4 + 2 * 4 + 4 + 4 + 2 + 1 + 1 + 2 + 2).u16(0x1E).u16(0);     // endless records
     b.u16(0x1F).u16(0x20).raw("\x21\x22\x23\x24\x25\x26", 6).u16(0x27);
     b.u16(1).u16(0x28).u16(0x29);
     b.u16(0x2A).u8(0x2B).u8(1).str("F").zeros(5);

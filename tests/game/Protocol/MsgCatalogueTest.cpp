@@ -89,7 +89,8 @@ TEST(MsgCatalogue, EveryBodyRoundTripsFullAndEmpty)
             for (size_t maxCount : {size_t(0), size_t(3), SIZE_MAX}) {
                 SCOPED_TRACE(std::string(info->szBody) + " variant " + std::to_string(variant) + " count " +
                              std::to_string(maxCount));
-                auto body = maxCount == 0 ? NewBody(info->wCmd) : FilledBody(info->wCmd, info->wCmd, maxCount, variant, 0);
+                auto body =
+                    maxCount == 0 ? NewBody(info->wCmd) : FilledBody(info->wCmd, info->wCmd, maxCount, variant, 0);
                 int rc = -100;
                 std::vector<uint8_t> bytes = PackBody(*body, info->wCmd, 0, &rc);
                 ASSERT_EQ(0, rc);

@@ -75,8 +75,7 @@ std::vector<char> WriteResponse(int8_t result, int32_t cmd, const std::vector<ch
     if (packed && !payload.empty()) {
         std::string key = responseKey.empty() ? AnaEncryptUtil::defaultResponseKey() : responseKey;
         std::optional<std::vector<char>> zipped = AnaZipUtil::getAnaZipUtil(kAnaZipGzip)->zip(payload);
-        std::optional<std::vector<char>> sealed =
-            zipped ? AnaEncryptUtil::enCryptDES(*zipped, key) : std::nullopt;
+        std::optional<std::vector<char>> sealed = zipped ? AnaEncryptUtil::enCryptDES(*zipped, key) : std::nullopt;
         if (sealed) {
             body.sBuffer = std::move(*sealed);
             body.zipType = kAnaZipGzip;

@@ -17,9 +17,9 @@ namespace AnaServerEnvelope {
 
 struct Request
 {
-    analyticsquillet::UniPacket packet;  // envelope fields and attributes
-    common::RequestPackage body;         // as sent, sBuffer still packed
-    std::vector<char> payload;           // sBuffer deciphered and gunzipped
+    analyticsquillet::UniPacket packet; // envelope fields and attributes
+    common::RequestPackage body;        // as sent, sBuffer still packed
+    std::vector<char> payload;          // sBuffer deciphered and gunzipped
 };
 
 // Parses request bytes; the body under "detail" is deciphered with the key

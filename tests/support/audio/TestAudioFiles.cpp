@@ -38,14 +38,13 @@ std::string Chunk(const std::string& id, const std::string& payload, bool pad)
     return out;
 }
 
-std::string FmtPayload(uint16_t tag, uint16_t channels, uint32_t frequency, uint16_t bits,
-                       uint32_t channelMask, uint32_t size)
+std::string FmtPayload(uint16_t tag, uint16_t channels, uint32_t frequency, uint16_t bits, uint32_t channelMask,
+                       uint32_t size)
 {
     uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-    std::string out = Le16(tag) + Le16(channels) + Le32(frequency) + Le32(frequency * align) + Le16(align) +
-                      Le16(bits);
+    std::string out = Le16(tag) + Le16(channels) + Le32(frequency) + Le32(frequency * align) + Le16(align) + Le16(bits);
     out += Le16(22) + Le16(bits) + Le32(channelMask); // extensible part
-    out += std::string(16, '\x01');                  // sub-format GUID (unused)
+    out += std::string(16, '\x01');                   // sub-format GUID (unused)
     out.resize(size, '\0');
     return out;
 }

@@ -17,8 +17,8 @@ std::string Chunk(const std::string& id, const std::string& payload, bool pad = 
 
 // A "fmt " payload of `size` bytes (16 plain, 40 extensible, anything else
 // zero-padded or cut). byteRate and block alignment follow the other values.
-std::string FmtPayload(uint16_t tag, uint16_t channels, uint32_t frequency, uint16_t bits,
-                       uint32_t channelMask = 0, uint32_t size = 16);
+std::string FmtPayload(uint16_t tag, uint16_t channels, uint32_t frequency, uint16_t bits, uint32_t channelMask = 0,
+                       uint32_t size = 16);
 
 // "RIFF" + size + "WAVE" + the chunks as given.
 std::string RiffWave(const std::string& chunks);

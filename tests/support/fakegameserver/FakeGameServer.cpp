@@ -301,8 +301,7 @@ void FakeGameServer::Run()
             return;
         if (fds[0].revents) {
             char drain[64];
-            while (read(m_wakeFds[0], drain, sizeof(drain)) > 0) {
-            }
+            while (read(m_wakeFds[0], drain, sizeof(drain)) > 0) {}
         }
         if (fds[1].revents & POLLIN)
             AcceptClients();
@@ -461,8 +460,8 @@ void FakeGameServer::Enqueue(Client& client, std::vector<uint8_t> packet)
     } else {
         for (size_t start = 0; start < packet.size(); start += m_chunkBytes) {
             size_t end = std::min(packet.size(), start + m_chunkBytes);
-            client.out.push_back(Chunk{std::vector<uint8_t>(packet.begin() + long(start), packet.begin() + long(end)),
-                                       0, notBefore});
+            client.out.push_back(
+                Chunk{std::vector<uint8_t>(packet.begin() + long(start), packet.begin() + long(end)), 0, notBefore});
             notBefore += m_chunkGap;
         }
     }

@@ -51,10 +51,7 @@ public:
         return SendRaw(out.data(), written);
     }
 
-    bool SendRaw(const void* data, size_t size)
-    {
-        return send(m_fd, data, size, MSG_NOSIGNAL) == ssize_t(size);
-    }
+    bool SendRaw(const void* data, size_t size) { return send(m_fd, data, size, MSG_NOSIGNAL) == ssize_t(size); }
 
     // The next whole packet, decoded; false on time-out, close or a bad
     // length. *reads counts the recv calls it took.
@@ -283,7 +280,8 @@ TEST_F(FakeGameServerTest, CorruptedRepliesFailWhereTheyShould)
         while (client.Buffered().size() < 8)
             ASSERT_TRUE(client.ReadSome(3000));
         uint32_t length = 0;
-        EXPECT_EQ(c.splitResult, GsHead::SplitPacket(client.Buffered().data(), uint32_t(client.Buffered().size()), length));
+        EXPECT_EQ(c.splitResult,
+                  GsHead::SplitPacket(client.Buffered().data(), uint32_t(client.Buffered().size()), length));
         if (c.splitResult == 0) {
             int rc = 0;
             ASSERT_TRUE(client.Receive(*reply, 3000, &rc));

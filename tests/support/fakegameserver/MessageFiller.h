@@ -15,8 +15,7 @@ class MessageFiller : public CSProto::FieldVisitor<MessageFiller>
 public:
     explicit MessageFiller(uint32_t seed = 1, size_t maxCount = SIZE_MAX, unsigned variant = 0)
         : m_state(seed ? seed : 1), m_maxCount(maxCount), m_variant(variant)
-    {
-    }
+    {}
 
     template <class T>
     void onNum(T& x)

@@ -6,8 +6,8 @@
 
 HeadlessGL::HeadlessGL(int width, int height) : m_width(width), m_height(height)
 {
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     EGLDisplay display = EGL_NO_DISPLAY;
     if (getPlatformDisplay)
         display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -28,10 +28,23 @@ HeadlessGL::HeadlessGL(int width, int height) : m_width(width), m_height(height)
     EGLConfig config = nullptr;
     EGLint count = 0;
     for (EGLint depth : {24, 16}) {
-        const EGLint configAttribs[] = {
-            EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-            EGL_DEPTH_SIZE, depth, EGL_STENCIL_SIZE, 8, EGL_NONE};
+        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE,
+                                        EGL_OPENGL_ES2_BIT,
+                                        EGL_SURFACE_TYPE,
+                                        EGL_PBUFFER_BIT,
+                                        EGL_RED_SIZE,
+                                        8,
+                                        EGL_GREEN_SIZE,
+                                        8,
+                                        EGL_BLUE_SIZE,
+                                        8,
+                                        EGL_ALPHA_SIZE,
+                                        8,
+                                        EGL_DEPTH_SIZE,
+                                        depth,
+                                        EGL_STENCIL_SIZE,
+                                        8,
+                                        EGL_NONE};
         if (eglChooseConfig(display, configAttribs, &config, 1, &count) && count >= 1)
             break;
         count = 0;

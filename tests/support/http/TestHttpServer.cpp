@@ -15,8 +15,8 @@ const int kPollMs = 20;
 
 std::string ReasonHead(int code, const std::string& reason, size_t length, const std::string& extra)
 {
-    return "HTTP/1.1 " + std::to_string(code) + " " + reason + "\r\n" +
-           "Content-Length: " + std::to_string(length) + "\r\n" + extra + "Connection: close\r\n";
+    return "HTTP/1.1 " + std::to_string(code) + " " + reason + "\r\n" + "Content-Length: " + std::to_string(length) +
+           "\r\n" + extra + "Connection: close\r\n";
 }
 
 } // namespace
@@ -159,8 +159,7 @@ void TestHttpServer::Serve(int fd)
         if (it != m_routes.end())
             reply = it->second;
         else
-            reply = TestHttpReply::Status(404, "Not Found", "<html>no such page</html>",
-                                          "Content-Type: text/html\r\n");
+            reply = TestHttpReply::Status(404, "Not Found", "<html>no such page</html>", "Content-Type: text/html\r\n");
     }
 
     std::string start = reply.head + "\r\n";

@@ -18,7 +18,7 @@ struct TestHttpReply
 {
     std::string head;
     std::string body;
-    size_t chunkBytes = 0;           // 0: the whole body at once
+    size_t chunkBytes = 0; // 0: the whole body at once
     int chunkDelayMs = 0;
     size_t closeAfterBytes = SIZE_MAX;
 

@@ -75,10 +75,8 @@ void SpriteFixture::WritePng(const std::string& relative, int w, int h,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
-    for (int y = 0; y < h; ++y)
-    {
-        for (int x = 0; x < w; ++x)
-        {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             const uint32_t c = colour(x, y);
             for (int k = 0; k < 4; ++k)
                 row[static_cast<size_t>(x) * 4 + static_cast<size_t>(k)] = static_cast<uint8_t>(c >> (8 * k));

@@ -2,9 +2,6 @@
 
 namespace Vezaz {
 
-RTTI::RTTI(const char* name, const RTTI* parent)
-    : m_pName(name), m_pParent(parent)
-{
-}
+RTTI::RTTI(const char* name, const RTTI* parent) : m_pName(name), m_pParent(parent) {}
 
 } // namespace Vezaz

@@ -10,8 +10,7 @@ namespace Vezaz {
 VezazMD5::VezazMD5() : m_bFinalized(false), m_pContext(EVP_MD_CTX_new())
 {
     std::memset(m_Digest, 0, sizeof(m_Digest));
-    if (m_pContext != nullptr && EVP_DigestInit_ex(m_pContext, EVP_md5(), nullptr) != 1)
-    {
+    if (m_pContext != nullptr && EVP_DigestInit_ex(m_pContext, EVP_md5(), nullptr) != 1) {
         EVP_MD_CTX_free(m_pContext);
         m_pContext = nullptr;
     }

@@ -46,8 +46,7 @@ bool FileStream::Open(const std::string& path, const std::string& mode)
 
 void FileStream::Close()
 {
-    if (m_pFile != nullptr)
-    {
+    if (m_pFile != nullptr) {
         v3oFileClose(m_pFile);
         m_pFile = nullptr;
     }
@@ -81,8 +80,7 @@ size_t FileStream::GetSize() const
 
 bool FileStream::SetOffset(unsigned long offset, SeekOrigin origin)
 {
-    if (m_pFile == nullptr)
-    {
+    if (m_pFile == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
@@ -91,8 +89,7 @@ bool FileStream::SetOffset(unsigned long offset, SeekOrigin origin)
 
 long FileStream::GetOffset() const
 {
-    if (m_pFile == nullptr)
-    {
+    if (m_pFile == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return -1;
     }
@@ -101,8 +98,7 @@ long FileStream::GetOffset() const
 
 bool FileStream::Read(void* buffer, size_t count)
 {
-    if (m_pFile == nullptr)
-    {
+    if (m_pFile == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
@@ -113,8 +109,7 @@ bool FileStream::Read(void* buffer, size_t count)
 
 bool FileStream::Write(const void* buffer, size_t count)
 {
-    if (m_pFile == nullptr)
-    {
+    if (m_pFile == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
@@ -124,8 +119,7 @@ bool FileStream::Write(const void* buffer, size_t count)
 
 bool FileStream::Read(std::string& out, size_t count)
 {
-    if (m_pFile == nullptr)
-    {
+    if (m_pFile == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
@@ -143,8 +137,7 @@ bool FileStream::Read(std::string& out, size_t count)
 
 bool FileStream::ReadLine(std::string& out, bool trim)
 {
-    if (m_pFile == nullptr)
-    {
+    if (m_pFile == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }

@@ -10,13 +10,9 @@
 
 NP_IMPLEMENT_RTTI(NP2DSActor, NP2DSAsset)
 
-NP2DSActor::NP2DSActor(uint32_t id, const std::string& name, NP2DSAssetFile* file) : NP2DSAsset(id, name, file)
-{
-}
+NP2DSActor::NP2DSActor(uint32_t id, const std::string& name, NP2DSAssetFile* file) : NP2DSAsset(id, name, file) {}
 
-NP2DSActor::NP2DSActor(NP2DSAssetFile* file) : NP2DSAsset(file)
-{
-}
+NP2DSActor::NP2DSActor(NP2DSAssetFile* file) : NP2DSAsset(file) {}
 
 NP2DSActor::~NP2DSActor()
 {
@@ -35,8 +31,7 @@ uint16_t NP2DSActor::GetTimeTotal() const
     if (m_uTimeTotal != 0)
         return m_uTimeTotal;
     uint16_t total = 0;
-    for (const NP2DSLayer* layer : m_layers)
-    {
+    for (const NP2DSLayer* layer : m_layers) {
         if (!layer->GetFrameRefs().empty())
             total = std::max(total, layer->GetFrameRefs().back()->Time);
     }
@@ -48,10 +43,8 @@ void NP2DSActor::LoadXml(TiXmlElement* node)
     LoadXmlHead(node);
     NPXmlHelper::ImportValue(node, "Loop", Loop);
     NPXmlHelper::ImportValue(node, "LoopStart", LoopStart);
-    if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "LayerList"))
-    {
-        for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
-        {
+    if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "LayerList")) {
+        for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
             auto* layer = new NP2DSLayer(GetAssetFile());
             layer->LoadXml(child);
             m_layers.push_back(layer);
@@ -97,8 +90,7 @@ void NP2DSActor::Clone(NP2DSAsset* source)
     LoopStart = other->LoopStart;
     m_uTimeTotal = other->m_uTimeTotal;
     DeleteLayers();
-    for (NP2DSLayer* layer : other->m_layers)
-    {
+    for (NP2DSLayer* layer : other->m_layers) {
         auto* copy = new NP2DSLayer(GetAssetFile());
         copy->Clone(layer);
         m_layers.push_back(copy);

@@ -8,30 +8,25 @@
 
 NP_IMPLEMENT_RTTI(NP2DSActorFile, NP2DSAssetFile)
 
-NP2DSActorFile::NP2DSActorFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path)
-{
-}
+NP2DSActorFile::NP2DSActorFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path) {}
 
 NP2DSActor* NP2DSActorFile::GetActor(uint32_t id) const
 {
     return NPObjectRef::DynamicCast<NP2DSActor>(GetAsset(id));
 }
 
-namespace
-{
+namespace {
 const NP2DSAssetFile::ListedForm kForm = {"FrameFile", "ActorList", "Actor", NPAssetFileTable::Frame};
 }
 
 std::vector<uint32_t> NP2DSActorFile::CollectSubfile() const
 {
     std::vector<uint32_t> files;
-    for (uint32_t id : m_idList)
-    {
+    for (uint32_t id : m_idList) {
         const NP2DSActor* actor = GetActor(id);
         if (actor == nullptr)
             continue;
-        for (const NP2DSLayer* layer : actor->GetLayers())
-        {
+        for (const NP2DSLayer* layer : actor->GetLayers()) {
             for (const NP2DSFrameRef* ref : layer->GetFrameRefs())
                 AppendOnce(files, ref->m_uFrameFile);
         }

@@ -27,4 +27,3 @@ NP2DSActorFile* NP2DSActorFileMgr::GetFile(uint32_t id)
 {
     return NPObjectRef::DynamicCast<NP2DSActorFile>(GetLoadedFile(id));
 }
-

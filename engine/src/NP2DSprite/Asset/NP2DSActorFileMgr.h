@@ -22,5 +22,4 @@ public:
     // The loaded file of the entry (loaded now when needed); null when it
     // cannot be loaded or the id is outside the table.
     NP2DSActorFile* GetFile(uint32_t id);
-
 };

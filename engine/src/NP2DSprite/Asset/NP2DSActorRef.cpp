@@ -15,9 +15,7 @@
 
 NP_IMPLEMENT_RTTI(NP2DSActorRef, NP2DSTransRef)
 
-NP2DSActorRef::NP2DSActorRef(NP2DSAssetFile* file) : NP2DSTransRef(file), m_uTickLength(NPConfig::mActionTime)
-{
-}
+NP2DSActorRef::NP2DSActorRef(NP2DSAssetFile* file) : NP2DSTransRef(file), m_uTickLength(NPConfig::mActionTime) {}
 
 NP2DSActorRef::NP2DSActorRef(uint32_t actorFile, uint32_t actorId, NP2DSAssetFile* file)
     : NP2DSTransRef(file), m_uActorFile(actorFile), m_uActorID(actorId), m_uTickLength(NPConfig::mActionTime)
@@ -85,8 +83,7 @@ NP2DSFrameRef* NP2DSActorRef::GetCurrFrameRef(uint32_t layer) const
     if (actor == nullptr || layer >= actor->GetLayers().size())
         return nullptr;
     const auto& refs = actor->GetLayers()[layer]->GetFrameRefs();
-    for (auto it = refs.rbegin(); it != refs.rend(); ++it)
-    {
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
         if ((*it)->Time <= m_uTick)
             return *it;
     }
@@ -98,8 +95,7 @@ NP2DSFrameRef* NP2DSActorRef::GetNextFrameRef(uint32_t layer) const
     const NP2DSActor* actor = GetActor();
     if (actor == nullptr || layer >= actor->GetLayers().size())
         return nullptr;
-    for (NP2DSFrameRef* ref : actor->GetLayers()[layer]->GetFrameRefs())
-    {
+    for (NP2DSFrameRef* ref : actor->GetLayers()[layer]->GetFrameRefs()) {
         if (ref->Time > m_uTick)
             return ref;
     }
@@ -120,8 +116,7 @@ void NP2DSActorRef::CalShowLayerVec()
     m_olSkip.resize(n, 0);
     while (m_temps.size() < n)
         m_temps.push_back(new NP2DSFrameRef(nullptr));
-    while (m_temps.size() > n)
-    {
+    while (m_temps.size() > n) {
         NPObjectRef::DeleteThis(m_temps.back());
         m_temps.pop_back();
     }
@@ -140,8 +135,7 @@ void NP2DSActorRef::CalTempFrameRef(uint32_t layer)
     NP2DSFrameRef* cur = GetCurrFrameRef(layer);
     NP2DSFrameRef* next = GetNextFrameRef(layer);
     NP2DSFrameRef* temp = m_temps[layer];
-    if (cur == nullptr)
-    {
+    if (cur == nullptr) {
         temp->SetFrame(kNone, kNone);
         return;
     }
@@ -177,8 +171,7 @@ void NP2DSActorRef::Update(float seconds)
     m_uTick = m_uTickLength != 0 ? static_cast<uint16_t>(m_uElapsed / m_uTickLength) : 0;
     CalShowLayerVec();
     const auto& layers = actor->GetLayers();
-    for (uint32_t i = 0; i < layers.size() && i < m_temps.size(); ++i)
-    {
+    for (uint32_t i = 0; i < layers.size() && i < m_temps.size(); ++i) {
         CalTempFrameRef(i);
         if (!layers[i]->Lead)
             continue;
@@ -192,11 +185,9 @@ void NP2DSActorRef::Update(float seconds)
     }
     Collect();
     PlaySound();
-    if (m_uTick > actor->GetTimeTotal())
-    {
+    if (m_uTick > actor->GetTimeTotal()) {
         m_bPlaying = actor->Loop;
-        if (actor->Loop)
-        {
+        if (actor->Loop) {
             FinishParticles();
             m_uTick = actor->LoopStart;
             m_uPrevElapsed = m_uElapsed = static_cast<uint32_t>(actor->LoopStart) * m_uTickLength;
@@ -210,12 +201,10 @@ void NP2DSActorRef::Collect()
     if (actor == nullptr)
         return;
     const auto& layers = actor->GetLayers();
-    for (uint32_t i = 0; i < layers.size() && i < m_shown.size(); ++i)
-    {
+    for (uint32_t i = 0; i < layers.size() && i < m_shown.size(); ++i) {
         if (!m_shown[i])
             continue;
-        for (const NP2DSFrameRef* ref : layers[i]->GetFrameRefs())
-        {
+        for (const NP2DSFrameRef* ref : layers[i]->GetFrameRefs()) {
             const uint32_t at = static_cast<uint32_t>(m_uTickLength) * ref->Time;
             if (at < m_uPrevElapsed || at >= m_uElapsed)
                 continue;
@@ -227,16 +216,13 @@ void NP2DSActorRef::Collect()
             if (effect == nullptr)
                 continue;
             NPParticleSFX* instance = nullptr;
-            for (NPParticleSFX* particle : m_particles)
-            {
-                if (particle->GetName() == effect->GetName())
-                {
+            for (NPParticleSFX* particle : m_particles) {
+                if (particle->GetName() == effect->GetName()) {
                     instance = particle;
                     break;
                 }
             }
-            if (instance == nullptr)
-            {
+            if (instance == nullptr) {
                 instance = effect->CreateInstance();
                 if (instance == nullptr)
                     continue;
@@ -253,8 +239,7 @@ void NP2DSActorRef::PlaySound()
     NPAudioManager* audio = NPAudioManager::sInstance;
     if (audio == nullptr)
         return;
-    for (const std::string& name : m_sounds)
-    {
+    for (const std::string& name : m_sounds) {
         const int id = audio->GetSFXManager()->AddSFX(name, false);
         if (audio->GetSFXSwitch())
             audio->GetSFXManager()->Play(id, false);
@@ -274,21 +259,18 @@ void NP2DSActorRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
     if (GetActor() == nullptr)
         return;
     CalShowLayerVec();
-    if (OLInfo.outline && !parent.OLInfo.outline)
-    {
+    if (OLInfo.outline && !parent.OLInfo.outline) {
         RParam outline = m_final;
         outline.colour = m_final.OLInfo.outlineColor;
         const float w = m_final.OLInfo.outlineWidth;
-        for (uint32_t i = 0; i < m_temps.size(); ++i)
-        {
+        for (uint32_t i = 0; i < m_temps.size(); ++i) {
             if (!m_shown[i] || m_olSkip[i] != 0)
                 continue;
             for (const auto& offset : kOutlineOffsets)
                 m_temps[i]->SubRender(Offset(offset[0] * w, offset[1] * w, m_worldMatrix), outline);
         }
     }
-    for (uint32_t i = 0; i < m_temps.size(); ++i)
-    {
+    for (uint32_t i = 0; i < m_temps.size(); ++i) {
         if (m_shown[i])
             m_temps[i]->SubRender(m_worldMatrix, m_final);
     }
@@ -298,11 +280,9 @@ void NP2DSActorRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
 void NP2DSActorRef::PlaySpark()
 {
     const NPVector3 translation(m_worldMatrix.m[12], m_worldMatrix.m[13], m_worldMatrix.m[14]);
-    for (NPParticleSFX* particle : m_particles)
-    {
+    for (NPParticleSFX* particle : m_particles) {
         NPTransform& local = particle->GetLocalTransform();
-        if (local.scale != m_worldScale || local.rotation != m_worldRotation || local.translation != translation)
-        {
+        if (local.scale != m_worldScale || local.rotation != m_worldRotation || local.translation != translation) {
             local.scale = m_worldScale;
             local.rotation = m_worldRotation;
             local.translation = translation;
@@ -316,8 +296,7 @@ void NP2DSActorRef::PlaySpark()
 bool NP2DSActorRef::WasPointInside(int32_t x, int32_t y)
 {
     CalShowLayerVec();
-    for (NP2DSFrameRef* temp : m_temps)
-    {
+    for (NP2DSFrameRef* temp : m_temps) {
         temp->CalFinalM(m_worldMatrix);
         if (temp->WasPointInside(x, y))
             return true;
@@ -329,8 +308,7 @@ NPRect NP2DSActorRef::GetOrignBounding()
 {
     CalShowLayerVec();
     NPRect result(2147483647, 2147483647, 0, 0);
-    for (NP2DSFrameRef* temp : m_temps)
-    {
+    for (NP2DSFrameRef* temp : m_temps) {
         result = Merge(result, temp->GetWorldBounding());
     }
     return result;

@@ -65,10 +65,10 @@ public:
     float m_fLastDt = 0.0f; // seconds
     bool m_bPlaying = false;
     uint16_t m_uTick = 0;
-    uint32_t m_uPrevElapsed = 0; // milliseconds
-    uint32_t m_uElapsed = 0;     // milliseconds
-    std::vector<bool> m_shown;         // per layer
-    std::vector<uint32_t> m_olSkip;    // per layer; non-zero leaves the layer out of the outline
+    uint32_t m_uPrevElapsed = 0;    // milliseconds
+    uint32_t m_uElapsed = 0;        // milliseconds
+    std::vector<bool> m_shown;      // per layer
+    std::vector<uint32_t> m_olSkip; // per layer; non-zero leaves the layer out of the outline
 
 private:
     void CalTempFrameRef(uint32_t layer);

@@ -58,8 +58,7 @@ bool NP2DSAsset::LoadPartsBin(NPStream& stream, std::vector<T*>& parts, Make mak
     uint32_t count = 0;
     if (!NPBinHelper::ImportValue(stream, count))
         return false;
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         T* part = make();
         parts.push_back(part);
         if (!part->LoadBin(stream))

@@ -15,21 +15,17 @@ NP_IMPLEMENT_RTTI(NP2DSAssetFile, NPObjectNEK)
 
 NP2DSAssetFile::NP2DSAssetFile(uint32_t id, const std::string& path)
     : NPObjectNEK(id, path), m_assets(kAssetCount, nullptr)
-{
-}
+{}
 
 NP2DSAssetFile::~NP2DSAssetFile()
 {
-    for (NP2DSAsset*& asset : m_assets)
-    {
+    for (NP2DSAsset*& asset : m_assets) {
         NPObjectRef::DeleteThis(asset);
         asset = nullptr;
     }
 }
 
-void NP2DSAssetFile::Clone(NP2DSAssetFile* /*source*/)
-{
-}
+void NP2DSAssetFile::Clone(NP2DSAssetFile* /*source*/) {}
 
 bool NP2DSAssetFile::RegisterAsset(NP2DSAsset* asset)
 {
@@ -49,8 +45,7 @@ bool NP2DSAssetFile::RegisterAsset(NP2DSAsset* asset)
 
 uint32_t NP2DSAssetFile::GetAssetID(const std::string& name) const
 {
-    for (uint32_t id = 0; id < kAssetCount; ++id)
-    {
+    for (uint32_t id = 0; id < kAssetCount; ++id) {
         if (m_assets[id] != nullptr && m_assets[id]->GetName() == name)
             return id;
     }
@@ -97,8 +92,7 @@ void NP2DSAssetFile::SaveAssetsXml(TiXmlDocument& document, const char* listName
 {
     auto* list = new TiXmlElement(listName);
     document.LinkEndChild(list);
-    for (uint32_t id : m_idList)
-    {
+    for (uint32_t id : m_idList) {
         if (NP2DSAsset* asset = GetAsset(id))
             asset->SaveXml(NPXmlHelper::ExportValue(list, itemName));
     }
@@ -107,8 +101,7 @@ void NP2DSAssetFile::SaveAssetsXml(TiXmlDocument& document, const char* listName
 void NP2DSAssetFile::SaveAssetsBin(NPStream& stream)
 {
     NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_idList.size()));
-    for (uint32_t id : m_idList)
-    {
+    for (uint32_t id : m_idList) {
         if (NP2DSAsset* asset = GetAsset(id))
             asset->SaveBin(stream);
     }
@@ -118,8 +111,7 @@ void NP2DSAssetFile::LoadSubfilesXml(TiXmlElement* section, int kind, std::vecto
 {
     if (section == nullptr)
         return;
-    for (TiXmlElement* child = section->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
-    {
+    for (TiXmlElement* child = section->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         uint32_t guid = kNone;
         // A child without the attribute cites no file.
         uint32_t file = NPXmlHelper::ImportAttri(child, "Resfile", guid)
@@ -134,8 +126,7 @@ void NP2DSAssetFile::SaveSubfilesXml(TiXmlDocument& document, const char* sectio
 {
     auto* section = new TiXmlElement(sectionName);
     document.LinkEndChild(section);
-    for (uint32_t file : files)
-    {
+    for (uint32_t file : files) {
         TiXmlElement* child = NPXmlHelper::ExportValue(section, "File");
         NPXmlHelper::ExportAttri(child, "Resfile",
                                  NPAssetFileTable::GuidOf(static_cast<NPAssetFileTable::Kind>(kind), file));
@@ -147,8 +138,7 @@ bool NP2DSAssetFile::LoadSubfilesBin(NPStream& stream, int kind, std::vector<uin
     uint32_t count = 0;
     if (!NPBinHelper::ImportValue(stream, count))
         return false;
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         uint32_t guid = 0;
         if (!NPBinHelper::ImportValue(stream, guid))
             return false;
@@ -190,8 +180,7 @@ void NP2DSAssetFile::RestoreListed(std::vector<uint32_t>& files, const std::vect
         files = collected;
     if (manager == nullptr)
         return;
-    for (uint32_t file : files)
-    {
+    for (uint32_t file : files) {
         if (file != kNone)
             manager->ResFile(file);
     }

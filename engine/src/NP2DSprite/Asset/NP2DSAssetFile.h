@@ -127,11 +127,9 @@ bool NP2DSAssetFile::LoadAssetsBin(NPStream& stream, uint32_t count, Make make)
 {
     // Each asset consumes data, so a count larger than the file stops at
     // its end instead of allocating ahead.
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         NP2DSAsset* asset = make();
-        if (!asset->LoadBin(stream))
-        {
+        if (!asset->LoadBin(stream)) {
             NPObjectRef::DeleteThis(asset);
             return false;
         }
@@ -146,8 +144,7 @@ void NP2DSAssetFile::LoadAssetsXml(TiXmlElement* list, Make make)
 {
     if (list == nullptr)
         return;
-    for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
-    {
+    for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         NP2DSAsset* asset = make();
         asset->LoadXml(child);
         if (!RegisterAsset(asset))
@@ -173,15 +170,14 @@ bool NP2DSAssetFile::LoadListedBin(const std::string& path, const ListedForm& fo
 {
     NPFile file;
     uint32_t count = 0;
-    return OpenRead(file, path) && LoadSubfilesBin(file, form.kind, files) &&
-           NPBinHelper::ImportValue(file, count) && LoadAssetsBin(file, count, make);
+    return OpenRead(file, path) && LoadSubfilesBin(file, form.kind, files) && NPBinHelper::ImportValue(file, count) &&
+           LoadAssetsBin(file, count, make);
 }
 
 template <class Make>
 void NP2DSAssetFile::CloneAssets(const NP2DSAssetFile& source, Make make)
 {
-    for (uint32_t id : source.GetIDList())
-    {
+    for (uint32_t id : source.GetIDList()) {
         NP2DSAsset* copy = make(id);
         copy->Clone(source.GetAsset(id));
         if (!RegisterAsset(copy))

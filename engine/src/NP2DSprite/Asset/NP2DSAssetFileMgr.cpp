@@ -17,9 +17,7 @@ void NP2DSAssetFileMgr::LoadMeta(TiXmlElement* section)
 {
     if (section == nullptr)
         return;
-    for (TiXmlElement* child = section->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
-    {
+    for (TiXmlElement* child = section->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         FileInfo info;
         NPXmlHelper::ImportAttri(child, "Guid", info.Guid);
         NPXmlHelper::ImportAttri(child, "Path", info.Path);
@@ -32,8 +30,7 @@ void NP2DSAssetFileMgr::SaveMeta(TiXmlElement* section)
 {
     if (section == nullptr)
         return;
-    for (const FileInfo& info : m_files)
-    {
+    for (const FileInfo& info : m_files) {
         if (info.Path.empty() && info.File.empty())
             continue;
         TiXmlElement* meta = NPXmlHelper::ExportValue(section, "Meta");
@@ -64,8 +61,7 @@ uint32_t NP2DSAssetFileMgr::Clone(const std::string& path, const std::string& fi
 uint32_t NP2DSAssetFileMgr::GetFileID(const std::string& path, const std::string& file, bool load)
 {
     const std::string full = path + file;
-    for (uint32_t id = 0; id < m_files.size(); ++id)
-    {
+    for (uint32_t id = 0; id < m_files.size(); ++id) {
         if (m_files[id].Path + m_files[id].File != full)
             continue;
         if (load && m_files[id].loaded == nullptr)
@@ -79,8 +75,7 @@ NP2DSAssetFile* NP2DSAssetFileMgr::ResFile(uint32_t id)
 {
     if (id >= m_files.size())
         return nullptr;
-    if (m_files[id].loaded != nullptr)
-    {
+    if (m_files[id].loaded != nullptr) {
         m_files[id].loaded->Restore();
         return m_files[id].loaded;
     }
@@ -123,8 +118,7 @@ bool NP2DSAssetFileMgr::LoadEntry(uint32_t id)
     const std::string full = m_files[id].Path + m_files[id].File;
     NP2DSAssetFile* file = NewFile(id, full);
     const bool ok = NPConfig::mBinaryLoad ? file->LoadBin(full + ".bin") : file->LoadXml(full);
-    if (!ok)
-    {
+    if (!ok) {
         NPObjectRef::DeleteThis(file);
         return false;
     }

@@ -5,9 +5,7 @@
 #include "NPBinHelper.h"
 #include "NPXmlHelper.h"
 
-NP2DSCollider::NP2DSCollider(NP2DSAssetFile* file) : NP2DSAsset(file)
-{
-}
+NP2DSCollider::NP2DSCollider(NP2DSAssetFile* file) : NP2DSAsset(file) {}
 
 void NP2DSCollider::LoadXml(TiXmlElement* node)
 {

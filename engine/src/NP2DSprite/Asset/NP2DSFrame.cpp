@@ -11,13 +11,9 @@
 
 NP_IMPLEMENT_RTTI(NP2DSFrame, NP2DSAsset)
 
-NP2DSFrame::NP2DSFrame(uint32_t id, const std::string& name, NP2DSAssetFile* file) : NP2DSAsset(id, name, file)
-{
-}
+NP2DSFrame::NP2DSFrame(uint32_t id, const std::string& name, NP2DSAssetFile* file) : NP2DSAsset(id, name, file) {}
 
-NP2DSFrame::NP2DSFrame(NP2DSAssetFile* file) : NP2DSAsset(file)
-{
-}
+NP2DSFrame::NP2DSFrame(NP2DSAssetFile* file) : NP2DSAsset(file) {}
 
 NP2DSFrame::~NP2DSFrame()
 {
@@ -41,19 +37,15 @@ void NP2DSFrame::LoadXml(TiXmlElement* node)
     NPXmlHelper::ImportValue(node, "BoundCustom", BoundCustom);
     NPXmlHelper::ImportValue(node, "AcceptScale", AcceptScale);
     NPXmlHelper::ImportValue(node, "MulLanguage", MulLanguage);
-    if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "ImageRefList"))
-    {
-        for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
-        {
+    if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "ImageRefList")) {
+        for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
             auto* ref = new NP2DSImageRef(GetAssetFile());
             ref->LoadXml(child);
             m_imageRefs.push_back(ref);
         }
     }
-    if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "ColliderList"))
-    {
-        for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
-        {
+    if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "ColliderList")) {
+        for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
             auto* collider = new NP2DSCollider(GetAssetFile());
             collider->LoadXml(child);
             m_colliders.push_back(collider);
@@ -116,14 +108,12 @@ void NP2DSFrame::Clone(NP2DSAsset* source)
     MulLanguage = other->MulLanguage;
     AcceptScale = other->AcceptScale;
     DeleteParts();
-    for (NP2DSImageRef* ref : other->m_imageRefs)
-    {
+    for (NP2DSImageRef* ref : other->m_imageRefs) {
         auto* copy = new NP2DSImageRef(GetAssetFile());
         copy->Clone(ref);
         m_imageRefs.push_back(copy);
     }
-    for (NP2DSCollider* collider : other->m_colliders)
-    {
+    for (NP2DSCollider* collider : other->m_colliders) {
         auto* copy = new NP2DSCollider(GetAssetFile());
         copy->Clone(collider);
         m_colliders.push_back(copy);
@@ -133,8 +123,7 @@ void NP2DSFrame::Clone(NP2DSAsset* source)
 NPRect NP2DSFrame::CalBounding() const
 {
     NPRect result = NPRect::Empty;
-    if (AcceptScale)
-    {
+    if (AcceptScale) {
         // A slice that is missing (fewer than nine references) or shows no
         // image counts as size 0.
         auto size = [this](uint32_t slice, bool width) -> int {
@@ -147,11 +136,8 @@ NPRect NP2DSFrame::CalBounding() const
         };
         result = NPRect(0, 0, size(3, true) + size(4, true) + size(5, true),
                         size(1, false) + size(4, false) + size(7, false));
-    }
-    else
-    {
-        for (NP2DSImageRef* ref : m_imageRefs)
-        {
+    } else {
+        for (NP2DSImageRef* ref : m_imageRefs) {
             result = NP2DSTransRef::Merge(result, ref->GetWorldBounding());
         }
     }

@@ -6,8 +6,7 @@
 #include "NP2DSRenderUtil.h"
 #include "NPConfig.h"
 
-namespace
-{
+namespace {
 NP2DSTransRef::RParam Settings(const NPColor& colour, uint32_t program, uint32_t filter, uint32_t srcABM,
                                uint32_t dstABM)
 {
@@ -40,10 +39,8 @@ void NP2DSFrameDraw::DrawFrameStrench(const NP2DSFrame* frame, const NPRect& tar
     const auto& refs = frame->GetImageRefs();
     bool present[NP2DSFrame::kSliceCount] = {};
     NPVector2 sizes[NP2DSFrame::kSliceCount];
-    for (uint32_t i = 0; i < NP2DSFrame::kSliceCount && i < refs.size(); ++i)
-    {
-        if (const NP2DSImage* image = refs[i]->GetImage())
-        {
+    for (uint32_t i = 0; i < NP2DSFrame::kSliceCount && i < refs.size(); ++i) {
+        if (const NP2DSImage* image = refs[i]->GetImage()) {
             present[i] = true;
             sizes[i] = NPVector2(image->SrcW, image->SrcH);
         }
@@ -52,8 +49,7 @@ void NP2DSFrameDraw::DrawFrameStrench(const NP2DSFrame* frame, const NPRect& tar
     int order[NP2DSFrame::kSliceCount];
     NP2DSRenderUtil::LayoutStrench(present, sizes, target, parts, order);
     const NP2DSTransRef::RParam param = Settings(colour, program, filter, srcABM, dstABM);
-    for (uint32_t k = 0; k < NP2DSFrame::kSliceCount; ++k)
-    {
+    for (uint32_t k = 0; k < NP2DSFrame::kSliceCount; ++k) {
         const NP2DSRenderUtil::StrenchPart& part = parts[k];
         const int slice = order[k];
         if (!part.present || slice < 0 || static_cast<size_t>(slice) >= refs.size())

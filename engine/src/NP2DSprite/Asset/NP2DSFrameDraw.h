@@ -14,8 +14,8 @@ class NP2DSFrame;
 class NP2DSFrameDraw
 {
 public:
-    static void DrawFrame(const NP2DSFrame* frame, const NPMatrix4x4& matrix, const NPColor& colour,
-                          uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM);
+    static void DrawFrame(const NP2DSFrame* frame, const NPMatrix4x4& matrix, const NPColor& colour, uint32_t program,
+                          uint32_t filter, uint32_t srcABM, uint32_t dstABM);
     // Only AcceptScale frames are drawn; slices without an image (or
     // missing from a frame of fewer than nine) are skipped.
     static void DrawFrameStrench(const NP2DSFrame* frame, const NPRect& target, const NPMatrix4x4& matrix,

@@ -7,27 +7,22 @@
 
 NP_IMPLEMENT_RTTI(NP2DSFrameFile, NP2DSAssetFile)
 
-NP2DSFrameFile::NP2DSFrameFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path)
-{
-}
+NP2DSFrameFile::NP2DSFrameFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path) {}
 
 NP2DSFrame* NP2DSFrameFile::GetFrame(uint32_t id) const
 {
     return NPObjectRef::DynamicCast<NP2DSFrame>(GetAsset(id));
 }
 
-namespace
-{
+namespace {
 const NP2DSAssetFile::ListedForm kForm = {"ImageFile", "FrameList", "Frame", NPAssetFileTable::Image};
 }
 
 std::vector<uint32_t> NP2DSFrameFile::CollectSubfile() const
 {
     std::vector<uint32_t> files;
-    for (uint32_t id : m_idList)
-    {
-        if (const NP2DSFrame* frame = GetFrame(id))
-        {
+    for (uint32_t id : m_idList) {
+        if (const NP2DSFrame* frame = GetFrame(id)) {
             for (const NP2DSImageRef* ref : frame->GetImageRefs())
                 AppendOnce(files, ref->m_uImageFile);
         }

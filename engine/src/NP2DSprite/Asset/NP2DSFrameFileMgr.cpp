@@ -27,4 +27,3 @@ NP2DSFrameFile* NP2DSFrameFileMgr::GetFile(uint32_t id)
 {
     return NPObjectRef::DynamicCast<NP2DSFrameFile>(GetLoadedFile(id));
 }
-

@@ -19,8 +19,7 @@
 NP_IMPLEMENT_RTTI(NP2DSFrameRef, NP2DSTransRef)
 
 NP2DSFrameRef::NP2DSFrameRef(NP2DSAssetFile* file) : NP2DSTransRef(file), m_pPool(std::make_unique<NP2DSRenderPool>())
-{
-}
+{}
 
 NP2DSFrameRef::~NP2DSFrameRef()
 {
@@ -54,8 +53,7 @@ void NP2DSFrameRef::Synch()
     while (m_copies.size() < n)
         m_copies.push_back(new NP2DSImageRef(nullptr));
     // Surplus copies go from the front.
-    while (m_copies.size() > n)
-    {
+    while (m_copies.size() > n) {
         NPObjectRef::DeleteThis(m_copies.front());
         m_copies.erase(m_copies.begin());
     }
@@ -72,8 +70,7 @@ void NP2DSFrameRef::SetMorph(const NP2DSFrameRef* a, const NP2DSFrameRef* b, flo
         return;
     const auto& refsA = fa->GetImageRefs();
     const auto& refsB = fb->GetImageRefs();
-    for (size_t i = 0; i < m_copies.size() && i < refsA.size() && i < refsB.size(); ++i)
-    {
+    for (size_t i = 0; i < m_copies.size() && i < refsA.size() && i < refsB.size(); ++i) {
         if (!refsA[i]->Freedom || !refsB[i]->Freedom)
             continue;
         for (uint32_t k = 0; k < 4; ++k)
@@ -173,8 +170,7 @@ bool NP2DSFrameRef::WasPointInside(int32_t x, int32_t y)
     int32_t lx = 0;
     int32_t ly = 0;
     ToLocal(x, y, lx, ly);
-    for (const NP2DSCollider* collider : frame->GetColliders())
-    {
+    for (const NP2DSCollider* collider : frame->GetColliders()) {
         if (collider->Type == NP2DSCollider::kHitArea && collider->LT <= lx && lx < collider->RT &&
             collider->TP <= ly && ly < collider->BM)
             return true;
@@ -193,8 +189,7 @@ void NP2DSFrameRef::CalFinalM(const NPMatrix4x4& matrix)
 void NP2DSFrameRef::CalRParam(const RParam& parent)
 {
     const RParam computed = ComputeRParam(parent);
-    if (computed != m_final)
-    {
+    if (computed != m_final) {
         m_final = computed;
         m_bPoolInvalid = true;
     }
@@ -207,8 +202,7 @@ void NP2DSFrameRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
     const NP2DSFrame* frame = GetFrame();
     if (frame == nullptr || frame->AcceptScale)
         return;
-    if (!m_bPoolInvalid)
-    {
+    if (!m_bPoolInvalid) {
         m_pPool->AddElementToMgr();
         return;
     }
@@ -217,22 +211,19 @@ void NP2DSFrameRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
     NP2DSRenderUtil::SetRenderPool(m_pPool.get());
     const bool language = frame->MulLanguage;
     const uint32_t current = NPConfig::mGlobalLang;
-    if (OLInfo.outline && !parent.OLInfo.outline)
-    {
+    if (OLInfo.outline && !parent.OLInfo.outline) {
         RParam outline = m_final;
         outline.colour = m_final.OLInfo.outlineColor;
         outline.TexEnv = NP2DSRenderStep::kColor;
         const float w = m_final.OLInfo.outlineWidth;
-        for (size_t i = 0; i < m_copies.size(); ++i)
-        {
+        for (size_t i = 0; i < m_copies.size(); ++i) {
             if (language && i != current)
                 continue;
             for (const auto& offset : kOutlineOffsets)
                 m_copies[i]->SubRender(Offset(offset[0] * w, offset[1] * w, m_worldMatrix), outline);
         }
     }
-    for (size_t i = 0; i < m_copies.size(); ++i)
-    {
+    for (size_t i = 0; i < m_copies.size(); ++i) {
         if (language && i != current)
             continue;
         m_copies[i]->SubRender(m_worldMatrix, m_final);

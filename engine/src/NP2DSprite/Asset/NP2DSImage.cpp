@@ -7,20 +7,15 @@
 
 NP_IMPLEMENT_RTTI(NP2DSImage, NP2DSAsset)
 
-NP2DSImage::NP2DSImage(uint32_t id, const std::string& name, NP2DSAssetFile* file) : NP2DSAsset(id, name, file)
-{
-}
+NP2DSImage::NP2DSImage(uint32_t id, const std::string& name, NP2DSAssetFile* file) : NP2DSAsset(id, name, file) {}
 
-NP2DSImage::NP2DSImage(uint32_t textureSlot, NP2DSAssetFile* file) : NP2DSAsset(file), m_uTexture(textureSlot)
-{
-}
+NP2DSImage::NP2DSImage(uint32_t textureSlot, NP2DSAssetFile* file) : NP2DSAsset(file), m_uTexture(textureSlot) {}
 
 NP2DSImage::NP2DSImage(uint32_t id, const std::string& name, uint32_t textureSlot, int16_t srcX, int16_t srcY,
                        int16_t srcW, int16_t srcH, bool alphaBlend, NP2DSAssetFile* file)
-    : NP2DSAsset(id, name, file), Alphablend(alphaBlend), m_uTexture(textureSlot), SrcX(srcX), SrcY(srcY),
-      SrcW(srcW), SrcH(srcH)
-{
-}
+    : NP2DSAsset(id, name, file), Alphablend(alphaBlend), m_uTexture(textureSlot), SrcX(srcX), SrcY(srcY), SrcW(srcW),
+      SrcH(srcH)
+{}
 
 void NP2DSImage::LoadXml(TiXmlElement* node)
 {

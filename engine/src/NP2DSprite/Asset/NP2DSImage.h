@@ -21,8 +21,8 @@ public:
     // For the loaders: id and name come from the file.
     NP2DSImage(uint32_t textureSlot, NP2DSAssetFile* file);
     // A texture rectangle that belongs to no file (glyphs, remote pictures).
-    NP2DSImage(uint32_t id, const std::string& name, uint32_t textureSlot, int16_t srcX, int16_t srcY,
-               int16_t srcW, int16_t srcH, bool alphaBlend, NP2DSAssetFile* file);
+    NP2DSImage(uint32_t id, const std::string& name, uint32_t textureSlot, int16_t srcX, int16_t srcY, int16_t srcW,
+               int16_t srcH, bool alphaBlend, NP2DSAssetFile* file);
     ~NP2DSImage() override = default;
 
     void LoadXml(TiXmlElement* node) override;

@@ -11,9 +11,7 @@
 
 NP_IMPLEMENT_RTTI(NP2DSImageFile, NP2DSAssetFile)
 
-NP2DSImageFile::NP2DSImageFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path)
-{
-}
+NP2DSImageFile::NP2DSImageFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path) {}
 
 NP2DSImage* NP2DSImageFile::GetImage(uint32_t id) const
 {
@@ -48,8 +46,7 @@ void NP2DSImageFile::DelSCTex()
     NP2DSTextureCache* cache = NP2DSTextureCache::sInstance;
     if (cache == nullptr)
         return;
-    for (uint32_t slot : m_textures)
-    {
+    for (uint32_t slot : m_textures) {
         if (slot != kNone)
             cache->DelTexture(slot);
     }
@@ -60,14 +57,12 @@ bool NP2DSImageFile::LoadXml(const std::string& path)
     TiXmlDocument document;
     if (!LoadDocument(document, path))
         return false;
-    if (TiXmlElement* list = document.FirstChildElement("SCTexList"))
-    {
+    if (TiXmlElement* list = document.FirstChildElement("SCTexList")) {
         NPXmlHelper::ImportAttri(list, "SCTexAuto", SCTexAuto);
         NPXmlHelper::ImportAttri(list, "SCTexAsyn", SCTexAsyn);
         NPXmlHelper::ImportAttri(list, "SCTexManaged", SCTexManaged);
         NPXmlHelper::ImportAttri(list, "SCTexIndex", SCTexIndex);
-        for (TiXmlElement* tex = list->FirstChildElement(); tex != nullptr; tex = tex->NextSiblingElement())
-        {
+        for (TiXmlElement* tex = list->FirstChildElement(); tex != nullptr; tex = tex->NextSiblingElement()) {
             std::string texPath;
             std::string texFile;
             NPXmlHelper::ImportAttri(tex, "Path", texPath);
@@ -76,14 +71,12 @@ bool NP2DSImageFile::LoadXml(const std::string& path)
         }
     }
     Restore();
-    if (TiXmlElement* list = document.FirstChildElement("ImageList"))
-    {
+    if (TiXmlElement* list = document.FirstChildElement("ImageList")) {
         std::string texPath;
         std::string texFile;
         NPXmlHelper::ImportAttri(list, "TexturePath", texPath);
         NPXmlHelper::ImportAttri(list, "TextureFile", texFile);
-        if (!texFile.empty())
-        {
+        if (!texFile.empty()) {
             // The older single-texture form: the main texture is the first
             // entry of the list, whatever was appended.
             m_textures.push_back(RegisterTexture(texPath, texFile, false));
@@ -104,8 +97,7 @@ bool NP2DSImageFile::LoadBin(const std::string& path)
         !NPBinHelper::ImportValue(file, SCTexManaged) || !NPBinHelper::ImportValue(file, SCTexIndex) ||
         !NPBinHelper::ImportValue(file, count))
         return false;
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         std::string texPath;
         std::string texFile;
         if (!NPBinHelper::ImportValue(file, texPath) || !NPBinHelper::ImportValue(file, texFile))
@@ -129,8 +121,7 @@ bool NP2DSImageFile::SaveXml(const std::string& path)
     NPXmlHelper::ExportAttri(list, "SCTexAsyn", SCTexAsyn);
     NPXmlHelper::ExportAttri(list, "SCTexManaged", SCTexManaged);
     NPXmlHelper::ExportAttri(list, "SCTexIndex", SCTexIndex);
-    for (uint32_t slot : m_textures)
-    {
+    for (uint32_t slot : m_textures) {
         TiXmlElement* tex = NPXmlHelper::ExportValue(list, "SCTex");
         const bool named = slot != kNone && cache != nullptr;
         NPXmlHelper::ExportAttri(tex, "Path", named ? cache->GetPath(slot) : std::string());
@@ -151,13 +142,12 @@ bool NP2DSImageFile::SaveBin(const std::string& path)
     NPBinHelper::ExportValue(file, SCTexManaged);
     NPBinHelper::ExportValue(file, SCTexIndex);
     NPBinHelper::ExportValue(file, static_cast<uint32_t>(m_textures.size()));
-    for (uint32_t slot : m_textures)
-    {
+    for (uint32_t slot : m_textures) {
         // The binary form always names the engine's own container.
         const bool named = slot != kNone && cache != nullptr;
         NPBinHelper::ExportValue(file, named ? cache->GetPath(slot) : std::string());
-        NPBinHelper::ExportValue(file, named ? NPFileNameHelper::SafeName(cache->GetFile(slot)) + ".pzd"
-                                             : std::string());
+        NPBinHelper::ExportValue(file,
+                                 named ? NPFileNameHelper::SafeName(cache->GetFile(slot)) + ".pzd" : std::string());
     }
     SaveAssetsBin(file);
     return true;

@@ -38,8 +38,7 @@ NP2DSImageFileMgr::~NP2DSImageFileMgr()
 
 void NP2DSImageFileMgr::DelFile(uint32_t id, bool deleteTextures)
 {
-    if (deleteTextures)
-    {
+    if (deleteTextures) {
         if (NP2DSImageFile* file = NPObjectRef::DynamicCast<NP2DSImageFile>(GetLoadedFileIfAny(id)))
             file->DelSCTex();
     }

@@ -12,14 +12,11 @@
 
 NP_IMPLEMENT_RTTI(NP2DSImageRef, NP2DSTransRef)
 
-namespace
-{
+namespace {
 const char* const kPolyNames[4] = {"PolyVtx0", "PolyVtx1", "PolyVtx2", "PolyVtx3"};
 } // namespace
 
-NP2DSImageRef::NP2DSImageRef(NP2DSAssetFile* file) : NP2DSTransRef(file)
-{
-}
+NP2DSImageRef::NP2DSImageRef(NP2DSAssetFile* file) : NP2DSTransRef(file) {}
 
 NP2DSImage* NP2DSImageRef::GetImage() const
 {
@@ -63,8 +60,7 @@ void NP2DSImageRef::LoadXml(TiXmlElement* node)
     m_poly[1] = NPVector2(w, h);
     m_poly[2] = NPVector2(0.0f, h);
     m_poly[3] = NPVector2(w, 0.0f);
-    if (Freedom)
-    {
+    if (Freedom) {
         for (int i = 0; i < 4; ++i)
             NPXmlHelper::ImportValue(node, kPolyNames[i], m_poly[i]);
     }
@@ -76,8 +72,7 @@ void NP2DSImageRef::SaveXml(TiXmlElement* node)
     NPXmlHelper::ExportImage(node, "Resfile", m_uImageFile);
     NPXmlHelper::ExportAttri(node, "Imageid", m_uImageID);
     NPXmlHelper::ExportValue(node, "Freedom", Freedom);
-    if (Freedom)
-    {
+    if (Freedom) {
         for (int i = 0; i < 4; ++i)
             NPXmlHelper::ExportValue(node, kPolyNames[i], m_poly[i]);
     }
@@ -89,8 +84,7 @@ void NP2DSImageRef::SaveBin(NPStream& stream)
     NPBinHelper::ExportImage(stream, m_uImageFile);
     NPBinHelper::ExportValue(stream, m_uImageID);
     NPBinHelper::ExportValue(stream, Freedom);
-    if (Freedom)
-    {
+    if (Freedom) {
         for (const NPVector2& vertex : m_poly)
             NPBinHelper::ExportValue(stream, vertex);
     }
@@ -101,10 +95,8 @@ bool NP2DSImageRef::LoadBin(NPStream& stream)
     if (!NP2DSTransRef::LoadBin(stream) || !NPBinHelper::ImportImage(stream, m_uImageFile) ||
         !NPBinHelper::ImportValue(stream, m_uImageID) || !NPBinHelper::ImportValue(stream, Freedom))
         return false;
-    if (Freedom)
-    {
-        for (NPVector2& vertex : m_poly)
-        {
+    if (Freedom) {
+        for (NPVector2& vertex : m_poly) {
             if (!NPBinHelper::ImportValue(stream, vertex))
                 return false;
         }
@@ -114,12 +106,10 @@ bool NP2DSImageRef::LoadBin(NPStream& stream)
 
 NPRect NP2DSImageRef::GetOrignBounding()
 {
-    if (Freedom)
-    {
-        return NPRect(static_cast<int>(std::min(m_poly[0].x, m_poly[2].x)),
-                      static_cast<int>(std::min(m_poly[0].y, m_poly[3].y)),
-                      static_cast<int>(std::max(m_poly[1].x, m_poly[3].x)),
-                      static_cast<int>(std::max(m_poly[1].y, m_poly[2].y)));
+    if (Freedom) {
+        return NPRect(
+            static_cast<int>(std::min(m_poly[0].x, m_poly[2].x)), static_cast<int>(std::min(m_poly[0].y, m_poly[3].y)),
+            static_cast<int>(std::max(m_poly[1].x, m_poly[3].x)), static_cast<int>(std::max(m_poly[1].y, m_poly[2].y)));
     }
     const NP2DSImage* image = GetImage();
     if (image == nullptr)
@@ -146,8 +136,7 @@ void NP2DSImageRef::Draw(NP2DSImage* image, const NPMatrix4x4& matrix, const NPC
         NP2DSRenderUtil::DrawMorph(area, m_poly, matrix, colour, texEnv, settings.Filter, settings.SrcABM,
                                    settings.DstABM);
     else
-        NP2DSRenderUtil::DrawImage(area, matrix, colour, texEnv, settings.Filter, settings.SrcABM,
-                                   settings.DstABM);
+        NP2DSRenderUtil::DrawImage(area, matrix, colour, texEnv, settings.Filter, settings.SrcABM, settings.DstABM);
 }
 
 void NP2DSImageRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
@@ -157,14 +146,13 @@ void NP2DSImageRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
     NP2DSImage* image = GetImage();
     if (image == nullptr)
         return;
-    if (OLInfo.outline && !parent.OLInfo.outline)
-    {
+    if (OLInfo.outline && !parent.OLInfo.outline) {
         // The outline colour is taken as it is: neither BColor nor the
         // parent colour tints it.
         const float w = OLInfo.outlineWidth;
         for (const auto& offset : kOutlineOffsets)
-            Draw(image, Offset(offset[0] * w, offset[1] * w, m_worldMatrix), OLInfo.outlineColor, NP2DSRenderStep::kColor,
-                 m_final);
+            Draw(image, Offset(offset[0] * w, offset[1] * w, m_worldMatrix), OLInfo.outlineColor,
+                 NP2DSRenderStep::kColor, m_final);
     }
     Draw(image, m_worldMatrix, m_final.colour, m_final.TexEnv, m_final);
 }

@@ -8,9 +8,7 @@
 
 NP_IMPLEMENT_RTTI(NP2DSLayer, NP2DSAsset)
 
-NP2DSLayer::NP2DSLayer(NP2DSAssetFile* file) : NP2DSAsset(file)
-{
-}
+NP2DSLayer::NP2DSLayer(NP2DSAssetFile* file) : NP2DSAsset(file) {}
 
 NP2DSLayer::~NP2DSLayer()
 {
@@ -32,8 +30,7 @@ void NP2DSLayer::LoadXml(TiXmlElement* node)
     NPXmlHelper::ImportAttri(node, "Lead", Lead);
     if (node == nullptr)
         return;
-    for (TiXmlElement* child = node->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
-    {
+    for (TiXmlElement* child = node->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         auto* ref = new NP2DSFrameRef(GetAssetFile());
         ref->LoadXml(child);
         m_frameRefs.push_back(ref);
@@ -75,8 +72,7 @@ void NP2DSLayer::Clone(NP2DSAsset* source)
     SetName(other->GetName());
     Lead = other->Lead;
     DeleteFrameRefs();
-    for (NP2DSFrameRef* ref : other->m_frameRefs)
-    {
+    for (NP2DSFrameRef* ref : other->m_frameRefs) {
         auto* copy = new NP2DSFrameRef(GetAssetFile());
         copy->Clone(ref);
         m_frameRefs.push_back(copy);

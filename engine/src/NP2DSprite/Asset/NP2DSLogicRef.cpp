@@ -5,8 +5,7 @@
 
 NP_IMPLEMENT_RTTI(NP2DSLogicRef, NP2DSTransRef)
 
-namespace
-{
+namespace {
 const NPColor kPalette[NP2DSLogicRef::kPaletteSize] = {
     {1.0f, 0.0f, 0.0f, 0.5f}, {0.0f, 1.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 1.0f, 0.5f}, {1.0f, 1.0f, 0.0f, 0.5f},
     {0.0f, 1.0f, 1.0f, 0.5f}, {1.0f, 0.0f, 1.0f, 0.5f}, {0.5f, 0.0f, 0.0f, 0.5f}, {0.0f, 0.5f, 0.0f, 0.5f},
@@ -19,9 +18,7 @@ NPVector2 Transform(const NPMatrix4x4& m, const NPVector2& p)
 }
 } // namespace
 
-NP2DSLogicRef::NP2DSLogicRef(NP2DSAssetFile* file) : NP2DSTransRef(file)
-{
-}
+NP2DSLogicRef::NP2DSLogicRef(NP2DSAssetFile* file) : NP2DSTransRef(file) {}
 
 void NP2DSLogicRef::Clone(NPObjectRef* source)
 {
@@ -72,8 +69,7 @@ bool NP2DSLogicRef::WasPointInside(int32_t x, int32_t y)
         v[i] = Transform(m_worldMatrix, corners[i]);
     v[4] = v[0];
     const NPVector2 p(static_cast<float>(x), static_cast<float>(y));
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         const NPVector2 edge = v[i + 1] - v[i];
         const NPVector2 toPoint = v[i] - p;
         if (edge.y * toPoint.x - edge.x * toPoint.y < 0.0f)

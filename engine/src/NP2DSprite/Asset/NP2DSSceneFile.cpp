@@ -9,9 +9,7 @@
 
 NP_IMPLEMENT_RTTI(NP2DSSceneFile, NP2DSAssetFile)
 
-NP2DSSceneFile::NP2DSSceneFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path)
-{
-}
+NP2DSSceneFile::NP2DSSceneFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path) {}
 
 NP2DSSceneFile::~NP2DSSceneFile()
 {
@@ -28,8 +26,7 @@ bool NP2DSSceneFile::LoadXml(const std::string& path)
     TiXmlElement* list = document.FirstChildElement("SceneLayerList");
     if (list == nullptr)
         return true;
-    for (TiXmlElement* item = list->FirstChildElement(); item != nullptr; item = item->NextSiblingElement())
-    {
+    for (TiXmlElement* item = list->FirstChildElement(); item != nullptr; item = item->NextSiblingElement()) {
         std::string name;
         uint8_t type = 0;
         uint16_t cell[4] = {0, 0, 0, 0};
@@ -53,8 +50,7 @@ bool NP2DSSceneFile::SaveXml(const std::string& path)
     StartDocument(document);
     auto* list = new TiXmlElement("SceneLayerList");
     document.LinkEndChild(list);
-    for (NP2DSSceneLayer* layer : m_layers)
-    {
+    for (NP2DSSceneLayer* layer : m_layers) {
         TiXmlElement* item = NPXmlHelper::ExportValue(list, "SceneLayer");
         NPXmlHelper::ExportAttri(item, "Name", layer->GetName());
         NPXmlHelper::ExportAttri(item, "Type", layer->Type);
@@ -73,8 +69,7 @@ bool NP2DSSceneFile::LoadBin(const std::string& path)
     uint32_t count = 0;
     if (!OpenRead(file, path) || !NPBinHelper::ImportValue(file, count))
         return false;
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         std::string name;
         uint8_t type = 0;
         uint16_t cell[4] = {0, 0, 0, 0};
@@ -97,8 +92,7 @@ bool NP2DSSceneFile::SaveBin(const std::string& path)
     if (!OpenWrite(file, path))
         return false;
     NPBinHelper::ExportValue(file, static_cast<uint32_t>(m_layers.size()));
-    for (NP2DSSceneLayer* layer : m_layers)
-    {
+    for (NP2DSSceneLayer* layer : m_layers) {
         NPBinHelper::ExportValue(file, layer->GetName());
         NPBinHelper::ExportValue(file, layer->Type);
         NPBinHelper::ExportValue(file, layer->CellR);

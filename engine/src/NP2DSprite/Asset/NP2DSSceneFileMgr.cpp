@@ -27,4 +27,3 @@ NP2DSSceneFile* NP2DSSceneFileMgr::GetFile(uint32_t id)
 {
     return NPObjectRef::DynamicCast<NP2DSSceneFile>(GetLoadedFile(id));
 }
-

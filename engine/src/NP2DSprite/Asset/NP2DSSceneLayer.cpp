@@ -12,8 +12,7 @@
 
 NP_IMPLEMENT_RTTI(NP2DSSceneLayer, NP2DSTransRef)
 
-namespace
-{
+namespace {
 // The grid placement of a child: its cell (NP2DSTransRef::kNoCell when not
 // given) and name.
 void ReadCell(TiXmlElement* node, NP2DSTransRef* child)
@@ -70,8 +69,7 @@ void LoadXmlParam(TiXmlElement* node, NP2DSTransRef* child)
     TiXmlElement* list = NPXmlHelper::ImportValue(node, "SceneParamList");
     if (list == nullptr)
         return;
-    for (TiXmlElement* item = list->FirstChildElement(); item != nullptr; item = item->NextSiblingElement())
-    {
+    for (TiXmlElement* item = list->FirstChildElement(); item != nullptr; item = item->NextSiblingElement()) {
         NP2DSTransRef::SParam param;
         NPXmlHelper::ImportAttri(item, "Name", param.Name);
         NPXmlHelper::ImportAttri(item, "Text", param.Text);
@@ -84,8 +82,7 @@ void SaveXmlParam(TiXmlElement* node, NP2DSTransRef* child)
     if (child->GetSceneParams().empty())
         return;
     TiXmlElement* list = NPXmlHelper::ExportValue(node, "SceneParamList");
-    for (const NP2DSTransRef::SParam& param : child->GetSceneParams())
-    {
+    for (const NP2DSTransRef::SParam& param : child->GetSceneParams()) {
         TiXmlElement* item = NPXmlHelper::ExportValue(list, "SceneParam");
         NPXmlHelper::ExportAttri(item, "Name", param.Name);
         NPXmlHelper::ExportAttri(item, "Text", param.Text);
@@ -121,8 +118,7 @@ bool LoadBinParam(NPStream& stream, NP2DSTransRef* child)
     uint32_t count = 0;
     if (!NPBinHelper::ImportValue(stream, count))
         return false;
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         NP2DSTransRef::SParam param;
         if (!NPBinHelper::ImportValue(stream, param.Name) || !NPBinHelper::ImportValue(stream, param.Text))
             return false;
@@ -134,8 +130,7 @@ bool LoadBinParam(NPStream& stream, NP2DSTransRef* child)
 void SaveBinParam(NPStream& stream, NP2DSTransRef* child)
 {
     NPBinHelper::ExportValue(stream, static_cast<uint32_t>(child->GetSceneParams().size()));
-    for (const NP2DSTransRef::SParam& param : child->GetSceneParams())
-    {
+    for (const NP2DSTransRef::SParam& param : child->GetSceneParams()) {
         NPBinHelper::ExportValue(stream, param.Name);
         NPBinHelper::ExportValue(stream, param.Text);
     }
@@ -145,8 +140,7 @@ void SaveBinParam(NPStream& stream, NP2DSTransRef* child)
 NP2DSSceneLayer::NP2DSSceneLayer(uint8_t type, uint16_t cellR, uint16_t cellC, uint16_t cellW, uint16_t cellH,
                                  NP2DSAssetFile* file)
     : NP2DSTransRef(file), Type(type), CellR(cellR), CellC(cellC), CellW(cellW), CellH(cellH)
-{
-}
+{}
 
 NP2DSTransRef* NP2DSSceneLayer::NewChild(const std::string& className) const
 {
@@ -176,8 +170,7 @@ void NP2DSSceneLayer::Clone(NPObjectRef* source)
     CellC = other->CellC;
     CellW = other->CellW;
     CellH = other->CellH;
-    for (NPRenderObject* child : other->GetChildren())
-    {
+    for (NPRenderObject* child : other->GetChildren()) {
         NP2DSTransRef* copy = NewChild(child->GetRTTI()->GetName());
         if (copy == nullptr)
             continue;
@@ -188,8 +181,7 @@ void NP2DSSceneLayer::Clone(NPObjectRef* source)
 
 void NP2DSSceneLayer::LoadChildXml(NP2DSTransRef* child, TiXmlElement* node)
 {
-    if (auto* logic = NPObjectRef::DynamicCast<NP2DSLogicRef>(child))
-    {
+    if (auto* logic = NPObjectRef::DynamicCast<NP2DSLogicRef>(child)) {
         LoadXmlParam(node, logic);
         NPXmlHelper::ImportAttri(node, "Logic", logic->m_uLogic);
         float x = 0.0f;
@@ -204,16 +196,13 @@ void NP2DSSceneLayer::LoadChildXml(NP2DSTransRef* child, TiXmlElement* node)
     LoadXmlParam(node, child);
     uint32_t index = NP2DSFrameRef::kNone;
     uint32_t id = NP2DSFrameRef::kNone;
-    if (auto* frame = NPObjectRef::DynamicCast<NP2DSFrameRef>(child))
-    {
+    if (auto* frame = NPObjectRef::DynamicCast<NP2DSFrameRef>(child)) {
         NPXmlHelper::ImportAttri(node, "FrameID", id);
         ImportPathFile(node, NP2DSFrameFileMgr::sInstance, index);
         NPXmlHelper::ImportFrame(node, "Resfile", index);
         NPXmlHelper::ImportAttri(node, "Frameid", id);
         frame->SetFrame(index, id);
-    }
-    else if (auto* actor = NPObjectRef::DynamicCast<NP2DSActorRef>(child))
-    {
+    } else if (auto* actor = NPObjectRef::DynamicCast<NP2DSActorRef>(child)) {
         NPXmlHelper::ImportAttri(node, "ActorID", id);
         ImportPathFile(node, NP2DSActorFileMgr::sInstance, index);
         NPXmlHelper::ImportActor(node, "Resfile", index);
@@ -224,8 +213,7 @@ void NP2DSSceneLayer::LoadChildXml(NP2DSTransRef* child, TiXmlElement* node)
 
 void NP2DSSceneLayer::SaveChildXml(NP2DSTransRef* child, TiXmlElement* node)
 {
-    if (auto* logic = NPObjectRef::DynamicCast<NP2DSLogicRef>(child))
-    {
+    if (auto* logic = NPObjectRef::DynamicCast<NP2DSLogicRef>(child)) {
         SaveXmlParam(node, logic);
         NPXmlHelper::ExportAttri(node, "Logic", logic->m_uLogic);
         NPXmlHelper::ExportAttri(node, "X", logic->WorldTrans.x);
@@ -234,13 +222,10 @@ void NP2DSSceneLayer::SaveChildXml(NP2DSTransRef* child, TiXmlElement* node)
     }
     SaveXmlTrans(node, child);
     SaveXmlParam(node, child);
-    if (auto* frame = NPObjectRef::DynamicCast<NP2DSFrameRef>(child))
-    {
+    if (auto* frame = NPObjectRef::DynamicCast<NP2DSFrameRef>(child)) {
         NPXmlHelper::ExportFrame(node, "Resfile", frame->m_uFrameFile);
         NPXmlHelper::ExportAttri(node, "Frameid", frame->FrameID);
-    }
-    else if (auto* actor = NPObjectRef::DynamicCast<NP2DSActorRef>(child))
-    {
+    } else if (auto* actor = NPObjectRef::DynamicCast<NP2DSActorRef>(child)) {
         NPXmlHelper::ExportActor(node, "Resfile", actor->m_uActorFile);
         NPXmlHelper::ExportAttri(node, "Actorid", actor->m_uActorID);
     }
@@ -253,8 +238,7 @@ void NP2DSSceneLayer::LoadXml(TiXmlElement* node)
     SetWorldChanged();
     if (node == nullptr)
         return;
-    for (TiXmlElement* item = node->FirstChildElement(); item != nullptr; item = item->NextSiblingElement())
-    {
+    for (TiXmlElement* item = node->FirstChildElement(); item != nullptr; item = item->NextSiblingElement()) {
         NP2DSTransRef* child = NewChild(item->Value());
         if (child == nullptr)
             continue;
@@ -268,8 +252,7 @@ void NP2DSSceneLayer::SaveXml(TiXmlElement* node)
 {
     NPXmlHelper::ExportAttri(node, "X", WorldTrans.x);
     NPXmlHelper::ExportAttri(node, "Y", WorldTrans.y);
-    for (NPRenderObject* object : GetChildren())
-    {
+    for (NPRenderObject* object : GetChildren()) {
         auto* child = NPObjectRef::DynamicCast<NP2DSTransRef>(object);
         if (child == nullptr || NewChildKnown(child) == false)
             continue;
@@ -283,8 +266,7 @@ void NP2DSSceneLayer::SaveXml(TiXmlElement* node)
 
 bool NP2DSSceneLayer::LoadChildBin(NP2DSTransRef* child, NPStream& stream)
 {
-    if (auto* logic = NPObjectRef::DynamicCast<NP2DSLogicRef>(child))
-    {
+    if (auto* logic = NPObjectRef::DynamicCast<NP2DSLogicRef>(child)) {
         if (!LoadBinParam(stream, logic) || !NPBinHelper::ImportValue(stream, logic->m_uLogic) ||
             !NPBinHelper::ImportValue(stream, logic->WorldTrans))
             return false;
@@ -295,14 +277,11 @@ bool NP2DSSceneLayer::LoadChildBin(NP2DSTransRef* child, NPStream& stream)
     uint32_t id = NP2DSFrameRef::kNone;
     if (!LoadBinTrans(stream, child) || !LoadBinParam(stream, child))
         return false;
-    if (auto* frame = NPObjectRef::DynamicCast<NP2DSFrameRef>(child))
-    {
+    if (auto* frame = NPObjectRef::DynamicCast<NP2DSFrameRef>(child)) {
         if (!NPBinHelper::ImportFrame(stream, index) || !NPBinHelper::ImportValue(stream, id))
             return false;
         frame->SetFrame(index, id);
-    }
-    else if (auto* actor = NPObjectRef::DynamicCast<NP2DSActorRef>(child))
-    {
+    } else if (auto* actor = NPObjectRef::DynamicCast<NP2DSActorRef>(child)) {
         if (!NPBinHelper::ImportActor(stream, index) || !NPBinHelper::ImportValue(stream, id))
             return false;
         actor->SetActor(index, id);
@@ -312,8 +291,7 @@ bool NP2DSSceneLayer::LoadChildBin(NP2DSTransRef* child, NPStream& stream)
 
 void NP2DSSceneLayer::SaveChildBin(NP2DSTransRef* child, NPStream& stream)
 {
-    if (auto* logic = NPObjectRef::DynamicCast<NP2DSLogicRef>(child))
-    {
+    if (auto* logic = NPObjectRef::DynamicCast<NP2DSLogicRef>(child)) {
         SaveBinParam(stream, logic);
         NPBinHelper::ExportValue(stream, logic->m_uLogic);
         NPBinHelper::ExportValue(stream, logic->WorldTrans);
@@ -321,13 +299,10 @@ void NP2DSSceneLayer::SaveChildBin(NP2DSTransRef* child, NPStream& stream)
     }
     SaveBinTrans(stream, child);
     SaveBinParam(stream, child);
-    if (auto* frame = NPObjectRef::DynamicCast<NP2DSFrameRef>(child))
-    {
+    if (auto* frame = NPObjectRef::DynamicCast<NP2DSFrameRef>(child)) {
         NPBinHelper::ExportFrame(stream, frame->m_uFrameFile);
         NPBinHelper::ExportValue(stream, frame->FrameID);
-    }
-    else if (auto* actor = NPObjectRef::DynamicCast<NP2DSActorRef>(child))
-    {
+    } else if (auto* actor = NPObjectRef::DynamicCast<NP2DSActorRef>(child)) {
         NPBinHelper::ExportActor(stream, actor->m_uActorFile);
         NPBinHelper::ExportValue(stream, actor->m_uActorID);
     }
@@ -339,8 +314,7 @@ bool NP2DSSceneLayer::LoadBin(NPStream& stream)
     if (!NPBinHelper::ImportValue(stream, WorldTrans) || !NPBinHelper::ImportValue(stream, count))
         return false;
     SetWorldChanged();
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         std::string className;
         int32_t row = static_cast<int32_t>(NP2DSTransRef::kNoCell);
         int32_t col = static_cast<int32_t>(NP2DSTransRef::kNoCell);
@@ -364,16 +338,14 @@ bool NP2DSSceneLayer::LoadBin(NPStream& stream)
 void NP2DSSceneLayer::SaveBin(NPStream& stream)
 {
     std::vector<NP2DSTransRef*> children;
-    for (NPRenderObject* object : GetChildren())
-    {
+    for (NPRenderObject* object : GetChildren()) {
         auto* child = NPObjectRef::DynamicCast<NP2DSTransRef>(object);
         if (child != nullptr && NewChildKnown(child))
             children.push_back(child);
     }
     NPBinHelper::ExportValue(stream, WorldTrans);
     NPBinHelper::ExportValue(stream, static_cast<uint32_t>(children.size()));
-    for (NP2DSTransRef* child : children)
-    {
+    for (NP2DSTransRef* child : children) {
         NPBinHelper::ExportValue(stream, std::string(child->GetRTTI()->GetName()));
         NPBinHelper::ExportValue(stream, static_cast<int32_t>(child->m_uSceneRow));
         NPBinHelper::ExportValue(stream, static_cast<int32_t>(child->m_uSceneCol));

@@ -12,8 +12,7 @@ class NP2DSSceneLayer : public NP2DSTransRef
     NP_DECLARE_RTTI
 
 public:
-    NP2DSSceneLayer(uint8_t type, uint16_t cellR, uint16_t cellC, uint16_t cellW, uint16_t cellH,
-                    NP2DSAssetFile* file);
+    NP2DSSceneLayer(uint8_t type, uint16_t cellR, uint16_t cellC, uint16_t cellW, uint16_t cellH, NP2DSAssetFile* file);
     ~NP2DSSceneLayer() override = default;
 
     // The transform-reference copy, Type and the cell values, then a copy of

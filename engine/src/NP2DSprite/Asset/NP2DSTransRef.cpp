@@ -12,12 +12,9 @@ NP_IMPLEMENT_RTTI(NP2DSTransRef, NPNode)
 
 const NP2DSTransRef::RParam NP2DSTransRef::RParam::Default{};
 
-const int NP2DSTransRef::kOutlineOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                                  {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+const int NP2DSTransRef::kOutlineOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
-NP2DSTransRef::NP2DSTransRef(NP2DSAssetFile* file) : m_pFile(file)
-{
-}
+NP2DSTransRef::NP2DSTransRef(NP2DSAssetFile* file) : m_pFile(file) {}
 
 NP2DSTransRef::~NP2DSTransRef()
 {
@@ -154,8 +151,7 @@ bool NP2DSTransRef::WasPointInside(int32_t /*x*/, int32_t /*y*/)
 
 void NP2DSTransRef::Synch()
 {
-    for (NPRenderObject* child : GetChildren())
-    {
+    for (NPRenderObject* child : GetChildren()) {
         if (auto* ref = NPObjectRef::DynamicCast<NP2DSTransRef>(child))
             ref->Synch();
     }
@@ -176,18 +172,15 @@ void NP2DSTransRef::WriteTransform(NPTransform& transform, const NPVector3& scal
         s.y = -s.y;
     NPQuaternion rotation;
     rotation.FmAxisAngle(0.0f, 0.0f, 1.0f, NPMathWrap::PI * angle / 180.0f);
-    if (transform.scale != s)
-    {
+    if (transform.scale != s) {
         transform.scale = s;
         transform.dirty = true;
     }
-    if (transform.rotation != rotation)
-    {
+    if (transform.rotation != rotation) {
         transform.rotation = rotation;
         transform.dirty = true;
     }
-    if (transform.translation != translation)
-    {
+    if (transform.translation != translation) {
         transform.translation = translation;
         transform.dirty = true;
     }
@@ -204,8 +197,7 @@ void NP2DSTransRef::CalLocalM()
     const NPVector3 moved(-(m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z) + m.m[12] + p.x,
                           -(m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z) + m.m[13] + p.y,
                           -(m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z) + m.m[14] + p.z);
-    if (m_local.translation != moved)
-    {
+    if (m_local.translation != moved) {
         m_local.translation = moved;
         m_local.dirty = true;
     }
@@ -228,15 +220,12 @@ void NP2DSTransRef::CalFinalM(const NPMatrix4x4& matrix)
     const NPQuaternion rotation = Multiply(m_base.rotation, m_local.rotation);
     NPVector3 scale(m_base.scale.x * m_local.scale.x, m_base.scale.y * m_local.scale.y,
                     m_base.scale.z * m_local.scale.z);
-    if (m_pParent != nullptr)
-    {
+    if (m_pParent != nullptr) {
         m_worldMatrix = m_pParent->GetWorldMatrix() * own;
         m_worldRotation = Multiply(m_pParent->GetWorldRotation(), rotation);
         const NPVector3& ps = m_pParent->GetWorldScale();
         m_worldScale = NPVector3(ps.x * scale.x, ps.y * scale.y, ps.z * scale.z);
-    }
-    else
-    {
+    } else {
         m_worldMatrix = own;
         m_worldRotation = rotation;
         m_worldScale = scale;

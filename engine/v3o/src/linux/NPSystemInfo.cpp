@@ -71,14 +71,9 @@ void NPSystemInfo::GetNetworkType(char* buffer, size_t length)
         if (buffer)
             std::memset(buffer, 0, length);
         break;
-    case NetworkState::kWifi:
-        CopyText(buffer, length, "WIFI");
-        break;
-    case NetworkState::kMobile:
-        CopyText(buffer, length, NetworkState::MobileGeneration() <= 2 ? "2G" : "3G");
-        break;
-    default:
-        break;
+    case NetworkState::kWifi: CopyText(buffer, length, "WIFI"); break;
+    case NetworkState::kMobile: CopyText(buffer, length, NetworkState::MobileGeneration() <= 2 ? "2G" : "3G"); break;
+    default: break;
     }
 }
 
@@ -138,7 +133,8 @@ std::string NPSystemInfo::DeviceId()
     if (getrandom(bytes, sizeof(bytes), 0) != static_cast<ssize_t>(sizeof(bytes)))
         return "";
     char text[13];
-    std::snprintf(text, sizeof(text), "%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]);
+    std::snprintf(text, sizeof(text), "%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
+                  bytes[5]);
     LinuxPaths::MakeDirs(path.substr(0, path.rfind('/')));
     if (!AtomicFile::Write(path, std::string(text), 0600))
         return "";

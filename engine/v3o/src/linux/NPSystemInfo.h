@@ -10,15 +10,15 @@
 class NPSystemInfo
 {
 public:
-    static void GetTermSoftVer(char* buffer, size_t length);  // kernel release
-    static void GetTermHardVer(char* buffer, size_t length);  // machine name
-    static void GetTelecomOper(char* buffer, size_t length);  // carrier, if any
+    static void GetTermSoftVer(char* buffer, size_t length); // kernel release
+    static void GetTermHardVer(char* buffer, size_t length); // machine name
+    static void GetTelecomOper(char* buffer, size_t length); // carrier, if any
     // "WIFI", "2G" or "3G"; without a network the whole buffer is cleared.
     static void GetNetworkType(char* buffer, size_t length);
-    static void GetCpuHardware(char* buffer, size_t length);  // "null,0,<cpus>"
-    static int GetMemory();                                   // megabytes
-    static void GetGLRender(char* buffer, size_t length);     // always empty
-    static void GetGLVersion(char* buffer, size_t length);    // always empty
+    static void GetCpuHardware(char* buffer, size_t length); // "null,0,<cpus>"
+    static int GetMemory();                                  // megabytes
+    static void GetGLRender(char* buffer, size_t length);    // always empty
+    static void GetGLVersion(char* buffer, size_t length);   // always empty
     static int GetScreenWidth();
     static int GetScreenHeight();
     static int GetDensity() { return 0; }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kTagCFF = 0x43464620;     // "CFF "
+constexpr uint32_t kTagCFF = 0x43464620;      // "CFF "
 constexpr uint32_t kVersionOTTO = 0x4F54544F; // "OTTO"
 constexpr uint32_t kVersionTrueType = 0x00010000;
 constexpr uint32_t kVersionTrue = 0x74727565; // "true", older TrueType files
@@ -133,7 +133,8 @@ std::string SystemFont::FindPlatformFont(const std::string& name)
     const std::string wanted = Lower(name);
     for (const std::string& root : roots) {
         std::error_code error;
-        std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied, error);
+        std::filesystem::recursive_directory_iterator it(
+            root, std::filesystem::directory_options::skip_permission_denied, error);
         if (error)
             continue;
         for (; it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {

@@ -21,10 +21,8 @@ struct Reported
 
 // In the order the handlers are installed.
 const Reported kReported[] = {
-    {SIGABRT, "SIGABRT", "[SIGNAL = SIGABRT]\n"},
-    {SIGILL, "SIGILL", "[SIGNAL = SIGILL]\n"},
-    {SIGSEGV, "SIGSEGV", "[SIGNAL = SIGSEGV]\n"},
-    {SIGFPE, "SIGFPE", "[SIGNAL = SIGFPE]\n"},
+    {SIGABRT, "SIGABRT", "[SIGNAL = SIGABRT]\n"}, {SIGILL, "SIGILL", "[SIGNAL = SIGILL]\n"},
+    {SIGSEGV, "SIGSEGV", "[SIGNAL = SIGSEGV]\n"}, {SIGFPE, "SIGFPE", "[SIGNAL = SIGFPE]\n"},
     {SIGBUS, "SIGBUS", "[SIGNAL = SIGBUS]\n"},
 };
 constexpr size_t kReportedCount = sizeof(kReported) / sizeof(kReported[0]);

@@ -224,8 +224,8 @@ uint64_t v3oMurmurHash64(const void* data, size_t length, uint32_t seed)
     uint32_t h2 = 0;
 
     auto word = [](const unsigned char* p) {
-        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+               (static_cast<uint32_t>(p[3]) << 24);
     };
     auto mix = [&](uint32_t& h, uint32_t k) {
         k *= m;
@@ -247,15 +247,9 @@ uint64_t v3oMurmurHash64(const void* data, size_t length, uint32_t seed)
         length -= 4;
     }
     switch (length) {
-    case 3:
-        h2 ^= static_cast<uint32_t>(bytes[2]) << 16;
-        [[fallthrough]];
-    case 2:
-        h2 ^= static_cast<uint32_t>(bytes[1]) << 8;
-        [[fallthrough]];
-    case 1:
-        h2 ^= bytes[0];
-        h2 *= m;
+    case 3: h2 ^= static_cast<uint32_t>(bytes[2]) << 16; [[fallthrough]];
+    case 2: h2 ^= static_cast<uint32_t>(bytes[1]) << 8; [[fallthrough]];
+    case 1: h2 ^= bytes[0]; h2 *= m;
     }
 
     h1 ^= h2 >> 18;

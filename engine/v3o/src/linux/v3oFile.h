@@ -16,7 +16,7 @@
 // Every function taking a handle accepts null and returns its neutral value.
 
 // The folder text that callers pass to get the update-folder override.
-extern const char* const V3O_UPGRADE_DIR; // "/Library/Caches/Upgrade/"
+extern const char* const V3O_UPGRADE_DIR;  // "/Library/Caches/Upgrade/"
 extern const char* const V3O_UPGRADE_LIST; // "Upgrade.list"
 
 struct v3oFile;

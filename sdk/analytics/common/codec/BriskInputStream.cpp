@@ -20,8 +20,7 @@ U GetBigEndian(BufferReader& reader)
 template <typename Target>
 void CopyBytes(const std::vector<char>& from, std::vector<Target>& to)
 {
-    to.assign(reinterpret_cast<const Target*>(from.data()),
-              reinterpret_cast<const Target*>(from.data()) + from.size());
+    to.assign(reinterpret_cast<const Target*>(from.data()), reinterpret_cast<const Target*>(from.data()) + from.size());
 }
 
 } // namespace
@@ -62,20 +61,12 @@ bool BriskInputStream::skipToTag(uint8_t tag)
 void BriskInputStream::skipField(uint8_t type)
 {
     switch (type) {
-    case kBriskInt8:
-        m_reader.skip(1);
-        break;
-    case kBriskInt16:
-        m_reader.skip(2);
-        break;
+    case kBriskInt8: m_reader.skip(1); break;
+    case kBriskInt16: m_reader.skip(2); break;
     case kBriskInt32:
-    case kBriskFloat:
-        m_reader.skip(4);
-        break;
+    case kBriskFloat: m_reader.skip(4); break;
     case kBriskInt64:
-    case kBriskDouble:
-        m_reader.skip(8);
-        break;
+    case kBriskDouble: m_reader.skip(8); break;
     case kBriskShortString: {
         uint8_t length = 0;
         m_reader.readBuf(&length, 1);
@@ -106,20 +97,18 @@ void BriskInputStream::skipField(uint8_t type)
         break;
     }
     case kBriskStructEnd:
-    case kBriskZero:
-        break;
+    case kBriskZero: break;
     case kBriskByteArray: {
         DataHead element = readHead();
         if (element.type != kBriskInt8)
-            throw BriskDecodeException::Format("skipField with invalid type, type value: %d, %d.",
-                                               kBriskByteArray, element.type);
+            throw BriskDecodeException::Format("skipField with invalid type, type value: %d, %d.", kBriskByteArray,
+                                               element.type);
         int32_t count = 0;
         read(count, 0, true);
         m_reader.skip(static_cast<size_t>(count < 0 ? 0 : count));
         break;
     }
-    default:
-        throw BriskDecodeException::Format("skipField with invalid type, type value:%d.", type);
+    default: throw BriskDecodeException::Format("skipField with invalid type, type value:%d.", type);
     }
 }
 
@@ -138,9 +127,8 @@ bool BriskInputStream::findField(uint8_t tag, bool required, bool fullStop)
     if (skipToTag(tag))
         return true;
     if (required)
-        throw BriskDecodeException::Format(fullStop ? "require field not exist, tag: %d."
-                                                    : "require field not exist, tag: %d",
-                                           tag);
+        throw BriskDecodeException::Format(
+            fullStop ? "require field not exist, tag: %d." : "require field not exist, tag: %d", tag);
     return false;
 }
 
@@ -158,12 +146,9 @@ int64_t BriskInputStream::readInteger(uint8_t tag, uint8_t widest, const char* n
         m_reader.readBuf(&value, 1);
         return value;
     }
-    case kBriskInt16:
-        return static_cast<int16_t>(GetBigEndian<uint16_t>(m_reader));
-    case kBriskInt32:
-        return static_cast<int32_t>(GetBigEndian<uint32_t>(m_reader));
-    default:
-        return static_cast<int64_t>(GetBigEndian<uint64_t>(m_reader));
+    case kBriskInt16: return static_cast<int16_t>(GetBigEndian<uint16_t>(m_reader));
+    case kBriskInt32: return static_cast<int32_t>(GetBigEndian<uint32_t>(m_reader));
+    default: return static_cast<int64_t>(GetBigEndian<uint64_t>(m_reader));
     }
 }
 
@@ -266,8 +251,8 @@ void BriskInputStream::readBytes(std::vector<char>& bytes, uint8_t tag)
         int32_t count = 0;
         read(count, 0, true);
         if (count < 0)
-            throw BriskDecodeException::Format("invalid size, tag: %d, type: %d, %d, size: %d", tag,
-                                               kBriskByteArray, kBriskInt8, count);
+            throw BriskDecodeException::Format("invalid size, tag: %d, type: %d, %d, size: %d", tag, kBriskByteArray,
+                                               kBriskInt8, count);
         m_reader.require(static_cast<size_t>(count));
         bytes.assign(m_reader.data() + m_reader.cursor(), m_reader.data() + m_reader.cursor() + count);
         m_reader.skip(static_cast<size_t>(count));

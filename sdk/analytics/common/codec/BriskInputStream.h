@@ -73,7 +73,7 @@ public:
             V value{};
             read(key, 0, true);
             read(value, 1, true);
-            map.emplace(std::move(key), std::move(value));  // a repeated key keeps its first value
+            map.emplace(std::move(key), std::move(value)); // a repeated key keeps its first value
         }
     }
 

@@ -83,8 +83,8 @@ void BriskOutputStream::write(const std::string& value, uint8_t tag)
         writeHead(kBriskLongString, tag);
         PutBigEndian(m_writer, static_cast<uint32_t>(value.size()));
     } else {
-        throw BriskDecodeException::Format("invalid string size, tag: %d, size: %u",
-                                           tag, static_cast<unsigned>(value.size()));
+        throw BriskDecodeException::Format("invalid string size, tag: %d, size: %u", tag,
+                                           static_cast<unsigned>(value.size()));
     }
     m_writer.writeBuf(value.data(), value.size());
 }

@@ -35,7 +35,7 @@ public:
     {
         writeHead(kBriskMap, tag);
         write(static_cast<int32_t>(map.size()), 0);
-        for (const auto& entry : map) {  // std::map enumerates in ascending key order
+        for (const auto& entry : map) { // std::map enumerates in ascending key order
             write(entry.first, 0);
             write(entry.second, 1);
         }

@@ -9,7 +9,8 @@ namespace analyticsplover {
 using BriskBytes = std::vector<char>;
 
 // Type codes carried in the low four bits of a field head.
-enum BriskType : uint8_t {
+enum BriskType : uint8_t
+{
     kBriskInt8 = 0,
     kBriskInt16 = 1,
     kBriskInt32 = 2,

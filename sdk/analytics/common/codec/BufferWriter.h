@@ -21,7 +21,7 @@ public:
     void reset() { m_length = 0; }
 
 private:
-    std::vector<char> m_buffer;  // size() is the capacity
+    std::vector<char> m_buffer; // size() is the capacity
     size_t m_length = 0;
 };
 

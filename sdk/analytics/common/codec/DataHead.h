@@ -14,7 +14,7 @@ struct DataHead
 {
     uint8_t type = 0;
     uint8_t tag = 0;
-    size_t length = 0;  // bytes the head occupies, 1 or 2
+    size_t length = 0; // bytes the head occupies, 1 or 2
 
     static void writeTo(BufferWriter& writer, uint8_t type, uint8_t tag);
     // Decodes the head at the reader's cursor without moving it.

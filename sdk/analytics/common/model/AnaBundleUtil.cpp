@@ -14,7 +14,7 @@ constexpr size_t kMaxInfoFileSize = 64 * 1024;
 struct Info
 {
     std::mutex lock;
-    std::string path;  // empty: the bundle's file
+    std::string path; // empty: the bundle's file
     bool loaded = false;
     nlohmann::json root;
 };
@@ -55,8 +55,23 @@ std::optional<std::string> AnaBundleUtil::value(const char* key)
     return it->get<std::string>();
 }
 
-std::optional<std::string> AnaBundleUtil::getBundleId() { return value("bundleIdentifier"); }
-std::optional<std::string> AnaBundleUtil::getBundleName() { return value("bundleName"); }
-std::optional<std::string> AnaBundleUtil::getBundleVersion() { return value("bundleVersion"); }
-std::optional<std::string> AnaBundleUtil::getBundleExe() { return value("executable"); }
-std::optional<std::string> AnaBundleUtil::getQuarlCIBuildUUID() { return value("com.varnholt.quarl.uuid"); }
+std::optional<std::string> AnaBundleUtil::getBundleId()
+{
+    return value("bundleIdentifier");
+}
+std::optional<std::string> AnaBundleUtil::getBundleName()
+{
+    return value("bundleName");
+}
+std::optional<std::string> AnaBundleUtil::getBundleVersion()
+{
+    return value("bundleVersion");
+}
+std::optional<std::string> AnaBundleUtil::getBundleExe()
+{
+    return value("executable");
+}
+std::optional<std::string> AnaBundleUtil::getQuarlCIBuildUUID()
+{
+    return value("com.varnholt.quarl.uuid");
+}

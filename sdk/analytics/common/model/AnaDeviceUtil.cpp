@@ -25,34 +25,20 @@ struct ModelRow
 // Codes group by family: 0x100 iPhone, 0x200 iPad, 0x300 iPad mini and later
 // iPads, 0x400 iPod touch.
 const ModelRow kModelTable[] = {
-    {"iPhone1,1", 257, "iPhone 1G"},
-    {"iPhone1,2", 258, "iPhone 3G"},
-    {"iPhone2,1", 259, "iPhone 3GS"},
-    {"iPhone3,1", 260, "iPhone 4"},
-    {"iPhone3,2", 260, "iPhone 4"},
-    {"iPhone3,3", 261, "Verizon iPhone 4"},
-    {"iPhone4,1", 262, "iPhone 4S"},
-    {"iPhone5,1", 263, "iPhone 5 (GSM)"},
-    {"iPhone5,2", 264, "iPhone 5 (CDMA)"},
-    {"iPad1,1", 513, "iPad"},
-    {"iPad2,1", 514, "iPad 2 (WiFi)"},
-    {"iPad2,2", 515, "iPad 2 (GSM)"},
-    {"iPad2,3", 516, "iPad 2 (CDMA)"},
-    {"iPad2,4", 517, "iPad 2 (CDMAS)"},
-    {"iPad3,1", 518, "iPad 3 (WiFi)"},
-    {"iPad3,3", 519, "iPad 3 (GSM)"},
-    {"iPad3,2", 520, "iPad 3 (CDMA)"},
-    {"iPad2,5", 769, "iPad Mini (Wifi)"},
-    {"iPad2,6", 770, "iPad Mini (GSM)"},
-    {"iPad2,7", 771, "iPad Mini (CDMA)"},
-    {"iPad3,4", 772, "iPad 4 (WiFi)"},
-    {"iPad3,5", 773, "iPad 4 (GSM)"},
-    {"iPad3,6", 774, "iPad 4 (CDMA)"},
-    {"iPod1,1", 1025, "iPod Touch 1G"},
-    {"iPod2,1", 1026, "iPod Touch 2G"},
-    {"iPod3,1", 1027, "iPod Touch 3G"},
-    {"iPod4,1", 1028, "iPod Touch 4G"},
-    {"iPod5,1", 1029, "iPod Touch 5G"},
+    {"iPhone1,1", 257, "iPhone 1G"},       {"iPhone1,2", 258, "iPhone 3G"},
+    {"iPhone2,1", 259, "iPhone 3GS"},      {"iPhone3,1", 260, "iPhone 4"},
+    {"iPhone3,2", 260, "iPhone 4"},        {"iPhone3,3", 261, "Verizon iPhone 4"},
+    {"iPhone4,1", 262, "iPhone 4S"},       {"iPhone5,1", 263, "iPhone 5 (GSM)"},
+    {"iPhone5,2", 264, "iPhone 5 (CDMA)"}, {"iPad1,1", 513, "iPad"},
+    {"iPad2,1", 514, "iPad 2 (WiFi)"},     {"iPad2,2", 515, "iPad 2 (GSM)"},
+    {"iPad2,3", 516, "iPad 2 (CDMA)"},     {"iPad2,4", 517, "iPad 2 (CDMAS)"},
+    {"iPad3,1", 518, "iPad 3 (WiFi)"},     {"iPad3,3", 519, "iPad 3 (GSM)"},
+    {"iPad3,2", 520, "iPad 3 (CDMA)"},     {"iPad2,5", 769, "iPad Mini (Wifi)"},
+    {"iPad2,6", 770, "iPad Mini (GSM)"},   {"iPad2,7", 771, "iPad Mini (CDMA)"},
+    {"iPad3,4", 772, "iPad 4 (WiFi)"},     {"iPad3,5", 773, "iPad 4 (GSM)"},
+    {"iPad3,6", 774, "iPad 4 (CDMA)"},     {"iPod1,1", 1025, "iPod Touch 1G"},
+    {"iPod2,1", 1026, "iPod Touch 2G"},    {"iPod3,1", 1027, "iPod Touch 3G"},
+    {"iPod4,1", 1028, "iPod Touch 4G"},    {"iPod5,1", 1029, "iPod Touch 5G"},
 };
 
 constexpr int kPhoneSimulator = 511;
@@ -62,7 +48,7 @@ struct DeviceState
 {
     std::mutex lock;
     std::string machineOverride;
-    int modelType = 0;  // 0: not found yet
+    int modelType = 0; // 0: not found yet
 
     // Processor ticks of the previous getCpuUsage call.
     unsigned long long user = 0, system = 0, idle = 0, nice = 0;
@@ -76,7 +62,9 @@ DeviceState& State()
 
 struct utsname Uname()
 {
-    struct utsname names {};
+    struct utsname names
+    {
+    };
     uname(&names);
     return names;
 }
@@ -188,7 +176,9 @@ double AnaDeviceUtil::getTime()
 std::string AnaDeviceUtil::getCurrentTime()
 {
     std::time_t now = std::time(nullptr);
-    struct tm local {};
+    struct tm local
+    {
+    };
     localtime_r(&now, &local);
     char text[32];
     // "hh" of the phone's date format: the hour of the 12-hour clock.
@@ -198,7 +188,9 @@ std::string AnaDeviceUtil::getCurrentTime()
 
 float AnaDeviceUtil::freeSpaceAt(const std::string& path)
 {
-    struct statvfs info {};
+    struct statvfs info
+    {
+    };
     if (statvfs(path.c_str(), &info) != 0)
         return -1.0f;
     return static_cast<float>(static_cast<double>(info.f_frsize) * static_cast<double>(info.f_bfree));

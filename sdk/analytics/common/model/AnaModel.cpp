@@ -64,8 +64,8 @@ AnaModel::AnaModel()
     m_appVersion = bundleVersion ? *bundleVersion : kNil;
     if (build && !build->empty())
         m_appVerbuild = *build;
-    m_hardwareOs = OrNil(AnaDeviceUtil::model()) + ";" + OrNil(AnaDeviceUtil::getOSName()) +
-                   OrNil(AnaDeviceUtil::getOSVersion());
+    m_hardwareOs =
+        OrNil(AnaDeviceUtil::model()) + ";" + OrNil(AnaDeviceUtil::getOSName()) + OrNil(AnaDeviceUtil::getOSVersion());
     m_osVerFloat = std::strtof(AnaDeviceUtil::getOSVersion().c_str(), nullptr);
     m_gatewayIP = "unknown";
     m_qua = "10000";
@@ -96,16 +96,16 @@ void AnaModel::saveVersionHash(int32_t hash) const
 }
 
 // Each accessor copies the field whole under the model's lock.
-#define ANA_MODEL_FIELD(Type, Param, getter, setter, member) \
-    Type AnaModel::getter() const                           \
-    {                                                       \
-        std::lock_guard<std::mutex> guard(m_lock);          \
-        return member;                                      \
-    }                                                       \
-    void AnaModel::setter(Param value)                      \
-    {                                                       \
-        std::lock_guard<std::mutex> guard(m_lock);          \
-        member = value;                                     \
+#define ANA_MODEL_FIELD(Type, Param, getter, setter, member)                                                           \
+    Type AnaModel::getter() const                                                                                      \
+    {                                                                                                                  \
+        std::lock_guard<std::mutex> guard(m_lock);                                                                     \
+        return member;                                                                                                 \
+    }                                                                                                                  \
+    void AnaModel::setter(Param value)                                                                                 \
+    {                                                                                                                  \
+        std::lock_guard<std::mutex> guard(m_lock);                                                                     \
+        member = value;                                                                                                \
     }
 
 #define ANA_MODEL_TEXT(getter, setter, member) ANA_MODEL_FIELD(std::string, const std::string&, getter, setter, member)

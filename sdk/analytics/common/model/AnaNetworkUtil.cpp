@@ -18,16 +18,13 @@ uint32_t ReadFlags()
 {
     uint32_t flags = 0;
     switch (NetworkState::CurrentType()) {
-    case NetworkState::kWifi:
-        flags = AnaNetworkUtil::kReachable;
-        break;
+    case NetworkState::kWifi: flags = AnaNetworkUtil::kReachable; break;
     case NetworkState::kMobile:
         flags = AnaNetworkUtil::kReachable | AnaNetworkUtil::kIsWWAN;
         if (NetworkState::MobileGeneration() <= 2)
             flags |= AnaNetworkUtil::kTransientConnection;
         break;
-    default:
-        break;
+    default: break;
     }
     return flags;
 }
@@ -110,7 +107,9 @@ std::optional<std::string> AnaNetworkUtil::ipForHost(const std::string& url)
     if (host.empty())
         return std::nullopt;
 
-    struct addrinfo hints {};
+    struct addrinfo hints
+    {
+    };
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     struct addrinfo* found = nullptr;

@@ -10,7 +10,8 @@ class AnaNetworkUtil
 {
 public:
     // Bits of the process-wide reachability flag word.
-    enum Flags : uint32_t {
+    enum Flags : uint32_t
+    {
         kReachable = 1u << 1,
         kConnectionRequired = 1u << 2,
         kTransientConnection = 1u << 0,

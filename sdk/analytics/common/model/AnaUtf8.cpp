@@ -9,7 +9,7 @@ bool IsValid(const std::string& bytes)
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         size_t extra = 0;
-        unsigned int low = 0x80, high = 0xBF;  // bounds of the second byte
+        unsigned int low = 0x80, high = 0xBF; // bounds of the second byte
         if (c < 0x80) {
             ++i;
             continue;

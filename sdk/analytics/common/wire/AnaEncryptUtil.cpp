@@ -28,7 +28,7 @@ AnaEncrypt* AnaEncryptUtil::getEncrypt(int id)
 {
     if (id != kAnaEncryptDes)
         return nullptr;
-    static DESAnaEncryptUtil des;  // stateless; created once, thread-safely
+    static DESAnaEncryptUtil des; // stateless; created once, thread-safely
     return &des;
 }
 

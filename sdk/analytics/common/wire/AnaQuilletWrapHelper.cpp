@@ -24,9 +24,8 @@ void AnaQuilletWrapHelper::resetRequestCounter()
 std::optional<std::vector<char>> AnaQuilletWrapHelper::createReqData(const NSRequestPackage* request,
                                                                      const std::string& reqKey,
                                                                      const std::string& reqServant,
-                                                                     const std::string& reqFunc, int zipAlg,
-                                                                     int encAlg, const std::string& encKey,
-                                                                     AnaError* error)
+                                                                     const std::string& reqFunc, int zipAlg, int encAlg,
+                                                                     const std::string& encKey, AnaError* error)
 {
     if (reqKey.empty()) {
         AnaErrorPopulator::populateError(error, kAnaErrorArgument, "error requestKey is nil ");
@@ -46,7 +45,8 @@ std::optional<std::vector<char>> AnaQuilletWrapHelper::createReqData(const NSReq
         if (request)
             request->createQuilletModel(&body);
     } catch (const std::exception& e) {
-        AnaErrorPopulator::populateError(error, kAnaErrorCodec, std::string("error create req quillet model ") + e.what());
+        AnaErrorPopulator::populateError(error, kAnaErrorCodec,
+                                         std::string("error create req quillet model ") + e.what());
         return std::nullopt;
     }
 
@@ -100,8 +100,7 @@ std::optional<std::vector<char>> AnaQuilletWrapHelper::createReqData(const NSReq
 
 std::shared_ptr<NSResponsePackage> AnaQuilletWrapHelper::createRspData(const std::vector<char>& data,
                                                                        const std::string& rspKey,
-                                                                       const std::string& encPubKey,
-                                                                       AnaError* error)
+                                                                       const std::string& encPubKey, AnaError* error)
 {
     if (rspKey.empty()) {
         AnaErrorPopulator::populateError(error, kAnaErrorArgument, "error requestKey is nil ");
@@ -148,7 +147,8 @@ std::shared_ptr<NSResponsePackage> AnaQuilletWrapHelper::createRspData(const std
     try {
         return NSResponsePackage::initWithQuilletModel(&body);
     } catch (const std::exception& e) {
-        AnaErrorPopulator::populateError(error, kAnaErrorCodec, std::string("error create rsp local model ") + e.what());
+        AnaErrorPopulator::populateError(error, kAnaErrorCodec,
+                                         std::string("error create rsp local model ") + e.what());
         return nullptr;
     }
 }

@@ -27,8 +27,7 @@ public:
     // pick gzip and DES under the default request key.
     std::optional<std::vector<char>> createReqData(const NSRequestPackage* request, const std::string& reqKey,
                                                    const std::string& reqServant, const std::string& reqFunc,
-                                                   int zipAlg, int encAlg, const std::string& encKey,
-                                                   AnaError* error);
+                                                   int zipAlg, int encAlg, const std::string& encKey, AnaError* error);
 
     // The response model, or nothing with *error set. An empty encPubKey
     // picks the default response key.

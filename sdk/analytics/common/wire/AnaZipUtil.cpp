@@ -7,6 +7,6 @@ AnaZip* AnaZipUtil::getAnaZipUtil(int id)
 {
     if (id != kAnaZipGzip)
         return nullptr;
-    static GZipAnaZipUtil gzip;  // stateless; created once, thread-safely
+    static GZipAnaZipUtil gzip; // stateless; created once, thread-safely
     return &gzip;
 }

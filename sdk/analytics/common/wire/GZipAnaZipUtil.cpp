@@ -7,8 +7,8 @@
 namespace {
 
 constexpr int kWindowBits = 15;
-constexpr int kGzipWrapper = 16;    // added to the window bits: write a gzip header
-constexpr int kDetectHeader = 32;   // added to the window bits: read zlib or gzip
+constexpr int kGzipWrapper = 16;  // added to the window bits: write a gzip header
+constexpr int kDetectHeader = 32; // added to the window bits: read zlib or gzip
 constexpr int kMemoryLevel = 8;
 
 } // namespace
@@ -56,7 +56,7 @@ std::optional<std::vector<char>> GZipAnaZipUtil::unzip(const std::vector<char>& 
     for (;;) {
         if (produced == out.size()) {
             if (out.size() >= maxOutput)
-                break;  // over the cap
+                break; // over the cap
             out.resize(std::min(std::max<size_t>(out.size() * 2, 256), maxOutput));
         }
         size_t room = std::min<size_t>(out.size() - produced, UINT_MAX);
@@ -67,7 +67,7 @@ std::optional<std::vector<char>> GZipAnaZipUtil::unzip(const std::vector<char>& 
         if (status == Z_STREAM_END)
             break;
         if (status == Z_BUF_ERROR && stream.avail_out != 0)
-            break;  // the input ended before the stream did
+            break; // the input ended before the stream did
         if (status != Z_OK && status != Z_BUF_ERROR)
             break;
     }

@@ -22,7 +22,8 @@ std::shared_ptr<NSMixPackage> NSMixPackage::initWithMXQuilletModel(const Quillet
         } else if (entry.first == kAnaKeySecurityStrategy) {
             auto security = analyticsplover::readTopLevel<strategy::SecurityStrategyPackage>(bytes);
             mix->mixMap[entry.first] = NSSecurityStrategyPackage::initWithSecQuilletModel(&security);
-        } else if (AnaObjectFactory factory = AnaProtocolDataRegister::sharedInstance().getResponseObjectType(entry.first)) {
+        } else if (AnaObjectFactory factory =
+                       AnaProtocolDataRegister::sharedInstance().getResponseObjectType(entry.first)) {
             std::shared_ptr<AnaObject> payload = factory();
             if (auto* reader = dynamic_cast<AnaLocalObjInitWithQuilletProtocol*>(payload.get())) {
                 reader->initLocalObjWithQuilletBuffer(&is);

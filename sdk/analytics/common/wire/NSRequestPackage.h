@@ -14,10 +14,9 @@ class NSRequestPackage : public AnaObject
 public:
     static constexpr int8_t kPlatformId = 2;
 
-    static std::shared_ptr<NSRequestPackage> initWithData(const std::string& productId,
-                                                          const std::string& prodVersion, const std::string& sdkId,
-                                                          const std::string& sdkVer, int32_t cmd,
-                                                          std::shared_ptr<AnaObject> sBuffer);
+    static std::shared_ptr<NSRequestPackage> initWithData(const std::string& productId, const std::string& prodVersion,
+                                                          const std::string& sdkId, const std::string& sdkVer,
+                                                          int32_t cmd, std::shared_ptr<AnaObject> sBuffer);
 
     // Fills the body struct; errors thrown while the payload writes itself
     // pass to the caller.

@@ -21,15 +21,9 @@ std::shared_ptr<NSResponsePackage> NSResponsePackage::initWithQuilletModel(const
     response->serverTime = body->serverTime;
     response->gateWayIp = AnaUtf8::Text(body->gateWayIp).value_or("");
     switch (body->cmd) {
-    case kAnaCmdMix:
-        setAllStrategy(body, response.get());
-        break;
-    case kAnaCmdUploadStrategy:
-        setUploadStrategy(body, response.get());
-        break;
-    case kAnaCmdSecurityStrategy:
-        setSecurityStrategy(body, response.get());
-        break;
+    case kAnaCmdMix: setAllStrategy(body, response.get()); break;
+    case kAnaCmdUploadStrategy: setUploadStrategy(body, response.get()); break;
+    case kAnaCmdSecurityStrategy: setSecurityStrategy(body, response.get()); break;
     default:
         if (AnaObjectFactory factory = AnaProtocolDataRegister::sharedInstance().getResponseObjectType(body->cmd)) {
             std::shared_ptr<AnaObject> payload = factory();

@@ -26,5 +26,5 @@ public:
     std::string gateWayIp;
     int8_t encryType = 0;
     int8_t zipType = 0;
-    int64_t serverTime = 0;  // milliseconds since 1970
+    int64_t serverTime = 0; // milliseconds since 1970
 };

@@ -18,7 +18,7 @@ struct RequestPackage : analyticsplover::BriskStructBase
     std::string sdkId;
     std::string sdkVersion;
     int32_t cmd = 0;
-    std::vector<char> sBuffer;  // the payload, compressed and enciphered when not empty
+    std::vector<char> sBuffer; // the payload, compressed and enciphered when not empty
     std::string hardwareOs;
     std::string qua;
     int8_t encryType = 0;

@@ -19,7 +19,7 @@ struct RequestPacket : BriskStructBase
     int32_t requestId = 0;
     std::string servantName;
     std::string funcName;
-    std::vector<char> buffer;  // the coded attribute map
+    std::vector<char> buffer; // the coded attribute map
     int32_t timeout = 0;
     std::map<std::string, std::string> context;
     std::map<std::string, std::string> status;

@@ -6,6 +6,12 @@
 class SAXAnaEncryptUtil : public AnaEncrypt
 {
 public:
-    std::optional<std::vector<char>> encrypt(const std::vector<char>& data, const std::string&) override { return data; }
-    std::optional<std::vector<char>> decrypt(const std::vector<char>& data, const std::string&) override { return data; }
+    std::optional<std::vector<char>> encrypt(const std::vector<char>& data, const std::string&) override
+    {
+        return data;
+    }
+    std::optional<std::vector<char>> decrypt(const std::vector<char>& data, const std::string&) override
+    {
+        return data;
+    }
 };

@@ -11,8 +11,8 @@ namespace strategy {
 // The security strategy the server sends (top level of its payload).
 struct SecurityStrategyPackage : analyticsplover::BriskStructBase
 {
-    std::string encryKey;         // key of request bodies
-    std::string encryPublicKey;   // key of response bodies
+    std::string encryKey;       // key of request bodies
+    std::string encryPublicKey; // key of response bodies
     int32_t encryAlgorithm = 0;
     int32_t zipAlgorithm = 0;
 

@@ -37,8 +37,8 @@ protected:
 
     // A rect of four vertices covering (x0, y0)-(x1, y1), one colour, full
     // texture coordinates.
-    static void Quad(NP2DSRenderPool::Vertex v[4], float x0, float y0, float x1, float y1,
-                     uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+    static void Quad(NP2DSRenderPool::Vertex v[4], float x0, float y0, float x1, float y1, uint8_t r, uint8_t g,
+                     uint8_t b, uint8_t a)
     {
         const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y1, y1, y0};
         const float us[4] = {0, 1, 0, 1}, vs[4] = {0, 1, 1, 0};

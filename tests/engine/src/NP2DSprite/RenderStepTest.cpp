@@ -170,8 +170,8 @@ TEST_F(RenderStep, LaterUnblendedHidesEarlierAndBlendedGoesOnTop)
     EXPECT_EQ(gl.PixelFromTop(10, 50), RGBA(0, 255, 0, 255));
     EXPECT_EQ(gl.PixelFromTop(50, 10), RGBA(0, 0, 255, 255));
     const uint32_t blended = gl.PixelFromTop(50, 50);
-    EXPECT_NEAR(static_cast<int>(blended & 0xFF), 255, 1);          // red stays
-    EXPECT_NEAR(static_cast<int>((blended >> 8) & 0xFF), 128, 2);  // half white
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), 255, 1);        // red stays
+    EXPECT_NEAR(static_cast<int>((blended >> 8) & 0xFF), 128, 2); // half white
 }
 
 TEST_F(RenderStep, BlendedPrimitivesAreHiddenByLaterUnblendedOnes)
@@ -197,15 +197,13 @@ TEST_F(RenderStep, TexturedQuadHasExactlyTheExpectedPixels)
 {
     // A 2 x 2 texture drawn with nearest filtering onto a 16 x 16 area at
     // (8, 8): each texel covers an 8 x 8 block.
-    const uint32_t slot = NP2DSTextureCache::sInstance->GetCommonTextureID(
-        2, 2, NPPixelFormat::kRGBA8888);
+    const uint32_t slot = NP2DSTextureCache::sInstance->GetCommonTextureID(2, 2, NPPixelFormat::kRGBA8888);
     auto* texture = static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(slot));
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     texture->Upload(NPRect(0, 0, 2, 2), texels);
 
     NPRender::Clear(1, NPColor::Black, 1.0f, 0);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     Vertex v[4];
     Quad(v, 8, 8, 24, 24, 255, 255, 255, 255);
     Step().AddNARect(v, slot, NP2DSRenderStep::kTex, 0);
@@ -227,8 +225,7 @@ TEST_F(RenderStep, TexturedQuadHasExactlyTheExpectedPixels)
                 expected = inFirst ? RGBA(t[0], t[1], t[2], t[3]) : RGBA(t[0], 0, 0, t[3]);
             }
             const size_t i = (static_cast<size_t>(63 - y) * 64 + x) * 4;
-            ASSERT_EQ(RGBA(px[i], px[i + 1], px[i + 2], px[i + 3]), expected)
-                << "pixel " << x << "," << y;
+            ASSERT_EQ(RGBA(px[i], px[i + 1], px[i + 2], px[i + 3]), expected) << "pixel " << x << "," << y;
         }
     }
 }

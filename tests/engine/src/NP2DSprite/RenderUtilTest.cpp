@@ -145,8 +145,7 @@ TEST_F(RenderUtil, ClippingCutsTheQuadAndItsSourceRectangle)
     NP2DSRenderUtil::SetClipRT(NPRect(0, 0, 10, 64));
     NP2DSRenderUtil::DrawImage(image, m, NPColor::White, 0, 0, 0, 0);
     EXPECT_EQ(Step().GetVertexCount(), 0u);
-    NP2DSRenderUtil::DrawRect(NPVector2(12, 0), NPVector2(20, 5), NPMatrix4x4::Identity,
-                              NPColor::White);
+    NP2DSRenderUtil::DrawRect(NPVector2(12, 0), NPVector2(20, 5), NPMatrix4x4::Identity, NPColor::White);
     EXPECT_EQ(Step().GetVertexCount(), 0u);
 }
 
@@ -161,8 +160,7 @@ TEST_F(RenderUtil, GlobalCoefficientHalvesFileTexturesOnly)
         return f;
     }());
     NPConfig::mGlobalCoef = 2;
-    const uint32_t fileSlot =
-        NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "t.xzd", true, false);
+    const uint32_t fileSlot = NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "t.xzd", true, false);
     NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(fileSlot);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetWidth(), 2u);
@@ -191,8 +189,7 @@ TEST_F(RenderUtil, UnloadedTextureMarksThePoolInvalid)
 {
     TempDir dir;
     dir.WriteFile("a.bmp", "BM not really");
-    const uint32_t slot =
-        NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "a.bmp", true, false);
+    const uint32_t slot = NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "a.bmp", true, false);
     NP2DSRenderPool pool;
     NP2DSRenderUtil::SetRenderPool(&pool);
     NP2DSRenderUtil::ImageArea image;
@@ -204,8 +201,7 @@ TEST_F(RenderUtil, UnloadedTextureMarksThePoolInvalid)
     EXPECT_TRUE(pool.GetElements().empty());
 
     // While a pool is set, draws are recorded there and not batched.
-    NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(4, 4), NPMatrix4x4::Identity,
-                              NPColor(1, 1, 1, 0.5f));
+    NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(4, 4), NPMatrix4x4::Identity, NPColor(1, 1, 1, 0.5f));
     NP2DSRenderUtil::SetRenderPool(nullptr);
     ASSERT_EQ(pool.GetElements().size(), 1u);
     EXPECT_EQ(pool.GetElements()[0]->type, NP2DSRenderPool::kHARect);
@@ -223,8 +219,7 @@ TEST_F(RenderUtil, OpaqueColoursGoUnblended)
     } cases[] = {{1.0f, false}, {0.999f, true}, {0.0f, true}};
     const NPVector2 tri[3] = {{0, 0}, {10, 0}, {0, 10}};
     for (const auto& c : cases) {
-        NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(10, 10), NPMatrix4x4::Identity,
-                                  NPColor(1, 1, 1, c.alpha));
+        NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(10, 10), NPMatrix4x4::Identity, NPColor(1, 1, 1, c.alpha));
         NP2DSRenderUtil::DrawPoly(tri, NPMatrix4x4::Identity, NPColor(1, 1, 1, c.alpha));
         EXPECT_EQ(Step().GetHAPackCount() != 0, c.blended) << c.alpha;
         EXPECT_EQ(Step().GetNAPackCount() != 0, !c.blended) << c.alpha;
@@ -294,8 +289,7 @@ TEST_F(RenderUtil, DrawnImageReachesTheFramebuffer)
     image.textureId = slot;
     image.alphaBlend = false;
     NP2DSRenderUtil::DrawImage(image, Translate(4, 4), NPColor::White, 0, 0, 0, 0);
-    NP2DSRenderUtil::DrawRect(NPVector2(40, 40), NPVector2(50, 50), NPMatrix4x4::Identity,
-                              NPColor::Red);
+    NP2DSRenderUtil::DrawRect(NPVector2(40, 40), NPVector2(50, 50), NPMatrix4x4::Identity, NPColor::Red);
     Step().RenderImmediate();
     EXPECT_EQ(gl.PixelFromTop(10, 10), RGBA(0, 255, 0, 255));
     EXPECT_EQ(gl.PixelFromTop(45, 45), RGBA(255, 0, 0, 255));

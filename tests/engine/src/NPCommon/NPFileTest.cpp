@@ -7,11 +7,13 @@
 
 TEST(NPFile, FlagsBuildTheModeTextInFixedOrder)
 {
-    struct { unsigned int flags; const char* mode; } rows[] = {
-        {9, "rb"},
-        {10, "wb"},
-        {0x11, "mhtr"},
-        {NPFile::kRead | NPFile::kWrite | NPFile::kAppend | NPFile::kBinary, "rwab"},
+    struct
+    {
+        unsigned int flags;
+        const char* mode;
+    } rows[] = {
+        {9, "rb"},      {10, "wb"},
+        {0x11, "mhtr"}, {NPFile::kRead | NPFile::kWrite | NPFile::kAppend | NPFile::kBinary, "rwab"},
         {0, ""},
     };
     for (const auto& row : rows)

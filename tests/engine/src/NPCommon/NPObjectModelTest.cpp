@@ -40,7 +40,12 @@ TEST(NPRTTI, RecordsChainToTheirParents)
 {
     EXPECT_STREQ(NPObjectRef::sRTTI.GetName(), "NPObjectRef");
     EXPECT_EQ(NPObjectRef::sRTTI.GetParent(), nullptr);
-    struct { const NPRTTI* record; const char* name; const NPRTTI* parent; } rows[] = {
+    struct
+    {
+        const NPRTTI* record;
+        const char* name;
+        const NPRTTI* parent;
+    } rows[] = {
         {&NPObjectNEK::sRTTI, "NPObjectNEK", &NPObjectRef::sRTTI},
         {&NPIDAllocator::sRTTI, "NPIDAllocator", &NPObjectRef::sRTTI},
         {&NPColorPalette::sRTTI, "NPColorPalette", &NPObjectRef::sRTTI},
@@ -159,7 +164,10 @@ TEST(NPColorPalette, CopiesTheCallersEntries)
 
 TEST(NPRect, IntersectionOfTouchingRectanglesIsNotEmpty)
 {
-    struct { NPRect a, b, expected; } rows[] = {
+    struct
+    {
+        NPRect a, b, expected;
+    } rows[] = {
         {{0, 0, 10, 10}, {5, 5, 20, 20}, {5, 5, 10, 10}},
         {{0, 0, 10, 10}, {10, 0, 20, 10}, {10, 0, 10, 10}}, // edge only
         {{0, 0, 10, 10}, {11, 0, 20, 10}, NPRect::Empty},

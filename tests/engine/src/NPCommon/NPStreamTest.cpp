@@ -80,9 +80,9 @@ TEST(NPStream, TextReadStopsAtTheEndOfTheStream)
     } rows[] = {
         {std::string("\x03\0\0\0abc", 7), true, "abc"},
         {std::string("\0\0\0\0", 4), true, ""},
-        {std::string("\x03\0", 2), false, ""},                 // cut inside the length
-        {std::string("\x05\0\0\0ab", 6), false, "ab"},         // cut inside the text
-        {std::string("\xFF\xFF\xFF\xFFxy", 6), false, "xy"},   // damaged length: no 4 GB
+        {std::string("\x03\0", 2), false, ""},               // cut inside the length
+        {std::string("\x05\0\0\0ab", 6), false, "ab"},       // cut inside the text
+        {std::string("\xFF\xFF\xFF\xFFxy", 6), false, "xy"}, // damaged length: no 4 GB
     };
     for (const auto& row : rows) {
         TextStream stream(row.bytes);

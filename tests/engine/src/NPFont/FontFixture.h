@@ -26,8 +26,10 @@ protected:
         WritePng("Art/art.png", 64, 64, [](int, int) { return 0xFFFFFFFFu; });
         Write("Art/small.xml", ArtFile(10, 12));
         Write("Art/tall.xml", ArtFile(20, 48));
-        WriteCatalogue("<Meta Guid=\"1\" Path=\"\" File=\"" + Root() + "Art/small.xml\"/>"
-                       "<Meta Guid=\"2\" Path=\"\" File=\"" + Root() + "Art/tall.xml\"/>",
+        WriteCatalogue("<Meta Guid=\"1\" Path=\"\" File=\"" + Root() +
+                           "Art/small.xml\"/>"
+                           "<Meta Guid=\"2\" Path=\"\" File=\"" +
+                           Root() + "Art/tall.xml\"/>",
                        "", "");
         NPConfig::mSysFontVec = {kSystemFont};
         NPConfig::mArtFontVec = {Root() + "Art/small.xml", Root() + "Art/tall.xml"};
@@ -47,8 +49,10 @@ protected:
         for (int id = 0; id < 128; ++id)
             images += "<Image ID=\"" + std::to_string(id) + "\" SrcX=\"0\" SrcY=\"0\" SrcW=\"" + std::to_string(w) +
                       "\" SrcH=\"" + std::to_string(h) + "\"/>";
-        return "<SCTexList SCTexIndex=\"0\"><SCTex Path=\"" + Root() + "Art/\" File=\"art.png\"/></SCTexList>"
-               "<ImageList>" + images + "</ImageList>";
+        return "<SCTexList SCTexIndex=\"0\"><SCTex Path=\"" + Root() +
+               "Art/\" File=\"art.png\"/></SCTexList>"
+               "<ImageList>" +
+               images + "</ImageList>";
     }
 
     NPFontImpl& Font() { return *NPFontImpl::sInstance; }

@@ -2,8 +2,7 @@
 #include "NP2DSRenderPool.h"
 #include "NP2DSRenderUtil.h"
 
-namespace
-{
+namespace {
 class FontLayout : public FontFixture
 {
 };
@@ -45,11 +44,8 @@ TEST_F(FontLayout, WordsWrapAtLettersAndSingleCharacters)
         std::wstring fitted;
     };
     const Case cases[] = {
-        {L"ab cd", 30, L"ab "},
-        {L"ab cd", 50, L"ab cd"},
-        {L"ab\ncd", 100, L"ab\n"},
-        {L"1234", 25, L"12"},
-        {L"abc", 5, L""},
+        {L"ab cd", 30, L"ab "}, {L"ab cd", 50, L"ab cd"}, {L"ab\ncd", 100, L"ab\n"},
+        {L"1234", 25, L"12"},   {L"abc", 5, L""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Font().GetWidthText(c.text, art, draw, c.width), c.fitted);
@@ -67,12 +63,11 @@ TEST_F(FontLayout, HeightCountsTheLaidOutLines)
         int32_t height;
     };
     const Case cases[] = {
-        {L"abc\n", 100, 15}, {L"ab\ncd", 100, 30}, {L"", 100, 0},  {L"ab cd", 30, 30},
+        {L"abc\n", 100, 15}, {L"ab\ncd", 100, 30}, {L"", 100, 0},       {L"ab cd", 30, 30},
         {L"1234", 25, 30},   {L"abc", 5, 0},       {L"abcdef", 35, 30},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Font().MearsureSizeH(c.text, art, draw, NPRect(0, 0, c.width, 100), false), c.height)
-            << c.width;
+        EXPECT_EQ(Font().MearsureSizeH(c.text, art, draw, NPRect(0, 0, c.width, 100), false), c.height) << c.width;
     EXPECT_EQ(Font().MearsureSizeH(L"ab\ncd", art, draw, NPRect(0, 0, 100, 100), true), 15);
     EXPECT_EQ(Font().MearsureSizeH(L"ab", art, draw, NPRect(0, 0, 0, 100), false), 0);
 }
@@ -88,7 +83,7 @@ TEST_F(FontLayout, RectangleAlignsOneLineTexts)
         NPRect expected;
     };
     const Case cases[] = {
-        {0, NPRect(0, 0, 20, 10)},   {1, NPRect(40, 0, 60, 10)},  {2, NPRect(80, 0, 100, 10)},
+        {0, NPRect(0, 0, 20, 10)},   {1, NPRect(40, 0, 60, 10)},   {2, NPRect(80, 0, 100, 10)},
         {4, NPRect(40, 20, 60, 30)}, {8, NPRect(80, 40, 100, 50)}, {6, NPRect(0, 40, 20, 50)},
     };
     for (const Case& c : cases)
@@ -155,8 +150,7 @@ TEST_F(FontLayout, ShadowCopiesFollowTheirDirection)
     NP2DSRenderUtil::SetRenderPool(nullptr);
     ASSERT_EQ(pool.GetElements().size(), 3u);
     const float xs[3] = {9, 8, 10};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(pool.GetElements()[i]->vertices[0].x, xs[i]) << i;
         EXPECT_FLOAT_EQ(pool.GetElements()[i]->vertices[0].y, xs[i]) << i;
         EXPECT_EQ(pool.GetElements()[i]->program, NPFontImpl::kTexEnvColor);

@@ -5,8 +5,7 @@
 #include "NPFontCreatorFT.h"
 #include "NPFontTextureSys.h"
 
-namespace
-{
+namespace {
 class Glyphs : public FontFixture
 {
 protected:
@@ -21,8 +20,7 @@ protected:
         auto u16 = [&](size_t at) { return uint32_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]); };
         auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
         size_t glyf = 0, loca = 0, head = 0;
-        for (size_t i = 0, tables = u16(4); i < tables; ++i)
-        {
+        for (size_t i = 0, tables = u16(4); i < tables; ++i) {
             const size_t record = 12 + 16 * i;
             const std::string tag = bytes.substr(record, 4);
             if (tag == "glyf")
@@ -80,8 +78,7 @@ TEST_F(Glyphs, LineMetricsComeFromTheRequestedCharacterHeightAt96Dpi)
         int32_t size, outline, height26;
     };
     const Case cases[] = {{12, 0, 768}, {12, 2, 764}, {20, 1, 1278}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ASSERT_EQ(FT_Set_Char_Size(face, 0, c.height26, 96, 96), 0);
         const NPFontInfo font(0, c.size, c.outline);
         EXPECT_EQ(Creator().GetLineHeight(font), (face->size->metrics.height + 128 * c.outline) >> 6) << c.size;
@@ -103,8 +100,7 @@ TEST_F(Glyphs, PlainAndOutlinedGlyphsShareTheirMetricsRules)
     EXPECT_NEAR(outlined.advance, plain.advance + 2, 1);
     // The stroke covers more than the glyph.
     size_t covered = 0, stroked = 0;
-    for (int32_t i = 0; i < outlined.width * outlined.height; ++i)
-    {
+    for (int32_t i = 0; i < outlined.width * outlined.height; ++i) {
         covered += outlined.coverage[static_cast<size_t>(i)] > 0;
         stroked += outlined.stroke[static_cast<size_t>(i)] > 0;
     }
@@ -130,8 +126,7 @@ TEST_F(Glyphs, AGlyphTheFontCannotGiveIsEmpty)
     Write("damaged.ttf", FontWithDamagedA());
     NPConfig::mSysFontVec = {Root() + "damaged.ttf"};
     Font().DelSysFont();
-    for (int32_t outline : {0, 2})
-    {
+    for (int32_t outline : {0, 2}) {
         const NPFontInfo font(0, 24, outline);
         const NPFontCreatorFT::FTInfo* before = Creator().CreateChar(font, 'B');
         ASSERT_GT(before->width, 0) << outline;
@@ -162,8 +157,7 @@ TEST_F(Glyphs, MonoBitmapsExpandByTheirRowPitch)
     uint8_t out[20] = {};
     NPFontCreatorFT::ExpandMono(rows, 10, 2, 2, out);
     const uint8_t first[10] = {255, 0, 255, 0, 0, 0, 0, 0, 255, 255};
-    for (int x = 0; x < 10; ++x)
-    {
+    for (int x = 0; x < 10; ++x) {
         EXPECT_EQ(out[x], first[x]) << x;
         EXPECT_EQ(out[10 + x], 255) << x;
     }
@@ -188,8 +182,7 @@ TEST_F(Glyphs, MissingFontFileDrawsNothing)
     NPConfig::mSysFontVec = {"/nonexistent/none.ttf", "", Root() + "broken.ttf", Root() + "cut.ttf"};
     Font().DelSysFont();
     const NPFontDraw draw;
-    for (uint32_t face : {0u, 1u, 2u, 3u, 7u})
-    {
+    for (uint32_t face : {0u, 1u, 2u, 3u, 7u}) {
         EXPECT_EQ(Font().MearsureSizeW(L"abc", NPFontInfo(face, 12), draw), 0);
         Font().DrawTextW(L"abc", NPFontInfo(face, 12, 1), draw, NPRect(0, 0, 60, 60), false, false, NPVector2());
         Font().DrawLine(L"abc", NPFontInfo(face, 12), draw, NPVector2());
@@ -225,12 +218,15 @@ TEST_F(Glyphs, AtlasResetsWhenAGlyphMayNotFit)
         bool reset;
     };
     const Case cases[] = {
-        {1000, 480, 20, true}, {900, 100, 20, false}, {1020, 490, 10, true}, {0, 0, 0, false},
+        {1000, 480, 20, true},
+        {900, 100, 20, false},
+        {1020, 490, 10, true},
+        {0, 0, 0, false},
         // Room across but not below: the glyph would leave the atlas.
-        {0, 500, 10, true},    {0, 490, 10, false},
+        {0, 500, 10, true},
+        {0, 490, 10, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         atlas->m_iCursorX = c.x;
         atlas->m_iCursorY = c.y;
         atlas->m_iRowHeight = c.row;

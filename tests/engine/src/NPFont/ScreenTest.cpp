@@ -1,8 +1,7 @@
 #include "FontFixture.h"
 #include "NP2DSActorRef.h"
 
-namespace
-{
+namespace {
 // An actor whose one layer shows a red square from tick 0 and a green one
 // from tick 2, and a line of text, drawn on a 128 x 64 screen.
 class Screen : public FontFixture
@@ -14,16 +13,20 @@ protected:
     {
         FontFixture::SetUp();
         WritePng("Image/tex.png", 32, 32, [](int x, int) { return x < 16 ? 0xFF0000FFu : 0xFF00FF00u; });
-        Write("Image/img.xml",
-              "<SCTexList SCTexIndex=\"0\"><SCTex Path=\"" + Root() + "Image/\" File=\"tex.png\"/></SCTexList>"
-              "<ImageList><Image ID=\"0\" SrcW=\"16\" SrcH=\"16\"/><Image ID=\"1\" SrcX=\"16\" SrcW=\"16\" SrcH=\"16\"/></ImageList>");
-        Write("Sprite/a.xml", "<FrameList><Frame ID=\"0\"><ImageRefList><ImageRef Resfile=\"7\" Imageid=\"0\"/></ImageRefList></Frame>"
-                              "<Frame ID=\"1\"><ImageRefList><ImageRef Resfile=\"7\" Imageid=\"1\"/></ImageRefList></Frame></FrameList>");
-        Write("Action/act.xml", "<ActorList><Actor ID=\"0\" Name=\"blink\"><Loop>True</Loop><LayerList><Layer Name=\"l\">"
-                                "<FrameRef Resfile=\"11\" Frameid=\"0\"><Time>0</Time><TexEnv>1</TexEnv></FrameRef>"
-                                "<FrameRef Resfile=\"11\" Frameid=\"1\"><Time>2</Time><TexEnv>1</TexEnv></FrameRef>"
-                                "<FrameRef Resfile=\"11\" Frameid=\"1\"><Time>4</Time><TexEnv>1</TexEnv></FrameRef>"
-                                "</Layer></LayerList></Actor></ActorList>");
+        Write("Image/img.xml", "<SCTexList SCTexIndex=\"0\"><SCTex Path=\"" + Root() +
+                                   "Image/\" File=\"tex.png\"/></SCTexList>"
+                                   "<ImageList><Image ID=\"0\" SrcW=\"16\" SrcH=\"16\"/><Image ID=\"1\" SrcX=\"16\" "
+                                   "SrcW=\"16\" SrcH=\"16\"/></ImageList>");
+        Write(
+            "Sprite/a.xml",
+            "<FrameList><Frame ID=\"0\"><ImageRefList><ImageRef Resfile=\"7\" Imageid=\"0\"/></ImageRefList></Frame>"
+            "<Frame ID=\"1\"><ImageRefList><ImageRef Resfile=\"7\" Imageid=\"1\"/></ImageRefList></Frame></FrameList>");
+        Write("Action/act.xml",
+              "<ActorList><Actor ID=\"0\" Name=\"blink\"><Loop>True</Loop><LayerList><Layer Name=\"l\">"
+              "<FrameRef Resfile=\"11\" Frameid=\"0\"><Time>0</Time><TexEnv>1</TexEnv></FrameRef>"
+              "<FrameRef Resfile=\"11\" Frameid=\"1\"><Time>2</Time><TexEnv>1</TexEnv></FrameRef>"
+              "<FrameRef Resfile=\"11\" Frameid=\"1\"><Time>4</Time><TexEnv>1</TexEnv></FrameRef>"
+              "</Layer></LayerList></Actor></ActorList>");
         NP2DSLib::ShutDown();
         WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), Meta(21, "Action/", "act.xml"));
         NP2DSLib::Init();
@@ -43,10 +46,8 @@ protected:
     int BrightPixels(int x0, int y0, int x1, int y1) const
     {
         int count = 0;
-        for (int y = y0; y < y1; ++y)
-        {
-            for (int x = x0; x < x1; ++x)
-            {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
                 const uint32_t p = gl.PixelFromTop(x, y);
                 count += (p & 0xFF) > 128 && ((p >> 8) & 0xFF) > 128 && ((p >> 16) & 0xFF) > 128;
             }

@@ -3,8 +3,7 @@
 #include "NPInput.h"
 #include "NPTouchManager.h"
 
-namespace
-{
+namespace {
 using TM = NPTouchManager;
 
 // One frame: the events, then Update; PostUpdate is left to the caller so
@@ -43,15 +42,18 @@ TEST(NPInput, InitAndShutDownOwnTheSingleManager)
 
 TEST(NPInput, PointsScaleByTheScreenFactorAndTruncate)
 {
-    struct Case { float x, y, scale; int16_t gx, gy; };
+    struct Case
+    {
+        float x, y, scale;
+        int16_t gx, gy;
+    };
     const Case cases[] = {
         {100.7f, 50.2f, 2.0f, 201, 100},
         {10.9f, 0.4f, 1.0f, 10, 0},
         {-0.7f, -3.6f, 2.0f, -1, -7}, // toward zero, not down
         {30000.0f, -30000.0f, 2.0f, 32767, -32768},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         int16_t x = 1, y = 1;
         NPInput::ToGamePoint(c.x, c.y, c.scale, x, y);
         EXPECT_EQ(c.gx, x) << c.x;
@@ -126,8 +128,7 @@ TEST(NPTouchManager, RestingFingerRepeatsItsLastPositionAsMove)
     TM tm;
     Frame(tm, {Ev(TM::PHASE_DOWN, 1, 1), Ev(TM::PHASE_MOVE, 40, 50)}, {7, 7});
     tm.PostUpdate(0.0f);
-    for (int frame = 0; frame < 3; ++frame)
-    {
+    for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
         tm.Update(0.0f);
         ASSERT_EQ(1u, tm.GetCurQueue().size());

@@ -8,7 +8,12 @@
 
 TEST(NPMathWrap, InverseTrigClampsOutOfRangeArguments)
 {
-    struct Case { float in; float asin; float acos; };
+    struct Case
+    {
+        float in;
+        float asin;
+        float acos;
+    };
     const Case cases[] = {
         {1.5f, NPMathWrap::PIHalf, 0.0f},
         {2.0f, NPMathWrap::PIHalf, 0.0f},
@@ -16,8 +21,7 @@ TEST(NPMathWrap, InverseTrigClampsOutOfRangeArguments)
         {-3.0f, -NPMathWrap::PIHalf, NPMathWrap::PI},
         {0.5f, std::asin(0.5f), std::acos(0.5f)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_FALSE(std::isnan(NPMathWrap::ASin(c.in)));
         EXPECT_FLOAT_EQ(c.asin, NPMathWrap::ASin(c.in));

@@ -7,8 +7,7 @@
 #include "NPTransform.h"
 #include "NPVector3.h"
 
-namespace
-{
+namespace {
 // p' = M * p for a point with w = 1; returns (x, y, z) after the divide by w.
 NPVector3 Apply(const NPMatrix4x4& m, float x, float y, float z)
 {
@@ -62,14 +61,17 @@ TEST(NPMatrix4x4, Ortho2DMapsScreenCornersAndDepth)
 {
     NPMatrix4x4 m;
     m.Ortho2D(960.0f, 640.0f, 0.0f, 1000.0f);
-    struct Case { float x, y, z; NPVector3 expected; };
+    struct Case
+    {
+        float x, y, z;
+        NPVector3 expected;
+    };
     const Case cases[] = {
         {0.0f, 0.0f, 0.0f, NPVector3(-1.0f, 1.0f, -1.0f)},
         {960.0f, 640.0f, 0.0f, NPVector3(1.0f, -1.0f, -1.0f)},
         {480.0f, 320.0f, 500.0f, NPVector3(0.0f, 0.0f, -2.0f)}, // z' = -0.002 z - 1
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const NPVector3 p = Apply(m, c.x, c.y, c.z);
         EXPECT_NEAR(c.expected.x, p.x, 1e-6f);
         EXPECT_NEAR(c.expected.y, p.y, 1e-6f);
@@ -93,8 +95,8 @@ TEST(NPMatrix4x4, Persp2DMapsNearAndFarToDepthZeroAndOne)
     EXPECT_NEAR(0.0f, centre.y, 1e-6f);
     // Elements with the vanishing point off centre.
     m.Persp2D(100.0f, 50.0f, 1.0f, 2.0f, 25.0f, 10.0f);
-    EXPECT_FLOAT_EQ(0.5f, m.m[8]);   // 1 - 2 * 25 / 100
-    EXPECT_FLOAT_EQ(-0.6f, m.m[9]);  // 2 * 10 / 50 - 1
+    EXPECT_FLOAT_EQ(0.5f, m.m[8]);  // 1 - 2 * 25 / 100
+    EXPECT_FLOAT_EQ(-0.6f, m.m[9]); // 2 * 10 / 50 - 1
     EXPECT_FLOAT_EQ(0.02f, m.m[0]);
     EXPECT_FLOAT_EQ(-0.04f, m.m[5]);
 }
@@ -136,7 +138,13 @@ TEST(NPMatrix4x4, LookAtWithEyeOnTargetHasZeroRotation)
 
 TEST(NPMatrix4x4, RectangleBoundsTruncateTowardZero)
 {
-    struct Case { const char* what; NPMatrix4x4 matrix; NPRect rect; NPRect expected; };
+    struct Case
+    {
+        const char* what;
+        NPMatrix4x4 matrix;
+        NPRect rect;
+        NPRect expected;
+    };
     NPMatrix4x4 rotate90;
     NPQuaternion q;
     q.FmAxisAngle(0.0f, 0.0f, 1.0f, NPMathWrap::PIHalf);
@@ -150,8 +158,7 @@ TEST(NPMatrix4x4, RectangleBoundsTruncateTowardZero)
         {"shift ignores z", Translation(1.0f, 1.0f, 100.0f), NPRect(0, 0, 10, 10), NPRect(1, 1, 11, 11)},
         {"scale", scale, NPRect(-3, -3, 3, 3), NPRect(-6, -1, 6, 1)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const NPRect r = c.matrix * c.rect;
         EXPECT_EQ(c.expected.left, r.left);

@@ -218,10 +218,7 @@ TEST_F(HttpClient, HeaderFieldsFollowTheFirstOccurrenceAndColonRules)
         const char* name;
         const char* expected;
     } fields[] = {
-        {"Content-Length", "5"},
-        {"X", "y"},
-        {"Empty", ""},
-        {"Spaced", "a b  "},
+        {"Content-Length", "5"},         {"X", "y"}, {"Empty", ""}, {"Spaced", "a b  "},
         {"content-length", "unchanged"}, // names match exactly
         {"Missing", "unchanged"},
     };
@@ -236,8 +233,7 @@ TEST_F(HttpClient, HeaderFieldsFollowTheFirstOccurrenceAndColonRules)
 TEST_F(HttpClient, OverlongHeaderLineIsCutAndEndsParsing)
 {
     TestHttpReply reply = TestHttpReply::Ok("b");
-    reply.head = "HTTP/1.1 200 OK\r\nA: 1\r\nLong: " + std::string(300, 'v') +
-                 "\r\nAfter: 2\r\nContent-Length: 1\r\n";
+    reply.head = "HTTP/1.1 200 OK\r\nA: 1\r\nLong: " + std::string(300, 'v') + "\r\nAfter: 2\r\nContent-Length: 1\r\n";
     server.Route("/long", reply);
     NPHTTPClient client;
     ASSERT_EQ(Fetch(client, server.Url("/long")).status, NPHTTPClient::kSuccess);
@@ -334,8 +330,7 @@ TEST_F(HttpClient, DestroyingARunningClientAbortsWithoutCallback)
     {
         NPHTTPClient client;
         ASSERT_TRUE(client.HttpGet(server.Url("/slow").c_str(), &Recorder::Callback, &recorder, nullptr));
-        while (client.ContentReceived() == 0 &&
-               std::chrono::steady_clock::now() - started < 5s)
+        while (client.ContentReceived() == 0 && std::chrono::steady_clock::now() - started < 5s)
             std::this_thread::sleep_for(5ms);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);

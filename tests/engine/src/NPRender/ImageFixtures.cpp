@@ -27,8 +27,7 @@ std::string AsString(const Bytes& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-Bytes Bmp(int32_t width, int32_t height, uint16_t bits, const std::vector<Bytes>& rows,
-          const Bytes& palette)
+Bytes Bmp(int32_t width, int32_t height, uint16_t bits, const std::vector<Bytes>& rows, const Bytes& palette)
 {
     const uint32_t colours = static_cast<uint32_t>(palette.size() / 4);
     Bytes out;
@@ -68,8 +67,8 @@ void PngFlush(png_structp) {}
 
 } // namespace
 
-Bytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, const Bytes& pixels,
-          const Bytes& trns, const Bytes& palette)
+Bytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, const Bytes& pixels, const Bytes& trns,
+          const Bytes& palette)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -79,8 +78,8 @@ Bytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, const By
         return {};
     }
     png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty())
         png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(palette.data()),
                      static_cast<int>(palette.size() / 3));
@@ -143,8 +142,8 @@ int GifWrite(GifFileType* gif, const GifByteType* data, int length)
 
 } // namespace
 
-Bytes Gif(int screenW, int screenH, int left, int top, int width, int height,
-          const Bytes& indices, const Bytes& colours, int background)
+Bytes Gif(int screenW, int screenH, int left, int top, int width, int height, const Bytes& indices,
+          const Bytes& colours, int background)
 {
     Bytes out;
     int error = 0;
@@ -168,8 +167,8 @@ Bytes Gif(int screenW, int screenH, int left, int top, int width, int height,
     return out;
 }
 
-Bytes Dds(uint32_t width, uint32_t height, uint32_t mipmaps, uint32_t pfFlags, uint32_t fourCC,
-          uint32_t bitCount, uint32_t caps, uint32_t caps2, const Bytes& data)
+Bytes Dds(uint32_t width, uint32_t height, uint32_t mipmaps, uint32_t pfFlags, uint32_t fourCC, uint32_t bitCount,
+          uint32_t caps, uint32_t caps2, const Bytes& data)
 {
     Bytes out;
     PutU32(out, 0x20534444);
@@ -196,12 +195,11 @@ Bytes Dds(uint32_t width, uint32_t height, uint32_t mipmaps, uint32_t pfFlags, u
     return out;
 }
 
-Bytes Pvr(uint32_t width, uint32_t height, uint32_t mipmaps, uint32_t pixelType,
-          uint32_t alphaMask, const Bytes& data)
+Bytes Pvr(uint32_t width, uint32_t height, uint32_t mipmaps, uint32_t pixelType, uint32_t alphaMask, const Bytes& data)
 {
     Bytes out;
-    const uint32_t fields[13] = {52, height, width, mipmaps, pixelType, static_cast<uint32_t>(data.size()),
-                                 0, 0, 0, 0, alphaMask, 0x21525650, 1};
+    const uint32_t fields[13] = {52, height, width,     mipmaps,    pixelType, static_cast<uint32_t>(data.size()), 0, 0,
+                                 0,  0,      alphaMask, 0x21525650, 1};
     for (uint32_t f : fields)
         PutU32(out, f);
     out.insert(out.end(), data.begin(), data.end());

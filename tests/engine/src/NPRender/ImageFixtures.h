@@ -14,29 +14,27 @@ void PutU32(Bytes& out, uint32_t v);
 
 // An uncompressed BMP; `rows` holds the stored rows (without padding) in file
 // order, `palette` 4-byte entries for 4 and 8 bits.
-Bytes Bmp(int32_t width, int32_t height, uint16_t bits, const std::vector<Bytes>& rows,
-          const Bytes& palette = {});
+Bytes Bmp(int32_t width, int32_t height, uint16_t bits, const std::vector<Bytes>& rows, const Bytes& palette = {});
 
 // A PNG written by libpng: `pixels` packed rows of the given colour type
 // and bit depth; `trns` is the transparency chunk (empty for none).
-Bytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, const Bytes& pixels,
-          const Bytes& trns = {}, const Bytes& palette = {});
+Bytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, const Bytes& pixels, const Bytes& trns = {},
+          const Bytes& palette = {});
 
 // A baseline JPEG of RGB (3 components) or grey (1) pixels, quality 100.
 Bytes Jpeg(uint32_t width, uint32_t height, int components, const Bytes& pixels);
 
 // A GIF with a logical screen and one image at an offset; the colour map
 // has `colours` RGB triples (a power of two count).
-Bytes Gif(int screenW, int screenH, int left, int top, int width, int height,
-          const Bytes& indices, const Bytes& colours, int background = 0);
+Bytes Gif(int screenW, int screenH, int left, int top, int width, int height, const Bytes& indices,
+          const Bytes& colours, int background = 0);
 
 // A DDS header (+ data) with the given pixel-format and caps fields.
-Bytes Dds(uint32_t width, uint32_t height, uint32_t mipmaps, uint32_t pfFlags, uint32_t fourCC,
-          uint32_t bitCount, uint32_t caps, uint32_t caps2, const Bytes& data);
+Bytes Dds(uint32_t width, uint32_t height, uint32_t mipmaps, uint32_t pfFlags, uint32_t fourCC, uint32_t bitCount,
+          uint32_t caps, uint32_t caps2, const Bytes& data);
 
 // A legacy PVR header (+ data).
-Bytes Pvr(uint32_t width, uint32_t height, uint32_t mipmaps, uint32_t pixelType,
-          uint32_t alphaMask, const Bytes& data);
+Bytes Pvr(uint32_t width, uint32_t height, uint32_t mipmaps, uint32_t pixelType, uint32_t alphaMask, const Bytes& data);
 
 // An XZD header (+ data).
 Bytes Xzd(uint32_t pixelType, uint32_t width, uint32_t height, const Bytes& data);

@@ -49,8 +49,7 @@ TEST(ImageReaderBMP, TwentyFourBitRowsArePaddedAndBottomUpForPositiveHeight)
 {
     // Stored rows, blue-green-red: first row (9 bytes + 3 padding) is the
     // bottom one when the height is positive.
-    const std::vector<Bytes> rows = {{1, 2, 3, 4, 5, 6, 7, 8, 9},
-                                     {10, 11, 12, 13, 14, 15, 16, 17, 18}};
+    const std::vector<Bytes> rows = {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}};
     NPImageReaderBMP reader;
     Bytes file = Bmp(3, 2, 24, rows);
     EXPECT_EQ(file.size(), 54u + 2 * 12);
@@ -106,8 +105,7 @@ TEST(ImageReaderBMP, RefusesAndSurvivesBadFiles)
     Bytes negativeWidth = Bmp(-3, 1, 24, {{1, 2, 3}});
     const Bytes good = Bmp(1, 1, 24, {{1, 2, 3}});
     const Bytes shortHeader(good.begin(), good.begin() + 20);
-    for (const Bytes& file : {badMagic, Bmp(1, 1, 16, {{1, 2}}), rle, huge, negativeWidth,
-                              shortHeader})
+    for (const Bytes& file : {badMagic, Bmp(1, 1, 16, {{1, 2}}), rle, huge, negativeWidth, shortHeader})
         EXPECT_FALSE(Read(reader, file));
     // Rows cut short: what is there is kept, the rest stays zero.
     Bytes cut = Bmp(3, 2, 24, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}});
@@ -279,7 +277,7 @@ TEST(ImageReaderPVR, PixelTypesMapToFormats)
     const struct
     {
         uint32_t type, alpha, format;
-    } cases[] = {{16, 0, 4},  {17, 0, 5},  {18, 0, 7},  {19, 0, 3},  {21, 0, 6},
+    } cases[] = {{16, 0, 4},  {17, 0, 5},  {18, 0, 7},  {19, 0, 3},     {21, 0, 6},
                  {24, 0, 14}, {24, 1, 15}, {25, 0, 16}, {25, 0xFF, 17}, {20, 0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(NPImageReaderPVR::FormatOf(c.type, c.alpha), c.format) << c.type;
@@ -389,10 +387,9 @@ TEST_F(ImageLoader, ChoosesTheReaderByExactCaseExtension)
     {
         const char* path;
         bool supported;
-    } cases[] = {{"a/b.png", true}, {"b.PNG", true},  {"b.Png", false}, {"x.JPG", true},
-                 {"x.Jpg", false},  {"x.jpeg", false}, {"x.pzd", true},  {"x.XZD", true},
-                 {"x.gif", true},   {"x.dds", true},   {"x.PVR", true},  {"x.bmp", true},
-                 {"noext", false},  {"x.tga", false}};
+    } cases[] = {{"a/b.png", true}, {"b.PNG", true}, {"b.Png", false}, {"x.JPG", true}, {"x.Jpg", false},
+                 {"x.jpeg", false}, {"x.pzd", true}, {"x.XZD", true},  {"x.gif", true}, {"x.dds", true},
+                 {"x.PVR", true},   {"x.bmp", true}, {"noext", false}, {"x.tga", false}};
     for (const auto& c : cases)
         EXPECT_EQ(NPImageLoader::ReadImageFileSupport(c.path), c.supported) << c.path;
 }

@@ -19,9 +19,8 @@ namespace {
 NPElementSet SpriteLayout()
 {
     // Offsets the source claims are ignored by the copy.
-    return NPElementSet({{NPElement::kFloat, 4, 3, 0, 99},
-                         {NPElement::kFloat, 4, 2, 0, 7},
-                         {NPElement::kUnsignedByte, 1, 4, 0, 1}});
+    return NPElementSet(
+        {{NPElement::kFloat, 4, 3, 0, 99}, {NPElement::kFloat, 4, 2, 0, 7}, {NPElement::kUnsignedByte, 1, 4, 0, 1}});
 }
 
 TEST(ElementSet, CopyRecomputesOffsetsAndStride)
@@ -61,8 +60,7 @@ TEST(MBuffer, SizeAndRegion)
 TEST(MBufferRef, SemanticsFollowTheBufferAndSubmeshesKeepIndices)
 {
     NPMBuffer* three = new NPMBuffer(SpriteLayout(), 4, 20, NPMBuffer::kVertex, true);
-    NPMBuffer* one = new NPMBuffer(NPElementSet({{NPElement::kFloat, 4, 3, 0, 0}}), 4, 20,
-                                   NPMBuffer::kVertex, true);
+    NPMBuffer* one = new NPMBuffer(NPElementSet({{NPElement::kFloat, 4, 3, 0, 0}}), 4, 20, NPMBuffer::kVertex, true);
     NPMBufferRef ref;
     ref.SetMBuffer(one);
     ref.SetSemantic(0, "POSITION", 0);
@@ -267,9 +265,8 @@ TEST(Mesh, DrawsThroughTheCameraProjection)
     };
     // A screen-covering pair of triangles in pixels (y down), red; the
     // region starts at vertex 2, so vertices 0 and 1 are never drawn.
-    const V vertices[] = {{-99, -99, 0, 0, 0, 255, 255}, {-99, -99, 0, 0, 0, 255, 255},
-                          {0, 0, 0, 255, 0, 0, 255},     {32, 0, 0, 255, 0, 0, 255},
-                          {0, 32, 0, 255, 0, 0, 255},    {32, 32, 0, 255, 0, 0, 255}};
+    const V vertices[] = {{-99, -99, 0, 0, 0, 255, 255}, {-99, -99, 0, 0, 0, 255, 255}, {0, 0, 0, 255, 0, 0, 255},
+                          {32, 0, 0, 255, 0, 0, 255},    {0, 32, 0, 255, 0, 0, 255},    {32, 32, 0, 255, 0, 0, 255}};
     NPElementSet layout({{NPElement::kFloat, 4, 3, 0, 0}, {NPElement::kUnsignedByte, 1, 4, 0, 0}});
     auto* vb = new NPMBuffer(layout, 6, 20, NPMBuffer::kVertex, false);
     vb->Upload(0, sizeof vertices, vertices);
@@ -293,8 +290,7 @@ TEST(Mesh, DrawsThroughTheCameraProjection)
     EXPECT_EQ(gl.PixelFromTop(30, 30), RGBA(255, 0, 0, 255));
 
     // Indexed: one triangle of the top-left half, in pixels.
-    auto* ib = new NPMBuffer(NPElementSet({{NPElement::kUnsignedShort, 2, 1, 0, 0}}), 3, 20,
-                             NPMBuffer::kIndex, true);
+    auto* ib = new NPMBuffer(NPElementSet({{NPElement::kUnsignedShort, 2, 1, 0, 0}}), 3, 20, NPMBuffer::kIndex, true);
     const uint16_t indices[] = {0, 1, 2};
     ib->Upload(0, sizeof indices, indices);
     NPMBufferRef* iref = mesh->AddBufferRef();

@@ -143,8 +143,8 @@ TEST_F(RenderCore, CameraIsNoneAfterItsShutDown)
 TEST_F(RenderCore, InitCreatesDefaultPropertiesInKindOrder)
 {
     NPRender::Init();
-    const NPRTTI* kinds[] = {&NPPropertyA::sRTTI, &NPPropertyC::sRTTI, &NPPropertyS::sRTTI,
-                             &NPPropertyT::sRTTI, &NPPropertyZ::sRTTI};
+    const NPRTTI* kinds[] = {&NPPropertyA::sRTTI, &NPPropertyC::sRTTI, &NPPropertyS::sRTTI, &NPPropertyT::sRTTI,
+                             &NPPropertyZ::sRTTI};
     for (int i = 0; i < NPProperty::kKindCount; ++i) {
         ASSERT_NE(NPProperty::sDefProperties[i], nullptr);
         EXPECT_EQ(NPProperty::sDefProperties[i]->GetRTTI(), kinds[i]);

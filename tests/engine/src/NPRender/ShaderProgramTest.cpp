@@ -14,10 +14,9 @@ TEST(Semantic, FullNames)
     {
         const char* name;
         int number;
-    } cases[] = {{"POSITION", 0},      {"NORMAL", 1},        {"TEXCOORD0", 4},
-                 {"TEXCOORD3", 7},     {"TEXCOORD9", 13},    {"COLOR", 16},
-                 {"INDEX", 17},        {"USER", 22},         {"TEXCOORD", -1},
-                 {"texcoord0", -1},    {"", -1},             {"TEXCOORD10", -1}};
+    } cases[] = {{"POSITION", 0},   {"NORMAL", 1},     {"TEXCOORD0", 4}, {"TEXCOORD3", 7},
+                 {"TEXCOORD9", 13}, {"COLOR", 16},     {"INDEX", 17},    {"USER", 22},
+                 {"TEXCOORD", -1},  {"texcoord0", -1}, {"", -1},         {"TEXCOORD10", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(NPSemantic::NameToGUID(c.name), c.number) << c.name;
 }
@@ -54,15 +53,13 @@ protected:
     HeadlessGL gl{8, 8};
 };
 
-const char* const kVS =
-    "attribute vec4 POSITION; attribute vec2 TEXCOORD0; attribute vec4 COLOR;\n"
-    "attribute float WEIGHTS;\n"
-    "uniform mat4 matrixMVP; varying vec2 t; varying vec4 c;\n"
-    "void main() { gl_Position = matrixMVP * POSITION * WEIGHTS; t = TEXCOORD0; c = COLOR; }\n";
-const char* const kTwoSamplersPS =
-    "precision mediump float; varying vec2 t; varying vec4 c;\n"
-    "uniform sampler2D first; uniform sampler2D second;\n"
-    "void main() { gl_FragColor = texture2D(first, t) + texture2D(second, t) * c; }\n";
+const char* const kVS = "attribute vec4 POSITION; attribute vec2 TEXCOORD0; attribute vec4 COLOR;\n"
+                        "attribute float WEIGHTS;\n"
+                        "uniform mat4 matrixMVP; varying vec2 t; varying vec4 c;\n"
+                        "void main() { gl_Position = matrixMVP * POSITION * WEIGHTS; t = TEXCOORD0; c = COLOR; }\n";
+const char* const kTwoSamplersPS = "precision mediump float; varying vec2 t; varying vec4 c;\n"
+                                   "uniform sampler2D first; uniform sampler2D second;\n"
+                                   "void main() { gl_FragColor = texture2D(first, t) + texture2D(second, t) * c; }\n";
 
 TEST_F(ShaderProgram, LinksOnFirstBindAndFilesAttributesBySemantic)
 {
@@ -98,10 +95,9 @@ TEST_F(ShaderProgram, SamplersTakeUnitsInReportedOrder)
     EXPECT_EQ(program->GetSamplerUnit("first") + program->GetSamplerUnit("second"), 1);
     NPObjectRef::DeleteThis(program);
 
-    NPShaderProgram* one = Build(kVS,
-                                 "precision mediump float; varying vec2 t; varying vec4 c;\n"
-                                 "uniform sampler2D only;\n"
-                                 "void main() { gl_FragColor = texture2D(only, t) * c; }\n");
+    NPShaderProgram* one = Build(kVS, "precision mediump float; varying vec2 t; varying vec4 c;\n"
+                                      "uniform sampler2D only;\n"
+                                      "void main() { gl_FragColor = texture2D(only, t) * c; }\n");
     one->DoLink();
     EXPECT_EQ(one->GetSamplerUnit("only"), 0);
     NPObjectRef::DeleteThis(one);

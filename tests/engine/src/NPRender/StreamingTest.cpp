@@ -298,10 +298,7 @@ public:
         if (m_state.decoding)
             m_state.destroyedWhileDecoding = true;
     }
-    bool ReadFileSupport(const std::string& extension) const override
-    {
-        return extension == ".gated";
-    }
+    bool ReadFileSupport(const std::string& extension) const override { return extension == ".gated"; }
     NPPixelBuffer* ReadFile(NPStream*) override
     {
         m_state.decoding = true;

@@ -121,13 +121,11 @@ protected:
         GLuint fbo = 0;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               texture.GetName(), 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.GetName(), 0);
         std::vector<uint8_t> pixels(static_cast<size_t>(texture.GetWidth()) * texture.GetHeight() * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, static_cast<GLsizei>(texture.GetWidth()),
-                     static_cast<GLsizei>(texture.GetHeight()), GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.data());
+        glReadPixels(0, 0, static_cast<GLsizei>(texture.GetWidth()), static_cast<GLsizei>(texture.GetHeight()), GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
         return pixels;
@@ -187,9 +185,8 @@ TEST_F(Texture, LoadingStepsAreTimedUnderTheirLabels)
     NPObjectRef::DeleteThis(t);
 #ifndef NDEBUG
     for (const std::string& label :
-         {"NPImageLoader ReadImageFileSupport " + dir.File("a.bmp"),
-          std::string("NPSourceTexture LoadPixelData"), std::string("NPSourceTexture CreateGLTexture"),
-          std::string("NPSourceTexture CreateMipmap")})
+         {"NPImageLoader ReadImageFileSupport " + dir.File("a.bmp"), std::string("NPSourceTexture LoadPixelData"),
+          std::string("NPSourceTexture CreateGLTexture"), std::string("NPSourceTexture CreateMipmap")})
         EXPECT_NE(traced.find(label), std::string::npos) << label;
 #endif
 }
@@ -258,11 +255,9 @@ TEST_F(Texture, PaletteSlotsByKey)
 TEST_F(Texture, MipmapsFromTheFileOrGenerated)
 {
     // A 4 x 4 RGBA DDS with its full chain (3 levels), and a one-level BMP.
-    dir.WriteFile("chain.dds",
-                  AsString(Dds(4, 4, 0, 0x41, 0, 32, 0x1000, 0, Bytes(4 * (16 + 4 + 1), 200))));
+    dir.WriteFile("chain.dds", AsString(Dds(4, 4, 0, 0x41, 0, 32, 0x1000, 0, Bytes(4 * (16 + 4 + 1), 200))));
     dir.WriteFile("one.bmp", AsString(Bmp(4, 4, 24, std::vector<Bytes>(4, Bytes(12, 50)))));
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     for (const char* name : {"chain.dds", "one.bmp"}) {
         NPSourceTexture* t = NPSourceTexture::Create(dir.File(name), true, false, false);
         ASSERT_NE(t, nullptr) << name;

@@ -8,8 +8,7 @@
 #include "NPBinaryStream.h"
 #include "ValueTestSupport.h"
 
-namespace
-{
+namespace {
 template <class T>
 Bytes Encode(const T& value)
 {
@@ -164,44 +163,104 @@ TEST(NPBinHelper, TruncatedAndCorruptedInputsFailWithoutHarm)
         std::function<bool(NPStream&)> read; // true when the target kept its value
     };
     const Case cases[] = {
-        {"u32 without payload", {0x04, 0x01, 0x02},
-         [](NPStream& s) { uint32_t v = 9; return !NPBinHelper::ImportValue(s, v) && v == 9; }},
-        {"u32 without tag", {},
-         [](NPStream& s) { uint32_t v = 9; return !NPBinHelper::ImportValue(s, v) && v == 9; }},
-        {"float cut", {0x04, 0x00, 0x00},
-         [](NPStream& s) { float v = 2.0f; return !NPBinHelper::ImportValue(s, v) && v == 2.0f; }},
-        {"u16 cut", {0x02, 0x34},
-         [](NPStream& s) { uint16_t v = 5; return !NPBinHelper::ImportValue(s, v) && v == 5; }},
-        {"string length cut", {0x03, 0x00},
-         [](NPStream& s) { std::string v = "keep"; return !NPBinHelper::ImportValue(s, v) && v == "keep"; }},
-        {"string body cut", {0x05, 0x00, 0x00, 0x00, 'a', 'b'},
-         [](NPStream& s) { std::string v = "keep"; return !NPBinHelper::ImportValue(s, v) && v == "keep"; }},
-        {"string length 4 GB", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'},
-         [](NPStream& s) { std::string v = "keep"; return !NPBinHelper::ImportValue(s, v) && v == "keep"; }},
-        {"wide string length 4 GB", {0xFF, 0xFF, 0xFF, 0xFF, 'a'},
-         [](NPStream& s) { std::wstring v = L"keep"; return !NPBinHelper::ImportValue(s, v) && v == L"keep"; }},
-        {"array count 4 billion", {0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 1, 0, 0, 0},
+        {"u32 without payload",
+         {0x04, 0x01, 0x02},
+         [](NPStream& s) {
+             uint32_t v = 9;
+             return !NPBinHelper::ImportValue(s, v) && v == 9;
+         }},
+        {"u32 without tag",
+         {},
+         [](NPStream& s) {
+             uint32_t v = 9;
+             return !NPBinHelper::ImportValue(s, v) && v == 9;
+         }},
+        {"float cut",
+         {0x04, 0x00, 0x00},
+         [](NPStream& s) {
+             float v = 2.0f;
+             return !NPBinHelper::ImportValue(s, v) && v == 2.0f;
+         }},
+        {"u16 cut",
+         {0x02, 0x34},
+         [](NPStream& s) {
+             uint16_t v = 5;
+             return !NPBinHelper::ImportValue(s, v) && v == 5;
+         }},
+        {"string length cut",
+         {0x03, 0x00},
+         [](NPStream& s) {
+             std::string v = "keep";
+             return !NPBinHelper::ImportValue(s, v) && v == "keep";
+         }},
+        {"string body cut",
+         {0x05, 0x00, 0x00, 0x00, 'a', 'b'},
+         [](NPStream& s) {
+             std::string v = "keep";
+             return !NPBinHelper::ImportValue(s, v) && v == "keep";
+         }},
+        {"string length 4 GB",
+         {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'},
+         [](NPStream& s) {
+             std::string v = "keep";
+             return !NPBinHelper::ImportValue(s, v) && v == "keep";
+         }},
+        {"wide string length 4 GB",
+         {0xFF, 0xFF, 0xFF, 0xFF, 'a'},
+         [](NPStream& s) {
+             std::wstring v = L"keep";
+             return !NPBinHelper::ImportValue(s, v) && v == L"keep";
+         }},
+        {"array count 4 billion",
+         {0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 1, 0, 0, 0},
          [](NPStream& s) {
              std::vector<uint32_t> v{3};
              return !NPBinHelper::ImportArray(s, v) && v == std::vector<uint32_t>{3};
          }},
-        {"colour array count 4 billion", {0x04, 0xFF, 0xFF, 0xFF, 0x7F},
-         [](NPStream& s) { std::vector<NPColor> v; return !NPBinHelper::ImportArray(s, v) && v.empty(); }},
-        {"array item cut", {0x04, 0x02, 0, 0, 0, 0x04, 0, 0, 0x80, 0x3F, 0x04, 0x00},
-         [](NPStream& s) { std::vector<float> v; return !NPBinHelper::ImportArray(s, v) && v.empty(); }},
-        {"array count cut", {0x04, 0x02},
-         [](NPStream& s) { std::vector<NPVector2> v; return !NPBinHelper::ImportArray(s, v) && v.empty(); }},
-        {"colour cut after two members", {0x04, 0, 0, 0, 0x3F, 0x04, 0, 0, 0x80, 0x3F, 0x04},
-         [](NPStream& s) { NPColor v = NPColor::Gray; return !NPBinHelper::ImportValue(s, v) && v == NPColor::Gray; }},
-        {"rect cut", {0x04, 1, 0, 0, 0},
-         [](NPStream& s) { NPRect v(5, 6, 7, 8); return !NPBinHelper::ImportValue(s, v) && v == NPRect(5, 6, 7, 8); }},
-        {"vector3 cut", {0x04, 0, 0, 0x80, 0x3F},
-         [](NPStream& s) { NPVector3 v(4, 4, 4); return !NPBinHelper::ImportValue(s, v) && v == NPVector3(4, 4, 4); }},
-        {"file reference cut", {0x04, 0x01},
-         [](NPStream& s) { uint32_t i = 2; return !NPBinHelper::ImportFrame(s, i) && i == 2; }},
+        {"colour array count 4 billion",
+         {0x04, 0xFF, 0xFF, 0xFF, 0x7F},
+         [](NPStream& s) {
+             std::vector<NPColor> v;
+             return !NPBinHelper::ImportArray(s, v) && v.empty();
+         }},
+        {"array item cut",
+         {0x04, 0x02, 0, 0, 0, 0x04, 0, 0, 0x80, 0x3F, 0x04, 0x00},
+         [](NPStream& s) {
+             std::vector<float> v;
+             return !NPBinHelper::ImportArray(s, v) && v.empty();
+         }},
+        {"array count cut",
+         {0x04, 0x02},
+         [](NPStream& s) {
+             std::vector<NPVector2> v;
+             return !NPBinHelper::ImportArray(s, v) && v.empty();
+         }},
+        {"colour cut after two members",
+         {0x04, 0, 0, 0, 0x3F, 0x04, 0, 0, 0x80, 0x3F, 0x04},
+         [](NPStream& s) {
+             NPColor v = NPColor::Gray;
+             return !NPBinHelper::ImportValue(s, v) && v == NPColor::Gray;
+         }},
+        {"rect cut",
+         {0x04, 1, 0, 0, 0},
+         [](NPStream& s) {
+             NPRect v(5, 6, 7, 8);
+             return !NPBinHelper::ImportValue(s, v) && v == NPRect(5, 6, 7, 8);
+         }},
+        {"vector3 cut",
+         {0x04, 0, 0, 0x80, 0x3F},
+         [](NPStream& s) {
+             NPVector3 v(4, 4, 4);
+             return !NPBinHelper::ImportValue(s, v) && v == NPVector3(4, 4, 4);
+         }},
+        {"file reference cut",
+         {0x04, 0x01},
+         [](NPStream& s) {
+             uint32_t i = 2;
+             return !NPBinHelper::ImportFrame(s, i) && i == 2;
+         }},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<NPBinaryStream> source = StreamOf(c.bytes);
         EXPECT_TRUE(c.read(*source));
@@ -220,7 +279,7 @@ TEST(NPBinHelper, FileReferencesTravelAsGuids)
     NPBinHelper::ExportFrame(sink, NPBinHelper::NO_FILE);
     NPBinHelper::ExportFrame(sink, 99); // past the end: no file
     NPBinHelper::ExportActor(sink, 0);  // no actor table registered
-    EXPECT_EQ((Bytes{0x04, 200, 0, 0, 0, 0x04, 0xFF, 0xFF, 0xFF, 0xFF,
+    EXPECT_EQ((Bytes{0x04, 200,  0,    0,    0,    0x04, 0xFF, 0xFF, 0xFF, 0xFF,
                      0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0xFF, 0xFF, 0xFF, 0xFF}),
               sink.bytes);
 

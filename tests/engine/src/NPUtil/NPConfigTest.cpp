@@ -8,8 +8,7 @@
 #include "TempDir.h"
 #include "v3oFile.h"
 
-namespace
-{
+namespace {
 class NPConfigFixture : public ::testing::Test
 {
 protected:
@@ -37,22 +36,21 @@ protected:
 
 using NPConfigTest = NPConfigFixture;
 
-const char* const FULL_CONFIG =
-    "<?xml version=\"1.0\"?>\n"
-    "<AssetMapPath>2DS/Asset</AssetMapPath>\n"
-    "<ResourceMeta>2DS/Meta</ResourceMeta>\n"
-    "<TemplatePath>GUI/Template</TemplatePath>\n"
-    "<LanguagePath>GUI/Language</LanguagePath>\n"
-    "<Desktop x=\"480\" y=\"320\"/>\n"
-    "<OriDesktop>1136,640</OriDesktop>\n"
-    "<Adapter>1</Adapter>\n"
-    "<ActionTime>33</ActionTime>\n"
-    "<BinaryLoad>True</BinaryLoad>\n"
-    "<GlobalLang>2</GlobalLang>\n"
-    "<GlobalCoef>1</GlobalCoef>\n"
-    "<Unknown>ignored</Unknown>\n"
-    "<SysFontList><Font Name=\"Sans\"/><Font Name=\"Serif\"/></SysFontList>\n"
-    "<ArtFontList><Font Name=\"Digits\"/><Font/></ArtFontList>\n";
+const char* const FULL_CONFIG = "<?xml version=\"1.0\"?>\n"
+                                "<AssetMapPath>2DS/Asset</AssetMapPath>\n"
+                                "<ResourceMeta>2DS/Meta</ResourceMeta>\n"
+                                "<TemplatePath>GUI/Template</TemplatePath>\n"
+                                "<LanguagePath>GUI/Language</LanguagePath>\n"
+                                "<Desktop x=\"480\" y=\"320\"/>\n"
+                                "<OriDesktop>1136,640</OriDesktop>\n"
+                                "<Adapter>1</Adapter>\n"
+                                "<ActionTime>33</ActionTime>\n"
+                                "<BinaryLoad>True</BinaryLoad>\n"
+                                "<GlobalLang>2</GlobalLang>\n"
+                                "<GlobalCoef>1</GlobalCoef>\n"
+                                "<Unknown>ignored</Unknown>\n"
+                                "<SysFontList><Font Name=\"Sans\"/><Font Name=\"Serif\"/></SysFontList>\n"
+                                "<ArtFontList><Font Name=\"Digits\"/><Font/></ArtFontList>\n";
 
 int g_replacedCalls = 0;
 } // namespace

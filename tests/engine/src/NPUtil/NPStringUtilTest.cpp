@@ -5,7 +5,12 @@
 
 TEST(NPStringUtil, UTF8ToUnicodeFollowsLeadBytes)
 {
-    struct Case { const char* what; std::string bytes; std::wstring wide; };
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::wstring wide;
+    };
     const Case cases[] = {
         {"ascii", "abc", L"abc"},
         {"two bytes", "\xC3\xA9", std::wstring(1, wchar_t(0xE9))},
@@ -14,13 +19,19 @@ TEST(NPStringUtil, UTF8ToUnicodeFollowsLeadBytes)
         {"five-byte lead skips five", std::string("\xF8\x80\x80\x80\x80y"), L" y"},
         {"two-byte lead cut off at the end", "a\xC3", L"a "},
         {"three-byte lead cut off", "\xE4\xB8", L" "},
-        {"stray continuation skips six", "\x80" "abcdefg", L" fg"},
-        {"0xFF skips six", "\xFF" "12345" "6", L" 6"},
+        {"stray continuation skips six",
+         "\x80"
+         "abcdefg",
+         L" fg"},
+        {"0xFF skips six",
+         "\xFF"
+         "12345"
+         "6",
+         L" 6"},
         {"continuation bits not checked", "\xC3\x29", std::wstring(1, wchar_t(0xE9))},
         {"empty", "", L""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.wide, NPStringUtil::UTF8ToUnicode(c.bytes));
     }
@@ -28,7 +39,12 @@ TEST(NPStringUtil, UTF8ToUnicodeFollowsLeadBytes)
 
 TEST(NPStringUtil, UnicodeToUTF8DropsCharactersAboveFFFF)
 {
-    struct Case { const char* what; std::wstring wide; std::string bytes; };
+    struct Case
+    {
+        const char* what;
+        std::wstring wide;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"ascii", L"abc", "abc"},
         {"e acute", std::wstring(1, wchar_t(0xE9)), "\xC3\xA9"},
@@ -38,8 +54,7 @@ TEST(NPStringUtil, UnicodeToUTF8DropsCharactersAboveFFFF)
         {"emoji dropped", std::wstring(1, wchar_t(0x1F600)) + L"a", "a"},
         {"negative keeps its low byte", std::wstring(1, wchar_t(-2)), "\xFE"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.bytes, NPStringUtil::UnicodeToUTF8(c.wide));
     }
@@ -81,8 +96,7 @@ TEST(NPFileNameHelper, CutsPathsIntoParts)
         {"dir/", "", "dir/", "", "", "dir/"},
         {"", "", "", "", "", ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(c.fileName, NPFileNameHelper::FileName(c.path));
         EXPECT_EQ(c.nonExt, NPFileNameHelper::FileNameNonExt(c.path));

@@ -8,8 +8,7 @@
 #include "NPXmlHelper.h"
 #include "ValueTestSupport.h"
 
-namespace
-{
+namespace {
 // Frame files with GUIDs 500 and 600; only "known.frame" is in the catalogue.
 class FrameTable : public FakeTable
 {
@@ -38,26 +37,26 @@ struct UnitVec2 : NPGUIUnitVec2Form
         y.k = yk;
         y.b = yb;
     }
-    bool operator==(const UnitVec2& o) const
-    {
-        return x.k == o.x.k && x.b == o.x.b && y.k == o.y.k && y.b == o.y.b;
-    }
+    bool operator==(const UnitVec2& o) const { return x.k == o.x.k && x.b == o.x.b && y.k == o.y.k && y.b == o.y.b; }
 };
 
 } // namespace
 
 TEST(NPValueFormsXml, FontInfoTextNeedsExactlyFourParts)
 {
-    struct Case { const char* xml; NPFontInfoForm expected; };
+    struct Case
+    {
+        const char* xml;
+        NPFontInfoForm expected;
+    };
     const Case cases[] = {
         {"<F>1,2,3,4</F>", {1, 2, 3, 4}},
-        {"<F face=\"9\">1,2,3,4</F>", {9, 2, 3, 4}},                 // attributes override
-        {"<F face=\"9\" size=\"20\">1,2,3</F>", {7, 7, 7, 7}},       // wrong count: untouched
+        {"<F face=\"9\">1,2,3,4</F>", {9, 2, 3, 4}},           // attributes override
+        {"<F face=\"9\" size=\"20\">1,2,3</F>", {7, 7, 7, 7}}, // wrong count: untouched
         {"<F face=\"9\" size=\"20\"/>", {9, 20, 7, 7}},
-        {"<F>x,2,3,4</F>", {0, 2, 3, 4}},                            // no number gives 0
+        {"<F>x,2,3,4</F>", {0, 2, 3, 4}}, // no number gives 0
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
         Doc d(c.xml);
         NPFontInfoForm info{7, 7, 7, 7};
@@ -322,8 +321,7 @@ TEST(NPValueFormsBin, CutKeyDataLeavesTheTarget)
     key.alpha = {1.0f, 0.5f, 0.0f};
     ByteSink sink;
     NPBinHelper::ExportValue(sink, key);
-    for (size_t cut = 0; cut < sink.bytes.size(); cut += 3)
-    {
+    for (size_t cut = 0; cut < sink.bytes.size(); cut += 3) {
         SCOPED_TRACE(cut);
         std::unique_ptr<NPBinaryStream> in = StreamOf(Bytes(sink.bytes.begin(), sink.bytes.begin() + cut));
         NPGUIActorKeyDataForm target;

@@ -11,8 +11,7 @@
 #include "ValueTestSupport.h"
 #include "v3oFile.h"
 
-namespace
-{
+namespace {
 // The text of the first child called `name` below `node`.
 std::string TextOf(TiXmlNode* node, const char* name)
 {
@@ -25,7 +24,12 @@ std::string TextOf(TiXmlNode* node, const char* name)
 TEST(NPXmlHelper, NumbersAreWrittenInTheNumberFormat)
 {
     TiXmlElement root("Root");
-    struct Case { const char* name; std::function<void(TiXmlElement*)> write; const char* text; };
+    struct Case
+    {
+        const char* name;
+        std::function<void(TiXmlElement*)> write;
+        const char* text;
+    };
     const Case cases[] = {
         {"f1", [](TiXmlElement* n) { NPXmlHelper::ExportValue(n, "f1", 0.1f); }, "0.1"},
         {"f2", [](TiXmlElement* n) { NPXmlHelper::ExportValue(n, "f2", 1234567.0f); }, "1.23457e+06"},
@@ -42,8 +46,7 @@ TEST(NPXmlHelper, NumbersAreWrittenInTheNumberFormat)
         {"f", [](TiXmlElement* n) { NPXmlHelper::ExportValue(n, "f", false); }, "False"},
         {"s", [](TiXmlElement* n) { NPXmlHelper::ExportValue(n, "s", std::string("a b")); }, "a b"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.write(&root);
         EXPECT_EQ(c.text, TextOf(&root, c.name));
@@ -68,11 +71,11 @@ TEST(NPXmlHelper, NumbersAreReadFromTheStartOfTheText)
     NPXmlHelper::ImportValue(d.Root(), "g", g);
     EXPECT_EQ(12, a);
     EXPECT_EQ(42, b);
-    EXPECT_EQ(9, c);       // not a number: unchanged
+    EXPECT_EQ(9, c); // not a number: unchanged
     EXPECT_EQ(-5, d32);
     EXPECT_EQ(1500.0f, e);
-    EXPECT_EQ(9, f);       // no text: unchanged
-    EXPECT_EQ(3, g);       // does not fit 16 bits: unchanged
+    EXPECT_EQ(9, f); // no text: unchanged
+    EXPECT_EQ(3, g); // does not fit 16 bits: unchanged
 }
 
 TEST(NPXmlHelper, EightBitValuesAreNumbersAndGiveZeroForText)
@@ -84,21 +87,25 @@ TEST(NPXmlHelper, EightBitValuesAreNumbersAndGiveZeroForText)
     NPXmlHelper::ImportValue(d.Root(), "c", c);
     NPXmlHelper::ImportValue(d.Root(), "d", dd);
     EXPECT_EQ(65, a);
-    EXPECT_EQ(0, b);   // present but not a number
-    EXPECT_EQ(44, c);  // 300 truncated to 8 bits
-    EXPECT_EQ(7, dd);  // no text
+    EXPECT_EQ(0, b);  // present but not a number
+    EXPECT_EQ(44, c); // 300 truncated to 8 bits
+    EXPECT_EQ(7, dd); // no text
 }
 
 TEST(NPXmlHelper, BoolWordsAndEverythingElse)
 {
-    struct Case { const char* text; bool start; bool expected; };
-    const Case cases[] = {
-        {"True", false, true}, {"true", false, true}, {"TRUE", false, true},
-        {"False", true, false}, {"false", true, false}, {"FALSE", true, false},
-        {"Yes", false, false}, {"Yes", true, true}, {"1", false, false}, {"tRUE", false, false},
-    };
-    for (const Case& c : cases)
+    struct Case
     {
+        const char* text;
+        bool start;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"True", false, true},  {"true", false, true},  {"TRUE", false, true}, {"False", true, false},
+        {"false", true, false}, {"FALSE", true, false}, {"Yes", false, false}, {"Yes", true, true},
+        {"1", false, false},    {"tRUE", false, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string xml = std::string("<R b=\"") + c.text + "\"><b>" + c.text + "</b></R>";
         Doc d(xml.c_str());
@@ -179,17 +186,20 @@ TEST(NPXmlHelper, WideTextSwapsSpacesForBars)
 
 TEST(NPXmlHelper, VectorsReadTextThenAttributes)
 {
-    struct Case { const char* xml; NPVector2 expected; };
+    struct Case
+    {
+        const char* xml;
+        NPVector2 expected;
+    };
     const Case cases[] = {
         {"<v>3,4</v>", NPVector2(3.0f, 4.0f)},
         {"<v x=\"7\">3,4</v>", NPVector2(7.0f, 4.0f)},
-        {"<v>3,4,5</v>", NPVector2(-1.0f, -1.0f)},   // three parts: unchanged
+        {"<v>3,4,5</v>", NPVector2(-1.0f, -1.0f)}, // three parts: unchanged
         {"<v y=\"2\"/>", NPVector2(-1.0f, 2.0f)},
-        {"<v>a, 6</v>", NPVector2(0.0f, 6.0f)},        // a part without a number is 0
+        {"<v>a, 6</v>", NPVector2(0.0f, 6.0f)},          // a part without a number is 0
         {"<v x=\"abc\">3,4</v>", NPVector2(3.0f, 4.0f)}, // bad attribute: no change
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
         Doc d(c.xml);
         NPVector2 v = NPVector2::NegativeOne;

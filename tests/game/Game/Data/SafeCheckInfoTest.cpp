@@ -12,8 +12,7 @@ TEST(SafeCheckInfo, IntervalsFallIntoTheFirstBucketAboveThem)
     // Links at 150, 200, 999 and 1000 ms after the previous one.
     uint32_t now = 5000;
     info.AddCheckAt(now); // the first link is measured from 0 and falls outside
-    for (uint32_t interval : {150u, 200u, 999u, 1000u})
-    {
+    for (uint32_t interval : {150u, 200u, 999u, 1000u}) {
         now += interval;
         info.AddCheckAt(now);
     }

@@ -62,15 +62,13 @@ TEST(BundleFiles, EveryConfigurationFileLoadsAndMatchesItsSource)
 {
     const std::string bundle = LinuxPaths::BundleDir();
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle + "/Config"))
-    {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle + "/Config")) {
         if (entry.path().extension() != ".ocry")
             continue;
         ++files;
         // The plain copy sits beside it under the source's extension.
         std::string plainPath;
-        for (const char* ext : {".csv", ".xml", ".txt"})
-        {
+        for (const char* ext : {".csv", ".xml", ".txt"}) {
             std::filesystem::path candidate = entry.path();
             candidate.replace_extension(ext);
             if (std::filesystem::exists(candidate))
@@ -150,25 +148,23 @@ TEST_F(BundleConfig, EveryReachableMapBuildsAPlayableBoard)
 {
     PairlinkConfigQuickMode& quick = PairlinkConfig::self->GetQuickMode();
     std::set<int> maps;
-    for (const MapInfo& info : quick.GetMapInfos())
-    {
+    for (const MapInfo& info : quick.GetMapInfos()) {
         for (int m = info.firstMap; m <= info.lastMap; ++m)
             maps.insert(m);
         for (int m = info.secondFirstMap; m <= info.secondLastMap; ++m)
             maps.insert(m);
     }
     ASSERT_FALSE(maps.empty());
-    for (int map : maps)
-    {
+    for (int map : maps) {
         const std::vector<int> pairs = PairlinkModeConfig::GetTypeInfo(quick.GetConfigFileStr(), map);
         PairlinkMap board;
         RandomGenerator::Init(static_cast<uint32_t>(map));
-        EXPECT_TRUE(board.GenerateMapByIndex(quick.GetMapFilePath(map), 7, 2, pairs, PairlinkConfig::self->GetTesselPangIndexes()))
+        EXPECT_TRUE(board.GenerateMapByIndex(quick.GetMapFilePath(map), 7, 2, pairs,
+                                             PairlinkConfig::self->GetTesselPangIndexes()))
             << "map " << map;
         EXPECT_EQ(static_cast<int>(board.GetBlockList().size()), 2 * quick.GetBlockPairNum(map)) << "map " << map;
     }
-    for (int map = 1; map <= 5; ++map)
-    {
+    for (int map = 1; map <= 5; ++map) {
         const std::vector<int> pairs = PairlinkModeConfig::GetTypeInfo(quick.GetTutorialConfigFileStr(), map);
         PairlinkMap board;
         EXPECT_TRUE(board.GenerateMapByIndex(quick.GetTutorialMapFilePath(map), 7, 0, pairs, {})) << "tutorial " << map;
@@ -178,8 +174,7 @@ TEST_F(BundleConfig, EveryReachableMapBuildsAPlayableBoard)
     RandomGenerator::Init(1u);
     quick.GenerateMapIndexes();
     const int stages = static_cast<int>(quick.GetMapInfos().size());
-    for (int stage = 1; stage <= stages; ++stage)
-    {
+    for (int stage = 1; stage <= stages; ++stage) {
         EXPECT_TRUE(maps.count(quick.GetMapIndex(stage, false))) << stage;
         EXPECT_TRUE(maps.count(quick.GetMapIndex(stage, true))) << stage;
     }
@@ -195,13 +190,11 @@ namespace {
 // of moves.
 bool PlaysOut(PairlinkMap& board)
 {
-    for (int step = 0; step < 500; ++step)
-    {
+    for (int step = 0; step < 500; ++step) {
         if (board.GetBlockList().empty())
             return true;
         PairlinkMap::Pos first, second;
-        if (board.GetHintPair(&first, &second) == 0)
-        {
+        if (board.GetHintPair(&first, &second) == 0) {
             board.Shake();
             continue;
         }
@@ -220,13 +213,12 @@ TEST_F(BundleConfig, EveryReachableMapAndTutorialCanBeCleared)
     PairlinkConfigQuickMode& quick = PairlinkConfig::self->GetQuickMode();
     std::set<int> maps;
     for (const MapInfo& info : quick.GetMapInfos())
-        for (const auto& range : {std::make_pair(info.firstMap, info.lastMap), std::make_pair(info.secondFirstMap, info.secondLastMap)})
+        for (const auto& range :
+             {std::make_pair(info.firstMap, info.lastMap), std::make_pair(info.secondFirstMap, info.secondLastMap)})
             for (int m = range.first; m <= range.second; ++m)
                 maps.insert(m);
-    for (int map : maps)
-    {
-        for (uint32_t seed = 1; seed <= 5; ++seed)
-        {
+    for (int map : maps) {
+        for (uint32_t seed = 1; seed <= 5; ++seed) {
             PairlinkMap board;
             RandomGenerator::Init(seed * 100u + static_cast<uint32_t>(map));
             ASSERT_TRUE(board.GenerateMapByIndex(quick.GetMapFilePath(map), 7, 2,
@@ -235,12 +227,12 @@ TEST_F(BundleConfig, EveryReachableMapAndTutorialCanBeCleared)
             EXPECT_TRUE(PlaysOut(board)) << "map " << map << " seed " << seed;
         }
     }
-    for (int map = 1; map <= 5; ++map)
-    {
+    for (int map = 1; map <= 5; ++map) {
         PairlinkMap board;
         RandomGenerator::Init(static_cast<uint32_t>(map));
         ASSERT_TRUE(board.GenerateMapByIndex(quick.GetTutorialMapFilePath(map), 7, 0,
-                                             PairlinkModeConfig::GetTypeInfo(quick.GetTutorialConfigFileStr(), map), {}));
+                                             PairlinkModeConfig::GetTypeInfo(quick.GetTutorialConfigFileStr(), map),
+                                             {}));
         EXPECT_TRUE(PlaysOut(board)) << "tutorial " << map;
     }
 }
@@ -250,8 +242,7 @@ TEST(PairlinkConfigQuickMode, MapDrawAvoidsThePreviousStagesMaps)
     TempDir dir;
     PairlinkConfigQuickMode quick;
     quick.CreateMapInfoConfig(WriteTable(dir, "Map.csv", "Stage,A,B,C,D\n1,3,3,4,4\n2,3,5,3,5\n3,6,6,6,6\n"));
-    for (uint32_t seed = 1; seed <= 5; ++seed)
-    {
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
         RandomGenerator::Init(seed);
         quick.GenerateMapIndexes();
         EXPECT_EQ(quick.GetMapIndex(2, false), 5);
@@ -264,7 +255,8 @@ TEST(PairlinkConfigQuickMode, MapDrawAvoidsThePreviousStagesMaps)
 TEST(PairlinkConfigQuickMode, MapConfigurationLinesAndPairNumbers)
 {
     TempDir dir;
-    const std::string spaced = WriteTable(dir, "Spaced.txt", "Map Pairs\n1 5 5 5\n2  3\t4\n3\n#DuplicateBlockInfo\n4 9 9\n");
+    const std::string spaced =
+        WriteTable(dir, "Spaced.txt", "Map Pairs\n1 5 5 5\n2  3\t4\n3\n#DuplicateBlockInfo\n4 9 9\n");
     const std::string commas = WriteTable(dir, "Commas.txt", "Map,Pairs\n1,5,5,5\n");
     EXPECT_EQ(PairlinkModeConfig::GetTypeInfo(spaced, 1), (std::vector<int>{5, 5, 5}));
     EXPECT_EQ(PairlinkModeConfig::GetTypeInfo(spaced, 2), (std::vector<int>{3, 4}));
@@ -281,7 +273,11 @@ TEST(PairlinkConfigEndlessMode, KindsByPlayTime)
     PairlinkConfigEndlessMode endless;
     EXPECT_EQ(endless.GetBlockTypeNum(1.0f), 0);
     endless.CreateBlockTypeConfig(WriteTable(dir, "BlockType.csv", "Seconds,Kinds\n30,3\n60,4\n90,5\n"));
-    const struct { float seconds; int kinds; } cases[] = {{10.0f, 3}, {30.0f, 4}, {59.9f, 4}, {90.0f, 5}, {200.0f, 5}};
+    const struct
+    {
+        float seconds;
+        int kinds;
+    } cases[] = {{10.0f, 3}, {30.0f, 4}, {59.9f, 4}, {90.0f, 5}, {200.0f, 5}};
     for (const auto& c : cases)
         EXPECT_EQ(endless.GetBlockTypeNum(c.seconds), c.kinds) << c.seconds;
 }

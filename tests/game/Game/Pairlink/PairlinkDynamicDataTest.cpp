@@ -37,12 +37,18 @@ void ExpectRow(const PairlinkModeConfig::RandomnessGameplayData* row, float from
 TEST_F(DynamicData, DefaultRowsByTimeAndByStage)
 {
     const Data& d = PairlinkModeConfig::s_DynamicGameplayData;
-    const struct { float seconds; float from; float to; int doubles; int quadruples; } cases[] = {
-        {5.0f, 4, 6, 1, 0}, {6.5f, 6, 7, 0, 0}, {100.0f, 43, 9999, 0, 4}, {-1.0f, 0, 0, 0, 0}, {1.0f, 0, 1, 0, 0},
-        {20000.0f, 0, 0, 0, 0},
-    };
-    for (const auto& c : cases)
+    const struct
     {
+        float seconds;
+        float from;
+        float to;
+        int doubles;
+        int quadruples;
+    } cases[] = {
+        {5.0f, 4, 6, 1, 0},  {6.5f, 6, 7, 0, 0}, {100.0f, 43, 9999, 0, 4},
+        {-1.0f, 0, 0, 0, 0}, {1.0f, 0, 1, 0, 0}, {20000.0f, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         ExpectRow(d.GetRandomDataByTime(c.seconds), c.from, c.to, c.doubles, c.quadruples);
     }
@@ -75,16 +81,14 @@ TEST_F(DynamicData, ServerValuesOverwriteFieldByField)
     v.s2 = 2;
     v.s3 = 12;
     v.s4 = 13;
-    for (int k = 0; k < 10; ++k)
-    {
+    for (int k = 0; k < 10; ++k) {
         v.stageDouble[k] = static_cast<uint8_t>(k);
         v.stageQuadruple[k] = static_cast<uint8_t>(10 - k);
         v.timeDouble[k] = 1;
         v.timeQuadruple[k] = 2;
     }
     // Row k covers [5k, 5k + 4]: a hole of one second before every row but the first.
-    for (int k = 0; k < 10; ++k)
-    {
+    for (int k = 0; k < 10; ++k) {
         v.timeStart[k] = static_cast<uint8_t>(5 * k);
         v.timeEnd[k] = static_cast<uint8_t>(5 * k + 4);
     }
@@ -147,19 +151,18 @@ TEST_F(DynamicData, ServerValuesOverwriteFieldByField)
 TEST_F(DynamicData, EnterGameConfigurationRecordFeedsItsNamedFields)
 {
     CSProto::CltConfig config{};
-    config.bQuickTimeLimit = 45;    // C0
-    config.bEndlessTimeLimit = 50;  // C1
-    config.bBombKillCount = 18;     // C2
-    config.bValue3 = 4;             // C3
-    config.bValue4 = 9;             // C4
-    config.bValue5 = 6;             // C5
+    config.bQuickTimeLimit = 45;   // C0
+    config.bEndlessTimeLimit = 50; // C1
+    config.bBombKillCount = 18;    // C2
+    config.bValue3 = 4;            // C3
+    config.bValue4 = 9;            // C4
+    config.bValue5 = 6;            // C5
     const uint8_t r[8] = {7, 3, 99, 2, 11, 12, 13, 40};
     std::copy(r, r + 8, config.stRandomConfig.abValue1);
     config.stRandomConfig.abRow1[2] = 5; // stage 3 doubles
     config.stRandomConfig.abRow2[2] = 6; // stage 3 quadruples
-    for (int k = 0; k < 10; ++k)
-    {
-        config.stRandomConfig.abRow3[k] = static_cast<uint8_t>(10 * k);     // starts
+    for (int k = 0; k < 10; ++k) {
+        config.stRandomConfig.abRow3[k] = static_cast<uint8_t>(10 * k);      // starts
         config.stRandomConfig.abRow4[k] = static_cast<uint8_t>(10 * k + 10); // ends, touching the next start
     }
     config.stRandomConfig.abRow5[1] = 3;
@@ -212,9 +215,9 @@ TEST_F(DynamicData, EnterGameConfigurationRecordFeedsItsNamedFields)
     EXPECT_FLOAT_EQ(d.attachBombFirstDelay, 2.5f); // B50 = 25
     EXPECT_FLOAT_EQ(d.attachBombShowTime, 3.0f);
     EXPECT_FLOAT_EQ(d.attachBombGapTime, 4.5f);
-    EXPECT_EQ(d.attachBombMidPower, 2);   // B54
-    EXPECT_EQ(d.attachBombLowRate, 50);   // B56
-    EXPECT_EQ(d.attachBombHighRate, 15);  // B58
+    EXPECT_EQ(d.attachBombMidPower, 2);  // B54
+    EXPECT_EQ(d.attachBombLowRate, 50);  // B56
+    EXPECT_EQ(d.attachBombHighRate, 15); // B58
     EXPECT_EQ(d.attachBombStageRates[0], 55);
 }
 
@@ -225,22 +228,16 @@ TEST_F(DynamicData, AttachBombDrawFollowsTheRates)
     d.attachBombMidRate = 20;
     int counts[3] = {0, 0, 0};
     RandomGenerator::Init(17u);
-    for (int i = 0; i < 3000; ++i)
-    {
+    for (int i = 0; i < 3000; ++i) {
         int strength = 0;
         const int attach = d.DrawAttachBomb(strength);
-        if (attach == 64)
-        {
+        if (attach == 64) {
             ++counts[2];
             EXPECT_EQ(strength, d.attachBombHighPower);
-        }
-        else if (attach == 32)
-        {
+        } else if (attach == 32) {
             ++counts[1];
             EXPECT_EQ(strength, d.attachBombMidPower);
-        }
-        else
-        {
+        } else {
             ASSERT_EQ(attach, 16);
             ++counts[0];
         }

@@ -42,8 +42,7 @@ TEST(PairlinkMapGenerate, MapFileGivesTilesIceAndConfiguredPairs)
     EXPECT_EQ(map.GetBlockNumber(BLOCK_PARAM_ATTRIBUTE, BLOCK_ATTRIBUTE_ICE, BLOCK_RANGE_BLOCKS), 10);
     EXPECT_EQ(map.GetRoadList().size(), 20u);
     int kinds = 0;
-    for (int c : KindCounts(map))
-    {
+    for (int c : KindCounts(map)) {
         if (c == 0)
             continue;
         ++kinds;
@@ -61,7 +60,12 @@ TEST(PairlinkMapGenerate, RefusesOddTileCountsAndMismatchedConfiguration)
     // 31 tile cells: four rows of six tiles and one of seven.
     const std::string odd = WriteMap(dir, "odd", Lines("1,1,1,1,1,1,0,0,0,0", 4) + "1,1,1,1,1,1,1,0,0,0");
     const std::string thirty = WriteMap(dir, "thirty", Lines("1,1,0,0,2,2,0,0,1,1", 5));
-    struct Case { const char* name; std::string path; std::vector<int> pairs; };
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        std::vector<int> pairs;
+    };
     const Case cases[] = {
         {"odd tile count", odd, {5, 5, 5}},
         {"pairs short of the tiles", thirty, {5, 5, 4}},
@@ -71,8 +75,7 @@ TEST(PairlinkMapGenerate, RefusesOddTileCountsAndMismatchedConfiguration)
         {"no pairs at all", thirty, {}},
         {"missing map file", dir.File("missing.csv"), {5, 5, 5}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         PairlinkMap map;
         EXPECT_FALSE(map.GenerateMapByIndex(c.path, 7, 2, c.pairs, {-1, -2})) << c.name;
         EXPECT_TRUE(map.GetBlockList().empty()) << c.name;
@@ -99,15 +102,13 @@ TEST(PairlinkMapGenerate, SpecialKindsReplaceWholePairsAndBombsAreAdded)
 {
     TempDir dir;
     const std::string path = WriteMap(dir, "full", Lines("1,1,1,1,1,1,1,1,0,0", 5));
-    for (uint32_t seed = 1; seed <= 10; ++seed)
-    {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
         PairlinkMap map;
         RandomGenerator::Init(seed);
         ASSERT_TRUE(map.GenerateMapByIndex(path, 7, 3, {5, 5, 5, 5}, {-1, -2, -3, -4}));
         int special = 0;
         std::map<int, int> counts;
-        for (const Block* b : map.GetBlockList())
-        {
+        for (const Block* b : map.GetBlockList()) {
             ++counts[b->type];
             special += b->type < 0 ? 1 : 0;
         }
@@ -143,8 +144,7 @@ TEST(PairlinkMapGenerate, EndlessBoardPlacesTilesOfTheUsedKinds)
     EXPECT_EQ(map.GetBlockList().size(), 40u);
     EXPECT_EQ(map.GetRoadList().size(), 20u);
     std::set<int> kinds;
-    for (const Block* b : map.GetBlockList())
-    {
+    for (const Block* b : map.GetBlockList()) {
         EXPECT_EQ(b->attribute, BLOCK_ATTRIBUTE_NORMAL);
         kinds.insert(b->type);
     }
@@ -163,7 +163,8 @@ TEST(PairlinkMapGenerate, PreparedAndSpecialTilesStayInTheRoadList)
     EXPECT_EQ(map.GetBlockList().size(), 20u);
 
     map.GenerateSpecialBlocks(BLOCK_ATTRIBUTE_MAGNET, 1, true);
-    const PairlinkMap::BlockVec magnets = map.GetBlockVector(BLOCK_PARAM_ATTRIBUTE, BLOCK_ATTRIBUTE_MAGNET, BLOCK_RANGE_ALL);
+    const PairlinkMap::BlockVec magnets =
+        map.GetBlockVector(BLOCK_PARAM_ATTRIBUTE, BLOCK_ATTRIBUTE_MAGNET, BLOCK_RANGE_ALL);
     ASSERT_EQ(magnets.size(), 1u);
     EXPECT_EQ(magnets[0]->type, SPECIAL_BLOCK_TYPE);
     EXPECT_EQ(magnets[0]->state, BLOCK_STATE_PREPARED);

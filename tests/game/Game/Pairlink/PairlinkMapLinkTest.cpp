@@ -29,13 +29,29 @@ TEST(PairlinkMapLink, PathsFromATableOfBoards)
 {
     const LinkCase cases[] = {
         {"adjacent", {"aa........", "..........", ".........."}, {1, 1}, {2, 1}, 1, {{1, 1}, {2, 1}}},
-        {"column 1 round the ring", {"a.........", "b.........", "a.........", "b........."}, {1, 1}, {1, 3}, 1,
+        {"column 1 round the ring",
+         {"a.........", "b.........", "a.........", "b........."},
+         {1, 1},
+         {1, 3},
+         1,
          {{1, 1}, {0, 1}, {0, 3}, {1, 3}}},
-        {"nearest free column first", {"...a......", "...b......", "...a......"}, {4, 1}, {4, 3}, 1,
+        {"nearest free column first",
+         {"...a......", "...b......", "...a......"},
+         {4, 1},
+         {4, 3},
+         1,
          {{4, 1}, {3, 1}, {3, 3}, {4, 3}}},
-        {"corner in a's column first", {".a........", "..........", "....a....."}, {2, 1}, {5, 3}, 1,
+        {"corner in a's column first",
+         {".a........", "..........", "....a....."},
+         {2, 1},
+         {5, 3},
+         1,
          {{2, 1}, {2, 3}, {5, 3}}},
-        {"other corner when the first is blocked", {".a........", "..........", ".b..a....."}, {2, 1}, {5, 3}, 1,
+        {"other corner when the first is blocked",
+         {".a........", "..........", ".b..a....."},
+         {2, 1},
+         {5, 3},
+         1,
          {{2, 1}, {5, 1}, {5, 3}}},
         {"different kinds", {"ab........"}, {1, 1}, {2, 1}, 0, {}},
         {"ice with any kind", {"AB........"}, {1, 1}, {2, 1}, 1, {{1, 1}, {2, 1}}},
@@ -47,14 +63,12 @@ TEST(PairlinkMapLink, PathsFromATableOfBoards)
         {"road between", {"a.a"}, {1, 1}, {3, 1}, 1, {{1, 1}, {3, 1}}},
         {"ice between", {"aCa"}, {1, 1}, {3, 1}, 1, {{1, 1}, {1, 0}, {3, 0}, {3, 1}}},
     };
-    for (const LinkCase& c : cases)
-    {
+    for (const LinkCase& c : cases) {
         PairlinkMap map;
         BuildBoard(map, c.rows);
         Path path;
         EXPECT_EQ(map.CanLink(*map.GetBlock(c.a), *map.GetBlock(c.b), &path), c.linked) << c.name;
-        if (c.linked || !c.path.empty())
-        {
+        if (c.linked || !c.path.empty()) {
             EXPECT_EQ(path, c.path) << c.name;
         }
     }
@@ -62,11 +76,14 @@ TEST(PairlinkMapLink, PathsFromATableOfBoards)
 
 TEST(PairlinkMapLink, IceBlocksAStraightLineButSpecialsDoNot)
 {
-    const struct { const char* middle; int straight; } cases[] = {
+    const struct
+    {
+        const char* middle;
+        int straight;
+    } cases[] = {
         {"M", 1}, {"X", 1}, {"p", 1}, {".", 1}, {"C", 0}, {"c", 0},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         PairlinkMap map;
         BuildBoard(map, {std::string("a") + c.middle + "a"});
         EXPECT_EQ(map.OneLineConnect(*map.GetBlock(1, 1), *map.GetBlock(3, 1)), c.straight) << c.middle;
@@ -85,11 +102,7 @@ TEST(PairlinkMapHint, FirstPairOnlyTriesTheNextTileOfTheKindButAllPairsFindIt)
 {
     // A1 (1,1), A2 (5,3) walled in by single tiles, A3 (1,5).
     PairlinkMap map;
-    BuildBoard(map, {"a.........",
-                     "....b.....",
-                     "...cad....",
-                     "....e.....",
-                     "a........."});
+    BuildBoard(map, {"a.........", "....b.....", "...cad....", "....e.....", "a........."});
     EXPECT_EQ(map.GetHintPair(nullptr, nullptr), 0);
 
     const PairlinkMap::BlockVec pairs = map.GetAllHintPair();
@@ -112,10 +125,7 @@ TEST(PairlinkMapHint, FirstPairOnlyTriesTheNextTileOfTheKindButAllPairsFindIt)
 TEST(PairlinkMapHint, NearPositionPrefersTheSelectedTileThenTheNearest)
 {
     PairlinkMap map;
-    BuildBoard(map, {"aa........",
-                     "..........",
-                     "......bb..",
-                     ".........c"});
+    BuildBoard(map, {"aa........", "..........", "......bb..", ".........c"});
     Pos first, second;
     ASSERT_EQ(map.GetHintPair(Pos(8, 3), &first, &second), 1);
     EXPECT_EQ(first, Pos(8, 3));
@@ -169,11 +179,7 @@ TEST(PairlinkMapShake, UnsolvableBoardShakes99TimesThenThawsAllIce)
 {
     // The two normal tiles are walled in by ice: no reshuffle can help.
     PairlinkMap map;
-    BuildBoard(map, {"aB........",
-                     "B.........",
-                     "..........",
-                     ".........C",
-                     "........Ca"});
+    BuildBoard(map, {"aB........", "B.........", "..........", ".........C", "........Ca"});
     Debug::SetCapture(true);
     RandomGenerator::Init(5u);
     map.CheckMap();
@@ -222,25 +228,21 @@ int ReferenceLink(const PairlinkMap& map, const Block& a, const Block& b, Path& 
         b.state != BLOCK_STATE_SHOWN || a.attribute != b.attribute ||
         (a.attribute == BLOCK_ATTRIBUTE_NORMAL && a.type != b.type))
         return 0;
-    if (map.OneLineConnect(a, b))
-    {
+    if (map.OneLineConnect(a, b)) {
         path = {Pos(a.x, a.y), Pos(b.x, b.y)};
         return 1;
     }
     Block corner;
-    if (map.TwoLineConnect(a, b, corner))
-    {
+    if (map.TwoLineConnect(a, b, corner)) {
         path = {Pos(a.x, a.y), Pos(corner.x, corner.y), Pos(b.x, b.y)};
         return 1;
     }
-    for (bool horizontal : {true, false})
-    {
+    for (bool horizontal : {true, false}) {
         path = {Pos(a.x, a.y)};
         std::vector<const Block*> extA, extB;
         map.GetExtension(a, horizontal, extA);
         map.GetExtension(b, horizontal, extB);
-        if (map.CanConnect(extA, extB, &path))
-        {
+        if (map.CanConnect(extA, extB, &path)) {
             path.push_back(Pos(b.x, b.y));
             return 1;
         }
@@ -256,15 +258,17 @@ TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
     // 62 playing columns make a grid exactly 64 wide. Lines are read in
     // groups of four cells: 4 by 8 playing cells fill whole groups, 3 rows
     // are too few for one.
-    const struct { int rows; int columns; } sizes[] = {{5, 10}, {6, 10}, {4, 8}, {3, 62}, {3, 70}};
+    const struct
+    {
+        int rows;
+        int columns;
+    } sizes[] = {{5, 10}, {6, 10}, {4, 8}, {3, 62}, {3, 70}};
     const char cells[] = "....aabbcAXMp";
     RandomGenerator::Init(2026u);
     int compared = 0;
     int linked = 0;
-    for (const auto& size : sizes)
-    {
-        for (int n = 0; n < 150; ++n)
-        {
+    for (const auto& size : sizes) {
+        for (int n = 0; n < 150; ++n) {
             std::vector<std::string> rows(static_cast<size_t>(size.rows));
             for (std::string& row : rows)
                 for (int x = 0; x < size.columns; ++x)
@@ -276,10 +280,8 @@ TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
                 for (int x = 1; x <= size.columns; ++x)
                     if (map.GetBlock(x, y)->attribute != BLOCK_ATTRIBUTE_ROAD)
                         tiles.push_back(map.GetBlock(x, y));
-            for (size_t i = 0; i < tiles.size(); ++i)
-            {
-                for (size_t j = 0; j < tiles.size(); j += 3)
-                {
+            for (size_t i = 0; i < tiles.size(); ++i) {
+                for (size_t j = 0; j < tiles.size(); j += 3) {
                     Path expected, actual;
                     const int want = ReferenceLink(map, *tiles[i], *tiles[j], expected);
                     ASSERT_EQ(map.CanLink(*tiles[i], *tiles[j], &actual), want);
@@ -302,17 +304,14 @@ namespace {
 int ReferenceFirstPair(const PairlinkMap& map, Pos& first, Pos& second)
 {
     const PairlinkMap::BlockVec& list = map.GetBlockList();
-    for (size_t j = 0; j + 1 < list.size(); ++j)
-    {
+    for (size_t j = 0; j + 1 < list.size(); ++j) {
         if (list[j]->attribute != BLOCK_ATTRIBUTE_NORMAL)
             continue;
-        for (size_t k = j + 1; k < list.size(); ++k)
-        {
+        for (size_t k = j + 1; k < list.size(); ++k) {
             if (list[k]->attribute != BLOCK_ATTRIBUTE_NORMAL || list[k]->type != list[j]->type)
                 continue;
             Path path;
-            if (ReferenceLink(map, *list[j], *list[k], path))
-            {
+            if (ReferenceLink(map, *list[j], *list[k], path)) {
                 first = Pos(list[j]->x, list[j]->y);
                 second = Pos(list[k]->x, list[k]->y);
                 return 1;
@@ -330,18 +329,15 @@ PairlinkMap::BlockVec ReferenceAllPairs(const PairlinkMap& map)
         return result;
     PairlinkMap::BlockVec work = map.GetBlockList();
     size_t i = 0;
-    while (i < work.size())
-    {
+    while (i < work.size()) {
         size_t found = 0;
-        for (size_t k = i + 1; k < work.size() && found == 0; ++k)
-        {
+        for (size_t k = i + 1; k < work.size() && found == 0; ++k) {
             Path path;
             if (work[k]->attribute != BLOCK_ATTRIBUTE_ICE && work[k]->attribute == work[i]->attribute &&
                 work[k]->type == work[i]->type && ReferenceLink(map, *work[i], *work[k], path))
                 found = k;
         }
-        if (found == 0)
-        {
+        if (found == 0) {
             ++i;
             continue;
         }
@@ -359,22 +355,23 @@ TEST(PairlinkMapHint, AgreesWithTheRulesOnRandomBoards)
 {
     // Small and large block lists, the widest grid searched by bits, and
     // kinds 65 and -62 that share their low bits with kinds 1 and 2.
-    const struct { int rows; int columns; } sizes[] = {{5, 10}, {6, 10}, {9, 12}, {3, 62}, {3, 70}};
+    const struct
+    {
+        int rows;
+        int columns;
+    } sizes[] = {{5, 10}, {6, 10}, {9, 12}, {3, 62}, {3, 70}};
     const char cells[] = "...aabbccdA";
     RandomGenerator::Init(77u);
     int found = 0;
-    for (const auto& size : sizes)
-    {
-        for (int n = 0; n < 120; ++n)
-        {
+    for (const auto& size : sizes) {
+        for (int n = 0; n < 120; ++n) {
             std::vector<std::string> rows(static_cast<size_t>(size.rows));
             for (std::string& row : rows)
                 for (int x = 0; x < size.columns; ++x)
                     row.push_back(cells[RandomGenerator::Rand(static_cast<int>(sizeof(cells) - 1))]);
             PairlinkMap map;
             BuildBoard(map, rows);
-            for (Block* b : map.GetBlockList())
-            {
+            for (Block* b : map.GetBlockList()) {
                 if (b->type == 1 && RandomGenerator::Rand(3) == 0)
                     b->type = 65;
                 else if (b->type == 2 && RandomGenerator::Rand(3) == 0)

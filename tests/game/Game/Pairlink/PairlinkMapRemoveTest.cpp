@@ -12,8 +12,7 @@ using Pos = PairlinkMap::Pos;
 TEST(PairlinkMapRemove, RemovingAPairThawsNeighbouringIce)
 {
     PairlinkMap map;
-    BuildBoard(map, {"aab.......",
-                     "..B......."});
+    BuildBoard(map, {"aab.......", "..B......."});
     PairlinkMap::Path path;
     std::vector<Block> removed;
     // The a pair has no ice beside it; the lone b is left without a move.
@@ -25,8 +24,7 @@ TEST(PairlinkMapRemove, RemovingAPairThawsNeighbouringIce)
     EXPECT_EQ(map.GetBlock(3, 2)->attribute, BLOCK_ATTRIBUTE_ICE);
 
     PairlinkMap thaw;
-    BuildBoard(thaw, {"aab.......",
-                      ".aB......."});
+    BuildBoard(thaw, {"aab.......", ".aB......."});
     removed.clear();
     // (2, 1) and (2, 2) are a pair; (2, 2) touches the ice at (3, 2).
     EXPECT_EQ(thaw.RemoveBlocks(Pos(2, 1), Pos(2, 2), path, removed), PairlinkMap::RESULT_DONE);
@@ -154,16 +152,14 @@ TEST(PairlinkMapPrepared, UpdateShowsPreparedTilesAndReportsAFullBoard)
 
 TEST(PairlinkMapRefresh, TwoKindsLeftEachOnAnEvenNumberOfTiles)
 {
-    for (uint32_t seed = 1; seed <= 20; ++seed)
-    {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
         PairlinkMap map;
         BuildBoard(map, {"abcdabcdab", "cdABCDabcd", "aabbccddaa"});
         RandomGenerator::Init(seed);
         map.RefreshMap(2);
         const std::vector<int> counts = KindCounts(map);
         int kinds = 0;
-        for (int c : counts)
-        {
+        for (int c : counts) {
             if (c == 0)
                 continue;
             ++kinds;

@@ -15,8 +15,7 @@ TEST(RandomGenerator, IsStandardMt19937AcrossSeveralTwists)
 
     std::mt19937 reference(20261212u);
     RandomGenerator::Init(20261212u);
-    for (int i = 0; i < 2000; ++i)
-    {
+    for (int i = 0; i < 2000; ++i) {
         const unsigned bound = 1000003u;
         ASSERT_EQ(RandomGenerator::Rand(static_cast<int>(bound)), static_cast<int>(reference() % bound)) << i;
     }
@@ -27,8 +26,7 @@ TEST(RandomGenerator, BoundsBelowOneGiveZeroAndStillConsume)
     std::mt19937 reference(77u);
     RandomGenerator::Init(77u);
     const int bounds[] = {0, -5, 1, 1, 10};
-    for (int bound : bounds)
-    {
+    for (int bound : bounds) {
         const unsigned expected = bound < 1 ? 0u : reference() % static_cast<unsigned>(bound);
         if (bound < 1)
             reference(); // consumed all the same

@@ -29,9 +29,13 @@ TEST(LinuxPaths, MakeDirsCreatesParents)
 
 TEST(LinuxPaths, SafeComponentRefusesWaysOutOfTheFolder)
 {
-    struct Case { const char* name; bool safe; } cases[] = {
-        {"12345", true}, {"player_1.dat", true}, {"", false}, {".", false},
-        {"..", false}, {"../x", false}, {"a/b", false}, {"a\\b", false}, {"a b", false},
+    struct Case
+    {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"12345", true}, {"player_1.dat", true}, {"", false},     {".", false},   {"..", false},
+        {"../x", false}, {"a/b", false},         {"a\\b", false}, {"a b", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LinuxPaths::IsSafeComponent(c.name), c.safe) << c.name;

@@ -61,8 +61,9 @@ TEST(AppShellOptions, ReadsDeviceFramesAndHeadless)
 TEST(AppShellOptions, RefusesBadArguments)
 {
     const std::vector<std::vector<std::string>> rows = {
-        {"--device"}, {"--device", "7"}, {"--frames"}, {"--frames", "-3"},
-        {"--frames", "12x"}, {"--frames", "99999999999999999999999"}, {"--fullscreen"},
+        {"--device"},       {"--device", "7"},   {"--frames"},
+        {"--frames", "-3"}, {"--frames", "12x"}, {"--frames", "99999999999999999999999"},
+        {"--fullscreen"},
     };
     for (const auto& row : rows) {
         AppShell::Options options;

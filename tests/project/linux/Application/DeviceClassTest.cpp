@@ -16,11 +16,13 @@ using DeviceClass = DeviceClassFixture;
 
 TEST_F(DeviceClass, EachClassFixesTheScreenSize)
 {
-    struct { const char* option; int id, w, h; } rows[] = {
-        {"1", 1, 480, 320}, {"phone", 1, 480, 320},
-        {"2", 2, 960, 640}, {"phone-retina", 2, 960, 640},
-        {"5", 5, 1136, 640}, {"phone-tall", 5, 1136, 640},
-        {"3", 3, 1024, 768}, {"4", 4, 2048, 1536},
+    struct
+    {
+        const char* option;
+        int id, w, h;
+    } rows[] = {
+        {"1", 1, 480, 320},  {"phone", 1, 480, 320},       {"2", 2, 960, 640},  {"phone-retina", 2, 960, 640},
+        {"5", 5, 1136, 640}, {"phone-tall", 5, 1136, 640}, {"3", 3, 1024, 768}, {"4", 4, 2048, 1536},
     };
     for (const auto& row : rows) {
         ResetDeviceClass();

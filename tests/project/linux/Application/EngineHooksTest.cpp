@@ -37,7 +37,11 @@ using EngineHooksTest = EngineHooksFixture;
 
 TEST_F(EngineHooksTest, InitSizesTheConfigurationAndStartsAudioAndInput)
 {
-    struct { int w, h; bool doubled; } rows[] = {{480, 320, true}, {1024, 320, true}, {960, 640, false}, {1136, 640, false}};
+    struct
+    {
+        int w, h;
+        bool doubled;
+    } rows[] = {{480, 320, true}, {1024, 320, true}, {960, 640, false}, {1136, 640, false}};
     for (const auto& row : rows) {
         NPConfig::Reset();
         uint16_t configured = NPConfig::mGlobalCoef;

@@ -53,7 +53,8 @@ protected:
 
     std::vector<std::string> m_sent;
     TouchTranslator m_translator{[this](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
-        m_sent.push_back(std::to_string(phase) + " " + std::to_string(id) + " " + std::to_string(x) + "," + std::to_string(y));
+        m_sent.push_back(std::to_string(phase) + " " + std::to_string(id) + " " + std::to_string(x) + "," +
+                         std::to_string(y));
     }};
 };
 
@@ -61,12 +62,12 @@ protected:
 
 TEST_F(Touches, MouseDragIsOneTouchWithANonZeroId)
 {
-    m_translator.Handle(Motion(10, 10, 5, 5));            // hover: nothing
+    m_translator.Handle(Motion(10, 10, 5, 5)); // hover: nothing
     m_translator.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
-    m_translator.Handle(Motion(100, 50, 0, 0));           // stationary: nothing
+    m_translator.Handle(Motion(100, 50, 0, 0)); // stationary: nothing
     m_translator.Handle(Motion(110, 60, 10, 10));
     m_translator.Handle(Mouse(SDL_MOUSEBUTTONUP, 120, 70));
-    m_translator.Handle(Motion(130, 80, 10, 10));         // after release: nothing
+    m_translator.Handle(Motion(130, 80, 10, 10)); // after release: nothing
     EXPECT_EQ(m_sent, (std::vector<std::string>{"0 1 200,100", "1 1 220,120", "2 1 240,140"}));
 }
 
@@ -86,10 +87,10 @@ TEST_F(Touches, FingersGetStableDistinctIdsAndUnknownFingersAreIgnored)
     m_translator.Handle(Finger(SDL_FINGERMOTION, 900, 0.75f, 0.5f));
     m_translator.Handle(Finger(SDL_FINGERUP, 901, 0.25f, 0.25f));
     m_translator.Handle(Finger(SDL_FINGERUP, 900, 0.75f, 0.5f));
-    m_translator.Handle(Finger(SDL_FINGERMOTION, 777, 0.1f, 0.1f));       // never went down
+    m_translator.Handle(Finger(SDL_FINGERMOTION, 777, 0.1f, 0.1f)); // never went down
     m_translator.Handle(Finger(SDL_FINGERUP, 777, 0.1f, 0.1f));
-    EXPECT_EQ(m_sent, (std::vector<std::string>{
-        "0 2 480,320", "0 3 240,160", "1 2 720,320", "2 3 240,160", "2 2 720,320"}));
+    EXPECT_EQ(m_sent,
+              (std::vector<std::string>{"0 2 480,320", "0 3 240,160", "1 2 720,320", "2 3 240,160", "2 2 720,320"}));
 }
 
 TEST_F(Touches, OtherEventsAreNotPointerEvents)
@@ -102,9 +103,9 @@ TEST_F(Touches, OtherEventsAreNotPointerEvents)
 
 TEST_F(Touches, PositionsTruncateTowardZeroAndStayInSixteenBits)
 {
-    m_translator.SetViewSize(960, 640); // one view pixel per game pixel
-    m_translator.Handle(Finger(SDL_FINGERDOWN, 5, -0.0005f, 0.0015f));   // -0.48 and 0.96
-    m_translator.Handle(Finger(SDL_FINGERMOTION, 5, 100.0f, -100.0f));  // far off the window
+    m_translator.SetViewSize(960, 640);                                // one view pixel per game pixel
+    m_translator.Handle(Finger(SDL_FINGERDOWN, 5, -0.0005f, 0.0015f)); // -0.48 and 0.96
+    m_translator.Handle(Finger(SDL_FINGERMOTION, 5, 100.0f, -100.0f)); // far off the window
     m_translator.Handle(Finger(SDL_FINGERUP, 5, 0.1f, 0.1f));
     EXPECT_EQ(m_sent, (std::vector<std::string>{"0 2 0,0", "1 2 32767,-32768", "2 2 96,64"}));
 }

@@ -47,9 +47,14 @@ TEST(FenwickKeyValueFile, DamagedFilesAndEntriesAreRefused)
 {
     TempDir dir;
     FenwickKeyValueFile::Dict back;
-    struct Case { const char* text; bool loads; size_t entries; };
+    struct Case
+    {
+        const char* text;
+        bool loads;
+        size_t entries;
+    };
     for (Case c : {Case{"{\"a\": \"", false, 0}, Case{"[1, 2]", false, 0}, Case{"", false, 0},
-             Case{"{\"a\": \"0g\", \"b\": \"414\", \"c\": 5, \"d\": \"4142\"}", true, 1}}) {
+                   Case{"{\"a\": \"0g\", \"b\": \"414\", \"c\": 5, \"d\": \"4142\"}", true, 1}}) {
         SCOPED_TRACE(c.text);
         dir.WriteFile("kv", c.text);
         EXPECT_EQ(FenwickKeyValueFile::Load(dir.File("kv"), back), c.loads);

@@ -82,8 +82,8 @@ protected:
     static Server Choose(RemortServerList& list, bool retry)
     {
         Server s{"", 0, 0};
-        bool ok = retry ? list.getNextRemortHost(s.host, s.port, s.timeout)
-                        : list.getRemortHost(s.host, s.port, s.timeout);
+        bool ok =
+            retry ? list.getNextRemortHost(s.host, s.port, s.timeout) : list.getRemortHost(s.host, s.port, s.timeout);
         return ok ? s : Server{"NO", 0, 0};
     }
 };
@@ -92,7 +92,12 @@ protected:
 
 TEST_F(ServerLists, FreshWifiSetWalksBuiltinNamesThenDefault)
 {
-    struct Case { int order; Server second; Server third; };
+    struct Case
+    {
+        int order;
+        Server second;
+        Server third;
+    };
     for (Case c : {Case{1, kNameA, kNameB}, Case{0, kNameB, kNameA}, Case{7, kNameA, kNameB}}) {
         SCOPED_TRACE(c.order);
         TryServerSet::SetHostOrderSourceForTest([order = c.order] { return order; });
@@ -235,15 +240,19 @@ TEST_F(ServerLists, SetAtLastEntryAnswersNoAndKeepsIndex)
 TEST_F(ServerLists, BadServersAreNotLearnt)
 {
     TryServerSet set("ServerSetForWifi");
-    for (const std::string& bad : {std::string(""), std::string(32, 'a'), std::string("host/../x"),
-             std::string("a b"), std::string("h\nIP2")}) {
+    for (const std::string& bad :
+         {std::string(""), std::string(32, 'a'), std::string("host/../x"), std::string("a b"), std::string("h\nIP2")}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(set.setNowIp(bad, 443, "10.0.0.2", 80));
     }
     EXPECT_FALSE(set.setNowIp("10.0.0.1", 0, "10.0.0.2", 80));
     EXPECT_EQ(access(SetFile("ServerSetForWifi").c_str(), F_OK), -1);
 
-    struct Next { std::string host; uint16_t port; };
+    struct Next
+    {
+        std::string host;
+        uint16_t port;
+    };
     for (const Next& next : {Next{"", 80}, Next{"10.0.0.2", 0}, Next{std::string(32, '1'), 80}, Next{"x;y", 80}}) {
         SCOPED_TRACE(next.host);
         TryServerSet fresh("ServerSetFor3G");
@@ -257,9 +266,7 @@ TEST_F(ServerLists, BadServersAreNotLearnt)
 TEST_F(ServerLists, BadFilePairsAreIgnored)
 {
     FenwickKeyValueFile::Dict file = {
-        {"IP1", "../../etc"}, {"PORT1", "443"},
-        {"IP2", "10.0.0.2"}, {"PORT2", "70000"},
-        {"DEFAULT_IP", "10.9.9.9"},
+        {"IP1", "../../etc"}, {"PORT1", "443"}, {"IP2", "10.0.0.2"}, {"PORT2", "70000"}, {"DEFAULT_IP", "10.9.9.9"},
     };
     ASSERT_TRUE(FenwickKeyValueFile::Save(SetFile("ServerSetForWifi"), file));
     TryServerSet set("ServerSetForWifi");
@@ -267,8 +274,8 @@ TEST_F(ServerLists, BadFilePairsAreIgnored)
     EXPECT_EQ(set.host(1).acHostName, "");
     EXPECT_EQ(set.host(4).acHostName, kDefault.host);
 
-    file = {{"IP1", "10.0.0.1"}, {"PORT1", "8080"}, {"IP2", "10.0.0.2"}, {"PORT2", "12ab"},
-        {"DEFAULT_IP", "10.9.9.9"}, {"DEFAULT_PORT", "0"}};
+    file = {{"IP1", "10.0.0.1"}, {"PORT1", "8080"},          {"IP2", "10.0.0.2"},
+            {"PORT2", "12ab"},   {"DEFAULT_IP", "10.9.9.9"}, {"DEFAULT_PORT", "0"}};
     ASSERT_TRUE(FenwickKeyValueFile::Save(SetFile("ServerSetForWifi"), file));
     TryServerSet partly("ServerSetForWifi");
     EXPECT_EQ(partly.host(0).acHostName, "10.0.0.1");
@@ -289,12 +296,12 @@ TEST(AccountLoginSettings, BundleSectionIsComplete)
 {
     ASSERT_TRUE(DeploySettings::LoadFile(LinuxPaths::Join(LinuxPaths::BundleDir(), "Settings/deploy.json")));
     for (const char* key : {"accountLogin.builtinHostA", "accountLogin.builtinHostB", "accountLogin.defaultServerIp",
-             "accountLogin.fixedServerIp"}) {
+                            "accountLogin.fixedServerIp"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(TryServerSet::IsValidHost(DeploySettings::GetString(key)));
     }
-    for (const char* key : {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort",
-             "accountLogin.fixedServerPort"})
+    for (const char* key :
+         {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort", "accountLogin.fixedServerPort"})
         EXPECT_EQ(DeploySettings::GetInt(key), 443) << key;
     EXPECT_EQ(DeploySettings::GetString("accountLogin.pwdSigFallbackKey").size(), 16u);
     DeploySettings::Clear();

@@ -59,7 +59,7 @@ TEST_F(PwdSigRecord, PlainRecordLayout)
     ASSERT_TRUE(user.encodeUserPwdSig(ticket, nullptr, record));
     ASSERT_EQ(record.size(), 95u);
     EXPECT_EQ(Bytes(record.begin(), record.begin() + 15),
-        (Bytes{0x00, 0x00, 0x27, 0x11, 0x00, 0x00, 0x06, 0x01, 0x00, 0x05, 'T', 'G', 'T', 'G', 'T'}));
+              (Bytes{0x00, 0x00, 0x27, 0x11, 0x00, 0x00, 0x06, 0x01, 0x00, 0x05, 'T', 'G', 'T', 'G', 'T'}));
     EXPECT_EQ(Bytes(record.begin() + 15, record.begin() + 17), (Bytes{0x00, 0x10}));
     EXPECT_EQ(Bytes(record.begin() + 33, record.begin() + 35), (Bytes{0x00, 0x3C}));
 
@@ -156,10 +156,16 @@ TEST_F(PwdSigRecord, CutOrOverlongRecordsAnswerMinusOne)
 {
     Bytes good;
     ASSERT_TRUE(user.encodeUserPwdSig(ticket, nullptr, good));
-    struct Case { const char* what; size_t offset; uint8_t value; size_t keep; };
+    struct Case
+    {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+        size_t keep;
+    };
     for (Case c : {Case{"name count too big", 9, 0x60, 95}, Case{"key count too big", 16, 0x50, 95},
-             Case{"ticket count too big", 34, 0x3D, 95}, Case{"ticket cut", 0, 0x00, 94},
-             Case{"no ticket count", 0, 0x00, 34}, Case{"uin cut", 0, 0x00, 3}, Case{"appid cut", 0, 0x00, 7}}) {
+                   Case{"ticket count too big", 34, 0x3D, 95}, Case{"ticket cut", 0, 0x00, 94},
+                   Case{"no ticket count", 0, 0x00, 34}, Case{"uin cut", 0, 0x00, 3}, Case{"appid cut", 0, 0x00, 7}}) {
         SCOPED_TRACE(c.what);
         Bytes record(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(c.keep));
         if (c.offset != 0)
@@ -200,13 +206,13 @@ TEST(MemAppidSigManager, TicketsAreHeldPerAppidAndName)
 
 TEST(MemAppidSigManager, TopPriorityIsTheLowestPriorityValue)
 {
-    struct Case { std::vector<std::pair<uint32_t, uint32_t>> appids; uint32_t top; };
+    struct Case
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> appids;
+        uint32_t top;
+    };
     const std::vector<Case> cases = {
-        {{}, 0},
-        {{{7, 3}, {9, 1}}, 9},
-        {{{9, 1}, {7, 3}}, 9},
-        {{{7, 2}, {9, 2}}, 7},
-        {{{12, 5}}, 12},
+        {{}, 0}, {{{7, 3}, {9, 1}}, 9}, {{{9, 1}, {7, 3}}, 9}, {{{7, 2}, {9, 2}}, 7}, {{{12, 5}}, 12},
     };
     for (const Case& c : cases) {
         MemAppidSigManager manager;

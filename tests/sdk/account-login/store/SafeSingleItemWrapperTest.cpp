@@ -99,7 +99,7 @@ TEST_P(SafeItem, ResetEmptiesTheItemForTheNextCreation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SafeItem, ::testing::Values(false, true),
-    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "File" : "Keychain"; });
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "File" : "Keychain"; });
 
 TEST(SafeSingleItemWrapper, FailedKeychainWriteMovesToFileForGood)
 {

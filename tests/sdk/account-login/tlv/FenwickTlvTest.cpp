@@ -111,7 +111,7 @@ TEST(FenwickTlv, SentFieldsHaveTheirLengths)
     Bytes answerBytes = Encode(answer);
     EXPECT_EQ(LengthOf(answerBytes), 18);
     EXPECT_EQ(Bytes(answerBytes.begin() + 4, answerBytes.begin() + 12),
-        (Bytes{0x00, 0x02, 0x00, 0x04, 'a', 'b', 'c', 'd'}));
+              (Bytes{0x00, 0x02, 0x00, 0x04, 'a', 'b', 'c', 'd'}));
 }
 
 TEST(FenwickTlv, AppidListIsBoundedToTen)
@@ -155,7 +155,7 @@ TEST(FenwickTlv, UnknownTagIsSkippedAndNextFieldRead)
 TEST(FenwickTlv, LongValueDoesNotMisreadNextTag)
 {
     Bytes list = Concat({Field(0x11f, {0, 0, 0, 3, 0, 0, 0x0E, 0x10, 0, 0, 0xAA, 0xBB, 0xCC}),
-        Field(0xa, {0, 1, 0, 5, 0, 2, 'n', 'o'})});
+                         Field(0xa, {0, 1, 0, 5, 0, 2, 'n', 'o'})});
     int32_t result = -1;
     auto records = DecodeList(list, &result);
     ASSERT_EQ(result, 0);
@@ -173,7 +173,11 @@ TEST(FenwickTlv, LongValueDoesNotMisreadNextTag)
 TEST(FenwickTlv, ReservedBytesMustFitTheValue)
 {
     const Bytes head = {0, 1, 0x5F, 0x5E, 0x10, 0x00, 0x0A, 0, 0, 1, 0x1F, 0x90};
-    struct Case { uint16_t resv; bool ok; };
+    struct Case
+    {
+        uint16_t resv;
+        bool ok;
+    };
     for (uint16_t tag : {uint16_t(0x17), uint16_t(0x130)}) {
         for (Case c : {Case{4, true}, Case{5, false}}) {
             SCOPED_TRACE(std::to_string(tag) + "/" + std::to_string(c.resv));
@@ -197,7 +201,11 @@ TEST(FenwickTlv, ReservedBytesMustFitTheValue)
 
 TEST(FenwickTlv, ShortValuesFail)
 {
-    struct Case { const char* what; Bytes bytes; };
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+    };
     const std::vector<Case> cases = {
         {"0x11d sig count beyond value", Field(0x11d, Concat({{0, 0, 0, 7}, Bytes(16, 1), {0, 9, 1, 2}}))},
         {"length beyond bytes", Bytes{0x01, 0x13, 0x00, 0x09, 0, 0}},
@@ -256,20 +264,19 @@ TEST(FenwickTlv, ReceivedFieldsDecodeByteForByte)
 
 TEST(FenwickTlvFactory, PicksTheClassOfEachTag)
 {
-    struct Case { uint16_t tag; const std::type_info& type; const char* text; };
+    struct Case
+    {
+        uint16_t tag;
+        const std::type_info& type;
+        const char* text;
+    };
     const std::vector<Case> cases = {
-        {0x2, typeid(FenwickTlv_0x2), "0x2"},
-        {0xa, typeid(FenwickTlv_0xa), "0xa"},
-        {0x17, typeid(FenwickTlv_0x17), "0x17"},
-        {0x18, typeid(FenwickTlv_0x18), "0x18"},
-        {0x104, typeid(FenwickTlv_Buff), "0x104"},
-        {0x109, typeid(FenwickTlv_String), "0x109"},
-        {0x112, typeid(FenwickTlv_String), "0x112"},
-        {0x11a, typeid(FenwickTlv_0x11a), "0x11a"},
-        {0x11b, typeid(FenwickTlv), "0x11b"},
-        {0x121, typeid(FenwickTlv_Buff), "0x121"},
-        {0x130, typeid(FenwickTlv_0x130), "0x130"},
-        {0x141, typeid(FenwickTlv_0x141), "0x141"},
+        {0x2, typeid(FenwickTlv_0x2), "0x2"},        {0xa, typeid(FenwickTlv_0xa), "0xa"},
+        {0x17, typeid(FenwickTlv_0x17), "0x17"},     {0x18, typeid(FenwickTlv_0x18), "0x18"},
+        {0x104, typeid(FenwickTlv_Buff), "0x104"},   {0x109, typeid(FenwickTlv_String), "0x109"},
+        {0x112, typeid(FenwickTlv_String), "0x112"}, {0x11a, typeid(FenwickTlv_0x11a), "0x11a"},
+        {0x11b, typeid(FenwickTlv), "0x11b"},        {0x121, typeid(FenwickTlv_Buff), "0x121"},
+        {0x130, typeid(FenwickTlv_0x130), "0x130"},  {0x141, typeid(FenwickTlv_0x141), "0x141"},
         {0xffff, typeid(FenwickTlv), "0xffff"},
     };
     for (const Case& c : cases) {
@@ -329,12 +336,12 @@ TEST(FenwickTlv, FieldTextsAreLoggedAtRaisedLevel)
     Encode(network);
     int32_t result = -1;
     DecodeList(Concat({Field(0xa, {0, 1, 0, 5, 0, 2, 'n', 'o'}), Field(0x11a, {0, 1, 30, 1, 3, 'b', 'o', 'b', 9, 9})}),
-        &result);
+               &result);
     fenwick_login_level = 0;
     FenwickLog::SetSink(nullptr);
     EXPECT_EQ(result, 0);
     for (const char* line : {"input code : wxyz\n", "input sOperator : Unknown   7\n", "sErrorInfo len=2 no\n",
-             "Nick bob\n", "left 2   tlv 10\n"}) {
+                             "Nick bob\n", "left 2   tlv 10\n"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
 }

@@ -20,8 +20,8 @@ FenwickPkgHead MakeHead()
     return head;
 }
 
-const std::vector<uint8_t> kHeadBytes = {0x1F, 0x41, 0x08, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x06, 0x01, 0x00, 0x00, 0x00, 0x00};
+const std::vector<uint8_t> kHeadBytes = {0x1F, 0x41, 0x08, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00,
+                                         0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x06, 0x01, 0x00, 0x00, 0x00, 0x00};
 
 // A reply frame as a server writes it, for the two reads.
 std::vector<uint8_t> ReplyFrame(const std::vector<uint8_t>& body, const uint8_t* key)
@@ -149,7 +149,12 @@ TEST_F(FenwickFrameTest, BadRepliesAreRefused)
     FenwickPkgHead head(8001, 1, 1);
     int32_t rest = 0;
 
-    struct HeadCase { const char* what; size_t offset; uint8_t value; };
+    struct HeadCase
+    {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+    };
     for (HeadCase c : {HeadCase{"no STX", 0, 0x03}, HeadCase{"length 16", 2, 16}, HeadCase{"length 0", 2, 0}}) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> frame = good;

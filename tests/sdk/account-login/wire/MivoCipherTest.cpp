@@ -7,7 +7,7 @@
 namespace {
 
 const uint8_t kKey[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
-    0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+                          0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
 
 class MivoCipher : public ::testing::Test
 {
@@ -46,7 +46,11 @@ std::vector<uint8_t> Bytes(size_t count)
 
 TEST_F(MivoCipher, CipherLengthFollowsPadRuleAndRoundTrips)
 {
-    struct Case { size_t plain; size_t cipher; };
+    struct Case
+    {
+        size_t plain;
+        size_t cipher;
+    };
     for (Case c : {Case{0, 16}, Case{6, 16}, Case{7, 24}, Case{14, 24}, Case{15, 32}, Case{100, 112}}) {
         SCOPED_TRACE(c.plain);
         std::vector<uint8_t> plain = Bytes(c.plain);
@@ -66,7 +70,7 @@ TEST_F(MivoCipher, FixedVectorWithZeroFiller)
     SetMivoFillerForTest([] { return uint8_t(0); });
     std::vector<uint8_t> cipher = Encrypt({'a', 'b', 'c'});
     const std::vector<uint8_t> expected = {0x0D, 0x88, 0xC9, 0xE5, 0x70, 0x88, 0x9D, 0xA4,
-        0x1E, 0xD7, 0x62, 0x05, 0xFC, 0xB0, 0x00, 0x0C};
+                                           0x1E, 0xD7, 0x62, 0x05, 0xFC, 0xB0, 0x00, 0x0C};
     EXPECT_EQ(cipher, expected);
 }
 
@@ -117,9 +121,14 @@ TEST_F(MivoCipher, EncryptRefusesOutputTooSmall)
 {
     std::vector<uint8_t> big(10240 + 8, 0x5A);
     std::vector<uint8_t> out(10240 + 64, 0);
-    struct Case { int32_t plain; int32_t capacity; bool ok; };
+    struct Case
+    {
+        int32_t plain;
+        int32_t capacity;
+        bool ok;
+    };
     for (Case c : {Case{10230, 10240, true}, Case{10231, 10240, false}, Case{7, 23, false}, Case{7, 24, true},
-             Case{-1, 10240, false}}) {
+                   Case{-1, 10240, false}}) {
         SCOPED_TRACE(c.plain);
         int32_t length = c.capacity;
         out[static_cast<size_t>(c.capacity)] = 0xAB;

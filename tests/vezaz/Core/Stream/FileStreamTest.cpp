@@ -101,7 +101,11 @@ TEST(FileStream, ListedDownloadedCopyIsPreferred)
 
 TEST(VezazMD5, KnownDigestsInLowerCase)
 {
-    struct Case { std::string input; const char* digest; };
+    struct Case
+    {
+        std::string input;
+        const char* digest;
+    };
     const Case cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},

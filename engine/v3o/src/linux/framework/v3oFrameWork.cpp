@@ -120,12 +120,8 @@ const EngineLibrary kLibraries[] = {
     {&v3oFrameWorkHooks::inputInit, &v3oFrameWorkHooks::inputShutDown},
 };
 std::function<void()> v3oFrameWorkHooks::*const kShutDownOrder[] = {
-    &v3oFrameWorkHooks::guiShutDown,
-    &v3oFrameWorkHooks::fontShutDown,
-    &v3oFrameWorkHooks::spriteShutDown,
-    &v3oFrameWorkHooks::renderShutDown,
-    &v3oFrameWorkHooks::audioShutDown,
-    &v3oFrameWorkHooks::inputShutDown,
+    &v3oFrameWorkHooks::guiShutDown,    &v3oFrameWorkHooks::fontShutDown,  &v3oFrameWorkHooks::spriteShutDown,
+    &v3oFrameWorkHooks::renderShutDown, &v3oFrameWorkHooks::audioShutDown, &v3oFrameWorkHooks::inputShutDown,
 };
 
 } // namespace

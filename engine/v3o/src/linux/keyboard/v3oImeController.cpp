@@ -184,23 +184,15 @@ bool v3oImeController::handleEvent(const SDL_Event& event)
     if (!m_visible)
         return false;
     switch (event.type) {
-    case SDL_TEXTINPUT:
-        typeText(v3oImeDecodeUTF8(event.text.text));
-        return true;
+    case SDL_TEXTINPUT: typeText(v3oImeDecodeUTF8(event.text.text)); return true;
     case SDL_KEYDOWN:
         switch (event.key.keysym.sym) {
-        case SDLK_BACKSPACE:
-            deleteBackward();
-            return true;
+        case SDLK_BACKSPACE: deleteBackward(); return true;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            typeText(L"\n");
-            return true;
-        default:
-            return false;
+        case SDLK_KP_ENTER: typeText(L"\n"); return true;
+        default: return false;
         }
-    default:
-        return false;
+    default: return false;
     }
 }
 

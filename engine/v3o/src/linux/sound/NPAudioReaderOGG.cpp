@@ -28,8 +28,7 @@ bool NPAudioReaderOGG::Read(v3oFile* file, NPAudioReadResult& result, bool load)
         uint32_t frequency = static_cast<uint32_t>(info->rate);
         uint64_t bytes = static_cast<uint64_t>(samples) * 2u * channels;
         uint64_t byteRate = static_cast<uint64_t>(channels) * frequency * 2u;
-        ok = bytes <= UINT32_MAX && byteRate <= NP_AUDIO_MAX_BYTE_RATE &&
-             (!load || bytes <= NP_AUDIO_MAX_LOADED_BYTES);
+        ok = bytes <= UINT32_MAX && byteRate <= NP_AUDIO_MAX_BYTE_RATE && (!load || bytes <= NP_AUDIO_MAX_LOADED_BYTES);
         if (ok) {
             result.decoder = V3O_SOUND_DECODER_OGG;
             result.frequency = frequency;
@@ -47,9 +46,9 @@ bool NPAudioReaderOGG::Read(v3oFile* file, NPAudioReadResult& result, bool load)
         uint32_t filled = 0;
         while (filled < result.dataSize) {
             int section = 0;
-            long got = ov_read(&decoder, reinterpret_cast<char*>(data + filled),
-                               static_cast<int>(std::min<uint32_t>(result.dataSize - filled, 1u << 20)), 0, 2, 1,
-                               &section);
+            long got =
+                ov_read(&decoder, reinterpret_cast<char*>(data + filled),
+                        static_cast<int>(std::min<uint32_t>(result.dataSize - filled, 1u << 20)), 0, 2, 1, &section);
             if (got <= 0)
                 break;
             filled += static_cast<uint32_t>(got);

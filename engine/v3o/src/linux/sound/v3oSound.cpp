@@ -140,8 +140,8 @@ uint32_t FillScratch(v3oSoundChannel* channel)
 
 void BufferScratch(v3oSoundChannel* channel, ALuint buffer, uint32_t bytes)
 {
-    alBufferData(buffer, static_cast<ALenum>(channel->infoCopy.format), channel->pcm,
-                 static_cast<ALsizei>(bytes), static_cast<ALsizei>(channel->infoCopy.frequency));
+    alBufferData(buffer, static_cast<ALenum>(channel->infoCopy.format), channel->pcm, static_cast<ALsizei>(bytes),
+                 static_cast<ALsizei>(channel->infoCopy.frequency));
 }
 
 // Fills and queues the stream's buffers that are not in circulation yet,
@@ -295,8 +295,8 @@ int v3oSoundPrepareChannel(v3oSoundChannel* channel, const _v3oSoundInfo* info)
         }
         alGenBuffers(1, channel->buffers);
         uint32_t size = info->dataSize - info->dataSize % FrameBytes(info->format);
-        alBufferData(channel->buffers[0], static_cast<ALenum>(info->format), info->data,
-                     static_cast<ALsizei>(size), static_cast<ALsizei>(info->frequency));
+        alBufferData(channel->buffers[0], static_cast<ALenum>(info->format), info->data, static_cast<ALsizei>(size),
+                     static_cast<ALsizei>(info->frequency));
         alSourcei(channel->source, AL_BUFFER, static_cast<ALint>(channel->buffers[0]));
     }
     alSourceRewind(channel->source);

@@ -10,18 +10,18 @@ struct v3oFile;
 // the audio loader's results and handed to the channels.
 struct _v3oSoundInfo
 {
-    unsigned char* data;     // decoded PCM of the whole sound; null when streamed
-    uint32_t dataSize;       // PCM bytes of the whole sound
-    uint32_t frequency;      // samples per second
-    uint32_t format;         // V3O_SOUND_FORMAT_*
-    uint32_t bitsPerSample;  // 8 or 16
-    uint32_t dataOffset;     // file position of the first PCM byte (WAV); 0 for Ogg
-    uint32_t channels;       // 1 or 2 (0 for an extensible WAV)
-    uint32_t byteRate;       // PCM bytes per second; also each streaming buffer's size
-    uint32_t decoder;        // V3O_SOUND_DECODER_*
-    uint32_t streamed;       // 1 when played from its file
-    char* fileName;          // the sound's path, owned copy
-    uint32_t soundId;        // the manager's id; 0 is never a sound
+    unsigned char* data;    // decoded PCM of the whole sound; null when streamed
+    uint32_t dataSize;      // PCM bytes of the whole sound
+    uint32_t frequency;     // samples per second
+    uint32_t format;        // V3O_SOUND_FORMAT_*
+    uint32_t bitsPerSample; // 8 or 16
+    uint32_t dataOffset;    // file position of the first PCM byte (WAV); 0 for Ogg
+    uint32_t channels;      // 1 or 2 (0 for an extensible WAV)
+    uint32_t byteRate;      // PCM bytes per second; also each streaming buffer's size
+    uint32_t decoder;       // V3O_SOUND_DECODER_*
+    uint32_t streamed;      // 1 when played from its file
+    char* fileName;         // the sound's path, owned copy
+    uint32_t soundId;       // the manager's id; 0 is never a sound
 };
 
 // OpenAL's buffer formats.
@@ -56,20 +56,20 @@ const int V3O_SOUND_STREAM_BUFFERS = 3;
 // stream. Zero-filled at creation.
 struct v3oSoundChannel
 {
-    unsigned int source;       // OpenAL source name; 0 when none
-    bool endOfData;            // the stream reached its end during the last fill
-    bool loop;                 // set by play, cleared by prepare
-    v3oFile* file;             // the open file of a streamed raw PCM sound
-    uint32_t rawLeft;          // bytes of its data chunk not yet read
-    OggVorbis_File vorbis;     // the decoder of a streamed Ogg sound
+    unsigned int source;   // OpenAL source name; 0 when none
+    bool endOfData;        // the stream reached its end during the last fill
+    bool loop;             // set by play, cleared by prepare
+    v3oFile* file;         // the open file of a streamed raw PCM sound
+    uint32_t rawLeft;      // bytes of its data chunk not yet read
+    OggVorbis_File vorbis; // the decoder of a streamed Ogg sound
     bool vorbisOpen;
-    int state;                 // V3O_SOUND_* state
-    uint32_t bufferSize;       // size of `pcm`, the streaming scratch buffer
+    int state;           // V3O_SOUND_* state
+    uint32_t bufferSize; // size of `pcm`, the streaming scratch buffer
     unsigned char* pcm;
-    const _v3oSoundInfo* info; // what the channel was prepared with (not owned)
-    _v3oSoundInfo infoCopy;    // private copy with its own file name
+    const _v3oSoundInfo* info;                      // what the channel was prepared with (not owned)
+    _v3oSoundInfo infoCopy;                         // private copy with its own file name
     unsigned int buffers[V3O_SOUND_STREAM_BUFFERS]; // only [0] for a sound in memory
-    int streamBuffers;         // buffers a stream keeps in circulation (a short one fills fewer)
+    int streamBuffers;                              // buffers a stream keeps in circulation (a short one fills fewer)
 };
 
 // All functions accept a null channel. Every operation on a channel runs

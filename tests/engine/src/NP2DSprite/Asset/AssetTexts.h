@@ -4,8 +4,7 @@
 
 // Small sprite asset files in their XML form, for the tests' resource
 // folders.
-namespace AssetTexts
-{
+namespace AssetTexts {
 inline std::string Xml(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
@@ -14,17 +13,20 @@ inline std::string Xml(const std::string& body)
 // An image element of the ImageList.
 inline std::string Image(int id, const std::string& name, int x, int y, int w, int h)
 {
-    return "<Image ID=\"" + std::to_string(id) + "\" Name=\"" + name + "\" SrcX=\"" + std::to_string(x) +
-           "\" SrcY=\"" + std::to_string(y) + "\" SrcW=\"" + std::to_string(w) + "\" SrcH=\"" +
-           std::to_string(h) + "\" Alphablend=\"True\"/>";
+    return "<Image ID=\"" + std::to_string(id) + "\" Name=\"" + name + "\" SrcX=\"" + std::to_string(x) + "\" SrcY=\"" +
+           std::to_string(y) + "\" SrcW=\"" + std::to_string(w) + "\" SrcH=\"" + std::to_string(h) +
+           "\" Alphablend=\"True\"/>";
 }
 
 // An image file with one texture (path + file) and the given images.
 inline std::string ImageFile(const std::string& texPath, const std::string& texFile, const std::string& images)
 {
     return Xml("<SCTexList SCTexAuto=\"True\" SCTexAsyn=\"False\" SCTexManaged=\"True\" SCTexIndex=\"0\">"
-               "<SCTex Path=\"" + texPath + "\" File=\"" + texFile + "\"/></SCTexList>\n"
-               "<ImageList>" + images + "</ImageList>\n");
+               "<SCTex Path=\"" +
+               texPath + "\" File=\"" + texFile +
+               "\"/></SCTexList>\n"
+               "<ImageList>" +
+               images + "</ImageList>\n");
 }
 
 // An image reference to image `id` of the image file with that GUID,
@@ -51,8 +53,8 @@ inline std::string FrameFile(const std::string& frames)
 // with that GUID at tick `time`; `extra` holds further child elements.
 inline std::string Key(int guid, int frame, int time, const std::string& extra = "")
 {
-    return "<FrameRef Resfile=\"" + std::to_string(guid) + "\" Frameid=\"" + std::to_string(frame) +
-           "\"><Time>" + std::to_string(time) + "</Time>" + extra + "</FrameRef>";
+    return "<FrameRef Resfile=\"" + std::to_string(guid) + "\" Frameid=\"" + std::to_string(frame) + "\"><Time>" +
+           std::to_string(time) + "</Time>" + extra + "</FrameRef>";
 }
 
 inline std::string Layer(const std::string& name, const std::string& keys, bool lead = false)

@@ -15,8 +15,7 @@
 
 using namespace AssetTexts;
 
-namespace
-{
+namespace {
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 class Catalogue : public SpriteFixture
@@ -60,9 +59,11 @@ TEST_F(Catalogue, MissingCatalogueLeavesEveryTableEmpty)
 
 TEST_F(Catalogue, FileIsFoundByTheJoinedPathAndLoadsOnlyOnDemand)
 {
-    WriteCatalogue("", "<Meta Guid=\"1\" Path=\"\" File=\"Sprite/a.xml\"/><Meta Guid=\"2\" Path=\"Sprite/\" File=\"a.xml\"/>"
-                       "<Meta Guid=\"3\" Path=\"Sprite/\" File=\"b.xml\"/>",
-                   "");
+    WriteCatalogue(
+        "",
+        "<Meta Guid=\"1\" Path=\"\" File=\"Sprite/a.xml\"/><Meta Guid=\"2\" Path=\"Sprite/\" File=\"a.xml\"/>"
+        "<Meta Guid=\"3\" Path=\"Sprite/\" File=\"b.xml\"/>",
+        "");
     Start();
     EXPECT_EQ(Frames().GetFileID("Sprite/", "a.xml", false), 0u);
     EXPECT_EQ(Frames().GetFileID("", "Sprite/a.xml", false), 0u);
@@ -133,15 +134,17 @@ TEST_F(Catalogue, CloneAddsABackupEntryWithCopiesUnderTheSameIds)
 
 TEST_F(Catalogue, SaveMetaSkipsEntriesWithoutPathAndFile)
 {
-    WriteCatalogue("", "<Meta Guid=\"4\" Path=\"p/\" File=\"a.xml\"/><Meta Guid=\"5\"/><Meta Guid=\"6\" File=\"b\"/>", "");
+    WriteCatalogue("", "<Meta Guid=\"4\" Path=\"p/\" File=\"a.xml\"/><Meta Guid=\"5\"/><Meta Guid=\"6\" File=\"b\"/>",
+                   "");
     Start();
     TiXmlElement section("Sprite");
     Frames().SaveMeta(&section);
     TiXmlPrinter printer;
     printer.SetStreamPrinting();
     section.Accept(&printer);
-    EXPECT_EQ(std::string(printer.CStr()),
-              "<Sprite><Meta Guid=\"4\" Path=\"p/\" File=\"a.xml\" /><Meta Guid=\"6\" Path=\"\" File=\"b\" /></Sprite>");
+    EXPECT_EQ(
+        std::string(printer.CStr()),
+        "<Sprite><Meta Guid=\"4\" Path=\"p/\" File=\"a.xml\" /><Meta Guid=\"6\" Path=\"\" File=\"b\" /></Sprite>");
 }
 
 TEST_F(Catalogue, AssetIdsOutsideTheTableAreRejected)

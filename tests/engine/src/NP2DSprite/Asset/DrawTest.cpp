@@ -13,8 +13,7 @@
 
 using namespace AssetTexts;
 
-namespace
-{
+namespace {
 // A 32 x 32 texture: left half red, right half green. Image 0 is the red
 // 16 x 16 square, image 1 the green one.
 class Draw : public SpriteFixture
@@ -32,13 +31,15 @@ protected:
         std::string four;
         for (int i = 0; i < 4; ++i)
             four += ImageRef(7, 0, 0, 0);
-        Write("Sprite/a.xml",
-              FrameFile(Frame(0, "red", ImageRef(7, 0, 0, 0)) +
-                        Frame(1, "lang", ImageRef(7, 0, 0, 0) + ImageRef(7, 1, 0, 0), "<MulLanguage>True</MulLanguage>") +
-                        Frame(2, "nine", nine, "<AcceptScale>True</AcceptScale>") +
-                        Frame(3, "four", four, "<AcceptScale>True</AcceptScale>") +
-                        Frame(4, "outlined",
-                              ImageRef(7, 0, 0, 0, "<OLInfo><Outline>True</Outline><OutlineWidth>1</OutlineWidth></OLInfo>"))));
+        Write(
+            "Sprite/a.xml",
+            FrameFile(
+                Frame(0, "red", ImageRef(7, 0, 0, 0)) +
+                Frame(1, "lang", ImageRef(7, 0, 0, 0) + ImageRef(7, 1, 0, 0), "<MulLanguage>True</MulLanguage>") +
+                Frame(2, "nine", nine, "<AcceptScale>True</AcceptScale>") +
+                Frame(3, "four", four, "<AcceptScale>True</AcceptScale>") +
+                Frame(4, "outlined",
+                      ImageRef(7, 0, 0, 0, "<OLInfo><Outline>True</Outline><OutlineWidth>1</OutlineWidth></OLInfo>"))));
         WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
         Start();
     }
@@ -77,8 +78,7 @@ TEST_F(Draw, LanguageFramesDrawOnlyTheCurrentLanguage)
         uint16_t primitives;
     };
     const Case cases[] = {{0, 1}, {1, 1}, {2, 0}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         NPConfig::mGlobalLang = c.language;
         NP2DSFrameRef ref(nullptr);
         ref.SetFrame(0, 1);
@@ -147,17 +147,17 @@ TEST_F(Draw, NineSliceFramesDrawOnlyStretched)
     ref.Render();
     EXPECT_EQ(Step().GetDrawSequence(), 0);
 
-    NP2DSFrameDraw::DrawFrameStrench(FrameOf(2), NPRect(0, 0, 60, 60), NPMatrix4x4::Identity, NPColor::White, 1,
-                                     0, 0, 0);
+    NP2DSFrameDraw::DrawFrameStrench(FrameOf(2), NPRect(0, 0, 60, 60), NPMatrix4x4::Identity, NPColor::White, 1, 0, 0,
+                                     0);
     EXPECT_EQ(Step().GetDrawSequence(), 9);
     Step().Clear();
     // A frame of four slices draws the four it has.
-    NP2DSFrameDraw::DrawFrameStrench(FrameOf(3), NPRect(0, 0, 60, 60), NPMatrix4x4::Identity, NPColor::White, 1,
-                                     0, 0, 0);
+    NP2DSFrameDraw::DrawFrameStrench(FrameOf(3), NPRect(0, 0, 60, 60), NPMatrix4x4::Identity, NPColor::White, 1, 0, 0,
+                                     0);
     EXPECT_EQ(Step().GetDrawSequence(), 4);
     Step().Clear();
-    NP2DSFrameDraw::DrawFrameStrench(FrameOf(0), NPRect(0, 0, 60, 60), NPMatrix4x4::Identity, NPColor::White, 1,
-                                     0, 0, 0);
+    NP2DSFrameDraw::DrawFrameStrench(FrameOf(0), NPRect(0, 0, 60, 60), NPMatrix4x4::Identity, NPColor::White, 1, 0, 0,
+                                     0);
     EXPECT_EQ(Step().GetDrawSequence(), 0);
 }
 

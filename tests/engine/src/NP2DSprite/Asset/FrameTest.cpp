@@ -13,8 +13,7 @@
 
 using namespace AssetTexts;
 
-namespace
-{
+namespace {
 // Image file GUID 7: image 0 is 30 x 40; images 1..3 are 8, 20, 8 wide and
 // 6, 20, 6 high (the nine-slice pieces: 1 corners, 2 edges/centre).
 class Frames : public SpriteFixture
@@ -23,10 +22,10 @@ protected:
     void SetUp() override
     {
         SpriteFixture::SetUp();
-        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png",
-                                         Image(0, "box", 0, 0, 30, 40) + Image(1, "corner", 0, 0, 8, 6) +
-                                             Image(2, "mid", 0, 0, 20, 20) + Image(3, "side", 0, 0, 8, 20) +
-                                             Image(4, "top", 0, 0, 20, 6)));
+        Write("Image/img.xml",
+              ImageFile(Root() + "Image/", "tex.png",
+                        Image(0, "box", 0, 0, 30, 40) + Image(1, "corner", 0, 0, 8, 6) + Image(2, "mid", 0, 0, 20, 20) +
+                            Image(3, "side", 0, 0, 8, 20) + Image(4, "top", 0, 0, 20, 6)));
     }
 
     NP2DSFrameFile* Load(const std::string& frames)
@@ -149,11 +148,12 @@ TEST_F(Frames, ReferencesPreferTheOlderAttributesAndDefaultTheirQuad)
     NP2DSFrameFile* file = Load(Frame(
         0, "refs",
         // Path/File/ID name img.xml image 0; Resfile/Imageid win.
-        "<ImageRef Path=\"" + Root() + "Image/\" File=\"img.xml\" ID=\"0\" Resfile=\"7\" Imageid=\"2\"/>"
-        // Freedom with only PolyVtx1 given: the others come from the image.
-        "<ImageRef Resfile=\"7\" Imageid=\"0\"><Freedom>True</Freedom><PolyVtx1 x=\"50\" y=\"60\"/></ImageRef>"
-        "<ImageRef Resfile=\"7\" Imageid=\"0\"><Freedom>True</Freedom><PolyVtx0 x=\"0\" y=\"0\"/>"
-        "<PolyVtx1 x=\"10\" y=\"20\"/><PolyVtx2 x=\"0\" y=\"20\"/><PolyVtx3 x=\"10\" y=\"0\"/></ImageRef>"));
+        "<ImageRef Path=\"" + Root() +
+            "Image/\" File=\"img.xml\" ID=\"0\" Resfile=\"7\" Imageid=\"2\"/>"
+            // Freedom with only PolyVtx1 given: the others come from the image.
+            "<ImageRef Resfile=\"7\" Imageid=\"0\"><Freedom>True</Freedom><PolyVtx1 x=\"50\" y=\"60\"/></ImageRef>"
+            "<ImageRef Resfile=\"7\" Imageid=\"0\"><Freedom>True</Freedom><PolyVtx0 x=\"0\" y=\"0\"/>"
+            "<PolyVtx1 x=\"10\" y=\"20\"/><PolyVtx2 x=\"0\" y=\"20\"/><PolyVtx3 x=\"10\" y=\"0\"/></ImageRef>"));
     ASSERT_NE(file, nullptr);
     const auto& refs = file->GetFrame(0)->GetImageRefs();
     ASSERT_EQ(refs.size(), 3u);
@@ -169,8 +169,9 @@ TEST_F(Frames, ReferencesPreferTheOlderAttributesAndDefaultTheirQuad)
 TEST_F(Frames, FrameReferenceCopiesFollowTheFrame)
 {
     NP2DSFrameFile* file = Load(Frame(0, "three", ImageRef(7, 0, 0, 0) + ImageRef(7, 1, 1, 0) + ImageRef(7, 2, 2, 0)) +
-                                Frame(1, "five", ImageRef(7, 0, 0, 0) + ImageRef(7, 0, 0, 0) + ImageRef(7, 0, 0, 0) +
-                                                     ImageRef(7, 0, 0, 0) + ImageRef(7, 0, 0, 0)));
+                                Frame(1, "five",
+                                      ImageRef(7, 0, 0, 0) + ImageRef(7, 0, 0, 0) + ImageRef(7, 0, 0, 0) +
+                                          ImageRef(7, 0, 0, 0) + ImageRef(7, 0, 0, 0)));
     ASSERT_NE(file, nullptr);
     NP2DSFrameRef ref(nullptr);
     ref.SetFrame(0, 1);

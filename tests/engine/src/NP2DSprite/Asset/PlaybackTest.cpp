@@ -9,8 +9,7 @@
 
 using namespace AssetTexts;
 
-namespace
-{
+namespace {
 enum ActorId
 {
     kLooping = 0,
@@ -32,30 +31,32 @@ protected:
         SpriteFixture::SetUp();
         Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 30, 40)));
         Write("Sprite/a.xml",
-              FrameFile(Frame(0, "f0", ImageRef(7, 0, 0, 0),
-                              "<ColliderList><Collider Type=\"0\" LT=\"0\" TP=\"0\" RT=\"30\" BM=\"40\"/></ColliderList>") +
-                        Frame(1, "f1", ImageRef(7, 0, 5, 5))));
+              FrameFile(
+                  Frame(0, "f0", ImageRef(7, 0, 0, 0),
+                        "<ColliderList><Collider Type=\"0\" LT=\"0\" TP=\"0\" RT=\"30\" BM=\"40\"/></ColliderList>") +
+                  Frame(1, "f1", ImageRef(7, 0, 5, 5))));
         Write("fx.xml", "<Effect/>");
         const std::string fx = "<Gfxfile>" + Root() + "fx.xml</Gfxfile>";
         const std::string keys = Key(11, 0, 0, "<Event>start</Event><Sound>step.wav</Sound>") +
                                  Key(11, 1, 2, "<Event>two</Event>") + Key(11, 0, 10);
         Write("Action/act.xml",
-              ActorFile(Actor(kLooping, "loop", Layer("body", keys), true, 2) + Actor(kOnce, "once", Layer("body", keys)) +
-                        Actor(kSmooth, "smooth",
-                              Layer("body", Key(11, 0, 4,
-                                                "<Smooth>True</Smooth><LocalTrans x=\"0\" y=\"0\" z=\"0\"/>"
-                                                "<LocalAngle>10</LocalAngle><BColor A=\"1\" R=\"1\" G=\"1\" B=\"1\"/>") +
-                                                Key(11, 1, 8,
-                                                    "<LocalTrans x=\"40\" y=\"80\" z=\"0\"/><LocalAngle>30</LocalAngle>"
-                                                    "<BColor A=\"0\" R=\"1\" G=\"1\" B=\"1\"/>"))) +
-                        Actor(kLead, "lead",
-                              Layer("body", Key(11, 0, 0)) +
-                                  Layer("mover", Key(11, 0, 0, "<WorldTrans x=\"5\" y=\"6\" z=\"0\"/>"), true)) +
-                        Actor(kLate, "late", Layer("body", Key(11, 0, 3))) +
-                        Actor(kLengths, "lengths",
-                              Layer("a", Key(11, 0, 40) + Key(11, 0, 12)) + Layer("b", Key(11, 0, 30)) + Layer("c", "")) +
-                        Actor(kEmpty, "empty", Layer("a", "") + Layer("b", "")) +
-                        Actor(kSparks, "sparks", Layer("a", Key(11, 0, 0, fx) + Key(11, 0, 1, fx)))));
+              ActorFile(
+                  Actor(kLooping, "loop", Layer("body", keys), true, 2) + Actor(kOnce, "once", Layer("body", keys)) +
+                  Actor(kSmooth, "smooth",
+                        Layer("body", Key(11, 0, 4,
+                                          "<Smooth>True</Smooth><LocalTrans x=\"0\" y=\"0\" z=\"0\"/>"
+                                          "<LocalAngle>10</LocalAngle><BColor A=\"1\" R=\"1\" G=\"1\" B=\"1\"/>") +
+                                          Key(11, 1, 8,
+                                              "<LocalTrans x=\"40\" y=\"80\" z=\"0\"/><LocalAngle>30</LocalAngle>"
+                                              "<BColor A=\"0\" R=\"1\" G=\"1\" B=\"1\"/>"))) +
+                  Actor(kLead, "lead",
+                        Layer("body", Key(11, 0, 0)) +
+                            Layer("mover", Key(11, 0, 0, "<WorldTrans x=\"5\" y=\"6\" z=\"0\"/>"), true)) +
+                  Actor(kLate, "late", Layer("body", Key(11, 0, 3))) +
+                  Actor(kLengths, "lengths",
+                        Layer("a", Key(11, 0, 40) + Key(11, 0, 12)) + Layer("b", Key(11, 0, 30)) + Layer("c", "")) +
+                  Actor(kEmpty, "empty", Layer("a", "") + Layer("b", "")) +
+                  Actor(kSparks, "sparks", Layer("a", Key(11, 0, 0, fx) + Key(11, 0, 1, fx)))));
         WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), Meta(21, "Action/", "act.xml"));
         Start();
     }

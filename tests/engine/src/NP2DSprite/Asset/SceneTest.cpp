@@ -12,8 +12,7 @@
 
 using namespace AssetTexts;
 
-namespace
-{
+namespace {
 class Scene : public SpriteFixture
 {
 protected:
@@ -89,8 +88,12 @@ TEST_F(Scene, ChildrenAreReadWithTheirDefaultsAndOlderAttributesWin)
 {
     NP2DSSceneFile* scene = Load(
         "<SceneLayerList><SceneLayer Name=\"g\" CellW=\"64\" CellH=\"32\" X=\"3\" Y=\"4\">"
-        "<NP2DSFrameRef Name=\"both\" Path=\"" + Root() + "Sprite/\" File=\"b.xml\" FrameID=\"0\" Resfile=\"11\" Frameid=\"1\" X=\"7\"/>"
-        "<NP2DSFrameRef Row=\"2\" Col=\"3\" Name=\"pathonly\" Path=\"" + Root() + "Sprite/\" File=\"b.xml\" FrameID=\"0\"/>"
+        "<NP2DSFrameRef Name=\"both\" Path=\"" +
+        Root() +
+        "Sprite/\" File=\"b.xml\" FrameID=\"0\" Resfile=\"11\" Frameid=\"1\" X=\"7\"/>"
+        "<NP2DSFrameRef Row=\"2\" Col=\"3\" Name=\"pathonly\" Path=\"" +
+        Root() +
+        "Sprite/\" File=\"b.xml\" FrameID=\"0\"/>"
         "<NP2DSLogicRef Name=\"l\" Logic=\"12\" X=\"1\" Y=\"2\"><SceneParamList><SceneParam Name=\"a\" Text=\"b\"/>"
         "</SceneParamList></NP2DSLogicRef>"
         "</SceneLayer></SceneLayerList>");

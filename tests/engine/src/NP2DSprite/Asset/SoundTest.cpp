@@ -8,8 +8,7 @@
 
 using namespace AssetTexts;
 
-namespace
-{
+namespace {
 // Key frames whose Sound names a WAV file play it through the effect
 // manager of the audio library.
 class ActorSound : public SpriteFixture
@@ -24,7 +23,8 @@ protected:
         Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 4, 4)));
         Write("Sprite/a.xml", FrameFile(Frame(0, "f0", ImageRef(7, 0, 0, 0))));
         Write("Action/act.xml",
-              ActorFile(Actor(0, "a", Layer("l", Key(11, 0, 0, "<Sound>" + Root() + "step.wav</Sound>") + Key(11, 0, 9)))));
+              ActorFile(
+                  Actor(0, "a", Layer("l", Key(11, 0, 0, "<Sound>" + Root() + "step.wav</Sound>") + Key(11, 0, 9)))));
         WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), Meta(21, "Action/", "act.xml"));
         Start();
     }
@@ -37,8 +37,7 @@ protected:
 
     bool Playing(int id) const
     {
-        for (NPAudioChannel* channel : NPAudioManager::sInstance->GetSFXManager()->GetCache()->Channels())
-        {
+        for (NPAudioChannel* channel : NPAudioManager::sInstance->GetSFXManager()->GetCache()->Channels()) {
             if (channel->Holds(static_cast<unsigned int>(id)))
                 return true;
         }

@@ -23,8 +23,7 @@
 
 using namespace AssetTexts;
 
-namespace
-{
+namespace {
 // One file of every kind, in XML, citing each other by GUID.
 class StoredForm : public SpriteFixture
 {
@@ -36,29 +35,36 @@ protected:
         // that both directions can be compared.
         Write("Image/img.xml",
               Xml("<SCTexList SCTexAuto=\"False\" SCTexAsyn=\"True\" SCTexManaged=\"False\" SCTexIndex=\"1\">"
-                  "<SCTex Path=\"\" File=\"\"/><SCTex Path=\"" + Root() + "Image/\" File=\"tex.pzd\"/></SCTexList>"
-                  "<ImageList>" + Image(0, "box", 1, 2, 30, 40) + Image(9, "dot", 3, 4, 5, 6) + "</ImageList>"));
+                  "<SCTex Path=\"\" File=\"\"/><SCTex Path=\"" +
+                  Root() +
+                  "Image/\" File=\"tex.pzd\"/></SCTexList>"
+                  "<ImageList>" +
+                  Image(0, "box", 1, 2, 30, 40) + Image(9, "dot", 3, 4, 5, 6) + "</ImageList>"));
         const std::string placed =
             "<LocalAngle>15</LocalAngle><LocalAnglePivot x=\"1\" y=\"2\" z=\"3\"/><LocalFlips>1</LocalFlips>"
-            "<WorldFlips>2</WorldFlips><WorldScale x=\"2\" y=\"0.5\" z=\"1\"/><BColor A=\"0.5\" R=\"1\" G=\"0.25\" B=\"0\"/>"
+            "<WorldFlips>2</WorldFlips><WorldScale x=\"2\" y=\"0.5\" z=\"1\"/><BColor A=\"0.5\" R=\"1\" G=\"0.25\" "
+            "B=\"0\"/>"
             "<Filter>1</Filter><TexEnv>2</TexEnv><SrcABM>3</SrcABM><DstABM>4</DstABM>"
-            "<OLInfo><Outline>True</Outline><OutlineWidth>2</OutlineWidth><OutlineColor A=\"1\" R=\"0\" G=\"1\" B=\"0\"/></OLInfo>";
-        Write("Sprite/a.xml",
-              FrameFile(Frame(0, "plain", ImageRef(7, 0, 3, 4, placed) + ImageRef(7, 9, 0, 0),
-                              "<ColliderList><Collider Name=\"hit\" Type=\"0\" LT=\"-1\" TP=\"2\" RT=\"30\" BM=\"40\"/>"
-                              "<Collider Name=\"foot\" Type=\"3\" LT=\"0\" TP=\"0\" RT=\"1\" BM=\"1\"/></ColliderList>") +
-                        Frame(4, "free",
-                              ImageRef(7, 0, 0, 0, "<Freedom>True</Freedom><PolyVtx1 x=\"50\" y=\"60\"/>"),
-                              "<Bounding LT=\"1\" TP=\"2\" RT=\"3\" BM=\"4\"/><BoundCustom>True</BoundCustom>"
-                              "<MulLanguage>True</MulLanguage>")));
-        Write("Action/act.xml",
-              ActorFile(Actor(2, "walk",
-                              Layer("body", Key(11, 0, 0, "<Event>go</Event><Sound>s.wav</Sound><Smooth>True</Smooth>") +
-                                                Key(11, 4, 6, placed)) +
-                                  Layer("lead", Key(11, 4, 3), true),
-                              true, 2)));
+            "<OLInfo><Outline>True</Outline><OutlineWidth>2</OutlineWidth><OutlineColor A=\"1\" R=\"0\" G=\"1\" "
+            "B=\"0\"/></OLInfo>";
+        Write(
+            "Sprite/a.xml",
+            FrameFile(Frame(0, "plain", ImageRef(7, 0, 3, 4, placed) + ImageRef(7, 9, 0, 0),
+                            "<ColliderList><Collider Name=\"hit\" Type=\"0\" LT=\"-1\" TP=\"2\" RT=\"30\" BM=\"40\"/>"
+                            "<Collider Name=\"foot\" Type=\"3\" LT=\"0\" TP=\"0\" RT=\"1\" BM=\"1\"/></ColliderList>") +
+                      Frame(4, "free", ImageRef(7, 0, 0, 0, "<Freedom>True</Freedom><PolyVtx1 x=\"50\" y=\"60\"/>"),
+                            "<Bounding LT=\"1\" TP=\"2\" RT=\"3\" BM=\"4\"/><BoundCustom>True</BoundCustom>"
+                            "<MulLanguage>True</MulLanguage>")));
+        Write(
+            "Action/act.xml",
+            ActorFile(Actor(2, "walk",
+                            Layer("body", Key(11, 0, 0, "<Event>go</Event><Sound>s.wav</Sound><Smooth>True</Smooth>") +
+                                              Key(11, 4, 6, placed)) +
+                                Layer("lead", Key(11, 4, 3), true),
+                            true, 2)));
         Write("Scene/s.xml",
-              Xml("<SceneLayerList><SceneLayer Name=\"ground\" Type=\"2\" CellR=\"3\" CellC=\"4\" CellW=\"64\" CellH=\"32\" X=\"10\" Y=\"20\">"
+              Xml("<SceneLayerList><SceneLayer Name=\"ground\" Type=\"2\" CellR=\"3\" CellC=\"4\" CellW=\"64\" "
+                  "CellH=\"32\" X=\"10\" Y=\"20\">"
                   "<NP2DSFrameRef Row=\"1\" Col=\"2\" Name=\"tree\" Resfile=\"11\" Frameid=\"4\" X=\"5\" Y=\"6\">"
                   "<WorldAngle>45</WorldAngle><BlendColor A=\"0.5\" R=\"1\" G=\"1\" B=\"1\"/><TexEnv>1</TexEnv>"
                   "<SceneParamList><SceneParam Name=\"kind\" Text=\"oak\"/></SceneParamList></NP2DSFrameRef>"
@@ -91,8 +97,7 @@ protected:
     // not, without reading past the data or allocating ahead of it.
     void ExpectDamageContained(const std::string& bytes, const std::function<std::unique_ptr<NP2DSAssetFile>()>& make)
     {
-        for (size_t at = 0; at < bytes.size(); ++at)
-        {
+        for (size_t at = 0; at < bytes.size(); ++at) {
             std::string damaged = bytes;
             damaged[at] = '\xff';
             Write("damaged.bin", damaged);
@@ -104,8 +109,7 @@ protected:
     // the data.
     void ExpectCutsFail(const std::string& bytes, const std::function<std::unique_ptr<NP2DSAssetFile>()>& make)
     {
-        for (size_t length = 0; length < bytes.size(); ++length)
-        {
+        for (size_t length = 0; length < bytes.size(); ++length) {
             Write("cut.bin", bytes.substr(0, length));
             std::unique_ptr<NP2DSAssetFile> file = make();
             EXPECT_FALSE(file->LoadBin(Root() + "cut.bin")) << length;
@@ -186,8 +190,7 @@ TEST_F(StoredForm, ImageFileBinaryNamesItsTexturesAsPzd)
 }
 } // namespace
 
-namespace
-{
+namespace {
 TEST_F(StoredForm, OlderImageFileFormCutsFromItsOneTexture)
 {
     Write("Image/old.xml", Xml("<ImageList TexturePath=\"" + Root() + "Image/\" TextureFile=\"old.png\">" +
@@ -207,8 +210,9 @@ TEST_F(StoredForm, ClonedKeyFramesLeaveTheirParticleEffectBehind)
 {
     Write("fx.xml", "<Effect/>");
     TiXmlDocument doc;
-    doc.Parse(("<FrameRef Resfile=\"11\" Frameid=\"0\"><Gfxfile>" + Root() + "fx.xml</Gfxfile><Time>3</Time></FrameRef>")
-                  .c_str());
+    doc.Parse(
+        ("<FrameRef Resfile=\"11\" Frameid=\"0\"><Gfxfile>" + Root() + "fx.xml</Gfxfile><Time>3</Time></FrameRef>")
+            .c_str());
     NP2DSFrameRef key(nullptr);
     key.LoadXml(doc.RootElement());
     ASSERT_NE(key.GetParticle(), nullptr);
@@ -221,8 +225,7 @@ TEST_F(StoredForm, ClonedKeyFramesLeaveTheirParticleEffectBehind)
 }
 } // namespace
 
-namespace
-{
+namespace {
 TEST_F(StoredForm, ActorFileWriterRecollectsItsFrameFilesAndKeepsKeyOrder)
 {
     // The FrameFile section names an unknown GUID; the keys are not sorted.

@@ -5,8 +5,7 @@
 #include "NP2DSTransRef.h"
 #include "NPNode.h"
 
-namespace
-{
+namespace {
 NPVector3 Apply(const NPMatrix4x4& m, float x, float y)
 {
     return NPVector3(m.m[0] * x + m.m[4] * y + m.m[12], m.m[1] * x + m.m[5] * y + m.m[13], 0.0f);
@@ -44,11 +43,10 @@ TEST(TransRef, FlipsNegateTheScaleAndZIsAlwaysOne)
         NPVector3 expected;
     };
     const Case cases[] = {
-        {0, NPVector3(2, 3, 1)}, {1, NPVector3(-2, 3, 1)}, {2, NPVector3(2, -3, 1)}, {3, NPVector3(-2, -3, 1)},
-        {4, NPVector3(2, 3, 1)},
+        {0, NPVector3(2, 3, 1)},   {1, NPVector3(-2, 3, 1)}, {2, NPVector3(2, -3, 1)},
+        {3, NPVector3(-2, -3, 1)}, {4, NPVector3(2, 3, 1)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         NP2DSTransRef ref(nullptr);
         ref.LocalScale = NPVector3(2, 3, 5);
         ref.LocalFlips = c.flips;
@@ -99,8 +97,7 @@ TEST(TransRef, ParentParametersWinWhereTheyAreSet)
         uint32_t parentFilter, ownFilter, expected;
     };
     const Case cases[] = {{1, 2, 1}, {0, 2, 2}, {0, 0, 0}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         NP2DSTransRef ref(nullptr);
         ref.Filter = c.ownFilter;
         NP2DSTransRef::RParam parent;

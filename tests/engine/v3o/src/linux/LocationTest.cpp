@@ -75,9 +75,13 @@ TEST_F(Location, AnUnreadableFixFailsWithOne)
 
 TEST(LocationText, OnlyTwoNumbersInRangeAreAFix)
 {
-    struct { const char* text; bool ok; } rows[] = {
-        {"116.39,39.91", true}, {"-180,-90", true}, {"181,0", false}, {"0,91", false},
-        {"1", false}, {"1,", false}, {",1", false}, {"1,2,3", false}, {"nan,1", false}, {"", false},
+    struct
+    {
+        const char* text;
+        bool ok;
+    } rows[] = {
+        {"116.39,39.91", true}, {"-180,-90", true}, {"181,0", false}, {"0,91", false},  {"1", false},
+        {"1,", false},          {",1", false},      {"1,2,3", false}, {"nan,1", false}, {"", false},
     };
     for (const auto& row : rows) {
         double lon = 0, lat = 0;

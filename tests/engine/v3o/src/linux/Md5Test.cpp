@@ -22,7 +22,11 @@ std::string Hex(const uint8_t* digest)
 
 TEST(Md5HashBuffer, MatchesTheReferenceDigests)
 {
-    struct { std::string input; const char* digest; } rows[] = {
+    struct
+    {
+        std::string input;
+        const char* digest;
+    } rows[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},

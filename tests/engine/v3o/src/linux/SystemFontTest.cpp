@@ -19,7 +19,8 @@ uint32_t U16(const std::string& s, size_t at)
 
 constexpr uint32_t Tag(const char (&t)[5])
 {
-    return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) | uint32_t(uint8_t(t[3]));
+    return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
+           uint32_t(uint8_t(t[3]));
 }
 
 } // namespace
@@ -34,9 +35,9 @@ TEST(SystemFont, TrueTypeTablesGiveVersionOneAndTheDirectoryFields)
     std::string font = SystemFont::FontDataForTables(tables);
     ASSERT_GE(font.size(), 12u + 48u);
     EXPECT_EQ(U32(font, 0), 0x00010000u);
-    EXPECT_EQ(U16(font, 4), 3u);  // tables
-    EXPECT_EQ(U16(font, 6), 32u); // 2 * 16
-    EXPECT_EQ(U16(font, 8), 1u);  // log2(2)
+    EXPECT_EQ(U16(font, 4), 3u);   // tables
+    EXPECT_EQ(U16(font, 6), 32u);  // 2 * 16
+    EXPECT_EQ(U16(font, 8), 1u);   // log2(2)
     EXPECT_EQ(U16(font, 10), 16u); // 3 * 16 - 32
 
     // Records in the given order, offsets past the directory, padded bodies.

@@ -12,7 +12,11 @@
 
 TEST(NPSystemInfo, CopiesAreAlwaysTerminated)
 {
-    struct { size_t length; const char* expected; } rows[] = {
+    struct
+    {
+        size_t length;
+        const char* expected;
+    } rows[] = {
         {0, "untouched"}, {1, ""}, {4, "WIF"}, {5, "WIFI"}, {32, "WIFI"},
     };
     for (const auto& row : rows) {
@@ -35,7 +39,12 @@ TEST(NPSystemInfo, CopiesZeroFillTheRestOfTheGivenLength)
 
 TEST(NPSystemInfo, NetworkTypeFollowsReachability)
 {
-    struct { int type; int generation; const char* expected; } rows[] = {
+    struct
+    {
+        int type;
+        int generation;
+        const char* expected;
+    } rows[] = {
         {NetworkState::kWifi, 0, "WIFI"},
         {NetworkState::kMobile, 2, "2G"},
         {NetworkState::kMobile, 3, "3G"},
@@ -108,9 +117,13 @@ TEST(NPSystemInfo, DeviceFiguresHaveTheirForms)
 
 TEST(NPSystem, ChineseByLanguageCodeWhateverItsScriptOrRegion)
 {
-    struct { const char* locale; int type; } rows[] = {
-        {"zh_CN.UTF-8", 0}, {"zh-Hant-TW", 0}, {"zh", 0}, {"zh_TW:en", 0},
-        {"en_US.UTF-8", 1}, {"zhx", 1}, {"C", 1}, {"en:zh", 1}, {"", 1},
+    struct
+    {
+        const char* locale;
+        int type;
+    } rows[] = {
+        {"zh_CN.UTF-8", 0}, {"zh-Hant-TW", 0}, {"zh", 0},    {"zh_TW:en", 0}, {"en_US.UTF-8", 1},
+        {"zhx", 1},         {"C", 1},          {"en:zh", 1}, {"", 1},
     };
     for (const auto& row : rows)
         EXPECT_EQ(NPSystem::LanguageTypeOf(row.locale), row.type) << row.locale;

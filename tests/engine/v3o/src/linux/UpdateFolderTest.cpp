@@ -66,8 +66,8 @@ TEST_F(UpdateFolder, ListedPresentFilesComeFromTheFolderOthersFromTheBundle)
 {
     for (const char* name : {"Config/a.csv", "Config/b.csv", "Config/c.csv"})
         m_bundle.WriteFile(name, "bundle");
-    WriteUpgrade("Config/a.csv", "update");   // listed and present
-    WriteUpgrade("Config/c.csv", "update");   // present but not listed
+    WriteUpgrade("Config/a.csv", "update");                     // listed and present
+    WriteUpgrade("Config/c.csv", "update");                     // present but not listed
     WriteUpgrade("Upgrade.list", "Config/a.csv\nConfig/b.csv"); // b listed, absent
     v3oFileInit();
 
@@ -139,7 +139,12 @@ TEST(UpdateList, LongLinesAndManyEntriesAreKeptWhole)
 TEST(MurmurHash64, MatchesKnownValuesAndDependsOnSeedAndEveryByte)
 {
     // Values from an independent implementation of the 32-bit variant.
-    struct { const char* text; uint32_t seed; uint64_t hash; } rows[] = {
+    struct
+    {
+        const char* text;
+        uint32_t seed;
+        uint64_t hash;
+    } rows[] = {
         {"", 0, 0x0000000000000000ull},
         {"a", 0, 0x716e41e3dff50b85ull},
         {"abcdefgh", 0xC0DE, 0x1966e20aabb97ddeull},

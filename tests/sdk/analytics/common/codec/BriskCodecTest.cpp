@@ -168,7 +168,7 @@ TEST(BriskCodec, ReaderSkipsUnaskedFieldsAndKeepsDefaultsOfAbsentOnes)
     wide.d = int64_t(1) << 33;
     BriskOutputStream os;
     os.write(wide, 0);
-    os.write(int32_t(42), 1);  // a field after the struct proves its end was passed
+    os.write(int32_t(42), 1); // a field after the struct proves its end was passed
     std::vector<char> bytes = os.bytes();
     BriskInputStream is(bytes.data(), bytes.size());
     Narrow narrow;
@@ -313,9 +313,9 @@ TEST(BriskCodec, DeepNestingIsRefused)
 {
     std::vector<char> bytes;
     for (int i = 0; i < 10000; ++i)
-        bytes.push_back(0x0A);  // struct begin at tag 0, never closed
+        bytes.push_back(0x0A); // struct begin at tag 0, never closed
     BriskInputStream is(bytes.data(), bytes.size());
-    EXPECT_FALSE(is.skipToTag(1));  // the search gives up quietly
+    EXPECT_FALSE(is.skipToTag(1)); // the search gives up quietly
     Byte8 s;
     BriskInputStream again(bytes.data(), bytes.size());
     EXPECT_THROW(again.read(s, 0, true), BriskDecodeException);

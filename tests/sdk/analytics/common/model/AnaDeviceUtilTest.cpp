@@ -17,16 +17,11 @@ struct ModelCase
 TEST(AnaDeviceUtil, ModelTableMapsMachinesToCodesAndNames)
 {
     const ModelCase cases[] = {
-        {"iPhone1,1", false, 257, "iPhone 1G"},
-        {"iPhone3,2", false, 260, "iPhone 4"},
-        {"iPad3,2", true, 520, "iPad 3 (CDMA)"},
-        {"iPad3,3", true, 519, "iPad 3 (GSM)"},
-        {"iPad2,5", true, 769, "iPad Mini (Wifi)"},
-        {"iPod5,1", false, 1029, "iPod Touch 5G"},
-        {"x86_64", false, 511, "iPhone Simulator"},
-        {"x86_64", true, 767, "iPad Simulator"},
-        {"i386", false, 511, "iPhone Simulator"},
-        {"Pixel9,1", false, 65535, "Pixel9,1"},
+        {"iPhone1,1", false, 257, "iPhone 1G"},     {"iPhone3,2", false, 260, "iPhone 4"},
+        {"iPad3,2", true, 520, "iPad 3 (CDMA)"},    {"iPad3,3", true, 519, "iPad 3 (GSM)"},
+        {"iPad2,5", true, 769, "iPad Mini (Wifi)"}, {"iPod5,1", false, 1029, "iPod Touch 5G"},
+        {"x86_64", false, 511, "iPhone Simulator"}, {"x86_64", true, 767, "iPad Simulator"},
+        {"i386", false, 511, "iPhone Simulator"},   {"Pixel9,1", false, 65535, "Pixel9,1"},
     };
     for (const ModelCase& c : cases) {
         int code = AnaDeviceUtil::typeForMachine(c.machine, c.tablet);

@@ -75,7 +75,7 @@ TEST(GZipAnaZipUtil, RoundTripsEveryLengthIncludingOneByte)
         auto zipped = gzip->zip(data);
         ASSERT_TRUE(zipped.has_value()) << length;
         ASSERT_GE(zipped->size(), 2u);
-        EXPECT_EQ(static_cast<unsigned char>((*zipped)[0]), 0x1F);  // gzip magic
+        EXPECT_EQ(static_cast<unsigned char>((*zipped)[0]), 0x1F); // gzip magic
         EXPECT_EQ(static_cast<unsigned char>((*zipped)[1]), 0x8B);
         auto back = gzip->unzip(*zipped, 1 << 20);
         ASSERT_TRUE(back.has_value()) << length;
@@ -100,7 +100,8 @@ TEST(GZipAnaZipUtil, UnzipNeedsTheWholeStreamAndStaysUnderTheCap)
     // A zlib-wrapped stream is recognised as well.
     std::vector<char> zlibbed(compressBound(5));
     uLongf size = zlibbed.size();
-    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(zlibbed.data()), &size, reinterpret_cast<const Bytef*>("hello"), 5), Z_OK);
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(zlibbed.data()), &size, reinterpret_cast<const Bytef*>("hello"), 5),
+              Z_OK);
     zlibbed.resize(size);
     EXPECT_EQ(gzip->unzip(zlibbed, 100).value_or(std::vector<char>()), BytesOf("hello"));
 }

@@ -170,9 +170,9 @@ TEST_F(AnaEnvelopeTest, RepliesArePlainOrPackedAndCarryTheirHeader)
     security.encryAlgorithm = 1;
     security.zipAlgorithm = 2;
     for (bool packed : {false, true}) {
-        auto reply = AnaServerEnvelope::WriteResponse(0, kAnaCmdSecurityStrategy,
-                                                      AnaServerEnvelope::SecurityPayload(security), packed, "",
-                                                      "10.1.2.3", 1700000000123LL);
+        auto reply =
+            AnaServerEnvelope::WriteResponse(0, kAnaCmdSecurityStrategy, AnaServerEnvelope::SecurityPayload(security),
+                                             packed, "", "10.1.2.3", 1700000000123LL);
         AnaError error;
         auto response = m_helper.createRspData(reply, "detail", "", &error);
         ASSERT_TRUE(response) << error.description;
@@ -210,18 +210,23 @@ TEST_F(AnaEnvelopeTest, ReplyFailuresCarryCodeAndText)
     };
     const Case cases[] = {
         {"three bytes", BytesOf("abc"), "detail", "", 7, "error decode rsp packet packet length too short"},
-        {"no detail attribute",
-         RawPacket::Under("common.ResponsePackage", common::ResponsePackage(), "summary"), "detail", "", 7,
-         "error decode rsp packet UniAttribute not found key:detail,type:common.ResponsePackage"},
+        {"no detail attribute", RawPacket::Under("common.ResponsePackage", common::ResponsePackage(), "summary"),
+         "detail", "", 7, "error decode rsp packet UniAttribute not found key:detail,type:common.ResponsePackage"},
         {"no attribute name", AnaServerEnvelope::WriteResponse(common::ResponsePackage()), "", "", 8,
          "error requestKey is nil "},
         {"other type name", RawPacket::Under("common.Other", common::ResponsePackage()), "detail", "", 7,
          "error decode rsp packet UniAttribute type match fail,key:detail,type:common.ResponsePackage,"
          "may be:common.Other"},
         {"no encryType", withBody([](common::ResponsePackage&) {}), "detail", "", 5, "error got encrypt util"},
-        {"zip id 3", withBody([](common::ResponsePackage& b) { b.encryType = -1; b.zipType = 3; }), "detail", "", 5,
-         "error got zip util"},
-        {"not enciphered as said", withBody([](common::ResponsePackage& b) { b.encryType = 1; b.zipType = -1; }),
+        {"zip id 3", withBody([](common::ResponsePackage& b) {
+             b.encryType = -1;
+             b.zipType = 3;
+         }),
+         "detail", "", 5, "error got zip util"},
+        {"not enciphered as said", withBody([](common::ResponsePackage& b) {
+             b.encryType = 1;
+             b.zipType = -1;
+         }),
          "detail", "", 5, "error encrypt or zip data"},
         {"wrong key", AnaServerEnvelope::WriteResponse(0, 12, BytesOf("abc"), true, "Kx9!Kx9!"), "detail", "", 5,
          "error encrypt or zip data"},

@@ -104,7 +104,8 @@ TEST_F(AnaPackagesTest, MixReplyDecodesStrategiesAndRegisteredPayloads)
 {
     for (bool registered : {false, true}) {
         if (registered)
-            AnaProtocolDataRegister::sharedInstance().registResponseObjectType<SourcePayload>(kAnaKeySpeedMonitorSource);
+            AnaProtocolDataRegister::sharedInstance().registResponseObjectType<SourcePayload>(
+                kAnaKeySpeedMonitorSource);
         AnaError error;
         auto response = Unpack(kAnaCmdMix, MixOf789(), &error);
         ASSERT_TRUE(response) << error.description;
@@ -113,7 +114,7 @@ TEST_F(AnaPackagesTest, MixReplyDecodesStrategiesAndRegisteredPayloads)
         auto security = std::dynamic_pointer_cast<NSSecurityStrategyPackage>(mix->mixMap[7]);
         ASSERT_TRUE(security);
         EXPECT_EQ(security->encryKey.value_or(""), "k1");
-        EXPECT_EQ(security->encryAlgorithm, 0);  // absent optional fields
+        EXPECT_EQ(security->encryAlgorithm, 0); // absent optional fields
         EXPECT_EQ(security->zipAlgorithm, 0);
         auto upload = std::dynamic_pointer_cast<NSUploadStrategyPackage>(mix->mixMap[8]);
         ASSERT_TRUE(upload);

@@ -29,7 +29,10 @@ protected:
         v3oFrameWorkHooks& h = Hooks();
         h.clock = [this] { return m_now++; };
         h.sleepMs = [this](int ms) { m_now += static_cast<uint64_t>(ms); };
-        h.appUpdate = [this](float seconds) { m_updates.push_back(seconds); Log("appUpdate"); };
+        h.appUpdate = [this](float seconds) {
+            m_updates.push_back(seconds);
+            Log("appUpdate");
+        };
     }
     void TearDown() override
     {
@@ -61,27 +64,46 @@ TEST_F(FrameWork, InitRunsItsStepsInOrderAndEndsWithTheTrace)
     h.createCmdLineManager = Logger("cmdline");
     h.createGameSave = Logger("gamesave");
     h.randomInit = Logger("random");
-    h.recordStoreScreen = [this](uint16_t w, uint16_t hgt) { Log("screen " + std::to_string(w) + "x" + std::to_string(hgt)); };
+    h.recordStoreScreen = [this](uint16_t w, uint16_t hgt) {
+        Log("screen " + std::to_string(w) + "x" + std::to_string(hgt));
+    };
     h.loadConfig = [this](const char* path) { Log(std::string("config ") + path); };
     h.recordStoreLevels = [this](uint8_t, uint8_t) { Log("levels"); };
-    h.setGUIDesktop = [this](float w, float hgt) { Log("desktop " + std::to_string(int(w)) + "x" + std::to_string(int(hgt))); };
+    h.setGUIDesktop = [this](float w, float hgt) {
+        Log("desktop " + std::to_string(int(w)) + "x" + std::to_string(int(hgt)));
+    };
     h.renderInit = Logger("render");
     h.spriteInit = Logger("sprite");
     h.fontInit = Logger("font");
     h.audioInit = Logger("audio");
     h.guiInit = Logger("gui");
     h.inputInit = Logger("input");
-    h.renderSetResolution = [this](int w, int hgt) { Log("resolution " + std::to_string(w) + "x" + std::to_string(hgt)); };
+    h.renderSetResolution = [this](int w, int hgt) {
+        Log("resolution " + std::to_string(w) + "x" + std::to_string(hgt));
+    };
     h.createGameAndApp = Logger("app");
     h.initScreen = [this](int, int) { Log("initScreen"); };
     h.initPlatform = Logger("platform");
 
     v3oFrameWorkInit(960, 640);
 
-    std::vector<std::string> expected = {
-        "cmdline", "gamesave", "random", "screen 960x640", "config VOZodeve.npConfig", "levels",
-        "desktop 960x640", "render", "sprite", "font", "audio", "gui", "input",
-        "resolution 960x640", "app", "initScreen", "platform"};
+    std::vector<std::string> expected = {"cmdline",
+                                         "gamesave",
+                                         "random",
+                                         "screen 960x640",
+                                         "config VOZodeve.npConfig",
+                                         "levels",
+                                         "desktop 960x640",
+                                         "render",
+                                         "sprite",
+                                         "font",
+                                         "audio",
+                                         "gui",
+                                         "input",
+                                         "resolution 960x640",
+                                         "app",
+                                         "initScreen",
+                                         "platform"};
     EXPECT_EQ(m_log, expected);
     EXPECT_TRUE(v3oFrameWorkIsInit());
     ASSERT_NE(Lumora::System::self(), nullptr);
@@ -93,15 +115,21 @@ TEST_F(FrameWork, InitRunsItsStepsInOrderAndEndsWithTheTrace)
 
 TEST_F(FrameWork, SmallScreensDoubleTheGlobalCoefficient)
 {
-    struct { int w, h; bool doubled; } rows[] = {
-        {480, 320, true}, {1024, 320, true}, {480, 640, true},
-        {960, 640, false}, {1136, 640, false}, {481, 321, false},
+    struct
+    {
+        int w, h;
+        bool doubled;
+    } rows[] = {
+        {480, 320, true}, {1024, 320, true}, {480, 640, true}, {960, 640, false}, {1136, 640, false}, {481, 321, false},
     };
     for (const auto& row : rows) {
         int coef = -1;
         float desktopW = 0, desktopH = 0;
         Hooks().setGlobalCoef = [&](uint16_t value) { coef = value; };
-        Hooks().setGUIDesktop = [&](float w, float h) { desktopW = w; desktopH = h; };
+        Hooks().setGUIDesktop = [&](float w, float h) {
+            desktopW = w;
+            desktopH = h;
+        };
         v3oFrameWorkInit(row.w, row.h);
         EXPECT_EQ(coef, row.doubled ? 2 : -1) << row.w << "x" << row.h;
         EXPECT_EQ(desktopW, float(row.w));
@@ -194,7 +222,8 @@ TEST_F(FrameWork, SecondDoneDoesNothing)
     v3oFrameWorkInit(960, 640);
     v3oFrameWorkDone();
     v3oFrameWorkDone();
-    std::vector<std::string> expected = {"save", "destroyApp", "destroyGame", "gui", "font", "sprite", "render", "audio", "input"};
+    std::vector<std::string> expected = {"save",   "destroyApp", "destroyGame", "gui",  "font",
+                                         "sprite", "render",     "audio",       "input"};
     EXPECT_EQ(m_log, expected);
     EXPECT_EQ(Lumora::System::self(), nullptr);
     // Nothing reaches the destroyed game afterwards.
@@ -221,10 +250,9 @@ TEST_F(FrameWork, PauseAndResumeRunTheirStepsAndSendTheAppEvents)
     v3oFrameWorkResume();
     loggedIn = true;
     v3oFrameWorkResume();
-    std::vector<std::string> expected = {
-        "save", "event 48", "gamePause", "audioRelease",
-        "audioAcquire", "gameResume", "event 47", "kill",
-        "audioAcquire", "gameResume", "heartbeat", "event 47", "kill"};
+    std::vector<std::string> expected = {"save",       "event 48", "gamePause", "audioRelease", "audioAcquire",
+                                         "gameResume", "event 47", "kill",      "audioAcquire", "gameResume",
+                                         "heartbeat",  "event 47", "kill"};
     EXPECT_EQ(m_log, expected);
 }
 
@@ -244,7 +272,8 @@ TEST_F(FrameWork, TouchesReachTheAppUnchanged)
 {
     std::vector<std::string> touches;
     Hooks().appProcessInput = [&](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
-        touches.push_back(std::to_string(phase) + "/" + std::to_string(id) + "/" + std::to_string(x) + "," + std::to_string(y));
+        touches.push_back(std::to_string(phase) + "/" + std::to_string(id) + "/" + std::to_string(x) + "," +
+                          std::to_string(y));
     };
     v3oFrameWorkInit(960, 640);
     v3oFrameWorkTouch(0, 7, 201, 100);
@@ -307,7 +336,10 @@ TEST(MainThreadQueue, TasksPostedWhileDrainingRunAtTheNextDrain)
     v3oMainThreadQueue::Clear();
     int runs = 0;
     std::function<void()> again;
-    again = [&] { ++runs; v3oMainThreadQueue::Post(again); };
+    again = [&] {
+        ++runs;
+        v3oMainThreadQueue::Post(again);
+    };
     v3oMainThreadQueue::Post(again);
     EXPECT_EQ(v3oMainThreadQueue::Drain(), 1);
     EXPECT_EQ(v3oMainThreadQueue::Pending(), 1);

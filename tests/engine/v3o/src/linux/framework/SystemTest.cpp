@@ -43,7 +43,10 @@ std::string StartAndTakeCrashRecord()
 {
     std::string record;
     int calls = 0;
-    v3oFrameWorkGetHooks().saveCrashLog = [&](const std::string& text) { record = text; ++calls; };
+    v3oFrameWorkGetHooks().saveCrashLog = [&](const std::string& text) {
+        record = text;
+        ++calls;
+    };
     Lumora::System::Create();
     Lumora::System::self()->Init();
     EXPECT_LE(calls, 1);
@@ -56,7 +59,11 @@ std::string StartAndTakeCrashRecord()
 
 TEST_F(SystemServices, AFatalSignalLeavesACrashRecordForTheNextStart)
 {
-    struct { int signal; const char* record; } rows[] = {
+    struct
+    {
+        int signal;
+        const char* record;
+    } rows[] = {
         {SIGSEGV, "[SIGNAL = SIGSEGV]"},
         {SIGABRT, "[SIGNAL = SIGABRT]"},
         {SIGFPE, "[SIGNAL = SIGFPE]"},
@@ -115,7 +122,11 @@ TEST_F(SystemServices, BrokenPipeIsIgnoredNotReported)
 
 TEST_F(SystemServices, MemoryLevelFollowsDeviceMemory)
 {
-    struct { int megabytes; int level; } rows[] = {{256, 0}, {299, 0}, {300, 2}, {512, 2}};
+    struct
+    {
+        int megabytes;
+        int level;
+    } rows[] = {{256, 0}, {299, 0}, {300, 2}, {512, 2}};
     Lumora::System system;
     for (const auto& row : rows) {
         int stored = -1;

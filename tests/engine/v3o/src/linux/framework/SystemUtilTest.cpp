@@ -57,10 +57,19 @@ TEST_F(SystemUtilTest, LocatingSendsFoundOrFailedEvents)
 
 TEST_F(SystemUtilTest, OnlyWebAddressesAreHandedToTheDesktop)
 {
-    struct { const char* url; bool ok; } rows[] = {
-        {"http://example.com/a", true}, {"HTTPS://example.com", true},
-        {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"http://", false},
-        {"https://x\n--help", false}, {"", false}, {"-http://x", false},
+    struct
+    {
+        const char* url;
+        bool ok;
+    } rows[] = {
+        {"http://example.com/a", true},
+        {"HTTPS://example.com", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"http://", false},
+        {"https://x\n--help", false},
+        {"", false},
+        {"-http://x", false},
     };
     for (const auto& row : rows)
         EXPECT_EQ(SystemUtil::IsWebAddress(row.url), row.ok) << row.url;

@@ -200,10 +200,14 @@ TEST(KeyboardUTF8, DecodesEveryPlaneAndReplacesMalformedBytes)
         {"abc", L"abc"},
         {"\xE4\xBD\xA0", L"\u4F60"},
         {"\xF0\x9F\x98\x80", std::wstring(1, static_cast<wchar_t>(0x1F600))},
-        {"\xFF" "a", L"\uFFFDa"},
-        {"\xE4\xBD" "a", L"\uFFFDa"},        // cut short
-        {"\xC0\x80", L"\uFFFD"},             // overlong
-        {"\xED\xA0\x80", L"\uFFFD"},         // surrogate
+        {"\xFF"
+         "a",
+         L"\uFFFDa"},
+        {"\xE4\xBD"
+         "a",
+         L"\uFFFDa"},                // cut short
+        {"\xC0\x80", L"\uFFFD"},     // overlong
+        {"\xED\xA0\x80", L"\uFFFD"}, // surrogate
         {"", L""},
     };
     for (const auto& c : cases)

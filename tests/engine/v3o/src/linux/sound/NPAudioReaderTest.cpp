@@ -77,12 +77,13 @@ TEST(AudioReaderWAV, ChunkWalkAndFormatRules)
     } cases[] = {
         // 12 + (8 + 3 + pad) + 24 + 8 = 56
         {"odd chunk then pad byte", RiffWave(Chunk("odd ", "abc") + fmt + Chunk("data", pcm)), true, 0x1103, 2, 56},
-        {"odd chunk without pad byte", RiffWave(Chunk("odd ", "abc", false) + fmt + Chunk("data", pcm)), false, 0, 0, 0},
+        {"odd chunk without pad byte", RiffWave(Chunk("odd ", "abc", false) + fmt + Chunk("data", pcm)), false, 0, 0,
+         0},
         {"odd data chunk last", RiffWave(fmt + Chunk("data", Ramp(63))), true, 0x1103, 2, 44},
-        {"50-byte fmt chunk", RiffWave(Chunk("fmt ", FmtPayload(1, 2, 44100, 16, 0, 50)) + Chunk("data", pcm)),
-         false, 0, 0, 0},
-        {"40-byte fmt chunk", RiffWave(Chunk("fmt ", FmtPayload(1, 2, 44100, 16, 0, 40)) + Chunk("data", pcm)),
-         true, 0x1103, 2, 68},
+        {"50-byte fmt chunk", RiffWave(Chunk("fmt ", FmtPayload(1, 2, 44100, 16, 0, 50)) + Chunk("data", pcm)), false,
+         0, 0, 0},
+        {"40-byte fmt chunk", RiffWave(Chunk("fmt ", FmtPayload(1, 2, 44100, 16, 0, 40)) + Chunk("data", pcm)), true,
+         0x1103, 2, 68},
         {"extensible mono front centre",
          RiffWave(Chunk("fmt ", FmtPayload(0xFFFE, 1, 44100, 16, 4, 40)) + Chunk("data", pcm)), true, 0x1101, 0, 68},
         {"extensible stereo front left right",
@@ -95,8 +96,8 @@ TEST(AudioReaderWAV, ChunkWalkAndFormatRules)
         {"no fmt chunk", RiffWave(Chunk("data", pcm)), false, 0, 0, 0},
         {"no data chunk", RiffWave(fmt), false, 0, 0, 0},
         {"empty data chunk", RiffWave(fmt + Chunk("data", "")), false, 0, 0, 0},
-        {"short fmt chunk", RiffWave(Chunk("fmt ", FmtPayload(1, 2, 44100, 16, 0, 10)) + Chunk("data", pcm)), false,
-         0, 0, 0},
+        {"short fmt chunk", RiffWave(Chunk("fmt ", FmtPayload(1, 2, 44100, 16, 0, 10)) + Chunk("data", pcm)), false, 0,
+         0, 0},
         {"not RIFF", "RIFX" + RiffWave(fmt + Chunk("data", pcm)).substr(4), false, 0, 0, 0},
         {"not WAVE", RiffWave(fmt + Chunk("data", pcm)).replace(8, 4, "AVI "), false, 0, 0, 0},
         {"shorter than a header", "RIFF\x04", false, 0, 0, 0},
@@ -187,8 +188,7 @@ TEST_F(AudioReaderOGG, DamagedFilesAreRejected)
     good.resize(std::fread(&good[0], 1, good.size(), f));
     std::fclose(f);
 
-    const std::string damaged[] = {"", "OggS", std::string(4000, 'x'), good.substr(0, 60),
-                                   Wav(1, 8000, 8, Ramp(100))};
+    const std::string damaged[] = {"", "OggS", std::string(4000, 'x'), good.substr(0, 60), Wav(1, 8000, 8, Ramp(100))};
     for (const std::string& bytes : damaged) {
         dir.WriteFile("bad.ogg", bytes);
         NPAudioReaderOGG reader;
@@ -217,8 +217,8 @@ TEST_F(AudioLoader, ExtensionDecidesSupport)
         const char* path;
         bool supported;
     } cases[] = {
-        {"a.wav", true},   {"a.WAV", true},     {"dir.x/a.ogg", true}, {"a.OGG", true}, {"a.Wav", false},
-        {"a.mp3", false},  {"wav", false},      {"a.wav.txt", false},  {"", false},     {"a.", false},
+        {"a.wav", true},  {"a.WAV", true}, {"dir.x/a.ogg", true}, {"a.OGG", true}, {"a.Wav", false},
+        {"a.mp3", false}, {"wav", false},  {"a.wav.txt", false},  {"", false},     {"a.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

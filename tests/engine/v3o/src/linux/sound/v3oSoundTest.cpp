@@ -22,8 +22,7 @@ struct Sound
     _v3oSoundInfo info{};
     std::string name;
 
-    Sound(const std::string& path, bool streamed)
-        : name(path)
+    Sound(const std::string& path, bool streamed) : name(path)
     {
         NPAudioReadResult r;
         loaded = NPAudioLoader::sInstance->Read(path, r, !streamed);
