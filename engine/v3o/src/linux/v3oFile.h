@@ -64,3 +64,15 @@ uint64_t v3oMurmurHash64(const void* data, size_t length, uint32_t seed);
 // The path v3oFileOpen tries for a relative resource without a folder: the
 // bundle folder joined with it (absolute paths unchanged).
 std::string v3oGetResourcePath(const std::string& path);
+
+#include <memory>
+
+// Closes a platform file when its owner goes away.
+struct v3oFileCloser
+{
+    void operator()(v3oFile* file) const { v3oFileClose(file); }
+};
+
+// An open platform file with exactly one owner; `release()` hands the handle
+// on to code that closes it itself (a decoder that takes the file, say).
+using v3oFileHandle = std::unique_ptr<v3oFile, v3oFileCloser>;

@@ -5,6 +5,7 @@
 #include "NPIDAllocator.h"
 #include "NPObjectNEK.h"
 #include "NPObjectRef.h"
+#include "NPOwned.h"
 #include "NPRect.h"
 
 namespace {
@@ -99,6 +100,24 @@ TEST(NPObjectRef, CountStartsAtOneAndDeleteThisDestroysThroughTheVirtualDestruct
     EXPECT_EQ(leaf->GetRefCount(), 1);
     leaf->DeleteThis();
     EXPECT_EQ(deletions, 1);
+}
+
+TEST(NPOwned, EndsTheObjectThroughDeleteThisOnceAndNotAfterRelease)
+{
+    int deletions = 0;
+    {
+        NPOwned<Leaf> owned = NPMakeOwned<Leaf>(&deletions);
+        NPOwned<NPObjectRef> moved = std::move(owned);
+        EXPECT_EQ(deletions, 0);
+    }
+    EXPECT_EQ(deletions, 1);
+
+    NPOwned<Leaf> handed = NPMakeOwned<Leaf>(&deletions);
+    Leaf* raw = handed.release();
+    handed.reset();
+    EXPECT_EQ(deletions, 1);
+    NPObjectRef::DeleteThis(raw);
+    EXPECT_EQ(deletions, 2);
 }
 
 TEST(NPObjectNEK, FreshObjectHasNoIdAndAnEmptyName)
