@@ -1,5 +1,4 @@
 #include "BoardFixture.h"
-#include "Debug.h"
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
 
@@ -22,6 +21,25 @@ struct LinkCase
     int linked;
     Path path;
 };
+
+// How many outputs the random source gave since it was seeded with seed:
+// the next outputs are found in the seed's sequence. -1 past limit. Leaves
+// the source reseeded.
+int DrawsSinceSeed(uint32_t seed, int limit = 2000)
+{
+    const int probe = 4;
+    std::vector<int> next;
+    for (int i = 0; i < probe; ++i)
+        next.push_back(RandomGenerator::Rand(0x7fffffff));
+    RandomGenerator::Init(seed);
+    std::vector<int> sequence;
+    for (int i = 0; i < limit + probe; ++i)
+        sequence.push_back(RandomGenerator::Rand(0x7fffffff));
+    for (int k = 0; k <= limit; ++k)
+        if (std::equal(next.begin(), next.end(), sequence.begin() + k))
+            return k;
+    return -1;
+}
 
 } // namespace
 
@@ -110,14 +128,15 @@ TEST(PairlinkMapHint, FirstPairOnlyTriesTheNextTileOfTheKindButAllPairsFindIt)
     EXPECT_EQ(Pos(pairs[0]->x, pairs[0]->y), Pos(1, 1));
     EXPECT_EQ(Pos(pairs[1]->x, pairs[1]->y), Pos(1, 5));
 
-    // The dead-board check reshuffles; the kinds stay the same.
+    // The dead-board check reshuffles until a move appears; the kinds stay
+    // the same. Each reshuffle draws once per normal tile.
     const std::vector<int> before = KindCounts(map);
-    Debug::SetCapture(true);
     RandomGenerator::Init(1u);
     map.CheckMap();
-    const std::string traces = Debug::TakeCaptured();
-    Debug::SetCapture(false);
-    EXPECT_NE(traces.find("[Pairlink Map] shake map"), std::string::npos);
+    const int draws = DrawsSinceSeed(1u);
+    EXPECT_GT(draws, 0);
+    EXPECT_EQ(draws % static_cast<int>(map.GetBlockList().size()), 0);
+    EXPECT_EQ(map.GetHintPair(nullptr, nullptr), 1);
     EXPECT_EQ(KindCounts(map), before);
     EXPECT_EQ(map.GetShakeCount(), 0);
 }
@@ -180,16 +199,11 @@ TEST(PairlinkMapShake, UnsolvableBoardShakes99TimesThenThawsAllIce)
     // The two normal tiles are walled in by ice: no reshuffle can help.
     PairlinkMap map;
     BuildBoard(map, {"aB........", "B.........", "..........", ".........C", "........Ca"});
-    Debug::SetCapture(true);
     RandomGenerator::Init(5u);
     map.CheckMap();
-    const std::string traces = Debug::TakeCaptured();
-    Debug::SetCapture(false);
-
-    size_t shakes = 0;
-    for (size_t at = traces.find("shake map"); at != std::string::npos; at = traces.find("shake map", at + 1))
-        ++shakes;
-    EXPECT_EQ(shakes, 100u); // 99 reshuffles and the step that thaws
+    // 99 reshuffles of the two normal tiles, one draw each; the step that
+    // thaws draws nothing.
+    EXPECT_EQ(DrawsSinceSeed(5u), 99 * 2);
     EXPECT_EQ(map.GetShakeCount(), 0);
     EXPECT_EQ(map.GetBlockNumber(BLOCK_PARAM_ATTRIBUTE, BLOCK_ATTRIBUTE_ICE, BLOCK_RANGE_ALL), 0);
     EXPECT_EQ(map.GetBlock(2, 1)->attribute, BLOCK_ATTRIBUTE_NORMAL);
