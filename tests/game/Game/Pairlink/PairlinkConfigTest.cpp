@@ -324,3 +324,8 @@ TEST(PairlinkConfigQuickMode, PairNumberFollowsTheTutorialUntilItIsDone)
     EXPECT_EQ(quick.GetBlockPairNum(2), 8);
     EXPECT_EQ(quick.GetBlockPairNum(3), 0);
 }
+
+TEST_F(BundleConfig, EveryBundledTableIsAccepted)
+{
+    EXPECT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
+}
