@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "HintRules.h"
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
 
@@ -283,12 +284,8 @@ TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
     int linked = 0;
     for (const auto& size : sizes) {
         for (int n = 0; n < 150; ++n) {
-            std::vector<std::string> rows(static_cast<size_t>(size.rows));
-            for (std::string& row : rows)
-                for (int x = 0; x < size.columns; ++x)
-                    row.push_back(cells[RandomGenerator::Rand(static_cast<int>(sizeof(cells) - 1))]);
             PairlinkMap map;
-            BuildBoard(map, rows);
+            BuildRandomBoard(map, size.rows, size.columns, cells);
             std::vector<const Block*> tiles;
             for (int y = 1; y <= size.rows; ++y)
                 for (int x = 1; x <= size.columns; ++x)
@@ -314,53 +311,11 @@ TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
 
 namespace {
 
-// The hint searches written from their rules over the reference link test.
-int ReferenceFirstPair(const PairlinkMap& map, Pos& first, Pos& second)
+// The reference link test as the hint rules take it.
+bool ReferenceLinks(const PairlinkMap& map, const Block& a, const Block& b)
 {
-    const PairlinkMap::BlockVec& list = map.GetBlockList();
-    for (size_t j = 0; j + 1 < list.size(); ++j) {
-        if (list[j]->attribute != BLOCK_ATTRIBUTE_NORMAL)
-            continue;
-        for (size_t k = j + 1; k < list.size(); ++k) {
-            if (list[k]->attribute != BLOCK_ATTRIBUTE_NORMAL || list[k]->type != list[j]->type)
-                continue;
-            Path path;
-            if (ReferenceLink(map, *list[j], *list[k], path)) {
-                first = Pos(list[j]->x, list[j]->y);
-                second = Pos(list[k]->x, list[k]->y);
-                return 1;
-            }
-            break;
-        }
-    }
-    return 0;
-}
-
-PairlinkMap::BlockVec ReferenceAllPairs(const PairlinkMap& map)
-{
-    PairlinkMap::BlockVec result;
-    if (map.NormalBlocksEmpty())
-        return result;
-    PairlinkMap::BlockVec work = map.GetBlockList();
-    size_t i = 0;
-    while (i < work.size()) {
-        size_t found = 0;
-        for (size_t k = i + 1; k < work.size() && found == 0; ++k) {
-            Path path;
-            if (work[k]->attribute != BLOCK_ATTRIBUTE_ICE && work[k]->attribute == work[i]->attribute &&
-                work[k]->type == work[i]->type && ReferenceLink(map, *work[i], *work[k], path))
-                found = k;
-        }
-        if (found == 0) {
-            ++i;
-            continue;
-        }
-        result.push_back(work[i]);
-        result.push_back(work[found]);
-        work.erase(work.begin() + static_cast<long>(found));
-        work.erase(work.begin() + static_cast<long>(i));
-    }
-    return result;
+    Path path;
+    return ReferenceLink(map, a, b, path) != 0;
 }
 
 } // namespace
@@ -379,12 +334,8 @@ TEST(PairlinkMapHint, AgreesWithTheRulesOnRandomBoards)
     int found = 0;
     for (const auto& size : sizes) {
         for (int n = 0; n < 120; ++n) {
-            std::vector<std::string> rows(static_cast<size_t>(size.rows));
-            for (std::string& row : rows)
-                for (int x = 0; x < size.columns; ++x)
-                    row.push_back(cells[RandomGenerator::Rand(static_cast<int>(sizeof(cells) - 1))]);
             PairlinkMap map;
-            BuildBoard(map, rows);
+            BuildRandomBoard(map, size.rows, size.columns, cells);
             for (Block* b : map.GetBlockList()) {
                 if (b->type == 1 && RandomGenerator::Rand(3) == 0)
                     b->type = 65;
@@ -392,11 +343,11 @@ TEST(PairlinkMapHint, AgreesWithTheRulesOnRandomBoards)
                     b->type = -62;
             }
             Pos first(-1, -1), second(-1, -1), wantFirst(-1, -1), wantSecond(-1, -1);
-            const int want = ReferenceFirstPair(map, wantFirst, wantSecond);
+            const int want = FirstHintPair(map, ReferenceLinks, &wantFirst, &wantSecond) ? 1 : 0;
             ASSERT_EQ(map.GetHintPair(&first, &second), want);
             ASSERT_EQ(first, wantFirst);
             ASSERT_EQ(second, wantSecond);
-            ASSERT_EQ(map.GetAllHintPair(), ReferenceAllPairs(map));
+            ASSERT_EQ(map.GetAllHintPair(), GreedyHintPairs(map, ReferenceLinks));
             found += want;
         }
     }
