@@ -1,5 +1,6 @@
 #include "EncryptFile.h"
 #include "EncryptFileStream.h"
+#include "HintRules.h"
 #include "LinuxPaths.h"
 #include "PairlinkArtRegistry.h"
 #include "PairlinkConfig.h"
@@ -183,31 +184,6 @@ TEST_F(BundleConfig, EveryReachableMapBuildsAPlayableBoard)
     EXPECT_EQ(quick.GetMapIndex(0, false), -1);
 }
 
-namespace {
-
-// Plays a board out the way the rules do: remove the hinted pair, reshuffle
-// when no move is left. True when the board empties within a bounded number
-// of moves.
-bool PlaysOut(PairlinkMap& board)
-{
-    for (int step = 0; step < 500; ++step) {
-        if (board.GetBlockList().empty())
-            return true;
-        PairlinkMap::Pos first, second;
-        if (board.GetHintPair(&first, &second) == 0) {
-            board.Shake();
-            continue;
-        }
-        PairlinkMap::Path path;
-        std::vector<Block> removed;
-        if (board.RemoveBlocks(first, second, path, removed) == PairlinkMap::RESULT_NO_MOVE)
-            board.Shake();
-    }
-    return false;
-}
-
-} // namespace
-
 TEST_F(BundleConfig, EveryReachableMapAndTutorialCanBeCleared)
 {
     PairlinkConfigQuickMode& quick = PairlinkConfig::self->GetQuickMode();
@@ -323,4 +299,9 @@ TEST(PairlinkConfigQuickMode, PairNumberFollowsTheTutorialUntilItIsDone)
     done = true;
     EXPECT_EQ(quick.GetBlockPairNum(2), 8);
     EXPECT_EQ(quick.GetBlockPairNum(3), 0);
+}
+
+TEST_F(BundleConfig, EveryBundledTableIsAccepted)
+{
+    EXPECT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
 }
