@@ -60,23 +60,32 @@ std::string WriteTable(const TempDir& dir, const std::string& name, const std::s
 
 TEST(BundleFiles, EveryConfigurationFileLoadsAndMatchesItsSource)
 {
-    const std::string bundle = LinuxPaths::BundleDir();
+    const std::filesystem::path bundle = LinuxPaths::BundleDir();
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle + "/Config")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle / "Config")) {
         if (entry.path().extension() != ".ocry")
             continue;
         ++files;
-        // The plain copy sits beside it under the source's extension.
+        // The plain source stays in the repository's bundle, at the same
+        // place under the source's extension; the built bundle holds only
+        // the enciphered form.
+        const std::filesystem::path relative = entry.path().lexically_relative(bundle);
         std::string plainPath;
+        std::filesystem::path builtName;
         for (const char* ext : {".csv", ".xml", ".txt"}) {
-            std::filesystem::path candidate = entry.path();
+            std::filesystem::path candidate = std::filesystem::path(LUMORA_SOURCE_BUNDLE) / relative;
             candidate.replace_extension(ext);
-            if (std::filesystem::exists(candidate))
+            if (std::filesystem::exists(candidate)) {
                 plainPath = candidate.string();
+                builtName = entry.path();
+                builtName.replace_extension(ext);
+            }
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(entry.path()).replace_extension(ext)))
+                << "plain source shipped beside " << entry.path();
         }
         ASSERT_FALSE(plainPath.empty()) << entry.path();
         EncryptFileStream in;
-        ASSERT_TRUE(in.Open(plainPath, "r")) << plainPath;
+        ASSERT_TRUE(in.Open(builtName.string(), "r")) << builtName;
         std::ifstream plain(plainPath, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(plain)), std::istreambuf_iterator<char>());
         std::string body(in.GetSize(), '\0');
