@@ -1,10 +1,19 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
+#include "AtomicFile.h"
 #include "EngineHooks.h"
+#include "LinuxPaths.h"
+#include "TempDir.h"
+#include "v3oCrashReport.h"
+#include "v3oCrashReportRecord.h"
+#include <unistd.h>
 #include "HeadlessGL.h"
 #include "NPAudioManager.h"
 #include "NPConfig.h"
+#include "NPRenderPostProcessing.h"
 #include "NPTouchManager.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
@@ -68,4 +77,69 @@ TEST_F(EngineHooksTest, EveryRenderedFrameStartsFromBlack)
     v3oFrameWorkRender();
     EXPECT_EQ(gl.PixelFromTop(10, 10), RGBA(0, 0, 0, 255));
     EXPECT_EQ(gl.PixelFromTop(959, 639), RGBA(0, 0, 0, 255));
+}
+
+namespace {
+
+// Records the calls the frame driver makes on an active pass.
+struct RecordingPass : NPRenderPostProcessing
+{
+    explicit RecordingPass(std::vector<std::string>& log) : calls(log) {}
+    void BeginFrame() override { calls.push_back("begin"); }
+    void EndFrame() override { calls.push_back("end"); }
+    void Present() override { calls.push_back("present"); }
+    std::vector<std::string>& calls;
+};
+
+} // namespace
+
+TEST_F(EngineHooksTest, ActivePostProcessingWrapsEachFrameAndDoneDeletesBothSlots)
+{
+    std::vector<std::string> calls;
+    v3oFrameWorkInit(960, 640);
+    gPostprocessing[0] = new RecordingPass(calls);
+    gPostprocessing[1] = new RecordingPass(calls);
+    v3oFrameWorkRender(); // dormant: the index is still -1
+    EXPECT_TRUE(calls.empty());
+    gPostProcessIndex = 1;
+    v3oFrameWorkRender();
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "end", "present"}));
+    gPostProcessIndex = 2; // out of range: nothing runs
+    v3oFrameWorkRender();
+    EXPECT_EQ(calls.size(), 3u);
+    gPostProcessIndex = -1;
+    v3oFrameWorkDone();
+    EXPECT_EQ(gPostprocessing[0], nullptr);
+    EXPECT_EQ(gPostprocessing[1], nullptr);
+}
+
+TEST_F(EngineHooksTest, StartAfterACrashWritesTheCrashRecordIntoTheLastPlayersSave)
+{
+    const std::string user = TestUserDir();
+    std::string lastLogin = "player42";
+    lastLogin.resize(32, '\0');
+    lastLogin += std::string(4, '\0');
+    ASSERT_TRUE(LinuxPaths::MakeDirs(LinuxPaths::Join(user, "Documents")));
+    ASSERT_TRUE(AtomicFile::Write(LinuxPaths::Join(user, "Documents/LastLoginInfo.dat"), lastLogin));
+    const std::string save = LinuxPaths::Join(user, "Documents/Log/player42.dat");
+    unlink(save.c_str());
+
+    // A clean previous run leaves no record.
+    unlink(v3oCrashReport::MarkerPath().c_str());
+    v3oFrameWorkInit(960, 640);
+    v3oFrameWorkDone();
+    std::string image;
+    EXPECT_FALSE(AtomicFile::Read(save, image));
+
+    // The marker a crashed run leaves behind.
+    ASSERT_TRUE(AtomicFile::Write(v3oCrashReport::MarkerPath(), std::string("[SIGNAL = SIGSEGV]\n"), 0600));
+    v3oFrameWorkInit(960, 640);
+    v3oFrameWorkDone();
+    ASSERT_TRUE(AtomicFile::Read(save, image));
+    std::string value;
+    ASSERT_TRUE(v3oCrashReportRecord::FindRecord(image, v3oCrashReportRecord::kTypeInt, "isCrashed", value));
+    EXPECT_EQ(value, "1");
+    EXPECT_TRUE(v3oCrashReportRecord::FindRecord(image, v3oCrashReportRecord::kTypeText, "logFile", value));
+    EXPECT_TRUE(v3oCrashReportRecord::FindRecord(image, v3oCrashReportRecord::kTypeText, "recordFile", value));
+    unlink(save.c_str());
 }
