@@ -13,7 +13,12 @@
 #include "HeadlessGL.h"
 #include "NPAudioManager.h"
 #include "NPConfig.h"
+#include "NP2DSRenderStep.h"
+#include "NPFontDraw.h"
+#include "NPFontImpl.h"
+#include "NPFontInfo.h"
 #include "NPRenderPostProcessing.h"
+#include "SystemFonts.h"
 #include "NPTouchManager.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
@@ -142,4 +147,61 @@ TEST_F(EngineHooksTest, StartAfterACrashWritesTheCrashRecordIntoTheLastPlayersSa
     EXPECT_TRUE(v3oCrashReportRecord::FindRecord(image, v3oCrashReportRecord::kTypeText, "logFile", value));
     EXPECT_TRUE(v3oCrashReportRecord::FindRecord(image, v3oCrashReportRecord::kTypeText, "recordFile", value));
     unlink(save.c_str());
+}
+
+TEST_F(EngineHooksTest, SystemFontOfTheBuiltBundleMeasuresTextAfterStartUp)
+{
+    const std::string cached = LinuxPaths::Join(TestUserDir(), "Library/Caches/DejaVuSans");
+    unlink(cached.c_str());
+    v3oFrameWorkInit(960, 640); // reads the built bundle's engine configuration
+    ASSERT_EQ(NPConfig::mSysFontVec, (std::vector<std::string>{"DejaVuSans"}));
+    ASSERT_NE(NPFontImpl::sInstance, nullptr);
+    const NPFontInfo font(0, 20);
+    const NPFontDraw draw;
+    EXPECT_EQ(NPFontImpl::sInstance->MearsureSizeW(L"Lumora", font, draw), 0); // a name, not yet a file
+
+    std::string missing;
+    EXPECT_EQ(SystemFonts::Install(missing), 1);
+    EXPECT_EQ(missing, "");
+    EXPECT_EQ(NPConfig::mSysFontVec[0], cached);
+    const int32_t width = NPFontImpl::sInstance->MearsureSizeW(L"Lumora", font, draw);
+    EXPECT_GT(width, 20);
+    // Drawing it reaches the pixels.
+    v3oFrameWorkRender();
+    NPFontImpl::sInstance->DrawLine(L"Lumora", font, draw, NPVector2(10.0f, 10.0f));
+    NP2DSRenderStep::sInstance->RenderImmediate();
+    int lit = 0;
+    for (int x = 10; x < 10 + width; ++x)
+        for (int y = 10; y < 40; ++y)
+            lit += gl.PixelFromTop(x, y) != RGBA(0, 0, 0, 255) ? 1 : 0;
+    EXPECT_GT(lit, 20);
+}
+
+TEST_F(EngineHooksTest, SystemFontNamesWithoutAnInstalledFontAreReported)
+{
+    v3oFrameWorkInit(960, 640);
+    struct Case
+    {
+        std::vector<std::string> names;
+        int installed;
+        const char* missing;
+    } cases[] = {
+        {{"NoSuchFontAnywhere"}, 0, "NoSuchFontAnywhere"},
+        {{"DejaVuSans", "NoSuchFontAnywhere", "AlsoMissing"}, 1, "NoSuchFontAnywhere, AlsoMissing"},
+        // Paths are the configuration's own choice and stay as they are.
+        {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""}, 0, ""},
+        {{"../DejaVuSans"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        NPConfig::mSysFontVec = c.names;
+        std::string missing;
+        EXPECT_EQ(SystemFonts::Install(missing), c.installed) << c.names[0];
+        EXPECT_EQ(missing, c.missing) << c.names[0];
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            if (c.names[i] == "DejaVuSans")
+                EXPECT_NE(NPConfig::mSysFontVec[i], c.names[i]);
+            else
+                EXPECT_EQ(NPConfig::mSysFontVec[i], c.names[i]);
+        }
+    }
 }
