@@ -111,8 +111,8 @@ TEST_F(BundleConfig, MainFileAndBothModesLoad)
     ASSERT_EQ(config.GetBlockSprites(0).size(), 3u);
     EXPECT_EQ(config.GetBlockSprites(2)[1].spriteIndex, 1);
     // Each sprite set is registered once per layer with the layer's suffix.
-    EXPECT_EQ(registry.frameFiles[0], "Art/Game/Pairlink/fruit_1.png");
-    EXPECT_EQ(registry.frameFiles[2], "Art/Game/Pairlink/fruit_3.png");
+    EXPECT_EQ(registry.frameFiles[0], "Art/Game/Pairlink/fruit_1.xml");
+    EXPECT_EQ(registry.frameFiles[2], "Art/Game/Pairlink/fruit_3.xml");
     EXPECT_EQ(config.GetTesselPangIndexes(), (std::vector<int>{-1, -2, -3, -4, -5}));
     EXPECT_EQ(config.GetLinkEffects().size(), 3u);
     EXPECT_EQ(config.GetLinkEffects()[1].start.action, "start_combo");
