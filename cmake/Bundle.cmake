@@ -16,7 +16,7 @@ set(LUMORA_BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
 
 function(lumora_bundle_rules)
   set(source_root ${PROJECT_SOURCE_DIR}/bundle)
-  file(GLOB_RECURSE bundle_sources CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${source_root} ${source_root}/*)
+  file(GLOB_RECURSE bundle_sources LIST_DIRECTORIES false RELATIVE ${source_root} CONFIGURE_DEPENDS ${source_root}/*)
   list(SORT bundle_sources)
 
   set(manifest)
