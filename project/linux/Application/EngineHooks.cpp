@@ -1,8 +1,11 @@
 #include "EngineHooks.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
+#include "Debug.h"
+#include "LinuxPaths.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPAudio.h"
@@ -13,14 +16,25 @@
 #include "NPHTTPClient.h"
 #include "NPInput.h"
 #include "NPNetworkPump.h"
+#include "NPMesh.h"
 #include "NPRender.h"
+#include "NPRenderPostProcessing.h"
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
+#include "v3oCrashReportRecord.h"
 #include "v3oFrameWorkHooks.h"
 #include "v3oImeController.h"
 #include "v3oMainThreadQueue.h"
 
 namespace {
+
+// The pass of gPostProcessIndex when it names a filled slot.
+NPRenderPostProcessing* ActivePostProcessing()
+{
+    if (gPostProcessIndex < 0 || gPostProcessIndex > 1)
+        return nullptr;
+    return gPostprocessing[gPostProcessIndex];
+}
 
 template <class Hook, class Value>
 void Fill(Hook& hook, Value fill)
@@ -71,6 +85,27 @@ void EngineHooks::Install()
     Fill(hooks.renderBatch, [] {
         if (NP2DSRenderStep::sInstance)
             NP2DSRenderStep::sInstance->RenderImmediate();
+    });
+    Fill(hooks.postProcessBegin, [] {
+        if (NPRenderPostProcessing* pass = ActivePostProcessing())
+            pass->BeginFrame();
+    });
+    Fill(hooks.postProcessEnd, [] {
+        if (NPRenderPostProcessing* pass = ActivePostProcessing()) {
+            pass->EndFrame();
+            if (NPMesh* mesh = pass->GetMesh())
+                mesh->Update(0.0f);
+            pass->Present();
+        }
+    });
+    Fill(hooks.postProcessDeleteAll, [] { NPRenderPostProcessing::DeleteAll(); });
+
+    // The previous run died of a fatal signal: its crash record goes into
+    // the last player's save file.
+    Fill(hooks.saveCrashLog, [](const std::string& marker) {
+        std::string error;
+        if (!v3oCrashReportRecord::Save(LinuxPaths::UserDir(), error))
+            Debug::Trace("[Shell] crash record of %s not stored: %s", marker.c_str(), error.c_str());
     });
 
     // HTTP callbacks that touch the game arrive through the main-thread queue.
