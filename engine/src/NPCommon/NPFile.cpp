@@ -54,6 +54,16 @@ unsigned int NPFile::Size() const
     return static_cast<unsigned int>(v3oFileGetSize(m_pFile));
 }
 
+bool NPFile::BytesLeft(uint64_t& count) const
+{
+    if (!m_pFile)
+        return false;
+    const long size = v3oFileGetSize(m_pFile);
+    const long position = v3oFileTell(m_pFile);
+    count = position >= 0 && size > position ? static_cast<uint64_t>(size - position) : 0;
+    return true;
+}
+
 void NPFile::Seek(long offset, SeekFlag from)
 {
     if (!m_pFile)

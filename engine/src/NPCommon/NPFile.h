@@ -44,6 +44,8 @@ public:
     bool End() const;
     unsigned int Size() const;
     void Seek(long offset, SeekFlag from);
+    // Size minus position; false without a file.
+    bool BytesLeft(uint64_t& count) const override;
 
     // The length-prefixed text forms of NPStream stay visible here.
     using NPStream::Read;
