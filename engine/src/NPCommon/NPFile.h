@@ -3,8 +3,7 @@
 #include <string>
 
 #include "NPStream.h"
-
-struct v3oFile;
+#include "v3oFile.h"
 
 // A file opened through the platform file layer, with its update-folder
 // override (see v3oFile.h). Resource readers open with flags
@@ -57,5 +56,5 @@ public:
     static std::string ModeText(unsigned int flags);
 
 private:
-    v3oFile* m_pFile = nullptr;
+    v3oFileHandle m_pFile;
 };
