@@ -56,7 +56,7 @@ protected:
     virtual bool IsValidSequenceID(unsigned int sequenceId);
     virtual int PackMsg(unsigned int cmd, unsigned int sequenceId, unsigned char* body, int bodySize,
                         unsigned char* out, int& length) = 0;
-    virtual int UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, unsigned char* data, int size,
+    virtual int UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, const unsigned char* data, int size,
                           unsigned char* out, int& length) = 0;
     virtual void OnPortwaySuccess();
 

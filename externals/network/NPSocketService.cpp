@@ -4,11 +4,12 @@
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 NPSocketService::NPSocketService()
-    : m_bConnectByRequest(true), m_uSequence(0), m_fRequestTimeout(REQUEST_TIMEOUT), m_uUnconsumed(0),
-      m_pSocket(nullptr), m_iLoginState(LOGIN_NONE), m_bSentSinceUpdate(false), m_sentBytes{0, 0}, m_recvBytes{0, 0},
+    : m_bConnectByRequest(true), m_uSequence(0), m_fRequestTimeout(REQUEST_TIMEOUT), m_pSocket(nullptr),
+      m_iLoginState(LOGIN_NONE), m_bSentSinceUpdate(false), m_sentBytes{0, 0}, m_recvBytes{0, 0},
       m_iNetworkType(NETWORK_NONE), m_bStop(false), m_iSocketState(SOCKET_NONE)
 {
     NPSocketManager::AddSocketSerivce(this);
@@ -110,7 +111,7 @@ void NPSocketService::SendRequest(unsigned int sequenceId)
     SendData(request.packed.data(), int(request.packed.size()));
 }
 
-void NPSocketService::SendData(unsigned char* data, int length)
+void NPSocketService::SendData(const unsigned char* data, int length)
 {
     if (m_pSocket == nullptr || length <= 0)
         return;
@@ -289,8 +290,7 @@ void NPSocketService::Connect()
     Close(false);
     m_pSocket = NPSocketManager::CreateSocket(this);
     m_pSocket->Connect(m_hostInfoVec);
-    m_uUnconsumed = 0;
-    m_recvStream.Clear();
+    m_recv.Clear();
     m_iSocketState = SOCKET_CONNECTING;
 }
 
@@ -333,60 +333,46 @@ void NPSocketService::OnSocketDidConnectToHost(NPBaseSocket* socket, const char*
     m_iNetworkType = NPNetWorkUtils::GetCurrentNetworkType();
 }
 
-void NPSocketService::OnSocketDidReadData(NPBaseSocket* socket, unsigned char* data, int length)
+NPRecvBuffer* NPSocketService::GetRecvBuffer(NPBaseSocket* socket)
 {
+    return socket != nullptr && socket == m_pSocket ? &m_recv : nullptr;
+}
+
+void NPSocketService::OnSocketDidReadData(NPBaseSocket* socket, const unsigned char* data, int length)
+{
+    // The bytes are already at the end of m_recv (GetRecvBuffer).
     if (socket != m_pSocket || data == nullptr || length <= 0)
         return;
     if (m_iNetworkType == NETWORK_WIFI || m_iNetworkType == NETWORK_MOBILE)
         m_recvBytes[m_iNetworkType] += unsigned(length);
-
-    uint32_t readPosition = m_recvStream.GetPosition();
-    m_recvStream.setPosition(m_recvStream.GetSize());
-    if (!m_recvStream.WriteBytes(data, 0, uint32_t(length))) {
-        OnProtocolError();
-        return;
-    }
-    m_recvStream.setPosition(readPosition);
-    m_uUnconsumed += unsigned(length);
     ProcessPackets();
 }
 
 void NPSocketService::ProcessPackets()
 {
-    if (m_uUnconsumed == 0)
-        return;
-    // One work buffer for the life of the service; it grows to the largest
-    // backlog seen (at most MAX_RECV_BACKLOG and one read) and is not given
-    // back.
-    if (m_workBuffer.size() < m_uUnconsumed)
-        m_workBuffer.resize(m_uUnconsumed);
-    const uint32_t start = m_recvStream.GetPosition();
-    m_recvStream.ReadBytes(m_workBuffer.data(), 0, m_uUnconsumed);
-    m_recvStream.setPosition(start);
-
     m_bStop = false;
-    unsigned int offset = 0;
-    while (!m_bStop) {
+    while (!m_bStop && m_recv.Size() > 0) {
+        // A size past 32 bits is far beyond the backlog bound below.
+        const unsigned int held = unsigned(std::min<size_t>(m_recv.Size(), MAX_RECV_BACKLOG + 1));
         unsigned int packetLength = 0;
-        if (!CanSplitPacket(m_workBuffer.data() + offset, m_uUnconsumed, packetLength))
+        if (!CanSplitPacket(m_recv.Data(), held, packetLength))
             break;
         // A hook that claims more than is there, or nothing, would overrun
         // the buffer or loop for ever.
-        if (packetLength == 0 || packetLength > m_uUnconsumed)
+        if (packetLength == 0 || packetLength > held)
             break;
-        m_uUnconsumed -= packetLength;
-        HandlePacket(m_workBuffer.data() + offset, packetLength);
-        offset += packetLength;
+        // Taken before the handler runs: the bytes stay readable until the
+        // next read (NPRecvBuffer), and a handler that closes the connection
+        // leaves the buffer to the next Connect, which clears it.
+        const unsigned char* packet = m_recv.Data();
+        m_recv.Consume(packetLength);
+        HandlePacket(packet, packetLength);
     }
-    // A handler that closed the connection leaves the stream to the next
-    // Connect, which clears it.
     if (m_bStop)
         return;
-    m_recvStream.setPosition(start + offset);
-    m_recvStream.UselessClean();
     // What is left is less than one packet; more than any packet can be
     // would only grow for ever.
-    if (m_uUnconsumed > MAX_RECV_BACKLOG)
+    if (m_recv.Size() > MAX_RECV_BACKLOG)
         OnProtocolError();
 }
 
@@ -394,7 +380,7 @@ void NPSocketService::OnProtocolError()
 {
     if (m_pSocket == nullptr)
         return;
-    Debug::Trace("NPSocketService: %u received bytes cannot be cut into packets, connection dropped\n", m_uUnconsumed);
+    Debug::Trace("NPSocketService: %zu received bytes cannot be cut into packets, connection dropped\n", m_recv.Size());
     ConnectionEnded();
 }
 

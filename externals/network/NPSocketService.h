@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NPBaseSocket.h"
-#include "NPBufferStream.h"
+#include "NPRecvBuffer.h"
 #include "NPSlotBase2.h"
 #include "NPSlotBase3.h"
 
@@ -91,8 +91,9 @@ public:
     NPSocketService& operator=(const NPSocketService&) = delete;
 
     void OnSocketDidConnectToHost(NPBaseSocket* socket, const char* host, int port) override;
-    void OnSocketDidReadData(NPBaseSocket* socket, unsigned char* data, int length) override;
+    void OnSocketDidReadData(NPBaseSocket* socket, const unsigned char* data, int length) override;
     void OnSocketError(NPBaseSocket* socket, NPSocketError error) override;
+    NPRecvBuffer* GetRecvBuffer(NPBaseSocket* socket) override;
 
     // Time-outs, deferred failures and erasing of finished records.
     virtual void Update(float frameTime);
@@ -140,8 +141,8 @@ protected:
     virtual int PackCrsMsg(unsigned int cmd, unsigned char* body, int bodySize, unsigned int sequenceId,
                            unsigned char* out, int& length) = 0;
     // True when data starts with a whole packet; packetLength gets its size.
-    virtual bool CanSplitPacket(unsigned char* data, unsigned int size, unsigned int& packetLength) = 0;
-    virtual void HandlePacket(unsigned char* data, unsigned int size) = 0;
+    virtual bool CanSplitPacket(const unsigned char* data, unsigned int size, unsigned int& packetLength) = 0;
+    virtual void HandlePacket(const unsigned char* data, unsigned int size) = 0;
 
     // For CanSplitPacket (or HandlePacket) when the received bytes can never
     // form a packet, e.g. a total length below the header: the connection is
@@ -154,7 +155,7 @@ protected:
     // Fails every cached request, and every sent one unless onlyCached.
     void RemoveAllRequest(int code, bool onlyCached);
     void SendAllCachedMsg();
-    void SendData(unsigned char* data, int length);
+    void SendData(const unsigned char* data, int length);
 
     bool m_bConnectByRequest; // the connection was opened by SendCrsMsg, not by a login
 
@@ -170,8 +171,9 @@ private:
 
     unsigned int m_uSequence;
     float m_fRequestTimeout;
-    NPBufferStream m_recvStream;
-    unsigned int m_uUnconsumed;
+    // The current connection's bytes not yet cut into packets; the socket
+    // reads straight into it.
+    NPRecvBuffer m_recv;
     NPBaseSocket* m_pSocket;
     int m_iLoginState;
     std::map<unsigned int, RequestCallBack> m_requests;
@@ -186,5 +188,4 @@ private:
     bool m_bStop;
     int m_iSocketState;
     Clock m_clock;
-    std::vector<unsigned char> m_workBuffer;
 };

@@ -34,7 +34,7 @@ public:
         if (onConnect)
             onConnect(socket);
     }
-    void OnSocketDidReadData(NPBaseSocket*, unsigned char* bytes, int length) override
+    void OnSocketDidReadData(NPBaseSocket*, const unsigned char* bytes, int length) override
     {
         data.insert(data.end(), bytes, bytes + length);
     }

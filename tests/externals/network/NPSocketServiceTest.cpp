@@ -596,7 +596,7 @@ TEST(SocketHostList, FailedConnectMovesToTheNextHostAndReplaysPendingBytes)
         int connects = 0;
         std::vector<NPSocketError> errors;
         void OnSocketDidConnectToHost(NPBaseSocket*, const char*, int) override { ++connects; }
-        void OnSocketDidReadData(NPBaseSocket*, unsigned char*, int) override {}
+        void OnSocketDidReadData(NPBaseSocket*, const unsigned char*, int) override {}
         void OnSocketError(NPBaseSocket*, NPSocketError error) override { errors.push_back(error); }
     } ends;
     NPBaseSocket* socket = NPSocketManager::CreateSocket(&ends);

@@ -83,7 +83,7 @@ int TestPortwayService::PackMsg(unsigned int cmd, unsigned int sequenceId, unsig
     return 0;
 }
 
-bool TestPortwayService::CanSplitPacket(unsigned char* data, unsigned int size, unsigned int& packetLength)
+bool TestPortwayService::CanSplitPacket(const unsigned char* data, unsigned int size, unsigned int& packetLength)
 {
     if (neverSplit)
         return false;
@@ -98,7 +98,7 @@ bool TestPortwayService::CanSplitPacket(unsigned char* data, unsigned int size, 
     return true;
 }
 
-void TestPortwayService::HandlePacket(unsigned char* data, unsigned int size)
+void TestPortwayService::HandlePacket(const unsigned char* data, unsigned int size)
 {
     handled.push_back(size);
     unsigned int cmd = 0;
@@ -112,7 +112,7 @@ void TestPortwayService::HandlePacket(unsigned char* data, unsigned int size)
         PostNotification(cmd, GetDecodeBuffer(), unsigned(length));
 }
 
-int TestPortwayService::UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, unsigned char* data, int size,
+int TestPortwayService::UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, const unsigned char* data, int size,
                                   unsigned char* out, int& length)
 {
     auto pack = std::make_unique<CSProto::GsPack>();

@@ -39,13 +39,13 @@ protected:
     void OnPortwaySuccess() override;
     int PackCrsMsg(unsigned int cmd, unsigned char* body, int bodySize, unsigned int sequenceId, unsigned char* out,
                    int& length) override;
-    bool CanSplitPacket(unsigned char* data, unsigned int size, unsigned int& packetLength) override;
-    void HandlePacket(unsigned char* data, unsigned int size) override;
+    bool CanSplitPacket(const unsigned char* data, unsigned int size, unsigned int& packetLength) override;
+    void HandlePacket(const unsigned char* data, unsigned int size) override;
     bool ShouldIgnoreCmd(unsigned int cmd) override;
     bool IsValidSequenceID(unsigned int sequenceId) override;
     int PackMsg(unsigned int cmd, unsigned int sequenceId, unsigned char* body, int bodySize, unsigned char* out,
                 int& length) override;
-    int UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, unsigned char* data, int size, unsigned char* out,
+    int UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, const unsigned char* data, int size, unsigned char* out,
                   int& length) override;
 
 private:
