@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 NPSocketService::NPSocketService()
     : m_bConnectByRequest(true), m_uSequence(0), m_fRequestTimeout(REQUEST_TIMEOUT), m_pSocket(nullptr),
@@ -44,7 +45,8 @@ unsigned int NPSocketService::GetRecvBytes(int networkType) const
 // --- requests ---------------------------------------------------------------
 
 unsigned int NPSocketService::SendCrsMsg(unsigned int cmd, unsigned char* body, int bodySize,
-                                         NPRequestSuccessSlot* success, NPRequestFailureSlot* failure)
+                                         std::unique_ptr<NPRequestSuccessSlot> success,
+                                         std::unique_ptr<NPRequestFailureSlot> failure)
 {
     unsigned int sequenceId = ++m_uSequence;
     if (sequenceId == 0) // 0 marks a notification on the wire
@@ -58,7 +60,7 @@ unsigned int NPSocketService::SendCrsMsg(unsigned int cmd, unsigned char* body, 
         // failure slot at the next update, once it holds the sequence id.
         int code = result != 0 ? result : ERROR_PACKED_TOO_LONG;
         Debug::Trace("SendCrsMsg: request %u of command %u not sent (%d)\n", sequenceId, cmd, code);
-        AddRequestCallBack(sequenceId, cmd, packed, 0, success, failure);
+        AddRequestCallBack(sequenceId, cmd, packed, 0, std::move(success), std::move(failure));
         RequestCallBack& request = m_requests[sequenceId];
         request.state = RequestCallBack::STATE_PACK_FAILED;
         request.failCode = code;
@@ -66,14 +68,14 @@ unsigned int NPSocketService::SendCrsMsg(unsigned int cmd, unsigned char* body, 
     }
 
     if (m_iLoginState == LOGIN_AUTHENTICATED) {
-        AddRequestCallBack(sequenceId, cmd, packed, length, success, failure);
+        AddRequestCallBack(sequenceId, cmd, packed, length, std::move(success), std::move(failure));
         SendRequest(sequenceId);
         m_bSentSinceUpdate = true;
         return sequenceId;
     }
 
     bool passes = ShouldIgnoreCmd(cmd);
-    AddRequestCallBack(sequenceId, cmd, packed, length, success, failure);
+    AddRequestCallBack(sequenceId, cmd, packed, length, std::move(success), std::move(failure));
     if (passes) {
         SendRequest(sequenceId);
         m_bSentSinceUpdate = true;
@@ -87,7 +89,8 @@ unsigned int NPSocketService::SendCrsMsg(unsigned int cmd, unsigned char* body, 
 }
 
 void NPSocketService::AddRequestCallBack(unsigned int sequenceId, unsigned int cmd, const unsigned char* packed,
-                                         int length, NPRequestSuccessSlot* success, NPRequestFailureSlot* failure)
+                                         int length, std::unique_ptr<NPRequestSuccessSlot> success,
+                                         std::unique_ptr<NPRequestFailureSlot> failure)
 {
     RequestCallBack& request = m_requests[sequenceId];
     request.sequenceId = sequenceId;
@@ -96,8 +99,8 @@ void NPSocketService::AddRequestCallBack(unsigned int sequenceId, unsigned int c
     request.packed.assign(packed, packed + length);
     request.time = Now();
     request.failCode = 0;
-    request.success.reset(success);
-    request.failure.reset(failure);
+    request.success = std::move(success);
+    request.failure = std::move(failure);
 }
 
 void NPSocketService::SendRequest(unsigned int sequenceId)
@@ -187,7 +190,8 @@ void NPSocketService::RemoveAllRequest(int code, bool onlyCached)
         m_errorListener(code, failed);
 }
 
-void NPSocketService::HandleRequestResponse(unsigned int sequenceId, unsigned char* body, unsigned int length)
+void NPSocketService::HandleRequestResponse(unsigned int sequenceId, unsigned int cmd, const unsigned char* body,
+                                            unsigned int length)
 {
     auto it = m_requests.find(sequenceId);
     if (it == m_requests.end())
@@ -196,8 +200,16 @@ void NPSocketService::HandleRequestResponse(unsigned int sequenceId, unsigned ch
     if (request.state != RequestCallBack::STATE_CACHED && request.state != RequestCallBack::STATE_SENT)
         return;
     request.state = RequestCallBack::STATE_DONE;
-    if (request.success)
-        request.success->Invoke(body, length, sequenceId);
+    int code = request.success ? request.success->Invoke(cmd, body, length, sequenceId) : 0;
+    if (code != 0) {
+        // The slot did not call its owner, so the request still waits for an
+        // ending; records are erased only by Update, so `request` holds.
+        Debug::Trace("NPSocketService: answer %u (command %u) not decoded (%d)\n", sequenceId, cmd, code);
+        Fail(request, code);
+        if (m_errorListener)
+            m_errorListener(code, std::vector<unsigned int>{sequenceId});
+        return;
+    }
     if (m_responseListener)
         m_responseListener(sequenceId);
 }

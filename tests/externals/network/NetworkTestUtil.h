@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeGameServer.h"
+#include "GsBody.h"
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"
 #include "NPPortwaySocketService.h"
@@ -57,27 +58,45 @@ public:
     int tag = 0;
     std::function<void()> onNote; // run inside a notification
 
-    void OnSuccess(unsigned char*, unsigned int, unsigned int sequenceId) { successes.push_back(sequenceId); }
     void OnFailure(int code, unsigned int sequenceId) { failures.emplace_back(code, sequenceId); }
-    void OnNote(unsigned int cmd, unsigned char*, unsigned int)
+    void OnNote(unsigned int cmd, const unsigned char*, unsigned int)
     {
         notes.emplace_back(tag, cmd);
         if (onNote)
             onNote();
     }
 
-    NPRequestSuccessSlot* Success()
+    // Any answer whose body decodes as the catalogue's body of its command.
+    std::unique_ptr<NPRequestSuccessSlot> Success() { return std::make_unique<AnyReply>(this); }
+    std::unique_ptr<NPRequestFailureSlot> Failure()
     {
-        return new NPMemberSlot3<Recorder, unsigned char*, unsigned int, unsigned int>(this, &Recorder::OnSuccess);
+        return std::make_unique<NPMemberSlot2<Recorder, int, unsigned int>>(this, &Recorder::OnFailure);
     }
-    NPRequestFailureSlot* Failure()
+    std::unique_ptr<NPNotificationSlot> Note()
     {
-        return new NPMemberSlot2<Recorder, int, unsigned int>(this, &Recorder::OnFailure);
+        return std::make_unique<NPMemberSlot3<Recorder, unsigned int, const unsigned char*, unsigned int>>(
+            this, &Recorder::OnNote);
     }
-    NPNotificationSlot* Note()
+
+private:
+    class AnyReply : public NPRequestSuccessSlot
     {
-        return new NPMemberSlot3<Recorder, unsigned int, unsigned char*, unsigned int>(this, &Recorder::OnNote);
-    }
+    public:
+        explicit AnyReply(Recorder* recorder) : m_recorder(recorder) {}
+        int Invoke(unsigned int cmd, const unsigned char* body, unsigned int length, unsigned int sequenceId) override
+        {
+            auto decoded = std::make_unique<CSProto::GsBody>();
+            decoded->construct(cmd);
+            int rc = decoded->unpack(cmd, body, length, nullptr, 0);
+            if (rc == 0)
+                m_recorder->successes.push_back(sequenceId);
+            return rc;
+        }
+        void* GetThis() const override { return m_recorder; }
+
+    private:
+        Recorder* m_recorder;
+    };
 };
 
 // A TCP socket of the test bound to 127.0.0.1 at a port the system picks,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CSReplySlot.h"
 #include "NPPortwaySocketService.h"
 
 #include <string>
@@ -8,8 +9,10 @@
 // A portway service for tests whose hooks use the game codec: requests are
 // packed as CSProto packets, the stream is split by the total length at
 // offset 6 (a length below the header is a protocol error), answers
-// (sequence id not 0) go to HandleRequestResponse and notifications to
-// PostNotification, 120 and 100 pass before the
+// (sequence id not 0) go to HandleRequestResponse with their body as
+// received, for the request's typed slot to decode, and notifications are
+// decoded whole into the decode buffer for PostNotification. 120 and 100
+// pass before the
 // authentication, and the login (120) succeeds when the server answers it
 // with result 0.
 class TestPortwayService : public NPPortwaySocketService
@@ -49,6 +52,6 @@ protected:
                   int& length) override;
 
 private:
-    void OnLoginReply(unsigned char* body, unsigned int length, unsigned int sequenceId);
+    void OnLoginReply(const CSProto::AccountLoginRes& reply, unsigned int sequenceId);
     void OnLoginFailed(int code, unsigned int sequenceId);
 };
