@@ -209,7 +209,8 @@ TEST_F(ServiceTest, FailedConnectFailsTheHeldRequestsOnce)
         {"opened by the login", true, NETWORK_WIFI, NPSocketService::ERROR_CONNECTION_LOST},
         {"no network", false, NETWORK_NONE, NPSocketService::ERROR_NO_NETWORK},
     };
-    RawListener refusing(-1);
+    LoopbackListener refusing;
+    ASSERT_TRUE(refusing.Open(-1));
     service->UseHost("127.0.0.1", refusing.Port());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "FaultPacker.h"
 #include "GsPack.h"
+#include "LoopbackListener.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -140,7 +141,7 @@ private:
 
     void Run();
     void Wake();
-    void AcceptClients();
+    void AddClient(int fd);
     bool ReadClient(Client& client);
     bool HandlePacket(Client& client, const uint8_t* data, uint32_t size);
     bool WriteClient(Client& client);
@@ -153,7 +154,7 @@ private:
     std::condition_variable_any m_changed;
     std::thread m_thread;
     bool m_running = false;
-    int m_listenFd = -1;
+    LoopbackListener m_listener;
     int m_wakeFds[2] = {-1, -1};
     uint16_t m_port = 0;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -43,8 +45,8 @@ public:
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
-    bool IsListening() const { return m_listenFd >= 0; }
-    uint16_t Port() const { return m_port; }
+    bool IsListening() const { return m_listener.IsOpen(); }
+    uint16_t Port() const { return m_listener.Port(); }
     // "http://127.0.0.1:<port><path>"
     std::string Url(const std::string& path) const;
 
@@ -55,14 +57,11 @@ public:
     std::vector<std::string> Requests() const;
 
 private:
-    void AcceptLoop();
     void Serve(int fd);
     bool SendAll(int fd, const char* data, size_t size);
 
-    int m_listenFd = -1;
-    uint16_t m_port = 0;
+    LoopbackListener m_listener;
     std::atomic<bool> m_stop{false};
-    std::thread m_acceptThread;
 
     mutable std::mutex m_lock;
     std::map<std::string, TestHttpReply> m_routes;
