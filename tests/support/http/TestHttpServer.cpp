@@ -78,6 +78,13 @@ int TestHttpServer::Hits(const std::string& path) const
     return it == m_hits.end() ? 0 : it->second;
 }
 
+size_t TestHttpServer::BodyBytesSent(const std::string& path) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_sent.find(path);
+    return it == m_sent.end() ? 0 : it->second;
+}
+
 std::vector<std::string> TestHttpServer::Requests() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -139,8 +146,11 @@ void TestHttpServer::Serve(int fd)
     for (size_t at = 0; at < limit && !m_stop; at += step) {
         if (at > 0 && reply.chunkDelayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.chunkDelayMs));
-        if (!SendAll(fd, reply.body.data() + at, std::min(step, limit - at)))
+        const size_t piece = std::min(step, limit - at);
+        if (!SendAll(fd, reply.body.data() + at, piece))
             return;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_sent[path] += piece;
     }
     shutdown(fd, SHUT_WR);
     // Let the peer read to the end before the socket goes away.

@@ -55,6 +55,8 @@ public:
     int Hits(const std::string& path) const;
     // The request heads received so far, in arrival order.
     std::vector<std::string> Requests() const;
+    // Body bytes of `path` written so far, counted per piece (chunkBytes).
+    size_t BodyBytesSent(const std::string& path) const;
 
 private:
     void Serve(int fd);
@@ -66,6 +68,7 @@ private:
     mutable std::mutex m_lock;
     std::map<std::string, TestHttpReply> m_routes;
     std::map<std::string, int> m_hits;
+    std::map<std::string, size_t> m_sent;
     std::vector<std::string> m_requests;
     std::vector<std::thread> m_workers;
 };
