@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "DeploySettings.h"
+#include "LoopbackListener.h"
 #include "TestHttpServer.h"
+#include "TestTlsServer.h"
 
 namespace {
 
@@ -602,4 +604,37 @@ TEST_F(HttpClient, BodyOverTheLimitStopsTheTransferEarly)
     EXPECT_EQ(NPHTTPClient::kFailure, call.status);
     EXPECT_EQ(NPHTTPClient::kBodyTooLarge, client.GetFailure());
     EXPECT_LT(server.BodyBytesSent("/big"), total);
+}
+
+TEST_F(HttpClient, SelfSignedTlsPeerIsRefused)
+{
+    TestTlsServer tls;
+    ASSERT_TRUE(tls.IsListening());
+    // The peer itself works: a client that does not verify is answered.
+    EXPECT_NE(std::string::npos, TestTlsServer::UnverifiedGet(tls.Port(), "/").find("secret"));
+    ASSERT_EQ(1, tls.Served());
+
+    NPHTTPClient client;
+    Recorder::Call call = Fetch(client, tls.Url("/"));
+    EXPECT_EQ(NPHTTPClient::kFailure, call.status);
+    EXPECT_TRUE(call.dataNull);
+    EXPECT_EQ(NPHTTPClient::kTransferFailed, client.GetFailure());
+    EXPECT_EQ(1, tls.Handshakes()) << "the client never finished a handshake with it";
+    EXPECT_EQ(1, tls.Served());
+}
+
+TEST_F(HttpClient, ConnectThatNeverCompletesFailsAfterTheConnectTimeOut)
+{
+    // A listener that never accepts, its queue full: the connect hangs. The
+    // wait in Fetch (10 s) is shorter than the default time-out (15 s), so
+    // only the setting can end it in time.
+    LoopbackListener listener;
+    ASSERT_TRUE(listener.Open(0));
+    ASSERT_TRUE(listener.FillBacklog());
+    ScopedSetting connectTimeout("http.connectTimeoutSeconds", 1);
+    NPHTTPClient client;
+    Recorder::Call call = Fetch(client, "http://127.0.0.1:" + std::to_string(listener.Port()) + "/");
+    EXPECT_EQ(NPHTTPClient::kFailure, call.status);
+    EXPECT_TRUE(call.dataNull);
+    EXPECT_EQ(NPHTTPClient::kTransferFailed, client.GetFailure());
 }
