@@ -110,7 +110,7 @@ public:
     void CloseOnRequest(uint16_t cmd);
     // Closes every client connection now (the server keeps listening).
     void CloseConnections();
-    // Outgoing packets are written in pieces of chunkBytes, gap apart (0 = whole).
+    // Outgoing packets are written in chunks of chunkBytes, gap apart (0 = whole).
     void SetSplitWrites(size_t chunkBytes, std::chrono::milliseconds gap = std::chrono::milliseconds(5));
     // Outgoing packets are held until this many are queued and then written
     // with one send (0 or 1 = each on its own).

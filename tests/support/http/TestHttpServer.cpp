@@ -146,11 +146,11 @@ void TestHttpServer::Serve(int fd)
     for (size_t at = 0; at < limit && !m_stop; at += step) {
         if (at > 0 && reply.chunkDelayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.chunkDelayMs));
-        const size_t piece = std::min(step, limit - at);
-        if (!SendAll(fd, reply.body.data() + at, piece))
+        const size_t chunk = std::min(step, limit - at);
+        if (!SendAll(fd, reply.body.data() + at, chunk))
             return;
         std::lock_guard<std::mutex> guard(m_lock);
-        m_sent[path] += piece;
+        m_sent[path] += chunk;
     }
     shutdown(fd, SHUT_WR);
     // Let the peer read to the end before the socket goes away.

@@ -12,7 +12,7 @@
 
 // What the server sends for one path. The head is the status line and the
 // header lines, each ending in CRLF, without the blank line that ends the
-// header block (the server adds it). The body is written in pieces of
+// header block (the server adds it). The body is written in chunks of
 // `chunkBytes` with `chunkDelayMs` between them; with `closeAfterBytes` set
 // the connection is closed once that many body bytes are out, whatever the
 // head announced.
@@ -55,7 +55,7 @@ public:
     int Hits(const std::string& path) const;
     // The request heads received so far, in arrival order.
     std::vector<std::string> Requests() const;
-    // Body bytes of `path` written so far, counted per piece (chunkBytes).
+    // Body bytes of `path` written so far, counted per chunk (chunkBytes).
     size_t BodyBytesSent(const std::string& path) const;
 
 private:
