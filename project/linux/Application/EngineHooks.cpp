@@ -17,6 +17,7 @@
 #include "NPInput.h"
 #include "NPNetworkPump.h"
 #include "NPMesh.h"
+#include "PairlinkConfig.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
 #include "RandomGenerator.h"
@@ -113,7 +114,10 @@ void EngineHooks::Install()
     // The game server connection is pumped once per frame (not while the
     // gameplay configuration says offline) until the game's own after-AI hook
     // takes this over.
-    NPNetworkPump::Attach();
+    NPNetworkPump::Attach([] {
+        Lumora::PairlinkConfig* config = Lumora::PairlinkConfig::self;
+        return config != nullptr && config->IsOffline();
+    });
     // The keyboard bridge exists from launch on, as its view did.
     v3oImeController::sharedInstance();
 }
