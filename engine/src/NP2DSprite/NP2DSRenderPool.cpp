@@ -6,6 +6,21 @@
 #include "NPMathWrap.h"
 #include "NPMatrix4x4.h"
 
+namespace {
+
+uint32_t VertexCountOf(uint32_t type)
+{
+    switch (type) {
+    case NP2DSRenderPool::kNALine:
+    case NP2DSRenderPool::kHALine: return 2;
+    case NP2DSRenderPool::kNAPoly:
+    case NP2DSRenderPool::kHAPoly: return 3;
+    default: return 4;
+    }
+}
+
+} // namespace
+
 NP2DSRenderPool::~NP2DSRenderPool()
 {
     DelElement();
@@ -33,6 +48,7 @@ void NP2DSRenderPool::AddElementToMgr() const
     if (!step)
         return;
     for (const RenderElem* e : m_elements) {
+        step->MakeRoom(VertexCountOf(e->type));
         switch (e->type) {
         case kNALine: step->AddNALine(e->vertices); break;
         case kHALine: step->AddHALine(e->vertices); break;

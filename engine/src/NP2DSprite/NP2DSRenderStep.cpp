@@ -219,7 +219,7 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
 
 bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended)
 {
-    if (!vertices || m_uVertexCount > kMaxVertices - 1 - n)
+    if (!vertices || !HasRoomFor(n))
         return false;
     Pack* pack = blended ? FindHAPack(key) : FindNAPack(key);
     if (!pack) {
@@ -246,6 +246,14 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bo
     if (!blended)
         m_uNAEnd = m_uDrawSeq;
     return true;
+}
+
+void NP2DSRenderStep::MakeRoom(uint32_t vertexCount)
+{
+    if (HasRoomFor(vertexCount) || m_bFlushing)
+        return;
+    RenderImmediate();
+    ++m_uiEarlyFlushes;
 }
 
 void NP2DSRenderStep::Reset()

@@ -86,6 +86,11 @@ public:
     void AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter, uint32_t srcABM,
                    uint32_t dstABM);
 
+    // The Add calls refuse a primitive the vertex table cannot hold. Callers
+    // that must not lose one call this first: when `vertexCount` more would
+    // not fit it draws what is held (a flush, which keeps the draw order:
+    // everything drawn lies below what follows).
+    void MakeRoom(uint32_t vertexCount);
     // Drops everything added since the last flush.
     void Clear();
     // The flush; does nothing (not even the depth clear) when empty.
@@ -99,7 +104,8 @@ public:
     uint16_t GetDrawSequence() const { return m_uDrawSeq; }
     const Pack& GetNAPack(int i) const { return m_naPacks[static_cast<size_t>(i)]; }
     const Pack& GetHAPack(int i) const { return m_haPacks[static_cast<size_t>(i)]; }
-    // Flushes forced by full pack tables since the batcher was built.
+    // Flushes forced by full pack tables or a full vertex table since the
+    // batcher was built.
     uint32_t GetEarlyFlushCount() const { return m_uiEarlyFlushes; }
     NPShaderProgram* GetProgram(uint32_t index) const;
 
@@ -114,6 +120,7 @@ private:
         uint32_t kind;
     };
 
+    bool HasRoomFor(uint32_t n) const { return m_uVertexCount <= kMaxVertices - 1 - n; }
     // n vertices of a primitive with its key; false when refused.
     bool Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended);
     Pack* OpenPack(Pack& pack, const Key& key);
