@@ -1,12 +1,15 @@
 #include "NP2DSRenderStep.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "NP2DSRenderMesh.h"
 #include "NP2DSTextureCache.h"
+#include "Debug.h"
 #include "NPColor.h"
 #include "NPMBuffer.h"
 #include "NPRender.h"
+#include "NPRenderState.h"
 #include "NPShader.h"
 #include "NPShaderProgram.h"
 
@@ -123,10 +126,15 @@ NP2DSRenderStep::NP2DSRenderStep()
         vs->CompilerFromText(kDefaultVS);
         auto* ps = new NPPShader();
         ps->CompilerFromText(kPixelShaders[i]);
+        const bool compiled = vs->IsCompiled() && ps->IsCompiled();
         program->SetVShader(vs);
         program->SetPShader(ps);
         program->DoLink();
         m_programs[i] = program;
+        if (!compiled || !program->IsLinked()) {
+            m_error += "program " + std::to_string(i) + (compiled ? " does not link; " : " does not compile; ");
+            Debug::Trace("[NP2DSRenderStep] %s", m_error.c_str());
+        }
     }
 }
 
@@ -318,12 +326,22 @@ void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest)
     mesh->SetBaseTexture(texture);
     // Texture environments come from sprite files; an unknown one draws
     // with the plain texture program.
-    mesh->SetProgram(pack.program < kProgramCount ? m_programs[pack.program] : m_programs[kTex]);
+    NPShaderProgram* program = pack.program < kProgramCount ? m_programs[pack.program] : m_programs[kTex];
+    if (!program->IsLinked())
+        return; // reported when the batcher was built
+    mesh->SetProgram(program);
     mesh->SetFilter(pack.filter);
     if (pack.kind == kLine)
         mesh->RenderLine();
     else
         mesh->RenderPoly();
+#ifndef NDEBUG
+    // Every call of a pack is ours and its arguments are checked, so an
+    // error here is a fault of the batcher or the renderer: stop Debug
+    // builds at the pack that made it.
+    if (!NPRenderState::Current().CheckError("a batcher pack"))
+        std::abort();
+#endif
 }
 
 void NP2DSRenderStep::RenderImmediate()

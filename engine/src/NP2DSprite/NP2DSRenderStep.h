@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "NP2DSRenderPool.h"
 #include "NPObjectRef.h"
@@ -72,9 +73,13 @@ public:
     static void ShutDown();
 
     // Builds the buffers, meshes and the five programs; needs a current
-    // OpenGL ES context.
+    // OpenGL ES context. A program that does not compile or link is
+    // reported (IsReady, GetError, the trace) and its packs are not drawn.
     NP2DSRenderStep();
     ~NP2DSRenderStep() override;
+
+    bool IsReady() const { return m_error.empty(); }
+    const std::string& GetError() const { return m_error; }
 
     // Lines always use the vertex-colour program without texture.
     void AddNALine(const Vertex* vertices);
@@ -151,4 +156,5 @@ private:
     bool m_bZTest = true;
     bool m_bFlushing = false;
     uint32_t m_uiEarlyFlushes = 0;
+    std::string m_error; // empty when every program linked
 };
