@@ -21,17 +21,15 @@ uint32_t VertexCountOf(uint32_t type)
 
 } // namespace
 
-NP2DSRenderPool::~NP2DSRenderPool()
-{
-    DelElement();
-}
+NP2DSRenderPool::~NP2DSRenderPool() = default;
 
 void NP2DSRenderPool::AddElement(uint32_t type, const Vertex* vertices, uint16_t count, uint32_t texture,
                                  uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM)
 {
     if (!vertices || count < 2 || count > 4)
         return;
-    auto* elem = new RenderElem();
+    m_owned.push_back(std::make_unique<RenderElem>());
+    RenderElem* elem = m_owned.back().get();
     elem->type = type;
     elem->program = program;
     elem->filter = filter;
@@ -63,9 +61,8 @@ void NP2DSRenderPool::AddElementToMgr() const
 
 void NP2DSRenderPool::DelElement()
 {
-    for (RenderElem* e : m_elements)
-        delete e;
     m_elements.clear();
+    m_owned.clear();
     m_bInvalid = false;
 }
 

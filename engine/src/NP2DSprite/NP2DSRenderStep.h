@@ -7,6 +7,7 @@
 
 #include "NP2DSRenderPool.h"
 #include "NPObjectRef.h"
+#include "NPOwned.h"
 
 class NP2DSRenderMesh;
 class NPMBuffer;
@@ -135,12 +136,13 @@ private:
     void DrawPack(const Pack& pack, bool blended, bool depthTest);
     void Reset();
 
-    std::unique_ptr<NPMBuffer, void (*)(NPMBuffer*)> m_pVertexBuffer;
-    std::unique_ptr<NPMBuffer, void (*)(NPMBuffer*)> m_pSeqIndexBuffer;
-    std::unique_ptr<NPMBuffer, void (*)(NPMBuffer*)> m_pQuadIndexBuffer;
-    NP2DSRenderMesh* m_pLineMesh = nullptr;
-    NP2DSRenderMesh* m_pRectMesh = nullptr;
-    std::array<NPShaderProgram*, kProgramCount> m_programs{};
+    NPOwned<NPMBuffer> m_pVertexBuffer;
+    NPOwned<NPMBuffer> m_pSeqIndexBuffer;
+    NPOwned<NPMBuffer> m_pQuadIndexBuffer;
+    // The meshes draw from the buffers above and are destroyed first.
+    NPOwned<NP2DSRenderMesh> m_pLineMesh;
+    NPOwned<NP2DSRenderMesh> m_pRectMesh;
+    std::array<NPOwned<NPShaderProgram>, kProgramCount> m_programs;
 
     uint16_t m_uVertexCount = 0;
     std::unique_ptr<Vertex[]> m_vertices;

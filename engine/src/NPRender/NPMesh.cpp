@@ -31,7 +31,7 @@ void NPMesh::Render()
     NPRenderState& state = NPRenderState::Current();
     // A program that does not link draws nothing; its log is in the trace.
     if (IsEnabled() && m_pProgram) {
-        for (NPProperty* property : m_properties)
+        for (const NPOwned<NPProperty>& property : m_properties)
             if (property)
                 property->Apply(state);
     }

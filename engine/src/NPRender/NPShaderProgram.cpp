@@ -91,8 +91,9 @@ void NPShaderProgram::BuildAttributes()
         glGetActiveAttrib(m_uiHandle, static_cast<GLuint>(i), longest, &length, &size, &type, name.data());
         const std::string attrName(name.data(), static_cast<size_t>(length));
         const GLint location = glGetAttribLocation(m_uiHandle, attrName.c_str());
-        auto* attr = new NPShaderProgramAttr(static_cast<uint32_t>(location));
-        m_attrMap[attrName].reset(attr);
+        AttrPtr& owned = m_attrMap[attrName];
+        owned = NPMakeOwned<NPShaderProgramAttr>(static_cast<uint32_t>(location));
+        NPShaderProgramAttr* attr = owned.get();
         const int semantic = NPSemantic::NameToGUID(attrName);
         if (semantic >= 0 && semantic < NPSemantic::kCount) {
             m_attrTable[static_cast<size_t>(semantic)] = attr;
@@ -120,8 +121,9 @@ void NPShaderProgram::BuildUniforms()
         glGetActiveUniform(m_uiHandle, static_cast<GLuint>(i), longest, &length, &size, &type, name.data());
         const std::string unifName(name.data(), static_cast<size_t>(length));
         const GLint location = glGetUniformLocation(m_uiHandle, unifName.c_str());
-        auto* unif = new NPShaderProgramUnif(location, m_uiHandle);
-        m_uniformMap[unifName].reset(unif);
+        UnifPtr& owned = m_uniformMap[unifName];
+        owned = NPMakeOwned<NPShaderProgramUnif>(location, m_uiHandle);
+        NPShaderProgramUnif* unif = owned.get();
         m_uniforms.push_back(unif);
         if (unifName == "matrixMVP")
             m_iMVPLocation = location;

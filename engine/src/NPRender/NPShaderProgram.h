@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "NPObjectRef.h"
+#include "NPOwned.h"
 #include "NPSemantic.h"
 #include "NPShader.h"
 #include "NPShaderProgramAttr.h"
@@ -65,13 +66,9 @@ public:
     int GetSamplerUnit(const std::string& name) const;
 
 private:
-    struct Deleter
-    {
-        void operator()(NPObjectRef* object) const { NPObjectRef::DeleteThis(object); }
-    };
-    using ShaderPtr = std::unique_ptr<NPShader, Deleter>;
-    using AttrPtr = std::unique_ptr<NPShaderProgramAttr, Deleter>;
-    using UnifPtr = std::unique_ptr<NPShaderProgramUnif, Deleter>;
+    using ShaderPtr = NPOwned<NPShader>;
+    using AttrPtr = NPOwned<NPShaderProgramAttr>;
+    using UnifPtr = NPOwned<NPShaderProgramUnif>;
 
     void Replace(ShaderPtr& held, NPShader* shader);
     void BuildAttributes();
@@ -81,7 +78,7 @@ private:
     bool m_bLinked = false;
     ShaderPtr m_pVShader;
     ShaderPtr m_pPShader;
-    std::vector<NPShaderProgramUnif*> m_uniforms; // reported order
+    std::vector<NPShaderProgramUnif*> m_uniforms; // reported order; m_uniformMap owns them
     std::map<std::string, UnifPtr> m_uniformMap;
     std::map<std::string, int> m_samplerUnits;
     std::array<NPShaderProgramAttr*, NPSemantic::kCount> m_attrTable{};
