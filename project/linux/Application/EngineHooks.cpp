@@ -82,7 +82,12 @@ void EngineHooks::Install()
         NPRender::SetResolutionH(static_cast<uint32_t>(h));
     });
     // Each frame starts from black; the batcher clears depth when it flushes.
-    Fill(hooks.renderClear, [] { NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0); });
+    // SDL and the platform layer touch OpenGL between frames, so the
+    // render-state cache starts each frame knowing nothing.
+    Fill(hooks.renderClear, [] {
+        NPRender::ResetState();
+        NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+    });
     Fill(hooks.renderBatch, [] {
         if (NP2DSRenderStep::sInstance)
             NP2DSRenderStep::sInstance->RenderImmediate();
