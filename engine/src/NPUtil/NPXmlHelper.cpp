@@ -136,23 +136,41 @@ std::wstring ExchangeSpaces(std::wstring text, wchar_t from, wchar_t to)
 } // namespace
 
 namespace NPXmlHelper {
-bool LoadFile(TiXmlDocument& document, const char* path)
+bool ParsePadded(TiXmlDocument& document, const char* buffer, size_t length, TiXmlEncoding encoding)
+{
+    if (buffer == nullptr)
+        return false;
+    for (size_t i = 0; i < PARSE_PADDING; ++i) {
+        if (buffer[length + i] != '\0')
+            return false;
+    }
+    document.Parse(buffer, nullptr, encoding);
+    return !document.Error();
+}
+
+bool ParseText(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding)
+{
+    std::string padded = text;
+    padded.append(PARSE_PADDING, '\0');
+    return ParsePadded(document, padded.data(), text.size(), encoding);
+}
+
+bool LoadFile(TiXmlDocument& document, const char* path, bool updatable)
 {
     if (path == nullptr)
         return false;
-    v3oFile* file = v3oFileOpen(path, "rb", V3O_UPGRADE_DIR);
-    if (file == nullptr)
+    v3oFileHandle file(v3oFileOpen(path, "rb", updatable ? V3O_UPGRADE_DIR : nullptr));
+    if (!file)
         return false;
-    const long size = v3oFileGetSize(file);
+    const long size = v3oFileGetSize(file.get());
     std::string bytes;
     if (size > 0) {
         bytes.resize(static_cast<size_t>(size));
-        bytes.resize(v3oFileRead(&bytes[0], 1, bytes.size(), file));
+        bytes.resize(v3oFileRead(&bytes[0], 1, bytes.size(), file.get()));
     }
-    v3oFileClose(file);
+    file.reset();
     document.Clear();
-    document.Parse(bytes.c_str());
-    return !document.Error();
+    return ParseText(document, bytes);
 }
 
 TiXmlElement* ImportValue(TiXmlNode* node, const char* name)

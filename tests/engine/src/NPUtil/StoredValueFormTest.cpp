@@ -121,7 +121,7 @@ ValueCase Case(const std::string& name, const T& value)
     };
     c.readXml = [value](const std::string& text) {
         TiXmlDocument doc;
-        doc.Parse(text.c_str());
+        NPXmlHelper::ParseText(doc, text);
         T read{};
         return NPXmlHelper::ImportValue(doc.RootElement(), "V", read) != nullptr && Same(read, value);
     };
@@ -156,7 +156,7 @@ ValueCase ArrayCase(const std::string& name, const std::vector<T>& items)
     };
     c.readXml = [items](const std::string& text) {
         TiXmlDocument doc;
-        doc.Parse(text.c_str());
+        NPXmlHelper::ParseText(doc, text);
         std::vector<T> read;
         return NPXmlHelper::ImportArray(doc.RootElement(), "V", read) != nullptr && Same(read, items);
     };
