@@ -3,6 +3,7 @@
 #include <utility>
 #include <tinyxml.h>
 
+#include "AtomicFile.h"
 #include "NP2DSAsset.h"
 #include "NPBinHelper.h"
 #include "NPFile.h"
@@ -50,25 +51,45 @@ bool NP2DSAssetFile::LoadDocument(TiXmlDocument& document, const std::string& pa
     return NPXmlHelper::LoadFile(document, path.c_str());
 }
 
+namespace {
+// Collects a binary form in memory before it is stored.
+class ByteCollector : public NPStream
+{
+public:
+    std::string bytes;
+
+    unsigned int Read(void*, unsigned int) override { return 0; }
+    unsigned int Write(const void* source, unsigned int length) override
+    {
+        bytes.append(static_cast<const char*>(source), length);
+        return length;
+    }
+    void Skip(unsigned int) override {}
+};
+
+bool WriteStored(const std::string& path, const std::string& bytes)
+{
+    return AtomicFile::Write(v3oGetOpenPath(path, V3O_UPGRADE_DIR), bytes);
+}
+} // namespace
+
 bool NP2DSAssetFile::SaveDocument(TiXmlDocument& document, const std::string& path)
 {
     TiXmlPrinter printer;
     document.Accept(&printer);
-    NPFile file;
-    if (!OpenWrite(file, path))
-        return false;
-    const unsigned int size = static_cast<unsigned int>(printer.Size());
-    return file.Write(printer.CStr(), size) == size;
+    return WriteStored(path, std::string(printer.CStr(), printer.Size()));
+}
+
+bool NP2DSAssetFile::SaveStream(const std::string& path, const std::function<void(NPStream&)>& write)
+{
+    ByteCollector collector;
+    write(collector);
+    return WriteStored(path, collector.bytes);
 }
 
 bool NP2DSAssetFile::OpenRead(NPFile& file, const std::string& path)
 {
     return file.Open(path.c_str(), NPFile::kRead | NPFile::kBinary, V3O_UPGRADE_DIR);
-}
-
-bool NP2DSAssetFile::OpenWrite(NPFile& file, const std::string& path)
-{
-    return file.Open(path.c_str(), NPFile::kWrite | NPFile::kBinary, V3O_UPGRADE_DIR);
 }
 
 void NP2DSAssetFile::StartDocument(TiXmlDocument& document)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,13 +57,16 @@ public:
     bool IsIDUsed(uint32_t id) const { return m_idAllocator.IsUsed(id); }
 
 protected:
-    // The document loaders and writers every kind shares: XML through the
-    // file layer with the update folder first; binary files opened for
-    // reading with the update folder preferred, for writing "wb".
+    // The document loaders and writers every kind shares. Reading goes
+    // through the file layer, the update folder's copy first. A save
+    // replaces the stored file in one step (temporary file, then rename) at
+    // the path the file layer would open, so a failed save leaves the
+    // previous file whole; it is false when any of it cannot be written.
     static bool LoadDocument(TiXmlDocument& document, const std::string& path);
     static bool SaveDocument(TiXmlDocument& document, const std::string& path);
     static bool OpenRead(NPFile& file, const std::string& path);
-    static bool OpenWrite(NPFile& file, const std::string& path);
+    // The binary form that `write` puts on a stream.
+    static bool SaveStream(const std::string& path, const std::function<void(NPStream&)>& write);
     // A document holding only the declaration version "1.0", "UTF-8".
     static void StartDocument(TiXmlDocument& document);
 

@@ -50,12 +50,10 @@ bool NP2DSListedFile::SaveXml(const std::string& path)
 bool NP2DSListedFile::SaveBin(const std::string& path)
 {
     m_subfiles = CollectSubfile();
-    NPFile file;
-    if (!OpenWrite(file, path))
-        return false;
-    SaveSubfilesBin(file);
-    SaveAssetsBin(file);
-    return true;
+    return SaveStream(path, [this](NPStream& stream) {
+        SaveSubfilesBin(stream);
+        SaveAssetsBin(stream);
+    });
 }
 
 void NP2DSListedFile::Restore()

@@ -88,18 +88,16 @@ bool NP2DSSceneFile::LoadBin(const std::string& path)
 
 bool NP2DSSceneFile::SaveBin(const std::string& path)
 {
-    NPFile file;
-    if (!OpenWrite(file, path))
-        return false;
-    NPBinHelper::ExportValue(file, static_cast<uint32_t>(m_layers.size()));
-    for (NP2DSSceneLayer* layer : m_layers) {
-        NPBinHelper::ExportValue(file, layer->GetName());
-        NPBinHelper::ExportValue(file, layer->Type);
-        NPBinHelper::ExportValue(file, layer->CellR);
-        NPBinHelper::ExportValue(file, layer->CellC);
-        NPBinHelper::ExportValue(file, layer->CellW);
-        NPBinHelper::ExportValue(file, layer->CellH);
-        layer->SaveBin(file);
-    }
-    return true;
+    return SaveStream(path, [this](NPStream& stream) {
+        NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_layers.size()));
+        for (NP2DSSceneLayer* layer : m_layers) {
+            NPBinHelper::ExportValue(stream, layer->GetName());
+            NPBinHelper::ExportValue(stream, layer->Type);
+            NPBinHelper::ExportValue(stream, layer->CellR);
+            NPBinHelper::ExportValue(stream, layer->CellC);
+            NPBinHelper::ExportValue(stream, layer->CellW);
+            NPBinHelper::ExportValue(stream, layer->CellH);
+            layer->SaveBin(stream);
+        }
+    });
 }
