@@ -36,12 +36,12 @@ std::vector<uint32_t> NP2DSActorFile::CollectSubfile() const
 
 NPOwned<NP2DSAsset> NP2DSActorFile::NewAsset()
 {
-    return NPOwned<NP2DSAsset>(new NP2DSActor(this));
+    return NPMakeOwned<NP2DSActor>(this);
 }
 
 NPOwned<NP2DSAsset> NP2DSActorFile::NewAsset(uint32_t id)
 {
-    return NPOwned<NP2DSAsset>(new NP2DSActor(id, std::string(), this));
+    return NPMakeOwned<NP2DSActor>(id, std::string(), this);
 }
 
 NP2DSAssetFileMgr* NP2DSActorFile::SubfileManager() const

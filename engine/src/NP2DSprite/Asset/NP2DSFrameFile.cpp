@@ -32,12 +32,12 @@ std::vector<uint32_t> NP2DSFrameFile::CollectSubfile() const
 
 NPOwned<NP2DSAsset> NP2DSFrameFile::NewAsset()
 {
-    return NPOwned<NP2DSAsset>(new NP2DSFrame(this));
+    return NPMakeOwned<NP2DSFrame>(this);
 }
 
 NPOwned<NP2DSAsset> NP2DSFrameFile::NewAsset(uint32_t id)
 {
-    return NPOwned<NP2DSAsset>(new NP2DSFrame(id, std::string(), this));
+    return NPMakeOwned<NP2DSFrame>(id, std::string(), this);
 }
 
 NP2DSAssetFileMgr* NP2DSFrameFile::SubfileManager() const

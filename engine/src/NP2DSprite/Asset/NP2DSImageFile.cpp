@@ -82,7 +82,7 @@ bool NP2DSImageFile::LoadXml(const std::string& path)
             m_textures.push_back(RegisterTexture(texPath, texFile, false));
             SCTexIndex = 0;
         }
-        LoadAssetsXml(list, [this] { return NPOwned<NP2DSAsset>(new NP2DSImage(GetMainTexture(), this)); });
+        LoadAssetsXml(list, [this] { return NPMakeOwned<NP2DSImage>(GetMainTexture(), this); });
     }
     return true;
 }
@@ -107,7 +107,7 @@ bool NP2DSImageFile::LoadBin(const std::string& path)
     Restore();
     if (!NPBinHelper::ImportValue(file, count))
         return false;
-    return LoadAssetsBin(file, count, [this] { return NPOwned<NP2DSAsset>(new NP2DSImage(GetMainTexture(), this)); });
+    return LoadAssetsBin(file, count, [this] { return NPMakeOwned<NP2DSImage>(GetMainTexture(), this); });
 }
 
 bool NP2DSImageFile::SaveXml(const std::string& path)
@@ -163,6 +163,6 @@ void NP2DSImageFile::Clone(NP2DSAssetFile* source)
     m_textures = other->m_textures;
     // Copies are cut from the main texture, as loaded images are.
     CloneAssets(*other, [this](uint32_t id) {
-        return NPOwned<NP2DSAsset>(new NP2DSImage(id, std::string(), GetMainTexture(), 0, 0, 0, 0, true, this));
+        return NPMakeOwned<NP2DSImage>(id, std::string(), GetMainTexture(), 0, 0, 0, 0, true, this);
     });
 }
