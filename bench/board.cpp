@@ -1,17 +1,24 @@
 // Board benchmark: the two-turn link test and the hint search on random
-// boards of the game's size (7 x 12 with the ring, 60-90 % full), against a
-// textbook breadth-first search over (cell, direction, turns) run on the
-// same queries. Also times generating a board from a map file.
+// boards of the game's size (7 x 12 with the ring, 60-90 % full), against
+// two baselines run on the same queries: a textbook breadth-first search
+// over (cell, direction, turns), and the classic line scan (straight line,
+// the two corners, then middle segments between the empty runs of the two
+// tiles' rows and columns). Also times generating a board from a map file.
+// --smoke: a short run that still checks every answer against both.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "BoardBuilder.h"
 #include "EncryptFile.h"
+#include "HintRules.h"
 #include "PairlinkMap.h"
 #include "RandomGenerator.h"
 
@@ -22,7 +29,11 @@ namespace {
 
 constexpr int ROWS = PairlinkMap::MAP_ROWS;
 constexpr int COLUMNS = PairlinkMap::MAP_COLUMNS;
-constexpr int BOARDS = 4000;
+
+bool SameKind(const Block& a, const Block& b)
+{
+    return a.attribute == b.attribute && (a.attribute != BLOCK_ATTRIBUTE_NORMAL || a.type == b.type);
+}
 
 // The textbook search: states are (cell, direction of the last move, turns
 // so far); a move continues straight or turns (one more turn), at most two
@@ -34,7 +45,7 @@ class BfsLinker
 public:
     bool Link(const PairlinkMap& map, const Block& a, const Block& b)
     {
-        if (a.attribute != b.attribute || (a.attribute == BLOCK_ATTRIBUTE_NORMAL && a.type != b.type))
+        if (!SameKind(a, b))
             return false;
         static const int dx[4] = {1, -1, 0, 0};
         static const int dy[4] = {0, 0, 1, -1};
@@ -69,56 +80,6 @@ public:
         return false;
     }
 
-    // The first linkable pair, as the board's dead-board check looks for it:
-    // each normal tile only against the first later tile of its kind.
-    bool FirstHintPair(const PairlinkMap& map)
-    {
-        const PairlinkMap::BlockVec& list = map.GetBlockList();
-        for (size_t j = 0; j + 1 < list.size(); ++j) {
-            const Block* a = list[j];
-            if (a->attribute != BLOCK_ATTRIBUTE_NORMAL)
-                continue;
-            for (size_t k = j + 1; k < list.size(); ++k) {
-                const Block* b = list[k];
-                if (b->attribute == BLOCK_ATTRIBUTE_NORMAL && b->type == a->type) {
-                    if (Link(map, *a, *b))
-                        return true;
-                    break;
-                }
-            }
-        }
-        return false;
-    }
-
-    // The greedy disjoint hint pairs, as the board finds them.
-    PairlinkMap::BlockVec AllHintPairs(const PairlinkMap& map)
-    {
-        PairlinkMap::BlockVec work = map.GetBlockList();
-        PairlinkMap::BlockVec result;
-        size_t i = 0;
-        while (i < work.size()) {
-            Block* a = work[i];
-            size_t found = 0;
-            for (size_t k = i + 1; k < work.size(); ++k) {
-                const Block* b = work[k];
-                if (b->attribute != BLOCK_ATTRIBUTE_ICE && b->attribute == a->attribute && b->type == a->type &&
-                    Link(map, *a, *b)) {
-                    found = k;
-                    break;
-                }
-            }
-            if (found == 0) {
-                ++i;
-                continue;
-            }
-            result.push_back(a);
-            result.push_back(work[found]);
-            work.erase(work.begin() + static_cast<long>(found));
-            work.erase(work.begin() + static_cast<long>(i));
-        }
-        return result;
-    }
-
 private:
     struct State
     {
@@ -126,6 +87,81 @@ private:
     };
     std::vector<int> m_Best;
     std::vector<State> m_Queue;
+};
+
+// The classic two-turn check, cell by cell: a straight line, then the two
+// corners (a.x, b.y) and (b.x, a.y), then a middle segment. For the middle
+// segment the free run of a's row round a and of b's row round b are
+// scanned; every column both runs reach is a candidate for a vertical
+// middle segment, which must be clear between the two rows. The same with
+// rows and columns swapped. Ring cells never block, so runs reach the edge.
+class LineScanLinker
+{
+public:
+    bool Link(const PairlinkMap& map, const Block& a, const Block& b) const
+    {
+        if (!SameKind(a, b))
+            return false;
+        if ((a.x == b.x || a.y == b.y) && Clear(map, a.x, a.y, b.x, b.y))
+            return true;
+        if (Free(map, a.x, b.y) && Clear(map, a.x, a.y, a.x, b.y) && Clear(map, a.x, b.y, b.x, b.y))
+            return true;
+        if (Free(map, b.x, a.y) && Clear(map, a.x, a.y, b.x, a.y) && Clear(map, b.x, a.y, b.x, b.y))
+            return true;
+        // Vertical middle segments, in the columns both rows' runs reach.
+        int lowA, highA, lowB, highB;
+        RowRun(map, a, lowA, highA);
+        RowRun(map, b, lowB, highB);
+        for (int x = std::max(lowA, lowB); x <= std::min(highA, highB); ++x)
+            if (Clear(map, x, a.y, x, b.y))
+                return true;
+        // Horizontal middle segments, in the rows both columns' runs reach.
+        ColumnRun(map, a, lowA, highA);
+        ColumnRun(map, b, lowB, highB);
+        for (int y = std::max(lowA, lowB); y <= std::min(highA, highB); ++y)
+            if (Clear(map, a.x, y, b.x, y))
+                return true;
+        return false;
+    }
+
+private:
+    static bool Free(const PairlinkMap& map, int x, int y) { return !map.GetBlock(x, y)->Blocks(); }
+
+    // The cells strictly between two cells of one row or column are free.
+    static bool Clear(const PairlinkMap& map, int ax, int ay, int bx, int by)
+    {
+        if (ax == bx) {
+            for (int y = std::min(ay, by) + 1; y < std::max(ay, by); ++y)
+                if (!Free(map, ax, y))
+                    return false;
+            return true;
+        }
+        for (int x = std::min(ax, bx) + 1; x < std::max(ax, bx); ++x)
+            if (!Free(map, x, ay))
+                return false;
+        return true;
+    }
+
+    // The columns low..high of t's row reachable from t, t's own included.
+    static void RowRun(const PairlinkMap& map, const Block& t, int& low, int& high)
+    {
+        low = t.x;
+        while (low > 0 && Free(map, low - 1, t.y))
+            --low;
+        high = t.x;
+        while (high < map.GetColumns() - 1 && Free(map, high + 1, t.y))
+            ++high;
+    }
+
+    static void ColumnRun(const PairlinkMap& map, const Block& t, int& low, int& high)
+    {
+        low = t.y;
+        while (low > 0 && Free(map, t.x, low - 1))
+            --low;
+        high = t.y;
+        while (high < map.GetRows() - 1 && Free(map, t.x, high + 1))
+            ++high;
+    }
 };
 
 double Seconds(Clock::time_point from, Clock::time_point to)
@@ -147,20 +183,38 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// One side of the comparison: the link test and the full hint search (the
+// first pair, as the dead-board check looks for it, and all disjoint pairs,
+// the hint shown to the player).
+struct Side
+{
+    const char* name;
+    std::vector<double> linkRate, hintRate;
+};
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const int boardCount = smoke ? 200 : 4000;
+    // Medians of at least five passes; the side that goes first rotates.
+    const int passes = smoke ? 5 : 9;
+
     RandomGenerator::Init(20261212u);
-    std::vector<PairlinkMap> boards(BOARDS);
-    std::vector<std::vector<std::pair<const Block*, const Block*>>> queries(BOARDS);
+    std::vector<PairlinkMap> boards(static_cast<size_t>(boardCount));
+    std::vector<std::vector<std::pair<const Block*, const Block*>>> queries(boards.size());
     size_t totalQueries = 0;
     size_t totalTiles = 0;
-    for (int i = 0; i < BOARDS; ++i) {
-        // 30 to 44 of the 50 playing cells (60 to 88 %, an even count), 6 to 8 kinds.
-        const int tiles = 30 + 2 * RandomGenerator::Rand(8);
+    for (size_t i = 0; i < boards.size(); ++i) {
+        // 6 to 8 kinds, two cells of each in the draw, and 2 to 8 roads:
+        // 60 to 89 % of the 50 playing cells hold tiles on average.
         const int kinds = 6 + RandomGenerator::Rand(3);
-        boards[i].GenerateEndlessMap(ROWS, COLUMNS, tiles, kinds, kinds);
+        const int roads = 2 + RandomGenerator::Rand(7);
+        std::string cells(static_cast<size_t>(roads), '.');
+        for (int k = 0; k < kinds; ++k)
+            cells.append(2, static_cast<char>('a' + k));
+        BuildRandomBoard(boards[i], ROWS - 2, COLUMNS - 2, cells);
         const PairlinkMap::BlockVec& list = boards[i].GetBlockList();
         totalTiles += list.size();
         for (size_t p = 0; p < list.size(); ++p)
@@ -170,66 +224,79 @@ int main()
         totalQueries += queries[i].size();
     }
 
-    // Both searches must agree on every query and on both hint searches.
     BfsLinker bfs;
-    size_t mismatches = 0;
+    const LineScanLinker scan;
+    auto bfsLink = [&bfs](const PairlinkMap& m, const Block& a, const Block& b) { return bfs.Link(m, a, b); };
+    auto scanLink = [&scan](const PairlinkMap& m, const Block& a, const Block& b) { return scan.Link(m, a, b); };
+
+    // Every baseline must agree with ours on every query and on both hint searches.
+    size_t bfsMismatches = 0;
+    size_t scanMismatches = 0;
     size_t linked = 0;
-    for (int i = 0; i < BOARDS; ++i) {
+    for (size_t i = 0; i < boards.size(); ++i) {
+        const PairlinkMap& board = boards[i];
         for (const auto& q : queries[i]) {
-            const bool ours = boards[i].CanLink(*q.first, *q.second) != 0;
+            const bool ours = board.CanLink(*q.first, *q.second) != 0;
             linked += ours ? 1 : 0;
-            mismatches += ours != bfs.Link(boards[i], *q.first, *q.second) ? 1 : 0;
+            bfsMismatches += ours != bfs.Link(board, *q.first, *q.second) ? 1 : 0;
+            scanMismatches += ours != scan.Link(board, *q.first, *q.second) ? 1 : 0;
         }
-        mismatches += (boards[i].GetHintPair(nullptr, nullptr) != 0) != bfs.FirstHintPair(boards[i]) ? 1 : 0;
-        mismatches += boards[i].GetAllHintPair() != bfs.AllHintPairs(boards[i]) ? 1 : 0;
+        const bool first = board.GetHintPair(nullptr, nullptr) != 0;
+        const PairlinkMap::BlockVec all = board.GetAllHintPair();
+        bfsMismatches += first != FirstHintPair(board, bfsLink) ? 1 : 0;
+        bfsMismatches += all != GreedyHintPairs(board, bfsLink) ? 1 : 0;
+        scanMismatches += first != FirstHintPair(board, scanLink) ? 1 : 0;
+        scanMismatches += all != GreedyHintPairs(board, scanLink) ? 1 : 0;
     }
 
     // Every pass walks the whole set once, each board's queries once, so a
     // board is cold again when its turn comes, as the game meets its board
-    // after a frame of other work. The side that goes first alternates.
+    // after a frame of other work.
     volatile size_t sink = 0;
-    auto ourLink = [&] {
-        for (int i = 0; i < BOARDS; ++i)
-            for (const auto& q : queries[i])
-                sink = sink + static_cast<size_t>(boards[i].CanLink(*q.first, *q.second));
+    auto linkPass = [&](auto link) {
+        return [&, link] {
+            for (size_t i = 0; i < boards.size(); ++i)
+                for (const auto& q : queries[i])
+                    sink = sink + (link(boards[i], *q.first, *q.second) ? 1u : 0u);
+        };
     };
-    auto bfsLink = [&] {
-        for (int i = 0; i < BOARDS; ++i)
-            for (const auto& q : queries[i])
-                sink = sink + (bfs.Link(boards[i], *q.first, *q.second) ? 1u : 0u);
+    auto oursLink = [](const PairlinkMap& m, const Block& a, const Block& b) { return m.CanLink(a, b) != 0; };
+    const auto ourLinkPass = linkPass(oursLink);
+    const auto bfsLinkPass = linkPass(bfsLink);
+    const auto scanLinkPass = linkPass(scanLink);
+    auto ourHintPass = [&] {
+        for (const PairlinkMap& board : boards)
+            sink = sink + board.GetAllHintPair().size() + static_cast<size_t>(board.GetHintPair(nullptr, nullptr));
     };
-    // The full hint search: the first pair (the dead-board check) and all
-    // disjoint pairs (the hint shown to the player).
-    auto ourHint = [&] {
-        for (int i = 0; i < BOARDS; ++i)
-            sink =
-                sink + boards[i].GetAllHintPair().size() + static_cast<size_t>(boards[i].GetHintPair(nullptr, nullptr));
+    auto hintPass = [&](auto link) {
+        return [&, link] {
+            for (const PairlinkMap& board : boards)
+                sink = sink + GreedyHintPairs(board, link).size() + (FirstHintPair(board, link) ? 1u : 0u);
+        };
     };
-    auto bfsHint = [&] {
-        for (int i = 0; i < BOARDS; ++i)
-            sink = sink + bfs.AllHintPairs(boards[i]).size() + (bfs.FirstHintPair(boards[i]) ? 1u : 0u);
-    };
-    const int passes = 9;
-    std::vector<double> linkOurs, linkBfs, hintOurs, hintBfs, linkRatios, hintRatios;
+    const auto bfsHintPass = hintPass(bfsLink);
+    const auto scanHintPass = hintPass(scanLink);
+
+    const std::function<void()> linkPasses[3] = {ourLinkPass, bfsLinkPass, scanLinkPass};
+    const std::function<void()> hintPasses[3] = {ourHintPass, bfsHintPass, scanHintPass};
+    Side sides[3] = {{"ours", {}, {}}, {"BFS", {}, {}}, {"line scan", {}, {}}};
+    // Per pass, the baseline's time over ours: [0] over BFS, [1] over the line scan.
+    std::vector<double> linkRatios[2], hintRatios[2];
     for (int pass = 0; pass < passes; ++pass) {
-        double lo, lb, ho, hb;
-        if (pass % 2 == 0) {
-            lo = Timed(ourLink);
-            lb = Timed(bfsLink);
-            ho = Timed(ourHint);
-            hb = Timed(bfsHint);
-        } else {
-            lb = Timed(bfsLink);
-            lo = Timed(ourLink);
-            hb = Timed(bfsHint);
-            ho = Timed(ourHint);
+        double link[3], hint[3];
+        for (int turn = 0; turn < 3; ++turn) {
+            const int s = (pass + turn) % 3;
+            link[s] = Timed(linkPasses[s]);
+            hint[s] = Timed(hintPasses[s]);
         }
-        linkOurs.push_back(static_cast<double>(totalQueries) / lo);
-        linkBfs.push_back(static_cast<double>(totalQueries) / lb);
-        hintOurs.push_back(BOARDS / ho);
-        hintBfs.push_back(BOARDS / hb);
-        linkRatios.push_back(lb / lo);
-        hintRatios.push_back(hb / ho);
+        for (int s = 0; s < 3; ++s) {
+            sides[s].linkRate.push_back(static_cast<double>(totalQueries) / link[s]);
+            sides[s].hintRate.push_back(static_cast<double>(boards.size()) / hint[s]);
+        }
+        for (int baseline = 0; baseline < 2; ++baseline) {
+            linkRatios[baseline].push_back(link[baseline + 1] / link[0]);
+            hintRatios[baseline].push_back(hint[baseline + 1] / hint[0]);
+        }
     }
 
     // Generation from a map file: a full 5 x 10 board with ice, read through
@@ -238,14 +305,13 @@ int main()
     std::vector<double> generateMicros;
     if (mkdtemp(folder) != nullptr) {
         const std::string plain = std::string(folder) + "/ladder00_01.csv";
-        const std::string image = EncodeEncryptedFile("1,1,1,1,2,2,1,1,1,1\n1,1,1,1,1,1,1,1,1,1\n1,1,2,1,1,1,1,2,1,"
-                                                      "1\n1,1,1,1,1,1,1,1,1,1\n1,1,1,1,2,2,1,1,1,1\n");
         const std::string ocry = std::string(folder) + "/ladder00_01.ocry";
-        if (FILE* f = std::fopen(ocry.c_str(), "wb")) {
-            std::fwrite(image.data(), 1, image.size(), f);
-            std::fclose(f);
+        {
+            std::ofstream out(ocry, std::ios::binary);
+            out << EncodeEncryptedFile("1,1,1,1,2,2,1,1,1,1\n1,1,1,1,1,1,1,1,1,1\n1,1,2,1,1,1,1,2,1,"
+                                       "1\n1,1,1,1,1,1,1,1,1,1\n1,1,1,1,2,2,1,1,1,1\n");
         }
-        const int generations = 400;
+        const int generations = smoke ? 20 : 400;
         PairlinkMap map;
         for (int pass = 0; pass < passes; ++pass) {
             const double seconds = Timed([&] {
@@ -259,19 +325,24 @@ int main()
         rmdir(folder);
     }
 
-    const double linkRatio = Median(linkRatios);
-    const double hintRatio = Median(hintRatios);
-    std::printf("boards: %d (7 x 12 with the ring, 30-44 tiles, %.1f on average), medians of %d passes over the set\n",
-                BOARDS, static_cast<double>(totalTiles) / BOARDS, passes);
-    std::printf("same-kind pairs: %zu, linkable: %zu, disagreements with the baseline: %zu\n", totalQueries, linked,
-                mismatches);
-    std::printf("CanLink: %.0f queries/s\n", Median(linkOurs));
-    std::printf("baseline BFS link: %.0f queries/s (link ratio %.1f)\n", Median(linkBfs), linkRatio);
-    std::printf("full hint search (first pair + all pairs): %.0f boards/s\n", Median(hintOurs));
-    std::printf("baseline BFS hint search: %.0f boards/s (hint ratio %.1f)\n", Median(hintBfs), hintRatio);
+    // Over each baseline, the smaller of the link and hint speed-ups: both
+    // searches must beat both baselines.
+    const double bfsRatio = std::min(Median(linkRatios[0]), Median(hintRatios[0]));
+    const double scanRatio = std::min(Median(linkRatios[1]), Median(hintRatios[1]));
+    std::printf("boards: %zu (7 x 12 with the ring, %.1f tiles on average), medians of %d passes over the set%s\n",
+                boards.size(), static_cast<double>(totalTiles) / static_cast<double>(boards.size()), passes,
+                smoke ? " (smoke run)" : "");
+    std::printf("same-kind pairs: %zu, linkable: %zu, disagreements: BFS %zu, line scan %zu\n", totalQueries, linked,
+                bfsMismatches, scanMismatches);
+    for (const Side& side : sides)
+        std::printf("%-9s link: %12.0f queries/s   full hint search (first pair + all pairs): %9.0f boards/s\n",
+                    side.name, Median(side.linkRate), Median(side.hintRate));
+    std::printf("link ratios: over BFS %.1f, over line scan %.1f\n", Median(linkRatios[0]), Median(linkRatios[1]));
+    std::printf("hint ratios: over BFS %.1f, over line scan %.1f\n", Median(hintRatios[0]), Median(hintRatios[1]));
     if (!generateMicros.empty())
         std::printf("board from a map file: %.1f us\n", Median(generateMicros));
-    // The smaller of the two: both searches must beat the baseline.
-    std::printf("ratio: %.1f\n", std::min(linkRatio, hintRatio));
-    return mismatches == 0 ? 0 : 1;
+    std::printf("ours over BFS: %.1f\n", bfsRatio);
+    std::printf("ours over line scan: %.1f\n", scanRatio);
+    std::printf("ratio: %.1f\n", std::min(bfsRatio, scanRatio));
+    return bfsMismatches == 0 && scanMismatches == 0 ? 0 : 1;
 }

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 cmake -S . -B build/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF
-cmake --build build/game --target lumora lumora_bundle
+# The game target depends on every file of its built bundle.
+cmake --build build/game --target lumora
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 fi

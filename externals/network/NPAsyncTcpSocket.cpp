@@ -14,8 +14,8 @@
 
 namespace {
 
-// One recv call reads at most this much; a shorter read means the socket
-// has been drained for now.
+// Free room asked of the read buffer before each recv; a read shorter than
+// the room means the socket has been drained for now.
 constexpr size_t READ_CHUNK = 65536;
 
 // Picks the first IPv4 address of the list, else the first address.
@@ -220,13 +220,16 @@ bool NPAsyncTcpSocket::Flush()
 
 void NPAsyncTcpSocket::ReadAvailable()
 {
-    std::vector<uint8_t> chunk(READ_CHUNK);
     // Each delivery may close this socket; m_state tells.
     while (m_state == State::Connected && m_pDelegate) {
-        ssize_t n = recv(m_fd, chunk.data(), chunk.size(), 0);
+        NPRecvBuffer& in = m_pDelegate->ReadBuffer();
+        uint8_t* tail = in.Reserve(READ_CHUNK);
+        const size_t room = in.Room();
+        ssize_t n = recv(m_fd, tail, room, 0);
         if (n > 0) {
-            m_pDelegate->OnSocketRead(chunk.data(), int(n));
-            if (size_t(n) < chunk.size())
+            in.Commit(size_t(n));
+            m_pDelegate->OnSocketRead(tail, int(n));
+            if (size_t(n) < room)
                 return;
             continue;
         }

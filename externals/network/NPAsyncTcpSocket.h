@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NPRecvBuffer.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,9 @@ class NPAsyncTcpSocketDelegate
 public:
     virtual ~NPAsyncTcpSocketDelegate() = default;
     virtual void OnSocketConnected(const char* host, int port) = 0;
+    // The buffer the next read goes into, at its free tail.
+    virtual NPRecvBuffer& ReadBuffer() = 0;
+    // data and length are the bytes just committed to ReadBuffer().
     virtual void OnSocketRead(const uint8_t* data, int length) = 0;
     // The connection is over; code is one of NPAsyncTcpSocket's error codes.
     virtual void OnSocketWillDisconnect(int code) = 0;

@@ -34,7 +34,7 @@ public:
     virtual void Connect(const char* host, int port, int timeoutSeconds);
     // Replaces the host list and connects.
     virtual void Connect(const std::vector<NPHostInfo>& hosts);
-    virtual void SendData(unsigned char* data, int length) = 0;
+    virtual void SendData(const unsigned char* data, int length) = 0;
     virtual void CloseSocket() = 0;
     // Starts from the first host; nothing happens for an empty list.
     virtual void Connect();

@@ -11,7 +11,7 @@ NPIOSSocket::~NPIOSSocket()
 
 void NPIOSSocket::Connect()
 {
-    m_pendingSend.Clear();
+    m_pendingSend.clear();
     NPBaseSocket::Connect();
 }
 
@@ -19,23 +19,16 @@ void NPIOSSocket::InternalConnect(const char* host, int port, int timeoutSeconds
 {
     m_pSocket = std::make_shared<NPAsyncTcpSocket>(static_cast<NPAsyncTcpSocketDelegate*>(this));
     m_pSocket->ConnectToHost(host, port, double(timeoutSeconds));
-    uint32_t pending = m_pendingSend.GetSize();
-    if (pending > 0) {
-        std::vector<uint8_t> bytes(pending);
-        uint32_t keep = m_pendingSend.GetPosition();
-        m_pendingSend.setPosition(0);
-        m_pendingSend.ReadBytes(bytes.data(), 0, pending);
-        m_pendingSend.setPosition(keep);
-        m_pSocket->Write(bytes.data(), bytes.size());
-    }
+    if (!m_pendingSend.empty())
+        m_pSocket->Write(m_pendingSend.data(), m_pendingSend.size());
 }
 
-void NPIOSSocket::SendData(unsigned char* data, int length)
+void NPIOSSocket::SendData(const unsigned char* data, int length)
 {
     if (data == nullptr || length <= 0)
         return;
     if (!m_bConnected)
-        m_pendingSend.WriteBytes(data, 0, uint32_t(length));
+        m_pendingSend.insert(m_pendingSend.end(), data, data + length);
     if (m_pSocket)
         m_pSocket->Write(data, size_t(length));
 }
@@ -62,11 +55,18 @@ void NPIOSSocket::OnSocketConnected(const char* host, int port)
         m_pCallBack->OnSocketDidConnectToHost(this, host, port);
 }
 
+NPRecvBuffer& NPIOSSocket::ReadBuffer()
+{
+    NPRecvBuffer* owners = m_pCallBack ? m_pCallBack->GetRecvBuffer(this) : nullptr;
+    return owners ? *owners : m_ownRecv;
+}
+
 void NPIOSSocket::OnSocketRead(const uint8_t* data, int length)
 {
     OnRecvData();
     if (m_pCallBack)
-        m_pCallBack->OnSocketDidReadData(this, const_cast<unsigned char*>(data), length);
+        m_pCallBack->OnSocketDidReadData(this, data, length);
+    m_ownRecv.Clear();
 }
 
 void NPIOSSocket::OnSocketWillDisconnect(int code)

@@ -2,13 +2,14 @@
 
 #include "NPAsyncTcpSocket.h"
 #include "NPBaseSocket.h"
-#include "NPBufferStream.h"
+#include "NPRecvBuffer.h"
 
 #include <memory>
+#include <vector>
 
 // The client socket over NPAsyncTcpSocket, pumped from Update() by the
 // socket manager. Bytes sent before the connection is up are also kept in
-// the pending-send stream until the next Connect(), so that a connection
+// the pending-send bytes until the next Connect(), so that a connection
 // to a further host of the list receives them again from the first byte.
 //
 // The connection's end goes to the callback directly, not through Error:
@@ -21,7 +22,7 @@ public:
 
     using NPBaseSocket::Connect;
     void Connect() override;
-    void SendData(unsigned char* data, int length) override;
+    void SendData(const unsigned char* data, int length) override;
     void CloseSocket() override;
     void Update() override;
 
@@ -30,11 +31,15 @@ protected:
 
 private:
     void OnSocketConnected(const char* host, int port) override;
+    NPRecvBuffer& ReadBuffer() override;
     void OnSocketRead(const uint8_t* data, int length) override;
     void OnSocketWillDisconnect(int code) override;
 
     // Shared so that Update can keep the platform socket alive while a
     // callback closes or replaces it.
     std::shared_ptr<NPAsyncTcpSocket> m_pSocket;
-    NPBufferStream m_pendingSend;
+    std::vector<uint8_t> m_pendingSend;
+    // Reads go here when the callback has no buffer of its own; emptied
+    // after every delivery.
+    NPRecvBuffer m_ownRecv;
 };

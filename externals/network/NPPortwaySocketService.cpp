@@ -3,20 +3,13 @@
 #include "Debug.h"
 
 #include <algorithm>
+#include <utility>
 
 NPPortwaySocketService::NPPortwaySocketService()
     : m_decodeBuffer(DECODE_BUFFER_SIZE), m_pCallBack(nullptr), m_uAccount(0), m_uAppId(0), m_iPostDepth(0)
 {}
 
-NPPortwaySocketService::~NPPortwaySocketService()
-{
-    for (auto& entry : m_notifications) {
-        for (NPNotificationSlot* slot : entry.second)
-            delete slot;
-    }
-    for (NPNotificationSlot* slot : m_removedSlots)
-        delete slot;
-}
+NPPortwaySocketService::~NPPortwaySocketService() = default;
 
 void NPPortwaySocketService::ReqAuth(unsigned int account, unsigned int appId, int ticketLength, char* ticket,
                                      char* key, int keyLength)
@@ -42,22 +35,21 @@ void NPPortwaySocketService::ReqAuth(unsigned int account, unsigned int appId, i
     Login();
 }
 
-void NPPortwaySocketService::AddNotification(unsigned int cmd, NPNotificationSlot* slot)
+void NPPortwaySocketService::AddNotification(unsigned int cmd, std::unique_ptr<NPNotificationSlot> slot)
 {
     if (slot)
-        m_notifications[cmd].push_back(slot);
+        m_notifications[cmd].push_back(std::move(slot));
 }
 
-void NPPortwaySocketService::RemoveNotificationByThis(std::vector<NPNotificationSlot*>& slots, void* owner)
+void NPPortwaySocketService::RemoveNotificationByThis(SlotList& slots, void* owner)
 {
-    for (NPNotificationSlot*& slot : slots) {
+    for (std::unique_ptr<NPNotificationSlot>& slot : slots) {
         if (slot == nullptr || slot->GetThis() != owner)
             continue;
         if (m_iPostDepth > 0)
-            m_removedSlots.push_back(slot); // it may be the one running now
+            m_removedSlots.push_back(std::move(slot));
         else
-            delete slot;
-        slot = nullptr;
+            slot.reset();
     }
 }
 
@@ -78,19 +70,17 @@ void NPPortwaySocketService::RemoveNotification(void* owner, unsigned int cmd)
 void NPPortwaySocketService::SweepNotifications()
 {
     for (auto it = m_notifications.begin(); it != m_notifications.end();) {
-        std::vector<NPNotificationSlot*>& slots = it->second;
+        SlotList& slots = it->second;
         slots.erase(std::remove(slots.begin(), slots.end(), nullptr), slots.end());
         if (slots.empty())
             it = m_notifications.erase(it);
         else
             ++it;
     }
-    for (NPNotificationSlot* slot : m_removedSlots)
-        delete slot;
     m_removedSlots.clear();
 }
 
-void NPPortwaySocketService::PostNotification(unsigned int cmd, unsigned char* body, unsigned int length)
+void NPPortwaySocketService::PostNotification(unsigned int cmd, const unsigned char* body, unsigned int length)
 {
     ++m_iPostDepth;
     // The list is looked up again after every call: a slot may register or
@@ -99,7 +89,7 @@ void NPPortwaySocketService::PostNotification(unsigned int cmd, unsigned char* b
         auto it = m_notifications.find(cmd);
         if (it == m_notifications.end() || i >= it->second.size())
             break;
-        NPNotificationSlot* slot = it->second[i];
+        NPNotificationSlot* slot = it->second[i].get();
         if (slot)
             slot->Invoke(cmd, body, length);
     }

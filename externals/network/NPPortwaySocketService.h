@@ -1,13 +1,15 @@
 #pragma once
 
 #include "NPPortwaySocketServiceCallBack.h"
+#include "NPSlotBase3.h"
 #include "NPSocketService.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
-typedef NPSlotBase3<unsigned int, unsigned char*, unsigned int> NPNotificationSlot; // cmd, body, length
+typedef NPSlotBase3<unsigned int, const unsigned char*, unsigned int> NPNotificationSlot; // cmd, body, length
 
 // The request layer of a server reached with a login ticket: the link to the
 // login side, the start of a login (ReqAuth), server notifications routed by
@@ -30,14 +32,14 @@ public:
     // login with 10005 instead.
     void ReqAuth(unsigned int account, unsigned int appId, int ticketLength, char* ticket, char* key, int keyLength);
 
-    // The service owns the slot from now on.
-    void AddNotification(unsigned int cmd, NPNotificationSlot* slot);
+    // The service keeps the slot until it is removed.
+    void AddNotification(unsigned int cmd, std::unique_ptr<NPNotificationSlot> slot);
     // Deletes owner's slots of cmd, or of every command when cmd is 0;
     // commands left without slots are forgotten.
     void RemoveNotification(void* owner, unsigned int cmd);
     // Calls the command's slots in registration order. A slot may add or
     // remove slots, also itself, while it runs.
-    void PostNotification(unsigned int cmd, unsigned char* body, unsigned int length);
+    void PostNotification(unsigned int cmd, const unsigned char* body, unsigned int length);
     bool HasNotification(unsigned int cmd) const { return m_notifications.count(cmd) != 0; }
 
     // Fails every cached or sent request with the code; the connection stays.
@@ -56,14 +58,16 @@ protected:
     virtual bool IsValidSequenceID(unsigned int sequenceId);
     virtual int PackMsg(unsigned int cmd, unsigned int sequenceId, unsigned char* body, int bodySize,
                         unsigned char* out, int& length) = 0;
-    virtual int UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, unsigned char* data, int size,
+    virtual int UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, const unsigned char* data, int size,
                           unsigned char* out, int& length) = 0;
     virtual void OnPortwaySuccess();
 
     unsigned char* GetDecodeBuffer() { return m_decodeBuffer.data(); }
 
 private:
-    void RemoveNotificationByThis(std::vector<NPNotificationSlot*>& slots, void* owner);
+    typedef std::vector<std::unique_ptr<NPNotificationSlot>> SlotList;
+
+    void RemoveNotificationByThis(SlotList& slots, void* owner);
     void SweepNotifications();
     void NotifyErrorListeners(int code);
 
@@ -74,10 +78,10 @@ private:
     std::vector<char> m_ticket;
     std::vector<char> m_key;
     std::vector<std::function<void(int)>> m_errorListeners;
-    // Owned slots. While notifications are being posted, removed slots are
-    // only nulled here and kept in m_removedSlots; both are tidied once the
-    // outermost post has returned.
-    std::map<unsigned int, std::vector<NPNotificationSlot*>> m_notifications;
-    std::vector<NPNotificationSlot*> m_removedSlots;
+    // While notifications are being posted, removed slots move to
+    // m_removedSlots (one of them may be running) and leave a null behind;
+    // both are tidied once the outermost post has returned.
+    std::map<unsigned int, SlotList> m_notifications;
+    SlotList m_removedSlots;
     int m_iPostDepth;
 };

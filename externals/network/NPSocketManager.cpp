@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <utility>
 
-std::vector<NPBaseSocket*> NPSocketManager::m_toAddSocketsVec;
-std::vector<NPBaseSocket*> NPSocketManager::m_socketsVec;
+std::vector<std::unique_ptr<NPBaseSocket>> NPSocketManager::m_toAddSocketsVec;
+std::vector<std::unique_ptr<NPBaseSocket>> NPSocketManager::m_socketsVec;
 std::vector<NPBaseSocket*> NPSocketManager::m_toDeleteSocketsVec;
 std::vector<NPSocketService*> NPSocketManager::m_socketServiceVec;
 
@@ -24,13 +24,24 @@ void EraseFirst(std::vector<T*>& list, T* item)
         list.erase(it);
 }
 
+// Takes the socket out of an owning list; null when it is not there.
+std::unique_ptr<NPBaseSocket> Take(std::vector<std::unique_ptr<NPBaseSocket>>& list, NPBaseSocket* socket)
+{
+    auto it = std::find_if(list.begin(), list.end(),
+                           [socket](const std::unique_ptr<NPBaseSocket>& owned) { return owned.get() == socket; });
+    if (it == list.end())
+        return nullptr;
+    std::unique_ptr<NPBaseSocket> owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+
 } // namespace
 
 NPBaseSocket* NPSocketManager::CreateSocket(NPSocketCallBack* callback)
 {
-    NPBaseSocket* socket = new NPIOSSocket(callback);
-    m_toAddSocketsVec.push_back(socket);
-    return socket;
+    m_toAddSocketsVec.push_back(std::make_unique<NPIOSSocket>(callback));
+    return m_toAddSocketsVec.back().get();
 }
 
 void NPSocketManager::DestroySocket(NPBaseSocket* socket)
@@ -45,7 +56,13 @@ void NPSocketManager::DestroySocket(NPBaseSocket* socket)
 
 void NPSocketManager::RemoveSocket(NPBaseSocket* socket)
 {
-    EraseFirst(m_socketsVec, socket);
+    // The manager owns its sockets, so a socket taken off the live list has
+    // to be deleted; that waits for step 4 like DestroySocket, because the
+    // caller may be inside that socket's callback.
+    if (socket != nullptr && std::find_if(m_socketsVec.begin(), m_socketsVec.end(), [socket](const auto& owned) {
+                                 return owned.get() == socket;
+                             }) != m_socketsVec.end())
+        DestroySocket(socket);
 }
 
 void NPSocketManager::AddSocketSerivce(NPSocketService* service)
@@ -60,7 +77,8 @@ void NPSocketManager::RemoveSocketService(NPSocketService* service)
 
 void NPSocketManager::Update(float frameTime)
 {
-    m_socketsVec.insert(m_socketsVec.end(), m_toAddSocketsVec.begin(), m_toAddSocketsVec.end());
+    for (std::unique_ptr<NPBaseSocket>& socket : m_toAddSocketsVec)
+        m_socketsVec.push_back(std::move(socket));
     m_toAddSocketsVec.clear();
 
     // By index: a callback may create sockets (they wait in the add list) but
@@ -79,10 +97,9 @@ void NPSocketManager::Update(float frameTime)
     std::vector<NPBaseSocket*> doomed;
     doomed.swap(m_toDeleteSocketsVec);
     for (NPBaseSocket* socket : doomed) {
-        RemoveSocket(socket);
+        Take(m_socketsVec, socket);
         // A socket destroyed before it ever became live.
-        EraseFirst(m_toAddSocketsVec, socket);
-        delete socket;
+        Take(m_toAddSocketsVec, socket);
     }
 
     if (g_loginServiceUpdate)
@@ -103,17 +120,15 @@ void NPSocketManager::SetAvatarUpdate(std::function<void()> update)
 
 void NPSocketManager::ShutDown()
 {
-    std::vector<NPBaseSocket*> all = m_toAddSocketsVec;
-    all.insert(all.end(), m_socketsVec.begin(), m_socketsVec.end());
-    all.insert(all.end(), m_toDeleteSocketsVec.begin(), m_toDeleteSocketsVec.end());
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
+    // Moved out first: a socket's destructor must find the lists settled.
+    std::vector<std::unique_ptr<NPBaseSocket>> all = std::move(m_toAddSocketsVec);
+    for (std::unique_ptr<NPBaseSocket>& socket : m_socketsVec)
+        all.push_back(std::move(socket));
     m_toAddSocketsVec.clear();
     m_socketsVec.clear();
     m_toDeleteSocketsVec.clear();
     m_socketServiceVec.clear();
     g_loginServiceUpdate = nullptr;
     g_avatarUpdate = nullptr;
-    for (NPBaseSocket* socket : all)
-        delete socket;
+    all.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class NPBaseSocket;
@@ -16,11 +17,15 @@ class NPSocketManager
 public:
     NPSocketManager() = delete;
 
-    // The new socket becomes live at the start of the next Update.
+    // The new socket becomes live at the start of the next Update. The
+    // manager owns it; the caller's pointer is good until the socket is
+    // destroyed.
     static NPBaseSocket* CreateSocket(NPSocketCallBack* callback);
     // Queues the socket for deletion in step 4 of the next Update; a socket
     // already queued is not queued twice.
     static void DestroySocket(NPBaseSocket* socket);
+    // Takes a live socket off the list; it is deleted in step 4 (queued as
+    // by DestroySocket).
     static void RemoveSocket(NPBaseSocket* socket);
     static void AddSocketSerivce(NPSocketService* service);
     static void RemoveSocketService(NPSocketService* service);
@@ -42,8 +47,8 @@ public:
     static void ShutDown();
 
 private:
-    static std::vector<NPBaseSocket*> m_toAddSocketsVec;
-    static std::vector<NPBaseSocket*> m_socketsVec;
-    static std::vector<NPBaseSocket*> m_toDeleteSocketsVec;
+    static std::vector<std::unique_ptr<NPBaseSocket>> m_toAddSocketsVec;
+    static std::vector<std::unique_ptr<NPBaseSocket>> m_socketsVec;
+    static std::vector<NPBaseSocket*> m_toDeleteSocketsVec; // queued, still owned by one of the lists above
     static std::vector<NPSocketService*> m_socketServiceVec;
 };

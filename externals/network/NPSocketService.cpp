@@ -4,11 +4,13 @@
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 NPSocketService::NPSocketService()
-    : m_bConnectByRequest(true), m_uSequence(0), m_fRequestTimeout(REQUEST_TIMEOUT), m_uUnconsumed(0),
-      m_pSocket(nullptr), m_iLoginState(LOGIN_NONE), m_bSentSinceUpdate(false), m_sentBytes{0, 0}, m_recvBytes{0, 0},
+    : m_bConnectByRequest(true), m_uSequence(0), m_fRequestTimeout(REQUEST_TIMEOUT), m_pSocket(nullptr),
+      m_iLoginState(LOGIN_NONE), m_bSentSinceUpdate(false), m_sentBytes{0, 0}, m_recvBytes{0, 0},
       m_iNetworkType(NETWORK_NONE), m_bStop(false), m_iSocketState(SOCKET_NONE)
 {
     NPSocketManager::AddSocketSerivce(this);
@@ -43,7 +45,8 @@ unsigned int NPSocketService::GetRecvBytes(int networkType) const
 // --- requests ---------------------------------------------------------------
 
 unsigned int NPSocketService::SendCrsMsg(unsigned int cmd, unsigned char* body, int bodySize,
-                                         NPRequestSuccessSlot* success, NPRequestFailureSlot* failure)
+                                         std::unique_ptr<NPRequestSuccessSlot> success,
+                                         std::unique_ptr<NPRequestFailureSlot> failure)
 {
     unsigned int sequenceId = ++m_uSequence;
     if (sequenceId == 0) // 0 marks a notification on the wire
@@ -57,7 +60,7 @@ unsigned int NPSocketService::SendCrsMsg(unsigned int cmd, unsigned char* body, 
         // failure slot at the next update, once it holds the sequence id.
         int code = result != 0 ? result : ERROR_PACKED_TOO_LONG;
         Debug::Trace("SendCrsMsg: request %u of command %u not sent (%d)\n", sequenceId, cmd, code);
-        AddRequestCallBack(sequenceId, cmd, packed, 0, success, failure);
+        AddRequestCallBack(sequenceId, cmd, packed, 0, std::move(success), std::move(failure));
         RequestCallBack& request = m_requests[sequenceId];
         request.state = RequestCallBack::STATE_PACK_FAILED;
         request.failCode = code;
@@ -65,14 +68,14 @@ unsigned int NPSocketService::SendCrsMsg(unsigned int cmd, unsigned char* body, 
     }
 
     if (m_iLoginState == LOGIN_AUTHENTICATED) {
-        AddRequestCallBack(sequenceId, cmd, packed, length, success, failure);
+        AddRequestCallBack(sequenceId, cmd, packed, length, std::move(success), std::move(failure));
         SendRequest(sequenceId);
         m_bSentSinceUpdate = true;
         return sequenceId;
     }
 
     bool passes = ShouldIgnoreCmd(cmd);
-    AddRequestCallBack(sequenceId, cmd, packed, length, success, failure);
+    AddRequestCallBack(sequenceId, cmd, packed, length, std::move(success), std::move(failure));
     if (passes) {
         SendRequest(sequenceId);
         m_bSentSinceUpdate = true;
@@ -86,7 +89,8 @@ unsigned int NPSocketService::SendCrsMsg(unsigned int cmd, unsigned char* body, 
 }
 
 void NPSocketService::AddRequestCallBack(unsigned int sequenceId, unsigned int cmd, const unsigned char* packed,
-                                         int length, NPRequestSuccessSlot* success, NPRequestFailureSlot* failure)
+                                         int length, std::unique_ptr<NPRequestSuccessSlot> success,
+                                         std::unique_ptr<NPRequestFailureSlot> failure)
 {
     RequestCallBack& request = m_requests[sequenceId];
     request.sequenceId = sequenceId;
@@ -95,8 +99,8 @@ void NPSocketService::AddRequestCallBack(unsigned int sequenceId, unsigned int c
     request.packed.assign(packed, packed + length);
     request.time = Now();
     request.failCode = 0;
-    request.success.reset(success);
-    request.failure.reset(failure);
+    request.success = std::move(success);
+    request.failure = std::move(failure);
 }
 
 void NPSocketService::SendRequest(unsigned int sequenceId)
@@ -110,7 +114,7 @@ void NPSocketService::SendRequest(unsigned int sequenceId)
     SendData(request.packed.data(), int(request.packed.size()));
 }
 
-void NPSocketService::SendData(unsigned char* data, int length)
+void NPSocketService::SendData(const unsigned char* data, int length)
 {
     if (m_pSocket == nullptr || length <= 0)
         return;
@@ -186,7 +190,8 @@ void NPSocketService::RemoveAllRequest(int code, bool onlyCached)
         m_errorListener(code, failed);
 }
 
-void NPSocketService::HandleRequestResponse(unsigned int sequenceId, unsigned char* body, unsigned int length)
+void NPSocketService::HandleRequestResponse(unsigned int sequenceId, unsigned int cmd, const unsigned char* body,
+                                            unsigned int length)
 {
     auto it = m_requests.find(sequenceId);
     if (it == m_requests.end())
@@ -195,8 +200,16 @@ void NPSocketService::HandleRequestResponse(unsigned int sequenceId, unsigned ch
     if (request.state != RequestCallBack::STATE_CACHED && request.state != RequestCallBack::STATE_SENT)
         return;
     request.state = RequestCallBack::STATE_DONE;
-    if (request.success)
-        request.success->Invoke(body, length, sequenceId);
+    int code = request.success ? request.success->Invoke(cmd, body, length, sequenceId) : 0;
+    if (code != 0) {
+        // The slot did not call its owner, so the request still waits for an
+        // ending; records are erased only by Update, so `request` holds.
+        Debug::Trace("NPSocketService: answer %u (command %u) not decoded (%d)\n", sequenceId, cmd, code);
+        Fail(request, code);
+        if (m_errorListener)
+            m_errorListener(code, std::vector<unsigned int>{sequenceId});
+        return;
+    }
     if (m_responseListener)
         m_responseListener(sequenceId);
 }
@@ -289,8 +302,7 @@ void NPSocketService::Connect()
     Close(false);
     m_pSocket = NPSocketManager::CreateSocket(this);
     m_pSocket->Connect(m_hostInfoVec);
-    m_uUnconsumed = 0;
-    m_recvStream.Clear();
+    m_recv.Clear();
     m_iSocketState = SOCKET_CONNECTING;
 }
 
@@ -333,60 +345,46 @@ void NPSocketService::OnSocketDidConnectToHost(NPBaseSocket* socket, const char*
     m_iNetworkType = NPNetWorkUtils::GetCurrentNetworkType();
 }
 
-void NPSocketService::OnSocketDidReadData(NPBaseSocket* socket, unsigned char* data, int length)
+NPRecvBuffer* NPSocketService::GetRecvBuffer(NPBaseSocket* socket)
 {
+    return socket != nullptr && socket == m_pSocket ? &m_recv : nullptr;
+}
+
+void NPSocketService::OnSocketDidReadData(NPBaseSocket* socket, const unsigned char* data, int length)
+{
+    // The bytes are already at the end of m_recv (GetRecvBuffer).
     if (socket != m_pSocket || data == nullptr || length <= 0)
         return;
     if (m_iNetworkType == NETWORK_WIFI || m_iNetworkType == NETWORK_MOBILE)
         m_recvBytes[m_iNetworkType] += unsigned(length);
-
-    uint32_t readPosition = m_recvStream.GetPosition();
-    m_recvStream.setPosition(m_recvStream.GetSize());
-    if (!m_recvStream.WriteBytes(data, 0, uint32_t(length))) {
-        OnProtocolError();
-        return;
-    }
-    m_recvStream.setPosition(readPosition);
-    m_uUnconsumed += unsigned(length);
     ProcessPackets();
 }
 
 void NPSocketService::ProcessPackets()
 {
-    if (m_uUnconsumed == 0)
-        return;
-    // One work buffer for the life of the service; it grows to the largest
-    // backlog seen (at most MAX_RECV_BACKLOG and one read) and is not given
-    // back.
-    if (m_workBuffer.size() < m_uUnconsumed)
-        m_workBuffer.resize(m_uUnconsumed);
-    const uint32_t start = m_recvStream.GetPosition();
-    m_recvStream.ReadBytes(m_workBuffer.data(), 0, m_uUnconsumed);
-    m_recvStream.setPosition(start);
-
     m_bStop = false;
-    unsigned int offset = 0;
-    while (!m_bStop) {
+    while (!m_bStop && m_recv.Size() > 0) {
+        // A size past 32 bits is far beyond the backlog bound below.
+        const unsigned int held = unsigned(std::min<size_t>(m_recv.Size(), MAX_RECV_BACKLOG + 1));
         unsigned int packetLength = 0;
-        if (!CanSplitPacket(m_workBuffer.data() + offset, m_uUnconsumed, packetLength))
+        if (!CanSplitPacket(m_recv.Data(), held, packetLength))
             break;
         // A hook that claims more than is there, or nothing, would overrun
         // the buffer or loop for ever.
-        if (packetLength == 0 || packetLength > m_uUnconsumed)
+        if (packetLength == 0 || packetLength > held)
             break;
-        m_uUnconsumed -= packetLength;
-        HandlePacket(m_workBuffer.data() + offset, packetLength);
-        offset += packetLength;
+        // Taken before the handler runs: the bytes stay readable until the
+        // next read (NPRecvBuffer), and a handler that closes the connection
+        // leaves the buffer to the next Connect, which clears it.
+        const unsigned char* packet = m_recv.Data();
+        m_recv.Consume(packetLength);
+        HandlePacket(packet, packetLength);
     }
-    // A handler that closed the connection leaves the stream to the next
-    // Connect, which clears it.
     if (m_bStop)
         return;
-    m_recvStream.setPosition(start + offset);
-    m_recvStream.UselessClean();
     // What is left is less than one packet; more than any packet can be
     // would only grow for ever.
-    if (m_uUnconsumed > MAX_RECV_BACKLOG)
+    if (m_recv.Size() > MAX_RECV_BACKLOG)
         OnProtocolError();
 }
 
@@ -394,7 +392,7 @@ void NPSocketService::OnProtocolError()
 {
     if (m_pSocket == nullptr)
         return;
-    Debug::Trace("NPSocketService: %u received bytes cannot be cut into packets, connection dropped\n", m_uUnconsumed);
+    Debug::Trace("NPSocketService: %zu received bytes cannot be cut into packets, connection dropped\n", m_recv.Size());
     ConnectionEnded();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "NPBaseSocket.h"
-#include "NPBufferStream.h"
+#include "NPRecvBuffer.h"
 #include "NPSlotBase2.h"
-#include "NPSlotBase3.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +10,21 @@
 #include <memory>
 #include <vector>
 
-typedef NPSlotBase3<unsigned char*, unsigned int, unsigned int> NPRequestSuccessSlot; // body, length, sequence id
-typedef NPSlotBase2<int, unsigned int> NPRequestFailureSlot;                          // code, sequence id
+// Where a request's answer goes. The layer hands over the answer's command
+// id and its body as received; the slot decodes the body into the reply
+// type its owner expects (game/Protocol's CSReplySlot) and only then calls
+// the owner. Invoke returns 0 once the owner has the reply, or a nonzero
+// code when the body is not that reply: the owner was not called, and the
+// request then fails through its failure slot with that code.
+class NPRequestSuccessSlot
+{
+public:
+    virtual ~NPRequestSuccessSlot() = default;
+    virtual int Invoke(unsigned int cmd, const unsigned char* body, unsigned int length, unsigned int sequenceId) = 0;
+    // The object the slot calls into (RemoveRequest(owner)).
+    virtual void* GetThis() const = 0;
+};
+typedef NPSlotBase2<int, unsigned int> NPRequestFailureSlot; // code, sequence id
 
 // One pending request, kept by sequence id until it is answered or failed.
 struct RequestCallBack
@@ -91,16 +103,18 @@ public:
     NPSocketService& operator=(const NPSocketService&) = delete;
 
     void OnSocketDidConnectToHost(NPBaseSocket* socket, const char* host, int port) override;
-    void OnSocketDidReadData(NPBaseSocket* socket, unsigned char* data, int length) override;
+    void OnSocketDidReadData(NPBaseSocket* socket, const unsigned char* data, int length) override;
     void OnSocketError(NPBaseSocket* socket, NPSocketError error) override;
+    NPRecvBuffer* GetRecvBuffer(NPBaseSocket* socket) override;
 
     // Time-outs, deferred failures and erasing of finished records.
     virtual void Update(float frameTime);
 
-    // Returns the request's sequence id. The slots (either may be null) are
-    // owned by the service from now on.
-    unsigned int SendCrsMsg(unsigned int cmd, unsigned char* body, int bodySize, NPRequestSuccessSlot* success,
-                            NPRequestFailureSlot* failure);
+    // Returns the request's sequence id. The service keeps the slots (either
+    // may be null) until the request is over.
+    unsigned int SendCrsMsg(unsigned int cmd, unsigned char* body, int bodySize,
+                            std::unique_ptr<NPRequestSuccessSlot> success,
+                            std::unique_ptr<NPRequestFailureSlot> failure);
     // Withdraws a request: its slots are never called.
     void RemoveRequest(unsigned int sequenceId);
     // Withdraws every request whose success or failure slot calls into owner.
@@ -140,8 +154,8 @@ protected:
     virtual int PackCrsMsg(unsigned int cmd, unsigned char* body, int bodySize, unsigned int sequenceId,
                            unsigned char* out, int& length) = 0;
     // True when data starts with a whole packet; packetLength gets its size.
-    virtual bool CanSplitPacket(unsigned char* data, unsigned int size, unsigned int& packetLength) = 0;
-    virtual void HandlePacket(unsigned char* data, unsigned int size) = 0;
+    virtual bool CanSplitPacket(const unsigned char* data, unsigned int size, unsigned int& packetLength) = 0;
+    virtual void HandlePacket(const unsigned char* data, unsigned int size) = 0;
 
     // For CanSplitPacket (or HandlePacket) when the received bytes can never
     // form a packet, e.g. a total length below the header: the connection is
@@ -149,18 +163,22 @@ protected:
     // out of step. Also what a backlog over MAX_RECV_BACKLOG leads to.
     void OnProtocolError();
 
-    // For answers (sequence id not 0): calls the waiting request's success slot.
-    void HandleRequestResponse(unsigned int sequenceId, unsigned char* body, unsigned int length);
+    // For answers (sequence id not 0): hands the body to the waiting
+    // request's success slot; a body its slot cannot decode fails the
+    // request with the slot's code instead (the connection stays).
+    void HandleRequestResponse(unsigned int sequenceId, unsigned int cmd, const unsigned char* body,
+                               unsigned int length);
     // Fails every cached request, and every sent one unless onlyCached.
     void RemoveAllRequest(int code, bool onlyCached);
     void SendAllCachedMsg();
-    void SendData(unsigned char* data, int length);
+    void SendData(const unsigned char* data, int length);
 
     bool m_bConnectByRequest; // the connection was opened by SendCrsMsg, not by a login
 
 private:
     void AddRequestCallBack(unsigned int sequenceId, unsigned int cmd, const unsigned char* packed, int length,
-                            NPRequestSuccessSlot* success, NPRequestFailureSlot* failure);
+                            std::unique_ptr<NPRequestSuccessSlot> success,
+                            std::unique_ptr<NPRequestFailureSlot> failure);
     void SendRequest(unsigned int sequenceId);
     void ProcessPackets();
     // The connection is over: closed in login state 0, else every request fails.
@@ -170,8 +188,9 @@ private:
 
     unsigned int m_uSequence;
     float m_fRequestTimeout;
-    NPBufferStream m_recvStream;
-    unsigned int m_uUnconsumed;
+    // The current connection's bytes not yet cut into packets; the socket
+    // reads straight into it.
+    NPRecvBuffer m_recv;
     NPBaseSocket* m_pSocket;
     int m_iLoginState;
     std::map<unsigned int, RequestCallBack> m_requests;
@@ -186,5 +205,4 @@ private:
     bool m_bStop;
     int m_iSocketState;
     Clock m_clock;
-    std::vector<unsigned char> m_workBuffer;
 };

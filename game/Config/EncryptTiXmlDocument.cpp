@@ -2,6 +2,7 @@
 
 #include "Debug.h"
 #include "EncryptFile.h"
+#include "NPXmlHelper.h"
 
 namespace Lumora {
 
@@ -48,8 +49,7 @@ bool EncryptTiXmlDocument::LoadFile(TiXmlEncoding encoding)
         return false;
     }
 
-    const std::string text = NormaliseLineEnds(plain);
-    Parse(text.c_str(), nullptr, encoding);
+    NPXmlHelper::ParseText(*this, NormaliseLineEnds(plain), encoding);
     // A document that does not parse is a failed load, not an empty success.
     m_bLoaded = !Error();
     return m_bLoaded;

@@ -22,7 +22,7 @@ public:
     template <class T>
     void ScheduleNewTimer(float delay, T* owner, typename TimerCallBack<T>::funcType callback)
     {
-        m_AddedTimersVec.emplace_back(new Timer<T>(delay, owner, callback));
+        m_AddedTimersVec.push_back(std::make_unique<Timer<T>>(delay, owner, callback));
     }
 
     // Moves the added timers to the live list, then counts every live timer

@@ -22,21 +22,24 @@ NP2DSRenderMesh::NP2DSRenderMesh(NPMBuffer* vertexBuffer, NPMBuffer* indexBuffer
     indexRef->SetSubmeshCount(1);
     SetSubmeshCount(1);
 
-    m_pBlend = new NPPropertyA();
-    m_pBlend->m_uEnabled = 1;
-    auto* cull = new NPPropertyC();
+    auto blend = NPMakeOwned<NPPropertyA>();
+    blend->m_uEnabled = 1;
+    auto cull = NPMakeOwned<NPPropertyC>();
     cull->m_uiMode = NPPropertyC::kNone;
-    m_pTexture = new NPPropertyT();
-    NPPropertyT::Unit* unit = m_pTexture->GetUnit(0);
+    auto texture = NPMakeOwned<NPPropertyT>();
+    NPPropertyT::Unit* unit = texture->GetUnit(0);
     unit->filter = 0;
     unit->wrap = 1;
-    m_pDepth = new NPPropertyZ();
-    m_pDepth->m_uEnabled = 1;
-    m_pDepth->m_uWrite = 1;
-    SetProperty(NPProperty::kA, m_pBlend);
-    SetProperty(NPProperty::kC, cull);
-    SetProperty(NPProperty::kT, m_pTexture);
-    SetProperty(NPProperty::kZ, m_pDepth);
+    auto depth = NPMakeOwned<NPPropertyZ>();
+    depth->m_uEnabled = 1;
+    depth->m_uWrite = 1;
+    m_pBlend = blend.get();
+    m_pTexture = texture.get();
+    m_pDepth = depth.get();
+    SetProperty(NPProperty::kA, std::move(blend));
+    SetProperty(NPProperty::kC, std::move(cull));
+    SetProperty(NPProperty::kT, std::move(texture));
+    SetProperty(NPProperty::kZ, std::move(depth));
 }
 
 void NP2DSRenderMesh::SetAlphaBlend(bool enabled)

@@ -32,8 +32,9 @@ public:
     void RenderPoly();
 
 private:
-    NPMBuffer* m_pVertexBuffer; // not owned
-    NPMBuffer* m_pIndexBuffer;  // not owned
+    NPMBuffer* m_pVertexBuffer; // the batcher's
+    NPMBuffer* m_pIndexBuffer;  // the batcher's
+    // The property slots of NPRenderObject own these three.
     NPPropertyA* m_pBlend;
     NPPropertyT* m_pTexture;
     NPPropertyZ* m_pDepth;

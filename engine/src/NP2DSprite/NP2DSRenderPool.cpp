@@ -6,17 +6,30 @@
 #include "NPMathWrap.h"
 #include "NPMatrix4x4.h"
 
-NP2DSRenderPool::~NP2DSRenderPool()
+namespace {
+
+uint32_t VertexCountOf(uint32_t type)
 {
-    DelElement();
+    switch (type) {
+    case NP2DSRenderPool::kNALine:
+    case NP2DSRenderPool::kHALine: return 2;
+    case NP2DSRenderPool::kNAPoly:
+    case NP2DSRenderPool::kHAPoly: return 3;
+    default: return 4;
+    }
 }
+
+} // namespace
+
+NP2DSRenderPool::~NP2DSRenderPool() = default;
 
 void NP2DSRenderPool::AddElement(uint32_t type, const Vertex* vertices, uint16_t count, uint32_t texture,
                                  uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM)
 {
     if (!vertices || count < 2 || count > 4)
         return;
-    auto* elem = new RenderElem();
+    m_owned.push_back(std::make_unique<RenderElem>());
+    RenderElem* elem = m_owned.back().get();
     elem->type = type;
     elem->program = program;
     elem->filter = filter;
@@ -33,6 +46,7 @@ void NP2DSRenderPool::AddElementToMgr() const
     if (!step)
         return;
     for (const RenderElem* e : m_elements) {
+        step->MakeRoom(VertexCountOf(e->type));
         switch (e->type) {
         case kNALine: step->AddNALine(e->vertices); break;
         case kHALine: step->AddHALine(e->vertices); break;
@@ -47,9 +61,8 @@ void NP2DSRenderPool::AddElementToMgr() const
 
 void NP2DSRenderPool::DelElement()
 {
-    for (RenderElem* e : m_elements)
-        delete e;
     m_elements.clear();
+    m_owned.clear();
     m_bInvalid = false;
 }
 

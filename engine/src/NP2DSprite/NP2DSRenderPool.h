@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "NPBase.h"
@@ -76,7 +77,8 @@ public:
 
 private:
     bool m_bInvalid = false;
-    std::vector<RenderElem*> m_elements; // owned
+    std::vector<std::unique_ptr<RenderElem>> m_owned;
+    std::vector<RenderElem*> m_elements; // m_owned's elements, in the same order
 };
 
 static_assert(sizeof(NP2DSRenderPool::Vertex) == 24, "the batcher's vertex is 24 bytes");

@@ -1,12 +1,15 @@
 #include "NP2DSRenderStep.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "NP2DSRenderMesh.h"
 #include "NP2DSTextureCache.h"
+#include "Debug.h"
 #include "NPColor.h"
 #include "NPMBuffer.h"
 #include "NPRender.h"
+#include "NPRenderState.h"
 #include "NPShader.h"
 #include "NPShaderProgram.h"
 
@@ -69,11 +72,6 @@ const char* const kPixelShaders[NP2DSRenderStep::kProgramCount] = {
 
 #undef NP2DS_PS_HEAD
 
-void DeleteBuffer(NPMBuffer* buffer)
-{
-    NPObjectRef::DeleteThis(buffer);
-}
-
 uint32_t VerticesOf(uint32_t kind)
 {
     return kind == NP2DSRenderStep::kLine ? 2 : (kind == NP2DSRenderStep::kRect ? 4 : 3);
@@ -94,11 +92,9 @@ void NP2DSRenderStep::ShutDown()
 }
 
 NP2DSRenderStep::NP2DSRenderStep()
-    : m_pVertexBuffer(new NPMBuffer(kVertexElements, kMaxVertices, kBufferTag, NPMBuffer::kVertex, true), DeleteBuffer),
-      m_pSeqIndexBuffer(new NPMBuffer(kIndexElements, kSeqIndexCount, kBufferTag, NPMBuffer::kIndex, true),
-                        DeleteBuffer),
-      m_pQuadIndexBuffer(new NPMBuffer(kIndexElements, kQuadCount * 6, kBufferTag, NPMBuffer::kIndex, true),
-                         DeleteBuffer),
+    : m_pVertexBuffer(NPMakeOwned<NPMBuffer>(kVertexElements, kMaxVertices, kBufferTag, NPMBuffer::kVertex, true)),
+      m_pSeqIndexBuffer(NPMakeOwned<NPMBuffer>(kIndexElements, kSeqIndexCount, kBufferTag, NPMBuffer::kIndex, true)),
+      m_pQuadIndexBuffer(NPMakeOwned<NPMBuffer>(kIndexElements, kQuadCount * 6, kBufferTag, NPMBuffer::kIndex, true)),
       m_vertices(new Vertex[kMaxVertices]), m_naPacks(new Pack[kMaxNAPacks]), m_haPacks(new Pack[kMaxHAPacks])
 {
     uint16_t sequential[kSeqIndexCount];
@@ -114,35 +110,32 @@ NP2DSRenderStep::NP2DSRenderStep()
     }
     m_pQuadIndexBuffer->Upload(0, sizeof quads, quads);
 
-    m_pLineMesh = new NP2DSRenderMesh(m_pVertexBuffer.get(), m_pSeqIndexBuffer.get());
-    m_pRectMesh = new NP2DSRenderMesh(m_pVertexBuffer.get(), m_pQuadIndexBuffer.get());
+    m_pLineMesh = NPMakeOwned<NP2DSRenderMesh>(m_pVertexBuffer.get(), m_pSeqIndexBuffer.get());
+    m_pRectMesh = NPMakeOwned<NP2DSRenderMesh>(m_pVertexBuffer.get(), m_pQuadIndexBuffer.get());
 
     for (uint32_t i = 0; i < kProgramCount; ++i) {
-        auto* program = new NPShaderProgram();
-        auto* vs = new NPVShader();
+        auto program = NPMakeOwned<NPShaderProgram>();
+        auto vs = NPMakeOwned<NPVShader>();
         vs->CompilerFromText(kDefaultVS);
-        auto* ps = new NPPShader();
+        auto ps = NPMakeOwned<NPPShader>();
         ps->CompilerFromText(kPixelShaders[i]);
-        program->SetVShader(vs);
-        program->SetPShader(ps);
+        const bool compiled = vs->IsCompiled() && ps->IsCompiled();
+        program->SetVShader(vs.release()); // the program owns its shaders
+        program->SetPShader(ps.release());
         program->DoLink();
-        m_programs[i] = program;
+        if (!compiled || !program->IsLinked()) {
+            m_error += "program " + std::to_string(i) + (compiled ? " does not link; " : " does not compile; ");
+            Debug::Trace("[NP2DSRenderStep] %s", m_error.c_str());
+        }
+        m_programs[i] = std::move(program);
     }
 }
 
-NP2DSRenderStep::~NP2DSRenderStep()
-{
-    NPObjectRef::DeleteThis(m_pLineMesh);
-    NPObjectRef::DeleteThis(m_pRectMesh);
-    for (NPShaderProgram*& program : m_programs) {
-        NPObjectRef::DeleteThis(program);
-        program = nullptr;
-    }
-}
+NP2DSRenderStep::~NP2DSRenderStep() = default;
 
 NPShaderProgram* NP2DSRenderStep::GetProgram(uint32_t index) const
 {
-    return index < kProgramCount ? m_programs[index] : nullptr;
+    return index < kProgramCount ? m_programs[index].get() : nullptr;
 }
 
 void NP2DSRenderStep::AddNALine(const Vertex* vertices)
@@ -219,7 +212,7 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
 
 bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended)
 {
-    if (!vertices || m_uVertexCount > kMaxVertices - 1 - n)
+    if (!vertices || !HasRoomFor(n))
         return false;
     Pack* pack = blended ? FindHAPack(key) : FindNAPack(key);
     if (!pack) {
@@ -246,6 +239,14 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bo
     if (!blended)
         m_uNAEnd = m_uDrawSeq;
     return true;
+}
+
+void NP2DSRenderStep::MakeRoom(uint32_t vertexCount)
+{
+    if (HasRoomFor(vertexCount) || m_bFlushing)
+        return;
+    RenderImmediate();
+    ++m_uiEarlyFlushes;
 }
 
 void NP2DSRenderStep::Reset()
@@ -295,7 +296,7 @@ void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest)
     if (pack.elementCount == 0)
         return;
     const bool rect = pack.kind == kRect;
-    NP2DSRenderMesh* mesh = rect ? m_pRectMesh : m_pLineMesh;
+    NP2DSRenderMesh* mesh = rect ? m_pRectMesh.get() : m_pLineMesh.get();
     mesh->SetDepthTest(depthTest);
     mesh->SetVBRegion(pack.firstVertex, pack.vertexCount);
     mesh->SetIBRegion(0, rect ? static_cast<uint16_t>(pack.elementCount * 6) : pack.vertexCount);
@@ -310,12 +311,22 @@ void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest)
     mesh->SetBaseTexture(texture);
     // Texture environments come from sprite files; an unknown one draws
     // with the plain texture program.
-    mesh->SetProgram(pack.program < kProgramCount ? m_programs[pack.program] : m_programs[kTex]);
+    NPShaderProgram* program = (pack.program < kProgramCount ? m_programs[pack.program] : m_programs[kTex]).get();
+    if (!program->IsLinked())
+        return; // reported when the batcher was built
+    mesh->SetProgram(program);
     mesh->SetFilter(pack.filter);
     if (pack.kind == kLine)
         mesh->RenderLine();
     else
         mesh->RenderPoly();
+#ifndef NDEBUG
+    // Every call of a pack is ours and its arguments are checked, so an
+    // error here is a fault of the batcher or the renderer: stop Debug
+    // builds at the pack that made it.
+    if (!NPRenderState::Current().CheckError("a batcher pack"))
+        std::abort();
+#endif
 }
 
 void NP2DSRenderStep::RenderImmediate()

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "NP2DSRenderPool.h"
 #include "NPObjectRef.h"
+#include "NPOwned.h"
 
 class NP2DSRenderMesh;
 class NPMBuffer;
@@ -72,9 +74,13 @@ public:
     static void ShutDown();
 
     // Builds the buffers, meshes and the five programs; needs a current
-    // OpenGL ES context.
+    // OpenGL ES context. A program that does not compile or link is
+    // reported (IsReady, GetError, the trace) and its packs are not drawn.
     NP2DSRenderStep();
     ~NP2DSRenderStep() override;
+
+    bool IsReady() const { return m_error.empty(); }
+    const std::string& GetError() const { return m_error; }
 
     // Lines always use the vertex-colour program without texture.
     void AddNALine(const Vertex* vertices);
@@ -86,6 +92,11 @@ public:
     void AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter, uint32_t srcABM,
                    uint32_t dstABM);
 
+    // The Add calls refuse a primitive the vertex table cannot hold. Callers
+    // that must not lose one call this first: when `vertexCount` more would
+    // not fit it draws what is held (a flush, which keeps the draw order:
+    // everything drawn lies below what follows).
+    void MakeRoom(uint32_t vertexCount);
     // Drops everything added since the last flush.
     void Clear();
     // The flush; does nothing (not even the depth clear) when empty.
@@ -99,7 +110,8 @@ public:
     uint16_t GetDrawSequence() const { return m_uDrawSeq; }
     const Pack& GetNAPack(int i) const { return m_naPacks[static_cast<size_t>(i)]; }
     const Pack& GetHAPack(int i) const { return m_haPacks[static_cast<size_t>(i)]; }
-    // Flushes forced by full pack tables since the batcher was built.
+    // Flushes forced by full pack tables or a full vertex table since the
+    // batcher was built.
     uint32_t GetEarlyFlushCount() const { return m_uiEarlyFlushes; }
     NPShaderProgram* GetProgram(uint32_t index) const;
 
@@ -114,6 +126,7 @@ private:
         uint32_t kind;
     };
 
+    bool HasRoomFor(uint32_t n) const { return m_uVertexCount <= kMaxVertices - 1 - n; }
     // n vertices of a primitive with its key; false when refused.
     bool Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended);
     Pack* OpenPack(Pack& pack, const Key& key);
@@ -123,12 +136,13 @@ private:
     void DrawPack(const Pack& pack, bool blended, bool depthTest);
     void Reset();
 
-    std::unique_ptr<NPMBuffer, void (*)(NPMBuffer*)> m_pVertexBuffer;
-    std::unique_ptr<NPMBuffer, void (*)(NPMBuffer*)> m_pSeqIndexBuffer;
-    std::unique_ptr<NPMBuffer, void (*)(NPMBuffer*)> m_pQuadIndexBuffer;
-    NP2DSRenderMesh* m_pLineMesh = nullptr;
-    NP2DSRenderMesh* m_pRectMesh = nullptr;
-    std::array<NPShaderProgram*, kProgramCount> m_programs{};
+    NPOwned<NPMBuffer> m_pVertexBuffer;
+    NPOwned<NPMBuffer> m_pSeqIndexBuffer;
+    NPOwned<NPMBuffer> m_pQuadIndexBuffer;
+    // The meshes draw from the buffers above and are destroyed first.
+    NPOwned<NP2DSRenderMesh> m_pLineMesh;
+    NPOwned<NP2DSRenderMesh> m_pRectMesh;
+    std::array<NPOwned<NPShaderProgram>, kProgramCount> m_programs;
 
     uint16_t m_uVertexCount = 0;
     std::unique_ptr<Vertex[]> m_vertices;
@@ -144,4 +158,5 @@ private:
     bool m_bZTest = true;
     bool m_bFlushing = false;
     uint32_t m_uiEarlyFlushes = 0;
+    std::string m_error; // empty when every program linked
 };

@@ -141,6 +141,7 @@ void NP2DSRenderUtil::Submit(const Vertex* v, uint32_t count, bool blended, uint
     NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
     if (!step)
         return;
+    step->MakeRoom(count);
     if (rect && blended)
         step->AddHARect(v, texture, program, filter, srcABM, dstABM);
     else if (rect)

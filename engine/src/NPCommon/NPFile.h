@@ -3,8 +3,7 @@
 #include <string>
 
 #include "NPStream.h"
-
-struct v3oFile;
+#include "v3oFile.h"
 
 // A file opened through the platform file layer, with its update-folder
 // override (see v3oFile.h). Resource readers open with flags
@@ -44,6 +43,8 @@ public:
     bool End() const;
     unsigned int Size() const;
     void Seek(long offset, SeekFlag from);
+    // Size minus position; false without a file.
+    bool BytesLeft(uint64_t& count) const override;
 
     // The length-prefixed text forms of NPStream stay visible here.
     using NPStream::Read;
@@ -55,5 +56,5 @@ public:
     static std::string ModeText(unsigned int flags);
 
 private:
-    v3oFile* m_pFile = nullptr;
+    v3oFileHandle m_pFile;
 };

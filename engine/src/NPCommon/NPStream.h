@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "NPBase.h"
@@ -13,6 +14,16 @@ public:
     virtual unsigned int Write(const void* source, unsigned int length) = 0;
     virtual void Skip(unsigned int length) = 0;
     virtual ~NPStream() = default;
+
+    // Bytes between the position and the end, for streams that can tell;
+    // false (count untouched) for those that cannot. Readers use it to
+    // refuse headers that claim more data than the stream holds before they
+    // allocate for it.
+    virtual bool BytesLeft(uint64_t& count) const
+    {
+        (void)count;
+        return false;
+    }
 
     // Reads single bytes into `line` (replacing its content) until a line
     // feed, a zero byte or the end of the stream, none of which is stored; a

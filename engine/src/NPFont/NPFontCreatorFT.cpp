@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
@@ -28,29 +29,29 @@ unsigned long StreamRead(FT_Stream stream, unsigned long offset, unsigned char* 
 
 void StreamClose(FT_Stream stream)
 {
-    v3oFileClose(static_cast<v3oFile*>(stream->descriptor.pointer));
-    delete stream;
+    const std::unique_ptr<FT_StreamRec> record(stream);
+    const v3oFileHandle file(static_cast<v3oFile*>(stream->descriptor.pointer));
 }
 
+// The record and the file pass to FreeType with the face (StreamClose ends
+// them); null when the file is missing or empty.
 FT_Stream OpenStream(const std::string& path)
 {
-    v3oFile* file = v3oFileOpen(path.c_str(), "rb", V3O_UPGRADE_DIR);
-    if (file == nullptr)
+    v3oFileHandle file(v3oFileOpen(path.c_str(), "rb", V3O_UPGRADE_DIR));
+    if (!file)
         return nullptr;
-    v3oFileSeek(file, 0, SEEK_END);
-    const long size = v3oFileTell(file);
-    v3oFileSeek(file, 0, SEEK_SET);
-    if (size <= 0) {
-        v3oFileClose(file);
+    v3oFileSeek(file.get(), 0, SEEK_END);
+    const long size = v3oFileTell(file.get());
+    v3oFileSeek(file.get(), 0, SEEK_SET);
+    if (size <= 0)
         return nullptr;
-    }
-    auto* stream = new FT_StreamRec();
+    auto stream = std::make_unique<FT_StreamRec>();
     stream->size = static_cast<unsigned long>(size);
     stream->pos = 0;
-    stream->descriptor.pointer = file;
+    stream->descriptor.pointer = file.release();
     stream->read = StreamRead;
     stream->close = StreamClose;
-    return stream;
+    return stream.release();
 }
 
 // Grows a glyph buffer to hold `bytes` (large glyphs of big sizes exceed

@@ -62,46 +62,44 @@ void NPFontImpl::ShutDown()
     NPConfig::sSysFontReplaced = nullptr;
 }
 
+NPFontImpl::NPFontImpl() = default;
+
+// The atlases go before the creator whose faces they were drawn from.
 NPFontImpl::~NPFontImpl()
 {
     DelSysFont();
-    for (NPFontTextureArt* art : m_artFonts)
-        NPObjectRef::DeleteThis(art);
     m_artFonts.clear();
-    NPObjectRef::DeleteThis(m_pCreator);
-    m_pCreator = nullptr;
+    m_pCreator.reset();
 }
 
 NPFontCreatorFT* NPFontImpl::GetFontCreator()
 {
-    if (m_pCreator == nullptr)
-        m_pCreator = new NPFontCreatorFT();
-    return m_pCreator;
+    if (!m_pCreator)
+        m_pCreator = NPMakeOwned<NPFontCreatorFT>();
+    return m_pCreator.get();
 }
 
 NPFontTexture* NPFontImpl::GetFontTexture(const NPFontInfo& font)
 {
     if (font.IsArt()) {
         if (m_artFonts.size() < NPConfig::mArtFontVec.size())
-            m_artFonts.resize(NPConfig::mArtFontVec.size(), nullptr);
+            m_artFonts.resize(NPConfig::mArtFontVec.size());
         if (font.face >= m_artFonts.size())
             return nullptr;
-        if (m_artFonts[font.face] == nullptr)
-            m_artFonts[font.face] = new NPFontTextureArt(font);
-        return m_artFonts[font.face];
+        if (!m_artFonts[font.face])
+            m_artFonts[font.face] = NPMakeOwned<NPFontTextureArt>(font);
+        return m_artFonts[font.face].get();
     }
-    NPFontTextureSys*& atlas = m_sysFonts[font.Key()];
-    if (atlas == nullptr)
-        atlas = new NPFontTextureSys(font, GetFontCreator());
-    return atlas;
+    NPOwned<NPFontTextureSys>& atlas = m_sysFonts[font.Key()];
+    if (!atlas)
+        atlas = NPMakeOwned<NPFontTextureSys>(font, GetFontCreator());
+    return atlas.get();
 }
 
 void NPFontImpl::DelSysFont()
 {
-    if (m_pCreator != nullptr)
+    if (m_pCreator)
         m_pCreator->DeleteFont();
-    for (auto& entry : m_sysFonts)
-        NPObjectRef::DeleteThis(entry.second);
     m_sysFonts.clear();
 }
 

@@ -11,6 +11,7 @@
 #include "NPFontInfo.h"
 #include "NPMatrix4x4.h"
 #include "NPObjectRef.h"
+#include "NPOwned.h"
 #include "NPRect.h"
 #include "NPVector2.h"
 
@@ -39,7 +40,7 @@ public:
     static void Init();
     static void ShutDown();
 
-    NPFontImpl() = default;
+    NPFontImpl();
     ~NPFontImpl() override;
 
     // The art font of the face or the atlas of the font key, made on first
@@ -108,7 +109,7 @@ private:
     NPVector2 DrawLineWith(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw,
                            const NPVector2& position, const NPMatrix4x4* matrix);
 
-    NPFontCreatorFT* m_pCreator = nullptr;            // owned
-    std::map<uint32_t, NPFontTextureSys*> m_sysFonts; // owned
-    std::vector<NPFontTextureArt*> m_artFonts;        // owned, by face
+    NPOwned<NPFontCreatorFT> m_pCreator;
+    std::map<uint32_t, NPOwned<NPFontTextureSys>> m_sysFonts;
+    std::vector<NPOwned<NPFontTextureArt>> m_artFonts; // by face
 };

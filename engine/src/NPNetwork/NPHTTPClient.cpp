@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "Debug.h"
 #include "DeploySettings.h"
 #include "v3oThread.h"
 
@@ -94,7 +95,15 @@ bool NPHTTPClient::HttpGet(const char* url, NPHTTPCallback callback, void* user,
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_headers.clear();
+        long long setting = DeploySettings::GetInt("http.maxBodyBytes", static_cast<long long>(kDefaultMaxBodyBytes));
+        if (m_maxBodySize != 0)
+            m_bodyLimit = m_maxBodySize;
+        else
+            m_bodyLimit = setting > 0 ? static_cast<unsigned long long>(setting) : kDefaultMaxBodyBytes;
+        m_bodyStart = m_body.size();
+        m_bodyTooLarge = false;
     }
+    m_failure = kNoFailure;
     if (extra)
         m_extra = extra;
     m_abort = false;
@@ -115,6 +124,7 @@ void NPHTTPClient::ResetData()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_body.clear();
+        m_bodyStart = 0;
         m_headerText.clear();
         m_headers.clear();
     }
@@ -126,6 +136,7 @@ void NPHTTPClient::ResetData()
     m_contextSize = 0;
     m_requestSize = 0;
     m_headerSize = 0;
+    m_failure = kNoFailure;
 }
 
 void NPHTTPClient::GetHeader(const std::string& name, std::string& value)
@@ -156,7 +167,20 @@ size_t NPHTTPClient::Append(void* client, std::string NPHTTPClient::*target, con
 
 size_t NPHTTPClient::OnBody(char* data, size_t size, size_t count, void* client)
 {
-    return Append(client, &NPHTTPClient::m_body, data, size * count);
+    NPHTTPClient* self = static_cast<NPHTTPClient*>(client);
+    if (!self)
+        return 0;
+    const size_t bytes = size * count;
+    std::lock_guard<std::mutex> guard(self->m_lock);
+    // m_bodyStart <= size: ResetData empties both.
+    const unsigned long long held = self->m_body.size() - self->m_bodyStart;
+    if (held > self->m_bodyLimit || bytes > self->m_bodyLimit - held) {
+        // Taking less than offered makes curl stop the transfer.
+        self->m_bodyTooLarge = true;
+        return 0;
+    }
+    self->m_body.append(data, bytes);
+    return bytes;
 }
 
 size_t NPHTTPClient::OnHeader(char* data, size_t size, size_t count, void* client)
@@ -201,6 +225,13 @@ void NPHTTPClient::RunRequest()
     curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &NPHTTPClient::OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    unsigned long long limit = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        limit = m_bodyLimit;
+    }
+    // A Content-Length above the limit fails before any body byte is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
 
     CURLcode result = curl_easy_perform(curl);
     long code = 0;
@@ -211,6 +242,18 @@ void NPHTTPClient::RunRequest()
     // a partial body must not pass for the whole resource.
     if (result != CURLE_OK) {
         curl_easy_cleanup(curl);
+        bool tooLarge = false;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            tooLarge = m_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED;
+            if (tooLarge) {
+                m_body.resize(m_bodyStart);
+                m_body.shrink_to_fit();
+            }
+        }
+        if (tooLarge)
+            Debug::Trace("NPHTTPClient: response body over %llu bytes, request failed\n", limit);
+        m_failure = tooLarge ? kBodyTooLarge : kTransferFailed;
         Deliver(kFailure);
         return;
     }

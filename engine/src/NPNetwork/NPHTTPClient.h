@@ -23,6 +23,12 @@ typedef void (*NPHTTPCallback)(unsigned int status, const void* data, unsigned i
 // Only http and https are fetched (redirects included), TLS peers are
 // verified, and a connection that does not come up or a transfer that stalls
 // ends with a failure after the times in the deployment settings ("http.*").
+// A response body is held in memory, so its size is bounded: a body larger
+// than the limit (SetMaxBodySize, else the deployment setting
+// "http.maxBodyBytes", else 64 MiB) fails the request as soon as it is known
+// to be too large: at once when Content-Length announces it, otherwise when
+// the byte beyond the limit arrives. The transfer is stopped there and this
+// request's bytes are freed.
 //
 // Destroying a client while its request runs is safe: the transfer is
 // aborted, its thread joined, and its callback is not called. A callback may
@@ -45,6 +51,17 @@ public:
         kSuccess = 0,
         kFailure = 1,
     };
+
+    // Why the last request failed (GetFailure).
+    enum Failure
+    {
+        kNoFailure = 0,
+        kTransferFailed = 1, // connect, TLS, time-out, protocol or a cut transfer
+        kBodyTooLarge = 2,   // the body would pass the maximum body size
+    };
+
+    // Fallback of the maximum body size, bytes.
+    static constexpr unsigned long long kDefaultMaxBodyBytes = 64ull << 20;
 
     // Hands a finished request's callback to the main thread. The default is
     // set by the application once its main-thread queue exists; without one,
@@ -80,6 +97,12 @@ public:
 
     void SetMainThreadDelivery(bool onMainThread) { m_mainThreadDelivery = onMainThread; }
 
+    // The largest body, in bytes, that requests started from now on accept;
+    // 0 goes back to the deployment setting.
+    void SetMaxBodySize(unsigned long long bytes) { m_maxBodySize = bytes; }
+    // Set before the callback runs; kNoFailure while a request runs.
+    Failure GetFailure() const { return m_failure; }
+
 private:
     static void* RequestThread(void* client);
     void RunRequest();
@@ -110,6 +133,13 @@ private:
     std::atomic<unsigned int> m_headerSize{0};
 
     bool m_mainThreadDelivery = false;
+    unsigned long long m_maxBodySize = 0; // 0: the deployment setting
+    // The running request's limit and where its bytes start in m_body
+    // (earlier requests' bodies are kept); both under m_lock.
+    unsigned long long m_bodyLimit = kDefaultMaxBodyBytes;
+    size_t m_bodyStart = 0;
+    bool m_bodyTooLarge = false;
+    std::atomic<Failure> m_failure{kNoFailure};
     std::atomic<bool> m_abort{false};
     std::atomic<unsigned int> m_generation{0}; // counts started requests
     // Set to false when the client goes away; a callback posted to the main

@@ -22,11 +22,11 @@ bool NPParticleSFX::LoadFromXML(const std::string& path)
     return true;
 }
 
-NPParticleSFX* NPParticleSFX::CreateInstance() const
+NPOwned<NPParticleSFX> NPParticleSFX::CreateInstance() const
 {
     if (!m_bInstanceable)
         return nullptr;
-    NPParticleSFX* instance = new NPParticleSFX();
+    auto instance = NPMakeOwned<NPParticleSFX>();
     instance->SetName(GetName());
     instance->m_strPath = m_strPath;
     return instance;

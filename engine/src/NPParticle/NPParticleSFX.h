@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NPOwned.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,9 +33,8 @@ public:
     virtual bool LoadFromXML(const std::string& path);
 
     // A new instance of this template's class with its name and copies of
-    // its sources, owned by the caller; null when the template is not
-    // instanceable.
-    virtual NPParticleSFX* CreateInstance() const;
+    // its sources; null when the template is not instanceable.
+    virtual NPOwned<NPParticleSFX> CreateInstance() const;
 
     // Restarts every source, elapsed time 0, active and not finishing.
     virtual void Active();

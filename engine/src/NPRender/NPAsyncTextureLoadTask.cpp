@@ -3,16 +3,12 @@
 #include "NPPixelBuffer.h"
 #include "NPSourceTexture.h"
 
-NPAsyncTextureLoadTask::~NPAsyncTextureLoadTask()
-{
-    NPObjectRef::DeleteThis(m_pResult);
-}
+NPAsyncTextureLoadTask::~NPAsyncTextureLoadTask() = default;
 
 void NPAsyncTextureLoadTask::OnTaskInit()
 {
     NPAsyncTask::OnTaskInit();
-    NPObjectRef::DeleteThis(m_pResult);
-    m_pResult = nullptr;
+    m_pResult.reset();
     if (m_pTexture) {
         m_strPath = m_pTexture->GetPath();
         m_bHadPixels = m_pTexture->GetPixels() != nullptr;
@@ -24,7 +20,7 @@ void NPAsyncTextureLoadTask::OnTaskExec()
 {
     if (m_bHadPixels)
         return;
-    m_pResult = NPSourceTexture::ReadPixels(m_strPath, m_uiCoef);
+    m_pResult.reset(NPSourceTexture::ReadPixels(m_strPath, m_uiCoef));
 }
 
 void NPAsyncTextureLoadTask::OnTaskDone()
@@ -34,10 +30,8 @@ void NPAsyncTextureLoadTask::OnTaskDone()
         return;
     m_pTexture = nullptr;
     texture->m_pLoadTask = nullptr;
-    NPPixelBuffer* result = m_pResult;
-    m_pResult = nullptr;
-    if (result)
-        texture->TakePixels(result);
+    if (m_pResult)
+        texture->TakePixels(m_pResult.release());
     else if (texture->GetPixels())
         texture->UploadPixels();
 }
@@ -47,6 +41,5 @@ void NPAsyncTextureLoadTask::OnTaskQuit()
     if (m_pTexture)
         m_pTexture->m_pLoadTask = nullptr;
     m_pTexture = nullptr;
-    NPObjectRef::DeleteThis(m_pResult);
-    m_pResult = nullptr;
+    m_pResult.reset();
 }

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "NPAsyncTask.h"
+#include "NPOwned.h"
+#include "NPPixelBuffer.h"
 
-class NPPixelBuffer;
 class NPSourceTexture;
 
 // Decodes a file texture's image on a streaming worker. The worker touches
@@ -28,7 +29,7 @@ public:
 
 private:
     NPSourceTexture* m_pTexture;
-    NPPixelBuffer* m_pResult = nullptr;
+    NPOwned<NPPixelBuffer> m_pResult;
     std::string m_strPath;
     uint32_t m_uiCoef = 0;
     bool m_bHadPixels = false;

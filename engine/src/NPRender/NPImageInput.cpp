@@ -62,3 +62,9 @@ void NPImageInput::Skip(uint64_t n)
         n -= piece;
     }
 }
+
+bool NPImageInput::Holds(uint64_t n) const
+{
+    uint64_t left = 0;
+    return m_pStream && !m_bEnded && m_pStream->BytesLeft(left) && left >= n;
+}

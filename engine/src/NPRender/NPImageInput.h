@@ -22,6 +22,10 @@ public:
     // Skips n bytes (any size; long skips go in pieces).
     void Skip(uint64_t n);
 
+    // True when the stream can tell its length and still holds n bytes;
+    // streams that cannot tell hold nothing a reader may allocate for.
+    bool Holds(uint64_t n) const;
+
     bool Ended() const { return m_bEnded; }
     NPStream* GetStream() const { return m_pStream; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "NPBase.h"
+#include "NPOwned.h"
 
 class NPPixelBuffer;
 class NPStream;
@@ -11,11 +12,16 @@ class NPStream;
 // One image file kind. A reader accepts its extension (dot included) in
 // lower and in upper case only, decodes a stream into a new pixel buffer,
 // and answers null for anything it cannot or will not decode. Image files
-// may come from downloaded updates: sizes are capped (NPPixelBuffer's
-// limits) and every read is checked against the data.
+// may come from downloaded updates: sides are capped by MaxSide(), readers
+// of uncompressed data refuse a header whose pixel bytes the stream does not
+// hold, and every pixel buffer is allocated only after those checks.
 class NPImageReader : public NPBase
 {
 public:
+    // The side limit where no GL context is current: the smallest
+    // GL_MAX_TEXTURE_SIZE the devices we ship to report.
+    static constexpr uint32_t kNoContextMaxSide = 4096;
+
     virtual ~NPImageReader() = default;
 
     virtual bool ReadFileSupport(const std::string& extension) const = 0;
@@ -24,9 +30,28 @@ public:
     virtual bool ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, uint32_t& format, uint32_t& faces,
                           bool& mipmaps);
 
+    // The largest width or height a reader accepts: GL_MAX_TEXTURE_SIZE of
+    // the context current on the calling thread, kNoContextMaxSide without
+    // one, and never more than NPPixelBuffer::kMaxSide. An image over it
+    // could not become a texture anyway.
+    static uint32_t MaxSide();
+    // Both sides within MaxSide().
+    static bool SizeAllowed(uint64_t width, uint64_t height);
+
+    // Pixel bytes the readers have allocated on the calling thread since it
+    // started; tests compare it before and after a read to show that a
+    // refused header cost no large allocation.
+    static uint64_t AllocatedPixelBytes();
+
+    // The bytes a buffer of that shape holds (levels as NPPixelBuffer counts
+    // them: 0 is the full chain), computed without allocating.
+    static uint64_t PixelBytes(uint32_t width, uint32_t height, uint32_t format, uint32_t levels, uint32_t faces);
+    // The one way readers allocate pixels: null when the buffer is over
+    // NPPixelBuffer's limits.
+    static NPOwned<NPPixelBuffer> NewPixelBuffer(uint32_t width, uint32_t height, uint32_t format, uint32_t levels,
+                                                 uint32_t faces);
+
 protected:
     // True for `lower` or its upper-case form, exactly.
     static bool MatchExtension(const std::string& extension, const char* lower);
-    // Both sides within NPPixelBuffer::kMaxSide.
-    static bool SizeAllowed(uint64_t width, uint64_t height);
 };

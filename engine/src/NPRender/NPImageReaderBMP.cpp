@@ -1,7 +1,6 @@
 #include "NPImageReaderBMP.h"
 
 #include <cstdlib>
-#include <vector>
 
 #include "NPColorPalette.h"
 #include "NPImageInput.h"
@@ -66,6 +65,17 @@ NPPixelBuffer* NPImageReaderBMP::ReadFile(NPStream* stream)
         return nullptr;
 
     const bool indexed = h.bitCount <= 8;
+    const uint64_t rowBytes =
+        h.bitCount == 4 ? (static_cast<uint64_t>(width) + 1) / 2 : static_cast<uint64_t>(h.bitCount / 8) * width;
+    const uint64_t padding = rowBytes % 4 ? 4 - rowBytes % 4 : 0;
+    const int64_t gap =
+        static_cast<int64_t>(h.dataOffset) - NPImageHeaderBMP::kHeadersSize - 4 * static_cast<int64_t>(h.coloursUsed);
+    // The colour table, the gap up to the data and every row must be in the
+    // file; the last row's padding may be missing.
+    const uint64_t pixelBytes = height ? (rowBytes + padding) * (height - 1) + rowBytes : 0;
+    if (!in.Holds(4ull * h.coloursUsed + static_cast<uint64_t>(gap > 0 ? gap : 0) + pixelBytes))
+        return nullptr;
+
     NPColorPalette::Entry palette[kPaletteSize] = {};
     if (indexed) {
         const uint32_t stored = h.coloursUsed < kPaletteSize ? h.coloursUsed : kPaletteSize;
@@ -76,26 +86,20 @@ NPPixelBuffer* NPImageReaderBMP::ReadFile(NPStream* stream)
     } else {
         in.Skip(static_cast<uint64_t>(h.coloursUsed) * 4);
     }
-    const int64_t gap =
-        static_cast<int64_t>(h.dataOffset) - NPImageHeaderBMP::kHeadersSize - 4 * static_cast<int64_t>(h.coloursUsed);
     if (gap > 0)
         in.Skip(static_cast<uint64_t>(gap));
 
     const uint32_t format =
         indexed ? NPPixelFormat::kL8 : (h.bitCount == 32 ? NPPixelFormat::kRGBA8888 : NPPixelFormat::kRGB888);
-    auto* stored = new NPPixelBuffer(width, height, format, 1, 1);
-    if (!stored->IsValid()) {
-        NPObjectRef::DeleteThis(stored);
+    NPOwned<NPPixelBuffer> stored = NewPixelBuffer(width, height, format, 1, 1);
+    if (!stored)
         return nullptr;
-    }
-    const size_t rowBytes =
-        h.bitCount == 4 ? (static_cast<size_t>(width) + 1) / 2 : static_cast<size_t>(h.bitCount / 8) * width;
-    const size_t padding = rowBytes % 4 ? 4 - rowBytes % 4 : 0;
     const bool bottomUp = h.height > 0;
     for (uint32_t row = 0; row < height && rowBytes > 0; ++row) {
         const uint32_t y = bottomUp ? height - 1 - row : row;
         uint8_t pad[4];
-        if (!in.Read((*stored)(0, y), rowBytes) || !in.Read(pad, padding))
+        if (!in.Read((*stored)(0, y), static_cast<size_t>(rowBytes)) ||
+            (row + 1 < height && !in.Read(pad, static_cast<size_t>(padding))))
             break;
     }
 
@@ -111,24 +115,24 @@ NPPixelBuffer* NPImageReaderBMP::ReadFile(NPStream* stream)
             if (unit == 4)
                 p[3] = 255;
         }
-        return stored;
+        return stored.release();
     }
 
-    stored->SetPalette(new NPColorPalette(false, kPaletteSize, palette));
-    auto* rgb = new NPPixelBuffer(width, height, NPPixelFormat::kRGB888, 1, 1);
+    NPOwned<NPPixelBuffer> rgb = NewPixelBuffer(width, height, NPPixelFormat::kRGB888, 1, 1);
+    if (!rgb)
+        return nullptr;
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = (*stored)(0, y);
         for (uint32_t x = 0; x < width; ++x) {
             uint8_t index = h.bitCount == 8 ? row[x] : row[x / 2];
             if (h.bitCount == 4)
                 index = (x % 2 == 0) ? index >> 4 : index & 0x0F;
-            const NPColorPalette::Entry& e = stored->GetPalette()->GetEntries()[index];
+            const NPColorPalette::Entry& e = palette[index];
             uint8_t* d = (*rgb)(x, y);
             d[0] = e.c[2];
             d[1] = e.c[1];
             d[2] = e.c[0];
         }
     }
-    NPObjectRef::DeleteThis(stored);
-    return rgb;
+    return rgb.release();
 }

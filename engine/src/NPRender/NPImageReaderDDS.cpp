@@ -81,14 +81,14 @@ NPPixelBuffer* NPImageReaderDDS::ReadFile(NPStream* stream)
     uint32_t format = 0, faces = 1;
     if (!ReadHeader(in, h, format, faces) || !SizeAllowed(h.width, h.height))
         return nullptr;
-    auto* buffer = new NPPixelBuffer(h.width, h.height, format, h.mipmapCount, faces);
-    if (!buffer->IsValid()) {
-        NPObjectRef::DeleteThis(buffer);
+    if (!in.Holds(PixelBytes(h.width, h.height, format, h.mipmapCount, faces)))
         return nullptr;
-    }
+    NPOwned<NPPixelBuffer> buffer = NewPixelBuffer(h.width, h.height, format, h.mipmapCount, faces);
+    if (!buffer)
+        return nullptr;
     for (uint32_t face = 0; face < buffer->GetFaceCount() && !in.Ended(); ++face)
         for (uint32_t level = 0; level < buffer->GetLevelCount(); ++level)
             if (!in.Read(buffer->GetLevelData(level, face), buffer->GetLevelSize(level)))
                 break;
-    return buffer;
+    return buffer.release();
 }

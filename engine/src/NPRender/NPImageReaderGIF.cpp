@@ -79,8 +79,9 @@ bool ReadFirstImage(GifFileType* gif, NPPixelBuffer& out)
 
 NPPixelBuffer* Decode(GifFileType* gif)
 {
-    if (gif->SWidth <= 0 || gif->SHeight <= 0 || static_cast<uint32_t>(gif->SWidth) > NPPixelBuffer::kMaxSide ||
-        static_cast<uint32_t>(gif->SHeight) > NPPixelBuffer::kMaxSide)
+    const uint32_t limit = NPImageReader::MaxSide();
+    if (gif->SWidth <= 0 || gif->SHeight <= 0 || static_cast<uint32_t>(gif->SWidth) > limit ||
+        static_cast<uint32_t>(gif->SHeight) > limit)
         return nullptr;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -103,17 +104,17 @@ NPPixelBuffer* Decode(GifFileType* gif)
             return nullptr;
         if (DGifGetImageDesc(gif) != GIF_OK)
             return nullptr;
-        auto* out = new NPPixelBuffer(static_cast<uint32_t>(gif->SWidth), static_cast<uint32_t>(gif->SHeight),
-                                      NPPixelFormat::kRGBA8888, 1, 1);
+        NPOwned<NPPixelBuffer> out = NPImageReader::NewPixelBuffer(
+            static_cast<uint32_t>(gif->SWidth), static_cast<uint32_t>(gif->SHeight), NPPixelFormat::kRGBA8888, 1, 1);
+        if (!out)
+            return nullptr;
         GifColorType background = {0, 0, 0};
         if (gif->SColorMap && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < gif->SColorMap->ColorCount)
             background = gif->SColorMap->Colors[gif->SBackGroundColor];
         Fill(*out, background);
-        if (!out->IsValid() || !ReadFirstImage(gif, *out)) {
-            NPObjectRef::DeleteThis(out);
+        if (!ReadFirstImage(gif, *out))
             return nullptr;
-        }
-        return out;
+        return out.release();
     }
 }
 

@@ -35,7 +35,7 @@ struct JpegDecodeState
     JpegErrorManager errors;
     NPJpegDecoderSteam source;
     NPStream* stream = nullptr;
-    NPPixelBuffer* buffer = nullptr;
+    NPOwned<NPPixelBuffer> buffer;
 };
 
 bool DecodeInto(JpegDecodeState* state)
@@ -49,14 +49,16 @@ bool DecodeInto(JpegDecodeState* state)
         return false;
     if (d->num_components != 1 && d->num_components != 3)
         return false;
-    if (d->image_width > NPPixelBuffer::kMaxSide || d->image_height > NPPixelBuffer::kMaxSide)
+    // Checked before jpeg_start_decompress, which allocates libjpeg's own
+    // buffers for the stated size.
+    if (!NPImageReader::SizeAllowed(d->image_width, d->image_height))
         return false;
     d->out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(d);
     if (d->output_components != 4)
         return false;
-    state->buffer = new NPPixelBuffer(d->output_width, d->output_height, NPPixelFormat::kRGBA8888, 1, 1);
-    if (!state->buffer->IsValid())
+    state->buffer = NPImageReader::NewPixelBuffer(d->output_width, d->output_height, NPPixelFormat::kRGBA8888, 1, 1);
+    if (!state->buffer)
         return false;
     while (d->output_scanline < d->output_height) {
         JSAMPROW row = (*state->buffer)(0, d->output_scanline);
@@ -87,9 +89,5 @@ NPPixelBuffer* NPImageReaderJPG::ReadFile(NPStream* stream)
     state->stream = stream;
     const bool ok = DecodeInto(state.get());
     jpeg_destroy_decompress(&state->decoder);
-    if (!ok) {
-        NPObjectRef::DeleteThis(state->buffer);
-        return nullptr;
-    }
-    return state->buffer;
+    return ok ? state->buffer.release() : nullptr;
 }

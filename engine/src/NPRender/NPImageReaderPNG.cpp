@@ -15,7 +15,7 @@ namespace {
 struct PngDecodeState
 {
     NPStream* stream = nullptr;
-    NPPixelBuffer* buffer = nullptr;
+    NPOwned<NPPixelBuffer> buffer;
     std::vector<png_bytep> rows;
 };
 
@@ -45,7 +45,10 @@ bool DecodeInto(png_structp png, png_infop info, PngDecodeState* state)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, state, PngReadData);
-    png_set_user_limits(png, NPPixelBuffer::kMaxSide, NPPixelBuffer::kMaxSide);
+    // libpng refuses larger sides while reading the header, before any
+    // allocation for the image.
+    const uint32_t limit = NPImageReader::MaxSide();
+    png_set_user_limits(png, limit, limit);
     png_read_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);
@@ -76,8 +79,8 @@ bool DecodeInto(png_structp png, png_infop info, PngDecodeState* state)
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    state->buffer = new NPPixelBuffer(width, height, format, 1, 1);
-    if (!state->buffer->IsValid())
+    state->buffer = NPImageReader::NewPixelBuffer(width, height, format, 1, 1);
+    if (!state->buffer)
         return false;
     // The transformations must give exactly the rows the buffer holds.
     const png_size_t rowBytes = png_get_rowbytes(png, info);
@@ -119,9 +122,5 @@ NPPixelBuffer* NPImageReaderPNG::Decode(NPStream* stream)
     state.stream = stream;
     const bool ok = DecodeInto(png, info, &state);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) {
-        NPObjectRef::DeleteThis(state.buffer);
-        return nullptr;
-    }
-    return state.buffer;
+    return ok ? state.buffer.release() : nullptr;
 }

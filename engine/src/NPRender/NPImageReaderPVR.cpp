@@ -60,11 +60,13 @@ NPPixelBuffer* NPImageReaderPVR::ReadFile(NPStream* stream)
     const uint32_t format = FormatOf(h.flags & 0xFF, h.alphaMask);
     if (format == NPPixelFormat::kNone)
         return nullptr;
-    auto* buffer = new NPPixelBuffer(h.width, h.height, format, h.mipmapCount, 1);
-    if (!buffer->IsValid()) {
-        NPObjectRef::DeleteThis(buffer);
+    // PVRTC is fixed-rate: its levels, like the uncompressed ones, have
+    // sizes known from the header.
+    if (!in.Holds(PixelBytes(h.width, h.height, format, h.mipmapCount, 1)))
         return nullptr;
-    }
+    NPOwned<NPPixelBuffer> buffer = NewPixelBuffer(h.width, h.height, format, h.mipmapCount, 1);
+    if (!buffer)
+        return nullptr;
     const bool compressed = NPPixelFormat::IsCompressed(format);
     for (uint32_t level = 0; level < buffer->GetLevelCount() && !in.Ended(); ++level) {
         if (compressed) {
@@ -77,5 +79,5 @@ NPPixelBuffer* NPImageReaderPVR::ReadFile(NPStream* stream)
             if (!in.Read((*buffer)(0, hgt - 1 - row, level), rowBytes))
                 break;
     }
-    return buffer;
+    return buffer.release();
 }

@@ -52,16 +52,17 @@ NPPixelBuffer* NPImageReaderXZD::ReadFile(NPStream* stream)
     NPImageHeaderXZD h;
     if (!ReadHeader(in, h) || !SizeAllowed(h.width, h.height))
         return nullptr;
-    auto* buffer = new NPPixelBuffer(h.width, h.height, FormatOf(h.pixelType), 1, 1);
-    if (!buffer->IsValid()) {
-        NPObjectRef::DeleteThis(buffer);
+    const uint32_t format = FormatOf(h.pixelType);
+    if (!in.Holds(PixelBytes(h.width, h.height, format, 1, 1)))
         return nullptr;
-    }
+    NPOwned<NPPixelBuffer> buffer = NewPixelBuffer(h.width, h.height, format, 1, 1);
+    if (!buffer)
+        return nullptr;
     const size_t rowBytes = static_cast<size_t>(buffer->GetUnitSize()) * h.width;
     if (rowBytes == 0)
-        return buffer;
+        return buffer.release();
     for (uint32_t y = 0; y < h.height; ++y)
         if (!in.Read((*buffer)(0, y), rowBytes))
             break;
-    return buffer;
+    return buffer.release();
 }

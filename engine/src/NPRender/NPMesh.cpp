@@ -3,6 +3,7 @@
 #include "NPCamera.h"
 #include "NPGL.h"
 #include "NPRender.h"
+#include "NPRenderState.h"
 #include "NPShaderProgram.h"
 
 NP_IMPLEMENT_RTTI(NPMesh, NPRenderObject)
@@ -27,17 +28,18 @@ NPMBufferRef* NPMesh::AddBufferRef()
 void NPMesh::Render()
 {
     // A mesh without a program has nothing to draw with.
+    NPRenderState& state = NPRenderState::Current();
+    // A program that does not link draws nothing; its log is in the trace.
     if (IsEnabled() && m_pProgram) {
-        for (NPProperty* property : m_properties)
+        for (const NPOwned<NPProperty>& property : m_properties)
             if (property)
-                property->SetGLState();
-        m_pProgram->DoBind();
-        if (NPShaderProgramUnif* mvp = m_pProgram->FindUnif("matrixMVP")) {
-            NPCamera* camera = NPRender::GetCamera();
-            const NPMatrix4x4 matrix =
-                camera ? camera->GetProjection() * camera->GetViewMatrix() * m_worldMatrix : m_worldMatrix;
-            mvp->SetMatrix4(matrix.m);
-        }
+                property->Apply(state);
+    }
+    if (IsEnabled() && m_pProgram && m_pProgram->Bind(state)) {
+        NPCamera* camera = NPRender::GetCamera();
+        const NPMatrix4x4 matrix =
+            camera ? camera->GetProjection() * camera->GetViewMatrix() * m_worldMatrix : m_worldMatrix;
+        m_pProgram->SetMVP(state, matrix.m);
         NPMBufferRef* vertexRef = nullptr;
         NPMBufferRef* indexRef = nullptr;
         for (const auto& ref : m_refs) {
@@ -51,7 +53,14 @@ void NPMesh::Render()
         }
         for (uint32_t s = 0; s < m_uiSubmeshCount; ++s)
             RenderSubmesh(s, vertexRef, indexRef);
-        m_pProgram->UnBind();
+        // Bypassed, the renderer behaves as it did without the cache, which
+        // left no program or array behind; cached, the next draw finds them.
+        if (state.IsBypassed()) {
+            state.UseProgram(0);
+            for (int semantic = 0; semantic < NPSemantic::kCount; ++semantic)
+                if (NPShaderProgramAttr* attr = m_pProgram->GetAttr(semantic))
+                    state.EnableAttrib(attr->GetLocation(), false);
+        }
     }
     NPNode::Render();
 }
@@ -60,9 +69,10 @@ void NPMesh::RenderSubmesh(uint32_t submesh, NPMBufferRef* vertexRef, NPMBufferR
 {
     if (!m_pProgram)
         return;
+    NPRenderState& state = NPRenderState::Current();
     for (const auto& ref : m_refs)
         if (ref.get() != indexRef)
-            m_pProgram->SetVertexBuffer(*ref, submesh);
+            m_pProgram->SetVertexBuffer(*ref, submesh, state);
     const GLenum primitive = GLPrimitive(m_uiPrimitive);
     if (indexRef) {
         NPMBuffer* buffer = indexRef->GetMBuffer();
@@ -75,8 +85,8 @@ void NPMesh::RenderSubmesh(uint32_t submesh, NPMBufferRef* vertexRef, NPMBufferR
         const uint64_t end = (static_cast<uint64_t>(region->start) + region->count) * stride;
         if (end > buffer->GetSize())
             return;
-        glDrawElements(primitive, static_cast<GLsizei>(region->count), NPElement::GLType(elements[0].type),
-                       buffer->GetData() + static_cast<size_t>(region->start) * stride);
+        state.DrawElements(primitive, static_cast<int>(region->count), NPElement::GLType(elements[0].type),
+                           buffer->GetData() + static_cast<size_t>(region->start) * stride);
         return;
     }
     if (!vertexRef)
@@ -87,5 +97,5 @@ void NPMesh::RenderSubmesh(uint32_t submesh, NPMBufferRef* vertexRef, NPMBufferR
     // Never draw vertices past the end of the buffer.
     if (!region || stride == 0 || (static_cast<uint64_t>(region->start) + region->count) * stride > buffer->GetSize())
         return;
-    glDrawArrays(primitive, 0, static_cast<GLsizei>(region->count));
+    state.DrawArrays(primitive, 0, static_cast<int>(region->count));
 }

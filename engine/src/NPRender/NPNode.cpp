@@ -8,11 +8,12 @@ NP_IMPLEMENT_RTTI(NPNode, NPRenderObject)
 
 NPNode::~NPNode()
 {
-    std::vector<NPRenderObject*> children;
-    children.swap(m_children);
-    for (NPRenderObject* child : children) {
+    std::vector<NPOwned<NPRenderObject>> children;
+    children.swap(m_owned);
+    m_children.clear();
+    for (NPOwned<NPRenderObject>& child : children) {
         child->SetParent(nullptr);
-        NPObjectRef::DeleteThis(child);
+        child.reset();
     }
 }
 
@@ -54,13 +55,20 @@ void NPNode::AddChild(NPRenderObject* child)
     if (!child || child == this)
         return;
     child->SetParent(this);
-    if (std::find(m_children.begin(), m_children.end(), child) == m_children.end())
+    if (std::find(m_children.begin(), m_children.end(), child) == m_children.end()) {
         m_children.push_back(child);
+        m_owned.emplace_back(child);
+    }
 }
 
 void NPNode::UnlinkChild(NPRenderObject* child)
 {
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end())
-        m_children.erase(it);
+    if (it == m_children.end())
+        return;
+    const auto index = it - m_children.begin();
+    m_children.erase(it);
+    // Whoever unlinks takes the child over (AddChild to a new parent does).
+    static_cast<void>(m_owned[static_cast<size_t>(index)].release());
+    m_owned.erase(m_owned.begin() + index);
 }

@@ -30,5 +30,6 @@ public:
     const std::vector<NPRenderObject*>& GetChildren() const { return m_children; }
 
 private:
-    std::vector<NPRenderObject*> m_children;
+    std::vector<NPOwned<NPRenderObject>> m_owned;
+    std::vector<NPRenderObject*> m_children; // m_owned's objects, in the same order
 };

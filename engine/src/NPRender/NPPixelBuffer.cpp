@@ -43,10 +43,7 @@ NPPixelBuffer::NPPixelBuffer(uint32_t width, uint32_t height, uint32_t format, u
     m_bValid = true;
 }
 
-NPPixelBuffer::~NPPixelBuffer()
-{
-    SetPalette(nullptr);
-}
+NPPixelBuffer::~NPPixelBuffer() = default;
 
 uint32_t NPPixelBuffer::ComputeMipmapLevels(uint32_t width, uint32_t height)
 {
@@ -128,7 +125,6 @@ uint8_t* NPPixelBuffer::GetLevelData(uint32_t level, uint32_t face)
 
 void NPPixelBuffer::SetPalette(NPColorPalette* palette)
 {
-    if (m_pPalette != palette)
-        NPObjectRef::DeleteThis(m_pPalette);
-    m_pPalette = palette;
+    if (m_pPalette.get() != palette)
+        m_pPalette.reset(palette);
 }

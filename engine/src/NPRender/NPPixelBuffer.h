@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "NPColorPalette.h"
 #include "NPObjectRef.h"
+#include "NPOwned.h"
 #include "NPPixelFormat.h"
-
-class NPColorPalette;
 
 // Decoded pixels with their mipmap levels (and six faces for a cube map).
 // Level i of a face starts at offset i of the level table; the last entry
@@ -56,7 +56,7 @@ public:
 
     // Attaches an owned palette (the previous one is deleted).
     void SetPalette(NPColorPalette* palette);
-    NPColorPalette* GetPalette() const { return m_pPalette; }
+    NPColorPalette* GetPalette() const { return m_pPalette.get(); }
 
 private:
     uint32_t m_uiFormat;
@@ -68,6 +68,6 @@ private:
     std::vector<uint32_t> m_widths;
     std::vector<uint32_t> m_heights;
     std::vector<uint32_t> m_offsets; // levels + 1 entries
-    NPColorPalette* m_pPalette = nullptr;
+    NPOwned<NPColorPalette> m_pPalette;
     bool m_bValid = false;
 };

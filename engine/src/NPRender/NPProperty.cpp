@@ -5,10 +5,18 @@
 #include "NPPropertyS.h"
 #include "NPPropertyT.h"
 #include "NPPropertyZ.h"
+#include "NPRenderState.h"
 
 NP_IMPLEMENT_RTTI(NPProperty, NPObjectRef)
 
 std::array<NPProperty*, NPProperty::kKindCount> NPProperty::sDefProperties{};
+
+void NPProperty::SetGLState()
+{
+    NPRenderState direct(true);
+    Apply(direct);
+    NPRenderState::Current().Reset();
+}
 
 void NPProperty::Init()
 {

@@ -1,6 +1,7 @@
 #include "NPPropertyA.h"
 
 #include "NPGL.h"
+#include "NPRenderState.h"
 
 NP_IMPLEMENT_RTTI(NPPropertyA, NPProperty)
 
@@ -36,12 +37,12 @@ unsigned int NPPropertyA::DstFactor(uint32_t code)
     return code < 12 ? kFactors[code] : GL_ZERO;
 }
 
-void NPPropertyA::SetGLState()
+void NPPropertyA::Apply(NPRenderState& state)
 {
     if (!m_uEnabled) {
-        glDisable(GL_BLEND);
+        state.Enable(GL_BLEND, false);
         return;
     }
-    glEnable(GL_BLEND);
-    glBlendFunc(SrcFactor(m_uiSrc), DstFactor(m_uiDst));
+    state.Enable(GL_BLEND, true);
+    state.BlendFunc(SrcFactor(m_uiSrc), DstFactor(m_uiDst));
 }

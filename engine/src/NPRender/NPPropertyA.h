@@ -12,7 +12,7 @@ class NPPropertyA : public NPProperty
     NP_DECLARE_RTTI
 
 public:
-    void SetGLState() override;
+    void Apply(NPRenderState& state) override;
 
     // The OpenGL factor of a code on either side.
     static unsigned int SrcFactor(uint32_t code);

@@ -1,19 +1,20 @@
 #include "NPPropertyC.h"
 
 #include "NPGL.h"
+#include "NPRenderState.h"
 
 NP_IMPLEMENT_RTTI(NPPropertyC, NPProperty)
 
-void NPPropertyC::SetGLState()
+void NPPropertyC::Apply(NPRenderState& state)
 {
     if (m_uiMode == kNone) {
-        glDisable(GL_CULL_FACE);
+        state.Enable(GL_CULL_FACE, false);
         return;
     }
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    state.Enable(GL_CULL_FACE, true);
+    state.CullFace(GL_BACK);
     if (m_uiMode == kCCW)
-        glFrontFace(GL_CCW);
+        state.FrontFace(GL_CCW);
     else if (m_uiMode == kCW)
-        glFrontFace(GL_CW);
+        state.FrontFace(GL_CW);
 }

@@ -18,7 +18,7 @@ public:
         kNone = 2,
     };
 
-    void SetGLState() override;
+    void Apply(NPRenderState& state) override;
 
     uint32_t m_uiMode = kCCW;
 };

@@ -1,6 +1,7 @@
 #include "NPPropertyT.h"
 
 #include "NPGL.h"
+#include "NPRenderState.h"
 #include "NPTexture.h"
 
 NP_IMPLEMENT_RTTI(NPPropertyT, NPProperty)
@@ -44,27 +45,28 @@ void NPPropertyT::ClearUnit(int i)
         m_units[static_cast<size_t>(i)].reset();
 }
 
-void NPPropertyT::SetGLState()
+void NPPropertyT::Apply(NPRenderState& state)
 {
     for (int i = 0; i < kUnitCount; ++i) {
-        glActiveTexture(GL_TEXTURE0 + i);
+        state.ActiveTexture(i);
         const Unit* unit = m_units[static_cast<size_t>(i)].get();
         if (!unit || !unit->texture) {
-            glBindTexture(GL_TEXTURE_2D, 0);
+            state.BindTexture(0);
             continue;
         }
-        unit->texture->DoBind();
+        NPTexture& texture = *unit->texture;
+        state.BindTexture(texture.GetName());
         const int filter = GLFilter(unit->filter);
         if (filter != 0) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            state.TexParameter(texture, GL_TEXTURE_MIN_FILTER, filter);
             // The mipmap filters are no magnification filters in OpenGL ES.
             if (unit->filter <= 1)
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                state.TexParameter(texture, GL_TEXTURE_MAG_FILTER, filter);
         }
         const int wrap = GLWrap(unit->wrap);
         if (wrap != 0) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            state.TexParameter(texture, GL_TEXTURE_WRAP_S, wrap);
+            state.TexParameter(texture, GL_TEXTURE_WRAP_T, wrap);
         }
     }
 }

@@ -24,7 +24,7 @@ public:
         uint32_t wrap = 0;
     };
 
-    void SetGLState() override;
+    void Apply(NPRenderState& state) override;
 
     // The record of unit i, created on first use; null outside 0..7.
     Unit* GetUnit(int i);

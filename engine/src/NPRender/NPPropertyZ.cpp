@@ -1,6 +1,7 @@
 #include "NPPropertyZ.h"
 
 #include "NPGL.h"
+#include "NPRenderState.h"
 
 NP_IMPLEMENT_RTTI(NPPropertyZ, NPProperty)
 
@@ -10,14 +11,14 @@ int NPPropertyZ::GLCompare(uint32_t code)
     return code < 7 ? kCompares[code] : 0;
 }
 
-void NPPropertyZ::SetGLState()
+void NPPropertyZ::Apply(NPRenderState& state)
 {
     if (!m_uEnabled) {
-        glDisable(GL_DEPTH_TEST);
+        state.Enable(GL_DEPTH_TEST, false);
         return;
     }
-    glEnable(GL_DEPTH_TEST);
+    state.Enable(GL_DEPTH_TEST, true);
     const int compare = GLCompare(m_uiCompare);
     if (compare != 0)
-        glDepthFunc(compare);
+        state.DepthFunc(static_cast<uint32_t>(compare));
 }

@@ -12,7 +12,7 @@ class NPPropertyZ : public NPProperty
     NP_DECLARE_RTTI
 
 public:
-    void SetGLState() override;
+    void Apply(NPRenderState& state) override;
 
     static int GLCompare(uint32_t code); // 0 outside the table
 

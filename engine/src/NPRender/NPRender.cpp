@@ -5,6 +5,7 @@
 #include "NPImageLoader.h"
 #include "NPMathWrap.h"
 #include "NPProperty.h"
+#include "NPRenderState.h"
 #include "NPStreamingManager.h"
 
 NP_IMPLEMENT_RTTI(NPRender, NPObjectRef)
@@ -21,6 +22,8 @@ constexpr float kFar = 1000.0f;
 
 void NPRender::Init()
 {
+    // Init runs on a context that may be new, or used by others before.
+    NPRenderState::Current().Reset(true);
     NPImageLoader::Init();
     NPCamera::Init();
     NPProperty::Init();
@@ -28,6 +31,11 @@ void NPRender::Init()
     if (!sInstance)
         sInstance = new NPRender(kDefaultWidth, kDefaultHeight);
     NPMathWrap::SetupLUT();
+}
+
+void NPRender::ResetState()
+{
+    NPRenderState::Current().Reset();
 }
 
 void NPRender::ShutDown()
@@ -40,6 +48,7 @@ void NPRender::ShutDown()
     NPProperty::ShutDown();
     NPObjectRef::DeleteThis(sInstance);
     sInstance = nullptr;
+    NPRenderState::Current().Reset(true);
 }
 
 uint32_t NPRender::GetResolutionW()
@@ -91,9 +100,10 @@ void NPRender::SetCamera(NPCamera* camera)
 
 void NPRender::Clear(uint32_t flags, const NPColor& colour, float depth, uint32_t stencil)
 {
-    glClearColor(colour.r, colour.g, colour.b, colour.a);
-    glClearStencil(static_cast<GLint>(stencil));
-    glClearDepthf(depth);
+    NPRenderState& state = NPRenderState::Current();
+    state.ClearColor(colour.r, colour.g, colour.b, colour.a);
+    state.ClearStencil(static_cast<GLint>(stencil));
+    state.ClearDepth(depth);
     GLbitfield mask = 0;
     if (flags & kClearColor)
         mask |= GL_COLOR_BUFFER_BIT;
@@ -102,5 +112,5 @@ void NPRender::Clear(uint32_t flags, const NPColor& colour, float depth, uint32_
     if (flags & kClearStencil)
         mask |= GL_STENCIL_BUFFER_BIT;
     if (mask != 0)
-        glClear(mask);
+        state.Clear(mask);
 }

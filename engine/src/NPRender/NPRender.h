@@ -27,6 +27,11 @@ public:
 
     static NPRender* sInstance;
 
+    // Forgets the render-state cache (NPRenderState): call at the start of a
+    // frame and after any code outside the renderer (SDL, another library)
+    // may have changed OpenGL state.
+    static void ResetState();
+
     // Starts the image loader, the default camera and properties, the
     // streaming workers, the renderer itself and the sine tables.
     static void Init();

@@ -4,13 +4,7 @@
 
 NP_IMPLEMENT_RTTI(NPRenderObject, NPObjectNEK)
 
-NPRenderObject::~NPRenderObject()
-{
-    for (NPProperty*& property : m_properties) {
-        NPObjectRef::DeleteThis(property);
-        property = nullptr;
-    }
-}
+NPRenderObject::~NPRenderObject() = default;
 
 NPRenderObject* NPRenderObject::GetObjectByName(const std::string& name)
 {
@@ -73,10 +67,17 @@ void NPRenderObject::SetParent(NPNode* node)
 
 void NPRenderObject::SetProperty(NPProperty::Kind kind, NPProperty* property)
 {
-    if (kind < 0 || kind >= NPProperty::kKindCount || m_properties[kind] == property)
+    // Outside the table nothing is taken over; the same object stays.
+    if (kind < 0 || kind >= NPProperty::kKindCount || m_properties[kind].get() == property)
         return;
-    NPObjectRef::DeleteThis(m_properties[kind]);
-    m_properties[kind] = property;
+    m_properties[kind].reset(property);
+}
+
+void NPRenderObject::SetProperty(NPProperty::Kind kind, NPOwned<NPProperty> property)
+{
+    // A kind outside the table has no slot; the object goes with `property`.
+    if (kind >= 0 && kind < NPProperty::kKindCount)
+        m_properties[kind] = std::move(property);
 }
 
 NPVector3 NPRenderObject::GetWorldTranslation() const

@@ -6,6 +6,7 @@
 
 #include "NPMatrix4x4.h"
 #include "NPObjectNEK.h"
+#include "NPOwned.h"
 #include "NPProperty.h"
 #include "NPQuaternion.h"
 #include "NPTransform.h"
@@ -51,7 +52,9 @@ public:
 
     // Owned from here on; the previous object of the slot is deleted.
     void SetProperty(NPProperty::Kind kind, NPProperty* property);
-    NPProperty* GetProperty(NPProperty::Kind kind) const { return m_properties[kind]; }
+    // The same for an owned object; one of a kind outside the table is deleted.
+    void SetProperty(NPProperty::Kind kind, NPOwned<NPProperty> property);
+    NPProperty* GetProperty(NPProperty::Kind kind) const { return m_properties[kind].get(); }
 
     NPTransform& GetLocalTransform() { return m_local; }
     NPTransform& GetBaseTransform() { return m_base; }
@@ -67,7 +70,7 @@ protected:
     NPNode* m_pParent = nullptr;
     uint8_t m_uEnabled = 1;
     NPShaderProgram* m_pProgram = nullptr;
-    std::array<NPProperty*, NPProperty::kKindCount> m_properties{};
+    std::array<NPOwned<NPProperty>, NPProperty::kKindCount> m_properties;
     NPTransform m_local;
     NPTransform m_base;
     NPMatrix4x4 m_worldMatrix = NPMatrix4x4::Identity;

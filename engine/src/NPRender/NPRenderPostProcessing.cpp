@@ -7,12 +7,9 @@ NP_IMPLEMENT_RTTI(NPRenderPostProcessing, NPObjectRef)
 NPRenderPostProcessing* gPostprocessing[2] = {nullptr, nullptr};
 int gPostProcessIndex = -1;
 
-NPRenderPostProcessing::NPRenderPostProcessing() : m_pMesh(new NPMesh()) {}
+NPRenderPostProcessing::NPRenderPostProcessing() : m_pMesh(NPMakeOwned<NPMesh>()) {}
 
-NPRenderPostProcessing::~NPRenderPostProcessing()
-{
-    NPObjectRef::DeleteThis(m_pMesh);
-}
+NPRenderPostProcessing::~NPRenderPostProcessing() = default;
 
 void NPRenderPostProcessing::DeleteAll()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "NPMesh.h"
 #include "NPObjectRef.h"
-
-class NPMesh;
+#include "NPOwned.h"
 
 // A full-screen pass run around the application's display. The engine
 // keeps two slots (gPostprocessing) and the index of the active one
@@ -23,13 +23,13 @@ public:
     // After the mesh's update.
     virtual void Present() {}
 
-    NPMesh* GetMesh() const { return m_pMesh; }
+    NPMesh* GetMesh() const { return m_pMesh.get(); }
 
     // Deletes both slots (the frame driver at the end of its run).
     static void DeleteAll();
 
 private:
-    NPMesh* m_pMesh;
+    NPOwned<NPMesh> m_pMesh;
 };
 
 extern NPRenderPostProcessing* gPostprocessing[2];

@@ -3,6 +3,9 @@
 #include "Debug.h"
 #include "NPGL.h"
 #include "NPMBufferRef.h"
+#include "NPRenderState.h"
+
+#include <cstring>
 
 NP_IMPLEMENT_RTTI(NPShaderProgram, NPObjectRef)
 
@@ -15,8 +18,10 @@ NPShaderProgram::~NPShaderProgram()
 {
     DeleteAttr();
     DeleteUnif();
-    if (m_uiHandle != 0)
+    if (m_uiHandle != 0) {
         glDeleteProgram(m_uiHandle);
+        NPRenderState::Current().ProgramDeleted(m_uiHandle);
+    }
     // The shader objects go with m_pVShader and m_pPShader.
 }
 
@@ -86,11 +91,17 @@ void NPShaderProgram::BuildAttributes()
         glGetActiveAttrib(m_uiHandle, static_cast<GLuint>(i), longest, &length, &size, &type, name.data());
         const std::string attrName(name.data(), static_cast<size_t>(length));
         const GLint location = glGetAttribLocation(m_uiHandle, attrName.c_str());
-        auto* attr = new NPShaderProgramAttr(static_cast<uint32_t>(location));
-        m_attrMap[attrName].reset(attr);
+        AttrPtr& owned = m_attrMap[attrName];
+        owned = NPMakeOwned<NPShaderProgramAttr>(static_cast<uint32_t>(location));
+        NPShaderProgramAttr* attr = owned.get();
         const int semantic = NPSemantic::NameToGUID(attrName);
-        if (semantic >= 0 && semantic < NPSemantic::kCount)
+        if (semantic >= 0 && semantic < NPSemantic::kCount) {
             m_attrTable[static_cast<size_t>(semantic)] = attr;
+            // Only attributes filed by semantic get arrays; the others keep
+            // their constant value.
+            if (location >= 0 && location < NPRenderState::kAttribCount)
+                m_uiAttribMask |= 1u << location;
+        }
     }
 }
 
@@ -110,13 +121,16 @@ void NPShaderProgram::BuildUniforms()
         glGetActiveUniform(m_uiHandle, static_cast<GLuint>(i), longest, &length, &size, &type, name.data());
         const std::string unifName(name.data(), static_cast<size_t>(length));
         const GLint location = glGetUniformLocation(m_uiHandle, unifName.c_str());
-        auto* unif = new NPShaderProgramUnif(location, m_uiHandle);
-        m_uniformMap[unifName].reset(unif);
+        UnifPtr& owned = m_uniformMap[unifName];
+        owned = NPMakeOwned<NPShaderProgramUnif>(location, m_uiHandle);
+        NPShaderProgramUnif* unif = owned.get();
         m_uniforms.push_back(unif);
+        if (unifName == "matrixMVP")
+            m_iMVPLocation = location;
         if (type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE) {
-            glUseProgram(m_uiHandle);
-            glUniform1i(location, nextUnit);
-            glUseProgram(0);
+            NPRenderState& state = NPRenderState::Current();
+            state.UseProgram(m_uiHandle);
+            state.Uniform1i(location, nextUnit);
             m_samplerUnits[unifName] = nextUnit;
             ++nextUnit;
         }
@@ -131,6 +145,39 @@ void NPShaderProgram::DoBind()
     for (NPShaderProgramAttr* attr : m_attrTable)
         if (attr)
             attr->DoBind();
+    NPRenderState::Current().Reset(); // changed behind the cache
+}
+
+bool NPShaderProgram::Bind(NPRenderState& state)
+{
+    if (!m_bLinked)
+        DoLink();
+    if (!m_bLinked)
+        return false;
+    state.UseProgram(m_uiHandle);
+    if (state.IsBypassed()) {
+        for (NPShaderProgramAttr* attr : m_attrTable)
+            if (attr)
+                state.EnableAttrib(attr->GetLocation(), true);
+    } else {
+        state.EnableAttribs(m_uiAttribMask);
+        for (NPShaderProgramAttr* attr : m_attrTable)
+            if (attr && attr->GetLocation() >= static_cast<uint32_t>(NPRenderState::kAttribCount))
+                state.EnableAttrib(attr->GetLocation(), true);
+    }
+    return true;
+}
+
+void NPShaderProgram::SetMVP(NPRenderState& state, const float* matrix16)
+{
+    if (m_iMVPLocation < 0)
+        return;
+    if (!state.IsBypassed() && m_uiMVPGeneration == state.GetGeneration() &&
+        std::memcmp(m_mvp.data(), matrix16, sizeof(float) * 16) == 0)
+        return;
+    state.UniformMatrix4(m_iMVPLocation, matrix16);
+    std::memcpy(m_mvp.data(), matrix16, sizeof(float) * 16);
+    m_uiMVPGeneration = state.GetGeneration();
 }
 
 void NPShaderProgram::UnBind()
@@ -139,9 +186,10 @@ void NPShaderProgram::UnBind()
     for (NPShaderProgramAttr* attr : m_attrTable)
         if (attr)
             attr->UnBind();
+    NPRenderState::Current().Reset(); // changed behind the cache
 }
 
-void NPShaderProgram::SetVertexBuffer(const NPMBufferRef& ref, uint32_t submesh)
+void NPShaderProgram::SetVertexBuffer(const NPMBufferRef& ref, uint32_t submesh, NPRenderState& state)
 {
     NPMBuffer* buffer = ref.GetMBuffer();
     if (!buffer || !buffer->GetData())
@@ -158,13 +206,14 @@ void NPShaderProgram::SetVertexBuffer(const NPMBufferRef& ref, uint32_t submesh)
     for (size_t i = 0; i < elements.size() && i < semantics.size(); ++i) {
         NPShaderProgramAttr* attr = GetAttr(static_cast<int>(semantics[i].number));
         if (attr)
-            attr->AttachVertexAttrib(elements[i], stride, base);
+            attr->AttachVertexAttrib(elements[i], stride, base, state);
     }
 }
 
 void NPShaderProgram::DeleteAttr()
 {
     m_attrTable.fill(nullptr);
+    m_uiAttribMask = 0;
     m_attrMap.clear();
 }
 
@@ -173,6 +222,8 @@ void NPShaderProgram::DeleteUnif()
     m_uniforms.clear();
     m_uniformMap.clear();
     m_samplerUnits.clear();
+    m_iMVPLocation = -1;
+    m_uiMVPGeneration = 0;
 }
 
 NPShaderProgramAttr* NPShaderProgram::GetAttr(int semantic) const

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "NPObjectRef.h"
+#include "NPOwned.h"
 #include "NPSemantic.h"
 #include "NPShader.h"
 #include "NPShaderProgramAttr.h"
 #include "NPShaderProgramUnif.h"
 
 class NPMBufferRef;
+class NPRenderState;
 
 // A linked GLSL program with its attribute table (one slot per semantic
 // number) and uniform tables. It links lazily on the first DoBind; a failed
@@ -34,10 +36,18 @@ public:
     void DoLink();
     void DoBind();
     void UnBind();
+    // The cached form of DoBind: links if needed, makes the program current
+    // and enables exactly its attribute arrays. False (nothing bound) when
+    // the program does not link.
+    bool Bind(NPRenderState& state);
+    // Uploads the model-view-projection matrix (16 floats, column-major)
+    // to the program's "matrixMVP" uniform, when it has one and the value
+    // differs from the one it holds. The program must be current.
+    void SetMVP(NPRenderState& state, const float* matrix16);
 
     // Points every attribute the program has at the matching element of the
     // buffer, starting at the first vertex of submesh s's region.
-    virtual void SetVertexBuffer(const NPMBufferRef& ref, uint32_t submesh);
+    virtual void SetVertexBuffer(const NPMBufferRef& ref, uint32_t submesh, NPRenderState& state);
 
     void DeleteAttr();
     void DeleteUnif();
@@ -56,13 +66,9 @@ public:
     int GetSamplerUnit(const std::string& name) const;
 
 private:
-    struct Deleter
-    {
-        void operator()(NPObjectRef* object) const { NPObjectRef::DeleteThis(object); }
-    };
-    using ShaderPtr = std::unique_ptr<NPShader, Deleter>;
-    using AttrPtr = std::unique_ptr<NPShaderProgramAttr, Deleter>;
-    using UnifPtr = std::unique_ptr<NPShaderProgramUnif, Deleter>;
+    using ShaderPtr = NPOwned<NPShader>;
+    using AttrPtr = NPOwned<NPShaderProgramAttr>;
+    using UnifPtr = NPOwned<NPShaderProgramUnif>;
 
     void Replace(ShaderPtr& held, NPShader* shader);
     void BuildAttributes();
@@ -72,9 +78,14 @@ private:
     bool m_bLinked = false;
     ShaderPtr m_pVShader;
     ShaderPtr m_pPShader;
-    std::vector<NPShaderProgramUnif*> m_uniforms; // reported order
+    std::vector<NPShaderProgramUnif*> m_uniforms; // reported order; m_uniformMap owns them
     std::map<std::string, UnifPtr> m_uniformMap;
     std::map<std::string, int> m_samplerUnits;
     std::array<NPShaderProgramAttr*, NPSemantic::kCount> m_attrTable{};
     std::map<std::string, AttrPtr> m_attrMap; // owns every attribute
+    uint32_t m_uiAttribMask = 0;              // bit i: a semantic attribute at location i < NPRenderState::kAttribCount
+    int32_t m_iMVPLocation = -1;
+    // The matrix the program holds, valid under cache generation m_uiMVPGeneration (0: none).
+    std::array<float, 16> m_mvp{};
+    uint32_t m_uiMVPGeneration = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "NPElementSet.h"
 #include "NPGL.h"
+#include "NPRenderState.h"
 
 NP_IMPLEMENT_RTTI(NPShaderProgramAttr, NPObjectRef)
 
@@ -15,9 +16,10 @@ void NPShaderProgramAttr::UnBind()
     glDisableVertexAttribArray(m_uiLocation);
 }
 
-void NPShaderProgramAttr::AttachVertexAttrib(const NPElement& element, uint32_t stride, const uint8_t* base)
+void NPShaderProgramAttr::AttachVertexAttrib(const NPElement& element, uint32_t stride, const uint8_t* base,
+                                             NPRenderState& state)
 {
-    glEnableVertexAttribArray(m_uiLocation);
-    glVertexAttribPointer(m_uiLocation, element.count, NPElement::GLType(element.type), GL_FALSE,
-                          static_cast<GLsizei>(stride), base + element.offset);
+    state.EnableAttrib(m_uiLocation, true);
+    state.AttribPointer(m_uiLocation, element.count, NPElement::GLType(element.type), static_cast<int>(stride),
+                        base + element.offset);
 }

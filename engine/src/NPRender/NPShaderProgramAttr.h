@@ -5,6 +5,7 @@
 #include "NPObjectRef.h"
 
 struct NPElement;
+class NPRenderState;
 
 // One active attribute of a linked program.
 class NPShaderProgramAttr : public NPObjectRef
@@ -19,7 +20,7 @@ public:
     void DoBind();
     void UnBind();
     // Enables the array and points it at base + the element's offset.
-    void AttachVertexAttrib(const NPElement& element, uint32_t stride, const uint8_t* base);
+    void AttachVertexAttrib(const NPElement& element, uint32_t stride, const uint8_t* base, NPRenderState& state);
 
 private:
     uint32_t m_uiLocation;

@@ -66,20 +66,20 @@ void NPSourceTexture::LoadPixelData()
     if (m_pPixels)
         return;
     Debug::TraceTimeBegin(30, false);
-    NPPixelBuffer* pixels = ReadPixels(m_strPath, GlobalCoef());
+    NPOwned<NPPixelBuffer> pixels(ReadPixels(m_strPath, GlobalCoef()));
     Debug::TraceTimeEnd("NPSourceTexture LoadPixelData");
     if (!pixels)
         return;
-    m_pPixels = pixels;
     m_uiWidth = pixels->GetWidth(0);
     m_uiHeight = pixels->GetHeight(0);
     m_uiFormat = pixels->GetFormat();
+    m_pPixels = std::move(pixels);
 }
 
 void NPSourceTexture::TakePixels(NPPixelBuffer* pixels)
 {
     ReleasePixels();
-    m_pPixels = pixels;
+    m_pPixels.reset(pixels);
     m_uiWidth = pixels->GetWidth(0);
     m_uiHeight = pixels->GetHeight(0);
     m_uiFormat = pixels->GetFormat();
@@ -102,8 +102,7 @@ void NPSourceTexture::UploadPixels()
 
 void NPSourceTexture::ReleasePixels()
 {
-    NPObjectRef::DeleteThis(m_pPixels);
-    m_pPixels = nullptr;
+    m_pPixels.reset();
 }
 
 void NPSourceTexture::CreateMipmap()
@@ -146,16 +145,15 @@ NPPixelBuffer* NPSourceTexture::ReadPixels(const std::string& path, uint32_t coe
 
 NPPixelBuffer* NPSourceTexture::ZoomByGlobalCoef(const std::string& path, uint32_t coef)
 {
-    NPPixelBuffer* full = NPImageLoader::ReadImageFile(path);
+    NPOwned<NPPixelBuffer> full(NPImageLoader::ReadImageFile(path));
     if (!full)
         return nullptr;
-    auto* half = new NPPixelBuffer(full->GetWidth(0) / 2, full->GetHeight(0) / 2, full->GetFormat(), 1, 1);
+    auto half = NPMakeOwned<NPPixelBuffer>(full->GetWidth(0) / 2, full->GetHeight(0) / 2, full->GetFormat(), 1, 1);
     if (coef == 2)
         LineAVGFilter(*full, *half);
     else if (coef == 3)
         PointFilter(*full, *half);
-    NPObjectRef::DeleteThis(full);
-    return half;
+    return half.release(); // the caller owns it
 }
 
 void NPSourceTexture::LineAVGFilter(NPPixelBuffer& source, NPPixelBuffer& destination)

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "NPOwned.h"
+#include "NPPixelBuffer.h"
 #include "NPTexture.h"
 
 class NPAsyncTextureLoadTask;
-class NPPixelBuffer;
 
 // A texture read from an image file, at half size on small screens (global
 // coefficient 2), synchronously in its constructor or asynchronously on a
@@ -45,7 +46,7 @@ public:
     static uint32_t GlobalCoef();
 
     const std::string& GetPath() const { return m_strPath; }
-    NPPixelBuffer* GetPixels() const { return m_pPixels; }
+    NPPixelBuffer* GetPixels() const { return m_pPixels.get(); }
     bool IsLoading() const { return m_pLoadTask != nullptr; }
 
 private:
@@ -57,7 +58,7 @@ private:
     void ReleasePixels();
 
     bool m_bReleasePixels;
-    NPPixelBuffer* m_pPixels = nullptr;
+    NPOwned<NPPixelBuffer> m_pPixels;
     std::string m_strPath;
     bool m_bMipmaps;
     NPAsyncTextureLoadTask* m_pLoadTask = nullptr;

@@ -2,6 +2,7 @@
 
 #include "NPGL.h"
 #include "NPPixelFormat.h"
+#include "NPRenderState.h"
 
 NP_IMPLEMENT_RTTI(NPTexture, NPObjectRef)
 
@@ -37,7 +38,10 @@ NPTexture::~NPTexture()
 
 void NPTexture::DoBind()
 {
+    // Always issued: uploads must reach this texture whatever the cache
+    // believes is bound.
     glBindTexture(GL_TEXTURE_2D, m_uiName);
+    NPRenderState::Current().TextureBoundOutside();
 }
 
 void NPTexture::CreateGLTexture(const void* data, uint32_t length)
@@ -52,7 +56,8 @@ void NPTexture::CreateGLTexture(const void* data, uint32_t length)
 
     m_uiSourceWidth = m_uiWidth;
     m_uiSourceHeight = m_uiHeight;
-    glBindTexture(GL_TEXTURE_2D, m_uiName);
+    m_sampler = SamplerRecord(); // a new OpenGL texture has OpenGL's defaults
+    DoBind();
 
     const GLenum format = NPPixelFormat::GetAPIFormat(m_uiFormat);
     const GLenum type = NPPixelFormat::GetAPIType(m_uiFormat);
@@ -81,6 +86,8 @@ void NPTexture::DeleteGLTexture()
     if (m_uiName != 0) {
         GLuint name = m_uiName;
         glDeleteTextures(1, &name);
+        NPRenderState::Current().TextureDeleted(name);
         m_uiName = 0;
+        m_sampler = SamplerRecord();
     }
 }

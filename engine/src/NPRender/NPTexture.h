@@ -24,6 +24,18 @@ public:
     virtual void CreateGLTexture(const void* data, uint32_t length);
     virtual void DeleteGLTexture();
 
+    // The sampler parameters last set through the render-state cache; valid
+    // while `generation` is the cache's, 0 for a value not known.
+    struct SamplerRecord
+    {
+        uint32_t generation = 0;
+        int minFilter = 0;
+        int magFilter = 0;
+        int wrapS = 0;
+        int wrapT = 0;
+    };
+    SamplerRecord& GetSamplerRecord() { return m_sampler; }
+
     uint32_t GetName() const { return m_uiName; }
     uint32_t GetWidth() const { return m_uiWidth; }
     uint32_t GetHeight() const { return m_uiHeight; }
@@ -43,4 +55,5 @@ protected:
     uint32_t m_uiFormat = 0;
     uint32_t m_uiSourceWidth = 0;
     uint32_t m_uiSourceHeight = 0;
+    SamplerRecord m_sampler;
 };

@@ -6,7 +6,7 @@
 NP_IMPLEMENT_RTTI(NPTexturePalette, NPObjectRef)
 
 NPTexturePalette::NPTexturePalette(uint32_t slots)
-    : m_pAllocator(new NPIDAllocator(slots)), m_paths(slots), m_files(slots), m_slots(slots)
+    : m_pAllocator(NPMakeOwned<NPIDAllocator>(slots)), m_paths(slots), m_files(slots), m_slots(slots)
 {}
 
 NPTexturePalette::~NPTexturePalette()
@@ -49,19 +49,19 @@ uint32_t NPTexturePalette::GetTextureID(const std::string& path, const std::stri
         }
     }
     if (slot != kNone && create && !m_slots[slot].texture) {
-        NPTexture* texture = CreateTexture(slot);
-        if (texture) {
-            m_slots[slot].texture = texture;
+        if (NPOwned<NPTexture> texture = CreateTexture(slot)) {
             texture->SetID(slot);
+            m_slots[slot].texture = std::move(texture);
             m_slots[slot].idleCount = 0;
         }
     }
     return slot;
 }
 
-NPTexture* NPTexturePalette::CreateTexture(uint32_t slot)
+NPOwned<NPTexture> NPTexturePalette::CreateTexture(uint32_t slot)
 {
-    return NPSourceTexture::Create(m_paths[slot] + m_files[slot], false, true, m_slots[slot].async != 0);
+    return NPOwned<NPTexture>(
+        NPSourceTexture::Create(m_paths[slot] + m_files[slot], false, true, m_slots[slot].async != 0));
 }
 
 NPTexture* NPTexturePalette::GetTexture(uint32_t slot)
@@ -71,7 +71,7 @@ NPTexture* NPTexturePalette::GetTexture(uint32_t slot)
     TextureWrap& wrap = m_slots[slot];
     if (wrap.texture) {
         wrap.idleCount = 0;
-        return wrap.texture;
+        return wrap.texture.get();
     }
     return ResTexture(slot);
 }
@@ -87,15 +87,14 @@ NPTexture* NPTexturePalette::ResTexture(uint32_t slot)
             wrap.texture->SetID(slot);
     }
     wrap.idleCount = 0;
-    return wrap.texture;
+    return wrap.texture.get();
 }
 
 void NPTexturePalette::DeleteSlotTexture(uint32_t slot)
 {
     if (slot >= m_slots.size())
         return;
-    NPObjectRef::DeleteThis(m_slots[slot].texture);
-    m_slots[slot].texture = nullptr;
+    m_slots[slot].texture.reset();
 }
 
 void NPTexturePalette::DelTexture(uint32_t slot)

@@ -8,8 +8,8 @@
 
 #include "NPIDAllocator.h"
 #include "NPObjectRef.h"
-
-class NPTexture;
+#include "NPOwned.h"
+#include "NPTexture.h"
 
 // The texture registry: numbered slots keyed by path + file name whose
 // textures are created on demand and may be dropped and reloaded. A slot
@@ -25,7 +25,7 @@ public:
     {
         uint8_t managed = 1;
         uint8_t async = 0;
-        NPTexture* texture = nullptr; // owned
+        NPOwned<NPTexture> texture;
         uint32_t idleCount = 0;
     };
 
@@ -51,14 +51,10 @@ public:
     const std::string& GetFile(uint32_t slot) const;
 
 protected:
-    NPTexture* CreateTexture(uint32_t slot);
+    NPOwned<NPTexture> CreateTexture(uint32_t slot);
     void DeleteSlotTexture(uint32_t slot);
 
-    struct AllocatorDeleter
-    {
-        void operator()(NPIDAllocator* a) const { NPObjectRef::DeleteThis(a); }
-    };
-    std::unique_ptr<NPIDAllocator, AllocatorDeleter> m_pAllocator;
+    NPOwned<NPIDAllocator> m_pAllocator;
     std::map<std::string, uint32_t> m_keys;
     std::vector<std::string> m_paths;
     std::vector<std::string> m_files;

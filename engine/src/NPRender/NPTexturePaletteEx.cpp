@@ -9,7 +9,7 @@ uint32_t NPTexturePaletteEx::GetCommonTextureID(uint32_t width, uint32_t height,
         return kNone;
     TextureWrap& wrap = m_slots[slot];
     if (!wrap.texture) {
-        wrap.texture = new NPCommonTexture(width, height, format);
+        wrap.texture = NPMakeOwned<NPCommonTexture>(width, height, format);
         wrap.texture->SetID(slot);
         wrap.managed = 0;
         wrap.idleCount = 0;

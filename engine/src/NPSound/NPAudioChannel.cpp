@@ -25,8 +25,7 @@ NPAudioChannel::~NPAudioChannel()
     int state = GetState();
     if (state == V3O_SOUND_PLAYING || state == V3O_SOUND_PAUSED)
         Stop();
-    v3oSoundUnPrepareChannel(m_pChannel);
-    v3oSoundReleaseChannel(m_pChannel);
+    v3oSoundUnPrepareChannel(m_pChannel.get());
 }
 
 bool NPAudioChannel::PrepareAudio(const _v3oSoundInfo* info)
@@ -34,45 +33,45 @@ bool NPAudioChannel::PrepareAudio(const _v3oSoundInfo* info)
     int state = GetState();
     if (state == V3O_SOUND_PLAYING || state == V3O_SOUND_PAUSED) {
         Stop();
-        v3oSoundUnPrepareChannel(m_pChannel);
+        v3oSoundUnPrepareChannel(m_pChannel.get());
     }
-    return v3oSoundPrepareChannel(m_pChannel, info) == 0;
+    return v3oSoundPrepareChannel(m_pChannel.get(), info) == 0;
 }
 
 void NPAudioChannel::Play(bool loop)
 {
     m_playTime = PlayStamp();
-    v3oSoundChannelPlay(m_pChannel, loop);
+    v3oSoundChannelPlay(m_pChannel.get(), loop);
 }
 
 void NPAudioChannel::Pause()
 {
-    v3oSoundChannelPause(m_pChannel);
+    v3oSoundChannelPause(m_pChannel.get());
 }
 
 void NPAudioChannel::Resume()
 {
-    v3oSoundChannelPlay(m_pChannel, v3oSoundGetLoop(m_pChannel));
+    v3oSoundChannelPlay(m_pChannel.get(), v3oSoundGetLoop(m_pChannel.get()));
 }
 
 void NPAudioChannel::Stop()
 {
-    v3oSoundChannelStop(m_pChannel);
+    v3oSoundChannelStop(m_pChannel.get());
 }
 
 void NPAudioChannel::SetVolumn(int volume)
 {
-    v3oSetSoundChannelVolume(m_pChannel, volume + m_volumeOffset);
+    v3oSetSoundChannelVolume(m_pChannel.get(), volume + m_volumeOffset);
 }
 
 int NPAudioChannel::GetState()
 {
-    return v3oSoundGetState(m_pChannel);
+    return v3oSoundGetState(m_pChannel.get());
 }
 
 const _v3oSoundInfo* NPAudioChannel::GetCurrentSoundInfo()
 {
-    return v3oSoundGetCurrentInfo(m_pChannel);
+    return v3oSoundGetCurrentInfo(m_pChannel.get());
 }
 
 bool NPAudioChannel::Holds(unsigned int soundId)
@@ -83,5 +82,5 @@ bool NPAudioChannel::Holds(unsigned int soundId)
 
 void NPAudioChannel::Update()
 {
-    v3oSoundUpdateBuffer(m_pChannel);
+    v3oSoundUpdateBuffer(m_pChannel.get());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "NPObjectRef.h"
 #include "v3oSound.h"
@@ -37,10 +38,15 @@ public:
     // The time of the last Play: seconds in the high half, microseconds in
     // the low half; 0 before the first Play.
     int64_t GetPlayTime() const { return m_playTime; }
-    v3oSoundChannel* GetPlatformChannel() const { return m_pChannel; }
+    v3oSoundChannel* GetPlatformChannel() const { return m_pChannel.get(); }
 
 private:
-    v3oSoundChannel* m_pChannel;
+    struct Releaser
+    {
+        void operator()(v3oSoundChannel* channel) const { v3oSoundReleaseChannel(channel); }
+    };
+
+    std::unique_ptr<v3oSoundChannel, Releaser> m_pChannel;
     int64_t m_playTime = 0;
     int m_volumeOffset = 0;
 };

@@ -3,8 +3,8 @@
 #include "NPAudioChannel.h"
 
 NPAudioChannelCache::NPAudioChannelCache(unsigned int count, unsigned int preservedCount)
-    : m_count(count), m_preservedCount(preservedCount), m_channels(new std::atomic<NPAudioChannel*>[count]),
-      m_preserved(new std::atomic<NPAudioChannel*>[preservedCount])
+    : m_count(count), m_preservedCount(preservedCount), m_owned(count),
+      m_channels(new std::atomic<NPAudioChannel*>[count]), m_preserved(new std::atomic<NPAudioChannel*>[preservedCount])
 {
     for (unsigned int i = 0; i < m_count; ++i)
         m_channels[i] = nullptr;
@@ -14,10 +14,11 @@ NPAudioChannelCache::NPAudioChannelCache(unsigned int count, unsigned int preser
 
 NPAudioChannelCache::~NPAudioChannelCache()
 {
-    for (unsigned int i = 0; i < m_count; ++i)
-        NPObjectRef::DeleteThis(m_channels[i].exchange(nullptr));
-    for (unsigned int i = 0; i < m_preservedCount; ++i)
-        NPObjectRef::DeleteThis(m_preserved[i].exchange(nullptr));
+    // In index order, each slot emptied before its channel goes.
+    for (unsigned int i = 0; i < m_count; ++i) {
+        m_channels[i] = nullptr;
+        m_owned[i].reset();
+    }
 }
 
 NPAudioChannel* NPAudioChannelCache::GetChannel(unsigned int index) const
@@ -94,10 +95,10 @@ NPAudioChannel* NPAudioChannelCache::getPreservedChannel(unsigned int soundId)
 NPAudioChannel* NPAudioChannelCache::FillFirstEmpty()
 {
     for (unsigned int i = 0; i < m_count; ++i) {
-        if (!m_channels[i]) {
-            NPAudioChannel* channel = new NPAudioChannel();
-            m_channels[i] = channel;
-            return channel;
+        if (!m_owned[i]) {
+            m_owned[i] = NPMakeOwned<NPAudioChannel>();
+            m_channels[i] = m_owned[i].get();
+            return m_owned[i].get();
         }
     }
     return nullptr;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "NPOwned.h"
+
 class NPAudioChannel;
 
 // A manager's fixed pool of channels. Slots start empty and get a channel on
@@ -11,8 +13,9 @@ class NPAudioChannel;
 // reserved places that nothing fills.
 //
 // Slots are atomic because the sound thread walks the music channels while
-// the main thread may fill an empty slot; a channel is deleted only after
-// that thread has been joined.
+// the main thread may fill an empty slot; the owners beside them are touched
+// by the main thread only, and a channel is deleted only after that thread
+// has been joined.
 class NPAudioChannelCache
 {
 public:
@@ -46,6 +49,7 @@ private:
 
     unsigned int m_count;
     unsigned int m_preservedCount;
+    std::vector<NPOwned<NPAudioChannel>> m_owned; // m_count entries
     std::unique_ptr<std::atomic<NPAudioChannel*>[]> m_channels;
     std::unique_ptr<std::atomic<NPAudioChannel*>[]> m_preserved;
 };

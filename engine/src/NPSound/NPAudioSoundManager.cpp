@@ -1,31 +1,9 @@
 #include "NPAudioSoundManager.h"
 
-#include <cstring>
-
 #include "NPAudioChannel.h"
 #include "NPAudioLoader.h"
 
 NP_IMPLEMENT_RTTI(NPAudioSoundManager, NPObjectRef)
-
-namespace {
-
-void FreeSound(_v3oSoundInfo* info)
-{
-    if (!info)
-        return;
-    delete[] info->data;
-    delete[] info->fileName;
-    delete info;
-}
-
-char* CopyText(const std::string& text)
-{
-    char* copy = new char[text.size() + 1];
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
-}
-
-} // namespace
 
 NPAudioSoundManager::NPAudioSoundManager() : m_ids(kTableSize)
 {
@@ -33,26 +11,21 @@ NPAudioSoundManager::NPAudioSoundManager() : m_ids(kTableSize)
     m_ids.AllocID();
 }
 
-NPAudioSoundManager::~NPAudioSoundManager()
-{
-    for (_v3oSoundInfo*& info : m_sounds) {
-        FreeSound(info);
-        info = nullptr;
-    }
-}
+NPAudioSoundManager::~NPAudioSoundManager() = default;
 
 const _v3oSoundInfo* NPAudioSoundManager::GetSoundInfo(int id) const
 {
     if (id <= 0 || static_cast<unsigned int>(id) >= kTableSize)
         return nullptr;
-    return m_sounds[static_cast<size_t>(id)];
+    const std::unique_ptr<Sound>& sound = m_sounds[static_cast<size_t>(id)];
+    return sound ? &sound->info : nullptr;
 }
 
 int NPAudioSoundManager::AddSound(const std::string& fileName, bool streamed)
 {
-    for (const _v3oSoundInfo* info : m_sounds) {
-        if (info && fileName == info->fileName)
-            return static_cast<int>(info->soundId);
+    for (const std::unique_ptr<Sound>& sound : m_sounds) {
+        if (sound && fileName == sound->fileName)
+            return static_cast<int>(sound->info.soundId);
     }
     NPAudioLoader* loader = NPAudioLoader::sInstance;
     if (!loader || !loader->ReadAudioFileSupport(fileName))
@@ -60,15 +33,16 @@ int NPAudioSoundManager::AddSound(const std::string& fileName, bool streamed)
     NPAudioReadResult read;
     if (!loader->Read(fileName, read, !streamed))
         return kNoSound;
+    auto sound = std::make_unique<Sound>();
+    sound->data.reset(read.data); // the loader hands the PCM over
 
     // A full table hands out no id: the sound is not registered.
     unsigned int id = m_ids.AllocID();
-    if (id == NPIDAllocator::kNoID || id >= kTableSize) {
-        delete[] read.data;
+    if (id == NPIDAllocator::kNoID || id >= kTableSize)
         return kNoSound;
-    }
-    _v3oSoundInfo* info = new _v3oSoundInfo();
-    info->data = read.data;
+    sound->fileName = fileName;
+    _v3oSoundInfo* info = &sound->info;
+    info->data = sound->data.get();
     info->dataSize = read.dataSize;
     info->frequency = read.frequency;
     info->format = read.format;
@@ -78,9 +52,9 @@ int NPAudioSoundManager::AddSound(const std::string& fileName, bool streamed)
     info->byteRate = read.byteRate;
     info->decoder = read.decoder;
     info->streamed = streamed ? 1 : 0;
-    info->fileName = CopyText(fileName);
+    info->fileName = &sound->fileName[0];
     info->soundId = id;
-    m_sounds[id] = info;
+    m_sounds[id] = std::move(sound);
     return static_cast<int>(id);
 }
 

@@ -67,6 +67,14 @@ protected:
 
     int m_volume = 100;
     NPIDAllocator m_ids;
-    std::array<_v3oSoundInfo*, kTableSize> m_sounds{};
+    // A registered sound: the description the channels are given, and the
+    // storage its data and file name point into.
+    struct Sound
+    {
+        _v3oSoundInfo info{};
+        std::unique_ptr<unsigned char[]> data;
+        std::string fileName;
+    };
+    std::array<std::unique_ptr<Sound>, kTableSize> m_sounds;
     std::unique_ptr<NPAudioChannelCache> m_cache;
 };

@@ -1,10 +1,12 @@
 #include "NPBinHelper.h"
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "NPAssetFileTable.h"
 #include "NPStringUtil.h"
+#include "NPValueFields.h"
 
 namespace {
 void PutLittle(NPStream& stream, uint32_t value, unsigned width)
@@ -57,41 +59,165 @@ float BitsFloat(uint32_t bits)
     return value;
 }
 
+// A scalar's stored width is its size; the raw value is its bits, zero
+// extended (a bool is 0 or 1).
+template <class T>
+uint32_t RawOf(T value)
+{
+    return static_cast<uint32_t>(static_cast<std::make_unsigned_t<T>>(value));
+}
+uint32_t RawOf(bool value)
+{
+    return value ? 1u : 0u;
+}
+uint32_t RawOf(float value)
+{
+    return FloatBits(value);
+}
+
+template <class T>
+T FromRaw(uint32_t raw)
+{
+    return static_cast<T>(static_cast<std::make_unsigned_t<T>>(raw));
+}
+template <>
+bool FromRaw<bool>(uint32_t raw)
+{
+    return raw != 0;
+}
+template <>
+float FromRaw<float>(uint32_t raw)
+{
+    return BitsFloat(raw);
+}
+
+template <class T>
+void PutScalar(NPStream& stream, T value)
+{
+    PutTagged(stream, RawOf(value), sizeof(T));
+}
+
+template <class T>
+bool GetScalar(NPStream& stream, T& value)
+{
+    uint32_t raw = 0;
+    if (!GetTagged(stream, raw, sizeof(T)))
+        return false;
+    value = FromRaw<T>(raw);
+    return true;
+}
+
 template <class Item>
 bool ReadItem(NPStream& stream, Item& item)
 {
     return NPBinHelper::ImportValue(stream, item);
+}
+
+// Writes every field in description order.
+class FieldWriter
+{
+public:
+    explicit FieldWriter(NPStream& stream) : m_stream(stream) {}
+    template <class T>
+    void attr(const char*, const T& member)
+    {
+        NPBinHelper::ExportValue(m_stream, member);
+    }
+    template <class T>
+    void child(const char*, const T& member)
+    {
+        NPBinHelper::ExportValue(m_stream, member);
+    }
+    template <class T>
+    void array(const char*, const std::vector<T>& items)
+    {
+        NPBinHelper::ExportArray(m_stream, items);
+    }
+    void frameFile(const char*, uint32_t index) { NPBinHelper::ExportFrame(m_stream, index); }
+
+private:
+    NPStream& m_stream;
+};
+
+// Reads every field in description order; the first field cut short by the
+// end of the data stops the walk.
+class FieldReader
+{
+public:
+    explicit FieldReader(NPStream& stream) : m_stream(stream) {}
+    bool ok() const { return m_ok; }
+    template <class T>
+    void attr(const char*, T& member)
+    {
+        m_ok = m_ok && NPBinHelper::ImportValue(m_stream, member);
+    }
+    template <class T>
+    void child(const char*, T& member)
+    {
+        m_ok = m_ok && NPBinHelper::ImportValue(m_stream, member);
+    }
+    template <class T>
+    void array(const char*, std::vector<T>& items)
+    {
+        m_ok = m_ok && NPBinHelper::ImportArray(m_stream, items);
+    }
+    void frameFile(const char*, uint32_t& index) { m_ok = m_ok && NPBinHelper::ImportFrame(m_stream, index); }
+
+private:
+    NPStream& m_stream;
+    bool m_ok = true;
+};
+
+template <class T>
+void WriteFields(NPStream& stream, const T& value)
+{
+    FieldWriter writer(stream);
+    Fields(writer, const_cast<T&>(value));
+}
+
+// Reads into a copy so that a value cut short by the end of the data leaves
+// the target as it was.
+template <class T>
+bool ReadFields(NPStream& stream, T& value)
+{
+    T read = value;
+    FieldReader reader(stream);
+    Fields(reader, read);
+    if (!reader.ok())
+        return false;
+    value = std::move(read);
+    return true;
 }
 } // namespace
 
 namespace NPBinHelper {
 void ExportValue(NPStream& stream, bool value)
 {
-    PutTagged(stream, value ? 1u : 0u, 1);
+    PutScalar(stream, value);
 }
 void ExportValue(NPStream& stream, uint8_t value)
 {
-    PutTagged(stream, value, 1);
+    PutScalar(stream, value);
 }
 void ExportValue(NPStream& stream, int16_t value)
 {
-    PutTagged(stream, static_cast<uint16_t>(value), 2);
+    PutScalar(stream, value);
 }
 void ExportValue(NPStream& stream, uint16_t value)
 {
-    PutTagged(stream, value, 2);
+    PutScalar(stream, value);
 }
 void ExportValue(NPStream& stream, int32_t value)
 {
-    PutTagged(stream, static_cast<uint32_t>(value), 4);
+    PutScalar(stream, value);
 }
 void ExportValue(NPStream& stream, uint32_t value)
 {
-    PutTagged(stream, value, 4);
+    PutScalar(stream, value);
 }
 void ExportValue(NPStream& stream, float value)
 {
-    PutTagged(stream, FloatBits(value), 4);
+    PutScalar(stream, value);
 }
 
 void ExportValue(NPStream& stream, const std::string& value)
@@ -104,92 +230,33 @@ void ExportValue(NPStream& stream, const std::wstring& value)
     ExportValue(stream, NPStringUtil::UnicodeToUTF8(value));
 }
 
-void ExportValue(NPStream& stream, const NPRect& value)
-{
-    ExportValue(stream, static_cast<int32_t>(value.left));
-    ExportValue(stream, static_cast<int32_t>(value.top));
-    ExportValue(stream, static_cast<int32_t>(value.right));
-    ExportValue(stream, static_cast<int32_t>(value.bottom));
-}
-
-void ExportValue(NPStream& stream, const NPColor& value)
-{
-    ExportValue(stream, value.a);
-    ExportValue(stream, value.r);
-    ExportValue(stream, value.g);
-    ExportValue(stream, value.b);
-}
-
-void ExportValue(NPStream& stream, const NPVector2& value)
-{
-    ExportValue(stream, value.x);
-    ExportValue(stream, value.y);
-}
-
-void ExportValue(NPStream& stream, const NPVector3& value)
-{
-    ExportValue(stream, value.x);
-    ExportValue(stream, value.y);
-    ExportValue(stream, value.z);
-}
-
 bool ImportValue(NPStream& stream, bool& value)
 {
-    uint32_t raw = 0;
-    if (!GetTagged(stream, raw, 1))
-        return false;
-    value = raw != 0;
-    return true;
+    return GetScalar(stream, value);
 }
-
 bool ImportValue(NPStream& stream, uint8_t& value)
 {
-    uint32_t raw = 0;
-    if (!GetTagged(stream, raw, 1))
-        return false;
-    value = static_cast<uint8_t>(raw);
-    return true;
+    return GetScalar(stream, value);
 }
-
 bool ImportValue(NPStream& stream, int16_t& value)
 {
-    uint32_t raw = 0;
-    if (!GetTagged(stream, raw, 2))
-        return false;
-    value = static_cast<int16_t>(static_cast<uint16_t>(raw));
-    return true;
+    return GetScalar(stream, value);
 }
-
 bool ImportValue(NPStream& stream, uint16_t& value)
 {
-    uint32_t raw = 0;
-    if (!GetTagged(stream, raw, 2))
-        return false;
-    value = static_cast<uint16_t>(raw);
-    return true;
+    return GetScalar(stream, value);
 }
-
 bool ImportValue(NPStream& stream, int32_t& value)
 {
-    uint32_t raw = 0;
-    if (!GetTagged(stream, raw, 4))
-        return false;
-    value = static_cast<int32_t>(raw);
-    return true;
+    return GetScalar(stream, value);
 }
-
 bool ImportValue(NPStream& stream, uint32_t& value)
 {
-    return GetTagged(stream, value, 4);
+    return GetScalar(stream, value);
 }
-
 bool ImportValue(NPStream& stream, float& value)
 {
-    uint32_t raw = 0;
-    if (!GetTagged(stream, raw, 4))
-        return false;
-    value = BitsFloat(raw);
-    return true;
+    return GetScalar(stream, value);
 }
 
 bool ImportValue(NPStream& stream, std::string& value)
@@ -207,43 +274,6 @@ bool ImportValue(NPStream& stream, std::wstring& value)
     if (!ImportValue(stream, bytes))
         return false;
     value = NPStringUtil::UTF8ToUnicode(bytes);
-    return true;
-}
-
-bool ImportValue(NPStream& stream, NPRect& value)
-{
-    int32_t l = 0, t = 0, r = 0, b = 0;
-    if (!ImportValue(stream, l) || !ImportValue(stream, t) || !ImportValue(stream, r) || !ImportValue(stream, b))
-        return false;
-    value = NPRect(l, t, r, b);
-    return true;
-}
-
-bool ImportValue(NPStream& stream, NPColor& value)
-{
-    NPColor c = value;
-    if (!ImportValue(stream, c.a) || !ImportValue(stream, c.r) || !ImportValue(stream, c.g) ||
-        !ImportValue(stream, c.b))
-        return false;
-    value = c;
-    return true;
-}
-
-bool ImportValue(NPStream& stream, NPVector2& value)
-{
-    NPVector2 v = value;
-    if (!ImportValue(stream, v.x) || !ImportValue(stream, v.y))
-        return false;
-    value = v;
-    return true;
-}
-
-bool ImportValue(NPStream& stream, NPVector3& value)
-{
-    NPVector3 v = value;
-    if (!ImportValue(stream, v.x) || !ImportValue(stream, v.y) || !ImportValue(stream, v.z))
-        return false;
-    value = v;
     return true;
 }
 
@@ -313,150 +343,102 @@ bool ImportArray(NPStream& stream, std::vector<NPColor>& items)
     return ImportArrayWith(stream, items, NPColor(1.0f, 1.0f, 1.0f, 1.0f), ReadItem<NPColor>);
 }
 
-// --- Values of the higher libraries ----------------------------------------
+// Composite values: the walk of their field description (NPValueFields.h).
 
+void ExportValue(NPStream& stream, const NPRect& value)
+{
+    WriteFields(stream, value);
+}
+bool ImportValue(NPStream& stream, NPRect& value)
+{
+    return ReadFields(stream, value);
+}
+void ExportValue(NPStream& stream, const NPColor& value)
+{
+    WriteFields(stream, value);
+}
+bool ImportValue(NPStream& stream, NPColor& value)
+{
+    return ReadFields(stream, value);
+}
+void ExportValue(NPStream& stream, const NPVector2& value)
+{
+    WriteFields(stream, value);
+}
+bool ImportValue(NPStream& stream, NPVector2& value)
+{
+    return ReadFields(stream, value);
+}
+void ExportValue(NPStream& stream, const NPVector3& value)
+{
+    WriteFields(stream, value);
+}
+bool ImportValue(NPStream& stream, NPVector3& value)
+{
+    return ReadFields(stream, value);
+}
 void ExportValue(NPStream& stream, const NPGUIUnitForm& value)
 {
-    ExportValue(stream, value.k);
-    ExportValue(stream, value.b);
+    WriteFields(stream, value);
 }
-
-void ExportValue(NPStream& stream, const NPGUIUnitVec2Form& value)
-{
-    ExportValue(stream, value.x);
-    ExportValue(stream, value.y);
-}
-
-void ExportValue(NPStream& stream, const NPFontInfoForm& value)
-{
-    ExportValue(stream, value.face);
-    ExportValue(stream, value.size);
-    ExportValue(stream, value.outline);
-    ExportValue(stream, value.artfile);
-}
-
-void ExportValue(NPStream& stream, const NPFontDrawForm& value)
-{
-    ExportValue(stream, value.drawFlag);
-    ExportValue(stream, value.horzGap);
-    ExportValue(stream, value.vertGap);
-    ExportValue(stream, value.shadowOrien);
-    ExportValue(stream, value.shadowWidth);
-    ExportValue(stream, value.strokeWidth);
-    ExportValue(stream, value.normalColor);
-    ExportValue(stream, value.shadowColor);
-    ExportValue(stream, value.strokeColor);
-}
-
-void ExportValue(NPStream& stream, const NP2DSOLInfoForm& value)
-{
-    ExportValue(stream, value.outline);
-    ExportValue(stream, value.outlineWidth);
-    ExportValue(stream, value.outlineColor);
-}
-
-void ExportValue(NPStream& stream, const NPGUIFrameRefForm& value)
-{
-    ExportFrame(stream, value.fileIndex);
-    ExportValue(stream, value.frameId);
-}
-
-void ExportValue(NPStream& stream, const NPGUIFrameRefWrapForm& value)
-{
-    ExportValue(stream, value.frame);
-    ExportValue(stream, value.color);
-}
-
-void ExportValue(NPStream& stream, const NPGUIActorKeyDataForm& value)
-{
-    ExportValue(stream, value.soft);
-    ExportValue(stream, value.loop);
-    ExportArray(stream, value.frames);
-    ExportArray(stream, value.trans);
-    ExportArray(stream, value.color);
-    ExportArray(stream, value.scale);
-    ExportArray(stream, value.alpha);
-    ExportArray(stream, value.angle);
-}
-
-// Composite reads go through a copy so that a value cut short by the end of
-// the data leaves the target as it was.
-
 bool ImportValue(NPStream& stream, NPGUIUnitForm& value)
 {
-    NPGUIUnitForm v = value;
-    if (!ImportValue(stream, v.k) || !ImportValue(stream, v.b))
-        return false;
-    value = v;
-    return true;
+    return ReadFields(stream, value);
 }
-
+void ExportValue(NPStream& stream, const NPGUIUnitVec2Form& value)
+{
+    WriteFields(stream, value);
+}
 bool ImportValue(NPStream& stream, NPGUIUnitVec2Form& value)
 {
-    NPGUIUnitVec2Form v = value;
-    if (!ImportValue(stream, v.x) || !ImportValue(stream, v.y))
-        return false;
-    value = v;
-    return true;
+    return ReadFields(stream, value);
 }
-
+void ExportValue(NPStream& stream, const NPFontInfoForm& value)
+{
+    WriteFields(stream, value);
+}
 bool ImportValue(NPStream& stream, NPFontInfoForm& value)
 {
-    NPFontInfoForm v = value;
-    if (!ImportValue(stream, v.face) || !ImportValue(stream, v.size) || !ImportValue(stream, v.outline) ||
-        !ImportValue(stream, v.artfile))
-        return false;
-    value = v;
-    return true;
+    return ReadFields(stream, value);
 }
-
+void ExportValue(NPStream& stream, const NPFontDrawForm& value)
+{
+    WriteFields(stream, value);
+}
 bool ImportValue(NPStream& stream, NPFontDrawForm& value)
 {
-    NPFontDrawForm v = value;
-    if (!ImportValue(stream, v.drawFlag) || !ImportValue(stream, v.horzGap) || !ImportValue(stream, v.vertGap) ||
-        !ImportValue(stream, v.shadowOrien) || !ImportValue(stream, v.shadowWidth) ||
-        !ImportValue(stream, v.strokeWidth) || !ImportValue(stream, v.normalColor) ||
-        !ImportValue(stream, v.shadowColor) || !ImportValue(stream, v.strokeColor))
-        return false;
-    value = v;
-    return true;
+    return ReadFields(stream, value);
 }
-
+void ExportValue(NPStream& stream, const NP2DSOLInfoForm& value)
+{
+    WriteFields(stream, value);
+}
 bool ImportValue(NPStream& stream, NP2DSOLInfoForm& value)
 {
-    NP2DSOLInfoForm v = value;
-    if (!ImportValue(stream, v.outline) || !ImportValue(stream, v.outlineWidth) || !ImportValue(stream, v.outlineColor))
-        return false;
-    value = v;
-    return true;
+    return ReadFields(stream, value);
 }
-
+void ExportValue(NPStream& stream, const NPGUIFrameRefForm& value)
+{
+    WriteFields(stream, value);
+}
 bool ImportValue(NPStream& stream, NPGUIFrameRefForm& value)
 {
-    NPGUIFrameRefForm v = value;
-    if (!ImportFrame(stream, v.fileIndex) || !ImportValue(stream, v.frameId))
-        return false;
-    value = v;
-    return true;
+    return ReadFields(stream, value);
 }
-
+void ExportValue(NPStream& stream, const NPGUIFrameRefWrapForm& value)
+{
+    WriteFields(stream, value);
+}
 bool ImportValue(NPStream& stream, NPGUIFrameRefWrapForm& value)
 {
-    NPGUIFrameRefWrapForm v = value;
-    if (!ImportValue(stream, v.frame) || !ImportValue(stream, v.color))
-        return false;
-    value = v;
-    return true;
+    return ReadFields(stream, value);
 }
-
+void ExportValue(NPStream& stream, const NPGUIActorKeyDataForm& value)
+{
+    WriteFields(stream, value);
+}
 bool ImportValue(NPStream& stream, NPGUIActorKeyDataForm& value)
 {
-    NPGUIActorKeyDataForm v = value;
-    if (!ImportValue(stream, v.soft) || !ImportValue(stream, v.loop) || !ImportArray(stream, v.frames) ||
-        !ImportArray(stream, v.trans) || !ImportArray(stream, v.color) || !ImportArray(stream, v.scale) ||
-        !ImportArray(stream, v.alpha) || !ImportArray(stream, v.angle))
-        return false;
-    value = std::move(v);
-    return true;
+    return ReadFields(stream, value);
 }
 } // namespace NPBinHelper

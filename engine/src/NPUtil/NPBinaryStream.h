@@ -35,4 +35,9 @@ public:
     // Bytes between the position and the end (0 when the position was set
     // past the end).
     uint32_t Remaining() const;
+    bool BytesLeft(uint64_t& count) const override
+    {
+        count = Remaining();
+        return true;
+    }
 };

@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include "NPXmlHelper.h"
-#include "v3oFile.h"
 
 std::string NPConfig::m2DSResourceMeta;
 std::string NPConfig::mGUITemplatePath;
@@ -43,7 +42,7 @@ void NPConfig::LoadConfig(const char* path)
     // The configuration ships with the program: it is read from the bundle
     // only, so a downloaded update can never change it.
     TiXmlDocument document;
-    if (!document.LoadFile(v3oGetResourcePath(path).c_str()))
+    if (!NPXmlHelper::LoadFile(document, path, false))
         return;
 
     // "ResourceMeta" comes after "AssetMapPath" so that it wins when a file

@@ -6,6 +6,7 @@
 
 #include "NPAssetFileTable.h"
 #include "NPStringUtil.h"
+#include "NPValueFields.h"
 #include "v3oFile.h"
 
 // Number rules. Integers are written in decimal; floats with 6 significant
@@ -135,23 +136,41 @@ std::wstring ExchangeSpaces(std::wstring text, wchar_t from, wchar_t to)
 } // namespace
 
 namespace NPXmlHelper {
-bool LoadFile(TiXmlDocument& document, const char* path)
+bool ParsePadded(TiXmlDocument& document, const char* buffer, size_t length, TiXmlEncoding encoding)
+{
+    if (buffer == nullptr)
+        return false;
+    for (size_t i = 0; i < PARSE_PADDING; ++i) {
+        if (buffer[length + i] != '\0')
+            return false;
+    }
+    document.Parse(buffer, nullptr, encoding);
+    return !document.Error();
+}
+
+bool ParseText(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding)
+{
+    std::string padded = text;
+    padded.append(PARSE_PADDING, '\0');
+    return ParsePadded(document, padded.data(), text.size(), encoding);
+}
+
+bool LoadFile(TiXmlDocument& document, const char* path, bool updatable)
 {
     if (path == nullptr)
         return false;
-    v3oFile* file = v3oFileOpen(path, "rb", V3O_UPGRADE_DIR);
-    if (file == nullptr)
+    v3oFileHandle file(v3oFileOpen(path, "rb", updatable ? V3O_UPGRADE_DIR : nullptr));
+    if (!file)
         return false;
-    const long size = v3oFileGetSize(file);
+    const long size = v3oFileGetSize(file.get());
     std::string bytes;
     if (size > 0) {
         bytes.resize(static_cast<size_t>(size));
-        bytes.resize(v3oFileRead(&bytes[0], 1, bytes.size(), file));
+        bytes.resize(v3oFileRead(&bytes[0], 1, bytes.size(), file.get()));
     }
-    v3oFileClose(file);
+    file.reset();
     document.Clear();
-    document.Parse(bytes.c_str());
-    return !document.Error();
+    return ParseText(document, bytes);
 }
 
 TiXmlElement* ImportValue(TiXmlNode* node, const char* name)
@@ -212,43 +231,6 @@ TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const std::wstring&
     return ExportText(node, name, NPStringUtil::UnicodeToUTF8(ExchangeSpaces(value, L' ', L'|')));
 }
 
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPVector2& value)
-{
-    TiXmlElement* element = ExportValue(node, name);
-    ExportAttri(element, "x", value.x);
-    ExportAttri(element, "y", value.y);
-    return element;
-}
-
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPVector3& value)
-{
-    TiXmlElement* element = ExportValue(node, name);
-    ExportAttri(element, "x", value.x);
-    ExportAttri(element, "y", value.y);
-    ExportAttri(element, "z", value.z);
-    return element;
-}
-
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPColor& value)
-{
-    TiXmlElement* element = ExportValue(node, name);
-    ExportAttri(element, "A", value.a);
-    ExportAttri(element, "R", value.r);
-    ExportAttri(element, "G", value.g);
-    ExportAttri(element, "B", value.b);
-    return element;
-}
-
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPRect& value)
-{
-    TiXmlElement* element = ExportValue(node, name);
-    ExportAttri(element, "LT", int32_t(value.left));
-    ExportAttri(element, "TP", int32_t(value.top));
-    ExportAttri(element, "RT", int32_t(value.right));
-    ExportAttri(element, "BM", int32_t(value.bottom));
-    return element;
-}
-
 TiXmlElement* ImportValue(TiXmlNode* node, const char* name, bool& value)
 {
     TiXmlElement* element = ImportValue(node, name);
@@ -301,55 +283,6 @@ TiXmlElement* ImportValue(TiXmlNode* node, const char* name, std::wstring& value
     const char* text = ElementText(element);
     if (text != nullptr)
         value = ExchangeSpaces(NPStringUtil::UTF8ToUnicode(text), L'|', L' ');
-    return element;
-}
-
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPVector2& value)
-{
-    TiXmlElement* element = ImportValue(node, name);
-    if (element == nullptr)
-        return nullptr;
-    float parts[2];
-    if (SplitReals(element->GetText(), 2, parts))
-        value = NPVector2(parts[0], parts[1]);
-    ImportAttri(element, "x", value.x);
-    ImportAttri(element, "y", value.y);
-    return element;
-}
-
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPVector3& value)
-{
-    TiXmlElement* element = ImportValue(node, name);
-    if (element == nullptr)
-        return nullptr;
-    float parts[3];
-    if (SplitReals(element->GetText(), 3, parts))
-        value = NPVector3(parts[0], parts[1], parts[2]);
-    ImportAttri(element, "x", value.x);
-    ImportAttri(element, "y", value.y);
-    ImportAttri(element, "z", value.z);
-    return element;
-}
-
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPColor& value)
-{
-    TiXmlElement* element = ImportValue(node, name);
-    ImportAttri(element, "A", value.a);
-    ImportAttri(element, "R", value.r);
-    ImportAttri(element, "G", value.g);
-    ImportAttri(element, "B", value.b);
-    return element;
-}
-
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPRect& value)
-{
-    TiXmlElement* element = ImportValue(node, name);
-    int32_t l = value.left, t = value.top, r = value.right, b = value.bottom;
-    ImportAttri(element, "LT", l);
-    ImportAttri(element, "TP", t);
-    ImportAttri(element, "RT", r);
-    ImportAttri(element, "BM", b);
-    value = NPRect(l, t, r, b);
     return element;
 }
 
@@ -562,78 +495,7 @@ TiXmlElement* ImportArray(TiXmlNode* node, const char* name, std::vector<NPColor
     return ImportArrayWith(node, name, items, start, &start, ReadItem<NPColor>);
 }
 
-// --- Values of the higher libraries ----------------------------------------
-
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIUnitForm& value)
-{
-    TiXmlElement* element = ExportValue(node, name);
-    ExportAttri(element, "k", value.k);
-    ExportAttri(element, "b", value.b);
-    return element;
-}
-
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIUnitForm& value)
-{
-    TiXmlElement* element = ImportValue(node, name);
-    ImportAttri(element, "k", value.k);
-    ImportAttri(element, "b", value.b);
-    return element;
-}
-
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIUnitVec2Form& value)
-{
-    TiXmlElement* element = ExportValue(node, name);
-    ExportAttri(element, "xk", value.x.k);
-    ExportAttri(element, "xb", value.x.b);
-    ExportAttri(element, "yk", value.y.k);
-    ExportAttri(element, "yb", value.y.b);
-    return element;
-}
-
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIUnitVec2Form& value)
-{
-    TiXmlElement* element = ImportValue(node, name);
-    if (element == nullptr)
-        return nullptr;
-    ImportAttri(element, "xk", value.x.k);
-    ImportAttri(element, "xb", value.x.b);
-    ImportAttri(element, "yk", value.y.k);
-    ImportAttri(element, "yb", value.y.b);
-    ImportValue(element, "x", value.x);
-    ImportValue(element, "y", value.y);
-    return element;
-}
-
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPFontInfoForm& value)
-{
-    TiXmlElement* element = ExportValue(node, name);
-    ExportAttri(element, "face", value.face);
-    ExportAttri(element, "size", value.size);
-    ExportAttri(element, "outline", value.outline);
-    ExportAttri(element, "artfile", value.artfile);
-    return element;
-}
-
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontInfoForm& value)
-{
-    TiXmlElement* element = ImportValue(node, name);
-    if (element == nullptr)
-        return nullptr;
-    if (const char* text = element->GetText()) {
-        const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
-        if (parts.size() != 4)
-            return element; // a malformed short form hides the attributes too
-        value.face = static_cast<uint32_t>(ParseDecimal<long long>(parts[0].c_str()));
-        value.size = static_cast<int32_t>(ParseDecimal<long long>(parts[1].c_str()));
-        value.outline = static_cast<int32_t>(ParseDecimal<long long>(parts[2].c_str()));
-        value.artfile = static_cast<uint32_t>(ParseDecimal<long long>(parts[3].c_str()));
-    }
-    ImportAttri(element, "face", value.face);
-    ImportAttri(element, "size", value.size);
-    ImportAttri(element, "outline", value.outline);
-    ImportAttri(element, "artfile", value.artfile);
-    return element;
-}
+} // namespace NPXmlHelper
 
 namespace {
 // A packed colour 0xAARRGGBB from a number that may be out of range:
@@ -659,150 +521,275 @@ NPColor UnpackColour(uint32_t packed)
 void ImportPackedAttri(const TiXmlElement* element, const char* name, NPColor& colour)
 {
     float packed = 0.0f;
-    if (ImportAttri(element, name, packed))
+    if (NPXmlHelper::ImportAttri(element, name, packed))
         colour = UnpackColour(PackedFromReal(packed));
 }
-} // namespace
 
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPFontDrawForm& value)
+// Writes each field onto the value's element.
+class FieldWriter
 {
-    TiXmlElement* element = ExportValue(node, name);
-    ExportAttri(element, "DrawFlag", value.drawFlag);
-    ExportAttri(element, "HorzGrap", value.horzGap);
-    ExportAttri(element, "VertGrap", value.vertGap);
-    ExportAttri(element, "ShadowOrien", value.shadowOrien);
-    ExportAttri(element, "ShadowWidth", value.shadowWidth);
-    ExportAttri(element, "StrokeWidth", value.strokeWidth);
-    ExportValue(element, "NormalColor", value.normalColor);
-    ExportValue(element, "ShadowColor", value.shadowColor);
-    ExportValue(element, "StrokeColor", value.strokeColor);
-    return element;
+public:
+    explicit FieldWriter(TiXmlElement* element) : m_element(element) {}
+    template <class T>
+    void attr(const char* name, const T& member)
+    {
+        NPXmlHelper::ExportAttri(m_element, name, member);
+    }
+    template <class T>
+    void child(const char* name, const T& member)
+    {
+        NPXmlHelper::ExportValue(m_element, name, member);
+    }
+    template <class T>
+    void array(const char* name, const std::vector<T>& items)
+    {
+        NPXmlHelper::ExportArray(m_element, name, items);
+    }
+    void frameFile(const char* name, uint32_t index) { NPXmlHelper::ExportFrame(m_element, name, index); }
+
+private:
+    TiXmlElement* m_element;
+};
+
+// Reads each field that is there; a missing one leaves its member.
+class FieldReader
+{
+public:
+    explicit FieldReader(TiXmlElement* element) : m_element(element) {}
+    template <class T>
+    void attr(const char* name, T& member)
+    {
+        NPXmlHelper::ImportAttri(m_element, name, member);
+    }
+    template <class T>
+    void child(const char* name, T& member)
+    {
+        NPXmlHelper::ImportValue(m_element, name, member);
+    }
+    template <class T>
+    void array(const char* name, std::vector<T>& items)
+    {
+        NPXmlHelper::ImportArray(m_element, name, items);
+    }
+    void frameFile(const char* name, uint32_t& index) { NPXmlHelper::ImportFrame(m_element, name, index); }
+
+private:
+    TiXmlElement* m_element;
+};
+
+// Sources that readers take before the fields, each field overriding them.
+// False ends the read with the fields unread.
+template <class T>
+bool ReadBeforeFields(TiXmlElement*, T&)
+{
+    return true;
 }
 
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontDrawForm& value)
+// The short text "x,y" (or "x,y,z"): exactly that many parts.
+bool ReadBeforeFields(TiXmlElement* element, NPVector2& value)
 {
-    TiXmlElement* element = ImportValue(node, name);
-    if (element == nullptr)
-        return nullptr;
-    ImportAttri(element, "DrawFlag", value.drawFlag);
-    ImportAttri(element, "HorzGrap", value.horzGap);
-    ImportAttri(element, "VertGrap", value.vertGap);
-    ImportAttri(element, "ShadowOrien", value.shadowOrien);
-    ImportAttri(element, "ShadowWidth", value.shadowWidth);
-    ImportAttri(element, "StrokeWidth", value.strokeWidth);
+    float parts[2];
+    if (SplitReals(element->GetText(), 2, parts))
+        value = NPVector2(parts[0], parts[1]);
+    return true;
+}
 
+bool ReadBeforeFields(TiXmlElement* element, NPVector3& value)
+{
+    float parts[3];
+    if (SplitReals(element->GetText(), 3, parts))
+        value = NPVector3(parts[0], parts[1], parts[2]);
+    return true;
+}
+
+// The short text "face,size,outline,artfile"; a text with another count of
+// parts hides the attributes too.
+bool ReadBeforeFields(TiXmlElement* element, NPFontInfoForm& value)
+{
+    const char* text = element->GetText();
+    if (text == nullptr)
+        return true;
+    const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
+    if (parts.size() != 4)
+        return false;
+    value.face = static_cast<uint32_t>(ParseDecimal<long long>(parts[0].c_str()));
+    value.size = static_cast<int32_t>(ParseDecimal<long long>(parts[1].c_str()));
+    value.outline = static_cast<int32_t>(ParseDecimal<long long>(parts[2].c_str()));
+    value.artfile = static_cast<uint32_t>(ParseDecimal<long long>(parts[3].c_str()));
+    return true;
+}
+
+// Packed colour attributes, which the colour elements override.
+bool ReadBeforeFields(TiXmlElement* element, NPFontDrawForm& value)
+{
     ImportPackedAttri(element, "NormalColor", value.normalColor);
     ImportPackedAttri(element, "ShadowColor", value.shadowColor);
     ImportPackedAttri(element, "StrokeColor", value.strokeColor);
-
-    ImportValue(element, "NormalColor", value.normalColor);
-    ImportValue(element, "ShadowColor", value.shadowColor);
-    ImportValue(element, "StrokeColor", value.strokeColor);
-
-    if (const char* text = element->GetText()) {
-        const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
-        if (parts.size() == 5) {
-            value.drawFlag = static_cast<uint32_t>(ParseDecimal<long long>(parts[0].c_str()));
-            value.horzGap = static_cast<int32_t>(ParseDecimal<long long>(parts[1].c_str()));
-            value.normalColor = UnpackColour(PackedFromReal(ParseDecimal<double>(parts[2].c_str())));
-            value.shadowColor = UnpackColour(PackedFromReal(ParseDecimal<double>(parts[3].c_str())));
-            value.strokeColor = UnpackColour(PackedFromReal(ParseDecimal<double>(parts[4].c_str())));
-        }
-    }
-    return element;
+    return true;
 }
 
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NP2DSOLInfoForm& value)
+// The frame file by folder and name (loading it) and the frame by "ID";
+// "Resfile" and "Frameid" override them.
+bool ReadBeforeFields(TiXmlElement* element, NPGUIFrameRefForm& value)
 {
-    TiXmlElement* element = ExportValue(node, name);
-    ExportValue(element, "Outline", value.outline);
-    ExportValue(element, "OutlineWidth", value.outlineWidth);
-    ExportValue(element, "OutlineColor", value.outlineColor);
-    return element;
-}
-
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NP2DSOLInfoForm& value)
-{
-    TiXmlElement* element = ImportValue(node, name);
-    if (element == nullptr)
-        return nullptr;
-    ImportValue(element, "Outline", value.outline);
-    ImportValue(element, "OutlineWidth", value.outlineWidth);
-    ImportValue(element, "OutlineColor", value.outlineColor);
-    return element;
-}
-
-TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIFrameRefForm& value)
-{
-    TiXmlElement* element = ExportValue(node, name);
-    ExportFrame(element, "Resfile", value.fileIndex);
-    ExportAttri(element, "Frameid", value.frameId);
-    return element;
-}
-
-TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIFrameRefForm& value)
-{
-    TiXmlElement* element = ImportValue(node, name);
-    if (element == nullptr)
-        return nullptr;
     std::string path, file;
-    ImportAttri(element, "Path", path);
-    ImportAttri(element, "File", file);
-    ImportAttri(element, "ID", value.frameId);
+    NPXmlHelper::ImportAttri(element, "Path", path);
+    NPXmlHelper::ImportAttri(element, "File", file);
+    NPXmlHelper::ImportAttri(element, "ID", value.frameId);
     if (!path.empty() || !file.empty()) {
         NPAssetFileTable* frames = NPAssetFileTable::Get(NPAssetFileTable::Frame);
-        value.fileIndex = frames ? frames->GetFileID(path, file, true) : NO_FILE;
+        value.fileIndex = frames ? frames->GetFileID(path, file, true) : NPXmlHelper::NO_FILE;
     }
-    ImportFrame(element, "Resfile", value.fileIndex);
-    ImportAttri(element, "Frameid", value.frameId);
+    return true;
+}
+
+// Sources that readers take after the fields, overriding them.
+template <class T>
+void ReadAfterFields(TiXmlElement*, T&)
+{}
+
+// Child elements "x" and "y" in the unit form, one per axis.
+void ReadAfterFields(TiXmlElement* element, NPGUIUnitVec2Form& value)
+{
+    NPXmlHelper::ImportValue(element, "x", value.x);
+    NPXmlHelper::ImportValue(element, "y", value.y);
+}
+
+// The short text "flags,horzGap,normal,shadow,stroke", colours packed.
+void ReadAfterFields(TiXmlElement* element, NPFontDrawForm& value)
+{
+    const char* text = element->GetText();
+    if (text == nullptr)
+        return;
+    const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
+    if (parts.size() != 5)
+        return;
+    value.drawFlag = static_cast<uint32_t>(ParseDecimal<long long>(parts[0].c_str()));
+    value.horzGap = static_cast<int32_t>(ParseDecimal<long long>(parts[1].c_str()));
+    value.normalColor = UnpackColour(PackedFromReal(ParseDecimal<double>(parts[2].c_str())));
+    value.shadowColor = UnpackColour(PackedFromReal(ParseDecimal<double>(parts[3].c_str())));
+    value.strokeColor = UnpackColour(PackedFromReal(ParseDecimal<double>(parts[4].c_str())));
+}
+
+template <class T>
+TiXmlElement* WriteFields(TiXmlNode* node, const char* name, const T& value)
+{
+    TiXmlElement* element = NPXmlHelper::ExportValue(node, name);
+    FieldWriter writer(element);
+    Fields(writer, const_cast<T&>(value));
     return element;
 }
 
+template <class T>
+TiXmlElement* ReadFields(TiXmlNode* node, const char* name, T& value)
+{
+    TiXmlElement* element = NPXmlHelper::ImportValue(node, name);
+    if (element == nullptr || !ReadBeforeFields(element, value))
+        return element;
+    FieldReader reader(element);
+    Fields(reader, value);
+    ReadAfterFields(element, value);
+    return element;
+}
+} // namespace
+
+namespace NPXmlHelper {
+// Composite values: the walk of their field description (NPValueFields.h).
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPRect& value)
+{
+    return WriteFields(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPRect& value)
+{
+    return ReadFields(node, name, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPColor& value)
+{
+    return WriteFields(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPColor& value)
+{
+    return ReadFields(node, name, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPVector2& value)
+{
+    return WriteFields(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPVector2& value)
+{
+    return ReadFields(node, name, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPVector3& value)
+{
+    return WriteFields(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPVector3& value)
+{
+    return ReadFields(node, name, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIUnitForm& value)
+{
+    return WriteFields(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIUnitForm& value)
+{
+    return ReadFields(node, name, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIUnitVec2Form& value)
+{
+    return WriteFields(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIUnitVec2Form& value)
+{
+    return ReadFields(node, name, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPFontInfoForm& value)
+{
+    return WriteFields(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontInfoForm& value)
+{
+    return ReadFields(node, name, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPFontDrawForm& value)
+{
+    return WriteFields(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPFontDrawForm& value)
+{
+    return ReadFields(node, name, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NP2DSOLInfoForm& value)
+{
+    return WriteFields(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NP2DSOLInfoForm& value)
+{
+    return ReadFields(node, name, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIFrameRefForm& value)
+{
+    return WriteFields(node, name, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIFrameRefForm& value)
+{
+    return ReadFields(node, name, value);
+}
 TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIFrameRefWrapForm& value)
 {
-    TiXmlElement* element = ExportValue(node, name);
-    ExportValue(element, "Frame", value.frame);
-    ExportValue(element, "Color", value.color);
-    return element;
+    return WriteFields(node, name, value);
 }
-
 TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIFrameRefWrapForm& value)
 {
-    TiXmlElement* element = ImportValue(node, name);
-    if (element == nullptr)
-        return nullptr;
-    ImportValue(element, "Frame", value.frame);
-    ImportValue(element, "Color", value.color);
-    return element;
+    return ReadFields(node, name, value);
 }
-
 TiXmlElement* ExportValue(TiXmlNode* node, const char* name, const NPGUIActorKeyDataForm& value)
 {
-    TiXmlElement* element = ExportValue(node, name);
-    ExportAttri(element, "Soft", value.soft);
-    ExportAttri(element, "Loop", value.loop);
-    ExportArray(element, "Frame", value.frames);
-    ExportArray(element, "Trans", value.trans);
-    ExportArray(element, "Color", value.color);
-    ExportArray(element, "Scale", value.scale);
-    ExportArray(element, "Alpha", value.alpha);
-    ExportArray(element, "Angle", value.angle);
-    return element;
+    return WriteFields(node, name, value);
 }
-
 TiXmlElement* ImportValue(TiXmlNode* node, const char* name, NPGUIActorKeyDataForm& value)
 {
-    TiXmlElement* element = ImportValue(node, name);
-    if (element == nullptr)
-        return nullptr;
-    ImportAttri(element, "Soft", value.soft);
-    ImportAttri(element, "Loop", value.loop);
-    ImportArray(element, "Frame", value.frames);
-    ImportArray(element, "Trans", value.trans);
-    ImportArray(element, "Color", value.color);
-    ImportArray(element, "Scale", value.scale);
-    ImportArray(element, "Alpha", value.alpha);
-    ImportArray(element, "Angle", value.angle);
-    return element;
+    return ReadFields(node, name, value);
 }
 } // namespace NPXmlHelper

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -32,9 +33,25 @@
 namespace NPXmlHelper {
 constexpr uint32_t NO_FILE = 0xFFFFFFFFu;
 
-// Loads an XML file through the platform file layer (the update folder's
-// copy first, then the bundle's). False when it cannot be opened or parsed.
-bool LoadFile(TiXmlDocument& document, const char* path);
+// TinyXML steps over a UTF-8 sequence by the length its lead byte claims,
+// without looking for the terminator inside it: a text that ends in a cut
+// sequence (F0 F0 F0, say) would make it read past the end. Every text we
+// parse is therefore followed by this many zero bytes, more than the
+// longest step can cross.
+constexpr size_t PARSE_PADDING = 4;
+
+// Parses `text` into the document (TinyXML reads it up to its first zero
+// byte). False when it does not parse; the error stays in the document.
+bool ParseText(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+// The same for a text of `length` bytes at `buffer` that is followed by
+// PARSE_PADDING zero bytes; false, without parsing, when it is not.
+bool ParsePadded(TiXmlDocument& document, const char* buffer, size_t length,
+                 TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+
+// Loads an XML file through the platform file layer: the update folder's
+// copy first, then the bundle's, or (updatable false) the bundle's only.
+// False when it cannot be opened or parsed.
+bool LoadFile(TiXmlDocument& document, const char* path, bool updatable = true);
 
 // Node operations.
 TiXmlElement* ImportValue(TiXmlNode* node, const char* name);

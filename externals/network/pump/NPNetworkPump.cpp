@@ -1,27 +1,23 @@
 #include "NPNetworkPump.h"
 
 #include "NPSocketManager.h"
-#include "PairlinkConfig.h"
 #include "v3oPerFrameHooks.h"
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
 int g_hookId = 0;
 bool g_hasLast = false;
 std::chrono::steady_clock::time_point g_last;
-
-bool IsOffline()
-{
-    Lumora::PairlinkConfig* config = Lumora::PairlinkConfig::self;
-    return config != nullptr && config->IsOffline();
-}
+NPNetworkPump::OfflineQuestion g_isOffline;
 
 } // namespace
 
-void NPNetworkPump::Attach()
+void NPNetworkPump::Attach(OfflineQuestion isOffline)
 {
+    g_isOffline = std::move(isOffline);
     if (g_hookId == 0)
         g_hookId = v3oPerFrameHooks::Add("network", &NPNetworkPump::RunFrame);
 }
@@ -32,6 +28,7 @@ void NPNetworkPump::Detach()
         v3oPerFrameHooks::Remove(g_hookId);
     g_hookId = 0;
     g_hasLast = false;
+    g_isOffline = nullptr;
 }
 
 bool NPNetworkPump::IsAttached()
@@ -46,7 +43,7 @@ void NPNetworkPump::RunFrame()
     float frameTime = g_hasLast ? std::chrono::duration<float>(now - g_last).count() : 0.0f;
     g_last = now;
     g_hasLast = true;
-    if (IsOffline())
+    if (g_isOffline && g_isOffline())
         return;
     NPSocketManager::Update(frameTime);
 }

@@ -57,15 +57,15 @@ void PairlinkConfig::SetArtRegistry(PairlinkArtRegistry* registry)
     s_pArtRegistry = registry;
 }
 
-void PairlinkConfig::CreateGameConfig(const std::string& path)
+bool PairlinkConfig::CreateGameConfig(const std::string& path)
 {
     EncryptTiXmlDocument doc(path);
     if (!doc.LoadFile())
-        return;
+        return false;
     const TiXmlElement* data = doc.FirstChildElement("Data");
     Debug::Assert(data != nullptr, "PairlinkConfig::CreateGameConfig NULL != xmlData");
     if (data == nullptr)
-        return;
+        return false;
 
     m_iBombActorId = ActorFileID(data->FirstChildElement("BombBlock"));
     m_iStarActorId = ActorFileID(data->FirstChildElement("StarBlock"));
@@ -156,43 +156,54 @@ void PairlinkConfig::CreateGameConfig(const std::string& path)
     }
     if (m_LinkEffects.empty()) {
         Debug::Assert(false, "[PairlinkConfig]LinkEffect config error\n");
-        return;
+        return false;
     }
 
     m_StarEffect = Art(data->FirstChildElement("StarEffect"), "ActionName");
     const std::string quick = XmlConfigHelper::Attribute(data->FirstChildElement("QuickModeConfig"), "Path");
-    m_QuickMode.CreateModeConfig(quick);
+    bool loaded = m_QuickMode.CreateModeConfig(quick);
     const std::string endless = XmlConfigHelper::Attribute(data->FirstChildElement("EndlessModeConfig"), "Path");
-    m_EndlessMode.CreateModeConfig(endless);
-    CreateGameplayConfig(XmlConfigHelper::Text(data->FirstChildElement("Gameplay")));
-    CreateGameEffectConfig(XmlConfigHelper::Text(data->FirstChildElement("GameEffectConfig")));
+    loaded = m_EndlessMode.CreateModeConfig(endless) && loaded;
+    loaded = CreateGameplayConfig(XmlConfigHelper::Text(data->FirstChildElement("Gameplay"))) && loaded;
+    loaded = CreateGameEffectConfig(XmlConfigHelper::Text(data->FirstChildElement("GameEffectConfig"))) && loaded;
     m_strMapPathLandscape = XmlConfigHelper::Attribute(data->FirstChildElement("MapPathLandscape"), "Path");
     m_strMapPathPortrait = XmlConfigHelper::Attribute(data->FirstChildElement("MapPathPortrait"), "Path");
     m_QuickMode.SetMapPaths(m_strMapPathLandscape, m_strMapPathPortrait);
 
     Debug::Trace("[PairlinkConfig] CreateGameConfig over \n");
     CalculateTesselPangIndex();
+    return loaded;
 }
 
-void PairlinkConfig::CreateGameplayConfig(const std::string& path)
+bool PairlinkConfig::CreateGameplayConfig(const std::string& path)
 {
-    const ConfigTable::Row row = ConfigTable::ReadFirstRow(path);
-    m_Gameplay.touchTolerance1 = ConfigTable::Float(row, 0);
-    m_Gameplay.touchTolerance2 = ConfigTable::Float(row, 1);
-    m_Gameplay.preparedAlphaStart = ConfigTable::Float(row, 2);
-    m_Gameplay.preparedAlphaEnd = ConfigTable::Float(row, 3);
-    m_Gameplay.hintDelay = ConfigTable::Float(row, 4);
-    m_Gameplay.value6 = ConfigTable::Int(row, 5);
-    m_Gameplay.value7 = ConfigTable::Int(row, 6);
+    ConfigTable table = ConfigTable::ReadFirstRow(path);
+    GameplayInfo gameplay = m_Gameplay;
+    gameplay.touchTolerance1 = table.Float(0, 0);
+    gameplay.touchTolerance2 = table.Float(0, 1);
+    gameplay.preparedAlphaStart = table.Float(0, 2);
+    gameplay.preparedAlphaEnd = table.Float(0, 3);
+    gameplay.hintDelay = table.Float(0, 4);
+    gameplay.value6 = table.Int(0, 5);
+    gameplay.value7 = table.Int(0, 6);
+    if (table.Refused())
+        return false;
+    m_Gameplay = gameplay;
     Debug::Trace("[Pairlink config] gameplay config file loaded\n");
+    return true;
 }
 
-void PairlinkConfig::CreateGameEffectConfig(const std::string& path)
+bool PairlinkConfig::CreateGameEffectConfig(const std::string& path)
 {
-    const ConfigTable::Row row = ConfigTable::ReadFirstRow(path);
-    m_iBombIdleMin = ConfigTable::Int(row, 0);
-    m_iBombIdleMax = ConfigTable::Int(row, 1);
+    ConfigTable table = ConfigTable::ReadFirstRow(path);
+    const int idleMin = table.Int(0, 0);
+    const int idleMax = table.Int(0, 1);
+    if (table.Refused())
+        return false;
+    m_iBombIdleMin = idleMin;
+    m_iBombIdleMax = idleMax;
     Debug::Trace("[Pairlink config] game effect config file loaded\n");
+    return true;
 }
 
 void PairlinkConfig::CalculateTesselPangIndex()

@@ -82,11 +82,12 @@ public:
     PairlinkConfig();
     virtual ~PairlinkConfig();
 
-    // Reads the main file and everything it names; stops silently when the
-    // document cannot be loaded.
-    void CreateGameConfig(const std::string& path);
-    void CreateGameplayConfig(const std::string& path);
-    void CreateGameEffectConfig(const std::string& path);
+    // Reads the main file and everything it names; stops when the document
+    // cannot be loaded. False when it stopped or a table was refused.
+    bool CreateGameConfig(const std::string& path);
+    // False, the values kept, when a cell is refused (ConfigTable).
+    bool CreateGameplayConfig(const std::string& path);
+    bool CreateGameEffectConfig(const std::string& path);
     // The special kinds -1 .. -N, N the frames of sprite 1 of layer 1.
     void CalculateTesselPangIndex();
 

@@ -11,14 +11,14 @@ PairlinkConfigEndlessMode::PairlinkConfigEndlessMode() = default;
 
 PairlinkConfigEndlessMode::~PairlinkConfigEndlessMode() = default;
 
-void PairlinkConfigEndlessMode::CreateModeConfig(const std::string& path)
+bool PairlinkConfigEndlessMode::CreateModeConfig(const std::string& path)
 {
     EncryptTiXmlDocument doc(path);
     doc.LoadFile();
     const TiXmlElement* data = doc.FirstChildElement("Data");
     Debug::Assert(data != nullptr, "PairlinkConfigEndlessMode::CreateModeConfig NULL != xmlData");
     if (data == nullptr)
-        return;
+        return false;
 
     const TiXmlElement* background = data->FirstChildElement("BackGround");
     Debug::Assert(background != nullptr, "PairlinkConfigEndlessMode::CreateModeConfig NULL != bgElement");
@@ -29,7 +29,7 @@ void PairlinkConfigEndlessMode::CreateModeConfig(const std::string& path)
     {
         const char* element;
         const char* assertion;
-        void (PairlinkConfigEndlessMode::*create)(const std::string&);
+        bool (PairlinkConfigEndlessMode::*create)(const std::string&);
     };
     const Table tables[] = {
         {"Square", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node1",
@@ -51,94 +51,123 @@ void PairlinkConfigEndlessMode::CreateModeConfig(const std::string& path)
         {"ComboScore", "PairlinkConfigEndlessMode::CreateModeConfig NULL != node9",
          &PairlinkConfigEndlessMode::CreateComboScoreConfig},
     };
+    bool loaded = true;
     for (const Table& table : tables) {
         const TiXmlElement* node = data->FirstChildElement(table.element);
         Debug::Assert(node != nullptr, table.assertion);
-        if (node != nullptr)
-            (this->*table.create)(XmlConfigHelper::Text(node));
+        if (node != nullptr && !(this->*table.create)(XmlConfigHelper::Text(node)))
+            loaded = false;
     }
+    return loaded;
 }
 
-void PairlinkConfigEndlessMode::CreateLoigcConfig(const std::string& path)
+bool PairlinkConfigEndlessMode::CreateLoigcConfig(const std::string& path)
 {
-    const ConfigTable::Row row = ConfigTable::ReadFirstRow(path);
-    m_Logic = LogicInfo();
-    m_Logic.value1 = ConfigTable::Float(row, 0);
-    m_Logic.value2 = ConfigTable::Float(row, 1);
-    m_Logic.value3 = ConfigTable::Float(row, 2);
-    m_Logic.value4 = ConfigTable::Float(row, 3);
-    m_Logic.value5 = ConfigTable::Float(row, 4);
-    m_Logic.value6 = ConfigTable::Int(row, 5);
-    m_Logic.value7 = ConfigTable::Int(row, 6);
-    m_Logic.value8 = ConfigTable::Int(row, 7);
-    m_Logic.value9 = ConfigTable::Float(row, 8);
-    m_Logic.value10 = ConfigTable::Int(row, 9);
+    ConfigTable table = ConfigTable::ReadFirstRow(path);
+    LogicInfo logic;
+    logic.value1 = table.Float(0, 0);
+    logic.value2 = table.Float(0, 1);
+    logic.value3 = table.Float(0, 2);
+    logic.value4 = table.Float(0, 3);
+    logic.value5 = table.Float(0, 4);
+    logic.value6 = table.Int(0, 5);
+    logic.value7 = table.Int(0, 6);
+    logic.value8 = table.Int(0, 7);
+    logic.value9 = table.Float(0, 8);
+    logic.value10 = table.Int(0, 9);
+    if (table.Refused())
+        return false;
+    m_Logic = logic;
+    return true;
 }
 
-void PairlinkConfigEndlessMode::CreateTimeInfoConfig(const std::string& path)
+bool PairlinkConfigEndlessMode::CreateTimeInfoConfig(const std::string& path)
 {
-    const std::vector<ConfigTable::Row> rows = ConfigTable::ReadPairedRows(path, 2);
-    const ConfigTable::Row empty;
-    const ConfigTable::Row& a = rows.size() > 0 ? rows[0] : empty;
-    const ConfigTable::Row& b = rows.size() > 1 ? rows[1] : empty;
-    m_TimeInfo = TimeInfo();
-    m_TimeInfo.first1 = ConfigTable::Float(a, 0);
-    m_TimeInfo.first2 = ConfigTable::Int(a, 1);
-    m_TimeInfo.first3 = ConfigTable::Float(a, 2);
-    m_TimeInfo.first4 = ConfigTable::Int(a, 3);
-    m_TimeInfo.first5 = ConfigTable::Int(a, 4);
-    m_TimeInfo.first6 = ConfigTable::Int(a, 5);
-    m_TimeInfo.first7 = ConfigTable::Float(a, 6);
-    m_TimeInfo.first8 = ConfigTable::Float(a, 7);
-    m_TimeInfo.second1 = ConfigTable::Float(b, 0);
-    m_TimeInfo.second2 = ConfigTable::Int(b, 1);
-    m_TimeInfo.second3 = ConfigTable::Int(b, 2);
-    m_TimeInfo.second4 = ConfigTable::Float(b, 3);
-    m_TimeInfo.second5 = ConfigTable::Float(b, 4);
-    m_TimeInfo.second6 = ConfigTable::Float(b, 5);
-    m_TimeInfo.second7 = ConfigTable::Float(b, 6);
+    // Row 0 is the first pair's data line, row 1 the second's; a row that
+    // is not there reads as zeros.
+    ConfigTable table = ConfigTable::ReadPairedRows(path, 2);
+    TimeInfo time;
+    time.first1 = table.Float(0, 0);
+    time.first2 = table.Int(0, 1);
+    time.first3 = table.Float(0, 2);
+    time.first4 = table.Int(0, 3);
+    time.first5 = table.Int(0, 4);
+    time.first6 = table.Int(0, 5);
+    time.first7 = table.Float(0, 6);
+    time.first8 = table.Float(0, 7);
+    time.second1 = table.Float(1, 0);
+    time.second2 = table.Int(1, 1);
+    time.second3 = table.Int(1, 2);
+    time.second4 = table.Float(1, 3);
+    time.second5 = table.Float(1, 4);
+    time.second6 = table.Float(1, 5);
+    time.second7 = table.Float(1, 6);
+    if (table.Refused())
+        return false;
+    m_TimeInfo = time;
+    return true;
 }
 
-void PairlinkConfigEndlessMode::CreateBlockTypeConfig(const std::string& path)
+bool PairlinkConfigEndlessMode::CreateBlockTypeConfig(const std::string& path)
 {
-    m_BlockTypeInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path))
-        m_BlockTypeInfos.push_back(BlockTypeInfo{ConfigTable::Int(row, 0), ConfigTable::Int(row, 1)});
+    ConfigTable table = ConfigTable::ReadRows(path);
+    std::vector<BlockTypeInfo> infos;
+    for (size_t r = 0; r < table.RowCount(); ++r)
+        infos.push_back(BlockTypeInfo{table.Int(r, 0), table.Int(r, 1)});
+    if (table.Refused())
+        return false;
+    m_BlockTypeInfos = std::move(infos);
+    return true;
 }
 
-void PairlinkConfigEndlessMode::CreateBlockCountConfig(const std::string& path)
+bool PairlinkConfigEndlessMode::CreateBlockCountConfig(const std::string& path)
 {
-    m_BlockCountInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path))
-        m_BlockCountInfos.push_back(BlockCountInfo{ConfigTable::Int(row, 0), ConfigTable::Int(row, 1)});
+    ConfigTable table = ConfigTable::ReadRows(path);
+    std::vector<BlockCountInfo> infos;
+    for (size_t r = 0; r < table.RowCount(); ++r)
+        infos.push_back(BlockCountInfo{table.Int(r, 0), table.Int(r, 1)});
+    if (table.Refused())
+        return false;
+    m_BlockCountInfos = std::move(infos);
+    return true;
 }
 
-void PairlinkConfigEndlessMode::CreateBlockGenerateConfig(const std::string& path)
+bool PairlinkConfigEndlessMode::CreateBlockGenerateConfig(const std::string& path)
 {
-    m_BlockGenerateInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
+    ConfigTable table = ConfigTable::ReadRows(path);
+    std::vector<BlockGenerateInfo> infos;
+    for (size_t r = 0; r < table.RowCount(); ++r) {
         BlockGenerateInfo info;
-        info.excess = ConfigTable::Int(row, 0);
-        info.interval = ConfigTable::Float(row, 1);
-        info.waveSize = ConfigTable::Int(row, 2);
-        info.chanceUp = ConfigTable::Float(row, 3);
-        info.chanceDown = ConfigTable::Float(row, 4);
-        m_BlockGenerateInfos.push_back(info);
+        info.excess = table.Int(r, 0);
+        info.interval = table.Float(r, 1);
+        info.waveSize = table.Int(r, 2);
+        info.chanceUp = table.Float(r, 3);
+        info.chanceDown = table.Float(r, 4);
+        infos.push_back(info);
     }
+    if (table.Refused())
+        return false;
+    m_BlockGenerateInfos = std::move(infos);
+    return true;
 }
 
-void PairlinkConfigEndlessMode::CreateFeverBonusConfig(const std::string& path)
+bool PairlinkConfigEndlessMode::CreateFeverBonusConfig(const std::string& path)
 {
-    m_FeverBonusInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
+    ConfigTable table = ConfigTable::ReadRows(path);
+    std::vector<FeverBonusInfo> infos;
+    for (size_t r = 0; r < table.RowCount(); ++r) {
         FeverBonusInfo info;
-        info.value1 = ConfigTable::Int(row, 0);
-        info.value2 = ConfigTable::Int(row, 1);
-        info.value3 = ConfigTable::Int(row, 2);
-        info.value4 = ConfigTable::Int(row, 3);
-        info.value5 = ConfigTable::Int(row, 4);
-        m_FeverBonusInfos.push_back(info);
+        info.value1 = table.Int(r, 0);
+        info.value2 = table.Int(r, 1);
+        info.value3 = table.Int(r, 2);
+        info.value4 = table.Int(r, 3);
+        info.value5 = table.Int(r, 4);
+        infos.push_back(info);
     }
+    if (table.Refused())
+        return false;
+    m_FeverBonusInfos = std::move(infos);
+    return true;
 }
 
 int PairlinkConfigEndlessMode::GetBlockTypeNum(float seconds) const

@@ -15,13 +15,13 @@ public:
     PairlinkConfigEndlessMode();
     ~PairlinkConfigEndlessMode() override;
 
-    void CreateModeConfig(const std::string& path) override;
-    void CreateLoigcConfig(const std::string& path);
-    void CreateTimeInfoConfig(const std::string& path);
-    void CreateBlockTypeConfig(const std::string& path);
-    void CreateBlockCountConfig(const std::string& path);
-    void CreateBlockGenerateConfig(const std::string& path);
-    void CreateFeverBonusConfig(const std::string& path);
+    bool CreateModeConfig(const std::string& path) override;
+    bool CreateLoigcConfig(const std::string& path);
+    bool CreateTimeInfoConfig(const std::string& path);
+    bool CreateBlockTypeConfig(const std::string& path);
+    bool CreateBlockCountConfig(const std::string& path);
+    bool CreateBlockGenerateConfig(const std::string& path);
+    bool CreateFeverBonusConfig(const std::string& path);
 
     // The kinds of the first row whose threshold is above the seconds; the
     // last row's when none is; 0 for an empty table.

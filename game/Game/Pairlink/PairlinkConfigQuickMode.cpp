@@ -18,14 +18,14 @@ PairlinkConfigQuickMode::PairlinkConfigQuickMode() = default;
 
 PairlinkConfigQuickMode::~PairlinkConfigQuickMode() = default;
 
-void PairlinkConfigQuickMode::CreateModeConfig(const std::string& path)
+bool PairlinkConfigQuickMode::CreateModeConfig(const std::string& path)
 {
     EncryptTiXmlDocument doc(path);
     doc.LoadFile();
     const TiXmlElement* data = doc.FirstChildElement("Data");
     Debug::Assert(data != nullptr, "PairlinkConfigQuickMode::CreateModeConfig NULL != xmlData");
     if (data == nullptr)
-        return;
+        return false;
 
     const TiXmlElement* background = data->FirstChildElement("BackGround");
     Debug::Assert(background != nullptr, "PairlinkConfigQuickMode::CreateModeConfig NULL != element");
@@ -39,7 +39,7 @@ void PairlinkConfigQuickMode::CreateModeConfig(const std::string& path)
     {
         const char* element;
         const char* assertion;
-        void (PairlinkConfigQuickMode::*create)(const std::string&);
+        bool (PairlinkConfigQuickMode::*create)(const std::string&);
     };
     const Table tables[] = {
         {"Square", "PairlinkConfigQuickMode::CreateModeConfig NULL != node1",
@@ -55,51 +55,67 @@ void PairlinkConfigQuickMode::CreateModeConfig(const std::string& path)
         {"ComboScore", "PairlinkConfigQuickMode::CreateModeConfig NULL != node6",
          &PairlinkConfigQuickMode::CreateComboScoreConfig},
     };
+    bool loaded = true;
     for (const Table& table : tables) {
         const TiXmlElement* node = data->FirstChildElement(table.element);
         Debug::Assert(node != nullptr, table.assertion);
-        if (node != nullptr)
-            (this->*table.create)(XmlConfigHelper::Text(node));
+        if (node != nullptr && !(this->*table.create)(XmlConfigHelper::Text(node)))
+            loaded = false;
     }
 
     m_LandscapeBlockCounts = GenerateBlockCountInfo(m_strLandscapeConfig);
     m_PortraitBlockCounts = GenerateBlockCountInfo(m_strPortraitConfig);
     m_TutorialBlockCounts = GenerateBlockCountInfo(m_strTutorialConfig);
+    return loaded;
 }
 
-void PairlinkConfigQuickMode::CreateDifficultyInfoConfig(const std::string& path)
+bool PairlinkConfigQuickMode::CreateDifficultyInfoConfig(const std::string& path)
 {
-    m_Difficulty.clear();
-    const ConfigTable::Row row = ConfigTable::ReadFirstRow(path);
-    const int count = ConfigTable::Int(row, 0);
+    ConfigTable table = ConfigTable::ReadFirstRow(path);
+    std::vector<int> difficulty;
+    const int count = table.Int(0, 0);
     // The count is bounded by the columns that are there.
-    for (int i = 1; i <= count && static_cast<size_t>(i) < row.size(); ++i)
-        m_Difficulty.push_back(ConfigTable::Int(row, static_cast<size_t>(i)));
+    for (int i = 1; i <= count && static_cast<size_t>(i) < table.GetRow(0).size(); ++i)
+        difficulty.push_back(table.Int(0, static_cast<size_t>(i)));
+    if (table.Refused())
+        return false;
+    m_Difficulty = std::move(difficulty);
+    return true;
 }
 
-void PairlinkConfigQuickMode::CreateMapInfoConfig(const std::string& path)
+bool PairlinkConfigQuickMode::CreateMapInfoConfig(const std::string& path)
 {
-    m_MapInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
+    ConfigTable table = ConfigTable::ReadRows(path);
+    std::vector<MapInfo> maps;
+    for (size_t r = 0; r < table.RowCount(); ++r) {
         MapInfo info;
-        info.firstMap = ConfigTable::Int(row, 1);
-        info.lastMap = ConfigTable::Int(row, 2);
-        info.secondFirstMap = ConfigTable::Int(row, 3);
-        info.secondLastMap = ConfigTable::Int(row, 4);
-        m_MapInfos.push_back(info);
+        info.firstMap = table.Int(r, 1);
+        info.lastMap = table.Int(r, 2);
+        info.secondFirstMap = table.Int(r, 3);
+        info.secondLastMap = table.Int(r, 4);
+        maps.push_back(info);
     }
+    if (table.Refused())
+        return false;
+    m_MapInfos = std::move(maps);
+    return true;
 }
 
-void PairlinkConfigQuickMode::CreateBombBonusConfig(const std::string& path)
+bool PairlinkConfigQuickMode::CreateBombBonusConfig(const std::string& path)
 {
-    m_BombBonusInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
+    ConfigTable table = ConfigTable::ReadRows(path);
+    std::vector<BombBonusInfo> bonuses;
+    for (size_t r = 0; r < table.RowCount(); ++r) {
         BombBonusInfo info;
-        info.value1 = ConfigTable::Int(row, 0);
-        info.value2 = ConfigTable::Int(row, 1);
-        info.value3 = ConfigTable::Int(row, 2);
-        m_BombBonusInfos.push_back(info);
+        info.value1 = table.Int(r, 0);
+        info.value2 = table.Int(r, 1);
+        info.value3 = table.Int(r, 2);
+        bonuses.push_back(info);
     }
+    if (table.Refused())
+        return false;
+    m_BombBonusInfos = std::move(bonuses);
+    return true;
 }
 
 std::vector<int> PairlinkConfigQuickMode::GenerateBlockCountInfo(const std::string& fileName)

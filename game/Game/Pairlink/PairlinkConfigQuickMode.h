@@ -17,10 +17,10 @@ public:
     PairlinkConfigQuickMode();
     ~PairlinkConfigQuickMode() override;
 
-    void CreateModeConfig(const std::string& path) override;
-    void CreateDifficultyInfoConfig(const std::string& path);
-    void CreateMapInfoConfig(const std::string& path);
-    void CreateBombBonusConfig(const std::string& path);
+    bool CreateModeConfig(const std::string& path) override;
+    bool CreateDifficultyInfoConfig(const std::string& path);
+    bool CreateMapInfoConfig(const std::string& path);
+    bool CreateBombBonusConfig(const std::string& path);
 
     // The total pair count of every map line, in map order.
     static std::vector<int> GenerateBlockCountInfo(const std::string& fileName);

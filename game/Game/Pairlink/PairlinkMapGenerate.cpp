@@ -6,28 +6,19 @@
 #include <cstdint>
 
 #include "Debug.h"
-#include "EncryptFileStream.h"
+#include "PairlinkMapFile.h"
 #include "RandomGenerator.h"
 
 namespace Lumora {
 
 namespace {
 
-// The playing area of a map file: 5 rows of 10 cells, row by row.
-constexpr int MAP_PLAY_COLUMNS = PairlinkMap::MAP_COLUMNS - 2;
-constexpr int MAP_CELLS = (PairlinkMap::MAP_ROWS - 2) * MAP_PLAY_COLUMNS;
+static_assert(PairlinkMapLayout::ROWS == PairlinkMap::MAP_ROWS - 2 &&
+                  PairlinkMapLayout::COLUMNS == PairlinkMap::MAP_COLUMNS - 2,
+              "a map file draws the playing area of a map board");
 // At most this many special kinds are mixed into a map board.
 constexpr int TESSEL_PANG_DRAWS = 3;
 constexpr int TESSEL_PANG_MAX_SWAPS = 4;
-
-int AttributeOfDigit(char c)
-{
-    if (c == '1')
-        return BLOCK_ATTRIBUTE_NORMAL;
-    if (c == '2')
-        return BLOCK_ATTRIBUTE_ICE;
-    return BLOCK_ATTRIBUTE_ROAD; // "0", any other digit, any other character
-}
 
 } // namespace
 
@@ -130,26 +121,16 @@ bool PairlinkMap::GenerateMapByIndex(const std::string& mapFile, int totalKinds,
     m_iTotalBlockTypes = totalKinds;
     m_iUsedTypesNumber = static_cast<int>(pairCounts.size());
 
-    // Every character but ",", "\n" and "\r" is one cell.
-    int cell = 0;
-    {
-        EncryptFileStream in(mapFile, "r");
-        char c = 0;
-        while (cell < MAP_CELLS && in.Read(&c, 1)) {
-            if (c == ',' || c == '\n' || c == '\r')
-                continue;
-            Block* b = GetBlock(cell % MAP_PLAY_COLUMNS + 1, cell / MAP_PLAY_COLUMNS + 1);
-            b->attribute = AttributeOfDigit(c);
-            if (b->attribute == BLOCK_ATTRIBUTE_ROAD)
-                m_RoadVec.push_back(b);
-            else
-                m_BlockVec.push_back(b);
-            ++cell;
-        }
+    // Both lists take the cells in the drawing's order, row by row.
+    const PairlinkMapLayout drawing = PairlinkMapFile::Read(mapFile);
+    for (int cell = 0; cell < PairlinkMapLayout::CELLS; ++cell) {
+        Block* b = GetBlock(cell % PairlinkMapLayout::COLUMNS + 1, cell / PairlinkMapLayout::COLUMNS + 1);
+        b->attribute = drawing.cells[static_cast<size_t>(cell)];
+        if (b->attribute == BLOCK_ATTRIBUTE_ROAD)
+            m_RoadVec.push_back(b);
+        else
+            m_BlockVec.push_back(b);
     }
-    // A file that ends early leaves the rest as roads, which belong to the road list.
-    for (; cell < MAP_CELLS; ++cell)
-        m_RoadVec.push_back(GetBlock(cell % MAP_PLAY_COLUMNS + 1, cell / MAP_PLAY_COLUMNS + 1));
 
     const size_t tiles = m_BlockVec.size();
     if (tiles % 2 != 0) {

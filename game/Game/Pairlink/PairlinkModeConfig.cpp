@@ -1,6 +1,5 @@
 #include "PairlinkModeConfig.h"
 
-#include <cstdlib>
 #include <sstream>
 
 #include "ConfigTable.h"
@@ -21,31 +20,42 @@ PairlinkModeConfig::PairlinkModeConfig() = default;
 
 PairlinkModeConfig::~PairlinkModeConfig() = default;
 
-void PairlinkModeConfig::CreateBlockConfig(const std::string& path)
+bool PairlinkModeConfig::CreateBlockConfig(const std::string& path)
 {
-    m_Squares.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
+    ConfigTable table = ConfigTable::ReadRows(path);
+    std::vector<ArtDataInfo> squares;
+    for (size_t r = 0; r < table.RowCount(); ++r) {
+        const ConfigTable::Row& row = table.GetRow(r);
         ArtDataInfo info;
-        info.id = ConfigTable::Int(row, 0);
+        info.id = table.Int(r, 0);
         info.path = row.size() > 1 ? row[1] : std::string();
         info.file = row.size() > 2 ? row[2] : std::string();
-        m_Squares.push_back(info);
+        squares.push_back(info);
     }
+    if (table.Refused())
+        return false;
+    m_Squares = std::move(squares);
+    return true;
 }
 
-void PairlinkModeConfig::CreateStageConfig(const std::string& path)
+bool PairlinkModeConfig::CreateStageConfig(const std::string& path)
 {
-    m_StageInfos.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path)) {
+    ConfigTable table = ConfigTable::ReadRows(path);
+    std::vector<StageInfo> stages;
+    for (size_t r = 0; r < table.RowCount(); ++r) {
         StageInfo info;
-        info.stage = ConfigTable::Int(row, 0);
-        info.rows = ConfigTable::Int(row, 1);
-        info.columns = ConfigTable::Int(row, 2);
-        info.totalKinds = static_cast<int>(ConfigTable::Float(row, 3));
-        info.value5 = ConfigTable::Float(row, 4);
-        info.value6 = ConfigTable::Int(row, 5);
-        m_StageInfos.push_back(info);
+        info.stage = table.Int(r, 0);
+        info.rows = table.Int(r, 1);
+        info.columns = table.Int(r, 2);
+        info.totalKinds = table.TruncatedInt(r, 3);
+        info.value5 = table.Float(r, 4);
+        info.value6 = table.Int(r, 5);
+        stages.push_back(info);
     }
+    if (table.Refused())
+        return false;
+    m_StageInfos = std::move(stages);
+    return true;
 }
 
 std::string PairlinkModeConfig::GetTypeConfigFile() const
@@ -53,12 +63,17 @@ std::string PairlinkModeConfig::GetTypeConfigFile() const
     return std::string();
 }
 
-void PairlinkModeConfig::CreateComboScoreConfig(const std::string& path)
+bool PairlinkModeConfig::CreateComboScoreConfig(const std::string& path)
 {
-    m_ComboScores.clear();
-    for (const ConfigTable::Row& row : ConfigTable::ReadRows(path))
-        m_ComboScores.push_back(ConfigTable::Int(row, 1));
+    ConfigTable table = ConfigTable::ReadRows(path);
+    std::vector<int> scores;
+    for (size_t r = 0; r < table.RowCount(); ++r)
+        scores.push_back(table.Int(r, 1));
+    if (table.Refused())
+        return false;
+    m_ComboScores = std::move(scores);
     Debug::Trace("[PairlinkConfig] ComboScore config loaded\n");
+    return true;
 }
 
 int PairlinkModeConfig::GetComboScoreByComboNum(int combo) const
@@ -85,7 +100,7 @@ std::vector<std::vector<int>> PairlinkModeConfig::ReadMapConfigLines(const std::
     EncryptFileStream in(fileName, "r");
     std::string line;
     in.ReadLine(line, true); // the header
-    while (in.ReadLine(line, true)) {
+    for (size_t number = 2; in.ReadLine(line, true); ++number) {
         if (line.find(DUPLICATE_MARK) != std::string::npos)
             break;
         // The first token numbers the map; each further one is the pairs of one kind.
@@ -94,8 +109,15 @@ std::vector<std::vector<int>> PairlinkModeConfig::ReadMapConfigLines(const std::
         std::vector<int> counts;
         bool first = true;
         while (tokens >> token) {
+            int count = 0;
+            if (!first && !ConfigTable::ParseInt(token, count)) {
+                Debug::Trace("[PairlinkConfig] %s: line %zu: \"%s\" is not a whole number in range; the map "
+                             "configuration is refused\n",
+                             fileName.c_str(), number, token.c_str());
+                return std::vector<std::vector<int>>();
+            }
             if (!first)
-                counts.push_back(std::atoi(token.c_str()));
+                counts.push_back(count);
             first = false;
         }
         maps.push_back(counts);

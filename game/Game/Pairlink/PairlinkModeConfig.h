@@ -205,12 +205,15 @@ public:
     PairlinkModeConfig();
     virtual ~PairlinkModeConfig();
 
-    virtual void CreateModeConfig(const std::string& path) = 0;
-    virtual void CreateBlockConfig(const std::string& path);
-    virtual void CreateStageConfig(const std::string& path);
+    // The table loaders return false, and keep what they held, when a cell
+    // of the table is refused (ConfigTable); a missing file is an empty
+    // table. CreateModeConfig is false when its file or a table failed.
+    virtual bool CreateModeConfig(const std::string& path) = 0;
+    virtual bool CreateBlockConfig(const std::string& path);
+    virtual bool CreateStageConfig(const std::string& path);
     virtual std::string GetTypeConfigFile() const;
 
-    void CreateComboScoreConfig(const std::string& path);
+    bool CreateComboScoreConfig(const std::string& path);
     // The score of a combo count; the last entry beyond the table's end.
     int GetComboScoreByComboNum(int combo) const;
 
@@ -218,7 +221,8 @@ public:
     const std::string& GetConfigFileStr() const;
     const std::string& GetTutorialConfigFileStr() const { return m_strTutorialConfig; }
     // The pair counts of a map, from its line of a map configuration file;
-    // empty when the line is not there.
+    // empty when the line is not there or the file holds a token that is not
+    // a whole number in range.
     static std::vector<int> GetTypeInfo(const std::string& fileName, int map);
 
     const ArtDataInfo& GetBackGround() const { return m_BackGround; }
@@ -227,7 +231,8 @@ public:
     const std::vector<ArtDataInfo>& GetSquares() const { return m_Squares; }
 
 protected:
-    // The pair counts of every map line before "#DuplicateBlockInfo".
+    // The pair counts of every map line before "#DuplicateBlockInfo"; none
+    // when a count is not a whole number in range.
     static std::vector<std::vector<int>> ReadMapConfigLines(const std::string& fileName);
 
     std::string m_strLandscapeConfig;

@@ -14,6 +14,7 @@
 #include "GLView.h"
 #include "LinuxPaths.h"
 #include "NPSystemInfo.h"
+#include "SystemFonts.h"
 #include "TouchTranslator.h"
 #include "v3oFrameWork.h"
 #include "v3oImeController.h"
@@ -152,6 +153,11 @@ int AppShell::Run(const Options& options)
 
         v3oFrameWorkStart();
         v3oFrameWorkInit(width, height);
+        std::string missingFonts;
+        SystemFonts::Install(missingFonts);
+        if (!missingFonts.empty())
+            std::fprintf(stderr, "lumora: no installed font for the system font %s: text in it stays empty\n",
+                         missingFonts.c_str());
         std::set_terminate(HandleUncaughtException);
 
         TouchTranslator touches(

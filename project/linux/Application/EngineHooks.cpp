@@ -1,8 +1,11 @@
 #include "EngineHooks.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
+#include "Debug.h"
+#include "LinuxPaths.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPAudio.h"
@@ -13,14 +16,26 @@
 #include "NPHTTPClient.h"
 #include "NPInput.h"
 #include "NPNetworkPump.h"
+#include "NPMesh.h"
+#include "PairlinkConfig.h"
 #include "NPRender.h"
+#include "NPRenderPostProcessing.h"
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
+#include "v3oCrashReportRecord.h"
 #include "v3oFrameWorkHooks.h"
 #include "v3oImeController.h"
 #include "v3oMainThreadQueue.h"
 
 namespace {
+
+// The pass of gPostProcessIndex when it names a filled slot.
+NPRenderPostProcessing* ActivePostProcessing()
+{
+    if (gPostProcessIndex < 0 || gPostProcessIndex > 1)
+        return nullptr;
+    return gPostprocessing[gPostProcessIndex];
+}
 
 template <class Hook, class Value>
 void Fill(Hook& hook, Value fill)
@@ -67,10 +82,36 @@ void EngineHooks::Install()
         NPRender::SetResolutionH(static_cast<uint32_t>(h));
     });
     // Each frame starts from black; the batcher clears depth when it flushes.
-    Fill(hooks.renderClear, [] { NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0); });
+    // SDL and the platform layer touch OpenGL between frames, so the
+    // render-state cache starts each frame knowing nothing.
+    Fill(hooks.renderClear, [] {
+        NPRender::ResetState();
+        NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+    });
     Fill(hooks.renderBatch, [] {
         if (NP2DSRenderStep::sInstance)
             NP2DSRenderStep::sInstance->RenderImmediate();
+    });
+    Fill(hooks.postProcessBegin, [] {
+        if (NPRenderPostProcessing* pass = ActivePostProcessing())
+            pass->BeginFrame();
+    });
+    Fill(hooks.postProcessEnd, [] {
+        if (NPRenderPostProcessing* pass = ActivePostProcessing()) {
+            pass->EndFrame();
+            if (NPMesh* mesh = pass->GetMesh())
+                mesh->Update(0.0f);
+            pass->Present();
+        }
+    });
+    Fill(hooks.postProcessDeleteAll, [] { NPRenderPostProcessing::DeleteAll(); });
+
+    // The previous run died of a fatal signal: its crash record goes into
+    // the last player's save file.
+    Fill(hooks.saveCrashLog, [](const std::string& marker) {
+        std::string error;
+        if (!v3oCrashReportRecord::Save(LinuxPaths::UserDir(), error))
+            Debug::Trace("[Shell] crash record of %s not stored: %s", marker.c_str(), error.c_str());
     });
 
     // HTTP callbacks that touch the game arrive through the main-thread queue.
@@ -78,7 +119,10 @@ void EngineHooks::Install()
     // The game server connection is pumped once per frame (not while the
     // gameplay configuration says offline) until the game's own after-AI hook
     // takes this over.
-    NPNetworkPump::Attach();
+    NPNetworkPump::Attach([] {
+        Lumora::PairlinkConfig* config = Lumora::PairlinkConfig::self;
+        return config != nullptr && config->IsOffline();
+    });
     // The keyboard bridge exists from launch on, as its view did.
     v3oImeController::sharedInstance();
 }

@@ -34,7 +34,7 @@ public:
         if (onConnect)
             onConnect(socket);
     }
-    void OnSocketDidReadData(NPBaseSocket*, unsigned char* bytes, int length) override
+    void OnSocketDidReadData(NPBaseSocket*, const unsigned char* bytes, int length) override
     {
         data.insert(data.end(), bytes, bytes + length);
     }
@@ -99,7 +99,8 @@ TEST_F(SocketTest, ConnectionEndsAreReportedByKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SocketRecorder ends;
-        RawListener listener(c.backlog);
+        LoopbackListener listener;
+        ASSERT_TRUE(listener.Open(c.backlog));
         if (c.fillBacklog) {
             ASSERT_TRUE(listener.FillBacklog());
         }
@@ -249,7 +250,8 @@ TEST_F(SocketTest, UnresolvableOrInvalidHostsEndWithOtherError)
 
 TEST_F(SocketTest, LargeWritesSurvivePartialSends)
 {
-    RawListener listener(4);
+    LoopbackListener listener;
+    ASSERT_TRUE(listener.Open(4));
     const size_t total = 8u << 20;
     std::vector<uint8_t> payload(total);
     for (size_t i = 0; i < total; ++i)

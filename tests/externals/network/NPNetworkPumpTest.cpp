@@ -2,7 +2,6 @@
 #include "NPNetworkPump.h"
 #include "NetworkState.h"
 #include "NetworkTestUtil.h"
-#include "PairlinkConfig.h"
 #include "TestPortwayService.h"
 #include "v3oPerFrameHooks.h"
 
@@ -14,20 +13,21 @@ TEST(NPNetworkPump, PumpsOncePerFrameExceptWhileOffline)
 {
     v3oPerFrameHooks::Clear();
     TestPortwayService service;
-    NPNetworkPump::Attach();
-    NPNetworkPump::Attach();
+    // The shell asks the gameplay configuration; here the test answers.
+    bool offline = false;
+    NPNetworkPump::Attach(nullptr);
+    NPNetworkPump::Attach([&offline] { return offline; });
     EXPECT_EQ(1, v3oPerFrameHooks::Count());
 
     v3oPerFrameHooks::RunAll();
-    EXPECT_EQ(1, service.updates) << "no gameplay configuration yet: online";
+    EXPECT_EQ(1, service.updates);
 
-    Lumora::PairlinkConfig::Create();
-    Lumora::PairlinkConfig::self->SetOffline(true);
+    offline = true;
     v3oPerFrameHooks::RunAll();
     v3oPerFrameHooks::RunAll();
     EXPECT_EQ(1, service.updates);
 
-    Lumora::PairlinkConfig::self->SetOffline(false);
+    offline = false;
     v3oPerFrameHooks::RunAll();
     EXPECT_EQ(2, service.updates);
 
@@ -35,7 +35,18 @@ TEST(NPNetworkPump, PumpsOncePerFrameExceptWhileOffline)
     v3oPerFrameHooks::RunAll();
     EXPECT_EQ(2, service.updates);
     EXPECT_EQ(0, v3oPerFrameHooks::Count());
-    Lumora::PairlinkConfig::Destroy();
+    NPSocketManager::ShutDown();
+}
+
+TEST(NPNetworkPump, WithoutAnOfflineQuestionItPumpsEveryFrame)
+{
+    v3oPerFrameHooks::Clear();
+    TestPortwayService service;
+    NPNetworkPump::Attach(nullptr);
+    v3oPerFrameHooks::RunAll();
+    v3oPerFrameHooks::RunAll();
+    EXPECT_EQ(2, service.updates);
+    NPNetworkPump::Detach();
     NPSocketManager::ShutDown();
 }
 

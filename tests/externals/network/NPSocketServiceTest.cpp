@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -207,7 +209,8 @@ TEST_F(ServiceTest, FailedConnectFailsTheHeldRequestsOnce)
         {"opened by the login", true, NETWORK_WIFI, NPSocketService::ERROR_CONNECTION_LOST},
         {"no network", false, NETWORK_NONE, NPSocketService::ERROR_NO_NETWORK},
     };
-    RawListener refusing(-1);
+    LoopbackListener refusing;
+    ASSERT_TRUE(refusing.Open(-1));
     service->UseHost("127.0.0.1", refusing.Port());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +244,7 @@ TEST_F(ServiceTest, OwnerDeletedInsideItsFailureSlotHearsNothingMore)
         NPSocketService* service = nullptr;
         std::vector<std::pair<int, unsigned int>>* heard = nullptr;
         ~Page() { service->RemoveRequest(this); }
-        void OnSuccess(unsigned char*, unsigned int, unsigned int sequenceId) { heard->emplace_back(0, sequenceId); }
+        void OnSuccess(const CSProto::HeartBeatRes&, unsigned int sequenceId) { heard->emplace_back(0, sequenceId); }
         void OnFailure(int code, unsigned int sequenceId)
         {
             heard->emplace_back(code, sequenceId);
@@ -258,10 +261,9 @@ TEST_F(ServiceTest, OwnerDeletedInsideItsFailureSlotHearsNothingMore)
     body->construct(122);
     unsigned int ids[2] = {};
     for (unsigned int& id : ids) {
-        id = service->SendCrsMsg(
-            122, reinterpret_cast<unsigned char*>(body.get()), int(CSProto::GsBody::BodySize(122)),
-            new NPMemberSlot3<Page, unsigned char*, unsigned int, unsigned int>(page, &Page::OnSuccess),
-            new NPMemberSlot2<Page, int, unsigned int>(page, &Page::OnFailure));
+        id = service->SendCrsMsg(122, reinterpret_cast<unsigned char*>(body.get()), int(CSProto::GsBody::BodySize(122)),
+                                 CSProto::MakeReplySlot(page, &Page::OnSuccess),
+                                 std::make_unique<NPMemberSlot2<Page, int, unsigned int>>(page, &Page::OnFailure));
     }
     ASSERT_TRUE(PumpUntil([&] { return CountRequests(server, 122) == 2; }));
 
@@ -587,6 +589,126 @@ TEST_F(ServiceTest, LogoutWithdrawsAndTicketRefreshFailureFailsWithoutClosing)
     EXPECT_EQ(1u, reported.size());
 }
 
+namespace {
+
+// A page that asks for the mail list and keeps what its slots hear.
+struct MailPage
+{
+    std::vector<CSProto::GetMailListRes> replies;
+    std::vector<unsigned int> replyIds;
+    std::vector<std::pair<int, unsigned int>> failures;
+
+    void OnMailList(const CSProto::GetMailListRes& reply, unsigned int sequenceId)
+    {
+        replies.push_back(reply);
+        replyIds.push_back(sequenceId);
+    }
+    void OnFailure(int code, unsigned int sequenceId) { failures.emplace_back(code, sequenceId); }
+
+    unsigned int Ask(NPSocketService& service)
+    {
+        auto body = std::make_unique<CSProto::GsBody>();
+        body->construct(168);
+        return service.SendCrsMsg(
+            168, reinterpret_cast<unsigned char*>(body.get()), int(CSProto::GsBody::BodySize(168)),
+            CSProto::MakeReplySlot(this, &MailPage::OnMailList),
+            std::make_unique<NPMemberSlot2<MailPage, int, unsigned int>>(this, &MailPage::OnFailure));
+    }
+};
+
+} // namespace
+
+TEST_F(ServiceTest, AnswerReachesItsSlotAsTheDecodedReply)
+{
+    Authenticate();
+    server.SetScript(168, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::GetMailListRes& list = reply.body->stGetMailListRes;
+        list.nResult = 7;
+        list.wCount = 2;
+        list.astMail[1].ullMailID = 0x0102030405060708ull;
+        std::strcpy(list.astMail[1].szSenderName, "Ada");
+    });
+    MailPage page;
+    unsigned int id = page.Ask(*service);
+    ASSERT_TRUE(PumpUntil([&] { return !page.replies.empty() || !page.failures.empty(); }));
+    ASSERT_EQ(std::vector<unsigned int>{id}, page.replyIds);
+    EXPECT_TRUE(page.failures.empty());
+    const CSProto::GetMailListRes& list = page.replies[0];
+    EXPECT_EQ(7, list.nResult);
+    EXPECT_EQ(2, list.wCount);
+    EXPECT_EQ(0x0102030405060708ull, list.astMail[1].ullMailID);
+    EXPECT_STREQ("Ada", list.astMail[1].szSenderName);
+}
+
+TEST_F(ServiceTest, AnswerWhoseBodyDoesNotDecodeFailsThroughTheFailureSlotAndTheConnectionStays)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(FakeGameServer::Reply&)> shape; // of the server's answer
+        FakeGameServer::Corruption corruption;
+        bool cutBody; // the answer's body ends after a few bytes
+        int code;
+    };
+    const Case cases[] = {
+        {"count above its array", [](FakeGameServer::Reply&) {}, FakeGameServer::Corruption::OverCapacityCount, false,
+         halvard_skarn_np::ErrCountOverflow},
+        {"string without its NUL", [](FakeGameServer::Reply& reply) { reply.body->stGetMailListRes.wCount = 1; },
+         FakeGameServer::Corruption::BadString, false, halvard_skarn_np::ErrStrUnterminated},
+        {"body cut short", [](FakeGameServer::Reply& reply) { reply.body->stGetMailListRes.wCount = 1; },
+         FakeGameServer::Corruption::None, true, halvard_skarn_np::ErrShortRead},
+        {"answer of another command",
+         [](FakeGameServer::Reply& reply) {
+             reply.cmd = 123;
+             reply.body->construct(123);
+         },
+         FakeGameServer::Corruption::None, false, CSProto::ErrUnexpectedReply},
+    };
+    Authenticate();
+    std::vector<std::pair<int, std::vector<unsigned int>>> reported;
+    service->SetErrorListener(
+        [&](int code, const std::vector<unsigned int>& ids) { reported.emplace_back(code, ids); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reported.clear();
+        const bool cut = c.cutBody;
+        FakeGameServer* fake = &server;
+        server.SetScript(168, [&c, cut, fake](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            c.shape(reply);
+            if (!cut)
+                return;
+            // Sent by hand: the header's length says exactly the bytes that go.
+            std::vector<uint8_t> packet =
+                FakeGameServer::BuildPacket(reply.cmd, reply.requestId, reply.openId, *reply.body);
+            uint32_t head = 0;
+            CSProto::GsHead parsed{};
+            parsed.unpack(packet.data(), uint32_t(packet.size()), &head, 0);
+            packet.resize(head + 6);
+            packet[CSProto::kHeadPkgLenOffset] = uint8_t(packet.size() >> 8);
+            packet[CSProto::kHeadPkgLenOffset + 1] = uint8_t(packet.size());
+            fake->SendRaw(packet);
+            reply.send = false;
+        });
+        server.CorruptNextReply(c.corruption);
+        MailPage page;
+        unsigned int id = page.Ask(*service);
+        ASSERT_TRUE(PumpUntil([&] { return !page.replies.empty() || !page.failures.empty(); }));
+        PumpFor(20);
+        EXPECT_TRUE(page.replies.empty());
+        EXPECT_EQ((std::vector<std::pair<int, unsigned int>>{{c.code, id}}), page.failures);
+        ASSERT_EQ(1u, reported.size());
+        EXPECT_EQ(c.code, reported[0].first);
+
+        // Only that request failed: the connection serves the next one.
+        Recorder next;
+        unsigned int kept = Send(122, next);
+        ASSERT_TRUE(PumpUntil([&] { return !next.successes.empty() || !next.failures.empty(); }));
+        EXPECT_EQ(std::vector<unsigned int>{kept}, next.successes);
+        EXPECT_EQ(NPSocketService::LOGIN_AUTHENTICATED, service->GetLoginState());
+        EXPECT_EQ(1, server.ConnectionCount());
+    }
+}
+
 TEST(SocketHostList, FailedConnectMovesToTheNextHostAndReplaysPendingBytes)
 {
     FakeGameServer server;
@@ -596,7 +718,7 @@ TEST(SocketHostList, FailedConnectMovesToTheNextHostAndReplaysPendingBytes)
         int connects = 0;
         std::vector<NPSocketError> errors;
         void OnSocketDidConnectToHost(NPBaseSocket*, const char*, int) override { ++connects; }
-        void OnSocketDidReadData(NPBaseSocket*, unsigned char*, int) override {}
+        void OnSocketDidReadData(NPBaseSocket*, const unsigned char*, int) override {}
         void OnSocketError(NPBaseSocket*, NPSocketError error) override { errors.push_back(error); }
     } ends;
     NPBaseSocket* socket = NPSocketManager::CreateSocket(&ends);

@@ -1,20 +1,17 @@
 #pragma once
 
 #include "FakeGameServer.h"
+#include "LoopbackListener.h"
+#include "GsBody.h"
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"
 #include "NPPortwaySocketService.h"
 #include "NPSocketManager.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -57,77 +54,43 @@ public:
     int tag = 0;
     std::function<void()> onNote; // run inside a notification
 
-    void OnSuccess(unsigned char*, unsigned int, unsigned int sequenceId) { successes.push_back(sequenceId); }
     void OnFailure(int code, unsigned int sequenceId) { failures.emplace_back(code, sequenceId); }
-    void OnNote(unsigned int cmd, unsigned char*, unsigned int)
+    void OnNote(unsigned int cmd, const unsigned char*, unsigned int)
     {
         notes.emplace_back(tag, cmd);
         if (onNote)
             onNote();
     }
 
-    NPRequestSuccessSlot* Success()
+    // Any answer whose body decodes as the catalogue's body of its command.
+    std::unique_ptr<NPRequestSuccessSlot> Success() { return std::make_unique<AnyReply>(this); }
+    std::unique_ptr<NPRequestFailureSlot> Failure()
     {
-        return new NPMemberSlot3<Recorder, unsigned char*, unsigned int, unsigned int>(this, &Recorder::OnSuccess);
+        return std::make_unique<NPMemberSlot2<Recorder, int, unsigned int>>(this, &Recorder::OnFailure);
     }
-    NPRequestFailureSlot* Failure()
+    std::unique_ptr<NPNotificationSlot> Note()
     {
-        return new NPMemberSlot2<Recorder, int, unsigned int>(this, &Recorder::OnFailure);
-    }
-    NPNotificationSlot* Note()
-    {
-        return new NPMemberSlot3<Recorder, unsigned int, unsigned char*, unsigned int>(this, &Recorder::OnNote);
-    }
-};
-
-// A TCP socket of the test bound to 127.0.0.1 at a port the system picks,
-// listening with the given backlog, or only bound (connections are refused).
-class RawListener
-{
-public:
-    explicit RawListener(int backlog)
-    {
-        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        socklen_t size = sizeof(addr);
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &size);
-        m_port = ntohs(addr.sin_port);
-        if (backlog >= 0)
-            listen(m_fd, backlog);
-    }
-    ~RawListener()
-    {
-        for (int fd : m_fillers)
-            close(fd);
-        close(m_fd);
-    }
-    uint16_t Port() const { return m_port; }
-    int Fd() const { return m_fd; }
-
-    // Connects without accepting until a connect no longer completes: the
-    // accept queue is full and further connects hang.
-    bool FillBacklog()
-    {
-        for (int i = 0; i < 64; ++i) {
-            int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            m_fillers.push_back(fd);
-            sockaddr_in addr{};
-            addr.sin_family = AF_INET;
-            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            addr.sin_port = htons(m_port);
-            connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-            pollfd p{fd, POLLOUT, 0};
-            if (poll(&p, 1, 200) == 0)
-                return true;
-        }
-        return false;
+        return std::make_unique<NPMemberSlot3<Recorder, unsigned int, const unsigned char*, unsigned int>>(
+            this, &Recorder::OnNote);
     }
 
 private:
-    int m_fd = -1;
-    uint16_t m_port = 0;
-    std::vector<int> m_fillers;
+    class AnyReply : public NPRequestSuccessSlot
+    {
+    public:
+        explicit AnyReply(Recorder* recorder) : m_recorder(recorder) {}
+        int Invoke(unsigned int cmd, const unsigned char* body, unsigned int length, unsigned int sequenceId) override
+        {
+            auto decoded = std::make_unique<CSProto::GsBody>();
+            decoded->construct(cmd);
+            int rc = decoded->unpack(cmd, body, length, nullptr, 0);
+            if (rc == 0)
+                m_recorder->successes.push_back(sequenceId);
+            return rc;
+        }
+        void* GetThis() const override { return m_recorder; }
+
+    private:
+        Recorder* m_recorder;
+    };
 };

@@ -1,7 +1,6 @@
 #include "TestPortwayService.h"
 
 #include "NPMemberSlot2.h"
-#include "NPMemberSlot3.h"
 #include "gs_client_proto.h"
 
 #include <algorithm>
@@ -35,15 +34,14 @@ void TestPortwayService::OnPortwaySuccess()
     body->construct(120);
     loginSequenceId =
         SendCrsMsg(120, reinterpret_cast<unsigned char*>(&body->stAccountLoginReq), sizeof(CSProto::AccountLoginReq),
-                   new NPMemberSlot3<TestPortwayService, unsigned char*, unsigned int, unsigned int>(
-                       this, &TestPortwayService::OnLoginReply),
-                   new NPMemberSlot2<TestPortwayService, int, unsigned int>(this, &TestPortwayService::OnLoginFailed));
+                   CSProto::MakeReplySlot(this, &TestPortwayService::OnLoginReply),
+                   std::make_unique<NPMemberSlot2<TestPortwayService, int, unsigned int>>(
+                       this, &TestPortwayService::OnLoginFailed));
 }
 
-void TestPortwayService::OnLoginReply(unsigned char* body, unsigned int, unsigned int)
+void TestPortwayService::OnLoginReply(const CSProto::AccountLoginRes& reply, unsigned int)
 {
-    auto* reply = reinterpret_cast<CSProto::AccountLoginRes*>(body);
-    if (reply->nResult == 0)
+    if (reply.nResult == 0)
         OnAuthSuccess();
     else
         OnAuthFailed();
@@ -83,7 +81,7 @@ int TestPortwayService::PackMsg(unsigned int cmd, unsigned int sequenceId, unsig
     return 0;
 }
 
-bool TestPortwayService::CanSplitPacket(unsigned char* data, unsigned int size, unsigned int& packetLength)
+bool TestPortwayService::CanSplitPacket(const unsigned char* data, unsigned int size, unsigned int& packetLength)
 {
     if (neverSplit)
         return false;
@@ -98,21 +96,26 @@ bool TestPortwayService::CanSplitPacket(unsigned char* data, unsigned int size, 
     return true;
 }
 
-void TestPortwayService::HandlePacket(unsigned char* data, unsigned int size)
+void TestPortwayService::HandlePacket(const unsigned char* data, unsigned int size)
 {
     handled.push_back(size);
+    CSProto::GsHead head{};
+    uint32_t used = 0;
+    if (head.unpack(data, size, &used, 0) != 0)
+        return;
+    if (IsValidSequenceID(head.dwRequestID)) {
+        HandleRequestResponse(head.dwRequestID, head.wCmd, data + used, size - used);
+        return;
+    }
     unsigned int cmd = 0;
     unsigned int sequenceId = 0;
     int length = int(DECODE_BUFFER_SIZE);
     if (UnPackMsg(cmd, sequenceId, data, int(size), GetDecodeBuffer(), length) != 0)
         return;
-    if (IsValidSequenceID(sequenceId))
-        HandleRequestResponse(sequenceId, GetDecodeBuffer(), unsigned(length));
-    else
-        PostNotification(cmd, GetDecodeBuffer(), unsigned(length));
+    PostNotification(cmd, GetDecodeBuffer(), unsigned(length));
 }
 
-int TestPortwayService::UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, unsigned char* data, int size,
+int TestPortwayService::UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, const unsigned char* data, int size,
                                   unsigned char* out, int& length)
 {
     auto pack = std::make_unique<CSProto::GsPack>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CSReplySlot.h"
 #include "NPPortwaySocketService.h"
 
 #include <string>
@@ -8,8 +9,10 @@
 // A portway service for tests whose hooks use the game codec: requests are
 // packed as CSProto packets, the stream is split by the total length at
 // offset 6 (a length below the header is a protocol error), answers
-// (sequence id not 0) go to HandleRequestResponse and notifications to
-// PostNotification, 120 and 100 pass before the
+// (sequence id not 0) go to HandleRequestResponse with their body as
+// received, for the request's typed slot to decode, and notifications are
+// decoded whole into the decode buffer for PostNotification. 120 and 100
+// pass before the
 // authentication, and the login (120) succeeds when the server answers it
 // with result 0.
 class TestPortwayService : public NPPortwaySocketService
@@ -39,16 +42,16 @@ protected:
     void OnPortwaySuccess() override;
     int PackCrsMsg(unsigned int cmd, unsigned char* body, int bodySize, unsigned int sequenceId, unsigned char* out,
                    int& length) override;
-    bool CanSplitPacket(unsigned char* data, unsigned int size, unsigned int& packetLength) override;
-    void HandlePacket(unsigned char* data, unsigned int size) override;
+    bool CanSplitPacket(const unsigned char* data, unsigned int size, unsigned int& packetLength) override;
+    void HandlePacket(const unsigned char* data, unsigned int size) override;
     bool ShouldIgnoreCmd(unsigned int cmd) override;
     bool IsValidSequenceID(unsigned int sequenceId) override;
     int PackMsg(unsigned int cmd, unsigned int sequenceId, unsigned char* body, int bodySize, unsigned char* out,
                 int& length) override;
-    int UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, unsigned char* data, int size, unsigned char* out,
+    int UnPackMsg(unsigned int& cmd, unsigned int& sequenceId, const unsigned char* data, int size, unsigned char* out,
                   int& length) override;
 
 private:
-    void OnLoginReply(unsigned char* body, unsigned int length, unsigned int sequenceId);
+    void OnLoginReply(const CSProto::AccountLoginRes& reply, unsigned int sequenceId);
     void OnLoginFailed(int code, unsigned int sequenceId);
 };

@@ -1,10 +1,8 @@
 #include "FakeGameServer.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,26 +31,16 @@ bool FakeGameServer::Start()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_running)
         return true;
-    m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (m_listenFd < 0)
+    if (!m_listener.Open())
         return false;
-    int one = 1;
-    setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof(addr);
-    if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(m_listenFd, 16) != 0 ||
-        getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        pipe2(m_wakeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
-        close(m_listenFd);
-        m_listenFd = -1;
+    if (pipe2(m_wakeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        m_listener.Stop();
         return false;
     }
-    m_port = ntohs(addr.sin_port);
+    m_port = m_listener.Port();
     m_running = true;
     m_thread = std::thread([this] { Run(); });
+    m_listener.StartAccepting([this](int fd) { AddClient(fd); }, true);
     return true;
 }
 
@@ -65,6 +53,8 @@ void FakeGameServer::Stop()
         m_running = false;
         Wake();
     }
+    // Outside the lock: the accept loop takes it for each new client.
+    m_listener.Stop();
     if (m_thread.joinable())
         m_thread.join();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -72,9 +62,6 @@ void FakeGameServer::Stop()
         CloseClient(*client);
     m_clients.clear();
     m_held.clear();
-    if (m_listenFd >= 0)
-        close(m_listenFd);
-    m_listenFd = -1;
     for (int& fd : m_wakeFds) {
         if (fd >= 0)
             close(fd);
@@ -278,7 +265,6 @@ void FakeGameServer::Run()
                 return;
             fds.clear();
             fds.push_back({m_wakeFds[0], POLLIN, 0});
-            fds.push_back({m_listenFd, POLLIN, 0});
             auto now = Clock::now();
             for (auto& client : m_clients) {
                 short events = POLLIN;
@@ -303,9 +289,7 @@ void FakeGameServer::Run()
             char drain[64];
             while (read(m_wakeFds[0], drain, sizeof(drain)) > 0) {}
         }
-        if (fds[1].revents & POLLIN)
-            AcceptClients();
-        for (size_t i = 2; i < fds.size(); ++i) {
+        for (size_t i = 1; i < fds.size(); ++i) {
             Client* client = nullptr;
             for (auto& c : m_clients)
                 if (c->fd == fds[i].fd && !c->closing)
@@ -333,18 +317,20 @@ void FakeGameServer::Run()
     }
 }
 
-void FakeGameServer::AcceptClients()
+void FakeGameServer::AddClient(int fd)
 {
-    for (;;) {
-        int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
-            return;
-        auto client = std::make_unique<Client>();
-        client->fd = fd;
-        client->id = ++m_connections;
-        m_clients.push_back(std::move(client));
-        m_changed.notify_all();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_running) {
+        close(fd);
+        return;
     }
+    auto client = std::make_unique<Client>();
+    client->fd = fd;
+    client->id = ++m_connections;
+    m_clients.push_back(std::move(client));
+    m_changed.notify_all();
+    // The serving loop polls the new socket from its next round.
+    Wake();
 }
 
 bool FakeGameServer::ReadClient(Client& client)

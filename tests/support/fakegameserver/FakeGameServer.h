@@ -2,6 +2,7 @@
 
 #include "FaultPacker.h"
 #include "GsPack.h"
+#include "LoopbackListener.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -109,7 +110,7 @@ public:
     void CloseOnRequest(uint16_t cmd);
     // Closes every client connection now (the server keeps listening).
     void CloseConnections();
-    // Outgoing packets are written in pieces of chunkBytes, gap apart (0 = whole).
+    // Outgoing packets are written in chunks of chunkBytes, gap apart (0 = whole).
     void SetSplitWrites(size_t chunkBytes, std::chrono::milliseconds gap = std::chrono::milliseconds(5));
     // Outgoing packets are held until this many are queued and then written
     // with one send (0 or 1 = each on its own).
@@ -140,7 +141,7 @@ private:
 
     void Run();
     void Wake();
-    void AcceptClients();
+    void AddClient(int fd);
     bool ReadClient(Client& client);
     bool HandlePacket(Client& client, const uint8_t* data, uint32_t size);
     bool WriteClient(Client& client);
@@ -153,7 +154,7 @@ private:
     std::condition_variable_any m_changed;
     std::thread m_thread;
     bool m_running = false;
-    int m_listenFd = -1;
+    LoopbackListener m_listener;
     int m_wakeFds[2] = {-1, -1};
     uint16_t m_port = 0;
 

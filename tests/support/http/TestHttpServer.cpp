@@ -1,8 +1,6 @@
 #include "TestHttpServer.h"
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -42,41 +40,29 @@ TestHttpReply TestHttpReply::Redirect(const std::string& location)
 
 TestHttpServer::TestHttpServer()
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    if (!m_listener.Open())
         return;
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof(addr);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 16) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        close(fd);
-        return;
-    }
-    m_listenFd = fd;
-    m_port = ntohs(addr.sin_port);
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_listener.StartAccepting([this](int fd) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_workers.emplace_back([this, fd] {
+            Serve(fd);
+            close(fd);
+        });
+    });
 }
 
 TestHttpServer::~TestHttpServer()
 {
     m_stop = true;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
+    m_listener.Stop();
     // No new workers can appear once the accept loop has ended.
     for (std::thread& worker : m_workers)
         worker.join();
-    if (m_listenFd >= 0)
-        close(m_listenFd);
 }
 
 std::string TestHttpServer::Url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return "http://127.0.0.1:" + std::to_string(Port()) + path;
 }
 
 void TestHttpServer::Route(const std::string& path, const TestHttpReply& reply)
@@ -92,27 +78,17 @@ int TestHttpServer::Hits(const std::string& path) const
     return it == m_hits.end() ? 0 : it->second;
 }
 
+size_t TestHttpServer::BodyBytesSent(const std::string& path) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_sent.find(path);
+    return it == m_sent.end() ? 0 : it->second;
+}
+
 std::vector<std::string> TestHttpServer::Requests() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_requests;
-}
-
-void TestHttpServer::AcceptLoop()
-{
-    while (!m_stop) {
-        pollfd pfd{m_listenFd, POLLIN, 0};
-        if (poll(&pfd, 1, kPollMs) <= 0)
-            continue;
-        int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_workers.emplace_back([this, fd] {
-            Serve(fd);
-            close(fd);
-        });
-    }
 }
 
 bool TestHttpServer::SendAll(int fd, const char* data, size_t size)
@@ -170,8 +146,11 @@ void TestHttpServer::Serve(int fd)
     for (size_t at = 0; at < limit && !m_stop; at += step) {
         if (at > 0 && reply.chunkDelayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.chunkDelayMs));
-        if (!SendAll(fd, reply.body.data() + at, std::min(step, limit - at)))
+        const size_t chunk = std::min(step, limit - at);
+        if (!SendAll(fd, reply.body.data() + at, chunk))
             return;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_sent[path] += chunk;
     }
     shutdown(fd, SHUT_WR);
     // Let the peer read to the end before the socket goes away.

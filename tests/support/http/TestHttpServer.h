@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -10,7 +12,7 @@
 
 // What the server sends for one path. The head is the status line and the
 // header lines, each ending in CRLF, without the blank line that ends the
-// header block (the server adds it). The body is written in pieces of
+// header block (the server adds it). The body is written in chunks of
 // `chunkBytes` with `chunkDelayMs` between them; with `closeAfterBytes` set
 // the connection is closed once that many body bytes are out, whatever the
 // head announced.
@@ -43,8 +45,8 @@ public:
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
-    bool IsListening() const { return m_listenFd >= 0; }
-    uint16_t Port() const { return m_port; }
+    bool IsListening() const { return m_listener.IsOpen(); }
+    uint16_t Port() const { return m_listener.Port(); }
     // "http://127.0.0.1:<port><path>"
     std::string Url(const std::string& path) const;
 
@@ -53,20 +55,20 @@ public:
     int Hits(const std::string& path) const;
     // The request heads received so far, in arrival order.
     std::vector<std::string> Requests() const;
+    // Body bytes of `path` written so far, counted per chunk (chunkBytes).
+    size_t BodyBytesSent(const std::string& path) const;
 
 private:
-    void AcceptLoop();
     void Serve(int fd);
     bool SendAll(int fd, const char* data, size_t size);
 
-    int m_listenFd = -1;
-    uint16_t m_port = 0;
+    LoopbackListener m_listener;
     std::atomic<bool> m_stop{false};
-    std::thread m_acceptThread;
 
     mutable std::mutex m_lock;
     std::map<std::string, TestHttpReply> m_routes;
     std::map<std::string, int> m_hits;
+    std::map<std::string, size_t> m_sent;
     std::vector<std::string> m_requests;
     std::vector<std::thread> m_workers;
 };

@@ -7,13 +7,16 @@
 
 namespace Vezaz {
 
-VezazMD5::VezazMD5() : m_bFinalized(false), m_pContext(EVP_MD_CTX_new())
+void VezazMD5::ContextFree::operator()(evp_md_ctx_st* context) const
+{
+    EVP_MD_CTX_free(context);
+}
+
+VezazMD5::VezazMD5() : m_bFinalized(false), m_Context(EVP_MD_CTX_new())
 {
     std::memset(m_Digest, 0, sizeof(m_Digest));
-    if (m_pContext != nullptr && EVP_DigestInit_ex(m_pContext, EVP_md5(), nullptr) != 1) {
-        EVP_MD_CTX_free(m_pContext);
-        m_pContext = nullptr;
-    }
+    if (m_Context != nullptr && EVP_DigestInit_ex(m_Context.get(), EVP_md5(), nullptr) != 1)
+        m_Context.reset();
 }
 
 VezazMD5::VezazMD5(const void* data, size_t length) : VezazMD5()
@@ -22,24 +25,21 @@ VezazMD5::VezazMD5(const void* data, size_t length) : VezazMD5()
     Finalize();
 }
 
-VezazMD5::~VezazMD5()
-{
-    EVP_MD_CTX_free(m_pContext);
-}
+VezazMD5::~VezazMD5() = default;
 
 void VezazMD5::Update(const void* data, size_t length)
 {
-    if (m_bFinalized || m_pContext == nullptr || length == 0)
+    if (m_bFinalized || m_Context == nullptr || length == 0)
         return;
-    EVP_DigestUpdate(m_pContext, data, length);
+    EVP_DigestUpdate(m_Context.get(), data, length);
 }
 
 void VezazMD5::Finalize()
 {
-    if (m_bFinalized || m_pContext == nullptr)
+    if (m_bFinalized || m_Context == nullptr)
         return;
     unsigned int size = 0;
-    if (EVP_DigestFinal_ex(m_pContext, m_Digest, &size) == 1 && size == DIGEST_SIZE)
+    if (EVP_DigestFinal_ex(m_Context.get(), m_Digest, &size) == 1 && size == DIGEST_SIZE)
         m_bFinalized = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 struct evp_md_ctx_st;
@@ -30,8 +31,13 @@ public:
     std::string GetMD5() const;
 
 private:
+    struct ContextFree
+    {
+        void operator()(evp_md_ctx_st* context) const;
+    };
+
     bool m_bFinalized;
-    evp_md_ctx_st* m_pContext;
+    std::unique_ptr<evp_md_ctx_st, ContextFree> m_Context; // null when libcrypto refused MD5
     unsigned char m_Digest[DIGEST_SIZE];
 };
 

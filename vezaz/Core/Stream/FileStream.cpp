@@ -20,7 +20,7 @@ int CSeekOrigin(SeekOrigin origin)
 
 } // namespace
 
-FileStream::FileStream() : m_pFile(nullptr)
+FileStream::FileStream()
 {
     m_LineBuffer[0] = '\0';
 }
@@ -31,105 +31,99 @@ FileStream::FileStream(const std::string& path, const std::string& mode) : FileS
         Debug::Trace("Can not open file : %s\n", path.c_str());
 }
 
-FileStream::~FileStream()
-{
-    Close();
-}
+FileStream::~FileStream() = default;
 
 bool FileStream::Open(const std::string& path, const std::string& mode)
 {
     Close();
     // Resources prefer the downloaded copy in the update folder.
-    m_pFile = v3oFileOpen(path.c_str(), mode.c_str(), V3O_UPGRADE_DIR);
-    return m_pFile != nullptr;
+    m_File.reset(v3oFileOpen(path.c_str(), mode.c_str(), V3O_UPGRADE_DIR));
+    return m_File != nullptr;
 }
 
 void FileStream::Close()
 {
-    if (m_pFile != nullptr) {
-        v3oFileClose(m_pFile);
-        m_pFile = nullptr;
-    }
+    m_File.reset();
 }
 
 bool FileStream::IsEnd() const
 {
-    return m_pFile != nullptr && v3oFileEOF(m_pFile) != 0;
+    return m_File != nullptr && v3oFileEOF(m_File.get()) != 0;
 }
 
 bool FileStream::IsError() const
 {
-    return m_pFile != nullptr && v3oFileError(m_pFile) != 0;
+    return m_File != nullptr && v3oFileError(m_File.get()) != 0;
 }
 
 void FileStream::Flush()
 {
-    if (m_pFile != nullptr)
-        v3oFileFlush(m_pFile);
+    if (m_File != nullptr)
+        v3oFileFlush(m_File.get());
 }
 
 size_t FileStream::GetSize() const
 {
-    if (m_pFile == nullptr)
+    if (m_File == nullptr)
         return 0;
-    v3oFileSeek(m_pFile, 0, SEEK_END);
-    const long size = v3oFileTell(m_pFile);
-    v3oFileSeek(m_pFile, 0, SEEK_SET);
+    v3oFileSeek(m_File.get(), 0, SEEK_END);
+    const long size = v3oFileTell(m_File.get());
+    v3oFileSeek(m_File.get(), 0, SEEK_SET);
     return size > 0 ? static_cast<size_t>(size) : 0;
 }
 
 bool FileStream::SetOffset(unsigned long offset, SeekOrigin origin)
 {
-    if (m_pFile == nullptr) {
+    if (m_File == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
-    return v3oFileSeek(m_pFile, static_cast<long>(offset), CSeekOrigin(origin)) == 0;
+    return v3oFileSeek(m_File.get(), static_cast<long>(offset), CSeekOrigin(origin)) == 0;
 }
 
 long FileStream::GetOffset() const
 {
-    if (m_pFile == nullptr) {
+    if (m_File == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return -1;
     }
-    return v3oFileTell(m_pFile);
+    return v3oFileTell(m_File.get());
 }
 
 bool FileStream::Read(void* buffer, size_t count)
 {
-    if (m_pFile == nullptr) {
+    if (m_File == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
     // A short read at the end of the file is not an error.
-    v3oFileRead(buffer, 1, count, m_pFile);
-    return v3oFileError(m_pFile) == 0;
+    v3oFileRead(buffer, 1, count, m_File.get());
+    return v3oFileError(m_File.get()) == 0;
 }
 
 bool FileStream::Write(const void* buffer, size_t count)
 {
-    if (m_pFile == nullptr) {
+    if (m_File == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
-    v3oFileWrite(buffer, 1, count, m_pFile);
-    return v3oFileError(m_pFile) == 0;
+    v3oFileWrite(buffer, 1, count, m_File.get());
+    return v3oFileError(m_File.get()) == 0;
 }
 
 bool FileStream::Read(std::string& out, size_t count)
 {
-    if (m_pFile == nullptr) {
+    if (m_File == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
     // Bounded by the bytes that are there: never allocate more than the file holds.
-    const long here = v3oFileTell(m_pFile);
-    const long size = v3oFileGetSize(m_pFile);
+    const long here = v3oFileTell(m_File.get());
+    const long size = v3oFileGetSize(m_File.get());
     const size_t left = here >= 0 && here < size ? static_cast<size_t>(size - here) : 0;
     std::vector<char> buffer((count < left ? count : left) + 1, '\0');
-    v3oFileRead(buffer.data(), 1, buffer.size() - 1, m_pFile);
-    if (v3oFileError(m_pFile) != 0)
+    v3oFileRead(buffer.data(), 1, buffer.size() - 1, m_File.get());
+    if (v3oFileError(m_File.get()) != 0)
         return false;
     out.assign(buffer.data());
     return true;
@@ -137,14 +131,14 @@ bool FileStream::Read(std::string& out, size_t count)
 
 bool FileStream::ReadLine(std::string& out, bool trim)
 {
-    if (m_pFile == nullptr) {
+    if (m_File == nullptr) {
         Debug::Trace("%s\n", NOT_OPEN);
         return false;
     }
     m_LineBuffer[0] = '\0';
-    if (v3oFileGetS(m_LineBuffer, static_cast<int>(LINE_BUFFER_SIZE), m_pFile) == nullptr)
+    if (v3oFileGetS(m_LineBuffer, static_cast<int>(LINE_BUFFER_SIZE), m_File.get()) == nullptr)
         m_LineBuffer[0] = '\0';
-    if (v3oFileError(m_pFile) != 0)
+    if (v3oFileError(m_File.get()) != 0)
         return false;
     size_t len = std::strlen(m_LineBuffer);
     if (trim)

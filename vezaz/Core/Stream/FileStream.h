@@ -3,8 +3,7 @@
 #include <string>
 
 #include "Stream.h"
-
-struct v3oFile;
+#include "v3oFile.h"
 
 namespace Vezaz {
 
@@ -26,7 +25,7 @@ public:
 
     bool Open(const std::string& path, const std::string& mode);
     void Close();
-    bool IsOpen() const { return m_pFile != nullptr; }
+    bool IsOpen() const { return m_File != nullptr; }
 
     bool IsEnd() const override;
     bool IsError() const override;
@@ -42,7 +41,7 @@ public:
     bool Write(const std::string& text) override;
 
 private:
-    v3oFile* m_pFile;
+    v3oFileHandle m_File;
     char m_LineBuffer[LINE_BUFFER_SIZE];
 };
 

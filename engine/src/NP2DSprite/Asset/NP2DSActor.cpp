@@ -1,5 +1,6 @@
 #include "NP2DSActor.h"
 
+#include <utility>
 #include <algorithm>
 #include <tinyxml.h>
 
@@ -21,8 +22,6 @@ NP2DSActor::~NP2DSActor()
 
 void NP2DSActor::DeleteLayers()
 {
-    for (NP2DSLayer* layer : m_layers)
-        NPObjectRef::DeleteThis(layer);
     m_layers.clear();
 }
 
@@ -45,9 +44,7 @@ void NP2DSActor::LoadXml(TiXmlElement* node)
     NPXmlHelper::ImportValue(node, "LoopStart", LoopStart);
     if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "LayerList")) {
         for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-            auto* layer = new NP2DSLayer(GetAssetFile());
-            layer->LoadXml(child);
-            m_layers.push_back(layer);
+            m_layers.push_back(NPMakeOwned<NP2DSLayer>(GetAssetFile()))->LoadXml(child);
         }
     }
 }
@@ -67,7 +64,7 @@ bool NP2DSActor::LoadBin(NPStream& stream)
     NP2DSAssetFile* file = GetAssetFile();
     return LoadBinHead(stream) && NPBinHelper::ImportValue(stream, Loop) &&
            NPBinHelper::ImportValue(stream, LoopStart) &&
-           LoadPartsBin(stream, m_layers, [file] { return new NP2DSLayer(file); });
+           LoadPartsBin(stream, m_layers, [file] { return NPMakeOwned<NP2DSLayer>(file); });
 }
 
 void NP2DSActor::SaveBin(NPStream& stream)
@@ -91,8 +88,11 @@ void NP2DSActor::Clone(NP2DSAsset* source)
     m_uTimeTotal = other->m_uTimeTotal;
     DeleteLayers();
     for (NP2DSLayer* layer : other->m_layers) {
-        auto* copy = new NP2DSLayer(GetAssetFile());
-        copy->Clone(layer);
-        m_layers.push_back(copy);
+        m_layers.push_back(NPMakeOwned<NP2DSLayer>(GetAssetFile()))->Clone(layer);
     }
+}
+
+void NP2DSActor::AddLayer(NPOwned<NP2DSLayer> layer)
+{
+    m_layers.push_back(std::move(layer));
 }

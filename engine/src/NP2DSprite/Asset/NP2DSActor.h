@@ -29,9 +29,8 @@ public:
     void Clone(NP2DSAsset* source) override;
 
     uint16_t GetTimeTotal() const;
-    const std::vector<NP2DSLayer*>& GetLayers() const { return m_layers; }
-    // Owned from here on.
-    void AddLayer(NP2DSLayer* layer) { m_layers.push_back(layer); }
+    const NPOwnedVector<NP2DSLayer>& GetLayers() const { return m_layers; }
+    void AddLayer(NPOwned<NP2DSLayer> layer);
 
     bool Loop = false;
     uint16_t LoopStart = 0;
@@ -40,5 +39,5 @@ public:
 private:
     void DeleteLayers();
 
-    std::vector<NP2DSLayer*> m_layers; // owned
+    NPOwnedVector<NP2DSLayer> m_layers;
 };

@@ -6,17 +6,17 @@
 #include "NP2DSLayer.h"
 #include "NPAssetFileTable.h"
 
-NP_IMPLEMENT_RTTI(NP2DSActorFile, NP2DSAssetFile)
+NP_IMPLEMENT_RTTI(NP2DSActorFile, NP2DSListedFile)
 
-NP2DSActorFile::NP2DSActorFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path) {}
+namespace {
+const NP2DSListedFile::ListedForm kForm = {"FrameFile", "ActorList", "Actor", NPAssetFileTable::Frame};
+}
+
+NP2DSActorFile::NP2DSActorFile(uint32_t id, const std::string& path) : NP2DSListedFile(id, path, kForm) {}
 
 NP2DSActor* NP2DSActorFile::GetActor(uint32_t id) const
 {
     return NPObjectRef::DynamicCast<NP2DSActor>(GetAsset(id));
-}
-
-namespace {
-const NP2DSAssetFile::ListedForm kForm = {"FrameFile", "ActorList", "Actor", NPAssetFileTable::Frame};
 }
 
 std::vector<uint32_t> NP2DSActorFile::CollectSubfile() const
@@ -34,41 +34,17 @@ std::vector<uint32_t> NP2DSActorFile::CollectSubfile() const
     return files;
 }
 
-void NP2DSActorFile::Restore()
+NPOwned<NP2DSAsset> NP2DSActorFile::NewAsset()
 {
-    RestoreListed(m_frameFiles, CollectSubfile(), NP2DSFrameFileMgr::sInstance);
+    return NPMakeOwned<NP2DSActor>(this);
 }
 
-bool NP2DSActorFile::LoadXml(const std::string& path)
+NPOwned<NP2DSAsset> NP2DSActorFile::NewAsset(uint32_t id)
 {
-    if (!LoadListedXml(path, kForm, m_frameFiles, [this] { return new NP2DSActor(this); }))
-        return false;
-    Restore();
-    return true;
+    return NPMakeOwned<NP2DSActor>(id, std::string(), this);
 }
 
-bool NP2DSActorFile::LoadBin(const std::string& path)
+NP2DSAssetFileMgr* NP2DSActorFile::SubfileManager() const
 {
-    if (!LoadListedBin(path, kForm, m_frameFiles, [this] { return new NP2DSActor(this); }))
-        return false;
-    Restore();
-    return true;
-}
-
-bool NP2DSActorFile::SaveXml(const std::string& path)
-{
-    m_frameFiles = CollectSubfile();
-    return SaveListedXml(path, kForm, m_frameFiles);
-}
-
-bool NP2DSActorFile::SaveBin(const std::string& path)
-{
-    m_frameFiles = CollectSubfile();
-    return SaveListedBin(path, kForm, m_frameFiles);
-}
-
-void NP2DSActorFile::Clone(NP2DSAssetFile* source)
-{
-    if (auto* other = NPObjectRef::DynamicCast<NP2DSActorFile>(source))
-        CloneAssets(*other, [this](uint32_t id) { return new NP2DSActor(id, std::string(), this); });
+    return NP2DSFrameFileMgr::sInstance;
 }

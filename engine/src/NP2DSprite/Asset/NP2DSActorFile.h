@@ -4,36 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "NP2DSAssetFile.h"
+#include "NP2DSListedFile.h"
 
 class NP2DSActor;
 
 // A numbered set of actors and the frame files their frame references use
 // (kNone entries are skipped).
-class NP2DSActorFile : public NP2DSAssetFile
+class NP2DSActorFile : public NP2DSListedFile
 {
     NP_DECLARE_RTTI
 
 public:
     NP2DSActorFile(uint32_t id, const std::string& path);
-    ~NP2DSActorFile() override = default;
-
-    bool LoadXml(const std::string& path) override;
-    bool SaveXml(const std::string& path) override;
-    bool LoadBin(const std::string& path) override;
-    bool SaveBin(const std::string& path) override;
-    // Fills an empty frame-file list from the actors, then makes every
-    // listed frame file present.
-    void Restore() override;
-    // A copy of every actor under its id.
-    void Clone(NP2DSAssetFile* source) override;
 
     NP2DSActor* GetActor(uint32_t id) const;
-    // Every distinct frame-file id used by the actors' frame references, in
-    // first-seen order.
-    std::vector<uint32_t> CollectSubfile() const;
-    const std::vector<uint32_t>& GetFrameFiles() const { return m_frameFiles; }
+    std::vector<uint32_t> CollectSubfile() const override;
+    const std::vector<uint32_t>& GetFrameFiles() const { return m_subfiles; }
 
-private:
-    std::vector<uint32_t> m_frameFiles;
+protected:
+    NPOwned<NP2DSAsset> NewAsset() override;
+    NPOwned<NP2DSAsset> NewAsset(uint32_t id) override;
+    NP2DSAssetFileMgr* SubfileManager() const override;
 };

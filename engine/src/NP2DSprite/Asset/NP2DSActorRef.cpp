@@ -25,16 +25,11 @@ NP2DSActorRef::NP2DSActorRef(uint32_t actorFile, uint32_t actorId, NP2DSAssetFil
 
 NP2DSActorRef::~NP2DSActorRef()
 {
-    for (NP2DSFrameRef* temp : m_temps)
-        NPObjectRef::DeleteThis(temp);
-    m_temps.clear();
     DeleteParticles();
 }
 
 void NP2DSActorRef::DeleteParticles()
 {
-    for (NPParticleSFX* particle : m_particles)
-        NPObjectRef::DeleteThis(particle);
     m_particles.clear();
 }
 
@@ -115,11 +110,9 @@ void NP2DSActorRef::CalShowLayerVec()
     m_shown.resize(n, true);
     m_olSkip.resize(n, 0);
     while (m_temps.size() < n)
-        m_temps.push_back(new NP2DSFrameRef(nullptr));
-    while (m_temps.size() > n) {
-        NPObjectRef::DeleteThis(m_temps.back());
+        m_temps.push_back(NPMakeOwned<NP2DSFrameRef>(nullptr));
+    while (m_temps.size() > n)
         m_temps.pop_back();
-    }
 }
 
 void NP2DSActorRef::Synch()
@@ -223,10 +216,10 @@ void NP2DSActorRef::Collect()
                 }
             }
             if (instance == nullptr) {
-                instance = effect->CreateInstance();
-                if (instance == nullptr)
+                NPOwned<NPParticleSFX> made = effect->CreateInstance();
+                if (made == nullptr)
                     continue;
-                m_particles.push_back(instance);
+                instance = m_particles.push_back(std::move(made));
             }
             if (!instance->IsActive())
                 instance->Active();

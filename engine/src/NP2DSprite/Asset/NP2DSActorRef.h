@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "NP2DSTransRef.h"
+#include "NPOwned.h"
+#include "NPOwnedVector.h"
 
 class NP2DSActor;
 class NP2DSFrameRef;
@@ -57,7 +59,7 @@ public:
 
     const std::vector<std::string>& GetEvents() const { return m_events; }
     const std::vector<std::string>& GetSounds() const { return m_sounds; }
-    const std::vector<NPParticleSFX*>& GetParticles() const { return m_particles; }
+    const NPOwnedVector<NPParticleSFX>& GetParticles() const { return m_particles; }
 
     uint32_t m_uActorFile = kNone;
     uint32_t m_uActorID = kNone;
@@ -80,8 +82,8 @@ private:
     void FinishParticles();
     void DeleteParticles();
 
-    std::vector<NP2DSFrameRef*> m_temps; // owned, per layer
+    NPOwnedVector<NP2DSFrameRef> m_temps; // one per layer
     std::vector<std::string> m_events;
     std::vector<std::string> m_sounds;
-    std::vector<NPParticleSFX*> m_particles; // owned, one per effect name
+    NPOwnedVector<NPParticleSFX> m_particles; // one per effect name
 };

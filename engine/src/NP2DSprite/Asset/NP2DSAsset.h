@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "NPBinHelper.h"
+#include "NPOwnedVector.h"
 
 #include "NPObjectNEK.h"
 
@@ -42,25 +43,25 @@ protected:
     bool LoadBinHead(NPStream& stream);
     void SaveBinHead(NPStream& stream);
 
-    // A count, then that many parts made by `make`, owned by `parts` and
-    // read with LoadBin. Parts are made one at a time as the data delivers
-    // them, so a damaged count ends at the end of the data (false).
+    // A count, then that many parts made by `make` (an NPOwned<T>), taken
+    // by `parts` and read with LoadBin. Parts are made one at a time as the
+    // data delivers them, so a damaged count ends at the end of the data
+    // (false).
     template <class T, class Make>
-    static bool LoadPartsBin(NPStream& stream, std::vector<T*>& parts, Make make);
+    static bool LoadPartsBin(NPStream& stream, NPOwnedVector<T>& parts, Make make);
 
 private:
     NP2DSAssetFile* m_pFile; // not owned
 };
 
 template <class T, class Make>
-bool NP2DSAsset::LoadPartsBin(NPStream& stream, std::vector<T*>& parts, Make make)
+bool NP2DSAsset::LoadPartsBin(NPStream& stream, NPOwnedVector<T>& parts, Make make)
 {
     uint32_t count = 0;
     if (!NPBinHelper::ImportValue(stream, count))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
-        T* part = make();
-        parts.push_back(part);
+        T* part = parts.push_back(make());
         if (!part->LoadBin(stream))
             return false;
     }

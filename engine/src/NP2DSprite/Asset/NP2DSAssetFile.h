@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tinyxml.h>
@@ -12,6 +14,7 @@
 #include "NPFile.h"
 #include "NPIDAllocator.h"
 #include "NPObjectNEK.h"
+#include "NPOwned.h"
 
 class NP2DSAssetFileMgr;
 class NPStream;
@@ -28,16 +31,6 @@ public:
     static constexpr uint32_t kAssetCount = 1024;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-    // The stored form of files whose assets cite files of another kind (see
-    // LoadListedXml).
-    struct ListedForm
-    {
-        const char* section; // XML element of the cited files
-        const char* list;    // XML element of the assets
-        const char* item;    // element name the writer gives an asset
-        int kind;            // NPAssetFileTable kind of the cited files
-    };
-
     NP2DSAssetFile(uint32_t id, const std::string& path);
     // Deletes every asset of the table.
     ~NP2DSAssetFile() override;
@@ -51,10 +44,10 @@ public:
     virtual void Clone(NP2DSAssetFile* source);
 
     // Files the asset under its id: appended to the id list, stored in the
-    // table, id marked used in the id allocator. An id outside the table is refused (false; the
-    // caller still owns the asset). An asset already filed under the id is
-    // replaced and deleted.
-    bool RegisterAsset(NP2DSAsset* asset);
+    // table, id marked used in the id allocator. An asset with an id outside
+    // the table is refused and deleted (false). An asset already filed under
+    // the id is replaced and deleted.
+    bool RegisterAsset(NPOwned<NP2DSAsset> asset);
 
     // The lowest id whose asset has this name, or kNone.
     uint32_t GetAssetID(const std::string& name) const;
@@ -64,18 +57,21 @@ public:
     bool IsIDUsed(uint32_t id) const { return m_idAllocator.IsUsed(id); }
 
 protected:
-    // The document loaders and writers every kind shares: XML through the
-    // file layer with the update folder first; binary files opened for
-    // reading with the update folder preferred, for writing "wb".
+    // The document loaders and writers every kind shares. Reading goes
+    // through the file layer, the update folder's copy first. A save
+    // replaces the stored file in one step (temporary file, then rename) at
+    // the path the file layer would open, so a failed save leaves the
+    // previous file whole; it is false when any of it cannot be written.
     static bool LoadDocument(TiXmlDocument& document, const std::string& path);
     static bool SaveDocument(TiXmlDocument& document, const std::string& path);
     static bool OpenRead(NPFile& file, const std::string& path);
-    static bool OpenWrite(NPFile& file, const std::string& path);
+    // The binary form that `write` puts on a stream.
+    static bool SaveStream(const std::string& path, const std::function<void(NPStream&)>& write);
     // A document holding only the declaration version "1.0", "UTF-8".
     static void StartDocument(TiXmlDocument& document);
 
-    // Reads `count` assets made by `make` with LoadBin and files them; false
-    // at the first one the data does not hold.
+    // Reads `count` assets made by `make` (an NPOwned<NP2DSAsset>) with
+    // LoadBin and files them; false at the first one the data does not hold.
     template <class Make>
     bool LoadAssetsBin(NPStream& stream, uint32_t count, Make make);
     // One asset made by `make` per child element (any name) of `list`, read
@@ -88,38 +84,13 @@ protected:
     // The length of the id list, then every filed asset.
     void SaveAssetsBin(NPStream& stream);
 
-    // Files whose assets cite files of another kind keep a list of them
-    // (frame files: image files; actor files: frame files). Their stored
-    // form is that list, then the assets.
-    template <class Make>
-    bool LoadListedXml(const std::string& path, const ListedForm& form, std::vector<uint32_t>& files, Make make);
-    template <class Make>
-    bool LoadListedBin(const std::string& path, const ListedForm& form, std::vector<uint32_t>& files, Make make);
-    bool SaveListedXml(const std::string& path, const ListedForm& form, const std::vector<uint32_t>& files);
-    bool SaveListedBin(const std::string& path, const ListedForm& form, const std::vector<uint32_t>& files);
-    // Fills an empty list with `collected`, then makes every listed file
-    // but kNone present through `manager` (which may be absent).
-    static void RestoreListed(std::vector<uint32_t>& files, const std::vector<uint32_t>& collected,
-                              NP2DSAssetFileMgr* manager);
-    // Appends the value unless the list holds it.
-    static void AppendOnce(std::vector<uint32_t>& list, uint32_t value);
     // A copy, made by `make(id)`, of every asset of the source under its id.
     template <class Make>
     void CloneAssets(const NP2DSAssetFile& source, Make make);
 
-    // File references of a dependency list ("ImageFile", "FrameFile"): one
-    // child per entry carrying the file's GUID in "Resfile". `kind` is the
-    // NPAssetFileTable kind of the cited files.
-    static void LoadSubfilesXml(TiXmlElement* section, int kind, std::vector<uint32_t>& files);
-    static void SaveSubfilesXml(TiXmlDocument& document, const char* sectionName, int kind,
-                                const std::vector<uint32_t>& files);
-    // A tagged count, then one GUID per entry (false on a short stream).
-    static bool LoadSubfilesBin(NPStream& stream, int kind, std::vector<uint32_t>& files);
-    static void SaveSubfilesBin(NPStream& stream, int kind, const std::vector<uint32_t>& files);
-
     NPIDAllocator m_idAllocator{kAssetCount};
     std::vector<uint32_t> m_idList;
-    std::vector<NP2DSAsset*> m_assets; // owned, kAssetCount entries
+    std::vector<NPOwned<NP2DSAsset>> m_assets; // kAssetCount entries
 };
 
 template <class Make>
@@ -128,13 +99,10 @@ bool NP2DSAssetFile::LoadAssetsBin(NPStream& stream, uint32_t count, Make make)
     // Each asset consumes data, so a count larger than the file stops at
     // its end instead of allocating ahead.
     for (uint32_t i = 0; i < count; ++i) {
-        NP2DSAsset* asset = make();
-        if (!asset->LoadBin(stream)) {
-            NPObjectRef::DeleteThis(asset);
+        NPOwned<NP2DSAsset> asset = make();
+        if (!asset->LoadBin(stream))
             return false;
-        }
-        if (!RegisterAsset(asset))
-            NPObjectRef::DeleteThis(asset);
+        RegisterAsset(std::move(asset));
     }
     return true;
 }
@@ -145,42 +113,18 @@ void NP2DSAssetFile::LoadAssetsXml(TiXmlElement* list, Make make)
     if (list == nullptr)
         return;
     for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-        NP2DSAsset* asset = make();
+        NPOwned<NP2DSAsset> asset = make();
         asset->LoadXml(child);
-        if (!RegisterAsset(asset))
-            NPObjectRef::DeleteThis(asset);
+        RegisterAsset(std::move(asset));
     }
-}
-
-template <class Make>
-bool NP2DSAssetFile::LoadListedXml(const std::string& path, const ListedForm& form, std::vector<uint32_t>& files,
-                                   Make make)
-{
-    TiXmlDocument document;
-    if (!LoadDocument(document, path))
-        return false;
-    LoadSubfilesXml(document.FirstChildElement(form.section), form.kind, files);
-    LoadAssetsXml(document.FirstChildElement(form.list), make);
-    return true;
-}
-
-template <class Make>
-bool NP2DSAssetFile::LoadListedBin(const std::string& path, const ListedForm& form, std::vector<uint32_t>& files,
-                                   Make make)
-{
-    NPFile file;
-    uint32_t count = 0;
-    return OpenRead(file, path) && LoadSubfilesBin(file, form.kind, files) && NPBinHelper::ImportValue(file, count) &&
-           LoadAssetsBin(file, count, make);
 }
 
 template <class Make>
 void NP2DSAssetFile::CloneAssets(const NP2DSAssetFile& source, Make make)
 {
     for (uint32_t id : source.GetIDList()) {
-        NP2DSAsset* copy = make(id);
+        NPOwned<NP2DSAsset> copy = make(id);
         copy->Clone(source.GetAsset(id));
-        if (!RegisterAsset(copy))
-            NPObjectRef::DeleteThis(copy);
+        RegisterAsset(std::move(copy));
     }
 }

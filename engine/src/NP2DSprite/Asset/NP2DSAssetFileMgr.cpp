@@ -1,5 +1,7 @@
 #include "NP2DSAssetFileMgr.h"
 
+#include <utility>
+
 #include <tinyxml.h>
 
 #include "NP2DSAssetFile.h"
@@ -22,7 +24,7 @@ void NP2DSAssetFileMgr::LoadMeta(TiXmlElement* section)
         NPXmlHelper::ImportAttri(child, "Guid", info.Guid);
         NPXmlHelper::ImportAttri(child, "Path", info.Path);
         NPXmlHelper::ImportAttri(child, "File", info.File);
-        m_files.push_back(info);
+        m_files.push_back(std::move(info));
     }
 }
 
@@ -50,11 +52,11 @@ uint32_t NP2DSAssetFileMgr::Clone(const std::string& path, const std::string& fi
     FileInfo info;
     info.Path = path;
     info.File = file + "Backup";
-    m_files.push_back(info);
+    m_files.push_back(std::move(info));
     const uint32_t id = static_cast<uint32_t>(m_files.size() - 1);
-    NP2DSAssetFile* copy = NewFile(id, path + file + "Backup");
-    copy->Clone(m_files[source].loaded);
-    m_files[id].loaded = copy;
+    NPOwned<NP2DSAssetFile> copy(NewFile(id, path + file + "Backup"));
+    copy->Clone(m_files[source].loaded.get());
+    m_files[id].loaded = std::move(copy);
     return id;
 }
 
@@ -77,12 +79,12 @@ NP2DSAssetFile* NP2DSAssetFileMgr::ResFile(uint32_t id)
         return nullptr;
     if (m_files[id].loaded != nullptr) {
         m_files[id].loaded->Restore();
-        return m_files[id].loaded;
+        return m_files[id].loaded.get();
     }
     if ((m_files[id].Path + m_files[id].File).empty())
         return nullptr;
     LoadEntry(id);
-    return m_files[id].loaded;
+    return m_files[id].loaded.get();
 }
 
 NP2DSAssetFile* NP2DSAssetFileMgr::GetLoadedFile(uint32_t id)
@@ -90,7 +92,7 @@ NP2DSAssetFile* NP2DSAssetFileMgr::GetLoadedFile(uint32_t id)
     if (id >= m_files.size())
         return nullptr;
     if (m_files[id].loaded != nullptr)
-        return m_files[id].loaded;
+        return m_files[id].loaded.get();
     return ResFile(id);
 }
 
@@ -98,8 +100,7 @@ void NP2DSAssetFileMgr::DelFile(uint32_t id)
 {
     if (id >= m_files.size())
         return;
-    NPObjectRef::DeleteThis(m_files[id].loaded);
-    m_files[id].loaded = nullptr;
+    m_files[id].loaded.reset();
 }
 
 void NP2DSAssetFileMgr::DelFileAll()
@@ -116,12 +117,10 @@ uint32_t NP2DSAssetFileMgr::GetGuid(uint32_t index) const
 bool NP2DSAssetFileMgr::LoadEntry(uint32_t id)
 {
     const std::string full = m_files[id].Path + m_files[id].File;
-    NP2DSAssetFile* file = NewFile(id, full);
+    NPOwned<NP2DSAssetFile> file(NewFile(id, full));
     const bool ok = NPConfig::mBinaryLoad ? file->LoadBin(full + ".bin") : file->LoadXml(full);
-    if (!ok) {
-        NPObjectRef::DeleteThis(file);
+    if (!ok)
         return false;
-    }
-    m_files[id].loaded = file;
+    m_files[id].loaded = std::move(file);
     return true;
 }

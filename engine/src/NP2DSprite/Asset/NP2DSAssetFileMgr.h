@@ -7,8 +7,10 @@
 #include "NPAssetFileTable.h"
 #include "NPBase.h"
 #include "NPObjectRef.h"
+#include "NPOwned.h"
 
-class NP2DSAssetFile;
+#include "NP2DSAssetFile.h"
+
 class TiXmlElement;
 
 // The table of all asset files of one kind, filled from a section of the
@@ -24,10 +26,10 @@ public:
 
     struct FileInfo : public NPBase
     {
-        uint32_t Guid = 0;                // 0 for entries without one (copies, no attribute)
-        std::string Path;                 // folder part, ending with its separator, or empty
-        std::string File;                 // file name with extension
-        NP2DSAssetFile* loaded = nullptr; // owned
+        uint32_t Guid = 0;              // 0 for entries without one (copies, no attribute)
+        std::string Path;               // folder part, ending with its separator, or empty
+        std::string File;               // file name with extension
+        NPOwned<NP2DSAssetFile> loaded; // null while unloaded
     };
 
     NP2DSAssetFileMgr() = default;
@@ -61,7 +63,10 @@ public:
     NP2DSAssetFile* GetLoadedFile(uint32_t id);
 
     // The loaded file of the entry without loading; null when unloaded.
-    NP2DSAssetFile* GetLoadedFileIfAny(uint32_t id) const { return id < m_files.size() ? m_files[id].loaded : nullptr; }
+    NP2DSAssetFile* GetLoadedFileIfAny(uint32_t id) const
+    {
+        return id < m_files.size() ? m_files[id].loaded.get() : nullptr;
+    }
 
     const std::vector<FileInfo>& GetFileInfos() const { return m_files; }
     uint32_t GetCount() const override { return static_cast<uint32_t>(m_files.size()); }

@@ -1,5 +1,6 @@
 #include "NP2DSFrame.h"
 
+#include <utility>
 #include <algorithm>
 #include <tinyxml.h>
 
@@ -22,10 +23,6 @@ NP2DSFrame::~NP2DSFrame()
 
 void NP2DSFrame::DeleteParts()
 {
-    for (NP2DSImageRef* ref : m_imageRefs)
-        NPObjectRef::DeleteThis(ref);
-    for (NP2DSCollider* collider : m_colliders)
-        NPObjectRef::DeleteThis(collider);
     m_imageRefs.clear();
     m_colliders.clear();
 }
@@ -39,16 +36,12 @@ void NP2DSFrame::LoadXml(TiXmlElement* node)
     NPXmlHelper::ImportValue(node, "MulLanguage", MulLanguage);
     if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "ImageRefList")) {
         for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-            auto* ref = new NP2DSImageRef(GetAssetFile());
-            ref->LoadXml(child);
-            m_imageRefs.push_back(ref);
+            m_imageRefs.push_back(NPMakeOwned<NP2DSImageRef>(GetAssetFile()))->LoadXml(child);
         }
     }
     if (TiXmlElement* list = NPXmlHelper::ImportValue(node, "ColliderList")) {
         for (TiXmlElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-            auto* collider = new NP2DSCollider(GetAssetFile());
-            collider->LoadXml(child);
-            m_colliders.push_back(collider);
+            m_colliders.push_back(NPMakeOwned<NP2DSCollider>(GetAssetFile()))->LoadXml(child);
         }
     }
     if (!BoundCustom)
@@ -76,8 +69,8 @@ bool NP2DSFrame::LoadBin(NPStream& stream)
     return LoadBinHead(stream) && NPBinHelper::ImportValue(stream, Bounding) &&
            NPBinHelper::ImportValue(stream, BoundCustom) && NPBinHelper::ImportValue(stream, AcceptScale) &&
            NPBinHelper::ImportValue(stream, MulLanguage) &&
-           LoadPartsBin(stream, m_imageRefs, [file] { return new NP2DSImageRef(file); }) &&
-           LoadPartsBin(stream, m_colliders, [file] { return new NP2DSCollider(file); });
+           LoadPartsBin(stream, m_imageRefs, [file] { return NPMakeOwned<NP2DSImageRef>(file); }) &&
+           LoadPartsBin(stream, m_colliders, [file] { return NPMakeOwned<NP2DSCollider>(file); });
 }
 
 void NP2DSFrame::SaveBin(NPStream& stream)
@@ -109,14 +102,10 @@ void NP2DSFrame::Clone(NP2DSAsset* source)
     AcceptScale = other->AcceptScale;
     DeleteParts();
     for (NP2DSImageRef* ref : other->m_imageRefs) {
-        auto* copy = new NP2DSImageRef(GetAssetFile());
-        copy->Clone(ref);
-        m_imageRefs.push_back(copy);
+        m_imageRefs.push_back(NPMakeOwned<NP2DSImageRef>(GetAssetFile()))->Clone(ref);
     }
     for (NP2DSCollider* collider : other->m_colliders) {
-        auto* copy = new NP2DSCollider(GetAssetFile());
-        copy->Clone(collider);
-        m_colliders.push_back(copy);
+        m_colliders.push_back(NPMakeOwned<NP2DSCollider>(GetAssetFile()))->Clone(collider);
     }
 }
 
@@ -149,8 +138,18 @@ NPRect NP2DSFrame::CalBounding() const
 std::vector<NP2DSImageRef*> NP2DSFrame::GetDrawnRefs(uint32_t language) const
 {
     if (!MulLanguage)
-        return m_imageRefs;
+        return std::vector<NP2DSImageRef*>(m_imageRefs.begin(), m_imageRefs.end());
     if (language < m_imageRefs.size())
         return {m_imageRefs[language]};
     return {};
+}
+
+void NP2DSFrame::AddImageRef(NPOwned<NP2DSImageRef> ref)
+{
+    m_imageRefs.push_back(std::move(ref));
+}
+
+void NP2DSFrame::AddCollider(NPOwned<NP2DSCollider> collider)
+{
+    m_colliders.push_back(std::move(collider));
 }

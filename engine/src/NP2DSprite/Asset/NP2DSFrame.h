@@ -42,11 +42,10 @@ public:
     // MulLanguage frame only the one at that index (none past the end).
     std::vector<NP2DSImageRef*> GetDrawnRefs(uint32_t language) const;
 
-    const std::vector<NP2DSImageRef*>& GetImageRefs() const { return m_imageRefs; }
-    const std::vector<NP2DSCollider*>& GetColliders() const { return m_colliders; }
-    // Owned from here on.
-    void AddImageRef(NP2DSImageRef* ref) { m_imageRefs.push_back(ref); }
-    void AddCollider(NP2DSCollider* collider) { m_colliders.push_back(collider); }
+    const NPOwnedVector<NP2DSImageRef>& GetImageRefs() const { return m_imageRefs; }
+    const NPOwnedVector<NP2DSCollider>& GetColliders() const { return m_colliders; }
+    void AddImageRef(NPOwned<NP2DSImageRef> ref);
+    void AddCollider(NPOwned<NP2DSCollider> collider);
 
     NPRect Bounding = NPRect::Empty;
     bool BoundCustom = false;
@@ -56,6 +55,6 @@ public:
 private:
     void DeleteParts();
 
-    std::vector<NP2DSImageRef*> m_imageRefs; // owned
-    std::vector<NP2DSCollider*> m_colliders; // owned
+    NPOwnedVector<NP2DSImageRef> m_imageRefs;
+    NPOwnedVector<NP2DSCollider> m_colliders;
 };

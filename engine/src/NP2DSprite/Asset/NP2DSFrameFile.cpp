@@ -5,17 +5,17 @@
 #include "NP2DSImageRef.h"
 #include "NPAssetFileTable.h"
 
-NP_IMPLEMENT_RTTI(NP2DSFrameFile, NP2DSAssetFile)
+NP_IMPLEMENT_RTTI(NP2DSFrameFile, NP2DSListedFile)
 
-NP2DSFrameFile::NP2DSFrameFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path) {}
+namespace {
+const NP2DSListedFile::ListedForm kForm = {"ImageFile", "FrameList", "Frame", NPAssetFileTable::Image};
+}
+
+NP2DSFrameFile::NP2DSFrameFile(uint32_t id, const std::string& path) : NP2DSListedFile(id, path, kForm) {}
 
 NP2DSFrame* NP2DSFrameFile::GetFrame(uint32_t id) const
 {
     return NPObjectRef::DynamicCast<NP2DSFrame>(GetAsset(id));
-}
-
-namespace {
-const NP2DSAssetFile::ListedForm kForm = {"ImageFile", "FrameList", "Frame", NPAssetFileTable::Image};
 }
 
 std::vector<uint32_t> NP2DSFrameFile::CollectSubfile() const
@@ -30,41 +30,17 @@ std::vector<uint32_t> NP2DSFrameFile::CollectSubfile() const
     return files;
 }
 
-void NP2DSFrameFile::Restore()
+NPOwned<NP2DSAsset> NP2DSFrameFile::NewAsset()
 {
-    RestoreListed(m_imageFiles, CollectSubfile(), NP2DSImageFileMgr::sInstance);
+    return NPMakeOwned<NP2DSFrame>(this);
 }
 
-bool NP2DSFrameFile::LoadXml(const std::string& path)
+NPOwned<NP2DSAsset> NP2DSFrameFile::NewAsset(uint32_t id)
 {
-    if (!LoadListedXml(path, kForm, m_imageFiles, [this] { return new NP2DSFrame(this); }))
-        return false;
-    Restore();
-    return true;
+    return NPMakeOwned<NP2DSFrame>(id, std::string(), this);
 }
 
-bool NP2DSFrameFile::LoadBin(const std::string& path)
+NP2DSAssetFileMgr* NP2DSFrameFile::SubfileManager() const
 {
-    if (!LoadListedBin(path, kForm, m_imageFiles, [this] { return new NP2DSFrame(this); }))
-        return false;
-    Restore();
-    return true;
-}
-
-bool NP2DSFrameFile::SaveXml(const std::string& path)
-{
-    m_imageFiles = CollectSubfile();
-    return SaveListedXml(path, kForm, m_imageFiles);
-}
-
-bool NP2DSFrameFile::SaveBin(const std::string& path)
-{
-    m_imageFiles = CollectSubfile();
-    return SaveListedBin(path, kForm, m_imageFiles);
-}
-
-void NP2DSFrameFile::Clone(NP2DSAssetFile* source)
-{
-    if (auto* other = NPObjectRef::DynamicCast<NP2DSFrameFile>(source))
-        CloneAssets(*other, [this](uint32_t id) { return new NP2DSFrame(id, std::string(), this); });
+    return NP2DSImageFileMgr::sInstance;
 }

@@ -4,37 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "NP2DSAssetFile.h"
+#include "NP2DSListedFile.h"
 
 class NP2DSFrame;
 
 // A numbered set of frames and the image files they use (each once; kNone
 // for a file the catalogue does not hold).
-class NP2DSFrameFile : public NP2DSAssetFile
+class NP2DSFrameFile : public NP2DSListedFile
 {
     NP_DECLARE_RTTI
 
 public:
     NP2DSFrameFile(uint32_t id, const std::string& path);
-    ~NP2DSFrameFile() override = default;
-
-    bool LoadXml(const std::string& path) override;
-    bool SaveXml(const std::string& path) override;
-    bool LoadBin(const std::string& path) override;
-    bool SaveBin(const std::string& path) override;
-    // Fills an empty image-file list from the frames, then makes every
-    // listed image file present.
-    void Restore() override;
-    // A copy of every frame under its id; the image-file list stays empty
-    // for the next Restore to collect.
-    void Clone(NP2DSAssetFile* source) override;
 
     NP2DSFrame* GetFrame(uint32_t id) const;
-    // Every distinct image-file id of the frames' image references, in
-    // first-seen order (kNone included).
-    std::vector<uint32_t> CollectSubfile() const;
-    const std::vector<uint32_t>& GetImageFiles() const { return m_imageFiles; }
+    std::vector<uint32_t> CollectSubfile() const override;
+    const std::vector<uint32_t>& GetImageFiles() const { return m_subfiles; }
 
-private:
-    std::vector<uint32_t> m_imageFiles;
+protected:
+    NPOwned<NP2DSAsset> NewAsset() override;
+    NPOwned<NP2DSAsset> NewAsset(uint32_t id) override;
+    NP2DSAssetFileMgr* SubfileManager() const override;
 };

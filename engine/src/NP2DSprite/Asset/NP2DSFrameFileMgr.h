@@ -1,25 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "NP2DSAssetFileMgr.h"
-
-class NP2DSFrameFile;
+#include "NP2DSFileMgrOf.h"
+#include "NP2DSFrameFile.h"
 
 // The table of NP2DSFrameFile files (one process-wide instance).
-class NP2DSFrameFileMgr : public NP2DSAssetFileMgr
+class NP2DSFrameFileMgr : public NP2DSFileMgrOf<NP2DSFrameFileMgr, NP2DSFrameFile>
 {
     NP_DECLARE_RTTI
-
-public:
-    static NP2DSFrameFileMgr* sInstance;
-    // Create the instance when there is none / delete it.
-    static void Init();
-    static void ShutDown();
-
-    NP2DSAssetFile* NewFile(uint32_t id, const std::string& path) override;
-    // The loaded file of the entry (loaded now when needed); null when it
-    // cannot be loaded or the id is outside the table.
-    NP2DSFrameFile* GetFile(uint32_t id);
 };

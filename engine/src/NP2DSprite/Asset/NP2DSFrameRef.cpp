@@ -21,13 +21,7 @@ NP_IMPLEMENT_RTTI(NP2DSFrameRef, NP2DSTransRef)
 NP2DSFrameRef::NP2DSFrameRef(NP2DSAssetFile* file) : NP2DSTransRef(file), m_pPool(std::make_unique<NP2DSRenderPool>())
 {}
 
-NP2DSFrameRef::~NP2DSFrameRef()
-{
-    for (NP2DSImageRef* copy : m_copies)
-        NPObjectRef::DeleteThis(copy);
-    m_copies.clear();
-    NPObjectRef::DeleteThis(m_pParticle);
-}
+NP2DSFrameRef::~NP2DSFrameRef() = default;
 
 void NP2DSFrameRef::SetFrame(uint32_t frameFile, uint32_t frameId)
 {
@@ -51,12 +45,10 @@ void NP2DSFrameRef::Synch()
     const NP2DSFrame* frame = GetFrame();
     const size_t n = frame != nullptr ? frame->GetImageRefs().size() : 0;
     while (m_copies.size() < n)
-        m_copies.push_back(new NP2DSImageRef(nullptr));
+        m_copies.push_back(NPMakeOwned<NP2DSImageRef>(nullptr));
     // Surplus copies go from the front.
-    while (m_copies.size() > n) {
-        NPObjectRef::DeleteThis(m_copies.front());
-        m_copies.erase(m_copies.begin());
-    }
+    while (m_copies.size() > n)
+        m_copies.erase(0);
     for (size_t i = 0; i < n; ++i)
         m_copies[i]->Clone(frame->GetImageRefs()[i]);
     m_bPoolInvalid = true;
@@ -99,8 +91,7 @@ void NP2DSFrameRef::LoadParticle()
 {
     if (Gfxfile.empty())
         return;
-    NPObjectRef::DeleteThis(m_pParticle);
-    m_pParticle = new NPParticleSFX();
+    m_pParticle = NPMakeOwned<NPParticleSFX>();
     m_pParticle->LoadFromXML(Gfxfile); // an effect that does not load has no sources
 }
 

@@ -7,6 +7,8 @@
 
 #include "NP2DSRenderPool.h"
 #include "NP2DSTransRef.h"
+#include "NPOwned.h"
+#include "NPOwnedVector.h"
 
 class NP2DSFrame;
 class NP2DSImageRef;
@@ -49,8 +51,8 @@ public:
     void CalFinalM(const NPMatrix4x4& matrix) override;
     void CalRParam(const RParam& parent) override;
 
-    NPParticleSFX* GetParticle() const { return m_pParticle; }
-    const std::vector<NP2DSImageRef*>& GetCopies() const { return m_copies; }
+    NPParticleSFX* GetParticle() const { return m_pParticle.get(); }
+    const NPOwnedVector<NP2DSImageRef>& GetCopies() const { return m_copies; }
     bool IsPoolInvalid() const { return m_bPoolInvalid; }
     // How many times the pool was recorded (not replayed) since construction.
     uint32_t GetRecordCount() const { return m_uRecords; }
@@ -67,9 +69,9 @@ private:
     // Makes the particle effect from Gfxfile when it is set.
     void LoadParticle();
 
-    NPParticleSFX* m_pParticle = nullptr; // owned
+    NPOwned<NPParticleSFX> m_pParticle;
     bool m_bPoolInvalid = true;
     std::unique_ptr<NP2DSRenderPool> m_pPool;
-    std::vector<NP2DSImageRef*> m_copies; // owned
+    NPOwnedVector<NP2DSImageRef> m_copies;
     uint32_t m_uRecords = 0;
 };

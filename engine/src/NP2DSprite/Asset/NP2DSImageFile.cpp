@@ -82,7 +82,7 @@ bool NP2DSImageFile::LoadXml(const std::string& path)
             m_textures.push_back(RegisterTexture(texPath, texFile, false));
             SCTexIndex = 0;
         }
-        LoadAssetsXml(list, [this] { return new NP2DSImage(GetMainTexture(), this); });
+        LoadAssetsXml(list, [this] { return NPMakeOwned<NP2DSImage>(GetMainTexture(), this); });
     }
     return true;
 }
@@ -107,7 +107,7 @@ bool NP2DSImageFile::LoadBin(const std::string& path)
     Restore();
     if (!NPBinHelper::ImportValue(file, count))
         return false;
-    return LoadAssetsBin(file, count, [this] { return new NP2DSImage(GetMainTexture(), this); });
+    return LoadAssetsBin(file, count, [this] { return NPMakeOwned<NP2DSImage>(GetMainTexture(), this); });
 }
 
 bool NP2DSImageFile::SaveXml(const std::string& path)
@@ -133,24 +133,22 @@ bool NP2DSImageFile::SaveXml(const std::string& path)
 
 bool NP2DSImageFile::SaveBin(const std::string& path)
 {
-    NP2DSTextureCache* cache = NP2DSTextureCache::sInstance;
-    NPFile file;
-    if (!OpenWrite(file, path))
-        return false;
-    NPBinHelper::ExportValue(file, SCTexAuto);
-    NPBinHelper::ExportValue(file, SCTexAsyn);
-    NPBinHelper::ExportValue(file, SCTexManaged);
-    NPBinHelper::ExportValue(file, SCTexIndex);
-    NPBinHelper::ExportValue(file, static_cast<uint32_t>(m_textures.size()));
-    for (uint32_t slot : m_textures) {
-        // The binary form always names the engine's own container.
-        const bool named = slot != kNone && cache != nullptr;
-        NPBinHelper::ExportValue(file, named ? cache->GetPath(slot) : std::string());
-        NPBinHelper::ExportValue(file,
-                                 named ? NPFileNameHelper::SafeName(cache->GetFile(slot)) + ".pzd" : std::string());
-    }
-    SaveAssetsBin(file);
-    return true;
+    return SaveStream(path, [this](NPStream& stream) {
+        NP2DSTextureCache* cache = NP2DSTextureCache::sInstance;
+        NPBinHelper::ExportValue(stream, SCTexAuto);
+        NPBinHelper::ExportValue(stream, SCTexAsyn);
+        NPBinHelper::ExportValue(stream, SCTexManaged);
+        NPBinHelper::ExportValue(stream, SCTexIndex);
+        NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_textures.size()));
+        for (uint32_t slot : m_textures) {
+            // The binary form always names the engine's own container.
+            const bool named = slot != kNone && cache != nullptr;
+            NPBinHelper::ExportValue(stream, named ? cache->GetPath(slot) : std::string());
+            NPBinHelper::ExportValue(stream,
+                                     named ? NPFileNameHelper::SafeName(cache->GetFile(slot)) + ".pzd" : std::string());
+        }
+        SaveAssetsBin(stream);
+    });
 }
 
 void NP2DSImageFile::Clone(NP2DSAssetFile* source)
@@ -165,6 +163,6 @@ void NP2DSImageFile::Clone(NP2DSAssetFile* source)
     m_textures = other->m_textures;
     // Copies are cut from the main texture, as loaded images are.
     CloneAssets(*other, [this](uint32_t id) {
-        return new NP2DSImage(id, std::string(), GetMainTexture(), 0, 0, 0, 0, true, this);
+        return NPMakeOwned<NP2DSImage>(id, std::string(), GetMainTexture(), 0, 0, 0, 0, true, this);
     });
 }

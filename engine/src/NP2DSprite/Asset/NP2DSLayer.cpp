@@ -1,5 +1,6 @@
 #include "NP2DSLayer.h"
 
+#include <utility>
 #include <tinyxml.h>
 
 #include "NP2DSFrameRef.h"
@@ -17,8 +18,6 @@ NP2DSLayer::~NP2DSLayer()
 
 void NP2DSLayer::DeleteFrameRefs()
 {
-    for (NP2DSFrameRef* ref : m_frameRefs)
-        NPObjectRef::DeleteThis(ref);
     m_frameRefs.clear();
 }
 
@@ -31,9 +30,7 @@ void NP2DSLayer::LoadXml(TiXmlElement* node)
     if (node == nullptr)
         return;
     for (TiXmlElement* child = node->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-        auto* ref = new NP2DSFrameRef(GetAssetFile());
-        ref->LoadXml(child);
-        m_frameRefs.push_back(ref);
+        m_frameRefs.push_back(NPMakeOwned<NP2DSFrameRef>(GetAssetFile()))->LoadXml(child);
     }
 }
 
@@ -52,7 +49,7 @@ bool NP2DSLayer::LoadBin(NPStream& stream)
         return false;
     SetName(name);
     NP2DSAssetFile* file = GetAssetFile();
-    return LoadPartsBin(stream, m_frameRefs, [file] { return new NP2DSFrameRef(file); });
+    return LoadPartsBin(stream, m_frameRefs, [file] { return NPMakeOwned<NP2DSFrameRef>(file); });
 }
 
 void NP2DSLayer::SaveBin(NPStream& stream)
@@ -73,8 +70,11 @@ void NP2DSLayer::Clone(NP2DSAsset* source)
     Lead = other->Lead;
     DeleteFrameRefs();
     for (NP2DSFrameRef* ref : other->m_frameRefs) {
-        auto* copy = new NP2DSFrameRef(GetAssetFile());
-        copy->Clone(ref);
-        m_frameRefs.push_back(copy);
+        m_frameRefs.push_back(NPMakeOwned<NP2DSFrameRef>(GetAssetFile()))->Clone(ref);
     }
+}
+
+void NP2DSLayer::AddFrameRef(NPOwned<NP2DSFrameRef> ref)
+{
+    m_frameRefs.push_back(std::move(ref));
 }

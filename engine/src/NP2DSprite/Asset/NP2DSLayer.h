@@ -24,14 +24,13 @@ public:
     // Name and Lead, then a copy of every frame reference.
     void Clone(NP2DSAsset* source) override;
 
-    const std::vector<NP2DSFrameRef*>& GetFrameRefs() const { return m_frameRefs; }
-    // Owned from here on.
-    void AddFrameRef(NP2DSFrameRef* ref) { m_frameRefs.push_back(ref); }
+    const NPOwnedVector<NP2DSFrameRef>& GetFrameRefs() const { return m_frameRefs; }
+    void AddFrameRef(NPOwned<NP2DSFrameRef> ref);
 
     bool Lead = false;
 
 private:
     void DeleteFrameRefs();
 
-    std::vector<NP2DSFrameRef*> m_frameRefs; // owned
+    NPOwnedVector<NP2DSFrameRef> m_frameRefs;
 };

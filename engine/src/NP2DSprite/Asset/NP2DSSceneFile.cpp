@@ -11,12 +11,7 @@ NP_IMPLEMENT_RTTI(NP2DSSceneFile, NP2DSAssetFile)
 
 NP2DSSceneFile::NP2DSSceneFile(uint32_t id, const std::string& path) : NP2DSAssetFile(id, path) {}
 
-NP2DSSceneFile::~NP2DSSceneFile()
-{
-    for (NP2DSSceneLayer* layer : m_layers)
-        NPObjectRef::DeleteThis(layer);
-    m_layers.clear();
-}
+NP2DSSceneFile::~NP2DSSceneFile() = default;
 
 bool NP2DSSceneFile::LoadXml(const std::string& path)
 {
@@ -36,10 +31,10 @@ bool NP2DSSceneFile::LoadXml(const std::string& path)
         NPXmlHelper::ImportAttri(item, "CellC", cell[1]);
         NPXmlHelper::ImportAttri(item, "CellW", cell[2]);
         NPXmlHelper::ImportAttri(item, "CellH", cell[3]);
-        auto* layer = new NP2DSSceneLayer(type, cell[0], cell[1], cell[2], cell[3], this);
+        NP2DSSceneLayer* layer =
+            m_layers.push_back(NPMakeOwned<NP2DSSceneLayer>(type, cell[0], cell[1], cell[2], cell[3], this));
         layer->SetName(name);
         layer->LoadXml(item);
-        m_layers.push_back(layer);
     }
     return true;
 }
@@ -77,9 +72,9 @@ bool NP2DSSceneFile::LoadBin(const std::string& path)
             !NPBinHelper::ImportValue(file, cell[0]) || !NPBinHelper::ImportValue(file, cell[1]) ||
             !NPBinHelper::ImportValue(file, cell[2]) || !NPBinHelper::ImportValue(file, cell[3]))
             return false;
-        auto* layer = new NP2DSSceneLayer(type, cell[0], cell[1], cell[2], cell[3], this);
+        NP2DSSceneLayer* layer =
+            m_layers.push_back(NPMakeOwned<NP2DSSceneLayer>(type, cell[0], cell[1], cell[2], cell[3], this));
         layer->SetName(name);
-        m_layers.push_back(layer);
         if (!layer->LoadBin(file))
             return false;
     }
@@ -88,18 +83,16 @@ bool NP2DSSceneFile::LoadBin(const std::string& path)
 
 bool NP2DSSceneFile::SaveBin(const std::string& path)
 {
-    NPFile file;
-    if (!OpenWrite(file, path))
-        return false;
-    NPBinHelper::ExportValue(file, static_cast<uint32_t>(m_layers.size()));
-    for (NP2DSSceneLayer* layer : m_layers) {
-        NPBinHelper::ExportValue(file, layer->GetName());
-        NPBinHelper::ExportValue(file, layer->Type);
-        NPBinHelper::ExportValue(file, layer->CellR);
-        NPBinHelper::ExportValue(file, layer->CellC);
-        NPBinHelper::ExportValue(file, layer->CellW);
-        NPBinHelper::ExportValue(file, layer->CellH);
-        layer->SaveBin(file);
-    }
-    return true;
+    return SaveStream(path, [this](NPStream& stream) {
+        NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_layers.size()));
+        for (NP2DSSceneLayer* layer : m_layers) {
+            NPBinHelper::ExportValue(stream, layer->GetName());
+            NPBinHelper::ExportValue(stream, layer->Type);
+            NPBinHelper::ExportValue(stream, layer->CellR);
+            NPBinHelper::ExportValue(stream, layer->CellC);
+            NPBinHelper::ExportValue(stream, layer->CellW);
+            NPBinHelper::ExportValue(stream, layer->CellH);
+            layer->SaveBin(stream);
+        }
+    });
 }

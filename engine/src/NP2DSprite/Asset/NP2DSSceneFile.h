@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "NP2DSAssetFile.h"
+#include "NPOwnedVector.h"
 
 class NP2DSSceneLayer;
 
@@ -16,7 +17,6 @@ class NP2DSSceneFile : public NP2DSAssetFile
 
 public:
     NP2DSSceneFile(uint32_t id, const std::string& path);
-    // Deletes the layers.
     ~NP2DSSceneFile() override;
 
     bool LoadXml(const std::string& path) override;
@@ -25,8 +25,8 @@ public:
     bool SaveBin(const std::string& path) override;
     void Restore() override {}
 
-    const std::vector<NP2DSSceneLayer*>& GetLayers() const { return m_layers; }
+    const NPOwnedVector<NP2DSSceneLayer>& GetLayers() const { return m_layers; }
 
 private:
-    std::vector<NP2DSSceneLayer*> m_layers; // owned
+    NPOwnedVector<NP2DSSceneLayer> m_layers;
 };

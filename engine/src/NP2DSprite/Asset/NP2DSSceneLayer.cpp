@@ -142,14 +142,14 @@ NP2DSSceneLayer::NP2DSSceneLayer(uint8_t type, uint16_t cellR, uint16_t cellC, u
     : NP2DSTransRef(file), Type(type), CellR(cellR), CellC(cellC), CellW(cellW), CellH(cellH)
 {}
 
-NP2DSTransRef* NP2DSSceneLayer::NewChild(const std::string& className) const
+NPOwned<NP2DSTransRef> NP2DSSceneLayer::NewChild(const std::string& className) const
 {
     if (className == "NP2DSFrameRef")
-        return new NP2DSFrameRef(GetAssetFile());
+        return NPMakeOwned<NP2DSFrameRef>(GetAssetFile());
     if (className == "NP2DSActorRef")
-        return new NP2DSActorRef(GetAssetFile());
+        return NPMakeOwned<NP2DSActorRef>(GetAssetFile());
     if (className == "NP2DSLogicRef")
-        return new NP2DSLogicRef(GetAssetFile());
+        return NPMakeOwned<NP2DSLogicRef>(GetAssetFile());
     return nullptr;
 }
 
@@ -171,11 +171,11 @@ void NP2DSSceneLayer::Clone(NPObjectRef* source)
     CellW = other->CellW;
     CellH = other->CellH;
     for (NPRenderObject* child : other->GetChildren()) {
-        NP2DSTransRef* copy = NewChild(child->GetRTTI()->GetName());
+        NPOwned<NP2DSTransRef> copy = NewChild(child->GetRTTI()->GetName());
         if (copy == nullptr)
             continue;
         copy->Clone(child);
-        AddChild(copy);
+        AddChild(copy.release());
     }
 }
 
@@ -239,12 +239,12 @@ void NP2DSSceneLayer::LoadXml(TiXmlElement* node)
     if (node == nullptr)
         return;
     for (TiXmlElement* item = node->FirstChildElement(); item != nullptr; item = item->NextSiblingElement()) {
-        NP2DSTransRef* child = NewChild(item->Value());
+        NPOwned<NP2DSTransRef> child = NewChild(item->Value());
         if (child == nullptr)
             continue;
-        LoadChildXml(child, item);
-        ReadCell(item, child);
-        AddChild(child);
+        LoadChildXml(child.get(), item);
+        ReadCell(item, child.get());
+        AddChild(child.release());
     }
 }
 
@@ -322,10 +322,11 @@ bool NP2DSSceneLayer::LoadBin(NPStream& stream)
         if (!NPBinHelper::ImportValue(stream, className) || !NPBinHelper::ImportValue(stream, row) ||
             !NPBinHelper::ImportValue(stream, col) || !NPBinHelper::ImportValue(stream, name))
             return false;
-        NP2DSTransRef* child = NewChild(className);
-        if (child == nullptr)
+        NPOwned<NP2DSTransRef> made = NewChild(className);
+        if (made == nullptr)
             continue; // an unknown class carries no data
-        AddChild(child);
+        NP2DSTransRef* child = made.get();
+        AddChild(made.release());
         child->m_uSceneRow = static_cast<uint32_t>(row);
         child->m_uSceneCol = static_cast<uint32_t>(col);
         child->SetName(name);

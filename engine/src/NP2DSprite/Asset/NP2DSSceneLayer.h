@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "NP2DSTransRef.h"
+#include "NPOwned.h"
 
 // One layer of a scene: a cell grid and the frame, actor and logic
 // references placed on it, which are its (owned) children. The layer only
@@ -32,8 +33,9 @@ public:
     uint16_t CellH;
 
 private:
-    // A new empty child of the named class, or null for another name.
-    NP2DSTransRef* NewChild(const std::string& className) const;
+    // A new empty child of the named class, or null for another name. The
+    // node tree takes it by AddChild (which owns its children).
+    NPOwned<NP2DSTransRef> NewChild(const std::string& className) const;
     // True for children of the three classes a scene stores.
     static bool NewChildKnown(const NP2DSTransRef* child);
     void LoadChildXml(NP2DSTransRef* child, TiXmlElement* node);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -28,6 +29,18 @@ bool IsDeviceIdText(const std::string& text)
             return false;
     }
     return true;
+}
+
+// The device id identifies the player's device to the servers: only the
+// user may read it or list its folder.
+constexpr unsigned int kPrivateFileMode = 0600;
+constexpr unsigned int kPrivateFolderMode = 0700;
+
+void KeepPrivate(const std::string& path, unsigned int mode)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && (info.st_mode & 0777) != mode)
+        chmod(path.c_str(), mode);
 }
 
 } // namespace
@@ -122,12 +135,17 @@ std::string NPSystemInfo::DeviceId()
 {
     std::lock_guard<std::mutex> guard(g_idLock);
     std::string path = LinuxPaths::Join(LinuxPaths::UserDir(), "Library/DeviceId");
+    const std::string folder = path.substr(0, path.rfind('/'));
     std::string stored;
     if (AtomicFile::Read(path, stored, 64)) {
         while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r'))
             stored.pop_back();
-        if (IsDeviceIdText(stored))
+        if (IsDeviceIdText(stored)) {
+            // An id stored by an older build may be readable by others.
+            KeepPrivate(folder, kPrivateFolderMode);
+            KeepPrivate(path, kPrivateFileMode);
             return stored;
+        }
     }
     unsigned char bytes[6];
     if (getrandom(bytes, sizeof(bytes), 0) != static_cast<ssize_t>(sizeof(bytes)))
@@ -135,8 +153,9 @@ std::string NPSystemInfo::DeviceId()
     char text[13];
     std::snprintf(text, sizeof(text), "%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
                   bytes[5]);
-    LinuxPaths::MakeDirs(path.substr(0, path.rfind('/')));
-    if (!AtomicFile::Write(path, std::string(text), 0600))
+    LinuxPaths::MakeDirs(folder, kPrivateFolderMode);
+    KeepPrivate(folder, kPrivateFolderMode);
+    if (!AtomicFile::Write(path, std::string(text), kPrivateFileMode))
         return "";
     return text;
 }

@@ -30,7 +30,25 @@ constexpr size_t kReportedCount = sizeof(kReported) / sizeof(kReported[0]);
 // The marker is small; anything longer is not ours.
 constexpr size_t kMaxMarkerBytes = 4096;
 
-int g_markerFd = -1;
+// The open marker. The handler only reads the descriptor (a plain int, safe
+// in a signal handler); Uninstall and process exit close it.
+class MarkerFd
+{
+public:
+    ~MarkerFd() { Reset(-1); }
+    int Get() const { return m_fd; }
+    void Reset(int fd)
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+MarkerFd g_marker;
 std::atomic<bool> g_written{false};
 bool g_installed = false;
 struct sigaction g_previous[kReportedCount];
@@ -45,10 +63,11 @@ void OnFatalSignal(int signal)
     int savedErrno = errno;
     // Only the first fatal signal writes; a second thread crashing at the
     // same time must not interleave its text.
-    if (g_markerFd >= 0 && !g_written.exchange(true)) {
-        ssize_t ignored = write(g_markerFd, line, strlen(line));
+    const int fd = g_marker.Get();
+    if (fd >= 0 && !g_written.exchange(true)) {
+        ssize_t ignored = write(fd, line, strlen(line));
         (void)ignored;
-        fsync(g_markerFd);
+        fsync(fd);
     }
     errno = savedErrno;
 
@@ -86,8 +105,8 @@ bool v3oCrashReport::Install()
         return true;
     std::string path = MarkerPath();
     LinuxPaths::MakeDirs(path.substr(0, path.rfind('/')));
-    g_markerFd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (g_markerFd < 0)
+    g_marker.Reset(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (g_marker.Get() < 0)
         return false;
     g_written = false;
 
@@ -107,8 +126,7 @@ void v3oCrashReport::Uninstall()
         return;
     for (size_t i = 0; i < kReportedCount; ++i)
         sigaction(kReported[i].signal, &g_previous[i], nullptr);
-    close(g_markerFd);
-    g_markerFd = -1;
+    g_marker.Reset(-1);
     unlink(MarkerPath().c_str());
     g_installed = false;
 }

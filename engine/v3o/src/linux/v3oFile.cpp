@@ -39,7 +39,29 @@ v3oFile* OpenStream(const std::string& path, const char* mode)
     return new v3oFile{stream};
 }
 
+// The folder's copy of `path` that v3oFileOpen tries before the bundle's:
+// only while an update list is loaded, and in the update folder only for a
+// path the list names.
+bool FolderCopyPath(const char* path, const char* directory, std::string& full)
+{
+    if (!directory)
+        return false;
+    std::shared_ptr<const v3oLiveUpdateConstraint> table = CurrentConstraint();
+    if (!table)
+        return false;
+    if (std::strcmp(directory, V3O_UPGRADE_DIR) == 0 && table->Index(path) < 0)
+        return false;
+    full = LinuxPaths::UserDir() + directory + path;
+    return true;
+}
+
 } // namespace
+
+std::string v3oGetOpenPath(const std::string& path, const char* directory)
+{
+    std::string full;
+    return FolderCopyPath(path.c_str(), directory, full) ? full : v3oGetResourcePath(path);
+}
 
 std::string v3oGetResourcePath(const std::string& path)
 {
@@ -54,18 +76,10 @@ v3oFile* v3oFileOpen(const char* path, const char* mode, const char* directory)
 {
     if (!path || !mode)
         return nullptr;
-    if (directory) {
-        std::shared_ptr<const v3oLiveUpdateConstraint> table = CurrentConstraint();
-        if (table) {
-            bool tryFolder = true;
-            if (std::strcmp(directory, V3O_UPGRADE_DIR) == 0)
-                tryFolder = table->Index(path) >= 0;
-            if (tryFolder) {
-                std::string full = LinuxPaths::UserDir() + directory + path;
-                if (v3oFile* file = OpenStream(full, mode))
-                    return file;
-            }
-        }
+    std::string full;
+    if (FolderCopyPath(path, directory, full)) {
+        if (v3oFile* file = OpenStream(full, mode))
+            return file;
     }
     return OpenStream(v3oGetResourcePath(path), mode);
 }

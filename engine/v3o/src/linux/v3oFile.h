@@ -64,6 +64,10 @@ uint64_t v3oMurmurHash64(const void* data, size_t length, uint32_t seed);
 // The path v3oFileOpen tries for a relative resource without a folder: the
 // bundle folder joined with it (absolute paths unchanged).
 std::string v3oGetResourcePath(const std::string& path);
+// The path v3oFileOpen tries first for `path` in `directory`: the folder's
+// copy when the update list sends it there, else the resource path. Writers
+// that replace a file whole (temporary file, then rename) name it with this.
+std::string v3oGetOpenPath(const std::string& path, const char* directory);
 
 #include <memory>
 

@@ -2,6 +2,8 @@
 
 #include "NPCommonTexture.h"
 #include "NPGL.h"
+#include "NPRenderState.h"
+#include "NPShaderProgram.h"
 
 namespace {
 
@@ -228,6 +230,105 @@ TEST_F(RenderStep, TexturedQuadHasExactlyTheExpectedPixels)
             ASSERT_EQ(RGBA(px[i], px[i + 1], px[i + 2], px[i + 3]), expected) << "pixel " << x << "," << y;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class RenderStepCache : public BatcherFixture
+{
+protected:
+    void TearDown() override
+    {
+        NPRenderState::Current().SetBypass(false);
+        BatcherFixture::TearDown();
+    }
+
+    // Two textured blended quads of different textures, then an unblended
+    // one: three packs, two blend modes.
+    void Frame(uint32_t first, uint32_t second)
+    {
+        NPRender::ResetState();
+        Draw(first, second);
+    }
+
+    // The frame without the reset at its start.
+    void Draw(uint32_t first, uint32_t second)
+    {
+        NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+        Vertex v[4];
+        Quad(v, 4, 4, 36, 36, 255, 255, 255, 200);
+        Step().AddHARect(v, first, NP2DSRenderStep::kModulate, 0, 0, 0);
+        Quad(v, 20, 20, 52, 52, 255, 128, 255, 255);
+        Step().AddHARect(v, second, NP2DSRenderStep::kModulate, 1, 1, 1);
+        Quad(v, 40, 2, 60, 12, 0, 90, 200, 255);
+        Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        Step().RenderImmediate();
+    }
+
+    uint32_t Texture(uint8_t shade)
+    {
+        const uint32_t slot = NP2DSTextureCache::sInstance->GetCommonTextureID(2, 2, NPPixelFormat::kRGBA8888);
+        auto* texture = static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(slot));
+        const uint8_t texels[16] = {shade, 0, 0, 255, 0, shade, 0, 255, 0, 0, shade, 128, shade, shade, shade, 255};
+        texture->Upload(NPRect(0, 0, 2, 2), texels);
+        return slot;
+    }
+};
+
+TEST_F(RenderStepCache, BatcherProgramsAreReady)
+{
+    EXPECT_TRUE(Step().IsReady()) << Step().GetError();
+    for (uint32_t i = 0; i < NP2DSRenderStep::kProgramCount; ++i)
+        EXPECT_TRUE(Step().GetProgram(i)->IsLinked()) << i;
+}
+
+TEST_F(RenderStepCache, CachedAndBypassedFramesHaveTheSamePixels)
+{
+    const uint32_t a = Texture(255), b = Texture(90);
+    NPRenderState& state = NPRenderState::Current();
+    state.SetBypass(true);
+    Frame(a, b);
+    state.ClearCallCount();
+    Frame(a, b);
+    const uint64_t bypassedCalls = state.GetCallCount();
+    const std::vector<uint8_t> bypassed = gl.ReadPixels();
+    state.SetBypass(false);
+    Frame(a, b);
+    state.ClearCallCount();
+    Frame(a, b);
+    const uint64_t cachedCalls = state.GetCallCount();
+    EXPECT_EQ(gl.ReadPixels(), bypassed);
+    EXPECT_LT(cachedCalls * 2, bypassedCalls) << cachedCalls << " / " << bypassedCalls;
+}
+
+TEST_F(RenderStepCache, RepeatedPackStateIsNotSetAgain)
+{
+    const uint32_t a = Texture(255), b = Texture(90);
+    NPRenderState& state = NPRenderState::Current();
+    Frame(a, b);
+    state.ClearCallCount();
+    // Without the frame's reset, the same frame again finds every state in
+    // place: what remains is the colour and depth clears and, per pack, the
+    // draw, the three vertex pointers (each pack starts at its own vertex)
+    // and at most four changes from the pack before it (program, texture,
+    // blend switch and function), against some forty calls per pack set in
+    // full.
+    Draw(a, b);
+    const uint64_t repeated = state.GetCallCount();
+    EXPECT_LE(repeated, 2u + 3u * (1u + 3u + 4u)) << repeated;
+
+    // A texture the cache has bound is deleted and a new one, which may
+    // take its name, drawn in its place: the frame, still without a reset,
+    // has the pixels of the bypassed path.
+    NP2DSTextureCache::sInstance->DelTexture(b);
+    const uint32_t c = Texture(40);
+    Draw(a, c);
+    const std::vector<uint8_t> cached = gl.ReadPixels();
+    state.SetBypass(true);
+    Draw(a, c);
+    EXPECT_EQ(gl.ReadPixels(), cached);
 }
 
 } // namespace

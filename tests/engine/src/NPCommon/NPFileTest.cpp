@@ -74,3 +74,33 @@ TEST(NPFile, WritesThroughTheStreamLineOperations)
     EXPECT_EQ(line, "second");
     EXPECT_EQ(in.ReadLine(line), 0);
 }
+
+TEST(NPFile, BytesLeftCountsFromThePositionToTheEnd)
+{
+    TempDir dir;
+    dir.WriteFile("data.bin", "0123456789");
+    NPFile file;
+    uint64_t left = 99;
+    EXPECT_FALSE(file.BytesLeft(left)); // no file: it cannot tell
+    EXPECT_EQ(left, 99u);
+
+    ASSERT_TRUE(file.Open(dir.File("data.bin").c_str(), NPFile::kRead | NPFile::kBinary, nullptr));
+    const struct
+    {
+        long offset;
+        NPFile::SeekFlag from;
+        uint64_t left;
+    } rows[] = {
+        {0, NPFile::SeekStart, 10}, {3, NPFile::SeekCurrent, 7}, {-1, NPFile::SeekEnd, 1},
+        {0, NPFile::SeekEnd, 0},    {5, NPFile::SeekEnd, 0}, // past the end
+    };
+    for (const auto& row : rows) {
+        file.Seek(row.offset, row.from);
+        ASSERT_TRUE(file.BytesLeft(left));
+        EXPECT_EQ(left, row.left) << row.offset;
+    }
+    NPStream& stream = file; // through the stream interface too
+    file.Seek(4, NPFile::SeekStart);
+    ASSERT_TRUE(stream.BytesLeft(left));
+    EXPECT_EQ(left, 6u);
+}

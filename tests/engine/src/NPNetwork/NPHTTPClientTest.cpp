@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "DeploySettings.h"
+#include "LoopbackListener.h"
 #include "TestHttpServer.h"
+#include "TestTlsServer.h"
 
 namespace {
 
@@ -485,3 +487,154 @@ TEST_F(HttpClient, ClientDeletedInsideItsCallbackIsNotTouchedAgain)
 }
 
 } // namespace
+
+namespace {
+
+// A deployment setting changed for one test and put back afterwards.
+class ScopedSetting
+{
+public:
+    ScopedSetting(const std::string& key, long long value) : m_key(key), m_old(DeploySettings::GetInt(key, -1))
+    {
+        DeploySettings::Set(key, value);
+    }
+    ~ScopedSetting() { DeploySettings::Set(m_key, m_old); }
+
+private:
+    std::string m_key;
+    long long m_old;
+};
+
+// A 200 whose body length is only known from the connection's end.
+TestHttpReply Unannounced(const std::string& body)
+{
+    TestHttpReply reply;
+    reply.head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+    reply.body = body;
+    return reply;
+}
+
+} // namespace
+
+TEST_F(HttpClient, BodyAtTheLimitPassesAndOneByteMoreFailsAndIsFreed)
+{
+    struct Case
+    {
+        const char* name;
+        size_t bodyBytes;
+        bool announced; // Content-Length in the head
+        bool bySetting; // the limit comes from "http.maxBodyBytes", not the client
+        bool passes;
+    };
+    const size_t limit = 1024;
+    const Case cases[] = {
+        {"announced, at the limit", limit, true, false, true},
+        {"announced, one byte over", limit + 1, true, false, false},
+        {"unannounced, at the limit", limit, false, false, true},
+        {"unannounced, one byte over", limit + 1, false, false, false},
+        {"deployment setting, at the limit", limit, false, true, true},
+        {"deployment setting, one byte over", limit + 1, false, true, false},
+    };
+    server.Route("/small", TestHttpReply::Ok("ok"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body(c.bodyBytes, 'b');
+        server.Route("/body", c.announced ? TestHttpReply::Ok(body) : Unannounced(body));
+        ScopedSetting setting("http.maxBodyBytes", c.bySetting ? (long long)limit : 1ll << 30);
+        NPHTTPClient client;
+        if (!c.bySetting)
+            client.SetMaxBodySize(limit);
+        Recorder::Call call = Fetch(client, server.Url("/body"));
+        if (c.passes) {
+            EXPECT_EQ(NPHTTPClient::kSuccess, call.status);
+            EXPECT_EQ(body, call.data);
+            EXPECT_EQ(NPHTTPClient::kNoFailure, client.GetFailure());
+            continue;
+        }
+        EXPECT_EQ(NPHTTPClient::kFailure, call.status);
+        EXPECT_TRUE(call.dataNull);
+        EXPECT_EQ(NPHTTPClient::kBodyTooLarge, client.GetFailure());
+        // The same client, not reset: nothing of the refused body is left.
+        Recorder::Call next = Fetch(client, server.Url("/small"));
+        EXPECT_EQ(NPHTTPClient::kSuccess, next.status);
+        EXPECT_EQ("ok", next.data);
+    }
+}
+
+TEST_F(HttpClient, AnnouncedLengthOverTheLimitFailsBeforeTheBodyIsRead)
+{
+    // The head announces a megabyte and the connection closes without a body
+    // byte: refused for its announcement it is "too large"; read on, the
+    // same answer is merely cut short.
+    struct Case
+    {
+        const char* name;
+        unsigned long long limit;
+        NPHTTPClient::Failure failure;
+    };
+    const Case cases[] = {
+        {"announcement over the limit", 1024, NPHTTPClient::kBodyTooLarge},
+        {"announcement within the limit", 4ull << 20, NPHTTPClient::kTransferFailed},
+    };
+    TestHttpReply announced = TestHttpReply::Ok(std::string(1 << 20, 'a'));
+    announced.closeAfterBytes = 0;
+    server.Route("/announced", announced);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NPHTTPClient client;
+        client.SetMaxBodySize(c.limit);
+        Recorder::Call call = Fetch(client, server.Url("/announced"));
+        EXPECT_EQ(NPHTTPClient::kFailure, call.status);
+        EXPECT_EQ(c.failure, client.GetFailure());
+    }
+    EXPECT_EQ(0u, server.BodyBytesSent("/announced"));
+}
+
+TEST_F(HttpClient, BodyOverTheLimitStopsTheTransferEarly)
+{
+    // Far more than loopback socket buffers hold, so the server can only
+    // have written it all if the client kept reading.
+    const size_t total = 32u << 20;
+    TestHttpReply big = Unannounced(std::string(total, 'x'));
+    big.chunkBytes = 64 * 1024;
+    server.Route("/big", big);
+    NPHTTPClient client;
+    client.SetMaxBodySize(4096);
+    Recorder::Call call = Fetch(client, server.Url("/big"));
+    EXPECT_EQ(NPHTTPClient::kFailure, call.status);
+    EXPECT_EQ(NPHTTPClient::kBodyTooLarge, client.GetFailure());
+    EXPECT_LT(server.BodyBytesSent("/big"), total);
+}
+
+TEST_F(HttpClient, SelfSignedTlsPeerIsRefused)
+{
+    TestTlsServer tls;
+    ASSERT_TRUE(tls.IsListening());
+    // The peer itself works: a client that does not verify is answered.
+    EXPECT_NE(std::string::npos, TestTlsServer::UnverifiedGet(tls.Port(), "/").find("secret"));
+    ASSERT_EQ(1, tls.Served());
+
+    NPHTTPClient client;
+    Recorder::Call call = Fetch(client, tls.Url("/"));
+    EXPECT_EQ(NPHTTPClient::kFailure, call.status);
+    EXPECT_TRUE(call.dataNull);
+    EXPECT_EQ(NPHTTPClient::kTransferFailed, client.GetFailure());
+    EXPECT_EQ(1, tls.Handshakes()) << "the client never finished a handshake with it";
+    EXPECT_EQ(1, tls.Served());
+}
+
+TEST_F(HttpClient, ConnectThatNeverCompletesFailsAfterTheConnectTimeOut)
+{
+    // A listener that never accepts, its queue full: the connect hangs. The
+    // wait in Fetch (10 s) is shorter than the default time-out (15 s), so
+    // only the setting can end it in time.
+    LoopbackListener listener;
+    ASSERT_TRUE(listener.Open(0));
+    ASSERT_TRUE(listener.FillBacklog());
+    ScopedSetting connectTimeout("http.connectTimeoutSeconds", 1);
+    NPHTTPClient client;
+    Recorder::Call call = Fetch(client, "http://127.0.0.1:" + std::to_string(listener.Port()) + "/");
+    EXPECT_EQ(NPHTTPClient::kFailure, call.status);
+    EXPECT_TRUE(call.dataNull);
+    EXPECT_EQ(NPHTTPClient::kTransferFailed, client.GetFailure());
+}

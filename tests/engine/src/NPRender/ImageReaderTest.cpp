@@ -107,19 +107,20 @@ TEST(ImageReaderBMP, RefusesAndSurvivesBadFiles)
     const Bytes shortHeader(good.begin(), good.begin() + 20);
     for (const Bytes& file : {badMagic, Bmp(1, 1, 16, {{1, 2}}), rle, huge, negativeWidth, shortHeader})
         EXPECT_FALSE(Read(reader, file));
-    // Rows cut short: what is there is kept, the rest stays zero.
+    // Rows cut short: the file does not hold the pixels its header states.
     Bytes cut = Bmp(3, 2, 24, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}});
     cut.resize(54 + 12 + 3);
-    Pixels p = Read(reader, cut);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(PixelAt(*p, 0, 1), (Bytes{3, 2, 1}));
-    EXPECT_EQ(PixelAt(*p, 2, 0), (Bytes{0, 0, 0}));
-    // A colour count far beyond the data skips to the end without trouble.
+    EXPECT_FALSE(Read(reader, cut));
+    // A colour count far beyond the data leaves no room for the pixels.
     Bytes manyColours = Bmp(1, 1, 24, {{1, 2, 3}});
     manyColours[46] = manyColours[47] = manyColours[48] = manyColours[49] = 0xFF;
-    Pixels q = Read(reader, manyColours);
-    ASSERT_TRUE(q);
-    EXPECT_EQ(PixelAt(*q, 0, 0), (Bytes{0, 0, 0}));
+    EXPECT_FALSE(Read(reader, manyColours));
+    // Only the last row's padding may be missing.
+    Bytes lastPadMissing = Bmp(3, 2, 24, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}});
+    lastPadMissing.resize(lastPadMissing.size() - 3);
+    Pixels p = Read(reader, lastPadMissing);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(PixelAt(*p, 2, 0), (Bytes{18, 17, 16}));
 }
 
 // --- PNG and PZD --------------------------------------------------------------

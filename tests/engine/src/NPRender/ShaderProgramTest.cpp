@@ -86,10 +86,12 @@ TEST_F(ShaderProgram, SamplersTakeUnitsInReportedOrder)
     ASSERT_TRUE(program->IsLinked());
     std::vector<int> units;
     for (NPShaderProgramUnif* u : program->GetUniforms()) {
-        GLint value = -1;
-        glGetUniformiv(program->GetHandle(), u->GetLocation(), &value);
+        // glGetUniformiv writes every component of the uniform: 16 for the
+        // mat4, so the destination must hold the largest uniform read.
+        GLint value[16] = {-1};
+        glGetUniformiv(program->GetHandle(), u->GetLocation(), value);
         if (u != program->FindUnif("matrixMVP"))
-            units.push_back(value);
+            units.push_back(value[0]);
     }
     EXPECT_EQ(units, (std::vector<int>{0, 1}));
     EXPECT_EQ(program->GetSamplerUnit("first") + program->GetSamplerUnit("second"), 1);

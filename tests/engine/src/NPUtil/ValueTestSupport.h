@@ -9,6 +9,7 @@
 #include "NPAssetFileTable.h"
 #include "NPBinaryStream.h"
 #include "NPStream.h"
+#include "NPXmlHelper.h"
 
 // Test doubles shared by the value-helper tests.
 
@@ -51,7 +52,7 @@ public:
 // A document parsed from text; Root() is its first element.
 struct Doc
 {
-    explicit Doc(const char* text) { doc.Parse(text); }
+    explicit Doc(const char* text) { NPXmlHelper::ParseText(doc, text); }
     TiXmlElement* Root() { return doc.RootElement(); }
     TiXmlDocument doc;
 };

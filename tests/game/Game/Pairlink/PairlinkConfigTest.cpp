@@ -1,5 +1,6 @@
 #include "EncryptFile.h"
 #include "EncryptFileStream.h"
+#include "HintRules.h"
 #include "LinuxPaths.h"
 #include "PairlinkArtRegistry.h"
 #include "PairlinkConfig.h"
@@ -60,23 +61,32 @@ std::string WriteTable(const TempDir& dir, const std::string& name, const std::s
 
 TEST(BundleFiles, EveryConfigurationFileLoadsAndMatchesItsSource)
 {
-    const std::string bundle = LinuxPaths::BundleDir();
+    const std::filesystem::path bundle = LinuxPaths::BundleDir();
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle + "/Config")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle / "Config")) {
         if (entry.path().extension() != ".ocry")
             continue;
         ++files;
-        // The plain copy sits beside it under the source's extension.
+        // The plain source stays in the repository's bundle, at the same
+        // place under the source's extension; the built bundle holds only
+        // the enciphered form.
+        const std::filesystem::path relative = entry.path().lexically_relative(bundle);
         std::string plainPath;
+        std::filesystem::path builtName;
         for (const char* ext : {".csv", ".xml", ".txt"}) {
-            std::filesystem::path candidate = entry.path();
+            std::filesystem::path candidate = std::filesystem::path(LUMORA_SOURCE_BUNDLE) / relative;
             candidate.replace_extension(ext);
-            if (std::filesystem::exists(candidate))
+            if (std::filesystem::exists(candidate)) {
                 plainPath = candidate.string();
+                builtName = entry.path();
+                builtName.replace_extension(ext);
+            }
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(entry.path()).replace_extension(ext)))
+                << "plain source shipped beside " << entry.path();
         }
         ASSERT_FALSE(plainPath.empty()) << entry.path();
         EncryptFileStream in;
-        ASSERT_TRUE(in.Open(plainPath, "r")) << plainPath;
+        ASSERT_TRUE(in.Open(builtName.string(), "r")) << builtName;
         std::ifstream plain(plainPath, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(plain)), std::istreambuf_iterator<char>());
         std::string body(in.GetSize(), '\0');
@@ -102,8 +112,8 @@ TEST_F(BundleConfig, MainFileAndBothModesLoad)
     ASSERT_EQ(config.GetBlockSprites(0).size(), 3u);
     EXPECT_EQ(config.GetBlockSprites(2)[1].spriteIndex, 1);
     // Each sprite set is registered once per layer with the layer's suffix.
-    EXPECT_EQ(registry.frameFiles[0], "Art/Game/Pairlink/fruit_1.png");
-    EXPECT_EQ(registry.frameFiles[2], "Art/Game/Pairlink/fruit_3.png");
+    EXPECT_EQ(registry.frameFiles[0], "Art/Game/Pairlink/fruit_1.xml");
+    EXPECT_EQ(registry.frameFiles[2], "Art/Game/Pairlink/fruit_3.xml");
     EXPECT_EQ(config.GetTesselPangIndexes(), (std::vector<int>{-1, -2, -3, -4, -5}));
     EXPECT_EQ(config.GetLinkEffects().size(), 3u);
     EXPECT_EQ(config.GetLinkEffects()[1].start.action, "start_combo");
@@ -182,31 +192,6 @@ TEST_F(BundleConfig, EveryReachableMapBuildsAPlayableBoard)
     EXPECT_EQ(quick.GetMapIndex(stages + 5, true), quick.GetMapIndex(stages, true));
     EXPECT_EQ(quick.GetMapIndex(0, false), -1);
 }
-
-namespace {
-
-// Plays a board out the way the rules do: remove the hinted pair, reshuffle
-// when no move is left. True when the board empties within a bounded number
-// of moves.
-bool PlaysOut(PairlinkMap& board)
-{
-    for (int step = 0; step < 500; ++step) {
-        if (board.GetBlockList().empty())
-            return true;
-        PairlinkMap::Pos first, second;
-        if (board.GetHintPair(&first, &second) == 0) {
-            board.Shake();
-            continue;
-        }
-        PairlinkMap::Path path;
-        std::vector<Block> removed;
-        if (board.RemoveBlocks(first, second, path, removed) == PairlinkMap::RESULT_NO_MOVE)
-            board.Shake();
-    }
-    return false;
-}
-
-} // namespace
 
 TEST_F(BundleConfig, EveryReachableMapAndTutorialCanBeCleared)
 {
@@ -323,4 +308,9 @@ TEST(PairlinkConfigQuickMode, PairNumberFollowsTheTutorialUntilItIsDone)
     done = true;
     EXPECT_EQ(quick.GetBlockPairNum(2), 8);
     EXPECT_EQ(quick.GetBlockPairNum(3), 0);
+}
+
+TEST_F(BundleConfig, EveryBundledTableIsAccepted)
+{
+    EXPECT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
 }

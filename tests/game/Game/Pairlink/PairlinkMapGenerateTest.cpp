@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "EncryptFile.h"
+#include "PairlinkMapFile.h"
 #include "RandomGenerator.h"
 #include "TempDir.h"
 
@@ -188,4 +189,29 @@ TEST(PairlinkMapGenerate, RandomRoadCellsAreDistinctRoads)
     EXPECT_EQ(unique.size(), 5u);
     for (const Block* b : cells)
         EXPECT_EQ(b->attribute, BLOCK_ATTRIBUTE_ROAD);
+}
+
+TEST(PairlinkMapFile, ReadsOneCellPerCharacterAndFillsTheRestWithRoads)
+{
+    TempDir dir;
+    const int R = BLOCK_ATTRIBUTE_ROAD, N = BLOCK_ATTRIBUTE_NORMAL, I = BLOCK_ATTRIBUTE_ICE;
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::vector<int> first; // the leading cells; the rest must be roads
+    } cases[] = {
+        {"digits", "1,2,0\r\n", {N, I, R}},
+        {"other characters are roads", "1x 9,2\n", {N, R, R, R, I}},
+        {"empty", "", {}},
+        {"a row past the last is not read", Lines("1,1,1,1,1,1,1,1,1,1", 6), std::vector<int>(50, N)},
+    };
+    for (const auto& c : cases) {
+        const PairlinkMapLayout layout = PairlinkMapFile::Read(WriteMap(dir, "read", c.text));
+        ASSERT_EQ(layout.cells.size(), static_cast<size_t>(PairlinkMapLayout::CELLS)) << c.name;
+        for (size_t i = 0; i < layout.cells.size(); ++i)
+            EXPECT_EQ(layout.cells[i], i < c.first.size() ? c.first[i] : R) << c.name << " cell " << i;
+    }
+    const PairlinkMapLayout missing = PairlinkMapFile::Read(dir.File("missing.csv"));
+    EXPECT_EQ(missing.cells, std::vector<BlockAttribute>(PairlinkMapLayout::CELLS, BLOCK_ATTRIBUTE_ROAD));
 }

@@ -1,5 +1,5 @@
 #include "BoardFixture.h"
-#include "Debug.h"
+#include "HintRules.h"
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
 
@@ -22,6 +22,25 @@ struct LinkCase
     int linked;
     Path path;
 };
+
+// How many outputs the random source gave since it was seeded with seed:
+// the next outputs are found in the seed's sequence. -1 past limit. Leaves
+// the source reseeded.
+int DrawsSinceSeed(uint32_t seed, int limit = 2000)
+{
+    const int probe = 4;
+    std::vector<int> next;
+    for (int i = 0; i < probe; ++i)
+        next.push_back(RandomGenerator::Rand(0x7fffffff));
+    RandomGenerator::Init(seed);
+    std::vector<int> sequence;
+    for (int i = 0; i < limit + probe; ++i)
+        sequence.push_back(RandomGenerator::Rand(0x7fffffff));
+    for (int k = 0; k <= limit; ++k)
+        if (std::equal(next.begin(), next.end(), sequence.begin() + k))
+            return k;
+    return -1;
+}
 
 } // namespace
 
@@ -110,14 +129,15 @@ TEST(PairlinkMapHint, FirstPairOnlyTriesTheNextTileOfTheKindButAllPairsFindIt)
     EXPECT_EQ(Pos(pairs[0]->x, pairs[0]->y), Pos(1, 1));
     EXPECT_EQ(Pos(pairs[1]->x, pairs[1]->y), Pos(1, 5));
 
-    // The dead-board check reshuffles; the kinds stay the same.
+    // The dead-board check reshuffles until a move appears; the kinds stay
+    // the same. Each reshuffle draws once per normal tile.
     const std::vector<int> before = KindCounts(map);
-    Debug::SetCapture(true);
     RandomGenerator::Init(1u);
     map.CheckMap();
-    const std::string traces = Debug::TakeCaptured();
-    Debug::SetCapture(false);
-    EXPECT_NE(traces.find("[Pairlink Map] shake map"), std::string::npos);
+    const int draws = DrawsSinceSeed(1u);
+    EXPECT_GT(draws, 0);
+    EXPECT_EQ(draws % static_cast<int>(map.GetBlockList().size()), 0);
+    EXPECT_EQ(map.GetHintPair(nullptr, nullptr), 1);
     EXPECT_EQ(KindCounts(map), before);
     EXPECT_EQ(map.GetShakeCount(), 0);
 }
@@ -180,16 +200,11 @@ TEST(PairlinkMapShake, UnsolvableBoardShakes99TimesThenThawsAllIce)
     // The two normal tiles are walled in by ice: no reshuffle can help.
     PairlinkMap map;
     BuildBoard(map, {"aB........", "B.........", "..........", ".........C", "........Ca"});
-    Debug::SetCapture(true);
     RandomGenerator::Init(5u);
     map.CheckMap();
-    const std::string traces = Debug::TakeCaptured();
-    Debug::SetCapture(false);
-
-    size_t shakes = 0;
-    for (size_t at = traces.find("shake map"); at != std::string::npos; at = traces.find("shake map", at + 1))
-        ++shakes;
-    EXPECT_EQ(shakes, 100u); // 99 reshuffles and the step that thaws
+    // 99 reshuffles of the two normal tiles, one draw each; the step that
+    // thaws draws nothing.
+    EXPECT_EQ(DrawsSinceSeed(5u), 99 * 2);
     EXPECT_EQ(map.GetShakeCount(), 0);
     EXPECT_EQ(map.GetBlockNumber(BLOCK_PARAM_ATTRIBUTE, BLOCK_ATTRIBUTE_ICE, BLOCK_RANGE_ALL), 0);
     EXPECT_EQ(map.GetBlock(2, 1)->attribute, BLOCK_ATTRIBUTE_NORMAL);
@@ -269,12 +284,8 @@ TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
     int linked = 0;
     for (const auto& size : sizes) {
         for (int n = 0; n < 150; ++n) {
-            std::vector<std::string> rows(static_cast<size_t>(size.rows));
-            for (std::string& row : rows)
-                for (int x = 0; x < size.columns; ++x)
-                    row.push_back(cells[RandomGenerator::Rand(static_cast<int>(sizeof(cells) - 1))]);
             PairlinkMap map;
-            BuildBoard(map, rows);
+            BuildRandomBoard(map, size.rows, size.columns, cells);
             std::vector<const Block*> tiles;
             for (int y = 1; y <= size.rows; ++y)
                 for (int x = 1; x <= size.columns; ++x)
@@ -300,53 +311,11 @@ TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
 
 namespace {
 
-// The hint searches written from their rules over the reference link test.
-int ReferenceFirstPair(const PairlinkMap& map, Pos& first, Pos& second)
+// The reference link test as the hint rules take it.
+bool ReferenceLinks(const PairlinkMap& map, const Block& a, const Block& b)
 {
-    const PairlinkMap::BlockVec& list = map.GetBlockList();
-    for (size_t j = 0; j + 1 < list.size(); ++j) {
-        if (list[j]->attribute != BLOCK_ATTRIBUTE_NORMAL)
-            continue;
-        for (size_t k = j + 1; k < list.size(); ++k) {
-            if (list[k]->attribute != BLOCK_ATTRIBUTE_NORMAL || list[k]->type != list[j]->type)
-                continue;
-            Path path;
-            if (ReferenceLink(map, *list[j], *list[k], path)) {
-                first = Pos(list[j]->x, list[j]->y);
-                second = Pos(list[k]->x, list[k]->y);
-                return 1;
-            }
-            break;
-        }
-    }
-    return 0;
-}
-
-PairlinkMap::BlockVec ReferenceAllPairs(const PairlinkMap& map)
-{
-    PairlinkMap::BlockVec result;
-    if (map.NormalBlocksEmpty())
-        return result;
-    PairlinkMap::BlockVec work = map.GetBlockList();
-    size_t i = 0;
-    while (i < work.size()) {
-        size_t found = 0;
-        for (size_t k = i + 1; k < work.size() && found == 0; ++k) {
-            Path path;
-            if (work[k]->attribute != BLOCK_ATTRIBUTE_ICE && work[k]->attribute == work[i]->attribute &&
-                work[k]->type == work[i]->type && ReferenceLink(map, *work[i], *work[k], path))
-                found = k;
-        }
-        if (found == 0) {
-            ++i;
-            continue;
-        }
-        result.push_back(work[i]);
-        result.push_back(work[found]);
-        work.erase(work.begin() + static_cast<long>(found));
-        work.erase(work.begin() + static_cast<long>(i));
-    }
-    return result;
+    Path path;
+    return ReferenceLink(map, a, b, path) != 0;
 }
 
 } // namespace
@@ -365,12 +334,8 @@ TEST(PairlinkMapHint, AgreesWithTheRulesOnRandomBoards)
     int found = 0;
     for (const auto& size : sizes) {
         for (int n = 0; n < 120; ++n) {
-            std::vector<std::string> rows(static_cast<size_t>(size.rows));
-            for (std::string& row : rows)
-                for (int x = 0; x < size.columns; ++x)
-                    row.push_back(cells[RandomGenerator::Rand(static_cast<int>(sizeof(cells) - 1))]);
             PairlinkMap map;
-            BuildBoard(map, rows);
+            BuildRandomBoard(map, size.rows, size.columns, cells);
             for (Block* b : map.GetBlockList()) {
                 if (b->type == 1 && RandomGenerator::Rand(3) == 0)
                     b->type = 65;
@@ -378,11 +343,11 @@ TEST(PairlinkMapHint, AgreesWithTheRulesOnRandomBoards)
                     b->type = -62;
             }
             Pos first(-1, -1), second(-1, -1), wantFirst(-1, -1), wantSecond(-1, -1);
-            const int want = ReferenceFirstPair(map, wantFirst, wantSecond);
+            const int want = FirstHintPair(map, ReferenceLinks, &wantFirst, &wantSecond) ? 1 : 0;
             ASSERT_EQ(map.GetHintPair(&first, &second), want);
             ASSERT_EQ(first, wantFirst);
             ASSERT_EQ(second, wantSecond);
-            ASSERT_EQ(map.GetAllHintPair(), ReferenceAllPairs(map));
+            ASSERT_EQ(map.GetAllHintPair(), GreedyHintPairs(map, ReferenceLinks));
             found += want;
         }
     }

@@ -20,7 +20,7 @@ std::unique_ptr<System> g_system;
 void System::Create()
 {
     if (!g_system)
-        g_system.reset(new System());
+        g_system = std::make_unique<System>();
 }
 
 void System::Destroy()

@@ -1,6 +1,7 @@
 #include "v3oFrameWork.h"
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <thread>
 
@@ -80,17 +81,23 @@ std::string TimeText()
     return text;
 }
 
-// Waits until FRAME_TIME has passed since the previous frame's start. The
-// wait sleeps through all but the last millisecond and polls the rest, so a
-// display loop without vertical sync does not keep a core busy.
-void WaitForFrame()
+// Waits until FRAME_TIME has passed since the previous frame's start and
+// returns the elapsed milliseconds. The wait sleeps through all but the last
+// millisecond and polls the rest, so a display loop without vertical sync
+// does not keep a core busy. A clock that steps back (an injected one, or a
+// monotonic source replaced under the process) counts as one frame of
+// FRAME_TIME: neither a wait nor a negative step reaches the game.
+uint32_t WaitForFrame()
 {
+    const uint64_t frame = static_cast<uint64_t>(FRAME_TIME < 0 ? 0 : FRAME_TIME);
     for (;;) {
         curTime = Now();
+        if (curTime < lastTime)
+            return static_cast<uint32_t>(frame);
         uint64_t elapsed = curTime - lastTime;
-        if (elapsed >= static_cast<uint64_t>(FRAME_TIME < 0 ? 0 : FRAME_TIME))
-            return;
-        uint64_t remaining = static_cast<uint64_t>(FRAME_TIME) - elapsed;
+        if (elapsed >= frame)
+            return elapsed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(elapsed);
+        uint64_t remaining = frame - elapsed;
         if (remaining > 1)
             SleepMs(static_cast<int>(remaining - 1));
     }
@@ -190,8 +197,7 @@ void v3oFrameWorkUpdate()
     // The game objects exist only between init and done.
     if (!g_bIsm3eFrameWorkInit)
         return;
-    WaitForFrame();
-    uint32_t elapsed = static_cast<uint32_t>(curTime - lastTime);
+    const uint32_t elapsed = WaitForFrame();
     lastTime = curTime;
 
     RunFrameServices();
@@ -222,8 +228,10 @@ void v3oFrameWorkRender()
         return;
     Call(g_hooks.renderClear);
     Debug::TraceTimeBegin(0, true);
+    Call(g_hooks.postProcessBegin);
     Call(g_hooks.appDisplay);
     Call(g_hooks.renderBatch);
+    Call(g_hooks.postProcessEnd);
     Debug::TraceTimeEnd("Game Render");
     Call(g_hooks.tryScreenShot);
 }
@@ -278,6 +286,7 @@ void v3oFrameWorkDone()
     Lumora::System::Destroy();
     for (auto hook : kShutDownOrder)
         Call(g_hooks.*hook);
+    Call(g_hooks.postProcessDeleteAll);
     v3oMainThreadQueue::Clear();
     Debug::Trace("[v3oFrameWork] Done %s", TimeText().c_str());
 }

@@ -54,6 +54,12 @@ struct v3oFrameWorkHooks
     std::function<void()> appDisplay;    // App::Display
     std::function<void()> renderBatch;   // NP2DSRenderStep::RenderImmediate
     std::function<void()> tryScreenShot; // ScreenShotUtil::TryShotScreen2Jpg
+    // The active post-processing pass (gPostProcessIndex 0 or 1): its first
+    // hook before App::Display; after the batcher's flush its second hook,
+    // its mesh's Update(0) and its third hook. Both do nothing while no pass
+    // is active.
+    std::function<void()> postProcessBegin;
+    std::function<void()> postProcessEnd;
 
     // --- touch --------------------------------------------------------------
     // App::ProcessInput (phase, id, x, y, 0, 0).
@@ -75,6 +81,8 @@ struct v3oFrameWorkHooks
     std::function<void()> killWaitProcess;  // KestrelPlatformUtil::KillWaitProcess
     std::function<void()> destroyApp;       // delete the App singleton
     std::function<void()> destroyGame;      // delete the Game singleton
+    // NPRenderPostProcessing::DeleteAll, after the engine libraries stopped.
+    std::function<void()> postProcessDeleteAll;
 
     // --- system services ----------------------------------------------------
     // LogReporter::SaveCrashLog, called at init when the previous run died

@@ -1,7 +1,5 @@
 #include "NPAudioLoader.h"
 
-#include <algorithm>
-
 #include "NPAudioReaderOGG.h"
 #include "NPAudioReaderWAV.h"
 #include "v3oFile.h"
@@ -36,22 +34,22 @@ void NPAudioLoader::ShutDown()
     sInstance = nullptr;
 }
 
-NPAudioLoader::~NPAudioLoader()
-{
-    for (NPAudioReader* reader : m_readers)
-        delete reader;
-}
+NPAudioLoader::~NPAudioLoader() = default;
 
 void NPAudioLoader::AddReader(NPAudioReader* reader)
 {
-    if (reader && std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())
-        m_readers.push_back(reader);
+    if (!reader)
+        return;
+    for (const auto& held : m_readers)
+        if (held.get() == reader)
+            return;
+    m_readers.emplace_back(reader);
 }
 
 bool NPAudioLoader::ReadAudioFileSupport(const std::string& path) const
 {
     std::string extension = ExtensionOf(path);
-    for (NPAudioReader* reader : m_readers) {
+    for (const auto& reader : m_readers) {
         if (reader->ReadFileSupport(extension))
             return true;
     }
@@ -61,11 +59,12 @@ bool NPAudioLoader::ReadAudioFileSupport(const std::string& path) const
 bool NPAudioLoader::Read(const std::string& path, NPAudioReadResult& result, bool load) const
 {
     std::string extension = ExtensionOf(path);
-    for (NPAudioReader* reader : m_readers) {
+    for (const auto& reader : m_readers) {
         if (!reader->ReadFileSupport(extension))
             continue;
-        v3oFile* file = v3oFileOpen(path.c_str(), "rb", V3O_UPGRADE_DIR);
-        if (file && reader->Read(file, result, load))
+        // The reader takes the file and closes it.
+        v3oFileHandle file(v3oFileOpen(path.c_str(), "rb", V3O_UPGRADE_DIR));
+        if (file && reader->Read(file.release(), result, load))
             return true;
     }
     result = NPAudioReadResult();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,5 @@ public:
     bool Read(const std::string& path, NPAudioReadResult& result, bool load) const;
 
 private:
-    std::vector<NPAudioReader*> m_readers; // owned
+    std::vector<std::unique_ptr<NPAudioReader>> m_readers;
 };

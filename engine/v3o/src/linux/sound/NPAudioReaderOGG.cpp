@@ -1,5 +1,7 @@
 #include "NPAudioReaderOGG.h"
 
+#include <memory>
+
 #include "v3oFile.h"
 #include "v3oSound.h"
 #include "v3oVorbisFile.h"
@@ -9,16 +11,16 @@ bool NPAudioReaderOGG::ReadFileSupport(const std::string& extension)
     return extension == ".ogg" || extension == ".OGG";
 }
 
-bool NPAudioReaderOGG::Read(v3oFile* file, NPAudioReadResult& result, bool load)
+bool NPAudioReaderOGG::Read(v3oFile* rawFile, NPAudioReadResult& result, bool load)
 {
+    v3oFileHandle file(rawFile);
     result = NPAudioReadResult();
     if (!file)
         return false;
     OggVorbis_File decoder;
-    if (ov_open_v3o(file, &decoder, nullptr, 0) != 0) {
-        v3oFileClose(file); // the decoder did not take the file
+    if (ov_open_v3o(file.get(), &decoder, nullptr, 0) != 0)
         return false;
-    }
+    file.release(); // the decoder owns it now: ov_clear closes it
 
     bool ok = false;
     vorbis_info* info = ov_info(&decoder, -1);
@@ -42,18 +44,18 @@ bool NPAudioReaderOGG::Read(v3oFile* file, NPAudioReadResult& result, bool load)
     }
     if (ok && load) {
         // Zero-filled, so a stream that decodes short leaves silence.
-        unsigned char* data = new unsigned char[result.dataSize]();
+        std::unique_ptr<unsigned char[]> data(new unsigned char[result.dataSize]());
         uint32_t filled = 0;
         while (filled < result.dataSize) {
             int section = 0;
             long got =
-                ov_read(&decoder, reinterpret_cast<char*>(data + filled),
+                ov_read(&decoder, reinterpret_cast<char*>(data.get() + filled),
                         static_cast<int>(std::min<uint32_t>(result.dataSize - filled, 1u << 20)), 0, 2, 1, &section);
             if (got <= 0)
                 break;
             filled += static_cast<uint32_t>(got);
         }
-        result.data = data;
+        result.data = data.release(); // the caller's from here
     }
     ov_clear(&decoder); // closes the file
     if (!ok)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "v3oFile.h"
 #include "v3oSound.h"
@@ -102,13 +103,11 @@ bool Walk(v3oFile* file, NPAudioReadResult& result, bool load)
     if (result.byteRate == 0 || result.byteRate > NP_AUDIO_MAX_BYTE_RATE)
         return false;
     if (load) {
-        unsigned char* data = new unsigned char[result.dataSize];
+        std::unique_ptr<unsigned char[]> data(new unsigned char[result.dataSize]);
         v3oFileSeek(file, static_cast<long>(result.dataOffset), SEEK_SET);
-        if (v3oFileRead(data, 1, result.dataSize, file) != result.dataSize) {
-            delete[] data;
+        if (v3oFileRead(data.get(), 1, result.dataSize, file) != result.dataSize)
             return false;
-        }
-        result.data = data;
+        result.data = data.release(); // the caller's from here
     }
     return true;
 }
@@ -120,12 +119,12 @@ bool NPAudioReaderWAV::ReadFileSupport(const std::string& extension)
     return extension == ".wav" || extension == ".WAV";
 }
 
-bool NPAudioReaderWAV::Read(v3oFile* file, NPAudioReadResult& result, bool load)
+bool NPAudioReaderWAV::Read(v3oFile* rawFile, NPAudioReadResult& result, bool load)
 {
+    const v3oFileHandle file(rawFile);
     result = NPAudioReadResult();
     result.decoder = V3O_SOUND_DECODER_RAW;
-    bool ok = file && Walk(file, result, load);
-    v3oFileClose(file);
+    const bool ok = file && Walk(file.get(), result, load);
     if (!ok)
         result = NPAudioReadResult();
     return ok;

@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "v3oFile.h"
@@ -24,16 +25,6 @@ ALuint g_scratch[V3O_SOUND_STREAM_BUFFERS];
 void SoundLog(const char* text)
 {
     v3oLog("%s", text);
-}
-
-char* CopyText(const char* text)
-{
-    if (!text)
-        return nullptr;
-    size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
 }
 
 // Bytes of one sample frame, so that a buffer never ends inside a frame.
@@ -60,10 +51,10 @@ bool OpenStream(v3oSoundChannel* channel)
         channel->vorbisOpen = ov_v3oFileOpen(info.fileName, &channel->vorbis) == 0;
         return channel->vorbisOpen;
     }
-    channel->file = v3oFileOpen(info.fileName, "rb", V3O_UPGRADE_DIR);
+    channel->file.reset(v3oFileOpen(info.fileName, "rb", V3O_UPGRADE_DIR));
     if (!channel->file)
         return false;
-    v3oFileSeek(channel->file, static_cast<long>(info.dataOffset), SEEK_SET);
+    v3oFileSeek(channel->file.get(), static_cast<long>(info.dataOffset), SEEK_SET);
     channel->rawLeft = info.dataSize;
     return true;
 }
@@ -75,8 +66,7 @@ void CloseStream(v3oSoundChannel* channel)
         channel->vorbisOpen = false;
     }
     if (channel->file) {
-        v3oFileClose(channel->file);
-        channel->file = nullptr;
+        channel->file.reset();
         channel->rawLeft = 0;
     }
 }
@@ -86,7 +76,7 @@ void RewindStream(v3oSoundChannel* channel)
     if (channel->vorbisOpen)
         ov_pcm_seek(&channel->vorbis, 0);
     else if (channel->file) {
-        v3oFileSeek(channel->file, static_cast<long>(channel->infoCopy.dataOffset), SEEK_SET);
+        v3oFileSeek(channel->file.get(), static_cast<long>(channel->infoCopy.dataOffset), SEEK_SET);
         channel->rawLeft = channel->infoCopy.dataSize;
     }
 }
@@ -109,7 +99,7 @@ uint32_t ReadStream(v3oSoundChannel* channel, unsigned char* destination, uint32
         return filled;
     }
     if (channel->file) {
-        size_t got = v3oFileRead(destination, 1, std::min(size, channel->rawLeft), channel->file);
+        size_t got = v3oFileRead(destination, 1, std::min(size, channel->rawLeft), channel->file.get());
         channel->rawLeft -= static_cast<uint32_t>(got);
         return static_cast<uint32_t>(got);
     }
@@ -233,18 +223,20 @@ bool v3oSoundIsInitialized()
 
 v3oSoundChannel* v3oSoundCreateChannel()
 {
-    v3oSoundChannel* channel = new v3oSoundChannel();
-    std::memset(static_cast<void*>(channel), 0, sizeof(*channel));
-    channel->state = V3O_SOUND_UNPREPARED;
-    return channel;
+    // The caller owns the record until it hands it to v3oSoundReleaseChannel.
+    return std::make_unique<v3oSoundChannel>().release();
 }
 
 void v3oSoundReleaseChannel(v3oSoundChannel* channel)
 {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
     if (!channel)
         return;
+    const std::unique_ptr<v3oSoundChannel> owned(channel);
+    // A record released while prepared still holds a source, buffers and
+    // a stream.
+    v3oSoundUnPrepareChannel(channel);
     channel->state = 0;
-    delete channel;
 }
 
 int v3oSoundPrepareChannel(v3oSoundChannel* channel, const _v3oSoundInfo* info)
@@ -257,7 +249,8 @@ int v3oSoundPrepareChannel(v3oSoundChannel* channel, const _v3oSoundInfo* info)
 
     channel->info = info;
     channel->infoCopy = *info;
-    channel->infoCopy.fileName = CopyText(info->fileName);
+    channel->fileNameStore = info->fileName ? info->fileName : "";
+    channel->infoCopy.fileName = info->fileName ? &channel->fileNameStore[0] : nullptr;
 
     alGetError();
     alGenSources(1, &channel->source);
@@ -271,7 +264,8 @@ int v3oSoundPrepareChannel(v3oSoundChannel* channel, const _v3oSoundInfo* info)
         // One second of sound per buffer.
         alGenBuffers(V3O_SOUND_STREAM_BUFFERS, channel->buffers);
         channel->bufferSize = info->byteRate;
-        channel->pcm = new unsigned char[channel->bufferSize];
+        channel->pcmStore.assign(channel->bufferSize, 0);
+        channel->pcm = channel->pcmStore.empty() ? nullptr : channel->pcmStore.data();
         channel->endOfData = false;
         // A stream that does not open would fill the buffers with nothing
         // worth playing: the prepare fails instead.
@@ -319,12 +313,12 @@ int v3oSoundUnPrepareChannel(v3oSoundChannel* channel)
             alDeleteBuffers(1, &channel->buffers[i]);
         channel->buffers[i] = 0;
     }
-    delete[] channel->pcm;
+    channel->pcmStore = std::vector<unsigned char>();
     channel->pcm = nullptr;
     channel->bufferSize = 0;
     CloseStream(channel);
-    delete[] channel->infoCopy.fileName;
-    std::memset(&channel->infoCopy, 0, sizeof(channel->infoCopy));
+    channel->infoCopy = _v3oSoundInfo{};
+    channel->fileNameStore = std::string();
     channel->info = nullptr;
     if (channel->source) {
         alSourceRewind(channel->source);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <vorbis/vorbisfile.h>
 
-struct v3oFile;
+#include "v3oFile.h"
 
 // The description of one registered sound, made by the audio managers from
 // the audio loader's results and handed to the channels.
@@ -53,23 +55,26 @@ enum : int
 const int V3O_SOUND_STREAM_BUFFERS = 3;
 
 // One engine channel's OpenAL source and, for a streamed sound, its open
-// stream. Zero-filled at creation.
+// stream. `pcm` and `infoCopy.fileName` are views of the storage the
+// channel owns, kept as plain pointers for the C-style fields.
 struct v3oSoundChannel
 {
-    unsigned int source;   // OpenAL source name; 0 when none
-    bool endOfData;        // the stream reached its end during the last fill
-    bool loop;             // set by play, cleared by prepare
-    v3oFile* file;         // the open file of a streamed raw PCM sound
-    uint32_t rawLeft;      // bytes of its data chunk not yet read
-    OggVorbis_File vorbis; // the decoder of a streamed Ogg sound
-    bool vorbisOpen;
-    int state;           // V3O_SOUND_* state
-    uint32_t bufferSize; // size of `pcm`, the streaming scratch buffer
-    unsigned char* pcm;
-    const _v3oSoundInfo* info;                      // what the channel was prepared with (not owned)
-    _v3oSoundInfo infoCopy;                         // private copy with its own file name
-    unsigned int buffers[V3O_SOUND_STREAM_BUFFERS]; // only [0] for a sound in memory
-    int streamBuffers;                              // buffers a stream keeps in circulation (a short one fills fewer)
+    unsigned int source = 0; // OpenAL source name; 0 when none
+    bool endOfData = false;  // the stream reached its end during the last fill
+    bool loop = false;       // set by play, cleared by prepare
+    v3oFileHandle file;      // the open file of a streamed raw PCM sound
+    uint32_t rawLeft = 0;    // bytes of its data chunk not yet read
+    OggVorbis_File vorbis{}; // the decoder of a streamed Ogg sound
+    bool vorbisOpen = false;
+    int state = V3O_SOUND_UNPREPARED; // V3O_SOUND_* state
+    uint32_t bufferSize = 0;          // size of `pcm`, the streaming scratch buffer
+    unsigned char* pcm = nullptr;     // pcmStore's bytes, or null
+    std::vector<unsigned char> pcmStore;
+    const _v3oSoundInfo* info = nullptr; // what the channel was prepared with (not owned)
+    _v3oSoundInfo infoCopy{};            // private copy; its file name is fileNameStore's
+    std::string fileNameStore;
+    unsigned int buffers[V3O_SOUND_STREAM_BUFFERS] = {}; // only [0] for a sound in memory
+    int streamBuffers = 0; // buffers a stream keeps in circulation (a short one fills fewer)
 };
 
 // All functions accept a null channel. Every operation on a channel runs

@@ -37,11 +37,11 @@ int ov_open_v3o(v3oFile* file, OggVorbis_File* decoder, const char* initial, lon
 
 int ov_v3oFileOpen(const char* path, OggVorbis_File* decoder)
 {
-    v3oFile* file = v3oFileOpen(path, "rb", V3O_UPGRADE_DIR);
+    v3oFileHandle file(v3oFileOpen(path, "rb", V3O_UPGRADE_DIR));
     if (!file)
         return -1;
-    int result = ov_open_v3o(file, decoder, nullptr, 0);
-    if (result != 0)
-        v3oFileClose(file);
+    const int result = ov_open_v3o(file.get(), decoder, nullptr, 0);
+    if (result == 0)
+        file.release(); // ov_clear closes it
     return result;
 }

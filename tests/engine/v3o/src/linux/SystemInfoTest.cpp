@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <string>
 
 #include "LinuxPaths.h"
@@ -138,4 +141,41 @@ TEST(v3oTimer, MonotonicClockNeverStepsBack)
         previous = now;
     }
     EXPECT_GT(v3oTimerGetUST(), 1500000000000ull); // after 2017, in milliseconds
+}
+
+TEST(NPSystemInfo, DeviceIdFileAndFolderAreReadableByTheUserOnly)
+{
+    const std::string folder = LinuxPaths::Join(TestUserDir(), "Library");
+    const std::string path = LinuxPaths::Join(folder, "DeviceId");
+    struct Case
+    {
+        const char* name;
+        const char* stored; // nullptr: no file yet
+        unsigned int fileMode, folderMode;
+    } cases[] = {
+        {"made fresh", nullptr, 0, 0755},
+        {"stored readable by all", "0123456789AB", 0644, 0755},
+        {"stored writable by the group", "0123456789AB", 0660, 0775},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(LinuxPaths::MakeDirs(folder, c.folderMode)) << c.name;
+        chmod(folder.c_str(), c.folderMode);
+        if (c.stored != nullptr) {
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs(c.stored, file);
+            std::fclose(file);
+            chmod(path.c_str(), c.fileMode);
+        }
+        const std::string id = NPSystemInfo::DeviceId();
+        ASSERT_EQ(id.size(), 12u) << c.name;
+        if (c.stored != nullptr)
+            EXPECT_EQ(id, c.stored) << c.name;
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name;
+        ASSERT_EQ(stat(folder.c_str(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << c.name;
+    }
 }

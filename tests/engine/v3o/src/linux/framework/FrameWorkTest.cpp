@@ -378,3 +378,58 @@ TEST(MainThreadQueue, PostsFromManyThreadsAllArrive)
     EXPECT_EQ(v3oMainThreadQueue::Drain(), 1000);
     EXPECT_EQ(total, 1000);
 }
+
+TEST_F(FrameWork, AClockThatStepsBackGivesOneFrameOfFrameTime)
+{
+    struct Case
+    {
+        const char* name;
+        uint64_t stepBack; // ms the clock falls back before the update
+    } cases[] = {{"ten milliseconds", 10}, {"an hour", 3600000}, {"to zero", 0}};
+    for (const Case& c : cases) {
+        m_updates.clear();
+        m_now = 10000000; // far above the largest step back
+        v3oFrameWorkInit(960, 640);
+        v3oFrameWorkUpdate();
+        int sleeps = 0;
+        Hooks().sleepMs = [&](int ms) {
+            ++sleeps;
+            m_now += static_cast<uint64_t>(ms);
+        };
+        m_now = c.stepBack == 0 ? 0 : m_now - c.stepBack;
+        v3oFrameWorkUpdate();
+        ASSERT_EQ(m_updates.size(), 2u) << c.name;
+        EXPECT_FLOAT_EQ(m_updates[1], 0.033f) << c.name;
+        EXPECT_EQ(sleeps, 0) << c.name << ": waited on a clock that stepped back";
+        // The next frame is paced from the new reading again.
+        v3oFrameWorkUpdate();
+        ASSERT_EQ(m_updates.size(), 3u) << c.name;
+        EXPECT_GE(m_updates[2], 0.033f) << c.name;
+        EXPECT_LE(m_updates[2], 0.040f) << c.name;
+        v3oFrameWorkDone();
+        Hooks().sleepMs = [this](int ms) { m_now += static_cast<uint64_t>(ms); };
+    }
+}
+
+TEST_F(FrameWork, PostProcessingWrapsDisplayAndIsDeletedAfterTheLibraries)
+{
+    v3oFrameWorkHooks& h = Hooks();
+    h.renderClear = Logger("clear");
+    h.postProcessBegin = Logger("post begin");
+    h.appDisplay = Logger("display");
+    h.renderBatch = Logger("batch");
+    h.postProcessEnd = Logger("post end");
+    h.tryScreenShot = Logger("shot");
+    h.renderShutDown = Logger("render down");
+    h.inputShutDown = Logger("input down");
+    h.postProcessDeleteAll = Logger("post delete");
+    v3oFrameWorkInit(960, 640);
+    v3oFrameWorkRender();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"clear", "post begin", "display", "batch", "post end", "shot"}));
+    m_log.clear();
+    v3oFrameWorkDone();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"render down", "input down", "post delete"}));
+    m_log.clear();
+    v3oFrameWorkDone();
+    EXPECT_TRUE(m_log.empty());
+}

@@ -122,6 +122,27 @@ TEST_F(SoundLayer, StreamedOggOf44100StereoQueuesThreeOneSecondBuffers)
     EXPECT_FALSE(channel->vorbisOpen);
 }
 
+// Releasing a record that still holds a sound ends its source, buffers and
+// stream instead of leaving them behind.
+TEST_F(SoundLayer, ReleasingAPreparedChannelFreesItsSourceAndBuffers)
+{
+    ASSERT_TRUE(WriteOgg(dir.File("music.ogg"), 22050, 1, 4.0));
+    Sound music(dir.File("music.ogg"), true);
+    ASSERT_TRUE(music.loaded);
+    for (bool playing : {false, true}) {
+        v3oSoundChannel* other = v3oSoundCreateChannel();
+        ASSERT_EQ(v3oSoundPrepareChannel(other, &music.info), 0);
+        if (playing)
+            EXPECT_EQ(v3oSoundChannelPlay(other, true), 0);
+        const ALuint source = other->source;
+        std::vector<ALuint> buffers(std::begin(other->buffers), std::end(other->buffers));
+        v3oSoundReleaseChannel(other);
+        EXPECT_EQ(alIsSource(source), AL_FALSE) << playing;
+        for (ALuint buffer : buffers)
+            EXPECT_EQ(alIsBuffer(buffer), AL_FALSE) << playing;
+    }
+}
+
 TEST_F(SoundLayer, SoundInMemoryPlaysPausesStopsFromOneBuffer)
 {
     dir.WriteFile("hit.wav", Wav(1, 8000, 16, Ramp(8000)));

@@ -1,0 +1,30 @@
+# cmake -DBUNDLE_DIR=<built bundle> -DMANIFEST=<list file> -P BundlePrune.cmake
+# Removes every file of the built bundle that the manifest (one path relative
+# to the bundle a line) does not list, then every folder left empty: files of
+# an older build (plain configuration sources, art no longer drawn) must not
+# ship beside the forms the game reads.
+if(NOT BUNDLE_DIR OR NOT MANIFEST)
+  message(FATAL_ERROR "BundlePrune: BUNDLE_DIR and MANIFEST are required")
+endif()
+if(NOT IS_DIRECTORY ${BUNDLE_DIR})
+  return()
+endif()
+file(STRINGS ${MANIFEST} wanted)
+file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE ${BUNDLE_DIR} ${BUNDLE_DIR}/*)
+foreach(relative IN LISTS present)
+  list(FIND wanted "${relative}" at)
+  if(at EQUAL -1)
+    message(STATUS "Bundle: removing ${relative}, which the game does not read")
+    file(REMOVE ${BUNDLE_DIR}/${relative})
+  endif()
+endforeach()
+file(GLOB_RECURSE folders LIST_DIRECTORIES true ${BUNDLE_DIR}/*)
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY ${folder})
+    file(GLOB entries ${folder}/*)
+    if(NOT entries)
+      file(REMOVE_RECURSE ${folder})
+    endif()
+  endif()
+endforeach()

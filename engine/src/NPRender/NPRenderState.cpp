@@ -1,0 +1,324 @@
+#include "NPRenderState.h"
+
+#include "Debug.h"
+#include "NPGL.h"
+#include "NPTexture.h"
+
+namespace {
+
+constexpr uint32_t kAllAttribs = (1u << NPRenderState::kAttribCount) - 1;
+
+} // namespace
+
+NPRenderState::NPRenderState(bool bypass) : m_bBypass(bypass)
+{
+    Reset(true);
+}
+
+NPRenderState& NPRenderState::Current()
+{
+    static NPRenderState state;
+    return state;
+}
+
+void NPRenderState::Reset(bool objects)
+{
+    if (objects && ++m_uiGeneration == 0)
+        m_uiGeneration = 1; // 0 marks a record never written
+    m_uiProgram = kUnknown;
+    m_caps.fill(-1);
+    m_uiBlendSrc = m_uiBlendDst = kUnknown;
+    m_uiCullFace = m_uiFrontFace = m_uiDepthFunc = kUnknown;
+    m_iSelectedUnit = 0;
+    m_iActiveUnit = -1;
+    m_textures.fill(kUnknown);
+    m_uiAttribsKnown = 0;
+    m_pointers.fill(Pointer());
+    m_bClearColorKnown = m_bClearDepthKnown = m_bClearStencilKnown = false;
+}
+
+void NPRenderState::SetBypass(bool bypass)
+{
+    m_bBypass = bypass;
+    Reset(true);
+}
+
+int NPRenderState::CapIndex(uint32_t cap)
+{
+    switch (cap) {
+    case GL_BLEND: return 0;
+    case GL_CULL_FACE: return 1;
+    case GL_DEPTH_TEST: return 2;
+    default: return -1;
+    }
+}
+
+void NPRenderState::UseProgram(uint32_t program)
+{
+    if (!m_bBypass && m_uiProgram == program)
+        return;
+    glUseProgram(program);
+    ++m_ulCalls;
+    m_uiProgram = program;
+}
+
+void NPRenderState::Enable(uint32_t cap, bool enabled)
+{
+    const int index = CapIndex(cap);
+    const int8_t want = enabled ? 1 : 0;
+    if (!m_bBypass && index >= 0 && m_caps[static_cast<size_t>(index)] == want)
+        return;
+    if (enabled)
+        glEnable(cap);
+    else
+        glDisable(cap);
+    ++m_ulCalls;
+    if (index >= 0)
+        m_caps[static_cast<size_t>(index)] = want;
+}
+
+void NPRenderState::BlendFunc(uint32_t src, uint32_t dst)
+{
+    if (!m_bBypass && m_uiBlendSrc == src && m_uiBlendDst == dst)
+        return;
+    glBlendFunc(src, dst);
+    ++m_ulCalls;
+    m_uiBlendSrc = src;
+    m_uiBlendDst = dst;
+}
+
+void NPRenderState::CullFace(uint32_t mode)
+{
+    if (!m_bBypass && m_uiCullFace == mode)
+        return;
+    glCullFace(mode);
+    ++m_ulCalls;
+    m_uiCullFace = mode;
+}
+
+void NPRenderState::FrontFace(uint32_t mode)
+{
+    if (!m_bBypass && m_uiFrontFace == mode)
+        return;
+    glFrontFace(mode);
+    ++m_ulCalls;
+    m_uiFrontFace = mode;
+}
+
+void NPRenderState::DepthFunc(uint32_t func)
+{
+    if (!m_bBypass && m_uiDepthFunc == func)
+        return;
+    glDepthFunc(func);
+    ++m_ulCalls;
+    m_uiDepthFunc = func;
+}
+
+void NPRenderState::ActiveTexture(int unit)
+{
+    if (unit < 0 || unit >= kUnitCount)
+        return;
+    m_iSelectedUnit = unit;
+    if (m_bBypass) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        ++m_ulCalls;
+        m_iActiveUnit = unit;
+    }
+}
+
+void NPRenderState::FlushActiveTexture()
+{
+    // Bypassed, ActiveTexture has issued the unit already.
+    if (m_iActiveUnit == m_iSelectedUnit)
+        return;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(m_iSelectedUnit));
+    ++m_ulCalls;
+    m_iActiveUnit = m_iSelectedUnit;
+}
+
+void NPRenderState::BindTexture(uint32_t name)
+{
+    uint32_t& bound = m_textures[static_cast<size_t>(m_iSelectedUnit)];
+    if (!m_bBypass && bound == name)
+        return;
+    FlushActiveTexture();
+    glBindTexture(GL_TEXTURE_2D, name);
+    ++m_ulCalls;
+    bound = name;
+}
+
+void NPRenderState::TexParameter(NPTexture& texture, uint32_t pname, int value)
+{
+    NPTexture::SamplerRecord& record = texture.GetSamplerRecord();
+    if (record.generation != m_uiGeneration) {
+        record = NPTexture::SamplerRecord();
+        record.generation = m_uiGeneration;
+    }
+    int* known = nullptr;
+    switch (pname) {
+    case GL_TEXTURE_MIN_FILTER: known = &record.minFilter; break;
+    case GL_TEXTURE_MAG_FILTER: known = &record.magFilter; break;
+    case GL_TEXTURE_WRAP_S: known = &record.wrapS; break;
+    case GL_TEXTURE_WRAP_T: known = &record.wrapT; break;
+    default: break;
+    }
+    if (!m_bBypass && known && *known == value)
+        return;
+    FlushActiveTexture();
+    glTexParameteri(GL_TEXTURE_2D, pname, value);
+    ++m_ulCalls;
+    if (known)
+        *known = value;
+}
+
+void NPRenderState::EnableAttrib(uint32_t location, bool enabled)
+{
+    if (location >= static_cast<uint32_t>(kAttribCount)) {
+        // Outside what the cache holds: issue it as asked.
+        if (enabled)
+            glEnableVertexAttribArray(location);
+        else
+            glDisableVertexAttribArray(location);
+        ++m_ulCalls;
+        return;
+    }
+    const uint32_t bit = 1u << location;
+    if (!m_bBypass && (m_uiAttribsKnown & bit) && ((m_uiAttribsOn & bit) != 0) == enabled)
+        return;
+    if (enabled)
+        glEnableVertexAttribArray(location);
+    else
+        glDisableVertexAttribArray(location);
+    ++m_ulCalls;
+    m_uiAttribsKnown |= bit;
+    m_uiAttribsOn = enabled ? (m_uiAttribsOn | bit) : (m_uiAttribsOn & ~bit);
+}
+
+void NPRenderState::EnableAttribs(uint32_t mask)
+{
+    mask &= kAllAttribs;
+    for (uint32_t location = 0; location < static_cast<uint32_t>(kAttribCount); ++location) {
+        const uint32_t bit = 1u << location;
+        // An array known to be off and not wanted costs nothing to leave.
+        if ((mask & bit) || !(m_uiAttribsKnown & bit) || (m_uiAttribsOn & bit))
+            EnableAttrib(location, (mask & bit) != 0);
+    }
+}
+
+void NPRenderState::AttribPointer(uint32_t location, int size, uint32_t type, int stride, const void* pointer)
+{
+    if (location < static_cast<uint32_t>(kAttribCount)) {
+        Pointer& known = m_pointers[location];
+        if (!m_bBypass && known.size == size && known.type == type && known.stride == stride &&
+            known.pointer == pointer)
+            return;
+        known = Pointer{size, type, stride, pointer};
+    }
+    glVertexAttribPointer(location, size, type, GL_FALSE, stride, pointer);
+    ++m_ulCalls;
+}
+
+void NPRenderState::UniformMatrix4(int location, const float* matrix16)
+{
+    glUniformMatrix4fv(location, 1, GL_FALSE, matrix16);
+    ++m_ulCalls;
+}
+
+void NPRenderState::Uniform1i(int location, int value)
+{
+    glUniform1i(location, value);
+    ++m_ulCalls;
+}
+
+void NPRenderState::DrawElements(uint32_t mode, int count, uint32_t type, const void* indices)
+{
+    glDrawElements(mode, count, type, indices);
+    ++m_ulCalls;
+}
+
+void NPRenderState::DrawArrays(uint32_t mode, int first, int count)
+{
+    glDrawArrays(mode, first, count);
+    ++m_ulCalls;
+}
+
+void NPRenderState::ClearColor(float r, float g, float b, float a)
+{
+    const std::array<float, 4> colour{r, g, b, a};
+    if (!m_bBypass && m_bClearColorKnown && m_clearColor == colour)
+        return;
+    glClearColor(r, g, b, a);
+    ++m_ulCalls;
+    m_clearColor = colour;
+    m_bClearColorKnown = true;
+}
+
+void NPRenderState::ClearDepth(float depth)
+{
+    if (!m_bBypass && m_bClearDepthKnown && m_fClearDepth == depth)
+        return;
+    glClearDepthf(depth);
+    ++m_ulCalls;
+    m_fClearDepth = depth;
+    m_bClearDepthKnown = true;
+}
+
+void NPRenderState::ClearStencil(int stencil)
+{
+    if (!m_bBypass && m_bClearStencilKnown && m_iClearStencil == stencil)
+        return;
+    glClearStencil(stencil);
+    ++m_ulCalls;
+    m_iClearStencil = stencil;
+    m_bClearStencilKnown = true;
+}
+
+void NPRenderState::Clear(uint32_t mask)
+{
+    glClear(mask);
+    ++m_ulCalls;
+}
+
+void NPRenderState::ProgramDeleted(uint32_t program)
+{
+    // A deleted current program stays in use until another is made current;
+    // the name, though, may come back for a new program at once.
+    if (program != 0 && m_uiProgram == program)
+        m_uiProgram = kUnknown;
+}
+
+void NPRenderState::TextureDeleted(uint32_t name)
+{
+    if (name == 0)
+        return;
+    for (uint32_t& bound : m_textures)
+        if (bound == name)
+            bound = kUnknown;
+}
+
+void NPRenderState::TextureBoundOutside()
+{
+    if (m_iActiveUnit >= 0)
+        m_textures[static_cast<size_t>(m_iActiveUnit)] = kUnknown;
+    else
+        m_textures.fill(kUnknown);
+}
+
+bool NPRenderState::CheckError(const char* where)
+{
+#ifdef NDEBUG
+    (void)where;
+    return true;
+#else
+    bool clean = true;
+    // Bounded: a lost context may report errors for ever.
+    for (int i = 0; i < 8; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR)
+            break;
+        Debug::Trace("[NPRenderState] OpenGL error 0x%04x after %s", error, where ? where : "?");
+        clean = false;
+    }
+    return clean;
+#endif
+}

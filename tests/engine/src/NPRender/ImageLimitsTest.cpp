@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include <png.h>
+
+#include "HeadlessGL.h"
+#include "ImageFixtures.h"
+#include "NPBinaryStream.h"
+#include "NPGL.h"
+#include "NPImageReaderBMP.h"
+#include "NPImageReaderDDS.h"
+#include "NPImageReaderGIF.h"
+#include "NPImageReaderJPG.h"
+#include "NPImageReaderPNG.h"
+#include "NPImageReaderPVR.h"
+#include "NPImageReaderPZD.h"
+#include "NPImageReaderXZD.h"
+#include "NPPixelBuffer.h"
+
+using namespace ImageFixtures;
+
+namespace {
+
+using Pixels = NPOwned<NPPixelBuffer>;
+
+// The read and the pixel bytes the readers allocated for it.
+struct Outcome
+{
+    Pixels pixels;
+    uint64_t allocated;
+};
+
+Outcome Read(NPImageReader& reader, const Bytes& bytes)
+{
+    NPBinaryStream stream(static_cast<uint32_t>(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(stream.m_pBuffer, bytes.data(), bytes.size());
+    const uint64_t before = NPImageReader::AllocatedPixelBytes();
+    Pixels pixels(reader.ReadFile(&stream));
+    return {std::move(pixels), NPImageReader::AllocatedPixelBytes() - before};
+}
+
+void PutU32BE(Bytes& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+uint32_t Crc32(const uint8_t* data, size_t n)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutChunk(Bytes& out, const char* type, const Bytes& data)
+{
+    PutU32BE(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    PutU32BE(out, Crc32(out.data() + start, out.size() - start));
+}
+
+// A PNG whose header states the size and whose image data is a few bytes
+// of an empty deflate stream: libpng reaches the data, so a reader that
+// trusted the header would allocate the whole image first.
+Bytes PngClaiming(uint32_t width, uint32_t height)
+{
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr;
+    PutU32BE(ihdr, width);
+    PutU32BE(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, 0, 0, 0, 0}); // 8-bit grey, not interlaced
+    PutChunk(out, "IHDR", ihdr);
+    PutChunk(out, "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+// A small baseline JPEG whose frame header is rewritten to state the size.
+Bytes JpegClaiming(uint16_t width, uint16_t height)
+{
+    Bytes out = Jpeg(8, 8, 1, Bytes(64, 128));
+    for (size_t i = 0; i + 8 < out.size(); ++i)
+        if (out[i] == 0xFF && out[i + 1] == 0xC0) {
+            out[i + 5] = static_cast<uint8_t>(height >> 8);
+            out[i + 6] = static_cast<uint8_t>(height);
+            out[i + 7] = static_cast<uint8_t>(width >> 8);
+            out[i + 8] = static_cast<uint8_t>(width);
+            break;
+        }
+    return out;
+}
+
+Bytes Pzd(const Bytes& png)
+{
+    Bytes out(NPImageReaderPZD::kHeaderSize, 0);
+    out.insert(out.end(), png.begin(), png.end());
+    return out;
+}
+
+const Bytes kColours = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+constexpr uint32_t kEdge = NPImageReader::kNoContextMaxSide;
+
+struct Format
+{
+    const char* name;
+    std::unique_ptr<NPImageReader> reader;
+    Bytes claimsHuge;  // a tiny file stating 8192 x 8192
+    Bytes atTheEdge;   // a whole image of kEdge pixels in one side
+    Bytes overTheEdge; // a whole image one pixel wider than that
+};
+
+std::vector<Format> Formats()
+{
+    const uint32_t over = kEdge + 1;
+    std::vector<Format> f;
+    f.push_back({"BMP", std::make_unique<NPImageReaderBMP>(), Bmp(8192, 8192, 24, {}),
+                 Bmp(kEdge, 1, 24, {Bytes(3 * kEdge, 7)}), Bmp(over, 1, 24, {Bytes(3 * over, 7)})});
+    f.push_back({"PNG", std::make_unique<NPImageReaderPNG>(), PngClaiming(8192, 8192),
+                 Png(1, kEdge, PNG_COLOR_TYPE_GRAY, 8, Bytes(kEdge, 7)),
+                 Png(1, over, PNG_COLOR_TYPE_GRAY, 8, Bytes(over, 7))});
+    f.push_back({"PZD", std::make_unique<NPImageReaderPZD>(), Pzd(PngClaiming(8192, 8192)),
+                 Pzd(Png(kEdge, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes(kEdge, 7))),
+                 Pzd(Png(over, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes(over, 7)))});
+    f.push_back({"JPG", std::make_unique<NPImageReaderJPG>(), JpegClaiming(8192, 8192),
+                 Jpeg(kEdge, 8, 1, Bytes(8 * kEdge, 7)), Jpeg(8, over, 1, Bytes(8 * over, 7))});
+    f.push_back({"GIF", std::make_unique<NPImageReaderGIF>(), Gif(8192, 8192, 0, 0, 1, 1, {1}, kColours),
+                 Gif(kEdge, 1, 0, 0, kEdge, 1, Bytes(kEdge, 1), kColours), Gif(1, over, 0, 0, 1, 1, {1}, kColours)});
+    f.push_back({"DDS", std::make_unique<NPImageReaderDDS>(), Dds(8192, 8192, 1, 0x41, 0, 32, 0x1000, 0, {}),
+                 Dds(1, kEdge, 1, 0x40, 0, 8, 0x1000, 0, Bytes(kEdge, 7)),
+                 Dds(over, 1, 1, 0x40, 0, 8, 0x1000, 0, Bytes(over, 7))});
+    f.push_back({"PVR", std::make_unique<NPImageReaderPVR>(), Pvr(8192, 8192, 1, 18, 0, {}),
+                 Pvr(kEdge, 1, 1, 21, 0, Bytes(3 * kEdge, 7)), Pvr(1, over, 1, 21, 0, Bytes(3 * over, 7))});
+    f.push_back({"XZD", std::make_unique<NPImageReaderXZD>(), Xzd(4, 8192, 8192, {}), Xzd(1, 1, kEdge, Bytes(kEdge, 7)),
+                 Xzd(1, over, 1, Bytes(over, 7))});
+    return f;
+}
+
+TEST(ImageLimits, WithoutContextTheLimitIsTheSmallestDeviceTexture)
+{
+    EXPECT_EQ(NPImageReader::MaxSide(), 4096u);
+}
+
+TEST(ImageLimits, TinyFileClaimingHugeSizeIsRefusedBeforeAllocating)
+{
+    for (const Format& f : Formats()) {
+        SCOPED_TRACE(f.name);
+        EXPECT_LT(f.claimsHuge.size(), 1200u);
+        const Outcome o = Read(*f.reader, f.claimsHuge);
+        EXPECT_FALSE(o.pixels);
+        EXPECT_EQ(o.allocated, 0u);
+    }
+}
+
+TEST(ImageLimits, ImageAtTheLimitLoadsAndOneOverIsRefused)
+{
+    for (const Format& f : Formats()) {
+        SCOPED_TRACE(f.name);
+        const Outcome edge = Read(*f.reader, f.atTheEdge);
+        ASSERT_TRUE(edge.pixels);
+        EXPECT_EQ(std::max(edge.pixels->GetWidth(), edge.pixels->GetHeight()), kEdge);
+        EXPECT_NE(edge.pixels->GetData()[edge.pixels->GetDataSize() - 1], 0) << "the last pixel was read";
+
+        const Outcome over = Read(*f.reader, f.overTheEdge);
+        EXPECT_FALSE(over.pixels);
+        EXPECT_EQ(over.allocated, 0u);
+    }
+}
+
+// A 2 x 1 indexed BMP with two palette entries whose header states more.
+Bytes BmpStatingColours(uint8_t colours)
+{
+    Bytes b = Bmp(2, 1, 8, {{0, 1}}, Bytes(8, 1));
+    b[46] = colours;
+    return b;
+}
+
+// Uncompressed headers within the limit whose pixels are not in the file.
+TEST(ImageLimits, UncompressedHeaderStatingMoreThanTheFileHoldsIsRefused)
+{
+    NPImageReaderBMP bmp;
+    NPImageReaderDDS dds;
+    NPImageReaderPVR pvr;
+    NPImageReaderXZD xzd;
+    const struct
+    {
+        const char* name;
+        NPImageReader* reader;
+        Bytes file;
+    } cases[] = {
+        {"BMP rows", &bmp, Bmp(4096, 4096, 32, {Bytes(16384, 1)})},
+        {"BMP palette", &bmp, BmpStatingColours(200)},
+        {"DDS one level short", &dds, Dds(4096, 4096, 1, 0x40, 0, 8, 0x1000, 0, Bytes(4096 * 4095, 1))},
+        {"DDS chain short", &dds, Dds(4, 4, 0, 0x40, 0, 8, 0x1008, 0, Bytes(16 + 4, 1))},
+        {"DDS cube short", &dds, Dds(2, 2, 1, 0x40, 0, 8, 0x1008, 0x200 | 0xFC00, Bytes(5 * 4, 1))},
+        {"PVR uncompressed", &pvr, Pvr(4096, 4096, 1, 18, 0, Bytes(64, 1))},
+        {"PVR compressed", &pvr, Pvr(4096, 4096, 1, 25, 0, Bytes(64, 1))},
+        {"XZD", &xzd, Xzd(4, 4096, 4096, Bytes(4096 * 4, 1))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = Read(*c.reader, c.file);
+        EXPECT_FALSE(o.pixels);
+        EXPECT_EQ(o.allocated, 0u);
+    }
+}
+
+// A stream that cannot tell how much it holds.
+class UnsizedStream : public NPStream
+{
+public:
+    explicit UnsizedStream(Bytes bytes) : m_bytes(std::move(bytes)) {}
+    unsigned int Read(void* destination, unsigned int length) override
+    {
+        const size_t n = std::min<size_t>(length, m_bytes.size() - m_position);
+        std::memcpy(destination, m_bytes.data() + m_position, n);
+        m_position += n;
+        return static_cast<unsigned int>(n);
+    }
+    unsigned int Write(const void*, unsigned int) override { return 0; }
+    void Skip(unsigned int length) override { m_position += std::min<size_t>(length, m_bytes.size() - m_position); }
+
+private:
+    Bytes m_bytes;
+    size_t m_position = 0;
+};
+
+TEST(ImageLimits, UncompressedNeedsAStreamThatKnowsItsLength)
+{
+    NPImageReaderXZD xzd;
+    UnsizedStream unsized(Xzd(1, 2, 2, {1, 2, 3, 4}));
+    EXPECT_EQ(xzd.ReadFile(&unsized), nullptr);
+    // Compressed readers stream their data and need no length.
+    NPImageReaderPNG png;
+    UnsizedStream unsizedPng(Png(2, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4}));
+    Pixels p(png.ReadFile(&unsizedPng));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->GetData()[3], 4);
+}
+
+TEST(ImageLimits, CurrentContextGivesItsTextureLimit)
+{
+    HeadlessGL gl;
+    if (!gl.Ok())
+        GTEST_SKIP() << gl.Error();
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    ASSERT_GT(side, 0);
+    const uint32_t expected = std::min<uint32_t>(static_cast<uint32_t>(side), NPPixelBuffer::kMaxSide);
+    EXPECT_EQ(NPImageReader::MaxSide(), expected);
+
+    NPImageReaderXZD xzd;
+    const Outcome wide = Read(xzd, Xzd(1, expected, 1, Bytes(expected, 7)));
+    EXPECT_TRUE(wide.pixels);
+    const Outcome wider = Read(xzd, Xzd(1, expected + 1, 1, Bytes(expected + 1, 7)));
+    EXPECT_FALSE(wider.pixels);
+    EXPECT_EQ(wider.allocated, 0u);
+}
+
+} // namespace

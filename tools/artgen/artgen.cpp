@@ -1,0 +1,599 @@
+// artgen: draws the tile game's art and writes it in the forms the sprite
+// system reads: PNG textures, image files (rectangles in the textures), frame
+// files (frames placing those images), actor files (frames on a layer) and
+// the catalogue "2DSResource.meta" that names them all.
+//
+//   artgen <bundle folder>
+//
+// Everything is drawn from simple shapes, so the art is ours and the build
+// makes it again whenever this tool changes. The files it writes are the
+// ones listed in tools/artgen/CMakeLists.txt (the bundle keeps nothing else).
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kArtPath = "Art/Game/Pairlink/";
+constexpr const char* kCatalogue = "2DSResource.meta";
+constexpr int kTile = 64;   // pixels of one tile or effect cell
+constexpr int kKinds = 8;   // tile kinds per set: the most any mode deals
+constexpr int kLayers = 3;  // the block layers of GameCfg.xml
+constexpr int kSquares = 4; // board squares of Square.csv
+constexpr int kSamples = 4; // samples per pixel side for smooth edges
+constexpr uint32_t kFirstGuid = 1000;
+
+struct Colour
+{
+    float r, g, b, a;
+};
+
+Colour Mix(const Colour& x, const Colour& y, float t)
+{
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+const Colour kHues[kKinds] = {
+    {0.90f, 0.22f, 0.20f, 1}, {0.98f, 0.58f, 0.15f, 1}, {0.98f, 0.86f, 0.20f, 1}, {0.35f, 0.78f, 0.30f, 1},
+    {0.20f, 0.75f, 0.72f, 1}, {0.25f, 0.45f, 0.90f, 1}, {0.62f, 0.35f, 0.85f, 1}, {0.95f, 0.45f, 0.70f, 1},
+};
+const Colour kWhite{1, 1, 1, 1};
+const Colour kBlack{0, 0, 0, 1};
+
+// An RGBA picture with straight (not premultiplied) alpha.
+class Canvas
+{
+public:
+    Canvas(int width, int height) : m_width(width), m_height(height), m_pixels(size_t(width) * height, {0, 0, 0, 0}) {}
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    // Paints `colour` over the cell at (x0, y0) of size `size` wherever
+    // `inside` holds; the shape's coordinates run from -1 to 1 across the
+    // cell, y downwards.
+    void Fill(int x0, int y0, int size, const Colour& colour, const std::function<bool(float, float)>& inside)
+    {
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < kSamples; ++sy) {
+                    for (int sx = 0; sx < kSamples; ++sx) {
+                        float u = ((x + (sx + 0.5f) / kSamples) / size) * 2 - 1;
+                        float v = ((y + (sy + 0.5f) / kSamples) / size) * 2 - 1;
+                        hits += inside(u, v) ? 1 : 0;
+                    }
+                }
+                if (hits > 0)
+                    Blend(x0 + x, y0 + y, colour, float(hits) / (kSamples * kSamples));
+            }
+        }
+    }
+
+    // A vertical gradient over the whole cell.
+    void Gradient(int x0, int y0, int size, const Colour& top, const Colour& bottom)
+    {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                Blend(x0 + x, y0 + y, Mix(top, bottom, float(y) / (size - 1)), 1.0f);
+    }
+
+    bool WritePng(const std::string& path) const
+    {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(m_pixels.size() * 4);
+        for (const Colour& c : m_pixels) {
+            for (float channel : {c.r, c.g, c.b, c.a})
+                bytes.push_back(static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
+        }
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(m_width);
+        image.height = static_cast<png_uint_32>(m_height);
+        image.format = PNG_FORMAT_RGBA;
+        const std::string temp = path + ".tmp";
+        if (!png_image_write_to_file(&image, temp.c_str(), 0, bytes.data(), 0, nullptr)) {
+            std::cerr << "artgen: " << image.message << "\n";
+            return false;
+        }
+        std::error_code error;
+        std::filesystem::rename(temp, path, error);
+        return !error;
+    }
+
+private:
+    void Blend(int x, int y, const Colour& colour, float coverage)
+    {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+            return;
+        Colour& d = m_pixels[size_t(y) * m_width + x];
+        const float a = colour.a * coverage;
+        const float out = a + d.a * (1 - a);
+        if (out <= 0)
+            return;
+        d.r = (colour.r * a + d.r * d.a * (1 - a)) / out;
+        d.g = (colour.g * a + d.g * d.a * (1 - a)) / out;
+        d.b = (colour.b * a + d.b * d.a * (1 - a)) / out;
+        d.a = out;
+    }
+
+    int m_width, m_height;
+    std::vector<Colour> m_pixels;
+};
+
+// --- shapes, in cell coordinates from -1 to 1 --------------------------------
+
+using Shape = std::function<bool(float, float)>;
+
+Shape Circle(float cx, float cy, float r)
+{
+    return [=](float u, float v) { return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= r * r; };
+}
+
+Shape RoundBox(float half, float radius)
+{
+    return [=](float u, float v) {
+        float qx = std::max(std::fabs(u) - (half - radius), 0.0f);
+        float qy = std::max(std::fabs(v) - (half - radius), 0.0f);
+        return qx * qx + qy * qy <= radius * radius;
+    };
+}
+
+Shape Polygon(std::vector<std::pair<float, float>> points)
+{
+    return [points](float u, float v) {
+        bool in = false;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const auto& a = points[i];
+            const auto& b = points[j];
+            if ((a.second > v) != (b.second > v) &&
+                u < (b.first - a.first) * (v - a.second) / (b.second - a.second) + a.first)
+                in = !in;
+        }
+        return in;
+    };
+}
+
+Shape Star(int points, float outer, float inner, float turn = 0)
+{
+    std::vector<std::pair<float, float>> corners;
+    for (int i = 0; i < points * 2; ++i) {
+        float angle = turn - float(M_PI) / 2 + float(M_PI) * i / points;
+        float r = i % 2 == 0 ? outer : inner;
+        corners.push_back({r * std::cos(angle), r * std::sin(angle)});
+    }
+    return Polygon(corners);
+}
+
+Shape Regular(int sides, float r)
+{
+    std::vector<std::pair<float, float>> corners;
+    for (int i = 0; i < sides; ++i) {
+        float angle = -float(M_PI) / 2 + 2 * float(M_PI) * i / sides;
+        corners.push_back({r * std::cos(angle), r * std::sin(angle)});
+    }
+    return Polygon(corners);
+}
+
+// One distinct mark per tile kind.
+Shape KindShape(int kind, float scale)
+{
+    const float s = scale;
+    switch (kind) {
+    case 0: return Circle(0, 0, 0.62f * s);
+    case 1: return RoundBox(0.55f * s, 0.15f * s);
+    case 2: return Regular(3, 0.72f * s);
+    case 3: return [s](float u, float v) { return std::fabs(u) + std::fabs(v) <= 0.72f * s; };
+    case 4: return Star(5, 0.72f * s, 0.32f * s);
+    case 5: return Regular(6, 0.65f * s);
+    case 6:
+        return [s](float u, float v) {
+            return (std::fabs(u) <= 0.22f * s && std::fabs(v) <= 0.68f * s) ||
+                   (std::fabs(v) <= 0.22f * s && std::fabs(u) <= 0.68f * s);
+        };
+    default:
+        return [s](float u, float v) {
+            float d = u * u + v * v;
+            return d <= 0.66f * 0.66f * s * s && d >= 0.36f * 0.36f * s * s;
+        };
+    }
+}
+
+// --- the tiles -----------------------------------------------------------------
+
+struct TileSet
+{
+    const char* name;
+    Colour plate; // the block's ground, layer 1
+};
+const TileSet kSets[] = {
+    {"fruit", {0.99f, 0.95f, 0.86f, 1}},
+    {"special", {0.86f, 0.90f, 0.98f, 1}},
+    {"animal", {0.93f, 0.88f, 0.80f, 1}},
+};
+
+void DrawTile(Canvas& canvas, int x0, const TileSet& set, int layer, int kind)
+{
+    const Colour hue = kHues[kind];
+    const std::string name = set.name;
+    if (layer == 1) {
+        canvas.Fill(x0, 0, kTile, Mix(set.plate, kBlack, 0.25f), RoundBox(0.94f, 0.22f));
+        canvas.Fill(x0, 0, kTile, Mix(set.plate, hue, 0.12f), RoundBox(0.86f, 0.18f));
+        return;
+    }
+    if (layer == 3) {
+        // Gloss over the upper left and a rim in the kind's colour.
+        canvas.Fill(x0, 0, kTile, Colour{1, 1, 1, 0.35f}, Circle(-0.35f, -0.40f, 0.38f));
+        canvas.Fill(x0, 0, kTile, Colour{hue.r, hue.g, hue.b, 0.8f}, [](float u, float v) {
+            float q = std::max(std::fabs(u), std::fabs(v));
+            return q <= 0.90f && q >= 0.82f;
+        });
+        return;
+    }
+    if (name == "animal") {
+        canvas.Fill(x0, 0, kTile, Mix(hue, kBlack, 0.2f), Circle(-0.45f, -0.45f, 0.22f));
+        canvas.Fill(x0, 0, kTile, Mix(hue, kBlack, 0.2f), Circle(0.45f, -0.45f, 0.22f));
+        canvas.Fill(x0, 0, kTile, hue, Circle(0, 0.08f, 0.58f));
+        canvas.Fill(x0, 0, kTile, kWhite, KindShape(kind, 0.28f));
+        canvas.Fill(x0, 0, kTile, kBlack, Circle(-0.22f, -0.05f, 0.08f));
+        canvas.Fill(x0, 0, kTile, kBlack, Circle(0.22f, -0.05f, 0.08f));
+    } else if (name == "special") {
+        canvas.Fill(x0, 0, kTile, Mix(hue, kBlack, 0.35f), KindShape(kind, 1.0f));
+        canvas.Fill(x0, 0, kTile, Mix(hue, kWhite, 0.45f), KindShape(kind, 0.72f));
+    } else {
+        canvas.Fill(x0, 0, kTile, Mix(hue, kBlack, 0.3f), KindShape(kind, 1.0f));
+        canvas.Fill(x0, 0, kTile, hue, KindShape(kind, 0.86f));
+        canvas.Fill(x0, 0, kTile, Colour{0.25f, 0.65f, 0.20f, 1}, Circle(0.18f, -0.70f, 0.14f));
+    }
+}
+
+// --- the effects ---------------------------------------------------------------
+
+// One picture of the effects texture: its name (the image, frame and actor
+// name) and how it is drawn into its cell.
+struct Effect
+{
+    std::string name;
+    std::function<void(Canvas&, int, int)> draw;
+};
+
+Colour LinkColour(const std::string& type)
+{
+    if (type == "combo")
+        return {0.98f, 0.60f, 0.15f, 1};
+    if (type == "fever")
+        return {0.95f, 0.22f, 0.25f, 1};
+    return {0.55f, 0.85f, 1.0f, 1};
+}
+
+std::vector<Effect> Effects()
+{
+    std::vector<Effect> effects;
+    effects.push_back({"bomb", [](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, Colour{0.95f, 0.55f, 0.10f, 1},
+                                  [](float u, float v) { return std::fabs(u) <= 0.09f && v >= -0.9f && v <= -0.4f; });
+                           c.Fill(x, y, kTile, Colour{0.15f, 0.15f, 0.18f, 1}, Circle(0, 0.15f, 0.68f));
+                           c.Fill(x, y, kTile, Colour{1, 1, 1, 0.4f}, Circle(-0.25f, -0.05f, 0.16f));
+                       }});
+    effects.push_back({"star", [](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, Colour{0.85f, 0.60f, 0.05f, 1}, Star(5, 0.95f, 0.42f));
+                           c.Fill(x, y, kTile, Colour{1.0f, 0.88f, 0.25f, 1}, Star(5, 0.80f, 0.35f));
+                       }});
+    for (const char* type : {"normal", "combo", "fever"}) {
+        const Colour colour = LinkColour(type);
+        effects.push_back({std::string("line_") + type, [colour](Canvas& c, int x, int y) {
+                               c.Fill(x, y, kTile, Colour{colour.r, colour.g, colour.b, 0.45f},
+                                      [](float, float v) { return std::fabs(v) <= 0.28f; });
+                               c.Fill(x, y, kTile, colour, [](float, float v) { return std::fabs(v) <= 0.14f; });
+                           }});
+        effects.push_back({std::string("start_") + type, [colour](Canvas& c, int x, int y) {
+                               c.Fill(x, y, kTile, colour, Circle(0, 0, 0.45f));
+                               c.Fill(x, y, kTile, kWhite, Circle(0, 0, 0.2f));
+                           }});
+        effects.push_back({std::string("end_") + type, [colour](Canvas& c, int x, int y) {
+                               c.Fill(x, y, kTile, colour, [](float u, float v) {
+                                   float d = u * u + v * v;
+                                   return d <= 0.55f * 0.55f && d >= 0.35f * 0.35f;
+                               });
+                           }});
+    }
+    effects.push_back({"fly", [](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, Colour{1.0f, 0.92f, 0.45f, 0.9f}, Star(4, 0.9f, 0.2f));
+                           c.Fill(x, y, kTile, kWhite, Circle(0, 0, 0.18f));
+                       }});
+    effects.push_back({"meadow", [](Canvas& c, int x, int y) {
+                           c.Gradient(x, y, kTile, {0.62f, 0.86f, 0.98f, 1}, {0.45f, 0.80f, 0.35f, 1});
+                       }});
+    effects.push_back({"forest", [](Canvas& c, int x, int y) {
+                           c.Gradient(x, y, kTile, {0.35f, 0.62f, 0.40f, 1}, {0.10f, 0.32f, 0.15f, 1});
+                       }});
+    effects.push_back({"night", [](Canvas& c, int x, int y) {
+                           c.Gradient(x, y, kTile, {0.05f, 0.08f, 0.25f, 1}, {0.02f, 0.02f, 0.08f, 1});
+                           c.Fill(x, y, kTile, kWhite, Circle(0.5f, -0.5f, 0.05f));
+                           c.Fill(x, y, kTile, kWhite, Circle(-0.4f, -0.2f, 0.04f));
+                       }});
+    effects.push_back({"board_quick", [](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, Colour{0.45f, 0.30f, 0.18f, 1}, RoundBox(1.0f, 0.2f));
+                           c.Fill(x, y, kTile, Colour{0.62f, 0.45f, 0.28f, 1}, RoundBox(0.88f, 0.15f));
+                       }});
+    effects.push_back({"board_endless", [](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, Colour{0.30f, 0.20f, 0.45f, 1}, RoundBox(1.0f, 0.2f));
+                           c.Fill(x, y, kTile, Colour{0.45f, 0.32f, 0.62f, 1}, RoundBox(0.88f, 0.15f));
+                       }});
+    return effects;
+}
+
+// --- the sprite files ----------------------------------------------------------
+
+std::string Xml(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
+}
+
+std::string Attr(const char* name, const std::string& value)
+{
+    return std::string(" ") + name + "=\"" + value + "\"";
+}
+
+std::string Num(long value)
+{
+    return std::to_string(value);
+}
+
+struct Image
+{
+    int x, y, w, h;
+    std::string name;
+};
+
+// An image file over one texture.
+std::string ImageFile(const std::string& texture, const std::vector<Image>& images)
+{
+    std::string body = "<SCTexList" + Attr("SCTexAuto", "True") + Attr("SCTexAsyn", "False") +
+                       Attr("SCTexManaged", "True") + Attr("SCTexIndex", "0") + "><SCTex" + Attr("Path", kArtPath) +
+                       Attr("File", texture) + "/></SCTexList>\n<ImageList>\n";
+    for (size_t id = 0; id < images.size(); ++id) {
+        const Image& image = images[id];
+        body += "  <Image" + Attr("ID", Num(long(id))) + Attr("Name", image.name) + Attr("SrcX", Num(image.x)) +
+                Attr("SrcY", Num(image.y)) + Attr("SrcW", Num(image.w)) + Attr("SrcH", Num(image.h)) +
+                Attr("Alphablend", "True") + "/>\n";
+    }
+    return Xml(body + "</ImageList>\n");
+}
+
+// A frame file: frame n shows image n of the image file, centred on the
+// frame's origin.
+std::string FrameFile(uint32_t imageGuid, const std::vector<Image>& images)
+{
+    std::string body = "<ImageFile><File" + Attr("Resfile", Num(imageGuid)) + "/></ImageFile>\n<FrameList>\n";
+    for (size_t id = 0; id < images.size(); ++id) {
+        const Image& image = images[id];
+        body += "  <Frame" + Attr("ID", Num(long(id))) + Attr("Name", image.name) + "><ImageRefList><ImageRef" +
+                Attr("Resfile", Num(imageGuid)) + Attr("Imageid", Num(long(id))) + "><LocalTrans" +
+                Attr("x", Num(-image.w / 2)) + Attr("y", Num(-image.h / 2)) + Attr("z", "0") +
+                "/></ImageRef></ImageRefList></Frame>\n";
+    }
+    return Xml(body + "</FrameList>\n");
+}
+
+struct Actor
+{
+    std::string name;
+    uint32_t frameGuid;
+    int frame;
+};
+
+// An actor file: each actor loops one frame on one lead layer.
+std::string ActorFile(const std::vector<Actor>& actors)
+{
+    std::vector<uint32_t> frameFiles;
+    for (const Actor& actor : actors) {
+        if (std::find(frameFiles.begin(), frameFiles.end(), actor.frameGuid) == frameFiles.end())
+            frameFiles.push_back(actor.frameGuid);
+    }
+    std::string body = "<FrameFile>";
+    for (uint32_t guid : frameFiles)
+        body += "<File" + Attr("Resfile", Num(guid)) + "/>";
+    body += "</FrameFile>\n<ActorList>\n";
+    for (size_t id = 0; id < actors.size(); ++id) {
+        const Actor& actor = actors[id];
+        body += "  <Actor" + Attr("ID", Num(long(id))) + Attr("Name", actor.name) +
+                "><Loop>True</Loop><LoopStart>0</LoopStart><LayerList><Layer" + Attr("Name", "main") +
+                Attr("Lead", "False") + "><FrameRef" + Attr("Resfile", Num(actor.frameGuid)) +
+                Attr("Frameid", Num(actor.frame)) + "><Time>0</Time></FrameRef></Layer></LayerList></Actor>\n";
+    }
+    return Xml(body + "</ActorList>\n");
+}
+
+bool WriteText(const std::string& path, const std::string& text)
+{
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out << text;
+        if (!out.good())
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temp, path, error);
+    return !error;
+}
+
+// The catalogue entries of one section, in id order.
+struct Section
+{
+    std::string text;
+    void Add(uint32_t guid, const std::string& file)
+    {
+        text += "  <Meta" + Attr("Guid", Num(long(guid))) + Attr("Path", kArtPath) + Attr("File", file) + "/>\n";
+    }
+};
+
+class Writer
+{
+public:
+    explicit Writer(std::string bundle) : m_bundle(std::move(bundle)) {}
+
+    bool Run()
+    {
+        std::error_code error;
+        std::filesystem::create_directories(m_bundle + "/" + kArtPath, error);
+        if (error) {
+            std::cerr << "artgen: cannot make " << m_bundle << "/" << kArtPath << ": " << error.message() << "\n";
+            return false;
+        }
+        return Tiles() && Squares() && EffectsAndActors() && Catalogue();
+    }
+
+private:
+    std::string ArtFile(const std::string& name) const { return m_bundle + "/" + kArtPath + name; }
+
+    bool Check(bool ok, const std::string& name)
+    {
+        if (!ok)
+            std::cerr << "artgen: cannot write " << name << "\n";
+        return ok;
+    }
+
+    // Per set and layer: texture "<set>_<k>.png", image file
+    // "<set>_<k>_image.xml" and frame file "<set>_<k>.xml" with one frame
+    // per kind (the names GameCfg.xml's NormalBlockSprite gives, with the
+    // layer number before the extension).
+    bool Tiles()
+    {
+        for (const TileSet& set : kSets) {
+            for (int layer = 1; layer <= kLayers; ++layer) {
+                const std::string base = std::string(set.name) + "_" + Num(layer);
+                Canvas canvas(kTile * kKinds, kTile);
+                std::vector<Image> images;
+                for (int kind = 0; kind < kKinds; ++kind) {
+                    DrawTile(canvas, kind * kTile, set, layer, kind);
+                    images.push_back({kind * kTile, 0, kTile, kTile, "tile_" + Num(kind)});
+                }
+                const uint32_t imageGuid = m_nextGuid++;
+                const uint32_t frameGuid = m_nextGuid++;
+                if (!Check(canvas.WritePng(ArtFile(base + ".png")), base + ".png") ||
+                    !Check(WriteText(ArtFile(base + "_image.xml"), ImageFile(base + ".png", images)), base) ||
+                    !Check(WriteText(ArtFile(base + ".xml"), FrameFile(imageGuid, images)), base))
+                    return false;
+                m_modules.Add(imageGuid, base + "_image.xml");
+                m_sprites.Add(frameGuid, base + ".xml");
+                if (set.name == std::string("fruit") && layer == 2)
+                    m_blockFrameGuid = frameGuid;
+            }
+        }
+        return true;
+    }
+
+    // The board squares that Square.csv names, one texture each.
+    bool Squares()
+    {
+        const Colour tints[kSquares] = {
+            {0.96f, 0.92f, 0.82f, 1}, {0.88f, 0.83f, 0.72f, 1}, {0.80f, 0.88f, 0.95f, 1}, {0.92f, 0.82f, 0.90f, 1}};
+        for (int n = 0; n < kSquares; ++n) {
+            Canvas canvas(kTile, kTile);
+            canvas.Fill(0, 0, kTile, Mix(tints[n], kBlack, 0.15f), RoundBox(1.0f, 0.1f));
+            canvas.Fill(0, 0, kTile, tints[n], RoundBox(0.92f, 0.08f));
+            const std::string name = "square_" + Num(n) + ".png";
+            if (!Check(canvas.WritePng(ArtFile(name)), name))
+                return false;
+        }
+        return true;
+    }
+
+    // "effects.png" with its image and frame files, and the actor files
+    // GameCfg.xml, QuickMode.xml and EndlessMode.xml name.
+    bool EffectsAndActors()
+    {
+        const std::vector<Effect> effects = Effects();
+        constexpr int kColumns = 8;
+        const int rows = (int(effects.size()) + kColumns - 1) / kColumns;
+        int height = 1;
+        while (height < rows * kTile)
+            height *= 2;
+        Canvas canvas(kColumns * kTile, height);
+        std::vector<Image> images;
+        for (size_t i = 0; i < effects.size(); ++i) {
+            int x = int(i % kColumns) * kTile, y = int(i / kColumns) * kTile;
+            effects[i].draw(canvas, x, y);
+            images.push_back({x, y, kTile, kTile, effects[i].name});
+        }
+        const uint32_t imageGuid = m_nextGuid++;
+        const uint32_t frameGuid = m_nextGuid++;
+        if (!Check(canvas.WritePng(ArtFile("effects.png")), "effects.png") ||
+            !Check(WriteText(ArtFile("effects_image.xml"), ImageFile("effects.png", images)), "effects_image.xml") ||
+            !Check(WriteText(ArtFile("effects.xml"), FrameFile(imageGuid, images)), "effects.xml"))
+            return false;
+        m_modules.Add(imageGuid, "effects_image.xml");
+        m_sprites.Add(frameGuid, "effects.xml");
+
+        auto frameOf = [&](const std::string& name) {
+            for (size_t i = 0; i < effects.size(); ++i)
+                if (name == effects[i].name)
+                    return int(i);
+            return -1;
+        };
+        auto effectActors = [&](const std::vector<std::string>& names) {
+            std::vector<Actor> actors;
+            for (const std::string& name : names)
+                actors.push_back({name, frameGuid, frameOf(name)});
+            return actors;
+        };
+        struct ActorFileSpec
+        {
+            std::string file;
+            std::vector<Actor> actors;
+        };
+        std::vector<ActorFileSpec> files = {
+            {"bomb.xml", {{"idle", frameGuid, frameOf("bomb")}}},
+            {"star.xml", {{"idle", frameGuid, frameOf("star")}}},
+            {"block.xml", {{"idle", m_blockFrameGuid, 0}}},
+            {"background.xml", effectActors({"meadow", "forest", "night"})},
+            {"link.xml", effectActors({"line_normal", "start_normal", "end_normal", "line_combo", "start_combo",
+                                       "end_combo", "line_fever", "start_fever", "end_fever"})},
+            {"star_effect.xml", effectActors({"fly"})},
+            {"board_quick.xml", {{"idle", frameGuid, frameOf("board_quick")}}},
+            {"board_endless.xml", {{"idle", frameGuid, frameOf("board_endless")}}},
+        };
+        for (const ActorFileSpec& spec : files) {
+            if (!Check(WriteText(ArtFile(spec.file), ActorFile(spec.actors)), spec.file))
+                return false;
+            m_actions.Add(m_nextGuid++, spec.file);
+        }
+        return true;
+    }
+
+    bool Catalogue()
+    {
+        const std::string text = Xml("<Module>\n" + m_modules.text + "</Module>\n<Sprite>\n" + m_sprites.text +
+                                     "</Sprite>\n<Action>\n" + m_actions.text + "</Action>\n");
+        return Check(WriteText(m_bundle + "/" + kCatalogue, text), kCatalogue);
+    }
+
+    std::string m_bundle;
+    uint32_t m_nextGuid = kFirstGuid;
+    uint32_t m_blockFrameGuid = 0;
+    Section m_modules, m_sprites, m_actions;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: artgen <bundle folder>\n";
+        return 2;
+    }
+    return Writer(argv[1]).Run() ? 0 : 1;
+}
