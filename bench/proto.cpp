@@ -1,8 +1,11 @@
 // Packs and unpacks the largest messages the client handles (a 30-entry
 // friend ranking page and the enter-game reply) and compares the rate with
-// a plain memcpy of the same number of bytes in the same run.
+// a plain memcpy of the same number of bytes in the same run. Every run
+// first checks that unpacking gives back the message that was packed.
+// --smoke: a few short runs, same checks.
 #include "GsBody.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -85,7 +88,6 @@ struct Rate
     double packMBs;
     double unpackMBs;
     double memcpyMBs;
-    size_t bytes;
 };
 
 double MBs(size_t bytes, Clock::duration d)
@@ -94,26 +96,49 @@ double MBs(size_t bytes, Clock::duration d)
     return s > 0 ? double(bytes) / s / 1e6 : 0;
 }
 
-Rate Measure(uint16_t cmd, const GsBody& body, int rounds)
+// The bytes of `body` packed as `cmd`; empty when packing fails.
+std::vector<uint8_t> Pack(uint16_t cmd, const GsBody& body)
 {
     std::vector<uint8_t> wire(1 << 18);
+    SkarnWriteBuf buf(wire.data(), uint32_t(wire.size()));
+    if (body.pack(cmd, buf, 0) != 0)
+        return {};
+    wire.resize(buf.position());
+    return wire;
+}
+
+// Unpacking must read every byte back into a message that packs to the same
+// bytes; otherwise the rates below would time a codec that drops fields.
+bool RoundTrips(uint16_t cmd, const std::vector<uint8_t>& wire, GsBody& back)
+{
+    back.construct(cmd);
+    SkarnReadBuf buf(wire.data(), uint32_t(wire.size()));
+    if (back.unpack(cmd, buf, 0) != 0 || buf.position() != wire.size())
+        return false;
+    return Pack(cmd, back) == wire;
+}
+
+// One timed run of `rounds` packs, unpacks and copies of the same bytes.
+// Returns false when a pack or unpack inside the timed loops fails or the
+// last unpacked message differs from the original.
+bool Measure(uint16_t cmd, const GsBody& body, const std::vector<uint8_t>& wire, int rounds, Rate& rate)
+{
+    const size_t size = wire.size();
+    std::vector<uint8_t> out(size);
     auto back = std::make_unique<GsBody>();
-    SkarnWriteBuf first(wire.data(), uint32_t(wire.size()));
-    if (body.pack(cmd, first, 0) != 0)
-        std::fprintf(stderr, "pack of %u failed\n", cmd);
-    size_t size = first.position();
+    int failures = 0;
 
     auto t0 = Clock::now();
     for (int i = 0; i < rounds; ++i) {
-        SkarnWriteBuf buf(wire.data(), uint32_t(wire.size()));
-        body.pack(cmd, buf, 0);
+        SkarnWriteBuf buf(out.data(), uint32_t(out.size()));
+        failures += body.pack(cmd, buf, 0) != 0;
         g_sink = g_sink + buf.position();
     }
     back->construct(cmd);
     auto t1 = Clock::now();
     for (int i = 0; i < rounds; ++i) {
         SkarnReadBuf buf(wire.data(), uint32_t(size));
-        g_sink = g_sink + uint32_t(back->unpack(cmd, buf, 0));
+        failures += back->unpack(cmd, buf, 0) != 0;
     }
     auto t2 = Clock::now();
     std::vector<uint8_t> copy(size);
@@ -122,19 +147,44 @@ Rate Measure(uint16_t cmd, const GsBody& body, int rounds)
         g_sink = g_sink + copy[size / 2];
     }
     auto t3 = Clock::now();
-    return Rate{MBs(size * rounds, t1 - t0), MBs(size * rounds, t2 - t1), MBs(size * rounds, t3 - t2), size};
+    rate = Rate{MBs(size * rounds, t1 - t0), MBs(size * rounds, t2 - t1), MBs(size * rounds, t3 - t2)};
+    return failures == 0 && out == wire && Pack(cmd, *back) == wire;
+}
+
+struct Spread
+{
+    double median;
+    double min;
+    double max;
+};
+
+Spread SpreadOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return Spread{v[v.size() / 2], v.front(), v.back()};
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    bool smoke = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            smoke = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--smoke]\n", argv[0]);
+            return 2;
+        }
+    }
     auto page = std::make_unique<GsBody>();
     FillRankPage(*page);
     auto enter = std::make_unique<GsBody>();
     FillEnterGame(*enter);
 
-    const int rounds = 20000;
+    // The median of an odd number of runs is one of the runs.
+    const int runs = smoke ? 5 : 9;
+    const int rounds = smoke ? 50 : 20000;
     double ours = 0;
     double base = 0;
     struct Named
@@ -143,12 +193,31 @@ int main()
         uint16_t cmd;
         const GsBody* body;
     } cases[] = {{"ranking page (30 entries)", 207, page.get()}, {"enter-game reply", 101, enter.get()}};
+    auto back = std::make_unique<GsBody>();
     for (const Named& c : cases) {
-        Rate r = Measure(c.cmd, *c.body, rounds);
-        std::printf("%-26s %6zu bytes  pack %8.1f MB/s  unpack %8.1f MB/s  memcpy %9.1f MB/s\n", c.name, r.bytes,
-                    r.packMBs, r.unpackMBs, r.memcpyMBs);
-        ours += (r.packMBs + r.unpackMBs) / 2;
-        base += r.memcpyMBs;
+        const std::vector<uint8_t> wire = Pack(c.cmd, *c.body);
+        if (wire.empty() || !RoundTrips(c.cmd, wire, *back)) {
+            std::fprintf(stderr, "%s: unpacking does not give back the packed message\n", c.name);
+            return 1;
+        }
+        std::vector<double> pack, unpack, copy;
+        for (int run = 0; run < runs; ++run) {
+            Rate r{};
+            if (!Measure(c.cmd, *c.body, wire, rounds, r)) {
+                std::fprintf(stderr, "%s: a timed pack or unpack failed or changed the message\n", c.name);
+                return 1;
+            }
+            pack.push_back(r.packMBs);
+            unpack.push_back(r.unpackMBs);
+            copy.push_back(r.memcpyMBs);
+        }
+        const Spread p = SpreadOf(pack), u = SpreadOf(unpack), m = SpreadOf(copy);
+        std::printf("%-26s %6zu bytes, MB/s median (min-max) of %d runs:\n", c.name, wire.size(), runs);
+        std::printf("  pack   %9.1f (%.1f-%.1f)\n", p.median, p.min, p.max);
+        std::printf("  unpack %9.1f (%.1f-%.1f)\n", u.median, u.min, u.max);
+        std::printf("  memcpy %9.1f (%.1f-%.1f)\n", m.median, m.min, m.max);
+        ours += (p.median + u.median) / 2;
+        base += m.median;
     }
     std::printf("ratio: %.4f\n", base > 0 ? ours / base : 0);
     return 0;

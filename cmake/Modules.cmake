@@ -15,9 +15,11 @@ function(lumora_library target)
 endfunction()
 
 # lumora_test(<name> SOURCES <files...> [LIBS <targets...>])
-#   A GoogleTest executable whose cases are registered with CTest one by one.
-#   Every case runs with a throw-away user folder (see tests/support), the
-#   build's bundle, the null audio driver and SDL's offscreen video driver.
+#   A GoogleTest executable whose cases are registered with CTest one by one,
+#   each labelled <name> so that a run can pick whole executables
+#   (`ctest -L '^np_sound_tests$'`). Every case runs with a throw-away user
+#   folder (see tests/support), the build's bundle, the null audio driver and
+#   SDL's offscreen video driver.
 function(lumora_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -28,6 +30,7 @@ function(lumora_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES
       TIMEOUT 300
+      LABELS ${name}
       ENVIRONMENT "${LUMORA_TEST_ENV}")
 endfunction()
 

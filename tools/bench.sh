@@ -7,8 +7,10 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF -DLUMORA_BENCH=ON
 cmake --build build/bench
 export LUMORA_BUNDLE="$PWD/build/bench/bundle" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS=null
-for b in build/bench/bench/bench_*; do
-  [ -x "$b" ] || continue
+mapfile -t benchmarks < build/bench/bench/benchmarks.txt
+status=0
+for b in "${benchmarks[@]}"; do
   echo "== $(basename "$b")"
-  "$b"
+  "$b" || status=1
 done
+exit $status

@@ -38,6 +38,16 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libopenal\n";
 }
 
+// Mesa's driver threads (llvmpipe) order their work with atomics that
+// ThreadSanitizer cannot see in an uninstrumented library, so it reports
+// races between them and the thread that frees a fence. Our own code gets
+// no entry here.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n"
+           "race:libgallium\n";
+}
+
 const std::string& TestUserDir()
 {
     return g_userDir->Path();

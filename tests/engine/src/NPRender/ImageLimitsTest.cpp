@@ -102,8 +102,10 @@ Bytes JpegClaiming(uint16_t width, uint16_t height)
 
 Bytes Pzd(const Bytes& png)
 {
-    Bytes out(NPImageReaderPZD::kHeaderSize, 0);
-    out.insert(out.end(), png.begin(), png.end());
+    // Copied into place rather than inserted: GCC 12 -O2 wrongly reports the
+    // insert as out of bounds.
+    Bytes out(NPImageReaderPZD::kHeaderSize + png.size(), 0);
+    std::copy(png.begin(), png.end(), out.begin() + NPImageReaderPZD::kHeaderSize);
     return out;
 }
 

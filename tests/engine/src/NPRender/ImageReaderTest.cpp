@@ -215,7 +215,7 @@ TEST(ImageReaderGIF, FirstImageIsPlacedAtItsOffsetAndClipped)
     NPImageReaderGIF reader;
     const Bytes colours = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     Bytes fourColours = colours;
-    fourColours.insert(fourColours.end(), {9, 9, 9});
+    fourColours.resize(colours.size() + 3, 9); // GCC 12 -O2 warns wrongly on insert({...})
     // Screen 3 x 3 with background colour 4; a 4 x 2 image at (2, 2).
     Pixels p = Read(reader, Gif(3, 3, 2, 2, 4, 2, {1, 2, 2, 2, 3, 3, 3, 3}, fourColours, 4));
     ASSERT_TRUE(p);

@@ -56,8 +56,9 @@ TEST(CrashReportRecord, SetsTheCrashKeysAndKeepsEveryOtherRecord)
         EXPECT_EQ(Value(out, Record::kTypeText, "logFile"), "") << c.name;
         EXPECT_EQ(Value(out, Record::kTypeText, "recordFile"), "") << c.name;
         // Records before the crash keys stay where they were, byte for byte.
-        if (c.image.compare(0, sound.size(), sound) == 0)
+        if (c.image.compare(0, sound.size(), sound) == 0) {
             EXPECT_EQ(out.substr(0, sound.size()), sound) << c.name;
+        }
     }
     const std::string both = Record::WithCrashRecord(sound + flow);
     EXPECT_EQ(both.substr(Record::kRecordBytes, Record::kRecordBytes), flow);

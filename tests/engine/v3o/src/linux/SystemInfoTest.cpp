@@ -170,8 +170,9 @@ TEST(NPSystemInfo, DeviceIdFileAndFolderAreReadableByTheUserOnly)
         }
         const std::string id = NPSystemInfo::DeviceId();
         ASSERT_EQ(id.size(), 12u) << c.name;
-        if (c.stored != nullptr)
+        if (c.stored != nullptr) {
             EXPECT_EQ(id, c.stored) << c.name;
+        }
         struct stat info;
         ASSERT_EQ(stat(path.c_str(), &info), 0) << c.name;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name;

@@ -166,13 +166,26 @@ TEST_F(FrameWork, UpdatesAreAtLeastFrameTimeApartOnTheRealClock)
     Hooks().sleepMs = nullptr;
     FRAME_TIME = 16;
     std::vector<std::chrono::steady_clock::time_point> starts;
-    Hooks().appUpdate = [&](float) { starts.push_back(std::chrono::steady_clock::now()); };
+    std::vector<float> elapsed;
+    Hooks().appUpdate = [&](float seconds) {
+        starts.push_back(std::chrono::steady_clock::now());
+        elapsed.push_back(seconds);
+    };
+    // Update k cannot start before k + 1 frame times after Init read the
+    // clock, whatever the scheduler does; measuring from a point before Init
+    // keeps the bound free of preemption between the driver's clock reading
+    // and the update (a gap between two updates is not). The driver reads
+    // whole milliseconds: one is allowed for the truncation.
+    const auto beforeInit = std::chrono::steady_clock::now();
     v3oFrameWorkInit(960, 640);
     for (int i = 0; i < 4; ++i)
         v3oFrameWorkUpdate();
     ASSERT_EQ(starts.size(), 4u);
-    for (size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(starts[i] - starts[i - 1]).count(), 15000);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(starts[i] - beforeInit).count(),
+                  16000 * static_cast<long>(i + 1) - 1000);
+        EXPECT_GE(elapsed[i], 0.016f);
+    }
 }
 
 TEST_F(FrameWork, FirstUpdateAfterResumeDoesNotSeeTheBackgroundTime)

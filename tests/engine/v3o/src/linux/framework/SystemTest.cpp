@@ -34,7 +34,10 @@ protected:
 // fault reaches the handlers as it would in a release build.
 __attribute__((no_sanitize("address", "undefined"), noinline)) void WriteToNowhere()
 {
-    volatile int* nowhere = reinterpret_cast<volatile int*>(static_cast<uintptr_t>(16));
+    // Read through a volatile so that the compiler cannot see the constant
+    // address and warn about it (-Warray-bounds at -O2).
+    volatile uintptr_t address = 16;
+    volatile int* nowhere = reinterpret_cast<volatile int*>(address);
     *nowhere = 1;
 }
 

@@ -132,8 +132,9 @@ TEST_F(SoundLayer, ReleasingAPreparedChannelFreesItsSourceAndBuffers)
     for (bool playing : {false, true}) {
         v3oSoundChannel* other = v3oSoundCreateChannel();
         ASSERT_EQ(v3oSoundPrepareChannel(other, &music.info), 0);
-        if (playing)
+        if (playing) {
             EXPECT_EQ(v3oSoundChannelPlay(other, true), 0);
+        }
         const ALuint source = other->source;
         std::vector<ALuint> buffers(std::begin(other->buffers), std::end(other->buffers));
         v3oSoundReleaseChannel(other);

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs every benchmark once with --smoke (a short run that still checks its
+# answers) from the Release build of tools/release.sh, building it first if
+# needed. Exits non-zero when a benchmark fails or reports wrong answers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON -DLUMORA_TESTS=ON -DLUMORA_BENCH=ON
+cmake --build "$build"
+export LUMORA_BUNDLE="$PWD/$build/bundle" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS=null
+
+mapfile -t benchmarks < "$build/bench/benchmarks.txt"
+if [ ${#benchmarks[@]} -eq 0 ]; then
+  echo "no benchmarks listed in $build/bench/benchmarks.txt" >&2
+  exit 1
+fi
+failed=()
+for b in "${benchmarks[@]}"; do
+  echo "== $(basename "$b") --smoke"
+  if ! "$b" --smoke; then
+    failed+=("$(basename "$b")")
+  fi
+done
+echo "benchmark smoke runs: $(( ${#benchmarks[@]} - ${#failed[@]} )) of ${#benchmarks[@]} passed"
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "failed: ${failed[*]}" >&2
+  exit 1
+fi

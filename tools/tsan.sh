@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the tests of the modules that run work on threads of their own with
+# ThreadSanitizer, in a build folder of their own, and runs them. Any test
+# failure or race report makes it exit non-zero.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
+
+# The sound channel lock and sound thread, the streaming workers, the HTTP
+# client's request threads, the sockets' host-name lookup thread and the
+# main-thread queue (the platform layer and the frame work drain it).
+targets=(
+  np_sound_tests
+  v3o_sound_tests
+  np_render_tests
+  np_network_tests
+  np_socket_tests
+  v3o_platform_tests
+  v3o_framework_tests
+)
+
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON
+cmake --build build/tsan --target "${targets[@]}"
+labels="^($(IFS='|'; echo "${targets[*]}"))\$"
+# A race report fails the test that made it (the process exits with 66).
+export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 history_size=4}"
+ctest --test-dir build/tsan -L "$labels" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
