@@ -30,6 +30,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSRenderUtil.h"
 #include "NP2DSTextureCache.h"
@@ -277,17 +278,11 @@ int LargestColourDifference(const Pixels& a, const Pixels& b, size_t* differing)
     return largest;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = SmokeRun(argc, argv);
     if (!SDL_getenv("SDL_VIDEODRIVER"))
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "BenchUtil.h"
 #include "BoardBuilder.h"
 #include "EncryptFile.h"
 #include "HintRules.h"
@@ -177,12 +178,6 @@ double Timed(Work work)
     return Seconds(from, Clock::now());
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // One side of the comparison: the link test and the full hint search (the
 // first pair, as the dead-board check looks for it, and all disjoint pairs,
 // the hint shown to the player).
@@ -196,7 +191,7 @@ struct Side
 
 int main(int argc, char** argv)
 {
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = SmokeRun(argc, argv);
     const int boardCount = smoke ? 200 : 4000;
     // Medians of at least five passes; the side that goes first rotates.
     const int passes = smoke ? 5 : 9;

@@ -3,6 +3,7 @@
 // a plain memcpy of the same number of bytes in the same run. Every run
 // first checks that unpacking gives back the message that was packed.
 // --smoke: a few short runs, same checks.
+#include "BenchUtil.h"
 #include "GsBody.h"
 
 #include <algorithm>
@@ -149,19 +150,6 @@ bool Measure(uint16_t cmd, const GsBody& body, const std::vector<uint8_t>& wire,
     auto t3 = Clock::now();
     rate = Rate{MBs(size * rounds, t1 - t0), MBs(size * rounds, t2 - t1), MBs(size * rounds, t3 - t2)};
     return failures == 0 && out == wire && Pack(cmd, *back) == wire;
-}
-
-struct Spread
-{
-    double median;
-    double min;
-    double max;
-};
-
-Spread SpreadOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return Spread{v[v.size() / 2], v.front(), v.back()};
 }
 
 } // namespace

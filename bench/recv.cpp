@@ -4,6 +4,7 @@
 // for comparison in the same run through the former road (a fresh read
 // chunk per read, a block stream, a copy into a work buffer). Both must
 // find every packet with the right bytes.
+#include "BenchUtil.h"
 #include "GsHead.h"
 #include "NPBufferStream.h"
 #include "NPRecvBuffer.h"
@@ -118,33 +119,48 @@ Result FormerRoad(const std::vector<uint8_t>& stream)
 }
 
 template <class F>
-double MBs(F road, const std::vector<uint8_t>& stream, const Result& expected, int rounds, bool& right)
+double MBs(F road, const std::vector<uint8_t>& stream, const Result& expected, bool& right)
 {
     auto t0 = Clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        Result got = road(stream);
-        right = right && got.packets == expected.packets && got.checksum == expected.checksum;
-    }
+    Result got = road(stream);
     double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    return s > 0 ? double(stream.size()) * rounds / s / 1e6 : 0;
+    right = right && got.packets == expected.packets && got.checksum == expected.checksum;
+    return s > 0 ? double(stream.size()) / s / 1e6 : 0;
 }
 
 } // namespace
 
-int main()
+// --smoke: a 4 MiB stream and fewer runs, with the same checks.
+int main(int argc, char** argv)
 {
+    const bool smoke = SmokeRun(argc, argv);
     Result expected;
-    std::vector<uint8_t> stream = MakeStream(64u << 20, expected);
-    const int rounds = 5;
+    std::vector<uint8_t> stream = MakeStream(smoke ? 4u << 20 : 64u << 20, expected);
+    const int runs = smoke ? 5 : 9;
     bool right = true;
-    double ours = MBs(OneBuffer, stream, expected, rounds, right);
-    double base = MBs(FormerRoad, stream, expected, rounds, right);
+    std::vector<double> ours, base, ratios;
+    // The side that goes first alternates, so neither always meets a cold cache.
+    for (int run = 0; run < runs; ++run) {
+        double a, b;
+        if (run % 2 == 0) {
+            a = MBs(OneBuffer, stream, expected, right);
+            b = MBs(FormerRoad, stream, expected, right);
+        } else {
+            b = MBs(FormerRoad, stream, expected, right);
+            a = MBs(OneBuffer, stream, expected, right);
+        }
+        ours.push_back(a);
+        base.push_back(b);
+        ratios.push_back(b > 0 ? a / b : 0);
+    }
     if (!right) {
         std::fprintf(stderr, "packets cut wrongly\n");
         return 1;
     }
-    std::printf("%zu packets, %zu bytes in uneven reads\n", expected.packets, stream.size());
-    std::printf("one receive buffer %9.1f MB/s   former road %9.1f MB/s\n", ours, base);
-    std::printf("ratio: %.4f\n", base > 0 ? ours / base : 0);
+    const Spread o = SpreadOf(ours), f = SpreadOf(base);
+    std::printf("%zu packets, %zu bytes in uneven reads, median of %d runs\n", expected.packets, stream.size(), runs);
+    std::printf("one receive buffer %9.1f MB/s (min %.1f, max %.1f)\n", o.median, o.min, o.max);
+    std::printf("former road        %9.1f MB/s (min %.1f, max %.1f)\n", f.median, f.min, f.max);
+    std::printf("ratio: %.4f\n", Median(ratios));
     return 0;
 }

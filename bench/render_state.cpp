@@ -28,6 +28,8 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchGL.h"
+#include "BenchUtil.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSRenderUtil.h"
 #include "NP2DSTextureCache.h"
@@ -122,34 +124,14 @@ double Fps(double seconds)
     return frames / elapsed;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
-    if (!SDL_getenv("SDL_VIDEODRIVER"))
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    const bool smoke = SmokeRun(argc, argv);
+    BenchGLWindow window("render_state", kWidth, kHeight);
+    if (!window.IsReady())
         return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_Window* window = SDL_CreateWindow("render_state", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "window or GL context: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_MakeCurrent(window, context);
     glViewport(0, 0, kWidth, kHeight);
 
     NPRender::Init();
@@ -235,8 +217,5 @@ int main(int argc, char** argv)
     NP2DSRenderStep::ShutDown();
     NP2DSRenderUtil::ShutDown();
     NPRender::ShutDown();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return status;
 }

@@ -23,6 +23,8 @@
 
 #include <unistd.h>
 
+#include "BenchGL.h"
+#include "BenchUtil.h"
 #include "NP2DSFrameRef.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
@@ -187,19 +189,6 @@ bool ReplayMatchesRecording(Refs& refs)
     return true;
 }
 
-struct Spread
-{
-    double median;
-    double min;
-    double max;
-};
-
-Spread SpreadOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return Spread{v[v.size() / 2], v.front(), v.back()};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,21 +215,9 @@ int main(int argc, char** argv)
     const int runs = smoke ? 5 : 7;
     const double seconds = smoke ? 0.02 : 0.5; // per run and side
 
-    if (!SDL_getenv("SDL_VIDEODRIVER"))
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    BenchGLWindow window("sprite", kWidth, kHeight, 0);
+    if (!window.IsReady())
         return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window = SDL_CreateWindow("sprite", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "window or GL context: %s\n", SDL_GetError());
-        return 1;
-    }
     char folder[] = "/tmp/lumora-sprite-bench-XXXXXX";
     if (!mkdtemp(folder))
         return 1;
@@ -284,8 +261,5 @@ int main(int argc, char** argv)
     for (const char* name : {"tex.bmp", "img.xml", "frames.xml", "2DSResource.meta"})
         std::remove((root + name).c_str());
     rmdir(folder);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return status;
 }

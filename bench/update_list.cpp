@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "v3oLiveUpdateConstraint.h"
 
 using Clock = std::chrono::steady_clock;
@@ -38,12 +39,6 @@ double LookupsPerSecond(const std::vector<std::string>& queries, int rounds, Loo
     }
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return static_cast<double>(queries.size()) * rounds / seconds;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -94,8 +89,8 @@ int main(int argc, char** argv)
         }
     }
     const double tableRate = Median(tableRates), setRate = Median(setRates);
-    std::printf("entries: %d, queries per round: %zu, rounds: %d, median of %d runs\n", kListed, queries.size(),
-                rounds, runs);
+    std::printf("entries: %d, queries per round: %zu, rounds: %d, median of %d runs\n", kListed, queries.size(), rounds,
+                runs);
     std::printf("sorted hash table: %.0f lookups/s (min %.0f, max %.0f)\n", tableRate,
                 *std::min_element(tableRates.begin(), tableRates.end()),
                 *std::max_element(tableRates.begin(), tableRates.end()));

@@ -38,14 +38,15 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libopenal\n";
 }
 
-// Mesa's driver threads (llvmpipe) order their work with atomics that
-// ThreadSanitizer cannot see in an uninstrumented library, so it reports
-// races between them and the thread that frees a fence. Our own code gets
-// no entry here.
+// Mesa's driver threads (llvmpipe) and openal-soft's mixer thread order
+// their work with atomics that ThreadSanitizer cannot see in an
+// uninstrumented library, so it reports races between them and the thread
+// that frees a fence or closes the device. Our own code gets no entry here.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:swrast_dri.so\n"
-           "race:libgallium\n";
+           "race:libgallium\n"
+           "race:libopenal.so.1\n";
 }
 
 const std::string& TestUserDir()
