@@ -324,3 +324,30 @@ TEST(AppLifetime, SeveralApplicationsInOneProcess)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BundleTemplates, EveryScreenAndBoardTemplateBuilds)
+{
+    AppListener listener;
+    Singleton<App>::Create();
+    App::self->Initialize(&listener, 0.0f);
+    const char* screens[] = {"Splash", "Login",    "Option",    "ItemSelect",  "Shop", "GM",          "QA",   "Board",
+                             "Flow",   "Tutorial", "MailHeart", "Information", "LBS",  "AchieveRank", "About"};
+    for (const char* name : screens) {
+        EXPECT_NE(EntityManager::self->GetEntityTemplate(name), nullptr) << name;
+        EXPECT_NE(EntityManager::self->CreateEntity(name, name), nullptr) << name;
+    }
+    const char* placed[] = {"PairlinkQuick",    "PairlinkEndLess", "PairlinkItem",
+                            "PairlinkItemShow", "PairlinkLink",    "PairlinkStar"};
+    for (const char* name : placed) {
+        Entity* entity = EntityManager::self->CreateEntity(name, name);
+        ASSERT_NE(entity, nullptr) << name;
+        EXPECT_NE(entity->GetComponent(TransformComponent::FAMILY), nullptr) << name;
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        App::self->Update(0.033f);
+    Singleton<App>::Destroy();
+}
+
+} // namespace
