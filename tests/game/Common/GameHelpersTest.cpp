@@ -203,8 +203,9 @@ TEST(LoadImgSrcData, WholeFileOnlyWhenBelowCapacity)
         int size = -1;
         EXPECT_EQ(LoadImgSrcData(c.path, buffer, c.capacity, size), c.ok) << c.capacity;
         EXPECT_EQ(size, c.size) << c.capacity;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(std::string(buffer, 10), "0123456789");
+        }
     }
 }
 

@@ -58,8 +58,9 @@ TEST_F(SpawnerTest, SpawnsEachIntervalDroppingTheRemainder)
         EXPECT_EQ(CountNamed(SimpleSpawner::SPAWNED_NAME), count);
     }
     for (const auto& entry : Entities().GetEntities()) {
-        if (entry.second->name == SimpleSpawner::SPAWNED_NAME)
+        if (entry.second->name == SimpleSpawner::SPAWNED_NAME) {
             EXPECT_EQ(ComponentOf<TransformComponent>(entry.second.get())->local.position, Vec2D<float>(30.0f, 40.0f));
+        }
     }
     EXPECT_EQ(ComponentOf<SimpleSpawner>(spawner)->interval, 0.5f);
 }
