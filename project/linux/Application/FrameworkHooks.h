@@ -12,6 +12,6 @@ class FrameworkHooks
 {
 public:
     static void Install();
-    // Empties the hooks Install filled and releases the listener.
+    // Deletes the application object and the listener when done has not.
     static void Uninstall();
 };
