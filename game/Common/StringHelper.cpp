@@ -1,6 +1,12 @@
 #include "StringHelper.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Debug.h"
 
 namespace Lumora {
 
@@ -26,6 +32,128 @@ std::string IntToStringEx(int n, int width)
     char text[32];
     std::snprintf(text, sizeof(text), "%0*d", width < 0 ? 0 : (width > 20 ? 20 : width), n);
     return text;
+}
+
+} // namespace Lumora
+
+namespace Lumora {
+
+namespace {
+
+template <class Char>
+bool BoundedCopy(Char* dst, int size, const Char* src, const char* badArguments)
+{
+    if (dst == nullptr || src == nullptr || size <= 0) {
+        Debug::Assert(false, badArguments);
+        return false;
+    }
+    int i = 0;
+    for (; i < size && src[i] != Char(0); ++i)
+        dst[i] = src[i];
+    if (i == size) {
+        Debug::Assert(false, "StrCopy not enough!!");
+        dst[size - 1] = Char(0);
+    } else {
+        dst[i] = Char(0);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string NumberFormat(int n)
+{
+    if (n <= 0)
+        return "0";
+    char group[16];
+    std::snprintf(group, sizeof(group), n < 1000 ? "%d" : "%03d", n % 1000);
+    std::string text = group;
+    for (n /= 1000; n > 0; n /= 1000) {
+        std::snprintf(group, sizeof(group), n < 1000 ? "%d," : "%03d,", n % 1000);
+        text.insert(0, group);
+    }
+    return text;
+}
+
+std::string DecimalToBinaryStr(const std::string& text)
+{
+    std::string digits;
+    for (int value = std::atoi(text.c_str()); value > 0; value /= 2)
+        digits += value % 2 == 1 ? '1' : '0';
+    return digits;
+}
+
+std::string GetString(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+int replace_string(std::string& text, const std::string& from, const std::string& to)
+{
+    if (from.empty())
+        return 0;
+    int count = 0;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+        ++count;
+    }
+    return count;
+}
+
+bool charArrReplace(const char* src, char* dst, size_t dstSize, const char* pattern, const char* replacement)
+{
+    if (dst == nullptr || dstSize == 0)
+        return false;
+    dst[0] = '\0';
+    if (src == nullptr)
+        return false;
+    std::string result = src;
+    if (pattern != nullptr && pattern[0] != '\0')
+        replace_string(result, pattern, replacement != nullptr ? replacement : "");
+    const size_t kept = std::min(result.size(), dstSize - 1);
+    std::memcpy(dst, result.data(), kept);
+    dst[kept] = '\0';
+    return kept == result.size();
+}
+
+void MemCopy(void* dst, const void* src, int n)
+{
+    if (dst == nullptr || src == nullptr || n <= 0) {
+        Debug::Assert(false, "MemCopy error!!");
+        return;
+    }
+    std::memcpy(dst, src, static_cast<size_t>(n));
+}
+
+bool StrCopy(char* dst, int size, const char* src)
+{
+    return BoundedCopy(dst, size, src, "StrCopy error!!");
+}
+
+bool WStrCopy(wchar_t* dst, int count, const wchar_t* src)
+{
+    return BoundedCopy(dst, count, src, "WStrCopy error!!");
+}
+
+void TrimString(std::string& text)
+{
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    size_t end = text.size();
+    while (end > 0 && space(text[end - 1]))
+        --end;
+    size_t begin = 0;
+    while (begin < end && space(text[begin]))
+        ++begin;
+    text = text.substr(begin, end - begin);
+}
+
+std::string checkHttpHead(const std::string& url)
+{
+    static const char kHttp[] = "http://";
+    static const char kHttps[] = "https://";
+    if (url.compare(0, sizeof(kHttp) - 1, kHttp) == 0 || url.compare(0, sizeof(kHttps) - 1, kHttps) == 0)
+        return url;
+    return kHttp + url;
 }
 
 } // namespace Lumora

@@ -14,4 +14,32 @@ void SplitString(const std::string& text, char separator, std::vector<std::strin
 // n in decimal, padded on the left with "0" to at least width digits.
 std::string IntToStringEx(int n, int width);
 
+// n with its digits in groups of three separated by ","; "0" for n <= 0.
+std::string NumberFormat(int n);
+// The binary digits of atoi(text), least significant first; "" for 0 or
+// less. The save file stores bit masks this way.
+std::string DecimalToBinaryStr(const std::string& text);
+// The text, or "" for null.
+std::string GetString(const char* text);
+
+// Replaces every occurrence of from, scanning on after each inserted
+// replacement; the number of replacements (0 for an empty from).
+int replace_string(std::string& text, const std::string& from, const std::string& to);
+// Writes src into dst (dstSize bytes, terminator included) with every
+// occurrence of pattern replaced, never past dstSize; the result is always
+// terminated when dstSize > 0. False when the result was cut or an argument
+// is null or empty-sized.
+bool charArrReplace(const char* src, char* dst, size_t dstSize, const char* pattern, const char* replacement);
+// Copies n bytes when both pointers are set and n > 0.
+void MemCopy(void* dst, const void* src, int n);
+// Copies src into dst (size characters, terminator included), cutting to
+// size - 1 characters when it does not fit; always terminated. False, with
+// nothing written, for a null pointer or size <= 0.
+bool StrCopy(char* dst, int size, const char* src);
+bool WStrCopy(wchar_t* dst, int count, const wchar_t* src);
+// Removes leading and trailing white space as isspace classifies it.
+void TrimString(std::string& text);
+// The url when it starts with "http://" or "https://", else "http://" + url.
+std::string checkHttpHead(const std::string& url);
+
 } // namespace Lumora

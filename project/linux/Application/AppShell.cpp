@@ -11,6 +11,7 @@
 #include "Debug.h"
 #include "DeviceClass.h"
 #include "EngineHooks.h"
+#include "FrameworkHooks.h"
 #include "GLView.h"
 #include "LinuxPaths.h"
 #include "NPSystemInfo.h"
@@ -146,6 +147,7 @@ int AppShell::Run(const Options& options)
         Debug::Trace("[Shell] %s context on %s, %d x %d", view.IsHeadless() ? "headless EGL" : "SDL",
                      renderer ? reinterpret_cast<const char*>(renderer) : "?", width, height);
         EngineHooks::Install();
+        FrameworkHooks::Install();
 
         view.SetFramebuffer(width, height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -209,6 +211,7 @@ int AppShell::Run(const Options& options)
         }
         v3oFrameWorkDone();
         std::set_terminate(nullptr);
+        FrameworkHooks::Uninstall();
         EngineHooks::Uninstall();
     }
     SDL_Quit();

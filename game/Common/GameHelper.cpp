@@ -1,0 +1,63 @@
+#include "GameHelper.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "FileStream.h"
+#include "GUILanguageStandIn.h"
+#include "NPStringUtil.h"
+
+namespace Lumora {
+
+namespace {
+
+std::function<int()> s_PlatformQuery;
+std::function<bool()> s_WifiQuery;
+
+} // namespace
+
+std::string GetUrl(const std::string& base, bool big, bool hd)
+{
+    if (hd)
+        return base + "/HD";
+    const bool onWifi = s_WifiQuery && s_WifiQuery();
+    if (s_PlatformQuery && s_PlatformQuery() == PLATFORM_TESSEL) {
+        if (big)
+            return base + "/0";
+        return base + (onWifi ? "/132" : "/64");
+    }
+    if (big)
+        return base + "/140";
+    return base + (onWifi ? "/100" : "/40");
+}
+
+void SetUrlQueries(std::function<int()> platform, std::function<bool()> onWifi)
+{
+    s_PlatformQuery = std::move(platform);
+    s_WifiQuery = std::move(onWifi);
+}
+
+bool LoadImgSrcData(const std::string& path, char* buffer, int capacity, int& size)
+{
+    size = 0;
+    Vezaz::FileStream file;
+    if (!file.Open(path, "r"))
+        return false;
+    const size_t bytes = file.GetSize();
+    size = bytes > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(bytes);
+    if (buffer == nullptr || capacity <= 0 || bytes >= static_cast<size_t>(capacity))
+        return false;
+    return bytes == 0 || file.Read(buffer, bytes);
+}
+
+std::string GetTranslation(unsigned long id, unsigned long group)
+{
+    return NPStringUtil::UnicodeToUTF8(GUILanguageStandIn::GetText(id, group));
+}
+
+std::string GetTranslation(const std::string& key)
+{
+    return NPStringUtil::UnicodeToUTF8(GUILanguageStandIn::GetText(key));
+}
+
+} // namespace Lumora

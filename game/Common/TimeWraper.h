@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace Lumora {
+
+// Time queries of the game, all in local time.
+class TimeWraper
+{
+public:
+    // Milliseconds since 1970 from the platform clock; 0 when it fails.
+    static void GetCurSystemTime(uint64_t& ms);
+    // Seconds since 1970: the synchronised server time when the server
+    // clock query answers, else the system clock.
+    static void GetCurTime(long& seconds);
+    // date = year * 10000 + month * 100 + day; clock = hour * 100 + minute.
+    static void GetCurTime(int& date, int& clock);
+    // Null pointers are skipped; month 1-12, day 1-31, year with century.
+    static void GetTimeInfo(time_t time, int* year, int* month, int* day, int* hour, int* minute, int* second);
+    static int GetYear();
+    static int GetMonth();
+    static int GetDay();
+    // 0 = Sunday.
+    static int GetWeekDay();
+    // 0-365.
+    static int GetYearDay();
+    static int GetTimeYearDay(time_t time);
+    static void GetTimeFormatDataBySeconds(int secs, int* days, int* hours, int* minutes, int* seconds);
+    // Minutes and seconds as "%02d<separator>%02d"; whole hours are dropped.
+    static std::string GetFormatMinutesTimeStringBySeconds(int secs, const std::string& separator);
+    static std::string GetYearTimeString(const std::string& separator);
+
+    // The game data store's synchronised clock: true with the current
+    // server time in seconds once it has been synchronised. Empty (the
+    // default) means not synchronised.
+    static void SetServerTimeQuery(std::function<bool(long&)> query);
+
+private:
+    static std::tm LocalNow();
+};
+
+} // namespace Lumora

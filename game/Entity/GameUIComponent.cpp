@@ -1,0 +1,7 @@
+#include "GameUIComponent.h"
+
+namespace Lumora {
+
+const Vezaz::RTTI GameUIComponent::sRTTI("GameUIComponent", &Vezaz::GUIComponent::sRTTI);
+
+} // namespace Lumora

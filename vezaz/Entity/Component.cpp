@@ -1,0 +1,7 @@
+#include "Component.h"
+
+namespace Vezaz {
+
+const RTTI Component::sRTTI("Component", nullptr);
+
+} // namespace Vezaz

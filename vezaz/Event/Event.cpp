@@ -1,0 +1,7 @@
+#include "Event.h"
+
+namespace Vezaz {
+
+const RTTI Event::sRTTI("Event", nullptr);
+
+} // namespace Vezaz
