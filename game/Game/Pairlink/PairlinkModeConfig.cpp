@@ -1,5 +1,6 @@
 #include "PairlinkModeConfig.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -41,7 +42,10 @@ void PairlinkModeConfig::CreateStageConfig(const std::string& path)
         info.stage = ConfigTable::Int(row, 0);
         info.rows = ConfigTable::Int(row, 1);
         info.columns = ConfigTable::Int(row, 2);
-        info.totalKinds = static_cast<int>(ConfigTable::Float(row, 3));
+        // Written with a fraction ("10.9"), the count keeps its whole kinds;
+        // a value no int holds (a damaged table) counts none.
+        const float kinds = ConfigTable::Float(row, 3);
+        info.totalKinds = std::fabs(kinds) < 2147483648.0f ? static_cast<int>(kinds) : 0;
         info.value5 = ConfigTable::Float(row, 4);
         info.value6 = ConfigTable::Int(row, 5);
         m_StageInfos.push_back(info);

@@ -324,3 +324,15 @@ TEST(PairlinkConfigQuickMode, PairNumberFollowsTheTutorialUntilItIsDone)
     EXPECT_EQ(quick.GetBlockPairNum(2), 8);
     EXPECT_EQ(quick.GetBlockPairNum(3), 0);
 }
+
+TEST(PairlinkModeConfig, StageKindCountsKeepWholeKindsAndCountNoneBeyondInt)
+{
+    TempDir dir;
+    PairlinkConfigEndlessMode mode;
+    mode.CreateStageConfig(
+        WriteTable(dir, "Stage.csv", "S,R,C,K\n1,8,12,10.9\n2,8,12,2E22\n3,8,12,-3e9\n4,8,12,nan\n"));
+    const int expected[] = {10, 0, 0, 0};
+    ASSERT_EQ(mode.GetStageInfos().size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(mode.GetStageInfos()[i].totalKinds, expected[i]) << "stage " << i + 1;
+}
