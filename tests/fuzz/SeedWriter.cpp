@@ -5,6 +5,7 @@
 //
 //   fuzz_seed_writer CORPUS_DIR BUNDLE_DIR
 #include "AnaServerEnvelope.h"
+#include "AssetTexts.h"
 #include "AnaZip.h"
 #include "AnaZipUtil.h"
 #include "AnaEncryptUtil.h"
@@ -14,13 +15,22 @@
 #include "FakeGameServer.h"
 #include "FenwickKeyValueFile.h"
 #include "FenwickTlvFactory.h"
+#include "HeadlessGL.h"
 #include "ImageFixtures.h"
 #include "MemSig.h"
 #include "MemUserAppidSig.h"
 #include "MessageFiller.h"
 #include "MivoCipher.h"
+#include "NP2DSActorFile.h"
+#include "NP2DSFrameFile.h"
+#include "NP2DSImageFile.h"
+#include "NP2DSLib.h"
+#include "NP2DSSceneFile.h"
 #include "NPBinHelper.h"
 #include "NPBinaryStream.h"
+#include "NPConfig.h"
+#include "NPOwned.h"
+#include "NPRender.h"
 #include "NPXmlHelper.h"
 #include "TestAudioFiles.h"
 #include "gs_client_proto.h"
@@ -224,17 +234,18 @@ void ValueSeeds()
     document.Accept(&printer);
     Seed("values", "xml-all-kinds", Cat({{0x01}, Of(printer.CStr())}));
     Seed("values", "xml-text-forms",
-         Cat({{0x01}, Of("<R><V>1,2</V><W x=\"3\" y=\"4\" z=\"5\">1,2,3</W><C A=\"1\" R=\"0.5\">x</C>"
-                         "<B>TRUE</B><N>-12abc</N><S>a|b</S></R>")}));
+         Cat({{0x01},
+              Of("<R><V>1,2</V><W x=\"3\" y=\"4\" z=\"5\">1,2,3</W><C A=\"1\" R=\"0.5\">x</C>"
+                 "<B>TRUE</B><N>-12abc</N><S>a|b</S></R>")}));
 }
 
 // --- configuration files ----------------------------------------------------
 
 const char* const kTables[] = {
-    "Config/Game/Pairlink/Endless/Stage.csv",      "Config/Game/Pairlink/Endless/ComboScore.csv",
-    "Config/Game/Pairlink/Endless/BlockType.csv",  "Config/Game/Pairlink/Endless/Time.csv",
-    "Config/Game/Pairlink/Quick/Difficulty.csv",   "Config/Game/Pairlink/Quick/Map.csv",
-    "Config/Game/Pairlink/Quick/MapConfig.txt",    "Config/Game/Pairlink/Gameplay.csv",
+    "Config/Game/Pairlink/Endless/Stage.csv",     "Config/Game/Pairlink/Endless/ComboScore.csv",
+    "Config/Game/Pairlink/Endless/BlockType.csv", "Config/Game/Pairlink/Endless/Time.csv",
+    "Config/Game/Pairlink/Quick/Difficulty.csv",  "Config/Game/Pairlink/Quick/Map.csv",
+    "Config/Game/Pairlink/Quick/MapConfig.txt",   "Config/Game/Pairlink/Gameplay.csv",
 };
 
 std::string Base(const std::string& path)
@@ -276,7 +287,17 @@ void ImageSeeds()
 {
     using namespace ImageFixtures;
     // Reader numbers as in fuzz/image.cpp.
-    enum { XZD, PZD, PNG, BMP, DDS, PVR, JPG, GIF };
+    enum
+    {
+        XZD,
+        PZD,
+        PNG,
+        BMP,
+        DDS,
+        PVR,
+        JPG,
+        GIF
+    };
     const Bytes rgb = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const Bytes png = Png(2, 2, PNG_COLOR_TYPE_RGB, 8, rgb);
     Bytes pzd(32, 0xAB);
@@ -340,8 +361,9 @@ void AudioSeeds()
     Seed("audio", "wav-mono-8", Cat({{0x00}, Of(TestAudio::Wav(1, 8000, 8, TestAudio::Ramp(64)))}));
     Seed("audio", "wav-stereo-16", Cat({{0x00}, Of(TestAudio::Wav(2, 22050, 16, TestAudio::Ramp(128)))}));
     Seed("audio", "wav-extensible",
-         Cat({{0x00}, Of(TestAudio::RiffWave(TestAudio::Chunk("fmt ", TestAudio::FmtPayload(0xFFFE, 2, 11025, 16, 3, 40)) +
-                                             TestAudio::Chunk("data", TestAudio::Ramp(32))))}));
+         Cat({{0x00},
+              Of(TestAudio::RiffWave(TestAudio::Chunk("fmt ", TestAudio::FmtPayload(0xFFFE, 2, 11025, 16, 3, 40)) +
+                                     TestAudio::Chunk("data", TestAudio::Ramp(32))))}));
     const fs::path ogg = fs::temp_directory_path() / "lumora-seed-tone.ogg";
     if (!TestAudio::WriteOgg(ogg.string(), 8000, 1, 0.05))
         throw std::runtime_error("cannot encode the Ogg seed");
@@ -434,8 +456,10 @@ void AnalyticsSeeds()
     for (bool packed : {false, true}) {
         const std::string how = packed ? "packed" : "plain";
         Seed("analytics", "envelope-security-" + how,
-             Cat({{0x00}, key,
-                  OfChars(AnaServerEnvelope::WriteResponse(0, 7, AnaServerEnvelope::SecurityPayload(security), packed))}));
+             Cat({{0x00},
+                  key,
+                  OfChars(
+                      AnaServerEnvelope::WriteResponse(0, 7, AnaServerEnvelope::SecurityPayload(security), packed))}));
         Seed("analytics", "envelope-mix-" + how,
              Cat({{0x00}, key, OfChars(AnaServerEnvelope::WriteResponse(0, 10, mix, packed))}));
     }
@@ -476,6 +500,67 @@ void DeploySeeds()
     Seed("deploy", "kinds", Of("a.b\n{\"a\":{\"b\":[1,2]},\"n\":-9223372036854775808,\"f\":1e308,\"s\":\"\\u0000\"}"));
 }
 
+// --- sprite assets ------------------------------------------------------------
+
+// Each file in XML as the tests write it, and its binary form as the library
+// saves it, behind the mode byte of fuzz/sprite.cpp (kind, bit 2 for XML).
+void SpriteSeeds()
+{
+    using namespace AssetTexts;
+    HeadlessGL gl(16, 16);
+    if (!gl.Ok())
+        throw std::runtime_error(std::string("no GL context for the sprite seeds: ") + gl.Error());
+    NPConfig::Reset();
+    NPConfig::m2DSResourceMeta = (fs::temp_directory_path() / "lumora-seed-no-catalogue/").string();
+    NPRender::Init();
+    NP2DSLib::Init();
+    const std::string placed = "<LocalAngle>15</LocalAngle><WorldScale x=\"2\" y=\"0.5\" z=\"1\"/>"
+                               "<BColor A=\"0.5\" R=\"1\" G=\"0.25\" B=\"0\"/><Filter>1</Filter>";
+    const struct
+    {
+        const char* name;
+        uint8_t kind;
+        std::string xml;
+    } files[] = {
+        {"image", 0, ImageFile("", "tex.pzd", Image(0, "box", 1, 2, 30, 40) + Image(9, "dot", 3, 4, 5, 6))},
+        {"frame", 1,
+         FrameFile(Frame(0, "plain", ImageRef(7, 0, 3, 4, placed) + ImageRef(7, 9, 0, 0),
+                         "<ColliderList><Collider Name=\"hit\" Type=\"0\" LT=\"-1\" TP=\"2\" RT=\"30\" "
+                         "BM=\"40\"/></ColliderList>"))},
+        {"actor", 2,
+         ActorFile(
+             Actor(2, "walk", Layer("body", Key(11, 0, 0, "<Event>go</Event>") + Key(11, 4, 6, placed)), true, 2))},
+        {"scene", 3,
+         Xml("<SceneLayerList><SceneLayer Name=\"ground\" Type=\"2\" CellR=\"3\" CellC=\"4\" CellW=\"64\" "
+             "CellH=\"32\"><NP2DSFrameRef Row=\"1\" Col=\"2\" Name=\"tree\" Resfile=\"11\" Frameid=\"4\">"
+             "<SceneParamList><SceneParam Name=\"kind\" Text=\"oak\"/></SceneParamList></NP2DSFrameRef>"
+             "<NP2DSActorRef Name=\"walker\" Resfile=\"21\" Actorid=\"2\"/>"
+             "<NP2DSLogicRef Row=\"0\" Col=\"0\" Name=\"gate\" Logic=\"3\"/></SceneLayer></SceneLayerList>")},
+    };
+    const fs::path scratch = fs::temp_directory_path() / "lumora-seed-sprite";
+    fs::create_directories(scratch);
+    for (const auto& file : files) {
+        Seed("sprite", std::string(file.name) + "-xml", Cat({{uint8_t(file.kind | 4)}, Of(file.xml)}));
+        const fs::path xml = scratch / "in.xml";
+        const fs::path bin = scratch / "out.bin";
+        std::ofstream(xml, std::ios::binary | std::ios::trunc) << file.xml;
+        NPOwned<NP2DSAssetFile> asset;
+        switch (file.kind) {
+        case 0: asset.reset(new NP2DSImageFile(0, "seed")); break;
+        case 1: asset.reset(new NP2DSFrameFile(0, "seed")); break;
+        case 2: asset.reset(new NP2DSActorFile(0, "seed")); break;
+        default: asset.reset(new NP2DSSceneFile(0, "seed")); break;
+        }
+        if (!asset->LoadXml(xml.string()) || !asset->SaveBin(bin.string()))
+            throw std::runtime_error(std::string("cannot make the binary ") + file.name + " file");
+        Seed("sprite", std::string(file.name) + "-bin", Cat({{file.kind}, Of(ReadText(bin))}));
+    }
+    fs::remove_all(scratch);
+    NP2DSLib::ShutDown();
+    NPRender::ShutDown();
+    NPConfig::Reset();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -499,6 +584,7 @@ int main(int argc, char** argv)
         AnalyticsSeeds();
         FileNameSeeds();
         DeploySeeds();
+        SpriteSeeds();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fuzz_seed_writer: %s\n", error.what());
         return 1;
