@@ -38,6 +38,7 @@
 #include <png.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -347,11 +348,169 @@ std::string BdfFont()
            "FF\n81\n81\n81\n81\n81\n81\nFF\nENDCHAR\nENDFONT\n";
 }
 
+void Put16(Bytes& out, uint32_t v)
+{
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+}
+
+void Put32(Bytes& out, uint32_t v)
+{
+    Put16(out, v >> 16);
+    Put16(out, v & 0xFFFF);
+}
+
+// A simple TrueType glyph: one closed contour of on-curve points.
+Bytes Glyph(const std::vector<std::pair<int, int>>& points)
+{
+    Bytes g;
+    int xMin = 10000, yMin = 10000, xMax = -10000, yMax = -10000;
+    for (const auto& p : points) {
+        xMin = std::min(xMin, p.first);
+        xMax = std::max(xMax, p.first);
+        yMin = std::min(yMin, p.second);
+        yMax = std::max(yMax, p.second);
+    }
+    Put16(g, 1); // contours
+    for (int v : {xMin, yMin, xMax, yMax})
+        Put16(g, uint32_t(v) & 0xFFFF);
+    Put16(g, uint32_t(points.size() - 1)); // end point of the contour
+    Put16(g, 0);                           // no instructions
+    for (size_t i = 0; i < points.size(); ++i)
+        g.push_back(0x01); // on curve, 16-bit x and y deltas
+    for (int axis = 0; axis < 2; ++axis) {
+        int last = 0;
+        for (const auto& p : points) {
+            const int v = axis == 0 ? p.first : p.second;
+            Put16(g, uint32_t(v - last) & 0xFFFF);
+            last = v;
+        }
+    }
+    if (g.size() % 2)
+        g.push_back(0);
+    return g;
+}
+
+// A TrueType font of three glyphs: .notdef (empty), 'A' a square and U+25A1
+// a triangle, 1000 units to the em. Just the tables FreeType needs.
+Bytes TrueTypeFont()
+{
+    const std::vector<Bytes> glyphs = {
+        {}, Glyph({{100, 0}, {100, 700}, {600, 700}, {600, 0}}), Glyph({{50, 0}, {350, 650}, {650, 0}})};
+    const uint32_t count = uint32_t(glyphs.size());
+    Bytes glyf, loca;
+    for (const Bytes& g : glyphs) {
+        Put16(loca, uint32_t(glyf.size() / 2));
+        glyf.insert(glyf.end(), g.begin(), g.end());
+    }
+    Put16(loca, uint32_t(glyf.size() / 2));
+
+    Bytes head;
+    Put32(head, 0x00010000);
+    Put32(head, 0x00010000);
+    Put32(head, 0);          // checksum adjustment, not checked
+    Put32(head, 0x5F0F3CF5); // magic
+    Put16(head, 0x000B);
+    Put16(head, 1000); // units per em
+    for (int i = 0; i < 4; ++i)
+        Put32(head, 0); // created, modified
+    for (uint32_t v : {0u, 0u, 700u, 700u})
+        Put16(head, v);
+    Put16(head, 0); // mac style
+    Put16(head, 8); // lowest readable size
+    Put16(head, 2); // direction hint
+    Put16(head, 0); // short loca
+    Put16(head, 0); // glyph data format
+
+    Bytes hhea;
+    Put32(hhea, 0x00010000);
+    Put16(hhea, 800);
+    Put16(hhea, uint32_t(-200) & 0xFFFF);
+    Put16(hhea, 0);
+    Put16(hhea, 700); // widest advance
+    for (int i = 0; i < 3; ++i)
+        Put16(hhea, 0);
+    Put16(hhea, 1); // caret slope rise
+    for (int i = 0; i < 7; ++i)
+        Put16(hhea, 0);
+    Put16(hhea, count); // long metrics
+
+    Bytes maxp;
+    Put32(maxp, 0x00010000);
+    Put16(maxp, count);
+    Put16(maxp, 4); // most points
+    Put16(maxp, 1); // most contours
+    Put16(maxp, 0);
+    Put16(maxp, 0);
+    Put16(maxp, 2); // zones
+    for (int i = 0; i < 8; ++i)
+        Put16(maxp, 0);
+
+    Bytes hmtx;
+    for (uint32_t i = 0; i < count; ++i) {
+        Put16(hmtx, 700);
+        Put16(hmtx, i == 0 ? 0 : 50);
+    }
+
+    // Format 4: 'A' to glyph 1, U+25A1 to glyph 2, and the closing segment.
+    const uint16_t starts[] = {0x41, 0x25A1, 0xFFFF};
+    const uint16_t deltas[] = {uint16_t(1 - 0x41), uint16_t(2 - 0x25A1), 1};
+    Bytes sub;
+    Put16(sub, 4);
+    Put16(sub, 16 + 8 * 3);
+    Put16(sub, 0);
+    Put16(sub, 6); // segments x 2
+    Put16(sub, 4);
+    Put16(sub, 1);
+    Put16(sub, 2);
+    for (uint16_t c : starts)
+        Put16(sub, c); // end codes
+    Put16(sub, 0);
+    for (uint16_t c : starts)
+        Put16(sub, c);
+    for (uint16_t d : deltas)
+        Put16(sub, d);
+    for (int i = 0; i < 3; ++i)
+        Put16(sub, 0);
+    Bytes cmap;
+    Put16(cmap, 0);
+    Put16(cmap, 1);
+    Put16(cmap, 3); // Windows
+    Put16(cmap, 1); // Unicode BMP
+    Put32(cmap, 12);
+    cmap.insert(cmap.end(), sub.begin(), sub.end());
+
+    // Tables in tag order, each on a four-byte boundary.
+    const std::vector<std::pair<std::string, Bytes>> tables = {
+        {"cmap", cmap}, {"glyf", glyf}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp}};
+    Bytes font;
+    Put32(font, 0x00010000);
+    Put16(font, uint32_t(tables.size()));
+    Put16(font, 64);
+    Put16(font, 2);
+    Put16(font, uint32_t(tables.size()) * 16 - 64);
+    uint32_t offset = 12 + 16 * uint32_t(tables.size());
+    Bytes body;
+    for (const auto& table : tables) {
+        font.insert(font.end(), table.first.begin(), table.first.end());
+        Put32(font, 0); // checksum, not checked
+        Put32(font, offset + uint32_t(body.size()));
+        Put32(font, uint32_t(table.second.size()));
+        body.insert(body.end(), table.second.begin(), table.second.end());
+        while (body.size() % 4)
+            body.push_back(0);
+    }
+    font.insert(font.end(), body.begin(), body.end());
+    return font;
+}
+
 void FontSeeds()
 {
     const Bytes chars = {0x00, 'A', 0x25, 0xA1, 0x00, 'B', 0x00, ' '};
     Seed("font", "bdf-plain", Cat({{12, 0}, chars, Of(BdfFont())}));
     Seed("font", "bdf-outlined", Cat({{20, 2}, chars, Of(BdfFont())}));
+    Seed("font", "truetype-plain", Cat({{20, 0}, chars, TrueTypeFont()}));
+    Seed("font", "truetype-outlined", Cat({{40, 3}, chars, TrueTypeFont()}));
 }
 
 // --- sounds ---------------------------------------------------------------------
