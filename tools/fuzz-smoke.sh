@@ -5,17 +5,23 @@
 # seeds and their near neighbours. Exits non-zero when any harness crashed
 # (its input is kept in build/fuzz-smoke/artifacts/NAME/).
 #
-#   bash tools/fuzz-smoke.sh [SECONDS_EACH]      (default 15)
+#   bash tools/fuzz-smoke.sh [SECONDS_EACH]      (default 12)
+#
+# Sized for CI on two cores: the build (-O1 and line tables only, which is
+# all a crash stack needs) and the runs, two at a time, take about five
+# minutes together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-15}
+seconds=${1:-12}
 jobs=${LUMORA_FUZZ_JOBS:-2}
 build=${LUMORA_FUZZ_BUILD:-build/fuzz-smoke}
-command -v clang++ >/dev/null || { echo "$0: clang is needed: apt-get install clang" >&2; exit 2; }
+bash tools/deps.sh
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target lumora_fuzzers
 

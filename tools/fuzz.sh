@@ -36,7 +36,7 @@ seconds=$2
 shift 2
 harnesses | grep -qx -- "$name" || { echo "$0: no harness named '$name' (see --list)" >&2; exit 2; }
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "$0: SECONDS must be a whole number" >&2; exit 2; }
-command -v clang++ >/dev/null || { echo "$0: clang is needed: apt-get install clang" >&2; exit 2; }
+bash tools/deps.sh
 
 build=${LUMORA_FUZZ_BUILD:-build/fuzz}
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
