@@ -159,6 +159,9 @@ void Walk(TiXmlNode* parent, int& budget)
 void FuzzXml(fuzz::Input& in)
 {
     std::string text = in.Rest();
+    // Zeros behind the text, as the engine's loader leaves them: TinyXML 2.6
+    // reads past the end of a document that ends inside a UTF-8 character.
+    text.append(8, '\0');
     TiXmlDocument document;
     document.Parse(text.c_str());
     if (document.Error())

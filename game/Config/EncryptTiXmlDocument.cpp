@@ -7,6 +7,8 @@ namespace Lumora {
 
 namespace {
 
+constexpr size_t kParsePadding = 8;
+
 // Every "\r\n" pair and every lone "\r" becomes one "\n"; the text ends at
 // its first zero byte.
 std::string NormaliseLineEnds(const std::string& text)
@@ -48,7 +50,11 @@ bool EncryptTiXmlDocument::LoadFile(TiXmlEncoding encoding)
         return false;
     }
 
-    const std::string text = NormaliseLineEnds(plain);
+    std::string text = NormaliseLineEnds(plain);
+    // TinyXML 2.6 steps over a multi-byte UTF-8 character whole, so a damaged
+    // document that ends inside one makes it read past the terminating zero;
+    // zeros behind the text stop it there.
+    text.append(kParsePadding, '\0');
     Parse(text.c_str(), nullptr, encoding);
     // A document that does not parse is a failed load, not an empty success.
     m_bLoaded = !Error();

@@ -135,6 +135,10 @@ std::wstring ExchangeSpaces(std::wstring text, wchar_t from, wchar_t to)
 } // namespace
 
 namespace NPXmlHelper {
+namespace {
+constexpr size_t kParsePadding = 8;
+}
+
 bool LoadFile(TiXmlDocument& document, const char* path)
 {
     if (path == nullptr)
@@ -149,6 +153,10 @@ bool LoadFile(TiXmlDocument& document, const char* path)
         bytes.resize(v3oFileRead(&bytes[0], 1, bytes.size(), file));
     }
     v3oFileClose(file);
+    // TinyXML 2.6 steps over a multi-byte UTF-8 character whole, so a damaged
+    // file that ends inside one makes it read past the terminating zero;
+    // zeros behind the text stop it there.
+    bytes.append(kParsePadding, '\0');
     document.Clear();
     document.Parse(bytes.c_str());
     return !document.Error();
