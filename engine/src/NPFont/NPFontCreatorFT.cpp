@@ -189,6 +189,9 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
     const FT_Bitmap& bitmap = slot->bitmap;
     int32_t width = static_cast<int32_t>(bitmap.width);
     int32_t rows = static_cast<int32_t>(bitmap.rows);
+    // A bitmap without pixels may come without a buffer at all.
+    if (bitmap.buffer == nullptr)
+        width = rows = 0;
     if (width > kMaxGlyphSide || rows > kMaxGlyphSide) {
         ClearGlyph(*info);
         return info;
