@@ -190,6 +190,13 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
     const FT_Bitmap& bitmap = slot->bitmap;
     int32_t width = static_cast<int32_t>(bitmap.width);
     int32_t rows = static_cast<int32_t>(bitmap.rows);
+    // A bitmap without pixels may come without a buffer at all.
+    if (bitmap.buffer == nullptr)
+        width = rows = 0;
+    if (width > kMaxGlyphSide || rows > kMaxGlyphSide) {
+        ClearGlyph(*info);
+        return info;
+    }
     const int32_t pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
         uint8_t* out = Reserve(info->coverage, static_cast<size_t>(width) * static_cast<size_t>(rows));
@@ -278,6 +285,12 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
             minY = std::min(minY, span.y);
             maxY = std::max(maxY, span.y);
         }
+    }
+    // A box beyond any atlas comes from a damaged outline, not a real glyph:
+    // it would cost memory by its area. The font cannot give that glyph.
+    if (int64_t(maxX) - minX >= kMaxGlyphSide || int64_t(maxY) - minY >= kMaxGlyphSide) {
+        ClearGlyph(*info);
+        return info;
     }
     info->width = maxX - minX + 1;
     info->height = maxY - minY + 1;

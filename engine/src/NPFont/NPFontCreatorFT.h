@@ -47,6 +47,9 @@ public:
 
     static constexpr uint32_t kMissingGlyph = 0x25A1; // white square
     static constexpr uint32_t kDpi = 96;
+    // Widest and tallest glyph bitmap, in pixels: four times the largest font
+    // atlas side. A larger box comes from damaged font data.
+    static constexpr int32_t kMaxGlyphSide = 4096;
 
     NPFontCreatorFT();
     ~NPFontCreatorFT() override;

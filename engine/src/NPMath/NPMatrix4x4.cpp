@@ -1,6 +1,7 @@
 #include "NPMatrix4x4.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "NPQuaternion.h"
 #include "NPRect.h"
@@ -48,9 +49,17 @@ NPRect NPMatrix4x4::operator*(const NPRect& rect) const
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
-    // Conversion truncates toward zero, so -0.5 becomes 0, not -1.
-    return NPRect(static_cast<int32_t>(minX), static_cast<int32_t>(minY), static_cast<int32_t>(maxX),
-                  static_cast<int32_t>(maxY));
+    // Conversion truncates toward zero, so -0.5 becomes 0, not -1. A bound
+    // beyond int (a huge scale read from a damaged file) is held at the
+    // nearest end, and a NaN one is 0: converting either is undefined.
+    auto bound = [](float v) {
+        if (v >= 2147483648.0f)
+            return std::numeric_limits<int32_t>::max();
+        if (v <= -2147483648.0f)
+            return std::numeric_limits<int32_t>::min();
+        return v == v ? static_cast<int32_t>(v) : 0;
+    };
+    return NPRect(bound(minX), bound(minY), bound(maxX), bound(maxY));
 }
 
 bool NPMatrix4x4::operator==(const NPMatrix4x4& o) const

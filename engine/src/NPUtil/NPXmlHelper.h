@@ -36,9 +36,9 @@ constexpr uint32_t NO_FILE = 0xFFFFFFFFu;
 // TinyXML steps over a UTF-8 sequence by the length its lead byte claims,
 // without looking for the terminator inside it: a text that ends in a cut
 // sequence (F0 F0 F0, say) would make it read past the end. Every text we
-// parse is therefore followed by this many zero bytes, more than the
-// longest step can cross.
-constexpr size_t PARSE_PADDING = 4;
+// parse is therefore followed by this many zero bytes: twice what the
+// longest step (four bytes) can cross.
+constexpr size_t PARSE_PADDING = 8;
 
 // Parses `text` into the document (TinyXML reads it up to its first zero
 // byte). False when it does not parse; the error stays in the document.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 
 #include "LinuxPaths.h"
 #include "v3oLiveUpdateConstraint.h"
@@ -36,6 +37,13 @@ v3oFile* OpenStream(const std::string& path, const char* mode)
     FILE* stream = std::fopen(path.c_str(), mode);
     if (!stream)
         return nullptr;
+    // fopen opens a folder for reading; its "size" is then a seek offset of
+    // the file system (up to LONG_MAX), not a length any reader may trust.
+    struct stat info;
+    if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(stream);
+        return nullptr;
+    }
     return new v3oFile{stream};
 }
 

@@ -252,3 +252,17 @@ TEST_F(Glyphs, AtlasPacksRowByRow)
     EXPECT_EQ(atlas->m_iRowHeight, 5);
 }
 } // namespace
+
+TEST_F(Glyphs, GlyphsWiderThanAnyAtlasComeBackEmpty)
+{
+    // At 8000 pixels 'H' is nearly 6000 pixels wide: more than kMaxGlyphSide,
+    // as only damaged font data or sizes give.
+    for (int32_t outline : {0, 2}) {
+        const NPFontCreatorFT::FTInfo huge = *Creator().CreateChar(NPFontInfo(0, 8000, outline), 'H');
+        EXPECT_EQ(huge.width, 0) << outline;
+        EXPECT_EQ(huge.height, 0) << outline;
+        const NPFontCreatorFT::FTInfo usual = *Creator().CreateChar(NPFontInfo(0, 24, outline), 'H');
+        EXPECT_GT(usual.width, 0) << outline;
+        EXPECT_GT(usual.height, 0) << outline;
+    }
+}

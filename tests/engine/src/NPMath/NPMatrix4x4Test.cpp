@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "NPMathWrap.h"
 #include "NPMatrix4x4.h"
 #include "NPQuaternion.h"
@@ -200,4 +202,24 @@ TEST(NPTransform, MatrixScalesThenRotatesThenTranslatesAndCaches)
     // The matrix-times-transform product uses the transform's matrix.
     const NPMatrix4x4 combined = Translation(1.0f, 0.0f, 0.0f) * t;
     EXPECT_EQ((Translation(1.0f, 0.0f, 0.0f) * t.GetMatrix()), combined);
+}
+
+TEST(NPMatrix4x4, RectangleBoundsBeyondIntAreHeldAtTheEnds)
+{
+    NPMatrix4x4 huge = NPMatrix4x4::Identity;
+    huge.m[0] = 1e30f;
+    huge.m[5] = -1e30f;
+    const NPRect r = huge * NPRect(-1, -1, 1, 1);
+    EXPECT_EQ(std::numeric_limits<int32_t>::min(), r.left);
+    EXPECT_EQ(std::numeric_limits<int32_t>::min(), r.top);
+    EXPECT_EQ(std::numeric_limits<int32_t>::max(), r.right);
+    EXPECT_EQ(std::numeric_limits<int32_t>::max(), r.bottom);
+
+    NPMatrix4x4 broken = NPMatrix4x4::Identity;
+    broken.m[12] = std::numeric_limits<float>::quiet_NaN();
+    const NPRect n = broken * NPRect(0, 0, 10, 10);
+    EXPECT_EQ(0, n.left);
+    EXPECT_EQ(0, n.right);
+    EXPECT_EQ(0, n.top);
+    EXPECT_EQ(10, n.bottom);
 }

@@ -314,3 +314,21 @@ TEST_F(BundleConfig, EveryBundledTableIsAccepted)
 {
     EXPECT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
 }
+
+// A fractional kind count keeps its whole kinds; a count no int holds is a
+// damaged table and refuses it, leaving what was loaded before.
+TEST(PairlinkModeConfig, StageKindCountsKeepWholeKindsAndRefuseBeyondInt)
+{
+    TempDir dir;
+    PairlinkConfigEndlessMode mode;
+    ASSERT_TRUE(mode.CreateStageConfig(WriteTable(dir, "Stage.csv", "S,R,C,K\n1,8,12,10.9\n")));
+    ASSERT_EQ(mode.GetStageInfos().size(), 1u);
+    EXPECT_EQ(mode.GetStageInfos()[0].totalKinds, 10);
+    for (const char* kinds : {"2E22", "-3e9", "nan"}) {
+        EXPECT_FALSE(mode.CreateStageConfig(
+            WriteTable(dir, "Stage.csv", std::string("S,R,C,K\n2,8,12,") + kinds + "\n")))
+            << kinds;
+        ASSERT_EQ(mode.GetStageInfos().size(), 1u) << kinds;
+        EXPECT_EQ(mode.GetStageInfos()[0].totalKinds, 10) << kinds;
+    }
+}

@@ -205,3 +205,19 @@ TEST(FileLayer, PrintfWritesAtMost511Characters)
     EXPECT_EQ(v3oFileTell(file), 511);
     v3oFileClose(file);
 }
+
+TEST(FileLayer, FoldersDoNotOpenAsFiles)
+{
+    TempDir dir;
+    WriteFileAt(dir.File("sub/file.txt"), "x");
+    // "" is the bundle folder itself, as an empty name in a resource file gives.
+    const std::string folders[] = {dir.Path(), dir.File("sub"), dir.File("sub/"), ""};
+    for (const std::string& folder : folders)
+        for (const char* mode : {"rb", "r"}) {
+            v3oFileHandle file(v3oFileOpen(folder.c_str(), mode, V3O_UPGRADE_DIR));
+            EXPECT_EQ(file, nullptr) << "'" << folder << "' " << mode;
+        }
+    v3oFileHandle file(v3oFileOpen(dir.File("sub/file.txt").c_str(), "rb", nullptr));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(v3oFileGetSize(file.get()), 1);
+}
