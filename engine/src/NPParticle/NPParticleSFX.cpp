@@ -27,8 +27,13 @@ bool NPParticleSFX::IsSubEffect() const
     return GetRTTI() == &NPParticleSubSFX::sRTTI;
 }
 
-void NPParticleSFX::Update(float dt)
+void NPParticleSFX::RefreshTransform(float dt)
 {
+    // Without a parent the world transform changes only through the local
+    // and base transforms, whose dirty flags say so.
+    if (m_bTransformValid && m_pParent == nullptr && !m_local.dirty && !m_base.dirty)
+        return;
+    m_bTransformValid = true;
     NPRenderObject::Update(dt);
     mEmitterMatrix = NPMatrix4x4::Identity;
     mEmitterMatrix.SetRotationQuat(m_worldRotation);
@@ -39,6 +44,11 @@ void NPParticleSFX::Update(float dt)
     const float w = std::max(-1.0f, std::min(1.0f, m_worldRotation.w));
     const float sign = m_worldRotation.y > 0.0f ? 1.0f : -1.0f;
     mAngle = sign * 2.0f * NPMathWrap::ACos(w) / NPMathWrap::PI * 180.0f;
+}
+
+void NPParticleSFX::Update(float dt)
+{
+    RefreshTransform(dt);
     if (mFlags & kFrozen) {
         mDeltaTime = 0.0f;
         return;

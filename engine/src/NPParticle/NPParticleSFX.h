@@ -75,6 +75,8 @@ public:
 
 protected:
     virtual NPOwned<NPParticleSFX> MakeEmpty() const;
+    // World transform, emitter matrix and angle.
+    void RefreshTransform(float dt);
 
     float mDeltaTime = 0.0f; // seconds of the current Update; 0 while frozen and after Active
     uint32_t mFlags = 0;
@@ -82,6 +84,7 @@ protected:
     std::string mFileName;
     NPMatrix4x4 mEmitterMatrix = NPMatrix4x4::Identity; // world rotation, unit scale, world position
     float mAngle = 0.0f;                                // world rotation in degrees
+    bool m_bTransformValid = false;                     // the world transform was computed and nothing changed since
 };
 
 // A particle's child effect: its transform and colour follow the particle.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "NPRTTI.h"
 #include "NPVector2.h"
@@ -49,6 +50,11 @@ public:
     {
         m_tick(*this, particle, source, acceleration);
     }
+
+    // False when the class binds the empty Born (Tick): the source then
+    // leaves it out of its per-particle calls.
+    bool HasBorn() const { return m_born != &NoBorn; }
+    bool HasTick() const { return m_tick != &NoTick; }
 
     std::wstring Name;
 
@@ -117,7 +123,7 @@ public:
     }
 
 protected:
-    NPParticleMODOf() : NPParticleMOD(&BornThunk, &TickThunk) {}
+    NPParticleMODOf() : NPParticleMOD(BindBorn(), BindTick()) {}
     NPParticleMODOf(const NPParticleMODOf& other) = default;
 
     // Classes without one of the two leave these in place.
@@ -125,6 +131,18 @@ protected:
     void DoTick(NPCommonParticle&, NPParticleCommonSRC&, NPVector2&) {}
 
 private:
+    // A class that leaves DoBorn (DoTick) to this base binds the shared
+    // empty function, which the source recognises.
+    static BornFn BindBorn()
+    {
+        using Own = decltype(&Derived::DoBorn);
+        return std::is_same<Own, decltype(&NPParticleMODOf::DoBorn)>::value ? &NoBorn : &BornThunk;
+    }
+    static TickFn BindTick()
+    {
+        using Own = decltype(&Derived::DoTick);
+        return std::is_same<Own, decltype(&NPParticleMODOf::DoTick)>::value ? &NoTick : &TickThunk;
+    }
     static void BornThunk(NPParticleMOD& self, NPCommonParticle& particle, NPParticleCommonSRC& source)
     {
         static_cast<Derived&>(self).DoBorn(particle, source);

@@ -140,8 +140,23 @@ void NPParticleCommonSRC::Update()
         mFlags &= ~kRunning;
 }
 
+void NPParticleCommonSRC::RebuildCallLists()
+{
+    mBorners.clear();
+    mTickers.clear();
+    for (auto& modifier : mModifiers) {
+        if (modifier->HasBorn())
+            mBorners.push_back(modifier.get());
+        if (modifier->HasTick())
+            mTickers.push_back(modifier.get());
+    }
+}
+
 void NPParticleCommonSRC::UpdateParticle(float dt)
 {
+    // PostUpdate has work only with observers, child effects or a sub-effect
+    // owner; the check is made once per step, not per particle.
+    const bool post = !mObservers.empty() || mChildTemplate || OwnerIsSubEffect();
     uint32_t i = 0;
     while (i < mLiveCount) {
         NPCommonParticle* p = Slot(mIndices[i]);
@@ -155,14 +170,15 @@ void NPParticleCommonSRC::UpdateParticle(float dt)
             p->mPrevPosition = p->mPosition;
             p->mColor = p->mBaseColor;
             p->mSize = p->mBaseSize;
-            for (auto& modifier : mModifiers)
+            for (NPParticleMOD* modifier : mTickers)
                 modifier->Tick(*p, *this, acceleration);
             p->mVelocity = p->mVelocity + acceleration * dt;
             p->mPosition = p->mPosition + p->mVelocity * dt;
             if (AutoUpDir && p->mSpinRate == 0.0f)
                 ComputeParticleDirUp(p);
         }
-        PostUpdate(p, dt);
+        if (post)
+            PostUpdate(p, dt);
         ++i;
     }
 }
@@ -228,7 +244,7 @@ void NPParticleCommonSRC::SpawnOne(float interval, float scale, bool addAngle)
     p->mBaseColor = 0xFFFFFFFFu;
     p->mBaseSize = NPVector2(1.0f, 1.0f);
     p->mScale = scale;
-    for (auto& modifier : mModifiers)
+    for (NPParticleMOD* modifier : mBorners)
         modifier->Born(*p, *this);
     if (mSpawnAccumulator > interval)
         mSpawnAccumulator -= interval;
@@ -318,6 +334,7 @@ void NPParticleCommonSRC::Attach(std::unique_ptr<NPParticleMOD> modifier, long i
         mModifiers.push_back(std::move(modifier));
     else
         mModifiers.insert(mModifiers.begin() + index, std::move(modifier));
+    RebuildCallLists();
     if (mFlags & kRunning)
         Active();
 }
@@ -328,6 +345,7 @@ std::unique_ptr<NPParticleMOD> NPParticleCommonSRC::Detach(NPParticleMOD* modifi
         if (at->get() == modifier) {
             std::unique_ptr<NPParticleMOD> out = std::move(*at);
             mModifiers.erase(at);
+            RebuildCallLists();
             if (mFlags & kRunning)
                 Active();
             return out;
@@ -401,6 +419,7 @@ bool NPParticleCommonSRC::LoadFromXML(TiXmlNode* element)
         modifier->LoadFromXML(mod);
         mModifiers.push_back(std::move(modifier));
     }
+    RebuildCallLists();
     NPXmlHelper::ImportValue(element, "WaitChildFX", WaitChildFX);
     NPXmlHelper::ImportValue(element, "PassOnColor", PassOnColor);
     NPXmlHelper::ImportValue(element, "ChildFxFile", ChildFxFile);

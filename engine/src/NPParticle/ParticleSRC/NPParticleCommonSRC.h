@@ -126,6 +126,7 @@ protected:
     static void ComputeParticleDirUp(NPCommonParticle* particle);
     bool OwnerIsSubEffect() const;
     void SpawnOne(float interval, float scale, bool addAngle);
+    void RebuildCallLists();
 
     uint32_t MaxAmount = 200;
     std::unique_ptr<unsigned char[]> mParticles; // MaxAmount records of mStride bytes
@@ -139,6 +140,10 @@ protected:
     uint32_t mLiveCount = 0;
     std::vector<NPParticleEventObserver*> mObservers; // not owned
     std::vector<std::unique_ptr<NPParticleMOD>> mModifiers;
+    // The modifiers whose Born (Tick) does something, in list order; rebuilt
+    // whenever mModifiers changes.
+    std::vector<NPParticleMOD*> mBorners;
+    std::vector<NPParticleMOD*> mTickers;
     float mDeltaTime = 0.0f; // scaled step of the current update
     bool mFirstUpdate = false;
     bool mFirstSpawn = false;

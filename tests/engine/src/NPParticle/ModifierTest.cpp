@@ -69,6 +69,28 @@ TEST(ModifierFactory, EveryHashMakesItsClassAndNothingElseMakesOne)
         EXPECT_EQ(NPParticleMOD::CreateByTypeHash(other), nullptr) << other;
 }
 
+TEST(ModifierFactory, ClassesWithoutBornOrTickBindTheEmptyOne)
+{
+    struct Case
+    {
+        uint32_t hash;
+        bool born, tick;
+    };
+    const Case cases[] = {
+        {NPParticleCircleSpawnMOD::kTypeHash, true, false}, {NPParticleOrbitLocationMOD::kTypeHash, true, true},
+        {NPParticleSineAccelMOD::kTypeHash, false, true},   {NPParticleFlipbookUVMOD::kTypeHash, true, true},
+        {NPParticleScrollAnimMOD::kTypeHash, false, true},  {NPParticleSeedLifetimeMOD::kTypeHash, true, false},
+        {NPParticleCurvedColorMOD::kTypeHash, false, true},
+    };
+    for (const Case& c : cases) {
+        auto modifier = NPParticleMOD::CreateByTypeHash(c.hash);
+        SCOPED_TRACE(modifier->GetRTTI()->GetName());
+        EXPECT_EQ(modifier->HasBorn(), c.born);
+        EXPECT_EQ(modifier->HasTick(), c.tick);
+        EXPECT_EQ(modifier->Clone()->HasTick(), c.tick);
+    }
+}
+
 TEST(ModifierFile, SavedKeysLoadBackIntoAFreshModifier)
 {
     NPParticleCircleSpawnMOD circle;
