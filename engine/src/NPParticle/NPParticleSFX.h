@@ -27,7 +27,6 @@ public:
     static constexpr uint32_t kLoaded = 8; // a template
     static constexpr uint32_t kFrozen = 16;
     static constexpr uint32_t kFinishing = 32;
-    static constexpr uint32_t kActive = kRunning;
 
     NPParticleSFX() = default;
     ~NPParticleSFX() override;
