@@ -190,3 +190,42 @@ TEST_F(EffectFile, ChildEffectsFollowTheirParticles)
     EXPECT_FALSE(childFx->IsActive()); // cut off with its particle
 }
 } // namespace
+
+namespace {
+TEST_F(EffectFile, WaitingParticlesStayAtTheEndOfLifeUntilTheirChildStops)
+{
+    // The child's burst lives 1 s; the parent's particle 0.2 s.
+    const std::string child =
+        Effect("slow.particle",
+               Source("<SpawnRate>0</SpawnRate><MinExtraBrust>2</MinExtraBrust><MaxExtraBrust>2</MaxExtraBrust>" +
+                      Mod("NPParticleSeedLifetimeMOD", NPParticleSeedLifetimeMOD::kTypeHash,
+                          "<MinBaseLifetime>1</MinBaseLifetime><MaxBaseLifetime>1</MaxBaseLifetime>")));
+    auto effect = Load(Effect(
+        "waiting.particle",
+        Source(
+            "<MaxAmount>1</MaxAmount><SpawnRate>0</SpawnRate><Duration>0.1</Duration><MinExtraBrust>1</MinExtraBrust>"
+            "<MaxExtraBrust>1</MaxExtraBrust><WaitChildFX>True</WaitChildFX><ChildFxFile>" +
+            child + "</ChildFxFile>" +
+            Mod("NPParticleSeedLifetimeMOD", NPParticleSeedLifetimeMOD::kTypeHash,
+                "<MinBaseLifetime>0.2</MinBaseLifetime><MaxBaseLifetime>0.2</MaxBaseLifetime>"))));
+    ASSERT_TRUE(loaded);
+    NPOwned<NPParticleSFX> instance = effect->CreateInstance();
+    instance->Active();
+    NPParticleCommonSRC& source = *instance->GetSources()[0];
+    for (int i = 0; i < 5; ++i) // 0.4 s: past the parent's lifetime
+        instance->Update(0.1f);
+    ASSERT_EQ(source.GetLiveCount(), 1u);
+    EXPECT_EQ(source.GetLiveParticle(0)->mAge, 1.0f);
+    NPParticleSFX* childFx = source.GetLiveParticle(0)->mChildFX;
+    EXPECT_TRUE(childFx->IsFinishing());
+    int steps = 0;
+    while (childFx->IsActive() && steps < 50) {
+        EXPECT_EQ(source.GetLiveCount(), 1u);
+        instance->Update(0.1f);
+        ++steps;
+    }
+    EXPECT_GE(steps, 5); // about 0.7 s of the child's burst was left
+    instance->Update(0.1f);
+    EXPECT_EQ(source.GetLiveCount(), 0u);
+}
+} // namespace

@@ -127,6 +127,52 @@ TEST_F(EffectPlay, WildNumbersNeverCrashOrHang)
     EXPECT_LE(source->GetLiveCount(), source->GetMaxAmount());
 }
 
+TEST_F(EffectPlay, WorldSpaceParticlesAreBornWhereTheEmitterStands)
+{
+    NPParticleSpriteSRC* source = AddSource(10.0f, 0.0f);
+    source->XFormMode = NPParticleCommonSRC::kWorldSpace;
+    source->Scale = 3.0f;
+    NPTransform& local = effect->GetLocalTransform();
+    local.translation = NPVector3(100.0f, 50.0f, 0.0f);
+    local.scale = NPVector3(2.0f, 2.0f, 1.0f);
+    effect->MarkTransformChanged();
+    effect->Active();
+    effect->Update(0.1f);
+    ASSERT_EQ(source->GetLiveCount(), 2u);
+    const NPCommonParticle* p = source->GetLiveParticle(0);
+    EXPECT_EQ(p->mScale, 6.0f);
+    EXPECT_EQ(p->mPosition, NPVector2(100.0f, 50.0f));
+    EXPECT_EQ(p->mVelocity, NPVector2(0.0f, -600.0f)); // seed velocity (0, -100) x mScale, unrotated
+    // Moving the emitter leaves world-space particles behind.
+    local.translation = NPVector3(0.0f, 0.0f, 0.0f);
+    effect->MarkTransformChanged();
+    effect->Update(0.1f);
+    EXPECT_FLOAT_EQ(source->GetLiveParticle(0)->mPosition.x, 100.0f);
+}
+
+TEST_F(EffectPlay, SubEffectColoursClampInsteadOfSpilling)
+{
+    auto sub = NPMakeOwned<NPParticleSubSFX>();
+    auto made = std::make_unique<NPParticleSpriteSRC>();
+    NPParticleSpriteSRC* source = made.get();
+    source->SpawnRate = 0.0f;
+    source->MinExtraBrust = source->MaxExtraBrust = 1;
+    auto life = std::make_unique<NPParticleSeedLifetimeMOD>();
+    source->Attach(std::move(life));
+    auto tint = std::make_unique<NPParticleFixedColorMOD>();
+    tint->BaseColorR = 0.5f;
+    tint->BaseColorG = 0.5f;
+    source->Attach(std::move(tint));
+    sub->Attach(std::move(made));
+    sub->mColor = NPColor(4.0f, 0.5f, 1.0f, 1.0f);
+    sub->Active();
+    sub->Update(0.1f);
+    sub->Update(0.1f);
+    ASSERT_EQ(source->GetLiveCount(), 1u);
+    // Red 127 x 4 clamps to 255; green 127 x 0.5 = 63; blue and alpha stay.
+    EXPECT_EQ(source->GetLiveParticle(0)->mColor, 0xFFFF3FFFu);
+}
+
 // Damaged copies of a valid effect file (cut, bytes flipped) load or fail
 // cleanly, and whatever loads plays.
 class DamagedFile : public ParticleFixture
