@@ -113,6 +113,8 @@ public:
     {
         NPParticleMOD::SaveIntoXML(element);
         NPParticleKeyWriter writer{element};
+        // Keys takes its fields by reference for the reader; the writer
+        // only reads them.
         const_cast<Derived&>(static_cast<const Derived&>(*this)).Keys(writer);
     }
     void LoadFromXML(TiXmlNode* element) override
