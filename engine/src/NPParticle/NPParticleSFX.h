@@ -1,67 +1,101 @@
 #pragma once
 
-#include "NPOwned.h"
-
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "NPColor.h"
+#include "NPMatrix4x4.h"
 #include "NPNode.h"
+#include "NPOwned.h"
+#include "NPParticleCommonSRC.h"
 
-// A particle effect: a node that owns its particle sources. This is the
-// face the sprite system uses (frame references own one effect template per
-// particle file, actor playback makes, starts, finishes, moves and draws
-// instances of it); the sources, their modifiers and the effect file's
-// contents belong to the particle library, which fills this class in. Until
-// then an effect has no sources: it loads its file, keeps its name and
-// flags, and draws nothing.
+// A particle effect: a node that plays its particle sources together. An
+// effect loaded from a ".particle" file is a template (loaded bit); the game
+// and sprite actors play copies made by CreateInstance, each with its own
+// pools. The file has one top-level "NPParticleSpriteSRC" element per
+// source and no root element.
 class NPParticleSFX : public NPNode
 {
     NP_DECLARE_RTTI
 
 public:
     // Bits of the flag word.
-    static constexpr uint32_t kActive = 0x1;
-    static constexpr uint32_t kFinishing = 0x2;
+    static constexpr uint32_t kRunning = 1;
+    static constexpr uint32_t kLoop = 4;   // set and cleared by callers
+    static constexpr uint32_t kLoaded = 8; // a template
+    static constexpr uint32_t kFrozen = 16;
+    static constexpr uint32_t kFinishing = 32;
 
     NPParticleSFX() = default;
-    // Removes every source, then destroys the node.
     ~NPParticleSFX() override;
 
-    // Drops the current sources and builds new ones from the effect file at
-    // `path` (update folder first). True when the file loaded and was read;
-    // the effect then remembers the path and is named after it.
+    void Update(float dt) override;
+    void Render() override;
+    // Nothing when not running. At once: stopped, particles gone. Otherwise
+    // running and finishing until no source runs.
+    virtual void Finish(bool immediately);
+    // Restarts every source; time step 0, finishing cleared, running set.
+    virtual void Active();
+    // Index -1 or the source count appends; a smaller index inserts before
+    // that source; any other index appends. Nothing when already attached.
+    void Attach(std::unique_ptr<NPParticleCommonSRC> source, int index = -1);
+    // Hands the source back (null when not attached).
+    std::unique_ptr<NPParticleCommonSRC> Detach(NPParticleCommonSRC* source);
+    // Clears every state bit and destroys every source.
+    void Delete();
+    // Writes the effect file atomically; false when it cannot be written.
+    bool SaveIntoXML(const std::string& path) const;
+    // Reads the effect file (update folder first). False, and the effect
+    // left empty and not loaded, when the file cannot be read or a source
+    // fails; top-level elements of other names are skipped.
     virtual bool LoadFromXML(const std::string& path);
 
-    // A new instance of this template's class with its name and copies of
-    // its sources; null when the template is not instanceable.
-    virtual NPOwned<NPParticleSFX> CreateInstance() const;
+    // A new stopped copy sharing the parsed sources; null unless loaded.
+    NPOwned<NPParticleSFX> CreateInstance() const;
+    void Prefetch();
 
-    // Restarts every source, elapsed time 0, active and not finishing.
-    virtual void Active();
-    // Nothing when inactive. At once: inactive. Otherwise the sources wind
-    // down while the effect stays active with its finishing flag set.
-    virtual void Finish(bool atOnce);
-
-    void Update(float seconds) override;
-    void Render() override;
-
-    bool IsActive() const { return (m_uFlags & kActive) != 0; }
-    bool IsFinishing() const { return (m_uFlags & kFinishing) != 0; }
-    uint32_t GetFlags() const { return m_uFlags; }
-    float GetElapsed() const { return m_fElapsed; }
-    const std::string& GetPath() const { return m_strPath; }
-
-    bool IsInstanceable() const { return m_bInstanceable; }
-    void SetInstanceable(bool instanceable) { m_bInstanceable = instanceable; }
+    bool IsActive() const { return (mFlags & kRunning) != 0; }
+    bool IsFinishing() const { return (mFlags & kFinishing) != 0; }
+    bool IsLoaded() const { return (mFlags & kLoaded) != 0; }
+    uint32_t GetFlags() const { return mFlags; }
+    void SetFlag(uint32_t bit, bool on) { mFlags = on ? (mFlags | bit) : (mFlags & ~bit); }
+    const std::string& GetPath() const { return mFileName; }
+    float GetDeltaTime() const { return mDeltaTime; }
+    const NPMatrix4x4& GetEmitterMatrix() const { return mEmitterMatrix; }
+    float GetAngle() const { return mAngle; }
+    const std::vector<std::unique_ptr<NPParticleCommonSRC>>& GetSources() const { return mSources; }
+    // Whether this is a sub-effect (exactly NPParticleSubSFX's record).
+    bool IsSubEffect() const;
 
     // Marks the local transform changed after the caller wrote it.
     void MarkTransformChanged() { m_local.dirty = true; }
 
 protected:
-    virtual void RemoveAllSources() {}
+    virtual NPOwned<NPParticleSFX> MakeEmpty() const;
+    // World transform, emitter matrix and angle.
+    void RefreshTransform(float dt);
 
-    uint32_t m_uFlags = 0;
-    float m_fElapsed = 0.0f; // seconds since Active
-    bool m_bInstanceable = true;
-    std::string m_strPath;
+    float mDeltaTime = 0.0f; // seconds of the current Update; 0 while frozen and after Active
+    uint32_t mFlags = 0;
+    std::vector<std::unique_ptr<NPParticleCommonSRC>> mSources; // update and drawing order
+    std::string mFileName;
+    NPMatrix4x4 mEmitterMatrix = NPMatrix4x4::Identity; // world rotation, unit scale, world position
+    float mAngle = 0.0f;                                // world rotation in degrees
+    bool m_bTransformValid = false;                     // the world transform was computed and nothing changed since
+};
+
+// A particle's child effect: its transform and colour follow the particle.
+// Its own sources load no child effects (one level deep).
+class NPParticleSubSFX : public NPParticleSFX
+{
+    NP_DECLARE_RTTI
+
+public:
+    NPMatrix4x4 mParentMatrix = NPMatrix4x4::Identity;
+    NPColor mColor = NPColor(1.0f, 1.0f, 1.0f, 1.0f);
+
+protected:
+    NPOwned<NPParticleSFX> MakeEmpty() const override;
 };
