@@ -7,8 +7,6 @@
 // GPU takes no part. "ratio" is updated-and-drawn over the plain loop.
 // Needs LUMORA_BUNDLE (tools/bench.sh sets it).
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchGL.h"
+#include "BenchUtil.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSRenderUtil.h"
 #include "NP2DSTextureCache.h"
@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 640;
-constexpr double kSeconds = 1.0; // per measurement
+double g_seconds = 1.0; // per measurement; shorter in a smoke run
 constexpr float kFrame = 1.0f / 60.0f;
 const char* const kEffect = "Art/Pairlink/Particle/snow.particle";
 constexpr float kSwingX = 30.0f; // the effect's BaseAccelX
@@ -49,7 +49,7 @@ double EffectRate(std::vector<NPOwned<NPParticleSFX>>& effects, bool draw)
     NP2DSRenderStep* batcher = NP2DSRenderStep::sInstance;
     const auto start = Clock::now();
     double particles = 0, elapsed = 0;
-    while (elapsed < kSeconds) {
+    while (elapsed < g_seconds) {
         for (auto& effect : effects) {
             effect->Update(kFrame);
             if (draw) {
@@ -72,7 +72,7 @@ double PlainRate(std::vector<NPSpriteParticle>& records, double& checksum)
     const auto start = Clock::now();
     double particles = 0, elapsed = 0;
     const float dt = kFrame;
-    while (elapsed < kSeconds) {
+    while (elapsed < g_seconds) {
         for (NPSpriteParticle& p : records) {
             p.mAge += p.mInvLifetime * dt;
             if (p.mAge >= 1.0f) {
@@ -107,22 +107,15 @@ double PlainRate(std::vector<NPSpriteParticle>& records, double& checksum)
 
 int main(int argc, char** argv)
 {
-    const int instances = argc > 1 ? std::atoi(argv[1]) : 500;
-    if (!SDL_getenv("SDL_VIDEODRIVER"))
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    // --smoke: fewer instances and short measurements, with the same checks.
+    const bool smoke = SmokeRun(argc, argv);
+    const int instances = smoke ? 50 : (argc > 1 ? std::atoi(argv[1]) : 500);
+    const int runs = 5;
+    if (smoke)
+        g_seconds = 0.05;
+    BenchGLWindow window("particle", kWidth, kHeight, 0);
+    if (!window.IsReady())
         return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window = SDL_CreateWindow("particle", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "window or GL context: %s\n", SDL_GetError());
-        return 1;
-    }
     NPRender::Init();
     NPRender::SetResolutionW(kWidth);
     NPRender::SetResolutionH(kHeight);
@@ -150,8 +143,6 @@ int main(int argc, char** argv)
                 for (auto& effect : effects)
                     effect->Update(kFrame);
             const long live = LiveCount(effects);
-            const double drawn = EffectRate(effects, true);
-            const double updated = EffectRate(effects, false);
             std::vector<NPSpriteParticle> records(static_cast<size_t>(live));
             for (size_t i = 0; i < records.size(); ++i) {
                 std::memset(static_cast<void*>(&records[i]), 0, sizeof(records[i]));
@@ -161,12 +152,18 @@ int main(int argc, char** argv)
                 records[i].mScale = 1.0f;
             }
             double checksum = 0;
-            const double plain = PlainRate(records, checksum);
+            std::vector<double> drawnRuns, updatedRuns, plainRuns;
+            for (int run = 0; run < runs; ++run) {
+                drawnRuns.push_back(EffectRate(effects, true));
+                updatedRuns.push_back(EffectRate(effects, false));
+                plainRuns.push_back(PlainRate(records, checksum));
+            }
+            const double drawn = Median(drawnRuns), updated = Median(updatedRuns), plain = Median(plainRuns);
             // What was timed must have done its work: the pools stay full
             // and every effect keeps running; the plain loop's results are finite.
             const bool ok = live > instances * 40 && LiveCount(effects) > instances * 40 && std::isfinite(checksum) &&
                             effects.front()->IsActive();
-            std::printf("instances: %d, live particles: %ld\n", instances, live);
+            std::printf("instances: %d, live particles: %ld, median of %d runs\n", instances, live, runs);
             std::printf("updated and drawn: %.0f particles/s\n", drawn);
             std::printf("updated only: %.0f particles/s\n", updated);
             std::printf("plain loop: %.0f particles/s\n", plain);
@@ -182,8 +179,5 @@ int main(int argc, char** argv)
     NP2DSRenderStep::ShutDown();
     NP2DSRenderUtil::ShutDown();
     NPRender::ShutDown();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return status;
 }
