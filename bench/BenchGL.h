@@ -54,3 +54,24 @@ private:
     SDL_Window* m_pWindow = nullptr;
     SDL_GLContext m_context = nullptr;
 };
+
+#include <cstdint>
+#include <vector>
+
+// RGBA pixels of a `size` × `size` test texture: red and green ramps across
+// it, blue telling texture `index` of `count` apart, and a checker of
+// opaque and part-transparent cells so blending shows.
+inline std::vector<uint8_t> BenchTexturePixels(int size, int index, int count)
+{
+    std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
+    const int cell = size / 8 > 0 ? size / 8 : 1;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            uint8_t* p = &px[static_cast<size_t>((y * size + x) * 4)];
+            p[0] = static_cast<uint8_t>(x * 256 / size);
+            p[1] = static_cast<uint8_t>(y * 256 / size);
+            p[2] = static_cast<uint8_t>(255 * index / (count > 1 ? count - 1 : 1));
+            p[3] = static_cast<uint8_t>(((x / cell + y / cell) % 2) ? 255 : 144);
+        }
+    return px;
+}

@@ -30,6 +30,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchGL.h"
 #include "BenchUtil.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSRenderUtil.h"
@@ -77,16 +78,7 @@ std::vector<Sprite> MakeSprites(int n)
 
 std::vector<uint8_t> TexturePixels(int index)
 {
-    std::vector<uint8_t> px(kTextureSize * kTextureSize * 4);
-    for (int y = 0; y < kTextureSize; ++y)
-        for (int x = 0; x < kTextureSize; ++x) {
-            uint8_t* p = &px[static_cast<size_t>((y * kTextureSize + x) * 4)];
-            p[0] = static_cast<uint8_t>(x * 4);
-            p[1] = static_cast<uint8_t>(y * 4);
-            p[2] = static_cast<uint8_t>(64 * index);
-            p[3] = static_cast<uint8_t>(((x / 8 + y / 8) % 2) ? 255 : 160);
-        }
-    return px;
+    return BenchTexturePixels(kTextureSize, index, kTextures);
 }
 
 // Frames and seconds measured.

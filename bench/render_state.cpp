@@ -53,16 +53,7 @@ NP2DSRenderUtil::ImageArea gAreas[kTextures];
 
 std::vector<uint8_t> TexturePixels(int index)
 {
-    std::vector<uint8_t> px(kTextureSize * kTextureSize * 4);
-    for (int y = 0; y < kTextureSize; ++y)
-        for (int x = 0; x < kTextureSize; ++x) {
-            uint8_t* p = &px[static_cast<size_t>((y * kTextureSize + x) * 4)];
-            p[0] = static_cast<uint8_t>(x * 8);
-            p[1] = static_cast<uint8_t>(y * 8);
-            p[2] = static_cast<uint8_t>(25 * index);
-            p[3] = static_cast<uint8_t>(((x / 4 + y / 4) % 2) ? 255 : 128);
-        }
-    return px;
+    return BenchTexturePixels(kTextureSize, index, kTextures);
 }
 
 bool Additive(int sprite)
