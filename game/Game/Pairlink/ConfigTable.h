@@ -38,6 +38,22 @@ public:
 
     bool Refused() const { return m_bRefused; }
 
+    // Reads every data line of `path` through `readRow(table, row)` and
+    // replaces `out` with the values only when the whole table was accepted.
+    template <class T, class ReadRow>
+    static bool ReadRowsInto(const std::string& path, std::vector<T>& out, ReadRow readRow)
+    {
+        ConfigTable table = ReadRows(path);
+        std::vector<T> values;
+        values.reserve(table.RowCount());
+        for (size_t r = 0; r < table.RowCount(); ++r)
+            values.push_back(readRow(table, r));
+        if (table.Refused())
+            return false;
+        out = std::move(values);
+        return true;
+    }
+
     // The conversions themselves, for number texts outside tables: false,
     // and out unchanged, for text that is not such a number or out of range.
     static bool ParseInt(const std::string& text, int& out);

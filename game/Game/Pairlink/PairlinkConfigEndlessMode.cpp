@@ -110,64 +110,42 @@ bool PairlinkConfigEndlessMode::CreateTimeInfoConfig(const std::string& path)
 
 bool PairlinkConfigEndlessMode::CreateBlockTypeConfig(const std::string& path)
 {
-    ConfigTable table = ConfigTable::ReadRows(path);
-    std::vector<BlockTypeInfo> infos;
-    for (size_t r = 0; r < table.RowCount(); ++r)
-        infos.push_back(BlockTypeInfo{table.Int(r, 0), table.Int(r, 1)});
-    if (table.Refused())
-        return false;
-    m_BlockTypeInfos = std::move(infos);
-    return true;
+    return ConfigTable::ReadRowsInto(path, m_BlockTypeInfos, [](ConfigTable& table, size_t r) {
+        return BlockTypeInfo{table.Int(r, 0), table.Int(r, 1)};
+    });
 }
 
 bool PairlinkConfigEndlessMode::CreateBlockCountConfig(const std::string& path)
 {
-    ConfigTable table = ConfigTable::ReadRows(path);
-    std::vector<BlockCountInfo> infos;
-    for (size_t r = 0; r < table.RowCount(); ++r)
-        infos.push_back(BlockCountInfo{table.Int(r, 0), table.Int(r, 1)});
-    if (table.Refused())
-        return false;
-    m_BlockCountInfos = std::move(infos);
-    return true;
+    return ConfigTable::ReadRowsInto(path, m_BlockCountInfos, [](ConfigTable& table, size_t r) {
+        return BlockCountInfo{table.Int(r, 0), table.Int(r, 1)};
+    });
 }
 
 bool PairlinkConfigEndlessMode::CreateBlockGenerateConfig(const std::string& path)
 {
-    ConfigTable table = ConfigTable::ReadRows(path);
-    std::vector<BlockGenerateInfo> infos;
-    for (size_t r = 0; r < table.RowCount(); ++r) {
+    return ConfigTable::ReadRowsInto(path, m_BlockGenerateInfos, [](ConfigTable& table, size_t r) {
         BlockGenerateInfo info;
         info.excess = table.Int(r, 0);
         info.interval = table.Float(r, 1);
         info.waveSize = table.Int(r, 2);
         info.chanceUp = table.Float(r, 3);
         info.chanceDown = table.Float(r, 4);
-        infos.push_back(info);
-    }
-    if (table.Refused())
-        return false;
-    m_BlockGenerateInfos = std::move(infos);
-    return true;
+        return info;
+    });
 }
 
 bool PairlinkConfigEndlessMode::CreateFeverBonusConfig(const std::string& path)
 {
-    ConfigTable table = ConfigTable::ReadRows(path);
-    std::vector<FeverBonusInfo> infos;
-    for (size_t r = 0; r < table.RowCount(); ++r) {
+    return ConfigTable::ReadRowsInto(path, m_FeverBonusInfos, [](ConfigTable& table, size_t r) {
         FeverBonusInfo info;
         info.value1 = table.Int(r, 0);
         info.value2 = table.Int(r, 1);
         info.value3 = table.Int(r, 2);
         info.value4 = table.Int(r, 3);
         info.value5 = table.Int(r, 4);
-        infos.push_back(info);
-    }
-    if (table.Refused())
-        return false;
-    m_FeverBonusInfos = std::move(infos);
-    return true;
+        return info;
+    });
 }
 
 int PairlinkConfigEndlessMode::GetBlockTypeNum(float seconds) const

@@ -85,37 +85,25 @@ bool PairlinkConfigQuickMode::CreateDifficultyInfoConfig(const std::string& path
 
 bool PairlinkConfigQuickMode::CreateMapInfoConfig(const std::string& path)
 {
-    ConfigTable table = ConfigTable::ReadRows(path);
-    std::vector<MapInfo> maps;
-    for (size_t r = 0; r < table.RowCount(); ++r) {
+    return ConfigTable::ReadRowsInto(path, m_MapInfos, [](ConfigTable& table, size_t r) {
         MapInfo info;
         info.firstMap = table.Int(r, 1);
         info.lastMap = table.Int(r, 2);
         info.secondFirstMap = table.Int(r, 3);
         info.secondLastMap = table.Int(r, 4);
-        maps.push_back(info);
-    }
-    if (table.Refused())
-        return false;
-    m_MapInfos = std::move(maps);
-    return true;
+        return info;
+    });
 }
 
 bool PairlinkConfigQuickMode::CreateBombBonusConfig(const std::string& path)
 {
-    ConfigTable table = ConfigTable::ReadRows(path);
-    std::vector<BombBonusInfo> bonuses;
-    for (size_t r = 0; r < table.RowCount(); ++r) {
+    return ConfigTable::ReadRowsInto(path, m_BombBonusInfos, [](ConfigTable& table, size_t r) {
         BombBonusInfo info;
         info.value1 = table.Int(r, 0);
         info.value2 = table.Int(r, 1);
         info.value3 = table.Int(r, 2);
-        bonuses.push_back(info);
-    }
-    if (table.Refused())
-        return false;
-    m_BombBonusInfos = std::move(bonuses);
-    return true;
+        return info;
+    });
 }
 
 std::vector<int> PairlinkConfigQuickMode::GenerateBlockCountInfo(const std::string& fileName)

@@ -22,27 +22,19 @@ PairlinkModeConfig::~PairlinkModeConfig() = default;
 
 bool PairlinkModeConfig::CreateBlockConfig(const std::string& path)
 {
-    ConfigTable table = ConfigTable::ReadRows(path);
-    std::vector<ArtDataInfo> squares;
-    for (size_t r = 0; r < table.RowCount(); ++r) {
+    return ConfigTable::ReadRowsInto(path, m_Squares, [](ConfigTable& table, size_t r) {
         const ConfigTable::Row& row = table.GetRow(r);
         ArtDataInfo info;
         info.id = table.Int(r, 0);
         info.path = row.size() > 1 ? row[1] : std::string();
         info.file = row.size() > 2 ? row[2] : std::string();
-        squares.push_back(info);
-    }
-    if (table.Refused())
-        return false;
-    m_Squares = std::move(squares);
-    return true;
+        return info;
+    });
 }
 
 bool PairlinkModeConfig::CreateStageConfig(const std::string& path)
 {
-    ConfigTable table = ConfigTable::ReadRows(path);
-    std::vector<StageInfo> stages;
-    for (size_t r = 0; r < table.RowCount(); ++r) {
+    return ConfigTable::ReadRowsInto(path, m_StageInfos, [](ConfigTable& table, size_t r) {
         StageInfo info;
         info.stage = table.Int(r, 0);
         info.rows = table.Int(r, 1);
@@ -50,12 +42,8 @@ bool PairlinkModeConfig::CreateStageConfig(const std::string& path)
         info.totalKinds = table.TruncatedInt(r, 3);
         info.value5 = table.Float(r, 4);
         info.value6 = table.Int(r, 5);
-        stages.push_back(info);
-    }
-    if (table.Refused())
-        return false;
-    m_StageInfos = std::move(stages);
-    return true;
+        return info;
+    });
 }
 
 std::string PairlinkModeConfig::GetTypeConfigFile() const
