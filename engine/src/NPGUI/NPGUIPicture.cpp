@@ -1,0 +1,8 @@
+#include "NPGUIPicture.h"
+
+NP_IMPLEMENT_RTTI(NPGUIPicture, NPGUIControl)
+
+NPGUIControlOwned NPGUIPicture::NewControl()
+{
+    return NPGUIControlOwned(new NPGUIPicture());
+}
