@@ -847,7 +847,8 @@ void NPGUIControl::OnChildAdd(NPGUIEventArgs& args)
     m_bInvalid = true;
     if (!m_bOwnChildren && args.other != nullptr)
         if (NPGUIWindow* window = GetTopWindow())
-            args.other->SetIDRecur(window->GetIDAllocator());
+            if (!window->IsLoading())
+                args.other->SetIDRecur(window->GetIDAllocator());
     HandleEvent(NPGUIEvent::ChildAdd, args);
 }
 

@@ -23,8 +23,12 @@
 
 class NPGUIWindow;
 class NPGUIControl;
+class NPGUITemplateList;
+class NPStream;
+class TiXmlElement;
 
 using NPGUIControlOwned = NPOwned<NPGUIControl>;
+using NPGUIControlFactory = NPGUIControlOwned (*)();
 
 // The base of every GUI element: a node of the tree rooted in the desktop.
 // A control owns its children (front, topmost, first) and its fire actors,
@@ -43,6 +47,47 @@ public:
 
     explicit NPGUIControl(NPGUIWindow* window = nullptr);
     ~NPGUIControl() override;
+
+    // ---- factory (class name -> new default control)
+    static void AddControlFactory(const std::string& className, NPGUIControlFactory factory);
+    // Null for a name without a factory.
+    static NPGUIControlOwned NewControl(const std::string& className);
+    static void ClearControlFactories();
+    const char* GetClassName() const { return GetRTTI()->GetName(); }
+
+    // ---- templates: the base has none; classes with templates return
+    // their list from GetTemplates.
+    virtual NPGUITemplateList* GetTemplates() { return nullptr; }
+    std::vector<NPGUIControl*> GetTemplateList();
+    NPGUIControl* AddTemplate();
+    NPGUIControl* DelTemplate();
+    NPGUIControl* GetTemplate(const std::string& name);
+    void SetTemplateLink(bool link);
+    void DelTemplateLink();
+
+    // ---- files. XML readers leave absent values unchanged; binary readers
+    // return false on a short or damaged stream (the caller discards the
+    // control).
+    virtual void LoadXmlProperty(TiXmlElement* node);
+    virtual void SaveXmlProperty(TiXmlElement* node);
+    virtual void LoadXmlChildren(TiXmlElement* node);
+    virtual void SaveXmlChildren(TiXmlElement* node);
+    virtual bool LoadBinProperty(NPStream& stream);
+    virtual void SaveBinProperty(NPStream& stream);
+    virtual bool LoadBinChildren(NPStream& stream);
+    virtual void SaveBinChildren(NPStream& stream);
+    virtual void LoadXmlPropertyEx(TiXmlElement* node, TiXmlElement* editor);
+    virtual void LoadXmlChildrenEx(TiXmlElement* node, TiXmlElement* editor);
+
+    // ---- cloning
+    NPGUIControlOwned Clone(NPGUIWindow* window = nullptr);
+    void CloneFrom(NPGUIControl* source);
+    virtual void CloningProperty(NPGUIControl* source);
+    virtual void CloningChildren(NPGUIControl* source);
+
+    // Trees deeper than this are not read or cloned further: a file cannot
+    // exhaust the stack.
+    static constexpr int kMaxTreeDepth = 64;
 
     // ---- tree
     // Adopts a new child; returns it (null for null).
@@ -290,6 +335,11 @@ protected:
     NPGUIWindow* m_pWindow = nullptr;  // not owned; a window points to itself
 
 private:
+    // The children of a file or clone are attached, then the after-loading
+    // steps run. Shared by the XML, binary and clone paths.
+    void FinishChildren(NPGUIEventArgs& args);
+    void ReadXmlValues(TiXmlElement* node);
+    bool ReadBinValues(NPStream& stream);
     // Inserts an unlinked control at its z-order place.
     void Insert(NPGUIControlOwned child, bool back);
     size_t IndexOf(const NPGUIControl* child) const;

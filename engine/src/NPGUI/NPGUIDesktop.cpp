@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "NPConfig.h"
 #include "NPGUIWindow.h"
 
 NP_IMPLEMENT_RTTI(NPGUIDesktop, NPGUIPanel)
@@ -216,4 +217,17 @@ void NPGUIDesktop::OnEventChildDel(NPGUIEventArgs& args)
                   m_modal.end());
     // Messages for the subtree stay: a removed control may be re-added.
     // They are dropped when their control is destroyed.
+}
+
+NPGUIWindow* NPGUIDesktop::AddWindowFromFile(const std::string& path, WindowFactory factory)
+{
+    NPOwned<NPGUIWindow> w = factory != nullptr ? factory() : NPMakeOwned<NPGUIWindow>();
+    if (!w)
+        return nullptr;
+    const bool ok = NPConfig::mBinaryLoad ? w->LoadBinFile(path + ".bin") : w->LoadXmlFile(path);
+    if (!ok)
+        return nullptr;
+    NPGUIWindow* raw = w.get();
+    AddChild(NPGUIControlOwned(w.release()), true);
+    return raw;
 }

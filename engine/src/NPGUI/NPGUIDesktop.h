@@ -48,6 +48,12 @@ public:
 
     void Update(float dt) override;
 
+    // Loads a window (made by the factory, or a plain window) from its XML
+    // file, or with binary loading from path + ".bin", and adds it behind
+    // the other windows. Null, with nothing added, when the file does not
+    // load.
+    NPGUIWindow* AddWindowFromFile(const std::string& path, WindowFactory factory = nullptr);
+
     // A control going away: it leaves every role, the modal stack and the
     // queue. Called by every control's destructor.
     static void ForgetControl(const NPGUIControl* control);

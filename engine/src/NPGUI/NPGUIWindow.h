@@ -19,6 +19,23 @@ public:
     ~NPGUIWindow() override;
 
     NPIDAllocator& GetIDAllocator() { return *m_ids; }
+    // While a window file is read, controls without a file id get theirs
+    // only after every file id of the tree is marked, so a new id never
+    // equals the file id of a control read later.
+    bool IsLoading() const { return m_bLoading; }
+
+    bool LoadXmlFile(const std::string& path);
+    bool LoadXmlFileEx(const std::string& path);
+    bool SaveXmlFile(const std::string& path);
+    bool LoadBinFile(const std::string& path);
+    bool SaveBinFile(const std::string& path);
+
+    void LoadXmlProperty(TiXmlElement* node) override;
+    void SaveXmlProperty(TiXmlElement* node) override;
+    bool LoadBinProperty(NPStream& stream) override;
+    void SaveBinProperty(NPStream& stream) override;
+    void LoadXmlPropertyEx(TiXmlElement* node, TiXmlElement* editor) override;
+    void CloningProperty(NPGUIControl* source) override;
 
     // Roles resolve to buttons (OK, deny, close) and labels (title, text)
     // only, recognised by their run-time type.
@@ -61,7 +78,11 @@ private:
     void SetRole(NPGUIControl*& role, std::string& name, NPGUIControl* c, const char* className);
     NPGUIControl* Resolve(const std::string& name, const char* className);
 
+    // Gives ids to the controls that read none, once the tree is in.
+    void FinishLoading();
+
     NPOwned<NPIDAllocator> m_ids;
+    bool m_bLoading = false;
     NPGUIControl* m_pOkayCtrl = nullptr; // not owned, all five
     NPGUIControl* m_pDenyCtrl = nullptr;
     NPGUIControl* m_pHideCtrl = nullptr;

@@ -1,5 +1,7 @@
 #include "GUITestSupport.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
 
 std::ostream& operator<<(std::ostream& os, const SeenEvent& e)
@@ -42,4 +44,23 @@ void GUITest::Place(NPGUIControl& c, float x, float y, float width, float height
     c.m_RenderPT = NPGUIUnitVec2::ToUnit(true, NPVector2(x, y));
     c.m_RenderSZ = NPGUIUnitVec2::ToUnit(true, NPVector2(width, height));
     c.RecalcRecur();
+}
+
+unsigned int StringStream::Read(void* destination, unsigned int length)
+{
+    const size_t n = std::min<size_t>(length, m_bytes.size() - m_pos);
+    std::memcpy(destination, m_bytes.data() + m_pos, n);
+    m_pos += n;
+    return static_cast<unsigned int>(n);
+}
+
+unsigned int StringStream::Write(const void* source, unsigned int length)
+{
+    m_bytes.append(static_cast<const char*>(source), length);
+    return length;
+}
+
+void StringStream::Skip(unsigned int length)
+{
+    m_pos += std::min<size_t>(length, m_bytes.size() - m_pos);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "NPConfig.h"
+#include "NPStream.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
@@ -97,4 +98,27 @@ protected:
     static void Place(NPGUIControl& c, float x, float y, float width, float height);
 
     EventLog log;
+};
+
+// A growing in-memory stream: writes append, reads follow a position.
+class StringStream : public NPStream
+{
+public:
+    StringStream() = default;
+    explicit StringStream(std::string bytes) : m_bytes(std::move(bytes)) {}
+    using NPStream::Read;
+    using NPStream::Write;
+    unsigned int Read(void* destination, unsigned int length) override;
+    unsigned int Write(const void* source, unsigned int length) override;
+    void Skip(unsigned int length) override;
+    bool BytesLeft(uint64_t& count) const override
+    {
+        count = m_bytes.size() - m_pos;
+        return true;
+    }
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+    size_t m_pos = 0;
 };
