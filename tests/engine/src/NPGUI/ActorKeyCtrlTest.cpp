@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "NPGUIActorKeyCtrlMove.h"
+#include "NPGUIActorKeyCtrlScroll.h"
+#include "NPGUIScrollTarget.h"
 #include "NPGUIActorKeyData.h"
 #include "NPGUIPanel.h"
 
@@ -184,5 +186,56 @@ TEST(ActorKeyCtrl, ValuesThatDoNotMatchTheKeysAreNotRead)
         ctrl.Update(0.066f);
         EXPECT_FLOAT_EQ(panel.m_fAlpha, c.expected) << c.frames.front() << "," << c.alpha.size();
     }
+}
+} // namespace
+
+namespace {
+// Stands in for the scrollable controls: records what the controllers set.
+class TestScrollable : public NPGUIPanel, public NPGUIScrollTarget
+{
+public:
+    void SetVScrollValue(long value) override { v = value; }
+    void SetHScrollValue(long value) override { h = value; }
+    float GetVScrollBarAlpha() const override { return vBar; }
+    float GetHScrollBarAlpha() const override { return hBar; }
+    void SetVScrollBarAlpha(float alpha) override { vBar = alpha; }
+    void SetHScrollBarAlpha(float alpha) override { hBar = alpha; }
+    long v = -1, h = -1;
+    float vBar = 0.0f, hBar = 0.0f;
+};
+
+TEST(ActorKeyCtrl, ScrollGlideAlwaysEasesAndTheBarFadesLinearly)
+{
+    for (bool soft : {false, true}) {
+        TestScrollable s;
+        NPGUIActorKeyCtrlVScroll vertical(&s);
+        NPGUIActorKeyCtrlHScroll horizontal(&s);
+        for (NPGUIActorKeyCtrlScroll* c :
+             {static_cast<NPGUIActorKeyCtrlScroll*>(&vertical), static_cast<NPGUIActorKeyCtrlScroll*>(&horizontal)}) {
+            c->m_bSoft = soft;
+            c->m_keyFrames = {0, 10};
+            c->m_values = {0, 100};
+            c->m_barAlpha = {1.0f, 0.0f};
+            c->SetPlay(true);
+            c->Update(0.165f);
+        }
+        EXPECT_EQ(s.v, 70) << "70.71 truncated, soft " << soft;
+        EXPECT_EQ(s.h, 70);
+        EXPECT_FLOAT_EQ(s.vBar, 0.5f);
+        EXPECT_FLOAT_EQ(s.hBar, 0.5f);
+        vertical.Clear();
+        EXPECT_TRUE(vertical.m_values.empty());
+    }
+}
+
+TEST(ActorKeyCtrl, ScrollControllerOnAPlainControlChangesNothing)
+{
+    NPGUIPanel plain;
+    NPGUIActorKeyCtrlVScroll c(&plain);
+    c.m_keyFrames = {0, 10};
+    c.m_values = {0, 100};
+    c.SetPlay(true);
+    c.Update(0.165f);
+    EXPECT_TRUE(c.IsPlaying());
 }
 } // namespace

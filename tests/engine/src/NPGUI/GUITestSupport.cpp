@@ -37,7 +37,7 @@ void GUITest::TearDown()
     NPConfig::Reset();
 }
 
-void GUITest::Place(NPGUIControl& c, float x, float y, float width, float height)
+void PlaceControl(NPGUIControl& c, float x, float y, float width, float height)
 {
     c.m_bAcceptPTLS = true;
     c.m_bAcceptSZLS = true;

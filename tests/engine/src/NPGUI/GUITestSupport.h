@@ -76,6 +76,9 @@ public:
 
 std::vector<SeenEvent> OnlyId(const EventLog& log, uint32_t id);
 
+// Position and size in pixels (stretch on, so each axis is exact).
+void PlaceControl(NPGUIControl& c, float x, float y, float width, float height);
+
 // A 1136 x 640 desktop without adaptation whose hooks record into `log`,
 // and the touch processor.
 class GUITest : public ::testing::Test
@@ -94,8 +97,10 @@ protected:
         Desktop().AddChild(NPGUIControlOwned(w.release()), true);
         return raw;
     }
-    // Position and size in pixels (stretch on, so each axis is exact).
-    static void Place(NPGUIControl& c, float x, float y, float width, float height);
+    static void Place(NPGUIControl& c, float x, float y, float width, float height)
+    {
+        PlaceControl(c, x, y, width, height);
+    }
 
     EventLog log;
 };
