@@ -13,6 +13,9 @@
 #include "NPConfig.h"
 #include "NPFTDraw.h"
 #include "NPFontTextureSys.h"
+#include "NPGUIDesktop.h"
+#include "NPGUILib.h"
+#include "NPGUITouchProc.h"
 #include "NPHTTPClient.h"
 #include "NPInput.h"
 #include "NPNetworkPump.h"
@@ -77,6 +80,31 @@ void EngineHooks::Install()
     Fill(hooks.spriteShutDown, [] { NP2DSLib::ShutDown(); });
     Fill(hooks.fontInit, [] { NPFTDraw::Init(); });
     Fill(hooks.fontShutDown, [] { NPFTDraw::ShutDown(); });
+    Fill(hooks.guiInit, [] { NPGUILib::Init(); });
+    Fill(hooks.guiShutDown, [] { NPGUILib::ShutDown(); });
+    // Stand-in application until the framework's takes these hooks: the GUI
+    // desktop is updated and drawn each frame and gets every touch, as the
+    // game's input hook will offer them (the second point is 0, 0).
+    Fill(hooks.appUpdate, [](float seconds) {
+        if (NPGUIDesktop::sInstance)
+            NPGUIDesktop::sInstance->Update(seconds);
+    });
+    Fill(hooks.appDisplay, [] {
+        if (NPGUIDesktop::sInstance)
+            NPGUIDesktop::sInstance->Render();
+    });
+    Fill(hooks.appProcessInput, [](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
+        NPGUITouchProc* touches = NPGUITouchProc::sInstance;
+        if (touches == nullptr)
+            return;
+        const int32_t touch = static_cast<int32_t>(id);
+        if (phase == 0)
+            touches->OnTouchDown(touch, x, y, 0, 0);
+        else if (phase == 1)
+            touches->OnTouchMove(touch, x, y, 0, 0);
+        else if (phase == 2)
+            touches->OnTouchRise(touch, x, y, 0, 0);
+    });
     Fill(hooks.renderSetResolution, [](int w, int h) {
         NPRender::SetResolutionW(static_cast<uint32_t>(w));
         NPRender::SetResolutionH(static_cast<uint32_t>(h));
