@@ -25,7 +25,8 @@ struct RunRecord
 {
     EventLog log;
     NPGUIWindow* window = nullptr;
-    NPGUIControl* button = nullptr;
+    NPGUIControl* button = nullptr; // compared only once the shell has stopped
+    bool linked = false;
     size_t frame = 0;
     uint32_t background = 0;
     uint32_t buttonPixel = 0;
@@ -110,6 +111,7 @@ struct Outcome
     int runResult = -1;
     bool loaded = false;
     bool button = false;
+    bool linked = false; // the template-linked panel took its template's child
     uint32_t background = 0;
     uint32_t buttonPixel = 0;
     // [window, desktop][down, rise, click of the tap; down, rise, click of
@@ -132,8 +134,10 @@ Outcome RunShell(bool binary)
         NPGUIDesktop::ShutDown();
         NPGUIDesktop::sInstance = new RecordingDesktop(&gRun->log);
         gRun->window = NPGUIDesktop::sInstance->AddWindowFromFile(kTestPage, &MakeWindow);
-        if (gRun->window != nullptr)
+        if (gRun->window != nullptr) {
             gRun->button = gRun->window->RecChildByName("TapButton");
+            gRun->linked = gRun->window->RecChildByName("DialogBadge") != nullptr;
+        }
     };
     hooks.tryScreenShot = AfterFrame;
 
@@ -144,6 +148,7 @@ Outcome RunShell(bool binary)
     out.runResult = shell.Run(options);
     out.loaded = run.window != nullptr;
     out.button = run.button != nullptr;
+    out.linked = run.linked;
     out.background = run.background;
     out.buttonPixel = run.buttonPixel;
     const char* who[2] = {"window", "desktop"};
@@ -198,6 +203,7 @@ TEST_P(GUIEndToEnd, ShellTouchesReachTheLoadedWindow)
     ASSERT_EQ(out.runResult, 0);
     ASSERT_TRUE(out.loaded) << (binary ? "binary" : "XML") << " page did not load";
     ASSERT_TRUE(out.button);
+    EXPECT_TRUE(out.linked) << "templates of the " << (binary ? "binary" : "XML") << " form";
     // The backdrop's fill (0.1, 0.5, 0.2) and the button's blue frame.
     const uint32_t bg = out.background;
     EXPECT_NEAR(int(bg & 0xFF), 25, 2);
