@@ -5,6 +5,7 @@
 #include "GUITestSupport.h"
 #include "NPBinHelper.h"
 #include "NPGUIClassTable.h"
+#include "NPGUILib.h"
 #include "NPGUIPage.h"
 #include "NPGUITemplateList.h"
 #include "NPXmlHelper.h"
@@ -340,5 +341,64 @@ TEST_F(ControlFile, BinaryTemplateFileHoldsOneBlockPerClass)
     EXPECT_FALSE(NPGUIClassTable::LoadTemplatesBin(cut));
     StringStream unknown(cut.Bytes() + one.Bytes());
     EXPECT_FALSE(NPGUIClassTable::LoadTemplatesBin(unknown));
+}
+} // namespace
+
+namespace {
+TEST(GUILib, StartsWithTheBundlesTemplatesInEitherForm)
+{
+    for (bool binary : {false, true}) {
+        NPConfig::Reset();
+        NPConfig::mBinaryLoad = binary;
+        NPGUILib::Init();
+        ASSERT_NE(NPGUIDesktop::sInstance, nullptr);
+        ASSERT_NE(NPGUITouchProc::sInstance, nullptr);
+        NPGUIControl* dialog = NPGUIPanel::sGetTemplate("DialogPanel");
+        ASSERT_NE(dialog, nullptr) << (binary ? "binary" : "XML");
+        EXPECT_TRUE(dialog->m_bTemplate);
+        EXPECT_NE(dialog->RecChildByName("DialogBadge"), nullptr);
+        EXPECT_NE(NPGUIPicture::sGetTemplate("Badge"), nullptr);
+        NPGUILib::ShutDown();
+        EXPECT_EQ(NPGUIDesktop::sInstance, nullptr);
+        EXPECT_EQ(NPGUIPanel::sGetTemplate("DialogPanel"), nullptr);
+        NPGUIControl::ClearControlFactories();
+    }
+    NPConfig::Reset();
+}
+
+TEST(GUIActorRef, XmlReadingFollowsItsOverrides)
+{
+    const struct
+    {
+        const char* xml;
+        uint32_t actorId;
+        uint32_t fireEvent;
+        bool drawFrame;
+    } cases[] = {
+        {R"(<A Actorid="4" FireEvent="769" DrawFrame="False"/>)", 4, 769, false},
+        {R"(<A Actorid="4"><FrameUse>False</FrameUse></A>)", 4, NPGUIEvent::Show, false},
+        {R"(<A Actorid="4" DrawFrame="True"><FrameUse>False</FrameUse></A>)", 4, NPGUIEvent::Show, true},
+        {R"(<A Path="" File="x.xml" ID="2" Actorid="6"/>)", 6, NPGUIEvent::Show, true},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument doc;
+        ASSERT_TRUE(NPXmlHelper::ParseText(doc, c.xml));
+        NPGUIActorRef ref;
+        ref.LoadXml(doc.FirstChildElement());
+        EXPECT_EQ(ref.m_uActorID, c.actorId) << c.xml;
+        EXPECT_EQ(ref.m_uFireEvent, c.fireEvent) << c.xml;
+        EXPECT_EQ(ref.m_bDrawFrame, c.drawFrame) << c.xml;
+        StringStream s;
+        ref.SaveBin(s);
+        StringStream in(s.Bytes());
+        NPGUIActorRef back;
+        ASSERT_TRUE(back.LoadBin(in));
+        EXPECT_EQ(back.m_uFireEvent, c.fireEvent);
+        EXPECT_EQ(back.m_bDrawFrame, c.drawFrame);
+        StringStream cut(s.Bytes().substr(0, s.Bytes().size() - 1));
+        NPGUIActorRef damaged;
+        EXPECT_FALSE(damaged.LoadBin(cut));
+        EXPECT_EQ(damaged.m_uFireEvent, NPGUIEvent::Show) << "unchanged by a short stream";
+    }
 }
 } // namespace
