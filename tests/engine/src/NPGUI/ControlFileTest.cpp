@@ -188,6 +188,28 @@ TEST_F(ControlFile, WindowRoundTripsThroughBothForms)
     EXPECT_EQ(again->m_strClassName, "LoginPage");
 }
 
+TEST_F(ControlFile, EditorCompanionAppliesToTheWindowOnly)
+{
+    const std::string path = WriteWindow("ed.npLayout", "<Children><NPGUIPanel Name=\"a\"/></Children>");
+    {
+        NPOwned<NPGUIWindow> w = NPMakeOwned<NPGUIWindow>();
+        ASSERT_TRUE(w->LoadXmlFileEx(path)) << "a missing companion is no error";
+        EXPECT_EQ(w->m_strClassName, "UserWindow");
+    }
+    dir.WriteFile("ed.npLayout.Editor", R"(<Window><ClassName>EdPage</ClassName><StartVisible>False</StartVisible>
+        <Generate>True</Generate><Member>m_page</Member><TemplateName>T</TemplateName></Window>)");
+    NPOwned<NPGUIWindow> w = NPMakeOwned<NPGUIWindow>();
+    ASSERT_TRUE(w->LoadXmlFileEx(path));
+    EXPECT_EQ(w->m_strClassName, "EdPage");
+    EXPECT_FALSE(w->m_bStartVisible);
+    EXPECT_TRUE(w->m_bGenerate);
+    EXPECT_EQ(w->m_strMember, "m_page");
+    EXPECT_EQ(w->m_strTemplateLinkCtrl, "T");
+    ASSERT_NE(w->RecChildByName("a"), nullptr);
+    EXPECT_EQ(w->RecChildByName("a")->m_strMember, "");
+    EXPECT_FALSE(w->LoadXmlFileEx(dir.File("absent.npLayout")));
+}
+
 TEST_F(ControlFile, BinaryLoadingReadsThePathWithBin)
 {
     const std::string path =
