@@ -66,6 +66,23 @@ function(lumora_bundle_rules)
     endforeach()
   endif()
 
+  # The GUI's generated files (tools/guigen), made from the copied window
+  # and template sources and the drawn art.
+  get_property(gui_outputs GLOBAL PROPERTY LUMORA_GUI_OUTPUTS)
+  get_property(gui_command GLOBAL PROPERTY LUMORA_GUI_COMMAND)
+  get_property(gui_depends GLOBAL PROPERTY LUMORA_GUI_DEPENDS)
+  if(gui_outputs)
+    add_custom_command(OUTPUT ${gui_outputs}
+      COMMAND ${gui_command}
+      DEPENDS ${gui_depends} ${copied} ${art_outputs}
+      COMMENT "Writing the GUI's binary files"
+      VERBATIM)
+    foreach(output IN LISTS gui_outputs)
+      file(RELATIVE_PATH out_relative ${LUMORA_BUNDLE_DIR} ${output})
+      list(APPEND manifest ${out_relative})
+    endforeach()
+  endif()
+
   list(SORT manifest)
   list(JOIN manifest "\n" manifest_text)
   set(manifest_file ${CMAKE_BINARY_DIR}/bundle-manifest.txt)
@@ -77,7 +94,7 @@ function(lumora_bundle_rules)
   add_custom_target(lumora_bundle ALL
     COMMAND ${CMAKE_COMMAND} -DBUNDLE_DIR=${LUMORA_BUNDLE_DIR} -DMANIFEST=${manifest_file}
             -P ${PROJECT_SOURCE_DIR}/cmake/BundlePrune.cmake
-    DEPENDS ${copied} ${art_outputs} ${manifest_file}
+    DEPENDS ${copied} ${art_outputs} ${gui_outputs} ${manifest_file}
     COMMENT "Checking the built bundle"
     VERBATIM)
   add_dependencies(lumora_bundle lumora_ocry)

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr const char* kArtPath = "Art/Game/Pairlink/";
+constexpr const char* kGuiPath = "Art/GUI/";
 constexpr const char* kCatalogue = "2DSResource.meta";
 constexpr int kTile = 64;   // pixels of one tile or effect cell
 constexpr int kKinds = 8;   // tile kinds per set: the most any mode deals
@@ -434,9 +435,9 @@ bool WriteText(const std::string& path, const std::string& text)
 struct Section
 {
     std::string text;
-    void Add(uint32_t guid, const std::string& file)
+    void Add(uint32_t guid, const std::string& file, const char* path = kArtPath)
     {
-        text += "  <Meta" + Attr("Guid", Num(long(guid))) + Attr("Path", kArtPath) + Attr("File", file) + "/>\n";
+        text += "  <Meta" + Attr("Guid", Num(long(guid))) + Attr("Path", path) + Attr("File", file) + "/>\n";
     }
 };
 
@@ -453,7 +454,12 @@ public:
             std::cerr << "artgen: cannot make " << m_bundle << "/" << kArtPath << ": " << error.message() << "\n";
             return false;
         }
-        return Tiles() && Squares() && EffectsAndActors() && Catalogue();
+        std::filesystem::create_directories(m_bundle + "/" + kGuiPath, error);
+        if (error) {
+            std::cerr << "artgen: cannot make " << m_bundle << "/" << kGuiPath << ": " << error.message() << "\n";
+            return false;
+        }
+        return Tiles() && Squares() && EffectsAndActors() && Gui() && Catalogue();
     }
 
 private:
@@ -571,6 +577,70 @@ private:
                 return false;
             m_actions.Add(m_nextGuid++, spec.file);
         }
+        return true;
+    }
+
+    // The GUI's art in "Art/GUI/": texture "gui.png"; image file
+    // "gui_image.xml"; frame file "gui.xml" with frame 0 "panel" (nine-slice
+    // of a 24 x 24 grey box with a dark 8-pixel rim), 1 "button" (a blue
+    // 30 x 20 box), 2 "badge" (a yellow 16 x 16 box); actor file
+    // "gui_actor.xml" with actor 0 "flash" showing the badge for three
+    // ticks once. GUI frames keep their origin at the top-left corner, where
+    // controls place them.
+    bool Gui()
+    {
+        Canvas canvas(64, 64);
+        const Colour rim{0.20f, 0.22f, 0.28f, 1};
+        const Colour face{0.70f, 0.72f, 0.78f, 1};
+        auto box = [](float, float) { return true; };
+        canvas.Fill(0, 0, 24, rim, box);
+        canvas.Fill(8, 8, 8, face, box);
+        canvas.Fill(32, 0, 30, Colour{0.15f, 0.35f, 0.90f, 1}, [](float, float v) { return v < 1.0f / 3.0f; });
+        canvas.Fill(32, 32, 16, Colour{0.98f, 0.86f, 0.20f, 1}, box);
+        std::vector<Image> images;
+        const int cuts[4] = {0, 8, 16, 24};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                images.push_back({cuts[col], cuts[row], 8, 8, "panel_" + Num(row * 3 + col)});
+        images.push_back({32, 0, 30, 20, "button"});
+        images.push_back({32, 32, 16, 16, "badge"});
+        const uint32_t imageGuid = m_nextGuid++;
+        const uint32_t frameGuid = m_nextGuid++;
+        const uint32_t actorGuid = m_nextGuid++;
+        auto ref = [&](int image) {
+            return "<ImageRef" + Attr("Resfile", Num(imageGuid)) + Attr("Imageid", Num(image)) +
+                   "><LocalTrans x=\"0\" y=\"0\" z=\"0\"/></ImageRef>";
+        };
+        std::string nine;
+        for (int i = 0; i < 9; ++i)
+            nine += ref(i);
+        const std::string frames = "<ImageFile><File" + Attr("Resfile", Num(imageGuid)) +
+                                   "/></ImageFile>\n<FrameList>\n" +
+                                   "  <Frame ID=\"0\" Name=\"panel\"><AcceptScale>True</AcceptScale><ImageRefList>" +
+                                   nine + "</ImageRefList></Frame>\n  <Frame ID=\"1\" Name=\"button\"><ImageRefList>" +
+                                   ref(9) + "</ImageRefList></Frame>\n  <Frame ID=\"2\" Name=\"badge\"><ImageRefList>" +
+                                   ref(10) + "</ImageRefList></Frame>\n</FrameList>\n";
+        const std::string actors = "<FrameFile><File" + Attr("Resfile", Num(frameGuid)) +
+                                   "/></FrameFile>\n<ActorList>\n  <Actor ID=\"0\" Name=\"flash\"><Loop>False</Loop>"
+                                   "<LoopStart>0</LoopStart><LayerList><Layer Name=\"main\" Lead=\"False\"><FrameRef" +
+                                   Attr("Resfile", Num(frameGuid)) + Attr("Frameid", "2") +
+                                   "><Time>0</Time></FrameRef><FrameRef" + Attr("Resfile", Num(frameGuid)) +
+                                   Attr("Frameid", "2") +
+                                   "><Time>3</Time></FrameRef></Layer></LayerList></Actor>\n"
+                                   "</ActorList>\n";
+        std::string imageXml = ImageFile("gui.png", images);
+        // The image file's texture lies in the GUI's folder.
+        const std::string from = Attr("Path", kArtPath);
+        imageXml.replace(imageXml.find(from), from.size(), Attr("Path", kGuiPath));
+        const std::string dir = m_bundle + "/" + kGuiPath;
+        if (!Check(canvas.WritePng(dir + "gui.png"), "gui.png") ||
+            !Check(WriteText(dir + "gui_image.xml", imageXml), "gui_image.xml") ||
+            !Check(WriteText(dir + "gui.xml", Xml(frames)), "gui.xml") ||
+            !Check(WriteText(dir + "gui_actor.xml", Xml(actors)), "gui_actor.xml"))
+            return false;
+        m_modules.Add(imageGuid, "gui_image.xml", kGuiPath);
+        m_sprites.Add(frameGuid, "gui.xml", kGuiPath);
+        m_actions.Add(actorGuid, "gui_actor.xml", kGuiPath);
         return true;
     }
 

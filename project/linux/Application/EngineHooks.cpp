@@ -13,6 +13,7 @@
 #include "NPConfig.h"
 #include "NPFTDraw.h"
 #include "NPFontTextureSys.h"
+#include "NPGUILib.h"
 #include "NPHTTPClient.h"
 #include "NPInput.h"
 #include "NPNetworkPump.h"
@@ -77,6 +78,8 @@ void EngineHooks::Install()
     Fill(hooks.spriteShutDown, [] { NP2DSLib::ShutDown(); });
     Fill(hooks.fontInit, [] { NPFTDraw::Init(); });
     Fill(hooks.fontShutDown, [] { NPFTDraw::ShutDown(); });
+    Fill(hooks.guiInit, [] { NPGUILib::Init(); });
+    Fill(hooks.guiShutDown, [] { NPGUILib::ShutDown(); });
     Fill(hooks.renderSetResolution, [](int w, int h) {
         NPRender::SetResolutionW(static_cast<uint32_t>(w));
         NPRender::SetResolutionH(static_cast<uint32_t>(h));

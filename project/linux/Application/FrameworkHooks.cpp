@@ -8,6 +8,7 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "ShellAppListener.h"
 #include "v3oFrameWorkHooks.h"
 
 namespace {
@@ -25,14 +26,17 @@ void Fill(Hook& hook, Value fill)
 
 } // namespace
 
+void FrameworkHooks::CreateApp()
+{
+    s_pListener = std::make_unique<ShellAppListener>();
+    Vezaz::Singleton<Vezaz::App>::Create();
+    Vezaz::App::self->Initialize(s_pListener.get(), 0.0f);
+}
+
 void FrameworkHooks::Install()
 {
     v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
-    Fill(hooks.createGameAndApp, [] {
-        s_pListener = std::make_unique<Vezaz::AppListener>();
-        Vezaz::Singleton<Vezaz::App>::Create();
-        Vezaz::App::self->Initialize(s_pListener.get(), 0.0f);
-    });
+    Fill(hooks.createGameAndApp, [] { CreateApp(); });
     Fill(hooks.appUpdate, [](float seconds) {
         if (Vezaz::App::self != nullptr)
             Vezaz::App::self->Update(seconds);

@@ -6,12 +6,15 @@
 // App::Display; touches reach App::ProcessInput as (phase, id, x, y, 0, 0);
 // pause and resume send the application events to every entity; done
 // deletes the application object before the listener. Until the game's own
-// listener exists, a plain Vezaz::AppListener stands in for it. Hooks
-// already filled are left alone.
+// listener exists, ShellAppListener stands in for it. Hooks already filled
+// are left alone.
 class FrameworkHooks
 {
 public:
     static void Install();
+    // What the init hook does: makes the listener and the application object
+    // and initialises it. For callers that fill that hook themselves.
+    static void CreateApp();
     // Deletes the application object and the listener when done has not.
     static void Uninstall();
 };

@@ -212,7 +212,7 @@ TEST(ArtBundle, EverySpriteFileAndTextureTheCatalogueNamesIsInTheBuiltBundle)
         }
     }
     EXPECT_GT(entries, 25);
-    EXPECT_EQ(textures, 10);
+    EXPECT_EQ(textures, 11); // ten of the tile game, one of the GUI
 }
 
 TEST_F(BuiltArt, EveryNamedSpriteFileLoadsWithItsTexturesAndActions)

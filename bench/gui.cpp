@@ -1,0 +1,203 @@
+// Frames per second of the GUI desktop's Update and Render over a window of
+// 50 panels holding 9 pictures each (500 controls), every one with a
+// nine-slice back frame: with the cached sprite pools (each control records
+// once and replays) against the same with RedrawRecur before every frame
+// (every control records anew). Only Update and Render are timed: every
+// frame ends with the batcher's Clear, not a flush, so the GPU takes no
+// part. "ratio" is the cached rate over the redrawing rate.
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "NP2DSLib.h"
+#include "NP2DSRenderStep.h"
+#include "NPConfig.h"
+#include "NPGUIClassTable.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIWindow.h"
+#include "NPRender.h"
+
+namespace {
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+constexpr int kPanels = 50;
+constexpr int kPictures = 9;     // per panel
+constexpr double kSeconds = 1.0; // per side
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A 24 x 24 24-bit BMP of one colour.
+std::string Bmp()
+{
+    std::string file(54 + 24 * 24 * 3, '\0');
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, static_cast<uint32_t>(file.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 24, 4);
+    put(22, 24, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (size_t i = 54; i < file.size(); ++i)
+        file[i] = static_cast<char>(0x80);
+    return file;
+}
+
+// Frame 0: a nine-slice frame of nine 8 x 8 images.
+void WriteAssets(const std::string& root)
+{
+    WriteText(root + "tex.bmp", Bmp());
+    std::string images;
+    std::string refs;
+    for (int i = 0; i < 9; ++i) {
+        images += "<Image ID=\"" + std::to_string(i) + "\" SrcX=\"" + std::to_string(i % 3 * 8) + "\" SrcY=\"" +
+                  std::to_string(i / 3 * 8) + "\" SrcW=\"8\" SrcH=\"8\"/>";
+        refs += "<ImageRef Resfile=\"1\" Imageid=\"" + std::to_string(i) + "\"/>";
+    }
+    WriteText(root + "img.xml", "<SCTexList SCTexIndex=\"0\"><SCTex Path=\"" + root +
+                                    "\" File=\"tex.bmp\"/></SCTexList><ImageList>" + images + "</ImageList>");
+    WriteText(root + "frames.xml", "<FrameList><Frame ID=\"0\"><AcceptScale>True</AcceptScale><ImageRefList>" + refs +
+                                       "</ImageRefList></Frame></FrameList>");
+    WriteText(root + "2DSResource.meta", "<Module><Meta Guid=\"1\" Path=\"" + root +
+                                             "\" File=\"img.xml\"/></Module><Sprite><Meta Guid=\"2\" Path=\"" + root +
+                                             "\" File=\"frames.xml\"/></Sprite>");
+}
+
+void Place(NPGUIControl& c, float x, float y, float w, float h)
+{
+    c.m_bAcceptPTLS = true;
+    c.m_bAcceptSZLS = true;
+    c.m_RenderPT = NPGUIUnitVec2::ToUnit(true, NPVector2(x, y));
+    c.m_RenderSZ = NPGUIUnitVec2::ToUnit(true, NPVector2(w, h));
+    c.SetBackFrame(NPGUIFrameRef(0, 0));
+}
+
+// A window of kPanels panels in a 10 x 5 grid, each with a 3 x 3 grid of
+// pictures.
+void BuildWindow(NPGUIDesktop& desktop)
+{
+    NPGUIControl* w = desktop.AddChild(NPMakeOwned<NPGUIWindow>(), true);
+    Place(*w, 0, 0, kWidth, kHeight);
+    for (int p = 0; p < kPanels; ++p) {
+        NPGUIControl* panel = w->AddChild(NPGUIPanel::NewControl(), true);
+        Place(*panel, static_cast<float>(p % 10 * 96), static_cast<float>(p / 10 * 128), 92, 120);
+        for (int i = 0; i < kPictures; ++i) {
+            NPGUIControl* pic = panel->AddChild(NPGUIPicture::NewControl(), true);
+            Place(*pic, static_cast<float>(4 + i % 3 * 29), static_cast<float>(4 + i / 3 * 38), 26, 34);
+        }
+    }
+}
+
+struct Result
+{
+    double fps = 0;
+    int primitives = 0; // per frame, as the batcher counted them
+};
+
+Result Rate(NPGUIDesktop& desktop, bool redraw)
+{
+    using Clock = std::chrono::steady_clock;
+    NP2DSRenderStep& step = *NP2DSRenderStep::sInstance;
+    Result r;
+    const auto start = Clock::now();
+    long frames = 0;
+    double elapsed = 0;
+    while (elapsed < kSeconds) {
+        if (redraw)
+            desktop.RedrawRecur();
+        desktop.Update(1.0f / 30.0f);
+        desktop.Render();
+        r.primitives = step.GetDrawSequence();
+        step.Clear();
+        ++frames;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    r.fps = static_cast<double>(frames) / elapsed;
+    return r;
+}
+
+} // namespace
+
+int main()
+{
+    if (!SDL_getenv("SDL_VIDEODRIVER"))
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window = SDL_CreateWindow("gui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        std::fprintf(stderr, "window or GL context: %s\n", SDL_GetError());
+        return 1;
+    }
+    char folder[] = "/tmp/lumora-gui-bench-XXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    const std::string root = std::string(folder) + "/";
+    WriteAssets(root);
+
+    NPRender::Init();
+    NPRender::SetResolutionW(kWidth);
+    NPRender::SetResolutionH(kHeight);
+    NPConfig::m2DSResourceMeta = root;
+    NPConfig::mGUIDesktop = NPVector2(kWidth, kHeight);
+    NPConfig::mOriDesktop = NPVector2(kWidth, kHeight);
+    NP2DSLib::Init();
+    NPGUIClassTable::RegisterFactories();
+    NPGUIDesktop::Init();
+    NPGUIDesktop& desktop = *NPGUIDesktop::sInstance;
+    BuildWindow(desktop);
+
+    Rate(desktop, false); // warm up: first recordings, texture load
+    const Result cached = Rate(desktop, false);
+    const Result redrawn = Rate(desktop, true);
+    int status = 0;
+    // Both paths must hand the batcher the same frame: every control's
+    // nine slices, and the same count either way.
+    const int expected = (1 + kPanels + kPanels * kPictures) * 9;
+    if (cached.primitives != redrawn.primitives || cached.primitives != expected) {
+        std::fprintf(stderr, "wrong frame: %d primitives cached, %d redrawn, %d expected\n", cached.primitives,
+                     redrawn.primitives, expected);
+        status = 1;
+    }
+    std::printf("controls: %d (nine-slice back frames), primitives per frame: %d\n", 1 + kPanels + kPanels * kPictures,
+                cached.primitives);
+    std::printf("cached pools: %.0f frames/s\n", cached.fps);
+    std::printf("redraw every frame: %.0f frames/s\n", redrawn.fps);
+    std::printf("ratio: %.2f\n", cached.fps / redrawn.fps);
+
+    NPGUIDesktop::ShutDown();
+    NPGUIControl::ClearControlFactories();
+    NP2DSLib::ShutDown();
+    NPRender::ShutDown();
+    for (const char* name : {"tex.bmp", "img.xml", "frames.xml", "2DSResource.meta"})
+        std::remove((root + name).c_str());
+    rmdir(folder);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,43 @@
+#include "NPGUILib.h"
+
+#include "NPConfig.h"
+#include "NPFile.h"
+#include "NPGUIClassTable.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIDialogFactoryMgr.h"
+#include "NPGUITouchProc.h"
+
+void NPGUILib::Init()
+{
+    NPGUIClassTable::RegisterFactories();
+    AllTempLoad();
+    NPGUIDesktop::Init();
+    NPGUITouchProc::Init();
+    NPGUIDialogFactoryMgr::Init();
+}
+
+void NPGUILib::ShutDown()
+{
+    DelTempList();
+    NPGUIDesktop::ShutDown();
+    NPGUITouchProc::ShutDown();
+    NPGUIDialogFactoryMgr::ShutDown();
+}
+
+void NPGUILib::AllTempLoad()
+{
+    if (!NPConfig::mBinaryLoad) {
+        NPGUIClassTable::LoadTemplatesXml();
+        return;
+    }
+    NPGUIClassTable::ClearTemplates();
+    NPFile file;
+    const std::string path = NPConfig::mGUITemplatePath + kBinTemplateFile;
+    if (file.Open(path.c_str(), NPFile::kRead | NPFile::kBinary, V3O_UPGRADE_DIR))
+        NPGUIClassTable::LoadTemplatesBin(file);
+}
+
+void NPGUILib::DelTempList()
+{
+    NPGUIClassTable::ClearTemplates();
+}

@@ -1,0 +1,241 @@
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "NPGUIActorKeyCtrlMove.h"
+#include "NPGUIActorKeyCtrlScroll.h"
+#include "NPGUIScrollTarget.h"
+#include "NPGUIActorKeyData.h"
+#include "NPGUIPanel.h"
+
+namespace {
+class Counter : public NPGUIEventHandler
+{
+public:
+    explicit Counter(int* n) : m_n(n) {}
+    void Invoke(NPGUIEventArgs&) override { ++*m_n; }
+
+private:
+    int* m_n;
+};
+
+class CountingPanel : public NPGUIPanel
+{
+public:
+    void OnRenderPTChanged(NPGUIEventArgs& args) override
+    {
+        ++moves;
+        NPGUIPanel::OnRenderPTChanged(args);
+    }
+    int moves = 0;
+};
+
+NPGUIActorKeyData Fade(bool soft, bool loop)
+{
+    NPGUIActorKeyData d;
+    d.Soft = soft;
+    d.Loop = loop;
+    d.Frame = {0, 10};
+    d.Alpha = {0.0f, 1.0f};
+    return d;
+}
+
+struct Played
+{
+    int play = 0;
+    int stop = 0;
+    int wrap = 0;
+};
+
+void Bind(NPGUIActorKeyCtrlBase& ctrl, Played& p)
+{
+    ctrl.SetPlayHandler(std::make_unique<Counter>(&p.play));
+    ctrl.SetStopHandler(std::make_unique<Counter>(&p.stop));
+    ctrl.SetWrapHandler(std::make_unique<Counter>(&p.wrap));
+}
+
+TEST(ActorKeyCtrl, InterpolatesLinearlyOrEased)
+{
+    const struct
+    {
+        bool soft;
+        float expected;
+    } cases[] = {{false, 0.5f}, {true, 0.70710677f}};
+    for (const auto& c : cases) {
+        NPGUIPanel panel;
+        NPGUIActorKeyCtrlMove& ctrl = panel.GetMoveCtrl();
+        ctrl.SetActorKeyVec(Fade(c.soft, false));
+        ctrl.SetPlay(true);
+        ctrl.Update(0.165f);
+        EXPECT_EQ(ctrl.GetFrame(), 5u);
+        EXPECT_NEAR(panel.m_fAlpha, c.expected, 1e-5f) << "soft " << c.soft;
+    }
+}
+
+TEST(ActorKeyCtrl, EndsOnTheFirstUpdatePastTheLastKey)
+{
+    const struct
+    {
+        bool loop;
+        float alpha;
+        bool playing;
+        int stops;
+        int wraps;
+    } cases[] = {{false, 1.0f, false, 1, 0}, {true, 0.0f, true, 0, 1}};
+    for (const auto& c : cases) {
+        NPGUIPanel panel;
+        NPGUIActorKeyCtrlMove& ctrl = panel.GetMoveCtrl();
+        Played p;
+        ctrl.SetActorKeyVec(Fade(false, c.loop));
+        Bind(ctrl, p);
+        ctrl.SetPlay(true);
+        ctrl.Update(0.362f);
+        EXPECT_EQ(p.stop + p.wrap, 0) << "362 ms is still key 10";
+        ctrl.Update(0.001f);
+        EXPECT_EQ(panel.m_fAlpha, c.alpha) << "loop " << c.loop;
+        EXPECT_EQ(ctrl.IsPlaying(), c.playing);
+        EXPECT_EQ(p.stop, c.stops);
+        EXPECT_EQ(p.wrap, c.wraps);
+        ctrl.Update(1.0f);
+        EXPECT_EQ(p.stop, c.stops == 0 ? 0 : 1) << "a stopped controller calls nothing more";
+    }
+}
+
+TEST(ActorKeyCtrl, ClockDropsFractionsOfAMillisecondPerUpdate)
+{
+    const struct
+    {
+        float step;
+        int updates;
+        uint32_t frame;
+    } cases[] = {{0.016f, 2, 0}, {0.016f, 3, 1}, {0.0009f, 1000, 0}};
+    for (const auto& c : cases) {
+        NPGUIPanel panel;
+        NPGUIActorKeyCtrlMove& ctrl = panel.GetMoveCtrl();
+        ctrl.SetActorKeyVec(Fade(false, false));
+        ctrl.SetPlay(true);
+        for (int i = 0; i < c.updates; ++i)
+            ctrl.Update(c.step);
+        EXPECT_EQ(ctrl.GetFrame(), c.frame) << c.step << " x " << c.updates;
+    }
+}
+
+TEST(ActorKeyCtrl, PlayAndStopHandlersRunOnChangesOnly)
+{
+    NPGUIPanel panel;
+    NPGUIActorKeyCtrlMove& ctrl = panel.GetMoveCtrl();
+    Played p;
+    Bind(ctrl, p);
+    ctrl.SetPlay(false);
+    ctrl.SetPlay(true);
+    ctrl.SetPlay(true);
+    EXPECT_EQ(p.play, 1);
+    EXPECT_EQ(p.stop, 0);
+    ctrl.SetPlay(false);
+    EXPECT_EQ(p.stop, 1);
+    ctrl.SetPlay(true);
+    ctrl.Reset();
+    ctrl.Clear();
+    ctrl.SetPlay(true);
+    ctrl.SetPlay(false);
+    EXPECT_EQ(p.play, 2) << "Clear dropped the handlers";
+    EXPECT_EQ(p.stop, 1);
+}
+
+TEST(ActorKeyCtrl, AlignmentKeepsItsAxisAndEqualValuesChangeNothing)
+{
+    CountingPanel panel;
+    panel.m_uAlignHorz = 2;
+    panel.m_RenderPT = NPGUIUnitVec2(0.1f, 0.0f, 0.2f, 0.0f);
+    NPGUIActorKeyData d;
+    d.Frame = {0, 10};
+    d.Trans = {NPGUIUnitVec2(0.5f, 1.0f, 0.2f, 0.0f), NPGUIUnitVec2(0.9f, 3.0f, 0.4f, 0.0f)};
+    d.Alpha = {1.0f, 1.0f};
+    NPGUIActorKeyCtrlMove& ctrl = panel.GetMoveCtrl();
+    ctrl.SetActorKeyVec(d);
+    ctrl.SetPlay(true);
+    EXPECT_EQ(panel.moves, 0);
+    ctrl.Update(0.0f);
+    EXPECT_EQ(panel.moves, 0) << "key 0 has the control's own y";
+    ctrl.Update(0.165f);
+    EXPECT_EQ(panel.moves, 1);
+    EXPECT_EQ(panel.m_RenderPT.x, NPGUIUnit(0.1f, 0.0f));
+    EXPECT_FLOAT_EQ(panel.m_RenderPT.y.k, 0.3f);
+}
+
+TEST(ActorKeyCtrl, ValuesThatDoNotMatchTheKeysAreNotRead)
+{
+    const struct
+    {
+        std::vector<uint32_t> frames;
+        std::vector<float> alpha;
+        float expected;
+    } cases[] = {
+        {{0, 10}, {0.3f}, 1.0f},             // too short: not animated
+        {{0, 10}, {0.3f, 0.4f, 0.5f}, 1.0f}, // too long: not animated
+        {{5, 10}, {0.2f, 0.4f}, 0.2f},       // first key above 0: key 0 held
+        {{10, 0}, {0.6f, 0.8f}, 0.76f},      // keys out of order: read in range, then ended
+    };
+    for (const auto& c : cases) {
+        NPGUIPanel panel;
+        NPGUIActorKeyCtrlMove& ctrl = panel.GetMoveCtrl();
+        ctrl.m_keyFrames = c.frames;
+        ctrl.m_alpha = c.alpha;
+        ctrl.SetPlay(true);
+        ctrl.Update(0.066f);
+        EXPECT_FLOAT_EQ(panel.m_fAlpha, c.expected) << c.frames.front() << "," << c.alpha.size();
+    }
+}
+} // namespace
+
+namespace {
+// Stands in for the scrollable controls: records what the controllers set.
+class TestScrollable : public NPGUIPanel, public NPGUIScrollTarget
+{
+public:
+    void SetVScrollValue(long value) override { v = value; }
+    void SetHScrollValue(long value) override { h = value; }
+    float GetVScrollBarAlpha() const override { return vBar; }
+    float GetHScrollBarAlpha() const override { return hBar; }
+    void SetVScrollBarAlpha(float alpha) override { vBar = alpha; }
+    void SetHScrollBarAlpha(float alpha) override { hBar = alpha; }
+    long v = -1, h = -1;
+    float vBar = 0.0f, hBar = 0.0f;
+};
+
+TEST(ActorKeyCtrl, ScrollGlideAlwaysEasesAndTheBarFadesLinearly)
+{
+    for (bool soft : {false, true}) {
+        TestScrollable s;
+        NPGUIActorKeyCtrlVScroll vertical(&s);
+        NPGUIActorKeyCtrlHScroll horizontal(&s);
+        for (NPGUIActorKeyCtrlScroll* c :
+             {static_cast<NPGUIActorKeyCtrlScroll*>(&vertical), static_cast<NPGUIActorKeyCtrlScroll*>(&horizontal)}) {
+            c->m_bSoft = soft;
+            c->m_keyFrames = {0, 10};
+            c->m_values = {0, 100};
+            c->m_barAlpha = {1.0f, 0.0f};
+            c->SetPlay(true);
+            c->Update(0.165f);
+        }
+        EXPECT_EQ(s.v, 70) << "70.71 truncated, soft " << soft;
+        EXPECT_EQ(s.h, 70);
+        EXPECT_FLOAT_EQ(s.vBar, 0.5f);
+        EXPECT_FLOAT_EQ(s.hBar, 0.5f);
+        vertical.Clear();
+        EXPECT_TRUE(vertical.m_values.empty());
+    }
+}
+
+TEST(ActorKeyCtrl, ScrollControllerOnAPlainControlChangesNothing)
+{
+    NPGUIPanel plain;
+    NPGUIActorKeyCtrlVScroll c(&plain);
+    c.m_keyFrames = {0, 10};
+    c.m_values = {0, 100};
+    c.SetPlay(true);
+    c.Update(0.165f);
+    EXPECT_TRUE(c.IsPlaying());
+}
+} // namespace

@@ -1,0 +1,204 @@
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../NP2DSprite/Asset/AssetTexts.h"
+#include "GUITestSupport.h"
+#include "NP2DSRenderStep.h"
+#include "NPCamera.h"
+#include "NPRender.h"
+#include "SpriteFixture.h"
+
+using namespace AssetTexts;
+
+namespace {
+// A 256 x 128 screen and GUI desktop; frame 0 of the frame file is a red
+// 30 x 20 box, frame 1 its nine-slice form; actor 0 shows frame 0 for
+// three ticks.
+class ControlRender : public SpriteFixture
+{
+protected:
+    ControlRender() : SpriteFixture(256, 128) {}
+    void SetUp() override
+    {
+        SpriteFixture::SetUp();
+        NPConfig::mGUIDesktop = NPVector2(256, 128);
+        NPConfig::mOriDesktop = NPVector2(256, 128);
+        WritePng("Image/tex.png", 32, 32, [](int, int) { return 0xFF0000FFu; });
+        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 30, 20)));
+        std::string nine;
+        for (int i = 0; i < 9; ++i)
+            nine += ImageRef(7, 0, 0, 0);
+        Write("Sprite/a.xml", FrameFile(Frame(0, "box", ImageRef(7, 0, 0, 0)) +
+                                        Frame(1, "nine", nine, "<AcceptScale>True</AcceptScale>")));
+        Write("Action/act.xml", ActorFile(Actor(0, "blink", Layer("l", Key(11, 0, 0) + Key(11, 0, 2)))));
+        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), Meta(21, "Action/", "act.xml"));
+        Start();
+        NPGUIDesktop::Init();
+    }
+    void TearDown() override
+    {
+        NPGUIDesktop::ShutDown();
+        SpriteFixture::TearDown();
+    }
+    NPGUIControl* Add(NPGUIControl& parent, float x, float y, float w, float h)
+    {
+        NPGUIControl* c = parent.AddChild(NPGUIPicture::NewControl(), true);
+        PlaceControl(*c, x, y, w, h);
+        return c;
+    }
+    static NPRect Bounds(const NP2DSRenderPool& pool)
+    {
+        NPRect r(1 << 20, 1 << 20, -(1 << 20), -(1 << 20));
+        for (const NP2DSRenderPool::RenderElem* e : pool.GetElements())
+            for (const NP2DSRenderPool::Vertex& v : e->vertices) {
+                r.left = std::min(r.left, static_cast<int>(v.x));
+                r.top = std::min(r.top, static_cast<int>(v.y));
+                r.right = std::max(r.right, static_cast<int>(v.x));
+                r.bottom = std::max(r.bottom, static_cast<int>(v.y));
+            }
+        return r;
+    }
+    NPGUIDesktop& Desktop() { return *NPGUIDesktop::sInstance; }
+};
+
+struct CountingPicture : public NPGUIPicture
+{
+    void RenderBack() override
+    {
+        ++backs;
+        NPGUIPicture::RenderBack();
+    }
+    int backs = 0;
+};
+
+TEST_F(ControlRender, BackFramesArePlacedByDrawAlignAndPadding)
+{
+    const struct
+    {
+        const char* name;
+        uint8_t align;
+        bool inner;
+        uint32_t frame;
+        NPRect expected; // absolute; the control sits at (10, 20)
+    } cases[] = {
+        {"centred at natural size", 1, false, 0, NPRect(45, 30, 75, 50)},
+        {"stretched", 0, false, 0, NPRect(10, 20, 111, 60)},
+        {"top-left at natural size", 2, false, 0, NPRect(10, 20, 40, 40)},
+        {"stretched inside the padding", 0, true, 0, NPRect(14, 24, 106, 56)},
+        {"nine-slice inside the padding", 0, true, 1, NPRect(14, 24, 106, 56)},
+    };
+    for (const auto& c : cases) {
+        NPGUIControl* pic = Add(Desktop(), 10, 20, c.inner ? 100 : 101, 40);
+        pic->m_ClientPD = NPRect(4, 4, 4, 4);
+        pic->m_bDrawInner = c.inner;
+        pic->m_uDrawAlign = c.align;
+        pic->SetBackFrame(NPGUIFrameRef(0, c.frame));
+        Desktop().Render();
+        ASSERT_FALSE(pic->GetBackPool().GetElements().empty()) << c.name;
+        EXPECT_EQ(Bounds(pic->GetBackPool()), c.expected) << c.name;
+        Desktop().DelChild(pic, true);
+        NP2DSRenderStep::sInstance->Clear();
+    }
+}
+
+TEST_F(ControlRender, ColourFillCarriesTheInheritedOpacityAndGrey)
+{
+    NPGUIControl* parent = Add(Desktop(), 0, 0, 200, 100);
+    parent->m_fAlpha = 0.5f;
+    NPGUIControl* fill = Add(*parent, 10, 10, 50, 20);
+    fill->m_bDrawColor = true;
+    fill->m_Color = NPColor(1, 0, 0, 1);
+    parent->RecalcRecur();
+    Desktop().Render();
+    ASSERT_EQ(fill->GetBackPool().GetElements().size(), 1u);
+    const NP2DSRenderPool::Vertex& v = fill->GetBackPool().GetElements()[0]->vertices[0];
+    EXPECT_EQ(fill->GetRenderRealColor(), NPColor(1, 0, 0, 0.5f));
+    EXPECT_EQ(v.r, 255);
+    EXPECT_EQ(v.g, 0);
+    EXPECT_EQ(v.a, 127);
+    EXPECT_EQ(Bounds(fill->GetBackPool()), NPRect(10, 10, 60, 30));
+    fill->SetEnable(false);
+    Desktop().Render();
+    const NP2DSRenderPool::Vertex& g = fill->GetBackPool().GetElements()[0]->vertices[0];
+    EXPECT_EQ(g.r, g.g) << "drawn in grey";
+    NP2DSRenderStep::sInstance->Clear();
+}
+
+TEST_F(ControlRender, PoolsAreRebuiltOnlyWhenRedrawIsPending)
+{
+    auto* pic = static_cast<CountingPicture*>(Desktop().AddChild(NPGUIControlOwned(new CountingPicture()), true));
+    PlaceControl(*pic, 0, 0, 50, 50);
+    pic->SetBackFrame(NPGUIFrameRef(0, 0));
+    Desktop().Render();
+    Desktop().Render();
+    EXPECT_EQ(pic->backs, 1);
+    pic->Redraw();
+    Desktop().Render();
+    EXPECT_EQ(pic->backs, 2);
+    NP2DSRenderStep::sInstance->Clear();
+}
+
+TEST_F(ControlRender, ChildrenOutsideTheirClipOrHiddenAreNotDrawn)
+{
+    NPGUIControl* clipper = Add(Desktop(), 0, 0, 100, 100);
+    auto* outside = static_cast<CountingPicture*>(clipper->AddChild(NPGUIControlOwned(new CountingPicture()), true));
+    PlaceControl(*outside, 150, 0, 20, 20);
+    auto* hidden = static_cast<CountingPicture*>(clipper->AddChild(NPGUIControlOwned(new CountingPicture()), true));
+    PlaceControl(*hidden, 10, 0, 20, 20);
+    hidden->SetVisible(false);
+    auto* shown = static_cast<CountingPicture*>(clipper->AddChild(NPGUIControlOwned(new CountingPicture()), true));
+    PlaceControl(*shown, 10, 0, 20, 20);
+    Desktop().Render();
+    EXPECT_EQ(outside->backs, 0);
+    EXPECT_EQ(hidden->backs, 0);
+    EXPECT_EQ(shown->backs, 1);
+    EXPECT_EQ(Desktop().GetControlAtPosition(NPVector2(155, 5)), &Desktop()) << "nor hit";
+    NP2DSRenderStep::sInstance->Clear();
+}
+
+TEST_F(ControlRender, RenderedWindowShowsOnScreen)
+{
+    NPGUIControl* fill = Add(Desktop(), 20, 30, 40, 20);
+    fill->m_bDrawColor = true;
+    fill->m_Color = NPColor(0, 0, 1, 1);
+    ClearScreen();
+    Desktop().Render();
+    NP2DSRenderStep::sInstance->RenderImmediate();
+    EXPECT_EQ(gl.PixelFromTop(30, 40), 0xFFFF0000u);
+    EXPECT_EQ(gl.PixelFromTop(10, 40), 0xFF000000u);
+}
+
+TEST_F(ControlRender, RotatedControlFlushesAroundItself)
+{
+    // The first child is in front, so drawn last.
+    NPGUIControl* turned = Add(Desktop(), 50, 0, 40, 40);
+    turned->m_bDrawColor = true;
+    turned->m_Angle = NPVector3(0, 0, 30);
+    turned->RecalcRecur();
+    NPGUIControl* plain = Add(Desktop(), 0, 0, 40, 40);
+    plain->m_bDrawColor = true;
+    Desktop().Render();
+    EXPECT_EQ(NP2DSRenderStep::sInstance->GetVertexCount(), 0u) << "flushed after the rotated control";
+    EXPECT_TRUE(NP2DSRenderStep::sInstance->GetZTest());
+    EXPECT_EQ(NPRender::GetCamera()->GetProjection(), [] {
+        NPMatrix4x4 m;
+        m.Ortho2D(256, 128, 0, 1000);
+        return m;
+    }());
+}
+
+TEST_F(ControlRender, UpdateEndsAHideActorAndHidesTheControl)
+{
+    NPGUIControl* pic = Add(Desktop(), 0, 0, 40, 40);
+    auto actor = NPMakeOwned<NPGUIActorRef>(0, 0, NPGUIEvent::Hide, true);
+    pic->AddFireAnim(std::move(actor));
+    pic->Hide(true);
+    EXPECT_TRUE(pic->m_bVisible);
+    for (int i = 0; i < 20 && pic->m_bVisible; ++i)
+        Desktop().Update(0.05f);
+    EXPECT_FALSE(pic->m_bVisible);
+    EXPECT_FALSE(pic->GetFireAnimList()[0]->m_bPlaying);
+}
+} // namespace
