@@ -6,16 +6,17 @@
 // frame ends with the batcher's Clear, not a flush, so the GPU takes no
 // part. "ratio" is the cached rate over the redrawing rate.
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "BenchGL.h"
+#include "BenchUtil.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPConfig.h"
@@ -31,8 +32,8 @@ namespace {
 constexpr int kWidth = 960;
 constexpr int kHeight = 640;
 constexpr int kPanels = 50;
-constexpr int kPictures = 9;     // per panel
-constexpr double kSeconds = 1.0; // per side
+constexpr int kPictures = 9; // per panel
+double g_seconds = 1.0;      // per side and run; shorter in a smoke run
 
 void WriteText(const std::string& path, const std::string& text)
 {
@@ -120,7 +121,7 @@ Result Rate(NPGUIDesktop& desktop, bool redraw)
     const auto start = Clock::now();
     long frames = 0;
     double elapsed = 0;
-    while (elapsed < kSeconds) {
+    while (elapsed < g_seconds) {
         if (redraw)
             desktop.RedrawRecur();
         desktop.Update(1.0f / 30.0f);
@@ -136,23 +137,16 @@ Result Rate(NPGUIDesktop& desktop, bool redraw)
 
 } // namespace
 
-int main()
+// --smoke: short runs with the same frame check.
+int main(int argc, char** argv)
 {
-    if (!SDL_getenv("SDL_VIDEODRIVER"))
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    const bool smoke = SmokeRun(argc, argv);
+    const int runs = 5;
+    if (smoke)
+        g_seconds = 0.05;
+    BenchGLWindow window("gui", kWidth, kHeight, 0);
+    if (!window.IsReady())
         return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window = SDL_CreateWindow("gui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "window or GL context: %s\n", SDL_GetError());
-        return 1;
-    }
     char folder[] = "/tmp/lumora-gui-bench-XXXXXX";
     if (!mkdtemp(folder))
         return 1;
@@ -172,8 +166,15 @@ int main()
     BuildWindow(desktop);
 
     Rate(desktop, false); // warm up: first recordings, texture load
-    const Result cached = Rate(desktop, false);
-    const Result redrawn = Rate(desktop, true);
+    Result cached, redrawn;
+    std::vector<double> cachedFps, redrawnFps, ratios;
+    for (int run = 0; run < runs; ++run) {
+        cached = Rate(desktop, false);
+        redrawn = Rate(desktop, true);
+        cachedFps.push_back(cached.fps);
+        redrawnFps.push_back(redrawn.fps);
+        ratios.push_back(cached.fps / redrawn.fps);
+    }
     int status = 0;
     // Both paths must hand the batcher the same frame: every control's
     // nine slices, and the same count either way.
@@ -185,9 +186,9 @@ int main()
     }
     std::printf("controls: %d (nine-slice back frames), primitives per frame: %d\n", 1 + kPanels + kPanels * kPictures,
                 cached.primitives);
-    std::printf("cached pools: %.0f frames/s\n", cached.fps);
-    std::printf("redraw every frame: %.0f frames/s\n", redrawn.fps);
-    std::printf("ratio: %.2f\n", cached.fps / redrawn.fps);
+    std::printf("cached pools: %.0f frames/s (median of %d)\n", Median(cachedFps), runs);
+    std::printf("redraw every frame: %.0f frames/s (median of %d)\n", Median(redrawnFps), runs);
+    std::printf("ratio: %.2f\n", Median(ratios));
 
     NPGUIDesktop::ShutDown();
     NPGUIControl::ClearControlFactories();
@@ -196,8 +197,5 @@ int main()
     for (const char* name : {"tex.bmp", "img.xml", "frames.xml", "2DSResource.meta"})
         std::remove((root + name).c_str());
     rmdir(folder);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return status;
 }
