@@ -556,12 +556,12 @@ private:
                 actors.push_back({name, frameGuid, frameOf(name)});
             return actors;
         };
-        struct ActorFileSpec
+        struct ActorFileEntry
         {
             std::string file;
             std::vector<Actor> actors;
         };
-        std::vector<ActorFileSpec> files = {
+        std::vector<ActorFileEntry> files = {
             {"bomb.xml", {{"idle", frameGuid, frameOf("bomb")}}},
             {"star.xml", {{"idle", frameGuid, frameOf("star")}}},
             {"block.xml", {{"idle", m_blockFrameGuid, 0}}},
@@ -572,10 +572,10 @@ private:
             {"board_quick.xml", {{"idle", frameGuid, frameOf("board_quick")}}},
             {"board_endless.xml", {{"idle", frameGuid, frameOf("board_endless")}}},
         };
-        for (const ActorFileSpec& spec : files) {
-            if (!Check(WriteText(ArtFile(spec.file), ActorFile(spec.actors)), spec.file))
+        for (const ActorFileEntry& entry : files) {
+            if (!Check(WriteText(ArtFile(entry.file), ActorFile(entry.actors)), entry.file))
                 return false;
-            m_actions.Add(m_nextGuid++, spec.file);
+            m_actions.Add(m_nextGuid++, entry.file);
         }
         return true;
     }

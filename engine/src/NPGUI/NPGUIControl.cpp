@@ -395,52 +395,43 @@ NPVector2 NPGUIControl::GetRenderViewPivot()
     return m_cViewPivot;
 }
 
+bool NPGUIControl::SetRealAxis(NPGUIUnitVec2& unit, bool stretch, int axis, float value)
+{
+    NPVector2 real = unit.ToReal(stretch);
+    (axis == 0 ? real.x : real.y) = value;
+    const NPGUIUnitVec2 changed = NPGUIUnitVec2::ToUnit(stretch, real);
+    if (changed == unit)
+        return false;
+    unit = changed;
+    return true;
+}
+
 void NPGUIControl::SetRenderRealX(float x)
 {
-    NPVector2 p = m_RenderPT.ToReal(m_bAcceptPTLS);
-    p.x = x;
-    const NPGUIUnitVec2 u = NPGUIUnitVec2::ToUnit(m_bAcceptPTLS, p);
-    if (u == m_RenderPT)
-        return;
-    m_RenderPT = u;
     NPGUIEventArgs args(this);
-    OnRenderPTChanged(args);
+    if (SetRealAxis(m_RenderPT, m_bAcceptPTLS, 0, x))
+        OnRenderPTChanged(args);
 }
 
 void NPGUIControl::SetRenderRealY(float y)
 {
-    NPVector2 p = m_RenderPT.ToReal(m_bAcceptPTLS);
-    p.y = y;
-    const NPGUIUnitVec2 u = NPGUIUnitVec2::ToUnit(m_bAcceptPTLS, p);
-    if (u == m_RenderPT)
-        return;
-    m_RenderPT = u;
     NPGUIEventArgs args(this);
-    OnRenderPTChanged(args);
+    if (SetRealAxis(m_RenderPT, m_bAcceptPTLS, 1, y))
+        OnRenderPTChanged(args);
 }
 
 void NPGUIControl::SetRenderRealW(float w)
 {
-    NPVector2 s = m_RenderSZ.ToReal(m_bAcceptSZLS);
-    s.x = w;
-    const NPGUIUnitVec2 u = NPGUIUnitVec2::ToUnit(m_bAcceptSZLS, s);
-    if (u == m_RenderSZ)
-        return;
-    m_RenderSZ = u;
     NPGUIEventArgs args(this);
-    OnRenderSZChanged(args);
+    if (SetRealAxis(m_RenderSZ, m_bAcceptSZLS, 0, w))
+        OnRenderSZChanged(args);
 }
 
 void NPGUIControl::SetRenderRealH(float h)
 {
-    NPVector2 s = m_RenderSZ.ToReal(m_bAcceptSZLS);
-    s.y = h;
-    const NPGUIUnitVec2 u = NPGUIUnitVec2::ToUnit(m_bAcceptSZLS, s);
-    if (u == m_RenderSZ)
-        return;
-    m_RenderSZ = u;
     NPGUIEventArgs args(this);
-    OnRenderSZChanged(args);
+    if (SetRealAxis(m_RenderSZ, m_bAcceptSZLS, 1, h))
+        OnRenderSZChanged(args);
 }
 
 // ---------------------------------------------------------------- hits

@@ -335,6 +335,9 @@ protected:
     NPGUIWindow* m_pWindow = nullptr;  // not owned; a window points to itself
 
 private:
+    // Sets one axis (0 x, 1 y) of a unit pair to a value in pixels; false
+    // when the stored units stay the same.
+    static bool SetRealAxis(NPGUIUnitVec2& unit, bool stretch, int axis, float value);
     // The children of a file or clone are attached, then the after-loading
     // steps run. Shared by the XML, binary and clone paths.
     void FinishChildren(NPGUIEventArgs& args);
