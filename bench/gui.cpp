@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "BenchFiles.h"
 #include "BenchGL.h"
 #include "BenchUtil.h"
 #include "NP2DSLib.h"
@@ -35,37 +36,10 @@ constexpr int kPanels = 50;
 constexpr int kPictures = 9; // per panel
 double g_seconds = 1.0;      // per side and run; shorter in a smoke run
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A 24 x 24 24-bit BMP of one colour.
-std::string Bmp()
-{
-    std::string file(54 + 24 * 24 * 3, '\0');
-    auto put = [&](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, static_cast<uint32_t>(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, 24, 4);
-    put(22, 24, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (size_t i = 54; i < file.size(); ++i)
-        file[i] = static_cast<char>(0x80);
-    return file;
-}
-
 // Frame 0: a nine-slice frame of nine 8 x 8 images.
 void WriteAssets(const std::string& root)
 {
-    WriteText(root + "tex.bmp", Bmp());
+    WriteText(root + "tex.bmp", BenchBmp(24));
     std::string images;
     std::string refs;
     for (int i = 0; i < 9; ++i) {

@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "BenchFiles.h"
 #include "BenchGL.h"
 #include "BenchUtil.h"
 #include "NP2DSFrameRef.h"
@@ -38,36 +39,9 @@ constexpr int kWidth = 960;
 constexpr int kHeight = 640;
 constexpr int kImagesPerFrame = 4;
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A 16 x 16 24-bit BMP of one colour.
-std::string Bmp()
-{
-    std::string file(54 + 16 * 16 * 3, '\0');
-    auto put = [&](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, static_cast<uint32_t>(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, 16, 4);
-    put(22, 16, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (size_t i = 54; i < file.size(); ++i)
-        file[i] = static_cast<char>(0x80);
-    return file;
-}
-
 void WriteAssets(const std::string& root)
 {
-    WriteText(root + "tex.bmp", Bmp());
+    WriteText(root + "tex.bmp", BenchBmp(16));
     std::string images;
     for (int i = 0; i < kImagesPerFrame; ++i)
         images +=
