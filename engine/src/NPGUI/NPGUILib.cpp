@@ -5,6 +5,7 @@
 #include "NPGUIClassTable.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIDialogFactoryMgr.h"
+#include "NPGUIImeManager.h"
 #include "NPGUITouchProc.h"
 
 void NPGUILib::Init()
@@ -13,6 +14,7 @@ void NPGUILib::Init()
     AllTempLoad();
     NPGUIDesktop::Init();
     NPGUITouchProc::Init();
+    NPGUIImeManager::Init();
     NPGUIDialogFactoryMgr::Init();
 }
 
@@ -21,6 +23,7 @@ void NPGUILib::ShutDown()
     DelTempList();
     NPGUIDesktop::ShutDown();
     NPGUITouchProc::ShutDown();
+    NPGUIImeManager::ShutDown();
     NPGUIDialogFactoryMgr::ShutDown();
 }
 

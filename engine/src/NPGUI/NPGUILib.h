@@ -1,7 +1,7 @@
 #pragma once
 
 // Start and stop of the GUI library: factories, templates, desktop, touch
-// processor and dialog registry. Init is called once by the frame driver
+// processor, text-input manager and dialog registry. Init is called once by the frame driver
 // after the text drawing and audio libraries; ShutDown undoes it, so a
 // process (a test) can start the library again.
 class NPGUILib
