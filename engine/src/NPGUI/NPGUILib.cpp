@@ -5,11 +5,13 @@
 #include "NPGUIClassTable.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIDialogFactoryMgr.h"
+#include "NPGUILanguage.h"
 #include "NPGUITouchProc.h"
 
 void NPGUILib::Init()
 {
     NPGUIClassTable::RegisterFactories();
+    NPGUILanguage::Init();
     AllTempLoad();
     NPGUIDesktop::Init();
     NPGUITouchProc::Init();
@@ -18,6 +20,7 @@ void NPGUILib::Init()
 
 void NPGUILib::ShutDown()
 {
+    NPGUILanguage::ShutDown();
     DelTempList();
     NPGUIDesktop::ShutDown();
     NPGUITouchProc::ShutDown();
