@@ -31,6 +31,7 @@
 #include "NPConfig.h"
 #include "NPFile.h"
 #include "NPGUIClassTable.h"
+#include "NPGUILanguage.h"
 #include "NPGUILib.h"
 #include "NPGUIWindow.h"
 #include "NPXmlHelper.h"
@@ -106,6 +107,28 @@ bool WriteTemplates(const std::string& bundle)
         if (!file.Open(temp.c_str(), NPFile::kWrite | NPFile::kBinary, nullptr))
             return false;
         NPGUIClassTable::SaveTemplatesBin(file);
+    }
+    std::error_code error;
+    std::filesystem::rename(temp, path, error);
+    return !error;
+}
+
+// The configuration's LanguagePath; guigen runs without the configuration.
+const char* const kLanguageFile = "Language/Language.csv";
+
+bool WriteLanguage(const std::string& bundle)
+{
+    const std::string source = bundle + "/" + kLanguageFile;
+    NPOwned<NPGUILanguage> table = NPMakeOwned<NPGUILanguage>();
+    if (!table->LoadCSV(source))
+        return false;
+    const std::string path = source + ".bin";
+    const std::string temp = path + ".tmp";
+    {
+        NPFile file;
+        if (!file.Open(temp.c_str(), NPFile::kWrite | NPFile::kBinary, nullptr))
+            return false;
+        table->SaveBin(file);
     }
     std::error_code error;
     std::filesystem::rename(temp, path, error);
@@ -196,6 +219,10 @@ int main(int argc, char** argv)
     bool ok = true;
     if (!WriteTemplates(bundle)) {
         std::cerr << "guigen: cannot write " << NPGUILib::kBinTemplateFile << "\n";
+        ok = false;
+    }
+    if (!WriteLanguage(bundle)) {
+        std::cerr << "guigen: cannot convert " << kLanguageFile << "\n";
         ok = false;
     }
     for (const char* window : kWindows) {

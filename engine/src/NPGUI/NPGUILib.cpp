@@ -6,11 +6,13 @@
 #include "NPGUIDesktop.h"
 #include "NPGUIDialogFactoryMgr.h"
 #include "NPGUIImeManager.h"
+#include "NPGUILanguage.h"
 #include "NPGUITouchProc.h"
 
 void NPGUILib::Init()
 {
     NPGUIClassTable::RegisterFactories();
+    NPGUILanguage::Init();
     AllTempLoad();
     NPGUIDesktop::Init();
     NPGUITouchProc::Init();
@@ -20,6 +22,7 @@ void NPGUILib::Init()
 
 void NPGUILib::ShutDown()
 {
+    NPGUILanguage::ShutDown();
     DelTempList();
     NPGUIDesktop::ShutDown();
     NPGUITouchProc::ShutDown();

@@ -13,6 +13,7 @@
 #include "FrameworkHooks.h"
 #include "GUITestSupport.h"
 #include "NPConfig.h"
+#include "NPGUILanguage.h"
 #include "v3oFrameWorkHooks.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct RunRecord
     NPGUIWindow* window = nullptr;
     NPGUIControl* button = nullptr; // compared only once the shell has stopped
     bool linked = false;
+    bool greeted = false;
     size_t frame = 0;
     uint32_t background = 0;
     uint32_t buttonPixel = 0;
@@ -112,7 +114,8 @@ struct Outcome
     int runResult = -1;
     bool loaded = false;
     bool button = false;
-    bool linked = false; // the template-linked panel took its template's child
+    bool linked = false;  // the template-linked panel took its template's child
+    bool greeted = false; // the bundle's language table answered its "hello" row
     uint32_t background = 0;
     uint32_t buttonPixel = 0;
     // [window, desktop][down, rise, click of the tap; down, rise, click of
@@ -134,6 +137,8 @@ Outcome RunShell(bool binary)
     // the test page.
     hooks.createGameAndApp = [] {
         FrameworkHooks::CreateApp();
+        const NPGUILanguage* language = NPGUILanguage::GetInstance();
+        gRun->greeted = language != nullptr && language->GetText("hello") == L"Hello";
         NPGUIDesktop::ShutDown();
         NPGUIDesktop::sInstance = new RecordingDesktop(&gRun->log);
         gRun->window = NPGUIDesktop::sInstance->AddWindowFromFile(kTestPage, &MakeWindow);
@@ -152,6 +157,7 @@ Outcome RunShell(bool binary)
     out.loaded = run.window != nullptr;
     out.button = run.button != nullptr;
     out.linked = run.linked;
+    out.greeted = run.greeted;
     out.background = run.background;
     out.buttonPixel = run.buttonPixel;
     const char* who[2] = {"window", "desktop"};
@@ -206,6 +212,7 @@ TEST_P(GUIEndToEnd, ShellTouchesReachTheLoadedWindow)
     ASSERT_EQ(out.runResult, 0);
     ASSERT_TRUE(out.loaded) << (binary ? "binary" : "XML") << " page did not load";
     ASSERT_TRUE(out.button);
+    EXPECT_TRUE(out.greeted) << "language table of the " << (binary ? "binary" : "text") << " form";
     EXPECT_TRUE(out.linked) << "templates of the " << (binary ? "binary" : "XML") << " form";
     // The backdrop's fill (0.1, 0.5, 0.2) and the button's blue frame.
     const uint32_t bg = out.background;
