@@ -99,6 +99,31 @@ TEST_F(Scrollable, TouchOnMovingContentClicksNothing)
     }
 }
 
+TEST_F(Scrollable, ReleaseThrowsAtHalfTheFingerSpeedAndACutThrowEndsFiveFramesPastTheEnd)
+{
+    const struct
+    {
+        const char* name;
+        float dy, held;
+        std::vector<uint32_t> keys;
+        std::vector<int32_t> values;
+    } cases[] = {
+        {"in range: 200 px/s throws 100", -10, 0.05f, {0, 60}, {210, 310}},
+        {"past the end: cut after 42 + 5 frames", -20, 0.05f, {0, 47}, {220, 408}},
+        {"a pause before lifting throws nothing", -20, 0.2f, {}, {}},
+    };
+    for (const auto& c : cases) {
+        panel->SetVScrollValue(200);
+        Touch().OnTouchDown(3, 200, 250, 0, 0);
+        Touch().OnTouchMove(3, 200, 250 + c.dy, 0, 0);
+        Desktop().Update(c.held);
+        Touch().OnTouchRise(3, 200, 250 + c.dy, 0, 0);
+        EXPECT_EQ(panel->m_vScrollCtrl->m_keyFrames, c.keys) << c.name;
+        EXPECT_EQ(panel->m_vScrollCtrl->m_values, c.values) << c.name;
+        panel->m_vScrollCtrl->Clear();
+    }
+}
+
 TEST(ScrollableValue, HardAxisClampsToTheRangeAndReportsOnlyChanges)
 {
     const struct
