@@ -94,7 +94,11 @@ void NPGUIScrollable::GlideTo(Axis a, int32_t target, int32_t frames, int32_t lo
     const int32_t v = a.value;
     if (target == v || frames <= 0)
         return;
-    if (target < low || target > high) {
+    // Only a glide that starts inside [low, high] can be cut where it
+    // leaves it; from outside (or with an empty interval, a negative
+    // maximum) the crossing fraction is undefined and the glide runs whole.
+    const bool inside = low <= high && v >= low && v <= high;
+    if (inside && (target < low || target > high)) {
         // Cut where the eased curve crosses the bound, kGlideOvershoot
         // frames later; the snap back of UpdateSelf follows.
         const int32_t bound = target < low ? low : high;

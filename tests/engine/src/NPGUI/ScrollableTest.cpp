@@ -145,6 +145,27 @@ TEST(ScrollableValue, HardAxisClampsToTheRangeAndReportsOnlyChanges)
     }
 }
 
+TEST(ScrollableGlide, GlideFromOutsideItsBoundsRunsWhole)
+{
+    const struct
+    {
+        const char* name;
+        long from;
+        int32_t target, low, high;
+        std::vector<int32_t> values;
+    } cases[] = {
+        {"to a negative maximum", 10, -50, 0, -50, {10, -50}},
+        {"from below the range", -20, 0, 0, 400, {-20, 0}},
+    };
+    for (const auto& c : cases) {
+        TestScrollPanel p;
+        p.SetVScrollValue(c.from);
+        p.SetVScrollValueAnim(c.target, 15, c.low, c.high);
+        EXPECT_EQ(p.m_vScrollCtrl->m_keyFrames, (std::vector<uint32_t>{0, 15})) << c.name;
+        EXPECT_EQ(p.m_vScrollCtrl->m_values, c.values) << c.name;
+    }
+}
+
 TEST(ScrollableThumb, ThumbStaysOnTheTrackAndAZeroMaximumPutsItAtTheStart)
 {
     const struct
