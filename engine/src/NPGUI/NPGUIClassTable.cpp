@@ -7,6 +7,7 @@
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIScrollPanel.h"
 #include "NPGUITemplateList.h"
 
 namespace {
@@ -14,6 +15,7 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIPanel", &NPGUIPanel::NewControl, &NPGUIPanel::sTemplates},
     {"NPGUIPicture", &NPGUIPicture::NewControl, &NPGUIPicture::sTemplates},
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
+    {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
 };
 
 // The order in which the library registers factories.

@@ -266,6 +266,11 @@ public:
     {
         return m_bDragV;
     }
+    // The last drag step: current drag position minus the previous one.
+    NPVector2 GetDragStep() const
+    {
+        return NPVector2(m_CurrDragPT.x - m_PrevDragPT.x, m_CurrDragPT.y - m_PrevDragPT.y);
+    }
 
     // ---- properties (names as in the window files)
     std::string m_strControl;

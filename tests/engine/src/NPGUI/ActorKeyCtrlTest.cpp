@@ -5,9 +5,9 @@
 
 #include "NPGUIActorKeyCtrlMove.h"
 #include "NPGUIActorKeyCtrlScroll.h"
-#include "NPGUIScrollTarget.h"
 #include "NPGUIActorKeyData.h"
 #include "NPGUIPanel.h"
+#include "NPGUIScrollPanel.h"
 
 namespace {
 class Counter : public NPGUIEventHandler
@@ -190,24 +190,10 @@ TEST(ActorKeyCtrl, ValuesThatDoNotMatchTheKeysAreNotRead)
 } // namespace
 
 namespace {
-// Stands in for the scrollable controls: records what the controllers set.
-class TestScrollable : public NPGUIPanel, public NPGUIScrollTarget
-{
-public:
-    void SetVScrollValue(long value) override { v = value; }
-    void SetHScrollValue(long value) override { h = value; }
-    float GetVScrollBarAlpha() const override { return vBar; }
-    float GetHScrollBarAlpha() const override { return hBar; }
-    void SetVScrollBarAlpha(float alpha) override { vBar = alpha; }
-    void SetHScrollBarAlpha(float alpha) override { hBar = alpha; }
-    long v = -1, h = -1;
-    float vBar = 0.0f, hBar = 0.0f;
-};
-
 TEST(ActorKeyCtrl, ScrollGlideAlwaysEasesAndTheBarFadesLinearly)
 {
     for (bool soft : {false, true}) {
-        TestScrollable s;
+        NPGUIScrollPanel s;
         NPGUIActorKeyCtrlVScroll vertical(&s);
         NPGUIActorKeyCtrlHScroll horizontal(&s);
         for (NPGUIActorKeyCtrlScroll* c :
@@ -219,10 +205,10 @@ TEST(ActorKeyCtrl, ScrollGlideAlwaysEasesAndTheBarFadesLinearly)
             c->SetPlay(true);
             c->Update(0.165f);
         }
-        EXPECT_EQ(s.v, 70) << "70.71 truncated, soft " << soft;
-        EXPECT_EQ(s.h, 70);
-        EXPECT_FLOAT_EQ(s.vBar, 0.5f);
-        EXPECT_FLOAT_EQ(s.hBar, 0.5f);
+        EXPECT_EQ(s.GetVScrollValue(), 70) << "70.71 truncated, soft " << soft;
+        EXPECT_EQ(s.GetHScrollValue(), 70);
+        EXPECT_FLOAT_EQ(s.GetVScrollBarAlpha(), 0.5f);
+        EXPECT_FLOAT_EQ(s.GetHScrollBarAlpha(), 0.5f);
         vertical.Clear();
         EXPECT_TRUE(vertical.m_values.empty());
     }
