@@ -477,52 +477,41 @@ void NPGUIControl::PerformLayout()
 
 void NPGUIControl::LayoutAlignHorz()
 {
-    const NPVector2 sz = m_RenderSZ.ToReal(m_bAcceptSZLS);
-    const float left = static_cast<float>(m_ClientPD.left);
-    const float right = static_cast<float>(static_cast<int>(sz.x) - m_ClientPD.right);
-    std::vector<NPGUIControl*> aligned;
-    for (const NPGUIControlOwned& c : m_children)
-        if (c->m_uAlignHorz != 0)
-            aligned.push_back(c.get());
-    for (NPGUIControl* c : aligned) {
-        NPVector2 p = c->m_RenderPT.ToReal(c->m_bAcceptPTLS);
-        const float s = c->m_RenderSZ.ToReal(c->m_bAcceptSZLS).x;
-        if (c->m_uAlignHorz == 1)
-            p.x = left;
-        else if (c->m_uAlignHorz == 2)
-            p.x = left + (right - left - s) * 0.5f;
-        else if (c->m_uAlignHorz == 3)
-            p.x = right - s;
-        NPGUIUnitVec2 pt = c->m_RenderPT;
-        pt.x = NPGUIUnitVec2::ToUnit(c->m_bAcceptPTLS, p).x;
-        if (pt != c->m_RenderPT) {
-            c->m_RenderPT = pt;
-            NPGUIEventArgs args(c);
-            c->OnRenderPTChanged(args);
-        }
-    }
+    LayoutAlign(0);
 }
 
 void NPGUIControl::LayoutAlignVert()
 {
+    LayoutAlign(1);
+}
+
+void NPGUIControl::LayoutAlign(int axis)
+{
+    const bool horz = axis == 0;
     const NPVector2 sz = m_RenderSZ.ToReal(m_bAcceptSZLS);
-    const float top = static_cast<float>(m_ClientPD.top);
-    const float bottom = static_cast<float>(static_cast<int>(sz.y) - m_ClientPD.bottom);
+    const float low = static_cast<float>(horz ? m_ClientPD.left : m_ClientPD.top);
+    const float high = static_cast<float>(horz ? static_cast<int>(sz.x) - m_ClientPD.right
+                                               : static_cast<int>(sz.y) - m_ClientPD.bottom);
+    // Collected first: a changed position may run handlers that touch the list.
     std::vector<NPGUIControl*> aligned;
     for (const NPGUIControlOwned& c : m_children)
-        if (c->m_uAlignVert != 0)
+        if ((horz ? c->m_uAlignHorz : c->m_uAlignVert) != 0)
             aligned.push_back(c.get());
     for (NPGUIControl* c : aligned) {
+        const uint32_t align = horz ? c->m_uAlignHorz : c->m_uAlignVert;
         NPVector2 p = c->m_RenderPT.ToReal(c->m_bAcceptPTLS);
-        const float s = c->m_RenderSZ.ToReal(c->m_bAcceptSZLS).y;
-        if (c->m_uAlignVert == 1)
-            p.y = top;
-        else if (c->m_uAlignVert == 2)
-            p.y = top + (bottom - top - s) * 0.5f;
-        else if (c->m_uAlignVert == 3)
-            p.y = bottom - s;
+        const NPVector2 size = c->m_RenderSZ.ToReal(c->m_bAcceptSZLS);
+        const float s = horz ? size.x : size.y;
+        float& v = horz ? p.x : p.y;
+        if (align == 1)
+            v = low;
+        else if (align == 2)
+            v = low + (high - low - s) * 0.5f;
+        else if (align == 3)
+            v = high - s;
         NPGUIUnitVec2 pt = c->m_RenderPT;
-        pt.y = NPGUIUnitVec2::ToUnit(c->m_bAcceptPTLS, p).y;
+        const NPGUIUnitVec2 unit = NPGUIUnitVec2::ToUnit(c->m_bAcceptPTLS, p);
+        (horz ? pt.x : pt.y) = horz ? unit.x : unit.y;
         if (pt != c->m_RenderPT) {
             c->m_RenderPT = pt;
             NPGUIEventArgs args(c);

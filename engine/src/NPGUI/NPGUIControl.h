@@ -342,6 +342,8 @@ protected:
 private:
     // Sets one axis (0 x, 1 y) of a unit pair to a value in pixels; false
     // when the stored units stay the same.
+    // Places the aligned children along one axis (0 horizontal, 1 vertical).
+    void LayoutAlign(int axis);
     static bool SetRealAxis(NPGUIUnitVec2& unit, bool stretch, int axis, float value);
     // The children of a file or clone are attached, then the after-loading
     // steps run. Shared by the XML, binary and clone paths.
