@@ -4,6 +4,7 @@
 
 #include "NPBinHelper.h"
 #include "NPConfig.h"
+#include "NPGUILabel.h"
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
@@ -16,6 +17,7 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIPicture", &NPGUIPicture::NewControl, &NPGUIPicture::sTemplates},
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
+    {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
 };
 
 // The order in which the library registers factories.
