@@ -82,6 +82,10 @@ public:
     std::vector<NPGUIUnit> m_TextFontUnitList;
 
 protected:
+    // The label's computations of the real font and style for a drawing
+    // style other than the TextBackDraw entry (pressed looks).
+    NPFontInfo RealFontInfoFor(const NPFontDraw& draw) const;
+    NPFontDraw TintedDraw(const NPFontDraw& style);
     // The transform of the control's text: render scale, then the absolute
     // render position.
     NPMatrix4x4 TextTransform();
