@@ -10,6 +10,7 @@
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIProgressBar.h"
 #include "NPGUIRadioBox.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUITemplateList.h"
@@ -26,6 +27,7 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUICheckBox", &NPGUICheckBox::NewControl, &NPGUICheckBox::sTemplates},
     {"NPGUIRadioBox", &NPGUIRadioBox::NewControl, &NPGUIRadioBox::sTemplates},
     {"NPGUIToggle", &NPGUIToggle::NewControl, &NPGUIToggle::sTemplates},
+    {"NPGUIProgressBar", &NPGUIProgressBar::NewControl, &NPGUIProgressBar::sTemplates},
 };
 
 // The order in which the library registers factories.
