@@ -1,5 +1,8 @@
 #include "NPGUIButton.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPGUIDesktop.h"
@@ -11,6 +14,18 @@
 #include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUIButton, NPGUILabel)
+
+namespace {
+// Whole pixels of an offset read from a file: kept to a range an int holds
+// (a value that is not a number is 0).
+int Pixels(float v)
+{
+    constexpr float kLimit = 1 << 20;
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::max(-kLimit, std::min(v, kLimit)));
+}
+} // namespace
 
 using namespace NPGUIStyleList;
 
@@ -108,8 +123,8 @@ NPRect NPGUIButton::GetTextRect()
 {
     NPRect rect = GetClientRect();
     if (WasPressed()) {
-        const int dx = static_cast<int>(m_TextDownDist.x);
-        const int dy = static_cast<int>(m_TextDownDist.y);
+        const int dx = Pixels(m_TextDownDist.x);
+        const int dy = Pixels(m_TextDownDist.y);
         rect = NPRect(rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy);
     }
     return rect;

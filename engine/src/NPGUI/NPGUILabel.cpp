@@ -1,5 +1,7 @@
 #include "NPGUILabel.h"
 
+#include <algorithm>
+
 #include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPFontImpl.h"
@@ -119,7 +121,9 @@ NPFontInfo NPGUILabel::RealFontInfoFor(const NPFontDraw& draw) const
 {
     NPFontInfo font = GetTextFontInfo();
     const NPGUIUnitVec2 unit(NPGUIUnit(), GetTextFontUnit());
-    font.size = static_cast<int32_t>(unit.ToReal(NPConfig::mGUIAdapter == 0).y);
+    const float size = unit.ToReal(NPConfig::mGUIAdapter == 0).y;
+    // Written so that a size that is not a number becomes 0.
+    font.size = size > 0.0f ? static_cast<int32_t>(std::min(size, static_cast<float>(kMaxFontSize))) : 0;
     font.outline = (draw.drawFlag & kStrokeFlag) != 0 ? static_cast<int32_t>(draw.strokeWidth) : 0;
     return font;
 }

@@ -50,8 +50,11 @@ void NPGUIProgressBar::UpdateSelf(float dt)
 
 // ---------------------------------------------------------------- drawing
 
-NPRect NPGUIProgressBar::FilledRect(const NPRect& full, float value) const
+NPRect NPGUIProgressBar::FilledRect(const NPRect& full, float fraction) const
 {
+    // The bar never reaches beyond the control; a value that is not a
+    // number (from a file) shows as empty.
+    const float value = fraction > 0.0f ? std::min(fraction, 1.0f) : 0.0f;
     NPRect r = full;
     const int w = full.right - full.left;
     const int h = full.bottom - full.top;

@@ -55,8 +55,8 @@ public:
 private:
     // The back frames filled to `value` with their alpha times `alpha`.
     void RenderProgress(float value, float alpha);
-    // `full` cut to `value` along the mode's axis, from the mode's end.
-    NPRect FilledRect(const NPRect& full, float value) const;
+    // `full` cut to `fraction` (kept to 0..1) along the mode's axis, from the mode's end.
+    NPRect FilledRect(const NPRect& full, float fraction) const;
 
     float m_fProgress = 0.0f; // target, 0 empty .. 1 full
     float m_fShown = 0.0f;

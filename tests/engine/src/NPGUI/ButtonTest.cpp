@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,15 @@ TEST_F(PushTest, SlidingOffRestoresTheLookButKeepsThePressedTextStyle)
     EXPECT_TRUE(window->Only(NPGUIEvent::MouseClick).empty());
     EXPECT_FALSE(button->WasCaught());
     EXPECT_EQ(button->GetRealFontDraw().drawFlag, NPFontDraw::Default.drawFlag);
+}
+
+TEST_F(PushTest, WildPressedOffsetsStayWithinIntegerPixels)
+{
+    auto* button = Add<NPGUIButton>(*window, 100, 100, 200, 60);
+    Touch().OnTouchDown(1, 150, 120, 0, 0);
+    button->m_TextDownDist = NPVector2(std::numeric_limits<float>::quiet_NaN(), 1e30f);
+    EXPECT_EQ(button->GetTextRect(), NPRect(0, 1 << 20, 200, 60 + (1 << 20)));
+    Touch().OnTouchRise(1, 150, 120, 0, 0);
 }
 
 TEST_F(PushTest, TapRaisesButtonClickAfterMouseClickAndTheCloseButtonHidesItsWindow)

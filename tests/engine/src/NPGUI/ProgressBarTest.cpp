@@ -275,6 +275,36 @@ TEST_F(ProgressRender, FarEndVerticalBarsCutOrMoveTheFrames)
     }
 }
 
+TEST_F(ProgressRender, ValuesBeyondTheRangeDrawWithinTheControl)
+{
+    const struct
+    {
+        float value;
+        NPRect solid;
+    } cases[] = {
+        {5.0f, NPRect(10, 10, 110, 30)},
+        {1e30f, NPRect(10, 10, 110, 30)},
+    };
+    for (const auto& c : cases) {
+        NPGUIProgressBar* bar = AddBar(NPGUIProgressBar::kTypeSqueeze, 0);
+        bar->SetProgress(c.value);
+        bar->m_fSpeed = 1e30f;
+        bar->Update(0.0f);
+        NPGUIDesktop::sInstance->Render();
+        const std::vector<Drawn> drawn = Elements(*bar);
+        ASSERT_EQ(drawn.size(), 2u) << c.value;
+        EXPECT_EQ(drawn[1].bounds, c.solid) << c.value;
+        NPGUIDesktop::sInstance->DelChild(bar, true);
+        NP2DSRenderStep::sInstance->Clear();
+    }
+    NPGUIProgressBar* bar = AddBar(NPGUIProgressBar::kTypeClip, 0);
+    bar->SetProgress(std::numeric_limits<float>::quiet_NaN());
+    NPGUIDesktop::sInstance->Render();
+    for (const Drawn& d : Elements(*bar))
+        EXPECT_LE(d.bounds.right - d.bounds.left, 0) << "a value that is not a number shows as empty";
+    NP2DSRenderStep::sInstance->Clear();
+}
+
 TEST_F(ProgressRender, UnknownTypeOrModeDrawsNoBar)
 {
     for (const auto& tm : {std::make_pair(2, 0), std::make_pair(0, 8)}) {
