@@ -4,12 +4,17 @@
 
 #include "NPBinHelper.h"
 #include "NPConfig.h"
+#include "NPGUIButton.h"
+#include "NPGUICheckBox.h"
 #include "NPGUILabel.h"
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIProgressBar.h"
+#include "NPGUIRadioBox.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUITemplateList.h"
+#include "NPGUIToggle.h"
 
 namespace {
 const NPGUIClassInfo kClasses[] = {
@@ -18,6 +23,11 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
     {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
+    {"NPGUIButton", &NPGUIButton::NewControl, &NPGUIButton::sTemplates},
+    {"NPGUICheckBox", &NPGUICheckBox::NewControl, &NPGUICheckBox::sTemplates},
+    {"NPGUIRadioBox", &NPGUIRadioBox::NewControl, &NPGUIRadioBox::sTemplates},
+    {"NPGUIToggle", &NPGUIToggle::NewControl, &NPGUIToggle::sTemplates},
+    {"NPGUIProgressBar", &NPGUIProgressBar::NewControl, &NPGUIProgressBar::sTemplates},
 };
 
 // The order in which the library registers factories.
