@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -340,6 +343,25 @@ TEST_F(SoundFixture, DamagedOrMissingSoundFilePlaysNothing)
         EXPECT_TRUE(audio.GetEffects().empty());
     }
     EXPECT_TRUE(Music()->GetPlayingBGMId().empty());
+}
+
+TEST_F(SoundFixture, DamagedBundleSoundIsSkippedByThePreloading)
+{
+    const std::string bundle = std::getenv("LUMORA_BUNDLE");
+    auto copy = [&](const char* name) {
+        std::ifstream in(bundle + "/Sound/" + name, std::ios::binary);
+        dir.WriteFile(std::string("bundle/Sound/") + name, std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    dir.WriteFile("bundle/Sound/click.ogg", "OggS\0\0 cut short");
+    copy("coin.ogg");
+    copy("wind.ogg");
+    setenv("LUMORA_BUNDLE", dir.File("bundle").c_str(), 1);
+    SoundManager::Create();
+    SoundManager::self->StartPreloading();
+    SoundManager::self->Update(); // 6 "click" (damaged), 7 "coin", 8 "wind"
+    setenv("LUMORA_BUNDLE", bundle.c_str(), 1);
+    EXPECT_EQ(RegisteredEffects(), (std::vector<std::string>{"Sound/coin.ogg", "Sound/wind.ogg"}));
+    EXPECT_EQ(SoundManager::self->GetNextPreloadIndex(), 9);
 }
 
 TEST_F(SoundFixture, DestroyingTheEntityStopsItsMusicAndEffects)
