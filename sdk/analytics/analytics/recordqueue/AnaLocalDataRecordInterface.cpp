@@ -40,6 +40,11 @@ AnaLocalDataRecordInterface& AnaLocalDataRecordInterface::sharedInstance()
     return instance;
 }
 
+std::recursive_mutex& AnaLocalDataRecordInterface::sharedLock()
+{
+    return Shared().lock;
+}
+
 void AnaLocalDataRecordInterface::resetShared()
 {
     SharedState& s = Shared();

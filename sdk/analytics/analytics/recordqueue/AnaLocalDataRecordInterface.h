@@ -39,7 +39,9 @@ public:
     // dropped.
     bool isFull() const;
 
-    void saveObject(const AnaPersistObjectPtr& object);
+    // Subclasses that merge records override this and search the queue under
+    // sharedLock() before handing a record to the base.
+    virtual void saveObject(const AnaPersistObjectPtr& object);
     void saveObjects(const std::vector<AnaPersistObjectPtr>& objects);
     AnaPersistObjectPtr findObjBySelector(const std::function<std::string(const AnalyticsPersistObject&)>& getter,
                                           const std::string& value) const;
@@ -53,6 +55,10 @@ public:
     void timerFire(uint64_t generation);
     void notifyToPersist();
     void doPersist();
+
+protected:
+    // The one lock of the shared state, recursive: the steps nest.
+    static std::recursive_mutex& sharedLock();
 
 private:
     void startTimerOnMain();

@@ -241,6 +241,43 @@ TEST_F(AnaWriteBehindTest, QueueThatFilledDuringAPersistIsWrittenByTheNextSave)
     EXPECT_EQ(TextOf(rows->back()), "head19");
 }
 
+namespace {
+
+// A front end that keeps one queued record per text, as the user events'
+// merging front end keeps one per event name.
+class MergingFront : public AnaLocalDataRecordInterface
+{
+public:
+    void saveObject(const AnaPersistObjectPtr& object) override
+    {
+        std::lock_guard<std::recursive_mutex> guard(sharedLock());
+        auto text = [](const AnalyticsPersistObject& o) { return static_cast<const AnaTestRecord&>(o).text; };
+        if (AnaPersistObjectPtr queued = findObjBySelector(text, text(*object))) {
+            ++queued->count;
+            return;
+        }
+        AnaLocalDataRecordInterface::saveObject(object);
+    }
+};
+
+} // namespace
+
+TEST_F(AnaWriteBehindTest, SubclassSharesTheOneQueue)
+{
+    MergingFront merging;
+    merging.saveObjects({AnaTestRecord::Make("same"), AnaTestRecord::Make("same"), AnaTestRecord::Make("other")});
+    SaveRecords(17);
+    EXPECT_EQ(m_host.PendingOperations(), 0u) << "19 records wait";
+    merging.saveObject(AnaTestRecord::Make("r3"));
+    EXPECT_EQ(m_host.PendingOperations(), 0u) << "merged into a queued record";
+    SaveRecords(1, 2, "last");
+    m_host.RunOperations();
+    std::optional<AnaObjectList> rows = AnaSqlitePersistHandler::getDefaultHandler().getObjectsWithCount(100, nullptr);
+    ASSERT_TRUE(rows && rows->size() == 20u);
+    EXPECT_EQ(TextOf(rows->front()), "same");
+    EXPECT_EQ(std::dynamic_pointer_cast<AnalyticsPersistObject>(rows->front())->count, 1);
+}
+
 // Writers on several threads, persists on threads of their own: every record
 // is either stored or dropped by the queue's rules while a persist ran, and
 // nothing is stored twice.
