@@ -8,6 +8,7 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIScrollPanel.h"
+#include "NPGUISwiper.h"
 #include "NPGUITemplateList.h"
 
 namespace {
@@ -16,6 +17,7 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIPicture", &NPGUIPicture::NewControl, &NPGUIPicture::sTemplates},
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
+    {"NPGUISwiper", &NPGUISwiper::NewControl, &NPGUISwiper::sTemplates},
 };
 
 // The order in which the library registers factories.
