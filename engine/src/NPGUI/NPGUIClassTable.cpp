@@ -7,6 +7,8 @@
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIRemotePicture.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUISwiper.h"
 #include "NPGUITemplateList.h"
@@ -15,6 +17,8 @@ namespace {
 const NPGUIClassInfo kClasses[] = {
     {"NPGUIPanel", &NPGUIPanel::NewControl, &NPGUIPanel::sTemplates},
     {"NPGUIPicture", &NPGUIPicture::NewControl, &NPGUIPicture::sTemplates},
+    {"NPGUIRemotePicture", &NPGUIRemotePicture::NewControl, &NPGUIRemotePicture::sTemplates},
+    {"NPGUIPictureCondition", &NPGUIPictureCondition::NewControl, &NPGUIPictureCondition::sTemplates},
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
     {"NPGUISwiper", &NPGUISwiper::NewControl, &NPGUISwiper::sTemplates},
