@@ -4,6 +4,7 @@
 
 #include "NPBinHelper.h"
 #include "NPConfig.h"
+#include "NPGUILabel.h"
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
@@ -22,6 +23,7 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
     {"NPGUISwiper", &NPGUISwiper::NewControl, &NPGUISwiper::sTemplates},
+    {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
 };
 
 // The order in which the library registers factories.
