@@ -5,11 +5,14 @@
 #include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
+#include "NPGUIRichLabel.h"
+#include "NPGUIRichText.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUISwiper.h"
 #include "NPGUITemplateList.h"
@@ -24,6 +27,9 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
     {"NPGUISwiper", &NPGUISwiper::NewControl, &NPGUISwiper::sTemplates},
     {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
+    {"NPGUILabelCondition", &NPGUILabelCondition::NewControl, &NPGUILabelCondition::sTemplates},
+    {"NPGUIRichLabel", &NPGUIRichLabel::NewControl, &NPGUIRichLabel::sTemplates},
+    {"NPGUIRichText", &NPGUIRichText::NewControl, &NPGUIRichText::sTemplates},
 };
 
 // The order in which the library registers factories.

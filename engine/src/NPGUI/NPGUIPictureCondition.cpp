@@ -2,6 +2,7 @@
 
 #include "NPBinHelper.h"
 #include "NPConfig.h"
+#include "NPGUIKey.h"
 #include "NPGUITemplateList.h"
 #include "NPGUIValueIO.h"
 #include "NPXmlHelper.h"
@@ -52,15 +53,15 @@ void NPGUIPictureCondition::LoadXmlProperty(TiXmlElement* node)
     NPGUIPicture::LoadXmlProperty(node);
     if (node == nullptr || m_bTemplateLink)
         return;
-    NPXmlHelper::ImportValue(node, "Index", m_uIndex);
+    NPXmlHelper::ImportValue(node, NPGUIKey::Index, m_uIndex);
     // Without the list element the entries stay as they are.
-    TiXmlElement* list = node->FirstChildElement("RenderDataList");
+    TiXmlElement* list = node->FirstChildElement(NPGUIKey::RenderDataList);
     if (list == nullptr)
         return;
     for (TiXmlElement* e = list->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
         RenderData entry;
-        NPGUIValueIO::ImportXml(e, "Frame", entry.m_Frame);
-        NPXmlHelper::ImportValue(e, "Color", entry.m_Color);
+        NPGUIValueIO::ImportXml(e, NPGUIKey::Frame, entry.m_Frame);
+        NPXmlHelper::ImportValue(e, NPGUIKey::Color, entry.m_Color);
         m_RenderDataList.push_back(entry);
     }
 }
@@ -70,14 +71,12 @@ void NPGUIPictureCondition::SaveXmlProperty(TiXmlElement* node)
     NPGUIPicture::SaveXmlProperty(node);
     if (node == nullptr || m_bTemplateLink)
         return;
-    NPXmlHelper::ExportValue(node, "Index", m_uIndex);
-    TiXmlElement* list = new TiXmlElement("RenderDataList");
-    node->LinkEndChild(list); // the document owns it from here
+    NPXmlHelper::ExportValue(node, NPGUIKey::Index, m_uIndex);
+    TiXmlElement* list = NPXmlHelper::ExportValue(node, NPGUIKey::RenderDataList);
     for (const RenderData& entry : m_RenderDataList) {
-        TiXmlElement* e = new TiXmlElement("RenderData");
-        list->LinkEndChild(e);
-        NPXmlHelper::ExportValue(e, "Frame", NPGUIValueIO::ToForm(entry.m_Frame));
-        NPXmlHelper::ExportValue(e, "Color", entry.m_Color);
+        TiXmlElement* e = NPXmlHelper::ExportValue(list, NPGUIKey::RenderData);
+        NPXmlHelper::ExportValue(e, NPGUIKey::Frame, NPGUIValueIO::ToForm(entry.m_Frame));
+        NPXmlHelper::ExportValue(e, NPGUIKey::Color, entry.m_Color);
     }
 }
 

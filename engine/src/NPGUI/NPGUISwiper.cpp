@@ -13,6 +13,9 @@
 NP_IMPLEMENT_RTTI(NPGUISwiper, NPGUIControl)
 
 namespace {
+constexpr const char* kCurrPageFrame = "CurrPageFrame";
+constexpr const char* kGrayPageFrame = "GrayPageFrame";
+
 bool ReadFrameBin(NPStream& stream, NPGUIFrameRef& frame)
 {
     NPGUIFrameRefForm form = NPGUIValueIO::ToForm(frame);
@@ -268,8 +271,8 @@ void NPGUISwiper::LoadXmlProperty(TiXmlElement* node)
     NPGUIControl::LoadXmlProperty(node);
     if (node == nullptr || m_bTemplateLink)
         return;
-    NPGUIValueIO::ImportXml(node, "CurrPageFrame", m_CurrPageFrame);
-    NPGUIValueIO::ImportXml(node, "GrayPageFrame", m_GrayPageFrame);
+    NPGUIValueIO::ImportXml(node, kCurrPageFrame, m_CurrPageFrame);
+    NPGUIValueIO::ImportXml(node, kGrayPageFrame, m_GrayPageFrame);
 }
 
 void NPGUISwiper::SaveXmlProperty(TiXmlElement* node)
@@ -277,8 +280,8 @@ void NPGUISwiper::SaveXmlProperty(TiXmlElement* node)
     NPGUIControl::SaveXmlProperty(node);
     if (node == nullptr || m_bTemplateLink)
         return;
-    NPXmlHelper::ExportValue(node, "CurrPageFrame", NPGUIValueIO::ToForm(m_CurrPageFrame));
-    NPXmlHelper::ExportValue(node, "GrayPageFrame", NPGUIValueIO::ToForm(m_GrayPageFrame));
+    NPXmlHelper::ExportValue(node, kCurrPageFrame, NPGUIValueIO::ToForm(m_CurrPageFrame));
+    NPXmlHelper::ExportValue(node, kGrayPageFrame, NPGUIValueIO::ToForm(m_GrayPageFrame));
 }
 
 bool NPGUISwiper::LoadBinProperty(NPStream& stream)
