@@ -4,6 +4,8 @@
 
 #include "NPBinHelper.h"
 #include "NPConfig.h"
+#include "NPGUIButton.h"
+#include "NPGUICheckBox.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUIPage.h"
@@ -13,9 +15,12 @@
 #include "NPGUIRemotePicture.h"
 #include "NPGUIRichLabel.h"
 #include "NPGUIRichText.h"
+#include "NPGUIProgressBar.h"
+#include "NPGUIRadioBox.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUISwiper.h"
 #include "NPGUITemplateList.h"
+#include "NPGUIToggle.h"
 
 namespace {
 const NPGUIClassInfo kClasses[] = {
@@ -30,6 +35,11 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUILabelCondition", &NPGUILabelCondition::NewControl, &NPGUILabelCondition::sTemplates},
     {"NPGUIRichLabel", &NPGUIRichLabel::NewControl, &NPGUIRichLabel::sTemplates},
     {"NPGUIRichText", &NPGUIRichText::NewControl, &NPGUIRichText::sTemplates},
+    {"NPGUIButton", &NPGUIButton::NewControl, &NPGUIButton::sTemplates},
+    {"NPGUICheckBox", &NPGUICheckBox::NewControl, &NPGUICheckBox::sTemplates},
+    {"NPGUIRadioBox", &NPGUIRadioBox::NewControl, &NPGUIRadioBox::sTemplates},
+    {"NPGUIToggle", &NPGUIToggle::NewControl, &NPGUIToggle::sTemplates},
+    {"NPGUIProgressBar", &NPGUIProgressBar::NewControl, &NPGUIProgressBar::sTemplates},
 };
 
 // The order in which the library registers factories.
