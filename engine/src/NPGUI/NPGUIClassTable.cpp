@@ -12,13 +12,15 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
+#include "NPGUIProgressBar.h"
+#include "NPGUIRadioBox.h"
 #include "NPGUIRemotePicture.h"
 #include "NPGUIRichLabel.h"
 #include "NPGUIRichText.h"
-#include "NPGUIProgressBar.h"
-#include "NPGUIRadioBox.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUISwiper.h"
+#include "NPGUITab.h"
+#include "NPGUITabPage.h"
 #include "NPGUITemplateList.h"
 #include "NPGUIToggle.h"
 
@@ -31,6 +33,8 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
     {"NPGUISwiper", &NPGUISwiper::NewControl, &NPGUISwiper::sTemplates},
+    {"NPGUITabPage", &NPGUITabPage::NewControl, nullptr},
+    {"NPGUITab", &NPGUITab::NewControl, &NPGUITab::sTemplates},
     {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
     {"NPGUILabelCondition", &NPGUILabelCondition::NewControl, &NPGUILabelCondition::sTemplates},
     {"NPGUIRichLabel", &NPGUIRichLabel::NewControl, &NPGUIRichLabel::sTemplates},
