@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Event.h"
 #include "PageWrapperStandIn.h"
 
 class NPGUIWindow;
@@ -41,6 +42,12 @@ public:
         Record("InitItemSelectUI", std::string(callback != nullptr ? "callback" : "null") + " " +
                                        (context != nullptr ? "context" : "null") + " " +
                                        (parent != nullptr ? "parent" : "null") + " " + (flag ? "1" : "0"));
+    }
+    // The kept item selection is shown again through a page event.
+    void OnEvent(Vezaz::Event* event) override
+    {
+        if (event != nullptr)
+            Record("OnEvent", std::to_string(event->category) + " " + std::to_string(event->type));
     }
 };
 
