@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GameSave.h"
+#include "NPAudioManager.h"
 #include "Singleton.h"
 
 namespace Vezaz {
@@ -14,7 +16,22 @@ namespace Lumora {
 class SoundManager : public Vezaz::Singleton<SoundManager>
 {
 public:
+    // The switches persist in the save file: "Sound" (music) and
+    // "SoundEffect"; 0 is off, anything else (a missing key too) on.
+    SoundManager()
+    {
+        const GameSave* save = GameSave::self;
+        m_bBGMOn = save == nullptr || save->GetInt("Sound", -1) != 0;
+        m_bSFXOn = save == nullptr || save->GetInt("SoundEffect", -1) != 0;
+        if (NPAudioManager* audio = NPAudioManager::sInstance) {
+            audio->SetBGMSwitch(m_bBGMOn);
+            audio->SetSFXSwitch(m_bSFXOn);
+        }
+    }
     virtual ~SoundManager() = default;
+
+    bool IsSoundBGMOn() const { return m_bBGMOn; }
+    bool IsSoundEffectOn() const { return m_bSFXOn; }
 
     void Update() { ++updates; }
     void Pause(bool flag)
@@ -45,6 +62,10 @@ public:
     int gameSoundLoads = 0;
     int levelUpPreloads = 0;
     Vezaz::Entity* keptEntity = nullptr;
+
+private:
+    bool m_bBGMOn = true;
+    bool m_bSFXOn = true;
 };
 
 } // namespace Lumora
