@@ -162,6 +162,11 @@ void Game::LoadVersion()
     }
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.pop_back();
+    // Like every table of the bundle the file is CSV: the version is the
+    // line's first cell.
+    const size_t comma = line.find(',');
+    if (comma != std::string::npos)
+        line.erase(comma);
     m_strVersion = line;
     Debug::Trace("version=%s\n", m_strVersion.c_str());
 

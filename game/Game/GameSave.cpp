@@ -204,24 +204,33 @@ void GameSave::LoadFile(bool lastPlayer)
         name = m_strPlayerID;
     }
     const std::string path = folder + SaveFileName(name) + ".dat";
-    (lastPlayer ? m_strPathBuffer : m_strPlayerPath) = path;
+    if (lastPlayer)
+        m_strPathBuffer = path;
 
     if (!Exists(path)) {
         // A player without a file starts empty: records of the previous
         // player (the nearby-player consent among them) must not pass on.
-        if (!lastPlayer)
+        if (!lastPlayer) {
             m_Records.clear();
+            m_strPlayerPath = path;
+        }
         if (!AtomicFile::Write(path, std::string()))
             Debug::Trace("[GameSave] cannot create %s", path.c_str());
         GetGlobalLanguage();
         return;
     }
+    // A file that cannot be read is left alone and never written over: the
+    // player's path stays unset, so saves skip it.
     std::string bytes;
     if (!AtomicFile::Read(path, bytes, kMaxSaveFileSize)) {
         Debug::Trace("[GameSave] cannot read %s", path.c_str());
+        if (!lastPlayer)
+            m_strPlayerPath.clear();
         GetGlobalLanguage();
         return;
     }
+    if (!lastPlayer)
+        m_strPlayerPath = path;
 
     m_Records.clear();
     const size_t count = bytes.size() / RECORD_SIZE;

@@ -266,6 +266,17 @@ TEST_F(GameSaveTest, InterruptedSaveLeavesOldFileLoadable)
         EXPECT_EQ(entry.path().filename(), "p1.dat") << "no temporary file is left behind";
 }
 
+TEST_F(GameSaveTest, FileThatCannotBeReadIsNeverWrittenOver)
+{
+    const std::string oversized(2u << 20, 'x');
+    WriteFile(Documents() + "/Log/p1.dat", oversized);
+    Restart();
+    GameSave& save = LoginAs("p1");
+    save.SetInt("A", 1);
+    save.SaveFile(false);
+    EXPECT_EQ(ReadAll(Documents() + "/Log/p1.dat").size(), oversized.size());
+}
+
 TEST_F(GameSaveTest, SaveAfterLogoutStateWritesNothingOnce)
 {
     Restart();

@@ -74,7 +74,8 @@ TEST_F(GameListenerTest, ShortVersionKeepsThreeParts)
         const char* line;
         const char* shortVersion;
     };
-    const Case cases[] = {{"1.2.3.45", "1.2.3"}, {"1.0.0.1\r", "1.0.0"}, {"4.5.6", "4.5.6"}, {"7.8", "7.8"}};
+    const Case cases[] = {
+        {"1.2.3.45", "1.2.3"}, {"1.0.0.1\r", "1.0.0"}, {"2.3.4.5,", "2.3.4"}, {"4.5.6", "4.5.6"}, {"7.8", "7.8"}};
     const std::string upgrade = TestUserDir() + "/Library/Caches/Upgrade/";
     std::filesystem::create_directories(upgrade + "Config");
     std::ofstream(upgrade + "Upgrade.list") << "Config/version.ocry\n";
