@@ -15,6 +15,7 @@
 #include "NPGUIDesktop.h"
 #include "NPGUIPanel.h"
 #include "NPOwned.h"
+#include "NPSocketManager.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
@@ -134,6 +135,19 @@ TEST_F(GameListenerTest, WhilePausedTimersPagesAndStoresRunButNotTheWorld)
     Vezaz::App::self->Update(0.03f);
     EXPECT_EQ(Lumora::LumoraVisualManager::self->updates, 1);
     EXPECT_EQ(Alive(Lumora::LumoraLoader::SPLASH).size(), 1u);
+}
+
+TEST_F(GameListenerTest, OfflineGameNeverPumpsTheSockets)
+{
+    int pumps = 0;
+    NPSocketManager::SetLoginServiceUpdate([&pumps](float) { ++pumps; });
+    Vezaz::App::self->Update(0.03f);
+    EXPECT_EQ(pumps, 0);
+    Lumora::PairlinkConfig::self->SetOffline(false);
+    TheGame().Pause(true);
+    Vezaz::App::self->Update(0.03f);
+    EXPECT_EQ(pumps, 1) << "online, the sockets are pumped also while paused";
+    NPSocketManager::SetLoginServiceUpdate(nullptr);
 }
 
 TEST_F(GameListenerTest, FrameRateAndClockFollowTheFrames)
