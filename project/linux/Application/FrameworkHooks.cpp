@@ -1,10 +1,8 @@
 #include "FrameworkHooks.h"
 
-#include <memory>
 #include <utility>
 
 #include "App.h"
-#include "AppListener.h"
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
