@@ -128,7 +128,7 @@ bool FenwickProtocol::resetProtocol()
     m_retryTimes = 0;
     m_nowFunction = kNone;
     m_retryPara = nullptr;
-    m_stServerinfo.resetTryOrder();
+    m_stServerinfo->resetTryOrder();
     // The dropped socket carried a running ping: it will never answer, and a
     // login waiting for it would wait for good.
     if (m_cPingRst == kPingRunning)
@@ -139,8 +139,8 @@ bool FenwickProtocol::resetProtocol()
 bool FenwickProtocol::setServerIp(const std::string* host, uint16_t port)
 {
     if (host)
-        return m_stServerinfo.setHostType(RemortServerList::kHostTypeFixed, *host, port);
-    return m_stServerinfo.setHostType(RemortServerList::kHostTypeNone);
+        return m_stServerinfo->setHostType(RemortServerList::kHostTypeFixed, *host, port);
+    return m_stServerinfo->setHostType(RemortServerList::kHostTypeNone);
 }
 
 void FenwickProtocol::setLoginAppid(uint32_t appid, uint32_t subAppid)
@@ -164,15 +164,15 @@ int32_t FenwickProtocol::connectToRemortServer()
     std::string host;
     uint16_t port = 0;
     uint16_t timeout = 0;
-    bool found = m_retryTimes == 0 ? m_stServerinfo.getRemortHost(host, port, timeout)
-                                   : m_stServerinfo.getNextRemortHost(host, port, timeout);
+    bool found = m_retryTimes == 0 ? m_stServerinfo->getRemortHost(host, port, timeout)
+                                   : m_stServerinfo->getNextRemortHost(host, port, timeout);
     if (!found)
         return kStartNoServer;
 
     m_timeOut = timeout;
     FenwickCopyText(m_stInfo.acHostName, host);
     m_stInfo.wPort = port;
-    m_stInfo.cNetType = static_cast<uint8_t>(m_stServerinfo.networkType());
+    m_stInfo.cNetType = static_cast<uint8_t>(m_stServerinfo->networkType());
     return m_socket->connectToHost(host, port, m_timeOut) ? kStartOk : kStartNoSocket;
 }
 
@@ -243,7 +243,7 @@ bool FenwickProtocol::AppendField(uint16_t tag, std::vector<uint8_t>& body, uint
         tlv = buff;
     } else if (tag == kTag0x141) {
         auto tlv141 = std::make_shared<FenwickTlv_0x141>();
-        tlv141->wNetType = static_cast<uint16_t>(m_stServerinfo.networkType());
+        tlv141->wNetType = static_cast<uint16_t>(m_stServerinfo->networkType());
         tlv141->sOperator = (m_crtCarrierName && !m_crtCarrierName->empty()) ? *m_crtCarrierName : "Unknown";
         tlv = tlv141;
     } else {
@@ -573,7 +573,7 @@ void FenwickProtocol::HandleReply(const std::vector<uint8_t>& frameRest)
             uint16_t nextPort = tlv140 ? tlv140->wLoginPort : 0;
             FENWICK_LOG(3, "Next Server IP %s : %u", nextHost.c_str(), unsigned(nextPort));
             FENWICK_LOG(3, "reset Server Set ...");
-            m_stServerinfo.setNowIp(m_nowHost, m_nowPort, nextHost, nextPort);
+            m_stServerinfo->setNowIp(m_nowHost, m_nowPort, nextHost, nextPort);
         }
         // Any handled ping reply ends the ping: one without a server time
         // counts as failed rather than leaving the ping (and a login waiting

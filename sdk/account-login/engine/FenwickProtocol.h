@@ -92,7 +92,9 @@ public:
     void setOtherAppidList(const uint32_t* appids, uint32_t count, uint32_t bitmap);
     uint32_t serverTime() const;
 
-    RemortServerList& stServerinfo() { return m_stServerinfo; }
+    RemortServerList& stServerinfo() { return *m_stServerinfo; }
+    // The transfer channel connects through the same list.
+    const std::shared_ptr<RemortServerList>& sharedServerinfo() const { return m_stServerinfo; }
     const SigTlvMap& reslutSigTlvList() const { return m_reslutSigTlvList; }
     uint8_t cReplyCode() const { return m_cReplyCode; }
     int32_t cPingRst() const { return m_cPingRst; }
@@ -134,7 +136,7 @@ private:
     TlvMap m_basicInfoTlvList;
     uint32_t m_dwSigAppid = 0;
     SigTlvMap m_reslutSigTlvList;
-    RemortServerList m_stServerinfo;
+    std::shared_ptr<RemortServerList> m_stServerinfo = std::make_shared<RemortServerList>();
     // Shared so that a socket dropped from inside its own callback lives
     // until the run loop's next turn.
     std::shared_ptr<FenwickAsyncSocket> m_socket;
