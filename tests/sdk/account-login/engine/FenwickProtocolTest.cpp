@@ -433,4 +433,36 @@ TEST_F(FenwickProtocolTest, ResetDuringAPingLetsLaterLoginsGo)
     EXPECT_TRUE(engine->hasPingServer());
 }
 
+// A server that never answers: the read time-out (the server's 5 s on a
+// fixed server) ends the wait like a broken connection, and the login is
+// sent once more before it fails.
+TEST_F(FenwickProtocolTest, SilentServerTimesOutAndIsAskedOnceMore)
+{
+    double monotonic = 0;
+    SdkRunLoop manual{[&] { return monotonic; }, wall.Clock()};
+    ASSERT_TRUE(server.Start([](const Request&) { return Answer{Action::Silence, {}}; }));
+    FenwickProtocol silent(manual, kClientVer, 1, 1, &delegate);
+    auto tlv100 = std::make_shared<FenwickTlv_0x100>();
+    silent.addBasicTlv(tlv100);
+    silent.addBasicTlv(std::make_shared<FenwickTlv_0x107>());
+    std::string host = "127.0.0.1";
+    silent.setServerIp(&host, server.Port());
+    uint8_t digest[16] = {};
+    MemSig ticket;
+    ASSERT_TRUE(silent.genTGTGTbyPasswd(digest, 1, 0, &ticket));
+    ASSERT_EQ(silent.loginWithPasswd(&ticket), 0);
+
+    ASSERT_TRUE(RunLoopUntil(manual, [&] { return server.RequestCount() == 1; }));
+    RunLoopFor(manual, 0.05);
+    EXPECT_EQ(delegate.Ends(), 0);
+    monotonic += RemortServerList::kFixedTimeout + 1;
+    ASSERT_TRUE(RunLoopUntil(manual, [&] { return server.RequestCount() == 2; }));
+    EXPECT_EQ(delegate.Ends(), 0);
+    monotonic += RemortServerList::kFixedTimeout + 1;
+    ASSERT_TRUE(RunLoopUntil(manual, [&] { return delegate.Ends() == 1; }));
+    EXPECT_EQ(delegate.outcome.failures, (std::vector<int32_t>{1}));
+    ASSERT_EQ(delegate.outcome.reports.size(), 2u);
+    EXPECT_STREQ(delegate.outcome.reports[0].acErrorStr, "read timed out");
+}
+
 } // namespace

@@ -1,13 +1,16 @@
 #include "DeploySettings.h"
 #include "FakeAccountServer.h"
 #include "FenwickConfFolder.h"
+#include "FenwickLog.h"
 #include "FenwickSdk.h"
 #include "FenwickTestLoop.h"
 #include "FenwickTlv_0x100.h"
+#include "FenwickTlv_0x105.h"
 #include "FenwickTlv_0x113.h"
 #include "FenwickTlv_0x141.h"
 #include "FenwickTlv_0x17.h"
 #include "FenwickTlv_0x18.h"
+#include "FenwickTlv_0x2.h"
 #include "FenwickTlv_0xa.h"
 #include "FenwickTlv_Buff.h"
 #include "FenwickTlv_String.h"
@@ -104,6 +107,7 @@ struct Report
     Bytes ticket;
     uint32_t serverTime = 0;
     Bytes framing;
+    size_t compressedLength = 0;
     nlohmann::json json;
 };
 
@@ -158,8 +162,21 @@ public:
                 return Answer{Action::Drop, {}};
             a1 = TicketKey(ticket->acSigBuff, request.uin);
             passwordTicket = ticket->acSigBuff;
+            lastA1 = a1;
         } else if (request.subCommand == 5) {
             a1 = kTgtKey;
+        } else if (request.subCommand == 2) {
+            a1 = lastA1;
+            auto code = request.Field<FenwickTlv_0x2>(0x2);
+            pictureCode = code ? code->sCode : std::string();
+            pictureKey = code ? code->acEncryptKey : Bytes();
+        }
+        if (askPicture && (request.subCommand == 1 || request.subCommand == 3)) {
+            auto picture = std::make_shared<FenwickTlv_0x105>();
+            picture->acSig = {0xC1, 0xC2};
+            picture->acPicData = {0x89, 'P', 'N', 'G', uint8_t(request.subCommand)};
+            return Answer{Action::Reply,
+                          FakeAccountServer::LoginReply(request.subCommand, 2, {Buff(0x104, {0x0B, 0x0C}), picture})};
         }
         if (a1.size() != 16)
             return Answer{Action::Reply, FakeAccountServer::LoginReply(request.subCommand, 1, {})};
@@ -192,6 +209,7 @@ public:
             report.serverTime =
                 (uint32_t(plain[0]) << 24) | (uint32_t(plain[1]) << 16) | (uint32_t(plain[2]) << 8) | plain[3];
             report.framing.assign(plain.begin() + 4, plain.begin() + 8);
+            report.compressedLength = plain.size() - 8;
             uLongf textLength = 1 << 20;
             std::string text(textLength, '\0');
             if (uncompress(reinterpret_cast<Bytef*>(&text[0]), &textLength, plain.data() + 8,
@@ -224,7 +242,11 @@ public:
     std::atomic<bool> sendKsid{true};
     std::atomic<Action> reportAction{Action::Reply};
     std::atomic<uint8_t> reportCode{0};
+    std::atomic<bool> askPicture{false};
     Bytes passwordTicket;
+    Bytes lastA1;
+    std::string pictureCode;
+    Bytes pictureKey;
     std::vector<Report> reports;
 
 private:
@@ -246,7 +268,11 @@ public:
     {
         failures.push_back({code, msg ? *msg : std::string("(nil)")});
     }
-    void showPicture(const Bytes*) override { ++pictures; }
+    void showPicture(const Bytes* picture) override
+    {
+        ++pictures;
+        lastPicture = picture ? *picture : Bytes();
+    }
     int Calls() const { return successes + pictures + int(failures.size()); }
 
     int successes = 0;
@@ -255,6 +281,7 @@ public:
     FenwickSigList lastSigs;
     uint32_t lastUin = 0;
     std::optional<Bytes> lastRecord;
+    Bytes lastPicture;
 };
 
 class FenwickSdkTest : public ::testing::Test
@@ -523,6 +550,7 @@ TEST_F(FenwickSdkTest, PasswordLoginIsReportedAndConfirmedEntriesLeaveTheLog)
     ASSERT_EQ(report.framing.size(), 4u);
     EXPECT_EQ(report.framing[0], 0x00);
     EXPECT_EQ(report.framing[1], 0x01);
+    EXPECT_EQ((size_t(report.framing[2]) << 8) | report.framing[3], report.compressedLength);
     ASSERT_TRUE(report.json.is_object());
     EXPECT_EQ(report.json["os"], "1");
     EXPECT_EQ(report.json["sdk_v"], "1");
@@ -548,6 +576,81 @@ TEST_F(FenwickSdkTest, RefusedReportKeepsTheLog)
         return !service.Reports().empty() && sdk->transportSdk() && sdk->transportSdk()->iInTranProcess() == 0;
     }));
     EXPECT_EQ(sdk->userLoginProcess().loginLog().loginArray().size(), 2u);
+}
+
+TEST_F(FenwickSdkTest, PictureStepsContinueTheLogin)
+{
+    service.askPicture = true;
+    Create();
+    EXPECT_EQ(sdk->refreshPictureData("12345"), FenwickSdk::kBusy); // no login yet
+    ASSERT_EQ(sdk->loginWithPasswd("12345", kAppid, ToBytes(kPassword), 0xE0, 1), 0);
+    ASSERT_TRUE(WaitForCalls(1));
+    ASSERT_EQ(caller.pictures, 1);
+    EXPECT_EQ(caller.lastPicture, (Bytes{0x89, 'P', 'N', 'G', 1}));
+    EXPECT_EQ(sdk->iLoginState(), FenwickSdk::kStatePasswd);
+    EXPECT_EQ(sdk->iInProcess(), 0);
+
+    ASSERT_EQ(sdk->refreshPictureData("12345"), 0);
+    ASSERT_TRUE(WaitForCalls(2));
+    EXPECT_EQ(caller.lastPicture.back(), 3);
+
+    service.askPicture = false;
+    ASSERT_EQ(sdk->checkPictureAndLogin("12345", "abcd"), 0);
+    ASSERT_TRUE(WaitForCalls(3));
+    EXPECT_EQ(caller.successes, 1);
+    auto logins = LoginRequests();
+    ASSERT_EQ(logins.size(), 3u);
+    EXPECT_EQ(logins[1].Tags(), (std::vector<uint16_t>{0x104}));
+    EXPECT_EQ(logins[2].subCommand, 2);
+    EXPECT_EQ(logins[2].Tags(), (std::vector<uint16_t>{0x104, 0x2}));
+    EXPECT_EQ(service.pictureCode, "abcd");
+    EXPECT_EQ(service.pictureKey, (Bytes{0xC1, 0xC2}));
+}
+
+// With every line printing, keys, tickets and bodies still show as lengths.
+TEST_F(FenwickSdkTest, LogLinesCarryNoSecrets)
+{
+    std::vector<std::string> lines;
+    FenwickLog::SetSink([&](const std::string& line) { lines.push_back(line); });
+    fenwick_login_level = 9;
+    Create();
+    ASSERT_EQ(sdk->loginWithPasswd("12345", kAppid, ToBytes(kPassword), 0xE0, 1), 0);
+    ASSERT_TRUE(WaitForCalls(1));
+    const Bytes record = *caller.lastRecord;
+    ASSERT_EQ(sdk->loginWithPasswd("12345", kAppid, record, 0xE0, 16), 0);
+    ASSERT_TRUE(WaitForCalls(2));
+    ASSERT_EQ(sdk->loginByExchangeSig("12345", 0, kAppid, 0xC0), 0);
+    ASSERT_TRUE(WaitForCalls(3));
+    ASSERT_TRUE(RunLoopUntil(loop, [&] { return !service.Reports().empty(); }));
+    RunLoopFor(loop, 0.05);
+    fenwick_login_level = 0;
+    FenwickLog::SetSink(nullptr);
+
+    auto hex = [](const Bytes& bytes) {
+        std::string text;
+        char two[3];
+        for (uint8_t b : bytes) {
+            std::snprintf(two, sizeof two, "%02x", b);
+            text += two;
+        }
+        return text;
+    };
+    const std::string secrets[] = {hex(kStKey),  hex(kTgtKey), "st-ticket",
+                                   "tgt-ticket", kPassword,    hex(Bytes(record.begin(), record.begin() + 8))};
+    int redacted = 0;
+    for (const std::string& line : lines) {
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        redacted += line.find("<redacted>") != std::string::npos;
+    }
+    for (const char* name : {"KEY descript", "KEY gen", "KEY encrypt", "SIG <redacted>", "TGT is <redacted>",
+                             "Tran Body data <redacted>"}) {
+        bool found = false;
+        for (const std::string& line : lines)
+            found = found || line.find(name) != std::string::npos;
+        EXPECT_TRUE(found) << name;
+    }
+    EXPECT_GE(redacted, 6);
 }
 
 TEST(FenwickSdkAccounts, UinsAndNames)
