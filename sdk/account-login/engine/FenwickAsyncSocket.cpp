@@ -29,8 +29,7 @@ void FenwickAsyncSocket::disconnect()
     m_reads.clear();
     m_in.Clear();
     m_connected = false;
-    if (m_delegate)
-        m_delegate->onSocketDisconnect();
+    m_reportDisconnect = true;
 }
 
 bool FenwickAsyncSocket::connectToHost(const std::string& host, uint16_t port, double timeoutSeconds)
@@ -91,6 +90,11 @@ void FenwickAsyncSocket::Fail(const std::string& error)
 void FenwickAsyncSocket::Poll()
 {
     m_retired.clear();
+    if (m_reportDisconnect) {
+        m_reportDisconnect = false;
+        if (m_delegate)
+            m_delegate->onSocketDisconnect();
+    }
     if (!m_socket)
         return;
     NPAsyncTcpSocket* socket = m_socket.get();

@@ -38,7 +38,8 @@ public:
     // Nothing is reported after the delegate is cleared.
     void setDelegate(FenwickAsyncSocketDelegate* delegate) { m_delegate = delegate; }
     bool isConnected() const;
-    // Ends the connection; the delegate hears a plain disconnection.
+    // Ends the connection; the delegate hears a plain disconnection on the
+    // next turn.
     void disconnect();
     // False when the attempt cannot start (no host, port 0); the outcome of
     // one that starts comes by delegate.
@@ -73,6 +74,7 @@ private:
     NPRecvBuffer m_in;
     std::deque<PendingRead> m_reads;
     bool m_connected = false;
+    bool m_reportDisconnect = false; // a disconnect() to tell on the next poll
     bool m_connectReported = false;
     std::string m_host;
     uint16_t m_port = 0;

@@ -14,7 +14,8 @@ using FenwickSigList = std::vector<std::shared_ptr<MemSig>>;
 // The outcome of a login: implemented by the SDK's caller, by the SDK itself
 // and by the login flow, which stands as the engine's delegate. The engine
 // passes null for every argument it has no value for (it hands over no
-// tickets; the flow reads them from it).
+// tickets; the flow reads them from it). Calls come from a run-loop turn;
+// the object that made the call must not be destroyed from inside it.
 class FenwickCallbackProtocol
 {
 public:

@@ -610,8 +610,13 @@ TEST_F(FenwickSdkTest, PictureStepsContinueTheLogin)
 // With every line printing, keys, tickets and bodies still show as lengths.
 TEST_F(FenwickSdkTest, LogLinesCarryNoSecrets)
 {
+    // The fake server's own field code logs too, from its threads.
+    std::mutex linesLock;
     std::vector<std::string> lines;
-    FenwickLog::SetSink([&](const std::string& line) { lines.push_back(line); });
+    FenwickLog::SetSink([&](const std::string& line) {
+        std::lock_guard<std::mutex> guard(linesLock);
+        lines.push_back(line);
+    });
     fenwick_login_level = 9;
     Create();
     ASSERT_EQ(sdk->loginWithPasswd("12345", kAppid, ToBytes(kPassword), 0xE0, 1), 0);
@@ -623,6 +628,7 @@ TEST_F(FenwickSdkTest, LogLinesCarryNoSecrets)
     ASSERT_TRUE(WaitForCalls(3));
     ASSERT_TRUE(RunLoopUntil(loop, [&] { return !service.Reports().empty(); }));
     RunLoopFor(loop, 0.05);
+    server.Stop();
     fenwick_login_level = 0;
     FenwickLog::SetSink(nullptr);
 
