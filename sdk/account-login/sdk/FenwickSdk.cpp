@@ -499,7 +499,8 @@ void FenwickSdk::genIMEIByKsid(const std::vector<uint8_t>& ksid)
     auto tlv109 = std::make_shared<FenwickTlv_String>(0x109);
     tlv109->sString = imei;
     m_userLoginProcess->addBasicTlv(tlv109);
-    FENWICK_LOG(3, "IMEI from keychain,  %s", imei.c_str());
+    // Made from the ksid, a device secret: its length only.
+    FENWICK_LOG(3, "IMEI from keychain,  <redacted> (%d chars)", int(imei.size()));
 }
 
 void FenwickSdk::RestartLogin()
@@ -710,6 +711,13 @@ void FenwickSdk::loginFailed(int32_t code, const std::string*)
 
 void FenwickSdk::showPicture(const std::vector<uint8_t>*)
 {
+    if (m_iLoginState == kStateNone || m_iLoginState == kStateWaitPing) {
+        // Only the ping runs: a picture cannot be for it, and a login
+        // waiting for the ping would wait for good. It counts as a failed
+        // ping.
+        loginFailed(kServerRefused, nullptr);
+        return;
+    }
     m_userLoginProcess->loginLog().setProcessStep(nullptr, kPicRequest);
     std::vector<uint8_t> picture;
     if (auto tlv105 = std::dynamic_pointer_cast<FenwickTlv_0x105>(m_userLoginProcess->basicTlvByTag(0x105)))

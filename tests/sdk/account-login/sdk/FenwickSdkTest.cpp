@@ -134,7 +134,7 @@ public:
                 time->dwTime = uint32_t(m_wall.now) + 100;
                 fields.push_back(time);
             }
-            return Answer{Action::Reply, FakeAccountServer::LoginReply(0, 0, fields)};
+            return Answer{Action::Reply, FakeAccountServer::LoginReply(0, pingCode, fields)};
         }
         if (request.command == 0x812)
             return Transfer(request);
@@ -236,6 +236,7 @@ public:
     std::atomic<bool> pingHasTime{true};
     std::atomic<bool> pingDrops{false};
     std::atomic<int> pingDelayMs{0};
+    std::atomic<uint8_t> pingCode{0};
     std::atomic<Action> loginAction{Action::Reply};
     std::atomic<uint8_t> loginCode{0};
     std::string errorText;
@@ -367,6 +368,11 @@ TEST_F(FenwickSdkTest, BrokenPingTriesEveryServerWithoutACallback)
     EXPECT_EQ(sdk->userLoginProcess().fenwickProtocol().cPingRst(), FenwickProtocol::kPingFailed);
     EXPECT_EQ(caller.Calls(), 0);
     EXPECT_EQ(sdk->serverTime(), 0u);
+    nlohmann::json entries = sdk->userLoginProcess().loginLog().loginArray();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["type"], "ping");
+    EXPECT_EQ(entries[0]["rst1"], "1");
+    EXPECT_EQ(entries[0]["log"].size(), 3u);
 }
 
 TEST_F(FenwickSdkTest, UinLoginSendsItsFieldsAndYieldsTickets)
@@ -513,6 +519,19 @@ TEST_F(FenwickSdkTest, LoginWaitsForThePingWhateverItsReply)
     ASSERT_TRUE(WaitForCalls(1));
     EXPECT_EQ(caller.successes, 1);
     EXPECT_EQ(LoginRequests().size(), 1u);
+}
+
+// A ping answered with a picture request is no picture for the caller; the
+// login waiting for the ping goes on.
+TEST_F(FenwickSdkTest, PictureAnswerToThePingDoesNotStallTheLogin)
+{
+    service.pingCode = 2;
+    service.pingDelayMs = 200;
+    sdk = std::make_unique<FenwickSdk>(loop, "0.0.6.1", 1, &caller);
+    ASSERT_EQ(sdk->loginWithPasswd("12345", kAppid, ToBytes(kPassword), 0xE0, 1), 0);
+    ASSERT_TRUE(WaitForCalls(1));
+    EXPECT_EQ(caller.pictures, 0);
+    EXPECT_EQ(caller.successes, 1);
 }
 
 TEST_F(FenwickSdkTest, ExchangeUsesTheHeldTgt)
