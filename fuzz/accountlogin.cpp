@@ -109,8 +109,7 @@ void ReadLoginLog(const std::vector<uint8_t>& bytes)
         return;
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    SdkRunLoop loop;
-    FenwickLoginLog log(loop, "1");
+    FenwickLoginLog log("1");
     log.setProcessBegin("login");
     log.setProcessEnd(nullptr, 0);
     log.jsonLoginData();

@@ -1,62 +1,85 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
 
-// The SDKs' stand-in for the phone's main run loop: one-shot timers, calls
-// posted from any thread, and pollers (sockets) that run on every turn. The
-// host calls RunOnce once per frame on the main thread; everything the loop
-// runs runs there.
-//
-// Two clocks, both injectable so that tests step time instead of sleeping:
-// a monotonic one that drives timers and time-outs, and the wall clock
-// (seconds since 1970) that the SDKs put on the wire.
+// Something a run loop polls on every pass: a network transfer delivering
+// its events on the loop's thread.
+class SdkRunLoopSource
+{
+public:
+    virtual ~SdkRunLoopSource() = default;
+    // Delivers whatever has happened since the last pass.
+    virtual void Pump() = 0;
+    // Blocks up to maxMs for news.
+    virtual void Wait(int maxMs) = 0;
+};
+
+// A small run loop: timers on the shared clock (SdkClock), posted calls and
+// polled sources. The main thread's loop is a stand-in the host drives once
+// per frame with RunDue(); worker threads block in Run() until Stop().
+// Callbacks run on the loop's thread, never under its lock.
 class SdkRunLoop
 {
 public:
-    using Clock = std::function<double()>;
-    using Id = uint64_t;
+    using TimerId = uint64_t;
 
-    // Empty clocks stand for the system's steady clock and wall clock.
-    explicit SdkRunLoop(Clock monotonic = {}, Clock wall = {});
+    SdkRunLoop();
+    ~SdkRunLoop();
     SdkRunLoop(const SdkRunLoop&) = delete;
     SdkRunLoop& operator=(const SdkRunLoop&) = delete;
 
-    double Now() const;
-    double WallNow() const;
+    // The process-wide main-thread loop; ResetMain() drops its timers and
+    // calls (tests).
+    static SdkRunLoop& Main();
+    static void ResetMain();
+    // The loop running on this thread (inside Run() or RunDue()), or null.
+    static SdkRunLoop* Current();
 
-    // Runs fn once, on the first turn at or after Now() + delaySeconds.
-    Id AddTimer(double delaySeconds, std::function<void()> fn);
-    // Forgetting a timer that has run or was cancelled does nothing.
-    void CancelTimer(Id id);
-    bool HasTimer(Id id) const;
+    // Fires `interval` seconds from now; a repeating timer fires again one
+    // interval after each due time, at most once per pass (missed fires
+    // collapse into one).
+    TimerId AddTimer(double interval, bool repeats, std::function<void()> fire);
+    void CancelTimer(TimerId id);
+    bool HasTimer(TimerId id) const;
+    void Post(std::function<void()> call);
 
-    // Thread-safe; the call runs on the next turn, in posting order.
-    void Post(std::function<void()> fn);
+    // Runs the posted calls, then the timers due now. Returns how many ran.
+    int RunDue();
+    void Run();
+    void Stop();
+    bool IsStopped() const;
 
-    Id AddPoller(std::function<void()> fn);
-    void RemovePoller(Id id);
+    // Sources are not owned; a source removes itself before it goes away.
+    void AddSource(SdkRunLoopSource* source);
+    void RemoveSource(SdkRunLoopSource* source);
 
-    // Pollers, then due timers (earliest first), then posted calls. Any of
-    // them may add or remove others; a poller removed during the turn does
-    // not run later in it.
-    void RunOnce();
+    // Tests with a manual clock: waits until every loop inside Run() has
+    // finished a pass that saw the clock at `now` or later (or has stopped).
+    // False when that takes longer than timeoutMs of real time.
+    static bool SettleAll(double now, int timeoutMs = 10000);
 
 private:
     struct Timer
     {
-        double due;
-        std::function<void()> fn;
+        double due = 0;
+        double interval = 0;
+        bool repeats = false;
+        std::function<void()> fire;
     };
 
-    Clock m_monotonic;
-    Clock m_wall;
-    Id m_nextId = 1;
-    std::map<Id, Timer> m_timers;
-    std::map<Id, std::function<void()>> m_pollers;
-    mutable std::mutex m_postLock;
+    int Pass();
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::map<TimerId, Timer> m_timers;
     std::vector<std::function<void()>> m_posted;
+    std::vector<SdkRunLoopSource*> m_sources;
+    TimerId m_nextId = 1;
+    bool m_stopped = false;
+    double m_lastPass = -1;
 };

@@ -1,18 +1,30 @@
 #include "FenwickAsyncSocket.h"
 
+#include "SdkClock.h"
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 FenwickAsyncSocket::FenwickAsyncSocket(SdkRunLoop& runLoop, FenwickAsyncSocketDelegate* delegate)
     : m_runLoop(runLoop), m_delegate(delegate)
 {
-    m_poller = m_runLoop.AddPoller([this] { Poll(); });
+    m_runLoop.AddSource(this);
 }
 
 FenwickAsyncSocket::~FenwickAsyncSocket()
 {
-    m_runLoop.RemovePoller(m_poller);
+    detachFromRunLoop();
     if (m_socket)
         m_socket->Disconnect();
+}
+
+void FenwickAsyncSocket::detachFromRunLoop()
+{
+    if (!m_attached)
+        return;
+    m_runLoop.RemoveSource(this);
+    m_attached = false;
 }
 
 bool FenwickAsyncSocket::isConnected() const
@@ -61,7 +73,7 @@ void FenwickAsyncSocket::writeData(const std::vector<uint8_t>& bytes)
 
 void FenwickAsyncSocket::readDataToLength(size_t length, double timeoutSeconds, long tag)
 {
-    m_reads.push_back(PendingRead{length, m_runLoop.Now() + timeoutSeconds, tag});
+    m_reads.push_back(PendingRead{length, SdkClock::SharedNow() + timeoutSeconds, tag});
 }
 
 void FenwickAsyncSocket::OnSocketConnected(const char*, int)
@@ -87,7 +99,14 @@ void FenwickAsyncSocket::Fail(const std::string& error)
         m_delegate->onSocketDisconnectWithError(error);
 }
 
-void FenwickAsyncSocket::Poll()
+void FenwickAsyncSocket::Wait(int maxMs)
+{
+    // The client offers no descriptor to wait on; a short sleep bounds the
+    // wait as the loop asks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(maxMs > 0 ? maxMs : 0));
+}
+
+void FenwickAsyncSocket::Pump()
 {
     m_retired.clear();
     if (m_reportDisconnect) {
@@ -122,6 +141,6 @@ void FenwickAsyncSocket::Poll()
         Fail(m_failCode == NPAsyncTcpSocket::ERROR_CONNECT_TIMEOUT ? "connect timed out" : "connection lost");
         return;
     }
-    if (!m_reads.empty() && m_runLoop.Now() > m_reads.front().deadline)
+    if (!m_reads.empty() && SdkClock::SharedNow() > m_reads.front().deadline)
         Fail("read timed out");
 }

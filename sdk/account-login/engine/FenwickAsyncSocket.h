@@ -26,8 +26,9 @@ public:
 // over the request layer's non-blocking TCP client: connect with a time-out,
 // queued writes, "read exactly N bytes" with a time-out and a tag. A new
 // connection may be started after the last one ended; each uses a fresh
-// client. Read time-outs count on the run loop's monotonic clock.
-class FenwickAsyncSocket : private NPAsyncTcpSocketDelegate
+// client. Read time-outs count on the SDKs' shared clock (SdkClock); the
+// socket is a source of the run loop, pumped on every pass.
+class FenwickAsyncSocket : private NPAsyncTcpSocketDelegate, private SdkRunLoopSource
 {
 public:
     FenwickAsyncSocket(SdkRunLoop& runLoop, FenwickAsyncSocketDelegate* delegate);
@@ -35,6 +36,10 @@ public:
     FenwickAsyncSocket(const FenwickAsyncSocket&) = delete;
     FenwickAsyncSocket& operator=(const FenwickAsyncSocket&) = delete;
 
+    // The socket is pumped no more. Its owner detaches a socket it drops
+    // from inside a callback and frees it later, so the socket's last
+    // moment needs no run loop.
+    void detachFromRunLoop();
     // Nothing is reported after the delegate is cleared.
     void setDelegate(FenwickAsyncSocketDelegate* delegate) { m_delegate = delegate; }
     bool isConnected() const;
@@ -56,7 +61,8 @@ private:
         long tag;
     };
 
-    void Poll();
+    void Pump() override;
+    void Wait(int maxMs) override;
     void Fail(const std::string& error);
 
     void OnSocketConnected(const char* host, int port) override;
@@ -65,16 +71,16 @@ private:
     void OnSocketWillDisconnect(int code) override;
 
     SdkRunLoop& m_runLoop;
-    SdkRunLoop::Id m_poller;
     FenwickAsyncSocketDelegate* m_delegate;
     std::unique_ptr<NPAsyncTcpSocket> m_socket;
     // A client whose Update is on the stack is retired here and freed on
-    // the next poll, never from inside its own call.
+    // the next pump, never from inside its own call.
     std::vector<std::unique_ptr<NPAsyncTcpSocket>> m_retired;
     NPRecvBuffer m_in;
     std::deque<PendingRead> m_reads;
+    bool m_attached = true; // a source of m_runLoop
     bool m_connected = false;
-    bool m_reportDisconnect = false; // a disconnect() to tell on the next poll
+    bool m_reportDisconnect = false; // a disconnect() to tell on the next pump
     bool m_connectReported = false;
     std::string m_host;
     uint16_t m_port = 0;

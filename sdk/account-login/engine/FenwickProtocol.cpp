@@ -16,6 +16,7 @@
 #include "Md5HashBuffer.h"
 #include "MivoCipher.h"
 #include "NetworkState.h"
+#include "SdkClock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -96,7 +97,7 @@ FenwickProtocol::~FenwickProtocol()
 
 uint32_t FenwickProtocol::LocalTime() const
 {
-    return static_cast<uint32_t>(m_runLoop.WallNow());
+    return static_cast<uint32_t>(SdkClock::SharedNow());
 }
 
 void FenwickProtocol::ReleaseSocket()
@@ -105,6 +106,7 @@ void FenwickProtocol::ReleaseSocket()
         return;
     m_socket->setDelegate(nullptr);
     m_socket->disconnect();
+    m_socket->detachFromRunLoop();
     // The socket may be the one whose callback is on the stack.
     std::shared_ptr<FenwickAsyncSocket> dropped = std::move(m_socket);
     m_runLoop.Post([dropped] {});
@@ -283,7 +285,7 @@ int32_t FenwickProtocol::StartRequest(Function function, MemSig* sig)
         }
     }
 
-    m_startTime = m_runLoop.WallNow();
+    m_startTime = SdkClock::SharedNow();
     if (function == kLoginWithPasswd || function == kExchangeSig)
         m_retryPara = sig;
     if (function == kPingServer)
@@ -520,7 +522,7 @@ uint32_t FenwickProtocol::serverTime() const
 
 void FenwickProtocol::networkInfoReport(int16_t result, const char* errorText)
 {
-    double used = (m_runLoop.WallNow() - m_startTime) * 1000.0;
+    double used = (SdkClock::SharedNow() - m_startTime) * 1000.0;
     m_stInfo.dwUsed = used > 0 ? static_cast<uint32_t>(used) : 0;
     m_stInfo.wRst = result;
     if (errorText)

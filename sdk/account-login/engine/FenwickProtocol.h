@@ -149,6 +149,6 @@ private:
     int32_t m_nowFunction = kNone;
     std::string m_nowHost;
     uint16_t m_nowPort = 0;
-    double m_startTime = 0; // wall-clock seconds
+    double m_startTime = 0; // SdkClock seconds
     stNetworkInfo m_stInfo;
 };

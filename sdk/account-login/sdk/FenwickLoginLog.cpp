@@ -5,6 +5,7 @@
 #include "FenwickConfFolder.h"
 #include "FenwickLog.h"
 #include "NetworkState.h"
+#include "SdkClock.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -35,8 +36,7 @@ std::string OsVersionText()
 
 } // namespace
 
-FenwickLoginLog::FenwickLoginLog(SdkRunLoop& runLoop, std::string appVer)
-    : m_runLoop(runLoop), m_sAppVer(std::move(appVer))
+FenwickLoginLog::FenwickLoginLog(std::string appVer) : m_sAppVer(std::move(appVer))
 {
     m_filePath = FenwickConfFolder::DataSafeFilePathWithName(kFileName);
     std::string bytes;
@@ -59,7 +59,7 @@ FenwickLoginLog::FenwickLoginLog(SdkRunLoop& runLoop, std::string appVer)
 
 uint32_t FenwickLoginLog::MillisSince(double start) const
 {
-    double used = (m_runLoop.WallNow() - start) * 1000.0;
+    double used = (SdkClock::SharedNow() - start) * 1000.0;
     return used > 0 ? static_cast<uint32_t>(used) : 0;
 }
 
@@ -90,7 +90,7 @@ FenwickLoginLog::Entry FenwickLoginLog::NewEntry(const std::string& type)
     (*entry)["type"] = type;
     std::string carrier = NetworkState::CarrierName();
     (*entry)["oper"] = carrier.empty() ? "Unknown" : carrier;
-    (*entry)["start"] = Format("%llu", static_cast<unsigned long long>(uint32_t(m_runLoop.WallNow())));
+    (*entry)["start"] = Format("%llu", static_cast<unsigned long long>(uint32_t(SdkClock::SharedNow())));
     (*entry)["log"] = nlohmann::json::array();
     return entry;
 }
@@ -100,10 +100,10 @@ bool FenwickLoginLog::setProcessBegin(const std::string& type)
     Entry entry = NewEntry(type);
     if (m_nowLoginDic && (*m_nowLoginDic)["type"] == "ping") {
         m_nextLoginDic = entry;
-        m_nextStartTime = m_runLoop.WallNow();
+        m_nextStartTime = SdkClock::SharedNow();
     } else {
         m_nowLoginDic = entry;
-        m_nowStartTime = m_runLoop.WallNow();
+        m_nowStartTime = SdkClock::SharedNow();
         m_nowRst = 0;
     }
     m_loginArray.push_back(entry);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FenwickNetworkInfo.h"
-#include "SdkRunLoop.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +29,7 @@ public:
     static constexpr size_t kMaxFileBytes = 1 << 20;
     static constexpr const char* kFileName = "fenwick_login_log";
 
-    FenwickLoginLog(SdkRunLoop& runLoop, std::string appVer);
+    explicit FenwickLoginLog(std::string appVer);
 
     bool setProcessBegin(const std::string& type);
     // A null type means the current entry.
@@ -62,12 +61,11 @@ private:
     void Write() const;
     uint32_t MillisSince(double start) const;
 
-    SdkRunLoop& m_runLoop;
     std::string m_filePath;
     std::vector<Entry> m_loginArray;
     std::optional<nlohmann::json> m_loginArraySend;
     Entry m_nowLoginDic;
-    double m_nowStartTime = 0;
+    double m_nowStartTime = 0; // SdkClock seconds
     Entry m_nextLoginDic;
     double m_nextStartTime = 0;
     int16_t m_nowRst = 0;

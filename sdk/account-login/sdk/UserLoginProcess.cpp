@@ -2,7 +2,7 @@
 
 UserLoginProcess::UserLoginProcess(SdkRunLoop& runLoop, uint16_t clientVer, const std::string& appVer, uint32_t pubNo,
                                    uint32_t clientType, FenwickCallbackProtocol* delegate)
-    : m_loginLog(runLoop, appVer),
+    : m_loginLog(appVer),
       m_fenwickProtocol(std::make_unique<FenwickProtocol>(runLoop, clientVer, pubNo, clientType, this)),
       m_theDelegate(delegate), m_sAppVer(appVer)
 {}

@@ -43,6 +43,7 @@ void FenwickTransport::ReleaseSocket()
         return;
     m_socket->setDelegate(nullptr);
     m_socket->disconnect();
+    m_socket->detachFromRunLoop();
     std::shared_ptr<FenwickAsyncSocket> dropped = std::move(m_socket);
     m_runLoop.Post([dropped] {});
 }

@@ -1,83 +1,114 @@
+#include "SdkClock.h"
+#include "SdkOperationQueue.h"
 #include "SdkRunLoop.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <atomic>
+#include <chrono>
 #include <thread>
-#include <vector>
 
 namespace {
 
-struct ManualLoop
+class SdkRunLoopClock : public ::testing::Test
 {
-    double now = 0;
-    SdkRunLoop loop{[this] { return now; }, [this] { return 1700000000.0 + now; }};
+protected:
+    void SetUp() override { SdkClock::SetShared(m_clock); }
+    void TearDown() override { SdkClock::SetShared(nullptr); }
+    std::shared_ptr<SdkManualClock> m_clock = std::make_shared<SdkManualClock>(1000.0);
 };
 
-TEST(SdkRunLoop, TimersRunWhenDueInDueOrder)
+TEST_F(SdkRunLoopClock, TimersFireWhenDueAndRepeatingOnesCollapseMissedFires)
 {
-    ManualLoop m;
-    std::string ran;
-    m.loop.AddTimer(2.0, [&] { ran += "b"; });
-    m.loop.AddTimer(1.0, [&] { ran += "a"; });
-    SdkRunLoop::Id cancelled = m.loop.AddTimer(1.5, [&] { ran += "x"; });
-    m.loop.CancelTimer(cancelled);
-    m.loop.RunOnce();
-    EXPECT_EQ(ran, "");
-    m.now = 1.0;
-    m.loop.RunOnce();
-    EXPECT_EQ(ran, "a");
-    m.now = 5.0;
-    m.loop.RunOnce();
-    EXPECT_EQ(ran, "ab");
-    EXPECT_FALSE(m.loop.HasTimer(cancelled));
-    EXPECT_DOUBLE_EQ(m.loop.WallNow(), 1700000005.0);
+    SdkRunLoop loop;
+    int once = 0, repeat = 0;
+    loop.AddTimer(2.0, false, [&] { ++once; });
+    auto id = loop.AddTimer(1.0, true, [&] { ++repeat; });
+    loop.RunDue();
+    EXPECT_EQ(0, once + repeat);
+    m_clock->Advance(1.0);
+    loop.RunDue();
+    EXPECT_EQ(1, repeat);
+    m_clock->Advance(5.0);
+    loop.RunDue();
+    EXPECT_EQ(1, once);
+    EXPECT_EQ(2, repeat);
+    m_clock->Advance(1.0);
+    loop.RunDue();
+    EXPECT_EQ(3, repeat);
+    loop.CancelTimer(id);
+    m_clock->Advance(10.0);
+    loop.RunDue();
+    EXPECT_EQ(3, repeat);
+    EXPECT_EQ(1, once);
 }
 
-// A timer re-arming itself without delay runs once per turn, not forever.
-TEST(SdkRunLoop, RearmedTimerWaitsForTheNextTurn)
+TEST_F(SdkRunLoopClock, PostedCallsRunBeforeTimersAndMayAddMore)
 {
-    ManualLoop m;
-    int runs = 0;
-    std::function<void()> again = [&] {
-        ++runs;
-        m.loop.AddTimer(0, again);
+    SdkRunLoop loop;
+    std::vector<int> order;
+    loop.AddTimer(0.0, false, [&] { order.push_back(2); });
+    loop.Post([&] {
+        order.push_back(1);
+        loop.Post([&] { order.push_back(3); });
+    });
+    EXPECT_EQ(2, loop.RunDue());
+    EXPECT_EQ(1, loop.RunDue());
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), order);
+}
+
+TEST_F(SdkRunLoopClock, WorkerLoopSettlesOnEachClockStep)
+{
+    SdkRunLoop loop;
+    std::atomic<int> ticks{0};
+    loop.AddTimer(1.0, true, [&] { ++ticks; });
+    std::atomic<bool> started{false};
+    loop.Post([&] { started = true; });
+    std::thread worker([&] { loop.Run(); });
+    while (!started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 1; i <= 5; ++i) {
+        m_clock->Advance(1.0);
+        ASSERT_TRUE(SdkRunLoop::SettleAll(m_clock->Now()));
+        EXPECT_EQ(i, ticks.load());
+    }
+    loop.Stop();
+    worker.join();
+}
+
+TEST(SdkOperationQueue, RunsAtMostWidthAtOnceAndHigherPriorityFirst)
+{
+    SdkOperationQueue queue(2);
+    std::atomic<int> running{0}, most{0};
+    std::mutex lock;
+    std::vector<int> started;
+    std::atomic<bool> release{false};
+    auto op = [&](int id) {
+        return [&, id] {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                started.push_back(id);
+            }
+            int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            --running;
+        };
     };
-    m.loop.AddTimer(0, again);
-    m.loop.RunOnce();
-    m.loop.RunOnce();
-    EXPECT_EQ(runs, 2);
-}
-
-TEST(SdkRunLoop, PostedCallsFromOtherThreadsRunInOrderOnTheLoop)
-{
-    ManualLoop m;
-    std::vector<int> seen;
-    std::thread poster([&] {
-        for (int i = 0; i < 100; ++i)
-            m.loop.Post([&seen, i] { seen.push_back(i); });
-    });
-    poster.join();
-    m.loop.RunOnce();
-    ASSERT_EQ(seen.size(), 100u);
-    for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(seen[size_t(i)], i);
-}
-
-TEST(SdkRunLoop, PollerRemovedDuringATurnDoesNotRunLater)
-{
-    ManualLoop m;
-    int first = 0, second = 0;
-    SdkRunLoop::Id secondId = 0;
-    m.loop.AddPoller([&] {
-        ++first;
-        m.loop.RemovePoller(secondId);
-    });
-    secondId = m.loop.AddPoller([&] { ++second; });
-    m.loop.RunOnce();
-    m.loop.RunOnce();
-    EXPECT_EQ(first, 2);
-    EXPECT_EQ(second, 0);
+    queue.AddOperation(op(1));
+    queue.AddOperation(op(2));
+    while (queue.OperationCount() != 2 || running != 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queue.AddOperation(op(3), 0);
+    queue.AddOperation(op(4), 4);
+    release = true;
+    queue.WaitUntilAllOperationsAreFinished();
+    EXPECT_EQ(2, most.load());
+    ASSERT_EQ(4u, started.size());
+    EXPECT_EQ(4, started[2]);
+    EXPECT_EQ(3, started[3]);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "SdkClock.h"
 #include "SdkRunLoop.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 // Turns the SDK run loop until the condition holds or a real-time limit
@@ -14,7 +16,7 @@ inline bool RunLoopUntil(SdkRunLoop& loop, const std::function<bool()>& done, do
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        loop.RunOnce();
+        loop.RunDue();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -27,12 +29,19 @@ inline void RunLoopFor(SdkRunLoop& loop, double seconds)
         loop, [] { return false; }, seconds);
 }
 
-// A wall clock that tests set and step.
-struct FenwickTestWallClock
+// Installs a manual shared clock for its own life: the SDKs' time stands
+// still unless the test steps it.
+class FenwickTestClock
 {
-    double now = 1700000000.0;
-    SdkRunLoop::Clock Clock()
-    {
-        return [this] { return now; };
-    }
+public:
+    FenwickTestClock() : m_clock(std::make_shared<SdkManualClock>(1700000000.0)) { SdkClock::SetShared(m_clock); }
+    ~FenwickTestClock() { SdkClock::SetShared(nullptr); }
+    FenwickTestClock(const FenwickTestClock&) = delete;
+    FenwickTestClock& operator=(const FenwickTestClock&) = delete;
+
+    double Now() const { return m_clock->Now(); }
+    void Advance(double seconds) { m_clock->Advance(seconds); }
+
+private:
+    std::shared_ptr<SdkManualClock> m_clock;
 };

@@ -113,8 +113,8 @@ protected:
         return sig;
     }
 
-    FenwickTestWallClock wall;
-    SdkRunLoop loop{{}, wall.Clock()};
+    FenwickTestClock wall;
+    SdkRunLoop loop;
     FakeAccountServer server;
     RecordingDelegate delegate;
     std::unique_ptr<FenwickProtocol> engine;
@@ -140,7 +140,7 @@ TEST_F(FenwickProtocolTest, ServerTimeFollowsTheReplyTime)
 {
     Make([this](const Request&) {
         auto time = std::make_shared<FenwickTlv_0x17>();
-        time->dwTime = uint32_t(wall.now) + 100;
+        time->dwTime = uint32_t(wall.Now()) + 100;
         time->dwClientIP = 0x7F000001;
         return Reply(0, 0, {time});
     });
@@ -150,8 +150,8 @@ TEST_F(FenwickProtocolTest, ServerTimeFollowsTheReplyTime)
     EXPECT_EQ(engine->cPingRst(), FenwickProtocol::kPingAnswered);
     EXPECT_EQ(engine->dwDiffTime(), 100);
     EXPECT_EQ(engine->dwClientIP(), 0x7F000001u);
-    wall.now += 50;
-    EXPECT_EQ(engine->serverTime(), uint32_t(wall.now) + 100);
+    wall.Advance(50);
+    EXPECT_EQ(engine->serverTime(), uint32_t(wall.Now()) + 100);
     EXPECT_EQ(delegate.outcome.successes, 1);
 }
 
@@ -438,10 +438,8 @@ TEST_F(FenwickProtocolTest, ResetDuringAPingLetsLaterLoginsGo)
 // sent once more before it fails.
 TEST_F(FenwickProtocolTest, SilentServerTimesOutAndIsAskedOnceMore)
 {
-    double monotonic = 0;
-    SdkRunLoop manual{[&] { return monotonic; }, wall.Clock()};
     ASSERT_TRUE(server.Start([](const Request&) { return Answer{Action::Silence, {}}; }));
-    FenwickProtocol silent(manual, kClientVer, 1, 1, &delegate);
+    FenwickProtocol silent(loop, kClientVer, 1, 1, &delegate);
     auto tlv100 = std::make_shared<FenwickTlv_0x100>();
     silent.addBasicTlv(tlv100);
     silent.addBasicTlv(std::make_shared<FenwickTlv_0x107>());
@@ -452,14 +450,14 @@ TEST_F(FenwickProtocolTest, SilentServerTimesOutAndIsAskedOnceMore)
     ASSERT_TRUE(silent.genTGTGTbyPasswd(digest, 1, 0, &ticket));
     ASSERT_EQ(silent.loginWithPasswd(&ticket), 0);
 
-    ASSERT_TRUE(RunLoopUntil(manual, [&] { return server.RequestCount() == 1; }));
-    RunLoopFor(manual, 0.05);
+    ASSERT_TRUE(RunLoopUntil(loop, [&] { return server.RequestCount() == 1; }));
+    RunLoopFor(loop, 0.05);
     EXPECT_EQ(delegate.Ends(), 0);
-    monotonic += RemortServerList::kFixedTimeout + 1;
-    ASSERT_TRUE(RunLoopUntil(manual, [&] { return server.RequestCount() == 2; }));
+    wall.Advance(RemortServerList::kFixedTimeout + 1);
+    ASSERT_TRUE(RunLoopUntil(loop, [&] { return server.RequestCount() == 2; }));
     EXPECT_EQ(delegate.Ends(), 0);
-    monotonic += RemortServerList::kFixedTimeout + 1;
-    ASSERT_TRUE(RunLoopUntil(manual, [&] { return delegate.Ends() == 1; }));
+    wall.Advance(RemortServerList::kFixedTimeout + 1);
+    ASSERT_TRUE(RunLoopUntil(loop, [&] { return delegate.Ends() == 1; }));
     EXPECT_EQ(delegate.outcome.failures, (std::vector<int32_t>{1}));
     ASSERT_EQ(delegate.outcome.reports.size(), 2u);
     EXPECT_STREQ(delegate.outcome.reports[0].acErrorStr, "read timed out");

@@ -33,23 +33,23 @@ protected:
         return nlohmann::json::parse(bytes, nullptr, false);
     }
 
-    FenwickTestWallClock wall;
-    SdkRunLoop loop{{}, wall.Clock()};
+    FenwickTestClock wall;
+    SdkRunLoop loop;
     const std::string ping = "ping";
     const std::string login = "login";
 };
 
 TEST_F(FenwickLoginLogTest, EntryBegunDuringAPingWaitsBehindIt)
 {
-    FenwickLoginLog log(loop, "0.0.6.1");
+    FenwickLoginLog log("0.0.6.1");
     log.setProcessBegin(ping);
-    wall.now += 1;
+    wall.Advance(1);
     log.setProcessBegin(login);
     log.setUin(12345); // the ping's entry is current: it gets the uin
-    wall.now += 1;
+    wall.Advance(1);
     ASSERT_TRUE(log.setProcessEnd(&ping, 0));
     log.setAppid(0x3e9);
-    wall.now += 0.5;
+    wall.Advance(0.5);
     ASSERT_TRUE(log.setProcessEnd(nullptr, 0));
 
     nlohmann::json entries = log.loginArray();
@@ -66,7 +66,7 @@ TEST_F(FenwickLoginLogTest, EntryBegunDuringAPingWaitsBehindIt)
 TEST_F(FenwickLoginLogTest, KeepsTwentyEntriesInAPrivateFile)
 {
     {
-        FenwickLoginLog log(loop, "1");
+        FenwickLoginLog log("1");
         for (int i = 0; i < 25; ++i) {
             log.setProcessBegin(login);
             log.setUin(uint32_t(i));
@@ -89,7 +89,7 @@ TEST_F(FenwickLoginLogTest, KeepsTwentyEntriesInAPrivateFile)
         files += entry.path().filename().string().find(FenwickLoginLog::kFileName) != std::string::npos;
     EXPECT_EQ(files, 1);
 
-    FenwickLoginLog reopened(loop, "1");
+    FenwickLoginLog reopened("1");
     EXPECT_EQ(reopened.loginArray(), stored);
 }
 
@@ -99,14 +99,14 @@ TEST_F(FenwickLoginLogTest, DamagedFileStartsAnEmptyLog)
     size_t expected[] = {0, 0, 0, 1};
     for (size_t i = 0; i < 4; ++i) {
         ASSERT_TRUE(AtomicFile::Write(LogPath(), std::string(contents[i]), 0600));
-        FenwickLoginLog log(loop, "1");
+        FenwickLoginLog log("1");
         EXPECT_EQ(log.loginArray().size(), expected[i]) << contents[i];
     }
 }
 
 TEST_F(FenwickLoginLogTest, NetworkStepsCarryWhatTheRecordHas)
 {
-    FenwickLoginLog log(loop, "1");
+    FenwickLoginLog log("1");
     log.setProcessBegin(login);
     stNetworkInfo connected;
     connected.wCmd = 0x810;
@@ -144,7 +144,7 @@ TEST_F(FenwickLoginLogTest, NetworkStepsCarryWhatTheRecordHas)
 
 TEST_F(FenwickLoginLogTest, AppidListAndKsidTexts)
 {
-    FenwickLoginLog log(loop, "1");
+    FenwickLoginLog log("1");
     log.setProcessBegin(login);
     const uint32_t appids[] = {0x10, 0x2a};
     log.setAppidList(appids, 2);
@@ -160,7 +160,7 @@ TEST_F(FenwickLoginLogTest, AppidListAndKsidTexts)
 
 TEST_F(FenwickLoginLogTest, ReportIsFramedZlibOfTheSnapshot)
 {
-    FenwickLoginLog log(loop, "1");
+    FenwickLoginLog log("1");
     EXPECT_FALSE(log.jsonLoginData().has_value()); // nothing ended yet
     log.setProcessBegin(login);
     log.setProcessEnd(nullptr, 0);
@@ -187,7 +187,7 @@ TEST_F(FenwickLoginLogTest, ReportIsFramedZlibOfTheSnapshot)
 
 TEST_F(FenwickLoginLogTest, StepsAndEndsNeedAnEntry)
 {
-    FenwickLoginLog log(loop, "1");
+    FenwickLoginLog log("1");
     EXPECT_FALSE(log.setProcessStep(nullptr, 2));
     EXPECT_FALSE(log.setProcessEnd(nullptr, 0));
     log.setProcessBegin(ping);

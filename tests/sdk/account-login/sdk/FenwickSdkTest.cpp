@@ -118,7 +118,7 @@ struct Report
 class AccountService
 {
 public:
-    explicit AccountService(FenwickTestWallClock& wall) : m_wall(wall) {}
+    explicit AccountService(FenwickTestClock& wall) : m_wall(wall) {}
 
     Answer Handle(const Request& request)
     {
@@ -131,7 +131,7 @@ public:
             TlvList fields;
             if (pingHasTime) {
                 auto time = std::make_shared<FenwickTlv_0x17>();
-                time->dwTime = uint32_t(m_wall.now) + 100;
+                time->dwTime = uint32_t(m_wall.Now()) + 100;
                 fields.push_back(time);
             }
             return Answer{Action::Reply, FakeAccountServer::LoginReply(0, pingCode, fields)};
@@ -251,7 +251,7 @@ public:
     std::vector<Report> reports;
 
 private:
-    FenwickTestWallClock& m_wall;
+    FenwickTestClock& m_wall;
     std::mutex m_lock;
 };
 
@@ -332,8 +332,8 @@ protected:
         return logins;
     }
 
-    FenwickTestWallClock wall;
-    SdkRunLoop loop{{}, wall.Clock()};
+    FenwickTestClock wall;
+    SdkRunLoop loop;
     AccountService service{wall};
     FakeAccountServer server;
     Caller caller;
@@ -350,9 +350,9 @@ TEST_F(FenwickSdkTest, CreationPingsWithVersionAndLearnsServerTime)
     EXPECT_EQ(requests[0].Tags(), (std::vector<uint16_t>{0x18, 0x141}));
     EXPECT_EQ(requests[0].Field<FenwickTlv_0x18>(0x18)->dwAppClientVer, FenwickSdk::kClientVer);
     EXPECT_EQ(requests[0].Field<FenwickTlv_0x141>(0x141)->sOperator, "Unknown");
-    EXPECT_EQ(sdk->serverTime(), uint32_t(wall.now) + 100);
-    wall.now += 7;
-    EXPECT_EQ(sdk->serverTime(), uint32_t(wall.now) + 100);
+    EXPECT_EQ(sdk->serverTime(), uint32_t(wall.Now()) + 100);
+    wall.Advance(7);
+    EXPECT_EQ(sdk->serverTime(), uint32_t(wall.Now()) + 100);
     RunLoopFor(loop, 0.05);
     EXPECT_EQ(caller.Calls(), 0);
 }
@@ -565,7 +565,7 @@ TEST_F(FenwickSdkTest, PasswordLoginIsReportedAndConfirmedEntriesLeaveTheLog)
     EXPECT_EQ(report.appid, kAppid);
     EXPECT_EQ(report.role, 0x55u);
     EXPECT_EQ(report.ticket, ToBytes("st-ticket"));
-    EXPECT_EQ(report.serverTime, uint32_t(wall.now) + 100);
+    EXPECT_EQ(report.serverTime, uint32_t(wall.Now()) + 100);
     ASSERT_EQ(report.framing.size(), 4u);
     EXPECT_EQ(report.framing[0], 0x00);
     EXPECT_EQ(report.framing[1], 0x01);
