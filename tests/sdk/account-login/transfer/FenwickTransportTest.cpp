@@ -219,6 +219,33 @@ TEST_F(FenwickTransportTest, BrokenConnectionIsRetriedOnceThenFails)
     EXPECT_EQ(recorder.failures[0], (std::pair<int32_t, std::string>{1, "(nil)"}));
 }
 
+TEST_F(FenwickTransportTest, ResendAfterABadAnswerCarriesTheNewTransfer)
+{
+    std::atomic<int> seen{0};
+    Make([&](const Request&) {
+        switch (seen++) {
+        case 0: return Answer{Action::BadEtx, {0, 1, 0, 0, 0}};
+        case 1: return Answer{Action::Drop, {}};
+        default: return TransferAnswer(0, {}, Seal({'o', 'k'}, kTicketKey), 0);
+        }
+    });
+    MemSig first = Ticket();
+    ASSERT_EQ(transport->sendToFenwickTran(12345, 1001, 0x55, &first, {1}, 0), 0);
+    ASSERT_TRUE(WaitForEnds(1));
+    MemSig second = Ticket();
+    second.sig = {0xDD};
+    ASSERT_EQ(transport->sendToFenwickTran(12345, 1001, 0x55, &second, {2, 2}, 0), 0);
+    ASSERT_TRUE(WaitForEnds(2));
+
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    SentTransfer resent = Parse(requests[2].body);
+    EXPECT_EQ(resent.ticket, second.sig);
+    Bytes plain = Open(resent.dataPart.data(), resent.dataPart.size(), kTicketKey);
+    EXPECT_EQ(Bytes(plain.begin() + 4, plain.end()), (Bytes{2, 2}));
+    ASSERT_EQ(recorder.successes.size(), 1u);
+}
+
 TEST_F(FenwickTransportTest, NoServerStartsNothing)
 {
     FenwickTransport idle(loop, 8001, 1, 1, &recorder);
