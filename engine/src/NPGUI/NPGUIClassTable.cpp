@@ -4,6 +4,9 @@
 
 #include "NPBinHelper.h"
 #include "NPConfig.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIListBoxRow.h"
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
@@ -16,6 +19,9 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIPicture", &NPGUIPicture::NewControl, &NPGUIPicture::sTemplates},
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
+    {"NPGUIListBoxAdvItem", &NPGUIListBoxAdvItem::NewControl, &NPGUIListBoxAdvItem::sTemplates},
+    {"NPGUIListBoxRow", &NPGUIListBoxRow::NewControl, &NPGUIListBoxRow::sTemplates},
+    {"NPGUIListBoxCol", &NPGUIListBoxCol::NewControl, &NPGUIListBoxCol::sTemplates},
 };
 
 // The order in which the library registers factories.
