@@ -4,6 +4,7 @@
 
 #include "NPBinHelper.h"
 #include "NPConfig.h"
+#include "NPGUILabel.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
@@ -22,6 +23,7 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIListBoxAdvItem", &NPGUIListBoxAdvItem::NewControl, &NPGUIListBoxAdvItem::sTemplates},
     {"NPGUIListBoxRow", &NPGUIListBoxRow::NewControl, &NPGUIListBoxRow::sTemplates},
     {"NPGUIListBoxCol", &NPGUIListBoxCol::NewControl, &NPGUIListBoxCol::sTemplates},
+    {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
 };
 
 // The order in which the library registers factories.

@@ -69,6 +69,9 @@ struct NPGUIKey
     static constexpr const char* TextDraw = "TextDraw";
     static constexpr const char* TextAlign = "TextAlign";
     static constexpr const char* TextSL = "TextSL";
+    static constexpr const char* TextBackDrawList = "TextBackDrawList";
+    static constexpr const char* TextFontInfoList = "TextFontInfoList";
+    static constexpr const char* TextFontUnitList = "TextFontUnitList";
     static constexpr const char* MoveColor = "MoveColor";
     static constexpr const char* DownColor = "DownColor";
     static constexpr const char* MoveFrame = "MoveFrame";
