@@ -4,6 +4,7 @@
 
 #include "NPBinHelper.h"
 #include "NPConfig.h"
+#include "NPGUIComboBoxDropList.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
@@ -23,6 +24,7 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIListBoxAdvItem", &NPGUIListBoxAdvItem::NewControl, &NPGUIListBoxAdvItem::sTemplates},
     {"NPGUIListBoxRow", &NPGUIListBoxRow::NewControl, &NPGUIListBoxRow::sTemplates},
     {"NPGUIListBoxCol", &NPGUIListBoxCol::NewControl, &NPGUIListBoxCol::sTemplates},
+    {"NPGUIComboBoxDropList", &NPGUIComboBoxDropList::NewControl, &NPGUIComboBoxDropList::sTemplates},
     {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
 };
 

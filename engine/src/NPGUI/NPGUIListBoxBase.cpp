@@ -563,6 +563,14 @@ void NPGUIListBoxBase::RenderList()
             item->Render();
 }
 
+bool NPGUIListBoxBase::IsItemLit(const NPGUIListBoxAdvItem& item, const NPGUIControl* capture) const
+{
+    const ItemInfo* info = GetItemInfo(item.m_uIndex);
+    if (info != nullptr && info->m_bSelected)
+        return true;
+    return capture != nullptr && (capture == &item || item.WasDescendant(capture));
+}
+
 void NPGUIListBoxBase::RenderTail()
 {
     NPGUIScrollable::RenderTail();
@@ -575,9 +583,7 @@ void NPGUIListBoxBase::RenderTail()
     for (NPGUIListBoxAdvItem* item : m_ItemPool) {
         if (!item->IsLive())
             continue;
-        const ItemInfo* info = GetItemInfo(item->m_uIndex);
-        const bool touched = capture != nullptr && (capture == item || item->WasDescendant(capture));
-        if ((info == nullptr || !info->m_bSelected) && !touched)
+        if (!IsItemLit(*item, capture))
             continue;
         const NPVector2 pt = item->m_RenderPT.ToReal(item->m_bAcceptPTLS);
         const NPVector2 sz = item->m_RenderSZ.ToReal(item->m_bAcceptSZLS);

@@ -131,6 +131,9 @@ protected:
     // Moves an item to (main, cross) list pixels and, when size is set, sizes it.
     void PlaceItem(NPGUIListBoxAdvItem& item, int32_t main, int32_t cross, const int32_t* size);
     NPOwned<NPGUIListBoxAdvItem> MakeItem(NPGUIListBoxAdvItem* from);
+    // Whether the highlight covers a live item: selected ones and the one
+    // that is, or holds, the desktop's capture.
+    virtual bool IsItemLit(const NPGUIListBoxAdvItem& item, const NPGUIControl* capture) const;
 
 private:
     void OnOwnAxisScrolled(NPGUIEventArgs& args);
