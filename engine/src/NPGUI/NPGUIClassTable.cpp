@@ -4,6 +4,8 @@
 
 #include "NPBinHelper.h"
 #include "NPConfig.h"
+#include "NPGUIButton.h"
+#include "NPGUICheckBox.h"
 #include "NPGUIComboBoxDropList.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxAdvItem.h"
@@ -12,8 +14,11 @@
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIProgressBar.h"
+#include "NPGUIRadioBox.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUITemplateList.h"
+#include "NPGUIToggle.h"
 
 namespace {
 const NPGUIClassInfo kClasses[] = {
@@ -26,6 +31,11 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIListBoxCol", &NPGUIListBoxCol::NewControl, &NPGUIListBoxCol::sTemplates},
     {"NPGUIComboBoxDropList", &NPGUIComboBoxDropList::NewControl, &NPGUIComboBoxDropList::sTemplates},
     {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
+    {"NPGUIButton", &NPGUIButton::NewControl, &NPGUIButton::sTemplates},
+    {"NPGUICheckBox", &NPGUICheckBox::NewControl, &NPGUICheckBox::sTemplates},
+    {"NPGUIRadioBox", &NPGUIRadioBox::NewControl, &NPGUIRadioBox::sTemplates},
+    {"NPGUIToggle", &NPGUIToggle::NewControl, &NPGUIToggle::sTemplates},
+    {"NPGUIProgressBar", &NPGUIProgressBar::NewControl, &NPGUIProgressBar::sTemplates},
 };
 
 // The order in which the library registers factories.

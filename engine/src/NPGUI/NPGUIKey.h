@@ -78,6 +78,7 @@ struct NPGUIKey
     static constexpr const char* DownFrame = "DownFrame";
     static constexpr const char* TextMoveDraw = "TextMoveDraw";
     static constexpr const char* TextDownDraw = "TextDownDraw";
+    static constexpr const char* TextDownDrawList = "TextDownDrawList";
     static constexpr const char* TextDownDist = "TextDownDist";
     static constexpr const char* DnSFXFile = "DnSFXFile";
     static constexpr const char* UpSFXFile = "UpSFXFile";

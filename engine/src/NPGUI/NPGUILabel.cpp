@@ -1,9 +1,12 @@
 #include "NPGUILabel.h"
 
+#include <algorithm>
+
 #include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPFontImpl.h"
 #include "NPGUIKey.h"
+#include "NPGUIStyleList.h"
 #include "NPGUILanguage.h"
 #include "NPGUITemplateList.h"
 #include "NPMatrix4x4.h"
@@ -18,139 +21,9 @@ NPColor Multiply(const NPColor& a, const NPColor& b)
 {
     return NPColor(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
 }
-
-// The three style value types in their file forms.
-void ReadXml(TiXmlElement* e, NPFontDraw& v)
-{
-    NPXmlHelper::ImportValue(e, "", static_cast<NPFontDrawForm&>(v));
-}
-void ReadXml(TiXmlElement* e, NPFontInfo& v)
-{
-    NPXmlHelper::ImportValue(e, "", static_cast<NPFontInfoForm&>(v));
-}
-void ReadXml(TiXmlElement* e, NPGUIUnit& v)
-{
-    NPGUIUnitForm f{v.k, v.b};
-    NPXmlHelper::ImportValue(e, "", f);
-    v = NPGUIUnit(f.k, f.b);
-}
-void WriteXml(TiXmlNode* node, const char* name, const NPFontDraw& v)
-{
-    NPXmlHelper::ExportValue(node, name, static_cast<const NPFontDrawForm&>(v));
-}
-void WriteXml(TiXmlNode* node, const char* name, const NPFontInfo& v)
-{
-    NPXmlHelper::ExportValue(node, name, static_cast<const NPFontInfoForm&>(v));
-}
-void WriteXml(TiXmlNode* node, const char* name, const NPGUIUnit& v)
-{
-    NPXmlHelper::ExportValue(node, name, NPGUIUnitForm{v.k, v.b});
-}
-bool ReadBin(NPStream& s, NPFontDraw& v)
-{
-    return NPBinHelper::ImportValue(s, static_cast<NPFontDrawForm&>(v));
-}
-bool ReadBin(NPStream& s, NPFontInfo& v)
-{
-    return NPBinHelper::ImportValue(s, static_cast<NPFontInfoForm&>(v));
-}
-bool ReadBin(NPStream& s, NPGUIUnit& v)
-{
-    NPGUIUnitForm f;
-    if (!NPBinHelper::ImportValue(s, f))
-        return false;
-    v = NPGUIUnit(f.k, f.b);
-    return true;
-}
-void WriteBin(NPStream& s, const NPFontDraw& v)
-{
-    NPBinHelper::ExportValue(s, static_cast<const NPFontDrawForm&>(v));
-}
-void WriteBin(NPStream& s, const NPFontInfo& v)
-{
-    NPBinHelper::ExportValue(s, static_cast<const NPFontInfoForm&>(v));
-}
-void WriteBin(NPStream& s, const NPGUIUnit& v)
-{
-    NPBinHelper::ExportValue(s, NPGUIUnitForm{v.k, v.b});
-}
-
-// A single-valued element: read into the default and stored at entry 0,
-// so an absent element resets entry 0.
-template <class T>
-void ReadSingleXml(TiXmlElement* node, const char* name, const T& fallback, std::vector<T>& list)
-{
-    T value = fallback;
-    if (TiXmlElement* e = NPXmlHelper::ImportValue(node, name))
-        ReadXml(e, value);
-    list[0] = value;
-}
-
-// A list element: one entry per child element, whatever the child's name.
-// A list element without children keeps one default entry: the accessors
-// need entry 0.
-template <class T>
-void ReadListXml(TiXmlElement* node, const char* name, const T& fallback, std::vector<T>& list)
-{
-    TiXmlElement* root = NPXmlHelper::ImportValue(node, name);
-    if (root == nullptr)
-        return;
-    std::vector<T> read;
-    for (TiXmlElement* e = root->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-        T value = fallback;
-        ReadXml(e, value);
-        read.push_back(value);
-    }
-    if (read.empty())
-        read.push_back(fallback);
-    list = std::move(read);
-}
-
-template <class T>
-void WriteListXml(TiXmlElement* node, const char* listName, const char* itemName, const std::vector<T>& list)
-{
-    TiXmlElement* root = NPXmlHelper::ExportValue(node, listName);
-    for (const T& v : list)
-        WriteXml(root, itemName, v);
-}
-
-// A count, then that many values. Each value is read before it is stored,
-// so a count larger than the stream ends at the stream's end; a count of 0
-// keeps one default entry, as in the XML form.
-template <class T>
-bool ReadListBin(NPStream& stream, const T& fallback, std::vector<T>& list)
-{
-    uint32_t count = 0;
-    if (!NPBinHelper::ImportValue(stream, count))
-        return false;
-    std::vector<T> read;
-    for (uint32_t i = 0; i < count; ++i) {
-        T value = fallback;
-        if (!ReadBin(stream, value))
-            return false;
-        read.push_back(value);
-    }
-    if (read.empty())
-        read.push_back(fallback);
-    list = std::move(read);
-    return true;
-}
-
-template <class T>
-void WriteListBin(NPStream& stream, const std::vector<T>& list)
-{
-    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(list.size()));
-    for (const T& v : list)
-        WriteBin(stream, v);
-}
-
-template <class T>
-const T& Current(const std::vector<T>& list)
-{
-    const size_t lang = NPConfig::mGlobalLang;
-    return lang < list.size() ? list[lang] : list[0];
-}
 } // namespace
+
+using namespace NPGUIStyleList;
 
 NPGUILabel::NPGUILabel(NPGUIWindow* window)
     : NPGUIControl(window), m_TextBackDrawList(1, NPFontDraw::Default), m_TextFontInfoList(1, NPFontInfo::Default),
@@ -236,17 +109,28 @@ const NPGUIUnit& NPGUILabel::GetTextFontUnit() const
 
 NPFontInfo NPGUILabel::GetRealFontInfo() const
 {
-    const NPFontDraw& draw = GetTextBackDraw();
-    NPFontInfo font = GetTextFontInfo();
-    const NPGUIUnitVec2 unit(NPGUIUnit(), GetTextFontUnit());
-    font.size = static_cast<int32_t>(unit.ToReal(NPConfig::mGUIAdapter == 0).y);
-    font.outline = (draw.drawFlag & kStrokeFlag) != 0 ? static_cast<int32_t>(draw.strokeWidth) : 0;
-    return font;
+    return RealFontInfoFor(GetTextBackDraw());
 }
 
 NPFontDraw NPGUILabel::GetRealFontDraw()
 {
-    NPFontDraw draw = GetTextBackDraw();
+    return TintedDraw(GetTextBackDraw());
+}
+
+NPFontInfo NPGUILabel::RealFontInfoFor(const NPFontDraw& draw) const
+{
+    NPFontInfo font = GetTextFontInfo();
+    const NPGUIUnitVec2 unit(NPGUIUnit(), GetTextFontUnit());
+    const float size = unit.ToReal(NPConfig::mGUIAdapter == 0).y;
+    // Written so that a size that is not a number becomes 0.
+    font.size = size > 0.0f ? static_cast<int32_t>(std::min(size, static_cast<float>(kMaxFontSize))) : 0;
+    font.outline = (draw.drawFlag & kStrokeFlag) != 0 ? static_cast<int32_t>(draw.strokeWidth) : 0;
+    return font;
+}
+
+NPFontDraw NPGUILabel::TintedDraw(const NPFontDraw& style)
+{
+    NPFontDraw draw = style;
     const NPColor tint = GetRenderRealColor();
     draw.normalColor = Multiply(draw.normalColor, tint);
     draw.shadowColor = Multiply(draw.shadowColor, tint);

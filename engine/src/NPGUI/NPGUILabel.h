@@ -26,6 +26,9 @@ public:
     // DrawFlag bit that draws the text outlined: the font's style then
     // becomes the stroke width, keying separate glyph textures.
     static constexpr uint32_t kStrokeFlag = 0x2;
+    // Font sizes in pixels are kept to this range, whatever a file's font
+    // unit asks for.
+    static constexpr int32_t kMaxFontSize = 1024;
 
     explicit NPGUILabel(NPGUIWindow* window = nullptr);
     static NPGUIControlOwned NewControl();
@@ -82,6 +85,10 @@ public:
     std::vector<NPGUIUnit> m_TextFontUnitList;
 
 protected:
+    // The label's computations of the real font and style for a drawing
+    // style other than the TextBackDraw entry (pressed looks).
+    NPFontInfo RealFontInfoFor(const NPFontDraw& draw) const;
+    NPFontDraw TintedDraw(const NPFontDraw& style);
     // The transform of the control's text: render scale, then the absolute
     // render position.
     NPMatrix4x4 TextTransform();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -102,6 +103,25 @@ TEST_F(LabelTest, RealFontSizeComesFromTheFontUnit)
     EXPECT_EQ(label->GetRealFontInfo().size, NPFontInfo::kDefaultSize);
     label->m_TextFontUnitList[0] = NPGUIUnit(0.05f, 2.0f); // 0.05 * 640 + 2
     EXPECT_EQ(label->GetRealFontInfo().size, 34);
+}
+
+TEST_F(LabelTest, RealFontSizeFromAWildUnitStaysInRange)
+{
+    const struct
+    {
+        NPGUIUnit unit;
+        int32_t size;
+    } cases[] = {
+        {NPGUIUnit(0.0f, -5.0f), 0},
+        {NPGUIUnit(1e30f, 0.0f), NPGUILabel::kMaxFontSize},
+        {NPGUIUnit(0.0f, std::numeric_limits<float>::quiet_NaN()), 0},
+        {NPGUIUnit(0.0f, 2000.0f), NPGUILabel::kMaxFontSize},
+    };
+    for (const auto& c : cases) {
+        auto label = MakeLabel();
+        label->m_TextFontUnitList[0] = c.unit;
+        EXPECT_EQ(label->GetRealFontInfo().size, c.size) << c.unit.k << " " << c.unit.b;
+    }
 }
 
 TEST_F(LabelTest, RealDrawStyleIsTintedByTheRenderColour)
