@@ -6,6 +6,7 @@
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUICheckBox.h"
+#include "NPGUIComboBox.h"
 #include "NPGUIComboBoxDropList.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxAdvItem.h"
@@ -30,6 +31,7 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIListBoxRow", &NPGUIListBoxRow::NewControl, &NPGUIListBoxRow::sTemplates},
     {"NPGUIListBoxCol", &NPGUIListBoxCol::NewControl, &NPGUIListBoxCol::sTemplates},
     {"NPGUIComboBoxDropList", &NPGUIComboBoxDropList::NewControl, &NPGUIComboBoxDropList::sTemplates},
+    {"NPGUIComboBox", &NPGUIComboBox::NewControl, &NPGUIComboBox::sTemplates},
     {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
     {"NPGUIButton", &NPGUIButton::NewControl, &NPGUIButton::sTemplates},
     {"NPGUICheckBox", &NPGUICheckBox::NewControl, &NPGUICheckBox::sTemplates},
