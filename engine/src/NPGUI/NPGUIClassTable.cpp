@@ -18,6 +18,8 @@
 #include "NPGUIProgressBar.h"
 #include "NPGUIRadioBox.h"
 #include "NPGUIScrollPanel.h"
+#include "NPGUISlider.h"
+#include "NPGUISwitch.h"
 #include "NPGUITemplateList.h"
 #include "NPGUIToggle.h"
 
@@ -32,6 +34,8 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIListBoxCol", &NPGUIListBoxCol::NewControl, &NPGUIListBoxCol::sTemplates},
     {"NPGUIComboBoxDropList", &NPGUIComboBoxDropList::NewControl, &NPGUIComboBoxDropList::sTemplates},
     {"NPGUIComboBox", &NPGUIComboBox::NewControl, &NPGUIComboBox::sTemplates},
+    {"NPGUISlider", &NPGUISlider::NewControl, &NPGUISlider::sTemplates},
+    {"NPGUISwitch", &NPGUISwitch::NewControl, &NPGUISwitch::sTemplates},
     {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
     {"NPGUIButton", &NPGUIButton::NewControl, &NPGUIButton::sTemplates},
     {"NPGUICheckBox", &NPGUICheckBox::NewControl, &NPGUICheckBox::sTemplates},
