@@ -548,19 +548,22 @@ void NPGUIListBoxBase::OnEventMouseRise(NPGUIEventArgs& args)
 
 void NPGUIListBoxBase::RenderList()
 {
-    for (NPGUIListBoxAdvItem* end : {m_pHeadItem, m_pTailItem}) {
+    for (int side = 0; side < 2; ++side) {
+        // Read afresh: rendering the head may have run handlers.
+        NPGUIListBoxAdvItem* end = side == 0 ? m_pHeadItem : m_pTailItem;
         if (end == nullptr || !end->m_bVisible)
             continue;
         if (IsEmptyArea(end->GetClipedRealRTAbs().GetIntersection(end->GetRenderRealRTAbs())))
             continue;
         end->Render();
     }
-    // By index: a render handler may not change the pool, but a copy costs
-    // nothing here and guards against it.
-    const std::vector<NPGUIListBoxAdvItem*> pool = m_ItemPool;
-    for (NPGUIListBoxAdvItem* item : pool)
+    // By index: a render handler that deletes an item shrinks the pool
+    // under the loop.
+    for (size_t i = 0; i < m_ItemPool.size(); ++i) {
+        NPGUIListBoxAdvItem* item = m_ItemPool[i];
         if (item->IsLive() && item->m_bVisible)
             item->Render();
+    }
 }
 
 bool NPGUIListBoxBase::IsItemLit(const NPGUIListBoxAdvItem& item, const NPGUIControl* capture) const
