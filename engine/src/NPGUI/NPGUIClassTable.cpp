@@ -9,17 +9,25 @@
 #include "NPGUIComboBox.h"
 #include "NPGUIComboBoxDropList.h"
 #include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
 #include "NPGUIRadioBox.h"
+#include "NPGUIRemotePicture.h"
+#include "NPGUIRichLabel.h"
+#include "NPGUIRichText.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUISlider.h"
+#include "NPGUISwiper.h"
 #include "NPGUISwitch.h"
+#include "NPGUITab.h"
+#include "NPGUITabPage.h"
 #include "NPGUITemplateList.h"
 #include "NPGUIToggle.h"
 
@@ -27,6 +35,8 @@ namespace {
 const NPGUIClassInfo kClasses[] = {
     {"NPGUIPanel", &NPGUIPanel::NewControl, &NPGUIPanel::sTemplates},
     {"NPGUIPicture", &NPGUIPicture::NewControl, &NPGUIPicture::sTemplates},
+    {"NPGUIRemotePicture", &NPGUIRemotePicture::NewControl, &NPGUIRemotePicture::sTemplates},
+    {"NPGUIPictureCondition", &NPGUIPictureCondition::NewControl, &NPGUIPictureCondition::sTemplates},
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
     {"NPGUIListBoxAdvItem", &NPGUIListBoxAdvItem::NewControl, &NPGUIListBoxAdvItem::sTemplates},
@@ -36,7 +46,13 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIComboBox", &NPGUIComboBox::NewControl, &NPGUIComboBox::sTemplates},
     {"NPGUISlider", &NPGUISlider::NewControl, &NPGUISlider::sTemplates},
     {"NPGUISwitch", &NPGUISwitch::NewControl, &NPGUISwitch::sTemplates},
+    {"NPGUISwiper", &NPGUISwiper::NewControl, &NPGUISwiper::sTemplates},
+    {"NPGUITabPage", &NPGUITabPage::NewControl, nullptr},
+    {"NPGUITab", &NPGUITab::NewControl, &NPGUITab::sTemplates},
     {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
+    {"NPGUILabelCondition", &NPGUILabelCondition::NewControl, &NPGUILabelCondition::sTemplates},
+    {"NPGUIRichLabel", &NPGUIRichLabel::NewControl, &NPGUIRichLabel::sTemplates},
+    {"NPGUIRichText", &NPGUIRichText::NewControl, &NPGUIRichText::sTemplates},
     {"NPGUIButton", &NPGUIButton::NewControl, &NPGUIButton::sTemplates},
     {"NPGUICheckBox", &NPGUICheckBox::NewControl, &NPGUICheckBox::sTemplates},
     {"NPGUIRadioBox", &NPGUIRadioBox::NewControl, &NPGUIRadioBox::sTemplates},

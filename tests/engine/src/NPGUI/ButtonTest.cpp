@@ -313,8 +313,9 @@ TEST_F(PushTest, FilesCarryEveryMemberAndCutBinaryFormsFail)
                 EXPECT_TRUE(c->m_bChecked) << what;
                 EXPECT_EQ(c->m_CheckFrame, NPGUIFrameRef(kNone, 5)) << what;
             }
-            if (auto* g = NPObjectRef::DynamicCast<NPGUIRadioBox>(r))
+            if (auto* g = NPObjectRef::DynamicCast<NPGUIRadioBox>(r)) {
                 EXPECT_EQ(g->m_uGroup, 7) << what;
+            }
             if (auto* t = NPObjectRef::DynamicCast<NPGUIToggle>(r)) {
                 EXPECT_EQ(t->m_uGroup, 9u) << what;
                 EXPECT_FALSE(t->m_bPushed) << what << ": the pushed state is not stored";
@@ -329,8 +330,9 @@ TEST_F(PushTest, FilesCarryEveryMemberAndCutBinaryFormsFail)
         auto* c = NPObjectRef::DynamicCast<NPGUIButton>(copy.get());
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->m_DownFrame, b->m_DownFrame);
-        if (auto* t = NPObjectRef::DynamicCast<NPGUIToggle>(c))
+        if (auto* t = NPObjectRef::DynamicCast<NPGUIToggle>(c)) {
             EXPECT_TRUE(t->m_bPushed) << "cloning copies the pushed state";
+        }
     }
 }
 
