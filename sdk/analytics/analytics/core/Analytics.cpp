@@ -1,5 +1,6 @@
 #include "Analytics.h"
 
+#include "AnaMixDataUploader.h"
 #include "AnaModel.h"
 #include "AnalyticsNetwokHandler.h"
 #include "AnaNetWorkHandlerQueue.h"
@@ -16,8 +17,6 @@ namespace {
 
 std::mutex g_lock;
 std::unique_ptr<Analytics> g_analytics;
-std::mutex g_hookLock;
-Analytics::ServiceHook g_hook;
 
 } // namespace
 
@@ -44,12 +43,6 @@ Analytics::~Analytics()
         main.CancelTimer(m_netInfoTimer);
     if (m_refreshTimer)
         main.CancelTimer(m_refreshTimer);
-}
-
-void Analytics::setLocalServiceHook(ServiceHook hook)
-{
-    std::lock_guard<std::mutex> guard(g_hookLock);
-    g_hook = std::move(hook);
 }
 
 LocalStrategy Analytics::strategy() const
@@ -135,17 +128,15 @@ bool Analytics::initLocalService()
         startNetInfoRefresh();
         AnaError error;
         AnaSqlitePersistHandler::getDefaultHandler(&error);
-        ServiceHook hook;
-        {
-            std::lock_guard<std::mutex> guard(g_hookLock);
-            hook = g_hook;
-        }
         const int32_t type = m_workType;
         if (type == kWorkTypeNetwork) {
-            AnaNetWorkHandlerQueue::sharedInstance().registHandlerClass(
-                [] { return std::make_shared<AnaInitialQueryHandler>(); }, kInitialQueryHandlerKey);
-            if (hook)
-                hook(type);
+            AnaMixDataPersistDataMaxSizeChecker::sharedInstance().setMaxSizeDataListener(
+                AnaMixDataUploader::sharedInstance());
+            AnaNetWorkHandlerQueue& queue = AnaNetWorkHandlerQueue::sharedInstance();
+            queue.registHandlerClass([] { return std::make_shared<AnaInitialQueryHandler>(); },
+                                     kInitialQueryHandlerKey);
+            queue.registHandlerClass([] { return std::make_shared<AnaMixDataUploadHander>(); },
+                                     kMixDataUploadHandlerKey);
             fetchLocalStrategy();
             fetchServerStrategy();
             SdkRunLoop::Main().Post([this] { doRefreshStrategy(); });
@@ -153,8 +144,7 @@ bool Analytics::initLocalService()
             // The traffic recorder comes with its own module; until then
             // anaNetFlowMonitor stays null.
         } else if (type == kWorkTypeWithoutNetwork) {
-            if (hook)
-                hook(type);
+            AnaMixDataPersistDataMaxSizeChecker::sharedInstance().setMaxSizeDataListener(nullptr);
             updateStrategy([](LocalStrategy& s) {
                 s.enableEventRecord = true;
                 s.enableCrashReport = true;

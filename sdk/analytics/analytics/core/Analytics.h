@@ -81,12 +81,6 @@ public:
     void cleanAnalytics();
     void refreshNetInfo();
 
-    // Hooks that the batched upload installs when it is linked: the work
-    // done by the local service for uploads (listener wiring, handler
-    // registration).
-    using ServiceHook = std::function<void(int32_t workType)>;
-    static void setLocalServiceHook(ServiceHook hook);
-
 private:
     void startNetInfoRefresh();
 

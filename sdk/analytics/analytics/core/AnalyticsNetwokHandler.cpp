@@ -1,5 +1,6 @@
 #include "AnalyticsNetwokHandler.h"
 
+#include "AnaMixDataUploader.h"
 #include "AnaServerStrategyProcesser.h"
 #include "Analytics.h"
 #include "CommunicateInterface.h"
@@ -61,4 +62,28 @@ void AnaInitialQueryHandler::finishWithResponse(std::shared_ptr<NSResponsePackag
         for (auto& module : analytics.anaModules())
             module->uploadModuleHistoryData();
     }
+}
+
+void AnaMixDataUploadHander::finishWithResponse(std::shared_ptr<NSResponsePackage> response)
+{
+    if (!response)
+        return;
+    AnaServerStrategyProcesser::sharedInstance().procees(response);
+    AnaMixDataUploader::sharedInstance()->batchAnswered(request()->requestPackage.get(), response->result);
+}
+
+void AnaMixDataUploadHander::failWithResponse(const AnaError&)
+{
+    AnaMixDataUploader::sharedInstance()->batchAbandoned(request()->requestPackage.get());
+}
+
+void AnaMixDataUploadHander::onRequestCancel()
+{
+    AnaMixDataUploader::sharedInstance()->batchAbandoned(request()->requestPackage.get());
+    AnalyticsNetwokHandler::onRequestCancel();
+}
+
+void AnaMixDataUploadHander::doCancel()
+{
+    AnaMixDataUploader::sharedInstance()->batchAbandoned(request()->requestPackage.get());
 }

@@ -28,3 +28,14 @@ public:
 private:
     bool m_initUploadExecuted = false;
 };
+
+// The batch upload: the answer's strategies are applied; the batch's rows
+// go from the store only when the server answers with result 0.
+class AnaMixDataUploadHander : public AnalyticsNetwokHandler
+{
+public:
+    void finishWithResponse(std::shared_ptr<NSResponsePackage> response) override;
+    void failWithResponse(const AnaError& error) override;
+    void onRequestCancel() override;
+    void doCancel() override;
+};
