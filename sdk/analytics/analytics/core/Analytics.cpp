@@ -1,5 +1,6 @@
 #include "Analytics.h"
 
+#include "AnaLocalDataRecordInterface.h"
 #include "AnaMixDataUploader.h"
 #include "AnaModel.h"
 #include "AnalyticsNetwokHandler.h"
@@ -18,7 +19,37 @@ namespace {
 std::mutex g_lock;
 std::unique_ptr<Analytics> g_analytics;
 
+// The size checker is a plain singleton; the write-behind queue keeps its
+// listener by shared ownership.
+class PersistToSizeChecker : public AnaPersistListener
+{
+public:
+    void onPersist() override { AnaMixDataPersistDataMaxSizeChecker::sharedInstance().onPersist(); }
+};
+
+AnaLocalDataRecordHost MakeRecordHost()
+{
+    AnaLocalDataRecordHost host;
+    host.runOperation = [](AnaLocalDataRecordHost::Call call) {
+        AnalyticsOperationCenter::sharedInstance().addOperation(std::move(call));
+    };
+    host.isMainThread = [] { return SdkRunLoop::Current() == &SdkRunLoop::Main(); };
+    host.postToMain = [](AnaLocalDataRecordHost::Call call) { SdkRunLoop::Main().Post(std::move(call)); };
+    host.scheduleTimer = [](double seconds, AnaLocalDataRecordHost::Call call) {
+        return SdkRunLoop::Main().AddTimer(seconds, false, std::move(call));
+    };
+    host.invalidateTimer = [](AnaLocalDataRecordHost::TimerId id) { SdkRunLoop::Main().CancelTimer(id); };
+    host.dbMaxSize = [] { return static_cast<int>(Analytics::getDefualtAnalytics().strategy().dbMaxSize); };
+    return host;
+}
+
 } // namespace
+
+void Analytics::connectRecordQueue()
+{
+    AnaLocalDataRecordInterface::setHost(MakeRecordHost());
+    AnaLocalDataRecordInterface::sharedInstance().setPersistListener(std::make_shared<PersistToSizeChecker>());
+}
 
 Analytics& Analytics::getDefualtAnalytics()
 {
@@ -128,6 +159,7 @@ bool Analytics::initLocalService()
         startNetInfoRefresh();
         AnaError error;
         AnaSqlitePersistHandler::getDefaultHandler(&error);
+        connectRecordQueue();
         const int32_t type = m_workType;
         if (type == kWorkTypeNetwork) {
             AnaMixDataPersistDataMaxSizeChecker::sharedInstance().setMaxSizeDataListener(

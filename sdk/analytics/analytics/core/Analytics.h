@@ -80,6 +80,9 @@ public:
     void doRefreshStrategy();
     void cleanAnalytics();
     void refreshNetInfo();
+    // Gives the write-behind queue its main loop, operation queue, table cap
+    // and the size checker as its persist listener.
+    static void connectRecordQueue();
 
 private:
     void startNetInfoRefresh();

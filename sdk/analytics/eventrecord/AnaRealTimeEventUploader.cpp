@@ -1,0 +1,54 @@
+#include "AnaRealTimeEventUploader.h"
+
+#include "AnaNetWorkHandlerQueue.h"
+#include "AnaRealTimeEventHandler.h"
+#include "Analytics.h"
+
+std::shared_ptr<AnaRealTimeEventUploader> AnaRealTimeEventUploader::sharedInstance()
+{
+    static std::shared_ptr<AnaRealTimeEventUploader> uploader = std::make_shared<AnaRealTimeEventUploader>();
+    return uploader;
+}
+
+void AnaRealTimeEventUploader::reachMaxsize()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto package = AnaRealTimeEventHandler::sharedInstance().getUploadPkg(AnaRealTimeEventHandler::kByteBudget);
+    if (!package)
+        return;
+    auto request =
+        AnaRequestDataPackage::initWithRequestPackage(package, AnaRequestDataPackage::kPriorityNormal, kHandlerKey,
+                                                      Analytics::getDefualtAnalytics().strategy().uploadServer);
+    request->needRetry = true;
+    if (!AnaNetWorkHandlerQueue::sharedInstance().addRequest(request))
+        AnaRealTimeEventHandler::saveObjectsToLocalDB(package);
+}
+
+void AnaRealTimeNetWokHandler::finishWithResponse(std::shared_ptr<NSResponsePackage> response)
+{
+    if (!response || response->result != 0)
+        AnaRealTimeEventHandler::saveObjectsToLocalDB(request()->requestPackage);
+}
+
+void AnaRealTimeNetWokHandler::succeedWithResponse(std::shared_ptr<NSResponsePackage> response)
+{
+    if (!response && !isCancelled())
+        AnaRealTimeEventHandler::saveObjectsToLocalDB(request()->requestPackage);
+    AnalyticsNetwokHandler::succeedWithResponse(std::move(response));
+}
+
+void AnaRealTimeNetWokHandler::failWithResponse(const AnaError&)
+{
+    AnaRealTimeEventHandler::saveObjectsToLocalDB(request()->requestPackage);
+}
+
+void AnaRealTimeNetWokHandler::onRequestCancel()
+{
+    AnaRealTimeEventHandler::saveObjectsToLocalDB(request()->requestPackage);
+    AnalyticsNetwokHandler::onRequestCancel();
+}
+
+void AnaRealTimeNetWokHandler::doCancel()
+{
+    AnaRealTimeEventHandler::saveObjectsToLocalDB(request()->requestPackage);
+}
