@@ -5,6 +5,7 @@
 #include "AnaModel.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaRealTimeEventHandler.h"
+#include "AnaRealTimeEventUploader.h"
 #include "AnaSqlitePersistHandler.h"
 #include "Analytics.h"
 #include "AnalyticsEventModule.h"
@@ -284,6 +285,25 @@ bool AnalyticsInterface::registMixDataUploadNotifier(std::shared_ptr<AnaUplaodNo
         return false;
     AnaMixDataPersistDataMaxSizeChecker::sharedInstance().setMaxSizeDataListener(std::move(notifier));
     return true;
+}
+
+std::shared_ptr<AnaUploader> AnalyticsInterface::getMixDataUploader()
+{
+    if (Analytics::getDefualtAnalytics().workType() != Analytics::kWorkTypeWithoutNetwork)
+        return nullptr;
+    return AnaMixDataUploader::sharedInstance();
+}
+
+std::shared_ptr<AnaUploader> AnalyticsInterface::getRealTimeEventDataUploader()
+{
+    if (Analytics::getDefualtAnalytics().workType() != Analytics::kWorkTypeWithoutNetwork)
+        return nullptr;
+    return AnaRealTimeEventUploader::sharedInstance();
+}
+
+std::shared_ptr<AnaUploader> AnalyticsInterface::getCrashDataUploader()
+{
+    return nullptr;
 }
 
 bool AnalyticsInterface::setEnableLowLevelDeviceSupport(bool on)

@@ -55,6 +55,12 @@ public:
     static bool registRealTimeEventDataUploadNotifier(std::shared_ptr<AnaUplaodNotifier> notifier);
     static bool registMixDataUploadNotifier(std::shared_ptr<AnaUplaodNotifier> notifier);
 
+    // Work type 1 only, else null. The crash reporter is not built yet and
+    // is always null.
+    static std::shared_ptr<AnaUploader> getMixDataUploader();
+    static std::shared_ptr<AnaUploader> getRealTimeEventDataUploader();
+    static std::shared_ptr<AnaUploader> getCrashDataUploader();
+
     static bool setEnableLowLevelDeviceSupport(bool on);
 
     // Drops the SDK's process-wide state (tests): queues drained, timers

@@ -1,6 +1,9 @@
 #include "AnaMixDataUploader.h"
 
+#include "AnaEncryptUtil.h"
+#include "AnaErrorPopulator.h"
 #include "AnaModel.h"
+#include "AnaQuilletWrapHelper.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaNetworkUtil.h"
 #include "AnaPackageKeys.h"
@@ -261,4 +264,73 @@ size_t AnaMixDataUploader::rowsInFlight() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_inFlight.size();
+}
+
+std::optional<std::vector<char>> AnaUploader::packForHost(const NSRequestPackage* package, AnaError* error)
+{
+    AnaQuilletWrapHelper helper;
+    return helper.createReqData(package, "detail", "upload", "access", LocalStrategy::kZipGzip, LocalStrategy::kEncDes,
+                                AnaEncryptUtil::defaultRequestKey(), error);
+}
+
+std::optional<std::vector<char>> AnaMixDataUploader::getUploadData(bool cleanData, AnaError* error)
+{
+    std::shared_ptr<NSRequestPackage> package;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_pending) {
+            AnaErrorPopulator::populateError(error, kErrorMisuse, kPendingMessage);
+            return m_pendingBytes;
+        }
+    }
+    std::optional<Batch> batch = getUploadPkg(kByteBudget);
+    if (!batch)
+        return std::nullopt;
+    AnaError packError;
+    std::optional<std::vector<char>> bytes = packForHost(batch->package.get(), &packError);
+    if (!bytes) {
+        AnaErrorPopulator::populateError(error, kErrorMisuse, "getUploadData meet crash " + packError.description);
+        batchAbandoned(batch->package.get());
+        return std::nullopt;
+    }
+    if (cleanData) {
+        // The host takes the rows as delivered.
+        batchAnswered(batch->package.get(), 0);
+        return bytes;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_pending = batch->package;
+    m_pendingBytes = *bytes;
+    return bytes;
+}
+
+bool AnaMixDataUploader::uploadFinishWithResult(bool result, AnaError*)
+{
+    std::shared_ptr<NSRequestPackage> pending;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        pending = m_pending;
+    }
+    if (!pending)
+        return true;
+    if (result && !deleteUploadData(pending.get()))
+        return false;
+    batchAbandoned(pending.get());
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_pending.reset();
+    m_pendingBytes.clear();
+    return true;
+}
+
+bool AnaMixDataUploader::deleteUploadData(const NSRequestPackage* package)
+{
+    auto mix = package ? std::dynamic_pointer_cast<NSMixPackage>(package->sBuffer) : nullptr;
+    if (!mix)
+        return false;
+    std::vector<int64_t> ids;
+    for (const auto& object : mix->getUploadElements()) {
+        if (auto record = std::dynamic_pointer_cast<AnalyticsPersistObject>(object))
+            ids.push_back(record->id);
+    }
+    return !ids.empty() && AnaSqlitePersistHandler::getDefaultHandler().deleteObjectsByIds(ids, nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnaError.h"
 #include "AnalyticsPersistObjectRegister.h"
 #include "NSRequestPackage.h"
 
@@ -16,6 +17,25 @@ class AnaUplaodNotifier
 public:
     virtual ~AnaUplaodNotifier() = default;
     virtual void reachMaxsize() = 0;
+};
+
+// What a host in work type 1 pulls request bytes from and reports the
+// upload's outcome to.
+class AnaUploader
+{
+public:
+    static constexpr int kErrorMisuse = 8;
+    virtual ~AnaUploader() = default;
+    // With cleanData the rows handed out are final at once; without it they
+    // wait for uploadFinishWithResult.
+    virtual std::optional<std::vector<char>> getUploadData(bool cleanData, AnaError* error) = 0;
+    virtual bool uploadFinishWithResult(bool result, AnaError* error) = 0;
+    // The request bytes of a package as the SDK's own requests carry them:
+    // gzip and DES under the default request key.
+    static std::optional<std::vector<char>> packForHost(const NSRequestPackage* package, AnaError* error);
+    static constexpr const char* kPendingMessage =
+        "invalid callable, set cleanDataAtomatic to NO must call uploadFinishWithResult before another call of  "
+        "getUploadData";
 };
 
 // Decides after each written batch whether an upload is due.
@@ -38,7 +58,7 @@ private:
 // answers it with result 0; while a batch is on its way its rows join no
 // other batch, and a failed, vetoed or cancelled batch leaves them for a
 // later one.
-class AnaMixDataUploader : public AnaUplaodNotifier
+class AnaMixDataUploader : public AnaUplaodNotifier, public AnaUploader
 {
 public:
     static constexpr int kByteBudget = 30720; // enciphered row bytes per batch
@@ -70,6 +90,10 @@ public:
     void batchAnswered(const NSRequestPackage* package, int result);
     void batchAbandoned(const NSRequestPackage* package);
 
+    std::optional<std::vector<char>> getUploadData(bool cleanData, AnaError* error) override;
+    bool uploadFinishWithResult(bool result, AnaError* error) override;
+    bool deleteUploadData(const NSRequestPackage* package);
+
     bool isUploading() const;
     void setIsUploading(bool uploading);
     size_t rowsInFlight() const;
@@ -82,4 +106,6 @@ private:
     std::map<int, AnaPersistObjectFactory> m_types;
     std::set<int64_t> m_inFlight;
     std::map<const NSRequestPackage*, std::vector<int64_t>> m_batches;
+    std::shared_ptr<NSRequestPackage> m_pending;
+    std::vector<char> m_pendingBytes;
 };

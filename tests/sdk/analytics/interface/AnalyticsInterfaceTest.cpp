@@ -216,4 +216,37 @@ TEST_F(AnalyticsInterfaceFixture, WithoutNetworkStrategySizesAreTakenOnlyInRange
     EXPECT_EQ(0, m_server.Hits());
 }
 
+class CountingNotifier : public AnaUplaodNotifier
+{
+public:
+    void reachMaxsize() override { ++calls; }
+    std::atomic<int> calls{0};
+};
+
+TEST_F(AnalyticsInterfaceFixture, WithoutNetworkTheHostPullsRealTimeEvents)
+{
+    EXPECT_EQ(nullptr, AnalyticsInterface::getRealTimeEventDataUploader());
+    ASSERT_TRUE(AnalyticsInterface::enableAnalyticsWithoutNetwork("q", ""));
+    ASSERT_TRUE(WaitFor([] { return AnalyticsInterface::getSDKStatus() == Analytics::kStatusLocalServiceUp; }));
+    ASSERT_TRUE(AnalyticsInterface::enableEventRecord(true));
+    auto notifier = std::make_shared<CountingNotifier>();
+    ASSERT_TRUE(AnalyticsInterface::registRealTimeEventDataUploadNotifier(notifier));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(AnalyticsInterface::onDirectUserAction("e", true, 0, 0, std::nullopt));
+    EXPECT_EQ(1, notifier->calls.load());
+    auto uploader = AnalyticsInterface::getRealTimeEventDataUploader();
+    ASSERT_TRUE(uploader);
+    EXPECT_EQ(nullptr, AnalyticsInterface::getCrashDataUploader());
+    auto bytes = uploader->getUploadData(false, nullptr);
+    ASSERT_TRUE(bytes);
+    AnaServerEnvelope::Request request;
+    ASSERT_TRUE(AnaServerEnvelope::ReadRequest(*bytes, "", request));
+    EXPECT_EQ(kAnaCmdRealTimeEvents, request.body.cmd);
+    EXPECT_EQ(10u, EventsOf(request).size());
+    EXPECT_TRUE(uploader->uploadFinishWithResult(false, nullptr));
+    AnaLocalDataRecordInterface::sharedInstance().flushObjectsToDB();
+    EXPECT_EQ(10, EventRows());
+    EXPECT_EQ(0, m_server.Hits());
+}
+
 } // namespace

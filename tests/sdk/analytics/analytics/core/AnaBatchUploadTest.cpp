@@ -223,4 +223,34 @@ TEST_F(AnaBatchUpload, ConfirmerVetoClearsUploadingAndKeepsRows)
     EXPECT_EQ(0u, m_uploader->rowsInFlight());
 }
 
+TEST_F(AnaBatchUpload, HostPulledBatchWaitsForItsResult)
+{
+    AnaMixDataPersistDataMaxSizeChecker::sharedInstance().setMaxSizeDataListener(nullptr);
+    Persist(5);
+    AnaError error;
+    auto first = m_uploader->getUploadData(false, &error);
+    ASSERT_TRUE(first);
+    AnaServerEnvelope::Request request;
+    ASSERT_TRUE(AnaServerEnvelope::ReadRequest(*first, "", request));
+    EXPECT_EQ(kAnaCmdUpload, request.body.cmd);
+    EXPECT_EQ(5u, TextsOf(request).size());
+
+    auto again = m_uploader->getUploadData(false, &error);
+    EXPECT_EQ(AnaUploader::kErrorMisuse, error.code);
+    EXPECT_EQ(AnaUploader::kPendingMessage, error.description);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*first, *again);
+
+    EXPECT_TRUE(m_uploader->uploadFinishWithResult(false, nullptr));
+    EXPECT_EQ(5, Rows());
+    ASSERT_TRUE(m_uploader->getUploadData(false, nullptr));
+    EXPECT_TRUE(m_uploader->uploadFinishWithResult(true, nullptr));
+    EXPECT_EQ(0, Rows());
+
+    Persist(3);
+    ASSERT_TRUE(m_uploader->getUploadData(true, nullptr));
+    EXPECT_EQ(0, Rows());
+    EXPECT_EQ(0u, m_uploader->rowsInFlight());
+}
+
 } // namespace
