@@ -6,10 +6,11 @@ SdkOperationQueue::SdkOperationQueue(size_t width) : m_width(width == 0 ? 1 : wi
 
 SdkOperationQueue::~SdkOperationQueue()
 {
+    std::deque<Waiting> dropped;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_closing = true;
-        m_waiting.clear();
+        dropped.swap(m_waiting);
     }
     m_wake.notify_all();
     for (std::thread& thread : m_threads)
@@ -39,8 +40,10 @@ size_t SdkOperationQueue::OperationCount() const
 
 void SdkOperationQueue::CancelAll()
 {
+    // Dropped outside the lock, like finished operations.
+    std::deque<Waiting> dropped;
     std::lock_guard<std::mutex> guard(m_lock);
-    m_waiting.clear();
+    dropped.swap(m_waiting);
     if (m_running == 0)
         m_idle.notify_all();
 }
@@ -65,6 +68,9 @@ void SdkOperationQueue::Work()
         ++m_running;
         guard.unlock();
         operation();
+        // What the operation holds goes outside the queue's lock: its
+        // destructors may take locks of their own.
+        operation = nullptr;
         guard.lock();
         --m_running;
         if (m_waiting.empty() && m_running == 0)

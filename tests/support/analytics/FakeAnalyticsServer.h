@@ -37,9 +37,10 @@ public:
                                   const strategy::UploadStrategyPackage* upload, int64_t serverTime = 0);
 
 private:
-    TestHttpServer m_http;
     mutable std::mutex m_lock;
     Responder m_responder;
     std::vector<AnaServerEnvelope::Request> m_requests;
     int m_unreadable = 0;
+    // Last, so that its connection threads stop before the state above goes.
+    TestHttpServer m_http;
 };
