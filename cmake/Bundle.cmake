@@ -14,6 +14,17 @@
 
 set(LUMORA_BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
 
+# lumora_bundle_generator(<name> OUTPUTS <files...> COMMAND <command...> DEPENDS <targets...>)
+#   A further build tool that writes generated files into the bundle (sounds,
+#   textures); the outputs are every file it writes, all under the bundle.
+function(lumora_bundle_generator name)
+  cmake_parse_arguments(ARG "" "" "OUTPUTS;COMMAND;DEPENDS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY LUMORA_GENERATORS ${name})
+  set_property(GLOBAL PROPERTY LUMORA_GEN_${name}_OUTPUTS ${ARG_OUTPUTS})
+  set_property(GLOBAL PROPERTY LUMORA_GEN_${name}_COMMAND ${ARG_COMMAND})
+  set_property(GLOBAL PROPERTY LUMORA_GEN_${name}_DEPENDS ${ARG_DEPENDS})
+endfunction()
+
 function(lumora_bundle_rules)
   set(source_root ${PROJECT_SOURCE_DIR}/bundle)
   file(GLOB_RECURSE bundle_sources LIST_DIRECTORIES false RELATIVE ${source_root} CONFIGURE_DEPENDS ${source_root}/*)
@@ -66,6 +77,25 @@ function(lumora_bundle_rules)
     endforeach()
   endif()
 
+  # The further generators (lumora_bundle_generator).
+  get_property(generators GLOBAL PROPERTY LUMORA_GENERATORS)
+  set(generated_outputs)
+  foreach(name IN LISTS generators)
+    get_property(outputs GLOBAL PROPERTY LUMORA_GEN_${name}_OUTPUTS)
+    get_property(command GLOBAL PROPERTY LUMORA_GEN_${name}_COMMAND)
+    get_property(depends GLOBAL PROPERTY LUMORA_GEN_${name}_DEPENDS)
+    add_custom_command(OUTPUT ${outputs}
+      COMMAND ${command}
+      DEPENDS ${depends}
+      COMMENT "Generating the bundle's ${name} files"
+      VERBATIM)
+    list(APPEND generated_outputs ${outputs})
+    foreach(output IN LISTS outputs)
+      file(RELATIVE_PATH out_relative ${LUMORA_BUNDLE_DIR} ${output})
+      list(APPEND manifest ${out_relative})
+    endforeach()
+  endforeach()
+
   # The GUI's generated files (tools/guigen), made from the copied window
   # and template sources and the drawn art.
   get_property(gui_outputs GLOBAL PROPERTY LUMORA_GUI_OUTPUTS)
@@ -94,7 +124,7 @@ function(lumora_bundle_rules)
   add_custom_target(lumora_bundle ALL
     COMMAND ${CMAKE_COMMAND} -DBUNDLE_DIR=${LUMORA_BUNDLE_DIR} -DMANIFEST=${manifest_file}
             -P ${PROJECT_SOURCE_DIR}/cmake/BundlePrune.cmake
-    DEPENDS ${copied} ${art_outputs} ${gui_outputs} ${manifest_file}
+    DEPENDS ${copied} ${art_outputs} ${gui_outputs} ${generated_outputs} ${manifest_file}
     COMMENT "Checking the built bundle"
     VERBATIM)
   add_dependencies(lumora_bundle lumora_ocry)

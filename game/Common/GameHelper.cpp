@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "FileStream.h"
-#include "GUILanguageStandIn.h"
+#include "NPGUILanguage.h"
 #include "NPStringUtil.h"
 
 namespace Lumora {
@@ -52,12 +52,17 @@ bool LoadImgSrcData(const std::string& path, char* buffer, int capacity, int& si
 
 std::string GetTranslation(unsigned long id, unsigned long group)
 {
-    return NPStringUtil::UnicodeToUTF8(GUILanguageStandIn::GetText(id, group));
+    const NPGUILanguage* table = NPGUILanguage::GetInstance();
+    // The table's numeric keys are 32 bits: a wider id or group names no row.
+    if (table == nullptr || id > UINT32_MAX || group > (UINT32_MAX >> 16))
+        return std::string();
+    return NPStringUtil::UnicodeToUTF8(table->GetText(static_cast<uint32_t>(id), static_cast<uint32_t>(group)));
 }
 
 std::string GetTranslation(const std::string& key)
 {
-    return NPStringUtil::UnicodeToUTF8(GUILanguageStandIn::GetText(key));
+    const NPGUILanguage* table = NPGUILanguage::GetInstance();
+    return table != nullptr ? NPStringUtil::UnicodeToUTF8(table->GetText(key)) : std::string();
 }
 
 } // namespace Lumora

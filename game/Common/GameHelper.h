@@ -22,7 +22,8 @@ void SetUrlQueries(std::function<int()> platform, std::function<bool()> onWifi);
 // receives the file's size. False when the file does not open or is too big.
 bool LoadImgSrcData(const std::string& path, char* buffer, int capacity, int& size);
 
-// The UTF-8 display text of key id | (group << 16); "" when unknown.
+// The language table's UTF-8 text of key id | (group << 16) in the
+// current language; "" when unknown or before the table is loaded.
 std::string GetTranslation(unsigned long id, unsigned long group = 0);
 std::string GetTranslation(const std::string& key);
 

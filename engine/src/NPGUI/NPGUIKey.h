@@ -69,12 +69,16 @@ struct NPGUIKey
     static constexpr const char* TextDraw = "TextDraw";
     static constexpr const char* TextAlign = "TextAlign";
     static constexpr const char* TextSL = "TextSL";
+    static constexpr const char* TextBackDrawList = "TextBackDrawList";
+    static constexpr const char* TextFontInfoList = "TextFontInfoList";
+    static constexpr const char* TextFontUnitList = "TextFontUnitList";
     static constexpr const char* MoveColor = "MoveColor";
     static constexpr const char* DownColor = "DownColor";
     static constexpr const char* MoveFrame = "MoveFrame";
     static constexpr const char* DownFrame = "DownFrame";
     static constexpr const char* TextMoveDraw = "TextMoveDraw";
     static constexpr const char* TextDownDraw = "TextDownDraw";
+    static constexpr const char* TextDownDrawList = "TextDownDrawList";
     static constexpr const char* TextDownDist = "TextDownDist";
     static constexpr const char* DnSFXFile = "DnSFXFile";
     static constexpr const char* UpSFXFile = "UpSFXFile";

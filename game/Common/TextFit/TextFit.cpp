@@ -14,7 +14,7 @@ constexpr int kTallEnough = 1 << 20;
 
 } // namespace
 
-int GetLabelRealHeight(const LabelStandIn& label, const std::wstring& text)
+int GetLabelRealHeight(NPGUILabel& label, const std::wstring& text)
 {
     NPFontImpl* font = NPFontImpl::sInstance;
     const NPRect textRect = label.GetRenderTextRTAbs();
@@ -22,16 +22,18 @@ int GetLabelRealHeight(const LabelStandIn& label, const std::wstring& text)
     if (font == nullptr || width <= 0)
         return 0;
     const NPRect hidden(kHiddenRight - width, 0, kHiddenRight, kTallEnough);
-    return font->MearsureSizeH(text, label.GetFontInfo(), label.GetFontDraw(), hidden, !label.IsWordWrap());
+    return font->MearsureSizeH(text, label.GetRealFontInfo(), label.GetRealFontDraw(), hidden, label.m_bTextSL);
 }
 
-std::wstring AddDotStringSet(const LabelStandIn& label, const std::string& utf8, int maxWidth, int dotCount,
-                             float* width, bool* cut)
+std::wstring AddDotStringSet(NPGUILabel& label, const std::string& utf8, int maxWidth, int dotCount, float* width,
+                             bool* cut)
 {
     const std::wstring text = NPStringUtil::UTF8ToUnicode(utf8);
     NPFontImpl* font = NPFontImpl::sInstance;
+    const NPFontInfo info = label.GetRealFontInfo();
+    const NPFontDraw draw = label.GetRealFontDraw();
     auto measure = [&](const std::wstring& part) {
-        return font != nullptr ? font->MearsureSizeW(part, label.GetFontInfo(), label.GetFontDraw()) : 0;
+        return font != nullptr ? font->MearsureSizeW(part, info, draw) : 0;
     };
     const int full = measure(text);
     if (full < maxWidth) {

@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "GUILanguageStandIn.h"
 #include "GameHelper.h"
 #include "GameResSet.h"
+#include "NPConfig.h"
+#include "NPGUILanguage.h"
 #include "StringHelper.h"
 #include "TempDir.h"
 #include "TimeWraper.h"
@@ -173,17 +174,30 @@ TEST(GetUrl, SizeSuffixByPlatformAndNetwork)
 
 TEST(GetTranslation, LooksUpTheLanguageTable)
 {
-    GUILanguageStandIn::SetText(5, 0, L"caf\u00e9");
-    GUILanguageStandIn::SetText(5, 1, L"group one");
-    GUILanguageStandIn::SetText("TITLE", L"Title");
-    EXPECT_EQ(GetTranslation(5), "caf\xc3\xa9");
-    EXPECT_EQ(GetTranslation(5, 1), "group one");
-    EXPECT_EQ(GetTranslation(5 | (1 << 16), 0), "group one");
-    EXPECT_EQ(GetTranslation(6), "");
+    // Numeric keys are row index | number << 16; "café" is row 5, number 1.
+    TempDir dir;
+    dir.WriteFile("Language.csv", "key,number,en,de\n"
+                                  "r0,0,zero,null\nr1,0,one,eins\nr2,0,two,zwei\nr3,0,three,drei\n"
+                                  "r4,0,four,vier\nr5,1,caf\xc3\xa9,Kaffee\nTITLE,0,Title,Titel\n");
+    EXPECT_EQ(GetTranslation(0), "") << "before the table is loaded";
+    NPConfig::mGUILanguagePath = dir.Path() + "/";
+    NPGUILanguage::Init();
+    ASSERT_NE(NPGUILanguage::GetInstance(), nullptr);
+    EXPECT_EQ(GetTranslation(0), "zero");
+    EXPECT_EQ(GetTranslation(5, 1), "caf\xc3\xa9");
+    EXPECT_EQ(GetTranslation(5 | (1 << 16), 0), "caf\xc3\xa9");
+    EXPECT_EQ(GetTranslation(5), "");
+    EXPECT_EQ(GetTranslation(7), "");
+    EXPECT_EQ(GetTranslation(5, 0x10001), "") << "a group wider than 16 bits names no row";
     EXPECT_EQ(GetTranslation("TITLE"), "Title");
     EXPECT_EQ(GetTranslation("NONE"), "");
-    GUILanguageStandIn::Clear();
-    EXPECT_EQ(GetTranslation(5), "");
+    NPConfig::mGlobalLang = 1;
+    EXPECT_EQ(GetTranslation(5, 1), "Kaffee");
+    EXPECT_EQ(GetTranslation("TITLE"), "Titel");
+    NPConfig::mGlobalLang = 0;
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath.clear();
+    EXPECT_EQ(GetTranslation(0), "");
 }
 
 TEST(LoadImgSrcData, WholeFileOnlyWhenBelowCapacity)

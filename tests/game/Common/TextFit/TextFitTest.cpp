@@ -1,25 +1,38 @@
 #include <string>
+#include <vector>
 
 #include "FontFixture.h"
-#include "LabelStandIn.h"
+#include "NPGUILabel.h"
 #include "TextFit.h"
 
 using namespace Lumora;
 
 namespace {
 
+// A label whose text rectangle is (200, 300) - (200 + textWidth, 320) in
+// the art font, 12 pixels high.
+NPOwned<NPGUILabel> MakeLabel(const NPFontInfo& font, int textWidth, bool wrap)
+{
+    NPOwned<NPGUILabel> label = NPMakeOwned<NPGUILabel>();
+    label->m_RenderPT = NPGUIUnitVec2(0.0f, 200.0f, 0.0f, 300.0f);
+    label->m_RenderSZ = NPGUIUnitVec2(0.0f, static_cast<float>(textWidth), 0.0f, 20.0f);
+    label->m_TextFontInfoList[0] = font;
+    label->m_TextFontUnitList[0] = NPGUIUnit(0.0f, static_cast<float>(font.size));
+    label->m_bTextSL = !wrap;
+    label->RecalcRecur();
+    return label;
+}
+
 // Every glyph of the art font advances 10 pixels; lines step 12.
 class TextFit : public FontFixture
 {
 protected:
-    LabelStandIn Label(int textWidth, bool wrap)
+    NPGUILabel& Label(int textWidth, bool wrap)
     {
-        LabelStandIn label;
-        label.SetFontInfo(Art());
-        label.SetWordWrap(wrap);
-        label.SetRenderTextRTAbs(NPRect(200, 300, 200 + textWidth, 320));
-        return label;
+        m_labels.push_back(MakeLabel(Art(), textWidth, wrap));
+        return *m_labels.back();
     }
+    std::vector<NPOwned<NPGUILabel>> m_labels;
 };
 
 TEST_F(TextFit, AddsDotsWhenTheTextDoesNotFit)
@@ -75,10 +88,9 @@ TEST_F(TextFit, RealHeightFollowsWidthAndWrap)
 
 TEST(TextFitWithoutFonts, MeasuresNothing)
 {
-    LabelStandIn label;
-    label.SetRenderTextRTAbs(NPRect(0, 0, 100, 20));
-    EXPECT_EQ(GetLabelRealHeight(label, L"abc"), 0);
+    NPOwned<NPGUILabel> label = MakeLabel(NPFontInfo(), 100, false);
+    EXPECT_EQ(GetLabelRealHeight(*label, L"abc"), 0);
     bool cut = true;
-    EXPECT_EQ(AddDotStringSet(label, "abc", 10, 3, nullptr, &cut), L"abc");
+    EXPECT_EQ(AddDotStringSet(*label, "abc", 10, 3, nullptr, &cut), L"abc");
     EXPECT_FALSE(cut);
 }

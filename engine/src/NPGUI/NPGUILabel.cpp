@@ -1,0 +1,301 @@
+#include "NPGUILabel.h"
+
+#include <algorithm>
+
+#include "NPBinHelper.h"
+#include "NPConfig.h"
+#include "NPFontImpl.h"
+#include "NPGUIKey.h"
+#include "NPGUIStyleList.h"
+#include "NPGUILanguage.h"
+#include "NPGUITemplateList.h"
+#include "NPMatrix4x4.h"
+#include "NPStream.h"
+#include "NPStringUtil.h"
+#include "NPXmlHelper.h"
+
+NP_IMPLEMENT_RTTI(NPGUILabel, NPGUIControl)
+
+namespace {
+NPColor Multiply(const NPColor& a, const NPColor& b)
+{
+    return NPColor(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
+}
+} // namespace
+
+using namespace NPGUIStyleList;
+
+NPGUILabel::NPGUILabel(NPGUIWindow* window)
+    : NPGUIControl(window), m_TextBackDrawList(1, NPFontDraw::Default), m_TextFontInfoList(1, NPFontInfo::Default),
+      m_TextFontUnitList(1, DefaultFontUnit())
+{}
+
+NPGUIControlOwned NPGUILabel::NewControl()
+{
+    return NPGUIControlOwned(new NPGUILabel());
+}
+
+NPGUIUnit NPGUILabel::DefaultFontUnit()
+{
+    const float size = static_cast<float>(NPFontInfo::Default.size);
+    const float height = NPConfig::mGUIDesktop.y;
+    // Before the desktop has a size the relative form cannot be made: the
+    // size is kept in pixels instead.
+    if (height <= 0.0f)
+        return NPGUIUnit(0.0f, size);
+    return NPGUIUnit(size / height, 0.0f);
+}
+
+// ---------------------------------------------------------------- text
+
+void NPGUILabel::SetTextA(const std::string& utf8)
+{
+    std::wstring text = NPStringUtil::UTF8ToUnicode(utf8);
+    if (text == m_strText)
+        return;
+    m_strText = std::move(text);
+    m_strTextKey.clear();
+    NPGUIEventArgs args(this);
+    OnTextChanged(args);
+}
+
+std::string NPGUILabel::GetTextA() const
+{
+    return NPStringUtil::UnicodeToUTF8(m_strText);
+}
+
+void NPGUILabel::OnTextChanged(NPGUIEventArgs& args)
+{
+    (void)args;
+    Redraw();
+}
+
+void NPGUILabel::Retext()
+{
+    // Without a table (tools, tests, before the library starts) the text
+    // read from the file stays.
+    const NPGUILanguage* table = NPGUILanguage::GetInstance();
+    if (m_strTextKey.empty() || table == nullptr)
+        return;
+    m_strText = table->GetText(m_strTextKey);
+    Redraw();
+}
+
+// ---------------------------------------------------------------- styles
+
+void NPGUILabel::SetTextBackDraw(const NPFontDraw& draw)
+{
+    const size_t lang = NPConfig::mGlobalLang;
+    if (m_TextBackDrawList.size() < lang + 1)
+        m_TextBackDrawList.resize(lang + 1, NPFontDraw::Default);
+    m_TextBackDrawList[lang] = draw;
+    Redraw();
+}
+
+const NPFontDraw& NPGUILabel::GetTextBackDraw() const
+{
+    return Current(m_TextBackDrawList);
+}
+
+const NPFontInfo& NPGUILabel::GetTextFontInfo() const
+{
+    return Current(m_TextFontInfoList);
+}
+
+const NPGUIUnit& NPGUILabel::GetTextFontUnit() const
+{
+    return Current(m_TextFontUnitList);
+}
+
+NPFontInfo NPGUILabel::GetRealFontInfo() const
+{
+    return RealFontInfoFor(GetTextBackDraw());
+}
+
+NPFontDraw NPGUILabel::GetRealFontDraw()
+{
+    return TintedDraw(GetTextBackDraw());
+}
+
+NPFontInfo NPGUILabel::RealFontInfoFor(const NPFontDraw& draw) const
+{
+    NPFontInfo font = GetTextFontInfo();
+    const NPGUIUnitVec2 unit(NPGUIUnit(), GetTextFontUnit());
+    const float size = unit.ToReal(NPConfig::mGUIAdapter == 0).y;
+    // Written so that a size that is not a number becomes 0.
+    font.size = size > 0.0f ? static_cast<int32_t>(std::min(size, static_cast<float>(kMaxFontSize))) : 0;
+    font.outline = (draw.drawFlag & kStrokeFlag) != 0 ? static_cast<int32_t>(draw.strokeWidth) : 0;
+    return font;
+}
+
+NPFontDraw NPGUILabel::TintedDraw(const NPFontDraw& style)
+{
+    NPFontDraw draw = style;
+    const NPColor tint = GetRenderRealColor();
+    draw.normalColor = Multiply(draw.normalColor, tint);
+    draw.shadowColor = Multiply(draw.shadowColor, tint);
+    draw.strokeColor = Multiply(draw.strokeColor, tint);
+    return draw;
+}
+
+// ---------------------------------------------------------------- drawing
+
+NPVector2 NPGUILabel::RenderSize() const
+{
+    return m_RenderSZ.ToReal(m_bAcceptSZLS);
+}
+
+NPRect NPGUILabel::GetClientRect() const
+{
+    const NPVector2 size = RenderSize();
+    return NPRect(m_ClientPD.left, m_ClientPD.top, static_cast<int>(size.x) - m_ClientPD.right,
+                  static_cast<int>(size.y) - m_ClientPD.bottom);
+}
+
+NPMatrix4x4 NPGUILabel::TextTransform()
+{
+    const NPVector2 scale = GetRenderRealScale();
+    const NPVector2 at = GetRenderRealPTAbs();
+    NPMatrix4x4 m = NPMatrix4x4::Identity;
+    m.At(0, 0) = scale.x;
+    m.At(1, 1) = scale.y;
+    m.At(0, 3) = at.x;
+    m.At(1, 3) = at.y;
+    return m;
+}
+
+void NPGUILabel::DrawText(const std::wstring& text, const NPRect& rect)
+{
+    DrawText(text, rect, GetRealFontInfo(), GetRealFontDraw(), m_uTextAlign, m_bTextSL);
+}
+
+void NPGUILabel::DrawText(const std::wstring& text, const NPRect& rect, const NPFontInfo& font, const NPFontDraw& draw,
+                          uint8_t align, bool singleLine)
+{
+    NPFontImpl* engine = NPFontImpl::sInstance;
+    if (engine == nullptr || text.empty())
+        return;
+    const uint32_t code = align > kMaxAlign ? 0u : align;
+    const NPRect placed = engine->MearsureRect(text, font, draw, rect, singleLine, code);
+    engine->DrawTextTrans(text, font, draw, placed, singleLine, TextTransform());
+}
+
+void NPGUILabel::RenderFore()
+{
+    if (m_strText.empty())
+        return;
+    DrawText(m_strText, GetClientRect());
+}
+
+// ---------------------------------------------------------------- files
+
+void NPGUILabel::LoadXmlProperty(TiXmlElement* node)
+{
+    NPGUIControl::LoadXmlProperty(node);
+    if (node == nullptr)
+        return;
+    NPXmlHelper::ImportValue(node, NPGUIKey::Text, m_strText);
+    NPXmlHelper::ImportValue(node, NPGUIKey::TextKey, m_strTextKey);
+    if (m_bTemplateLink)
+        return;
+    NPXmlHelper::ImportValue(node, NPGUIKey::TextSL, m_bTextSL);
+    NPXmlHelper::ImportValue(node, NPGUIKey::TextAlign, m_uTextAlign);
+    ReadSingleXml(node, NPGUIKey::TextBackDraw, NPFontDraw::Default, m_TextBackDrawList);
+    ReadSingleXml(node, NPGUIKey::TextFontInfo, NPFontInfo::Default, m_TextFontInfoList);
+    ReadSingleXml(node, NPGUIKey::TextFontUnit, DefaultFontUnit(), m_TextFontUnitList);
+    ReadListXml(node, NPGUIKey::TextBackDrawList, NPFontDraw::Default, m_TextBackDrawList);
+    ReadListXml(node, NPGUIKey::TextFontInfoList, NPFontInfo::Default, m_TextFontInfoList);
+    ReadListXml(node, NPGUIKey::TextFontUnitList, DefaultFontUnit(), m_TextFontUnitList);
+}
+
+void NPGUILabel::SaveXmlProperty(TiXmlElement* node)
+{
+    NPGUIControl::SaveXmlProperty(node);
+    if (node == nullptr)
+        return;
+    NPXmlHelper::ExportValue(node, NPGUIKey::Text, m_strText);
+    NPXmlHelper::ExportValue(node, NPGUIKey::TextKey, m_strTextKey);
+    if (m_bTemplateLink)
+        return;
+    NPXmlHelper::ExportValue(node, NPGUIKey::TextSL, m_bTextSL);
+    NPXmlHelper::ExportValue(node, NPGUIKey::TextAlign, m_uTextAlign);
+    WriteListXml(node, NPGUIKey::TextBackDrawList, NPGUIKey::TextBackDraw, m_TextBackDrawList);
+    WriteListXml(node, NPGUIKey::TextFontInfoList, NPGUIKey::TextFontInfo, m_TextFontInfoList);
+    WriteListXml(node, NPGUIKey::TextFontUnitList, NPGUIKey::TextFontUnit, m_TextFontUnitList);
+}
+
+bool NPGUILabel::LoadBinProperty(NPStream& stream)
+{
+    if (!NPGUIControl::LoadBinProperty(stream))
+        return false;
+    if (!NPBinHelper::ImportValue(stream, m_strText) || !NPBinHelper::ImportValue(stream, m_strTextKey))
+        return false;
+    if (m_bTemplateLink)
+        return true;
+    return NPBinHelper::ImportValue(stream, m_bTextSL) && NPBinHelper::ImportValue(stream, m_uTextAlign) &&
+           ReadListBin(stream, NPFontDraw::Default, m_TextBackDrawList) &&
+           ReadListBin(stream, NPFontInfo::Default, m_TextFontInfoList) &&
+           ReadListBin(stream, DefaultFontUnit(), m_TextFontUnitList);
+}
+
+void NPGUILabel::SaveBinProperty(NPStream& stream)
+{
+    NPGUIControl::SaveBinProperty(stream);
+    NPBinHelper::ExportValue(stream, m_strText);
+    NPBinHelper::ExportValue(stream, m_strTextKey);
+    if (m_bTemplateLink)
+        return;
+    NPBinHelper::ExportValue(stream, m_bTextSL);
+    NPBinHelper::ExportValue(stream, m_uTextAlign);
+    WriteListBin(stream, m_TextBackDrawList);
+    WriteListBin(stream, m_TextFontInfoList);
+    WriteListBin(stream, m_TextFontUnitList);
+}
+
+void NPGUILabel::CloningProperty(NPGUIControl* source)
+{
+    NPGUIControl::CloningProperty(source);
+    const NPGUILabel* s = NPObjectRef::DynamicCast<NPGUILabel>(source);
+    if (s == nullptr)
+        return;
+    m_strText = s->m_strText;
+    m_bTextSL = s->m_bTextSL;
+    m_strTextKey = s->m_strTextKey;
+    m_uTextAlign = s->m_uTextAlign;
+    m_TextBackDrawList = s->m_TextBackDrawList;
+    m_TextFontInfoList = s->m_TextFontInfoList;
+    m_TextFontUnitList = s->m_TextFontUnitList;
+}
+
+// ---------------------------------------------------------------- templates
+
+NPGUITemplateList& NPGUILabel::sTemplates()
+{
+    static NPGUITemplateList list("NPGUILabel", &NPGUILabel::NewControl);
+    return list;
+}
+
+NPGUITemplateList* NPGUILabel::GetTemplates()
+{
+    return &sTemplates();
+}
+
+NPGUIControl* NPGUILabel::sGetTemplate(const std::string& name)
+{
+    return sTemplates().Find(name);
+}
+
+void NPGUILabel::sDelTemplateList()
+{
+    sTemplates().Clear();
+}
+
+void NPGUILabel::sAllTemplateLoad()
+{
+    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
+}
+
+bool NPGUILabel::sBinTemplateLoad(NPStream& stream)
+{
+    return sTemplates().LoadBin(stream);
+}
