@@ -49,9 +49,11 @@ void LocalStrategy::checkSafe()
         zipAlg = kZipNone;
     if (encAlg != kEncNone && encAlg != kEncDes)
         encAlg = kEncNone;
-    if (encKey.empty())
+    // A key DES cannot take would make every later request fail to pack,
+    // the strategy query included, so it could never be corrected.
+    if (encKey.size() != AnaEncryptUtil::kDesKeyLength)
         encKey = AnaEncryptUtil::defaultRequestKey();
-    if (encPubKey.empty())
+    if (encPubKey.size() != AnaEncryptUtil::kDesKeyLength)
         encPubKey = AnaEncryptUtil::defaultResponseKey();
     if (uploadStrategy < 0 || uploadStrategy > 3)
         uploadStrategy = kDefaultUploadStrategy;

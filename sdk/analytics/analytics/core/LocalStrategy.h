@@ -26,7 +26,8 @@ public:
     // init defaults, switches off, md5 the model's versionuuid widened.
     static std::shared_ptr<LocalStrategy> getObjWithDefaultSet();
     // Brings every field into its range. A server address that is not an
-    // http or https URL falls back to the default one.
+    // http or https URL, and a key that is not 8 bytes, fall back to the
+    // defaults.
     void checkSafe();
 
     // A JSON object with the stored keys.

@@ -1,3 +1,4 @@
+#include "AnaEncryptUtil.h"
 #include "AnaModel.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaPackageKeys.h"
@@ -134,6 +135,23 @@ TEST_F(AnaCore, StoredOutOfRangeValuesLoadInRange)
     EXPECT_EQ(50, loaded.maxPkgSize);
     EXPECT_EQ(-1, loaded.zipAlg);
     EXPECT_EQ(3, loaded.uploadStrategy);
+}
+
+TEST(LocalStrategySafety, KeysDesCannotTakeFallBackToTheDefaults)
+{
+    const char* keys[] = {"", "short", "nine char"};
+    for (const char* key : keys) {
+        LocalStrategy strategy;
+        strategy.encKey = key;
+        strategy.encPubKey = key;
+        strategy.checkSafe();
+        EXPECT_EQ(AnaEncryptUtil::defaultRequestKey(), strategy.encKey) << key;
+        EXPECT_EQ(AnaEncryptUtil::defaultResponseKey(), strategy.encPubKey) << key;
+    }
+    LocalStrategy kept;
+    kept.encKey = "Kq2#Wn8x";
+    kept.checkSafe();
+    EXPECT_EQ("Kq2#Wn8x", kept.encKey);
 }
 
 TEST_F(AnaCore, StrategyOnlyReplyWithoutModuleMapKeepsSwitches)
