@@ -92,8 +92,9 @@ TEST(AnaUploadCrash, ChildProcessStep)
         raise(SIGKILL);
     }
     uploader->doUpload();
-    if (step == "answered")
+    if (step == "answered") {
         ASSERT_TRUE(WaitFor([&] { return uploader->rowsInFlight() == 0; }));
+    }
     // "sent": the parent kills this process once the server has the batch.
     if (step == "sent")
         std::this_thread::sleep_for(std::chrono::seconds(60));
