@@ -253,4 +253,30 @@ TEST_F(AnaBatchUpload, HostPulledBatchWaitsForItsResult)
     EXPECT_EQ(0u, m_uploader->rowsInFlight());
 }
 
+TEST_F(AnaBatchUpload, StrategyTwoUploadsOnlyAfterAStrategyQueryOnMobile)
+{
+    Analytics::getDefualtAnalytics().updateStrategy([](LocalStrategy& s) { s.uploadStrategy = 2; });
+    Persist(60);
+    Settle();
+    EXPECT_EQ(0, m_server.Hits());
+    m_uploader->checkAndDoOnstartUpload();
+    ASSERT_TRUE(WaitFor([&] { return !m_uploader->isUploading(); }));
+    Settle();
+    ASSERT_EQ(1u, m_server.Requests().size());
+    EXPECT_EQ(50u, TextsOf(m_server.Requests()[0]).size());
+    EXPECT_EQ(10, Rows());
+}
+
+TEST_F(AnaBatchUpload, NoCountedTypeMeansNoUpload)
+{
+    Analytics::getDefualtAnalytics().updateStrategy([](LocalStrategy& s) {
+        s.enableEventRecord = false;
+        s.enableSpeedTrack = false;
+    });
+    Persist(60);
+    Settle();
+    EXPECT_FALSE(AnaMixDataPersistDataMaxSizeChecker::sharedInstance().checkMaxSizeWithStrategy());
+    EXPECT_EQ(0, m_server.Hits());
+}
+
 } // namespace
