@@ -44,7 +44,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000)
     return true;
 }
 
-// The SDK pieces a restarted process brings up for a batch upload.
+// What a restarted process brings up for a batch upload.
 std::shared_ptr<AnaMixDataUploader> StartUploader(const std::string& url, const std::string& dbDir)
 {
     NetworkState::ForceType(NetworkState::kMobile);

@@ -297,7 +297,7 @@ TEST_F(AnaTransport, OnMobileThePlatformTimeOutEndsTheFirstTry)
     EXPECT_EQ(1, m_server.Hits());
 }
 
-TEST_F(AnaTransport, SlowPiecesKeepResettingTheWatch)
+TEST_F(AnaTransport, SlowChunksKeepResettingTheWatch)
 {
     TestHttpReply slow = FakeAnalyticsServer::Answer(0, kAnaCmdUpload);
     slow.chunkBytes = 8;
@@ -313,7 +313,7 @@ TEST_F(AnaTransport, SlowPiecesKeepResettingTheWatch)
     ASSERT_TRUE(handler->isFinished());
     EXPECT_TRUE(m_outcome->response);
     EXPECT_EQ(0u, Attempts());
-    // Longer than the first allowance: only the silence between pieces counts.
+    // Longer than the first allowance: only the silence between chunks counts.
     EXPECT_GT(m_clock->Now() - start, 23);
 }
 
