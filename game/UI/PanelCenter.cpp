@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "MessageBoxUI.h"
 #include "NPConfig.h"
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"
@@ -40,6 +41,7 @@ void PanelCenter::DelPanel(int type)
         return;
     NPGUIWindow* window = it->second;
     m_panels.erase(it);
+    MessageBoxUI::CloseBoxesIn(window);
     if (NPGUIDesktop::sInstance != nullptr)
         NPGUIDesktop::sInstance->PostGUIMsg(NPGUIMsg(window, NPGUIMsg::kDelete));
 }

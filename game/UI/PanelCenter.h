@@ -35,8 +35,10 @@ public:
     // Runs the type's creator without registering; null for a type without
     // a page or creator.
     NPGUIWindow* CreatePanel(int type);
-    // Forgets the type's window and posts its deletion to the desktop. An
-    // absent type changes nothing.
+    // Forgets the type's window and posts its deletion to the desktop; the
+    // message boxes open on the page are closed first, so that none goes
+    // down with it while the box pool lists it. An absent type changes
+    // nothing.
     void DelPanel(int type);
     // DelPanel of every registered type but the item selection page, in
     // ascending type order.

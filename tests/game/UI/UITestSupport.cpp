@@ -11,6 +11,7 @@ void UIFixture::SetUp()
     NPConfig::mGUIAdapter = 0;
     NPConfig::mGlobalCoef = 0;
     NPConfig::mBinaryLoad = binary;
+    NPConfig::mGUILanguagePath = "Language/";
     NPGUILib::Init();
     Lumora::PanelCenter::Create();
 }
