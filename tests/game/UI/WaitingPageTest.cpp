@@ -149,7 +149,7 @@ TEST_F(BackgroundAnimeTest, NextStarIsAlwaysOneOfTheOtherTwo)
     EXPECT_TRUE(stars.GetStar(previous)->m_bVisible);
     for (int step = 0; step < 300; ++step) {
         NPGUIEventArgs args(stars.GetStar(previous));
-        args.param1 = step % 2 ? NPGUIEvent::Show : NPGUIEvent::Hide;
+        args.fireEvent = step % 2 ? NPGUIEvent::Show : NPGUIEvent::Hide;
         stars.OnEventAnimStop(args);
         const int current = stars.GetCurrent();
         ASSERT_NE(current, previous) << "step " << step;
