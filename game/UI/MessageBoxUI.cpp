@@ -11,6 +11,8 @@
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIRemotePicture.h"
 #include "NPGUIWindow.h"
 #include "PanelCenter.h"
 #include "UIDataSource.h"
@@ -52,6 +54,12 @@ void ShowAtOnce(NPGUIControl* c, bool visible)
         c->SetVisible(visible);
 }
 
+void SetIndex(NPGUIPictureCondition* picture, unsigned long index)
+{
+    if (picture != nullptr)
+        picture->SetIndex(index);
+}
+
 void SetText(NPGUILabel* label, const std::string& text)
 {
     if (label != nullptr)
@@ -89,7 +97,7 @@ bool TakesOneString(const std::string& format)
 } // namespace
 
 MessageBoxUI::Pool MessageBoxUI::s_Pool;
-NPGUIPicture* MessageBoxUI::s_CurPlayerIcon = nullptr;
+NPGUIRemotePicture* MessageBoxUI::s_CurPlayerIcon = nullptr;
 
 MessageBoxUI::Pool::~Pool()
 {
@@ -150,18 +158,18 @@ void MessageBoxUI::ResetControls()
     m_pRemind72_Label = BindControl<NPGUILabel>(this, "Remind72_Label");
     m_pMivo_Picture = BindControl<NPGUIPicture>(this, "Mivo_Picture");
     m_pTessel_Picture = BindControl<NPGUIPicture>(this, "Tessel_Picture");
-    m_pMivoTesselPictureCondition = BindControl<NPGUIPicture>(this, "MivoTesselPictureCondition");
-    m_pIcon7_RemotePicture = BindControl<NPGUIPicture>(this, "Icon7_RemotePicture");
+    m_pMivoTesselPictureCondition = BindControl<NPGUIPictureCondition>(this, "MivoTesselPictureCondition");
+    m_pIcon7_RemotePicture = BindControl<NPGUIRemotePicture>(this, "Icon7_RemotePicture");
     m_pPanel10 = BindControl<NPGUIPanel>(this, "Panel10");
     m_pScore10_Label = BindControl<NPGUILabel>(this, "Score10_Label");
     m_pEnContent10_Label = BindControl<NPGUILabel>(this, "EnContent10_Label");
-    m_pIcon10_RemotePicture = BindControl<NPGUIPicture>(this, "Icon10_RemotePicture");
+    m_pIcon10_RemotePicture = BindControl<NPGUIRemotePicture>(this, "Icon10_RemotePicture");
     m_pMoShi10_Label = BindControl<NPGUILabel>(this, "MoShi10_Label");
     m_pPanel8 = BindControl<NPGUIPanel>(this, "Panel8");
     m_pScore8_Label = BindControl<NPGUILabel>(this, "Score8_Label");
     m_pContent84_Label = BindControl<NPGUILabel>(this, "Content84_Label");
     m_pContent83_Label = BindControl<NPGUILabel>(this, "Content83_Label");
-    m_pIcon8_RemotePicture = BindControl<NPGUIPicture>(this, "Icon8_RemotePicture");
+    m_pIcon8_RemotePicture = BindControl<NPGUIRemotePicture>(this, "Icon8_RemotePicture");
     m_pMoShi8_Label = BindControl<NPGUILabel>(this, "MoShi8_Label");
     m_pEnWeek_Label = BindControl<NPGUILabel>(this, "EnWeek_Label");
     m_pEnHistory_Label = BindControl<NPGUILabel>(this, "EnHistory_Label");
@@ -169,7 +177,7 @@ void MessageBoxUI::ResetControls()
     m_pInvite1_Button = BindControl<NPGUIButton>(this, "Invite1_Button");
     m_pPanel13 = BindControl<NPGUIPanel>(this, "Panel13");
     m_pPanel9 = BindControl<NPGUIPanel>(this, "Panel9");
-    m_pIcon9_RemotePicture = BindControl<NPGUIPicture>(this, "Icon9_RemotePicture");
+    m_pIcon9_RemotePicture = BindControl<NPGUIRemotePicture>(this, "Icon9_RemotePicture");
     m_pMoShi9_Label = BindControl<NPGUILabel>(this, "MoShi9_Label");
     m_pEnContent9_Label = BindControl<NPGUILabel>(this, "EnContent9_Label");
     m_pBtn_Panel = BindControl<NPGUIPanel>(this, "Btn_Panel");
@@ -180,20 +188,20 @@ void MessageBoxUI::ResetControls()
     m_pTitle22_Label = BindControl<NPGUILabel>(this, "Title22_Label");
     m_pContent21_Label = BindControl<NPGUILabel>(this, "Content21_Label");
     m_pContent22_Label = BindControl<NPGUILabel>(this, "Content22_Label");
-    m_pPicCondition21 = BindControl<NPGUIPicture>(this, "PicCondition21");
-    m_pPicCondition22 = BindControl<NPGUIPicture>(this, "PicCondition22");
+    m_pPicCondition21 = BindControl<NPGUIPictureCondition>(this, "PicCondition21");
+    m_pPicCondition22 = BindControl<NPGUIPictureCondition>(this, "PicCondition22");
     m_pContent3_Label = BindControl<NPGUILabel>(this, "Content3_Label");
-    m_pPicCondition31 = BindControl<NPGUIPicture>(this, "PicCondition31");
+    m_pPicCondition31 = BindControl<NPGUIPictureCondition>(this, "PicCondition31");
     m_pContent41_Label = BindControl<NPGUILabel>(this, "Content41_Label");
     m_pContent42_Label = BindControl<NPGUILabel>(this, "Content42_Label");
-    m_pPicCondition41 = BindControl<NPGUIPicture>(this, "PicCondition41");
-    m_pPicCondition42 = BindControl<NPGUIPicture>(this, "PicCondition42");
+    m_pPicCondition41 = BindControl<NPGUIPictureCondition>(this, "PicCondition41");
+    m_pPicCondition42 = BindControl<NPGUIPictureCondition>(this, "PicCondition42");
     m_pPanel14 = BindControl<NPGUIPanel>(this, "Panel14");
     m_pCongratulations_Label = BindControl<NPGUILabel>(this, "Congratulations_Label");
     m_pContent12_Label = BindControl<NPGUILabel>(this, "Content12_Label");
     for (int i = 0; i < 3; ++i) {
         m_pX_Label[i] = BindControl<NPGUILabel>(this, "X_Label_" + std::to_string(i + 1));
-        m_pPictureCondition[i] = BindControl<NPGUIPicture>(this, "PictureCondition_" + std::to_string(i + 1));
+        m_pPictureCondition[i] = BindControl<NPGUIPictureCondition>(this, "PictureCondition_" + std::to_string(i + 1));
     }
 }
 
@@ -527,7 +535,7 @@ std::string MessageBoxUI::FormatMedalText(const std::string& format, const std::
     return CutUtf8(std::string(buffer.data(), static_cast<size_t>(length)), MEDAL_TEXT_MAX);
 }
 
-void MessageBoxUI::LoadOwnAvatar(NPGUIPicture* icon)
+void MessageBoxUI::LoadOwnAvatar(NPGUIRemotePicture* icon)
 {
     s_CurPlayerIcon = icon;
     const std::string id = UIDataSource::GetPlayerID ? UIDataSource::GetPlayerID() : std::string();
@@ -552,13 +560,14 @@ void MessageBoxUI::ShowMessageBoxBuyConfirm(NPGUIControl* parent, void* owner, i
     SetText(box->m_pContent22_Label, "X " + std::to_string(count2));
     ShowAtOnce(box->m_pTitle21_Label, kind == 2);
     ShowAtOnce(box->m_pTitle22_Label, kind != 0 && kind != 2);
+    SetIndex(box->m_pPicCondition21, kind == 0 ? 0 : 1);
+    SetIndex(box->m_pPicCondition22, kind == 0 ? 2 : kind == 2 ? 0 : 1);
     box->ProcessBtn2Panel(GetTranslation(TEXT_BUY).c_str(), nullptr);
 }
 
 void MessageBoxUI::ShowMessageBoxItemLack(NPGUIControl* parent, void* owner, short kind, void* userData,
                                           Callback callback)
 {
-    (void)kind; // selects the condition picture's index
     MessageBoxUI* box = Open(parent);
     if (box == nullptr)
         return;
@@ -566,6 +575,7 @@ void MessageBoxUI::ShowMessageBoxItemLack(NPGUIControl* parent, void* owner, sho
     box->m_pUserData = userData;
     box->m_pCallback = callback;
     ShowAtOnce(box->m_pPanel[2], true);
+    SetIndex(box->m_pPicCondition31, kind == 0 ? 2 : kind == 2 ? 0 : 1);
     ShowAtOnce(box->m_pBtn2_Panel, true);
     box->ProcessBtn2Panel(nullptr, nullptr);
 }
@@ -744,6 +754,7 @@ void MessageBoxUI::ShowMessageBoxInviteFriendReward(NPGUIControl* parent, bool, 
     if (count == 1 && zeros == 2) {
         GetRewardNumString(amounts[positive[0]], text);
         SetText(box->m_pX_Label[0], text);
+        SetIndex(box->m_pPictureCondition[0], static_cast<unsigned long>(positive[0]));
         ShowAtOnce(box->m_pX_Label[0], true);
         ShowAtOnce(box->m_pPictureCondition[0], true);
         for (int i = 1; i < 3; ++i) {
@@ -756,6 +767,7 @@ void MessageBoxUI::ShowMessageBoxInviteFriendReward(NPGUIControl* parent, bool, 
         for (int k = 0; k < 2; ++k) {
             GetRewardNumString(amounts[positive[k]], text);
             SetText(box->m_pX_Label[k + 1], text);
+            SetIndex(box->m_pPictureCondition[k + 1], static_cast<unsigned long>(positive[k]));
             ShowAtOnce(box->m_pX_Label[k + 1], true);
             ShowAtOnce(box->m_pPictureCondition[k + 1], true);
         }

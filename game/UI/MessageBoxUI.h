@@ -11,6 +11,8 @@ class NPGUIButton;
 class NPGUICheckBox;
 class NPGUILabel;
 class NPGUIPicture;
+class NPGUIPictureCondition;
+class NPGUIRemotePicture;
 
 namespace Lumora {
 
@@ -23,9 +25,6 @@ namespace Lumora {
 // page. A box never outlives its pool entry: closing the boxes of a page
 // before the page goes (CloseBoxesIn), and a box that goes down with its
 // parent anyway leaves the pool in its destructor.
-//
-// Condition pictures and the remote avatar picture are bound as plain
-// pictures: their indexes and avatars are not applied.
 class MessageBoxUI : public NPGUIPanel
 {
     NP_DECLARE_RTTI
@@ -137,18 +136,18 @@ public:
     NPGUILabel* m_pRemind72_Label = nullptr;
     NPGUIPicture* m_pMivo_Picture = nullptr;
     NPGUIPicture* m_pTessel_Picture = nullptr;
-    NPGUIPicture* m_pMivoTesselPictureCondition = nullptr;
-    NPGUIPicture* m_pIcon7_RemotePicture = nullptr;
+    NPGUIPictureCondition* m_pMivoTesselPictureCondition = nullptr;
+    NPGUIRemotePicture* m_pIcon7_RemotePicture = nullptr;
     NPGUIPanel* m_pPanel10 = nullptr;
     NPGUILabel* m_pScore10_Label = nullptr;
     NPGUILabel* m_pEnContent10_Label = nullptr;
-    NPGUIPicture* m_pIcon10_RemotePicture = nullptr;
+    NPGUIRemotePicture* m_pIcon10_RemotePicture = nullptr;
     NPGUILabel* m_pMoShi10_Label = nullptr;
     NPGUIPanel* m_pPanel8 = nullptr;
     NPGUILabel* m_pScore8_Label = nullptr;
     NPGUILabel* m_pContent84_Label = nullptr;
     NPGUILabel* m_pContent83_Label = nullptr;
-    NPGUIPicture* m_pIcon8_RemotePicture = nullptr;
+    NPGUIRemotePicture* m_pIcon8_RemotePicture = nullptr;
     NPGUILabel* m_pMoShi8_Label = nullptr;
     NPGUILabel* m_pEnWeek_Label = nullptr;
     NPGUILabel* m_pEnHistory_Label = nullptr;
@@ -156,7 +155,7 @@ public:
     NPGUIButton* m_pInvite1_Button = nullptr;
     NPGUIPanel* m_pPanel13 = nullptr;
     NPGUIPanel* m_pPanel9 = nullptr;
-    NPGUIPicture* m_pIcon9_RemotePicture = nullptr;
+    NPGUIRemotePicture* m_pIcon9_RemotePicture = nullptr;
     NPGUILabel* m_pMoShi9_Label = nullptr;
     NPGUILabel* m_pEnContent9_Label = nullptr;
     NPGUIPanel* m_pBtn_Panel = nullptr;
@@ -167,19 +166,19 @@ public:
     NPGUILabel* m_pTitle22_Label = nullptr;
     NPGUILabel* m_pContent21_Label = nullptr;
     NPGUILabel* m_pContent22_Label = nullptr;
-    NPGUIPicture* m_pPicCondition21 = nullptr;
-    NPGUIPicture* m_pPicCondition22 = nullptr;
+    NPGUIPictureCondition* m_pPicCondition21 = nullptr;
+    NPGUIPictureCondition* m_pPicCondition22 = nullptr;
     NPGUILabel* m_pContent3_Label = nullptr;
-    NPGUIPicture* m_pPicCondition31 = nullptr;
+    NPGUIPictureCondition* m_pPicCondition31 = nullptr;
     NPGUILabel* m_pContent41_Label = nullptr;
     NPGUILabel* m_pContent42_Label = nullptr;
-    NPGUIPicture* m_pPicCondition41 = nullptr;
-    NPGUIPicture* m_pPicCondition42 = nullptr;
+    NPGUIPictureCondition* m_pPicCondition41 = nullptr;
+    NPGUIPictureCondition* m_pPicCondition42 = nullptr;
     NPGUIPanel* m_pPanel14 = nullptr;
     NPGUILabel* m_pCongratulations_Label = nullptr;
     NPGUILabel* m_pContent12_Label = nullptr;
     NPGUILabel* m_pX_Label[3] = {};
-    NPGUIPicture* m_pPictureCondition[3] = {};
+    NPGUIPictureCondition* m_pPictureCondition[3] = {};
 
 private:
     struct PoolEntry
@@ -195,7 +194,7 @@ private:
         ~Pool();
     };
     static Pool s_Pool;
-    static NPGUIPicture* s_CurPlayerIcon; // inside the open box waiting for the own avatar
+    static NPGUIRemotePicture* s_CurPlayerIcon; // inside the open box waiting for the own avatar
 
     static MessageBoxUI* FindFreeMessageBoxByTypeFromVector();
     // Takes a free box for the current language and attaches it to the
@@ -209,7 +208,7 @@ private:
     void ResetControls();
     void AttachParent(NPGUIControl* parent);
     void ProcessBtn2Panel(const char* key1, const char* key2);
-    void LoadOwnAvatar(NPGUIPicture* icon);
+    void LoadOwnAvatar(NPGUIRemotePicture* icon);
     void Finish(int result);
     bool IsCancelKind(const NPGUIControl* c) const;
     bool IsConfirmKind(const NPGUIControl* c) const;

@@ -18,7 +18,7 @@ void Alert(NPGUIWindow* parent, unsigned long text)
 }
 } // namespace
 
-bool UIFunction::SetIcon(NPGUIPicture* picture, const char* uin)
+bool UIFunction::SetIcon(NPGUIRemotePicture* picture, const char* uin)
 {
     if (picture == nullptr || uin == nullptr)
         return true;

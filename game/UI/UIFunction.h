@@ -1,6 +1,6 @@
 #pragma once
 
-class NPGUIPicture;
+class NPGUIRemotePicture;
 class NPGUIWindow;
 
 namespace Lumora {
@@ -11,7 +11,7 @@ class UIFunction
 public:
     // Puts the cached avatar of the user into the picture; leaves the
     // picture as it is while there is none. True in every case.
-    static bool SetIcon(NPGUIPicture* picture, const char* uin);
+    static bool SetIcon(NPGUIRemotePicture* picture, const char* uin);
     // One-button boxes on the window: text 214 (not open to this account)
     // and 471 (no invitations left today).
     static void ShowWhiteListAlert(NPGUIWindow* parent);

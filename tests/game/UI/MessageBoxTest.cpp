@@ -8,6 +8,7 @@
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUIWindow.h"
 #include "PanelCenter.h"
 #include "UITestSupport.h"
@@ -245,6 +246,125 @@ TEST_F(MessageBoxTest, SendHeartTipBoxCallsBackBeforeItCloses)
     ASSERT_EQ(gCalls.size(), 2u);
     EXPECT_EQ(gCalls[1].result, 1);
     EXPECT_FALSE(gCalls[1].boxOpenDuringCall);
+}
+
+TEST_F(MessageBoxTest, BuyAndItemLackBoxesPickTheirPicturesByKind)
+{
+    const struct
+    {
+        short kind;
+        bool title21, title22;
+        uint32_t pic21, pic22, pic31;
+    } cases[] = {
+        {0, false, false, 0, 2, 2},
+        {2, true, false, 1, 0, 0},
+        {5, false, true, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        MessageBoxUI::ShowMessageBoxBuyConfirm(page, &owner, 3, 40, c.kind, &userData, &Record);
+        MessageBoxUI* box = BoxOn(page);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->m_pPanel[1]->m_bVisible);
+        EXPECT_EQ(box->m_pTitle21_Label->m_bVisible, c.title21);
+        EXPECT_EQ(box->m_pTitle22_Label->m_bVisible, c.title22);
+        EXPECT_EQ(box->m_pPicCondition21->GetIndex(), c.pic21);
+        EXPECT_EQ(box->m_pPicCondition22->GetIndex(), c.pic22);
+        EXPECT_EQ(box->m_pContent21_Label->GetTextA(), "X 3");
+        EXPECT_EQ(box->m_pContent22_Label->GetTextA(), "X 40");
+        EXPECT_TRUE(box->m_pBuy_Button->m_bVisible);
+        EXPECT_TRUE(box->m_pCancel_Button->m_bVisible);
+        Click(box->m_pBuy_Button);
+        MessageBoxUI::ShowMessageBoxItemLack(page, &owner, c.kind, &userData, &Record);
+        box = BoxOn(page);
+        EXPECT_TRUE(box->m_pPanel[2]->m_bVisible);
+        EXPECT_FALSE(box->m_pPanel[1]->m_bVisible);
+        EXPECT_EQ(box->m_pPicCondition31->GetIndex(), c.pic31);
+        box->Close();
+    }
+    ASSERT_EQ(gCalls.size(), 3u);
+    EXPECT_EQ(gCalls[0].owner, &owner);
+}
+
+TEST_F(MessageBoxTest, InviteRewardShowsOneOrTwoAmountsWithTheirPictures)
+{
+    const struct
+    {
+        int a, b, c;
+        bool shown[3];
+        const char* texts[3];
+        uint32_t indexes[3];
+    } cases[] = {
+        {0, 7, 0, {true, false, false}, {"X7", "", ""}, {1, 0, 0}},
+        {5, 0, 9, {false, true, true}, {"", "X5", "X9"}, {0, 0, 2}},
+        {1, 2, 3, {false, false, false}, {"", "", ""}, {0, 0, 0}},
+        {0, 0, 0, {false, false, false}, {"", "", ""}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c));
+        // A fresh box each time, so that earlier cases leave nothing shown.
+        MessageBoxUI::ReleaseMessageBox();
+        EndFrame();
+        MessageBoxUI::ShowMessageBoxInviteFriendReward(page, false, c.a, c.b, c.c, nullptr, &Record);
+        MessageBoxUI* box = BoxOn(page);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->m_pPanel14->m_bVisible);
+        EXPECT_TRUE(box->m_pBtn_Panel->m_bVisible);
+        for (int i = 0; i < 3; ++i) {
+            if (c.shown[i]) {
+                EXPECT_TRUE(box->m_pX_Label[i]->m_bVisible) << i;
+                EXPECT_TRUE(box->m_pPictureCondition[i]->m_bVisible) << i;
+                EXPECT_EQ(box->m_pX_Label[i]->GetTextA(), c.texts[i]) << i;
+                EXPECT_EQ(box->m_pPictureCondition[i]->GetIndex(), c.indexes[i]) << i;
+            }
+        }
+        if (!c.shown[0] && c.shown[1])
+            EXPECT_FALSE(box->m_pX_Label[0]->m_bVisible);
+        if (c.shown[0])
+            EXPECT_FALSE(box->m_pX_Label[1]->m_bVisible);
+        Click(box->m_pConfirm_Button);
+    }
+}
+
+TEST_F(MessageBoxTest, MedalShareShowsTheNameOrTheFormattedText)
+{
+    MessageBoxUI::ShowMessageBoxMedalShareConfirm(page, "Gold", nullptr, &Record);
+    MessageBoxUI* box = BoxOn(page);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_pMoShi9_Label->GetTextA(), "Gold");
+    EXPECT_TRUE(box->m_pShare_Button->m_bVisible);
+    box->Close();
+    NPConfig::mGlobalLang = 1;
+    MessageBoxUI::ShowMessageBoxMedalShareConfirm(page, "Gold", nullptr, &Record);
+    box = BoxOn(page);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetLanguage(), 1);
+    EXPECT_EQ(box->m_pEnContent9_Label->GetTextA(), MessageBoxUI::FormatMedalText(GetTranslation(227), "Gold"));
+    EXPECT_NE(box->m_pEnContent9_Label->GetTextA().find("Gold"), std::string::npos);
+    box->Close();
+}
+
+TEST_F(MessageBoxTest, AddFriendNotifyHasNoRightButtonAndACloseButton)
+{
+    for (int platform : {1, 2}) {
+        MessageBoxUI::ShowMessageBoxAddFriendNotify(page, platform, nullptr, &Record);
+        MessageBoxUI* box = BoxOn(page);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->m_pPanel13->m_bVisible);
+        EXPECT_TRUE(box->m_pClose_Button->m_bVisible);
+        EXPECT_EQ(box->m_pInvite2_Button->m_bVisible, platform == 1);
+        EXPECT_EQ(box->m_pInvite1_Button->m_bVisible, platform != 1);
+        for (NPGUIControl* right :
+             {box->m_pCancel_Button, box->m_pCancel21_Button, box->m_pCancel22_Button, box->m_pNoSend_Button})
+            EXPECT_FALSE(right->m_bVisible);
+        Click(platform == 1 ? box->m_pInvite2_Button : box->m_pInvite1_Button);
+    }
+    ASSERT_EQ(gCalls.size(), 2u);
+    EXPECT_EQ(gCalls[1].result, 0);
+    // Without a parent a specialised box shows nothing.
+    MessageBoxUI::ShowMessageBoxGetLocationFail(nullptr, nullptr, nullptr, &Record);
+    for (MessageBoxUI* box : MessageBoxUI::GetPool())
+        EXPECT_TRUE(box->IsFree());
 }
 
 TEST_F(MessageBoxTest, NullParentWithoutWaitingShowsNothing)

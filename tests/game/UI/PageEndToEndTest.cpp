@@ -4,19 +4,27 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <memory>
+#include <string>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "AppShell.h"
-#include "FrameworkHooks.h"
+#include "App.h"
+#include "EngineHooks.h"
+#include "GLView.h"
+#include "LinuxPaths.h"
 #include "MessageBoxUI.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIWindow.h"
 #include "PanelCenter.h"
+#include "ShellAppListener.h"
+#include "TouchTranslator.h"
+#include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
 
 using namespace Lumora;
@@ -91,9 +99,15 @@ bool OnDesktop(const NPGUIControl* control)
     return false;
 }
 
+// The engine and the GUI with a plain listener (desktop update, drawing and
+// touches): the game's own listener and its managers stay out of the run.
+std::unique_ptr<ShellAppListener> gListener;
+
 void OpenBox()
 {
-    FrameworkHooks::CreateApp();
+    gListener = std::make_unique<ShellAppListener>();
+    Vezaz::Singleton<Vezaz::App>::Create();
+    Vezaz::App::self->Initialize(gListener.get(), 0.0f);
     PanelCenter::Create();
     MessageBoxUI::InitMessageBox();
     MessageBoxUI::ShowMessageBox(nullptr, nullptr, "Title", "Text", nullptr, &Answered, -1.0f, false, 6, nullptr,
@@ -105,6 +119,14 @@ void OpenBox()
             run.box = box;
     run.out.opened = run.waiting != nullptr && run.box != nullptr;
     run.out.boxOnWaiting = run.box != nullptr && run.box->GetParent() == run.waiting;
+}
+
+void CloseAll()
+{
+    MessageBoxUI::ReleaseMessageBox();
+    PanelCenter::Destroy();
+    Vezaz::Singleton<Vezaz::App>::Destroy();
+    gListener.reset();
 }
 
 // After each drawn frame: read the box, tap its confirm button through
@@ -135,10 +157,18 @@ void AfterFrame()
     }
 }
 
+// The display loop of the shell, headless, over the build's bundle: each
+// frame takes the queued input through the touch translator, updates and
+// draws.
 Outcome RunShell(bool binary)
 {
     Run run;
     gRun = &run;
+    std::string bundle = LinuxPaths::BundleDir();
+    if (bundle.empty() || bundle.back() != '/')
+        bundle += '/';
+    if (chdir(bundle.c_str()) != 0 || SDL_Init(SDL_INIT_EVENTS) != 0)
+        return run.out;
     v3oFrameWorkResetHooks();
     v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
     hooks.loadConfig = [binary](const char* path) {
@@ -146,16 +176,49 @@ Outcome RunShell(bool binary)
         NPConfig::mBinaryLoad = binary;
     };
     hooks.createGameAndApp = &OpenBox;
+    hooks.appUpdate = [](float seconds) { Vezaz::App::self->Update(seconds); };
+    hooks.appDisplay = [] { Vezaz::App::self->Display(); };
+    hooks.appProcessInput = [](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
+        Vezaz::App::self->ProcessInput(phase, id, x, y, 0, 0);
+    };
     hooks.tryScreenShot = &AfterFrame;
-    AppShell::Options options;
-    options.frames = kFrames;
-    AppShell shell;
-    run.out.runResult = shell.Run(options);
+    hooks.destroyApp = &CloseAll;
+    {
+        const int width = 960, height = 640;
+        GLView view;
+        if (!view.Create("pages", width, height, true)) {
+            SDL_Quit();
+            return run.out;
+        }
+        EngineHooks::Install();
+        view.SetFramebuffer(width, height);
+        v3oFrameWorkStart();
+        v3oFrameWorkInit(width, height);
+        TouchTranslator touches(
+            [](uint16_t phase, uint32_t id, int16_t x, int16_t y) { v3oFrameWorkTouch(phase, id, x, y); });
+        touches.SetViewSize(width, height);
+        bool drawn = true;
+        for (long frame = 0; frame < kFrames; ++frame) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0)
+                touches.Handle(event);
+            view.SetFramebuffer(width, height);
+            v3oFrameWorkUpdate();
+            v3oFrameWorkRender();
+            drawn = view.PresentFramebuffer() && drawn;
+        }
+        v3oFrameWorkDone();
+        EngineHooks::Uninstall();
+        run.out.runResult = drawn ? 0 : 1;
+    }
+    v3oFrameWorkResetHooks();
+    SDL_Quit();
+    gRun = nullptr;
     return run.out;
 }
 
-// The shell runs in a child process: the GL driver keeps a few blocks past
-// the context's end, which the leak checker would charge to the test.
+// The run is a child process: the GL driver keeps a few blocks past the
+// context's end, which the leak checker would charge to the test.
 Outcome RunShellInChild(bool binary)
 {
     Outcome out;
