@@ -6,7 +6,9 @@
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUICheckBox.h"
+#include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
+#include "NPGUIMultiEditBox.h"
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
@@ -28,6 +30,8 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIRadioBox", &NPGUIRadioBox::NewControl, &NPGUIRadioBox::sTemplates},
     {"NPGUIToggle", &NPGUIToggle::NewControl, &NPGUIToggle::sTemplates},
     {"NPGUIProgressBar", &NPGUIProgressBar::NewControl, &NPGUIProgressBar::sTemplates},
+    {"NPGUIEditBox", &NPGUIEditBox::NewControl, &NPGUIEditBox::sTemplates},
+    {"NPGUIMultiEditBox", &NPGUIMultiEditBox::NewControl, &NPGUIMultiEditBox::sTemplates},
 };
 
 // The order in which the library registers factories.
