@@ -72,6 +72,14 @@ const NPGUIClassInfo* Find(const char* name)
     return nullptr;
 }
 
+std::vector<std::string> Names()
+{
+    std::vector<std::string> names;
+    for (const NPGUIClassInfo& info : kClasses)
+        names.emplace_back(info.name);
+    return names;
+}
+
 void RegisterFactories()
 {
     for (const char* name : kFactoryOrder)
