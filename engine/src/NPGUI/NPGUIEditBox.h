@@ -80,6 +80,8 @@ public:
     unsigned int GetFirstShown() const { return m_uFirstShown; }
     const NPGUICaret& GetCaret() const { return *m_pCaret; }
     bool HasFocus() const;
+    // Clears a selection, redrawing when there was one.
+    void ClearSelection();
 
     uint32_t m_uMaxLength = kDefaultMaxLength;
     bool m_bPassword = false;
@@ -100,8 +102,6 @@ protected:
     // The text area in screen pixels, scaled and placed at the control's
     // absolute position.
     NPRect TextAreaAbs();
-    // Clears a selection, redrawing when there was one.
-    void ClearSelection();
     // Fills in blue the selected part of the characters [from, from +
     // count), which are drawn from the left edge of `row` (local pixels).
     void DrawSelection(unsigned int from, unsigned int count, const NPRect& row);

@@ -117,6 +117,17 @@ void NPGUIMultiEditBox::OnLoadProperty(NPGUIEventArgs& args)
     OnTextChanged(changed);
 }
 
+void NPGUIMultiEditBox::Retext()
+{
+    const std::wstring before = m_strText;
+    NPGUIEditBox::Retext();
+    if (m_strText == before)
+        return;
+    if (m_strText.empty() || m_strText.back() != kLineFeed)
+        m_strText.push_back(kLineFeed);
+    Refresh();
+}
+
 void NPGUIMultiEditBox::OnRenderSZChanged(NPGUIEventArgs& args)
 {
     NPGUIEditBox::OnRenderSZChanged(args);

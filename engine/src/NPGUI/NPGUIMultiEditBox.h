@@ -44,6 +44,8 @@ public:
     using NPGUIEditBox::OnTextChanged;
     void OnTextChanged(NPGUIEventArgs& args) override;
     void OnLoadProperty(NPGUIEventArgs& args) override;
+    // A keyed text from the language table ends in a line feed too.
+    void Retext() override;
     void OnRenderSZChanged(NPGUIEventArgs& args) override;
     void PerformLayout() override;
     void RenderFore() override;

@@ -13,6 +13,7 @@
 #include "NPGUIClassTable.h"
 #include "NPGUIEditBox.h"
 #include "NPGUIImeManagerIOS.h"
+#include "NPGUILanguage.h"
 #include "NPGUILib.h"
 #include "NPGUIMultiEditBox.h"
 #include "NPGUITemplateList.h"
@@ -257,6 +258,30 @@ TEST_F(EditBoxTest, MultiLineBoxEndsItsTextWithALineFeed)
     EXPECT_EQ(box->m_strText, L"ab\n");
     EXPECT_EQ(box->Count(NPGUIEvent::EditBoxTextChanged), 1);
     EXPECT_EQ(box->GetTextA(), "ab\n");
+}
+
+TEST_F(EditBoxTest, MultiLineKeyedTextEndsWithALineFeedInEveryLanguage)
+{
+    Write("Language/Language.csv", "key,number,en,de\nnote,1,Note,Notiz\n");
+    NPConfig::mGUILanguagePath = Root() + "Language/";
+    NPGUILanguage::Init();
+    ASSERT_NE(NPGUILanguage::GetInstance(), nullptr);
+    auto* box = AddBox<NPGUIMultiEditBox>(L"", 200.0f, 100.0f);
+    box->m_strTextKey = "note";
+    const struct
+    {
+        uint32_t lang;
+        const wchar_t* text;
+    } cases[] = {{0, L"Note\n"}, {1, L"Notiz\n"}, {0, L"Note\n"}};
+    for (const auto& c : cases) {
+        NPConfig::mGlobalLang = c.lang;
+        box->RetextRecur();
+        EXPECT_EQ(box->m_strText, c.text) << c.lang;
+        ASSERT_EQ(box->GetLines().size(), 1u);
+        EXPECT_EQ(box->GetLines()[0].length, box->m_strText.size());
+    }
+    NPConfig::mGlobalLang = 0;
+    NPGUILanguage::ShutDown();
 }
 
 TEST_F(EditBoxTest, MultiLineSplitKeepsTheLastLinesOfTheShownCount)
