@@ -9,7 +9,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 
 # The sound channel lock and sound thread, the streaming workers, the HTTP
 # client's request threads, the sockets' host-name lookup thread and the
-# main-thread queue (the platform layer and the frame work drain it).
+# main-thread queue (the platform layer and the frame work drain it), the
+# analytics record store and its write-behind queue (used from the SDK's
+# operation threads).
 targets=(
   np_sound_tests
   v3o_sound_tests
@@ -18,6 +20,8 @@ targets=(
   np_socket_tests
   v3o_platform_tests
   v3o_framework_tests
+  ana_store_test
+  ana_record_queue_test
 )
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON

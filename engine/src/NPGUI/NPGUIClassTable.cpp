@@ -8,13 +8,21 @@
 #include "NPGUICheckBox.h"
 #include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
 #include "NPGUIMultiEditBox.h"
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
 #include "NPGUIRadioBox.h"
+#include "NPGUIRemotePicture.h"
+#include "NPGUIRichLabel.h"
+#include "NPGUIRichText.h"
 #include "NPGUIScrollPanel.h"
+#include "NPGUISwiper.h"
+#include "NPGUITab.h"
+#include "NPGUITabPage.h"
 #include "NPGUITemplateList.h"
 #include "NPGUIToggle.h"
 
@@ -22,9 +30,17 @@ namespace {
 const NPGUIClassInfo kClasses[] = {
     {"NPGUIPanel", &NPGUIPanel::NewControl, &NPGUIPanel::sTemplates},
     {"NPGUIPicture", &NPGUIPicture::NewControl, &NPGUIPicture::sTemplates},
+    {"NPGUIRemotePicture", &NPGUIRemotePicture::NewControl, &NPGUIRemotePicture::sTemplates},
+    {"NPGUIPictureCondition", &NPGUIPictureCondition::NewControl, &NPGUIPictureCondition::sTemplates},
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
+    {"NPGUISwiper", &NPGUISwiper::NewControl, &NPGUISwiper::sTemplates},
+    {"NPGUITabPage", &NPGUITabPage::NewControl, nullptr},
+    {"NPGUITab", &NPGUITab::NewControl, &NPGUITab::sTemplates},
     {"NPGUILabel", &NPGUILabel::NewControl, &NPGUILabel::sTemplates},
+    {"NPGUILabelCondition", &NPGUILabelCondition::NewControl, &NPGUILabelCondition::sTemplates},
+    {"NPGUIRichLabel", &NPGUIRichLabel::NewControl, &NPGUIRichLabel::sTemplates},
+    {"NPGUIRichText", &NPGUIRichText::NewControl, &NPGUIRichText::sTemplates},
     {"NPGUIButton", &NPGUIButton::NewControl, &NPGUIButton::sTemplates},
     {"NPGUICheckBox", &NPGUICheckBox::NewControl, &NPGUICheckBox::sTemplates},
     {"NPGUIRadioBox", &NPGUIRadioBox::NewControl, &NPGUIRadioBox::sTemplates},

@@ -271,6 +271,11 @@ public:
     {
         return NPVector2(m_CurrDragPT.x - m_PrevDragPT.x, m_CurrDragPT.y - m_PrevDragPT.y);
     }
+    // The current drag position minus the down point.
+    NPVector2 GetDragTravel() const
+    {
+        return NPVector2(m_CurrDragPT.x - m_DownPT.x, m_CurrDragPT.y - m_DownPT.y);
+    }
 
     // ---- properties (names as in the window files)
     std::string m_strControl;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "NPFontDraw.h"
+#include "NPGUILabel.h"
+
+class NPGUITemplateList;
+
+// A label holding prepared texts, each with its own language key and
+// drawing style, that shows the one selected by an index. Its font and
+// size still come from the label's lists.
+class NPGUILabelCondition : public NPGUILabel
+{
+    NP_DECLARE_RTTI
+public:
+    static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
+
+    struct RenderText
+    {
+        std::wstring m_strText;
+        std::string m_strTextKey;
+        NPFontDraw m_TextDraw;
+    };
+
+    explicit NPGUILabelCondition(NPGUIWindow* window = nullptr) : NPGUILabel(window) {}
+    static NPGUIControlOwned NewControl();
+
+    // Redraws only when the index changes; an index past the texts shows
+    // nothing.
+    virtual void SetIndex(unsigned long index);
+    uint32_t GetIndex() const { return m_uIndex; }
+    // Replaces the prepared text at `index`; nothing for an index past the
+    // list.
+    void SetRenderText(unsigned long index, const RenderText& text);
+
+    void Retext() override;
+    void RenderFore() override;
+    NPFontInfo GetRealFontInfo() const override;
+    NPFontDraw GetRealFontDraw() override;
+    void CloningProperty(NPGUIControl* source) override;
+    void LoadXmlProperty(TiXmlElement* node) override;
+    void SaveXmlProperty(TiXmlElement* node) override;
+    bool LoadBinProperty(NPStream& stream) override;
+    void SaveBinProperty(NPStream& stream) override;
+
+    NPGUITemplateList* GetTemplates() override;
+    static NPGUIControl* sGetTemplate(const std::string& name);
+    static void sDelTemplateList();
+    static void sAllTemplateLoad();
+    static bool sBinTemplateLoad(NPStream& stream);
+    static NPGUITemplateList& sTemplates();
+
+    uint32_t m_uIndex = kNoIndex;
+    std::vector<RenderText> m_RenderTextList;
+
+protected:
+    // The selected text's style, or the default when nothing is selected.
+    const NPFontDraw& SelectedDraw() const;
+};
