@@ -17,7 +17,8 @@ set(LUMORA_FUZZ_HARNESSES
   filenames
   deploy
   socket
-  sprite)
+  sprite
+  savefile)
 
 set(LUMORA_FUZZ_protocol_LIBS lumora_protocol)
 set(LUMORA_FUZZ_values_LIBS np_util lumora_platform)
@@ -26,13 +27,14 @@ set(LUMORA_FUZZ_pairlink_LIBS game_pairlink)
 set(LUMORA_FUZZ_image_LIBS np_render)
 set(LUMORA_FUZZ_font_LIBS np_font)
 set(LUMORA_FUZZ_audio_LIBS v3o_sound)
-set(LUMORA_FUZZ_accountlogin_LIBS fenwick_store fenwick_tlv fenwick_wire fenwick_common)
+set(LUMORA_FUZZ_accountlogin_LIBS fenwick_sdk fenwick_engine fenwick_store fenwick_tlv fenwick_wire fenwick_common)
 set(LUMORA_FUZZ_analytics_LIBS ana_wire)
 set(LUMORA_FUZZ_filenames_LIBS np_util v3o_platform)
 set(LUMORA_FUZZ_deploy_LIBS lumora_platform)
 set(LUMORA_FUZZ_socket_LIBS np_socket lumora_protocol)
 set(LUMORA_FUZZ_socket_SOURCES ${PROJECT_SOURCE_DIR}/tests/externals/network/TestPortwayService.cpp)
 set(LUMORA_FUZZ_socket_INCLUDES ${PROJECT_SOURCE_DIR}/tests/externals/network)
+set(LUMORA_FUZZ_savefile_LIBS game_shell)
 set(LUMORA_FUZZ_sprite_LIBS np_2dsasset dep::egl dep::gles)
 set(LUMORA_FUZZ_sprite_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/gl/HeadlessGL.cpp)
 set(LUMORA_FUZZ_sprite_INCLUDES ${PROJECT_SOURCE_DIR}/tests/support/gl ${PROJECT_SOURCE_DIR}/tests/engine/src/NP2DSprite/Asset)

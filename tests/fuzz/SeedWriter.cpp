@@ -587,6 +587,30 @@ void AccountLoginSeeds()
     FenwickKeyValueFile::Save(store.string(), {{"Ksid", "00ff10"}, {"kSecValueData", "6869"}});
     Seed("accountlogin", "key-value-file", Cat({{0x05}, key, Of(ReadText(store))}));
     fs::remove(store);
+
+    // The engine deciphers a nested 0x119 under its ticket key, zero until
+    // a login sets one.
+    const Bytes zeroKey(16, 0);
+    Bytes nestedPlain = {0x00, 0x02};
+    for (uint16_t tag : {0x114, 0x11d}) {
+        std::vector<uint8_t> one;
+        FenwickTlvFactory::initTlvWithTag(tag)->encode(one);
+        nestedPlain.insert(nestedPlain.end(), one.begin(), one.end());
+    }
+    Bytes nested(nestedPlain.size() + 32);
+    int32_t nestedLength = int32_t(nested.size());
+    if (!MivoEncrypt(0, nestedPlain.data(), int32_t(nestedPlain.size()), zeroKey.data(), nested.data(),
+                     &nestedLength))
+        throw std::runtime_error("cannot encipher a nested list");
+    nested.resize(size_t(nestedLength));
+    const size_t firstField = 4 + ((size_t(tlvs[2]) << 8) | tlvs[3]);
+    Bytes fields = {0x00, 0x02};
+    fields.insert(fields.end(), tlvs.begin(), tlvs.begin() + std::ptrdiff_t(firstField));
+    fields.insert(fields.end(), {0x01, 0x19, uint8_t(nested.size() >> 8), uint8_t(nested.size())});
+    fields.insert(fields.end(), nested.begin(), nested.end());
+    Seed("accountlogin", "engine-fields", Cat({{0x06}, key, fields}));
+    Seed("accountlogin", "login-log",
+         Cat({{0x07}, key, Of("[{\"type\":\"ping\",\"start\":\"1\",\"log\":[{\"cmd\":\"0x811\"}]},7]")}));
 }
 
 // --- analytics ----------------------------------------------------------------
@@ -657,6 +681,36 @@ void DeploySeeds()
     Seed("deploy", "bundle-file", Cat({Of("analytics.responseKey\n"), file}));
     Seed("deploy", "nested-key", Cat({Of("accountLogin.builtinHostPort.x\n"), file}));
     Seed("deploy", "kinds", Of("a.b\n{\"a\":{\"b\":[1,2]},\"n\":-9223372036854775808,\"f\":1e308,\"s\":\"\\u0000\"}"));
+}
+
+// Records of the save file: type, key length, value length, then the key and
+// the value in 32 bytes each, little-endian.
+Bytes SaveRecord(int32_t type, int32_t keyLength, int32_t valueLength, const std::string& key, const std::string& value)
+{
+    Bytes record(76, 0);
+    const int32_t fields[] = {type, keyLength, valueLength};
+    for (int f = 0; f < 3; ++f)
+        for (int i = 0; i < 4; ++i)
+            record[4 * f + i] = static_cast<uint8_t>(static_cast<uint32_t>(fields[f]) >> (8 * i));
+    std::memcpy(&record[12], key.data(), std::min<size_t>(key.size(), 32));
+    std::memcpy(&record[44], value.data(), std::min<size_t>(value.size(), 32));
+    return record;
+}
+
+void SaveFileSeeds()
+{
+    const Bytes records = Cat({SaveRecord(1, 5, 1, "Sound", "0"), SaveRecord(2, 12, 8, "FLOW20261212", "1.500000"),
+                               SaveRecord(1, 9, 1, "QuickItem", "5"), SaveRecord(3, 7, 40, "logFile", "/tmp/x")});
+    Seed("savefile", "records", Cat({{0x00}, records, Of("tail")}));
+    Seed("savefile", "damaged-lengths",
+         Cat({{0x00}, SaveRecord(1, -5, 1000, std::string(32, 'k'), std::string(32, '9'))}));
+    Bytes lastLogin(36, 0);
+    std::memcpy(&lastLogin[0], "p1", 2);
+    Seed("savefile", "last-login", Cat({{0x01}, lastLogin, records}));
+    Bytes unsafe(36, 0);
+    std::memcpy(&unsafe[0], "../up", 5);
+    unsafe[32] = 1;
+    Seed("savefile", "unsafe-id", Cat({{0x01}, unsafe, SaveRecord(1, 8, 1, "Language", "2")}));
 }
 
 // --- sprite assets ------------------------------------------------------------
@@ -744,6 +798,7 @@ int main(int argc, char** argv)
         FileNameSeeds();
         DeploySeeds();
         SpriteSeeds();
+        SaveFileSeeds();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fuzz_seed_writer: %s\n", error.what());
         return 1;
