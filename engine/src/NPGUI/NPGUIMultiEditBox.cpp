@@ -47,11 +47,11 @@ void NPGUIMultiEditBox::SplitText()
     size_t start = 0;
     // Every line takes at least one character, so this ends.
     while (start < m_strText.size()) {
-        const std::wstring piece = engine->GetWidthText(m_strText.substr(start), font, draw, area.right - area.left);
-        if (piece.empty())
+        const std::wstring fitted = engine->GetWidthText(m_strText.substr(start), font, draw, area.right - area.left);
+        if (fitted.empty())
             break;
-        m_Lines.push_back({static_cast<unsigned int>(start), static_cast<unsigned int>(piece.size())});
-        start += piece.size();
+        m_Lines.push_back({static_cast<unsigned int>(start), static_cast<unsigned int>(fitted.size())});
+        start += fitted.size();
     }
     if (m_uShowLineCount > 0 && m_Lines.size() > m_uShowLineCount)
         m_Lines.erase(m_Lines.begin(), m_Lines.end() - m_uShowLineCount);
