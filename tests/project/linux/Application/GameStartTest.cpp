@@ -11,6 +11,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameSave.h"
+#include "NPAudio.h"
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
 #include "SoundManager.h"
@@ -21,13 +22,16 @@
 namespace {
 
 // The frame driver running the real game listener over the build's bundle
-// with the framework's hooks only (no window, GL or audio), on a fake clock.
+// with the framework's hooks and the audio library (null output), but no
+// window or renderer, on a fake clock.
 struct GameStartTest : testing::Test
 {
     void SetUp() override
     {
         std::filesystem::remove_all(TestUserDir() + "/Documents");
         v3oFrameWorkResetHooks();
+        v3oFrameWorkGetHooks().audioInit = [] { NPAudio::Init(); };
+        v3oFrameWorkGetHooks().audioShutDown = [] { NPAudio::ShutDown(); };
         FrameworkHooks::Install();
         v3oFrameWorkGetHooks().clock = [this] { return now; };
         v3oFrameWorkGetHooks().sleepMs = [this](int ms) { now += static_cast<uint64_t>(ms); };
@@ -71,13 +75,14 @@ TEST_F(GameStartTest, PreloadingLeadsFromTheLoginToTheSplash)
     EXPECT_TRUE(HasLiveEntity("Login"));
     const int shots = ScreenShotUtil::tries;
     int frames = 0;
-    while (frames < 30 && !HasLiveEntity("Splash")) {
+    while (frames < 60 && !HasLiveEntity("Splash")) {
         RunFrames(1);
         ++frames;
     }
     EXPECT_TRUE(HasLiveEntity("Splash"));
     EXPECT_FALSE(HasLiveEntity("Login"));
     EXPECT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
+    EXPECT_TRUE(Lumora::SoundManager::self->IsPreloadingEnd()) << "the effects were registered on the way";
     EXPECT_EQ(ScreenShotUtil::tries, shots + frames) << "every drawn frame is offered to the screenshot";
 }
 
@@ -91,10 +96,11 @@ TEST_F(GameStartTest, PauseSavesAndNestsResumeBalances)
     EXPECT_EQ(std::filesystem::file_size(Lumora::GameSave::self->GetPlayerPath()),
               static_cast<uintmax_t>(Lumora::GameSave::RECORD_SIZE));
     EXPECT_EQ(Lumora::Game::self->GetPauseLevel(), 1);
-    EXPECT_TRUE(Lumora::SoundManager::self->lastPauseFlag);
+    EXPECT_EQ(Lumora::SoundManager::self->GetPauseDepth(), 1u);
+    EXPECT_TRUE(Lumora::SoundManager::self->IsResumeSFXStop()) << "leaving the foreground stops the effects";
     v3oFrameWorkResume();
     EXPECT_EQ(Lumora::Game::self->GetPauseLevel(), 0);
-    EXPECT_EQ(Lumora::SoundManager::self->resumes, 1);
+    EXPECT_EQ(Lumora::SoundManager::self->GetPauseDepth(), 0u);
 }
 
 TEST_F(GameStartTest, SecondStartOverOneUserFolderStartsWithMusicOff)
