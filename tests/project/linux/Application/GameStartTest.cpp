@@ -11,6 +11,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameSave.h"
+#include "HeadlessGL.h"
 #include "NPAudio.h"
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
@@ -71,19 +72,24 @@ TEST_F(GameStartTest, DriverRunsTheGameAsTheListener)
 
 TEST_F(GameStartTest, PreloadingLeadsFromTheLoginToTheSplash)
 {
+    // The screenshot reads the frame back, so a context is current.
+    HeadlessGL gl(64, 64);
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
     v3oFrameWorkInit(960, 640);
     EXPECT_TRUE(HasLiveEntity("Login"));
-    const int shots = ScreenShotUtil::tries;
+    Lumora::ScreenShotUtil* shot = Lumora::ScreenShotUtil::GetIns();
     int frames = 0;
     while (frames < 60 && !HasLiveEntity("Splash")) {
+        shot->RegisterShot(NPRect(0, 0, 16, 8), 8, 4);
         RunFrames(1);
         ++frames;
+        EXPECT_FALSE(shot->IsPending()) << "every drawn frame is offered to the screenshot, frame " << frames;
     }
     EXPECT_TRUE(HasLiveEntity("Splash"));
     EXPECT_FALSE(HasLiveEntity("Login"));
     EXPECT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
     EXPECT_TRUE(Lumora::SoundManager::self->IsPreloadingEnd()) << "the effects were registered on the way";
-    EXPECT_EQ(ScreenShotUtil::tries, shots + frames) << "every drawn frame is offered to the screenshot";
+    EXPECT_GT(shot->GetLastScrnData().GetLength(), 0) << "the last frame's shot is kept as a JPEG";
 }
 
 TEST_F(GameStartTest, PauseSavesAndNestsResumeBalances)
