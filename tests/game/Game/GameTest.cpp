@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,6 @@
 #include "IAManager.h"
 #include "LumoraAudioComponent.h"
 #include "LumoraVisualComponent.h"
-#include "LumoraVisualManager.h"
 #include "Managers.h"
 #include "NP2DSTextureCache.h"
 #include "NPGUIDesktop.h"
