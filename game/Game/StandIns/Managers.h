@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ShopMessages.h"
 #include "Singleton.h"
 
 // Stand-ins of the managers of other work, each with exactly the calls the
@@ -54,21 +58,18 @@ class LBSFriendListData : public Vezaz::Singleton<LBSFriendListData>
 public:
     virtual ~LBSFriendListData() = default;
     void Update(float) { ++updates; }
+    void SavePaperRecord() { ++paperRecordSaves; }
     int updates = 0;
+    int paperRecordSaves = 0;
 };
 
 class IAPProductData : public Vezaz::Singleton<IAPProductData>
 {
 public:
     virtual ~IAPProductData() = default;
-};
-
-class ActivityListData : public Vezaz::Singleton<ActivityListData>
-{
-public:
-    virtual ~ActivityListData() = default;
-    void Update(float) { ++updates; }
-    int updates = 0;
+    void ClearProducts() { products.clear(); }
+    void AddProduct(const CSProto::IapProductInfo& product) { products.push_back(product.szProductID); }
+    std::vector<std::string> products;
 };
 
 class LoginNM : public Vezaz::Singleton<LoginNM>
@@ -81,11 +82,58 @@ public:
     int addFriendNotifies = 0;
 };
 
+// Stand-in of the message-box pool: every box shown is recorded in
+// `shown`; Press plays a button of the newest open box.
 class MessageBoxUI
 {
 public:
+    enum ButtonFlags
+    {
+        BUTTONS_ONE = 2,
+        BUTTONS_TWO = 6,
+    };
+    // code 0 the confirm button, 1 the cancel button, 2 the close button.
+    using Callback = std::function<void(int code)>;
+
+    struct Box
+    {
+        std::string title;
+        std::string text;
+        int buttons = BUTTONS_ONE;
+        std::string firstButton;
+        std::string secondButton;
+        float seconds = -1.0f;
+        bool tapCloses = false;
+        bool useWaiting = false;
+        Callback callback;
+        bool open = true;
+    };
+
     static void InitMessageBox() { ++inits; }
+    static void ShowMessageBox(const std::string& title, const std::string& text, Callback callback, float seconds,
+                               bool tapCloses, int buttons, const std::string& firstButton,
+                               const std::string& secondButton, bool useWaiting)
+    {
+        shown.push_back(
+            Box{title, text, buttons, firstButton, secondButton, seconds, tapCloses, useWaiting, std::move(callback)});
+    }
+    // False when no box is open.
+    static bool Press(int code)
+    {
+        for (auto box = shown.rbegin(); box != shown.rend(); ++box) {
+            if (!box->open)
+                continue;
+            box->open = false;
+            Callback callback = box->callback;
+            if (callback)
+                callback(code);
+            return true;
+        }
+        return false;
+    }
+
     static inline int inits = 0;
+    static inline std::vector<Box> shown;
 };
 
 class LogReporter : public Vezaz::Singleton<LogReporter>
