@@ -9,7 +9,7 @@
 
 #include "DataServerFixture.h"
 #include "GameData.h"
-#include "LanguageFixture.h"
+#include "TestLanguage.h"
 #include "Managers.h"
 #include "PlayerData.h"
 #include "TimeWraper.h"
