@@ -1,22 +1,28 @@
 #include "PlayerData.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "ActivityListData.h"
 #include "CSReplySlot.h"
 #include "Debug.h"
+#include "DeploySettings.h"
 #include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
+#include "GameSave.h"
 #include "GameSocketService.h"
 #include "ItemData.h"
 #include "Managers.h"
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"
 #include "PairlinkConfig.h"
+#include "LumoraLoader.h"
 #include "PanelCenter.h"
+#include "TimeWraper.h"
 
 namespace Lumora {
 
@@ -127,7 +133,36 @@ void PlayerData::Initialize()
     m_Waiter = nullptr;
     m_pWaiterContext = nullptr;
     m_Queue.clear();
+    m_BalanceCallback = nullptr;
+    m_pBalanceContext = nullptr;
     m_uGameTicket = 0;
+    BuildFlowDataMap();
+}
+
+void PlayerData::BuildFlowDataMap()
+{
+    m_Flow.clear();
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    // From the first day of last week to the last day of this one.
+    const int weekDay = TimeWraper::GetWeekDay();
+    for (int offset = -(weekDay + 6); offset <= 7 - weekDay; ++offset) {
+        std::tm day = today;
+        day.tm_mday += offset;
+        day.tm_hour = 12; // away from daylight-saving edges
+        day.tm_isdst = -1;
+        std::mktime(&day);
+        m_Flow[(day.tm_year + 1900) * 10000 + (day.tm_mon + 1) * 100 + day.tm_mday] = 0.0f;
+    }
+}
+
+std::string PlayerData::GetTodayTimeStr()
+{
+    char key[32];
+    std::snprintf(key, sizeof(key), "FLOW%d%02d%02d", TimeWraper::GetYear(), TimeWraper::GetMonth(),
+                  TimeWraper::GetDay());
+    return key;
 }
 
 void PlayerData::Reset()
@@ -236,6 +271,38 @@ void PlayerData::OnQueryGold(const CSProto::QueryGoldInfoRes& reply, unsigned in
 void PlayerData::OnQueryGoldFailed(int, unsigned int)
 {
     m_bCoinInfoPending = false;
+}
+
+void PlayerData::RequestBalance(void* context, BalanceCallback callback)
+{
+    m_pBalanceContext = context;
+    m_BalanceCallback = std::move(callback);
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr)
+        return;
+    CSProto::BalanceQueryReq request{};
+    const std::string platform = DeploySettings::GetString(PAYMENT_PLATFORM_SETTING);
+    std::snprintf(request.szText1, sizeof(request.szText1), "%s", "sss");
+    std::snprintf(request.szText2, sizeof(request.szText2), "%s", platform.c_str());
+    std::snprintf(request.szText3, sizeof(request.szText3), "%s", "1");
+    service->SendCrsMsg(
+        CMD_BALANCE_QUERY, reinterpret_cast<unsigned char*>(&request), sizeof(request),
+        CSProto::MakeReplySlot(this, &PlayerData::OnBalance),
+        std::make_unique<NPMemberSlot2<PlayerData, int, unsigned int>>(this, &PlayerData::OnBalanceFailed));
+}
+
+void PlayerData::OnBalance(const CSProto::BalanceQueryRes& reply, unsigned int)
+{
+    if (reply.nResult == 0)
+        m_iDiamonds = int32_t(reply.dwBalance);
+    if (m_BalanceCallback)
+        m_BalanceCallback(m_pBalanceContext, reply.nResult, false);
+}
+
+void PlayerData::OnBalanceFailed(int, unsigned int)
+{
+    if (m_BalanceCallback)
+        m_BalanceCallback(m_pBalanceContext, 0, true);
 }
 
 bool PlayerData::GetToggleSetting(int bit) const
@@ -650,8 +717,14 @@ void PlayerData::Logout()
         GameData::self->Reset();
     if (ActivityListData::self != nullptr)
         ActivityListData::self->Reset();
+    if (Game::self != nullptr)
+        Game::self->Resume();
     if (ItemData::self != nullptr)
         ItemData::self->Logout();
+    if (GameSave::self != nullptr)
+        GameSave::self->SetLogoutState(true);
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterLoginAfter();
 }
 
 } // namespace Lumora

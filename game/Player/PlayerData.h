@@ -33,7 +33,12 @@ public:
         CMD_QUERY_GOLD = 128,
         CMD_COST_ORDER = 130,
         CMD_TOGGLE_BIT = 134,
+        CMD_BALANCE_QUERY = 192,
     };
+    // Deployment setting: the store integration's payment-platform id.
+    static constexpr const char* PAYMENT_PLATFORM_SETTING = "store.paymentPlatformId";
+    // Days of the flow data table around today.
+    static constexpr int FLOW_DAYS = 14;
     enum CostType : uint16_t
     {
         COST_HEARTS = 0,
@@ -51,6 +56,8 @@ public:
     static constexpr int TOGGLE_ENDLESS_RANK_BIT = 22;
 
     using Waiter = std::function<void(void* context)>;
+    // (context, result, failed): failed when no reply came.
+    using BalanceCallback = std::function<void(void* context, int result, bool failed)>;
 
     // Quick or endless statistics.
     struct ModeRecord
@@ -146,6 +153,7 @@ public:
     bool UseCoin(uint16_t hearts, uint8_t category, uint8_t itemFlag, bool withItems, int itemValue, int value);
     void WaitUntilUseCoinRequestFinish(Waiter waiter, void* context, bool showWaiting);
     void RequestCoinNum();
+    void RequestBalance(void* context, BalanceCallback callback);
     const CSProto::GoldCostOrder& GetOrderInFlight() const { return m_Order; }
     size_t GetQueuedEventCount() const { return m_Queue.size(); }
     unsigned int GetSpendRequestID() const { return m_uSpendRequestID; }
@@ -155,9 +163,13 @@ public:
     void Logout();
     void LogoutButWaitConfirm();
 
-    // Traffic of one day in MiB, keyed by its date yyyymmdd.
+    // Traffic of one day in MiB, keyed by its date yyyymmdd. Initialize
+    // lists the days of this week and the previous one, at 0.
     void SetFlow(int date, float mebibytes) { m_Flow[date] = mebibytes; }
     const std::map<int, float>& GetFlow() const { return m_Flow; }
+    const std::map<int, float>& GetFlowDataMap() const { return m_Flow; }
+    // The save-file key of today's traffic, "FLOWyyyymmdd".
+    static std::string GetTodayTimeStr();
 
     void NotificationLeaveGame(unsigned int cmd, const unsigned char* body, unsigned int length);
     void NotificationUpdatePlayerData(unsigned int cmd, const unsigned char* body, unsigned int length);
@@ -176,6 +188,9 @@ private:
     void OnUseCoinFailed(int code, unsigned int sequenceId);
     void OnQueryGold(const CSProto::QueryGoldInfoRes& reply, unsigned int sequenceId);
     void OnQueryGoldFailed(int code, unsigned int sequenceId);
+    void OnBalance(const CSProto::BalanceQueryRes& reply, unsigned int sequenceId);
+    void OnBalanceFailed(int code, unsigned int sequenceId);
+    void BuildFlowDataMap();
     void ShowCoinWaitingErrorMsgBox();
     void ShowLogoutConfirm();
     void CallWaiter();
@@ -224,6 +239,8 @@ private:
     void* m_pWaiterContext; // the waiter's, not owned
     std::vector<CSProto::GoldCostEvent> m_Queue;
     std::map<int, float> m_Flow;
+    BalanceCallback m_BalanceCallback;
+    void* m_pBalanceContext; // the caller's, not owned
     uint64_t m_uGameTicket;
     bool m_bNotificationsCreated = false;
 };

@@ -8,6 +8,7 @@
 
 #include "ActivityListData.h"
 #include "DataServerFixture.h"
+#include "DeploySettings.h"
 #include "GameData.h"
 #include "ItemData.h"
 #include "Managers.h"
@@ -399,6 +400,58 @@ TEST_F(PlayerDataServer, HeartTimerAsksForHeartsOnceTheWaitIsOver)
     ASSERT_TRUE(Pump([] { return PlayerData::self->GetHearts() == 2; }));
     EXPECT_EQ(RequestCount(PlayerData::CMD_QUERY_GOLD), 1);
     EXPECT_EQ(Player().GetAutoHeartRecoverTime(), 600);
+}
+
+TEST_F(PlayerDataServer, BalanceQueryNamesThePaymentPlatformAndSetsTheDiamonds)
+{
+    DeploySettings::Set(PlayerData::PAYMENT_PLATFORM_SETTING, "pf-test");
+    server.SetScript(PlayerData::CMD_BALANCE_QUERY, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stBalanceQueryRes.dwBalance = 55;
+    });
+    int calls = 0;
+    int context = 0;
+    Player().RequestBalance(&context, [&](void* passed, int result, bool failed) {
+        ++calls;
+        EXPECT_EQ(passed, &context);
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(failed);
+    });
+    FakeGameServer::Request request;
+    ASSERT_TRUE(server.WaitForRequest(PlayerData::CMD_BALANCE_QUERY, &request));
+    EXPECT_STREQ(request.body->stBalanceQueryReq.szText1, "sss");
+    EXPECT_STREQ(request.body->stBalanceQueryReq.szText2, "pf-test");
+    EXPECT_STREQ(request.body->stBalanceQueryReq.szText3, "1");
+    ASSERT_TRUE(Pump([&] { return calls == 1; }));
+    EXPECT_EQ(Player().GetDisplayDiamondNumber(), 55);
+    DeploySettings::Clear();
+}
+
+TEST_F(PlayerDataServer, LogoutResetsTheStores)
+{
+    const int16_t week[Lumora::GameData::LOGIN_REWARD_DAYS] = {};
+    Lumora::GameData::self->SetLoginReward(week);
+    Lumora::GameData::self->SetSyncServerTime(5);
+    ASSERT_TRUE(StartGame());
+    Player().Logout();
+    EXPECT_FALSE(Player().IsLogin());
+    EXPECT_EQ(Player().GetCoins(), 0u);
+    EXPECT_EQ(Player().GetSpendRequestID(), 0u);
+    EXPECT_EQ(Lumora::GameData::self->GetLoginRewardCount(), 0u);
+    EXPECT_FALSE(Lumora::GameData::self->IsServerTimeInit());
+    EXPECT_EQ(ItemData::self->logouts, 1);
+    PumpFor(100);
+    EXPECT_EQ(Player().GetCoins(), 0u) << "the withdrawn order's reply changes nothing";
+}
+
+TEST(PlayerDataFlow, TableHoldsFourteenDaysAroundToday)
+{
+    PlayerData::Create();
+    const std::map<int, float>& flow = PlayerData::self->GetFlowDataMap();
+    EXPECT_EQ(flow.size(), size_t(PlayerData::FLOW_DAYS));
+    std::string today = PlayerData::GetTodayTimeStr();
+    ASSERT_EQ(today.size(), 12u);
+    EXPECT_EQ(flow.count(std::stoi(today.substr(4))), 1u);
+    PlayerData::Destroy();
 }
 
 } // namespace
