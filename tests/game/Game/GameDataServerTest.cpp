@@ -1,5 +1,6 @@
 #include <lz4.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,7 +11,10 @@
 #include "DataServerFixture.h"
 #include "GameData.h"
 #include "TestLanguage.h"
+#include "GameHelper.h"
 #include "Managers.h"
+#include "NPConfig.h"
+#include "NPGUILanguage.h"
 #include "PlayerData.h"
 #include "TimeWraper.h"
 
@@ -268,6 +272,27 @@ TEST_F(GameDataStore, ServerClockRunsFromTheLastSync)
     EXPECT_EQ(now, 1001);
     Data().Reset();
     EXPECT_FALSE(Data().IsServerTimeInit());
+}
+
+TEST(GameDataBundle, LanguageRowsSitAtTheirTextIds)
+{
+    const char* bundle = std::getenv("LUMORA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath = std::string(bundle) + "/Language/";
+    NPGUILanguage::Init();
+    struct Case
+    {
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {{9, "Quick"}, {8, "Endless"}, {224, "Great game!"}, {235, "New best score: %d points!"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Lumora::GetTranslation(c.id), c.text) << c.id;
+    for (int id : {142, 143, 144, 145, 170, 171, 174, 175, 176, 177, 180, 187, 198, 209, 213, 222, 223, 225, 239, 259})
+        EXPECT_NE(Lumora::GetTranslation(id), "") << id;
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath.clear();
 }
 
 } // namespace
