@@ -20,6 +20,7 @@
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"
 #include "PairlinkConfig.h"
+#include "PairlinkModeConfig.h"
 #include "LumoraLoader.h"
 #include "PanelCenter.h"
 #include "TimeWraper.h"
@@ -375,17 +376,47 @@ void PlayerData::DealCltPlayer(const CSProto::CltPlayer& record, bool fromLogin)
     Advance(m_iPrevExp, m_iExp, int(record.dwExp));
     Advance(m_iPrevLevelUpExp, m_iLevelUpExp, int(record.dwLevelUpExp));
     SetToggleSetting(record.dwToggleSetting, fromLogin);
+    if (TutorialManager* tutorials = TutorialManager::self)
+        tutorials->SetTutorialBits();
     m_uCoins = record.dwCoin;
     m_iActivityCredit = 0;
     ApplyHeartInfo(record.stHeartInfo);
     if (ItemData* items = ItemData::self)
         items->DealItemRemaining(record.stItemInfo);
-    ApplyCommonRecord(m_Quick, record.stQuickPlayInfo);
-    m_Quick.bestStageOrFever = record.stQuickPlayInfo.bBestStage;
-    ApplyCommonRecord(m_Endless, record.stEndlessInfo);
-    m_Endless.bestStageOrFever = record.stEndlessInfo.bBestFever;
-    m_Endless.maxClear = record.stEndlessInfo.wMaxClear;
+    if (AchieveManager* achievements = AchieveManager::self)
+        achievements->DealAchieveAddition(record.abAchieveInfo);
+    ApplyModeRecords(record.stQuickPlayInfo, record.stEndlessInfo);
     m_uPlayerFlags = record.dwValue;
+    if (FocusListData* focus = FocusListData::self)
+        focus->SetFocusDataMaxNum(record.wFocusMaxNum);
+}
+
+void PlayerData::ApplyModeRecords(const CSProto::QuickPlayInfo& quick, const CSProto::EndlessInfo& endless)
+{
+    ApplyCommonRecord(m_Quick, quick);
+    m_Quick.bestStageOrFever = quick.bBestStage;
+    ApplyCommonRecord(m_Endless, endless);
+    m_Endless.bestStageOrFever = endless.bBestFever;
+    m_Endless.maxClear = endless.wMaxClear;
+}
+
+void PlayerData::DealSeasonScore(const CSProto::SeasonScoreRes& reply)
+{
+    Advance(m_iPrevLevel, m_iLevel, reply.wLevel);
+    Advance(m_iPrevExp, m_iExp, int(reply.dwValue8));
+    Advance(m_iPrevLevelUpExp, m_iLevelUpExp, int(reply.dwValue9));
+    m_uCoins = reply.dwValue11;
+    m_iActivityCredit = 0;
+    if (reply.bValue5 != 0)
+        m_iDiamonds = int32_t(reply.dwValue10);
+    ApplyHeartInfo(reply.stHeartInfo);
+    ApplyModeRecords(reply.stQuickPlayInfo, reply.stEndlessInfo);
+    if (AchieveManager* achievements = AchieveManager::self)
+        achievements->DealAchieveAddition(reply.abValue);
+    if (ItemData* items = ItemData::self)
+        items->DealItemRemaining(reply.stItemInfo);
+    if (FocusListData* focus = FocusListData::self)
+        focus->SetFocusDataMaxNum(reply.wValue20);
 }
 
 void PlayerData::DealStaticCltPlayer(const CSProto::CltStaticPlayer& record)
@@ -397,6 +428,7 @@ void PlayerData::DealStaticCltPlayer(const CSProto::CltStaticPlayer& record)
 
 void PlayerData::DealCltConfig(const CSProto::CltConfig& config)
 {
+    PairlinkModeConfig::SetDynamicGameplayData(&config);
     m_iHeartMax = config.bMaxHeart;
     if (GameData* data = GameData::self) {
         int16_t rewards[GameData::LOGIN_REWARD_DAYS];
@@ -405,6 +437,10 @@ void PlayerData::DealCltConfig(const CSProto::CltConfig& config)
         data->SetLoginReward(rewards);
     }
     m_uVipAdd = uint8_t(config.bVipAdd - 100);
+    if (LoginNM* login = LoginNM::self) {
+        login->m_fHeartBeatTime = std::max(float(config.bHeartBeatTime), HEART_BEAT_TIME_LIMIT);
+        login->m_fHeartBeatTime2 = std::max(float(config.bHeartBeatTime2), HEART_BEAT_TIME_LIMIT);
+    }
     if (config.wHeartRecoverTime != 0)
         m_iHeartRecoverTotal = config.wHeartRecoverTime;
 }
@@ -700,6 +736,8 @@ void PlayerData::NotificationUpdatePlayerData(unsigned int, const unsigned char*
     auto record = std::make_unique<CSProto::CltPlayer>();
     std::memcpy(static_cast<void*>(record.get()), body, sizeof(CSProto::CltPlayer));
     DealCltPlayer(*record, false);
+    if (FriendListData* friends = FriendListData::self)
+        friends->SyncSelfData(true);
 }
 
 void PlayerData::LogoutButWaitConfirm()

@@ -147,6 +147,9 @@ public:
     void DealCltPlayer(const CSProto::CltPlayer& record, bool fromLogin);
     void DealStaticCltPlayer(const CSProto::CltStaticPlayer& record);
     void DealCltConfig(const CSProto::CltConfig& config);
+    // The game-result reply, read by wire position: 12 experience, 13
+    // level-up experience, 14 diamonds (when 9 is set), 15 coins.
+    void DealSeasonScore(const CSProto::SeasonScoreRes& reply);
 
     // Spending.
     bool CanUseCoin(uint16_t hearts, bool withItems) const;
@@ -195,6 +198,7 @@ private:
     void ShowLogoutConfirm();
     void CallWaiter();
     int StoredOverOldRank(int mode) const;
+    void ApplyModeRecords(const CSProto::QuickPlayInfo& quick, const CSProto::EndlessInfo& endless);
 
     bool m_bCoinInfoPending;
     bool m_bWaiterPending;

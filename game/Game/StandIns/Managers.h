@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -42,7 +43,9 @@ class FriendListData : public Vezaz::Singleton<FriendListData>
 public:
     virtual ~FriendListData() = default;
     void Update(float) { ++updates; }
+    void SyncSelfData(bool) { ++selfSyncs; }
     int updates = 0;
+    int selfSyncs = 0;
 };
 
 class FocusListData : public Vezaz::Singleton<FocusListData>
@@ -50,7 +53,9 @@ class FocusListData : public Vezaz::Singleton<FocusListData>
 public:
     virtual ~FocusListData() = default;
     void SetNeedUpdate(bool need) { needUpdate = need; }
+    void SetFocusDataMaxNum(int max) { maxNum = max; }
     bool needUpdate = false;
+    int maxNum = 0;
 };
 
 class LBSFriendListData : public Vezaz::Singleton<LBSFriendListData>
@@ -80,6 +85,9 @@ public:
     void ActiveAddFriendNotify() { ++addFriendNotifies; }
     int updates = 0;
     int addFriendNotifies = 0;
+    // Seconds between heartbeats, set by the player data's configuration.
+    float m_fHeartBeatTime = 0.0f;
+    float m_fHeartBeatTime2 = 0.0f;
 };
 
 // Stand-in of the message-box pool: every box shown is recorded in
@@ -146,12 +154,18 @@ class TutorialManager : public Vezaz::Singleton<TutorialManager>
 {
 public:
     virtual ~TutorialManager() = default;
+    // Reads the tutorial bits from the player's toggle word.
+    void SetTutorialBits() { ++tutorialBitSets; }
+    int tutorialBitSets = 0;
 };
 
 class AchieveManager : public Vezaz::Singleton<AchieveManager>
 {
 public:
     virtual ~AchieveManager() = default;
+    // One bonus byte per achievement.
+    void DealAchieveAddition(const uint8_t* bytes) { addition.assign(bytes, bytes + 6); }
+    std::vector<uint8_t> addition;
 };
 
 class NoticeManager : public Vezaz::Singleton<NoticeManager>

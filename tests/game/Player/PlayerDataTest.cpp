@@ -13,6 +13,7 @@
 #include "ItemData.h"
 #include "Managers.h"
 #include "PairlinkConfig.h"
+#include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "TestLanguage.h"
@@ -87,6 +88,9 @@ protected:
         Lumora::PanelCenter::Destroy();
         Lumora::GameData::Destroy();
         Lumora::PairlinkConfig::Destroy();
+        Lumora::FriendListData::Destroy();
+        Lumora::LoginNM::Destroy();
+        Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
         DataServerFixture::TearDown();
     }
     static PlayerData& Player() { return *PlayerData::self; }
@@ -295,6 +299,7 @@ TEST_F(PlayerDataServer, CancellingTheErrorBoxTwiceOffersItAgainThenLogsOut)
 
 TEST_F(PlayerDataServer, PlayerNotificationKeepsTheLocalRankBits)
 {
+    Lumora::FriendListData::Create();
     const uint32_t rankBits = 0xFu << 20;
     Player().DealCltPlayer(PlayerRecord(5, 1000, (0x5u << 20) | 1u)->stCltPlayer, true);
     EXPECT_EQ(Player().GetToggleSetting(), (0x5u << 20) | 1u);
@@ -302,6 +307,7 @@ TEST_F(PlayerDataServer, PlayerNotificationKeepsTheLocalRankBits)
                             [] { return PlayerData::self->GetCoins() == 1234; }));
     EXPECT_EQ(Player().GetToggleSetting() & rankBits, 0x5u << 20);
     EXPECT_EQ(Player().GetToggleSetting() & ~rankBits, 8u);
+    EXPECT_EQ(Lumora::FriendListData::self->selfSyncs, 1);
     Player().DealCltPlayer(PlayerRecord(5, 1000, 0xAu << 20)->stCltPlayer, true);
     EXPECT_EQ(Player().GetToggleSetting(), 0xAu << 20) << "the login record replaces them";
 }
@@ -402,6 +408,46 @@ TEST_F(PlayerDataServer, HeartTimerAsksForHeartsOnceTheWaitIsOver)
     EXPECT_EQ(Player().GetAutoHeartRecoverTime(), 600);
 }
 
+TEST_F(PlayerDataServer, EnterGameReplyFeedsThePlayerInOrder)
+{
+    Lumora::LoginNM::Create();
+    server.SetScript(100, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::EnterGameRes& res = reply.body->stEnterGameRes;
+        res.chHasData = 1;
+        std::strcpy(res.stStaticPlayer.szPlayerID, "P9");
+        std::strcpy(res.stStaticPlayer.szName, "Bo");
+        res.stPlayer.wLevel = 12;
+        res.stPlayer.dwCoin = 640;
+        res.stPlayer.stHeartInfo.dwHeartNum = 3;
+        res.stPlayer.stHeartInfo.dwHeartValue = 2;
+        res.stPlayer.stEndlessInfo.dwScore = 900;
+        res.stPlayer.stEndlessInfo.wBestRank = 0;
+        res.stPlayer.stQuickPlayInfo.wSeasonRank = 7;
+        res.stPlayer.dwValue = 2 | 4;
+        res.stLoginReward.wRewardDay = 3;
+        res.stConfig.bMaxHeart = 5;
+        res.stConfig.bHeartBeatTime = 4;
+        res.stConfig.bHeartBeatTime2 = 30;
+        res.stConfig.stLoginReward.awDayReward[0] = 10;
+    });
+    Lumora::GameData::self->Reset();
+    ASSERT_TRUE(EnterGame());
+    EXPECT_EQ(Player().GetPlayerID(), "P9");
+    EXPECT_EQ(Player().GetPlayerName(), "Bo");
+    EXPECT_EQ(Player().GetLevel(), 12);
+    EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 640);
+    EXPECT_EQ(Player().GetDisplayTotalHeartNumber(), 5) << "hearts and extra hearts";
+    EXPECT_EQ(Player().GetScoreByMode(2), 900);
+    EXPECT_FLOAT_EQ(Player().GetQuickRecord().seasonRank, 7.0f);
+    EXPECT_FLOAT_EQ(Player().GetEndlessRecord().bestRank, 0.0f);
+    EXPECT_TRUE(Player().IsVIP());
+    EXPECT_TRUE(Player().CanShare());
+    EXPECT_EQ(Lumora::GameData::self->GetLoginRewardDay(), 3);
+    EXPECT_EQ(Lumora::GameData::self->GetLoginRewardCount(), 7u);
+    EXPECT_FLOAT_EQ(Lumora::LoginNM::self->m_fHeartBeatTime, PlayerData::HEART_BEAT_TIME_LIMIT);
+    EXPECT_FLOAT_EQ(Lumora::LoginNM::self->m_fHeartBeatTime2, 30.0f);
+}
+
 TEST_F(PlayerDataServer, BalanceQueryNamesThePaymentPlatformAndSetsTheDiamonds)
 {
     DeploySettings::Set(PlayerData::PAYMENT_PLATFORM_SETTING, "pf-test");
@@ -441,6 +487,31 @@ TEST_F(PlayerDataServer, LogoutResetsTheStores)
     EXPECT_EQ(ItemData::self->logouts, 1);
     PumpFor(100);
     EXPECT_EQ(Player().GetCoins(), 0u) << "the withdrawn order's reply changes nothing";
+}
+
+TEST_F(PlayerDataServer, GameResultSetsBalancesAndDiamondsOnlyWhenItHasThem)
+{
+    Player().SetBalance(40);
+    auto result = std::make_unique<CSProto::SeasonScoreRes>();
+    result->construct();
+    result->wLevel = 5;
+    result->dwValue8 = 77;  // experience
+    result->dwValue9 = 200; // level-up experience
+    result->dwValue10 = 9;  // diamonds
+    result->dwValue11 = 333;
+    result->stHeartInfo.dwHeartNum = 2;
+    result->stQuickPlayInfo.dwBestScore = 4444;
+    Player().DealSeasonScore(*result);
+    EXPECT_EQ(Player().GetLevel(), 5);
+    EXPECT_EQ(Player().GetLevelCurrentExp(), 77);
+    EXPECT_EQ(Player().GetLevelUpExp(), 200);
+    EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 333);
+    EXPECT_EQ(Player().GetDisplayDiamondNumber(), 40) << "no diamonds in this reply";
+    EXPECT_EQ(Player().GetHearts(), 2);
+    EXPECT_EQ(Player().GetScoreBestByMode(1), 4444);
+    result->bValue5 = 1;
+    Player().DealSeasonScore(*result);
+    EXPECT_EQ(Player().GetDisplayDiamondNumber(), 9);
 }
 
 TEST(PlayerDataFlow, TableHoldsFourteenDaysAroundToday)

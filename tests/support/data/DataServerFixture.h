@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "CSReplySlot.h"
 #include "FakeGameServer.h"
+#include "GameData.h"
 #include "GameSocketService.h"
 #include "Managers.h"
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 #include "NetworkState.h"
+#include "PlayerData.h"
 #include "TestPortwayService.h"
 
 // The data stores against the fake game server: the tests' codec-speaking
@@ -72,6 +75,31 @@ protected:
     {
         server.Push(cmd, body);
         return Pump(done);
+    }
+
+    // The socket service's enter-game part: request 100, and on a reply
+    // with data the login feed in the player data's order. The server's
+    // script for 100 shapes the reply.
+    bool EnterGame()
+    {
+        struct Feed
+        {
+            bool done = false;
+            void OnReply(const CSProto::EnterGameRes& reply, unsigned int)
+            {
+                done = true;
+                if (reply.nResult != 0 || reply.chHasData == 0 || Lumora::PlayerData::self == nullptr)
+                    return;
+                Lumora::PlayerData::self->DealCltPlayer(reply.stPlayer, true);
+                Lumora::PlayerData::self->DealStaticCltPlayer(reply.stStaticPlayer);
+                Lumora::PlayerData::self->DealCltConfig(reply.stConfig);
+                if (Lumora::GameData::self != nullptr)
+                    Lumora::GameData::self->SetLoginRewardDay(reply.stLoginReward.wRewardDay);
+            }
+        } feed;
+        uint8_t request = 2;
+        service->SendCrsMsg(100, &request, sizeof(request), CSProto::MakeReplySlot(&feed, &Feed::OnReply), nullptr);
+        return Pump([&] { return feed.done; });
     }
 
     FakeGameServer server;
