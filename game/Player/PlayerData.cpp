@@ -137,6 +137,7 @@ void PlayerData::Initialize()
     m_BalanceCallback = nullptr;
     m_pBalanceContext = nullptr;
     m_uGameTicket = 0;
+    m_bInviteInfoValid = false;
     BuildFlowDataMap();
 }
 
@@ -306,6 +307,52 @@ void PlayerData::OnBalanceFailed(int, unsigned int)
         m_BalanceCallback(m_pBalanceContext, 0, true);
 }
 
+void PlayerData::SendInviteRewardReq()
+{
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr || PairlinkConfig::self == nullptr || !PairlinkConfig::self->IsUsingInviteReward())
+        return;
+    Debug::Trace("BrindleGame PlayerData::SendInviteRewardReq inviteCount = %d", m_iInviteCount);
+    uint32_t request = 0;
+    service->SendCrsMsg(
+        CMD_INVITE_REWARD, reinterpret_cast<unsigned char*>(&request), sizeof(request),
+        CSProto::MakeReplySlot(this, &PlayerData::OnInviteReward),
+        std::make_unique<NPMemberSlot2<PlayerData, int, unsigned int>>(this, &PlayerData::OnInviteRewardFailed));
+}
+
+void PlayerData::OnInviteReward(const CSProto::InviteFriendSuccRes& reply, unsigned int)
+{
+    if (reply.iResult != 0)
+        return;
+    m_iInviteCount = reply.bValue;
+    m_bInviteInfoValid = true;
+    if (reply.bHasReward == 0)
+        return;
+    m_iDiamonds = int32_t(reply.dwValue3);
+    m_uCoins = reply.dwValue5;
+    m_iActivityCredit = 0;
+    ApplyHeartInfo(reply.stHeartInfo);
+}
+
+void PlayerData::OnInviteRewardFailed(int, unsigned int) {}
+
+void PlayerData::DeductInviteCount()
+{
+    if (m_iInviteCount < 1)
+        return;
+    --m_iInviteCount;
+    m_bInviteInfoValid = true;
+    SendInviteRewardReq();
+}
+
+void PlayerData::SetCurrentInviteInfo(int count)
+{
+    if (count == -1)
+        return;
+    m_iInviteCount = count;
+    m_bInviteInfoValid = true;
+}
+
 bool PlayerData::GetToggleSetting(int bit) const
 {
     if (bit < 0 || bit > 31)
@@ -443,6 +490,8 @@ void PlayerData::DealCltConfig(const CSProto::CltConfig& config)
     }
     if (config.wHeartRecoverTime != 0)
         m_iHeartRecoverTotal = config.wHeartRecoverTime;
+    if (PairlinkConfig* gameplay = PairlinkConfig::self)
+        gameplay->SetUsingInviteReward(config.bInviteReward);
 }
 
 int PlayerData::EventCost(int slot) const

@@ -34,6 +34,7 @@ public:
         CMD_COST_ORDER = 130,
         CMD_TOGGLE_BIT = 134,
         CMD_BALANCE_QUERY = 192,
+        CMD_INVITE_REWARD = 222,
     };
     // Deployment setting: the store integration's payment-platform id.
     static constexpr const char* PAYMENT_PLATFORM_SETTING = "store.paymentPlatformId";
@@ -162,6 +163,14 @@ public:
     unsigned int GetSpendRequestID() const { return m_uSpendRequestID; }
     bool IsSpendWaiterPending() const { return m_bWaiterPending; }
 
+    // Invite rewards, while the gameplay configuration's switch is on.
+    void SendInviteRewardReq();
+    void DeductInviteCount();
+    // -1 is ignored.
+    void SetCurrentInviteInfo(int count);
+    int GetCurrentInviteInfo() const { return m_iInviteCount; }
+    bool IsInviteInfoValid() const { return m_bInviteInfoValid; }
+
     // Sign-out.
     void Logout();
     void LogoutButWaitConfirm();
@@ -193,6 +202,8 @@ private:
     void OnQueryGoldFailed(int code, unsigned int sequenceId);
     void OnBalance(const CSProto::BalanceQueryRes& reply, unsigned int sequenceId);
     void OnBalanceFailed(int code, unsigned int sequenceId);
+    void OnInviteReward(const CSProto::InviteFriendSuccRes& reply, unsigned int sequenceId);
+    void OnInviteRewardFailed(int code, unsigned int sequenceId);
     void BuildFlowDataMap();
     void ShowCoinWaitingErrorMsgBox();
     void ShowLogoutConfirm();
@@ -246,6 +257,9 @@ private:
     BalanceCallback m_BalanceCallback;
     void* m_pBalanceContext; // the caller's, not owned
     uint64_t m_uGameTicket;
+    // Kept over Initialize: the count outlives a sign-out.
+    int m_iInviteCount = 0;
+    bool m_bInviteInfoValid;
     bool m_bNotificationsCreated = false;
 };
 

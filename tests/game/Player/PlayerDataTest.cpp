@@ -514,6 +514,51 @@ TEST_F(PlayerDataServer, GameResultSetsBalancesAndDiamondsOnlyWhenItHasThem)
     EXPECT_EQ(Player().GetDisplayDiamondNumber(), 9);
 }
 
+TEST_F(PlayerDataServer, InviteRewardIsAskedOnlyWhileTheSwitchIsOn)
+{
+    Lumora::PairlinkConfig::Create();
+    server.SetScript(PlayerData::CMD_INVITE_REWARD, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::InviteFriendSuccRes& res = reply.body->stInviteFriendSuccRes;
+        res.bValue = 4;
+        res.bHasReward = 1;
+        res.dwValue3 = 12;  // diamonds
+        res.dwValue5 = 700; // coins
+        res.stHeartInfo.dwHeartNum = 9;
+    });
+    Player().SetCurrentInviteInfo(2);
+    Player().SetCurrentInviteInfo(-1);
+    EXPECT_EQ(Player().GetCurrentInviteInfo(), 2);
+    Player().DeductInviteCount();
+    EXPECT_EQ(Player().GetCurrentInviteInfo(), 1);
+    PumpFor(50);
+    EXPECT_EQ(RequestCount(PlayerData::CMD_INVITE_REWARD), 0) << "switch off";
+
+    CSProto::CltConfig config{};
+    config.bInviteReward = 1;
+    Player().DealCltConfig(config);
+    Player().DeductInviteCount();
+    ASSERT_TRUE(Pump([] { return PlayerData::self->GetCurrentInviteInfo() == 4; }));
+    EXPECT_EQ(Player().GetDisplayDiamondNumber(), 12);
+    EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 700);
+    EXPECT_EQ(Player().GetHearts(), 9);
+}
+
+TEST_F(PlayerDataServer, LostOrderAfterTheGameShowsTheErrorBoxAtOnce)
+{
+    double now = 1000.0;
+    service->SetClock([&now] { return now; });
+    server.SetScript(PlayerData::CMD_COST_ORDER,
+                     [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
+    ASSERT_TRUE(StartGame());
+    Player().SetOutOfGame(true);
+    Player().WaitUntilUseCoinRequestFinish([](void*) {}, nullptr, true);
+    ASSERT_TRUE(Pump([&] { return RequestCount(PlayerData::CMD_COST_ORDER) == 1; }));
+    now += NPSocketService::REQUEST_TIMEOUT + 1.0;
+    ASSERT_TRUE(Pump([] { return !Lumora::MessageBoxUI::shown.empty(); }));
+    PumpFor(50);
+    EXPECT_EQ(RequestCount(PlayerData::CMD_COST_ORDER), 1);
+}
+
 TEST(PlayerDataFlow, TableHoldsFourteenDaysAroundToday)
 {
     PlayerData::Create();
