@@ -194,6 +194,8 @@ void GameData::Initialize()
     m_Mails.clear();
     m_Papers.clear();
     m_Hearts.clear();
+    m_bNoticeMailsChanged = false;
+    m_iReadNoticeCount = 0;
 }
 
 void GameData::Update(float dt)
@@ -358,6 +360,41 @@ void GameData::GetCurrentShowScoreMessage(std::string& title, std::string& text,
     text = GetTranslation(kScoreMessages[kind].text);
     ReplaceAll(text, "%d", NumberFormat(score));
     ReplaceAll(text, "%s", GetGameModeName(m_iGameMode));
+}
+
+void GameData::AddNoticeMailInfo(const CSProto::NoticeEntry* entry)
+{
+    if (entry == nullptr)
+        return;
+    auto text = [](const char* field, size_t size) { return std::string(field, strnlen(field, size)); };
+    NoticeMailInfo info;
+    info.id = entry->ullNoticeID;
+    info.texts[0] = text(entry->szText1, sizeof(entry->szText1));
+    info.texts[1] = text(entry->szContent, sizeof(entry->szContent));
+    info.texts[2] = text(entry->szPicUrl, sizeof(entry->szPicUrl));
+    info.texts[3] = text(entry->szText4, sizeof(entry->szText4));
+    m_NoticeMails.push_back(std::move(info));
+}
+
+void GameData::ClearNoticeMailInfo()
+{
+    m_NoticeMails.clear();
+    m_bNoticeMailsChanged = true;
+}
+
+const GameData::NoticeMailInfo* GameData::GetNoticeMailInfoByIndex(int index) const
+{
+    if (index < 0 || size_t(index) >= m_NoticeMails.size())
+        return nullptr;
+    return &m_NoticeMails[size_t(index)];
+}
+
+int GameData::GetNoticeMailInfoIndexByID(const uint64_t& id) const
+{
+    for (size_t i = 0; i < m_NoticeMails.size(); ++i)
+        if (m_NoticeMails[i].id == id)
+            return int(i);
+    return -1;
 }
 
 int GameData::ErrorCodeText(int16_t code)

@@ -115,6 +115,21 @@ public:
     static void ShowErrorCode(int16_t code);
     static int ErrorCodeText(int16_t code);
 
+    // Notice mails: id and the four texts of a notice entry, in its order.
+    struct NoticeMailInfo
+    {
+        uint64_t id = 0;
+        std::string texts[4];
+    };
+    void AddNoticeMailInfo(const CSProto::NoticeEntry* entry);
+    void ClearNoticeMailInfo();
+    const NoticeMailInfo* GetNoticeMailInfoByIndex(int index) const;
+    int GetNoticeMailInfoIndexByID(const uint64_t& id) const;
+    size_t GetNoticeMailCount() const { return m_NoticeMails.size(); }
+    void ResetReadActivityNoticeNum() { m_iReadNoticeCount = 0; }
+    bool IsActivityDataChanged() const { return m_bNoticeMailsChanged; }
+    void SetActivityUnchanged() { m_bNoticeMailsChanged = false; }
+
     void SetIsRankSerail(bool serial) { m_bRankSerial = serial; }
     bool IsRankSerail() const { return m_bRankSerial; }
 
@@ -228,6 +243,10 @@ private:
     // Output of notification 117; a member so that unpacking allocates nothing.
     std::array<unsigned char, COMPRESS_BUFFER_SIZE> m_DecompressBuffer;
     bool m_bNotificationsCreated = false;
+    bool m_bNoticeMailsChanged;
+    int m_iReadNoticeCount;
+    // Kept by Initialize: the next notice-list reply replaces them.
+    std::vector<NoticeMailInfo> m_NoticeMails;
 };
 
 } // namespace Lumora

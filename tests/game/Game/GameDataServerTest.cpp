@@ -260,6 +260,25 @@ TEST_F(GameDataStore, ErrorCodesShowTheirTextInAOneButtonBox)
     EXPECT_EQ(GameData::ErrorCodeText(31), 198);
 }
 
+TEST_F(GameDataStore, NoticeMailsOutliveAResetAndAreFoundById)
+{
+    auto entry = std::make_unique<CSProto::NoticeEntry>();
+    entry->construct();
+    entry->ullNoticeID = 41;
+    std::memset(entry->szContent, 'x', sizeof(entry->szContent)); // no terminator
+    Data().AddNoticeMailInfo(entry.get());
+    Data().AddNoticeMailInfo(nullptr);
+    Data().Reset();
+    ASSERT_EQ(Data().GetNoticeMailCount(), 1u);
+    EXPECT_EQ(Data().GetNoticeMailInfoIndexByID(41), 0);
+    EXPECT_EQ(Data().GetNoticeMailInfoIndexByID(42), -1);
+    EXPECT_EQ(Data().GetNoticeMailInfoByIndex(0)->texts[1].size(), sizeof(entry->szContent));
+    EXPECT_EQ(Data().GetNoticeMailInfoByIndex(1), nullptr);
+    Data().ClearNoticeMailInfo();
+    EXPECT_TRUE(Data().IsActivityDataChanged());
+    EXPECT_EQ(Data().GetNoticeMailCount(), 0u);
+}
+
 TEST_F(GameDataStore, ServerClockRunsFromTheLastSync)
 {
     EXPECT_FALSE(Data().IsServerTimeInit());
