@@ -417,6 +417,13 @@ void GameData::SetQuitHandler(QuitHandler handler)
     QuitHandlerSlot() = handler ? std::move(handler) : QuitHandler(PushQuitEvent);
 }
 
+void GameData::ForceCrash()
+{
+    QuitHandler handler = QuitHandlerSlot();
+    if (handler)
+        handler();
+}
+
 void GameData::NotificationRecvNewMail(unsigned int, const unsigned char* body, unsigned int length)
 {
     if (body == nullptr || length < sizeof(CSProto::MailEntry))
@@ -446,9 +453,7 @@ void GameData::NotificationRecvKillApp(unsigned int, const unsigned char*, unsig
     // The server's quit goes the way of a closed window, so that the
     // frame driver's done step saves first.
     Debug::Trace("GameData::NotificationRecvKillApp");
-    QuitHandler handler = QuitHandlerSlot();
-    if (handler)
-        handler();
+    ForceCrash();
 }
 
 void GameData::NotificationCompress(unsigned int, const unsigned char* body, unsigned int length)

@@ -139,6 +139,10 @@ public:
     const std::vector<CSProto::HeartRec>& GetHearts() const { return m_Hearts; }
 
     static void SetQuitHandler(QuitHandler handler);
+    // The debug console's quit: the same normal end as notification 118.
+    static void ForceCrash();
+    // The debug console's texture release; nothing to do here.
+    void DelTextures() {}
 
     // Notification handlers: (command, decoded body, its size).
     void NotificationRecvNewMail(unsigned int cmd, const unsigned char* body, unsigned int length);

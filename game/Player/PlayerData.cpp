@@ -159,6 +159,15 @@ void PlayerData::BuildFlowDataMap()
     }
 }
 
+float PlayerData::GetTodayFlow()
+{
+    // Connection type 1: the mobile network, the traffic the player pays for.
+    constexpr int kMobile = 1;
+    if (const GameSocketService* service = GameSocketService::GetInstance())
+        m_fTodayFlow = float(service->GetTotalRecvBytes(kMobile) + service->GetTotalSendBytes(kMobile));
+    return m_fTodayFlow;
+}
+
 std::string PlayerData::GetTodayTimeStr()
 {
     char key[32];

@@ -180,6 +180,8 @@ public:
     void SetFlow(int date, float mebibytes) { m_Flow[date] = mebibytes; }
     const std::map<int, float>& GetFlow() const { return m_Flow; }
     const std::map<int, float>& GetFlowDataMap() const { return m_Flow; }
+    // Bytes received and sent over the mobile connection, as last read.
+    float GetTodayFlow();
     // The save-file key of today's traffic, "FLOWyyyymmdd".
     static std::string GetTodayTimeStr();
 
@@ -254,6 +256,7 @@ private:
     void* m_pWaiterContext; // the waiter's, not owned
     std::vector<CSProto::GoldCostEvent> m_Queue;
     std::map<int, float> m_Flow;
+    float m_fTodayFlow = 0.0f; // bytes
     BalanceCallback m_BalanceCallback;
     void* m_pBalanceContext; // the caller's, not owned
     uint64_t m_uGameTicket;

@@ -472,6 +472,11 @@ TEST_F(PlayerDataServer, BalanceQueryNamesThePaymentPlatformAndSetsTheDiamonds)
     DeploySettings::Clear();
 }
 
+TEST_F(PlayerDataServer, TodayFlowCountsOnlyTheMobileConnection)
+{
+    EXPECT_EQ(Player().GetTodayFlow(), 0.0f) << "the test connection is Wi-Fi";
+}
+
 TEST_F(PlayerDataServer, LogoutResetsTheStores)
 {
     const int16_t week[Lumora::GameData::LOGIN_REWARD_DAYS] = {};
