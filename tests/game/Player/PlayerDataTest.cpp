@@ -9,6 +9,7 @@
 #include "ActivityListData.h"
 #include "DataServerFixture.h"
 #include "DeploySettings.h"
+#include "Game.h"
 #include "GameData.h"
 #include "ItemData.h"
 #include "Managers.h"
@@ -90,6 +91,7 @@ protected:
         Lumora::PairlinkConfig::Destroy();
         Lumora::FriendListData::Destroy();
         Lumora::LoginNM::Destroy();
+        Lumora::Game::Destroy();
         Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
         DataServerFixture::TearDown();
     }
@@ -146,6 +148,27 @@ TEST_F(PlayerDataServer, SecondGameWhileTheOrderIsInFlightQueuesUntilTheReply)
     EXPECT_EQ(Player().GetDisplayTotalHeartNumber(), 3);
     EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 802);
     EXPECT_EQ(Player().GetGameTicket(), 0xABCDu);
+}
+
+TEST_F(PlayerDataServer, OrderIdIsTheOrdersOfTheFrameAboveTheFrameCounter)
+{
+    Lumora::Game::Create();
+    for (int frame = 0; frame < 3; ++frame)
+        Lumora::Game::self->BeforeUpdateInput(0.016f);
+    Player().Update(0.016f);
+    ASSERT_TRUE(StartGame());
+    ASSERT_TRUE(StartGame());
+    ASSERT_TRUE(Pump([&] { return RequestCount(PlayerData::CMD_COST_ORDER) == 2; }));
+    ASSERT_TRUE(WaitIdle());
+    Lumora::Game::self->BeforeUpdateInput(0.016f);
+    Player().Update(0.016f);
+    ASSERT_TRUE(StartGame());
+    ASSERT_TRUE(Pump([&] { return RequestCount(PlayerData::CMD_COST_ORDER) == 3; }));
+    std::vector<CSProto::GoldCostOrder> orders = Orders();
+    ASSERT_EQ(orders.size(), 3u);
+    EXPECT_EQ(orders[0].ullTime, 3u);
+    EXPECT_EQ(orders[1].ullTime, (uint64_t(1) << 32) + 3) << "the second order of frame 3";
+    EXPECT_EQ(orders[2].ullTime, 4u) << "a new frame counts from 0 again";
 }
 
 TEST_F(PlayerDataServer, SeventeenQueuedEventsGoAsOrdersOfSixteenAndOne)
