@@ -12,6 +12,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "ItemData.h"
+#include "LumoraLoader.h"
 #include "Managers.h"
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
@@ -585,6 +586,37 @@ TEST_F(PlayerDataServer, LostOrderAfterTheGameShowsTheErrorBoxAtOnce)
     ASSERT_TRUE(Pump([] { return !Lumora::MessageBoxUI::shown.empty(); }));
     PumpFor(50);
     EXPECT_EQ(RequestCount(PlayerData::CMD_COST_ORDER), 1);
+}
+
+TEST_F(PlayerDataServer, SessionFromTheEnterGameFeedToTheLoginScreen)
+{
+    Lumora::Game::Create();
+    server.SetScript(100, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::EnterGameRes& res = reply.body->stEnterGameRes;
+        res.chHasData = 1;
+        std::strcpy(res.stStaticPlayer.szPlayerID, "P1");
+        res.stPlayer.dwCoin = 1000;
+        res.stPlayer.stHeartInfo.dwHeartNum = 5;
+        res.stConfig.bMaxHeart = 5;
+    });
+    ASSERT_TRUE(EnterGame());
+    ItemData::self->selected.push_back(ItemData::Selected{4, 0, PlayerData::COST_OWNED_ITEM, 1});
+    ASSERT_TRUE(StartGame());
+    ASSERT_TRUE(StartGame());
+    EXPECT_EQ(Player().GetDisplayTotalHeartNumber(), 3);
+    EXPECT_EQ(ItemData::self->useItemNum[4], 2) << "both games' item is pending";
+    ASSERT_TRUE(Pump([&] { return RequestCount(PlayerData::CMD_COST_ORDER) == 2; }));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Orders()[1].astEvent[1].wCostType, PlayerData::COST_OWNED_ITEM);
+    EXPECT_EQ(Orders()[1].astEvent[1].dwTime, 4u);
+    EXPECT_EQ(ItemData::self->useItemNum[4], 0);
+
+    Player().Logout();
+    EXPECT_EQ(Player().GetPlayerID(), "");
+    EXPECT_FALSE(Lumora::ActivityListData::self->IsInitialized());
+    EXPECT_EQ(Lumora::GameData::self->GetLoginRewardCount(), 0u);
+    EXPECT_EQ(ItemData::self->logouts, 1);
+    EXPECT_EQ(Lumora::Game::self->GetLoader().GetPendingScreen(), Lumora::LumoraLoader::LT_LoginAfter);
 }
 
 TEST(PlayerDataFlow, TableHoldsFourteenDaysAroundToday)
