@@ -17,7 +17,8 @@ set(LUMORA_FUZZ_HARNESSES
   filenames
   deploy
   socket
-  sprite)
+  sprite
+  savefile)
 
 set(LUMORA_FUZZ_protocol_LIBS lumora_protocol)
 set(LUMORA_FUZZ_values_LIBS np_util lumora_platform)
@@ -33,6 +34,7 @@ set(LUMORA_FUZZ_deploy_LIBS lumora_platform)
 set(LUMORA_FUZZ_socket_LIBS np_socket lumora_protocol)
 set(LUMORA_FUZZ_socket_SOURCES ${PROJECT_SOURCE_DIR}/tests/externals/network/TestPortwayService.cpp)
 set(LUMORA_FUZZ_socket_INCLUDES ${PROJECT_SOURCE_DIR}/tests/externals/network)
+set(LUMORA_FUZZ_savefile_LIBS game_shell)
 set(LUMORA_FUZZ_sprite_LIBS np_2dsasset dep::egl dep::gles)
 set(LUMORA_FUZZ_sprite_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/gl/HeadlessGL.cpp)
 set(LUMORA_FUZZ_sprite_INCLUDES ${PROJECT_SOURCE_DIR}/tests/support/gl ${PROJECT_SOURCE_DIR}/tests/engine/src/NP2DSprite/Asset)

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the game in Release and starts it. Without a display it runs under
-# SDL's offscreen video driver. Extra arguments go to the game (--help lists
-# them).
+# Builds the game in Release and starts it: the game's listener creates its
+# managers, the login screen preloads its resources step by step and the
+# game moves on to the main menu. Without a display it runs under SDL's
+# offscreen video driver, headless and for a limited number of frames
+# (LUMORA_PLAY_FRAMES, default 150), so that CI can run it. Extra arguments
+# go to the game (--help lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -9,8 +12,12 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 cmake -S . -B build/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF
 # The game target depends on every file of its built bundle.
 cmake --build build/game --target lumora
+args=("$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+  if [ ${#args[@]} -eq 0 ]; then
+    args=(--headless --frames "${LUMORA_PLAY_FRAMES:-150}")
+  fi
 fi
 export LUMORA_BUNDLE="${LUMORA_BUNDLE:-$PWD/build/game/bundle}"
-exec build/game/project/linux/Application/lumora "$@"
+exec build/game/project/linux/Application/lumora "${args[@]}"

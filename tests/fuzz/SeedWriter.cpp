@@ -659,6 +659,36 @@ void DeploySeeds()
     Seed("deploy", "kinds", Of("a.b\n{\"a\":{\"b\":[1,2]},\"n\":-9223372036854775808,\"f\":1e308,\"s\":\"\\u0000\"}"));
 }
 
+// Records of the save file: type, key length, value length, then the key and
+// the value in 32 bytes each, little-endian.
+Bytes SaveRecord(int32_t type, int32_t keyLength, int32_t valueLength, const std::string& key, const std::string& value)
+{
+    Bytes record(76, 0);
+    const int32_t fields[] = {type, keyLength, valueLength};
+    for (int f = 0; f < 3; ++f)
+        for (int i = 0; i < 4; ++i)
+            record[4 * f + i] = static_cast<uint8_t>(static_cast<uint32_t>(fields[f]) >> (8 * i));
+    std::memcpy(&record[12], key.data(), std::min<size_t>(key.size(), 32));
+    std::memcpy(&record[44], value.data(), std::min<size_t>(value.size(), 32));
+    return record;
+}
+
+void SaveFileSeeds()
+{
+    const Bytes records = Cat({SaveRecord(1, 5, 1, "Sound", "0"), SaveRecord(2, 12, 8, "FLOW20261212", "1.500000"),
+                               SaveRecord(1, 9, 1, "QuickItem", "5"), SaveRecord(3, 7, 40, "logFile", "/tmp/x")});
+    Seed("savefile", "records", Cat({{0x00}, records, Of("tail")}));
+    Seed("savefile", "damaged-lengths",
+         Cat({{0x00}, SaveRecord(1, -5, 1000, std::string(32, 'k'), std::string(32, '9'))}));
+    Bytes lastLogin(36, 0);
+    std::memcpy(&lastLogin[0], "p1", 2);
+    Seed("savefile", "last-login", Cat({{0x01}, lastLogin, records}));
+    Bytes unsafe(36, 0);
+    std::memcpy(&unsafe[0], "../up", 5);
+    unsafe[32] = 1;
+    Seed("savefile", "unsafe-id", Cat({{0x01}, unsafe, SaveRecord(1, 8, 1, "Language", "2")}));
+}
+
 // --- sprite assets ------------------------------------------------------------
 
 // Each file in XML as the tests write it, and its binary form as the library
@@ -744,6 +774,7 @@ int main(int argc, char** argv)
         FileNameSeeds();
         DeploySeeds();
         SpriteSeeds();
+        SaveFileSeeds();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fuzz_seed_writer: %s\n", error.what());
         return 1;

@@ -16,9 +16,7 @@
 #include "NPGUILib.h"
 #include "NPHTTPClient.h"
 #include "NPInput.h"
-#include "NPNetworkPump.h"
 #include "NPMesh.h"
-#include "PairlinkConfig.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
 #include "RandomGenerator.h"
@@ -119,20 +117,12 @@ void EngineHooks::Install()
 
     // HTTP callbacks that touch the game arrive through the main-thread queue.
     NPHTTPClient::SetMainThreadPoster([](std::function<void()> task) { v3oMainThreadQueue::Post(std::move(task)); });
-    // The game server connection is pumped once per frame (not while the
-    // gameplay configuration says offline) until the game's own after-AI hook
-    // takes this over.
-    NPNetworkPump::Attach([] {
-        Lumora::PairlinkConfig* config = Lumora::PairlinkConfig::self;
-        return config != nullptr && config->IsOffline();
-    });
     // The keyboard bridge exists from launch on, as its view did.
     v3oImeController::sharedInstance();
 }
 
 void EngineHooks::Uninstall()
 {
-    NPNetworkPump::Detach();
     Lumora::SetLargeScreenFontHook(nullptr);
     NPHTTPClient::SetMainThreadPoster(nullptr);
     v3oImeController::destroyInstance();

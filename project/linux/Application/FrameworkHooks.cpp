@@ -1,21 +1,19 @@
 #include "FrameworkHooks.h"
 
-#include <memory>
 #include <utility>
 
 #include "App.h"
-#include "AppListener.h"
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
-#include "ShellAppListener.h"
+#include "Game.h"
+#include "GameSave.h"
+#include "PlayerData.h"
+#include "ScreenShotUtil.h"
+#include "SoundManager.h"
 #include "v3oFrameWorkHooks.h"
 
 namespace {
-
-// Lives from the driver's init to its done, outliving the application
-// object, whose destruction still calls into it.
-std::unique_ptr<Vezaz::AppListener> s_pListener;
 
 template <class Hook, class Value>
 void Fill(Hook& hook, Value fill)
@@ -28,15 +26,27 @@ void Fill(Hook& hook, Value fill)
 
 void FrameworkHooks::CreateApp()
 {
-    s_pListener = std::make_unique<ShellAppListener>();
+    Lumora::Game::Create();
     Vezaz::Singleton<Vezaz::App>::Create();
-    Vezaz::App::self->Initialize(s_pListener.get(), 0.0f);
+    Vezaz::App::self->Initialize(Lumora::Game::self, 0.0f);
+}
+
+void FrameworkHooks::DestroyGame()
+{
+    Lumora::Game::Destroy();
+    Lumora::Game::DestroyManagers();
 }
 
 void FrameworkHooks::Install()
 {
     v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
+    // The save file exists before the engine configuration is read.
+    Fill(hooks.createGameSave, [] { Lumora::GameSave::Create(); });
     Fill(hooks.createGameAndApp, [] { CreateApp(); });
+    Fill(hooks.resumeSoundManager, [] {
+        if (Lumora::SoundManager::self != nullptr)
+            Lumora::SoundManager::self->Resume();
+    });
     Fill(hooks.appUpdate, [](float seconds) {
         if (Vezaz::App::self != nullptr)
             Vezaz::App::self->Update(seconds);
@@ -55,12 +65,26 @@ void FrameworkHooks::Install()
         Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, type, data);
         Vezaz::EntityManager::self->OnEvent(&event);
     });
+    Fill(hooks.tryScreenShot, [] { ScreenShotUtil::TryShotScreen2Jpg(); });
+    Fill(hooks.saveGame, [] {
+        if (Lumora::GameSave::self != nullptr)
+            Lumora::GameSave::self->SaveFile(false);
+    });
+    Fill(hooks.gamePause, [] {
+        if (Lumora::Game::self != nullptr)
+            Lumora::Game::self->Pause(true);
+    });
+    Fill(hooks.gameResume, [] {
+        if (Lumora::Game::self != nullptr)
+            Lumora::Game::self->Resume();
+    });
+    Fill(hooks.isLoggedIn, [] { return Lumora::PlayerData::self != nullptr && Lumora::PlayerData::self->IsLogin(); });
     Fill(hooks.destroyApp, [] { Vezaz::Singleton<Vezaz::App>::Destroy(); });
-    Fill(hooks.destroyGame, [] { s_pListener.reset(); });
+    Fill(hooks.destroyGame, [] { DestroyGame(); });
 }
 
 void FrameworkHooks::Uninstall()
 {
     Vezaz::Singleton<Vezaz::App>::Destroy();
-    s_pListener.reset();
+    DestroyGame();
 }

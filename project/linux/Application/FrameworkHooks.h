@@ -1,13 +1,14 @@
 #pragma once
 
-// Fills the frame driver's framework hooks (v3oFrameWorkHooks): at init the
-// application object is created and initialised with the listener and a
-// physics step of 0; every frame runs App::Update (seconds) and
-// App::Display; touches reach App::ProcessInput as (phase, id, x, y, 0, 0);
-// pause and resume send the application events to every entity; done
-// deletes the application object before the listener. Until the game's own
-// listener exists, ShellAppListener stands in for it. Hooks already filled
-// are left alone.
+// Fills the frame driver's framework hooks (v3oFrameWorkHooks): the save
+// file is made before the engine configuration is read; at init the game
+// and then the application object are created, the application initialised
+// with the game as its listener and a physics step of 0; every frame runs
+// App::Update (seconds) and App::Display, then offers the frame to the
+// screenshot; touches reach App::ProcessInput as (phase, id, x, y, 0, 0);
+// pause saves, sends the paused event and pauses the game; resume resumes
+// the game before the resumed event; done saves, then deletes the
+// application object before the game. Hooks already filled are left alone.
 class FrameworkHooks
 {
 public:
@@ -15,6 +16,9 @@ public:
     // What the init hook does: makes the listener and the application object
     // and initialises it. For callers that fill that hook themselves.
     static void CreateApp();
+    // Deletes the game and the managers it made, the save file included, so
+    // that a process can start the game again.
+    static void DestroyGame();
     // Deletes the application object and the listener when done has not.
     static void Uninstall();
 };

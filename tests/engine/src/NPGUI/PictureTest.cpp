@@ -87,8 +87,9 @@ TEST_F(Picture, ConditionDrawsTheSelectedEntryOverItsBackground)
         Desktop().Render();
         const auto& elements = pic->GetBackPool().GetElements();
         ASSERT_EQ(elements.size(), c.draws) << c.name;
-        if (c.draws == 2)
+        if (c.draws == 2) {
             EXPECT_EQ(Bounds(*elements[1]), c.entry) << c.name;
+        }
         Desktop().DelChild(pic, true);
         NP2DSRenderStep::sInstance->Clear();
     }

@@ -156,8 +156,9 @@ TEST_F(RichText, WordWiderThanTheClientAreaIsCutAtLeastOneCharacterPerLine)
         for (size_t i = 1; i < lines.size(); ++i) {
             ASSERT_EQ(lines[i].size(), 1u) << c.name;
             EXPECT_FALSE(lines[i][0].m_strText.empty()) << c.name << " line " << i;
-            if (lines[i][0].m_strText.size() > 1)
+            if (lines[i][0].m_strText.size() > 1) {
                 EXPECT_LE(Width(lines[i][0].m_strText), static_cast<int>(c.width) - 10) << c.name;
+            }
         }
         EXPECT_EQ(Joined(*rich), L"ab" + word) << c.name << ": nothing is dropped";
     }

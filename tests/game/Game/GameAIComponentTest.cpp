@@ -1,0 +1,147 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Event.h"
+#include "EventDefs.h"
+#include "GameAIComponent.h"
+#include "GameComponents.h"
+#include "GameData.h"
+#include "GameFixture.h"
+#include "ItemData.h"
+#include "PageWrapperStandIn.h"
+#include "PairlinkConfig.h"
+#include "PairlinkModeConfig.h"
+#include "PlayerData.h"
+
+namespace {
+
+using GameTest::GameFixture;
+using Lumora::GameAIComponent;
+using Lumora::LumoraLoader;
+
+class GameAIComponentTest : public GameFixture
+{
+protected:
+    // A quick game loaded through the screen loader; its rules component.
+    GameAIComponent* StartQuickGame()
+    {
+        Loader().EnterGameQuick();
+        for (int i = 0; i < 3; ++i)
+            Loader().Update(0.03f);
+        std::vector<Vezaz::Entity*> games = Alive(LumoraLoader::PAIRLINK_QUICK);
+        if (games.size() != 1)
+            return nullptr;
+        return dynamic_cast<GameAIComponent*>(games[0]->GetComponent(Vezaz::AIComponent::FAMILY));
+    }
+    static void Send(GameAIComponent& flow, int type)
+    {
+        Vezaz::Event command(Vezaz::EVENT_CATEGORY_GAME, type);
+        flow.OnEvent(&command);
+    }
+    static int ItemSelectEvents()
+    {
+        int count = 0;
+        for (const std::string& call : Lumora::PageWrapperCalls())
+            count += call == "ItemSelectUI::OnEvent 9 14";
+        return count;
+    }
+};
+
+TEST_F(GameAIComponentTest, StageOutsideTheTableIsStageOneWithTheFirstEntry)
+{
+    Lumora::PairlinkConfig::self->SetMode(1);
+    const int n = static_cast<int>(Lumora::PairlinkConfig::self->GetCurrentModeConfig()->GetStageInfos().size());
+    ASSERT_GT(n, 1);
+    GameAIComponent flow;
+    for (int stage : {0, -3, n + 1}) {
+        flow.SetStage(stage);
+        EXPECT_EQ(flow.GetStage(), 1) << stage;
+        EXPECT_EQ(flow.GetStageEntry(), 0) << stage;
+    }
+    flow.SetStage(n);
+    EXPECT_EQ(flow.GetStage(), n);
+    EXPECT_EQ(flow.GetStageEntry(), n - 1);
+}
+
+TEST_F(GameAIComponentTest, LoadedGameStartsGatedAndOpensOnStart)
+{
+    GameAIComponent* flow = StartQuickGame();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_FALSE(flow->CanUpdate()) << "the stage starts with the gate closed";
+    EXPECT_EQ(flow->GetStage(), 1);
+    Send(*flow, GameAIComponent::CMD_START_GAME);
+    EXPECT_TRUE(flow->CanUpdate());
+}
+
+TEST_F(GameAIComponentTest, PauseThenResumeBalancesThePauseLevel)
+{
+    GameAIComponent* flow = StartQuickGame();
+    ASSERT_NE(flow, nullptr);
+    Send(*flow, GameAIComponent::CMD_START_GAME);
+    const int level = TheGame().GetPauseLevel();
+    Send(*flow, GameAIComponent::CMD_PAUSE);
+    EXPECT_EQ(TheGame().GetPauseLevel(), level + 1);
+    EXPECT_FALSE(flow->CanUpdate());
+    Send(*flow, GameAIComponent::CMD_RESUME);
+    EXPECT_EQ(TheGame().GetPauseLevel(), level);
+    EXPECT_TRUE(flow->CanUpdate());
+}
+
+TEST_F(GameAIComponentTest, WinAndFailSetTheStageState)
+{
+    GameAIComponent flow;
+    flow.Win();
+    EXPECT_EQ(flow.GetStageState(), GameAIComponent::STAGE_WON);
+    flow.Failed();
+    EXPECT_EQ(flow.GetStageState(), GameAIComponent::STAGE_FAILED);
+    EXPECT_FALSE(flow.CanUpdate());
+    flow.ChangeStage(1);
+    EXPECT_EQ(flow.GetStageState(), GameAIComponent::STAGE_RUNNING);
+}
+
+TEST_F(GameAIComponentTest, SecondQuitToItemSelectionOnlySendsThePageEvent)
+{
+    for (int round = 0; round < 2; ++round) {
+        GameAIComponent* flow = StartQuickGame();
+        ASSERT_NE(flow, nullptr) << round;
+        Send(*flow, GameAIComponent::CMD_EXIT_TO_ITEM_SELECT);
+        EXPECT_TRUE(Alive(LumoraLoader::PAIRLINK_QUICK).empty()) << round;
+        for (int i = 0; i < 3; ++i)
+            Loader().Update(0.03f);
+        EXPECT_EQ(Alive(LumoraLoader::ITEM_SELECT).size(), 1u) << round;
+        EXPECT_EQ(ItemSelectEvents(), round) << round;
+    }
+    EXPECT_TRUE(Lumora::GameData::self->IsItemSelect());
+}
+
+TEST_F(GameAIComponentTest, PlayerBelowUnlockLevelQuitsToTheSplash)
+{
+    GameAIComponent* flow = StartQuickGame();
+    ASSERT_NE(flow, nullptr);
+    Lumora::PlayerData::self->SetLevel(1);
+    Lumora::ItemData::self->minUnlockLevel = 3;
+    Send(*flow, GameAIComponent::CMD_EXIT_TO_ITEM_SELECT);
+    Loader().Update(0.03f);
+    EXPECT_EQ(Alive(LumoraLoader::SPLASH).size(), 1u);
+    EXPECT_TRUE(Alive(LumoraLoader::ITEM_SELECT).empty());
+}
+
+TEST_F(GameAIComponentTest, ExitsResumeOnceEach)
+{
+    struct Case
+    {
+        int command;
+    };
+    for (const Case c : {Case{GameAIComponent::CMD_EXIT_TO_SPLASH}, Case{GameAIComponent::CMD_EXIT_TO_SPLASH_2},
+                         Case{GameAIComponent::CMD_RESULT_CONFIRMED}}) {
+        GameAIComponent* flow = StartQuickGame();
+        ASSERT_NE(flow, nullptr);
+        Send(*flow, GameAIComponent::CMD_PAUSE);
+        Send(*flow, c.command);
+        EXPECT_EQ(TheGame().GetPauseLevel(), 0) << c.command;
+        EXPECT_EQ(Loader().GetPendingScreen(), LumoraLoader::LT_Splash) << c.command;
+    }
+}
+
+} // namespace

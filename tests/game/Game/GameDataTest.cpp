@@ -1,0 +1,130 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ArtFonts.h"
+#include "ComboEffectManager.h"
+#include "GameData.h"
+#include "LoginUIComp.h"
+#include "PageWrapperStandIn.h"
+#include "PanelCenter.h"
+#include "SoundManager.h"
+
+namespace {
+
+using Lumora::GameData;
+
+// The game data store alone with the stand-ins its preloading steps call.
+class GameDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Lumora::PageWrapperCalls().clear();
+        GameData::Create();
+        Lumora::PanelCenter::Create();
+        Lumora::SoundManager::Create();
+        Lumora::ComboEffectManager::Create();
+    }
+    void TearDown() override
+    {
+        Lumora::ComboEffectManager::Destroy();
+        Lumora::SoundManager::Destroy();
+        Lumora::PanelCenter::Destroy();
+        GameData::Destroy();
+    }
+    static GameData& Data() { return *GameData::self; }
+    static int GotoSplashCalls()
+    {
+        int count = 0;
+        for (const std::string& call : Lumora::PageWrapperCalls())
+            count += call == "LoginUIComp::GotoSplash";
+        return count;
+    }
+    // Frames until the step is reached.
+    static void RunUntilStep(int step)
+    {
+        for (int frame = 0; frame < 100 && Data().GetPreloadStep() < step; ++frame)
+            Data().Update(0.03f);
+        ASSERT_EQ(Data().GetPreloadStep(), step);
+    }
+};
+
+TEST_F(GameDataTest, LoginBeforeStepFourEndsOnTheFifthFrame)
+{
+    Lumora::LoginUIComp login;
+    Data().StartPreloading();
+    RunUntilStep(4);
+    Data().StartPreloadingAfterLoginSuc(&login);
+    for (int frame = 1; frame <= 4; ++frame) {
+        Data().Update(0.03f);
+        EXPECT_EQ(Data().GetPreloadStep(), 4 + frame) << frame;
+        EXPECT_EQ(GotoSplashCalls(), 0) << frame;
+    }
+    Data().Update(0.03f);
+    EXPECT_EQ(GotoSplashCalls(), 1);
+    EXPECT_TRUE(Data().IsPreloadingEnd());
+    Data().Update(0.03f);
+    EXPECT_EQ(GotoSplashCalls(), 1);
+}
+
+TEST_F(GameDataTest, StepsWarmUpEachResourceOnce)
+{
+    const int fonts = Lumora::ArtFonts::inits;
+    Data().StartPreloading();
+    RunUntilStep(8);
+    EXPECT_EQ(Lumora::ArtFonts::inits, fonts + 1);
+    EXPECT_EQ(Lumora::ComboEffectManager::self->inits, 1);
+    EXPECT_TRUE(Lumora::SoundManager::self->preloadStarted);
+    const std::vector<int> pages = {23, 9, 3};
+    EXPECT_EQ(Lumora::PanelCenter::self->created, pages);
+    EXPECT_EQ(Lumora::PanelCenter::self->deleted, pages) << "each page goes in the step after it was made";
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanelCount(), 0u);
+    for (int frame = 0; frame < 5; ++frame)
+        Data().Update(0.03f);
+    EXPECT_FALSE(Data().IsPreloadingEnd()) << "without a login the steps wait";
+}
+
+TEST_F(GameDataTest, UnfinishedSoundPreloadingHoldsStepThree)
+{
+    Lumora::SoundManager::self->preloadFinishes = false;
+    Data().StartPreloading();
+    RunUntilStep(3);
+    for (int frame = 0; frame < 10; ++frame)
+        Data().Update(0.03f);
+    EXPECT_EQ(Data().GetPreloadStep(), 3);
+    Lumora::SoundManager::self->preloadFinishes = true;
+    Data().Update(0.03f);
+    EXPECT_EQ(Data().GetPreloadStep(), 4);
+}
+
+TEST_F(GameDataTest, SecondLoginReportKeepsTheFirstComponent)
+{
+    Lumora::LoginUIComp first;
+    Lumora::LoginUIComp second;
+    Data().StartPreloading();
+    Data().StartPreloadingAfterLoginSuc(&first);
+    Data().StartPreloadingAfterLoginSuc(&second);
+    for (int frame = 0; frame < 20; ++frame)
+        Data().Update(0.03f);
+    EXPECT_EQ(GotoSplashCalls(), 1);
+}
+
+TEST_F(GameDataTest, ResetReturnsPreloadingToIdleAndItRunsAgain)
+{
+    Lumora::LoginUIComp login;
+    Data().StartPreloading();
+    Data().StartPreloadingAfterLoginSuc(&login);
+    for (int frame = 0; frame < 20; ++frame)
+        Data().Update(0.03f);
+    ASSERT_TRUE(Data().IsPreloadingEnd());
+    Data().SetGameSave(false);
+    Data().Reset();
+    EXPECT_EQ(Data().GetPreloadState(), GameData::PRELOAD_IDLE);
+    EXPECT_TRUE(Data().IsGameSaveOn());
+    Data().StartPreloading();
+    Data().Update(0.03f);
+    EXPECT_EQ(Data().GetPreloadStep(), 1);
+}
+
+} // namespace

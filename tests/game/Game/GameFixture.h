@@ -1,0 +1,81 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AIComponent.h"
+#include "App.h"
+#include "Entity.h"
+#include "EntityManager.h"
+#include "FrameworkFixture.h"
+#include "Game.h"
+#include "GameSave.h"
+#include "LumoraLoader.h"
+#include "PageWrapperStandIn.h"
+#include "TempDir.h"
+
+namespace GameTest {
+
+inline constexpr char kWatcher[] = "Watcher";
+using Watcher = FrameworkTest::Recording<Vezaz::AIComponent, kWatcher>;
+
+// The real game started over the build's bundle in a fresh user folder, as
+// the frame driver starts it: the save object first, then the game, then
+// the application object initialised with the game as its listener. A
+// "Watcher" entity of a kept template records every event it receives.
+class GameFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::remove_all(TestUserDir() + "/Documents");
+        Lumora::PageWrapperCalls().clear();
+        Lumora::GameSave::Create();
+        Lumora::Game::Create();
+        Vezaz::App::Create();
+        Vezaz::App::self->Initialize(Lumora::Game::self, 0.0f);
+        Entities().AddComponentPrototype(std::make_unique<Watcher>());
+        FrameworkTest::AddTemplates(
+            FrameworkTest::TemplateXml({{kWatcher, {"<ClassName>Watcher</ClassName>"}}}, kWatcher));
+        Vezaz::Entity* watcher = Entities().CreateEntity(kWatcher, kWatcher);
+        ASSERT_NE(watcher, nullptr);
+        m_pWatcher = dynamic_cast<Watcher*>(watcher->GetComponent(Vezaz::AIComponent::FAMILY));
+        ASSERT_NE(m_pWatcher, nullptr);
+    }
+    void TearDown() override
+    {
+        Vezaz::Singleton<Vezaz::App>::Destroy();
+        Lumora::Game::Destroy();
+        Lumora::Game::DestroyManagers();
+    }
+
+    static Vezaz::EntityManager& Entities() { return *Vezaz::EntityManager::self; }
+    static Lumora::Game& TheGame() { return *Lumora::Game::self; }
+    static Lumora::LumoraLoader& Loader() { return Lumora::Game::self->GetLoader(); }
+
+    // Live entities of that name.
+    static std::vector<Vezaz::Entity*> Alive(const std::string& name)
+    {
+        std::vector<Vezaz::Entity*> found;
+        for (const auto& entry : Entities().GetEntities())
+            if (!entry.second->IsDead() && entry.second->name == name)
+                found.push_back(entry.second.get());
+        return found;
+    }
+    int ScreenLoadedEvents() const
+    {
+        int count = 0;
+        for (const auto& event : m_pWatcher->events)
+            if (event == std::make_pair(10, 21))
+                ++count;
+        return count;
+    }
+
+    Watcher* m_pWatcher = nullptr;
+};
+
+} // namespace GameTest

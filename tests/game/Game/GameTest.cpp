@@ -1,0 +1,187 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Box2dManager.h"
+#include "EncryptFile.h"
+#include "GameData.h"
+#include "GameFixture.h"
+#include "IAManager.h"
+#include "LumoraVisualManager.h"
+#include "Managers.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIPanel.h"
+#include "NPOwned.h"
+#include "NPSocketManager.h"
+#include "PairlinkConfig.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "SoundManager.h"
+#include "TimerManager.h"
+#include "v3oFile.h"
+
+namespace {
+
+using GameTest::GameFixture;
+
+class GameListenerTest : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        Lumora::PairlinkConfig::self->SetOffline(true);
+    }
+    void TearDown() override
+    {
+        NPGUIDesktop::ShutDown();
+        GameFixture::TearDown();
+    }
+};
+
+TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
+{
+    const std::vector<std::string> expected = {
+        "ServerListDB",       "World",           "LumoraVisualManager", "ConfigCenter",
+        "PlayerData",         "PanelCenter",     "Box2dManager",        "ComboEffectManager",
+        "PairlinkConfig",     "LoadVersion",     "PairlinkMap",         "GameResSet",
+        "GameData",           "ItemData",        "FriendListData",      "FocusListData",
+        "LBSFriendListData",  "IAPProductData",  "ActivityListData",    "TextureManager",
+        "InformationManager", "LoginNM",         "ParticleManager",     "MessageBoxUI",
+        "TimerManager",       "UserImageMgr",    "LogReporter",         "GameSave",
+        "SoundManager",       "TutorialManager", "AchieveManager",      "NoticeManager",
+        "RateManager"};
+    std::vector<std::string> order;
+    for (const Lumora::Game::ManagerStep& step : Lumora::Game::ManagerOrder())
+        order.push_back(step.name);
+    EXPECT_EQ(order, expected);
+
+    EXPECT_NE(Lumora::RateManager::self, nullptr);
+    EXPECT_NE(Vezaz::Box2dManager::self, nullptr);
+    EXPECT_EQ(UserImageMgr::self->folder, "UserImages");
+    EXPECT_EQ(Lumora::SoundManager::self->sfxPlayMode, 0);
+    EXPECT_TRUE(Lumora::SoundManager::self->logoPreloaded);
+    EXPECT_EQ(Alive(Lumora::LumoraLoader::LOGIN_ENTITY).size(), 1u) << "initialisation enters the login";
+    EXPECT_FALSE(TheGame().GetVersion().empty()) << "the bundle's version file is read";
+}
+
+TEST_F(GameListenerTest, ShortVersionKeepsThreeParts)
+{
+    struct Case
+    {
+        const char* line;
+        const char* shortVersion;
+    };
+    const Case cases[] = {
+        {"1.2.3.45", "1.2.3"}, {"1.0.0.1\r", "1.0.0"}, {"2.3.4.5,", "2.3.4"}, {"4.5.6", "4.5.6"}, {"7.8", "7.8"}};
+    const std::string upgrade = TestUserDir() + "/Library/Caches/Upgrade/";
+    std::filesystem::create_directories(upgrade + "Config");
+    std::ofstream(upgrade + "Upgrade.list") << "Config/version.ocry\n";
+    for (const Case& c : cases) {
+        std::ofstream(upgrade + "Config/version.ocry", std::ios::binary)
+            << Lumora::EncodeEncryptedFile(std::string(c.line) + "\nignored\n");
+        v3oFileReloadUpdateList();
+        TheGame().LoadVersion();
+        EXPECT_EQ(TheGame().GetShortVersion(), c.shortVersion) << c.line;
+    }
+    std::ofstream(upgrade + "Config/version.ocry", std::ios::binary) << "damaged";
+    v3oFileReloadUpdateList();
+    TheGame().LoadVersion();
+    EXPECT_EQ(TheGame().GetShortVersion(), "7.8") << "a damaged file changes nothing";
+    std::filesystem::remove_all(TestUserDir() + "/Library");
+    v3oFileReloadUpdateList();
+}
+
+TEST_F(GameListenerTest, PausesNestAndNeverGoBelowZero)
+{
+    TheGame().Resume();
+    EXPECT_EQ(TheGame().GetPauseLevel(), 0);
+    TheGame().Pause(true);
+    TheGame().Pause();
+    TheGame().Resume();
+    EXPECT_EQ(TheGame().GetPauseLevel(), 1);
+    EXPECT_TRUE(TheGame().IsPaused());
+    EXPECT_EQ(Lumora::SoundManager::self->pauses, 2);
+    EXPECT_EQ(Lumora::SoundManager::self->resumes, 2);
+}
+
+class Fired
+{
+public:
+    void Fire() { ++count; }
+    int count = 0;
+};
+
+TEST_F(GameListenerTest, WhilePausedTimersPagesAndStoresRunButNotTheWorld)
+{
+    Fired fired;
+    Lumora::TimerManager::self->ScheduleNewTimer(0.0f, &fired, &Fired::Fire);
+    TheGame().Pause(true);
+    Loader().EnterSplash();
+    const int pages = Lumora::PanelCenter::self->updates;
+    const int friends = Lumora::FriendListData::self->updates;
+    for (int i = 0; i < 3; ++i)
+        Vezaz::App::self->Update(0.03f);
+    EXPECT_EQ(fired.count, 1);
+    EXPECT_EQ(Lumora::PanelCenter::self->updates, pages + 3);
+    EXPECT_EQ(Lumora::FriendListData::self->updates, friends + 3);
+    EXPECT_EQ(Lumora::LumoraVisualManager::self->updates, 0);
+    EXPECT_EQ(Loader().GetPendingScreen(), Lumora::LumoraLoader::LT_Splash) << "the loader waits";
+
+    TheGame().Resume();
+    Vezaz::App::self->Update(0.03f);
+    EXPECT_EQ(Lumora::LumoraVisualManager::self->updates, 1);
+    EXPECT_EQ(Alive(Lumora::LumoraLoader::SPLASH).size(), 1u);
+}
+
+TEST_F(GameListenerTest, OfflineGameNeverPumpsTheSockets)
+{
+    int pumps = 0;
+    NPSocketManager::SetLoginServiceUpdate([&pumps](float) { ++pumps; });
+    Vezaz::App::self->Update(0.03f);
+    EXPECT_EQ(pumps, 0);
+    Lumora::PairlinkConfig::self->SetOffline(false);
+    TheGame().Pause(true);
+    Vezaz::App::self->Update(0.03f);
+    EXPECT_EQ(pumps, 1) << "online, the sockets are pumped also while paused";
+    NPSocketManager::SetLoginServiceUpdate(nullptr);
+}
+
+TEST_F(GameListenerTest, FrameRateAndClockFollowTheFrames)
+{
+    for (int i = 0; i < 31; ++i) {
+        Vezaz::App::self->Update(1.0f / 30.0f);
+        Vezaz::App::self->Display();
+    }
+    EXPECT_NEAR(TheGame().GetFrameRate(), 29.0f, 1.0f);
+    EXPECT_NEAR(static_cast<double>(TheGame().GetClock()), 31 * 33.0, 1.0);
+    EXPECT_EQ(TheGame().GetFrameCount(), 31);
+}
+
+TEST_F(GameListenerTest, TouchReachesEntitiesOnlyThroughThePassThroughPanel)
+{
+    struct Case
+    {
+        const char* focusName; // null: no focus
+        bool reachesEntities;
+    };
+    const Case cases[] = {{"StartButton", false}, {Lumora::Game::PASS_THROUGH_PANEL, true}, {nullptr, true}};
+    NPGUIDesktop::Init();
+    NPOwned<NPGUIPanel> panel = NPMakeOwned<NPGUIPanel>();
+    unsigned int id = 1;
+    for (const Case& c : cases) {
+        if (c.focusName != nullptr)
+            panel->m_strControl = c.focusName;
+        NPGUIDesktop::sInstance->SetFocusCtrl(c.focusName != nullptr ? panel.get() : nullptr);
+        const size_t before = Vezaz::IAManager::self->GetTouches().size();
+        Vezaz::App::self->ProcessInput(Vezaz::App::INPUT_DOWN, id++, 10, 20, 0, 0);
+        EXPECT_EQ(Vezaz::IAManager::self->GetTouches().size() > before, c.reachesEntities)
+            << (c.focusName != nullptr ? c.focusName : "no focus");
+    }
+    NPGUIDesktop::sInstance->SetFocusCtrl(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "App.h"
+#include "Entity.h"
+#include "EntityManager.h"
+#include "FrameworkHooks.h"
+#include "Game.h"
+#include "GameData.h"
+#include "GameSave.h"
+#include "PlayerData.h"
+#include "ScreenShotUtil.h"
+#include "SoundManager.h"
+#include "TempDir.h"
+#include "v3oFrameWork.h"
+#include "v3oFrameWorkHooks.h"
+
+namespace {
+
+// The frame driver running the real game listener over the build's bundle
+// with the framework's hooks only (no window, GL or audio), on a fake clock.
+struct GameStartTest : testing::Test
+{
+    void SetUp() override
+    {
+        std::filesystem::remove_all(TestUserDir() + "/Documents");
+        v3oFrameWorkResetHooks();
+        FrameworkHooks::Install();
+        v3oFrameWorkGetHooks().clock = [this] { return now; };
+        v3oFrameWorkGetHooks().sleepMs = [this](int ms) { now += static_cast<uint64_t>(ms); };
+    }
+    void TearDown() override
+    {
+        v3oFrameWorkDone();
+        FrameworkHooks::Uninstall();
+        v3oFrameWorkResetHooks();
+    }
+    void RunFrames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            now += 33;
+            v3oFrameWorkUpdate();
+            v3oFrameWorkRender();
+        }
+    }
+    static bool HasLiveEntity(const std::string& name)
+    {
+        for (const auto& entry : Vezaz::EntityManager::self->GetEntities())
+            if (!entry.second->IsDead() && entry.second->name == name)
+                return true;
+        return false;
+    }
+    uint64_t now = 1000;
+};
+
+TEST_F(GameStartTest, DriverRunsTheGameAsTheListener)
+{
+    v3oFrameWorkInit(960, 640);
+    ASSERT_NE(Lumora::Game::self, nullptr);
+    ASSERT_NE(Lumora::GameSave::self, nullptr);
+    EXPECT_EQ(Vezaz::App::self->GetListener(), Lumora::Game::self);
+    EXPECT_EQ(Lumora::Game::self->GetShortVersion(), "1.0.0");
+}
+
+TEST_F(GameStartTest, PreloadingLeadsFromTheLoginToTheSplash)
+{
+    v3oFrameWorkInit(960, 640);
+    EXPECT_TRUE(HasLiveEntity("Login"));
+    const int shots = ScreenShotUtil::tries;
+    int frames = 0;
+    while (frames < 30 && !HasLiveEntity("Splash")) {
+        RunFrames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(HasLiveEntity("Splash"));
+    EXPECT_FALSE(HasLiveEntity("Login"));
+    EXPECT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
+    EXPECT_EQ(ScreenShotUtil::tries, shots + frames) << "every drawn frame is offered to the screenshot";
+}
+
+TEST_F(GameStartTest, PauseSavesAndNestsResumeBalances)
+{
+    v3oFrameWorkInit(960, 640);
+    Lumora::PlayerData::self->SetPlayerID("p1");
+    Lumora::GameSave::self->LoadFile(false);
+    Lumora::GameSave::self->SetInt("A", 1);
+    v3oFrameWorkPause();
+    EXPECT_EQ(std::filesystem::file_size(Lumora::GameSave::self->GetPlayerPath()),
+              static_cast<uintmax_t>(Lumora::GameSave::RECORD_SIZE));
+    EXPECT_EQ(Lumora::Game::self->GetPauseLevel(), 1);
+    EXPECT_TRUE(Lumora::SoundManager::self->lastPauseFlag);
+    v3oFrameWorkResume();
+    EXPECT_EQ(Lumora::Game::self->GetPauseLevel(), 0);
+    EXPECT_EQ(Lumora::SoundManager::self->resumes, 1);
+}
+
+TEST_F(GameStartTest, SecondStartOverOneUserFolderStartsWithMusicOff)
+{
+    v3oFrameWorkInit(960, 640);
+    EXPECT_TRUE(Lumora::SoundManager::self->IsSoundBGMOn());
+    Lumora::PlayerData::self->SetPlayerID("p1");
+    Lumora::GameSave::self->LoadFile(false);
+    EXPECT_EQ(Lumora::GameSave::self->GetPlayerPath(), TestUserDir() + "/Documents/Log/p1.dat");
+    Lumora::GameSave::self->SaveNextTimeCustomerMode(0);
+    Lumora::GameSave::self->SetInt("Sound", 0);
+    RunFrames(3);
+    v3oFrameWorkDone();
+    EXPECT_EQ(Lumora::Game::self, nullptr);
+    EXPECT_EQ(Lumora::GameSave::self, nullptr);
+    EXPECT_EQ(std::filesystem::file_size(TestUserDir() + "/Documents/LastLoginInfo.dat"), 36u);
+
+    v3oFrameWorkInit(960, 640);
+    EXPECT_EQ(Lumora::GameSave::self->GetLastLoginID(), "p1");
+    EXPECT_FALSE(Lumora::GameSave::self->IsCustomerModeShow());
+    EXPECT_EQ(Lumora::GameSave::self->GetInt("Sound", -1), 0);
+    EXPECT_FALSE(Lumora::SoundManager::self->IsSoundBGMOn());
+}
+
+} // namespace
