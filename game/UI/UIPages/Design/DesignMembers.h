@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "NPGUIControl.h"
+
+namespace Lumora {
+
+// Binds a layout class's members when its layout has loaded, walking the
+// class's Members table. A member takes the first control of its name in a
+// pre-order walk of the window's tree when that control is of the member's
+// class (or derives from it); a missing control, or one of another class,
+// leaves it null without a report. Numbered members take names formatted
+// with n = 1, 2, ...
+class DesignBinder
+{
+public:
+    // Room for a formatted name; longer formats are cut (and find nothing).
+    static constexpr size_t NAME_CAPACITY = 64;
+
+    explicit DesignBinder(NPGUIControl* root) : m_pRoot(root) {}
+
+    template <class T>
+    static T* Find(NPGUIControl* root, const char* name)
+    {
+        return root != nullptr ? NPObjectRef::DynamicCast<T>(root->RecChildByName(name)) : nullptr;
+    }
+
+    template <class T>
+    void Bind(T*& member, const char* name)
+    {
+        member = Find<T>(m_pRoot, name);
+    }
+
+    template <class T, size_t N>
+    void Element(T* (&members)[N], int n, const char* format)
+    {
+        if (n < 1 || static_cast<size_t>(n) > N)
+            return;
+        char name[NAME_CAPACITY];
+        std::snprintf(name, sizeof(name), format, n);
+        members[n - 1] = Find<T>(m_pRoot, name);
+    }
+
+    template <class T, size_t N>
+    void Array(T* (&members)[N], const char* format)
+    {
+        for (size_t n = 1; n <= N; ++n)
+            Element(members, static_cast<int>(n), format);
+    }
+
+    // Members of a control class the GUI does not have yet: no control of
+    // that class can load, so they stay null.
+    template <class T>
+    void Later(T*& member, const char*)
+    {
+        member = nullptr;
+    }
+
+    template <class T, size_t N>
+    void LaterArray(T* (&members)[N], const char*)
+    {
+        for (T*& member : members)
+            member = nullptr;
+    }
+
+private:
+    NPGUIControl* m_pRoot;
+};
+
+} // namespace Lumora
