@@ -13,6 +13,8 @@ public:
     int GetHeartRecoverTotalTime() const override { return 0; }
     int GetDisplayItemCoinNumber() const override { return 0; }
     bool IsLoggedIn() const override { return false; }
+    bool IsVIP() const override { return false; }
+    bool GetLoginRewardByIndex(int, uint16_t&) const override { return false; }
     std::vector<CSProto::NoticeEntry>& GetRollingNoticeList() override { return m_notices; }
     void RequestNoticeList(int) override {}
     void SendNoticeStatus(const CSProto::NoticeEntry&) override {}

@@ -25,6 +25,10 @@ public:
     virtual int GetHeartRecoverTotalTime() const = 0; // seconds one heart takes
     virtual int GetDisplayItemCoinNumber() const = 0;
     virtual bool IsLoggedIn() const = 0;
+    virtual bool IsVIP() const = 0;
+    // Game data: the login reward of a day counted from 0; false when there
+    // is no record for it.
+    virtual bool GetLoginRewardByIndex(int day, uint16_t& amount) const = 0;
 
     // Notice manager: the rolling list is the manager's own; the strip
     // reads and trims it in place.

@@ -21,6 +21,14 @@ public:
     int GetHeartRecoverTotalTime() const override { return recoverTotal; }
     int GetDisplayItemCoinNumber() const override { return coins; }
     bool IsLoggedIn() const override { return loggedIn; }
+    bool IsVIP() const override { return vip; }
+    bool GetLoginRewardByIndex(int day, uint16_t& amount) const override
+    {
+        if (day < 0 || static_cast<size_t>(day) >= rewards.size())
+            return false;
+        amount = rewards[static_cast<size_t>(day)];
+        return true;
+    }
     std::vector<CSProto::NoticeEntry>& GetRollingNoticeList() override { return notices; }
     void RequestNoticeList(int reason) override { requests.push_back(reason); }
     void SendNoticeStatus(const CSProto::NoticeEntry& notice) override { reports.push_back(notice.ullNoticeID); }
@@ -52,6 +60,8 @@ public:
     int recoverTotal = 600;
     int coins = 0;
     bool loggedIn = false;
+    bool vip = false;
+    std::vector<uint16_t> rewards;
     int64_t nowMs = 1;
     std::vector<CSProto::NoticeEntry> notices;
     std::vector<int> requests;
