@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DesignFixture.h"
+#include "DesignMembers.h"
+#include "FakePanelServices.h"
+#include "LBSInformationUIDesign.h"
+#include "LBSPaperUIDesign.h"
+#include "LBSUIDesign.h"
+#include "LoginRewardInfoUI.h"
+#include "LoginRewardUIDesign.h"
+#include "MailFeedbackUIDesign.h"
+#include "MailHeartUIDesign.h"
+#include "NPGUIButton.h"
+#include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIRemotePicture.h"
+#include "NPGUIScrollPanel.h"
+#include "NPGUITabPage.h"
+#include "NPGUIToggle.h"
+#include "OptionUIDesign.h"
+#include "QAUIDesign.h"
+#include "ServerSelectUIDesign.h"
+#include "ShopUIDesign.h"
+#include "SplashUIDesign.h"
+#include "TopTenUIDesign.h"
+#include "TutorialUIDesign.h"
+
+namespace {
+
+// Walks a binding table after the layout loaded: every member of a class the
+// GUI has must be bound, to a control of its name and class.
+class TableCheck
+{
+public:
+    template <class T>
+    void Bind(T*& member, const char* name)
+    {
+        Check(member, name, T::sRTTI);
+    }
+    template <class T, size_t N>
+    void Element(T* (&members)[N], int n, const char* format)
+    {
+        char name[Lumora::DesignBinder::NAME_CAPACITY];
+        std::snprintf(name, sizeof(name), format, n);
+        Check(members[n - 1], name, T::sRTTI);
+    }
+    template <class T, size_t N>
+    void Array(T* (&members)[N], const char* format)
+    {
+        for (size_t n = 1; n <= N; ++n)
+            Element(members, static_cast<int>(n), format);
+    }
+    template <class T>
+    void Later(T*& member, const char* name)
+    {
+        EXPECT_EQ(member, nullptr) << name;
+        ++later;
+    }
+    template <class T, size_t N>
+    void LaterArray(T* (&members)[N], const char* name)
+    {
+        for (T* member : members)
+            EXPECT_EQ(member, nullptr) << name;
+        ++later;
+    }
+
+    int bound = 0;
+    int later = 0;
+
+private:
+    void Check(NPGUIControl* member, const char* name, const NPRTTI& cls)
+    {
+        ASSERT_NE(member, nullptr) << name;
+        EXPECT_EQ(member->GetName(), name);
+        EXPECT_TRUE(member->GetRTTI()->IsKindOf(&cls)) << name;
+        ++bound;
+    }
+};
+
+template <class Design>
+Design* Load()
+{
+    return dynamic_cast<Design*>(Design::CreateInstance());
+}
+
+template <class Design>
+void WalkTable(const char* what, int expectedBound)
+{
+    SCOPED_TRACE(what);
+    Design* page = Load<Design>();
+    ASSERT_NE(page, nullptr);
+    TableCheck check;
+    page->Members(check);
+    EXPECT_EQ(check.bound, expectedBound);
+}
+
+using Bindings = DesignFixture;
+
+TEST_P(Bindings, EveryAuthoredLayoutLoadsAndBindsItsTable)
+{
+    // Counts of members bound by name whose control class exists; list
+    // boxes, list rows, switches and edit boxes bind once those classes do.
+    WalkTable<LBSUIDesign>("LBS", 26);
+    WalkTable<LBSInformationUIDesign>("LBS_information", 49 - 2 + 15);
+    WalkTable<LBSPaperUIDesign>("Paper", 6);
+    WalkTable<MailHeartUIDesign>("mail", 19);
+    WalkTable<MailFeedbackUIDesign>("feedback", 10);
+    WalkTable<LoginRewardUIDesign>("Loginreward", 6);
+    WalkTable<ShopUIDesign>("Shop", 17);
+    WalkTable<OptionUIDesign>("Option", 16);
+    WalkTable<ServerSelectUIDesign>("server", 20);
+    WalkTable<QAUIDesign>("Q&A", 5);
+    WalkTable<SplashUIDesign>("MainMenu", 44);
+    WalkTable<TopTenUIDesign>("medal", 52);
+    WalkTable<TutorialUIDesign>("Tutorial", 36 + 6 + 12);
+
+    LoginRewardUIDesign* reward = Load<LoginRewardUIDesign>();
+    ASSERT_NE(reward, nullptr);
+    for (LoginRewardInfoUI& cell : reward->m_RewardCells) {
+        ASSERT_NE(cell.m_pRoot, nullptr);
+        TableCheck check;
+        cell.Members(check);
+        EXPECT_EQ(check.bound, 10);
+        // Controls of a cell are its own, not the first day's.
+        EXPECT_TRUE(cell.m_pRoot->WasDescendant(cell.GetButton()));
+    }
+}
+
+TEST_P(Bindings, FreshMainMenuStartsWithItsControlsQuiet)
+{
+    SplashUIDesign* menu = Load<SplashUIDesign>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->m_pFeedB_Button, nullptr);
+    EXPECT_FALSE(menu->m_pFeedB_Button->m_bEnable);
+    const NPGUIControl* hidden[] = {menu->m_pMail_Label,     menu->m_pOption_Label,      menu->m_pButton_Label,
+                                    menu->m_pRedPoint_Label, menu->m_pTutorial2_Picture, menu->m_pTutorial1_Picture,
+                                    menu->m_pPaying_Panel,   menu->m_ppan_Concern};
+    for (const NPGUIControl* control : hidden) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->m_bVisible) << control->GetName();
+    }
+    // The panels the page hands to its player and rolling strips.
+    ASSERT_NE(menu->m_pPInfo_Panel, nullptr);
+    EXPECT_NE(menu->m_pPInfo_Panel->RecChildByName("PInfo5_Panel"), nullptr);
+    ASSERT_NE(menu->m_ptopTips_Panel, nullptr);
+    EXPECT_NE(menu->m_ptopTips_Panel->RecChildByName("toptips_Label"), nullptr);
+}
+
+TEST_P(Bindings, TutorialHintPictureLetsTouchesThrough)
+{
+    TutorialUIDesign* tutorial = Load<TutorialUIDesign>();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_NE(tutorial->m_pTutorial2_Picture, nullptr);
+    ASSERT_NE(tutorial->m_pStealHeartGo_Button, nullptr);
+    EXPECT_FALSE(tutorial->m_pTutorial2_Picture->m_bAcceptHits);
+    Desktop().Update(0.0f);
+    const NPVector2 at(120.0f, 520.0f); // inside both, the picture first in hit order
+    EXPECT_EQ(Desktop().GetControlAtPosition(at), tutorial->m_pStealHeartGo_Button);
+}
+
+TEST_P(Bindings, ShopStartsWithTheOtherPaymentPanelHidden)
+{
+    ShopUIDesign* shop = Load<ShopUIDesign>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->m_pAndroidPay_Panel, nullptr);
+    EXPECT_FALSE(shop->m_pAndroidPay_Panel->m_bVisible);
+    EXPECT_NE(shop->m_pGift_Picture, nullptr);
+}
+
+TEST_P(Bindings, OptionThumbLooksComeFromTheLayout)
+{
+    OptionUIDesign* option = Load<OptionUIDesign>();
+    ASSERT_NE(option, nullptr);
+    NPGUIButton* off = Lumora::DesignBinder::Find<NPGUIButton>(option, "Off_Button");
+    ASSERT_NE(off, nullptr);
+    ASSERT_NE(option->m_pflow_Button, nullptr);
+    const NPGUIFrameRef before = option->m_pflow_Button->GetBackFrame();
+    option->SetPushSwitchOn(true);
+    option->SetPushSwitchOn(false);
+    EXPECT_TRUE(option->m_pflow_Button->GetBackFrame() == before);
+    option->SetSwitchBtnOn(option->m_pflow_Button, false);
+    EXPECT_TRUE(option->m_pflow_Button->GetBackFrame() == off->GetBackFrame());
+    option->SetSwitchBtnOn(nullptr, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Bindings, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+// Binding rules over a window built in code.
+class BindingRules : public ::testing::Test
+{
+protected:
+    PanelConfigFixture config;
+};
+
+TEST_F(BindingRules, ControlOfAnotherClassBindsNullWhileTheRestBind)
+{
+    QAUIDesign page;
+    AddNamed<NPGUIPanel>(&page, "UIActive_Panel");
+    AddNamed<NPGUIPanel>(&page, "Q&A_Panel");
+    AddNamed<NPGUILabel>(&page, "Arrow1_Picture");
+    AddNamed<NPGUIPicture>(&page, "Arrow2_Picture");
+    AddNamed<NPGUIScrollPanel>(&page, "Q&A_ScrollPanel");
+    NPGUIEventArgs args(&page);
+    page.OnLoadChildren(args);
+    EXPECT_EQ(page.m_pArrow1_Picture, nullptr);
+    EXPECT_NE(page.m_pUIActive_Panel, nullptr);
+    EXPECT_NE(page.m_pQA_Panel, nullptr);
+    EXPECT_NE(page.m_pArrow2_Picture, nullptr);
+    EXPECT_NE(page.m_pQA_ScrollPanel, nullptr);
+}
+
+TEST_F(BindingRules, TwoOfOneNameBindTheFirstInPreOrder)
+{
+    QAUIDesign page;
+    NPGUIControl* holder = AddNamed<NPGUIPanel>(&page, "Q&A_Panel");
+    NPGUIControl* nested = AddNamed<NPGUIPicture>(holder, "Arrow1_Picture");
+    AddNamed<NPGUIPicture>(&page, "Arrow1_Picture");
+    NPGUIEventArgs args(&page);
+    page.OnLoadChildren(args);
+    EXPECT_EQ(page.m_pArrow1_Picture, nested);
+}
+
+// The day cell of the login reward page over a scripted reward list.
+class RewardCell : public ::testing::Test
+{
+protected:
+    RewardCell()
+    {
+        day = NPGUIPanel::NewControl();
+        for (const char* name : {"selected_Panel", "normal_Panel", "passed_Panel", "VIP_Panel", "bigrabbitst_Picture"})
+            AddNamed<NPGUIPanel>(day.get(), name);
+        AddNamed<NPGUIButton>(day.get(), "selected_Button");
+        AddNamed<NPGUILabel>(day.get(), "Price_Label");
+        AddNamed<NPGUILabel>(day.get(), "Price2_Label");
+        AddNamed<NPGUIPictureCondition>(day.get(), "date_PictureCondition");
+        AddNamed<NPGUIPictureCondition>(day.get(), "date2_PictureCondition");
+        cell.Init(static_cast<NPGUIPanel*>(day.get()));
+        data.rewards = {10, 20, 65535};
+    }
+
+    PanelConfigFixture config;
+    FakePanelServices data;
+    NPGUIControlOwned day;
+    LoginRewardInfoUI cell;
+};
+
+TEST_F(RewardCell, StatesDrawTheirPanels)
+{
+    struct Case
+    {
+        char state;
+        bool vip;
+        bool normal, selected, passed, member, rabbit;
+    };
+    const Case cases[] = {
+        {0, false, true, false, true, true, true},   {2, false, true, false, false, true, true},
+        {1, false, false, true, false, false, true}, {1, true, false, true, false, true, false},
+        {-1, true, true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.vip);
+        cell.m_pMemberPanel->SetVisible(true);
+        cell.m_pBigRabbitPicture->SetVisible(true);
+        data.vip = c.vip;
+        cell.FlushByInfo(1, c.state);
+        EXPECT_EQ(cell.m_pNormalPanel->m_bVisible, c.normal);
+        EXPECT_EQ(cell.m_pSelectedPanel->m_bVisible, c.selected);
+        EXPECT_EQ(cell.m_pPassedPanel->m_bVisible, c.passed);
+        EXPECT_EQ(cell.m_pMemberPanel->m_bVisible, c.member);
+        EXPECT_EQ(cell.m_pBigRabbitPicture->m_bVisible, c.rabbit);
+    }
+}
+
+TEST_F(RewardCell, AmountIsUnsignedAndFillsTheStatesLabel)
+{
+    cell.FlushByInfo(2, 0);
+    EXPECT_EQ(cell.m_pPrice2Label->GetTextA(), "65535");
+    cell.FlushByInfo(0, 1);
+    EXPECT_EQ(cell.m_pPriceLabel->GetTextA(), "10");
+}
+
+TEST_F(RewardCell, DayWithoutRewardRecordIsBlank)
+{
+    cell.m_pPrice2Label->SetTextA("old");
+    cell.FlushByInfo(5, 0);
+    EXPECT_EQ(cell.m_pPrice2Label->GetTextA(), "");
+    cell.m_pPriceLabel->SetTextA("old");
+    cell.FlushByInfo(-1, 1);
+    EXPECT_EQ(cell.m_pPriceLabel->GetTextA(), "");
+}
+
+TEST_F(RewardCell, MissingDayPanelLeavesTheCellInert)
+{
+    LoginRewardInfoUI empty;
+    empty.Init(nullptr);
+    EXPECT_EQ(empty.GetButton(), nullptr);
+    empty.FlushByInfo(0, 1);
+}
+
+} // namespace
