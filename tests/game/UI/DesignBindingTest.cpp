@@ -24,7 +24,9 @@
 #include "NPGUITabPage.h"
 #include "NPGUIToggle.h"
 #include "OptionUIDesign.h"
+#include "PlayerInfoPanelUITemplate.h"
 #include "QAUIDesign.h"
+#include "RollingInfoPanelUITemplate.h"
 #include "ServerSelectUIDesign.h"
 #include "ShopUIDesign.h"
 #include "SplashUIDesign.h"
@@ -150,6 +152,30 @@ TEST_P(Bindings, FreshMainMenuStartsWithItsControlsQuiet)
     EXPECT_NE(menu->m_pPInfo_Panel->RecChildByName("PInfo5_Panel"), nullptr);
     ASSERT_NE(menu->m_ptopTips_Panel, nullptr);
     EXPECT_NE(menu->m_ptopTips_Panel->RecChildByName("toptips_Label"), nullptr);
+}
+
+TEST_P(Bindings, MainMenuStripsBindOverTheMenuLayout)
+{
+    FakePanelServices data;
+    data.hearts = 3;
+    data.recoverLeft = 125;
+    SplashUIDesign* menu = Load<SplashUIDesign>();
+    ASSERT_NE(menu, nullptr);
+    Lumora::PlayerInfoPanelUITemplate player(menu->m_pPInfo_Panel, true);
+    for (int h = 0; h < Lumora::PlayerInfoPanelUITemplate::HEART_COUNT; ++h) {
+        EXPECT_NE(player.GetHeart(h).GetFull(), nullptr) << h;
+        EXPECT_NE(player.GetHeart(h).GetStage(4), nullptr) << h;
+    }
+    player.Update(0.0f);
+    ASSERT_NE(player.GetTimeLabel(), nullptr);
+    EXPECT_EQ(player.GetTimeLabel()->GetTextA(), "02:05");
+    EXPECT_NE(player.GetCoinButton(), nullptr);
+
+    Lumora::RollingInfoPanelUITemplate::ResetStatics();
+    Lumora::RollingInfoPanelUITemplate ticker(menu->m_ptopTips_Panel, true);
+    EXPECT_NE(ticker.GetLabel(), nullptr);
+    EXPECT_NE(ticker.GetDecoration(), nullptr);
+    Lumora::RollingInfoPanelUITemplate::ResetStatics();
 }
 
 TEST_P(Bindings, TutorialHintPictureLetsTouchesThrough)
