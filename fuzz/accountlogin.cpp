@@ -1,17 +1,25 @@
 // The account-login SDK's outside input: reply frames (FenwickFrame's two
 // reads and the TEA cipher under the session key), TLV field lists read the
-// way the engine reads them, the password-ticket record and the key/value
-// files of its small stores.
+// way the engine reads them, the password-ticket record, the key/value
+// files of its small stores, reply field lists through the engine itself
+// (nested 0x119 lists under its zero ticket key) and the login-process log
+// file.
 //
 // Input: one mode byte, a 16-byte key, then the bytes.
 #include "FenwickFrame.h"
+#include "FenwickConfFolder.h"
 #include "FenwickKeyValueFile.h"
+#include "FenwickLoginLog.h"
+#include "FenwickProtocol.h"
 #include "FenwickTlvFactory.h"
 #include "FenwickWireInts.h"
 #include "FuzzSupport.h"
 #include "MemSig.h"
 #include "MemUserAppidSig.h"
 #include "MivoCipher.h"
+#include "SdkRunLoop.h"
+
+#include <cstdio>
 
 #include <memory>
 #include <vector>
@@ -81,6 +89,32 @@ void ReadKeyValueFile(const std::vector<uint8_t>& bytes)
     FenwickKeyValueFile::Load(path, dict);
 }
 
+// The engine's own reading of a reply's field list, with the fields it
+// keeps. One engine serves every input: its ticket key stays zero.
+void ReadEngineFields(const std::vector<uint8_t>& bytes)
+{
+    static SdkRunLoop loop;
+    static FenwickProtocol engine(loop, 8001, 1, 1, nullptr);
+    const uint8_t* cursor = bytes.data();
+    int32_t left = int32_t(bytes.size());
+    engine.decodeTlvList(&cursor, &left);
+    engine.resetProtocol();
+}
+
+void ReadLoginLog(const std::vector<uint8_t>& bytes)
+{
+    const std::string path = FenwickConfFolder::DataSafeFilePathWithName(FenwickLoginLog::kFileName);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    FenwickLoginLog log("1");
+    log.setProcessBegin("login");
+    log.setProcessEnd(nullptr, 0);
+    log.jsonLoginData();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -92,13 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     key.resize(kKeyLength);
     std::vector<uint8_t> bytes(in.Data(), in.Data() + in.Left());
 
-    switch (mode % 6) {
+    switch (mode % 8) {
     case 0: ReadReply(bytes, key.data()); break;
     case 1: ReadTlvs(bytes); break;
     case 2: Decipher(bytes, key.data()); break;
     case 3: ReadRecord(bytes, key, false); break;
     case 4: ReadRecord(bytes, key, true); break;
-    default: ReadKeyValueFile(bytes); break;
+    case 5: ReadKeyValueFile(bytes); break;
+    case 6: ReadEngineFields(bytes); break;
+    default: ReadLoginLog(bytes); break;
     }
     return 0;
 }

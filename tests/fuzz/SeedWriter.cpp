@@ -587,6 +587,30 @@ void AccountLoginSeeds()
     FenwickKeyValueFile::Save(store.string(), {{"Ksid", "00ff10"}, {"kSecValueData", "6869"}});
     Seed("accountlogin", "key-value-file", Cat({{0x05}, key, Of(ReadText(store))}));
     fs::remove(store);
+
+    // The engine deciphers a nested 0x119 under its ticket key, zero until
+    // a login sets one.
+    const Bytes zeroKey(16, 0);
+    Bytes nestedPlain = {0x00, 0x02};
+    for (uint16_t tag : {0x114, 0x11d}) {
+        std::vector<uint8_t> one;
+        FenwickTlvFactory::initTlvWithTag(tag)->encode(one);
+        nestedPlain.insert(nestedPlain.end(), one.begin(), one.end());
+    }
+    Bytes nested(nestedPlain.size() + 32);
+    int32_t nestedLength = int32_t(nested.size());
+    if (!MivoEncrypt(0, nestedPlain.data(), int32_t(nestedPlain.size()), zeroKey.data(), nested.data(),
+                     &nestedLength))
+        throw std::runtime_error("cannot encipher a nested list");
+    nested.resize(size_t(nestedLength));
+    const size_t firstField = 4 + ((size_t(tlvs[2]) << 8) | tlvs[3]);
+    Bytes fields = {0x00, 0x02};
+    fields.insert(fields.end(), tlvs.begin(), tlvs.begin() + std::ptrdiff_t(firstField));
+    fields.insert(fields.end(), {0x01, 0x19, uint8_t(nested.size() >> 8), uint8_t(nested.size())});
+    fields.insert(fields.end(), nested.begin(), nested.end());
+    Seed("accountlogin", "engine-fields", Cat({{0x06}, key, fields}));
+    Seed("accountlogin", "login-log",
+         Cat({{0x07}, key, Of("[{\"type\":\"ping\",\"start\":\"1\",\"log\":[{\"cmd\":\"0x811\"}]},7]")}));
 }
 
 // --- analytics ----------------------------------------------------------------
