@@ -1,10 +1,12 @@
 #include "PanelServices.h"
 
+#include "PanelCenter.h"
 #include "v3oTimer.h"
 
 namespace Lumora {
 
 namespace {
+// The page registry when it exists; the stores answer empty until they land.
 class QuietServices : public PanelServices
 {
 public:
@@ -18,7 +20,10 @@ public:
     std::vector<CSProto::NoticeEntry>& GetRollingNoticeList() override { return m_notices; }
     void RequestNoticeList(int) override {}
     void SendNoticeStatus(const CSProto::NoticeEntry&) override {}
-    NPGUIWindow* FindPanel(int) override { return nullptr; }
+    NPGUIWindow* FindPanel(int type) override
+    {
+        return PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(type, false) : nullptr;
+    }
     void SetClickShopItemType(char) override {}
     void EnterShop(short, NPGUIWindow*) override {}
     int64_t NowMs() const override { return static_cast<int64_t>(v3oTimerGetMonotonic()); }

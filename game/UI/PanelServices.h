@@ -13,7 +13,8 @@ namespace Lumora {
 // store, the notice manager, the page registry and the screen loader. The
 // game installs its stores; until they land, and in tests, a double with
 // exactly these operations stands in. With nothing installed the panels read
-// zeroes, find no notices and open nothing.
+// zeroes, find no notices and open nothing, and find pages through the page
+// registry.
 class PanelServices
 {
 public:

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "NPGUIButton.h"
+#include "MessageBoxUI.h"
 #include "NPGUILabel.h"
+#include "PanelType.h"
 #include "PanelServices.h"
 #include "RandomGenerator.h"
 #include "TimeWraper.h"
@@ -26,7 +28,7 @@ constexpr int kPanelEffectSlot = 5;
 
 // The pages the shop opens over, first existing wins: item selection,
 // information, main menu.
-constexpr int kShopHostPages[] = {9, 23, 3};
+constexpr int kShopHostPages[] = {PT_ITEM_SELECT, PT_INFORMATION, PT_SPLASH};
 
 void ShowNow(NPGUIControl* control, bool visible)
 {
@@ -185,6 +187,13 @@ void PlayerInfoPanelUITemplate::GetHeartStartPos(float& x, float& y, int heart)
     const NPVector2 at = full->GetRenderRealPTAbs();
     x = at.x;
     y = at.y;
+}
+
+void PlayerInfoPanelUITemplate::ShowLackMsgBox(char kind)
+{
+    m_cLackKind = kind;
+    NPGUIControl* parent = m_pPanel != nullptr ? m_pPanel->GetParent() : nullptr;
+    MessageBoxUI::ShowMessageBoxItemLack(parent, nullptr, kind, this, &PlayerInfoPanelUITemplate::OnClickMessageBox);
 }
 
 void PlayerInfoPanelUITemplate::OnClickMessageBox(void* user, int button, void* owner)

@@ -49,6 +49,9 @@ public:
     // to 1..5; unchanged when the picture is missing.
     void GetHeartStartPos(float& x, float& y, int heart);
 
+    // Remembers the shop tab and asks through the message box whether to
+    // open the shop on it (1 coins lacking, 2 hearts).
+    void ShowLackMsgBox(char kind);
     // Answer of the lacking-currency box: confirm (0) opens the shop on the
     // remembered tab; `user` is the panel.
     static void OnClickMessageBox(void* user, int button, void* owner);

@@ -7,6 +7,7 @@
 #include "NPGUIPicture.h"
 #include "NPGUIWindow.h"
 #include "PanelServices.h"
+#include "PanelType.h"
 
 namespace Lumora {
 
@@ -17,7 +18,7 @@ int64_t RollingInfoPanelUITemplate::lastTime = 0;
 
 namespace {
 // The notice board page; while it is visible no pass starts.
-constexpr int kBoardPage = 17;
+constexpr int kBoardPage = PT_BOARD;
 // Speed of a notice: level * kSpeedPerLevel + kBaseSpeed pixels per step.
 constexpr float kSpeedPerLevel = 3.0f;
 constexpr float kBaseSpeed = 4.0f;
