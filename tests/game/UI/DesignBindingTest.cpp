@@ -20,7 +20,10 @@
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIListBoxRow.h"
 #include "NPGUIScrollPanel.h"
+#include "NPGUISwitch.h"
 #include "NPGUITabPage.h"
 #include "NPGUIToggle.h"
 #include "OptionUIDesign.h"
@@ -106,21 +109,21 @@ using Bindings = DesignFixture;
 
 TEST_P(Bindings, EveryAuthoredLayoutLoadsAndBindsItsTable)
 {
-    // Counts of members bound by name whose control class exists; list
-    // boxes, list rows, switches and edit boxes bind once those classes do.
-    WalkTable<LBSUIDesign>("LBS", 26);
-    WalkTable<LBSInformationUIDesign>("LBS_information", 49 - 2 + 15);
-    WalkTable<LBSPaperUIDesign>("Paper", 6);
-    WalkTable<MailHeartUIDesign>("mail", 19);
+    // Counts of members bound by name whose control class exists; the edit
+    // boxes bind once that class does.
+    WalkTable<LBSUIDesign>("LBS", 28);
+    WalkTable<LBSInformationUIDesign>("LBS_information", 48 + 15);
+    WalkTable<LBSPaperUIDesign>("Paper", 7);
+    WalkTable<MailHeartUIDesign>("mail", 21);
     WalkTable<MailFeedbackUIDesign>("feedback", 10);
     WalkTable<LoginRewardUIDesign>("Loginreward", 6);
-    WalkTable<ShopUIDesign>("Shop", 17);
-    WalkTable<OptionUIDesign>("Option", 16);
+    WalkTable<ShopUIDesign>("Shop", 20);
+    WalkTable<OptionUIDesign>("Option", 20);
     WalkTable<ServerSelectUIDesign>("server", 20);
     WalkTable<QAUIDesign>("Q&A", 5);
-    WalkTable<SplashUIDesign>("MainMenu", 44);
-    WalkTable<TopTenUIDesign>("medal", 52);
-    WalkTable<TutorialUIDesign>("Tutorial", 36 + 6 + 12);
+    WalkTable<SplashUIDesign>("MainMenu", 46);
+    WalkTable<TopTenUIDesign>("medal", 54);
+    WalkTable<TutorialUIDesign>("Tutorial", 37 + 6 + 12);
 
     LoginRewardUIDesign* reward = Load<LoginRewardUIDesign>();
     ASSERT_NE(reward, nullptr);
@@ -190,12 +193,14 @@ TEST_P(Bindings, TutorialHintPictureLetsTouchesThrough)
     EXPECT_EQ(Desktop().GetControlAtPosition(at), tutorial->m_pStealHeartGo_Button);
 }
 
-TEST_P(Bindings, ShopStartsWithTheOtherPaymentPanelHidden)
+TEST_P(Bindings, ShopStartsWithHeartListShownAndOtherPaymentHidden)
 {
     ShopUIDesign* shop = Load<ShopUIDesign>();
     ASSERT_NE(shop, nullptr);
     ASSERT_NE(shop->m_pAndroidPay_Panel, nullptr);
     EXPECT_FALSE(shop->m_pAndroidPay_Panel->m_bVisible);
+    ASSERT_NE(shop->m_pHeart_ListBoxCol, nullptr); // hidden in the layout
+    EXPECT_TRUE(shop->m_pHeart_ListBoxCol->m_bVisible);
     EXPECT_NE(shop->m_pGift_Picture, nullptr);
 }
 
@@ -213,6 +218,25 @@ TEST_P(Bindings, OptionThumbLooksComeFromTheLayout)
     option->SetSwitchBtnOn(option->m_pflow_Button, false);
     EXPECT_TRUE(option->m_pflow_Button->GetBackFrame() == off->GetBackFrame());
     option->SetSwitchBtnOn(nullptr, true);
+
+    // Background music sits on "Voice_Switch"; on is shown turned off.
+    ASSERT_NE(option->m_pVoice_Switch, nullptr);
+    NPGUIButton* thumb = option->m_pVoiceSwitchBtn;
+    ASSERT_EQ(thumb, option->m_pVoice_Switch->GetMidBtn());
+    const NPGUIFrameRef onLook = thumb->GetBackFrame();
+    EXPECT_FALSE(onLook == off->GetBackFrame());
+    option->m_pVoice_Switch->SetTurnon(true, false);
+    option->SetBGMSwitchOn(false);
+    EXPECT_TRUE(option->m_pVoice_Switch->WasTurnon());
+    EXPECT_TRUE(thumb->GetBackFrame() == off->GetBackFrame());
+    option->SetBGMSwitchOn(true);
+    EXPECT_FALSE(option->m_pVoice_Switch->WasTurnon());
+    EXPECT_TRUE(thumb->GetBackFrame() == onLook);
+    // The other settings keep to their own switches.
+    EXPECT_FALSE(option->m_pMusic_Switch->WasTurnon());
+    option->SetSoundEffectSwitchOn(false);
+    EXPECT_TRUE(option->m_pMusic_Switch->WasTurnon());
+    EXPECT_FALSE(option->m_pHeart_Switch->WasTurnon());
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Bindings, ::testing::Values(false, true),

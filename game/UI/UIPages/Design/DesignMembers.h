@@ -3,16 +3,15 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "DesignBind.h"
 #include "NPGUIControl.h"
 
 namespace Lumora {
 
 // Binds a layout class's members when its layout has loaded, walking the
-// class's Members table. A member takes the first control of its name in a
-// pre-order walk of the window's tree when that control is of the member's
-// class (or derives from it); a missing control, or one of another class,
-// leaves it null without a report. Numbered members take names formatted
-// with n = 1, 2, ...
+// class's Members table with the pages' binding rule (BindControl: first of
+// the name in pre-order, of the member's class, else null without a
+// report). Numbered members take names formatted with n = 1, 2, ...
 class DesignBinder
 {
 public:
@@ -24,7 +23,7 @@ public:
     template <class T>
     static T* Find(NPGUIControl* root, const char* name)
     {
-        return root != nullptr ? NPObjectRef::DynamicCast<T>(root->RecChildByName(name)) : nullptr;
+        return BindControl<T>(root, name);
     }
 
     template <class T>

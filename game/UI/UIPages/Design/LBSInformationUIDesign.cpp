@@ -3,22 +3,20 @@
 #include "NPGUIButton.h"
 #include "NPGUIControl.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxRow.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
 #include "NPGUIToggle.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(LBSInformationUIDesign, NPGUIWindow)
 
 NPGUIWindow* LBSInformationUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr
-               ? NPGUIDesktop::sInstance->AddWindowFromFile("Art/Pairlink/Layout/LBS_information.npLayout",
-                                                            &LBSInformationUIDesign::Create)
-               : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_LBS_INFORMATION, &LBSInformationUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> LBSInformationUIDesign::Create()

@@ -120,7 +120,7 @@ void LBSInformationUIDesign::Members(V& v)
     v.Bind(m_pPlayer_RemotePicture, "Player_RemotePicture");
     v.Later(m_pMessage_EditBox, "Message_EditBox");
     v.Bind(m_pPaperLeftNumber_Label, "PaperLeftNumber_Label");
-    v.Later(m_pNPGUIListBoxRow, "NPGUIListBoxRow");
+    v.Bind(m_pNPGUIListBoxRow, "NPGUIListBoxRow");
     v.Bind(m_pCancel_Button, "Cancel_Button");
     v.Bind(m_pAchive_Panel, "Achive_Panel");
     v.Bind(m_pComplete_Label, "Complete_Label");

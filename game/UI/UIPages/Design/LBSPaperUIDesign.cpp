@@ -3,17 +3,16 @@
 #include "NPGUIButton.h"
 #include "NPGUIControl.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(LBSPaperUIDesign, NPGUIWindow)
 
 NPGUIWindow* LBSPaperUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr ? NPGUIDesktop::sInstance->AddWindowFromFile(
-                                                    "Art/Pairlink/Layout/Paper.npLayout", &LBSPaperUIDesign::Create)
-                                              : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_LBS_PAPER, &LBSPaperUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> LBSPaperUIDesign::Create()

@@ -47,5 +47,5 @@ void LBSPaperUIDesign::Members(V& v)
     v.Bind(m_pback_Button, "back_Button");
     v.Bind(m_pclear_Button, "clear_Button");
     v.Bind(m_pNoPaper_Label, "NoPaper_Label");
-    v.Later(m_ppaper_ListBoxCol, "paper_ListBoxCol");
+    v.Bind(m_ppaper_ListBoxCol, "paper_ListBoxCol");
 }

@@ -89,6 +89,6 @@ void LBSUIDesign::Members(V& v)
     v.Bind(m_pendless2_Label, "endless2_Label");
     v.Bind(m_pRankTabPage1, "RankTabPage1");
     v.Bind(m_pRankTabPage2, "RankTabPage2");
-    v.Later(m_pRankBox1_ListBoxCol, "RankBox1_ListBoxCol");
-    v.Later(m_pRankBox2_ListBoxCol, "RankBox2_ListBoxCol");
+    v.Bind(m_pRankBox1_ListBoxCol, "RankBox1_ListBoxCol");
+    v.Bind(m_pRankBox2_ListBoxCol, "RankBox2_ListBoxCol");
 }

@@ -7,17 +7,14 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(LoginRewardUIDesign, NPGUIWindow)
 
 NPGUIWindow* LoginRewardUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr
-               ? NPGUIDesktop::sInstance->AddWindowFromFile("Art/Pairlink/Layout/Loginreward.npLayout",
-                                                            &LoginRewardUIDesign::Create)
-               : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_LOGIN_REWARD, &LoginRewardUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> LoginRewardUIDesign::Create()

@@ -4,17 +4,14 @@
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUIPanel.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(MailFeedbackUIDesign, NPGUIWindow)
 
 NPGUIWindow* MailFeedbackUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr
-               ? NPGUIDesktop::sInstance->AddWindowFromFile("Art/Pairlink/Layout/feedback.npLayout",
-                                                            &MailFeedbackUIDesign::Create)
-               : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_MAIL_FEEDBACK, &MailFeedbackUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> MailFeedbackUIDesign::Create()

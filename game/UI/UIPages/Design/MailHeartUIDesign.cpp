@@ -3,18 +3,17 @@
 #include "NPGUIButton.h"
 #include "NPGUIControl.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUITabPage.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(MailHeartUIDesign, NPGUIWindow)
 
 NPGUIWindow* MailHeartUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr ? NPGUIDesktop::sInstance->AddWindowFromFile(
-                                                    "Art/Pairlink/Layout/mail.npLayout", &MailHeartUIDesign::Create)
-                                              : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_MAIL_HEART, &MailHeartUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> MailHeartUIDesign::Create()

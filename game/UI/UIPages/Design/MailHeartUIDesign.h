@@ -75,6 +75,6 @@ void MailHeartUIDesign::Members(V& v)
     v.Bind(m_pNumber2_Label, "Number2_Label");
     v.Bind(m_pMail_TabPage1, "Mail_TabPage1");
     v.Bind(m_pMail_TabPage2, "Mail_TabPage2");
-    v.Later(m_pMail_ListBoxCol, "Mail_ListBoxCol");
-    v.Later(m_pActivity_ListBoxCol, "Activity_ListBoxCol");
+    v.Bind(m_pMail_ListBoxCol, "Mail_ListBoxCol");
+    v.Bind(m_pActivity_ListBoxCol, "Activity_ListBoxCol");
 }

@@ -68,6 +68,8 @@ public:
     NPGUIFrameRef m_OnDownFrame;
     NPGUIFrameRef m_OffBackFrame;
     NPGUIFrameRef m_OffDownFrame;
+    bool m_bOnLook = false;
+    bool m_bOffLook = false;
 };
 
 template <class V>
@@ -78,14 +80,14 @@ void OptionUIDesign::Members(V& v)
     v.Bind(m_pLangConfirm_Button, "LangConfirm_Button");
     v.Bind(m_pLangCancel_Button, "LangCancel_Button");
     v.Bind(m_pLanguage2_Label, "Language2_Label");
-    v.Later(m_pLanguage_ListBoxRow, "Language_ListBoxRow");
+    v.Bind(m_pLanguage_ListBoxRow, "Language_ListBoxRow");
     v.Bind(m_pUIActive_Panel, "UIActive_Panel");
     v.Bind(m_pContent_Panel, "Content_Panel");
     v.Bind(m_pCancel_Button, "Cancel_Button");
     v.Bind(m_plogout_Button, "logout_Button");
-    v.Later(m_pHeart_Switch, "Heart_Switch");
-    v.Later(m_pVoice_Switch, "Voice_Switch");
-    v.Later(m_pMusic_Switch, "Music_Switch");
+    v.Bind(m_pHeart_Switch, "Heart_Switch");
+    v.Bind(m_pVoice_Switch, "Voice_Switch");
+    v.Bind(m_pMusic_Switch, "Music_Switch");
     v.Bind(m_pflow_Button, "flow_Button");
     v.Bind(m_pGM_Button, "GM_Button");
     v.Bind(m_pQA_Button, "Q&A_Button");

@@ -3,16 +3,14 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIScrollPanel.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(QAUIDesign, NPGUIWindow)
 
 NPGUIWindow* QAUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr
-               ? NPGUIDesktop::sInstance->AddWindowFromFile("Art/Pairlink/Layout/Q&A.npLayout", &QAUIDesign::Create)
-               : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_QA, &QAUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> QAUIDesign::Create()

@@ -1,17 +1,14 @@
 #include "ServerSelectUIDesign.h"
 
 #include "NPGUIButton.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(ServerSelectUIDesign, NPGUIWindow)
 
 NPGUIWindow* ServerSelectUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr
-               ? NPGUIDesktop::sInstance->AddWindowFromFile("Art/Pairlink/Layout/server.npLayout",
-                                                            &ServerSelectUIDesign::Create)
-               : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_SERVER_SELECT, &ServerSelectUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> ServerSelectUIDesign::Create()

@@ -3,19 +3,18 @@
 #include "NPGUIButton.h"
 #include "NPGUIControl.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUITabPage.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(ShopUIDesign, NPGUIWindow)
 
 NPGUIWindow* ShopUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr
-               ? NPGUIDesktop::sInstance->AddWindowFromFile("Art/Pairlink/Layout/Shop.npLayout", &ShopUIDesign::Create)
-               : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_SHOP, &ShopUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> ShopUIDesign::Create()
@@ -30,10 +29,9 @@ void ShopUIDesign::OnLoadChildren(NPGUIEventArgs& args)
     Members(binder);
 
     // The heart list opens visible and the other payment panel hidden,
-    // whatever the layout says; looked up by name, so the rule holds for the
-    // list whatever class it binds as.
-    if (NPGUIControl* heartList = RecChildByName("Heart_ListBoxCol"))
-        heartList->SetVisible(true);
+    // whatever the layout says.
+    if (m_pHeart_ListBoxCol != nullptr)
+        m_pHeart_ListBoxCol->SetVisible(true);
     if (m_pAndroidPay_Panel != nullptr)
         m_pAndroidPay_Panel->SetVisible(false);
 }

@@ -62,9 +62,9 @@ void ShopUIDesign::Members(V& v)
     v.Bind(m_pPrice_TabPage3, "Price_TabPage3");
     v.Bind(m_pPrice_TabPage2, "Price_TabPage2");
     v.Bind(m_pPrice_TabPage1, "Price_TabPage1");
-    v.Later(m_pHeart_ListBoxCol, "Heart_ListBoxCol");
-    v.Later(m_pPrice2_ListBoxCol1, "Price2_ListBoxCol1");
-    v.Later(m_pPrice1_ListBoxCol, "Price1_ListBoxCol");
+    v.Bind(m_pHeart_ListBoxCol, "Heart_ListBoxCol");
+    v.Bind(m_pPrice2_ListBoxCol1, "Price2_ListBoxCol1");
+    v.Bind(m_pPrice1_ListBoxCol, "Price1_ListBoxCol");
     v.Bind(m_pLoading_Panel, "Loading_Panel");
     v.Bind(m_ploading_Picture, "loading_Picture");
     v.Bind(m_pBuying_Label, "Buying_Label");

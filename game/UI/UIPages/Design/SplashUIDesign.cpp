@@ -3,20 +3,19 @@
 #include "NPGUIButton.h"
 #include "NPGUIControl.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUITabPage.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(SplashUIDesign, NPGUIWindow)
 
 NPGUIWindow* SplashUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr ? NPGUIDesktop::sInstance->AddWindowFromFile(
-                                                    "Art/Pairlink/Layout/MainMenu.npLayout", &SplashUIDesign::Create)
-                                              : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_SPLASH, &SplashUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> SplashUIDesign::Create()

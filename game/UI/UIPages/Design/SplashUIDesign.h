@@ -113,11 +113,11 @@ void SplashUIDesign::Members(V& v)
     v.Bind(m_pQuickselected_Picture, "Quickselected_Picture");
     v.Bind(m_pEndlessselected_Picture, "Endlessselected_Picture");
     v.Bind(m_pRankTabPage1, "RankTabPage1");
-    v.Later(m_pRankBox1_ListBoxCol, "RankBox1_ListBoxCol");
+    v.Bind(m_pRankBox1_ListBoxCol, "RankBox1_ListBoxCol");
     v.Bind(m_pLoading1_Panel, "Loading1_Panel");
     v.Bind(m_pLoading2_Panel, "Loading2_Panel");
     v.Bind(m_pRankTabPage2, "RankTabPage2");
-    v.Later(m_pRankBox2_ListBoxCol, "RankBox2_ListBoxCol");
+    v.Bind(m_pRankBox2_ListBoxCol, "RankBox2_ListBoxCol");
     v.Bind(m_pLoading3_Panel, "Loading3_Panel");
     v.Bind(m_pLoading4_Panel, "Loading4_Panel");
     v.Bind(m_pTutorial2_Picture, "Tutorial2_Picture");

@@ -2,19 +2,18 @@
 
 #include "NPGUIButton.h"
 #include "NPGUIControl.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUITabPage.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(TopTenUIDesign, NPGUIWindow)
 
 NPGUIWindow* TopTenUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr ? NPGUIDesktop::sInstance->AddWindowFromFile(
-                                                    "Art/Pairlink/Layout/medal.npLayout", &TopTenUIDesign::Create)
-                                              : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_TOP_TEN, &TopTenUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> TopTenUIDesign::Create()

@@ -112,8 +112,8 @@ void TopTenUIDesign::Members(V& v)
     v.Bind(m_pPlaceEM2_PictureCondition, "PlaceEM2_PictureCondition");
     v.Bind(m_pNPGUITabPage1, "NPGUITabPage1");
     v.Bind(m_pNPGUITabPage2, "NPGUITabPage2");
-    v.Later(m_pTop1_ListBoxCol, "Top1_ListBoxCol");
-    v.Later(m_pTop2_ListBoxCol, "Top2_ListBoxCol");
+    v.Bind(m_pTop1_ListBoxCol, "Top1_ListBoxCol");
+    v.Bind(m_pTop2_ListBoxCol, "Top2_ListBoxCol");
     v.Bind(m_pNoScore_Label, "NoScore_Label");
     v.Bind(m_pMedal_Panel, "Medal_Panel");
     v.Bind(m_pEndless_Label, "Endless_Label");

@@ -3,20 +3,19 @@
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
+#include "NPGUIListBoxRow.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
-#include "NPGUIDesktop.h"
+#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(TutorialUIDesign, NPGUIWindow)
 
 NPGUIWindow* TutorialUIDesign::CreateInstance()
 {
-    return NPGUIDesktop::sInstance != nullptr ? NPGUIDesktop::sInstance->AddWindowFromFile(
-                                                    "Art/Tutorial/Layout/Tutorial.npLayout", &TutorialUIDesign::Create)
-                                              : nullptr;
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_TUTORIAL, &TutorialUIDesign::Create);
 }
 
 NPOwned<NPGUIWindow> TutorialUIDesign::Create()

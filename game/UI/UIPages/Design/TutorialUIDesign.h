@@ -82,7 +82,7 @@ void TutorialUIDesign::Members(V& v)
     v.Bind(m_pAnim_Picture, "Anim_Picture");
     v.Bind(m_pContent_Panel, "Content_Panel");
     v.Bind(m_pContinueButton, "ContinueButton");
-    v.Later(m_pContentListBoxRow, "ContentListBoxRow");
+    v.Bind(m_pContentListBoxRow, "ContentListBoxRow");
     v.Bind(m_pBG_Picture, "BG_Picture");
     v.Bind(m_pBG2_Picture, "BG2_Picture");
     v.Bind(m_pClick_Button, "Click_Button");
