@@ -13,6 +13,7 @@
 #include "LoginRewardUIDesign.h"
 #include "MailFeedbackUIDesign.h"
 #include "MailHeartUIDesign.h"
+#include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
@@ -27,6 +28,7 @@
 #include "NPGUITabPage.h"
 #include "NPGUIToggle.h"
 #include "OptionUIDesign.h"
+#include "PanelCenter.h"
 #include "PlayerInfoPanelUITemplate.h"
 #include "QAUIDesign.h"
 #include "RollingInfoPanelUITemplate.h"
@@ -35,6 +37,8 @@
 #include "SplashUIDesign.h"
 #include "TopTenUIDesign.h"
 #include "TutorialUIDesign.h"
+
+using Lumora::MessageBoxUI;
 
 namespace {
 
@@ -179,6 +183,54 @@ TEST_P(Bindings, MainMenuStripsBindOverTheMenuLayout)
     EXPECT_NE(ticker.GetLabel(), nullptr);
     EXPECT_NE(ticker.GetDecoration(), nullptr);
     Lumora::RollingInfoPanelUITemplate::ResetStatics();
+}
+
+TEST_P(Bindings, RegistryMakesEachMenuPageWithItsLayoutClass)
+{
+    Lumora::PanelCenter::Create();
+    auto& registry = *Lumora::PanelCenter::self;
+    EXPECT_NE(dynamic_cast<SplashUIDesign*>(registry.GetPanel(Lumora::PT_SPLASH, true)), nullptr);
+    EXPECT_NE(dynamic_cast<OptionUIDesign*>(registry.GetPanel(Lumora::PT_OPTION, true)), nullptr);
+    EXPECT_NE(dynamic_cast<ShopUIDesign*>(registry.GetPanel(Lumora::PT_SHOP, true)), nullptr);
+    EXPECT_NE(dynamic_cast<ServerSelectUIDesign*>(registry.GetPanel(Lumora::PT_SERVER_SELECT, true)), nullptr);
+    EXPECT_NE(dynamic_cast<MailFeedbackUIDesign*>(registry.GetPanel(Lumora::PT_MAIL_FEEDBACK, true)), nullptr);
+    EXPECT_NE(dynamic_cast<TutorialUIDesign*>(registry.GetPanel(Lumora::PT_TUTORIAL, true)), nullptr);
+    EXPECT_NE(dynamic_cast<QAUIDesign*>(registry.GetPanel(Lumora::PT_QA, true)), nullptr);
+    EXPECT_NE(dynamic_cast<MailHeartUIDesign*>(registry.GetPanel(Lumora::PT_MAIL_HEART, true)), nullptr);
+    EXPECT_NE(dynamic_cast<LoginRewardUIDesign*>(registry.GetPanel(Lumora::PT_LOGIN_REWARD, true)), nullptr);
+    EXPECT_NE(dynamic_cast<TopTenUIDesign*>(registry.GetPanel(Lumora::PT_TOP_TEN, true)), nullptr);
+    EXPECT_NE(dynamic_cast<LBSUIDesign*>(registry.GetPanel(Lumora::PT_LBS, true)), nullptr);
+    EXPECT_NE(dynamic_cast<LBSInformationUIDesign*>(registry.GetPanel(Lumora::PT_LBS_INFORMATION, true)), nullptr);
+    EXPECT_NE(dynamic_cast<LBSPaperUIDesign*>(registry.GetPanel(Lumora::PT_LBS_PAPER, true)), nullptr);
+    // The default panel services find pages through the registry.
+    EXPECT_EQ(Lumora::PanelServices::Get().FindPanel(Lumora::PT_SHOP), registry.GetPanel(Lumora::PT_SHOP, false));
+    registry.DelAll();
+    Desktop().ProcGUIMsg();
+    Lumora::PanelCenter::Destroy();
+}
+
+TEST_P(Bindings, LackBoxConfirmOpensTheShopOverTheMenu)
+{
+    FakePanelServices data;
+    MessageBoxUI::InitMessageBox();
+    SplashUIDesign* menu = Load<SplashUIDesign>();
+    ASSERT_NE(menu, nullptr);
+    data.pages = {{Lumora::PT_SPLASH, menu}};
+    Lumora::PlayerInfoPanelUITemplate player(menu->m_pPInfo_Panel, true);
+    player.ShowLackMsgBox(Lumora::PlayerInfoPanelUITemplate::LACK_HEART);
+    MessageBoxUI* open = nullptr;
+    for (MessageBoxUI* box : MessageBoxUI::GetPool())
+        if (!box->IsFree())
+            open = box;
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(open->m_pConfirm2_Button, nullptr);
+    NPGUIEventArgs click(open->m_pConfirm2_Button);
+    open->m_pConfirm2_Button->HandleEvent(NPGUIEvent::ButtonClick, click);
+    ASSERT_EQ(data.shops.size(), 1u);
+    EXPECT_EQ(data.shops[0].first, Lumora::PlayerInfoPanelUITemplate::LACK_HEART);
+    EXPECT_EQ(data.shops[0].second, menu);
+    MessageBoxUI::ReleaseMessageBox();
+    Desktop().ProcGUIMsg();
 }
 
 TEST_P(Bindings, TutorialHintPictureLetsTouchesThrough)
