@@ -243,6 +243,10 @@ TEST_P(Bindings, TutorialHintPictureLetsTouchesThrough)
     Desktop().Update(0.0f);
     const NPVector2 at(120.0f, 520.0f); // inside both, the picture first in hit order
     EXPECT_EQ(Desktop().GetControlAtPosition(at), tutorial->m_pStealHeartGo_Button);
+    // Through the touch path: the finger lands on the button below.
+    NPGUITouchProc::sInstance->OnTouchDown(1, 120, 520, 0, 0);
+    EXPECT_EQ(Desktop().GetFocusCtrl(), tutorial->m_pStealHeartGo_Button);
+    NPGUITouchProc::sInstance->OnTouchRise(1, 120, 520, 0, 0);
 }
 
 TEST_P(Bindings, ShopStartsWithHeartListShownAndOtherPaymentHidden)
