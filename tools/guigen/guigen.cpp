@@ -40,6 +40,7 @@ namespace {
 const char* const kWindows[] = {
     "Art/GUITest/Layout/TestPage.npLayout",
     "Art/GUITest/Layout/TestModal.npLayout",
+    "Art/GUITest/Layout/AllControls.npLayout",
     "Art/Pairlink/Layout/waiting.npLayout",
     "Art/Pairlink/Layout/LBS.npLayout",
     "Art/Pairlink/Layout/LBS_information.npLayout",
