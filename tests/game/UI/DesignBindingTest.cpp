@@ -15,6 +15,7 @@
 #include "MailHeartUIDesign.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
+#include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUIPanel.h"
@@ -23,6 +24,7 @@
 #include "NPGUIRemotePicture.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
+#include "NPGUIMultiEditBox.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUISwitch.h"
 #include "NPGUITabPage.h"
@@ -65,22 +67,7 @@ public:
         for (size_t n = 1; n <= N; ++n)
             Element(members, static_cast<int>(n), format);
     }
-    template <class T>
-    void Later(T*& member, const char* name)
-    {
-        EXPECT_EQ(member, nullptr) << name;
-        ++later;
-    }
-    template <class T, size_t N>
-    void LaterArray(T* (&members)[N], const char* name)
-    {
-        for (T* member : members)
-            EXPECT_EQ(member, nullptr) << name;
-        ++later;
-    }
-
     int bound = 0;
-    int later = 0;
 
 private:
     void Check(NPGUIControl* member, const char* name, const NPRTTI& cls)
@@ -113,13 +100,13 @@ using Bindings = DesignFixture;
 
 TEST_P(Bindings, EveryAuthoredLayoutLoadsAndBindsItsTable)
 {
-    // Counts of members bound by name whose control class exists; the edit
-    // boxes bind once that class does.
+    // Members bound by name (the option thumbs and the reward cells are
+    // bound otherwise).
     WalkTable<LBSUIDesign>("LBS", 28);
-    WalkTable<LBSInformationUIDesign>("LBS_information", 48 + 15);
+    WalkTable<LBSInformationUIDesign>("LBS_information", 49 + 15);
     WalkTable<LBSPaperUIDesign>("Paper", 7);
     WalkTable<MailHeartUIDesign>("mail", 21);
-    WalkTable<MailFeedbackUIDesign>("feedback", 10);
+    WalkTable<MailFeedbackUIDesign>("feedback", 11);
     WalkTable<LoginRewardUIDesign>("Loginreward", 6);
     WalkTable<ShopUIDesign>("Shop", 20);
     WalkTable<OptionUIDesign>("Option", 20);

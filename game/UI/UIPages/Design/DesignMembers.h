@@ -49,21 +49,6 @@ public:
             Element(members, static_cast<int>(n), format);
     }
 
-    // Members of a control class the GUI does not have yet: no control of
-    // that class can load, so they stay null.
-    template <class T>
-    void Later(T*& member, const char*)
-    {
-        member = nullptr;
-    }
-
-    template <class T, size_t N>
-    void LaterArray(T* (&members)[N], const char*)
-    {
-        for (T*& member : members)
-            member = nullptr;
-    }
-
 private:
     NPGUIControl* m_pRoot;
 };

@@ -2,6 +2,7 @@
 
 #include "NPGUIButton.h"
 #include "NPGUIControl.h"
+#include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxRow.h"
 #include "NPGUIPanel.h"

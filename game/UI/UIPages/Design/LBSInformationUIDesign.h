@@ -118,7 +118,7 @@ void LBSInformationUIDesign::Members(V& v)
     v.Bind(m_pCooper_Label, "Cooper_Label");
     v.Bind(m_pgender_PictureCondition, "gender_PictureCondition");
     v.Bind(m_pPlayer_RemotePicture, "Player_RemotePicture");
-    v.Later(m_pMessage_EditBox, "Message_EditBox");
+    v.Bind(m_pMessage_EditBox, "Message_EditBox");
     v.Bind(m_pPaperLeftNumber_Label, "PaperLeftNumber_Label");
     v.Bind(m_pNPGUIListBoxRow, "NPGUIListBoxRow");
     v.Bind(m_pCancel_Button, "Cancel_Button");

@@ -3,6 +3,7 @@
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
+#include "NPGUIMultiEditBox.h"
 #include "NPGUIPanel.h"
 #include "PanelCenter.h"
 #include "DesignMembers.h"

@@ -49,7 +49,7 @@ void MailFeedbackUIDesign::Members(V& v)
     v.Bind(m_pNPGUIPanel, "NPGUIPanel");
     v.Bind(m_pSend_Button, "Send_Button");
     v.Bind(m_pback_Button, "back_Button");
-    v.Later(m_pMessage_Box, "Message_Box");
+    v.Bind(m_pMessage_Box, "Message_Box");
     v.Bind(m_pnumber_Label, "number_Label");
     v.Bind(m_pWebsite_Button, "Website_Button");
     v.Bind(m_pWebsiteLine_Label, "WebsiteLine_Label");
