@@ -90,6 +90,15 @@ public:
                 Blend(x0 + x, y0 + y, Mix(top, bottom, float(y) / (size - 1)), 1.0f);
     }
 
+    // Copies another canvas in at (x0, y0), replacing what was there.
+    void Paste(const Canvas& other, int x0, int y0)
+    {
+        for (int y = 0; y < other.m_height; ++y)
+            for (int x = 0; x < other.m_width; ++x)
+                if (x0 + x < m_width && y0 + y < m_height)
+                    m_pixels[size_t(y0 + y) * m_width + x0 + x] = other.m_pixels[size_t(y) * other.m_width + x];
+    }
+
     bool WritePng(const std::string& path) const
     {
         std::vector<uint8_t> bytes;
@@ -464,6 +473,12 @@ std::string FrameFile(uint32_t imageGuid, const std::vector<Image>& images)
     std::string body = "<ImageFile><File" + Attr("Resfile", Num(imageGuid)) + "/></ImageFile>\n<FrameList>\n";
     for (size_t id = 0; id < images.size(); ++id) {
         const Image& image = images[id];
+        if (image.name == "touch") {
+            // Only a hit area: the touch background draws nothing.
+            body += "  <Frame" + Attr("ID", Num(long(id))) + Attr("Name", image.name) + "><ImageRefList/>" +
+                    HitArea(image) + "</Frame>\n";
+            continue;
+        }
         body += "  <Frame" + Attr("ID", Num(long(id))) + Attr("Name", image.name) + "><ImageRefList><ImageRef" +
                 Attr("Resfile", Num(imageGuid)) + Attr("Imageid", Num(long(id))) + "><LocalTrans" +
                 Attr("x", Num(-image.w / 2)) + Attr("y", Num(-image.h / 2)) + Attr("z", "0") +
@@ -593,25 +608,29 @@ private:
         return ok;
     }
 
-    // Per set and layer: texture "<set>_<k>.png", image file
-    // "<set>_<k>_image.xml" and frame file "<set>_<k>.xml" with one frame
-    // per kind (the names GameCfg.xml's NormalBlockSprite gives, with the
-    // layer number before the extension).
+    // Per set: one texture "<set>.png" holding the three layers as rows, so
+    // that a tile's layers draw from one texture and a board batches; per
+    // layer an image file "<set>_<k>_image.xml" over its row and a frame
+    // file "<set>_<k>.xml" with one frame per kind (the names GameCfg.xml's
+    // NormalBlockSprite gives, with the layer number before the extension).
     bool Tiles()
     {
         for (const TileSet& set : kSets) {
+            Canvas canvas(kTile * kKinds, kTile * 4); // three rows, height a power of two
+            const std::string texture = std::string(set.name) + ".png";
             for (int layer = 1; layer <= kLayers; ++layer) {
                 const std::string base = std::string(set.name) + "_" + Num(layer);
-                Canvas canvas(kTile * kKinds, kTile);
+                const int row = (layer - 1) * kTile;
+                Canvas cell(kTile * kKinds, kTile);
                 std::vector<Image> images;
                 for (int kind = 0; kind < kKinds; ++kind) {
-                    DrawTile(canvas, kind * kTile, set, layer, kind);
-                    images.push_back({kind * kTile, 0, kTile, kTile, "tile_" + Num(kind)});
+                    DrawTile(cell, kind * kTile, set, layer, kind);
+                    images.push_back({kind * kTile, row, kTile, kTile, "tile_" + Num(kind)});
                 }
+                canvas.Paste(cell, 0, row);
                 const uint32_t imageGuid = m_nextGuid++;
                 const uint32_t frameGuid = m_nextGuid++;
-                if (!Check(canvas.WritePng(ArtFile(base + ".png")), base + ".png") ||
-                    !Check(WriteText(ArtFile(base + "_image.xml"), ImageFile(base + ".png", images)), base) ||
+                if (!Check(WriteText(ArtFile(base + "_image.xml"), ImageFile(texture, images)), base) ||
                     !Check(WriteText(ArtFile(base + ".xml"), FrameFile(imageGuid, images)), base))
                     return false;
                 m_modules.Add(imageGuid, base + "_image.xml");
@@ -621,6 +640,8 @@ private:
                 if (set.name == std::string("fruit") && layer == 2)
                     m_blockFrameGuid = frameGuid;
             }
+            if (!Check(canvas.WritePng(ArtFile(texture)), texture))
+                return false;
         }
         return true;
     }
