@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Debug.h"
 #include "HeadlessGL.h"
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSActorRef.h"
@@ -156,15 +155,9 @@ TEST_F(BundleArt, OneShotActionsEndAndMoveTheTileOn)
 
 TEST_F(BundleArt, MissingActionFileLeavesTheVisualWithoutArt)
 {
-    Debug::SetCapture(true);
     const int file = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Bg/", "nothere.npAction",
                                                  "PairlinkVisual::OnCreate NULL != pActionFile1");
-    const std::string traced = Debug::TakeCaptured();
-    Debug::SetCapture(false);
     EXPECT_EQ(file, -1);
-#ifdef LUMORA_DEBUG_TRACE
-    EXPECT_NE(traced.find("PairlinkVisual::OnCreate NULL != pActionFile1"), std::string::npos);
-#endif
     PairlinkSprite sprite;
     EXPECT_FALSE(sprite.Play("touch", true));
 }

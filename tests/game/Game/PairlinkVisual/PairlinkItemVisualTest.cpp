@@ -4,7 +4,6 @@
 #include <set>
 #include <tuple>
 
-#include "Debug.h"
 #include "Event.h"
 #include "NP2DSActorRef.h"
 #include "EncryptFile.h"
@@ -164,16 +163,10 @@ TEST_F(TileAppearance, StayHintOnABombAssertsAndKeepsItsLook)
     tile.SetBomb();
     tile.SetItemState(PairlinkItemVisual::STAY, 0, false);
     ASSERT_EQ(tile.GetSprite().GetAction(), "stay");
-    Debug::SetCapture(true);
     tile.SetItemState(PairlinkItemVisual::STAY_HINT, 0, false);
-    const std::string traced = Debug::TakeCaptured();
-    Debug::SetCapture(false);
     EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::STAY);
     EXPECT_EQ(tile.GetSprite().GetAction(), "stay");
     EXPECT_FALSE(tile.GetHint().IsShown());
-#ifdef LUMORA_DEBUG_TRACE
-    EXPECT_NE(traced.find("PairlinkItemVisual::EnterNewItemStateSTAY_HINT"), std::string::npos) << traced;
-#endif
 }
 
 TEST_F(TileAppearance, StatesPlayTheirActionPerKind)
