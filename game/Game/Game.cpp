@@ -37,6 +37,7 @@
 #include "ParticleManager.h"
 #include "PlayerData.h"
 #include "ItemData.h"
+#include "TutorialManager.h"
 #include "SoundManager.h"
 #include "StringHelper.h"
 #include "TextureManager.h"

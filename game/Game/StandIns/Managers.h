@@ -94,12 +94,6 @@ public:
     virtual ~LogReporter() = default;
 };
 
-class TutorialManager : public Vezaz::Singleton<TutorialManager>
-{
-public:
-    virtual ~TutorialManager() = default;
-};
-
 class AchieveManager : public Vezaz::Singleton<AchieveManager>
 {
 public:
