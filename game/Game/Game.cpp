@@ -38,6 +38,8 @@
 #include "PlayerData.h"
 #include "ItemData.h"
 #include "TutorialManager.h"
+#include "RateManager.h"
+#include "IAPProductData.h"
 #include "SoundManager.h"
 #include "StringHelper.h"
 #include "TextureManager.h"

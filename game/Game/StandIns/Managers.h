@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Singleton.h"
 
@@ -57,12 +60,6 @@ public:
     int updates = 0;
 };
 
-class IAPProductData : public Vezaz::Singleton<IAPProductData>
-{
-public:
-    virtual ~IAPProductData() = default;
-};
-
 class ActivityListData : public Vezaz::Singleton<ActivityListData>
 {
 public:
@@ -81,11 +78,63 @@ public:
     int addFriendNotifies = 0;
 };
 
+// Stand-in of the message-box pool: every box shown is recorded in
+// `shown`; Press plays a button of the newest open box.
 class MessageBoxUI
 {
 public:
+    enum ButtonFlags
+    {
+        BUTTONS_ONE = 2,
+        BUTTONS_TWO = 6,
+    };
+    // code 0 the confirm button, 1 the cancel button, 2 the close button.
+    using Callback = std::function<void(int code)>;
+
+    struct Box
+    {
+        std::string title;
+        std::string text;
+        int buttons = BUTTONS_ONE;
+        std::string firstButton;
+        std::string secondButton;
+        float seconds = -1.0f;
+        bool tapCloses = false;
+        bool useWaiting = false;
+        Callback callback;
+        bool open = true;
+    };
+
     static void InitMessageBox() { ++inits; }
+    static void ShowMessageBox(const std::string& title, const std::string& text, Callback callback, float seconds,
+                               bool tapCloses, int buttons, const std::string& firstButton,
+                               const std::string& secondButton, bool useWaiting)
+    {
+        shown.push_back(
+            Box{title, text, buttons, firstButton, secondButton, seconds, tapCloses, useWaiting, std::move(callback)});
+    }
+    // The store's purchase-failed box: its own texts, the same callback.
+    static void ShowMessageBoxBuyAppStoreIAPFailed(Callback callback)
+    {
+        shown.push_back(Box{"purchase failed", "", BUTTONS_TWO, "", "", -1.0f, false, false, std::move(callback)});
+    }
+    // False when no box is open.
+    static bool Press(int code)
+    {
+        for (auto box = shown.rbegin(); box != shown.rend(); ++box) {
+            if (!box->open)
+                continue;
+            box->open = false;
+            Callback callback = box->callback;
+            if (callback)
+                callback(code);
+            return true;
+        }
+        return false;
+    }
+
     static inline int inits = 0;
+    static inline std::vector<Box> shown;
 };
 
 class LogReporter : public Vezaz::Singleton<LogReporter>
@@ -104,12 +153,6 @@ class NoticeManager : public Vezaz::Singleton<NoticeManager>
 {
 public:
     virtual ~NoticeManager() = default;
-};
-
-class RateManager : public Vezaz::Singleton<RateManager>
-{
-public:
-    virtual ~RateManager() = default;
 };
 
 } // namespace Lumora
