@@ -11,7 +11,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 # client's request threads, the sockets' host-name lookup thread and the
 # main-thread queue (the platform layer and the frame work drain it), the
 # analytics record store and its write-behind queue (used from the SDK's
-# operation threads).
+# operation threads), the SDKs' run loops and operation queues, and the
+# analytics transport, core, events and interface (request handler threads).
 targets=(
   np_sound_tests
   v3o_sound_tests
@@ -22,6 +23,11 @@ targets=(
   v3o_framework_tests
   ana_store_test
   ana_record_queue_test
+  sdk_common_test
+  ana_transport_test
+  ana_core_test
+  ana_eventrecord_test
+  ana_interface_test
 )
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON

@@ -6,8 +6,13 @@
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUICheckBox.h"
+#include "NPGUIComboBox.h"
+#include "NPGUIComboBoxDropList.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIListBoxRow.h"
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
@@ -18,7 +23,9 @@
 #include "NPGUIRichLabel.h"
 #include "NPGUIRichText.h"
 #include "NPGUIScrollPanel.h"
+#include "NPGUISlider.h"
 #include "NPGUISwiper.h"
+#include "NPGUISwitch.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
 #include "NPGUITemplateList.h"
@@ -32,6 +39,13 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIPictureCondition", &NPGUIPictureCondition::NewControl, &NPGUIPictureCondition::sTemplates},
     {"NPGUIPage", &NPGUIPage::NewControl, nullptr},
     {"NPGUIScrollPanel", &NPGUIScrollPanel::NewControl, &NPGUIScrollPanel::sTemplates},
+    {"NPGUIListBoxAdvItem", &NPGUIListBoxAdvItem::NewControl, &NPGUIListBoxAdvItem::sTemplates},
+    {"NPGUIListBoxRow", &NPGUIListBoxRow::NewControl, &NPGUIListBoxRow::sTemplates},
+    {"NPGUIListBoxCol", &NPGUIListBoxCol::NewControl, &NPGUIListBoxCol::sTemplates},
+    {"NPGUIComboBoxDropList", &NPGUIComboBoxDropList::NewControl, &NPGUIComboBoxDropList::sTemplates},
+    {"NPGUIComboBox", &NPGUIComboBox::NewControl, &NPGUIComboBox::sTemplates},
+    {"NPGUISlider", &NPGUISlider::NewControl, &NPGUISlider::sTemplates},
+    {"NPGUISwitch", &NPGUISwitch::NewControl, &NPGUISwitch::sTemplates},
     {"NPGUISwiper", &NPGUISwiper::NewControl, &NPGUISwiper::sTemplates},
     {"NPGUITabPage", &NPGUITabPage::NewControl, nullptr},
     {"NPGUITab", &NPGUITab::NewControl, &NPGUITab::sTemplates},

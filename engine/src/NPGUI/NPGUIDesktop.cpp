@@ -121,8 +121,13 @@ void NPGUIDesktop::PostDelete(NPGUIControlOwned control)
 void NPGUIDesktop::Process(const NPGUIMsg& msg)
 {
     NPGUIControl* c = msg.control;
-    if (c == nullptr)
-        return; // its control was destroyed after posting
+    if (c == nullptr) {
+        // A focus request for no control takes the focus away; other
+        // messages need their control.
+        if (msg.type == NPGUIMsg::kFocus)
+            SetFocusCtrl(nullptr);
+        return;
+    }
     switch (msg.type) {
     case NPGUIMsg::kDelete:
         if (NPGUIControl* parent = c->GetParent()) {
@@ -173,8 +178,10 @@ void NPGUIDesktop::ForgetControl(const NPGUIControl* control)
     if (d == nullptr || d == control)
         return;
     for (NPGUIMsg& m : d->m_msgs)
-        if (m.control == control)
+        if (m.control == control) {
             m.control = nullptr;
+            m.type = NPGUIMsg::kForgotten;
+        }
     if (d->m_pFocusCtrl == control)
         d->m_pFocusCtrl = nullptr;
     if (d->m_pCatchCtrl == control)

@@ -8,7 +8,8 @@ class NPGUIControl;
 
 // A structural change posted to the desktop and carried out at the end of
 // its update. The desktop forgets the control of every message when that
-// control is destroyed first, so `control` is null or alive.
+// control is destroyed first, so `control` is null or alive; a focus
+// message posted for no control takes the focus away.
 struct NPGUIMsg : public NPBase
 {
     enum Type : uint32_t
@@ -21,6 +22,8 @@ struct NPGUIMsg : public NPBase
         kShowAnim = 11,
         kHideAnim = 12,
         kDeadAnim = 13,
+        // A message whose control was destroyed before it ran: skipped.
+        kForgotten = 0xFFFFFFFFu,
     };
 
     NPGUIControl* control = nullptr; // not owned

@@ -1,6 +1,8 @@
 #include "TestHttpServer.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +12,18 @@ namespace {
 // A request head larger than this is not one of ours; the connection is dropped.
 const size_t kMaxRequestHead = 64 * 1024;
 const int kPollMs = 20;
+const size_t kMaxRequestBody = 16 * 1024 * 1024;
+
+size_t ContentLength(const std::string& head)
+{
+    std::string lower = head;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t at = lower.find("\r\ncontent-length:");
+    if (at == std::string::npos)
+        return 0;
+    return std::strtoul(lower.c_str() + at + 17, nullptr, 10);
+}
 
 std::string ReasonHead(int code, const std::string& reason, size_t length, const std::string& extra)
 {
@@ -36,6 +50,13 @@ TestHttpReply TestHttpReply::Status(int code, const std::string& reason, const s
 TestHttpReply TestHttpReply::Redirect(const std::string& location)
 {
     return Status(302, "Found", "", "Location: " + location + "\r\n");
+}
+
+TestHttpReply TestHttpReply::Silence()
+{
+    TestHttpReply reply;
+    reply.silent = true;
+    return reply;
 }
 
 TestHttpServer::TestHttpServer()
@@ -69,6 +90,19 @@ void TestHttpServer::Route(const std::string& path, const TestHttpReply& reply)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_routes[path] = reply;
+}
+
+void TestHttpServer::Route(const std::string& path, Handler handler)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_handlers[path] = std::move(handler);
+}
+
+std::vector<std::string> TestHttpServer::Bodies(const std::string& path) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_bodies.find(path);
+    return it == m_bodies.end() ? std::vector<std::string>() : it->second;
 }
 
 int TestHttpServer::Hits(const std::string& path) const
@@ -119,6 +153,22 @@ void TestHttpServer::Serve(int fd)
         head.append(buffer, static_cast<size_t>(got));
     }
 
+    const size_t headEnd = head.find("\r\n\r\n") + 4;
+    std::string body = head.substr(headEnd);
+    head.resize(headEnd);
+    const size_t announced = ContentLength(head);
+    while (body.size() < announced) {
+        if (m_stop || announced > kMaxRequestBody)
+            return;
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, kPollMs) <= 0)
+            continue;
+        ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
+        if (got <= 0)
+            return;
+        body.append(buffer, static_cast<size_t>(got));
+    }
+
     // "GET /path HTTP/1.1"
     std::string path;
     size_t first = head.find(' ');
@@ -127,15 +177,32 @@ void TestHttpServer::Serve(int fd)
         path = head.substr(first + 1, second - first - 1);
 
     TestHttpReply reply;
+    Handler handlerCopy;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests.push_back(head.substr(0, head.find("\r\n\r\n")));
         m_hits[path]++;
+        m_bodies[path].push_back(body);
         auto it = m_routes.find(path);
-        if (it != m_routes.end())
+        auto handler = m_handlers.find(path);
+        if (handler != m_handlers.end())
+            handlerCopy = handler->second;
+        else if (it != m_routes.end())
             reply = it->second;
         else
             reply = TestHttpReply::Status(404, "Not Found", "<html>no such page</html>", "Content-Type: text/html\r\n");
+    }
+
+    // Outside the lock: a handler may look at what the server has seen.
+    if (handlerCopy)
+        reply = handlerCopy(body);
+    if (reply.silent) {
+        while (!m_stop) {
+            pollfd pfd{fd, POLLIN, 0};
+            if (poll(&pfd, 1, kPollMs) > 0 && recv(fd, buffer, sizeof(buffer), 0) <= 0)
+                return;
+        }
+        return;
     }
 
     std::string start = reply.head + "\r\n";

@@ -3,6 +3,7 @@
 #include "LoopbackListener.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -23,6 +24,9 @@ struct TestHttpReply
     size_t chunkBytes = 0; // 0: the whole body at once
     int chunkDelayMs = 0;
     size_t closeAfterBytes = SIZE_MAX;
+    // Reads the request and answers nothing, holding the connection open
+    // until the peer goes or the server stops.
+    bool silent = false;
 
     // 200 with Content-Length and the given type.
     static TestHttpReply Ok(const std::string& body, const std::string& type = "text/plain");
@@ -31,6 +35,7 @@ struct TestHttpReply
                                 const std::string& extraHeaders = "");
     // 302 to `location` (an absolute URL or a path on this server).
     static TestHttpReply Redirect(const std::string& location);
+    static TestHttpReply Silence();
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests: it listens on a free port,
@@ -51,10 +56,16 @@ public:
     std::string Url(const std::string& path) const;
 
     void Route(const std::string& path, const TestHttpReply& reply);
+    // Answers each request of `path` with what the handler makes of its
+    // body (read by Content-Length). Called on the connection's thread.
+    using Handler = std::function<TestHttpReply(const std::string& body)>;
+    void Route(const std::string& path, Handler handler);
     // How many requests reached `path`.
     int Hits(const std::string& path) const;
     // The request heads received so far, in arrival order.
     std::vector<std::string> Requests() const;
+    // The request bodies received for `path`, in arrival order.
+    std::vector<std::string> Bodies(const std::string& path) const;
     // Body bytes of `path` written so far, counted per chunk (chunkBytes).
     size_t BodyBytesSent(const std::string& path) const;
 
@@ -67,6 +78,8 @@ private:
 
     mutable std::mutex m_lock;
     std::map<std::string, TestHttpReply> m_routes;
+    std::map<std::string, Handler> m_handlers;
+    std::map<std::string, std::vector<std::string>> m_bodies;
     std::map<std::string, int> m_hits;
     std::map<std::string, size_t> m_sent;
     std::vector<std::string> m_requests;

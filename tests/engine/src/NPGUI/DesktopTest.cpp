@@ -143,6 +143,21 @@ TEST_F(DesktopTest, MessagesOfDeletedControlsAreDropped)
     }
 }
 
+TEST_F(DesktopTest, FocusRequestForNoControlClearsTheFocusButOneForADeletedControlDoesNot)
+{
+    RecWindow* w = AddRecWindow("w", 0, 0, 600, 400);
+    RecPanel* keeper = AddPanel(*w, "keeper", 10, 10, 100, 100);
+    RecPanel* doomed = AddPanel(*w, "doomed", 200, 10, 100, 100);
+    Desktop().SetFocusCtrl(keeper);
+    Desktop().PostGUIMsg(NPGUIMsg(doomed, NPGUIMsg::kFocus));
+    w->DelChild(doomed, true);
+    Desktop().ProcGUIMsg();
+    EXPECT_EQ(Desktop().GetFocusCtrl(), keeper);
+    Desktop().PostGUIMsg(NPGUIMsg(nullptr, NPGUIMsg::kFocus));
+    Desktop().ProcGUIMsg();
+    EXPECT_EQ(Desktop().GetFocusCtrl(), nullptr);
+}
+
 TEST_F(DesktopTest, RemovingASubtreeClearsEveryRoleInside)
 {
     RecWindow* w = AddRecWindow("w", 0, 0, 600, 400);
