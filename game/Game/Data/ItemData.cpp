@@ -174,6 +174,12 @@ int ItemData::GetSelectedItemGoldPrice(int slot) const
     return item != nullptr ? item->goldPrice : 0;
 }
 
+int ItemData::GetSelectedItemDisplayNum(int slot) const
+{
+    const ItemInfo* item = SlotItem(slot);
+    return item != nullptr ? item->GetDisplayNum() : 0;
+}
+
 int ItemData::GetSelectedItemPriceType(int slot) const
 {
     const ItemInfo* item = SlotItem(slot);

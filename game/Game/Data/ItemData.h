@@ -48,6 +48,8 @@ struct UnlockItemInfo
 class ItemData : public Vezaz::Singleton<ItemData>
 {
 public:
+    // Selection slots the spend logic asks about.
+    static constexpr int SELECT_SLOTS = 3;
     static constexpr int NAME_TEXT_ID = 117; // + type
     static constexpr int MAX_MONEY_TYPE = 1;
     // Tutorial bit of item i's unlock step.
@@ -76,6 +78,8 @@ public:
     int GetSelectedItemID(int slot) const;
     int GetSelectedItemGoldPrice(int slot) const;
     int GetSelectedItemPriceType(int slot) const;
+    // The owned items of the slot's item still to use; 0 outside the list.
+    int GetSelectedItemDisplayNum(int slot) const;
     std::vector<ItemInfo> GetLastTimeSelectItems() const;
     std::vector<ItemInfo> GetLastTimeWhateverSelectItems() const;
     void SetItemSelectEnterGame(bool enter);

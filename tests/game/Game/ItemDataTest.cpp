@@ -92,6 +92,7 @@ TEST_F(ItemDataTest, OwnedItemsAllPendingArePaidWithCoins)
     Own(3, 2);
     Items().SetSelectedItem(3);
     EXPECT_EQ(Items().GetSelectedItemPriceType(0), 2) << "an owned item is used";
+    EXPECT_EQ(Items().GetSelectedItemDisplayNum(0), 2);
     Items().SetUseItemNum(3, 2);
     EXPECT_EQ(Items().GetItemByTypeIndex(3).GetDisplayNum(), 0);
     EXPECT_EQ(Items().GetSelectedItemPriceType(0), 1);
@@ -107,6 +108,7 @@ TEST_F(ItemDataTest, SlotsOutsideTheSelectionOrModeAreNeutral)
         EXPECT_EQ(Items().GetSelectedItemID(slot), -1) << slot;
         EXPECT_EQ(Items().GetSelectedItemGoldPrice(slot), 0) << slot;
         EXPECT_EQ(Items().GetSelectedItemPriceType(slot), -1) << slot;
+        EXPECT_EQ(Items().GetSelectedItemDisplayNum(slot), 0) << slot;
     }
     Lumora::GameData::self->SetGameMode(0);
     Items().SetSelectedItem(2);
