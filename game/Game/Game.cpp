@@ -35,6 +35,7 @@
 #include "PairlinkConfig.h"
 #include "PairlinkMap.h"
 #include "ParticleManager.h"
+#include "ActivityListData.h"
 #include "PlayerData.h"
 #include "ItemData.h"
 #include "TutorialManager.h"

@@ -108,10 +108,12 @@ void RateManager::AchieveReward(const CSProto::CommentAward& award)
 {
     if (PlayerData::self == nullptr)
         return;
+    // A reward adds to the balance; the player's setters take the new total.
+    PlayerData& player = *PlayerData::self;
     if (award.dwItemID == AWARD_HEARTS)
-        PlayerData::self->UpdateHeartNumFromReward(int(award.dwCount));
+        player.UpdateHeartNumFromReward(player.GetHearts() + int(award.dwCount));
     else if (award.dwItemID == AWARD_COINS)
-        PlayerData::self->UpdateCoinNumFromReward(int(award.dwCount));
+        player.UpdateCoinNumFromReward(int(player.GetCoins()) + int(award.dwCount));
 }
 
 void RateManager::RecvUpdataRateReqSucess(const CSProto::StarCommentRes& reply, unsigned int)

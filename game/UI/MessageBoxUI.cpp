@@ -207,13 +207,12 @@ void MessageBoxUI::ResetControls()
 
 // ---------------------------------------------------------------- pool
 
-const std::vector<MessageBoxUI*>& MessageBoxUI::GetPool()
+std::vector<MessageBoxUI*> MessageBoxUI::GetPool()
 {
-    static std::vector<MessageBoxUI*> view;
-    view.clear();
+    std::vector<MessageBoxUI*> boxes;
     for (const PoolEntry& e : s_Pool.entries)
-        view.push_back(e.box);
-    return view;
+        boxes.push_back(e.box);
+    return boxes;
 }
 
 void MessageBoxUI::InitMessageBox()

@@ -112,7 +112,8 @@ public:
 
     bool IsFree() const { return m_bFree; }
     uint16_t GetLanguage() const { return m_uLanguage; }
-    static const std::vector<MessageBoxUI*>& GetPool();
+    // The pooled boxes, free or open, in pool order.
+    static std::vector<MessageBoxUI*> GetPool();
 
     NPGUIButton* m_pBuy_Button = nullptr;
     NPGUIButton* m_pConfirm21_Button = nullptr;

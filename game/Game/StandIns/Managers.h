@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ShopMessages.h"
 #include "Singleton.h"
 
 // Stand-ins of the managers of other work, each with exactly the calls the
@@ -41,7 +43,9 @@ class FriendListData : public Vezaz::Singleton<FriendListData>
 public:
     virtual ~FriendListData() = default;
     void Update(float) { ++updates; }
+    void SyncSelfData(bool) { ++selfSyncs; }
     int updates = 0;
+    int selfSyncs = 0;
 };
 
 class FocusListData : public Vezaz::Singleton<FocusListData>
@@ -49,7 +53,9 @@ class FocusListData : public Vezaz::Singleton<FocusListData>
 public:
     virtual ~FocusListData() = default;
     void SetNeedUpdate(bool need) { needUpdate = need; }
+    void SetFocusDataMaxNum(int max) { maxNum = max; }
     bool needUpdate = false;
+    int maxNum = 0;
 };
 
 class LBSFriendListData : public Vezaz::Singleton<LBSFriendListData>
@@ -57,15 +63,9 @@ class LBSFriendListData : public Vezaz::Singleton<LBSFriendListData>
 public:
     virtual ~LBSFriendListData() = default;
     void Update(float) { ++updates; }
+    void SavePaperRecord() { ++paperRecordSaves; }
     int updates = 0;
-};
-
-class ActivityListData : public Vezaz::Singleton<ActivityListData>
-{
-public:
-    virtual ~ActivityListData() = default;
-    void Update(float) { ++updates; }
-    int updates = 0;
+    int paperRecordSaves = 0;
 };
 
 class LoginNM : public Vezaz::Singleton<LoginNM>
@@ -76,6 +76,9 @@ public:
     void ActiveAddFriendNotify() { ++addFriendNotifies; }
     int updates = 0;
     int addFriendNotifies = 0;
+    // Seconds between heartbeats, set by the player data's configuration.
+    float m_fHeartBeatTime = 0.0f;
+    float m_fHeartBeatTime2 = 0.0f;
 };
 
 // Stand-in of the message-box pool: every box shown is recorded in
@@ -147,6 +150,9 @@ class AchieveManager : public Vezaz::Singleton<AchieveManager>
 {
 public:
     virtual ~AchieveManager() = default;
+    // One bonus byte per achievement.
+    void DealAchieveAddition(const uint8_t* bytes) { addition.assign(bytes, bytes + 6); }
+    std::vector<uint8_t> addition;
 };
 
 class NoticeManager : public Vezaz::Singleton<NoticeManager>

@@ -30,9 +30,9 @@ protected:
         AlertLayer::Clear();
         URLOpener::opened.clear();
         Lumora::MessageBoxUI::shown.clear();
-        Player().m_bFinishGameOnce = true;
-        Player().m_iHearts = 3;
-        Player().m_iCoins = 500;
+        Player().SetFinishGameOnce(true);
+        Player().UpdateHeartNumFromReward(3);
+        Player().UpdateCoinNumFromReward(500);
         Rate().SetShopRateEnable(true);
         Rate().InitRewardData({0, 50}); // coins
         Rate().InitRewardData({1, 2});  // hearts
@@ -65,8 +65,8 @@ TEST_F(RateManagerTest, CommentStatusOneNeverPrompts)
     Rate().SetRateStatus(1);
     for (int hearts : {0, 5}) {
         for (int coins : {0, 200, 1000}) {
-            Player().m_iHearts = hearts;
-            Player().m_iCoins = coins;
+            Player().UpdateHeartNumFromReward(hearts);
+            Player().UpdateCoinNumFromReward(coins);
             Rate().StartRate(Lumora::RATE_POS_MAIN);
             Rate().StartRate(Lumora::RATE_POS_ITEM_SELECT);
         }
@@ -100,9 +100,9 @@ TEST_F(RateManagerTest, PromptDependsOnPlaceStatusAndCurrencies)
         AlertLayer::Clear();
         Rate().SetRateStatus(c.status);
         Rate().SetShopRateEnable(c.enabled);
-        Player().m_iHearts = c.hearts;
-        Player().m_iCoins = c.coins;
-        Player().m_bFinishGameOnce = c.finishedGame;
+        Player().UpdateHeartNumFromReward(c.hearts);
+        Player().UpdateCoinNumFromReward(c.coins);
+        Player().SetFinishGameOnce(c.finishedGame);
         Rate().StartRate(c.pos);
         ASSERT_EQ(AlertLayer::GetAlerts().size(), c.prompts ? 1u : 0u)
             << "pos " << c.pos << " status " << c.status << " hearts " << c.hearts << " coins " << c.coins;
@@ -193,8 +193,8 @@ TEST_F(RateManagerTest, RatingReplyAppliesOnlyTheAwardsItHoldsAndOnlyOnSuccess)
         {5, 2, 3, 500, false},
     };
     for (const Case& c : cases) {
-        Player().m_iHearts = 3;
-        Player().m_iCoins = 500;
+        Player().UpdateHeartNumFromReward(3);
+        Player().UpdateCoinNumFromReward(500);
         Lumora::MessageBoxUI::shown.clear();
         Rate().SetShopRateEnable(true);
         server.SetScript(STAR_COMMENT, [c](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {

@@ -318,10 +318,12 @@ TEST_F(MessageBoxTest, InviteRewardShowsOneOrTwoAmountsWithTheirPictures)
                 EXPECT_EQ(box->m_pPictureCondition[i]->GetIndex(), c.indexes[i]) << i;
             }
         }
-        if (!c.shown[0] && c.shown[1])
+        if (!c.shown[0] && c.shown[1]) {
             EXPECT_FALSE(box->m_pX_Label[0]->m_bVisible);
-        if (c.shown[0])
+        }
+        if (c.shown[0]) {
             EXPECT_FALSE(box->m_pX_Label[1]->m_bVisible);
+        }
         Click(box->m_pConfirm_Button);
     }
 }
@@ -390,8 +392,9 @@ TEST_F(MessageBoxTest, WaitingPageItOpenedGoesWithTheBoxOneAlreadyVisibleStays)
                                      nullptr, true);
         NPGUIWindow* waiting = PanelCenter::self->GetPanel(PT_WAITING, false);
         ASSERT_NE(waiting, nullptr);
-        if (before != nullptr)
+        if (before != nullptr) {
             EXPECT_EQ(waiting, before);
+        }
         MessageBoxUI* box = BoxOn(waiting);
         ASSERT_NE(box, nullptr);
         Click(box->m_pConfirm2_Button);
