@@ -1,11 +1,18 @@
 #include "LumoraPlatform.h"
 
+#include "AtomicFile.h"
+#include "LinuxPaths.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraInterfaceImpl.h"
 #include "MivoApi.h"
 #include "TesselApi.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
+constexpr const char* kAppInfoFile = "Settings/app-info.json";
+constexpr size_t kMaxAppInfoBytes = 64 * 1024;
+
 std::string Text(const char* text)
 {
     return text ? std::string(text) : std::string();
@@ -106,4 +113,18 @@ void LumoraPlatform::LumoraSendToMivo(const char* title, const char* desc, const
 {
     if (LumoraInterfaceImpl* impl = LumoraInterfaceImpl::getLoginInstance(kPlatformMivo))
         impl->sendAppContent(0, Text(title), Text(desc), Text(url), img, imgLen);
+}
+
+std::string LumoraPlatform::LumoraGetChannelId() const
+{
+    std::string bytes;
+    if (!AtomicFile::Read(LinuxPaths::Join(LinuxPaths::BundleDir(), kAppInfoFile), bytes, kMaxAppInfoBytes))
+        return std::string();
+    const nlohmann::json info = nlohmann::json::parse(bytes, nullptr, false);
+    if (!info.is_object())
+        return std::string();
+    auto it = info.find("CHANNEL_QUILLON");
+    if (it == info.end() || !it->is_string())
+        return std::string();
+    return it->get<std::string>();
 }

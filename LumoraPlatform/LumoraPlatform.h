@@ -30,6 +30,9 @@ public:
                             const unsigned char* img, int imgLen);
     void LumoraSendToVellumWithPhoto(int scene, const char* mediaTag, const unsigned char* img, int imgLen);
     void LumoraSendToMivo(const char* title, const char* desc, const char* url, const unsigned char* img, int imgLen);
+    // The distribution channel: "CHANNEL_QUILLON" of the app-info file, empty
+    // when absent.
+    std::string LumoraGetChannelId() const;
 
 private:
     LumoraPlatform() = default;
