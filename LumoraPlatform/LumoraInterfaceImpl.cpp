@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "LinuxPaths.h"
 #include "LumoraAuthRecord.h"
+#include "LumoraFeedbackPost.h"
 #include "MivoInterface.h"
 #include "TesselInterface.h"
 
@@ -129,6 +130,15 @@ void LumoraInterfaceImpl::setOpenID(const std::string& openId)
         return;
     record.open_id = openId;
     LumoraAuthRecord::SaveLoginRecord(record);
+}
+
+void LumoraInterfaceImpl::feedBack(const std::string& gameWord, const std::string& text)
+{
+    LoginRet record;
+    const int platform = LumoraAuthRecord::LoadLoginRecord(record);
+    if (platform == kPlatformNone)
+        return;
+    LumoraFeedbackPost::Post(LumoraFeedbackPost::BuildBody(platform, gameWord, record.open_id, text));
 }
 
 void LumoraShareCode::Store(const std::string& code)

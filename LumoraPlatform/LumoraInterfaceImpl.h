@@ -33,6 +33,9 @@ public:
 
     void setToken(const std::string& openId, int tokenType, const std::string& value, int expiration);
     void setOpenID(const std::string& openId);
+    // Posts the question with the stored login's platform and open id;
+    // nothing is sent without a stored login.
+    void feedBack(const std::string& gameWord, const std::string& text);
 
     const std::string& appID() const { return m_appID; }
 

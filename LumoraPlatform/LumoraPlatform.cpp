@@ -115,6 +115,12 @@ void LumoraPlatform::LumoraSendToMivo(const char* title, const char* desc, const
         impl->sendAppContent(0, Text(title), Text(desc), Text(url), img, imgLen);
 }
 
+void LumoraPlatform::LumoraFeedback(const char* gameWord, const char* text)
+{
+    if (LumoraInterfaceImpl* impl = LumoraInterfaceImpl::getLoginInstance())
+        impl->feedBack(Text(gameWord), Text(text));
+}
+
 std::string LumoraPlatform::LumoraGetChannelId() const
 {
     std::string bytes;

@@ -90,26 +90,36 @@ TEST_F(KestrelPlatformUtilTest, ChatAppCodeFillsSlotOneAndIsStoredOnce)
     EXPECT_EQ(kTokenTesselRefresh, stored.token[1].type);
 }
 
-TEST_F(KestrelPlatformUtilTest, UnansweredLoginIsReportedAtResume)
+TEST_F(KestrelPlatformUtilTest, UnansweredChatLoginIsReportedAtResume)
 {
-    struct Case
-    {
-        int platform;
-        int flag;
-    };
-    const Case cases[] = {{kPlatformTessel, kFlagTesselRefused}, {kPlatformMivo, kFlagMivoCancelled}};
     TesselApiStandIn::SetInstalled(true, true);
-    for (const Case& c : cases) {
-        flow.failures.clear();
-        // Simulates a login that opened the other app and never came back.
-        util->GetObserver().SetAwaitedPlatform(c.platform);
-        util->KillWaitProcess();
-        ASSERT_EQ(1u, flow.failures.size());
-        EXPECT_EQ(c.flag, flow.failures[0].flag);
-        EXPECT_EQ("KestrelPlatform Protect: No Callback from Sdk!", flow.failures[0].desc);
-        util->KillWaitProcess();
-        EXPECT_EQ(1u, flow.failures.size());
-    }
+    util->LoginPlatform(kPlatformTessel);
+    ASSERT_TRUE(flow.failures.empty());
+    util->KillWaitProcess();
+    ASSERT_EQ(1u, flow.failures.size());
+    EXPECT_EQ(kFlagTesselRefused, flow.failures[0].flag);
+    EXPECT_EQ("KestrelPlatform Protect: No Callback from Sdk!", flow.failures[0].desc);
+    util->KillWaitProcess();
+    EXPECT_EQ(1u, flow.failures.size());
+}
+
+TEST_F(KestrelPlatformUtilTest, UnansweredMessagingLoginCountsAsCancelled)
+{
+    // The stand-in session always answers, so the wait is set as a login
+    // that opened the messaging app would leave it.
+    util->GetObserver().SetAwaitedPlatform(kPlatformMivo);
+    util->KillWaitProcess();
+    ASSERT_EQ(1u, flow.failures.size());
+    EXPECT_EQ(kFlagMivoCancelled, flow.failures[0].flag);
+    EXPECT_EQ(0, util->GetObserver().AwaitedPlatform());
+}
+
+TEST_F(KestrelPlatformUtilTest, AnsweredLoginLeavesNothingForResume)
+{
+    util->LoginPlatform(kPlatformMivo);
+    ASSERT_EQ(1u, flow.successes.size());
+    util->KillWaitProcess();
+    EXPECT_TRUE(flow.failures.empty());
 }
 
 TEST_F(KestrelPlatformUtilTest, SlotAndTypeMappings)
