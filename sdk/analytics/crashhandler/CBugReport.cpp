@@ -328,9 +328,11 @@ void WriteCrashedThread(SafeWriter& out, const Prepared& p, const ucontext_t* co
     WriteFrame(out, p, index++, pc);
     while (index < CBugReport::kMaxFrames && fp != 0) {
         uint64_t record[2];
-        if (!CheckedRead(fp, record, sizeof(record)) || record[1] == 0 || record[0] <= fp)
+        if (!CheckedRead(fp, record, sizeof(record)) || record[1] == 0)
             break;
         WriteFrame(out, p, index++, record[1]);
+        if (record[0] <= fp)
+            break;
         fp = record[0];
     }
     out.Char('\n');
