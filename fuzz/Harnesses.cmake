@@ -14,6 +14,7 @@ set(LUMORA_FUZZ_HARNESSES
   audio
   accountlogin
   analytics
+  crashreport
   filenames
   deploy
   socket
@@ -29,6 +30,7 @@ set(LUMORA_FUZZ_font_LIBS np_font)
 set(LUMORA_FUZZ_audio_LIBS v3o_sound)
 set(LUMORA_FUZZ_accountlogin_LIBS fenwick_sdk fenwick_engine fenwick_store fenwick_tlv fenwick_wire fenwick_common)
 set(LUMORA_FUZZ_analytics_LIBS ana_wire)
+set(LUMORA_FUZZ_crashreport_LIBS ana_crashhandler)
 set(LUMORA_FUZZ_filenames_LIBS np_util v3o_platform)
 set(LUMORA_FUZZ_deploy_LIBS lumora_platform)
 set(LUMORA_FUZZ_socket_LIBS np_socket lumora_protocol)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+// The start parameters of the crash reporter; copied by CBugReport::Init.
+struct BRInitParam_
+{
+    std::string identifier;
+    std::string version;
+    std::string processName;
+    std::string osVersion;
+    std::string parentName;
+    // Always ends in "/" once Init has copied it.
+    std::string reportDir;
+    // Header lines of the SDK and request model ("Quarl App Version: ..."),
+    // already formatted, written after "Report Version:".
+    std::string sdkLines;
+    int pid = 0;
+    int ppid = 0;
+};
+
+// The signal side of crash capture.
+//
+// Init chains over whatever handles the six caught signals at that moment
+// (the platform's marker writer, a sanitizer): it keeps those actions, and on
+// a crash writes "crash_YYYY_MM_DD_hh_mm_ss.log" into the report directory,
+// puts the kept actions back and raises the signal again, so the earlier
+// handler still runs and the process still dies of the signal. Uninstall
+// restores exactly the kept actions.
+//
+// The handler is async-signal-safe: every text is prepared by Init, numbers
+// are written by our own formatter into a stack buffer, the report is written
+// with open/write/close, the crashed thread is walked by checked reads
+// (process_vm_readv) for at most kMaxFrames frames, and the image list is
+// taken at Init. The context is never edited. Other threads are not walked
+// (header only): suspending threads from a signal handler is not safe here.
+class CBugReport
+{
+public:
+    static constexpr int kMaxFrames = 256;
+
+    // Installs the handlers; false when the alternate stack cannot be made.
+    // A second Init while installed only refreshes the parameters.
+    static bool Init(const BRInitParam_& param);
+    static void Uninstall();
+    static bool IsInstalled();
+
+    // "crash_YYYY_MM_DD_hh_mm_ss" for seconds since 1970 shifted by the
+    // zone offset (seconds east of UTC); the handler's own calendar.
+    static std::string FileStamp(long long secondsSince1970, long zoneOffsetSeconds);
+};
