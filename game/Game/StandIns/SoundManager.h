@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "GameSave.h"
 #include "NPAudioManager.h"
 #include "Singleton.h"
@@ -46,12 +48,16 @@ public:
     bool IsPreloadingEnd() const { return preloadStarted && preloadFinishes; }
     void LoadGameSoundFiles() { ++gameSoundLoads; }
     void PreloadLevelupAndRankUp() { ++levelUpPreloads; }
+    void PlaySoundEffect(Vezaz::Entity*, int soundId, bool) { playedEffects.push_back(soundId); }
+    void PlayBGM(Vezaz::Entity*, int soundId) { playedBGM.push_back(soundId); }
     void SetEnableStopBGMWhenDestroyEntity(Vezaz::Entity* entity, bool enable)
     {
         keptEntity = enable ? nullptr : entity;
     }
 
     int updates = 0;
+    std::vector<int> playedEffects;
+    std::vector<int> playedBGM;
     int pauses = 0;
     int resumes = 0;
     bool lastPauseFlag = false;
