@@ -294,9 +294,9 @@ void PairlinkAI::GenerateRandomGameplayData(const PairlinkModeConfig::Randomness
         if (m_RandomAttaches.empty())
             m_RandomAttaches.push_back({BLOCK_ATTACH_QUADRUPLE, 2});
         else
-            m_RandomAttaches.insert(
-                m_RandomAttaches.begin() + RandomGenerator::Rand(static_cast<int>(m_RandomAttaches.size())),
-                {BLOCK_ATTACH_QUADRUPLE, 2});
+            m_RandomAttaches.insert(m_RandomAttaches.begin() +
+                                        RandomGenerator::Rand(static_cast<int>(m_RandomAttaches.size())),
+                                    {BLOCK_ATTACH_QUADRUPLE, 2});
     }
 }
 

@@ -219,7 +219,8 @@ void PairlinkAI::SelectIndex(int index)
         SetScoreBonus(removed[0], removed[1]);
     if ((result == PairlinkMap::RESULT_DONE || result == PairlinkMap::RESULT_NO_MOVE) && removed.size() >= 2) {
         const bool shake = result == PairlinkMap::RESULT_NO_MOVE;
-        m_RemoveData.push_back({first, index, removed[0], removed[1], shake, shake ? REMOVE_LINK_NO_PAIR : REMOVE_LINK});
+        m_RemoveData.push_back(
+            {first, index, removed[0], removed[1], shake, shake ? REMOVE_LINK_NO_PAIR : REMOVE_LINK});
         ShowSelect(index, true);
         DrawPath(path);
         m_iTapResult = -1;
@@ -262,8 +263,8 @@ void PairlinkAI::CancelSelect(int index, bool keep)
     if (m_pView->IsItemLocked(index) || state > ITEM_CANCEL_KEEP_HINTED || state == -1)
         return;
     const bool hinted = index == m_iHintA || index == m_iHintB;
-    const int next = keep ? (hinted ? ITEM_CANCEL_KEEP_HINTED : ITEM_CANCEL_KEEP)
-                          : (hinted ? ITEM_CANCEL_HINTED : ITEM_CANCEL);
+    const int next =
+        keep ? (hinted ? ITEM_CANCEL_KEEP_HINTED : ITEM_CANCEL_KEEP) : (hinted ? ITEM_CANCEL_HINTED : ITEM_CANCEL);
     SetItemVisualState(index, next, 0);
 }
 
@@ -323,8 +324,8 @@ void PairlinkAI::RemoveBlocks(int, const std::vector<Block>& removedIn, bool sha
     }
     std::vector<Block> removed = removedIn;
     RemovePairBlockHint();
-    const int state = type == REMOVE_LINK ? ITEM_REMOVED_LINK
-                                          : (type == REMOVE_MAGNET ? ITEM_REMOVED_MAGNET : ITEM_REMOVED_BOMB);
+    const int state =
+        type == REMOVE_LINK ? ITEM_REMOVED_LINK : (type == REMOVE_MAGNET ? ITEM_REMOVED_MAGNET : ITEM_REMOVED_BOMB);
     const int eventId = shake ? EVENT_REMOVE_ENDED_SHAKE : EVENT_REMOVE_ENDED;
     const bool ownTile = type != REMOVE_ATTACH_BOMB;
     if (ownTile) {

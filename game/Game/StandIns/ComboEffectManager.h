@@ -50,8 +50,7 @@ public:
     uint16_t GetRestartMargin() const { return restartMargin; }
     uint16_t GetGradePoints() const { return gradePoints; }
 
-    void SetComboNumAndPos(const Vezaz::Vec2D<int>& position, int combo, int type, int value, bool firstRow,
-                           int grade)
+    void SetComboNumAndPos(const Vezaz::Vec2D<int>& position, int combo, int type, int value, bool firstRow, int grade)
     {
         placements.push_back({position, combo, type, value, firstRow, grade});
     }
