@@ -42,16 +42,16 @@ void PairlinkAI::DestroyBoardEntities()
 {
     Vezaz::EntityManager* entities = Vezaz::EntityManager::self;
     if (entities != nullptr) {
-        for (Vezaz::Entity* entity : m_Items)
-            entities->RemoveEntity(entity->id);
-        for (Vezaz::Entity* entity : m_ItemShows)
-            entities->RemoveEntity(entity->id);
-        if (m_pLink != nullptr)
-            entities->RemoveEntity(m_pLink->id);
+        for (unsigned int id : m_Items)
+            entities->RemoveEntity(id);
+        for (unsigned int id : m_ItemShows)
+            entities->RemoveEntity(id);
+        if (m_uLink != 0)
+            entities->RemoveEntity(m_uLink);
     }
     m_Items.clear();
     m_ItemShows.clear();
-    m_pLink = nullptr;
+    m_uLink = 0;
 }
 
 void PairlinkAI::SetBoardView(std::unique_ptr<PairlinkBoardView> view)
@@ -122,10 +122,6 @@ void PairlinkAI::OnEvent(Vezaz::Event* event)
                 HandleTouch(position->x, position->y);
             }
             event->propagate = false;
-            return;
-        case Vezaz::EVENT_ENTITY_SCREEN_LOADED:
-            GameAIComponent::OnEvent(event);
-            StartUpdate(true);
             return;
         default: break;
         }
@@ -245,12 +241,13 @@ void PairlinkAI::InitStageData()
             if (auto* transform = dynamic_cast<Vezaz::TransformComponent*>(item->GetComponent("Transform")))
                 transform->SetPosition(Vezaz::Vec2D<float>(static_cast<float>(offsetX + ItemSide(true) * cell.x),
                                                            static_cast<float>(offsetY + ItemSide(false) * cell.y)));
-            m_Items.push_back(item);
+            m_Items.push_back(item->id);
         }
         for (int i = 0; i < count; ++i)
             if (Vezaz::Entity* show = entities->CreateEntity("PairlinkItemShow", "PairlinkItemShow"))
-                m_ItemShows.push_back(show);
-        m_pLink = entities->CreateEntity("PairlinkLink", "PairlinkLink");
+                m_ItemShows.push_back(show->id);
+        if (Vezaz::Entity* link = entities->CreateEntity("PairlinkLink", "PairlinkLink"))
+            m_uLink = link->id;
     }
 
     m_SafeCheck.Clear();

@@ -339,9 +339,11 @@ protected:
     int m_iState = STATE_NONE;
     int m_iNextState = -1;
     int m_iHandledState = 0;
-    std::vector<Vezaz::Entity*> m_Items;     // owned by the entity manager; removed in the destructor
-    std::vector<Vezaz::Entity*> m_ItemShows; // likewise
-    Vezaz::Entity* m_pLink = nullptr;        // likewise
+    // The board's entities, by id: the entity manager owns them and may have
+    // freed them already when the rules are destroyed, so no pointers are kept.
+    std::vector<unsigned int> m_Items; // one tile entity per index
+    std::vector<unsigned int> m_ItemShows;
+    unsigned int m_uLink = 0; // the link-line entity, 0 none
     struct RandomAttach
     {
         int attach;

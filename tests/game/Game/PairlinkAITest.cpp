@@ -66,6 +66,8 @@ protected:
             m_pRules->SetStage(stage);
         Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
         m_pRules->OnEvent(&loaded);
+        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+        m_pRules->OnEvent(&start);
     }
     // Runs frames until the board is in play, ending every animation.
     void PlayUntilPlaying()

@@ -71,6 +71,8 @@ TEST_F(PairlinkPlayTest, MapPlayedToAnEmptyBoardScoresTheComputedSum)
     m_pRules->StartStage(Lumora::PAIRLINK_MODE_QUICK, 0, 1);
     Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
     m_pRules->OnEvent(&loaded);
+    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+    m_pRules->OnEvent(&start);
     ASSERT_TRUE(m_pRules->BoardBuilt());
     Lumora::PairlinkMap& map = *Lumora::PairlinkMap::self;
     const int pairs = static_cast<int>(map.GetBlockList().size()) / 2;
