@@ -14,6 +14,7 @@
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
 #include "SoundManager.h"
+#include "System.h"
 #include "TimerManager.h"
 #include "TransformComponent.h"
 #include "v3oTimer.h"
@@ -48,7 +49,10 @@ void PairlinkAI::DestroyBoardEntities()
             entities->RemoveEntity(id);
         if (m_uLink != 0)
             entities->RemoveEntity(m_uLink);
+        for (unsigned int id : m_Stars)
+            entities->RemoveEntity(id);
     }
+    m_Stars.clear();
     m_Items.clear();
     m_ItemShows.clear();
     m_uLink = 0;
@@ -248,6 +252,11 @@ void PairlinkAI::InitStageData()
                 m_ItemShows.push_back(show->id);
         if (Vezaz::Entity* link = entities->CreateEntity("PairlinkLink", "PairlinkLink"))
             m_uLink = link->id;
+        const System* system = System::self();
+        if (system != nullptr && system->GetPerformanceLevel() != 0)
+            for (int i = 0; i < STAR_COUNT; ++i)
+                if (Vezaz::Entity* star = entities->CreateEntity("PairlinkStar", "PairlinkStar"))
+                    m_Stars.push_back(star->id);
     }
 
     m_SafeCheck.Clear();

@@ -232,6 +232,8 @@ public:
     void SetTimeOver(bool over);
     int GetCanTouchedItemNum() const;
 
+    // A combo step's points raised by the score item, rounded to nearest.
+    static int GainWithBonus(int gain, float percent);
     int SetScoreBonus(const Block& a, const Block& b);
     void SetComboEffect(const Block* a, const Block* b, bool last);
     void SetupComboByBlock(const Block& cell, bool withCombo);
@@ -343,7 +345,8 @@ protected:
     // freed them already when the rules are destroyed, so no pointers are kept.
     std::vector<unsigned int> m_Items; // one tile entity per index
     std::vector<unsigned int> m_ItemShows;
-    unsigned int m_uLink = 0; // the link-line entity, 0 none
+    unsigned int m_uLink = 0;          // the link-line entity, 0 none
+    std::vector<unsigned int> m_Stars; // the flying stars, above performance level 0
     struct RandomAttach
     {
         int attach;

@@ -133,7 +133,7 @@ void PairlinkAI::AddScore()
     const PairlinkModeConfig* config =
         PairlinkConfig::self != nullptr ? PairlinkConfig::self->GetCurrentModeConfig() : nullptr;
     int gain = config != nullptr ? config->GetComboScoreByComboNum(m_iCombo) : 0;
-    gain = static_cast<int>(static_cast<float>(gain) * (1.0f + m_fScoreBonusPercent * 0.01f) + 0.5f);
+    gain = GainWithBonus(gain, m_fScoreBonusPercent);
     if (m_iPairBonus > 0) {
         m_iBonusGain += (m_iPairBonus - 1) * gain;
         m_SafeCheck.m_iDoubleBonusScore += gain * m_iDoubleRemoved;
@@ -168,6 +168,11 @@ void PairlinkAI::LostCombo()
     m_iStarCount = 0;
     if (ComboEffectManager::self != nullptr)
         ComboEffectManager::self->SetComboInvisible();
+}
+
+int PairlinkAI::GainWithBonus(int gain, float percent)
+{
+    return static_cast<int>(static_cast<float>(gain) * (1.0f + percent * 0.01f) + 0.5f);
 }
 
 int PairlinkAI::SetScoreBonus(const Block& a, const Block& b)

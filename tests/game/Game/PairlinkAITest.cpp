@@ -309,6 +309,54 @@ TEST_F(PairlinkAITest, NearTileThatLinksWinsOverTouchedTileThatDoesNot)
     EXPECT_EQ(m_pRules->GetRemoveData()[0].second, Index(2, 4));
 }
 
+TEST_F(PairlinkAITest, EventsWithoutDataOrOutsideTheBoardChangeNothing)
+{
+    StartStage(2);
+    PlayUntilPlaying();
+    UseBoard({"a.b.......", "..........", "..........", "..........", "a.b......."});
+    int outside = 10000;
+    int negative = -3;
+    struct Case
+    {
+        int category;
+        int type;
+        void* data;
+    };
+    const Case cases[] = {
+        {Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_ACTOR_TOUCHED, nullptr},
+        {Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT, nullptr},
+        {Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT, &outside},
+        {Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT, &negative},
+        {Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT_ENDED, &outside},
+        {Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT_ENDED, nullptr},
+    };
+    for (const Case& c : cases) {
+        Vezaz::Event event(c.category, c.type, c.data);
+        m_pRules->OnEvent(&event);
+        EXPECT_EQ(m_pRules->GetSelectA(), -1) << c.category << "," << c.type;
+        EXPECT_TRUE(m_pRules->GetRemoveData().empty());
+    }
+    // Touches off the board, on the ring and far outside the screen.
+    for (const Pos& at : {Pos(-50, -50), Pos(5, 5), Pos(100000, 300), Point(0, 1), Point(11, 5)})
+        Touch(at);
+    EXPECT_EQ(m_pRules->GetSelectA(), -1);
+    EXPECT_TRUE(m_pView->stateCalls.empty());
+}
+
+TEST_F(PairlinkAITest, AtMostEightTouchesBetweenTwoUpdates)
+{
+    StartStage(2);
+    PlayUntilPlaying();
+    UseBoard({"a.b.......", "..........", "..........", "..........", "a.b......."});
+    // Each touch of the same tile toggles its selection; the ninth is ignored.
+    for (int i = 0; i < 9; ++i)
+        Touch(Point(1, 1));
+    EXPECT_EQ(m_pRules->GetSelectA(), -1);
+    m_pRules->OnUpdate(kDt);
+    Touch(Point(1, 1));
+    EXPECT_EQ(m_pRules->GetSelectA(), Index(1, 1));
+}
+
 // Links ----------------------------------------------------------------------
 
 TEST_F(PairlinkAITest, LinkDrawsPathThenRemovesBothAndScores)
@@ -369,6 +417,16 @@ TEST_F(PairlinkAITest, LinkLeavingNoPairShakesOutReshufflesAndReappears)
 
 TEST_F(PairlinkAITest, ScoreBonusItemRoundsToNearest)
 {
+    struct Case
+    {
+        int gain;
+        float percent;
+        int expected;
+    };
+    const Case cases[] = {{100, 10.0f, 110}, {5, 10.0f, 6}, {100, 0.0f, 100}, {0, 10.0f, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PairlinkAI::GainWithBonus(c.gain, c.percent), c.expected) << c.gain << " at " << c.percent;
+
     StartStage(2);
     ASSERT_EQ(ComboScore(1), 100);
     m_pRules->SetScoreBonusPercent(10.0f);
