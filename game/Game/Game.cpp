@@ -35,6 +35,7 @@
 #include "PairlinkConfig.h"
 #include "PairlinkMap.h"
 #include "ParticleManager.h"
+#include "ActivityListData.h"
 #include "PlayerData.h"
 #include "ItemData.h"
 #include "SoundManager.h"
@@ -57,6 +58,17 @@ template <class T>
 void DestroySingleton()
 {
     T::Destroy();
+}
+
+// The save file's integer, -1 when the key (or the save object) is missing.
+int ReadSaveInt(const char* key)
+{
+    return GameSave::self != nullptr ? GameSave::self->GetInt(key, -1) : -1;
+}
+
+bool IsPauseMenuShown()
+{
+    return Game::self != nullptr && Game::self->IsGamePauseMenu();
 }
 
 } // namespace
@@ -93,7 +105,17 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"LBSFriendListData", [](Game&) { LBSFriendListData::Create(); }, &DestroySingleton<LBSFriendListData>},
         {"IAPProductData", [](Game&) { IAPProductData::Create(); }, &DestroySingleton<IAPProductData>},
         {"ActivityListData", [](Game&) { ActivityListData::Create(); }, &DestroySingleton<ActivityListData>},
-        {"TextureManager", [](Game&) { TextureManager::Create(); }, &DestroySingleton<TextureManager>},
+        {"TextureManager",
+         [](Game&) {
+             TextureManager::Create();
+             TextureManager::self->SetMainMenuFlag(
+                 {[] { return GameData::self != nullptr && GameData::self->IsMainMenuTextureLoaded(); },
+                  [] {
+                      if (GameData::self != nullptr)
+                          GameData::self->SetMainMenuTextureLoaded(true);
+                  }});
+         },
+         &DestroySingleton<TextureManager>},
         {"InformationManager", [](Game&) { InformationManager::Create(); }, &DestroySingleton<InformationManager>},
         {"LoginNM", [](Game&) { LoginNM::Create(); }, &DestroySingleton<LoginNM>},
         {"ParticleManager", [](Game&) { ParticleManager::Create(); }, &DestroySingleton<ParticleManager>},
@@ -113,13 +135,20 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
              GameSave::self->Init();
          },
          &DestroySingleton<GameSave>},
+        // The manager takes the player's switches from the save file when it
+        // is made, so the reader is in place before it.
         {"SoundManager",
          [](Game&) {
+             SoundManager::SetSaveReader(&ReadSaveInt);
              SoundManager::Create();
+             SoundManager::self->SetPauseMenuQuery(&IsPauseMenuShown);
              SoundManager::self->SetSFXPlayMode(kSFXPlayMode);
              SoundManager::self->PreloadLogoAudio();
          },
-         &DestroySingleton<SoundManager>},
+         [] {
+             SoundManager::Destroy();
+             SoundManager::SetSaveReader(nullptr);
+         }},
         {"TutorialManager", [](Game&) { TutorialManager::Create(); }, &DestroySingleton<TutorialManager>},
         {"AchieveManager", [](Game&) { AchieveManager::Create(); }, &DestroySingleton<AchieveManager>},
         {"NoticeManager", [](Game&) { NoticeManager::Create(); }, &DestroySingleton<NoticeManager>},
@@ -301,7 +330,7 @@ void Game::AfterUpdateHUD(float dt)
     if (LoginNM::self != nullptr)
         LoginNM::self->Update(dt);
     if (TextureManager::self != nullptr)
-        TextureManager::self->Update();
+        TextureManager::self->Update(dt);
 
     if (!IsPaused()) {
         if (ParticleManager::self != nullptr)

@@ -1,8 +1,23 @@
 #include "GameData.h"
 
+#include <lz4.h>
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "ArtFonts.h"
+#include "CSReplySlot.h"
+#include "GameHelper.h"
+#include "GameSocketService.h"
+#include "Managers.h"
+#include "NPMemberSlot2.h"
+#include "NPMemberSlot3.h"
+#include "PlayerData.h"
+#include "StringHelper.h"
+#include "TimeWraper.h"
 #include "ComboEffectManager.h"
 #include "Debug.h"
 #include "LoginUIComp.h"
@@ -23,6 +38,88 @@ constexpr int kLastAfterLoginStep = 8;
 constexpr int kSoundStep = 3;
 constexpr int kGameModeQuick = 1;
 constexpr double kBytesPerMebibyte = 1048576.0;
+constexpr uint8_t kMailTypePaper = 3;
+// Longest title a score message formats, as the phone's buffer held.
+constexpr size_t kScoreTitleLimit = 255;
+
+// Text ids of the language table.
+constexpr int kTextEndlessName = 8;
+constexpr int kTextQuickName = 9;
+constexpr int kTextQARuleFirst = 239;
+
+struct ErrorText
+{
+    int16_t code;
+    int text;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {10, 187}, {11, 188}, {12, 189}, {13, 190}, {14, 191}, {17, 192},
+    {23, 193}, {26, 194}, {28, 195}, {29, 196}, {30, 197}, {31, 198},
+};
+
+// Title and text ids of the score messages by kind (0 to 2).
+struct ScoreMessage
+{
+    int title;
+    int text;
+};
+constexpr ScoreMessage kScoreMessages[] = {{224, 225}, {222, 223}, {224, 235}};
+
+const std::array<int, 3>& QARule(int index)
+{
+    static const auto rules = [] {
+        std::array<std::array<int, 3>, GameData::QA_RULES> table{};
+        for (int i = 0; i < GameData::QA_RULES; ++i)
+            table[size_t(i)] = {kTextQARuleFirst + 3 * i, kTextQARuleFirst + 1 + 3 * i, kTextQARuleFirst + 2 + 3 * i};
+        return table;
+    }();
+    if (index < 0 || index >= GameData::QA_RULES)
+        index = 0;
+    return rules[size_t(index)];
+}
+
+// A language text the phone handed to printf with no arguments: "%%" reads
+// as "%". A text with any other conversion does not match the arguments it
+// gets, so it is used as it stands.
+std::string FormatWithoutArguments(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        out = text;
+        break;
+    }
+    if (out.size() > kScoreTitleLimit)
+        out.resize(kScoreTitleLimit);
+    return out;
+}
+
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+void PushQuitEvent()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+GameData::QuitHandler& QuitHandlerSlot()
+{
+    static GameData::QuitHandler handler = PushQuitEvent;
+    return handler;
+}
 
 // Pages warmed up by steps 4, 5 and 6: rendered once while hidden so that
 // their textures are loaded before they are first shown.
@@ -41,9 +138,20 @@ int PreloadPageOfStep(int step)
 GameData::GameData()
 {
     Initialize();
+    TimeWraper::SetServerTimeQuery([](long& seconds) {
+        const GameData* data = GameData::self;
+        if (data == nullptr || !data->IsServerTimeInit())
+            return false;
+        seconds = long(uint32_t(data->GetSyncServerTime())) + long(data->GetDeltaTimeAfterSyncServer());
+        return true;
+    });
 }
 
-GameData::~GameData() = default;
+GameData::~GameData()
+{
+    ReleaseNotification();
+    TimeWraper::SetServerTimeQuery(nullptr);
+}
 
 void GameData::Initialize()
 {
@@ -68,10 +176,31 @@ void GameData::Initialize()
     m_fVideoMemory = 0.0f;
     m_fStatisticsCountdown = STATISTICS_PERIOD;
     m_OutputInfos.clear();
+    m_iClickShopItemType = 1;
+    m_bServerTimeValid = false;
+    m_bRankSerial = false;
+    m_bShopPending = false;
+    m_bShopSynced = false;
+    m_iSelectedShopItemID = 0;
+    m_iSelectedShopItemType = 0;
+    m_uServerTime = 0;
+    m_fSinceServerTime = 0.0f;
+    for (ShopItemMap& items : m_ShopItems)
+        items.clear();
+    m_ShopWaiter = nullptr;
+    m_pShopWaiterContext = nullptr;
+    m_iLoginRewardDay = 0;
+    m_LoginReward.clear();
+    m_Mails.clear();
+    m_Papers.clear();
+    m_Hearts.clear();
+    m_bNoticeMailsChanged = false;
+    m_iReadNoticeCount = 0;
 }
 
 void GameData::Update(float dt)
 {
+    m_fSinceServerTime += dt;
     UpdateLoginPreLoading();
     if (m_fStatisticsCountdown >= 0.0f) {
         m_fStatisticsCountdown -= dt;
@@ -84,6 +213,276 @@ void GameData::Update(float dt)
         }
     }
 }
+
+void GameData::CreateNotification()
+{
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr || m_bNotificationsCreated)
+        return;
+    using Slot = NPMemberSlot3<GameData, unsigned int, const unsigned char*, unsigned int>;
+    service->AddNotification(CMD_NEW_MAIL, std::make_unique<Slot>(this, &GameData::NotificationRecvNewMail));
+    service->AddNotification(CMD_NEW_HEART, std::make_unique<Slot>(this, &GameData::NotificationRecvNewHeart));
+    service->AddNotification(CMD_KILL_APP, std::make_unique<Slot>(this, &GameData::NotificationRecvKillApp));
+    service->AddNotification(CMD_COMPRESSED, std::make_unique<Slot>(this, &GameData::NotificationCompress));
+    service->AddNotification(CMD_STEAL_HEART, std::make_unique<Slot>(this, &GameData::NotificationStealHeart));
+    m_bNotificationsCreated = true;
+}
+
+void GameData::ReleaseNotification()
+{
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr)
+        return;
+    for (unsigned int cmd : {CMD_NEW_MAIL, CMD_NEW_HEART, CMD_KILL_APP, CMD_COMPRESSED, CMD_STEAL_HEART})
+        service->RemoveNotification(this, cmd);
+    service->RemoveRequest(this);
+    m_bNotificationsCreated = false;
+}
+
+void GameData::SetSyncServerTime(const uint64_t& seconds)
+{
+    m_uServerTime = seconds;
+    m_fSinceServerTime = 0.0f;
+    m_bServerTimeValid = true;
+}
+
+void GameData::RequestShopItemList()
+{
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (m_bShopPending || service == nullptr)
+        return;
+    m_bShopPending = true;
+    uint8_t request = 0;
+    service->SendCrsMsg(
+        CMD_SHOP_LIST, &request, sizeof(request), CSProto::MakeReplySlot(this, &GameData::OnShopItemList),
+        std::make_unique<NPMemberSlot2<GameData, int, unsigned int>>(this, &GameData::OnShopItemListFailed));
+}
+
+void GameData::OnShopItemList(const CSProto::DiamondExchangeMartRes& reply, unsigned int)
+{
+    m_bShopPending = false;
+    if (reply.nResult == 0) {
+        m_bShopSynced = true;
+        ShopItemMap& list1 = m_ShopItems[SHOP_LIST1];
+        ShopItemMap& list2 = m_ShopItems[SHOP_LIST2];
+        list1.clear();
+        list2.clear();
+        // emplace keeps the first entry of a repeated id.
+        for (int i = 0; i < reply.shCount1; ++i)
+            list1.emplace(int16_t(reply.astList1[i].wItemID), reply.astList1[i]);
+        for (int i = 0; i < reply.shCount2; ++i)
+            list2.emplace(int16_t(reply.astList2[i].wItemID), reply.astList2[i]);
+        if (IAPProductData* products = IAPProductData::self) {
+            products->ClearProducts();
+            for (int i = 0; i < reply.shProductCount; ++i)
+                products->AddProduct(reply.astProduct[i]);
+        }
+    }
+    CallShopWaiter();
+}
+
+void GameData::OnShopItemListFailed(int, unsigned int)
+{
+    m_bShopPending = false;
+    CallShopWaiter();
+}
+
+void GameData::CallShopWaiter()
+{
+    // A copy: the waiter may register another one.
+    ShopWaiter waiter = m_ShopWaiter;
+    if (waiter)
+        waiter(m_pShopWaiterContext);
+}
+
+void GameData::WaitUntilSyncShopItemDataFinish(ShopWaiter waiter, void* context)
+{
+    m_ShopWaiter = std::move(waiter);
+    m_pShopWaiterContext = context;
+    if (!m_bShopSynced)
+        RequestShopItemList();
+    else
+        CallShopWaiter();
+}
+
+const GameData::ShopItemData* GameData::GetShopItemData(int16_t id, int16_t type) const
+{
+    if (type < SHOP_PRODUCTS || type > SHOP_LIST1)
+        return nullptr;
+    const ShopItemMap& items = m_ShopItems[type];
+    auto found = items.find(id);
+    return found == items.end() ? nullptr : &found->second;
+}
+
+const GameData::ShopItemMap& GameData::GetAllShopItemData(int16_t type) const
+{
+    if (type < SHOP_PRODUCTS || type > SHOP_LIST1)
+        type = SHOP_LIST1;
+    return m_ShopItems[type];
+}
+
+void GameData::SetLoginReward(const int16_t values[LOGIN_REWARD_DAYS])
+{
+    m_LoginReward.insert(m_LoginReward.end(), values, values + LOGIN_REWARD_DAYS);
+}
+
+const int16_t* GameData::GetLoginRewardByIndex(int index) const
+{
+    if (index < 0 || size_t(index) >= m_LoginReward.size())
+        return nullptr;
+    return &m_LoginReward[size_t(index)];
+}
+
+const std::array<int, 3>& GameData::GetQARuleData(int index) const
+{
+    return QARule(index);
+}
+
+std::string GameData::GetGameModeName(int mode) const
+{
+    if (mode == 1)
+        return GetTranslation(kTextQuickName);
+    if (mode == 2)
+        return GetTranslation(kTextEndlessName);
+    return std::string();
+}
+
+void GameData::GetCurrentShowScoreMessage(std::string& title, std::string& text, int kind) const
+{
+    title.clear();
+    text.clear();
+    if (kind < 0 || kind >= int(std::size(kScoreMessages)))
+        return;
+    int score = 0;
+    if (const PlayerData* player = PlayerData::self)
+        score = m_iGameMode == 1 ? player->GetScoreQuickMode() : player->GetScoreEndlessMode();
+    title = FormatWithoutArguments(GetTranslation(kScoreMessages[kind].title));
+    text = GetTranslation(kScoreMessages[kind].text);
+    ReplaceAll(text, "%d", NumberFormat(score));
+    ReplaceAll(text, "%s", GetGameModeName(m_iGameMode));
+}
+
+void GameData::AddNoticeMailInfo(const CSProto::NoticeEntry* entry)
+{
+    if (entry == nullptr)
+        return;
+    auto text = [](const char* field, size_t size) { return std::string(field, strnlen(field, size)); };
+    NoticeMailInfo info;
+    info.id = entry->ullNoticeID;
+    info.texts[0] = text(entry->szText1, sizeof(entry->szText1));
+    info.texts[1] = text(entry->szContent, sizeof(entry->szContent));
+    info.texts[2] = text(entry->szPicUrl, sizeof(entry->szPicUrl));
+    info.texts[3] = text(entry->szText4, sizeof(entry->szText4));
+    m_NoticeMails.push_back(std::move(info));
+}
+
+void GameData::ClearNoticeMailInfo()
+{
+    m_NoticeMails.clear();
+    m_bNoticeMailsChanged = true;
+}
+
+const GameData::NoticeMailInfo* GameData::GetNoticeMailInfoByIndex(int index) const
+{
+    if (index < 0 || size_t(index) >= m_NoticeMails.size())
+        return nullptr;
+    return &m_NoticeMails[size_t(index)];
+}
+
+int GameData::GetNoticeMailInfoIndexByID(const uint64_t& id) const
+{
+    for (size_t i = 0; i < m_NoticeMails.size(); ++i)
+        if (m_NoticeMails[i].id == id)
+            return int(i);
+    return -1;
+}
+
+int GameData::ErrorCodeText(int16_t code)
+{
+    for (const ErrorText& entry : kErrorTexts)
+        if (entry.code == code)
+            return entry.text;
+    return 0;
+}
+
+void GameData::ShowErrorCode(int16_t code)
+{
+    int id = ErrorCodeText(code);
+    MessageBoxUI::ShowMessageBox(std::string(), id != 0 ? GetTranslation(id) : std::string(), nullptr, -1.0f, false,
+                                 MessageBoxUI::BUTTONS_ONE, std::string(), std::string(), false);
+}
+
+void GameData::SetQuitHandler(QuitHandler handler)
+{
+    QuitHandlerSlot() = handler ? std::move(handler) : QuitHandler(PushQuitEvent);
+}
+
+void GameData::ForceCrash()
+{
+    QuitHandler handler = QuitHandlerSlot();
+    if (handler)
+        handler();
+}
+
+void GameData::NotificationRecvNewMail(unsigned int, const unsigned char* body, unsigned int length)
+{
+    if (body == nullptr || length < sizeof(CSProto::MailEntry))
+        return;
+    CSProto::MailEntry mail;
+    std::memcpy(static_cast<void*>(&mail), body, sizeof(mail));
+    if (mail.bMailType == kMailTypePaper) {
+        m_Papers.push_back(mail);
+        if (LBSFriendListData* nearby = LBSFriendListData::self)
+            nearby->SavePaperRecord();
+    } else {
+        m_Mails.push_back(mail);
+    }
+}
+
+void GameData::NotificationRecvNewHeart(unsigned int, const unsigned char* body, unsigned int length)
+{
+    if (body == nullptr || length < sizeof(CSProto::HeartRec))
+        return;
+    CSProto::HeartRec heart;
+    std::memcpy(static_cast<void*>(&heart), body, sizeof(heart));
+    m_Hearts.push_back(heart);
+}
+
+void GameData::NotificationRecvKillApp(unsigned int, const unsigned char*, unsigned int)
+{
+    // The server's quit goes the way of a closed window, so that the
+    // frame driver's done step saves first.
+    Debug::Trace("GameData::NotificationRecvKillApp");
+    ForceCrash();
+}
+
+void GameData::NotificationCompress(unsigned int, const unsigned char* body, unsigned int length)
+{
+    constexpr size_t kHeader = offsetof(CSProto::CSCompressedNtf, abData);
+    if (body == nullptr || length < kHeader)
+        return;
+    int32_t blockLength = 0;
+    std::memcpy(&blockLength, body + offsetof(CSProto::CSCompressedNtf, iLen), sizeof(blockLength));
+    if (blockLength < 1 || blockLength > COMPRESS_BUFFER_SIZE || size_t(blockLength) > length - kHeader)
+        return;
+    int size =
+        LZ4_decompress_safe(reinterpret_cast<const char*>(body + kHeader),
+                            reinterpret_cast<char*>(m_DecompressBuffer.data()), blockLength, COMPRESS_BUFFER_SIZE);
+    if (size < 1)
+        return;
+    CSProto::GsHead head{};
+    uint32_t used = 0;
+    if (head.unpack(m_DecompressBuffer.data(), uint32_t(size), &used, 0) != 0)
+        return;
+    // One level only: a packed 117 inside a 117 would reuse this buffer
+    // while it is being read.
+    if (head.wCmd == CMD_COMPRESSED)
+        return;
+    if (GameSocketService* service = GameSocketService::GetInstance())
+        service->HandlePacket(m_DecompressBuffer.data(), unsigned(size));
+}
+
+void GameData::NotificationStealHeart(unsigned int, const unsigned char*, unsigned int) {}
 
 void GameData::StartPreloading()
 {

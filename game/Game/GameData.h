@@ -1,8 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "gs_client_proto.h"
 
 #include "Singleton.h"
 
@@ -15,11 +20,12 @@ class LoginUIComp;
 constexpr int LOGIN_PRELOADING_STEPS = 9;
 extern const int LOGIN_PRELOADING_TIME[LOGIN_PRELOADING_STEPS];
 
-// The client's store of server-fed data that is not the player profile.
-// This start holds the preloading steps that warm resources up while the
-// login runs, the flags the screen loader and the game flow use, the debug
-// console's switches and the debug output lines; the server-fed lists come
-// with the data stores.
+// The client's store of server-fed data that is not the player profile: the
+// server clock, the shop's item lists, the login reward table, the score
+// messages, the handlers of the server's notifications 110, 115, 117, 118
+// and 224, the preloading steps that warm resources up while the login
+// runs, the flags the screen loader and the game flow share, the debug
+// console's switches and the debug output lines.
 class GameData : public Vezaz::Singleton<GameData>
 {
 public:
@@ -32,6 +38,33 @@ public:
     };
     // Seconds between two samples of the texture cache's video memory.
     static constexpr float STATISTICS_PERIOD = 5.0f;
+    // Largest LZ4 block of notification 117, and largest packet it unpacks to.
+    static constexpr int COMPRESS_BUFFER_SIZE = 40960;
+    static constexpr int LOGIN_REWARD_DAYS = 7;
+    static constexpr int QA_RULES = 7;
+
+    enum Command : unsigned int
+    {
+        CMD_NEW_HEART = 110,
+        CMD_NEW_MAIL = 115,
+        CMD_COMPRESSED = 117,
+        CMD_KILL_APP = 118,
+        CMD_SHOP_LIST = 164,
+        CMD_STEAL_HEART = 224,
+    };
+    // The shop tabs: type 2 and 1 come from the shop reply, type 0 (store
+    // products) stays empty here.
+    enum ShopType : int16_t
+    {
+        SHOP_PRODUCTS = 0,
+        SHOP_LIST2 = 1,
+        SHOP_LIST1 = 2,
+    };
+    using ShopItemData = CSProto::DiamondExchangeInfo;
+    using ShopItemMap = std::map<int16_t, ShopItemData>;
+    using ShopWaiter = std::function<void(void* context)>;
+    // Ends the application through the frame driver's normal end.
+    using QuitHandler = std::function<void()>;
 
     GameData();
     virtual ~GameData();
@@ -40,7 +73,83 @@ public:
     void Initialize();
     void Reset() { Initialize(); }
     void Update(float dt);
-    void CreateNotification() {}
+    void CreateNotification();
+    void ReleaseNotification();
+
+    // Server clock: seconds from the activity list's reply.
+    void SetSyncServerTime(const uint64_t& seconds);
+    bool IsServerTimeInit() const { return m_bServerTimeValid; }
+    uint64_t GetSyncServerTime() const { return m_uServerTime; }
+    float GetDeltaTimeAfterSyncServer() const { return m_fSinceServerTime; }
+
+    // Shop lists.
+    void RequestShopItemList();
+    void WaitUntilSyncShopItemDataFinish(ShopWaiter waiter, void* context);
+    bool IsSyncServerShopItemDataFinish() const { return m_bShopSynced; }
+    const ShopItemData* GetShopItemData(int16_t id, int16_t type) const;
+    const ShopItemMap& GetAllShopItemData(int16_t type) const;
+    void SetSelectedShopItemID(int16_t id, int16_t type)
+    {
+        m_iSelectedShopItemID = id;
+        m_iSelectedShopItemType = type;
+    }
+    int16_t GetSelectedShopItemID() const { return m_iSelectedShopItemID; }
+    int16_t GetSelectedShopItemType() const { return m_iSelectedShopItemType; }
+    void SetClickShopItemType(int8_t type) { m_iClickShopItemType = type; }
+    int8_t GetClickShopItemType() const { return m_iClickShopItemType; }
+
+    // Login reward and the question-and-answer texts.
+    void SetLoginReward(const int16_t values[LOGIN_REWARD_DAYS]);
+    const int16_t* GetLoginRewardByIndex(int index) const;
+    size_t GetLoginRewardCount() const { return m_LoginReward.size(); }
+    void SetLoginRewardDay(int day) { m_iLoginRewardDay = day; }
+    int GetLoginRewardDay() const { return m_iLoginRewardDay; }
+    const std::array<int, 3>& GetQARuleData(int index) const;
+
+    // Score messages of the share and result pages.
+    std::string GetGameModeName(int mode) const;
+    void GetCurrentShowScoreMessage(std::string& title, std::string& text, int kind) const;
+
+    // A server result code in a one-button box; unknown codes give an
+    // empty text.
+    static void ShowErrorCode(int16_t code);
+    static int ErrorCodeText(int16_t code);
+
+    // Notice mails: id and the four texts of a notice entry, in its order.
+    struct NoticeMailInfo
+    {
+        uint64_t id = 0;
+        std::string texts[4];
+    };
+    void AddNoticeMailInfo(const CSProto::NoticeEntry* entry);
+    void ClearNoticeMailInfo();
+    const NoticeMailInfo* GetNoticeMailInfoByIndex(int index) const;
+    int GetNoticeMailInfoIndexByID(const uint64_t& id) const;
+    size_t GetNoticeMailCount() const { return m_NoticeMails.size(); }
+    void ResetReadActivityNoticeNum() { m_iReadNoticeCount = 0; }
+    bool IsActivityDataChanged() const { return m_bNoticeMailsChanged; }
+    void SetActivityUnchanged() { m_bNoticeMailsChanged = false; }
+
+    void SetIsRankSerail(bool serial) { m_bRankSerial = serial; }
+    bool IsRankSerail() const { return m_bRankSerial; }
+
+    // What notifications 110 and 115 bring, until the mailbox lands.
+    const std::vector<CSProto::MailEntry>& GetMails() const { return m_Mails; }
+    const std::vector<CSProto::MailEntry>& GetPapers() const { return m_Papers; }
+    const std::vector<CSProto::HeartRec>& GetHearts() const { return m_Hearts; }
+
+    static void SetQuitHandler(QuitHandler handler);
+    // The debug console's quit: the same normal end as notification 118.
+    static void ForceCrash();
+    // The debug console's texture release; nothing to do here.
+    void DelTextures() {}
+
+    // Notification handlers: (command, decoded body, its size).
+    void NotificationRecvNewMail(unsigned int cmd, const unsigned char* body, unsigned int length);
+    void NotificationRecvNewHeart(unsigned int cmd, const unsigned char* body, unsigned int length);
+    void NotificationRecvKillApp(unsigned int cmd, const unsigned char* body, unsigned int length);
+    void NotificationCompress(unsigned int cmd, const unsigned char* body, unsigned int length);
+    void NotificationStealHeart(unsigned int cmd, const unsigned char* body, unsigned int length);
 
     // Preloading.
     void StartPreloading();
@@ -88,6 +197,9 @@ public:
     float GetVideoMemory() const { return m_fVideoMemory; }
 
 private:
+    void OnShopItemList(const CSProto::DiamondExchangeMartRes& reply, unsigned int sequenceId);
+    void OnShopItemListFailed(int code, unsigned int sequenceId);
+    void CallShopWaiter();
     void RunPreloadStep(int step, bool& repeat);
     // Handles the wait and the page left by the previous step; false while
     // waiting.
@@ -114,6 +226,31 @@ private:
     float m_fVideoMemory;
     float m_fStatisticsCountdown;
     std::vector<std::string> m_OutputInfos;
+
+    int8_t m_iClickShopItemType;
+    bool m_bServerTimeValid;
+    bool m_bRankSerial;
+    bool m_bShopPending;
+    bool m_bShopSynced;
+    int16_t m_iSelectedShopItemID;
+    int16_t m_iSelectedShopItemType;
+    uint64_t m_uServerTime;     // seconds
+    float m_fSinceServerTime;   // seconds since m_uServerTime arrived
+    ShopItemMap m_ShopItems[3]; // by ShopType
+    ShopWaiter m_ShopWaiter;
+    void* m_pShopWaiterContext; // the waiter's, not owned
+    int m_iLoginRewardDay;
+    std::vector<int16_t> m_LoginReward;
+    std::vector<CSProto::MailEntry> m_Mails;
+    std::vector<CSProto::MailEntry> m_Papers;
+    std::vector<CSProto::HeartRec> m_Hearts;
+    // Output of notification 117; a member so that unpacking allocates nothing.
+    std::array<unsigned char, COMPRESS_BUFFER_SIZE> m_DecompressBuffer;
+    bool m_bNotificationsCreated = false;
+    bool m_bNoticeMailsChanged;
+    int m_iReadNoticeCount;
+    // Kept by Initialize: the next notice-list reply replaces them.
+    std::vector<NoticeMailInfo> m_NoticeMails;
 };
 
 } // namespace Lumora

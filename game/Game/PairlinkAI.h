@@ -274,7 +274,8 @@ protected:
     bool IsTouchable(int index) const;
     void SetStateLose();
     void SendToSelf(int type, void* data = nullptr);
-    void PlaySound(int id);
+    // Sound id of the sound table, played on the game entity.
+    virtual void PlaySound(int id);
     void DestroyBoardEntities();
     float GetTimeLimit() const;
     bool ItemChosen(int item) const;

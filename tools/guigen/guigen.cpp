@@ -40,6 +40,8 @@ namespace {
 const char* const kWindows[] = {
     "Art/GUITest/Layout/TestPage.npLayout",
     "Art/GUITest/Layout/TestModal.npLayout",
+    "Art/GUITest/Layout/AllControls.npLayout",
+    "Art/Pairlink/Layout/waiting.npLayout",
 };
 constexpr const char* kSound = "Sound/GUI/tap.wav";
 constexpr const char* kArtPath = "Art/GUI/";

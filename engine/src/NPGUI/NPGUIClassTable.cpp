@@ -8,11 +8,13 @@
 #include "NPGUICheckBox.h"
 #include "NPGUIComboBox.h"
 #include "NPGUIComboBoxDropList.h"
+#include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
+#include "NPGUIMultiEditBox.h"
 #include "NPGUIPage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
@@ -58,6 +60,8 @@ const NPGUIClassInfo kClasses[] = {
     {"NPGUIRadioBox", &NPGUIRadioBox::NewControl, &NPGUIRadioBox::sTemplates},
     {"NPGUIToggle", &NPGUIToggle::NewControl, &NPGUIToggle::sTemplates},
     {"NPGUIProgressBar", &NPGUIProgressBar::NewControl, &NPGUIProgressBar::sTemplates},
+    {"NPGUIEditBox", &NPGUIEditBox::NewControl, &NPGUIEditBox::sTemplates},
+    {"NPGUIMultiEditBox", &NPGUIMultiEditBox::NewControl, &NPGUIMultiEditBox::sTemplates},
 };
 
 // The order in which the library registers factories.
@@ -96,6 +100,14 @@ const NPGUIClassInfo* Find(const char* name)
         if (std::strcmp(info.name, name) == 0)
             return &info;
     return nullptr;
+}
+
+std::vector<std::string> Names()
+{
+    std::vector<std::string> names;
+    for (const NPGUIClassInfo& info : kClasses)
+        names.emplace_back(info.name);
+    return names;
 }
 
 void RegisterFactories()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "NPGUIControl.h"
 
 class NPGUITemplateList;
@@ -18,6 +21,8 @@ struct NPGUIClassInfo
 
 namespace NPGUIClassTable {
 const NPGUIClassInfo* Find(const char* name);
+// The class name of every row, in table order.
+std::vector<std::string> Names();
 // Registers every known class's factory, in the library's order.
 void RegisterFactories();
 void LoadTemplatesXml();

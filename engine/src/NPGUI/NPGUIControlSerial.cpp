@@ -569,7 +569,10 @@ void NPGUIControl::CloneFrom(NPGUIControl* source)
 {
     if (source == nullptr || source == this || source->WasAncestor(this))
         return;
-    DelChildren();
+    // Children a control makes itself are never copied, and the control
+    // keeps pointers to them: they stay.
+    if (!m_bOwnChildren)
+        DelChildren();
     CloningProperty(source);
     CloningChildren(source);
 }

@@ -162,4 +162,8 @@ struct NPGUIKey
     static constexpr const char* ToggleGrap = "ToggleGrap";
     static constexpr const char* ToggleRela = "ToggleRela";
     static constexpr const char* ToggleOffset = "ToggleOffset";
+    static constexpr const char* HintText = "HintText";
+    static constexpr const char* HintTextDraw = "HintTextDraw";
+    static constexpr const char* LineHeight = "LineHeight";
+    static constexpr const char* UnitHeight = "UnitHeight";
 };

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ShopMessages.h"
 #include "Singleton.h"
 
 // Stand-ins of the managers of other work, each with exactly the calls the
@@ -38,7 +43,9 @@ class FriendListData : public Vezaz::Singleton<FriendListData>
 public:
     virtual ~FriendListData() = default;
     void Update(float) { ++updates; }
+    void SyncSelfData(bool) { ++selfSyncs; }
     int updates = 0;
+    int selfSyncs = 0;
 };
 
 class FocusListData : public Vezaz::Singleton<FocusListData>
@@ -46,7 +53,9 @@ class FocusListData : public Vezaz::Singleton<FocusListData>
 public:
     virtual ~FocusListData() = default;
     void SetNeedUpdate(bool need) { needUpdate = need; }
+    void SetFocusDataMaxNum(int max) { maxNum = max; }
     bool needUpdate = false;
+    int maxNum = 0;
 };
 
 class LBSFriendListData : public Vezaz::Singleton<LBSFriendListData>
@@ -54,21 +63,18 @@ class LBSFriendListData : public Vezaz::Singleton<LBSFriendListData>
 public:
     virtual ~LBSFriendListData() = default;
     void Update(float) { ++updates; }
+    void SavePaperRecord() { ++paperRecordSaves; }
     int updates = 0;
+    int paperRecordSaves = 0;
 };
 
 class IAPProductData : public Vezaz::Singleton<IAPProductData>
 {
 public:
     virtual ~IAPProductData() = default;
-};
-
-class ActivityListData : public Vezaz::Singleton<ActivityListData>
-{
-public:
-    virtual ~ActivityListData() = default;
-    void Update(float) { ++updates; }
-    int updates = 0;
+    void ClearProducts() { products.clear(); }
+    void AddProduct(const CSProto::IapProductInfo& product) { products.push_back(product.szProductID); }
+    std::vector<std::string> products;
 };
 
 class LoginNM : public Vezaz::Singleton<LoginNM>
@@ -79,13 +85,63 @@ public:
     void ActiveAddFriendNotify() { ++addFriendNotifies; }
     int updates = 0;
     int addFriendNotifies = 0;
+    // Seconds between heartbeats, set by the player data's configuration.
+    float m_fHeartBeatTime = 0.0f;
+    float m_fHeartBeatTime2 = 0.0f;
 };
 
+// Stand-in of the message-box pool: every box shown is recorded in
+// `shown`; Press plays a button of the newest open box.
 class MessageBoxUI
 {
 public:
+    enum ButtonFlags
+    {
+        BUTTONS_ONE = 2,
+        BUTTONS_TWO = 6,
+    };
+    // code 0 the confirm button, 1 the cancel button, 2 the close button.
+    using Callback = std::function<void(int code)>;
+
+    struct Box
+    {
+        std::string title;
+        std::string text;
+        int buttons = BUTTONS_ONE;
+        std::string firstButton;
+        std::string secondButton;
+        float seconds = -1.0f;
+        bool tapCloses = false;
+        bool useWaiting = false;
+        Callback callback;
+        bool open = true;
+    };
+
     static void InitMessageBox() { ++inits; }
+    static void ShowMessageBox(const std::string& title, const std::string& text, Callback callback, float seconds,
+                               bool tapCloses, int buttons, const std::string& firstButton,
+                               const std::string& secondButton, bool useWaiting)
+    {
+        shown.push_back(
+            Box{title, text, buttons, firstButton, secondButton, seconds, tapCloses, useWaiting, std::move(callback)});
+    }
+    // False when no box is open.
+    static bool Press(int code)
+    {
+        for (auto box = shown.rbegin(); box != shown.rend(); ++box) {
+            if (!box->open)
+                continue;
+            box->open = false;
+            Callback callback = box->callback;
+            if (callback)
+                callback(code);
+            return true;
+        }
+        return false;
+    }
+
     static inline int inits = 0;
+    static inline std::vector<Box> shown;
 };
 
 class LogReporter : public Vezaz::Singleton<LogReporter>
@@ -98,12 +154,18 @@ class TutorialManager : public Vezaz::Singleton<TutorialManager>
 {
 public:
     virtual ~TutorialManager() = default;
+    // Reads the tutorial bits from the player's toggle word.
+    void SetTutorialBits() { ++tutorialBitSets; }
+    int tutorialBitSets = 0;
 };
 
 class AchieveManager : public Vezaz::Singleton<AchieveManager>
 {
 public:
     virtual ~AchieveManager() = default;
+    // One bonus byte per achievement.
+    void DealAchieveAddition(const uint8_t* bytes) { addition.assign(bytes, bytes + 6); }
+    std::vector<uint8_t> addition;
 };
 
 class NoticeManager : public Vezaz::Singleton<NoticeManager>

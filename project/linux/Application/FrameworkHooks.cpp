@@ -35,6 +35,7 @@ void FrameworkHooks::DestroyGame()
 {
     Lumora::Game::Destroy();
     Lumora::Game::DestroyManagers();
+    Lumora::ScreenShotUtil::DestroyIns();
 }
 
 void FrameworkHooks::Install()
@@ -65,7 +66,7 @@ void FrameworkHooks::Install()
         Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, type, data);
         Vezaz::EntityManager::self->OnEvent(&event);
     });
-    Fill(hooks.tryScreenShot, [] { ScreenShotUtil::TryShotScreen2Jpg(); });
+    Fill(hooks.tryScreenShot, [] { Lumora::ScreenShotUtil::GetIns()->TryShotScreen2Jpg(); });
     Fill(hooks.saveGame, [] {
         if (Lumora::GameSave::self != nullptr)
             Lumora::GameSave::self->SaveFile(false);

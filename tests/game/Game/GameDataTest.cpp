@@ -8,13 +8,15 @@
 #include "LoginUIComp.h"
 #include "PageWrapperStandIn.h"
 #include "PanelCenter.h"
+#include "SoundFileTable.h"
 #include "SoundManager.h"
 
 namespace {
 
 using Lumora::GameData;
 
-// The game data store alone with the stand-ins its preloading steps call.
+// The game data store alone with the sound manager and the stand-ins its
+// preloading steps call.
 class GameDataTest : public ::testing::Test
 {
 protected:
@@ -41,11 +43,18 @@ protected:
             count += call == "LoginUIComp::GotoSplash";
         return count;
     }
+    // One frame as the listener runs it: the sound manager's update (its
+    // background preloading) comes before the game data's.
+    static void Frame()
+    {
+        Lumora::SoundManager::self->Update();
+        Data().Update(0.03f);
+    }
     // Frames until the step is reached.
     static void RunUntilStep(int step)
     {
         for (int frame = 0; frame < 100 && Data().GetPreloadStep() < step; ++frame)
-            Data().Update(0.03f);
+            Frame();
         ASSERT_EQ(Data().GetPreloadStep(), step);
     }
 };
@@ -57,14 +66,14 @@ TEST_F(GameDataTest, LoginBeforeStepFourEndsOnTheFifthFrame)
     RunUntilStep(4);
     Data().StartPreloadingAfterLoginSuc(&login);
     for (int frame = 1; frame <= 4; ++frame) {
-        Data().Update(0.03f);
+        Frame();
         EXPECT_EQ(Data().GetPreloadStep(), 4 + frame) << frame;
         EXPECT_EQ(GotoSplashCalls(), 0) << frame;
     }
-    Data().Update(0.03f);
+    Frame();
     EXPECT_EQ(GotoSplashCalls(), 1);
     EXPECT_TRUE(Data().IsPreloadingEnd());
-    Data().Update(0.03f);
+    Frame();
     EXPECT_EQ(GotoSplashCalls(), 1);
 }
 
@@ -75,27 +84,33 @@ TEST_F(GameDataTest, StepsWarmUpEachResourceOnce)
     RunUntilStep(8);
     EXPECT_EQ(Lumora::ArtFonts::inits, fonts + 1);
     EXPECT_EQ(Lumora::ComboEffectManager::self->inits, 1);
-    EXPECT_TRUE(Lumora::SoundManager::self->preloadStarted);
+    EXPECT_TRUE(Lumora::SoundManager::self->IsPreloadingEnd()) << "step three waited for the sounds";
     const std::vector<int> pages = {23, 9, 3};
     EXPECT_EQ(Lumora::PanelCenter::self->created, pages);
     EXPECT_EQ(Lumora::PanelCenter::self->deleted, pages) << "each page goes in the step after it was made";
     EXPECT_EQ(Lumora::PanelCenter::self->GetPanelCount(), 0u);
     for (int frame = 0; frame < 5; ++frame)
-        Data().Update(0.03f);
+        Frame();
     EXPECT_FALSE(Data().IsPreloadingEnd()) << "without a login the steps wait";
 }
 
 TEST_F(GameDataTest, UnfinishedSoundPreloadingHoldsStepThree)
 {
-    Lumora::SoundManager::self->preloadFinishes = false;
     Data().StartPreloading();
     RunUntilStep(3);
+    // Without its updates the sound manager registers nothing.
     for (int frame = 0; frame < 10; ++frame)
         Data().Update(0.03f);
     EXPECT_EQ(Data().GetPreloadStep(), 3);
-    Lumora::SoundManager::self->preloadFinishes = true;
-    Data().Update(0.03f);
+    EXPECT_FALSE(Lumora::SoundManager::self->IsPreloadingEnd());
+
+    for (int frame = 0; frame < 100 && Data().GetPreloadStep() == 3; ++frame) {
+        EXPECT_FALSE(Lumora::SoundManager::self->IsPreloadingEnd()) << frame;
+        Frame();
+    }
     EXPECT_EQ(Data().GetPreloadStep(), 4);
+    EXPECT_EQ(Lumora::SoundManager::self->GetNextPreloadIndex(), Lumora::SOUND_FILE_COUNT)
+        << "every effect was registered first";
 }
 
 TEST_F(GameDataTest, SecondLoginReportKeepsTheFirstComponent)
@@ -105,8 +120,8 @@ TEST_F(GameDataTest, SecondLoginReportKeepsTheFirstComponent)
     Data().StartPreloading();
     Data().StartPreloadingAfterLoginSuc(&first);
     Data().StartPreloadingAfterLoginSuc(&second);
-    for (int frame = 0; frame < 20; ++frame)
-        Data().Update(0.03f);
+    for (int frame = 0; frame < 40; ++frame)
+        Frame();
     EXPECT_EQ(GotoSplashCalls(), 1);
 }
 
@@ -115,15 +130,15 @@ TEST_F(GameDataTest, ResetReturnsPreloadingToIdleAndItRunsAgain)
     Lumora::LoginUIComp login;
     Data().StartPreloading();
     Data().StartPreloadingAfterLoginSuc(&login);
-    for (int frame = 0; frame < 20; ++frame)
-        Data().Update(0.03f);
+    for (int frame = 0; frame < 40; ++frame)
+        Frame();
     ASSERT_TRUE(Data().IsPreloadingEnd());
     Data().SetGameSave(false);
     Data().Reset();
     EXPECT_EQ(Data().GetPreloadState(), GameData::PRELOAD_IDLE);
     EXPECT_TRUE(Data().IsGameSaveOn());
     Data().StartPreloading();
-    Data().Update(0.03f);
+    Frame();
     EXPECT_EQ(Data().GetPreloadStep(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "Game.h"
 #include "GameSave.h"
 #include "LumoraLoader.h"
+#include "NPAudio.h"
+#include "NPAudioManager.h"
 #include "PageWrapperStandIn.h"
 #include "TempDir.h"
 
@@ -24,9 +27,10 @@ inline constexpr char kWatcher[] = "Watcher";
 using Watcher = FrameworkTest::Recording<Vezaz::AIComponent, kWatcher>;
 
 // The real game started over the build's bundle in a fresh user folder, as
-// the frame driver starts it: the save object first, then the game, then
-// the application object initialised with the game as its listener. A
-// "Watcher" entity of a kept template records every event it receives.
+// the frame driver starts it: the audio library (null output), the save
+// object, then the game, then the application object initialised with the
+// game as its listener. A "Watcher" entity of a kept template records every
+// event it receives.
 class GameFixture : public ::testing::Test
 {
 protected:
@@ -34,6 +38,8 @@ protected:
     {
         std::filesystem::remove_all(TestUserDir() + "/Documents");
         Lumora::PageWrapperCalls().clear();
+        NPAudio::Init();
+        ASSERT_NE(NPAudioManager::sInstance, nullptr);
         Lumora::GameSave::Create();
         Lumora::Game::Create();
         Vezaz::App::Create();
@@ -51,6 +57,7 @@ protected:
         Vezaz::Singleton<Vezaz::App>::Destroy();
         Lumora::Game::Destroy();
         Lumora::Game::DestroyManagers();
+        NPAudio::ShutDown();
     }
 
     static Vezaz::EntityManager& Entities() { return *Vezaz::EntityManager::self; }
@@ -65,6 +72,15 @@ protected:
             if (!entry.second->IsDead() && entry.second->name == name)
                 found.push_back(entry.second.get());
         return found;
+    }
+    // The sound files the engine's effect manager holds.
+    static std::set<std::string> RegisteredEffects()
+    {
+        std::set<std::string> names;
+        for (int id = 1; id < static_cast<int>(NPAudioSoundManager::kTableSize); ++id)
+            if (const _v3oSoundInfo* info = NPAudioManager::sInstance->GetSFXManager()->GetSoundInfo(id))
+                names.insert(info->fileName);
+        return names;
     }
     int ScreenLoadedEvents() const
     {

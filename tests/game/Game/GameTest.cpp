@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,9 +11,12 @@
 #include "EncryptFile.h"
 #include "GameData.h"
 #include "GameFixture.h"
+#include "FrameworkFixture.h"
 #include "IAManager.h"
-#include "LumoraVisualManager.h"
+#include "LumoraAudioComponent.h"
+#include "LumoraVisualComponent.h"
 #include "Managers.h"
+#include "NP2DSTextureCache.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIPanel.h"
 #include "NPOwned.h"
@@ -20,6 +25,7 @@
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
+#include "TextureManager.h"
 #include "TimerManager.h"
 #include "v3oFile.h"
 
@@ -40,6 +46,31 @@ protected:
         NPGUIDesktop::ShutDown();
         GameFixture::TearDown();
     }
+
+    // An active entity that can play sounds.
+    static Vezaz::Entity* MakeSoundEntity()
+    {
+        auto entity = std::make_unique<Vezaz::Entity>(Entities().GenerateEntityID(), "player", "");
+        entity->AddComponent(std::make_unique<Lumora::LumoraAudioComponent>());
+        entity->Finalize();
+        return Entities().AddEntity(std::move(entity));
+    }
+    static bool MusicPlays() { return !NPAudioManager::sInstance->GetBGMManager()->GetPlayingBGMId().empty(); }
+};
+
+// A sprite visual that counts the visual manager's updates of it.
+class CountingVisual : public Lumora::LumoraVisualComponent
+{
+public:
+    static inline const Vezaz::RTTI sRTTI{"CountingVisual", &Lumora::LumoraVisualComponent::sRTTI};
+    const Vezaz::RTTI* GetRTTI() const override { return &sRTTI; }
+    std::unique_ptr<Vezaz::Component> Clone() const override { return std::make_unique<CountingVisual>(); }
+    void OnUpdate(float dt) override
+    {
+        ++updates;
+        LumoraVisualComponent::OnUpdate(dt);
+    }
+    int updates = 0;
 };
 
 TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
@@ -62,8 +93,11 @@ TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
     EXPECT_NE(Lumora::RateManager::self, nullptr);
     EXPECT_NE(Vezaz::Box2dManager::self, nullptr);
     EXPECT_EQ(UserImageMgr::self->folder, "UserImages");
-    EXPECT_EQ(Lumora::SoundManager::self->sfxPlayMode, 0);
-    EXPECT_TRUE(Lumora::SoundManager::self->logoPreloaded);
+    const std::set<std::string> logo = {Lumora::LumoraAudioComponent::SoundFilePath(Lumora::SoundManager::LOGO_SOUND)};
+    EXPECT_EQ(RegisteredEffects(), logo) << "the logo sounds are preloaded";
+    Lumora::SoundManager::self->LoadGameSoundFiles();
+    EXPECT_EQ(Lumora::SoundManager::self->GetNextPreloadIndex(), Lumora::SoundManager::LAST_GAME_SOUND + 1)
+        << "effects play in mode 0, which loads the game's sounds in one go";
     EXPECT_EQ(Alive(Lumora::LumoraLoader::LOGIN_ENTITY).size(), 1u) << "initialisation enters the login";
     EXPECT_FALSE(TheGame().GetVersion().empty()) << "the bundle's version file is read";
 }
@@ -104,8 +138,52 @@ TEST_F(GameListenerTest, PausesNestAndNeverGoBelowZero)
     TheGame().Resume();
     EXPECT_EQ(TheGame().GetPauseLevel(), 1);
     EXPECT_TRUE(TheGame().IsPaused());
-    EXPECT_EQ(Lumora::SoundManager::self->pauses, 2);
-    EXPECT_EQ(Lumora::SoundManager::self->resumes, 2);
+    EXPECT_EQ(Lumora::SoundManager::self->GetPauseDepth(), 1u) << "the sound manager's pauses nest with the game's";
+    EXPECT_TRUE(Lumora::SoundManager::self->IsResumeSFXStop()) << "the outer pause stopped the effects";
+}
+
+TEST_F(GameListenerTest, ResumeUnderThePauseMenuLeavesTheMusicToTheMenu)
+{
+    Lumora::SoundManager::self->PlayBGM(MakeSoundEntity(), 0);
+    ASSERT_TRUE(MusicPlays());
+    TheGame().Pause(true);
+    EXPECT_FALSE(MusicPlays());
+    TheGame().SetGamePauseMenu(true);
+    TheGame().Resume();
+    EXPECT_FALSE(MusicPlays()) << "the pause menu restarts the music when it closes";
+
+    TheGame().SetGamePauseMenu(false);
+    TheGame().Pause(true);
+    TheGame().Resume();
+    EXPECT_TRUE(MusicPlays()) << "without the menu the saved music plays again";
+}
+
+TEST_F(GameListenerTest, TexturePhasesKeepTheGameDataFlagAndRunOneSlotAFrameWhilePaused)
+{
+    // Slots are registered and deleted without drawing: no GL is needed.
+    struct TextureCache
+    {
+        TextureCache() { NP2DSTextureCache::Init(); }
+        ~TextureCache() { NP2DSTextureCache::ShutDown(); }
+    } cache;
+    Lumora::TextureManager& textures = *Lumora::TextureManager::self;
+    textures.EnterMainMenu();
+    EXPECT_TRUE(Lumora::GameData::self->IsMainMenuTextureLoaded());
+    EXPECT_EQ(textures.GetDeleteQueue().size(), 3u);
+    textures.EnterMainMenu();
+    EXPECT_EQ(textures.GetDeleteQueue().size(), 4u) << "the main menu's one-time textures are queued once";
+
+    TheGame().Pause(true);
+    for (size_t left = 3;; --left) {
+        Vezaz::App::self->Update(0.03f);
+        EXPECT_EQ(textures.GetDeleteQueue().size(), left);
+        if (left == 0)
+            break;
+    }
+
+    Lumora::GameData::self->Reset();
+    textures.EnterMainMenu();
+    EXPECT_EQ(textures.GetDeleteQueue().size(), 3u) << "a reset game data queues them again";
 }
 
 class Fired
@@ -117,6 +195,14 @@ public:
 
 TEST_F(GameListenerTest, WhilePausedTimersPagesAndStoresRunButNotTheWorld)
 {
+    Entities().AddComponentPrototype(std::make_unique<CountingVisual>());
+    FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
+        {{"Counted", {"<ClassName>CountingVisual</ClassName><Layer>0</Layer>"}}}, "Counted"));
+    Vezaz::Entity* counted = Entities().CreateEntity("Counted", "Counted");
+    ASSERT_NE(counted, nullptr);
+    const auto* visual =
+        dynamic_cast<const CountingVisual*>(counted->GetComponent(Lumora::LumoraVisualComponent::FAMILY));
+    ASSERT_NE(visual, nullptr);
     Fired fired;
     Lumora::TimerManager::self->ScheduleNewTimer(0.0f, &fired, &Fired::Fire);
     TheGame().Pause(true);
@@ -128,12 +214,12 @@ TEST_F(GameListenerTest, WhilePausedTimersPagesAndStoresRunButNotTheWorld)
     EXPECT_EQ(fired.count, 1);
     EXPECT_EQ(Lumora::PanelCenter::self->updates, pages + 3);
     EXPECT_EQ(Lumora::FriendListData::self->updates, friends + 3);
-    EXPECT_EQ(Lumora::LumoraVisualManager::self->updates, 0);
+    EXPECT_EQ(visual->updates, 0);
     EXPECT_EQ(Loader().GetPendingScreen(), Lumora::LumoraLoader::LT_Splash) << "the loader waits";
 
     TheGame().Resume();
     Vezaz::App::self->Update(0.03f);
-    EXPECT_EQ(Lumora::LumoraVisualManager::self->updates, 1);
+    EXPECT_EQ(visual->updates, 1);
     EXPECT_EQ(Alive(Lumora::LumoraLoader::SPLASH).size(), 1u);
 }
 

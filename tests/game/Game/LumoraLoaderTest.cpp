@@ -1,9 +1,11 @@
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "GameData.h"
 #include "GameFixture.h"
+#include "LumoraAudioComponent.h"
 #include "PageWrapperStandIn.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
@@ -14,6 +16,12 @@ namespace {
 
 using GameTest::GameFixture;
 using Lumora::LumoraLoader;
+
+// The game entity builds its stage by preloading the level-up effect.
+bool LevelUpSoundLoaded(const std::set<std::string>& effects)
+{
+    return effects.count(Lumora::LumoraAudioComponent::SoundFilePath(Lumora::SoundManager::LEVELUP_SOUND)) != 0;
+}
 
 class LumoraLoaderTest : public GameFixture
 {
@@ -48,9 +56,9 @@ TEST_F(LumoraLoaderTest, GameScreenLoadsOverThreeUpdates)
     };
     const Case cases[] = {{&LumoraLoader::EnterGameQuick, LumoraLoader::PAIRLINK_QUICK, 1},
                           {&LumoraLoader::EnterGameEndless, LumoraLoader::PAIRLINK_ENDLESS, 2}};
+    EXPECT_FALSE(LevelUpSoundLoaded(RegisteredEffects()));
     for (const Case& c : cases) {
         m_pWatcher->events.clear();
-        const int preloads = Lumora::SoundManager::self->levelUpPreloads;
         (Loader().*c.enter)();
         EXPECT_TRUE(Lumora::GameData::self->IsInGame());
         Loader().Update(0.03f);
@@ -60,7 +68,9 @@ TEST_F(LumoraLoaderTest, GameScreenLoadsOverThreeUpdates)
         EXPECT_EQ(ScreenLoadedEvents(), 0) << c.name;
         Loader().Update(0.03f);
         EXPECT_EQ(ScreenLoadedEvents(), 1) << c.name;
-        EXPECT_EQ(Lumora::SoundManager::self->levelUpPreloads, preloads + 1) << "the game entity built its stage";
+        EXPECT_TRUE(LevelUpSoundLoaded(RegisteredEffects())) << "the game entity built its stage";
+        EXPECT_EQ(Lumora::SoundManager::self->GetNextPreloadIndex(), Lumora::SoundManager::LAST_GAME_SOUND + 1)
+            << "the game's effects are loaded with the game";
         Loader().Update(0.03f);
         EXPECT_EQ(ScreenLoadedEvents(), 1) << c.name;
     }
@@ -147,7 +157,7 @@ TEST_F(LumoraLoaderTest, FailedCreationStopsAfterTheReport)
     for (int i = 0; i < 3; ++i)
         Loader().Update(0.03f);
     EXPECT_TRUE(Alive(LumoraLoader::PAIRLINK_QUICK).empty());
-    EXPECT_EQ(Lumora::SoundManager::self->levelUpPreloads, 0);
+    EXPECT_FALSE(LevelUpSoundLoaded(RegisteredEffects()));
 }
 
 } // namespace

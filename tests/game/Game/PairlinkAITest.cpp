@@ -18,7 +18,6 @@
 #include "RandomGenerator.h"
 #include "RecordingBoardView.h"
 #include "ScreenMetrics.h"
-#include "SoundManager.h"
 #include "TimerManager.h"
 
 namespace {
@@ -111,7 +110,7 @@ protected:
         m_pRules->OnEvent(&touched);
         EXPECT_FALSE(touched.propagate);
     }
-    static std::vector<int>& Sounds() { return Lumora::SoundManager::self->playedEffects; }
+    std::vector<int>& Sounds() { return m_pRules->sounds; }
     static int ComboScore(int combo)
     {
         return Lumora::PairlinkConfig::self->GetCurrentModeConfig()->GetComboScoreByComboNum(combo);

@@ -40,3 +40,13 @@ void PlayTestMode::Win()
 }
 
 } // namespace PlayTest
+
+namespace PlayTest {
+
+void PlayTestMode::PlaySound(int id)
+{
+    sounds.push_back(id);
+    Lumora::PairlinkAI::PlaySound(id);
+}
+
+} // namespace PlayTest

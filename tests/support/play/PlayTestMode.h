@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "PairlinkAI.h"
 
@@ -27,6 +28,9 @@ public:
     int GetWins() const { return m_iWins; }
     void Win() override;
 
+    // Every sound id the rules asked for, in order.
+    std::vector<int> sounds;
+
     // Direct access for tests that set up a moment of play.
     void SetPlayTime(float seconds) { m_fPlayTime = seconds; }
     void SetLastLinkTime(float seconds) { m_fLastLinkTime = seconds; }
@@ -37,6 +41,9 @@ public:
     void SetScoreBonusPercent(float percent) { m_fScoreBonusPercent = percent; }
     void SetPairBonusFrom(const Lumora::Block& a, const Lumora::Block& b) { SetScoreBonus(a, b); }
     void SetFirstComboTime(int64_t ms) { m_iFirstComboTime = ms; }
+
+protected:
+    void PlaySound(int id) override;
 
 private:
     int m_iMap = DEFAULT_MAP;

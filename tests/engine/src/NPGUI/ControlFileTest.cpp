@@ -70,6 +70,22 @@ TEST_F(ControlFile, TemplateLinkCopiesTheTemplateButKeepsTheFilesIdentity)
     EXPECT_TRUE(c->GetChild(0)->m_bTemplateLink);
 }
 
+TEST_F(ControlFile, TemplateLinkKeepsTheChildrenAControlMakesItself)
+{
+    for (const char* cls : {"NPGUIComboBox", "NPGUISlider", "NPGUISwitch"}) {
+        const size_t made = NPGUIControl::NewControl(cls)->GetChildCount();
+        ASSERT_GT(made, 0u) << cls;
+        NPGUIControlOwned proto = ReadXml(cls, std::string("<") + cls + " Name=\"Proto\"/>");
+        ASSERT_NE(proto->AddTemplate(), nullptr) << cls;
+        NPGUIControlOwned c =
+            ReadXml(cls, std::string("<") + cls + " Name=\"mine\" TemplateLink=\"True\" TemplateLinkCtrl=\"Proto\"/>");
+        ASSERT_EQ(c->GetChildCount(), made) << cls;
+        for (size_t i = 0; i < made; ++i)
+            EXPECT_EQ(c->GetChild(i)->GetParent(), c.get()) << cls;
+        c->Refresh(); // lays the children out through the control's own pointers
+    }
+}
+
 TEST_F(ControlFile, StretchFlagsFollowAcceptUERSWhenPresent)
 {
     const struct

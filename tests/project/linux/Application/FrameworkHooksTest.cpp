@@ -61,7 +61,10 @@ TEST_F(FrameworkHooksTest, DriverRunsTheApplicationObject)
 
     v3oFrameWorkPause();
     v3oFrameWorkResume();
+    // The game's pause follows the paused event: its sound manager stops
+    // every sound and has the entities forget theirs (10, 33).
     EXPECT_EQ(ai->events, (std::vector<std::pair<int, int>>{{Vezaz::EVENT_CATEGORY_ENTITY, 48},
+                                                            {Vezaz::EVENT_CATEGORY_ENTITY, 33},
                                                             {Vezaz::EVENT_CATEGORY_ENTITY, 47}}));
 
     v3oFrameWorkDone();

@@ -11,6 +11,8 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameSave.h"
+#include "HeadlessGL.h"
+#include "NPAudio.h"
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
 #include "SoundManager.h"
@@ -21,13 +23,16 @@
 namespace {
 
 // The frame driver running the real game listener over the build's bundle
-// with the framework's hooks only (no window, GL or audio), on a fake clock.
+// with the framework's hooks and the audio library (null output), but no
+// window or renderer, on a fake clock.
 struct GameStartTest : testing::Test
 {
     void SetUp() override
     {
         std::filesystem::remove_all(TestUserDir() + "/Documents");
         v3oFrameWorkResetHooks();
+        v3oFrameWorkGetHooks().audioInit = [] { NPAudio::Init(); };
+        v3oFrameWorkGetHooks().audioShutDown = [] { NPAudio::ShutDown(); };
         FrameworkHooks::Install();
         v3oFrameWorkGetHooks().clock = [this] { return now; };
         v3oFrameWorkGetHooks().sleepMs = [this](int ms) { now += static_cast<uint64_t>(ms); };
@@ -67,18 +72,24 @@ TEST_F(GameStartTest, DriverRunsTheGameAsTheListener)
 
 TEST_F(GameStartTest, PreloadingLeadsFromTheLoginToTheSplash)
 {
+    // The screenshot reads the frame back, so a context is current.
+    HeadlessGL gl(64, 64);
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
     v3oFrameWorkInit(960, 640);
     EXPECT_TRUE(HasLiveEntity("Login"));
-    const int shots = ScreenShotUtil::tries;
+    Lumora::ScreenShotUtil* shot = Lumora::ScreenShotUtil::GetIns();
     int frames = 0;
-    while (frames < 30 && !HasLiveEntity("Splash")) {
+    while (frames < 60 && !HasLiveEntity("Splash")) {
+        shot->RegisterShot(NPRect(0, 0, 16, 8), 8, 4);
         RunFrames(1);
         ++frames;
+        EXPECT_FALSE(shot->IsPending()) << "every drawn frame is offered to the screenshot, frame " << frames;
     }
     EXPECT_TRUE(HasLiveEntity("Splash"));
     EXPECT_FALSE(HasLiveEntity("Login"));
     EXPECT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
-    EXPECT_EQ(ScreenShotUtil::tries, shots + frames) << "every drawn frame is offered to the screenshot";
+    EXPECT_TRUE(Lumora::SoundManager::self->IsPreloadingEnd()) << "the effects were registered on the way";
+    EXPECT_GT(shot->GetLastScrnData().GetLength(), 0) << "the last frame's shot is kept as a JPEG";
 }
 
 TEST_F(GameStartTest, PauseSavesAndNestsResumeBalances)
@@ -91,10 +102,11 @@ TEST_F(GameStartTest, PauseSavesAndNestsResumeBalances)
     EXPECT_EQ(std::filesystem::file_size(Lumora::GameSave::self->GetPlayerPath()),
               static_cast<uintmax_t>(Lumora::GameSave::RECORD_SIZE));
     EXPECT_EQ(Lumora::Game::self->GetPauseLevel(), 1);
-    EXPECT_TRUE(Lumora::SoundManager::self->lastPauseFlag);
+    EXPECT_EQ(Lumora::SoundManager::self->GetPauseDepth(), 1u);
+    EXPECT_TRUE(Lumora::SoundManager::self->IsResumeSFXStop()) << "leaving the foreground stops the effects";
     v3oFrameWorkResume();
     EXPECT_EQ(Lumora::Game::self->GetPauseLevel(), 0);
-    EXPECT_EQ(Lumora::SoundManager::self->resumes, 1);
+    EXPECT_EQ(Lumora::SoundManager::self->GetPauseDepth(), 0u);
 }
 
 TEST_F(GameStartTest, SecondStartOverOneUserFolderStartsWithMusicOff)

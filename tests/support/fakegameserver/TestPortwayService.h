@@ -24,6 +24,8 @@ public:
 
     // Connects to one host, as the game's network set-up does.
     void UseHost(const char* host, int port, int timeoutSeconds = 5);
+    // Routes one whole packet as if it had been read from the socket.
+    void RoutePacket(const unsigned char* data, unsigned int size) { HandlePacket(data, size); }
 
     // Observations.
     int updates = 0;

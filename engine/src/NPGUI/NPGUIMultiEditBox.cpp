@@ -1,0 +1,252 @@
+#include "NPGUIMultiEditBox.h"
+
+#include <algorithm>
+
+#include "NP2DSRenderUtil.h"
+#include "NPBinHelper.h"
+#include "NPConfig.h"
+#include "NPFontImpl.h"
+#include "NPGUICaret.h"
+#include "NPGUIKey.h"
+#include "NPGUITemplateList.h"
+#include "NPStream.h"
+#include "NPXmlHelper.h"
+
+NP_IMPLEMENT_RTTI(NPGUIMultiEditBox, NPGUIEditBox)
+
+namespace {
+constexpr wchar_t kLineFeed = L'\n';
+}
+
+NPGUIControlOwned NPGUIMultiEditBox::NewControl()
+{
+    return NPGUIControlOwned(new NPGUIMultiEditBox());
+}
+
+int NPGUIMultiEditBox::GetLineHeight() const
+{
+    const NPGUIUnitVec2 unit(NPGUIUnit(), m_UnitHeight);
+    const float height = unit.ToReal(NPConfig::mGUIAdapter == 0).y;
+    if (height >= 1.0f)
+        return static_cast<int>(height);
+    // A zero unit would stack every line on the first and leave touches no
+    // row to fall in: the stored design height stands in.
+    return std::max<int32_t>(m_iLineHeight, 1);
+}
+
+void NPGUIMultiEditBox::SplitText()
+{
+    m_Lines.clear();
+    NPFontImpl* engine = NPFontImpl::sInstance;
+    const NPFontInfo font = GetRealFontInfo();
+    const std::vector<std::string>& fonts = font.IsArt() ? NPConfig::mArtFontVec : NPConfig::mSysFontVec;
+    if (engine == nullptr || fonts.empty())
+        return;
+    const NPFontDraw draw = GetRealFontDraw();
+    const NPRect area = TextArea();
+    size_t start = 0;
+    // Every line takes at least one character, so this ends.
+    while (start < m_strText.size()) {
+        const std::wstring fitted = engine->GetWidthText(m_strText.substr(start), font, draw, area.right - area.left);
+        if (fitted.empty())
+            break;
+        m_Lines.push_back({static_cast<unsigned int>(start), static_cast<unsigned int>(fitted.size())});
+        start += fitted.size();
+    }
+    if (m_uShowLineCount > 0 && m_Lines.size() > m_uShowLineCount)
+        m_Lines.erase(m_Lines.begin(), m_Lines.end() - m_uShowLineCount);
+}
+
+unsigned int NPGUIMultiEditBox::GetLineIndexByIndex(unsigned int index) const
+{
+    if (m_Lines.empty())
+        return 0;
+    const unsigned int last = static_cast<unsigned int>(m_Lines.size() - 1);
+    if (index >= TextLength())
+        return last;
+    for (unsigned int n = 0; n < m_Lines.size(); ++n)
+        if (m_Lines[n].start + m_Lines[n].length > index)
+            return n;
+    return last;
+}
+
+void NPGUIMultiEditBox::SetCaretVisible()
+{
+    // The box does not scroll: the caret's line is always laid out.
+}
+
+void NPGUIMultiEditBox::SetCaretRT()
+{
+    const NPRect area = TextArea();
+    const int height = GetLineHeight();
+    const unsigned int n = GetLineIndexByIndex(m_uCaretIndex);
+    const unsigned int lineStart = m_Lines.empty() ? 0 : m_Lines[n].start;
+    const int x = area.left + GetTextWidth(Part(lineStart, m_uCaretIndex));
+    const int top = area.top + static_cast<int>(n) * height;
+    const NPVector2 at = GetRenderRealPTAbs();
+    const int ax = static_cast<int>(at.x);
+    const int ay = static_cast<int>(at.y);
+    m_pCaret->SetCaretRT(NPRect(x + ax, top + ay, x + kCaretWidth + ax, top + height + ay));
+}
+
+unsigned int NPGUIMultiEditBox::GetTextIndexByPosition(const NPVector2& point)
+{
+    if (m_Lines.empty())
+        return 0;
+    const NPRect area = TextArea();
+    // A touch above the first line selects the first line.
+    const int y = std::max(0, static_cast<int>(point.y) - area.top);
+    const size_t row = std::min<size_t>(static_cast<size_t>(y / GetLineHeight()), m_Lines.size() - 1);
+    const LineInfo& line = m_Lines[row];
+    const float x = point.x - static_cast<float>(area.left);
+    return line.start + GetCharIndex(Part(line.start, line.start + line.length), x);
+}
+
+void NPGUIMultiEditBox::OnTextChanged(NPGUIEventArgs& args)
+{
+    if (m_strText.empty() || m_strText.back() != kLineFeed)
+        m_strText.push_back(kLineFeed);
+    Refresh();
+    NPGUIEditBox::OnTextChanged(args);
+}
+
+void NPGUIMultiEditBox::OnLoadProperty(NPGUIEventArgs& args)
+{
+    NPGUIEditBox::OnLoadProperty(args);
+    NPGUIEventArgs changed(this);
+    OnTextChanged(changed);
+}
+
+void NPGUIMultiEditBox::Retext()
+{
+    const std::wstring before = m_strText;
+    NPGUIEditBox::Retext();
+    if (m_strText == before)
+        return;
+    if (m_strText.empty() || m_strText.back() != kLineFeed)
+        m_strText.push_back(kLineFeed);
+    Refresh();
+}
+
+void NPGUIMultiEditBox::OnRenderSZChanged(NPGUIEventArgs& args)
+{
+    NPGUIEditBox::OnRenderSZChanged(args);
+    PerformLayout();
+}
+
+void NPGUIMultiEditBox::PerformLayout()
+{
+    NPGUIEditBox::PerformLayout();
+    SplitText();
+}
+
+void NPGUIMultiEditBox::RenderFore()
+{
+    if (m_strText.size() <= 1)
+        return;
+    const NPRect area = TextArea();
+    const int height = GetLineHeight();
+    const NPFontInfo font = GetRealFontInfo();
+    const NPFontDraw draw = GetRealFontDraw();
+    const bool clipped = NP2DSRenderUtil::WasCliped();
+    const NPRect previous = NP2DSRenderUtil::GetClipRT();
+    NP2DSRenderUtil::SetCliped(true);
+    NP2DSRenderUtil::SetClipRT(GetClipedRealRTAbs().GetIntersection(TextAreaAbs()));
+    for (size_t n = 0; n < m_Lines.size(); ++n) {
+        const int top = area.top + static_cast<int>(n) * height;
+        if (top >= area.bottom)
+            break;
+        const NPRect row(area.left, top, area.right, top + height);
+        const LineInfo& line = m_Lines[n];
+        DrawSelection(line.start, line.length, row);
+        DrawText(Part(line.start, line.start + line.length), row, font, draw, kDefaultAlign, true);
+    }
+    NP2DSRenderUtil::SetClipRT(previous);
+    NP2DSRenderUtil::SetCliped(clipped);
+}
+
+// ---------------------------------------------------------------- files
+
+void NPGUIMultiEditBox::LoadXmlProperty(TiXmlElement* node)
+{
+    NPGUIEditBox::LoadXmlProperty(node);
+    if (node == nullptr || m_bTemplateLink)
+        return;
+    NPXmlHelper::ImportValue(node, NPGUIKey::LineHeight, m_iLineHeight);
+    NPGUIUnitForm unit{m_UnitHeight.k, m_UnitHeight.b};
+    NPXmlHelper::ImportValue(node, NPGUIKey::UnitHeight, unit);
+    m_UnitHeight = NPGUIUnit(unit.k, unit.b);
+}
+
+void NPGUIMultiEditBox::SaveXmlProperty(TiXmlElement* node)
+{
+    NPGUIEditBox::SaveXmlProperty(node);
+    if (node == nullptr || m_bTemplateLink)
+        return;
+    NPXmlHelper::ExportValue(node, NPGUIKey::LineHeight, m_iLineHeight);
+    NPXmlHelper::ExportValue(node, NPGUIKey::UnitHeight, NPGUIUnitForm{m_UnitHeight.k, m_UnitHeight.b});
+}
+
+bool NPGUIMultiEditBox::LoadBinProperty(NPStream& stream)
+{
+    if (!NPGUIEditBox::LoadBinProperty(stream))
+        return false;
+    if (m_bTemplateLink)
+        return true;
+    NPGUIUnitForm unit;
+    if (!NPBinHelper::ImportValue(stream, m_iLineHeight) || !NPBinHelper::ImportValue(stream, unit))
+        return false;
+    m_UnitHeight = NPGUIUnit(unit.k, unit.b);
+    return true;
+}
+
+void NPGUIMultiEditBox::SaveBinProperty(NPStream& stream)
+{
+    NPGUIEditBox::SaveBinProperty(stream);
+    if (m_bTemplateLink)
+        return;
+    NPBinHelper::ExportValue(stream, m_iLineHeight);
+    NPBinHelper::ExportValue(stream, NPGUIUnitForm{m_UnitHeight.k, m_UnitHeight.b});
+}
+
+void NPGUIMultiEditBox::CloningProperty(NPGUIControl* source)
+{
+    NPGUIEditBox::CloningProperty(source);
+    if (const NPGUIMultiEditBox* s = NPObjectRef::DynamicCast<NPGUIMultiEditBox>(source)) {
+        m_iLineHeight = s->m_iLineHeight;
+        m_UnitHeight = s->m_UnitHeight;
+    }
+}
+
+// ---------------------------------------------------------------- templates
+
+NPGUITemplateList& NPGUIMultiEditBox::sTemplates()
+{
+    static NPGUITemplateList list("NPGUIMultiEditBox", &NPGUIMultiEditBox::NewControl);
+    return list;
+}
+
+NPGUITemplateList* NPGUIMultiEditBox::GetTemplates()
+{
+    return &sTemplates();
+}
+
+NPGUIControl* NPGUIMultiEditBox::sGetTemplate(const std::string& name)
+{
+    return sTemplates().Find(name);
+}
+
+void NPGUIMultiEditBox::sDelTemplateList()
+{
+    sTemplates().Clear();
+}
+
+void NPGUIMultiEditBox::sAllTemplateLoad()
+{
+    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
+}
+
+bool NPGUIMultiEditBox::sBinTemplateLoad(NPStream& stream)
+{
+    return sTemplates().LoadBin(stream);
+}

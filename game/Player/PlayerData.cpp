@@ -1,0 +1,826 @@
+#include "PlayerData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "ActivityListData.h"
+#include "CSReplySlot.h"
+#include "Debug.h"
+#include "DeploySettings.h"
+#include "Game.h"
+#include "GameData.h"
+#include "GameHelper.h"
+#include "GameSave.h"
+#include "GameSocketService.h"
+#include "ItemData.h"
+#include "Managers.h"
+#include "NPMemberSlot2.h"
+#include "NPMemberSlot3.h"
+#include "PairlinkConfig.h"
+#include "PairlinkModeConfig.h"
+#include "LumoraLoader.h"
+#include "PanelCenter.h"
+#include "TimeWraper.h"
+
+namespace Lumora {
+
+namespace {
+
+constexpr int kPanelWaiting = 15;
+constexpr uint32_t kRankBitsMask = 0xFu << PlayerData::TOGGLE_QUICK_RANK_BIT;
+
+// Text ids of the spend error boxes and the leave-game box.
+constexpr int kTextSpendErrorTitle = 174;
+constexpr int kTextSpendErrorText = 175;
+constexpr int kTextRetry = 142;
+constexpr int kTextGiveUp = 143;
+constexpr int kTextLogoutTitle = 170;
+constexpr int kTextLogoutText = 171;
+constexpr int kTextLogoutConfirm = 145;
+constexpr int kTextLogoutCancel = 144;
+constexpr int kTextLeaveOther = 175;
+
+struct LeaveText
+{
+    uint8_t reason;
+    int text;
+};
+constexpr LeaveText kLeaveTexts[] = {{3, 177}, {4, 176}, {5, 180}, {6, 213}, {7, 209}};
+
+float RankValue(uint16_t rank)
+{
+    return rank == 0 ? 0.0f : std::max(1.0f, float(rank));
+}
+
+template <class Info>
+void ApplyCommonRecord(PlayerData::ModeRecord& record, const Info& info)
+{
+    record.lastScore = int32_t(info.dwLastScore);
+    record.score = int32_t(info.dwScore);
+    record.maxCombo = info.wMaxCombo;
+    record.goldMedals = info.wGoldMedal;
+    record.silverMedals = info.wSilverMedal;
+    record.bronzeMedals = info.wBronzeMedal;
+    record.bestPlay = int32_t(info.dwBestPlay);
+    record.bestScore = int32_t(info.dwBestScore);
+    record.bestBomb = info.bBestBomb;
+    record.seasonRank = RankValue(info.wSeasonRank);
+    record.bestRank = RankValue(info.wBestRank);
+    record.bestCombo = info.wBestCombo;
+}
+
+// The value before an update: the current one, or the new one when none
+// has been known yet.
+void Advance(int& previous, int& current, int fresh)
+{
+    previous = previous == -1 ? fresh : current;
+    current = fresh;
+}
+
+} // namespace
+
+PlayerData::PlayerData()
+{
+    Initialize();
+}
+
+PlayerData::~PlayerData()
+{
+    ReleaseNotification();
+}
+
+void PlayerData::Initialize()
+{
+    m_bCoinInfoPending = false;
+    m_bWaiterPending = false;
+    m_bLogin = false;
+    m_bOutOfGame = true;
+    m_bOverOldRankPending = false;
+    m_bGuest = false;
+    m_uGender = 0;
+    m_bPlayerReceived = false;
+    m_uLeaveReason = 255;
+    m_uVipAdd = 0;
+    m_iHeartRecoverTotal = 600;
+    m_uPlayerFlags = 0;
+    m_uToggleSetting = 0;
+    m_iDiamonds = 0;
+    m_uCoins = 0;
+    m_uSpendRequestID = 0;
+    m_iHearts = 0;
+    m_iHeartMax = 1;
+    m_iHeartRecoverSeconds = 0;
+    m_iExtraHearts = 0;
+    m_fHeartElapsed = 0.0f;
+    m_iPrevLevel = m_iPrevExp = m_iPrevLevelUpExp = -1;
+    m_iLevel = 1;
+    m_iExp = 0;
+    m_iLevelUpExp = 1;
+    m_Quick = ModeRecord();
+    m_Endless = ModeRecord();
+    m_strPlayerID.clear();
+    m_strPlayerName.clear();
+    m_strIconUrl.clear();
+    m_iActivityCredit = 0;
+    m_iPendingItemCoins = 0;
+    m_iPendingDiamonds = 0;
+    m_iPendingHearts = 0;
+    m_uOrdersThisFrame = 0;
+    m_iAutoResends = 0;
+    m_Order = CSProto::GoldCostOrder();
+    m_Waiter = nullptr;
+    m_pWaiterContext = nullptr;
+    m_Queue.clear();
+    m_BalanceCallback = nullptr;
+    m_pBalanceContext = nullptr;
+    m_uGameTicket = 0;
+    m_bInviteInfoValid = false;
+    BuildFlowDataMap();
+}
+
+void PlayerData::BuildFlowDataMap()
+{
+    m_Flow.clear();
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    // From the first day of last week to the last day of this one.
+    const int weekDay = TimeWraper::GetWeekDay();
+    for (int offset = -(weekDay + 6); offset <= 7 - weekDay; ++offset) {
+        std::tm day = today;
+        day.tm_mday += offset;
+        day.tm_hour = 12; // away from daylight-saving edges
+        day.tm_isdst = -1;
+        std::mktime(&day);
+        m_Flow[(day.tm_year + 1900) * 10000 + (day.tm_mon + 1) * 100 + day.tm_mday] = 0.0f;
+    }
+}
+
+float PlayerData::GetTodayFlow()
+{
+    // Connection type 1: the mobile network, the traffic the player pays for.
+    constexpr int kMobile = 1;
+    if (const GameSocketService* service = GameSocketService::GetInstance())
+        m_fTodayFlow = float(service->GetTotalRecvBytes(kMobile) + service->GetTotalSendBytes(kMobile));
+    return m_fTodayFlow;
+}
+
+std::string PlayerData::GetTodayTimeStr()
+{
+    char key[32];
+    std::snprintf(key, sizeof(key), "FLOW%d%02d%02d", TimeWraper::GetYear(), TimeWraper::GetMonth(),
+                  TimeWraper::GetDay());
+    return key;
+}
+
+void PlayerData::Reset()
+{
+    if (GameSocketService* service = GameSocketService::GetInstance())
+        service->RemoveRequest(this);
+    Initialize();
+    if (PanelCenter* panels = PanelCenter::self)
+        panels->DelPanel(PanelCenter::PANEL_ITEM_SELECT);
+}
+
+void PlayerData::CreateNotification()
+{
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr || m_bNotificationsCreated)
+        return;
+    using Slot = NPMemberSlot3<PlayerData, unsigned int, const unsigned char*, unsigned int>;
+    service->AddNotification(CMD_LEAVE_GAME, std::make_unique<Slot>(this, &PlayerData::NotificationLeaveGame));
+    service->AddNotification(CMD_PLAYER, std::make_unique<Slot>(this, &PlayerData::NotificationUpdatePlayerData));
+    m_bNotificationsCreated = true;
+}
+
+void PlayerData::ReleaseNotification()
+{
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr)
+        return;
+    service->RemoveNotification(this, CMD_LEAVE_GAME);
+    service->RemoveNotification(this, CMD_PLAYER);
+    service->RemoveRequest(this);
+    m_bNotificationsCreated = false;
+}
+
+bool PlayerData::IsOffline() const
+{
+    return PairlinkConfig::self != nullptr && PairlinkConfig::self->IsOffline();
+}
+
+int PlayerData::GetDisplayTotalHeartNumber() const
+{
+    if (IsOffline())
+        return m_iHeartMax;
+    return m_iHearts + m_iExtraHearts - m_iPendingHearts;
+}
+
+int PlayerData::GetDisplayItemCoinNumber() const
+{
+    if (IsOffline())
+        return OFFLINE_BALANCE;
+    return int(m_uCoins) - m_iPendingItemCoins + m_iActivityCredit;
+}
+
+int PlayerData::GetDisplayDiamondNumber() const
+{
+    if (IsOffline())
+        return OFFLINE_BALANCE;
+    return m_iDiamonds - m_iPendingDiamonds;
+}
+
+void PlayerData::UpdateCoinNumFromReward(int coins)
+{
+    m_uCoins = uint32_t(coins);
+    m_iActivityCredit = 0;
+}
+
+void PlayerData::ApplyHeartInfo(const CSProto::HeartInfo& heart)
+{
+    m_iHearts = int(heart.dwHeartNum);
+    m_iExtraHearts = int(heart.dwHeartValue);
+    m_iHeartRecoverSeconds = int(heart.dwRecoverTime);
+    m_fHeartElapsed = 0.0f;
+}
+
+void PlayerData::Update(float seconds)
+{
+    if (!m_bPlayerReceived)
+        return;
+    m_uOrdersThisFrame = 0;
+    if (m_bCoinInfoPending || GetDisplayTotalHeartNumber() >= m_iHeartMax || !m_bLogin)
+        return;
+    if (m_iHeartRecoverSeconds - int(m_fHeartElapsed) < 0)
+        RequestCoinNum();
+    else
+        m_fHeartElapsed += seconds;
+}
+
+void PlayerData::RequestCoinNum()
+{
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr || m_bCoinInfoPending)
+        return;
+    m_bCoinInfoPending = true;
+    uint8_t request = 0;
+    service->SendCrsMsg(
+        CMD_QUERY_GOLD, &request, sizeof(request), CSProto::MakeReplySlot(this, &PlayerData::OnQueryGold),
+        std::make_unique<NPMemberSlot2<PlayerData, int, unsigned int>>(this, &PlayerData::OnQueryGoldFailed));
+}
+
+void PlayerData::OnQueryGold(const CSProto::QueryGoldInfoRes& reply, unsigned int)
+{
+    m_bCoinInfoPending = false;
+    if (reply.nResult == 0)
+        ApplyHeartInfo(reply.stHeartInfo);
+}
+
+void PlayerData::OnQueryGoldFailed(int, unsigned int)
+{
+    m_bCoinInfoPending = false;
+}
+
+void PlayerData::RequestBalance(void* context, BalanceCallback callback)
+{
+    m_pBalanceContext = context;
+    m_BalanceCallback = std::move(callback);
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr)
+        return;
+    CSProto::BalanceQueryReq request{};
+    const std::string platform = DeploySettings::GetString(PAYMENT_PLATFORM_SETTING);
+    std::snprintf(request.szText1, sizeof(request.szText1), "%s", "sss");
+    std::snprintf(request.szText2, sizeof(request.szText2), "%s", platform.c_str());
+    std::snprintf(request.szText3, sizeof(request.szText3), "%s", "1");
+    service->SendCrsMsg(
+        CMD_BALANCE_QUERY, reinterpret_cast<unsigned char*>(&request), sizeof(request),
+        CSProto::MakeReplySlot(this, &PlayerData::OnBalance),
+        std::make_unique<NPMemberSlot2<PlayerData, int, unsigned int>>(this, &PlayerData::OnBalanceFailed));
+}
+
+void PlayerData::OnBalance(const CSProto::BalanceQueryRes& reply, unsigned int)
+{
+    if (reply.nResult == 0)
+        m_iDiamonds = int32_t(reply.dwBalance);
+    if (m_BalanceCallback)
+        m_BalanceCallback(m_pBalanceContext, reply.nResult, false);
+}
+
+void PlayerData::OnBalanceFailed(int, unsigned int)
+{
+    if (m_BalanceCallback)
+        m_BalanceCallback(m_pBalanceContext, 0, true);
+}
+
+void PlayerData::SendInviteRewardReq()
+{
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr || PairlinkConfig::self == nullptr || !PairlinkConfig::self->IsUsingInviteReward())
+        return;
+    Debug::Trace("BrindleGame PlayerData::SendInviteRewardReq inviteCount = %d", m_iInviteCount);
+    uint32_t request = 0;
+    service->SendCrsMsg(
+        CMD_INVITE_REWARD, reinterpret_cast<unsigned char*>(&request), sizeof(request),
+        CSProto::MakeReplySlot(this, &PlayerData::OnInviteReward),
+        std::make_unique<NPMemberSlot2<PlayerData, int, unsigned int>>(this, &PlayerData::OnInviteRewardFailed));
+}
+
+void PlayerData::OnInviteReward(const CSProto::InviteFriendSuccRes& reply, unsigned int)
+{
+    if (reply.iResult != 0)
+        return;
+    m_iInviteCount = reply.bValue;
+    m_bInviteInfoValid = true;
+    if (reply.bHasReward == 0)
+        return;
+    m_iDiamonds = int32_t(reply.dwValue3);
+    m_uCoins = reply.dwValue5;
+    m_iActivityCredit = 0;
+    ApplyHeartInfo(reply.stHeartInfo);
+}
+
+void PlayerData::OnInviteRewardFailed(int, unsigned int) {}
+
+void PlayerData::DeductInviteCount()
+{
+    if (m_iInviteCount < 1)
+        return;
+    --m_iInviteCount;
+    m_bInviteInfoValid = true;
+    SendInviteRewardReq();
+}
+
+void PlayerData::SetCurrentInviteInfo(int count)
+{
+    if (count == -1)
+        return;
+    m_iInviteCount = count;
+    m_bInviteInfoValid = true;
+}
+
+bool PlayerData::GetToggleSetting(int bit) const
+{
+    if (bit < 0 || bit > 31)
+        return false;
+    bool set = (m_uToggleSetting >> bit) & 1u;
+    return (TOGGLE_SETTING >> bit) & 1u ? !set : set;
+}
+
+void PlayerData::ModifyToggleSetting(int bit, bool on)
+{
+    if (bit < 0 || bit > 31)
+        return;
+    bool stored = (TOGGLE_SETTING >> bit) & 1u ? !on : on;
+    if (stored)
+        m_uToggleSetting |= 1u << bit;
+    else
+        m_uToggleSetting &= ~(1u << bit);
+}
+
+void PlayerData::SetToggleSetting(uint32_t word, bool fromServer)
+{
+    // Only the login record replaces the over-old-rank bits; later records
+    // may predate what this client has just sent.
+    if (!fromServer)
+        word = (word & ~kRankBitsMask) | (m_uToggleSetting & kRankBitsMask);
+    m_uToggleSetting = word;
+    Debug::Trace("[PlayerData] ToggleSetting: %d", int(m_uToggleSetting));
+}
+
+int PlayerData::StoredOverOldRank(int mode) const
+{
+    int bit = mode == 1 ? TOGGLE_QUICK_RANK_BIT : TOGGLE_ENDLESS_RANK_BIT;
+    return int((m_uToggleSetting >> bit) & 3u) - 1;
+}
+
+void PlayerData::SetOverOldRank(int mode, unsigned value)
+{
+    if (value > 2 || (mode != 1 && mode != 2))
+        return;
+    int stored = StoredOverOldRank(mode);
+    if (stored >= 0 && int(value) >= stored)
+        return;
+    int bit = mode == 1 ? TOGGLE_QUICK_RANK_BIT : TOGGLE_ENDLESS_RANK_BIT;
+    m_uToggleSetting = (m_uToggleSetting & ~(3u << bit)) | ((value + 1) << bit);
+    m_bOverOldRankPending = true;
+    if (GameSocketService* service = GameSocketService::GetInstance()) {
+        CSProto::SetToggleBitReq request{uint8_t(bit), uint8_t(value + 1)};
+        service->SendCrsMsg(CMD_TOGGLE_BIT, reinterpret_cast<unsigned char*>(&request), sizeof(request), nullptr,
+                            nullptr);
+    }
+}
+
+int PlayerData::GetOverOldRank(int mode)
+{
+    if (!m_bOverOldRankPending)
+        return -1;
+    m_bOverOldRankPending = false;
+    if (mode != 1 && mode != 2)
+        return -1;
+    return StoredOverOldRank(mode);
+}
+
+void PlayerData::DealCltPlayer(const CSProto::CltPlayer& record, bool fromLogin)
+{
+    m_bPlayerReceived = true;
+    m_uGender = record.bGender;
+    Advance(m_iPrevLevel, m_iLevel, record.wLevel);
+    Advance(m_iPrevExp, m_iExp, int(record.dwExp));
+    Advance(m_iPrevLevelUpExp, m_iLevelUpExp, int(record.dwLevelUpExp));
+    SetToggleSetting(record.dwToggleSetting, fromLogin);
+    if (TutorialManager* tutorials = TutorialManager::self)
+        tutorials->SetTutorialBits();
+    m_uCoins = record.dwCoin;
+    m_iActivityCredit = 0;
+    ApplyHeartInfo(record.stHeartInfo);
+    if (ItemData* items = ItemData::self)
+        items->DealItemRemaining(record.stItemInfo);
+    if (AchieveManager* achievements = AchieveManager::self)
+        achievements->DealAchieveAddition(record.abAchieveInfo);
+    ApplyModeRecords(record.stQuickPlayInfo, record.stEndlessInfo);
+    m_uPlayerFlags = record.dwValue;
+    if (FocusListData* focus = FocusListData::self)
+        focus->SetFocusDataMaxNum(record.wFocusMaxNum);
+}
+
+void PlayerData::ApplyModeRecords(const CSProto::QuickPlayInfo& quick, const CSProto::EndlessInfo& endless)
+{
+    ApplyCommonRecord(m_Quick, quick);
+    m_Quick.bestStageOrFever = quick.bBestStage;
+    ApplyCommonRecord(m_Endless, endless);
+    m_Endless.bestStageOrFever = endless.bBestFever;
+    m_Endless.maxClear = endless.wMaxClear;
+}
+
+void PlayerData::DealSeasonScore(const CSProto::SeasonScoreRes& reply)
+{
+    Advance(m_iPrevLevel, m_iLevel, reply.wLevel);
+    Advance(m_iPrevExp, m_iExp, int(reply.dwValue8));
+    Advance(m_iPrevLevelUpExp, m_iLevelUpExp, int(reply.dwValue9));
+    m_uCoins = reply.dwValue11;
+    m_iActivityCredit = 0;
+    if (reply.bValue5 != 0)
+        m_iDiamonds = int32_t(reply.dwValue10);
+    ApplyHeartInfo(reply.stHeartInfo);
+    ApplyModeRecords(reply.stQuickPlayInfo, reply.stEndlessInfo);
+    if (AchieveManager* achievements = AchieveManager::self)
+        achievements->DealAchieveAddition(reply.abValue);
+    if (ItemData* items = ItemData::self)
+        items->DealItemRemaining(reply.stItemInfo);
+    if (FocusListData* focus = FocusListData::self)
+        focus->SetFocusDataMaxNum(reply.wValue20);
+}
+
+void PlayerData::DealStaticCltPlayer(const CSProto::CltStaticPlayer& record)
+{
+    m_strPlayerID.assign(record.szPlayerID, strnlen(record.szPlayerID, sizeof(record.szPlayerID)));
+    m_strPlayerName.assign(record.szName, strnlen(record.szName, sizeof(record.szName)));
+    m_strIconUrl.assign(record.szIconUrl, strnlen(record.szIconUrl, sizeof(record.szIconUrl)));
+}
+
+void PlayerData::DealCltConfig(const CSProto::CltConfig& config)
+{
+    PairlinkModeConfig::SetDynamicGameplayData(&config);
+    m_iHeartMax = config.bMaxHeart;
+    if (GameData* data = GameData::self) {
+        int16_t rewards[GameData::LOGIN_REWARD_DAYS];
+        for (int day = 0; day < GameData::LOGIN_REWARD_DAYS; ++day)
+            rewards[day] = int16_t(config.stLoginReward.awDayReward[day]);
+        data->SetLoginReward(rewards);
+    }
+    m_uVipAdd = uint8_t(config.bVipAdd - 100);
+    if (LoginNM* login = LoginNM::self) {
+        login->m_fHeartBeatTime = std::max(float(config.bHeartBeatTime), HEART_BEAT_TIME_LIMIT);
+        login->m_fHeartBeatTime2 = std::max(float(config.bHeartBeatTime2), HEART_BEAT_TIME_LIMIT);
+    }
+    if (config.wHeartRecoverTime != 0)
+        m_iHeartRecoverTotal = config.wHeartRecoverTime;
+    if (PairlinkConfig* gameplay = PairlinkConfig::self)
+        gameplay->SetUsingInviteReward(config.bInviteReward);
+}
+
+int PlayerData::EventCost(int slot) const
+{
+    const ItemData* items = ItemData::self;
+    int price = items->GetSelectedItemGoldPrice(slot) & 0xFFFF;
+    return items->GetSameAsLastTime() ? price * 8 / 10 : price;
+}
+
+int PlayerData::ItemsPrice() const
+{
+    const ItemData* items = ItemData::self;
+    if (items == nullptr)
+        return 0;
+    int total = 0;
+    for (int slot = 0; slot < ItemData::SELECT_SLOTS; ++slot)
+        if (items->GetSelectedItemID(slot) != -1 && items->GetSelectedItemDisplayNum(slot) < 1)
+            total += EventCost(slot);
+    if (ActivityListData::self != nullptr) {
+        if (const ActivityData* activity = ActivityListData::self->GetActiveActivityData(0))
+            total = total * activity->special / 10;
+    }
+    return total;
+}
+
+bool PlayerData::CanUseCoin(uint16_t hearts, bool withItems) const
+{
+    if (IsOffline())
+        return true;
+    if (GetDisplayTotalHeartNumber() < hearts)
+        return false;
+    if (!withItems)
+        return true;
+    int need = ItemsPrice();
+    if (uint32_t(GetDisplayItemCoinNumber()) >= uint32_t(need))
+        return true;
+    Debug::Trace("PlayerData::CanUseCoin price failed my coin:%d; need:%d\n", GetDisplayItemCoinNumber(), need);
+    return false;
+}
+
+int PlayerData::BuildUseCoinRequestEvent(CSProto::GoldCostEvent* events, int first, int maximum, uint8_t category,
+                                         int value)
+{
+    const ItemData* items = ItemData::self;
+    int index = first;
+    if (items == nullptr)
+        return 0;
+    for (int slot = 0; slot < ItemData::SELECT_SLOTS && index < maximum; ++slot) {
+        int id = items->GetSelectedItemID(slot);
+        if (id == -1)
+            continue;
+        CSProto::GoldCostEvent& event = events[index++];
+        event = CSProto::GoldCostEvent();
+        event.wCostType = uint16_t(items->GetSelectedItemPriceType(slot));
+        event.bValue1 = category;
+        event.bValue2 = 1;
+        event.dwCost = uint32_t(value);
+        event.dwTime = uint32_t(id);
+        if (event.wCostType == COST_OWNED_ITEM)
+            event.wValue = 1;
+        else if (event.wCostType == COST_ITEM_COINS)
+            event.wValue = uint16_t(EventCost(slot));
+    }
+    return index - first;
+}
+
+void PlayerData::StartOrder()
+{
+    int frame = Game::self != nullptr ? Game::self->GetFrameCount() : 0;
+    m_Order.ullTime = (uint64_t(m_uOrdersThisFrame) << 32) + uint32_t(frame);
+    ++m_uOrdersThisFrame;
+}
+
+bool PlayerData::UseCoin(uint16_t hearts, uint8_t category, uint8_t itemFlag, bool withItems, int itemValue, int value)
+{
+    if (IsOffline())
+        return true;
+    if (!CanUseCoin(hearts, withItems))
+        return false;
+    CSProto::GoldCostEvent heart{};
+    heart.wCostType = COST_HEARTS;
+    heart.wValue = hearts;
+    heart.bValue1 = category;
+    heart.bValue2 = itemFlag;
+    heart.dwCost = uint32_t(value);
+    heart.dwTime = uint32_t(itemValue);
+    if (m_Queue.empty() && m_uSpendRequestID == 0 && m_Order.bCount == 0) {
+        m_Order = CSProto::GoldCostOrder();
+        m_Order.astEvent[0] = heart;
+        m_Order.bCount = 1;
+        if (withItems)
+            m_Order.bCount =
+                uint8_t(1 + BuildUseCoinRequestEvent(m_Order.astEvent, 1, MAX_ORDER_EVENTS, category, value));
+        StartOrder();
+        RequestUseCoin();
+    } else {
+        m_Queue.push_back(heart);
+        if (withItems) {
+            CSProto::GoldCostEvent items[ItemData::SELECT_SLOTS];
+            int count = BuildUseCoinRequestEvent(items, 0, ItemData::SELECT_SLOTS, category, value);
+            m_Queue.insert(m_Queue.end(), items, items + count);
+        }
+    }
+    if (ItemData* items = ItemData::self) {
+        m_iActivityCredit += items->GetActivityPriceCount();
+        items->SetActivityPriceCount(0);
+    }
+    RefreshUseCoinNumber();
+    return true;
+}
+
+void PlayerData::RefreshUseCoinNumber()
+{
+    m_iPendingItemCoins = 0;
+    m_iPendingDiamonds = 0;
+    m_iPendingHearts = 0;
+    int itemCounts[ITEM_TYPES] = {};
+    auto add = [&](const CSProto::GoldCostEvent& event) {
+        switch (event.wCostType) {
+        case COST_HEARTS: m_iPendingHearts += event.wValue; break;
+        case COST_ITEM_COINS: m_iPendingItemCoins += event.wValue; break;
+        case COST_OWNED_ITEM:
+            if (event.dwTime < uint32_t(ITEM_TYPES))
+                itemCounts[event.dwTime] += event.wValue;
+            break;
+        default: break;
+        }
+    };
+    for (const CSProto::GoldCostEvent& event : m_Queue)
+        add(event);
+    for (int i = 0; i < m_Order.bCount && i < MAX_ORDER_EVENTS; ++i)
+        add(m_Order.astEvent[i]);
+    if (ItemData* items = ItemData::self)
+        for (int item = 0; item < ITEM_TYPES; ++item)
+            items->SetUseItemNum(item, itemCounts[item]);
+}
+
+void PlayerData::RequestUseCoin()
+{
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr || m_uSpendRequestID != 0)
+        return;
+    m_uSpendRequestID = service->SendCrsMsg(
+        CMD_COST_ORDER, reinterpret_cast<unsigned char*>(&m_Order), sizeof(m_Order),
+        CSProto::MakeReplySlot(this, &PlayerData::OnUseCoin),
+        std::make_unique<NPMemberSlot2<PlayerData, int, unsigned int>>(this, &PlayerData::OnUseCoinFailed));
+}
+
+void PlayerData::OnUseCoin(const CSProto::CostGoldOrderRes& reply, unsigned int)
+{
+    m_uSpendRequestID = 0;
+    if (reply.nResult != 0) {
+        // A refusal stays a refusal: resending the same order would loop.
+        if (m_bWaiterPending)
+            ShowCoinWaitingErrorMsgBox();
+        return;
+    }
+    m_iAutoResends = 0;
+    ApplyHeartInfo(reply.stHeartInfo);
+    m_uCoins = reply.dwCoin;
+    m_iActivityCredit = 0;
+    if (ItemData* items = ItemData::self)
+        items->DealItemRemaining(reply.stItemInfo);
+    m_uGameTicket = reply.stHeartInfo.ullHeartTime;
+    if (m_Queue.empty()) {
+        m_Order.bCount = 0;
+        RefreshUseCoinNumber();
+        if (PanelCenter* panels = PanelCenter::self)
+            if (PanelStandIn* waiting = panels->GetPanel(kPanelWaiting, false))
+                waiting->SetVisible(false);
+        m_bWaiterPending = false;
+        CallWaiter();
+        return;
+    }
+    m_Order = CSProto::GoldCostOrder();
+    StartOrder();
+    size_t count = std::min<size_t>(MAX_ORDER_EVENTS, m_Queue.size());
+    std::copy(m_Queue.begin(), m_Queue.begin() + long(count), m_Order.astEvent);
+    m_Order.bCount = uint8_t(count);
+    m_Queue.erase(m_Queue.begin(), m_Queue.begin() + long(count));
+    RequestUseCoin();
+    RefreshUseCoinNumber();
+}
+
+void PlayerData::OnUseCoinFailed(int code, unsigned int)
+{
+    m_uSpendRequestID = 0;
+    if (!m_bWaiterPending)
+        return;
+    // Only a lost order is sent again on its own, and only a few times.
+    if (!m_bOutOfGame && m_iAutoResends < MAX_AUTO_RESENDS) {
+        ++m_iAutoResends;
+        Debug::Trace("PlayerData::OnUseCoinFailed %d, resend %d", code, m_iAutoResends);
+        RequestUseCoin();
+        return;
+    }
+    ShowCoinWaitingErrorMsgBox();
+}
+
+void PlayerData::CallWaiter()
+{
+    Waiter waiter = std::move(m_Waiter);
+    void* context = m_pWaiterContext;
+    m_Waiter = nullptr;
+    m_pWaiterContext = nullptr;
+    if (waiter)
+        waiter(context);
+}
+
+void PlayerData::WaitUntilUseCoinRequestFinish(Waiter waiter, void* context, bool showWaiting)
+{
+    bool outstanding = !m_Queue.empty() || m_uSpendRequestID != 0 || m_Order.bCount != 0;
+    if (IsOffline() || !outstanding) {
+        if (waiter)
+            waiter(context);
+        return;
+    }
+    m_Waiter = std::move(waiter);
+    m_pWaiterContext = context;
+    if (showWaiting && PanelCenter::self != nullptr)
+        PanelCenter::self->GetPanel(kPanelWaiting, true)->SetVisible(true);
+    if (m_uSpendRequestID != 0)
+        m_bWaiterPending = true;
+    else
+        ShowCoinWaitingErrorMsgBox();
+}
+
+void PlayerData::ShowCoinWaitingErrorMsgBox()
+{
+    m_bWaiterPending = false;
+    MessageBoxUI::ShowMessageBox(
+        GetTranslation(kTextSpendErrorTitle), GetTranslation(kTextSpendErrorText),
+        [](int code) {
+            PlayerData* self = PlayerData::self;
+            if (self == nullptr)
+                return;
+            if (code == 0) {
+                self->m_bWaiterPending = true;
+                self->m_iAutoResends = 0;
+                self->RequestUseCoin();
+            } else {
+                self->ShowLogoutConfirm();
+            }
+        },
+        -1.0f, false, MessageBoxUI::BUTTONS_TWO, GetTranslation(kTextRetry), GetTranslation(kTextGiveUp), true);
+}
+
+void PlayerData::ShowLogoutConfirm()
+{
+    MessageBoxUI::ShowMessageBox(
+        GetTranslation(kTextLogoutTitle), GetTranslation(kTextLogoutText),
+        [](int code) {
+            PlayerData* self = PlayerData::self;
+            if (self == nullptr)
+                return;
+            if (code == 0)
+                self->Logout();
+            else
+                self->ShowCoinWaitingErrorMsgBox();
+        },
+        -1.0f, false, MessageBoxUI::BUTTONS_TWO, GetTranslation(kTextLogoutConfirm), GetTranslation(kTextLogoutCancel),
+        true);
+}
+
+void PlayerData::NotificationLeaveGame(unsigned int, const unsigned char* body, unsigned int length)
+{
+    if (body == nullptr || length < sizeof(CSProto::LeaveGameNot))
+        return;
+    CSProto::LeaveGameNot note;
+    std::memcpy(static_cast<void*>(&note), body, sizeof(note));
+    m_uLeaveReason = note.bReason;
+    Debug::Trace("PlayerData::NotificationLeaveGame %d", int(note.bReason));
+    int text = kTextLeaveOther;
+    for (const LeaveText& entry : kLeaveTexts)
+        if (entry.reason == note.bReason)
+            text = entry.text;
+    MessageBoxUI::ShowMessageBox(
+        std::string(), GetTranslation(text),
+        [](int) {
+            if (PlayerData::self != nullptr)
+                PlayerData::self->Logout();
+        },
+        -1.0f, false, MessageBoxUI::BUTTONS_ONE, std::string(), std::string(), true);
+    LogoutButWaitConfirm();
+}
+
+void PlayerData::NotificationUpdatePlayerData(unsigned int, const unsigned char* body, unsigned int length)
+{
+    if (body == nullptr || length < sizeof(CSProto::CltPlayer))
+        return;
+    auto record = std::make_unique<CSProto::CltPlayer>();
+    std::memcpy(static_cast<void*>(record.get()), body, sizeof(CSProto::CltPlayer));
+    DealCltPlayer(*record, false);
+    if (FriendListData* friends = FriendListData::self)
+        friends->SyncSelfData(true);
+}
+
+void PlayerData::LogoutButWaitConfirm()
+{
+    m_bLogin = false;
+}
+
+void PlayerData::Logout()
+{
+    if (PanelCenter* panels = PanelCenter::self)
+        if (PanelStandIn* waiting = panels->GetPanel(kPanelWaiting, false))
+            waiting->SetVisible(false);
+    Reset();
+    if (GameData::self != nullptr)
+        GameData::self->Reset();
+    if (ActivityListData::self != nullptr)
+        ActivityListData::self->Reset();
+    if (Game::self != nullptr)
+        Game::self->Resume();
+    if (ItemData::self != nullptr)
+        ItemData::self->Logout();
+    if (GameSave::self != nullptr)
+        GameSave::self->SetLogoutState(true);
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterLoginAfter();
+}
+
+} // namespace Lumora

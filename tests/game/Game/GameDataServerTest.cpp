@@ -1,0 +1,317 @@
+#include <lz4.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DataServerFixture.h"
+#include "GameData.h"
+#include "TestLanguage.h"
+#include "GameHelper.h"
+#include "Managers.h"
+#include "NPConfig.h"
+#include "NPGUILanguage.h"
+#include "PlayerData.h"
+#include "TimeWraper.h"
+
+namespace {
+
+using Lumora::GameData;
+
+std::unique_ptr<CSProto::GsBody> Body(uint16_t cmd)
+{
+    auto body = std::make_unique<CSProto::GsBody>();
+    body->construct(cmd);
+    return body;
+}
+
+// Notification 117 holding bytes as its LZ4 block.
+std::unique_ptr<CSProto::GsBody> Compressed(const std::vector<uint8_t>& packet)
+{
+    auto body = Body(GameData::CMD_COMPRESSED);
+    int size = LZ4_compress_default(reinterpret_cast<const char*>(packet.data()),
+                                    reinterpret_cast<char*>(body->stCSCompressedNtf.abData), int(packet.size()),
+                                    int(sizeof(body->stCSCompressedNtf.abData)));
+    body->stCSCompressedNtf.iLen = size;
+    return body;
+}
+
+std::vector<uint8_t> MailPacket(uint8_t type)
+{
+    auto mail = Body(GameData::CMD_NEW_MAIL);
+    mail->stMailEntry.ullMailID = 77;
+    mail->stMailEntry.bMailType = type;
+    return FakeGameServer::BuildPacket(GameData::CMD_NEW_MAIL, 0, "P1", *mail);
+}
+
+class GameDataServer : public DataServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataServerFixture::SetUp();
+        GameData::Create();
+        Lumora::IAPProductData::Create();
+        Lumora::LBSFriendListData::Create();
+        GameData::self->CreateNotification();
+    }
+    void TearDown() override
+    {
+        GameData::SetQuitHandler(nullptr);
+        GameData::Destroy();
+        Lumora::LBSFriendListData::Destroy();
+        Lumora::IAPProductData::Destroy();
+        DataServerFixture::TearDown();
+    }
+    static GameData& Data() { return *GameData::self; }
+};
+
+TEST_F(GameDataServer, ShopWaitWhileARequestIsPendingSendsNothingMoreAndCallsBackOnce)
+{
+    server.SetReplyDelay(std::chrono::milliseconds(150));
+    server.SetScript(GameData::CMD_SHOP_LIST, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        auto& res = reply.body->stDiamondExchangeMartRes;
+        res.shCount1 = 2;
+        res.astList1[0] = {5, 10, 100};
+        res.astList1[1] = {5, 20, 200}; // a repeated id: the first wins
+        res.shCount2 = 1;
+        res.astList2[0] = {3, 7, 70};
+        res.shProductCount = 1;
+        std::strcpy(res.astProduct[0].szProductID, "gems.small");
+    });
+    int calls = 0;
+    auto waiter = [&calls](void*) { ++calls; };
+    Data().WaitUntilSyncShopItemDataFinish(waiter, nullptr);
+    Data().WaitUntilSyncShopItemDataFinish(waiter, nullptr);
+    ASSERT_TRUE(Pump([&] { return calls > 0; }));
+    PumpFor(100);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(RequestCount(GameData::CMD_SHOP_LIST), 1);
+    ASSERT_TRUE(Data().IsSyncServerShopItemDataFinish());
+    ASSERT_NE(Data().GetShopItemData(5, GameData::SHOP_LIST1), nullptr);
+    EXPECT_EQ(Data().GetShopItemData(5, GameData::SHOP_LIST1)->wValue, 10);
+    EXPECT_NE(Data().GetShopItemData(3, GameData::SHOP_LIST2), nullptr);
+    EXPECT_EQ(Data().GetShopItemData(3, 3), nullptr);
+    EXPECT_EQ(&Data().GetAllShopItemData(3), &Data().GetAllShopItemData(GameData::SHOP_LIST1));
+    EXPECT_EQ(Lumora::IAPProductData::self->products, std::vector<std::string>{"gems.small"});
+
+    Data().WaitUntilSyncShopItemDataFinish(waiter, nullptr);
+    EXPECT_EQ(calls, 2) << "synced lists call back at once";
+    EXPECT_EQ(RequestCount(GameData::CMD_SHOP_LIST), 1);
+}
+
+TEST_F(GameDataServer, FailedShopReplyKeepsTheListsAndStillCallsTheWaiter)
+{
+    server.SetScript(GameData::CMD_SHOP_LIST, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stDiamondExchangeMartRes.nResult = 3;
+        reply.body->stDiamondExchangeMartRes.shCount1 = 1;
+    });
+    int calls = 0;
+    Data().WaitUntilSyncShopItemDataFinish([&calls](void*) { ++calls; }, nullptr);
+    ASSERT_TRUE(Pump([&] { return calls > 0; }));
+    EXPECT_FALSE(Data().IsSyncServerShopItemDataFinish());
+    EXPECT_TRUE(Data().GetAllShopItemData(GameData::SHOP_LIST1).empty());
+}
+
+TEST_F(GameDataServer, CompressedMailActsAsTheMailItHolds)
+{
+    ASSERT_TRUE(PushAndWait(GameData::CMD_COMPRESSED, *Compressed(MailPacket(1)),
+                            [] { return !GameData::self->GetMails().empty(); }));
+    EXPECT_EQ(Data().GetMails()[0].ullMailID, 77u);
+    ASSERT_TRUE(PushAndWait(GameData::CMD_COMPRESSED, *Compressed(MailPacket(3)),
+                            [] { return !GameData::self->GetPapers().empty(); }));
+    EXPECT_EQ(Lumora::LBSFriendListData::self->paperRecordSaves, 1);
+}
+
+TEST_F(GameDataServer, DamagedOrNestedCompressedNotificationsAreDropped)
+{
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<CSProto::GsBody> body;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"nested", Compressed(FakeGameServer::BuildPacket(GameData::CMD_COMPRESSED, 0, "P1",
+                                                                      *Compressed(MailPacket(1))))});
+    auto garbage = Body(GameData::CMD_COMPRESSED);
+    garbage->stCSCompressedNtf.iLen = 64;
+    std::memset(garbage->stCSCompressedNtf.abData, 0xF0, 64);
+    cases.push_back({"garbage block", std::move(garbage)});
+    auto empty = Body(GameData::CMD_COMPRESSED);
+    cases.push_back({"empty block", std::move(empty)});
+    auto cut = Compressed(MailPacket(1));
+    cut->stCSCompressedNtf.iLen -= 8;
+    cases.push_back({"cut block", std::move(cut)});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Push(GameData::CMD_COMPRESSED, *c.body);
+    }
+    // A plain mail after them shows that every one of them has been read.
+    ASSERT_TRUE(PushAndWait(
+        GameData::CMD_NEW_MAIL,
+        *[] {
+            auto mail = Body(GameData::CMD_NEW_MAIL);
+            mail->stMailEntry.ullMailID = 9;
+            return mail;
+        }(),
+        [] { return !GameData::self->GetMails().empty(); }));
+    ASSERT_EQ(Data().GetMails().size(), 1u);
+    EXPECT_EQ(Data().GetMails()[0].ullMailID, 9u);
+}
+
+TEST_F(GameDataServer, KillAppQuitsThroughTheNormalEnd)
+{
+    int quits = 0;
+    GameData::SetQuitHandler([&quits] { ++quits; });
+    ASSERT_TRUE(PushAndWait(GameData::CMD_KILL_APP, *Body(GameData::CMD_KILL_APP), [&] { return quits > 0; }));
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(GameDataServer, HeartNotificationIsRecorded)
+{
+    auto heart = Body(GameData::CMD_NEW_HEART);
+    heart->stHeartRec.dwHeartID = 12;
+    ASSERT_TRUE(PushAndWait(GameData::CMD_NEW_HEART, *heart, [] { return !GameData::self->GetHearts().empty(); }));
+    EXPECT_EQ(Data().GetHearts()[0].dwHeartID, 12u);
+}
+
+class GameDataStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Lumora::MessageBoxUI::shown.clear();
+        GameData::Create();
+        Lumora::PlayerData::Create();
+    }
+    void TearDown() override
+    {
+        Lumora::PlayerData::Destroy();
+        GameData::Destroy();
+    }
+    static GameData& Data() { return *GameData::self; }
+};
+
+TEST_F(GameDataStore, LoginRewardAppendsUntilReset)
+{
+    const int16_t week[GameData::LOGIN_REWARD_DAYS] = {1, 2, 3, 4, 5, 6, 7};
+    Data().SetLoginReward(week);
+    Data().SetLoginReward(week);
+    EXPECT_EQ(Data().GetLoginRewardCount(), 14u);
+    ASSERT_NE(Data().GetLoginRewardByIndex(7), nullptr);
+    EXPECT_EQ(*Data().GetLoginRewardByIndex(7), 1);
+    EXPECT_EQ(Data().GetLoginRewardByIndex(14), nullptr);
+    EXPECT_EQ(Data().GetLoginRewardByIndex(-1), nullptr);
+    Data().Reset();
+    EXPECT_EQ(Data().GetLoginRewardCount(), 0u);
+}
+
+TEST_F(GameDataStore, QuestionRulesAreTextIdsInThrees)
+{
+    EXPECT_EQ(Data().GetQARuleData(0), (std::array<int, 3>{239, 240, 241}));
+    EXPECT_EQ(Data().GetQARuleData(6), (std::array<int, 3>{257, 258, 259}));
+}
+
+TEST_F(GameDataStore, ScoreMessagesFormatTheScoreAndUseOddTitlesLiterally)
+{
+    TestLanguage language({{8, "Endless"},
+                           {9, "Quick"},
+                           {222, "Rank %d"},
+                           {223, "%s best"},
+                           {224, "100%% great"},
+                           {225, "plain"},
+                           {235, "%d points in %s"}});
+    Lumora::PlayerData::self->SetScoreQuickMode(12345);
+    struct Case
+    {
+        int kind;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, "100% great", "12,345 points in Quick"},
+        {1, "Rank %d", "Quick best"},
+        {0, "100% great", "plain"},
+        {3, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::string title = "x", text = "y";
+        Data().GetCurrentShowScoreMessage(title, text, c.kind);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST_F(GameDataStore, ErrorCodesShowTheirTextInAOneButtonBox)
+{
+    TestLanguage language({{187, "Code ten"}});
+    GameData::ShowErrorCode(10);
+    GameData::ShowErrorCode(15);
+    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 2u);
+    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, "Code ten");
+    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].buttons, Lumora::MessageBoxUI::BUTTONS_ONE);
+    EXPECT_EQ(Lumora::MessageBoxUI::shown[1].text, "");
+    EXPECT_EQ(GameData::ErrorCodeText(31), 198);
+}
+
+TEST_F(GameDataStore, NoticeMailsOutliveAResetAndAreFoundById)
+{
+    auto entry = std::make_unique<CSProto::NoticeEntry>();
+    entry->construct();
+    entry->ullNoticeID = 41;
+    std::memset(entry->szContent, 'x', sizeof(entry->szContent)); // no terminator
+    Data().AddNoticeMailInfo(entry.get());
+    Data().AddNoticeMailInfo(nullptr);
+    Data().Reset();
+    ASSERT_EQ(Data().GetNoticeMailCount(), 1u);
+    EXPECT_EQ(Data().GetNoticeMailInfoIndexByID(41), 0);
+    EXPECT_EQ(Data().GetNoticeMailInfoIndexByID(42), -1);
+    EXPECT_EQ(Data().GetNoticeMailInfoByIndex(0)->texts[1].size(), sizeof(entry->szContent));
+    EXPECT_EQ(Data().GetNoticeMailInfoByIndex(1), nullptr);
+    Data().ClearNoticeMailInfo();
+    EXPECT_TRUE(Data().IsActivityDataChanged());
+    EXPECT_EQ(Data().GetNoticeMailCount(), 0u);
+}
+
+TEST_F(GameDataStore, ServerClockRunsFromTheLastSync)
+{
+    EXPECT_FALSE(Data().IsServerTimeInit());
+    Data().SetSyncServerTime(1000);
+    Data().Update(1.5f);
+    EXPECT_TRUE(Data().IsServerTimeInit());
+    EXPECT_FLOAT_EQ(Data().GetDeltaTimeAfterSyncServer(), 1.5f);
+    long now = 0;
+    Lumora::TimeWraper::GetCurTime(now);
+    EXPECT_EQ(now, 1001);
+    Data().Reset();
+    EXPECT_FALSE(Data().IsServerTimeInit());
+}
+
+TEST(GameDataBundle, LanguageRowsSitAtTheirTextIds)
+{
+    const char* bundle = std::getenv("LUMORA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath = std::string(bundle) + "/Language/";
+    NPGUILanguage::Init();
+    struct Case
+    {
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {{9, "Quick"}, {8, "Endless"}, {224, "Great game!"}, {235, "New best score: %d points!"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Lumora::GetTranslation(c.id), c.text) << c.id;
+    for (int id : {142, 143, 144, 145, 170, 171, 174, 175, 176, 177, 180, 187, 198, 209, 213, 222, 223, 225, 239, 259})
+        EXPECT_NE(Lumora::GetTranslation(id), "") << id;
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath.clear();
+}
+
+} // namespace
