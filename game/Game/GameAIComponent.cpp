@@ -54,7 +54,7 @@ void GameAIComponent::OnEvent(Vezaz::Event* event)
     case CMD_EXIT_TO_RESULT: ExitToResult(); break;
     case CMD_EXIT_TO_ITEM_SELECT: {
         const int level = PlayerData::self != nullptr ? PlayerData::self->GetLevel() : 0;
-        const int unlock = ItemData::self != nullptr ? ItemData::self->GetMinUnlockLevel() : 0;
+        const int unlock = ItemData::self != nullptr ? ItemData::self->GetMinUnlockItemLevel() : 0;
         if (level >= unlock)
             ExitToItemSelect();
         else

@@ -12,6 +12,7 @@
 #include "CSReplySlot.h"
 #include "GameHelper.h"
 #include "GameSocketService.h"
+#include "IAPProductData.h"
 #include "Managers.h"
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"

@@ -17,6 +17,8 @@
 #include "GameSocketService.h"
 #include "ItemData.h"
 #include "Managers.h"
+#include "IAPProductData.h"
+#include "TutorialManager.h"
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"
 #include "PairlinkConfig.h"
@@ -111,6 +113,7 @@ void PlayerData::Initialize()
     m_uCoins = 0;
     m_uSpendRequestID = 0;
     m_iHearts = 0;
+    m_bFinishGameOnce = false;
     m_iHeartMax = 1;
     m_iHeartRecoverSeconds = 0;
     m_iExtraHearts = 0;
@@ -811,8 +814,12 @@ void PlayerData::Logout()
     Reset();
     if (GameData::self != nullptr)
         GameData::self->Reset();
+    if (IAPProductData::self != nullptr)
+        IAPProductData::self->Reset();
     if (ActivityListData::self != nullptr)
         ActivityListData::self->Reset();
+    if (TutorialManager::self != nullptr)
+        TutorialManager::self->Init();
     if (Game::self != nullptr)
         Game::self->Resume();
     if (ItemData::self != nullptr)

@@ -124,6 +124,9 @@ public:
     void SetBalance(int diamonds) { m_iDiamonds = diamonds; }
     void UpdateCoinNumFromReward(int coins);
     void UpdateHeartNumFromReward(int hearts) { m_iHearts = hearts; }
+    // Set when a game result has arrived; the rating prompt waits for it.
+    void SetFinishGameOnce(bool finished) { m_bFinishGameOnce = finished; }
+    bool IsFinishGameOnce() const { return m_bFinishGameOnce; }
 
     // Per-mode records.
     const ModeRecord& GetQuickRecord() const { return m_Quick; }
@@ -264,6 +267,7 @@ private:
     int m_iInviteCount = 0;
     bool m_bInviteInfoValid;
     bool m_bNotificationsCreated = false;
+    bool m_bFinishGameOnce = false;
 };
 
 } // namespace Lumora

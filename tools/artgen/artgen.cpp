@@ -32,6 +32,8 @@ constexpr int kLayers = 3;  // the block layers of GameCfg.xml
 constexpr int kSquares = 4; // board squares of Square.csv
 constexpr int kSamples = 4; // samples per pixel side for smooth edges
 constexpr uint32_t kFirstGuid = 1000;
+constexpr const char* kActionPath = "Art/Pairlink/Action/";
+constexpr int kOnceTicks = 6; // length of a one-shot action
 
 struct Colour
 {
@@ -86,6 +88,15 @@ public:
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
                 Blend(x0 + x, y0 + y, Mix(top, bottom, float(y) / (size - 1)), 1.0f);
+    }
+
+    // Copies another canvas in at (x0, y0), replacing what was there.
+    void Paste(const Canvas& other, int x0, int y0)
+    {
+        for (int y = 0; y < other.m_height; ++y)
+            for (int x = 0; x < other.m_width; ++x)
+                if (x0 + x < m_width && y0 + y < m_height)
+                    m_pixels[size_t(y0 + y) * m_width + x0 + x] = other.m_pixels[size_t(y) * other.m_width + x];
     }
 
     bool WritePng(const std::string& path) const
@@ -276,6 +287,78 @@ Colour LinkColour(const std::string& type)
     return {0.55f, 0.85f, 1.0f, 1};
 }
 
+// The board's effect pictures: hint frame, attachments, fever and bomb
+// displays, coins and bursts, the foreground marks and the touch cover.
+void PairlinkEffects(std::vector<Effect>& effects)
+{
+    const Colour gold{1.0f, 0.82f, 0.20f, 1};
+    const Colour red{0.92f, 0.25f, 0.20f, 1};
+    const Colour blue{0.30f, 0.60f, 0.98f, 1};
+    auto ring = [](float outer, float inner) {
+        return [=](float u, float v) {
+            float q = std::max(std::fabs(u), std::fabs(v));
+            return q <= outer && q >= inner;
+        };
+    };
+    effects.push_back({"hint_frame", [=](Canvas& c, int x, int y) { c.Fill(x, y, kTile, gold, ring(0.98f, 0.86f)); }});
+    effects.push_back({"clock", [=](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, kWhite, Circle(0, 0, 0.5f));
+                           c.Fill(x, y, kTile, blue, [](float u, float v) {
+                               return (std::fabs(u) <= 0.06f && v <= 0 && v >= -0.4f) ||
+                                      (std::fabs(v) <= 0.06f && u >= 0 && u <= 0.3f);
+                           });
+                       }});
+    const struct
+    {
+        const char* name;
+        Colour colour;
+        int sides;
+    } attaches[] = {{"attach_time", blue, 0}, {"attach_x2", gold, 4}, {"attach_x4", red, 4}, {"attach_fresh", gold, 5},
+                    {"attach_bomb", red, 3},  {"bombx2", gold, 6},    {"bombx4", red, 6}};
+    for (const auto& a : attaches) {
+        const Colour colour = a.colour;
+        const int sides = a.sides;
+        effects.push_back({a.name, [=](Canvas& c, int x, int y) {
+                               const Shape badge = sides == 0   ? Circle(0.55f, 0.55f, 0.3f)
+                                                   : sides == 5 ? Star(5, 0.35f, 0.15f)
+                                                                : Regular(sides, 0.3f);
+                               if (sides == 0) {
+                                   c.Fill(x, y, kTile, colour, badge);
+                               } else {
+                                   c.Fill(x, y, kTile, colour,
+                                          [badge](float u, float v) { return badge(u - 0.55f, v - 0.55f); });
+                               }
+                           }});
+    }
+    effects.push_back({"coin", [=](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, Mix(gold, kBlack, 0.3f), Circle(0, 0, 0.5f));
+                           c.Fill(x, y, kTile, gold, Circle(0, 0, 0.4f));
+                       }});
+    effects.push_back({"burst", [=](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, Colour{1, 0.6f, 0.2f, 0.8f}, Star(8, 0.95f, 0.4f));
+                       }});
+    effects.push_back({"fever", [=](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, Colour{1, 0.3f, 0.1f, 0.35f}, ring(1.0f, 0.7f));
+                       }});
+    effects.push_back({"shine", [](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, Colour{1, 1, 1, 0.3f}, Circle(0, 0, 0.9f));
+                       }});
+    effects.push_back({"timeover", [=](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, red, RoundBox(0.9f, 0.2f));
+                           c.Fill(x, y, kTile, kWhite, Circle(0, 0, 0.4f));
+                       }});
+    effects.push_back(
+        {"pinwheel", [=](Canvas& c, int x, int y) { c.Fill(x, y, kTile, blue, Star(4, 0.95f, 0.25f, 0.4f)); }});
+    effects.push_back({"boom", [=](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, Colour{0.9f, 0.3f, 0.1f, 0.4f}, RoundBox(1.0f, 0.1f));
+                       }});
+    effects.push_back({"fg_hint", [=](Canvas& c, int x, int y) {
+                           c.Fill(x, y, kTile, gold, Polygon({{-0.2f, -0.8f}, {0.2f, -0.8f}, {0.0f, 0.2f}}));
+                       }});
+    // Fully transparent: it only gives the touch background its size.
+    effects.push_back({"touch", [](Canvas&, int, int) {}});
+}
+
 std::vector<Effect> Effects()
 {
     std::vector<Effect> effects;
@@ -330,6 +413,7 @@ std::vector<Effect> Effects()
                            c.Fill(x, y, kTile, Colour{0.30f, 0.20f, 0.45f, 1}, RoundBox(1.0f, 0.2f));
                            c.Fill(x, y, kTile, Colour{0.45f, 0.32f, 0.62f, 1}, RoundBox(0.88f, 0.15f));
                        }});
+    PairlinkEffects(effects);
     return effects;
 }
 
@@ -371,6 +455,17 @@ std::string ImageFile(const std::string& texture, const std::vector<Image>& imag
     return Xml(body + "</ImageList>\n");
 }
 
+// Touches hit a frame only inside a hit area: the touch background's frame
+// has one over its whole picture.
+std::string HitArea(const Image& image)
+{
+    if (image.name != "touch")
+        return "";
+    return "<ColliderList><Collider" + Attr("Name", "hit") + Attr("Type", "0") + Attr("LT", Num(-image.w / 2)) +
+           Attr("TP", Num(-image.h / 2)) + Attr("RT", Num(image.w / 2)) + Attr("BM", Num(image.h / 2)) +
+           "/></ColliderList>";
+}
+
 // A frame file: frame n shows image n of the image file, centred on the
 // frame's origin.
 std::string FrameFile(uint32_t imageGuid, const std::vector<Image>& images)
@@ -378,28 +473,67 @@ std::string FrameFile(uint32_t imageGuid, const std::vector<Image>& images)
     std::string body = "<ImageFile><File" + Attr("Resfile", Num(imageGuid)) + "/></ImageFile>\n<FrameList>\n";
     for (size_t id = 0; id < images.size(); ++id) {
         const Image& image = images[id];
+        if (image.name == "touch") {
+            // Only a hit area: the touch background draws nothing.
+            body += "  <Frame" + Attr("ID", Num(long(id))) + Attr("Name", image.name) + "><ImageRefList/>" +
+                    HitArea(image) + "</Frame>\n";
+            continue;
+        }
         body += "  <Frame" + Attr("ID", Num(long(id))) + Attr("Name", image.name) + "><ImageRefList><ImageRef" +
                 Attr("Resfile", Num(imageGuid)) + Attr("Imageid", Num(long(id))) + "><LocalTrans" +
                 Attr("x", Num(-image.w / 2)) + Attr("y", Num(-image.h / 2)) + Attr("z", "0") +
-                "/></ImageRef></ImageRefList></Frame>\n";
+                "/></ImageRef></ImageRefList>" + HitArea(image) + "</Frame>\n";
     }
     return Xml(body + "</FrameList>\n");
 }
+
+// One layer of an actor: a frame held from tick 0 (no frame: an empty
+// layer, kept so that layer numbers match the configuration).
+struct LayerFrame
+{
+    uint32_t frameGuid = 0;
+    int frame = -1;
+};
 
 struct Actor
 {
     std::string name;
     uint32_t frameGuid;
     int frame;
+    // Ticks a one-shot action lasts; 0 loops.
+    int once = 0;
+    // Extra layers after the first (tile actors: the block layers).
+    std::vector<LayerFrame> more = {};
+    // Placement elements of the first layer's key frames.
+    std::string placement = "";
 };
 
-// An actor file: each actor loops one frame on one lead layer.
+std::string LayerXml(const LayerFrame& layer, int once, const std::string& placement = "")
+{
+    std::string body = "<Layer" + Attr("Name", "main") + Attr("Lead", "False") + ">";
+    if (layer.frame >= 0) {
+        const std::string ref =
+            "<FrameRef" + Attr("Resfile", Num(layer.frameGuid)) + Attr("Frameid", Num(layer.frame)) + ">" + placement;
+        body += ref + "<Time>0</Time></FrameRef>";
+        if (once > 0)
+            body += ref + "<Time>" + Num(once) + "</Time></FrameRef>";
+    }
+    return body + "</Layer>";
+}
+
+// An actor file: each actor holds one frame per layer, looping or for a
+// number of ticks once.
 std::string ActorFile(const std::vector<Actor>& actors)
 {
     std::vector<uint32_t> frameFiles;
+    auto cite = [&](uint32_t guid) {
+        if (guid != 0 && std::find(frameFiles.begin(), frameFiles.end(), guid) == frameFiles.end())
+            frameFiles.push_back(guid);
+    };
     for (const Actor& actor : actors) {
-        if (std::find(frameFiles.begin(), frameFiles.end(), actor.frameGuid) == frameFiles.end())
-            frameFiles.push_back(actor.frameGuid);
+        cite(actor.frameGuid);
+        for (const LayerFrame& layer : actor.more)
+            cite(layer.frameGuid);
     }
     std::string body = "<FrameFile>";
     for (uint32_t guid : frameFiles)
@@ -407,10 +541,12 @@ std::string ActorFile(const std::vector<Actor>& actors)
     body += "</FrameFile>\n<ActorList>\n";
     for (size_t id = 0; id < actors.size(); ++id) {
         const Actor& actor = actors[id];
-        body += "  <Actor" + Attr("ID", Num(long(id))) + Attr("Name", actor.name) +
-                "><Loop>True</Loop><LoopStart>0</LoopStart><LayerList><Layer" + Attr("Name", "main") +
-                Attr("Lead", "False") + "><FrameRef" + Attr("Resfile", Num(actor.frameGuid)) +
-                Attr("Frameid", Num(actor.frame)) + "><Time>0</Time></FrameRef></Layer></LayerList></Actor>\n";
+        body += "  <Actor" + Attr("ID", Num(long(id))) + Attr("Name", actor.name) + "><Loop>" +
+                (actor.once > 0 ? "False" : "True") + "</Loop><LoopStart>0</LoopStart><LayerList>" +
+                LayerXml({actor.frameGuid, actor.frame}, actor.once, actor.placement);
+        for (const LayerFrame& layer : actor.more)
+            body += LayerXml(layer, actor.once);
+        body += "</LayerList></Actor>\n";
     }
     return Xml(body + "</ActorList>\n");
 }
@@ -472,32 +608,40 @@ private:
         return ok;
     }
 
-    // Per set and layer: texture "<set>_<k>.png", image file
-    // "<set>_<k>_image.xml" and frame file "<set>_<k>.xml" with one frame
-    // per kind (the names GameCfg.xml's NormalBlockSprite gives, with the
-    // layer number before the extension).
+    // Per set: one texture "<set>.png" holding the three layers as rows, so
+    // that a tile's layers draw from one texture and a board batches; per
+    // layer an image file "<set>_<k>_image.xml" over its row and a frame
+    // file "<set>_<k>.xml" with one frame per kind (the names GameCfg.xml's
+    // NormalBlockSprite gives, with the layer number before the extension).
     bool Tiles()
     {
         for (const TileSet& set : kSets) {
+            Canvas canvas(kTile * kKinds, kTile * 4); // three rows, height a power of two
+            const std::string texture = std::string(set.name) + ".png";
             for (int layer = 1; layer <= kLayers; ++layer) {
                 const std::string base = std::string(set.name) + "_" + Num(layer);
-                Canvas canvas(kTile * kKinds, kTile);
+                const int row = (layer - 1) * kTile;
+                Canvas cell(kTile * kKinds, kTile);
                 std::vector<Image> images;
                 for (int kind = 0; kind < kKinds; ++kind) {
-                    DrawTile(canvas, kind * kTile, set, layer, kind);
-                    images.push_back({kind * kTile, 0, kTile, kTile, "tile_" + Num(kind)});
+                    DrawTile(cell, kind * kTile, set, layer, kind);
+                    images.push_back({kind * kTile, row, kTile, kTile, "tile_" + Num(kind)});
                 }
+                canvas.Paste(cell, 0, row);
                 const uint32_t imageGuid = m_nextGuid++;
                 const uint32_t frameGuid = m_nextGuid++;
-                if (!Check(canvas.WritePng(ArtFile(base + ".png")), base + ".png") ||
-                    !Check(WriteText(ArtFile(base + "_image.xml"), ImageFile(base + ".png", images)), base) ||
+                if (!Check(WriteText(ArtFile(base + "_image.xml"), ImageFile(texture, images)), base) ||
                     !Check(WriteText(ArtFile(base + ".xml"), FrameFile(imageGuid, images)), base))
                     return false;
                 m_modules.Add(imageGuid, base + "_image.xml");
                 m_sprites.Add(frameGuid, base + ".xml");
+                if (set.name == std::string("fruit"))
+                    m_blockLayerGuids[layer - 1] = frameGuid;
                 if (set.name == std::string("fruit") && layer == 2)
                     m_blockFrameGuid = frameGuid;
             }
+            if (!Check(canvas.WritePng(ArtFile(texture)), texture))
+                return false;
         }
         return true;
     }
@@ -562,9 +706,12 @@ private:
             std::vector<Actor> actors;
         };
         std::vector<ActorFileEntry> files = {
-            {"bomb.xml", {{"idle", frameGuid, frameOf("bomb")}}},
-            {"star.xml", {{"idle", frameGuid, frameOf("star")}}},
-            {"block.xml", {{"idle", m_blockFrameGuid, 0}}},
+            {"bomb.xml", Actions(frameGuid, frameOf("bomb"),
+                                 {"idle", "stay", "stayPro", "pressing", "appear", "disappear", "jump", "unlimited",
+                                  "lastpang", "hide", "breath", "breathPro"})},
+            {"star.xml", Actions(frameGuid, frameOf("star"),
+                                 {"idle", "stay", "pressing", "pressed", "appear", "disappear", "unlimited"})},
+            {"block.xml", BlockActions()},
             {"background.xml", effectActors({"meadow", "forest", "night"})},
             {"link.xml", effectActors({"line_normal", "start_normal", "end_normal", "line_combo", "start_combo",
                                        "end_combo", "line_fever", "start_fever", "end_fever"})},
@@ -577,7 +724,117 @@ private:
                 return false;
             m_actions.Add(m_nextGuid++, entry.file);
         }
+        return ActionFolder(frameGuid, frameOf);
+    }
+
+    // Every action of a tile, bomb or star actor: looping stays, one-shot
+    // presses, appearances and removals.
+    static bool Loops(const std::string& action)
+    {
+        for (const char* name : {"idle", "stay", "stayPro", "stayHint", "unlimited", "ice"})
+            if (action == name)
+                return true;
+        return false;
+    }
+
+    static std::vector<Actor> Actions(uint32_t guid, int frame, const std::vector<std::string>& names)
+    {
+        std::vector<Actor> actors;
+        for (const std::string& name : names)
+            actors.push_back({name, guid, frame, Loops(name) ? 0 : kOnceTicks});
+        return actors;
+    }
+
+    // The normal tile: an empty layer 0 and the three block layers that
+    // NormalBlockLayer numbers 1 to 3, which each appearance copy points at
+    // its own frames.
+    std::vector<Actor> BlockActions() const
+    {
+        std::vector<Actor> actors;
+        for (const char* name :
+             {"idle", "stay", "stayHint", "pressing", "wrong", "pressed", "appear", "disappear", "ice", "iceAppear",
+              "icebreak", "unlimited", "refresh_01", "refresh_02", "beat", "roll", "bomb"}) {
+            Actor actor{name, 0, -1, Loops(name) ? 0 : kOnceTicks};
+            for (int layer = 0; layer < kLayers; ++layer)
+                actor.more.push_back({m_blockLayerGuids[layer], 0});
+            actors.push_back(actor);
+        }
+        return actors;
+    }
+
+    // The ".npAction" files under "Art/Pairlink/Action/" (actor files in
+    // the sprite system's XML form).
+    template <class FrameOf>
+    bool ActionFolder(uint32_t frameGuid, FrameOf frameOf)
+    {
+        auto one = [&](const std::string& name, const std::string& picture, bool loop) {
+            return Actor{name, frameGuid, frameOf(picture), loop ? 0 : kOnceTicks};
+        };
+        std::vector<Actor> hint = {one("hint", "hint_frame", true), one("Clock", "clock", false)};
+        const struct
+        {
+            const char* stay;
+            const char* press;
+            const char* picture;
+        } attaches[] = {{"time", "timepress", "attach_time"},
+                        {"squarex2", "squarex2press", "attach_x2"},
+                        {"squarex4", "squarex4press", "attach_x4"},
+                        {"fresh", "freshpress", "attach_fresh"},
+                        {"BombAttachLow", "BombAttachLowPress", "attach_bomb"},
+                        {"BombAttachMid", "BombAttachMidPress", "attach_bomb"},
+                        {"BombAttachHigh", "BombAttachHighPress", "attach_bomb"}};
+        // Each stay action is directly followed by its press action.
+        for (const auto& a : attaches) {
+            hint.push_back(one(a.stay, a.picture, true));
+            hint.push_back(one(a.press, a.picture, false));
+        }
+        for (const char* name : {"bombx2stay", "bombx2breath"})
+            hint.push_back(one(name, "bombx2", std::string(name).find("stay") != std::string::npos));
+        for (const char* name : {"bombx4stay", "bombx4breath"})
+            hint.push_back(one(name, "bombx4", std::string(name).find("stay") != std::string::npos));
+
+        const struct
+        {
+            const char* folder;
+            const char* file;
+            std::vector<Actor> actors;
+        } files[] = {
+            {"Effect/", "Hint.npAction", hint},
+            {"Effect/",
+             "foregroundEffect.npAction",
+             {one("Hint", "fg_hint", true), one("timefly", "clock", false), one("time", "clock", false)}},
+            {"Square/", "Square_Effect.npAction", {one("Addcoin", "coin", false), one("baozhaPro", "burst", false)}},
+            {"Bg/", "bg_touch.npAction", {TouchActor(frameGuid, frameOf("touch"))}},
+            {"Bg/",
+             "fengcheBG.npAction",
+             {one("hold", "pinwheel", true), one("in", "pinwheel", false), one("out", "pinwheel", false)}},
+            {"Bg/",
+             "3boom_BG.npAction",
+             {one("hold", "boom", true), one("in", "boom", false), one("out", "boom", false)}},
+            {"Hud/",
+             "Fever.npAction",
+             {one("timeover", "timeover", true), one("fever", "fever", true), one("fever_in", "fever", false),
+              one("fever_out", "fever", false), one("BG_Shine", "shine", true)}},
+        };
+        for (const auto& entry : files) {
+            const std::string folder = std::string(kActionPath) + entry.folder;
+            std::error_code error;
+            std::filesystem::create_directories(m_bundle + "/" + folder, error);
+            if (error || !Check(WriteText(m_bundle + "/" + folder + entry.file, ActorFile(entry.actors)), entry.file))
+                return false;
+            m_actions.Add(m_nextGuid++, entry.file, folder.c_str());
+        }
         return true;
+    }
+
+    // The touch background covers the design screen from its origin, so
+    // every touch on the board reaches the game entity.
+    static Actor TouchActor(uint32_t guid, int frame)
+    {
+        Actor actor{"touch", guid, frame, 0};
+        actor.placement = "<LocalTrans x=\"480\" y=\"320\" z=\"0\"/><LocalScale x=\"" + Num(960 / kTile) + "\" y=\"" +
+                          Num(640 / kTile) + "\" z=\"1\"/>";
+        return actor;
     }
 
     // The GUI's art in "Art/GUI/": texture "gui.png"; image file
@@ -654,6 +911,7 @@ private:
     std::string m_bundle;
     uint32_t m_nextGuid = kFirstGuid;
     uint32_t m_blockFrameGuid = 0;
+    uint32_t m_blockLayerGuids[kLayers] = {};
     Section m_modules, m_sprites, m_actions;
 };
 

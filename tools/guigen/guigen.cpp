@@ -42,6 +42,19 @@ const char* const kWindows[] = {
     "Art/GUITest/Layout/TestModal.npLayout",
     "Art/GUITest/Layout/AllControls.npLayout",
     "Art/Pairlink/Layout/waiting.npLayout",
+    "Art/Pairlink/Layout/LBS.npLayout",
+    "Art/Pairlink/Layout/LBS_information.npLayout",
+    "Art/Pairlink/Layout/Paper.npLayout",
+    "Art/Pairlink/Layout/mail.npLayout",
+    "Art/Pairlink/Layout/feedback.npLayout",
+    "Art/Pairlink/Layout/Loginreward.npLayout",
+    "Art/Pairlink/Layout/Shop.npLayout",
+    "Art/Pairlink/Layout/Option.npLayout",
+    "Art/Pairlink/Layout/server.npLayout",
+    "Art/Pairlink/Layout/Q&A.npLayout",
+    "Art/Pairlink/Layout/MainMenu.npLayout",
+    "Art/Pairlink/Layout/medal.npLayout",
+    "Art/Tutorial/Layout/Tutorial.npLayout",
 };
 constexpr const char* kSound = "Sound/GUI/tap.wav";
 constexpr const char* kArtPath = "Art/GUI/";

@@ -52,6 +52,11 @@ PairlinkConfig::PairlinkConfig()
 
 PairlinkConfig::~PairlinkConfig() = default;
 
+PairlinkArtRegistry* PairlinkConfig::GetArtRegistry()
+{
+    return s_pArtRegistry;
+}
+
 void PairlinkConfig::SetArtRegistry(PairlinkArtRegistry* registry)
 {
     s_pArtRegistry = registry;

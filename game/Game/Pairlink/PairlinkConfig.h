@@ -55,6 +55,23 @@ struct LinkEffect
     ArtDataInfo end;
 };
 
+// One appearance of the current game: a frame of a tile sprite set.
+struct BlockShow
+{
+    int sprite = -1;
+    int frame = -1;
+};
+
+// A copy of the normal tile's actor file showing one appearance; free (for
+// any appearance) while sprite and frame are -1, which needs inuse 0.
+struct BlockClone
+{
+    int id = -1; // actor file id of the copy
+    int sprite = -1;
+    int frame = -1;
+    int inuse = 0; // tiles showing it
+};
+
 // The single-line Gameplay table.
 struct GameplayInfo
 {
@@ -122,9 +139,35 @@ public:
     const std::string& GetMapPathLandscape() const { return m_strMapPathLandscape; }
     const std::string& GetMapPathPortrait() const { return m_strMapPathPortrait; }
 
+    // Tile appearance. Picks the next tile team for mode 1 or 2 (never the
+    // previous one when there are two or more) and deals its frames, in
+    // random order, as the game's appearance list; gives the team index.
+    int InitBlockTeamSprite(int mode);
+    // The team InitBlockTeamSprite last chose (-1 before the first game):
+    // the game data's selected tile team.
+    int GetSelectedTileTeam() const { return m_iBlockTeam; }
+    // Quick- plus endless-mode best results of the player: below
+    // FULL_TEAM_RESULTS the last tile team is held back.
+    void SetBestPlayTotal(int total) { m_iBestPlayTotal = total; }
+    static constexpr int FULL_TEAM_RESULTS = 11;
+    const std::vector<BlockShow>& GetBlockShows() const { return m_BlockShowVec; }
+    const std::vector<BlockClone>& GetBlockClones() const { return m_BlockCloneVec; }
+
+    // Index of the new clone record.
+    int AddBlockClone(int sprite, int frame);
+    // Clone of entry `index` of the appearance list; -1 when out of range.
+    int LoginBlockClone(int index);
+    // The clone showing (sprite, frame), reusing one that shows it, else a
+    // free one, else a new one; gives its actor file id. Without drawing
+    // (no registry or no copy) the id is -2 - record index: unique, never a
+    // file, so tiles still share and free clones by id.
+    int LoginBlockClone(int sprite, int frame);
+    void LogoutBlockClone(int cloneId);
+
     // The sprite system that registers the art; not owned, null for none
     // (the art then keeps id -1 and no frames).
     static void SetArtRegistry(PairlinkArtRegistry* registry);
+    static PairlinkArtRegistry* GetArtRegistry();
 
 private:
     PairlinkConfigQuickMode m_QuickMode;
@@ -153,6 +196,13 @@ private:
     bool m_bOffline;
     bool m_bUsingInviteReward;
     std::vector<int> m_TesselPangIndexes;
+
+    bool CalculateBlockClone(BlockClone& clone);
+
+    int m_iBlockTeam = -1;
+    int m_iBestPlayTotal = 0;
+    std::vector<BlockShow> m_BlockShowVec;
+    std::vector<BlockClone> m_BlockCloneVec;
 };
 
 } // namespace Lumora

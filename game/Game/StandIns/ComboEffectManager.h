@@ -67,6 +67,21 @@ public:
     std::vector<int> lastPangs;
     std::vector<int> coinEffects;
     int invisibles = 0;
+
+    // The tile visual's combo count display: each call recorded; gives
+    // comboNumResult (1: the display took the count).
+    struct ComboNumCall
+    {
+        int count;
+        bool special;
+    };
+    int SetComboNum(int count, bool special)
+    {
+        comboNumCalls.push_back({count, special});
+        return comboNumResult;
+    }
+    std::vector<ComboNumCall> comboNumCalls;
+    int comboNumResult = 0;
 };
 
 } // namespace Lumora

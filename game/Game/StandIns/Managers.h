@@ -68,15 +68,6 @@ public:
     int paperRecordSaves = 0;
 };
 
-class IAPProductData : public Vezaz::Singleton<IAPProductData>
-{
-public:
-    virtual ~IAPProductData() = default;
-    void ClearProducts() { products.clear(); }
-    void AddProduct(const CSProto::IapProductInfo& product) { products.push_back(product.szProductID); }
-    std::vector<std::string> products;
-};
-
 class LoginNM : public Vezaz::Singleton<LoginNM>
 {
 public:
@@ -125,6 +116,11 @@ public:
         shown.push_back(
             Box{title, text, buttons, firstButton, secondButton, seconds, tapCloses, useWaiting, std::move(callback)});
     }
+    // The store's purchase-failed box: its own texts, the same callback.
+    static void ShowMessageBoxBuyAppStoreIAPFailed(Callback callback)
+    {
+        shown.push_back(Box{"purchase failed", "", BUTTONS_TWO, "", "", -1.0f, false, false, std::move(callback)});
+    }
     // False when no box is open.
     static bool Press(int code)
     {
@@ -150,15 +146,6 @@ public:
     virtual ~LogReporter() = default;
 };
 
-class TutorialManager : public Vezaz::Singleton<TutorialManager>
-{
-public:
-    virtual ~TutorialManager() = default;
-    // Reads the tutorial bits from the player's toggle word.
-    void SetTutorialBits() { ++tutorialBitSets; }
-    int tutorialBitSets = 0;
-};
-
 class AchieveManager : public Vezaz::Singleton<AchieveManager>
 {
 public:
@@ -172,12 +159,6 @@ class NoticeManager : public Vezaz::Singleton<NoticeManager>
 {
 public:
     virtual ~NoticeManager() = default;
-};
-
-class RateManager : public Vezaz::Singleton<RateManager>
-{
-public:
-    virtual ~RateManager() = default;
 };
 
 } // namespace Lumora

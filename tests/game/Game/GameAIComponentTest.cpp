@@ -120,7 +120,10 @@ TEST_F(GameAIComponentTest, PlayerBelowUnlockLevelQuitsToTheSplash)
     GameAIComponent* flow = StartQuickGame();
     ASSERT_NE(flow, nullptr);
     Lumora::PlayerData::self->SetLevel(1);
-    Lumora::ItemData::self->minUnlockLevel = 3;
+    CSProto::ItemConfigInfo config{};
+    config.wCount = 1;
+    config.astItem[0].wUnlockLevel = 3;
+    Lumora::ItemData::self->DealItemConfig(config);
     Send(*flow, GameAIComponent::CMD_EXIT_TO_ITEM_SELECT);
     Loader().Update(0.03f);
     EXPECT_EQ(Alive(LumoraLoader::SPLASH).size(), 1u);

@@ -12,6 +12,7 @@
 #include "GameData.h"
 #include "TestLanguage.h"
 #include "GameHelper.h"
+#include "IAPProductData.h"
 #include "Managers.h"
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
@@ -97,7 +98,8 @@ TEST_F(GameDataServer, ShopWaitWhileARequestIsPendingSendsNothingMoreAndCallsBac
     EXPECT_NE(Data().GetShopItemData(3, GameData::SHOP_LIST2), nullptr);
     EXPECT_EQ(Data().GetShopItemData(3, 3), nullptr);
     EXPECT_EQ(&Data().GetAllShopItemData(3), &Data().GetAllShopItemData(GameData::SHOP_LIST1));
-    EXPECT_EQ(Lumora::IAPProductData::self->products, std::vector<std::string>{"gems.small"});
+    ASSERT_EQ(Lumora::IAPProductData::self->GetProductNum(), 1u);
+    EXPECT_STREQ(Lumora::IAPProductData::self->GetProductInfo(0).productId.data(), "gems.small");
 
     Data().WaitUntilSyncShopItemDataFinish(waiter, nullptr);
     EXPECT_EQ(calls, 2) << "synced lists call back at once";

@@ -305,7 +305,11 @@ TEST_F(GameSaveTest, PlayerRecordsReachItemSelectionAndTraffic)
               Record(1, 9, 1, "QuickItem", "5") + Record(2, 12, 8, "FLOW20261212", "1.500000"));
     Restart();
     LoginAs("p1");
-    EXPECT_EQ(Lumora::ItemData::self->quickLastSelect, "101");
+    Lumora::GameData::self->SetGameMode(1);
+    const std::vector<Lumora::ItemInfo> items = Lumora::ItemData::self->GetLastTimeSelectItems();
+    ASSERT_EQ(items.size(), 2u) << "5 is the digits 101, lowest bit first";
+    EXPECT_EQ(items[0].type, 0u);
+    EXPECT_EQ(items[1].type, 2u);
     EXPECT_FLOAT_EQ(Lumora::PlayerData::self->GetFlow().at(20261212), 1.5f);
 }
 

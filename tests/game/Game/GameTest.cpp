@@ -23,6 +23,7 @@
 #include "NPSocketManager.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
+#include "RateManager.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
 #include "TextureManager.h"

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ComboEffectManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameData.h"
 #include "GameFixture.h"
 #include "ItemData.h"
 #include "PairlinkAI.h"
@@ -29,6 +31,7 @@ using Pos = Lumora::PairlinkMap::Pos;
 
 // A fixed step exact in binary, as the frame driver's tests use.
 constexpr float kDt = 1.0f / 32.0f;
+constexpr int kQuickGameMode = 1; // GameData's mode number
 
 // The test mode on a running game: a quick stage started from map 1 with a
 // seeded random source, the visuals recorded.
@@ -48,9 +51,36 @@ protected:
     {
         m_pRules.reset();
         Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
-        for (auto& item : Lumora::ItemData::self->items)
-            item = {};
+        Lumora::ItemData::self->Logout();
         GameFixture::TearDown();
+    }
+
+    // Item `item` chosen for the game or not, with these effect values, set
+    // through the catalogue's own operations: the configuration message for
+    // the values, the quick mode's pre-game selection for the in-use flag.
+    void SetItem(int item, bool inUse, const std::vector<int>& values)
+    {
+        std::string text;
+        for (int value : values)
+            text += (text.empty() ? "" : ",") + std::to_string(value);
+        CSProto::ItemConfig& entry = m_ItemConfig.astItem[item];
+        std::memset(entry.szEffectIndex, 0, sizeof(entry.szEffectIndex));
+        std::strncpy(entry.szEffectIndex, text.c_str(), sizeof(entry.szEffectIndex) - 1);
+        m_ItemConfig.wCount = Lumora::ITEM_TYPE_COUNT;
+        m_ItemInUse[item] = inUse;
+
+        Lumora::ItemData& items = *Lumora::ItemData::self;
+        items.DealItemConfig(m_ItemConfig);
+        // The selection belongs to a mode; the rules read only the flags.
+        Lumora::GameData& game = *Lumora::GameData::self;
+        const int mode = game.GetGameMode();
+        game.SetGameMode(kQuickGameMode);
+        items.ClearSelectedItems();
+        for (int i = 0; i < int(Lumora::ITEM_TYPE_COUNT); ++i) {
+            if (m_ItemInUse[i])
+                items.SetSelectedItem(i);
+        }
+        game.SetGameMode(mode);
     }
 
     // StartStage, then the stage-start event, as the loader runs them.
@@ -117,6 +147,8 @@ protected:
     }
 
     std::unique_ptr<PlayTestMode> m_pRules;
+    CSProto::ItemConfigInfo m_ItemConfig{};
+    bool m_ItemInUse[Lumora::ITEM_TYPE_COUNT] = {};
     RecordingBoardView* m_pView = nullptr;
 };
 
@@ -160,7 +192,7 @@ TEST_F(PairlinkAITest, WarningStartsFiveSecondsBeforeLimitPlusExtraTimeOnce)
     const Case cases[] = {{10.0f, {}, 0}, {10.0f, {2, 30, 40}, 1}, {8.0f, {1, 30, 40}, 3}};
     for (const Case& c : cases) {
         Lumora::PairlinkModeConfig::s_DynamicGameplayData.quickTimeLimit = c.limit;
-        Lumora::ItemData::self->items[PairlinkAI::ITEM_TIME] = {!c.timeItem.empty(), c.timeItem};
+        SetItem(PairlinkAI::ITEM_TIME, !c.timeItem.empty(), c.timeItem);
         StartStage(2);
         PlayUntilPlaying();
         for (int i = 0; i < c.bonuses; ++i) {
@@ -185,7 +217,7 @@ TEST_F(PairlinkAITest, HintShowsAfterHintDelayShortenedByItemZero)
     const float plain = Lumora::PairlinkConfig::self->GetGameplay().hintDelay;
     ASSERT_GT(plain, 0.0f);
     for (int percent : {0, 60}) {
-        Lumora::ItemData::self->items[PairlinkAI::ITEM_HINT_DELAY] = {percent != 0, {percent}};
+        SetItem(PairlinkAI::ITEM_HINT_DELAY, percent != 0, {percent});
         StartStage(2);
         PlayUntilPlaying();
         const float delay = plain / (1.0f + static_cast<float>(percent) / 100.0f);
@@ -513,7 +545,7 @@ TEST_F(PairlinkAITest, GradeBonusPaysPointsPerTenth)
 TEST_F(PairlinkAITest, ComboCoinsFollowTheItemValues)
 {
     Lumora::ComboExtraCoinInfo coins;
-    Lumora::ItemData::self->items[PairlinkAI::ITEM_COMBO] = {true, {0, 5, 10, 1, 2}};
+    SetItem(PairlinkAI::ITEM_COMBO, true, {0, 5, 10, 1, 2});
     coins.Init();
     ASSERT_EQ(coins.enabled, 1);
     EXPECT_EQ(coins.GetCoinOfComboNum(4), 0);
@@ -522,7 +554,7 @@ TEST_F(PairlinkAITest, ComboCoinsFollowTheItemValues)
     EXPECT_EQ(coins.GetCoinOfComboNum(12), 11);
     EXPECT_EQ(coins.GetTotalCoinOfComboNum(7), 9);
 
-    Lumora::ItemData::self->items[PairlinkAI::ITEM_COMBO] = {true, {0, 10, 5, 1, 2}};
+    SetItem(PairlinkAI::ITEM_COMBO, true, {0, 10, 5, 1, 2});
     coins.Init();
     EXPECT_EQ(coins.enabled, 0);
     EXPECT_EQ(coins.GetCoinOfComboNum(12), 0);
@@ -530,7 +562,7 @@ TEST_F(PairlinkAITest, ComboCoinsFollowTheItemValues)
 
 TEST_F(PairlinkAITest, ComboCoinEffectShowsTheRunningTotal)
 {
-    Lumora::ItemData::self->items[PairlinkAI::ITEM_COMBO] = {true, {0, 5, 10, 1, 2}};
+    SetItem(PairlinkAI::ITEM_COMBO, true, {0, 5, 10, 1, 2});
     StartStage(2);
     Lumora::ComboEffectManager::self->coinEffects.clear();
     m_pRules->SetCombo(6);

@@ -57,6 +57,8 @@ protected:
         Lumora::PanelCenter::Create();
         Lumora::ActivityListData::Create();
         ItemData::Create();
+        // Order values that only a rebuilt catalogue loses.
+        ItemData::self->DealItemConfig(CSProto::ItemConfigInfo{});
         PlayerData::Create();
         Player().CreateNotification();
         Player().SetLogin(true);
@@ -99,7 +101,17 @@ protected:
     static PlayerData& Player() { return *PlayerData::self; }
     static void SelectCoinItem(int id, int price)
     {
-        ItemData::self->selected.push_back(ItemData::Selected{id, price, PlayerData::COST_ITEM_COINS, 0});
+        // The catalogue's prices so far, with this item's price, and the item
+        // selected in the current mode (the quick one unless a mode is set).
+        if (Lumora::GameData::self->GetGameMode() != 1 && Lumora::GameData::self->GetGameMode() != 2)
+            Lumora::GameData::self->SetGameMode(1);
+        CSProto::ItemConfigInfo config{};
+        config.wCount = 6;
+        for (int i = 0; i < 6; ++i)
+            config.astItem[i].wGoldPrice = uint16_t(ItemData::self->GetItemByTypeIndex(i).goldPrice);
+        config.astItem[id].wGoldPrice = uint16_t(price);
+        ItemData::self->DealItemConfig(config);
+        ItemData::self->SetSelectedItem(id);
     }
     std::vector<CSProto::GoldCostOrder> Orders() const
     {
@@ -194,7 +206,7 @@ TEST_F(PlayerDataServer, SameAsLastTimeChargesEightyPercentInTheCheckAndTheEvent
 {
     Player().DealCltPlayer(PlayerRecord(5, 78)->stCltPlayer, true);
     SelectCoinItem(1, 99);
-    ItemData::self->sameAsLastTime = true;
+    ItemData::self->SetSameAsLastTime(true);
     EXPECT_FALSE(Player().CanUseCoin(1, true)) << "99 * 8 / 10 = 79 > 78";
     Player().DealCltPlayer(PlayerRecord(5, 79)->stCltPlayer, true);
     ASSERT_TRUE(StartGame());
@@ -318,7 +330,7 @@ TEST_F(PlayerDataServer, CancellingTheErrorBoxTwiceOffersItAgainThenLogsOut)
     ASSERT_TRUE(Lumora::MessageBoxUI::Press(1));
     ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
     EXPECT_EQ(Player().GetOrderInFlight().bCount, 0) << "logged out";
-    EXPECT_EQ(ItemData::self->logouts, 1);
+    EXPECT_EQ(ItemData::self->GetItemByTypeIndex(0).orderValue, 0) << "the catalogue was rebuilt";
 }
 
 TEST_F(PlayerDataServer, PlayerNotificationKeepsTheLocalRankBits)
@@ -384,7 +396,7 @@ TEST_F(PlayerDataServer, LeaveGameReasonsPickTheirTextsAndEndTheSignIn)
         EXPECT_EQ(Player().GetLeaveGameReason(), c.reason);
     }
     Lumora::MessageBoxUI::Press(0);
-    EXPECT_EQ(ItemData::self->logouts, 1);
+    EXPECT_EQ(ItemData::self->GetItemByTypeIndex(0).orderValue, 0) << "the catalogue was rebuilt";
 }
 
 TEST_F(PlayerDataServer, LoginFeedFillsIdentityRecordsAndConfiguration)
@@ -513,7 +525,7 @@ TEST_F(PlayerDataServer, LogoutResetsTheStores)
     EXPECT_EQ(Player().GetSpendRequestID(), 0u);
     EXPECT_EQ(Lumora::GameData::self->GetLoginRewardCount(), 0u);
     EXPECT_FALSE(Lumora::GameData::self->IsServerTimeInit());
-    EXPECT_EQ(ItemData::self->logouts, 1);
+    EXPECT_EQ(ItemData::self->GetItemByTypeIndex(0).orderValue, 0) << "the catalogue was rebuilt";
     PumpFor(100);
     EXPECT_EQ(Player().GetCoins(), 0u) << "the withdrawn order's reply changes nothing";
 }
@@ -600,22 +612,27 @@ TEST_F(PlayerDataServer, SessionFromTheEnterGameFeedToTheLoginScreen)
         res.stConfig.bMaxHeart = 5;
     });
     ASSERT_TRUE(EnterGame());
-    ItemData::self->selected.push_back(ItemData::Selected{4, 0, PlayerData::COST_OWNED_ITEM, 1});
+    CSProto::ItemInfo owned{};
+    owned.shCount = 1;
+    owned.astItem[0] = {4, 2};
+    ItemData::self->DealItemRemaining(owned);
+    Lumora::GameData::self->SetGameMode(1);
+    ItemData::self->SetSelectedItem(4);
     ASSERT_TRUE(StartGame());
     ASSERT_TRUE(StartGame());
     EXPECT_EQ(Player().GetDisplayTotalHeartNumber(), 3);
-    EXPECT_EQ(ItemData::self->useItemNum[4], 2) << "both games' item is pending";
+    EXPECT_EQ(ItemData::self->GetItemByTypeIndex(4).pendingUse, 2) << "both games' item is pending";
     ASSERT_TRUE(Pump([&] { return RequestCount(PlayerData::CMD_COST_ORDER) == 2; }));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Orders()[1].astEvent[1].wCostType, PlayerData::COST_OWNED_ITEM);
     EXPECT_EQ(Orders()[1].astEvent[1].dwTime, 4u);
-    EXPECT_EQ(ItemData::self->useItemNum[4], 0);
+    EXPECT_EQ(ItemData::self->GetItemByTypeIndex(4).pendingUse, 0);
 
     Player().Logout();
     EXPECT_EQ(Player().GetPlayerID(), "");
     EXPECT_FALSE(Lumora::ActivityListData::self->IsInitialized());
     EXPECT_EQ(Lumora::GameData::self->GetLoginRewardCount(), 0u);
-    EXPECT_EQ(ItemData::self->logouts, 1);
+    EXPECT_EQ(ItemData::self->GetItemByTypeIndex(0).orderValue, 0) << "the catalogue was rebuilt";
     EXPECT_EQ(Lumora::Game::self->GetLoader().GetPendingScreen(), Lumora::LumoraLoader::LT_LoginAfter);
 }
 

@@ -281,8 +281,13 @@ TEST_F(AudioManager, SoundThreadRefillsTheMusicWhileItPlays)
         last = position;
     }
     EXPECT_TRUE(dropped);
-    // Not the drop of a source that ran out and stopped.
+    // Not the drop of a source that ran out and stopped. The thread unqueues
+    // the used buffer before it queues it again, so on a busy machine the
+    // count can be caught in between: wait for it to settle.
     EXPECT_EQ(sourceInt(AL_SOURCE_STATE), AL_PLAYING);
+    auto settle = std::chrono::steady_clock::now() + 2s;
+    while (sourceInt(AL_BUFFERS_QUEUED) != 3 && std::chrono::steady_clock::now() < settle)
+        std::this_thread::sleep_for(5ms);
     EXPECT_EQ(sourceInt(AL_BUFFERS_QUEUED), 3);
     EXPECT_EQ(bgm->GetPlayingBGMId(), std::vector<int>{music});
 }

@@ -1,0 +1,195 @@
+#include "TutorialManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "GameData.h"
+#include "GameSave.h"
+#include "GameSocketService.h"
+#include "ItemData.h"
+#include "PlayerData.h"
+#include "ResultMessages.h"
+
+namespace Lumora {
+
+namespace {
+
+constexpr int SET_TOGGLE_BIT_CMD = 134;
+constexpr const char* SAVED_TUTORIAL_KEY = "Tutorial";
+constexpr int LAST_MAP_INDEX = 5;
+constexpr int QUICK_GAMES_BEFORE_ENDLESS_TOGGLE = 4;
+
+int CurrentGameMode()
+{
+    return GameData::self != nullptr ? GameData::self->GetGameMode() : 0;
+}
+
+// An unlocked item of this mode type is usable in the game mode (1 quick,
+// 2 endless); mode type 2 is usable in both.
+bool UsableIn(uint32_t modeType, int gameMode)
+{
+    return modeType == 2 || (modeType == 0 && gameMode == 1) || (modeType == 1 && gameMode == 2);
+}
+
+bool SaveHoldsTutorialInt()
+{
+    if (GameSave::self == nullptr)
+        return false;
+    for (const GameSave::SaveInfo& record : GameSave::self->GetRecords()) {
+        if (record.type == GameSave::SAVE_INT && std::strcmp(record.key, SAVED_TUTORIAL_KEY) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TutorialManager::TutorialManager()
+{
+    Init();
+}
+
+void TutorialManager::Init()
+{
+    for (bool& bit : m_Bits)
+        bit = true;
+    m_iMapIndex = 0;
+    m_bResultScoreBit = false;
+    m_bItemSelectBit = false;
+    m_bBombRemindDone = false;
+    m_iClickCond = TCC_None;
+    m_iQuickGameCnt = 0;
+    m_iEndlessGameCnt = 0;
+    m_iEndlessState = TES_None;
+    m_iShownUnlockItem = -1;
+}
+
+void TutorialManager::SetTutorialBits()
+{
+    if (!SaveHoldsTutorialInt() && PlayerData::self != nullptr) {
+        for (int bit = 0; bit < TSB_Count; ++bit)
+            m_Bits[bit] = PlayerData::self->GetToggleSetting(SettingBitOf(bit));
+    }
+    PreProcess();
+}
+
+void TutorialManager::PreProcess()
+{
+    if (m_Bits[TSB_CarrotHint])
+        m_Bits[TSB_SplashStartBtn] = true;
+    if (m_Bits[TSB_BombRemind1] && m_Bits[TSB_BombRemind2])
+        m_bBombRemindDone = true;
+}
+
+bool TutorialManager::GetTutorialSingleBit(int index) const
+{
+    return index >= 0 && index < TSB_Count ? m_Bits[index] : false;
+}
+
+void TutorialManager::SetBitToServer(int setting, int bit, bool value)
+{
+    if (bit >= 0 && bit < TSB_Count)
+        m_Bits[bit] = value;
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr || setting < 0 || setting > 31)
+        return;
+    CSProto::SetToggleBitReq request{};
+    request.bBit = uint8_t(setting);
+    request.bValue = uint8_t((value ? 1u : 0u) ^ ((TOGGLE_SETTING >> setting) & 1u));
+    service->SendCrsMsg(SET_TOGGLE_BIT_CMD, reinterpret_cast<unsigned char*>(&request), int(sizeof(request)), nullptr,
+                        nullptr);
+}
+
+int TutorialManager::GetUnlockItemIndex(const std::vector<UnlockItemInfo>& items)
+{
+    const int mode = CurrentGameMode();
+    for (const UnlockItemInfo& item : items) {
+        if ((mode == 1 || mode == 2) && UsableIn(item.gameModeType, mode))
+            return item.itemId;
+    }
+    return -1;
+}
+
+int TutorialManager::GetTutorialMapIndex()
+{
+    // The quick mode's tutorial boards 1 to 5, then the last two in turn.
+    if (m_iMapIndex < LAST_MAP_INDEX)
+        ++m_iMapIndex;
+    else
+        m_iMapIndex = m_iMapIndex == LAST_MAP_INDEX ? LAST_MAP_INDEX - 1 : LAST_MAP_INDEX;
+    return m_iMapIndex;
+}
+
+void TutorialManager::AddGameCnt()
+{
+    const int mode = CurrentGameMode();
+    if (mode == 2) {
+        ++m_iEndlessGameCnt;
+        if (!m_Bits[TSB_EndlessToggle]) {
+            SetBitToServer(SettingBitOf(TSB_EndlessToggle), TSB_EndlessToggle, true);
+            m_iClickCond = TCC_None;
+        }
+    } else if (mode == 1) {
+        ++m_iQuickGameCnt;
+    }
+}
+
+bool TutorialManager::NeedRemindBomb()
+{
+    // The two bomb bits count the quick games started: the reminder comes at
+    // the fourth call after both were clear.
+    if (m_bBombRemindDone)
+        return false;
+    const bool first = m_Bits[TSB_BombRemind1];
+    const bool second = m_Bits[TSB_BombRemind2];
+    if (first && second) {
+        m_bBombRemindDone = true;
+        return true;
+    }
+    if (!first && second) {
+        SetBitToServer(SettingBitOf(TSB_BombRemind2), TSB_BombRemind2, false);
+        SetBitToServer(SettingBitOf(TSB_BombRemind1), TSB_BombRemind1, true);
+        return false;
+    }
+    SetBitToServer(SettingBitOf(TSB_BombRemind2), TSB_BombRemind2, true);
+    return false;
+}
+
+bool TutorialManager::TutorialInItemSelectProc()
+{
+    bool shown = false;
+    m_iShownUnlockItem = -1;
+    if (ItemData::self != nullptr) {
+        ItemData::self->UpdateUnlockItems();
+        std::vector<UnlockItemInfo>& unlocks = ItemData::self->GetUnlockItems();
+        const int mode = CurrentGameMode();
+        bool wanted = false;
+        for (const UnlockItemInfo& item : unlocks)
+            wanted = wanted || UsableIn(item.gameModeType, mode);
+        if (wanted && m_bItemSelectBit) {
+            const int item = GetUnlockItemIndex(unlocks);
+            if (item != -1) {
+                unlocks.erase(std::remove_if(unlocks.begin(), unlocks.end(),
+                                             [item](const UnlockItemInfo& unlock) { return unlock.itemId == item; }),
+                              unlocks.end());
+                m_iClickCond = TCC_ItemUnlock;
+                m_iShownUnlockItem = item;
+                shown = true;
+            }
+        }
+    }
+    m_bItemSelectBit = false;
+    return shown;
+}
+
+bool TutorialManager::TutorialInSplashEndlessToggle()
+{
+    if (m_Bits[TSB_EndlessToggle] || m_iQuickGameCnt <= QUICK_GAMES_BEFORE_ENDLESS_TOGGLE || m_iEndlessGameCnt != 0 ||
+        m_iEndlessState != TES_None)
+        return false;
+    m_iClickCond = TCC_EndlessToggle;
+    m_iEndlessState = TES_Started;
+    return true;
+}
+
+} // namespace Lumora

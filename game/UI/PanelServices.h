@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "MailMessages.h"
+
+class NPGUIWindow;
+
+namespace Lumora {
+
+// What the shared player and rolling panels read and call of the player
+// store, the notice manager, the page registry and the screen loader. The
+// game installs its stores; until they land, and in tests, a double with
+// exactly these operations stands in. With nothing installed the panels read
+// zeroes, find no notices and open nothing, and find pages through the page
+// registry.
+class PanelServices
+{
+public:
+    virtual ~PanelServices() = default;
+
+    // Player store.
+    virtual int GetDisplayTotalHeartNumber() const = 0;
+    virtual int GetAutoHeartRecoverTime() const = 0;  // seconds until the next heart
+    virtual int GetHeartRecoverTotalTime() const = 0; // seconds one heart takes
+    virtual int GetDisplayItemCoinNumber() const = 0;
+    virtual bool IsLoggedIn() const = 0;
+    virtual bool IsVIP() const = 0;
+    // Game data: the login reward of a day counted from 0; false when there
+    // is no record for it.
+    virtual bool GetLoginRewardByIndex(int day, uint16_t& amount) const = 0;
+
+    // Notice manager: the rolling list is the manager's own; the strip
+    // reads and trims it in place.
+    virtual std::vector<CSProto::NoticeEntry>& GetRollingNoticeList() = 0;
+    virtual void RequestNoticeList(int reason) = 0;
+    virtual void SendNoticeStatus(const CSProto::NoticeEntry& notice) = 0;
+
+    // Page registry lookup without creating.
+    virtual NPGUIWindow* FindPanel(int type) = 0;
+
+    // Game data and screen loader: the shop tab the player chose, and the
+    // shop opened over a page.
+    virtual void SetClickShopItemType(char type) = 0;
+    virtual void EnterShop(short type, NPGUIWindow* over) = 0;
+
+    // Milliseconds of a clock that never steps back.
+    virtual int64_t NowMs() const = 0;
+
+    // The installed services (never null: a quiet default when none is
+    // installed). Install null to go back to the default; the caller keeps
+    // ownership and uninstalls before destroying its object.
+    static PanelServices& Get();
+    static void Install(PanelServices* services);
+};
+
+} // namespace Lumora

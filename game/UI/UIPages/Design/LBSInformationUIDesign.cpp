@@ -1,0 +1,33 @@
+#include "LBSInformationUIDesign.h"
+
+#include "NPGUIButton.h"
+#include "NPGUIControl.h"
+#include "NPGUIEditBox.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxRow.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIRemotePicture.h"
+#include "NPGUIToggle.h"
+#include "PanelCenter.h"
+#include "DesignMembers.h"
+
+NP_IMPLEMENT_RTTI(LBSInformationUIDesign, NPGUIWindow)
+
+NPGUIWindow* LBSInformationUIDesign::CreateInstance()
+{
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_LBS_INFORMATION, &LBSInformationUIDesign::Create);
+}
+
+NPOwned<NPGUIWindow> LBSInformationUIDesign::Create()
+{
+    return NPOwned<NPGUIWindow>(new LBSInformationUIDesign());
+}
+
+void LBSInformationUIDesign::OnLoadChildren(NPGUIEventArgs& args)
+{
+    NPGUIWindow::OnLoadChildren(args);
+    Lumora::DesignBinder binder(this);
+    Members(binder);
+}

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "HeadlessGL.h"
+#include "NP2DSActorFileMgr.h"
+#include "NP2DSActorRef.h"
+#include "NP2DSAssetFile.h"
+#include "PairlinkItemHost.h"
+#include "NP2DSLib.h"
+#include "NPConfig.h"
+#include "NPRender.h"
+#include "PairlinkConfig.h"
+#include "PairlinkItemVisual.h"
+#include "PairlinkLinkVisual.h"
+#include "PairlinkSprite.h"
+#include "PairlinkSpriteArt.h"
+#include "PairlinkVisual.h"
+#include "RandomGenerator.h"
+#include "System.h"
+
+using namespace Lumora;
+
+namespace {
+
+// The built bundle's sprite catalogue and art on a headless renderer, with
+// the gameplay configuration reading its art through the sprite library.
+class BundleArt : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.Ok()) << gl.Error();
+        NPRender::Init();
+        NPRender::SetResolutionW(960);
+        NPRender::SetResolutionH(640);
+        NPConfig::m2DSResourceMeta.clear();
+        NP2DSLib::Init();
+        System::Create();
+        RandomGenerator::Init(9);
+        PairlinkConfig::SetArtRegistry(&art);
+        PairlinkConfig::Create();
+        ASSERT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
+        PairlinkConfig::self->InitBlockTeamSprite(PAIRLINK_MODE_QUICK);
+    }
+    void TearDown() override
+    {
+        PairlinkConfig::Destroy();
+        PairlinkConfig::SetArtRegistry(nullptr);
+        System::Destroy();
+        NP2DSLib::ShutDown();
+        NPRender::ShutDown();
+    }
+
+    HeadlessGL gl{960, 640};
+    PairlinkSpriteArt art;
+};
+
+struct Host : PairlinkItemHost
+{
+    int GetComboCount() const override { return 0; }
+    bool HasPairBeingRemoved() const override { return false; }
+    void* GetCellRecord(int) override { return nullptr; }
+    bool IsItemInUse(int) const override { return false; }
+};
+
+} // namespace
+
+TEST_F(BundleArt, EveryActionFileHasTheActionsTheVisualsPlay)
+{
+    struct Case
+    {
+        const char* path;
+        const char* file;
+        std::vector<const char*> actions;
+    } const cases[] = {
+        {"Art/Pairlink/Action/Effect/", "Hint.npAction", {"hint",           "Clock",
+                                                          "time",           "timepress",
+                                                          "squarex2",       "squarex2press",
+                                                          "squarex4",       "squarex4press",
+                                                          "fresh",          "freshpress",
+                                                          "BombAttachLow",  "BombAttachLowPress",
+                                                          "BombAttachMid",  "BombAttachMidPress",
+                                                          "BombAttachHigh", "BombAttachHighPress",
+                                                          "bombx2stay",     "bombx2breath",
+                                                          "bombx4stay",     "bombx4breath"}},
+        {"Art/Pairlink/Action/Square/", "Square_Effect.npAction", {"Addcoin", "baozhaPro"}},
+        {"Art/Pairlink/Action/Bg/", "bg_touch.npAction", {"touch"}},
+        {"Art/Pairlink/Action/Bg/", "fengcheBG.npAction", {"hold", "in", "out"}},
+        {"Art/Pairlink/Action/Bg/", "3boom_BG.npAction", {"hold", "in", "out"}},
+        {"Art/Pairlink/Action/Hud/", "Fever.npAction", {"timeover", "fever", "fever_in", "fever_out", "BG_Shine"}},
+        {"Art/Pairlink/Action/Effect/", "foregroundEffect.npAction", {"Hint", "timefly", "time"}},
+        {"Art/Game/Pairlink/",
+         "block.xml",
+         {"stay", "stayHint", "pressing", "wrong", "pressed", "appear", "disappear", "ice", "iceAppear", "icebreak",
+          "unlimited", "refresh_01", "refresh_02", "beat", "roll", "bomb"}},
+        {"Art/Game/Pairlink/",
+         "bomb.xml",
+         {"stay", "stayPro", "pressing", "appear", "disappear", "jump", "unlimited", "lastpang", "hide", "breath",
+          "breathPro"}},
+        {"Art/Game/Pairlink/", "star.xml", {"stay", "pressing", "pressed", "appear", "disappear", "unlimited"}},
+    };
+    for (const Case& c : cases) {
+        const int file = PairlinkSprite::ActorFileId(c.path, c.file, "missing");
+        ASSERT_GE(file, 0) << c.file;
+        NP2DSAssetFile* loaded = NP2DSActorFileMgr::sInstance->GetLoadedFile(uint32_t(file));
+        for (const char* action : c.actions)
+            EXPECT_NE(loaded->GetAssetID(action), 0xFFFFFFFFu) << c.file << " " << action;
+    }
+}
+
+TEST_F(BundleArt, AttachStayActionsAreDirectlyFollowedByTheirPress)
+{
+    const int file = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Effect/", "Hint.npAction", "missing");
+    ASSERT_GE(file, 0);
+    NP2DSAssetFile* loaded = NP2DSActorFileMgr::sInstance->GetLoadedFile(uint32_t(file));
+    for (const char* stay :
+         {"time", "squarex2", "squarex4", "fresh", "BombAttachLow", "BombAttachMid", "BombAttachHigh"}) {
+        const uint32_t id = loaded->GetAssetID(stay);
+        const std::string press = std::string(stay) + (std::string(stay).rfind("Bomb", 0) == 0 ? "Press" : "press");
+        EXPECT_EQ(loaded->GetAssetID(press), id + 1) << stay;
+    }
+}
+
+TEST_F(BundleArt, TileAppearanceCopiesDrawTheirOwnFrames)
+{
+    Host host;
+    PairlinkItemVisual a, b;
+    a.OnCreate(nullptr);
+    b.OnCreate(nullptr);
+    a.InitItem(0, 0.0f, &host);
+    b.InitItem(1, 0.0f, &host);
+    a.SetType(0, 0);
+    b.SetType(1, 0);
+    ASSERT_GE(a.GetCloneId(), 0);
+    ASSERT_NE(a.GetCloneId(), b.GetCloneId());
+    a.SetItemState(PairlinkItemVisual::STAY, 0, false);
+    EXPECT_TRUE(a.GetSprite().IsPlaying());
+    EXPECT_GT(a.GetSprite().GetArtWidth(), 0.0f);
+}
+
+TEST_F(BundleArt, OneShotActionsEndAndMoveTheTileOn)
+{
+    Host host;
+    PairlinkItemVisual tile;
+    tile.OnCreate(nullptr);
+    tile.InitItem(0, 0.0f, &host);
+    tile.SetType(0, 0);
+    tile.SetItemState(PairlinkItemVisual::PREPARE_END, 0, false);
+    EXPECT_TRUE(tile.GetSprite().IsPlaying());
+    for (int i = 0; i < 64 && tile.GetItemState() != PairlinkItemVisual::STAY; ++i) {
+        tile.GetActor()->Update(1.0f / 32.0f);
+        tile.OnUpdate(1.0f / 32.0f);
+    }
+    EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::STAY);
+}
+
+TEST_F(BundleArt, MissingActionFileLeavesTheVisualWithoutArt)
+{
+    const int file = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Bg/", "nothere.npAction",
+                                                 "PairlinkVisual::OnCreate NULL != pActionFile1");
+    EXPECT_EQ(file, -1);
+    PairlinkSprite sprite;
+    EXPECT_FALSE(sprite.Play("touch", true));
+}
+
+TEST_F(BundleArt, LinkLinesAndGlowsDraw)
+{
+    PairlinkLinkVisual link;
+    link.OnCreate(nullptr);
+    link.DrawPath({{1, 1}, {1, 4}, {5, 4}});
+    EXPECT_TRUE(link.GetGlow(0).start.IsPlaying());
+    EXPECT_GT(link.GetSegment(0).lines[0].GetArtWidth(), 0.0f);
+    // A fourth glow while three play is not shown.
+    link.DrawGlow({1, 1}, {2, 1});
+    link.DrawGlow({1, 1}, {2, 1});
+    EXPECT_EQ(link.GetGlowActorPair(), nullptr);
+}
+
+TEST_F(BundleArt, TouchBackgroundCoversTheScreen)
+{
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    ASSERT_TRUE(visual.GetTouch().IsPlaying());
+    NP2DSActorRef* touch = visual.GetTouch().GetActorRef();
+    // One frame places the actors (world matrices come from drawing).
+    visual.GetActor()->SetEnabled(true);
+    visual.GetActor()->Update(1.0f / 32.0f);
+    visual.GetActor()->Render();
+    EXPECT_TRUE(touch->WasPointInside(1, 1));
+    EXPECT_TRUE(touch->WasPointInside(958, 638));
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include "PairlinkArtRegistry.h"
+#include "PairlinkConfig.h"
+#include "PairlinkForegroundVisual.h"
+#include "PairlinkSound.h"
+#include "PairlinkStarVisual.h"
+#include "PairlinkVisual.h"
+#include "RandomGenerator.h"
+#include "System.h"
+
+using namespace Lumora;
+
+namespace {
+
+struct AnyArt : PairlinkArtRegistry
+{
+    int GetActorFileID(const std::string&, const std::string&) override { return 7; }
+    int GetFrameFileID(const std::string&, const std::string&) override { return 3; }
+    int GetFrameCount(int) override { return 5; }
+};
+
+// The bundle's gameplay configuration: team 0 lists background 0, team 1
+// backgrounds 1 and 2.
+class BoardVisuals : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RandomGenerator::Init(5);
+        System::Create();
+        PairlinkConfig::SetArtRegistry(&art);
+        PairlinkConfig::Create();
+        ASSERT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
+        PairlinkSound::Set([this](Vezaz::Entity*, int id, bool) { sounds.push_back(id); },
+                           [this](Vezaz::Entity*, int id) { sounds.push_back(-id); });
+    }
+    void TearDown() override
+    {
+        PairlinkSound::Set(nullptr, nullptr);
+        PairlinkConfig::Destroy();
+        PairlinkConfig::SetArtRegistry(nullptr);
+        System::Destroy();
+    }
+
+    // Picks tile team `team` as the selected one.
+    void SelectTeam(int team)
+    {
+        PairlinkConfig::self->SetBestPlayTotal(PairlinkConfig::FULL_TEAM_RESULTS);
+        for (int i = 0; i < 8 && PairlinkConfig::self->GetSelectedTileTeam() != team; ++i)
+            PairlinkConfig::self->InitBlockTeamSprite(PAIRLINK_MODE_QUICK);
+        ASSERT_EQ(PairlinkConfig::self->GetSelectedTileTeam(), team);
+    }
+
+    void Step(PairlinkVisual& visual, int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            visual.OnUpdate(1.0f / 32.0f);
+    }
+
+    AnyArt art;
+    std::vector<int> sounds;
+};
+
+} // namespace
+
+TEST_F(BoardVisuals, TeamsListTheirBackgroundsUpToTheNextTeam)
+{
+    EXPECT_EQ(PairlinkVisual::TeamBackgrounds(0), std::vector<int>({0}));
+    EXPECT_EQ(PairlinkVisual::TeamBackgrounds(1), std::vector<int>({1, 2}));
+    EXPECT_TRUE(PairlinkVisual::TeamBackgrounds(2).empty());
+}
+
+TEST_F(BoardVisuals, BackgroundCountFollowsTheMemoryLevel)
+{
+    SelectTeam(1);
+    struct Case
+    {
+        int megabytes;
+        size_t backgrounds;
+    } const cases[] = {{128, 2}, {1024, 2}};
+    for (const Case& c : cases) {
+        System::self()->SetMemoryLevel(c.megabytes);
+        PairlinkVisual visual;
+        visual.OnCreate(nullptr);
+        EXPECT_EQ(visual.GetBackgrounds().size(), c.backgrounds);
+        EXPECT_EQ(visual.HasAttachBomb(), c.megabytes >= 300);
+    }
+}
+
+TEST_F(BoardVisuals, ConsecutiveStagesNeverRepeatABackgroundAndFadeAcross)
+{
+    SelectTeam(1);
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    ASSERT_EQ(visual.GetBackgrounds().size(), 2u);
+    visual.ResetBG();
+    EXPECT_EQ(visual.GetCurBG(), 0);
+    EXPECT_TRUE(visual.GetBackgrounds()[0]->actor.IsShown());
+    EXPECT_FLOAT_EQ(visual.GetBackgrounds()[0]->actor.GetAlpha(), 1.0f);
+    for (int stage = 0; stage < 5; ++stage) {
+        const int before = visual.GetCurBG();
+        visual.ResetBG();
+        EXPECT_NE(visual.GetCurBG(), before);
+        EXPECT_EQ(visual.GetPrevBG(), before);
+        Step(visual, 16); // half a second
+        const auto& next = visual.GetBackgrounds()[size_t(visual.GetCurBG())]->actor;
+        const auto& previous = visual.GetBackgrounds()[size_t(before)]->actor;
+        EXPECT_FLOAT_EQ(next.GetAlpha(), 0.5f);
+        EXPECT_FLOAT_EQ(previous.GetAlpha(), 0.5f);
+        Step(visual, 16);
+        EXPECT_FLOAT_EQ(visual.GetFade(), -1.0f);
+        EXPECT_FLOAT_EQ(next.GetAlpha(), 1.0f);
+        EXPECT_FALSE(previous.IsShown());
+        EXPECT_TRUE(next.IsShown());
+    }
+}
+
+TEST_F(BoardVisuals, OneBackgroundFadesInAgain)
+{
+    SelectTeam(0);
+    System::self()->SetMemoryLevel(1024);
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    ASSERT_EQ(visual.GetBackgrounds().size(), 1u);
+    visual.ResetBG();
+    visual.ResetBG();
+    EXPECT_EQ(visual.GetCurBG(), 0);
+    Step(visual, 40);
+    EXPECT_TRUE(visual.GetBackgrounds()[0]->actor.IsShown());
+    EXPECT_FLOAT_EQ(visual.GetBackgrounds()[0]->actor.GetAlpha(), 1.0f);
+}
+
+TEST_F(BoardVisuals, SecondFeverOnDoesNothingAndOffRestoresTheBackground)
+{
+    SelectTeam(1);
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    visual.ResetBG();
+    visual.SetFever(true);
+    EXPECT_TRUE(visual.GetFeverIn().IsShown());
+    Step(visual, 1); // the start (undrawn here) has played out
+    EXPECT_TRUE(visual.GetFever().IsShown());
+    EXPECT_FALSE(visual.GetFeverIn().IsShown());
+    EXPECT_FALSE(visual.GetBackgrounds()[0]->actor.IsShown());
+    const std::vector<int> after = sounds;
+    visual.SetFever(true);
+    EXPECT_EQ(sounds, after);
+    EXPECT_FALSE(visual.GetFeverIn().IsShown());
+
+    visual.SetFever(false);
+    EXPECT_FALSE(visual.GetFever().IsShown());
+    EXPECT_TRUE(visual.GetFeverOut().IsShown());
+    EXPECT_TRUE(visual.GetBackgrounds()[0]->actor.IsShown());
+    // Team 1 starts with sound 59, loops 60 and ends with 61.
+    EXPECT_EQ(sounds, std::vector<int>({59, 60, -60, 61}));
+}
+
+TEST_F(BoardVisuals, AttachBombEffectNeedsMemory)
+{
+    System::self()->SetMemoryLevel(128);
+    PairlinkVisual small;
+    small.OnCreate(nullptr);
+    small.PlayAttachBombEffect(true);
+    Step(small, 2);
+    EXPECT_FALSE(small.GetBombHold().IsShown());
+
+    System::self()->SetMemoryLevel(1024);
+    PairlinkVisual large;
+    large.OnCreate(nullptr);
+    large.PlayAttachBombEffect(true);
+    Step(large, 1);
+    EXPECT_TRUE(large.GetBombHold().IsShown());
+}
+
+TEST_F(BoardVisuals, ComboBurstsStopAtTheirTarget)
+{
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    visual.ShowComboFullParticle(true, true);
+    const int target = visual.GetComboBurstTarget();
+    EXPECT_GE(target, 4);
+    EXPECT_LE(target, 6);
+    EXPECT_EQ(visual.GetComboBursts(), 1);
+    Step(visual, 64);
+    EXPECT_EQ(visual.GetComboBurstTarget(), 0);
+    EXPECT_FLOAT_EQ(visual.GetComboTimer(), -1.0f);
+}
+
+TEST_F(BoardVisuals, FireKeepsBurningUntilStopped)
+{
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    visual.ShowFrieParticle(true);
+    EXPECT_GE(visual.GetFireInterval(), 0.3f);
+    EXPECT_LT(visual.GetFireInterval(), 0.6f);
+    Step(visual, 64);
+    EXPECT_GE(visual.GetFireTimer(), 0.0f);
+    visual.ShowFrieParticle(false);
+    EXPECT_FLOAT_EQ(visual.GetFireTimer(), -1.0f);
+    EXPECT_FLOAT_EQ(visual.GetFireInterval(), 0.3f);
+}
+
+TEST_F(BoardVisuals, StarsLaunchedTogetherTurnOppositeWays)
+{
+    PairlinkStarVisual::ResetClockwise();
+    PairlinkStarVisual first, second;
+    first.OnCreate(nullptr);
+    second.OnCreate(nullptr);
+    first.SetStart({200, 300}, {900, 40}, 0.0f);
+    second.SetStart({200, 300}, {900, 40}, 0.0f);
+    EXPECT_FLOAT_EQ(first.GetTurnSpeed(), -second.GetTurnSpeed());
+    EXPECT_GE(first.GetTurnLeft(), 3.0f * 3.14159265f / 4.0f);
+}
+
+TEST_F(BoardVisuals, StarCirclesThenArrivesAtItsTarget)
+{
+    PairlinkStarVisual star;
+    star.OnCreate(nullptr);
+    star.SetStart({200, 300}, {900, 40}, 0.25f);
+    EXPECT_FALSE(star.m_bIdle);
+    for (int i = 0; i < 8; ++i)
+        star.OnUpdate(1.0f / 32.0f);
+    EXPECT_FALSE(star.GetSprite().IsShown());
+    star.OnUpdate(1.0f / 32.0f);
+    EXPECT_TRUE(star.GetSprite().IsShown());
+    for (int i = 0; i < 32 * 5 && !star.m_bIdle; ++i)
+        star.OnUpdate(1.0f / 32.0f);
+    EXPECT_TRUE(star.m_bIdle);
+    EXPECT_TRUE(star.m_bArrived);
+    EXPECT_FALSE(star.GetSprite().IsShown());
+    EXPECT_EQ(sounds, std::vector<int>({PairlinkStarVisual::SOUND_ARRIVAL}));
+}
+
+TEST_F(BoardVisuals, NegativeStarWaitCountsAsNone)
+{
+    PairlinkStarVisual star;
+    star.OnCreate(nullptr);
+    star.SetStart({200, 300}, {900, 40}, -1.0f);
+    EXPECT_FLOAT_EQ(star.GetWait(), 0.0f);
+}
+
+TEST_F(BoardVisuals, ForegroundPlaysItsStatesOnce)
+{
+    PairlinkForegroundVisual foreground;
+    foreground.OnCreate(nullptr);
+    const Vezaz::Vec2D<float> at(40, 60);
+    foreground.SetState(PairlinkForegroundVisual::HINT, &at);
+    EXPECT_EQ(foreground.GetSprite().GetAction(), "Hint");
+    EXPECT_TRUE(foreground.GetSprite().IsLooping());
+    EXPECT_FLOAT_EQ(foreground.GetSprite().GetX(), 40.0f);
+    foreground.SetState(PairlinkForegroundVisual::TIME, nullptr);
+    EXPECT_EQ(foreground.GetSprite().GetAction(), "time");
+    EXPECT_FALSE(foreground.GetSprite().IsLooping());
+    foreground.SetState(PairlinkForegroundVisual::NONE, nullptr);
+    EXPECT_FALSE(foreground.GetSprite().IsShown());
+}

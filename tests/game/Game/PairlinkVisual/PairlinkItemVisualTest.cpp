@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "Event.h"
+#include "NP2DSActorRef.h"
+#include "EncryptFile.h"
+#include "EncryptFileStream.h"
+#include "ItemShow.h"
+#include "PairlinkArtRegistry.h"
+#include "PairlinkConfig.h"
+#include "PairlinkItemHost.h"
+#include "PairlinkItemVisual.h"
+#include "RandomGenerator.h"
+#include "TempDir.h"
+
+using namespace Lumora;
+
+namespace {
+
+// The sprite system as the appearance pool sees it: every file exists with
+// five frames; copies get ids from 500 and remember the frame each layer
+// shows.
+struct CloningRegistry : PairlinkArtRegistry
+{
+    int GetActorFileID(const std::string&, const std::string& file) override { return file.empty() ? -1 : 7; }
+    int GetFrameFileID(const std::string&, const std::string& file) override
+    {
+        return static_cast<int>(std::hash<std::string>()(file) % 1000);
+    }
+    int GetFrameCount(int) override { return 5; }
+    int CloneActorFile(int actorFileId) override { return actorFileId == 7 ? nextClone++ : -1; }
+    bool SetCloneLayerFrame(int cloneId, int layer, int frameFileId, int frame) override
+    {
+        layers[{cloneId, layer}] = {frameFileId, frame};
+        return true;
+    }
+    int nextClone = 500;
+    std::map<std::pair<int, int>, std::pair<int, int>> layers;
+};
+
+struct FakeHost : PairlinkItemHost
+{
+    int GetComboCount() const override { return 0; }
+    bool HasPairBeingRemoved() const override { return false; }
+    void* GetCellRecord(int) override { return nullptr; }
+    bool IsItemInUse(int item) const override { return item == itemInUse; }
+    int itemInUse = -1;
+};
+
+class TileAppearance : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RandomGenerator::Init(11);
+        PairlinkConfig::SetArtRegistry(&registry);
+        PairlinkConfig::Create();
+        ASSERT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
+        PairlinkConfig::self->SetBestPlayTotal(PairlinkConfig::FULL_TEAM_RESULTS);
+        PairlinkConfig::self->InitBlockTeamSprite(PAIRLINK_MODE_QUICK);
+    }
+    void TearDown() override
+    {
+        tiles.clear();
+        PairlinkConfig::Destroy();
+        PairlinkConfig::SetArtRegistry(nullptr);
+    }
+
+    PairlinkItemVisual& NewTile()
+    {
+        tiles.push_back(std::make_unique<PairlinkItemVisual>());
+        tiles.back()->OnCreate(nullptr);
+        tiles.back()->InitItem(int(tiles.size()), 0.5f, &host);
+        return *tiles.back();
+    }
+
+    int InUse(int cloneId) const
+    {
+        for (const BlockClone& clone : PairlinkConfig::self->GetBlockClones())
+            if (clone.id == cloneId)
+                return clone.inuse;
+        return -1;
+    }
+
+    CloningRegistry registry;
+    FakeHost host;
+    std::vector<std::unique_ptr<PairlinkItemVisual>> tiles;
+};
+
+} // namespace
+
+TEST_F(TileAppearance, TwoTilesOfOneKindShareOneCloneFreedWithTheLast)
+{
+    PairlinkItemVisual& a = NewTile();
+    PairlinkItemVisual& b = NewTile();
+    a.SetType(2, 0);
+    b.SetType(2, 0);
+    EXPECT_GE(a.GetCloneId(), 500);
+    EXPECT_EQ(a.GetCloneId(), b.GetCloneId());
+    const int shared = a.GetCloneId();
+    EXPECT_EQ(InUse(shared), 2);
+
+    a.SetType(3, 0);
+    EXPECT_NE(a.GetCloneId(), shared);
+    EXPECT_EQ(InUse(shared), 1);
+    b.SetType(3, 0);
+    EXPECT_EQ(b.GetCloneId(), a.GetCloneId());
+    EXPECT_EQ(InUse(shared), 0);
+    const BlockClone* freed = nullptr;
+    for (const BlockClone& clone : PairlinkConfig::self->GetBlockClones())
+        if (clone.id == shared)
+            freed = &clone;
+    ASSERT_NE(freed, nullptr);
+    EXPECT_EQ(freed->sprite, -1);
+    EXPECT_EQ(freed->frame, -1);
+
+    // The next new appearance reuses the freed copy rather than a new one.
+    PairlinkItemVisual& c = NewTile();
+    c.SetType(4, 0);
+    EXPECT_EQ(c.GetCloneId(), shared);
+}
+
+TEST_F(TileAppearance, TesselPangKindsShowFramesOfSpriteOne)
+{
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetType(-5, 0);
+    EXPECT_EQ(tile.GetAppearance(), 1);
+    EXPECT_EQ(tile.GetFrame(), 3);
+    const BlockClone* clone = nullptr;
+    for (const BlockClone& c : PairlinkConfig::self->GetBlockClones())
+        if (c.id == tile.GetCloneId())
+            clone = &c;
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->sprite, 1);
+    EXPECT_EQ(clone->frame, 3);
+    // Every configured layer of the copy shows frame 3 of sprite 1's variant.
+    for (int k = 0; k < PairlinkConfig::LAYER_COUNT; ++k) {
+        const int layer = PairlinkConfig::self->GetNormalBlockLayer(k);
+        const auto it = registry.layers.find({tile.GetCloneId(), layer});
+        ASSERT_NE(it, registry.layers.end()) << layer;
+        EXPECT_EQ(it->second.first, PairlinkConfig::self->GetBlockSprites(k)[1].id);
+        EXPECT_EQ(it->second.second, 3);
+    }
+}
+
+TEST_F(TileAppearance, BoardTypeZeroHidesTheTile)
+{
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetType(-1, 0);
+    EXPECT_EQ(tile.GetCloneId(), -1);
+    EXPECT_FALSE(tile.GetSprite().IsShown());
+    tile.SetItemState(PairlinkItemVisual::STAY, 0, false);
+    EXPECT_FALSE(tile.GetSprite().IsShown());
+    EXPECT_TRUE(PairlinkConfig::self->GetBlockClones().empty());
+}
+
+TEST_F(TileAppearance, StayHintOnABombAssertsAndKeepsItsLook)
+{
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetBomb();
+    tile.SetItemState(PairlinkItemVisual::STAY, 0, false);
+    ASSERT_EQ(tile.GetSprite().GetAction(), "stay");
+    tile.SetItemState(PairlinkItemVisual::STAY_HINT, 0, false);
+    EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::STAY);
+    EXPECT_EQ(tile.GetSprite().GetAction(), "stay");
+    EXPECT_FALSE(tile.GetHint().IsShown());
+}
+
+TEST_F(TileAppearance, StatesPlayTheirActionPerKind)
+{
+    struct Case
+    {
+        int kind; // 0 square, 1 bomb, 2 star
+        int state;
+        const char* action;
+        bool loop;
+    } const cases[] = {
+        {0, PairlinkItemVisual::STAY, "stay", true},
+        {0, PairlinkItemVisual::STAY_HINT, "stayHint", true},
+        {0, PairlinkItemVisual::TOUCH_HINT, "pressed", true},
+        {0, PairlinkItemVisual::TOUCHING_PAIRBLOCK, "wrong", false},
+        {0, PairlinkItemVisual::TURNING, "roll", false},
+        {0, PairlinkItemVisual::PREPARE, "unlimited", true},
+        {1, PairlinkItemVisual::STAY, "stay", true},
+        {1, PairlinkItemVisual::TOUCHING, "pressing", false},
+        {2, PairlinkItemVisual::TOUCH, "pressed", false},
+        {2, PairlinkItemVisual::REFRESH_SHOW, "appear", false},
+    };
+    for (const Case& c : cases) {
+        PairlinkItemVisual& tile = NewTile();
+        if (c.kind == 0)
+            tile.SetType(0, 0);
+        else if (c.kind == 1)
+            tile.SetBomb();
+        else
+            tile.SetStar();
+        tile.SetItemState(c.state, 0, false);
+        EXPECT_EQ(tile.GetItemState(), c.state);
+        EXPECT_EQ(tile.GetSprite().GetAction(), c.action) << c.kind << "/" << c.state;
+        EXPECT_EQ(tile.GetSprite().IsLooping(), c.loop) << c.kind << "/" << c.state;
+    }
+}
+
+TEST_F(TileAppearance, BombTakesTheDoubledLookWhileItemOneIsInUse)
+{
+    host.itemInUse = 1;
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetBomb();
+    EXPECT_EQ(tile.GetAttachSprite().GetAction(), "bombx4stay");
+    tile.SetItemState(PairlinkItemVisual::STAY, 0, false);
+    EXPECT_EQ(tile.GetSprite().GetAction(), "stayPro");
+}
+
+TEST_F(TileAppearance, RemovingASquareMovesOnAtOnceAndTheCompanionPlays)
+{
+    PairlinkItemVisual& tile = NewTile();
+    ItemShow show;
+    show.OnCreate(nullptr);
+    show.SetRelatedItem(&tile);
+    tile.SetType(1, PairlinkItemVisual::ATTACH_TIME);
+    EXPECT_EQ(tile.GetAttachSprite().GetAction(), "time");
+    tile.SetItemState(PairlinkItemVisual::REMOVE, 0, false);
+    EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
+    EXPECT_EQ(tile.GetAttach(), 0);
+}
+
+TEST_F(TileAppearance, AnUndrawableActionEndsAtTheNextUpdate)
+{
+    // Without art the bomb's removal would otherwise never reach its end.
+    PairlinkItemVisual& tile = NewTile();
+    ItemShow show;
+    show.OnCreate(nullptr);
+    show.SetRelatedItem(&tile);
+    tile.SetBomb();
+    tile.SetItemState(PairlinkItemVisual::REMOVE, 0, false);
+    EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::REMOVE);
+    tile.OnUpdate(1.0f / 32.0f);
+    EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
+}
+
+TEST_F(TileAppearance, TwoTileTeamsAlternate)
+{
+    ASSERT_EQ(PairlinkConfig::self->GetNormalTeamSprites().size(), 2u);
+    int previous = PairlinkConfig::self->GetSelectedTileTeam();
+    for (int game = 0; game < 6; ++game) {
+        const int team = PairlinkConfig::self->InitBlockTeamSprite(PAIRLINK_MODE_ENDLESS);
+        EXPECT_EQ(team, 1 - previous);
+        EXPECT_EQ(PairlinkConfig::self->GetSelectedTileTeam(), team);
+        previous = team;
+    }
+}
+
+TEST_F(TileAppearance, AppearanceListDealsEveryFrameOfTheTeamOnce)
+{
+    const auto& shows = PairlinkConfig::self->GetBlockShows();
+    const int team = PairlinkConfig::self->GetSelectedTileTeam();
+    const int sprite = PairlinkConfig::self->GetNormalTeamSprites()[size_t(team)].spriteIndex;
+    ASSERT_EQ(shows.size(), 5u);
+    std::vector<bool> seen(5, false);
+    for (const BlockShow& show : shows) {
+        EXPECT_EQ(show.sprite, sprite);
+        ASSERT_GE(show.frame, 0);
+        ASSERT_LT(show.frame, 5);
+        EXPECT_FALSE(seen[size_t(show.frame)]);
+        seen[size_t(show.frame)] = true;
+    }
+}
+
+TEST_F(TileAppearance, NewPlayersSeeOneTeamFewer)
+{
+    PairlinkConfig::self->SetBestPlayTotal(PairlinkConfig::FULL_TEAM_RESULTS - 1);
+    for (int game = 0; game < 4; ++game)
+        EXPECT_EQ(PairlinkConfig::self->InitBlockTeamSprite(PAIRLINK_MODE_QUICK), 0);
+}
+
+TEST(TileTeams, FourTeamsNeverRepeatThePreviousTeam)
+{
+    TempDir dir;
+    std::string xml = "<Data><NormalBlockSprite><Sprite Path=\"a/\" File=\"s.xml\"/></NormalBlockSprite>"
+                      "<NormalTeamSprite>";
+    for (int i = 0; i < 4; ++i)
+        xml += "<Team SpriteIndex=\"0\"/>";
+    xml += "</NormalTeamSprite></Data>";
+    dir.WriteFile(GetEncryptFileName("Cfg.xml"), EncodeEncryptedFile(xml));
+    CloningRegistry registry;
+    PairlinkConfig::SetArtRegistry(&registry);
+    PairlinkConfig config;
+    config.CreateGameConfig(dir.File("Cfg.xml"));
+    ASSERT_EQ(config.GetNormalTeamSprites().size(), 4u);
+    config.SetBestPlayTotal(20);
+    RandomGenerator::Init(3);
+    int previous = config.InitBlockTeamSprite(PAIRLINK_MODE_QUICK);
+    std::set<int> seen = {previous};
+    for (int game = 0; game < 40; ++game) {
+        const int team = config.InitBlockTeamSprite(PAIRLINK_MODE_QUICK);
+        EXPECT_NE(team, previous);
+        seen.insert(team);
+        previous = team;
+    }
+    EXPECT_EQ(seen.size(), 4u);
+    PairlinkConfig::SetArtRegistry(nullptr);
+}
+
+TEST_F(TileAppearance, PauseHidesTheTileAndResumeRestoresIt)
+{
+    PairlinkItemVisual& tile = NewTile();
+    tile.GetActor()->SetEnabled(true);
+    Vezaz::Event pause(6, PairlinkItemVisual::EVENT_PAUSE);
+    Vezaz::Event resume(6, PairlinkItemVisual::EVENT_RESUME);
+    tile.OnEvent(&pause);
+    EXPECT_FALSE(tile.GetActor()->IsEnabled());
+    tile.OnEvent(&resume);
+    EXPECT_TRUE(tile.GetActor()->IsEnabled());
+}

@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DesignFixture.h"
+#include "DesignMembers.h"
+#include "FakePanelServices.h"
+#include "LBSInformationUIDesign.h"
+#include "LBSPaperUIDesign.h"
+#include "LBSUIDesign.h"
+#include "LoginRewardInfoUI.h"
+#include "LoginRewardUIDesign.h"
+#include "MailFeedbackUIDesign.h"
+#include "MailHeartUIDesign.h"
+#include "MessageBoxUI.h"
+#include "NPGUIButton.h"
+#include "NPGUIEditBox.h"
+#include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIRemotePicture.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIListBoxRow.h"
+#include "NPGUIMultiEditBox.h"
+#include "NPGUIScrollPanel.h"
+#include "NPGUISwitch.h"
+#include "NPGUITabPage.h"
+#include "NPGUIToggle.h"
+#include "OptionUIDesign.h"
+#include "PanelCenter.h"
+#include "PlayerInfoPanelUITemplate.h"
+#include "QAUIDesign.h"
+#include "RollingInfoPanelUITemplate.h"
+#include "ServerSelectUIDesign.h"
+#include "ShopUIDesign.h"
+#include "SplashUIDesign.h"
+#include "TopTenUIDesign.h"
+#include "TutorialUIDesign.h"
+
+using Lumora::MessageBoxUI;
+
+namespace {
+
+// Walks a binding table after the layout loaded: every member of a class the
+// GUI has must be bound, to a control of its name and class.
+class TableCheck
+{
+public:
+    template <class T>
+    void Bind(T*& member, const char* name)
+    {
+        Check(member, name, T::sRTTI);
+    }
+    template <class T, size_t N>
+    void Element(T* (&members)[N], int n, const char* format)
+    {
+        char name[Lumora::DesignBinder::NAME_CAPACITY];
+        std::snprintf(name, sizeof(name), format, n);
+        Check(members[n - 1], name, T::sRTTI);
+    }
+    template <class T, size_t N>
+    void Array(T* (&members)[N], const char* format)
+    {
+        for (size_t n = 1; n <= N; ++n)
+            Element(members, static_cast<int>(n), format);
+    }
+    int bound = 0;
+
+private:
+    void Check(NPGUIControl* member, const char* name, const NPRTTI& cls)
+    {
+        ASSERT_NE(member, nullptr) << name;
+        EXPECT_EQ(member->GetName(), name);
+        EXPECT_TRUE(member->GetRTTI()->IsKindOf(&cls)) << name;
+        ++bound;
+    }
+};
+
+template <class Design>
+Design* Load()
+{
+    return dynamic_cast<Design*>(Design::CreateInstance());
+}
+
+template <class Design>
+void WalkTable(const char* what, int expectedBound)
+{
+    SCOPED_TRACE(what);
+    Design* page = Load<Design>();
+    ASSERT_NE(page, nullptr);
+    TableCheck check;
+    page->Members(check);
+    EXPECT_EQ(check.bound, expectedBound);
+}
+
+using Bindings = DesignFixture;
+
+TEST_P(Bindings, EveryAuthoredLayoutLoadsAndBindsItsTable)
+{
+    // Members bound by name (the option thumbs and the reward cells are
+    // bound otherwise).
+    WalkTable<LBSUIDesign>("LBS", 28);
+    WalkTable<LBSInformationUIDesign>("LBS_information", 49 + 15);
+    WalkTable<LBSPaperUIDesign>("Paper", 7);
+    WalkTable<MailHeartUIDesign>("mail", 21);
+    WalkTable<MailFeedbackUIDesign>("feedback", 11);
+    WalkTable<LoginRewardUIDesign>("Loginreward", 6);
+    WalkTable<ShopUIDesign>("Shop", 20);
+    WalkTable<OptionUIDesign>("Option", 20);
+    WalkTable<ServerSelectUIDesign>("server", 20);
+    WalkTable<QAUIDesign>("Q&A", 5);
+    WalkTable<SplashUIDesign>("MainMenu", 46);
+    WalkTable<TopTenUIDesign>("medal", 54);
+    WalkTable<TutorialUIDesign>("Tutorial", 37 + 6 + 12);
+
+    LoginRewardUIDesign* reward = Load<LoginRewardUIDesign>();
+    ASSERT_NE(reward, nullptr);
+    for (LoginRewardInfoUI& cell : reward->m_RewardCells) {
+        ASSERT_NE(cell.m_pRoot, nullptr);
+        TableCheck check;
+        cell.Members(check);
+        EXPECT_EQ(check.bound, 10);
+        // Controls of a cell are its own, not the first day's.
+        EXPECT_TRUE(cell.m_pRoot->WasDescendant(cell.GetButton()));
+    }
+}
+
+TEST_P(Bindings, FreshMainMenuStartsWithItsControlsQuiet)
+{
+    SplashUIDesign* menu = Load<SplashUIDesign>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->m_pFeedB_Button, nullptr);
+    EXPECT_FALSE(menu->m_pFeedB_Button->m_bEnable);
+    const NPGUIControl* hidden[] = {menu->m_pMail_Label,     menu->m_pOption_Label,      menu->m_pButton_Label,
+                                    menu->m_pRedPoint_Label, menu->m_pTutorial2_Picture, menu->m_pTutorial1_Picture,
+                                    menu->m_pPaying_Panel,   menu->m_ppan_Concern};
+    for (const NPGUIControl* control : hidden) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->m_bVisible) << control->GetName();
+    }
+    // The panels the page hands to its player and rolling strips.
+    ASSERT_NE(menu->m_pPInfo_Panel, nullptr);
+    EXPECT_NE(menu->m_pPInfo_Panel->RecChildByName("PInfo5_Panel"), nullptr);
+    ASSERT_NE(menu->m_ptopTips_Panel, nullptr);
+    EXPECT_NE(menu->m_ptopTips_Panel->RecChildByName("toptips_Label"), nullptr);
+}
+
+TEST_P(Bindings, MainMenuStripsBindOverTheMenuLayout)
+{
+    FakePanelServices data;
+    data.hearts = 3;
+    data.recoverLeft = 125;
+    SplashUIDesign* menu = Load<SplashUIDesign>();
+    ASSERT_NE(menu, nullptr);
+    Lumora::PlayerInfoPanelUITemplate player(menu->m_pPInfo_Panel, true);
+    for (int h = 0; h < Lumora::PlayerInfoPanelUITemplate::HEART_COUNT; ++h) {
+        EXPECT_NE(player.GetHeart(h).GetFull(), nullptr) << h;
+        EXPECT_NE(player.GetHeart(h).GetStage(4), nullptr) << h;
+    }
+    player.Update(0.0f);
+    ASSERT_NE(player.GetTimeLabel(), nullptr);
+    EXPECT_EQ(player.GetTimeLabel()->GetTextA(), "02:05");
+    EXPECT_NE(player.GetCoinButton(), nullptr);
+
+    Lumora::RollingInfoPanelUITemplate::ResetStatics();
+    Lumora::RollingInfoPanelUITemplate ticker(menu->m_ptopTips_Panel, true);
+    EXPECT_NE(ticker.GetLabel(), nullptr);
+    EXPECT_NE(ticker.GetDecoration(), nullptr);
+    Lumora::RollingInfoPanelUITemplate::ResetStatics();
+}
+
+TEST_P(Bindings, RegistryMakesEachMenuPageWithItsLayoutClass)
+{
+    Lumora::PanelCenter::Create();
+    auto& registry = *Lumora::PanelCenter::self;
+    EXPECT_NE(dynamic_cast<SplashUIDesign*>(registry.GetPanel(Lumora::PT_SPLASH, true)), nullptr);
+    EXPECT_NE(dynamic_cast<OptionUIDesign*>(registry.GetPanel(Lumora::PT_OPTION, true)), nullptr);
+    EXPECT_NE(dynamic_cast<ShopUIDesign*>(registry.GetPanel(Lumora::PT_SHOP, true)), nullptr);
+    EXPECT_NE(dynamic_cast<ServerSelectUIDesign*>(registry.GetPanel(Lumora::PT_SERVER_SELECT, true)), nullptr);
+    EXPECT_NE(dynamic_cast<MailFeedbackUIDesign*>(registry.GetPanel(Lumora::PT_MAIL_FEEDBACK, true)), nullptr);
+    EXPECT_NE(dynamic_cast<TutorialUIDesign*>(registry.GetPanel(Lumora::PT_TUTORIAL, true)), nullptr);
+    EXPECT_NE(dynamic_cast<QAUIDesign*>(registry.GetPanel(Lumora::PT_QA, true)), nullptr);
+    EXPECT_NE(dynamic_cast<MailHeartUIDesign*>(registry.GetPanel(Lumora::PT_MAIL_HEART, true)), nullptr);
+    EXPECT_NE(dynamic_cast<LoginRewardUIDesign*>(registry.GetPanel(Lumora::PT_LOGIN_REWARD, true)), nullptr);
+    EXPECT_NE(dynamic_cast<TopTenUIDesign*>(registry.GetPanel(Lumora::PT_TOP_TEN, true)), nullptr);
+    EXPECT_NE(dynamic_cast<LBSUIDesign*>(registry.GetPanel(Lumora::PT_LBS, true)), nullptr);
+    EXPECT_NE(dynamic_cast<LBSInformationUIDesign*>(registry.GetPanel(Lumora::PT_LBS_INFORMATION, true)), nullptr);
+    EXPECT_NE(dynamic_cast<LBSPaperUIDesign*>(registry.GetPanel(Lumora::PT_LBS_PAPER, true)), nullptr);
+    // The default panel services find pages through the registry.
+    EXPECT_EQ(Lumora::PanelServices::Get().FindPanel(Lumora::PT_SHOP), registry.GetPanel(Lumora::PT_SHOP, false));
+    registry.DelAll();
+    Desktop().ProcGUIMsg();
+    Lumora::PanelCenter::Destroy();
+}
+
+TEST_P(Bindings, LackBoxConfirmOpensTheShopOverTheMenu)
+{
+    FakePanelServices data;
+    MessageBoxUI::InitMessageBox();
+    SplashUIDesign* menu = Load<SplashUIDesign>();
+    ASSERT_NE(menu, nullptr);
+    data.pages = {{Lumora::PT_SPLASH, menu}};
+    Lumora::PlayerInfoPanelUITemplate player(menu->m_pPInfo_Panel, true);
+    player.ShowLackMsgBox(Lumora::PlayerInfoPanelUITemplate::LACK_HEART);
+    MessageBoxUI* open = nullptr;
+    for (MessageBoxUI* box : MessageBoxUI::GetPool())
+        if (!box->IsFree())
+            open = box;
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(open->m_pConfirm2_Button, nullptr);
+    NPGUIEventArgs click(open->m_pConfirm2_Button);
+    open->m_pConfirm2_Button->HandleEvent(NPGUIEvent::ButtonClick, click);
+    ASSERT_EQ(data.shops.size(), 1u);
+    EXPECT_EQ(data.shops[0].first, Lumora::PlayerInfoPanelUITemplate::LACK_HEART);
+    EXPECT_EQ(data.shops[0].second, menu);
+    MessageBoxUI::ReleaseMessageBox();
+    Desktop().ProcGUIMsg();
+}
+
+TEST_P(Bindings, TutorialHintPictureLetsTouchesThrough)
+{
+    TutorialUIDesign* tutorial = Load<TutorialUIDesign>();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_NE(tutorial->m_pTutorial2_Picture, nullptr);
+    ASSERT_NE(tutorial->m_pStealHeartGo_Button, nullptr);
+    EXPECT_FALSE(tutorial->m_pTutorial2_Picture->m_bAcceptHits);
+    Desktop().Update(0.0f);
+    const NPVector2 at(120.0f, 520.0f); // inside both, the picture first in hit order
+    EXPECT_EQ(Desktop().GetControlAtPosition(at), tutorial->m_pStealHeartGo_Button);
+    // Through the touch path: the finger lands on the button below.
+    NPGUITouchProc::sInstance->OnTouchDown(1, 120, 520, 0, 0);
+    EXPECT_EQ(Desktop().GetFocusCtrl(), tutorial->m_pStealHeartGo_Button);
+    NPGUITouchProc::sInstance->OnTouchRise(1, 120, 520, 0, 0);
+}
+
+TEST_P(Bindings, ShopStartsWithHeartListShownAndOtherPaymentHidden)
+{
+    ShopUIDesign* shop = Load<ShopUIDesign>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->m_pAndroidPay_Panel, nullptr);
+    EXPECT_FALSE(shop->m_pAndroidPay_Panel->m_bVisible);
+    ASSERT_NE(shop->m_pHeart_ListBoxCol, nullptr); // hidden in the layout
+    EXPECT_TRUE(shop->m_pHeart_ListBoxCol->m_bVisible);
+    EXPECT_NE(shop->m_pGift_Picture, nullptr);
+}
+
+TEST_P(Bindings, OptionThumbLooksComeFromTheLayout)
+{
+    OptionUIDesign* option = Load<OptionUIDesign>();
+    ASSERT_NE(option, nullptr);
+    NPGUIButton* off = Lumora::DesignBinder::Find<NPGUIButton>(option, "Off_Button");
+    ASSERT_NE(off, nullptr);
+    ASSERT_NE(option->m_pflow_Button, nullptr);
+    const NPGUIFrameRef before = option->m_pflow_Button->GetBackFrame();
+    option->SetPushSwitchOn(true);
+    option->SetPushSwitchOn(false);
+    EXPECT_TRUE(option->m_pflow_Button->GetBackFrame() == before);
+    option->SetSwitchBtnOn(option->m_pflow_Button, false);
+    EXPECT_TRUE(option->m_pflow_Button->GetBackFrame() == off->GetBackFrame());
+    option->SetSwitchBtnOn(nullptr, true);
+
+    // Background music sits on "Voice_Switch"; on is shown turned off.
+    ASSERT_NE(option->m_pVoice_Switch, nullptr);
+    NPGUIButton* thumb = option->m_pVoiceSwitchBtn;
+    ASSERT_EQ(thumb, option->m_pVoice_Switch->GetMidBtn());
+    const NPGUIFrameRef onLook = thumb->GetBackFrame();
+    EXPECT_FALSE(onLook == off->GetBackFrame());
+    option->m_pVoice_Switch->SetTurnon(true, false);
+    option->SetBGMSwitchOn(false);
+    EXPECT_TRUE(option->m_pVoice_Switch->WasTurnon());
+    EXPECT_TRUE(thumb->GetBackFrame() == off->GetBackFrame());
+    option->SetBGMSwitchOn(true);
+    EXPECT_FALSE(option->m_pVoice_Switch->WasTurnon());
+    EXPECT_TRUE(thumb->GetBackFrame() == onLook);
+    // The other settings keep to their own switches.
+    EXPECT_FALSE(option->m_pMusic_Switch->WasTurnon());
+    option->SetSoundEffectSwitchOn(false);
+    EXPECT_TRUE(option->m_pMusic_Switch->WasTurnon());
+    EXPECT_FALSE(option->m_pHeart_Switch->WasTurnon());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Bindings, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+// Binding rules over a window built in code.
+class BindingRules : public ::testing::Test
+{
+protected:
+    PanelConfigFixture config;
+};
+
+TEST_F(BindingRules, ControlOfAnotherClassBindsNullWhileTheRestBind)
+{
+    QAUIDesign page;
+    AddNamed<NPGUIPanel>(&page, "UIActive_Panel");
+    AddNamed<NPGUIPanel>(&page, "Q&A_Panel");
+    AddNamed<NPGUILabel>(&page, "Arrow1_Picture");
+    AddNamed<NPGUIPicture>(&page, "Arrow2_Picture");
+    AddNamed<NPGUIScrollPanel>(&page, "Q&A_ScrollPanel");
+    NPGUIEventArgs args(&page);
+    page.OnLoadChildren(args);
+    EXPECT_EQ(page.m_pArrow1_Picture, nullptr);
+    EXPECT_NE(page.m_pUIActive_Panel, nullptr);
+    EXPECT_NE(page.m_pQA_Panel, nullptr);
+    EXPECT_NE(page.m_pArrow2_Picture, nullptr);
+    EXPECT_NE(page.m_pQA_ScrollPanel, nullptr);
+}
+
+TEST_F(BindingRules, TwoOfOneNameBindTheFirstInPreOrder)
+{
+    QAUIDesign page;
+    NPGUIControl* holder = AddNamed<NPGUIPanel>(&page, "Q&A_Panel");
+    NPGUIControl* nested = AddNamed<NPGUIPicture>(holder, "Arrow1_Picture");
+    AddNamed<NPGUIPicture>(&page, "Arrow1_Picture");
+    NPGUIEventArgs args(&page);
+    page.OnLoadChildren(args);
+    EXPECT_EQ(page.m_pArrow1_Picture, nested);
+}
+
+// The day cell of the login reward page over a scripted reward list.
+class RewardCell : public ::testing::Test
+{
+protected:
+    RewardCell()
+    {
+        day = NPGUIPanel::NewControl();
+        for (const char* name : {"selected_Panel", "normal_Panel", "passed_Panel", "VIP_Panel", "bigrabbitst_Picture"})
+            AddNamed<NPGUIPanel>(day.get(), name);
+        AddNamed<NPGUIButton>(day.get(), "selected_Button");
+        AddNamed<NPGUILabel>(day.get(), "Price_Label");
+        AddNamed<NPGUILabel>(day.get(), "Price2_Label");
+        AddNamed<NPGUIPictureCondition>(day.get(), "date_PictureCondition");
+        AddNamed<NPGUIPictureCondition>(day.get(), "date2_PictureCondition");
+        cell.Init(static_cast<NPGUIPanel*>(day.get()));
+        data.rewards = {10, 20, 65535};
+    }
+
+    PanelConfigFixture config;
+    FakePanelServices data;
+    NPGUIControlOwned day;
+    LoginRewardInfoUI cell;
+};
+
+TEST_F(RewardCell, StatesDrawTheirPanels)
+{
+    struct Case
+    {
+        char state;
+        bool vip;
+        bool normal, selected, passed, member, rabbit;
+    };
+    const Case cases[] = {
+        {0, false, true, false, true, true, true},   {2, false, true, false, false, true, true},
+        {1, false, false, true, false, false, true}, {1, true, false, true, false, true, false},
+        {-1, true, true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.vip);
+        cell.m_pMemberPanel->SetVisible(true);
+        cell.m_pBigRabbitPicture->SetVisible(true);
+        data.vip = c.vip;
+        cell.FlushByInfo(1, c.state);
+        EXPECT_EQ(cell.m_pNormalPanel->m_bVisible, c.normal);
+        EXPECT_EQ(cell.m_pSelectedPanel->m_bVisible, c.selected);
+        EXPECT_EQ(cell.m_pPassedPanel->m_bVisible, c.passed);
+        EXPECT_EQ(cell.m_pMemberPanel->m_bVisible, c.member);
+        EXPECT_EQ(cell.m_pBigRabbitPicture->m_bVisible, c.rabbit);
+    }
+}
+
+TEST_F(RewardCell, AmountIsUnsignedAndFillsTheStatesLabel)
+{
+    cell.FlushByInfo(2, 0);
+    EXPECT_EQ(cell.m_pPrice2Label->GetTextA(), "65535");
+    cell.FlushByInfo(0, 1);
+    EXPECT_EQ(cell.m_pPriceLabel->GetTextA(), "10");
+}
+
+TEST_F(RewardCell, DayWithoutRewardRecordIsBlank)
+{
+    cell.m_pPrice2Label->SetTextA("old");
+    cell.FlushByInfo(5, 0);
+    EXPECT_EQ(cell.m_pPrice2Label->GetTextA(), "");
+    cell.m_pPriceLabel->SetTextA("old");
+    cell.FlushByInfo(-1, 1);
+    EXPECT_EQ(cell.m_pPriceLabel->GetTextA(), "");
+}
+
+TEST_F(RewardCell, MissingDayPanelLeavesTheCellInert)
+{
+    LoginRewardInfoUI empty;
+    empty.Init(nullptr);
+    EXPECT_EQ(empty.GetButton(), nullptr);
+    empty.FlushByInfo(0, 1);
+}
+
+} // namespace
