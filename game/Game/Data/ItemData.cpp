@@ -83,6 +83,12 @@ ItemInfo ItemData::GetItemByTypeIndex(int type) const
     return ValidIndex(type) ? m_Items[size_t(type)] : ItemInfo();
 }
 
+const std::vector<int32_t>& ItemData::GetItemValues(int item) const
+{
+    static const std::vector<int32_t> none;
+    return ValidIndex(item) ? m_Items[size_t(item)].effectValues : none;
+}
+
 bool ItemData::GetUnlockedItemsByLevel(int level, std::vector<ItemInfo>& out) const
 {
     bool any = false;

@@ -91,6 +91,12 @@ public:
     void InitQuickLastSelect(const std::string& bits) { InitLastSelect(0, bits); }
     void InitEndlessLastSelect(const std::string& bits) { InitLastSelect(1, bits); }
 
+    // The rules' reads: an item counts as chosen for the game when its
+    // record's in-use flag is set (the caller also wants its values).
+    bool IsItemInUse(int item) const { return ValidIndex(item) && m_Items[size_t(item)].selected; }
+    // The item's effect values; empty for an index outside the catalogue.
+    const std::vector<int32_t>& GetItemValues(int item) const;
+
     void SetUseItemNum(int index, int count);
     void SetActivityPriceCount(int coins) { m_iActivityPriceCount = coins; }
     int GetActivityPriceCount() const { return m_iActivityPriceCount; }

@@ -4,6 +4,7 @@
 
 #include "GameAIComponent.h"
 #include "GameUIComponent.h"
+#include "PairlinkAI.h"
 #include "LumoraVisualComponent.h"
 
 // Stand-ins of the tile game's components until the rules, the game pages
@@ -18,12 +19,6 @@ class ComponentStandIn : public Base
 public:
     const Vezaz::RTTI* GetRTTI() const override { return &Derived::sRTTI; }
     std::unique_ptr<Vezaz::Component> Clone() const override { return std::make_unique<Derived>(); }
-};
-
-class PairlinkAI : public ComponentStandIn<PairlinkAI, GameAIComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkAI", &GameAIComponent::sRTTI};
 };
 
 class PairlinkAIQuickMode : public ComponentStandIn<PairlinkAIQuickMode, PairlinkAI>
