@@ -2,6 +2,7 @@
 
 #include "NetworkState.h"
 #include "OrvikStore.h"
+#include "SdkClock.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::optional<User> OrvikHelper::getUser()
         if (!m_user)
             return std::nullopt;
     }
-    const time_t now = m_now ? m_now() : time(nullptr);
+    const time_t now = m_now ? m_now() : time_t(SdkClock::SharedNow());
     const int32_t before = m_user->userType;
     if (now > time_t(m_user->tagTime) && LocalDayOfYear(now) != LocalDayOfYear(time_t(m_user->tagTime)))
         m_user->userType = kUserNewDay;
