@@ -262,43 +262,82 @@ bool OrvikStore::evictOldestWaiting()
 
 void OrvikStore::storeEvent(std::shared_ptr<const OrvikStorableEvent> event, std::function<void()> completion)
 {
-    m_queue.AddOperation([this, event = std::move(event), completion = std::move(completion)] {
-        if (event) {
-            if (m_numStoredEvents.load() >= settings().maxStoreEventCount)
+    bool schedule;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingLock);
+        schedule = m_pending.empty();
+        m_pending.push_back({std::move(event), std::move(completion)});
+    }
+    // A task already queued will take this event too. Events stored later
+    // than a queued send may so reach the table before that send runs, never
+    // after it.
+    if (schedule)
+        m_queue.AddOperation([this] { drainPendingEvents(); });
+}
+
+void OrvikStore::drainPendingEvents()
+{
+    std::vector<PendingEvent> pending;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingLock);
+        pending.swap(m_pending);
+    }
+    const uint32_t maxStored = settings().maxStoreEventCount;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_dbLock);
+        const bool transaction = pending.size() > 1 && m_db && sqlite3_get_autocommit(m_db.get()) != 0;
+        if (transaction)
+            runLocked("BEGIN TRANSACTION");
+        for (const auto& item : pending) {
+            if (!item.event)
+                continue;
+            if (m_numStoredEvents.load() >= maxStored)
                 evictOldestWaiting();
-            std::string json = event->toJsonString();
-            std::lock_guard<std::recursive_mutex> lock(m_dbLock);
-            if (m_db) {
-                if (!m_insertEvent) {
-                    sqlite3_stmt* raw = nullptr;
-                    sqlite3_prepare_v2(m_db.get(),
-                                       "insert into events(content, status, send_count,ts) values(@CONTENT, @STATUS, "
-                                       "@SENDCOUNT, @TS)",
-                                       -1, &raw, nullptr);
-                    m_insertEvent.reset(raw);
-                }
-                if (!m_insertEvent)
-                    OrvikLog::Write("Failed to prepare insert events");
-                else {
-                    sqlite3_stmt* statement = m_insertEvent.get();
-                    sqlite3_bind_text(statement, 1, json.data(), int(json.size()), SQLITE_TRANSIENT);
-                    sqlite3_bind_int(statement, 2, int(kOrvikEventWaiting));
-                    sqlite3_bind_int(statement, 3, 0);
-                    sqlite3_bind_int64(statement, 4, event->ts());
-                    if (sqlite3_step(statement) == SQLITE_DONE) {
-                        sqlite3_clear_bindings(statement);
-                        sqlite3_reset(statement);
-                        ++m_numStoredEvents;
-                    } else {
-                        m_insertEvent.reset();
-                        OrvikLog::Write("Failed to exec satement to insert events.");
-                    }
-                }
-            }
+            // Made inside the task: the text reads values (user row,
+            // configuration versions) as they are when the event is stored.
+            insertEvent(item.event->toJsonString(), item.event->ts());
         }
-        if (completion)
-            completion();
-    });
+        if (transaction && m_db && sqlite3_get_autocommit(m_db.get()) == 0 && runLocked("COMMIT") != SQLITE_OK) {
+            runLocked("ROLLBACK");
+            recount();
+        }
+    }
+    for (const auto& item : pending) {
+        if (item.completion)
+            item.completion();
+    }
+}
+
+void OrvikStore::insertEvent(const std::string& json, uint32_t ts)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_dbLock);
+    if (!m_db)
+        return;
+    if (!m_insertEvent) {
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v2(m_db.get(),
+                           "insert into events(content, status, send_count,ts) values(@CONTENT, @STATUS, "
+                           "@SENDCOUNT, @TS)",
+                           -1, &raw, nullptr);
+        m_insertEvent.reset(raw);
+    }
+    if (!m_insertEvent) {
+        OrvikLog::Write("Failed to prepare insert events");
+        return;
+    }
+    sqlite3_stmt* statement = m_insertEvent.get();
+    sqlite3_bind_text(statement, 1, json.data(), int(json.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(statement, 2, int(kOrvikEventWaiting));
+    sqlite3_bind_int(statement, 3, 0);
+    sqlite3_bind_int64(statement, 4, ts);
+    if (sqlite3_step(statement) == SQLITE_DONE) {
+        sqlite3_clear_bindings(statement);
+        sqlite3_reset(statement);
+        ++m_numStoredEvents;
+    } else {
+        m_insertEvent.reset();
+        OrvikLog::Write("Failed to exec satement to insert events.");
+    }
 }
 
 void OrvikStore::loadCachedEvents(std::vector<OrvikStoreEvent>& events)

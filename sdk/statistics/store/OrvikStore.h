@@ -121,6 +121,8 @@ private:
     bool evictOldestWaiting();
     void runRowTask(const std::vector<OrvikStoreEvent>& events, const std::function<int(const OrvikStoreEvent&)>& each);
     std::vector<OrvikStoreEvent> takeBatch();
+    void drainPendingEvents();
+    void insertEvent(const std::string& json, uint32_t ts);
     void onSent(int32_t count, const std::vector<OrvikStoreEvent>& batch, bool ok);
 
     std::string m_path;
@@ -132,6 +134,15 @@ private:
     OrvikStoreEnv m_env;
     OrvikSendFunction m_sender;
     std::atomic<uint32_t> m_numStoredEvents{0};
+    // Events waiting for their storing task. One task takes all that wait
+    // and inserts them in one transaction; completions run after its commit.
+    struct PendingEvent
+    {
+        std::shared_ptr<const OrvikStorableEvent> event;
+        std::function<void()> completion;
+    };
+    std::mutex m_pendingLock;
+    std::vector<PendingEvent> m_pending;
     // Last member: its destructor waits for the running task, which uses the
     // members above.
     SdkOperationQueue m_queue{1};
