@@ -282,20 +282,26 @@ void OrvikStore::drainPendingEvents()
         std::lock_guard<std::mutex> lock(m_pendingLock);
         pending.swap(m_pending);
     }
+    // The texts are made before the connection is locked: making one may
+    // read the user row, whose reader takes its own lock before this one.
+    // They read values (user row, configuration versions) as they are when
+    // the event is stored.
+    std::vector<std::string> texts;
+    texts.reserve(pending.size());
+    for (const auto& item : pending)
+        texts.push_back(item.event ? item.event->toJsonString() : std::string());
     const uint32_t maxStored = settings().maxStoreEventCount;
     {
         std::lock_guard<std::recursive_mutex> lock(m_dbLock);
         const bool transaction = pending.size() > 1 && m_db && sqlite3_get_autocommit(m_db.get()) != 0;
         if (transaction)
             runLocked("BEGIN TRANSACTION");
-        for (const auto& item : pending) {
-            if (!item.event)
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (!pending[i].event)
                 continue;
             if (m_numStoredEvents.load() >= maxStored)
                 evictOldestWaiting();
-            // Made inside the task: the text reads values (user row,
-            // configuration versions) as they are when the event is stored.
-            insertEvent(item.event->toJsonString(), item.event->ts());
+            insertEvent(texts[i], pending[i].event->ts());
         }
         if (transaction && m_db && sqlite3_get_autocommit(m_db.get()) == 0 && runLocked("COMMIT") != SQLITE_OK) {
             runLocked("ROLLBACK");
