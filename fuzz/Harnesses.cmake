@@ -19,7 +19,8 @@ set(LUMORA_FUZZ_HARNESSES
   deploy
   socket
   sprite
-  savefile)
+  savefile
+  statistics)
 
 set(LUMORA_FUZZ_protocol_LIBS lumora_protocol)
 set(LUMORA_FUZZ_values_LIBS np_util lumora_platform)
@@ -37,6 +38,7 @@ set(LUMORA_FUZZ_socket_LIBS np_socket lumora_protocol)
 set(LUMORA_FUZZ_socket_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/fakegameserver/TestPortwayService.cpp)
 set(LUMORA_FUZZ_socket_INCLUDES ${PROJECT_SOURCE_DIR}/tests/support/fakegameserver ${PROJECT_SOURCE_DIR}/tests/externals/network)
 set(LUMORA_FUZZ_savefile_LIBS game_shell)
+set(LUMORA_FUZZ_statistics_LIBS stat_dispatcher)
 set(LUMORA_FUZZ_sprite_LIBS np_2dsasset dep::egl dep::gles)
 set(LUMORA_FUZZ_sprite_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/gl/HeadlessGL.cpp)
 set(LUMORA_FUZZ_sprite_INCLUDES ${PROJECT_SOURCE_DIR}/tests/support/gl ${PROJECT_SOURCE_DIR}/tests/engine/src/NP2DSprite/Asset)

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "OrvikConfig.h"
+#include "OrvikDataConfigHolder.h"
+#include "OrvikEvent.h"
+#include "OrvikEventSource.h"
+#include "SdkOperationQueue.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+
+// The statistics SDK's public face: sessions, the per-session report cap and
+// the report task that applies the report strategy to each event (1 send at
+// once, 2 batches, 3 at the next start, 4 on Wi-Fi, 5 periodically, 6 store
+// only, 7 Wi-Fi or nothing). Report tasks run on the serial
+// "VarnholtAnalysis" queue; everything else on the caller's (main) thread.
+class Orvik
+{
+public:
+    static constexpr const char* kSdkVersion = "1.0.0";
+    static constexpr const char* kSentTimeKey = "ORVIK_SDK_DATA_SENT_TS";
+
+    static Orvik& getInstance();
+    // Waits for the queued work and forgets the instance and the session
+    // state (tests build and tear down the SDK several times).
+    static void destroyInstance();
+
+    static void startWithAppkey(const std::string& appkey);
+    static bool startWithAppkey(const std::string& appkey, const std::string& checkedSdkVersion);
+    static void commitCachedStats(int32_t count);
+    static void trackPageViewBegin(const std::string& page);
+    static void trackPageViewEnd(const std::string& page);
+    static void trackError(const std::string& error);
+    static void trackCustomEvent(const std::string& eventId, const std::optional<nlohmann::json>& args);
+    static void trackCustomKeyValueEvent(const std::string& eventId, const std::optional<nlohmann::json>& props);
+    static void startNewSession();
+    static void stopSession();
+    static void reportMivo(const std::string& mivo);
+    static void reportAppMonitorStat(const std::shared_ptr<OrvikAppMonitorStat>& stat);
+
+    ~Orvik();
+
+    uint32_t getSessionID(bool checkIdle);
+    uint32_t generateSessionID();
+    void tryReportAdditionInfo(bool force);
+    void reportEvent(std::shared_ptr<OrvikEvent> event);
+    void waitUntilIdle();
+
+    void onWillApplicationResignActive();
+    void onWillApplicationEnterBackground();
+    void onDidApplicationBecomeActive();
+    void onWillApplicationEnterForeground();
+    void onWillApplicationWillTerminate();
+
+    OrvikDataConfigHolder& configHolder() { return *m_holder; }
+    // The strategy-5 time stamp as last written (0 when absent).
+    static uint32_t storedSentTime();
+
+private:
+    Orvik();
+
+    static uint32_t Now();
+    void reportTask(const std::shared_ptr<OrvikEvent>& event);
+    void sendAtOnce(const std::shared_ptr<OrvikEvent>& event);
+    void periodicCheck();
+    void trackDirectPageViewBegin(const std::string& page);
+    void trackDirectPageViewEnd(const std::string& page);
+
+    std::shared_ptr<OrvikDataConfigHolder> m_holder;
+    std::shared_ptr<const OrvikEventSource> m_source;
+    std::optional<std::string> m_currentPage;
+    std::optional<std::string> m_lastPage;
+    std::map<std::string, uint32_t> m_pageTimings;
+
+    // Session state: caller's thread only.
+    uint32_t m_sessionId = 0;
+    uint32_t m_lastActiveTime = 0;
+    uint32_t m_nextDayStart = 0;
+    uint32_t m_sessionReportCount = 0;
+    bool m_additionSent = false;
+    // Session ids come from a generator of our own, seeded once, so that
+    // ids never repeat when two sessions start in the same second and the
+    // process's random() stream is left alone.
+    std::mt19937 m_ids;
+
+    // Last member: its destructor waits for the running task.
+    SdkOperationQueue m_queue{1};
+};
