@@ -48,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     default: {
         nlohmann::json object = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
         OrvikDataConfig config;
-        if (config.decode(&object))
-            nlohmann::json::parse(config.content);
+        if (config.decode(&object)) {
+            const nlohmann::json content = nlohmann::json::parse(config.content, nullptr, false);
+            (void)content;
+        }
         break;
     }
     }
