@@ -18,8 +18,11 @@ namespace {
 
 void WriteToNowhere()
 {
-    // A fixed, unmapped address: the code is SEGV_MAPERR.
-    *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x10)) = 1;
+    // A fixed, unmapped address: the code is SEGV_MAPERR. The address goes
+    // through a volatile so the optimiser cannot see the constant and turn the
+    // store into a compile-time bounds error.
+    volatile uintptr_t address = 0x10;
+    *reinterpret_cast<volatile int*>(address) = 1;
 }
 
 std::string ReadAll(const std::string& path)
