@@ -180,7 +180,9 @@ TEST_F(AnaTransport, NoNetworkTriesThreeTimesOneAndTwoSecondsApart)
     Tick(0.5);
     EXPECT_EQ(1u, Attempts());
     Tick(0.5);
-    EXPECT_EQ(2u, Attempts());
+    // The retry runs on the handler's own thread once its timer is due; a
+    // slow build (ThreadSanitizer) may record it a moment after the tick.
+    ASSERT_TRUE(WaitFor([&] { return Attempts() == 2; }));
     Tick(1.5);
     EXPECT_EQ(2u, Attempts());
     Tick(0.5);
