@@ -34,3 +34,24 @@ inline std::string BenchBmp(int side)
         file[i] = static_cast<char>(0x80);
     return file;
 }
+
+// A sprite catalogue under root whose frame 0 is a nine-slice frame of nine
+// 8 x 8 images, for the GUI benchmarks' panels.
+inline void WriteNineSliceFrameAssets(const std::string& root)
+{
+    WriteText(root + "tex.bmp", BenchBmp(24));
+    std::string images;
+    std::string refs;
+    for (int i = 0; i < 9; ++i) {
+        images += "<Image ID=\"" + std::to_string(i) + "\" SrcX=\"" + std::to_string(i % 3 * 8) + "\" SrcY=\"" +
+                  std::to_string(i / 3 * 8) + "\" SrcW=\"8\" SrcH=\"8\"/>";
+        refs += "<ImageRef Resfile=\"1\" Imageid=\"" + std::to_string(i) + "\"/>";
+    }
+    WriteText(root + "img.xml", "<SCTexList SCTexIndex=\"0\"><SCTex Path=\"" + root +
+                                    "\" File=\"tex.bmp\"/></SCTexList><ImageList>" + images + "</ImageList>");
+    WriteText(root + "frames.xml", "<FrameList><Frame ID=\"0\"><AcceptScale>True</AcceptScale><ImageRefList>" + refs +
+                                       "</ImageRefList></Frame></FrameList>");
+    WriteText(root + "2DSResource.meta", "<Module><Meta Guid=\"1\" Path=\"" + root +
+                                             "\" File=\"img.xml\"/></Module><Sprite><Meta Guid=\"2\" Path=\"" + root +
+                                             "\" File=\"frames.xml\"/></Sprite>");
+}

@@ -36,26 +36,6 @@ constexpr int kPanels = 50;
 constexpr int kPictures = 9; // per panel
 double g_seconds = 1.0;      // per side and run; shorter in a smoke run
 
-// Frame 0: a nine-slice frame of nine 8 x 8 images.
-void WriteAssets(const std::string& root)
-{
-    WriteText(root + "tex.bmp", BenchBmp(24));
-    std::string images;
-    std::string refs;
-    for (int i = 0; i < 9; ++i) {
-        images += "<Image ID=\"" + std::to_string(i) + "\" SrcX=\"" + std::to_string(i % 3 * 8) + "\" SrcY=\"" +
-                  std::to_string(i / 3 * 8) + "\" SrcW=\"8\" SrcH=\"8\"/>";
-        refs += "<ImageRef Resfile=\"1\" Imageid=\"" + std::to_string(i) + "\"/>";
-    }
-    WriteText(root + "img.xml", "<SCTexList SCTexIndex=\"0\"><SCTex Path=\"" + root +
-                                    "\" File=\"tex.bmp\"/></SCTexList><ImageList>" + images + "</ImageList>");
-    WriteText(root + "frames.xml", "<FrameList><Frame ID=\"0\"><AcceptScale>True</AcceptScale><ImageRefList>" + refs +
-                                       "</ImageRefList></Frame></FrameList>");
-    WriteText(root + "2DSResource.meta", "<Module><Meta Guid=\"1\" Path=\"" + root +
-                                             "\" File=\"img.xml\"/></Module><Sprite><Meta Guid=\"2\" Path=\"" + root +
-                                             "\" File=\"frames.xml\"/></Sprite>");
-}
-
 void Place(NPGUIControl& c, float x, float y, float w, float h)
 {
     c.m_bAcceptPTLS = true;
@@ -125,7 +105,7 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder))
         return 1;
     const std::string root = std::string(folder) + "/";
-    WriteAssets(root);
+    WriteNineSliceFrameAssets(root);
 
     NPRender::Init();
     NPRender::SetResolutionW(kWidth);
