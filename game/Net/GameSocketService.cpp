@@ -14,8 +14,15 @@ static_assert(sizeof(CSProto::GsBody) <= NPPortwaySocketService::DECODE_BUFFER_S
 
 namespace {
 
-std::unique_ptr<GameSocketService> s_instance;
 GameLoginLinks s_noLinks;
+
+// Made on first use, inside main, so that at exit it goes before the socket
+// manager's lists, from which its destructor unregisters it.
+std::unique_ptr<GameSocketService>& Instance()
+{
+    static std::unique_ptr<GameSocketService> instance;
+    return instance;
+}
 
 // A device text as the login token carries it: at most 63 bytes, and "|"
 // (the server's record separator) turned into "_".
@@ -50,14 +57,15 @@ std::string TokenText(const CSProto::GSOpenToken& entry)
 
 GameSocketService* GameSocketService::GetInstance()
 {
-    if (!s_instance)
-        s_instance = std::make_unique<GameSocketService>();
-    return s_instance.get();
+    std::unique_ptr<GameSocketService>& instance = Instance();
+    if (!instance)
+        instance = std::make_unique<GameSocketService>();
+    return instance.get();
 }
 
 void GameSocketService::DestroyInstance()
 {
-    s_instance.reset();
+    Instance().reset();
 }
 
 GameSocketService::GameSocketService()
