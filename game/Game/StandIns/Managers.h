@@ -9,22 +9,6 @@
 
 namespace Lumora {
 
-// A selected server: host name and port.
-struct ServerData
-{
-    std::string host;
-    int port = 0;
-};
-
-class ServerListDB : public Vezaz::Singleton<ServerListDB>
-{
-public:
-    virtual ~ServerListDB() = default;
-    void LoadServerList() { loaded = true; }
-    const ServerData* GetSelectServerData() const { return nullptr; }
-    bool loaded = false;
-};
-
 class ConfigCenter : public Vezaz::Singleton<ConfigCenter>
 {
 public:
