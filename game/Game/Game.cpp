@@ -22,6 +22,7 @@
 #include "LumoraAudioComponent.h"
 #include "LumoraLoader.h"
 #include "LumoraVisualComponent.h"
+#include "LoginNM.h"
 #include "LumoraVisualManager.h"
 #include "Managers.h"
 #include "NPAudioManager.h"

@@ -55,16 +55,6 @@ public:
     int updates = 0;
 };
 
-class LoginNM : public Vezaz::Singleton<LoginNM>
-{
-public:
-    virtual ~LoginNM() = default;
-    void Update(float) { ++updates; }
-    void ActiveAddFriendNotify() { ++addFriendNotifies; }
-    int updates = 0;
-    int addFriendNotifies = 0;
-};
-
 class MessageBoxUI
 {
 public:
