@@ -17,6 +17,7 @@
 #include "GameSocketService.h"
 #include "ItemData.h"
 #include "Managers.h"
+#include "LoginNM.h"
 #include "IAPProductData.h"
 #include "TutorialManager.h"
 #include "NPMemberSlot2.h"

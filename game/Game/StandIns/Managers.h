@@ -14,22 +14,6 @@
 
 namespace Lumora {
 
-// A selected server: host name and port.
-struct ServerData
-{
-    std::string host;
-    int port = 0;
-};
-
-class ServerListDB : public Vezaz::Singleton<ServerListDB>
-{
-public:
-    virtual ~ServerListDB() = default;
-    void LoadServerList() { loaded = true; }
-    const ServerData* GetSelectServerData() const { return nullptr; }
-    bool loaded = false;
-};
-
 class ConfigCenter : public Vezaz::Singleton<ConfigCenter>
 {
 public:
@@ -66,19 +50,6 @@ public:
     void SavePaperRecord() { ++paperRecordSaves; }
     int updates = 0;
     int paperRecordSaves = 0;
-};
-
-class LoginNM : public Vezaz::Singleton<LoginNM>
-{
-public:
-    virtual ~LoginNM() = default;
-    void Update(float) { ++updates; }
-    void ActiveAddFriendNotify() { ++addFriendNotifies; }
-    int updates = 0;
-    int addFriendNotifies = 0;
-    // Seconds between heartbeats, set by the player data's configuration.
-    float m_fHeartBeatTime = 0.0f;
-    float m_fHeartBeatTime2 = 0.0f;
 };
 
 // Stand-in of the message-box pool: every box shown is recorded in

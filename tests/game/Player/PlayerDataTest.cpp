@@ -13,6 +13,7 @@
 #include "GameData.h"
 #include "ItemData.h"
 #include "LumoraLoader.h"
+#include "LoginNM.h"
 #include "Managers.h"
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
