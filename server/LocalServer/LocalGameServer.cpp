@@ -229,7 +229,7 @@ bool LocalGameServer::OnPacket(int connection, const uint8_t* data, uint32_t siz
     }
     uint16_t replyCmd = uint16_t(head.wCmd + 1);
     m_reply->construct(replyCmd);
-    if (!Answer(connection, session, head))
+    if (!Answer(session, head))
         return false;
     return Send(connection, replyCmd, head.dwRequestID, session.openId);
 }
@@ -261,11 +261,11 @@ bool LocalGameServer::Send(int connection, uint16_t cmd, uint32_t requestId, con
 
 // --- answers ----------------------------------------------------------------------
 
-bool LocalGameServer::Answer(int connection, Session& session, const GsHead& head)
+bool LocalGameServer::Answer(Session& session, const GsHead& head)
 {
     uint16_t cmd = head.wCmd;
     switch (cmd) {
-    case GsCmdLoginToken: return AnswerLoginToken(connection, session, head);
+    case GsCmdLoginToken: return AnswerLoginToken(session, head);
     case GsCmdEnterGame: return AnswerEnterGame(session);
     case GsCmdSpend: return AnswerSpend(session);
     case GsCmdResult: return AnswerResult(session);
@@ -314,7 +314,7 @@ bool LocalGameServer::Commit(const PlayerRecord& record)
     return false;
 }
 
-bool LocalGameServer::AnswerLoginToken(int connection, Session& session, const GsHead& head)
+bool LocalGameServer::AnswerLoginToken(Session& session, const GsHead& head)
 {
     const AccountLoginReq& request = m_request->stAccountLoginReq;
     AccountLoginRes& reply = m_reply->stAccountLoginRes;
@@ -331,7 +331,7 @@ bool LocalGameServer::AnswerLoginToken(int connection, Session& session, const G
     fresh.heartTime = m_clock();
     fresh.language = request.wLanguage;
     switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1))) {
-    case PlayerStore::TokenCheck::Registered: m_log("connection " + std::to_string(connection) + ": new player"); break;
+    case PlayerStore::TokenCheck::Registered:
     case PlayerStore::TokenCheck::Accepted: break;
     case PlayerStore::TokenCheck::Mismatch:
         reply.nResult = kTokenMismatch;

@@ -74,8 +74,8 @@ private:
 
     // Each fills m_reply for the request in m_request; false when the
     // connection must close (the reason already logged).
-    bool Answer(int connection, Session& session, const CSProto::GsHead& head);
-    bool AnswerLoginToken(int connection, Session& session, const CSProto::GsHead& head);
+    bool Answer(Session& session, const CSProto::GsHead& head);
+    bool AnswerLoginToken(Session& session, const CSProto::GsHead& head);
     bool AnswerEnterGame(Session& session);
     bool AnswerSpend(Session& session);
     bool AnswerResult(Session& session);
