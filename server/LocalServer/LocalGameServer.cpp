@@ -73,9 +73,9 @@ private:
 };
 
 // Requests we answer with a refusal rather than an empty success: they ask
-// for what this server does not have (premium currency, mail, friends, the
-// GM console, the store).
-constexpr uint16_t kRefusedRequests[] = {132, 154, 160, 166, 174, 194, 220};
+// for what this server does not have (premium currency, mail attachments,
+// stolen hearts, the GM console, the store).
+constexpr uint16_t kRefusedRequests[] = {154, 160, 166, 174, 194, 220};
 
 template <size_t N>
 void CopyText(char (&out)[N], const std::string& text)
@@ -501,15 +501,13 @@ bool LocalGameServer::AnswerSpend(Session& session)
         default: payable = false; break;
         }
     }
-    const PlayerRecord& shown = payable ? after : record;
     if (payable) {
         after.lastTicket = order.ullTime;
-        if (!Commit(after)) {
-            payable = false;
-        }
+        payable = Commit(after);
     }
+    const PlayerRecord& shown = payable ? after : record;
     reply.nResult = payable ? GsResult_Success : kRefused;
-    FillHeartInfo(payable ? after : record, now, m_settings, reply.stHeartInfo);
+    FillHeartInfo(shown, now, m_settings, reply.stHeartInfo);
     reply.dwCoin = shown.coins;
     FillItems(shown, reply.stItemInfo);
     return true;
