@@ -127,6 +127,10 @@ GsServerLoop::Client* GsServerLoop::Find(int connection) const
 
 void GsServerLoop::Wake()
 {
+    // The loop's own thread polls again before it sleeps: a reply queued by
+    // a handler is written in the same round.
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return;
     if (m_wakeFds[1] >= 0) {
         char c = 1;
         (void)!write(m_wakeFds[1], &c, 1);
