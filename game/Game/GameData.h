@@ -9,6 +9,7 @@
 
 #include "gs_client_proto.h"
 
+#include "SafeCheckInfo.h"
 #include "Singleton.h"
 
 namespace Lumora {
@@ -159,6 +160,9 @@ public:
     void SetShareState(bool state);
     bool GetShareState() const { return m_bShareState; }
 
+    // The statistics of the current game that the result request sends.
+    SafeCheckInfo& GetSafeCheckInfo() { return m_SafeCheck; }
+
     void SetIsRankSerail(bool serial) { m_bRankSerial = serial; }
     bool IsRankSerail() const { return m_bRankSerial; }
 
@@ -261,6 +265,7 @@ private:
     bool m_bRankSerial;
     bool m_bShareState = false;
     GameScoreData m_GameScore;
+    SafeCheckInfo m_SafeCheck;
     bool m_bShopPending;
     bool m_bShopSynced;
     int16_t m_iSelectedShopItemID;

@@ -423,6 +423,49 @@ TEST_F(PlayerDataServer, LoginFeedFillsIdentityRecordsAndConfiguration)
     EXPECT_EQ(Player().GetScoreByMode(1), 321);
 }
 
+TEST_F(PlayerDataServer, ConfigurationReachesNearbyAchievementsStatisticsAndGameplay)
+{
+    Lumora::PairlinkConfig::Create();
+    Lumora::LBSFriendListData::Create();
+    Lumora::FocusListData::Create();
+    Lumora::AchieveManager::Create();
+    CSProto::CltConfig config{};
+    config.wMaxNoResponseSend = 6;
+    config.wPaperMaxSize = 3;
+    config.bBombKillCount = 12;
+    config.stSafeCheck.wCount = 3;
+    config.stSafeCheck.awValue[0] = 500;
+    config.stSafeCheck.awValue[1] = 1000;
+    config.stSafeCheck.awValue[2] = 2000;
+    config.astAchieve[5] = config.astAchieve[0];
+    config.dwValue1 = 999999;
+    config.bInviteReward = 1;
+    config.bFocusMinNum = 4;
+    Lumora::GameData::self->GetSafeCheckInfo().AddThreshold(7); // from an earlier configuration
+    Player().DealCltConfig(config);
+
+    EXPECT_EQ(Lumora::LBSFriendListData::self->maxNoResponseSend, 6);
+    EXPECT_EQ(Lumora::LBSFriendListData::self->paperMaxSize, 3);
+    EXPECT_EQ(Lumora::PairlinkConfig::self->GetQuickBombInterval(), 12);
+    EXPECT_EQ(Lumora::GameData::self->GetSafeCheckInfo().m_Thresholds, (std::vector<int32_t>{500, 1000, 2000}));
+    EXPECT_EQ(Lumora::GameData::self->GetSafeCheckInfo().m_Histogram, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(Lumora::AchieveManager::self->configs.size(), 6u);
+    EXPECT_EQ(Lumora::PairlinkConfig::self->GetScoreCap(), 999999u);
+    EXPECT_TRUE(Lumora::PairlinkConfig::self->IsUsingInviteReward());
+    EXPECT_EQ(Lumora::FocusListData::self->minNum, 4);
+
+    // The zeroes of an older server's record keep the client's own values.
+    config.bBombKillCount = 0;
+    config.dwValue1 = 0;
+    Player().DealCltConfig(config);
+    EXPECT_EQ(Lumora::PairlinkConfig::self->GetQuickBombInterval(), 12);
+    EXPECT_EQ(Lumora::PairlinkConfig::self->GetScoreCap(), 999999u);
+
+    Lumora::AchieveManager::Destroy();
+    Lumora::FocusListData::Destroy();
+    Lumora::LBSFriendListData::Destroy();
+}
+
 TEST_F(PlayerDataServer, HeartTimerAsksForHeartsOnceTheWaitIsOver)
 {
     server.SetScript(PlayerData::CMD_QUERY_GOLD, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
