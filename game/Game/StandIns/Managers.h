@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,8 +39,10 @@ public:
     virtual ~FocusListData() = default;
     void SetNeedUpdate(bool need) { needUpdate = need; }
     void SetFocusDataMaxNum(int max) { maxNum = max; }
+    void SetFocusDataMinNum(int min) { minNum = min; }
     bool needUpdate = false;
     int maxNum = 0;
+    int minNum = 0;
 };
 
 class LBSFriendListData : public Vezaz::Singleton<LBSFriendListData>
@@ -48,8 +51,12 @@ public:
     virtual ~LBSFriendListData() = default;
     void Update(float) { ++updates; }
     void SavePaperRecord() { ++paperRecordSaves; }
+    void SetMaxNoResponseSendNum(int count) { maxNoResponseSend = count; }
+    void SetPaperMaxSize(int size) { paperMaxSize = size; }
     int updates = 0;
     int paperRecordSaves = 0;
+    int maxNoResponseSend = 0;
+    int paperMaxSize = 0;
 };
 
 // Stand-in of the message-box pool: every box shown is recorded in
@@ -123,7 +130,9 @@ public:
     virtual ~AchieveManager() = default;
     // One bonus byte per achievement.
     void DealAchieveAddition(const uint8_t* bytes) { addition.assign(bytes, bytes + 6); }
+    void InitAchieveConfig(int index, const CSProto::AchieveConfig& config) { configs[index] = config; }
     std::vector<uint8_t> addition;
+    std::map<int, CSProto::AchieveConfig> configs;
 };
 
 class NoticeManager : public Vezaz::Singleton<NoticeManager>
