@@ -231,7 +231,10 @@ bool LocalGameServer::OnPacket(int connection, const uint8_t* data, uint32_t siz
     m_reply->construct(replyCmd);
     if (!Answer(session, head))
         return false;
-    return Send(connection, replyCmd, head.dwRequestID, session.openId);
+    // A refused login is answered under the open id it asked for.
+    std::string openId =
+        session.openId.empty() ? std::string(head.szOpenID, strnlen(head.szOpenID, kOpenIdSize)) : session.openId;
+    return Send(connection, replyCmd, head.dwRequestID, openId);
 }
 
 bool LocalGameServer::Send(int connection, uint16_t cmd, uint32_t requestId, const std::string& openId)

@@ -4,31 +4,16 @@
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 #include "NetworkState.h"
+#include "SocketPump.h"
 #include "gs_client_proto.h"
 
-#include <chrono>
 #include <cstring>
-#include <functional>
-#include <thread>
 
 using namespace CSProto;
 
 namespace {
 
 using LocalServerLogin = LocalServerFixture;
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        NPSocketManager::Update(0.016f);
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 // A platform-2 login as the messaging-app stand-in gives it: open id and
 // access token; the entered game's records kept.
@@ -141,6 +126,7 @@ TEST_F(LocalServerLogin, AnotherTokenForTheSameOpenIdGets46AndChangesNothing)
     ASSERT_TRUE(refused);
     EXPECT_EQ(LocalGameServer::kTokenMismatch, refused->stBody.stAccountLoginRes.nResult);
     EXPECT_NE('\0', refused->stBody.stAccountLoginRes.szMessage[0]);
+    EXPECT_STREQ("P1", refused->stHead.szOpenID);
     EXPECT_TRUE(intruder.WaitClosed(200) == false) << "a refused login is answered, not dropped";
     auto enter = intruder.Call(100);
     EXPECT_FALSE(enter) << "no session after a refused login";
