@@ -129,7 +129,7 @@ void GsServerLoop::Wake()
 {
     // The loop's own thread polls again before it sleeps: a reply queued by
     // a handler is written in the same round.
-    if (std::this_thread::get_id() == m_thread.get_id())
+    if (std::this_thread::get_id() == m_loopThread)
         return;
     if (m_wakeFds[1] >= 0) {
         char c = 1;
@@ -141,6 +141,10 @@ void GsServerLoop::Run()
 {
     std::vector<pollfd> fds;
     std::vector<int> ids;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_loopThread = std::this_thread::get_id();
+    }
     for (;;) {
         int timeout = -1;
         {

@@ -84,6 +84,7 @@ private:
     Handler& m_handler;
     mutable std::recursive_mutex m_mutex;
     std::thread m_thread;
+    std::thread::id m_loopThread; // read under the mutex: m_thread changes unlocked in Stop
     bool m_running = false;
     int m_listenFd = -1;
     int m_wakeFds[2] = {-1, -1};
