@@ -28,6 +28,8 @@ targets=(
   ana_core_test
   ana_eventrecord_test
   ana_interface_test
+  fake_game_server_tests
+  local_server_tests
 )
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON
