@@ -9,6 +9,7 @@
 #include "GsPack.h"
 #include "LocalGameServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -199,12 +200,16 @@ private:
                 }
             }
             for (size_t i = 2; i < fds.size(); ++i) {
-                if (!(fds[i].revents & POLLIN))
+                if (!fds[i].revents)
                     continue;
                 uint8_t buf[4096];
                 ssize_t n = recv(fds[i].fd, buf, sizeof(buf), 0);
-                if (n > 0)
+                if (n > 0) {
                     SendAll(fds[i].fd, buf, size_t(n));
+                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    close(fds[i].fd);
+                    m_clients.erase(std::find(m_clients.begin(), m_clients.end(), fds[i].fd));
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -214,6 +215,9 @@ void GsServerLoop::AcceptAll()
                 continue;
             return;
         }
+        // Requests and replies are small and each waits for the other.
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         auto client = std::make_unique<Client>();
         client->fd = fd;
         client->id = ++m_nextId;
