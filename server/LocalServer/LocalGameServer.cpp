@@ -44,6 +44,11 @@ enum : uint16_t
 
 // GetRankListReq's first byte: ranking pages and fetches, or the followed list.
 constexpr uint8_t kRankKindFollowed = 2;
+// The followed list's mode byte of the endless mode (3 is the quick mode's).
+constexpr uint8_t kFollowedEndless = 4;
+// The second byte of the achievement page's request, and its rows.
+constexpr uint8_t kListAchieveHolders = 2;
+constexpr size_t kAchieveHolderRows = 12;
 // Follow state of a followed-list reply: the group exists.
 constexpr uint8_t kFollowGroupExists = 1;
 
@@ -563,6 +568,20 @@ bool LocalGameServer::AnswerResult(Session& session)
     return true;
 }
 
+void LocalGameServer::FillOwnEntry(const PlayerRecord& record, CltFriendEntry& entry) const
+{
+    CopyText(entry.szPlayerID, record.openId);
+    // The readers take the base record's first string as the name.
+    entry.bHasBase = 1;
+    CopyText(entry.stBase.szPlayerID, m_settings.playerName);
+    entry.bHasComm = 1;
+    entry.stComm.wLevel = uint16_t(record.level);
+    entry.stComm.dwToggleSetting = record.toggles;
+    entry.bHasQuick = 1;
+    entry.bHasEndless = 1;
+    FillModes(record, entry.stQuick, entry.stEndless);
+}
+
 bool LocalGameServer::AnswerRankList(Session& session)
 {
     const GetRankListReq& request = m_request->stGetRankListReq;
@@ -572,43 +591,36 @@ bool LocalGameServer::AnswerRankList(Session& session)
         reply.nResult = kRefused;
         return true;
     }
-    // The first bytes as the senders fill them: kind, mode (0 quick, 1
-    // endless; 3 and 4 in the followed-list form), attempt, page size, page.
+    // The first two bytes as the senders fill them: kind 2 with mode 3 or 4
+    // asks for the followed group; kind 0 with list type 2 for the holders
+    // of the achievements; kind 0 otherwise for a ranking page of mode 0
+    // (quick) or 1 (endless).
     uint8_t kind = request.bValue1;
-    bool endless = kind == kRankKindFollowed ? request.bValue2 == 4 : request.bValue2 != 0;
+    uint8_t second = request.bValue2;
     reply.nResult = GsResult_Success;
-    reply.bValue1 = endless ? 1 : 0;
     reply.bValue3 = request.bPage;
     reply.bValue4 = request.bPage;
     reply.dwValue5 = uint32_t(m_clock());
     if (kind == kRankKindFollowed) {
+        reply.bValue1 = second == kFollowedEndless ? 1 : 0;
         reply.bValue8 = 0; // nobody followed
         reply.bValue9 = kFollowGroupExists;
         return true;
     }
+    if (second == kListAchieveHolders) {
+        // Six achievements of each mode, quick first; the player holds them all.
+        reply.bCount = kAchieveHolderRows;
+        reply.wTotalCount = kAchieveHolderRows;
+        for (size_t i = 0; i < kAchieveHolderRows; ++i)
+            FillOwnEntry(record, reply.astFriend[i]);
+        return true;
+    }
+    reply.bValue1 = second != 0 ? 1 : 0;
     reply.wTotalCount = 1;
     if (request.bPage > 1)
         return true;
-    CltFriendEntry& own = reply.astFriend[0];
     reply.bCount = 1;
-    CopyText(own.szPlayerID, record.openId);
-    own.bHasBase = 1;
-    CopyText(own.stBase.szPlayerID, record.openId);
-    own.bHasComm = 1;
-    own.stComm.wLevel = uint16_t(record.level);
-    own.stComm.dwToggleSetting = record.toggles;
-    EndlessInfo endlessInfo{};
-    QuickPlayInfo quickInfo{};
-    FillModes(record, quickInfo, endlessInfo);
-    if (endless) {
-        own.bHasEndless = 1;
-        own.stEndless = endlessInfo;
-    } else {
-        own.bHasQuick = 1;
-        own.stQuick = quickInfo;
-    }
-    own.bHasName = 1;
-    CopyText(own.szName, m_settings.playerName);
+    FillOwnEntry(record, reply.astFriend[0]);
     return true;
 }
 

@@ -20,6 +20,7 @@ struct CltConfig;
 struct QuickPlayInfo;
 struct EndlessInfo;
 struct ItemInfo;
+struct CltFriendEntry;
 } // namespace CSProto
 
 // The game server of one machine: it answers every request the client
@@ -88,6 +89,7 @@ private:
     void FillConfig(CSProto::CltConfig& out) const;
     static void FillModes(const PlayerRecord& record, CSProto::QuickPlayInfo& quick, CSProto::EndlessInfo& endless);
     static void FillItems(const PlayerRecord& record, CSProto::ItemInfo& out);
+    void FillOwnEntry(const PlayerRecord& record, CSProto::CltFriendEntry& entry) const;
 
     bool LoadPlayer(const Session& session, PlayerRecord* record);
     bool Commit(const PlayerRecord& record);

@@ -142,6 +142,42 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     ASSERT_EQ(1, list.astFriend[0].bHasQuick);
     EXPECT_EQ(50u, list.astFriend[0].stQuick.dwLastScore);
     EXPECT_EQ(score, list.astFriend[0].stQuick.dwBestScore);
+    EXPECT_STREQ(settings.playerName.c_str(), list.astFriend[0].stBase.szPlayerID) << "read as the name";
+}
+
+TEST_F(LocalServerAnswers, RankListFormsFollowTheirSenders)
+{
+    auto client = Player();
+    client->Call(124, Result(1, 777).get());
+    struct Case
+    {
+        const char* name;
+        uint8_t kind;
+        uint8_t second;
+        uint8_t rows;
+        uint8_t modeByte;
+    } cases[] = {
+        {"quick ranking page", 0, 0, 1, 0},
+        {"endless ranking page", 0, 1, 1, 1},
+        {"achievement holders", 0, 2, 12, 0},
+        {"followed group, endless", 2, 4, 0, 1},
+    };
+    for (const Case& c : cases) {
+        auto request = NewBody(206);
+        request->stGetRankListReq.bValue1 = c.kind;
+        request->stGetRankListReq.bValue2 = c.second;
+        request->stGetRankListReq.bPage = 1;
+        auto reply = client->Call(206, request.get());
+        ASSERT_TRUE(reply) << c.name;
+        const GetRankListRes& list = reply->stBody.stGetRankListRes;
+        EXPECT_EQ(0, list.nResult) << c.name;
+        EXPECT_EQ(c.rows, list.bCount) << c.name;
+        EXPECT_EQ(c.modeByte, list.bValue1) << c.name;
+        for (size_t i = 0; i < list.bCount; ++i) {
+            EXPECT_STREQ("P1", list.astFriend[i].szPlayerID) << c.name;
+            EXPECT_EQ(777u, list.astFriend[i].stEndless.dwBestScore) << c.name;
+        }
+    }
 }
 
 TEST_F(LocalServerAnswers, SpendIsAllOrNothing)
