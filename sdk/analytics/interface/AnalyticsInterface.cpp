@@ -3,6 +3,8 @@
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaMixDataUploader.h"
 #include "AnaModel.h"
+#include "AnaNetFlowEventRecorder.h"
+#include "AnaNetFlowRecorder.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaRealTimeEventHandler.h"
 #include "AnaRealTimeEventUploader.h"
@@ -312,6 +314,36 @@ bool AnalyticsInterface::setEnableLowLevelDeviceSupport(bool on)
     return true;
 }
 
+bool AnalyticsInterface::enableNetFlowRecord(bool on)
+{
+    Analytics::getDefualtAnalytics().setSdkMonitorEnabled(on);
+    return true;
+}
+
+int64_t AnalyticsInterface::getCurrentMonthTotalNetFlow()
+{
+    return AnaNetFlowRecorder::sharedInstance()->totalFlow();
+}
+
+int64_t AnalyticsInterface::getToDayUsedNetFlow()
+{
+    return AnaNetFlowRecorder::sharedInstance()->toDayFlow();
+}
+
+bool AnalyticsInterface::cleanNetFlowData()
+{
+    std::shared_ptr<AnaNetFlowRecorder> recorder = AnaNetFlowRecorder::sharedInstance();
+    recorder->clean();
+    recorder->cleanPersistData();
+    return true;
+}
+
+bool AnalyticsInterface::setDayMaxUpFlow(int64_t bytes)
+{
+    AnaNetFlowRecorder::sharedInstance()->setMaxDayFlow(bytes);
+    return true;
+}
+
 void AnalyticsInterface::resetForTests()
 {
     AnalyticsOperationCenter::destroyShared();
@@ -322,6 +354,8 @@ void AnalyticsInterface::resetForTests()
     AnaLocalDataRecordInterface::resetShared();
     AnaMixDataPersistDataMaxSizeChecker::sharedInstance().setMaxSizeDataListener(nullptr);
     AnaMixDataUploader::destroyShared();
+    AnaNetFlowRecorder::destroyShared();
+    AnaNetFlowEventRecorder::destroyShared();
     Analytics::destroyDefault();
     SdkRunLoop::ResetMain();
     AnaSqlitePersistHandler::destroyDefaultHandler();

@@ -63,6 +63,14 @@ public:
 
     static bool setEnableLowLevelDeviceSupport(bool on);
 
+    // Traffic counters: the switch takes effect at the next local-service
+    // start; the counts are bytes sent over the cellular network.
+    static bool enableNetFlowRecord(bool on);
+    static int64_t getCurrentMonthTotalNetFlow();
+    static int64_t getToDayUsedNetFlow();
+    static bool cleanNetFlowData();
+    static bool setDayMaxUpFlow(int64_t bytes);
+
     // Drops the SDK's process-wide state (tests): queues drained, timers
     // and lists emptied, the store closed.
     static void resetForTests();
