@@ -12,9 +12,11 @@
 #include "Analytics.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsOperationCenter.h"
+#include "AnalyticsSpeedModule.h"
 #include "EventRecordHandler.h"
 #include "SdkClock.h"
 #include "SdkRunLoop.h"
+#include "SpeedTrackHandler.h"
 
 #include <atomic>
 
@@ -41,10 +43,9 @@ std::shared_ptr<InertModule> CrashModule()
     return module;
 }
 
-std::shared_ptr<InertModule> SpeedModule()
+std::shared_ptr<AnalyticsSpeedModule> SpeedModule()
 {
-    static auto module = std::make_shared<InertModule>();
-    return module;
+    return AnalyticsSpeedModule::sharedInstance();
 }
 
 int64_t ServerCorrectedSeconds()
@@ -314,6 +315,13 @@ bool AnalyticsInterface::setEnableLowLevelDeviceSupport(bool on)
     return true;
 }
 
+bool AnalyticsInterface::setDayMaxSpeedTrackCount(int count)
+{
+    if (count >= 0)
+        SpeedTrackHandler::getDefaultHandler().setMaxDaySpeedTrackCount(count);
+    return true;
+}
+
 bool AnalyticsInterface::enableNetFlowRecord(bool on)
 {
     Analytics::getDefualtAnalytics().setSdkMonitorEnabled(on);
@@ -356,6 +364,8 @@ void AnalyticsInterface::resetForTests()
     AnaMixDataUploader::destroyShared();
     AnaNetFlowRecorder::destroyShared();
     AnaNetFlowEventRecorder::destroyShared();
+    AnalyticsSpeedModule::sharedInstance()->resetForTests();
+    SpeedTrackHandler::resetDefault();
     Analytics::destroyDefault();
     SdkRunLoop::ResetMain();
     AnaSqlitePersistHandler::destroyDefaultHandler();

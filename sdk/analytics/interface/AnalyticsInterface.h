@@ -10,9 +10,8 @@
 #include <string>
 
 // The analytics SDK's public operations, called by the host (the game's
-// platform bridge). Crash capture, speed tracking and traffic counting are
-// not built yet: their modules stay off and their operations answer as the
-// modules would with nothing recorded.
+// platform bridge). Crash capture is not built yet: its module stays off
+// and its operations answer as the module would with nothing recorded.
 class AnalyticsInterface
 {
 public:
@@ -22,6 +21,8 @@ public:
     static bool enableAnalytics(const std::string& uin, const std::string& gatewayIP);
     static bool enableAnalyticsWithoutNetwork(const std::string& uin, const std::string& gatewayIP);
     static bool enableSpeedTrack(bool on);
+    // A count of 0 or more limits the speed-test runs per local day.
+    static bool setDayMaxSpeedTrackCount(int count);
     static bool enableEventRecord(bool on);
     static bool enableCrashReport(bool on);
 
