@@ -1,4 +1,9 @@
+#include "AnaPackageKeys.h"
+#include "AnaProtocolDataRegister.h"
+#include "AnalyticsSpeedModule.h"
 #include "NSDomainMonitor.h"
+#include "NSMixPackage.h"
+#include "NSResponsePackage.h"
 #include "NSEventRecord.h"
 #include "NSIPMonitor.h"
 #include "NSSpeedMonitorPackage.h"
@@ -64,6 +69,30 @@ TEST(SpeedTargets, TruncatedBytesThrowTheCodecError)
     bytes.resize(bytes.size() / 2);
     NSSpeedMonitorSource read;
     EXPECT_ANY_THROW(read.setEncodeData(bytes));
+}
+
+TEST(SpeedTargets, ServerResponsesDecodeThroughTheRegisteredClass)
+{
+    AnaProtocolDataRegister::sharedInstance().reset();
+    AnalyticsSpeedModule::registerTypes();
+    NSSpeedMonitorSource sent;
+    sent.ipList = {NSIPSource{"1.2.3.4", 80, 1, 0}};
+    sent.domainList = {{"http://a/x", 0}};
+    common::ResponsePackage body;
+    body.cmd = kAnaKeySpeedMonitorSource;
+    body.sBuffer = *sent.encodeData();
+    auto response = NSResponsePackage::initWithQuilletModel(&body);
+    auto targets = std::dynamic_pointer_cast<NSSpeedMonitorSource>(response->sBuffer);
+    ASSERT_TRUE(targets);
+    ASSERT_EQ(1u, targets->ipList.size());
+    EXPECT_EQ(80, targets->ipList[0].port);
+    ASSERT_EQ(1u, targets->domainList.size());
+
+    NSMixPackage::QuilletModel mix{{kAnaKeySpeedMonitorSource, *sent.encodeData()}};
+    auto decoded = NSMixPackage::initWithMXQuilletModel(&mix);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(std::dynamic_pointer_cast<NSSpeedMonitorSource>(decoded->mixMap[kAnaKeySpeedMonitorSource]));
+    AnaProtocolDataRegister::sharedInstance().reset();
 }
 
 TEST(SpeedResults, UntestedResultsKeepMinusOneAndTimeFollowsTestTime)
