@@ -129,7 +129,7 @@ void SetIoTimeouts(int fd, long long timeoutMs)
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
 }
 
-// The peer may send in pieces: reads until `count` bytes, the end of the
+// The peer may send in several segments: reads until `count` bytes, the end of the
 // stream, an error or the receive time-out.
 size_t ReceiveUpTo(int fd, char* into, size_t count)
 {
