@@ -585,7 +585,12 @@ bool CBugReport::Init(const BRInitParam_& param)
     prepared->sdkLines = "Machine code Type: " + std::string(kArch) + "\n" + param.sdkLines;
     dl_iterate_phdr(CollectImage, prepared.get());
 
-    if (!g_altStack) {
+    // An alternate stack belongs to the thread that registers it. Only the
+    // main thread lives as long as the process: a worker's stack would be
+    // left registered to a thread that has ended (and a sanitizer unmaps the
+    // stack of an ending thread as its own). Other threads take the signal
+    // on their own stack.
+    if (!g_altStack && gettid() == getpid()) {
         auto stack = std::make_unique<char[]>(kAltStackBytes);
         stack_t altStack;
         memset(&altStack, 0, sizeof(altStack));

@@ -40,6 +40,7 @@ public:
     static constexpr int kMaxFrames = 256;
 
     // Installs the handlers; false when the alternate stack cannot be made.
+    // The alternate stack is made only when called on the main thread.
     // A second Init while installed only refreshes the parameters.
     static bool Init(const BRInitParam_& param);
     static void Uninstall();

@@ -8,8 +8,10 @@
 #include "AnaRealTimeEventUploader.h"
 #include "AnaSqlitePersistHandler.h"
 #include "Analytics.h"
+#include "AnalyticsCrashModule.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsOperationCenter.h"
+#include "CrashReporter.h"
 #include "EventRecordHandler.h"
 #include "SdkClock.h"
 #include "SdkRunLoop.h"
@@ -33,10 +35,9 @@ public:
     void uploadModuleHistoryData() override {}
 };
 
-std::shared_ptr<InertModule> CrashModule()
+std::shared_ptr<AnalyticsCrashModule> CrashModule()
 {
-    static auto module = std::make_shared<InertModule>();
-    return module;
+    return AnalyticsCrashModule::sharedInstance();
 }
 
 std::shared_ptr<InertModule> SpeedModule()
@@ -322,6 +323,8 @@ void AnalyticsInterface::resetForTests()
     AnaLocalDataRecordInterface::resetShared();
     AnaMixDataPersistDataMaxSizeChecker::sharedInstance().setMaxSizeDataListener(nullptr);
     AnaMixDataUploader::destroyShared();
+    AnalyticsCrashModule::resetShared();
+    CrashReporter::destroyShared();
     Analytics::destroyDefault();
     SdkRunLoop::ResetMain();
     AnaSqlitePersistHandler::destroyDefaultHandler();
