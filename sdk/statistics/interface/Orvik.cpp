@@ -4,6 +4,7 @@
 #include "DeploySettings.h"
 #include "LinuxPaths.h"
 #include "NetworkState.h"
+#include "OrvikCrashReporter.h"
 #include "OrvikDispatcher.h"
 #include "OrvikHelper.h"
 #include "OrvikLog.h"
@@ -12,6 +13,9 @@
 #include "SdkClock.h"
 
 #include <ctime>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <typeinfo>
 #include <nlohmann/json.hpp>
 #include <sys/utsname.h>
 
@@ -89,6 +93,7 @@ void Orvik::destroyInstance()
     }
     if (orvik)
         orvik->waitUntilIdle();
+    OrvikCrashReporter::disable();
 }
 
 Orvik::Orvik() : m_ids(std::random_device()())
@@ -141,6 +146,34 @@ Orvik::Orvik() : m_ids(std::random_device()())
         if (OrvikConfig::getInstance().get().reportStrategy == 3)
             OrvikStore::getInstance().sendCachedEvents(-1);
     });
+
+    if (config.autoExceptionCaught) {
+        // Read here rather than on the event queue: the error event takes a
+        // new session id, and the session state belongs to this thread.
+        if (OrvikCrashReporter::hasPendingCrashReport())
+            handleCrashReport();
+        std::string error;
+        if (!OrvikCrashReporter::enable(helper.getEnv().app_version, &error))
+            OrvikLog::Write("Warning: Could not enable crash reporter: %s", error.c_str());
+    }
+}
+
+void Orvik::handleCrashReport()
+{
+    CrashReportData report;
+    std::string error;
+    if (!OrvikCrashReporter::loadPendingCrashReport(report, &error)) {
+        OrvikLog::Write("Could not load crash report: %s", error.c_str());
+    } else if (report.text.empty()) {
+        OrvikLog::Write("Could not parse crash report");
+    } else {
+        auto event = std::make_shared<OrvikErrorEvent>(Now(), m_source);
+        event->error = report.text;
+        event->attr = kErrorAttrException;
+        event->setSid(generateSessionID());
+        reportEvent(event);
+    }
+    OrvikCrashReporter::purgePendingCrashReport();
 }
 
 Orvik::~Orvik()
@@ -408,8 +441,47 @@ void Orvik::trackError(const std::string& error)
     Orvik& orvik = getInstance();
     auto event = std::make_shared<OrvikErrorEvent>(Now(), orvik.m_source);
     event->error = error;
-    event->attr = 0;
+    event->attr = kErrorAttrText;
     event->setSid(orvik.getSessionID(false));
+    orvik.reportEvent(event);
+}
+
+std::string Orvik::describeException(const std::exception_ptr& exception)
+{
+    std::string description = "unknown exception";
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& e) {
+        int status = -1;
+        std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
+                                                    std::free);
+        description = std::string(status == 0 && name ? name.get() : typeid(e).name()) + ": " + e.what();
+    } catch (...) {}
+    // The stack where the exception was caught: a C++ exception does not
+    // carry the stack it was thrown from.
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
+    std::string stack = "(";
+    for (int i = 0; symbols && i < count; ++i)
+        stack += std::string("\n    ") + symbols.get()[i];
+    stack += "\n)";
+    return description + "\n" + stack;
+}
+
+void Orvik::trackException(const std::exception_ptr& exception)
+{
+    if (!OrvikConfig::getInstance().get().statEnable)
+        return;
+    if (!exception) {
+        OrvikLog::Write("[ERROR]Failed to trace nil exception.");
+        return;
+    }
+    Orvik& orvik = getInstance();
+    auto event = std::make_shared<OrvikErrorEvent>(Now(), orvik.m_source);
+    event->error = describeException(exception);
+    event->attr = kErrorAttrException;
+    event->setSid(orvik.generateSessionID());
     orvik.reportEvent(event);
 }
 

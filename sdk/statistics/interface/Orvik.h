@@ -7,6 +7,7 @@
 #include "SdkOperationQueue.h"
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,9 @@ class Orvik
 public:
     static constexpr const char* kSdkVersion = "1.0.0";
     static constexpr const char* kSentTimeKey = "ORVIK_SDK_DATA_SENT_TS";
+    // The error events' "ea": an error text, an exception or crash report.
+    static constexpr uint32_t kErrorAttrText = 0;
+    static constexpr uint32_t kErrorAttrException = 1;
 
     static Orvik& getInstance();
     // Waits for the queued work and forgets the instance and the session
@@ -36,6 +40,9 @@ public:
     static void trackPageViewBegin(const std::string& page);
     static void trackPageViewEnd(const std::string& page);
     static void trackError(const std::string& error);
+    // An error event of attribute 1: the exception's type and text, then the
+    // stack where it was caught. A null exception is refused.
+    static void trackException(const std::exception_ptr& exception);
     static void trackCustomEvent(const std::string& eventId, const std::optional<nlohmann::json>& args);
     static void trackCustomKeyValueEvent(const std::string& eventId, const std::optional<nlohmann::json>& props);
     static void startNewSession();
@@ -65,6 +72,10 @@ private:
     Orvik();
 
     static uint32_t Now();
+    static std::string describeException(const std::exception_ptr& exception);
+    // Reports the crash report an earlier run left as an error event, then
+    // purges it.
+    void handleCrashReport();
     void reportTask(const std::shared_ptr<OrvikEvent>& event);
     void sendAtOnce(const std::shared_ptr<OrvikEvent>& event);
     void periodicCheck();
