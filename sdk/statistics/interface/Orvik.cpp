@@ -517,6 +517,106 @@ void Orvik::trackCustomKeyValueEvent(const std::string& eventId, const std::opti
     orvik.reportEvent(event);
 }
 
+std::string Orvik::getCustomeEventKey(const std::string& eventId, const std::optional<nlohmann::json>& args)
+{
+    const nlohmann::json list = args && args->is_array() ? *args : nlohmann::json::array();
+    return nlohmann::json::array({"[", eventId, list}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string Orvik::getCustomeKeyValueEventKey(const std::string& eventId, const std::optional<nlohmann::json>& props)
+{
+    const nlohmann::json map = props && props->is_object() ? *props : nlohmann::json::object();
+    return nlohmann::json::array({"{", eventId, map}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void Orvik::beginTimedEvent(const std::string& key, const std::string& eventId)
+{
+    tryReportAdditionInfo(false);
+    if (m_eventTimings.count(key)) {
+        OrvikLog::Write("[ERROR]Duplicate key %s for event_id:%s", key.c_str(), eventId.c_str());
+        return;
+    }
+    if (m_eventTimings.size() >= OrvikConfig::getInstance().get().maxParallelTimingEvents) {
+        OrvikLog::Write("[ERROR]Too many parallel events in memory.");
+        return;
+    }
+    m_eventTimings[key] = Now();
+}
+
+std::shared_ptr<OrvikCustomEvent> Orvik::endTimedEvent(const std::string& key, const std::string& eventId)
+{
+    auto it = m_eventTimings.find(key);
+    if (it == m_eventTimings.end()) {
+        OrvikLog::Write("[ERROR]NULL key %s for event_id:%s", key.c_str(), eventId.c_str());
+        return nullptr;
+    }
+    const int64_t elapsed = int64_t(Now()) - int64_t(it->second);
+    m_eventTimings.erase(it);
+    auto event = std::make_shared<OrvikCustomEvent>(Now(), m_source);
+    event->eventID = eventId;
+    event->setSid(getSessionID(false));
+    // The page views' rule: an event that ends in the second it began, or
+    // after the clock went back, lasted 1 second.
+    event->duration = elapsed > 0 ? uint32_t(elapsed) : 1;
+    return event;
+}
+
+void Orvik::trackCustomEventBegin(const std::string& eventId, const std::optional<nlohmann::json>& args)
+{
+    if (!OrvikConfig::getInstance().get().statEnable)
+        return;
+    if (eventId.empty()) {
+        OrvikLog::Write("[ERROR]Failed to trace nil/empty event_id.");
+        return;
+    }
+    getInstance().beginTimedEvent(getCustomeEventKey(eventId, args), eventId);
+}
+
+void Orvik::trackCustomEventEnd(const std::string& eventId, const std::optional<nlohmann::json>& args)
+{
+    if (!OrvikConfig::getInstance().get().statEnable)
+        return;
+    if (eventId.empty()) {
+        OrvikLog::Write("[ERROR]Failed to trace nil/empty event_id.");
+        return;
+    }
+    Orvik& orvik = getInstance();
+    auto event = orvik.endTimedEvent(getCustomeEventKey(eventId, args), eventId);
+    if (!event)
+        return;
+    if (args && args->is_array())
+        event->args = *args;
+    orvik.reportEvent(event);
+}
+
+void Orvik::trackCustomKeyValueEventBegin(const std::string& eventId, const std::optional<nlohmann::json>& props)
+{
+    if (!OrvikConfig::getInstance().get().statEnable)
+        return;
+    if (eventId.empty()) {
+        OrvikLog::Write("[ERROR]Failed to trace nil/empty event_id.");
+        return;
+    }
+    getInstance().beginTimedEvent(getCustomeKeyValueEventKey(eventId, props), eventId);
+}
+
+void Orvik::trackCustomKeyValueEventEnd(const std::string& eventId, const std::optional<nlohmann::json>& props)
+{
+    if (!OrvikConfig::getInstance().get().statEnable)
+        return;
+    if (eventId.empty()) {
+        OrvikLog::Write("[ERROR]Failed to trace nil/empty event_id.");
+        return;
+    }
+    Orvik& orvik = getInstance();
+    auto event = orvik.endTimedEvent(getCustomeKeyValueEventKey(eventId, props), eventId);
+    if (!event)
+        return;
+    if (props && props->is_object())
+        event->kvs = *props;
+    orvik.reportEvent(event);
+}
+
 void Orvik::startNewSession()
 {
     if (OrvikConfig::getInstance().get().statEnable)

@@ -45,6 +45,13 @@ public:
     static void trackException(const std::exception_ptr& exception);
     static void trackCustomEvent(const std::string& eventId, const std::optional<nlohmann::json>& args);
     static void trackCustomKeyValueEvent(const std::string& eventId, const std::optional<nlohmann::json>& props);
+    // Timed custom events: the end reports one custom event whose duration
+    // is the whole seconds since the begin with the same event id and
+    // arguments (or properties), at least 1.
+    static void trackCustomEventBegin(const std::string& eventId, const std::optional<nlohmann::json>& args);
+    static void trackCustomEventEnd(const std::string& eventId, const std::optional<nlohmann::json>& args);
+    static void trackCustomKeyValueEventBegin(const std::string& eventId, const std::optional<nlohmann::json>& props);
+    static void trackCustomKeyValueEventEnd(const std::string& eventId, const std::optional<nlohmann::json>& props);
     static void startNewSession();
     static void stopSession();
     static void reportMivo(const std::string& mivo);
@@ -81,12 +88,22 @@ private:
     void periodicCheck();
     void trackDirectPageViewBegin(const std::string& page);
     void trackDirectPageViewEnd(const std::string& page);
+    // Keys of the timing table. Each value is written whole as JSON, so
+    // that ("a", ["bc"]) and ("a", ["b", "c"]) are different events.
+    static std::string getCustomeEventKey(const std::string& eventId, const std::optional<nlohmann::json>& args);
+    static std::string getCustomeKeyValueEventKey(const std::string& eventId,
+                                                  const std::optional<nlohmann::json>& props);
+    void beginTimedEvent(const std::string& key, const std::string& eventId);
+    // The event with its duration, its entry removed; null when none is open.
+    std::shared_ptr<OrvikCustomEvent> endTimedEvent(const std::string& key, const std::string& eventId);
 
     std::shared_ptr<OrvikDataConfigHolder> m_holder;
     std::shared_ptr<const OrvikEventSource> m_source;
     std::optional<std::string> m_currentPage;
     std::optional<std::string> m_lastPage;
     std::map<std::string, uint32_t> m_pageTimings;
+    // Open timed custom events: key to start time (seconds since 1970).
+    std::map<std::string, uint32_t> m_eventTimings;
 
     // Session state: caller's thread only.
     uint32_t m_sessionId = 0;
