@@ -9,7 +9,12 @@
 #include "CrashReporter.h"
 #include "LinuxPaths.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
 #include <fstream>
+#include <typeinfo>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -17,6 +22,31 @@ namespace {
 
 std::mutex g_sharedLock;
 std::shared_ptr<AnalyticsCrashModule> g_shared;
+// The terminate handler the module replaced; the hook hands over to it.
+std::atomic<std::terminate_handler> g_previousTerminate{nullptr};
+
+// Names the uncaught exception for the report, then ends the process as the
+// replaced handler would (the abort is what CBugReport catches).
+[[noreturn]] void OnUncaughtException()
+{
+    std::string name = "unknown exception";
+    std::string reason;
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            int status = -1;
+            char* demangled = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+            name = status == 0 && demangled ? demangled : typeid(e).name();
+            std::free(demangled);
+            reason = e.what();
+        } catch (...) {}
+    }
+    CBugReport::SetUncaughtException(name, reason);
+    if (std::terminate_handler previous = g_previousTerminate.load())
+        previous();
+    std::abort();
+}
 
 // The kernel's command name of a process; empty when it cannot be read.
 std::string ProcessName(pid_t pid)
@@ -90,8 +120,10 @@ std::shared_ptr<AnalyticsCrashModule> AnalyticsCrashModule::sharedInstance()
 void AnalyticsCrashModule::resetShared()
 {
     std::lock_guard<std::mutex> guard(g_sharedLock);
-    if (g_shared && g_shared->isEnabled())
+    if (g_shared && g_shared->isEnabled()) {
         CBugReport::Uninstall();
+        std::set_terminate(g_previousTerminate.exchange(nullptr));
+    }
     g_shared.reset();
 }
 
@@ -139,6 +171,7 @@ bool AnalyticsCrashModule::checkAndEnable()
         return false;
     if (!wanted) {
         CBugReport::Uninstall();
+        std::set_terminate(g_previousTerminate.exchange(nullptr));
         m_crashModuleEnabled = false;
         return true;
     }
@@ -146,6 +179,7 @@ bool AnalyticsCrashModule::checkAndEnable()
     // and the next check tries again.
     if (!install())
         return false;
+    g_previousTerminate = std::set_terminate(OnUncaughtException);
     m_crashModuleEnabled = true;
     return true;
 }

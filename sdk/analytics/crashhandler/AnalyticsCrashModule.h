@@ -11,8 +11,9 @@
 //
 // Switching on first stores the reports a crashed earlier run left in the
 // report directory as crash rows (type 3), then installs CBugReport over the
-// handlers in place; switching off uninstalls it, which restores exactly
-// those handlers. A later switch-on installs it again. The rows go out after
+// handlers in place and a terminate handler that names an uncaught
+// exception in the report; switching off uninstalls both, which restores
+// exactly the handlers they replaced. A later switch-on installs them again. The rows go out after
 // each successful strategy query (uploadModuleHistoryData).
 class AnalyticsCrashModule : public AnalyticsModule
 {

@@ -1,5 +1,6 @@
 #include "CBugReport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -83,6 +84,10 @@ std::unique_ptr<Prepared> g_prepared[CBugReport::kClients];
 // still be reading them, so they live until the handlers are gone.
 std::vector<std::unique_ptr<Prepared>> g_retired;
 std::mutex g_installLock;
+// The uncaught exception that ends the process, written by the terminate
+// hook just before it aborts on the same thread: "<name>\n<reason>".
+char g_exceptionText[CBugReport::kMaxExceptionText + 1];
+std::atomic<size_t> g_exceptionLength{0};
 struct sigaction g_previous[kCaughtCount];
 bool g_installed = false;
 std::atomic<int> g_enterCount{0};
@@ -397,6 +402,13 @@ void WriteReport(const Prepared& p, int signal, const siginfo_t* info, const uco
         fd = STDOUT_FILENO;
     {
         SafeWriter out(fd);
+        const size_t exceptionLength = g_exceptionLength.load();
+        if (exceptionLength > 0) {
+            out.Text("C++ exception:\n");
+            g_exceptionText[exceptionLength] = '\0';
+            out.Text(g_exceptionText);
+            out.Char('\n');
+        }
         out.Text(p.header);
         out.Text("Date/Time: ");
         WriteStamp(out, civil, '-');
@@ -659,6 +671,20 @@ bool CBugReport::IsInstalled(int client)
 {
     std::lock_guard<std::mutex> guard(g_installLock);
     return client >= 0 && client < kClients && g_prepared[client] != nullptr;
+}
+
+void CBugReport::SetUncaughtException(const std::string& name, const std::string& reason)
+{
+    // One line each: the reader takes the two lines after the heading.
+    std::string text = name + "\n" + reason;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && i != name.size())
+            text[i] = ' ';
+    }
+    const size_t length = std::min(text.size(), static_cast<size_t>(kMaxExceptionText));
+    memcpy(g_exceptionText, text.data(), length);
+    g_exceptionText[length] = '\0';
+    g_exceptionLength = length;
 }
 
 std::string CBugReport::FileStamp(long long secondsSince1970, long zoneOffsetSeconds)

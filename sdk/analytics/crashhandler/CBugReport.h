@@ -46,6 +46,7 @@ public:
     static constexpr int kClientAnalytics = 0;
     static constexpr int kClientStatistics = 1;
     static constexpr int kClients = 2;
+    static constexpr int kMaxExceptionText = 1024;
 
     // Installs the handlers; false when the alternate stack cannot be made.
     // The alternate stack is made only when called on the main thread.
@@ -56,6 +57,12 @@ public:
     // Whether any client, or the given one, is installed.
     static bool IsInstalled();
     static bool IsInstalled(int client);
+
+    // The uncaught exception about to end the process: the next report
+    // starts with "C++ exception:", its name and its reason (one line each,
+    // at most kMaxExceptionText bytes together). Called by a terminate hook
+    // before it aborts.
+    static void SetUncaughtException(const std::string& name, const std::string& reason);
 
     // "crash_YYYY_MM_DD_hh_mm_ss" for seconds since 1970 shifted by the
     // zone offset (seconds east of UTC); the handler's own calendar.

@@ -9,6 +9,7 @@
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsPersistObjectRegister.h"
 #include "BriskInputStream.h"
+#include "CBugReport.h"
 #include "CrashHandler.h"
 #include "CrashReporter.h"
 #include "DeploySettings.h"
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -241,21 +243,74 @@ void WriteToNowhere()
     *reinterpret_cast<volatile int*>(address) = 1;
 }
 
+// Crash reporting wanted: the SDK enabled (without network), the user's
+// switch and the strategy's on.
+void WantCrashReports(bool on)
+{
+    Analytics& analytics = Analytics::getDefualtAnalytics();
+    analytics.setUserEnableCrashLog(on);
+    if (!analytics.analyticsEnabled())
+        analytics.enableAnlytics(Analytics::kWorkTypeWithoutNetwork, "qua", "");
+    analytics.updateStrategy([](LocalStrategy& s) { s.enableCrashReport = true; });
+}
+
+const int kUncaughtException = 0;
+
 // A run with crash reporting on, over the platform's handlers, that crashes.
 void CrashingRun(int signal)
 {
     v3oCrashReport::Install();
-    Analytics& analytics = Analytics::getDefualtAnalytics();
-    analytics.setUserEnableCrashLog(true);
-    analytics.enableAnlytics(Analytics::kWorkTypeWithoutNetwork, "qua", "");
-    analytics.updateStrategy([](LocalStrategy& s) { s.enableCrashReport = true; });
+    WantCrashReports(true);
     if (!AnalyticsCrashModule::sharedInstance()->checkAndEnable())
         _exit(3);
     if (signal == SIGSEGV)
         WriteToNowhere();
+    else if (signal == kUncaughtException)
+        // On a thread of its own: nothing there catches it (the test
+        // framework would, on this one).
+        std::thread([] { throw std::runtime_error("boom\nsecond line"); }).join();
     else
         abort();
     _exit(0);
+}
+
+TEST_F(CrashUploadFixture, UncaughtExceptionNamesTheCrash)
+{
+    EXPECT_EXIT(CrashingRun(kUncaughtException), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EQ(v3oCrashReport::TakePreviousMarker(), "[SIGNAL = SIGABRT]");
+    const auto reports = CrashReportReader::ListReports(AnalyticsCrashModule::reportDir());
+    ASSERT_EQ(reports.size(), 1u);
+    CrashReportData data;
+    ASSERT_TRUE(CrashReportReader::ReadFile(reports[0], data));
+    unlink(reports[0].c_str());
+    EXPECT_EQ(data.text.rfind("C++ exception:\nstd::runtime_error\nboom second line\nHardware Model: ", 0), 0u)
+        << data.text;
+    EXPECT_EQ(data.type, "std::runtime_error");
+    EXPECT_EQ(data.error, "boom second line");
+    EXPECT_NE(data.text.find("Exception Code: SIGABRT,"), std::string::npos);
+}
+
+TEST_F(CrashUploadFixture, SwitchedOffTheModulePutsBackWhatItReplaced)
+{
+    StartServer();
+    const std::terminate_handler before = std::get_terminate();
+    auto module = AnalyticsCrashModule::sharedInstance();
+    WantCrashReports(true);
+    ASSERT_TRUE(module->checkAndEnable());
+    EXPECT_FALSE(module->checkAndEnable());
+    EXPECT_TRUE(CBugReport::IsInstalled(CBugReport::kClientAnalytics));
+    EXPECT_NE(std::get_terminate(), before);
+
+    WantCrashReports(false);
+    ASSERT_TRUE(module->checkAndEnable());
+    EXPECT_FALSE(module->isEnabled());
+    EXPECT_FALSE(CBugReport::IsInstalled(CBugReport::kClientAnalytics));
+    EXPECT_EQ(std::get_terminate(), before);
+
+    // On again: installed again.
+    WantCrashReports(true);
+    ASSERT_TRUE(module->checkAndEnable());
+    EXPECT_TRUE(CBugReport::IsInstalled(CBugReport::kClientAnalytics));
 }
 
 TEST_F(CrashUploadFixture, CrashIsStoredAtTheNextStartAndSentAfterTheStrategyQuery)
