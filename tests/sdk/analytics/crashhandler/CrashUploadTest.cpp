@@ -313,67 +313,71 @@ TEST_F(CrashUploadFixture, SwitchedOffTheModulePutsBackWhatItReplaced)
     EXPECT_TRUE(CBugReport::IsInstalled(CBugReport::kClientAnalytics));
 }
 
-TEST_F(CrashUploadFixture, CrashIsStoredAtTheNextStartAndSentAfterTheStrategyQuery)
+struct SignalCase
 {
-    const struct
-    {
-        int signal;
-        const char* marker;
-        const char* type;
-        const char* code;
-    } cases[] = {
-        {SIGSEGV, "[SIGNAL = SIGSEGV]", "SIGSEGV", "Exception Code: SIGSEGV,SEGV_MAPERR"},
-        {SIGABRT, "[SIGNAL = SIGABRT]", "SIGABRT", "Exception Code: SIGABRT,"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        SdkClock::SetShared(nullptr);
-        EXPECT_EXIT(CrashingRun(c.signal), testing::KilledBySignal(c.signal), "");
-        EXPECT_EQ(v3oCrashReport::TakePreviousMarker(), c.marker);
-        const std::string dir = AnalyticsCrashModule::reportDir();
-        ASSERT_EQ(CrashReportReader::ListReports(dir).size(), 1u);
+    int signal;
+    const char* marker;
+    const char* type;
+    const char* code;
+};
 
-        // The next start: the server's strategy switches crash reports on.
-        StartServer();
-        m_server->SetResponder([this](const AnaServerEnvelope::Request& request) {
-            if (request.body.cmd == kAnaCmdStrategyQuery) {
-                strategy::UploadStrategyPackage upload;
-                upload.uploadStrategy = 2;
-                upload.uploadServer = m_server->Url();
-                upload.moduleStrategy = {{kAnaModuleCrashReport, true}};
-                return FakeAnalyticsServer::Strategy(nullptr, &upload);
-            }
-            return FakeAnalyticsServer::Answer(0, request.body.cmd);
-        });
-        Analytics::getDefualtAnalytics().setUserEnableCrashLog(true);
-        ASSERT_TRUE(AnalyticsInterface::enableAnalytics("qua", ""));
-        ASSERT_TRUE(WaitFor([this] { return m_server->Requests().size() >= 2; }));
-        ASSERT_TRUE(WaitFor([] { return CrashReporter::sharedInstance()->rowsInFlight() == 0; }));
-        AnaNetWorkHandlerQueue::sharedInstance().waitUntilAllOperationsAreFinished();
+// One case per test: each death test forks first, before any thread runs.
+class CrashModuleRestart : public CrashUploadFixture, public ::testing::WithParamInterface<SignalCase>
+{
+};
 
-        EXPECT_TRUE(AnalyticsCrashModule::sharedInstance()->isEnabled());
-        EXPECT_EQ(AnalyticsCrashModule::sharedInstance()->importedReports(), 1);
-        EXPECT_TRUE(CrashReportReader::ListReports(dir).empty());
-        const auto requests = m_server->Requests();
-        ASSERT_EQ(requests.size(), 2u);
-        EXPECT_EQ(requests[0].body.cmd, kAnaCmdStrategyQuery);
-        EXPECT_EQ(requests[1].body.cmd, kAnaCmdUpload);
-        const CrashRequest sent = ReadCrashRequest(requests[1]);
-        ASSERT_EQ(sent.crashes.size(), 1u);
-        const auto& crash = sent.crashes[0];
-        EXPECT_EQ(crash.exceptionType, c.type);
-        EXPECT_EQ(crash.crashType, "100");
-        ASSERT_FALSE(crash.attachmentList.empty());
-        EXPECT_EQ(crash.attachmentList[0].type, exceptionupload::kAttachmentTypeLog);
-        const std::string log = AttachmentText(crash, CrashHandler::kCrashLogName);
-        EXPECT_NE(log.find("Report Version:  104\n"), std::string::npos);
-        EXPECT_NE(log.find(c.code), std::string::npos) << log;
-        EXPECT_NE(log.find("Registed Uin : qua\n"), std::string::npos) << log;
-        EXPECT_EQ(DueRows(), 0u);
+TEST_P(CrashModuleRestart, CrashIsStoredAtTheNextStartAndSentAfterTheStrategyQuery)
+{
+    const SignalCase& c = GetParam();
+    SdkClock::SetShared(nullptr);
+    EXPECT_EXIT(CrashingRun(c.signal), testing::KilledBySignal(c.signal), "");
+    EXPECT_EQ(v3oCrashReport::TakePreviousMarker(), c.marker);
+    const std::string dir = AnalyticsCrashModule::reportDir();
+    ASSERT_EQ(CrashReportReader::ListReports(dir).size(), 1u);
 
-        AnalyticsInterface::resetForTests();
-        AnaSqlitePersistHandler::getDefaultHandler().rebuildDBTables(nullptr);
-    }
+    // The next start: the server's strategy switches crash reports on.
+    StartServer();
+    m_server->SetResponder([this](const AnaServerEnvelope::Request& request) {
+        if (request.body.cmd == kAnaCmdStrategyQuery) {
+            strategy::UploadStrategyPackage upload;
+            upload.uploadStrategy = 2;
+            upload.uploadServer = m_server->Url();
+            upload.moduleStrategy = {{kAnaModuleCrashReport, true}};
+            return FakeAnalyticsServer::Strategy(nullptr, &upload);
+        }
+        return FakeAnalyticsServer::Answer(0, request.body.cmd);
+    });
+    Analytics::getDefualtAnalytics().setUserEnableCrashLog(true);
+    ASSERT_TRUE(AnalyticsInterface::enableAnalytics("qua", ""));
+    ASSERT_TRUE(WaitFor([this] { return m_server->Requests().size() >= 2; }));
+    ASSERT_TRUE(WaitFor([] { return CrashReporter::sharedInstance()->rowsInFlight() == 0; }));
+    AnaNetWorkHandlerQueue::sharedInstance().waitUntilAllOperationsAreFinished();
+
+    EXPECT_TRUE(AnalyticsCrashModule::sharedInstance()->isEnabled());
+    EXPECT_EQ(AnalyticsCrashModule::sharedInstance()->importedReports(), 1);
+    EXPECT_TRUE(CrashReportReader::ListReports(dir).empty());
+    const auto requests = m_server->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body.cmd, kAnaCmdStrategyQuery);
+    EXPECT_EQ(requests[1].body.cmd, kAnaCmdUpload);
+    const CrashRequest sent = ReadCrashRequest(requests[1]);
+    ASSERT_EQ(sent.crashes.size(), 1u);
+    const auto& crash = sent.crashes[0];
+    EXPECT_EQ(crash.exceptionType, c.type);
+    EXPECT_EQ(crash.crashType, "100");
+    ASSERT_FALSE(crash.attachmentList.empty());
+    EXPECT_EQ(crash.attachmentList[0].type, exceptionupload::kAttachmentTypeLog);
+    const std::string log = AttachmentText(crash, CrashHandler::kCrashLogName);
+    EXPECT_NE(log.find("Report Version:  104\n"), std::string::npos);
+    EXPECT_NE(log.find(c.code), std::string::npos) << log;
+    EXPECT_NE(log.find("Registed Uin : qua\n"), std::string::npos) << log;
+    EXPECT_EQ(DueRows(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CrashModuleRestart,
+    ::testing::Values(SignalCase{SIGSEGV, "[SIGNAL = SIGSEGV]", "SIGSEGV", "Exception Code: SIGSEGV,SEGV_MAPERR"},
+                      SignalCase{SIGABRT, "[SIGNAL = SIGABRT]", "SIGABRT", "Exception Code: SIGABRT,"}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.type); });
 
 } // namespace

@@ -141,36 +141,44 @@ protected:
     std::unique_ptr<TestHttpServer> m_server;
 };
 
-TEST_F(OrvikCrashReport, EarlierCrashGoesOutAsAnExceptionEventAndIsPurged)
+struct SignalCase
 {
-    const struct
-    {
-        int signal;
-        const char* marker;
-        const char* code;
-    } cases[] = {
-        {SIGSEGV, "[SIGNAL = SIGSEGV]", "Exception Code: SIGSEGV,SEGV_MAPERR"},
-        {SIGABRT, "[SIGNAL = SIGABRT]", "Exception Code: SIGABRT,"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.marker);
-        EXPECT_EXIT(CrashingRun(c.signal), testing::KilledBySignal(c.signal), "");
-        EXPECT_EQ(v3oCrashReport::TakePreviousMarker(), c.marker);
-        ASSERT_TRUE(OrvikCrashReporter::hasPendingCrashReport());
+    int signal;
+    const char* name;
+    const char* marker;
+    const char* code;
+};
 
-        Start();
-        EXPECT_TRUE(OrvikCrashReporter::isEnabled());
-        EXPECT_FALSE(OrvikCrashReporter::hasPendingCrashReport());
-        const auto events = ErrorEvents();
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0]["ea"], 1);
-        const std::string text = events[0]["er"];
-        EXPECT_NE(text.find("Report Version:  104\n"), std::string::npos);
-        EXPECT_NE(text.find(c.code), std::string::npos) << text;
-        Reset();
-        EXPECT_FALSE(OrvikCrashReporter::isEnabled());
-    }
+// One case per test: each death test forks first, before any thread runs.
+class OrvikCrashReportRestart : public OrvikCrashReport, public ::testing::WithParamInterface<SignalCase>
+{
+};
+
+TEST_P(OrvikCrashReportRestart, EarlierCrashGoesOutAsAnExceptionEventAndIsPurged)
+{
+    const SignalCase& c = GetParam();
+    EXPECT_EXIT(CrashingRun(c.signal), testing::KilledBySignal(c.signal), "");
+    EXPECT_EQ(v3oCrashReport::TakePreviousMarker(), c.marker);
+    ASSERT_TRUE(OrvikCrashReporter::hasPendingCrashReport());
+
+    Start();
+    EXPECT_TRUE(OrvikCrashReporter::isEnabled());
+    EXPECT_FALSE(OrvikCrashReporter::hasPendingCrashReport());
+    const auto events = ErrorEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["ea"], 1);
+    const std::string text = events[0]["er"];
+    EXPECT_NE(text.find("Report Version:  104\n"), std::string::npos);
+    EXPECT_NE(text.find(c.code), std::string::npos) << text;
+    Reset();
+    EXPECT_FALSE(OrvikCrashReporter::isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, OrvikCrashReportRestart,
+    ::testing::Values(SignalCase{SIGSEGV, "SIGSEGV", "[SIGNAL = SIGSEGV]", "Exception Code: SIGSEGV,SEGV_MAPERR"},
+                      SignalCase{SIGABRT, "SIGABRT", "[SIGNAL = SIGABRT]", "Exception Code: SIGABRT,"}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OrvikCrashReport, SwitchedOffTheReporterLeavesThePendingReport)
 {
