@@ -10,9 +10,11 @@
 #include "AnaRealTimeEventUploader.h"
 #include "AnaSqlitePersistHandler.h"
 #include "Analytics.h"
+#include "AnalyticsCrashModule.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsSpeedModule.h"
+#include "CrashReporter.h"
 #include "EventRecordHandler.h"
 #include "SdkClock.h"
 #include "SdkRunLoop.h"
@@ -28,19 +30,9 @@ const char* kExitedEvent = "vireo_appexited";
 
 std::atomic<bool> g_supportLowLevelDevice{false};
 
-// A module whose Part is not built yet: it never runs.
-class InertModule : public AnalyticsModule
+std::shared_ptr<AnalyticsCrashModule> CrashModule()
 {
-public:
-    bool checkAndEnable() override { return false; }
-    bool isEnabled() const override { return false; }
-    void uploadModuleHistoryData() override {}
-};
-
-std::shared_ptr<InertModule> CrashModule()
-{
-    static auto module = std::make_shared<InertModule>();
-    return module;
+    return AnalyticsCrashModule::sharedInstance();
 }
 
 std::shared_ptr<AnalyticsSpeedModule> SpeedModule()
@@ -366,6 +358,8 @@ void AnalyticsInterface::resetForTests()
     AnaNetFlowEventRecorder::destroyShared();
     AnalyticsSpeedModule::sharedInstance()->resetForTests();
     SpeedTrackHandler::resetDefault();
+    AnalyticsCrashModule::resetShared();
+    CrashReporter::destroyShared();
     Analytics::destroyDefault();
     SdkRunLoop::ResetMain();
     AnaSqlitePersistHandler::destroyDefaultHandler();

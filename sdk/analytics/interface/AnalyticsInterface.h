@@ -10,8 +10,7 @@
 #include <string>
 
 // The analytics SDK's public operations, called by the host (the game's
-// platform bridge). Crash capture is not built yet: its module stays off
-// and its operations answer as the module would with nothing recorded.
+// platform bridge).
 class AnalyticsInterface
 {
 public:
@@ -56,8 +55,8 @@ public:
     static bool registRealTimeEventDataUploadNotifier(std::shared_ptr<AnaUplaodNotifier> notifier);
     static bool registMixDataUploadNotifier(std::shared_ptr<AnaUplaodNotifier> notifier);
 
-    // Work type 1 only, else null. The crash reporter is not built yet and
-    // is always null.
+    // Work type 1 only, else null. The crash uploader (CrashReporter) is
+    // not handed to hosts yet: always null.
     static std::shared_ptr<AnaUploader> getMixDataUploader();
     static std::shared_ptr<AnaUploader> getRealTimeEventDataUploader();
     static std::shared_ptr<AnaUploader> getCrashDataUploader();
