@@ -16,11 +16,13 @@
 #include "GameResSet.h"
 #include "GameRoadComponent.h"
 #include "GameSave.h"
+#include "GameSocketService.h"
 #include "InformationManager.h"
 #include "LoginUIComp.h"
 #include "LumoraAudioComponent.h"
 #include "LumoraLoader.h"
 #include "LumoraVisualComponent.h"
+#include "LoginNM.h"
 #include "LumoraVisualManager.h"
 #include "Managers.h"
 #include "NPAudioManager.h"
@@ -43,6 +45,7 @@
 #include "TutorialManager.h"
 #include "RateManager.h"
 #include "IAPProductData.h"
+#include "ServerListDB.h"
 #include "SoundManager.h"
 #include "StringHelper.h"
 #include "TextureManager.h"
@@ -454,14 +457,18 @@ void Game::Resume()
         SoundManager::self->Resume();
 }
 
+// Seconds to reach the game server.
+static constexpr int GAME_CONNECT_TIMEOUT = 5;
+
 void Game::InitNetwork()
 {
-    // The selected server's host becomes the socket service's one host once
-    // the login's socket service exists; until then there is nothing to
-    // point at it.
-    const ServerData* server = ServerListDB::self != nullptr ? ServerListDB::self->GetSelectServerData() : nullptr;
+    const ServerConfigData* server =
+        ServerListDB::self != nullptr ? ServerListDB::self->GetSelectServerData() : nullptr;
     if (server == nullptr)
         Debug::Trace("[Game] InitNetwork: no server selected");
+    else
+        GameSocketService::GetInstance()->SetHostInfoVec(
+            {NPHostInfo(server->gameHost.c_str(), server->gamePort, GAME_CONNECT_TIMEOUT)});
     Debug::Trace("[Game] InitNetwork over ");
 }
 

@@ -3,6 +3,8 @@
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaMixDataUploader.h"
 #include "AnaModel.h"
+#include "AnaNetFlowEventRecorder.h"
+#include "AnaNetFlowRecorder.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaRealTimeEventHandler.h"
 #include "AnaRealTimeEventUploader.h"
@@ -10,9 +12,11 @@
 #include "Analytics.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsOperationCenter.h"
+#include "AnalyticsSpeedModule.h"
 #include "EventRecordHandler.h"
 #include "SdkClock.h"
 #include "SdkRunLoop.h"
+#include "SpeedTrackHandler.h"
 
 #include <atomic>
 
@@ -39,10 +43,9 @@ std::shared_ptr<InertModule> CrashModule()
     return module;
 }
 
-std::shared_ptr<InertModule> SpeedModule()
+std::shared_ptr<AnalyticsSpeedModule> SpeedModule()
 {
-    static auto module = std::make_shared<InertModule>();
-    return module;
+    return AnalyticsSpeedModule::sharedInstance();
 }
 
 int64_t ServerCorrectedSeconds()
@@ -312,6 +315,43 @@ bool AnalyticsInterface::setEnableLowLevelDeviceSupport(bool on)
     return true;
 }
 
+bool AnalyticsInterface::setDayMaxSpeedTrackCount(int count)
+{
+    if (count >= 0)
+        SpeedTrackHandler::getDefaultHandler().setMaxDaySpeedTrackCount(count);
+    return true;
+}
+
+bool AnalyticsInterface::enableNetFlowRecord(bool on)
+{
+    Analytics::getDefualtAnalytics().setSdkMonitorEnabled(on);
+    return true;
+}
+
+int64_t AnalyticsInterface::getCurrentMonthTotalNetFlow()
+{
+    return AnaNetFlowRecorder::sharedInstance()->totalFlow();
+}
+
+int64_t AnalyticsInterface::getToDayUsedNetFlow()
+{
+    return AnaNetFlowRecorder::sharedInstance()->toDayFlow();
+}
+
+bool AnalyticsInterface::cleanNetFlowData()
+{
+    std::shared_ptr<AnaNetFlowRecorder> recorder = AnaNetFlowRecorder::sharedInstance();
+    recorder->clean();
+    recorder->cleanPersistData();
+    return true;
+}
+
+bool AnalyticsInterface::setDayMaxUpFlow(int64_t bytes)
+{
+    AnaNetFlowRecorder::sharedInstance()->setMaxDayFlow(bytes);
+    return true;
+}
+
 void AnalyticsInterface::resetForTests()
 {
     AnalyticsOperationCenter::destroyShared();
@@ -322,6 +362,10 @@ void AnalyticsInterface::resetForTests()
     AnaLocalDataRecordInterface::resetShared();
     AnaMixDataPersistDataMaxSizeChecker::sharedInstance().setMaxSizeDataListener(nullptr);
     AnaMixDataUploader::destroyShared();
+    AnaNetFlowRecorder::destroyShared();
+    AnaNetFlowEventRecorder::destroyShared();
+    AnalyticsSpeedModule::sharedInstance()->resetForTests();
+    SpeedTrackHandler::resetDefault();
     Analytics::destroyDefault();
     SdkRunLoop::ResetMain();
     AnaSqlitePersistHandler::destroyDefaultHandler();
