@@ -83,10 +83,4 @@ public:
     static inline const Vezaz::RTTI sRTTI{"PairlinkLinkVisual", &LumoraVisualComponent::sRTTI};
 };
 
-class BGVisual : public ComponentStandIn<BGVisual, LumoraVisualComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"BGVisual", &LumoraVisualComponent::sRTTI};
-};
-
 } // namespace Lumora

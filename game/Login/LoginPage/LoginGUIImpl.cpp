@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "LoginPageLinks.h"
@@ -94,7 +95,11 @@ void LoginGUIImpl::ResetStatics()
 }
 
 LoginGUIImpl::LoginGUIImpl() = default;
-LoginGUIImpl::~LoginGUIImpl() = default;
+LoginGUIImpl::~LoginGUIImpl()
+{
+    if (LoginPageLinks* links = std::exchange(m_pLinks, nullptr))
+        links->PageGone();
+}
 
 void LoginGUIImpl::SetLinks(LoginPageLinks* links)
 {

@@ -26,6 +26,9 @@ public:
     virtual void GotoGame() {}
     // The leave animation ended: the main menu, then the login textures go.
     virtual void EnterSplash() {}
+    // The page is being deleted (by the desktop): it must not be reached
+    // any more.
+    virtual void PageGone() {}
 
     // Platform bridge. The recorded platform is 0 when none is recorded.
     virtual int GetPlatformRecord() const { return 0; }
