@@ -36,6 +36,13 @@ LoginUIComp* s_pActive = nullptr;
 } // namespace
 
 bool LoginUIComp::s_bSecondList = false;
+bool LoginUIComp::s_bSystemFontSettled = false;
+
+void LoginUIComp::ResetStatics()
+{
+    s_bSecondList = false;
+    s_bSystemFontSettled = false;
+}
 
 LoginUIComp::LoginUIComp() = default;
 
@@ -382,14 +389,23 @@ void LoginUIComp::StartPreloadingAfterLogin()
 
 bool LoginUIComp::IsSystemFontReady() const
 {
-    return SystemUtil::IsSystemFontReady();
+    return s_bSystemFontSettled || SystemUtil::IsSystemFontReady();
 }
 
 void LoginUIComp::CreateSystemFont()
 {
     std::string path;
-    SystemUtil::CreateSystemFont(LoginGUIImpl::SYSTEM_FONT, path);
-    NPConfig::ReplaceSysFont(0, path);
+    bool ready = SystemUtil::CreateSystemFont(LoginGUIImpl::SYSTEM_FONT, path);
+    if (!ready) {
+        // The logo waits for the font; a font the system lacks would hold
+        // it forever, so the file is waited for here (as the start-up does)
+        // and, when it cannot be made, the engine keeps its system font.
+        SystemUtil::ShutDown();
+        ready = SystemUtil::IsSystemFontReady();
+    }
+    if (ready)
+        NPConfig::ReplaceSysFont(0, path);
+    s_bSystemFontSettled = true;
 }
 
 void LoginUIComp::PlayLogoSound()

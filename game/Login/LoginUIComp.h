@@ -48,6 +48,8 @@ public:
     // The component of the login screen while it exists (the login
     // manager's component); null otherwise.
     static LoginUIComp* GetActive();
+    // The process-wide flags back to a fresh start (tests, a new game).
+    static void ResetStatics();
 
     void Show();
     LoginGUIImpl* GetLoginGUIImpl() const { return m_pLoginPage; }
@@ -118,6 +120,9 @@ private:
     // The game data's second-list flag: the update answer's second list was
     // not empty, so only the messaging-app button is offered.
     static bool s_bSecondList;
+    // The login screen asked for its system font and the font is in use or
+    // cannot be made; either way the logo need not wait for it any more.
+    static bool s_bSystemFontSettled;
 };
 
 } // namespace Lumora
