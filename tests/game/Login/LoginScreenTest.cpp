@@ -1,3 +1,5 @@
+#include <png.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@
 #include "LoginUIComp.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSLib.h"
+#include "NP2DSTextureCache.h"
+#include "NPGUIRemotePicture.h"
+#include "NPTexture.h"
+#include "GameHelper.h"
 #include "LumoraVisualManager.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraInterfaceImpl.h"
@@ -176,6 +182,56 @@ TEST_F(LoginScreenTest, LoginTokenFailureBoxUsesTheLanguageTable)
     EXPECT_EQ(Lumora::MessageBoxUI::shown.back().text, "The server is full. Please try again later.");
     EXPECT_TRUE(Lumora::MessageBoxUI::Press(0));
     EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS) << "confirming starts the choice again";
+}
+
+// A w x h RGBA picture in PNG form.
+std::vector<unsigned char> Png(int w, int h)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    const std::vector<unsigned char> pixels(size_t(w) * h * 4, 0xA0);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    std::vector<unsigned char> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST_F(LoginScreenTest, VerificationPictureGoesIntoAPowerOfTwoTexture)
+{
+    PassLogo();
+    page->ShowLogin();
+    std::vector<unsigned char> png = Png(100, 30);
+    ASSERT_FALSE(png.empty());
+    login->ShowVerifyCodeImage(png.data(), static_cast<int>(png.size()));
+    EXPECT_TRUE(page->IsVerificationShown());
+    EXPECT_TRUE(page->m_ppan_Verification->m_bVisible);
+    EXPECT_FALSE(page->m_ppan_Login->m_bVisible);
+    const uint32_t id = page->m_pvc_pciture->GetTextureID();
+    ASSERT_NE(id, NPGUIRemotePicture::kNoTexture);
+    NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(id);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 128u);
+    EXPECT_EQ(texture->GetHeight(), 32u);
+    EXPECT_EQ(page->m_pvc_pciture->GetSrcRT(), NPRect(0, 0, 100, 30));
+}
+
+TEST_F(LoginScreenTest, LoginTextsAreInTheLanguageTable)
+{
+    std::vector<int> ids;
+    for (int id = 89; id <= 105; ++id)
+        ids.push_back(id);
+    for (int id : {174, 175, 183, 184, 205, 206, 209, 210, 472})
+        ids.push_back(id);
+    for (int id : ids)
+        EXPECT_FALSE(Lumora::GetTranslation(static_cast<unsigned long>(id)).empty()) << id;
+    EXPECT_EQ(Lumora::GetTranslation("heart_send"), "Send") << "the row that gave up its number keeps its key";
 }
 
 } // namespace
