@@ -53,7 +53,7 @@ LoginUIComp::~LoginUIComp()
         TimerManager::self->RemoveTimerForObject(this);
     if (m_pLoginPage != nullptr)
         m_pLoginPage->SetLinks(nullptr);
-    if (NPIOSLoginService* service = NPIOSLoginService::GetInstance(); service != nullptr)
+    if (NPIOSLoginService* service = NPIOSLoginService::PeekInstance())
         if (service->GetCallBack() == this)
             service->SetCallBack(nullptr);
     if (s_pActive == this)
@@ -106,7 +106,7 @@ void LoginUIComp::OnDestroy()
         if (NPGUIDesktop::sInstance != nullptr)
             NPGUIDesktop::sInstance->PostGUIMsg(NPGUIMsg(page, NPGUIMsg::kDelete));
     }
-    if (NPIOSLoginService* service = NPIOSLoginService::GetInstance(); service != nullptr)
+    if (NPIOSLoginService* service = NPIOSLoginService::PeekInstance())
         if (service->GetCallBack() == this)
             service->SetCallBack(nullptr);
     if (s_pActive == this)
@@ -199,7 +199,7 @@ void LoginUIComp::Login(const std::string& account, const std::string& password)
 
 void LoginUIComp::CommitVerifyCode(const std::string& code)
 {
-    if (NPIOSLoginService* service = NPIOSLoginService::GetInstance())
+    if (NPIOSLoginService* service = NPIOSLoginService::PeekInstance())
         service->CommitVerifyCode(code.c_str());
     if (m_pLoginPage != nullptr)
         m_pLoginPage->ShowLoading();
@@ -207,7 +207,7 @@ void LoginUIComp::CommitVerifyCode(const std::string& code)
 
 void LoginUIComp::RefreshVerifyCode()
 {
-    if (NPIOSLoginService* service = NPIOSLoginService::GetInstance())
+    if (NPIOSLoginService* service = NPIOSLoginService::PeekInstance())
         service->RefreshVerifyCodeImage();
 }
 

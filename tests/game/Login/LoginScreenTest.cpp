@@ -20,6 +20,7 @@
 #include "NPTexture.h"
 #include "GameHelper.h"
 #include "LumoraVisualManager.h"
+#include "NPIOSLoginService.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
@@ -28,6 +29,7 @@
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
+#include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
 #include "NPGUILib.h"
 #include "NPGUIPanel.h"
@@ -220,6 +222,33 @@ TEST_F(LoginScreenTest, VerificationPictureGoesIntoAPowerOfTwoTexture)
     EXPECT_EQ(texture->GetWidth(), 128u);
     EXPECT_EQ(texture->GetHeight(), 32u);
     EXPECT_EQ(page->m_pvc_pciture->GetSrcRT(), NPRect(0, 0, 100, 30));
+}
+
+TEST_F(LoginScreenTest, AccountFormStartsThePasswordLoginOfTheService)
+{
+    // The SDK pings at creation: only a closed loopback port.
+    for (const char* key : {"accountLogin.builtinHostA", "accountLogin.builtinHostB", "accountLogin.defaultServerIp",
+                            "accountLogin.fixedServerIp"})
+        DeploySettings::Set(key, "127.0.0.1");
+    for (const char* key :
+         {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort", "accountLogin.fixedServerPort"})
+        DeploySettings::Set(key, 1);
+    EXPECT_EQ(NPIOSLoginService::PeekInstance(), nullptr) << "nothing starts the SDK before a login";
+    PassLogo();
+    page->ShowLogin();
+    page->m_pAccountEditBox->SetTextA("10001");
+    page->m_pPasswordEditBox->SetTextA("secret");
+    NPGUIEventArgs args(page->m_pLoginButton);
+    page->m_pLoginButton->HandleEvent(NPGUIEvent::MouseClick, args);
+    NPIOSLoginService* service = NPIOSLoginService::PeekInstance();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->GetCallBack(), login);
+    EXPECT_TRUE(page->m_ppan_Loading->m_bVisible);
+    EXPECT_FALSE(page->m_ppan_Login->m_bVisible);
+    login->LoginFailed(-1, "no ticket");
+    EXPECT_TRUE(page->m_ppan_Login->m_bVisible);
+    EXPECT_EQ(page->m_plab_PopUpBox->GetTextA(), "no ticket");
+    NPIOSLoginService::DestroyInstance();
 }
 
 TEST_F(LoginScreenTest, LoginTextsAreInTheLanguageTable)
