@@ -179,7 +179,7 @@ protected:
 
 TEST_P(LoginPageFormTest, LayoutBindsEveryControlInItsClass)
 {
-    BindingCheck check{page};
+    BindingCheck check{page, {}, 0};
     page->Members(check);
     EXPECT_EQ(check.bound, 50);
     EXPECT_TRUE(check.missing.empty()) << check.missing.front();
