@@ -26,8 +26,8 @@ public:
     void sendPhotoContent(int scene, const std::string& mediaTagName, const unsigned char* imgData,
                           int imgDataLen) override;
 
-    void onReq(TesselBaseReq& req) override;
-    void onResp(TesselBaseResp& resp) override;
+    void onReq(BaseReq& req) override;
+    void onResp(BaseResp& resp) override;
 
     // The authorisation code of a switch-back URL: the text between "code="
     // and "&state=vellum". False when either is missing, out of order, or the

@@ -114,7 +114,12 @@ std::optional<SharingPlistValue::Dictionary> AppCommunicate::propertyListForAppI
     if (it->second.asDictionary())
         record = *it->second.asDictionary();
     all->erase(it);
-    WriteAll(*all);
+    if (all->empty()) {
+        auto board = getDataPasteboard();
+        Empty(board);
+    } else {
+        WriteAll(*all);
+    }
     return record;
 }
 
