@@ -24,13 +24,6 @@ bool Empty(std::optional<SharingPasteboard>& board)
     return board && board->setData(SharingBytes(), kContentType);
 }
 
-bool WriteAll(const SharingPlistValue::Dictionary& all)
-{
-    auto board = AppCommunicate::getDataPasteboard();
-    const auto bytes = TesselApiUtil::dataFromPropertyList(SharingPlistValue(all));
-    return board && bytes && board->setData(*bytes, kContentType);
-}
-
 // The packet index in a file pasteboard's content: only a dictionary with a
 // numeric "packetCount" in range and a numeric size, at most a packet, under
 // every packet's name.
@@ -102,24 +95,27 @@ std::optional<SharingPlistValue::Dictionary> AppCommunicate::propertyListForAppI
 {
     if (!appId)
         return std::nullopt;
-    auto all = propertyListForAllApp();
-    if (!all)
+    auto board = getDataPasteboard();
+    if (!board)
         return std::nullopt;
-    auto it = all->find(*appId);
-    if (it == all->end())
-        return std::nullopt;
-    // Only this app's record is taken: a read must not lose records that
-    // wait for other apps.
     std::optional<SharingPlistValue::Dictionary> record;
-    if (it->second.asDictionary())
-        record = *it->second.asDictionary();
-    all->erase(it);
-    if (all->empty()) {
-        auto board = getDataPasteboard();
-        Empty(board);
-    } else {
-        WriteAll(*all);
-    }
+    // Only this app's record is taken: a read must not lose records that
+    // wait for other apps. Read and rewrite hold one lock.
+    board->updateData(kContentType, [&](const std::optional<SharingBytes>& content) -> std::optional<SharingBytes> {
+        auto plist = TesselApiUtil::propertyListFromData(content);
+        auto* all = plist ? plist->asDictionary() : nullptr;
+        if (!all)
+            return std::nullopt;
+        auto it = all->find(*appId);
+        if (it == all->end())
+            return std::nullopt;
+        if (it->second.asDictionary())
+            record = *it->second.asDictionary();
+        all->erase(it);
+        if (all->empty())
+            return SharingBytes();
+        return TesselApiUtil::dataFromPropertyList(*plist);
+    });
     return record;
 }
 
@@ -128,9 +124,22 @@ bool AppCommunicate::setPropertyList(const std::optional<SharingPlistValue::Dict
 {
     if (!record || !appId)
         return false;
-    SharingPlistValue::Dictionary all = propertyListForAllApp().value_or(SharingPlistValue::Dictionary{});
-    all[*appId] = *record;
-    return WriteAll(all);
+    auto board = getDataPasteboard();
+    if (!board)
+        return false;
+    bool serialised = false;
+    const bool written =
+        board->updateData(kContentType, [&](const std::optional<SharingBytes>& content) -> std::optional<SharingBytes> {
+            auto plist = TesselApiUtil::propertyListFromData(content);
+            SharingPlistValue::Dictionary all;
+            if (plist && plist->asDictionary())
+                all = *plist->asDictionary();
+            all[*appId] = *record;
+            auto bytes = TesselApiUtil::dataFromPropertyList(SharingPlistValue(std::move(all)));
+            serialised = bytes.has_value();
+            return bytes;
+        });
+    return written && serialised;
 }
 
 bool AppCommunicate::setAppCommunicateData(const AppCommunicateData* data, const TesselText& appId)

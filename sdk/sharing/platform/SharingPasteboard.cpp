@@ -124,15 +124,26 @@ void SharingPasteboard::removePasteboardWithName(const std::string& name)
     ::rmdir(folder.c_str());
 }
 
+std::optional<SharingBytes> SharingPasteboard::ReadLocked(const std::string& type) const
+{
+    std::string bytes;
+    if (!AtomicFile::Read(LinuxPaths::Join(m_folder, EncodeName(type)), bytes, kMaxContentBytes))
+        return std::nullopt;
+    return SharingBytes(bytes.begin(), bytes.end());
+}
+
+bool SharingPasteboard::WriteLocked(const unsigned char* data, size_t size, const std::string& type)
+{
+    static const unsigned char kNothing = 0;
+    return AtomicFile::Write(LinuxPaths::Join(m_folder, EncodeName(type)), data ? data : &kNothing, size, kFileMode);
+}
+
 std::optional<SharingBytes> SharingPasteboard::dataForPasteboardType(const std::string& type) const
 {
     if (type.empty())
         return std::nullopt;
     FolderLock lock(m_folder, false);
-    std::string bytes;
-    if (!AtomicFile::Read(LinuxPaths::Join(m_folder, EncodeName(type)), bytes, kMaxContentBytes))
-        return std::nullopt;
-    return SharingBytes(bytes.begin(), bytes.end());
+    return ReadLocked(type);
 }
 
 bool SharingPasteboard::setData(const SharingBytes& data, const std::string& type)
@@ -149,8 +160,24 @@ bool SharingPasteboard::setData(const unsigned char* data, size_t size, const st
     if (!LinuxPaths::MakeDirs(RootFolder(), kFolderMode) || !LinuxPaths::MakeDirs(m_folder, kFolderMode))
         return false;
     FolderLock lock(m_folder, true);
+    return lock.ok() && WriteLocked(data, size, type);
+}
+
+bool SharingPasteboard::updateData(
+    const std::string& type,
+    const std::function<std::optional<SharingBytes>(const std::optional<SharingBytes>&)>& change)
+{
+    if (type.empty() || !change)
+        return false;
+    if (!LinuxPaths::MakeDirs(RootFolder(), kFolderMode) || !LinuxPaths::MakeDirs(m_folder, kFolderMode))
+        return false;
+    FolderLock lock(m_folder, true);
     if (!lock.ok())
         return false;
-    static const unsigned char kNothing = 0;
-    return AtomicFile::Write(LinuxPaths::Join(m_folder, EncodeName(type)), data ? data : &kNothing, size, kFileMode);
+    const std::optional<SharingBytes> changed = change(ReadLocked(type));
+    if (!changed)
+        return true;
+    if (changed->size() > kMaxContentBytes)
+        return false;
+    return WriteLocked(changed->data(), changed->size(), type);
 }

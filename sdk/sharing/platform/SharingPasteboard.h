@@ -2,6 +2,7 @@
 
 #include "SharingPlistValue.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,11 +36,20 @@ public:
     std::optional<SharingBytes> dataForPasteboardType(const std::string& type) const;
     bool setData(const SharingBytes& data, const std::string& type);
     bool setData(const unsigned char* data, size_t size, const std::string& type);
+    // Reads the type's content and writes what `change` makes of it under one
+    // exclusive lock, so that no other app's change falls between the two.
+    // `change` gets nothing when the type is absent or unreadable and returns
+    // nothing to leave the content as it is. False when the write fails.
+    bool updateData(const std::string& type,
+                    const std::function<std::optional<SharingBytes>(const std::optional<SharingBytes>&)>& change);
     // Kept for the callers that ask; every pasteboard here outlives its app.
     void setPersistent(bool persistent) { m_persistent = persistent; }
     bool isPersistent() const { return m_persistent; }
 
 private:
+    std::optional<SharingBytes> ReadLocked(const std::string& type) const;
+    bool WriteLocked(const unsigned char* data, size_t size, const std::string& type);
+
     SharingPasteboard(std::string name, std::string folder) : m_name(std::move(name)), m_folder(std::move(folder)) {}
 
     std::string m_name;

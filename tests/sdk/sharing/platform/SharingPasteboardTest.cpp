@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,4 +99,37 @@ TEST_F(SharingPasteboardTest, RemovedPasteboardIsGone)
     SharingPasteboard::removePasteboardWithName("tessel_data");
     EXPECT_FALSE(SharingPasteboard::pasteboardWithName("tessel_data", false));
     EXPECT_FALSE(board->dataForPasteboardType("content"));
+}
+
+TEST_F(SharingPasteboardTest, UpdatesFromTwoProcessesLoseNothing)
+{
+    auto board = SharingPasteboard::pasteboardWithName("tessel_data", true);
+    ASSERT_TRUE(board);
+    constexpr int kRounds = 100;
+    auto increment = [](const std::optional<SharingBytes>& content) -> std::optional<SharingBytes> {
+        const std::string text = content ? std::string(content->begin(), content->end()) : "0";
+        const std::string next = std::to_string(std::stoi(text.empty() ? "0" : text) + 1);
+        return SharingBytes(next.begin(), next.end());
+    };
+    std::vector<pid_t> children;
+    for (int child = 0; child < 2; ++child) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto mine = SharingPasteboard::pasteboardWithName("tessel_data", false);
+            bool ok = mine.has_value();
+            for (int i = 0; ok && i < kRounds; ++i)
+                ok = mine->updateData("content", increment);
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto content = board->dataForPasteboardType("content");
+    ASSERT_TRUE(content);
+    EXPECT_EQ(std::to_string(2 * kRounds), std::string(content->begin(), content->end()));
 }
