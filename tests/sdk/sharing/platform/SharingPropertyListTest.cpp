@@ -69,10 +69,14 @@ TEST(SharingPropertyList, WritesWideCountsAndReferences)
 {
     // More than 255 objects needs two-byte references; a long data needs an
     // extended count.
-    Array many;
+    Array many(300);
     for (int i = 0; i < 300; ++i)
-        many.push_back(SharingPlistValue(i * 1000));
-    const SharingPlistValue value(Dict{{"many", many}, {"blob", SharingBytes(70000, 0xAB)}, {"min", INT64_MIN}});
+        many[i] = SharingPlistValue(int64_t(i) * 1000);
+    Dict dict;
+    dict.emplace("many", many);
+    dict.emplace("blob", SharingBytes(70000, 0xAB));
+    dict.emplace("min", int64_t(INT64_MIN));
+    const SharingPlistValue value(dict);
     const auto bytes = SharingPropertyList::WriteBinary(value);
     ASSERT_TRUE(bytes);
     const auto back = SharingPropertyList::Read(*bytes);
