@@ -3,6 +3,7 @@
 #include "LumoraAuthRecord.h"
 #include "LumoraInterface.h"
 #include "LumoraPlatform.h"
+#include "SharingImage.h"
 
 namespace {
 constexpr int kAuthRefused = -2;
@@ -181,10 +182,11 @@ void TesselInterface::sendPhotoContent(int scene, const std::string& mediaTagNam
     }
     TesselMediaMessage message;
     if (imgData && imgDataLen >= 1 && imgDataLen <= kMaxPhotoBytes) {
-        // Not scaled to a fifth: a photo small enough for the SDK's thumbnail
-        // limit is its own thumbnail, a larger one goes without.
-        if (imgDataLen <= kMaxThumbBytes)
-            message.thumbData.assign(imgData, imgData + imgDataLen);
+        const auto photo = SharingImage::Decode(imgData, static_cast<size_t>(imgDataLen));
+        if (photo) {
+            const SharingImage thumb = photo->Scaled(kPhotoThumbScale);
+            message.setThumbImage(&thumb);
+        }
         auto image = std::make_shared<TesselImageObject>();
         image->imageData.assign(imgData, imgData + imgDataLen);
         message.mediaObject = image;

@@ -14,6 +14,8 @@ public:
     static constexpr const char* kLaunchTag = "lumoraTesselGameRecommend";
     static constexpr int kMaxThumbBytes = 32767;
     static constexpr int kMaxPhotoBytes = 10 * 1024 * 1024 - 1;
+    // A shared photo's thumbnail is the photo at a fifth of its size.
+    static constexpr double kPhotoThumbScale = 0.2;
 
     TesselInterface();
     ~TesselInterface() override;

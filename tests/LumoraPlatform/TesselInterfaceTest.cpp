@@ -1,6 +1,8 @@
 #include "BridgeFixture.h"
 
+#include "AtomicFile.h"
 #include "LumoraInterface.h"
+#include "SharingImage.h"
 #include "TesselInterface.h"
 
 using TesselInterfaceTest = BridgeFixture;
@@ -216,4 +218,27 @@ TEST_F(TesselInterfaceTest, DeniedSignInThroughTheChatAppIsReported)
     ASSERT_EQ(1u, observer.logins.size());
     EXPECT_EQ(kFlagTesselDenied, observer.logins[0].flag);
     EXPECT_TRUE(observer.logins[0].token.empty());
+}
+
+TEST_F(TesselInterfaceTest, PhotoShareCarriesTheBytesAndAFifthSizeThumbnail)
+{
+    InstallChat(true, true);
+    chat.SetShareResult(0, false);
+    std::string photo;
+    ASSERT_TRUE(AtomicFile::Read(LinuxPaths::Join(LinuxPaths::BundleDir(), "Icon@2x.png"), photo));
+    LumoraInterfaceImpl* impl = LumoraInterfaceImpl::getLoginInstance(kPlatformTessel);
+    ASSERT_NE(nullptr, impl);
+    impl->sendPhotoContent(1, "tag", reinterpret_cast<const unsigned char*>(photo.data()),
+                           static_cast<int>(photo.size()));
+    Pump();
+    ASSERT_EQ(1u, chat.received().size());
+    ASSERT_TRUE(chat.received()[0].record);
+    const auto message = chat.received()[0].record->mediaMessage();
+    ASSERT_TRUE(message);
+    auto* image = dynamic_cast<TesselImageObject*>(message->mediaObject.get());
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(SharingBytes(photo.begin(), photo.end()), image->imageData);
+    const auto thumb = SharingImage::Decode(message->thumbData.data(), message->thumbData.size());
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(22u, thumb->width());
 }

@@ -72,9 +72,18 @@ struct TesselFileObject : TesselMediaObject
     SharingBytes fileData;
 };
 
+class SharingImage;
+
 struct TesselMediaMessage
 {
+    static constexpr double kThumbJpegQuality = 0.6;
+
     static std::shared_ptr<TesselMediaMessage> message() { return std::make_shared<TesselMediaMessage>(); }
+    // thumbData becomes the picture's JPEG at kThumbJpegQuality; nothing (or a
+    // picture the encoder fails on) leaves it as it was. The record codec
+    // refuses thumbnails above 32768 bytes: scale large pictures first.
+    void setThumbImage(const SharingImage* image);
+
     TesselText title;
     TesselText description;
     // Encoded thumbnail picture (PNG or JPEG).
