@@ -192,13 +192,13 @@ std::map<std::string, std::string> TesselApi::parseURLParams(const std::string& 
         size_t amp = query.find('&', start);
         if (amp == std::string::npos)
             amp = query.size();
-        const std::string piece = query.substr(start, amp - start);
-        const size_t eq = piece.find('=');
+        const std::string pair = query.substr(start, amp - start);
+        const size_t eq = pair.find('=');
         if (eq != std::string::npos) {
             // A value holding '=' keeps only its text up to that '='.
-            const size_t next = piece.find('=', eq + 1);
-            params[piece.substr(0, eq)] =
-                piece.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1);
+            const size_t next = pair.find('=', eq + 1);
+            params[pair.substr(0, eq)] =
+                pair.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1);
         }
         start = amp + 1;
     }

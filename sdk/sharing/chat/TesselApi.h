@@ -46,7 +46,7 @@ bool sendResp(const BaseResp* resp);
 bool safeSendReq(const BaseReq* req);
 
 // The inner operations.
-// Query keys to values, neither percent-decoded; a piece without '=' is
+// Query keys to values, neither percent-decoded; a pair without '=' is
 // skipped and a later key replaces an earlier one.
 std::map<std::string, std::string> parseURLParams(const std::string& url);
 bool handleAuthOpenUrl(const std::string& url, TesselApiDelegate* delegate);
