@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the game headless for a few seconds from the Release build that
 # tools/release.sh made: the listener, its managers and the preloading steps
-# must reach the splash screen and the game must end cleanly. It plays in a
-# user folder of its own so a developer's saves are never touched.
+# must reach the splash screen and the game must end cleanly. The local game
+# server runs beside it on a port the system picks. It plays in a user
+# folder of its own so a developer's saves are never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
@@ -10,9 +11,13 @@ build=build/release
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON -DLUMORA_TESTS=ON -DLUMORA_BENCH=ON
 fi
-cmake --build "$build" --target lumora
+cmake --build "$build" --target lumora lumora_local_server
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle" \
-  timeout 120 "$build/project/linux/Application/lumora" --headless --frames "${LUMORA_PLAY_FRAMES:-150}"
+source tools/local-server.sh
+trap 'stop_local_server; rm -rf "$home"' EXIT
+export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
+start_local_server "$build/server/Program/lumora_local_server" --port 0
+SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
+  timeout 120 "$build/project/linux/Application/lumora" --headless --frames "${LUMORA_PLAY_FRAMES:-150}" \
+  --server "127.0.0.1:$LOCAL_SERVER_PORT"
 echo "play smoke: the game ran headless and ended cleanly"

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the game in Release and starts it: the game's listener creates its
-# managers, the login screen preloads its resources step by step and the
-# game moves on to the main menu. Without a display it runs under SDL's
+# Builds the game and the local game server in Release, starts the server
+# (on the deployment settings' gameServer port, players kept in the user
+# folder's LocalServer/state.db), waits until it listens, runs the game and
+# stops the server by its process id at the end; with --server HOST:PORT the
+# game goes to that server instead and none is started. The game's listener
+# creates its managers, the login screen preloads its resources step by step
+# and the game moves on to the main menu. Without a display it runs under SDL's
 # offscreen video driver, headless and for a limited number of frames
 # (LUMORA_PLAY_FRAMES, default 150), so that CI can run it. Extra arguments
 # go to the game (--help lists them).
@@ -11,7 +15,7 @@ bash tools/deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 cmake -S . -B build/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF
 # The game target depends on every file of its built bundle.
-cmake --build build/game --target lumora
+cmake --build build/game --target lumora lumora_local_server
 args=("$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
@@ -20,4 +24,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   fi
 fi
 export LUMORA_BUNDLE="${LUMORA_BUNDLE:-$PWD/build/game/bundle}"
-exec build/game/project/linux/Application/lumora "${args[@]}"
+own_server=1
+for arg in "${args[@]}"; do
+  if [ "$arg" = "--server" ]; then own_server=0; fi
+done
+source tools/local-server.sh
+trap stop_local_server EXIT
+if [ "$own_server" = 1 ]; then
+  start_local_server build/game/server/Program/lumora_local_server
+fi
+build/game/project/linux/Application/lumora "${args[@]}"

@@ -12,7 +12,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 # main-thread queue (the platform layer and the frame work drain it), the
 # analytics record store and its write-behind queue (used from the SDK's
 # operation threads), the SDKs' run loops and operation queues, and the
-# analytics transport, core, events and interface (request handler threads).
+# analytics transport, core, events and interface (request handler threads),
+# and the game-server socket loop of the fake and the local server.
 targets=(
   np_sound_tests
   v3o_sound_tests
@@ -28,6 +29,8 @@ targets=(
   ana_core_test
   ana_eventrecord_test
   ana_interface_test
+  fake_game_server_tests
+  local_server_tests
 )
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON

@@ -1,6 +1,7 @@
 #include "ServerListDB.h"
 
 #include "Debug.h"
+#include "DeploySettings.h"
 #include "EncryptFileStream.h"
 #include "v3oFile.h"
 
@@ -64,7 +65,20 @@ bool ServerListDB::LoadServerList()
     else
         Debug::Trace("ServerListDB: %s not readable\n", SERVERLIST_FILE);
     ParseServerList(text);
+    ApplyGameServerSettings();
     return true;
+}
+
+void ServerListDB::ApplyGameServerSettings()
+{
+    std::string host = DeploySettings::GetString("gameServer.host");
+    long long port = DeploySettings::GetInt("gameServer.port", 0);
+    if (host.empty() || port < 1 || port > 65535)
+        return;
+    for (ServerConfigData& server : m_servers) {
+        server.gameHost = host;
+        server.gamePort = int32_t(port);
+    }
 }
 
 void ServerListDB::ParseServerList(const std::string& text)

@@ -35,8 +35,13 @@ public:
     virtual ~ServerListDB();
 
     // Reads the bundle's enciphered list; true (an unreadable file leaves
-    // the list empty, so no server can be selected).
+    // the list empty, so no server can be selected). The deployment
+    // settings' gameServer then applies (ApplyGameServerSettings).
     bool LoadServerList();
+    // When the deployment settings name gameServer.host and a port from 1
+    // to 65535 as gameServer.port, every entry's game host and port become
+    // those: the local server, or the one a run names with --server.
+    void ApplyGameServerSettings();
     // The same from deciphered text, for the loader and tests.
     void ParseServerList(const std::string& text);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Debug.h"
+#include "DeploySettings.h"
 #include "DeviceClass.h"
 #include "EngineHooks.h"
 #include "FrameworkHooks.h"
@@ -54,16 +55,35 @@ bool ParseCount(const char* text, long& out)
     return true;
 }
 
+// HOST:PORT with a host that is not empty and a port from 1 to 65535.
+bool ParseServer(const char* text, std::string& host, int& port)
+{
+    if (!text)
+        return false;
+    std::string value = text;
+    size_t colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    long number = 0;
+    if (!ParseCount(value.c_str() + colon + 1, number) || number < 1 || number > 65535)
+        return false;
+    host = value.substr(0, colon);
+    port = int(number);
+    return true;
+}
+
 } // namespace
 
 const char* AppShell::Usage()
 {
-    return "usage: lumora [--device CLASS] [--frames N] [--headless]\n"
+    return "usage: lumora [--device CLASS] [--frames N] [--headless] [--server HOST:PORT]\n"
            "  --device CLASS  screen of the device class: 1 or phone (480x320),\n"
            "                  2 or phone-retina (960x640, default), 5 or phone-tall (1136x640),\n"
            "                  3 or tablet (1024x768), 4 or tablet-retina (2048x1536)\n"
            "  --frames N      stop after N frames\n"
            "  --headless      draw into an EGL pbuffer without a window\n"
+           "  --server HOST:PORT  the game server of this run, in place of the\n"
+           "                  deployment settings' gameServer\n"
            "Without a display, set SDL_VIDEODRIVER=offscreen.\n";
 }
 
@@ -93,6 +113,12 @@ bool AppShell::ParseOptions(int argc, char** argv, Options& options, std::string
             ++i;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--server") {
+            if (!ParseServer(value, options.serverHost, options.serverPort)) {
+                error = std::string("--server needs HOST:PORT: ") + (value ? value : "(none)");
+                return false;
+            }
+            ++i;
         } else {
             error = "unknown option: " + arg;
             return false;
@@ -122,6 +148,10 @@ int AppShell::Run(const Options& options)
     g_AppPath = MakeAppPath(LinuxPaths::BundleDir());
     if (chdir(g_AppPath.c_str()) != 0)
         Debug::Trace("[Shell] cannot enter the bundle folder %s", g_AppPath.c_str());
+    if (!options.serverHost.empty()) {
+        DeploySettings::Set("gameServer.host", options.serverHost);
+        DeploySettings::Set("gameServer.port", options.serverPort);
+    }
 
     SelectDeviceClass(options.deviceClass);
     GetDeviceType();

@@ -17,6 +17,9 @@ public:
         int deviceClass = 2;   // 960 x 640 phone
         long frames = -1;      // stop after this many frames; -1 runs until quit
         bool headless = false; // skip SDL's window: EGL pbuffer only
+        // --server HOST:PORT: replaces the deployment settings' gameServer.
+        std::string serverHost;
+        int serverPort = 0;
     };
 
     // Reads the command line; false with a message in `error` (or the usage

@@ -1,3 +1,4 @@
+#include "DeploySettings.h"
 #include "ServerListDB.h"
 #include "v3oFile.h"
 
@@ -122,4 +123,42 @@ TEST_F(ServerListTest, BundleListNamesBothPlatformsOnLoopback)
     EXPECT_EQ("127.0.0.1", tessel->gameHost);
     EXPECT_EQ("127.0.0.1", mivo->gameHost);
     EXPECT_EQ(nullptr, db.GetSelectServerData());
+}
+
+TEST_F(ServerListTest, DeploymentGameServerReplacesEveryGameHostAndPort)
+{
+    const std::string savedHost = DeploySettings::GetString("gameServer.host");
+    const long long savedPort = DeploySettings::GetInt("gameServer.port");
+    struct Case
+    {
+        const char* name;
+        const char* host;
+        long long port;
+        bool replaced;
+    } cases[] = {
+        {"host and port", "10.1.2.3", 9000, true},
+        {"no host", "", 9000, false},
+        {"port 0", "10.1.2.3", 0, false},
+        {"port past 65535", "10.1.2.3", 65536, false},
+    };
+    for (const Case& c : cases) {
+        DeploySettings::Set("gameServer.host", c.host);
+        DeploySettings::Set("gameServer.port", c.port);
+        db.ParseServerList("h\nh\na,0,,,u,1,g1,21\nb,3,,,u,1,g2,22\n");
+        db.ApplyGameServerSettings();
+        ASSERT_EQ(2u, db.GetServers().size()) << c.name;
+        for (const ServerConfigData& server : db.GetServers()) {
+            EXPECT_EQ(c.replaced ? std::string(c.host) : server.name == "a" ? "g1" : "g2", server.gameHost) << c.name;
+            EXPECT_EQ(c.replaced ? c.port : server.name == "a" ? 21 : 22, server.gamePort) << c.name;
+            EXPECT_EQ("u", server.updateHost) << c.name << ": the update host stays";
+        }
+    }
+    DeploySettings::Set("gameServer.host", "127.0.0.1");
+    DeploySettings::Set("gameServer.port", 17001);
+    ASSERT_TRUE(db.LoadServerList());
+    ASSERT_FALSE(db.GetServers().empty());
+    for (const ServerConfigData& server : db.GetServers())
+        EXPECT_EQ(17001, server.gamePort) << "the bundle's list, loaded";
+    DeploySettings::Set("gameServer.host", savedHost);
+    DeploySettings::Set("gameServer.port", savedPort);
 }

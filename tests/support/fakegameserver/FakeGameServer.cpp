@@ -1,11 +1,6 @@
 #include "FakeGameServer.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace CSProto;
 using Clock = std::chrono::steady_clock;
@@ -19,7 +14,7 @@ constexpr uint16_t kShortLength = 10;
 
 } // namespace
 
-FakeGameServer::FakeGameServer() = default;
+FakeGameServer::FakeGameServer() : m_loop(*this), m_mutex(m_loop.Mutex()) {}
 
 FakeGameServer::~FakeGameServer()
 {
@@ -28,45 +23,18 @@ FakeGameServer::~FakeGameServer()
 
 bool FakeGameServer::Start()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (m_running)
-        return true;
-    if (!m_listener.Open())
+    if (!m_loop.Start())
         return false;
-    if (pipe2(m_wakeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
-        m_listener.Stop();
-        return false;
-    }
-    m_port = m_listener.Port();
-    m_running = true;
-    m_thread = std::thread([this] { Run(); });
-    m_listener.StartAccepting([this](int fd) { AddClient(fd); }, true);
+    m_port = m_loop.Port();
     return true;
 }
 
 void FakeGameServer::Stop()
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (!m_running && !m_thread.joinable())
-            return;
-        m_running = false;
-        Wake();
-    }
-    // Outside the lock: the accept loop takes it for each new client.
-    m_listener.Stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    // Outside the lock: the loop's thread takes it for each round.
+    m_loop.Stop();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (auto& client : m_clients)
-        CloseClient(*client);
-    m_clients.clear();
     m_held.clear();
-    for (int& fd : m_wakeFds) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
     m_changed.notify_all();
 }
 
@@ -133,11 +101,7 @@ bool FakeGameServer::WaitForConnections(int n, int timeoutMs)
 
 int FakeGameServer::OpenConnectionCount() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    int open = 0;
-    for (auto& client : m_clients)
-        open += client->closing ? 0 : 1;
-    return open;
+    return int(m_loop.Connections().size());
 }
 
 int FakeGameServer::ProtocolErrors() const
@@ -161,12 +125,8 @@ void FakeGameServer::CloseOnRequest(uint16_t cmd)
 void FakeGameServer::CloseConnections()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    // The clients are dropped by the server's loop: a script may be running
-    // on one of them right now.
-    for (auto& client : m_clients)
-        CloseClient(*client);
+    m_loop.CloseAll();
     m_held.clear();
-    Wake();
 }
 
 void FakeGameServer::SetSplitWrites(size_t chunkBytes, std::chrono::milliseconds gap)
@@ -181,9 +141,8 @@ void FakeGameServer::SetCoalesce(size_t packets)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_coalesce = packets;
     if (packets <= 1) {
-        for (auto& client : m_clients)
-            FlushHeld(*client);
-        Wake();
+        for (int connection : m_loop.Connections())
+            FlushHeld(connection);
     }
 }
 
@@ -246,135 +205,29 @@ std::vector<uint8_t> FakeGameServer::BuildPacket(uint16_t cmd, uint32_t requestI
     return out;
 }
 
-void FakeGameServer::Wake()
+void FakeGameServer::OnAccept(int connection)
 {
-    if (m_wakeFds[1] >= 0) {
-        char c = 1;
-        (void)!write(m_wakeFds[1], &c, 1);
-    }
-}
-
-void FakeGameServer::Run()
-{
-    std::vector<pollfd> fds;
-    for (;;) {
-        int timeout = -1;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_mutex);
-            if (!m_running)
-                return;
-            fds.clear();
-            fds.push_back({m_wakeFds[0], POLLIN, 0});
-            auto now = Clock::now();
-            for (auto& client : m_clients) {
-                short events = POLLIN;
-                if (!client->out.empty()) {
-                    auto due = client->out.front().notBefore;
-                    if (due <= now) {
-                        events |= POLLOUT;
-                    } else {
-                        int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
-                        timeout = timeout < 0 ? ms : std::min(timeout, ms);
-                    }
-                }
-                fds.push_back({client->fd, events, 0});
-            }
-        }
-        poll(fds.data(), fds.size(), timeout);
-
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (!m_running)
-            return;
-        if (fds[0].revents) {
-            char drain[64];
-            while (read(m_wakeFds[0], drain, sizeof(drain)) > 0) {}
-        }
-        for (size_t i = 1; i < fds.size(); ++i) {
-            Client* client = nullptr;
-            for (auto& c : m_clients)
-                if (c->fd == fds[i].fd && !c->closing)
-                    client = c.get();
-            if (!client)
-                continue;
-            if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadClient(*client)) {
-                CloseClient(*client);
-                continue;
-            }
-            if (!WriteClient(*client))
-                CloseClient(*client);
-        }
-        size_t before = m_clients.size();
-        for (size_t i = 0; i < m_clients.size();) {
-            if (m_clients[i]->closing) {
-                m_held.erase(m_clients[i]->id);
-                m_clients.erase(m_clients.begin() + long(i));
-            } else {
-                ++i;
-            }
-        }
-        if (m_clients.size() != before)
-            m_changed.notify_all();
-    }
-}
-
-void FakeGameServer::AddClient(int fd)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!m_running) {
-        close(fd);
-        return;
-    }
-    auto client = std::make_unique<Client>();
-    client->fd = fd;
-    client->id = ++m_connections;
-    m_clients.push_back(std::move(client));
+    (void)connection;
+    ++m_connections;
     m_changed.notify_all();
-    // The serving loop polls the new socket from its next round.
-    Wake();
 }
 
-bool FakeGameServer::ReadClient(Client& client)
+void FakeGameServer::OnStreamError(int, int)
 {
-    // What arrived before the peer closed is still handled: a client may
-    // send its last request and hang up at once.
-    bool open = true;
-    uint8_t chunk[16384];
-    for (;;) {
-        ssize_t n = recv(client.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
-        if (n > 0) {
-            client.in.insert(client.in.end(), chunk, chunk + n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        open = false;
-        break;
-    }
-    size_t offset = 0;
-    for (;;) {
-        uint32_t length = 0;
-        int rc = GsHead::SplitPacket(client.in.data() + offset, uint32_t(client.in.size() - offset), length);
-        if (rc != 0) {
-            ++m_protocolErrors;
-            return false;
-        }
-        if (length == 0)
-            break;
-        if (!HandlePacket(client, client.in.data() + offset, length))
-            return false;
-        offset += length;
-    }
-    client.in.erase(client.in.begin(), client.in.begin() + long(offset));
-    return open;
+    ++m_protocolErrors;
 }
 
-bool FakeGameServer::HandlePacket(Client& client, const uint8_t* data, uint32_t size)
+void FakeGameServer::OnClose(int connection)
+{
+    m_held.erase(connection);
+    m_changed.notify_all();
+}
+
+bool FakeGameServer::OnPacket(int connection, const uint8_t* data, uint32_t size)
 {
     Request request;
     request.bytes.assign(data, data + size);
-    request.connection = client.id;
+    request.connection = connection;
     request.body = std::make_shared<GsBody>();
     uint32_t used = 0;
     request.decodeResult = request.head.unpack(data, size, &used, 0);
@@ -403,81 +256,52 @@ bool FakeGameServer::HandlePacket(Client& client, const uint8_t* data, uint32_t 
     reply.body->construct(reply.cmd);
     if (script != m_scripts.end())
         script->second(request, reply);
-    if (!reply.send || client.closing)
+    if (!reply.send)
         return true;
     Corruption corruption = m_nextCorruption;
     m_nextCorruption = Corruption::None;
-    Enqueue(client, BuildPacket(reply.cmd, reply.requestId, reply.openId, *reply.body, corruption));
+    Enqueue(connection, BuildPacket(reply.cmd, reply.requestId, reply.openId, *reply.body, corruption));
     return true;
 }
 
-bool FakeGameServer::WriteClient(Client& client)
+void FakeGameServer::Enqueue(int connection, std::vector<uint8_t> packet)
 {
-    auto now = Clock::now();
-    while (!client.out.empty() && client.out.front().notBefore <= now) {
-        Chunk& chunk = client.out.front();
-        ssize_t n = send(client.fd, chunk.bytes.data() + chunk.offset, chunk.bytes.size() - chunk.offset,
-                         MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno == EAGAIN || errno == EWOULDBLOCK;
-        }
-        chunk.offset += size_t(n);
-        if (chunk.offset == chunk.bytes.size())
-            client.out.pop_front();
-    }
-    return true;
-}
-
-void FakeGameServer::Enqueue(Client& client, std::vector<uint8_t> packet)
-{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_coalesce > 1) {
-        auto& held = m_held[client.id];
+        auto& held = m_held[connection];
         held.push_back(std::move(packet));
         if (held.size() >= m_coalesce)
-            FlushHeld(client);
-        Wake();
+            FlushHeld(connection);
         return;
     }
     auto notBefore = Clock::now() + m_delay;
     if (m_chunkBytes == 0 || packet.size() <= m_chunkBytes) {
-        client.out.push_back(Chunk{std::move(packet), 0, notBefore});
-    } else {
-        for (size_t start = 0; start < packet.size(); start += m_chunkBytes) {
-            size_t end = std::min(packet.size(), start + m_chunkBytes);
-            client.out.push_back(
-                Chunk{std::vector<uint8_t>(packet.begin() + long(start), packet.begin() + long(end)), 0, notBefore});
-            notBefore += m_chunkGap;
-        }
+        m_loop.Send(connection, std::move(packet), notBefore);
+        return;
     }
-    Wake();
+    for (size_t start = 0; start < packet.size(); start += m_chunkBytes) {
+        size_t end = std::min(packet.size(), start + m_chunkBytes);
+        m_loop.Send(connection, std::vector<uint8_t>(packet.begin() + long(start), packet.begin() + long(end)),
+                    notBefore);
+        notBefore += m_chunkGap;
+    }
 }
 
 void FakeGameServer::EnqueueAll(std::vector<uint8_t> packet)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (auto& client : m_clients)
-        if (!client->closing)
-            Enqueue(*client, packet);
+    for (int connection : m_loop.Connections())
+        Enqueue(connection, packet);
 }
 
-void FakeGameServer::FlushHeld(Client& client)
+void FakeGameServer::FlushHeld(int connection)
 {
-    auto it = m_held.find(client.id);
+    auto it = m_held.find(connection);
     if (it == m_held.end() || it->second.empty())
         return;
     std::vector<uint8_t> joined;
     for (auto& packet : it->second)
         joined.insert(joined.end(), packet.begin(), packet.end());
     it->second.clear();
-    client.out.push_back(Chunk{std::move(joined), 0, Clock::now() + m_delay});
-}
-
-void FakeGameServer::CloseClient(Client& client)
-{
-    if (client.fd >= 0)
-        close(client.fd);
-    client.fd = -1;
-    client.closing = true;
+    m_loop.Send(connection, std::move(joined), Clock::now() + m_delay);
 }

@@ -2,7 +2,7 @@
 
 #include "FaultPacker.h"
 #include "GsPack.h"
-#include "LoopbackListener.h"
+#include "GsServerLoop.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -16,9 +16,10 @@
 #include <thread>
 #include <vector>
 
-// A game server for tests, on an ephemeral port of 127.0.0.1. It cuts the
-// received stream into packets by the total length at offset 6, decodes
-// each request with the game codec, and answers it: reply id = request id +
+// A game server for tests, on an ephemeral port of 127.0.0.1. Its socket
+// loop (GsServerLoop, shared with the local server) cuts the received
+// stream into packets by the total length at offset 6; it decodes each
+// request with the game codec, and answers it: reply id = request id +
 // 1 with the request's sequence id echoed, the body from the command's
 // script or, without one, a zeroed body. It pushes notifications (sequence
 // id 0) and has fault switches for the cases a client must survive.
@@ -35,7 +36,7 @@
 //   ... connect to 127.0.0.1:server.Port() ...
 //   FakeGameServer::Request req;
 //   ASSERT_TRUE(server.WaitForRequest(122, &req));
-class FakeGameServer
+class FakeGameServer : private GsServerLoop::Handler
 {
 public:
     // One packet received from a client.
@@ -124,42 +125,23 @@ public:
                                             const CSProto::GsBody& body, Corruption corruption = Corruption::None);
 
 private:
-    struct Chunk
-    {
-        std::vector<uint8_t> bytes;
-        size_t offset = 0;
-        std::chrono::steady_clock::time_point notBefore;
-    };
-    struct Client
-    {
-        int fd = -1;
-        int id = 0;
-        std::vector<uint8_t> in;
-        std::deque<Chunk> out;
-        bool closing = false;
-    };
+    // GsServerLoop::Handler, on the loop's thread with the mutex held.
+    void OnAccept(int connection) override;
+    bool OnPacket(int connection, const uint8_t* data, uint32_t size) override;
+    void OnStreamError(int connection, int code) override;
+    void OnClose(int connection) override;
 
-    void Run();
-    void Wake();
-    void AddClient(int fd);
-    bool ReadClient(Client& client);
-    bool HandlePacket(Client& client, const uint8_t* data, uint32_t size);
-    bool WriteClient(Client& client);
-    void Enqueue(Client& client, std::vector<uint8_t> packet);
+    void Enqueue(int connection, std::vector<uint8_t> packet);
     void EnqueueAll(std::vector<uint8_t> packet);
-    void FlushHeld(Client& client);
-    void CloseClient(Client& client);
+    void FlushHeld(int connection);
 
-    mutable std::recursive_mutex m_mutex;
+    GsServerLoop m_loop;
+    // The loop's own: scripts run under it and may call back into the server.
+    std::recursive_mutex& m_mutex;
     std::condition_variable_any m_changed;
-    std::thread m_thread;
-    bool m_running = false;
-    LoopbackListener m_listener;
-    int m_wakeFds[2] = {-1, -1};
     uint16_t m_port = 0;
 
-    std::vector<std::unique_ptr<Client>> m_clients;
-    std::map<int, std::vector<std::vector<uint8_t>>> m_held; // coalescing, by client id
+    std::map<int, std::vector<std::vector<uint8_t>>> m_held; // coalescing, by connection
     int m_connections = 0;
     int m_protocolErrors = 0;
     std::vector<Request> m_requests;

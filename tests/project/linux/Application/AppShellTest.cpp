@@ -73,6 +73,23 @@ TEST(AppShellOptions, RefusesBadArguments)
     }
 }
 
+TEST(AppShellOptions, ServerTakesHostAndPort)
+{
+    AppShell::Options options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--server", "127.0.0.1:17120"}, options, error)) << error;
+    EXPECT_EQ("127.0.0.1", options.serverHost);
+    EXPECT_EQ(17120, options.serverPort);
+
+    const std::vector<std::string> bad = {"", "127.0.0.1", ":80", "host:0", "host:65536", "host:8x", "host:"};
+    for (const std::string& value : bad) {
+        AppShell::Options refused;
+        EXPECT_FALSE(Parse({"--server", value}, refused, error)) << value;
+        EXPECT_FALSE(error.empty()) << value;
+    }
+    EXPECT_FALSE(Parse({"--server"}, options, error));
+}
+
 TEST(AppShell, AppPathEndsInExactlyOneSlash)
 {
     EXPECT_EQ(AppShell::MakeAppPath("/opt/lumora/bundle"), "/opt/lumora/bundle/");
@@ -95,4 +112,5 @@ TEST(AppShellSmoke, BadOptionsEndWithUsageError)
 {
     EXPECT_EQ(RunGame({"--device", "9"}), 2);
     EXPECT_EQ(RunGame({"--help"}), 0);
+    EXPECT_EQ(RunGame({"--server", "nowhere"}), 2);
 }

@@ -1,0 +1,342 @@
+// Round trips of the local game server over loopback: heartbeats (122 ->
+// 123) with 1 and 8 connections, each waiting for its reply, against a bare
+// TCP echo of the same 23 bytes in the same run (one polling thread, as the
+// server has); then game results (124 -> 125), one transaction each. Every
+// reply is checked: its command, its request id and, for results, the
+// score the server kept.
+#include "BenchUtil.h"
+#include "GsBody.h"
+#include "GsPack.h"
+#include "LocalGameServer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace CSProto;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Header (16 bytes with the open id's length), "P1" and its NUL, a 4-byte body.
+constexpr size_t kHeartBeatBytes = 23;
+const char* const kOpenId = "P1";
+
+int Connect(uint16_t port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool RecvAll(int fd, uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = recv(fd, data, size, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+std::vector<uint8_t> Packet(uint16_t cmd, uint32_t requestId, const GsBody& body)
+{
+    GsHead head;
+    head.construct();
+    head.wMagic = kGsMagic;
+    head.wCmd = cmd;
+    head.dwRequestID = requestId;
+    std::strcpy(head.szOpenID, kOpenId);
+    std::vector<uint8_t> out(0x10000);
+    SkarnWriteBuf buf(out.data(), uint32_t(out.size()));
+    head.pack(buf, kProtoVersion);
+    body.pack(cmd, buf, kProtoVersion);
+    out.resize(buf.position());
+    out[kHeadVersionOffset + 1] = uint8_t(kProtoVersion);
+    out[kHeadPkgLenOffset] = uint8_t(out.size() >> 8);
+    out[kHeadPkgLenOffset + 1] = uint8_t(out.size());
+    return out;
+}
+
+// Reads one whole packet into pack; false on a close or what does not decode.
+bool ReadPacket(int fd, GsPack& pack)
+{
+    uint8_t bytes[0x10000];
+    if (!RecvAll(fd, bytes, kHeadPkgLenOffset + 2))
+        return false;
+    uint32_t total = uint32_t(bytes[kHeadPkgLenOffset]) << 8 | bytes[kHeadPkgLenOffset + 1];
+    if (total < kHeadPkgLenOffset + 2 || !RecvAll(fd, bytes + kHeadPkgLenOffset + 2, total - kHeadPkgLenOffset - 2))
+        return false;
+    return pack.unpack(bytes, total, 0) == 0;
+}
+
+bool Login(int fd, const std::string& token)
+{
+    auto body = std::make_unique<GsBody>();
+    body->construct(120);
+    GSOpenToken& entry = body->stAccountLoginReq.stOpenAuth.stToken1;
+    std::memcpy(entry.abToken, token.data(), token.size());
+    entry.iTokenLen = int32_t(token.size());
+    auto packet = Packet(120, 1, *body);
+    auto pack = std::make_unique<GsPack>();
+    return SendAll(fd, packet.data(), packet.size()) && ReadPacket(fd, *pack) && pack->stHead.wCmd == 121 &&
+           pack->stBody.stAccountLoginRes.nResult == 0;
+}
+
+// One heartbeat connection: send, wait for the 23-byte answer, check it.
+// Returns the round trips done before the deadline; -1 on a wrong answer.
+long HeartBeats(int fd, Clock::time_point until, bool echo)
+{
+    auto body = std::make_unique<GsBody>();
+    body->construct(122);
+    long trips = 0;
+    uint8_t reply[kHeartBeatBytes];
+    for (uint32_t id = 2; Clock::now() < until; ++id) {
+        std::vector<uint8_t> packet = Packet(122, id, *body);
+        if (packet.size() != kHeartBeatBytes || !SendAll(fd, packet.data(), packet.size()) ||
+            !RecvAll(fd, reply, sizeof(reply)))
+            return -1;
+        uint16_t cmd = uint16_t(reply[4] << 8 | reply[5]);
+        uint32_t gotId = uint32_t(reply[8]) << 24 | uint32_t(reply[9]) << 16 | uint32_t(reply[10]) << 8 | reply[11];
+        if (cmd != (echo ? 122 : 123) || gotId != id)
+            return -1;
+        ++trips;
+    }
+    return trips;
+}
+
+// The bare echo: one thread polls the listener and every connection and
+// writes back what it reads.
+class EchoServer
+{
+public:
+    bool Start()
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(m_listen, 64) != 0 ||
+            getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || pipe2(m_stop, O_CLOEXEC) != 0)
+            return false;
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { Run(); });
+        return true;
+    }
+    void Stop()
+    {
+        (void)!write(m_stop[1], "x", 1);
+        m_thread.join();
+        for (int fd : m_clients)
+            close(fd);
+        close(m_listen);
+        close(m_stop[0]);
+        close(m_stop[1]);
+    }
+    uint16_t Port() const { return m_port; }
+
+private:
+    void Run()
+    {
+        std::vector<pollfd> fds;
+        for (;;) {
+            fds.clear();
+            fds.push_back({m_stop[0], POLLIN, 0});
+            fds.push_back({m_listen, POLLIN, 0});
+            for (int fd : m_clients)
+                fds.push_back({fd, POLLIN, 0});
+            poll(fds.data(), fds.size(), -1);
+            if (fds[0].revents)
+                return;
+            if (fds[1].revents) {
+                int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (fd >= 0) {
+                    int one = 1;
+                    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+                    m_clients.push_back(fd);
+                }
+            }
+            for (size_t i = 2; i < fds.size(); ++i) {
+                if (!fds[i].revents)
+                    continue;
+                uint8_t buf[4096];
+                ssize_t n = recv(fds[i].fd, buf, sizeof(buf), 0);
+                if (n > 0) {
+                    SendAll(fds[i].fd, buf, size_t(n));
+                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    close(fds[i].fd);
+                    m_clients.erase(std::find(m_clients.begin(), m_clients.end(), fds[i].fd));
+                }
+            }
+        }
+    }
+
+    int m_listen = -1;
+    int m_stop[2] = {-1, -1};
+    uint16_t m_port = 0;
+    std::vector<int> m_clients;
+    std::thread m_thread;
+};
+
+// Round trips per second over all connections; -1 on a wrong answer.
+double Rate(uint16_t port, int connections, double seconds, bool echo)
+{
+    std::vector<int> fds;
+    for (int i = 0; i < connections; ++i) {
+        int fd = Connect(port);
+        if (fd < 0 || (!echo && !Login(fd, "bench-token")))
+            return -1;
+        fds.push_back(fd);
+    }
+    std::vector<long> trips(size_t(connections), 0);
+    std::vector<std::thread> threads;
+    auto start = Clock::now();
+    auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (int i = 0; i < connections; ++i)
+        threads.emplace_back([&, i] { trips[size_t(i)] = HeartBeats(fds[size_t(i)], until, echo); });
+    for (auto& t : threads)
+        t.join();
+    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    long total = 0;
+    for (long t : trips) {
+        if (t < 0)
+            return -1;
+        total += t;
+    }
+    for (int fd : fds)
+        close(fd);
+    return double(total) / elapsed;
+}
+
+// Game results, one connection, each answered after its commit.
+double ResultRate(uint16_t port, double seconds)
+{
+    int fd = Connect(port);
+    if (fd < 0 || !Login(fd, "bench-token"))
+        return -1;
+    auto body = std::make_unique<GsBody>();
+    body->construct(124);
+    auto pack = std::make_unique<GsPack>();
+    long trips = 0;
+    auto start = Clock::now();
+    auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (uint32_t score = 1; Clock::now() < until; ++score) {
+        body->stSeasonScoreReq.dwValue4 = score;
+        auto packet = Packet(124, score + 1, *body);
+        if (!SendAll(fd, packet.data(), packet.size()) || !ReadPacket(fd, *pack) || pack->stHead.wCmd != 125 ||
+            pack->stBody.stSeasonScoreRes.nResult != 0 ||
+            pack->stBody.stSeasonScoreRes.stQuickPlayInfo.dwLastScore != score) {
+            close(fd);
+            return -1;
+        }
+        ++trips;
+    }
+    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    close(fd);
+    return double(trips) / elapsed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool smoke = SmokeRun(argc, argv);
+    const int repeats = smoke ? 1 : 3;
+    const double seconds = smoke ? 0.1 : 1.0;
+
+    char dirTemplate[] = "/tmp/bench_local_server.XXXXXX";
+    if (!mkdtemp(dirTemplate)) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    std::string dir = dirTemplate;
+    LocalServerSettings settings; // the built-in values: the bundle is not needed
+    LocalGameServer server(settings);
+    server.SetLog([](const std::string& line) { std::fprintf(stderr, "server: %s\n", line.c_str()); });
+    std::string error;
+    EchoServer echo;
+    if (!server.Start(dir + "/state.db", 0, &error) || !echo.Start()) {
+        std::fprintf(stderr, "cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    bool ok = true;
+    double worst = 0;
+    for (int connections : {1, 8}) {
+        std::vector<double> ours, bare;
+        for (int r = 0; r < repeats; ++r) {
+            ours.push_back(Rate(server.Port(), connections, seconds, false));
+            bare.push_back(Rate(echo.Port(), connections, seconds, true));
+        }
+        double o = Median(ours), b = Median(bare);
+        if (SpreadOf(ours).min < 0 || SpreadOf(bare).min < 0) {
+            std::fprintf(stderr, "wrong answer with %d connections\n", connections);
+            ok = false;
+            continue;
+        }
+        double ratio = o / b;
+        worst = connections == 1 ? ratio : std::min(worst, ratio);
+        std::printf("heartbeat, %d connection%s: %.0f round trips/s (bare echo %.0f/s, %.2f of it)\n", connections,
+                    connections == 1 ? "" : "s", o, b, ratio);
+    }
+    std::vector<double> results;
+    for (int r = 0; r < repeats; ++r)
+        results.push_back(ResultRate(server.Port(), seconds));
+    if (SpreadOf(results).min < 0) {
+        std::fprintf(stderr, "wrong answer to a game result\n");
+        ok = false;
+    } else {
+        std::printf("game result (124, one transaction each): %.0f round trips/s\n", Median(results));
+    }
+    if (ok)
+        std::printf("ratio: %.2f\n", worst);
+    echo.Stop();
+    server.Stop();
+    std::string cleanup = dir + "/state.db";
+    for (const char* suffix : {"", "-wal", "-shm"})
+        unlink((cleanup + suffix).c_str());
+    rmdir(dir.c_str());
+    return ok ? 0 : 1;
+}

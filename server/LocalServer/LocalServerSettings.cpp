@@ -1,0 +1,160 @@
+#include "LocalServerSettings.h"
+
+#include <fstream>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+template <class T>
+bool ReadNum(const nlohmann::json& doc, const char* key, T& out, long long low, long long high, std::string* error)
+{
+    if (!doc.contains(key))
+        return true;
+    const auto& value = doc[key];
+    if (!value.is_number_integer() || value.get<long long>() < low || value.get<long long>() > high) {
+        *error = std::string("\"") + key + "\" is not an integer in range";
+        return false;
+    }
+    out = T(value.get<long long>());
+    return true;
+}
+
+} // namespace
+
+bool LocalServerSettings::Load(const std::string& path, std::string* error)
+{
+    std::string ignored;
+    if (!error)
+        error = &ignored;
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        *error = path + " is not a JSON object";
+        return false;
+    }
+    LocalServerSettings s;
+    constexpr long long u16 = 0xFFFF, u8 = 0xFF, u32 = 0xFFFFFFFFll;
+    if (!ReadNum(doc, "startCoins", s.startCoins, 0, u32, error) ||
+        !ReadNum(doc, "maxHearts", s.maxHearts, 1, u8, error) ||
+        !ReadNum(doc, "heartRecoverSeconds", s.heartRecoverSeconds, 1, u16, error) ||
+        !ReadNum(doc, "heartBeatSeconds", s.heartBeatSeconds, 10, u8, error) ||
+        !ReadNum(doc, "quickTimeLimit", s.quickTimeLimit, 1, u8, error) ||
+        !ReadNum(doc, "endlessTimeLimit", s.endlessTimeLimit, 1, u8, error) ||
+        !ReadNum(doc, "bombKillCount", s.bombKillCount, 1, u8, error) ||
+        !ReadNum(doc, "vipAdd", s.vipAdd, 0, u8, error) || !ReadNum(doc, "scorePerExp", s.scorePerExp, 1, u32, error) ||
+        !ReadNum(doc, "scorePerCoin", s.scorePerCoin, 1, u32, error))
+        return false;
+    if (doc.contains("playerName")) {
+        if (!doc["playerName"].is_string() || doc["playerName"].get<std::string>().size() >= 64) {
+            *error = "\"playerName\" is not a text under 64 bytes";
+            return false;
+        }
+        s.playerName = doc["playerName"].get<std::string>();
+    }
+    auto list = [&](const char* key, size_t most) -> const nlohmann::json* {
+        if (!doc.contains(key))
+            return nullptr;
+        if (!doc[key].is_array() || doc[key].size() > most) {
+            *error = std::string("\"") + key + "\" is not a list of at most " + std::to_string(most);
+            return &doc; // a non-array marks the failure
+        }
+        return &doc[key];
+    };
+    auto bad = [&](const nlohmann::json* j) { return j == &doc; };
+    auto isU = [](const nlohmann::json& j, long long high) {
+        return j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() <= high;
+    };
+
+    if (auto* curve = list("levelUpExp", 1000)) {
+        if (bad(curve))
+            return false;
+        s.levelUpExp.clear();
+        for (auto& e : *curve) {
+            if (!isU(e, u32) || e.get<long long>() == 0) {
+                *error = "\"levelUpExp\" holds a value that is not a positive integer";
+                return false;
+            }
+            s.levelUpExp.push_back(uint32_t(e.get<long long>()));
+        }
+        if (s.levelUpExp.empty()) {
+            *error = "\"levelUpExp\" is empty";
+            return false;
+        }
+    }
+    if (auto* reward = list("loginReward", 7)) {
+        if (bad(reward))
+            return false;
+        for (auto& e : *reward) {
+            if (!isU(e, u16)) {
+                *error = "\"loginReward\" holds a value out of range";
+                return false;
+            }
+            s.loginReward.push_back(uint16_t(e.get<long long>()));
+        }
+    }
+    if (auto* items = list("items", 16)) {
+        if (bad(items))
+            return false;
+        for (auto& e : *items) {
+            if (!e.is_object() || !isU(e.value("type", nlohmann::json()), u16) ||
+                !isU(e.value("unlockLevel", nlohmann::json()), u16) || !isU(e.value("price", nlohmann::json()), u16) ||
+                !e.value("effect", nlohmann::json()).is_string() || e["effect"].get<std::string>().size() >= 128) {
+                *error = "\"items\" holds an entry without type, unlockLevel, price and effect";
+                return false;
+            }
+            s.items.push_back(Item{uint16_t(e["type"].get<int>()), uint16_t(e["unlockLevel"].get<int>()),
+                                   uint16_t(e["price"].get<int>()), e["effect"].get<std::string>()});
+        }
+    }
+    if (auto* combo = list("combo", 16)) {
+        if (bad(combo))
+            return false;
+        for (auto& e : *combo) {
+            if (!e.is_array() || e.size() != 2 || !isU(e[0], u8) || !isU(e[1], u8)) {
+                *error = "\"combo\" holds an entry that is not [count, tenths]";
+                return false;
+            }
+            s.combo.emplace_back(uint8_t(e[0].get<int>()), uint8_t(e[1].get<int>()));
+        }
+    }
+    if (auto* awards = list("ratingAwards", 8)) {
+        if (bad(awards))
+            return false;
+        for (auto& e : *awards) {
+            if (!e.is_object() || !isU(e.value("item", nlohmann::json()), u32) ||
+                !isU(e.value("count", nlohmann::json()), u32)) {
+                *error = "\"ratingAwards\" holds an entry without item and count";
+                return false;
+            }
+            s.ratingAwards.push_back(
+                Award{uint32_t(e["item"].get<long long>()), uint32_t(e["count"].get<long long>())});
+        }
+    }
+    *this = std::move(s);
+    return true;
+}
+
+bool LocalServerSettings::PriceOf(uint32_t type, uint32_t* price) const
+{
+    for (const Item& item : items) {
+        if (item.type == type) {
+            *price = item.price;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t LocalServerSettings::LevelUpExp(uint32_t level) const
+{
+    if (levelUpExp.empty())
+        return std::numeric_limits<uint32_t>::max();
+    size_t index = level == 0 ? 0 : size_t(level - 1);
+    return levelUpExp[std::min(index, levelUpExp.size() - 1)];
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Our values of the local game server (bundle "Settings/local-server.json"):
+// the configuration it hands the client at enter game, the level curve and
+// the item prices. Loaded once at start; a file that does not parse or
+// leaves a value out of range is refused as a whole.
+struct LocalServerSettings
+{
+    struct Item
+    {
+        uint16_t type = 0;
+        uint16_t unlockLevel = 0;
+        uint16_t price = 0; // coins
+        std::string effect;
+    };
+    struct Award
+    {
+        uint32_t item = 0;
+        uint32_t count = 0;
+    };
+
+    static constexpr const char* BUNDLE_FILE = "Settings/local-server.json";
+
+    std::string playerName = "Player";
+    uint32_t startCoins = 1000;
+    uint32_t maxHearts = 5;
+    uint32_t heartRecoverSeconds = 600;
+    uint8_t heartBeatSeconds = 30; // the client never goes below 10
+    uint8_t quickTimeLimit = 60;   // seconds
+    uint8_t endlessTimeLimit = 90; // seconds
+    uint8_t bombKillCount = 20;
+    uint8_t vipAdd = 100;
+    uint32_t scorePerExp = 100;   // score points that earn one experience point
+    uint32_t scorePerCoin = 1000; // score points that earn one coin
+    // Experience to the next level from level 1; the last entry holds for
+    // every level beyond the table.
+    std::vector<uint32_t> levelUpExp{100};
+    std::vector<uint16_t> loginReward; // coins of days 1 to 7
+    std::vector<Item> items;
+    std::vector<std::pair<uint8_t, uint8_t>> combo; // count, tenths of a second
+    std::vector<Award> ratingAwards;
+
+    bool Load(const std::string& path, std::string* error);
+    // Price of an item type in coins; false for a type we do not sell.
+    bool PriceOf(uint32_t type, uint32_t* price) const;
+    uint32_t LevelUpExp(uint32_t level) const;
+};

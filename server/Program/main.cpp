@@ -1,0 +1,94 @@
+// The local game server: answers the game on 127.0.0.1 until SIGTERM or
+// SIGINT. It prints "listening on 127.0.0.1:PORT" once it accepts
+// connections, so that a script can wait for that line.
+//
+//   lumora_local_server [--port PORT] [--state FILE] [--settings FILE]
+//
+// Defaults: the deployment settings' gameServer.port, the user folder's
+// "LocalServer/state.db" and the bundle's "Settings/local-server.json".
+
+#include "DeploySettings.h"
+#include "LinuxPaths.h"
+#include "LocalGameServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Usage(const char* why)
+{
+    std::fprintf(stderr,
+                 "lumora_local_server: %s\nusage: lumora_local_server [--port PORT] [--state FILE] "
+                 "[--settings FILE]\n",
+                 why);
+    return 2;
+}
+
+bool ParsePort(const char* text, uint16_t* port)
+{
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 65535)
+        return false;
+    *port = uint16_t(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    DeploySettings::EnsureLoaded();
+    long long deployPort = DeploySettings::GetInt("gameServer.port", 0);
+    uint16_t port = deployPort > 0 && deployPort <= 65535 ? uint16_t(deployPort) : 0;
+    std::string statePath;
+    std::string settingsPath = LinuxPaths::Join(LinuxPaths::BundleDir(), LocalServerSettings::BUNDLE_FILE);
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return Usage(("missing value after " + arg).c_str());
+        const char* value = argv[++i];
+        if (arg == "--port") {
+            if (!ParsePort(value, &port))
+                return Usage("--port takes a number from 0 to 65535");
+        } else if (arg == "--state") {
+            statePath = value;
+        } else if (arg == "--settings") {
+            settingsPath = value;
+        } else {
+            return Usage(("unknown argument " + arg).c_str());
+        }
+    }
+    LocalServerSettings settings;
+    std::string error;
+    if (!settings.Load(settingsPath, &error)) {
+        std::fprintf(stderr, "lumora_local_server: %s\n", error.c_str());
+        return 1;
+    }
+    if (statePath.empty())
+        statePath = LocalGameServer::DefaultStatePath();
+
+    // Blocked before the loop's thread exists, so that only sigwait sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    LocalGameServer server(settings);
+    if (!server.Start(statePath, port, &error)) {
+        std::fprintf(stderr, "lumora_local_server: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("listening on 127.0.0.1:%u\n", unsigned(server.Port()));
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
+    return 0;
+}

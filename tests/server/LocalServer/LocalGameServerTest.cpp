@@ -1,0 +1,300 @@
+#include "FakeGameServer.h"
+#include "LocalServerFixture.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace CSProto;
+
+namespace {
+
+using LocalServerAnswers = LocalServerFixture;
+using LocalServerInput = LocalServerFixture;
+using LocalServerHearts = LocalServerFixture;
+
+std::unique_ptr<GsBody> SpendOrder(std::initializer_list<GoldCostEvent> events, uint64_t ticket)
+{
+    auto body = NewBody(130);
+    GoldCostOrder& order = body->stGoldCostOrder;
+    for (const GoldCostEvent& event : events)
+        order.astEvent[order.bCount++] = event;
+    order.ullTime = ticket;
+    return body;
+}
+
+GoldCostEvent Hearts(uint16_t count)
+{
+    GoldCostEvent event{};
+    event.wCostType = 0;
+    event.wValue = count;
+    return event;
+}
+
+GoldCostEvent ItemBought(uint32_t item)
+{
+    GoldCostEvent event{};
+    event.wCostType = 1;
+    event.bValue2 = 1;
+    event.dwTime = item;
+    return event;
+}
+
+std::unique_ptr<GsBody> Result(uint8_t mode, uint32_t score, uint16_t combo = 0)
+{
+    auto body = NewBody(124);
+    body->stSeasonScoreReq.bMode = mode;
+    body->stSeasonScoreReq.dwValue4 = score;
+    body->stSeasonScoreReq.wValue2 = combo;
+    return body;
+}
+
+} // namespace
+
+TEST_F(LocalServerAnswers, EveryRequestOfTheCatalogueGetsItsReplyId)
+{
+    auto client = Player();
+    for (const MsgInfo* info = MsgCatalogue::Begin(); info != MsgCatalogue::End(); ++info) {
+        if (info->eDirection != MsgDirection::Request)
+            continue;
+        uint32_t id = client->Send(info->wCmd);
+        auto reply = client->Read();
+        ASSERT_TRUE(reply) << "request " << info->wCmd << " got no decodable reply";
+        EXPECT_EQ(info->wCmd + 1, reply->stHead.wCmd);
+        EXPECT_EQ(id, reply->stHead.dwRequestID) << info->wCmd;
+        EXPECT_STREQ("P1", reply->stHead.szOpenID) << info->wCmd;
+    }
+    EXPECT_EQ(0u, LogLines()) << "nothing went wrong";
+}
+
+TEST_F(LocalServerAnswers, LoginCarriesTokensAwardsConfigurationAndReward)
+{
+    RawGameClient client;
+    client.openId = "P9";
+    ASSERT_TRUE(client.Connect(server->Port()));
+    auto login = client.Login("SECRET");
+    ASSERT_TRUE(login);
+    const AccountLoginRes& token = login->stBody.stAccountLoginRes;
+    EXPECT_EQ(0, token.nResult);
+    EXPECT_STREQ("P9", login->stHead.szOpenID) << "121's header names the player";
+    EXPECT_EQ(6, token.stOpenAuth.stToken1.iTokenLen);
+    EXPECT_EQ(0, std::memcmp("SECRET", token.stOpenAuth.stToken1.abToken, 6)) << "tokens echoed";
+    EXPECT_EQ(2, token.bAwardCount);
+
+    auto enter = client.EnterGame();
+    ASSERT_TRUE(enter);
+    const EnterGameRes& game = enter->stBody.stEnterGameRes;
+    EXPECT_EQ(0, game.nResult);
+    EXPECT_EQ(1, game.chHasData);
+    EXPECT_STREQ("P9", game.stStaticPlayer.szPlayerID);
+    EXPECT_GE(game.stConfig.bHeartBeatTime, 10);
+    EXPECT_GE(game.stConfig.bBombKillCount, 1);
+    EXPECT_EQ(settings.maxHearts, game.stConfig.bMaxHeart);
+    EXPECT_EQ(settings.items.size(), game.stConfig.stItemConfig.wCount);
+    EXPECT_EQ(1, game.stLoginReward.wRewardDay) << "present flag";
+    EXPECT_EQ(1, game.stLoginReward.wValue) << "day";
+    EXPECT_EQ(settings.startCoins + settings.loginReward[0], game.stPlayer.dwCoin);
+    EXPECT_EQ(settings.maxHearts, game.stPlayer.stHeartInfo.dwHeartNum);
+
+    auto again = client.EnterGame();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(0, again->stBody.stEnterGameRes.stLoginReward.wRewardDay) << "one reward a day";
+    now += 86400;
+    auto nextDay = client.EnterGame();
+    ASSERT_TRUE(nextDay);
+    EXPECT_EQ(1, nextDay->stBody.stEnterGameRes.stLoginReward.wRewardDay);
+    EXPECT_EQ(2, nextDay->stBody.stEnterGameRes.stLoginReward.wValue);
+    auto time = client.Call(196);
+    ASSERT_TRUE(time);
+    EXPECT_EQ(uint64_t(now.load()), time->stBody.stGetActivityListRes.ullServerTime);
+}
+
+TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
+{
+    auto client = Player();
+    uint32_t coins = settings.startCoins + settings.loginReward[0];
+    const uint32_t score = 12345;
+    auto reply = client->Call(124, Result(0, score, 7).get());
+    ASSERT_TRUE(reply);
+    const SeasonScoreRes& res = reply->stBody.stSeasonScoreRes;
+    EXPECT_EQ(0, res.nResult);
+    uint32_t exp = score / settings.scorePerExp; // 123: level 1 (100) passed
+    EXPECT_EQ(2, res.wLevel);
+    EXPECT_EQ(exp - settings.LevelUpExp(1), res.dwValue8) << "field 12: experience";
+    EXPECT_EQ(settings.LevelUpExp(2), res.dwValue9) << "field 13: level-up experience";
+    EXPECT_EQ(0u, res.dwValue10) << "field 14: diamonds";
+    EXPECT_EQ(0, res.bValue5) << "field 9: has diamonds";
+    EXPECT_EQ(coins + score / settings.scorePerCoin, res.dwValue11) << "field 15: coins";
+    EXPECT_EQ(score, res.stQuickPlayInfo.dwLastScore);
+    EXPECT_EQ(score, res.stQuickPlayInfo.dwBestScore);
+    EXPECT_EQ(0u, res.stEndlessInfo.dwBestScore);
+    EXPECT_EQ(0, res.bHasFriend);
+    EXPECT_EQ(1, res.wRank);
+
+    client->Call(124, Result(0, 50).get());
+    auto page = NewBody(206);
+    page->stGetRankListReq.bValue2 = 0; // quick
+    page->stGetRankListReq.bPage = 1;
+    auto rank = client->Call(206, page.get());
+    ASSERT_TRUE(rank);
+    const GetRankListRes& list = rank->stBody.stGetRankListRes;
+    ASSERT_EQ(1, list.bCount) << "the player's own entry";
+    EXPECT_STREQ("P1", list.astFriend[0].szPlayerID);
+    ASSERT_EQ(1, list.astFriend[0].bHasQuick);
+    EXPECT_EQ(50u, list.astFriend[0].stQuick.dwLastScore);
+    EXPECT_EQ(score, list.astFriend[0].stQuick.dwBestScore);
+    EXPECT_STREQ(settings.playerName.c_str(), list.astFriend[0].stBase.szPlayerID) << "read as the name";
+}
+
+TEST_F(LocalServerAnswers, RankListFormsFollowTheirSenders)
+{
+    auto client = Player();
+    client->Call(124, Result(1, 777).get());
+    struct Case
+    {
+        const char* name;
+        uint8_t kind;
+        uint8_t second;
+        uint8_t rows;
+        uint8_t modeByte;
+    } cases[] = {
+        {"quick ranking page", 0, 0, 1, 0},
+        {"endless ranking page", 0, 1, 1, 1},
+        {"achievement holders", 0, 2, 12, 0},
+        {"followed group, endless", 2, 4, 0, 1},
+    };
+    for (const Case& c : cases) {
+        auto request = NewBody(206);
+        request->stGetRankListReq.bValue1 = c.kind;
+        request->stGetRankListReq.bValue2 = c.second;
+        request->stGetRankListReq.bPage = 1;
+        auto reply = client->Call(206, request.get());
+        ASSERT_TRUE(reply) << c.name;
+        const GetRankListRes& list = reply->stBody.stGetRankListRes;
+        EXPECT_EQ(0, list.nResult) << c.name;
+        EXPECT_EQ(c.rows, list.bCount) << c.name;
+        EXPECT_EQ(c.modeByte, list.bValue1) << c.name;
+        for (size_t i = 0; i < list.bCount; ++i) {
+            EXPECT_STREQ("P1", list.astFriend[i].szPlayerID) << c.name;
+            EXPECT_EQ(777u, list.astFriend[i].stEndless.dwBestScore) << c.name;
+        }
+    }
+}
+
+TEST_F(LocalServerAnswers, SpendIsAllOrNothing)
+{
+    auto client = Player();
+    uint32_t coins = settings.startCoins + settings.loginReward[0];
+    uint32_t price = 0;
+    ASSERT_TRUE(settings.PriceOf(0, &price));
+
+    auto paid = client->Call(130, SpendOrder({Hearts(1), ItemBought(0)}, 77).get());
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(0, paid->stBody.stCostGoldOrderRes.nResult);
+    EXPECT_EQ(settings.maxHearts - 1, paid->stBody.stCostGoldOrderRes.stHeartInfo.dwHeartNum);
+    EXPECT_EQ(77u, paid->stBody.stCostGoldOrderRes.stHeartInfo.ullHeartTime) << "the game ticket";
+    EXPECT_EQ(coins - price, paid->stBody.stCostGoldOrderRes.dwCoin);
+
+    // A heart it can pay and an item it cannot: neither is taken.
+    auto refused = client->Call(130, SpendOrder({Hearts(1), ItemBought(0), ItemBought(0), ItemBought(0)}, 78).get());
+    ASSERT_TRUE(refused);
+    EXPECT_NE(0, refused->stBody.stCostGoldOrderRes.nResult);
+    EXPECT_EQ(settings.maxHearts - 1, refused->stBody.stCostGoldOrderRes.stHeartInfo.dwHeartNum);
+    EXPECT_EQ(coins - price, refused->stBody.stCostGoldOrderRes.dwCoin);
+
+    auto tooMany = client->Call(130, SpendOrder({Hearts(uint16_t(settings.maxHearts))}, 79).get());
+    ASSERT_TRUE(tooMany);
+    EXPECT_NE(0, tooMany->stBody.stCostGoldOrderRes.nResult);
+    auto check = client->EnterGame();
+    ASSERT_TRUE(check);
+    EXPECT_EQ(settings.maxHearts - 1, check->stBody.stEnterGameRes.stPlayer.stHeartInfo.dwHeartNum);
+    EXPECT_EQ(coins - price, check->stBody.stEnterGameRes.stPlayer.dwCoin);
+}
+
+TEST_F(LocalServerAnswers, ToggleBitsAreKept)
+{
+    auto client = Player();
+    auto set = NewBody(134);
+    set->stSetToggleBitReq.bBit = 5;
+    set->stSetToggleBitReq.bValue = 1;
+    auto reply = client->Call(134, set.get());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(1u << 5, reply->stBody.stSetToggleBitRes.dwToggleSetting);
+    RestartServer();
+    auto again = Player();
+    EXPECT_EQ(1u << 5, again->EnterGame()->stBody.stEnterGameRes.stPlayer.dwToggleSetting);
+}
+
+TEST_F(LocalServerHearts, OneSpentComesBackAfterTheRecoveryTime)
+{
+    ASSERT_EQ(5u, settings.maxHearts);
+    ASSERT_EQ(600u, settings.heartRecoverSeconds);
+    auto client = Player();
+    const int64_t t = now;
+    auto spent = client->Call(130, SpendOrder({Hearts(1)}, 1).get());
+    ASSERT_TRUE(spent);
+    ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
+
+    struct Case
+    {
+        int64_t after;
+        uint32_t hearts;
+        uint32_t recover;
+    } cases[] = {{0, 4, 600}, {599, 4, 1}, {600, 5, 0}, {5000, 5, 0}};
+    for (const Case& c : cases) {
+        now = t + c.after;
+        auto info = client->Call(128);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(c.hearts, info->stBody.stQueryGoldInfoRes.stHeartInfo.dwHeartNum) << "t + " << c.after;
+        EXPECT_EQ(c.recover, info->stBody.stQueryGoldInfoRes.stHeartInfo.dwRecoverTime) << "t + " << c.after;
+    }
+}
+
+TEST_F(LocalServerInput, BadInputClosesThatConnectionAloneWithOneLogLine)
+{
+    auto withLength = [](uint16_t total) {
+        auto bytes = FakeGameServer::BuildPacket(122, 1, "P1", *NewBody(122));
+        bytes[kHeadPkgLenOffset] = uint8_t(total >> 8);
+        bytes[kHeadPkgLenOffset + 1] = uint8_t(total);
+        return bytes;
+    };
+    auto openIdPastTheEnd = [] {
+        auto bytes = FakeGameServer::BuildPacket(122, 1, "P1", *NewBody(122));
+        bytes[kHeadOpenIdLenOffset] = 0x7F;
+        return bytes;
+    };
+    auto gm = NewBody(154);
+    auto spend = NewBody(130);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loggedIn;
+    } cases[] = {
+        {"total length 0", withLength(0), true},
+        {"total length 5", withLength(5), true},
+        {"total length 16", withLength(16), true},
+        {"count over capacity",
+         FakeGameServer::BuildPacket(130, 1, "P1", *spend, FakeGameServer::Corruption::OverCapacityCount), true},
+        {"unterminated string", FakeGameServer::BuildPacket(154, 1, "P1", *gm, FakeGameServer::Corruption::BadString),
+         true},
+        {"open-id length past the total length", openIdPastTheEnd(), true},
+        {"a request before 120", FakeGameServer::BuildPacket(122, 1, "P1", *NewBody(122)), false},
+    };
+    auto bystander = Player("TOKEN-B", "P2");
+    for (const Case& c : cases) {
+        size_t before = LogLines();
+        std::unique_ptr<RawGameClient> victim;
+        if (c.loggedIn) {
+            victim = Player();
+        } else {
+            victim = std::make_unique<RawGameClient>();
+            ASSERT_TRUE(victim->Connect(server->Port()));
+        }
+        ASSERT_TRUE(victim->SendBytes(c.bytes)) << c.name;
+        EXPECT_TRUE(victim->WaitClosed()) << c.name;
+        EXPECT_EQ(before + 1, LogLines()) << c.name;
+        auto beat = bystander->Call(122);
+        ASSERT_TRUE(beat) << c.name << ": the other connection is still served";
+        EXPECT_EQ(123, beat->stHead.wCmd);
+    }
+}
