@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ShopMessages.h"
+#include "gs_client_proto.h"
 #include "Singleton.h"
 
 // Stand-ins of the managers of other work, each with exactly the calls the
@@ -19,7 +20,9 @@ class ConfigCenter : public Vezaz::Singleton<ConfigCenter>
 public:
     virtual ~ConfigCenter() = default;
     void Init() { initialised = true; }
+    void LoadShareConfig() { ++shareConfigLoads; }
     bool initialised = false;
+    int shareConfigLoads = 0;
 };
 
 class FriendListData : public Vezaz::Singleton<FriendListData>
@@ -48,8 +51,10 @@ public:
     virtual ~LBSFriendListData() = default;
     void Update(float) { ++updates; }
     void SavePaperRecord() { ++paperRecordSaves; }
+    void LoadPaperRecord() { ++paperRecordLoads; }
     int updates = 0;
     int paperRecordSaves = 0;
+    int paperRecordLoads = 0;
 };
 
 // Stand-in of the message-box pool: every box shown is recorded in
@@ -123,7 +128,12 @@ public:
     virtual ~AchieveManager() = default;
     // One bonus byte per achievement.
     void DealAchieveAddition(const uint8_t* bytes) { addition.assign(bytes, bytes + 6); }
+    // The login's per-mode play records.
+    void DealQuickAchieveData(const CSProto::QuickPlayInfo* info) { quickRecords += info != nullptr; }
+    void DealEndlessAchieveData(const CSProto::EndlessInfo* info) { endlessRecords += info != nullptr; }
     std::vector<uint8_t> addition;
+    int quickRecords = 0;
+    int endlessRecords = 0;
 };
 
 class NoticeManager : public Vezaz::Singleton<NoticeManager>
