@@ -4,6 +4,7 @@
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
 #include "MivoApi.h"
+#include "RecordingReportSink.h"
 #include "TesselApi.h"
 #include "VarnholtOAuth.h"
 
@@ -29,6 +30,8 @@ class BridgeFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Reports never leave a test.
+        LumoraReportSink::Set(&reports);
         TesselApiStandIn::Reset();
         MivoApiStandIn::Reset();
         VarnholtOAuthStandIn::Reset();
@@ -46,7 +49,9 @@ protected:
         LumoraPlatform::ResetInstance();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraAuthRecord::DeleteLoginRecord();
+        LumoraReportSink::Set(nullptr);
     }
 
     RecordingObserver observer;
+    RecordingReportSink reports;
 };

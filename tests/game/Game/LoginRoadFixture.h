@@ -15,6 +15,8 @@
 #include "Managers.h"
 #include "RateManager.h"
 #include "NetworkState.h"
+#include "RecordingReportSink.h"
+#include "SdkRunLoop.h"
 #include "ServerListDB.h"
 
 namespace LoginRoadTest {
@@ -56,6 +58,7 @@ protected:
     void SetUp() override
     {
         NetworkState::ForceType(NETWORK_WIFI);
+        LumoraReportSink::Set(&reports);
         Lumora::MessageBoxUI::shown.clear();
         TesselApiStandIn::Reset();
         MivoApiStandIn::Reset();
@@ -107,6 +110,8 @@ protected:
         LumoraPlatform::ResetInstance();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraAuthRecord::DeleteLoginRecord();
+        SdkRunLoop::ResetMain();
+        LumoraReportSink::Set(nullptr);
         NetworkState::Reset();
     }
 
@@ -138,6 +143,7 @@ protected:
 
     RecordingPage page;
     FakeGameServer server;
+    RecordingReportSink reports;
 };
 
 } // namespace LoginRoadTest
