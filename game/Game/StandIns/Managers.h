@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,8 +42,10 @@ public:
     virtual ~FocusListData() = default;
     void SetNeedUpdate(bool need) { needUpdate = need; }
     void SetFocusDataMaxNum(int max) { maxNum = max; }
+    void SetFocusDataMinNum(int min) { minNum = min; }
     bool needUpdate = false;
     int maxNum = 0;
+    int minNum = 0;
 };
 
 class LBSFriendListData : public Vezaz::Singleton<LBSFriendListData>
@@ -52,9 +55,13 @@ public:
     void Update(float) { ++updates; }
     void SavePaperRecord() { ++paperRecordSaves; }
     void LoadPaperRecord() { ++paperRecordLoads; }
+    void SetMaxNoResponseSendNum(int count) { maxNoResponseSend = count; }
+    void SetPaperMaxSize(int size) { paperMaxSize = size; }
     int updates = 0;
     int paperRecordSaves = 0;
     int paperRecordLoads = 0;
+    int maxNoResponseSend = 0;
+    int paperMaxSize = 0;
 };
 
 // Stand-in of the message-box pool: every box shown is recorded in
@@ -128,10 +135,12 @@ public:
     virtual ~AchieveManager() = default;
     // One bonus byte per achievement.
     void DealAchieveAddition(const uint8_t* bytes) { addition.assign(bytes, bytes + 6); }
+    void InitAchieveConfig(int index, const CSProto::AchieveConfig& config) { configs[index] = config; }
     // The login's per-mode play records.
     void DealQuickAchieveData(const CSProto::QuickPlayInfo* info) { quickRecords += info != nullptr; }
     void DealEndlessAchieveData(const CSProto::EndlessInfo* info) { endlessRecords += info != nullptr; }
     std::vector<uint8_t> addition;
+    std::map<int, CSProto::AchieveConfig> configs;
     int quickRecords = 0;
     int endlessRecords = 0;
 };

@@ -3,6 +3,7 @@
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 #include "NetworkState.h"
+#include "SocketPump.h"
 #include "gs_client_proto.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,6 @@
 #include <vector>
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        NPSocketManager::Update(0.016f);
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 std::string EntryText(const CSProto::GSOpenToken& entry)
 {

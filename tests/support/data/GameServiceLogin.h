@@ -10,6 +10,7 @@
 #include "GameSocketService.h"
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
+#include "SocketPump.h"
 
 // The game socket service logged in to the fake game server: 120 and 100
 // with the server's replies (zeroed unless scripted), then the follow-ups
@@ -22,18 +23,7 @@ public:
     static constexpr unsigned int kFollowUps[] = {182, 196, 138, 168, 184, 192, 198};
 
     // Socket updates until done() holds; real sockets need real time.
-    static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            NPSocketManager::Update(0.016f);
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) { return PumpUntil(done, timeoutMs); }
 
     // The process-wide service pointed at the server and logged in; null on
     // failure.
