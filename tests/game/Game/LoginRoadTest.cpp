@@ -203,3 +203,22 @@ TEST_F(LoginRoadFixture, LoginAfterACrashClearsItsMark)
     Lumora::LoginRoad::self->Links().AfterFollowUps();
     EXPECT_EQ(Lumora::GameSave::self->GetInt(Lumora::LumoraLoginLinks::SAVE_KEY_CRASHED, -1), 0);
 }
+
+TEST_F(LoginRoadFixture, WakeupWhileOnlineTellsTheServerAndAsksAboutTheOtherPlatform)
+{
+    ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
+    ASSERT_TRUE(Pump([&] { return page.Saw("GotoSplash 1"); }));
+    Lumora::MessageBoxUI::shown.clear();
+
+    WakeupRet wakeup;
+    wakeup.platform = kPlatformTessel;
+    Lumora::LoginRoad::self->Flow().PlatformWakeup(wakeup);
+    FakeGameServer::Request startType;
+    ASSERT_TRUE(server.WaitForRequest(Lumora::LumoraLoginFlow::CMD_GAME_START_TYPE, &startType));
+    EXPECT_EQ(startType.body->stGameStartTypeReq.value, 0) << "woken by the chat app";
+    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
+    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].title, Lumora::GetTranslation(Lumora::LumoraLoginFlow::TEXT_WAKEUP_TITLE));
+    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text,
+              Lumora::GetTranslation(Lumora::LumoraLoginFlow::TEXT_OTHER_PLATFORM_MIVO));
+    EXPECT_EQ(KestrelPlatformUtil::GetIns()->GetPlatform(), kPlatformMivo) << "an online player stays logged in";
+}
