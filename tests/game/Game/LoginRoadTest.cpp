@@ -222,3 +222,20 @@ TEST_F(LoginRoadFixture, WakeupWhileOnlineTellsTheServerAndAsksAboutTheOtherPlat
               Lumora::GetTranslation(Lumora::LumoraLoginFlow::TEXT_OTHER_PLATFORM_MIVO));
     EXPECT_EQ(KestrelPlatformUtil::GetIns()->GetPlatform(), kPlatformMivo) << "an online player stays logged in";
 }
+
+TEST_F(LoginRoadFixture, PagelessLoginCutOffRetriesOnNewConnectionsThenAsksToLogInAgain)
+{
+    Lumora::LoginRoad::self->SetPage(nullptr);
+    server.CloseOnRequest(120);
+    GameSocketService* service = GameSocketService::GetInstance();
+    service->SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
+    service->StartLogin();
+    ASSERT_TRUE(Pump([] { return !Lumora::MessageBoxUI::shown.empty(); }, 10000)) << "the retries never ended";
+    Pump([] { return false; }, 100);
+
+    EXPECT_EQ(Count(120), Lumora::LoginNM::MAX_AUTO_LOGIN_FAILURES) << "one try and four retries";
+    EXPECT_EQ(server.ConnectionCount(), Lumora::LoginNM::MAX_AUTO_LOGIN_FAILURES) << "each on a connection of its own";
+    EXPECT_EQ(Count(100), 0);
+    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
+    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED));
+}
