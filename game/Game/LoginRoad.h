@@ -13,14 +13,15 @@ class LumoraLoginLinks;
 // The game's login road, made with the game's managers: it owns the links
 // the game socket service reaches the game through and the login flow the
 // platform bridge reports to, installs both, and gives the login manager
-// its hooks. The login page registers here while it lives.
+// its hooks. The login screen's component is its page; a page set here
+// stands before it.
 class LoginRoad : public Vezaz::Singleton<LoginRoad>
 {
 public:
     LoginRoad();
     virtual ~LoginRoad();
 
-    // Not owned; null when the page goes away.
+    // Not owned; null returns the road to the login component.
     void SetPage(LoginRoadPage* page);
     LoginRoadPage* GetPage() const;
 

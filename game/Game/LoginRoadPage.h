@@ -4,9 +4,9 @@ namespace Lumora {
 
 // What the login road asks of the login page while it exists: the page's
 // own operations, by their names, so that the road does not depend on how
-// the page is built. The page registers itself with LoginRoad while it
-// lives (a first login of a launch); without one, failures go to the login
-// manager's retry rule.
+// the page is built. The login screen's component is the page
+// (LoginUICompPage) while it shows one, the first login of a launch;
+// without one, failures go to the login manager's retry rule.
 class LoginRoadPage
 {
 public:

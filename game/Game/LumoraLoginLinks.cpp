@@ -127,21 +127,29 @@ void LumoraLoginLinks::AddOutputFileInfo(const std::string& key, const std::stri
         GameData::self->AddOutputFileInfo(key, value);
 }
 
+LoginRoadPage* LumoraLoginLinks::GetPage() const
+{
+    if (m_pPage != nullptr)
+        return m_pPage;
+    return LoginUICompPage::Exists() ? &m_componentPage : nullptr;
+}
+
 bool LumoraLoginLinks::IsInSplash() const
 {
-    return m_pPage != nullptr && m_pPage->IsInSplash();
+    LoginRoadPage* page = GetPage();
+    return page != nullptr && page->IsInSplash();
 }
 
 void LumoraLoginLinks::SetLoginFailed(int result, const char* text)
 {
-    if (m_pPage != nullptr)
-        m_pPage->SetLoginFailed(result, text);
+    if (LoginRoadPage* page = GetPage())
+        page->SetLoginFailed(result, text);
 }
 
 void LumoraLoginLinks::SetEnterGameFailed(int result)
 {
-    if (m_pPage != nullptr)
-        m_pPage->SetEnterGameFailed(result);
+    if (LoginRoadPage* page = GetPage())
+        page->SetEnterGameFailed(result);
 }
 
 void LumoraLoginLinks::StartPreloading()

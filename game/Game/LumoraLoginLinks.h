@@ -1,10 +1,9 @@
 #pragma once
 
 #include "GameLoginLinks.h"
+#include "LoginUICompPage.h"
 
 namespace Lumora {
-
-class LoginRoadPage;
 
 // The game's answers to the game socket service: tokens and open id from the
 // platform bridge, device facts from the system information, the game
@@ -18,9 +17,10 @@ public:
     // A login-token answer normally carries two comment awards.
     static constexpr int COMMENT_AWARDS = 2;
 
-    // Not owned; null while there is no login page.
+    // Not owned. A page set here stands before the login component's; with
+    // neither, there is no login page.
     void SetPage(LoginRoadPage* page) { m_pPage = page; }
-    LoginRoadPage* GetPage() const { return m_pPage; }
+    LoginRoadPage* GetPage() const;
 
     int GetPlatform() const override;
     GameToken GetToken(int slot) const override;
@@ -35,7 +35,7 @@ public:
     uint16_t GetLanguage() const override;
     void AddOutputFileInfo(const std::string& key, const std::string& value) override;
 
-    bool HasLoginPage() const override { return m_pPage != nullptr; }
+    bool HasLoginPage() const override { return GetPage() != nullptr; }
     bool IsInSplash() const override;
     void SetLoginFailed(int result, const char* text) override;
     void SetEnterGameFailed(int result) override;
@@ -52,6 +52,8 @@ public:
 
 private:
     LoginRoadPage* m_pPage = nullptr; // not owned
+    // The login screen's component while it shows its page.
+    mutable LoginUICompPage m_componentPage;
 };
 
 } // namespace Lumora
