@@ -58,6 +58,8 @@ LoginUIComp::~LoginUIComp()
             service->SetCallBack(nullptr);
     if (s_pActive == this)
         s_pActive = nullptr;
+    if (GameData::self != nullptr)
+        GameData::self->ForgetLoginPage(this);
 }
 
 LoginUIComp* LoginUIComp::GetActive()

@@ -60,7 +60,7 @@ protected:
         NetworkState::ForceType(NETWORK_WIFI);
         LumoraReportSink::Set(&reports);
         Lumora::MessageBoxUI::shown.clear();
-        TesselApiStandIn::Reset();
+        TesselApi::Reset();
         MivoApiStandIn::Reset();
         VarnholtOAuthStandIn::Reset();
         LumoraInterfaceImpl::destroyAllInstance();

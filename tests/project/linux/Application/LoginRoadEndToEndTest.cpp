@@ -77,7 +77,7 @@ struct LoginRoadEndToEnd : testing::Test
         LumoraReportSink::Set(&reports);
         sdkClock = std::make_shared<SdkManualClock>(1000.0);
         SdkClock::SetShared(sdkClock);
-        TesselApiStandIn::Reset();
+        TesselApi::Reset();
         MivoApiStandIn::Reset();
         VarnholtOAuthStandIn::Reset();
         LumoraInterfaceImpl::destroyAllInstance();
