@@ -3,7 +3,9 @@
 #include "AtomicFile.h"
 #include "LinuxPaths.h"
 #include "LumoraAuthRecord.h"
+#include "LumoraInterface.h"
 #include "LumoraInterfaceImpl.h"
+#include "LumoraReportSink.h"
 #include "MivoApi.h"
 #include "TesselApi.h"
 
@@ -16,6 +18,22 @@ constexpr size_t kMaxAppInfoBytes = 64 * 1024;
 std::string Text(const char* text)
 {
     return text ? std::string(text) : std::string();
+}
+
+// A text value of the app-info file; empty when the file, the key or a
+// text value is missing.
+std::string AppInfoText(const char* key)
+{
+    std::string bytes;
+    if (!AtomicFile::Read(LinuxPaths::Join(LinuxPaths::BundleDir(), kAppInfoFile), bytes, kMaxAppInfoBytes))
+        return std::string();
+    const nlohmann::json info = nlohmann::json::parse(bytes, nullptr, false);
+    if (!info.is_object())
+        return std::string();
+    auto it = info.find(key);
+    if (it == info.end() || !it->is_string())
+        return std::string();
+    return it->get<std::string>();
 }
 } // namespace
 
@@ -123,14 +141,43 @@ void LumoraPlatform::LumoraFeedback(const char* gameWord, const char* text)
 
 std::string LumoraPlatform::LumoraGetChannelId() const
 {
-    std::string bytes;
-    if (!AtomicFile::Read(LinuxPaths::Join(LinuxPaths::BundleDir(), kAppInfoFile), bytes, kMaxAppInfoBytes))
-        return std::string();
-    const nlohmann::json info = nlohmann::json::parse(bytes, nullptr, false);
-    if (!info.is_object())
-        return std::string();
-    auto it = info.find("CHANNEL_QUILLON");
-    if (it == info.end() || !it->is_string())
-        return std::string();
-    return it->get<std::string>();
+    return AppInfoText("CHANNEL_QUILLON");
+}
+
+std::string LumoraPlatform::LumoraGetBundleVersion() const
+{
+    return AppInfoText("bundleVersion");
+}
+
+std::string LumoraPlatform::StatisticsAppKey(const std::string& mivoAppId, const std::string& tesselAppId)
+{
+    return !mivoAppId.empty() ? "Imc" + mivoAppId : "Itessel" + tesselAppId;
+}
+
+void LumoraPlatform::LumoraStartStatistics()
+{
+    if (m_statisticsStarted)
+        return;
+    m_statisticsStarted = true;
+    LumoraReportSink::Current().StartStatistics(StatisticsAppKey(LumoraAppIds::Mivo(), LumoraAppIds::Tessel()));
+}
+
+void LumoraPlatform::LumoraEnableReport(bool on)
+{
+    LumoraReportSink::Current().EnableAnalytics(on);
+}
+
+void LumoraPlatform::LumoraReportEvent(const std::string& name, const std::string& body, bool direct)
+{
+    LumoraReportSink& sink = LumoraReportSink::Current();
+    sink.UserAction(name, AnaEventParams{{"evtBody", body}}, direct);
+    nlohmann::json props = {{"evtBody", body}};
+    LoginRet record;
+    switch (LumoraAuthRecord::LoadLoginRecord(record)) {
+    case kPlatformMivo: props["loginType"] = "Mivo"; break;
+    case kPlatformTessel: props["loginType"] = "Vellum"; break;
+    case kPlatformNone: props["loginType"] = "None"; break;
+    default: break;
+    }
+    sink.TrackKeyValueEvent(name, props);
 }

@@ -34,10 +34,24 @@ public:
     // The distribution channel: "CHANNEL_QUILLON" of the app-info file, empty
     // when absent.
     std::string LumoraGetChannelId() const;
+    // The app-info file's "bundleVersion", empty when absent.
+    std::string LumoraGetBundleVersion() const;
+
+    // Usage reports (through LumoraReportSink). The statistics SDK starts
+    // once per instance, keyed by the messaging app's id ("Imc" + id) or,
+    // without one, the chat app's ("Itessel" + id).
+    void LumoraStartStatistics();
+    static std::string StatisticsAppKey(const std::string& mivoAppId, const std::string& tesselAppId);
+    // Switches the analytics modules.
+    void LumoraEnableReport(bool on);
+    // A named event with its body to the analytics SDK, then with the
+    // stored login's platform ("loginType") to the statistics SDK.
+    void LumoraReportEvent(const std::string& name, const std::string& body, bool direct);
 
 private:
     LumoraPlatform() = default;
 
     LumoraPlatformObserver* m_observer = nullptr;
     uint32_t m_permissions = 0;
+    bool m_statisticsStarted = false;
 };

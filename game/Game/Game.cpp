@@ -19,6 +19,7 @@
 #include "GameSave.h"
 #include "GameSocketService.h"
 #include "InformationManager.h"
+#include "LoginRoad.h"
 #include "LoginUIComp.h"
 #include "LumoraAudioComponent.h"
 #include "LumoraLoader.h"
@@ -196,6 +197,9 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
 
 void Game::DestroyManagers()
 {
+    // The road links the managers below to the socket service and the
+    // bridge, so it goes before them.
+    LoginRoad::Destroy();
     const std::vector<ManagerStep>& order = ManagerOrder();
     for (auto step = order.rbegin(); step != order.rend(); ++step)
         if (step->destroy != nullptr)
@@ -303,6 +307,9 @@ void Game::OnInitialize()
         GameData::self->CreateNotification();
     if (ItemData::self != nullptr)
         ItemData::self->Init();
+    // The socket service, the bridge and the login manager reach the
+    // stores and the login page through the road from here on.
+    LoginRoad::Create();
     m_pLoader->EnterLogin();
     Debug::Trace("[Game] OnInitialize ");
 }

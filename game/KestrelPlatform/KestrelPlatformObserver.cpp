@@ -34,6 +34,8 @@ void KestrelPlatformObserver::OnWakeupNotify(WakeupRet& ret)
 {
     if (KestrelLoginFlow* flow = m_util.GetLoginFlow())
         flow->PlatformWakeup(ret);
+    // The wake-up's tag names the report and is its body.
+    m_util.ReportEvent(ret.message_ext, ret.message_ext, true);
 }
 
 void KestrelPlatformObserver::KillWaitProcess()

@@ -1,5 +1,6 @@
 #include "KestrelPlatformUtil.h"
 
+#include "AnaDevicesUtil.h"
 #include "DeploySettings.h"
 #include "LumoraInterface.h"
 #include "LumoraPlatform.h"
@@ -39,8 +40,15 @@ void KestrelPlatformUtil::DestroyIns()
 void KestrelPlatformUtil::InitPlatform()
 {
     LumoraPlatform& platform = LumoraPlatform::GetInstance();
+    platform.LumoraStartStatistics();
     platform.LumoraSetObserver(m_observer.get());
     platform.LumoraSetPermission(LumoraPlatform::kDefaultPermissions);
+    platform.LumoraEnableReport(true);
+}
+
+void KestrelPlatformUtil::ReportEvent(const std::string& name, const std::string& body, bool direct)
+{
+    LumoraPlatform::GetInstance().LumoraReportEvent(name, body, direct);
 }
 
 bool KestrelPlatformUtil::HasInstalled(int platform) const
@@ -77,6 +85,9 @@ void KestrelPlatformUtil::SetOpenId(const std::string& openId)
 {
     m_openId = openId;
     LumoraPlatform::GetInstance().LumoraSetOpenID(openId.c_str());
+    // Each login's open id brings one device report, a few seconds later.
+    if (!openId.empty())
+        AnaDevicesUtil::UploadDeviceInfo(openId);
 }
 
 void KestrelPlatformUtil::SetToken(TTokenType slot, const std::string& value, int expiration)

@@ -47,6 +47,8 @@ public:
                       const unsigned char* img, int imgLen);
     void SendPhoto2Tessel(int scene, const std::string& mediaTag, const unsigned char* img, int imgLen);
     void KillWaitProcess();
+    // A usage report, forwarded unchanged to the platform layer.
+    void ReportEvent(const std::string& name, const std::string& body, bool direct);
 
     // The login flow that receives the results; not owned, null until set.
     void SetLoginFlow(KestrelLoginFlow* flow) { m_loginFlow = flow; }

@@ -1,6 +1,6 @@
 #include "AnaDevicesUtil.h"
 
-#include "AnalyticsInterface.h"
+#include "LumoraReportSink.h"
 #include "NetworkState.h"
 #include "SdkRunLoop.h"
 #include "v3oFile.h"
@@ -240,8 +240,11 @@ void AnaDevicesUtil::UploadDeviceInfo(const std::string& openId)
 void AnaDevicesUtil::doUploadDeviceInfo(const std::string& openId)
 {
     AnaEventParams params = createAppLaunchEventParam(ReadFacts(), openId);
-    if (Info().sink)
+    if (Info().sink) {
         Info().sink(APP_LAUNCH_EVENT, params);
-    else
-        AnalyticsInterface::onDirectUserAction(APP_LAUNCH_EVENT, true, 0, 0, params);
+        return;
+    }
+    LumoraReportSink& reports = LumoraReportSink::Current();
+    reports.UserAction(APP_LAUNCH_EVENT, params, true);
+    reports.ReportMivo(openId);
 }

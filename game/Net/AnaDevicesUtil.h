@@ -64,7 +64,8 @@ public:
     static void SetScreen(int width, int height);
     static void Reset();
 
-    // Where reports go: the analytics SDK's direct user action by default.
+    // Where the device report goes instead of the report sink's analytics
+    // action and statistics open id (LumoraReportSink); unset by default.
     using ReportSink = std::function<void(const std::string& name, const AnaEventParams& params)>;
     static void SetReportSink(ReportSink sink);
 

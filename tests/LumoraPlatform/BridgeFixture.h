@@ -6,6 +6,7 @@
 #include "MivoApi.h"
 #include "FakeTesselApp.h"
 #include "LumoraInterface.h"
+#include "RecordingReportSink.h"
 #include "SdkRunLoop.h"
 #include "SharingPasteboard.h"
 #include "SharingUrlDispatcher.h"
@@ -36,6 +37,8 @@ class BridgeFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Reports never leave a test.
+        LumoraReportSink::Set(&reports);
         ResetChatApp();
         MivoApiStandIn::Reset();
         VarnholtOAuthStandIn::Reset();
@@ -54,6 +57,7 @@ protected:
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraAuthRecord::DeleteLoginRecord();
         ResetChatApp();
+        LumoraReportSink::Set(nullptr);
     }
 
     static void ResetChatApp()
@@ -86,6 +90,7 @@ protected:
     }
 
     RecordingObserver observer;
+    RecordingReportSink reports;
     FakeTesselApp chat{LumoraAppIds::Tessel()};
     std::vector<bool> handledByGame;
 };

@@ -1,6 +1,8 @@
 #include "BridgeFixture.h"
 
+#include "DeploySettings.h"
 #include "LumoraInterface.h"
+#include "LumoraSdkReportSink.h"
 
 using LumoraPlatformTest = BridgeFixture;
 
@@ -107,4 +109,50 @@ TEST_F(LumoraPlatformTest, ChatAppSendsWithMivoRecordReachNothing)
     Pump();
     EXPECT_TRUE(chat.received().empty());
     EXPECT_TRUE(observer.shares.empty());
+}
+
+TEST_F(LumoraPlatformTest, ReportedEventNamesTheStoredLoginType)
+{
+    const struct
+    {
+        int platform; // of the stored record; 0 none
+        const char* props;
+    } cases[] = {
+        {kPlatformNone, R"({"evtBody":"tag","loginType":"None"})"},
+        {kPlatformMivo, R"({"evtBody":"tag","loginType":"Mivo"})"},
+        {kPlatformTessel, R"({"evtBody":"tag","loginType":"Vellum"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        LumoraAuthRecord::DeleteLoginRecord();
+        if (c.platform != kPlatformNone) {
+            LoginRet record = MivoRecord();
+            record.platform = c.platform;
+            ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(record));
+        }
+        reports.calls.clear();
+        LumoraPlatform::GetInstance().LumoraReportEvent("tag", "tag", true);
+        EXPECT_EQ(reports.calls, (std::vector<std::string>{"action tag direct", std::string("track tag ") + c.props}));
+        EXPECT_EQ(reports.lastParams.at("evtBody").text(), "tag");
+    }
+    reports.calls.clear();
+    LumoraPlatform::GetInstance().LumoraReportEvent("later", "body", false);
+    EXPECT_EQ(reports.calls.front(), "action later queued");
+}
+
+TEST_F(LumoraPlatformTest, StatisticsStartOnceKeyedByTheMessagingAppFirst)
+{
+    EXPECT_EQ(LumoraPlatform::StatisticsAppKey("m1", "t1"), "Imcm1");
+    EXPECT_EQ(LumoraPlatform::StatisticsAppKey("", "t1"), "Itesselt1");
+    LumoraPlatform::GetInstance().LumoraStartStatistics();
+    LumoraPlatform::GetInstance().LumoraStartStatistics();
+    EXPECT_EQ(reports.calls, (std::vector<std::string>{"start Imc" + LumoraAppIds::Mivo()}));
+}
+
+TEST(LumoraSdkReportSink, SendsOnlyWhileTheDeploymentSaysSo)
+{
+    EXPECT_FALSE(LumoraSdkReportSink::Enabled()) << "the bundle's report addresses are placeholders";
+    DeploySettings::Set(LumoraSdkReportSink::SEND_SETTING, 1);
+    EXPECT_TRUE(LumoraSdkReportSink::Enabled());
+    DeploySettings::Set(LumoraSdkReportSink::SEND_SETTING, 0);
 }

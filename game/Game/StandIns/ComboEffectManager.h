@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "Singleton.h"
+#include "gs_client_proto.h"
 #include "Vec2D.h"
 
 namespace Lumora {
@@ -57,6 +60,17 @@ public:
     void SetComboNumLastPang(int combo) { lastPangs.push_back(combo); }
     void SetComboInvisible() { ++invisibles; }
     void PlayAddCoinEffect(int coins) { coinEffects.push_back(coins); }
+    // The login's combo configuration: the pairs appended in order (a
+    // repeated configuration leaves the lookup unchanged), then T1, T2, P.
+    void SetComboConfig(const CSProto::ComboConfig& config)
+    {
+        const int count = std::min<int>(config.wCount, int(std::size(config.astPair)));
+        for (int i = 0; i < count; ++i)
+            comboTimes.emplace_back(config.astPair[i].bComboCount, config.astPair[i].bComboTime);
+        fastMargin = config.wValue1;
+        restartMargin = config.wValue2;
+        gradePoints = config.wValue3;
+    }
 
     int inits = 0;
     std::vector<std::pair<int, int>> comboTimes;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ShopMessages.h"
+#include "gs_client_proto.h"
 #include "Singleton.h"
 
 // Stand-ins of the managers of other work, each with exactly the calls the
@@ -20,7 +21,9 @@ class ConfigCenter : public Vezaz::Singleton<ConfigCenter>
 public:
     virtual ~ConfigCenter() = default;
     void Init() { initialised = true; }
+    void LoadShareConfig() { ++shareConfigLoads; }
     bool initialised = false;
+    int shareConfigLoads = 0;
 };
 
 class FriendListData : public Vezaz::Singleton<FriendListData>
@@ -51,10 +54,12 @@ public:
     virtual ~LBSFriendListData() = default;
     void Update(float) { ++updates; }
     void SavePaperRecord() { ++paperRecordSaves; }
+    void LoadPaperRecord() { ++paperRecordLoads; }
     void SetMaxNoResponseSendNum(int count) { maxNoResponseSend = count; }
     void SetPaperMaxSize(int size) { paperMaxSize = size; }
     int updates = 0;
     int paperRecordSaves = 0;
+    int paperRecordLoads = 0;
     int maxNoResponseSend = 0;
     int paperMaxSize = 0;
 };
@@ -131,8 +136,13 @@ public:
     // One bonus byte per achievement.
     void DealAchieveAddition(const uint8_t* bytes) { addition.assign(bytes, bytes + 6); }
     void InitAchieveConfig(int index, const CSProto::AchieveConfig& config) { configs[index] = config; }
+    // The login's per-mode play records.
+    void DealQuickAchieveData(const CSProto::QuickPlayInfo* info) { quickRecords += info != nullptr; }
+    void DealEndlessAchieveData(const CSProto::EndlessInfo* info) { endlessRecords += info != nullptr; }
     std::vector<uint8_t> addition;
     std::map<int, CSProto::AchieveConfig> configs;
+    int quickRecords = 0;
+    int endlessRecords = 0;
 };
 
 class NoticeManager : public Vezaz::Singleton<NoticeManager>

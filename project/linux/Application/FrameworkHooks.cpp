@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "AnaDevicesUtil.h"
 #include "App.h"
 #include "EntityManager.h"
 #include "Event.h"
@@ -9,9 +10,12 @@
 #include "Game.h"
 #include "GameSave.h"
 #include "GameSocketService.h"
+#include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
+#include "LumoraPlatform.h"
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
+#include "SdkRunLoop.h"
 #include "SoundManager.h"
 #include "v3oFrameWorkHooks.h"
 
@@ -38,6 +42,7 @@ void FrameworkHooks::DestroyGame()
     Lumora::Game::Destroy();
     Lumora::Game::DestroyManagers();
     Lumora::ScreenShotUtil::DestroyIns();
+    Lumora::KestrelPlatformUtil::DestroyIns();
     GameSocketService::DestroyInstance();
 }
 
@@ -51,9 +56,16 @@ void FrameworkHooks::Install()
         if (Lumora::SoundManager::self != nullptr)
             Lumora::SoundManager::self->Resume();
     });
+    Fill(hooks.initPlatform, [] {
+        const LumoraPlatform& platform = LumoraPlatform::GetInstance();
+        AnaDevicesUtil::SetBundleInfo(platform.LumoraGetChannelId(), platform.LumoraGetBundleVersion());
+        Lumora::KestrelPlatformUtil::GetIns()->InitPlatform();
+    });
     Fill(hooks.appUpdate, [](float seconds) {
         if (Vezaz::App::self != nullptr)
             Vezaz::App::self->Update(seconds);
+        // The SDKs' main-thread work (the device report's delay among it).
+        SdkRunLoop::Main().RunDue();
     });
     Fill(hooks.appDisplay, [] {
         if (Vezaz::App::self != nullptr)
@@ -87,6 +99,9 @@ void FrameworkHooks::Install()
         if (Lumora::LoginNM::self != nullptr)
             Lumora::LoginNM::self->RequestHeartBeat();
     });
+    // A platform login whose app never answered is over once the game is
+    // back in front.
+    Fill(hooks.killWaitProcess, [] { Lumora::KestrelPlatformUtil::GetIns()->KillWaitProcess(); });
     Fill(hooks.destroyApp, [] { Vezaz::Singleton<Vezaz::App>::Destroy(); });
     Fill(hooks.destroyGame, [] { DestroyGame(); });
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "AppShell.h"
+#include "LumoraSdkReportSink.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "\n%s", AppShell::Usage());
         return wantsHelp ? 0 : 2;
     }
+    // The game's usage reports go to the analytics and statistics SDKs;
+    // tests that run the shell in-process send none.
+    LumoraSdkReportSink reports;
+    LumoraReportSink::Set(&reports);
     AppShell shell;
-    return shell.Run(options);
+    const int result = shell.Run(options);
+    LumoraReportSink::Set(nullptr);
+    LumoraSdkReportSink::ShutDown();
+    return result;
 }

@@ -1,7 +1,10 @@
+#include "AnaDevicesUtil.h"
 #include "BridgeFixture.h"
 #include "DeploySettings.h"
 #include "KestrelPlatformUtil.h"
 #include "LumoraInterface.h"
+#include "SdkClock.h"
+#include "SdkRunLoop.h"
 
 using namespace Lumora;
 
@@ -167,4 +170,46 @@ TEST_F(KestrelPlatformUtilTest, FailedLoginLeavesSlotsAlone)
     EXPECT_EQ(kFlagMivoCancelled, flow.failures[0].flag);
     EXPECT_TRUE(flow.successes.empty());
     EXPECT_EQ(0, util->GetPlatform());
+}
+
+TEST_F(KestrelPlatformUtilTest, StartUpStartsStatisticsThenSwitchesReportsOn)
+{
+    EXPECT_EQ(reports.calls, (std::vector<std::string>{"start Imc" + LumoraAppIds::Mivo(), "enable 1"}));
+}
+
+TEST_F(KestrelPlatformUtilTest, WakeupIsReportedUnderItsTagAfterTheLoginFlow)
+{
+    reports.calls.clear();
+    WakeupRet wakeup;
+    wakeup.platform = kPlatformTessel;
+    wakeup.message_ext = "lumoraTesselGameRecommend";
+    LumoraPlatform::GetInstance().GetObserver()->OnWakeupNotify(wakeup);
+    ASSERT_EQ(1u, flow.wakeups.size());
+    EXPECT_EQ(reports.calls,
+              (std::vector<std::string>{
+                  "action lumoraTesselGameRecommend direct",
+                  R"(track lumoraTesselGameRecommend {"evtBody":"lumoraTesselGameRecommend","loginType":"None"})"}));
+}
+
+TEST_F(KestrelPlatformUtilTest, DeviceReportFiveSecondsAfterEachOpenId)
+{
+    AnaDevicesUtil::Reset();
+    SdkRunLoop::ResetMain();
+    auto clock = std::make_shared<SdkManualClock>(1000.0);
+    SdkClock::SetShared(clock);
+    reports.calls.clear();
+
+    util->SetOpenId("");
+    util->SetOpenId("P9");
+    clock->Advance(4.9);
+    SdkRunLoop::Main().RunDue();
+    EXPECT_TRUE(reports.calls.empty());
+    clock->Advance(0.1);
+    SdkRunLoop::Main().RunDue();
+    EXPECT_EQ(reports.calls, (std::vector<std::string>{"action vireo_applaunched direct", "mivo P9"}))
+        << "one report, for the non-empty open id";
+    EXPECT_EQ(reports.lastParams.at("A8").text(), "P9");
+
+    SdkClock::SetShared(nullptr);
+    SdkRunLoop::ResetMain();
 }

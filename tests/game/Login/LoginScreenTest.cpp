@@ -79,7 +79,6 @@ protected:
         LumoraAuthRecord::DeleteLoginRecord();
         KestrelPlatformUtil::DestroyIns();
         KestrelPlatformUtil::GetIns()->InitPlatform();
-        KestrelPlatformUtil::GetIns()->SetLoginFlow(&flow);
 
         NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
         NPConfig::mOriDesktop = NPVector2(960.0f, 640.0f);
@@ -88,6 +87,8 @@ protected:
         NPGUILib::Init();
         NP2DSLib::Init();
         GameFixture::SetUp();
+        // In place of the login road's flow, which the game installs.
+        KestrelPlatformUtil::GetIns()->SetLoginFlow(&flow);
         for (int i = 0; i < 5 && LoginUIComp::GetActive() == nullptr; ++i)
             Loader().Update(0.03f);
         login = LoginUIComp::GetActive();

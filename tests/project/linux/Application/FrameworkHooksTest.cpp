@@ -11,6 +11,8 @@
 #include "FrameworkFixture.h"
 #include "FrameworkHooks.h"
 #include "IAManager.h"
+#include "KestrelPlatformUtil.h"
+#include "LumoraPlatform.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
 
@@ -70,6 +72,47 @@ TEST_F(FrameworkHooksTest, DriverRunsTheApplicationObject)
     v3oFrameWorkDone();
     EXPECT_EQ(Vezaz::App::self, nullptr);
     EXPECT_EQ(Vezaz::EntityManager::self, nullptr);
+}
+
+// The platform login results the bridge hands on.
+struct RecordingFlow : Lumora::KestrelLoginFlow
+{
+    void PlatformLoginSuccess(LoginRet&) override {}
+    void PlatformLoginFailed(LoginRet& ret) override { failures.push_back(ret); }
+    void PlatformWakeup(WakeupRet&) override {}
+    std::vector<LoginRet> failures;
+};
+
+TEST_F(FrameworkHooksTest, StartUpLinksTheBridgeAndResumeEndsAnUnansweredLogin)
+{
+    v3oFrameWorkInit(960, 640);
+    Lumora::KestrelPlatformUtil& bridge = *Lumora::KestrelPlatformUtil::GetIns();
+    EXPECT_EQ(LumoraPlatform::GetInstance().GetObserver(), &bridge.GetObserver()) << "initPlatform ran";
+    EXPECT_EQ(LumoraPlatform::GetInstance().Permissions(), LumoraPlatform::kDefaultPermissions);
+    RecordingFlow flow;
+    bridge.SetLoginFlow(&flow);
+
+    const struct
+    {
+        int awaited;
+        int flag; // 0: no result
+    } cases[] = {{kPlatformTessel, kFlagTesselRefused}, {kPlatformMivo, kFlagMivoCancelled}, {kPlatformNone, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.awaited);
+        flow.failures.clear();
+        bridge.GetObserver().SetAwaitedPlatform(c.awaited);
+        v3oFrameWorkPause();
+        v3oFrameWorkResume();
+        EXPECT_EQ(bridge.GetObserver().AwaitedPlatform(), 0);
+        if (c.flag == 0) {
+            EXPECT_TRUE(flow.failures.empty());
+            continue;
+        }
+        ASSERT_EQ(flow.failures.size(), 1u);
+        EXPECT_EQ(flow.failures[0].flag, c.flag);
+        EXPECT_EQ(flow.failures[0].desc, Lumora::KestrelPlatformObserver::kNoCallbackDesc);
+    }
+    bridge.SetLoginFlow(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "KestrelLoginFlow.h"
+
+namespace Lumora {
+
+class LumoraLoginLinks;
+
+// The login manager's answers to the platform bridge: a platform login that
+// succeeded starts the game server's login with the bridge's tokens, one
+// that failed goes back to the login page (or logs the player out when
+// there is none), and a wake-up from the other app checks that the same
+// player is still the one logged in.
+class LumoraLoginFlow : public KestrelLoginFlow
+{
+public:
+    static constexpr unsigned int CMD_GAME_START_TYPE = 204;
+    static constexpr int TEXT_WAKEUP_TITLE = 101;
+    // By the recorded platform: other open id, other platform.
+    static constexpr int TEXT_OTHER_ID_MIVO = 102;
+    static constexpr int TEXT_OTHER_PLATFORM_MIVO = 103;
+    static constexpr int TEXT_OTHER_ID_TESSEL = 104;
+    static constexpr int TEXT_OTHER_PLATFORM_TESSEL = 105;
+
+    // The links tell whether a login page exists.
+    explicit LumoraLoginFlow(LumoraLoginLinks& links) : m_links(links) {}
+
+    void PlatformLoginSuccess(LoginRet& ret) override;
+    void PlatformLoginFailed(LoginRet& ret) override;
+    void PlatformWakeup(WakeupRet& ret) override;
+
+private:
+    static void ShowWakeupBox(int text);
+
+    LumoraLoginLinks& m_links;
+};
+
+} // namespace Lumora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "GameLoginLinks.h"
+#include "LoginUICompPage.h"
+
+namespace Lumora {
+
+// The game's answers to the game socket service: tokens and open id from the
+// platform bridge, device facts from the system information, the game
+// version, the login page when one is registered, the login manager's retry
+// rule, and the stores that the login fills in the order the game expects.
+class LumoraLoginLinks : public GameLoginLinks
+{
+public:
+    // The save-file integer that a crash leaves at 1 until the next login.
+    static constexpr const char* SAVE_KEY_CRASHED = "isCrashed";
+    // A login-token answer normally carries two comment awards.
+    static constexpr int COMMENT_AWARDS = 2;
+
+    // Not owned. A page set here stands before the login component's; with
+    // neither, there is no login page.
+    void SetPage(LoginRoadPage* page) { m_pPage = page; }
+    LoginRoadPage* GetPage() const;
+
+    int GetPlatform() const override;
+    GameToken GetToken(int slot) const override;
+    void SetToken(int slot, const std::string& value, uint32_t expiry) override;
+    std::string GetOpenId() const override;
+    void SetOpenId(const std::string& openId) override;
+    void LogoutPlatform() override;
+    uint16_t GetChannelID() const override;
+
+    GameDeviceFacts GetDeviceFacts() const override;
+    std::string GetGameVersion() const override;
+    uint16_t GetLanguage() const override;
+    void AddOutputFileInfo(const std::string& key, const std::string& value) override;
+
+    bool HasLoginPage() const override { return GetPage() != nullptr; }
+    bool IsInSplash() const override;
+    void SetLoginFailed(int result, const char* text) override;
+    void SetEnterGameFailed(int result) override;
+    void StartPreloading() override;
+
+    bool AutoLoginResult(bool success, bool serverResult) override;
+
+    void SetOnline(bool online) override;
+    bool IsOnline() const override;
+    void OnLoginTokenAccepted(const CSProto::AccountLoginRes& reply) override;
+    void OnEnterGame(const CSProto::EnterGameRes& reply) override;
+    void BeforeAuthSuccess() override;
+    void AfterFollowUps() override;
+
+private:
+    LoginRoadPage* m_pPage = nullptr; // not owned
+    // The login screen's component while it shows its page.
+    mutable LoginUICompPage m_componentPage;
+};
+
+} // namespace Lumora

@@ -1,0 +1,200 @@
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DeploySettings.h"
+#include "FakeGameServer.h"
+#include "GameData.h"
+#include "GameFixture.h"
+#include "GameServiceLogin.h"
+#include "HeadlessGL.h"
+#include "KestrelPlatformUtil.h"
+#include "LinuxPaths.h"
+#include "LoginGUIImpl.h"
+#include "LoginRoad.h"
+#include "LoginUIComp.h"
+#include "LumoraAuthRecord.h"
+#include "LumoraInterfaceImpl.h"
+#include "LumoraPlatform.h"
+#include "LumoraVisualManager.h"
+#include "Managers.h"
+#include "MivoApi.h"
+#include "NP2DSLib.h"
+#include "NPConfig.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUILib.h"
+#include "NetworkState.h"
+#include "PageWrapperStandIn.h"
+#include "PlayerData.h"
+#include "RecordingReportSink.h"
+#include "SdkRunLoop.h"
+#include "ServerListDB.h"
+#include "TesselApi.h"
+#include "VarnholtOAuth.h"
+
+using Lumora::LoginGUIImpl;
+using Lumora::LoginUIComp;
+
+namespace {
+
+constexpr const char* kGotoSplash = "LoginUIComp::GotoSplash";
+
+// The real game's login screen on the login road (not the offline one),
+// with the GUI over the build's bundle, the platform bridge over the
+// stand-in sharing SDKs with no stored login, and the fake game server as
+// both platforms' server.
+class LoginRoadScreenTest : public GameTest::GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginGUIImpl::ResetStatics();
+        LoginUIComp::ResetStatics();
+        DeploySettings::Set(LoginUIComp::SETTING_PLAY_OFFLINE, 0);
+        NetworkState::ForceType(NETWORK_WIFI);
+        LumoraReportSink::Set(&reports);
+        Lumora::MessageBoxUI::shown.clear();
+        TesselApi::Reset();
+        MivoApiStandIn::Reset();
+        VarnholtOAuthStandIn::Reset();
+        LumoraInterfaceImpl::destroyAllInstance();
+        LumoraPlatform::ResetInstance();
+        LinuxPaths::MakeDirs(LinuxPaths::Join(LinuxPaths::UserDir(), "Documents"));
+        LumoraAuthRecord::DeleteLoginRecord();
+        Lumora::KestrelPlatformUtil::DestroyIns();
+        Lumora::KestrelPlatformUtil::GetIns()->InitPlatform();
+
+        ASSERT_TRUE(server.Start());
+        server.SetScript(100, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            CSProto::EnterGameRes& res = reply.body->stEnterGameRes;
+            res.chHasData = 1;
+            std::strcpy(res.stStaticPlayer.szName, "Ada");
+            res.stConfig.bMaxHeart = 7;
+        });
+
+        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
+        NPConfig::mOriDesktop = NPVector2(960.0f, 640.0f);
+        NPConfig::mGUILanguagePath = "Language/";
+        ASSERT_TRUE(gl.Ok()) << gl.Error();
+        NPGUILib::Init();
+        NP2DSLib::Init();
+        GameFixture::SetUp();
+        const std::string entry = ",9,,,127.0.0.1,0,127.0.0.1," + std::to_string(server.Port()) + "\n";
+        Lumora::ServerListDB::self->ParseServerList("Name,Group\nstring,int\nTessel" + entry + "Mivo" + entry);
+        for (int i = 0; i < 5 && LoginUIComp::GetActive() == nullptr; ++i)
+            Loader().Update(0.03f);
+        login = LoginUIComp::GetActive();
+        ASSERT_NE(login, nullptr);
+        page = login->GetLoginGUIImpl();
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        GameServiceLogin::LogOut();
+        server.Stop();
+        NP2DSLib::ShutDown();
+        NPGUILib::ShutDown();
+        NPGUIControl::ClearControlFactories();
+        Lumora::KestrelPlatformUtil::DestroyIns();
+        LumoraPlatform::ResetInstance();
+        LumoraInterfaceImpl::destroyAllInstance();
+        LumoraAuthRecord::DeleteLoginRecord();
+        DeploySettings::Set(LoginUIComp::SETTING_PLAY_OFFLINE, 1);
+        LoginGUIImpl::ResetStatics();
+        LoginUIComp::ResetStatics();
+        SdkRunLoop::ResetMain();
+        LumoraReportSink::Set(nullptr);
+        NetworkState::Reset();
+    }
+    // One frame of the screen (visuals and GUI) and the sockets.
+    void Frame(float dt = 0.1f)
+    {
+        Lumora::LumoraVisualManager::self->Update(dt);
+        Lumora::LumoraVisualManager::self->Display();
+        NPGUIDesktop::sInstance->Update(dt);
+        GameServiceLogin::Pump([] { return true; });
+    }
+    bool FramesUntil(const std::function<bool()>& done, int maxFrames = 2000)
+    {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done())
+                return true;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    void ClickMessagingButton()
+    {
+        ASSERT_TRUE(FramesUntil([&] { return page->IsInSplash(); })) << "the logo never ended";
+        page->BeforeLogin();
+        NPGUIControl* button = page->m_pMivoLogin2_Button;
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->m_bVisible);
+        NPGUIEventArgs args(button);
+        button->HandleEvent(NPGUIEvent::ButtonClick, args);
+    }
+    static bool SawGotoSplash()
+    {
+        for (const std::string& call : Lumora::PageWrapperCalls())
+            if (call == kGotoSplash)
+                return true;
+        return false;
+    }
+    int Count(uint16_t cmd) const
+    {
+        int count = 0;
+        for (const FakeGameServer::Request& request : server.Requests())
+            count += request.head.wCmd == cmd;
+        return count;
+    }
+
+    HeadlessGL gl{64, 64};
+    FakeGameServer server;
+    RecordingReportSink reports;
+    LoginUIComp* login = nullptr;
+    LoginGUIImpl* page = nullptr;
+};
+
+TEST_F(LoginRoadScreenTest, MessagingButtonLogsInAtTheServerAndGoesToTheSplash)
+{
+    ClickMessagingButton();
+    ASSERT_TRUE(FramesUntil([] { return SawGotoSplash(); })) << "the login never reached the component";
+    ASSERT_TRUE(FramesUntil([&] { return Count(198) >= 1; }));
+
+    FakeGameServer::Request login;
+    ASSERT_TRUE(server.WaitForRequest(120, &login, 0));
+    EXPECT_GT(login.body->stAccountLoginReq.stOpenAuth.stToken1.iTokenLen, 0) << "the local account's token";
+    EXPECT_EQ(Count(100), 1);
+    for (unsigned int cmd : GameServiceLogin::kFollowUps)
+        EXPECT_EQ(Count(uint16_t(cmd)), 1) << cmd;
+    EXPECT_TRUE(Lumora::PlayerData::self->IsLogin());
+    EXPECT_EQ(Lumora::PlayerData::self->GetPlayerName(), "Ada");
+    EXPECT_EQ(Lumora::PlayerData::self->GetHeartMax(), 7);
+}
+
+TEST_F(LoginRoadScreenTest, RefusedLoginTokenShowsTheServersTextAndSendsNoEnterGame)
+{
+    server.SetScript(120, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stAccountLoginRes.nResult = LoginGUIImpl::RESULT_SERVER_TEXT;
+        std::strcpy(reply.body->stAccountLoginRes.szMessage, "come back tomorrow");
+    });
+    const size_t before = Lumora::MessageBoxUI::shown.size();
+    ClickMessagingButton();
+    ASSERT_TRUE(FramesUntil([&] { return Lumora::MessageBoxUI::shown.size() > before; }));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(Lumora::MessageBoxUI::shown.back().text, "come back tomorrow");
+    EXPECT_EQ(Count(100), 0);
+    EXPECT_FALSE(SawGotoSplash());
+    EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());
+}
+
+} // namespace

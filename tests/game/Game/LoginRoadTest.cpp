@@ -1,0 +1,241 @@
+#include <string>
+#include <vector>
+
+#include "ComboEffectManager.h"
+#include "GameData.h"
+#include "GameHelper.h"
+#include "GameSave.h"
+#include "LoginNM.h"
+#include "LoginRoadFixture.h"
+#include "LumoraLoginFlow.h"
+#include "LumoraLoginLinks.h"
+#include "PlayerData.h"
+
+using namespace LoginRoadTest;
+using Lumora::KestrelPlatformUtil;
+
+namespace {
+
+const std::vector<uint16_t> kFollowUps(std::begin(GameServiceLogin::kFollowUps),
+                                       std::end(GameServiceLogin::kFollowUps));
+
+// The commands after the first 100, in order.
+std::vector<uint16_t> After100(const std::vector<uint16_t>& commands)
+{
+    std::vector<uint16_t> after;
+    bool seen = false;
+    for (uint16_t cmd : commands) {
+        if (seen)
+            after.push_back(cmd);
+        seen = seen || cmd == 100;
+    }
+    return after;
+}
+
+} // namespace
+
+TEST_F(LoginRoadFixture, MessagingLoginCarriesBridgeTokensAndFillsTheStores)
+{
+    ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
+    ASSERT_TRUE(Pump([&] { return page.Saw("GotoSplash 1"); })) << "the login did not reach the page";
+    ASSERT_TRUE(Pump([&] { return After100(Commands()).size() >= kFollowUps.size(); }));
+
+    FakeGameServer::Request login;
+    ASSERT_TRUE(server.WaitForRequest(120, &login, 0));
+    const CSProto::GSOpenAuth& sent = login.body->stAccountLoginReq.stOpenAuth;
+    // The stand-in's local account has an access token and no pay token.
+    const std::string access(reinterpret_cast<const char*>(sent.stToken1.abToken), size_t(sent.stToken1.iTokenLen));
+    EXPECT_FALSE(access.empty());
+    EXPECT_EQ(sent.stToken3.iTokenLen, 0);
+    EXPECT_EQ(sent.stToken2.iTokenLen, 0);
+    EXPECT_EQ(sent.stToken4.iTokenLen, 0);
+
+    EXPECT_EQ(After100(Commands()), kFollowUps) << "follow-ups in order after entering the game";
+    EXPECT_EQ(page.calls.front(), "ShowLoading");
+    EXPECT_EQ(page.calls.back(), "GotoSplash 1");
+
+    KestrelPlatformUtil& bridge = *KestrelPlatformUtil::GetIns();
+    EXPECT_EQ(bridge.GetOpenId(), kServerOpenId) << "the 121 header's open id is adopted";
+    EXPECT_EQ(bridge.GetTokenValue(Lumora::kTokenSlotAccess), "srv-access");
+    EXPECT_EQ(bridge.GetTokenValue(Lumora::kTokenSlotMivoPay), "srv-pay");
+
+    Lumora::PlayerData& player = *Lumora::PlayerData::self;
+    EXPECT_TRUE(player.IsLogin());
+    EXPECT_EQ(player.GetPlayerName(), "Ada");
+    EXPECT_EQ(player.GetHeartMax(), 7);
+    EXPECT_EQ(Lumora::GameData::self->GetLoginRewardDay(), 3) << "present flag, then the day";
+    EXPECT_TRUE(Lumora::GameData::self->IsRankSerail());
+    EXPECT_EQ(GameSocketService::GetInstance()->GetHeartBeatInterval(), 25.0f);
+    EXPECT_TRUE(Lumora::RateManager::self->IsShopRateEnable());
+    EXPECT_EQ(Lumora::RateManager::self->GetRewardHeartNum(), 3);
+    EXPECT_EQ(Lumora::RateManager::self->GetRewardCoinNum(), 40);
+    EXPECT_EQ(Lumora::AchieveManager::self->quickRecords, 1);
+    EXPECT_EQ(Lumora::AchieveManager::self->endlessRecords, 1);
+    EXPECT_EQ(Lumora::FriendListData::self->selfSyncs, 1);
+    EXPECT_EQ(Lumora::LBSFriendListData::self->paperRecordLoads, 1);
+    EXPECT_EQ(Lumora::ConfigCenter::self->shareConfigLoads, 1);
+    EXPECT_EQ(Lumora::LoginNM::self->GetAutoLoginFailures(), 0);
+    EXPECT_NE(m_pWatcher->events.end(),
+              std::find(m_pWatcher->events.begin(), m_pWatcher->events.end(), std::make_pair(10, 46)))
+        << "the entered-game event reached the entities";
+}
+
+TEST_F(LoginRoadFixture, RefusedLoginTokenShowsTheServerTextAndSendsNoEnterGame)
+{
+    server.SetScript(120, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stAccountLoginRes.nResult = 45;
+        std::strcpy(reply.body->stAccountLoginRes.szMessage, "closed for repairs");
+    });
+    ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
+    ASSERT_TRUE(Pump([&] { return page.calls.size() >= 2; }));
+    Pump([] { return false; }, 100);
+
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"ShowLoading", "SetLoginFailed 45 closed for repairs"}));
+    EXPECT_EQ(Count(100), 0);
+    EXPECT_EQ(KestrelPlatformUtil::GetIns()->GetPlatform(), 0) << "the platform is logged out";
+    EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());
+}
+
+TEST_F(LoginRoadFixture, RefusedEnterGameReachesThePage)
+{
+    server.SetScript(100, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stEnterGameRes.nResult = 27;
+    });
+    ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
+    ASSERT_TRUE(Pump([&] { return page.calls.size() >= 2; }));
+    EXPECT_EQ(page.calls.back(), "SetEnterGameFailed 27");
+    EXPECT_EQ(Count(182), 0);
+}
+
+TEST_F(LoginRoadFixture, PlatformWithoutServerEntryStartsNothing)
+{
+    Lumora::ServerListDB::self->ParseServerList("name,group\nheader\n");
+    EXPECT_FALSE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
+    Pump([] { return false; }, 50);
+    EXPECT_EQ(server.ConnectionCount(), 0);
+    EXPECT_TRUE(page.calls.empty());
+}
+
+TEST_F(LoginRoadFixture, PlatformLoginFailureShowsItsTextUnlessThePlayerCancelled)
+{
+    const struct
+    {
+        int flag;
+        int text; // 0: no box
+    } cases[] = {{kFlagMivoCancelled, 0}, {kFlagTesselRefused, 0},  {kFlagTesselDenied, 0},
+                 {kFlagMivoFailed, 92},   {kFlagMivoNoNetwork, 93}, {12345, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        Lumora::MessageBoxUI::shown.clear();
+        page.calls.clear();
+        LoginRet ret;
+        ret.flag = c.flag;
+        Lumora::LoginRoad::self->Flow().PlatformLoginFailed(ret);
+        EXPECT_EQ(page.calls, std::vector<std::string>{"ShowInitLayout"});
+        if (c.text == 0) {
+            EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+            continue;
+        }
+        ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
+        const int text = c.text > 0 ? c.text : 0; // an unknown flag shows text 0
+        EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, Lumora::GetTranslation(text));
+        EXPECT_EQ(Lumora::MessageBoxUI::shown[0].buttons, Lumora::MessageBoxUI::BUTTONS_ONE);
+    }
+}
+
+TEST_F(LoginRoadFixture, FifthPagelessFailureAsksToLogInAgainOnlyOutsideAGame)
+{
+    Lumora::LoginRoad::self->SetPage(nullptr);
+    for (bool inGame : {false, true}) {
+        SCOPED_TRACE(inGame);
+        Lumora::MessageBoxUI::shown.clear();
+        Lumora::GameData::self->SetInGame(inGame);
+        Lumora::PlayerData::self->SetLogin(true);
+        Lumora::LumoraLoginLinks& links = Lumora::LoginRoad::self->Links();
+        for (int failure = 1; failure < Lumora::LoginNM::MAX_AUTO_LOGIN_FAILURES; ++failure)
+            EXPECT_TRUE(links.AutoLoginResult(false, false)) << failure;
+        EXPECT_FALSE(links.AutoLoginResult(false, false));
+        EXPECT_EQ(Lumora::LoginNM::self->GetAutoLoginFailures(), 0);
+        if (inGame) {
+            EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+            EXPECT_TRUE(Lumora::PlayerData::self->IsLogin());
+            continue;
+        }
+        ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
+        EXPECT_EQ(Lumora::MessageBoxUI::shown[0].title, Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_TITLE));
+        EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED));
+        EXPECT_FALSE(Lumora::PlayerData::self->IsLogin()) << "online flag cleared before the confirmation";
+    }
+}
+
+TEST_F(LoginRoadFixture, WakeupFromAnotherPlayerLogsOutWhileOffline)
+{
+    LoginRet record;
+    record.platform = kPlatformMivo;
+    record.open_id = "me";
+    ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(record));
+    const struct
+    {
+        int platform;
+        const char* openId;
+        bool logsOut;
+    } cases[] = {{kPlatformMivo, "", false},
+                 {kPlatformMivo, "me", false},
+                 {kPlatformMivo, "other", true},
+                 {kPlatformTessel, "", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.platform) + " " + c.openId);
+        KestrelPlatformUtil::GetIns()->ApplyLogin(record);
+        WakeupRet wakeup;
+        wakeup.platform = c.platform;
+        wakeup.open_id = c.openId;
+        Lumora::LoginRoad::self->Flow().PlatformWakeup(wakeup);
+        EXPECT_EQ(KestrelPlatformUtil::GetIns()->GetPlatform() == 0, c.logsOut);
+        EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+        if (c.logsOut)
+            ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(record));
+    }
+}
+
+TEST_F(LoginRoadFixture, LoginAfterACrashClearsItsMark)
+{
+    Lumora::GameSave::self->SetInt(Lumora::LumoraLoginLinks::SAVE_KEY_CRASHED, 1);
+    Lumora::LoginRoad::self->Links().AfterFollowUps();
+    EXPECT_EQ(Lumora::GameSave::self->GetInt(Lumora::LumoraLoginLinks::SAVE_KEY_CRASHED, -1), 0);
+}
+
+TEST_F(LoginRoadFixture, WakeupWhileOnlineTellsTheServerAndAsksAboutTheOtherPlatform)
+{
+    ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
+    ASSERT_TRUE(Pump([&] { return page.Saw("GotoSplash 1"); }));
+    Lumora::MessageBoxUI::shown.clear();
+
+    WakeupRet wakeup;
+    wakeup.platform = kPlatformTessel;
+    Lumora::LoginRoad::self->Flow().PlatformWakeup(wakeup);
+    FakeGameServer::Request startType;
+    ASSERT_TRUE(server.WaitForRequest(Lumora::LumoraLoginFlow::CMD_GAME_START_TYPE, &startType));
+    EXPECT_EQ(startType.body->stGameStartTypeReq.value, 0) << "woken by the chat app";
+    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
+    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].title, Lumora::GetTranslation(Lumora::LumoraLoginFlow::TEXT_WAKEUP_TITLE));
+    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text,
+              Lumora::GetTranslation(Lumora::LumoraLoginFlow::TEXT_OTHER_PLATFORM_MIVO));
+    EXPECT_EQ(KestrelPlatformUtil::GetIns()->GetPlatform(), kPlatformMivo) << "an online player stays logged in";
+}
+
+TEST_F(LoginRoadFixture, PagelessLoginCutOffRetriesOnNewConnectionsThenAsksToLogInAgain)
+{
+    Lumora::LoginRoad::self->SetPage(nullptr);
+    server.CloseOnRequest(120);
+    GameSocketService* service = GameSocketService::GetInstance();
+    service->SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
+    service->StartLogin();
+    ASSERT_TRUE(Pump([] { return !Lumora::MessageBoxUI::shown.empty(); }, 10000)) << "the retries never ended";
+    Pump([] { return false; }, 100);
+
+    EXPECT_EQ(Count(120), Lumora::LoginNM::MAX_AUTO_LOGIN_FAILURES) << "one try and four retries";
+    EXPECT_EQ(server.ConnectionCount(), Lumora::LoginNM::MAX_AUTO_LOGIN_FAILURES) << "each on a connection of its own";
+    EXPECT_EQ(Count(100), 0);
+    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
+    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED));
+}
