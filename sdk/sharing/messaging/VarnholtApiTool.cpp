@@ -2,6 +2,7 @@
 
 #include "SharingAppInfo.h"
 #include "SharingDevice.h"
+#include "URLTools.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -144,4 +145,10 @@ std::string VarnholtApiTool::seq()
 {
     static int counter = 0;
     return std::to_string(++counter);
+}
+
+std::optional<std::string> VarnholtApiTool::GetURLWithParam(const std::optional<std::string>& url,
+                                                            const VarnholtParams& params)
+{
+    return URLTools::GetURLWithParam(url, params);
 }

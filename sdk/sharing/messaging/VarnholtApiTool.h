@@ -44,6 +44,10 @@ public:
     // characters.
     static int NSString16toNSNumber(const std::string& text);
 
+    // As URLTools::GetURLWithParam.
+    static std::optional<std::string> GetURLWithParam(const std::optional<std::string>& url,
+                                                      const VarnholtParams& params);
+
     // A counter of its own from 1, as decimal text.
     static std::string seq();
 };
