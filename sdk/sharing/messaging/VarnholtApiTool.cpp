@@ -3,6 +3,9 @@
 #include "SharingAppInfo.h"
 #include "SharingDevice.h"
 #include "URLTools.h"
+#include "VarnholtApplication.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdint>
@@ -151,4 +154,69 @@ std::optional<std::string> VarnholtApiTool::GetURLWithParam(const std::optional<
                                                             const VarnholtParams& params)
 {
     return URLTools::GetURLWithParam(url, params);
+}
+
+std::vector<VarnholtWindow*> VarnholtApiTool::ordinaryWindows()
+{
+    static const char* const kNeverMoved[] = {"<UITextEffectsWindow", "<_UIAlertNormalizingOverlayWindow"};
+    std::vector<VarnholtWindow*> ordinary;
+    for (VarnholtWindow* window : VarnholtApplication::windows()) {
+        bool excepted = false;
+        for (const char* prefix : kNeverMoved)
+            excepted = excepted || window->description().rfind(prefix, 0) == 0;
+        if (!excepted)
+            ordinary.push_back(window);
+    }
+    return ordinary;
+}
+
+bool VarnholtApiTool::isWindowOnScreen(const VarnholtWindow& window, const VarnholtRect& screen)
+{
+    const VarnholtRect& f = window.frame();
+    const double xs[] = {f.x, f.x + f.width};
+    const double ys[] = {f.y, f.y + f.height};
+    for (double x : xs)
+        for (double y : ys)
+            if (x >= screen.x && x < screen.x + screen.width && y >= screen.y && y < screen.y + screen.height)
+                return true;
+    return false;
+}
+
+namespace {
+
+void MoveAllWindows(const std::vector<VarnholtWindow*>& keep, bool animation, double dx)
+{
+    for (VarnholtWindow* window : VarnholtApiTool::ordinaryWindows()) {
+        if (std::find(keep.begin(), keep.end(), window) != keep.end())
+            continue;
+        VarnholtRect to = window->frame();
+        to.x += dx;
+        if (animation)
+            VarnholtApiTool::MoveWindowAnimation(*window, 0, to, VarnholtApiTool::kMoveOtherWindowSeconds, "", nullptr);
+        else
+            window->setFrame(to);
+    }
+}
+
+} // namespace
+
+void VarnholtApiTool::MoveAllWindowOutOfScreen(const std::vector<VarnholtWindow*>& keep, bool animation)
+{
+    MoveAllWindows(keep, animation, VarnholtApplication::screenBounds().width);
+}
+
+void VarnholtApiTool::MoveAllWindowIntoScreen(const std::vector<VarnholtWindow*>& keep, bool animation)
+{
+    MoveAllWindows(keep, animation, -VarnholtApplication::screenBounds().width);
+}
+
+void VarnholtApiTool::MoveWindowAnimation(VarnholtWindow& window, int animationId, const VarnholtRect& rect,
+                                          double seconds, const std::string& name, VarnholtWindow::AnimationDone done)
+{
+    if (animationId == 0) {
+        window.animateFrame(rect, seconds, name, std::move(done));
+        return;
+    }
+    if (done)
+        SdkRunLoop::Main().AddTimer(seconds, false, [done] { done(true); });
 }

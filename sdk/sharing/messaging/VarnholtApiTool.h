@@ -2,10 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "VarnholtParams.h"
+#include "VarnholtWindow.h"
 
 extern const char* const kSDKInfoKeySDKV;
 extern const char* const kSDKInfoKeySDKP;
@@ -47,6 +49,23 @@ public:
     // As URLTools::GetURLWithParam.
     static std::optional<std::string> GetURLWithParam(const std::optional<std::string>& url,
                                                       const VarnholtParams& params);
+
+    // Window operations of the SDK's screens. Windows whose description
+    // begins "<UITextEffectsWindow" or "<_UIAlertNormalizingOverlayWindow"
+    // are never moved; the others are "ordinary".
+    static constexpr double kMoveOtherWindowSeconds = 0.3;
+    static std::vector<VarnholtWindow*> ordinaryWindows();
+    // Whether a corner of the frame lies on the screen (the left and top
+    // edges count as on it, the right and bottom edges as off).
+    static bool isWindowOnScreen(const VarnholtWindow& window, const VarnholtRect& screen);
+    // Every ordinary window not in `keep` one screen width to the right, or
+    // back to the left.
+    static void MoveAllWindowOutOfScreen(const std::vector<VarnholtWindow*>& keep, bool animation);
+    static void MoveAllWindowIntoScreen(const std::vector<VarnholtWindow*>& keep, bool animation);
+    // Moves the window to `rect` over `seconds` only when `animationId` is
+    // 0; `done` runs when the animation ends either way.
+    static void MoveWindowAnimation(VarnholtWindow& window, int animationId, const VarnholtRect& rect, double seconds,
+                                    const std::string& name, VarnholtWindow::AnimationDone done);
 
     // A counter of its own from 1, as decimal text.
     static std::string seq();

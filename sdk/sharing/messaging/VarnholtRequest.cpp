@@ -112,6 +112,15 @@ std::unique_ptr<VarnholtRequest> VarnholtRequest::getRequestWithParams(VarnholtP
     return request;
 }
 
+std::unique_ptr<VarnholtRequest> VarnholtRequest::getPageRequest(const std::string& url,
+                                                                 VarnholtRequestDelegate* delegate, double timeOut)
+{
+    std::unique_ptr<VarnholtRequest> request = getRequestWithParams(VarnholtParams(), "GET", delegate, url);
+    request->m_pageLoad = true;
+    request->m_timeOut = timeOut;
+    return request;
+}
+
 std::string VarnholtRequest::serializeURL(const std::string& url, const VarnholtParams& params,
                                           const std::string& /*httpMethod*/)
 {
@@ -252,7 +261,7 @@ void VarnholtRequest::connect()
         1, DeploySettings::GetInt("varnholt.maxReplyBytes", static_cast<long long>(kDefaultMaxReplyBytes))));
     const bool isGet = m_httpMethod == "GET";
     const bool isPost = m_httpMethod == "POST";
-    const std::string target = isGet ? serializeURL(m_url, m_params, "GET") : m_url;
+    const std::string target = isGet && !m_pageLoad ? serializeURL(m_url, m_params, "GET") : m_url;
 
     auto connection = std::make_unique<Connection>();
     connection->multi = curl_multi_init();
@@ -301,13 +310,13 @@ void VarnholtRequest::connect()
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, m_pageLoad ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(kTimeOutSeconds));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_timeOut));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kTimeOutSeconds));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_timeOut));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &VarnholtRequest::WriteCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &VarnholtRequest::HeaderCallback);
@@ -491,8 +500,8 @@ size_t VarnholtRequest::HeaderCallback(char* data, size_t size, size_t count, vo
     // The blank line that ends one reply head.
     if (response.statusCode >= 100 && response.statusCode < 200)
         return length;
-    request->m_inRedirect =
-        response.statusCode >= 300 && response.statusCode < 400 && response.headers.count("location") != 0;
+    request->m_inRedirect = !request->m_pageLoad && response.statusCode >= 300 && response.statusCode < 400 &&
+                            response.headers.count("location") != 0;
     if (!request->m_inRedirect) {
         char* effective = nullptr;
         if (curl_easy_getinfo(request->m_connection->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)

@@ -75,6 +75,12 @@ public:
                                                                  VarnholtRequestDelegate* delegate,
                                                                  const std::string& url);
 
+    // A page load of the web view: the URL goes as it is, a redirect comes
+    // back as the reply it is (status and "location"), and the exchange
+    // gives up after `timeOut` seconds without progress.
+    static std::unique_ptr<VarnholtRequest> getPageRequest(const std::string& url, VarnholtRequestDelegate* delegate,
+                                                           double timeOut);
+
     static std::string serializeURL(const std::string& url, const VarnholtParams& params,
                                     const std::string& httpMethod = "GET");
 
@@ -154,4 +160,6 @@ private:
     bool m_overCap = false;
     size_t m_received = 0;
     size_t m_maxReplyBytes = kDefaultMaxReplyBytes;
+    bool m_pageLoad = false;
+    double m_timeOut = kTimeOutSeconds;
 };
