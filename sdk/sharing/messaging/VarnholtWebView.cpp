@@ -132,8 +132,8 @@ bool VarnholtWebView::navigate(const std::string& url, VarnholtWebViewNavigation
     } else {
         const std::string scheme = SharingUrlDispatcher::SchemeOf(url);
         if (scheme != "http" && scheme != "https")
-            failure = VarnholtError(kVarnholtURLErrorDomain, kVarnholtURLErrorUnsupportedURL, {{"url", url}},
-                                    "unsupported URL");
+            failure = VarnholtError(kVarnholtWebKitErrorDomain, kVarnholtWebKitErrorFrameLoadInterrupted,
+                                    {{"url", url}}, "Frame load interrupted");
     }
     if (failure) {
         // Failures arrive from the loop, as a network answer would.

@@ -38,15 +38,16 @@ public:
 // redirect alike, is first put to the delegate's should-start hook. http(s)
 // pages are fetched (from the tests' loopback fakes) by a page request on
 // the main loop; a page's body is kept and its <title> is its
-// "document.title". Other schemes cannot load (unsupported URL). A
-// redirect the hook refuses ends the load with WebKit's "frame load
-// interrupted"; a new load replaces a running one, which fails as cancelled.
+// "document.title". A page of another scheme that the hook lets through
+// ends the load with WebKit's "frame load interrupted", as does a
+// redirect the hook refuses; a new load replaces a running one, which fails as cancelled.
 // Scripts are recorded, not run. Tests may queue the error the next load
 // fails with. Main thread only; all callbacks come from the main loop.
 class VarnholtWebView : private VarnholtRequestDelegate
 {
 public:
-    static constexpr int kMaxRedirects = 20;
+    // Above the sign-in page's own loop guard of 20 loads.
+    static constexpr int kMaxRedirects = 32;
 
     VarnholtWebView() = default;
     ~VarnholtWebView() override;
