@@ -24,6 +24,10 @@ VarnholtWebViewKit::~VarnholtWebViewKit()
 
 bool VarnholtWebViewKit::open()
 {
+    // The windows pushed aside for a window still up come back first: pushed
+    // again from off the screen they would count as off the screen for good.
+    if (m_window)
+        MoveOhterWindowIntoFrame(false);
     closeWindow();
     m_keywindow = VarnholtApplication::keyWindow();
     MoveWindowIntoFrame();
