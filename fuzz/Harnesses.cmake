@@ -21,6 +21,8 @@ set(LUMORA_FUZZ_HARNESSES
   sprite
   savefile
   statistics
+  plist
+  chaturl
   openapi)
 
 set(LUMORA_FUZZ_protocol_LIBS lumora_protocol)
@@ -32,7 +34,7 @@ set(LUMORA_FUZZ_font_LIBS np_font)
 set(LUMORA_FUZZ_audio_LIBS v3o_sound)
 set(LUMORA_FUZZ_accountlogin_LIBS fenwick_sdk fenwick_engine fenwick_store fenwick_tlv fenwick_wire fenwick_common)
 set(LUMORA_FUZZ_analytics_LIBS ana_wire)
-set(LUMORA_FUZZ_crashreport_LIBS ana_crashhandler)
+set(LUMORA_FUZZ_crashreport_LIBS ana_crashcapture)
 set(LUMORA_FUZZ_filenames_LIBS np_util v3o_platform)
 set(LUMORA_FUZZ_deploy_LIBS lumora_platform)
 set(LUMORA_FUZZ_socket_LIBS np_socket lumora_protocol)
@@ -43,4 +45,6 @@ set(LUMORA_FUZZ_statistics_LIBS stat_dispatcher)
 set(LUMORA_FUZZ_sprite_LIBS np_2dsasset dep::egl dep::gles)
 set(LUMORA_FUZZ_sprite_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/gl/HeadlessGL.cpp)
 set(LUMORA_FUZZ_sprite_INCLUDES ${PROJECT_SOURCE_DIR}/tests/support/gl ${PROJECT_SOURCE_DIR}/tests/engine/src/NP2DSprite/Asset)
+set(LUMORA_FUZZ_plist_LIBS sdk_sharing_chat)
+set(LUMORA_FUZZ_chaturl_LIBS sdk_sharing_chat)
 set(LUMORA_FUZZ_openapi_LIBS sdk_sharing_messaging)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "App.h"
+#include "BGVisual.h"
 #include "Box2dManager.h"
 #include "ComboEffectManager.h"
 #include "Debug.h"
@@ -16,11 +17,13 @@
 #include "GameResSet.h"
 #include "GameRoadComponent.h"
 #include "GameSave.h"
+#include "GameSocketService.h"
 #include "InformationManager.h"
 #include "LoginUIComp.h"
 #include "LumoraAudioComponent.h"
 #include "LumoraLoader.h"
 #include "LumoraVisualComponent.h"
+#include "LoginNM.h"
 #include "LumoraVisualManager.h"
 #include "Managers.h"
 #include "NPAudioManager.h"
@@ -34,6 +37,8 @@
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
 #include "PairlinkMap.h"
+#include "PairlinkSound.h"
+#include "PairlinkSpriteArt.h"
 #include "ParticleManager.h"
 #include "ActivityListData.h"
 #include "PlayerData.h"
@@ -41,6 +46,7 @@
 #include "TutorialManager.h"
 #include "RateManager.h"
 #include "IAPProductData.h"
+#include "ServerListDB.h"
 #include "SoundManager.h"
 #include "StringHelper.h"
 #include "TextureManager.h"
@@ -74,6 +80,26 @@ bool IsPauseMenuShown()
     return Game::self != nullptr && Game::self->IsGamePauseMenu();
 }
 
+// The sprite library's view of the board art; it keeps no state of its own,
+// so one instance serves every game of the process.
+PairlinkSpriteArt& BoardArt()
+{
+    static PairlinkSpriteArt art;
+    return art;
+}
+
+void PlayBoardSound(Vezaz::Entity* entity, int soundId, bool loop)
+{
+    if (SoundManager::self != nullptr)
+        SoundManager::self->PlaySoundEffect(entity, soundId, loop);
+}
+
+void StopBoardSound(Vezaz::Entity* entity, int soundId)
+{
+    if (SoundManager::self != nullptr)
+        SoundManager::self->StopSoundEffect(entity, soundId);
+}
+
 } // namespace
 
 const std::vector<Game::ManagerStep>& Game::ManagerOrder()
@@ -87,12 +113,18 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"PanelCenter", [](Game&) { PanelCenter::Create(); }, &DestroySingleton<PanelCenter>},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},
         {"ComboEffectManager", [](Game&) { ComboEffectManager::Create(); }, &DestroySingleton<ComboEffectManager>},
+        // The configuration names the board's actor and frame files, so the
+        // art registry is in place before it is read.
         {"PairlinkConfig",
          [](Game&) {
+             PairlinkConfig::SetArtRegistry(&BoardArt());
              PairlinkConfig::Create();
              PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH);
          },
-         &DestroySingleton<PairlinkConfig>},
+         [] {
+             PairlinkConfig::Destroy();
+             PairlinkConfig::SetArtRegistry(nullptr);
+         }},
         {"LoadVersion", [](Game& game) { game.LoadVersion(); }, nullptr},
         {"PairlinkMap", [](Game&) { PairlinkMap::Create(); }, &DestroySingleton<PairlinkMap>},
         {"GameResSet",
@@ -147,8 +179,10 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
              SoundManager::self->SetPauseMenuQuery(&IsPauseMenuShown);
              SoundManager::self->SetSFXPlayMode(kSFXPlayMode);
              SoundManager::self->PreloadLogoAudio();
+             PairlinkSound::Set(&PlayBoardSound, &StopBoardSound);
          },
          [] {
+             PairlinkSound::Set(nullptr, nullptr);
              SoundManager::Destroy();
              SoundManager::SetSaveReader(nullptr);
          }},
@@ -424,14 +458,18 @@ void Game::Resume()
         SoundManager::self->Resume();
 }
 
+// Seconds to reach the game server.
+static constexpr int GAME_CONNECT_TIMEOUT = 5;
+
 void Game::InitNetwork()
 {
-    // The selected server's host becomes the socket service's one host once
-    // the login's socket service exists; until then there is nothing to
-    // point at it.
-    const ServerData* server = ServerListDB::self != nullptr ? ServerListDB::self->GetSelectServerData() : nullptr;
+    const ServerConfigData* server =
+        ServerListDB::self != nullptr ? ServerListDB::self->GetSelectServerData() : nullptr;
     if (server == nullptr)
         Debug::Trace("[Game] InitNetwork: no server selected");
+    else
+        GameSocketService::GetInstance()->SetHostInfoVec(
+            {NPHostInfo(server->gameHost.c_str(), server->gamePort, GAME_CONNECT_TIMEOUT)});
     Debug::Trace("[Game] InitNetwork over ");
 }
 

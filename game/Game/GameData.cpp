@@ -377,6 +377,54 @@ void GameData::AddNoticeMailInfo(const CSProto::NoticeEntry* entry)
     m_NoticeMails.push_back(std::move(info));
 }
 
+void GameData::SetGameScoreData(const CSProto::SeasonScoreRes* reply, int8_t mode, int32_t value, bool flag1,
+                                bool flag2, bool flag3, const std::string& playerId, int32_t value12, int32_t value13,
+                                uint8_t byte1, uint8_t byte2)
+{
+    GameScoreData record;
+    record.mode = mode;
+    record.value[6] = value;
+    if (reply != nullptr) {
+        record.valid = reply->bValue4 != 0;
+        record.value[0] = reply->wValue2;
+        record.value[1] = int32_t(reply->dwLevelUpExp);
+        record.value[2] = int32_t(reply->dwExp);
+        record.value[3] = int32_t(reply->dwValue1);
+        record.value[4] = reply->wValue14;
+        record.value[5] = reply->bValue5;
+        record.value[7] = reply->wValue3;
+        record.value[8] = reply->wValue12;
+        // Value 10 sits at a fixed byte of the item record, which in this
+        // codec is shorter than that: a read past the record gives 0, never
+        // the bytes of the fields behind it.
+        if (SCORE_ITEM_VALUE_OFFSET + sizeof(uint16_t) <= sizeof(reply->stItemInfo)) {
+            uint16_t at = 0;
+            std::memcpy(&at, reinterpret_cast<const unsigned char*>(&reply->stItemInfo) + SCORE_ITEM_VALUE_OFFSET,
+                        sizeof(at));
+            record.value[9] = at;
+        }
+        record.value[10] = reply->bValue7;
+    }
+    record.flag1 = flag1;
+    record.flag2 = flag2;
+    record.flag3 = flag3;
+    record.playerId = playerId;
+    record.value12 = value12;
+    record.value13 = value13;
+    record.byte1 = byte1;
+    record.byte2 = byte2;
+    m_GameScore = std::move(record);
+}
+
+void GameData::SetShareState(bool state)
+{
+    m_bShareState = state;
+    if (!state || PanelCenter::self == nullptr)
+        return;
+    if (PanelStandIn* topTen = PanelCenter::self->GetPanel(PanelCenter::PANEL_TOP_TEN, false))
+        topTen->ShowInviteError();
+}
+
 void GameData::ClearNoticeMailInfo()
 {
     m_NoticeMails.clear();
@@ -499,6 +547,12 @@ void GameData::StartPreloadingAfterLoginSuc(LoginUIComp* loginPage)
         return;
     m_pLoginPage = loginPage;
     m_bLoginSucceeded = true;
+}
+
+void GameData::ForgetLoginPage(const LoginUIComp* loginPage)
+{
+    if (m_pLoginPage == loginPage)
+        m_pLoginPage = nullptr;
 }
 
 void GameData::UpdateLoginPreLoading()

@@ -9,6 +9,7 @@
 
 #include "gs_client_proto.h"
 
+#include "SafeCheckInfo.h"
 #include "Singleton.h"
 
 namespace Lumora {
@@ -130,6 +131,38 @@ public:
     bool IsActivityDataChanged() const { return m_bNoticeMailsChanged; }
     void SetActivityUnchanged() { m_bNoticeMailsChanged = false; }
 
+    // The last game's result as the result, rank-change and share pages
+    // read it; the rules component gives the values their meaning.
+    struct GameScoreData
+    {
+        bool valid = false;
+        bool flag1 = false;
+        bool flag2 = false;
+        bool flag3 = false;
+        int8_t mode = 1;
+        int32_t value[11] = {}; // value 1 to value 11
+        int32_t value12 = 0;
+        int32_t value13 = 0;
+        std::string playerId;
+        uint8_t byte1 = 0;
+        uint8_t byte2 = 0;
+    };
+    // Byte offset within the reply's item record of value 10's u16.
+    static constexpr size_t SCORE_ITEM_VALUE_OFFSET = 803;
+    const GameScoreData& GetGameScoreData() const { return m_GameScore; }
+    // Fills the whole record from the result reply (125) and the rules'
+    // values; a null reply leaves the reply's values at 0.
+    void SetGameScoreData(const CSProto::SeasonScoreRes* reply, int8_t mode, int32_t value, bool flag1, bool flag2,
+                          bool flag3, const std::string& playerId, int32_t value12, int32_t value13, uint8_t byte1,
+                          uint8_t byte2);
+    // Sharing unavailable for this session's share features; a true state
+    // tells an open top-ten page.
+    void SetShareState(bool state);
+    bool GetShareState() const { return m_bShareState; }
+
+    // The statistics of the current game that the result request sends.
+    SafeCheckInfo& GetSafeCheckInfo() { return m_SafeCheck; }
+
     void SetIsRankSerail(bool serial) { m_bRankSerial = serial; }
     bool IsRankSerail() const { return m_bRankSerial; }
 
@@ -154,6 +187,9 @@ public:
     // Preloading.
     void StartPreloading();
     void StartPreloadingAfterLoginSuc(LoginUIComp* loginPage);
+    // The login component going away: the end of preloading no longer
+    // leads it to the splash screen.
+    void ForgetLoginPage(const LoginUIComp* loginPage);
     bool IsPreloadingEnd() const { return m_uPreloadState == PRELOAD_ENDED; }
     void UpdateLoginPreLoading();
     void UpdatePreloadingBeforeLoginSuc();
@@ -230,6 +266,9 @@ private:
     int8_t m_iClickShopItemType;
     bool m_bServerTimeValid;
     bool m_bRankSerial;
+    bool m_bShareState = false;
+    GameScoreData m_GameScore;
+    SafeCheckInfo m_SafeCheck;
     bool m_bShopPending;
     bool m_bShopSynced;
     int16_t m_iSelectedShopItemID;

@@ -8,6 +8,7 @@
 #include "GameAIComponent.h"
 #include "GameData.h"
 #include "LoginUIComp.h"
+#include "LoginNM.h"
 #include "Managers.h"
 #include "PageWrappers.h"
 #include "PairlinkConfig.h"

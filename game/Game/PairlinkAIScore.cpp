@@ -149,7 +149,8 @@ void PairlinkAI::AddScore()
     m_iLastGain = gain;
     m_iScore += gain;
     // The cap is compared unsigned, as the stored score is.
-    const uint32_t cap = PairlinkConfig::SCORE_CAP;
+    const uint32_t cap =
+        PairlinkConfig::self != nullptr ? PairlinkConfig::self->GetScoreCap() : PairlinkConfig::SCORE_CAP;
     if (static_cast<uint32_t>(m_iScore) > cap)
         m_iScore = static_cast<int>(cap);
     SendToSelf(EVENT_SCORE_CHANGED);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 
 #include "ActivityListData.h"
@@ -17,6 +18,7 @@
 #include "GameSocketService.h"
 #include "ItemData.h"
 #include "Managers.h"
+#include "LoginNM.h"
 #include "IAPProductData.h"
 #include "TutorialManager.h"
 #include "NPMemberSlot2.h"
@@ -488,12 +490,23 @@ void PlayerData::DealStaticCltPlayer(const CSProto::CltStaticPlayer& record)
 void PlayerData::DealCltConfig(const CSProto::CltConfig& config)
 {
     PairlinkModeConfig::SetDynamicGameplayData(&config);
+    if (LBSFriendListData* nearby = LBSFriendListData::self) {
+        nearby->SetMaxNoResponseSendNum(config.wMaxNoResponseSend);
+        nearby->SetPaperMaxSize(config.wPaperMaxSize);
+    }
     m_iHeartMax = config.bMaxHeart;
     if (GameData* data = GameData::self) {
         int16_t rewards[GameData::LOGIN_REWARD_DAYS];
         for (int day = 0; day < GameData::LOGIN_REWARD_DAYS; ++day)
             rewards[day] = int16_t(config.stLoginReward.awDayReward[day]);
         data->SetLoginReward(rewards);
+    }
+    // A 0 is a field an older server does not send: the client's own
+    // values stay (a bomb every 0 removals, or a score cap of 0, would
+    // break every game).
+    if (PairlinkConfig* gameplay = PairlinkConfig::self) {
+        if (config.bBombKillCount != 0)
+            gameplay->SetQuickBombInterval(config.bBombKillCount);
     }
     m_uVipAdd = uint8_t(config.bVipAdd - 100);
     if (LoginNM* login = LoginNM::self) {
@@ -502,8 +515,24 @@ void PlayerData::DealCltConfig(const CSProto::CltConfig& config)
     }
     if (config.wHeartRecoverTime != 0)
         m_iHeartRecoverTotal = config.wHeartRecoverTime;
-    if (PairlinkConfig* gameplay = PairlinkConfig::self)
+    if (GameData* data = GameData::self) {
+        SafeCheckInfo& statistics = data->GetSafeCheckInfo();
+        statistics.Init();
+        const size_t count = std::min<size_t>(config.stSafeCheck.wCount, std::size(config.stSafeCheck.awValue));
+        for (size_t i = 0; i < count; ++i)
+            statistics.AddThreshold(config.stSafeCheck.awValue[i]);
+    }
+    if (AchieveManager* achievements = AchieveManager::self) {
+        for (int i = 0; i < int(std::size(config.astAchieve)); ++i)
+            achievements->InitAchieveConfig(i, config.astAchieve[i]);
+    }
+    if (PairlinkConfig* gameplay = PairlinkConfig::self) {
+        if (config.dwValue1 != 0)
+            gameplay->SetScoreCap(config.dwValue1);
         gameplay->SetUsingInviteReward(config.bInviteReward);
+    }
+    if (FocusListData* focus = FocusListData::self)
+        focus->SetFocusDataMinNum(config.bFocusMinNum);
 }
 
 int PlayerData::EventCost(int slot) const

@@ -91,7 +91,7 @@ class PairlinkConfig : public Vezaz::Singleton<PairlinkConfig>
 {
 public:
     static constexpr const char* GAME_CONFIG_PATH = "Config/Game/Pairlink/GameCfg.xml";
-    // A game's total score never exceeds this.
+    // A game's total score never exceeds the cap; the server may set another.
     static constexpr int SCORE_CAP = 2500000;
     static constexpr int DEFAULT_QUICK_BOMB_INTERVAL = 20;
     static constexpr int LAYER_COUNT = 3;
@@ -122,6 +122,8 @@ public:
     bool IsOffline() const { return m_bOffline; }
     void SetQuickBombInterval(int removals) { m_iQuickBombInterval = removals; }
     int GetQuickBombInterval() const { return m_iQuickBombInterval; }
+    void SetScoreCap(uint32_t cap) { m_uScoreCap = cap; }
+    uint32_t GetScoreCap() const { return m_uScoreCap; }
 
     const std::vector<int>& GetTesselPangIndexes() const { return m_TesselPangIndexes; }
     const GameplayInfo& GetGameplay() const { return m_Gameplay; }
@@ -193,6 +195,7 @@ private:
     std::string m_strMapPathPortrait;
 
     int m_iQuickBombInterval;
+    uint32_t m_uScoreCap = SCORE_CAP;
     bool m_bOffline;
     bool m_bUsingInviteReward;
     std::vector<int> m_TesselPangIndexes;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,22 +14,6 @@
 // listener, the loader and the game flow make, until the real ones land.
 
 namespace Lumora {
-
-// A selected server: host name and port.
-struct ServerData
-{
-    std::string host;
-    int port = 0;
-};
-
-class ServerListDB : public Vezaz::Singleton<ServerListDB>
-{
-public:
-    virtual ~ServerListDB() = default;
-    void LoadServerList() { loaded = true; }
-    const ServerData* GetSelectServerData() const { return nullptr; }
-    bool loaded = false;
-};
 
 class ConfigCenter : public Vezaz::Singleton<ConfigCenter>
 {
@@ -54,8 +39,10 @@ public:
     virtual ~FocusListData() = default;
     void SetNeedUpdate(bool need) { needUpdate = need; }
     void SetFocusDataMaxNum(int max) { maxNum = max; }
+    void SetFocusDataMinNum(int min) { minNum = min; }
     bool needUpdate = false;
     int maxNum = 0;
+    int minNum = 0;
 };
 
 class LBSFriendListData : public Vezaz::Singleton<LBSFriendListData>
@@ -64,21 +51,12 @@ public:
     virtual ~LBSFriendListData() = default;
     void Update(float) { ++updates; }
     void SavePaperRecord() { ++paperRecordSaves; }
+    void SetMaxNoResponseSendNum(int count) { maxNoResponseSend = count; }
+    void SetPaperMaxSize(int size) { paperMaxSize = size; }
     int updates = 0;
     int paperRecordSaves = 0;
-};
-
-class LoginNM : public Vezaz::Singleton<LoginNM>
-{
-public:
-    virtual ~LoginNM() = default;
-    void Update(float) { ++updates; }
-    void ActiveAddFriendNotify() { ++addFriendNotifies; }
-    int updates = 0;
-    int addFriendNotifies = 0;
-    // Seconds between heartbeats, set by the player data's configuration.
-    float m_fHeartBeatTime = 0.0f;
-    float m_fHeartBeatTime2 = 0.0f;
+    int maxNoResponseSend = 0;
+    int paperMaxSize = 0;
 };
 
 // Stand-in of the message-box pool: every box shown is recorded in
@@ -152,7 +130,9 @@ public:
     virtual ~AchieveManager() = default;
     // One bonus byte per achievement.
     void DealAchieveAddition(const uint8_t* bytes) { addition.assign(bytes, bytes + 6); }
+    void InitAchieveConfig(int index, const CSProto::AchieveConfig& config) { configs[index] = config; }
     std::vector<uint8_t> addition;
+    std::map<int, CSProto::AchieveConfig> configs;
 };
 
 class NoticeManager : public Vezaz::Singleton<NoticeManager>

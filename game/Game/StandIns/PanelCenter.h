@@ -16,10 +16,12 @@ public:
     explicit PanelStandIn(int type) : type(type) {}
     void SetVisible(bool shown) { visible = shown; }
     void Render() { ++renders; }
+    void ShowInviteError() { ++inviteErrors; }
 
     int type;
     bool visible = true;
     int renders = 0;
+    int inviteErrors = 0;
 };
 
 // Stand-in of the page registry until it lands: pages by type, created on
@@ -32,6 +34,7 @@ public:
         PANEL_MAIN_MENU = 3,
         PANEL_ITEM_SELECT = 9,
         PANEL_INFORMATION = 23,
+        PANEL_TOP_TEN = 25,
     };
 
     virtual ~PanelCenter() = default;

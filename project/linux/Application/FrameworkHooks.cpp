@@ -8,6 +8,8 @@
 #include "EventDefs.h"
 #include "Game.h"
 #include "GameSave.h"
+#include "GameSocketService.h"
+#include "LoginNM.h"
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
 #include "SoundManager.h"
@@ -36,6 +38,7 @@ void FrameworkHooks::DestroyGame()
     Lumora::Game::Destroy();
     Lumora::Game::DestroyManagers();
     Lumora::ScreenShotUtil::DestroyIns();
+    GameSocketService::DestroyInstance();
 }
 
 void FrameworkHooks::Install()
@@ -80,6 +83,10 @@ void FrameworkHooks::Install()
             Lumora::Game::self->Resume();
     });
     Fill(hooks.isLoggedIn, [] { return Lumora::PlayerData::self != nullptr && Lumora::PlayerData::self->IsLogin(); });
+    Fill(hooks.requestHeartBeat, [] {
+        if (Lumora::LoginNM::self != nullptr)
+            Lumora::LoginNM::self->RequestHeartBeat();
+    });
     Fill(hooks.destroyApp, [] { Vezaz::Singleton<Vezaz::App>::Destroy(); });
     Fill(hooks.destroyGame, [] { DestroyGame(); });
 }

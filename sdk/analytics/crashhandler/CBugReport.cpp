@@ -1,5 +1,6 @@
 #include "CBugReport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <memory>
+#include <mutex>
 #include <sys/uio.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -75,7 +77,17 @@ struct Prepared
     long zoneOffsetSeconds = 0;
 };
 
-std::unique_ptr<Prepared> g_prepared;
+// One slot per client of the writer; a crash writes one report per filled
+// slot. The handler reads the slots without a lock.
+std::unique_ptr<Prepared> g_prepared[CBugReport::kClients];
+// Parameters replaced while the handlers were installed: the handler may
+// still be reading them, so they live until the handlers are gone.
+std::vector<std::unique_ptr<Prepared>> g_retired;
+std::mutex g_installLock;
+// The uncaught exception that ends the process, written by the terminate
+// hook just before it aborts on the same thread: "<name>\n<reason>".
+char g_exceptionText[CBugReport::kMaxExceptionText + 1];
+std::atomic<size_t> g_exceptionLength{0};
 struct sigaction g_previous[kCaughtCount];
 bool g_installed = false;
 std::atomic<int> g_enterCount{0};
@@ -374,9 +386,8 @@ void WriteRegisters(SafeWriter& out, const ucontext_t* context)
 #endif
 }
 
-void WriteReport(int signal, const siginfo_t* info, const ucontext_t* context, bool second)
+void WriteReport(const Prepared& p, int signal, const siginfo_t* info, const ucontext_t* context, bool second)
 {
-    const Prepared& p = *g_prepared;
     struct timespec now = {0, 0};
     clock_gettime(CLOCK_REALTIME, &now);
     const long long local = static_cast<long long>(now.tv_sec) + p.zoneOffsetSeconds;
@@ -391,6 +402,13 @@ void WriteReport(int signal, const siginfo_t* info, const ucontext_t* context, b
         fd = STDOUT_FILENO;
     {
         SafeWriter out(fd);
+        const size_t exceptionLength = g_exceptionLength.load();
+        if (exceptionLength > 0) {
+            out.Text("C++ exception:\n");
+            g_exceptionText[exceptionLength] = '\0';
+            out.Text(g_exceptionText);
+            out.Char('\n');
+        }
         out.Text(p.header);
         out.Text("Date/Time: ");
         WriteStamp(out, civil, '-');
@@ -463,8 +481,10 @@ void OnCrash(int signal, siginfo_t* info, void* rawContext)
         errno = savedErrno;
         return;
     }
-    if (g_prepared)
-        WriteReport(signal, info, static_cast<const ucontext_t*>(rawContext), entered == 2);
+    for (const auto& prepared : g_prepared) {
+        if (prepared)
+            WriteReport(*prepared, signal, info, static_cast<const ucontext_t*>(rawContext), entered == 2);
+    }
     // The earlier actions take the signal next: the raised copy stays pending
     // while this handler blocks it and is delivered when it returns (a
     // hardware fault also repeats at the same instruction).
@@ -557,8 +577,10 @@ std::string Or(const std::string& text, const std::string& fallback)
 
 } // namespace
 
-bool CBugReport::Init(const BRInitParam_& param)
+bool CBugReport::Init(const BRInitParam_& param, int client)
 {
+    if (client < 0 || client >= kClients)
+        return false;
     auto prepared = std::make_unique<Prepared>();
     prepared->reportDir = param.reportDir;
     if (prepared->reportDir.empty() || prepared->reportDir.back() != '/')
@@ -585,7 +607,13 @@ bool CBugReport::Init(const BRInitParam_& param)
     prepared->sdkLines = "Machine code Type: " + std::string(kArch) + "\n" + param.sdkLines;
     dl_iterate_phdr(CollectImage, prepared.get());
 
-    if (!g_altStack) {
+    // An alternate stack belongs to the thread that registers it. Only the
+    // main thread lives as long as the process: a worker's stack would be
+    // left registered to a thread that has ended (and a sanitizer unmaps the
+    // stack of an ending thread as its own). Other threads take the signal
+    // on their own stack.
+    std::lock_guard<std::mutex> guard(g_installLock);
+    if (!g_altStack && gettid() == getpid()) {
         auto stack = std::make_unique<char[]>(kAltStackBytes);
         stack_t altStack;
         memset(&altStack, 0, sizeof(altStack));
@@ -597,13 +625,12 @@ bool CBugReport::Init(const BRInitParam_& param)
     }
 
     if (g_installed) {
-        // The handler may read g_prepared at any moment: the old parameters
-        // stay alive (leaked on purpose) rather than freed under it.
-        g_prepared.release();
-        g_prepared = std::move(prepared);
+        if (g_prepared[client])
+            g_retired.push_back(std::move(g_prepared[client]));
+        g_prepared[client] = std::move(prepared);
         return true;
     }
-    g_prepared = std::move(prepared);
+    g_prepared[client] = std::move(prepared);
     g_enterCount = 0;
 
     struct sigaction action;
@@ -617,18 +644,47 @@ bool CBugReport::Init(const BRInitParam_& param)
     return true;
 }
 
-void CBugReport::Uninstall()
+void CBugReport::Uninstall(int client)
 {
-    if (!g_installed)
+    if (client < 0 || client >= kClients)
         return;
+    std::lock_guard<std::mutex> guard(g_installLock);
+    if (!g_installed || !g_prepared[client])
+        return;
+    g_retired.push_back(std::move(g_prepared[client]));
+    for (const auto& prepared : g_prepared) {
+        if (prepared)
+            return;
+    }
     RestorePrevious();
     g_installed = false;
-    g_prepared.reset();
+    g_retired.clear();
 }
 
 bool CBugReport::IsInstalled()
 {
+    std::lock_guard<std::mutex> guard(g_installLock);
     return g_installed;
+}
+
+bool CBugReport::IsInstalled(int client)
+{
+    std::lock_guard<std::mutex> guard(g_installLock);
+    return client >= 0 && client < kClients && g_prepared[client] != nullptr;
+}
+
+void CBugReport::SetUncaughtException(const std::string& name, const std::string& reason)
+{
+    // One line each: the reader takes the two lines after the heading.
+    std::string text = name + "\n" + reason;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && i != name.size())
+            text[i] = ' ';
+    }
+    const size_t length = std::min(text.size(), static_cast<size_t>(kMaxExceptionText));
+    memcpy(g_exceptionText, text.data(), length);
+    g_exceptionText[length] = '\0';
+    g_exceptionLength = length;
 }
 
 std::string CBugReport::FileStamp(long long secondsSince1970, long zoneOffsetSeconds)

@@ -21,6 +21,11 @@ struct BRInitParam_
 
 // The signal side of crash capture.
 //
+// The writer has two clients, the analytics crash module and the statistics
+// SDK's crash reporter, each with its own parameters and report directory:
+// a crash writes one report per installed client. The handlers are installed
+// with the first client and the kept actions restored when the last leaves.
+//
 // Init chains over whatever handles the six caught signals at that moment
 // (the platform's marker writer, a sanitizer): it keeps those actions, and on
 // a crash writes "crash_YYYY_MM_DD_hh_mm_ss.log" into the report directory,
@@ -38,12 +43,26 @@ class CBugReport
 {
 public:
     static constexpr int kMaxFrames = 256;
+    static constexpr int kClientAnalytics = 0;
+    static constexpr int kClientStatistics = 1;
+    static constexpr int kClients = 2;
+    static constexpr int kMaxExceptionText = 1024;
 
     // Installs the handlers; false when the alternate stack cannot be made.
-    // A second Init while installed only refreshes the parameters.
-    static bool Init(const BRInitParam_& param);
-    static void Uninstall();
+    // The alternate stack is made only when called on the main thread.
+    // A second Init of a client while installed only refreshes its
+    // parameters.
+    static bool Init(const BRInitParam_& param, int client = kClientAnalytics);
+    static void Uninstall(int client = kClientAnalytics);
+    // Whether any client, or the given one, is installed.
     static bool IsInstalled();
+    static bool IsInstalled(int client);
+
+    // The uncaught exception about to end the process: the next report
+    // starts with "C++ exception:", its name and its reason (one line each,
+    // at most kMaxExceptionText bytes together). Called by a terminate hook
+    // before it aborts.
+    static void SetUncaughtException(const std::string& name, const std::string& reason);
 
     // "crash_YYYY_MM_DD_hh_mm_ss" for seconds since 1970 shifted by the
     // zone offset (seconds east of UTC); the handler's own calendar.

@@ -186,12 +186,17 @@ std::vector<std::shared_ptr<NSExpUpload>> CrashHandler::getCrashedNeedUpload(int
 bool CrashHandler::doUploadPostProcess(const std::vector<std::shared_ptr<NSExpUpload>>& sentRows, int64_t todayStart)
 {
     bool ok = true;
-    for (const auto& row : sentRows) {
+    for (const auto& sent : sentRows) {
+        // The stored row, not the copy that was sent: a repeat merged in
+        // while the request was on its way must survive, and stays due.
+        auto row = std::dynamic_pointer_cast<NSExpUpload>(m_store.getObjectById(sent->id, nullptr));
+        if (!row)
+            continue;
         if (row->time < todayStart) {
             ok = m_store.deleteObjectById(row->id, nullptr) && ok;
         } else {
             row->sent = true;
-            row->sentCount = row->count;
+            row->sentCount = sent->count;
             ok = m_store.updateObject(row.get(), nullptr) && ok;
         }
     }

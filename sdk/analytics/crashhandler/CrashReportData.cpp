@@ -48,8 +48,15 @@ bool CrashReportReader::Parse(const std::string& text, CrashReportData& data)
 
     std::istringstream in(text);
     std::string line;
+    bool firstLine = true;
     while (std::getline(in, line)) {
-        if (StartsWith(line, "Report Version:")) {
+        const bool atStart = firstLine;
+        firstLine = false;
+        if (atStart && line == "C++ exception:") {
+            // An uncaught exception names the crash, not the abort it caused.
+            std::getline(in, data.type);
+            std::getline(in, data.error);
+        } else if (StartsWith(line, "Report Version:")) {
             haveVersion = true;
         } else if (StartsWith(line, "Exception Code: ")) {
             const std::string codes = After(line, "Exception Code: ");

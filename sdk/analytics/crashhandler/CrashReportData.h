@@ -7,8 +7,8 @@
 struct CrashReportData
 {
     long long time = 0; // milliseconds since 1970, from the file name (local time)
-    std::string type;   // signal name, "SIGSEGV"
-    std::string error;  // code name, "SEGV_MAPERR", or its decimal value
+    std::string type;   // signal name, "SIGSEGV", or the uncaught exception's type
+    std::string error;  // code name, "SEGV_MAPERR", its decimal value, or the exception's text
     std::string address;
     std::string errorStack;
     std::string thread;

@@ -1,6 +1,7 @@
 #include "AnalyticsEventModule.h"
 
 #include "AnaMixDataUploader.h"
+#include "AnaNetFlowEventRecorder.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaPackageKeys.h"
 #include "AnaProtocolDataRegister.h"
@@ -47,7 +48,7 @@ bool AnalyticsEventModule::checkAndEnable()
     else if (analytics.workType() == Analytics::kWorkTypeWithoutNetwork)
         AnaRealTimeEventHandler::sharedInstance().setMaxSizeDataListener(
             std::shared_ptr<AnaUplaodNotifier>(&AnaRealTimeEventHandler::sharedInstance(), [](AnaUplaodNotifier*) {}));
-    // The traffic event recorder comes with the traffic counters, later.
+    AnaNetFlowEventRecorder::sharedInstance()->enable(true);
     AnaMixDataUploader::sharedInstance()->registUploadObjectType(
         [] { return AnaPersistObjectPtr(std::make_shared<NSEventRecord>()); }, kAnaPersistTypeEventRecord);
     return true;

@@ -2,6 +2,7 @@
 
 #include "AnaLocalDataRecordInterfaceWithEventMerge.h"
 #include "AnaModel.h"
+#include "AnaNetFlowRecorder.h"
 #include "AnaNetworkUtil.h"
 #include "AnaRealTimeEventHandler.h"
 #include "SdkClock.h"
@@ -37,10 +38,11 @@ int64_t NumberOr0(const AnaEventParams& params, const char* key)
     return it != params.end() && it->second.isNumber() ? it->second.asInt() : 0;
 }
 
-// No traffic recorder yet: the day's allowance is never used up.
+// Set from the moment today's cellular allowance is used up until the next
+// local midnight.
 bool DayFlowRetained()
 {
-    return false;
+    return AnaNetFlowRecorder::sharedInstance()->dayFlowRetained();
 }
 
 } // namespace

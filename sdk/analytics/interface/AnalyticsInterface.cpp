@@ -3,16 +3,22 @@
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaMixDataUploader.h"
 #include "AnaModel.h"
+#include "AnaNetFlowEventRecorder.h"
+#include "AnaNetFlowRecorder.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaRealTimeEventHandler.h"
 #include "AnaRealTimeEventUploader.h"
 #include "AnaSqlitePersistHandler.h"
 #include "Analytics.h"
+#include "AnalyticsCrashModule.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsOperationCenter.h"
+#include "AnalyticsSpeedModule.h"
+#include "CrashReporter.h"
 #include "EventRecordHandler.h"
 #include "SdkClock.h"
 #include "SdkRunLoop.h"
+#include "SpeedTrackHandler.h"
 
 #include <atomic>
 
@@ -24,25 +30,14 @@ const char* kExitedEvent = "vireo_appexited";
 
 std::atomic<bool> g_supportLowLevelDevice{false};
 
-// A module whose Part is not built yet: it never runs.
-class InertModule : public AnalyticsModule
+std::shared_ptr<AnalyticsCrashModule> CrashModule()
 {
-public:
-    bool checkAndEnable() override { return false; }
-    bool isEnabled() const override { return false; }
-    void uploadModuleHistoryData() override {}
-};
-
-std::shared_ptr<InertModule> CrashModule()
-{
-    static auto module = std::make_shared<InertModule>();
-    return module;
+    return AnalyticsCrashModule::sharedInstance();
 }
 
-std::shared_ptr<InertModule> SpeedModule()
+std::shared_ptr<AnalyticsSpeedModule> SpeedModule()
 {
-    static auto module = std::make_shared<InertModule>();
-    return module;
+    return AnalyticsSpeedModule::sharedInstance();
 }
 
 int64_t ServerCorrectedSeconds()
@@ -312,6 +307,43 @@ bool AnalyticsInterface::setEnableLowLevelDeviceSupport(bool on)
     return true;
 }
 
+bool AnalyticsInterface::setDayMaxSpeedTrackCount(int count)
+{
+    if (count >= 0)
+        SpeedTrackHandler::getDefaultHandler().setMaxDaySpeedTrackCount(count);
+    return true;
+}
+
+bool AnalyticsInterface::enableNetFlowRecord(bool on)
+{
+    Analytics::getDefualtAnalytics().setSdkMonitorEnabled(on);
+    return true;
+}
+
+int64_t AnalyticsInterface::getCurrentMonthTotalNetFlow()
+{
+    return AnaNetFlowRecorder::sharedInstance()->totalFlow();
+}
+
+int64_t AnalyticsInterface::getToDayUsedNetFlow()
+{
+    return AnaNetFlowRecorder::sharedInstance()->toDayFlow();
+}
+
+bool AnalyticsInterface::cleanNetFlowData()
+{
+    std::shared_ptr<AnaNetFlowRecorder> recorder = AnaNetFlowRecorder::sharedInstance();
+    recorder->clean();
+    recorder->cleanPersistData();
+    return true;
+}
+
+bool AnalyticsInterface::setDayMaxUpFlow(int64_t bytes)
+{
+    AnaNetFlowRecorder::sharedInstance()->setMaxDayFlow(bytes);
+    return true;
+}
+
 void AnalyticsInterface::resetForTests()
 {
     AnalyticsOperationCenter::destroyShared();
@@ -322,6 +354,12 @@ void AnalyticsInterface::resetForTests()
     AnaLocalDataRecordInterface::resetShared();
     AnaMixDataPersistDataMaxSizeChecker::sharedInstance().setMaxSizeDataListener(nullptr);
     AnaMixDataUploader::destroyShared();
+    AnaNetFlowRecorder::destroyShared();
+    AnaNetFlowEventRecorder::destroyShared();
+    AnalyticsSpeedModule::sharedInstance()->resetForTests();
+    SpeedTrackHandler::resetDefault();
+    AnalyticsCrashModule::resetShared();
+    CrashReporter::destroyShared();
     Analytics::destroyDefault();
     SdkRunLoop::ResetMain();
     AnaSqlitePersistHandler::destroyDefaultHandler();

@@ -10,9 +10,7 @@
 #include <string>
 
 // The analytics SDK's public operations, called by the host (the game's
-// platform bridge). Crash capture, speed tracking and traffic counting are
-// not built yet: their modules stay off and their operations answer as the
-// modules would with nothing recorded.
+// platform bridge).
 class AnalyticsInterface
 {
 public:
@@ -22,6 +20,8 @@ public:
     static bool enableAnalytics(const std::string& uin, const std::string& gatewayIP);
     static bool enableAnalyticsWithoutNetwork(const std::string& uin, const std::string& gatewayIP);
     static bool enableSpeedTrack(bool on);
+    // A count of 0 or more limits the speed-test runs per local day.
+    static bool setDayMaxSpeedTrackCount(int count);
     static bool enableEventRecord(bool on);
     static bool enableCrashReport(bool on);
 
@@ -55,13 +55,21 @@ public:
     static bool registRealTimeEventDataUploadNotifier(std::shared_ptr<AnaUplaodNotifier> notifier);
     static bool registMixDataUploadNotifier(std::shared_ptr<AnaUplaodNotifier> notifier);
 
-    // Work type 1 only, else null. The crash reporter is not built yet and
-    // is always null.
+    // Work type 1 only, else null. The crash uploader (CrashReporter) is
+    // not handed to hosts yet: always null.
     static std::shared_ptr<AnaUploader> getMixDataUploader();
     static std::shared_ptr<AnaUploader> getRealTimeEventDataUploader();
     static std::shared_ptr<AnaUploader> getCrashDataUploader();
 
     static bool setEnableLowLevelDeviceSupport(bool on);
+
+    // Traffic counters: the switch takes effect at the next local-service
+    // start; the counts are bytes sent over the cellular network.
+    static bool enableNetFlowRecord(bool on);
+    static int64_t getCurrentMonthTotalNetFlow();
+    static int64_t getToDayUsedNetFlow();
+    static bool cleanNetFlowData();
+    static bool setDayMaxUpFlow(int64_t bytes);
 
     // Drops the SDK's process-wide state (tests): queues drained, timers
     // and lists emptied, the store closed.

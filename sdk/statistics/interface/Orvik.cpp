@@ -4,6 +4,7 @@
 #include "DeploySettings.h"
 #include "LinuxPaths.h"
 #include "NetworkState.h"
+#include "OrvikCrashReporter.h"
 #include "OrvikDispatcher.h"
 #include "OrvikHelper.h"
 #include "OrvikLog.h"
@@ -12,6 +13,9 @@
 #include "SdkClock.h"
 
 #include <ctime>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <typeinfo>
 #include <nlohmann/json.hpp>
 #include <sys/utsname.h>
 
@@ -89,6 +93,7 @@ void Orvik::destroyInstance()
     }
     if (orvik)
         orvik->waitUntilIdle();
+    OrvikCrashReporter::disable();
 }
 
 Orvik::Orvik() : m_ids(std::random_device()())
@@ -141,6 +146,34 @@ Orvik::Orvik() : m_ids(std::random_device()())
         if (OrvikConfig::getInstance().get().reportStrategy == 3)
             OrvikStore::getInstance().sendCachedEvents(-1);
     });
+
+    if (config.autoExceptionCaught) {
+        // Read here rather than on the event queue: the error event takes a
+        // new session id, and the session state belongs to this thread.
+        if (OrvikCrashReporter::hasPendingCrashReport())
+            handleCrashReport();
+        std::string error;
+        if (!OrvikCrashReporter::enable(helper.getEnv().app_version, &error))
+            OrvikLog::Write("Warning: Could not enable crash reporter: %s", error.c_str());
+    }
+}
+
+void Orvik::handleCrashReport()
+{
+    CrashReportData report;
+    std::string error;
+    if (!OrvikCrashReporter::loadPendingCrashReport(report, &error)) {
+        OrvikLog::Write("Could not load crash report: %s", error.c_str());
+    } else if (report.text.empty()) {
+        OrvikLog::Write("Could not parse crash report");
+    } else {
+        auto event = std::make_shared<OrvikErrorEvent>(Now(), m_source);
+        event->error = report.text;
+        event->attr = kErrorAttrException;
+        event->setSid(generateSessionID());
+        reportEvent(event);
+    }
+    OrvikCrashReporter::purgePendingCrashReport();
 }
 
 Orvik::~Orvik()
@@ -408,8 +441,47 @@ void Orvik::trackError(const std::string& error)
     Orvik& orvik = getInstance();
     auto event = std::make_shared<OrvikErrorEvent>(Now(), orvik.m_source);
     event->error = error;
-    event->attr = 0;
+    event->attr = kErrorAttrText;
     event->setSid(orvik.getSessionID(false));
+    orvik.reportEvent(event);
+}
+
+std::string Orvik::describeException(const std::exception_ptr& exception)
+{
+    std::string description = "unknown exception";
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& e) {
+        int status = -1;
+        std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
+                                                    std::free);
+        description = std::string(status == 0 && name ? name.get() : typeid(e).name()) + ": " + e.what();
+    } catch (...) {}
+    // The stack where the exception was caught: a C++ exception does not
+    // carry the stack it was thrown from.
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
+    std::string stack = "(";
+    for (int i = 0; symbols && i < count; ++i)
+        stack += std::string("\n    ") + symbols.get()[i];
+    stack += "\n)";
+    return description + "\n" + stack;
+}
+
+void Orvik::trackException(const std::exception_ptr& exception)
+{
+    if (!OrvikConfig::getInstance().get().statEnable)
+        return;
+    if (!exception) {
+        OrvikLog::Write("[ERROR]Failed to trace nil exception.");
+        return;
+    }
+    Orvik& orvik = getInstance();
+    auto event = std::make_shared<OrvikErrorEvent>(Now(), orvik.m_source);
+    event->error = describeException(exception);
+    event->attr = kErrorAttrException;
+    event->setSid(orvik.generateSessionID());
     orvik.reportEvent(event);
 }
 
@@ -442,6 +514,106 @@ void Orvik::trackCustomKeyValueEvent(const std::string& eventId, const std::opti
     if (props && props->is_object())
         event->kvs = *props;
     event->setSid(orvik.getSessionID(false));
+    orvik.reportEvent(event);
+}
+
+std::string Orvik::getCustomeEventKey(const std::string& eventId, const std::optional<nlohmann::json>& args)
+{
+    const nlohmann::json list = args && args->is_array() ? *args : nlohmann::json::array();
+    return nlohmann::json::array({"[", eventId, list}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string Orvik::getCustomeKeyValueEventKey(const std::string& eventId, const std::optional<nlohmann::json>& props)
+{
+    const nlohmann::json map = props && props->is_object() ? *props : nlohmann::json::object();
+    return nlohmann::json::array({"{", eventId, map}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void Orvik::beginTimedEvent(const std::string& key, const std::string& eventId)
+{
+    tryReportAdditionInfo(false);
+    if (m_eventTimings.count(key)) {
+        OrvikLog::Write("[ERROR]Duplicate key %s for event_id:%s", key.c_str(), eventId.c_str());
+        return;
+    }
+    if (m_eventTimings.size() >= OrvikConfig::getInstance().get().maxParallelTimingEvents) {
+        OrvikLog::Write("[ERROR]Too many parallel events in memory.");
+        return;
+    }
+    m_eventTimings[key] = Now();
+}
+
+std::shared_ptr<OrvikCustomEvent> Orvik::endTimedEvent(const std::string& key, const std::string& eventId)
+{
+    auto it = m_eventTimings.find(key);
+    if (it == m_eventTimings.end()) {
+        OrvikLog::Write("[ERROR]NULL key %s for event_id:%s", key.c_str(), eventId.c_str());
+        return nullptr;
+    }
+    const int64_t elapsed = int64_t(Now()) - int64_t(it->second);
+    m_eventTimings.erase(it);
+    auto event = std::make_shared<OrvikCustomEvent>(Now(), m_source);
+    event->eventID = eventId;
+    event->setSid(getSessionID(false));
+    // The page views' rule: an event that ends in the second it began, or
+    // after the clock went back, lasted 1 second.
+    event->duration = elapsed > 0 ? uint32_t(elapsed) : 1;
+    return event;
+}
+
+void Orvik::trackCustomEventBegin(const std::string& eventId, const std::optional<nlohmann::json>& args)
+{
+    if (!OrvikConfig::getInstance().get().statEnable)
+        return;
+    if (eventId.empty()) {
+        OrvikLog::Write("[ERROR]Failed to trace nil/empty event_id.");
+        return;
+    }
+    getInstance().beginTimedEvent(getCustomeEventKey(eventId, args), eventId);
+}
+
+void Orvik::trackCustomEventEnd(const std::string& eventId, const std::optional<nlohmann::json>& args)
+{
+    if (!OrvikConfig::getInstance().get().statEnable)
+        return;
+    if (eventId.empty()) {
+        OrvikLog::Write("[ERROR]Failed to trace nil/empty event_id.");
+        return;
+    }
+    Orvik& orvik = getInstance();
+    auto event = orvik.endTimedEvent(getCustomeEventKey(eventId, args), eventId);
+    if (!event)
+        return;
+    if (args && args->is_array())
+        event->args = *args;
+    orvik.reportEvent(event);
+}
+
+void Orvik::trackCustomKeyValueEventBegin(const std::string& eventId, const std::optional<nlohmann::json>& props)
+{
+    if (!OrvikConfig::getInstance().get().statEnable)
+        return;
+    if (eventId.empty()) {
+        OrvikLog::Write("[ERROR]Failed to trace nil/empty event_id.");
+        return;
+    }
+    getInstance().beginTimedEvent(getCustomeKeyValueEventKey(eventId, props), eventId);
+}
+
+void Orvik::trackCustomKeyValueEventEnd(const std::string& eventId, const std::optional<nlohmann::json>& props)
+{
+    if (!OrvikConfig::getInstance().get().statEnable)
+        return;
+    if (eventId.empty()) {
+        OrvikLog::Write("[ERROR]Failed to trace nil/empty event_id.");
+        return;
+    }
+    Orvik& orvik = getInstance();
+    auto event = orvik.endTimedEvent(getCustomeKeyValueEventKey(eventId, props), eventId);
+    if (!event)
+        return;
+    if (props && props->is_object())
+        event->kvs = *props;
     orvik.reportEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include "SdkOperationQueue.h"
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,9 @@ class Orvik
 public:
     static constexpr const char* kSdkVersion = "1.0.0";
     static constexpr const char* kSentTimeKey = "ORVIK_SDK_DATA_SENT_TS";
+    // The error events' "ea": an error text, an exception or crash report.
+    static constexpr uint32_t kErrorAttrText = 0;
+    static constexpr uint32_t kErrorAttrException = 1;
 
     static Orvik& getInstance();
     // Waits for the queued work and forgets the instance and the session
@@ -36,8 +40,18 @@ public:
     static void trackPageViewBegin(const std::string& page);
     static void trackPageViewEnd(const std::string& page);
     static void trackError(const std::string& error);
+    // An error event of attribute 1: the exception's type and text, then the
+    // stack where it was caught. A null exception is refused.
+    static void trackException(const std::exception_ptr& exception);
     static void trackCustomEvent(const std::string& eventId, const std::optional<nlohmann::json>& args);
     static void trackCustomKeyValueEvent(const std::string& eventId, const std::optional<nlohmann::json>& props);
+    // Timed custom events: the end reports one custom event whose duration
+    // is the whole seconds since the begin with the same event id and
+    // arguments (or properties), at least 1.
+    static void trackCustomEventBegin(const std::string& eventId, const std::optional<nlohmann::json>& args);
+    static void trackCustomEventEnd(const std::string& eventId, const std::optional<nlohmann::json>& args);
+    static void trackCustomKeyValueEventBegin(const std::string& eventId, const std::optional<nlohmann::json>& props);
+    static void trackCustomKeyValueEventEnd(const std::string& eventId, const std::optional<nlohmann::json>& props);
     static void startNewSession();
     static void stopSession();
     static void reportMivo(const std::string& mivo);
@@ -65,17 +79,31 @@ private:
     Orvik();
 
     static uint32_t Now();
+    static std::string describeException(const std::exception_ptr& exception);
+    // Reports the crash report an earlier run left as an error event, then
+    // purges it.
+    void handleCrashReport();
     void reportTask(const std::shared_ptr<OrvikEvent>& event);
     void sendAtOnce(const std::shared_ptr<OrvikEvent>& event);
     void periodicCheck();
     void trackDirectPageViewBegin(const std::string& page);
     void trackDirectPageViewEnd(const std::string& page);
+    // Keys of the timing table. Each value is written whole as JSON, so
+    // that ("a", ["bc"]) and ("a", ["b", "c"]) are different events.
+    static std::string getCustomeEventKey(const std::string& eventId, const std::optional<nlohmann::json>& args);
+    static std::string getCustomeKeyValueEventKey(const std::string& eventId,
+                                                  const std::optional<nlohmann::json>& props);
+    void beginTimedEvent(const std::string& key, const std::string& eventId);
+    // The event with its duration, its entry removed; null when none is open.
+    std::shared_ptr<OrvikCustomEvent> endTimedEvent(const std::string& key, const std::string& eventId);
 
     std::shared_ptr<OrvikDataConfigHolder> m_holder;
     std::shared_ptr<const OrvikEventSource> m_source;
     std::optional<std::string> m_currentPage;
     std::optional<std::string> m_lastPage;
     std::map<std::string, uint32_t> m_pageTimings;
+    // Open timed custom events: key to start time (seconds since 1970).
+    std::map<std::string, uint32_t> m_eventTimings;
 
     // Session state: caller's thread only.
     uint32_t m_sessionId = 0;

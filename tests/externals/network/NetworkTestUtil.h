@@ -7,6 +7,7 @@
 #include "NPMemberSlot3.h"
 #include "NPPortwaySocketService.h"
 #include "NPSocketManager.h"
+#include "SocketPump.h"
 
 #include <chrono>
 #include <functional>
@@ -14,21 +15,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-// Runs socket manager updates until done() holds or the time is up. Real
-// sockets need real time; only the request layer's clock is ever faked.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        NPSocketManager::Update(0.016f);
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 // One packet of the command with a zeroed body, as the codec packs it.
 inline std::vector<uint8_t> TestPacket(uint16_t cmd, uint32_t sequenceId)

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,19 @@ TEST_F(GameDataTest, SecondLoginReportKeepsTheFirstComponent)
     EXPECT_EQ(GotoSplashCalls(), 1);
 }
 
+TEST_F(GameDataTest, LoginComponentFreedDuringPreloadingIsNotCalled)
+{
+    Data().StartPreloading();
+    {
+        Lumora::LoginUIComp login;
+        Data().StartPreloadingAfterLoginSuc(&login);
+    }
+    for (int frame = 0; frame < 40; ++frame)
+        Frame();
+    EXPECT_TRUE(Data().IsPreloadingEnd());
+    EXPECT_EQ(GotoSplashCalls(), 0);
+}
+
 TEST_F(GameDataTest, ResetReturnsPreloadingToIdleAndItRunsAgain)
 {
     Lumora::LoginUIComp login;
@@ -140,6 +154,66 @@ TEST_F(GameDataTest, ResetReturnsPreloadingToIdleAndItRunsAgain)
     Data().StartPreloading();
     Frame();
     EXPECT_EQ(Data().GetPreloadStep(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameDataTest, ScoreRecordTakesTheReplyFieldsInTheirWireOrderAndTheRulesValues)
+{
+    CSProto::SeasonScoreRes reply{};
+    reply.bValue4 = 1;       // field 8: valid
+    reply.wValue2 = 11;      // field 6
+    reply.dwLevelUpExp = 22; // field 4
+    reply.dwExp = 33;        // field 3
+    reply.dwValue1 = 44;     // field 5
+    reply.wValue14 = 55;     // field 22
+    reply.bValue5 = 66;      // field 9
+    reply.wValue3 = 77;      // field 7
+    reply.wValue12 = 88;     // field 19
+    reply.bValue7 = 99;      // field 11
+    reply.stItemInfo.shCount = 16;
+    for (auto& item : reply.stItemInfo.astItem)
+        std::memset(&item, 0xFF, sizeof(item));
+    reply.wRank = 0xBEEF; // behind the item record: never read as value 10
+
+    Data().SetGameScoreData(&reply, 2, 12, true, false, true, "friend", 1000, 2000, 3, 4);
+    const GameData::GameScoreData& record = Data().GetGameScoreData();
+    EXPECT_TRUE(record.valid);
+    EXPECT_EQ(record.mode, 2);
+    const int32_t expected[11] = {11, 22, 33, 44, 55, 66, 12, 77, 88, 0, 99};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(record.value[i], expected[i]) << "value " << i + 1;
+    EXPECT_TRUE(record.flag1);
+    EXPECT_FALSE(record.flag2);
+    EXPECT_TRUE(record.flag3);
+    EXPECT_EQ(record.playerId, "friend");
+    EXPECT_EQ(record.value12, 1000);
+    EXPECT_EQ(record.value13, 2000);
+    EXPECT_EQ(record.byte1, 3);
+    EXPECT_EQ(record.byte2, 4);
+
+    // A later result replaces the whole record.
+    reply.bValue4 = 0;
+    Data().SetGameScoreData(&reply, 1, 0, false, false, false, "", 0, 0, 0, 0);
+    EXPECT_FALSE(Data().GetGameScoreData().valid);
+    EXPECT_EQ(Data().GetGameScoreData().playerId, "");
+    EXPECT_EQ(Data().GetGameScoreData().value[0], 11);
+}
+
+TEST_F(GameDataTest, ShareStateTellsAnOpenTopTenPageOnlyWhenSet)
+{
+    Data().SetShareState(true); // no top-ten page: nothing to tell
+    EXPECT_TRUE(Data().GetShareState());
+    EXPECT_TRUE(Lumora::PanelCenter::self->created.empty());
+
+    Lumora::PanelStandIn* topTen = Lumora::PanelCenter::self->GetPanel(Lumora::PanelCenter::PANEL_TOP_TEN, true);
+    Data().SetShareState(false);
+    EXPECT_FALSE(Data().GetShareState());
+    EXPECT_EQ(topTen->inviteErrors, 0);
+    Data().SetShareState(true);
+    EXPECT_EQ(topTen->inviteErrors, 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeGameServer.h"
+#include "GameServiceLogin.h"
 #include "GameSocketService.h"
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
@@ -8,7 +9,6 @@
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
 #include "NetworkTestUtil.h"
-#include "TestPortwayService.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <memory>
 
-// The game socket service answered by a request-layer service logged in to
-// the fake game server, for the stores that send requests, and the bundle's
-// language table for the texts they show.
+// The game socket service logged in to the fake game server, for the
+// stores that send requests, and the bundle's language table for the texts
+// they show.
 class StoreServerFixture : public ::testing::Test
 {
 protected:
@@ -30,18 +30,14 @@ protected:
         NPGUILanguage::Init();
         NetworkState::ForceType(NETWORK_WIFI);
         ASSERT_TRUE(server.Start());
-        service = std::make_unique<TestPortwayService>();
-        service->UseHost("127.0.0.1", server.Port());
-        service->SetClock([this] { return now; });
-        service->Login();
-        ASSERT_TRUE(PumpUntil([&] { return service->GetLoginState() == NPSocketService::LOGIN_AUTHENTICATED; }));
-        GameSocketService::Attach(*service, nullptr);
+        GameSocketService::GetInstance()->SetClock([this] { return now; });
+        service = GameServiceLogin::LogIn(server, requestBase);
+        ASSERT_NE(service, nullptr);
     }
     void TearDown() override
     {
-        GameSocketService::Detach();
-        service.reset();
-        NPSocketManager::ShutDown();
+        GameServiceLogin::LogOut();
+        service = nullptr;
         NetworkState::Reset();
         NPGUILanguage::ShutDown();
         NPConfig::mGUILanguagePath.clear();
@@ -50,22 +46,25 @@ protected:
     size_t CountRequests(uint16_t cmd) const
     {
         size_t n = 0;
-        for (const auto& request : server.Requests())
-            n += request.head.wCmd == cmd ? 1 : 0;
+        std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            n += requests[i].head.wCmd == cmd ? 1 : 0;
         return n;
     }
     // The requests of one command, in the order received.
     std::vector<FakeGameServer::Request> RequestsOf(uint16_t cmd) const
     {
         std::vector<FakeGameServer::Request> found;
-        for (const auto& request : server.Requests()) {
-            if (request.head.wCmd == cmd)
-                found.push_back(request);
+        std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i) {
+            if (requests[i].head.wCmd == cmd)
+                found.push_back(requests[i]);
         }
         return found;
     }
 
     double now = 1000.0; // the request layer's clock, seconds
     FakeGameServer server;
-    std::unique_ptr<TestPortwayService> service;
+    GameSocketService* service = nullptr; // the process-wide instance
+    size_t requestBase = 0;
 };

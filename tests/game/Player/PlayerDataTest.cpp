@@ -11,8 +11,11 @@
 #include "DeploySettings.h"
 #include "Game.h"
 #include "GameData.h"
+#include "IAPProductData.h"
+#include "IapControl.h"
 #include "ItemData.h"
 #include "LumoraLoader.h"
+#include "LoginNM.h"
 #include "Managers.h"
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
@@ -422,6 +425,49 @@ TEST_F(PlayerDataServer, LoginFeedFillsIdentityRecordsAndConfiguration)
     EXPECT_EQ(Player().GetScoreByMode(1), 321);
 }
 
+TEST_F(PlayerDataServer, ConfigurationReachesNearbyAchievementsStatisticsAndGameplay)
+{
+    Lumora::PairlinkConfig::Create();
+    Lumora::LBSFriendListData::Create();
+    Lumora::FocusListData::Create();
+    Lumora::AchieveManager::Create();
+    CSProto::CltConfig config{};
+    config.wMaxNoResponseSend = 6;
+    config.wPaperMaxSize = 3;
+    config.bBombKillCount = 12;
+    config.stSafeCheck.wCount = 3;
+    config.stSafeCheck.awValue[0] = 500;
+    config.stSafeCheck.awValue[1] = 1000;
+    config.stSafeCheck.awValue[2] = 2000;
+    config.astAchieve[5] = config.astAchieve[0];
+    config.dwValue1 = 999999;
+    config.bInviteReward = 1;
+    config.bFocusMinNum = 4;
+    Lumora::GameData::self->GetSafeCheckInfo().AddThreshold(7); // from an earlier configuration
+    Player().DealCltConfig(config);
+
+    EXPECT_EQ(Lumora::LBSFriendListData::self->maxNoResponseSend, 6);
+    EXPECT_EQ(Lumora::LBSFriendListData::self->paperMaxSize, 3);
+    EXPECT_EQ(Lumora::PairlinkConfig::self->GetQuickBombInterval(), 12);
+    EXPECT_EQ(Lumora::GameData::self->GetSafeCheckInfo().m_Thresholds, (std::vector<int32_t>{500, 1000, 2000}));
+    EXPECT_EQ(Lumora::GameData::self->GetSafeCheckInfo().m_Histogram, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(Lumora::AchieveManager::self->configs.size(), 6u);
+    EXPECT_EQ(Lumora::PairlinkConfig::self->GetScoreCap(), 999999u);
+    EXPECT_TRUE(Lumora::PairlinkConfig::self->IsUsingInviteReward());
+    EXPECT_EQ(Lumora::FocusListData::self->minNum, 4);
+
+    // The zeroes of an older server's record keep the client's own values.
+    config.bBombKillCount = 0;
+    config.dwValue1 = 0;
+    Player().DealCltConfig(config);
+    EXPECT_EQ(Lumora::PairlinkConfig::self->GetQuickBombInterval(), 12);
+    EXPECT_EQ(Lumora::PairlinkConfig::self->GetScoreCap(), 999999u);
+
+    Lumora::AchieveManager::Destroy();
+    Lumora::FocusListData::Destroy();
+    Lumora::LBSFriendListData::Destroy();
+}
+
 TEST_F(PlayerDataServer, HeartTimerAsksForHeartsOnceTheWaitIsOver)
 {
     server.SetScript(PlayerData::CMD_QUERY_GOLD, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
@@ -600,7 +646,7 @@ TEST_F(PlayerDataServer, LostOrderAfterTheGameShowsTheErrorBoxAtOnce)
     EXPECT_EQ(RequestCount(PlayerData::CMD_COST_ORDER), 1);
 }
 
-TEST_F(PlayerDataServer, SessionFromTheEnterGameFeedToTheLoginScreen)
+TEST_F(PlayerDataServer, SessionFromTheLoginThroughTwoGamesAndAPurchaseToTheLoginScreen)
 {
     Lumora::Game::Create();
     server.SetScript(100, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
@@ -628,12 +674,37 @@ TEST_F(PlayerDataServer, SessionFromTheEnterGameFeedToTheLoginScreen)
     EXPECT_EQ(Orders()[1].astEvent[1].dwTime, 4u);
     EXPECT_EQ(ItemData::self->GetItemByTypeIndex(4).pendingUse, 0);
 
+    // Diamonds bought in the store, shipped once the server checks the receipt.
+    DeploySettings::Set(Lumora::IAPProductData::PAYMENT_PLATFORM_SETTING, "test-pay");
+    DeploySettings::Set(Lumora::IAPProductData::CHECK_TEXT_SETTING, "");
+    Lumora::IAPProductData::Create();
+    Lumora::IAPProductData::self->ClearProducts();
+    CSProto::IapProductInfo product{};
+    std::strcpy(product.szProductID, "diamonds.60");
+    product.dwValue = 60;
+    Lumora::IAPProductData::self->AddProduct(product);
+    Lumora::IAPProductData::self->RequestIAPItemList();
+    server.SetScript(Lumora::IAPProductData::IAP_RECHARGE_CMD,
+                     [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                         std::strcpy(reply.body->stIapRechargeRes.szID, "order-1");
+                         reply.body->stIapRechargeRes.dwValue = 60;
+                     });
+    CIapControl::getInstance()->CompletePayment("receipt", "tx-1");
+    ASSERT_TRUE(Pump([] { return PlayerData::self->GetDisplayDiamondNumber() == 60; }));
+    EXPECT_EQ(RequestCount(Lumora::IAPProductData::IAP_RECHARGE_CMD), 1);
+    EXPECT_EQ(CIapControl::getInstance()->shipments, std::vector<std::string>{"order-1"});
+    EXPECT_FALSE(Lumora::IAPProductData::self->HasReceipt());
+
     Player().Logout();
     EXPECT_EQ(Player().GetPlayerID(), "");
+    EXPECT_EQ(Player().GetDisplayDiamondNumber(), 0);
+    EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 0);
     EXPECT_FALSE(Lumora::ActivityListData::self->IsInitialized());
     EXPECT_EQ(Lumora::GameData::self->GetLoginRewardCount(), 0u);
     EXPECT_EQ(ItemData::self->GetItemByTypeIndex(0).orderValue, 0) << "the catalogue was rebuilt";
     EXPECT_EQ(Lumora::Game::self->GetLoader().GetPendingScreen(), Lumora::LumoraLoader::LT_LoginAfter);
+    Lumora::IAPProductData::Destroy();
+    CIapControl::destroyInstance();
 }
 
 TEST(PlayerDataFlow, TableHoldsFourteenDaysAroundToday)

@@ -10,16 +10,16 @@
 #include "CSReplySlot.h"
 #include "FakeGameServer.h"
 #include "GameData.h"
+#include "GameServiceLogin.h"
 #include "GameSocketService.h"
 #include "Managers.h"
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 #include "NetworkState.h"
 #include "PlayerData.h"
-#include "TestPortwayService.h"
 
-// The data stores against the fake game server: the tests' codec-speaking
-// service, logged in, stands in for the game socket service.
+// The data stores against the fake game server, through the game socket
+// service logged in to it.
 class DataServerFixture : public ::testing::Test
 {
 protected:
@@ -28,18 +28,13 @@ protected:
         NetworkState::ForceType(NETWORK_WIFI);
         Lumora::MessageBoxUI::shown.clear();
         ASSERT_TRUE(server.Start());
-        service = std::make_unique<TestPortwayService>();
-        service->UseHost("127.0.0.1", server.Port());
-        GameSocketService::Attach(
-            *service, [this](const unsigned char* data, unsigned int size) { service->RoutePacket(data, size); });
-        service->Login();
-        ASSERT_TRUE(Pump([&] { return service->GetLoginState() == NPSocketService::LOGIN_AUTHENTICATED; }));
+        service = GameServiceLogin::LogIn(server, requestBase);
+        ASSERT_NE(service, nullptr);
     }
     void TearDown() override
     {
-        GameSocketService::Detach();
-        service.reset();
-        NPSocketManager::ShutDown();
+        GameServiceLogin::LogOut();
+        service = nullptr;
         server.Stop();
         NetworkState::Reset();
     }
@@ -47,27 +42,20 @@ protected:
     // Socket updates until done() holds; real sockets need real time.
     static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            NPSocketManager::Update(0.016f);
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return GameServiceLogin::Pump(done, timeoutMs);
     }
     // Updates for a while, to see that something does not happen.
     static void PumpFor(int ms)
     {
         Pump([] { return false; }, ms);
     }
-    // Requests of the command that reached the server.
+    // Requests of the command that reached the server after the login.
     int RequestCount(uint16_t cmd) const
     {
         int count = 0;
-        for (const FakeGameServer::Request& request : server.Requests())
-            count += request.head.wCmd == cmd;
+        std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            count += requests[i].head.wCmd == cmd;
         return count;
     }
     // A notification as the server pushes it, and the frames to take it.
@@ -103,5 +91,6 @@ protected:
     }
 
     FakeGameServer server;
-    std::unique_ptr<TestPortwayService> service;
+    GameSocketService* service = nullptr; // the process-wide instance
+    size_t requestBase = 0;
 };

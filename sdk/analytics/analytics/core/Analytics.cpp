@@ -3,6 +3,7 @@
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaMixDataUploader.h"
 #include "AnaModel.h"
+#include "AnaNetFlowRecorder.h"
 #include "AnalyticsNetwokHandler.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaNetworkUtil.h"
@@ -173,8 +174,11 @@ bool Analytics::initLocalService()
             fetchServerStrategy();
             SdkRunLoop::Main().Post([this] { doRefreshStrategy(); });
             m_status = kStatusLocalServiceUp;
-            // The traffic recorder comes with its own module; until then
-            // anaNetFlowMonitor stays null.
+            if (m_sdkMonitorEnabled) {
+                std::shared_ptr<AnaNetFlowRecorder> recorder = AnaNetFlowRecorder::sharedInstance();
+                recorder->enable(true);
+                recorder->loadData();
+            }
         } else if (type == kWorkTypeWithoutNetwork) {
             AnaMixDataPersistDataMaxSizeChecker::sharedInstance().setMaxSizeDataListener(nullptr);
             updateStrategy([](LocalStrategy& s) {

@@ -45,12 +45,34 @@ std::optional<double> AnaUserDefaults::getDouble(const std::string& key)
 
 bool AnaUserDefaults::setDouble(const std::string& key, double value)
 {
+    Edit edit;
+    edit.numbers[key] = value;
+    return apply(edit);
+}
+
+std::optional<std::string> AnaUserDefaults::getString(const std::string& key)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    nlohmann::json root = Load(path());
+    auto it = root.find(key);
+    if (it == root.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+bool AnaUserDefaults::apply(const Edit& edit)
+{
     std::lock_guard<std::mutex> guard(Lock());
     std::string file = path();
     nlohmann::json root = Load(file);
-    root[key] = value;
+    for (const std::string& key : edit.removed)
+        root.erase(key);
+    for (const auto& [key, value] : edit.numbers)
+        root[key] = value;
+    for (const auto& [key, value] : edit.texts)
+        root[key] = value;
     std::string folder = file.substr(0, file.rfind('/'));
     if (!LinuxPaths::MakeDirs(folder))
         return false;
-    return AtomicFile::Write(file, root.dump());
+    return AtomicFile::Write(file, root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The analytics SDK's user defaults: a small JSON file in the user folder
 // ("Library/Preferences/analytics.defaults.json"), replaced atomically on
@@ -11,6 +13,17 @@ class AnaUserDefaults
 public:
     static std::optional<double> getDouble(const std::string& key);
     static bool setDouble(const std::string& key, double value);
+    static std::optional<std::string> getString(const std::string& key);
+
+    // Several changes in one replacement of the file: removals first, then
+    // the values set.
+    struct Edit
+    {
+        std::vector<std::string> removed;
+        std::map<std::string, double> numbers;
+        std::map<std::string, std::string> texts;
+    };
+    static bool apply(const Edit& edit);
 
 private:
     static std::string path();

@@ -1,5 +1,6 @@
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaModel.h"
+#include "AnaNetFlowEventRecorder.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaPackageKeys.h"
 #include "AnaRealTimeEventHandler.h"
@@ -95,9 +96,15 @@ protected:
         }
         return found;
     }
+    // User-event rows, without the running traffic events of the SDK's own
+    // requests.
     static int64_t EventRows()
     {
-        return AnaSqlitePersistHandler::getDefaultHandler().getObjectCountOfType(kAnaPersistTypeEventRecord, nullptr);
+        AnaSqlitePersistHandler& store = AnaSqlitePersistHandler::getDefaultHandler();
+        int64_t rows = store.getObjectCountOfType(kAnaPersistTypeEventRecord, nullptr);
+        for (int64_t id : {AnaNetFlowEventRecorder::kCellularEventId, AnaNetFlowEventRecorder::kWiFiEventId})
+            rows -= store.getObjectById(id, nullptr) ? 1 : 0;
+        return rows;
     }
 
     std::shared_ptr<SdkManualClock> m_clock = std::make_shared<SdkManualClock>();

@@ -1,0 +1,371 @@
+#include "FakeGameServer.h"
+#include "GameSocketService.h"
+#include "NPNetWorkUtils.h"
+#include "NPSocketManager.h"
+#include "NetworkState.h"
+#include "SocketPump.h"
+#include "gs_client_proto.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string EntryText(const CSProto::GSOpenToken& entry)
+{
+    return std::string(reinterpret_cast<const char*>(entry.abToken), size_t(entry.iTokenLen));
+}
+
+void SetEntry(CSProto::GSOpenToken& entry, const std::string& text, uint64_t expiry)
+{
+    std::memcpy(entry.abToken, text.data(), text.size());
+    entry.iTokenLen = int32_t(text.size());
+    entry.ullExpireTime = expiry;
+}
+
+// The bridge, the page, the retry rule and the stores, as recordings.
+class RecordingLinks : public GameLoginLinks
+{
+public:
+    int platform = 2;
+    std::map<int, GameToken> tokens;
+    std::string openId = "P1";
+    std::string version = "1.2.3.4";
+    GameDeviceFacts facts;
+    bool page = false;
+    bool online = false;
+    // Answers of the retry rule for failures without a server result.
+    std::vector<bool> retries;
+
+    std::vector<std::pair<int, std::string>> loginFailed;
+    std::vector<int> enterFailed;
+    std::vector<std::pair<bool, bool>> autoLogin;
+    int platformLogouts = 0;
+    int enteredGames = 0;
+    std::map<std::string, std::string> outputInfo;
+
+    int GetPlatform() const override { return platform; }
+    GameToken GetToken(int slot) const override
+    {
+        auto it = tokens.find(slot);
+        return it == tokens.end() ? GameToken() : it->second;
+    }
+    void SetToken(int slot, const std::string& value, uint32_t expiry) override { tokens[slot] = {value, expiry}; }
+    std::string GetOpenId() const override { return openId; }
+    void SetOpenId(const std::string& id) override { openId = id; }
+    void LogoutPlatform() override { ++platformLogouts; }
+    GameDeviceFacts GetDeviceFacts() const override { return facts; }
+    std::string GetGameVersion() const override { return version; }
+    void AddOutputFileInfo(const std::string& key, const std::string& value) override { outputInfo[key] = value; }
+    bool HasLoginPage() const override { return page; }
+    void SetLoginFailed(int result, const char* text) override
+    {
+        loginFailed.emplace_back(result, text != nullptr ? text : "");
+    }
+    void SetEnterGameFailed(int result) override { enterFailed.push_back(result); }
+    bool AutoLoginResult(bool success, bool serverResult) override
+    {
+        autoLogin.emplace_back(success, serverResult);
+        if (success || serverResult || retries.empty())
+            return false;
+        bool again = retries.front();
+        retries.erase(retries.begin());
+        return again;
+    }
+    void SetOnline(bool on) override { online = on; }
+    bool IsOnline() const override { return online; }
+    void OnEnterGame(const CSProto::EnterGameRes&) override { ++enteredGames; }
+};
+
+class GameSocketServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NetworkState::ForceType(NETWORK_WIFI);
+        ASSERT_TRUE(server.Start());
+        service = std::make_unique<GameSocketService>();
+        service->SetLinks(&links);
+        service->SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
+    }
+    void TearDown() override
+    {
+        service.reset();
+        NPSocketManager::ShutDown();
+        NetworkState::Reset();
+    }
+
+    // The server accepts both login steps; the configuration's heartbeat
+    // byte is heartBeat.
+    void ScriptLogin(uint8_t heartBeat = 30)
+    {
+        server.SetScript(120, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            CSProto::AccountLoginRes& res = reply.body->stAccountLoginRes;
+            res.nResult = 0;
+            SetEntry(res.stOpenAuth.stToken1, "ACCESS", 100);
+            SetEntry(res.stOpenAuth.stToken3, "PAY", 200);
+            reply.openId = "SERVERID";
+        });
+        server.SetScript(100, [heartBeat](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            CSProto::EnterGameRes& res = reply.body->stEnterGameRes;
+            res.nResult = 0;
+            res.chHasData = 1;
+            res.stConfig.bHeartBeatTime = heartBeat;
+        });
+    }
+
+    bool LoggedIn()
+    {
+        return PumpUntil([this] { return service->GetLoginState() == NPSocketService::LOGIN_AUTHENTICATED; });
+    }
+
+    size_t Count(uint16_t cmd) const
+    {
+        auto cmds = Commands();
+        return size_t(std::count(cmds.begin(), cmds.end(), cmd));
+    }
+
+    std::vector<uint16_t> Commands() const
+    {
+        std::vector<uint16_t> cmds;
+        for (const auto& request : server.Requests())
+            cmds.push_back(request.head.wCmd);
+        return cmds;
+    }
+
+    FakeGameServer server;
+    RecordingLinks links;
+    std::unique_ptr<GameSocketService> service;
+};
+
+} // namespace
+
+TEST(GameSocketServiceToken, FillsTheEntriesOfThePlatform)
+{
+    struct Case
+    {
+        const char* name;
+        int platform;
+        std::map<int, GameToken> tokens;
+        const char* token1;
+        const char* token2;
+        const char* token3;
+        const char* token4;
+    } cases[] = {
+        {"messaging app", 2, {{3, {"ACC", 7}}, {4, {"PAY", 8}}, {1, {"CODE", 0}}}, "ACC", "", "PAY", ""},
+        {"chat app without long-lived token", 1, {{1, {"CODE", 9}}, {3, {"ACC", 7}}}, "", "", "", "CODE"},
+        {"chat app with long-lived token", 1, {{1, {"CODE", 9}}, {2, {"LONG", 5}}}, "", "LONG", "", ""},
+    };
+    for (const Case& c : cases) {
+        RecordingLinks links;
+        links.platform = c.platform;
+        links.tokens = c.tokens;
+        GameSocketService service;
+        service.SetLinks(&links);
+        auto request = std::make_unique<CSProto::AccountLoginReq>();
+        service.FillLoginToken(*request);
+        const CSProto::GSOpenAuth& auth = request->stOpenAuth;
+        EXPECT_EQ(c.token1, EntryText(auth.stToken1)) << c.name;
+        EXPECT_EQ(c.token2, EntryText(auth.stToken2)) << c.name;
+        EXPECT_EQ(c.token3, EntryText(auth.stToken3)) << c.name;
+        EXPECT_EQ(c.token4, EntryText(auth.stToken4)) << c.name;
+        if (std::string(c.token2).empty())
+            EXPECT_EQ(0u, auth.stToken2.ullExpireTime) << c.name << ": an unused entry stays zero";
+    }
+}
+
+TEST(GameSocketServiceToken, VersionAndDeviceTexts)
+{
+    RecordingLinks links;
+    links.facts.hardware = "box|one";
+    links.facts.network = std::string(100, 'n');
+    links.facts.memory = 0x12345;
+    GameSocketService service;
+    service.SetLinks(&links);
+    auto request = std::make_unique<CSProto::AccountLoginReq>();
+    service.FillLoginToken(*request);
+
+    EXPECT_EQ(0x01020304u, request->dwClientVersion);
+    EXPECT_STREQ("box_one", request->stCltPlatform.szSystemHardware);
+    EXPECT_EQ(63u, strnlen(request->stCltPlatform.szNetwork, 64)) << "cut to the field, NUL kept";
+    EXPECT_EQ(0x2345, request->stCltPlatform.wMemory);
+    EXPECT_EQ("box_one", links.outputInfo["accountLogin.stCltPlatform.szSystemHardware"]);
+    EXPECT_EQ("9029", links.outputInfo["accountLogin.stCltPlatform.wMemory"]);
+    EXPECT_EQ("0", links.outputInfo["accountLogin.stCltPlatform.wPlatform"]);
+}
+
+TEST(GameSocketServiceToken, ClientVersionParts)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t value;
+    } cases[] = {
+        {"1.2.3.4", 0x01020304u}, {"10.0.7", 0x0A000700u},    {"", 0u},
+        {"2.x.1.1", 0x02000000u}, {"1.256.0.0", 0x01000000u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, GameSocketService::ParseClientVersion(c.text)) << c.text;
+}
+
+TEST_F(GameSocketServiceTest, LoginSendsFollowUpsInOrderAfterEnterGame)
+{
+    ScriptLogin();
+    service->StartLogin();
+    ASSERT_TRUE(LoggedIn());
+    ASSERT_TRUE(PumpUntil([this] { return Commands().size() >= 9; }));
+
+    EXPECT_EQ((std::vector<uint16_t>{120, 100, 182, 196, 138, 168, 184, 192, 198}), Commands());
+    for (const auto& request : server.Requests()) {
+        if (request.head.wCmd == 184)
+            EXPECT_EQ(0, request.body->stGetNoticeListReq.wReason);
+        if (request.head.wCmd == 100)
+            EXPECT_EQ(2, request.body->stEnterGameReq.value);
+    }
+    EXPECT_EQ("SERVERID", links.openId) << "the 121 header's open id is adopted";
+    EXPECT_STREQ("SERVERID", server.Requests().back().head.szOpenID);
+    EXPECT_EQ("ACCESS", links.tokens[3].value);
+    EXPECT_EQ(100u, links.tokens[3].expiry);
+    EXPECT_EQ("PAY", links.tokens[4].value);
+    EXPECT_TRUE(links.online);
+    EXPECT_EQ(1, links.enteredGames);
+    EXPECT_EQ(30.0f, service->GetHeartBeatInterval());
+}
+
+TEST_F(GameSocketServiceTest, LoginTokenRefusedFailsOtherWaitersThenTellsThePage)
+{
+    links.page = true;
+    server.SetScript(120, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stAccountLoginRes.nResult = 27;
+        std::strcpy(reply.body->stAccountLoginRes.szMessage, "closed for the night");
+    });
+    std::vector<int> waiterFailures;
+    class Failure : public NPRequestFailureSlot
+    {
+    public:
+        explicit Failure(std::vector<int>* out) : m_out(out) {}
+        void Invoke(int code, unsigned int) override { m_out->push_back(code); }
+        void* GetThis() const override { return m_out; }
+
+    private:
+        std::vector<int>* m_out;
+    };
+    service->StartLogin();
+    auto body = std::make_unique<CSProto::GsBody>();
+    body->construct(196);
+    service->SendCrsMsg(196, reinterpret_cast<unsigned char*>(body.get()), 3, nullptr,
+                        std::make_unique<Failure>(&waiterFailures));
+
+    ASSERT_TRUE(PumpUntil([this] { return !links.loginFailed.empty(); }));
+    EXPECT_EQ((std::vector<int>{NPSocketService::ERROR_CONNECTION_LOST}), waiterFailures);
+    EXPECT_EQ(27, links.loginFailed[0].first);
+    EXPECT_EQ("closed for the night", links.loginFailed[0].second);
+    EXPECT_EQ(1, links.platformLogouts);
+    EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+}
+
+TEST_F(GameSocketServiceTest, HeartBeatEveryIntervalNeverBelowTenSeconds)
+{
+    ScriptLogin(3);
+    service->StartLogin();
+    ASSERT_TRUE(LoggedIn());
+    EXPECT_EQ(10.0f, service->GetHeartBeatInterval());
+
+    for (int i = 0; i < 10; ++i)
+        service->UpdateHeartBeat(1.0f);
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(0u, Count(122)) << "exactly the interval is not more";
+
+    service->UpdateHeartBeat(0.5f);
+    service->UpdateHeartBeat(0.016f);
+    ASSERT_TRUE(PumpUntil([this] { return Count(122) == 1; }));
+    FakeGameServer::Request beat;
+    ASSERT_TRUE(server.WaitForRequest(122, &beat, 0));
+    EXPECT_EQ(0u, beat.body->stHeartBeatReq.value);
+    EXPECT_EQ(4u, CSProto::GsBody::BodySize(122));
+}
+
+TEST_F(GameSocketServiceTest, HeartBeatAfterLossLogsInAgain)
+{
+    ScriptLogin();
+    service->StartLogin();
+    ASSERT_TRUE(LoggedIn());
+    server.CloseConnections();
+    ASSERT_TRUE(PumpUntil([this] { return service->GetLoginState() == NPSocketService::LOGIN_NONE; }));
+
+    service->RequestHeartBeat();
+    ASSERT_TRUE(LoggedIn());
+    ASSERT_TRUE(PumpUntil([this] { return Count(122) == 1; }));
+    FakeGameServer::Request request;
+    ASSERT_TRUE(server.WaitForRequest(122, &request, 0));
+    EXPECT_EQ(2, request.connection);
+    std::vector<uint16_t> second;
+    for (const auto& r : server.Requests())
+        if (r.connection == 2)
+            second.push_back(r.head.wCmd);
+    ASSERT_GE(second.size(), 3u);
+    EXPECT_EQ(120, second[0]);
+    EXPECT_EQ(100, second[1]);
+}
+
+TEST_F(GameSocketServiceTest, PagelessRetryReconnectsBeforeResending)
+{
+    ScriptLogin();
+    links.retries = {true};
+    // The first enter game loses its connection; the retry must open a new
+    // one and log in on it from the start.
+    server.SetScript(100, [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+        if (request.connection == 1) {
+            reply.send = false;
+            return;
+        }
+        reply.body->stEnterGameRes.nResult = 0;
+        reply.body->stEnterGameRes.chHasData = 1;
+    });
+    service->StartLogin();
+    ASSERT_TRUE(PumpUntil([this] { return Count(100) == 1; }));
+    server.CloseConnections();
+
+    ASSERT_TRUE(LoggedIn());
+    ASSERT_FALSE(links.autoLogin.empty());
+    EXPECT_EQ(std::make_pair(false, false), links.autoLogin.front());
+    std::vector<uint16_t> second;
+    for (const auto& r : server.Requests())
+        if (r.connection == 2)
+            second.push_back(r.head.wCmd);
+    ASSERT_GE(second.size(), 2u);
+    EXPECT_EQ(120, second[0]);
+    EXPECT_EQ(100, second[1]);
+    EXPECT_EQ(std::make_pair(true, false), links.autoLogin.back());
+}
+
+TEST_F(GameSocketServiceTest, PagelessFailureNotRetriedWhenTheRuleSaysNo)
+{
+    ScriptLogin();
+    server.CloseOnRequest(120);
+    service->StartLogin();
+    ASSERT_TRUE(PumpUntil([this] { return !links.autoLogin.empty(); }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(1, server.ConnectionCount());
+    EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+}
+
+TEST_F(GameSocketServiceTest, TrafficCountersOnlyForKnownNetworks)
+{
+    ScriptLogin();
+    service->StartLogin();
+    ASSERT_TRUE(LoggedIn());
+    EXPECT_GT(service->GetTotalSendBytes(GameSocketService::NETWORK_WIFI), 0u);
+    EXPECT_GT(service->GetTotalRecvBytes(GameSocketService::NETWORK_WIFI), 0u);
+    EXPECT_EQ(0u, service->GetTotalSendBytes(5));
+    EXPECT_EQ(0u, service->GetTotalRecvBytes(-1));
+}

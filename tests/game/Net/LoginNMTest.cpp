@@ -1,0 +1,117 @@
+#include "GameSocketService.h"
+#include "LoginNM.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using Lumora::LoginNM;
+
+namespace {
+
+class LoginNMTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoginNM::Hooks hooks;
+        hooks.isInGame = [this] { return inGame; };
+        hooks.showReloginFailed = [this](int title, int text) { boxes.emplace_back(title, text); };
+        hooks.logoutButWaitConfirm = [this] { ++waitLogouts; };
+        hooks.logout = [this] { ++logouts; };
+        hooks.random = [this](int) { return draw; };
+        manager.SetHooks(hooks);
+        manager.SetService(&service);
+    }
+
+    GameSocketService service;
+    LoginNM manager;
+    bool inGame = false;
+    int draw = 0;
+    std::vector<std::pair<int, int>> boxes;
+    int waitLogouts = 0;
+    int logouts = 0;
+};
+
+} // namespace
+
+TEST_F(LoginNMTest, FifthConsecutiveFailureShowsTheBoxOutsideAGame)
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(manager.AutoLoginResult(false, false)) << "failure " << i + 1 << " retries";
+    EXPECT_FALSE(manager.AutoLoginResult(false, false));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{174, 175}}), boxes);
+    EXPECT_EQ(1, waitLogouts);
+    EXPECT_EQ(0, manager.GetAutoLoginFailures());
+
+    manager.MessageBoxConfirm(&manager, 1, nullptr);
+    EXPECT_EQ(0, logouts) << "only a confirmation logs out";
+    manager.MessageBoxConfirm(&manager, 0, nullptr);
+    EXPECT_EQ(1, logouts);
+}
+
+TEST_F(LoginNMTest, FifthFailureDuringAGameOnlyResetsTheCount)
+{
+    inGame = true;
+    for (int i = 0; i < 5; ++i)
+        manager.AutoLoginResult(false, false);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(0, waitLogouts);
+    EXPECT_TRUE(manager.AutoLoginResult(false, false)) << "a new round of retries";
+}
+
+TEST_F(LoginNMTest, SuccessOrServerResultResetsWithoutRetry)
+{
+    struct Case
+    {
+        bool success;
+        bool serverResult;
+    } cases[] = {{true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i)
+            manager.AutoLoginResult(false, false);
+        EXPECT_FALSE(manager.AutoLoginResult(c.success, c.serverResult));
+        EXPECT_EQ(0, manager.GetAutoLoginFailures());
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST(LoginNMFailedMsg, TextIdsAndSilentFlags)
+{
+    struct Case
+    {
+        int flag;
+        int textId;
+        bool silent;
+    } cases[] = {
+        {0, 89, false},    {4096, 90, false},  {4097, 91, true},  {4098, 92, false}, {4099, 93, false},
+        {4100, 94, false}, {4101, 95, false},  {8192, 96, false}, {8193, 97, false}, {8194, 98, true},
+        {8195, 99, true},  {8196, 100, false}, {4102, 0, false},  {-1, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.textId, LoginNM::GetFailedMsgId(c.flag)) << c.flag;
+        EXPECT_EQ(c.silent, LoginNM::IsSilentFailure(c.flag)) << c.flag;
+    }
+}
+
+TEST_F(LoginNMTest, AddFriendPromptNeedsArming)
+{
+    draw = 10;
+    manager.SetAddFriendNotify(30);
+    EXPECT_FALSE(manager.ShowOnceAddFriendNotify()) << "not armed: the chance stays 0";
+
+    manager.ActiveAddFriendNotify();
+    manager.SetAddFriendNotify(30);
+    EXPECT_TRUE(manager.ShowOnceAddFriendNotify());
+    EXPECT_FALSE(manager.ShowOnceAddFriendNotify()) << "asked once";
+}
+
+TEST_F(LoginNMTest, RankTimeCountsDownToZero)
+{
+    manager.SetRankTime(1.0f);
+    manager.Update(0.75f);
+    EXPECT_FLOAT_EQ(0.25f, manager.GetRankTime());
+    manager.Update(0.5f);
+    EXPECT_EQ(0.0f, manager.GetRankTime());
+}
