@@ -22,7 +22,8 @@ set(LUMORA_FUZZ_HARNESSES
   savefile
   statistics
   plist
-  chaturl)
+  chaturl
+  openapi)
 
 set(LUMORA_FUZZ_protocol_LIBS lumora_protocol)
 set(LUMORA_FUZZ_values_LIBS np_util lumora_platform)
@@ -46,3 +47,4 @@ set(LUMORA_FUZZ_sprite_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/gl/HeadlessGL
 set(LUMORA_FUZZ_sprite_INCLUDES ${PROJECT_SOURCE_DIR}/tests/support/gl ${PROJECT_SOURCE_DIR}/tests/engine/src/NP2DSprite/Asset)
 set(LUMORA_FUZZ_plist_LIBS sdk_sharing_chat)
 set(LUMORA_FUZZ_chaturl_LIBS sdk_sharing_chat)
+set(LUMORA_FUZZ_openapi_LIBS sdk_sharing_messaging)

@@ -49,12 +49,18 @@ SdkRunLoop& SdkRunLoop::Main()
 
 void SdkRunLoop::ResetMain()
 {
+    // Dropped callbacks are destroyed outside the loop's lock: what they own
+    // may reach back into the loop (a source removing itself).
+    std::map<TimerId, Timer> timers;
+    std::vector<std::function<void()>> posted;
     std::lock_guard<std::mutex> guard(g_mainLock);
     if (!g_main)
         return;
-    std::lock_guard<std::mutex> loopGuard(g_main->m_lock);
-    g_main->m_timers.clear();
-    g_main->m_posted.clear();
+    {
+        std::lock_guard<std::mutex> loopGuard(g_main->m_lock);
+        timers.swap(g_main->m_timers);
+        posted.swap(g_main->m_posted);
+    }
 }
 
 SdkRunLoop* SdkRunLoop::Current()

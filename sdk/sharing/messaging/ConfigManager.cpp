@@ -1,0 +1,7 @@
+#include "ConfigManager.h"
+
+ConfigManager& ConfigManager::GetInstance()
+{
+    static ConfigManager instance;
+    return instance;
+}

@@ -1,0 +1,7 @@
+#include "PerformBlockAfterDelay.h"
+
+SdkRunLoop::TimerId performBlockAfterDelay(std::function<void()> block, double delay)
+{
+    SdkRunLoop* loop = SdkRunLoop::Current() ? SdkRunLoop::Current() : &SdkRunLoop::Main();
+    return loop->AddTimer(delay, false, std::move(block));
+}

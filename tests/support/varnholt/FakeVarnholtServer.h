@@ -1,0 +1,86 @@
+#pragma once
+
+#include "LoopbackListener.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One request as the fake saw it: the path without its query, the query
+// split into percent-decoded entries, header names in lower case.
+struct FakeVarnholtRequest
+{
+    std::string method;
+    std::string path;
+    std::string query;
+    std::map<std::string, std::string> params;
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+struct FakeVarnholtReply
+{
+    int status = 200;
+    std::string reason = "OK";
+    std::string contentType = "application/json";
+    std::string location;
+    std::string body;
+
+    static FakeVarnholtReply Json(const std::string& body);
+    static FakeVarnholtReply Html(const std::string& body);
+    // 302 to `location`, which may use any scheme ("auth://...").
+    static FakeVarnholtReply Redirect(const std::string& location);
+};
+
+// The messaging service's servers on 127.0.0.1 for tests: the OAuth sign-in
+// page ("/oauth2.0/m_authorize"), the usage report ("/report/report") and
+// whatever open-API paths a test routes. Routes match the path without the
+// query; unknown paths get 404. The report answers "{}" and the sign-in page
+// a small HTML page unless a test routes them. Each connection is served on
+// its own thread; everything stops in the destructor.
+class FakeVarnholtServer
+{
+public:
+    static constexpr const char* kAuthorizePath = "/oauth2.0/m_authorize";
+    static constexpr const char* kReportPath = "/report/report";
+
+    FakeVarnholtServer();
+    ~FakeVarnholtServer();
+    FakeVarnholtServer(const FakeVarnholtServer&) = delete;
+    FakeVarnholtServer& operator=(const FakeVarnholtServer&) = delete;
+
+    bool IsListening() const { return m_listener.IsOpen(); }
+    // "127.0.0.1:<port>"
+    std::string Host() const;
+    // "http://127.0.0.1:<port><path>"
+    std::string Url(const std::string& path) const;
+    // Points the deployment settings of the OAuth host and the report host
+    // (and their schemes, http) at this server.
+    void UseForSettings() const;
+
+    using Handler = std::function<FakeVarnholtReply(const FakeVarnholtRequest&)>;
+    void Route(const std::string& path, const FakeVarnholtReply& reply);
+    void Route(const std::string& path, Handler handler);
+
+    // The sign-in page answers by redirecting to its "redirect_uri" with a
+    // fragment of these entries and the request's own "state" (when
+    // `echoState`).
+    void ScriptSignIn(const std::map<std::string, std::string>& fragment, bool echoState = true);
+
+    std::vector<FakeVarnholtRequest> Requests(const std::string& path) const;
+    std::vector<FakeVarnholtRequest> Reports() const { return Requests(kReportPath); }
+
+private:
+    void Serve(int fd);
+
+    LoopbackListener m_listener;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_lock;
+    std::map<std::string, Handler> m_routes;
+    std::vector<FakeVarnholtRequest> m_requests;
+    std::vector<std::thread> m_workers;
+};
