@@ -5,6 +5,7 @@
 #include "GameAIComponent.h"
 #include "GameUIComponent.h"
 #include "PairlinkAI.h"
+#include "PairlinkHeadUp.h"
 #include "LumoraVisualComponent.h"
 
 // Stand-ins of the tile game's components until the rules, the game pages
@@ -31,18 +32,6 @@ class PairlinkAIEndlessMode : public ComponentStandIn<PairlinkAIEndlessMode, Pai
 {
 public:
     static inline const Vezaz::RTTI sRTTI{"PairlinkAIEndlessMode", &PairlinkAI::sRTTI};
-};
-
-class PairlinkUI : public ComponentStandIn<PairlinkUI, GameUIComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkUI", &GameUIComponent::sRTTI};
-};
-
-class PairlinkEUI : public ComponentStandIn<PairlinkEUI, GameUIComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkEUI", &GameUIComponent::sRTTI};
 };
 
 class PairlinkVisual : public ComponentStandIn<PairlinkVisual, LumoraVisualComponent>

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "FriendMessages.h"
 #include "ShopMessages.h"
 #include "Singleton.h"
 
@@ -29,8 +30,18 @@ public:
     virtual ~FriendListData() = default;
     void Update(float) { ++updates; }
     void SyncSelfData(bool) { ++selfSyncs; }
+    // The friend's entry, created when the list does not hold it yet; the
+    // caller synchronises it from the record it has.
+    CSProto::CltFriendEntry* AddFriend(const std::string& playerId)
+    {
+        added.push_back(playerId);
+        CSProto::CltFriendEntry& entry = friends[playerId];
+        return &entry;
+    }
     int updates = 0;
     int selfSyncs = 0;
+    std::vector<std::string> added;
+    std::map<std::string, CSProto::CltFriendEntry> friends;
 };
 
 class FocusListData : public Vezaz::Singleton<FocusListData>
@@ -131,8 +142,47 @@ public:
     // One bonus byte per achievement.
     void DealAchieveAddition(const uint8_t* bytes) { addition.assign(bytes, bytes + 6); }
     void InitAchieveConfig(int index, const CSProto::AchieveConfig& config) { configs[index] = config; }
+    struct Comparison
+    {
+        int kind;
+        int index;
+        int value;
+    };
+    void CompareWithAchieveTopData(int kind, int index, int value) { compared.push_back({kind, index, value}); }
     std::vector<uint8_t> addition;
+    std::vector<Comparison> compared;
     std::map<int, CSProto::AchieveConfig> configs;
+};
+
+// Stand-in of the top-ten page's medal display: each medal shown is
+// recorded; CloseMedal plays the page being closed.
+class TopTenUIImp
+{
+public:
+    using Callback = std::function<void(void* owner)>;
+    struct Medal
+    {
+        int place;
+        int mode;
+        unsigned int entity;
+        void* owner;
+        Callback callback;
+    };
+    static void ShowMedal(int place, int mode, unsigned int entity, void* owner, Callback callback)
+    {
+        medals.push_back(Medal{place, mode, entity, owner, std::move(callback)});
+    }
+    // False when no medal is shown.
+    static bool CloseMedal()
+    {
+        if (medals.empty() || !medals.back().callback)
+            return false;
+        Callback callback = std::move(medals.back().callback);
+        medals.back().callback = nullptr;
+        callback(medals.back().owner);
+        return true;
+    }
+    static inline std::vector<Medal> medals;
 };
 
 class NoticeManager : public Vezaz::Singleton<NoticeManager>
