@@ -419,6 +419,9 @@ public:
     virtual ModeResult GetModeResult() const { return ModeResult(); }
 
     void ExitToResult() override;
+    // Ends play on the board: attachments, selections and the hint go;
+    // the mode settles its final result after it.
+    void Failed() override;
     // The modes call it once the final result is settled: the request goes
     // out when the player's coin spends are confirmed.
     void WaitForSpendsThenResult();

@@ -38,7 +38,8 @@ namespace Lumora {
 namespace {
 
 constexpr int kPanelWaiting = 15;
-constexpr int kModeQuick = 1; // the player data's and the pages' mode numbers
+constexpr int ALL_ATTACHMENTS = 127; // every attachment bit
+constexpr int kModeQuick = 1;        // the player data's and the pages' mode numbers
 constexpr int kModeEndless = 2;
 
 // Translation text ids of the boxes.
@@ -111,6 +112,22 @@ void PairlinkAI::ShowWaiting(bool shown)
         return;
     if (PanelStandIn* waiting = PanelCenter::self->GetPanel(kPanelWaiting, shown))
         waiting->SetVisible(shown);
+}
+
+void PairlinkAI::Failed()
+{
+    m_bFailed = true;
+    Debug::Trace("Game Fail %d\n", GetStage());
+    GameAIComponent::Failed();
+    if (PairlinkMap::self != nullptr)
+        Map().RemoveBlockAttach(ALL_ATTACHMENTS, BLOCK_RANGE_ALL);
+    for (int index = 0; index < m_pView->GetItemCount(); ++index)
+        if (m_pView->IsItemValid(index))
+            m_pView->RefreshItemAttach(index);
+    if (m_iSelectA >= 0)
+        CancelSelect(m_iSelectA, false);
+    m_iSelectA = m_iSelectB = -1;
+    RemovePairBlockHint();
 }
 
 void PairlinkAI::ExitToResult()

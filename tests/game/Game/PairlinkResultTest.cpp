@@ -95,6 +95,8 @@ protected:
         service = GameServiceLogin::LogIn(server, requestBase);
         ASSERT_NE(service, nullptr);
         Player().SetLogin(true);
+        // The login screen's stand-in plays offline; these games are online.
+        Lumora::PairlinkConfig::self->SetOffline(false);
     }
     void TearDown() override
     {
