@@ -9,6 +9,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "GameData.h"
+#include "GameSocketService.h"
 #include "ItemData.h"
 #include "PairlinkConfig.h"
 #include "RandomGenerator.h"
@@ -34,6 +35,9 @@ PairlinkAI::~PairlinkAI()
     // A timer left behind would call into a freed component.
     if (TimerManager::self != nullptr)
         TimerManager::self->RemoveTimerForObject(this);
+    // Nor may a result answer reach it.
+    if (m_uRequestTime != 0)
+        GameSocketService::GetInstance()->RemoveRequest(this);
     DestroyBoardEntities();
     if (GameData::self != nullptr)
         GameData::self->SetInGame(false);

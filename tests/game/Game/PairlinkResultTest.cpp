@@ -480,4 +480,19 @@ TEST_F(PairlinkResult, HeadUpSendsTimeOverShortlyAfterEndGame)
     EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_TIME_OVER_ENDED});
 }
 
+TEST_F(PairlinkResult, AnswerAfterTheGameIsGoneReachesNoRules)
+{
+    server.SetReplyDelay(std::chrono::milliseconds(100));
+    ReplyWith(0);
+    ResultRules& rules = NewGame();
+    rules.RequestResult();
+    ASSERT_TRUE(server.WaitForRequest(PairlinkAI::CMD_SEASON_SCORE, nullptr));
+    Entities().RemoveEntity(m_uGame);
+    Entities().Update(kDt); // the dead entity and its rules are freed
+    ASSERT_EQ(Entities().GetEntity(m_uGame), nullptr);
+    PumpFor(300);
+    EXPECT_EQ(Lumora::GameData::self->GetGameScoreData().playerId, std::string());
+    EXPECT_FALSE(Player().IsFinishGameOnce());
+}
+
 } // namespace
