@@ -9,6 +9,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "GameData.h"
+#include "GameSocketService.h"
 #include "ItemData.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEntityView.h"
@@ -35,6 +36,9 @@ PairlinkAI::~PairlinkAI()
     // A timer left behind would call into a freed component.
     if (TimerManager::self != nullptr)
         TimerManager::self->RemoveTimerForObject(this);
+    // Nor may a result answer reach it.
+    if (m_uRequestTime != 0)
+        GameSocketService::GetInstance()->RemoveRequest(this);
     DestroyBoardEntities();
     if (GameData::self != nullptr)
         GameData::self->SetInGame(false);
@@ -123,6 +127,11 @@ void PairlinkAI::PlaySound(int id)
         SoundManager::self->PlaySoundEffect(owner, id, false);
 }
 
+SafeCheckInfo& PairlinkAI::GetSafeCheckInfo()
+{
+    return GameData::self != nullptr ? GameData::self->GetSafeCheckInfo() : m_SafeCheck;
+}
+
 bool PairlinkAI::ItemChosen(int item) const
 {
     return ItemData::self != nullptr && ItemData::self->IsItemInUse(item) &&
@@ -156,9 +165,9 @@ void PairlinkAI::OnEvent(Vezaz::Event* event)
             m_uResumeTime = v3oTimerGetUST();
             const int32_t length = static_cast<int32_t>(static_cast<uint32_t>(m_uResumeTime - m_uPauseTime));
             if (length >= 1)
-                m_SafeCheck.m_iPauseTime += length;
+                GetSafeCheckInfo().m_iPauseTime += length;
             else
-                m_SafeCheck.m_iClockAnomalies += length;
+                GetSafeCheckInfo().m_iClockAnomalies += length;
             break;
         }
         case Vezaz::EVENT_ENTITY_ACTOR_TOUCHED:
@@ -179,6 +188,11 @@ void PairlinkAI::OnEvent(Vezaz::Event* event)
         return;
     }
     switch (event->type) {
+    case EVENT_SHOW_RESULT: OnShowResultEvent(); break;
+    case EVENT_RESULT_LEFT: QuitResult(); break;
+    case EVENT_RANK_CHANGE_LEFT: QuitRankChange(); break;
+    case EVENT_SHOW_SCORE_LEFT: QuitShowScore(); break;
+    case EVENT_TO_SHOW_SCORE: QuitToShowScore(); break;
     case EVENT_SELECT:
         if (index != nullptr)
             SelectIndex(*index);
@@ -198,7 +212,7 @@ void PairlinkAI::OnEvent(Vezaz::Event* event)
         break;
     case EVENT_TIME_BONUS:
         if (!ItemValues(ITEM_TIME).empty()) {
-            m_SafeCheck.UseItem(ITEM_TIME);
+            GetSafeCheckInfo().UseItem(ITEM_TIME);
             m_fExtraTime += static_cast<float>(ItemValues(ITEM_TIME)[0]);
             PlaySound(SOUND_TIME_BONUS);
         }
@@ -266,6 +280,8 @@ void PairlinkAI::InitStageData()
     m_iCombo = -1;
     m_iState = STATE_APPEAR;
     m_iHandledState = 0;
+    m_iQuitMode = 0;
+    m_bResultArrived = false;
     m_iSelectA = m_iSelectB = m_iHintA = m_iHintB = -1;
     m_iTapResult = -1;
     m_bHintShown = m_bFailed = m_bReappear = m_bTimeOver = false;
@@ -309,10 +325,10 @@ void PairlinkAI::InitStageData()
     }
     BindBoardEntities(count, positions);
 
-    m_SafeCheck.Clear();
+    GetSafeCheckInfo().Clear();
     for (int item : {ITEM_BOMB_STRENGTH, ITEM_TIME, ITEM_MAGNET, ITEM_HINT_DELAY, ITEM_COMBO, ITEM_SCORE_BONUS})
         if (ItemChosen(item))
-            m_SafeCheck.ItemInUse(item);
+            GetSafeCheckInfo().ItemInUse(item);
     if (PairlinkConfig::self != nullptr)
         m_fHintDelay = PairlinkConfig::self->GetGameplay().hintDelay;
     if (ItemChosen(ITEM_HINT_DELAY))
@@ -320,7 +336,7 @@ void PairlinkAI::InitStageData()
     m_fComboWindow = ComboEffectManager::self != nullptr ? ComboEffectManager::self->GetComboTime(m_iCombo) : 2.0f;
     m_fScoreBonusPercent = 0.0f;
     if (ItemChosen(ITEM_SCORE_BONUS)) {
-        m_SafeCheck.UseItem(ITEM_SCORE_BONUS);
+        GetSafeCheckInfo().UseItem(ITEM_SCORE_BONUS);
         m_fScoreBonusPercent = static_cast<float>(ItemValues(ITEM_SCORE_BONUS)[0]);
     }
     if (ItemChosen(ITEM_TIME))
@@ -568,7 +584,7 @@ void PairlinkAI::OnUpdate(float dt)
             else
                 found = Map().GetHintPair(&a, &b);
             if (found) {
-                m_SafeCheck.UseItem(ITEM_HINT_DELAY);
+                GetSafeCheckInfo().UseItem(ITEM_HINT_DELAY);
                 ShowPairBlockHint(GetIndexByVec(a), GetIndexByVec(b));
             }
             m_fHintCountdown = m_fHintDelay;

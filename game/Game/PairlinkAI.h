@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Block.h"
@@ -18,9 +19,15 @@ namespace Vezaz {
 class Entity;
 }
 
+namespace CSProto {
+struct SeasonScoreReq;
+struct SeasonScoreRes;
+} // namespace CSProto
+
 namespace Lumora {
 
 class PairlinkModeConfig;
+class PairlinkUIBase;
 
 enum RemoveBlockType
 {
@@ -189,6 +196,7 @@ public:
 
     const Vezaz::RTTI* GetRTTI() const override { return &sRTTI; }
     std::unique_ptr<Vezaz::Component> Clone() const override { return std::make_unique<PairlinkAI>(); }
+    // Handles the result events (ResultEvent) before the rules' own.
     void OnEvent(Vezaz::Event* event) override;
     void OnUpdate(float dt) override;
     void OnFinalize() override;
@@ -256,7 +264,9 @@ public:
     // keeper where there is no entity manager); a view given here is kept.
     void SetBoardView(std::unique_ptr<PairlinkBoardView> view);
     PairlinkBoardView& GetBoardView() { return *m_pView; }
-    SafeCheckInfo& GetSafeCheckInfo() { return m_SafeCheck; }
+    // The game data's statistics, which the result request sends; the
+    // rules' own record only without a game data store.
+    SafeCheckInfo& GetSafeCheckInfo();
 
     int GetState() const { return m_iState; }
     int GetScore() const { return m_iScore; }
@@ -383,6 +393,89 @@ protected:
     std::unique_ptr<PairlinkBoardView> m_pView;
     bool m_bViewGiven = false;
     std::vector<int> m_CellRecords; // m_CellRecords[i] == i
+
+    // End of a game and the result request (PairlinkAIResult.cpp) ------------
+public:
+    // Events of category 6 on the road to the result pages.
+    enum ResultEvent
+    {
+        EVENT_SHOW_RESULT = 36,
+        EVENT_RESULT_LEFT = 37,
+        EVENT_RANK_CHANGE_LEFT = 38,
+        EVENT_SHOW_SCORE_LEFT = 39,
+        EVENT_TO_SHOW_SCORE = 40,
+    };
+    static constexpr int STATE_RESULT = 8;
+    static constexpr int QUIT_PAUSE_TOO_LONG = 2; // CSProto::EQuitGameMode
+    static constexpr unsigned int CMD_SEASON_SCORE = 124;
+    static constexpr unsigned int CMD_LEAVE_GAME = 108;
+    static constexpr int RESULT_INVALID_SCORE = 47;
+    static constexpr int RESULT_GAME_GONE = 44;
+    static constexpr float RESULT_RETRY_SECONDS = 0.1f;
+    // The request's bounded lists.
+    static constexpr size_t MAX_RESULT_STAGES = 50;
+    static constexpr size_t MAX_RESULT_COMBOS = 32;
+
+    // What a mode adds to the result request from its own counters.
+    struct ModeResult
+    {
+        struct Stage
+        {
+            int tiles = 0;
+            int kinds = 0;
+            int map = 0;
+            int seconds = 0;
+        };
+        int stageOrFever = 0;   // stages reached (quick), fevers entered (endless)
+        int bombsOrMagnets = 0; // bombs (quick) or magnets (endless) earned
+        int kills = 0;          // pairs removed in the game
+        int superMarks = 0;
+        int refreshes = 0;
+        std::vector<Stage> stages; // quick only
+    };
+    virtual ModeResult GetModeResult() const { return ModeResult(); }
+
+    void ExitToResult() override;
+    // Ends play on the board: attachments, selections and the hint go;
+    // the mode settles its final result after it.
+    void Failed() override;
+    // The modes call it once the final result is settled: the request goes
+    // out when the player's coin spends are confirmed.
+    void WaitForSpendsThenResult();
+    static void DoAfterUseCoinReqFinish(void* ai);
+    static void DoAfterCloseMedalUI(void* ai);
+    void RequestResult();
+    void HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply, unsigned int sequence);
+    void HandleRequestResultFailure(int code, unsigned int sequence);
+    void ShowResult();
+    void QuitResult();
+    void QuitRankChange();
+    void QuitShowScore();
+    void QuitToShowScore();
+    void SetQuitGameMode(int mode) { m_iQuitMode = mode; }
+    void ShowNetworkErrorMessage();
+    void ShowLogoutMessage();
+    void ShowInvalidScoreMessage(const std::string& text);
+    void ShowTooLongPauseMessage();
+    static void Logout();
+    // The mode's head-up component, or null.
+    PairlinkUIBase* GetCurHeadUp() const;
+    // The request as it would go out now.
+    void BuildResultRequest(CSProto::SeasonScoreReq& request) const;
+    bool IsResultArrived() const { return m_bResultArrived; }
+    int GetQuitMode() const { return m_iQuitMode; }
+
+protected:
+    void OnShowResultEvent();
+    void RetryRequestResult() { RequestResult(); }
+    void ShowWaiting(bool shown);
+    unsigned int OwnerId() const;
+    // The rules of a game entity that is still alive, or null.
+    static PairlinkAI* FindRules(unsigned int entityId);
+
+    int m_iQuitMode = 0;
+    bool m_bResultArrived = false;
+    uint64_t m_uRequestTime = 0;
 };
 
 } // namespace Lumora

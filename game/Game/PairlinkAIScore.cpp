@@ -78,8 +78,8 @@ void PairlinkAI::AddCombo(int first, int second, int type, int count)
 {
     if (m_bComboRunning != 0.0f) {
         m_bComboRunning = 0.0f;
-        m_SafeCheck.UseItem(ITEM_COMBO);
-        ++m_SafeCheck.m_iComboItemUses;
+        GetSafeCheckInfo().UseItem(ITEM_COMBO);
+        ++GetSafeCheckInfo().m_iComboItemUses;
     }
     m_iCombo += count;
     if (m_CoinInfo.enabled && m_iCombo >= m_CoinInfo.fromCombo) {
@@ -136,8 +136,8 @@ void PairlinkAI::AddScore()
     gain = GainWithBonus(gain, m_fScoreBonusPercent);
     if (m_iPairBonus > 0) {
         m_iBonusGain += (m_iPairBonus - 1) * gain;
-        m_SafeCheck.m_iDoubleBonusScore += gain * m_iDoubleRemoved;
-        m_SafeCheck.m_iQuadrupleBonusScore += gain * m_iQuadRemoved * 3;
+        GetSafeCheckInfo().m_iDoubleBonusScore += gain * m_iDoubleRemoved;
+        GetSafeCheckInfo().m_iQuadrupleBonusScore += gain * m_iQuadRemoved * 3;
         gain *= m_iPairBonus;
         m_iDoubleRemoved = m_iQuadRemoved = m_iPairBonus = 0;
         PlaySound(SOUND_PAIR_BONUS);
@@ -180,10 +180,10 @@ int PairlinkAI::SetScoreBonus(const Block& a, const Block& b)
 {
     for (const Block* cell : {&a, &b}) {
         if (cell->ScoreBonus() == 2) {
-            ++m_SafeCheck.m_iDoubleRemoved;
+            ++GetSafeCheckInfo().m_iDoubleRemoved;
             ++m_iDoubleRemoved;
         } else if (cell->ScoreBonus() == 4) {
-            ++m_SafeCheck.m_iQuadrupleRemoved;
+            ++GetSafeCheckInfo().m_iQuadrupleRemoved;
             ++m_iQuadRemoved;
         }
     }

@@ -141,7 +141,7 @@ void PairlinkAI::SelectIndex(int index)
         switch (block->attribute) {
         case BLOCK_ATTRIBUTE_MAGNET: {
             ++m_iSpecialsTapped;
-            m_SafeCheck.UseItem(ITEM_MAGNET);
+            GetSafeCheckInfo().UseItem(ITEM_MAGNET);
             PlaySound(SOUND_MAGNET);
             std::vector<Block> removed;
             const int result = Map().Magnetize({GetPosByIndex(index)}, PairlinkMap::Pos(0, 0), removed);
@@ -153,7 +153,7 @@ void PairlinkAI::SelectIndex(int index)
         }
         case BLOCK_ATTRIBUTE_BOMB: {
             ++m_iSpecialsTapped;
-            m_SafeCheck.UseItem(ITEM_BOMB_STRENGTH);
+            GetSafeCheckInfo().UseItem(ITEM_BOMB_STRENGTH);
             std::vector<Block> removed;
             const int result = Map().Bomb(GetPosByIndex(index), removed, GetBombStrength(), BOMB_TYPE_AT_POSITION);
             if (result != PairlinkMap::RESULT_REFUSED) {
@@ -183,7 +183,7 @@ void PairlinkAI::SelectIndex(int index)
     m_iSelectB = index;
     if (block->attribute == BLOCK_ATTRIBUTE_MAGNET) {
         ++m_iSpecialsTapped;
-        m_SafeCheck.UseItem(ITEM_MAGNET);
+        GetSafeCheckInfo().UseItem(ITEM_MAGNET);
         const Block* firstBlock = GetBlockByIndex(first);
         std::vector<PairlinkMap::Pos> magnets{GetPosByIndex(index)};
         PairlinkMap::Pos centre = GetPosByIndex(first);
@@ -200,7 +200,7 @@ void PairlinkAI::SelectIndex(int index)
     }
     if (block->attribute == BLOCK_ATTRIBUTE_BOMB) {
         ++m_iSpecialsTapped;
-        m_SafeCheck.UseItem(ITEM_BOMB_STRENGTH);
+        GetSafeCheckInfo().UseItem(ITEM_BOMB_STRENGTH);
         std::vector<Block> removed;
         const int result = Map().Bomb(GetPosByIndex(index), removed, GetBombStrength(), BOMB_TYPE_AT_POSITION);
         if (result != PairlinkMap::RESULT_REFUSED) {
@@ -225,7 +225,7 @@ void PairlinkAI::SelectIndex(int index)
         DrawPath(path);
         m_iTapResult = -1;
         m_iSelectA = m_iSelectB = -1;
-        m_SafeCheck.AddCheck();
+        GetSafeCheckInfo().AddCheck();
         return;
     }
     CancelSelect(first, false);

@@ -25,6 +25,7 @@
 #include "NPMemberSlot3.h"
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
+#include "SafeCheckInfo.h"
 #include "LumoraLoader.h"
 #include "PanelCenter.h"
 #include "TimeWraper.h"
@@ -129,6 +130,8 @@ void PlayerData::Initialize()
     m_strPlayerID.clear();
     m_strPlayerName.clear();
     m_strIconUrl.clear();
+    m_bValidScore = true;
+    m_strInvalid.clear();
     m_iActivityCredit = 0;
     m_iPendingItemCoins = 0;
     m_iPendingDiamonds = 0;
@@ -478,6 +481,21 @@ void PlayerData::DealSeasonScore(const CSProto::SeasonScoreRes& reply)
         items->DealItemRemaining(reply.stItemInfo);
     if (FocusListData* focus = FocusListData::self)
         focus->SetFocusDataMaxNum(reply.wValue20);
+}
+
+void PlayerData::PostOss(float totalSeconds, int rankChange, int maxCombo, int bombsEarned, int specialsTapped,
+                         int stageOrFever, int mapIndex, int64_t firstComboMillis, const std::vector<int>& comboLengths,
+                         const SafeCheckInfo& statistics)
+{
+    std::string combos;
+    for (int length : comboLengths)
+        combos += (combos.empty() ? "" : ",") + std::to_string(length);
+    Debug::Trace("PlayerData::PostOss time %.3f rank change %d max combo %d bombs %d specials %d stage/fever %d "
+                 "map %d first combo %lld ms combos [%s] double %d/%d quadruple %d/%d pause %d ms\n",
+                 double(totalSeconds), rankChange, maxCombo, bombsEarned, specialsTapped, stageOrFever, mapIndex,
+                 static_cast<long long>(firstComboMillis), combos.c_str(), int(statistics.m_iDoublePlaced),
+                 int(statistics.m_iDoubleRemoved), int(statistics.m_iQuadruplePlaced),
+                 int(statistics.m_iQuadrupleRemoved), int(statistics.m_iPauseTime));
 }
 
 void PlayerData::DealStaticCltPlayer(const CSProto::CltStaticPlayer& record)

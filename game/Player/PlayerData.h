@@ -11,6 +11,8 @@
 
 namespace Lumora {
 
+struct SafeCheckInfo;
+
 // The bits of the toggle word that are kept inverted: a stored 0 reads as on.
 constexpr uint32_t TOGGLE_SETTING = 7;
 
@@ -77,6 +79,7 @@ public:
         float seasonRank = 0.0f; // 0 none, else at least 1
         float bestRank = 0.0f;
         int32_t maxClear = 0; // endless only
+        float rank = 0.0f;    // 0 none, else at least 1
     };
 
     PlayerData();
@@ -138,6 +141,23 @@ public:
     int GetScoreByMode(int mode) const { return Record(mode).score; }
     int GetScoreLastByMode(int mode) const { return Record(mode).lastScore; }
     int GetScoreBestByMode(int mode) const { return Record(mode).bestScore; }
+    void SetRankQuickMode(int rank) { m_Quick.rank = RankOf(rank); }
+    void SetRankEndlessMode(int rank) { m_Endless.rank = RankOf(rank); }
+
+    // The last game's score as the server judged it; an invalid score
+    // carries the server's reason.
+    void SetValidScore(bool valid, const std::string& reason)
+    {
+        m_bValidScore = valid;
+        m_strInvalid = reason;
+    }
+    bool IsValidScore() const { return m_bValidScore; }
+    const std::string& GetInvalidStr() const { return m_strInvalid; }
+    // The statistics of a finished game for the operations log; only traced
+    // until the log has a destination.
+    void PostOss(float totalSeconds, int rankChange, int maxCombo, int bombsEarned, int specialsTapped,
+                 int stageOrFever, int mapIndex, int64_t firstComboMillis, const std::vector<int>& comboLengths,
+                 const SafeCheckInfo& statistics);
 
     // Toggle settings.
     uint32_t GetToggleSetting() const { return m_uToggleSetting; }
@@ -192,6 +212,7 @@ public:
     void NotificationUpdatePlayerData(unsigned int cmd, const unsigned char* body, unsigned int length);
 
 private:
+    static float RankOf(int rank) { return rank == 0 ? 0.0f : rank < 1 ? 1.0f : float(rank); }
     const ModeRecord& Record(int mode) const { return mode == 1 ? m_Quick : m_Endless; }
     bool IsOffline() const;
     int ItemsPrice() const;
@@ -248,6 +269,8 @@ private:
     std::string m_strPlayerID;
     std::string m_strPlayerName;
     std::string m_strIconUrl;
+    bool m_bValidScore;
+    std::string m_strInvalid;
     int m_iActivityCredit; // coins an activity discount gives back to the display
     int m_iPendingItemCoins;
     int m_iPendingDiamonds;

@@ -8,6 +8,7 @@
 #include "LumoraVisualComponent.h"
 #include "PairlinkAI.h"
 #include "PairlinkForegroundVisual.h"
+#include "PairlinkHeadUp.h"
 #include "PairlinkItemVisual.h"
 #include "PairlinkLinkVisual.h"
 #include "PairlinkStarVisual.h"
@@ -38,18 +39,6 @@ class PairlinkAIEndlessMode : public ComponentStandIn<PairlinkAIEndlessMode, Pai
 {
 public:
     static inline const Vezaz::RTTI sRTTI{"PairlinkAIEndlessMode", &PairlinkAI::sRTTI};
-};
-
-class PairlinkUI : public ComponentStandIn<PairlinkUI, GameUIComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkUI", &GameUIComponent::sRTTI};
-};
-
-class PairlinkEUI : public ComponentStandIn<PairlinkEUI, GameUIComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkEUI", &GameUIComponent::sRTTI};
 };
 
 } // namespace Lumora

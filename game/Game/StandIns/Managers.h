@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "FriendMessages.h"
 #include "ShopMessages.h"
 #include "gs_client_proto.h"
 #include "Singleton.h"
@@ -32,8 +33,18 @@ public:
     virtual ~FriendListData() = default;
     void Update(float) { ++updates; }
     void SyncSelfData(bool) { ++selfSyncs; }
+    // The friend's entry, created when the list does not hold it yet; the
+    // caller synchronises it from the record it has.
+    CSProto::CltFriendEntry* AddFriend(const std::string& playerId)
+    {
+        added.push_back(playerId);
+        CSProto::CltFriendEntry& entry = friends[playerId];
+        return &entry;
+    }
     int updates = 0;
     int selfSyncs = 0;
+    std::vector<std::string> added;
+    std::map<std::string, CSProto::CltFriendEntry> friends;
 };
 
 class FocusListData : public Vezaz::Singleton<FocusListData>
@@ -139,10 +150,49 @@ public:
     // The login's per-mode play records.
     void DealQuickAchieveData(const CSProto::QuickPlayInfo* info) { quickRecords += info != nullptr; }
     void DealEndlessAchieveData(const CSProto::EndlessInfo* info) { endlessRecords += info != nullptr; }
+    struct Comparison
+    {
+        int kind;
+        int index;
+        int value;
+    };
+    void CompareWithAchieveTopData(int kind, int index, int value) { compared.push_back({kind, index, value}); }
     std::vector<uint8_t> addition;
+    std::vector<Comparison> compared;
     std::map<int, CSProto::AchieveConfig> configs;
     int quickRecords = 0;
     int endlessRecords = 0;
+};
+
+// Stand-in of the top-ten page's medal display: each medal shown is
+// recorded; CloseMedal plays the page being closed.
+class TopTenUIImp
+{
+public:
+    using Callback = std::function<void(void* owner)>;
+    struct Medal
+    {
+        int place;
+        int mode;
+        unsigned int entity;
+        void* owner;
+        Callback callback;
+    };
+    static void ShowMedal(int place, int mode, unsigned int entity, void* owner, Callback callback)
+    {
+        medals.push_back(Medal{place, mode, entity, owner, std::move(callback)});
+    }
+    // False when no medal is shown.
+    static bool CloseMedal()
+    {
+        if (medals.empty() || !medals.back().callback)
+            return false;
+        Callback callback = std::move(medals.back().callback);
+        medals.back().callback = nullptr;
+        callback(medals.back().owner);
+        return true;
+    }
+    static inline std::vector<Medal> medals;
 };
 
 class NoticeManager : public Vezaz::Singleton<NoticeManager>

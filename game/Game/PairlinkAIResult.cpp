@@ -1,0 +1,541 @@
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "CSReplySlot.h"
+#include "Debug.h"
+#include "AIComponent.h"
+#include "Entity.h"
+#include "EntityManager.h"
+#include "Game.h"
+#include "GameData.h"
+#include "GameHelper.h"
+#include "GameSave.h"
+#include "GameSocketService.h"
+#include "ItemData.h"
+#include "LumoraLoader.h"
+#include "Managers.h"
+#include "NPMemberSlot2.h"
+#include "PairlinkAI.h"
+#include "PairlinkConfig.h"
+#include "PairlinkHeadUp.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "RateManager.h"
+#include "ResultMessages.h"
+#include "SoundManager.h"
+#include "TextureManager.h"
+#include "TimerManager.h"
+#include "v3oTimer.h"
+
+// The end of a game: the result request (124) once the coin spends are
+// confirmed, its answer handed to the stores, and the road through the
+// result pages or the message boxes. The answer may come before or after
+// the end animations; m_bResultArrived holds it until state 8.
+
+namespace Lumora {
+
+namespace {
+
+constexpr int kPanelWaiting = 15;
+constexpr int ALL_ATTACHMENTS = 127; // every attachment bit
+constexpr int kModeQuick = 1;        // the player data's and the pages' mode numbers
+constexpr int kModeEndless = 2;
+
+// Translation text ids of the boxes.
+constexpr int kTextRetry = 142;
+constexpr int kTextCancel = 143;
+constexpr int kTextLogoutConfirm = 144;
+constexpr int kTextLogoutBack = 145;
+constexpr int kTextLogoutTitle = 170;
+constexpr int kTextLogoutText = 171;
+constexpr int kTextNetworkTitle = 174;
+constexpr int kTextNetworkText = 175;
+constexpr int kTextInvalidScoreTitle = 533;
+constexpr int kTextPauseTooLong = 534;
+
+uint8_t Byte(int64_t value)
+{
+    return static_cast<uint8_t>(std::clamp<int64_t>(value, 0, 0xFF));
+}
+
+uint16_t Word(int64_t value)
+{
+    return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 0xFFFF));
+}
+
+uint32_t Long(int64_t value)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(value, 0, 0xFFFFFFFFll));
+}
+
+std::string Text(int id)
+{
+    return GetTranslation(static_cast<unsigned long>(id), 0);
+}
+
+// The six achievement values of a mode's record in the answer, by
+// achievement index.
+template <class Info>
+void CompareAchievements(AchieveManager& achievements, int kind, const Info& info, int bestStageOrFever)
+{
+    const int values[6] = {int(info.dwBestScore), int(info.wBestCombo), int(info.bBestBomb),
+                           int(info.dwBestPlay),  bestStageOrFever,     int(info.wGoldMedal)};
+    for (int index = 0; index < 6; ++index)
+        achievements.CompareWithAchieveTopData(kind, index, values[index]);
+}
+
+} // namespace
+
+PairlinkUIBase* PairlinkAI::GetCurHeadUp() const
+{
+    if (owner == nullptr)
+        return nullptr;
+    auto* headUp = dynamic_cast<PairlinkUIBase*>(owner->GetComponent(Vezaz::GUIComponent::FAMILY));
+    if (headUp == nullptr)
+        return nullptr;
+    if (m_iMode == PAIRLINK_MODE_ENDLESS)
+        return dynamic_cast<PairlinkEUI*>(headUp);
+    if (m_iMode == PAIRLINK_MODE_QUICK)
+        return dynamic_cast<PairlinkUI*>(headUp);
+    return nullptr;
+}
+
+unsigned int PairlinkAI::OwnerId() const
+{
+    return owner != nullptr ? owner->id : 0;
+}
+
+void PairlinkAI::ShowWaiting(bool shown)
+{
+    if (PanelCenter::self == nullptr)
+        return;
+    if (PanelStandIn* waiting = PanelCenter::self->GetPanel(kPanelWaiting, shown))
+        waiting->SetVisible(shown);
+}
+
+void PairlinkAI::Failed()
+{
+    m_bFailed = true;
+    Debug::Trace("Game Fail %d\n", GetStage());
+    GameAIComponent::Failed();
+    if (PairlinkMap::self != nullptr)
+        Map().RemoveBlockAttach(ALL_ATTACHMENTS, BLOCK_RANGE_ALL);
+    for (int index = 0; index < m_pView->GetItemCount(); ++index)
+        if (m_pView->IsItemValid(index))
+            m_pView->RefreshItemAttach(index);
+    if (m_iSelectA >= 0)
+        CancelSelect(m_iSelectA, false);
+    m_iSelectA = m_iSelectB = -1;
+    RemovePairBlockHint();
+}
+
+void PairlinkAI::ExitToResult()
+{
+    Debug::Trace("Quit Game\n");
+    GameAIComponent::ExitToResult();
+    m_iState = STATE_RESULT;
+    WaitForSpendsThenResult();
+}
+
+void PairlinkAI::WaitForSpendsThenResult()
+{
+    if (PlayerData::self == nullptr)
+        return;
+    PlayerData::self->WaitUntilUseCoinRequestFinish(&PairlinkAI::DoAfterUseCoinReqFinish, this, true);
+    // The game is over for the player data whichever road ended it.
+    PlayerData::self->SetOutOfGame(true);
+}
+
+void PairlinkAI::DoAfterUseCoinReqFinish(void* ai)
+{
+    auto* rules = static_cast<PairlinkAI*>(ai);
+    if (rules == nullptr || PlayerData::self == nullptr || PlayerData::self->IsGuest())
+        return;
+    if (PairlinkConfig::self != nullptr && PairlinkConfig::self->IsOffline())
+        rules->ShowResult();
+    else
+        rules->RequestResult();
+}
+
+void PairlinkAI::OnShowResultEvent()
+{
+    PlayerData* player = PlayerData::self;
+    if (player == nullptr || player->IsGuest()) {
+        ShowResult();
+        return;
+    }
+    CSProto::SeasonScoreReq prepared{};
+    BuildResultRequest(prepared);
+    if (int(prepared.dwValue4) != m_iScore || prepared.wValue2 != m_iMaxCombo)
+        Debug::Trace("[PairlinkAI PreScore Error!] request: score %d, combo %d, final: score %d, combo %d\n",
+                     int(prepared.dwValue4), int(prepared.wValue2), m_iScore, m_iMaxCombo);
+    m_iState = STATE_RESULT;
+    if (m_bResultArrived)
+        ShowResult();
+    else
+        ShowWaiting(true);
+    player->SetOutOfGame(true);
+}
+
+void PairlinkAI::BuildResultRequest(CSProto::SeasonScoreReq& request) const
+{
+    std::memset(static_cast<void*>(&request), 0, sizeof(request));
+    const bool endless = m_iMode == PAIRLINK_MODE_ENDLESS;
+    const ModeResult mode = GetModeResult();
+    const SafeCheckInfo& stats = const_cast<PairlinkAI*>(this)->GetSafeCheckInfo();
+
+    request.bMode = endless ? 1 : 0;
+    request.bValue1 = Byte(m_iQuitMode);
+    request.wValue2 = Word(m_iFinalMaxCombo);
+    request.stBlockData.bValue1 = Byte(stats.m_iDoublePlaced);
+    request.stBlockData.bValue2 = Byte(stats.m_iDoubleRemoved);
+    request.stBlockData.dwValue3 = Long(stats.m_iDoubleBonusScore);
+    request.stBlockData.bValue4 = Byte(stats.m_iQuadruplePlaced);
+    request.stBlockData.bValue5 = Byte(stats.m_iQuadrupleRemoved);
+    request.stBlockData.dwValue6 = Long(stats.m_iQuadrupleBonusScore);
+    request.dwValue4 = Long(m_iFinalScore);
+
+    if (endless) {
+        CSProto::EndlessSpecialData& data = request.stSpecialData.stEndless;
+        data.bValue1 = Byte(mode.stageOrFever);
+        data.bValue2 = Byte(m_iSpecialsTapped);
+        data.bValue3 = Byte(mode.bombsOrMagnets);
+        data.wValue4 = Word(mode.kills);
+        data.bValue5 = Byte(m_iFirstComboTime / 1000);
+        // Whole seconds: the server reads the field so.
+        data.wValue6 = Word(static_cast<int64_t>(m_fTotalTime));
+    } else {
+        CSProto::QuickSpecialData& data = request.stSpecialData.stQuick;
+        const size_t stages = std::min(mode.stages.size(), MAX_RESULT_STAGES);
+        data.bCount = static_cast<uint8_t>(stages);
+        data.stMapData.bCount = static_cast<uint8_t>(stages);
+        for (size_t i = 0; i < stages; ++i) {
+            data.abList1[i] = Byte(mode.stages[i].tiles);
+            data.abList2[i] = Byte(mode.stages[i].kinds);
+            data.stMapData.abList1[i] = Byte(mode.stages[i].map);
+            data.stMapData.abList2[i] = Byte(mode.stages[i].seconds);
+        }
+        data.bValue1 = Byte(mode.bombsOrMagnets);
+        data.bValue2 = Byte(m_iSpecialsTapped);
+        data.wValue4 = Word(mode.kills);
+        // The codec counts the bomb uses with the stages: one record per
+        // stage slot, the uses in the order they went off.
+        const size_t uses = std::min(stats.m_AttachBombs.size(), stages);
+        for (size_t i = 0; i < uses; ++i) {
+            data.astBombUse[i].bValue1 = Byte(stats.m_AttachBombs[i].attach);
+            data.astBombUse[i].bValue2 = Byte(stats.m_AttachBombs[i].first);
+        }
+    }
+
+    const size_t checks = std::min<size_t>(stats.m_Histogram.size(), std::size(request.stSafeCheck.awValue));
+    request.stSafeCheck.wCount = static_cast<uint16_t>(checks);
+    for (size_t i = 0; i < checks; ++i)
+        request.stSafeCheck.awValue[i] = Word(stats.m_Histogram[i]);
+    for (int i = 0; i < SafeCheckInfo::ITEM_SLOTS; ++i)
+        request.awCheck[i] = Word(stats.m_ItemUseCount[i]);
+    request.stSafeCheckExt.bValue1 = Byte(stats.m_iDoubleRemoved);
+    request.stSafeCheckExt.bValue2 = Byte(stats.m_iQuadrupleRemoved);
+    request.stSafeCheckExt.bValue3 = Byte(mode.superMarks);
+    request.stSafeCheckExt.bValue4 = Byte(mode.refreshes);
+    request.ullValue = PlayerData::self != nullptr ? PlayerData::self->GetGameTicket() : 0;
+
+    if (ItemChosen(ITEM_COMBO)) {
+        const size_t combos = std::min(m_CoinInfo.combos.size(), MAX_RESULT_COMBOS);
+        request.wItemCount = static_cast<uint16_t>(combos);
+        for (size_t i = 0; i < combos; ++i)
+            request.awItem[i] = Word(m_CoinInfo.combos[i]);
+    }
+    request.wValue5 = m_usGrade1;
+    request.wValue6 = m_usGrade2;
+    request.wValue7 = m_usGrade3;
+}
+
+void PairlinkAI::RequestResult()
+{
+    Debug::Trace("PairlinkAI::RequestResult %d\n", m_iState);
+    m_uRequestTime = v3oTimerGetUST();
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr) {
+        HandleRequestResultFailure(0, 0);
+        return;
+    }
+    auto request = std::make_unique<CSProto::SeasonScoreReq>();
+    BuildResultRequest(*request);
+    service->SendCrsMsg(
+        CMD_SEASON_SCORE, reinterpret_cast<unsigned char*>(request.get()), sizeof(*request),
+        CSProto::MakeReplySlot(this, &PairlinkAI::HandleRequestResultSuccess),
+        std::make_unique<NPMemberSlot2<PairlinkAI, int, unsigned int>>(this, &PairlinkAI::HandleRequestResultFailure));
+    if (m_iState == STATE_RESULT)
+        ShowWaiting(true);
+}
+
+void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply, unsigned int sequence)
+{
+    Debug::Trace("request reault succeeded!\n");
+    ShowWaiting(false);
+    PlayerData* player = PlayerData::self;
+    if (reply.nResult != 0) {
+        if (reply.nResult != RESULT_INVALID_SCORE) {
+            HandleRequestResultFailure(reply.nResult, sequence);
+            return;
+        }
+        if (player != nullptr)
+            player->SetValidScore(false,
+                                  std::string(reply.szMessage, strnlen(reply.szMessage, sizeof(reply.szMessage))));
+    } else if (m_iQuitMode != QUIT_PAUSE_TOO_LONG && player != nullptr) {
+        if (RateManager::self != nullptr)
+            RateManager::self->SetRateStatus(reply.bCommentStatus);
+        player->SetValidScore(true, std::string());
+        // The answer is for the game it was sent for: that game's mode.
+        const bool endless = m_iMode == PAIRLINK_MODE_ENDLESS;
+        const int mode = endless ? kModeEndless : kModeQuick;
+        const int oldScore = player->GetScoreByMode(mode);
+        const int oldBest = player->GetScoreBestByMode(mode);
+        player->DealSeasonScore(reply);
+        const int newScore = player->GetScoreByMode(mode);
+        const int newBest = player->GetScoreBestByMode(mode);
+        if (endless)
+            player->SetRankEndlessMode(reply.wRank);
+        else
+            player->SetRankQuickMode(reply.wRank);
+        player->SetFinishGameOnce(true);
+
+        const std::string friendId =
+            reply.bHasFriend == 1 ? std::string(reply.stFriend.szPlayerID,
+                                                strnlen(reply.stFriend.szPlayerID, sizeof(reply.stFriend.szPlayerID)))
+                                  : std::string();
+        if (reply.bHasFriend == 1 && FriendListData::self != nullptr) {
+            if (CSProto::CltFriendEntry* entry = FriendListData::self->AddFriend(friendId))
+                *entry = reply.stFriend;
+        }
+        // DealSeasonScore has applied the remaining items.
+        Debug::Trace("[Gameplay] RankChange: %d from %d to %d\n", int(reply.bValue16), oldBest, newBest);
+        if (reply.bValue16 != 0)
+            player->SetOverOldRank(mode, static_cast<unsigned>(reply.wRank) - 1u);
+        if (GameData::self != nullptr)
+            GameData::self->SetGameScoreData(&reply, static_cast<int8_t>(mode), m_iFinalMaxCombo, reply.bHasFriend == 1,
+                                             oldScore < newScore, oldBest < newBest, friendId, oldScore, oldBest,
+                                             reply.bValue18, reply.bValue19);
+        if (AchieveManager::self != nullptr) {
+            CompareAchievements(*AchieveManager::self, kModeQuick, reply.stQuickPlayInfo,
+                                reply.stQuickPlayInfo.bBestStage);
+            CompareAchievements(*AchieveManager::self, kModeEndless, reply.stEndlessInfo,
+                                reply.stEndlessInfo.bBestFever);
+        }
+        std::vector<int> combos;
+        for (const ComboInfo& info : m_ComboInfos)
+            combos.push_back(info.combo);
+        const ModeResult stats = GetModeResult();
+        player->PostOss(m_fTotalTime, reply.bValue16, m_iFinalMaxCombo, stats.bombsOrMagnets, m_iSpecialsTapped,
+                        stats.stageOrFever, m_iMapIndex, m_iFirstComboTime, combos, GetSafeCheckInfo());
+    }
+
+    if (m_iQuitMode == QUIT_PAUSE_TOO_LONG)
+        return;
+    if (Game::self == nullptr || Game::self->GetPauseLevel() < 1) {
+        m_bResultArrived = true;
+        if (m_iState == STATE_RESULT)
+            ShowResult();
+        return;
+    }
+    const int level = player != nullptr ? player->GetLevel() : 0;
+    const int unlock = ItemData::self != nullptr ? ItemData::self->GetMinUnlockItemLevel() : 0;
+    if (level < unlock)
+        ExitToSplashUI();
+    else
+        ExitToItemSelect();
+}
+
+void PairlinkAI::HandleRequestResultFailure(int code, unsigned int)
+{
+    ShowWaiting(false);
+    if (m_iState != STATE_RESULT) {
+        Debug::Trace("request result failed, schedule timer\n");
+        if (TimerManager::self != nullptr)
+            TimerManager::self->ScheduleNewTimer(RESULT_RETRY_SECONDS, this, &PairlinkAI::RetryRequestResult);
+        return;
+    }
+    if (code == RESULT_GAME_GONE) {
+        ExitToSplashUI();
+        return;
+    }
+    Debug::Trace("request result failed, show message box\n");
+    ShowNetworkErrorMessage();
+}
+
+void PairlinkAI::ShowResult()
+{
+    if (SoundManager::self != nullptr) {
+        SoundManager::self->StopBGM(owner);
+        SoundManager::self->StopAllSoundEffect();
+    }
+    PlayerData* player = PlayerData::self;
+    if (player == nullptr || player->IsGuest()) {
+        if (Game::self != nullptr) {
+            Game::self->SetGamePauseMenu(false);
+            Game::self->Resume();
+        }
+        if (TextureManager::self != nullptr)
+            TextureManager::self->Logout();
+        if (GameSave::self != nullptr)
+            GameSave::self->SetLogoutState(true);
+        if (Game::self != nullptr)
+            Game::self->GetLoader().EnterLoginAfter();
+        return;
+    }
+    if (!player->IsValidScore()) {
+        ShowInvalidScoreMessage(player->GetInvalidStr());
+        return;
+    }
+    const int mode = m_iMode == PAIRLINK_MODE_ENDLESS ? kModeEndless : kModeQuick;
+    const int place = player->GetOverOldRank(mode);
+    PairlinkUIBase* headUp = GetCurHeadUp();
+    if (place < 0 || place > 2) {
+        if (headUp != nullptr)
+            headUp->ShowResultScore();
+        return;
+    }
+    if (Game::self != nullptr)
+        Game::self->Resume();
+    if (headUp != nullptr)
+        headUp->HideGameLayout();
+    TopTenUIImp::ShowMedal(place, mode, owner != nullptr ? owner->id : 0, this, &PairlinkAI::DoAfterCloseMedalUI);
+}
+
+void PairlinkAI::DoAfterCloseMedalUI(void* ai)
+{
+    auto* rules = static_cast<PairlinkAI*>(ai);
+    if (rules == nullptr)
+        return;
+    if (SoundManager::self != nullptr) {
+        SoundManager::self->StopBGM(rules->owner);
+        SoundManager::self->StopAllSoundEffect();
+    }
+    if (PairlinkUIBase* headUp = rules->GetCurHeadUp())
+        headUp->ShowResultScore();
+}
+
+void PairlinkAI::QuitResult()
+{
+    const GameData::GameScoreData* score = GameData::self != nullptr ? &GameData::self->GetGameScoreData() : nullptr;
+    PairlinkUIBase* headUp = GetCurHeadUp();
+    if (score != nullptr && score->flag1 && headUp != nullptr)
+        headUp->ShowRankChange();
+    else if (score != nullptr && score->valid && headUp != nullptr)
+        headUp->ShowLevelUp();
+    else
+        ExitToSplashUI();
+}
+
+void PairlinkAI::QuitRankChange()
+{
+    const GameData::GameScoreData* score = GameData::self != nullptr ? &GameData::self->GetGameScoreData() : nullptr;
+    PairlinkUIBase* headUp = GetCurHeadUp();
+    if (score != nullptr && score->valid && headUp != nullptr)
+        headUp->ShowLevelUp();
+    else
+        ExitToSplashUI();
+}
+
+void PairlinkAI::QuitShowScore()
+{
+    QuitRankChange();
+}
+
+void PairlinkAI::QuitToShowScore()
+{
+    if (PairlinkUIBase* headUp = GetCurHeadUp())
+        headUp->ShowShowScore();
+}
+
+// Message boxes ------------------------------------------------------------------
+// A box may outlive the rules (the game entity goes with the splash screen):
+// its callback finds them again by the game entity's id and does nothing
+// when they are gone.
+
+PairlinkAI* PairlinkAI::FindRules(unsigned int entityId)
+{
+    if (entityId == 0 || Vezaz::EntityManager::self == nullptr)
+        return nullptr;
+    Vezaz::Entity* entity = Vezaz::EntityManager::self->GetEntity(entityId);
+    if (entity == nullptr || entity->IsDead())
+        return nullptr;
+    return dynamic_cast<PairlinkAI*>(entity->GetComponent(Vezaz::AIComponent::FAMILY));
+}
+
+void PairlinkAI::ShowNetworkErrorMessage()
+{
+    MessageBoxUI::ShowMessageBox(
+        Text(kTextNetworkTitle), Text(kTextNetworkText),
+        [id = OwnerId()](int code) {
+            PairlinkAI* rules = FindRules(id);
+            if (rules == nullptr)
+                return;
+            if (code == 0)
+                rules->RequestResult();
+            else if (code == 1)
+                rules->ShowLogoutMessage();
+        },
+        -1.0f, false, MessageBoxUI::BUTTONS_TWO, Text(kTextRetry), Text(kTextCancel), false);
+}
+
+void PairlinkAI::ShowLogoutMessage()
+{
+    MessageBoxUI::ShowMessageBox(
+        Text(kTextLogoutTitle), Text(kTextLogoutText),
+        [id = OwnerId()](int code) {
+            PairlinkAI* rules = FindRules(id);
+            if (rules == nullptr)
+                return;
+            if (code == 0)
+                Logout();
+            else if (code == 1)
+                rules->ShowNetworkErrorMessage();
+        },
+        -1.0f, false, MessageBoxUI::BUTTONS_TWO, Text(kTextLogoutBack), Text(kTextLogoutConfirm), false);
+}
+
+void PairlinkAI::ShowInvalidScoreMessage(const std::string& text)
+{
+    MessageBoxUI::ShowMessageBox(
+        Text(kTextInvalidScoreTitle), text,
+        [id = OwnerId()](int code) {
+            PairlinkAI* rules = FindRules(id);
+            if (rules == nullptr)
+                return;
+            if (code == 0)
+                rules->ExitToSplashUI();
+        },
+        -1.0f, false, MessageBoxUI::BUTTONS_ONE, Text(kTextRetry), Text(kTextCancel), false);
+}
+
+void PairlinkAI::ShowTooLongPauseMessage()
+{
+    MessageBoxUI::ShowMessageBox(
+        std::string(), Text(kTextPauseTooLong),
+        [id = OwnerId()](int code) {
+            PairlinkAI* rules = FindRules(id);
+            if (rules == nullptr)
+                return;
+            if (code != 0)
+                return;
+            if (PlayerData::self == nullptr || PlayerData::self->IsGuest())
+                rules->ShowResult();
+            else
+                rules->ExitToSplashUI();
+        },
+        -1.0f, false, MessageBoxUI::BUTTONS_ONE, Text(kTextRetry), Text(kTextCancel), false);
+}
+
+void PairlinkAI::Logout()
+{
+    if (GameSocketService* service = GameSocketService::GetInstance()) {
+        uint16_t leave = 0;
+        service->SendCrsMsg(CMD_LEAVE_GAME, reinterpret_cast<unsigned char*>(&leave), sizeof(leave), nullptr, nullptr);
+    }
+    if (PlayerData::self != nullptr)
+        PlayerData::self->Logout();
+}
+
+} // namespace Lumora

@@ -1,0 +1,498 @@
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Event.h"
+#include "EventDefs.h"
+#include "FakeGameServer.h"
+#include "FrameworkFixture.h"
+#include "GameData.h"
+#include "GameFixture.h"
+#include "GameHelper.h"
+#include "GameServiceLogin.h"
+#include "ItemData.h"
+#include "Managers.h"
+#include "NetworkState.h"
+#include "PairlinkAI.h"
+#include "PairlinkConfig.h"
+#include "PairlinkHeadUp.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "ResultMessages.h"
+#include "TimerManager.h"
+
+namespace {
+
+using Lumora::PairlinkAI;
+using Lumora::PlayerData;
+using Loader = Lumora::LumoraLoader;
+
+constexpr float kDt = 1.0f / 32.0f;
+constexpr char kGame[] = "ResultGame";
+constexpr char kEndlessGame[] = "ResultEndlessGame";
+
+// Rules whose mode counters a test sets, recording the page events that
+// reach them.
+class ResultRules : public PairlinkAI
+{
+public:
+    static inline const Vezaz::RTTI sRTTI{"ResultRules", &PairlinkAI::sRTTI};
+    const Vezaz::RTTI* GetRTTI() const override { return &sRTTI; }
+    std::unique_ptr<Vezaz::Component> Clone() const override { return std::make_unique<ResultRules>(); }
+    ModeResult GetModeResult() const override { return modeResult; }
+    void OnEvent(Vezaz::Event* event) override
+    {
+        if (event != nullptr && event->category == Vezaz::EVENT_CATEGORY_GAME)
+            gameEvents.push_back(event->type);
+        PairlinkAI::OnEvent(event);
+    }
+
+    // A finished game, as a mode's final result leaves it.
+    void Finish(int mode, int score, int maxCombo)
+    {
+        m_iMode = mode;
+        m_iScore = m_iFinalScore = score;
+        m_iMaxCombo = m_iFinalMaxCombo = maxCombo;
+        m_iState = STATE_LOST;
+    }
+    void SetTimes(float totalSeconds, int64_t firstComboMillis)
+    {
+        m_fTotalTime = totalSeconds;
+        m_iFirstComboTime = firstComboMillis;
+    }
+    void SetGrades(uint16_t a, uint16_t b, uint16_t c)
+    {
+        m_usGrade1 = a;
+        m_usGrade2 = b;
+        m_usGrade3 = c;
+    }
+    void SetCombos(const std::vector<int>& combos) { m_CoinInfo.combos = combos; }
+    void SetSpecialsTapped(int n) { m_iSpecialsTapped = n; }
+
+    ModeResult modeResult;
+    std::vector<int> gameEvents;
+};
+
+// A game entity (rules and head-up) of the real game, with the game socket
+// service logged in to the fake game server.
+class PairlinkResult : public GameTest::GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        NetworkState::ForceType(NETWORK_WIFI);
+        Lumora::MessageBoxUI::shown.clear();
+        Lumora::TopTenUIImp::medals.clear();
+        Entities().AddComponentPrototype(std::make_unique<ResultRules>());
+        FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
+            {{kGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>PairlinkUI</ClassName>"}},
+             {kEndlessGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>PairlinkEUI</ClassName>"}}}));
+        ASSERT_TRUE(server.Start());
+        service = GameServiceLogin::LogIn(server, requestBase);
+        ASSERT_NE(service, nullptr);
+        Player().SetLogin(true);
+        // The login screen's stand-in plays offline; these games are online.
+        Lumora::PairlinkConfig::self->SetOffline(false);
+    }
+    void TearDown() override
+    {
+        Lumora::PairlinkConfig::self->SetOffline(false);
+        GameServiceLogin::LogOut();
+        server.Stop();
+        NetworkState::Reset();
+        Lumora::MessageBoxUI::shown.clear();
+        Lumora::TopTenUIImp::medals.clear();
+        GameFixture::TearDown();
+    }
+
+    static PlayerData& Player() { return *PlayerData::self; }
+
+    // A finished game of the mode: its entity, rules and head-up.
+    ResultRules& NewGame(int mode = Lumora::PAIRLINK_MODE_QUICK, int score = 1234, int maxCombo = 17)
+    {
+        const char* name = mode == Lumora::PAIRLINK_MODE_ENDLESS ? kEndlessGame : kGame;
+        Vezaz::Entity* entity = Entities().CreateEntity(name, name);
+        EXPECT_NE(entity, nullptr);
+        m_uGame = entity->id;
+        auto* rules = dynamic_cast<ResultRules*>(entity->GetComponent(Vezaz::AIComponent::FAMILY));
+        rules->Finish(mode, score, maxCombo);
+        return *rules;
+    }
+    ResultRules* Rules() const { return Find<ResultRules>(Vezaz::AIComponent::FAMILY); }
+    Lumora::PairlinkUIBase* HeadUp() const { return Find<Lumora::PairlinkUIBase>(Vezaz::GUIComponent::FAMILY); }
+    template <class T>
+    T* Find(const char* family) const
+    {
+        Vezaz::Entity* entity = Entities().GetEntity(m_uGame);
+        return entity != nullptr && !entity->IsDead() ? dynamic_cast<T*>(entity->GetComponent(family)) : nullptr;
+    }
+
+    // The 125 reply of every 124 request.
+    void ReplyWith(uint16_t result, const std::string& text = std::string())
+    {
+        server.SetScript(PairlinkAI::CMD_SEASON_SCORE,
+                         [result, text](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                             CSProto::SeasonScoreRes& res = reply.body->stSeasonScoreRes;
+                             res.nResult = result;
+                             res.wLevel = 3;
+                             res.stQuickPlayInfo.dwScore = 1234;
+                             res.stQuickPlayInfo.dwBestScore = 5000;
+                             res.stEndlessInfo.dwScore = 900;
+                             std::strncpy(res.szMessage, text.c_str(), sizeof(res.szMessage) - 1);
+                         });
+    }
+    // The decoded 124 the server received.
+    CSProto::SeasonScoreReq WaitForResult()
+    {
+        FakeGameServer::Request request;
+        EXPECT_TRUE(server.WaitForRequest(PairlinkAI::CMD_SEASON_SCORE, &request));
+        EXPECT_EQ(request.decodeResult, 0);
+        return request.body != nullptr ? request.body->stSeasonScoreReq : CSProto::SeasonScoreReq{};
+    }
+    int RequestCount(uint16_t cmd) const
+    {
+        int count = 0;
+        std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            count += requests[i].head.wCmd == cmd;
+        return count;
+    }
+    // Socket and timer updates until done() holds.
+    static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return GameServiceLogin::Pump(
+            [&] {
+                Lumora::TimerManager::self->Update(kDt);
+                return done();
+            },
+            timeoutMs);
+    }
+    static void PumpFor(int ms)
+    {
+        Pump([] { return false; }, ms);
+    }
+    static void SendEvent(PairlinkAI& rules, int type)
+    {
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
+        rules.OnEvent(&event);
+    }
+    static const Lumora::MessageBoxUI::Box* LastBox()
+    {
+        return Lumora::MessageBoxUI::shown.empty() ? nullptr : &Lumora::MessageBoxUI::shown.back();
+    }
+    static std::string Text(int id) { return Lumora::GetTranslation(static_cast<unsigned long>(id), 0); }
+    int PendingScreen() const { return Loader().GetPendingScreen(); }
+
+    FakeGameServer server;
+    GameSocketService* service = nullptr;
+    size_t requestBase = 0;
+    unsigned int m_uGame = 0;
+};
+
+TEST_F(PairlinkResult, QuickRequestCarriesTheStatisticsWithTheListsCapped)
+{
+    ResultRules& rules = NewGame(Lumora::PAIRLINK_MODE_QUICK, 4321, 23);
+    for (int i = 0; i < 60; ++i)
+        rules.modeResult.stages.push_back({20 + i % 5, 4 + i % 3, i % 7, 30 + i % 9});
+    rules.modeResult.bombsOrMagnets = 3;
+    rules.modeResult.kills = 300;
+    rules.SetSpecialsTapped(2);
+    rules.SetGrades(5, 6, 7);
+    Lumora::SafeCheckInfo& stats = Lumora::GameData::self->GetSafeCheckInfo();
+    stats.m_iDoublePlaced = 4;
+    stats.m_iDoubleRemoved = 300; // beyond a byte: sent as 255
+    stats.m_iDoubleBonusScore = 120;
+    for (int i = 0; i < 55; ++i)
+        stats.UseAttachBomb(i + 1, 0, 2);
+
+    rules.WaitForSpendsThenResult();
+    const CSProto::SeasonScoreReq request = WaitForResult();
+
+    EXPECT_EQ(request.bMode, 0);
+    EXPECT_EQ(request.bValue1, 0);
+    EXPECT_EQ(request.wValue2, 23);
+    EXPECT_EQ(request.dwValue4, 4321u);
+    EXPECT_EQ(request.stBlockData.bValue1, 4);
+    EXPECT_EQ(request.stBlockData.bValue2, 255);
+    EXPECT_EQ(request.stBlockData.dwValue3, 120u);
+    const CSProto::QuickSpecialData& quick = request.stSpecialData.stQuick;
+    ASSERT_EQ(quick.bCount, PairlinkAI::MAX_RESULT_STAGES);
+    ASSERT_EQ(quick.stMapData.bCount, PairlinkAI::MAX_RESULT_STAGES);
+    EXPECT_EQ(quick.abList1[49], 20 + 49 % 5);
+    EXPECT_EQ(quick.abList2[49], 4 + 49 % 3);
+    EXPECT_EQ(quick.stMapData.abList1[49], 49 % 7);
+    EXPECT_EQ(quick.stMapData.abList2[49], 30 + 49 % 9);
+    EXPECT_EQ(quick.bValue1, 3);
+    EXPECT_EQ(quick.bValue2, 2);
+    EXPECT_EQ(quick.wValue4, 300);
+    EXPECT_EQ(quick.astBombUse[0].bValue1, 2);
+    EXPECT_EQ(quick.astBombUse[0].bValue2, 1);
+    EXPECT_EQ(quick.astBombUse[49].bValue2, 50);
+    EXPECT_EQ(request.wValue5, 5);
+    EXPECT_EQ(request.wValue6, 6);
+    EXPECT_EQ(request.wValue7, 7);
+}
+
+TEST_F(PairlinkResult, EndlessPlayTimeIsSentInWholeSecondsCapped)
+{
+    struct Case
+    {
+        float seconds;
+        uint16_t sent;
+    };
+    const Case cases[] = {{0.9f, 0}, {61.75f, 61}, {999.5f, 999}, {1500.0f, 1500}, {70000.0f, 65535}};
+    for (const Case& c : cases) {
+        ResultRules& rules = NewGame(Lumora::PAIRLINK_MODE_ENDLESS);
+        rules.SetTimes(c.seconds, 2500);
+        rules.modeResult.stageOrFever = 2;
+        rules.modeResult.bombsOrMagnets = 3;
+        rules.WaitForSpendsThenResult();
+        const CSProto::SeasonScoreReq request = WaitForResult();
+        EXPECT_EQ(request.bMode, 1);
+        const CSProto::EndlessSpecialData& endless = request.stSpecialData.stEndless;
+        EXPECT_EQ(endless.wValue6, c.sent) << c.seconds;
+        EXPECT_EQ(endless.bValue5, 2); // first combo, seconds
+        EXPECT_EQ(endless.bValue1, 2);
+        EXPECT_EQ(endless.bValue3, 3);
+        Entities().RemoveEntity(m_uGame);
+    }
+}
+
+TEST_F(PairlinkResult, GuestSendsNothingAndLandsOnTheLoginScreen)
+{
+    Player().SetGuest(true);
+    ResultRules& rules = NewGame();
+    rules.WaitForSpendsThenResult();
+    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    PumpFor(100);
+    EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 0);
+    EXPECT_EQ(PendingScreen(), Loader::LT_LoginAfter);
+}
+
+TEST_F(PairlinkResult, OfflineShowsTheResultWithoutARequest)
+{
+    Lumora::PairlinkConfig::self->SetOffline(true);
+    ResultRules& rules = NewGame();
+    rules.WaitForSpendsThenResult();
+    ASSERT_NE(HeadUp(), nullptr);
+    EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
+    // The result page is left: no rank change, no level-up record.
+    ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
+    EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 0);
+}
+
+TEST_F(PairlinkResult, AnswerBeforeStateEightIsHeldUntilTheEndAnimations)
+{
+    ReplyWith(0);
+    ResultRules& rules = NewGame();
+    rules.WaitForSpendsThenResult();
+    ASSERT_TRUE(Pump([&] { return rules.IsResultArrived(); }));
+    EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
+    EXPECT_EQ(Player().GetScoreQuickMode(), 1234);
+
+    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    EXPECT_EQ(rules.GetState(), PairlinkAI::STATE_RESULT);
+    EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
+    // The result page is left (6, 37): no rank change, no level-up record.
+    ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
+}
+
+TEST_F(PairlinkResult, AnswerInStateEightShowsTheResultAtOnce)
+{
+    server.SetReplyDelay(std::chrono::milliseconds(100));
+    ReplyWith(0);
+    ResultRules& rules = NewGame();
+    rules.WaitForSpendsThenResult();
+    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
+    ASSERT_TRUE(Pump([&] { return HeadUp() != nullptr && HeadUp()->Called("ShowResultScore"); }));
+    EXPECT_EQ(Lumora::GameData::self->GetGameScoreData().mode, 1);
+}
+
+TEST_F(PairlinkResult, InvalidScoreShowsTheServersTextThenTheSplashScreen)
+{
+    ReplyWith(PairlinkAI::RESULT_INVALID_SCORE, "too fast");
+    ResultRules& rules = NewGame();
+    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    rules.WaitForSpendsThenResult();
+    ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
+    EXPECT_EQ(LastBox()->title, Text(533));
+    EXPECT_EQ(LastBox()->text, "too fast");
+    EXPECT_EQ(LastBox()->buttons, Lumora::MessageBoxUI::BUTTONS_ONE);
+    EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
+    ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
+    EXPECT_EQ(PendingScreen(), Loader::LT_Splash);
+}
+
+TEST_F(PairlinkResult, PauseTooLongUpdatesNothingAndItsBoxLeadsToTheSplashScreen)
+{
+    ReplyWith(0);
+    ResultRules& rules = NewGame();
+    const int before = Player().GetScoreQuickMode();
+    // What the pause pages do when a pause has lasted too long.
+    rules.SetQuitGameMode(PairlinkAI::QUIT_PAUSE_TOO_LONG);
+    rules.RequestResult();
+    rules.ShowTooLongPauseMessage();
+    const CSProto::SeasonScoreReq request = WaitForResult();
+    EXPECT_EQ(request.bValue1, PairlinkAI::QUIT_PAUSE_TOO_LONG);
+    PumpFor(150);
+    EXPECT_EQ(Player().GetScoreQuickMode(), before);
+    EXPECT_FALSE(rules.IsResultArrived());
+    ASSERT_NE(LastBox(), nullptr);
+    EXPECT_EQ(LastBox()->text, Text(534));
+    ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
+    EXPECT_EQ(PendingScreen(), Loader::LT_Splash);
+}
+
+TEST_F(PairlinkResult, FailureBeforeStateEightIsRetriedAfterATenthOfASecond)
+{
+    int answered = 0;
+    server.SetScript(PairlinkAI::CMD_SEASON_SCORE,
+                     [&answered](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                         reply.body->stSeasonScoreRes.nResult = ++answered == 1 ? 5 : 0;
+                     });
+    ResultRules& rules = NewGame();
+    rules.WaitForSpendsThenResult();
+    ASSERT_TRUE(Pump([&] { return rules.IsResultArrived(); }));
+    EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 2);
+    EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+}
+
+TEST_F(PairlinkResult, NoAnswerInStateEightShowsTheNetworkErrorBox)
+{
+    server.SetScript(PairlinkAI::CMD_SEASON_SCORE,
+                     [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
+    ResultRules& rules = NewGame();
+    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    rules.WaitForSpendsThenResult();
+    // The service's own time-out (10001) ends the request.
+    rules.HandleRequestResultFailure(10001, 0);
+    ASSERT_NE(LastBox(), nullptr);
+    EXPECT_EQ(LastBox()->title, Text(174));
+}
+
+TEST_F(PairlinkResult, FailureCodesInStateEight)
+{
+    ReplyWith(PairlinkAI::RESULT_GAME_GONE);
+    ResultRules& gone = NewGame();
+    SendEvent(gone, PairlinkAI::EVENT_SHOW_RESULT);
+    gone.RequestResult();
+    ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
+    EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+}
+
+TEST_F(PairlinkResult, NetworkErrorBoxLeadsThroughTheLogoutBoxToTheLeaveRequest)
+{
+    ReplyWith(9);
+    ResultRules& rules = NewGame();
+    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    rules.RequestResult();
+    ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
+    EXPECT_EQ(LastBox()->title, Text(174));
+    EXPECT_EQ(LastBox()->text, Text(175));
+    EXPECT_EQ(LastBox()->buttons, Lumora::MessageBoxUI::BUTTONS_TWO);
+
+    ASSERT_TRUE(Lumora::MessageBoxUI::Press(1));
+    ASSERT_NE(LastBox(), nullptr);
+    EXPECT_EQ(LastBox()->title, Text(170));
+    EXPECT_EQ(LastBox()->text, Text(171));
+
+    ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
+    FakeGameServer::Request leave;
+    ASSERT_TRUE(server.WaitForRequest(PairlinkAI::CMD_LEAVE_GAME, &leave));
+    ASSERT_NE(leave.body, nullptr);
+    EXPECT_EQ(leave.body->stLeaveGameReq.value, 0);
+    EXPECT_FALSE(Player().IsLogin());
+}
+
+TEST_F(PairlinkResult, NetworkErrorBoxFirstButtonRetries)
+{
+    ReplyWith(9);
+    ResultRules& rules = NewGame();
+    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    rules.RequestResult();
+    ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
+    ReplyWith(0);
+    ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
+    ASSERT_TRUE(Pump([&] { return HeadUp() != nullptr && HeadUp()->Called("ShowResultScore"); }));
+    EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 2);
+}
+
+TEST_F(PairlinkResult, AnswerWhilePausedLeadsToTheItemSelectionOrTheSplashScreen)
+{
+    struct Case
+    {
+        int level;
+        int screen;
+    };
+    auto config = std::make_unique<CSProto::ItemConfigInfo>();
+    config->wCount = 1;
+    config->astItem[0].wUnlockLevel = 4;
+    Lumora::ItemData::self->DealItemConfig(*config);
+    const int unlock = Lumora::ItemData::self->GetMinUnlockItemLevel();
+    ASSERT_EQ(unlock, 4);
+    const Case cases[] = {{unlock, Loader::LT_ItemSelect}, {unlock - 1, Loader::LT_Splash}};
+    for (const Case& c : cases) {
+        ReplyWith(0);
+        ResultRules& rules = NewGame();
+        TheGame().Pause();
+        // The answer sets the player's level.
+        server.SetScript(PairlinkAI::CMD_SEASON_SCORE,
+                         [&c](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                             reply.body->stSeasonScoreRes.wLevel = uint16_t(c.level);
+                         });
+        rules.RequestResult();
+        ASSERT_TRUE(Pump([&] { return PendingScreen() == c.screen; })) << c.level;
+        EXPECT_FALSE(HeadUp() != nullptr && HeadUp()->Called("ShowResultScore"));
+        TheGame().Resume();
+    }
+}
+
+TEST_F(PairlinkResult, MedalPlaceShowsTheTopTenPageBeforeTheResultPage)
+{
+    ReplyWith(0);
+    server.SetScript(PairlinkAI::CMD_SEASON_SCORE, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stSeasonScoreRes.wRank = 2;
+        reply.body->stSeasonScoreRes.bValue16 = 1;
+    });
+    ResultRules& rules = NewGame();
+    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    rules.WaitForSpendsThenResult();
+    ASSERT_TRUE(Pump([] { return !Lumora::TopTenUIImp::medals.empty(); }));
+    EXPECT_EQ(Lumora::TopTenUIImp::medals.back().place, 1);
+    EXPECT_TRUE(HeadUp()->Called("HideGameLayout"));
+    EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
+    ASSERT_TRUE(Lumora::TopTenUIImp::CloseMedal());
+    EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
+}
+
+TEST_F(PairlinkResult, HeadUpSendsTimeOverShortlyAfterEndGame)
+{
+    ResultRules& rules = NewGame();
+    HeadUp()->EndGame(99);
+    EXPECT_EQ(HeadUp()->calls.back(), "EndGame 99");
+    EXPECT_TRUE(rules.gameEvents.empty());
+    ASSERT_TRUE(Pump([&] { return !rules.gameEvents.empty(); }));
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_TIME_OVER_ENDED});
+}
+
+TEST_F(PairlinkResult, AnswerAfterTheGameIsGoneReachesNoRules)
+{
+    server.SetReplyDelay(std::chrono::milliseconds(100));
+    ReplyWith(0);
+    ResultRules& rules = NewGame();
+    rules.RequestResult();
+    ASSERT_TRUE(server.WaitForRequest(PairlinkAI::CMD_SEASON_SCORE, nullptr));
+    Entities().RemoveEntity(m_uGame);
+    Entities().Update(kDt); // the dead entity and its rules are freed
+    ASSERT_EQ(Entities().GetEntity(m_uGame), nullptr);
+    PumpFor(300);
+    EXPECT_EQ(Lumora::GameData::self->GetGameScoreData().playerId, std::string());
+    EXPECT_FALSE(Player().IsFinishGameOnce());
+}
+
+} // namespace
