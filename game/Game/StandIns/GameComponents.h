@@ -5,6 +5,7 @@
 #include "GameAIComponent.h"
 #include "GameUIComponent.h"
 #include "PairlinkAI.h"
+#include "PairlinkQuick.h"
 #include "LumoraVisualComponent.h"
 
 // Stand-ins of the tile game's components until the rules, the game pages
@@ -19,12 +20,6 @@ class ComponentStandIn : public Base
 public:
     const Vezaz::RTTI* GetRTTI() const override { return &Derived::sRTTI; }
     std::unique_ptr<Vezaz::Component> Clone() const override { return std::make_unique<Derived>(); }
-};
-
-class PairlinkAIQuickMode : public ComponentStandIn<PairlinkAIQuickMode, PairlinkAI>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkAIQuickMode", &PairlinkAI::sRTTI};
 };
 
 class PairlinkAIEndlessMode : public ComponentStandIn<PairlinkAIEndlessMode, PairlinkAI>
