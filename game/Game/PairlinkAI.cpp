@@ -58,6 +58,40 @@ void PairlinkAI::DestroyBoardEntities()
     m_uLink = 0;
 }
 
+// One tile entity per interior cell, in index order, and the link entity,
+// for the board as it now is.
+void PairlinkAI::BuildBoardEntities()
+{
+    DestroyBoardEntities();
+    const int columns = Map().GetColumns() - 2;
+    const int count = columns > 0 && Map().GetRows() > 2 ? columns * (Map().GetRows() - 2) : 0;
+    m_pView->Resize(count);
+    if (Vezaz::EntityManager* entities = Vezaz::EntityManager::self) {
+        const int offsetX = Map().GetOffsetX(false);
+        const int offsetY = Map().GetOffsetY(false) - (m_iMode == PAIRLINK_MODE_ENDLESS ? 8 : 0);
+        for (int i = 0; i < count; ++i) {
+            Vezaz::Entity* item = entities->CreateEntity("PairlinkItem", "PairlinkItem");
+            if (item == nullptr)
+                continue;
+            const PairlinkMap::Pos cell = GetPosByIndex(i);
+            if (auto* transform = dynamic_cast<Vezaz::TransformComponent*>(item->GetComponent("Transform")))
+                transform->SetPosition(Vezaz::Vec2D<float>(static_cast<float>(offsetX + ItemSide(true) * cell.x),
+                                                           static_cast<float>(offsetY + ItemSide(false) * cell.y)));
+            m_Items.push_back(item->id);
+        }
+        for (int i = 0; i < count; ++i)
+            if (Vezaz::Entity* show = entities->CreateEntity("PairlinkItemShow", "PairlinkItemShow"))
+                m_ItemShows.push_back(show->id);
+        if (Vezaz::Entity* link = entities->CreateEntity("PairlinkLink", "PairlinkLink"))
+            m_uLink = link->id;
+        const System* system = System::self();
+        if (system != nullptr && system->GetPerformanceLevel() != 0)
+            for (int i = 0; i < STAR_COUNT; ++i)
+                if (Vezaz::Entity* star = entities->CreateEntity("PairlinkStar", "PairlinkStar"))
+                    m_Stars.push_back(star->id);
+    }
+}
+
 void PairlinkAI::SetBoardView(std::unique_ptr<PairlinkBoardView> view)
 {
     m_pView = view != nullptr ? std::move(view) : std::make_unique<PairlinkBoardView>();
@@ -229,35 +263,7 @@ void PairlinkAI::InitStageData()
     m_bHintShown = m_bFailed = m_bReappear = m_bTimeOver = false;
     m_bFirstShow = true;
 
-    // One tile entity per interior cell, in index order, and the link entity.
-    DestroyBoardEntities();
-    const int columns = Map().GetColumns() - 2;
-    const int count = columns > 0 && Map().GetRows() > 2 ? columns * (Map().GetRows() - 2) : 0;
-    m_pView->Resize(count);
-    if (Vezaz::EntityManager* entities = Vezaz::EntityManager::self) {
-        const int offsetX = Map().GetOffsetX(false);
-        const int offsetY = Map().GetOffsetY(false) - (m_iMode == PAIRLINK_MODE_ENDLESS ? 8 : 0);
-        for (int i = 0; i < count; ++i) {
-            Vezaz::Entity* item = entities->CreateEntity("PairlinkItem", "PairlinkItem");
-            if (item == nullptr)
-                continue;
-            const PairlinkMap::Pos cell = GetPosByIndex(i);
-            if (auto* transform = dynamic_cast<Vezaz::TransformComponent*>(item->GetComponent("Transform")))
-                transform->SetPosition(Vezaz::Vec2D<float>(static_cast<float>(offsetX + ItemSide(true) * cell.x),
-                                                           static_cast<float>(offsetY + ItemSide(false) * cell.y)));
-            m_Items.push_back(item->id);
-        }
-        for (int i = 0; i < count; ++i)
-            if (Vezaz::Entity* show = entities->CreateEntity("PairlinkItemShow", "PairlinkItemShow"))
-                m_ItemShows.push_back(show->id);
-        if (Vezaz::Entity* link = entities->CreateEntity("PairlinkLink", "PairlinkLink"))
-            m_uLink = link->id;
-        const System* system = System::self();
-        if (system != nullptr && system->GetPerformanceLevel() != 0)
-            for (int i = 0; i < STAR_COUNT; ++i)
-                if (Vezaz::Entity* star = entities->CreateEntity("PairlinkStar", "PairlinkStar"))
-                    m_Stars.push_back(star->id);
-    }
+    BuildBoardEntities();
 
     m_SafeCheck.Clear();
     for (int item : {ITEM_BOMB_STRENGTH, ITEM_TIME, ITEM_MAGNET, ITEM_HINT_DELAY, ITEM_COMBO, ITEM_SCORE_BONUS})

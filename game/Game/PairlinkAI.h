@@ -277,6 +277,7 @@ protected:
     // Sound id of the sound table, played on the game entity.
     virtual void PlaySound(int id);
     void DestroyBoardEntities();
+    void BuildBoardEntities();
     float GetTimeLimit() const;
     bool ItemChosen(int item) const;
     const std::vector<int>& ItemValues(int item) const;

@@ -87,7 +87,10 @@ void PairlinkAIQuickMode::ChangeStage(int stage)
     m_bFirstShow = true;
     m_AttachBombPairs.clear();
     m_fBombingTimer = 0.0f;
-    AddBlocks(GENERATE_STAGE, true);
+    AddBlocks(GENERATE_STAGE, false);
+    // The next map may have another size: the tiles follow the new board.
+    BuildBoardEntities();
+    ShowMap();
     m_RemovedList.clear();
 }
 
