@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "GameAIComponent.h"
+#include "PairlinkQuick.h"
 #include "GameUIComponent.h"
 #include "PairlinkAI.h"
-#include "PairlinkQuick.h"
 #include "LumoraVisualComponent.h"
 
 // Stand-ins of the tile game's components until the rules, the game pages
