@@ -36,6 +36,8 @@
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
 #include "PairlinkMap.h"
+#include "PairlinkSound.h"
+#include "PairlinkSpriteArt.h"
 #include "ParticleManager.h"
 #include "ActivityListData.h"
 #include "PlayerData.h"
@@ -77,6 +79,26 @@ bool IsPauseMenuShown()
     return Game::self != nullptr && Game::self->IsGamePauseMenu();
 }
 
+// The sprite library's view of the board art; it keeps no state of its own,
+// so one instance serves every game of the process.
+PairlinkSpriteArt& BoardArt()
+{
+    static PairlinkSpriteArt art;
+    return art;
+}
+
+void PlayBoardSound(Vezaz::Entity* entity, int soundId, bool loop)
+{
+    if (SoundManager::self != nullptr)
+        SoundManager::self->PlaySoundEffect(entity, soundId, loop);
+}
+
+void StopBoardSound(Vezaz::Entity* entity, int soundId)
+{
+    if (SoundManager::self != nullptr)
+        SoundManager::self->StopSoundEffect(entity, soundId);
+}
+
 } // namespace
 
 const std::vector<Game::ManagerStep>& Game::ManagerOrder()
@@ -90,12 +112,18 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"PanelCenter", [](Game&) { PanelCenter::Create(); }, &DestroySingleton<PanelCenter>},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},
         {"ComboEffectManager", [](Game&) { ComboEffectManager::Create(); }, &DestroySingleton<ComboEffectManager>},
+        // The configuration names the board's actor and frame files, so the
+        // art registry is in place before it is read.
         {"PairlinkConfig",
          [](Game&) {
+             PairlinkConfig::SetArtRegistry(&BoardArt());
              PairlinkConfig::Create();
              PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH);
          },
-         &DestroySingleton<PairlinkConfig>},
+         [] {
+             PairlinkConfig::Destroy();
+             PairlinkConfig::SetArtRegistry(nullptr);
+         }},
         {"LoadVersion", [](Game& game) { game.LoadVersion(); }, nullptr},
         {"PairlinkMap", [](Game&) { PairlinkMap::Create(); }, &DestroySingleton<PairlinkMap>},
         {"GameResSet",
@@ -150,8 +178,10 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
              SoundManager::self->SetPauseMenuQuery(&IsPauseMenuShown);
              SoundManager::self->SetSFXPlayMode(kSFXPlayMode);
              SoundManager::self->PreloadLogoAudio();
+             PairlinkSound::Set(&PlayBoardSound, &StopBoardSound);
          },
          [] {
+             PairlinkSound::Set(nullptr, nullptr);
              SoundManager::Destroy();
              SoundManager::SetSaveReader(nullptr);
          }},

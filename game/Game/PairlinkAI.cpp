@@ -11,6 +11,7 @@
 #include "GameData.h"
 #include "ItemData.h"
 #include "PairlinkConfig.h"
+#include "PairlinkEntityView.h"
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
 #include "SoundManager.h"
@@ -65,23 +66,30 @@ void PairlinkAI::BuildBoardEntities()
     DestroyBoardEntities();
     const int columns = Map().GetColumns() - 2;
     const int count = columns > 0 && Map().GetRows() > 2 ? columns * (Map().GetRows() - 2) : 0;
-    m_pView->Resize(count);
+    // Tiles are placed on their cells' centres, where the link lines run and
+    // where the art (drawn centred on its origin) belongs; an entity that
+    // could not be made keeps its slot as id 0 so that slot i stays index i.
+    std::vector<PairlinkMap::Pos> positions;
+    const int offsetX = Map().GetOffsetX(true);
+    const int offsetY = Map().GetOffsetY(true) - (m_iMode == PAIRLINK_MODE_ENDLESS ? 8 : 0);
+    for (int i = 0; i < count; ++i) {
+        const PairlinkMap::Pos cell = GetPosByIndex(i);
+        positions.emplace_back(offsetX + ItemSide(true) * cell.x, offsetY + ItemSide(false) * cell.y);
+    }
     if (Vezaz::EntityManager* entities = Vezaz::EntityManager::self) {
-        const int offsetX = Map().GetOffsetX(false);
-        const int offsetY = Map().GetOffsetY(false) - (m_iMode == PAIRLINK_MODE_ENDLESS ? 8 : 0);
         for (int i = 0; i < count; ++i) {
             Vezaz::Entity* item = entities->CreateEntity("PairlinkItem", "PairlinkItem");
+            m_Items.push_back(item != nullptr ? item->id : 0);
             if (item == nullptr)
                 continue;
-            const PairlinkMap::Pos cell = GetPosByIndex(i);
+            const PairlinkMap::Pos& at = positions[static_cast<size_t>(i)];
             if (auto* transform = dynamic_cast<Vezaz::TransformComponent*>(item->GetComponent("Transform")))
-                transform->SetPosition(Vezaz::Vec2D<float>(static_cast<float>(offsetX + ItemSide(true) * cell.x),
-                                                           static_cast<float>(offsetY + ItemSide(false) * cell.y)));
-            m_Items.push_back(item->id);
+                transform->SetPosition(Vezaz::Vec2D<float>(static_cast<float>(at.x), static_cast<float>(at.y)));
         }
-        for (int i = 0; i < count; ++i)
-            if (Vezaz::Entity* show = entities->CreateEntity("PairlinkItemShow", "PairlinkItemShow"))
-                m_ItemShows.push_back(show->id);
+        for (int i = 0; i < count; ++i) {
+            Vezaz::Entity* show = entities->CreateEntity("PairlinkItemShow", "PairlinkItemShow");
+            m_ItemShows.push_back(show != nullptr ? show->id : 0);
+        }
         if (Vezaz::Entity* link = entities->CreateEntity("PairlinkLink", "PairlinkLink"))
             m_uLink = link->id;
         const System* system = System::self();
@@ -90,11 +98,53 @@ void PairlinkAI::BuildBoardEntities()
                 if (Vezaz::Entity* star = entities->CreateEntity("PairlinkStar", "PairlinkStar"))
                     m_Stars.push_back(star->id);
     }
+    BindBoardEntities(count, positions);
 }
 
 void PairlinkAI::SetBoardView(std::unique_ptr<PairlinkBoardView> view)
 {
+    m_bViewGiven = view != nullptr;
     m_pView = view != nullptr ? std::move(view) : std::make_unique<PairlinkBoardView>();
+}
+
+void* PairlinkAI::GetCellRecord(int cell)
+{
+    if (cell < 0 || static_cast<size_t>(cell) >= m_CellRecords.size())
+        return nullptr;
+    return &m_CellRecords[static_cast<size_t>(cell)];
+}
+
+float PairlinkAI::GetItemScale() const
+{
+    return g_MODE_SCALE * g_SCALE;
+}
+
+void PairlinkAI::BindBoardEntities(int count, const std::vector<PairlinkMap::Pos>& positions)
+{
+    m_CellRecords.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        m_CellRecords[static_cast<size_t>(i)] = i;
+    if (m_bViewGiven || Vezaz::EntityManager::self == nullptr) {
+        m_pView->Resize(count);
+        return;
+    }
+    PairlinkEntityView::Entities ids;
+    ids.game = owner != nullptr ? owner->id : 0;
+    ids.items = m_Items;
+    ids.shows = m_ItemShows;
+    ids.link = m_uLink;
+    ids.stars = m_Stars;
+    auto view = std::make_unique<PairlinkEntityView>(*this, std::move(ids));
+    view->Resize(count);
+    PairlinkCellGeometry geometry;
+    geometry.offsetX = Map().GetOffsetX(true);
+    geometry.offsetY = Map().GetOffsetY(true);
+    geometry.cellWidth = ItemSide(true);
+    geometry.cellHeight = ItemSide(false);
+    geometry.scaleX = g_SCALE_X;
+    geometry.scaleY = g_SCALE_Y;
+    view->Bind(geometry, positions, GetItemScale());
+    m_pView = std::move(view);
 }
 
 void PairlinkAI::OnFinalize()

@@ -9,6 +9,7 @@
 #include "GameAIComponent.h"
 #include "PairlinkBoardView.h"
 #include "PairlinkConfig.h"
+#include "PairlinkItemHost.h"
 #include "PairlinkMap.h"
 #include "PairlinkModeConfig.h"
 #include "SafeCheckInfo.h"
@@ -76,12 +77,14 @@ struct ComboExtraCoinInfo
 // state machine of a stage, turns touches into selections, links and
 // removals on the board (PairlinkMap), scores them by combo, marks, items
 // and timing, and drives the tile, link-line and star visuals through a
-// PairlinkBoardView. The quick and endless modes derive from it.
+// PairlinkBoardView (by default the board entities' visual components, see
+// PairlinkEntityView), which report back to it as their PairlinkItemHost.
+// The quick and endless modes derive from it.
 //
 // Board index = (column - 1) + (row - 1) * (columns - 2) over the interior
 // cells; -1 names no tile. Times are seconds of m_fPlayTime unless named
 // otherwise; system times are milliseconds.
-class PairlinkAI : public GameAIComponent
+class PairlinkAI : public GameAIComponent, public PairlinkItemHost
 {
 public:
     static const Vezaz::RTTI sRTTI;
@@ -206,7 +209,15 @@ public:
     virtual void LostCombo();
     virtual void RemoveSelect(int first, int second, bool shake, int state);
     virtual void ShowMap();
-    virtual float GetPrepareTime() const { return 0.0f; }
+    float GetPrepareTime() const override { return 0.0f; }
+
+    // What the tile visuals ask (PairlinkItemHost).
+    int GetComboCount() const override { return m_iCombo; }
+    bool HasPairBeingRemoved() const override { return !m_RemoveData.empty(); }
+    // The tile's board index, as the data of its end-of-animation events.
+    void* GetCellRecord(int cell) override;
+    bool IsItemInUse(int item) const override { return ItemChosen(item); }
+    float GetItemScale() const override;
 
     // Board indices and screen positions.
     int GetIndexByVec(const PairlinkMap::Pos& cell) const;
@@ -240,7 +251,9 @@ public:
     int GetComboNum() const { return m_iCombo; }
     int GetBombStrength() const;
 
-    // The visuals the rules drive; a plain state keeper until one is given.
+    // The visuals the rules drive. Without one given here, each stage drives
+    // the visual components of the board entities it makes (a plain state
+    // keeper where there is no entity manager); a view given here is kept.
     void SetBoardView(std::unique_ptr<PairlinkBoardView> view);
     PairlinkBoardView& GetBoardView() { return *m_pView; }
     SafeCheckInfo& GetSafeCheckInfo() { return m_SafeCheck; }
@@ -278,6 +291,8 @@ protected:
     virtual void PlaySound(int id);
     void DestroyBoardEntities();
     void BuildBoardEntities();
+    // The view over the board entities just made, tied to their visuals.
+    void BindBoardEntities(int count, const std::vector<PairlinkMap::Pos>& positions);
     float GetTimeLimit() const;
     bool ItemChosen(int item) const;
     const std::vector<int>& ItemValues(int item) const;
@@ -367,6 +382,8 @@ protected:
     uint16_t m_usGrade3 = 0;
     SafeCheckInfo m_SafeCheck;
     std::unique_ptr<PairlinkBoardView> m_pView;
+    bool m_bViewGiven = false;
+    std::vector<int> m_CellRecords; // m_CellRecords[i] == i
 };
 
 } // namespace Lumora

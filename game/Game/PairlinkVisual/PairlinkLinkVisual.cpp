@@ -228,6 +228,12 @@ void PairlinkLinkVisual::OnUpdate(float seconds)
         for (PairlinkSprite& line : segment.lines)
             line.SetAlpha(segment.alpha);
     }
+    // A glow plays once: a one-shot action holds its last frame, which would
+    // leave the ends of the last link lit on an empty board.
+    for (GlowPair& glow : m_Glows)
+        for (PairlinkSprite* end : {&glow.start, &glow.end})
+            if (end->IsShown() && !end->IsPlaying())
+                end->Show(false);
 }
 
 int PairlinkLinkVisual::CountSegmentsInUse() const

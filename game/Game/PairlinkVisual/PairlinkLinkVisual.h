@@ -13,7 +13,8 @@ namespace Lumora {
 // Draws a link path as crackling lines between consecutive path points and a
 // glow at both ends, from a fixed pool reused for every link. A segment is
 // one polyline of up to six line sprites; it jitters every 0.04-0.07 s, fades
-// from 0.2 s and is freed after 0.4 s. The pool never grows: a path that
+// from 0.2 s and is freed after 0.4 s; a glow hides once it has played. The
+// pool never grows: a path that
 // needs more segments than are free draws only what is free.
 class PairlinkLinkVisual : public LumoraVisualComponent
 {

@@ -5,12 +5,19 @@
 #include "GameAIComponent.h"
 #include "PairlinkQuick.h"
 #include "GameUIComponent.h"
-#include "PairlinkAI.h"
+#include "ItemShow.h"
 #include "LumoraVisualComponent.h"
+#include "PairlinkAI.h"
+#include "PairlinkForegroundVisual.h"
+#include "PairlinkItemVisual.h"
+#include "PairlinkLinkVisual.h"
+#include "PairlinkStarVisual.h"
+#include "PairlinkVisual.h"
 
-// Stand-ins of the tile game's components until the rules, the game pages
-// and the board visuals land: registered under their class names so that
-// the game templates build, with only the calls the game flow makes.
+// Stand-ins of the tile game's components until the modes and the game
+// pages land: registered under their class names so that the game
+// templates build, with only the calls the game flow makes. The board
+// visuals are the real ones (game/Game/PairlinkVisual).
 
 namespace Lumora {
 
@@ -38,44 +45,6 @@ class PairlinkEUI : public ComponentStandIn<PairlinkEUI, GameUIComponent>
 {
 public:
     static inline const Vezaz::RTTI sRTTI{"PairlinkEUI", &GameUIComponent::sRTTI};
-};
-
-class PairlinkVisual : public ComponentStandIn<PairlinkVisual, LumoraVisualComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkVisual", &LumoraVisualComponent::sRTTI};
-    void ResetBG() { ++backgroundResets; }
-    int backgroundResets = 0;
-};
-
-class PairlinkItemVisual : public ComponentStandIn<PairlinkItemVisual, LumoraVisualComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkItemVisual", &LumoraVisualComponent::sRTTI};
-};
-
-class ItemShow : public ComponentStandIn<ItemShow, LumoraVisualComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"ItemShow", &LumoraVisualComponent::sRTTI};
-};
-
-class PairlinkStarVisual : public ComponentStandIn<PairlinkStarVisual, LumoraVisualComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkStarVisual", &LumoraVisualComponent::sRTTI};
-};
-
-class PairlinkForegroundVisual : public ComponentStandIn<PairlinkForegroundVisual, LumoraVisualComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkForegroundVisual", &LumoraVisualComponent::sRTTI};
-};
-
-class PairlinkLinkVisual : public ComponentStandIn<PairlinkLinkVisual, LumoraVisualComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkLinkVisual", &LumoraVisualComponent::sRTTI};
 };
 
 class BGVisual : public ComponentStandIn<BGVisual, LumoraVisualComponent>

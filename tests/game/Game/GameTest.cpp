@@ -22,6 +22,8 @@
 #include "NPOwned.h"
 #include "NPSocketManager.h"
 #include "PairlinkConfig.h"
+#include "PairlinkSound.h"
+#include "PairlinkSpriteArt.h"
 #include "PanelCenter.h"
 #include "RateManager.h"
 #include "PlayerData.h"
@@ -269,6 +271,28 @@ TEST_F(GameListenerTest, TouchReachesEntitiesOnlyThroughThePassThroughPanel)
             << (c.focusName != nullptr ? c.focusName : "no focus");
     }
     NPGUIDesktop::sInstance->SetFocusCtrl(nullptr);
+}
+
+// The board's art and sounds reach the sprite library and the sound manager
+// of a running game, and nothing is left pointing at them once it is gone.
+TEST_F(GameListenerTest, BoardArtAndSoundsAreInstalledWhileTheGameRuns)
+{
+    EXPECT_NE(dynamic_cast<Lumora::PairlinkSpriteArt*>(Lumora::PairlinkConfig::GetArtRegistry()), nullptr);
+
+    Vezaz::Entity* player = MakeSoundEntity();
+    auto watcher = std::make_unique<GameTest::Watcher>();
+    GameTest::Watcher& heard = *watcher;
+    player->AddComponent(std::move(watcher));
+    Lumora::PairlinkSound::Play(player, 14);
+    Lumora::PairlinkSound::Stop(player, 14);
+    EXPECT_EQ(heard.events,
+              (std::vector<std::pair<int, int>>{{Vezaz::EVENT_CATEGORY_ENTITY, Lumora::EVENT_AUDIO_PLAY_SFX},
+                                                {Vezaz::EVENT_CATEGORY_ENTITY, Lumora::EVENT_AUDIO_STOP_SFX}}));
+
+    Vezaz::Singleton<Vezaz::App>::Destroy();
+    Lumora::Game::Destroy();
+    Lumora::Game::DestroyManagers();
+    EXPECT_EQ(Lumora::PairlinkConfig::GetArtRegistry(), nullptr);
 }
 
 } // namespace

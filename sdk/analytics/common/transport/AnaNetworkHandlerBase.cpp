@@ -123,8 +123,9 @@ void AnaNetworkHandlerBase::succeedWithResponse(std::shared_ptr<NSResponsePackag
         return;
     if (response)
         finishWithResponse(std::move(response));
-    finishOperation();
+    // Traffic first: once finished, the owner may let the handler go.
     reportNetFlow("FINISH");
+    finishOperation();
 }
 
 void AnaNetworkHandlerBase::failWithError(const AnaError& error)
@@ -146,8 +147,8 @@ void AnaNetworkHandlerBase::failWithError(const AnaError& error)
     }
     m_loop.Stop();
     failWithResponse(error);
-    finishOperation();
     reportNetFlow("FAIL");
+    finishOperation();
 }
 
 void AnaNetworkHandlerBase::finishOperation()

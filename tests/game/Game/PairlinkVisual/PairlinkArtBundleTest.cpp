@@ -175,6 +175,25 @@ TEST_F(BundleArt, LinkLinesAndGlowsDraw)
     EXPECT_EQ(link.GetGlowActorPair(), nullptr);
 }
 
+TEST_F(BundleArt, GlowsHideOnceTheyHavePlayed)
+{
+    PairlinkLinkVisual link;
+    link.OnCreate(nullptr);
+    link.DrawGlow({1, 1}, {3, 1});
+    const PairlinkLinkVisual::GlowPair& glow = link.GetGlow(0);
+    ASSERT_TRUE(glow.start.IsPlaying());
+    for (int frame = 0; frame < 64 && (glow.start.IsPlaying() || glow.end.IsPlaying()); ++frame) {
+        link.OnUpdate(1.0f / 32.0f);
+        EXPECT_TRUE(glow.start.IsShown() && glow.end.IsShown()) << frame;
+        link.GetActor()->Update(1.0f / 32.0f);
+    }
+    ASSERT_FALSE(glow.start.IsPlaying() || glow.end.IsPlaying());
+    link.OnUpdate(1.0f / 32.0f);
+    EXPECT_FALSE(glow.start.IsShown());
+    EXPECT_FALSE(glow.end.IsShown());
+    EXPECT_EQ(link.GetGlowActorPair(), &link.GetGlow(0)) << "a played glow is free again";
+}
+
 TEST_F(BundleArt, TouchBackgroundCoversTheScreen)
 {
     PairlinkVisual visual;

@@ -1,0 +1,89 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "PairlinkEntityView.h"
+#include "PairlinkItemVisual.h"
+#include "PlayTestMode.h"
+
+namespace {
+
+using Lumora::PairlinkAI;
+using Lumora::PairlinkEntityView;
+using Lumora::PairlinkItemVisual;
+
+class PairlinkEntityViewTest : public GameTest::GameFixture
+{
+protected:
+    // A tile entity of the game's template, tied to the rules like a stage's.
+    unsigned int MakeTile()
+    {
+        Vezaz::Entity* tile = Entities().CreateEntity("PairlinkItem", "PairlinkItem");
+        return tile != nullptr ? tile->id : 0;
+    }
+
+    PlayTest::PlayTestMode rules;
+};
+
+// A tile's state is its visual's, which moves on by itself; the base keeps
+// only what the rules set.
+TEST_F(PairlinkEntityViewTest, StateIsReadBackFromTheTileVisual)
+{
+    PairlinkEntityView::Entities ids;
+    ids.items = {MakeTile()};
+    ASSERT_NE(ids.items[0], 0u);
+    PairlinkEntityView view(rules, ids);
+    view.Resize(1);
+    view.Bind({}, {{100, 100}}, 1.0f);
+    PairlinkItemVisual* tile = view.Item(0);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetHost(), &rules);
+    EXPECT_EQ(view.GetItemState(0), PairlinkItemVisual::HIDDEN);
+
+    view.SetItemType(0, 2, 0);
+    view.SetItemState(0, PairlinkAI::ITEM_NORMAL, 0);
+    EXPECT_EQ(tile->GetItemState(), PairlinkItemVisual::STAY);
+    // A square tile's removal moves it on at once: it is hidden.
+    view.SetItemState(0, PairlinkAI::ITEM_REMOVED_LINK, PairlinkAI::EVENT_REMOVE_ENDED);
+    EXPECT_EQ(view.GetItemState(0), PairlinkItemVisual::HIDDEN);
+    view.InvalidateItem(0);
+    EXPECT_FALSE(view.IsItemValid(0));
+    EXPECT_EQ(view.GetItemState(0), -1);
+}
+
+// Entities freed under the rules (a screen change) or never made leave
+// the drawing out; the base still keeps the tiles' states.
+TEST_F(PairlinkEntityViewTest, FreedOrMissingEntitiesLeaveTheDrawingOut)
+{
+    PairlinkEntityView::Entities ids;
+    ids.items = {MakeTile(), 0, 4242};
+    ids.shows = {0};
+    ids.link = 4243;
+    ids.stars = {4244};
+    ids.game = 4245;
+    Entities().RemoveEntity(ids.items[0]);
+    PairlinkEntityView view(rules, ids);
+    view.Resize(4);
+    view.Bind({}, {}, 1.0f);
+    for (int index = 0; index < 4; ++index) {
+        EXPECT_EQ(view.Item(index), nullptr) << index;
+        view.SetItemType(index, 1, 0);
+        view.SetItemState(index, PairlinkAI::ITEM_SELECTED, PairlinkAI::EVENT_SELECT_ENDED);
+        EXPECT_EQ(view.GetItemState(index), PairlinkAI::ITEM_SELECTED) << index;
+        view.SetItemStar(index);
+        view.SetItemBomb(index);
+        view.RefreshItemAttach(index);
+        view.PlayItemAttachEffect(index, "Addcoin");
+        view.LaunchStar(index, 0.01f);
+    }
+    view.DrawPathEx({1, 1}, {1, 3});
+    view.DrawGlow({1, 1}, {1, 3});
+    view.SetTimeOver(true);
+    EXPECT_EQ(view.Link(), nullptr);
+    EXPECT_EQ(view.Board(), nullptr);
+    EXPECT_EQ(view.GetItemState(-1), -1);
+    EXPECT_EQ(view.GetItemState(4), -1);
+}
+
+} // namespace

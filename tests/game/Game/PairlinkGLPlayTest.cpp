@@ -1,0 +1,280 @@
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "App.h"
+#include "ComboEffectManager.h"
+#include "EngineHooks.h"
+#include "Entity.h"
+#include "EntityManager.h"
+#include "Event.h"
+#include "EventDefs.h"
+#include "FrameworkFixture.h"
+#include "FrameworkHooks.h"
+#include "Game.h"
+#include "GameData.h"
+#include "GameAIComponent.h"
+#include "HeadlessGL.h"
+#include "ItemShow.h"
+#include "LumoraLoader.h"
+#include "PairlinkConfig.h"
+#include "PairlinkEntityView.h"
+#include "PairlinkItemVisual.h"
+#include "PairlinkModeConfig.h"
+#include "PlayTestMode.h"
+#include "RandomGenerator.h"
+#include "TempDir.h"
+#include "v3oFrameWork.h"
+#include "v3oFrameWorkHooks.h"
+
+namespace {
+
+using Lumora::PairlinkAI;
+using Lumora::PairlinkItemVisual;
+using Pos = Lumora::PairlinkMap::Pos;
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+constexpr float kDt = 1.0f / 32.0f;
+constexpr uint32_t kFinger = 1;
+constexpr int kAppearFrames = 200;
+// A link's tile animation ("wrong", once) ends well within a second.
+constexpr int kLinkFrames = 64;
+constexpr int kLoadFrames = 8;
+constexpr int kPreloadFrames = 64;
+
+int Channel(uint32_t pixel, int shift)
+{
+    return static_cast<int>((pixel >> shift) & 0xFF);
+}
+
+bool Differs(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(Channel(a, shift) - Channel(b, shift)) > 8)
+            return true;
+    return false;
+}
+
+// The game as the Linux shell runs it (its engine and framework hooks) on
+// a headless GL context: frames go through the platform layer's update and
+// render with a fixed step of 1/32 s, touches through v3oFrameWorkTouch.
+// The stage's rules are the test mode, on a game entity built like the
+// quick game's: touch background, interaction component, board visuals.
+class PairlinkGLPlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pGL = std::make_unique<HeadlessGL>(kWidth, kHeight);
+        ASSERT_TRUE(m_pGL->Ok()) << m_pGL->Error();
+        std::filesystem::remove_all(TestUserDir() + "/Documents");
+        v3oFrameWorkResetHooks();
+        v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
+        // The driver's own clock only decides when a frame may start; the
+        // game is stepped by exactly 1/32 s whatever it measures.
+        hooks.clock = [this] { return m_uNow; };
+        hooks.sleepMs = [this](int ms) { m_uNow += static_cast<uint64_t>(ms); };
+        hooks.appUpdate = [](float) {
+            if (Vezaz::App::self != nullptr)
+                Vezaz::App::self->Update(kDt);
+        };
+        hooks.randomInit = [] { Lumora::RandomGenerator::Init(25u); };
+        hooks.tryScreenShot = [] {};
+        EngineHooks::Install();
+        FrameworkHooks::Install();
+        v3oFrameWorkStart();
+        v3oFrameWorkInit(kWidth, kHeight);
+        m_bStarted = true;
+        ASSERT_NE(Vezaz::App::self, nullptr);
+        ASSERT_NE(Lumora::PairlinkConfig::self, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_bStarted)
+            v3oFrameWorkDone();
+        FrameworkHooks::Uninstall();
+        EngineHooks::Uninstall();
+        v3oFrameWorkResetHooks();
+        m_pGL.reset();
+    }
+
+    // The quick game as the screen loader builds it, from the quick game's
+    // template with the test mode as its rules.
+    PlayTest::PlayTestMode* LoadGame()
+    {
+        Vezaz::EntityManager& entities = *Vezaz::EntityManager::self;
+        entities.AddComponentPrototype(std::make_unique<PlayTest::PlayTestMode>());
+        FrameworkTest::AddTemplates(
+            FrameworkTest::TemplateXml({{Lumora::LumoraLoader::PAIRLINK_QUICK,
+                                         {"<ClassName>TransformComponent</ClassName><Position>0,0</Position>",
+                                          "<ClassName>PlayTestMode</ClassName>",
+                                          "<ClassName>IAComponent</ClassName><LocalRect>0,0,960,640</LocalRect>",
+                                          "<ClassName>PairlinkVisual</ClassName><Layer>0</Layer>",
+                                          "<ClassName>LumoraAudioComponent</ClassName>"}}}));
+        Lumora::Game::self->GetLoader().EnterGameQuick();
+        for (int i = 0; i < kLoadFrames; ++i) {
+            Frame();
+            for (const auto& entry : entities.GetEntities())
+                if (!entry.second->IsDead() && entry.second->name == Lumora::LumoraLoader::PAIRLINK_QUICK)
+                    if (auto* rules = dynamic_cast<PlayTest::PlayTestMode*>(entry.second->GetComponent("AI")))
+                        if (rules->BoardBuilt())
+                            return rules;
+        }
+        return nullptr;
+    }
+
+    void Frame()
+    {
+        m_uNow += static_cast<uint64_t>(FRAME_TIME);
+        v3oFrameWorkUpdate();
+        v3oFrameWorkRender();
+        glFinish();
+    }
+
+    // A finger down and up on the cell's centre, as the platform delivers it.
+    void Tap(const Pos& cell)
+    {
+        const Pos centre = m_pRules->GetPosByVec(cell, true);
+        v3oFrameWorkTouch(Vezaz::App::INPUT_DOWN, kFinger, static_cast<int16_t>(centre.x),
+                          static_cast<int16_t>(centre.y));
+        v3oFrameWorkTouch(Vezaz::App::INPUT_UP, kFinger, static_cast<int16_t>(centre.x),
+                          static_cast<int16_t>(centre.y));
+    }
+
+    // The pixel at each board cell's centre.
+    std::vector<uint32_t> CellPixels(const std::vector<Pos>& cells) const
+    {
+        std::vector<uint32_t> pixels;
+        for (const Pos& cell : cells) {
+            const Pos centre = m_pRules->GetPosByVec(cell, true);
+            pixels.push_back(m_pGL->PixelFromTop(centre.x, centre.y));
+        }
+        return pixels;
+    }
+
+    Lumora::PairlinkEntityView* View() { return dynamic_cast<Lumora::PairlinkEntityView*>(&m_pRules->GetBoardView()); }
+
+    std::unique_ptr<HeadlessGL> m_pGL;
+    uint64_t m_uNow = 1000;
+    bool m_bStarted = false;
+    PlayTest::PlayTestMode* m_pRules = nullptr;
+};
+
+// One of our maps from stage start to an empty board, by touches on the
+// pairs the board's hint search finds; the score is summed here from the
+// combo table, the pairs' marks and the timing grades, and the frames show
+// the tiles arrive and leave.
+TEST_F(PairlinkGLPlayTest, MapPlayedByTouchesToAnEmptyBoardWithTheBoardDrawn)
+{
+    Lumora::PairlinkConfig& configs = *Lumora::PairlinkConfig::self;
+    configs.SetMode(Lumora::PAIRLINK_MODE_QUICK);
+    configs.SetBestPlayTotal(Lumora::PairlinkConfig::FULL_TEAM_RESULTS);
+    configs.InitBlockTeamSprite(Lumora::PAIRLINK_MODE_QUICK);
+    Lumora::ComboEffectManager& combo = *Lumora::ComboEffectManager::self;
+    combo.comboTimes.clear();
+    const Lumora::PairlinkModeConfig& config = *configs.GetCurrentModeConfig();
+
+    // The login screen (a player without a server) preloads the game's
+    // art, particles and sounds, then leaves for the main menu.
+    for (int i = 0; i < kPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
+    m_pRules = LoadGame();
+    ASSERT_NE(m_pRules, nullptr);
+    // The head-up page opens the gate after its count-down; it is absent.
+    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+    m_pRules->OnEvent(&start);
+    ASSERT_NE(View(), nullptr) << "the rules drive the board entities' visuals";
+    Lumora::PairlinkMap& map = *Lumora::PairlinkMap::self;
+    const int pairs = static_cast<int>(map.GetBlockList().size()) / 2;
+    ASSERT_GT(pairs, 0);
+    std::vector<Pos> cells;
+    for (const Lumora::Block* block : map.GetBlockList())
+        cells.emplace_back(block->x, block->y);
+
+    // The first stage waits 1.1 s before its tiles appear: the board is
+    // still bare after a few frames.
+    for (int i = 0; i < 2; ++i)
+        Frame();
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_APPEAR);
+    const std::vector<uint32_t> bare = CellPixels(cells);
+
+    for (int i = 0; i < kAppearFrames && m_pRules->GetState() != PairlinkAI::STATE_PLAY; ++i)
+        Frame();
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY);
+    Frame();
+    const std::vector<uint32_t> shown = CellPixels(cells);
+    int drawn = 0;
+    for (size_t i = 0; i < cells.size(); ++i)
+        drawn += Differs(bare[i], shown[i]) ? 1 : 0;
+    EXPECT_EQ(drawn, static_cast<int>(cells.size())) << "every tile is drawn on its cell";
+
+    long expected = 0;
+    int links = 0;
+    float lastLink = m_pRules->GetPlayTime();
+    while (!map.NormalBlocksEmpty() && links < pairs) {
+        Pos a, b;
+        ASSERT_TRUE(map.GetHintPair(&a, &b)) << "link " << links;
+        const int marks = map.GetBlock(a)->ScoreBonus() + map.GetBlock(b)->ScoreBonus();
+        const int second = m_pRules->GetIndexByVec(b);
+        Tap(a);
+        Frame();
+        Tap(b);
+        ASSERT_EQ(m_pRules->GetRemoveData().size(), 1u) << "link " << links;
+        PairlinkItemVisual* tile = View()->Item(second);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->GetItemState(), PairlinkItemVisual::TOUCHING_PAIRBLOCK) << "link " << links;
+
+        // The pair goes when the second tile's animation ends: the tile is
+        // hidden at once and its companion plays the removal.
+        int frames = 0;
+        while (!m_pRules->GetRemoveData().empty() && frames++ < kLinkFrames)
+            Frame();
+        ASSERT_TRUE(m_pRules->GetRemoveData().empty()) << "link " << links;
+        EXPECT_EQ(tile->GetItemState(), PairlinkItemVisual::HIDDEN) << "link " << links;
+        const Lumora::ItemShow* show = View()->Show(second);
+        ASSERT_NE(show, nullptr);
+        EXPECT_EQ(show->GetRelatedItem(), tile);
+
+        // The visuals run after the rules in a frame, so the link was
+        // scored at the play time this frame ended with.
+        const float since = m_pRules->GetPlayTime() - lastLink;
+        long gain = config.GetComboScoreByComboNum(links);
+        if (marks > 0)
+            gain *= marks;
+        const float fast = 2.0f - static_cast<float>(combo.GetFastMargin()) / 1000.0f;
+        if (links > 0 && since <= fast)
+            gain += static_cast<int>((fast - since + 0.099f) * 10.0f) * combo.GetGradePoints();
+        expected += gain;
+        EXPECT_EQ(m_pRules->GetLastGain(), gain) << "link " << links;
+        lastLink = m_pRules->GetPlayTime();
+        ++links;
+    }
+    EXPECT_EQ(links, pairs);
+    EXPECT_TRUE(map.NormalBlocksEmpty());
+    for (int i = 0; i < kLinkFrames && m_pRules->GetWins() == 0; ++i)
+        Frame();
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_CLEARED);
+    EXPECT_EQ(m_pRules->GetWins(), 1);
+    EXPECT_EQ(m_pRules->GetScore(), expected);
+    EXPECT_GT(expected, 0);
+
+    // The removals have played out: the cells show the board without tiles.
+    for (int i = 0; i < kLinkFrames; ++i)
+        Frame();
+    const std::vector<uint32_t> cleared = CellPixels(cells);
+    int bareAgain = 0;
+    for (size_t i = 0; i < cells.size(); ++i)
+        bareAgain += Differs(bare[i], cleared[i]) ? 0 : 1;
+    EXPECT_EQ(bareAgain, static_cast<int>(cells.size()));
+}
+
+} // namespace
