@@ -401,4 +401,31 @@ TEST_F(PairlinkQuickTest, TimeUpWithoutBombsShowsTheResultStraightAway)
     EXPECT_FALSE(m_pRules->IsBonusStarted());
 }
 
+// A map the board refuses leaves no normal tile, and play runs only while
+// one remains: the game ends through time up instead of freezing.
+TEST_F(PairlinkQuickTest, ARefusedMapEndsTheGameThroughTimeUp)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Lumora::PairlinkConfig::self->GetQuickMode().SetMapPaths("/nonexistent/maps/", "/nonexistent/maps/");
+    m_pRules = std::make_unique<RecordingQuick>();
+    auto owned = std::make_unique<PlayTest::RecordingBoardView>();
+    m_pView = owned.get();
+    m_pRules->SetBoardView(std::move(owned));
+    m_pRules->StartStage(Lumora::PAIRLINK_MODE_QUICK, 0, 1);
+    Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
+    m_pRules->OnEvent(&loaded);
+    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+    m_pRules->OnEvent(&start);
+    ASSERT_TRUE(m_pRules->IsMapRefused());
+
+    StepUntil([this] { return !m_pRules->CanUpdate(); }, 64);
+    EXPECT_FALSE(m_pRules->CanUpdate()) << "the game ended";
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
+    Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Quick::EVENT_TIME_OVER_SHOWN);
+    m_pRules->OnEvent(&shown);
+    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT) > 0; }, 40);
+    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT), 1);
+    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_BOMB_BONUS_START), 0);
+}
+
 } // namespace
