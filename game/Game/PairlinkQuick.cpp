@@ -414,6 +414,26 @@ void PairlinkAIQuickMode::StageClearCheck(int index)
         m_iState = STATE_CLEARED;
 }
 
+// Music ------------------------------------------------------------------------
+
+// The last seconds loop the hurry sound instead of the music.
+void PairlinkAIQuickMode::SetPlayBGM()
+{
+    if (SoundManager::self == nullptr)
+        return;
+    if (m_bTimeOver)
+        SoundManager::self->PlaySoundEffect(owner, SOUND_HURRY, true);
+    else
+        SoundManager::self->PlayBGM(owner, MUSIC_PLAY);
+}
+
+void PairlinkAIQuickMode::Resume()
+{
+    PairlinkAI::Resume();
+    if (m_bTimeOver && SoundManager::self != nullptr && SoundManager::self->IsResumeSFXStop())
+        SoundManager::self->PlaySoundEffect(owner, SOUND_HURRY, true);
+}
+
 // Stage ends -------------------------------------------------------------------
 
 void PairlinkAIQuickMode::Win()

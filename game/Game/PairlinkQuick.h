@@ -65,6 +65,7 @@ public:
         SOUND_REFRESH = 8,
         SOUND_HURRY = 11,
         SOUND_FAIL = 43,
+        MUSIC_PLAY = 1,
     };
 
     static constexpr int TUTORIAL_KINDS = 7;
@@ -78,6 +79,8 @@ public:
     void OnEvent(Vezaz::Event* event) override;
     void OnUpdate(float dt) override;
 
+    void SetPlayBGM() override;
+    void Resume() override;
     void Win() override;
     void Failed() override;
     void ChangeStage(int stage) override;
