@@ -62,6 +62,10 @@ void PairlinkAIQuickMode::InitStageData()
     m_StageSeconds.clear();
     m_BombBonusPrepairRemoveBlocksVec.clear();
     PairlinkAI::InitStageData();
+    // The base clears the statistics after building the first board; its
+    // map still counts. Stage 1 runs no super or attach-bomb cycle.
+    if (!m_bMapRefused)
+        ++GetSafeCheckInfo().m_iQuickMaps;
     m_iStageMillis = 0;
     StopCycles();
     m_RemovedList.clear();
@@ -121,6 +125,7 @@ void PairlinkAIQuickMode::GenerateMap(int mode)
     }
     m_iMapIndex = map;
     m_MapsInCombo.push_back(map);
+    ++GetSafeCheckInfo().m_iQuickMaps;
     m_StageSeconds.push_back(0);
 
     bool superOn = false;
@@ -130,6 +135,8 @@ void PairlinkAIQuickMode::GenerateMap(int mode)
             superOn = true;
             m_iSuperPhase = PHASE_WAITING;
             m_fSuperTimer = m_Dynamic.superFirstDelay;
+            // The one quick-mode event the statistics count.
+            ++GetSafeCheckInfo().m_iQuickEvents;
         } else {
             Debug::Trace("[Quick mode] super disabled due to appear rate\n");
         }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ using Pos = Lumora::PairlinkMap::Pos;
 constexpr float kDt = 1.0f / 32.0f;
 constexpr int kFramesBetweenLinks = 8;
 constexpr int kSoundBombEarned = 47;
+constexpr uint32_t kSeed = 26u;
 
 // The quick rules with their category-6 events and sounds recorded, and
 // the moments a test sets up.
@@ -57,6 +59,20 @@ protected:
     }
 };
 
+// Replays one seed, so that each game the mode starts (it reseeds) draws
+// the same maps.
+class FixedSeed : public Lumora::RandomSeedRecorder
+{
+public:
+    explicit FixedSeed(uint32_t seed) : m_uSeed(seed) {}
+    bool IsReplaying() const override { return true; }
+    uint32_t GetRandSeed() override { return m_uSeed; }
+    void SaveRandSeed(uint32_t) override {}
+
+private:
+    uint32_t m_uSeed;
+};
+
 class PairlinkQuickTest : public GameTest::GameFixture
 {
 protected:
@@ -64,13 +80,14 @@ protected:
     {
         GameFixture::SetUp();
         m_SavedDynamic = Lumora::PairlinkModeConfig::s_DynamicGameplayData;
-        Lumora::RandomGenerator::Init(26u);
+        Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
         Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
         Lumora::ComboEffectManager::self->comboTimes.clear();
     }
     void TearDown() override
     {
         m_pRules.reset();
+        Lumora::RandomGenerator::SetSeedRecorder(nullptr);
         Lumora::PairlinkModeConfig::s_DynamicGameplayData = m_SavedDynamic;
         GameFixture::TearDown();
     }
@@ -155,9 +172,6 @@ protected:
         Touch(Pos(other->x, other->y));
         ASSERT_EQ(m_pRules->GetTapResult(), 1);
         Step();
-        // The second tile stays selected: touching it again lets it go.
-        Touch(Pos(other->x, other->y));
-        Step();
     }
     // Links pairs, through further stages, until `kills` were made.
     void PlayKills(int kills)
@@ -176,6 +190,7 @@ protected:
             [](const PlayTest::RecordingBoardView::StateCall& call) { return call.state == Quick::ITEM_BOMB_BONUS; }));
     }
 
+    FixedSeed m_Seed{kSeed};
     Lumora::PairlinkModeConfig::DynamicGameplayData m_SavedDynamic;
     std::unique_ptr<RecordingQuick> m_pRules;
     PlayTest::RecordingBoardView* m_pView = nullptr;
@@ -247,10 +262,14 @@ TEST_F(PairlinkQuickTest, SuperRateDecidesWhetherTheSuperCycleStarts)
         Dynamic().superFromStage = 1;
         Dynamic().superRate = c.rate;
         Start();
+        EXPECT_EQ(m_pRules->GetSafeCheckInfo().m_iQuickMaps, 1);
+        EXPECT_EQ(m_pRules->GetSuperPhase(), Quick::PHASE_OFF) << "stage 1";
         for (int stage = 2; stage <= 6; ++stage) {
             m_pRules->ChangeStage(stage);
             EXPECT_EQ(m_pRules->GetSuperPhase(), c.phase) << "rate " << c.rate << ", stage " << stage;
         }
+        EXPECT_EQ(m_pRules->GetSafeCheckInfo().m_iQuickMaps, 6);
+        EXPECT_EQ(m_pRules->GetSafeCheckInfo().m_iQuickEvents, c.rate > 0 ? 5 : 0) << "one per super cycle started";
         // The first delay and a little more place the mark only when the
         // cycle runs.
         for (int i = 0; i < 200; ++i)
