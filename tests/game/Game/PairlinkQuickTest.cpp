@@ -9,7 +9,9 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "GameFixture.h"
+#include "GUIComponent.h"
 #include "PairlinkConfig.h"
+#include "PairlinkConfigQuickMode.h"
 #include "PairlinkModeConfig.h"
 #include "PairlinkQuick.h"
 #include "RandomGenerator.h"
@@ -445,6 +447,36 @@ TEST_F(PairlinkQuickTest, ARefusedMapEndsTheGameThroughTimeUp)
     StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT) > 0; }, 40);
     EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT), 1);
     EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_BOMB_BONUS_START), 0);
+}
+
+// Every map the Map table can draw, for either orientation's second map
+// too, builds a board from our map files.
+TEST_F(PairlinkQuickTest, EveryMapAStageCanDrawBuildsABoard)
+{
+    Lumora::PairlinkConfigQuickMode& quick = Lumora::PairlinkConfig::self->GetQuickMode();
+    ASSERT_FALSE(quick.GetMapInfos().empty());
+    for (size_t stage = 0; stage < quick.GetMapInfos().size(); ++stage) {
+        const Lumora::MapInfo& info = quick.GetMapInfos()[stage];
+        for (const auto& range :
+             {std::make_pair(info.firstMap, info.lastMap), std::make_pair(info.secondFirstMap, info.secondLastMap)})
+            for (int map = range.first; map <= range.second; ++map) {
+                const std::vector<int> pairs = Lumora::PairlinkModeConfig::GetTypeInfo(quick.GetConfigFileStr(), map);
+                EXPECT_TRUE(Board().GenerateMapByIndex(quick.GetMapFilePath(map), Quick::TUTORIAL_KINDS, 0, pairs, {}))
+                    << "stage " << stage + 1 << ", map " << map;
+                EXPECT_FALSE(Board().NormalBlocksEmpty()) << "map " << map;
+            }
+    }
+}
+
+// The game screen's template carries the quick rules and its head-up.
+TEST_F(PairlinkQuickTest, TheQuickTemplateBuildsTheQuickRules)
+{
+    Vezaz::Entity* game = Entities().CreateEntity("PairlinkQuick", "PairlinkQuick");
+    ASSERT_NE(game, nullptr);
+    EXPECT_NE(dynamic_cast<Quick*>(game->GetComponent(Vezaz::AIComponent::FAMILY)), nullptr);
+    const Vezaz::Component* headUp = game->GetComponent(Vezaz::GUIComponent::FAMILY);
+    ASSERT_NE(headUp, nullptr);
+    EXPECT_STREQ(headUp->GetRTTI()->GetName(), "PairlinkUI");
 }
 
 } // namespace
