@@ -3,10 +3,12 @@
 #include "LumoraAuthRecord.h"
 #include "LumoraInterface.h"
 #include "LumoraPlatform.h"
+#include "SharingImage.h"
 
 namespace {
 constexpr int kAuthRefused = -2;
 constexpr int kAuthDenied = -4;
+const char* const kDeniedCode = "authdeny";
 
 void NotifyLogin(int flag)
 {
@@ -97,7 +99,9 @@ bool TesselInterface::doHandleOpenURL(const std::string& url)
 {
     std::string code;
     LumoraPlatformObserver* observer = LumoraPlatform::GetInstance().GetObserver();
-    if (observer && ExtractCode(url, code)) {
+    // A refusal also arrives as a "code" ("authdeny"); it is no code and is
+    // reported by the SDK's response alone.
+    if (observer && ExtractCode(url, code) && code != kDeniedCode) {
         LoginRet ret;
         ret.platform = kPlatformTessel;
         ret.token.push_back(TokenRet{kTokenTesselCode, code, 0});
@@ -107,19 +111,19 @@ bool TesselInterface::doHandleOpenURL(const std::string& url)
     return TesselApi::handleOpenURL(url, this);
 }
 
-void TesselInterface::onReq(TesselBaseReq& req)
+void TesselInterface::onReq(BaseReq& req)
 {
     if (auto* show = dynamic_cast<ShowMessageFromTesselReq*>(&req)) {
         std::string ext;
         if (auto* extend = dynamic_cast<TesselAppExtendObject*>(show->message.mediaObject.get()))
-            ext = extend->extInfo;
-        NotifyWakeup(ext, show->openID);
+            ext = extend->extInfo.value_or("");
+        NotifyWakeup(ext, show->openID.value_or(""));
     } else if (auto* launch = dynamic_cast<LaunchFromTesselReq*>(&req)) {
-        NotifyWakeup(kLaunchTag, launch->openID);
+        NotifyWakeup(kLaunchTag, launch->openID.value_or(""));
     }
 }
 
-void TesselInterface::onResp(TesselBaseResp& resp)
+void TesselInterface::onResp(BaseResp& resp)
 {
     if (dynamic_cast<SendMessageToTesselResp*>(&resp)) {
         NotifyShare(resp.errCode == 0 ? kFlagSuccess : kFlagTesselRefused);
@@ -160,7 +164,7 @@ void TesselInterface::sendAppContent(int scene, const std::string& title, const 
     message.title = title;
     message.description = desc;
     if (imgData && imgDataLen >= 1 && imgDataLen <= kMaxThumbBytes)
-        message.thumbImage.assign(imgData, imgData + imgDataLen);
+        message.thumbData.assign(imgData, imgData + imgDataLen);
     auto extend = std::make_shared<TesselAppExtendObject>();
     extend->extInfo = mediaTagName;
     message.mediaObject = extend;
@@ -178,9 +182,11 @@ void TesselInterface::sendPhotoContent(int scene, const std::string& mediaTagNam
     }
     TesselMediaMessage message;
     if (imgData && imgDataLen >= 1 && imgDataLen <= kMaxPhotoBytes) {
-        // Not scaled to a fifth: the stand-in SDK carries encoded bytes and
-        // decodes nothing.
-        message.thumbImage.assign(imgData, imgData + imgDataLen);
+        const auto photo = SharingImage::Decode(imgData, static_cast<size_t>(imgDataLen));
+        if (photo) {
+            const SharingImage thumb = photo->Scaled(kPhotoThumbScale);
+            message.setThumbImage(&thumb);
+        }
         auto image = std::make_shared<TesselImageObject>();
         image->imageData.assign(imgData, imgData + imgDataLen);
         message.mediaObject = image;

@@ -14,6 +14,8 @@ public:
     static constexpr const char* kLaunchTag = "lumoraTesselGameRecommend";
     static constexpr int kMaxThumbBytes = 32767;
     static constexpr int kMaxPhotoBytes = 10 * 1024 * 1024 - 1;
+    // A shared photo's thumbnail is the photo at a fifth of its size.
+    static constexpr double kPhotoThumbScale = 0.2;
 
     TesselInterface();
     ~TesselInterface() override;
@@ -26,8 +28,8 @@ public:
     void sendPhotoContent(int scene, const std::string& mediaTagName, const unsigned char* imgData,
                           int imgDataLen) override;
 
-    void onReq(TesselBaseReq& req) override;
-    void onResp(TesselBaseResp& resp) override;
+    void onReq(BaseReq& req) override;
+    void onResp(BaseResp& resp) override;
 
     // The authorisation code of a switch-back URL: the text between "code="
     // and "&state=vellum". False when either is missing, out of order, or the

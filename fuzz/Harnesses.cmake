@@ -20,7 +20,9 @@ set(LUMORA_FUZZ_HARNESSES
   socket
   sprite
   savefile
-  statistics)
+  statistics
+  plist
+  chaturl)
 
 set(LUMORA_FUZZ_protocol_LIBS lumora_protocol)
 set(LUMORA_FUZZ_values_LIBS np_util lumora_platform)
@@ -42,3 +44,5 @@ set(LUMORA_FUZZ_statistics_LIBS stat_dispatcher)
 set(LUMORA_FUZZ_sprite_LIBS np_2dsasset dep::egl dep::gles)
 set(LUMORA_FUZZ_sprite_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/gl/HeadlessGL.cpp)
 set(LUMORA_FUZZ_sprite_INCLUDES ${PROJECT_SOURCE_DIR}/tests/support/gl ${PROJECT_SOURCE_DIR}/tests/engine/src/NP2DSprite/Asset)
+set(LUMORA_FUZZ_plist_LIBS sdk_sharing_chat)
+set(LUMORA_FUZZ_chaturl_LIBS sdk_sharing_chat)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "App.h"
+#include "BGVisual.h"
 #include "Box2dManager.h"
 #include "ComboEffectManager.h"
 #include "Debug.h"

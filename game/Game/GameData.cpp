@@ -549,6 +549,12 @@ void GameData::StartPreloadingAfterLoginSuc(LoginUIComp* loginPage)
     m_bLoginSucceeded = true;
 }
 
+void GameData::ForgetLoginPage(const LoginUIComp* loginPage)
+{
+    if (m_pLoginPage == loginPage)
+        m_pLoginPage = nullptr;
+}
+
 void GameData::UpdateLoginPreLoading()
 {
     if (m_uPreloadState == PRELOAD_AFTER_LOGIN) {

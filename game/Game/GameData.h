@@ -187,6 +187,9 @@ public:
     // Preloading.
     void StartPreloading();
     void StartPreloadingAfterLoginSuc(LoginUIComp* loginPage);
+    // The login component going away: the end of preloading no longer
+    // leads it to the splash screen.
+    void ForgetLoginPage(const LoginUIComp* loginPage);
     bool IsPreloadingEnd() const { return m_uPreloadState == PRELOAD_ENDED; }
     void UpdateLoginPreLoading();
     void UpdatePreloadingBeforeLoginSuc();

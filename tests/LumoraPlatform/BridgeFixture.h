@@ -4,6 +4,11 @@
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
 #include "MivoApi.h"
+#include "FakeTesselApp.h"
+#include "LumoraInterface.h"
+#include "SdkRunLoop.h"
+#include "SharingPasteboard.h"
+#include "SharingUrlDispatcher.h"
 #include "TesselApi.h"
 #include "VarnholtOAuth.h"
 
@@ -23,13 +28,15 @@ public:
     std::vector<WakeupRet> wakeups;
 };
 
-// A bridge with no stored login, no apps installed and the observer set.
+// A bridge with no stored login, no apps installed and the observer set. The
+// chat app is a fake that tests install; what it opens on the game's chat app
+// id reaches the bridge as the game's open-URL callback would hand it over.
 class BridgeFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        TesselApiStandIn::Reset();
+        ResetChatApp();
         MivoApiStandIn::Reset();
         VarnholtOAuthStandIn::Reset();
         LumoraInterfaceImpl::destroyAllInstance();
@@ -46,7 +53,39 @@ protected:
         LumoraPlatform::ResetInstance();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraAuthRecord::DeleteLoginRecord();
+        ResetChatApp();
+    }
+
+    static void ResetChatApp()
+    {
+        TesselApi::Reset();
+        SharingUrlDispatcher::Reset();
+        SdkRunLoop::ResetMain();
+        for (const char* name : {"tessel_data", "tessel_file", "tessel_register", "tessel_sdk_infomation"})
+            SharingPasteboard::removePasteboardWithName(name);
+    }
+
+    // Installs the fake chat app (installed: holds "vellum"; supported: also
+    // "tessel") and the game's own scheme.
+    void InstallChat(bool installed, bool supported)
+    {
+        if (installed)
+            chat.Install(supported);
+        else
+            chat.Uninstall();
+        SharingUrlDispatcher::SetHandler(LumoraAppIds::Tessel(), [this](const std::string& url) {
+            handledByGame.push_back(LumoraInterface::HandleOpenURL(url));
+        });
+    }
+
+    // Delivers what either app opened, and the answers to that.
+    static void Pump()
+    {
+        for (int i = 0; i < 4; ++i)
+            SdkRunLoop::Main().RunDue();
     }
 
     RecordingObserver observer;
+    FakeTesselApp chat{LumoraAppIds::Tessel()};
+    std::vector<bool> handledByGame;
 };

@@ -101,9 +101,10 @@ TEST_F(LumoraPlatformTest, UrlWithNeitherAppIdGoesToMessagingApp)
 TEST_F(LumoraPlatformTest, ChatAppSendsWithMivoRecordReachNothing)
 {
     ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(MivoRecord()));
-    TesselApiStandIn::SetInstalled(true, true);
+    InstallChat(true, true);
     LumoraPlatform::GetInstance().LumoraSendToVellumWithPhoto(0, "tag", nullptr, 0);
     LumoraPlatform::GetInstance().LumoraSendToVellum(0, "t", "d", "u", "tag", nullptr, 0);
-    EXPECT_TRUE(TesselApiStandIn::SentRequests().empty());
+    Pump();
+    EXPECT_TRUE(chat.received().empty());
     EXPECT_TRUE(observer.shares.empty());
 }

@@ -1,6 +1,8 @@
 #include "BridgeFixture.h"
 
+#include "AtomicFile.h"
 #include "LumoraInterface.h"
+#include "SharingImage.h"
 #include "TesselInterface.h"
 
 using TesselInterfaceTest = BridgeFixture;
@@ -23,30 +25,32 @@ TEST_F(TesselInterfaceTest, LoginWithoutUsableAppReportsItsFlag)
     const Case cases[] = {{false, false, kFlagTesselNotInstalled}, {true, false, kFlagTesselNotSupported}};
     for (const Case& c : cases) {
         observer.logins.clear();
-        TesselApiStandIn::SetInstalled(c.installed, c.supported);
+        InstallChat(c.installed, c.supported);
         LumoraPlatform::GetInstance().LumoraLogin(kPlatformTessel);
         ASSERT_EQ(1u, observer.logins.size());
         EXPECT_EQ(c.flag, observer.logins[0].flag);
         EXPECT_EQ(kPlatformTessel, observer.logins[0].platform);
-        EXPECT_TRUE(TesselApiStandIn::SentRequests().empty());
+        Pump();
+        EXPECT_TRUE(chat.received().empty());
     }
 }
 
 TEST_F(TesselInterfaceTest, LoginSendsAuthorisationWithOurState)
 {
-    TesselApiStandIn::SetInstalled(true, true);
+    InstallChat(true, true);
+    chat.SetAuthAnswer(FakeTesselApp::AuthAnswer::Silent);
     LumoraPlatform::GetInstance().LumoraLogin(kPlatformTessel);
     EXPECT_TRUE(observer.logins.empty());
-    ASSERT_EQ(1u, TesselApiStandIn::SentRequests().size());
-    auto* req = dynamic_cast<SendAuthReq*>(TesselApiStandIn::SentRequests()[0].get());
-    ASSERT_NE(nullptr, req);
-    EXPECT_EQ("vellum", req->state);
-    EXPECT_EQ("snsapi_userinfo,snsapi_friend,snsapi_message", req->scope);
+    Pump();
+    ASSERT_EQ(1u, chat.received().size());
+    const auto& query = chat.received()[0].query;
+    EXPECT_EQ("vellum", query.at("state"));
+    EXPECT_EQ("snsapi_userinfo%2Csnsapi_friend%2Csnsapi_message", query.at("scope"));
 }
 
 TEST_F(TesselInterfaceTest, SwitchBackCodeIsDeliveredOnceAndSaved)
 {
-    EXPECT_FALSE(LumoraInterface::HandleOpenURL(TesselUrl("code=X&state=vellum")));
+    EXPECT_TRUE(LumoraInterface::HandleOpenURL(TesselUrl("code=X&state=vellum")));
     ASSERT_EQ(1u, observer.logins.size());
     const LoginRet& ret = observer.logins[0];
     EXPECT_EQ(kFlagSuccess, ret.flag);
@@ -106,12 +110,14 @@ TEST_F(TesselInterfaceTest, AuthorisationErrorsMapToFlags)
     };
     const Case cases[] = {
         {0, 0, 0}, {-2, 1, kFlagTesselRefused}, {-4, 1, kFlagTesselDenied}, {-3, 1, kFlagTesselOtherError}};
+    InstallChat(true, true);
     for (const Case& c : cases) {
         observer.logins.clear();
-        auto resp = std::make_unique<SendAuthResp>();
-        resp->errCode = c.errCode;
-        TesselApiStandIn::QueueResponse(std::move(resp));
-        EXPECT_TRUE(LumoraInterface::HandleOpenURL(TesselUrl("errCode")));
+        handledByGame.clear();
+        ASSERT_TRUE(chat.SendResponse(kTesselCmdAuthResp, c.errCode));
+        Pump();
+        ASSERT_EQ(1u, handledByGame.size());
+        EXPECT_TRUE(handledByGame[0]);
         ASSERT_EQ(c.delivered, observer.logins.size()) << c.errCode;
         if (c.delivered)
             EXPECT_EQ(c.flag, observer.logins[0].flag) << c.errCode;
@@ -120,15 +126,13 @@ TEST_F(TesselInterfaceTest, AuthorisationErrorsMapToFlags)
 
 TEST_F(TesselInterfaceTest, WakeupsCarryTagAndOpenId)
 {
-    auto show = std::make_unique<ShowMessageFromTesselReq>();
-    auto extend = std::make_shared<TesselAppExtendObject>();
-    extend->extInfo = "invite";
-    show->message.mediaObject = extend;
-    show->openID = "friend";
-    TesselApiStandIn::QueueRequest(std::move(show));
-    TesselApiStandIn::QueueRequest(std::make_unique<LaunchFromTesselReq>());
-    TesselApiStandIn::QueueRequest(std::make_unique<GetMessageFromTesselReq>());
-    LumoraInterface::HandleOpenURL(TesselUrl("wake"));
+    InstallChat(true, true);
+    ASSERT_TRUE(chat.SendShowMessage("invite", std::string("friend")));
+    Pump();
+    ASSERT_TRUE(chat.SendLaunch(std::nullopt));
+    Pump();
+    ASSERT_TRUE(chat.SendGetMessageRequest(std::nullopt));
+    Pump();
     ASSERT_EQ(2u, observer.wakeups.size());
     EXPECT_EQ("invite", observer.wakeups[0].message_ext);
     EXPECT_EQ("friend", observer.wakeups[0].open_id);
@@ -139,27 +143,27 @@ TEST_F(TesselInterfaceTest, WakeupsCarryTagAndOpenId)
 
 TEST_F(TesselInterfaceTest, ShareImageLimits)
 {
-    TesselApiStandIn::SetInstalled(true, true);
+    InstallChat(true, true);
+    chat.SetShareResult(0, false);
     LumoraInterfaceImpl* impl = LumoraInterfaceImpl::getLoginInstance(kPlatformTessel);
     ASSERT_NE(nullptr, impl);
     std::vector<unsigned char> big(40000, 1);
     impl->sendAppContent(0, "t", "d", "u", "tag", big.data(), static_cast<int>(big.size()));
+    // A photo over the limit leaves the message without a media object, which
+    // the SDK's record codec refuses: nothing reaches the chat app.
     std::vector<unsigned char> photo(10485760, 2);
     impl->sendPhotoContent(1, "tag", photo.data(), static_cast<int>(photo.size()));
+    Pump();
 
-    auto& sent = TesselApiStandIn::SentRequests();
-    ASSERT_EQ(2u, sent.size());
-    auto* invite = dynamic_cast<SendMessageToTesselReq*>(sent[0].get());
-    ASSERT_NE(nullptr, invite);
-    EXPECT_TRUE(invite->message.thumbImage.empty());
-    EXPECT_EQ("tag", invite->message.mediaTagName);
-    auto* ext = dynamic_cast<TesselAppExtendObject*>(invite->message.mediaObject.get());
+    ASSERT_EQ(1u, chat.received().size());
+    ASSERT_TRUE(chat.received()[0].record);
+    const auto invite = chat.received()[0].record->mediaMessage();
+    ASSERT_TRUE(invite);
+    EXPECT_TRUE(invite->thumbData.empty());
+    EXPECT_EQ("tag", invite->mediaTagName.value_or(""));
+    auto* ext = dynamic_cast<TesselAppExtendObject*>(invite->mediaObject.get());
     ASSERT_NE(nullptr, ext);
-    EXPECT_EQ("tag", ext->extInfo);
-    auto* shot = dynamic_cast<SendMessageToTesselReq*>(sent[1].get());
-    ASSERT_NE(nullptr, shot);
-    EXPECT_EQ(1, shot->scene);
-    EXPECT_EQ(nullptr, shot->message.mediaObject);
+    EXPECT_EQ("tag", ext->extInfo.value_or(""));
 }
 
 TEST_F(TesselInterfaceTest, ShareResultsAndMissingApp)
@@ -169,13 +173,72 @@ TEST_F(TesselInterfaceTest, ShareResultsAndMissingApp)
     ASSERT_EQ(1u, observer.shares.size());
     EXPECT_EQ(kFlagTesselNotInstalled, observer.shares[0].flag);
 
+    InstallChat(true, true);
     for (int errCode : {0, -1}) {
-        auto resp = std::make_unique<SendMessageToTesselResp>();
-        resp->errCode = errCode;
-        TesselApiStandIn::QueueResponse(std::move(resp));
+        ASSERT_TRUE(chat.SendResponse(kTesselCmdSendMessageResp, errCode));
+        Pump();
     }
-    LumoraInterface::HandleOpenURL(TesselUrl("share"));
     ASSERT_EQ(3u, observer.shares.size());
     EXPECT_EQ(kFlagSuccess, observer.shares[1].flag);
     EXPECT_EQ(kFlagTesselRefused, observer.shares[2].flag);
+}
+
+TEST_F(TesselInterfaceTest, ShareAnsweredByTheChatAppIsNotified)
+{
+    InstallChat(true, true);
+    chat.SetShareResult(0);
+    LumoraInterfaceImpl* impl = LumoraInterfaceImpl::getLoginInstance(kPlatformTessel);
+    ASSERT_NE(nullptr, impl);
+    impl->sendAppContent(0, "t", "d", "u", "tag", nullptr, 0);
+    Pump();
+    ASSERT_EQ(1u, observer.shares.size());
+    EXPECT_EQ(kFlagSuccess, observer.shares[0].flag);
+    EXPECT_EQ(kPlatformTessel, observer.shares[0].platform);
+}
+
+TEST_F(TesselInterfaceTest, SignInThroughTheChatAppGivesOneCodeToken)
+{
+    InstallChat(true, true);
+    chat.SetAuthAnswer(FakeTesselApp::AuthAnswer::Code, "abc");
+    LumoraPlatform::GetInstance().LumoraLogin(kPlatformTessel);
+    Pump();
+    ASSERT_EQ(1u, observer.logins.size());
+    EXPECT_EQ(kFlagSuccess, observer.logins[0].flag);
+    ASSERT_EQ(1u, observer.logins[0].token.size());
+    EXPECT_EQ(kTokenTesselCode, observer.logins[0].token[0].type);
+    EXPECT_EQ("abc", observer.logins[0].token[0].value);
+}
+
+TEST_F(TesselInterfaceTest, DeniedSignInThroughTheChatAppIsReported)
+{
+    InstallChat(true, true);
+    chat.SetAuthAnswer(FakeTesselApp::AuthAnswer::Deny);
+    LumoraPlatform::GetInstance().LumoraLogin(kPlatformTessel);
+    Pump();
+    ASSERT_EQ(1u, observer.logins.size());
+    EXPECT_EQ(kFlagTesselDenied, observer.logins[0].flag);
+    EXPECT_TRUE(observer.logins[0].token.empty());
+}
+
+TEST_F(TesselInterfaceTest, PhotoShareCarriesTheBytesAndAFifthSizeThumbnail)
+{
+    InstallChat(true, true);
+    chat.SetShareResult(0, false);
+    std::string photo;
+    ASSERT_TRUE(AtomicFile::Read(LinuxPaths::Join(LinuxPaths::BundleDir(), "Icon@2x.png"), photo));
+    LumoraInterfaceImpl* impl = LumoraInterfaceImpl::getLoginInstance(kPlatformTessel);
+    ASSERT_NE(nullptr, impl);
+    impl->sendPhotoContent(1, "tag", reinterpret_cast<const unsigned char*>(photo.data()),
+                           static_cast<int>(photo.size()));
+    Pump();
+    ASSERT_EQ(1u, chat.received().size());
+    ASSERT_TRUE(chat.received()[0].record);
+    const auto message = chat.received()[0].record->mediaMessage();
+    ASSERT_TRUE(message);
+    auto* image = dynamic_cast<TesselImageObject*>(message->mediaObject.get());
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(SharingBytes(photo.begin(), photo.end()), image->imageData);
+    const auto thumb = SharingImage::Decode(message->thumbData.data(), message->thumbData.size());
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(22u, thumb->width());
 }

@@ -33,6 +33,7 @@ constexpr int kSquares = 4; // board squares of Square.csv
 constexpr int kSamples = 4; // samples per pixel side for smooth edges
 constexpr uint32_t kFirstGuid = 1000;
 constexpr const char* kActionPath = "Art/Pairlink/Action/";
+constexpr const char* kLoginActionPath = "Art/Login/Action/";
 constexpr int kOnceTicks = 6; // length of a one-shot action
 
 struct Colour
@@ -824,6 +825,16 @@ private:
                 return false;
             m_actions.Add(m_nextGuid++, entry.file, folder.c_str());
         }
+        // The login screen's background plays its one "splash" action once
+        // after the logo.
+        const std::string loginFolder = kLoginActionPath;
+        std::error_code error;
+        std::filesystem::create_directories(m_bundle + "/" + loginFolder, error);
+        if (error || !Check(WriteText(m_bundle + "/" + loginFolder + "Splash.npAction",
+                                      ActorFile({one("splash", "shine", false)})),
+                            "Splash.npAction"))
+            return false;
+        m_actions.Add(m_nextGuid++, "Splash.npAction", kLoginActionPath);
         return true;
     }
 

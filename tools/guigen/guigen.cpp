@@ -55,6 +55,7 @@ const char* const kWindows[] = {
     "Art/Pairlink/Layout/MainMenu.npLayout",
     "Art/Pairlink/Layout/medal.npLayout",
     "Art/Tutorial/Layout/Tutorial.npLayout",
+    "Art/Login/Layout/Login.npLayout",
 };
 constexpr const char* kSound = "Sound/GUI/tap.wav";
 constexpr const char* kArtPath = "Art/GUI/";

@@ -47,10 +47,4 @@ public:
     static inline const Vezaz::RTTI sRTTI{"PairlinkEUI", &GameUIComponent::sRTTI};
 };
 
-class BGVisual : public ComponentStandIn<BGVisual, LumoraVisualComponent>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"BGVisual", &LumoraVisualComponent::sRTTI};
-};
-
 } // namespace Lumora

@@ -28,6 +28,11 @@ NPIOSLoginService* NPIOSLoginService::GetInstance()
     return Instance().get();
 }
 
+NPIOSLoginService* NPIOSLoginService::PeekInstance()
+{
+    return Instance().get();
+}
+
 void NPIOSLoginService::DestroyInstance()
 {
     Instance().reset();

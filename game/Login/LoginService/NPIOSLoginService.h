@@ -22,6 +22,9 @@ public:
     static constexpr size_t kMaxAccountBytes = 100;
 
     static NPIOSLoginService* GetInstance();
+    // The instance when one exists; never makes one (making one starts the
+    // SDK, which reaches its servers).
+    static NPIOSLoginService* PeekInstance();
     static void DestroyInstance();
 
     // runLoop: where the SDK calls back (the main run loop in the game).

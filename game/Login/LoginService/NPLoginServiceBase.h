@@ -46,6 +46,7 @@ public:
     void SetPortwayService(NPPortwaySocketService* service);
     // Not owned; the login component clears it when it goes away.
     void SetCallBack(NPLoginServiceCallBack* callback) { m_pCallBack = callback; }
+    NPLoginServiceCallBack* GetCallBack() const { return m_pCallBack; }
     void SetLoginState() { m_iLoginState = kStateAuthenticated; }
     int32_t GetLoginState() const { return m_iLoginState; }
     void Logout();

@@ -126,6 +126,19 @@ TEST_F(GameDataTest, SecondLoginReportKeepsTheFirstComponent)
     EXPECT_EQ(GotoSplashCalls(), 1);
 }
 
+TEST_F(GameDataTest, LoginComponentFreedDuringPreloadingIsNotCalled)
+{
+    Data().StartPreloading();
+    {
+        Lumora::LoginUIComp login;
+        Data().StartPreloadingAfterLoginSuc(&login);
+    }
+    for (int frame = 0; frame < 40; ++frame)
+        Frame();
+    EXPECT_TRUE(Data().IsPreloadingEnd());
+    EXPECT_EQ(GotoSplashCalls(), 0);
+}
+
 TEST_F(GameDataTest, ResetReturnsPreloadingToIdleAndItRunsAgain)
 {
     Lumora::LoginUIComp login;

@@ -70,7 +70,7 @@ TEST_F(KestrelPlatformUtilTest, StoredMessagingRecordLogsInWithoutAppSwitch)
 
 TEST_F(KestrelPlatformUtilTest, ChatAppCodeFillsSlotOneAndIsStoredOnce)
 {
-    TesselApiStandIn::SetInstalled(true, true);
+    InstallChat(true, true);
     util->LoginPlatform(kPlatformTessel);
     EXPECT_EQ(kPlatformTessel, util->GetObserver().AwaitedPlatform());
     LumoraInterface::HandleOpenURL(LumoraAppIds::Tessel() + "://oauth?code=X&state=vellum");
@@ -92,7 +92,7 @@ TEST_F(KestrelPlatformUtilTest, ChatAppCodeFillsSlotOneAndIsStoredOnce)
 
 TEST_F(KestrelPlatformUtilTest, UnansweredChatLoginIsReportedAtResume)
 {
-    TesselApiStandIn::SetInstalled(true, true);
+    InstallChat(true, true);
     util->LoginPlatform(kPlatformTessel);
     ASSERT_TRUE(flow.failures.empty());
     util->KillWaitProcess();

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "SharingPlistValue.h"
+
+#include <optional>
+#include <string>
+
+class SharingKeyedArchiver;
+class SharingKeyedUnarchiver;
+
+// An object that keyed archives can hold (the phone's NSCoding): it names its
+// class, writes its fields under keys and reads them back. A key that is
+// missing reads as zero, false or nothing.
+class SharingCoding
+{
+public:
+    virtual ~SharingCoding() = default;
+    virtual std::string className() const = 0;
+    virtual void encodeWithCoder(SharingKeyedArchiver& coder) const = 0;
+    // False refuses the archive (a field of the wrong kind the object cannot
+    // do without); most objects take what is there and return true.
+    virtual bool initWithCoder(SharingKeyedUnarchiver& coder) = 0;
+};
+
+// Writes keyed archives in the phone archiver's layout: a binary property list
+// {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {"root": UID},
+// "$objects": ["$null", ...]} where objects and texts are entries of
+// "$objects" referred to by UID, and numbers and flags stand in their
+// object's dictionary.
+class SharingKeyedArchiver
+{
+public:
+    static std::optional<SharingBytes> archivedDataWithRootObject(const SharingCoding& root);
+
+    void encodeObject(const std::string& key, const std::optional<std::string>& text);
+    void encodeObject(const std::string& key, const SharingCoding* object);
+    void encodeData(const std::string& key, const std::optional<SharingBytes>& data);
+    void encodeBool(const std::string& key, bool value);
+    void encodeInt32(const std::string& key, int32_t value);
+    void encodeInteger(const std::string& key, int64_t value);
+    void encodeDouble(const std::string& key, double value);
+
+private:
+    SharingKeyedArchiver() = default;
+    uint64_t Add(const SharingCoding& object);
+    uint64_t AddValue(SharingPlistValue value);
+    uint64_t ClassUid(const std::string& name);
+
+    SharingPlistValue::Array m_objects;
+    std::map<std::string, uint64_t> m_classes;
+    // The dictionary of the object being encoded.
+    SharingPlistValue::Dictionary* m_current = nullptr;
+    int m_depth = 0;
+};
+
+// Reads archives of that layout, bounding every UID by the object table and
+// refusing objects that contain themselves.
+class SharingKeyedUnarchiver
+{
+public:
+    // False when the bytes are no archive, the root is missing, its class
+    // name differs from the object's, or the object refuses it.
+    static bool unarchiveRootObject(const SharingBytes& bytes, SharingCoding& into);
+
+    bool containsValueForKey(const std::string& key) const;
+    std::optional<std::string> decodeString(const std::string& key) const;
+    std::optional<SharingBytes> decodeData(const std::string& key) const;
+    bool decodeBool(const std::string& key) const;
+    int32_t decodeInt32(const std::string& key) const;
+    int64_t decodeInteger(const std::string& key) const;
+    double decodeDouble(const std::string& key) const;
+    // The class name of the object under the key; empty when there is none.
+    std::string classNameForKey(const std::string& key) const;
+    // Reads the object under the key into `into`; false when it is missing,
+    // of another class, or refused.
+    bool decodeObject(const std::string& key, SharingCoding& into);
+
+private:
+    explicit SharingKeyedUnarchiver(const SharingPlistValue::Array& objects) : m_objects(objects) {}
+    const SharingPlistValue* Resolve(const SharingPlistValue* maybeUid) const;
+    std::string ClassName(const SharingPlistValue& object) const;
+    bool Decode(uint64_t index, SharingCoding& into);
+
+    const SharingPlistValue::Array& m_objects;
+    const SharingPlistValue::Dictionary* m_current = nullptr;
+    std::vector<uint64_t> m_inProgress;
+};

@@ -1,0 +1,490 @@
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "LoginGUIImpl.h"
+#include "LoginPageLinks.h"
+#include "NPConfig.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIEditBox.h"
+#include "NPGUILabel.h"
+#include "NPGUILib.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIProgressBar.h"
+#include "NPGUIRemotePicture.h"
+#include "NPGUIToggle.h"
+
+using Lumora::LoginGUIImpl;
+
+namespace {
+
+// The page's outside, recorded: every call as a line, the answers set by
+// the test.
+struct RecordingLinks : Lumora::LoginPageLinks
+{
+    struct Box
+    {
+        std::string text;
+        std::function<void()> confirmed;
+    };
+
+    void LoginPlatform(int platform) override { calls.push_back("LoginPlatform " + std::to_string(platform)); }
+    void Login(const std::string& account, const std::string& password) override
+    {
+        calls.push_back("Login " + account + " " + password);
+    }
+    void CommitVerifyCode(const std::string& code) override { calls.push_back("CommitVerifyCode " + code); }
+    void RefreshVerifyCode() override { calls.push_back("RefreshVerifyCode"); }
+    void GotoSplash(bool after) override { calls.push_back(std::string("GotoSplash ") + (after ? "1" : "0")); }
+    void GotoGame() override { calls.push_back("GotoGame"); }
+    void EnterSplash() override { calls.push_back("EnterSplash"); }
+    int GetPlatformRecord() const override { return record; }
+    bool HasInstalled(int platform) const override { return platform == 1 && chatApp; }
+    void SetGuest(bool guest) override { calls.push_back(std::string("SetGuest ") + (guest ? "1" : "0")); }
+    bool SelectPlatformServer(int platform) override
+    {
+        calls.push_back("SelectPlatformServer " + std::to_string(platform));
+        return hasServer;
+    }
+    bool RequestUpdateInfo(Lumora::LoginGUIImpl&) override
+    {
+        calls.push_back("RequestUpdateInfo");
+        return updateService;
+    }
+    void StartUpdateResource() override { calls.push_back("StartUpdateResource"); }
+    float GetUpdateProgress() const override { return progress; }
+    bool IsSecondList() const override { return secondList; }
+    void SetSecondList(bool set) override { secondList = set; }
+    bool IsCustomerModeShow() const override { return customerMode; }
+    void StartPreloading() override { calls.push_back("StartPreloading"); }
+    bool IsSystemFontReady() const override { return fontReady; }
+    void PlayBackgroundAfterLogo() override { calls.push_back("PlayBackgroundAfterLogo"); }
+    void DisableBackgroundShowButton() override { calls.push_back("DisableBackgroundShowButton"); }
+    void ShowMessageBox(const std::string& text, std::function<void()> confirmed) override
+    {
+        boxes.push_back(Box{text, std::move(confirmed)});
+    }
+    std::string GetText(int id) const override { return "text" + std::to_string(id); }
+
+    std::vector<std::string> calls;
+    std::vector<Box> boxes;
+    int record = 0;
+    bool chatApp = true;
+    bool hasServer = true;
+    bool updateService = false;
+    float progress = 0.0f;
+    bool secondList = false;
+    bool customerMode = false;
+    bool fontReady = true;
+};
+
+// The GUI library over the build's bundle without a renderer, the login
+// page loaded from its layout (XML, or binary with `binary`).
+class LoginPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoginGUIImpl::ResetStatics();
+        NPConfig::Reset();
+        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
+        NPConfig::mOriDesktop = NPVector2(960.0f, 640.0f);
+        NPConfig::mGUIAdapter = 0;
+        NPConfig::mGlobalCoef = 0;
+        NPConfig::mBinaryLoad = binary;
+        NPConfig::mGUILanguagePath = "Language/";
+        NPGUILib::Init();
+        page = NPObjectRef::DynamicCast<LoginGUIImpl>(LoginGUIDesign::CreateInstance());
+        ASSERT_NE(page, nullptr);
+        page->SetLinks(&links);
+    }
+    void TearDown() override
+    {
+        NPGUILib::ShutDown();
+        NPGUIControl::ClearControlFactories();
+        NPConfig::Reset();
+        LoginGUIImpl::ResetStatics();
+    }
+    void Frames(int count, float dt = 0.1f)
+    {
+        for (int i = 0; i < count; ++i)
+            NPGUIDesktop::sInstance->Update(dt);
+    }
+    // Init and the frames of the first logo until the login choice.
+    void PassLogo()
+    {
+        page->Init();
+        for (int i = 0; i < 200 && !page->IsInSplash(); ++i)
+            Frames(1);
+        ASSERT_TRUE(page->IsInSplash());
+    }
+    static void Click(NPGUIControl* control)
+    {
+        ASSERT_NE(control, nullptr);
+        NPGUIEventArgs args(control);
+        control->HandleEvent(NPGUIEvent::ButtonClick, args);
+    }
+    static void Tap(NPGUIControl* control)
+    {
+        ASSERT_NE(control, nullptr);
+        NPGUIEventArgs args(control);
+        control->HandleEvent(NPGUIEvent::MouseClick, args);
+    }
+    static bool Shown(const NPGUIControl* control) { return control != nullptr && control->m_bVisible; }
+    bool Called(const std::string& call) const
+    {
+        for (const std::string& c : links.calls)
+            if (c == call)
+                return true;
+        return false;
+    }
+
+    bool binary = false;
+    RecordingLinks links;
+    LoginGUIImpl* page = nullptr;
+};
+
+// Checks every member of the binding table against the layout.
+struct BindingCheck
+{
+    NPGUIControl* root;
+    std::vector<std::string> missing;
+    int bound = 0;
+
+    template <class T>
+    void Bind(T*& member, const char* name)
+    {
+        if (member == nullptr || member != root->RecChildByName(name))
+            missing.push_back(name);
+        ++bound;
+    }
+};
+
+class LoginPageFormTest : public LoginPageTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        binary = GetParam();
+        LoginPageTest::SetUp();
+    }
+};
+
+TEST_P(LoginPageFormTest, LayoutBindsEveryControlInItsClass)
+{
+    BindingCheck check{page, {}, 0};
+    page->Members(check);
+    EXPECT_EQ(check.bound, 50);
+    EXPECT_TRUE(check.missing.empty()) << check.missing.front();
+    EXPECT_TRUE(page->m_pPasswordEditBox->IsPassword());
+    for (NPGUIPicture* bubble : page->m_ppaopao_Picture)
+        EXPECT_FALSE(bubble->m_bVisible) << "bubbles wait for the end of the logo";
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, LoginPageFormTest, ::testing::Bool());
+
+TEST_F(LoginPageTest, LogoPlaysThenTheUpdateCheckFailsIntoThePlatformButtons)
+{
+    page->Init();
+    EXPECT_FALSE(Shown(page->m_pContent_Panel));
+    EXPECT_TRUE(Shown(page->m_pLOGO_Panel));
+    page->BeforeLogin();
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS) << "no update service: the query fails at once";
+    EXPECT_FALSE(Shown(page->m_pMivoLogin_Button)) << "nothing shows while the logo plays";
+    PassLogo();
+    EXPECT_TRUE(Shown(page->m_pContent_Panel));
+    EXPECT_FALSE(Shown(page->m_pLOGO_Panel));
+    EXPECT_TRUE(Called("PlayBackgroundAfterLogo"));
+    EXPECT_TRUE(Shown(page->m_pMivoLogin_Button));
+    EXPECT_TRUE(Shown(page->m_pTesselLogin_Button));
+    EXPECT_FALSE(Shown(page->m_pMivoLogin2_Button));
+    EXPECT_FALSE(Shown(page->m_pTestgame_Button));
+}
+
+TEST_F(LoginPageTest, FailureDuringTheLogoShowsAfterIt)
+{
+    page->Init();
+    Frames(2);
+    ASSERT_TRUE(page->IsLogoShowing());
+    page->LoginFailure("Wrong password");
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_LOGIN_FAILED);
+    EXPECT_FALSE(Shown(page->m_ppanel_PopupBox));
+    PassLogo();
+    EXPECT_TRUE(Shown(page->m_ppanel_PopupBox));
+    EXPECT_EQ(page->m_plab_PopUpBox->GetTextA(), "Wrong password");
+    EXPECT_TRUE(Shown(page->m_ppan_Login));
+    EXPECT_FALSE(page->m_ppan_Login->m_bEnable) << "the form waits for the popup's confirmation";
+    Tap(page->m_pbtn_Confirm);
+    EXPECT_FALSE(Shown(page->m_ppanel_PopupBox));
+    EXPECT_TRUE(page->m_ppan_Login->m_bEnable);
+}
+
+TEST_F(LoginPageTest, SuccessDuringTheLogoEntersTheGameAfterIt)
+{
+    page->Init();
+    Frames(2);
+    page->SetLoginSuc();
+    EXPECT_FALSE(Called("GotoGame"));
+    PassLogo();
+    EXPECT_TRUE(Called("GotoGame"));
+}
+
+TEST_F(LoginPageTest, TapOnTheLogoSkipsItOnlyAfterItsFirstSecond)
+{
+    page->Init();
+    Frames(2, 0.01f);
+    ASSERT_TRUE(page->IsLogoShowing());
+    Click(page->m_pLogo_Button);
+    EXPECT_FALSE(page->IsInSplash()) << "within the first second";
+    // The fade keys run 0.1 s frames; a long frame passes the second at once.
+    LoginGUIImpl::s_LogoMinTime = 0.0f;
+    Click(page->m_pLogo_Button);
+    EXPECT_TRUE(page->IsInSplash());
+    EXPECT_FALSE(page->IsLogoShowing());
+}
+
+TEST_F(LoginPageTest, PlatformButtonsFollowTheChatAppAndTheButtonMode)
+{
+    const struct
+    {
+        bool chatApp;
+        bool secondList;
+        bool customerMode;
+        bool mivo, tessel, mivo2, guest;
+    } cases[] = {
+        {true, false, false, true, true, false, false},
+        {true, true, false, false, false, true, false},
+        {false, false, false, false, false, true, false},
+        {false, true, true, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        links.chatApp = c.chatApp;
+        links.secondList = c.secondList;
+        links.customerMode = c.customerMode;
+        page->SetLinks(&links);
+        page->SetLoginBtnVisible(true);
+        const std::string name =
+            std::string("chat app ") + (c.chatApp ? "on" : "off") + ", second list " + (c.secondList ? "set" : "clear");
+        EXPECT_EQ(Shown(page->m_pMivoLogin_Button), c.mivo) << name;
+        EXPECT_EQ(Shown(page->m_pTesselLogin_Button), c.tessel) << name;
+        EXPECT_EQ(Shown(page->m_pMivoLogin2_Button), c.mivo2) << name;
+        EXPECT_EQ(Shown(page->m_pTestgame_Button), c.guest) << name;
+        EXPECT_EQ(page->m_pTestgame_Button->m_bEnable, c.guest) << name;
+        page->SetLoginBtnVisible(false);
+        EXPECT_FALSE(Shown(page->m_pMivoLogin2_Button) || Shown(page->m_pTestgame_Button)) << name;
+    }
+}
+
+TEST_F(LoginPageTest, PlatformButtonsLogInOnTheirPlatform)
+{
+    PassLogo();
+    page->BeforeLogin();
+    const struct
+    {
+        NPGUIButton* LoginGUIImpl::*button;
+        int platform;
+    } cases[] = {
+        {&LoginGUIImpl::m_pMivoLogin_Button, 2},
+        {&LoginGUIImpl::m_pMivoLogin2_Button, 2},
+        {&LoginGUIImpl::m_pTesselLogin_Button, 1},
+    };
+    for (const auto& c : cases) {
+        links.calls.clear();
+        page->SetLoginBtnVisible(true);
+        Click(page->*c.button);
+        const std::vector<std::string> expected = {"SetGuest 0", "DisableBackgroundShowButton",
+                                                   "SelectPlatformServer " + std::to_string(c.platform),
+                                                   "LoginPlatform " + std::to_string(c.platform)};
+        EXPECT_EQ(links.calls, expected) << c.platform;
+        EXPECT_FALSE(Shown(page->m_pMivoLogin_Button) || Shown(page->m_pMivoLogin2_Button));
+    }
+}
+
+TEST_F(LoginPageTest, PlatformWithoutServerEntryOffersTheButtonsAgain)
+{
+    PassLogo();
+    links.hasServer = false;
+    Click(page->m_pMivoLogin_Button);
+    EXPECT_FALSE(Called("LoginPlatform 2"));
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    EXPECT_TRUE(Shown(page->m_pMivoLogin_Button));
+}
+
+TEST_F(LoginPageTest, RecordedPlatformLogsInWithoutButtons)
+{
+    links.record = 2;
+    PassLogo();
+    page->BeforeLogin();
+    EXPECT_TRUE(Called("LoginPlatform 2"));
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_LOGIN);
+    EXPECT_FALSE(Shown(page->m_pMivoLogin_Button) || Shown(page->m_pMivoLogin2_Button));
+}
+
+TEST_F(LoginPageTest, LoginFailureTextsByResult)
+{
+    PassLogo();
+    const struct
+    {
+        short result;
+        std::string text;
+    } cases[] = {
+        {9, "text210"}, {27, "text183"}, {42, "text209"}, {45, "text472"}, {46, "server says no"}, {3, "text184"},
+    };
+    for (const auto& c : cases) {
+        LoginGUIImpl::s_Updated = true;
+        links.boxes.clear();
+        page->ShowLoading();
+        page->SetLoginFailed(c.result, "server says no");
+        ASSERT_EQ(links.boxes.size(), 1u) << c.result;
+        EXPECT_EQ(links.boxes[0].text, c.text) << c.result;
+        EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_NONE) << c.result;
+        EXPECT_FALSE(Shown(page->m_ppan_Loading)) << c.result;
+        EXPECT_EQ(LoginGUIImpl::s_Updated, c.result != 42) << "result 42 checks for updates again";
+        links.calls.clear();
+        links.boxes[0].confirmed();
+        EXPECT_EQ(Called("RequestUpdateInfo"), c.result == 42) << c.result;
+        EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS) << "confirming starts the choice again";
+    }
+}
+
+TEST_F(LoginPageTest, EnterGameFailureShowsTheGeneralTextAndStartsAgain)
+{
+    PassLogo();
+    LoginGUIImpl::s_Updated = true;
+    page->SetEnterGameFailed(12);
+    ASSERT_EQ(links.boxes.size(), 1u);
+    EXPECT_EQ(links.boxes[0].text, "text184");
+    EXPECT_FALSE(links.boxes[0].confirmed);
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+}
+
+TEST_F(LoginPageTest, AccountFormAndVerificationReachTheComponent)
+{
+    PassLogo();
+    page->m_pAccountEditBox->SetTextA("10001");
+    page->m_pPasswordEditBox->SetTextA("secret");
+    Tap(page->m_pLoginButton);
+    page->m_pvc_editBox->SetTextA("ab12");
+    Tap(page->m_pbtn_Verification);
+    Tap(page->m_pvc_pciture);
+    const std::vector<std::string> expected = {"Login 10001 secret", "CommitVerifyCode ab12", "RefreshVerifyCode"};
+    std::vector<std::string> form(links.calls.end() - 3, links.calls.end());
+    EXPECT_EQ(form, expected);
+}
+
+TEST_F(LoginPageTest, AutoLoginTogglePushesRememberAndReleaseReleasesIt)
+{
+    page->m_ptog_AutoLogin->SetPushed(true, true);
+    EXPECT_TRUE(page->GetRememberPassord());
+    EXPECT_TRUE(page->GetAutoLogin());
+    page->m_ptog_RememberCode->SetPushed(false, true);
+    EXPECT_FALSE(page->GetAutoLogin());
+}
+
+TEST_F(LoginPageTest, ReadableSizes)
+{
+    const struct
+    {
+        int bytes;
+        const char* text;
+    } cases[] = {{0, "0B"},          {1023, "1023B"}, {1536, "1K"},
+                 {1048575, "1023K"}, {5000000, "4M"}, {2000000000, "2000000000B"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LoginGUIImpl::GetReadableSize(c.bytes), c.text) << c.bytes;
+}
+
+TEST_F(LoginPageTest, ResourceUpdateOfferWhileDownloadsAreDisabledGoesToThePlatforms)
+{
+    PassLogo();
+    Lumora::LoginUpdateInfo info;
+    info.type = Lumora::LoginUpdateInfo::TYPE_RESOURCES;
+    info.totalSize = 5000000;
+    LoginGUIImpl::s_DisableResourceDownload = true;
+    page->RequestUpdateInfoSuccess(info);
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    EXPECT_FALSE(Shown(page->m_pUpdate_Panel));
+
+    LoginGUIImpl::s_DisableResourceDownload = false;
+    info.allowed = false;
+    info.secondListEmpty = false;
+    page->RequestUpdateInfoSuccess(info);
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_UPDATE_OFFERED);
+    EXPECT_TRUE(Shown(page->m_pUpdate_Panel));
+    EXPECT_TRUE(Shown(page->m_pUpdate1_Button));
+    EXPECT_FALSE(Shown(page->m_pCancel_Button));
+    EXPECT_EQ(page->m_pUpdateTips_Label->GetTextA(), "text206");
+    EXPECT_EQ(page->GetButtonMode(), LoginGUIImpl::BUTTONS_SECOND_LIST);
+    EXPECT_TRUE(links.secondList);
+}
+
+TEST_F(LoginPageTest, DownloadFailuresFromAnotherThreadGiveUpAfterThreeTries)
+{
+    PassLogo();
+    Lumora::LoginUpdateInfo info;
+    info.type = Lumora::LoginUpdateInfo::TYPE_RESOURCES;
+    page->RequestUpdateInfoSuccess(info);
+    Click(page->m_pUpdate_Button);
+    ASSERT_TRUE(page->IsDownloading());
+    links.calls.clear();
+    for (int attempt = 1; attempt <= LoginGUIImpl::MAX_DOWNLOAD_TRIES; ++attempt) {
+        std::thread http([this] { page->ResourceUpdateFailure(1); });
+        http.join();
+        EXPECT_TRUE(page->IsDownloading()) << "the thread only leaves a flag, attempt " << attempt;
+        Frames(1);
+    }
+    const std::vector<std::string> restarts = {"StartUpdateResource", "StartUpdateResource"};
+    EXPECT_EQ(links.calls, restarts);
+    EXPECT_FALSE(page->IsDownloading());
+    EXPECT_FALSE(Shown(page->m_pUpdate_Panel));
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    EXPECT_TRUE(Shown(page->m_pMivoLogin_Button));
+}
+
+TEST_F(LoginPageTest, FinishedDownloadLeadsToThePlatformsOnTheNextFrame)
+{
+    PassLogo();
+    Lumora::LoginUpdateInfo info;
+    info.type = Lumora::LoginUpdateInfo::TYPE_RESOURCES;
+    page->RequestUpdateInfoSuccess(info);
+    Click(page->m_pUpdate_Button);
+    links.progress = 0.5f;
+    Frames(1);
+    EXPECT_EQ(page->m_pRate_Label->GetTextA(), "50%");
+    std::thread http([this] { page->ResourceUpdateSuccess(); });
+    http.join();
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_UPDATE_OFFERED);
+    Frames(1);
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    EXPECT_FALSE(Shown(page->m_pUpdate_Panel));
+}
+
+TEST_F(LoginPageTest, LeaveAnimationEndEntersTheMainMenu)
+{
+    PassLogo();
+    page->ShowLeaveAnim();
+    for (int i = 0; i < 50 && !Called("EnterSplash"); ++i)
+        Frames(1);
+    EXPECT_TRUE(Called("EnterSplash"));
+    EXPECT_FALSE(Shown(page->m_pUIBG_Picture));
+}
+
+TEST_F(LoginPageTest, UndecodableVerificationPictureChangesNothing)
+{
+    PassLogo();
+    page->ShowLogin();
+    const unsigned char junk[] = {0x89, 'P', 'N', 'G', 0, 1, 2, 3};
+    page->ShowVerifyCodeImage(junk, sizeof junk);
+    page->ShowVerifyCodeImage(nullptr, 100);
+    EXPECT_FALSE(page->IsVerificationShown());
+    EXPECT_TRUE(Shown(page->m_ppan_Login));
+    EXPECT_FALSE(Shown(page->m_ppan_Verification));
+}
+
+} // namespace

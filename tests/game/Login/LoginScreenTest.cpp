@@ -1,0 +1,266 @@
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BGVisual.h"
+#include "DeploySettings.h"
+#include "GameFixture.h"
+#include "HeadlessGL.h"
+#include "KestrelPlatformUtil.h"
+#include "LinuxPaths.h"
+#include "LoginGUIImpl.h"
+#include "LoginUIComp.h"
+#include "NP2DSActorRef.h"
+#include "NP2DSLib.h"
+#include "NP2DSTextureCache.h"
+#include "NPGUIRemotePicture.h"
+#include "NPTexture.h"
+#include "GameHelper.h"
+#include "LumoraVisualManager.h"
+#include "NPIOSLoginService.h"
+#include "LumoraAuthRecord.h"
+#include "LumoraInterfaceImpl.h"
+#include "LumoraPlatform.h"
+#include "Managers.h"
+#include "MivoApi.h"
+#include "NPConfig.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIEditBox.h"
+#include "NPGUILabel.h"
+#include "NPGUILib.h"
+#include "NPGUIPanel.h"
+#include "ServerListDB.h"
+#include "TesselApi.h"
+#include "VarnholtOAuth.h"
+
+using Lumora::BGVisual;
+using Lumora::KestrelPlatformUtil;
+using Lumora::LoginGUIImpl;
+using Lumora::LoginUIComp;
+
+namespace {
+
+class RecordingFlow : public Lumora::KestrelLoginFlow
+{
+public:
+    void PlatformLoginSuccess(LoginRet& ret) override { successes.push_back(ret.platform); }
+    void PlatformLoginFailed(LoginRet& ret) override { failures.push_back(ret.flag); }
+    void PlatformWakeup(WakeupRet&) override {}
+
+    std::vector<int> successes;
+    std::vector<int> failures;
+};
+
+// The real game in a fresh user folder with the GUI over the build's
+// bundle, its login screen opened on the login road (not the offline one),
+// and the platform bridge over the stand-in SDKs: no stored login, the chat
+// app not installed, results to a recording login flow.
+class LoginScreenTest : public GameTest::GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginGUIImpl::ResetStatics();
+        LoginUIComp::ResetStatics();
+        DeploySettings::Set(LoginUIComp::SETTING_PLAY_OFFLINE, 0);
+        TesselApiStandIn::Reset();
+        MivoApiStandIn::Reset();
+        VarnholtOAuthStandIn::Reset();
+        LumoraInterfaceImpl::destroyAllInstance();
+        LumoraPlatform::ResetInstance();
+        LinuxPaths::MakeDirs(LinuxPaths::Join(LinuxPaths::UserDir(), "Documents"));
+        LumoraAuthRecord::DeleteLoginRecord();
+        KestrelPlatformUtil::DestroyIns();
+        KestrelPlatformUtil::GetIns()->InitPlatform();
+        KestrelPlatformUtil::GetIns()->SetLoginFlow(&flow);
+
+        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
+        NPConfig::mOriDesktop = NPVector2(960.0f, 640.0f);
+        NPConfig::mGUILanguagePath = "Language/";
+        ASSERT_TRUE(gl.Ok()) << gl.Error();
+        NPGUILib::Init();
+        NP2DSLib::Init();
+        GameFixture::SetUp();
+        for (int i = 0; i < 5 && LoginUIComp::GetActive() == nullptr; ++i)
+            Loader().Update(0.03f);
+        login = LoginUIComp::GetActive();
+        ASSERT_NE(login, nullptr);
+        page = login->GetLoginGUIImpl();
+        ASSERT_NE(page, nullptr);
+        background = dynamic_cast<BGVisual*>(login->GetOwner()->GetComponent(Lumora::LumoraVisualComponent::FAMILY));
+        ASSERT_NE(background, nullptr);
+    }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        NP2DSLib::ShutDown();
+        NPGUILib::ShutDown();
+        NPGUIControl::ClearControlFactories();
+        KestrelPlatformUtil::DestroyIns();
+        LumoraPlatform::ResetInstance();
+        LumoraInterfaceImpl::destroyAllInstance();
+        LumoraAuthRecord::DeleteLoginRecord();
+        DeploySettings::Set(LoginUIComp::SETTING_PLAY_OFFLINE, 1);
+        LoginGUIImpl::ResetStatics();
+        LoginUIComp::ResetStatics();
+    }
+    // One frame of the screen: the visuals (the background) and the GUI.
+    void Frame(float dt = 0.1f)
+    {
+        Lumora::LumoraVisualManager::self->Update(dt);
+        Lumora::LumoraVisualManager::self->Display();
+        NPGUIDesktop::sInstance->Update(dt);
+    }
+    void PassLogo()
+    {
+        for (int i = 0; i < 200 && !page->IsInSplash(); ++i)
+            Frame();
+        ASSERT_TRUE(page->IsInSplash());
+    }
+    static void Click(NPGUIControl* control)
+    {
+        ASSERT_NE(control, nullptr);
+        NPGUIEventArgs args(control);
+        control->HandleEvent(NPGUIEvent::ButtonClick, args);
+    }
+
+    // The visuals draw their layers.
+    HeadlessGL gl{64, 64};
+    RecordingFlow flow;
+    LoginUIComp* login = nullptr;
+    LoginGUIImpl* page = nullptr;
+    BGVisual* background = nullptr;
+};
+
+TEST_F(LoginScreenTest, BackgroundOffersThePlatformsAfterTheLogoAndItsAction)
+{
+    EXPECT_FALSE(background->IsActive()) << "the background waits for the logo";
+    ASSERT_NE(background->GetSplashActor(), nullptr);
+    EXPECT_NE(background->GetSplashActor()->GetActor(), nullptr) << "the splash action of the bundle";
+    PassLogo();
+    EXPECT_TRUE(background->IsActive());
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_NONE) << "nothing is offered before the background's action";
+    for (int i = 0; i < 100 && page->GetStep() == LoginGUIImpl::STEP_NONE; ++i)
+        Frame();
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    EXPECT_TRUE(page->m_pMivoLogin2_Button->m_bVisible) << "the chat app is missing: the second button only";
+    EXPECT_FALSE(page->m_pMivoLogin_Button->m_bVisible);
+    EXPECT_FALSE(page->m_pTesselLogin_Button->m_bVisible);
+}
+
+TEST_F(LoginScreenTest, MessagingButtonLogsInThroughTheBridgeOnItsServer)
+{
+    PassLogo();
+    page->BeforeLogin();
+    ASSERT_TRUE(page->m_pMivoLogin2_Button->m_bVisible);
+    Click(page->m_pMivoLogin2_Button);
+    EXPECT_EQ(flow.successes, std::vector<int>{kPlatformMivo}) << "the messaging app signs in at once";
+    EXPECT_TRUE(flow.failures.empty());
+    ASSERT_NE(Lumora::ServerListDB::self, nullptr);
+    EXPECT_EQ(Lumora::ServerListDB::self->GetSelectServerData(), Lumora::ServerListDB::self->GetMivoServerData());
+    EXPECT_FALSE(background->IsShowButton()) << "a running login keeps the background from starting over";
+    EXPECT_FALSE(page->m_pMivoLogin2_Button->m_bVisible);
+}
+
+TEST_F(LoginScreenTest, AccountFailureDuringTheLogoShowsAfterIt)
+{
+    login->LoginFailed(-1, "no ticket");
+    EXPECT_FALSE(page->m_ppanel_PopupBox->m_bVisible);
+    PassLogo();
+    EXPECT_TRUE(page->m_ppanel_PopupBox->m_bVisible);
+    EXPECT_EQ(page->m_plab_PopUpBox->GetTextA(), "no ticket");
+}
+
+TEST_F(LoginScreenTest, LoginTokenFailureBoxUsesTheLanguageTable)
+{
+    PassLogo();
+    const size_t before = Lumora::MessageBoxUI::shown.size();
+    login->SetLoginFailed(45, "");
+    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), before + 1);
+    EXPECT_EQ(Lumora::MessageBoxUI::shown.back().text, "The server is full. Please try again later.");
+    EXPECT_TRUE(Lumora::MessageBoxUI::Press(0));
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS) << "confirming starts the choice again";
+}
+
+// A w x h RGBA picture in PNG form.
+std::vector<unsigned char> Png(int w, int h)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    const std::vector<unsigned char> pixels(size_t(w) * h * 4, 0xA0);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    std::vector<unsigned char> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST_F(LoginScreenTest, VerificationPictureGoesIntoAPowerOfTwoTexture)
+{
+    PassLogo();
+    page->ShowLogin();
+    std::vector<unsigned char> png = Png(100, 30);
+    ASSERT_FALSE(png.empty());
+    login->ShowVerifyCodeImage(png.data(), static_cast<int>(png.size()));
+    EXPECT_TRUE(page->IsVerificationShown());
+    EXPECT_TRUE(page->m_ppan_Verification->m_bVisible);
+    EXPECT_FALSE(page->m_ppan_Login->m_bVisible);
+    const uint32_t id = page->m_pvc_pciture->GetTextureID();
+    ASSERT_NE(id, NPGUIRemotePicture::kNoTexture);
+    NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(id);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 128u);
+    EXPECT_EQ(texture->GetHeight(), 32u);
+    EXPECT_EQ(page->m_pvc_pciture->GetSrcRT(), NPRect(0, 0, 100, 30));
+}
+
+TEST_F(LoginScreenTest, AccountFormStartsThePasswordLoginOfTheService)
+{
+    // The SDK pings at creation: only a closed loopback port.
+    for (const char* key : {"accountLogin.builtinHostA", "accountLogin.builtinHostB", "accountLogin.defaultServerIp",
+                            "accountLogin.fixedServerIp"})
+        DeploySettings::Set(key, "127.0.0.1");
+    for (const char* key :
+         {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort", "accountLogin.fixedServerPort"})
+        DeploySettings::Set(key, 1);
+    EXPECT_EQ(NPIOSLoginService::PeekInstance(), nullptr) << "nothing starts the SDK before a login";
+    PassLogo();
+    page->ShowLogin();
+    page->m_pAccountEditBox->SetTextA("10001");
+    page->m_pPasswordEditBox->SetTextA("secret");
+    NPGUIEventArgs args(page->m_pLoginButton);
+    page->m_pLoginButton->HandleEvent(NPGUIEvent::MouseClick, args);
+    NPIOSLoginService* service = NPIOSLoginService::PeekInstance();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->GetCallBack(), login);
+    EXPECT_TRUE(page->m_ppan_Loading->m_bVisible);
+    EXPECT_FALSE(page->m_ppan_Login->m_bVisible);
+    login->LoginFailed(-1, "no ticket");
+    EXPECT_TRUE(page->m_ppan_Login->m_bVisible);
+    EXPECT_EQ(page->m_plab_PopUpBox->GetTextA(), "no ticket");
+    NPIOSLoginService::DestroyInstance();
+}
+
+TEST_F(LoginScreenTest, LoginTextsAreInTheLanguageTable)
+{
+    std::vector<int> ids;
+    for (int id = 89; id <= 105; ++id)
+        ids.push_back(id);
+    for (int id : {174, 175, 183, 184, 205, 206, 209, 210, 472})
+        ids.push_back(id);
+    for (int id : ids)
+        EXPECT_FALSE(Lumora::GetTranslation(static_cast<unsigned long>(id)).empty()) << id;
+    EXPECT_EQ(Lumora::GetTranslation("heart_send"), "Send") << "the row that gave up its number keeps its key";
+}
+
+} // namespace
