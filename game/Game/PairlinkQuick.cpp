@@ -44,6 +44,7 @@ std::vector<std::pair<int, int>> PairlinkAIQuickMode::GetRandomAttaches() const
 
 void PairlinkAIQuickMode::StopCycles()
 {
+    m_iSuperIndex = -1;
     m_iSuperPhase = m_iAttachBombPhase = PHASE_OFF;
     m_iAttachBombPower = m_iAttachBombKind = 0;
 }
@@ -180,6 +181,7 @@ void PairlinkAIQuickMode::UpdateRandomGameplay(float dt)
         m_fSuperTimer -= dt;
         if (m_fSuperTimer < 0.0f) {
             Map().RemoveBlockAttach(BLOCK_ATTACH_SUPER, BLOCK_RANGE_BLOCKS);
+            m_iSuperIndex = -1;
             ShowMap();
             m_iSuperPhase = PHASE_WAITING;
             m_fSuperTimer = m_Dynamic.superGapTime;
@@ -188,6 +190,10 @@ void PairlinkAIQuickMode::UpdateRandomGameplay(float dt)
         m_fSuperTimer -= dt;
         if (m_fSuperTimer < 0.0f) {
             Map().AddBlockAttach(BLOCK_ATTACH_SUPER, 1, false, BLOCK_RANGE_BLOCKS);
+            m_iSuperIndex = -1;
+            for (const Block* block : Map().GetBlockList())
+                if ((block->attach & BLOCK_ATTACH_SUPER) != 0)
+                    m_iSuperIndex = GetIndexByVec(PairlinkMap::Pos(block->x, block->y));
             ShowMap();
             m_iSuperPhase = PHASE_SHOWN;
             m_fSuperTimer = m_Dynamic.superShowTime;
@@ -231,12 +237,12 @@ void PairlinkAIQuickMode::PlaceAttachBombMark()
 
 void PairlinkAIQuickMode::KilledItem(int first, int second, int type)
 {
-    for (const RemoveData& record : m_RemoveData)
-        if ((record.first == first || record.second == second) &&
-            ((record.blockA.attach & BLOCK_ATTACH_SUPER) != 0 || (record.blockB.attach & BLOCK_ATTACH_SUPER) != 0)) {
-            EnterFever();
-            break;
-        }
+    // The link's record has left m_RemoveData by now, and its cells the
+    // board: the marked tile is known by the index it was placed on.
+    if (m_iSuperIndex >= 0 && (first == m_iSuperIndex || second == m_iSuperIndex)) {
+        m_iSuperIndex = -1;
+        EnterFever();
+    }
     if (m_iPairBonus > 0) {
         Debug::Assert(!m_RandomAttaches.empty(), "[Pairlink AI] x2x4 vector is empty!\n");
         if (!m_RandomAttaches.empty()) {
@@ -257,6 +263,7 @@ void PairlinkAIQuickMode::KilledItem(int first, int second, int type)
                     kinds.insert(block->type);
         if (static_cast<int>(kinds.size()) <= m_Dynamic.superTypeCount) {
             m_iSuperPhase = PHASE_OFF;
+            m_iSuperIndex = -1;
             Map().RemoveBlockAttach(BLOCK_ATTACH_SUPER, BLOCK_RANGE_ALL);
             ShowMap();
         }

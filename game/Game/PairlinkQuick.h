@@ -111,6 +111,7 @@ public:
     int GetFinalScore() const { return m_iFinalScore; }
     int GetFinalMaxCombo() const { return m_iFinalMaxCombo; }
     bool IsBonusStarted() const { return m_bBonusStarted; }
+    bool IsFever() const { return m_bFever; }
     bool IsMapRefused() const { return m_bMapRefused; }
     const std::vector<RemoveData>& GetAttachBombPairs() const { return m_AttachBombPairs; }
     // The random score marks still to come this stage: (attach bit, phase).
@@ -141,6 +142,7 @@ protected:
     float m_fBombingTimer = 0.0f;
     float m_fStepTime = 0.0f;
     int m_iSuperPhase = PHASE_OFF;
+    int m_iSuperIndex = -1; // the tile carrying the super mark, -1 none
     int m_iAttachBombPhase = PHASE_OFF;
     int m_iAttachBombPower = 0;
     int m_iAttachBombKind = 0;

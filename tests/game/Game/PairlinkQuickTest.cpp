@@ -283,6 +283,35 @@ TEST_F(PairlinkQuickTest, SuperRateDecidesWhetherTheSuperCycleStarts)
     }
 }
 
+// Removing the tile that carries the super mark enters fever; another
+// tile's removal does not.
+TEST_F(PairlinkQuickTest, RemovingTheSuperMarkedTileEntersFever)
+{
+    Dynamic().superFromStage = 1;
+    Dynamic().superRate = 101;
+    Start();
+    m_pRules->ChangeStage(2);
+    for (int i = 0; i < 200; ++i)
+        m_pRules->UpdateRandomGameplay(kDt);
+    int marked = -1;
+    int plain = -1;
+    for (const Lumora::Block* block : Board().GetBlockList()) {
+        const int index = m_pRules->GetIndexByVec(Pos(block->x, block->y));
+        if ((block->attach & Lumora::BLOCK_ATTACH_SUPER) != 0)
+            marked = index;
+        else if (block->attach == Lumora::BLOCK_ATTACH_NONE)
+            plain = index;
+    }
+    ASSERT_GE(marked, 0);
+    ASSERT_GE(plain, 0);
+    m_pRules->KilledItem(plain, -1, Lumora::REMOVE_LINK);
+    EXPECT_FALSE(m_pRules->IsFever());
+    m_pRules->KilledItem(-1, marked, Lumora::REMOVE_LINK);
+    EXPECT_TRUE(m_pRules->IsFever());
+    m_pRules->Win();
+    EXPECT_FALSE(m_pRules->IsFever()) << "a cleared stage leaves fever";
+}
+
 // A high attach bomb removes a third of its pairs (rounded up) a step, one
 // step each 0.5 s; low and mid ones remove them all in the first step.
 TEST_F(PairlinkQuickTest, AttachBombRemovesItsPairsInStepsByKind)
