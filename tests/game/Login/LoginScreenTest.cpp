@@ -18,6 +18,8 @@
 #include "NP2DSTextureCache.h"
 #include "NPGUIRemotePicture.h"
 #include "NPTexture.h"
+#include "SharingUrlDispatcher.h"
+#include "TesselApi.h"
 #include "GameHelper.h"
 #include "LumoraVisualManager.h"
 #include "NPIOSLoginService.h"
@@ -67,7 +69,8 @@ protected:
         LoginGUIImpl::ResetStatics();
         LoginUIComp::ResetStatics();
         DeploySettings::Set(LoginUIComp::SETTING_PLAY_OFFLINE, 0);
-        TesselApiStandIn::Reset();
+        TesselApi::Reset();
+        SharingUrlDispatcher::Reset();
         MivoApiStandIn::Reset();
         VarnholtOAuthStandIn::Reset();
         LumoraInterfaceImpl::destroyAllInstance();
