@@ -63,6 +63,48 @@ void PairlinkAI::DestroyBoardEntities()
     m_uLink = 0;
 }
 
+// One tile entity per interior cell, in index order, and the link entity,
+// for the board as it now is.
+void PairlinkAI::BuildBoardEntities()
+{
+    DestroyBoardEntities();
+    const int columns = Map().GetColumns() - 2;
+    const int count = columns > 0 && Map().GetRows() > 2 ? columns * (Map().GetRows() - 2) : 0;
+    // Tiles are placed on their cells' centres, where the link lines run and
+    // where the art (drawn centred on its origin) belongs; an entity that
+    // could not be made keeps its slot as id 0 so that slot i stays index i.
+    std::vector<PairlinkMap::Pos> positions;
+    const int offsetX = Map().GetOffsetX(true);
+    const int offsetY = Map().GetOffsetY(true) - (m_iMode == PAIRLINK_MODE_ENDLESS ? 8 : 0);
+    for (int i = 0; i < count; ++i) {
+        const PairlinkMap::Pos cell = GetPosByIndex(i);
+        positions.emplace_back(offsetX + ItemSide(true) * cell.x, offsetY + ItemSide(false) * cell.y);
+    }
+    if (Vezaz::EntityManager* entities = Vezaz::EntityManager::self) {
+        for (int i = 0; i < count; ++i) {
+            Vezaz::Entity* item = entities->CreateEntity("PairlinkItem", "PairlinkItem");
+            m_Items.push_back(item != nullptr ? item->id : 0);
+            if (item == nullptr)
+                continue;
+            const PairlinkMap::Pos& at = positions[static_cast<size_t>(i)];
+            if (auto* transform = dynamic_cast<Vezaz::TransformComponent*>(item->GetComponent("Transform")))
+                transform->SetPosition(Vezaz::Vec2D<float>(static_cast<float>(at.x), static_cast<float>(at.y)));
+        }
+        for (int i = 0; i < count; ++i) {
+            Vezaz::Entity* show = entities->CreateEntity("PairlinkItemShow", "PairlinkItemShow");
+            m_ItemShows.push_back(show != nullptr ? show->id : 0);
+        }
+        if (Vezaz::Entity* link = entities->CreateEntity("PairlinkLink", "PairlinkLink"))
+            m_uLink = link->id;
+        const System* system = System::self();
+        if (system != nullptr && system->GetPerformanceLevel() != 0)
+            for (int i = 0; i < STAR_COUNT; ++i)
+                if (Vezaz::Entity* star = entities->CreateEntity("PairlinkStar", "PairlinkStar"))
+                    m_Stars.push_back(star->id);
+    }
+    BindBoardEntities(count, positions);
+}
+
 void PairlinkAI::SetBoardView(std::unique_ptr<PairlinkBoardView> view)
 {
     m_bViewGiven = view != nullptr;
@@ -287,43 +329,7 @@ void PairlinkAI::InitStageData()
     m_bHintShown = m_bFailed = m_bReappear = m_bTimeOver = false;
     m_bFirstShow = true;
 
-    // One tile entity per interior cell, in index order, and the link entity.
-    DestroyBoardEntities();
-    const int columns = Map().GetColumns() - 2;
-    const int count = columns > 0 && Map().GetRows() > 2 ? columns * (Map().GetRows() - 2) : 0;
-    // Tiles are placed on their cells' centres, where the link lines run and
-    // where the art (drawn centred on its origin) belongs; an entity that
-    // could not be made keeps its slot as id 0 so that slot i stays index i.
-    std::vector<PairlinkMap::Pos> positions;
-    const int offsetX = Map().GetOffsetX(true);
-    const int offsetY = Map().GetOffsetY(true) - (m_iMode == PAIRLINK_MODE_ENDLESS ? 8 : 0);
-    for (int i = 0; i < count; ++i) {
-        const PairlinkMap::Pos cell = GetPosByIndex(i);
-        positions.emplace_back(offsetX + ItemSide(true) * cell.x, offsetY + ItemSide(false) * cell.y);
-    }
-    if (Vezaz::EntityManager* entities = Vezaz::EntityManager::self) {
-        for (int i = 0; i < count; ++i) {
-            Vezaz::Entity* item = entities->CreateEntity("PairlinkItem", "PairlinkItem");
-            m_Items.push_back(item != nullptr ? item->id : 0);
-            if (item == nullptr)
-                continue;
-            const PairlinkMap::Pos& at = positions[static_cast<size_t>(i)];
-            if (auto* transform = dynamic_cast<Vezaz::TransformComponent*>(item->GetComponent("Transform")))
-                transform->SetPosition(Vezaz::Vec2D<float>(static_cast<float>(at.x), static_cast<float>(at.y)));
-        }
-        for (int i = 0; i < count; ++i) {
-            Vezaz::Entity* show = entities->CreateEntity("PairlinkItemShow", "PairlinkItemShow");
-            m_ItemShows.push_back(show != nullptr ? show->id : 0);
-        }
-        if (Vezaz::Entity* link = entities->CreateEntity("PairlinkLink", "PairlinkLink"))
-            m_uLink = link->id;
-        const System* system = System::self();
-        if (system != nullptr && system->GetPerformanceLevel() != 0)
-            for (int i = 0; i < STAR_COUNT; ++i)
-                if (Vezaz::Entity* star = entities->CreateEntity("PairlinkStar", "PairlinkStar"))
-                    m_Stars.push_back(star->id);
-    }
-    BindBoardEntities(count, positions);
+    BuildBoardEntities();
 
     GetSafeCheckInfo().Clear();
     for (int item : {ITEM_BOMB_STRENGTH, ITEM_TIME, ITEM_MAGNET, ITEM_HINT_DELAY, ITEM_COMBO, ITEM_SCORE_BONUS})

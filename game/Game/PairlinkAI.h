@@ -300,6 +300,7 @@ protected:
     // Sound id of the sound table, played on the game entity.
     virtual void PlaySound(int id);
     void DestroyBoardEntities();
+    void BuildBoardEntities();
     // The view over the board entities just made, tied to their visuals.
     void BindBoardEntities(int count, const std::vector<PairlinkMap::Pos>& positions);
     float GetTimeLimit() const;

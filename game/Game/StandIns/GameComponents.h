@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GameAIComponent.h"
+#include "PairlinkQuick.h"
 #include "GameUIComponent.h"
 #include "ItemShow.h"
 #include "LumoraVisualComponent.h"
@@ -27,12 +28,6 @@ class ComponentStandIn : public Base
 public:
     const Vezaz::RTTI* GetRTTI() const override { return &Derived::sRTTI; }
     std::unique_ptr<Vezaz::Component> Clone() const override { return std::make_unique<Derived>(); }
-};
-
-class PairlinkAIQuickMode : public ComponentStandIn<PairlinkAIQuickMode, PairlinkAI>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkAIQuickMode", &PairlinkAI::sRTTI};
 };
 
 class PairlinkAIEndlessMode : public ComponentStandIn<PairlinkAIEndlessMode, PairlinkAI>

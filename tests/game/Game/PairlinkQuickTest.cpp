@@ -1,0 +1,511 @@
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ComboEffectManager.h"
+#include "Event.h"
+#include "EventDefs.h"
+#include "GameFixture.h"
+#include "GUIComponent.h"
+#include "PairlinkConfig.h"
+#include "PairlinkConfigQuickMode.h"
+#include "PairlinkModeConfig.h"
+#include "PairlinkQuick.h"
+#include "RandomGenerator.h"
+#include "RecordingBoardView.h"
+#include "ScreenMetrics.h"
+#include "TimerManager.h"
+
+namespace {
+
+using Lumora::PairlinkAI;
+using Quick = Lumora::PairlinkAIQuickMode;
+using Pos = Lumora::PairlinkMap::Pos;
+
+constexpr float kDt = 1.0f / 32.0f;
+constexpr int kFramesBetweenLinks = 8;
+constexpr int kSoundBombEarned = 47;
+constexpr uint32_t kSeed = 26u;
+
+// The quick rules with their category-6 events and sounds recorded, and
+// the moments a test sets up.
+class RecordingQuick : public Quick
+{
+public:
+    void OnEvent(Vezaz::Event* event) override
+    {
+        if (event != nullptr && event->category == Vezaz::EVENT_CATEGORY_GAME)
+            events.push_back(event->type);
+        Quick::OnEvent(event);
+    }
+    void SetPlayTime(float seconds) { m_fPlayTime = seconds; }
+    void SetState(int state) { m_iState = state; }
+    void SetAttachBomb(int kind, int power)
+    {
+        m_iAttachBombKind = kind;
+        m_iAttachBombPower = power;
+    }
+    int CountEvent(int type) const { return static_cast<int>(std::count(events.begin(), events.end(), type)); }
+
+    std::vector<int> events;
+    std::vector<int> sounds;
+
+protected:
+    void PlaySound(int id) override
+    {
+        sounds.push_back(id);
+        Quick::PlaySound(id);
+    }
+};
+
+// Replays one seed, so that each game the mode starts (it reseeds) draws
+// the same maps.
+class FixedSeed : public Lumora::RandomSeedRecorder
+{
+public:
+    explicit FixedSeed(uint32_t seed) : m_uSeed(seed) {}
+    bool IsReplaying() const override { return true; }
+    uint32_t GetRandSeed() override { return m_uSeed; }
+    void SaveRandSeed(uint32_t) override {}
+
+private:
+    uint32_t m_uSeed;
+};
+
+class PairlinkQuickTest : public GameTest::GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        m_SavedDynamic = Lumora::PairlinkModeConfig::s_DynamicGameplayData;
+        Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
+        Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
+        Lumora::ComboEffectManager::self->comboTimes.clear();
+    }
+    void TearDown() override
+    {
+        m_pRules.reset();
+        Lumora::RandomGenerator::SetSeedRecorder(nullptr);
+        Lumora::PairlinkModeConfig::s_DynamicGameplayData = m_SavedDynamic;
+        GameFixture::TearDown();
+    }
+    Lumora::PairlinkModeConfig::DynamicGameplayData& Dynamic()
+    {
+        return Lumora::PairlinkModeConfig::s_DynamicGameplayData;
+    }
+    Lumora::PairlinkMap& Board() { return *Lumora::PairlinkMap::self; }
+
+    // Starts a game as the game screen does and plays until touches count.
+    void Start()
+    {
+        m_pRules = std::make_unique<RecordingQuick>();
+        auto owned = std::make_unique<PlayTest::RecordingBoardView>();
+        m_pView = owned.get();
+        m_pRules->SetBoardView(std::move(owned));
+        m_pRules->StartStage(Lumora::PAIRLINK_MODE_QUICK, 0, 1);
+        Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
+        m_pRules->OnEvent(&loaded);
+        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+        m_pRules->OnEvent(&start);
+        ASSERT_FALSE(m_pRules->IsMapRefused());
+        StepUntil([this] { return m_pRules->GetState() == PairlinkAI::STATE_PLAY; }, 200);
+        ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY);
+    }
+    // One frame: the rules, the timers, then the animations' ends.
+    void Step()
+    {
+        m_pRules->OnUpdate(kDt);
+        Lumora::TimerManager::self->Update(kDt);
+        m_pView->Flush(*m_pRules);
+    }
+    template <class Done>
+    void StepUntil(Done done, int frames)
+    {
+        for (int i = 0; i < frames && !done(); ++i)
+            Step();
+    }
+    void Touch(const Pos& cell)
+    {
+        const Pos corner = m_pRules->GetPosByVec(cell, false);
+        struct
+        {
+            Pos position;
+            Pos second;
+            void* actor;
+        } data{Pos(corner.x + Lumora::g_ITEM_W / 2, corner.y + Lumora::g_ITEM_H / 2), Pos(0, 0), nullptr};
+        Vezaz::Event touched(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_ACTOR_TOUCHED, &data);
+        m_pRules->OnEvent(&touched);
+    }
+    // Links the pair the board's hint search finds; false when none.
+    bool LinkOnePair()
+    {
+        Pos a, b;
+        if (!Board().GetHintPair(&a, &b))
+            return false;
+        const size_t before = m_pRules->GetRemoveData().size();
+        Touch(a);
+        Touch(b);
+        if (m_pRules->GetRemoveData().size() != before + 1)
+            return false;
+        m_pView->Flush(*m_pRules);
+        for (int f = 0; f < kFramesBetweenLinks; ++f)
+            Step();
+        return true;
+    }
+    // A touch on a tile, then on one of another kind.
+    void Miss()
+    {
+        const Lumora::Block* first = nullptr;
+        const Lumora::Block* other = nullptr;
+        for (const Lumora::Block* block : Board().GetBlockList()) {
+            if (block->attribute != Lumora::BLOCK_ATTRIBUTE_NORMAL || !block->NormalVisible())
+                continue;
+            if (first == nullptr)
+                first = block;
+            else if (block->type != first->type && other == nullptr)
+                other = block;
+        }
+        ASSERT_NE(other, nullptr);
+        Touch(Pos(first->x, first->y));
+        Touch(Pos(other->x, other->y));
+        ASSERT_EQ(m_pRules->GetTapResult(), 1);
+        Step();
+    }
+    // Links pairs, through further stages, until `kills` were made.
+    void PlayKills(int kills)
+    {
+        for (int made = 0, guard = 0; made < kills && guard < 4000; ++guard) {
+            if (m_pRules->GetState() == PairlinkAI::STATE_PLAY && LinkOnePair())
+                ++made;
+            else
+                Step();
+        }
+    }
+    int BombBonusExplosions() const
+    {
+        return static_cast<int>(std::count_if(
+            m_pView->stateCalls.begin(), m_pView->stateCalls.end(),
+            [](const PlayTest::RecordingBoardView::StateCall& call) { return call.state == Quick::ITEM_BOMB_BONUS; }));
+    }
+
+    FixedSeed m_Seed{kSeed};
+    Lumora::PairlinkModeConfig::DynamicGameplayData m_SavedDynamic;
+    std::unique_ptr<RecordingQuick> m_pRules;
+    PlayTest::RecordingBoardView* m_pView = nullptr;
+};
+
+TEST_F(PairlinkQuickTest, TwentyKillsEarnABombShownOnTheNextPlayFrame)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Start();
+    ASSERT_EQ(Lumora::PairlinkConfig::self->GetQuickBombInterval(), 20);
+    PlayKills(19);
+    EXPECT_EQ(m_pRules->GetBombsEarned(), 0);
+    EXPECT_EQ(std::count(m_pRules->sounds.begin(), m_pRules->sounds.end(), kSoundBombEarned), 0);
+    StepUntil([this] { return m_pRules->GetState() == PairlinkAI::STATE_PLAY; }, 400);
+    ASSERT_TRUE(LinkOnePair() || (PlayKills(1), true));
+    EXPECT_EQ(m_pRules->GetBombsEarned(), 1);
+    EXPECT_EQ(m_pRules->GetBombKills(), 0);
+    EXPECT_EQ(std::count(m_pRules->sounds.begin(), m_pRules->sounds.end(), kSoundBombEarned), 1);
+    ASSERT_EQ(m_pRules->CountBombTiles(), 1);
+    Step();
+    for (const Lumora::Block* road : Board().GetRoadList())
+        if (road->attribute == Lumora::BLOCK_ATTRIBUTE_BOMB)
+            EXPECT_TRUE(road->NormalVisible());
+}
+
+TEST_F(PairlinkQuickTest, AMissTakesOneKillBackNeverBelowZero)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    const struct
+    {
+        int killsBefore;
+        int killsAfter;
+    } cases[] = {{0, 0}, {1, 0}, {3, 2}};
+    for (const auto& c : cases) {
+        Start();
+        PlayKills(c.killsBefore);
+        StepUntil([this] { return m_pRules->GetState() == PairlinkAI::STATE_PLAY; }, 400);
+        ASSERT_EQ(m_pRules->GetBombKills(), c.killsBefore);
+        Miss();
+        EXPECT_EQ(m_pRules->GetBombKills(), c.killsAfter) << "after " << c.killsBefore << " kills";
+    }
+}
+
+TEST_F(PairlinkQuickTest, StagesPastTenUseStageTensMarkRow)
+{
+    Start();
+    const Lumora::PairlinkModeConfig::RandomnessGameplayData* ten = Dynamic().GetRandomDataByStage(10);
+    ASSERT_NE(ten, nullptr);
+    ASSERT_EQ(ten->stage, 10);
+    for (int stage : {10, 11, 15}) {
+        m_pRules->ChangeStage(stage);
+        const auto marks = m_pRules->GetRandomAttaches();
+        const auto count = [&marks](int attach) {
+            return std::count_if(marks.begin(), marks.end(), [attach](const auto& m) { return m.first == attach; });
+        };
+        EXPECT_EQ(count(Lumora::BLOCK_ATTACH_DOUBLE), ten->doubleCount) << "stage " << stage;
+        EXPECT_EQ(count(Lumora::BLOCK_ATTACH_QUADRUPLE), ten->quadrupleCount) << "stage " << stage;
+    }
+}
+
+TEST_F(PairlinkQuickTest, SuperRateDecidesWhetherTheSuperCycleStarts)
+{
+    const struct
+    {
+        int rate;
+        int phase;
+    } cases[] = {{0, Quick::PHASE_OFF}, {101, Quick::PHASE_WAITING}};
+    for (const auto& c : cases) {
+        Dynamic().superFromStage = 1;
+        Dynamic().superRate = c.rate;
+        Start();
+        EXPECT_EQ(m_pRules->GetSafeCheckInfo().m_iQuickMaps, 1);
+        EXPECT_EQ(m_pRules->GetSuperPhase(), Quick::PHASE_OFF) << "stage 1";
+        for (int stage = 2; stage <= 6; ++stage) {
+            m_pRules->ChangeStage(stage);
+            EXPECT_EQ(m_pRules->GetSuperPhase(), c.phase) << "rate " << c.rate << ", stage " << stage;
+        }
+        EXPECT_EQ(m_pRules->GetSafeCheckInfo().m_iQuickMaps, 6);
+        EXPECT_EQ(m_pRules->GetSafeCheckInfo().m_iQuickEvents, c.rate > 0 ? 5 : 0) << "one per super cycle started";
+        // The first delay and a little more place the mark only when the
+        // cycle runs.
+        for (int i = 0; i < 200; ++i)
+            m_pRules->UpdateRandomGameplay(kDt);
+        EXPECT_EQ(
+            Board().GetBlockNumber(Lumora::BLOCK_PARAM_ATTACH, Lumora::BLOCK_ATTACH_SUPER, Lumora::BLOCK_RANGE_ALL) > 0,
+            c.rate > 0)
+            << "rate " << c.rate;
+    }
+}
+
+// Removing the tile that carries the super mark enters fever; another
+// tile's removal does not.
+TEST_F(PairlinkQuickTest, RemovingTheSuperMarkedTileEntersFever)
+{
+    Dynamic().superFromStage = 1;
+    Dynamic().superRate = 101;
+    Start();
+    m_pRules->ChangeStage(2);
+    for (int i = 0; i < 200; ++i)
+        m_pRules->UpdateRandomGameplay(kDt);
+    int marked = -1;
+    int plain = -1;
+    for (const Lumora::Block* block : Board().GetBlockList()) {
+        const int index = m_pRules->GetIndexByVec(Pos(block->x, block->y));
+        if ((block->attach & Lumora::BLOCK_ATTACH_SUPER) != 0)
+            marked = index;
+        else if (block->attach == Lumora::BLOCK_ATTACH_NONE)
+            plain = index;
+    }
+    ASSERT_GE(marked, 0);
+    ASSERT_GE(plain, 0);
+    m_pRules->KilledItem(plain, -1, Lumora::REMOVE_LINK);
+    EXPECT_FALSE(m_pRules->IsFever());
+    m_pRules->KilledItem(-1, marked, Lumora::REMOVE_LINK);
+    EXPECT_TRUE(m_pRules->IsFever());
+    m_pRules->Win();
+    EXPECT_FALSE(m_pRules->IsFever()) << "a cleared stage leaves fever";
+}
+
+// A high attach bomb removes a third of its pairs (rounded up) a step, one
+// step each 0.5 s; low and mid ones remove them all in the first step.
+TEST_F(PairlinkQuickTest, AttachBombRemovesItsPairsInStepsByKind)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    const int kinds[] = {Lumora::BLOCK_ATTACH_BOMB_SMALL, Lumora::BLOCK_ATTACH_BOMB_MIDDLE,
+                         Lumora::BLOCK_ATTACH_BOMB_LARGE};
+    for (int kind : kinds) {
+        Start();
+        m_pRules->SetAttachBomb(kind, 6);
+        Vezaz::Event fired(Vezaz::EVENT_CATEGORY_GAME, Quick::EVENT_ATTACH_BOMB_REMOVED);
+        m_pRules->OnEvent(&fired);
+        ASSERT_EQ(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING) << "kind " << kind;
+        const int all = static_cast<int>(m_pRules->GetAttachBombPairs().size());
+        ASSERT_GE(all, 4) << "kind " << kind;
+        const int perStep = kind == Lumora::BLOCK_ATTACH_BOMB_LARGE ? (all + 2) / 3 : all;
+        const auto waiting = [this] {
+            const auto& pairs = m_pRules->GetAttachBombPairs();
+            return static_cast<int>(std::count_if(pairs.begin(), pairs.end(), [](const Lumora::RemoveData& r) {
+                return r.type == Lumora::REMOVE_ATTACH_BOMB;
+            }));
+        };
+        int left = all;
+        for (int step = 0; left > 0; ++step) {
+            // The first step comes on the next frame, the others 0.5 s apart.
+            const int frames = step == 0 ? 1 : 16;
+            for (int f = 0; f < frames; ++f)
+                m_pRules->OnUpdate(kDt);
+            left = std::max(0, left - perStep);
+            EXPECT_EQ(waiting(), left) << "kind " << kind << ", step " << step;
+            if (step > 0 || left > 0)
+                for (int f = 0; f < 15 && left > 0; ++f)
+                    EXPECT_EQ(waiting(), left);
+            ASSERT_LT(step, 4);
+        }
+        m_pView->Flush(*m_pRules);
+        EXPECT_TRUE(m_pRules->GetAttachBombPairs().empty()) << "kind " << kind;
+        EXPECT_NE(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING) << "kind " << kind;
+    }
+}
+
+// A quick game to its end: stage 1 cleared by touches, bombs earned and
+// carried into stage 2, time up there with bombs left, the end bonus one
+// explosion a second going on into stage 3's board, then the result.
+TEST_F(PairlinkQuickTest, TimeUpWithBombsLeftExplodesThemIntoTheNextBoardThenShowsTheResult)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Lumora::PairlinkConfig::self->SetQuickBombInterval(3);
+    Start();
+
+    // Stage 1, cleared by touches; the bombs earned stay on the board.
+    for (int guard = 0; guard < 4000 && m_pRules->GetStageReached() == 1; ++guard)
+        if (m_pRules->GetState() != PairlinkAI::STATE_PLAY || !LinkOnePair())
+            Step();
+    ASSERT_EQ(m_pRules->GetStageReached(), 2);
+    const int carried = m_pRules->GetCarriedBombs();
+    EXPECT_GT(carried, 0);
+    EXPECT_EQ(m_pRules->CountBombTiles(), carried);
+    StepUntil([this] { return m_pRules->GetState() == PairlinkAI::STATE_PLAY; }, 400);
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY);
+
+    // Stage 2 played down to its last pair or two, so the bombs outlast it.
+    const int strength = m_pRules->GetBombStrength();
+    while (static_cast<int>(Board().GetBlockList().size()) / 2 > std::max(1, strength / 2) &&
+           m_pRules->GetState() == PairlinkAI::STATE_PLAY && LinkOnePair()) {}
+    ASSERT_EQ(m_pRules->GetStageReached(), 2);
+    const int bombs = m_pRules->CountBombTiles();
+    ASSERT_GE(bombs, 2);
+
+    // Time up: the gate closes half a second later.
+    m_pRules->SetPlayTime(Dynamic().quickTimeLimit + 0.1f);
+    Step();
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
+    StepUntil([this] { return m_pRules->CanUpdate() == false; }, 40);
+    ASSERT_FALSE(m_pRules->CanUpdate());
+    const int finalScore = m_pRules->GetFinalScore();
+    EXPECT_GT(finalScore, m_pRules->GetScore());
+
+    // The head-up page's time-over animation ends.
+    Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Quick::EVENT_TIME_OVER_SHOWN);
+    m_pRules->OnEvent(&shown);
+    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SCORE_PLUS) > 0; }, 10);
+    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_SCORE_PLUS), 0) << "before 0.5 s";
+    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SCORE_PLUS) > 0; }, 20);
+    ASSERT_EQ(m_pRules->CountEvent(Quick::EVENT_SCORE_PLUS), 1);
+    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_BOMB_BONUS_START), 1);
+    EXPECT_TRUE(m_pRules->IsBonusStarted());
+    EXPECT_EQ(m_pRules->GetState(), Quick::STATE_BONUS_START);
+    Step();
+    EXPECT_EQ(m_pRules->GetState(), Quick::STATE_BONUS_STEPS);
+
+    // One explosion a second until no bomb is left, through stage 3.
+    int explosions = 0;
+    std::vector<int> framesBetween;
+    int frames = 0;
+    for (int guard = 0; guard < 32 * 30 && m_pRules->CountEvent(Quick::EVENT_BONUS_ENDED) == 0; ++guard) {
+        Step();
+        ++frames;
+        if (BombBonusExplosions() > explosions) {
+            explosions = BombBonusExplosions();
+            framesBetween.push_back(frames);
+            frames = 0;
+        }
+    }
+    EXPECT_EQ(explosions, bombs);
+    EXPECT_GE(m_pRules->GetStageReached(), 3) << "the bonus went on into the next board";
+    for (size_t i = 1; i < framesBetween.size(); ++i)
+        EXPECT_GE(framesBetween[i], 32) << "explosion " << i;
+    ASSERT_EQ(m_pRules->CountEvent(Quick::EVENT_BONUS_ENDED), 1);
+    EXPECT_EQ(m_pRules->CountBombTiles(), 0);
+
+    // (6, 46) -> 0.5 s -> (6, 36).
+    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT) > 0; }, 10);
+    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT), 0) << "before 0.5 s";
+    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT) > 0; }, 20);
+    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT), 1);
+    EXPECT_EQ(m_pRules->GetScore(), finalScore) << "the score sent is the total on screen";
+}
+
+TEST_F(PairlinkQuickTest, TimeUpWithoutBombsShowsTheResultStraightAway)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Start();
+    ASSERT_EQ(m_pRules->CountBombTiles(), 0);
+    m_pRules->SetPlayTime(Dynamic().quickTimeLimit + 0.1f);
+    StepUntil([this] { return !m_pRules->CanUpdate(); }, 40);
+    ASSERT_FALSE(m_pRules->CanUpdate());
+    Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Quick::EVENT_TIME_OVER_SHOWN);
+    m_pRules->OnEvent(&shown);
+    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT) > 0; }, 40);
+    const std::vector<int>& e = m_pRules->events;
+    const auto plus = std::find(e.begin(), e.end(), Quick::EVENT_SCORE_PLUS);
+    ASSERT_NE(plus, e.end());
+    ASSERT_NE(plus + 1, e.end());
+    EXPECT_EQ(*(plus + 1), Quick::EVENT_SHOW_RESULT);
+    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_BOMB_BONUS_START), 0);
+    EXPECT_FALSE(m_pRules->IsBonusStarted());
+}
+
+// A map the board refuses leaves no normal tile, and play runs only while
+// one remains: the game ends through time up instead of freezing.
+TEST_F(PairlinkQuickTest, ARefusedMapEndsTheGameThroughTimeUp)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Lumora::PairlinkConfig::self->GetQuickMode().SetMapPaths("/nonexistent/maps/", "/nonexistent/maps/");
+    m_pRules = std::make_unique<RecordingQuick>();
+    auto owned = std::make_unique<PlayTest::RecordingBoardView>();
+    m_pView = owned.get();
+    m_pRules->SetBoardView(std::move(owned));
+    m_pRules->StartStage(Lumora::PAIRLINK_MODE_QUICK, 0, 1);
+    Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
+    m_pRules->OnEvent(&loaded);
+    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+    m_pRules->OnEvent(&start);
+    ASSERT_TRUE(m_pRules->IsMapRefused());
+
+    StepUntil([this] { return !m_pRules->CanUpdate(); }, 64);
+    EXPECT_FALSE(m_pRules->CanUpdate()) << "the game ended";
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
+    Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Quick::EVENT_TIME_OVER_SHOWN);
+    m_pRules->OnEvent(&shown);
+    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT) > 0; }, 40);
+    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT), 1);
+    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_BOMB_BONUS_START), 0);
+}
+
+// Every map the Map table can draw, for either orientation's second map
+// too, builds a board from our map files.
+TEST_F(PairlinkQuickTest, EveryMapAStageCanDrawBuildsABoard)
+{
+    Lumora::PairlinkConfigQuickMode& quick = Lumora::PairlinkConfig::self->GetQuickMode();
+    ASSERT_FALSE(quick.GetMapInfos().empty());
+    for (size_t stage = 0; stage < quick.GetMapInfos().size(); ++stage) {
+        const Lumora::MapInfo& info = quick.GetMapInfos()[stage];
+        for (const auto& range :
+             {std::make_pair(info.firstMap, info.lastMap), std::make_pair(info.secondFirstMap, info.secondLastMap)})
+            for (int map = range.first; map <= range.second; ++map) {
+                const std::vector<int> pairs = Lumora::PairlinkModeConfig::GetTypeInfo(quick.GetConfigFileStr(), map);
+                EXPECT_TRUE(Board().GenerateMapByIndex(quick.GetMapFilePath(map), Quick::TUTORIAL_KINDS, 0, pairs, {}))
+                    << "stage " << stage + 1 << ", map " << map;
+                EXPECT_FALSE(Board().NormalBlocksEmpty()) << "map " << map;
+            }
+    }
+}
+
+// The game screen's template carries the quick rules and its head-up.
+TEST_F(PairlinkQuickTest, TheQuickTemplateBuildsTheQuickRules)
+{
+    Vezaz::Entity* game = Entities().CreateEntity("PairlinkQuick", "PairlinkQuick");
+    ASSERT_NE(game, nullptr);
+    EXPECT_NE(dynamic_cast<Quick*>(game->GetComponent(Vezaz::AIComponent::FAMILY)), nullptr);
+    const Vezaz::Component* headUp = game->GetComponent(Vezaz::GUIComponent::FAMILY);
+    ASSERT_NE(headUp, nullptr);
+    EXPECT_STREQ(headUp->GetRTTI()->GetName(), "PairlinkUI");
+}
+
+} // namespace
