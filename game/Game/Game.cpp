@@ -35,6 +35,7 @@
 #include "PageWrappers.h"
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
+#include "PairlinkEndLessMode.h"
 #include "PairlinkMap.h"
 #include "PairlinkSound.h"
 #include "PairlinkSpriteArt.h"

@@ -34,12 +34,6 @@ public:
     static inline const Vezaz::RTTI sRTTI{"PairlinkAIQuickMode", &PairlinkAI::sRTTI};
 };
 
-class PairlinkAIEndlessMode : public ComponentStandIn<PairlinkAIEndlessMode, PairlinkAI>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkAIEndlessMode", &PairlinkAI::sRTTI};
-};
-
 class PairlinkUI : public ComponentStandIn<PairlinkUI, GameUIComponent>
 {
 public:
