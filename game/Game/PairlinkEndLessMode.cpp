@@ -421,10 +421,11 @@ void PairlinkAIEndlessMode::GenerateFinalResult()
     const int magnets = MagnetsLeft();
     if (magnets > 0) {
         int pairs = NormalTiles() / 2;
-        // Item 1 may come without values; a magnet then counts as the bomb
-        // strength rule's default.
+        // Item 1 may come without a value (or an empty one, read as 0); a
+        // magnet then counts as the bomb strength rule's default rather than
+        // reading past the values or crediting nothing.
         const std::vector<int>& values = ItemValues(ITEM_BOMB_STRENGTH);
-        const int strength = values.empty() ? DEFAULT_MAGNET_STRENGTH : values[0];
+        const int strength = values.empty() || values[0] < 1 ? DEFAULT_MAGNET_STRENGTH : values[0];
         for (int m = 0; m < magnets; ++m) {
             m_SafeCheck.UseItem(ITEM_MAGNET);
             const int credited = pairs > 0 ? std::min(pairs, strength) : 1;
