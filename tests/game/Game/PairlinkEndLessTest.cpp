@@ -447,16 +447,19 @@ TEST_F(PairlinkEndLessTest, GamePlaysThroughWavesMagnetsAndFeverToTheResult)
     // The head-up page's time-over animation, then its score-plus one.
     Send(PairlinkAIEndlessMode::EVENT_TIME_OVER_SHOWN);
     Send(PairlinkAIEndlessMode::EVENT_SCORE_PLUS_SHOWN);
+    // Magnets earned and never tapped are left for the bonus, one a second.
     const int magnets = Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS);
-    if (magnets > 0) {
-        EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_MAGNET_BONUS);
-        int bonusFrames = 0;
-        while (m_pRules->GetState() != PairlinkAIEndlessMode::STATE_SHOW_RESULT && bonusFrames < 64 * (magnets + 2)) {
-            Step();
-            ++bonusFrames;
-        }
-        EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS), 0);
+    ASSERT_GT(magnets, 1);
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_MAGNET_BONUS);
+    const float bonusStart = m_pRules->GetPlayTime();
+    int bonusFrames = 0;
+    while (m_pRules->GetState() != PairlinkAIEndlessMode::STATE_SHOW_RESULT && bonusFrames < 64 * (magnets + 2)) {
+        Step();
+        ++bonusFrames;
     }
+    EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS), 0);
+    EXPECT_GE(m_pRules->GetPlayTime() - bonusStart, static_cast<float>(magnets - 1));
+    EXPECT_LE(m_pRules->GetPlayTime() - bonusStart, static_cast<float>(magnets + 2));
     EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_SHOW_RESULT);
 }
 
