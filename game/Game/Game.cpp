@@ -37,6 +37,7 @@
 #include "PageWrappers.h"
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
+#include "PairlinkEndLessMode.h"
 #include "PairlinkMap.h"
 #include "PairlinkSound.h"
 #include "PairlinkSpriteArt.h"

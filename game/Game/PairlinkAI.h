@@ -172,6 +172,7 @@ public:
         SOUND_REMOVE = 48,
         SOUND_MAGNET = 50,
         SOUND_TIME_BONUS = 58,
+        SOUND_FEVER_SHOT = 51,
     };
 
     static constexpr float FIRST_APPEAR_DELAY = 1.1f;
@@ -243,6 +244,8 @@ public:
     void RemovePairBlockHint();
     void DrawPath(const PairlinkMap::Path& points);
     void RemoveBlocks(int mode, const std::vector<Block>& removed, bool shake, int type);
+    // A tap during the endless mode's fever (m_bFever).
+    void ShowFeverEffect(int index);
     bool IsIndexInRemoveData(int index) const;
     bool HasRemovingPair() const { return !m_RemoveData.empty(); }
     void RefreshMapShake();

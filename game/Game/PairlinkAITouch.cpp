@@ -164,7 +164,12 @@ void PairlinkAI::SelectIndex(int index)
             break;
         }
         default:
-            // Fever taps belong to the endless mode, not built yet.
+            if (m_bFever) {
+                ShowFeverEffect(index);
+                m_iTapResult = -1;
+                PlaySound(SOUND_FEVER_SHOT);
+                break;
+            }
             ShowSelect(index, false);
             m_iTapResult = 0;
             PlaySound(SOUND_SELECT);
@@ -365,6 +370,43 @@ void PairlinkAI::RemoveBlocks(int, const std::vector<Block>& removedIn, bool sha
     CheckMapDisplay();
     if (shake)
         RefreshMapShake();
+}
+
+// A fever tap: the tapped tile (already the first selection) and the first
+// tile of its kind leave the board together as one pair.
+void PairlinkAI::ShowFeverEffect(int index)
+{
+    if (m_iSelectA < 0 && m_iSelectB < 0) {
+        ShowSelect(index, false);
+        m_iSelectA = index;
+    }
+    if (m_iSelectA < 0 || m_iSelectB >= 0)
+        return;
+    const int first = m_iSelectA;
+    std::vector<Block> removed;
+    const int result = Map().ShootBlock(GetPosByIndex(first), removed);
+    m_iSelectB = removed.size() >= 2 ? GetIndexByVec(PairlinkMap::Pos(removed[1].x, removed[1].y)) : -1;
+    m_iBonusGain = 0;
+    if (removed.size() >= 2)
+        SetScoreBonus(removed[0], removed[1]);
+    if (result == PairlinkMap::RESULT_REFUSED) {
+        // Nothing left the board: no selection is kept on a tile that was
+        // never shown as selected.
+        m_iSelectA = m_iSelectB = -1;
+        return;
+    }
+    if (m_iSelectB < 0) {
+        // The last tile of its kind left alone: it is gone, but makes no pair.
+        SetItemVisualState(first, ITEM_REMOVED_LINK, EVENT_REMOVE_ENDED);
+        m_RemovedList.push_back(first);
+        m_iSelectA = -1;
+        return;
+    }
+    const int second = m_iSelectB;
+    RemoveSelect(first, second, false, ITEM_REMOVED_LINK);
+    m_iSelectA = m_iSelectB = -1;
+    KilledItem(-1, -1, REMOVE_FEVER_SHOT);
+    SetComboEffect(&removed[0], &removed[1], true);
 }
 
 void PairlinkAI::ShowPairBlockHint(int a, int b)

@@ -30,10 +30,4 @@ public:
     std::unique_ptr<Vezaz::Component> Clone() const override { return std::make_unique<Derived>(); }
 };
 
-class PairlinkAIEndlessMode : public ComponentStandIn<PairlinkAIEndlessMode, PairlinkAI>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"PairlinkAIEndlessMode", &PairlinkAI::sRTTI};
-};
-
 } // namespace Lumora

@@ -1,0 +1,212 @@
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "App.h"
+#include "ComboEffectManager.h"
+#include "EngineHooks.h"
+#include "Entity.h"
+#include "EntityManager.h"
+#include "Event.h"
+#include "EventDefs.h"
+#include "FrameworkHooks.h"
+#include "Game.h"
+#include "GameAIComponent.h"
+#include "GameData.h"
+#include "HeadlessGL.h"
+#include "LumoraLoader.h"
+#include "PairlinkConfig.h"
+#include "PairlinkEndLessMode.h"
+#include "PairlinkEntityView.h"
+#include "PairlinkModeConfig.h"
+#include "RandomGenerator.h"
+#include "TempDir.h"
+#include "v3oFrameWork.h"
+#include "v3oFrameWorkHooks.h"
+
+namespace {
+
+using Lumora::PairlinkAI;
+using Lumora::PairlinkAIEndlessMode;
+using Pos = Lumora::PairlinkMap::Pos;
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+constexpr float kDt = 1.0f / 32.0f;
+constexpr uint32_t kFinger = 1;
+constexpr int kLoadFrames = 8;
+constexpr int kPreloadFrames = 64;
+constexpr float kTimeLimit = 20.0f; // seconds
+
+// Replays one seed at every reseed, so that the game's waves repeat.
+class FixedSeed : public Lumora::RandomSeedRecorder
+{
+public:
+    bool IsReplaying() const override { return true; }
+    uint32_t GetRandSeed() override { return 5u; }
+    void SaveRandSeed(uint32_t) override {}
+};
+
+// The endless game from the bundle's "PairlinkEndLess" template, run by the
+// Linux shell's engine and framework hooks on a headless GL context with a
+// fixed step of 1/32 s and touched through v3oFrameWorkTouch.
+class PairlinkEndLessGLPlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pGL = std::make_unique<HeadlessGL>(kWidth, kHeight);
+        ASSERT_TRUE(m_pGL->Ok()) << m_pGL->Error();
+        std::filesystem::remove_all(TestUserDir() + "/Documents");
+        Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
+        v3oFrameWorkResetHooks();
+        v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
+        hooks.clock = [this] { return m_uNow; };
+        hooks.sleepMs = [this](int ms) { m_uNow += static_cast<uint64_t>(ms); };
+        hooks.appUpdate = [](float) {
+            if (Vezaz::App::self != nullptr)
+                Vezaz::App::self->Update(kDt);
+        };
+        hooks.randomInit = [] { Lumora::RandomGenerator::Init(25u); };
+        hooks.tryScreenShot = [] {};
+        EngineHooks::Install();
+        FrameworkHooks::Install();
+        v3oFrameWorkStart();
+        v3oFrameWorkInit(kWidth, kHeight);
+        m_bStarted = true;
+        ASSERT_NE(Vezaz::App::self, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_bStarted)
+            v3oFrameWorkDone();
+        FrameworkHooks::Uninstall();
+        EngineHooks::Uninstall();
+        v3oFrameWorkResetHooks();
+        Lumora::RandomGenerator::SetSeedRecorder(nullptr);
+        Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
+        m_pGL.reset();
+    }
+
+    PairlinkAIEndlessMode* LoadGame()
+    {
+        Vezaz::EntityManager& entities = *Vezaz::EntityManager::self;
+        Lumora::Game::self->GetLoader().EnterGameEndless();
+        for (int i = 0; i < kLoadFrames; ++i) {
+            Frame();
+            for (const auto& entry : entities.GetEntities())
+                if (!entry.second->IsDead() && entry.second->name == Lumora::LumoraLoader::PAIRLINK_ENDLESS)
+                    if (auto* rules = dynamic_cast<PairlinkAIEndlessMode*>(entry.second->GetComponent("AI")))
+                        if (rules->GetState() == PairlinkAI::STATE_PLAY)
+                            return rules;
+        }
+        return nullptr;
+    }
+    void Frame()
+    {
+        m_uNow += static_cast<uint64_t>(FRAME_TIME);
+        v3oFrameWorkUpdate();
+        v3oFrameWorkRender();
+        glFinish();
+    }
+    void Tap(const Pos& cell)
+    {
+        const Pos centre = m_pRules->GetPosByVec(cell, true);
+        v3oFrameWorkTouch(Vezaz::App::INPUT_DOWN, kFinger, static_cast<int16_t>(centre.x),
+                          static_cast<int16_t>(centre.y));
+        v3oFrameWorkTouch(Vezaz::App::INPUT_UP, kFinger, static_cast<int16_t>(centre.x),
+                          static_cast<int16_t>(centre.y));
+    }
+    // A linkable pair whose cells' centres are on the screen: with the
+    // bundle's endless stage (8 rows) and the 1.0 mode scale the bottom row
+    // lies below the 640-pixel screen.
+    bool OnScreenPair(Pos& a, Pos& b) const
+    {
+        const Lumora::PairlinkMap::BlockVec pairs = Lumora::PairlinkMap::self->GetAllHintPair();
+        const auto onScreen = [this](const Lumora::Block* cell) {
+            return m_pRules->GetPosByVec(Pos(cell->x, cell->y), true).y < kHeight;
+        };
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+            if (onScreen(pairs[i]) && onScreen(pairs[i + 1])) {
+                a = Pos(pairs[i]->x, pairs[i]->y);
+                b = Pos(pairs[i + 1]->x, pairs[i + 1]->y);
+                return true;
+            }
+        return false;
+    }
+    void Send(int type)
+    {
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
+        m_pRules->OnEvent(&event);
+    }
+
+    FixedSeed m_Seed;
+    std::unique_ptr<HeadlessGL> m_pGL;
+    uint64_t m_uNow = 1000;
+    bool m_bStarted = false;
+    PairlinkAIEndlessMode* m_pRules = nullptr;
+};
+
+// Pairs tapped as the hint search finds them while the waves come: combos
+// earn magnets, twelve kills a fever (one tap a pair), then time runs out,
+// the magnets left explode one a second and the result state follows.
+TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
+{
+    Lumora::PairlinkModeConfig::s_DynamicGameplayData.endlessTimeLimit = kTimeLimit;
+    Lumora::PairlinkConfig& configs = *Lumora::PairlinkConfig::self;
+    configs.SetMode(Lumora::PAIRLINK_MODE_ENDLESS);
+    configs.SetBestPlayTotal(Lumora::PairlinkConfig::FULL_TEAM_RESULTS);
+    configs.InitBlockTeamSprite(Lumora::PAIRLINK_MODE_ENDLESS);
+    Lumora::ComboEffectManager::self->comboTimes.clear();
+    for (int i = 0; i < kPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
+    m_pRules = LoadGame();
+    ASSERT_NE(m_pRules, nullptr) << "the template's rules are the endless mode";
+    Send(Lumora::GameAIComponent::CMD_START_GAME);
+    ASSERT_NE(dynamic_cast<Lumora::PairlinkEntityView*>(&m_pRules->GetBoardView()), nullptr);
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY);
+
+    const Lumora::PairlinkMap& map = *Lumora::PairlinkMap::self;
+    const int frameLimit = static_cast<int>((kTimeLimit + 2.0f) / kDt);
+    int taps = 0;
+    for (int frame = 0; frame < frameLimit && m_pRules->GetState() == PairlinkAI::STATE_PLAY; ++frame) {
+        Pos a, b;
+        if (frame % 4 == 0 && m_pRules->GetSelectA() < 0 && m_pRules->GetRemoveData().empty() && OnScreenPair(a, b)) {
+            Tap(a);
+            if (!m_pRules->IsFever()) {
+                Frame();
+                Tap(b);
+            }
+            ++taps;
+        }
+        Frame();
+    }
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
+    EXPECT_EQ(m_pRules->GetEndReason(), PairlinkAIEndlessMode::END_TIME_OUT);
+    EXPECT_GT(taps, 12);
+    EXPECT_GE(m_pRules->GetFeversEntered(), 1);
+    EXPECT_GE(m_pRules->GetMagnetsEarned(), 1);
+    EXPECT_GT(m_pRules->GetScore(), 0);
+
+    // The lose wait, then the head-up page's time-over and score-plus
+    // animations (their page is a stand-in: the test sends their ends).
+    for (int i = 0; i < 32; ++i)
+        Frame();
+    EXPECT_EQ(m_pRules->GetStageState(), Lumora::GameAIComponent::STAGE_FAILED);
+    EXPECT_GE(m_pRules->GetFinalScore(), m_pRules->GetScore());
+    Send(PairlinkAIEndlessMode::EVENT_TIME_OVER_SHOWN);
+    Send(PairlinkAIEndlessMode::EVENT_SCORE_PLUS_SHOWN);
+    for (int i = 0; i < 64 * 40 && m_pRules->GetState() != PairlinkAIEndlessMode::STATE_SHOW_RESULT; ++i)
+        Frame();
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_SHOW_RESULT);
+    EXPECT_EQ(
+        map.GetBlockNumber(Lumora::BLOCK_PARAM_ATTRIBUTE, Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS),
+        0);
+}
+
+} // namespace

@@ -1,0 +1,483 @@
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BoardBuilder.h"
+#include "ComboEffectManager.h"
+#include "Event.h"
+#include "EventDefs.h"
+#include "GameData.h"
+#include "GameFixture.h"
+#include "ItemData.h"
+#include "PairlinkConfig.h"
+#include "PairlinkEndLessMode.h"
+#include "PairlinkModeConfig.h"
+#include "RandomGenerator.h"
+#include "RecordingBoardView.h"
+#include "TimerManager.h"
+
+namespace {
+
+using Lumora::PairlinkAI;
+using Lumora::PairlinkAIEndlessMode;
+using PlayTest::RecordingBoardView;
+using Pos = Lumora::PairlinkMap::Pos;
+
+constexpr float kDt = 1.0f / 32.0f;
+constexpr int kQuickGameMode = 1; // GameData's mode number of the item selection
+
+// Replays one seed at every reseed, so that a game's boards repeat.
+class FixedSeed : public Lumora::RandomSeedRecorder
+{
+public:
+    bool IsReplaying() const override { return true; }
+    uint32_t GetRandSeed() override { return 11u; }
+    void SaveRandSeed(uint32_t) override {}
+};
+
+// The endless rules with their sounds recorded and a few fields set by hand.
+class EndlessRules : public PairlinkAIEndlessMode
+{
+public:
+    std::vector<int> sounds;
+
+    void SetCombo(int combo) { m_iCombo = combo; }
+    void SetTapResult(int result) { m_iTapResult = result; }
+    void SetFeverProgress(int kills) { m_iFeverProgress = kills; }
+    void SetComboClock(float seconds) { m_fComboClock = seconds; }
+    void SetWaveTime(float seconds) { m_fWaveTime = seconds; }
+    void SetLastLinkTime(float seconds) { m_fLastLinkTime = seconds; }
+    int Count(int sound) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound)); }
+
+protected:
+    void PlaySound(int id) override
+    {
+        sounds.push_back(id);
+        PairlinkAIEndlessMode::PlaySound(id);
+    }
+};
+
+// An endless game started on the bundle's endless configuration, a seeded
+// random source and the visuals recorded.
+class PairlinkEndLessTest : public GameTest::GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
+        Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_ENDLESS);
+        ASSERT_NE(Lumora::ComboEffectManager::self, nullptr);
+        Lumora::ComboEffectManager::self->comboTimes.clear();
+    }
+    void TearDown() override
+    {
+        m_pRules.reset();
+        Lumora::RandomGenerator::SetSeedRecorder(nullptr);
+        Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
+        Lumora::ItemData::self->Logout();
+        GameFixture::TearDown();
+    }
+
+    // Item `item` with these values, chosen or not (see PairlinkAITest).
+    void SetItem(int item, bool inUse, const std::vector<int>& values)
+    {
+        std::string text;
+        for (int value : values)
+            text += (text.empty() ? "" : ",") + std::to_string(value);
+        CSProto::ItemConfig& entry = m_ItemConfig.astItem[item];
+        std::memset(entry.szEffectIndex, 0, sizeof(entry.szEffectIndex));
+        std::strncpy(entry.szEffectIndex, text.c_str(), sizeof(entry.szEffectIndex) - 1);
+        m_ItemConfig.wCount = Lumora::ITEM_TYPE_COUNT;
+        Lumora::ItemData& items = *Lumora::ItemData::self;
+        items.DealItemConfig(m_ItemConfig);
+        Lumora::GameData& game = *Lumora::GameData::self;
+        const int mode = game.GetGameMode();
+        game.SetGameMode(kQuickGameMode);
+        items.ClearSelectedItems();
+        if (inUse)
+            items.SetSelectedItem(item);
+        game.SetGameMode(mode);
+    }
+
+    void StartGame()
+    {
+        m_pRules = std::make_unique<EndlessRules>();
+        auto view = std::make_unique<RecordingBoardView>();
+        m_pView = view.get();
+        m_pRules->SetBoardView(std::move(view));
+        m_pRules->StartStage(Lumora::PAIRLINK_MODE_ENDLESS, 0, 1);
+        Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
+        m_pRules->OnEvent(&loaded);
+        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+        m_pRules->OnEvent(&start);
+        ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY);
+    }
+    // One frame as the game runs it: the rules, the timers, the visuals'
+    // animation ends.
+    void Step()
+    {
+        m_pRules->OnUpdate(kDt);
+        Lumora::TimerManager::self->Update(kDt);
+        m_pView->Flush(*m_pRules);
+    }
+    void UseBoard(const std::vector<std::string>& rows)
+    {
+        BuildBoard(Map(), rows);
+        for (int i = 0; i < m_pView->GetItemCount(); ++i) {
+            const Lumora::Block* block = m_pRules->GetBlockByIndex(i);
+            m_pView->SetItemState(i, block != nullptr && block->NormalVisible() ? 0 : -1, 0);
+        }
+        m_pView->Flush(*m_pRules);
+    }
+    void Select(int index)
+    {
+        Vezaz::Event select(Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT, &index);
+        m_pRules->OnEvent(&select);
+    }
+    void Send(int type)
+    {
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
+        m_pRules->OnEvent(&event);
+    }
+    // Removes one linkable pair by two selections; false when none is left.
+    bool PlayPair()
+    {
+        Pos a, b;
+        if (Map().GetHintPair(&a, &b) == 0)
+            return false;
+        Select(m_pRules->GetIndexByVec(a));
+        if (!m_pRules->IsFever())
+            Select(m_pRules->GetIndexByVec(b));
+        m_pView->Flush(*m_pRules);
+        return true;
+    }
+    static Lumora::PairlinkMap& Map() { return *Lumora::PairlinkMap::self; }
+    static int Count(Lumora::BlockAttribute attribute, int range)
+    {
+        return Map().GetBlockNumber(Lumora::BLOCK_PARAM_ATTRIBUTE, attribute, range);
+    }
+    static Lumora::PairlinkModeConfig::DynamicGameplayData& Dynamic()
+    {
+        return Lumora::PairlinkModeConfig::s_DynamicGameplayData;
+    }
+
+    FixedSeed m_Seed;
+    std::unique_ptr<EndlessRules> m_pRules;
+    RecordingBoardView* m_pView = nullptr;
+    CSProto::ItemConfigInfo m_ItemConfig{};
+};
+
+// A board of many pairs of kind a, b, c, d in the 8 x 12 playing area.
+const std::vector<std::string> kPairs = {
+    "aabbccddaabb", "ccddaabbccdd", "............", "............",
+    "............", "............", "............", "............",
+};
+
+TEST_F(PairlinkEndLessTest, StartsInPlayWithTheFirstWaveTimedFromTheExcessRowZero)
+{
+    StartGame();
+    // Excess 0 picks the row {0, 3.0 s, 4 tiles}; the prepared display leads
+    // by Logic value 4 (1 s); the size moves by 2 at most.
+    EXPECT_FLOAT_EQ(m_pRules->GetWaveInterval(), 3.0f);
+    EXPECT_FLOAT_EQ(m_pRules->GetPrepareAt(), 2.0f);
+    EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_NORMAL, Lumora::BLOCK_RANGE_BLOCKS) % 2, 0);
+    EXPECT_EQ(m_pRules->GetTypeCount(), 4);
+    EXPECT_EQ(m_pRules->GetMagnetStep(), 2);
+}
+
+TEST_F(PairlinkEndLessTest, WavePreparedAtLeadTimeTurnsRealAtInterval)
+{
+    StartGame();
+    UseBoard(kPairs);
+    const int before = Count(Lumora::BLOCK_ATTRIBUTE_NORMAL, Lumora::BLOCK_RANGE_BLOCKS);
+    const float prepareAt = m_pRules->GetPrepareAt();
+    const float interval = m_pRules->GetWaveInterval();
+    const int wave = m_pRules->GetWaveSize();
+    while (m_pRules->GetWaveTime() + kDt < prepareAt)
+        Step();
+    EXPECT_FALSE(m_pRules->IsWaveGenerated());
+    Step();
+    EXPECT_TRUE(m_pRules->IsWaveGenerated());
+    EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_NORMAL, Lumora::BLOCK_RANGE_BLOCKS), before);
+    while (m_pRules->IsWaveGenerated() && m_pRules->GetPlayTime() < interval + 1.0f)
+        Step();
+    EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_NORMAL, Lumora::BLOCK_RANGE_BLOCKS), before + wave);
+}
+
+TEST_F(PairlinkEndLessTest, DefaultMagnetStepPlacesMagnetsAtEvenCombos)
+{
+    StartGame();
+    UseBoard(kPairs);
+    std::vector<int> magnetCombos;
+    m_pRules->SetCombo(0);
+    for (int kill = 0; kill < 7; ++kill) {
+        const int earned = m_pRules->GetMagnetsEarned();
+        m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
+        if (m_pRules->GetMagnetsEarned() > earned)
+            magnetCombos.push_back(m_pRules->GetComboNum());
+    }
+    EXPECT_EQ(magnetCombos, (std::vector<int>{2, 4, 6}));
+    EXPECT_EQ(m_pRules->Count(PairlinkAIEndlessMode::SOUND_MAGNET_PREPARED), 3);
+    // Prepared magnets turn real on the next play frame.
+    const auto prepared = [] {
+        return Map().GetBlockNumber(Lumora::BLOCK_PARAM_STATE, Lumora::BLOCK_STATE_PREPARED, Lumora::BLOCK_RANGE_ROADS);
+    };
+    EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS), 3);
+    EXPECT_EQ(prepared(), 3);
+    Step();
+    EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS), 3);
+    EXPECT_EQ(prepared(), 0);
+}
+
+TEST_F(PairlinkEndLessTest, MagnetItemSetsTheComboStep)
+{
+    SetItem(PairlinkAI::ITEM_MAGNET, true, {3});
+    StartGame();
+    EXPECT_EQ(m_pRules->GetMagnetStep(), 3);
+}
+
+TEST_F(PairlinkEndLessTest, TwelveKillsStartFeverWithSoundTen)
+{
+    StartGame();
+    UseBoard(kPairs);
+    for (int kill = 0; kill < 11; ++kill)
+        m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
+    EXPECT_FALSE(m_pRules->IsFever());
+    EXPECT_EQ(m_pRules->GetFeverProgress(), 11);
+    m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
+    EXPECT_TRUE(m_pRules->IsFever());
+    EXPECT_EQ(m_pRules->Count(PairlinkAIEndlessMode::SOUND_FEVER), 1);
+    EXPECT_EQ(m_pRules->GetFeversEntered(), 1);
+}
+
+TEST_F(PairlinkEndLessTest, FeverEndsAfterItsKillLimitOrItsTime)
+{
+    struct Case
+    {
+        const char* name;
+        int kills;     // kills made in fever
+        float seconds; // play time run in fever
+        bool feverAfter;
+    };
+    const Case cases[] = {
+        {"fourteen kills", 14, 0.0f, true},
+        {"fifteen kills", 15, 0.0f, false},
+        {"under five seconds", 0, 4.9f, true},
+        {"over five seconds", 0, 5.1f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame();
+        UseBoard(kPairs);
+        m_pRules->SetFeverProgress(11);
+        m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
+        ASSERT_TRUE(m_pRules->IsFever());
+        for (int kill = 0; kill < c.kills; ++kill)
+            m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
+        for (float t = 0.0f; t < c.seconds; t += kDt) {
+            m_pRules->SetLastLinkTime(m_pRules->GetPlayTime()); // keep the combo
+            m_pRules->SetWaveTime(0.0f);                        // and the waves away
+            Step();
+        }
+        EXPECT_EQ(m_pRules->IsFever(), c.feverAfter);
+        if (!c.feverAfter)
+            EXPECT_EQ(m_pRules->GetFeverProgress(), 0);
+    }
+}
+
+TEST_F(PairlinkEndLessTest, FeverTapRemovesTheTileAndTheFirstOfItsKind)
+{
+    StartGame();
+    UseBoard({"a..b.......a", "b...........", "............", "............", "............", "............",
+              "............", "............"});
+    m_pRules->SetFeverProgress(11);
+    m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
+    ASSERT_TRUE(m_pRules->IsFever());
+    const int kills = m_pRules->GetFeverKills();
+    // The far tile of kind a: no link is needed in fever.
+    Select(m_pRules->GetIndexByVec(Pos(12, 1)));
+    EXPECT_EQ(Map().GetBlock(12, 1)->attribute, Lumora::BLOCK_ATTRIBUTE_ROAD);
+    EXPECT_EQ(Map().GetBlock(1, 1)->attribute, Lumora::BLOCK_ATTRIBUTE_ROAD);
+    EXPECT_EQ(Map().GetBlock(4, 1)->attribute, Lumora::BLOCK_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(m_pRules->GetFeverKills(), kills + 1);
+    EXPECT_EQ(m_pRules->GetSelectA(), -1);
+    EXPECT_EQ(m_pRules->GetSelectB(), -1);
+    EXPECT_EQ(m_pRules->GetTapResult(), -1);
+}
+
+TEST_F(PairlinkEndLessTest, MissInRunUpTakesOneKillBackNeverBelowZero)
+{
+    const struct
+    {
+        int progress;
+        int after;
+    } cases[] = {{5, 4}, {1, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        StartGame();
+        UseBoard(kPairs);
+        m_pRules->SetFeverProgress(c.progress);
+        m_pRules->SetTapResult(1);
+        Step();
+        EXPECT_EQ(m_pRules->GetFeverProgress(), c.after) << c.progress;
+        EXPECT_EQ(m_pRules->GetTapResult(), 2);
+        Step();
+        EXPECT_EQ(m_pRules->GetFeverProgress(), c.after) << "a miss counts once";
+    }
+}
+
+TEST_F(PairlinkEndLessTest, WaveLeavingUnderTwoEmptyCellsLosesWithSoundFortyFour)
+{
+    StartGame();
+    // One empty cell: whatever the wave, it cannot leave two.
+    std::vector<std::string> full(8, "abababababab");
+    full[0] = "abababababa.";
+    full[7] = "babababababa";
+    UseBoard(full);
+    for (int frame = 0; frame < 400 && m_pRules->GetState() == PairlinkAI::STATE_PLAY; ++frame) {
+        m_pRules->SetLastLinkTime(m_pRules->GetPlayTime());
+        Step();
+    }
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
+    EXPECT_TRUE(m_pRules->IsBoardFull());
+    EXPECT_EQ(m_pRules->GetEndReason(), PairlinkAIEndlessMode::END_BOARD_FULL);
+    for (int frame = 0; frame < 40; ++frame)
+        Step();
+    EXPECT_EQ(m_pRules->Count(PairlinkAIEndlessMode::SOUND_BOARD_FULL), 1);
+    EXPECT_EQ(m_pRules->Count(PairlinkAIEndlessMode::SOUND_LOST), 0);
+}
+
+TEST_F(PairlinkEndLessTest, EmptyBoardGetsLogicValueSixTilesAtOnce)
+{
+    StartGame();
+    UseBoard(std::vector<std::string>(8, "............"));
+    ASSERT_LT(m_pRules->GetWaveTime(), m_pRules->GetPrepareAt());
+    Step();
+    const int clearTiles = Lumora::PairlinkConfig::self->GetEndlessMode().GetLogic().value6;
+    EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_NORMAL, Lumora::BLOCK_RANGE_BLOCKS), clearTiles);
+    EXPECT_EQ(clearTiles, 20);
+}
+
+TEST_F(PairlinkEndLessTest, LosingTheComboBringsKindsAndWavesBackToTheirStart)
+{
+    StartGame();
+    UseBoard(kPairs);
+    m_pRules->SetComboClock(100.0f);
+    m_pRules->SetWaveTime(2.5f);
+    m_pRules->SetCombo(3);
+    m_pRules->LostCombo();
+    EXPECT_FLOAT_EQ(m_pRules->GetComboClock(), 0.0f);
+    EXPECT_FLOAT_EQ(m_pRules->GetWaveTime(), 0.0f);
+    // With no excess counted the row of excess 0 again.
+    EXPECT_FLOAT_EQ(m_pRules->GetWaveInterval(), 3.0f);
+}
+
+TEST_F(PairlinkEndLessTest, PastTheLastCountRowTheWholeBoardIsExcess)
+{
+    StartGame();
+    UseBoard(kPairs); // 24 tiles
+    // Before 20 s the target is 30 (excess -6: no exact row, the first
+    // row); past 90 s it is 0 (excess 24: above the last, the last row).
+    m_pRules->SetComboClock(10.0f);
+    m_pRules->GenerateNextTime(false);
+    EXPECT_FLOAT_EQ(m_pRules->GetWaveInterval(), 2.0f);
+    m_pRules->SetComboClock(95.0f);
+    m_pRules->GenerateNextTime(false);
+    EXPECT_FLOAT_EQ(m_pRules->GetWaveInterval(), 4.0f);
+}
+
+TEST_F(PairlinkEndLessTest, FinalResultMagnetStrengthFromItemOneOrTwoWithoutValue)
+{
+    struct Case
+    {
+        bool catalogue;            // false: item 1 has no record values at all
+        std::vector<int> bombItem; // its values, as the configuration message gives them
+        int pairsCredited;         // by the one magnet left
+    };
+    // 12 pairs on the board; each virtual pair is one more combo step. An
+    // empty effect text reaches the catalogue as a single 0.
+    const Case cases[] = {{false, {}, 2}, {true, {}, 2}, {true, {5}, 5}, {true, {20}, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bombItem.empty() ? -1 : c.bombItem[0]);
+        if (c.catalogue)
+            SetItem(PairlinkAI::ITEM_BOMB_STRENGTH, false, c.bombItem);
+        else
+            Lumora::ItemData::self->Logout();
+        StartGame();
+        std::vector<std::string> board = kPairs;
+        board[4] = "M...........";
+        UseBoard(board);
+        m_pRules->SetCombo(-1);
+        m_pRules->GenerateFinalResult();
+        EXPECT_EQ(m_pRules->GetFinalMaxCombo(), c.pairsCredited - 1);
+        EXPECT_EQ(m_pRules->GetScore(), 0) << "the running score is restored";
+        EXPECT_GT(m_pRules->GetFinalScore(), 0);
+    }
+}
+
+// A whole game: pairs played by selections while the waves come, magnets
+// earned by combos, a fever, then time out, the magnets left exploding one
+// a second and the result.
+TEST_F(PairlinkEndLessTest, GamePlaysThroughWavesMagnetsAndFeverToTheResult)
+{
+    Dynamic().endlessTimeLimit = 20.0f;
+    StartGame();
+    int frame = 0;
+    for (; frame < 2000 && m_pRules->GetState() == PairlinkAI::STATE_PLAY; ++frame) {
+        // A pair every eighth frame keeps the combo going.
+        if (frame % 8 == 0)
+            PlayPair();
+        Step();
+    }
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
+    EXPECT_EQ(m_pRules->GetEndReason(), PairlinkAIEndlessMode::END_TIME_OUT);
+    EXPECT_GE(m_pRules->GetFeversEntered(), 1);
+    EXPECT_GE(m_pRules->GetMagnetsEarned(), 1);
+    EXPECT_EQ(m_pRules->Count(PairlinkAIEndlessMode::SOUND_FEVER), m_pRules->GetFeversEntered());
+    for (int i = 0; i < 40; ++i)
+        Step();
+    EXPECT_EQ(m_pRules->Count(PairlinkAIEndlessMode::SOUND_LOST), 1);
+    const int finalScore = m_pRules->GetFinalScore();
+    EXPECT_GE(finalScore, m_pRules->GetScore());
+
+    // The head-up page's time-over animation, then its score-plus one.
+    Send(PairlinkAIEndlessMode::EVENT_TIME_OVER_SHOWN);
+    Send(PairlinkAIEndlessMode::EVENT_SCORE_PLUS_SHOWN);
+    // Magnets earned and never tapped are left for the bonus, one a second.
+    const int magnets = Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS);
+    ASSERT_GT(magnets, 1);
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_MAGNET_BONUS);
+    const float bonusStart = m_pRules->GetPlayTime();
+    int bonusFrames = 0;
+    while (m_pRules->GetState() != PairlinkAIEndlessMode::STATE_SHOW_RESULT && bonusFrames < 64 * (magnets + 2)) {
+        Step();
+        ++bonusFrames;
+    }
+    EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS), 0);
+    EXPECT_GE(m_pRules->GetPlayTime() - bonusStart, static_cast<float>(magnets - 1));
+    EXPECT_LE(m_pRules->GetPlayTime() - bonusStart, static_cast<float>(magnets + 2));
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_SHOW_RESULT);
+}
+
+// Left alone, the waves fill the board and the game is lost on it.
+TEST_F(PairlinkEndLessTest, UntouchedGameEndsOnAFullBoard)
+{
+    Dynamic().endlessTimeLimit = 600.0f;
+    StartGame();
+    for (int frame = 0; frame < 32 * 600 && m_pRules->GetState() == PairlinkAI::STATE_PLAY; ++frame)
+        Step();
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
+    EXPECT_TRUE(m_pRules->IsBoardFull());
+    for (int i = 0; i < 40; ++i)
+        Step();
+    EXPECT_EQ(m_pRules->Count(PairlinkAIEndlessMode::SOUND_BOARD_FULL), 1);
+    Send(PairlinkAIEndlessMode::EVENT_TIME_OVER_SHOWN);
+    Send(PairlinkAIEndlessMode::EVENT_SCORE_PLUS_SHOWN);
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_SHOW_RESULT);
+}
+
+} // namespace
