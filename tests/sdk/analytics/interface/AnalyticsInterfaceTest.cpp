@@ -85,6 +85,9 @@ protected:
         ASSERT_TRUE(AnalyticsInterface::enableEventRecord(true));
         ASSERT_TRUE(WaitFor([] { return AnalyticsInterface::getSDKStatus() == Analytics::kStatusServerStrategy; }));
         ASSERT_TRUE(WaitFor([this] { return m_server.Requests().size() == 1; }));
+        // The strategy request's traffic row is written before its operation
+        // ends; counting rows while it is being written would race with it.
+        AnaNetWorkHandlerQueue::sharedInstance().waitUntilAllOperationsAreFinished();
         SdkRunLoop::Main().RunDue();
     }
     std::vector<AnaServerEnvelope::Request> RealTimeRequests()
