@@ -11,6 +11,7 @@
 #include "ComboEffectManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "FixedSeed.h"
 #include "FakeGameServer.h"
 #include "FrameworkFixture.h"
 #include "GameData.h"
@@ -83,16 +84,6 @@ constexpr char kQuickRules[] = "EndToEndQuickRules";
 constexpr char kEndlessRules[] = "EndToEndEndlessRules";
 using QuickRules = Recording<Quick, kQuickRules>;
 using EndlessRules = Recording<Endless, kEndlessRules>;
-
-class FixedSeed : public Lumora::RandomSeedRecorder
-{
-public:
-    explicit FixedSeed(uint32_t seed) : m_uSeed(seed) {}
-    bool IsReplaying() const override { return true; }
-    uint32_t GetRandSeed() override { return m_uSeed; }
-    void SaveRandSeed(uint32_t) override {}
-    uint32_t m_uSeed;
-};
 
 class PairlinkGameEnd : public GameTest::GameFixture
 {
@@ -231,7 +222,7 @@ protected:
         return out;
     }
 
-    FixedSeed m_Seed{26u};
+    PlayTest::FixedSeed m_Seed{26u};
     Lumora::PairlinkModeConfig::DynamicGameplayData m_SavedDynamic;
     FakeGameServer server;
     GameSocketService* service = nullptr;
@@ -329,7 +320,7 @@ class PairlinkEndlessGameEnd : public PairlinkGameEnd, public ::testing::WithPar
 TEST_P(PairlinkEndlessGameEnd, EndsAndReachesTheSplashScreenThroughTheResult)
 {
     const EndlessCase& c = GetParam();
-    m_Seed.m_uSeed = 11u; // a board on which the played game reaches a fever
+    m_Seed.SetSeed(11u); // a board on which the played game reaches a fever
     Dynamic().endlessTimeLimit = c.timeLimit;
     EndlessRules* rules = StartGame<EndlessRules>(Lumora::PAIRLINK_MODE_ENDLESS, kEndlessGame);
     ASSERT_NE(rules, nullptr);
