@@ -208,6 +208,10 @@ public:
     void SetItemSelect(bool shown) { m_bItemSelect = shown; }
     int GetGameMode() const { return m_iGameMode; }
     void SetGameMode(int mode) { m_iGameMode = mode; }
+    // Written by the endless rules when play ends (their end reason: 1 time
+    // out, 2 full board), read and reset to 0 by the endless game screen.
+    int GetEndlessValue() const { return m_iEndlessValue; }
+    void SetEndlessValue(int value) { m_iEndlessValue = value; }
     // Set once the main menu's textures have been queued (texture phases).
     bool IsMainMenuTextureLoaded() const { return m_bMainMenuTexture; }
     void SetMainMenuTextureLoaded(bool loaded) { m_bMainMenuTexture = loaded; }
@@ -288,6 +292,7 @@ private:
     bool m_bNotificationsCreated = false;
     bool m_bNoticeMailsChanged;
     int m_iReadNoticeCount;
+    int m_iEndlessValue = 0;
     // Kept by Initialize: the next notice-list reply replaces them.
     std::vector<NoticeMailInfo> m_NoticeMails;
 };

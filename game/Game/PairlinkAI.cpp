@@ -38,7 +38,8 @@ PairlinkAI::~PairlinkAI()
         TimerManager::self->RemoveTimerForObject(this);
     // Nor may a result answer reach it.
     if (m_uRequestTime != 0)
-        GameSocketService::GetInstance()->RemoveRequest(this);
+        if (GameSocketService* service = GameSocketService::GetInstance())
+            service->RemoveRequest(this);
     DestroyBoardEntities();
     if (GameData::self != nullptr)
         GameData::self->SetInGame(false);
@@ -318,12 +319,12 @@ void PairlinkAI::InitStageData()
     m_iScore = m_iFinalScore = m_iBonusGain = m_iMaxCombo = m_iFinalMaxCombo = m_iStarCount = 0;
     m_iDoubleRemoved = m_iQuadRemoved = m_iPairBonus = 0;
     m_iFirstComboTime = 0;
-    m_iSpecialsTapped = m_iShakePending = 0;
+    m_iSpecialsTapped = m_iShakePending = m_iKillTimes = 0;
     m_iCombo = -1;
     m_iState = STATE_APPEAR;
     m_iHandledState = 0;
     m_iQuitMode = 0;
-    m_bResultArrived = false;
+    m_bResultArrived = m_bResultRequested = false;
     m_iSelectA = m_iSelectB = m_iHintA = m_iHintB = -1;
     m_iTapResult = -1;
     m_bHintShown = m_bFailed = m_bReappear = m_bTimeOver = false;

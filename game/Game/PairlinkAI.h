@@ -260,6 +260,8 @@ public:
     void SetComboEffect(const Block* a, const Block* b, bool last);
     void SetupComboByBlock(const Block& cell, bool withCombo);
     int GetComboNum() const { return m_iCombo; }
+    // Pairs removed in this game, by any means.
+    int GetKillTimes() const { return m_iKillTimes; }
     int GetBombStrength() const;
 
     // The visuals the rules drive. Without one given here, each stage drives
@@ -332,6 +334,7 @@ protected:
     int m_iStarCount = 0;
     int m_iTapResult = -1;
     int m_iSpecialsTapped = 0;
+    int m_iKillTimes = 0;
     int m_iMapIndex = 0;
     int m_iDoubleRemoved = 0;
     int m_iQuadRemoved = 0;
@@ -443,9 +446,13 @@ public:
     // Ends play on the board: attachments, selections and the hint go;
     // the mode settles its final result after it.
     void Failed() override;
-    // The modes call it once the final result is settled: the request goes
-    // out when the player's coin spends are confirmed.
+    // The request goes out when the player's coin spends are confirmed.
     void WaitForSpendsThenResult();
+    // The modes call it once their final result is settled: the request
+    // goes out once a game (after the coin spends); offline the result is
+    // held, as an answer would be, until the end animations reach state 8.
+    void RequestResultOnce();
+    bool IsResultRequested() const { return m_bResultRequested; }
     static void DoAfterUseCoinReqFinish(void* ai);
     static void DoAfterCloseMedalUI(void* ai);
     void RequestResult();
@@ -479,6 +486,7 @@ protected:
 
     int m_iQuitMode = 0;
     bool m_bResultArrived = false;
+    bool m_bResultRequested = false; // this game's result road has started
     uint64_t m_uRequestTime = 0;
 };
 

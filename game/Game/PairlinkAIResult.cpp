@@ -135,7 +135,38 @@ void PairlinkAI::ExitToResult()
     Debug::Trace("Quit Game\n");
     GameAIComponent::ExitToResult();
     m_iState = STATE_RESULT;
-    WaitForSpendsThenResult();
+    if (!m_bResultRequested) {
+        m_bResultRequested = true;
+        WaitForSpendsThenResult();
+        return;
+    }
+    // The game had ended already: its request is on its way (or its answer
+    // is here), and is not sent twice.
+    if (PlayerData::self != nullptr)
+        PlayerData::self->SetOutOfGame(true);
+    if (m_bResultArrived)
+        ShowResult();
+    else
+        ShowWaiting(true);
+}
+
+void PairlinkAI::RequestResultOnce()
+{
+    if (m_bResultRequested)
+        return;
+    m_bResultRequested = true;
+    const bool offline = PairlinkConfig::self != nullptr && PairlinkConfig::self->IsOffline();
+    if (!offline) {
+        WaitForSpendsThenResult();
+        return;
+    }
+    // No request offline: the result counts as answered and is shown once
+    // the end animations reach state 8, as an answer would be.
+    if (PlayerData::self != nullptr)
+        PlayerData::self->SetOutOfGame(true);
+    m_bResultArrived = true;
+    if (m_iState == STATE_RESULT)
+        ShowResult();
 }
 
 void PairlinkAI::WaitForSpendsThenResult()

@@ -64,6 +64,7 @@ void PairlinkAI::KilledItem(int first, int second, int type)
 {
     m_fLastActionTime = m_fPlayTime;
     m_bHintShown = false;
+    ++m_iKillTimes;
     if (Map().GetAllHintPair().size() <= 2)
         m_fHintCountdown = LAST_PAIR_HINT_DELAY;
     AddCombo(first, second, type, 1);

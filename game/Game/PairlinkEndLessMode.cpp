@@ -5,9 +5,11 @@
 #include "Debug.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameData.h"
 #include "ItemData.h"
 #include "PairlinkConfig.h"
 #include "PairlinkConfigEndlessMode.h"
+#include "PairlinkHeadUp.h"
 #include "RandomGenerator.h"
 #include "SoundManager.h"
 #include "TimerManager.h"
@@ -44,7 +46,15 @@ void PairlinkAIEndlessMode::OnEvent(Vezaz::Event* event)
     if (event == nullptr || event->category != Vezaz::EVENT_CATEGORY_GAME)
         return;
     switch (event->type) {
+    case EVENT_TIME_OVER_SHOWN:
+        if (TimerManager::self != nullptr)
+            TimerManager::self->ScheduleNewTimer(LOSE_WAIT, this, &PairlinkAIEndlessMode::PlayScorePlusAnimation);
+        break;
     case EVENT_SCORE_PLUS_SHOWN:
+        // The end sequence runs once, whoever sends the step.
+        if (m_bScorePlusShown || m_iState != STATE_LOST)
+            break;
+        m_bScorePlusShown = true;
         if (MagnetsLeft() == 0) {
             Debug::Trace("[Endless mode] no magnet, show result\n");
             SetStateShowResult();
@@ -63,7 +73,15 @@ void PairlinkAIEndlessMode::OnEvent(Vezaz::Event* event)
 
 void PairlinkAIEndlessMode::SetStateShowResult()
 {
-    m_iState = STATE_SHOW_RESULT;
+    if (m_bShowResultSent)
+        return;
+    m_bShowResultSent = true;
+    SendToSelf(EVENT_SHOW_RESULT);
+}
+
+void PairlinkAIEndlessMode::PlayScorePlusAnimation()
+{
+    SendToSelf(EVENT_SCORE_PLUS_SHOWN);
 }
 
 // Stage start ------------------------------------------------------------------
@@ -78,6 +96,7 @@ void PairlinkAIEndlessMode::InitStageData()
     m_bWaveGenerated = false;
     m_bFever = false;
     m_iFeverProgress = m_iFeverKills = m_iBombsEarned = m_iEndReason = 0;
+    m_bScorePlusShown = m_bShowResultSent = false;
     m_fFeverTime = 0.0f;
     m_fMagnetTimer = -1.0f;
     PairlinkAI::InitStageData();
@@ -282,6 +301,8 @@ void PairlinkAIEndlessMode::EndPlay(int reason)
 {
     m_iState = STATE_LOST;
     m_iEndReason = reason;
+    if (GameData::self != nullptr)
+        GameData::self->SetEndlessValue(reason);
 }
 
 void PairlinkAIEndlessMode::TryGenerateNextItemsAfterStageClear()
@@ -404,9 +425,21 @@ void PairlinkAIEndlessMode::SetPlayBGM()
 void PairlinkAIEndlessMode::Failed()
 {
     PairlinkAI::Failed();
-    PlaySound(m_bBoardFull ? SOUND_BOARD_FULL : SOUND_LOST);
-    Debug::Trace("[Endless mode] Failed\n");
     GenerateFinalResult();
+    PlaySound(m_bBoardFull ? SOUND_BOARD_FULL : SOUND_LOST);
+    // The head-up page's time-over animation answers with (6, 47).
+    if (PairlinkUIBase* headUp = GetCurHeadUp())
+        headUp->EndGame(m_iScore);
+    Debug::Trace("[Endless mode] Failed\n");
+}
+
+PairlinkAI::ModeResult PairlinkAIEndlessMode::GetModeResult() const
+{
+    ModeResult result;
+    result.stageOrFever = m_iStageOrFever;
+    result.bombsOrMagnets = m_iBombsEarned;
+    result.kills = m_iKillTimes;
+    return result;
 }
 
 void PairlinkAIEndlessMode::GenerateFinalResult()
@@ -439,6 +472,7 @@ void PairlinkAIEndlessMode::GenerateFinalResult()
     m_CoinInfo.AddComboNum(m_iCombo);
     m_iFinalScore = m_iScore;
     m_iFinalMaxCombo = m_iMaxCombo;
+    RequestResultOnce();
     m_iScore = score;
     m_iCombo = combo;
     m_iMaxCombo = maxCombo;

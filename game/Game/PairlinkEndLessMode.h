@@ -85,8 +85,11 @@ public:
     void MagnetBonus();
     // An emptied board gets Logic value 6 tiles at once.
     void TryGenerateNextItemsAfterStageClear();
-    // The score with every pair in flight and the magnets left credited.
+    // The score with every pair in flight and the magnets left credited;
+    // the result is then requested (once a game).
     void GenerateFinalResult();
+    // Fevers entered, magnets earned and kills.
+    ModeResult GetModeResult() const override;
 
     bool IsFever() const { return m_bFever; }
     bool IsBoardFull() const { return m_bBoardFull; }
@@ -108,8 +111,10 @@ public:
     float GetFeverTime() const { return m_fFeverTime; }
 
 protected:
-    // The end sequence's last step: the result (state 8).
+    // The end sequence's last step: (6, 36), the result (state 8).
     virtual void SetStateShowResult();
+    // The score-plus step after the time-over animation: (6, 48).
+    void PlayScorePlusAnimation();
 
     bool m_bWaveGenerated = false;
     bool m_bBoardFull = false;
@@ -121,6 +126,8 @@ protected:
     int m_iBombsEarned = 0;  // magnets earned
     int m_iStageOrFever = 0; // fevers entered
     int m_iEndReason = 0;    // EndReason, 0 while playing
+    bool m_bScorePlusShown = false; // (6, 48) handled: the end sequence runs once
+    bool m_bShowResultSent = false; // (6, 36) sent
     float m_fWaveTime = 0.0f;
     float m_fComboClock = 0.0f;
     float m_fPrepareAt = 0.0f;

@@ -9,6 +9,7 @@
 #include "EventDefs.h"
 #include "PairlinkConfig.h"
 #include "PairlinkConfigQuickMode.h"
+#include "PairlinkHeadUp.h"
 #include "RandomGenerator.h"
 #include "SoundManager.h"
 #include "TimerManager.h"
@@ -60,7 +61,8 @@ void PairlinkAIQuickMode::InitStageData()
     m_iStageOrFever = GetStage();
     m_iBombKills = m_iCarriedBombs = m_iBombsEarned = 0;
     m_bBonusStarted = m_bMapRefused = false;
-    m_StageSeconds.clear();
+    m_iSuperMarks = m_iRefreshes = 0;
+    m_Stages.clear();
     m_BombBonusPrepairRemoveBlocksVec.clear();
     PairlinkAI::InitStageData();
     // The base clears the statistics after building the first board; its
@@ -127,7 +129,16 @@ void PairlinkAIQuickMode::GenerateMap(int mode)
     m_iMapIndex = map;
     m_MapsInCombo.push_back(map);
     ++GetSafeCheckInfo().m_iQuickMaps;
-    m_StageSeconds.push_back(0);
+    {
+        std::set<int> kinds;
+        int tiles = 0;
+        for (const Block* block : Map().GetBlockList())
+            if (block->attribute == BLOCK_ATTRIBUTE_NORMAL || block->attribute == BLOCK_ATTRIBUTE_ICE) {
+                ++tiles;
+                kinds.insert(block->type);
+            }
+        m_Stages.push_back({tiles, static_cast<int>(kinds.size()), map, 0});
+    }
 
     bool superOn = false;
     if (m_iStageOrFever >= m_Dynamic.superFromStage) {
@@ -195,6 +206,8 @@ void PairlinkAIQuickMode::UpdateRandomGameplay(float dt)
                 if ((block->attach & BLOCK_ATTACH_SUPER) != 0)
                     m_iSuperIndex = GetIndexByVec(PairlinkMap::Pos(block->x, block->y));
             ShowMap();
+            if (m_iSuperIndex >= 0)
+                ++m_iSuperMarks;
             m_iSuperPhase = PHASE_SHOWN;
             m_fSuperTimer = m_Dynamic.superShowTime;
         }
@@ -452,8 +465,8 @@ void PairlinkAIQuickMode::Resume()
 
 void PairlinkAIQuickMode::Win()
 {
-    if (!m_StageSeconds.empty())
-        m_StageSeconds.back() = m_iStageMillis / 1000;
+    if (!m_Stages.empty())
+        m_Stages.back().seconds = m_iStageMillis / 1000;
     m_iStageMillis = 0;
     PairlinkAI::Win();
     ChangeStage(m_iStageOrFever + 1);
@@ -462,14 +475,29 @@ void PairlinkAIQuickMode::Win()
 
 void PairlinkAIQuickMode::Failed()
 {
-    if (!m_StageSeconds.empty())
-        m_StageSeconds.back() = m_iStageMillis / 1000;
+    if (!m_Stages.empty())
+        m_Stages.back().seconds = m_iStageMillis / 1000;
     m_iStageMillis = 0;
     m_bFailed = true;
     PairlinkAI::Failed();
     GenerateFinalResult();
     PlaySound(SOUND_FAIL);
+    // The head-up page's time-over animation answers with (6, 47).
+    if (PairlinkUIBase* headUp = GetCurHeadUp())
+        headUp->EndGame(m_iScore);
     LeaveFever();
+}
+
+PairlinkAI::ModeResult PairlinkAIQuickMode::GetModeResult() const
+{
+    ModeResult result;
+    result.stageOrFever = m_iStageOrFever;
+    result.bombsOrMagnets = m_iBombsEarned;
+    result.kills = m_iKillTimes;
+    result.superMarks = m_iSuperMarks;
+    result.refreshes = m_iRefreshes;
+    result.stages = m_Stages;
+    return result;
 }
 
 void PairlinkAIQuickMode::GenerateFinalResult()
@@ -512,6 +540,7 @@ void PairlinkAIQuickMode::GenerateFinalResult()
     m_CoinInfo.AddComboNum(m_iCombo);
     m_iFinalScore = m_iScore;
     m_iFinalMaxCombo = m_iMaxCombo;
+    RequestResultOnce();
 
     m_iScore = score;
     m_iCombo = combo;
@@ -548,6 +577,7 @@ void PairlinkAIQuickMode::RefreshBoardForSuper()
     m_iSuperPhase = PHASE_OFF;
     m_iSelectA = m_iSelectB = m_iHintA = m_iHintB = -1;
     m_bHintShown = false;
+    ++m_iRefreshes;
     PlaySound(SOUND_REFRESH);
 }
 

@@ -90,10 +90,14 @@ public:
     void UpdateRandomGameplay(float dt) override;
     void GenerateMap(int mode) override;
     void KilledItem(int first, int second, int type) override;
+    // Stages reached, bombs earned, kills, super marks, board refreshes and
+    // one record per map played (tiles, kinds, map, seconds).
+    ModeResult GetModeResult() const override;
 
     // The final score and largest combo as the result will send them: the
     // pairs still animating and the bombs left are credited, then the running
     // values are put back so that the bonus animation scores them on screen.
+    // The result is then requested (once a game).
     void GenerateFinalResult();
     void AttachBombRemoveBlocks();
     void BombBonus();
@@ -151,7 +155,9 @@ protected:
     int m_iBombsEarned = 0;
     int m_iStageOrFever = 1;
     int m_iStageMillis = 0; // play of the running stage, while a normal tile remains
-    std::vector<int> m_StageSeconds;
+    int m_iSuperMarks = 0; // super marks placed
+    int m_iRefreshes = 0;  // boards retyped by the super mark
+    std::vector<ModeResult::Stage> m_Stages; // one per map played
     std::vector<std::vector<Block>> m_BombBonusPrepairRemoveBlocksVec;
     std::vector<RemoveData> m_AttachBombPairs;
 };

@@ -8,6 +8,7 @@
 #include "ComboEffectManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "FixedSeed.h"
 #include "GameFixture.h"
 #include "GUIComponent.h"
 #include "PairlinkConfig.h"
@@ -59,20 +60,6 @@ protected:
         sounds.push_back(id);
         Quick::PlaySound(id);
     }
-};
-
-// Replays one seed, so that each game the mode starts (it reseeds) draws
-// the same maps.
-class FixedSeed : public Lumora::RandomSeedRecorder
-{
-public:
-    explicit FixedSeed(uint32_t seed) : m_uSeed(seed) {}
-    bool IsReplaying() const override { return true; }
-    uint32_t GetRandSeed() override { return m_uSeed; }
-    void SaveRandSeed(uint32_t) override {}
-
-private:
-    uint32_t m_uSeed;
 };
 
 class PairlinkQuickTest : public GameTest::GameFixture
@@ -192,7 +179,7 @@ protected:
             [](const PlayTest::RecordingBoardView::StateCall& call) { return call.state == Quick::ITEM_BOMB_BONUS; }));
     }
 
-    FixedSeed m_Seed{kSeed};
+    PlayTest::FixedSeed m_Seed{kSeed};
     Lumora::PairlinkModeConfig::DynamicGameplayData m_SavedDynamic;
     std::unique_ptr<RecordingQuick> m_pRules;
     PlayTest::RecordingBoardView* m_pView = nullptr;

@@ -285,6 +285,37 @@ TEST_F(PairlinkResult, OfflineShowsTheResultWithoutARequest)
     EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 0);
 }
 
+// The modes' final result and a later quit through the pause menu lead to
+// one request; its answer is shown in state 8.
+TEST_F(PairlinkResult, ResultIsRequestedOnceAGame)
+{
+    ReplyWith(0);
+    ResultRules& rules = NewGame();
+    rules.RequestResultOnce();
+    rules.RequestResultOnce();
+    EXPECT_TRUE(rules.IsResultRequested());
+    rules.ExitToResult();
+    EXPECT_EQ(rules.GetState(), PairlinkAI::STATE_RESULT);
+    ASSERT_TRUE(Pump([&] { return HeadUp()->Called("ShowResultScore"); }));
+    PumpFor(200);
+    EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 1);
+}
+
+// Offline the modes' result is held, as an answer would be, until the end
+// animations reach state 8; nothing is sent.
+TEST_F(PairlinkResult, OfflineFinalResultWaitsForTheEndAnimations)
+{
+    Lumora::PairlinkConfig::self->SetOffline(true);
+    ResultRules& rules = NewGame();
+    rules.RequestResultOnce();
+    EXPECT_TRUE(rules.IsResultArrived());
+    EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
+    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
+    ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
+    EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 0);
+}
+
 TEST_F(PairlinkResult, AnswerBeforeStateEightIsHeldUntilTheEndAnimations)
 {
     ReplyWith(0);
