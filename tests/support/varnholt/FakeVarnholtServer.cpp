@@ -130,6 +130,10 @@ void FakeVarnholtServer::UseForSettings() const
     DeploySettings::Set("varnholt.oauthHost", Host());
     DeploySettings::Set("varnholt.reportScheme", "http");
     DeploySettings::Set("varnholt.reportHost", Host());
+    DeploySettings::Set("varnholt.policyScheme", "http");
+    DeploySettings::Set("varnholt.policyHost", Host());
+    DeploySettings::Set("varnholt.staticScheme", "http");
+    DeploySettings::Set("varnholt.staticHost", Host());
 }
 
 void FakeVarnholtServer::Route(const std::string& path, const FakeVarnholtReply& reply)

@@ -58,8 +58,9 @@ public:
     std::string Host() const;
     // "http://127.0.0.1:<port><path>"
     std::string Url(const std::string& path) const;
-    // Points the deployment settings of the OAuth host and the report host
-    // (and their schemes, http) at this server.
+    // Points the deployment settings of the OAuth host, the report host, the
+    // policy host and the static host (and their schemes, http) at this
+    // server.
     void UseForSettings() const;
 
     using Handler = std::function<FakeVarnholtReply(const FakeVarnholtRequest&)>;
