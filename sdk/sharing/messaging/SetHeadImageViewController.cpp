@@ -153,8 +153,16 @@ SetHeadImageViewController::~SetHeadImageViewController()
 {
     m_seq = -1;
     cancelTimer();
+    stopObserving();
     m_toast.reset();
     delegate = nullptr;
+}
+
+void SetHeadImageViewController::stopObserving()
+{
+    if (m_activeObserver)
+        VarnholtApplication::removeDidBecomeActiveObserver(m_activeObserver);
+    m_activeObserver = 0;
 }
 
 void SetHeadImageViewController::loadViewIfNeeded()
@@ -202,6 +210,8 @@ void SetHeadImageViewController::viewDidLoad()
                                       kTitleWidth, kTitleHeight};
 
     m_upload = false;
+    stopObserving();
+    m_activeObserver = VarnholtApplication::addDidBecomeActiveObserver([this] { onClickApp(); });
     m_enterTime = SdkClock::SharedNow();
     startSpinner();
     if (nick)
@@ -215,6 +225,7 @@ void SetHeadImageViewController::viewWillDisappear()
 
 void SetHeadImageViewController::viewDidUnload()
 {
+    stopObserving();
     m_upload = false;
 }
 

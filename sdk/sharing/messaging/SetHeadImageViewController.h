@@ -128,7 +128,8 @@ public:
     void selectBtnClick();
     void onTimer();
     void onTimerNotifyView();
-    // The application became active again.
+    // The application became active again (observed from the view's load
+    // until it unloads or the screen goes).
     void onClickApp();
     void scrollViewWillBeginDragging();
     void didReceiveMemoryWarning() { cancelBtnClick(); }
@@ -206,6 +207,7 @@ private:
     void stopSpinner() { m_spinner = false; }
     void scheduleTimer(double seconds, void (SetHeadImageViewController::*handler)());
     void cancelTimer();
+    void stopObserving();
     setHeadImageDelegate* screenDelegate() const;
     // Crop of the square under the frame, at most kUploadSide each way.
     VarnholtImage cropUnderFrame() const;
@@ -237,6 +239,7 @@ private:
     double m_enterTime = 0;
     double m_clickTime = 0;
     SdkRunLoop::TimerId m_timer = 0;
+    unsigned m_activeObserver = 0;
     // Tells callbacks of the main loop whether the screen still exists.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -70,6 +70,7 @@ bool VarnholtUiKit::popSetHeadImageViewWnd(VarnholtObject* delegate, const std::
     m_window->makeKeyAndVisible();
     m_windowController = std::move(controller);
     m_window->setRootViewController(m_windowController.get());
+    m_windowController->loadViewIfNeeded();
     m_windowsArray.push_back(m_window.get());
 
     VarnholtDataReport::reportBonuliData(VarnholtDataReport::kActionHeadImageOpened, m_appId, std::nullopt);
@@ -184,6 +185,8 @@ void VarnholtUiKit::closeWindow()
                                                      : VarnholtDataReport::kActionHeadImageClosedWithoutNick,
                                              m_appId, std::nullopt);
     }
+    if (m_windowController && m_windowController->isViewLoaded())
+        m_windowController->viewWillDisappear();
     m_window->setRootViewController(nullptr);
     m_window->setHidden(true);
     if (IsAlive(m_keywindow))

@@ -427,9 +427,16 @@ TEST_F(SetHeadImageViewControllerTest, CancelDraggingAndComingBack)
     // Back in the app during an upload: the crop starts over.
     Select();
     ASSERT_EQ(1u, session.uploads.size());
-    screen->onClickApp();
+    VarnholtApplication::postDidBecomeActive();
     Advance(SetHeadImageViewController::kCropDelay);
     EXPECT_EQ(2u, session.uploads.size());
+    // An unloaded view hears no more of it.
+    screen->viewDidUnload();
+    Select();
+    ASSERT_EQ(3u, session.uploads.size());
+    VarnholtApplication::postDidBecomeActive();
+    Advance(SetHeadImageViewController::kCropDelay);
+    EXPECT_EQ(3u, session.uploads.size());
 
     // A memory warning acts as the cancel button.
     screen->didReceiveMemoryWarning();
