@@ -4,6 +4,7 @@
 #include "LinuxPaths.h"
 #include "SdkClock.h"
 #include "SharingImage.h"
+#include "SharingText.h"
 #include "VarnholtApplication.h"
 #include "VarnholtDataReport.h"
 
@@ -62,25 +63,6 @@ std::u16string ToUtf16(const std::string& text)
     return out;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // A surrogate half cut off from its partner is dropped.
 std::string ToUtf8(const std::u16string& units)
 {
@@ -89,14 +71,14 @@ std::string ToUtf8(const std::u16string& units)
         const char16_t unit = units[i];
         if (unit >= 0xD800 && unit < 0xDC00) {
             if (i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-                AppendUtf8(out, 0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(units[i + 1]) - 0xDC00));
+                SharingText::AppendUtf8(out, 0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(units[i + 1]) - 0xDC00));
                 ++i;
             }
             continue;
         }
         if (unit >= 0xDC00 && unit < 0xE000)
             continue;
-        AppendUtf8(out, unit);
+        SharingText::AppendUtf8(out, unit);
     }
     return out;
 }

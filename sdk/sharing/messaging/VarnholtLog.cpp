@@ -71,6 +71,8 @@ FILE* OpenForWriting(const std::string& path, int flags)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, kFileMode);
     if (fd < 0)
         return nullptr;
+    // A log left by an older build may be readable by others.
+    ::fchmod(fd, kFileMode);
     FILE* file = ::fdopen(fd, "a");
     if (!file)
         ::close(fd);

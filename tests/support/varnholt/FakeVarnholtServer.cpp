@@ -136,6 +136,16 @@ void FakeVarnholtServer::UseForSettings() const
     DeploySettings::Set("varnholt.staticHost", Host());
 }
 
+std::multiset<std::string> FakeVarnholtServer::ReportedActions() const
+{
+    std::multiset<std::string> actions;
+    for (const auto& report : Reports()) {
+        auto action = report.params.find("nValue");
+        actions.insert(action == report.params.end() ? "" : action->second);
+    }
+    return actions;
+}
+
 void FakeVarnholtServer::Route(const std::string& path, const FakeVarnholtReply& reply)
 {
     Route(path, [reply](const FakeVarnholtRequest&) { return reply; });

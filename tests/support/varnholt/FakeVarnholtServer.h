@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +75,8 @@ public:
 
     std::vector<FakeVarnholtRequest> Requests(const std::string& path) const;
     std::vector<FakeVarnholtRequest> Reports() const { return Requests(kReportPath); }
+    // The action ("nValue", "" when absent) of every report so far.
+    std::multiset<std::string> ReportedActions() const;
 
 private:
     void Serve(int fd);

@@ -62,10 +62,7 @@ protected:
     std::multiset<std::string> ReportedActions(size_t count)
     {
         PumpMainUntil([&] { return server.Reports().size() >= count; });
-        std::multiset<std::string> actions;
-        for (const auto& report : server.Reports())
-            actions.insert(report.params.count("nValue") ? report.params.at("nValue") : "");
-        return actions;
+        return server.ReportedActions();
     }
 
     std::shared_ptr<SdkManualClock> clock = std::make_shared<SdkManualClock>(1000.0);

@@ -71,6 +71,10 @@ TEST_F(VarnholtLogTest, AnOversizedLogKeepsItsLastHalfMegabyteAtTheFirstLine)
         EXPECT_EQ(kept.size(), text.find("\n\n\n\n\n********** BEGIN LOG ON ", kept.size()));
         EXPECT_NE(std::string::npos, LastLine().find("-MIVOAPI- Share.cpp:7 after start"));
         EXPECT_NE(0, ::access(VarnholtLog::TempLogPath().c_str(), F_OK));
+        // Kept or cut, the log is the user's alone from now on.
+        struct stat info{};
+        ASSERT_EQ(0, ::stat(VarnholtLog::LogPath().c_str(), &info));
+        EXPECT_EQ(0600u, info.st_mode & 0777u);
     }
 }
 

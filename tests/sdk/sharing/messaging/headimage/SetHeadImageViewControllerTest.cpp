@@ -120,10 +120,7 @@ protected:
     std::multiset<std::string> ReportedActions(size_t count)
     {
         PumpMainUntil([&] { return server.Reports().size() >= count; });
-        std::multiset<std::string> actions;
-        for (const auto& report : server.Reports())
-            actions.insert(report.params.count("nValue") ? report.params.at("nValue") : "");
-        return actions;
+        return server.ReportedActions();
     }
 
     // 80: the shade above the square on the 320 x 480 screen.
