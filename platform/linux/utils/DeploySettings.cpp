@@ -89,6 +89,14 @@ std::string GetString(const std::string& key, const std::string& fallback)
     return (node && node->is_string()) ? node->get<std::string>() : fallback;
 }
 
+nlohmann::json GetJson(const std::string& key)
+{
+    EnsureLoaded();
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    const nlohmann::json* node = Find(State().root, key);
+    return node ? *node : nlohmann::json();
+}
+
 long long GetInt(const std::string& key, long long fallback)
 {
     EnsureLoaded();

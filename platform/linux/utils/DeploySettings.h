@@ -19,6 +19,8 @@ void Clear();
 bool Has(const std::string& key);
 std::string GetString(const std::string& key, const std::string& fallback = "");
 long long GetInt(const std::string& key, long long fallback = 0);
+// Any value (a table, a list); null when absent.
+nlohmann::json GetJson(const std::string& key);
 
 // Overrides one value (tests).
 void Set(const std::string& key, const nlohmann::json& value);

@@ -14,6 +14,8 @@ struct State
     std::vector<VarnholtWindow*> windows;
     VarnholtWindow* key = nullptr;
     bool multitasking = true;
+    std::vector<std::pair<ActiveObserverId, std::function<void()>>> activeObservers;
+    ActiveObserverId lastObserver = 0;
 };
 
 State& Current()
@@ -57,6 +59,36 @@ bool isMultitaskingSupported()
 void setMultitaskingSupported(bool supported)
 {
     Current().multitasking = supported;
+}
+
+ActiveObserverId addDidBecomeActiveObserver(std::function<void()> observer)
+{
+    State& state = Current();
+    state.activeObservers.emplace_back(++state.lastObserver, std::move(observer));
+    return state.lastObserver;
+}
+
+void removeDidBecomeActiveObserver(ActiveObserverId id)
+{
+    auto& observers = Current().activeObservers;
+    observers.erase(std::remove_if(observers.begin(), observers.end(), [id](const auto& o) { return o.first == id; }),
+                    observers.end());
+}
+
+void postDidBecomeActive()
+{
+    std::vector<ActiveObserverId> ids;
+    for (const auto& observer : Current().activeObservers)
+        ids.push_back(observer.first);
+    for (ActiveObserverId id : ids) {
+        // Skips an observer removed by an earlier one.
+        auto& observers = Current().activeObservers;
+        auto it = std::find_if(observers.begin(), observers.end(), [id](const auto& o) { return o.first == id; });
+        if (it == observers.end())
+            continue;
+        std::function<void()> call = it->second;
+        call();
+    }
 }
 
 void Reset()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "VarnholtWindow.h"
@@ -22,7 +23,16 @@ void setKeyWindow(VarnholtWindow* window);
 bool isMultitaskingSupported();
 void setMultitaskingSupported(bool supported);
 
-// Screen and flag back to their defaults; windows stay with their owners.
+// The platform's did-become-active notification: the host posts it when the
+// application is active again; observers run in the order they were added.
+// An observer may remove itself or others while it runs.
+using ActiveObserverId = unsigned;
+ActiveObserverId addDidBecomeActiveObserver(std::function<void()> observer);
+void removeDidBecomeActiveObserver(ActiveObserverId id);
+void postDidBecomeActive();
+
+// Screen and flag back to their defaults; windows and observers stay with
+// their owners.
 void Reset();
 
 // Window bookkeeping (VarnholtWindow only).

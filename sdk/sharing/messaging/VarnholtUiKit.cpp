@@ -38,9 +38,8 @@ VarnholtUiKit::~VarnholtUiKit()
 std::unique_ptr<SetHeadImageViewController> VarnholtUiKit::makeController(
     VarnholtObject* delegate, const std::string& fileName, const std::optional<std::string>& userNick) const
 {
-    if (!Maker())
-        return nullptr;
-    std::unique_ptr<SetHeadImageViewController> controller = Maker()();
+    std::unique_ptr<SetHeadImageViewController> controller =
+        Maker() ? Maker()() : std::make_unique<SetHeadImageViewController>();
     if (!controller)
         return nullptr;
     controller->fileName = fileName.empty() ? kDefaultFileName : fileName;
@@ -54,7 +53,7 @@ std::unique_ptr<SetHeadImageViewController> VarnholtUiKit::makeController(
 bool VarnholtUiKit::popSetHeadImageViewWnd(VarnholtObject* delegate, const std::optional<VarnholtImage>& image,
                                            const std::string& fileName, const std::optional<std::string>& userNick)
 {
-    if (!image || m_window || !Maker())
+    if (!image || m_window)
         return false;
     std::unique_ptr<SetHeadImageViewController> controller = makeController(delegate, fileName, userNick);
     if (!controller)
@@ -71,6 +70,7 @@ bool VarnholtUiKit::popSetHeadImageViewWnd(VarnholtObject* delegate, const std::
     m_window->makeKeyAndVisible();
     m_windowController = std::move(controller);
     m_window->setRootViewController(m_windowController.get());
+    m_windowController->loadViewIfNeeded();
     m_windowsArray.push_back(m_window.get());
 
     VarnholtDataReport::reportBonuliData(VarnholtDataReport::kActionHeadImageOpened, m_appId, std::nullopt);
@@ -185,6 +185,8 @@ void VarnholtUiKit::closeWindow()
                                                      : VarnholtDataReport::kActionHeadImageClosedWithoutNick,
                                              m_appId, std::nullopt);
     }
+    if (m_windowController && m_windowController->isViewLoaded())
+        m_windowController->viewWillDisappear();
     m_window->setRootViewController(nullptr);
     m_window->setHidden(true);
     if (IsAlive(m_keywindow))

@@ -25,7 +25,8 @@ public:
     static constexpr double kControllerFeedDelay = 0.1;
 
     using HeadImageControllerMaker = std::function<std::unique_ptr<SetHeadImageViewController>()>;
-    // Who builds head-image controllers; without one no screen opens.
+    // Builds the head-image controllers instead of the kit (tests install
+    // recording screens); null puts back the kit's own SetHeadImageViewController.
     static void setHeadImageControllerMaker(HeadImageControllerMaker maker);
 
     explicit VarnholtUiKit(const std::string& appId);
@@ -33,10 +34,10 @@ public:
     VarnholtUiKit(const VarnholtUiKit&) = delete;
     VarnholtUiKit& operator=(const VarnholtUiKit&) = delete;
 
-    // False without an image, while a window is up, or without a maker.
+    // False without an image or while a window is up.
     bool popSetHeadImageViewWnd(VarnholtObject* delegate, const std::optional<VarnholtImage>& image,
                                 const std::string& fileName, const std::optional<std::string>& userNick);
-    // The controller stays the kit's; null without an image or a maker.
+    // The controller stays the kit's; null without an image.
     SetHeadImageViewController* getHeadImageViewController(VarnholtObject* delegate,
                                                            const std::optional<VarnholtImage>& image,
                                                            const std::string& fileName,

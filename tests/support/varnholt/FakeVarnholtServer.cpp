@@ -130,6 +130,20 @@ void FakeVarnholtServer::UseForSettings() const
     DeploySettings::Set("varnholt.oauthHost", Host());
     DeploySettings::Set("varnholt.reportScheme", "http");
     DeploySettings::Set("varnholt.reportHost", Host());
+    DeploySettings::Set("varnholt.policyScheme", "http");
+    DeploySettings::Set("varnholt.policyHost", Host());
+    DeploySettings::Set("varnholt.staticScheme", "http");
+    DeploySettings::Set("varnholt.staticHost", Host());
+}
+
+std::multiset<std::string> FakeVarnholtServer::ReportedActions() const
+{
+    std::multiset<std::string> actions;
+    for (const auto& report : Reports()) {
+        auto action = report.params.find("nValue");
+        actions.insert(action == report.params.end() ? "" : action->second);
+    }
+    return actions;
 }
 
 void FakeVarnholtServer::Route(const std::string& path, const FakeVarnholtReply& reply)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,8 +59,9 @@ public:
     std::string Host() const;
     // "http://127.0.0.1:<port><path>"
     std::string Url(const std::string& path) const;
-    // Points the deployment settings of the OAuth host and the report host
-    // (and their schemes, http) at this server.
+    // Points the deployment settings of the OAuth host, the report host, the
+    // policy host and the static host (and their schemes, http) at this
+    // server.
     void UseForSettings() const;
 
     using Handler = std::function<FakeVarnholtReply(const FakeVarnholtRequest&)>;
@@ -73,6 +75,8 @@ public:
 
     std::vector<FakeVarnholtRequest> Requests(const std::string& path) const;
     std::vector<FakeVarnholtRequest> Reports() const { return Requests(kReportPath); }
+    // The action ("nValue", "" when absent) of every report so far.
+    std::multiset<std::string> ReportedActions() const;
 
 private:
     void Serve(int fd);

@@ -15,6 +15,9 @@ TEST(DeploySettings, BundleFileLoads)
     EXPECT_FALSE(DeploySettings::Has("a.c"));
     DeploySettings::Set("a.c.d", "set");
     EXPECT_EQ(DeploySettings::GetString("a.c.d"), "set");
+    EXPECT_EQ(DeploySettings::GetJson("a.n"), nlohmann::json(443));
+    EXPECT_EQ(DeploySettings::GetJson("a.c"), nlohmann::json({{"d", "set"}}));
+    EXPECT_TRUE(DeploySettings::GetJson("a.missing").is_null());
 }
 
 TEST(DeploySettings, DamagedFileIsRefusedAndKeepsValues)

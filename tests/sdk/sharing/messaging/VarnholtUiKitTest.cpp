@@ -62,10 +62,7 @@ protected:
     std::multiset<std::string> ReportedActions(size_t count)
     {
         PumpMainUntil([&] { return server.Reports().size() >= count; });
-        std::multiset<std::string> actions;
-        for (const auto& report : server.Reports())
-            actions.insert(report.params.count("nValue") ? report.params.at("nValue") : "");
-        return actions;
+        return server.ReportedActions();
     }
 
     std::shared_ptr<SdkManualClock> clock = std::make_shared<SdkManualClock>(1000.0);
@@ -128,8 +125,13 @@ TEST_F(VarnholtUiKitTest, ClosingWithoutNickAndTheHandedOutController)
     EXPECT_EQ(4, controller->imageWidth);
     EXPECT_EQ((std::multiset<std::string>{"10653", "10661", "10653"}), ReportedActions(3));
 
+    // Without a maker the kit builds the real screen.
     VarnholtUiKit::setHeadImageControllerMaker(nullptr);
-    EXPECT_FALSE(kit->popSetHeadImageViewWnd(nullptr, image, "", std::nullopt));
+    EXPECT_TRUE(kit->popSetHeadImageViewWnd(nullptr, image, "", std::nullopt));
+    EXPECT_EQ(nullptr, dynamic_cast<TestHeadImageController*>(kit->windowController()));
+    ASSERT_NE(nullptr, kit->windowController());
+    Advance(0.01);
+    EXPECT_EQ(4, kit->windowController()->image().width());
 }
 
 TEST_F(VarnholtUiKitTest, WebWindowsGoThroughOneWebKit)
