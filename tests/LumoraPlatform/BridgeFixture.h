@@ -11,7 +11,7 @@
 #include "SharingPasteboard.h"
 #include "SharingUrlDispatcher.h"
 #include "TesselApi.h"
-#include "VarnholtOAuth.h"
+#include "VarnholtOAuthStandIn.h"
 
 #include <gtest/gtest.h>
 

@@ -36,7 +36,7 @@
 #include "SdkRunLoop.h"
 #include "ServerListDB.h"
 #include "TesselApi.h"
-#include "VarnholtOAuth.h"
+#include "VarnholtOAuthStandIn.h"
 
 using Lumora::LoginGUIImpl;
 using Lumora::LoginUIComp;

@@ -37,7 +37,7 @@
 #include "NPGUIPanel.h"
 #include "ServerListDB.h"
 #include "TesselApi.h"
-#include "VarnholtOAuth.h"
+#include "VarnholtOAuthStandIn.h"
 
 using Lumora::BGVisual;
 using Lumora::KestrelPlatformUtil;

@@ -31,7 +31,7 @@
 #include "ServerListDB.h"
 #include "TempDir.h"
 #include "TesselApi.h"
-#include "VarnholtOAuth.h"
+#include "VarnholtOAuthStandIn.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
 

@@ -1,32 +1,9 @@
-#include "VarnholtOAuth.h"
+#include "VarnholtOAuthStandIn.h"
 
 #include "AtomicFile.h"
 #include "LinuxPaths.h"
 
 #include <sys/random.h>
-
-const char* const kOPEN_PERMISSION_GET_USER_INFO = "get_user_info";
-const char* const kOPEN_PERMISSION_GET_SIMPLE_USER_INFO = "get_simple_userinfo";
-const char* const kOPEN_PERMISSION_ADD_ALBUM = "add_album";
-const char* const kOPEN_PERMISSION_ADD_IDOL = "add_idol";
-const char* const kOPEN_PERMISSION_ADD_ONE_BLOG = "add_one_blog";
-const char* const kOPEN_PERMISSION_ADD_PIC_T = "add_pic_t";
-const char* const kOPEN_PERMISSION_ADD_SHARE = "add_share";
-const char* const kOPEN_PERMISSION_ADD_TOPIC = "add_topic";
-const char* const kOPEN_PERMISSION_CHECK_PAGE_FANS = "check_page_fans";
-const char* const kOPEN_PERMISSION_DEL_IDOL = "del_idol";
-const char* const kOPEN_PERMISSION_DEL_T = "del_t";
-const char* const kOPEN_PERMISSION_GET_FANSLIST = "get_fanslist";
-const char* const kOPEN_PERMISSION_GET_IDOLLIST = "get_idollist";
-const char* const kOPEN_PERMISSION_GET_INFO = "get_info";
-const char* const kOPEN_PERMISSION_GET_OTHER_INFO = "get_other_info";
-const char* const kOPEN_PERMISSION_GET_REPOST_LIST = "get_repost_list";
-const char* const kOPEN_PERMISSION_LIST_ALBUM = "list_album";
-const char* const kOPEN_PERMISSION_UPLOAD_PIC = "upload_pic";
-const char* const kOPEN_PERMISSION_GET_VIP_INFO = "get_vip_info";
-const char* const kOPEN_PERMISSION_GET_VIP_RICH_INFO = "get_vip_rich_info";
-const char* const kOPEN_PERMISSION_GET_INTIMATE_FRIENDS_TATTLER = "get_intimate_friends_tattler";
-const char* const kOPEN_PERMISSION_MATCH_NICK_TIPS_TATTLER = "match_nick_tips_tattler";
 
 namespace {
 constexpr const char* kLocalAccountFile = "Documents/VarnholtLocalAccount.dat";
@@ -111,11 +88,11 @@ bool LoadOrMakeLocalAccount(std::string& openId, std::string& token)
 }
 } // namespace
 
-VarnholtOAuth::VarnholtOAuth(const std::string& appId, VarnholtSessionDelegate* delegate)
+VarnholtOAuthStandInSession::VarnholtOAuthStandInSession(const std::string& appId, VarnholtSessionDelegate* delegate)
     : m_appId(appId), m_delegate(delegate)
 {}
 
-bool VarnholtOAuth::authorize(const std::vector<std::string>& permissions, bool)
+bool VarnholtOAuthStandInSession::authorize(const std::vector<std::string>& permissions, bool)
 {
     Script& script = Current();
     script.lastPermissions = permissions;
@@ -147,7 +124,7 @@ bool VarnholtOAuth::authorize(const std::vector<std::string>& permissions, bool)
     return false;
 }
 
-bool VarnholtOAuth::HandleOpenURL(const std::string&)
+bool VarnholtOAuthStandInSession::HandleOpenURL(const std::string&)
 {
     // The local account never leaves the game, so no URL comes back for it.
     return false;

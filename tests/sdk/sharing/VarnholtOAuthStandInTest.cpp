@@ -1,6 +1,6 @@
 #include "AtomicFile.h"
 #include "LinuxPaths.h"
-#include "VarnholtOAuth.h"
+#include "VarnholtOAuthStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ public:
     int failures = 0;
 };
 
-class VarnholtOAuthTest : public ::testing::Test
+class VarnholtOAuthStandInTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -32,9 +32,9 @@ protected:
 };
 } // namespace
 
-TEST_F(VarnholtOAuthTest, LocalAccountIsMadeOnceAndKeptPrivate)
+TEST_F(VarnholtOAuthStandInTest, LocalAccountIsMadeOnceAndKeptPrivate)
 {
-    VarnholtOAuth first("app", &recorder);
+    VarnholtOAuthStandInSession first("app", &recorder);
     ASSERT_TRUE(first.authorize({"all"}, false));
     EXPECT_EQ(32u, first.openId().size());
     EXPECT_EQ(32u, first.accessToken().size());
@@ -46,17 +46,17 @@ TEST_F(VarnholtOAuthTest, LocalAccountIsMadeOnceAndKeptPrivate)
     ASSERT_EQ(0, stat(VarnholtOAuthStandIn::LocalAccountPath().c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777);
 
-    VarnholtOAuth second("app", &recorder);
+    VarnholtOAuthStandInSession second("app", &recorder);
     ASSERT_TRUE(second.authorize({"all"}, false));
     EXPECT_EQ(first.openId(), second.openId());
     EXPECT_EQ(first.accessToken(), second.accessToken());
     EXPECT_EQ(2, recorder.logins);
 }
 
-TEST_F(VarnholtOAuthTest, DamagedAccountFileIsReplaced)
+TEST_F(VarnholtOAuthStandInTest, DamagedAccountFileIsReplaced)
 {
     ASSERT_TRUE(AtomicFile::Write(VarnholtOAuthStandIn::LocalAccountPath(), std::string("short\n\xff\n"), 0600));
-    VarnholtOAuth session("app", &recorder);
+    VarnholtOAuthStandInSession session("app", &recorder);
     ASSERT_TRUE(session.authorize({}, false));
     EXPECT_EQ(32u, session.openId().size());
     EXPECT_EQ(1, recorder.logins);
