@@ -74,7 +74,7 @@ MivoInterface::~MivoInterface() = default;
 
 void MivoInterface::doInit()
 {
-    _varnholtOAuth = std::make_unique<VarnholtOAuthStandInSession>(m_appID, this);
+    _varnholtOAuth = std::make_unique<VarnholtOAuth>(m_appID, this);
 }
 
 std::vector<std::string> MivoInterface::PermissionNames(uint32_t permissions)
@@ -109,7 +109,7 @@ bool MivoInterface::doHandleOpenURL(const std::string& url)
     }
     if (MivoApiInterface::handleOpenURL(url, this))
         return true;
-    return VarnholtOAuthStandInSession::HandleOpenURL(url);
+    return VarnholtOAuth::HandleOpenURL(url);
 }
 
 void MivoInterface::varnholtDidLogin()

@@ -1,7 +1,7 @@
 #pragma once
 #include "LumoraInterfaceImpl.h"
 #include "MivoApi.h"
-#include "VarnholtOAuthStandIn.h"
+#include "VarnholtOAuth.h"
 
 #include <vector>
 
@@ -34,5 +34,5 @@ public:
     static std::vector<std::string> PermissionNames(uint32_t permissions);
 
 private:
-    std::unique_ptr<VarnholtOAuthStandInSession> _varnholtOAuth;
+    std::unique_ptr<VarnholtOAuth> _varnholtOAuth;
 };

@@ -11,6 +11,7 @@
 #include "VarnholtOAuth.h"
 #include "VarnholtTextCoding.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace {

@@ -62,7 +62,8 @@ protected:
         Lumora::MessageBoxUI::shown.clear();
         TesselApi::Reset();
         MivoApiStandIn::Reset();
-        VarnholtOAuthStandIn::Reset();
+        OpenApi::Reset();
+        FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraPlatform::ResetInstance();
         Lumora::KestrelPlatformUtil::DestroyIns();
@@ -138,7 +139,13 @@ protected:
     }
     static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
     {
-        return GameServiceLogin::Pump(done, timeoutMs);
+        // The sharing SDKs' main loop turns with the sockets, as in a frame.
+        return GameServiceLogin::Pump(
+            [&done] {
+                SdkRunLoop::Main().RunDue();
+                return done();
+            },
+            timeoutMs);
     }
 
     RecordingPage page;

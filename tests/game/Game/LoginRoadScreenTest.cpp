@@ -36,7 +36,8 @@
 #include "SdkRunLoop.h"
 #include "ServerListDB.h"
 #include "TesselApi.h"
-#include "VarnholtOAuthStandIn.h"
+#include "FakeMivoSignOnApp.h"
+#include "OpenApi.h"
 
 using Lumora::LoginGUIImpl;
 using Lumora::LoginUIComp;
@@ -62,7 +63,8 @@ protected:
         Lumora::MessageBoxUI::shown.clear();
         TesselApi::Reset();
         MivoApiStandIn::Reset();
-        VarnholtOAuthStandIn::Reset();
+        OpenApi::Reset();
+        FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraPlatform::ResetInstance();
         LinuxPaths::MakeDirs(LinuxPaths::Join(LinuxPaths::UserDir(), "Documents"));
@@ -120,6 +122,7 @@ protected:
         Lumora::LumoraVisualManager::self->Display();
         NPGUIDesktop::sInstance->Update(dt);
         GameServiceLogin::Pump([] { return true; });
+        SdkRunLoop::Main().RunDue();
     }
     bool FramesUntil(const std::function<bool()>& done, int maxFrames = 2000)
     {

@@ -1,5 +1,6 @@
 #include "FakeMivoSignOnApp.h"
 
+#include "DeploySettings.h"
 #include "SharingKeyedArchive.h"
 #include "SharingPasteboard.h"
 #include "SharingUrlDispatcher.h"
@@ -27,6 +28,16 @@ void FakeMivoSignOnApp::Uninstall()
 {
     SharingUrlDispatcher::RemoveHandler(OpenApi::kSignOnScheme);
     SharingUrlDispatcher::RemoveHandler("mmivoopensdkapiV2");
+}
+
+void FakeMivoSignOnApp::KeepServicesLocal()
+{
+    // Port 9 (discard) is closed on a test machine's loopback.
+    DeploySettings::EnsureLoaded();
+    for (const char* key : {"varnholt.oauthScheme", "varnholt.reportScheme"})
+        DeploySettings::Set(key, "http");
+    for (const char* key : {"varnholt.oauthHost", "varnholt.reportHost"})
+        DeploySettings::Set(key, "127.0.0.1:9");
 }
 
 void FakeMivoSignOnApp::ScriptReply(std::map<std::string, std::string> entries, bool answer)

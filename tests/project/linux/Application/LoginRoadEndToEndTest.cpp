@@ -31,7 +31,8 @@
 #include "ServerListDB.h"
 #include "TempDir.h"
 #include "TesselApi.h"
-#include "VarnholtOAuthStandIn.h"
+#include "FakeMivoSignOnApp.h"
+#include "OpenApi.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
 
@@ -79,7 +80,8 @@ struct LoginRoadEndToEnd : testing::Test
         SdkClock::SetShared(sdkClock);
         TesselApi::Reset();
         MivoApiStandIn::Reset();
-        VarnholtOAuthStandIn::Reset();
+        OpenApi::Reset();
+        FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraPlatform::ResetInstance();
         Lumora::KestrelPlatformUtil::DestroyIns();
@@ -180,7 +182,8 @@ TEST_F(LoginRoadEndToEnd, MessagingAppLoginReachesTheSplashAndKeepsItsSession)
     // The page's messaging-app button.
     ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
     Lumora::KestrelPlatformUtil& bridge = *Lumora::KestrelPlatformUtil::GetIns();
-    ASSERT_EQ(bridge.GetPlatform(), kPlatformMivo) << "the stand-in's local account signed in at once";
+    ASSERT_TRUE(RunUntil([&] { return bridge.GetPlatform() == kPlatformMivo; }))
+        << "the local messaging app's account signed in";
     const std::string localOpenId = bridge.GetOpenId();
     const std::string localToken = bridge.GetTokenValue(Lumora::kTokenSlotAccess);
     ASSERT_FALSE(localToken.empty());
