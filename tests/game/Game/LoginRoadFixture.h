@@ -47,8 +47,8 @@ public:
     std::vector<std::string> calls;
 };
 
-// The real game with its login road, a platform bridge over the stand-in
-// sharing SDKs with no stored login, and the fake game server as both
+// The real game with its login road, a platform bridge with no stored
+// login that signs in to the messaging service through the local peer, and the fake game server as both
 // platforms' server. The recording page is registered with the road.
 class LoginRoadFixture : public GameTest::GameFixture
 {

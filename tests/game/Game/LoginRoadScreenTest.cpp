@@ -47,8 +47,8 @@ namespace {
 constexpr const char* kGotoSplash = "LoginUIComp::GotoSplash";
 
 // The real game's login screen on the login road (not the offline one),
-// with the GUI over the build's bundle, the platform bridge over the
-// stand-in sharing SDKs with no stored login, and the fake game server as
+// with the GUI over the build's bundle, the platform bridge with no
+// stored login (the messaging login answered by the local peer), and the fake game server as
 // both platforms' server.
 class LoginRoadScreenTest : public GameTest::GameFixture
 {

@@ -61,8 +61,8 @@ public:
 
 // The real game in a fresh user folder with the GUI over the build's
 // bundle, its login screen opened on the login road (not the offline one),
-// and the platform bridge over the stand-in SDKs: no stored login, the chat
-// app not installed, results to a recording login flow.
+// and the platform bridge: no stored login, the chat app not installed, the
+// messaging login answered by the local peer, results to a recording login flow.
 class LoginScreenTest : public GameTest::GameFixture
 {
 protected:

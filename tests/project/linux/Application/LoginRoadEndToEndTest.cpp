@@ -65,8 +65,8 @@ struct RoadPage : Lumora::LoginRoadPage
 
 // The game as the binary runs it (the frame driver with the shell's hooks
 // and the null audio output, no window) over the build's bundle, its
-// server list pointed at the fake game server, the sharing SDKs' stand-ins
-// with no stored login, and the reports recorded. The frame driver's
+// server list pointed at the fake game server, the sharing SDKs with no
+// stored login (the local peer answering the messaging login), and the reports recorded. The frame driver's
 // clock and the SDKs' clock advance one frame per frame; sockets need a
 // little real time too.
 struct LoginRoadEndToEnd : testing::Test
