@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 constexpr const char* kGeneralSignOnUrl =
@@ -249,6 +251,29 @@ TEST_F(OpenApiTest, EmptyDisplayNameRefusesTheAppSwitch)
     EXPECT_FALSE(OpenApi::isSignOnPending());
     PumpMainFor(20);
     EXPECT_TRUE(mivo.received().empty());
+}
+
+TEST_F(OpenApiTest, RecordsOnPasteboardsAreOwnerOnly)
+{
+    for (const char* version : {"7.0", "6.1"}) {
+        SCOPED_TRACE(version);
+        SharingDevice::SetSystemVersion(version);
+        mivo.Install(std::string(version) == "7.0");
+        mivo.ScriptLogin("O", "T", "P");
+        ASSERT_TRUE(session->authorize({"get_user_info"}, false));
+        size_t records = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(SharingPasteboard::RootFolder())) {
+            if (!entry.is_regular_file() || entry.path().filename() == ".lock")
+                continue;
+            ++records;
+            EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                      entry.status().permissions() & std::filesystem::perms::all)
+                << entry.path();
+        }
+        EXPECT_GE(records, 1u);
+        host.events.clear();
+        ASSERT_TRUE(PumpMainUntil([&] { return !host.events.empty(); }));
+    }
 }
 
 TEST_F(OpenApiTest, QueryParsing)
