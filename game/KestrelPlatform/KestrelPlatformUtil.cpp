@@ -2,6 +2,7 @@
 
 #include "AnaDevicesUtil.h"
 #include "DeploySettings.h"
+#include "KestrelLocalMivoPeer.h"
 #include "LumoraInterface.h"
 #include "LumoraPlatform.h"
 
@@ -34,11 +35,14 @@ void KestrelPlatformUtil::DestroyIns()
 {
     if (Instance() && LumoraPlatform::GetInstance().GetObserver() == Instance()->m_observer.get())
         LumoraPlatform::GetInstance().LumoraSetObserver(nullptr);
+    if (Instance())
+        KestrelLocalMivoPeer::Uninstall();
     Instance().reset();
 }
 
 void KestrelPlatformUtil::InitPlatform()
 {
+    KestrelLocalMivoPeer::InstallIfEnabled();
     LumoraPlatform& platform = LumoraPlatform::GetInstance();
     platform.LumoraStartStatistics();
     platform.LumoraSetObserver(m_observer.get());

@@ -11,7 +11,9 @@
 #include "SharingPasteboard.h"
 #include "SharingUrlDispatcher.h"
 #include "TesselApi.h"
-#include "VarnholtOAuth.h"
+#include "FakeMivoSignOnApp.h"
+#include "NetworkState.h"
+#include "OpenApi.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,8 @@ protected:
         LumoraReportSink::Set(&reports);
         ResetChatApp();
         MivoApiStandIn::Reset();
-        VarnholtOAuthStandIn::Reset();
+        OpenApi::Reset();
+        FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraPlatform::ResetInstance();
         LinuxPaths::MakeDirs(LinuxPaths::Join(LinuxPaths::UserDir(), "Documents"));
@@ -57,6 +60,8 @@ protected:
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraAuthRecord::DeleteLoginRecord();
         ResetChatApp();
+        OpenApi::Reset();
+        NetworkState::Reset();
         LumoraReportSink::Set(nullptr);
     }
 
@@ -82,6 +87,17 @@ protected:
         });
     }
 
+    // Installs the fake messaging app (reading the general pasteboard unless
+    // told otherwise) and the game's own messaging scheme.
+    void InstallMivo(bool generalPasteboard = true)
+    {
+        mivo.Install(generalPasteboard);
+        SharingUrlDispatcher::SetHandler(std::string(OpenApi::kAppSchemePrefix) + LumoraAppIds::Mivo(),
+                                         [this](const std::string& url) {
+                                             handledByGame.push_back(LumoraInterface::HandleOpenURL(url));
+                                         });
+    }
+
     // Delivers what either app opened, and the answers to that.
     static void Pump()
     {
@@ -92,5 +108,6 @@ protected:
     RecordingObserver observer;
     RecordingReportSink reports;
     FakeTesselApp chat{LumoraAppIds::Tessel()};
+    FakeMivoSignOnApp mivo;
     std::vector<bool> handledByGame;
 };

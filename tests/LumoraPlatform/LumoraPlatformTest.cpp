@@ -20,13 +20,15 @@ LoginRet MivoRecord()
 TEST_F(LumoraPlatformTest, StoredLoginOfSamePlatformAnswersWithoutAppSwitch)
 {
     ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(MivoRecord()));
-    VarnholtOAuthStandIn::ScriptNextOutcome(VarnholtOAuthStandIn::Outcome::Failed);
+    InstallMivo();
+    mivo.ScriptReply({{"user_cancelled", "YES"}});
     LumoraPlatform::GetInstance().LumoraLogin(kPlatformMivo);
+    Pump();
     ASSERT_EQ(1u, observer.logins.size());
     EXPECT_EQ(kFlagSuccess, observer.logins[0].flag);
     EXPECT_EQ("stored", observer.logins[0].open_id);
     EXPECT_EQ(2u, observer.logins[0].token.size());
-    EXPECT_TRUE(VarnholtOAuthStandIn::LastPermissions().empty());
+    EXPECT_TRUE(mivo.received().empty()) << "no app switch";
 }
 
 TEST_F(LumoraPlatformTest, OtherPlatformAuthorisesAnew)

@@ -3,6 +3,8 @@
 #include "LumoraInterface.h"
 #include "MivoInterface.h"
 
+#include <map>
+
 using MivoInterfaceTest = BridgeFixture;
 
 TEST_F(MivoInterfaceTest, PermissionBitsBecomeNamesInBitOrder)
@@ -13,18 +15,27 @@ TEST_F(MivoInterfaceTest, PermissionBitsBecomeNamesInBitOrder)
     EXPECT_TRUE(MivoInterface::PermissionNames(0x1).empty());
 }
 
-TEST_F(MivoInterfaceTest, LocalAccountSignsInAtOnceAndIsSaved)
+TEST_F(MivoInterfaceTest, LoginAtTheMessagingAppIsSaved)
 {
+    InstallMivo();
+    mivo.ScriptLogin("oid", "acc", "pay");
     LumoraPlatform::GetInstance().LumoraLogin(kPlatformMivo);
-    EXPECT_EQ((std::vector<std::string>{"get_simple_userinfo", "add_share", "get_app_friends"}),
-              VarnholtOAuthStandIn::LastPermissions());
+    EXPECT_TRUE(observer.logins.empty()) << "the answer comes by URL";
+    Pump();
+    ASSERT_EQ(1u, mivo.received().size());
+    ASSERT_TRUE(mivo.received()[0].request.has_value());
+    EXPECT_EQ("get_simple_userinfo,add_share,get_app_friends", *mivo.received()[0].request->text("scope"));
+    EXPECT_EQ(std::vector<bool>{true}, handledByGame);
     ASSERT_EQ(1u, observer.logins.size());
     const LoginRet ret = observer.logins[0];
     EXPECT_EQ(kFlagSuccess, ret.flag);
     EXPECT_EQ(kPlatformMivo, ret.platform);
-    EXPECT_FALSE(ret.open_id.empty());
-    ASSERT_EQ(1u, ret.token.size());
+    EXPECT_EQ("oid", ret.open_id);
+    ASSERT_EQ(2u, ret.token.size());
     EXPECT_EQ(kTokenMivoAccess, ret.token[0].type);
+    EXPECT_EQ("acc", ret.token[0].value);
+    EXPECT_EQ(kTokenMivoPay, ret.token[1].type);
+    EXPECT_EQ("pay", ret.token[1].value);
     LoginRet stored;
     EXPECT_EQ(kPlatformMivo, LumoraAuthRecord::LoadLoginRecord(stored));
     EXPECT_EQ(ret.open_id, stored.open_id);
@@ -32,41 +43,55 @@ TEST_F(MivoInterfaceTest, LocalAccountSignsInAtOnceAndIsSaved)
 
 TEST_F(MivoInterfaceTest, SessionOutcomesMapToFlags)
 {
-    using Outcome = VarnholtOAuthStandIn::Outcome;
     struct Case
     {
-        Outcome outcome;
-        std::string accessToken;
+        const char* name;
+        std::map<std::string, std::string> reply;
+        bool offline;
         int flag;
         size_t tokens;
         bool saved;
     };
     const Case cases[] = {
-        {Outcome::Login, "acc", kFlagSuccess, 1, true},         {Outcome::Login, "", kFlagMivoNoToken, 0, false},
-        {Outcome::Cancelled, "", kFlagMivoCancelled, 0, false}, {Outcome::Failed, "", kFlagMivoFailed, 0, false},
-        {Outcome::NoNetwork, "", kFlagMivoNoNetwork, 0, false},
+        {"login", {{"openid", "oid"}, {"access_token", "acc"}}, false, kFlagSuccess, 1, true},
+        {"cancelled", {{"user_cancelled", "YES"}}, false, kFlagMivoCancelled, 0, false},
+        {"no open id", {{"access_token", "acc"}}, false, kFlagMivoFailed, 0, false},
+        {"offline without the app", {}, true, kFlagMivoNoNetwork, 0, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         observer.logins.clear();
         LumoraAuthRecord::DeleteLoginRecord();
-        VarnholtOAuthStandIn::ScriptNextOutcome(c.outcome, "oid", c.accessToken);
+        if (c.offline) {
+            mivo.Uninstall();
+            NetworkState::ForceType(NetworkState::kNone);
+        } else {
+            InstallMivo();
+            mivo.ScriptReply(c.reply);
+        }
         LumoraPlatform::GetInstance().LumoraLogin(kPlatformMivo);
-        ASSERT_EQ(1u, observer.logins.size());
-        EXPECT_EQ(c.flag, observer.logins[0].flag);
-        EXPECT_EQ(c.tokens, observer.logins[0].token.size());
+        Pump();
+        NetworkState::Reset();
+        // Offline, both the network watch and the sign-in report it.
+        ASSERT_FALSE(observer.logins.empty());
+        EXPECT_EQ(c.flag, observer.logins.back().flag);
+        EXPECT_EQ(c.tokens, observer.logins.back().token.size());
         LoginRet stored;
         EXPECT_EQ(c.saved ? kPlatformMivo : 0, LumoraAuthRecord::LoadLoginRecord(stored));
     }
 }
 
-TEST_F(MivoInterfaceTest, PayTokenIsSecondToken)
+TEST_F(MivoInterfaceTest, LoginWithoutTokenIsNoLogin)
 {
-    VarnholtOAuthStandIn::ScriptNextOutcome(VarnholtOAuthStandIn::Outcome::Login, "oid", "acc", "pay");
-    LumoraPlatform::GetInstance().LumoraLogin(kPlatformMivo);
+    LumoraInterfaceImpl::createAllInstance();
+    auto* mivoInterface = dynamic_cast<MivoInterface*>(LumoraInterfaceImpl::getLoginInstance(kPlatformMivo));
+    ASSERT_NE(nullptr, mivoInterface);
+    mivoInterface->varnholtDidLogin();
     ASSERT_EQ(1u, observer.logins.size());
-    ASSERT_EQ(2u, observer.logins[0].token.size());
-    EXPECT_EQ(kTokenMivoPay, observer.logins[0].token[1].type);
-    EXPECT_EQ("pay", observer.logins[0].token[1].value);
+    EXPECT_EQ(kFlagMivoNoToken, observer.logins[0].flag);
+    EXPECT_TRUE(observer.logins[0].token.empty());
+    LoginRet stored;
+    EXPECT_EQ(0, LumoraAuthRecord::LoadLoginRecord(stored));
 }
 
 TEST_F(MivoInterfaceTest, ShareResultsMapToFlags)

@@ -47,8 +47,8 @@ public:
     std::vector<std::string> calls;
 };
 
-// The real game with its login road, a platform bridge over the stand-in
-// sharing SDKs with no stored login, and the fake game server as both
+// The real game with its login road, a platform bridge with no stored
+// login that signs in to the messaging service through the local peer, and the fake game server as both
 // platforms' server. The recording page is registered with the road.
 class LoginRoadFixture : public GameTest::GameFixture
 {
@@ -62,7 +62,8 @@ protected:
         Lumora::MessageBoxUI::shown.clear();
         TesselApi::Reset();
         MivoApiStandIn::Reset();
-        VarnholtOAuthStandIn::Reset();
+        OpenApi::Reset();
+        FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraPlatform::ResetInstance();
         Lumora::KestrelPlatformUtil::DestroyIns();
@@ -138,7 +139,13 @@ protected:
     }
     static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
     {
-        return GameServiceLogin::Pump(done, timeoutMs);
+        // The sharing SDKs' main loop turns with the sockets, as in a frame.
+        return GameServiceLogin::Pump(
+            [&done] {
+                SdkRunLoop::Main().RunDue();
+                return done();
+            },
+            timeoutMs);
     }
 
     RecordingPage page;

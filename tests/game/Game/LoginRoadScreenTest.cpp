@@ -36,7 +36,8 @@
 #include "SdkRunLoop.h"
 #include "ServerListDB.h"
 #include "TesselApi.h"
-#include "VarnholtOAuth.h"
+#include "FakeMivoSignOnApp.h"
+#include "OpenApi.h"
 
 using Lumora::LoginGUIImpl;
 using Lumora::LoginUIComp;
@@ -46,8 +47,8 @@ namespace {
 constexpr const char* kGotoSplash = "LoginUIComp::GotoSplash";
 
 // The real game's login screen on the login road (not the offline one),
-// with the GUI over the build's bundle, the platform bridge over the
-// stand-in sharing SDKs with no stored login, and the fake game server as
+// with the GUI over the build's bundle, the platform bridge with no
+// stored login (the messaging login answered by the local peer), and the fake game server as
 // both platforms' server.
 class LoginRoadScreenTest : public GameTest::GameFixture
 {
@@ -62,7 +63,8 @@ protected:
         Lumora::MessageBoxUI::shown.clear();
         TesselApi::Reset();
         MivoApiStandIn::Reset();
-        VarnholtOAuthStandIn::Reset();
+        OpenApi::Reset();
+        FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraPlatform::ResetInstance();
         LinuxPaths::MakeDirs(LinuxPaths::Join(LinuxPaths::UserDir(), "Documents"));
@@ -120,6 +122,7 @@ protected:
         Lumora::LumoraVisualManager::self->Display();
         NPGUIDesktop::sInstance->Update(dt);
         GameServiceLogin::Pump([] { return true; });
+        SdkRunLoop::Main().RunDue();
     }
     bool FramesUntil(const std::function<bool()>& done, int maxFrames = 2000)
     {

@@ -43,7 +43,7 @@ TEST_F(LoginRoadFixture, MessagingLoginCarriesBridgeTokensAndFillsTheStores)
     FakeGameServer::Request login;
     ASSERT_TRUE(server.WaitForRequest(120, &login, 0));
     const CSProto::GSOpenAuth& sent = login.body->stAccountLoginReq.stOpenAuth;
-    // The stand-in's local account has an access token and no pay token.
+    // The local peer's account has an access token and no pay token.
     const std::string access(reinterpret_cast<const char*>(sent.stToken1.abToken), size_t(sent.stToken1.iTokenLen));
     EXPECT_FALSE(access.empty());
     EXPECT_EQ(sent.stToken3.iTokenLen, 0);

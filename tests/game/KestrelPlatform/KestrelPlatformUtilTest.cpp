@@ -56,11 +56,13 @@ TEST_F(KestrelPlatformUtilTest, StoredMessagingRecordLogsInWithoutAppSwitch)
     record.open_id = "stored";
     record.token = {{kTokenMivoAccess, "access", 0}, {kTokenMivoPay, "pay", 0}};
     ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(record));
-    VarnholtOAuthStandIn::ScriptNextOutcome(VarnholtOAuthStandIn::Outcome::Failed);
+    InstallMivo();
+    mivo.ScriptReply({{"user_cancelled", "YES"}});
 
     util->LoginPlatform(kPlatformMivo);
+    Pump();
     ASSERT_EQ(1u, flow.successes.size());
-    EXPECT_TRUE(VarnholtOAuthStandIn::LastPermissions().empty());
+    EXPECT_TRUE(mivo.received().empty()) << "no app switch";
     EXPECT_EQ(kPlatformMivo, util->GetPlatform());
     EXPECT_EQ("stored", util->GetOpenId());
     EXPECT_EQ("access", flow.accessAtSuccess);
@@ -108,8 +110,7 @@ TEST_F(KestrelPlatformUtilTest, UnansweredChatLoginIsReportedAtResume)
 
 TEST_F(KestrelPlatformUtilTest, UnansweredMessagingLoginCountsAsCancelled)
 {
-    // The stand-in session always answers, so the wait is set as a login
-    // that opened the messaging app would leave it.
+    // The wait as a login that opened the messaging app leaves it.
     util->GetObserver().SetAwaitedPlatform(kPlatformMivo);
     util->KillWaitProcess();
     ASSERT_EQ(1u, flow.failures.size());
@@ -120,6 +121,7 @@ TEST_F(KestrelPlatformUtilTest, UnansweredMessagingLoginCountsAsCancelled)
 TEST_F(KestrelPlatformUtilTest, AnsweredLoginLeavesNothingForResume)
 {
     util->LoginPlatform(kPlatformMivo);
+    Pump();
     ASSERT_EQ(1u, flow.successes.size());
     util->KillWaitProcess();
     EXPECT_TRUE(flow.failures.empty());
@@ -145,6 +147,7 @@ TEST_F(KestrelPlatformUtilTest, SlotAndTypeMappings)
 TEST_F(KestrelPlatformUtilTest, LogoutClearsEverything)
 {
     util->LoginPlatform(kPlatformMivo);
+    Pump();
     ASSERT_EQ(1u, flow.successes.size());
     EXPECT_EQ(1, util->LogoutPlatform());
     EXPECT_EQ(0, util->GetPlatform());
@@ -158,14 +161,17 @@ TEST_F(KestrelPlatformUtilTest, PfReplacesEveryChannelMark)
 {
     DeploySettings::Set("platform.pfTemplateMivo", "a-$Channel$-b-$Channel$");
     util->LoginPlatform(kPlatformMivo);
+    Pump();
     const std::string channel = std::to_string(util->GetChannelID());
     EXPECT_EQ("a-" + channel + "-b-" + channel, util->GetPf());
 }
 
 TEST_F(KestrelPlatformUtilTest, FailedLoginLeavesSlotsAlone)
 {
-    VarnholtOAuthStandIn::ScriptNextOutcome(VarnholtOAuthStandIn::Outcome::Cancelled);
+    InstallMivo();
+    mivo.ScriptReply({{"user_cancelled", "YES"}});
     util->LoginPlatform(kPlatformMivo);
+    Pump();
     ASSERT_EQ(1u, flow.failures.size());
     EXPECT_EQ(kFlagMivoCancelled, flow.failures[0].flag);
     EXPECT_TRUE(flow.successes.empty());

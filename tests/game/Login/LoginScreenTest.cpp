@@ -18,6 +18,7 @@
 #include "NP2DSTextureCache.h"
 #include "NPGUIRemotePicture.h"
 #include "NPTexture.h"
+#include "SdkRunLoop.h"
 #include "SharingUrlDispatcher.h"
 #include "TesselApi.h"
 #include "GameHelper.h"
@@ -37,7 +38,8 @@
 #include "NPGUIPanel.h"
 #include "ServerListDB.h"
 #include "TesselApi.h"
-#include "VarnholtOAuth.h"
+#include "FakeMivoSignOnApp.h"
+#include "OpenApi.h"
 
 using Lumora::BGVisual;
 using Lumora::KestrelPlatformUtil;
@@ -59,8 +61,8 @@ public:
 
 // The real game in a fresh user folder with the GUI over the build's
 // bundle, its login screen opened on the login road (not the offline one),
-// and the platform bridge over the stand-in SDKs: no stored login, the chat
-// app not installed, results to a recording login flow.
+// and the platform bridge: no stored login, the chat app not installed, the
+// messaging login answered by the local peer, results to a recording login flow.
 class LoginScreenTest : public GameTest::GameFixture
 {
 protected:
@@ -72,7 +74,8 @@ protected:
         TesselApi::Reset();
         SharingUrlDispatcher::Reset();
         MivoApiStandIn::Reset();
-        VarnholtOAuthStandIn::Reset();
+        OpenApi::Reset();
+        FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraPlatform::ResetInstance();
         LinuxPaths::MakeDirs(LinuxPaths::Join(LinuxPaths::UserDir(), "Documents"));
@@ -162,7 +165,10 @@ TEST_F(LoginScreenTest, MessagingButtonLogsInThroughTheBridgeOnItsServer)
     page->BeforeLogin();
     ASSERT_TRUE(page->m_pMivoLogin2_Button->m_bVisible);
     Click(page->m_pMivoLogin2_Button);
-    EXPECT_EQ(flow.successes, std::vector<int>{kPlatformMivo}) << "the messaging app signs in at once";
+    // The local messaging app answers the app switch by URL.
+    for (int i = 0; i < 4 && flow.successes.empty(); ++i)
+        SdkRunLoop::Main().RunDue();
+    EXPECT_EQ(flow.successes, std::vector<int>{kPlatformMivo}) << "the local messaging app signs in";
     EXPECT_TRUE(flow.failures.empty());
     ASSERT_NE(Lumora::ServerListDB::self, nullptr);
     EXPECT_EQ(Lumora::ServerListDB::self->GetSelectServerData(), Lumora::ServerListDB::self->GetMivoServerData());

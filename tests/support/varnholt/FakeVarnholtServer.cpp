@@ -2,6 +2,8 @@
 
 #include "DeploySettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -172,6 +174,20 @@ void FakeVarnholtServer::ScriptSignIn(const std::map<std::string, std::string>& 
             pairs += (pairs.empty() ? "" : "&") + std::string("state=") + state->second;
         return FakeVarnholtReply::Redirect(location + "#" + pairs);
     });
+}
+
+void FakeVarnholtServer::ScriptOpenId(const std::string& clientId, const std::string& openId)
+{
+    const nlohmann::json reply = {{"client_id", clientId}, {"openid", openId}};
+    ScriptOpenIdBody("callback( " + reply.dump() + " );");
+}
+
+void FakeVarnholtServer::ScriptOpenIdBody(const std::string& body)
+{
+    FakeVarnholtReply reply;
+    reply.contentType = "application/javascript";
+    reply.body = body;
+    Route(kOpenIdPath, reply);
 }
 
 std::vector<FakeVarnholtRequest> FakeVarnholtServer::Requests(const std::string& path) const

@@ -48,6 +48,7 @@ class FakeVarnholtServer
 public:
     static constexpr const char* kAuthorizePath = "/oauth2.0/m_authorize";
     static constexpr const char* kReportPath = "/report/report";
+    static constexpr const char* kOpenIdPath = "/oauth2.0/m_me";
 
     FakeVarnholtServer();
     ~FakeVarnholtServer();
@@ -72,6 +73,12 @@ public:
     // fragment of these entries and the request's own "state" (when
     // `echoState`).
     void ScriptSignIn(const std::map<std::string, std::string>& fragment, bool echoState = true);
+
+    // The open-id query answers as the service does, JSONP:
+    // `callback( {"client_id":"<clientId>","openid":"<openId>"} );`, or with
+    // `body` as it stands.
+    void ScriptOpenId(const std::string& clientId, const std::string& openId);
+    void ScriptOpenIdBody(const std::string& body);
 
     std::vector<FakeVarnholtRequest> Requests(const std::string& path) const;
     std::vector<FakeVarnholtRequest> Reports() const { return Requests(kReportPath); }

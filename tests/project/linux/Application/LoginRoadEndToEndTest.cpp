@@ -31,7 +31,8 @@
 #include "ServerListDB.h"
 #include "TempDir.h"
 #include "TesselApi.h"
-#include "VarnholtOAuth.h"
+#include "FakeMivoSignOnApp.h"
+#include "OpenApi.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
 
@@ -64,8 +65,8 @@ struct RoadPage : Lumora::LoginRoadPage
 
 // The game as the binary runs it (the frame driver with the shell's hooks
 // and the null audio output, no window) over the build's bundle, its
-// server list pointed at the fake game server, the sharing SDKs' stand-ins
-// with no stored login, and the reports recorded. The frame driver's
+// server list pointed at the fake game server, the sharing SDKs with no
+// stored login (the local peer answering the messaging login), and the reports recorded. The frame driver's
 // clock and the SDKs' clock advance one frame per frame; sockets need a
 // little real time too.
 struct LoginRoadEndToEnd : testing::Test
@@ -79,7 +80,8 @@ struct LoginRoadEndToEnd : testing::Test
         SdkClock::SetShared(sdkClock);
         TesselApi::Reset();
         MivoApiStandIn::Reset();
-        VarnholtOAuthStandIn::Reset();
+        OpenApi::Reset();
+        FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraPlatform::ResetInstance();
         Lumora::KestrelPlatformUtil::DestroyIns();
@@ -180,7 +182,8 @@ TEST_F(LoginRoadEndToEnd, MessagingAppLoginReachesTheSplashAndKeepsItsSession)
     // The page's messaging-app button.
     ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
     Lumora::KestrelPlatformUtil& bridge = *Lumora::KestrelPlatformUtil::GetIns();
-    ASSERT_EQ(bridge.GetPlatform(), kPlatformMivo) << "the stand-in's local account signed in at once";
+    ASSERT_TRUE(RunUntil([&] { return bridge.GetPlatform() == kPlatformMivo; }))
+        << "the local messaging app's account signed in";
     const std::string localOpenId = bridge.GetOpenId();
     const std::string localToken = bridge.GetTokenValue(Lumora::kTokenSlotAccess);
     ASSERT_FALSE(localToken.empty());
