@@ -67,24 +67,18 @@ constexpr const char* kStoryAlertButton = "我知道啦";
 // The plain-http route of the account-key calls puts this before the path.
 constexpr const char* kSkeyPrefix = "api/";
 
-// The token route: the open-API service over https (its scheme and host are
-// deployment settings; the host defaults to the OAuth service's).
-std::string TokenRootUrl()
+// The open-API service's root for the token route (its scheme, https
+// unless deployed otherwise) or the account-key route (plain http, under
+// "api/"). The host defaults to the OAuth service's.
+std::string RestRootUrl(bool accountKey)
 {
     DeploySettings::EnsureLoaded();
+    const std::string host =
+        DeploySettings::GetString("varnholt.apiHost", DeploySettings::GetString("varnholt.oauthHost"));
+    if (accountKey)
+        return DeploySettings::GetString("varnholt.apiPlainScheme", "http") + "://" + host + "/" + kSkeyPrefix;
     const std::string oauthScheme = DeploySettings::GetString("varnholt.oauthScheme", "https");
-    const std::string oauthHost = DeploySettings::GetString("varnholt.oauthHost");
-    return DeploySettings::GetString("varnholt.apiScheme", oauthScheme) + "://" +
-           DeploySettings::GetString("varnholt.apiHost", oauthHost) + "/";
-}
-
-// The account-key route: the same host over plain http.
-std::string SkeyRootUrl()
-{
-    DeploySettings::EnsureLoaded();
-    const std::string oauthHost = DeploySettings::GetString("varnholt.oauthHost");
-    return DeploySettings::GetString("varnholt.apiPlainScheme", "http") + "://" +
-           DeploySettings::GetString("varnholt.apiHost", oauthHost) + "/" + kSkeyPrefix;
+    return DeploySettings::GetString("varnholt.apiScheme", oauthScheme) + "://" + host + "/";
 }
 
 bool SameUserData(const std::any& a, const std::any& b)
@@ -184,9 +178,9 @@ bool VarnholtOAuth::openRestCall(const RestOperation& operation, const VarnholtP
                                           operation.progress ? static_cast<APIBaseDelegate*>(this) : nullptr);
     VarnholtParams sent = params;
     if (!m_uin.empty() && !m_skey.empty())
-        call->openUrlBySkey(SkeyRootUrl() + operation.path, m_skey, m_uin, m_appId, sent);
+        call->openUrlBySkey(RestRootUrl(true) + operation.path, m_skey, m_uin, m_appId, sent);
     else
-        call->openUrl(TokenRootUrl() + operation.path, m_accessToken, m_openId, m_appId, sent);
+        call->openUrl(RestRootUrl(false) + operation.path, m_accessToken, m_openId, m_appId, sent);
     if (seq)
         *seq = call->seq();
     m_apiRequests[std::to_string(call->seq())] = std::move(call);
