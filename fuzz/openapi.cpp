@@ -2,9 +2,12 @@
 // (`VarnholtRequest::parseJsonResponse`, UTF-8 or GB 18030), the query and
 // fragment readers of result URLs (`URLExtend`, `parseURLParams`,
 // `URLTools`), and a sign-in result URL arriving at
-// `VarnholtLoginViewKit::handleOpenURL` while a browser attempt waits.
+// `VarnholtLoginViewKit::handleOpenURL` while a browser attempt waits, and
+// a reply object archived by another app (`APIResponse::unarchive`).
 //
-// Input: a mode byte (0 reply, 1 URL readers, 2 result URL), then the text.
+// Input: a mode byte (0 reply, 1 URL readers, 2 result URL, 3 archived
+// reply), then the text.
+#include "APIResponse.h"
 #include "FuzzSupport.h"
 #include "SdkRunLoop.h"
 #include "SharingUrlDispatcher.h"
@@ -50,6 +53,13 @@ void Result(const std::string& text)
     SdkRunLoop::ResetMain();
 }
 
+void Archive(const std::string& text)
+{
+    const std::optional<APIResponse> reply = APIResponse::unarchive(SharingBytes(text.begin(), text.end()));
+    if (reply)
+        reply->archivedData();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -58,10 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Input input(data, size);
     const uint8_t mode = input.Byte();
     const std::string text = input.Rest();
-    switch (mode % 3) {
+    switch (mode % 4) {
     case 0: Reply(text); break;
     case 1: Readers(text); break;
-    default: Result(text); break;
+    case 2: Result(text); break;
+    default: Archive(text); break;
     }
     return 0;
 }

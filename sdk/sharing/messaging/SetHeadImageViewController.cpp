@@ -448,7 +448,7 @@ bool SetHeadImageViewController::upload(const VarnholtImage& crop)
         return false;
     if (fileName.empty())
         fileName = kDefaultFileName;
-    m_seq = target->didFinishedSetUserLocalPic(*this, crop, fileName);
+    m_seq = target->didFinishedSetUserLocalPic(this, &crop, fileName);
     return true;
 }
 

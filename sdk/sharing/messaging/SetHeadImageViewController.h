@@ -9,6 +9,7 @@
 
 #include "APIResponse.h"
 #include "SdkRunLoop.h"
+#include "SetHeadImageDelegate.h"
 #include "UINotifyView.h"
 #include "VarnholtImage.h"
 #include "VarnholtObject.h"
@@ -25,20 +26,6 @@ public:
     virtual ~VarnholtUiViewControllerPro() = default;
     virtual bool setViewControllerData(const nlohmann::json&) { return false; }
     virtual bool setViewControllerResponse(const APIResponse&) { return false; }
-};
-
-// The head-image screen's delegate (the OAuth session). A delegate that is
-// no setHeadImageDelegate answers neither call.
-class setHeadImageDelegate
-{
-public:
-    virtual ~setHeadImageDelegate() = default;
-    // Starts the upload of the crop; its sequence number, or -1 when the
-    // picture cannot be taken.
-    virtual int didFinishedSetUserLocalPic(SetHeadImageViewController& screen, const VarnholtImage& image,
-                                           const std::string& fileName) = 0;
-    // The screen is done and may be closed (the delegate may destroy it).
-    virtual bool didCancelled(int seq) = 0;
 };
 
 // The white square frame over the picture: it strokes its own bounds in

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+#include <png.h>
 
 namespace {
 
@@ -85,4 +86,28 @@ std::string VarnholtImage::JPEGRepresentation(double quality) const
     if (!Encode(encoder, *this, jpegQuality) || !encoder.output)
         return std::string();
     return std::string(reinterpret_cast<const char*>(encoder.output), encoder.outputSize);
+}
+
+std::string VarnholtImage::PNGRepresentation() const
+{
+    if (empty())
+        return std::string();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(m_width);
+    image.height = static_cast<png_uint_32>(m_height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, m_rgba.data(), 0, nullptr) || size == 0) {
+        png_image_free(&image);
+        return std::string();
+    }
+    std::string bytes(size, '\0');
+    const bool written =
+        png_image_write_to_memory(&image, bytes.data(), &size, 0, m_rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    if (!written)
+        return std::string();
+    bytes.resize(size);
+    return bytes;
 }

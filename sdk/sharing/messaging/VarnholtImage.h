@@ -5,7 +5,7 @@
 #include <vector>
 
 // A picture handed to the open API as a parameter value: 8-bit RGBA pixels,
-// rows top-down, no padding. Sent as JPEG.
+// rows top-down, no padding. Sent as JPEG unless the caller encodes it.
 class VarnholtImage
 {
 public:
@@ -21,6 +21,8 @@ public:
     // JPEG bytes at `quality` in 0..1; empty when the image is empty or the
     // encoder fails.
     std::string JPEGRepresentation(double quality) const;
+    // PNG bytes (RGBA); empty when the image is empty or the encoder fails.
+    std::string PNGRepresentation() const;
 
 private:
     int m_width = 0;

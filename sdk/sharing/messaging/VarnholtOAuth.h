@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,11 +9,13 @@
 
 #include "APIBase.h"
 #include "SdkRunLoop.h"
+#include "SetHeadImageDelegate.h"
 #include "VarnholtLoginViewKit.h"
 #include "VarnholtObject.h"
 #include "VarnholtParams.h"
 #include "VarnholtReachability.h"
 #include "VarnholtRequest.h"
+#include "VarnholtUiKit.h"
 
 class VarnholtOAuth;
 class VarnholtIncrAuthLogic;
@@ -40,6 +43,23 @@ extern const char* const kOPEN_PERMISSION_GET_VIP_INFO;
 extern const char* const kOPEN_PERMISSION_GET_VIP_RICH_INFO;
 extern const char* const kOPEN_PERMISSION_GET_INTIMATE_FRIENDS_TATTLER;
 extern const char* const kOPEN_PERMISSION_MATCH_NICK_TIPS_TATTLER;
+
+// Parameter keys and values of the head picture and the story share.
+extern const char* const PARAM_SETUSERHEAD_PIC;
+extern const char* const PARAM_SETUSERHEAD_FILENAME;
+extern const char* const PARAM_SENDSTORY_TITLE;
+extern const char* const PARAM_SENDSTORY_COMMENT;
+extern const char* const PARAM_SENDSTORY_SUMMARY;
+extern const char* const PARAM_SENDSTORY_WEB_TITLE;
+extern const char* const PARAM_SENDSTORY_KEY_TYPE;
+extern const char* const PARAM_SENDSTORY_SHARE_TYPE_VALUE;
+extern const char* const PARAM_SENDSTORY_PLATFORM;
+extern const char* const PARAM_SENDSTORY_PLATFORM_VALUE;
+extern const char* const PARAM_SENDSTORY_OAUTH_CONSUMER_KEY;
+extern const char* const PARAM_SENDSTORY_RECIVER;
+// The story page's address: "<varnholt.storyScheme>://<varnholt.storyHost>"
+// and its path.
+std::string PARAM_SENDSTORY_WEB_URL();
 
 // The outcome of one sign-in. Optional operations answer nullopt when the
 // delegate does not implement them.
@@ -76,6 +96,32 @@ public:
     virtual void varnholtDidUpdate(VarnholtOAuth& /*session*/) {}
     // 1 failed, 2 cancelled by the user, 3 no network.
     virtual void varnholtFailedUpdate(int /*reason*/) {}
+
+    // Replies of the REST operations and of the story share.
+    virtual void getUserInfoResponse(const APIResponse& /*response*/) {}
+    virtual void getListAlbumResponse(const APIResponse& /*response*/) {}
+    virtual void getListPhotoResponse(const APIResponse& /*response*/) {}
+    virtual void checkPageFansResponse(const APIResponse& /*response*/) {}
+    virtual void addShareResponse(const APIResponse& /*response*/) {}
+    virtual void addAlbumResponse(const APIResponse& /*response*/) {}
+    virtual void uploadPicResponse(const APIResponse& /*response*/) {}
+    virtual void addOneBlogResponse(const APIResponse& /*response*/) {}
+    virtual void addTopicResponse(const APIResponse& /*response*/) {}
+    virtual void setUserHeadpicResponse(const APIResponse& /*response*/) {}
+    virtual void getVipInfoResponse(const APIResponse& /*response*/) {}
+    virtual void getVipRichInfoResponse(const APIResponse& /*response*/) {}
+    virtual void matchNickTipsResponse(const APIResponse& /*response*/) {}
+    virtual void getIntimateFriendsResponse(const APIResponse& /*response*/) {}
+    virtual void sendStoryResponse(const APIResponse& /*response*/) {}
+    // Upload progress of the picture uploads, in bytes.
+    virtual void varnholtOAuthDidSendBodyData(VarnholtOAuth& /*session*/, int /*bytesWritten*/,
+                                              int /*totalBytesWritten*/, int /*totalBytesExpectedToWrite*/,
+                                              const std::any& /*userData*/)
+    {}
+    // The head-picture screen is to be closed.
+    virtual void varnholtOAuthDoCloseViewController(VarnholtOAuth& /*session*/,
+                                                    VarnholtViewController* /*controller*/)
+    {}
 };
 
 // The session of the messaging service's open API for one app id: signs the
@@ -86,6 +132,9 @@ public:
 // delegate, on the main thread.
 class VarnholtOAuth : public VarnholtOAuthSurface,
                       public VarnholtSessionDelegate,
+                      public setHeadImageDelegate,
+                      public APIBaseDelegate,
+                      public VarnholtWebViewKitDelegate,
                       private VarnholtLoginViewDelegate,
                       private VarnholtRequestDelegate
 {
@@ -244,4 +293,75 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     // Last, so that it goes first: its callbacks reach the members above.
     std::unique_ptr<VarnholtLoginViewKit> m_loginViewKit;
+
+    // ---- REST operations of the open API (VarnholtOAuthCalls.cpp)
+public:
+    // The largest head picture taken, in points (3264 x 2448).
+    static constexpr long long kMaxHeadPicturePoints = 7990272;
+    // A head picture whose PNG form is longer goes as JPEG at this quality.
+    static constexpr size_t kMaxPngUploadBytes = 102400;
+    static constexpr double kJpegUploadQuality = 0.5;
+    static constexpr double kCloseScreenDelaySeconds = 0.1;
+
+    // Each answers whether the call was opened: NO unless the session and
+    // the open id are valid. Caller's parameters go out unchanged.
+    bool getUserInfo();
+    bool getListAlbum();
+    bool getListPhotoWithParams(const VarnholtParams& params);
+    bool addShareWithParams(const VarnholtParams& params);
+    bool uploadPicWithParams(const VarnholtParams& params);
+    bool addAlbumWithParams(const VarnholtParams& params);
+    bool addOneBlogWithParams(const VarnholtParams& params);
+    bool checkPageFansWithParams(const VarnholtParams& params);
+    bool addTopicWithParams(const VarnholtParams& params);
+    bool getVipInfo();
+    bool getVipRichInfo();
+    bool matchNickTips(const VarnholtParams& params);
+    bool getIntimateFriends(const VarnholtParams& params);
+
+    // "pic" (VarnholtImage) and "filename" (text, optional): opens the
+    // picking screen in a window of its own, or hands its controller out.
+    bool setUserHeadpic(const VarnholtParams& params);
+    bool setUserHeadpic(const VarnholtParams& params, SetHeadImageViewController*& viewController);
+    // Opens the story page for the friends' open ids.
+    bool sendStory(const VarnholtParams& params, const std::vector<std::string>& friendList);
+    // The title must hold more than white space; else an alert and NO.
+    bool checkSendStoryParam(const VarnholtParams& params, const std::vector<std::string>& fopenIdArray);
+
+    // Cancels and drops the first pending call whose user data equals
+    // `userData` (both empty, or the same text); NO when none does.
+    bool cancel(const std::any& userData);
+    // Drops the pending call; it is destroyed at the next loop pass, since it
+    // may be delivering the reply that ends it.
+    void deleteAPIRequestBySeq(const std::string& seq);
+    static std::optional<nlohmann::json> JSONValue(const std::optional<std::string>& text);
+    static std::optional<std::string> stringByVarnholtOSDKReplacingHtmlEscapes(const std::optional<std::string>& text);
+
+    // Pending calls by sequence number ("%d").
+    const std::map<std::string, std::unique_ptr<APIBase>>& apiRequests() const { return m_apiRequests; }
+    VarnholtUiKit* varnholtUiKit() const { return m_varnholtUiKit.get(); }
+
+    // As the picking screen's delegate.
+    int didFinishedSetUserLocalPic(SetHeadImageViewController* screen, const VarnholtImage* image,
+                                   const std::string& fileName) override;
+    bool didCancelled(int seq) override;
+    // Upload progress of its calls.
+    void apiBaseDidSendBodyData(APIBase& call, int32_t bytesWritten, int32_t totalBytesWritten,
+                                int32_t totalBytesExpectedToWrite) override;
+    // The story page's loads: its result URL closes it and answers the host.
+    bool webViewKitShouldStartLoadWithRequest(VarnholtWebViewKit& kit, const std::string& url,
+                                              VarnholtWebViewNavigationType type) override;
+
+    // A row of the operations table (VarnholtOAuthCalls.cpp).
+    struct RestOperation;
+
+private:
+    bool openRestCall(const RestOperation& operation, const VarnholtParams& params, int* seq = nullptr);
+    void restCallResponse(const RestOperation& operation, APIResponse& reply);
+    void getUserInfoNotUserResponse(APIResponse& reply);
+    bool startHeadPicture(const VarnholtParams& params, SetHeadImageViewController** viewController);
+    void closeHeadImageScreen();
+
+    // The head-picture screen and the story page; first to go.
+    std::unique_ptr<VarnholtUiKit> m_varnholtUiKit;
 };

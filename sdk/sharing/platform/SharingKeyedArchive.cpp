@@ -99,6 +99,56 @@ void SharingKeyedArchiver::encodeDouble(const std::string& key, double value)
     (*m_current)[key] = value;
 }
 
+void SharingKeyedArchiver::encodePropertyList(const std::string& key, const SharingPlistValue& value)
+{
+    (*m_current)[key] = SharingPlistValue::Uid{AddPropertyList(value, m_depth)};
+}
+
+uint64_t SharingKeyedArchiver::AddPropertyList(const SharingPlistValue& value, int depth)
+{
+    if (depth >= kMaxDepth)
+        return 0;
+    switch (value.kind()) {
+    case SharingPlistValue::Kind::Boolean:
+    case SharingPlistValue::Kind::Integer:
+    case SharingPlistValue::Kind::Real:
+    case SharingPlistValue::Kind::String:
+    case SharingPlistValue::Kind::Data:
+        return AddValue(value);
+    case SharingPlistValue::Kind::Date:
+        return AddValue(SharingPlistValue::Dictionary{{"NS.time", value.asDate()->seconds},
+                                                      {"$class", SharingPlistValue::Uid{ClassUid("NSDate")}}});
+    case SharingPlistValue::Kind::Array: {
+        // The collection's slot comes first, as the phone's archiver numbers
+        // a container before its members.
+        const uint64_t uid = AddValue(SharingPlistValue::Dictionary{});
+        SharingPlistValue::Array members;
+        for (const SharingPlistValue& member : *value.asArray())
+            members.push_back(SharingPlistValue::Uid{AddPropertyList(member, depth + 1)});
+        m_objects[uid] = SharingPlistValue::Dictionary{{"NS.objects", std::move(members)},
+                                                       {"$class", SharingPlistValue::Uid{ClassUid("NSArray")}}};
+        return uid;
+    }
+    case SharingPlistValue::Kind::Dictionary: {
+        const uint64_t uid = AddValue(SharingPlistValue::Dictionary{});
+        SharingPlistValue::Array keys;
+        SharingPlistValue::Array members;
+        for (const auto& entry : *value.asDictionary()) {
+            keys.push_back(SharingPlistValue::Uid{AddValue(entry.first)});
+            members.push_back(SharingPlistValue::Uid{AddPropertyList(entry.second, depth + 1)});
+        }
+        m_objects[uid] =
+            SharingPlistValue::Dictionary{{"NS.keys", std::move(keys)},
+                                          {"NS.objects", std::move(members)},
+                                          {"$class", SharingPlistValue::Uid{ClassUid("NSDictionary")}}};
+        return uid;
+    }
+    case SharingPlistValue::Kind::Uid:
+        break;
+    }
+    return 0;
+}
+
 bool SharingKeyedUnarchiver::unarchiveRootObject(const SharingBytes& bytes, SharingCoding& into)
 {
     const auto plist = SharingPropertyList::Read(bytes);
@@ -245,4 +295,81 @@ bool SharingKeyedUnarchiver::decodeObject(const std::string& key, SharingCoding&
     if (it == m_current->end() || !it->second.asUid())
         return false;
     return Decode(it->second.asUid()->value, into);
+}
+
+std::optional<SharingPlistValue> SharingKeyedUnarchiver::decodePropertyList(const std::string& key)
+{
+    if (!m_current)
+        return std::nullopt;
+    auto it = m_current->find(key);
+    if (it == m_current->end())
+        return std::nullopt;
+    return DecodePropertyList(&it->second);
+}
+
+std::optional<SharingPlistValue> SharingKeyedUnarchiver::DecodePropertyList(const SharingPlistValue* value)
+{
+    if (!value)
+        return std::nullopt;
+    if (const SharingPlistValue::Uid* uid = value->asUid()) {
+        if (uid->value == 0 || uid->value >= m_objects.size() || m_inProgress.size() >= size_t(kMaxDepth) ||
+            std::find(m_inProgress.begin(), m_inProgress.end(), uid->value) != m_inProgress.end())
+            return std::nullopt;
+        m_inProgress.push_back(uid->value);
+        std::optional<SharingPlistValue> decoded = DecodePropertyList(&m_objects[uid->value]);
+        m_inProgress.pop_back();
+        return decoded;
+    }
+    switch (value->kind()) {
+    case SharingPlistValue::Kind::Boolean:
+    case SharingPlistValue::Kind::Integer:
+    case SharingPlistValue::Kind::Real:
+    case SharingPlistValue::Kind::Date:
+    case SharingPlistValue::Kind::String:
+    case SharingPlistValue::Kind::Data:
+        return *value;
+    case SharingPlistValue::Kind::Array:
+    case SharingPlistValue::Kind::Uid:
+        return std::nullopt;
+    case SharingPlistValue::Kind::Dictionary:
+        break;
+    }
+    const std::string cls = ClassName(*value);
+    const SharingPlistValue* members = value->find("NS.objects");
+    if (cls == "NSDictionary" || cls == "NSMutableDictionary") {
+        const SharingPlistValue* keys = value->find("NS.keys");
+        if (!keys || !keys->asArray() || !members || !members->asArray() ||
+            keys->asArray()->size() != members->asArray()->size())
+            return std::nullopt;
+        SharingPlistValue::Dictionary out;
+        for (size_t i = 0; i < keys->asArray()->size(); ++i) {
+            std::optional<SharingPlistValue> name = DecodePropertyList(&(*keys->asArray())[i]);
+            std::optional<SharingPlistValue> member = DecodePropertyList(&(*members->asArray())[i]);
+            if (name && name->asString() && member)
+                out[*name->asString()] = std::move(*member);
+        }
+        return SharingPlistValue(std::move(out));
+    }
+    if (cls == "NSArray" || cls == "NSMutableArray") {
+        if (!members || !members->asArray())
+            return std::nullopt;
+        SharingPlistValue::Array out;
+        for (const SharingPlistValue& member : *members->asArray())
+            if (std::optional<SharingPlistValue> decoded = DecodePropertyList(&member))
+                out.push_back(std::move(*decoded));
+        return SharingPlistValue(std::move(out));
+    }
+    if (cls == "NSString" || cls == "NSMutableString") {
+        const SharingPlistValue* text = value->find("NS.string");
+        if (text && text->asString())
+            return *text;
+        return std::nullopt;
+    }
+    if (cls == "NSDate") {
+        const SharingPlistValue* time = value->find("NS.time");
+        if (time && time->asReal())
+            return SharingPlistValue(SharingPlistValue::DateValue{*time->asReal()});
+        return std::nullopt;
+    }
+    return std::nullopt;
 }

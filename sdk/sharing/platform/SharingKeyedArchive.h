@@ -39,9 +39,15 @@ public:
     void encodeInt32(const std::string& key, int32_t value);
     void encodeInteger(const std::string& key, int64_t value);
     void encodeDouble(const std::string& key, double value);
+    // A property-list value as the platform's collection objects: texts,
+    // data and numbers as they stand, dictionaries as "NSDictionary"
+    // ("NS.keys", "NS.objects"), arrays as "NSArray" ("NS.objects"), dates
+    // as "NSDate" ("NS.time").
+    void encodePropertyList(const std::string& key, const SharingPlistValue& value);
 
 private:
     SharingKeyedArchiver() = default;
+    uint64_t AddPropertyList(const SharingPlistValue& value, int depth);
     uint64_t Add(const SharingCoding& object);
     uint64_t AddValue(SharingPlistValue value);
     uint64_t ClassUid(const std::string& name);
@@ -74,8 +80,13 @@ public:
     // Reads the object under the key into `into`; false when it is missing,
     // of another class, or refused.
     bool decodeObject(const std::string& key, SharingCoding& into);
+    // The value written by encodePropertyList (also the mutable collection
+    // classes); nothing when it is missing or not such a value. Entries that
+    // are not readable are left out.
+    std::optional<SharingPlistValue> decodePropertyList(const std::string& key);
 
 private:
+    std::optional<SharingPlistValue> DecodePropertyList(const SharingPlistValue* value);
     explicit SharingKeyedUnarchiver(const SharingPlistValue::Array& objects) : m_objects(objects) {}
     const SharingPlistValue* Resolve(const SharingPlistValue* maybeUid) const;
     std::string ClassName(const SharingPlistValue& object) const;

@@ -136,6 +136,8 @@ void FakeVarnholtServer::UseForSettings() const
     DeploySettings::Set("varnholt.policyHost", Host());
     DeploySettings::Set("varnholt.staticScheme", "http");
     DeploySettings::Set("varnholt.staticHost", Host());
+    DeploySettings::Set("varnholt.storyScheme", "http");
+    DeploySettings::Set("varnholt.storyHost", Host());
 }
 
 std::multiset<std::string> FakeVarnholtServer::ReportedActions() const
@@ -146,6 +148,31 @@ std::multiset<std::string> FakeVarnholtServer::ReportedActions() const
         actions.insert(action == report.params.end() ? "" : action->second);
     }
     return actions;
+}
+
+const std::vector<std::string>& FakeVarnholtServer::RestPaths()
+{
+    static const std::vector<std::string> paths = {
+        "user/get_simple_userinfo", "photo/list_album",     "photo/list_photo",
+        "share/add_share",          "photo/upload_pic",     "photo/add_album",
+        "blog/add_one_blog",        "user/check_page_fans", "songbird/add_topic",
+        "user/get_vip_info",        "user/get_vip_rich_info", "friends/match_nick_tips_tattler",
+        "friends/get_intimate_friends_tattler", "user/set_user_face",
+    };
+    return paths;
+}
+
+void FakeVarnholtServer::ScriptRestApi(const std::string& body)
+{
+    for (const std::string& path : RestPaths()) {
+        Route("/" + path, FakeVarnholtReply::Json(body));
+        Route(kSkeyApiPrefix + path, FakeVarnholtReply::Json(body));
+    }
+}
+
+void FakeVarnholtServer::ScriptStoryPage(const std::string& resultUrl)
+{
+    Route(kStoryPagePath, FakeVarnholtReply::Redirect(resultUrl));
 }
 
 void FakeVarnholtServer::Route(const std::string& path, const FakeVarnholtReply& reply)

@@ -49,6 +49,12 @@ public:
     static constexpr const char* kAuthorizePath = "/oauth2.0/m_authorize";
     static constexpr const char* kReportPath = "/report/report";
     static constexpr const char* kOpenIdPath = "/oauth2.0/m_me";
+    static constexpr const char* kStoryPagePath = "/open/mobile/sendstory/sdk_sendstory_v1.3.html";
+    // The prefix of the open API's paths for calls signed with an account key.
+    static constexpr const char* kSkeyApiPrefix = "/api/";
+    // The open API's REST paths ("user/get_vip_info", ...), as the service
+    // names them.
+    static const std::vector<std::string>& RestPaths();
 
     FakeVarnholtServer();
     ~FakeVarnholtServer();
@@ -61,8 +67,8 @@ public:
     // "http://127.0.0.1:<port><path>"
     std::string Url(const std::string& path) const;
     // Points the deployment settings of the OAuth host, the report host, the
-    // policy host and the static host (and their schemes, http) at this
-    // server.
+    // policy host, the static host and the story page's host (and their
+    // schemes, http) at this server.
     void UseForSettings() const;
 
     using Handler = std::function<FakeVarnholtReply(const FakeVarnholtRequest&)>;
@@ -79,6 +85,11 @@ public:
     // `body` as it stands.
     void ScriptOpenId(const std::string& clientId, const std::string& openId);
     void ScriptOpenIdBody(const std::string& body);
+
+    // Every REST path, at "/<path>" and "/api/<path>", answers `body`.
+    void ScriptRestApi(const std::string& body);
+    // The story page sends the browser on to `resultUrl` at once.
+    void ScriptStoryPage(const std::string& resultUrl);
 
     std::vector<FakeVarnholtRequest> Requests(const std::string& path) const;
     std::vector<FakeVarnholtRequest> Reports() const { return Requests(kReportPath); }

@@ -23,10 +23,10 @@ public:
         std::string fileName;
     };
 
-    int didFinishedSetUserLocalPic(SetHeadImageViewController&, const VarnholtImage& image,
+    int didFinishedSetUserLocalPic(SetHeadImageViewController*, const VarnholtImage* image,
                                    const std::string& fileName) override
     {
-        uploads.push_back({image, fileName});
+        uploads.push_back({*image, fileName});
         if (answers.empty())
             return 7;
         const int answer = answers.front();
