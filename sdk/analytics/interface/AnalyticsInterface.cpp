@@ -298,7 +298,9 @@ std::shared_ptr<AnaUploader> AnalyticsInterface::getRealTimeEventDataUploader()
 
 std::shared_ptr<AnaUploader> AnalyticsInterface::getCrashDataUploader()
 {
-    return nullptr;
+    if (Analytics::getDefualtAnalytics().workType() != Analytics::kWorkTypeWithoutNetwork)
+        return nullptr;
+    return CrashReporter::sharedInstance();
 }
 
 bool AnalyticsInterface::setEnableLowLevelDeviceSupport(bool on)

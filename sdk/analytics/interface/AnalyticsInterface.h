@@ -55,8 +55,7 @@ public:
     static bool registRealTimeEventDataUploadNotifier(std::shared_ptr<AnaUplaodNotifier> notifier);
     static bool registMixDataUploadNotifier(std::shared_ptr<AnaUplaodNotifier> notifier);
 
-    // Work type 1 only, else null. The crash uploader (CrashReporter) is
-    // not handed to hosts yet: always null.
+    // Work type 1 only, else null.
     static std::shared_ptr<AnaUploader> getMixDataUploader();
     static std::shared_ptr<AnaUploader> getRealTimeEventDataUploader();
     static std::shared_ptr<AnaUploader> getCrashDataUploader();

@@ -7,6 +7,7 @@
 #include "AnaSqlitePersistHandler.h"
 #include "Analytics.h"
 #include "AnalyticsInterface.h"
+#include "CrashReporter.h"
 #include "AnalyticsPersistObjectRegister.h"
 #include "AnaProtocolDataRegister.h"
 #include "DeploySettings.h"
@@ -236,6 +237,7 @@ public:
 TEST_F(AnalyticsInterfaceFixture, WithoutNetworkTheHostPullsRealTimeEvents)
 {
     EXPECT_EQ(nullptr, AnalyticsInterface::getRealTimeEventDataUploader());
+    EXPECT_EQ(nullptr, AnalyticsInterface::getCrashDataUploader());
     ASSERT_TRUE(AnalyticsInterface::enableAnalyticsWithoutNetwork("q", ""));
     ASSERT_TRUE(WaitFor([] { return AnalyticsInterface::getSDKStatus() == Analytics::kStatusLocalServiceUp; }));
     ASSERT_TRUE(AnalyticsInterface::enableEventRecord(true));
@@ -246,7 +248,9 @@ TEST_F(AnalyticsInterfaceFixture, WithoutNetworkTheHostPullsRealTimeEvents)
     EXPECT_EQ(1, notifier->calls.load());
     auto uploader = AnalyticsInterface::getRealTimeEventDataUploader();
     ASSERT_TRUE(uploader);
-    EXPECT_EQ(nullptr, AnalyticsInterface::getCrashDataUploader());
+    // The crash rows go through the same reporter the SDK sends them with.
+    EXPECT_EQ(std::static_pointer_cast<AnaUploader>(CrashReporter::sharedInstance()),
+              AnalyticsInterface::getCrashDataUploader());
     auto bytes = uploader->getUploadData(false, nullptr);
     ASSERT_TRUE(bytes);
     AnaServerEnvelope::Request request;
