@@ -1,6 +1,7 @@
 // OpenApi: the app-switch sign-on and the social-space commands.
 #include "OpenApi.h"
 
+#include "APIResponse.h"
 #include "SharingAppInfo.h"
 #include "SharingDevice.h"
 #include "SharingPasteboard.h"
@@ -413,8 +414,15 @@ bool OpenApi::processMessage(const std::string& url)
                          : getDictionaryFromPasteBoard(state.lastPasteboardName);
 
     if (command == kCommandShareResult) {
-        // The archived reply (`APIResponse`) goes to the session delegate's
-        // `sendStoryResponse:` once the reply objects can be unarchived.
+        // A share result: an archived reply for the session delegate. Data
+        // that holds no reply is dropped without a word.
+        if (!record || !state.sessionDelegate)
+            return true;
+        auto data = record->datas.find("response_data");
+        if (data == record->datas.end())
+            return true;
+        if (std::optional<APIResponse> response = APIResponse::unarchive(data->second))
+            state.sessionDelegate->sendStoryResponse(*response);
         return true;
     }
     if (!record)

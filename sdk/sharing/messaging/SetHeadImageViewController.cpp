@@ -1,12 +1,13 @@
 #include "SetHeadImageViewController.h"
 
-#include "DeploySettings.h"
 #include "LinuxPaths.h"
 #include "SdkClock.h"
 #include "SharingImage.h"
 #include "SharingText.h"
+#include "VarnholtApiTool.h"
 #include "VarnholtApplication.h"
 #include "VarnholtDataReport.h"
+#include "VarnholtReachability.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,20 +24,13 @@ constexpr double kTitleWidth = 90;
 constexpr double kTitleHeight = 30;
 constexpr size_t kMaxBundleImageBytes = 4u << 20;
 
-SetHeadImageViewController::ReachabilityProbe& Probe()
-{
-    static SetHeadImageViewController::ReachabilityProbe probe;
-    return probe;
-}
-
 bool g_statusBarHidden = false;
 
+// The crop starts only while the maker's web host can be reached.
 bool Reachable()
 {
-    if (!Probe())
-        return true;
-    DeploySettings::EnsureLoaded();
-    return Probe()(DeploySettings::GetString("varnholt.oauthHost"));
+    return VarnholtReachability::reachabilityWithHostName(VarnholtApiTool::webHostName())
+               ->currentReachabilityStatus() != VarnholtReachability::NotReachable;
 }
 
 // UTF-8 to UTF-16 units and back, for the nickname's budget.
@@ -88,11 +82,6 @@ std::string ToUtf8(const std::u16string& units)
 void SetHeadImageViewController::ScrollView::setZoomScale(double zoom)
 {
     zoomScale = std::clamp(zoom, minimumZoomScale, std::max(minimumZoomScale, maximumZoomScale));
-}
-
-void SetHeadImageViewController::setReachabilityProbe(ReachabilityProbe probe)
-{
-    Probe() = std::move(probe);
 }
 
 void SetHeadImageViewController::setStatusBarHidden(bool hidden)

@@ -76,11 +76,6 @@ public:
     static constexpr const char* kActionSucceeded = "10658";
     static constexpr const char* kActionFailed = "10660";
 
-    // Whether the maker's web host ("varnholt.oauthHost") can be reached;
-    // the network-state monitor answers it. Without a probe the network
-    // counts as reachable. Null puts that back.
-    using ReachabilityProbe = std::function<bool(const std::string& host)>;
-    static void setReachabilityProbe(ReachabilityProbe probe);
     // A picture of the resource bundle "VarnholtOpenApi_IOS_Bundle.bundle"
     // ("mivoicon", "error", "success"; type "png"), or nothing.
     static std::optional<VarnholtImage> bundleImage(const std::string& name, const std::string& type);

@@ -1,5 +1,6 @@
 #include "VarnholtApiTool.h"
 
+#include "DeploySettings.h"
 #include "SharingAppInfo.h"
 #include "SharingDevice.h"
 #include "URLTools.h"
@@ -219,4 +220,14 @@ void VarnholtApiTool::MoveWindowAnimation(VarnholtWindow& window, int animationI
     }
     if (done)
         SdkRunLoop::Main().AddTimer(seconds, false, [done] { done(true); });
+}
+
+std::string VarnholtApiTool::webHostName()
+{
+    DeploySettings::EnsureLoaded();
+    const std::string site = DeploySettings::GetString("varnholt.defaultRedirectURI");
+    const size_t mark = site.find("://");
+    std::string host = mark == std::string::npos ? site : site.substr(mark + 3);
+    const size_t slash = host.find('/');
+    return slash == std::string::npos ? host : host.substr(0, slash);
 }

@@ -69,4 +69,10 @@ public:
 
     // A counter of its own from 1, as decimal text.
     static std::string seq();
+
+    // The host name of the maker's web site (deployment setting
+    // "varnholt.defaultRedirectURI", "<scheme>://<host>[/...]"): the
+    // session's redirect URI and the host whose reachability the network
+    // checks ask about.
+    static std::string webHostName();
 };

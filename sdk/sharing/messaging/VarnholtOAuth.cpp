@@ -1,13 +1,17 @@
 #include "VarnholtOAuth.h"
 
+#include "ConfigManager.h"
 #include "DeploySettings.h"
 #include "OpenApi.h"
 #include "SdkClock.h"
 #include "VarnholtAlertView.h"
+#include "VarnholtApiTool.h"
+#include "VarnholtAppidConvert.h"
 #include "VarnholtDataReport.h"
 #include "VarnholtIncrAuthLogic.h"
 #include "VarnholtLog.h"
 #include "VarnholtTextCoding.h"
+#include "VarnholtWebViewLoadJs.h"
 
 #include <cstdlib>
 
@@ -41,45 +45,11 @@ constexpr const char* kJsonpMark = "callback";
 constexpr size_t kJsonpHead = 10;
 constexpr size_t kJsonpTail = 3;
 
-// The connection app id of the id the host passed. The app-id converter's
-// `VarnholtAppidConvert` (connection app id, messaging-app id) takes this
-// place; until then both forms are the id as given, and only an empty id is
-// refused.
-std::optional<std::string> ConnectionAppId(const std::string& appId)
-{
-    if (appId.empty())
-        return std::nullopt;
-    return appId;
-}
-
-// The maker's web site: "<scheme>://<host>" in the deployment settings; the
-// session wants its host name.
-std::string WebHostName()
-{
-    DeploySettings::EnsureLoaded();
-    const std::string site = DeploySettings::GetString("varnholt.defaultRedirectURI");
-    const size_t mark = site.find("://");
-    std::string host = mark == std::string::npos ? site : site.substr(mark + 3);
-    const size_t slash = host.find('/');
-    return slash == std::string::npos ? host : host.substr(0, slash);
-}
-
 std::string OAuthRootUrl()
 {
     DeploySettings::EnsureLoaded();
     return DeploySettings::GetString("varnholt.oauthScheme", "https") + "://" +
            DeploySettings::GetString("varnholt.oauthHost") + "/";
-}
-
-// The open-API service's root; the OAuth service's host unless the
-// deployment names its own.
-std::string ApiRootUrl()
-{
-    DeploySettings::EnsureLoaded();
-    const std::string oauthScheme = DeploySettings::GetString("varnholt.oauthScheme", "https");
-    const std::string oauthHost = DeploySettings::GetString("varnholt.oauthHost");
-    return DeploySettings::GetString("varnholt.apiScheme", oauthScheme) + "://" +
-           DeploySettings::GetString("varnholt.apiHost", oauthHost) + "/";
 }
 
 // The JSON object of an open-id reply, unwrapping the JSONP form; an empty
@@ -100,18 +70,21 @@ nlohmann::json OpenIdReplyJson(const std::string& text)
 
 VarnholtOAuth::VarnholtOAuth(const std::string& appId, VarnholtSessionDelegate* delegate)
 {
-    const std::optional<std::string> connectionId = ConnectionAppId(appId);
-    if (!connectionId) {
+    // The session speaks the decimal connection form; the messaging app's
+    // form ("Mivo%08X") stays with the converter.
+    VarnholtAppidConvert convert;
+    if (!convert.InitWithAppId(appId)) {
         VarnholtLog::Write("the app id is refused: the session stays without app id");
         return;
     }
-    m_appId = *connectionId;
+    m_appId = convert.GetConnectionAppId().value_or(std::string());
     setSessionDelegate(delegate);
-    m_redirectURI = WebHostName();
+    m_redirectURI = VarnholtApiTool::webHostName();
     OpenApi::registerApp(m_appId, m_sessionDelegate, this);
-    // The messaging-app SDK (`MivoApi`) hears of the app id here once it
-    // answers `registerMivoConnectAppId:`/`registerPluginWithId:`, and the
-    // SDK configuration takes the id as passed (`setAppid:`, `requestConfig`).
+    // The configuration and the usage report know the id as the host gave it.
+    ConfigManager& config = ConfigManager::GetInstance();
+    config.setAppid(appId);
+    config.requestConfig();
     VarnholtDataReport::orvikStart(appId);
 }
 
@@ -125,6 +98,7 @@ VarnholtOAuth::~VarnholtOAuth()
         m_request->cancel();
     m_apiRequests.clear();
     m_loginViewKit.reset();
+    VarnholtWebViewLoadJs::clear();
 }
 
 void VarnholtOAuth::setSessionDelegate(VarnholtSessionDelegate* delegate)
@@ -294,7 +268,7 @@ VarnholtRequest* VarnholtOAuth::requestWithMethodName(const std::string& methodN
                                                       const std::string& httpMethod,
                                                       VarnholtRequestDelegate* delegate)
 {
-    return openUrl(ApiRootUrl() + methodName, params, httpMethod, delegate);
+    return openUrl(RestRootUrl(false) + methodName, params, httpMethod, delegate);
 }
 
 VarnholtRequest* VarnholtOAuth::requestWithParams(VarnholtParams& params, VarnholtRequestDelegate* delegate)
@@ -356,8 +330,9 @@ void VarnholtOAuth::setOpenId(const std::string& openId)
 void VarnholtOAuth::setEncryToken(const std::string& token)
 {
     m_encryToken = token;
-    // The web-view script loader (`VarnholtWebViewLoadJs`) loads its script
-    // for app id, open id and this token once it exists.
+    // The static host's page keeps the sealed token for the open id.
+    if (!token.empty())
+        VarnholtWebViewLoadJs::getInstance().loadJS(m_appId, m_openId, token);
 }
 
 // ---- as login delegate of its own sign-ins
@@ -423,7 +398,7 @@ bool VarnholtOAuth::varnholtNeedPerformIncrAuth(VarnholtOAuthSurface*, const std
 bool VarnholtOAuth::startNetworkWatch()
 {
     stopNetworkWatch();
-    m_reachHost = VarnholtReachability::reachabilityWithHostName(WebHostName());
+    m_reachHost = VarnholtReachability::reachabilityWithHostName(VarnholtApiTool::webHostName());
     if (m_reachHost->currentReachabilityStatus() == VarnholtReachability::NotReachable) {
         if (m_sessionDelegate)
             m_sessionDelegate->varnholtDidNotNetWork();
@@ -545,7 +520,7 @@ bool VarnholtOAuth::getOpenId(const std::string& serial)
 
 void VarnholtOAuth::getOpenIdResponse(APIResponse& reply)
 {
-    dropApiRequestLater(std::to_string(reply.seq));
+    deleteAPIRequestBySeq(std::to_string(reply.seq));
     nlohmann::json json = reply.jsonResponse.is_object() ? reply.jsonResponse : nlohmann::json::object();
     if (json.empty())
         json = OpenIdReplyJson(reply.message);
@@ -564,16 +539,6 @@ void VarnholtOAuth::getOpenIdResponse(APIResponse& reply)
     // host waits for has failed.
     if (delegate)
         delegate->varnholtDidNotLogin(false);
-}
-
-void VarnholtOAuth::dropApiRequestLater(const std::string& key)
-{
-    // The call is still delivering this reply: it goes once that is done.
-    std::weak_ptr<int> alive = m_alive;
-    SdkRunLoop::Main().Post([this, alive, key] {
-        if (!alive.expired())
-            m_apiRequests.erase(key);
-    });
 }
 
 void VarnholtOAuth::requestDidLoad(VarnholtRequest&, const VarnholtLoadResult&, const std::string& data)

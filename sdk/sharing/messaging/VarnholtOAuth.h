@@ -260,7 +260,6 @@ private:
                                           const std::string& serial) override;
     VarnholtLoginDelegate* rememberedDelegate(const std::string& serial) const;
     void getOpenIdResponse(APIResponse& reply);
-    void dropApiRequestLater(const std::string& key);
 
     void requestDidLoad(VarnholtRequest&, const VarnholtLoadResult&, const std::string& data) override;
 
@@ -356,6 +355,9 @@ public:
     struct RestOperation;
 
 private:
+    // The open-API service's root: over its own scheme for token calls, over
+    // plain http under "api/" for account-key calls.
+    static std::string RestRootUrl(bool accountKey);
     bool openRestCall(const RestOperation& operation, const VarnholtParams& params, int* seq = nullptr);
     void restCallResponse(const RestOperation& operation, APIResponse& reply);
     void getUserInfoNotUserResponse(APIResponse& reply);

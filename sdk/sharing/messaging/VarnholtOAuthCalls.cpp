@@ -67,20 +67,6 @@ constexpr const char* kStoryAlertButton = "我知道啦";
 // The plain-http route of the account-key calls puts this before the path.
 constexpr const char* kSkeyPrefix = "api/";
 
-// The open-API service's root for the token route (its scheme, https
-// unless deployed otherwise) or the account-key route (plain http, under
-// "api/"). The host defaults to the OAuth service's.
-std::string RestRootUrl(bool accountKey)
-{
-    DeploySettings::EnsureLoaded();
-    const std::string host =
-        DeploySettings::GetString("varnholt.apiHost", DeploySettings::GetString("varnholt.oauthHost"));
-    if (accountKey)
-        return DeploySettings::GetString("varnholt.apiPlainScheme", "http") + "://" + host + "/" + kSkeyPrefix;
-    const std::string oauthScheme = DeploySettings::GetString("varnholt.oauthScheme", "https");
-    return DeploySettings::GetString("varnholt.apiScheme", oauthScheme) + "://" + host + "/";
-}
-
 bool SameUserData(const std::any& a, const std::any& b)
 {
     if (!a.has_value() || !b.has_value())
@@ -156,6 +142,18 @@ static const Op kRestOperations[] = {
 };
 
 // ---- opening calls and their replies
+
+// The host defaults to the OAuth service's.
+std::string VarnholtOAuth::RestRootUrl(bool accountKey)
+{
+    DeploySettings::EnsureLoaded();
+    const std::string host =
+        DeploySettings::GetString("varnholt.apiHost", DeploySettings::GetString("varnholt.oauthHost"));
+    if (accountKey)
+        return DeploySettings::GetString("varnholt.apiPlainScheme", "http") + "://" + host + "/" + kSkeyPrefix;
+    const std::string oauthScheme = DeploySettings::GetString("varnholt.oauthScheme", "https");
+    return DeploySettings::GetString("varnholt.apiScheme", oauthScheme) + "://" + host + "/";
+}
 
 bool VarnholtOAuth::openRestCall(const RestOperation& operation, const VarnholtParams& params, int* seq)
 {

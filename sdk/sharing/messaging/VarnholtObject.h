@@ -11,9 +11,7 @@ public:
     virtual ~VarnholtObject() = default;
 };
 
-// The OAuth session (`VarnholtOAuth`) as far as the base layers call it. The
-// messaging-app layers' session derives from this; until then only tests
-// implement it.
+// The OAuth session (`VarnholtOAuth`) as far as the base layers call it.
 class VarnholtOAuthSurface : public VarnholtObject
 {
 public:

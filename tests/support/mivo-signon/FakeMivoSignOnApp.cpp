@@ -34,9 +34,10 @@ void FakeMivoSignOnApp::KeepServicesLocal()
 {
     // Port 9 (discard) is closed on a test machine's loopback.
     DeploySettings::EnsureLoaded();
-    for (const char* key : {"varnholt.oauthScheme", "varnholt.reportScheme"})
+    for (const char* key :
+         {"varnholt.oauthScheme", "varnholt.reportScheme", "varnholt.policyScheme", "varnholt.staticScheme"})
         DeploySettings::Set(key, "http");
-    for (const char* key : {"varnholt.oauthHost", "varnholt.reportHost"})
+    for (const char* key : {"varnholt.oauthHost", "varnholt.reportHost", "varnholt.policyHost", "varnholt.staticHost"})
         DeploySettings::Set(key, "127.0.0.1:9");
 }
 

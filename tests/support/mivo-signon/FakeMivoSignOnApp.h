@@ -44,8 +44,8 @@ public:
     const std::vector<Received>& received() const { return m_received; }
 
     // Points the messaging service's hosts (sign-in page, open id, usage
-    // report) at a closed port of 127.0.0.1, for tests that never mean to
-    // reach them.
+    // report, policy document, static page) at a closed port of 127.0.0.1,
+    // for tests that never mean to reach them.
     static void KeepServicesLocal();
 
 private:

@@ -1,5 +1,6 @@
 #include "FakeVarnholtServer.h"
 #include "MessagingPump.h"
+#include "NetworkState.h"
 #include "SdkClock.h"
 #include "SetHeadImageViewController.h"
 #include "VarnholtApplication.h"
@@ -88,6 +89,8 @@ protected:
         SdkRunLoop::ResetMain();
         SdkClock::SetShared(clock);
         VarnholtApplication::Reset();
+        // The crop asks the platform's network state.
+        NetworkState::ForceType(NetworkState::kWifi);
         ASSERT_TRUE(server.IsListening());
         server.UseForSettings();
         screen = std::make_unique<SetHeadImageViewController>();
@@ -97,7 +100,7 @@ protected:
     void TearDown() override
     {
         screen.reset();
-        SetHeadImageViewController::setReachabilityProbe(nullptr);
+        NetworkState::Reset();
         SetHeadImageViewController::setStatusBarHidden(false);
         VarnholtDataReport::Reset();
         SdkRunLoop::ResetMain();
@@ -318,14 +321,9 @@ TEST_F(SetHeadImageViewControllerTest, HeadPicturesOfAnySizeReachTheSessionAsSma
 
 TEST_F(SetHeadImageViewControllerTest, WithoutNetworkTheSelectButtonOffersARetry)
 {
-    std::string asked;
-    SetHeadImageViewController::setReachabilityProbe([&](const std::string& host) {
-        asked = host;
-        return false;
-    });
+    NetworkState::ForceType(NetworkState::kNone);
     screen->setImage(Picture(640, 960));
     Select();
-    EXPECT_EQ(server.Host(), asked);
     EXPECT_TRUE(session.uploads.empty());
     EXPECT_EQ("重试", screen->selectButton().title);
     EXPECT_TRUE(screen->selectButton().enabled);
@@ -334,7 +332,7 @@ TEST_F(SetHeadImageViewControllerTest, WithoutNetworkTheSelectButtonOffersARetry
     EXPECT_EQ("网络有问题，检查一下网络再重试:)", screen->toast()->text());
     EXPECT_TRUE(screen->toast()->image().has_value());
 
-    SetHeadImageViewController::setReachabilityProbe(nullptr);
+    NetworkState::ForceType(NetworkState::kWifi);
     Select();
     EXPECT_EQ(1u, session.uploads.size());
     EXPECT_EQ((std::multiset<std::string>{"10655", "10657"}), ReportedActions(2));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfigManager.h"
 #include "DeploySettings.h"
 #include "FakeVarnholtServer.h"
 #include "MessagingPump.h"
@@ -14,7 +15,9 @@
 #include "VarnholtLog.h"
 #include "VarnholtOAuth.h"
 #include "VarnholtWebView.h"
+#include "VarnholtWebViewLoadJs.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,8 +46,10 @@ public:
     {
         return incrAuthAnswer;
     }
+    void sendStoryResponse(const APIResponse& response) override { stories.push_back(response); }
 
     std::vector<std::string> events;
+    std::vector<APIResponse> stories;
     bool windowGoneAtLogin = false;
     std::optional<bool> incrAuthAnswer;
     VarnholtOAuth* session = nullptr;
@@ -66,6 +71,7 @@ protected:
         SharingUrlDispatcher::Reset();
         VarnholtLog::Reset();
         VarnholtDataReport::Reset();
+        FreshConfiguration();
         ASSERT_TRUE(server.IsListening());
         server.UseForSettings();
         DeploySettings::Set("varnholt.defaultRedirectURI", "http://www.site.example");
@@ -81,6 +87,8 @@ protected:
     {
         session.reset();
         appWindow.reset();
+        VarnholtWebViewLoadJs::clear();
+        FreshConfiguration();
         SdkRunLoop::ResetMain();
         VarnholtDataReport::Reset();
         SdkClock::SetShared(nullptr);
@@ -99,6 +107,15 @@ protected:
             clock->Advance(0.05);
             return done();
         });
+    }
+
+    // No stored configuration and no instance: the next session starts the
+    // configuration as on a fresh install.
+    static void FreshConfiguration()
+    {
+        ConfigManager::DestroyInstance();
+        std::remove(ConfigManager::GetInstance().path().c_str());
+        ConfigManager::DestroyInstance();
     }
 
     static std::string VarnholtLogText()

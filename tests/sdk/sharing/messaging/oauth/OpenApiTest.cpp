@@ -1,9 +1,11 @@
 #include "OAuthFixture.h"
 
 #include "FakeMivoSignOnApp.h"
+#include "APIResponse.h"
 #include "OpenApi.h"
 #include "SharingDevice.h"
 #include "SharingPasteboard.h"
+#include "VarnholtWebViewLoadJs.h"
 
 #include <gtest/gtest.h>
 
@@ -305,4 +307,97 @@ TEST_F(OpenApiTest, TokensOfTheReplyNeverReachTheLog)
     const std::string log = VarnholtLogText();
     for (const char* secret : {"SecretOid", "SecretTok", "SecretPay"})
         EXPECT_EQ(std::string::npos, log.find(secret)) << secret;
+}
+
+TEST_F(OpenApiTest, MessagingAppFormOfTheAppIdSignsOnUnderItsConnectionForm)
+{
+    session = std::make_unique<VarnholtOAuth>("Mivo0000002a", &host);
+    host.session = session.get();
+    mivo.ScriptLogin("O", "T", "P");
+    ASSERT_TRUE(SignIn());
+    ASSERT_EQ(1u, mivo.received().size());
+    EXPECT_EQ(kGeneralSignOnUrl, mivo.received()[0].url);
+    ASSERT_TRUE(mivo.received()[0].request.has_value());
+    EXPECT_EQ("42", mivo.received()[0].request->texts.at("app_id"));
+    EXPECT_EQ(std::vector<std::string>{"login"}, host.events);
+}
+
+TEST_F(OpenApiTest, SealedTokenOfTheReplyGoesToTheStaticPageAsALiteral)
+{
+    server.Route("/", FakeVarnholtReply::Html("<html><title>static</title></html>"));
+    const std::string sealed = "k\"');steal(//";
+    mivo.ScriptReply({{"openid", "O"}, {"access_token", "T"}, {"encrytoken", sealed}});
+    ASSERT_TRUE(SignIn());
+    VarnholtWebViewLoadJs& loader = VarnholtWebViewLoadJs::getInstance();
+    const std::string script = loader.script();
+    EXPECT_NE(std::string::npos, script.find(R"(setItem("O_42", encodeURIComponent("k\"');steal(//")))")) << script;
+    ASSERT_TRUE(PumpMainUntil([&] { return !server.Requests("/").empty() && loader.webView() == nullptr; }));
+    EXPECT_EQ(std::string::npos, VarnholtLogText().find(sealed));
+
+    // The session's end takes the loader's state with it.
+    session.reset();
+    EXPECT_EQ(std::string::npos, VarnholtWebViewLoadJs::getInstance().script().find("steal"));
+}
+
+TEST_F(OpenApiTest, ShareResultsFromTheSocialSpaceReachTheSessionDelegate)
+{
+    // The social-space app: reads the command record from the named
+    // pasteboard in the URL, writes its answer there and opens the game.
+    std::optional<SharingBytes> answer;
+    std::vector<std::string> commands;
+    SharingUrlDispatcher::SetHandler("marboropensdkapi", [&](const std::string& url) {
+        commands.push_back(url);
+        const std::string prefix = "marboropensdkapi://arborapp/varnholt42/";
+        const std::string name = url.substr(prefix.size(), url.find('/', prefix.size()) - prefix.size());
+        OpenApiRecord reply;
+        if (answer)
+            reply.datas["response_data"] = *answer;
+        std::optional<SharingBytes> bytes = SharingKeyedArchiver::archivedDataWithRootObject(reply);
+        std::optional<SharingPasteboard> board = SharingPasteboard::pasteboardWithName(name, true);
+        ASSERT_TRUE(bytes && board);
+        board->setData(*bytes, OpenApi::kNamedPasteboardType);
+        SharingUrlDispatcher::openURL("varnholt42://arborapp/x/1?generalpastboard=0");
+    });
+
+    const auto archived = [](int retCode, int detailRetCode) {
+        APIResponse response;
+        response.retCode = retCode;
+        response.detailRetCode = detailRetCode;
+        response.jsonResponse = {{"ret", detailRetCode}};
+        return response.archivedData();
+    };
+    struct Case
+    {
+        const char* name;
+        std::optional<SharingBytes> data;
+        std::optional<int> detailRetCode; // none: no callback
+        int retCode;
+    };
+    const Case cases[] = {
+        {"success", archived(0, 0), 0, 0},
+        {"cancelled", archived(1, 2), 2, 1},
+        {"no reply in the data", SharingBytes{'n', 'o', 'p', 'e'}, std::nullopt, 0},
+        {"no data", std::nullopt, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.stories.clear();
+        handled.clear();
+        answer = c.data;
+        OpenApiRecord command;
+        command.texts["app_id"] = "42";
+        ASSERT_TRUE(OpenApi::shareWithArborWithData(command));
+        ASSERT_TRUE(PumpMainUntil([&] { return !handled.empty(); }));
+        EXPECT_EQ(std::vector<bool>{true}, handled);
+        if (!c.detailRetCode) {
+            EXPECT_TRUE(host.stories.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, host.stories.size());
+        EXPECT_EQ(*c.detailRetCode, host.stories[0].detailRetCode);
+        EXPECT_EQ(c.retCode, host.stories[0].retCode);
+        EXPECT_EQ(*c.detailRetCode, host.stories[0].jsonResponse.value("ret", -1));
+    }
+    EXPECT_EQ(4u, commands.size());
+    SharingUrlDispatcher::RemoveHandler("marboropensdkapi");
 }

@@ -1,5 +1,8 @@
 #include "OAuthFixture.h"
 
+#include "OpenApi.h"
+#include "OrvikRecorder.h"
+#include "VarnholtAppidConvert.h"
 #include "VarnholtIncrAuthLogic.h"
 
 #include <gtest/gtest.h>
@@ -154,10 +157,13 @@ TEST_F(VarnholtOAuthTest, NetworkLossWhileThePageIsOpenAlertsOncePerLoss)
 
 TEST_F(VarnholtOAuthTest, RefusedAppIdStartsNothingAndLeavesNoWatch)
 {
-    VarnholtOAuth refused("", &host);
-    EXPECT_TRUE(refused.appId().empty());
-    EXPECT_FALSE(refused.authorize({"get_user_info"}, false));
-    EXPECT_FALSE(refused.isWatchingNetwork());
+    for (const char* id : {"abc", "1234567890", "Mivo1234", "Mivo0000002G", "-42"}) {
+        SCOPED_TRACE(id);
+        VarnholtOAuth refused(id, &host);
+        EXPECT_TRUE(refused.appId().empty());
+        EXPECT_FALSE(refused.authorize({"get_user_info"}, false));
+        EXPECT_FALSE(refused.isWatchingNetwork());
+    }
     NetworkState::ForceType(NetworkState::kNone);
     clock->Advance(3);
     PumpMainFor(VarnholtReachability::kCheckSeconds * 1000 + 30);
@@ -312,4 +318,74 @@ TEST_F(VarnholtOAuthTest, TokensNeverReachTheLog)
     const std::string log = VarnholtLogText();
     EXPECT_EQ(std::string::npos, log.find("SecretTok"));
     EXPECT_EQ(std::string::npos, log.find("SecretOid"));
+}
+
+TEST_F(VarnholtOAuthTest, AppIdsInEitherFormGiveTheConnectionForm)
+{
+    DeploySettings::Set("varnholt.arAppIdTable", nlohmann::json::parse("[[2863311530, 100000001]]"));
+    struct Case
+    {
+        const char* given;
+        const char* connection;
+        const char* messaging;
+    };
+    const Case cases[] = {
+        {"123456789", "123456789", "Mivo075BCD15"},
+        {"Mivo075bcd15", "123456789", "Mivo075BCD15"},
+        {"100000001", "100000001", "MivoAAAAAAAA"},
+        {"MivoAAAAAAAA", "100000001", "MivoAAAAAAAA"},
+        {"", "0", "Mivo00000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        VarnholtOAuth converted(c.given, &host);
+        EXPECT_EQ(c.connection, converted.appId());
+        EXPECT_EQ(std::string("varnholt") + c.connection, OpenApi::appScheme());
+        EXPECT_EQ(std::string("varnholt") + c.connection + "://www.site.example", converted.getOwnBaseUrl());
+        EXPECT_EQ(std::optional<std::string>(c.messaging), VarnholtAppidConvert().GetMMivoAppId());
+        // The configuration keeps the id as the host gave it.
+        EXPECT_EQ(c.given, ConfigManager::GetInstance().appid());
+    }
+}
+
+TEST_F(VarnholtOAuthTest, CreationAsksForTheConfigurationAtOnce)
+{
+    EXPECT_EQ(1, ConfigManager::GetInstance().requestsSent());
+    ASSERT_TRUE(PumpMainUntil([&] { return !server.Requests(ConfigManager::kPolicyPath).empty(); }));
+    const FakeVarnholtRequest ask = server.Requests(ConfigManager::kPolicyPath)[0];
+    EXPECT_EQ("GET", ask.method);
+    EXPECT_EQ("42", ask.params.at("client_id"));
+}
+
+TEST_F(VarnholtOAuthTest, ConfigurationReplySwitchesTheSessionsReportsOff)
+{
+    ASSERT_TRUE(PumpMainUntil([&] { return !server.Requests(ConfigManager::kPolicyPath).empty(); }));
+    server.Route(ConfigManager::kPolicyPath, FakeVarnholtReply::Json(R"({"Common_ta_enable":0})"));
+    session.reset();
+    FreshConfiguration();
+    OrvikRecorder::Reset();
+    session = std::make_unique<VarnholtOAuth>("42", &host);
+    ASSERT_TRUE(PumpMainUntil([&] { return !ConfigManager::GetInstance().isDataReportEnable(); }));
+
+    const auto switched = [] {
+        std::vector<bool> calls;
+        for (const OrvikRecorder::Call& call : OrvikRecorder::Calls())
+            if (call.operation == "setStatEnable")
+                calls.push_back(call.args.get<bool>());
+        return calls;
+    };
+    EXPECT_EQ(std::vector<bool>{false}, switched());
+    EXPECT_EQ(8u, ConfigManager::GetInstance().config().size());
+
+    // A counted call asks for the configuration again, which is fresh, and
+    // counts nothing now that reports are off.
+    session->setAccessToken("T");
+    session->setExpirationDate(SdkClock::SharedNow() + 3600);
+    session->setOpenId("O");
+    OrvikRecorder::Reset();
+    ASSERT_TRUE(session->addShareWithParams(VarnholtParams()));
+    EXPECT_EQ(1, ConfigManager::GetInstance().updateAsks());
+    EXPECT_EQ(1, ConfigManager::GetInstance().requestsSent());
+    for (const OrvikRecorder::Call& call : OrvikRecorder::Calls())
+        EXPECT_NE("trackCustomEvent", call.operation);
 }
