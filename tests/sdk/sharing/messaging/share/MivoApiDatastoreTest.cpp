@@ -187,3 +187,26 @@ TEST_F(MivoApiDatastoreTest, RegistrationValuesArePlainFields)
     MivoApiDatastore::destroy();
     EXPECT_FALSE(MivoApiDatastore::instance().scheme());
 }
+
+TEST_F(MivoApiDatastoreTest, WritesReportFailureWhenTheNameIsBoundToTheOtherKind)
+{
+    MivoPasteboardMgr& mgr = MivoPasteboardMgr::instance();
+    for (const char* name : {MivoApiDatastore::kApiMessagePasteboard, MivoApiDatastore::kApiLargeDataPasteboard})
+        ASSERT_TRUE(mgr.getArrayPasteboardByName(std::string(name)));
+    for (const char* name : {MivoApiDatastore::kRegisterAppPluginPasteboard, MivoApiDatastore::kAdItemsPasteboard})
+        ASSERT_TRUE(mgr.getObjectPasteboardByName(std::string(name)));
+
+    MivoApiDatastore& store = MivoApiDatastore::instance();
+    const auto message = MivoApiMessage::messageWithObject(std::make_shared<MivoApiObject>());
+    const MivoPluginMetadata record;
+    const std::vector<std::shared_ptr<MivoApiAdItem>> items;
+    EXPECT_EQ(-1, store.setApiMessage(message.get()));
+    EXPECT_EQ(-1, store.setApiLargeData(&kLargeData));
+    EXPECT_EQ(-1, store.registerWithMetadata(&record));
+    EXPECT_EQ(-1, store.setAdItemArray(&items));
+    EXPECT_FALSE(store.getApiMessage());
+    EXPECT_FALSE(store.getApiLargeData());
+    EXPECT_FALSE(store.getAdItemArray());
+    store.clearApiMessage();
+    store.clearApiLargeData();
+}
