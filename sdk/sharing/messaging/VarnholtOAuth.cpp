@@ -1,9 +1,11 @@
 #include "VarnholtOAuth.h"
 
 #include "DeploySettings.h"
+#include "MivoApi.h"
 #include "OpenApi.h"
 #include "SdkClock.h"
 #include "VarnholtAlertView.h"
+#include "VarnholtAppidConvert.h"
 #include "VarnholtDataReport.h"
 #include "VarnholtIncrAuthLogic.h"
 #include "VarnholtLog.h"
@@ -41,15 +43,25 @@ constexpr const char* kJsonpMark = "callback";
 constexpr size_t kJsonpHead = 10;
 constexpr size_t kJsonpTail = 3;
 
-// The connection app id of the id the host passed. The app-id converter's
-// `VarnholtAppidConvert` (connection app id, messaging-app id) takes this
-// place; until then both forms are the id as given, and only an empty id is
-// refused.
-std::optional<std::string> ConnectionAppId(const std::string& appId)
+// The two forms of the id the host passed: the connection form the session
+// keeps and the messaging-app form ("Mivo%08X") the share SDK registers as
+// the host's scheme. Nothing when the id is in neither form.
+struct AppIdForms
 {
-    if (appId.empty())
+    std::string connection;
+    std::string messagingApp;
+};
+
+std::optional<AppIdForms> ConvertAppId(const std::string& appId)
+{
+    VarnholtAppidConvert convert;
+    if (!convert.InitWithAppId(appId))
         return std::nullopt;
-    return appId;
+    const std::optional<std::string> connection = convert.GetConnectionAppId();
+    const std::optional<std::string> messagingApp = convert.GetMMivoAppId();
+    if (!connection || !messagingApp)
+        return std::nullopt;
+    return AppIdForms{*connection, *messagingApp};
 }
 
 // The maker's web site: "<scheme>://<host>" in the deployment settings; the
@@ -100,18 +112,20 @@ nlohmann::json OpenIdReplyJson(const std::string& text)
 
 VarnholtOAuth::VarnholtOAuth(const std::string& appId, VarnholtSessionDelegate* delegate)
 {
-    const std::optional<std::string> connectionId = ConnectionAppId(appId);
-    if (!connectionId) {
+    const std::optional<AppIdForms> forms = ConvertAppId(appId);
+    if (!forms) {
         VarnholtLog::Write("the app id is refused: the session stays without app id");
         return;
     }
-    m_appId = *connectionId;
+    m_appId = forms->connection;
     setSessionDelegate(delegate);
     m_redirectURI = WebHostName();
     OpenApi::registerApp(m_appId, m_sessionDelegate, this);
-    // The messaging-app SDK (`MivoApi`) hears of the app id here once it
-    // answers `registerMivoConnectAppId:`/`registerPluginWithId:`, and the
-    // SDK configuration takes the id as passed (`setAppid:`, `requestConfig`).
+    // The messaging app answers shares on the messaging-app form of the id.
+    MivoApi::registerMivoConnectAppId(m_appId);
+    MivoApi::registerPluginWithId(forms->messagingApp);
+    // The SDK configuration takes the id as passed (`setAppid:`,
+    // `requestConfig`) once it is wired here.
     VarnholtDataReport::orvikStart(appId);
 }
 
@@ -349,8 +363,15 @@ double VarnholtOAuth::expirationDateForLifetime(const std::string* expiresIn)
 void VarnholtOAuth::setOpenId(const std::string& openId)
 {
     m_openId = openId;
-    // The messaging-app SDK (`MivoApi`) hears of a new open id here once it
-    // answers `registerMivoConnectOpenId:`.
+    if (!openId.empty())
+        MivoApi::registerMivoConnectOpenId(openId);
+}
+
+void VarnholtOAuth::setUin(const std::string& uin)
+{
+    m_uin = uin;
+    if (!uin.empty())
+        MivoApi::registerMivoUin(uin);
 }
 
 void VarnholtOAuth::setEncryToken(const std::string& token)
