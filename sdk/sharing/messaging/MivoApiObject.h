@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -44,7 +45,10 @@ public:
     template <class T>
     bool isKindOfClass() const
     {
-        return dynamic_cast<const T*>(this) != nullptr;
+        if constexpr (std::is_base_of_v<T, MivoApiObject>)
+            return true;
+        else
+            return dynamic_cast<const T*>(this) != nullptr;
     }
     // The phone's isMemberOfClass: exactly this class.
     template <class T>

@@ -36,7 +36,9 @@ std::optional<SharingBytes> MivoArchivable::archivedData() const
 {
     if (m_object)
         return SharingKeyedArchiver::archivedDataWithRootObject(*m_object);
-    return SharingKeyedArchiver::archivedDataWithRootPropertyList(m_value);
+    if (m_value)
+        return SharingKeyedArchiver::archivedDataWithRootPropertyList(*m_value);
+    return std::nullopt;
 }
 
 std::optional<MivoArchivable> MivoArchivable::unarchive(const SharingBytes& bytes)
@@ -51,8 +53,8 @@ std::optional<MivoArchivable> MivoArchivable::unarchive(const SharingBytes& byte
             return std::nullopt;
         return MivoArchivable(std::move(object));
     }
-    std::optional<SharingPlistValue> value = SharingKeyedUnarchiver::unarchivePropertyList(bytes);
+    const std::optional<SharingPlistValue> value = SharingKeyedUnarchiver::unarchivePropertyList(bytes);
     if (!value)
         return std::nullopt;
-    return MivoArchivable(std::move(*value));
+    return MivoArchivable(*value);
 }

@@ -14,7 +14,7 @@ class MivoArchivable
 {
 public:
     MivoArchivable(std::shared_ptr<SharingCoding> object) : m_object(std::move(object)) {}
-    MivoArchivable(SharingPlistValue value) : m_value(std::move(value)) {}
+    MivoArchivable(const SharingPlistValue& value) : m_value(std::make_shared<const SharingPlistValue>(value)) {}
 
     // Null for a property-list value.
     const std::shared_ptr<SharingCoding>& object() const { return m_object; }
@@ -25,7 +25,7 @@ public:
         return std::dynamic_pointer_cast<T>(m_object);
     }
     // Null for an object.
-    const SharingPlistValue* propertyList() const { return m_object ? nullptr : &m_value; }
+    const SharingPlistValue* propertyList() const { return m_value.get(); }
 
     // The archive bytes; nothing when the value cannot be archived (a null
     // object, a bare UID, a graph deeper than the archiver goes).
@@ -37,5 +37,6 @@ public:
 
 private:
     std::shared_ptr<SharingCoding> m_object;
-    SharingPlistValue m_value;
+    // Shared, as the phone's values are; set only when m_object is null.
+    std::shared_ptr<const SharingPlistValue> m_value;
 };

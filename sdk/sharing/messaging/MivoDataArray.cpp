@@ -41,10 +41,10 @@ bool MivoDataArray::removeObjectAtIndex(long index)
 
 void MivoDataArray::encodeWithCoder(SharingKeyedArchiver& coder) const
 {
-    std::vector<std::optional<SharingPlistValue>> list;
-    list.reserve(entries.size());
-    for (const std::optional<SharingBytes>& entry : entries)
-        list.push_back(entry ? std::optional<SharingPlistValue>(*entry) : std::nullopt);
+    std::vector<std::optional<SharingPlistValue>> list(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i])
+            list[i].emplace(*entries[i]);
     coder.encodeArray(kKeyArray, list);
 }
 

@@ -255,7 +255,10 @@ TEST(SharingKeyedArchive, SharedReferencesCannotExpandWithoutBound)
     const uint64_t arrayClass = 3 + kLists;
     for (uint64_t i = 0; i < kLists; ++i) {
         const uint64_t next = i + 1 < kLists ? 3 + i + 1 : arrayClass + 1;
-        objects.push_back(D{{"$class", U{arrayClass}}, {"NS.objects", A{U{next}, U{next}}}});
+        D list;
+        list["$class"] = U{arrayClass};
+        list["NS.objects"] = A(2, U{next});
+        objects.emplace_back(std::move(list));
     }
     objects.push_back(D{{"$classname", "NSArray"}});
     objects.push_back("leaf");
