@@ -24,7 +24,8 @@ set(LUMORA_FUZZ_HARNESSES
   plist
   chaturl
   openapi
-  mivoarchive)
+  mivoarchive
+  mivourl)
 
 set(LUMORA_FUZZ_protocol_LIBS lumora_protocol)
 set(LUMORA_FUZZ_values_LIBS np_util lumora_platform)
@@ -50,3 +51,4 @@ set(LUMORA_FUZZ_plist_LIBS sdk_sharing_chat)
 set(LUMORA_FUZZ_chaturl_LIBS sdk_sharing_chat)
 set(LUMORA_FUZZ_openapi_LIBS sdk_sharing_messaging)
 set(LUMORA_FUZZ_mivoarchive_LIBS sdk_sharing_messaging)
+set(LUMORA_FUZZ_mivourl_LIBS sdk_sharing_messaging)

@@ -54,6 +54,9 @@ struct AppIdForms
 
 std::optional<AppIdForms> ConvertAppId(const std::string& appId)
 {
+    // The converter reads an empty text as app 0; the host gave no id.
+    if (appId.empty())
+        return std::nullopt;
     VarnholtAppidConvert convert;
     if (!convert.InitWithAppId(appId))
         return std::nullopt;
