@@ -1,7 +1,7 @@
 #include "MivoApiDatastore.h"
 
 #include "MivoPasteboardMgr.h"
-#include "SharingUrlDispatcher.h"
+#include "MivoOpenApiUtility.h"
 
 namespace {
 
@@ -168,5 +168,5 @@ void MivoApiDatastore::clearApiLargeData()
 
 bool MivoApiDatastore::isMivoSupportApiGeneralPastboard() const
 {
-    return SharingUrlDispatcher::canOpenURL(kGeneralPasteboardProbeUrl);
+    return MivoOpenApiUtility::canOpenURL(std::string(kGeneralPasteboardProbeUrl));
 }
