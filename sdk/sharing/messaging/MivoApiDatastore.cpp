@@ -59,7 +59,9 @@ int MivoApiDatastore::registerWithMetadata(const MivoPluginMetadata* metadata)
         for (size_t i = 0; i < stored.size(); ++i) {
             const std::shared_ptr<MivoPluginMetadata> old =
                 stored[i] ? stored[i]->as<MivoPluginMetadata>() : nullptr;
-            if (old && old->bundleIdentifier == metadata->bundleIdentifier)
+            // A record without a bundle identifier matches nothing.
+            if (old && old->bundleIdentifier && metadata->bundleIdentifier &&
+                *old->bundleIdentifier == *metadata->bundleIdentifier)
                 return array->replaceObjectAtIndex(long(i), &record);
         }
         array->addObject(&record);

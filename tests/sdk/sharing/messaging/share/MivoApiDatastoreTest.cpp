@@ -52,10 +52,17 @@ TEST_F(MivoApiDatastoreTest, ReregisteringABundleReplacesItsRecordInPlace)
     EXPECT_EQ(0, store.registerWithMetadata(&second));
     EXPECT_EQ((std::vector<std::string>{"com.varnholt.game=Mivo0000002A", "com.other.app=other"}), Registered());
 
-    // The comparison is exact.
+    // The comparison is exact, and a record without a bundle identifier
+    // matches none, not even another without one.
     MivoPluginMetadata upper = Record("COM.VARNHOLT.GAME", "u");
     EXPECT_EQ(0, store.registerWithMetadata(&upper));
-    EXPECT_EQ(3u, Registered().size());
+    MivoPluginMetadata anonymous;
+    anonymous.scheme = "a";
+    EXPECT_EQ(0, store.registerWithMetadata(&anonymous));
+    EXPECT_EQ(0, store.registerWithMetadata(&anonymous));
+    EXPECT_EQ((std::vector<std::string>{"com.varnholt.game=Mivo0000002A", "com.other.app=other", "COM.VARNHOLT.GAME=u",
+                                        "=a", "=a"}),
+              Registered());
 }
 
 TEST_F(MivoApiDatastoreTest, RegistrationKeepsRecordsItCannotRead)
