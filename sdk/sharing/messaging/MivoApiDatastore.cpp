@@ -57,8 +57,7 @@ int MivoApiDatastore::registerWithMetadata(const MivoPluginMetadata* metadata)
             array.emplace();
         const std::vector<std::optional<MivoArchivable>> stored = array->objectArray();
         for (size_t i = 0; i < stored.size(); ++i) {
-            const std::shared_ptr<MivoPluginMetadata> old =
-                stored[i] ? stored[i]->as<MivoPluginMetadata>() : nullptr;
+            const std::shared_ptr<MivoPluginMetadata> old = stored[i] ? stored[i]->as<MivoPluginMetadata>() : nullptr;
             // A record without a bundle identifier matches nothing.
             if (old && old->bundleIdentifier && metadata->bundleIdentifier &&
                 *old->bundleIdentifier == *metadata->bundleIdentifier)

@@ -127,11 +127,9 @@ std::shared_ptr<MivoApiNewsObject> MivoApiNewsObject::objectWithURL(const MivoTe
     return MakeLink<MivoApiNewsObject>(url, title, description, previewImageData, kMivoTargetContentNews);
 }
 
-std::shared_ptr<MivoApiCommonContentObject>
-MivoApiCommonContentObject::objectWithLayoutType(uint32_t layoutType,
-                                                 const std::optional<std::vector<std::string>>& textArray,
-                                                 const std::optional<std::vector<SharingBytes>>& pictureArray,
-                                                 const MivoData& previewImageData)
+std::shared_ptr<MivoApiCommonContentObject> MivoApiCommonContentObject::objectWithLayoutType(
+    uint32_t layoutType, const std::optional<std::vector<std::string>>& textArray,
+    const std::optional<std::vector<SharingBytes>>& pictureArray, const MivoData& previewImageData)
 {
     auto object = std::make_shared<MivoApiCommonContentObject>();
     object->layoutType = layoutType;
@@ -141,8 +139,8 @@ MivoApiCommonContentObject::objectWithLayoutType(uint32_t layoutType,
     return object;
 }
 
-std::shared_ptr<MivoApiCommonContentObject>
-MivoApiCommonContentObject::objectWithDictionary(const SharingPlistValue::Dictionary& dictionary)
+std::shared_ptr<MivoApiCommonContentObject> MivoApiCommonContentObject::objectWithDictionary(
+    const SharingPlistValue::Dictionary& dictionary)
 {
     auto find = [&dictionary](const char* key) -> const SharingPlistValue* {
         auto it = dictionary.find(key);

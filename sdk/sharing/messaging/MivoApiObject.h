@@ -107,8 +107,7 @@ public:
     static std::shared_ptr<MivoApiURLObject> objectWithURL(const MivoText& url);
     static std::shared_ptr<MivoApiURLObject> objectWithURL(const MivoText& url, const MivoText& title,
                                                            const MivoText& description,
-                                                           const MivoData& previewImageData,
-                                                           int32_t targetContentType);
+                                                           const MivoData& previewImageData, int32_t targetContentType);
 
     // The link's absolute text.
     MivoText url;
@@ -150,14 +149,14 @@ public:
     static constexpr const char* kKeyLayoutType = "layoutType";
     static constexpr const char* kKeyPreviewImageData = "previewimageData";
 
-    static std::shared_ptr<MivoApiCommonContentObject>
-    objectWithLayoutType(uint32_t layoutType, const std::optional<std::vector<std::string>>& textArray,
-                         const std::optional<std::vector<SharingBytes>>& pictureArray,
-                         const MivoData& previewImageData);
+    static std::shared_ptr<MivoApiCommonContentObject> objectWithLayoutType(
+        uint32_t layoutType, const std::optional<std::vector<std::string>>& textArray,
+        const std::optional<std::vector<SharingBytes>>& pictureArray, const MivoData& previewImageData);
     // From the dictionary form; null when both lists are absent or an entry
     // is of the wrong kind ("layoutType" not a number, a list holding other
     // than texts or bytes, a preview that is no bytes).
-    static std::shared_ptr<MivoApiCommonContentObject> objectWithDictionary(const SharingPlistValue::Dictionary& dictionary);
+    static std::shared_ptr<MivoApiCommonContentObject> objectWithDictionary(
+        const SharingPlistValue::Dictionary& dictionary);
 
     // Absent fields leave their key out.
     SharingPlistValue::Dictionary toDictionary() const;

@@ -153,18 +153,10 @@ void MivoApiObjectCoderImpl::encodeWithCoder(SharingKeyedArchiver& coder) const
     for (size_t i = 0; i < row->fieldCount; ++i) {
         const Field& field = row->fields[i];
         switch (field.kind) {
-        case Field::Kind::Text:
-            coder.encodeObject(field.key, field.text(object));
-            break;
-        case Field::Kind::Data:
-            coder.encodeData(field.key, field.data(object));
-            break;
-        case Field::Kind::Number:
-            coder.encodeInt32(field.key, field.number(object));
-            break;
-        case Field::Kind::Url:
-            coder.encodeURL(field.key, field.text(object));
-            break;
+        case Field::Kind::Text: coder.encodeObject(field.key, field.text(object)); break;
+        case Field::Kind::Data: coder.encodeData(field.key, field.data(object)); break;
+        case Field::Kind::Number: coder.encodeInt32(field.key, field.number(object)); break;
+        case Field::Kind::Url: coder.encodeURL(field.key, field.text(object)); break;
         }
     }
 }
@@ -185,18 +177,10 @@ bool MivoApiObjectCoderImpl::initWithCoder(SharingKeyedUnarchiver& coder)
         for (size_t i = 0; i < row.fieldCount; ++i) {
             const Field& field = row.fields[i];
             switch (field.kind) {
-            case Field::Kind::Text:
-                field.text(*obj) = coder.decodeString(field.key);
-                break;
-            case Field::Kind::Data:
-                field.data(*obj) = coder.decodeData(field.key);
-                break;
-            case Field::Kind::Number:
-                field.number(*obj) = coder.decodeInt32(field.key);
-                break;
-            case Field::Kind::Url:
-                field.text(*obj) = coder.decodeURL(field.key);
-                break;
+            case Field::Kind::Text: field.text(*obj) = coder.decodeString(field.key); break;
+            case Field::Kind::Data: field.data(*obj) = coder.decodeData(field.key); break;
+            case Field::Kind::Number: field.number(*obj) = coder.decodeInt32(field.key); break;
+            case Field::Kind::Url: field.text(*obj) = coder.decodeURL(field.key); break;
             }
         }
         return true;

@@ -23,10 +23,8 @@ struct ArchiveClass
 };
 
 const ArchiveClass kArchiveClasses[] = {
-    {"MivoApiMessage", &Make<MivoApiMessage>},
-    {"MivoApiObjectCoderImpl", &Make<MivoApiObjectCoderImpl>},
-    {"MivoPluginMetadata", &Make<MivoPluginMetadata>},
-    {"MivoApiAdItem", &Make<MivoApiAdItem>},
+    {"MivoApiMessage", &Make<MivoApiMessage>},         {"MivoApiObjectCoderImpl", &Make<MivoApiObjectCoderImpl>},
+    {"MivoPluginMetadata", &Make<MivoPluginMetadata>}, {"MivoApiAdItem", &Make<MivoApiAdItem>},
     {"MivoDataArray", &Make<MivoDataArray>},
 };
 

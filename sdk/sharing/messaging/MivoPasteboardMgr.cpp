@@ -36,7 +36,8 @@ std::shared_ptr<T> MivoPasteboardMgr::Get(const std::optional<std::string>& name
     return board;
 }
 
-std::shared_ptr<MivoObjectPasteboard> MivoPasteboardMgr::getObjectPasteboardByName(const std::optional<std::string>& name)
+std::shared_ptr<MivoObjectPasteboard> MivoPasteboardMgr::getObjectPasteboardByName(
+    const std::optional<std::string>& name)
 {
     return Get<MivoObjectPasteboard>(name);
 }

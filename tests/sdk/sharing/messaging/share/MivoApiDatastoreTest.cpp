@@ -21,8 +21,8 @@ MivoPluginMetadata Record(const std::string& bundle, const std::string& scheme)
 std::vector<std::string> Registered()
 {
     std::vector<std::string> out;
-    auto board =
-        MivoPasteboardMgr::instance().getArrayPasteboardByName(std::string(MivoApiDatastore::kRegisterAppPluginPasteboard));
+    auto board = MivoPasteboardMgr::instance().getArrayPasteboardByName(
+        std::string(MivoApiDatastore::kRegisterAppPluginPasteboard));
     const auto list = board ? board->objectArray() : std::nullopt;
     if (!list)
         return out;
@@ -98,7 +98,8 @@ TEST_F(MivoApiDatastoreTest, LargeDataGoesToTheGeneralPasteboardWhenTheAppProbes
     // The general pasteboard carries the archive under the pasteboard's name.
     const auto general = Stored("com.varnholt.mmivo.api.apiLargeData", true);
     ASSERT_TRUE(general);
-    EXPECT_EQ(SharingPlistValue(newer), SharingKeyedUnarchiver::unarchivePropertyList(*general).value_or(SharingPlistValue()));
+    EXPECT_EQ(SharingPlistValue(newer),
+              SharingKeyedUnarchiver::unarchivePropertyList(*general).value_or(SharingPlistValue()));
     EXPECT_EQ(newer, store.getApiLargeDataByGeneralPastboard().value_or(D{}));
 
     store.clearApiLargeData();
@@ -139,7 +140,8 @@ TEST_F(MivoApiDatastoreTest, DamagedOrForeignPasteboardContentReadsAsNone)
         SharingBytes bytes;
     } cases[] = {
         {"garbage", SharingBytes{0, 1, 2, 3}},
-        {"a dictionary archive", *SharingKeyedArchiver::archivedDataWithRootPropertyList(SharingPlistValue(kLargeData))},
+        {"a dictionary archive",
+         *SharingKeyedArchiver::archivedDataWithRootPropertyList(SharingPlistValue(kLargeData))},
         {"an ad item", *SharingKeyedArchiver::archivedDataWithRootObject(MivoApiAdItem())},
     };
     MivoApiDatastore& store = MivoApiDatastore::instance();
@@ -147,8 +149,7 @@ TEST_F(MivoApiDatastoreTest, DamagedOrForeignPasteboardContentReadsAsNone)
         Store(MivoApiDatastore::kApiMessagePasteboard, c.bytes);
         EXPECT_FALSE(store.getApiMessage()) << c.what;
     }
-    Store(MivoApiDatastore::kApiLargeDataPasteboard,
-          *MivoApiMessage::messageWithObject(nullptr)->archivedData());
+    Store(MivoApiDatastore::kApiLargeDataPasteboard, *MivoApiMessage::messageWithObject(nullptr)->archivedData());
     EXPECT_FALSE(store.getApiLargeData());
     Store(MivoApiDatastore::kApiLargeDataPasteboard,
           *SharingKeyedArchiver::archivedDataWithRootPropertyList(SharingPlistValue("text")));

@@ -74,9 +74,8 @@ SharingBytes MessageArchive(int version, int type, const SharingBytes& object)
         {"$archiver", "NSKeyedArchiver"},
         {"$version", 100000},
         {"$top", D{{"root", U{1}}}},
-        {"$objects",
-         A{"$null", D{{"$class", U{2}}, {"ApiVersion", version}, {"type", type}, {"object", U{3}}},
-           D{{"$classname", "MivoApiMessage"}, {"$classes", A{"MivoApiMessage", "NSObject"}}}, object}},
+        {"$objects", A{"$null", D{{"$class", U{2}}, {"ApiVersion", version}, {"type", type}, {"object", U{3}}},
+                       D{{"$classname", "MivoApiMessage"}, {"$classes", A{"MivoApiMessage", "NSObject"}}}, object}},
     });
     return *SharingPropertyList::WriteBinary(archive);
 }
@@ -93,8 +92,8 @@ SharingBytes CoderArchive(const std::optional<SharingPlistValue>& objectType, in
         objects[3] = "unused";
     }
     objects[1] = fields;
-    const SharingPlistValue archive(D{
-        {"$archiver", "NSKeyedArchiver"}, {"$version", 100000}, {"$top", D{{"root", U{1}}}}, {"$objects", objects}});
+    const SharingPlistValue archive(
+        D{{"$archiver", "NSKeyedArchiver"}, {"$version", 100000}, {"$top", D{{"root", U{1}}}}, {"$objects", objects}});
     return *SharingPropertyList::WriteBinary(archive);
 }
 
@@ -160,19 +159,23 @@ TEST(MivoApiObjectCoderImpl, ArchivesEachClassUnderItsNameAndReadsItBack)
         EXPECT_EQ(c.object->description, back->object->description) << c.what;
     }
 
-    const auto audio = std::dynamic_pointer_cast<MivoApiURLObject>(MivoApiMessage::unarchive(Archive(cases[4].object))->object);
+    const auto audio =
+        std::dynamic_pointer_cast<MivoApiURLObject>(MivoApiMessage::unarchive(Archive(cases[4].object))->object);
     ASSERT_TRUE(audio);
     EXPECT_EQ(1, audio->targetContentType);
     EXPECT_EQ("http://a/x.mp3", audio->url.value_or(""));
     EXPECT_EQ(kPreview, audio->previewImageData.value_or(SharingBytes()));
-    const auto link = std::dynamic_pointer_cast<MivoApiURLObject>(MivoApiMessage::unarchive(Archive(cases[7].object))->object);
+    const auto link =
+        std::dynamic_pointer_cast<MivoApiURLObject>(MivoApiMessage::unarchive(Archive(cases[7].object))->object);
     ASSERT_TRUE(link);
     EXPECT_EQ(2, link->targetContentType);
-    const auto image = std::dynamic_pointer_cast<MivoApiImageObject>(MivoApiMessage::unarchive(Archive(cases[2].object))->object);
+    const auto image =
+        std::dynamic_pointer_cast<MivoApiImageObject>(MivoApiMessage::unarchive(Archive(cases[2].object))->object);
     ASSERT_TRUE(image);
     EXPECT_EQ(kData, image->data.value_or(SharingBytes()));
     EXPECT_EQ(kPreview, image->previewImageData.value_or(SharingBytes()));
-    const auto textBack = std::dynamic_pointer_cast<MivoApiTextObject>(MivoApiMessage::unarchive(Archive(hostText))->object);
+    const auto textBack =
+        std::dynamic_pointer_cast<MivoApiTextObject>(MivoApiMessage::unarchive(Archive(hostText))->object);
     ASSERT_TRUE(textBack);
     EXPECT_EQ("host", textBack->text.value_or(""));
     const auto resultBack =
@@ -278,7 +281,8 @@ TEST(MivoApiObjectCoderImpl, UnknownTypesGiveNoObjectAndOldVersionsNoFields)
     };
     for (const auto& c : cases) {
         MivoApiObjectCoderImpl coder;
-        ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(CoderArchive(c.objectType, c.version), coder)) << c.what;
+        ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(CoderArchive(c.objectType, c.version), coder))
+            << c.what;
         ASSERT_EQ(c.made, coder.obj != nullptr) << c.what;
         if (!coder.obj)
             continue;

@@ -55,8 +55,8 @@ TEST(MivoApiObject, ImageFactoryMakesAnImageObject)
 
 TEST(MivoApiCommonContentObject, DictionaryFormRoundTripsAndLeavesOutAbsentFields)
 {
-    const auto full = MivoApiCommonContentObject::objectWithLayoutType(
-        4, std::vector<std::string>{"x"}, std::vector<SharingBytes>{{1, 2}}, kPreview);
+    const auto full = MivoApiCommonContentObject::objectWithLayoutType(4, std::vector<std::string>{"x"},
+                                                                       std::vector<SharingBytes>{{1, 2}}, kPreview);
     const D dictionary = full->toDictionary();
     EXPECT_EQ((D{{"textArray", A{"x"}},
                  {"pictureArray", A{SharingBytes{1, 2}}},

@@ -70,7 +70,8 @@ int main(int argc, char** argv)
     ok &= Seed(dir, "message-image", 0,
                MivoApiMessage::messageWithObject(MivoApiImageObject::objectWithData(preview, preview, "t", "d"))
                    ->archivedData());
-    ok &= Seed(dir, "message-result", 0, MivoApiMessage::messageWithObject(result, kMivoMessageSendAnswer)->archivedData());
+    ok &= Seed(dir, "message-result", 0,
+               MivoApiMessage::messageWithObject(result, kMivoMessageSendAnswer)->archivedData());
     ok &= Seed(dir, "value-list", 1, SharingKeyedArchiver::archivedDataWithRootObject(*list));
     ok &= Seed(dir, "value-large-data", 1, SharingKeyedArchiver::archivedDataWithRootPropertyList(largeData));
     ok &= Seed(dir, "layout", 2,

@@ -73,9 +73,9 @@ TEST_F(MivoPasteboardTest, ObjectPasteboardStoresArchivesOwnerOnlyAndNoneStoresN
     struct stat st
     {
     };
-    const std::string file = LinuxPaths::Join(
-        LinuxPaths::Join(SharingPasteboard::RootFolder(), SharingPasteboard::EncodeName("test.board")),
-        SharingPasteboard::EncodeName("test.board"));
+    const std::string file =
+        LinuxPaths::Join(LinuxPaths::Join(SharingPasteboard::RootFolder(), SharingPasteboard::EncodeName("test.board")),
+                         SharingPasteboard::EncodeName("test.board"));
     ASSERT_EQ(0, ::stat(file.c_str(), &st)) << file;
     EXPECT_EQ(0600u, st.st_mode & 0777);
 
@@ -111,8 +111,8 @@ TEST_F(MivoPasteboardTest, DataArrayKeepsPlaceholdersForWhatDoesNotArchive)
 
     // The placeholder survives the list's own archive.
     MivoDataArray back;
-    ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(*SharingKeyedArchiver::archivedDataWithRootObject(*array),
-                                                            back));
+    ASSERT_TRUE(
+        SharingKeyedUnarchiver::unarchiveRootObject(*SharingKeyedArchiver::archivedDataWithRootObject(*array), back));
     ASSERT_EQ(2u, back.count());
     EXPECT_EQ(array->entries, back.entries);
 }
@@ -135,8 +135,20 @@ TEST_F(MivoPasteboardTest, DataArrayEditsCheckTheirIndex)
         {"remove last", [&](MivoDataArray& x) { return x.removeObjectAtIndex(1); }, true, {"a"}},
         {"remove past the end", [&](MivoDataArray& x) { return x.removeObjectAtIndex(2); }, false, {"a", "b"}},
         {"remove below 0", [&](MivoDataArray& x) { return x.removeObjectAtIndex(-1); }, false, {"a", "b"}},
-        {"add none", [&](MivoDataArray& x) { x.addObject(nullptr); return true; }, true, {"a", "b"}},
-        {"remove all", [&](MivoDataArray& x) { x.removeAllObjects(); return true; }, true, {}},
+        {"add none",
+         [&](MivoDataArray& x) {
+             x.addObject(nullptr);
+             return true;
+         },
+         true,
+         {"a", "b"}},
+        {"remove all",
+         [&](MivoDataArray& x) {
+             x.removeAllObjects();
+             return true;
+         },
+         true,
+         {}},
     };
     for (const auto& c : cases) {
         MivoDataArray array;
@@ -211,8 +223,8 @@ TEST_F(MivoPasteboardTest, PluginRecordArchivesItsFieldsFromVersion1)
               back.description());
 
     record.ApiVersion = 0;
-    ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(*SharingKeyedArchiver::archivedDataWithRootObject(record),
-                                                            back));
+    ASSERT_TRUE(
+        SharingKeyedUnarchiver::unarchiveRootObject(*SharingKeyedArchiver::archivedDataWithRootObject(record), back));
     EXPECT_EQ(0, back.ApiVersion);
     EXPECT_FALSE(back.scheme);
     EXPECT_FALSE(back.iconFiles);
@@ -235,9 +247,9 @@ TEST_F(MivoPasteboardTest, AdItemReadsItsFieldsOnlyAtVersion1)
     EXPECT_EQ("https://example.invalid/ad", back.target.value_or(""));
 
     for (int version : {0, 2, -1}) {
-        const SharingBytes other = ArchiveOf(A{"$null",
-                                               D{{"$class", U{2}}, {"version", version}, {"title", U{3}}, {"desc", U{3}}},
-                                               D{{"$classname", "MivoApiAdItem"}}, "x"});
+        const SharingBytes other =
+            ArchiveOf(A{"$null", D{{"$class", U{2}}, {"version", version}, {"title", U{3}}, {"desc", U{3}}},
+                        D{{"$classname", "MivoApiAdItem"}}, "x"});
         MivoApiAdItem none;
         none.title = "stale";
         ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(other, none)) << version;

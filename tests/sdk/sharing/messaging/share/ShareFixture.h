@@ -21,9 +21,9 @@ protected:
         SharingUrlDispatcher::Reset();
         MivoApiDatastore::destroy();
         MivoPasteboardMgr::destroy();
-        for (const char* name : {MivoApiDatastore::kRegisterAppPluginPasteboard, MivoApiDatastore::kAdItemsPasteboard,
-                                 MivoApiDatastore::kApiMessagePasteboard, MivoApiDatastore::kApiLargeDataPasteboard,
-                                 "test.board"}) {
+        for (const char* name :
+             {MivoApiDatastore::kRegisterAppPluginPasteboard, MivoApiDatastore::kAdItemsPasteboard,
+              MivoApiDatastore::kApiMessagePasteboard, MivoApiDatastore::kApiLargeDataPasteboard, "test.board"}) {
             SharingPasteboard::removePasteboardWithName(name);
             SharingPasteboard::generalPasteboard().setData(SharingBytes(), name);
         }
