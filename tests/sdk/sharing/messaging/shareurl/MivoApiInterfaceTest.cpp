@@ -2,6 +2,7 @@
 
 #include "MivoApiInterface.h"
 #include "MivoArrayPasteboard.h"
+#include "MivoOpenApiUtility.h"
 #include "MivoPasteboardMgr.h"
 #include "MivoPluginMetadata.h"
 #include "SharingAppInfo.h"
@@ -154,11 +155,14 @@ TEST_F(MivoApiInterfaceTest, RequestsOfTheWrongKindOrContent)
             EXPECT_TRUE(Logged(c.log));
         else
             EXPECT_EQ(0u, LogCount());
-        if (std::string(c.name) == "news title 129") {
-            ASSERT_EQ(2u, LogCount());
-            EXPECT_NE(std::string::npos, VarnholtLog::Lines()[0].find("param error: title is too long"))
-                << "the converter's own line comes first";
-        }
+        // The converter's own line comes first.
+        const std::pair<const char*, const char*> converterLines[] = {
+            {"news title 129", "param error: title is too long"}, {"text too long", "param error: text is too long"}};
+        for (const auto& [name, line] : converterLines)
+            if (std::string(c.name) == name) {
+                ASSERT_EQ(2u, LogCount());
+                EXPECT_NE(std::string::npos, VarnholtLog::Lines()[0].find(line));
+            }
     }
 }
 
@@ -281,14 +285,14 @@ TEST_F(MivoApiInterfaceTest, IconsComeFromTheFirstListThatNamesAny)
         std::vector<std::string> icons;
     };
     const Case cases[] = {
-        {R"({"CFBundleIconFiles":["Icon.png","Icon@2x.png","Icon.png.bak"]})", {"Icon.png", "Icon@2x.png"}},
-        {R"({"CFBundleIconFiles":["NoDot","missing.png","Icon.png.bak"]})", {"Icon.png.bak"}},
-        {R"({"CFBundleIconFiles":[],"Icon files":["Icon@2x.png"]})", {"Icon@2x.png"}},
-        {R"({"CFBundleIconFile":"Icon.png","Icon file":"Icon@2x.png"})", {"Icon.png"}},
+        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":["Icon.png","Icon@2x.png","Icon.png.bak"]})", {"Icon.png", "Icon@2x.png"}},
+        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":["NoDot","missing.png","Icon.png.bak"]})", {"Icon.png.bak"}},
+        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":[],"Icon files":["Icon@2x.png"]})", {"Icon@2x.png"}},
+        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFile":"Icon.png","Icon file":"Icon@2x.png"})", {"Icon.png"}},
         // Names without a dot leave only the bundle's "icon.png", which this
         // bundle does not have.
-        {R"({"CFBundleIconFiles":["Icon","Other"]})", {}},
-        {R"({})", {}},
+        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":["Icon","Other"]})", {}},
+        {R"({"CFBundleIdentifier":"com.example.game"})", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.info);
@@ -305,6 +309,17 @@ TEST_F(MivoApiInterfaceTest, IconsComeFromTheFirstListThatNamesAny)
         }
         EXPECT_EQ(c.icons, names);
     }
+}
+
+TEST_F(MivoApiInterfaceTest, UrlNoAppTakesIsLoggedWithoutItsIds)
+{
+    EXPECT_EQ(MivoOpenApiUtility::kNotOpened,
+              MivoOpenApiUtility::openURL(std::string("mmivoapi://share/to_fri?openId=OPENID7&uin=UIN7&file_data=aGk=")));
+    EXPECT_EQ(MivoOpenApiUtility::kNotOpened, MivoOpenApiUtility::openURL(std::nullopt));
+    ASSERT_EQ(1u, LogCount());
+    EXPECT_TRUE(Logged("unable to open url:mmivoapi://share/to_fri"));
+    EXPECT_FALSE(Logged("OPENID7"));
+    EXPECT_FALSE(Logged("UIN7"));
 }
 
 TEST_F(MivoApiInterfaceTest, OpeningTheAppAndItsStoreAddress)
