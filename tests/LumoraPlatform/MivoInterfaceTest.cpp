@@ -102,8 +102,8 @@ TEST_F(MivoInterfaceTest, ShareResultsMapToFlags)
         const char* result;
         int flag;
     };
-    const Case cases[] = {{"0", kFlagSuccess}, {"-4", kFlagMivoCancelled}, {"-1", kFlagMivoNoNetwork},
-                          {"7", kFlagMivoNoNetwork}};
+    const Case cases[] = {
+        {"0", kFlagSuccess}, {"-4", kFlagMivoCancelled}, {"-1", kFlagMivoNoNetwork}, {"7", kFlagMivoNoNetwork}};
     InstallMivoShare();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
@@ -128,7 +128,8 @@ TEST_F(MivoInterfaceTest, OnlySendAnswersOfTypeTwoCount)
     std::shared_ptr<SendMessageToMivoResp> resp = SendMessageToMivoResp::respWithResult(std::string("0"), std::nullopt);
     resp->type = kMivoRespGetMessage;
     mivoInterface->onResp(*resp);
-    std::shared_ptr<ShowMessageFromMivoResp> other = ShowMessageFromMivoResp::respWithResult(std::string("0"), std::nullopt);
+    std::shared_ptr<ShowMessageFromMivoResp> other =
+        ShowMessageFromMivoResp::respWithResult(std::string("0"), std::nullopt);
     other->type = MivoInterface::kShareResponseType;
     mivoInterface->onResp(*other);
     EXPECT_TRUE(observer.shares.empty());

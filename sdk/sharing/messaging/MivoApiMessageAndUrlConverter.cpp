@@ -215,8 +215,8 @@ std::optional<std::string> MivoApiMessageAndUrlConverter::urlWithURLObject(const
     return urlWithQueryItem(items, type);
 }
 
-std::optional<std::string>
-MivoApiMessageAndUrlConverter::urlWithCommonContentObject(const MivoApiCommonContentObject& object, uint32_t type)
+std::optional<std::string> MivoApiMessageAndUrlConverter::urlWithCommonContentObject(
+    const MivoApiCommonContentObject& object, uint32_t type)
 {
     const size_t texts = object.textArray ? object.textArray->size() : 0;
     const size_t pictures = object.pictureDataArray ? object.pictureDataArray->size() : 0;
@@ -265,8 +265,7 @@ std::optional<std::string> MivoApiMessageAndUrlConverter::urlWithQueryItem(Query
     return MivoApiURLEncoder::urlWithScheme(std::string(kScheme), std::string(kHost), std::string(kPath), queryItem);
 }
 
-void MivoApiMessageAndUrlConverter::setTitle(const MivoText& title, const MivoText& description,
-                                             QueryItems& queryItem)
+void MivoApiMessageAndUrlConverter::setTitle(const MivoText& title, const MivoText& description, QueryItems& queryItem)
 {
     if (const MivoText encoded = MivoOpenApiUtility::base64EncodedStringWithUTF8String(title))
         queryItem[kTitle] = *encoded;
@@ -303,8 +302,8 @@ std::shared_ptr<MivoApiMessage> MivoApiMessageAndUrlConverter::messageWithUrl(co
     return messageWithUrlNoClipboard(url);
 }
 
-std::shared_ptr<MivoApiMessage>
-MivoApiMessageAndUrlConverter::messageWithUrlNoClipboard(const std::optional<std::string>& url)
+std::shared_ptr<MivoApiMessage> MivoApiMessageAndUrlConverter::messageWithUrlNoClipboard(
+    const std::optional<std::string>& url)
 {
     const std::unique_ptr<MivoApiURLDecoder> decoder = MivoApiURLDecoder::decoderWithUrl(url);
     if (!decoder || !decoder->host || decoder->queryItem.empty())
@@ -316,7 +315,8 @@ MivoApiMessageAndUrlConverter::messageWithUrlNoClipboard(const std::optional<std
     return nullptr;
 }
 
-std::shared_ptr<MivoApiMessage> MivoApiMessageAndUrlConverter::messageWithRequestFromMivo(const MivoApiURLDecoder& decoder)
+std::shared_ptr<MivoApiMessage> MivoApiMessageAndUrlConverter::messageWithRequestFromMivo(
+    const MivoApiURLDecoder& decoder)
 {
     if (decoder.path == kPickPath)
         return MivoApiMessage::messageWithObject(nullptr, kMivoMessageGetRequest);
@@ -325,8 +325,8 @@ std::shared_ptr<MivoApiMessage> MivoApiMessageAndUrlConverter::messageWithReques
     return nullptr;
 }
 
-std::shared_ptr<MivoApiMessage>
-MivoApiMessageAndUrlConverter::messageWithResponseFromMivo(const MivoApiURLDecoder& decoder)
+std::shared_ptr<MivoApiMessage> MivoApiMessageAndUrlConverter::messageWithResponseFromMivo(
+    const MivoApiURLDecoder& decoder)
 {
     auto result = std::make_shared<MivoApiResultObject>();
     result->error = Item(decoder, kError);
@@ -335,8 +335,8 @@ MivoApiMessageAndUrlConverter::messageWithResponseFromMivo(const MivoApiURLDecod
     return MivoApiMessage::messageWithObject(result, kMivoMessageSendAnswer);
 }
 
-std::shared_ptr<MivoApiMessage>
-MivoApiMessageAndUrlConverter::messageWithUrlUsedClipboard(const std::optional<std::string>& url)
+std::shared_ptr<MivoApiMessage> MivoApiMessageAndUrlConverter::messageWithUrlUsedClipboard(
+    const std::optional<std::string>& url)
 {
     const std::unique_ptr<MivoApiURLDecoder> decoder = MivoApiURLDecoder::decoderWithUrl(url);
     if (!decoder || Item(*decoder, kNeedToGetData) != std::optional<std::string>(kNeedToGetDataYes))
@@ -365,7 +365,8 @@ std::shared_ptr<MivoApiObject> MivoApiMessageAndUrlConverter::getObjectByUrl(con
         return payload ? MivoApiCommonContentObject::objectWithDictionary(*payload) : nullptr;
     }
     const bool dataKind = kind == kFileTypeImage || kind == kFileTypeImageLong || kind == kFileTypeFile;
-    const bool linkKind = kind == kFileTypeAudio || kind == kFileTypeVideo || kind == kFileTypeNews || kind == kFileTypeUrl;
+    const bool linkKind =
+        kind == kFileTypeAudio || kind == kFileTypeVideo || kind == kFileTypeNews || kind == kFileTypeUrl;
     if (!dataKind && !linkKind)
         return nullptr;
     const auto payload = MivoApiDatastore::instance().getApiLargeData();

@@ -41,8 +41,10 @@ void FakeMivoApp::Uninstall()
 void FakeMivoApp::SetReadsGeneralPasteboard(bool reads)
 {
     if (reads) {
-        SharingUrlDispatcher::SetHandler(kGeneralProbeScheme, [](const std::string&) {});
-        m_holdsGeneralProbe = true;
+        // The sign-on side of the same app may hold it already; then it stays
+        // theirs.
+        if (!SharingUrlDispatcher::HasHandler(kGeneralProbeScheme))
+            m_holdsGeneralProbe = SharingUrlDispatcher::SetHandler(kGeneralProbeScheme, [](const std::string&) {});
     } else if (m_holdsGeneralProbe) {
         SharingUrlDispatcher::RemoveHandler(kGeneralProbeScheme);
         m_holdsGeneralProbe = false;

@@ -37,8 +37,8 @@ public:
 
     void Install(bool supportsApi = true);
     void Uninstall();
-    // Holds or gives up "mmivoopensdkapiV2"; given up only when this fake
-    // took it.
+    // Holds or gives up "mmivoopensdkapiV2"; taken only when no one holds it
+    // and given up only when this fake took it.
     void SetReadsGeneralPasteboard(bool reads);
 
     // The answer to each share: "error" and, when given, "error_description"

@@ -1,6 +1,7 @@
 #include "ShareFixture.h"
 
 #include "MivoApiInterface.h"
+#include "FakeMivoSignOnApp.h"
 #include "MivoArrayPasteboard.h"
 #include "MivoOpenApiUtility.h"
 #include "MivoPasteboardMgr.h"
@@ -117,8 +118,7 @@ TEST_F(MivoApiInterfaceTest, SendChecksRunInOrder)
         EXPECT_EQ(c.result, MivoApiInterface::sendReq(req.get()));
         // Only a share that is sent touches the large-data pasteboard.
         EXPECT_EQ(c.result == MivoApi::kSendOk,
-                  SharingPasteboard::pasteboardWithName(MivoApiDatastore::kApiLargeDataPasteboard, false)
-                      .has_value());
+                  SharingPasteboard::pasteboardWithName(MivoApiDatastore::kApiLargeDataPasteboard, false).has_value());
         Pump();
         EXPECT_EQ(c.result == MivoApi::kSendOk ? 1u : 0u, app.received().size());
     }
@@ -137,14 +137,40 @@ TEST_F(MivoApiInterfaceTest, RequestsOfTheWrongKindOrContent)
     };
     const Case cases[] = {
         {"absent", [] { return nullptr; }, -1, nullptr},
-        {"type changed", [] { auto r = TextReq(); r->type = 2; return r; }, -1, nullptr},
-        {"another class with type 1", [] { auto r = ShowMessageFromMivoReq::reqWithContent(nullptr); r->type = 1; return r; }, -1, nullptr},
+        {"type changed",
+         [] {
+             auto r = TextReq();
+             r->type = 2;
+             return r;
+         },
+         -1, nullptr},
+        {"another class with type 1",
+         [] {
+             auto r = ShowMessageFromMivoReq::reqWithContent(nullptr);
+             r->type = 1;
+             return r;
+         },
+         -1, nullptr},
         {"no object", [] { return SendMessageToMivoReq::reqWithContent(nullptr); }, 4, "param error: nil object"},
-        {"text subclass", [] { return SendMessageToMivoReq::reqWithContent(std::make_shared<SubText>()); }, 5, "param error: illegal object type"},
-        {"result object", [] { return SendMessageToMivoReq::reqWithContent(std::make_shared<MivoApiResultObject>()); }, 5, "param error: illegal object type"},
+        {"text subclass", [] { return SendMessageToMivoReq::reqWithContent(std::make_shared<SubText>()); }, 5,
+         "param error: illegal object type"},
+        {"result object", [] { return SendMessageToMivoReq::reqWithContent(std::make_shared<MivoApiResultObject>()); },
+         5, "param error: illegal object type"},
         {"text too long", [] { return TextReq(std::string(1537, 'a')); }, 5, "param error: illegal object param"},
-        {"news title 129", [] { return SendMessageToMivoReq::reqWithContent(MivoApiNewsObject::objectWithURL(std::string("http://127.0.0.1/"), std::string(129, 't'), std::nullopt, std::nullopt)); }, 5, "param error: illegal object param"},
-        {"link subclass", [] { auto link = std::make_shared<SubLink>(); link->url = "http://127.0.0.1/"; link->title = "t"; return SendMessageToMivoReq::reqWithContent(link); }, 0, nullptr},
+        {"news title 129",
+         [] {
+             return SendMessageToMivoReq::reqWithContent(MivoApiNewsObject::objectWithURL(
+                 std::string("http://127.0.0.1/"), std::string(129, 't'), std::nullopt, std::nullopt));
+         },
+         5, "param error: illegal object param"},
+        {"link subclass",
+         [] {
+             auto link = std::make_shared<SubLink>();
+             link->url = "http://127.0.0.1/";
+             link->title = "t";
+             return SendMessageToMivoReq::reqWithContent(link);
+         },
+         0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,10 +311,14 @@ TEST_F(MivoApiInterfaceTest, IconsComeFromTheFirstListThatNamesAny)
         std::vector<std::string> icons;
     };
     const Case cases[] = {
-        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":["Icon.png","Icon@2x.png","Icon.png.bak"]})", {"Icon.png", "Icon@2x.png"}},
-        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":["NoDot","missing.png","Icon.png.bak"]})", {"Icon.png.bak"}},
-        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":[],"Icon files":["Icon@2x.png"]})", {"Icon@2x.png"}},
-        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFile":"Icon.png","Icon file":"Icon@2x.png"})", {"Icon.png"}},
+        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":["Icon.png","Icon@2x.png","Icon.png.bak"]})",
+         {"Icon.png", "Icon@2x.png"}},
+        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":["NoDot","missing.png","Icon.png.bak"]})",
+         {"Icon.png.bak"}},
+        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":[],"Icon files":["Icon@2x.png"]})",
+         {"Icon@2x.png"}},
+        {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFile":"Icon.png","Icon file":"Icon@2x.png"})",
+         {"Icon.png"}},
         // Names without a dot leave only the bundle's "icon.png", which this
         // bundle does not have.
         {R"({"CFBundleIdentifier":"com.example.game","CFBundleIconFiles":["Icon","Other"]})", {}},
@@ -313,8 +343,8 @@ TEST_F(MivoApiInterfaceTest, IconsComeFromTheFirstListThatNamesAny)
 
 TEST_F(MivoApiInterfaceTest, UrlNoAppTakesIsLoggedWithoutItsIds)
 {
-    EXPECT_EQ(MivoOpenApiUtility::kNotOpened,
-              MivoOpenApiUtility::openURL(std::string("mmivoapi://share/to_fri?openId=OPENID7&uin=UIN7&file_data=aGk=")));
+    EXPECT_EQ(MivoOpenApiUtility::kNotOpened, MivoOpenApiUtility::openURL(std::string(
+                                                  "mmivoapi://share/to_fri?openId=OPENID7&uin=UIN7&file_data=aGk=")));
     EXPECT_EQ(MivoOpenApiUtility::kNotOpened, MivoOpenApiUtility::openURL(std::nullopt));
     ASSERT_EQ(1u, LogCount());
     EXPECT_TRUE(Logged("unable to open url:mmivoapi://share/to_fri"));
@@ -335,4 +365,21 @@ TEST_F(MivoApiInterfaceTest, OpeningTheAppAndItsStoreAddress)
     ASSERT_EQ(1u, app.received().size());
     EXPECT_EQ("mmivo://sourceScheme=Mivo0000002A", app.received()[0].url);
     EXPECT_EQ(0u, MivoApiInterface::getMivoInstallUrl().rfind("https://", 0));
+}
+
+TEST_F(MivoApiInterfaceTest, SignOnAndShareFakesShareTheGeneralPasteboardProbe)
+{
+    FakeMivoSignOnApp signOn;
+    signOn.Install(true);
+    app.Install();
+    app.SetReadsGeneralPasteboard(true);
+    app.SetReadsGeneralPasteboard(false);
+    EXPECT_TRUE(MivoApiDatastore::instance().isMivoSupportApiGeneralPastboard()) << "still the sign-on side's";
+    app.Uninstall();
+    EXPECT_TRUE(MivoApiDatastore::instance().isMivoSupportApiGeneralPastboard());
+    signOn.Uninstall();
+    app.SetReadsGeneralPasteboard(true);
+    EXPECT_TRUE(MivoApiDatastore::instance().isMivoSupportApiGeneralPastboard());
+    app.SetReadsGeneralPasteboard(false);
+    EXPECT_FALSE(MivoApiDatastore::instance().isMivoSupportApiGeneralPastboard());
 }

@@ -41,7 +41,7 @@ TEST_F(MivoApiMessageAndUrlConverterTest, TextShareCarriesTheTextAndNoPasteboard
     const std::optional<std::string> url = Share(MivoApiTextObject::objectWithText(std::string("hi")));
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(0u, url->rfind("mmivoapi://share/to_fri?", 0)) << *url;
-    const Query expected{{"src_type", "app"},       {"file_type", "text"}, {"version", "1"},
+    const Query expected{{"src_type", "app"},         {"file_type", "text"}, {"version", "1"},
                          {"callback_type", "scheme"}, {"file_data", "aGk="}, {"callback_name", kHostScheme}};
     EXPECT_EQ(expected, QueryOf(url));
     EXPECT_FALSE(MivoApiDatastore::instance().getApiLargeData().has_value());
@@ -89,22 +89,51 @@ TEST_F(MivoApiMessageAndUrlConverterTest, LimitsRefuseWithTheirLogLine)
         {"text 1536", [&] { return text(1536); }, true, nullptr},
         {"text 1537", [&] { return text(1537); }, false, "param error: text is too long"},
         // Two UTF-16 units per character above U+FFFF.
-        {"text 769 wide", [] { std::string t; for (int i = 0; i < 769; ++i) t += "\xf0\x9f\x98\x80"; return MivoApiTextObject::objectWithText(t); }, false, "param error: text is too long"},
+        {"text 769 wide",
+         [] {
+             std::string t;
+             for (int i = 0; i < 769; ++i)
+                 t += "\xf0\x9f\x98\x80";
+             return MivoApiTextObject::objectWithText(t);
+         },
+         false, "param error: text is too long"},
         {"text empty", [&] { return text(0); }, false, "param error: text is nil"},
         {"title 128", [&] { return titled(128); }, true, nullptr},
         {"title 129", [&] { return titled(129); }, false, "param error: title is too long"},
-        {"description 513", [] { auto o = MivoApiTextObject::objectWithText(std::string("x")); o->description = std::string(513, 'd'); return o; }, false, "param error: description is too long"},
+        {"description 513",
+         [] {
+             auto o = MivoApiTextObject::objectWithText(std::string("x"));
+             o->description = std::string(513, 'd');
+             return o;
+         },
+         false, "param error: description is too long"},
         {"image 5 MiB", [&] { return image(5242880, 0); }, true, nullptr},
         {"image 5 MiB + 1", [&] { return image(5242881, 0); }, false, "param error: image data is too big"},
         {"image empty", [&] { return image(0, 0); }, false, "param error: image data is nil"},
         {"preview 1 MiB", [&] { return image(1, 1048576); }, true, nullptr},
         {"preview 1 MiB + 1", [&] { return image(1, 1048577); }, false, "param error: preview image data is too big"},
-        {"file empty", [] { return MivoApiExtendObject::objectWithData(std::nullopt, std::nullopt, std::nullopt, std::nullopt); }, false, "param error: data is nil"},
-        {"file 5 MiB + 1", [] { return MivoApiExtendObject::objectWithData(Data(5242881), std::nullopt, std::nullopt, std::nullopt); }, false, "param error: data is too big"},
+        {"file empty",
+         [] { return MivoApiExtendObject::objectWithData(std::nullopt, std::nullopt, std::nullopt, std::nullopt); },
+         false, "param error: data is nil"},
+        {"file 5 MiB + 1",
+         [] { return MivoApiExtendObject::objectWithData(Data(5242881), std::nullopt, std::nullopt, std::nullopt); },
+         false, "param error: data is too big"},
         {"news empty title", [] { return News(std::string()); }, false, "param error: title is nil"},
-        {"news no url", [] { return MivoApiNewsObject::objectWithURL(std::nullopt, std::string("t"), std::nullopt, std::nullopt); }, false, "param error: url is nil"},
-        {"news url 513", [] { return MivoApiNewsObject::objectWithURL("http://127.0.0.1/" + std::string(496, 'u'), std::string("t"), std::nullopt, std::nullopt); }, false, "param error: url is too long"},
-        {"news url 512", [] { return MivoApiNewsObject::objectWithURL("http://127.0.0.1/" + std::string(495, 'u'), std::string("t"), std::nullopt, std::nullopt); }, true, nullptr},
+        {"news no url",
+         [] { return MivoApiNewsObject::objectWithURL(std::nullopt, std::string("t"), std::nullopt, std::nullopt); },
+         false, "param error: url is nil"},
+        {"news url 513",
+         [] {
+             return MivoApiNewsObject::objectWithURL("http://127.0.0.1/" + std::string(496, 'u'), std::string("t"),
+                                                     std::nullopt, std::nullopt);
+         },
+         false, "param error: url is too long"},
+        {"news url 512",
+         [] {
+             return MivoApiNewsObject::objectWithURL("http://127.0.0.1/" + std::string(495, 'u'), std::string("t"),
+                                                     std::nullopt, std::nullopt);
+         },
+         true, nullptr},
         {"no object", [] { return nullptr; }, false, "param error: object is nil"},
     };
     for (const Case& c : cases) {
@@ -141,8 +170,8 @@ TEST_F(MivoApiMessageAndUrlConverterTest, LayoutsOutsideTheLimitsAreRefusedSilen
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VarnholtLog::Reset();
-        EXPECT_EQ(c.accepted, Share(MivoApiCommonContentObject::objectWithLayoutType(1, c.texts, c.pictures, preview))
-                                  .has_value());
+        EXPECT_EQ(c.accepted,
+                  Share(MivoApiCommonContentObject::objectWithLayoutType(1, c.texts, c.pictures, preview)).has_value());
         EXPECT_EQ(0u, LogCount());
     }
     EXPECT_FALSE(Share(MivoApiCommonContentObject::objectWithLayoutType(1, std::nullopt, std::nullopt, preview)));
@@ -151,8 +180,8 @@ TEST_F(MivoApiMessageAndUrlConverterTest, LayoutsOutsideTheLimitsAreRefusedSilen
 
 TEST_F(MivoApiMessageAndUrlConverterTest, LayoutTravelsAsTheArchiveOfItsDictionary)
 {
-    const auto layout = MivoApiCommonContentObject::objectWithLayoutType(2, std::vector<std::string>{"a"},
-                                                                         std::nullopt, Data(4));
+    const auto layout =
+        MivoApiCommonContentObject::objectWithLayoutType(2, std::vector<std::string>{"a"}, std::nullopt, Data(4));
     const Query query = QueryOf(Share(layout));
     EXPECT_EQ("common", query.at("file_type"));
     EXPECT_EQ("pasteboard", query.at("objectlocation"));
@@ -171,7 +200,8 @@ TEST_F(MivoApiMessageAndUrlConverterTest, LayoutTravelsAsTheArchiveOfItsDictiona
 
 TEST_F(MivoApiMessageAndUrlConverterTest, LinkFileTypeFollowsTargetContentType)
 {
-    const std::pair<int32_t, const char*> cases[] = {{0, "url"}, {1, "audio"}, {2, "video"}, {3, "news"}, {7, "unknown"}};
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "url"}, {1, "audio"}, {2, "video"}, {3, "news"}, {7, "unknown"}};
     for (const auto& [target, fileType] : cases) {
         SCOPED_TRACE(fileType);
         const auto link = MivoApiURLObject::objectWithURL(std::string("http://127.0.0.1/a"), std::string("t"),
@@ -225,9 +255,12 @@ TEST_F(MivoApiMessageAndUrlConverterTest, AnswersAndRequestsBecomeMessages)
     };
     const Case cases[] = {
         {"Mivo0000002A://response_from_mivo?error=0", kMivoMessageSendAnswer, std::string("0"), std::nullopt},
-        {"Mivo0000002A://response_from_mivo?error=-4&error_description=aGk=", kMivoMessageSendAnswer, std::string("-4"), std::string("hi")},
-        {"Mivo0000002A://response_from_mivo?error_description=aGk=", kMivoMessageSendAnswer, std::nullopt, std::string("hi")},
-        {"Mivo0000002A://response_from_mivo?error=1&error_description=!", kMivoMessageSendAnswer, std::string("1"), std::nullopt},
+        {"Mivo0000002A://response_from_mivo?error=-4&error_description=aGk=", kMivoMessageSendAnswer, std::string("-4"),
+         std::string("hi")},
+        {"Mivo0000002A://response_from_mivo?error_description=aGk=", kMivoMessageSendAnswer, std::nullopt,
+         std::string("hi")},
+        {"Mivo0000002A://response_from_mivo?error=1&error_description=!", kMivoMessageSendAnswer, std::string("1"),
+         std::nullopt},
         {"Mivo0000002A://response_from_mivo", 0, std::nullopt, std::nullopt},
         {"Mivo0000002A://request_from_mivo/pick?a=1", kMivoMessageGetRequest, std::nullopt, std::nullopt},
         {"Mivo0000002A://request_from_mivo/other?a=1", 0, std::nullopt, std::nullopt},
@@ -272,7 +305,8 @@ TEST_F(MivoApiMessageAndUrlConverterTest, ViewRequestRebuildsTheObject)
     ASSERT_TRUE(text && text->object && text->object->isMemberOfClass<MivoApiTextObject>());
     EXPECT_EQ(MivoText("hi"), static_cast<const MivoApiTextObject&>(*text->object).text);
 
-    const auto audio = MivoApiMessageAndUrlConverter::messageWithUrl(prefix + "file_type=audio&url=aHR0cDovLzEyNy4wLjAuMS9h");
+    const auto audio =
+        MivoApiMessageAndUrlConverter::messageWithUrl(prefix + "file_type=audio&url=aHR0cDovLzEyNy4wLjAuMS9h");
     ASSERT_TRUE(audio && audio->object && audio->object->isMemberOfClass<MivoApiAudioObject>());
     const auto& link = static_cast<const MivoApiAudioObject&>(*audio->object);
     EXPECT_EQ(MivoText("http://127.0.0.1/a"), link.url);

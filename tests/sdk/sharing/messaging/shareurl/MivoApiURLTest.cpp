@@ -22,7 +22,8 @@ TEST(MivoApiURLEncoder, RefusesWhatIsNoUrl)
         {std::string("mmivoapi"), {{"t", "\"x\""}}},
     };
     for (const auto& [scheme, items] : cases)
-        EXPECT_FALSE(MivoApiURLEncoder::urlWithScheme(scheme, std::string("share"), std::string("/p"), items).has_value());
+        EXPECT_FALSE(
+            MivoApiURLEncoder::urlWithScheme(scheme, std::string("share"), std::string("/p"), items).has_value());
 }
 
 TEST(MivoApiURLDecoder, SplitsTheQueryWithoutDecoding)
@@ -48,12 +49,9 @@ TEST(MivoApiURLDecoder, PartsThatAreMissing)
         size_t items;
     };
     const Case cases[] = {
-        {"x://h", true, std::string("h"), "", 0},
-        {"x://h?", true, std::string("h"), "", 0},
-        {"x:///p?a=1", true, std::nullopt, "/p", 1},
-        {"x:opaque?a=", true, std::nullopt, "opaque", 1},
-        {"no scheme", false, std::nullopt, "", 0},
-        {"", false, std::nullopt, "", 0},
+        {"x://h", true, std::string("h"), "", 0},    {"x://h?", true, std::string("h"), "", 0},
+        {"x:///p?a=1", true, std::nullopt, "/p", 1}, {"x:opaque?a=", true, std::nullopt, "opaque", 1},
+        {"no scheme", false, std::nullopt, "", 0},   {"", false, std::nullopt, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

@@ -22,8 +22,8 @@ std::optional<SharingBytes> Decode(const std::string& text)
 TEST(MivoBase64, EncodesRfc4648Vectors)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"hi", "aGk="},   {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "+/8="},
+        {"", ""},       {"f", "Zg=="},          {"fo", "Zm8="},       {"foo", "Zm9v"},
+        {"hi", "aGk="}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "+/8="},
     };
     for (const auto& [plain, encoded] : cases) {
         SCOPED_TRACE(encoded);
@@ -80,7 +80,8 @@ TEST(MivoBase64, DecodingSkipsForeignCharactersAndReadsPadding)
 
 TEST(MivoBase64, Utf8TextsRefuseBytesThatAreNoText)
 {
-    EXPECT_EQ(std::optional<std::string>("aGk="), MivoOpenApiUtility::base64EncodedStringWithUTF8String(std::string("hi")));
+    EXPECT_EQ(std::optional<std::string>("aGk="),
+              MivoOpenApiUtility::base64EncodedStringWithUTF8String(std::string("hi")));
     EXPECT_FALSE(MivoOpenApiUtility::base64EncodedStringWithUTF8String(std::nullopt).has_value());
     EXPECT_EQ(std::optional<std::string>("hi"), MivoOpenApiUtility::UTF8StringWithBase64String(std::string("aGk=")));
     // 0xFF 0xFE is no UTF-8.
