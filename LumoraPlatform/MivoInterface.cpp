@@ -3,6 +3,7 @@
 #include "LumoraAuthRecord.h"
 #include "LumoraInterface.h"
 #include "LumoraPlatform.h"
+#include "MivoApi.h"
 
 namespace {
 struct PermissionBit
@@ -140,7 +141,7 @@ void MivoInterface::varnholtDidNotNetWork()
 
 void MivoInterface::varnholtDidLogout() {}
 
-void MivoInterface::onReq() {}
+void MivoInterface::onReq(MivoBaseReq&) {}
 
 void MivoInterface::onResp(MivoBaseResp& resp)
 {
@@ -166,9 +167,11 @@ void MivoInterface::sendAppContent(int, const std::string& title, const std::str
         NotifyShare(kFlagMivoNotSupported);
         return;
     }
-    std::vector<unsigned char> preview;
+    MivoData preview;
     if (imgData && imgDataLen >= 1)
-        preview.assign(imgData, imgData + imgDataLen);
-    MivoApiInterface::sendReq(
-        SendMessageToMivoReq::reqWithContent(MivoApiNewsObject::objectWithURL(url, title, desc, preview)));
+        preview = SharingBytes(imgData, imgData + imgDataLen);
+    // The outcome arrives through onResp; a refused send has no answer.
+    const std::shared_ptr<SendMessageToMivoReq> req =
+        SendMessageToMivoReq::reqWithContent(MivoApiNewsObject::objectWithURL(url, title, desc, preview));
+    MivoApiInterface::sendReq(req.get());
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "LumoraInterfaceImpl.h"
-#include "MivoApi.h"
+#include "MivoApiInterface.h"
 #include "VarnholtOAuth.h"
 
 #include <vector>
@@ -27,7 +27,7 @@ public:
     void varnholtDidNotLogin(bool cancelled) override;
     void varnholtDidNotNetWork() override;
     void varnholtDidLogout() override;
-    void onReq() override;
+    void onReq(MivoBaseReq& req) override;
     void onResp(MivoBaseResp& resp) override;
 
     // Names for the permission bits, in ascending bit order.

@@ -23,7 +23,9 @@ set(LUMORA_FUZZ_HARNESSES
   statistics
   plist
   chaturl
-  openapi)
+  openapi
+  mivoarchive
+  mivourl)
 
 set(LUMORA_FUZZ_protocol_LIBS lumora_protocol)
 set(LUMORA_FUZZ_values_LIBS np_util lumora_platform)
@@ -48,3 +50,5 @@ set(LUMORA_FUZZ_sprite_INCLUDES ${PROJECT_SOURCE_DIR}/tests/support/gl ${PROJECT
 set(LUMORA_FUZZ_plist_LIBS sdk_sharing_chat)
 set(LUMORA_FUZZ_chaturl_LIBS sdk_sharing_chat)
 set(LUMORA_FUZZ_openapi_LIBS sdk_sharing_messaging)
+set(LUMORA_FUZZ_mivoarchive_LIBS sdk_sharing_messaging)
+set(LUMORA_FUZZ_mivourl_LIBS sdk_sharing_messaging)

@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 build=${LUMORA_SEED_BUILD:-build/fuzz-seeds}
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TESTS=ON >/dev/null
-cmake --build "$build" -j "${LUMORA_FUZZ_JOBS:-3}" --target fuzz_seed_writer
+cmake --build "$build" -j "${LUMORA_FUZZ_JOBS:-3}" --target fuzz_seed_writer mivo_archive_seeds
 
 rm -rf fuzz/corpus
 # The packed analytics replies are enciphered under the bundle's default key.
 LUMORA_BUNDLE="$PWD/bundle" "$build/tests/fuzz/fuzz_seed_writer" fuzz/corpus bundle
+"$build/tests/sdk/sharing/messaging/share/mivo_archive_seeds" fuzz/corpus
 echo "seeds: $(find fuzz/corpus -type f | wc -l) files, $(du -sh --apparent-size fuzz/corpus | cut -f1)"

@@ -3,7 +3,7 @@
 #include "LumoraAuthRecord.h"
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
-#include "MivoApi.h"
+#include "MivoApiDatastore.h"
 #include "FakeTesselApp.h"
 #include "LumoraInterface.h"
 #include "RecordingReportSink.h"
@@ -11,6 +11,8 @@
 #include "SharingPasteboard.h"
 #include "SharingUrlDispatcher.h"
 #include "TesselApi.h"
+#include "VarnholtAppidConvert.h"
+#include "FakeMivoApp.h"
 #include "FakeMivoSignOnApp.h"
 #include "NetworkState.h"
 #include "OpenApi.h"
@@ -42,7 +44,7 @@ protected:
         // Reports never leave a test.
         LumoraReportSink::Set(&reports);
         ResetChatApp();
-        MivoApiStandIn::Reset();
+        MivoApiDatastore::destroy();
         OpenApi::Reset();
         FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();
@@ -61,6 +63,7 @@ protected:
         LumoraAuthRecord::DeleteLoginRecord();
         ResetChatApp();
         OpenApi::Reset();
+        MivoApiDatastore::destroy();
         NetworkState::Reset();
         LumoraReportSink::Set(nullptr);
     }
@@ -98,6 +101,28 @@ protected:
                                          });
     }
 
+    // The scheme on which the messaging app answers the game's shares: the
+    // messaging-app form of the game's app id.
+    static std::string MivoShareScheme()
+    {
+        VarnholtAppidConvert convert;
+        convert.InitWithAppId(LumoraAppIds::Mivo());
+        return convert.GetMMivoAppId().value_or("");
+    }
+
+    // Installs the fake messaging app's share side (installed: holds "mmivo";
+    // supportsApi: also "mmivoapi") and the game's share answer scheme.
+    void InstallMivoShare(bool installed = true, bool supportsApi = true)
+    {
+        if (installed)
+            share.Install(supportsApi);
+        else
+            share.Uninstall();
+        SharingUrlDispatcher::SetHandler(MivoShareScheme(), [this](const std::string& url) {
+            handledByGame.push_back(LumoraInterface::HandleOpenURL(url));
+        });
+    }
+
     // Delivers what either app opened, and the answers to that.
     static void Pump()
     {
@@ -109,5 +134,6 @@ protected:
     RecordingReportSink reports;
     FakeTesselApp chat{LumoraAppIds::Tessel()};
     FakeMivoSignOnApp mivo;
+    FakeMivoApp share;
     std::vector<bool> handledByGame;
 };

@@ -2,6 +2,7 @@
 
 #include "LumoraInterface.h"
 #include "MivoInterface.h"
+#include "MivoApiInterface.h"
 
 #include <map>
 
@@ -98,26 +99,52 @@ TEST_F(MivoInterfaceTest, ShareResultsMapToFlags)
 {
     struct Case
     {
-        int type;
         const char* result;
-        size_t delivered;
         int flag;
     };
     const Case cases[] = {
-        {2, "0", 1, kFlagSuccess}, {2, "-4", 1, kFlagMivoCancelled}, {2, "-1", 1, kFlagMivoNoNetwork}, {1, "0", 0, 0}};
+        {"0", kFlagSuccess}, {"-4", kFlagMivoCancelled}, {"-1", kFlagMivoNoNetwork}, {"7", kFlagMivoNoNetwork}};
+    InstallMivoShare();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
         observer.shares.clear();
-        auto resp = std::make_unique<SendMessageToMivoResp>();
-        resp->type = c.type;
-        resp->result = c.result;
-        MivoApiStandIn::QueueResponse(std::move(resp));
-        LumoraInterface::HandleOpenURL(LumoraAppIds::Mivo() + "://response");
-        ASSERT_EQ(c.delivered, observer.shares.size()) << c.result;
-        if (c.delivered) {
-            EXPECT_EQ(c.flag, observer.shares[0].flag) << c.result;
-            EXPECT_EQ(kPlatformMivo, observer.shares[0].platform);
-        }
+        handledByGame.clear();
+        share.ScriptAnswer(c.result);
+        LumoraPlatform::GetInstance().LumoraSendToMivo("t", "d", "http://127.0.0.1/", nullptr, 0);
+        EXPECT_TRUE(observer.shares.empty()) << "the answer comes by URL";
+        Pump();
+        EXPECT_EQ(std::vector<bool>{true}, handledByGame);
+        ASSERT_EQ(1u, observer.shares.size());
+        EXPECT_EQ(c.flag, observer.shares[0].flag);
+        EXPECT_EQ(kPlatformMivo, observer.shares[0].platform);
     }
+}
+
+TEST_F(MivoInterfaceTest, OnlySendAnswersOfTypeTwoCount)
+{
+    LumoraInterfaceImpl::createAllInstance();
+    auto* mivoInterface = dynamic_cast<MivoInterface*>(LumoraInterfaceImpl::getLoginInstance(kPlatformMivo));
+    ASSERT_NE(nullptr, mivoInterface);
+    std::shared_ptr<SendMessageToMivoResp> resp = SendMessageToMivoResp::respWithResult(std::string("0"), std::nullopt);
+    resp->type = kMivoRespGetMessage;
+    mivoInterface->onResp(*resp);
+    std::shared_ptr<ShowMessageFromMivoResp> other =
+        ShowMessageFromMivoResp::respWithResult(std::string("0"), std::nullopt);
+    other->type = MivoInterface::kShareResponseType;
+    mivoInterface->onResp(*other);
+    EXPECT_TRUE(observer.shares.empty());
+}
+
+TEST_F(MivoInterfaceTest, AnswerOnAnotherSchemeIsIgnored)
+{
+    InstallMivo();
+    InstallMivoShare();
+    share.AnswerOnScheme(std::string(OpenApi::kAppSchemePrefix) + LumoraAppIds::Mivo());
+    LumoraPlatform::GetInstance().LumoraSendToMivo("t", "d", "http://127.0.0.1/", nullptr, 0);
+    Pump();
+    ASSERT_EQ(1u, share.received().size());
+    EXPECT_EQ(std::vector<bool>{false}, handledByGame);
+    EXPECT_TRUE(observer.shares.empty());
 }
 
 TEST_F(MivoInterfaceTest, ShareNeedsInstalledApp)
@@ -134,16 +161,26 @@ TEST_F(MivoInterfaceTest, ShareNeedsInstalledApp)
         {false, false, 0, 1, kFlagMivoNotInstalled}, {true, false, 0, 1, kFlagMivoNotSupported}, {true, true, 1, 0, 0}};
     for (const Case& c : cases) {
         observer.shares.clear();
-        MivoApiStandIn::Reset();
-        MivoApiStandIn::SetInstalled(c.installed, c.supported);
+        share.ClearReceived();
+        share.ScriptAnswer("0", std::nullopt, false);
+        InstallMivoShare(c.installed, c.supported);
         const unsigned char img[] = {1, 2, 3};
         LumoraPlatform::GetInstance().LumoraSendToMivo("t", "d", "http://127.0.0.1/", img, 3);
-        EXPECT_EQ(c.sent, MivoApiStandIn::SentRequests().size());
+        Pump();
+        EXPECT_EQ(c.sent, share.received().size());
         ASSERT_EQ(c.results, observer.shares.size());
         if (c.results)
             EXPECT_EQ(c.flag, observer.shares[0].flag);
-        if (c.sent)
-            EXPECT_EQ(3u, MivoApiStandIn::SentRequests()[0].content.previewImageData.size());
+        if (c.sent) {
+            const FakeMivoApp::Received& got = share.received()[0];
+            EXPECT_EQ("news", got.query.at("file_type"));
+            EXPECT_EQ(MivoShareScheme(), got.query.at("callback_name"));
+            ASSERT_TRUE(got.largeData.has_value());
+            const auto preview = got.largeData->find("previewimagedata");
+            ASSERT_NE(got.largeData->end(), preview);
+            ASSERT_NE(nullptr, preview->second.asData());
+            EXPECT_EQ(3u, preview->second.asData()->size());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ConfigManager.h"
 #include "DeploySettings.h"
+#include "MivoApi.h"
 #include "OpenApi.h"
 #include "SdkClock.h"
 #include "VarnholtAlertView.h"
@@ -45,6 +46,27 @@ constexpr const char* kJsonpMark = "callback";
 constexpr size_t kJsonpHead = 10;
 constexpr size_t kJsonpTail = 3;
 
+// The two forms of the id the host passed: the connection form the session
+// keeps and the messaging-app form ("Mivo%08X") the share SDK registers as
+// the host's scheme. Nothing when the id is in neither form.
+struct AppIdForms
+{
+    std::string connection;
+    std::string messagingApp;
+};
+
+std::optional<AppIdForms> ConvertAppId(const std::string& appId)
+{
+    VarnholtAppidConvert convert;
+    if (!convert.InitWithAppId(appId))
+        return std::nullopt;
+    const std::optional<std::string> connection = convert.GetConnectionAppId();
+    const std::optional<std::string> messagingApp = convert.GetMMivoAppId();
+    if (!connection || !messagingApp)
+        return std::nullopt;
+    return AppIdForms{*connection, *messagingApp};
+}
+
 std::string OAuthRootUrl()
 {
     DeploySettings::EnsureLoaded();
@@ -70,17 +92,18 @@ nlohmann::json OpenIdReplyJson(const std::string& text)
 
 VarnholtOAuth::VarnholtOAuth(const std::string& appId, VarnholtSessionDelegate* delegate)
 {
-    // The session speaks the decimal connection form; the messaging app's
-    // form ("Mivo%08X") stays with the converter.
-    VarnholtAppidConvert convert;
-    if (!convert.InitWithAppId(appId)) {
+    const std::optional<AppIdForms> forms = ConvertAppId(appId);
+    if (!forms) {
         VarnholtLog::Write("the app id is refused: the session stays without app id");
         return;
     }
-    m_appId = convert.GetConnectionAppId().value_or(std::string());
+    m_appId = forms->connection;
     setSessionDelegate(delegate);
     m_redirectURI = VarnholtApiTool::webHostName();
     OpenApi::registerApp(m_appId, m_sessionDelegate, this);
+    // The messaging app answers shares on the messaging-app form of the id.
+    MivoApi::registerMivoConnectAppId(m_appId);
+    MivoApi::registerPluginWithId(forms->messagingApp);
     // The configuration and the usage report know the id as the host gave it.
     ConfigManager& config = ConfigManager::GetInstance();
     config.setAppid(appId);
@@ -323,8 +346,15 @@ double VarnholtOAuth::expirationDateForLifetime(const std::string* expiresIn)
 void VarnholtOAuth::setOpenId(const std::string& openId)
 {
     m_openId = openId;
-    // The messaging-app SDK (`MivoApi`) hears of a new open id here once it
-    // answers `registerMivoConnectOpenId:`.
+    if (!openId.empty())
+        MivoApi::registerMivoConnectOpenId(openId);
+}
+
+void VarnholtOAuth::setUin(const std::string& uin)
+{
+    m_uin = uin;
+    if (!uin.empty())
+        MivoApi::registerMivoUin(uin);
 }
 
 void VarnholtOAuth::setEncryToken(const std::string& token)

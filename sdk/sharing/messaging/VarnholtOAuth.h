@@ -218,7 +218,8 @@ public:
     // The lower-case form has never answered anything.
     std::optional<std::string> encrytoken() const { return std::nullopt; }
     const std::string& uin() const { return m_uin; }
-    void setUin(const std::string& uin) { m_uin = uin; }
+    // A number that is set is also registered with the share SDK.
+    void setUin(const std::string& uin);
     const std::string& skey() const { return m_skey; }
     void setSkey(const std::string& skey) { m_skey = skey; }
     const std::string& localAppId() const { return m_localAppId; }

@@ -8,6 +8,8 @@ namespace {
 
 constexpr int64_t kArchiveVersion = 100000;
 constexpr int kMaxDepth = 64;
+// Bytes a read may copy beyond eight times the archive's size.
+constexpr size_t kExtraByteBudget = size_t(1) << 20;
 
 } // namespace
 
@@ -25,6 +27,27 @@ std::optional<SharingBytes> SharingKeyedArchiver::archivedDataWithRootObject(con
         {"$objects", std::move(archiver.m_objects)},
     };
     return SharingPropertyList::WriteBinary(SharingPlistValue(std::move(archive)));
+}
+
+std::optional<SharingBytes> SharingKeyedArchiver::archivedDataWithRootPropertyList(const SharingPlistValue& root)
+{
+    SharingKeyedArchiver archiver;
+    archiver.m_objects.push_back(SharingPlistValue("$null"));
+    const uint64_t rootUid = archiver.AddPropertyList(root, 0);
+    if (rootUid == 0)
+        return std::nullopt;
+    SharingPlistValue::Dictionary archive{
+        {"$archiver", "NSKeyedArchiver"},
+        {"$version", kArchiveVersion},
+        {"$top", SharingPlistValue::Dictionary{{"root", SharingPlistValue::Uid{rootUid}}}},
+        {"$objects", std::move(archiver.m_objects)},
+    };
+    return SharingPropertyList::WriteBinary(SharingPlistValue(std::move(archive)));
+}
+
+uint64_t SharingKeyedArchiver::AddNull()
+{
+    return AddValue(SharingPlistValue::Dictionary{{"$class", SharingPlistValue::Uid{ClassUid("NSNull")}}});
 }
 
 uint64_t SharingKeyedArchiver::AddValue(SharingPlistValue value)
@@ -104,6 +127,37 @@ void SharingKeyedArchiver::encodePropertyList(const std::string& key, const Shar
     (*m_current)[key] = SharingPlistValue::Uid{AddPropertyList(value, m_depth)};
 }
 
+void SharingKeyedArchiver::encodeArray(const std::string& key, const std::vector<std::optional<SharingPlistValue>>& entries)
+{
+    if (m_depth >= kMaxDepth) {
+        (*m_current)[key] = SharingPlistValue::Uid{0};
+        return;
+    }
+    const uint64_t uid = AddValue(SharingPlistValue::Dictionary{});
+    SharingPlistValue::Array members;
+    for (const std::optional<SharingPlistValue>& entry : entries) {
+        const uint64_t member = entry ? AddPropertyList(*entry, m_depth + 1) : 0;
+        members.push_back(SharingPlistValue::Uid{member != 0 ? member : AddNull()});
+    }
+    m_objects[uid] = SharingPlistValue::Dictionary{{"NS.objects", std::move(members)},
+                                                   {"$class", SharingPlistValue::Uid{ClassUid("NSArray")}}};
+    (*m_current)[key] = SharingPlistValue::Uid{uid};
+}
+
+void SharingKeyedArchiver::encodeURL(const std::string& key, const std::optional<std::string>& url)
+{
+    if (!url) {
+        (*m_current)[key] = SharingPlistValue::Uid{0};
+        return;
+    }
+    const uint64_t uid = AddValue(SharingPlistValue::Dictionary{});
+    const uint64_t text = AddValue(*url);
+    m_objects[uid] = SharingPlistValue::Dictionary{{"NS.base", SharingPlistValue::Uid{0}},
+                                                   {"NS.relative", SharingPlistValue::Uid{text}},
+                                                   {"$class", SharingPlistValue::Uid{ClassUid("NSURL")}}};
+    (*m_current)[key] = SharingPlistValue::Uid{uid};
+}
+
 uint64_t SharingKeyedArchiver::AddPropertyList(const SharingPlistValue& value, int depth)
 {
     if (depth >= kMaxDepth)
@@ -149,22 +203,97 @@ uint64_t SharingKeyedArchiver::AddPropertyList(const SharingPlistValue& value, i
     return 0;
 }
 
-bool SharingKeyedUnarchiver::unarchiveRootObject(const SharingBytes& bytes, SharingCoding& into)
+SharingKeyedUnarchiver::SharingKeyedUnarchiver(const SharingPlistValue::Array& objects, size_t inputBytes)
+    : m_objects(objects),
+      m_nodeBudget(std::max(objects.size() * kNodesPerObject, kMinNodeBudget)),
+      m_byteBudget(inputBytes * 8 + kExtraByteBudget)
 {
-    const auto plist = SharingPropertyList::Read(bytes);
-    if (!plist)
+}
+
+bool SharingKeyedUnarchiver::Spend(size_t bytes) const
+{
+    if (m_exhausted || m_nodeBudget == 0 || bytes > m_byteBudget) {
+        m_exhausted = true;
         return false;
+    }
+    --m_nodeBudget;
+    m_byteBudget -= bytes;
+    return true;
+}
+
+std::optional<SharingPlistValue> SharingKeyedUnarchiver::ReadArchive(const SharingBytes& bytes, uint64_t& root)
+{
+    std::optional<SharingPlistValue> plist = SharingPropertyList::Read(bytes);
+    if (!plist)
+        return std::nullopt;
     const SharingPlistValue* archiver = plist->find("$archiver");
     const SharingPlistValue* objects = plist->find("$objects");
     const SharingPlistValue* top = plist->find("$top");
     if (!archiver || !archiver->asString() || *archiver->asString() != "NSKeyedArchiver" || !objects ||
         !objects->asArray() || !top)
+        return std::nullopt;
+    const SharingPlistValue* rootUid = top->find("root");
+    if (!rootUid || !rootUid->asUid())
+        return std::nullopt;
+    root = rootUid->asUid()->value;
+    return plist;
+}
+
+bool SharingKeyedUnarchiver::unarchiveRootObject(const SharingBytes& bytes, SharingCoding& into)
+{
+    uint64_t root = 0;
+    const std::optional<SharingPlistValue> plist = ReadArchive(bytes, root);
+    if (!plist)
         return false;
-    const SharingPlistValue* root = top->find("root");
-    if (!root || !root->asUid())
-        return false;
-    SharingKeyedUnarchiver unarchiver(*objects->asArray());
-    return unarchiver.Decode(root->asUid()->value, into);
+    SharingKeyedUnarchiver unarchiver(*plist->find("$objects")->asArray(), bytes.size());
+    return unarchiver.Decode(root, into) && !unarchiver.m_exhausted;
+}
+
+std::shared_ptr<SharingCoding> SharingKeyedUnarchiver::unarchiveRootObject(const SharingBytes& bytes,
+                                                                           const Maker& make)
+{
+    uint64_t root = 0;
+    const std::optional<SharingPlistValue> plist = ReadArchive(bytes, root);
+    if (!plist || !make)
+        return nullptr;
+    const SharingPlistValue::Array& objects = *plist->find("$objects")->asArray();
+    if (root == 0 || root >= objects.size())
+        return nullptr;
+    SharingKeyedUnarchiver unarchiver(objects, bytes.size());
+    const std::string name = unarchiver.ClassName(objects[root]);
+    if (name.empty())
+        return nullptr;
+    std::shared_ptr<SharingCoding> object = make(name);
+    if (!object || !unarchiver.Decode(root, *object) || unarchiver.m_exhausted)
+        return nullptr;
+    return object;
+}
+
+std::optional<SharingPlistValue> SharingKeyedUnarchiver::unarchivePropertyList(const SharingBytes& bytes)
+{
+    uint64_t root = 0;
+    const std::optional<SharingPlistValue> plist = ReadArchive(bytes, root);
+    if (!plist)
+        return std::nullopt;
+    SharingKeyedUnarchiver unarchiver(*plist->find("$objects")->asArray(), bytes.size());
+    const SharingPlistValue rootRef(SharingPlistValue::Uid{root});
+    std::optional<SharingPlistValue> value = unarchiver.DecodePropertyList(&rootRef);
+    if (unarchiver.m_exhausted)
+        return std::nullopt;
+    return value;
+}
+
+std::string SharingKeyedUnarchiver::rootClassName(const SharingBytes& bytes)
+{
+    uint64_t root = 0;
+    const std::optional<SharingPlistValue> plist = ReadArchive(bytes, root);
+    if (!plist)
+        return std::string();
+    const SharingPlistValue::Array& objects = *plist->find("$objects")->asArray();
+    if (root == 0 || root >= objects.size())
+        return std::string();
+    SharingKeyedUnarchiver unarchiver(objects, bytes.size());
+    return unarchiver.ClassName(objects[root]);
 }
 
 const SharingPlistValue* SharingKeyedUnarchiver::Resolve(const SharingPlistValue* maybeUid) const
@@ -193,7 +322,7 @@ bool SharingKeyedUnarchiver::Decode(uint64_t index, SharingCoding& into)
         std::find(m_inProgress.begin(), m_inProgress.end(), index) != m_inProgress.end())
         return false;
     const SharingPlistValue& object = m_objects[index];
-    if (!object.asDictionary() || ClassName(object) != into.className())
+    if (!object.asDictionary() || ClassName(object) != into.className() || !Spend(0))
         return false;
     const SharingPlistValue::Dictionary* outer = m_current;
     m_current = object.asDictionary();
@@ -201,60 +330,58 @@ bool SharingKeyedUnarchiver::Decode(uint64_t index, SharingCoding& into)
     const bool ok = into.initWithCoder(*this);
     m_inProgress.pop_back();
     m_current = outer;
-    return ok;
+    return ok && !m_exhausted;
+}
+
+const SharingPlistValue* SharingKeyedUnarchiver::Find(const std::string& key) const
+{
+    if (!m_current)
+        return nullptr;
+    auto it = m_current->find(key);
+    return it == m_current->end() ? nullptr : &it->second;
 }
 
 bool SharingKeyedUnarchiver::containsValueForKey(const std::string& key) const
 {
-    return m_current && m_current->count(key) != 0;
+    return Find(key) != nullptr;
 }
 
 std::optional<std::string> SharingKeyedUnarchiver::decodeString(const std::string& key) const
 {
-    if (!m_current)
-        return std::nullopt;
-    auto it = m_current->find(key);
-    const SharingPlistValue* value = it == m_current->end() ? nullptr : Resolve(&it->second);
-    if (!value || !value->asString())
+    const SharingPlistValue* value = Resolve(Find(key));
+    if (!value || !value->asString() || !Spend(value->asString()->size()))
         return std::nullopt;
     return *value->asString();
 }
 
 std::optional<SharingBytes> SharingKeyedUnarchiver::decodeData(const std::string& key) const
 {
-    if (!m_current)
-        return std::nullopt;
-    auto it = m_current->find(key);
-    const SharingPlistValue* value = it == m_current->end() ? nullptr : Resolve(&it->second);
-    if (!value || !value->asData())
+    const SharingPlistValue* value = Resolve(Find(key));
+    if (!value || !value->asData() || !Spend(value->asData()->size()))
         return std::nullopt;
     return *value->asData();
 }
 
 bool SharingKeyedUnarchiver::decodeBool(const std::string& key) const
 {
-    if (!m_current)
+    const SharingPlistValue* value = Find(key);
+    if (!value)
         return false;
-    auto it = m_current->find(key);
-    if (it == m_current->end())
-        return false;
-    if (const bool* b = it->second.asBool())
+    if (const bool* b = value->asBool())
         return *b;
-    if (const int64_t* i = it->second.asInteger())
+    if (const int64_t* i = value->asInteger())
         return *i != 0;
     return false;
 }
 
 int64_t SharingKeyedUnarchiver::decodeInteger(const std::string& key) const
 {
-    if (!m_current)
+    const SharingPlistValue* value = Find(key);
+    if (!value)
         return 0;
-    auto it = m_current->find(key);
-    if (it == m_current->end())
-        return 0;
-    if (const int64_t* i = it->second.asInteger())
+    if (const int64_t* i = value->asInteger())
         return *i;
-    if (const bool* b = it->second.asBool())
+    if (const bool* b = value->asBool())
         return *b ? 1 : 0;
     return 0;
 }
@@ -266,45 +393,80 @@ int32_t SharingKeyedUnarchiver::decodeInt32(const std::string& key) const
 
 double SharingKeyedUnarchiver::decodeDouble(const std::string& key) const
 {
-    if (!m_current)
+    const SharingPlistValue* value = Find(key);
+    if (!value)
         return 0;
-    auto it = m_current->find(key);
-    if (it == m_current->end())
-        return 0;
-    if (const double* d = it->second.asReal())
+    if (const double* d = value->asReal())
         return *d;
-    if (const int64_t* i = it->second.asInteger())
+    if (const int64_t* i = value->asInteger())
         return double(*i);
     return 0;
 }
 
 std::string SharingKeyedUnarchiver::classNameForKey(const std::string& key) const
 {
-    if (!m_current)
-        return std::string();
-    auto it = m_current->find(key);
-    const SharingPlistValue* value = it == m_current->end() ? nullptr : Resolve(&it->second);
+    const SharingPlistValue* value = Resolve(Find(key));
     return value && value->asDictionary() ? ClassName(*value) : std::string();
 }
 
 bool SharingKeyedUnarchiver::decodeObject(const std::string& key, SharingCoding& into)
 {
-    if (!m_current)
+    const SharingPlistValue* value = Find(key);
+    if (!value || !value->asUid())
         return false;
-    auto it = m_current->find(key);
-    if (it == m_current->end() || !it->second.asUid())
-        return false;
-    return Decode(it->second.asUid()->value, into);
+    return Decode(value->asUid()->value, into);
 }
 
 std::optional<SharingPlistValue> SharingKeyedUnarchiver::decodePropertyList(const std::string& key)
 {
-    if (!m_current)
+    const SharingPlistValue* value = Find(key);
+    if (!value)
         return std::nullopt;
-    auto it = m_current->find(key);
-    if (it == m_current->end())
+    return DecodePropertyList(value);
+}
+
+std::optional<std::vector<std::optional<SharingPlistValue>>> SharingKeyedUnarchiver::decodeArray(const std::string& key)
+{
+    const SharingPlistValue* list = Resolve(Find(key));
+    if (!list || !list->asDictionary() || !Spend(0))
         return std::nullopt;
-    return DecodePropertyList(&it->second);
+    const std::string cls = ClassName(*list);
+    const SharingPlistValue* members = list->find("NS.objects");
+    if ((cls != "NSArray" && cls != "NSMutableArray") || !members || !members->asArray())
+        return std::nullopt;
+    std::vector<std::optional<SharingPlistValue>> out;
+    for (const SharingPlistValue& member : *members->asArray()) {
+        const SharingPlistValue* target = Resolve(&member);
+        if (target && target->asDictionary() && ClassName(*target) == "NSNull") {
+            if (!Spend(0))
+                return std::nullopt;
+            out.emplace_back();
+            continue;
+        }
+        out.push_back(DecodePropertyList(&member));
+        if (m_exhausted)
+            return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<std::string> SharingKeyedUnarchiver::decodeURL(const std::string& key)
+{
+    const SharingPlistValue* url = Resolve(Find(key));
+    if (!url)
+        return std::nullopt;
+    if (url->asString())
+        return decodeString(key);
+    if (!url->asDictionary() || ClassName(*url) != "NSURL")
+        return std::nullopt;
+    // A relative URL would need its base resolved; the SDKs only archive
+    // absolute ones.
+    if (Resolve(url->find("NS.base")))
+        return std::nullopt;
+    const SharingPlistValue* text = Resolve(url->find("NS.relative"));
+    if (!text || !text->asString() || !Spend(text->asString()->size()))
+        return std::nullopt;
+    return *text->asString();
 }
 
 std::optional<SharingPlistValue> SharingKeyedUnarchiver::DecodePropertyList(const SharingPlistValue* value)
@@ -325,8 +487,16 @@ std::optional<SharingPlistValue> SharingKeyedUnarchiver::DecodePropertyList(cons
     case SharingPlistValue::Kind::Integer:
     case SharingPlistValue::Kind::Real:
     case SharingPlistValue::Kind::Date:
+        if (!Spend(8))
+            return std::nullopt;
+        return *value;
     case SharingPlistValue::Kind::String:
+        if (!Spend(value->asString()->size()))
+            return std::nullopt;
+        return *value;
     case SharingPlistValue::Kind::Data:
+        if (!Spend(value->asData()->size()))
+            return std::nullopt;
         return *value;
     case SharingPlistValue::Kind::Array:
     case SharingPlistValue::Kind::Uid:
@@ -334,6 +504,8 @@ std::optional<SharingPlistValue> SharingKeyedUnarchiver::DecodePropertyList(cons
     case SharingPlistValue::Kind::Dictionary:
         break;
     }
+    if (!Spend(0))
+        return std::nullopt;
     const std::string cls = ClassName(*value);
     const SharingPlistValue* members = value->find("NS.objects");
     if (cls == "NSDictionary" || cls == "NSMutableDictionary") {
@@ -345,6 +517,8 @@ std::optional<SharingPlistValue> SharingKeyedUnarchiver::DecodePropertyList(cons
         for (size_t i = 0; i < keys->asArray()->size(); ++i) {
             std::optional<SharingPlistValue> name = DecodePropertyList(&(*keys->asArray())[i]);
             std::optional<SharingPlistValue> member = DecodePropertyList(&(*members->asArray())[i]);
+            if (m_exhausted)
+                return std::nullopt;
             if (name && name->asString() && member)
                 out[*name->asString()] = std::move(*member);
         }
@@ -354,14 +528,18 @@ std::optional<SharingPlistValue> SharingKeyedUnarchiver::DecodePropertyList(cons
         if (!members || !members->asArray())
             return std::nullopt;
         SharingPlistValue::Array out;
-        for (const SharingPlistValue& member : *members->asArray())
-            if (std::optional<SharingPlistValue> decoded = DecodePropertyList(&member))
+        for (const SharingPlistValue& member : *members->asArray()) {
+            std::optional<SharingPlistValue> decoded = DecodePropertyList(&member);
+            if (m_exhausted)
+                return std::nullopt;
+            if (decoded)
                 out.push_back(std::move(*decoded));
+        }
         return SharingPlistValue(std::move(out));
     }
     if (cls == "NSString" || cls == "NSMutableString") {
         const SharingPlistValue* text = value->find("NS.string");
-        if (text && text->asString())
+        if (text && text->asString() && Spend(text->asString()->size()))
             return *text;
         return std::nullopt;
     }

@@ -2,6 +2,8 @@
 
 #include "SharingPlistValue.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +33,9 @@ class SharingKeyedArchiver
 {
 public:
     static std::optional<SharingBytes> archivedDataWithRootObject(const SharingCoding& root);
+    // An archive whose root is a property-list value in the collection forms
+    // of encodePropertyList; nothing for a value that has none (a bare UID).
+    static std::optional<SharingBytes> archivedDataWithRootPropertyList(const SharingPlistValue& root);
 
     void encodeObject(const std::string& key, const std::optional<std::string>& text);
     void encodeObject(const std::string& key, const SharingCoding* object);
@@ -44,12 +49,18 @@ public:
     // ("NS.keys", "NS.objects"), arrays as "NSArray" ("NS.objects"), dates
     // as "NSDate" ("NS.time").
     void encodePropertyList(const std::string& key, const SharingPlistValue& value);
+    // A list as "NSArray" whose absent entries are "NSNull" objects.
+    void encodeArray(const std::string& key, const std::vector<std::optional<SharingPlistValue>>& entries);
+    // A URL as "NSURL" ("NS.base" nil, "NS.relative" the text); nothing
+    // stores nil.
+    void encodeURL(const std::string& key, const std::optional<std::string>& url);
 
 private:
     SharingKeyedArchiver() = default;
     uint64_t AddPropertyList(const SharingPlistValue& value, int depth);
     uint64_t Add(const SharingCoding& object);
     uint64_t AddValue(SharingPlistValue value);
+    uint64_t AddNull();
     uint64_t ClassUid(const std::string& name);
 
     SharingPlistValue::Array m_objects;
@@ -59,14 +70,27 @@ private:
     int m_depth = 0;
 };
 
-// Reads archives of that layout, bounding every UID by the object table and
-// refusing objects that contain themselves.
+// Reads archives of that layout, bounding every UID by the object table,
+// refusing objects that contain themselves and limiting how far shared
+// references may expand what is read (a damaged or hostile archive gives
+// nothing instead of a long walk).
 class SharingKeyedUnarchiver
 {
 public:
+    using Maker = std::function<std::shared_ptr<SharingCoding>(const std::string& className)>;
+
     // False when the bytes are no archive, the root is missing, its class
     // name differs from the object's, or the object refuses it.
     static bool unarchiveRootObject(const SharingBytes& bytes, SharingCoding& into);
+    // Reads the root into the object `make` gives for the root's class name;
+    // null when `make` gives none or as above.
+    static std::shared_ptr<SharingCoding> unarchiveRootObject(const SharingBytes& bytes, const Maker& make);
+    // The root as a property-list value (the forms decodePropertyList
+    // reads); nothing when it is none of them.
+    static std::optional<SharingPlistValue> unarchivePropertyList(const SharingBytes& bytes);
+    // The class name of the root object; empty when the bytes are no archive
+    // or the root has no class.
+    static std::string rootClassName(const SharingBytes& bytes);
 
     bool containsValueForKey(const std::string& key) const;
     std::optional<std::string> decodeString(const std::string& key) const;
@@ -84,10 +108,27 @@ public:
     // classes); nothing when it is missing or not such a value. Entries that
     // are not readable are left out.
     std::optional<SharingPlistValue> decodePropertyList(const std::string& key);
+    // A list written by encodeArray (or any "NSArray"): nothing when the key
+    // is missing or holds no list; "NSNull" and unreadable entries are
+    // absent entries in their place.
+    std::optional<std::vector<std::optional<SharingPlistValue>>> decodeArray(const std::string& key);
+    // The text of a URL written by encodeURL (also a plain text); nothing
+    // when missing, or when the URL is relative to a base.
+    std::optional<std::string> decodeURL(const std::string& key);
+
+    // Bound on the values a read may produce: a few per object of the
+    // archive's table, as shared references may repeat an object.
+    static constexpr size_t kNodesPerObject = 8;
+    static constexpr size_t kMinNodeBudget = 1024;
 
 private:
     std::optional<SharingPlistValue> DecodePropertyList(const SharingPlistValue* value);
-    explicit SharingKeyedUnarchiver(const SharingPlistValue::Array& objects) : m_objects(objects) {}
+    SharingKeyedUnarchiver(const SharingPlistValue::Array& objects, size_t inputBytes);
+    // Takes one value of `bytes` from the budgets; false (and the whole read
+    // fails) once they are spent.
+    bool Spend(size_t bytes) const;
+    static std::optional<SharingPlistValue> ReadArchive(const SharingBytes& bytes, uint64_t& root);
+    const SharingPlistValue* Find(const std::string& key) const;
     const SharingPlistValue* Resolve(const SharingPlistValue* maybeUid) const;
     std::string ClassName(const SharingPlistValue& object) const;
     bool Decode(uint64_t index, SharingCoding& into);
@@ -95,4 +136,8 @@ private:
     const SharingPlistValue::Array& m_objects;
     const SharingPlistValue::Dictionary* m_current = nullptr;
     std::vector<uint64_t> m_inProgress;
+    // What is left of the bounds on produced values and copied bytes.
+    mutable size_t m_nodeBudget = 0;
+    mutable size_t m_byteBudget = 0;
+    mutable bool m_exhausted = false;
 };

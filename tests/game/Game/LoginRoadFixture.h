@@ -61,7 +61,7 @@ protected:
         LumoraReportSink::Set(&reports);
         Lumora::MessageBoxUI::shown.clear();
         TesselApi::Reset();
-        MivoApiStandIn::Reset();
+        MivoApiDatastore::destroy();
         OpenApi::Reset();
         FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();

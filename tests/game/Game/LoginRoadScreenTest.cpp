@@ -23,7 +23,7 @@
 #include "LumoraPlatform.h"
 #include "LumoraVisualManager.h"
 #include "Managers.h"
-#include "MivoApi.h"
+#include "MivoApiDatastore.h"
 #include "NP2DSLib.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
@@ -62,7 +62,7 @@ protected:
         LumoraReportSink::Set(&reports);
         Lumora::MessageBoxUI::shown.clear();
         TesselApi::Reset();
-        MivoApiStandIn::Reset();
+        MivoApiDatastore::destroy();
         OpenApi::Reset();
         FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();

@@ -28,7 +28,7 @@
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
 #include "Managers.h"
-#include "MivoApi.h"
+#include "MivoApiDatastore.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -73,7 +73,7 @@ protected:
         DeploySettings::Set(LoginUIComp::SETTING_PLAY_OFFLINE, 0);
         TesselApi::Reset();
         SharingUrlDispatcher::Reset();
-        MivoApiStandIn::Reset();
+        MivoApiDatastore::destroy();
         OpenApi::Reset();
         FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();

@@ -20,7 +20,7 @@
 #include "LumoraAuthRecord.h"
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
-#include "MivoApi.h"
+#include "MivoApiDatastore.h"
 #include "NPAudio.h"
 #include "NetworkState.h"
 #include "PairlinkConfig.h"
@@ -79,7 +79,7 @@ struct LoginRoadEndToEnd : testing::Test
         sdkClock = std::make_shared<SdkManualClock>(1000.0);
         SdkClock::SetShared(sdkClock);
         TesselApi::Reset();
-        MivoApiStandIn::Reset();
+        MivoApiDatastore::destroy();
         OpenApi::Reset();
         FakeMivoSignOnApp::KeepServicesLocal();
         LumoraInterfaceImpl::destroyAllInstance();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The shape of the chat SDK's archived settings item, kept here so the codec
@@ -105,4 +107,171 @@ TEST(SharingKeyedArchive, RefusesOtherClassesAndSelfContainingObjects)
         Item none;
         EXPECT_FALSE(SharingKeyedUnarchiver::unarchiveRootObject(*SharingPropertyList::WriteBinary(bad), none)) << root;
     }
+}
+
+namespace {
+
+using D = SharingPlistValue::Dictionary;
+using A = SharingPlistValue::Array;
+using U = SharingPlistValue::Uid;
+
+SharingBytes ArchiveOf(SharingPlistValue::Array objects, uint64_t root = 1)
+{
+    const SharingPlistValue archive(D{
+        {"$archiver", "NSKeyedArchiver"},
+        {"$version", 100000},
+        {"$top", D{{"root", U{root}}}},
+        {"$objects", std::move(objects)},
+    });
+    return *SharingPropertyList::WriteBinary(archive);
+}
+
+// Holds a list with absent entries and a URL.
+struct Holder : SharingCoding
+{
+    std::optional<std::vector<std::optional<SharingPlistValue>>> list;
+    std::optional<std::string> url;
+    std::optional<SharingPlistValue> value;
+
+    std::string className() const override { return "Holder"; }
+    void encodeWithCoder(SharingKeyedArchiver& coder) const override
+    {
+        if (list)
+            coder.encodeArray("list", *list);
+        coder.encodeURL("url", url);
+    }
+    bool initWithCoder(SharingKeyedUnarchiver& coder) override
+    {
+        list = coder.decodeArray("list");
+        url = coder.decodeURL("url");
+        value = coder.decodePropertyList("value");
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(SharingKeyedArchive, RoundTripsListsWithAbsentEntriesAndUrls)
+{
+    Holder holder;
+    holder.list = std::vector<std::optional<SharingPlistValue>>{SharingPlistValue(SharingBytes{1, 2}), std::nullopt,
+                                                                SharingPlistValue("t"), SharingPlistValue(U{5})};
+    holder.url = "https://example.invalid/a?b=c";
+    const auto bytes = SharingKeyedArchiver::archivedDataWithRootObject(holder);
+    ASSERT_TRUE(bytes);
+    Holder back;
+    ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(*bytes, back));
+    ASSERT_TRUE(back.list);
+    // A bare UID has no archived form: it is written as NSNull, like nothing.
+    ASSERT_EQ(4u, back.list->size());
+    EXPECT_EQ(SharingPlistValue(SharingBytes{1, 2}), (*back.list)[0].value_or(SharingPlistValue()));
+    EXPECT_FALSE((*back.list)[1]);
+    EXPECT_EQ(SharingPlistValue("t"), (*back.list)[2].value_or(SharingPlistValue()));
+    EXPECT_FALSE((*back.list)[3]);
+    EXPECT_EQ("https://example.invalid/a?b=c", back.url.value_or(""));
+
+    // The archive records the platform's classes for them.
+    const auto plist = SharingPropertyList::Read(*bytes);
+    ASSERT_TRUE(plist);
+    std::vector<std::string> classes;
+    for (const SharingPlistValue& object : *plist->find("$objects")->asArray())
+        if (const SharingPlistValue* name = object.find("$classname"))
+            classes.push_back(*name->asString());
+    for (const char* expected : {"NSArray", "NSNull", "NSURL", "Holder"})
+        EXPECT_NE(classes.end(), std::find(classes.begin(), classes.end(), expected)) << expected;
+}
+
+TEST(SharingKeyedArchive, UrlsRelativeToABaseAndOtherValuesReadAsNothing)
+{
+    const struct
+    {
+        const char* what;
+        SharingPlistValue::Array objects;
+        std::optional<std::string> url;
+    } cases[] = {
+        {"plain text", A{"$null", D{{"$class", U{2}}, {"url", U{3}}}, D{{"$classname", "Holder"}}, "x://y"}, "x://y"},
+        {"with base",
+         A{"$null", D{{"$class", U{2}}, {"url", U{3}}}, D{{"$classname", "Holder"}},
+           D{{"$class", U{4}}, {"NS.base", U{5}}, {"NS.relative", U{6}}}, D{{"$classname", "NSURL"}}, "http://h/",
+           "a"},
+         std::nullopt},
+        {"no text",
+         A{"$null", D{{"$class", U{2}}, {"url", U{3}}}, D{{"$classname", "Holder"}},
+           D{{"$class", U{4}}, {"NS.base", U{0}}, {"NS.relative", 7}}, D{{"$classname", "NSURL"}}},
+         std::nullopt},
+        {"other class",
+         A{"$null", D{{"$class", U{2}}, {"url", U{3}}}, D{{"$classname", "Holder"}},
+           D{{"$class", U{4}}, {"NS.relative", U{5}}}, D{{"$classname", "NSData"}}, "x://y"},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Holder holder;
+        ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(ArchiveOf(c.objects), holder)) << c.what;
+        EXPECT_EQ(c.url, holder.url) << c.what;
+    }
+}
+
+TEST(SharingKeyedArchive, PropertyListRootsRoundTrip)
+{
+    const SharingPlistValue dictionary(D{{"file_data", SharingBytes{0, 255}},
+                                         {"textArray", A{"a", "b"}},
+                                         {"layoutType", 3},
+                                         {"nested", D{{"k", 1.5}}}});
+    for (const SharingPlistValue& value : {dictionary, SharingPlistValue("text"), SharingPlistValue(A{1, 2})}) {
+        const auto bytes = SharingKeyedArchiver::archivedDataWithRootPropertyList(value);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(value, SharingKeyedUnarchiver::unarchivePropertyList(*bytes).value_or(SharingPlistValue()));
+    }
+    EXPECT_EQ("NSDictionary",
+              SharingKeyedUnarchiver::rootClassName(*SharingKeyedArchiver::archivedDataWithRootPropertyList(dictionary)));
+    EXPECT_FALSE(SharingKeyedArchiver::archivedDataWithRootPropertyList(SharingPlistValue(U{1})));
+}
+
+TEST(SharingKeyedArchive, MakesTheRootObjectByItsClassName)
+{
+    Holder holder;
+    holder.url = "u://v";
+    const auto bytes = SharingKeyedArchiver::archivedDataWithRootObject(holder);
+    ASSERT_TRUE(bytes);
+    std::string asked;
+    auto object = SharingKeyedUnarchiver::unarchiveRootObject(*bytes, [&asked](const std::string& name) {
+        asked = name;
+        return std::make_shared<Holder>();
+    });
+    EXPECT_EQ("Holder", asked);
+    ASSERT_TRUE(std::dynamic_pointer_cast<Holder>(object));
+    EXPECT_EQ("u://v", std::dynamic_pointer_cast<Holder>(object)->url.value_or(""));
+    EXPECT_FALSE(SharingKeyedUnarchiver::unarchiveRootObject(*bytes, [](const std::string&) {
+        return std::shared_ptr<SharingCoding>();
+    }));
+}
+
+// Each list holds its successor twice: read naively, 60 objects would
+// expand to 2^60 values. The read gives up instead.
+TEST(SharingKeyedArchive, SharedReferencesCannotExpandWithoutBound)
+{
+    constexpr uint64_t kLists = 60;
+    A objects{"$null", D{{"$class", U{2}}, {"value", U{3}}}, D{{"$classname", "Holder"}}};
+    const uint64_t arrayClass = 3 + kLists;
+    for (uint64_t i = 0; i < kLists; ++i) {
+        const uint64_t next = i + 1 < kLists ? 3 + i + 1 : arrayClass + 1;
+        D list;
+        list["$class"] = U{arrayClass};
+        list["NS.objects"] = A(2, U{next});
+        objects.emplace_back(std::move(list));
+    }
+    objects.push_back(D{{"$classname", "NSArray"}});
+    objects.push_back("leaf");
+    const SharingBytes bytes = ArchiveOf(objects);
+
+    Holder holder;
+    EXPECT_FALSE(SharingKeyedUnarchiver::unarchiveRootObject(bytes, holder));
+    EXPECT_FALSE(SharingKeyedUnarchiver::unarchivePropertyList(ArchiveOf(objects, 3)));
+
+    // The same shape a few levels deep is an ordinary shared value.
+    A shallow{"$null", D{{"$class", U{2}}, {"value", U{3}}}, D{{"$classname", "Holder"}},
+              D{{"$class", U{5}}, {"NS.objects", A{U{4}, U{4}}}}, D{{"$class", U{5}}, {"NS.objects", A{U{6}, U{6}}}},
+              D{{"$classname", "NSArray"}}, "leaf"};
+    ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(ArchiveOf(shallow), holder));
+    EXPECT_EQ(SharingPlistValue(A{A{"leaf", "leaf"}, A{"leaf", "leaf"}}), holder.value.value_or(SharingPlistValue()));
 }

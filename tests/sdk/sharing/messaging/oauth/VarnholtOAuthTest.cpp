@@ -1,5 +1,6 @@
 #include "OAuthFixture.h"
 
+#include "MivoApiDatastore.h"
 #include "OpenApi.h"
 #include "OrvikRecorder.h"
 #include "VarnholtAppidConvert.h"
@@ -169,6 +170,41 @@ TEST_F(VarnholtOAuthTest, RefusedAppIdStartsNothingAndLeavesNoWatch)
     PumpMainFor(VarnholtReachability::kCheckSeconds * 1000 + 30);
     EXPECT_TRUE(VarnholtAlertView::shown().empty());
     EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(VarnholtOAuthTest, SessionRegistersTheHostWithTheShareSdk)
+{
+    MivoApiDatastore::destroy();
+    struct Case
+    {
+        const char* appId;
+        MivoText connection;
+        MivoText scheme;
+    };
+    const Case cases[] = {
+        {"42", std::string("42"), std::string("Mivo0000002A")},
+        {"Mivo0000002B", std::string("43"), std::string("Mivo0000002B")},
+        // Neither form: no registration at all.
+        {"x42", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appId);
+        MivoApiDatastore::destroy();
+        VarnholtOAuth fresh(c.appId, &host);
+        EXPECT_EQ(c.connection, MivoApiDatastore::instance().appId());
+        EXPECT_EQ(c.scheme, MivoApiDatastore::instance().scheme());
+    }
+    MivoApiDatastore::destroy();
+    VarnholtOAuth fresh("42", &host);
+    fresh.setOpenId("");
+    fresh.setUin("");
+    EXPECT_FALSE(MivoApiDatastore::instance().openId().has_value());
+    EXPECT_FALSE(MivoApiDatastore::instance().uin().has_value());
+    fresh.setOpenId("O");
+    fresh.setUin("10001");
+    EXPECT_EQ(MivoText("O"), MivoApiDatastore::instance().openId());
+    EXPECT_EQ(MivoText("10001"), MivoApiDatastore::instance().uin());
+    MivoApiDatastore::destroy();
 }
 
 TEST_F(VarnholtOAuthTest, LifetimeTextGivesTheExpiry)
