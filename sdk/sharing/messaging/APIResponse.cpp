@@ -59,14 +59,14 @@ std::optional<SharingPlistValue> APIResponse::plistFromJson(const nlohmann::json
         for (auto entry = json.begin(); entry != json.end(); ++entry)
             if (std::optional<SharingPlistValue> value = plistFromJson(entry.value()))
                 out[entry.key()] = std::move(*value);
-        return SharingPlistValue(std::move(out));
+        return std::optional<SharingPlistValue>(std::in_place, std::move(out));
     }
     case nlohmann::json::value_t::array: {
         SharingPlistValue::Array out;
         for (const nlohmann::json& member : json)
             if (std::optional<SharingPlistValue> value = plistFromJson(member))
                 out.push_back(std::move(*value));
-        return SharingPlistValue(std::move(out));
+        return std::optional<SharingPlistValue>(std::in_place, std::move(out));
     }
     case nlohmann::json::value_t::string:
         return SharingPlistValue(json.get<std::string>());
