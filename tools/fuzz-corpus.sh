@@ -11,8 +11,18 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TESTS=ON >/dev/null
 cmake --build "$build" -j "${LUMORA_FUZZ_JOBS:-3}" --target fuzz_seed_writer mivo_archive_seeds
 
-rm -rf fuzz/corpus
+# The writers fill a fresh folder; each corpus they write replaces the
+# committed one of that name, and the corpora written by hand (no writer
+# makes them) stay as they are.
+fresh=$(mktemp -d)
+trap 'rm -rf "$fresh"' EXIT
 # The packed analytics replies are enciphered under the bundle's default key.
-LUMORA_BUNDLE="$PWD/bundle" "$build/tests/fuzz/fuzz_seed_writer" fuzz/corpus bundle
-"$build/tests/sdk/sharing/messaging/share/mivo_archive_seeds" fuzz/corpus
+LUMORA_BUNDLE="$PWD/bundle" "$build/tests/fuzz/fuzz_seed_writer" "$fresh" bundle
+"$build/tests/sdk/sharing/messaging/share/mivo_archive_seeds" "$fresh"
+mkdir -p fuzz/corpus
+for corpus in "$fresh"/*/; do
+  name=$(basename "$corpus")
+  rm -rf "fuzz/corpus/$name"
+  cp -r "$corpus" "fuzz/corpus/$name"
+done
 echo "seeds: $(find fuzz/corpus -type f | wc -l) files, $(du -sh --apparent-size fuzz/corpus | cut -f1)"
