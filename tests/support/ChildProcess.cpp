@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -111,7 +111,13 @@ bool ChildProcess::Running()
         Ended(status);
         return false;
     }
-    return done == 0;
+    if (done < 0 && errno != EINTR) {
+        // Reaped elsewhere: its status is lost.
+        m_pid = -1;
+        m_status = -1;
+        return false;
+    }
+    return true;
 }
 
 int ChildProcess::Wait()
