@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libpng-dev libjpeg-dev libgif-dev
   libvorbis-dev libogg-dev
   libcurl4-openssl-dev ca-certificates
-  libtinyxml-dev libminizip-dev libbox2d-dev liblz4-dev libsqlite3-dev
+  libtinyxml-dev libminizip-dev libbox2d-dev liblz4-dev libsqlite3-dev sqlite3
   libssl-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core

@@ -4,11 +4,13 @@
 # folder's LocalServer/state.db), waits until it listens, runs the game and
 # stops the server by its process id at the end; with --server HOST:PORT the
 # game goes to that server instead and none is started. The game's listener
-# creates its managers, the login screen preloads its resources step by step
-# and the game moves on to the main menu. Without a display it runs under SDL's
-# offscreen video driver, headless and for a limited number of frames
-# (LUMORA_PLAY_FRAMES, default 150), so that CI can run it. Extra arguments
-# go to the game (--help lists them).
+# creates its managers, the login screen preloads its resources step by step,
+# the game logs in at the server (the login page's messaging-app button, or at
+# once with the login kept from an earlier start) and moves on to the main
+# menu. Without a display it runs under SDL's offscreen video driver,
+# headless and for a limited number of frames (LUMORA_PLAY_FRAMES, default
+# 150), so that CI can run it. Extra arguments go to the game (--help lists
+# them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh

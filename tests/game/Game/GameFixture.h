@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "NPAudio.h"
 #include "NPAudioManager.h"
 #include "PageWrapperStandIn.h"
+#include "ScopedPlayOffline.h"
 #include "TempDir.h"
 
 namespace GameTest {
@@ -30,12 +32,14 @@ using Watcher = FrameworkTest::Recording<Vezaz::AIComponent, kWatcher>;
 // the frame driver starts it: the audio library (null output), the save
 // object, then the game, then the application object initialised with the
 // game as its listener. A "Watcher" entity of a kept template records every
-// event it receives.
+// event it receives. Its login screen takes the road without a server
+// unless the test's PlaysOffline() says otherwise.
 class GameFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        m_offline.emplace(PlaysOffline());
         std::filesystem::remove_all(TestUserDir() + "/Documents");
         Lumora::PageWrapperCalls().clear();
         NPAudio::Init();
@@ -58,7 +62,13 @@ protected:
         Lumora::Game::Destroy();
         Lumora::Game::DestroyManagers();
         NPAudio::ShutDown();
+        m_offline.reset();
     }
+
+    // The login screen's road for this fixture's game: offline (no page, the
+    // main menu after the preloading), or the login page that logs in at a
+    // game server.
+    virtual bool PlaysOffline() const { return true; }
 
     static Vezaz::EntityManager& Entities() { return *Vezaz::EntityManager::self; }
     static Lumora::Game& TheGame() { return *Lumora::Game::self; }
@@ -92,6 +102,7 @@ protected:
     }
 
     Watcher* m_pWatcher = nullptr;
+    std::optional<ScopedPlayOffline> m_offline;
 };
 
 } // namespace GameTest

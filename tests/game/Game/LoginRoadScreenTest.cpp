@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,11 +14,14 @@
 #include "GameFixture.h"
 #include "GameServiceLogin.h"
 #include "HeadlessGL.h"
+#include "KestrelLocalMivoPeer.h"
 #include "KestrelPlatformUtil.h"
 #include "LinuxPaths.h"
 #include "LoginGUIImpl.h"
 #include "LoginRoad.h"
 #include "LoginUIComp.h"
+#include "LocalGameServer.h"
+#include "LocalServerSettings.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
@@ -35,6 +39,7 @@
 #include "RecordingReportSink.h"
 #include "SdkRunLoop.h"
 #include "ServerListDB.h"
+#include "TempDir.h"
 #include "TesselApi.h"
 #include "FakeMivoSignOnApp.h"
 #include "OpenApi.h"
@@ -53,11 +58,12 @@ constexpr const char* kGotoSplash = "LoginUIComp::GotoSplash";
 class LoginRoadScreenTest : public GameTest::GameFixture
 {
 protected:
+    bool PlaysOffline() const override { return false; }
+
     void SetUp() override
     {
         LoginGUIImpl::ResetStatics();
         LoginUIComp::ResetStatics();
-        DeploySettings::Set(LoginUIComp::SETTING_PLAY_OFFLINE, 0);
         NetworkState::ForceType(NETWORK_WIFI);
         LumoraReportSink::Set(&reports);
         Lumora::MessageBoxUI::shown.clear();
@@ -87,8 +93,7 @@ protected:
         NPGUILib::Init();
         NP2DSLib::Init();
         GameFixture::SetUp();
-        const std::string entry = ",9,,,127.0.0.1,0,127.0.0.1," + std::to_string(server.Port()) + "\n";
-        Lumora::ServerListDB::self->ParseServerList("Name,Group\nstring,int\nTessel" + entry + "Mivo" + entry);
+        UseServer(server.Port());
         for (int i = 0; i < 5 && LoginUIComp::GetActive() == nullptr; ++i)
             Loader().Update(0.03f);
         login = LoginUIComp::GetActive();
@@ -108,12 +113,17 @@ protected:
         LumoraPlatform::ResetInstance();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraAuthRecord::DeleteLoginRecord();
-        DeploySettings::Set(LoginUIComp::SETTING_PLAY_OFFLINE, 1);
         LoginGUIImpl::ResetStatics();
         LoginUIComp::ResetStatics();
         SdkRunLoop::ResetMain();
         LumoraReportSink::Set(nullptr);
         NetworkState::Reset();
+    }
+    // Both platforms' server entries name that port on 127.0.0.1.
+    static void UseServer(uint16_t port)
+    {
+        const std::string entry = ",9,,,127.0.0.1,0,127.0.0.1," + std::to_string(port) + "\n";
+        Lumora::ServerListDB::self->ParseServerList("Name,Group\nstring,int\nTessel" + entry + "Mivo" + entry);
     }
     // One frame of the screen (visuals and GUI) and the sockets.
     void Frame(float dt = 0.1f)
@@ -198,6 +208,50 @@ TEST_F(LoginRoadScreenTest, RefusedLoginTokenShowsTheServersTextAndSendsNoEnterG
     EXPECT_EQ(Count(100), 0);
     EXPECT_FALSE(SawGotoSplash());
     EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());
+}
+
+// The local game server in place of the fake: the player it registers is
+// the local messaging account's, and every request of the login and its
+// follow-ups decodes there (the server closes nothing).
+TEST_F(LoginRoadScreenTest, MessagingButtonLogsInAtTheLocalGameServer)
+{
+    LocalServerSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.Load(LinuxPaths::Join(LinuxPaths::BundleDir(), LocalServerSettings::BUNDLE_FILE), &error))
+        << error;
+    std::mutex logMutex;
+    std::vector<std::string> log;
+    TempDir stateDir;
+    LocalGameServer local(settings);
+    local.SetLog([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        log.push_back(line);
+    });
+    ASSERT_TRUE(local.Start(stateDir.File("state.db"), 0, &error)) << error;
+    UseServer(local.Port());
+
+    ClickMessagingButton();
+    ASSERT_TRUE(FramesUntil([] { return SawGotoSplash(); })) << "the login never reached the component";
+    std::string openId;
+    std::string token;
+    ASSERT_TRUE(Lumora::KestrelLocalMivoPeer::LoadOrMakeLocalAccount(openId, token));
+    EXPECT_EQ(Lumora::KestrelPlatformUtil::GetIns()->GetOpenId(), openId);
+    EXPECT_TRUE(Lumora::PlayerData::self->IsLogin());
+    EXPECT_EQ(Lumora::PlayerData::self->GetPlayerID(), openId) << "the server's player is the local account";
+    EXPECT_EQ(Lumora::PlayerData::self->GetPlayerName(), settings.playerName);
+    EXPECT_EQ(Lumora::PlayerData::self->GetHeartMax(), int(settings.maxHearts));
+
+    // The follow-ups of the entry go out and are answered meanwhile.
+    for (int i = 0; i < 50; ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(Lumora::PlayerData::self->IsLogin());
+    EXPECT_TRUE(server.Requests().empty()) << "the fake server heard nothing";
+    local.Stop();
+    std::lock_guard<std::mutex> lock(logMutex);
+    for (const std::string& line : log)
+        ADD_FAILURE() << "the local server: " << line;
 }
 
 } // namespace

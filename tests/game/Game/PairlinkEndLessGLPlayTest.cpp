@@ -24,6 +24,7 @@
 #include "PairlinkEntityView.h"
 #include "PairlinkModeConfig.h"
 #include "RandomGenerator.h"
+#include "ScopedPlayOffline.h"
 #include "TempDir.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
@@ -145,6 +146,8 @@ protected:
     }
 
     FixedSeed m_Seed;
+    // The games are played without a server.
+    ScopedPlayOffline m_Offline;
     std::unique_ptr<HeadlessGL> m_pGL;
     uint64_t m_uNow = 1000;
     bool m_bStarted = false;

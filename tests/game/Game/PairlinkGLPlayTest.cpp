@@ -30,6 +30,7 @@
 #include "PairlinkModeConfig.h"
 #include "PlayTestMode.h"
 #include "RandomGenerator.h"
+#include "ScopedPlayOffline.h"
 #include "TempDir.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
@@ -162,6 +163,8 @@ protected:
 
     Lumora::PairlinkEntityView* View() { return dynamic_cast<Lumora::PairlinkEntityView*>(&m_pRules->GetBoardView()); }
 
+    // The games are played without a server.
+    ScopedPlayOffline m_Offline;
     std::unique_ptr<HeadlessGL> m_pGL;
     uint64_t m_uNow = 1000;
     bool m_bStarted = false;

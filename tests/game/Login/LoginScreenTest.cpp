@@ -66,11 +66,12 @@ public:
 class LoginScreenTest : public GameTest::GameFixture
 {
 protected:
+    bool PlaysOffline() const override { return false; }
+
     void SetUp() override
     {
         LoginGUIImpl::ResetStatics();
         LoginUIComp::ResetStatics();
-        DeploySettings::Set(LoginUIComp::SETTING_PLAY_OFFLINE, 0);
         TesselApi::Reset();
         SharingUrlDispatcher::Reset();
         MivoApiDatastore::destroy();
@@ -111,7 +112,6 @@ protected:
         LumoraPlatform::ResetInstance();
         LumoraInterfaceImpl::destroyAllInstance();
         LumoraAuthRecord::DeleteLoginRecord();
-        DeploySettings::Set(LoginUIComp::SETTING_PLAY_OFFLINE, 1);
         LoginGUIImpl::ResetStatics();
         LoginUIComp::ResetStatics();
     }

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "LocalServerFixture.h"
 
 #include <sqlite3.h>
@@ -5,11 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace CSProto;
 
@@ -20,30 +17,12 @@ namespace {
 class ServerProcess
 {
 public:
-    ~ServerProcess() { Kill(SIGKILL); }
-
     // Runs the program with args; false when it could not start.
     bool Spawn(const std::vector<std::string>& args)
     {
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0)
-            return false;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            std::vector<char*> argv;
-            std::string bin = LOCAL_SERVER_BIN;
-            argv.push_back(bin.data());
-            std::vector<std::string> copy = args;
-            for (auto& arg : copy)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(bin.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        m_out = out[0];
-        return m_pid > 0;
+        ChildProcess::Options options;
+        options.captureOutput = true;
+        return m_child.Start(LOCAL_SERVER_BIN, args, options);
     }
 
     // The port of the "listening on 127.0.0.1:PORT" line, 0 when the
@@ -51,15 +30,9 @@ public:
     uint16_t WaitListening(int timeoutMs = 10000)
     {
         std::string text;
-        char chunk[256];
         for (;;) {
-            pollfd fd{m_out, POLLIN, 0};
-            if (poll(&fd, 1, timeoutMs) <= 0)
+            if (!m_child.Read(text, timeoutMs))
                 return 0;
-            ssize_t n = read(m_out, chunk, sizeof(chunk));
-            if (n <= 0)
-                return 0;
-            text.append(chunk, size_t(n));
             size_t at = text.find("listening on 127.0.0.1:");
             if (at != std::string::npos && text.find('\n', at) != std::string::npos)
                 return uint16_t(std::atoi(text.c_str() + at + std::strlen("listening on 127.0.0.1:")));
@@ -67,32 +40,13 @@ public:
     }
 
     // The exit status, or -1 when it did not end.
-    int Wait()
-    {
-        int status = 0;
-        if (m_pid <= 0 || waitpid(m_pid, &status, 0) != m_pid)
-            return -1;
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    int Wait() { return m_child.Wait(); }
 
     // Sends the signal and returns the exit status.
-    int Kill(int signal)
-    {
-        int status = -1;
-        if (m_pid > 0) {
-            kill(m_pid, signal);
-            status = Wait();
-        }
-        if (m_out >= 0)
-            close(m_out);
-        m_out = -1;
-        return status;
-    }
+    int Kill(int signal) { return m_child.Kill(signal); }
 
 private:
-    pid_t m_pid = -1;
-    int m_out = -1;
+    ChildProcess m_child;
 };
 
 struct Db

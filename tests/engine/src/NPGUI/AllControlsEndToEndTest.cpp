@@ -17,6 +17,7 @@
 #include "NPGUIClassTable.h"
 #include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
+#include "ScopedPlayOffline.h"
 #include "v3oFrameWorkHooks.h"
 
 // The shell and frame driver over the bundle's page that holds one control
@@ -181,6 +182,8 @@ void AfterFrame()
 
 Outcome RunShell(bool binary)
 {
+    // No login page over the page under test: the game plays offline.
+    ScopedPlayOffline offline;
     RunRecord run;
     gRun = &run;
     v3oFrameWorkResetHooks();

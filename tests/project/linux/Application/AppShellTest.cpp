@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "AppShell.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -24,21 +21,14 @@ bool Parse(std::vector<std::string> args, AppShell::Options& options, std::strin
 }
 
 // Runs the game executable with the test's environment; its exit status.
-int RunGame(const std::vector<std::string>& args)
+// A run that opens its GL context goes without LeakSanitizer: the software
+// driver keeps a few blocks when it is unloaded.
+int RunGame(const std::vector<std::string>& args, bool opensGL = true)
 {
-    std::vector<std::string> all = {LUMORA_EXECUTABLE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, LUMORA_EXECUTABLE, nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ChildProcess::Options options;
+    options.leakCheck = !opensGL;
+    ChildProcess game;
+    return game.Start(LUMORA_EXECUTABLE, args, options) ? game.Wait() : -1;
 }
 
 } // namespace
@@ -110,7 +100,7 @@ TEST(AppShellSmoke, RunsTheSmallPhoneOnTheEGLFallback)
 
 TEST(AppShellSmoke, BadOptionsEndWithUsageError)
 {
-    EXPECT_EQ(RunGame({"--device", "9"}), 2);
-    EXPECT_EQ(RunGame({"--help"}), 0);
-    EXPECT_EQ(RunGame({"--server", "nowhere"}), 2);
+    EXPECT_EQ(RunGame({"--device", "9"}, false), 2);
+    EXPECT_EQ(RunGame({"--help"}, false), 0);
+    EXPECT_EQ(RunGame({"--server", "nowhere"}, false), 2);
 }

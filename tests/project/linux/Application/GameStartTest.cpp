@@ -15,6 +15,7 @@
 #include "NPAudio.h"
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
+#include "ScopedPlayOffline.h"
 #include "SoundManager.h"
 #include "TempDir.h"
 #include "v3oFrameWork.h"
@@ -24,7 +25,8 @@ namespace {
 
 // The frame driver running the real game listener over the build's bundle
 // with the framework's hooks and the audio library (null output), but no
-// window or renderer, on a fake clock.
+// window or renderer, on a fake clock. The login screen takes the road
+// without a server.
 struct GameStartTest : testing::Test
 {
     void SetUp() override
@@ -58,6 +60,7 @@ struct GameStartTest : testing::Test
                 return true;
         return false;
     }
+    ScopedPlayOffline offline;
     uint64_t now = 1000;
 };
 

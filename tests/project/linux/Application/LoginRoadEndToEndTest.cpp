@@ -28,6 +28,7 @@
 #include "RecordingReportSink.h"
 #include "SdkClock.h"
 #include "SdkRunLoop.h"
+#include "ScopedPlayOffline.h"
 #include "ServerListDB.h"
 #include "TempDir.h"
 #include "TesselApi.h"
@@ -170,6 +171,8 @@ struct LoginRoadEndToEnd : testing::Test
         return count;
     }
 
+    // The login entity plays offline: the road's page is this test's.
+    ScopedPlayOffline offline;
     uint64_t now = 1000;
     std::shared_ptr<SdkManualClock> sdkClock;
     FakeGameServer server;
