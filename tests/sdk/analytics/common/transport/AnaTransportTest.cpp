@@ -329,7 +329,16 @@ TEST_F(AnaTransport, LostConnectionIsRepeated)
     EXPECT_EQ(kNSURLErrorNetworkConnectionLost, m_outcome->attempts[0].code);
     m_server.SetResponder(
         [](const AnaServerEnvelope::Request&) { return FakeAnalyticsServer::Answer(0, kAnaCmdUpload); });
-    Tick();
+    // The handler's thread arms the repeat just after it records the lost
+    // attempt; a slow build (ThreadSanitizer) may arm it after a single tick,
+    // so the clock moves in small steps until the repeat has gone out.
+    ASSERT_TRUE(WaitFor([&] {
+        if (m_server.Hits() >= 2)
+            return true;
+        Tick(0.1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return false;
+    }));
     ASSERT_TRUE(WaitFor([&] { return handler->isFinished(); }));
     EXPECT_TRUE(m_outcome->response);
     EXPECT_EQ(2, m_server.Hits());
