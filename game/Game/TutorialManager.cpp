@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Debug.h"
 #include "GameData.h"
 #include "GameSave.h"
 #include "GameSocketService.h"
 #include "ItemData.h"
+#include "NPVector2.h"
+#include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
 
@@ -166,7 +169,11 @@ bool TutorialManager::TutorialInItemSelectProc()
         bool wanted = false;
         for (const UnlockItemInfo& item : unlocks)
             wanted = wanted || UsableIn(item.gameModeType, mode);
-        if (wanted && m_bItemSelectBit) {
+        // Without the page the unlocks stay listed, to be shown next time.
+        TutorialUIImp* page = wanted && m_bItemSelectBit ? GetTutorialPage() : nullptr;
+        if (page != nullptr) {
+            page->BringToFront();
+            page->HideAll();
             const int item = GetUnlockItemIndex(unlocks);
             if (item != -1) {
                 unlocks.erase(std::remove_if(unlocks.begin(), unlocks.end(),
@@ -174,6 +181,7 @@ bool TutorialManager::TutorialInItemSelectProc()
                               unlocks.end());
                 m_iClickCond = TCC_ItemUnlock;
                 m_iShownUnlockItem = item;
+                page->ShowUnlockItem(item);
                 shown = true;
             }
         }
@@ -187,9 +195,94 @@ bool TutorialManager::TutorialInSplashEndlessToggle()
     if (m_Bits[TSB_EndlessToggle] || m_iQuickGameCnt <= QUICK_GAMES_BEFORE_ENDLESS_TOGGLE || m_iEndlessGameCnt != 0 ||
         m_iEndlessState != TES_None)
         return false;
+    // The state stays untouched without the splash page, so that the step
+    // comes when the page is open.
+    SplashUIImp* splash = GetSplashPage();
+    if (splash == nullptr)
+        return false;
+    splash->BringToFront();
     m_iClickCond = TCC_EndlessToggle;
+    splash->SplashEndlessTogAnim(true);
     m_iEndlessState = TES_Started;
     return true;
+}
+
+bool TutorialManager::TutorialInSplashSendCarrotProc(const NPVector2& position)
+{
+    if (m_Bits[TSB_SendCarrot])
+        return true;
+    TutorialUIImp* page = GetTutorialPage();
+    if (page == nullptr)
+        return false;
+    page->BringToFront();
+    page->HideAll();
+    m_iClickCond = TCC_SendCarrot;
+    page->ShowSendCarrot(position);
+    return true;
+}
+
+bool TutorialManager::TutorialInSplashCarrotHintProc()
+{
+    if (m_Bits[TSB_CarrotHint]) {
+        SplashUIImp* splash = GetSplashPage();
+        return splash != nullptr && splash->DealStartGameClick();
+    }
+    TutorialUIImp* page = GetTutorialPage();
+    if (page == nullptr)
+        return false;
+    m_iClickCond = TCC_StartButton;
+    page->ShowCarrotHint();
+    return true;
+}
+
+void TutorialManager::TutorialInSplashStartBtnProc()
+{
+    if (m_Bits[TSB_SplashStartBtn])
+        return;
+    SplashUIImp* splash = GetSplashPage();
+    if (splash == nullptr)
+        return;
+    splash->BringToFront();
+    m_iClickCond = TCC_StartButton;
+    splash->SplashStartBtnAnim(true);
+}
+
+bool TutorialManager::TutorialInSplashStealHeart()
+{
+    return ShowStealHeart(TSB_StealHeart, &TutorialUIImp::ShowStealHeart);
+}
+
+bool TutorialManager::TutorialInInformationStealHeart()
+{
+    return ShowStealHeart(TSB_StealHeart2, &TutorialUIImp::ShowStealHeart2);
+}
+
+bool TutorialManager::ShowStealHeart(int bit, void (TutorialUIImp::*show)())
+{
+    if (m_Bits[bit])
+        return false;
+    TutorialUIImp* page = GetTutorialPage();
+    if (page == nullptr)
+        return false;
+    (page->*show)();
+    return true;
+}
+
+TutorialUIImp* TutorialManager::GetTutorialPage()
+{
+    PanelStandIn* panel =
+        PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(PanelCenter::PANEL_TUTORIAL, true) : nullptr;
+    TutorialUIImp* page = dynamic_cast<TutorialUIImp*>(panel);
+    if (page == nullptr)
+        Debug::Trace("[TutorialManager] m_pTutorialUIImp == NULL");
+    return page;
+}
+
+SplashUIImp* TutorialManager::GetSplashPage()
+{
+    if (PanelCenter::self == nullptr)
+        return nullptr;
+    return dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(PanelCenter::PANEL_MAIN_MENU, false));
 }
 
 } // namespace Lumora

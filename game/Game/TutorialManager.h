@@ -4,9 +4,13 @@
 
 #include "Singleton.h"
 
+class NPVector2;
+
 namespace Lumora {
 
 struct UnlockItemInfo;
+class SplashUIImp;
+class TutorialUIImp;
 
 // Which tutorial steps the player has seen, when a step is wanted, and the
 // finished steps kept on the server as bits of the player's toggle settings.
@@ -59,11 +63,24 @@ public:
     int GetTutorialMapIndex();
     void AddGameCnt();
     bool NeedRemindBomb();
-    // Whether the item-selection page should show an item-unlock step; the
-    // unlocked item it shows is in GetShownUnlockItem (-1 for none).
+    // Whether the item-selection page shows an item-unlock step on the
+    // tutorial page; the unlocked item it shows is in GetShownUnlockItem (-1
+    // for none).
     bool TutorialInItemSelectProc();
-    // The splash page's endless-toggle step: true when it is to be shown.
+    // The splash page's endless-toggle step: true when it is shown.
     bool TutorialInSplashEndlessToggle();
+    // The send-carrot step at the position: true when it is done or shown,
+    // false when there is no tutorial page.
+    bool TutorialInSplashSendCarrotProc(const NPVector2& position);
+    // The carrot hint; once done, the splash page's start-game click runs at
+    // once and its answer is returned. False when a needed page is missing.
+    bool TutorialInSplashCarrotHintProc();
+    // The splash page's start-button step while it is not done.
+    void TutorialInSplashStartBtnProc();
+    // The steal-heart steps of the splash and the information page: true
+    // when shown.
+    bool TutorialInSplashStealHeart();
+    bool TutorialInInformationStealHeart();
 
     bool GetTutorialResultScoreBit() const { return m_bResultScoreBit; }
     void SetTutorialResultScoreBit(bool bit) { m_bResultScoreBit = bit; }
@@ -75,6 +92,12 @@ public:
     int GetShownUnlockItem() const { return m_iShownUnlockItem; }
 
 private:
+    // The tutorial page, made when missing; null (traced) when it cannot be.
+    static TutorialUIImp* GetTutorialPage();
+    // The open splash page, or null.
+    static SplashUIImp* GetSplashPage();
+    bool ShowStealHeart(int bit, void (TutorialUIImp::*show)());
+
     bool m_Bits[TSB_Count];
     int m_iMapIndex;
     bool m_bResultScoreBit;

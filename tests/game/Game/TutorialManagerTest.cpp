@@ -1,13 +1,18 @@
 #include "GameData.h"
 #include "GameSave.h"
 #include "ItemData.h"
+#include "NPVector2.h"
+#include "PanelCenter.h"
 #include "PlayerData.h"
 #include "TutorialManager.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+using Lumora::PanelCenter;
 using Lumora::TutorialManager;
 
 namespace {
@@ -22,10 +27,14 @@ protected:
         Lumora::GameSave::Create();
         Lumora::ItemData::Create();
         TutorialManager::Create();
+        PanelCenter::Create();
         Lumora::GameData::self->SetGameMode(1);
+        // The steps are asked for while the main menu is open.
+        PanelCenter::self->GetPanel(PanelCenter::PANEL_MAIN_MENU, true);
     }
     void TearDown() override
     {
+        PanelCenter::Destroy();
         TutorialManager::Destroy();
         Lumora::ItemData::Destroy();
         Lumora::GameSave::Destroy();
@@ -39,6 +48,58 @@ protected:
         Lumora::PlayerData::self->SetToggleSetting(toggles ^ Lumora::TOGGLE_SETTING, true);
         TutorialManager::self->SetTutorialBits();
         return *TutorialManager::self;
+    }
+    // The open pages, null when absent; the tutorial page is never made here.
+    static Lumora::TutorialUIImp* TutorialPage()
+    {
+        return dynamic_cast<Lumora::TutorialUIImp*>(PanelCenter::self->GetPanel(PanelCenter::PANEL_TUTORIAL, false));
+    }
+    static Lumora::SplashUIImp* SplashPage()
+    {
+        return dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(PanelCenter::PANEL_MAIN_MENU, false));
+    }
+    static std::vector<std::string> TutorialCalls()
+    {
+        return TutorialPage() != nullptr ? TutorialPage()->calls : std::vector<std::string>{};
+    }
+
+    using Calls = std::vector<std::string>;
+    // One page step: its tutorial bit, what it answers once done and when
+    // shown, the click condition it sets and what each page is asked to do.
+    struct Step
+    {
+        const char* name;
+        int bit;
+        std::function<bool(TutorialManager&)> run;
+        bool doneResult;
+        bool shownResult;
+        int clickCond;
+        Calls tutorialCalls;
+        Calls splashCalls;
+    };
+    static std::vector<Step> Steps()
+    {
+        // The start-button step answers nothing: its runner reports true.
+        return {
+            {"send carrot", TutorialManager::TSB_SendCarrot,
+             [](TutorialManager& t) { return t.TutorialInSplashSendCarrotProc(NPVector2(40.0f, 120.0f)); }, true, true,
+             TutorialManager::TCC_SendCarrot, Calls{"BringToFront", "HideAll", "ShowSendCarrot 40 120"}, Calls{}},
+            {"carrot hint", TutorialManager::TSB_CarrotHint,
+             [](TutorialManager& t) { return t.TutorialInSplashCarrotHintProc(); }, true, true,
+             TutorialManager::TCC_StartButton, Calls{"ShowCarrotHint"}, Calls{"DealStartGameClick"}},
+            {"start button", TutorialManager::TSB_SplashStartBtn,
+             [](TutorialManager& t) {
+                 t.TutorialInSplashStartBtnProc();
+                 return true;
+             },
+             true, true, TutorialManager::TCC_StartButton, Calls{}, Calls{"BringToFront", "SplashStartBtnAnim 1"}},
+            {"steal heart", TutorialManager::TSB_StealHeart,
+             [](TutorialManager& t) { return t.TutorialInSplashStealHeart(); }, false, true, TutorialManager::TCC_None,
+             Calls{"ShowStealHeart"}, Calls{}},
+            {"steal heart on information", TutorialManager::TSB_StealHeart2,
+             [](TutorialManager& t) { return t.TutorialInInformationStealHeart(); }, false, true,
+             TutorialManager::TCC_None, Calls{"ShowStealHeart2"}, Calls{}},
+        };
     }
 };
 
@@ -148,6 +209,112 @@ TEST_F(TutorialManagerTest, ItemSelectShowsTheFirstUnlockOfTheMode)
     tutorial.SetBitToServer(TutorialManager::SettingBitOf(endlessItemBit), endlessItemBit, true);
     tutorial.SetTutorialItemSelectBit(true);
     EXPECT_FALSE(tutorial.TutorialInItemSelectProc()) << "the quick item waits for the quick mode";
+}
+
+TEST_F(TutorialManagerTest, DoneStepsShowNothing)
+{
+    for (const Step& step : Steps()) {
+        SCOPED_TRACE(step.name);
+        SplashPage()->calls.clear();
+        TutorialManager& tutorial = Arrive(1u << TutorialManager::SettingBitOf(step.bit));
+        tutorial.SetTutorialClickCond(TutorialManager::TCC_None);
+        EXPECT_EQ(step.run(tutorial), step.doneResult);
+        EXPECT_EQ(TutorialPage(), nullptr) << "the tutorial page is not made";
+        EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
+        // Only the finished carrot hint acts: it runs the start button.
+        const Calls splash = step.bit == TutorialManager::TSB_CarrotHint ? step.splashCalls : Calls{};
+        EXPECT_EQ(SplashPage()->calls, splash);
+    }
+}
+
+TEST_F(TutorialManagerTest, PendingStepsShowOnTheirPage)
+{
+    for (const Step& step : Steps()) {
+        SCOPED_TRACE(step.name);
+        PanelCenter::self->DelPanel(PanelCenter::PANEL_TUTORIAL);
+        SplashPage()->calls.clear();
+        TutorialManager& tutorial = Arrive(0);
+        tutorial.SetTutorialClickCond(TutorialManager::TCC_None);
+        EXPECT_EQ(step.run(tutorial), step.shownResult);
+        EXPECT_EQ(tutorial.GetTutorialClickCond(), step.clickCond);
+        EXPECT_EQ(TutorialCalls(), step.tutorialCalls);
+        if (!step.tutorialCalls.empty())
+            EXPECT_TRUE(TutorialPage()->shown);
+        const Calls splash = step.bit == TutorialManager::TSB_CarrotHint ? Calls{} : step.splashCalls;
+        EXPECT_EQ(SplashPage()->calls, splash);
+    }
+}
+
+TEST_F(TutorialManagerTest, FinishedCarrotHintAnswersWithTheStartButton)
+{
+    for (bool started : {true, false}) {
+        SplashPage()->startGameResult = started;
+        TutorialManager& tutorial = Arrive(1u << TutorialManager::SettingBitOf(TutorialManager::TSB_CarrotHint));
+        EXPECT_EQ(tutorial.TutorialInSplashCarrotHintProc(), started);
+    }
+    PanelCenter::self->DelPanel(PanelCenter::PANEL_MAIN_MENU);
+    EXPECT_FALSE(TutorialManager::self->TutorialInSplashCarrotHintProc()) << "no splash page";
+}
+
+TEST_F(TutorialManagerTest, StepsWithoutTheirPageAreNotShown)
+{
+    PanelCenter::Destroy();
+    for (const Step& step : Steps()) {
+        SCOPED_TRACE(step.name);
+        TutorialManager& tutorial = Arrive(0);
+        tutorial.SetTutorialClickCond(TutorialManager::TCC_None);
+        const bool answer = step.run(tutorial);
+        if (step.bit != TutorialManager::TSB_SplashStartBtn)
+            EXPECT_FALSE(answer);
+        EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
+    }
+}
+
+TEST_F(TutorialManagerTest, EndlessToggleAnimatesTheSplashPage)
+{
+    TutorialManager& tutorial = Arrive(0);
+    for (int game = 0; game < 5; ++game)
+        tutorial.AddGameCnt();
+
+    PanelCenter::self->DelPanel(PanelCenter::PANEL_MAIN_MENU);
+    EXPECT_FALSE(tutorial.TutorialInSplashEndlessToggle()) << "no splash page";
+    EXPECT_EQ(tutorial.GetEndlessTutorialState(), TutorialManager::TES_None);
+    EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
+
+    PanelCenter::self->GetPanel(PanelCenter::PANEL_MAIN_MENU, true);
+    EXPECT_TRUE(tutorial.TutorialInSplashEndlessToggle());
+    EXPECT_EQ(SplashPage()->calls, (Calls{"BringToFront", "SplashEndlessTogAnim 1"}));
+    EXPECT_EQ(TutorialPage(), nullptr);
+}
+
+TEST_F(TutorialManagerTest, ItemUnlockIsShownOnTheTutorialPage)
+{
+    CSProto::ItemConfigInfo config{};
+    config.wCount = 6;
+    for (auto& entry : config.astItem)
+        entry.wUnlockLevel = 50;
+    config.astItem[5].wUnlockLevel = 3; // endless only
+    Lumora::ItemData::self->DealItemConfig(config);
+    Lumora::PlayerData::self->SetLevel(3);
+    Lumora::GameData::self->SetGameMode(2);
+    TutorialManager& tutorial = Arrive(0);
+
+    EXPECT_FALSE(tutorial.TutorialInItemSelectProc());
+    EXPECT_EQ(TutorialPage(), nullptr) << "the item-select bit is not set";
+
+    PanelCenter::Destroy();
+    tutorial.SetTutorialItemSelectBit(true);
+    EXPECT_FALSE(tutorial.TutorialInItemSelectProc()) << "no tutorial page";
+    EXPECT_EQ(tutorial.GetShownUnlockItem(), -1);
+    EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
+    EXPECT_EQ(Lumora::ItemData::self->GetUnlockItems().size(), 1u) << "still listed";
+
+    PanelCenter::Create();
+    tutorial.SetTutorialItemSelectBit(true);
+    EXPECT_TRUE(tutorial.TutorialInItemSelectProc());
+    EXPECT_EQ(TutorialCalls(), (Calls{"BringToFront", "HideAll", "ShowUnlockItem 5"}));
+    EXPECT_TRUE(TutorialPage()->shown);
+    EXPECT_TRUE(Lumora::ItemData::self->GetUnlockItems().empty());
 }
 
 } // namespace
