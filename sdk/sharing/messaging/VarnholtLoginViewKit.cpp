@@ -257,8 +257,11 @@ bool VarnholtLoginViewKit::handleOpenURL(const std::string& url)
                 secret = secret || entry.first == key;
             shown[entry.first] = secret ? "<hidden>" : entry.second;
         }
-        VarnholtLog::Write("browser result for the page: " + shown.dump());
-        const std::string script = cb->second + "(" + all.dump() + ")";
+        // A value may hold bytes that are no UTF-8; they reach the page and
+        // the log as replacement characters.
+        constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+        VarnholtLog::Write("browser result for the page: " + shown.dump(-1, ' ', false, kReplace));
+        const std::string script = cb->second + "(" + all.dump(-1, ' ', false, kReplace) + ")";
         SdkRunLoop::Main().Post([this, alive, script] {
             if (!alive.expired())
                 doJsFun(script);
