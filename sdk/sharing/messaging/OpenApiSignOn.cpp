@@ -366,28 +366,7 @@ bool OpenApi::handleOpenURL(const std::string& url)
 std::map<std::string, std::string> OpenApi::dictionaryByParseUrlFromSeparator(const std::string& text,
                                                                                const std::string& separator)
 {
-    std::map<std::string, std::string> entries;
-    const size_t mark = separator.empty() ? std::string::npos : text.find(separator);
-    if (mark == std::string::npos)
-        return entries;
-    const std::string query = text.substr(mark + separator.size());
-    size_t start = 0;
-    for (;;) {
-        const size_t end = query.find('&', start);
-        const std::string piece = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const size_t eq = piece.find('=');
-        // Exactly two parts with a key: "a=b=c" and "=x" say nothing.
-        if (eq != std::string::npos && eq > 0 && piece.find('=', eq + 1) == std::string::npos) {
-            const std::optional<std::string> key = VarnholtTextCoding::PercentDecode(piece.substr(0, eq));
-            const std::optional<std::string> value = VarnholtTextCoding::PercentDecode(piece.substr(eq + 1));
-            if (key && value)
-                entries[*key] = *value;
-        }
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return entries;
+    return URLExtend::dictionaryByParseUrlFromSeparator(text, separator);
 }
 
 bool OpenApi::processMessage(const std::string& url)
