@@ -8,6 +8,8 @@
 // Everything is drawn from simple shapes, so the art is ours and the build
 // makes it again whenever this tool changes. The files it writes are the
 // ones listed in tools/artgen/CMakeLists.txt (the bundle keeps nothing else).
+#include "RgbaPng.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -36,10 +38,6 @@ constexpr const char* kActionPath = "Art/Pairlink/Action/";
 constexpr const char* kLoginActionPath = "Art/Login/Action/";
 constexpr int kOnceTicks = 6; // length of a one-shot action
 
-struct Colour
-{
-    float r, g, b, a;
-};
 
 Colour Mix(const Colour& x, const Colour& y, float t)
 {
@@ -102,25 +100,7 @@ public:
 
     bool WritePng(const std::string& path) const
     {
-        std::vector<uint8_t> bytes;
-        bytes.reserve(m_pixels.size() * 4);
-        for (const Colour& c : m_pixels) {
-            for (float channel : {c.r, c.g, c.b, c.a})
-                bytes.push_back(static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
-        }
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = static_cast<png_uint_32>(m_width);
-        image.height = static_cast<png_uint_32>(m_height);
-        image.format = PNG_FORMAT_RGBA;
-        const std::string temp = path + ".tmp";
-        if (!png_image_write_to_file(&image, temp.c_str(), 0, bytes.data(), 0, nullptr)) {
-            std::cerr << "artgen: " << image.message << "\n";
-            return false;
-        }
-        std::error_code error;
-        std::filesystem::rename(temp, path, error);
-        return !error;
+        return WriteRgbaPng(path, m_width, m_height, m_pixels, "artgen");
     }
 
 private:

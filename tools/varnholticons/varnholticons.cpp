@@ -1,6 +1,8 @@
 // Draws the open API's icons from shapes: each pixel is the coverage of a
 // 4 x 4 grid of samples, so edges come out smooth without any picture kept in
 // the repository.
+#include "RgbaPng.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -17,10 +19,6 @@ namespace {
 
 constexpr int kSamples = 4;
 
-struct Colour
-{
-    float r, g, b, a;
-};
 
 class Canvas
 {
@@ -45,24 +43,7 @@ public:
 
     bool WritePng(const std::string& path) const
     {
-        std::vector<uint8_t> bytes;
-        bytes.reserve(m_pixels.size() * 4);
-        for (const Colour& c : m_pixels)
-            for (float channel : {c.r, c.g, c.b, c.a})
-                bytes.push_back(static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = static_cast<png_uint_32>(m_width);
-        image.height = static_cast<png_uint_32>(m_height);
-        image.format = PNG_FORMAT_RGBA;
-        const std::string temp = path + ".tmp";
-        if (!png_image_write_to_file(&image, temp.c_str(), 0, bytes.data(), 0, nullptr)) {
-            std::cerr << "varnholticons: " << image.message << "\n";
-            return false;
-        }
-        std::error_code error;
-        std::filesystem::rename(temp, path, error);
-        return !error;
+        return WriteRgbaPng(path, m_width, m_height, m_pixels, "varnholticons");
     }
 
 private:
