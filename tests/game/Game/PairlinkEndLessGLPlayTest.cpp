@@ -13,6 +13,8 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "FixedSeed.h"
+#include "FixedStepGLFixture.h"
 #include "FrameworkHooks.h"
 #include "Game.h"
 #include "GameAIComponent.h"
@@ -35,62 +37,21 @@ using Lumora::PairlinkAI;
 using Lumora::PairlinkAIEndlessMode;
 using Pos = Lumora::PairlinkMap::Pos;
 
-constexpr int kWidth = 960;
-constexpr int kHeight = 640;
-constexpr float kDt = 1.0f / 32.0f;
-constexpr uint32_t kFinger = 1;
 constexpr int kLoadFrames = 8;
 constexpr int kPreloadFrames = 64;
 constexpr float kTimeLimit = 20.0f; // seconds
 
-// Replays one seed at every reseed, so that the game's waves repeat.
-class FixedSeed : public Lumora::RandomSeedRecorder
-{
-public:
-    bool IsReplaying() const override { return true; }
-    uint32_t GetRandSeed() override { return 5u; }
-    void SaveRandSeed(uint32_t) override {}
-};
-
 // The endless game from the bundle's "PairlinkEndLess" template, run by the
 // Linux shell's engine and framework hooks on a headless GL context with a
 // fixed step of 1/32 s and touched through v3oFrameWorkTouch.
-class PairlinkEndLessGLPlayTest : public ::testing::Test
+class PairlinkEndLessGLPlayTest : public FixedStepGLFixture
 {
 protected:
-    void SetUp() override
+    void BeforeStart() override { Lumora::RandomGenerator::SetSeedRecorder(&m_Seed); }
+    void AfterDone() override
     {
-        m_pGL = std::make_unique<HeadlessGL>(kWidth, kHeight);
-        ASSERT_TRUE(m_pGL->Ok()) << m_pGL->Error();
-        std::filesystem::remove_all(TestUserDir() + "/Documents");
-        Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
-        v3oFrameWorkResetHooks();
-        v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
-        hooks.clock = [this] { return m_uNow; };
-        hooks.sleepMs = [this](int ms) { m_uNow += static_cast<uint64_t>(ms); };
-        hooks.appUpdate = [](float) {
-            if (Vezaz::App::self != nullptr)
-                Vezaz::App::self->Update(kDt);
-        };
-        hooks.randomInit = [] { Lumora::RandomGenerator::Init(25u); };
-        hooks.tryScreenShot = [] {};
-        EngineHooks::Install();
-        FrameworkHooks::Install();
-        v3oFrameWorkStart();
-        v3oFrameWorkInit(kWidth, kHeight);
-        m_bStarted = true;
-        ASSERT_NE(Vezaz::App::self, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_bStarted)
-            v3oFrameWorkDone();
-        FrameworkHooks::Uninstall();
-        EngineHooks::Uninstall();
-        v3oFrameWorkResetHooks();
         Lumora::RandomGenerator::SetSeedRecorder(nullptr);
         Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
-        m_pGL.reset();
     }
 
     PairlinkAIEndlessMode* LoadGame()
@@ -107,21 +68,7 @@ protected:
         }
         return nullptr;
     }
-    void Frame()
-    {
-        m_uNow += static_cast<uint64_t>(FRAME_TIME);
-        v3oFrameWorkUpdate();
-        v3oFrameWorkRender();
-        glFinish();
-    }
-    void Tap(const Pos& cell)
-    {
-        const Pos centre = m_pRules->GetPosByVec(cell, true);
-        v3oFrameWorkTouch(Vezaz::App::INPUT_DOWN, kFinger, static_cast<int16_t>(centre.x),
-                          static_cast<int16_t>(centre.y));
-        v3oFrameWorkTouch(Vezaz::App::INPUT_UP, kFinger, static_cast<int16_t>(centre.x),
-                          static_cast<int16_t>(centre.y));
-    }
+    void Tap(const Pos& cell) { FixedStepGLFixture::Tap(*m_pRules, cell); }
     // A linkable pair whose cells' centres are on the screen: with the
     // bundle's endless stage (8 rows) and the 1.0 mode scale the bottom row
     // lies below the 640-pixel screen.
@@ -145,12 +92,8 @@ protected:
         m_pRules->OnEvent(&event);
     }
 
-    FixedSeed m_Seed;
-    // The games are played without a server.
-    ScopedPlayOffline m_Offline;
-    std::unique_ptr<HeadlessGL> m_pGL;
-    uint64_t m_uNow = 1000;
-    bool m_bStarted = false;
+    // Replays one seed at every reseed, so that the game's waves repeat.
+    PlayTest::FixedSeed m_Seed{5u};
     PairlinkAIEndlessMode* m_pRules = nullptr;
 };
 

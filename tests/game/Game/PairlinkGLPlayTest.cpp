@@ -17,6 +17,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "FrameworkFixture.h"
+#include "FixedStepGLFixture.h"
 #include "FrameworkHooks.h"
 #include "Game.h"
 #include "GameData.h"
@@ -41,10 +42,6 @@ using Lumora::PairlinkAI;
 using Lumora::PairlinkItemVisual;
 using Pos = Lumora::PairlinkMap::Pos;
 
-constexpr int kWidth = 960;
-constexpr int kHeight = 640;
-constexpr float kDt = 1.0f / 32.0f;
-constexpr uint32_t kFinger = 1;
 constexpr int kAppearFrames = 200;
 // A link's tile animation ("wrong", once) ends well within a second.
 constexpr int kLinkFrames = 64;
@@ -64,47 +61,17 @@ bool Differs(uint32_t a, uint32_t b)
     return false;
 }
 
-// The game as the Linux shell runs it (its engine and framework hooks) on
-// a headless GL context: frames go through the platform layer's update and
-// render with a fixed step of 1/32 s, touches through v3oFrameWorkTouch.
 // The stage's rules are the test mode, on a game entity built like the
 // quick game's: touch background, interaction component, board visuals.
-class PairlinkGLPlayTest : public ::testing::Test
+class PairlinkGLPlayTest : public FixedStepGLFixture
 {
 protected:
     void SetUp() override
     {
-        m_pGL = std::make_unique<HeadlessGL>(kWidth, kHeight);
-        ASSERT_TRUE(m_pGL->Ok()) << m_pGL->Error();
-        std::filesystem::remove_all(TestUserDir() + "/Documents");
-        v3oFrameWorkResetHooks();
-        v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
-        // The driver's own clock only decides when a frame may start; the
-        // game is stepped by exactly 1/32 s whatever it measures.
-        hooks.clock = [this] { return m_uNow; };
-        hooks.sleepMs = [this](int ms) { m_uNow += static_cast<uint64_t>(ms); };
-        hooks.appUpdate = [](float) {
-            if (Vezaz::App::self != nullptr)
-                Vezaz::App::self->Update(kDt);
-        };
-        hooks.randomInit = [] { Lumora::RandomGenerator::Init(25u); };
-        hooks.tryScreenShot = [] {};
-        EngineHooks::Install();
-        FrameworkHooks::Install();
-        v3oFrameWorkStart();
-        v3oFrameWorkInit(kWidth, kHeight);
-        m_bStarted = true;
-        ASSERT_NE(Vezaz::App::self, nullptr);
+        FixedStepGLFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(Lumora::PairlinkConfig::self, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_bStarted)
-            v3oFrameWorkDone();
-        FrameworkHooks::Uninstall();
-        EngineHooks::Uninstall();
-        v3oFrameWorkResetHooks();
-        m_pGL.reset();
     }
 
     // The quick game as the screen loader builds it, from the quick game's
@@ -132,23 +99,7 @@ protected:
         return nullptr;
     }
 
-    void Frame()
-    {
-        m_uNow += static_cast<uint64_t>(FRAME_TIME);
-        v3oFrameWorkUpdate();
-        v3oFrameWorkRender();
-        glFinish();
-    }
-
-    // A finger down and up on the cell's centre, as the platform delivers it.
-    void Tap(const Pos& cell)
-    {
-        const Pos centre = m_pRules->GetPosByVec(cell, true);
-        v3oFrameWorkTouch(Vezaz::App::INPUT_DOWN, kFinger, static_cast<int16_t>(centre.x),
-                          static_cast<int16_t>(centre.y));
-        v3oFrameWorkTouch(Vezaz::App::INPUT_UP, kFinger, static_cast<int16_t>(centre.x),
-                          static_cast<int16_t>(centre.y));
-    }
+    void Tap(const Pos& cell) { FixedStepGLFixture::Tap(*m_pRules, cell); }
 
     // The pixel at each board cell's centre.
     std::vector<uint32_t> CellPixels(const std::vector<Pos>& cells) const
@@ -163,11 +114,6 @@ protected:
 
     Lumora::PairlinkEntityView* View() { return dynamic_cast<Lumora::PairlinkEntityView*>(&m_pRules->GetBoardView()); }
 
-    // The games are played without a server.
-    ScopedPlayOffline m_Offline;
-    std::unique_ptr<HeadlessGL> m_pGL;
-    uint64_t m_uNow = 1000;
-    bool m_bStarted = false;
     PlayTest::PlayTestMode* m_pRules = nullptr;
 };
 
