@@ -4,7 +4,8 @@
 #    read enciphered, so only their ".ocry" forms are made (tools/ocry);
 #  - everything else in bundle/ (the engine configuration
 #    "VOZodeve.npConfig", Settings/*.json, ...) is read as it is and copied;
-#  - the art is drawn by tools/artgen into Art/ with its sprite catalogue.
+#  - the art is rasterised by tools/artgen from its SVG sources into Art/
+#    with its sprite catalogue (and the particle textures and icons).
 # The readable sources stay in the repository. A file of the build's bundle
 # that none of these rules makes (a leftover of an older build) is removed,
 # so the folder never holds more than the game reads.

@@ -23,6 +23,9 @@ lumora_pkg(lz4 liblz4)
 lumora_pkg(sqlite sqlite3)
 lumora_pkg(crypto libcrypto)
 lumora_pkg(zlib zlib)
+# The art generator's rasteriser (build time only).
+lumora_pkg(rsvg librsvg-2.0)
+lumora_pkg(cairo cairo)
 
 find_package(JPEG REQUIRED)
 add_library(dep::jpeg ALIAS JPEG::JPEG)

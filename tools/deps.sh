@@ -15,6 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-dev
+  librsvg2-dev libcairo2-dev fonts-noto-color-emoji
 )
 
 missing=()

@@ -1,627 +1,286 @@
-// artgen: draws the tile game's art and writes it in the forms the sprite
-// system reads: PNG textures, image files (rectangles in the textures), frame
-// files (frames placing those images), actor files (frames on a layer) and
-// the catalogue "2DSResource.meta" that names them all.
+// artgen: rasterises the game's art from the SVG sources in tools/artgen/svg
+// (librsvg on cairo) and the tile faces from the colour emoji font
+// (FreeType), packs the pictures into textures and writes them in the forms
+// the sprite system reads: PNG textures, image files (rectangles in the
+// textures), frame files (frames placing those images, nine-slice where the
+// GUI stretches a frame), actor files (frames on layers) and the catalogue
+// "2DSResource.meta" that names them all; besides, the particle textures
+// and the application icons as plain PNGs.
 //
-//   artgen <bundle folder>
+//   artgen <bundle folder> <source folder> <emoji font>
+//   artgen --sheet <bundle folder> <picture>   a contact sheet of the art
 //
-// Everything is drawn from simple shapes, so the art is ours and the build
-// makes it again whenever this tool changes. The files it writes are the
-// ones listed in tools/artgen/CMakeLists.txt (the bundle keeps nothing else).
-#include "RgbaPng.h"
-
-#include <png.h>
+// The files it writes are the ones listed in tools/artgen/CMakeLists.txt
+// (the bundle keeps nothing else); the same sources always give the same
+// bytes.
+#include "ArtManifest.h"
+#include "ArtSurface.h"
+#include "ContactSheet.h"
+#include "EmojiFont.h"
+#include "SpriteXml.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
+
+using namespace SpriteXml;
 
 namespace {
 
 constexpr const char* kArtPath = "Art/Game/Pairlink/";
 constexpr const char* kGuiPath = "Art/GUI/";
-constexpr const char* kCatalogue = "2DSResource.meta";
-constexpr int kTile = 64;   // pixels of one tile or effect cell
-constexpr int kKinds = 8;   // tile kinds per set: the most any mode deals
-constexpr int kLayers = 3;  // the block layers of GameCfg.xml
-constexpr int kSquares = 4; // board squares of Square.csv
-constexpr int kSamples = 4; // samples per pixel side for smooth edges
-constexpr uint32_t kFirstGuid = 1000;
+constexpr const char* kParticlePath = "Art/Pairlink/Particle/";
 constexpr const char* kActionPath = "Art/Pairlink/Action/";
 constexpr const char* kLoginActionPath = "Art/Login/Action/";
+constexpr const char* kCatalogue = "2DSResource.meta";
+constexpr int kTile = 64;           // pixels of one tile or effect cell
+constexpr int kFace = 46;           // pixels of the larger side of a tile face
+constexpr int kLayers = 3;          // the block layers of GameCfg.xml
+constexpr int kSquares = 4;         // board squares of Square.csv
+constexpr int kPad = 2;             // transparent pixels between atlas pictures
+constexpr int kAtlasWidth = 1024;   // GUI and background textures
+constexpr int kBackgroundW = 480;   // backgrounds are drawn at half the
+constexpr int kBackgroundH = 320;   // 960 x 640 screen and shown doubled
+constexpr uint32_t kFirstGuid = 1000;
 constexpr int kOnceTicks = 6; // length of a one-shot action
 
-
-Colour Mix(const Colour& x, const Colour& y, float t)
+int PowerOfTwo(int n)
 {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
 }
 
-const Colour kHues[kKinds] = {
-    {0.90f, 0.22f, 0.20f, 1}, {0.98f, 0.58f, 0.15f, 1}, {0.98f, 0.86f, 0.20f, 1}, {0.35f, 0.78f, 0.30f, 1},
-    {0.20f, 0.75f, 0.72f, 1}, {0.25f, 0.45f, 0.90f, 1}, {0.62f, 0.35f, 0.85f, 1}, {0.95f, 0.45f, 0.70f, 1},
-};
-const Colour kWhite{1, 1, 1, 1};
-const Colour kBlack{0, 0, 0, 1};
-
-// An RGBA picture with straight (not premultiplied) alpha.
-class Canvas
+// One picture of an atlas: where its source goes and where it landed.
+struct Piece
 {
-public:
-    Canvas(int width, int height) : m_width(width), m_height(height), m_pixels(size_t(width) * height, {0, 0, 0, 0}) {}
+    std::string name;
+    std::string source; // SVG file, relative to the source folder
+    int w, h;
+    int x = 0, y = 0;
+};
 
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-
-    // Paints `colour` over the cell at (x0, y0) of size `size` wherever
-    // `inside` holds; the shape's coordinates run from -1 to 1 across the
-    // cell, y downwards.
-    void Fill(int x0, int y0, int size, const Colour& colour, const std::function<bool(float, float)>& inside)
-    {
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < kSamples; ++sy) {
-                    for (int sx = 0; sx < kSamples; ++sx) {
-                        float u = ((x + (sx + 0.5f) / kSamples) / size) * 2 - 1;
-                        float v = ((y + (sy + 0.5f) / kSamples) / size) * 2 - 1;
-                        hits += inside(u, v) ? 1 : 0;
-                    }
-                }
-                if (hits > 0)
-                    Blend(x0 + x, y0 + y, colour, float(hits) / (kSamples * kSamples));
-            }
+// Shelf packing: taller pictures first (manifest order among equals), rows
+// left to right within `width`; returns the texture height, a power of two,
+// or 0 when a picture is wider than the texture.
+int Pack(std::vector<Piece*> pieces, int width)
+{
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece* a, const Piece* b) { return a->h > b->h; });
+    int x = 0, y = 0, shelf = 0;
+    for (Piece* p : pieces) {
+        if (p->w + 2 * kPad > width)
+            return 0;
+        if (x + p->w + 2 * kPad > width) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
         }
+        p->x = x + kPad;
+        p->y = y + kPad;
+        x += p->w + 2 * kPad;
+        shelf = std::max(shelf, p->h + 2 * kPad);
     }
-
-    // A vertical gradient over the whole cell.
-    void Gradient(int x0, int y0, int size, const Colour& top, const Colour& bottom)
-    {
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                Blend(x0 + x, y0 + y, Mix(top, bottom, float(y) / (size - 1)), 1.0f);
-    }
-
-    // Copies another canvas in at (x0, y0), replacing what was there.
-    void Paste(const Canvas& other, int x0, int y0)
-    {
-        for (int y = 0; y < other.m_height; ++y)
-            for (int x = 0; x < other.m_width; ++x)
-                if (x0 + x < m_width && y0 + y < m_height)
-                    m_pixels[size_t(y0 + y) * m_width + x0 + x] = other.m_pixels[size_t(y) * other.m_width + x];
-    }
-
-    bool WritePng(const std::string& path) const
-    {
-        return WriteRgbaPng(path, m_width, m_height, m_pixels, "artgen");
-    }
-
-private:
-    void Blend(int x, int y, const Colour& colour, float coverage)
-    {
-        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-            return;
-        Colour& d = m_pixels[size_t(y) * m_width + x];
-        const float a = colour.a * coverage;
-        const float out = a + d.a * (1 - a);
-        if (out <= 0)
-            return;
-        d.r = (colour.r * a + d.r * d.a * (1 - a)) / out;
-        d.g = (colour.g * a + d.g * d.a * (1 - a)) / out;
-        d.b = (colour.b * a + d.b * d.a * (1 - a)) / out;
-        d.a = out;
-    }
-
-    int m_width, m_height;
-    std::vector<Colour> m_pixels;
-};
-
-// --- shapes, in cell coordinates from -1 to 1 --------------------------------
-
-using Shape = std::function<bool(float, float)>;
-
-Shape Circle(float cx, float cy, float r)
-{
-    return [=](float u, float v) { return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= r * r; };
+    return PowerOfTwo(y + shelf);
 }
 
-Shape RoundBox(float half, float radius)
+// The nine slices of a picture, in row order.
+void Slices(const Piece& p, const GuiFrameEntry& e, std::vector<Image>& images)
 {
-    return [=](float u, float v) {
-        float qx = std::max(std::fabs(u) - (half - radius), 0.0f);
-        float qy = std::max(std::fabs(v) - (half - radius), 0.0f);
-        return qx * qx + qy * qy <= radius * radius;
-    };
+    const int xs[3] = {p.x, p.x + e.left, p.x + p.w - e.right};
+    const int ws[3] = {e.left, p.w - e.left - e.right, e.right};
+    const int ys[3] = {p.y, p.y + e.top, p.y + p.h - e.bottom};
+    const int hs[3] = {e.top, p.h - e.top - e.bottom, e.bottom};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            images.push_back({xs[col], ys[row], ws[col], hs[row], p.name + "_" + Num(row * 3 + col)});
 }
-
-Shape Polygon(std::vector<std::pair<float, float>> points)
-{
-    return [points](float u, float v) {
-        bool in = false;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const auto& a = points[i];
-            const auto& b = points[j];
-            if ((a.second > v) != (b.second > v) &&
-                u < (b.first - a.first) * (v - a.second) / (b.second - a.second) + a.first)
-                in = !in;
-        }
-        return in;
-    };
-}
-
-Shape Star(int points, float outer, float inner, float turn = 0)
-{
-    std::vector<std::pair<float, float>> corners;
-    for (int i = 0; i < points * 2; ++i) {
-        float angle = turn - float(M_PI) / 2 + float(M_PI) * i / points;
-        float r = i % 2 == 0 ? outer : inner;
-        corners.push_back({r * std::cos(angle), r * std::sin(angle)});
-    }
-    return Polygon(corners);
-}
-
-Shape Regular(int sides, float r)
-{
-    std::vector<std::pair<float, float>> corners;
-    for (int i = 0; i < sides; ++i) {
-        float angle = -float(M_PI) / 2 + 2 * float(M_PI) * i / sides;
-        corners.push_back({r * std::cos(angle), r * std::sin(angle)});
-    }
-    return Polygon(corners);
-}
-
-// One distinct mark per tile kind.
-Shape KindShape(int kind, float scale)
-{
-    const float s = scale;
-    switch (kind) {
-    case 0: return Circle(0, 0, 0.62f * s);
-    case 1: return RoundBox(0.55f * s, 0.15f * s);
-    case 2: return Regular(3, 0.72f * s);
-    case 3: return [s](float u, float v) { return std::fabs(u) + std::fabs(v) <= 0.72f * s; };
-    case 4: return Star(5, 0.72f * s, 0.32f * s);
-    case 5: return Regular(6, 0.65f * s);
-    case 6:
-        return [s](float u, float v) {
-            return (std::fabs(u) <= 0.22f * s && std::fabs(v) <= 0.68f * s) ||
-                   (std::fabs(v) <= 0.22f * s && std::fabs(u) <= 0.68f * s);
-        };
-    default:
-        return [s](float u, float v) {
-            float d = u * u + v * v;
-            return d <= 0.66f * 0.66f * s * s && d >= 0.36f * 0.36f * s * s;
-        };
-    }
-}
-
-// --- the tiles -----------------------------------------------------------------
-
-struct TileSet
-{
-    const char* name;
-    Colour plate; // the block's ground, layer 1
-};
-const TileSet kSets[] = {
-    {"fruit", {0.99f, 0.95f, 0.86f, 1}},
-    {"special", {0.86f, 0.90f, 0.98f, 1}},
-    {"animal", {0.93f, 0.88f, 0.80f, 1}},
-};
-
-void DrawTile(Canvas& canvas, int x0, const TileSet& set, int layer, int kind)
-{
-    const Colour hue = kHues[kind];
-    const std::string name = set.name;
-    if (layer == 1) {
-        canvas.Fill(x0, 0, kTile, Mix(set.plate, kBlack, 0.25f), RoundBox(0.94f, 0.22f));
-        canvas.Fill(x0, 0, kTile, Mix(set.plate, hue, 0.12f), RoundBox(0.86f, 0.18f));
-        return;
-    }
-    if (layer == 3) {
-        // Gloss over the upper left and a rim in the kind's colour.
-        canvas.Fill(x0, 0, kTile, Colour{1, 1, 1, 0.35f}, Circle(-0.35f, -0.40f, 0.38f));
-        canvas.Fill(x0, 0, kTile, Colour{hue.r, hue.g, hue.b, 0.8f}, [](float u, float v) {
-            float q = std::max(std::fabs(u), std::fabs(v));
-            return q <= 0.90f && q >= 0.82f;
-        });
-        return;
-    }
-    if (name == "animal") {
-        canvas.Fill(x0, 0, kTile, Mix(hue, kBlack, 0.2f), Circle(-0.45f, -0.45f, 0.22f));
-        canvas.Fill(x0, 0, kTile, Mix(hue, kBlack, 0.2f), Circle(0.45f, -0.45f, 0.22f));
-        canvas.Fill(x0, 0, kTile, hue, Circle(0, 0.08f, 0.58f));
-        canvas.Fill(x0, 0, kTile, kWhite, KindShape(kind, 0.28f));
-        canvas.Fill(x0, 0, kTile, kBlack, Circle(-0.22f, -0.05f, 0.08f));
-        canvas.Fill(x0, 0, kTile, kBlack, Circle(0.22f, -0.05f, 0.08f));
-    } else if (name == "special") {
-        canvas.Fill(x0, 0, kTile, Mix(hue, kBlack, 0.35f), KindShape(kind, 1.0f));
-        canvas.Fill(x0, 0, kTile, Mix(hue, kWhite, 0.45f), KindShape(kind, 0.72f));
-    } else {
-        canvas.Fill(x0, 0, kTile, Mix(hue, kBlack, 0.3f), KindShape(kind, 1.0f));
-        canvas.Fill(x0, 0, kTile, hue, KindShape(kind, 0.86f));
-        canvas.Fill(x0, 0, kTile, Colour{0.25f, 0.65f, 0.20f, 1}, Circle(0.18f, -0.70f, 0.14f));
-    }
-}
-
-// --- the effects ---------------------------------------------------------------
 
 // One picture of the effects texture: its name (the image, frame and actor
-// name) and how it is drawn into its cell.
-struct Effect
+// name), drawn from "effects/<name>.svg" into one cell, and how its frame
+// places it.
+struct EffectArt
 {
-    std::string name;
-    std::function<void(Canvas&, int, int)> draw;
+    const char* name;
+    Placement::Kind placement;
 };
 
-Colour LinkColour(const std::string& type)
-{
-    if (type == "combo")
-        return {0.98f, 0.60f, 0.15f, 1};
-    if (type == "fever")
-        return {0.95f, 0.22f, 0.25f, 1};
-    return {0.55f, 0.85f, 1.0f, 1};
-}
-
-// The board's effect pictures: hint frame, attachments, fever and bomb
-// displays, coins and bursts, the foreground marks and the touch cover.
-void PairlinkEffects(std::vector<Effect>& effects)
-{
-    const Colour gold{1.0f, 0.82f, 0.20f, 1};
-    const Colour red{0.92f, 0.25f, 0.20f, 1};
-    const Colour blue{0.30f, 0.60f, 0.98f, 1};
-    auto ring = [](float outer, float inner) {
-        return [=](float u, float v) {
-            float q = std::max(std::fabs(u), std::fabs(v));
-            return q <= outer && q >= inner;
-        };
-    };
-    effects.push_back({"hint_frame", [=](Canvas& c, int x, int y) { c.Fill(x, y, kTile, gold, ring(0.98f, 0.86f)); }});
-    effects.push_back({"clock", [=](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, kWhite, Circle(0, 0, 0.5f));
-                           c.Fill(x, y, kTile, blue, [](float u, float v) {
-                               return (std::fabs(u) <= 0.06f && v <= 0 && v >= -0.4f) ||
-                                      (std::fabs(v) <= 0.06f && u >= 0 && u <= 0.3f);
-                           });
-                       }});
-    const struct
-    {
-        const char* name;
-        Colour colour;
-        int sides;
-    } attaches[] = {{"attach_time", blue, 0}, {"attach_x2", gold, 4}, {"attach_x4", red, 4}, {"attach_fresh", gold, 5},
-                    {"attach_bomb", red, 3},  {"bombx2", gold, 6},    {"bombx4", red, 6}};
-    for (const auto& a : attaches) {
-        const Colour colour = a.colour;
-        const int sides = a.sides;
-        effects.push_back({a.name, [=](Canvas& c, int x, int y) {
-                               const Shape badge = sides == 0   ? Circle(0.55f, 0.55f, 0.3f)
-                                                   : sides == 5 ? Star(5, 0.35f, 0.15f)
-                                                                : Regular(sides, 0.3f);
-                               if (sides == 0) {
-                                   c.Fill(x, y, kTile, colour, badge);
-                               } else {
-                                   c.Fill(x, y, kTile, colour,
-                                          [badge](float u, float v) { return badge(u - 0.55f, v - 0.55f); });
-                               }
-                           }});
-    }
-    effects.push_back({"coin", [=](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, Mix(gold, kBlack, 0.3f), Circle(0, 0, 0.5f));
-                           c.Fill(x, y, kTile, gold, Circle(0, 0, 0.4f));
-                       }});
-    effects.push_back({"burst", [=](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, Colour{1, 0.6f, 0.2f, 0.8f}, Star(8, 0.95f, 0.4f));
-                       }});
-    effects.push_back({"fever", [=](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, Colour{1, 0.3f, 0.1f, 0.35f}, ring(1.0f, 0.7f));
-                       }});
-    effects.push_back({"shine", [](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, Colour{1, 1, 1, 0.3f}, Circle(0, 0, 0.9f));
-                       }});
-    effects.push_back({"timeover", [=](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, red, RoundBox(0.9f, 0.2f));
-                           c.Fill(x, y, kTile, kWhite, Circle(0, 0, 0.4f));
-                       }});
-    effects.push_back(
-        {"pinwheel", [=](Canvas& c, int x, int y) { c.Fill(x, y, kTile, blue, Star(4, 0.95f, 0.25f, 0.4f)); }});
-    effects.push_back({"boom", [=](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, Colour{0.9f, 0.3f, 0.1f, 0.4f}, RoundBox(1.0f, 0.1f));
-                       }});
-    effects.push_back({"fg_hint", [=](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, gold, Polygon({{-0.2f, -0.8f}, {0.2f, -0.8f}, {0.0f, 0.2f}}));
-                       }});
-    // Fully transparent: it only gives the touch background its size.
-    effects.push_back({"touch", [](Canvas&, int, int) {}});
-}
-
-std::vector<Effect> Effects()
-{
-    std::vector<Effect> effects;
-    effects.push_back({"bomb", [](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, Colour{0.95f, 0.55f, 0.10f, 1},
-                                  [](float u, float v) { return std::fabs(u) <= 0.09f && v >= -0.9f && v <= -0.4f; });
-                           c.Fill(x, y, kTile, Colour{0.15f, 0.15f, 0.18f, 1}, Circle(0, 0.15f, 0.68f));
-                           c.Fill(x, y, kTile, Colour{1, 1, 1, 0.4f}, Circle(-0.25f, -0.05f, 0.16f));
-                       }});
-    effects.push_back({"star", [](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, Colour{0.85f, 0.60f, 0.05f, 1}, Star(5, 0.95f, 0.42f));
-                           c.Fill(x, y, kTile, Colour{1.0f, 0.88f, 0.25f, 1}, Star(5, 0.80f, 0.35f));
-                       }});
-    for (const char* type : {"normal", "combo", "fever"}) {
-        const Colour colour = LinkColour(type);
-        effects.push_back({std::string("line_") + type, [colour](Canvas& c, int x, int y) {
-                               c.Fill(x, y, kTile, Colour{colour.r, colour.g, colour.b, 0.45f},
-                                      [](float, float v) { return std::fabs(v) <= 0.28f; });
-                               c.Fill(x, y, kTile, colour, [](float, float v) { return std::fabs(v) <= 0.14f; });
-                           }});
-        effects.push_back({std::string("start_") + type, [colour](Canvas& c, int x, int y) {
-                               c.Fill(x, y, kTile, colour, Circle(0, 0, 0.45f));
-                               c.Fill(x, y, kTile, kWhite, Circle(0, 0, 0.2f));
-                           }});
-        effects.push_back({std::string("end_") + type, [colour](Canvas& c, int x, int y) {
-                               c.Fill(x, y, kTile, colour, [](float u, float v) {
-                                   float d = u * u + v * v;
-                                   return d <= 0.55f * 0.55f && d >= 0.35f * 0.35f;
-                               });
-                           }});
-    }
-    effects.push_back({"fly", [](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, Colour{1.0f, 0.92f, 0.45f, 0.9f}, Star(4, 0.9f, 0.2f));
-                           c.Fill(x, y, kTile, kWhite, Circle(0, 0, 0.18f));
-                       }});
-    effects.push_back({"meadow", [](Canvas& c, int x, int y) {
-                           c.Gradient(x, y, kTile, {0.62f, 0.86f, 0.98f, 1}, {0.45f, 0.80f, 0.35f, 1});
-                       }});
-    effects.push_back({"forest", [](Canvas& c, int x, int y) {
-                           c.Gradient(x, y, kTile, {0.35f, 0.62f, 0.40f, 1}, {0.10f, 0.32f, 0.15f, 1});
-                       }});
-    effects.push_back({"night", [](Canvas& c, int x, int y) {
-                           c.Gradient(x, y, kTile, {0.05f, 0.08f, 0.25f, 1}, {0.02f, 0.02f, 0.08f, 1});
-                           c.Fill(x, y, kTile, kWhite, Circle(0.5f, -0.5f, 0.05f));
-                           c.Fill(x, y, kTile, kWhite, Circle(-0.4f, -0.2f, 0.04f));
-                       }});
-    effects.push_back({"board_quick", [](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, Colour{0.45f, 0.30f, 0.18f, 1}, RoundBox(1.0f, 0.2f));
-                           c.Fill(x, y, kTile, Colour{0.62f, 0.45f, 0.28f, 1}, RoundBox(0.88f, 0.15f));
-                       }});
-    effects.push_back({"board_endless", [](Canvas& c, int x, int y) {
-                           c.Fill(x, y, kTile, Colour{0.30f, 0.20f, 0.45f, 1}, RoundBox(1.0f, 0.2f));
-                           c.Fill(x, y, kTile, Colour{0.45f, 0.32f, 0.62f, 1}, RoundBox(0.88f, 0.15f));
-                       }});
-    PairlinkEffects(effects);
-    return effects;
-}
-
-// --- the sprite files ----------------------------------------------------------
-
-std::string Xml(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
-}
-
-std::string Attr(const char* name, const std::string& value)
-{
-    return std::string(" ") + name + "=\"" + value + "\"";
-}
-
-std::string Num(long value)
-{
-    return std::to_string(value);
-}
-
-struct Image
-{
-    int x, y, w, h;
-    std::string name;
+const EffectArt kEffects[] = {
+    // Special tiles: bombs, and the magnets of the endless game.
+    {"bomb", Placement::Centred},
+    {"star", Placement::Centred},
+    // Link lines run from their start: stretched and turned from the left.
+    {"line_normal", Placement::LeftMiddle},
+    {"start_normal", Placement::Centred},
+    {"end_normal", Placement::Centred},
+    {"line_combo", Placement::LeftMiddle},
+    {"start_combo", Placement::Centred},
+    {"end_combo", Placement::Centred},
+    {"line_fever", Placement::LeftMiddle},
+    {"start_fever", Placement::Centred},
+    {"end_fever", Placement::Centred},
+    {"fly", Placement::Centred},
+    {"board_quick", Placement::Centred},
+    {"board_endless", Placement::Centred},
+    // A tile's hint frame, attachments and overlays.
+    {"hint_frame", Placement::Centred},
+    {"clock", Placement::Centred},
+    {"attach_time", Placement::Centred},
+    {"attach_x2", Placement::Centred},
+    {"attach_x4", Placement::Centred},
+    {"attach_fresh", Placement::Centred},
+    {"attach_bomb", Placement::Centred},
+    {"bombx2", Placement::Centred},
+    {"bombx4", Placement::Centred},
+    {"ice", Placement::Centred},
+    {"ice_break", Placement::Centred},
+    {"select", Placement::Centred},
+    {"wrong", Placement::Centred},
+    // Coins, bursts, fever and bomb displays, the foreground marks.
+    {"coin", Placement::Centred},
+    {"burst", Placement::Centred},
+    {"fever", Placement::Centred},
+    {"shine", Placement::Centred},
+    {"timeover", Placement::Centred},
+    {"pinwheel", Placement::Centred},
+    {"boom", Placement::Centred},
+    {"fg_hint", Placement::Centred},
+    // Nothing drawn: it only gives the touch background its size.
+    {"touch", Placement::Empty},
 };
 
-// An image file over one texture.
-std::string ImageFile(const std::string& texture, const std::vector<Image>& images)
-{
-    std::string body = "<SCTexList" + Attr("SCTexAuto", "True") + Attr("SCTexAsyn", "False") +
-                       Attr("SCTexManaged", "True") + Attr("SCTexIndex", "0") + "><SCTex" + Attr("Path", kArtPath) +
-                       Attr("File", texture) + "/></SCTexList>\n<ImageList>\n";
-    for (size_t id = 0; id < images.size(); ++id) {
-        const Image& image = images[id];
-        body += "  <Image" + Attr("ID", Num(long(id))) + Attr("Name", image.name) + Attr("SrcX", Num(image.x)) +
-                Attr("SrcY", Num(image.y)) + Attr("SrcW", Num(image.w)) + Attr("SrcH", Num(image.h)) +
-                Attr("Alphablend", "True") + "/>\n";
-    }
-    return Xml(body + "</ImageList>\n");
-}
+const char* const kBackgrounds[] = {"meadow", "forest", "night"};
 
-// Touches hit a frame only inside a hit area: the touch background's frame
-// has one over its whole picture.
-std::string HitArea(const Image& image)
+// The particle textures the effect files name, drawn whole.
+struct PlainPicture
 {
-    if (image.name != "touch")
-        return "";
-    return "<ColliderList><Collider" + Attr("Name", "hit") + Attr("Type", "0") + Attr("LT", Num(-image.w / 2)) +
-           Attr("TP", Num(-image.h / 2)) + Attr("RT", Num(image.w / 2)) + Attr("BM", Num(image.h / 2)) +
-           "/></ColliderList>";
-}
-
-// A frame file: frame n shows image n of the image file, centred on the
-// frame's origin.
-std::string FrameFile(uint32_t imageGuid, const std::vector<Image>& images)
-{
-    std::string body = "<ImageFile><File" + Attr("Resfile", Num(imageGuid)) + "/></ImageFile>\n<FrameList>\n";
-    for (size_t id = 0; id < images.size(); ++id) {
-        const Image& image = images[id];
-        if (image.name == "touch") {
-            // Only a hit area: the touch background draws nothing.
-            body += "  <Frame" + Attr("ID", Num(long(id))) + Attr("Name", image.name) + "><ImageRefList/>" +
-                    HitArea(image) + "</Frame>\n";
-            continue;
-        }
-        body += "  <Frame" + Attr("ID", Num(long(id))) + Attr("Name", image.name) + "><ImageRefList><ImageRef" +
-                Attr("Resfile", Num(imageGuid)) + Attr("Imageid", Num(long(id))) + "><LocalTrans" +
-                Attr("x", Num(-image.w / 2)) + Attr("y", Num(-image.h / 2)) + Attr("z", "0") +
-                "/></ImageRef></ImageRefList>" + HitArea(image) + "</Frame>\n";
-    }
-    return Xml(body + "</FrameList>\n");
-}
-
-// One layer of an actor: a frame held from tick 0 (no frame: an empty
-// layer, kept so that layer numbers match the configuration).
-struct LayerFrame
-{
-    uint32_t frameGuid = 0;
-    int frame = -1;
+    const char* source;
+    const char* file; // bundle-relative
+    int w, h;
 };
 
-struct Actor
-{
-    std::string name;
-    uint32_t frameGuid;
-    int frame;
-    // Ticks a one-shot action lasts; 0 loops.
-    int once = 0;
-    // Extra layers after the first (tile actors: the block layers).
-    std::vector<LayerFrame> more = {};
-    // Placement elements of the first layer's key frames.
-    std::string placement = "";
-};
-
-std::string LayerXml(const LayerFrame& layer, int once, const std::string& placement = "")
-{
-    std::string body = "<Layer" + Attr("Name", "main") + Attr("Lead", "False") + ">";
-    if (layer.frame >= 0) {
-        const std::string ref =
-            "<FrameRef" + Attr("Resfile", Num(layer.frameGuid)) + Attr("Frameid", Num(layer.frame)) + ">" + placement;
-        body += ref + "<Time>0</Time></FrameRef>";
-        if (once > 0)
-            body += ref + "<Time>" + Num(once) + "</Time></FrameRef>";
-    }
-    return body + "</Layer>";
-}
-
-// An actor file: each actor holds one frame per layer, looping or for a
-// number of ticks once.
-std::string ActorFile(const std::vector<Actor>& actors)
-{
-    std::vector<uint32_t> frameFiles;
-    auto cite = [&](uint32_t guid) {
-        if (guid != 0 && std::find(frameFiles.begin(), frameFiles.end(), guid) == frameFiles.end())
-            frameFiles.push_back(guid);
-    };
-    for (const Actor& actor : actors) {
-        cite(actor.frameGuid);
-        for (const LayerFrame& layer : actor.more)
-            cite(layer.frameGuid);
-    }
-    std::string body = "<FrameFile>";
-    for (uint32_t guid : frameFiles)
-        body += "<File" + Attr("Resfile", Num(guid)) + "/>";
-    body += "</FrameFile>\n<ActorList>\n";
-    for (size_t id = 0; id < actors.size(); ++id) {
-        const Actor& actor = actors[id];
-        body += "  <Actor" + Attr("ID", Num(long(id))) + Attr("Name", actor.name) + "><Loop>" +
-                (actor.once > 0 ? "False" : "True") + "</Loop><LoopStart>0</LoopStart><LayerList>" +
-                LayerXml({actor.frameGuid, actor.frame}, actor.once, actor.placement);
-        for (const LayerFrame& layer : actor.more)
-            body += LayerXml(layer, actor.once);
-        body += "</LayerList></Actor>\n";
-    }
-    return Xml(body + "</ActorList>\n");
-}
-
-bool WriteText(const std::string& path, const std::string& text)
-{
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << text;
-        if (!out.good())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, path, error);
-    return !error;
-}
-
-// The catalogue entries of one section, in id order.
-struct Section
-{
-    std::string text;
-    void Add(uint32_t guid, const std::string& file, const char* path = kArtPath)
-    {
-        text += "  <Meta" + Attr("Guid", Num(long(guid))) + Attr("Path", path) + Attr("File", file) + "/>\n";
-    }
+const PlainPicture kPlainPictures[] = {
+    {"particles/spark.svg", "Art/Pairlink/Particle/spark.png", 16, 16},
+    {"particles/star.svg", "Art/Pairlink/Particle/star.png", 16, 16},
+    {"particles/flare.svg", "Art/Pairlink/Particle/flare.png", 32, 16},
+    {"particles/snow.svg", "Art/Pairlink/Particle/snow.png", 16, 16},
+    {"particles/ring.svg", "Art/Pairlink/Particle/ring.png", 16, 16},
+    // The application's icon, at the two sizes "Settings/app-info.json" lists.
+    {"gui/icon.svg", "Icon.png", 57, 57},
+    {"gui/icon.svg", "Icon@2x.png", 114, 114},
 };
 
 class Writer
 {
 public:
-    explicit Writer(std::string bundle) : m_bundle(std::move(bundle)) {}
+    Writer(std::string bundle, std::string sources) : m_bundle(std::move(bundle)), m_sources(std::move(sources)) {}
 
-    bool Run()
+    bool Run(const std::string& emojiFont)
     {
-        std::error_code error;
-        std::filesystem::create_directories(m_bundle + "/" + kArtPath, error);
-        if (error) {
-            std::cerr << "artgen: cannot make " << m_bundle << "/" << kArtPath << ": " << error.message() << "\n";
-            return false;
+        for (const char* folder : {kArtPath, kGuiPath, kParticlePath}) {
+            std::error_code error;
+            std::filesystem::create_directories(m_bundle + "/" + folder, error);
+            if (error)
+                return Fail(m_bundle + "/" + folder + ": " + error.message());
         }
-        std::filesystem::create_directories(m_bundle + "/" + kGuiPath, error);
-        if (error) {
-            std::cerr << "artgen: cannot make " << m_bundle << "/" << kGuiPath << ": " << error.message() << "\n";
-            return false;
-        }
-        return Tiles() && Squares() && EffectsAndActors() && Gui() && Catalogue();
+        std::string error;
+        if (!m_emoji.Open(emojiFont, error))
+            return Fail(error);
+        return Tiles() && Squares() && EffectsAndActors() && Backgrounds() && Gui() && PlainPictures() &&
+               Catalogue();
     }
 
 private:
-    std::string ArtFile(const std::string& name) const { return m_bundle + "/" + kArtPath + name; }
-
-    bool Check(bool ok, const std::string& name)
+    static bool Fail(const std::string& message)
     {
-        if (!ok)
-            std::cerr << "artgen: cannot write " << name << "\n";
-        return ok;
+        std::cerr << "artgen: " << message << "\n";
+        return false;
     }
 
-    // Per set: one texture "<set>.png" holding the three layers as rows, so
-    // that a tile's layers draw from one texture and a board batches; per
-    // layer an image file "<set>_<k>_image.xml" over its row and a frame
-    // file "<set>_<k>.xml" with one frame per kind (the names GameCfg.xml's
-    // NormalBlockSprite gives, with the layer number before the extension).
+    std::string Source(const std::string& relative) const { return m_sources + "/" + relative; }
+    std::string Out(const std::string& relative) const { return m_bundle + "/" + relative; }
+
+    bool Svg(ArtSurface& surface, const std::string& relative, double x, double y, double w, double h)
+    {
+        std::string error;
+        return surface.DrawSvg(Source(relative), x, y, w, h, error) || Fail(error);
+    }
+
+    bool Png(const ArtSurface& surface, const std::string& relative)
+    {
+        std::string error;
+        return surface.WritePng(Out(relative), error) || Fail(error);
+    }
+
+    bool Text(const std::string& relative, const std::string& text)
+    {
+        return WriteText(Out(relative), text) || Fail("cannot write " + relative);
+    }
+
+    // A tile face from the emoji font, centred in the cell at x with its
+    // larger side kFace pixels, over a soft shadow.
+    bool Face(ArtSurface& surface, int x, uint32_t codepoint)
+    {
+        std::string error;
+        cairo_surface_t* glyph = m_emoji.Glyph(codepoint, error);
+        if (glyph == nullptr)
+            return Fail(error);
+        const int gw = cairo_image_surface_get_width(glyph), gh = cairo_image_surface_get_height(glyph);
+        const double scale = double(kFace) / std::max(gw, gh);
+        const double left = x + (kTile - gw * scale) / 2, top = (kTile - gh * scale) / 2 - 1;
+        surface.DrawSilhouette(glyph, left + 1, top + 2.5, scale, scale, 0x50301800);
+        surface.DrawSurface(glyph, left, top, scale, scale);
+        cairo_surface_destroy(glyph);
+        return true;
+    }
+
+    // Per set: one texture "<set>.png" holding the plate, the faces and the
+    // gloss in one row, so that a tile's layers draw from one texture and a
+    // board batches; per layer an image file "<set>_<k>_image.xml" and a
+    // frame file "<set>_<k>.xml" with one frame per kind (the names
+    // GameCfg.xml's NormalBlockSprite gives, with the layer number before
+    // the extension). Every kind shares the plate and the gloss.
     bool Tiles()
     {
-        for (const TileSet& set : kSets) {
-            Canvas canvas(kTile * kKinds, kTile * 4); // three rows, height a power of two
-            const std::string texture = std::string(set.name) + ".png";
+        std::vector<TileSetEntry> sets;
+        std::string error;
+        if (!ReadTileSets(Source("tiles/tiles.txt"), sets, error))
+            return Fail(error);
+        for (const TileSetEntry& set : sets) {
+            const int kinds = int(set.faces.size());
+            const int cells = kinds + 2;
+            ArtSurface texture(PowerOfTwo(cells * kTile), kTile);
+            const std::string file = set.name + ".png";
+            if (!Svg(texture, "tiles/" + set.plate, 0, 0, kTile, kTile) ||
+                !Svg(texture, "tiles/" + set.gloss, (cells - 1) * kTile, 0, kTile, kTile))
+                return false;
+            std::vector<Image> faces;
+            for (int kind = 0; kind < kinds; ++kind) {
+                if (!Face(texture, (kind + 1) * kTile, set.faces[size_t(kind)]))
+                    return false;
+                faces.push_back({(kind + 1) * kTile, 0, kTile, kTile, "tile_" + Num(kind)});
+            }
+            const std::vector<Image> layerImages[kLayers] = {
+                {{0, 0, kTile, kTile, "plate"}}, faces, {{(cells - 1) * kTile, 0, kTile, kTile, "gloss"}}};
             for (int layer = 1; layer <= kLayers; ++layer) {
-                const std::string base = std::string(set.name) + "_" + Num(layer);
-                const int row = (layer - 1) * kTile;
-                Canvas cell(kTile * kKinds, kTile);
-                std::vector<Image> images;
-                for (int kind = 0; kind < kKinds; ++kind) {
-                    DrawTile(cell, kind * kTile, set, layer, kind);
-                    images.push_back({kind * kTile, row, kTile, kTile, "tile_" + Num(kind)});
-                }
-                canvas.Paste(cell, 0, row);
+                const std::vector<Image>& images = layerImages[layer - 1];
+                std::vector<Frame> frames;
+                for (int kind = 0; kind < kinds; ++kind)
+                    frames.push_back({"tile_" + Num(kind), images.size() == 1 ? 0 : kind, {}});
+                const std::string base = set.name + "_" + Num(layer);
                 const uint32_t imageGuid = m_nextGuid++;
                 const uint32_t frameGuid = m_nextGuid++;
-                if (!Check(WriteText(ArtFile(base + "_image.xml"), ImageFile(texture, images)), base) ||
-                    !Check(WriteText(ArtFile(base + ".xml"), FrameFile(imageGuid, images)), base))
+                if (!Text(kArtPath + base + "_image.xml", ImageFile(kArtPath, file, images)) ||
+                    !Text(kArtPath + base + ".xml", FrameFile(imageGuid, images, frames)))
                     return false;
-                m_modules.Add(imageGuid, base + "_image.xml");
-                m_sprites.Add(frameGuid, base + ".xml");
-                if (set.name == std::string("fruit"))
+                m_modules.Add(imageGuid, base + "_image.xml", kArtPath);
+                m_sprites.Add(frameGuid, base + ".xml", kArtPath);
+                if (&set == &sets.front())
                     m_blockLayerGuids[layer - 1] = frameGuid;
-                if (set.name == std::string("fruit") && layer == 2)
-                    m_blockFrameGuid = frameGuid;
             }
-            if (!Check(canvas.WritePng(ArtFile(texture)), texture))
+            if (!Png(texture, kArtPath + file))
                 return false;
         }
         return true;
@@ -630,55 +289,55 @@ private:
     // The board squares that Square.csv names, one texture each.
     bool Squares()
     {
-        const Colour tints[kSquares] = {
-            {0.96f, 0.92f, 0.82f, 1}, {0.88f, 0.83f, 0.72f, 1}, {0.80f, 0.88f, 0.95f, 1}, {0.92f, 0.82f, 0.90f, 1}};
         for (int n = 0; n < kSquares; ++n) {
-            Canvas canvas(kTile, kTile);
-            canvas.Fill(0, 0, kTile, Mix(tints[n], kBlack, 0.15f), RoundBox(1.0f, 0.1f));
-            canvas.Fill(0, 0, kTile, tints[n], RoundBox(0.92f, 0.08f));
-            const std::string name = "square_" + Num(n) + ".png";
-            if (!Check(canvas.WritePng(ArtFile(name)), name))
+            ArtSurface square(kTile, kTile);
+            const std::string name = "square_" + Num(n);
+            if (!Svg(square, "tiles/" + name + ".svg", 0, 0, kTile, kTile) || !Png(square, kArtPath + name + ".png"))
                 return false;
         }
         return true;
+    }
+
+    int EffectFrame(const std::string& name) const
+    {
+        for (size_t i = 0; i < std::size(kEffects); ++i)
+            if (name == kEffects[i].name)
+                return int(i);
+        return -1;
     }
 
     // "effects.png" with its image and frame files, and the actor files
     // GameCfg.xml, QuickMode.xml and EndlessMode.xml name.
     bool EffectsAndActors()
     {
-        const std::vector<Effect> effects = Effects();
         constexpr int kColumns = 8;
-        const int rows = (int(effects.size()) + kColumns - 1) / kColumns;
-        int height = 1;
-        while (height < rows * kTile)
-            height *= 2;
-        Canvas canvas(kColumns * kTile, height);
+        const int count = int(std::size(kEffects));
+        const int rows = (count + kColumns - 1) / kColumns;
+        ArtSurface texture(kColumns * kTile, PowerOfTwo(rows * kTile));
         std::vector<Image> images;
-        for (size_t i = 0; i < effects.size(); ++i) {
-            int x = int(i % kColumns) * kTile, y = int(i / kColumns) * kTile;
-            effects[i].draw(canvas, x, y);
-            images.push_back({x, y, kTile, kTile, effects[i].name});
+        std::vector<Frame> frames;
+        for (int i = 0; i < count; ++i) {
+            const EffectArt& e = kEffects[i];
+            const int x = (i % kColumns) * kTile, y = (i / kColumns) * kTile;
+            if (e.placement != Placement::Empty &&
+                !Svg(texture, std::string("effects/") + e.name + ".svg", x, y, kTile, kTile))
+                return false;
+            images.push_back({x, y, kTile, kTile, e.name});
+            frames.push_back({e.name, i, {e.placement}});
         }
         const uint32_t imageGuid = m_nextGuid++;
-        const uint32_t frameGuid = m_nextGuid++;
-        if (!Check(canvas.WritePng(ArtFile("effects.png")), "effects.png") ||
-            !Check(WriteText(ArtFile("effects_image.xml"), ImageFile("effects.png", images)), "effects_image.xml") ||
-            !Check(WriteText(ArtFile("effects.xml"), FrameFile(imageGuid, images)), "effects.xml"))
+        m_effectsGuid = m_nextGuid++;
+        if (!Png(texture, std::string(kArtPath) + "effects.png") ||
+            !Text(std::string(kArtPath) + "effects_image.xml", ImageFile(kArtPath, "effects.png", images)) ||
+            !Text(std::string(kArtPath) + "effects.xml", FrameFile(imageGuid, images, frames)))
             return false;
-        m_modules.Add(imageGuid, "effects_image.xml");
-        m_sprites.Add(frameGuid, "effects.xml");
+        m_modules.Add(imageGuid, "effects_image.xml", kArtPath);
+        m_sprites.Add(m_effectsGuid, "effects.xml", kArtPath);
 
-        auto frameOf = [&](const std::string& name) {
-            for (size_t i = 0; i < effects.size(); ++i)
-                if (name == effects[i].name)
-                    return int(i);
-            return -1;
-        };
         auto effectActors = [&](const std::vector<std::string>& names) {
             std::vector<Actor> actors;
             for (const std::string& name : names)
-                actors.push_back({name, frameGuid, frameOf(name)});
+                actors.push_back({name, m_effectsGuid, EffectFrame(name)});
             return actors;
         };
         struct ActorFileEntry
@@ -686,26 +345,25 @@ private:
             std::string file;
             std::vector<Actor> actors;
         };
-        std::vector<ActorFileEntry> files = {
-            {"bomb.xml", Actions(frameGuid, frameOf("bomb"),
+        const std::vector<ActorFileEntry> files = {
+            {"bomb.xml", Actions(m_effectsGuid, EffectFrame("bomb"),
                                  {"idle", "stay", "stayPro", "pressing", "appear", "disappear", "jump", "unlimited",
                                   "lastpang", "hide", "breath", "breathPro"})},
-            {"star.xml", Actions(frameGuid, frameOf("star"),
+            {"star.xml", Actions(m_effectsGuid, EffectFrame("star"),
                                  {"idle", "stay", "pressing", "pressed", "appear", "disappear", "unlimited"})},
             {"block.xml", BlockActions()},
-            {"background.xml", effectActors({"meadow", "forest", "night"})},
             {"link.xml", effectActors({"line_normal", "start_normal", "end_normal", "line_combo", "start_combo",
                                        "end_combo", "line_fever", "start_fever", "end_fever"})},
             {"star_effect.xml", effectActors({"fly"})},
-            {"board_quick.xml", {{"idle", frameGuid, frameOf("board_quick")}}},
-            {"board_endless.xml", {{"idle", frameGuid, frameOf("board_endless")}}},
+            {"board_quick.xml", {{"idle", m_effectsGuid, EffectFrame("board_quick")}}},
+            {"board_endless.xml", {{"idle", m_effectsGuid, EffectFrame("board_endless")}}},
         };
         for (const ActorFileEntry& entry : files) {
-            if (!Check(WriteText(ArtFile(entry.file), ActorFile(entry.actors)), entry.file))
+            if (!Text(kArtPath + entry.file, ActorFile(entry.actors)))
                 return false;
-            m_actions.Add(m_nextGuid++, entry.file);
+            m_actions.Add(m_nextGuid++, entry.file, kArtPath);
         }
-        return ActionFolder(frameGuid, frameOf);
+        return ActionFolder();
     }
 
     // Every action of a tile, bomb or star actor: looping stays, one-shot
@@ -728,16 +386,29 @@ private:
 
     // The normal tile: an empty layer 0 and the three block layers that
     // NormalBlockLayer numbers 1 to 3, which each appearance copy points at
-    // its own frames.
+    // its own frames; over them, for some actions, an overlay layer: the
+    // ice over a frozen tile, the selection ring over a pressed one.
     std::vector<Actor> BlockActions() const
     {
+        struct BlockAction
+        {
+            const char* name;
+            const char* overlay; // effect frame over the tile, or null
+        };
+        const BlockAction kActions[] = {
+            {"idle", nullptr},     {"stay", nullptr},         {"stayHint", nullptr},   {"pressing", "select"},
+            {"wrong", "wrong"},    {"pressed", "select"},     {"appear", nullptr},     {"disappear", nullptr},
+            {"ice", "ice"},        {"iceAppear", "ice"},      {"icebreak", "ice_break"}, {"unlimited", nullptr},
+            {"refresh_01", nullptr}, {"refresh_02", nullptr}, {"beat", nullptr},       {"roll", nullptr},
+            {"bomb", nullptr},
+        };
         std::vector<Actor> actors;
-        for (const char* name :
-             {"idle", "stay", "stayHint", "pressing", "wrong", "pressed", "appear", "disappear", "ice", "iceAppear",
-              "icebreak", "unlimited", "refresh_01", "refresh_02", "beat", "roll", "bomb"}) {
-            Actor actor{name, 0, -1, Loops(name) ? 0 : kOnceTicks};
+        for (const BlockAction& a : kActions) {
+            Actor actor{a.name, 0, -1, Loops(a.name) ? 0 : kOnceTicks};
             for (int layer = 0; layer < kLayers; ++layer)
                 actor.more.push_back({m_blockLayerGuids[layer], 0});
+            if (a.overlay != nullptr)
+                actor.more.push_back({m_effectsGuid, EffectFrame(a.overlay)});
             actors.push_back(actor);
         }
         return actors;
@@ -745,11 +416,10 @@ private:
 
     // The ".npAction" files under "Art/Pairlink/Action/" (actor files in
     // the sprite system's XML form).
-    template <class FrameOf>
-    bool ActionFolder(uint32_t frameGuid, FrameOf frameOf)
+    bool ActionFolder()
     {
         auto one = [&](const std::string& name, const std::string& picture, bool loop) {
-            return Actor{name, frameGuid, frameOf(picture), loop ? 0 : kOnceTicks};
+            return Actor{name, m_effectsGuid, EffectFrame(picture), loop ? 0 : kOnceTicks};
         };
         std::vector<Actor> hint = {one("hint", "hint_frame", true), one("Clock", "clock", false)};
         const struct
@@ -785,7 +455,7 @@ private:
              "foregroundEffect.npAction",
              {one("Hint", "fg_hint", true), one("timefly", "clock", false), one("time", "clock", false)}},
             {"Square/", "Square_Effect.npAction", {one("Addcoin", "coin", false), one("baozhaPro", "burst", false)}},
-            {"Bg/", "bg_touch.npAction", {TouchActor(frameGuid, frameOf("touch"))}},
+            {"Bg/", "bg_touch.npAction", {TouchActor()}},
             {"Bg/",
              "fengcheBG.npAction",
              {one("hold", "pinwheel", true), one("in", "pinwheel", false), one("out", "pinwheel", false)}},
@@ -800,19 +470,20 @@ private:
         for (const auto& entry : files) {
             const std::string folder = std::string(kActionPath) + entry.folder;
             std::error_code error;
-            std::filesystem::create_directories(m_bundle + "/" + folder, error);
-            if (error || !Check(WriteText(m_bundle + "/" + folder + entry.file, ActorFile(entry.actors)), entry.file))
+            std::filesystem::create_directories(Out(folder), error);
+            if (error)
+                return Fail(Out(folder) + ": " + error.message());
+            if (!Text(folder + entry.file, ActorFile(entry.actors)))
                 return false;
-            m_actions.Add(m_nextGuid++, entry.file, folder.c_str());
+            m_actions.Add(m_nextGuid++, entry.file, folder);
         }
         // The login screen's background plays its one "splash" action once
         // after the logo.
-        const std::string loginFolder = kLoginActionPath;
         std::error_code error;
-        std::filesystem::create_directories(m_bundle + "/" + loginFolder, error);
-        if (error || !Check(WriteText(m_bundle + "/" + loginFolder + "Splash.npAction",
-                                      ActorFile({one("splash", "shine", false)})),
-                            "Splash.npAction"))
+        std::filesystem::create_directories(Out(kLoginActionPath), error);
+        if (error)
+            return Fail(Out(kLoginActionPath) + ": " + error.message());
+        if (!Text(std::string(kLoginActionPath) + "Splash.npAction", ActorFile({one("splash", "shine", false)})))
             return false;
         m_actions.Add(m_nextGuid++, "Splash.npAction", kLoginActionPath);
         return true;
@@ -820,71 +491,112 @@ private:
 
     // The touch background covers the design screen from its origin, so
     // every touch on the board reaches the game entity.
-    static Actor TouchActor(uint32_t guid, int frame)
+    Actor TouchActor() const
     {
-        Actor actor{"touch", guid, frame, 0};
-        actor.placement = "<LocalTrans x=\"480\" y=\"320\" z=\"0\"/><LocalScale x=\"" + Num(960 / kTile) + "\" y=\"" +
-                          Num(640 / kTile) + "\" z=\"1\"/>";
+        Actor actor{"touch", m_effectsGuid, EffectFrame("touch"), 0};
+        actor.placement = "<LocalTrans x=\"480\" y=\"320\" z=\"0\"/><LocalScale x=\"" + Num(960 / kTile) +
+                          "\" y=\"" + Num(640 / kTile) + "\" z=\"1\"/>";
         return actor;
     }
 
-    // The GUI's art in "Art/GUI/": texture "gui.png"; image file
-    // "gui_image.xml"; frame file "gui.xml" with frame 0 "panel" (nine-slice
-    // of a 24 x 24 grey box with a dark 8-pixel rim), 1 "button" (a blue
-    // 30 x 20 box), 2 "badge" (a yellow 16 x 16 box); actor file
-    // "gui_actor.xml" with actor 0 "flash" showing the badge for three
-    // ticks once. GUI frames keep their origin at the top-left corner, where
-    // controls place them.
+    // The board's backgrounds ("background.xml", one action per picture):
+    // each drawn at half the screen's size into "backgrounds.png" and shown
+    // doubled, centred on the design screen.
+    bool Backgrounds()
+    {
+        std::vector<Piece> pieces;
+        for (const char* name : kBackgrounds)
+            pieces.push_back({name, std::string("backgrounds/") + name + ".svg", kBackgroundW, kBackgroundH});
+        std::vector<Piece*> order;
+        for (Piece& p : pieces)
+            order.push_back(&p);
+        const int height = Pack(order, kAtlasWidth);
+        ArtSurface texture(kAtlasWidth, height);
+        std::vector<Image> images;
+        std::vector<Frame> frames;
+        for (const Piece& p : pieces) {
+            if (!Svg(texture, p.source, p.x, p.y, p.w, p.h))
+                return false;
+            frames.push_back({p.name, int(images.size()), {Placement::Centred}});
+            images.push_back({p.x, p.y, p.w, p.h, p.name});
+        }
+        const uint32_t imageGuid = m_nextGuid++;
+        const uint32_t frameGuid = m_nextGuid++;
+        if (!Png(texture, std::string(kArtPath) + "backgrounds.png") ||
+            !Text(std::string(kArtPath) + "backgrounds_image.xml", ImageFile(kArtPath, "backgrounds.png", images)) ||
+            !Text(std::string(kArtPath) + "backgrounds.xml", FrameFile(imageGuid, images, frames)))
+            return false;
+        m_modules.Add(imageGuid, "backgrounds_image.xml", kArtPath);
+        m_sprites.Add(frameGuid, "backgrounds.xml", kArtPath);
+        std::vector<Actor> actors;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            Actor actor{frames[i].name, frameGuid, int(i), 0};
+            actor.placement = "<LocalTrans x=\"480\" y=\"320\" z=\"0\"/><LocalScale x=\"" +
+                              Num(960 / kBackgroundW) + "\" y=\"" + Num(640 / kBackgroundH) + "\" z=\"1\"/>";
+            actors.push_back(actor);
+        }
+        if (!Text(std::string(kArtPath) + "background.xml", ActorFile(actors)))
+            return false;
+        m_actions.Add(m_nextGuid++, "background.xml", kArtPath);
+        return true;
+    }
+
+    // The GUI's art in "Art/GUI/": texture "gui.png", image file
+    // "gui_image.xml", frame file "gui.xml" with the frames of
+    // "gui/frames.txt" under their ids (GUI frames keep their origin at the
+    // top-left corner, where controls place them), and actor file
+    // "gui_actor.xml" with actor 0 "flash" showing the badge (frame 2) for
+    // three ticks once.
     bool Gui()
     {
-        Canvas canvas(64, 64);
-        const Colour rim{0.20f, 0.22f, 0.28f, 1};
-        const Colour face{0.70f, 0.72f, 0.78f, 1};
-        auto box = [](float, float) { return true; };
-        canvas.Fill(0, 0, 24, rim, box);
-        canvas.Fill(8, 8, 8, face, box);
-        canvas.Fill(32, 0, 30, Colour{0.15f, 0.35f, 0.90f, 1}, [](float, float v) { return v < 1.0f / 3.0f; });
-        canvas.Fill(32, 32, 16, Colour{0.98f, 0.86f, 0.20f, 1}, box);
+        std::vector<GuiFrameEntry> entries;
+        std::string error;
+        if (!ReadGuiFrames(Source("gui/frames.txt"), entries, error))
+            return Fail(error);
+        std::vector<Piece> pieces;
+        for (const GuiFrameEntry& e : entries)
+            pieces.push_back({e.name, "gui/" + e.source, e.width, e.height});
+        std::vector<Piece*> order;
+        for (Piece& p : pieces)
+            order.push_back(&p);
+        const int height = Pack(order, kAtlasWidth);
+        if (height == 0 || height > kAtlasWidth * 2)
+            return Fail("the GUI's pictures do not fit one texture");
+        ArtSurface texture(kAtlasWidth, height);
         std::vector<Image> images;
-        const int cuts[4] = {0, 8, 16, 24};
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col)
-                images.push_back({cuts[col], cuts[row], 8, 8, "panel_" + Num(row * 3 + col)});
-        images.push_back({32, 0, 30, 20, "button"});
-        images.push_back({32, 32, 16, 16, "badge"});
+        std::vector<Frame> frames;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const GuiFrameEntry& e = entries[i];
+            const Piece& p = pieces[i];
+            if (!Svg(texture, p.source, p.x, p.y, p.w, p.h))
+                return false;
+            Frame frame{e.name, int(images.size()), {Placement::TopLeft}};
+            if (e.NineSlice()) {
+                frame.placement = {Placement::NineSlice, e.left, e.top, e.right, e.bottom};
+                Slices(p, e, images);
+            } else {
+                images.push_back({p.x, p.y, p.w, p.h, e.name});
+            }
+            frames.push_back(frame);
+        }
+        constexpr int kFlashFrame = 2;
+        if (entries.size() <= kFlashFrame)
+            return Fail("the GUI needs at least the panel, button and badge frames");
         const uint32_t imageGuid = m_nextGuid++;
         const uint32_t frameGuid = m_nextGuid++;
         const uint32_t actorGuid = m_nextGuid++;
-        auto ref = [&](int image) {
-            return "<ImageRef" + Attr("Resfile", Num(imageGuid)) + Attr("Imageid", Num(image)) +
-                   "><LocalTrans x=\"0\" y=\"0\" z=\"0\"/></ImageRef>";
-        };
-        std::string nine;
-        for (int i = 0; i < 9; ++i)
-            nine += ref(i);
-        const std::string frames = "<ImageFile><File" + Attr("Resfile", Num(imageGuid)) +
-                                   "/></ImageFile>\n<FrameList>\n" +
-                                   "  <Frame ID=\"0\" Name=\"panel\"><AcceptScale>True</AcceptScale><ImageRefList>" +
-                                   nine + "</ImageRefList></Frame>\n  <Frame ID=\"1\" Name=\"button\"><ImageRefList>" +
-                                   ref(9) + "</ImageRefList></Frame>\n  <Frame ID=\"2\" Name=\"badge\"><ImageRefList>" +
-                                   ref(10) + "</ImageRefList></Frame>\n</FrameList>\n";
         const std::string actors = "<FrameFile><File" + Attr("Resfile", Num(frameGuid)) +
                                    "/></FrameFile>\n<ActorList>\n  <Actor ID=\"0\" Name=\"flash\"><Loop>False</Loop>"
                                    "<LoopStart>0</LoopStart><LayerList><Layer Name=\"main\" Lead=\"False\"><FrameRef" +
-                                   Attr("Resfile", Num(frameGuid)) + Attr("Frameid", "2") +
+                                   Attr("Resfile", Num(frameGuid)) + Attr("Frameid", Num(kFlashFrame)) +
                                    "><Time>0</Time></FrameRef><FrameRef" + Attr("Resfile", Num(frameGuid)) +
-                                   Attr("Frameid", "2") +
+                                   Attr("Frameid", Num(kFlashFrame)) +
                                    "><Time>3</Time></FrameRef></Layer></LayerList></Actor>\n"
                                    "</ActorList>\n";
-        std::string imageXml = ImageFile("gui.png", images);
-        // The image file's texture lies in the GUI's folder.
-        const std::string from = Attr("Path", kArtPath);
-        imageXml.replace(imageXml.find(from), from.size(), Attr("Path", kGuiPath));
-        const std::string dir = m_bundle + "/" + kGuiPath;
-        if (!Check(canvas.WritePng(dir + "gui.png"), "gui.png") ||
-            !Check(WriteText(dir + "gui_image.xml", imageXml), "gui_image.xml") ||
-            !Check(WriteText(dir + "gui.xml", Xml(frames)), "gui.xml") ||
-            !Check(WriteText(dir + "gui_actor.xml", Xml(actors)), "gui_actor.xml"))
+        if (!Png(texture, std::string(kGuiPath) + "gui.png") ||
+            !Text(std::string(kGuiPath) + "gui_image.xml", ImageFile(kGuiPath, "gui.png", images)) ||
+            !Text(std::string(kGuiPath) + "gui.xml", FrameFile(imageGuid, images, frames)) ||
+            !Text(std::string(kGuiPath) + "gui_actor.xml", Xml(actors)))
             return false;
         m_modules.Add(imageGuid, "gui_image.xml", kGuiPath);
         m_sprites.Add(frameGuid, "gui.xml", kGuiPath);
@@ -892,27 +604,54 @@ private:
         return true;
     }
 
+    bool PlainPictures()
+    {
+        for (const PlainPicture& p : kPlainPictures) {
+            ArtSurface picture(p.w, p.h);
+            if (!Svg(picture, p.source, 0, 0, p.w, p.h) || !Png(picture, p.file))
+                return false;
+        }
+        return true;
+    }
+
     bool Catalogue()
     {
-        const std::string text = Xml("<Module>\n" + m_modules.text + "</Module>\n<Sprite>\n" + m_sprites.text +
-                                     "</Sprite>\n<Action>\n" + m_actions.text + "</Action>\n");
-        return Check(WriteText(m_bundle + "/" + kCatalogue, text), kCatalogue);
+        return Text(kCatalogue, Xml("<Module>\n" + m_modules.text + "</Module>\n<Sprite>\n" + m_sprites.text +
+                                    "</Sprite>\n<Action>\n" + m_actions.text + "</Action>\n"));
     }
 
     std::string m_bundle;
+    std::string m_sources;
+    EmojiFont m_emoji;
     uint32_t m_nextGuid = kFirstGuid;
-    uint32_t m_blockFrameGuid = 0;
+    uint32_t m_effectsGuid = 0;
     uint32_t m_blockLayerGuids[kLayers] = {};
     Section m_modules, m_sprites, m_actions;
 };
 
 } // namespace
 
+// In sanitizer builds: the font configuration that librsvg reaches through
+// Pango keeps its caches until the process ends. Our own code gets no entry.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n"
+           "leak:libpango\n";
+}
+
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: artgen <bundle folder>\n";
+    if (argc == 4 && std::string(argv[1]) == "--sheet")
+        return WriteContactSheet(argv[2], argv[3]) ? 0 : 1;
+    if (argc != 4) {
+        std::cerr << "usage: artgen <bundle folder> <source folder> <emoji font>\n"
+                     "       artgen --sheet <bundle folder> <picture.png>\n";
         return 2;
     }
-    return Writer(argv[1]).Run() ? 0 : 1;
+    return Writer(argv[1], argv[2]).Run(argv[3]) ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The build tools' picture output: a straight-alpha RGBA canvas of floats
-// written as an 8-bit PNG, through a temporary file renamed into place.
+// (or 8-bit rows) written as an 8-bit PNG, through a temporary file renamed into place.
 
 #include <png.h>
 
@@ -19,15 +19,11 @@ struct Colour
     float r, g, b, a;
 };
 
-// `tool` names the program in the error line.
-inline bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<Colour>& pixels,
-                         const char* tool)
+// Writes 8-bit straight-alpha RGBA rows, top row first; `tool` names the
+// program in the error line.
+inline bool WriteRgbaBytesPng(const std::string& path, int width, int height, const std::vector<uint8_t>& bytes,
+                              const char* tool)
 {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(pixels.size() * 4);
-    for (const Colour& c : pixels)
-        for (float channel : {c.r, c.g, c.b, c.a})
-            bytes.push_back(static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
@@ -41,4 +37,16 @@ inline bool WriteRgbaPng(const std::string& path, int width, int height, const s
     std::error_code error;
     std::filesystem::rename(temp, path, error);
     return !error;
+}
+
+// `tool` names the program in the error line.
+inline bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<Colour>& pixels,
+                         const char* tool)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(pixels.size() * 4);
+    for (const Colour& c : pixels)
+        for (float channel : {c.r, c.g, c.b, c.a})
+            bytes.push_back(static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
+    return WriteRgbaBytesPng(path, width, height, bytes, tool);
 }
