@@ -1,6 +1,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +48,7 @@ struct NamedFiles
     std::set<std::string> configs; // read enciphered
     std::set<std::string> folders;
     int configFiles = 0;
+    int mostKinds = 0; // the most tile kinds a table deals ("Kinds", "MaxKinds")
 
     void Name(const std::string& path)
     {
@@ -94,22 +96,24 @@ struct NamedFiles
         std::istringstream cells(header);
         for (std::string cell; std::getline(cells, cell, ',');)
             columns.push_back(cell);
-        int pathAt = -1, fileAt = -1;
+        int pathAt = -1, fileAt = -1, kindsAt = -1;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (columns[i] == "Path")
                 pathAt = int(i);
             if (columns[i] == "File")
                 fileAt = int(i);
+            if (columns[i] == "Kinds" || columns[i] == "MaxKinds")
+                kindsAt = int(i);
         }
-        if (pathAt < 0 || fileAt < 0)
-            return;
         for (std::string line; std::getline(lines, line);) {
             std::vector<std::string> row;
             std::istringstream rowCells(line);
             for (std::string cell; std::getline(rowCells, cell, ',');)
                 row.push_back(cell);
-            if (int(row.size()) > std::max(pathAt, fileAt))
+            if (pathAt >= 0 && fileAt >= 0 && int(row.size()) > std::max(pathAt, fileAt))
                 Name(row[size_t(pathAt)] + row[size_t(fileAt)]);
+            if (kindsAt >= 0 && int(row.size()) > kindsAt)
+                mostKinds = std::max(mostKinds, std::atoi(row[size_t(kindsAt)].c_str()));
         }
     }
 
@@ -184,6 +188,7 @@ TEST(ArtBundle, EveryFileAConfigurationNamesIsInTheBuiltBundle)
         EXPECT_TRUE(fs::is_directory(Bundle() / folder)) << "missing folder " << folder;
     EXPECT_TRUE(named.art.count("Art/Game/Pairlink/fruit_3.xml"));
     EXPECT_TRUE(named.art.count("Art/Game/Pairlink/square_0.png"));
+    EXPECT_GE(named.mostKinds, 4) << "the tables give the kinds a game deals";
 }
 
 TEST(ArtBundle, EverySpriteFileAndTextureTheCatalogueNamesIsInTheBuiltBundle)
@@ -212,7 +217,8 @@ TEST(ArtBundle, EverySpriteFileAndTextureTheCatalogueNamesIsInTheBuiltBundle)
         }
     }
     EXPECT_GT(entries, 25);
-    EXPECT_EQ(textures, 11); // ten of the tile game, one of the GUI
+    // Three per tile set, the effects and backgrounds, and the GUI's.
+    EXPECT_EQ(textures, 12);
 }
 
 TEST_F(BuiltArt, EveryNamedSpriteFileLoadsWithItsTexturesAndActions)
@@ -234,8 +240,8 @@ TEST_F(BuiltArt, EveryNamedSpriteFileLoadsWithItsTexturesAndActions)
         if (frameId != NP2DSAssetFileMgr::kNone) {
             const NP2DSFrameFile* frameFile = frames.GetFile(frameId);
             ASSERT_NE(frameFile, nullptr) << art;
-            // One frame per tile kind: the endless mode deals up to 7.
-            EXPECT_GE(frameFile->GetIDList().size(), 7u) << art;
+            // One frame per tile kind, as many as any mode deals.
+            EXPECT_GE(frameFile->GetIDList().size(), size_t(named.mostKinds)) << art;
         } else {
             ASSERT_NE(actors.GetFile(actorId), nullptr) << art;
         }
@@ -266,7 +272,7 @@ TEST_F(BuiltArt, ATileFrameReachesThePixels)
     NP2DSFrameFileMgr& frames = *NP2DSFrameFileMgr::sInstance;
     const NP2DSFrameFile* file = frames.GetFile(frames.GetFileID("Art/Game/Pairlink/", "fruit_2.xml", true));
     ASSERT_NE(file, nullptr);
-    const NP2DSFrame* red = file->GetFrame(0); // the red round fruit
+    const NP2DSFrame* red = file->GetFrame(0); // the apple
     ASSERT_NE(red, nullptr);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
