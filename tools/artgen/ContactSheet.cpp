@@ -272,7 +272,7 @@ public:
         cairo_surface_t* tiles = Texture(tile.texture);
         cairo_surface_t* fx = Texture(effects.texture);
         double x = kMargin;
-        for (const char* overlay : {"select", "wrong", "ice", "ice_break", "hint_frame", "attach_time", "attach_x2",
+        for (const char* overlay : {"select", "ice", "ice_break", "hint_frame", "attach_time", "attach_x2",
                                     "attach_x4", "attach_fresh", "attach_bomb", "bombx2", "bombx4"}) {
             if (x + 128 > kSheetWidth - kMargin) {
                 x = kMargin;

@@ -137,7 +137,6 @@ const EffectArt kEffects[] = {
     {"ice", Placement::Centred},
     {"ice_break", Placement::Centred},
     {"select", Placement::Centred},
-    {"wrong", Placement::Centred},
     // Coins, bursts, fever and bomb displays, the foreground marks.
     {"coin", Placement::Centred},
     {"burst", Placement::Centred},
@@ -310,15 +309,18 @@ private:
     // GameCfg.xml, QuickMode.xml and EndlessMode.xml name.
     bool EffectsAndActors()
     {
-        constexpr int kColumns = 8;
+        // Cells lie apart by twice the padding: board sprites are sampled
+        // linearly, and a cell's edge must not pick up its neighbour's.
+        constexpr int kStride = kTile + 2 * kPad;
+        constexpr int kColumns = 7;
         const int count = int(std::size(kEffects));
         const int rows = (count + kColumns - 1) / kColumns;
-        ArtSurface texture(kColumns * kTile, PowerOfTwo(rows * kTile));
+        ArtSurface texture(PowerOfTwo(kColumns * kStride), PowerOfTwo(rows * kStride));
         std::vector<Image> images;
         std::vector<Frame> frames;
         for (int i = 0; i < count; ++i) {
             const EffectArt& e = kEffects[i];
-            const int x = (i % kColumns) * kTile, y = (i / kColumns) * kTile;
+            const int x = (i % kColumns) * kStride + kPad, y = (i / kColumns) * kStride + kPad;
             if (e.placement != Placement::Empty &&
                 !Svg(texture, std::string("effects/") + e.name + ".svg", x, y, kTile, kTile))
                 return false;
@@ -387,7 +389,9 @@ private:
     // The normal tile: an empty layer 0 and the three block layers that
     // NormalBlockLayer numbers 1 to 3, which each appearance copy points at
     // its own frames; over them, for some actions, an overlay layer: the
-    // ice over a frozen tile, the selection ring over a pressed one.
+    // ice over a frozen tile, the selection ring over a pressed one (the
+    // tiles play "wrong" both for the second tile of a pair and for a
+    // cancelled choice, so it keeps the ring of a chosen tile).
     std::vector<Actor> BlockActions() const
     {
         struct BlockAction
@@ -397,7 +401,7 @@ private:
         };
         const BlockAction kActions[] = {
             {"idle", nullptr},     {"stay", nullptr},         {"stayHint", nullptr},   {"pressing", "select"},
-            {"wrong", "wrong"},    {"pressed", "select"},     {"appear", nullptr},     {"disappear", nullptr},
+            {"wrong", "select"},    {"pressed", "select"},     {"appear", nullptr},     {"disappear", nullptr},
             {"ice", "ice"},        {"iceAppear", "ice"},      {"icebreak", "ice_break"}, {"unlimited", nullptr},
             {"refresh_01", nullptr}, {"refresh_02", nullptr}, {"beat", nullptr},       {"roll", nullptr},
             {"bomb", nullptr},
