@@ -4,8 +4,8 @@
 // the sprite system reads: PNG textures, image files (rectangles in the
 // textures), frame files (frames placing those images, nine-slice where the
 // GUI stretches a frame), actor files (frames on layers) and the catalogue
-// "2DSResource.meta" that names them all; besides, the particle textures
-// and the application icons as plain PNGs.
+// "2DSResource.meta" that names them all; besides, the particle textures,
+// the application icons and the open API's bar as plain PNGs.
 //
 //   artgen <bundle folder> <source folder> <emoji font>
 //   artgen --sheet <bundle folder> <picture>   a contact sheet of the art
@@ -169,6 +169,8 @@ const PlainPicture kPlainPictures[] = {
     // The application's icon, at the two sizes "Settings/app-info.json" lists.
     {"gui/icon.svg", "Icon.png", 57, 57},
     {"gui/icon.svg", "Icon@2x.png", 114, 114},
+    // The open API's web view bar.
+    {"gui/navigation_bar.svg", "VarnholtOpenApi_IOS_Bundle.bundle/varnholtSDKNavigationBar.png", 4, 44},
 };
 
 class Writer
@@ -611,6 +613,10 @@ private:
     bool PlainPictures()
     {
         for (const PlainPicture& p : kPlainPictures) {
+            std::error_code error;
+            std::filesystem::create_directories(std::filesystem::path(Out(p.file)).parent_path(), error);
+            if (error)
+                return Fail(Out(p.file) + ": " + error.message());
             ArtSurface picture(p.w, p.h);
             if (!Svg(picture, p.source, 0, 0, p.w, p.h) || !Png(picture, p.file))
                 return false;

@@ -93,7 +93,10 @@ protected:
     }
 
     // Replays one seed at every reseed, so that the game's waves repeat.
-    PlayTest::FixedSeed m_Seed{5u};
+    // The board's visuals draw from the same generator as the rules (link
+    // jitter, tile appearances), so the art's tile count shapes the waves:
+    // this seed's waves reach a fever with the bundle's ten kinds drawn.
+    PlayTest::FixedSeed m_Seed{4u};
     PairlinkAIEndlessMode* m_pRules = nullptr;
 };
 

@@ -268,11 +268,11 @@ TEST_P(PageEndToEnd, BoxWithoutParentWaitsOnItsOwnPageAndATapOnConfirmEndsBoth)
     ASSERT_EQ(out.runResult, 0);
     ASSERT_TRUE(out.opened) << (binary ? "binary" : "XML");
     EXPECT_TRUE(out.boxOnWaiting);
-    // The box's backdrop (the GUI art's grey panel face, 0.70 0.72 0.78)
-    // was drawn over the waiting page, and is gone after.
-    EXPECT_NEAR(Channel(out.boxPixel, 0), 179, 3) << std::hex << out.boxPixel;
-    EXPECT_NEAR(Channel(out.boxPixel, 8), 184, 3) << std::hex << out.boxPixel;
-    EXPECT_NEAR(Channel(out.boxPixel, 16), 199, 3) << std::hex << out.boxPixel;
+    // The box's backdrop (the GUI art's dialog frame, cream #fff8ea in its
+    // middle) was drawn over the waiting page, and is gone after.
+    EXPECT_NEAR(Channel(out.boxPixel, 0), 255, 3) << std::hex << out.boxPixel;
+    EXPECT_NEAR(Channel(out.boxPixel, 8), 248, 3) << std::hex << out.boxPixel;
+    EXPECT_NEAR(Channel(out.boxPixel, 16), 234, 3) << std::hex << out.boxPixel;
     EXPECT_TRUE(Differs(out.boxPixel, out.cornerPixel)) << std::hex << out.boxPixel << " " << out.cornerPixel;
     EXPECT_TRUE(Differs(out.boxPixel, out.afterPixel)) << std::hex << out.boxPixel << " " << out.afterPixel;
     EXPECT_EQ(out.calls, 1);
