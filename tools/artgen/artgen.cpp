@@ -654,6 +654,19 @@ extern "C" const char* __lsan_default_options()
     return "print_suppressions=0";
 }
 
+// In ThreadSanitizer builds: Pango sets up the font configuration on a
+// thread of its own, and fontconfig, GLib and Pango order that work in ways
+// an uninstrumented library does not show. Our own code gets no entry.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libfontconfig.so\n"
+           "race:libglib-2.0.so\n"
+           "race:libgobject-2.0.so\n"
+           "race:libpango\n"
+           "race:libharfbuzz.so\n"
+           "race:libcairo.so\n";
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--sheet")
