@@ -21,13 +21,13 @@ std::string Num(long value)
     return std::to_string(value);
 }
 
-std::string ImageFile(const std::string& path, const std::string& texture, const std::vector<Image>& images)
+std::string ImageFile(const std::string& path, const std::string& texture, const std::vector<ImageRect>& images)
 {
     std::string body = "<SCTexList" + Attr("SCTexAuto", "True") + Attr("SCTexAsyn", "False") +
                        Attr("SCTexManaged", "True") + Attr("SCTexIndex", "0") + "><SCTex" + Attr("Path", path) +
                        Attr("File", texture) + "/></SCTexList>\n<ImageList>\n";
     for (size_t id = 0; id < images.size(); ++id) {
-        const Image& image = images[id];
+        const ImageRect& image = images[id];
         body += "  <Image" + Attr("ID", Num(long(id))) + Attr("Name", image.name) + Attr("SrcX", Num(image.x)) +
                 Attr("SrcY", Num(image.y)) + Attr("SrcW", Num(image.w)) + Attr("SrcH", Num(image.h)) +
                 Attr("Alphablend", "True") + "/>\n";
@@ -47,7 +47,7 @@ std::string ImageRef(uint32_t imageGuid, int image, int x, int y, bool smooth = 
 
 // Touches hit a frame only inside a hit area: the touch background's frame
 // has one over its whole picture.
-std::string HitArea(const Image& image)
+std::string HitArea(const ImageRect& image)
 {
     return "<ColliderList><Collider" + Attr("Name", "hit") + Attr("Type", "0") + Attr("LT", Num(-image.w / 2)) +
            Attr("TP", Num(-image.h / 2)) + Attr("RT", Num(image.w / 2)) + Attr("BM", Num(image.h / 2)) +
@@ -56,31 +56,31 @@ std::string HitArea(const Image& image)
 
 } // namespace
 
-std::string FrameFile(uint32_t imageGuid, const std::vector<Image>& images, const std::vector<Frame>& frames)
+std::string FrameFile(uint32_t imageGuid, const std::vector<ImageRect>& images, const std::vector<Frame>& frames)
 {
     std::string body = "<ImageFile><File" + Attr("Resfile", Num(imageGuid)) + "/></ImageFile>\n<FrameList>\n";
     for (size_t id = 0; id < frames.size(); ++id) {
         const Frame& frame = frames[id];
-        const Image& image = images[size_t(frame.image)];
+        const ImageRect& image = images[size_t(frame.image)];
         body += "  <Frame" + Attr("ID", Num(long(id))) + Attr("Name", frame.name) + ">";
         switch (frame.placement.kind) {
-        case Placement::Centred:
+        case FramePlacement::Centred:
             body += "<ImageRefList>" + ImageRef(imageGuid, frame.image, -image.w / 2, -image.h / 2, true) + "</ImageRefList>";
             break;
-        case Placement::TopLeft:
+        case FramePlacement::TopLeft:
             body += "<ImageRefList>" + ImageRef(imageGuid, frame.image, 0, 0) + "</ImageRefList>";
             break;
-        case Placement::LeftMiddle:
+        case FramePlacement::LeftMiddle:
             body += "<ImageRefList>" + ImageRef(imageGuid, frame.image, 0, -image.h / 2, true) + "</ImageRefList>";
             break;
-        case Placement::NineSlice:
+        case FramePlacement::NineSlice:
             // The GUI places each slice itself; references stay at the origin.
             body += "<AcceptScale>True</AcceptScale><ImageRefList>";
             for (int slice = 0; slice < 9; ++slice)
                 body += ImageRef(imageGuid, frame.image + slice, 0, 0);
             body += "</ImageRefList>";
             break;
-        case Placement::Empty:
+        case FramePlacement::Empty:
             body += "<ImageRefList/>" + HitArea(image);
             break;
         }

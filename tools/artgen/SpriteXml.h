@@ -12,7 +12,7 @@
 namespace SpriteXml {
 
 // A rectangle of a texture, in pixels.
-struct Image
+struct ImageRect
 {
     int x, y, w, h;
     std::string name;
@@ -22,7 +22,7 @@ struct Image
 // sprites), from its top-left corner (GUI pictures), from the middle of its
 // left edge (link lines, which are stretched and turned from their start),
 // or cut into nine slices that the GUI stretches (borders in pixels).
-struct Placement
+struct FramePlacement
 {
     enum Kind
     {
@@ -41,7 +41,7 @@ struct Frame
 {
     std::string name;
     int image = 0;
-    Placement placement;
+    FramePlacement placement;
 };
 
 std::string Xml(const std::string& body);
@@ -49,12 +49,12 @@ std::string Attr(const char* name, const std::string& value);
 std::string Num(long value);
 
 // An image file over the texture `path` + `texture`.
-std::string ImageFile(const std::string& path, const std::string& texture, const std::vector<Image>& images);
+std::string ImageFile(const std::string& path, const std::string& texture, const std::vector<ImageRect>& images);
 
 // A frame file over the image file `imageGuid`; frame n is frames[n]. A
 // nine-slice frame uses nine consecutive images from its `image`, in row
 // order, which `images` must hold.
-std::string FrameFile(uint32_t imageGuid, const std::vector<Image>& images, const std::vector<Frame>& frames);
+std::string FrameFile(uint32_t imageGuid, const std::vector<ImageRect>& images, const std::vector<Frame>& frames);
 
 // One layer of an actor: a frame held from tick 0 (no frame: an empty
 // layer, kept so that layer numbers match the configuration).

@@ -87,7 +87,7 @@ int Pack(std::vector<Piece*> pieces, int width)
 }
 
 // The nine slices of a picture, in row order.
-void Slices(const Piece& p, const GuiFrameEntry& e, std::vector<Image>& images)
+void Slices(const Piece& p, const GuiFrameEntry& e, std::vector<ImageRect>& images)
 {
     const int xs[3] = {p.x, p.x + e.left, p.x + p.w - e.right};
     const int ws[3] = {e.left, p.w - e.left - e.right, e.right};
@@ -104,50 +104,50 @@ void Slices(const Piece& p, const GuiFrameEntry& e, std::vector<Image>& images)
 struct EffectArt
 {
     const char* name;
-    Placement::Kind placement;
+    FramePlacement::Kind placement;
 };
 
 const EffectArt kEffects[] = {
     // Special tiles: bombs, and the magnets of the endless game.
-    {"bomb", Placement::Centred},
-    {"star", Placement::Centred},
+    {"bomb", FramePlacement::Centred},
+    {"star", FramePlacement::Centred},
     // Link lines run from their start: stretched and turned from the left.
-    {"line_normal", Placement::LeftMiddle},
-    {"start_normal", Placement::Centred},
-    {"end_normal", Placement::Centred},
-    {"line_combo", Placement::LeftMiddle},
-    {"start_combo", Placement::Centred},
-    {"end_combo", Placement::Centred},
-    {"line_fever", Placement::LeftMiddle},
-    {"start_fever", Placement::Centred},
-    {"end_fever", Placement::Centred},
-    {"fly", Placement::Centred},
-    {"board_quick", Placement::Centred},
-    {"board_endless", Placement::Centred},
+    {"line_normal", FramePlacement::LeftMiddle},
+    {"start_normal", FramePlacement::Centred},
+    {"end_normal", FramePlacement::Centred},
+    {"line_combo", FramePlacement::LeftMiddle},
+    {"start_combo", FramePlacement::Centred},
+    {"end_combo", FramePlacement::Centred},
+    {"line_fever", FramePlacement::LeftMiddle},
+    {"start_fever", FramePlacement::Centred},
+    {"end_fever", FramePlacement::Centred},
+    {"fly", FramePlacement::Centred},
+    {"board_quick", FramePlacement::Centred},
+    {"board_endless", FramePlacement::Centred},
     // A tile's hint frame, attachments and overlays.
-    {"hint_frame", Placement::Centred},
-    {"clock", Placement::Centred},
-    {"attach_time", Placement::Centred},
-    {"attach_x2", Placement::Centred},
-    {"attach_x4", Placement::Centred},
-    {"attach_fresh", Placement::Centred},
-    {"attach_bomb", Placement::Centred},
-    {"bombx2", Placement::Centred},
-    {"bombx4", Placement::Centred},
-    {"ice", Placement::Centred},
-    {"ice_break", Placement::Centred},
-    {"select", Placement::Centred},
+    {"hint_frame", FramePlacement::Centred},
+    {"clock", FramePlacement::Centred},
+    {"attach_time", FramePlacement::Centred},
+    {"attach_x2", FramePlacement::Centred},
+    {"attach_x4", FramePlacement::Centred},
+    {"attach_fresh", FramePlacement::Centred},
+    {"attach_bomb", FramePlacement::Centred},
+    {"bombx2", FramePlacement::Centred},
+    {"bombx4", FramePlacement::Centred},
+    {"ice", FramePlacement::Centred},
+    {"ice_break", FramePlacement::Centred},
+    {"select", FramePlacement::Centred},
     // Coins, bursts, fever and bomb displays, the foreground marks.
-    {"coin", Placement::Centred},
-    {"burst", Placement::Centred},
-    {"fever", Placement::Centred},
-    {"shine", Placement::Centred},
-    {"timeover", Placement::Centred},
-    {"pinwheel", Placement::Centred},
-    {"boom", Placement::Centred},
-    {"fg_hint", Placement::Centred},
+    {"coin", FramePlacement::Centred},
+    {"burst", FramePlacement::Centred},
+    {"fever", FramePlacement::Centred},
+    {"shine", FramePlacement::Centred},
+    {"timeover", FramePlacement::Centred},
+    {"pinwheel", FramePlacement::Centred},
+    {"boom", FramePlacement::Centred},
+    {"fg_hint", FramePlacement::Centred},
     // Nothing drawn: it only gives the touch background its size.
-    {"touch", Placement::Empty},
+    {"touch", FramePlacement::Empty},
 };
 
 const char* const kBackgrounds[] = {"meadow", "forest", "night"};
@@ -257,16 +257,16 @@ private:
             if (!Svg(texture, "tiles/" + set.plate, 0, 0, kTile, kTile) ||
                 !Svg(texture, "tiles/" + set.gloss, (cells - 1) * kTile, 0, kTile, kTile))
                 return false;
-            std::vector<Image> faces;
+            std::vector<ImageRect> faces;
             for (int kind = 0; kind < kinds; ++kind) {
                 if (!Face(texture, (kind + 1) * kTile, set.faces[size_t(kind)]))
                     return false;
                 faces.push_back({(kind + 1) * kTile, 0, kTile, kTile, "tile_" + Num(kind)});
             }
-            const std::vector<Image> layerImages[kLayers] = {
+            const std::vector<ImageRect> layerImages[kLayers] = {
                 {{0, 0, kTile, kTile, "plate"}}, faces, {{(cells - 1) * kTile, 0, kTile, kTile, "gloss"}}};
             for (int layer = 1; layer <= kLayers; ++layer) {
-                const std::vector<Image>& images = layerImages[layer - 1];
+                const std::vector<ImageRect>& images = layerImages[layer - 1];
                 std::vector<Frame> frames;
                 for (int kind = 0; kind < kinds; ++kind)
                     frames.push_back({"tile_" + Num(kind), images.size() == 1 ? 0 : kind, {}});
@@ -318,12 +318,12 @@ private:
         const int count = int(std::size(kEffects));
         const int rows = (count + kColumns - 1) / kColumns;
         ArtSurface texture(PowerOfTwo(kColumns * kStride), PowerOfTwo(rows * kStride));
-        std::vector<Image> images;
+        std::vector<ImageRect> images;
         std::vector<Frame> frames;
         for (int i = 0; i < count; ++i) {
             const EffectArt& e = kEffects[i];
             const int x = (i % kColumns) * kStride + kPad, y = (i / kColumns) * kStride + kPad;
-            if (e.placement != Placement::Empty &&
+            if (e.placement != FramePlacement::Empty &&
                 !Svg(texture, std::string("effects/") + e.name + ".svg", x, y, kTile, kTile))
                 return false;
             images.push_back({x, y, kTile, kTile, e.name});
@@ -518,12 +518,12 @@ private:
             order.push_back(&p);
         const int height = Pack(order, kAtlasWidth);
         ArtSurface texture(kAtlasWidth, height);
-        std::vector<Image> images;
+        std::vector<ImageRect> images;
         std::vector<Frame> frames;
         for (const Piece& p : pieces) {
             if (!Svg(texture, p.source, p.x, p.y, p.w, p.h))
                 return false;
-            frames.push_back({p.name, int(images.size()), {Placement::Centred}});
+            frames.push_back({p.name, int(images.size()), {FramePlacement::Centred}});
             images.push_back({p.x, p.y, p.w, p.h, p.name});
         }
         const uint32_t imageGuid = m_nextGuid++;
@@ -569,16 +569,16 @@ private:
         if (height == 0 || height > kAtlasWidth * 2)
             return Fail("the GUI's pictures do not fit one texture");
         ArtSurface texture(kAtlasWidth, height);
-        std::vector<Image> images;
+        std::vector<ImageRect> images;
         std::vector<Frame> frames;
         for (size_t i = 0; i < entries.size(); ++i) {
             const GuiFrameEntry& e = entries[i];
             const Piece& p = pieces[i];
             if (!Svg(texture, p.source, p.x, p.y, p.w, p.h))
                 return false;
-            Frame frame{e.name, int(images.size()), {Placement::TopLeft}};
+            Frame frame{e.name, int(images.size()), {FramePlacement::TopLeft}};
             if (e.NineSlice()) {
-                frame.placement = {Placement::NineSlice, e.left, e.top, e.right, e.bottom};
+                frame.placement = {FramePlacement::NineSlice, e.left, e.top, e.right, e.bottom};
                 Slices(p, e, images);
             } else {
                 images.push_back({p.x, p.y, p.w, p.h, e.name});
