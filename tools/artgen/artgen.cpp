@@ -27,6 +27,10 @@ namespace {
 
 constexpr const char* kArtPath = "Art/Game/Pairlink/";
 constexpr const char* kGuiPath = "Art/GUI/";
+// The pictures sent with share messages ("Config/shareConfig.csv"); the game
+// reads each whole into a buffer of 32,768 bytes, so they stay small.
+constexpr const char* kSharePath = "Art/Share/";
+constexpr int kSharePictureSize = 96;
 constexpr const char* kCatalogue = "2DSResource.meta";
 constexpr int kTile = 64;   // pixels of one tile or effect cell
 constexpr int kKinds = 8;   // tile kinds per set: the most any mode deals
@@ -576,7 +580,12 @@ public:
             std::cerr << "artgen: cannot make " << m_bundle << "/" << kGuiPath << ": " << error.message() << "\n";
             return false;
         }
-        return Tiles() && Squares() && EffectsAndActors() && Gui() && Catalogue();
+        std::filesystem::create_directories(m_bundle + "/" + kSharePath, error);
+        if (error) {
+            std::cerr << "artgen: cannot make " << m_bundle << "/" << kSharePath << ": " << error.message() << "\n";
+            return false;
+        }
+        return Tiles() && Squares() && EffectsAndActors() && Gui() && Share() && Catalogue();
     }
 
 private:
@@ -889,6 +898,31 @@ private:
         m_modules.Add(imageGuid, "gui_image.xml", kGuiPath);
         m_sprites.Add(frameGuid, "gui.xml", kGuiPath);
         m_actions.Add(actorGuid, "gui_actor.xml", kGuiPath);
+        return true;
+    }
+
+    // One picture per share message: a coloured card with its sign.
+    bool Share()
+    {
+        struct Picture
+        {
+            const char* name;
+            Colour top, bottom;
+            Shape sign;
+        };
+        const Picture pictures[] = {
+            {"invite.png", {0.35f, 0.75f, 0.95f, 1}, {0.15f, 0.45f, 0.8f, 1}, Circle(0, -0.1f, 0.45f)},
+            {"topten.png", {1.0f, 0.85f, 0.3f, 1}, {0.9f, 0.55f, 0.1f, 1}, Star(5, 0.7f, 0.3f)},
+            {"highscore.png", {0.55f, 0.9f, 0.45f, 1}, {0.2f, 0.6f, 0.25f, 1}, Regular(3, 0.65f)},
+            {"bestscore.png", {0.95f, 0.5f, 0.6f, 1}, {0.7f, 0.2f, 0.4f, 1}, Star(8, 0.7f, 0.45f)},
+        };
+        for (const Picture& picture : pictures) {
+            Canvas canvas(kSharePictureSize, kSharePictureSize);
+            canvas.Gradient(0, 0, kSharePictureSize, picture.top, picture.bottom);
+            canvas.Fill(0, 0, kSharePictureSize, {1, 1, 1, 0.9f}, picture.sign);
+            if (!Check(canvas.WritePng(m_bundle + "/" + kSharePath + picture.name), picture.name))
+                return false;
+        }
         return true;
     }
 
