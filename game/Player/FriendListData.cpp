@@ -219,7 +219,7 @@ void FriendListData::ApplyReplyHeader(const CSProto::GetRankListRes& reply)
 {
     m_iTotalCount = reply.wTotalCount;
     m_iPageCount = (m_iTotalCount - 1) / PAGE_SIZE + 1;
-    SetRankTime(float(reply.dwValue5));
+    SetRankTime(reply.dwValue5);
 }
 
 void FriendListData::OnPage(const CSProto::GetRankListRes& reply, unsigned int sequenceId)
@@ -232,7 +232,7 @@ void FriendListData::OnPage(const CSProto::GetRankListRes& reply, unsigned int s
         FocusListData::self->SetFocusData(reply);
     if (PlayerData::self != nullptr)
         PlayerData::self->SetCurrentInviteInfo(reply.wValue6);
-    SetRankTime(float(reply.dwValue5));
+    SetRankTime(reply.dwValue5);
     if (LoginNM::self != nullptr)
         LoginNM::self->SetAddFriendNotify(reply.bValue7);
 
@@ -458,11 +458,11 @@ void FriendListData::SortFriendInfoFocusGroup(std::vector<std::string>& ids, int
         ids.push_back(info->id);
 }
 
-void FriendListData::SetRankTime(float seconds)
+void FriendListData::SetRankTime(uint32_t seconds)
 {
-    LoginNM* login = LoginNM::self;
-    const double last = login != nullptr ? double(login->GetRankTime()) : 0.0;
-    if (double(seconds) - last > double(RANK_PERIOD)) {
+    // Compared in double: server seconds are far beyond a float's whole
+    // numbers, and one second decides.
+    if (double(seconds) - m_dLastRankTime > double(RANK_PERIOD)) {
         for (auto& entry : m_Friends) {
             for (FriendModeData* data : {&entry.second.quick, &entry.second.endless}) {
                 data->score = 0;
@@ -471,8 +471,9 @@ void FriendListData::SetRankTime(float seconds)
         }
         m_iMyPage[0] = m_iMyPage[1] = 0;
     }
-    if (login != nullptr)
-        login->SetRankTime(seconds);
+    m_dLastRankTime = double(seconds);
+    if (LoginNM::self != nullptr)
+        LoginNM::self->SetRankTime(float(seconds));
     SocialPages::Get().RefreshPauseTime();
 }
 

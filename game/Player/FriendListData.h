@@ -155,7 +155,10 @@ public:
     // ranking order.
     void SortFriendInfoFocusGroup(std::vector<std::string>& ids, int mode, const std::vector<std::string>& focusIds);
 
-    void SetRankTime(float seconds);
+    // The server's rank time (seconds): more than a day after the last one,
+    // the week has turned and the cached scores and max combos are zeroed.
+    // The login flow keeps a copy.
+    void SetRankTime(uint32_t seconds);
 
     void RegisterObserver(std::unique_ptr<FriendListDataObserverHandlerBase> handler);
     void UnregisterObserver(void* object);
@@ -208,6 +211,7 @@ private:
     int m_iPageCount = 0;
     std::map<std::string, int> m_ShareStatus;
     int m_iSharesLeft = 0;
+    double m_dLastRankTime = 0.0; // seconds
 };
 
 } // namespace Lumora
