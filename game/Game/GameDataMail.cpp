@@ -412,8 +412,8 @@ bool GameData::AddPaper(const CSProto::MailEntry* entry)
     paper.text = MailText(entry->szContent);
 
     if (!m_bPaperInMainMenu)
-        m_bPaperInMainMenu = std::none_of(m_Papers.begin(), m_Papers.end(),
-                                          [&paper](const PaperInfo& q) { return q.id == paper.id; });
+        m_bPaperInMainMenu =
+            std::none_of(m_Papers.begin(), m_Papers.end(), [&paper](const PaperInfo& q) { return q.id == paper.id; });
     // At most one paper per sender: the newer one stays.
     for (auto q = m_Papers.begin(); q != m_Papers.end(); ++q) {
         if (q->id == paper.id)
@@ -425,7 +425,8 @@ bool GameData::AddPaper(const CSProto::MailEntry* entry)
             break;
         }
     }
-    auto at = std::find_if(m_Papers.begin(), m_Papers.end(), [&paper](const PaperInfo& q) { return q.time < paper.time; });
+    auto at =
+        std::find_if(m_Papers.begin(), m_Papers.end(), [&paper](const PaperInfo& q) { return q.time < paper.time; });
     if (at == m_Papers.end()) {
         if (m_Papers.size() >= MAX_PAPERS)
             return false;

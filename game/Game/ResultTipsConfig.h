@@ -8,10 +8,10 @@ namespace Lumora {
 // One row of "Config/resultTip.csv": the tips of the scores below a bound.
 struct ResultTip
 {
-    int bound = 0;        // scores below it use this row
-    int percent1 = 100;   // of reference 1
-    int percent2 = 100;   // of reference 2
-    std::string keys[4];  // language-table keys
+    int bound = 0;       // scores below it use this row
+    int percent1 = 100;  // of reference 1
+    int percent2 = 100;  // of reference 2
+    std::string keys[4]; // language-table keys
 };
 
 // The result page's tips under the score, in file order (increasing

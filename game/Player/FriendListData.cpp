@@ -392,8 +392,8 @@ void FriendListData::SyncSelfData(bool toList)
         info.quick.maxClear = 0;
         info.endless = player->GetEndlessRecord();
         for (int i = 0; i < AchieveManager::ACHIEVE_COUNT; ++i)
-            info.achievements[i] = uint8_t(
-                AchieveManager::self != nullptr ? AchieveManager::self->GetMyselfAchieveAdditionByInex(i) : 0);
+            info.achievements[i] =
+                uint8_t(AchieveManager::self != nullptr ? AchieveManager::self->GetMyselfAchieveAdditionByInex(i) : 0);
         return;
     }
     auto found = m_Friends.find(id);

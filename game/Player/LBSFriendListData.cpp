@@ -180,10 +180,8 @@ void LBSFriendListData::SetData(const CSProto::GetPlayerListByLocationRes* reply
             player.iconUrl = NearbyText(from.szIconUrl);
             m_Players.push_back(std::move(player));
         }
-        FillMode(1, reply->astScore1, std::min<size_t>(reply->bScoreCount1, std::size(reply->astScore1)),
-                 genderFilter);
-        FillMode(2, reply->astScore2, std::min<size_t>(reply->bScoreCount2, std::size(reply->astScore2)),
-                 genderFilter);
+        FillMode(1, reply->astScore1, std::min<size_t>(reply->bScoreCount1, std::size(reply->astScore1)), genderFilter);
+        FillMode(2, reply->astScore2, std::min<size_t>(reply->bScoreCount2, std::size(reply->astScore2)), genderFilter);
     } else if (KeepsOwnRow(genderFilter)) {
         for (int mode = 1; mode <= 2; ++mode) {
             if (!Scores(mode).empty())

@@ -190,8 +190,7 @@ std::string PaperRecordData::GetRecordByIndex(int index) const
     if (index < 0 || index >= usedSlots)
         return std::string();
     const int slot = (OldestSlot() + index) % SLOTS;
-    return GetTranslation(static_cast<unsigned long>(fromSelf[slot] != 0 ? TEXT_SENT : TEXT_RECEIVED)) +
-           GetText(slot);
+    return GetTranslation(static_cast<unsigned long>(fromSelf[slot] != 0 ? TEXT_SENT : TEXT_RECEIVED)) + GetText(slot);
 }
 
 void PaperRecordData::Encode(unsigned char* out) const

@@ -222,8 +222,8 @@ void AchieveManager::CompareWithAchieveTopData(int mode, int index, int value)
         return;
     const PlayerData* player = PlayerData::self;
     AchieveTopData candidate;
-    candidate.SetSelfAchieveTopData(true, player != nullptr ? player->GetPlayerID() : std::string(PLAYERID_NONE),
-                                    value, player != nullptr ? player->GetPlayerName() : std::string(),
+    candidate.SetSelfAchieveTopData(true, player != nullptr ? player->GetPlayerID() : std::string(PLAYERID_NONE), value,
+                                    player != nullptr ? player->GetPlayerName() : std::string(),
                                     player != nullptr ? player->GetPlayerIconUrl() : std::string());
     SetAchieveTopDataByModeIndex(mode, index, candidate);
 }

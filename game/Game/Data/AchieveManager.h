@@ -26,10 +26,10 @@ struct AchieveTopData
 
     // A holder with its snapshot; a value of 0 or less from anybody but the
     // player empties the holder instead.
-    void SetAchieveTopData(bool own, const CSProto::CltCommFriend& commonRecord, const CSProto::QuickPlayInfo& quickRecord,
-                           const CSProto::EndlessInfo& endlessRecord, const uint8_t* achievementBytes,
-                           const std::string& id, int32_t holderValue, const std::string& holderName,
-                           const std::string& holderIcon);
+    void SetAchieveTopData(bool own, const CSProto::CltCommFriend& commonRecord,
+                           const CSProto::QuickPlayInfo& quickRecord, const CSProto::EndlessInfo& endlessRecord,
+                           const uint8_t* achievementBytes, const std::string& id, int32_t holderValue,
+                           const std::string& holderName, const std::string& holderIcon);
     // The same without a snapshot.
     void SetSelfAchieveTopData(bool own, const std::string& id, int32_t holderValue, const std::string& holderName,
                                const std::string& holderIcon);

@@ -88,8 +88,7 @@ TEST_F(DebugCommands, GameMasterCommandsGoOneAfterTheOthersReply)
     PumpFor(40);
     EXPECT_EQ(RequestCount(CmdLineManager::CMD_GM), 1) << "the second waits for the first reply";
     ASSERT_TRUE(Pump([this] { return pages.calls.size() == 2; }));
-    EXPECT_EQ(pages.calls,
-              (std::vector<std::string>{"ShowGMReply done add coins 5", "ShowGMReply done add hearts 2"}));
+    EXPECT_EQ(pages.calls, (std::vector<std::string>{"ShowGMReply done add coins 5", "ShowGMReply done add hearts 2"}));
     EXPECT_TRUE(Commands().GetQueue().empty());
     EXPECT_FALSE(Commands().IsInFlight());
 }
@@ -139,10 +138,14 @@ TEST_F(DebugCommands, SharesAreReportedByTheirKey)
         int type;
     };
     const Case cases[] = {
-        {"MSG_SHARE_FRIEND_HIGH_SCORE", 0, 1}, {"MSG_SHARE_FRIEND_BEST_SCORE", 2, 1},
-        {"MSG_SHARE_FRIEND_CROWN", 1, 1},      {"MSG_SHARE_MOMENT_HIGH_SCORE", 0, 0},
-        {"MSG_SHARE_MOMENT_BEST_SCORE", 2, 0}, {"MSG_SHARE_MOMENT_CROWN", 1, 0},
-        {"", -1, 0},                           {"MSG_OTHER", -1, 0},
+        {"MSG_SHARE_FRIEND_HIGH_SCORE", 0, 1},
+        {"MSG_SHARE_FRIEND_BEST_SCORE", 2, 1},
+        {"MSG_SHARE_FRIEND_CROWN", 1, 1},
+        {"MSG_SHARE_MOMENT_HIGH_SCORE", 0, 0},
+        {"MSG_SHARE_MOMENT_BEST_SCORE", 2, 0},
+        {"MSG_SHARE_MOMENT_CROWN", 1, 0},
+        {"", -1, 0},
+        {"MSG_OTHER", -1, 0},
         {"MSG_INVITE", 3, 1},
     };
     Lumora::PlayerData::self->SetCurrentInviteInfo(2);

@@ -44,8 +44,8 @@ TEST(ResultTips, FirstRowAboveTheScoreDecidesByTheReferences)
     };
     // Reference 1 = 900, reference 2 = 500; 80 % of 900 is 720, 50 % of 500 is 250.
     const Case cases[] = {
-        {950, "ONE"}, {720, "TWO"}, {719, "THREE"}, {600, "THREE"}, {250, "FOUR"}, {249, nullptr},
-        {1000, "BIG1"}, // the first row's bound is not above 1000
+        {950, "ONE"},  {720, "TWO"},   {719, "THREE"}, {600, "THREE"},
+        {250, "FOUR"}, {249, nullptr}, {1000, "BIG1"}, // the first row's bound is not above 1000
     };
     for (const Case& c : cases) {
         const std::string* key = tips.GetTipKeyByScore(c.score, 500, 900);

@@ -326,12 +326,12 @@ TEST_F(MailboxServer, AcceptedHeartsShowTheGainOfAtLeastOne)
         Data().Reset();
         const CSProto::HeartRec heart = Heart(7, 100);
         Data().AddHeart(&heart);
-        server.SetScript(GameData::CMD_ACCEPT_HEART, [&c](const FakeGameServer::Request& request,
-                                                          FakeGameServer::Reply& reply) {
-            CSProto::AcceptHeartRes& res = reply.body->stAcceptHeartRes;
-            res.dwValue2 = uint32_t(request.body->stAcceptHeartReq.value);
-            res.stHeartInfo.dwHeartNum = c.heartsAfter;
-        });
+        server.SetScript(GameData::CMD_ACCEPT_HEART,
+                         [&c](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                             CSProto::AcceptHeartRes& res = reply.body->stAcceptHeartRes;
+                             res.dwValue2 = uint32_t(request.body->stAcceptHeartReq.value);
+                             res.stHeartInfo.dwHeartNum = c.heartsAfter;
+                         });
         Lumora::PlayerData::self->DealHeartInfo(CSProto::HeartInfo{});
         Data().RequestAcceptHeart(7);
         ASSERT_TRUE(Pump([this] { return pages.PageCalls().size() == 1; }));
@@ -383,13 +383,13 @@ TEST_F(MailboxServer, AttachmentRepliesDeleteOrReflagTheirMail)
     for (const CSProto::MailEntry& mail : {Mail(1, 10, 1, 1), Mail(2, 20, 1, 2)})
         Data().AddMail(&mail);
     Data().SetRewardMailInfoUnchanged();
-    server.SetScript(GameData::CMD_MAIL_ATTACH, [](const FakeGameServer::Request& request,
-                                                   FakeGameServer::Reply& reply) {
-        CSProto::RecvMailAttachRes& res = reply.body->stRecvMailAttachRes;
-        res.ullMailID = request.body->stRecvMailAttachReq.ullMailID;
-        res.bValue1 = 1;
-        res.bValue2 = res.ullMailID == 2 ? 1 : 0; // mail 2 is deleted
-    });
+    server.SetScript(GameData::CMD_MAIL_ATTACH,
+                     [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                         CSProto::RecvMailAttachRes& res = reply.body->stRecvMailAttachRes;
+                         res.ullMailID = request.body->stRecvMailAttachReq.ullMailID;
+                         res.bValue1 = 1;
+                         res.bValue2 = res.ullMailID == 2 ? 1 : 0; // mail 2 is deleted
+                     });
     Data().RequestAcceptRewardMail();
     ASSERT_TRUE(Pump([] { return GameData::self->GetRewardMailCount() == 1 && GameData::self->IsMailFlagChanged(); }));
     EXPECT_EQ(RequestCount(GameData::CMD_MAIL_ATTACH), 2);

@@ -44,14 +44,14 @@ protected:
     static NoticeManager& Manager() { return *NoticeManager::self; }
     void ScriptList(uint16_t result, const std::vector<uint8_t>& types)
     {
-        server.SetScript(NoticeManager::CMD_NOTICE_LIST, [result, types](const FakeGameServer::Request&,
-                                                                         FakeGameServer::Reply& reply) {
-            CSProto::GetNoticeListRes& res = reply.body->stGetNoticeListRes;
-            res.nResult = result;
-            res.wCount = uint16_t(types.size());
-            for (size_t i = 0; i < types.size(); ++i)
-                res.astNotice[i] = Notice(100 + i, types[i]);
-        });
+        server.SetScript(NoticeManager::CMD_NOTICE_LIST,
+                         [result, types](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                             CSProto::GetNoticeListRes& res = reply.body->stGetNoticeListRes;
+                             res.nResult = result;
+                             res.wCount = uint16_t(types.size());
+                             for (size_t i = 0; i < types.size(); ++i)
+                                 res.astNotice[i] = Notice(100 + i, types[i]);
+                         });
     }
     bool RequestAndWait()
     {

@@ -50,26 +50,26 @@ protected:
         FocusListData::self->SetFocusDataMinNum(5);
         group = std::make_shared<GroupServer>();
         std::shared_ptr<GroupServer> state = group;
-        server.SetScript(FriendListData::CMD_RANK_LIST, [state](const FakeGameServer::Request& request,
-                                                                FakeGameServer::Reply& reply) {
-            const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
-            CSProto::GetRankListRes& out = reply.body->stGetRankListRes;
-            const bool focus = asked.bValue1 == FriendListData::KIND_FOCUS;
-            const std::vector<std::string>& ids = focus ? state->followed : state->friends;
-            out.bValue1 = focus ? uint8_t(asked.bValue2 - 3) : asked.bValue2;
-            out.bValue3 = asked.bPage;
-            out.bValue4 = asked.bPage;
-            out.wTotalCount = uint16_t(state->friends.size());
-            out.bCount = uint8_t(ids.size());
-            for (size_t i = 0; i < ids.size(); ++i)
-                out.astFriend[i] = Entry(ids[i], uint32_t(100 - i));
-            out.bValue8 = uint8_t(state->followed.size());
-            out.bValue9 = state->state;
-        });
-        server.SetScript(FocusListData::CMD_SET_FOCUS, [state](const FakeGameServer::Request&,
-                                                               FakeGameServer::Reply& reply) {
-            reply.body->stSetFocusGroupMemberRes.value = uint32_t(state->changeResult);
-        });
+        server.SetScript(FriendListData::CMD_RANK_LIST,
+                         [state](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                             const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
+                             CSProto::GetRankListRes& out = reply.body->stGetRankListRes;
+                             const bool focus = asked.bValue1 == FriendListData::KIND_FOCUS;
+                             const std::vector<std::string>& ids = focus ? state->followed : state->friends;
+                             out.bValue1 = focus ? uint8_t(asked.bValue2 - 3) : asked.bValue2;
+                             out.bValue3 = asked.bPage;
+                             out.bValue4 = asked.bPage;
+                             out.wTotalCount = uint16_t(state->friends.size());
+                             out.bCount = uint8_t(ids.size());
+                             for (size_t i = 0; i < ids.size(); ++i)
+                                 out.astFriend[i] = Entry(ids[i], uint32_t(100 - i));
+                             out.bValue8 = uint8_t(state->followed.size());
+                             out.bValue9 = state->state;
+                         });
+        server.SetScript(FocusListData::CMD_SET_FOCUS,
+                         [state](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                             reply.body->stSetFocusGroupMemberRes.value = uint32_t(state->changeResult);
+                         });
     }
     void TearDown() override
     {
@@ -181,8 +181,7 @@ TEST_F(FocusGroup, EnteringTheViewChoosesTheRankingOrTheEditor)
         EXPECT_EQ(Focus().EnterFocus(1), 0) << "the loaded list answers at once";
         EXPECT_EQ(pages.Count(c.opens), 2);
         PumpFor(50);
-        while (server.WaitForRequest(FriendListData::CMD_RANK_LIST, nullptr, 0)) {
-        }
+        while (server.WaitForRequest(FriendListData::CMD_RANK_LIST, nullptr, 0)) {}
     }
 }
 

@@ -84,20 +84,20 @@ protected:
     void ScriptPages(const std::vector<CSProto::CltFriendEntry>& rows, uint16_t total, int answerForPageZero = 0,
                      uint16_t result = 0)
     {
-        server.SetScript(FriendListData::CMD_RANK_LIST, [=](const FakeGameServer::Request& request,
-                                                            FakeGameServer::Reply& reply) {
-            const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
-            CSProto::GetRankListRes& out = reply.body->stGetRankListRes;
-            out.nResult = result;
-            out.bValue1 = asked.bValue2;
-            out.bValue4 = asked.bPage;
-            out.bValue3 = asked.bPage == 0 ? uint8_t(answerForPageZero) : asked.bPage;
-            out.dwValue5 = 1000;
-            out.wTotalCount = total;
-            out.bCount = uint8_t(rows.size());
-            for (size_t i = 0; i < rows.size(); ++i)
-                out.astFriend[i] = rows[i];
-        });
+        server.SetScript(FriendListData::CMD_RANK_LIST,
+                         [=](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                             const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
+                             CSProto::GetRankListRes& out = reply.body->stGetRankListRes;
+                             out.nResult = result;
+                             out.bValue1 = asked.bValue2;
+                             out.bValue4 = asked.bPage;
+                             out.bValue3 = asked.bPage == 0 ? uint8_t(answerForPageZero) : asked.bPage;
+                             out.dwValue5 = 1000;
+                             out.wTotalCount = total;
+                             out.bCount = uint8_t(rows.size());
+                             for (size_t i = 0; i < rows.size(); ++i)
+                                 out.astFriend[i] = rows[i];
+                         });
     }
     bool WaitForResults(size_t count)
     {
@@ -201,16 +201,16 @@ TEST_F(FriendRanking, RemovedFriendsLeaveEveryListAndGoBackToTheServer)
     Friends().RequestFriendData(1, 1, FriendListData::NOTIFY_MAIN_MENU);
     ASSERT_TRUE(WaitForResults(1));
     EXPECT_EQ(Friends().AddFriend("LATER"), nullptr);
-    server.SetScript(FriendListData::CMD_RANK_LIST, [](const FakeGameServer::Request& request,
-                                                       FakeGameServer::Reply& reply) {
-        CSProto::GetRankListRes& out = reply.body->stGetRankListRes;
-        out.bValue4 = request.body->stGetRankListReq.bPage;
-        out.bValue3 = out.bValue4;
-        out.wTotalCount = 1;
-        out.bIDCount = 2;
-        std::strcpy(out.aszPlayerID[0], "F2");
-        std::strcpy(out.aszPlayerID[1], "LATER");
-    });
+    server.SetScript(FriendListData::CMD_RANK_LIST,
+                     [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                         CSProto::GetRankListRes& out = reply.body->stGetRankListRes;
+                         out.bValue4 = request.body->stGetRankListReq.bPage;
+                         out.bValue3 = out.bValue4;
+                         out.wTotalCount = 1;
+                         out.bIDCount = 2;
+                         std::strcpy(out.aszPlayerID[0], "F2");
+                         std::strcpy(out.aszPlayerID[1], "LATER");
+                     });
     Friends().RequestFriendData(1, 1, FriendListData::NOTIFY_MAIN_MENU);
     ASSERT_TRUE(WaitForResults(2));
     EXPECT_EQ(Friends().GetFriendInfo("F2"), nullptr);
@@ -244,14 +244,14 @@ TEST_F(FriendRanking, ANewWeekZeroesScoresAndMaxCombos)
 TEST_F(FriendRanking, UnknownFriendsAreFetchedTenAtATime)
 {
     server.SetReplyDelay(std::chrono::milliseconds(50));
-    server.SetScript(FriendListData::CMD_RANK_LIST, [](const FakeGameServer::Request& request,
-                                                       FakeGameServer::Reply& reply) {
-        const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
-        CSProto::GetRankListRes& out = reply.body->stGetRankListRes;
-        out.bCount = asked.bIDCount;
-        for (int i = 0; i < asked.bIDCount; ++i)
-            out.astFriend[i] = Entry(asked.aszPlayerID[i], 5);
-    });
+    server.SetScript(FriendListData::CMD_RANK_LIST,
+                     [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                         const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
+                         CSProto::GetRankListRes& out = reply.body->stGetRankListRes;
+                         out.bCount = asked.bIDCount;
+                         for (int i = 0; i < asked.bIDCount; ++i)
+                             out.astFriend[i] = Entry(asked.aszPlayerID[i], 5);
+                     });
     std::vector<std::string> told;
     struct Observer
     {
@@ -304,14 +304,14 @@ TEST_F(FriendRanking, HeartCoolDownsRunOnlyWithTheHeartSwitchOn)
 
 TEST_F(FriendRanking, ShareStatusComesFromASuccessfulList)
 {
-    server.SetScript(FriendListData::CMD_SHARE_STATUS, [](const FakeGameServer::Request&,
-                                                          FakeGameServer::Reply& reply) {
-        CSProto::GetShareStatusRes& out = reply.body->stGetShareStatusRes;
-        out.dwValue = 3;
-        out.stList.iCount = 2;
-        std::strcpy(out.stList.astStatus[0].szPlayerID, "F1");
-        out.stList.astStatus[0].dwValue = 4;
-    });
+    server.SetScript(FriendListData::CMD_SHARE_STATUS,
+                     [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                         CSProto::GetShareStatusRes& out = reply.body->stGetShareStatusRes;
+                         out.dwValue = 3;
+                         out.stList.iCount = 2;
+                         std::strcpy(out.stList.astStatus[0].szPlayerID, "F1");
+                         out.stList.astStatus[0].dwValue = 4;
+                     });
     Friends().RequestShareStatusList();
     ASSERT_TRUE(Pump([] { return FriendListData::self->GetSharesLeft() != 0; }));
     EXPECT_EQ(Friends().GetSharesLeft(), 1);
