@@ -23,7 +23,7 @@ std::function<void(int)>& RecordPercentHandler()
 
 CmdLineManager::~CmdLineManager()
 {
-    if (GameSocketService* service = GameSocketService::GetInstance())
+    if (GameSocketService* service = GameSocketService::GetExisting())
         service->RemoveRequest(this);
 }
 

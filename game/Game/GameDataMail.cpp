@@ -80,7 +80,7 @@ int YearDay(uint64_t seconds)
 void Withdraw(unsigned int& requestId)
 {
     if (requestId != 0) {
-        if (GameSocketService* service = GameSocketService::GetInstance())
+        if (GameSocketService* service = GameSocketService::GetExisting())
             service->RemoveRequest(requestId);
     }
     requestId = 0;

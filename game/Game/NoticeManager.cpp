@@ -18,14 +18,14 @@ NoticeManager::NoticeManager()
 
 NoticeManager::~NoticeManager()
 {
-    if (GameSocketService* service = GameSocketService::GetInstance())
+    if (GameSocketService* service = GameSocketService::GetExisting())
         service->RemoveRequest(this);
 }
 
 void NoticeManager::Init()
 {
     if (m_uRequestID != 0) {
-        if (GameSocketService* service = GameSocketService::GetInstance())
+        if (GameSocketService* service = GameSocketService::GetExisting())
             service->RemoveRequest(m_uRequestID);
     }
     m_bFirstLogin = true;

@@ -63,6 +63,11 @@ GameSocketService* GameSocketService::GetInstance()
     return instance.get();
 }
 
+GameSocketService* GameSocketService::GetExisting()
+{
+    return Instance().get();
+}
+
 void GameSocketService::DestroyInstance()
 {
     Instance().reset();

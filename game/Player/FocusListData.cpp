@@ -33,13 +33,13 @@ FocusListData::FocusListData()
 
 FocusListData::~FocusListData()
 {
-    if (GameSocketService* service = GameSocketService::GetInstance())
+    if (GameSocketService* service = GameSocketService::GetExisting())
         service->RemoveRequest(this);
 }
 
 void FocusListData::Reset()
 {
-    if (GameSocketService* service = GameSocketService::GetInstance())
+    if (GameSocketService* service = GameSocketService::GetExisting())
         service->RemoveRequest(this);
     m_bFocusListExists = false;
     m_bInitEditPending = false;

@@ -112,7 +112,7 @@ FriendListData::FriendListData()
 
 FriendListData::~FriendListData()
 {
-    if (GameSocketService* service = GameSocketService::GetInstance())
+    if (GameSocketService* service = GameSocketService::GetExisting())
         service->RemoveRequest(this);
 }
 
@@ -133,7 +133,7 @@ void FriendListData::Init()
     m_iMyPage[0] = m_iMyPage[1] = 0;
     m_iTotalCount = 0;
     m_iPageCount = 0;
-    if (GameSocketService* service = GameSocketService::GetInstance())
+    if (GameSocketService* service = GameSocketService::GetExisting())
         service->RemoveRequest(this);
 }
 

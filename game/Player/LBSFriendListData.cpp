@@ -70,13 +70,13 @@ LBSFriendListData::LBSFriendListData() : m_pRecords(std::make_unique<std::array<
 
 LBSFriendListData::~LBSFriendListData()
 {
-    if (GameSocketService* service = GameSocketService::GetInstance())
+    if (GameSocketService* service = GameSocketService::GetExisting())
         service->RemoveRequest(this);
 }
 
 void LBSFriendListData::Init()
 {
-    if (GameSocketService* service = GameSocketService::GetInstance())
+    if (GameSocketService* service = GameSocketService::GetExisting())
         service->RemoveRequest(this);
     m_iPaperMaxSize = 1;
     m_iMaxNoResponse = 0;
