@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DataServerFixture.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
 #include "PlayerData.h"
 #include "RecordingSocialPages.h"
+#include "SocialListFixture.h"
 
 using Lumora::FocusListData;
 using Lumora::FriendListData;
@@ -36,16 +36,12 @@ struct GroupServer
     int32_t changeResult = 0;
 };
 
-class FocusGroup : public DataServerFixture
+class FocusGroup : public SocialListFixture
 {
 protected:
     void SetUp() override
     {
-        DataServerFixture::SetUp();
-        Lumora::PlayerData::Create();
-        Lumora::PlayerData::self->SetPlayerID("ME");
-        FriendListData::Create();
-        FocusListData::Create();
+        SocialListFixture::SetUp();
         FocusListData::self->SetFocusDataMaxNum(10);
         FocusListData::self->SetFocusDataMinNum(5);
         group = std::make_shared<GroupServer>();
@@ -70,13 +66,6 @@ protected:
                          [state](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
                              reply.body->stSetFocusGroupMemberRes.value = uint32_t(state->changeResult);
                          });
-    }
-    void TearDown() override
-    {
-        FocusListData::Destroy();
-        FriendListData::Destroy();
-        Lumora::PlayerData::Destroy();
-        DataServerFixture::TearDown();
     }
     static FocusListData& Focus() { return *FocusListData::self; }
     void Follow(int count)

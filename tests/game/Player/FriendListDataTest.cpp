@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "DataServerFixture.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
 #include "GUIComponent.h"
 #include "GUIManager.h"
 #include "PlayerData.h"
 #include "RecordingSocialPages.h"
+#include "SocialListFixture.h"
 
 using Lumora::FriendListData;
 using Lumora::FriendPageResult;
@@ -56,26 +56,19 @@ public:
     std::vector<FriendPageResult> results;
 };
 
-class FriendRanking : public DataServerFixture
+class FriendRanking : public SocialListFixture
 {
 protected:
     void SetUp() override
     {
-        DataServerFixture::SetUp();
-        Lumora::PlayerData::Create();
-        Lumora::PlayerData::self->SetPlayerID("ME");
-        FriendListData::Create();
-        Lumora::FocusListData::Create();
+        SocialListFixture::SetUp();
         Vezaz::GUIManager::Create();
         Vezaz::GUIManager::self->components[1] = &watcher;
     }
     void TearDown() override
     {
         Vezaz::GUIManager::Destroy();
-        Lumora::FocusListData::Destroy();
-        FriendListData::Destroy();
-        Lumora::PlayerData::Destroy();
-        DataServerFixture::TearDown();
+        SocialListFixture::TearDown();
     }
     static FriendListData& Friends() { return *FriendListData::self; }
 
