@@ -135,6 +135,40 @@ bool WStrCopy(wchar_t* dst, int count, const wchar_t* src)
     return BoundedCopy(dst, count, src, "WStrCopy error!!");
 }
 
+std::string Utf8Prefix(const std::string& text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    size_t cut = maxBytes;
+    auto byte = [&text](size_t at) { return static_cast<unsigned char>(text[at]); };
+    // The first byte left out continues a character (10xxxxxx): find that
+    // character's lead byte; it is dropped when it does not end before the
+    // cut. A stray continuation byte counts as a character of its own.
+    if ((byte(cut) & 0xC0) == 0x80) {
+        for (size_t back = 1; back <= 3 && back <= cut; ++back) {
+            const unsigned char c = byte(cut - back);
+            if ((c & 0xC0) == 0x80)
+                continue;
+            if ((c & 0xC0) == 0xC0) {
+                const size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+                if (back < length)
+                    cut -= back;
+            }
+            break;
+        }
+    }
+    return text.substr(0, cut);
+}
+
+void CopyUtf8Field(char* dst, size_t size, const std::string& text)
+{
+    if (dst == nullptr || size == 0)
+        return;
+    const std::string fitted = Utf8Prefix(text, size - 1);
+    std::memcpy(dst, fitted.data(), fitted.size());
+    std::memset(dst + fitted.size(), 0, size - fitted.size());
+}
+
 void TrimString(std::string& text)
 {
     auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };

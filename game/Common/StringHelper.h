@@ -37,6 +37,13 @@ void MemCopy(void* dst, const void* src, int n);
 // nothing written, for a null pointer or size <= 0.
 bool StrCopy(char* dst, int size, const char* src);
 bool WStrCopy(wchar_t* dst, int count, const wchar_t* src);
+// The longest prefix of text of at most maxBytes bytes that does not end
+// inside a UTF-8 character: a character cut by the limit is left out whole.
+// Bytes that are not UTF-8 count as characters of one byte.
+std::string Utf8Prefix(const std::string& text, size_t maxBytes);
+// Writes Utf8Prefix(text, size - 1) into dst and fills the rest of its size
+// bytes with zeros (a fixed text field of a record). Nothing for size 0.
+void CopyUtf8Field(char* dst, size_t size, const std::string& text);
 // Removes leading and trailing white space as isspace classifies it.
 void TrimString(std::string& text);
 // The url when it starts with "http://" or "https://", else "http://" + url.

@@ -3,6 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "NoticeManager.h"
+#include "LogReporter.h"
+#include "LBSFriendListData.h"
+#include "FriendListData.h"
+#include "FocusListData.h"
+#include "ConfigCenter.h"
+#include "CmdLineManager.h"
+#include "AchieveManager.h"
 #include "App.h"
 #include "BGVisual.h"
 #include "Box2dManager.h"

@@ -1,5 +1,6 @@
 #include "GameAIComponent.h"
 
+#include "FocusListData.h"
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"

@@ -13,6 +13,7 @@
 #include "GameHelper.h"
 #include "GameSocketService.h"
 #include "IAPProductData.h"
+#include "LBSFriendListData.h"
 #include "Managers.h"
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"
@@ -39,7 +40,6 @@ constexpr int kLastAfterLoginStep = 8;
 constexpr int kSoundStep = 3;
 constexpr int kGameModeQuick = 1;
 constexpr double kBytesPerMebibyte = 1048576.0;
-constexpr uint8_t kMailTypePaper = 3;
 // Longest title a score message formats, as the phone's buffer held.
 constexpr size_t kScoreTitleLimit = 255;
 
@@ -192,9 +192,7 @@ void GameData::Initialize()
     m_pShopWaiterContext = nullptr;
     m_iLoginRewardDay = 0;
     m_LoginReward.clear();
-    m_Mails.clear();
-    m_Papers.clear();
-    m_Hearts.clear();
+    ResetMailbox();
     m_bNoticeMailsChanged = false;
     m_iReadNoticeCount = 0;
 }
@@ -477,14 +475,14 @@ void GameData::NotificationRecvNewMail(unsigned int, const unsigned char* body, 
 {
     if (body == nullptr || length < sizeof(CSProto::MailEntry))
         return;
-    CSProto::MailEntry mail;
-    std::memcpy(static_cast<void*>(&mail), body, sizeof(mail));
-    if (mail.bMailType == kMailTypePaper) {
-        m_Papers.push_back(mail);
+    auto mail = std::make_unique<CSProto::MailEntry>();
+    std::memcpy(static_cast<void*>(mail.get()), body, sizeof(CSProto::MailEntry));
+    if (mail->bMailType == CSProto::kMailTypePaper) {
+        AddPaper(mail.get());
         if (LBSFriendListData* nearby = LBSFriendListData::self)
             nearby->SavePaperRecord();
     } else {
-        m_Mails.push_back(mail);
+        AddMail(mail.get());
     }
 }
 
@@ -494,7 +492,7 @@ void GameData::NotificationRecvNewHeart(unsigned int, const unsigned char* body,
         return;
     CSProto::HeartRec heart;
     std::memcpy(static_cast<void*>(&heart), body, sizeof(heart));
-    m_Hearts.push_back(heart);
+    AddHeart(&heart);
 }
 
 void GameData::NotificationRecvKillApp(unsigned int, const unsigned char*, unsigned int)

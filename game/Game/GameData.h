@@ -16,6 +16,62 @@ namespace Lumora {
 
 class LoginUIComp;
 
+// The mailbox's records, built from the server's (texts up to their first
+// zero byte).
+struct AttachmentData
+{
+    uint8_t type = 0;
+    uint8_t value = 0;
+    uint16_t count = 0;
+};
+
+struct MailInfo
+{
+    uint64_t id = 0;
+    uint64_t time = 0; // seconds
+    uint8_t type = 0;
+    uint8_t flag = 0; // bit 0: read
+    uint8_t attachCount = 0;
+    uint8_t value4 = 0; // the record's fourth flag byte
+    std::string senderId;
+    std::string senderName;
+    std::string text;    // the 64-byte text
+    std::string content; // the 280-byte text
+    std::vector<AttachmentData> attachments;
+    bool HasRead() const { return (flag & 1u) != 0; }
+};
+
+// A paper: a mail of type 3 from another player.
+struct PaperInfo
+{
+    uint64_t id = 0;
+    uint64_t time = 0;
+    uint8_t value4 = 0;
+    uint8_t flag = 0; // bit 0: read
+    std::string senderId;
+    std::string senderName;
+    std::string senderIconUrl;
+    std::string text;
+    bool HasRead() const { return (flag & 1u) != 0; }
+};
+
+struct HeartData
+{
+    int32_t dateChange = 0; // set on the first heart of each day in the order
+    uint32_t id = 0;
+    uint64_t time = 0; // seconds
+    std::string senderId;
+    bool IsDateChange() const { return dateChange != 0; }
+};
+
+struct TopTenData
+{
+    int32_t score = 0;
+    std::string playerId;
+    std::string name;
+    std::string iconUrl;
+};
+
 // Wait frames after each preloading step; all 0, so the steps run on
 // consecutive frames.
 constexpr int LOGIN_PRELOADING_STEPS = 9;
@@ -23,7 +79,8 @@ extern const int LOGIN_PRELOADING_TIME[LOGIN_PRELOADING_STEPS];
 
 // The client's store of server-fed data that is not the player profile: the
 // server clock, the shop's item lists, the login reward table, the score
-// messages, the handlers of the server's notifications 110, 115, 117, 118
+// messages, the mailbox (mails, papers, gifted hearts, the friends' top ten;
+// GameDataMail.cpp), the handlers of the server's notifications 110, 115, 117, 118
 // and 224, the preloading steps that warm resources up while the login
 // runs, the flags the screen loader and the game flow share, the debug
 // console's switches and the debug output lines.
@@ -50,9 +107,26 @@ public:
         CMD_NEW_MAIL = 115,
         CMD_COMPRESSED = 117,
         CMD_KILL_APP = 118,
+        CMD_ACCEPT_HEART = 136,
+        CMD_HEART_LIST = 138,
         CMD_SHOP_LIST = 164,
+        CMD_SEND_MAIL = 166,
+        CMD_MAIL_LIST = 168,
+        CMD_MAIL_FLAG = 172,
+        CMD_MAIL_ATTACH = 174,
+        CMD_TOP_TEN = 182,
         CMD_STEAL_HEART = 224,
     };
+    // Mailbox caps.
+    static constexpr size_t MAX_PAPERS = 50;
+    static constexpr size_t MAX_HEARTS = 50;
+    static constexpr int REWARD_MAILS_SHOWN = 5;
+    static constexpr int ORDINARY_MAILS_SHOWN = 10;
+    static constexpr int MAIL_TAB_MAX = 50;
+    static constexpr int ACCEPT_ALL_HEARTS = -1;
+    // Server result of an accept whose hearts were already taken.
+    static constexpr int16_t RESULT_HEART_GONE = 26;
+    using TopTenWaiter = std::function<void(void* context)>;
     // The shop tabs: type 2 and 1 come from the shop reply, type 0 (store
     // products) stays empty here.
     enum ShopType : int16_t
@@ -166,10 +240,82 @@ public:
     void SetIsRankSerail(bool serial) { m_bRankSerial = serial; }
     bool IsRankSerail() const { return m_bRankSerial; }
 
-    // What notifications 110 and 115 bring, until the mailbox lands.
-    const std::vector<CSProto::MailEntry>& GetMails() const { return m_Mails; }
-    const std::vector<CSProto::MailEntry>& GetPapers() const { return m_Papers; }
-    const std::vector<CSProto::HeartRec>& GetHearts() const { return m_Hearts; }
+    // Mailbox: mails (GameDataMail.cpp).
+    void RequestGetMailInfoList();
+    void AddMail(const CSProto::MailEntry* entry);
+    void ReorderMail(const MailInfo& mail);
+    void DelMailInfoByID(uint64_t id);
+    const MailInfo* GetMailInfoByID(uint64_t id) const;
+    const MailInfo* GetMailInfoByIndex(int index) const;
+    const MailInfo* GetRewardMailInfoByIndex(int index) const;
+    int GetMailOrderIndexByID(uint64_t id) const;
+    uint64_t GetRewardMailIDByOrderIndex(int index) const;
+    size_t GetMailCount() const { return m_MailMap.size(); }
+    size_t GetOrdinaryMailCount() const { return m_MailOrder.size(); }
+    size_t GetRewardMailCount() const { return m_RewardMailOrder.size(); }
+    void RequestFlagMailByIndex(int index);
+    void RequestFlagMail(uint64_t id);
+    void RequestGetMailAttach(uint64_t id);
+    void RequestAcceptRewardMail();
+    void SetInMailLayout(bool open);
+    void SetInHeartLayout(bool open);
+    int GetSystemMailProNum() const;
+    int GetSystemMailNum() const;
+    int GetNewSystemMailNum() const;
+    int GetActivityMailProNum() const;
+    int GetActivityMailNum() const;
+    int GetNewActivityMailNum() const;
+    bool IsMailInfoChanged() const { return m_bMailsChanged; }
+    void SetMailInfoUnchanged() { m_bMailsChanged = false; }
+    bool IsRewardMailInfoChanged() const { return m_bRewardMailsChanged; }
+    void SetRewardMailInfoUnchanged() { m_bRewardMailsChanged = false; }
+    bool IsMailFlagChanged() const { return m_bMailFlagChanged; }
+    void SetMailFlagUnchanged() { m_bMailFlagChanged = false; }
+    bool IsMailListReceived() const { return m_bMailListReceived; }
+    int GetReadActivityNoticeNum() const { return m_iReadNoticeCount; }
+
+    // Mailbox: papers.
+    // True when the paper was stored.
+    bool AddPaper(const CSProto::MailEntry* entry);
+    bool RequestSendPaper(const std::string& receiverId, const std::string& text);
+    void RequestFlagPaper(int index);
+    const PaperInfo* GetPaperInfoByIndex(int index) const;
+    int GetPaperCount() const { return int(m_Papers.size()); }
+    int GetNotReadPaperCount() const;
+    int GetNotReadPaperIDCount() const;
+    bool FindPlayerInPaper(const std::string& playerId) const;
+    void RequestDelPaperInfoAll();
+    static bool ComparePlayerID(const PaperInfo& a, const PaperInfo& b) { return a.senderId < b.senderId; }
+    static bool CheckSamePlayerID(const PaperInfo& a, const PaperInfo& b) { return a.senderId == b.senderId; }
+    bool IsPaperInfoChanged() const { return m_bPapersChanged; }
+    void SetPaperInfoUnchanged() { m_bPapersChanged = false; }
+    bool IsPaperInMainMenuShow() const { return m_bPaperInMainMenu; }
+    void SetPaperInMainMenuShow(bool show) { m_bPaperInMainMenu = show; }
+    bool IsLBSPaperRemind() const { return m_bLBSPaperRemind; }
+    void SetLBSPaperRemind(bool remind) { m_bLBSPaperRemind = remind; }
+    unsigned int GetPaperRequestID() const { return m_uPaperRequestID; }
+
+    // Mailbox: hearts friends gave.
+    void RequestGetHeartDataList();
+    void AddHeart(const CSProto::HeartRec* record);
+    bool ReorderHeart(HeartData& heart);
+    void DelHeartDataByID(uint32_t id);
+    void ReorderHeartDateChange(HeartData& heart, HeartData* previous, HeartData* next);
+    void RequestAcceptHeart(int id);
+    const HeartData* GetHeartDataByIndex(int index) const;
+    const HeartData* GetHeartDataByID(uint32_t id) const;
+    uint32_t GetHeartIDByOrderIndex(int index) const;
+    int GetHeartCount() const { return int(m_HeartOrder.size()); }
+    bool IsHeartDataGetFailed() const { return !m_bHeartListReceived; }
+    bool IsHeartDataChanged() const { return m_bHeartsChanged; }
+    void SetHeartDataUnchanged() { m_bHeartsChanged = false; }
+
+    // Mailbox: the friends' top ten of each mode.
+    void RequestTopTenList();
+    void WaitUntilTopTenDataOK(void* context, TopTenWaiter waiter);
+    int GetTopTenCountByMode(int mode) const;
+    const TopTenData* GetTopTenDataByIndex(int index, int mode) const;
+    int GetSelfTopTenMedalTypeByMode(int mode) const;
 
     static void SetQuitHandler(QuitHandler handler);
     // The debug console's quit: the same normal end as notification 118.
@@ -237,6 +383,23 @@ public:
     float GetVideoMemory() const { return m_fVideoMemory; }
 
 private:
+    void ResetMailbox();
+    void OnMailList(const CSProto::GetMailListRes& reply, unsigned int sequenceId);
+    void OnMailListFailed(int code, unsigned int sequenceId);
+    void OnMailAttach(const CSProto::RecvMailAttachRes& reply, unsigned int sequenceId);
+    void OnMailAttachFailed(int code, unsigned int sequenceId);
+    void AttachReplyArrived();
+    void OnSendPaper(const CSProto::SendMailRes& reply, unsigned int sequenceId);
+    void OnSendPaperFailed(int code, unsigned int sequenceId);
+    void OnHeartList(const CSProto::GetHeartListRes& reply, unsigned int sequenceId);
+    void OnHeartListFailed(int code, unsigned int sequenceId);
+    void OnAcceptHeart(const CSProto::AcceptHeartRes& reply, unsigned int sequenceId);
+    void OnAcceptHeartFailed(int code, unsigned int sequenceId);
+    void RemoveAcceptedHearts(int id);
+    void OnTopTen(const CSProto::GetFriendTopListRes& reply, unsigned int sequenceId);
+    void OnTopTenFailed(int code, unsigned int sequenceId);
+    void CallTopTenWaiter();
+    void LogMailbox() const;
     void OnShopItemList(const CSProto::DiamondExchangeMartRes& reply, unsigned int sequenceId);
     void OnShopItemListFailed(int code, unsigned int sequenceId);
     void CallShopWaiter();
@@ -284,9 +447,34 @@ private:
     void* m_pShopWaiterContext; // the waiter's, not owned
     int m_iLoginRewardDay;
     std::vector<int16_t> m_LoginReward;
-    std::vector<CSProto::MailEntry> m_Mails;
-    std::vector<CSProto::MailEntry> m_Papers;
-    std::vector<CSProto::HeartRec> m_Hearts;
+    // Mailbox.
+    uint8_t m_uAttachPending = 0;
+    bool m_bMailListReceived = false;
+    bool m_bHeartListReceived = false;
+    bool m_bPapersChanged = false;
+    bool m_bPaperInMainMenu = false;
+    bool m_bLBSPaperRemind = false;
+    bool m_bRewardMailsChanged = false;
+    bool m_bMailsChanged = false;
+    bool m_bMailFlagChanged = false;
+    bool m_bHeartsChanged = false;
+    bool m_bTopTenWaiterArmed = false;
+    unsigned int m_uMailListRequestID = 0;
+    unsigned int m_uPaperRequestID = 0;
+    unsigned int m_uHeartListRequestID = 0;
+    unsigned int m_uTopTenRequestID = 0;
+    std::map<uint64_t, MailInfo> m_MailMap;
+    std::vector<uint64_t> m_MailOrder;       // no attachments, newest first
+    std::vector<uint64_t> m_RewardMailOrder; // with attachments, newest first
+    std::vector<PaperInfo> m_Papers;         // newest first
+    std::string m_strPaperReceiver;
+    std::string m_strPaperText;
+    std::map<uint32_t, HeartData> m_HeartMap;
+    std::vector<uint32_t> m_HeartOrder; // newest first
+    void* m_pTopTenContext = nullptr;   // the waiter's, not owned
+    TopTenWaiter m_TopTenWaiter;
+    std::vector<TopTenData> m_QuickTopTen;
+    std::vector<TopTenData> m_EndlessTopTen;
     // Output of notification 117; a member so that unpacking allocates nothing.
     std::array<unsigned char, COMPRESS_BUFFER_SIZE> m_DecompressBuffer;
     bool m_bNotificationsCreated = false;

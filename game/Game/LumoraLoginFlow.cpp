@@ -8,6 +8,7 @@
 #include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
 #include "LoginRoadPage.h"
+#include "LogReporter.h"
 #include "LumoraLoginLinks.h"
 #include "Managers.h"
 #include "PlayerData.h"
@@ -88,6 +89,16 @@ void LumoraLoginFlow::ShowWakeupBox(int text)
 {
     MessageBoxUI::ShowMessageBox(GetTranslation(TEXT_WAKEUP_TITLE), GetTranslation(text), nullptr, -1.0f, false,
                                  MessageBoxUI::BUTTONS_ONE, std::string(), std::string(), true);
+}
+
+} // namespace Lumora
+
+namespace Lumora {
+
+void LumoraLoginFlow::PlatformShareSucceeded()
+{
+    if (LogReporter::self != nullptr)
+        LogReporter::self->SendCurShareLog();
 }
 
 } // namespace Lumora

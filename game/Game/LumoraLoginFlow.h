@@ -28,6 +28,8 @@ public:
     void PlatformLoginSuccess(LoginRet& ret) override;
     void PlatformLoginFailed(LoginRet& ret) override;
     void PlatformWakeup(WakeupRet& ret) override;
+    // The log reporter reports the share of its current key.
+    void PlatformShareSucceeded() override;
 
 private:
     static void ShowWakeupBox(int text);

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "NoticeManager.h"
+#include "LBSFriendListData.h"
+#include "FriendListData.h"
+#include "ConfigCenter.h"
+#include "AchieveManager.h"
 #include "ComboEffectManager.h"
 #include "Debug.h"
 #include "EntityManager.h"
@@ -224,6 +229,39 @@ void LumoraLoginLinks::BeforeAuthSuccess()
     if (Vezaz::EntityManager* entities = Vezaz::EntityManager::self) {
         Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, kEventEnteredGame);
         entities->OnEvent(&event);
+    }
+}
+
+bool LumoraLoginLinks::RequestFollowUp(unsigned int cmd)
+{
+    GameData* data = GameData::self;
+    switch (cmd) {
+    case GameData::CMD_TOP_TEN:
+        if (data == nullptr)
+            return false;
+        data->RequestTopTenList();
+        return true;
+    case GameData::CMD_HEART_LIST:
+        if (data == nullptr)
+            return false;
+        data->RequestGetHeartDataList();
+        return true;
+    case GameData::CMD_MAIL_LIST:
+        if (data == nullptr)
+            return false;
+        data->RequestGetMailInfoList();
+        return true;
+    case NoticeManager::CMD_NOTICE_LIST:
+        if (NoticeManager::self == nullptr)
+            return false;
+        NoticeManager::self->RequestNoticeList(CSProto::GetNoticeReason_EnterGame);
+        return true;
+    case FriendListData::CMD_SHARE_STATUS:
+        if (FriendListData::self == nullptr)
+            return false;
+        FriendListData::self->RequestShareStatusList();
+        return true;
+    default: return false;
     }
 }
 

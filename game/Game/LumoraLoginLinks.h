@@ -48,6 +48,9 @@ public:
     void OnLoginTokenAccepted(const CSProto::AccountLoginRes& reply) override;
     void OnEnterGame(const CSProto::EnterGameRes& reply) override;
     void BeforeAuthSuccess() override;
+    // The mailbox's lists (182, 138, 168), the notices (184) and the share
+    // status (198) are asked by their stores.
+    bool RequestFollowUp(unsigned int cmd) override;
     void AfterFollowUps() override;
 
 private:

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "CSReplySlot.h"
+#include "FriendListData.h"
+#include "AchieveManager.h"
 #include "Debug.h"
 #include "AIComponent.h"
 #include "Entity.h"
@@ -75,14 +77,13 @@ std::string Text(int id)
 }
 
 // The six achievement values of a mode's record in the answer, by
-// achievement index.
+// achievement index, as the achievements measure them.
 template <class Info>
-void CompareAchievements(AchieveManager& achievements, int kind, const Info& info, int bestStageOrFever)
+void CompareAchievements(AchieveManager& achievements, int kind, const Info& info,
+                         int32_t (*value)(const Info&, int))
 {
-    const int values[6] = {int(info.dwBestScore), int(info.wBestCombo), int(info.bBestBomb),
-                           int(info.dwBestPlay),  bestStageOrFever,     int(info.wGoldMedal)};
-    for (int index = 0; index < 6; ++index)
-        achievements.CompareWithAchieveTopData(kind, index, values[index]);
+    for (int index = 0; index < AchieveManager::ACHIEVE_COUNT; ++index)
+        achievements.CompareWithAchieveTopData(kind, index, value(info, index));
 }
 
 } // namespace
@@ -337,8 +338,8 @@ void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply
                                                 strnlen(reply.stFriend.szPlayerID, sizeof(reply.stFriend.szPlayerID)))
                                   : std::string();
         if (reply.bHasFriend == 1 && FriendListData::self != nullptr) {
-            if (CSProto::CltFriendEntry* entry = FriendListData::self->AddFriend(friendId))
-                *entry = reply.stFriend;
+            if (FriendListData::FriendInfo* info = FriendListData::self->AddFriend(friendId))
+                info->SyncData(reply.stFriend);
         }
         // DealSeasonScore has applied the remaining items.
         Debug::Trace("[Gameplay] RankChange: %d from %d to %d\n", int(reply.bValue16), oldBest, newBest);
@@ -350,9 +351,9 @@ void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply
                                              reply.bValue18, reply.bValue19);
         if (AchieveManager::self != nullptr) {
             CompareAchievements(*AchieveManager::self, kModeQuick, reply.stQuickPlayInfo,
-                                reply.stQuickPlayInfo.bBestStage);
+                                &AchieveManager::QuickAchieveValue);
             CompareAchievements(*AchieveManager::self, kModeEndless, reply.stEndlessInfo,
-                                reply.stEndlessInfo.bBestFever);
+                                &AchieveManager::EndlessAchieveValue);
         }
         std::vector<int> combos;
         for (const ComboInfo& info : m_ComboInfos)

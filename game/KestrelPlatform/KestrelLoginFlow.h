@@ -13,6 +13,7 @@ public:
     virtual void PlatformLoginSuccess(LoginRet& ret) = 0;
     virtual void PlatformLoginFailed(LoginRet& ret) = 0;
     virtual void PlatformWakeup(WakeupRet& ret) = 0;
+    virtual void PlatformShareSucceeded() {}
 };
 
 } // namespace Lumora

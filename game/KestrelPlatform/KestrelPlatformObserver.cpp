@@ -22,10 +22,14 @@ void KestrelPlatformObserver::OnLoginNotify(LoginRet& ret)
 
 void KestrelPlatformObserver::OnShareNotify(ShareRet& ret)
 {
+    const bool ok = ret.flag == kFlagSuccess;
+    if (ok) {
+        if (KestrelLoginFlow* flow = m_util.GetLoginFlow())
+            flow->PlatformShareSucceeded();
+    }
     Vezaz::EntityManager* entities = Vezaz::EntityManager::self;
     if (!entities)
         return;
-    const bool ok = ret.flag == kFlagSuccess;
     Vezaz::Event event(kEventCategory, ok ? kEventShareSucceeded : kEventShareFailed, ok ? nullptr : &ret);
     entities->OnEvent(&event);
 }

@@ -88,6 +88,10 @@ public:
     // Before the held requests go out: own data synchronised, the
     // entered-game event posted.
     virtual void BeforeAuthSuccess() {}
+    // A follow-up request that a store sends itself, with its own reply
+    // handling (and its own guards): true when a store took it, false to
+    // let the service send the zeroed body without slots.
+    virtual bool RequestFollowUp(unsigned int /*cmd*/) { return false; }
     // After the follow-up requests: the shared configuration is loaded.
     virtual void AfterFollowUps() {}
 };

@@ -63,6 +63,11 @@ GameSocketService* GameSocketService::GetInstance()
     return instance.get();
 }
 
+GameSocketService* GameSocketService::GetExisting()
+{
+    return Instance().get();
+}
+
 void GameSocketService::DestroyInstance()
 {
     Instance().reset();
@@ -446,10 +451,13 @@ void GameSocketService::AfterEnterGame()
     m_pLinks->AfterFollowUps();
 }
 
-// The answers belong to the stores that ask for these lists; the zeroed
-// bodies are the ones the login sends (the notice list with reason 0).
+// The answers belong to the stores that ask for these lists: a store the
+// links know sends its own request; otherwise the zeroed body goes out (the
+// notice list with reason 0) and its answer finds no slot.
 void GameSocketService::SendFollowUp(unsigned int cmd)
 {
+    if (m_pLinks->RequestFollowUp(cmd))
+        return;
     auto body = std::make_unique<CSProto::GsBody>();
     body->construct(cmd);
     SendCrsMsg(cmd, reinterpret_cast<unsigned char*>(body.get()), int(CSProto::GsBody::BodySize(cmd)), nullptr,

@@ -52,6 +52,8 @@ public:
 
     // Made on first use.
     static GameSocketService* GetInstance();
+    // The instance when it has been made, else null (never makes one).
+    static GameSocketService* GetExisting();
     // Ends the process-wide instance (tests, shutdown).
     static void DestroyInstance();
 

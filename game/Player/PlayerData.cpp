@@ -7,6 +7,11 @@
 #include <iterator>
 #include <memory>
 
+#include "NoticeManager.h"
+#include "LBSFriendListData.h"
+#include "FriendListData.h"
+#include "FocusListData.h"
+#include "AchieveManager.h"
 #include "ActivityListData.h"
 #include "CSReplySlot.h"
 #include "Debug.h"
@@ -455,13 +460,35 @@ void PlayerData::DealCltPlayer(const CSProto::CltPlayer& record, bool fromLogin)
         focus->SetFocusDataMaxNum(record.wFocusMaxNum);
 }
 
+PlayerData::ModeRecord PlayerData::QuickRecordOf(const CSProto::QuickPlayInfo& info)
+{
+    ModeRecord record;
+    ApplyCommonRecord(record, info);
+    record.bestStageOrFever = info.bBestStage;
+    return record;
+}
+
+PlayerData::ModeRecord PlayerData::EndlessRecordOf(const CSProto::EndlessInfo& info)
+{
+    ModeRecord record;
+    ApplyCommonRecord(record, info);
+    record.bestStageOrFever = info.bBestFever;
+    record.maxClear = info.wMaxClear;
+    return record;
+}
+
+void PlayerData::SetModeRecord(int mode, const ModeRecord& record)
+{
+    ModeRecord& target = mode == 1 ? m_Quick : m_Endless;
+    const float rank = target.rank;
+    target = record;
+    target.rank = rank;
+}
+
 void PlayerData::ApplyModeRecords(const CSProto::QuickPlayInfo& quick, const CSProto::EndlessInfo& endless)
 {
-    ApplyCommonRecord(m_Quick, quick);
-    m_Quick.bestStageOrFever = quick.bBestStage;
-    ApplyCommonRecord(m_Endless, endless);
-    m_Endless.bestStageOrFever = endless.bBestFever;
-    m_Endless.maxClear = endless.wMaxClear;
+    SetModeRecord(1, QuickRecordOf(quick));
+    SetModeRecord(2, EndlessRecordOf(endless));
 }
 
 void PlayerData::DealSeasonScore(const CSProto::SeasonScoreRes& reply)
@@ -542,7 +569,7 @@ void PlayerData::DealCltConfig(const CSProto::CltConfig& config)
     }
     if (AchieveManager* achievements = AchieveManager::self) {
         for (int i = 0; i < int(std::size(config.astAchieve)); ++i)
-            achievements->InitAchieveConfig(i, config.astAchieve[i]);
+            achievements->InitAchieveConfig(i, &config.astAchieve[i]);
     }
     if (PairlinkConfig* gameplay = PairlinkConfig::self) {
         if (config.dwValue1 != 0)
@@ -863,8 +890,20 @@ void PlayerData::Logout()
         GameData::self->Reset();
     if (IAPProductData::self != nullptr)
         IAPProductData::self->Reset();
+    if (FriendListData::self != nullptr)
+        FriendListData::self->Init();
+    // The followed group is the signed-in player's: the next player must
+    // not start from this one's group, flags or edit.
+    if (FocusListData::self != nullptr)
+        FocusListData::self->Reset();
+    if (LBSFriendListData::self != nullptr)
+        LBSFriendListData::self->Init();
     if (ActivityListData::self != nullptr)
         ActivityListData::self->Reset();
+    if (NoticeManager::self != nullptr)
+        NoticeManager::self->Init();
+    if (AchieveManager::self != nullptr)
+        AchieveManager::self->Init();
     if (TutorialManager::self != nullptr)
         TutorialManager::self->Init();
     if (Game::self != nullptr)

@@ -127,6 +127,8 @@ public:
     void SetBalance(int diamonds) { m_iDiamonds = diamonds; }
     void UpdateCoinNumFromReward(int coins);
     void UpdateHeartNumFromReward(int hearts) { m_iHearts = hearts; }
+    // A heart record of a reply (accepted hearts, rewards).
+    void DealHeartInfo(const CSProto::HeartInfo& heart) { ApplyHeartInfo(heart); }
     // Set when a game result has arrived; the rating prompt waits for it.
     void SetFinishGameOnce(bool finished) { m_bFinishGameOnce = finished; }
     bool IsFinishGameOnce() const { return m_bFinishGameOnce; }
@@ -141,6 +143,11 @@ public:
     int GetScoreByMode(int mode) const { return Record(mode).score; }
     int GetScoreLastByMode(int mode) const { return Record(mode).lastScore; }
     int GetScoreBestByMode(int mode) const { return Record(mode).bestScore; }
+    // A mode's records as a whole (1 quick, else endless); the rank stays.
+    void SetModeRecord(int mode, const ModeRecord& record);
+    // The records of a mode's server record, the rank left at 0.
+    static ModeRecord QuickRecordOf(const CSProto::QuickPlayInfo& info);
+    static ModeRecord EndlessRecordOf(const CSProto::EndlessInfo& info);
     void SetRankQuickMode(int rank) { m_Quick.rank = RankOf(rank); }
     void SetRankEndlessMode(int rank) { m_Endless.rank = RankOf(rank); }
 

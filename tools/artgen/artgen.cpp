@@ -171,6 +171,12 @@ const PlainPicture kPlainPictures[] = {
     {"gui/icon.svg", "Icon@2x.png", 114, 114},
     // The open API's web view bar.
     {"gui/navigation_bar.svg", "VarnholtOpenApi_IOS_Bundle.bundle/varnholtSDKNavigationBar.png", 4, 44},
+    // The pictures sent with share messages ("Config/shareConfig.csv"); the
+    // game reads each whole into a buffer of 32,768 bytes, so they stay small.
+    {"share/invite.svg", "Art/Share/invite.png", 96, 96},
+    {"share/topten.svg", "Art/Share/topten.png", 96, 96},
+    {"share/highscore.svg", "Art/Share/highscore.png", 96, 96},
+    {"share/bestscore.svg", "Art/Share/bestscore.png", 96, 96},
 };
 
 class Writer

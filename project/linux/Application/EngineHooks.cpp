@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "Debug.h"
-#include "LinuxPaths.h"
+#include "LogReporter.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPAudio.h"
@@ -21,7 +21,6 @@
 #include "NPRenderPostProcessing.h"
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
-#include "v3oCrashReportRecord.h"
 #include "v3oFrameWorkHooks.h"
 #include "v3oImeController.h"
 #include "v3oMainThreadQueue.h"
@@ -109,11 +108,7 @@ void EngineHooks::Install()
 
     // The previous run died of a fatal signal: its crash record goes into
     // the last player's save file.
-    Fill(hooks.saveCrashLog, [](const std::string& marker) {
-        std::string error;
-        if (!v3oCrashReportRecord::Save(LinuxPaths::UserDir(), error))
-            Debug::Trace("[Shell] crash record of %s not stored: %s", marker.c_str(), error.c_str());
-    });
+    Fill(hooks.saveCrashLog, [](const std::string& marker) { Lumora::LogReporter::SaveCrashLog(marker); });
 
     // HTTP callbacks that touch the game arrive through the main-thread queue.
     NPHTTPClient::SetMainThreadPoster([](std::function<void()> task) { v3oMainThreadQueue::Post(std::move(task)); });

@@ -4,6 +4,7 @@
 
 #include "AnaDevicesUtil.h"
 #include "App.h"
+#include "CmdLineManager.h"
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
@@ -43,12 +44,14 @@ void FrameworkHooks::DestroyGame()
     Lumora::Game::DestroyManagers();
     Lumora::ScreenShotUtil::DestroyIns();
     Lumora::KestrelPlatformUtil::DestroyIns();
+    Lumora::CmdLineManager::Destroy();
     GameSocketService::DestroyInstance();
 }
 
 void FrameworkHooks::Install()
 {
     v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
+    Fill(hooks.createCmdLineManager, [] { Lumora::CmdLineManager::Create(); });
     // The save file exists before the engine configuration is read.
     Fill(hooks.createGameSave, [] { Lumora::GameSave::Create(); });
     Fill(hooks.createGameAndApp, [] { CreateApp(); });

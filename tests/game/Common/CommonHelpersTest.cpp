@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace Lumora;
 
 TEST(SplitString, PiecesBetweenSeparators)
@@ -30,6 +32,36 @@ TEST(SplitString, PiecesBetweenSeparators)
         expected.insert(expected.end(), c.pieces.begin(), c.pieces.end());
         EXPECT_EQ(out, expected) << c.text;
     }
+}
+
+TEST(Utf8Prefix, CutsOnlyBetweenCharacters)
+{
+    // "é" is 2 bytes, "€" 3, "😀" 4.
+    struct Case
+    {
+        std::string text;
+        size_t limit;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"abc", 5, "abc"},
+        {"abc", 2, "ab"},
+        {"a\xC3\xA9", 2, "a"},               // é cut after its first byte
+        {"a\xC3\xA9", 3, "a\xC3\xA9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 4, "\xE2\x82\xAC"}, // the second € left out whole
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+        {"x\xF0\x9F\x98\x80", 4, "x"},
+        {"x\xF0\x9F\x98\x80", 5, "x\xF0\x9F\x98\x80"},
+        {"ab\x80\x80", 3, "ab\x80"},          // stray continuation bytes are single characters
+        {"\xC3\xA9", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8Prefix(c.text, c.limit), c.prefix) << c.text << " / " << c.limit;
+
+    char field[4];
+    std::memset(field, 'z', sizeof(field));
+    CopyUtf8Field(field, sizeof(field), "a\xE2\x82\xAC");
+    EXPECT_EQ(std::string(field, sizeof(field)), std::string("a\0\0\0", 4)) << "the € does not fit in 3 bytes";
 }
 
 TEST(IntToStringEx, PadsOnTheLeft)

@@ -13,6 +13,7 @@
 #include "TestLanguage.h"
 #include "GameHelper.h"
 #include "IAPProductData.h"
+#include "LBSFriendListData.h"
 #include "Managers.h"
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
@@ -122,11 +123,14 @@ TEST_F(GameDataServer, FailedShopReplyKeepsTheListsAndStillCallsTheWaiter)
 TEST_F(GameDataServer, CompressedMailActsAsTheMailItHolds)
 {
     ASSERT_TRUE(PushAndWait(GameData::CMD_COMPRESSED, *Compressed(MailPacket(1)),
-                            [] { return !GameData::self->GetMails().empty(); }));
-    EXPECT_EQ(Data().GetMails()[0].ullMailID, 77u);
+                            [] { return GameData::self->GetMailCount() != 0; }));
+    EXPECT_NE(Data().GetMailInfoByID(77), nullptr);
     ASSERT_TRUE(PushAndWait(GameData::CMD_COMPRESSED, *Compressed(MailPacket(3)),
-                            [] { return !GameData::self->GetPapers().empty(); }));
-    EXPECT_EQ(Lumora::LBSFriendListData::self->paperRecordSaves, 1);
+                            [] { return GameData::self->GetPaperCount() != 0; }));
+    EXPECT_EQ(Data().GetMailCount(), 1u) << "a paper is no mail";
+    const Lumora::PaperRecordData* record = Lumora::LBSFriendListData::self->GetPaperRecordByID("", false);
+    ASSERT_NE(record, nullptr) << "the paper reaches its sender's paper record";
+    EXPECT_EQ(record->usedSlots, 1);
 }
 
 TEST_F(GameDataServer, DamagedOrNestedCompressedNotificationsAreDropped)
@@ -161,9 +165,9 @@ TEST_F(GameDataServer, DamagedOrNestedCompressedNotificationsAreDropped)
             mail->stMailEntry.ullMailID = 9;
             return mail;
         }(),
-        [] { return !GameData::self->GetMails().empty(); }));
-    ASSERT_EQ(Data().GetMails().size(), 1u);
-    EXPECT_EQ(Data().GetMails()[0].ullMailID, 9u);
+        [] { return GameData::self->GetMailCount() != 0; }));
+    ASSERT_EQ(Data().GetMailCount(), 1u);
+    EXPECT_NE(Data().GetMailInfoByID(9), nullptr);
 }
 
 TEST_F(GameDataServer, KillAppQuitsThroughTheNormalEnd)
@@ -178,8 +182,8 @@ TEST_F(GameDataServer, HeartNotificationIsRecorded)
 {
     auto heart = Body(GameData::CMD_NEW_HEART);
     heart->stHeartRec.dwHeartID = 12;
-    ASSERT_TRUE(PushAndWait(GameData::CMD_NEW_HEART, *heart, [] { return !GameData::self->GetHearts().empty(); }));
-    EXPECT_EQ(Data().GetHearts()[0].dwHeartID, 12u);
+    ASSERT_TRUE(PushAndWait(GameData::CMD_NEW_HEART, *heart, [] { return GameData::self->GetHeartCount() != 0; }));
+    EXPECT_EQ(Data().GetHeartIDByOrderIndex(0), 12u);
 }
 
 class GameDataStore : public ::testing::Test

@@ -9,6 +9,7 @@
 
 #include "Box2dManager.h"
 #include "EncryptFile.h"
+#include "FriendListData.h"
 #include "GameData.h"
 #include "GameFixture.h"
 #include "FrameworkFixture.h"
@@ -211,12 +212,14 @@ TEST_F(GameListenerTest, WhilePausedTimersPagesAndStoresRunButNotTheWorld)
     TheGame().Pause(true);
     Loader().EnterSplash();
     const int pages = Lumora::PanelCenter::self->updates;
-    const int friends = Lumora::FriendListData::self->updates;
+    // A friend whose heart switch is on counts his cool-down down.
+    Lumora::FriendListData::FriendInfo* heartFriend = Lumora::FriendListData::self->AddFriendIntoList("F1");
+    heartFriend->heartCoolDown = 1.0f;
     for (int i = 0; i < 3; ++i)
         Vezaz::App::self->Update(0.03f);
     EXPECT_EQ(fired.count, 1);
     EXPECT_EQ(Lumora::PanelCenter::self->updates, pages + 3);
-    EXPECT_EQ(Lumora::FriendListData::self->updates, friends + 3);
+    EXPECT_NEAR(heartFriend->heartCoolDown, 0.91f, 1e-4f) << "the data stores run while paused";
     EXPECT_EQ(visual->updates, 0);
     EXPECT_EQ(Loader().GetPendingScreen(), Lumora::LumoraLoader::LT_Splash) << "the loader waits";
 

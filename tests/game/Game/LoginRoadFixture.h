@@ -54,6 +54,7 @@ class LoginRoadFixture : public GameTest::GameFixture
 {
 protected:
     static constexpr const char* kServerOpenId = "SRV-OPEN-1";
+    static constexpr const char* kPlayerId = "P-ADA";
 
     void SetUp() override
     {
@@ -92,6 +93,7 @@ protected:
             CSProto::EnterGameRes& res = reply.body->stEnterGameRes;
             res.chHasData = 1;
             res.bValue = 1;
+            std::strcpy(res.stStaticPlayer.szPlayerID, kPlayerId);
             std::strcpy(res.stStaticPlayer.szName, "Ada");
             res.stLoginReward.wRewardDay = 1; // present
             res.stLoginReward.wValue = 3;     // the day

@@ -1,7 +1,13 @@
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "AchieveManager.h"
 #include "ComboEffectManager.h"
+#include "ConfigCenter.h"
+#include "FriendListData.h"
+#include "LinuxPaths.h"
+#include "NoticeManager.h"
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSave.h"
@@ -69,11 +75,21 @@ TEST_F(LoginRoadFixture, MessagingLoginCarriesBridgeTokensAndFillsTheStores)
     EXPECT_TRUE(Lumora::RateManager::self->IsShopRateEnable());
     EXPECT_EQ(Lumora::RateManager::self->GetRewardHeartNum(), 3);
     EXPECT_EQ(Lumora::RateManager::self->GetRewardCoinNum(), 40);
-    EXPECT_EQ(Lumora::AchieveManager::self->quickRecords, 1);
-    EXPECT_EQ(Lumora::AchieveManager::self->endlessRecords, 1);
-    EXPECT_EQ(Lumora::FriendListData::self->selfSyncs, 1);
-    EXPECT_EQ(Lumora::LBSFriendListData::self->paperRecordLoads, 1);
-    EXPECT_EQ(Lumora::ConfigCenter::self->shareConfigLoads, 1);
+    const Lumora::AchieveTopData* holder = Lumora::AchieveManager::self->GetAchieveTopData(2, 5);
+    ASSERT_NE(holder, nullptr) << "the player holds every achievement after the login";
+    EXPECT_EQ(holder->playerId, kPlayerId);
+    const Lumora::FriendListData::FriendInfo* own = Lumora::FriendListData::self->GetFriendInfo(kPlayerId);
+    ASSERT_NE(own, nullptr) << "the own row is in the friend list";
+    EXPECT_TRUE(own->isSelf);
+    EXPECT_EQ(own->base.name, "Ada");
+    EXPECT_EQ(::access(LinuxPaths::Join(LinuxPaths::UserDir(), "Documents/P-ADA.msg").c_str(), F_OK), 0)
+        << "the paper file of the player is made at the login";
+    EXPECT_EQ(Lumora::ConfigCenter::self->GetShareConfig()->GetCount(), 4u) << "the bundle's share rows";
+    // The stores asked for their lists and took the (empty) answers.
+    ASSERT_TRUE(Pump([] { return Lumora::GameData::self->IsMailListReceived(); }));
+    EXPECT_FALSE(Lumora::GameData::self->IsHeartDataGetFailed());
+    EXPECT_EQ(Lumora::NoticeManager::self->GetRequestID(), 0u);
+    EXPECT_FALSE(Lumora::NoticeManager::self->IsGetDataFailed());
     EXPECT_EQ(Lumora::LoginNM::self->GetAutoLoginFailures(), 0);
     EXPECT_NE(m_pWatcher->events.end(),
               std::find(m_pWatcher->events.begin(), m_pWatcher->events.end(), std::make_pair(10, 46)))

@@ -20,6 +20,10 @@
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
+#include "AchieveManager.h"
+#include "FocusListData.h"
+#include "FriendListData.h"
+#include "LBSFriendListData.h"
 #include "PlayerData.h"
 #include "TestLanguage.h"
 
@@ -346,7 +350,9 @@ TEST_F(PlayerDataServer, PlayerNotificationKeepsTheLocalRankBits)
                             [] { return PlayerData::self->GetCoins() == 1234; }));
     EXPECT_EQ(Player().GetToggleSetting() & rankBits, 0x5u << 20);
     EXPECT_EQ(Player().GetToggleSetting() & ~rankBits, 8u);
-    EXPECT_EQ(Lumora::FriendListData::self->selfSyncs, 1);
+    const Lumora::FriendListData::FriendInfo* own = Lumora::FriendListData::self->GetFriendInfo(Player().GetPlayerID());
+    ASSERT_NE(own, nullptr) << "the notification copies the player into his own row";
+    EXPECT_EQ(own->toggleSetting, Player().GetToggleSetting());
     Player().DealCltPlayer(PlayerRecord(5, 1000, 0xAu << 20)->stCltPlayer, true);
     EXPECT_EQ(Player().GetToggleSetting(), 0xAu << 20) << "the login record replaces them";
 }
@@ -439,22 +445,22 @@ TEST_F(PlayerDataServer, ConfigurationReachesNearbyAchievementsStatisticsAndGame
     config.stSafeCheck.awValue[0] = 500;
     config.stSafeCheck.awValue[1] = 1000;
     config.stSafeCheck.awValue[2] = 2000;
-    config.astAchieve[5] = config.astAchieve[0];
+    config.astAchieve[1] = {0, 7, 8, 9, 10};
     config.dwValue1 = 999999;
     config.bInviteReward = 1;
     config.bFocusMinNum = 4;
     Lumora::GameData::self->GetSafeCheckInfo().AddThreshold(7); // from an earlier configuration
     Player().DealCltConfig(config);
 
-    EXPECT_EQ(Lumora::LBSFriendListData::self->maxNoResponseSend, 6);
-    EXPECT_EQ(Lumora::LBSFriendListData::self->paperMaxSize, 3);
+    EXPECT_EQ(Lumora::LBSFriendListData::self->GetMaxNoResponseSendNum(), 6);
+    EXPECT_EQ(Lumora::LBSFriendListData::self->GetPaperMaxSize(), 3);
     EXPECT_EQ(Lumora::PairlinkConfig::self->GetQuickBombInterval(), 12);
     EXPECT_EQ(Lumora::GameData::self->GetSafeCheckInfo().m_Thresholds, (std::vector<int32_t>{500, 1000, 2000}));
     EXPECT_EQ(Lumora::GameData::self->GetSafeCheckInfo().m_Histogram, (std::vector<int32_t>{0, 0, 0}));
-    EXPECT_EQ(Lumora::AchieveManager::self->configs.size(), 6u);
+    EXPECT_EQ(Lumora::AchieveManager::self->GetAchieveConfigData(1, 3), 10);
     EXPECT_EQ(Lumora::PairlinkConfig::self->GetScoreCap(), 999999u);
     EXPECT_TRUE(Lumora::PairlinkConfig::self->IsUsingInviteReward());
-    EXPECT_EQ(Lumora::FocusListData::self->minNum, 4);
+    EXPECT_EQ(Lumora::FocusListData::self->GetFocusDataMinNum(), 4);
 
     // The zeroes of an older server's record keep the client's own values.
     config.bBombKillCount = 0;

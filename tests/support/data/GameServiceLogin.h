@@ -21,6 +21,7 @@ class GameServiceLogin
 {
 public:
     static constexpr unsigned int kFollowUps[] = {182, 196, 138, 168, 184, 192, 198};
+    static constexpr unsigned int kTopTen = 182;
 
     // Socket updates until done() holds; real sockets need real time.
     static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) { return PumpUntil(done, timeoutMs); }
@@ -34,13 +35,15 @@ public:
         service->StartLogin();
         if (!Pump([&] { return service->GetLoginState() == NPSocketService::LOGIN_AUTHENTICATED; }))
             return nullptr;
+        // The top ten (182) goes out only while the server ranks by serial
+        // (its enter-game reply says so); the others always do.
         auto arrived = [&server] {
             size_t count = 0;
             for (const FakeGameServer::Request& request : server.Requests()) {
                 for (unsigned int cmd : kFollowUps)
-                    count += request.head.wCmd == cmd;
+                    count += cmd != kTopTen && request.head.wCmd == cmd;
             }
-            return count >= std::size(kFollowUps);
+            return count >= std::size(kFollowUps) - 1;
         };
         if (!Pump(arrived))
             return nullptr;

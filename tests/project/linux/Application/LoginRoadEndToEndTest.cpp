@@ -97,6 +97,7 @@ struct LoginRoadEndToEnd : testing::Test
         server.SetScript(100, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
             CSProto::EnterGameRes& res = reply.body->stEnterGameRes;
             res.chHasData = 1;
+            res.bValue = 1; // ranks by serial: the top ten is asked too
             std::strcpy(res.stStaticPlayer.szPlayerID, "p-e2e");
             std::strcpy(res.stStaticPlayer.szName, "Ada");
             res.stConfig.bMaxHeart = 7;

@@ -1,0 +1,165 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CmdLineManager.h"
+#include "DataServerFixture.h"
+#include "GameData.h"
+#include "LogReporter.h"
+#include "PlayerData.h"
+#include "RecordingSocialPages.h"
+
+using Lumora::CmdLineManager;
+using Lumora::LogReporter;
+
+namespace {
+
+class DebugCommands : public DataServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataServerFixture::SetUp();
+        Lumora::PlayerData::Create();
+        Lumora::GameData::Create();
+        CmdLineManager::Create();
+        LogReporter::Create();
+        Lumora::GameData::SetQuitHandler([this] { ++quits; });
+    }
+    void TearDown() override
+    {
+        Lumora::GameData::SetQuitHandler(nullptr);
+        CmdLineManager::SetRecordPercentHandler(nullptr);
+        LogReporter::Destroy();
+        CmdLineManager::Destroy();
+        Lumora::GameData::Destroy();
+        Lumora::PlayerData::Destroy();
+        DataServerFixture::TearDown();
+    }
+    static CmdLineManager& Commands() { return *CmdLineManager::self; }
+    // Each command's reply echoes it.
+    void EchoCommands()
+    {
+        server.SetScript(CmdLineManager::CMD_GM, [](const FakeGameServer::Request& request,
+                                                    FakeGameServer::Reply& reply) {
+            const std::string answer = std::string("done ") + request.body->stGMCmdReq.szCmd;
+            std::strncpy(reply.body->stGMCmdRes.szAnswer, answer.c_str(), sizeof(reply.body->stGMCmdRes.szAnswer) - 1);
+        });
+    }
+
+    RecordingSocialPages pages;
+    int quits = 0;
+};
+
+} // namespace
+
+TEST_F(DebugCommands, WordsWithoutTheirBlankDoNothing)
+{
+    int percent = -1;
+    CmdLineManager::SetRecordPercentHandler([&percent](int value) { percent = value; });
+    Commands().ParseCmd(nullptr);
+    Commands().ParseCmd("-kill");
+    Commands().ParseCmd("-gm");
+    Commands().ParseCmd("-other thing");
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(Commands().GetQueue().empty());
+    Commands().ParseCmd("-rp 40");
+    EXPECT_EQ(percent, 40);
+    Commands().ParseCmd("-debug x");
+    Commands().ParseCmd("-del x");
+    Commands().ParseCmd("-kill now");
+    EXPECT_EQ(quits, 1) << "\"-kill\" and a word end the process";
+    PumpFor(50);
+    EXPECT_EQ(RequestCount(CmdLineManager::CMD_GM), 0);
+}
+
+TEST_F(DebugCommands, GameMasterCommandsGoOneAfterTheOthersReply)
+{
+    EchoCommands();
+    server.SetReplyDelay(std::chrono::milliseconds(100));
+    Commands().ParseCmd("-gm add coins 5");
+    Commands().ParseCmd("-gm add hearts 2");
+    EXPECT_EQ(Commands().GetQueue().size(), 2u);
+    FakeGameServer::Request first;
+    ASSERT_TRUE(server.WaitForRequest(CmdLineManager::CMD_GM, &first));
+    EXPECT_STREQ(first.body->stGMCmdReq.szCmd, "add coins 5");
+    PumpFor(40);
+    EXPECT_EQ(RequestCount(CmdLineManager::CMD_GM), 1) << "the second waits for the first reply";
+    ASSERT_TRUE(Pump([this] { return pages.calls.size() == 2; }));
+    EXPECT_EQ(pages.calls, (std::vector<std::string>{"ShowGMReply done add coins 5", "ShowGMReply done add hearts 2"}));
+    EXPECT_TRUE(Commands().GetQueue().empty());
+    EXPECT_FALSE(Commands().IsInFlight());
+}
+
+TEST_F(DebugCommands, ALongCommandIsCutTo255BytesBetweenCharacters)
+{
+    EchoCommands();
+    Commands().ParseCmd(("-gm " + std::string(300, 'a')).c_str());
+    FakeGameServer::Request request;
+    ASSERT_TRUE(server.WaitForRequest(CmdLineManager::CMD_GM, &request));
+    EXPECT_EQ(std::string(request.body->stGMCmdReq.szCmd), std::string(255, 'a'));
+    ASSERT_TRUE(Pump([this] { return !pages.calls.empty(); }));
+    Commands().ParseCmd(("-gm " + std::string(254, 'b') + "\xC3\xA9").c_str());
+    ASSERT_TRUE(server.WaitForRequest(CmdLineManager::CMD_GM, &request));
+    EXPECT_EQ(std::string(request.body->stGMCmdReq.szCmd), std::string(254, 'b')) << "no half character";
+}
+
+TEST_F(DebugCommands, TheReplysPlayerRecordIsApplied)
+{
+    server.SetScript(CmdLineManager::CMD_GM, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stGMCmdRes.chHasPlayer = 1;
+        reply.body->stGMCmdRes.stPlayer.dwCoin = 4321;
+        std::strcpy(reply.body->stGMCmdRes.szAnswer, "ok");
+    });
+    Commands().ParseCmd("-gm give");
+    ASSERT_TRUE(Pump([this] { return !pages.calls.empty(); }));
+    EXPECT_EQ(Lumora::PlayerData::self->GetCoins(), 4321u);
+}
+
+TEST_F(DebugCommands, AFailureDropsEveryQueuedCommand)
+{
+    server.CloseOnRequest(CmdLineManager::CMD_GM);
+    Commands().ParseCmd("-gm one");
+    Commands().ParseCmd("-gm two");
+    ASSERT_TRUE(Pump([this] { return !pages.calls.empty(); }));
+    EXPECT_EQ(pages.calls, (std::vector<std::string>{"ShowGMReply GM command failed"}));
+    EXPECT_TRUE(Commands().GetQueue().empty());
+    EXPECT_FALSE(Commands().IsInFlight());
+}
+
+TEST_F(DebugCommands, SharesAreReportedByTheirKey)
+{
+    struct Case
+    {
+        const char* key;
+        int mode; // -1: nothing is sent
+        int type;
+    };
+    const Case cases[] = {
+        {"MSG_SHARE_FRIEND_HIGH_SCORE", 0, 1},
+        {"MSG_SHARE_FRIEND_BEST_SCORE", 2, 1},
+        {"MSG_SHARE_FRIEND_CROWN", 1, 1},
+        {"MSG_SHARE_MOMENT_HIGH_SCORE", 0, 0},
+        {"MSG_SHARE_MOMENT_BEST_SCORE", 2, 0},
+        {"MSG_SHARE_MOMENT_CROWN", 1, 0},
+        {"", -1, 0},
+        {"MSG_OTHER", -1, 0},
+        {"MSG_INVITE", 3, 1},
+    };
+    Lumora::PlayerData::self->SetCurrentInviteInfo(2);
+    for (const Case& c : cases) {
+        LogReporter::self->SetCurShareKey(c.key);
+        LogReporter::self->SendCurShareLog();
+        if (c.mode < 0)
+            continue;
+        FakeGameServer::Request request;
+        ASSERT_TRUE(server.WaitForRequest(LogReporter::CMD_SHARE_LOG, &request)) << c.key;
+        EXPECT_EQ(request.body->stReportShareLogReq.bMode, c.mode) << c.key;
+        EXPECT_EQ(request.body->stReportShareLogReq.bType, c.type) << c.key;
+    }
+    PumpFor(50);
+    EXPECT_EQ(RequestCount(LogReporter::CMD_SHARE_LOG), 7) << "empty and unknown keys send nothing";
+    EXPECT_EQ(Lumora::PlayerData::self->GetCurrentInviteInfo(), 1) << "an invitation uses one up";
+}
