@@ -29,6 +29,7 @@ constexpr size_t kPacketsPerTurn = 8;
 constexpr int kAcceptsPerTurn = 64;
 constexpr int kEventsPerWait = 256;
 constexpr size_t kChunksPerWrite = 16;
+constexpr size_t kFlushBatch = 4096;
 // How long accepting rests after it failed for want of descriptors or
 // memory, unless a connection closes first.
 constexpr std::chrono::seconds kAcceptRetry{1};
@@ -371,6 +372,10 @@ void GsServerLoop::Run()
             if (!client)
                 continue;
             client->queuedForFlush = false;
+            // A client with more packets waiting is served again at once:
+            // its replies go out together, not a system call per turn.
+            if (client->queuedForWork && !client->blocked && client->unsent < kFlushBatch)
+                continue;
             if (!WriteClient(*client, now))
                 CloseClient(*client);
             else
