@@ -97,11 +97,13 @@ std::vector<uint8_t> Packet(uint16_t cmd, uint32_t requestId, const GsBody& body
     head.wCmd = cmd;
     head.dwRequestID = requestId;
     std::strcpy(head.szOpenID, kOpenId);
-    std::vector<uint8_t> out(0x10000);
-    SkarnWriteBuf buf(out.data(), uint32_t(out.size()));
+    // Built on the stack: the clients' own cost stays small next to the
+    // round trip they time.
+    uint8_t bytes[0x10000];
+    SkarnWriteBuf buf(bytes, uint32_t(sizeof(bytes)));
     head.pack(buf, kProtoVersion);
     body.pack(cmd, buf, kProtoVersion);
-    out.resize(buf.position());
+    std::vector<uint8_t> out(bytes, bytes + buf.position());
     out[kHeadVersionOffset + 1] = uint8_t(kProtoVersion);
     out[kHeadPkgLenOffset] = uint8_t(out.size() >> 8);
     out[kHeadPkgLenOffset + 1] = uint8_t(out.size());
@@ -141,9 +143,13 @@ long HeartBeats(int fd, Clock::time_point until, bool echo)
     body->construct(122);
     long trips = 0;
     uint8_t reply[kHeartBeatBytes];
+    std::vector<uint8_t> packet = Packet(122, 0, *body);
+    if (packet.size() != kHeartBeatBytes)
+        return -1;
     for (uint32_t id = 2; Clock::now() < until; ++id) {
-        std::vector<uint8_t> packet = Packet(122, id, *body);
-        if (packet.size() != kHeartBeatBytes || !SendAll(fd, packet.data(), packet.size()) ||
+        for (int i = 0; i < 4; ++i)
+            packet[8 + size_t(i)] = uint8_t(id >> (24 - 8 * i));
+        if (!SendAll(fd, packet.data(), packet.size()) ||
             !RecvAll(fd, reply, sizeof(reply)))
             return -1;
         uint16_t cmd = uint16_t(reply[4] << 8 | reply[5]);
@@ -385,6 +391,21 @@ private:
     std::thread m_thread;
 };
 
+// Resident memory of this process in KiB (the server's and the clients').
+long ResidentKiB()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof(line), status))
+        if (std::sscanf(line, "VmRSS: %ld", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib;
+}
+
 // Raises the soft limit on descriptors to the hard one; the connections
 // the process can hold (each is two descriptors here, both ends).
 int RaiseDescriptorLimit()
@@ -450,10 +471,13 @@ int main(int argc, char** argv)
     for (int r = 0; r < repeats; ++r)
         quiet.push_back(Rate(port, 1, seconds, false));
     IdleCrowd crowd;
+    const long residentBefore = ResidentKiB();
     if (!crowd.Open(port, idle)) {
         std::fprintf(stderr, "cannot open %d idle connections\n", idle);
         return 1;
     }
+    if (idle > 0)
+        std::printf("memory per idle connection: %.1f KiB\n", double(ResidentKiB() - residentBefore) / idle);
     for (int r = 0; r < repeats; ++r)
         crowded.push_back(Rate(port, 1, seconds, false));
     crowd.Close();

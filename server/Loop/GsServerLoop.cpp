@@ -361,26 +361,19 @@ void GsServerLoop::Run()
         }
         for (int id : work) {
             Client* client = Find(id);
-            if (client && client->turn != turn && !client->paused) {
-                client->turn = turn;
+            if (!client || client->turn == turn)
+                continue;
+            client->turn = turn;
+            if (client->paused)
+                Flush(*client, now);
+            else
                 Serve(*client, now);
-            }
         }
         work.clear();
-        for (size_t i = 0; i < m_flush.size(); ++i) {
-            Client* client = Find(m_flush[i]);
-            if (!client)
-                continue;
-            client->queuedForFlush = false;
-            // A client with more packets waiting is served again at once:
-            // its replies go out together, not a system call per turn.
-            if (client->queuedForWork && !client->blocked && client->unsent < kFlushBatch)
-                continue;
-            if (!WriteClient(*client, now))
-                CloseClient(*client);
-            else
-                Schedule(*client, now);
-        }
+        // Replies queued outside a client's turn (timers, other handlers).
+        for (size_t i = 0; i < m_flush.size(); ++i)
+            if (Client* client = Find(m_flush[i]))
+                Flush(*client, now);
         m_flush.clear();
         FireTimers(now);
         Reap();
@@ -500,19 +493,47 @@ void GsServerLoop::Serve(Client& client, Clock::time_point now)
     }
     // What arrived before the peer closed is still handled: a client may
     // send its last request and hang up at once.
-    if (!CutPackets(client, client.peerClosed ? SIZE_MAX : kPacketsPerTurn, now) || client.paused)
+    if (!CutPackets(client, client.peerClosed ? SIZE_MAX : kPacketsPerTurn, now))
         return;
+    if (client.paused) {
+        Flush(client, now);
+        return;
+    }
     if (HasWholePacket(client.in)) {
         if (!client.queuedForWork) {
             client.queuedForWork = true;
             m_work.push_back(client.id);
         }
+        Flush(client, now);
     } else if (client.peerClosed) {
+        // Its replies are offered once; a peer that only stopped writing
+        // may still read them.
+        Flush(client, now);
         CloseClient(client);
     } else if (m_limits.maxUncutBytes != 0 &&
                (client.in.size() > m_limits.maxUncutBytes || AnnouncedLength(client.in) > m_limits.maxUncutBytes)) {
         DropClient(client, Drop::UncutBytes);
+    } else {
+        Flush(client, now);
     }
+}
+
+void GsServerLoop::Flush(Client& client, Clock::time_point now)
+{
+    if (!client.queuedForFlush || client.closing)
+        return;
+    // More of its packets wait and it is served again at once: its replies
+    // go out together after a later turn, not a system call per turn.
+    if (client.queuedForWork && !client.blocked && client.unsent < kFlushBatch)
+        return;
+    client.queuedForFlush = false;
+    // A socket that took less than offered says when it takes more.
+    if (client.blocked)
+        return;
+    if (!WriteClient(client, now))
+        CloseClient(client);
+    else
+        Schedule(client, now);
 }
 
 bool GsServerLoop::CutPackets(Client& client, size_t budget, Clock::time_point now)
@@ -624,6 +645,9 @@ void GsServerLoop::FireTimers(Clock::time_point now)
             continue;
         if (due.first == client->scheduled)
             client->scheduled = Clock::time_point::max();
+        // Paused, it is the server that does not read: no idleness of the client's.
+        if (client->paused)
+            client->lastPacket = now;
         if (!client->idleClock && m_limits.loginTimeout.count() > 0 &&
             now >= client->acceptedAt + m_limits.loginTimeout) {
             DropClient(*client, Drop::LoginTimeout);

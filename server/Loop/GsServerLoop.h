@@ -134,7 +134,7 @@ private:
         bool paused = false;
         bool peerClosed = false;
         bool queuedForWork = false; // in m_work
-        bool queuedForFlush = false;
+        bool queuedForFlush = false; // owes a write of what the loop's thread queued
         bool blocked = false; // the socket took less than it was offered
         bool closing = false;
         uint32_t events = 0;  // what epoll watches for it
@@ -159,6 +159,7 @@ private:
     void Serve(Client& client, Clock::time_point now);
     bool CutPackets(Client& client, size_t budget, Clock::time_point now);
     bool WriteClient(Client& client, Clock::time_point now);
+    void Flush(Client& client, Clock::time_point now);
     void Watch(Client& client);
     bool Schedule(Client& client, Clock::time_point now);
     void FireTimers(Clock::time_point now);

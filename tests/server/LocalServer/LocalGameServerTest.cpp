@@ -362,3 +362,39 @@ TEST(LocalServerStart, APortInUseIsReportedWithItsReasonBeforeTheStateFileIsOpen
     EXPECT_NE(0, stat(dir.File("state.db").c_str(), &st)) << "the state file was made";
     close(taken);
 }
+
+// A commit that waits (another process holds the state file's write lock)
+// holds back its own connection only: the other connection's heartbeats are
+// answered meanwhile, and the waiting request is answered after its commit,
+// ahead of what its connection sent later.
+TEST_F(LocalServerAnswers, ASlowCommitHoldsBackOnlyItsOwnConnection)
+{
+    auto waiting = Player("TOKEN-A", "P1");
+    auto other = Player("TOKEN-B", "P2");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+
+    auto toggle = NewBody(134);
+    toggle->stSetToggleBitReq.bBit = 4;
+    toggle->stSetToggleBitReq.bValue = 1;
+    const uint32_t toggleId = waiting->Send(134, toggle.get());
+    const uint32_t beatId = waiting->Send(122);
+    for (int i = 0; i < 20; ++i) {
+        auto beat = other->Call(122);
+        ASSERT_TRUE(beat) << "the other connection waits for the commit";
+        EXPECT_EQ(123, beat->stHead.wCmd);
+    }
+    EXPECT_FALSE(waiting->Read(100)) << "nothing is answered before the commit";
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+
+    auto first = waiting->Read();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(toggleId, first->stHead.dwRequestID);
+    EXPECT_EQ(0, first->stBody.stSetToggleBitRes.nResult);
+    EXPECT_EQ(1u << 4, first->stBody.stSetToggleBitRes.dwToggleSetting);
+    auto second = waiting->Read();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(beatId, second->stHead.dwRequestID);
+}
