@@ -28,8 +28,9 @@ constexpr int kListenerTimer = 0;
 constexpr size_t kPacketsPerTurn = 8;
 constexpr int kAcceptsPerTurn = 64;
 constexpr int kEventsPerWait = 256;
-constexpr size_t kChunksPerWrite = 16;
+constexpr size_t kChunksPerWrite = 64;
 constexpr size_t kFlushBatch = 4096;
+constexpr size_t kJoinedChunk = 16384;
 // How long accepting rests after it failed for want of descriptors or
 // memory, unless a connection closes first.
 constexpr std::chrono::seconds kAcceptRetry{1};
@@ -183,7 +184,14 @@ bool GsServerLoop::Send(int connection, std::vector<uint8_t> bytes, Clock::time_
         return false;
     }
     client->unsent += bytes.size();
-    client->out.push_back(Chunk{std::move(bytes), 0, notBefore});
+    // Replies due at once join the last queued ones: a client's pipelined
+    // requests cost one write, not one per reply.
+    Chunk* last = client->out.empty() ? nullptr : &client->out.back();
+    if (last && notBefore == Clock::time_point() && last->notBefore == Clock::time_point() &&
+        last->bytes.size() + bytes.size() <= kJoinedChunk)
+        last->bytes.insert(last->bytes.end(), bytes.begin(), bytes.end());
+    else
+        client->out.push_back(Chunk{std::move(bytes), 0, notBefore});
     if (OnLoopThread()) {
         // Written once the turn is over, together with the turn's other replies.
         if (!client->queuedForFlush) {
@@ -493,7 +501,10 @@ void GsServerLoop::Serve(Client& client, Clock::time_point now)
     }
     // What arrived before the peer closed is still handled: a client may
     // send its last request and hang up at once.
-    if (!CutPackets(client, client.peerClosed ? SIZE_MAX : kPacketsPerTurn, now))
+    // A client that leaves its replies unread gets one packet a turn: its
+    // requests only grow its queue toward the bound.
+    size_t budget = client.peerClosed ? SIZE_MAX : client.blocked ? 1 : kPacketsPerTurn;
+    if (!CutPackets(client, budget, now))
         return;
     if (client.paused) {
         Flush(client, now);
