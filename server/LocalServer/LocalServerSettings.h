@@ -40,7 +40,8 @@ struct LocalServerSettings
     // The highest score one game can reach; the client gets it with the
     // configuration and never goes past it, so a result above it is forged.
     uint32_t scoreCap = 2500000;
-    // The client counts coins in a signed 32-bit number.
+    // The most coins a player holds; the client shows its balance as a
+    // signed 32-bit sum (coins less pending spends), so at most 2^31 - 1.
     uint32_t maxCoins = 99999999;
     // Experience each level needs to reach the next, from level 1. The
     // curve has one level per entry: the last is the top, whose experience
