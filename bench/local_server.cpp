@@ -1,8 +1,15 @@
-// Round trips of the local game server over loopback: heartbeats (122 ->
-// 123) with 1 and 8 connections, each waiting for its reply, against a bare
-// TCP echo of the same 23 bytes in the same run (one polling thread, as the
-// server has); then game results (124 -> 125), one transaction each. Every
-// reply is checked: its command, its request id and, for results, the
+// Round trips of the local game server over loopback, in one run:
+// - heartbeats (122 -> 123) of one client with no other connection open and
+//   with thousands of idle (logged-in, silent) ones: `ratio:` is the second
+//   over the first, what one machine's idle players cost the active ones;
+// - the same while another client floods heartbeats and reads no reply
+//   (closed at its write bound, it logs in again and goes on): the flood
+//   ratio, over the quiet case;
+// - heartbeats with 1 and 8 connections against a bare TCP echo of the same
+//   23 bytes (one polling thread): the echo ratio;
+// - whole games (spend 130, start 216, result 124), each spend and result
+//   one transaction.
+// Every reply is checked: its command, its request id and, for results, the
 // score the server kept.
 #include "BenchUtil.h"
 #include "GsBody.h"
@@ -23,6 +30,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -89,11 +97,13 @@ std::vector<uint8_t> Packet(uint16_t cmd, uint32_t requestId, const GsBody& body
     head.wCmd = cmd;
     head.dwRequestID = requestId;
     std::strcpy(head.szOpenID, kOpenId);
-    std::vector<uint8_t> out(0x10000);
-    SkarnWriteBuf buf(out.data(), uint32_t(out.size()));
+    // Built on the stack: the clients' own cost stays small next to the
+    // round trip they time.
+    uint8_t bytes[0x10000];
+    SkarnWriteBuf buf(bytes, uint32_t(sizeof(bytes)));
     head.pack(buf, kProtoVersion);
     body.pack(cmd, buf, kProtoVersion);
-    out.resize(buf.position());
+    std::vector<uint8_t> out(bytes, bytes + buf.position());
     out[kHeadVersionOffset + 1] = uint8_t(kProtoVersion);
     out[kHeadPkgLenOffset] = uint8_t(out.size() >> 8);
     out[kHeadPkgLenOffset + 1] = uint8_t(out.size());
@@ -133,9 +143,13 @@ long HeartBeats(int fd, Clock::time_point until, bool echo)
     body->construct(122);
     long trips = 0;
     uint8_t reply[kHeartBeatBytes];
+    std::vector<uint8_t> packet = Packet(122, 0, *body);
+    if (packet.size() != kHeartBeatBytes)
+        return -1;
     for (uint32_t id = 2; Clock::now() < until; ++id) {
-        std::vector<uint8_t> packet = Packet(122, id, *body);
-        if (packet.size() != kHeartBeatBytes || !SendAll(fd, packet.data(), packet.size()) ||
+        for (int i = 0; i < 4; ++i)
+            packet[8 + size_t(i)] = uint8_t(id >> (24 - 8 * i));
+        if (!SendAll(fd, packet.data(), packet.size()) ||
             !RecvAll(fd, reply, sizeof(reply)))
             return -1;
         uint16_t cmd = uint16_t(reply[4] << 8 | reply[5]);
@@ -251,32 +265,158 @@ double Rate(uint16_t port, int connections, double seconds, bool echo)
     return double(total) / elapsed;
 }
 
-// Game results, one connection, each answered after its commit.
-double ResultRate(uint16_t port, double seconds)
+// One request and its reply, checked for its command and request id.
+bool Call(int fd, uint16_t cmd, uint32_t id, const GsBody& body, GsPack& reply)
+{
+    auto packet = Packet(cmd, id, body);
+    return SendAll(fd, packet.data(), packet.size()) && ReadPacket(fd, reply) && reply.stHead.wCmd == cmd + 1 &&
+           reply.stHead.dwRequestID == id;
+}
+
+// Whole games on one connection: a heart spent, the start, the result;
+// games per second.
+double GameRate(uint16_t port, double seconds)
 {
     int fd = Connect(port);
     if (fd < 0 || !Login(fd, "bench-token"))
         return -1;
-    auto body = std::make_unique<GsBody>();
-    body->construct(124);
+    auto spend = std::make_unique<GsBody>();
+    spend->construct(130);
+    spend->stGoldCostOrder.bCount = 1;
+    spend->stGoldCostOrder.astEvent[0].wValue = 1; // one heart, the quick mode
+    auto start = std::make_unique<GsBody>();
+    start->construct(216);
+    auto result = std::make_unique<GsBody>();
+    result->construct(124);
     auto pack = std::make_unique<GsPack>();
-    long trips = 0;
-    auto start = Clock::now();
-    auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    long games = 0;
+    uint32_t id = 1;
+    auto begin = Clock::now();
+    auto until = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (uint32_t score = 1; Clock::now() < until; ++score) {
-        body->stSeasonScoreReq.dwValue4 = score;
-        auto packet = Packet(124, score + 1, *body);
-        if (!SendAll(fd, packet.data(), packet.size()) || !ReadPacket(fd, *pack) || pack->stHead.wCmd != 125 ||
-            pack->stBody.stSeasonScoreRes.nResult != 0 ||
-            pack->stBody.stSeasonScoreRes.stQuickPlayInfo.dwLastScore != score) {
+        spend->stGoldCostOrder.ullTime = score;
+        result->stSeasonScoreReq.dwValue4 = score;
+        bool right = Call(fd, 130, ++id, *spend, *pack) && pack->stBody.stCostGoldOrderRes.nResult == 0 &&
+                     Call(fd, 216, ++id, *start, *pack) && Call(fd, 124, ++id, *result, *pack) &&
+                     pack->stBody.stSeasonScoreRes.nResult == 0 &&
+                     pack->stBody.stSeasonScoreRes.stQuickPlayInfo.dwLastScore == score;
+        if (!right) {
             close(fd);
             return -1;
         }
-        ++trips;
+        ++games;
     }
-    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
     close(fd);
-    return double(trips) / elapsed;
+    return double(games) / elapsed;
+}
+
+// Connections that log in and then say nothing.
+class IdleCrowd
+{
+public:
+    ~IdleCrowd() { Close(); }
+    bool Open(uint16_t port, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            int fd = Connect(port);
+            if (fd < 0)
+                return false;
+            m_fds.push_back(fd);
+            if (!Login(fd, "bench-token"))
+                return false;
+        }
+        return true;
+    }
+    void Close()
+    {
+        for (int fd : m_fds)
+            close(fd);
+        m_fds.clear();
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
+// A client that logs in and sends heartbeats without ever reading; closed
+// by the server at its write bound, it logs in again and goes on.
+class Flooder
+{
+public:
+    explicit Flooder(uint16_t port) : m_port(port)
+    {
+        auto body = std::make_unique<GsBody>();
+        body->construct(122);
+        for (uint32_t id = 2; id < 1002; ++id) {
+            auto packet = Packet(122, id, *body);
+            m_batch.insert(m_batch.end(), packet.begin(), packet.end());
+        }
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~Flooder()
+    {
+        m_stop = true;
+        int fd = m_fd.load();
+        if (fd >= 0)
+            shutdown(fd, SHUT_RDWR);
+        m_thread.join();
+    }
+    long Closed() const { return m_closed; }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            int fd = Connect(m_port);
+            if (fd < 0)
+                continue;
+            m_fd = fd;
+            if (Login(fd, "bench-token")) {
+                while (!m_stop && SendAll(fd, m_batch.data(), m_batch.size())) {
+                }
+                if (!m_stop)
+                    ++m_closed;
+            }
+            m_fd = -1;
+            close(fd);
+        }
+    }
+
+    uint16_t m_port;
+    std::vector<uint8_t> m_batch;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_fd{-1};
+    std::atomic<long> m_closed{0};
+    std::thread m_thread;
+};
+
+// Resident memory of this process in KiB (the server's and the clients').
+long ResidentKiB()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof(line), status))
+        if (std::sscanf(line, "VmRSS: %ld", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib;
+}
+
+// Raises the soft limit on descriptors to the hard one; the connections
+// the process can hold (each is two descriptors here, both ends).
+int RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return int(std::min<rlim_t>(limit.rlim_cur, 1 << 20) / 2);
 }
 
 } // namespace
@@ -286,6 +426,12 @@ int main(int argc, char** argv)
     bool smoke = SmokeRun(argc, argv);
     const int repeats = smoke ? 1 : 3;
     const double seconds = smoke ? 0.1 : 1.0;
+    int idle = smoke ? 300 : 3000;
+    const int room = RaiseDescriptorLimit() - 200;
+    if (room < idle) {
+        std::printf("note: the descriptor limit allows %d idle connections, not %d\n", room, idle);
+        idle = std::max(room, 0);
+    }
 
     char dirTemplate[] = "/tmp/bench_local_server.XXXXXX";
     if (!mkdtemp(dirTemplate)) {
@@ -293,45 +439,98 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string dir = dirTemplate;
-    LocalServerSettings settings; // the built-in values: the bundle is not needed
-    LocalGameServer server(settings);
-    server.SetLog([](const std::string& line) { std::fprintf(stderr, "server: %s\n", line.c_str()); });
+    // The built-in values (the bundle is not needed), with hearts enough for
+    // the games and a clock on which one recovers at each request.
+    LocalServerSettings settings;
+    settings.maxHearts = 255;
+    std::atomic<int64_t> tick{1'700'000'000};
+    LocalGameServer server(settings, [&] { return tick += settings.heartRecoverSeconds; });
+    server.SetLog([](const std::string& line) {
+        // The flooder's closing is the bound at work, not a fault.
+        if (line.find("does not read") == std::string::npos)
+            std::fprintf(stderr, "server: %s\n", line.c_str());
+    });
     std::string error;
     EchoServer echo;
     if (!server.Start(dir + "/state.db", 0, &error) || !echo.Start()) {
         std::fprintf(stderr, "cannot start: %s\n", error.c_str());
         return 1;
     }
+    const uint16_t port = server.Port();
     bool ok = true;
+    auto check = [&](const std::vector<double>& runs, const char* what) {
+        if (SpreadOf(runs).min >= 0)
+            return true;
+        std::fprintf(stderr, "wrong answer: %s\n", what);
+        ok = false;
+        return false;
+    };
+
+    // Idle connections.
+    std::vector<double> quiet, crowded;
+    for (int r = 0; r < repeats; ++r)
+        quiet.push_back(Rate(port, 1, seconds, false));
+    IdleCrowd crowd;
+    const long residentBefore = ResidentKiB();
+    if (!crowd.Open(port, idle)) {
+        std::fprintf(stderr, "cannot open %d idle connections\n", idle);
+        return 1;
+    }
+    if (idle > 0)
+        std::printf("memory per idle connection: %.1f KiB\n", double(ResidentKiB() - residentBefore) / idle);
+    for (int r = 0; r < repeats; ++r)
+        crowded.push_back(Rate(port, 1, seconds, false));
+    crowd.Close();
+    double idleRatio = 0;
+    if (check(quiet, "quiet heartbeats") && check(crowded, "heartbeats among idle connections")) {
+        idleRatio = Median(crowded) / Median(quiet);
+        std::printf("heartbeat, 1 connection: %.0f round trips/s alone, %.0f/s with %d idle connections open "
+                    "(%.2f of it)\n",
+                    Median(quiet), Median(crowded), idle, idleRatio);
+    }
+
+    // A flood from a client that does not read.
+    std::vector<double> calm, flooded;
+    long floodsClosed = 0;
+    for (int r = 0; r < repeats; ++r) {
+        calm.push_back(Rate(port, 1, seconds, false));
+        Flooder flooder(port);
+        flooded.push_back(Rate(port, 1, seconds, false));
+        floodsClosed += flooder.Closed();
+    }
+    if (check(calm, "heartbeats before the flood") && check(flooded, "heartbeats during the flood"))
+        std::printf("heartbeat, 1 connection: %.0f round trips/s alone, %.0f/s (logging in afresh) while another "
+                    "client floods without reading, closed at its write bound %ld times (%.2f of it)\n",
+                    Median(calm), Median(flooded), floodsClosed, Median(flooded) / Median(calm));
+    if (ok)
+        std::printf("flood ratio: %.2f\n", Median(flooded) / Median(calm));
+
+    // Against a bare echo.
     double worst = 0;
     for (int connections : {1, 8}) {
         std::vector<double> ours, bare;
         for (int r = 0; r < repeats; ++r) {
-            ours.push_back(Rate(server.Port(), connections, seconds, false));
+            ours.push_back(Rate(port, connections, seconds, false));
             bare.push_back(Rate(echo.Port(), connections, seconds, true));
         }
-        double o = Median(ours), b = Median(bare);
-        if (SpreadOf(ours).min < 0 || SpreadOf(bare).min < 0) {
-            std::fprintf(stderr, "wrong answer with %d connections\n", connections);
-            ok = false;
+        if (!check(ours, "heartbeats") || !check(bare, "echo"))
             continue;
-        }
-        double ratio = o / b;
+        double ratio = Median(ours) / Median(bare);
         worst = connections == 1 ? ratio : std::min(worst, ratio);
         std::printf("heartbeat, %d connection%s: %.0f round trips/s (bare echo %.0f/s, %.2f of it)\n", connections,
-                    connections == 1 ? "" : "s", o, b, ratio);
-    }
-    std::vector<double> results;
-    for (int r = 0; r < repeats; ++r)
-        results.push_back(ResultRate(server.Port(), seconds));
-    if (SpreadOf(results).min < 0) {
-        std::fprintf(stderr, "wrong answer to a game result\n");
-        ok = false;
-    } else {
-        std::printf("game result (124, one transaction each): %.0f round trips/s\n", Median(results));
+                    connections == 1 ? "" : "s", Median(ours), Median(bare), ratio);
     }
     if (ok)
-        std::printf("ratio: %.2f\n", worst);
+        std::printf("echo ratio: %.2f\n", worst);
+
+    std::vector<double> games;
+    for (int r = 0; r < repeats; ++r)
+        games.push_back(GameRate(port, seconds));
+    if (check(games, "a game"))
+        std::printf("whole games (130, 216, 124; two transactions each): %.0f/s\n", Median(games));
+
+    if (ok)
+        std::printf("ratio: %.2f\n", idleRatio);
     echo.Stop();
     server.Stop();
     std::string cleanup = dir + "/state.db";

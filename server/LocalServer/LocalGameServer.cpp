@@ -7,6 +7,7 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,13 @@ namespace {
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr size_t kOutCapacity = 0x10000; // the total length is 16 bits
 constexpr int kDaysOfReward = 7;
+// Requests of one connection waiting for the store before the loop stops
+// reading it; it reads again once half of them are answered.
+constexpr int kMostQueuedPerConnection = 32;
+// Replies of state-changing requests a login keeps for re-sends.
+constexpr size_t kRemembered = 8;
+// Games paid for and not yet started that a login keeps.
+constexpr size_t kMostPaidGames = 16;
 
 // The requests answered with more than a zeroed body.
 enum : uint16_t
@@ -29,9 +37,16 @@ enum : uint16_t
     GsCmdSpend = 130,
     GsCmdToggle = 134,
     GsCmdAcceptHeart = 136,
+    GsCmdGmCommand = 154,
+    GsCmdDiamondToGold = 160,
+    GsCmdSendMail = 166,
+    GsCmdMailAttachment = 174,
+    GsCmdIapRecharge = 194,
     GsCmdActivityList = 196,
     GsCmdRankList = 206,
     GsCmdLanguage = 210,
+    GsCmdStartGame = 216,
+    GsCmdStealHeart = 220,
 };
 
 // GoldCostEvent::wCostType
@@ -41,6 +56,8 @@ enum : uint16_t
     CostItemCoins = 1,
     CostOwnedItem = 2,
 };
+// GoldCostEvent::bValue1, the category of the game a heart pays for.
+constexpr uint8_t kCategoryEndless = 1;
 
 // GetRankListReq's first byte: ranking pages and fetches, or the followed list.
 constexpr uint8_t kRankKindFollowed = 2;
@@ -77,11 +94,6 @@ private:
     int64_t m_value;
 };
 
-// Requests we answer with a refusal rather than an empty success: they ask
-// for what this server does not have (premium currency, mail attachments,
-// stolen hearts, the GM console, the store).
-constexpr uint16_t kRefusedRequests[] = {154, 160, 166, 174, 194, 220};
-
 template <size_t N>
 void CopyText(char (&out)[N], const std::string& text)
 {
@@ -109,11 +121,135 @@ uint32_t Saturate(uint64_t value)
     return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(value);
 }
 
+// Tells a re-sent request from another one under the same sequence id
+// (FNV-1a over the command and the body as sent).
+uint64_t Digest(uint16_t cmd, const uint8_t* body, uint32_t size)
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+    mix(uint8_t(cmd >> 8));
+    mix(uint8_t(cmd));
+    for (uint32_t i = 0; i < size; ++i)
+        mix(body[i]);
+    return hash;
+}
+
+uint64_t SpendOrderId(const GsBody& request)
+{
+    return request.stGoldCostOrder.ullTime;
+}
+
+void StampRequestId(std::vector<uint8_t>& packet, uint32_t id)
+{
+    for (int i = 0; i < 4; ++i)
+        packet[8 + size_t(i)] = uint8_t(id >> (24 - 8 * i));
+}
+
 } // namespace
+
+// One request and its reply, decoded and built in place: the loop's thread
+// and the store's each have one.
+struct LocalGameServer::Exchange
+{
+    GsHead head{};
+    std::unique_ptr<GsBody> request = std::make_unique<GsBody>();
+    std::unique_ptr<GsBody> reply = std::make_unique<GsBody>();
+    std::vector<uint8_t> out = std::vector<uint8_t>(kOutCapacity);
+    int connection = 0;
+    Session* session = nullptr;
+    const uint8_t* body = nullptr; // the request's body as sent
+    uint32_t bodySize = 0;
+    uint16_t replyCmd = 0;
+    int64_t now = 0;
+    bool applied = false; // the request changed the player
+};
+
+// One connection's login. pending and paused are shared under the mutex;
+// the rest belongs to the thread that serves the connection: the loop's
+// while nothing of it waits for the store, the store's while something does.
+struct LocalGameServer::Session
+{
+    struct Remembered
+    {
+        uint32_t requestId = 0;
+        uint16_t cmd = 0;
+        uint64_t digest = 0;
+        uint64_t identity = 0; // an applied request's own name (a spend's order id), 0 for none
+        std::vector<uint8_t> reply;
+    };
+
+    std::mutex mutex;
+    int pending = 0; // requests queued for the store or being served there
+    bool paused = false;
+
+    std::string openId; // empty until 120 was accepted
+    bool rejected = false;
+    std::deque<Remembered> remembered;
+    uint32_t forgottenUpTo = 0; // highest sequence id whose reply is no longer kept
+    // A game is paid by its heart (the spend's category names its mode) and
+    // started by 216, in either order; its one result closes it.
+    std::deque<int> paidGames;
+    bool gameStarted = false;
+    bool gamePaid = false;
+    int gameMode = PlayerRecord::kQuick;
+};
+
+// How each request is answered. Requests not listed get their zeroed reply
+// on the loop's thread.
+struct LocalGameServer::Command
+{
+    uint16_t cmd;
+    bool onStore;      // reads or writes players: on the store's thread, in order
+    bool changesState; // applied once per login, its reply kept for re-sends
+    Answer answer;
+    // What names the request besides its sequence id: the same request
+    // applied under another id gets its first reply. Null for nothing.
+    uint64_t (*identity)(const GsBody& request);
+};
+
+namespace {
+constexpr bool kStore = true, kLoop = false;
+constexpr bool kChanges = true, kKeeps = false;
+} // namespace
+
+const LocalGameServer::Command LocalGameServer::kCommands[] = {
+    {GsCmdEnterGame, kStore, kChanges, &LocalGameServer::AnswerEnterGame, nullptr},
+    {GsCmdLoginToken, kStore, kKeeps, &LocalGameServer::AnswerLoginToken, nullptr},
+    {GsCmdResult, kStore, kChanges, &LocalGameServer::AnswerResult, nullptr},
+    {GsCmdCoinInfo, kStore, kKeeps, &LocalGameServer::AnswerHeartInfo, nullptr},
+    {GsCmdSpend, kStore, kChanges, &LocalGameServer::AnswerSpend, &SpendOrderId},
+    {GsCmdToggle, kStore, kChanges, &LocalGameServer::AnswerToggle, nullptr},
+    {GsCmdAcceptHeart, kStore, kKeeps, &LocalGameServer::AnswerHeartInfo, nullptr},
+    {GsCmdActivityList, kLoop, kKeeps, &LocalGameServer::AnswerActivityList, nullptr},
+    {GsCmdRankList, kStore, kKeeps, &LocalGameServer::AnswerRankList, nullptr},
+    {GsCmdLanguage, kStore, kChanges, &LocalGameServer::AnswerLanguage, nullptr},
+    {GsCmdStartGame, kStore, kChanges, &LocalGameServer::AnswerStartGame, nullptr},
+    // What this server does not have: premium currency, mail attachments,
+    // stolen hearts, the GM console, the store.
+    {GsCmdGmCommand, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
+    {GsCmdDiamondToGold, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
+    {GsCmdSendMail, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
+    {GsCmdMailAttachment, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
+    {GsCmdIapRecharge, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
+    {GsCmdStealHeart, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
+};
+
+const LocalGameServer::Command& LocalGameServer::CommandFor(uint16_t cmd)
+{
+    static const Command zeroed{0, kLoop, kKeeps, &LocalGameServer::AnswerZeroed, nullptr};
+    static const std::array<const Command*, 256> byId = [] {
+        std::array<const Command*, 256> table{};
+        for (const Command& command : kCommands)
+            table[command.cmd] = &command;
+        return table;
+    }();
+    return cmd < byId.size() && byId[cmd] ? *byId[cmd] : zeroed;
+}
 
 LocalGameServer::LocalGameServer(LocalServerSettings settings, Clock clock)
     : m_settings(std::move(settings)), m_clock(clock ? std::move(clock) : Clock(RealClock)),
-      m_request(std::make_unique<GsBody>()), m_reply(std::make_unique<GsBody>()), m_out(kOutCapacity), m_loop(*this)
+      m_loopExchange(std::make_unique<Exchange>()), m_storeExchange(std::make_unique<Exchange>()),
+      m_loop(*this, LimitsOf(m_settings))
 {
     m_log = [](const std::string& line) { std::fprintf(stderr, "local server: %s\n", line.c_str()); };
 }
@@ -136,16 +272,35 @@ std::string LocalGameServer::DefaultStatePath()
     return LinuxPaths::Join(dir, "state.db");
 }
 
+GsServerLoop::Limits LocalGameServer::LimitsOf(const LocalServerSettings& s)
+{
+    GsServerLoop::Limits limits;
+    limits.maxConnections = s.maxConnections;
+    limits.maxUncutBytes = s.maxUncutBytes;
+    limits.maxUnsentBytes = s.maxUnsentBytes;
+    limits.loginTimeout = std::chrono::milliseconds(s.loginTimeoutMs);
+    limits.idleTimeout = std::chrono::milliseconds(s.idleTimeoutMs);
+    return limits;
+}
+
 bool LocalGameServer::Start(const std::string& statePath, uint16_t port, std::string* error)
 {
     std::string ignored;
     if (!error)
         error = &ignored;
-    if (!m_store.Open(statePath, error))
+    if (!m_loop.Listen(port, error))
         return false;
-    if (!m_loop.Start(port)) {
-        *error = "cannot listen on 127.0.0.1:" + std::to_string(port);
-        m_store.Close();
+    if (!m_store.Open(statePath, error)) {
+        m_loop.Stop();
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_jobsMutex);
+        m_stopping = false;
+    }
+    m_storeThread = std::thread([this] { RunStore(); });
+    if (!m_loop.Start(port, error)) {
+        Stop();
         return false;
     }
     return true;
@@ -153,7 +308,16 @@ bool LocalGameServer::Start(const std::string& statePath, uint16_t port, std::st
 
 void LocalGameServer::Stop()
 {
+    // No packet comes in after this; what was received is still answered
+    // into closed connections, so that nothing half done is left behind.
     m_loop.Stop();
+    {
+        std::lock_guard<std::mutex> lock(m_jobsMutex);
+        m_stopping = true;
+    }
+    m_jobsReady.notify_all();
+    if (m_storeThread.joinable())
+        m_storeThread.join();
     std::lock_guard<std::recursive_mutex> lock(m_loop.Mutex());
     m_sessions.clear();
     m_store.Close();
@@ -166,15 +330,17 @@ void LocalGameServer::RecoverHearts(PlayerRecord& r, int64_t now, const LocalSer
         r.heartTime = now;
         return;
     }
-    int64_t gained = (now - r.heartTime) / int64_t(s.heartRecoverSeconds);
-    if (gained <= 0)
+    // Unsigned: defined for any two times, and now >= heartTime here.
+    uint64_t elapsed = uint64_t(now) - uint64_t(r.heartTime);
+    uint64_t gained = elapsed / s.heartRecoverSeconds;
+    if (gained == 0)
         return;
-    if (uint64_t(r.hearts) + uint64_t(gained) >= s.maxHearts) {
+    if (gained >= s.maxHearts - r.hearts) {
         r.hearts = s.maxHearts;
         r.heartTime = now;
     } else {
         r.hearts += uint32_t(gained);
-        r.heartTime += gained * int64_t(s.heartRecoverSeconds);
+        r.heartTime += int64_t(gained * s.heartRecoverSeconds);
     }
 }
 
@@ -186,15 +352,49 @@ void LocalGameServer::FillHeartInfo(const PlayerRecord& record, int64_t now, con
     out.ullHeartTime = r.lastTicket;
     out.dwHeartValue = 0;
     out.dwHeartNum = r.hearts;
-    out.dwRecoverTime = r.hearts >= s.maxHearts ? 0 : uint32_t(int64_t(s.heartRecoverSeconds) - (now - r.heartTime));
+    // After recovery the next heart is less than one recovery time away.
+    out.dwRecoverTime =
+        r.hearts >= s.maxHearts ? 0 : uint32_t(s.heartRecoverSeconds - (uint64_t(now) - uint64_t(r.heartTime)));
+}
+
+void LocalGameServer::AddExperience(PlayerRecord& r, uint64_t gained, const LocalServerSettings& s)
+{
+    uint32_t top = s.TopLevel();
+    r.level = std::clamp<uint32_t>(r.level, 1, top);
+    uint64_t exp = uint64_t(r.exp) + gained;
+    while (r.level < top && exp >= s.LevelUpExp(r.level)) {
+        exp -= s.LevelUpExp(r.level);
+        ++r.level;
+    }
+    // Below the top exp is now under the level's need; at the top it stops
+    // one short of a level that does not exist.
+    r.exp = uint32_t(std::min<uint64_t>(exp, s.LevelUpExp(r.level) - 1));
+}
+
+void LocalGameServer::AddCoins(PlayerRecord& record, uint64_t coins) const
+{
+    record.coins = uint32_t(std::min<uint64_t>(uint64_t(record.coins) + coins, m_settings.maxCoins));
 }
 
 // --- the loop's side ---------------------------------------------------------------
+
+void LocalGameServer::OnAccept(int connection)
+{
+    m_sessions[connection] = std::make_shared<Session>();
+}
 
 void LocalGameServer::OnStreamError(int connection, int code)
 {
     m_log("connection " + std::to_string(connection) + " closed: the length field cannot hold a header (" +
           std::to_string(code) + ")");
+}
+
+void LocalGameServer::OnDrop(int connection, GsServerLoop::Drop why)
+{
+    if (connection == 0)
+        m_log(std::string("a connection was ") + GsServerLoop::DropText(why));
+    else
+        m_log("connection " + std::to_string(connection) + " closed: " + GsServerLoop::DropText(why));
 }
 
 void LocalGameServer::OnClose(int connection)
@@ -209,11 +409,94 @@ void LocalGameServer::Reject(int connection, const std::string& why)
 
 bool LocalGameServer::OnPacket(int connection, const uint8_t* data, uint32_t size)
 {
-    GsHead head{};
+    Exchange& x = *m_loopExchange;
+    if (!Decode(x, connection, data, size))
+        return false;
+    std::shared_ptr<Session>& session = m_sessions[connection];
+    if (!session)
+        session = std::make_shared<Session>();
+    const Command& command = CommandFor(x.head.wCmd);
+    bool pause = false;
+    {
+        std::unique_lock<std::mutex> lock(session->mutex);
+        if (!command.onStore && session->pending == 0) {
+            lock.unlock();
+            return Serve(x, *session, command);
+        }
+        // Behind the connection's store work, so that its replies keep
+        // their order with what it changes.
+        ++session->pending;
+        if (session->pending >= kMostQueuedPerConnection && !session->paused)
+            pause = session->paused = true;
+    }
+    if (pause)
+        m_loop.PauseReading(connection);
+    {
+        std::lock_guard<std::mutex> lock(m_jobsMutex);
+        m_jobs.push_back(Job{connection, session, std::vector<uint8_t>(data, data + size)});
+    }
+    m_jobsReady.notify_one();
+    return true;
+}
+
+// --- the store's side --------------------------------------------------------------
+
+void LocalGameServer::RunStore()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(m_jobsMutex);
+            m_jobsReady.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        ServeJob(job);
+    }
+}
+
+void LocalGameServer::ServeJob(Job& job)
+{
+    Session& session = *job.session;
+    Exchange& x = *m_storeExchange;
+    if (!session.rejected && (!Decode(x, job.connection, job.packet.data(), uint32_t(job.packet.size())) ||
+                              !Serve(x, session, CommandFor(x.head.wCmd)))) {
+        session.rejected = true;
+        m_loop.Close(job.connection);
+    }
+    bool resume = false;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        --session.pending;
+        if (session.paused && session.pending <= kMostQueuedPerConnection / 2) {
+            session.paused = false;
+            resume = true;
+        }
+    }
+    if (resume)
+        m_loop.ResumeReading(job.connection);
+}
+
+// --- both sides --------------------------------------------------------------------
+
+bool LocalGameServer::Decode(Exchange& x, int connection, const uint8_t* data, uint32_t size)
+{
+    GsHead& head = x.head;
     uint32_t used = 0;
     int rc = head.unpack(data, size, &used, 0);
     if (rc != 0) {
         Reject(connection, "undecodable header (" + std::to_string(rc) + ")");
+        return false;
+    }
+    // The client writes both on every packet; anything else is no client of ours.
+    if (head.wMagic != kGsMagic) {
+        Reject(connection, "wrong magic " + std::to_string(head.wMagic));
+        return false;
+    }
+    if (head.wVersion != kProtoVersion) {
+        Reject(connection, "wrong protocol version " + std::to_string(head.wVersion));
         return false;
     }
     const MsgInfo* info = MsgCatalogue::Find(head.wCmd);
@@ -221,97 +504,175 @@ bool LocalGameServer::OnPacket(int connection, const uint8_t* data, uint32_t siz
         Reject(connection, "command " + std::to_string(head.wCmd) + " is not a request");
         return false;
     }
-    m_request->construct(head.wCmd);
-    rc = m_request->unpack(head.wCmd, data + used, size - used, nullptr, 0);
+    x.request->construct(head.wCmd);
+    rc = x.request->unpack(head.wCmd, data + used, size - used, nullptr, 0);
     if (rc != 0) {
         Reject(connection, "undecodable body of " + std::to_string(head.wCmd) + " (" + std::to_string(rc) + ")");
         return false;
     }
-    Session& session = m_sessions[connection];
-    if (head.wCmd != GsCmdLoginToken && session.openId.empty()) {
-        Reject(connection, "request " + std::to_string(head.wCmd) + " before an accepted login");
-        return false;
-    }
-    uint16_t replyCmd = uint16_t(head.wCmd + 1);
-    m_reply->construct(replyCmd);
-    if (!Answer(session, head))
-        return false;
-    // A refused login is answered under the open id it asked for.
-    std::string openId =
-        session.openId.empty() ? std::string(head.szOpenID, strnlen(head.szOpenID, kOpenIdSize)) : session.openId;
-    return Send(connection, replyCmd, head.dwRequestID, openId);
+    x.connection = connection;
+    x.body = data + used;
+    x.bodySize = size - used;
+    return true;
 }
 
-bool LocalGameServer::Send(int connection, uint16_t cmd, uint32_t requestId, const std::string& openId)
+bool LocalGameServer::Serve(Exchange& x, Session& session, const Command& command)
 {
+    // Its connection is closing: the rest of its packets go unanswered.
+    if (session.rejected)
+        return true;
+    uint16_t cmd = x.head.wCmd;
+    if (cmd != GsCmdLoginToken && session.openId.empty()) {
+        Reject(x.connection, "request " + std::to_string(cmd) + " before an accepted login");
+        return false;
+    }
+    x.session = &session;
+    x.replyCmd = uint16_t(cmd + 1);
+    x.reply->construct(x.replyCmd);
+    x.now = m_clock();
+    x.applied = false;
+    uint64_t digest = command.changesState ? Digest(cmd, x.body, x.bodySize) : 0;
+    if (command.changesState && Recall(x, session, command, digest))
+        return true;
+    if (!(this->*command.answer)(x))
+        return false;
+    std::vector<uint8_t> packed = Pack(x);
+    if (packed.empty())
+        return false;
+    if (command.changesState) {
+        uint64_t identity = x.applied && command.identity ? command.identity(*x.request) : 0;
+        session.remembered.push_back(Session::Remembered{x.head.dwRequestID, cmd, digest, identity, packed});
+        if (session.remembered.size() > kRemembered) {
+            session.forgottenUpTo = std::max(session.forgottenUpTo, session.remembered.front().requestId);
+            session.remembered.pop_front();
+        }
+    }
+    m_loop.Send(x.connection, std::move(packed));
+    return true;
+}
+
+bool LocalGameServer::Recall(Exchange& x, Session& session, const Command& command, uint64_t digest)
+{
+    const uint32_t id = x.head.dwRequestID;
+    const uint16_t cmd = x.head.wCmd;
+    const uint64_t identity = command.identity ? command.identity(*x.request) : 0;
+    const Session::Remembered* first = nullptr;
+    bool refuse = false;
+    for (const Session::Remembered& r : session.remembered) {
+        if (r.requestId == id) {
+            // The same request again, or another one under a used id.
+            first = r.cmd == cmd && r.digest == digest ? &r : nullptr;
+            refuse = !first;
+            break;
+        }
+        if (identity != 0 && r.cmd == cmd && r.identity == identity) {
+            // A request already applied, sent again under a new id (the
+            // client does so after a time-out).
+            first = r.digest == digest ? &r : nullptr;
+            refuse = !first;
+            break;
+        }
+    }
+    if (first) {
+        std::vector<uint8_t> again = first->reply;
+        StampRequestId(again, id);
+        m_loop.Send(x.connection, std::move(again));
+        return true;
+    }
+    // An id whose first reply is no longer kept cannot be told from a re-send.
+    if (!refuse && !(id != 0 && id <= session.forgottenUpTo))
+        return false;
+    Refuse(x);
+    std::vector<uint8_t> packed = Pack(x);
+    if (!packed.empty())
+        m_loop.Send(x.connection, std::move(packed));
+    return true;
+}
+
+std::vector<uint8_t> LocalGameServer::Pack(Exchange& x)
+{
+    // A refused login is answered under the open id it asked for.
+    const std::string& openId = x.session->openId;
     GsHead head;
     head.construct();
     head.wMagic = kGsMagic;
-    head.wCmd = cmd;
-    head.dwRequestID = requestId;
-    CopyText(head.szOpenID, openId);
-    SkarnWriteBuf buf(m_out.data(), uint32_t(m_out.size()));
+    head.wCmd = x.replyCmd;
+    head.dwRequestID = x.head.dwRequestID;
+    if (openId.empty())
+        std::memcpy(head.szOpenID, x.head.szOpenID, sizeof(head.szOpenID));
+    else
+        CopyText(head.szOpenID, openId);
+    SkarnWriteBuf buf(x.out.data(), uint32_t(x.out.size()));
     int rc = head.pack(buf, kProtoVersion);
     if (rc == 0)
-        rc = m_reply->pack(cmd, buf, kProtoVersion);
+        rc = x.reply->pack(x.replyCmd, buf, kProtoVersion);
     uint32_t total = buf.position();
     if (rc == 0 && total <= 0xFFFF)
         rc = buf.writeUInt16(uint16_t(kProtoVersion), kHeadVersionOffset);
     if (rc == 0 && total <= 0xFFFF)
         rc = buf.writeUInt16(uint16_t(total), kHeadPkgLenOffset);
     if (rc != 0 || total > 0xFFFF) {
-        Reject(connection, "reply " + std::to_string(cmd) + " does not pack (" + std::to_string(rc) + ")");
-        return false;
+        Reject(x.connection, "reply " + std::to_string(x.replyCmd) + " does not pack (" + std::to_string(rc) + ")");
+        return {};
     }
-    m_loop.Send(connection, std::vector<uint8_t>(m_out.begin(), m_out.begin() + total));
-    return true;
+    return std::vector<uint8_t>(x.out.begin(), x.out.begin() + total);
 }
 
 // --- answers ----------------------------------------------------------------------
 
-bool LocalGameServer::Answer(Session& session, const GsHead& head)
+bool LocalGameServer::AnswerZeroed(Exchange&)
 {
-    uint16_t cmd = head.wCmd;
-    switch (cmd) {
-    case GsCmdLoginToken: return AnswerLoginToken(session, head);
-    case GsCmdEnterGame: return AnswerEnterGame(session);
-    case GsCmdSpend: return AnswerSpend(session);
-    case GsCmdResult: return AnswerResult(session);
-    case GsCmdRankList: return AnswerRankList(session);
-    case GsCmdToggle: return AnswerToggle(session);
-    case GsCmdLanguage: return AnswerLanguage(session);
-    case GsCmdCoinInfo:
-    case GsCmdAcceptHeart: {
-        HeartInfo& info =
-            cmd == GsCmdCoinInfo ? m_reply->stQueryGoldInfoRes.stHeartInfo : m_reply->stAcceptHeartRes.stHeartInfo;
-        PlayerRecord record;
-        if (!LoadPlayer(session, &record)) {
-            Refuse(uint16_t(cmd + 1));
-            return true;
-        }
-        FillHeartInfo(record, m_clock(), m_settings, info);
-        return true;
-    }
-    case GsCmdActivityList: m_reply->stGetActivityListRes.ullServerTime = uint64_t(m_clock()); return true;
-    default: break;
-    }
-    if (std::find(std::begin(kRefusedRequests), std::end(kRefusedRequests), cmd) != std::end(kRefusedRequests))
-        Refuse(uint16_t(cmd + 1));
     return true;
 }
 
-void LocalGameServer::Refuse(uint16_t replyCmd)
+bool LocalGameServer::AnswerRefused(Exchange& x)
 {
-    ResultSetter setter(kRefused);
-    m_reply->visit(replyCmd, setter, 0);
+    Refuse(x);
+    return true;
+}
+
+void LocalGameServer::Refuse(Exchange& x, uint16_t result)
+{
+    ResultSetter setter(result);
+    x.reply->visit(x.replyCmd, setter, 0);
+}
+
+bool LocalGameServer::AnswerActivityList(Exchange& x)
+{
+    x.reply->stGetActivityListRes.ullServerTime = uint64_t(x.now);
+    return true;
+}
+
+bool LocalGameServer::AnswerHeartInfo(Exchange& x)
+{
+    HeartInfo& info = x.head.wCmd == GsCmdCoinInfo ? x.reply->stQueryGoldInfoRes.stHeartInfo
+                                                   : x.reply->stAcceptHeartRes.stHeartInfo;
+    PlayerRecord record;
+    if (!LoadPlayer(*x.session, &record)) {
+        Refuse(x);
+        return true;
+    }
+    FillHeartInfo(record, x.now, m_settings, info);
+    return true;
 }
 
 bool LocalGameServer::LoadPlayer(const Session& session, PlayerRecord* record)
 {
-    if (m_store.Load(session.openId, record))
-        return true;
-    m_log("player record not readable: " + m_store.LastError());
-    return false;
+    if (!m_store.Load(session.openId, record)) {
+        m_log("player record not readable: " + m_store.LastError());
+        return false;
+    }
+    // A row edited or damaged on disk is held to what this server can give.
+    PlayerRecord& r = *record;
+    r.level = std::clamp<uint32_t>(r.level, 1, m_settings.TopLevel());
+    r.exp = std::min(r.exp, m_settings.LevelUpExp(r.level) - 1);
+    r.coins = std::min(r.coins, m_settings.maxCoins);
+    r.hearts = std::min(r.hearts, m_settings.maxHearts);
+    for (PlayerRecord::Mode& mode : r.modes) {
+        mode.lastScore = std::min(mode.lastScore, m_settings.scoreCap);
+        mode.bestScore = std::min(mode.bestScore, m_settings.scoreCap);
+    }
+    return true;
 }
 
 bool LocalGameServer::Commit(const PlayerRecord& record)
@@ -322,11 +683,11 @@ bool LocalGameServer::Commit(const PlayerRecord& record)
     return false;
 }
 
-bool LocalGameServer::AnswerLoginToken(Session& session, const GsHead& head)
+bool LocalGameServer::AnswerLoginToken(Exchange& x)
 {
-    const AccountLoginReq& request = m_request->stAccountLoginReq;
-    AccountLoginRes& reply = m_reply->stAccountLoginRes;
-    std::string openId(head.szOpenID, strnlen(head.szOpenID, sizeof(head.szOpenID)));
+    const AccountLoginReq& request = x.request->stAccountLoginReq;
+    AccountLoginRes& reply = x.reply->stAccountLoginRes;
+    std::string openId(x.head.szOpenID, strnlen(x.head.szOpenID, sizeof(x.head.szOpenID)));
     if (openId.empty() || request.stOpenAuth.stToken1.iTokenLen <= 0) {
         reply.nResult = kRefused;
         CopyText(reply.szMessage, "This server needs an open id and an access token.");
@@ -336,7 +697,7 @@ bool LocalGameServer::AnswerLoginToken(Session& session, const GsHead& head)
     fresh.openId = openId;
     fresh.coins = m_settings.startCoins;
     fresh.hearts = m_settings.maxHearts;
-    fresh.heartTime = m_clock();
+    fresh.heartTime = x.now;
     fresh.language = request.wLanguage;
     switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1))) {
     case PlayerStore::TokenCheck::Registered:
@@ -351,7 +712,8 @@ bool LocalGameServer::AnswerLoginToken(Session& session, const GsHead& head)
         CopyText(reply.szMessage, "The server cannot read its players now.");
         return true;
     }
-    session.openId = openId;
+    x.session->openId = openId;
+    m_loop.StartIdleClock(x.connection);
     reply.nResult = GsResult_Success;
     reply.stOpenAuth = request.stOpenAuth;
     reply.bAwardCount = uint8_t(std::min<size_t>(m_settings.ratingAwards.size(), std::size(reply.astAward)));
@@ -430,36 +792,38 @@ void LocalGameServer::FillConfig(CltConfig& c) const
     }
     c.bHeartBeatTime = s.heartBeatSeconds;
     c.bHeartBeatTime2 = s.heartBeatSeconds;
+    // The client's games stop at this score; a result above it is refused.
+    c.dwValue1 = s.scoreCap;
 }
 
-bool LocalGameServer::AnswerEnterGame(Session& session)
+bool LocalGameServer::AnswerEnterGame(Exchange& x)
 {
-    EnterGameRes& reply = m_reply->stEnterGameRes;
+    EnterGameRes& reply = x.reply->stEnterGameRes;
     PlayerRecord record;
-    if (!LoadPlayer(session, &record)) {
+    if (!LoadPlayer(*x.session, &record)) {
         reply.nResult = kRefused;
         return true;
     }
-    int64_t now = m_clock();
     // The first entry of a day gives that day's login reward: the days run
     // 1 to 7 while the player comes back each day, else start again at 1.
-    int64_t today = now / kSecondsPerDay;
+    int64_t today = x.now / kSecondsPerDay;
     bool rewarded = record.lastLoginDay != today;
     if (rewarded) {
         record.rewardDay = record.lastLoginDay == today - 1 ? record.rewardDay % kDaysOfReward + 1 : 1;
         record.lastLoginDay = today;
         if (record.rewardDay <= m_settings.loginReward.size())
-            record.coins = Saturate(uint64_t(record.coins) + m_settings.loginReward[record.rewardDay - 1]);
+            AddCoins(record, m_settings.loginReward[record.rewardDay - 1]);
         if (!Commit(record)) {
             reply.nResult = kRefused;
             return true;
         }
+        x.applied = true;
     }
     reply.nResult = GsResult_Success;
     reply.chHasData = 1;
     CopyText(reply.stStaticPlayer.szPlayerID, record.openId);
     CopyText(reply.stStaticPlayer.szName, m_settings.playerName);
-    FillPlayer(record, now, reply.stPlayer);
+    FillPlayer(record, x.now, reply.stPlayer);
     // Read as a present flag, then the day.
     reply.stLoginReward.wRewardDay = rewarded ? 1 : 0;
     reply.stLoginReward.wValue = uint16_t(rewarded ? record.rewardDay : 0);
@@ -467,18 +831,19 @@ bool LocalGameServer::AnswerEnterGame(Session& session)
     return true;
 }
 
-bool LocalGameServer::AnswerSpend(Session& session)
+bool LocalGameServer::AnswerSpend(Exchange& x)
 {
-    const GoldCostOrder& order = m_request->stGoldCostOrder;
-    CostGoldOrderRes& reply = m_reply->stCostGoldOrderRes;
+    const GoldCostOrder& order = x.request->stGoldCostOrder;
+    CostGoldOrderRes& reply = x.reply->stCostGoldOrderRes;
+    Session& session = *x.session;
     PlayerRecord record;
     if (!LoadPlayer(session, &record)) {
         reply.nResult = kRefused;
         return true;
     }
-    int64_t now = m_clock();
-    RecoverHearts(record, now, m_settings);
+    RecoverHearts(record, x.now, m_settings);
     PlayerRecord after = record;
+    std::vector<int> games; // the modes of the games this order's hearts pay for
     bool payable = true;
     for (size_t i = 0; i < order.bCount && payable; ++i) {
         const GoldCostEvent& event = order.astEvent[i];
@@ -487,8 +852,10 @@ bool LocalGameServer::AnswerSpend(Session& session)
             payable = after.hearts >= event.wValue;
             if (payable) {
                 if (after.hearts >= m_settings.maxHearts)
-                    after.heartTime = now;
+                    after.heartTime = x.now;
                 after.hearts -= event.wValue;
+                if (event.wValue > 0)
+                    games.push_back(event.bValue1 == kCategoryEndless ? PlayerRecord::kEndless : PlayerRecord::kQuick);
             }
             break;
         case CostItemCoins: {
@@ -513,42 +880,80 @@ bool LocalGameServer::AnswerSpend(Session& session)
         after.lastTicket = order.ullTime;
         payable = Commit(after);
     }
+    if (payable) {
+        x.applied = true;
+        for (int mode : games) {
+            if (session.gameStarted && !session.gamePaid) {
+                session.gamePaid = true;
+                session.gameMode = mode;
+                continue;
+            }
+            session.paidGames.push_back(mode);
+            if (session.paidGames.size() > kMostPaidGames)
+                session.paidGames.pop_front();
+        }
+    }
     const PlayerRecord& shown = payable ? after : record;
     reply.nResult = payable ? GsResult_Success : kRefused;
-    FillHeartInfo(shown, now, m_settings, reply.stHeartInfo);
+    FillHeartInfo(shown, x.now, m_settings, reply.stHeartInfo);
     reply.dwCoin = shown.coins;
     FillItems(shown, reply.stItemInfo);
     return true;
 }
 
-bool LocalGameServer::AnswerResult(Session& session)
+bool LocalGameServer::AnswerStartGame(Exchange& x)
 {
-    const SeasonScoreReq& request = m_request->stSeasonScoreReq;
-    SeasonScoreRes& reply = m_reply->stSeasonScoreRes;
+    // Its heart may still be on its way: the spend queue sends it after an
+    // order in flight, and a game's result waits for every spend.
+    Session& session = *x.session;
+    session.gameStarted = true;
+    session.gamePaid = !session.paidGames.empty();
+    if (session.gamePaid) {
+        session.gameMode = session.paidGames.front();
+        session.paidGames.pop_front();
+    }
+    x.applied = true;
+    return true;
+}
+
+bool LocalGameServer::AnswerResult(Exchange& x)
+{
+    const SeasonScoreReq& request = x.request->stSeasonScoreReq;
+    SeasonScoreRes& reply = x.reply->stSeasonScoreRes;
+    Session& session = *x.session;
+    auto invalid = [&](const char* text) {
+        reply.nResult = kInvalidScore;
+        CopyText(reply.szMessage, text);
+        return true;
+    };
+    // A game has one result, counted or not: a second one finds it closed.
+    bool counted = session.gameStarted && session.gamePaid && request.bMode == session.gameMode;
+    session.gameStarted = false;
+    if (!counted)
+        return invalid("No game of this mode was started and paid for on this connection.");
+    uint32_t score = request.dwValue4;
+    if (score > m_settings.scoreCap)
+        return invalid("The score is above the highest one game can reach.");
     PlayerRecord record;
-    if (!LoadPlayer(session, &record) || request.bMode > 1) {
+    if (!LoadPlayer(session, &record)) {
+        session.gameStarted = true; // the client tries again
         reply.nResult = kRefused;
         return true;
     }
-    int64_t now = m_clock();
-    uint32_t score = request.dwValue4;
     PlayerRecord::Mode& mode = record.modes[request.bMode];
     mode.lastScore = score;
     mode.bestScore = std::max(mode.bestScore, score);
     mode.bestCombo = std::max<uint32_t>(mode.bestCombo, request.wValue2);
     mode.plays = Saturate(uint64_t(mode.plays) + 1);
-    uint64_t exp = uint64_t(record.exp) + score / m_settings.scorePerExp;
-    while (exp >= m_settings.LevelUpExp(record.level) && record.level < 0xFFFF) {
-        exp -= m_settings.LevelUpExp(record.level);
-        ++record.level;
-    }
-    record.exp = Saturate(exp);
-    record.coins = Saturate(uint64_t(record.coins) + score / m_settings.scorePerCoin);
-    RecoverHearts(record, now, m_settings);
+    AddExperience(record, score / m_settings.scorePerExp, m_settings);
+    AddCoins(record, score / m_settings.scorePerCoin);
+    RecoverHearts(record, x.now, m_settings);
     if (!Commit(record)) {
+        session.gameStarted = true;
         reply.nResult = kRefused;
         return true;
     }
+    x.applied = true;
     // By wire position (field numbers of the reply as the client reads it):
     // 2 level, 8 valid, 9 has diamonds, 12 experience, 13 level-up
     // experience, 14 diamonds, 15 coins.
@@ -560,7 +965,7 @@ bool LocalGameServer::AnswerResult(Session& session)
     reply.dwValue9 = m_settings.LevelUpExp(record.level);
     reply.dwValue10 = 0;
     reply.dwValue11 = record.coins;
-    FillHeartInfo(record, now, m_settings, reply.stHeartInfo);
+    FillHeartInfo(record, x.now, m_settings, reply.stHeartInfo);
     FillModes(record, reply.stQuickPlayInfo, reply.stEndlessInfo);
     FillItems(record, reply.stItemInfo);
     reply.wRank = 1; // the only player of its ranking
@@ -582,12 +987,12 @@ void LocalGameServer::FillOwnEntry(const PlayerRecord& record, CltFriendEntry& e
     FillModes(record, entry.stQuick, entry.stEndless);
 }
 
-bool LocalGameServer::AnswerRankList(Session& session)
+bool LocalGameServer::AnswerRankList(Exchange& x)
 {
-    const GetRankListReq& request = m_request->stGetRankListReq;
-    GetRankListRes& reply = m_reply->stGetRankListRes;
+    const GetRankListReq& request = x.request->stGetRankListReq;
+    GetRankListRes& reply = x.reply->stGetRankListRes;
     PlayerRecord record;
-    if (!LoadPlayer(session, &record)) {
+    if (!LoadPlayer(*x.session, &record)) {
         reply.nResult = kRefused;
         return true;
     }
@@ -600,7 +1005,7 @@ bool LocalGameServer::AnswerRankList(Session& session)
     reply.nResult = GsResult_Success;
     reply.bValue3 = request.bPage;
     reply.bValue4 = request.bPage;
-    reply.dwValue5 = uint32_t(m_clock());
+    reply.dwValue5 = uint32_t(x.now);
     if (kind == kRankKindFollowed) {
         reply.bValue1 = second == kFollowedEndless ? 1 : 0;
         reply.bValue8 = 0; // nobody followed
@@ -624,12 +1029,12 @@ bool LocalGameServer::AnswerRankList(Session& session)
     return true;
 }
 
-bool LocalGameServer::AnswerToggle(Session& session)
+bool LocalGameServer::AnswerToggle(Exchange& x)
 {
-    const SetToggleBitReq& request = m_request->stSetToggleBitReq;
-    SetToggleBitRes& reply = m_reply->stSetToggleBitRes;
+    const SetToggleBitReq& request = x.request->stSetToggleBitReq;
+    SetToggleBitRes& reply = x.reply->stSetToggleBitRes;
     PlayerRecord record;
-    if (!LoadPlayer(session, &record) || request.bBit >= 32 || request.bValue > 1) {
+    if (!LoadPlayer(*x.session, &record) || request.bBit >= 32 || request.bValue > 1) {
         reply.nResult = kRefused;
         return true;
     }
@@ -648,14 +1053,16 @@ bool LocalGameServer::AnswerToggle(Session& session)
     return true;
 }
 
-bool LocalGameServer::AnswerLanguage(Session& session)
+bool LocalGameServer::AnswerLanguage(Exchange& x)
 {
     PlayerRecord record;
-    if (!LoadPlayer(session, &record)) {
-        m_reply->stChangeLanguageRes.iResult = kRefused;
+    if (!LoadPlayer(*x.session, &record)) {
+        x.reply->stChangeLanguageRes.iResult = kRefused;
         return true;
     }
-    record.language = m_request->stChangeLanguageReq.wLanguage;
-    m_reply->stChangeLanguageRes.iResult = Commit(record) ? 0 : kRefused;
+    record.language = x.request->stChangeLanguageReq.wLanguage;
+    bool kept = Commit(record);
+    x.applied = kept;
+    x.reply->stChangeLanguageRes.iResult = kept ? 0 : kRefused;
     return true;
 }

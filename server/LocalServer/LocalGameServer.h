@@ -4,11 +4,15 @@
 #include "LocalServerSettings.h"
 #include "PlayerStore.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace CSProto {
@@ -26,10 +30,19 @@ struct CltFriendEntry;
 // The game server of one machine: it answers every request the client
 // sends, keeps players in a PlayerStore and listens on 127.0.0.1 only.
 //
+// Two threads: the loop's cuts packets, checks each header (magic and
+// version) and answers what needs no store (heartbeats and the like); the
+// store's answers the rest in arrival order per connection, one transaction
+// each, and sends each reply after its commit. A slow commit stalls nobody
+// but the connection that waits for it.
+//
 // A connection is served once its login token (120) was accepted, and then
 // for that player alone, whatever open id later headers carry. A request
-// that changes state is one transaction, answered after its commit. Input
-// that does not decode closes that connection alone, with one log line.
+// that changes state is applied once per login: sent again with the same
+// sequence id it gets its first reply; a game result (124) counts only for
+// a game started (216) and paid (a heart spent in its mode) on the same
+// login, once. Input that does not decode, and a connection past one of the
+// settings' bounds, close that connection alone, with one log line.
 class LocalGameServer : private GsServerLoop::Handler
 {
 public:
@@ -40,50 +53,86 @@ public:
     // Result of 121 for a known open id with another token.
     static constexpr uint16_t kTokenMismatch = 46;
     // Result of a request we refuse (no premium currency, mail, GM console,
-    // purchases) or one the player cannot pay.
+    // purchases), one the player cannot pay, or a re-send we do not apply.
     static constexpr uint16_t kRefused = 1;
+    // Result of 124 the client shows as an invalid score, with the reply's text.
+    static constexpr uint16_t kInvalidScore = 47;
 
     explicit LocalGameServer(LocalServerSettings settings, Clock clock = Clock());
     ~LocalGameServer() override;
     LocalGameServer(const LocalGameServer&) = delete;
     LocalGameServer& operator=(const LocalGameServer&) = delete;
 
-    // Log lines go to stderr unless set; set before Start.
+    // Log lines go to stderr unless set; set before Start. The server's two
+    // threads both write to it.
     void SetLog(Log log);
-    // Opens the state file, then listens on 127.0.0.1:port (0: any).
+    // Listens on 127.0.0.1:port (0: any), then opens the state file: a port
+    // in use leaves the state file alone.
     bool Start(const std::string& statePath, uint16_t port, std::string* error);
     void Stop();
     uint16_t Port() const { return m_loop.Port(); }
 
     // "LocalServer/state.db" under the user folder, the folder made 0700.
     static std::string DefaultStatePath();
+    static GsServerLoop::Limits LimitsOf(const LocalServerSettings& settings);
 
     // Hearts recovered up to now: count and recovery start move forward.
     static void RecoverHearts(PlayerRecord& record, int64_t now, const LocalServerSettings& settings);
     static void FillHeartInfo(const PlayerRecord& record, int64_t now, const LocalServerSettings& settings,
                               CSProto::HeartInfo& out);
+    // Experience from a game: levels follow the curve and stop at its top.
+    static void AddExperience(PlayerRecord& record, uint64_t gained, const LocalServerSettings& settings);
 
 private:
-    struct Session
+    struct Session;
+    struct Exchange;
+    struct Command;
+    struct Job
     {
-        std::string openId; // empty until 120 was accepted
+        int connection = 0;
+        std::shared_ptr<Session> session;
+        std::vector<uint8_t> packet;
     };
+    using Answer = bool (LocalGameServer::*)(Exchange&);
 
+    static const Command kCommands[];
+    static const Command& CommandFor(uint16_t cmd);
+
+    // The loop's side.
+    void OnAccept(int connection) override;
     bool OnPacket(int connection, const uint8_t* data, uint32_t size) override;
     void OnStreamError(int connection, int code) override;
+    void OnDrop(int connection, GsServerLoop::Drop why) override;
     void OnClose(int connection) override;
 
-    // Each fills m_reply for the request in m_request; false when the
+    // The store's side.
+    void RunStore();
+    void ServeJob(Job& job);
+
+    // Both sides: each on its own Exchange.
+    bool Decode(Exchange& x, int connection, const uint8_t* data, uint32_t size);
+    // Answers and sends; false when the connection must close (logged).
+    bool Serve(Exchange& x, Session& session, const Command& command);
+    bool Recall(Exchange& x, Session& session, const Command& command, uint64_t digest);
+    // The reply packed with its header; empty (logged) when it does not pack.
+    std::vector<uint8_t> Pack(Exchange& x);
+    void Reject(int connection, const std::string& why);
+
+    // Each fills x.reply for the request in x.request; false when the
     // connection must close (the reason already logged).
-    bool Answer(Session& session, const CSProto::GsHead& head);
-    bool AnswerLoginToken(Session& session, const CSProto::GsHead& head);
-    bool AnswerEnterGame(Session& session);
-    bool AnswerSpend(Session& session);
-    bool AnswerResult(Session& session);
-    bool AnswerRankList(Session& session);
-    bool AnswerToggle(Session& session);
-    bool AnswerLanguage(Session& session);
-    void Refuse(uint16_t replyCmd);
+    bool AnswerZeroed(Exchange& x);
+    bool AnswerRefused(Exchange& x);
+    bool AnswerLoginToken(Exchange& x);
+    bool AnswerEnterGame(Exchange& x);
+    bool AnswerHeartInfo(Exchange& x);
+    bool AnswerSpend(Exchange& x);
+    bool AnswerStartGame(Exchange& x);
+    bool AnswerResult(Exchange& x);
+    bool AnswerRankList(Exchange& x);
+    bool AnswerToggle(Exchange& x);
+    bool AnswerLanguage(Exchange& x);
+    bool AnswerActivityList(Exchange& x);
+    static void Refuse(Exchange& x, uint16_t result = kRefused);
 
     void FillPlayer(const PlayerRecord& record, int64_t now, CSProto::CltPlayer& out) const;
     void FillConfig(CSProto::CltConfig& out) const;
@@ -93,17 +142,24 @@ private:
 
     bool LoadPlayer(const Session& session, PlayerRecord* record);
     bool Commit(const PlayerRecord& record);
-    void Reject(int connection, const std::string& why);
-    bool Send(int connection, uint16_t cmd, uint32_t requestId, const std::string& openId);
+    void AddCoins(PlayerRecord& record, uint64_t coins) const;
 
-    LocalServerSettings m_settings;
+    const LocalServerSettings m_settings;
     Clock m_clock;
     Log m_log;
-    PlayerStore m_store;
-    std::map<int, Session> m_sessions;
-    // Reused for every packet: the loop's one thread is the only user.
-    std::unique_ptr<CSProto::GsBody> m_request;
-    std::unique_ptr<CSProto::GsBody> m_reply;
-    std::vector<uint8_t> m_out;
-    GsServerLoop m_loop;
+    PlayerStore m_store; // the store's thread alone, once started
+
+    // Sessions by connection: the loop's thread alone adds, finds and
+    // removes them; jobs hold their own reference.
+    std::unordered_map<int, std::shared_ptr<Session>> m_sessions;
+    std::unique_ptr<Exchange> m_loopExchange;
+    std::unique_ptr<Exchange> m_storeExchange;
+
+    std::mutex m_jobsMutex;
+    std::condition_variable m_jobsReady;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    std::thread m_storeThread;
+
+    GsServerLoop m_loop; // last: stopped first, while the rest still stands
 };

@@ -39,7 +39,7 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         return false;
     }
     LocalServerSettings s;
-    constexpr long long u16 = 0xFFFF, u8 = 0xFF, u32 = 0xFFFFFFFFll;
+    constexpr long long u16 = 0xFFFF, u8 = 0xFF, u32 = 0xFFFFFFFFll, i32 = 0x7FFFFFFF;
     if (!ReadNum(doc, "startCoins", s.startCoins, 0, u32, error) ||
         !ReadNum(doc, "maxHearts", s.maxHearts, 1, u8, error) ||
         !ReadNum(doc, "heartRecoverSeconds", s.heartRecoverSeconds, 1, u16, error) ||
@@ -48,8 +48,25 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "endlessTimeLimit", s.endlessTimeLimit, 1, u8, error) ||
         !ReadNum(doc, "bombKillCount", s.bombKillCount, 1, u8, error) ||
         !ReadNum(doc, "vipAdd", s.vipAdd, 0, u8, error) || !ReadNum(doc, "scorePerExp", s.scorePerExp, 1, u32, error) ||
-        !ReadNum(doc, "scorePerCoin", s.scorePerCoin, 1, u32, error))
+        !ReadNum(doc, "scorePerCoin", s.scorePerCoin, 1, u32, error) ||
+        !ReadNum(doc, "scoreCap", s.scoreCap, 1, u32, error) ||
+        !ReadNum(doc, "maxCoins", s.maxCoins, 0, i32, error) ||
+        !ReadNum(doc, "maxConnections", s.maxConnections, 1, 1000000, error) ||
+        !ReadNum(doc, "maxUncutBytes", s.maxUncutBytes, 1024, 1 << 20, error) ||
+        !ReadNum(doc, "maxUnsentBytes", s.maxUnsentBytes, 0x10000, 1 << 30, error) ||
+        !ReadNum(doc, "loginTimeoutMs", s.loginTimeoutMs, 1000, 3600000, error) ||
+        !ReadNum(doc, "idleTimeoutMs", s.idleTimeoutMs, 1000, 86400000, error))
         return false;
+    // A client beats once per heartBeatSeconds: one late beat must not cost
+    // it the connection.
+    if (s.idleTimeoutMs < 2000u * s.heartBeatSeconds) {
+        *error = "\"idleTimeoutMs\" is shorter than two heartbeats";
+        return false;
+    }
+    if (s.startCoins > s.maxCoins) {
+        *error = "\"startCoins\" is above \"maxCoins\"";
+        return false;
+    }
     if (doc.contains("playerName")) {
         if (!doc["playerName"].is_string() || doc["playerName"].get<std::string>().size() >= 64) {
             *error = "\"playerName\" is not a text under 64 bytes";
@@ -157,4 +174,9 @@ uint32_t LocalServerSettings::LevelUpExp(uint32_t level) const
         return std::numeric_limits<uint32_t>::max();
     size_t index = level == 0 ? 0 : size_t(level - 1);
     return levelUpExp[std::min(index, levelUpExp.size() - 1)];
+}
+
+uint32_t LocalServerSettings::TopLevel() const
+{
+    return levelUpExp.empty() ? 1 : uint32_t(std::min<size_t>(levelUpExp.size(), 0xFFFF));
 }

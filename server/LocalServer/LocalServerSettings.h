@@ -5,9 +5,10 @@
 #include <vector>
 
 // Our values of the local game server (bundle "Settings/local-server.json"):
-// the configuration it hands the client at enter game, the level curve and
-// the item prices. Loaded once at start; a file that does not parse or
-// leaves a value out of range is refused as a whole.
+// the configuration it hands the client at enter game, the level curve, the
+// item prices and the bounds of its connections. Loaded once at start; a
+// file that does not parse or leaves a value out of range is refused as a
+// whole.
 struct LocalServerSettings
 {
     struct Item
@@ -36,16 +37,34 @@ struct LocalServerSettings
     uint8_t vipAdd = 100;
     uint32_t scorePerExp = 100;   // score points that earn one experience point
     uint32_t scorePerCoin = 1000; // score points that earn one coin
-    // Experience to the next level from level 1; the last entry holds for
-    // every level beyond the table.
+    // The highest score one game can reach; the client gets it with the
+    // configuration and never goes past it, so a result above it is forged.
+    uint32_t scoreCap = 2500000;
+    // The most coins a player holds; the client shows its balance as a
+    // signed 32-bit sum (coins less pending spends), so at most 2^31 - 1.
+    uint32_t maxCoins = 99999999;
+    // Experience each level needs to reach the next, from level 1. The
+    // curve has one level per entry: the last is the top, whose experience
+    // stops one short of its entry.
     std::vector<uint32_t> levelUpExp{100};
     std::vector<uint16_t> loginReward; // coins of days 1 to 7
     std::vector<Item> items;
     std::vector<std::pair<uint8_t, uint8_t>> combo; // count, tenths of a second
     std::vector<Award> ratingAwards;
 
+    // Bounds of the connections; past one, that connection alone closes.
+    uint32_t maxConnections = 4096;
+    // A packet not yet whole; the client writes no request over 32,768 bytes.
+    uint32_t maxUncutBytes = 32768;
+    // Replies a client has not read yet.
+    uint32_t maxUnsentBytes = 262144;
+    uint32_t loginTimeoutMs = 15000; // from connect to an accepted 120
+    // Since the last packet: four heartbeats, so one late beat is no loss.
+    uint32_t idleTimeoutMs = 120000;
+
     bool Load(const std::string& path, std::string* error);
     // Price of an item type in coins; false for a type we do not sell.
     bool PriceOf(uint32_t type, uint32_t* price) const;
     uint32_t LevelUpExp(uint32_t level) const;
+    uint32_t TopLevel() const;
 };

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One player as the local server keeps it. Hearts are counted as of
 // heartTime: recovery is worked out from the server's clock when read.
@@ -20,6 +22,9 @@ struct PlayerRecord
     };
     static constexpr int kQuick = 0;
     static constexpr int kEndless = 1;
+    // The latest second a stored time may name (the end of year 9999): times
+    // and days read back stay far from the ends of their integers.
+    static constexpr int64_t kLatestSecond = 253402300799;
 
     std::string openId;
     uint32_t level = 1;
@@ -38,8 +43,9 @@ struct PlayerRecord
 
 // The players of the local server in SQLite ("LocalServer/state.db" under
 // the user folder, mode 0600). Every change is one transaction; statements
-// bind their values. A file that exists but is not a sound database is
-// refused at Open and left as it is.
+// are prepared once at Open and bind their values. A file that exists but
+// is not a sound database is refused at Open and left as it is. One thread
+// at a time.
 class PlayerStore
 {
 public:
@@ -51,7 +57,7 @@ public:
         Failed,     // the store failed
     };
 
-    PlayerStore() = default;
+    PlayerStore();
     ~PlayerStore();
     PlayerStore(const PlayerStore&) = delete;
     PlayerStore& operator=(const PlayerStore&) = delete;
@@ -63,6 +69,8 @@ public:
     // Registers fresh under tokenHash when its open id is unknown, in one
     // transaction.
     TokenCheck CheckToken(const PlayerRecord& fresh, const std::string& tokenHash);
+    // Values out of their column's range (a damaged or edited row) are
+    // clamped into it.
     bool Load(const std::string& openId, PlayerRecord* out);
     // Replaces the player's whole record in one transaction.
     bool Save(const PlayerRecord& record);
@@ -70,9 +78,14 @@ public:
     const std::string& LastError() const { return m_error; }
 
 private:
+    struct Statements;
+
     bool Exec(const char* sql);
+    bool Prepare();
     bool WriteRecord(const PlayerRecord& record);
+    bool Fail(const char* what);
 
     sqlite3* m_db = nullptr;
+    std::unique_ptr<Statements> m_stmt;
     std::string m_error;
 };

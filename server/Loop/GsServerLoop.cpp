@@ -2,45 +2,133 @@
 
 #include "GsHead.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
-GsServerLoop::GsServerLoop(Handler& handler) : m_handler(handler) {}
+namespace {
+
+// Epoll tags of the two descriptors that are not connections (ids are int).
+constexpr uint64_t kWakeTag = ~0ull;
+constexpr uint64_t kListenTag = ~0ull - 1;
+constexpr int kListenerTimer = 0;
+
+// A connection's turn: one read, and at most this many packets handed
+// over; the rest waits for the next wake-up.
+constexpr size_t kPacketsPerTurn = 8;
+constexpr int kAcceptsPerTurn = 64;
+constexpr int kEventsPerWait = 256;
+constexpr size_t kChunksPerWrite = 64;
+constexpr size_t kFlushBatch = 4096;
+constexpr size_t kJoinedChunk = 16384;
+// How long accepting rests after it failed for want of descriptors or
+// memory, unless a connection closes first.
+constexpr std::chrono::seconds kAcceptRetry{1};
+
+uint32_t AnnouncedLength(const std::vector<uint8_t>& in)
+{
+    if (in.size() < CSProto::kHeadPkgLenOffset + 2)
+        return 0;
+    return uint32_t(in[CSProto::kHeadPkgLenOffset]) << 8 | in[CSProto::kHeadPkgLenOffset + 1];
+}
+
+// A packet (or a length too short for one, which cutting refuses) is there.
+bool HasWholePacket(const std::vector<uint8_t>& in)
+{
+    return in.size() >= CSProto::kHeadPkgLenOffset + 2 && AnnouncedLength(in) <= in.size();
+}
+
+} // namespace
+
+const char* GsServerLoop::DropText(Drop why)
+{
+    switch (why) {
+    case Drop::ConnectionCap: return "refused: the connection cap is reached";
+    case Drop::DescriptorLimit: return "refused: the process has no file descriptor left";
+    case Drop::UncutBytes: return "a packet outgrew the bound on bytes read before it is whole";
+    case Drop::UnsentBytes: return "its write queue passed its bound: the peer does not read";
+    case Drop::LoginTimeout: return "no login within the login time-out";
+    case Drop::IdleTimeout: return "no packet within the idle time-out";
+    }
+    return "closed";
+}
+
+GsServerLoop::GsServerLoop(Handler& handler) : GsServerLoop(handler, Limits()) {}
+
+GsServerLoop::GsServerLoop(Handler& handler, Limits limits) : m_handler(handler), m_limits(limits) {}
 
 GsServerLoop::~GsServerLoop()
 {
     Stop();
 }
 
-bool GsServerLoop::Start(uint16_t port)
+bool GsServerLoop::Listen(uint16_t port, std::string* error)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (m_running)
+    if (m_listenFd >= 0)
         return true;
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    auto fail = [&](const char* step) {
+        int err = errno;
+        if (error)
+            *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + step + ": " + std::strerror(err);
+        CloseFds();
         return false;
+    };
+    m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_listenFd < 0)
+        return fail("socket");
     int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(port);
     socklen_t len = sizeof(addr);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 64) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        pipe2(m_wakeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
-        close(fd);
-        return false;
-    }
-    m_listenFd = fd;
+    if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
+        return fail("bind");
+    if (listen(m_listenFd, SOMAXCONN) != 0)
+        return fail("listen");
+    if (getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        return fail("getsockname");
+    m_epollFd = epoll_create1(EPOLL_CLOEXEC);
+    if (m_epollFd < 0)
+        return fail("epoll");
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeFd < 0)
+        return fail("eventfd");
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.u64 = kWakeTag;
+    epoll_event accept{};
+    accept.events = EPOLLIN;
+    accept.data.u64 = kListenTag;
+    if (epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_wakeFd, &wake) != 0 ||
+        epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &accept) != 0)
+        return fail("epoll_ctl");
+    // Without it the server still works; it only cannot shed clients at
+    // the descriptor limit and pauses accepting instead.
+    m_reserveFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     m_port = ntohs(addr.sin_port);
+    return true;
+}
+
+bool GsServerLoop::Start(uint16_t port, std::string* error)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_running)
+        return true;
+    if (!Listen(port, error))
+        return false;
     m_nextId = 0;
     m_running = true;
     m_thread = std::thread([this] { Run(); });
@@ -51,26 +139,30 @@ void GsServerLoop::Stop()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (!m_running && !m_thread.joinable())
-            return;
         m_running = false;
         Wake();
     }
     if (m_thread.joinable())
         m_thread.join();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (auto& client : m_clients) {
-        CloseClient(*client);
-        m_handler.OnClose(client->id);
-    }
+    m_loopThread = std::thread::id();
+    m_acceptPaused = false;
+    for (int id : Connections())
+        CloseClient(*m_clients[id]);
+    Reap();
     m_clients.clear();
-    if (m_listenFd >= 0)
-        close(m_listenFd);
-    m_listenFd = -1;
-    for (int& fd : m_wakeFds) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
+    m_work.clear();
+    m_flush.clear();
+    m_timers = decltype(m_timers)();
+    CloseFds();
+}
+
+void GsServerLoop::CloseFds()
+{
+    for (int* fd : {&m_listenFd, &m_epollFd, &m_wakeFd, &m_reserveFd}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
     }
 }
 
@@ -86,25 +178,56 @@ bool GsServerLoop::Send(int connection, std::vector<uint8_t> bytes, Clock::time_
     Client* client = Find(connection);
     if (!client)
         return false;
-    client->out.push_back(Chunk{std::move(bytes), 0, notBefore});
-    Wake();
+    if (m_limits.maxUnsentBytes != 0 && client->unsent + bytes.size() > m_limits.maxUnsentBytes) {
+        DropClient(*client, Drop::UnsentBytes);
+        Wake();
+        return false;
+    }
+    client->unsent += bytes.size();
+    // Replies due at once join the last queued ones: a client's pipelined
+    // requests cost one write, not one per reply.
+    Chunk* last = client->out.empty() ? nullptr : &client->out.back();
+    if (last && notBefore == Clock::time_point() && last->notBefore == Clock::time_point() &&
+        last->bytes.size() + bytes.size() <= kJoinedChunk)
+        last->bytes.insert(last->bytes.end(), bytes.begin(), bytes.end());
+    else
+        client->out.push_back(Chunk{std::move(bytes), 0, notBefore});
+    if (OnLoopThread()) {
+        // Written once the turn is over, together with the turn's other replies.
+        if (!client->queuedForFlush) {
+            client->queuedForFlush = true;
+            m_flush.push_back(connection);
+        }
+        return true;
+    }
+    auto now = Clock::now();
+    if (!WriteClient(*client, now)) {
+        CloseClient(*client);
+        Wake();
+        return false;
+    }
+    if (Schedule(*client, now))
+        Wake();
     return true;
 }
 
-void GsServerLoop::Close(int connection)
+bool GsServerLoop::Close(int connection)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    // Dropped by the loop: a handler may be running on this client now.
-    if (Client* client = Find(connection))
-        CloseClient(*client);
+    // Removed by the loop: a handler may be running on this client now.
+    Client* client = Find(connection);
+    if (!client)
+        return false;
+    CloseClient(*client);
     Wake();
+    return true;
 }
 
 void GsServerLoop::CloseAll()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (auto& client : m_clients)
-        CloseClient(*client);
+    for (auto& entry : m_clients)
+        CloseClient(*entry.second);
     Wake();
 }
 
@@ -112,108 +235,187 @@ std::vector<int> GsServerLoop::Connections() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     std::vector<int> ids;
-    for (auto& client : m_clients)
-        if (!client->closing)
-            ids.push_back(client->id);
+    ids.reserve(m_open);
+    for (auto& entry : m_clients)
+        if (!entry.second->closing)
+            ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+void GsServerLoop::StartIdleClock(int connection)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Client* client = Find(connection);
+    if (!client || client->idleClock)
+        return;
+    auto now = Clock::now();
+    client->idleClock = true;
+    // The login's answer may have waited for the store: that wait is not
+    // the client's idleness.
+    client->lastPacket = std::max(client->lastPacket, now);
+    if (Schedule(*client, now))
+        Wake();
+}
+
+void GsServerLoop::PauseReading(int connection)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Client* client = Find(connection);
+    if (!client || client->paused)
+        return;
+    client->paused = true;
+    Watch(*client);
+}
+
+void GsServerLoop::ResumeReading(int connection)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Client* client = Find(connection);
+    if (!client || !client->paused)
+        return;
+    client->paused = false;
+    Watch(*client);
+    // Packets already read wait in its buffer: epoll will not report them.
+    if (!client->queuedForWork && (HasWholePacket(client->in) || client->peerClosed)) {
+        client->queuedForWork = true;
+        m_work.push_back(connection);
+    }
+    Wake();
 }
 
 GsServerLoop::Client* GsServerLoop::Find(int connection) const
 {
-    for (auto& client : m_clients)
-        if (client->id == connection && !client->closing)
-            return client.get();
-    return nullptr;
+    auto it = m_clients.find(connection);
+    return it != m_clients.end() && !it->second->closing ? it->second.get() : nullptr;
+}
+
+bool GsServerLoop::OnLoopThread() const
+{
+    return std::this_thread::get_id() == m_loopThread;
 }
 
 void GsServerLoop::Wake()
 {
-    // The loop's own thread polls again before it sleeps: a reply queued by
-    // a handler is written in the same round.
-    if (std::this_thread::get_id() == m_loopThread)
+    // The loop's own thread looks at its lists before it sleeps again.
+    if (OnLoopThread() || m_wakeFd < 0)
         return;
-    if (m_wakeFds[1] >= 0) {
-        char c = 1;
-        (void)!write(m_wakeFds[1], &c, 1);
-    }
+    uint64_t one = 1;
+    (void)!write(m_wakeFd, &one, sizeof(one));
 }
 
 void GsServerLoop::Run()
 {
-    std::vector<pollfd> fds;
-    std::vector<int> ids;
+    std::vector<epoll_event> events(kEventsPerWait);
+    std::vector<int> work;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_loopThread = std::this_thread::get_id();
     }
-    for (;;) {
+    for (uint64_t turn = 1;; ++turn) {
         int timeout = -1;
         {
             std::lock_guard<std::recursive_mutex> lock(m_mutex);
             if (!m_running)
                 return;
-            fds.clear();
-            ids.clear();
-            fds.push_back({m_wakeFds[0], POLLIN, 0});
-            fds.push_back({m_listenFd, POLLIN, 0});
-            auto now = Clock::now();
-            for (auto& client : m_clients) {
-                short events = POLLIN;
-                if (!client->out.empty()) {
-                    auto due = client->out.front().notBefore;
-                    if (due <= now) {
-                        events |= POLLOUT;
-                    } else {
-                        int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
-                        timeout = timeout < 0 ? ms : std::min(timeout, ms);
-                    }
-                }
-                fds.push_back({client->fd, events, 0});
-                ids.push_back(client->id);
+            if (!m_work.empty()) {
+                timeout = 0;
+            } else if (!m_timers.empty()) {
+                auto wait = m_timers.top().first - Clock::now();
+                auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+                timeout = int(std::clamp<decltype(ms)>(ms, 0, INT_MAX));
             }
         }
-        poll(fds.data(), fds.size(), timeout);
+        int ready = epoll_wait(m_epollFd, events.data(), int(events.size()), timeout);
 
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         if (!m_running)
             return;
-        if (fds[0].revents) {
-            char drain[64];
-            while (read(m_wakeFds[0], drain, sizeof(drain)) > 0) {}
-        }
-        if (fds[1].revents & POLLIN)
-            AcceptAll();
-        for (size_t i = 2; i < fds.size(); ++i) {
-            Client* client = Find(ids[i - 2]);
+        auto now = Clock::now();
+        work.swap(m_work);
+        for (int id : work)
+            if (Client* client = Find(id))
+                client->queuedForWork = false;
+        for (int i = 0; i < ready; ++i) {
+            uint64_t tag = events[size_t(i)].data.u64;
+            uint32_t what = events[size_t(i)].events;
+            if (tag == kWakeTag) {
+                uint64_t count = 0;
+                (void)!read(m_wakeFd, &count, sizeof(count));
+                continue;
+            }
+            if (tag == kListenTag) {
+                AcceptAll(now);
+                continue;
+            }
+            Client* client = Find(int(tag));
             if (!client)
                 continue;
-            if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadClient(*client)) {
+            if ((what & EPOLLOUT) && !WriteClient(*client, now)) {
                 CloseClient(*client);
                 continue;
             }
-            if (!client->closing && !WriteClient(*client))
-                CloseClient(*client);
-        }
-        for (size_t i = 0; i < m_clients.size();) {
-            if (m_clients[i]->closing) {
-                int id = m_clients[i]->id;
-                m_clients.erase(m_clients.begin() + long(i));
-                m_handler.OnClose(id);
-            } else {
-                ++i;
+            if (!(what & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)))
+                continue;
+            if (client->paused) {
+                // Nothing is read while paused; a peer that is gone altogether
+                // would otherwise be reported on every wake-up.
+                if (what & (EPOLLHUP | EPOLLERR))
+                    CloseClient(*client);
+                continue;
             }
+            client->turn = turn;
+            Serve(*client, now);
         }
+        for (int id : work) {
+            Client* client = Find(id);
+            if (!client || client->turn == turn)
+                continue;
+            client->turn = turn;
+            if (client->paused)
+                Flush(*client, now);
+            else
+                Serve(*client, now);
+        }
+        work.clear();
+        // Replies queued outside a client's turn (timers, other handlers).
+        for (size_t i = 0; i < m_flush.size(); ++i)
+            if (Client* client = Find(m_flush[i]))
+                Flush(*client, now);
+        m_flush.clear();
+        FireTimers(now);
+        Reap();
     }
 }
 
-void GsServerLoop::AcceptAll()
+void GsServerLoop::AcceptAll(Clock::time_point now)
 {
-    for (;;) {
+    for (int accepted = 0; !m_acceptPaused && accepted < kAcceptsPerTurn;) {
         int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // Accept takes a descriptor before it looks at the backlog: out
+            // of descriptors it fails even when nobody waits.
+            Shed shed = errno == EMFILE || errno == ENFILE ? ShedOneConnection() : Shed::Failed;
+            if (shed == Shed::One) {
+                ++accepted;
+                continue;
+            }
+            if (shed == Shed::Failed) {
+                // No reserve, or out of memory: the listener would stay
+                // readable, so it rests instead of spinning.
+                PauseAccepting(now);
+            }
             return;
+        }
+        ++accepted;
+        if (m_limits.maxConnections != 0 && m_open >= m_limits.maxConnections) {
+            close(fd);
+            m_handler.OnDrop(0, Drop::ConnectionCap);
+            continue;
         }
         // Requests and replies are small and each waits for the other.
         int one = 1;
@@ -221,74 +423,291 @@ void GsServerLoop::AcceptAll()
         auto client = std::make_unique<Client>();
         client->fd = fd;
         client->id = ++m_nextId;
+        client->acceptedAt = client->lastPacket = now;
+        client->events = EPOLLIN | EPOLLRDHUP;
+        epoll_event event{};
+        event.events = client->events;
+        event.data.u64 = uint64_t(client->id);
+        if (epoll_ctl(m_epollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+            close(fd);
+            continue;
+        }
         int id = client->id;
-        m_clients.push_back(std::move(client));
+        Client& added = *client;
+        m_clients.emplace(id, std::move(client));
+        ++m_open;
+        Schedule(added, now);
         m_handler.OnAccept(id);
     }
 }
 
-bool GsServerLoop::ReadClient(Client& client)
+GsServerLoop::Shed GsServerLoop::ShedOneConnection()
 {
+    if (m_reserveFd < 0)
+        return Shed::Failed;
+    close(m_reserveFd);
+    m_reserveFd = -1;
+    int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    int err = errno;
+    if (fd >= 0) {
+        close(fd);
+        m_handler.OnDrop(0, Drop::DescriptorLimit);
+    }
+    m_reserveFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        return Shed::One;
+    return err == EAGAIN || err == EWOULDBLOCK ? Shed::None : Shed::Failed;
+}
+
+void GsServerLoop::PauseAccepting(Clock::time_point now)
+{
+    if (m_acceptPaused)
+        return;
+    m_acceptPaused = true;
+    epoll_event event{};
+    event.data.u64 = kListenTag;
+    epoll_ctl(m_epollFd, EPOLL_CTL_MOD, m_listenFd, &event);
+    m_timers.push(Timer{now + kAcceptRetry, kListenerTimer});
+}
+
+void GsServerLoop::ResumeAccepting()
+{
+    if (!m_acceptPaused)
+        return;
+    m_acceptPaused = false;
+    if (m_reserveFd < 0)
+        m_reserveFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kListenTag;
+    epoll_ctl(m_epollFd, EPOLL_CTL_MOD, m_listenFd, &event);
+}
+
+void GsServerLoop::Serve(Client& client, Clock::time_point now)
+{
+    // Read only when no whole packet waits from the last turn: the buffer
+    // stays within one read of the bound.
+    if (!client.peerClosed && !HasWholePacket(client.in)) {
+        for (;;) {
+            ssize_t n = recv(client.fd, m_readBuf, sizeof(m_readBuf), MSG_DONTWAIT);
+            if (n > 0)
+                client.in.insert(client.in.end(), m_readBuf, m_readBuf + n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                client.peerClosed = true;
+            break;
+        }
+    }
     // What arrived before the peer closed is still handled: a client may
     // send its last request and hang up at once.
-    bool open = true;
-    uint8_t chunk[16384];
-    for (;;) {
-        ssize_t n = recv(client.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
-        if (n > 0) {
-            client.in.insert(client.in.end(), chunk, chunk + n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        open = false;
-        break;
+    // A client that leaves its replies unread gets one packet a turn: its
+    // requests only grow its queue toward the bound.
+    size_t budget = client.peerClosed ? SIZE_MAX : client.blocked ? 1 : kPacketsPerTurn;
+    if (!CutPackets(client, budget, now))
+        return;
+    if (client.paused) {
+        Flush(client, now);
+        return;
     }
+    if (HasWholePacket(client.in)) {
+        if (!client.queuedForWork) {
+            client.queuedForWork = true;
+            m_work.push_back(client.id);
+        }
+        Flush(client, now);
+    } else if (client.peerClosed) {
+        // Its replies are offered once; a peer that only stopped writing
+        // may still read them.
+        Flush(client, now);
+        CloseClient(client);
+    } else if (m_limits.maxUncutBytes != 0 &&
+               (client.in.size() > m_limits.maxUncutBytes || AnnouncedLength(client.in) > m_limits.maxUncutBytes)) {
+        DropClient(client, Drop::UncutBytes);
+    } else {
+        Flush(client, now);
+    }
+}
+
+void GsServerLoop::Flush(Client& client, Clock::time_point now)
+{
+    if (!client.queuedForFlush || client.closing)
+        return;
+    // More of its packets wait and it is served again at once: its replies
+    // go out together after a later turn, not a system call per turn.
+    if (client.queuedForWork && !client.blocked && client.unsent < kFlushBatch)
+        return;
+    client.queuedForFlush = false;
+    // A socket that took less than offered says when it takes more.
+    if (client.blocked)
+        return;
+    if (!WriteClient(client, now))
+        CloseClient(client);
+    else
+        Schedule(client, now);
+}
+
+bool GsServerLoop::CutPackets(Client& client, size_t budget, Clock::time_point now)
+{
     size_t offset = 0;
-    while (!client.closing) {
+    for (size_t handed = 0; handed < budget && !client.closing && !client.paused; ++handed) {
         uint32_t length = 0;
         int rc = CSProto::GsHead::SplitPacket(client.in.data() + offset, uint32_t(client.in.size() - offset), length);
         if (rc != 0) {
             m_handler.OnStreamError(client.id, rc);
+            CloseClient(client);
             return false;
         }
         if (length == 0)
             break;
-        if (!m_handler.OnPacket(client.id, client.in.data() + offset, length))
+        client.lastPacket = now;
+        if (!m_handler.OnPacket(client.id, client.in.data() + offset, length)) {
+            CloseClient(client);
             return false;
+        }
         offset += length;
     }
     if (client.closing)
         return false;
     client.in.erase(client.in.begin(), client.in.begin() + long(offset));
-    return open;
+    return true;
 }
 
-bool GsServerLoop::WriteClient(Client& client)
+bool GsServerLoop::WriteClient(Client& client, Clock::time_point now)
 {
-    auto now = Clock::now();
+    bool blocked = false;
     while (!client.out.empty() && client.out.front().notBefore <= now) {
-        Chunk& chunk = client.out.front();
-        ssize_t n = send(client.fd, chunk.bytes.data() + chunk.offset, chunk.bytes.size() - chunk.offset,
-                         MSG_NOSIGNAL | MSG_DONTWAIT);
+        iovec parts[kChunksPerWrite];
+        size_t count = 0;
+        for (auto it = client.out.begin(); it != client.out.end() && count < kChunksPerWrite && it->notBefore <= now;
+             ++it)
+            parts[count++] = iovec{it->bytes.data() + it->offset, it->bytes.size() - it->offset};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = count;
+        ssize_t n = sendmsg(client.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return errno == EAGAIN || errno == EWOULDBLOCK;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+            blocked = true;
+            break;
         }
-        chunk.offset += size_t(n);
-        if (chunk.offset == chunk.bytes.size())
-            client.out.pop_front();
+        size_t written = size_t(n);
+        client.unsent -= written;
+        while (written > 0) {
+            Chunk& chunk = client.out.front();
+            size_t take = std::min(written, chunk.bytes.size() - chunk.offset);
+            chunk.offset += take;
+            written -= take;
+            if (chunk.offset == chunk.bytes.size())
+                client.out.pop_front();
+        }
+    }
+    if (client.blocked != blocked) {
+        client.blocked = blocked;
+        Watch(client);
     }
     return true;
 }
 
+void GsServerLoop::Watch(Client& client)
+{
+    uint32_t events = (client.paused ? 0u : uint32_t(EPOLLIN | EPOLLRDHUP)) | (client.blocked ? uint32_t(EPOLLOUT) : 0u);
+    if (client.fd < 0 || events == client.events)
+        return;
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = uint64_t(client.id);
+    if (epoll_ctl(m_epollFd, EPOLL_CTL_MOD, client.fd, &event) == 0)
+        client.events = events;
+}
+
+bool GsServerLoop::Schedule(Client& client, Clock::time_point now)
+{
+    auto next = Clock::time_point::max();
+    if (!client.idleClock && m_limits.loginTimeout.count() > 0)
+        next = client.acceptedAt + m_limits.loginTimeout;
+    if (client.idleClock && m_limits.idleTimeout.count() > 0)
+        next = std::min(next, client.lastPacket + m_limits.idleTimeout);
+    if (!client.out.empty() && client.out.front().notBefore > now)
+        next = std::min(next, client.out.front().notBefore);
+    // One entry at or before the earliest due time is enough: a later one is
+    // pushed when it pops (deadlines only move later as packets arrive).
+    if (next >= client.scheduled)
+        return false;
+    client.scheduled = next;
+    m_timers.push(Timer{next, client.id});
+    return true;
+}
+
+void GsServerLoop::FireTimers(Clock::time_point now)
+{
+    while (!m_timers.empty() && m_timers.top().first <= now) {
+        Timer due = m_timers.top();
+        m_timers.pop();
+        if (due.second == kListenerTimer) {
+            ResumeAccepting();
+            continue;
+        }
+        Client* client = Find(due.second);
+        if (!client)
+            continue;
+        if (due.first == client->scheduled)
+            client->scheduled = Clock::time_point::max();
+        // Paused, it is the server that does not read: no idleness of the client's.
+        if (client->paused)
+            client->lastPacket = now;
+        if (!client->idleClock && m_limits.loginTimeout.count() > 0 &&
+            now >= client->acceptedAt + m_limits.loginTimeout) {
+            DropClient(*client, Drop::LoginTimeout);
+            continue;
+        }
+        if (client->idleClock && m_limits.idleTimeout.count() > 0 &&
+            now >= client->lastPacket + m_limits.idleTimeout) {
+            DropClient(*client, Drop::IdleTimeout);
+            continue;
+        }
+        if (!WriteClient(*client, now)) {
+            CloseClient(*client);
+            continue;
+        }
+        Schedule(*client, now);
+    }
+}
+
+void GsServerLoop::DropClient(Client& client, Drop why)
+{
+    if (client.closing)
+        return;
+    m_handler.OnDrop(client.id, why);
+    CloseClient(client);
+}
+
 void GsServerLoop::CloseClient(Client& client)
 {
+    if (client.closing)
+        return;
+    // Closing the descriptor also takes it out of the epoll set.
     if (client.fd >= 0)
         close(client.fd);
     client.fd = -1;
     client.closing = true;
+    --m_open;
+    m_dead.push_back(client.id);
+}
+
+void GsServerLoop::Reap()
+{
+    if (m_dead.empty())
+        return;
+    std::vector<int> dead;
+    dead.swap(m_dead);
+    for (int id : dead) {
+        m_clients.erase(id);
+        m_handler.OnClose(id);
+    }
+    // A descriptor is free again.
+    ResumeAccepting();
 }

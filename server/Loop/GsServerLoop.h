@@ -5,21 +5,62 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <queue>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
-// The socket side of a game server: one thread polls the listening socket
-// (127.0.0.1 only) and every accepted connection, cuts each received stream
-// into packets by the total length at offset 6 and hands them, whole, to
-// its handler; what the handler sends waits in a per-connection write queue.
+// The socket side of a game server: one thread waits with epoll on the
+// listening socket (127.0.0.1 only) and every accepted connection, cuts each
+// received stream into packets by the total length at offset 6 and hands
+// them, whole, to its handler; what the handler sends waits in a
+// per-connection write queue.
 //
-// Handler calls run on the loop's thread with Mutex() held. Every method is
-// safe from any thread; a handler may call them. Connections are numbered
-// from 1 in accept order and never reused during one Start.
+// Each wake-up costs what is ready, not what is open: connections are found
+// by id in a hash map, and time-outs wait in a heap ordered by due time. A
+// connection hands over at most a few packets per wake-up, so a client that
+// floods cannot keep the others waiting.
+//
+// Limits (each 0 = none) close one connection past its bound, with one
+// OnDrop call: the bytes of a packet not yet whole, the bytes queued to
+// write, the time from accept until the handler calls StartIdleClock (the
+// login), the time since the last packet after it, and the connections
+// open at once. When the process runs out of descriptors, the pending
+// connection is accepted through a reserve descriptor and closed at once;
+// if even that fails, accepting stops until a connection closes or a second
+// has passed. The loop never spins.
+//
+// Handler calls run with Mutex() held, on the loop's thread, except OnDrop
+// for a write queue over its bound, which runs on the thread that called
+// Send. Every method is safe from any thread; a handler may call them.
+// Connections are numbered from 1 in accept order and never reused during
+// one Start.
 class GsServerLoop
 {
 public:
     using Clock = std::chrono::steady_clock;
+
+    struct Limits
+    {
+        size_t maxConnections = 0;
+        size_t maxUncutBytes = 0;  // read, not yet a whole packet
+        size_t maxUnsentBytes = 0; // queued, not yet taken by the socket
+        std::chrono::milliseconds loginTimeout{0};
+        std::chrono::milliseconds idleTimeout{0};
+    };
+
+    // Why the loop closed a connection of its own accord.
+    enum class Drop
+    {
+        ConnectionCap,   // refused at accept: the cap was reached
+        DescriptorLimit, // refused at accept: the process has no descriptor left
+        UncutBytes,
+        UnsentBytes,
+        LoginTimeout,
+        IdleTimeout,
+    };
+    static const char* DropText(Drop why);
 
     class Handler
     {
@@ -31,17 +72,24 @@ public:
         // The stream's length field cannot hold a header (the codec's code);
         // the connection closes after this call.
         virtual void OnStreamError(int /*connection*/, int /*code*/) {}
+        // A bound closed the connection (0 for one refused at accept); its
+        // OnClose follows unless it was refused.
+        virtual void OnDrop(int /*connection*/, Drop /*why*/) {}
         // The connection has been dropped from the loop.
         virtual void OnClose(int /*connection*/) {}
     };
 
     explicit GsServerLoop(Handler& handler);
+    GsServerLoop(Handler& handler, Limits limits);
     ~GsServerLoop();
     GsServerLoop(const GsServerLoop&) = delete;
     GsServerLoop& operator=(const GsServerLoop&) = delete;
 
-    // Listens on 127.0.0.1:port (0: the system picks) and starts the thread.
-    bool Start(uint16_t port = 0);
+    // Binds and listens on 127.0.0.1:port (0: the system picks); clients
+    // wait in the backlog until Start. False with the reason in *error.
+    bool Listen(uint16_t port, std::string* error = nullptr);
+    // Listens (unless Listen did) and starts the thread.
+    bool Start(uint16_t port = 0, std::string* error = nullptr);
     // Closes every connection and the listener; joins the thread.
     void Stop();
     uint16_t Port() const { return m_port; }
@@ -50,12 +98,20 @@ public:
     std::recursive_mutex& Mutex() const { return m_mutex; }
 
     // Queues bytes for a connection, not written before notBefore. False
-    // when the connection is not open.
+    // when the connection is not open or the queue passed its bound (the
+    // connection is then closed).
     bool Send(int connection, std::vector<uint8_t> bytes, Clock::time_point notBefore = Clock::time_point());
-    void Close(int connection);
+    // True when it closed an open connection.
+    bool Close(int connection);
     void CloseAll();
     // Open connections, in accept order.
     std::vector<int> Connections() const;
+    // The login completed: the idle time-out holds from now on.
+    void StartIdleClock(int connection);
+    // Stops handing over the connection's packets (and reading it) until
+    // ResumeReading: a handler whose queue of work for it is full.
+    void PauseReading(int connection);
+    void ResumeReading(int connection);
 
 private:
     struct Chunk
@@ -70,25 +126,68 @@ private:
         int id = 0;
         std::vector<uint8_t> in;
         std::deque<Chunk> out;
+        size_t unsent = 0; // bytes in out not yet written
+        Clock::time_point acceptedAt;
+        Clock::time_point lastPacket;
+        Clock::time_point scheduled = Clock::time_point::max(); // earliest entry in the timer heap
+        bool idleClock = false;
+        bool paused = false;
+        bool peerClosed = false;
+        bool queuedForWork = false; // in m_work
+        bool queuedForFlush = false; // owes a write of what the loop's thread queued
+        bool blocked = false; // the socket took less than it was offered
         bool closing = false;
+        uint32_t events = 0;  // what epoll watches for it
+        uint64_t turn = 0;    // the last wake-up that served it
     };
+    using Timer = std::pair<Clock::time_point, int>; // due, connection (0: the listener)
 
     void Run();
     void Wake();
-    void AcceptAll();
-    bool ReadClient(Client& client);
-    bool WriteClient(Client& client);
+    bool OnLoopThread() const;
+    void CloseFds();
+    void AcceptAll(Clock::time_point now);
+    enum class Shed
+    {
+        One,    // accepted through the reserve descriptor and closed
+        None,   // nobody was waiting
+        Failed, // no reserve, or accepting failed even with it
+    };
+    Shed ShedOneConnection();
+    void PauseAccepting(Clock::time_point now);
+    void ResumeAccepting();
+    void Serve(Client& client, Clock::time_point now);
+    bool CutPackets(Client& client, size_t budget, Clock::time_point now);
+    bool WriteClient(Client& client, Clock::time_point now);
+    void Flush(Client& client, Clock::time_point now);
+    void Watch(Client& client);
+    bool Schedule(Client& client, Clock::time_point now);
+    void FireTimers(Clock::time_point now);
+    void DropClient(Client& client, Drop why);
     void CloseClient(Client& client);
+    void Reap();
     Client* Find(int connection) const;
 
     Handler& m_handler;
+    const Limits m_limits;
     mutable std::recursive_mutex m_mutex;
     std::thread m_thread;
     std::thread::id m_loopThread; // read under the mutex: m_thread changes unlocked in Stop
     bool m_running = false;
     int m_listenFd = -1;
-    int m_wakeFds[2] = {-1, -1};
+    int m_epollFd = -1;
+    int m_wakeFd = -1;
+    int m_reserveFd = -1; // given up to accept and close a client when descriptors run out
+    bool m_acceptPaused = false;
     uint16_t m_port = 0;
     int m_nextId = 0;
-    std::vector<std::unique_ptr<Client>> m_clients;
+    std::unordered_map<int, std::unique_ptr<Client>> m_clients;
+    size_t m_open = 0; // clients not closing
+    std::vector<int> m_work;  // clients with whole packets left over from their turn
+    std::vector<int> m_flush; // clients the loop's own thread queued bytes for
+    std::vector<int> m_dead;  // closed, to be removed and reported
+    std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> m_timers;
+    // A connection's turn reads at most this much.
+    static constexpr size_t kReadChunk = 16384;
+    uint8_t m_readBuf[kReadChunk];
 };

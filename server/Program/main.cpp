@@ -11,11 +11,13 @@
 #include "LinuxPaths.h"
 #include "LocalGameServer.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -36,6 +38,17 @@ bool ParsePort(const char* text, uint16_t* port)
         return false;
     *port = uint16_t(value);
     return true;
+}
+
+// The connection cap needs a descriptor per connection; the soft limit is
+// often far below it, and the hard limit is what a user may raise it to.
+void RaiseDescriptorLimit(rlim_t wanted)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 } // namespace
@@ -71,6 +84,8 @@ int main(int argc, char** argv)
     }
     if (statePath.empty())
         statePath = LocalGameServer::DefaultStatePath();
+    // The listener, the store's files and the standard streams besides.
+    RaiseDescriptorLimit(rlim_t(settings.maxConnections) + 64);
 
     // Blocked before the loop's thread exists, so that only sigwait sees them.
     sigset_t stopSignals;

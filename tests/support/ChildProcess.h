@@ -51,6 +51,8 @@ public:
     bool Signal(int signal);
     // Sends the signal, then as Wait.
     int Kill(int signal);
+    // The running child's process id, -1 when there is none.
+    pid_t Pid() const { return m_pid; }
 
     // Appends output that arrives within timeoutMs to text; false when the
     // child closed its output or nothing came. Needs captureOutput.

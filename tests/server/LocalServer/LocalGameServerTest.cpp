@@ -1,8 +1,17 @@
 #include "FakeGameServer.h"
 #include "LocalServerFixture.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <cstring>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace CSProto;
 
@@ -11,42 +20,6 @@ namespace {
 using LocalServerAnswers = LocalServerFixture;
 using LocalServerInput = LocalServerFixture;
 using LocalServerHearts = LocalServerFixture;
-
-std::unique_ptr<GsBody> SpendOrder(std::initializer_list<GoldCostEvent> events, uint64_t ticket)
-{
-    auto body = NewBody(130);
-    GoldCostOrder& order = body->stGoldCostOrder;
-    for (const GoldCostEvent& event : events)
-        order.astEvent[order.bCount++] = event;
-    order.ullTime = ticket;
-    return body;
-}
-
-GoldCostEvent Hearts(uint16_t count)
-{
-    GoldCostEvent event{};
-    event.wCostType = 0;
-    event.wValue = count;
-    return event;
-}
-
-GoldCostEvent ItemBought(uint32_t item)
-{
-    GoldCostEvent event{};
-    event.wCostType = 1;
-    event.bValue2 = 1;
-    event.dwTime = item;
-    return event;
-}
-
-std::unique_ptr<GsBody> Result(uint8_t mode, uint32_t score, uint16_t combo = 0)
-{
-    auto body = NewBody(124);
-    body->stSeasonScoreReq.bMode = mode;
-    body->stSeasonScoreReq.dwValue4 = score;
-    body->stSeasonScoreReq.wValue2 = combo;
-    return body;
-}
 
 } // namespace
 
@@ -113,7 +86,7 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     auto client = Player();
     uint32_t coins = settings.startCoins + settings.loginReward[0];
     const uint32_t score = 12345;
-    auto reply = client->Call(124, Result(0, score, 7).get());
+    auto reply = client->PlayGame(0, score, 7);
     ASSERT_TRUE(reply);
     const SeasonScoreRes& res = reply->stBody.stSeasonScoreRes;
     EXPECT_EQ(0, res.nResult);
@@ -124,13 +97,14 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     EXPECT_EQ(0u, res.dwValue10) << "field 14: diamonds";
     EXPECT_EQ(0, res.bValue5) << "field 9: has diamonds";
     EXPECT_EQ(coins + score / settings.scorePerCoin, res.dwValue11) << "field 15: coins";
+    EXPECT_EQ(settings.maxHearts - 1, res.stHeartInfo.dwHeartNum) << "the game's heart";
     EXPECT_EQ(score, res.stQuickPlayInfo.dwLastScore);
     EXPECT_EQ(score, res.stQuickPlayInfo.dwBestScore);
     EXPECT_EQ(0u, res.stEndlessInfo.dwBestScore);
     EXPECT_EQ(0, res.bHasFriend);
     EXPECT_EQ(1, res.wRank);
 
-    client->Call(124, Result(0, 50).get());
+    ASSERT_TRUE(client->PlayGame(0, 50));
     auto page = NewBody(206);
     page->stGetRankListReq.bValue2 = 0; // quick
     page->stGetRankListReq.bPage = 1;
@@ -148,7 +122,7 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
 TEST_F(LocalServerAnswers, RankListFormsFollowTheirSenders)
 {
     auto client = Player();
-    client->Call(124, Result(1, 777).get());
+    ASSERT_TRUE(client->PlayGame(1, 777));
     struct Case
     {
         const char* name;
@@ -187,7 +161,7 @@ TEST_F(LocalServerAnswers, SpendIsAllOrNothing)
     uint32_t price = 0;
     ASSERT_TRUE(settings.PriceOf(0, &price));
 
-    auto paid = client->Call(130, SpendOrder({Hearts(1), ItemBought(0)}, 77).get());
+    auto paid = client->Call(130, SpendOrder({HeartsSpent(1), ItemBought(0)}, 77).get());
     ASSERT_TRUE(paid);
     EXPECT_EQ(0, paid->stBody.stCostGoldOrderRes.nResult);
     EXPECT_EQ(settings.maxHearts - 1, paid->stBody.stCostGoldOrderRes.stHeartInfo.dwHeartNum);
@@ -195,13 +169,13 @@ TEST_F(LocalServerAnswers, SpendIsAllOrNothing)
     EXPECT_EQ(coins - price, paid->stBody.stCostGoldOrderRes.dwCoin);
 
     // A heart it can pay and an item it cannot: neither is taken.
-    auto refused = client->Call(130, SpendOrder({Hearts(1), ItemBought(0), ItemBought(0), ItemBought(0)}, 78).get());
+    auto refused = client->Call(130, SpendOrder({HeartsSpent(1), ItemBought(0), ItemBought(0), ItemBought(0)}, 78).get());
     ASSERT_TRUE(refused);
     EXPECT_NE(0, refused->stBody.stCostGoldOrderRes.nResult);
     EXPECT_EQ(settings.maxHearts - 1, refused->stBody.stCostGoldOrderRes.stHeartInfo.dwHeartNum);
     EXPECT_EQ(coins - price, refused->stBody.stCostGoldOrderRes.dwCoin);
 
-    auto tooMany = client->Call(130, SpendOrder({Hearts(uint16_t(settings.maxHearts))}, 79).get());
+    auto tooMany = client->Call(130, SpendOrder({HeartsSpent(uint16_t(settings.maxHearts))}, 79).get());
     ASSERT_TRUE(tooMany);
     EXPECT_NE(0, tooMany->stBody.stCostGoldOrderRes.nResult);
     auto check = client->EnterGame();
@@ -230,7 +204,7 @@ TEST_F(LocalServerHearts, OneSpentComesBackAfterTheRecoveryTime)
     ASSERT_EQ(600u, settings.heartRecoverSeconds);
     auto client = Player();
     const int64_t t = now;
-    auto spent = client->Call(130, SpendOrder({Hearts(1)}, 1).get());
+    auto spent = client->Call(130, SpendOrder({HeartsSpent(1)}, 1).get());
     ASSERT_TRUE(spent);
     ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
 
@@ -297,4 +271,130 @@ TEST_F(LocalServerInput, BadInputClosesThatConnectionAloneWithOneLogLine)
         ASSERT_TRUE(beat) << c.name << ": the other connection is still served";
         EXPECT_EQ(123, beat->stHead.wCmd);
     }
+}
+
+// A row edited or damaged on disk: values beyond what their columns mean
+// are clamped when read (and no arithmetic on them overflows), so the
+// player is served with sound values.
+TEST_F(LocalServerInput, OutOfRangeValuesOfAStoredRowAreClamped)
+{
+    Player();
+    struct Case
+    {
+        const char* name;
+        const char* sql;
+        std::function<void(const EnterGameRes&)> check;
+    } cases[] = {
+        {"heart time at the lowest 64-bit value",
+         "UPDATE players SET hearts = 2, heart_time = -9223372036854775808",
+         [&](const EnterGameRes& r) { EXPECT_EQ(settings.maxHearts, r.stPlayer.stHeartInfo.dwHeartNum); }},
+        {"heart time at the highest 64-bit value",
+         "UPDATE players SET hearts = 2, heart_time = 9223372036854775807",
+         [&](const EnterGameRes& r) {
+             EXPECT_EQ(2u, r.stPlayer.stHeartInfo.dwHeartNum);
+             EXPECT_EQ(settings.heartRecoverSeconds, r.stPlayer.stHeartInfo.dwRecoverTime);
+         }},
+        {"last login day at the lowest 64-bit value", "UPDATE players SET last_login_day = -9223372036854775808",
+         [](const EnterGameRes& r) {
+             EXPECT_EQ(1, r.stLoginReward.wRewardDay);
+             EXPECT_EQ(1, r.stLoginReward.wValue);
+         }},
+        {"level and experience beyond the curve", "UPDATE players SET level = 70000, exp = 4000000000",
+         [&](const EnterGameRes& r) {
+             EXPECT_EQ(settings.TopLevel(), r.stPlayer.wLevel);
+             EXPECT_EQ(settings.LevelUpExp(settings.TopLevel()) - 1, r.stPlayer.dwExp);
+         }},
+        {"negative coins", "UPDATE players SET coins = -5",
+         [](const EnterGameRes& r) { EXPECT_EQ(0u, r.stPlayer.dwCoin); }},
+        {"coins beyond 32 bits", "UPDATE players SET coins = 1099511627776",
+         [&](const EnterGameRes& r) { EXPECT_EQ(settings.maxCoins, r.stPlayer.dwCoin); }},
+        {"more hearts than the most", "UPDATE players SET hearts = 1000",
+         [&](const EnterGameRes& r) { EXPECT_EQ(settings.maxHearts, r.stPlayer.stHeartInfo.dwHeartNum); }},
+        {"a best score over the cap", "UPDATE records SET best_score = 4294967295 WHERE mode = 0",
+         [&](const EnterGameRes& r) { EXPECT_EQ(settings.scoreCap, r.stPlayer.stQuickPlayInfo.dwBestScore); }},
+    };
+    for (const Case& c : cases) {
+        server.reset();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr)) << c.name;
+        sqlite3_close(db);
+        StartServer();
+        RawGameClient client;
+        ASSERT_TRUE(client.Connect(server->Port()));
+        ASSERT_TRUE(client.Login("TOKEN-A")) << c.name;
+        auto enter = client.EnterGame();
+        ASSERT_TRUE(enter) << c.name;
+        ASSERT_EQ(0, enter->stBody.stEnterGameRes.nResult) << c.name;
+        SCOPED_TRACE(c.name);
+        c.check(enter->stBody.stEnterGameRes);
+        auto hearts = client.Call(128);
+        ASSERT_TRUE(hearts);
+        EXPECT_LE(hearts->stBody.stQueryGoldInfoRes.stHeartInfo.dwRecoverTime, settings.heartRecoverSeconds);
+    }
+    EXPECT_EQ(0u, LogLines());
+}
+
+// The port is taken before the state file is touched: a second server on
+// a port in use says why, and leaves no state file behind.
+TEST(LocalServerStart, APortInUseIsReportedWithItsReasonBeforeTheStateFileIsOpened)
+{
+    int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(taken, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    ASSERT_EQ(0, bind(taken, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+    ASSERT_EQ(0, listen(taken, 1));
+    ASSERT_EQ(0, getsockname(taken, reinterpret_cast<sockaddr*>(&addr), &len));
+    const uint16_t port = ntohs(addr.sin_port);
+
+    TempDir dir;
+    LocalGameServer server{LocalServerSettings()};
+    std::string error;
+    EXPECT_FALSE(server.Start(dir.File("state.db"), port, &error));
+    EXPECT_NE(std::string::npos, error.find(std::strerror(EADDRINUSE))) << error;
+    EXPECT_NE(std::string::npos, error.find(std::to_string(port))) << error;
+    struct stat st
+    {
+    };
+    EXPECT_NE(0, stat(dir.File("state.db").c_str(), &st)) << "the state file was made";
+    close(taken);
+}
+
+// A commit that waits (another process holds the state file's write lock)
+// holds back its own connection only: the other connection's heartbeats are
+// answered meanwhile, and the waiting request is answered after its commit,
+// ahead of what its connection sent later.
+TEST_F(LocalServerAnswers, ASlowCommitHoldsBackOnlyItsOwnConnection)
+{
+    auto waiting = Player("TOKEN-A", "P1");
+    auto other = Player("TOKEN-B", "P2");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+
+    auto toggle = NewBody(134);
+    toggle->stSetToggleBitReq.bBit = 4;
+    toggle->stSetToggleBitReq.bValue = 1;
+    const uint32_t toggleId = waiting->Send(134, toggle.get());
+    const uint32_t beatId = waiting->Send(122);
+    for (int i = 0; i < 20; ++i) {
+        auto beat = other->Call(122);
+        ASSERT_TRUE(beat) << "the other connection waits for the commit";
+        EXPECT_EQ(123, beat->stHead.wCmd);
+    }
+    EXPECT_FALSE(waiting->Read(100)) << "nothing is answered before the commit";
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+
+    auto first = waiting->Read();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(toggleId, first->stHead.dwRequestID);
+    EXPECT_EQ(0, first->stBody.stSetToggleBitRes.nResult);
+    EXPECT_EQ(1u << 4, first->stBody.stSetToggleBitRes.dwToggleSetting);
+    auto second = waiting->Read();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(beatId, second->stHead.dwRequestID);
 }

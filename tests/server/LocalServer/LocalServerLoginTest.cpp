@@ -142,14 +142,10 @@ TEST_F(LocalServerLogin, AcceptedSessionServesItsOwnPlayerWhateverTheHeaderSays)
     auto a = Player("TOKEN-A", "PA");
     auto b = Player("TOKEN-B", "PB");
     a->openId = "PB";
-    auto result = a->Call(124,
-                          [] {
-                              auto body = NewBody(124);
-                              body->stSeasonScoreReq.dwValue4 = 999;
-                              return body;
-                          }()
-                              .get());
+    auto result = a->PlayGame(0, 999);
     ASSERT_TRUE(result);
+    EXPECT_EQ(0, result->stBody.stSeasonScoreRes.nResult);
+    EXPECT_EQ(999u, result->stBody.stSeasonScoreRes.stQuickPlayInfo.dwBestScore);
     EXPECT_STREQ("PA", result->stHead.szOpenID);
     auto other = b->EnterGame();
     ASSERT_TRUE(other);

@@ -1,12 +1,20 @@
 #include "ChildProcess.h"
 #include "LocalServerFixture.h"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace CSProto;
 
@@ -44,6 +52,7 @@ public:
 
     // Sends the signal and returns the exit status.
     int Kill(int signal) { return m_child.Kill(signal); }
+    pid_t Pid() const { return m_child.Pid(); }
 
 private:
     ChildProcess m_child;
@@ -64,44 +73,134 @@ struct Db
     }
 };
 
+// The bundle's settings with some values changed, in a file of dir.
+std::string SettingsFile(const TempDir& dir, const nlohmann::json& changes)
+{
+    std::ifstream in(LinuxPaths::Join(LinuxPaths::BundleDir(), LocalServerSettings::BUNDLE_FILE));
+    nlohmann::json doc = nlohmann::json::parse(in);
+    doc.update(changes);
+    dir.WriteFile("local-server.json", doc.dump());
+    return dir.File("local-server.json");
+}
+
+// Seconds of CPU the process has used, user and system.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    // After the name: state, then fields 4 to 13; utime and stime are 14 and 15.
+    std::istringstream fields(text.substr(end + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i)
+        fields >> skip;
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
 } // namespace
 
-TEST(LocalServerProgram, SigkillDuringAStreamOfResultsLeavesTheLastAnsweredOne)
+// Results go to the store's thread in a stream of whole games (spend,
+// start, result), sent at once so that many wait there when the process
+// is killed. Round after round on the same file: every result answered
+// before the kill is kept, and the file stays sound.
+TEST(LocalServerProgram, SigkillWhileResultsWaitForTheStoreLosesNoAnsweredOne)
 {
     TempDir dir;
-    std::string state = dir.File("state.db");
-    ServerProcess process;
-    ASSERT_TRUE(process.Spawn({"--port", "0", "--state", state}));
-    uint16_t port = process.WaitListening();
-    ASSERT_NE(0, port);
+    const std::string state = dir.File("state.db");
+    const std::string settings = SettingsFile(dir, {{"maxHearts", 255}});
+    constexpr uint32_t kGames = 30;
+    constexpr uint32_t kAnswered = 10;
+    uint32_t before = 0; // plays the file held
+    for (int round = 0; round < 3; ++round) {
+        ServerProcess process;
+        ASSERT_TRUE(process.Spawn({"--port", "0", "--state", state, "--settings", settings}));
+        uint16_t port = process.WaitListening();
+        ASSERT_NE(0, port);
+        RawGameClient client;
+        ASSERT_TRUE(client.Connect(port));
+        ASSERT_TRUE(client.Login("TOKEN"));
+        for (uint32_t game = 1; game <= kGames; ++game) {
+            client.Send(130, SpendOrder({HeartsSpent(1)}, uint64_t(round) << 32 | game).get());
+            client.Send(216);
+            client.Send(124, ResultOf(0, game).get());
+        }
+        uint32_t answered = 0;
+        while (answered < kAnswered) {
+            auto reply = client.Read();
+            ASSERT_TRUE(reply) << "round " << round;
+            if (reply->stHead.wCmd != 125)
+                continue;
+            ASSERT_EQ(0, reply->stBody.stSeasonScoreRes.nResult) << "round " << round;
+            ++answered;
+        }
+        process.Kill(SIGKILL);
 
-    RawGameClient client;
-    ASSERT_TRUE(client.Connect(port));
-    ASSERT_TRUE(client.Login("TOKEN"));
-    auto body = NewBody(124);
-    uint32_t answered = 0;
-    for (uint32_t score = 1; score <= 60; ++score) {
-        body->stSeasonScoreReq.dwValue4 = score;
-        auto reply = client.Call(124, body.get());
-        ASSERT_TRUE(reply);
-        ASSERT_EQ(0, reply->stBody.stSeasonScoreRes.nResult);
-        answered = score;
+        Db db;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(state.c_str(), &db.db, SQLITE_OPEN_READWRITE, nullptr));
+        EXPECT_EQ("ok", db.Text("PRAGMA integrity_check")) << "round " << round;
+        uint32_t plays = uint32_t(std::stoul(db.Text("SELECT plays FROM records WHERE mode = 0")));
+        EXPECT_GE(plays, before + answered) << "round " << round << ": an answered result is lost";
+        EXPECT_LE(plays, before + kGames) << "round " << round;
+        before = plays;
     }
-    // One more on its way when the process dies.
-    body->stSeasonScoreReq.dwValue4 = answered + 1;
-    client.Send(124, body.get());
-    process.Kill(SIGKILL);
-
-    Db db;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(state.c_str(), &db.db, SQLITE_OPEN_READWRITE, nullptr));
-    EXPECT_EQ("ok", db.Text("PRAGMA integrity_check"));
-    uint32_t last = uint32_t(std::stoul(db.Text("SELECT last_score FROM records WHERE mode = 0")));
-    EXPECT_TRUE(last == answered || last == answered + 1) << last;
     struct stat st
     {
     };
     ASSERT_EQ(0, stat(state.c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777);
+}
+
+// Out of descriptors, the server closes each further connection at once
+// through its reserve descriptor instead of leaving it in the backlog, and
+// waits without burning CPU; the connections it holds are served on, and
+// once descriptors free, logins succeed again.
+TEST(LocalServerProgram, OutOfDescriptorsItShedsNewConnectionsAndDoesNotSpin)
+{
+    TempDir dir;
+    ServerProcess process;
+    ASSERT_TRUE(process.Spawn({"--port", "0", "--state", dir.File("state.db")}));
+    uint16_t port = process.WaitListening();
+    ASSERT_NE(0, port);
+    RawGameClient bystander;
+    ASSERT_TRUE(bystander.Connect(port));
+    ASSERT_TRUE(bystander.Login("TOKEN-B"));
+
+    rlimit low{64, 64};
+    ASSERT_EQ(0, prlimit(process.Pid(), RLIMIT_NOFILE, &low, nullptr));
+    std::vector<std::unique_ptr<RawGameClient>> held;
+    for (int i = 0; i < 100; ++i) {
+        held.push_back(std::make_unique<RawGameClient>());
+        ASSERT_TRUE(held.back()->Connect(port));
+    }
+    RawGameClient late;
+    ASSERT_TRUE(late.Connect(port));
+    EXPECT_FALSE(late.Login("TOKEN-L")) << "past the limit a connection is closed, not answered";
+    EXPECT_TRUE(late.WaitClosed(5000)) << "and not left waiting";
+
+    const double cpuBefore = CpuSeconds(process.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpuAfter = CpuSeconds(process.Pid());
+    ASSERT_GE(cpuBefore, 0);
+    EXPECT_LT(cpuAfter - cpuBefore, 0.3) << "CPU seconds used in one second of waiting";
+
+    auto beat = bystander.Call(122);
+    ASSERT_TRUE(beat);
+    EXPECT_EQ(123, beat->stHead.wCmd);
+
+    held.clear();
+    bool loggedIn = false;
+    for (int attempt = 0; attempt < 50 && !loggedIn; ++attempt) {
+        RawGameClient fresh;
+        loggedIn = fresh.Connect(port) && fresh.Login("TOKEN-F") != nullptr;
+        if (!loggedIn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(loggedIn) << "descriptors freed: logins succeed again";
+    EXPECT_EQ(0, process.Kill(SIGTERM));
 }
 
 TEST(LocalServerProgram, RefusesWhatItCannotUse)

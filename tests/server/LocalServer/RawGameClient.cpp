@@ -21,6 +21,43 @@ std::unique_ptr<GsBody> NewBody(uint16_t cmd)
     return body;
 }
 
+GoldCostEvent HeartsSpent(uint16_t count, uint8_t mode)
+{
+    GoldCostEvent event{};
+    event.wCostType = 0;
+    event.wValue = count;
+    event.bValue1 = mode; // the category: 1 for the endless mode
+    return event;
+}
+
+GoldCostEvent ItemBought(uint32_t item)
+{
+    GoldCostEvent event{};
+    event.wCostType = 1;
+    event.bValue2 = 1;
+    event.dwTime = item;
+    return event;
+}
+
+std::unique_ptr<GsBody> SpendOrder(std::initializer_list<GoldCostEvent> events, uint64_t orderId)
+{
+    auto body = NewBody(130);
+    GoldCostOrder& order = body->stGoldCostOrder;
+    for (const GoldCostEvent& event : events)
+        order.astEvent[order.bCount++] = event;
+    order.ullTime = orderId;
+    return body;
+}
+
+std::unique_ptr<GsBody> ResultOf(uint8_t mode, uint32_t score, uint16_t combo)
+{
+    auto body = NewBody(124);
+    body->stSeasonScoreReq.bMode = mode;
+    body->stSeasonScoreReq.dwValue4 = score;
+    body->stSeasonScoreReq.wValue2 = combo;
+    return body;
+}
+
 RawGameClient::~RawGameClient()
 {
     if (m_fd >= 0)
@@ -127,6 +164,12 @@ bool RawGameClient::WaitClosed(int timeoutMs)
     }
 }
 
+void RawGameClient::Shutdown()
+{
+    if (m_fd >= 0)
+        shutdown(m_fd, SHUT_RDWR);
+}
+
 std::unique_ptr<GsPack> RawGameClient::Login(const std::string& token)
 {
     auto body = NewBody(120);
@@ -141,4 +184,15 @@ std::unique_ptr<GsPack> RawGameClient::EnterGame()
     auto body = NewBody(100);
     body->stEnterGameReq.value = 2;
     return Call(100, body.get());
+}
+
+std::unique_ptr<GsPack> RawGameClient::PlayGame(uint8_t mode, uint32_t score, uint16_t combo)
+{
+    auto spent = Call(130, SpendOrder({HeartsSpent(1, mode)}, m_nextOrder++).get());
+    if (!spent || spent->stHead.wCmd != 131 || spent->stBody.stCostGoldOrderRes.nResult != 0)
+        return nullptr;
+    auto started = Call(216);
+    if (!started || started->stHead.wCmd != 217 || started->stBody.stStartGameRes.value != 0)
+        return nullptr;
+    return Call(124, ResultOf(mode, score, combo).get());
 }

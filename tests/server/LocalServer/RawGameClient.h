@@ -3,6 +3,7 @@
 #include "GsPack.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +29,16 @@ public:
     std::unique_ptr<CSProto::GsPack> Call(uint16_t cmd, const CSProto::GsBody* body = nullptr);
     // True once the server has closed the connection (within the time-out).
     bool WaitClosed(int timeoutMs = 5000);
+    // Shuts both directions: a send blocked on another thread returns.
+    void Shutdown();
 
     // 120 with this access token, then (when asked) 100; the 121 reply.
     std::unique_ptr<CSProto::GsPack> Login(const std::string& token);
     std::unique_ptr<CSProto::GsPack> EnterGame();
+    // A whole game as the client plays it: one heart spent in the game's
+    // mode (0 quick, 1 endless), 216, then the result; the 125 reply (null
+    // when the spend or the start was not answered with success).
+    std::unique_ptr<CSProto::GsPack> PlayGame(uint8_t mode, uint32_t score, uint16_t combo = 0);
 
     std::string openId = "P1";
 
@@ -40,7 +47,15 @@ private:
 
     int m_fd = -1;
     uint32_t m_nextId = 1;
+    uint64_t m_nextOrder = 1;
 };
 
 // A body for cmd, zeroed.
 std::unique_ptr<CSProto::GsBody> NewBody(uint16_t cmd);
+
+// Spend events and orders (130) as the client's player data builds them.
+CSProto::GoldCostEvent HeartsSpent(uint16_t count, uint8_t mode = 0);
+CSProto::GoldCostEvent ItemBought(uint32_t item);
+std::unique_ptr<CSProto::GsBody> SpendOrder(std::initializer_list<CSProto::GoldCostEvent> events, uint64_t orderId);
+// A game result (124).
+std::unique_ptr<CSProto::GsBody> ResultOf(uint8_t mode, uint32_t score, uint16_t combo = 0);

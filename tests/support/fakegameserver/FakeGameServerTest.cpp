@@ -230,10 +230,13 @@ TEST_F(FakeGameServerTest, SplitsAndCoalescesOutgoingPackets)
 {
     TestClient client(server.Port());
     ASSERT_TRUE(server.WaitForConnections(1));
-    server.SetSplitWrites(5, std::chrono::milliseconds(20));
+    server.SetSplitWrites(5, std::chrono::milliseconds(100));
     server.Push(118, *NewBody(118));
     ASSERT_TRUE(client.ReadSome(3000));
-    EXPECT_EQ(5u, client.LastRead());
+    // The first read sees the first chunk, or (a client slowed down, as under
+    // ThreadSanitizer) a few whole chunks, never the whole packet.
+    EXPECT_EQ(0u, client.LastRead() % 5);
+    EXPECT_LT(client.LastRead(), FakeGameServer::BuildPacket(118, 0, "", *NewBody(118)).size());
     ASSERT_TRUE(client.Receive(*reply));
     EXPECT_EQ(118, reply->stHead.wCmd);
 

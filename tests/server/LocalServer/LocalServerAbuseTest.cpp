@@ -1,0 +1,141 @@
+#include "FakeGameServer.h"
+#include "LocalServerFixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace CSProto;
+
+namespace {
+
+using LocalServerAbuse = LocalServerFixture;
+
+// What the victim of a case does once the bystander is logged in.
+enum class Act
+{
+    HalfALogin,         // connects, sends half a 120, then nothing
+    SilentAfterLogin,   // logs in, then nothing
+    FloodWithoutReading, // logs in, then sends heartbeats and reads no reply
+    ConnectOverTheCap,  // one more connection than the cap allows
+    BadMagic,           // logs in, then a packet with another magic
+    BadVersion,         // logs in, then a packet of another protocol version
+    LongerThanTheBound, // logs in, then a header announcing more than the bound
+};
+
+std::vector<uint8_t> HeartBeat()
+{
+    return FakeGameServer::BuildPacket(122, 7, "P3", *NewBody(122));
+}
+
+} // namespace
+
+// Each bound is made short in turn (the others keep the bundle's values);
+// the victim's connection alone is closed, with one log line naming the
+// bound, while a second client's heartbeats keep being answered.
+TEST_F(LocalServerAbuse, EachAbuseClosesOnlyItsOwnConnectionWhileAnotherIsServed)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(LocalServerSettings&)> bound;
+        Act act;
+        const char* logged;
+    } cases[] = {
+        {"slow login", [](LocalServerSettings& s) { s.loginTimeoutMs = 300; }, Act::HalfALogin, "no login within"},
+        {"idle after login", [](LocalServerSettings& s) { s.idleTimeoutMs = 500; }, Act::SilentAfterLogin,
+         "no packet within"},
+        {"non-reader", [](LocalServerSettings& s) { s.maxUnsentBytes = 0x10000; }, Act::FloodWithoutReading,
+         "does not read"},
+        {"over the cap", [](LocalServerSettings& s) { s.maxConnections = 2; }, Act::ConnectOverTheCap,
+         "connection cap"},
+        {"bad magic", nullptr, Act::BadMagic, "wrong magic"},
+        {"bad version", nullptr, Act::BadVersion, "wrong protocol version"},
+        {"a packet longer than the bound", [](LocalServerSettings& s) { s.maxUncutBytes = 4096; },
+         Act::LongerThanTheBound, "outgrew"},
+    };
+    const LocalServerSettings defaults = settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings = defaults;
+        if (c.bound)
+            c.bound(settings);
+        RestartServer();
+        auto bystander = Player("TOKEN-B", "P2");
+        const size_t before = LogLines();
+
+        std::unique_ptr<RawGameClient> filler;
+        std::unique_ptr<RawGameClient> victim;
+        std::atomic<bool> flooding{false};
+        std::thread flooder;
+        std::vector<uint8_t> packet = HeartBeat();
+        switch (c.act) {
+        case Act::HalfALogin: {
+            victim = std::make_unique<RawGameClient>();
+            ASSERT_TRUE(victim->Connect(server->Port()));
+            auto login = FakeGameServer::BuildPacket(120, 1, "P3", *NewBody(120));
+            ASSERT_TRUE(victim->SendBytes(std::vector<uint8_t>(login.begin(), login.begin() + long(login.size() / 2))));
+            break;
+        }
+        case Act::SilentAfterLogin: victim = Player("TOKEN-V", "P3"); break;
+        case Act::FloodWithoutReading: {
+            victim = Player("TOKEN-V", "P3");
+            std::vector<uint8_t> batch;
+            for (int i = 0; i < 1000; ++i)
+                batch.insert(batch.end(), packet.begin(), packet.end());
+            flooding = true;
+            flooder = std::thread([&, batch] {
+                while (flooding && victim->SendBytes(batch)) {
+                }
+            });
+            break;
+        }
+        case Act::ConnectOverTheCap:
+            filler = Player("TOKEN-F", "P4");
+            victim = std::make_unique<RawGameClient>();
+            ASSERT_TRUE(victim->Connect(server->Port()));
+            break;
+        case Act::BadMagic:
+            victim = Player("TOKEN-V", "P3");
+            packet[0] = 0xDE;
+            packet[1] = 0xAD;
+            ASSERT_TRUE(victim->SendBytes(packet));
+            break;
+        case Act::BadVersion:
+            victim = Player("TOKEN-V", "P3");
+            packet[kHeadVersionOffset] = 0xFF;
+            packet[kHeadVersionOffset + 1] = 0xFF;
+            ASSERT_TRUE(victim->SendBytes(packet));
+            break;
+        case Act::LongerThanTheBound:
+            victim = Player("TOKEN-V", "P3");
+            packet[kHeadPkgLenOffset] = 60000 >> 8;
+            packet[kHeadPkgLenOffset + 1] = 60000 & 0xFF;
+            ASSERT_TRUE(victim->SendBytes(packet));
+            break;
+        }
+
+        // The bystander is answered all along, until the victim is closed.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (LogLines() == before && std::chrono::steady_clock::now() < until) {
+            auto beat = bystander->Call(122);
+            ASSERT_TRUE(beat) << "the other connection waits for the victim";
+            EXPECT_EQ(123, beat->stHead.wCmd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        flooding = false;
+        EXPECT_TRUE(victim->WaitClosed()) << "the victim's connection is closed";
+        victim->Shutdown();
+        if (flooder.joinable())
+            flooder.join();
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            ASSERT_EQ(before + 1, log.size()) << "one log line";
+            EXPECT_NE(std::string::npos, log.back().find(c.logged)) << log.back();
+        }
+        auto beat = bystander->Call(122);
+        ASSERT_TRUE(beat) << "the other connection is still served";
+        EXPECT_EQ(123, beat->stHead.wCmd);
+    }
+}

@@ -1,0 +1,208 @@
+#include "FakeGameServer.h"
+#include "LocalServerFixture.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <limits>
+
+using namespace CSProto;
+
+namespace {
+
+using LocalServerAppliedOnce = LocalServerFixture;
+
+// Every row of the state file as text: what a request that is not applied
+// must leave as it was.
+std::string Snapshot(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* sql : {"SELECT * FROM players ORDER BY open_id", "SELECT * FROM records ORDER BY 1, 2",
+                                "SELECT * FROM items ORDER BY 1, 2"}) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+                continue;
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                    const unsigned char* value = sqlite3_column_text(stmt, i);
+                    text += value ? reinterpret_cast<const char*>(value) : "null";
+                    text += '|';
+                }
+                text += '\n';
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+void ExpectSameSpend(const GsPack& first, const GsPack& again, uint32_t requestId)
+{
+    const CostGoldOrderRes& a = first.stBody.stCostGoldOrderRes;
+    const CostGoldOrderRes& b = again.stBody.stCostGoldOrderRes;
+    EXPECT_EQ(131, again.stHead.wCmd);
+    EXPECT_EQ(requestId, again.stHead.dwRequestID);
+    EXPECT_EQ(a.nResult, b.nResult);
+    EXPECT_EQ(a.dwCoin, b.dwCoin);
+    EXPECT_EQ(a.stHeartInfo.dwHeartNum, b.stHeartInfo.dwHeartNum);
+    EXPECT_EQ(a.stHeartInfo.ullHeartTime, b.stHeartInfo.ullHeartTime);
+}
+
+// The result code of the replies these tests read.
+uint16_t ResultCode(const GsPack& reply)
+{
+    switch (reply.stHead.wCmd) {
+    case 131: return reply.stBody.stCostGoldOrderRes.nResult;
+    case 135: return reply.stBody.stSetToggleBitRes.nResult;
+    default: ADD_FAILURE() << "reply " << reply.stHead.wCmd; return 0;
+    }
+}
+
+} // namespace
+
+// A spend sent again, with its sequence id or (as the client does after a
+// time-out) under a new one, is answered as the first time and charged
+// once; another request under a used sequence id, or another order under
+// an applied order's id, is refused. None of these touches the state file.
+TEST_F(LocalServerAppliedOnce, ResentSpendIsChargedOnceAndGetsItsFirstReply)
+{
+    auto client = Player();
+    auto order = SpendOrder({HeartsSpent(1), ItemBought(0)}, 77);
+    const auto packet = FakeGameServer::BuildPacket(130, 41, "P1", *order);
+    ASSERT_TRUE(client->SendBytes(packet));
+    auto first = client->Read();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(0, first->stBody.stCostGoldOrderRes.nResult);
+    const std::string charged = Snapshot(StatePath());
+
+    ASSERT_TRUE(client->SendBytes(packet));
+    auto again = client->Read();
+    ASSERT_TRUE(again);
+    ExpectSameSpend(*first, *again, 41);
+    EXPECT_EQ(charged, Snapshot(StatePath())) << "the same sequence id again";
+
+    uint32_t id = client->Send(130, order.get());
+    auto resent = client->Read();
+    ASSERT_TRUE(resent);
+    ExpectSameSpend(*first, *resent, id);
+    EXPECT_EQ(charged, Snapshot(StatePath())) << "the same order under a new sequence id";
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } refused[] = {
+        {"another order under a used sequence id",
+         FakeGameServer::BuildPacket(130, 41, "P1", *SpendOrder({HeartsSpent(1)}, 78))},
+        {"another command under a used sequence id", [] {
+             auto toggle = NewBody(134);
+             toggle->stSetToggleBitReq.bBit = 3;
+             toggle->stSetToggleBitReq.bValue = 1;
+             return FakeGameServer::BuildPacket(134, 41, "P1", *toggle);
+         }()},
+        {"other events under an applied order's id",
+         FakeGameServer::BuildPacket(130, 900, "P1", *SpendOrder({HeartsSpent(2)}, 77))},
+    };
+    for (const Case& c : refused) {
+        ASSERT_TRUE(client->SendBytes(c.bytes)) << c.name;
+        auto reply = client->Read();
+        ASSERT_TRUE(reply) << c.name;
+        EXPECT_EQ(LocalGameServer::kRefused, ResultCode(*reply)) << c.name;
+        EXPECT_EQ(charged, Snapshot(StatePath())) << c.name;
+    }
+    EXPECT_EQ(0u, LogLines()) << "refusals close nothing";
+}
+
+// A result counts only for a game paid (a heart spent in its mode) and
+// started (216) on the same login, once, and only up to the score cap;
+// anything else is refused as an invalid score with a text, and changes
+// nothing. The login's next proper game still counts.
+TEST_F(LocalServerAppliedOnce, ResultsCountOnlyForAGamePaidAndStartedOnTheSameLogin)
+{
+    using Prepare = std::function<void(RawGameClient&)>;
+    auto paid = [](uint8_t mode) {
+        return [mode](RawGameClient& c) {
+            auto spent = c.Call(130, SpendOrder({HeartsSpent(1, mode)}, 5).get());
+            ASSERT_TRUE(spent);
+            ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
+        };
+    };
+    auto start = [](RawGameClient& c) { ASSERT_TRUE(c.Call(216)); };
+    struct Case
+    {
+        const char* name;
+        std::vector<Prepare> before;
+        uint8_t mode;
+        uint32_t score;
+    } cases[] = {
+        {"the top score with nothing before it", {}, 0, std::numeric_limits<uint32_t>::max()},
+        {"a heart paid, no game started", {paid(0)}, 0, 100},
+        {"a game started, no heart paid", {start}, 0, 100},
+        {"the other mode than the heart paid for", {paid(0), start}, 1, 100},
+        {"a second result for one game", {[](RawGameClient& c) { ASSERT_TRUE(c.PlayGame(0, 100)); }}, 0, 100},
+        {"a score over the cap", {paid(1), start}, 1, settings.scoreCap + 1},
+    };
+    int player = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "P" + std::to_string(++player);
+        auto client = Player("TOKEN-" + id, id);
+        for (const Prepare& step : c.before)
+            step(*client);
+        const std::string kept = Snapshot(StatePath());
+        auto reply = client->Call(124, ResultOf(c.mode, c.score).get());
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(LocalGameServer::kInvalidScore, reply->stBody.stSeasonScoreRes.nResult);
+        EXPECT_NE('\0', reply->stBody.stSeasonScoreRes.szMessage[0]) << "the client shows the reason";
+        EXPECT_EQ(kept, Snapshot(StatePath()));
+        auto next = client->PlayGame(0, 200);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(0, next->stBody.stSeasonScoreRes.nResult);
+        EXPECT_EQ(200u, next->stBody.stSeasonScoreRes.stQuickPlayInfo.dwLastScore);
+    }
+
+    // A game paid and started on one login does not count on another.
+    auto first = Player("TOKEN-X", "PX");
+    paid(0)(*first);
+    start(*first);
+    auto second = Player("TOKEN-X", "PX");
+    const std::string kept = Snapshot(StatePath());
+    auto reply = second->Call(124, ResultOf(0, 100).get());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(LocalGameServer::kInvalidScore, reply->stBody.stSeasonScoreRes.nResult);
+    EXPECT_EQ(kept, Snapshot(StatePath()));
+}
+
+// Games at the score cap, over and over: the level climbs to the curve's
+// top and stays there with its experience short of the next level, and
+// coins stop at the settings' most.
+TEST_F(LocalServerAppliedOnce, ExperienceAndCoinsStayWithinTheCurveAndTheSettings)
+{
+    settings.maxHearts = 60;
+    settings.maxCoins = settings.startCoins + settings.loginReward[0] + 10000;
+    RestartServer();
+    auto client = Player();
+    const uint32_t top = settings.TopLevel();
+    ASSERT_GT(top, 1u);
+    std::unique_ptr<GsPack> last;
+    for (int game = 0; game < 40; ++game) {
+        last = client->PlayGame(uint8_t(game % 2), settings.scoreCap);
+        ASSERT_TRUE(last) << game;
+        const SeasonScoreRes& res = last->stBody.stSeasonScoreRes;
+        ASSERT_EQ(0, res.nResult) << game;
+        EXPECT_LE(res.wLevel, top) << game;
+        EXPECT_LT(res.dwValue8, res.dwValue9) << game << ": experience below the level's need";
+        EXPECT_LE(res.dwValue11, settings.maxCoins) << game;
+    }
+    const SeasonScoreRes& res = last->stBody.stSeasonScoreRes;
+    EXPECT_EQ(top, res.wLevel);
+    EXPECT_EQ(settings.LevelUpExp(top) - 1, res.dwValue8);
+    EXPECT_EQ(settings.maxCoins, res.dwValue11);
+    auto enter = client->EnterGame();
+    ASSERT_TRUE(enter);
+    EXPECT_EQ(top, enter->stBody.stEnterGameRes.stPlayer.wLevel) << "as kept";
+    EXPECT_EQ(settings.scoreCap, enter->stBody.stEnterGameRes.stConfig.dwValue1) << "the cap the client plays to";
+}

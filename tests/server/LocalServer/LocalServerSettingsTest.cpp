@@ -1,0 +1,71 @@
+#include "LinuxPaths.h"
+#include "LocalServerSettings.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace {
+
+nlohmann::json BundleSettings()
+{
+    std::ifstream in(LinuxPaths::Join(LinuxPaths::BundleDir(), LocalServerSettings::BUNDLE_FILE));
+    return nlohmann::json::parse(in);
+}
+
+} // namespace
+
+// The bundle's bounds are the built-in ones, so a file without them keeps
+// the same server.
+TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
+{
+    LocalServerSettings loaded;
+    std::string error;
+    ASSERT_TRUE(loaded.Load(LinuxPaths::Join(LinuxPaths::BundleDir(), LocalServerSettings::BUNDLE_FILE), &error))
+        << error;
+    const LocalServerSettings builtIn;
+    EXPECT_EQ(builtIn.maxConnections, loaded.maxConnections);
+    EXPECT_EQ(builtIn.maxUncutBytes, loaded.maxUncutBytes);
+    EXPECT_EQ(builtIn.maxUnsentBytes, loaded.maxUnsentBytes);
+    EXPECT_EQ(builtIn.loginTimeoutMs, loaded.loginTimeoutMs);
+    EXPECT_EQ(builtIn.idleTimeoutMs, loaded.idleTimeoutMs);
+    EXPECT_EQ(builtIn.scoreCap, loaded.scoreCap);
+    EXPECT_EQ(builtIn.maxCoins, loaded.maxCoins);
+    EXPECT_GE(loaded.idleTimeoutMs, 2000u * loaded.heartBeatSeconds) << "several heartbeats";
+}
+
+// A bound that would close every client, or let one hold what it likes, is
+// refused with the whole file.
+TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        nlohmann::json changes;
+    } cases[] = {
+        {"idle time-out of one heartbeat", {{"heartBeatSeconds", 30}, {"idleTimeoutMs", 30000}}},
+        {"a long heartbeat past the idle time-out", {{"heartBeatSeconds", 100}}},
+        {"no connection allowed", {{"maxConnections", 0}}},
+        {"a write bound below one reply", {{"maxUnsentBytes", 1000}}},
+        {"an uncut bound below a request", {{"maxUncutBytes", 16}}},
+        {"no login time", {{"loginTimeoutMs", 0}}},
+        {"more coins than the client can show", {{"maxCoins", 3000000000ll}}},
+        {"start coins above the most", {{"startCoins", 5000}, {"maxCoins", 100}}},
+        {"no score at all", {{"scoreCap", 0}}},
+        {"a bound that is no number", {{"idleTimeoutMs", "long"}}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        nlohmann::json doc = BundleSettings();
+        doc.update(c.changes);
+        dir.WriteFile("settings.json", doc.dump());
+        LocalServerSettings settings;
+        settings.maxConnections = 7; // untouched by a refused file
+        std::string error;
+        EXPECT_FALSE(settings.Load(dir.File("settings.json"), &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_EQ(7u, settings.maxConnections) << c.name;
+    }
+}
