@@ -2,6 +2,7 @@
 
 #include "GsBody.h"
 #include "GsHead.h"
+#include "LocalServerExchange.h"
 #include "LinuxPaths.h"
 
 #include <openssl/sha.h>
@@ -17,7 +18,6 @@ using namespace CSProto;
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
-constexpr size_t kOutCapacity = 0x10000; // the total length is 16 bits
 constexpr int kDaysOfReward = 7;
 // Requests of one connection waiting for the store before the loop stops
 // reading it; it reads again once half of them are answered.
@@ -35,12 +35,28 @@ enum : uint16_t
     GsCmdResult = 124,
     GsCmdCoinInfo = 128,
     GsCmdSpend = 130,
+    GsCmdGiveHeart = 132,
     GsCmdToggle = 134,
     GsCmdAcceptHeart = 136,
+    GsCmdHeartList = 138,
     GsCmdGmCommand = 154,
     GsCmdDiamondToGold = 160,
     GsCmdSendMail = 166,
+    GsCmdMailList = 168,
+    GsCmdMailFlag = 172,
     GsCmdMailAttachment = 174,
+    GsCmdReportLocation = 176,
+    GsCmdClearLocation = 178,
+    GsCmdNearby = 180,
+    GsCmdTopTen = 182,
+    GsCmdNoticeList = 184,
+    GsCmdNoticeStatus = 186,
+    GsCmdRemoveMailsOfType = 188,
+    GsCmdStrangerInfo = 190,
+    GsCmdShareStatus = 198,
+    GsCmdShareLog = 202,
+    GsCmdStrangers = 214,
+    GsCmdFocusGroup = 225,
     GsCmdIapRecharge = 194,
     GsCmdActivityList = 196,
     GsCmdRankList = 206,
@@ -58,16 +74,6 @@ enum : uint16_t
 };
 // GoldCostEvent::bValue1, the category of the game a heart pays for.
 constexpr uint8_t kCategoryEndless = 1;
-
-// GetRankListReq's first byte: ranking pages and fetches, or the followed list.
-constexpr uint8_t kRankKindFollowed = 2;
-// The followed list's mode byte of the endless mode (3 is the quick mode's).
-constexpr uint8_t kFollowedEndless = 4;
-// The second byte of the achievement page's request, and its rows.
-constexpr uint8_t kListAchieveHolders = 2;
-constexpr size_t kAchieveHolderRows = 12;
-// Follow state of a followed-list reply: the group exists.
-constexpr uint8_t kFollowGroupExists = 1;
 
 // Sets the first integer of a reply, its result, and stops: every refusing
 // reply of the catalogue starts with its result code.
@@ -116,10 +122,6 @@ int64_t RealClock()
         .count();
 }
 
-uint32_t Saturate(uint64_t value)
-{
-    return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(value);
-}
 
 // Tells a re-sent request from another one under the same sequence id
 // (FNV-1a over the command and the body as sent).
@@ -147,53 +149,6 @@ void StampRequestId(std::vector<uint8_t>& packet, uint32_t id)
 
 } // namespace
 
-// One request and its reply, decoded and built in place: the loop's thread
-// and the store's each have one.
-struct LocalGameServer::Exchange
-{
-    GsHead head{};
-    std::unique_ptr<GsBody> request = std::make_unique<GsBody>();
-    std::unique_ptr<GsBody> reply = std::make_unique<GsBody>();
-    std::vector<uint8_t> out = std::vector<uint8_t>(kOutCapacity);
-    int connection = 0;
-    Session* session = nullptr;
-    const uint8_t* body = nullptr; // the request's body as sent
-    uint32_t bodySize = 0;
-    uint16_t replyCmd = 0;
-    int64_t now = 0;
-    bool applied = false; // the request changed the player
-};
-
-// One connection's login. pending and paused are shared under the mutex;
-// the rest belongs to the thread that serves the connection: the loop's
-// while nothing of it waits for the store, the store's while something does.
-struct LocalGameServer::Session
-{
-    struct Remembered
-    {
-        uint32_t requestId = 0;
-        uint16_t cmd = 0;
-        uint64_t digest = 0;
-        uint64_t identity = 0; // an applied request's own name (a spend's order id), 0 for none
-        std::vector<uint8_t> reply;
-    };
-
-    std::mutex mutex;
-    int pending = 0; // requests queued for the store or being served there
-    bool paused = false;
-
-    std::string openId; // empty until 120 was accepted
-    bool rejected = false;
-    std::deque<Remembered> remembered;
-    uint32_t forgottenUpTo = 0; // highest sequence id whose reply is no longer kept
-    // A game is paid by its heart (the spend's category names its mode) and
-    // started by 216, in either order; its one result closes it.
-    std::deque<int> paidGames;
-    bool gameStarted = false;
-    bool gamePaid = false;
-    int gameMode = PlayerRecord::kQuick;
-};
-
 // How each request is answered. Requests not listed get their zeroed reply
 // on the loop's thread.
 struct LocalGameServer::Command
@@ -219,17 +174,32 @@ const LocalGameServer::Command LocalGameServer::kCommands[] = {
     {GsCmdCoinInfo, kStore, kKeeps, &LocalGameServer::AnswerHeartInfo, nullptr},
     {GsCmdSpend, kStore, kChanges, &LocalGameServer::AnswerSpend, &SpendOrderId},
     {GsCmdToggle, kStore, kChanges, &LocalGameServer::AnswerToggle, nullptr},
-    {GsCmdAcceptHeart, kStore, kKeeps, &LocalGameServer::AnswerHeartInfo, nullptr},
+    {GsCmdGiveHeart, kStore, kChanges, &LocalGameServer::AnswerGiveHeart, nullptr},
+    {GsCmdAcceptHeart, kStore, kChanges, &LocalGameServer::AnswerAcceptHeart, nullptr},
+    {GsCmdHeartList, kStore, kKeeps, &LocalGameServer::AnswerHeartList, nullptr},
+    {GsCmdSendMail, kStore, kChanges, &LocalGameServer::AnswerSendMail, nullptr},
+    {GsCmdMailList, kStore, kKeeps, &LocalGameServer::AnswerMailList, nullptr},
+    {GsCmdMailFlag, kStore, kChanges, &LocalGameServer::AnswerMailFlag, nullptr},
+    {GsCmdMailAttachment, kStore, kChanges, &LocalGameServer::AnswerMailAttachment, nullptr},
+    {GsCmdRemoveMailsOfType, kStore, kChanges, &LocalGameServer::AnswerRemoveMailsOfType, nullptr},
+    {GsCmdReportLocation, kStore, kChanges, &LocalGameServer::AnswerReportLocation, nullptr},
+    {GsCmdClearLocation, kStore, kChanges, &LocalGameServer::AnswerClearLocation, nullptr},
+    {GsCmdNearby, kStore, kKeeps, &LocalGameServer::AnswerNearby, nullptr},
+    {GsCmdTopTen, kStore, kKeeps, &LocalGameServer::AnswerTopTen, nullptr},
+    {GsCmdNoticeList, kLoop, kKeeps, &LocalGameServer::AnswerNoticeList, nullptr},
+    {GsCmdNoticeStatus, kLoop, kKeeps, &LocalGameServer::AnswerNoticeStatus, nullptr},
+    {GsCmdStrangerInfo, kStore, kKeeps, &LocalGameServer::AnswerStrangerInfo, nullptr},
+    {GsCmdStrangers, kStore, kKeeps, &LocalGameServer::AnswerStrangers, nullptr},
+    {GsCmdShareStatus, kStore, kKeeps, &LocalGameServer::AnswerShareStatus, nullptr},
+    {GsCmdShareLog, kStore, kChanges, &LocalGameServer::AnswerShareLog, nullptr},
+    {GsCmdFocusGroup, kStore, kChanges, &LocalGameServer::AnswerFocusGroup, nullptr},
     {GsCmdActivityList, kLoop, kKeeps, &LocalGameServer::AnswerActivityList, nullptr},
     {GsCmdRankList, kStore, kKeeps, &LocalGameServer::AnswerRankList, nullptr},
     {GsCmdLanguage, kStore, kChanges, &LocalGameServer::AnswerLanguage, nullptr},
     {GsCmdStartGame, kStore, kChanges, &LocalGameServer::AnswerStartGame, nullptr},
-    // What this server does not have: premium currency, mail attachments,
-    // stolen hearts, the GM console, the store.
-    {GsCmdGmCommand, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
+    {GsCmdGmCommand, kLoop, kKeeps, &LocalGameServer::AnswerGmCommand, nullptr},
+    // What this server does not have: premium currency, stolen hearts, the store.
     {GsCmdDiamondToGold, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
-    {GsCmdSendMail, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
-    {GsCmdMailAttachment, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
     {GsCmdIapRecharge, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
     {GsCmdStealHeart, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
 };
@@ -400,6 +370,47 @@ void LocalGameServer::OnDrop(int connection, GsServerLoop::Drop why)
 void LocalGameServer::OnClose(int connection)
 {
     m_sessions.erase(connection);
+    std::lock_guard<std::mutex> lock(m_onlineMutex);
+    auto found = m_onlineById.find(connection);
+    if (found == m_onlineById.end())
+        return;
+    auto online = m_online.find(found->second);
+    if (online != m_online.end() && online->second == connection)
+        m_online.erase(online);
+    m_onlineById.erase(found);
+}
+
+void LocalGameServer::Push(const std::string& openId, uint16_t cmd, const GsBody& body)
+{
+    int connection = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_onlineMutex);
+        auto found = m_online.find(openId);
+        if (found == m_online.end())
+            return;
+        connection = found->second;
+    }
+    GsHead head;
+    head.construct();
+    head.wMagic = kGsMagic;
+    head.wCmd = cmd;
+    CopyText(head.szOpenID, openId);
+    std::vector<uint8_t> out(kLocalServerOutCapacity);
+    SkarnWriteBuf buf(out.data(), uint32_t(out.size()));
+    int rc = head.pack(buf, kProtoVersion);
+    if (rc == 0)
+        rc = body.pack(cmd, buf, kProtoVersion);
+    uint32_t total = buf.position();
+    if (rc == 0 && total <= 0xFFFF)
+        rc = buf.writeUInt16(uint16_t(kProtoVersion), kHeadVersionOffset);
+    if (rc == 0 && total <= 0xFFFF)
+        rc = buf.writeUInt16(uint16_t(total), kHeadPkgLenOffset);
+    if (rc != 0 || total > 0xFFFF) {
+        m_log("notification " + std::to_string(cmd) + " does not pack (" + std::to_string(rc) + ")");
+        return;
+    }
+    out.resize(total);
+    m_loop.Send(connection, std::move(out));
 }
 
 void LocalGameServer::Reject(int connection, const std::string& why)
@@ -645,8 +656,7 @@ bool LocalGameServer::AnswerActivityList(Exchange& x)
 
 bool LocalGameServer::AnswerHeartInfo(Exchange& x)
 {
-    HeartInfo& info = x.head.wCmd == GsCmdCoinInfo ? x.reply->stQueryGoldInfoRes.stHeartInfo
-                                                   : x.reply->stAcceptHeartRes.stHeartInfo;
+    HeartInfo& info = x.reply->stQueryGoldInfoRes.stHeartInfo;
     PlayerRecord record;
     if (!LoadPlayer(*x.session, &record)) {
         Refuse(x);
@@ -658,7 +668,12 @@ bool LocalGameServer::AnswerHeartInfo(Exchange& x)
 
 bool LocalGameServer::LoadPlayer(const Session& session, PlayerRecord* record)
 {
-    if (!m_store.Load(session.openId, record)) {
+    return LoadOpenId(session.openId, record);
+}
+
+bool LocalGameServer::LoadOpenId(const std::string& openId, PlayerRecord* record)
+{
+    if (!m_store.Load(openId, record)) {
         m_log("player record not readable: " + m_store.LastError());
         return false;
     }
@@ -713,6 +728,12 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
         return true;
     }
     x.session->openId = openId;
+    {
+        // The latest login of a player receives his notifications.
+        std::lock_guard<std::mutex> lock(m_onlineMutex);
+        m_online[openId] = x.connection;
+        m_onlineById[x.connection] = openId;
+    }
     m_loop.StartIdleClock(x.connection);
     reply.nResult = GsResult_Success;
     reply.stOpenAuth = request.stOpenAuth;
@@ -764,6 +785,7 @@ void LocalGameServer::FillPlayer(const PlayerRecord& r, int64_t now, CltPlayer& 
     FillHeartInfo(r, now, m_settings, out.stHeartInfo);
     FillModes(r, out.stQuickPlayInfo, out.stEndlessInfo);
     FillItems(r, out.stItemInfo);
+    out.wFocusMaxNum = m_settings.focusMaxNum;
 }
 
 void LocalGameServer::FillConfig(CltConfig& c) const
@@ -794,6 +816,17 @@ void LocalGameServer::FillConfig(CltConfig& c) const
     c.bHeartBeatTime2 = s.heartBeatSeconds;
     // The client's games stop at this score; a result above it is refused.
     c.dwValue1 = s.scoreCap;
+    c.wPaperMaxSize = s.paperMaxSize;
+    c.wMaxNoResponseSend = s.maxNoResponseSend;
+    c.bFocusMinNum = s.focusMinNum;
+    // Each achievement: its index, then the weekly scores of its steps.
+    for (size_t i = 0; i < std::size(c.astAchieve); ++i) {
+        AchieveConfig& achieve = c.astAchieve[i];
+        achieve.dwValue1 = uint32_t(i);
+        uint32_t* steps[] = {&achieve.dwValue2, &achieve.dwValue3, &achieve.dwValue4, &achieve.dwValue5};
+        for (size_t k = 0; k < std::size(steps) && k < s.achieveThresholds.size(); ++k)
+            *steps[k] = s.achieveThresholds[k];
+    }
 }
 
 bool LocalGameServer::AnswerEnterGame(Exchange& x)
@@ -821,6 +854,8 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
     }
     reply.nResult = GsResult_Success;
     reply.chHasData = 1;
+    // The client asks for the top ten (182) only when this is set.
+    reply.bValue = 1;
     CopyText(reply.stStaticPlayer.szPlayerID, record.openId);
     CopyText(reply.stStaticPlayer.szName, m_settings.playerName);
     FillPlayer(record, x.now, reply.stPlayer);
@@ -944,7 +979,10 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     mode.lastScore = score;
     mode.bestScore = std::max(mode.bestScore, score);
     mode.bestCombo = std::max<uint32_t>(mode.bestCombo, request.wValue2);
-    mode.plays = Saturate(uint64_t(mode.plays) + 1);
+    mode.plays = Saturate32(uint64_t(mode.plays) + 1);
+    // The week's ranking counts the week's best.
+    RollWeek(record, x.now);
+    mode.weekScore = std::max(mode.weekScore, score);
     AddExperience(record, score / m_settings.scorePerExp, m_settings);
     AddCoins(record, score / m_settings.scorePerCoin);
     RecoverHearts(record, x.now, m_settings);
@@ -970,62 +1008,6 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     FillItems(record, reply.stItemInfo);
     reply.wRank = 1; // the only player of its ranking
     reply.bHasFriend = 0;
-    return true;
-}
-
-void LocalGameServer::FillOwnEntry(const PlayerRecord& record, CltFriendEntry& entry) const
-{
-    CopyText(entry.szPlayerID, record.openId);
-    // The readers take the base record's first string as the name.
-    entry.bHasBase = 1;
-    CopyText(entry.stBase.szPlayerID, m_settings.playerName);
-    entry.bHasComm = 1;
-    entry.stComm.wLevel = uint16_t(record.level);
-    entry.stComm.dwToggleSetting = record.toggles;
-    entry.bHasQuick = 1;
-    entry.bHasEndless = 1;
-    FillModes(record, entry.stQuick, entry.stEndless);
-}
-
-bool LocalGameServer::AnswerRankList(Exchange& x)
-{
-    const GetRankListReq& request = x.request->stGetRankListReq;
-    GetRankListRes& reply = x.reply->stGetRankListRes;
-    PlayerRecord record;
-    if (!LoadPlayer(*x.session, &record)) {
-        reply.nResult = kRefused;
-        return true;
-    }
-    // The first two bytes as the senders fill them: kind 2 with mode 3 or 4
-    // asks for the followed group; kind 0 with list type 2 for the holders
-    // of the achievements; kind 0 otherwise for a ranking page of mode 0
-    // (quick) or 1 (endless).
-    uint8_t kind = request.bValue1;
-    uint8_t second = request.bValue2;
-    reply.nResult = GsResult_Success;
-    reply.bValue3 = request.bPage;
-    reply.bValue4 = request.bPage;
-    reply.dwValue5 = uint32_t(x.now);
-    if (kind == kRankKindFollowed) {
-        reply.bValue1 = second == kFollowedEndless ? 1 : 0;
-        reply.bValue8 = 0; // nobody followed
-        reply.bValue9 = kFollowGroupExists;
-        return true;
-    }
-    if (second == kListAchieveHolders) {
-        // Six achievements of each mode, quick first; the player holds them all.
-        reply.bCount = kAchieveHolderRows;
-        reply.wTotalCount = kAchieveHolderRows;
-        for (size_t i = 0; i < kAchieveHolderRows; ++i)
-            FillOwnEntry(record, reply.astFriend[i]);
-        return true;
-    }
-    reply.bValue1 = second != 0 ? 1 : 0;
-    reply.wTotalCount = 1;
-    if (request.bPage > 1)
-        return true;
-    reply.bCount = 1;
-    FillOwnEntry(record, reply.astFriend[0]);
     return true;
 }
 

@@ -25,6 +25,8 @@ struct QuickPlayInfo;
 struct EndlessInfo;
 struct ItemInfo;
 struct CltFriendEntry;
+struct GetRankListRes;
+struct MailEntry;
 } // namespace CSProto
 
 // The game server of one machine: it answers every request the client
@@ -57,6 +59,9 @@ public:
     static constexpr uint16_t kRefused = 1;
     // Result of 124 the client shows as an invalid score, with the reply's text.
     static constexpr uint16_t kInvalidScore = 47;
+    // Pushed to a player online: a heart (110) and a mail or paper (115).
+    static constexpr uint16_t kCmdHeartNotice = 110;
+    static constexpr uint16_t kCmdMailNotice = 115;
 
     explicit LocalGameServer(LocalServerSettings settings, Clock clock = Clock());
     ~LocalGameServer() override;
@@ -87,6 +92,7 @@ private:
     struct Session;
     struct Exchange;
     struct Command;
+    struct Friend;
     struct Job
     {
         int connection = 0;
@@ -129,18 +135,50 @@ private:
     bool AnswerStartGame(Exchange& x);
     bool AnswerResult(Exchange& x);
     bool AnswerRankList(Exchange& x);
+    bool AnswerTopTen(Exchange& x);
+    bool AnswerFocusGroup(Exchange& x);
+    bool AnswerGiveHeart(Exchange& x);
+    bool AnswerHeartList(Exchange& x);
+    bool AnswerAcceptHeart(Exchange& x);
+    bool AnswerMailList(Exchange& x);
+    bool AnswerSendMail(Exchange& x);
+    bool AnswerMailFlag(Exchange& x);
+    bool AnswerMailAttachment(Exchange& x);
+    bool AnswerRemoveMailsOfType(Exchange& x);
+    bool AnswerNoticeList(Exchange& x);
+    bool AnswerNoticeStatus(Exchange& x);
+    bool AnswerReportLocation(Exchange& x);
+    bool AnswerClearLocation(Exchange& x);
+    bool AnswerNearby(Exchange& x);
+    bool AnswerStrangerInfo(Exchange& x);
+    bool AnswerStrangers(Exchange& x);
+    bool AnswerShareStatus(Exchange& x);
+    bool AnswerShareLog(Exchange& x);
+    bool AnswerGmCommand(Exchange& x);
     bool AnswerToggle(Exchange& x);
     bool AnswerLanguage(Exchange& x);
     bool AnswerActivityList(Exchange& x);
     static void Refuse(Exchange& x, uint16_t result = kRefused);
+    static uint32_t Saturate32(uint64_t value) { return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(value); }
 
     void FillPlayer(const PlayerRecord& record, int64_t now, CSProto::CltPlayer& out) const;
     void FillConfig(CSProto::CltConfig& out) const;
     static void FillModes(const PlayerRecord& record, CSProto::QuickPlayInfo& quick, CSProto::EndlessInfo& endless);
     static void FillItems(const PlayerRecord& record, CSProto::ItemInfo& out);
-    void FillOwnEntry(const PlayerRecord& record, CSProto::CltFriendEntry& entry) const;
+
+    // The week's scores start again when the server's clock enters a new week.
+    static void RollWeek(PlayerRecord& record, int64_t now);
+    // The player's friends (himself included) with this week's scores.
+    bool LoadFriends(Exchange& x, const PlayerRecord& self, std::vector<Friend>* out);
+    static void SortFriends(std::vector<Friend>& friends, int mode);
+    void FillFriendEntry(Exchange& x, const PlayerRecord& self, const Friend& f, CSProto::CltFriendEntry& entry);
+    void FillRankTrailer(const PlayerRecord& self, CSProto::GetRankListRes& reply) const;
+    static void FillMailEntry(const MailRecord& mail, CSProto::MailEntry& entry);
+    // Sends a notification to the player when he is online; dropped otherwise.
+    void Push(const std::string& openId, uint16_t cmd, const CSProto::GsBody& body);
 
     bool LoadPlayer(const Session& session, PlayerRecord* record);
+    bool LoadOpenId(const std::string& openId, PlayerRecord* record);
     bool Commit(const PlayerRecord& record);
     void AddCoins(PlayerRecord& record, uint64_t coins) const;
 
@@ -153,6 +191,11 @@ private:
     // removes them; jobs hold their own reference.
     std::unordered_map<int, std::shared_ptr<Session>> m_sessions;
     std::unique_ptr<Exchange> m_loopExchange;
+    // Logged-in players' connections, for pushes: the store's thread adds,
+    // the loop's removes.
+    std::mutex m_onlineMutex;
+    std::unordered_map<std::string, int> m_online;
+    std::unordered_map<int, std::string> m_onlineById;
     std::unique_ptr<Exchange> m_storeExchange;
 
     std::mutex m_jobsMutex;

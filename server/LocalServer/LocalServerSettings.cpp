@@ -55,8 +55,27 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "maxUncutBytes", s.maxUncutBytes, 1024, 1 << 20, error) ||
         !ReadNum(doc, "maxUnsentBytes", s.maxUnsentBytes, 0x10000, 1 << 30, error) ||
         !ReadNum(doc, "loginTimeoutMs", s.loginTimeoutMs, 1000, 3600000, error) ||
-        !ReadNum(doc, "idleTimeoutMs", s.idleTimeoutMs, 1000, 86400000, error))
+        !ReadNum(doc, "idleTimeoutMs", s.idleTimeoutMs, 1000, 86400000, error) ||
+        !ReadNum(doc, "heartGiftCoolDown", s.heartGiftCoolDown, 1, u16, error) ||
+        !ReadNum(doc, "focusMaxNum", s.focusMaxNum, 1, 50, error) ||
+        !ReadNum(doc, "focusMinNum", s.focusMinNum, 0, 50, error) ||
+        !ReadNum(doc, "paperMaxSize", s.paperMaxSize, 1, 279, error) ||
+        !ReadNum(doc, "maxNoResponseSend", s.maxNoResponseSend, 1, u16, error) ||
+        !ReadNum(doc, "mailKeep", s.mailKeep, 1, 50, error) || !ReadNum(doc, "heartKeep", s.heartKeep, 1, 50, error) ||
+        !ReadNum(doc, "nearbyRadius", s.nearbyRadius, 1, 20000000, error) ||
+        !ReadNum(doc, "allowedShares", s.allowedShares, 0, u32, error))
         return false;
+    if (s.focusMinNum > s.focusMaxNum) {
+        *error = "\"focusMinNum\" is above \"focusMaxNum\"";
+        return false;
+    }
+    if (doc.contains("gmCommands")) {
+        if (!doc["gmCommands"].is_boolean()) {
+            *error = "\"gmCommands\" is not true or false";
+            return false;
+        }
+        s.gmCommands = doc["gmCommands"].get<bool>();
+    }
     // A client beats once per heartBeatSeconds: one late beat must not cost
     // it the connection.
     if (s.idleTimeoutMs < 2000u * s.heartBeatSeconds) {
@@ -151,6 +170,53 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
             }
             s.ratingAwards.push_back(
                 Award{uint32_t(e["item"].get<long long>()), uint32_t(e["count"].get<long long>())});
+        }
+    }
+    auto text = [](const nlohmann::json& e, const char* key, size_t most) {
+        return e.is_object() && e.value(key, nlohmann::json()).is_string() &&
+               e[key].get<std::string>().size() <= most;
+    };
+    if (auto* npcs = list("npcs", 8)) {
+        if (bad(npcs))
+            return false;
+        s.npcs.clear();
+        for (auto& e : *npcs) {
+            if (!text(e, "id", 63) || e["id"].get<std::string>().empty() || !text(e, "name", 63) ||
+                !isU(e.value("quick", nlohmann::json()), u32) || !isU(e.value("endless", nlohmann::json()), u32) ||
+                !isU(e.value("level", nlohmann::json(1)), u16)) {
+                *error = "\"npcs\" holds an entry without id, name, quick and endless";
+                return false;
+            }
+            s.npcs.push_back(Npc{e["id"].get<std::string>(), e["name"].get<std::string>(),
+                                 uint32_t(e["quick"].get<long long>()), uint32_t(e["endless"].get<long long>()),
+                                 uint16_t(e.value("level", 1))});
+        }
+    }
+    if (auto* notices = list("notices", 10)) {
+        if (bad(notices))
+            return false;
+        for (auto& e : *notices) {
+            if (!text(e, "content", 399) || !isU(e.value("id", nlohmann::json()), i32) ||
+                !isU(e.value("type", nlohmann::json()), u8) || !isU(e.value("priority", nlohmann::json(0)), u8) ||
+                !isU(e.value("minLevel", nlohmann::json(0)), u16)) {
+                *error = "\"notices\" holds an entry without id, type and content";
+                return false;
+            }
+            s.notices.push_back(Notice{uint64_t(e["id"].get<long long>()), uint8_t(e["type"].get<int>()),
+                                       uint8_t(e.value("priority", 0)), uint16_t(e.value("minLevel", 0)),
+                                       e["content"].get<std::string>()});
+        }
+    }
+    if (auto* thresholds = list("achieveThresholds", 4)) {
+        if (bad(thresholds))
+            return false;
+        s.achieveThresholds.clear();
+        for (auto& e : *thresholds) {
+            if (!isU(e, u32) || (!s.achieveThresholds.empty() && e.get<long long>() <= s.achieveThresholds.back())) {
+                *error = "\"achieveThresholds\" is not a rising list of scores";
+                return false;
+            }
+            s.achieveThresholds.push_back(uint32_t(e.get<long long>()));
         }
     }
     *this = std::move(s);

@@ -18,6 +18,23 @@ struct LocalServerSettings
         uint16_t price = 0; // coins
         std::string effect;
     };
+    // A friend every player has besides the server's other players.
+    struct Npc
+    {
+        std::string id;
+        std::string name;
+        uint32_t quickScore = 0;
+        uint32_t endlessScore = 0;
+        uint16_t level = 1;
+    };
+    struct Notice
+    {
+        uint64_t id = 0;
+        uint8_t type = 0; // 0 rolling, 4 notice mail, others pop-up
+        uint8_t priority = 0;
+        uint16_t minLevel = 0;
+        std::string content;
+    };
     struct Award
     {
         uint32_t item = 0;
@@ -51,6 +68,24 @@ struct LocalServerSettings
     std::vector<Item> items;
     std::vector<std::pair<uint8_t, uint8_t>> combo; // count, tenths of a second
     std::vector<Award> ratingAwards;
+
+    // The social world.
+    std::vector<Npc> npcs{{"NPC001", "Ada", 0, 0, 1}, {"NPC002", "Bo", 0, 0, 1}};
+    std::vector<Notice> notices;
+    uint32_t heartGiftCoolDown = 3600; // seconds between two hearts to one friend
+    uint16_t focusMaxNum = 10;         // the followed group's most and least members
+    uint8_t focusMinNum = 1;
+    uint16_t paperMaxSize = 279;       // bytes of a paper's text
+    uint16_t maxNoResponseSend = 5;    // papers sent to one player that he has not answered
+    // Weekly scores that earn the achievements' additions, lowest first.
+    std::vector<uint32_t> achieveThresholds{50000, 120000, 300000, 1000000};
+    uint32_t mailKeep = 50;      // mails and papers a box keeps; the oldest go first
+    uint32_t heartKeep = 50;     // hearts received and not accepted
+    uint32_t nearbyRadius = 10000; // metres
+    uint32_t allowedShares = 3;  // shares a day
+    // Game-master commands (154) change players at will: for a test
+    // machine only.
+    bool gmCommands = false;
 
     // Bounds of the connections; past one, that connection alone closes.
     uint32_t maxConnections = 4096;

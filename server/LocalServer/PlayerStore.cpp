@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 1: players, records, items. 2: the social tables below; a version-1 file
+// gains them at Open (every one is new, so creating them is the upgrade).
+constexpr int kSchemaVersion = 2;
 
 const char* const kSchema = "CREATE TABLE IF NOT EXISTS players("
                             " open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
@@ -28,7 +30,30 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS players("
                             " PRIMARY KEY(open_id, mode));"
                             "CREATE TABLE IF NOT EXISTS items("
                             " open_id TEXT NOT NULL, item_type INTEGER NOT NULL, count INTEGER NOT NULL,"
-                            " PRIMARY KEY(open_id, item_type));";
+                            " PRIMARY KEY(open_id, item_type));"
+                            "CREATE TABLE IF NOT EXISTS weekly("
+                            " open_id TEXT NOT NULL, mode INTEGER NOT NULL, week INTEGER NOT NULL,"
+                            " score INTEGER NOT NULL, prev_score INTEGER NOT NULL, PRIMARY KEY(open_id, mode));"
+                            "CREATE TABLE IF NOT EXISTS social("
+                            " open_id TEXT PRIMARY KEY, follow_state INTEGER NOT NULL, located INTEGER NOT NULL,"
+                            " latitude INTEGER NOT NULL, longitude INTEGER NOT NULL,"
+                            " shares_used INTEGER NOT NULL, share_day INTEGER NOT NULL);"
+                            "CREATE TABLE IF NOT EXISTS follows("
+                            " open_id TEXT NOT NULL, friend_id TEXT NOT NULL, position INTEGER NOT NULL,"
+                            " PRIMARY KEY(open_id, friend_id));"
+                            "CREATE TABLE IF NOT EXISTS mails("
+                            " id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL, sender_id TEXT NOT NULL,"
+                            " sender_name TEXT NOT NULL, sender_icon TEXT NOT NULL, content TEXT NOT NULL,"
+                            " time INTEGER NOT NULL, type INTEGER NOT NULL, flag INTEGER NOT NULL,"
+                            " attach_type INTEGER NOT NULL, attach_count INTEGER NOT NULL);"
+                            "CREATE INDEX IF NOT EXISTS mails_owner ON mails(owner, id);"
+                            "CREATE TABLE IF NOT EXISTS hearts("
+                            " id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL, sender TEXT NOT NULL,"
+                            " time INTEGER NOT NULL);"
+                            "CREATE INDEX IF NOT EXISTS hearts_owner ON hearts(owner, id);"
+                            "CREATE TABLE IF NOT EXISTS gifts("
+                            " giver TEXT NOT NULL, receiver TEXT NOT NULL, time INTEGER NOT NULL,"
+                            " PRIMARY KEY(giver, receiver));";
 
 
 struct StmtDeleter
@@ -81,6 +106,13 @@ uint32_t ColumnU32(sqlite3_stmt* stmt, int column)
     return value < 0 ? 0 : value > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(value);
 }
 
+std::string ColumnText(sqlite3_stmt* stmt, int column)
+{
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(stmt, column)))
+                : std::string();
+}
+
 int64_t ColumnIn(sqlite3_stmt* stmt, int column, int64_t low, int64_t high)
 {
     return std::clamp<int64_t>(sqlite3_column_int64(stmt, column), low, high);
@@ -128,6 +160,10 @@ struct PlayerStore::Statements
     Stmt findToken, insertPlayer;
     Stmt loadPlayer, loadModes, loadItems;
     Stmt updatePlayer, saveMode, clearItems, insertItem;
+    Stmt loadWeekly, saveWeekly, loadSocial, saveSocial, loadFollows, clearFollows, insertFollow;
+    Stmt listPlayers;
+    Stmt insertMail, trimMails, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
+    Stmt saveGift, findGift, insertHeart, trimHearts, listHearts, deleteHeart;
 };
 
 PlayerStore::PlayerStore() = default;
@@ -252,6 +288,36 @@ bool PlayerStore::Prepare()
                                 " plays) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"},
         {&Statements::clearItems, "DELETE FROM items WHERE open_id = ?1"},
         {&Statements::insertItem, "INSERT INTO items(open_id, item_type, count) VALUES(?1, ?2, ?3)"},
+        {&Statements::loadWeekly, "SELECT mode, week, score, prev_score FROM weekly WHERE open_id = ?1"},
+        {&Statements::saveWeekly, "INSERT OR REPLACE INTO weekly(open_id, mode, week, score, prev_score)"
+                                  " VALUES(?1, ?2, ?3, ?4, ?5)"},
+        {&Statements::loadSocial, "SELECT follow_state, located, latitude, longitude, shares_used, share_day"
+                                  " FROM social WHERE open_id = ?1"},
+        {&Statements::saveSocial, "INSERT OR REPLACE INTO social(open_id, follow_state, located, latitude, longitude,"
+                                  " shares_used, share_day) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"},
+        {&Statements::loadFollows, "SELECT friend_id FROM follows WHERE open_id = ?1 ORDER BY position"},
+        {&Statements::clearFollows, "DELETE FROM follows WHERE open_id = ?1"},
+        {&Statements::insertFollow, "INSERT OR IGNORE INTO follows(open_id, friend_id, position) VALUES(?1, ?2, ?3)"},
+        {&Statements::listPlayers, "SELECT open_id FROM players ORDER BY open_id"},
+        {&Statements::insertMail, "INSERT INTO mails(owner, sender_id, sender_name, sender_icon, content, time, type,"
+                                  " flag, attach_type, attach_count) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"},
+        {&Statements::trimMails, "DELETE FROM mails WHERE owner = ?1 AND id NOT IN"
+                                 " (SELECT id FROM mails WHERE owner = ?1 ORDER BY id DESC LIMIT ?2)"},
+        {&Statements::listMails, "SELECT id, sender_id, sender_name, sender_icon, content, time, type, flag,"
+                                 " attach_type, attach_count, owner FROM mails WHERE owner = ?1"
+                                 " ORDER BY id DESC LIMIT ?2"},
+        {&Statements::findMail, "SELECT id, sender_id, sender_name, sender_icon, content, time, type, flag,"
+                                " attach_type, attach_count, owner FROM mails WHERE owner = ?1 AND id = ?2"},
+        {&Statements::flagMail, "UPDATE mails SET flag = ?3 WHERE owner = ?1 AND id = ?2"},
+        {&Statements::deleteMail, "DELETE FROM mails WHERE owner = ?1 AND id = ?2"},
+        {&Statements::deleteMailsOfType, "DELETE FROM mails WHERE owner = ?1 AND type = ?2"},
+        {&Statements::saveGift, "INSERT OR REPLACE INTO gifts(giver, receiver, time) VALUES(?1, ?2, ?3)"},
+        {&Statements::findGift, "SELECT time FROM gifts WHERE giver = ?1 AND receiver = ?2"},
+        {&Statements::insertHeart, "INSERT INTO hearts(owner, sender, time) VALUES(?1, ?2, ?3)"},
+        {&Statements::trimHearts, "DELETE FROM hearts WHERE owner = ?1 AND id NOT IN"
+                                  " (SELECT id FROM hearts WHERE owner = ?1 ORDER BY id DESC LIMIT ?2)"},
+        {&Statements::listHearts, "SELECT id, sender, time FROM hearts WHERE owner = ?1 ORDER BY id DESC LIMIT ?2"},
+        {&Statements::deleteHeart, "DELETE FROM hearts WHERE owner = ?1 AND id = ?2"},
     };
     for (const Entry& entry : entries) {
         Stmt& slot = (*stmt).*entry.member;
@@ -359,6 +425,38 @@ bool PlayerStore::Load(const std::string& openId, PlayerRecord* out)
         while (sqlite3_step(*items) == SQLITE_ROW)
             record.items[ColumnU32(*items, 0)] = ColumnU32(*items, 1);
     }
+    {
+        Use weekly(s.loadWeekly);
+        BindText(*weekly, 1, openId);
+        while (sqlite3_step(*weekly) == SQLITE_ROW) {
+            sqlite3_int64 mode = sqlite3_column_int64(*weekly, 0);
+            if (mode != PlayerRecord::kQuick && mode != PlayerRecord::kEndless)
+                continue;
+            PlayerRecord::Mode& m = record.modes[size_t(mode)];
+            m.week = ColumnIn(*weekly, 1, 0, PlayerRecord::kLatestSecond / (7 * 86400));
+            m.weekScore = ColumnU32(*weekly, 2);
+            m.prevWeekScore = ColumnU32(*weekly, 3);
+        }
+    }
+    {
+        Use social(s.loadSocial);
+        sqlite3_stmt* p = *social;
+        BindText(p, 1, openId);
+        if (sqlite3_step(p) == SQLITE_ROW) {
+            record.followState = uint8_t(ColumnIn(p, 0, 0, 2));
+            record.located = sqlite3_column_int64(p, 1) != 0;
+            record.latitude = ColumnIn(p, 2, -90000000, 90000000);
+            record.longitude = ColumnIn(p, 3, -180000000, 180000000);
+            record.sharesUsed = ColumnU32(p, 4);
+            record.shareDay = ColumnIn(p, 5, -1, PlayerRecord::kLatestSecond / 86400);
+        }
+    }
+    {
+        Use follows(s.loadFollows);
+        BindText(*follows, 1, openId);
+        while (sqlite3_step(*follows) == SQLITE_ROW)
+            record.followed.push_back(ColumnText(*follows, 0));
+    }
     *out = std::move(record);
     return true;
 }
@@ -424,5 +522,274 @@ bool PlayerStore::WriteRecord(const PlayerRecord& r)
         if (sqlite3_step(*item) != SQLITE_DONE)
             return Fail("cannot write the items");
     }
+    for (int i = 0; i < 2; ++i) {
+        const PlayerRecord::Mode& m = r.modes[size_t(i)];
+        Use weekly(s.saveWeekly);
+        BindText(*weekly, 1, r.openId);
+        sqlite3_bind_int(*weekly, 2, i);
+        sqlite3_bind_int64(*weekly, 3, m.week);
+        sqlite3_bind_int64(*weekly, 4, m.weekScore);
+        sqlite3_bind_int64(*weekly, 5, m.prevWeekScore);
+        if (sqlite3_step(*weekly) != SQLITE_DONE)
+            return Fail("cannot write the weekly scores");
+    }
+    {
+        Use social(s.saveSocial);
+        sqlite3_stmt* p = *social;
+        BindText(p, 1, r.openId);
+        sqlite3_bind_int(p, 2, r.followState);
+        sqlite3_bind_int(p, 3, r.located ? 1 : 0);
+        sqlite3_bind_int64(p, 4, r.latitude);
+        sqlite3_bind_int64(p, 5, r.longitude);
+        sqlite3_bind_int64(p, 6, r.sharesUsed);
+        sqlite3_bind_int64(p, 7, r.shareDay);
+        if (sqlite3_step(p) != SQLITE_DONE)
+            return Fail("cannot write the social record");
+    }
+    {
+        Use clear(s.clearFollows);
+        BindText(*clear, 1, r.openId);
+        if (sqlite3_step(*clear) != SQLITE_DONE)
+            return Fail("cannot write the followed group");
+    }
+    for (size_t i = 0; i < r.followed.size(); ++i) {
+        Use follow(s.insertFollow);
+        BindText(*follow, 1, r.openId);
+        BindText(*follow, 2, r.followed[i]);
+        sqlite3_bind_int64(*follow, 3, sqlite3_int64(i));
+        if (sqlite3_step(*follow) != SQLITE_DONE)
+            return Fail("cannot write the followed group");
+    }
     return true;
+}
+
+bool PlayerStore::ListPlayers(std::vector<std::string>* out)
+{
+    if (!m_db)
+        return false;
+    out->clear();
+    Use list(m_stmt->listPlayers);
+    int rc;
+    while ((rc = sqlite3_step(*list)) == SQLITE_ROW)
+        out->push_back(ColumnText(*list, 0));
+    return rc == SQLITE_DONE || Fail("cannot list the players");
+}
+
+namespace {
+
+MailRecord ReadMail(sqlite3_stmt* p)
+{
+    MailRecord mail;
+    mail.id = uint64_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(p, 0)));
+    mail.senderId = ColumnText(p, 1);
+    mail.senderName = ColumnText(p, 2);
+    mail.senderIcon = ColumnText(p, 3);
+    mail.content = ColumnText(p, 4);
+    mail.time = ColumnIn(p, 5, 0, PlayerRecord::kLatestSecond);
+    mail.type = uint8_t(ColumnIn(p, 6, 0, 0xFF));
+    mail.flag = uint8_t(ColumnIn(p, 7, 0, 0xFF));
+    mail.attachType = uint8_t(ColumnIn(p, 8, 0, 0xFF));
+    mail.attachCount = ColumnU32(p, 9);
+    mail.owner = ColumnText(p, 10);
+    return mail;
+}
+
+} // namespace
+
+bool PlayerStore::AddMail(MailRecord& mail, size_t keep)
+{
+    if (!m_db)
+        return false;
+    Statements& s = *m_stmt;
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.IsOpen())
+        return Fail("cannot begin");
+    {
+        Use insert(s.insertMail);
+        sqlite3_stmt* p = *insert;
+        BindText(p, 1, mail.owner);
+        BindText(p, 2, mail.senderId);
+        BindText(p, 3, mail.senderName);
+        BindText(p, 4, mail.senderIcon);
+        BindText(p, 5, mail.content);
+        sqlite3_bind_int64(p, 6, mail.time);
+        sqlite3_bind_int(p, 7, mail.type);
+        sqlite3_bind_int(p, 8, mail.flag);
+        sqlite3_bind_int(p, 9, mail.attachType);
+        sqlite3_bind_int64(p, 10, mail.attachCount);
+        if (sqlite3_step(p) != SQLITE_DONE)
+            return Fail("cannot write the mail");
+        mail.id = uint64_t(sqlite3_last_insert_rowid(m_db));
+    }
+    {
+        Use trim(s.trimMails);
+        BindText(*trim, 1, mail.owner);
+        sqlite3_bind_int64(*trim, 2, sqlite3_int64(keep));
+        if (sqlite3_step(*trim) != SQLITE_DONE)
+            return Fail("cannot trim the mails");
+    }
+    return tx.Commit() || Fail("cannot commit");
+}
+
+bool PlayerStore::ListMails(const std::string& owner, size_t limit, std::vector<MailRecord>* out)
+{
+    if (!m_db)
+        return false;
+    out->clear();
+    Use list(m_stmt->listMails);
+    BindText(*list, 1, owner);
+    sqlite3_bind_int64(*list, 2, sqlite3_int64(limit));
+    int rc;
+    while ((rc = sqlite3_step(*list)) == SQLITE_ROW)
+        out->push_back(ReadMail(*list));
+    return rc == SQLITE_DONE || Fail("cannot list the mails");
+}
+
+bool PlayerStore::FindMail(const std::string& owner, uint64_t id, MailRecord* out, bool* found)
+{
+    *found = false;
+    if (!m_db)
+        return false;
+    Use find(m_stmt->findMail);
+    BindText(*find, 1, owner);
+    sqlite3_bind_int64(*find, 2, sqlite3_int64(id));
+    int rc = sqlite3_step(*find);
+    if (rc == SQLITE_ROW) {
+        *out = ReadMail(*find);
+        *found = true;
+        return true;
+    }
+    return rc == SQLITE_DONE || Fail("cannot read the mail");
+}
+
+bool PlayerStore::SetMailFlag(const std::string& owner, uint64_t id, uint8_t flag)
+{
+    if (!m_db)
+        return false;
+    Use update(m_stmt->flagMail);
+    BindText(*update, 1, owner);
+    sqlite3_bind_int64(*update, 2, sqlite3_int64(id));
+    sqlite3_bind_int(*update, 3, flag);
+    return sqlite3_step(*update) == SQLITE_DONE || Fail("cannot flag the mail");
+}
+
+bool PlayerStore::TakeAttachment(const PlayerRecord& credited, uint64_t id, uint8_t flag, bool remove)
+{
+    if (!m_db)
+        return false;
+    Statements& s = *m_stmt;
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.IsOpen())
+        return Fail("cannot begin");
+    if (!WriteRecord(credited))
+        return false;
+    {
+        Use change(remove ? s.deleteMail : s.flagMail);
+        BindText(*change, 1, credited.openId);
+        sqlite3_bind_int64(*change, 2, sqlite3_int64(id));
+        if (!remove)
+            sqlite3_bind_int(*change, 3, flag);
+        if (sqlite3_step(*change) != SQLITE_DONE || sqlite3_changes(m_db) != 1)
+            return Fail("cannot change the mail");
+    }
+    return tx.Commit() || Fail("cannot commit");
+}
+
+bool PlayerStore::RemoveMailsOfType(const std::string& owner, uint8_t type)
+{
+    if (!m_db)
+        return false;
+    Use remove(m_stmt->deleteMailsOfType);
+    BindText(*remove, 1, owner);
+    sqlite3_bind_int(*remove, 2, type);
+    return sqlite3_step(*remove) == SQLITE_DONE || Fail("cannot remove the mails");
+}
+
+bool PlayerStore::GiveHeart(const std::string& giver, const std::string& receiver, int64_t time, size_t keep,
+                            uint32_t* heartId)
+{
+    if (!m_db)
+        return false;
+    Statements& s = *m_stmt;
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.IsOpen())
+        return Fail("cannot begin");
+    {
+        Use gift(s.saveGift);
+        BindText(*gift, 1, giver);
+        BindText(*gift, 2, receiver);
+        sqlite3_bind_int64(*gift, 3, time);
+        if (sqlite3_step(*gift) != SQLITE_DONE)
+            return Fail("cannot write the gift");
+    }
+    {
+        Use insert(s.insertHeart);
+        BindText(*insert, 1, receiver);
+        BindText(*insert, 2, giver);
+        sqlite3_bind_int64(*insert, 3, time);
+        if (sqlite3_step(*insert) != SQLITE_DONE)
+            return Fail("cannot write the heart");
+        *heartId = uint32_t(std::min<sqlite3_int64>(sqlite3_last_insert_rowid(m_db), 0xFFFFFFFEll));
+    }
+    {
+        Use trim(s.trimHearts);
+        BindText(*trim, 1, receiver);
+        sqlite3_bind_int64(*trim, 2, sqlite3_int64(keep));
+        if (sqlite3_step(*trim) != SQLITE_DONE)
+            return Fail("cannot trim the hearts");
+    }
+    return tx.Commit() || Fail("cannot commit");
+}
+
+bool PlayerStore::LastGift(const std::string& giver, const std::string& receiver, int64_t* time)
+{
+    *time = -1;
+    if (!m_db)
+        return false;
+    Use find(m_stmt->findGift);
+    BindText(*find, 1, giver);
+    BindText(*find, 2, receiver);
+    int rc = sqlite3_step(*find);
+    if (rc == SQLITE_ROW)
+        *time = ColumnIn(*find, 0, 0, PlayerRecord::kLatestSecond);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE || Fail("cannot read the gift");
+}
+
+bool PlayerStore::ListHearts(const std::string& owner, size_t limit, std::vector<HeartRecord>* out)
+{
+    if (!m_db)
+        return false;
+    out->clear();
+    Use list(m_stmt->listHearts);
+    BindText(*list, 1, owner);
+    sqlite3_bind_int64(*list, 2, sqlite3_int64(limit));
+    int rc;
+    while ((rc = sqlite3_step(*list)) == SQLITE_ROW) {
+        HeartRecord heart;
+        heart.id = uint32_t(ColumnIn(*list, 0, 0, 0xFFFFFFFEll));
+        heart.sender = ColumnText(*list, 1);
+        heart.time = ColumnIn(*list, 2, 0, PlayerRecord::kLatestSecond);
+        out->push_back(std::move(heart));
+    }
+    return rc == SQLITE_DONE || Fail("cannot list the hearts");
+}
+
+bool PlayerStore::AcceptHearts(const PlayerRecord& credited, const std::vector<uint32_t>& ids)
+{
+    if (!m_db)
+        return false;
+    Statements& s = *m_stmt;
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.IsOpen())
+        return Fail("cannot begin");
+    if (!WriteRecord(credited))
+        return false;
+    for (uint32_t id : ids) {
+        Use remove(s.deleteHeart);
+        BindText(*remove, 1, credited.openId);
+        sqlite3_bind_int64(*remove, 2, id);
+        if (sqlite3_step(*remove) != SQLITE_DONE)
+            return Fail("cannot remove the heart");
+    }
+    return tx.Commit() || Fail("cannot commit");
 }

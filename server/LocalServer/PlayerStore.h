@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,6 +20,10 @@ struct PlayerRecord
         uint32_t bestScore = 0;
         uint32_t bestCombo = 0;
         uint32_t plays = 0;
+        // The week's best score and the previous week's, as of week.
+        uint32_t weekScore = 0;
+        uint32_t prevWeekScore = 0;
+        int64_t week = 0; // weeks since the epoch on the server's clock
     };
     static constexpr int kQuick = 0;
     static constexpr int kEndless = 1;
@@ -39,6 +44,41 @@ struct PlayerRecord
     uint64_t lastTicket = 0;   // game ticket of the last spend
     std::array<Mode, 2> modes;
     std::map<uint32_t, uint32_t> items; // item type -> count
+
+    // The followed group: its members in the order they were added.
+    std::vector<std::string> followed;
+    uint8_t followState = 0; // 0 never made, 1 exists, 2 dissolved
+    // The last location reported (millionths of a degree); withdrawn when
+    // located is false.
+    bool located = false;
+    int64_t latitude = 0;
+    int64_t longitude = 0;
+    uint32_t sharesUsed = 0; // shares reported today
+    int64_t shareDay = -1;
+};
+
+// A mail or a paper in its receiver's box.
+struct MailRecord
+{
+    uint64_t id = 0; // given by the store, rising
+    std::string owner;
+    std::string senderId;
+    std::string senderName;
+    std::string senderIcon;
+    std::string content;
+    int64_t time = 0;
+    uint8_t type = 0;
+    uint8_t flag = 0;
+    uint8_t attachType = 0;  // 0 none, 1 coins, 2 hearts
+    uint32_t attachCount = 0;
+};
+
+// A heart received and not yet accepted.
+struct HeartRecord
+{
+    uint32_t id = 0;
+    std::string sender;
+    int64_t time = 0;
 };
 
 // The players of the local server in SQLite ("LocalServer/state.db" under
@@ -74,6 +114,31 @@ public:
     bool Load(const std::string& openId, PlayerRecord* out);
     // Replaces the player's whole record in one transaction.
     bool Save(const PlayerRecord& record);
+
+    // Every registered player's open id, in byte order.
+    bool ListPlayers(std::vector<std::string>* out);
+
+    // Adds a mail (its id set) and drops the owner's oldest past keep.
+    bool AddMail(MailRecord& mail, size_t keep);
+    // The owner's mails, newest first, at most limit.
+    bool ListMails(const std::string& owner, size_t limit, std::vector<MailRecord>* out);
+    // False when the owner has no such mail (found false) or the store failed.
+    bool FindMail(const std::string& owner, uint64_t id, MailRecord* out, bool* found);
+    bool SetMailFlag(const std::string& owner, uint64_t id, uint8_t flag);
+    // The record credited with a mail's attachment and the mail flagged (or
+    // removed), in one transaction.
+    bool TakeAttachment(const PlayerRecord& credited, uint64_t id, uint8_t flag, bool remove);
+    bool RemoveMailsOfType(const std::string& owner, uint8_t type);
+
+    // A heart from giver to receiver, and the giver's cool-down from time,
+    // in one transaction; the receiver's oldest past keep are dropped.
+    bool GiveHeart(const std::string& giver, const std::string& receiver, int64_t time, size_t keep,
+                   uint32_t* heartId);
+    // When giver last gave receiver a heart; -1 for never.
+    bool LastGift(const std::string& giver, const std::string& receiver, int64_t* time);
+    bool ListHearts(const std::string& owner, size_t limit, std::vector<HeartRecord>* out);
+    // The record credited and the hearts removed, in one transaction.
+    bool AcceptHearts(const PlayerRecord& credited, const std::vector<uint32_t>& ids);
 
     const std::string& LastError() const { return m_error; }
 

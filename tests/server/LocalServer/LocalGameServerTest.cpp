@@ -123,6 +123,7 @@ TEST_F(LocalServerAnswers, RankListFormsFollowTheirSenders)
 {
     auto client = Player();
     ASSERT_TRUE(client->PlayGame(1, 777));
+    const uint8_t friends = uint8_t(1 + settings.npcs.size()); // the player and the settings' characters
     struct Case
     {
         const char* name;
@@ -130,27 +131,33 @@ TEST_F(LocalServerAnswers, RankListFormsFollowTheirSenders)
         uint8_t second;
         uint8_t rows;
         uint8_t modeByte;
+        bool holdsPlayer;
     } cases[] = {
-        {"quick ranking page", 0, 0, 1, 0},
-        {"endless ranking page", 0, 1, 1, 1},
-        {"achievement holders", 0, 2, 12, 0},
-        {"followed group, endless", 2, 4, 0, 1},
+        {"quick ranking page", 0, 0, friends, 0, true},
+        {"endless ranking page", 0, 1, friends, 1, true},
+        {"achievement holders", 0, 2, 12, 0, false},
+        {"followed group, endless", 2, 4, 0, 1, false},
     };
     for (const Case& c : cases) {
         auto request = NewBody(206);
         request->stGetRankListReq.bValue1 = c.kind;
         request->stGetRankListReq.bValue2 = c.second;
         request->stGetRankListReq.bPage = 1;
+        request->stGetRankListReq.bPageSize = 30;
         auto reply = client->Call(206, request.get());
         ASSERT_TRUE(reply) << c.name;
         const GetRankListRes& list = reply->stBody.stGetRankListRes;
         EXPECT_EQ(0, list.nResult) << c.name;
         EXPECT_EQ(c.rows, list.bCount) << c.name;
         EXPECT_EQ(c.modeByte, list.bValue1) << c.name;
+        const CltFriendEntry* own = nullptr;
         for (size_t i = 0; i < list.bCount; ++i) {
-            EXPECT_STREQ("P1", list.astFriend[i].szPlayerID) << c.name;
-            EXPECT_EQ(777u, list.astFriend[i].stEndless.dwBestScore) << c.name;
+            if (std::strcmp(list.astFriend[i].szPlayerID, "P1") == 0)
+                own = &list.astFriend[i];
         }
+        EXPECT_EQ(c.holdsPlayer, own != nullptr) << c.name;
+        if (own)
+            EXPECT_EQ(777u, own->stEndless.dwScore) << c.name;
     }
 }
 

@@ -1,0 +1,844 @@
+// The social answers of the local game server: friends and their weekly
+// rankings, the followed group, hearts, mails and papers, notices, nearby
+// players and shares. Friends are every other player of this server and
+// the settings' non-player characters.
+
+#include "LocalGameServer.h"
+
+#include "LocalServerExchange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+using namespace CSProto;
+
+namespace {
+
+constexpr int64_t kSecondsPerWeek = 7 * 86400;
+// The epoch fell on a Thursday: weeks turn on Monday 00:00 of the server's clock.
+constexpr int64_t kWeekOffset = 4 * 86400;
+
+constexpr size_t kRankPageSize = 30;
+constexpr size_t kFollowedRows = 50;
+constexpr size_t kTopRows = 10;
+constexpr size_t kMostNearby = 100;
+constexpr size_t kMostNearbyScores = 50;
+
+// GetRankListReq's first two bytes.
+constexpr uint8_t kKindFollowed = 2;
+constexpr uint8_t kFollowedQuick = 3;
+constexpr uint8_t kListAchieveHolders = 2;
+constexpr size_t kAchieveHolders = 12;
+constexpr uint8_t kFollowExists = 1;
+
+// Results the client reads.
+constexpr uint16_t kHeartGone = 26;
+constexpr uint16_t kHeartCooling = 13;
+constexpr int32_t kAcceptAll = -1;
+
+// AttachmentInfo::bType of what a mail can carry.
+constexpr uint8_t kAttachCoins = 1;
+constexpr uint8_t kAttachHearts = 2;
+constexpr uint8_t kMailAttachTaken = 2; // the flag of a mail whose attachment was taken
+
+// Location fields of 176 and 180: millionths of a degree, offset so that
+// they fit unsigned.
+constexpr int64_t kDegreeOffset = 1000000000;
+constexpr double kEarthRadius = 6371000.0; // metres
+
+// Copies text into a fixed field, cut so that no UTF-8 character is split.
+template <size_t N>
+void CopyCut(char (&out)[N], const std::string& text, size_t most = N - 1)
+{
+    size_t n = std::min({text.size(), N - 1, most});
+    while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+template <size_t N>
+std::string FieldText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+int64_t WeekOf(int64_t now)
+{
+    int64_t shifted = now - kWeekOffset;
+    return shifted >= 0 ? shifted / kSecondsPerWeek : 0;
+}
+
+int64_t WeekStart(int64_t week)
+{
+    return week * kSecondsPerWeek + kWeekOffset;
+}
+
+double Radians(int64_t millionths)
+{
+    return double(millionths) / 1e6 * 3.14159265358979323846 / 180.0;
+}
+
+double Distance(const PlayerRecord& a, const PlayerRecord& b)
+{
+    double la1 = Radians(a.latitude), la2 = Radians(b.latitude);
+    double dla = la2 - la1, dlo = Radians(b.longitude) - Radians(a.longitude);
+    double h = std::sin(dla / 2) * std::sin(dla / 2) + std::cos(la1) * std::cos(la2) * std::sin(dlo / 2) * std::sin(dlo / 2);
+    return 2 * kEarthRadius * std::asin(std::sqrt(std::min(1.0, h)));
+}
+
+} // namespace
+
+// One friend as the rankings show him.
+struct LocalGameServer::Friend
+{
+    std::string id;
+    std::string name;
+    bool self = false;
+    uint16_t level = 1;
+    uint32_t toggles = 0;
+    uint32_t score[2] = {0, 0};
+    uint32_t prevScore[2] = {0, 0};
+    uint32_t plays[2] = {0, 0};
+    uint32_t bestCombo[2] = {0, 0};
+};
+
+void LocalGameServer::RollWeek(PlayerRecord& record, int64_t now)
+{
+    int64_t week = WeekOf(now);
+    for (PlayerRecord::Mode& mode : record.modes) {
+        if (mode.week == week)
+            continue;
+        mode.prevWeekScore = mode.week == week - 1 ? mode.weekScore : 0;
+        mode.weekScore = 0;
+        mode.week = week;
+    }
+}
+
+bool LocalGameServer::LoadFriends(Exchange& x, const PlayerRecord& self, std::vector<Friend>* out)
+{
+    out->clear();
+    std::vector<std::string> ids;
+    if (!m_store.ListPlayers(&ids)) {
+        m_log("players not listed: " + m_store.LastError());
+        return false;
+    }
+    auto add = [&](const PlayerRecord& r, bool isSelf) {
+        PlayerRecord rolled = r;
+        RollWeek(rolled, x.now);
+        Friend f;
+        f.id = rolled.openId;
+        f.name = m_settings.playerName;
+        f.self = isSelf;
+        f.level = uint16_t(std::min<uint32_t>(rolled.level, 0xFFFF));
+        f.toggles = rolled.toggles;
+        for (int m = 0; m < 2; ++m) {
+            f.score[m] = rolled.modes[size_t(m)].weekScore;
+            f.prevScore[m] = rolled.modes[size_t(m)].prevWeekScore;
+            f.plays[m] = rolled.modes[size_t(m)].plays;
+            f.bestCombo[m] = rolled.modes[size_t(m)].bestCombo;
+        }
+        out->push_back(std::move(f));
+    };
+    for (const std::string& id : ids) {
+        if (id == self.openId) {
+            add(self, true);
+            continue;
+        }
+        PlayerRecord other;
+        if (LoadOpenId(id, &other))
+            add(other, false);
+    }
+    for (const LocalServerSettings::Npc& npc : m_settings.npcs) {
+        if (std::any_of(out->begin(), out->end(), [&](const Friend& f) { return f.id == npc.id; }))
+            continue;
+        Friend f;
+        f.id = npc.id;
+        f.name = npc.name;
+        f.level = npc.level;
+        f.score[0] = f.prevScore[0] = npc.quickScore;
+        f.score[1] = f.prevScore[1] = npc.endlessScore;
+        out->push_back(std::move(f));
+    }
+    return true;
+}
+
+void LocalGameServer::SortFriends(std::vector<Friend>& friends, int mode)
+{
+    // Score first; among equal scores one who scored last week, then the
+    // player himself, then the ids' bytes.
+    std::sort(friends.begin(), friends.end(), [mode](const Friend& a, const Friend& b) {
+        if (a.score[mode] != b.score[mode])
+            return a.score[mode] > b.score[mode];
+        bool aLast = a.prevScore[mode] != 0, bLast = b.prevScore[mode] != 0;
+        if (aLast != bLast)
+            return aLast;
+        if (a.self != b.self)
+            return a.self;
+        return a.id < b.id;
+    });
+}
+
+void LocalGameServer::FillFriendEntry(Exchange& x, const PlayerRecord& self, const Friend& f,
+                                      CltFriendEntry& entry)
+{
+    CopyCut(entry.szPlayerID, f.id);
+    entry.bHasBase = entry.bHasComm = entry.bHasQuick = entry.bHasEndless = entry.bHasName = 1;
+    CopyCut(entry.stBase.szPlayerID, f.name);
+    CopyCut(entry.szName, f.name);
+    entry.stComm.wLevel = f.level;
+    entry.stComm.dwToggleSetting = f.toggles;
+    int64_t given = -1;
+    if (!f.self && m_store.LastGift(self.openId, f.id, &given) && given >= 0 &&
+        x.now < given + int64_t(m_settings.heartGiftCoolDown))
+        entry.stComm.wHeartCoolDown = uint16_t(given + int64_t(m_settings.heartGiftCoolDown) - x.now);
+    entry.stComm.wValue3 =
+        std::find(self.followed.begin(), self.followed.end(), f.id) != self.followed.end() ? 1 : 0;
+    auto fill = [&](auto& info, int m) {
+        info.dwScore = f.score[m];
+        info.dwLastScore = f.prevScore[m];
+        info.dwBestScore = f.score[m];
+        info.wMaxCombo = info.wBestCombo = uint16_t(std::min<uint32_t>(f.bestCombo[m], 0xFFFF));
+    };
+    fill(entry.stQuick, PlayerRecord::kQuick);
+    fill(entry.stEndless, PlayerRecord::kEndless);
+}
+
+void LocalGameServer::FillRankTrailer(const PlayerRecord& self, GetRankListRes& reply) const
+{
+    reply.wValue6 = 0; // invitations: this server has none
+    reply.bValue7 = 0; // no add-friend notice
+    reply.bValue8 = uint8_t(std::min<size_t>(self.followed.size(), 0xFF));
+    reply.bValue9 = self.followState;
+}
+
+bool LocalGameServer::AnswerRankList(Exchange& x)
+{
+    const GetRankListReq& request = x.request->stGetRankListReq;
+    GetRankListRes& reply = x.reply->stGetRankListRes;
+    PlayerRecord self;
+    std::vector<Friend> friends;
+    if (!LoadPlayer(*x.session, &self) || !LoadFriends(x, self, &friends)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    reply.nResult = GsResult_Success;
+    reply.dwValue5 = uint32_t(std::clamp<int64_t>(WeekStart(WeekOf(x.now)), 0, 0xFFFFFFFFll));
+    FillRankTrailer(self, reply);
+    const uint8_t kind = request.bValue1;
+    const uint8_t second = request.bValue2;
+
+    if (kind == kKindFollowed) {
+        reply.bValue1 = second == kFollowedQuick ? 0 : 1;
+        reply.bValue3 = reply.bValue4 = request.bPage;
+        SortFriends(friends, second == kFollowedQuick ? PlayerRecord::kQuick : PlayerRecord::kEndless);
+        for (const Friend& f : friends) {
+            if (reply.bCount >= kFollowedRows)
+                break;
+            if (std::find(self.followed.begin(), self.followed.end(), f.id) != self.followed.end())
+                FillFriendEntry(x, self, f, reply.astFriend[reply.bCount++]);
+        }
+        reply.wTotalCount = reply.bCount;
+        return true;
+    }
+    if (second == kListAchieveHolders) {
+        // Six achievements of each mode, quick first: each held by the
+        // friend of the best weekly score of that mode.
+        for (int m = 0; m < 2; ++m) {
+            SortFriends(friends, m);
+            for (size_t i = 0; i < kAchieveHolders / 2 && !friends.empty(); ++i)
+                FillFriendEntry(x, self, friends.front(), reply.astFriend[reply.bCount++]);
+        }
+        reply.wTotalCount = reply.bCount;
+        return true;
+    }
+    const int mode = second != 0 ? PlayerRecord::kEndless : PlayerRecord::kQuick;
+    SortFriends(friends, mode);
+    reply.bValue1 = uint8_t(mode);
+    reply.wTotalCount = uint16_t(std::min<size_t>(friends.size(), 0xFFFF));
+    if (request.bIDCount > 0 || (request.bPage == 0 && request.bPageSize == 0)) {
+        // A fetch of the listed ids.
+        reply.bValue3 = reply.bValue4 = request.bPage;
+        for (size_t i = 0; i < request.bIDCount && i < std::size(request.aszPlayerID); ++i) {
+            std::string id = FieldText(request.aszPlayerID[i]);
+            for (const Friend& f : friends) {
+                if (f.id == id && reply.bCount < kMaxRankFriends)
+                    FillFriendEntry(x, self, f, reply.astFriend[reply.bCount++]);
+            }
+        }
+        return true;
+    }
+    size_t page = request.bPage;
+    reply.bValue4 = request.bPage;
+    if (page == 0) {
+        // The page that holds the player's own row.
+        size_t rank = 0;
+        while (rank < friends.size() && !friends[rank].self)
+            ++rank;
+        page = rank / kRankPageSize + 1;
+    }
+    reply.bValue3 = uint8_t(std::min<size_t>(page, 0xFF));
+    for (size_t i = (page - 1) * kRankPageSize; i < friends.size() && reply.bCount < kRankPageSize; ++i)
+        FillFriendEntry(x, self, friends[i], reply.astFriend[reply.bCount++]);
+    return true;
+}
+
+bool LocalGameServer::AnswerTopTen(Exchange& x)
+{
+    GetFriendTopListRes& reply = x.reply->stGetFriendTopListRes;
+    PlayerRecord self;
+    std::vector<Friend> friends;
+    if (!LoadPlayer(*x.session, &self) || !LoadFriends(x, self, &friends)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    reply.nResult = GsResult_Success;
+    for (int m = 0; m < 2; ++m) {
+        SortFriends(friends, m);
+        TopRankEntry* rows = m == 0 ? reply.astTop1 : reply.astTop2;
+        uint16_t& count = m == 0 ? reply.wCount1 : reply.wCount2;
+        for (const Friend& f : friends) {
+            if (count >= kTopRows)
+                break;
+            TopRankEntry& row = rows[count++];
+            CopyCut(row.szPlayerID, f.id);
+            CopyCut(row.szName, f.name);
+            row.dwScore = f.score[m];
+        }
+    }
+    return true;
+}
+
+bool LocalGameServer::AnswerFocusGroup(Exchange& x)
+{
+    const SetFocusGroupMemberReq& request = x.request->stSetFocusGroupMemberReq;
+    uint32_t& result = x.reply->stSetFocusGroupMemberRes.value;
+    PlayerRecord self;
+    std::vector<Friend> friends;
+    if (!LoadPlayer(*x.session, &self) || !LoadFriends(x, self, &friends)) {
+        result = kRefused;
+        return true;
+    }
+    std::vector<std::string> group = self.followed;
+    for (size_t i = 0; i < request.bDelCount && i < std::size(request.aszDelID); ++i) {
+        std::string id = FieldText(request.aszDelID[i]);
+        group.erase(std::remove(group.begin(), group.end(), id), group.end());
+    }
+    for (size_t i = 0; i < request.bAddCount && i < std::size(request.aszAddID); ++i) {
+        std::string id = FieldText(request.aszAddID[i]);
+        bool known = std::any_of(friends.begin(), friends.end(), [&](const Friend& f) { return f.id == id && !f.self; });
+        if (!known) {
+            result = kRefused; // only friends are followed
+            return true;
+        }
+        if (std::find(group.begin(), group.end(), id) == group.end())
+            group.push_back(id);
+    }
+    if (group.size() > m_settings.focusMaxNum || group.size() < m_settings.focusMinNum) {
+        result = kRefused;
+        return true;
+    }
+    self.followed = std::move(group);
+    self.followState = kFollowExists;
+    if (!Commit(self)) {
+        result = kRefused;
+        return true;
+    }
+    x.applied = true;
+    result = GsResult_Success;
+    return true;
+}
+
+// --- hearts ---------------------------------------------------------------------
+
+bool LocalGameServer::AnswerGiveHeart(Exchange& x)
+{
+    const GiveHeartReq& request = x.request->stGiveHeartReq;
+    GiveHeartRes& reply = x.reply->stGiveHeartRes;
+    std::memcpy(reply.szPlayerID, request.szPlayerID, sizeof(reply.szPlayerID));
+    const std::string& giver = x.session->openId;
+    std::string receiver = FieldText(request.szPlayerID);
+    PlayerRecord other;
+    bool npc = std::any_of(m_settings.npcs.begin(), m_settings.npcs.end(),
+                           [&](const LocalServerSettings::Npc& n) { return n.id == receiver; });
+    if (receiver == giver || (!npc && !m_store.Load(receiver, &other))) {
+        reply.wValue1 = kRefused;
+        return true;
+    }
+    int64_t given = -1;
+    if (!m_store.LastGift(giver, receiver, &given)) {
+        reply.wValue1 = kRefused;
+        return true;
+    }
+    const int64_t coolDown = m_settings.heartGiftCoolDown;
+    if (given >= 0 && x.now < given + coolDown) {
+        reply.wValue1 = kHeartCooling;
+        reply.wValue2 = uint16_t(given + coolDown - x.now);
+        return true;
+    }
+    uint32_t heartId = 0;
+    if (!m_store.GiveHeart(giver, receiver, x.now, m_settings.heartKeep, &heartId)) {
+        m_log("heart not given: " + m_store.LastError());
+        reply.wValue1 = kRefused;
+        return true;
+    }
+    x.applied = true;
+    reply.wValue1 = GsResult_Success;
+    reply.wValue2 = uint16_t(coolDown);
+    if (!npc) {
+        auto push = std::make_unique<GsBody>();
+        push->construct(kCmdHeartNotice);
+        push->stHeartRec.dwHeartID = heartId;
+        CopyCut(push->stHeartRec.szSenderID, giver);
+        push->stHeartRec.ullTime = uint64_t(x.now);
+        Push(receiver, kCmdHeartNotice, *push);
+    }
+    return true;
+}
+
+bool LocalGameServer::AnswerHeartList(Exchange& x)
+{
+    GetHeartListRes& reply = x.reply->stGetHeartListRes;
+    std::vector<HeartRecord> hearts;
+    if (!m_store.ListHearts(x.session->openId, std::size(reply.astHeart), &hearts)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    reply.nResult = GsResult_Success;
+    for (const HeartRecord& heart : hearts) {
+        HeartRec& row = reply.astHeart[reply.wCount++];
+        row.dwHeartID = heart.id;
+        CopyCut(row.szSenderID, heart.sender);
+        row.ullTime = uint64_t(heart.time);
+    }
+    return true;
+}
+
+bool LocalGameServer::AnswerAcceptHeart(Exchange& x)
+{
+    const int32_t asked = x.request->stAcceptHeartReq.value;
+    AcceptHeartRes& reply = x.reply->stAcceptHeartRes;
+    reply.dwValue2 = uint32_t(asked);
+    PlayerRecord record;
+    std::vector<HeartRecord> hearts;
+    if (!LoadPlayer(*x.session, &record) || !m_store.ListHearts(record.openId, m_settings.heartKeep, &hearts)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    std::vector<uint32_t> taken;
+    for (const HeartRecord& heart : hearts) {
+        if (asked == kAcceptAll || heart.id == uint32_t(asked))
+            taken.push_back(heart.id);
+    }
+    RecoverHearts(record, x.now, m_settings);
+    if (taken.empty()) {
+        reply.nResult = kHeartGone;
+        FillHeartInfo(record, x.now, m_settings, reply.stHeartInfo);
+        return true;
+    }
+    // Gifted hearts go past the recovered maximum; the count field is 32 bits.
+    if (record.hearts >= m_settings.maxHearts)
+        record.heartTime = x.now;
+    record.hearts = Saturate32(uint64_t(record.hearts) + taken.size());
+    if (!m_store.AcceptHearts(record, taken)) {
+        m_log("hearts not accepted: " + m_store.LastError());
+        reply.nResult = kRefused;
+        return true;
+    }
+    x.applied = true;
+    reply.nResult = GsResult_Success;
+    FillHeartInfo(record, x.now, m_settings, reply.stHeartInfo);
+    return true;
+}
+
+// --- mails and papers -------------------------------------------------------------
+
+void LocalGameServer::FillMailEntry(const MailRecord& mail, MailEntry& entry)
+{
+    entry.ullMailID = mail.id;
+    CopyCut(entry.szSenderID, mail.senderId);
+    CopyCut(entry.szSenderName, mail.senderName);
+    CopyCut(entry.szSenderIconUrl, mail.senderIcon);
+    entry.ullTime = uint64_t(mail.time);
+    entry.bMailType = mail.type;
+    entry.bHasRead = mail.flag;
+    if (mail.attachType != 0 && mail.attachCount != 0) {
+        entry.bAttachCount = 1;
+        entry.astAttach[0].bType = mail.attachType;
+        entry.astAttach[0].wCount = uint16_t(std::min<uint32_t>(mail.attachCount, 0xFFFF));
+    }
+    CopyCut(entry.szContent, mail.content);
+}
+
+bool LocalGameServer::AnswerMailList(Exchange& x)
+{
+    GetMailListRes& reply = x.reply->stGetMailListRes;
+    std::vector<MailRecord> mails;
+    if (!m_store.ListMails(x.session->openId, std::min<size_t>(m_settings.mailKeep, std::size(reply.astMail)),
+                           &mails)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    reply.nResult = GsResult_Success;
+    for (const MailRecord& mail : mails)
+        FillMailEntry(mail, reply.astMail[reply.wCount++]);
+    return true;
+}
+
+bool LocalGameServer::AnswerSendMail(Exchange& x)
+{
+    const SendMailReq& request = x.request->stSendMailReq;
+    SendMailRes& reply = x.reply->stSendMailRes;
+    std::memcpy(reply.szReceiverID, request.szReceiverID, sizeof(reply.szReceiverID));
+    std::string receiver = FieldText(request.szReceiverID);
+    PlayerRecord other;
+    // The sender is the login, whatever the request names.
+    if (receiver == x.session->openId || !m_store.Load(receiver, &other)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    MailRecord mail;
+    mail.owner = receiver;
+    mail.senderId = x.session->openId;
+    char name[sizeof(request.szSenderName)];
+    CopyCut(name, FieldText(request.szSenderName));
+    mail.senderName = name;
+    mail.senderIcon = FieldText(request.szSenderIconUrl);
+    char text[sizeof(request.szContent)];
+    CopyCut(text, FieldText(request.szContent), m_settings.paperMaxSize);
+    mail.content = text;
+    mail.time = x.now;
+    mail.type = kMailTypePaper;
+    if (!m_store.AddMail(mail, m_settings.mailKeep)) {
+        m_log("paper not stored: " + m_store.LastError());
+        reply.nResult = kRefused;
+        return true;
+    }
+    x.applied = true;
+    reply.nResult = GsResult_Success;
+    reply.ullMailID = mail.id;
+    auto push = std::make_unique<GsBody>();
+    push->construct(kCmdMailNotice);
+    FillMailEntry(mail, push->stMailEntry);
+    Push(receiver, kCmdMailNotice, *push);
+    return true;
+}
+
+bool LocalGameServer::AnswerMailFlag(Exchange& x)
+{
+    const SetMailFlagReq& request = x.request->stSetMailFlagReq;
+    SetMailFlagRes& reply = x.reply->stSetMailFlagRes;
+    reply.ullMailID = request.ullMailID;
+    reply.bFlag = request.bFlag;
+    MailRecord mail;
+    bool found = false;
+    if (!m_store.FindMail(x.session->openId, request.ullMailID, &mail, &found) || !found ||
+        !m_store.SetMailFlag(x.session->openId, request.ullMailID, request.bFlag)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    x.applied = true;
+    reply.nResult = GsResult_Success;
+    return true;
+}
+
+bool LocalGameServer::AnswerMailAttachment(Exchange& x)
+{
+    const RecvMailAttachReq& request = x.request->stRecvMailAttachReq;
+    RecvMailAttachRes& reply = x.reply->stRecvMailAttachRes;
+    reply.ullMailID = request.ullMailID;
+    PlayerRecord record;
+    MailRecord mail;
+    bool found = false;
+    if (!LoadPlayer(*x.session, &record) || !m_store.FindMail(record.openId, request.ullMailID, &mail, &found) ||
+        !found || mail.flag == kMailAttachTaken) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    RecoverHearts(record, x.now, m_settings);
+    if (mail.attachType == kAttachCoins) {
+        AddCoins(record, mail.attachCount);
+    } else if (mail.attachType == kAttachHearts) {
+        if (record.hearts >= m_settings.maxHearts)
+            record.heartTime = x.now;
+        record.hearts = Saturate32(uint64_t(record.hearts) + mail.attachCount);
+    }
+    // A mail that carried nothing but its attachment leaves the box.
+    const bool remove = mail.content.empty();
+    if (!m_store.TakeAttachment(record, mail.id, kMailAttachTaken, remove)) {
+        m_log("attachment not taken: " + m_store.LastError());
+        reply.nResult = kRefused;
+        return true;
+    }
+    x.applied = true;
+    reply.nResult = GsResult_Success;
+    reply.bValue1 = kMailAttachTaken;
+    reply.bValue2 = remove ? 1 : 0;
+    return true;
+}
+
+bool LocalGameServer::AnswerRemoveMailsOfType(Exchange& x)
+{
+    const uint8_t type = x.request->stRemoveMailByTypeReq.value;
+    RemoveMailByTypeRes& reply = x.reply->stRemoveMailByTypeRes;
+    reply.bMailType = type;
+    if (!m_store.RemoveMailsOfType(x.session->openId, type)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    x.applied = true;
+    reply.nResult = GsResult_Success;
+    return true;
+}
+
+// --- notices ----------------------------------------------------------------------
+
+bool LocalGameServer::AnswerNoticeList(Exchange& x)
+{
+    const GetNoticeListReq& request = x.request->stGetNoticeListReq;
+    GetNoticeListRes& reply = x.reply->stGetNoticeListRes;
+    reply.nResult = GsResult_Success;
+    for (const LocalServerSettings::Notice& notice : m_settings.notices) {
+        if (reply.wCount >= std::size(reply.astNotice))
+            break;
+        if (request.wLevel < notice.minLevel)
+            continue;
+        NoticeEntry& entry = reply.astNotice[reply.wCount++];
+        entry.ullNoticeID = notice.id;
+        entry.bNoticeType = notice.type;
+        entry.bPriority = notice.priority;
+        entry.dwValue7 = 1;
+        CopyCut(entry.szContent, notice.content);
+    }
+    return true;
+}
+
+bool LocalGameServer::AnswerNoticeStatus(Exchange& x)
+{
+    x.reply->stSetNoticeStatusRes.ullNoticeID = x.request->stSetNoticeStatusReq.value;
+    x.reply->stSetNoticeStatusRes.nResult = GsResult_Success;
+    return true;
+}
+
+// --- nearby players -----------------------------------------------------------------
+
+bool LocalGameServer::AnswerReportLocation(Exchange& x)
+{
+    const ReportScoreAndLocationReq& request = x.request->stReportScoreAndLocationReq;
+    uint16_t& result = x.reply->stReportScoreAndLocationRes.value;
+    int64_t latitude = int64_t(request.ullValue1) - kDegreeOffset;
+    int64_t longitude = int64_t(request.ullValue2) - kDegreeOffset;
+    PlayerRecord record;
+    if (request.ullValue1 > uint64_t(2 * kDegreeOffset) || request.ullValue2 > uint64_t(2 * kDegreeOffset) ||
+        std::llabs(latitude) > 90000000 || std::llabs(longitude) > 180000000 || !LoadPlayer(*x.session, &record)) {
+        result = kRefused;
+        return true;
+    }
+    record.located = true;
+    record.latitude = latitude;
+    record.longitude = longitude;
+    if (!Commit(record)) {
+        result = kRefused;
+        return true;
+    }
+    x.applied = true;
+    result = GsResult_Success;
+    return true;
+}
+
+bool LocalGameServer::AnswerClearLocation(Exchange& x)
+{
+    uint16_t& result = x.reply->stClearLocationRes.value;
+    PlayerRecord record;
+    if (!LoadPlayer(*x.session, &record)) {
+        result = kRefused;
+        return true;
+    }
+    if (record.located) {
+        record.located = false;
+        if (!Commit(record)) {
+            result = kRefused;
+            return true;
+        }
+        x.applied = true;
+    }
+    result = GsResult_Success;
+    return true;
+}
+
+bool LocalGameServer::AnswerNearby(Exchange& x)
+{
+    const GetPlayerListByLocationReq& request = x.request->stGetPlayerListByLocationReq;
+    GetPlayerListByLocationRes& reply = x.reply->stGetPlayerListByLocationRes;
+    PlayerRecord self;
+    std::vector<std::string> ids;
+    if (!LoadPlayer(*x.session, &self) || !m_store.ListPlayers(&ids))
+        return true; // an empty list
+    // Where the request says the player stands, else where he last was.
+    if (request.ullValue1 != 0 || request.ullValue2 != 0) {
+        self.latitude = std::clamp<int64_t>(int64_t(std::min<uint64_t>(request.ullValue1, 4 * kDegreeOffset)) -
+                                                kDegreeOffset, -90000000, 90000000);
+        self.longitude = std::clamp<int64_t>(int64_t(std::min<uint64_t>(request.ullValue2, 4 * kDegreeOffset)) -
+                                                 kDegreeOffset, -180000000, 180000000);
+        self.located = true;
+    }
+    struct Near
+    {
+        PlayerRecord record;
+        double distance;
+    };
+    std::vector<Near> near;
+    for (const std::string& id : ids) {
+        PlayerRecord r;
+        if (id == self.openId)
+            r = self;
+        else if (!LoadOpenId(id, &r) || !r.located || !self.located)
+            continue;
+        double d = id == self.openId ? 0.0 : Distance(self, r);
+        if (d <= double(m_settings.nearbyRadius)) {
+            RollWeek(r, x.now);
+            near.push_back(Near{std::move(r), d});
+        }
+    }
+    std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.record.openId < b.record.openId;
+    });
+    if (near.size() > kMostNearby)
+        near.resize(kMostNearby);
+    for (size_t i = 0; i < near.size(); ++i) {
+        LBSPlayer& p = reply.astPlayer[reply.bPlayerCount++];
+        CopyCut(p.szPlayerID, near[i].record.openId);
+        CopyCut(p.szName, m_settings.playerName);
+        p.wValue2 = uint16_t(std::min<uint32_t>(near[i].record.level, 0xFFFF));
+        p.dwValue3 = uint32_t(std::min(near[i].distance, 4294967295.0));
+    }
+    // Each mode's scores of this week, best first, by index into the players.
+    for (int m = 0; m < 2; ++m) {
+        std::vector<size_t> order(near.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return near[a].record.modes[size_t(m)].weekScore > near[b].record.modes[size_t(m)].weekScore;
+        });
+        LBSPlayerScore* scores = m == 0 ? reply.astScore1 : reply.astScore2;
+        uint8_t& count = m == 0 ? reply.bScoreCount1 : reply.bScoreCount2;
+        for (size_t i = 0; i < order.size() && count < kMostNearbyScores; ++i) {
+            LBSPlayerScore& s = scores[count++];
+            s.bValue1 = uint8_t(order[i]);
+            s.bValue2 = uint8_t(m);
+            s.dwScore = near[order[i]].record.modes[size_t(m)].weekScore;
+            s.dwValue3 = near[order[i]].record.modes[size_t(m)].prevWeekScore;
+        }
+    }
+    return true;
+}
+
+// --- other players ------------------------------------------------------------------
+
+bool LocalGameServer::AnswerStrangerInfo(Exchange& x)
+{
+    const GetStrangerInfoReq& request = x.request->stGetStrangerInfoReq;
+    GetStrangerInfoRes& reply = x.reply->stGetStrangerInfoRes;
+    PlayerRecord self;
+    std::vector<Friend> friends;
+    if (!LoadPlayer(*x.session, &self) || !LoadFriends(x, self, &friends)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    reply.nResult = GsResult_Success;
+    for (size_t i = 0; i < request.wCount && i < std::size(request.aszPlayerID); ++i) {
+        std::string id = FieldText(request.aszPlayerID[i]);
+        for (const Friend& f : friends) {
+            if (f.id != id)
+                continue;
+            FriendDynamicInfo& info = reply.astInfo[reply.wCount++];
+            CopyCut(info.szPlayerID, f.id);
+            auto fill = [&](auto& mode, int m) {
+                mode.dwScore = f.score[m];
+                mode.dwLastScore = f.prevScore[m];
+                mode.dwBestScore = f.score[m];
+            };
+            fill(info.stQuickPlayInfo, PlayerRecord::kQuick);
+            fill(info.stEndlessInfo, PlayerRecord::kEndless);
+            info.bValue1 = uint8_t(std::min<uint16_t>(f.level, 0xFF));
+            info.wLevel = f.level;
+            break;
+        }
+    }
+    return true;
+}
+
+bool LocalGameServer::AnswerStrangers(Exchange& x)
+{
+    const GetStrangerReq& request = x.request->stGetStrangerReq;
+    GetStrangerRes& reply = x.reply->stGetStrangerRes;
+    PlayerRecord self;
+    std::vector<Friend> friends;
+    if (!LoadPlayer(*x.session, &self) || !LoadFriends(x, self, &friends)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    reply.nResult = GsResult_Success;
+    for (size_t i = 0; i < request.wCount && i < std::size(request.aszPlayerID); ++i) {
+        std::string id = FieldText(request.aszPlayerID[i]);
+        for (const Friend& f : friends) {
+            if (f.id != id)
+                continue;
+            CltStaticPlayer& p = reply.astPlayer[reply.wCount++];
+            CopyCut(p.szPlayerID, f.id);
+            CopyCut(p.szName, f.name);
+            break;
+        }
+    }
+    return true;
+}
+
+// --- shares -------------------------------------------------------------------------
+
+bool LocalGameServer::AnswerShareStatus(Exchange& x)
+{
+    GetShareStatusRes& reply = x.reply->stGetShareStatusRes;
+    PlayerRecord record;
+    if (!LoadPlayer(*x.session, &record)) {
+        reply.iResult = kRefused;
+        return true;
+    }
+    const int64_t today = x.now / 86400;
+    uint32_t used = record.shareDay == today ? record.sharesUsed : 0;
+    reply.iResult = GsResult_Success;
+    reply.dwValue = m_settings.allowedShares > used ? m_settings.allowedShares - used : 0;
+    return true;
+}
+
+bool LocalGameServer::AnswerShareLog(Exchange& x)
+{
+    uint32_t& result = x.reply->stReportShareLogRes.value;
+    PlayerRecord record;
+    if (!LoadPlayer(*x.session, &record)) {
+        result = kRefused;
+        return true;
+    }
+    const int64_t today = x.now / 86400;
+    if (record.shareDay != today) {
+        record.shareDay = today;
+        record.sharesUsed = 0;
+    }
+    record.sharesUsed = Saturate32(uint64_t(record.sharesUsed) + 1);
+    if (!Commit(record)) {
+        result = kRefused;
+        return true;
+    }
+    x.applied = true;
+    result = GsResult_Success;
+    return true;
+}
+
+bool LocalGameServer::AnswerGmCommand(Exchange& x)
+{
+    // Refused unless this machine's settings allow game-master commands;
+    // there is no command this server carries out yet.
+    Refuse(x);
+    return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "GsBody.h"
+#include "GsHead.h"
+#include "LocalGameServer.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The local server's per-request and per-login state, shared by the source
+// files of its answers.
+
+// A packet's total length is 16 bits.
+constexpr size_t kLocalServerOutCapacity = 0x10000;
+
+// One request and its reply, decoded and built in place: the loop's thread
+// and the store's each have one.
+struct LocalGameServer::Exchange
+{
+    CSProto::GsHead head{};
+    std::unique_ptr<CSProto::GsBody> request = std::make_unique<CSProto::GsBody>();
+    std::unique_ptr<CSProto::GsBody> reply = std::make_unique<CSProto::GsBody>();
+    std::vector<uint8_t> out = std::vector<uint8_t>(kLocalServerOutCapacity);
+    int connection = 0;
+    Session* session = nullptr;
+    const uint8_t* body = nullptr; // the request's body as sent
+    uint32_t bodySize = 0;
+    uint16_t replyCmd = 0;
+    int64_t now = 0;
+    bool applied = false; // the request changed the player
+};
+
+// One connection's login. pending and paused are shared under the mutex;
+// the rest belongs to the thread that serves the connection: the loop's
+// while nothing of it waits for the store, the store's while something does.
+struct LocalGameServer::Session
+{
+    struct Remembered
+    {
+        uint32_t requestId = 0;
+        uint16_t cmd = 0;
+        uint64_t digest = 0;
+        uint64_t identity = 0; // an applied request's own name (a spend's order id), 0 for none
+        std::vector<uint8_t> reply;
+    };
+
+    std::mutex mutex;
+    int pending = 0; // requests queued for the store or being served there
+    bool paused = false;
+
+    std::string openId; // empty until 120 was accepted
+    bool rejected = false;
+    std::deque<Remembered> remembered;
+    uint32_t forgottenUpTo = 0; // highest sequence id whose reply is no longer kept
+    // A game is paid by its heart (the spend's category names its mode) and
+    // started by 216, in either order; its one result closes it.
+    std::deque<int> paidGames;
+    bool gameStarted = false;
+    bool gamePaid = false;
+    int gameMode = PlayerRecord::kQuick;
+};
+

@@ -1,0 +1,578 @@
+#include "LocalServerFixture.h"
+#include "PlayerStore.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace CSProto;
+
+namespace {
+
+constexpr int64_t kWeek = 7 * 86400;
+
+class LocalServerSocial : public LocalServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        // Characters with known scores, so that the order is the test's.
+        LocalServerFixture::SetUp();
+        settings.npcs = {{"NPC001", "Ada", 300, 0, 3}, {"NPC002", "Bo", 0, 0, 2}};
+        RestartServer();
+    }
+
+    static std::unique_ptr<GsPack> RankPage(RawGameClient& client, uint8_t mode, uint8_t page)
+    {
+        auto request = NewBody(206);
+        request->stGetRankListReq.bValue2 = mode;
+        request->stGetRankListReq.bMode = 1;
+        request->stGetRankListReq.bPageSize = 30;
+        request->stGetRankListReq.bPage = page;
+        return client.Call(206, request.get());
+    }
+
+    static std::vector<std::string> Ids(const GetRankListRes& list)
+    {
+        std::vector<std::string> ids;
+        for (size_t i = 0; i < list.bCount; ++i)
+            ids.push_back(list.astFriend[i].szPlayerID);
+        return ids;
+    }
+
+    static uint32_t Focus(RawGameClient& client, std::vector<std::string> add, std::vector<std::string> del)
+    {
+        auto request = NewBody(225);
+        SetFocusGroupMemberReq& r = request->stSetFocusGroupMemberReq;
+        r.bAddCount = uint8_t(add.size());
+        r.bDelCount = uint8_t(del.size());
+        for (size_t i = 0; i < add.size(); ++i)
+            std::strncpy(r.aszAddID[i], add[i].c_str(), 63);
+        for (size_t i = 0; i < del.size(); ++i)
+            std::strncpy(r.aszDelID[i], del[i].c_str(), 63);
+        auto reply = client.Call(225, request.get());
+        return reply ? reply->stBody.stSetFocusGroupMemberRes.value : 0xDEAD;
+    }
+
+    static std::unique_ptr<GsPack> SendPaper(RawGameClient& client, const std::string& to, const std::string& text)
+    {
+        auto request = NewBody(166);
+        SendMailReq& r = request->stSendMailReq;
+        std::strncpy(r.szSenderID, "SOMEONE-ELSE", 63);
+        std::strncpy(r.szSenderName, "Anna", 63);
+        std::strncpy(r.szReceiverID, to.c_str(), 63);
+        std::strncpy(r.szContent, text.c_str(), sizeof(r.szContent) - 1);
+        r.bValue1 = kMailTypePaper;
+        return client.Call(166, request.get());
+    }
+
+    static std::unique_ptr<GsPack> GiveHeart(RawGameClient& client, const std::string& to)
+    {
+        auto request = NewBody(132);
+        std::strncpy(request->stGiveHeartReq.szPlayerID, to.c_str(), 63);
+        return client.Call(132, request.get());
+    }
+
+    // Reads past notifications to the reply of cmd.
+    static std::unique_ptr<GsPack> ReplyTo(RawGameClient& client, uint16_t cmd, std::vector<uint16_t>* pushed)
+    {
+        for (int i = 0; i < 8; ++i) {
+            auto packet = client.Read();
+            if (!packet)
+                return nullptr;
+            if (packet->stHead.wCmd == cmd + 1)
+                return packet;
+            if (pushed)
+                pushed->push_back(packet->stHead.wCmd);
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(LocalServerSocial, RankingOrdersScoresLastWeekSelfThenIdsAndEndsWithTheTrailer)
+{
+    auto b = Player("TOKEN-B", "PB");
+    auto a = Player("TOKEN-A", "PA");
+    ASSERT_TRUE(a->PlayGame(0, 500));
+    // Among this week's zeros the player's own row comes first, then ids in
+    // byte order.
+    settings.npcs = {{"NPC001", "Ada", 0, 0, 3}, {"NPC002", "Bo", 0, 0, 2}};
+    RestartServer();
+    auto pa = Player("TOKEN-A", "PA");
+    auto pb = Player("TOKEN-B", "PB");
+    auto page = RankPage(*pb, 0, 1);
+    ASSERT_TRUE(page);
+    const GetRankListRes& list = page->stBody.stGetRankListRes;
+    EXPECT_EQ(0, list.nResult);
+    EXPECT_EQ((std::vector<std::string>{"PA", "PB", "NPC001", "NPC002"}), Ids(list));
+    EXPECT_EQ(4, list.wTotalCount);
+    EXPECT_EQ(1, list.bValue3);
+    EXPECT_EQ(1, list.bValue4);
+    EXPECT_EQ(0u, (list.dwValue5 - 4 * 86400) % kWeek) << "the rank time is a week's start";
+    EXPECT_LE(int64_t(list.dwValue5), now.load());
+    EXPECT_GT(int64_t(list.dwValue5) + kWeek, now.load());
+    ASSERT_EQ(4, list.bCount);
+    const CltFriendEntry& top = list.astFriend[0];
+    EXPECT_EQ(5, top.bHasBase + top.bHasComm + top.bHasQuick + top.bHasEndless + top.bHasName);
+    EXPECT_EQ(500u, top.stQuick.dwScore);
+    EXPECT_STREQ(settings.playerName.c_str(), top.szName);
+    EXPECT_STREQ("Ada", list.astFriend[2].stBase.szPlayerID);
+    EXPECT_EQ(3, list.astFriend[2].stComm.wLevel);
+    EXPECT_EQ(0, list.bValue8);
+    EXPECT_EQ(0, list.bValue9) << "no group yet";
+
+    // Last week's score puts a zero ahead of the player's own row.
+    settings.npcs = {{"NPC001", "Ada", 0, 0, 3}};
+    now += kWeek;
+    RestartServer();
+    auto again = Player("TOKEN-B", "PB");
+    auto next = RankPage(*again, 0, 1);
+    ASSERT_TRUE(next);
+    EXPECT_EQ((std::vector<std::string>{"PA", "PB", "NPC001"}), Ids(next->stBody.stGetRankListRes))
+        << "PA's 500 is last week's now: first among this week's zeros";
+    ASSERT_EQ(3, next->stBody.stGetRankListRes.bCount);
+    EXPECT_EQ(0u, next->stBody.stGetRankListRes.astFriend[0].stQuick.dwScore);
+    EXPECT_EQ(500u, next->stBody.stGetRankListRes.astFriend[0].stQuick.dwLastScore);
+    now += kWeek;
+    auto later = RankPage(*again, 0, 1);
+    ASSERT_TRUE(later);
+    EXPECT_EQ((std::vector<std::string>{"PB", "NPC001", "PA"}), Ids(later->stBody.stGetRankListRes))
+        << "two weeks on, nothing is left of PA's score";
+}
+
+TEST_F(LocalServerSocial, PageZeroAnswersThePageHoldingThePlayer)
+{
+    // 61 friends: 58 players and the two characters, the player last.
+    settings.npcs = {{"NPC001", "Ada", 900, 0, 1}, {"NPC002", "Bo", 900, 0, 1}};
+    RestartServer();
+    for (int i = 0; i < 58; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "Q%02d", i);
+        auto p = Player(std::string("T") + id, id);
+        ASSERT_TRUE(p->PlayGame(0, 100 + uint32_t(i)));
+    }
+    auto me = Player("TOKEN-Z", "ZZ");
+    auto zero = RankPage(*me, 0, 0);
+    ASSERT_TRUE(zero);
+    const GetRankListRes& list = zero->stBody.stGetRankListRes;
+    EXPECT_EQ(61, list.wTotalCount);
+    EXPECT_EQ(3, list.bValue3) << "the player ranks 61st";
+    EXPECT_EQ(0, list.bValue4);
+    ASSERT_EQ(1, list.bCount);
+    EXPECT_STREQ("ZZ", list.astFriend[0].szPlayerID);
+    auto second = RankPage(*me, 0, 2);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(30, second->stBody.stGetRankListRes.bCount);
+    EXPECT_EQ(129u, second->stBody.stGetRankListRes.astFriend[0].stQuick.dwScore) << "rows 30 to 59";
+    auto past = RankPage(*me, 0, 4);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(0, past->stBody.stGetRankListRes.bCount);
+
+    auto fetch = NewBody(206);
+    fetch->stGetRankListReq.bIDCount = 2;
+    std::strcpy(fetch->stGetRankListReq.aszPlayerID[0], "Q07");
+    std::strcpy(fetch->stGetRankListReq.aszPlayerID[1], "NOBODY");
+    auto fetched = me->Call(206, fetch.get());
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ((std::vector<std::string>{"Q07"}), Ids(fetched->stBody.stGetRankListRes));
+    EXPECT_EQ(61, fetched->stBody.stGetRankListRes.wTotalCount);
+}
+
+TEST_F(LocalServerSocial, FollowedGroupStaysWithinItsBoundsAndIsListedInRankingOrder)
+{
+    settings.focusMaxNum = 2;
+    settings.focusMinNum = 1;
+    RestartServer();
+    auto b = Player("TOKEN-B", "PB");
+    ASSERT_TRUE(b->PlayGame(1, 50));
+    auto a = Player("TOKEN-A", "PA");
+    struct Step
+    {
+        const char* name;
+        std::vector<std::string> add, del;
+        bool accepted;
+        uint8_t count;
+    } steps[] = {
+        {"nobody is below the minimum", {}, {}, false, 0},
+        {"a stranger cannot be followed", {"NOBODY"}, {}, false, 0},
+        {"oneself cannot be followed", {"PA"}, {}, false, 0},
+        {"a character", {"NPC001"}, {}, true, 1},
+        {"a player", {"PB"}, {}, true, 2},
+        {"past the maximum", {"NPC002"}, {}, false, 2},
+        {"swapped in one edit", {"NPC002"}, {"NPC001"}, true, 2},
+        {"the last one cannot go", {}, {"PB", "NPC002"}, false, 2},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(step.accepted, Focus(*a, step.add, step.del) == 0) << step.name;
+        auto followed = NewBody(206);
+        followed->stGetRankListReq.bValue1 = 2;
+        followed->stGetRankListReq.bValue2 = 4;
+        followed->stGetRankListReq.bPage = 1;
+        followed->stGetRankListReq.bPageSize = 50;
+        auto reply = a->Call(206, followed.get());
+        ASSERT_TRUE(reply) << step.name;
+        const GetRankListRes& list = reply->stBody.stGetRankListRes;
+        EXPECT_EQ(step.count, list.bValue8) << step.name;
+        EXPECT_EQ(step.count, list.bCount) << step.name;
+        EXPECT_EQ(step.count == 0 ? 0 : 1, list.bValue9) << step.name;
+        for (size_t i = 0; i < list.bCount; ++i)
+            EXPECT_EQ(1, list.astFriend[i].stComm.wValue3) << step.name;
+    }
+    auto followed = NewBody(206);
+    followed->stGetRankListReq.bValue1 = 2;
+    followed->stGetRankListReq.bValue2 = 4;
+    followed->stGetRankListReq.bPage = 1;
+    auto reply = a->Call(206, followed.get());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((std::vector<std::string>{"PB", "NPC002"}), Ids(reply->stBody.stGetRankListRes))
+        << "endless order: PB's 50 first";
+}
+
+TEST_F(LocalServerSocial, HeartsGoToTheReceiverWithACoolDownAndAreAcceptedOnce)
+{
+    auto b = Player("TOKEN-B", "PB");
+    auto a = Player("TOKEN-A", "PA");
+    auto given = GiveHeart(*a, "PB");
+    ASSERT_TRUE(given);
+    EXPECT_EQ(0, given->stBody.stGiveHeartRes.wValue1);
+    EXPECT_EQ(settings.heartGiftCoolDown, given->stBody.stGiveHeartRes.wValue2);
+    EXPECT_STREQ("PB", given->stBody.stGiveHeartRes.szPlayerID);
+    auto pushed = b->Read();
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(110, pushed->stHead.wCmd);
+    EXPECT_STREQ("PA", pushed->stBody.stHeartRec.szSenderID);
+
+    now += 10;
+    auto cooling = GiveHeart(*a, "PB");
+    ASSERT_TRUE(cooling);
+    EXPECT_EQ(13, cooling->stBody.stGiveHeartRes.wValue1);
+    EXPECT_EQ(settings.heartGiftCoolDown - 10, cooling->stBody.stGiveHeartRes.wValue2);
+    auto row = RankPage(*a, 0, 1);
+    ASSERT_TRUE(row);
+    for (size_t i = 0; i < row->stBody.stGetRankListRes.bCount; ++i) {
+        const CltFriendEntry& e = row->stBody.stGetRankListRes.astFriend[i];
+        EXPECT_EQ(std::strcmp(e.szPlayerID, "PB") == 0 ? settings.heartGiftCoolDown - 10 : 0, e.stComm.wHeartCoolDown)
+            << e.szPlayerID;
+    }
+    EXPECT_NE(0, GiveHeart(*a, "PA")->stBody.stGiveHeartRes.wValue1) << "not to oneself";
+    EXPECT_NE(0, GiveHeart(*a, "NOBODY")->stBody.stGiveHeartRes.wValue1) << "not to a stranger";
+    EXPECT_EQ(0, GiveHeart(*a, "NPC001")->stBody.stGiveHeartRes.wValue1) << "a character takes hearts";
+
+    auto list = b->Call(138);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(1, list->stBody.stGetHeartListRes.wCount);
+    const HeartRec heart = list->stBody.stGetHeartListRes.astHeart[0];
+    EXPECT_STREQ("PA", heart.szSenderID);
+    EXPECT_EQ(uint64_t(kStart), heart.ullTime);
+
+    auto accept = NewBody(136);
+    accept->stAcceptHeartReq.value = int32_t(heart.dwHeartID);
+    auto accepted = b->Call(136, accept.get());
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(0, accepted->stBody.stAcceptHeartRes.nResult);
+    EXPECT_EQ(heart.dwHeartID, accepted->stBody.stAcceptHeartRes.dwValue2);
+    EXPECT_EQ(settings.maxHearts + 1, accepted->stBody.stAcceptHeartRes.stHeartInfo.dwHeartNum);
+    auto gone = b->Call(136, accept.get());
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(26, gone->stBody.stAcceptHeartRes.nResult);
+    EXPECT_EQ(settings.maxHearts + 1, gone->stBody.stAcceptHeartRes.stHeartInfo.dwHeartNum);
+    accept->stAcceptHeartReq.value = -1;
+    auto all = b->Call(136, accept.get());
+    ASSERT_TRUE(all);
+    EXPECT_EQ(0xFFFFFFFFu, all->stBody.stAcceptHeartRes.dwValue2);
+    EXPECT_EQ(26, all->stBody.stAcceptHeartRes.nResult) << "none left";
+}
+
+TEST_F(LocalServerSocial, PapersAreStoredForTheReceiverPushedAndFlagged)
+{
+    auto b = Player("TOKEN-B", "PB");
+    auto a = Player("TOKEN-A", "PA");
+    // 278 bytes, then a three-byte character across the 279-byte limit.
+    std::string text(278, 'x');
+    text += "\xE2\x82\xAC";
+    auto sent = SendPaper(*a, "PB", text);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(0, sent->stBody.stSendMailRes.nResult);
+    EXPECT_STREQ("PB", sent->stBody.stSendMailRes.szReceiverID);
+    const uint64_t id = sent->stBody.stSendMailRes.ullMailID;
+    EXPECT_NE(0u, id);
+    auto pushed = b->Read();
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(115, pushed->stHead.wCmd);
+    EXPECT_EQ(id, pushed->stBody.stMailEntry.ullMailID);
+    EXPECT_EQ(kMailTypePaper, pushed->stBody.stMailEntry.bMailType);
+    EXPECT_STREQ("PA", pushed->stBody.stMailEntry.szSenderID) << "the login, not the request, names the sender";
+    EXPECT_EQ(std::string(278, 'x'), pushed->stBody.stMailEntry.szContent) << "cut before the split character";
+
+    EXPECT_NE(0, SendPaper(*a, "NOBODY", "hi")->stBody.stSendMailRes.nResult);
+    EXPECT_NE(0, SendPaper(*a, "PA", "hi")->stBody.stSendMailRes.nResult);
+
+    auto flag = NewBody(172);
+    flag->stSetMailFlagReq.ullMailID = id;
+    flag->stSetMailFlagReq.bFlag = 1;
+    auto flagged = b->Call(172, flag.get());
+    ASSERT_TRUE(flagged);
+    EXPECT_EQ(0, flagged->stBody.stSetMailFlagRes.nResult);
+    EXPECT_EQ(id, flagged->stBody.stSetMailFlagRes.ullMailID);
+    EXPECT_EQ(1, flagged->stBody.stSetMailFlagRes.bFlag);
+    EXPECT_NE(0, a->Call(172, flag.get())->stBody.stSetMailFlagRes.nResult) << "not the sender's mail";
+
+    auto list = b->Call(168);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(1, list->stBody.stGetMailListRes.wCount);
+    EXPECT_EQ(1, list->stBody.stGetMailListRes.astMail[0].bHasRead);
+    EXPECT_EQ(0, a->Call(168)->stBody.stGetMailListRes.wCount);
+
+    auto remove = NewBody(188);
+    remove->stRemoveMailByTypeReq.value = kMailTypePaper;
+    auto removed = b->Call(188, remove.get());
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(0, removed->stBody.stRemoveMailByTypeRes.nResult);
+    EXPECT_EQ(kMailTypePaper, removed->stBody.stRemoveMailByTypeRes.bMailType);
+    EXPECT_EQ(0, b->Call(168)->stBody.stGetMailListRes.wCount);
+}
+
+TEST_F(LocalServerSocial, ABoxKeepsItsNewestMailsUpToTheSetting)
+{
+    settings.mailKeep = 3;
+    RestartServer();
+    auto b = Player("TOKEN-B", "PB");
+    auto a = Player("TOKEN-A", "PA");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(SendPaper(*a, "PB", "paper " + std::to_string(i)));
+        ASSERT_TRUE(b->Read()) << "pushed";
+    }
+    auto list = b->Call(168);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(3, list->stBody.stGetMailListRes.wCount);
+    EXPECT_STREQ("paper 4", list->stBody.stGetMailListRes.astMail[0].szContent);
+    EXPECT_STREQ("paper 2", list->stBody.stGetMailListRes.astMail[2].szContent);
+}
+
+TEST_F(LocalServerSocial, AttachmentsAreCreditedOnceWithTheMailChanged)
+{
+    Player("TOKEN-B", "PB");
+    server.reset();
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        for (auto [type, count, text] : {std::tuple<uint8_t, uint32_t, const char*>{1, 250, "coins"},
+                                         {2, 3, ""}}) {
+            MailRecord mail;
+            mail.owner = "PB";
+            mail.senderId = "SYSTEM";
+            mail.content = text;
+            mail.attachType = type;
+            mail.attachCount = count;
+            ASSERT_TRUE(store.AddMail(mail, 50));
+        }
+    }
+    StartServer();
+    auto b = Player("TOKEN-B", "PB");
+    auto list = b->Call(168);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(2, list->stBody.stGetMailListRes.wCount);
+    const MailEntry hearts = list->stBody.stGetMailListRes.astMail[0];
+    const MailEntry coins = list->stBody.stGetMailListRes.astMail[1];
+    ASSERT_EQ(1, coins.bAttachCount);
+    EXPECT_EQ(250, coins.astAttach[0].wCount);
+
+    const uint32_t before = b->EnterGame()->stBody.stEnterGameRes.stPlayer.dwCoin;
+    auto take = NewBody(174);
+    take->stRecvMailAttachReq.ullMailID = coins.ullMailID;
+    take->stRecvMailAttachReq.bValue = 1;
+    auto taken = b->Call(174, take.get());
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(0, taken->stBody.stRecvMailAttachRes.nResult);
+    EXPECT_EQ(0, taken->stBody.stRecvMailAttachRes.bValue2) << "a mail with text stays";
+    EXPECT_NE(0, taken->stBody.stRecvMailAttachRes.bValue1);
+    EXPECT_NE(0, b->Call(174, take.get())->stBody.stRecvMailAttachRes.nResult) << "once";
+    EXPECT_EQ(before + 250, b->EnterGame()->stBody.stEnterGameRes.stPlayer.dwCoin);
+
+    take->stRecvMailAttachReq.ullMailID = hearts.ullMailID;
+    auto heartMail = b->Call(174, take.get());
+    ASSERT_TRUE(heartMail);
+    EXPECT_EQ(0, heartMail->stBody.stRecvMailAttachRes.nResult);
+    EXPECT_EQ(1, heartMail->stBody.stRecvMailAttachRes.bValue2) << "an attachment alone leaves the box";
+    EXPECT_EQ(settings.maxHearts + 3, b->EnterGame()->stBody.stEnterGameRes.stPlayer.stHeartInfo.dwHeartNum);
+    EXPECT_EQ(1, b->Call(168)->stBody.stGetMailListRes.wCount);
+}
+
+TEST_F(LocalServerSocial, TopTenNoticesStrangersSharesAndGameMasterCommands)
+{
+    settings.notices = {{7, 0, 2, 0, "rolling"}, {8, 4, 1, 10, "for level 10"}};
+    RestartServer();
+    auto b = Player("TOKEN-B", "PB");
+    ASSERT_TRUE(b->PlayGame(1, 40));
+    auto a = Player("TOKEN-A", "PA");
+    ASSERT_TRUE(a->PlayGame(0, 900));
+
+    auto top = a->Call(182);
+    ASSERT_TRUE(top);
+    const GetFriendTopListRes& tops = top->stBody.stGetFriendTopListRes;
+    EXPECT_EQ(0, tops.nResult);
+    ASSERT_EQ(4, tops.wCount1);
+    EXPECT_STREQ("PA", tops.astTop1[0].szPlayerID);
+    EXPECT_EQ(900u, tops.astTop1[0].dwScore);
+    EXPECT_STREQ("NPC001", tops.astTop1[1].szPlayerID);
+    ASSERT_EQ(4, tops.wCount2);
+    EXPECT_STREQ("PB", tops.astTop2[0].szPlayerID);
+
+    auto notices = NewBody(184);
+    notices->stGetNoticeListReq.wLevel = 1;
+    auto low = a->Call(184, notices.get());
+    ASSERT_TRUE(low);
+    ASSERT_EQ(1, low->stBody.stGetNoticeListRes.wCount);
+    EXPECT_EQ(7u, low->stBody.stGetNoticeListRes.astNotice[0].ullNoticeID);
+    EXPECT_STREQ("rolling", low->stBody.stGetNoticeListRes.astNotice[0].szContent);
+    notices->stGetNoticeListReq.wLevel = 10;
+    EXPECT_EQ(2, a->Call(184, notices.get())->stBody.stGetNoticeListRes.wCount);
+    auto status = NewBody(186);
+    status->stSetNoticeStatusReq.value = 7;
+    auto seen = a->Call(186, status.get());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(7u, seen->stBody.stSetNoticeStatusRes.ullNoticeID);
+    EXPECT_EQ(0, seen->stBody.stSetNoticeStatusRes.nResult);
+
+    auto info = NewBody(190);
+    info->stGetStrangerInfoReq.wCount = 2;
+    std::strcpy(info->stGetStrangerInfoReq.aszPlayerID[0], "PB");
+    std::strcpy(info->stGetStrangerInfoReq.aszPlayerID[1], "NOBODY");
+    auto dynamic = a->Call(190, info.get());
+    ASSERT_TRUE(dynamic);
+    ASSERT_EQ(1, dynamic->stBody.stGetStrangerInfoRes.wCount);
+    EXPECT_EQ(40u, dynamic->stBody.stGetStrangerInfoRes.astInfo[0].stEndlessInfo.dwScore);
+    EXPECT_EQ(1, dynamic->stBody.stGetStrangerInfoRes.astInfo[0].bValue1) << "the level";
+    auto names = NewBody(214);
+    names->stGetStrangerReq.wCount = 1;
+    std::strcpy(names->stGetStrangerReq.aszPlayerID[0], "NPC002");
+    auto statics = a->Call(214, names.get());
+    ASSERT_TRUE(statics);
+    ASSERT_EQ(1, statics->stBody.stGetStrangerRes.wCount);
+    EXPECT_STREQ("Bo", statics->stBody.stGetStrangerRes.astPlayer[0].szName);
+
+    auto shares = a->Call(198);
+    ASSERT_TRUE(shares);
+    EXPECT_EQ(settings.allowedShares, shares->stBody.stGetShareStatusRes.dwValue);
+    auto report = NewBody(202);
+    report->stReportShareLogReq.bMode = 3;
+    report->stReportShareLogReq.bType = 1;
+    EXPECT_EQ(0u, a->Call(202, report.get())->stBody.stReportShareLogRes.value);
+    EXPECT_EQ(settings.allowedShares - 1, a->Call(198)->stBody.stGetShareStatusRes.dwValue);
+    now += 86400;
+    EXPECT_EQ(settings.allowedShares, a->Call(198)->stBody.stGetShareStatusRes.dwValue) << "a new day";
+
+    auto gm = a->Call(154);
+    ASSERT_TRUE(gm);
+    EXPECT_EQ(155, gm->stHead.wCmd);
+    EXPECT_FALSE(settings.gmCommands) << "off unless a test machine turns them on";
+}
+
+TEST_F(LocalServerSocial, NearbyPlayersAreThoseWithinTheRadiusUntilTheyWithdraw)
+{
+    settings.nearbyRadius = 5000;
+    RestartServer();
+    auto report = [](RawGameClient& client, double lat, double lon) {
+        auto request = NewBody(176);
+        request->stReportScoreAndLocationReq.ullValue1 = uint64_t(1000000000 + int64_t(lat * 1e6));
+        request->stReportScoreAndLocationReq.ullValue2 = uint64_t(1000000000 + int64_t(lon * 1e6));
+        auto reply = client.Call(176, request.get());
+        return reply ? int(reply->stBody.stReportScoreAndLocationRes.value) : -1;
+    };
+    auto near = Player("TOKEN-N", "PN");
+    ASSERT_TRUE(near->PlayGame(0, 70));
+    auto far = Player("TOKEN-F", "PF");
+    auto me = Player("TOKEN-M", "PM");
+    EXPECT_EQ(0, report(*near, 48.8600, 2.3500));
+    EXPECT_EQ(0, report(*far, 48.9500, 2.3500)); // about 10 km north
+    EXPECT_EQ(0, report(*me, 48.8566, 2.3522));
+    EXPECT_NE(0, report(*me, 95.0, 0.0)) << "no such latitude";
+
+    auto ask = [&] {
+        auto request = NewBody(180);
+        auto reply = me->Call(180, request.get());
+        std::vector<std::string> ids;
+        if (reply) {
+            const GetPlayerListByLocationRes& list = reply->stBody.stGetPlayerListByLocationRes;
+            for (size_t i = 0; i < list.bPlayerCount; ++i)
+                ids.push_back(list.astPlayer[i].szPlayerID);
+            EXPECT_EQ(list.bPlayerCount, list.bScoreCount1);
+        }
+        return ids;
+    };
+    EXPECT_EQ((std::vector<std::string>{"PM", "PN"}), ask());
+    auto withdrawn = near->Call(178);
+    ASSERT_TRUE(withdrawn);
+    EXPECT_EQ(0, withdrawn->stBody.stClearLocationRes.value);
+    EXPECT_EQ((std::vector<std::string>{"PM"}), ask());
+}
+
+TEST_F(LocalServerSocial, RepliesAreDeliveredWhenAPushIsPending)
+{
+    // The receiver's own request and a push to it may cross: both arrive.
+    auto b = Player("TOKEN-B", "PB");
+    auto a = Player("TOKEN-A", "PA");
+    ASSERT_TRUE(GiveHeart(*a, "PB"));
+    b->Send(138);
+    std::vector<uint16_t> pushed;
+    auto list = ReplyTo(*b, 138, &pushed);
+    ASSERT_TRUE(list);
+    EXPECT_EQ((std::vector<uint16_t>{110}), pushed);
+    EXPECT_EQ(1, list->stBody.stGetHeartListRes.wCount);
+}
+
+TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPlayers)
+{
+    TempDir dir;
+    const std::string path = dir.File("state.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+        const char* v1 = "CREATE TABLE players(open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
+                         " level INTEGER NOT NULL, exp INTEGER NOT NULL, coins INTEGER NOT NULL,"
+                         " hearts INTEGER NOT NULL, heart_time INTEGER NOT NULL, toggles INTEGER NOT NULL,"
+                         " language INTEGER NOT NULL, reward_day INTEGER NOT NULL, last_login_day INTEGER NOT NULL,"
+                         " last_ticket INTEGER NOT NULL);"
+                         "CREATE TABLE records(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
+                         " last_score INTEGER NOT NULL, best_score INTEGER NOT NULL, best_combo INTEGER NOT NULL,"
+                         " plays INTEGER NOT NULL, PRIMARY KEY(open_id, mode));"
+                         "CREATE TABLE items(open_id TEXT NOT NULL, item_type INTEGER NOT NULL,"
+                         " count INTEGER NOT NULL, PRIMARY KEY(open_id, item_type));"
+                         "INSERT INTO players VALUES('OLD', x'00', 3, 5, 700, 4, 0, 0, 0, 0, -1, 0);"
+                         "INSERT INTO records VALUES('OLD', 0, 10, 20, 2, 1);"
+                         "PRAGMA user_version = 1;";
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, v1, nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+    PlayerStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(path, &error)) << error;
+    PlayerRecord old;
+    ASSERT_TRUE(store.Load("OLD", &old));
+    EXPECT_EQ(700u, old.coins);
+    EXPECT_EQ(20u, old.modes[0].bestScore);
+    EXPECT_TRUE(old.followed.empty());
+    old.followed = {"NPC001"};
+    EXPECT_TRUE(store.Save(old));
+    MailRecord mail;
+    mail.owner = "OLD";
+    EXPECT_TRUE(store.AddMail(mail, 50));
+    store.Close();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+    sqlite3_stmt* version = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr));
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(version));
+    EXPECT_EQ(2, sqlite3_column_int(version, 0));
+    sqlite3_finalize(version);
+    sqlite3_close(db);
+    ASSERT_TRUE(store.Open(path, &error)) << error;
+    ASSERT_TRUE(store.Load("OLD", &old));
+    EXPECT_EQ((std::vector<std::string>{"NPC001"}), old.followed);
+}
