@@ -682,7 +682,7 @@ bool LocalGameServer::LoadOpenId(const std::string& openId, PlayerRecord* record
     r.level = std::clamp<uint32_t>(r.level, 1, m_settings.TopLevel());
     r.exp = std::min(r.exp, m_settings.LevelUpExp(r.level) - 1);
     r.coins = std::min(r.coins, m_settings.maxCoins);
-    r.hearts = std::min(r.hearts, m_settings.maxHearts);
+    r.hearts = std::min(r.hearts, m_settings.heartCeiling);
     for (PlayerRecord::Mode& mode : r.modes) {
         mode.lastScore = std::min(mode.lastScore, m_settings.scoreCap);
         mode.bestScore = std::min(mode.bestScore, m_settings.scoreCap);

@@ -166,6 +166,8 @@ private:
     static void FillModes(const PlayerRecord& record, CSProto::QuickPlayInfo& quick, CSProto::EndlessInfo& endless);
     static void FillItems(const PlayerRecord& record, CSProto::ItemInfo& out);
 
+    // Hearts given or attached: past maxHearts, up to the ceiling.
+    void GainHearts(PlayerRecord& record, uint64_t count, int64_t now) const;
     // The week's scores start again when the server's clock enters a new week.
     static void RollWeek(PlayerRecord& record, int64_t now);
     // The player's friends (himself included) with this week's scores.

@@ -48,13 +48,26 @@ constexpr uint8_t kMailAttachTaken = 2; // the flag of a mail whose attachment w
 constexpr int64_t kDegreeOffset = 1000000000;
 constexpr double kEarthRadius = 6371000.0; // metres
 
+// Bytes of text up to most that end on a whole UTF-8 character: a
+// character cut by the limit, or already cut when it came, is left out.
+size_t WholeCharacters(const std::string& text, size_t most)
+{
+    size_t n = std::min(text.size(), most);
+    size_t lead = n;
+    while (lead > 0 && (uint8_t(text[lead - 1]) & 0xC0) == 0x80 && n - lead < 3)
+        --lead;
+    if (lead == 0)
+        return n;
+    uint8_t first = uint8_t(text[lead - 1]);
+    size_t length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return lead - 1 + length <= n ? n : lead - 1;
+}
+
 // Copies text into a fixed field, cut so that no UTF-8 character is split.
 template <size_t N>
 void CopyCut(char (&out)[N], const std::string& text, size_t most = N - 1)
 {
-    size_t n = std::min({text.size(), N - 1, most});
-    while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80)
-        --n;
+    size_t n = WholeCharacters(text, std::min(N - 1, most));
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
 }
@@ -104,6 +117,14 @@ struct LocalGameServer::Friend
     uint32_t plays[2] = {0, 0};
     uint32_t bestCombo[2] = {0, 0};
 };
+
+void LocalGameServer::GainHearts(PlayerRecord& record, uint64_t count, int64_t now) const
+{
+    // Past the recovered maximum: recovery waits until they are spent.
+    if (record.hearts >= m_settings.maxHearts)
+        record.heartTime = now;
+    record.hearts = uint32_t(std::min<uint64_t>(uint64_t(record.hearts) + count, m_settings.heartCeiling));
+}
 
 void LocalGameServer::RollWeek(PlayerRecord& record, int64_t now)
 {
@@ -438,10 +459,7 @@ bool LocalGameServer::AnswerAcceptHeart(Exchange& x)
         FillHeartInfo(record, x.now, m_settings, reply.stHeartInfo);
         return true;
     }
-    // Gifted hearts go past the recovered maximum; the count field is 32 bits.
-    if (record.hearts >= m_settings.maxHearts)
-        record.heartTime = x.now;
-    record.hearts = Saturate32(uint64_t(record.hearts) + taken.size());
+    GainHearts(record, taken.size(), x.now);
     if (!m_store.AcceptHearts(record, taken)) {
         m_log("hearts not accepted: " + m_store.LastError());
         reply.nResult = kRefused;
@@ -561,9 +579,7 @@ bool LocalGameServer::AnswerMailAttachment(Exchange& x)
     if (mail.attachType == kAttachCoins) {
         AddCoins(record, mail.attachCount);
     } else if (mail.attachType == kAttachHearts) {
-        if (record.hearts >= m_settings.maxHearts)
-            record.heartTime = x.now;
-        record.hearts = Saturate32(uint64_t(record.hearts) + mail.attachCount);
+        GainHearts(record, mail.attachCount, x.now);
     }
     // A mail that carried nothing but its attachment leaves the box.
     const bool remove = mail.content.empty();

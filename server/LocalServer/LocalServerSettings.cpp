@@ -1,5 +1,6 @@
 #include "LocalServerSettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 
@@ -63,8 +64,15 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "maxNoResponseSend", s.maxNoResponseSend, 1, u16, error) ||
         !ReadNum(doc, "mailKeep", s.mailKeep, 1, 50, error) || !ReadNum(doc, "heartKeep", s.heartKeep, 1, 50, error) ||
         !ReadNum(doc, "nearbyRadius", s.nearbyRadius, 1, 20000000, error) ||
-        !ReadNum(doc, "allowedShares", s.allowedShares, 0, u32, error))
+        !ReadNum(doc, "allowedShares", s.allowedShares, 0, u32, error) ||
+        !ReadNum(doc, "heartCeiling", s.heartCeiling, 1, u16, error))
         return false;
+    if (!doc.contains("heartCeiling"))
+        s.heartCeiling = std::max(s.heartCeiling, s.maxHearts);
+    if (s.heartCeiling < s.maxHearts) {
+        *error = "\"heartCeiling\" is below \"maxHearts\"";
+        return false;
+    }
     if (s.focusMinNum > s.focusMaxNum) {
         *error = "\"focusMinNum\" is above \"focusMaxNum\"";
         return false;

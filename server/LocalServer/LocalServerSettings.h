@@ -81,6 +81,9 @@ struct LocalServerSettings
     std::vector<uint32_t> achieveThresholds{50000, 120000, 300000, 1000000};
     uint32_t mailKeep = 50;      // mails and papers a box keeps; the oldest go first
     uint32_t heartKeep = 50;     // hearts received and not accepted
+    // The most hearts a player holds: gifts and attachments go past
+    // maxHearts, which only recovery stops at.
+    uint32_t heartCeiling = 99;
     uint32_t nearbyRadius = 10000; // metres
     uint32_t allowedShares = 3;  // shares a day
     // Game-master commands (154) change players at will: for a test

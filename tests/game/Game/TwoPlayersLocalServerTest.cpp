@@ -1,3 +1,5 @@
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +68,7 @@ struct HeartGiven
         arrived = true;
         result = reply.wValue1;
     }
+    void OnFailure(int, unsigned int) { arrived = true; }
 };
 
 // Two players of one local game server, each logged in through the game's
@@ -163,7 +166,7 @@ TEST_F(TwoPlayersLocalServer, APaperAndAHeartReachTheOtherPlayerAcrossARestart)
     CSProto::GiveHeartReq heart{};
     std::strcpy(heart.szPlayerID, "PB");
     HeartGiven given;
-    ASSERT_NE(0u, Lumora::SendStoreRequest(132, heart, &given, &HeartGiven::OnReply, nullptr));
+    ASSERT_NE(0u, Lumora::SendStoreRequest(132, heart, &given, &HeartGiven::OnReply, &HeartGiven::OnFailure));
     // The store answers in order: the paper's reply came before the heart's.
     ASSERT_TRUE(Pump([&] { return given.arrived; }));
     EXPECT_EQ(0, given.result);

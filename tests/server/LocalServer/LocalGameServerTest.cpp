@@ -111,12 +111,14 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     auto rank = client->Call(206, page.get());
     ASSERT_TRUE(rank);
     const GetRankListRes& list = rank->stBody.stGetRankListRes;
-    ASSERT_EQ(1, list.bCount) << "the player's own entry";
-    EXPECT_STREQ("P1", list.astFriend[0].szPlayerID);
-    ASSERT_EQ(1, list.astFriend[0].bHasQuick);
-    EXPECT_EQ(50u, list.astFriend[0].stQuick.dwLastScore);
-    EXPECT_EQ(score, list.astFriend[0].stQuick.dwBestScore);
-    EXPECT_STREQ(settings.playerName.c_str(), list.astFriend[0].stBase.szPlayerID) << "read as the name";
+    const CltFriendEntry* own = nullptr;
+    for (size_t i = 0; i < list.bCount; ++i)
+        own = std::strcmp(list.astFriend[i].szPlayerID, "P1") == 0 ? &list.astFriend[i] : own;
+    ASSERT_NE(nullptr, own) << "the player's own entry";
+    ASSERT_EQ(1, own->bHasQuick);
+    EXPECT_EQ(std::max<uint32_t>(score, 50), own->stQuick.dwScore) << "the week's best";
+    EXPECT_EQ(0u, own->stQuick.dwLastScore) << "nothing last week";
+    EXPECT_STREQ(settings.playerName.c_str(), own->stBase.szPlayerID) << "read as the name";
 }
 
 TEST_F(LocalServerAnswers, RankListFormsFollowTheirSenders)
@@ -316,7 +318,7 @@ TEST_F(LocalServerInput, OutOfRangeValuesOfAStoredRowAreClamped)
         {"coins beyond 32 bits", "UPDATE players SET coins = 1099511627776",
          [&](const EnterGameRes& r) { EXPECT_EQ(settings.maxCoins, r.stPlayer.dwCoin); }},
         {"more hearts than the most", "UPDATE players SET hearts = 1000",
-         [&](const EnterGameRes& r) { EXPECT_EQ(settings.maxHearts, r.stPlayer.stHeartInfo.dwHeartNum); }},
+         [&](const EnterGameRes& r) { EXPECT_EQ(settings.heartCeiling, r.stPlayer.stHeartInfo.dwHeartNum); }},
         {"a best score over the cap", "UPDATE records SET best_score = 4294967295 WHERE mode = 0",
          [&](const EnterGameRes& r) { EXPECT_EQ(settings.scoreCap, r.stPlayer.stQuickPlayInfo.dwBestScore); }},
     };

@@ -289,10 +289,12 @@ TEST_F(LocalServerSocial, HeartsGoToTheReceiverWithACoolDownAndAreAcceptedOnce)
 
 TEST_F(LocalServerSocial, PapersAreStoredForTheReceiverPushedAndFlagged)
 {
+    settings.paperMaxSize = 100;
+    RestartServer();
     auto b = Player("TOKEN-B", "PB");
     auto a = Player("TOKEN-A", "PA");
-    // 278 bytes, then a three-byte character across the 279-byte limit.
-    std::string text(278, 'x');
+    // 99 bytes, then a three-byte character across the 100-byte limit.
+    std::string text(99, 'x');
     text += "\xE2\x82\xAC";
     auto sent = SendPaper(*a, "PB", text);
     ASSERT_TRUE(sent);
@@ -306,7 +308,7 @@ TEST_F(LocalServerSocial, PapersAreStoredForTheReceiverPushedAndFlagged)
     EXPECT_EQ(id, pushed->stBody.stMailEntry.ullMailID);
     EXPECT_EQ(kMailTypePaper, pushed->stBody.stMailEntry.bMailType);
     EXPECT_STREQ("PA", pushed->stBody.stMailEntry.szSenderID) << "the login, not the request, names the sender";
-    EXPECT_EQ(std::string(278, 'x'), pushed->stBody.stMailEntry.szContent) << "cut before the split character";
+    EXPECT_EQ(std::string(99, 'x'), pushed->stBody.stMailEntry.szContent) << "cut before the split character";
 
     EXPECT_NE(0, SendPaper(*a, "NOBODY", "hi")->stBody.stSendMailRes.nResult);
     EXPECT_NE(0, SendPaper(*a, "PA", "hi")->stBody.stSendMailRes.nResult);
