@@ -853,8 +853,11 @@ bool LocalGameServer::AnswerShareLog(Exchange& x)
 
 bool LocalGameServer::AnswerGmCommand(Exchange& x)
 {
-    // Refused unless this machine's settings allow game-master commands;
-    // there is no command this server carries out yet.
-    Refuse(x);
+    // Off unless this machine's settings allow game-master commands; even
+    // then this server knows no command yet, and says so.
+    GMCmdRes& reply = x.reply->stGMCmdRes;
+    reply.nResult = kRefused;
+    CopyCut(reply.szAnswer, m_settings.gmCommands ? "Unknown command: " + FieldText(x.request->stGMCmdReq.szCmd)
+                                                  : std::string("Game-master commands are off on this server."));
     return true;
 }

@@ -34,6 +34,11 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
     EXPECT_EQ(builtIn.scoreCap, loaded.scoreCap);
     EXPECT_EQ(builtIn.maxCoins, loaded.maxCoins);
     EXPECT_GE(loaded.idleTimeoutMs, 2000u * loaded.heartBeatSeconds) << "several heartbeats";
+    EXPECT_FALSE(loaded.gmCommands) << "game-master commands stay off in the bundle";
+    ASSERT_EQ(2u, loaded.npcs.size());
+    EXPECT_EQ("NPC001", loaded.npcs[0].id);
+    EXPECT_EQ("NPC002", loaded.npcs[1].id);
+    EXPECT_GE(loaded.heartCeiling, loaded.maxHearts);
 }
 
 // A bound that would close every client, or let one hold what it likes, is
@@ -55,7 +60,24 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"start coins above the most", {{"startCoins", 5000}, {"maxCoins", 100}}},
         {"no score at all", {{"scoreCap", 0}}},
         {"a bound that is no number", {{"idleTimeoutMs", "long"}}},
+        {"a followed group whose least is above its most", {{"focusMinNum", 5}, {"focusMaxNum", 4}}},
+        {"a followed group past the request's 50", {{"focusMaxNum", 51}}},
+        {"a paper longer than its field", {{"paperMaxSize", 280}}},
+        {"a box past the list reply's 50", {{"mailKeep", 51}}},
+        {"a heart ceiling below the recovered most", {{"maxHearts", 10}, {"heartCeiling", 9}}},
+        {"a character without an id", {{"npcs", {{{"name", "X"}, {"quick", 1}, {"endless", 1}}}}}},
+        {"a character with a negative score", {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", -1}, {"endless", 1}}}}}},
+        {"a notice without content", {{"notices", {{{"id", 1}, {"type", 0}}}}}},
+        {"eleven notices", {{"notices", nlohmann::json::array()}}},
+        {"thresholds that fall", {{"achieveThresholds", {5, 4}}}},
+        {"game-master commands as a number", {{"gmCommands", 1}}},
     };
+    for (Case& c : cases) {
+        if (std::string(c.name) == "eleven notices") {
+            for (int i = 0; i < 11; ++i)
+                c.changes["notices"].push_back({{"id", i}, {"type", 0}, {"content", "n"}});
+        }
+    }
     TempDir dir;
     for (const Case& c : cases) {
         nlohmann::json doc = BundleSettings();

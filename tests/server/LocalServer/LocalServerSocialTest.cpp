@@ -469,10 +469,14 @@ TEST_F(LocalServerSocial, TopTenNoticesStrangersSharesAndGameMasterCommands)
     now += 86400;
     EXPECT_EQ(settings.allowedShares, a->Call(198)->stBody.stGetShareStatusRes.dwValue) << "a new day";
 
-    auto gm = a->Call(154);
-    ASSERT_TRUE(gm);
-    EXPECT_EQ(155, gm->stHead.wCmd);
     EXPECT_FALSE(settings.gmCommands) << "off unless a test machine turns them on";
+    auto command = NewBody(154);
+    std::strcpy(command->stGMCmdReq.szCmd, "-coins 1000000");
+    auto gm = a->Call(154, command.get());
+    ASSERT_TRUE(gm);
+    EXPECT_NE(0, gm->stBody.stGMCmdRes.nResult);
+    EXPECT_EQ(0, gm->stBody.stGMCmdRes.chHasPlayer);
+    EXPECT_NE('\0', gm->stBody.stGMCmdRes.szAnswer[0]);
 }
 
 TEST_F(LocalServerSocial, NearbyPlayersAreThoseWithinTheRadiusUntilTheyWithdraw)
