@@ -1,3 +1,4 @@
+#include "FakeGameServer.h"
 #include "LocalServerFixture.h"
 #include "PlayerStore.h"
 
@@ -530,6 +531,37 @@ TEST_F(LocalServerSocial, RepliesAreDeliveredWhenAPushIsPending)
     ASSERT_TRUE(list);
     EXPECT_EQ((std::vector<uint16_t>{110}), pushed);
     EXPECT_EQ(1, list->stBody.stGetHeartListRes.wCount);
+}
+
+TEST_F(LocalServerSocial, SocialRequestsWithCountsOrTextsPastTheirFieldsCloseThatConnectionAlone)
+{
+    using Corruption = FakeGameServer::Corruption;
+    struct Case
+    {
+        const char* name;
+        uint16_t cmd;
+        Corruption corruption;
+    } cases[] = {
+        {"ranking fetch of 91 ids", 206, Corruption::OverCapacityCount},
+        {"followed edit of 51 additions", 225, Corruption::OverCapacityCount},
+        {"dynamic data of 11 players", 190, Corruption::OverCapacityCount},
+        {"static data of 11 players", 214, Corruption::OverCapacityCount},
+        {"a heart to an unterminated id", 132, Corruption::BadString},
+        {"a paper from an unterminated sender", 166, Corruption::BadString},
+        {"a nearby request with 21 cells", 180, Corruption::OverCapacityCount},
+    };
+    auto bystander = Player("TOKEN-B", "PB");
+    for (const Case& c : cases) {
+        size_t before = LogLines();
+        auto victim = Player("TOKEN-A", "PA");
+        ASSERT_TRUE(victim->SendBytes(FakeGameServer::BuildPacket(c.cmd, 9, "PA", *NewBody(c.cmd), c.corruption)))
+            << c.name;
+        EXPECT_TRUE(victim->WaitClosed()) << c.name;
+        EXPECT_EQ(before + 1, LogLines()) << c.name;
+        auto list = bystander->Call(168);
+        ASSERT_TRUE(list) << c.name << ": the other player is still served";
+        EXPECT_EQ(0, list->stBody.stGetMailListRes.nResult);
+    }
 }
 
 TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPlayers)
