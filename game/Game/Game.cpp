@@ -155,7 +155,15 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
          &DestroySingleton<TextureManager>},
         {"InformationManager", [](Game&) { InformationManager::Create(); }, &DestroySingleton<InformationManager>},
         {"LoginNM", [](Game&) { LoginNM::Create(); }, &DestroySingleton<LoginNM>},
-        {"ParticleManager", [](Game&) { ParticleManager::Create(); }, &DestroySingleton<ParticleManager>},
+        // The option page's particle switch decides whether screen
+        // particles play; without the game data they do.
+        {"ParticleManager",
+         [](Game&) {
+             ParticleManager::Create();
+             ParticleManager::self->SetSwitchQuery(
+                 [] { return GameData::self == nullptr || GameData::self->IsParticleEffectOn(); });
+         },
+         &DestroySingleton<ParticleManager>},
         {"MessageBoxUI", [](Game&) { MessageBoxUI::InitMessageBox(); }, nullptr},
         {"TimerManager", [](Game&) { TimerManager::Create(); }, &DestroySingleton<TimerManager>},
         {"UserImageMgr",

@@ -814,7 +814,10 @@ void NPGUIControl::OnLoadProperty(NPGUIEventArgs& args)
             if (!s.file->empty())
                 *s.id = static_cast<int16_t>(sfx->AddSFX(*s.file, false));
     }
-    ZoomByGlobalCoef();
+    // A template-linked control copied its padding from its template, which
+    // was already divided when the template loaded.
+    if (!m_bTemplateLink)
+        ZoomByGlobalCoef();
 }
 
 void NPGUIControl::OnLoadChildren(NPGUIEventArgs& args)

@@ -22,6 +22,7 @@
 #include "NPOwned.h"
 #include "NPSocketManager.h"
 #include "PairlinkConfig.h"
+#include "ParticleManager.h"
 #include "PairlinkSound.h"
 #include "PairlinkSpriteArt.h"
 #include "PanelCenter.h"
@@ -271,6 +272,21 @@ TEST_F(GameListenerTest, TouchReachesEntitiesOnlyThroughThePassThroughPanel)
             << (c.focusName != nullptr ? c.focusName : "no focus");
     }
     NPGUIDesktop::sInstance->SetFocusCtrl(nullptr);
+}
+
+// The option page's particle setting reaches the screen particles of a
+// running game.
+TEST_F(GameListenerTest, ParticleSettingSwitchesScreenParticles)
+{
+    Lumora::ParticleManager& particles = *Lumora::ParticleManager::self;
+    ASSERT_TRUE(particles.LoadParticleTemplate(Lumora::ParticleManager::kParticleFiles[6], 6));
+    Lumora::GameData::self->SetParticleEffect(false);
+    EXPECT_TRUE(particles.PlayScreenParticle(6, 10, 20, true)) << "switched off is no failure";
+    EXPECT_TRUE(particles.GetLayer(true).empty()) << "nothing plays while the setting is off";
+    Lumora::GameData::self->SetParticleEffect(true);
+    ASSERT_TRUE(particles.PlayScreenParticle(6, 10, 20, true));
+    ASSERT_EQ(particles.GetLayer(true).count(6), 1u);
+    EXPECT_TRUE(particles.GetLayer(true).at(6).front().inUse);
 }
 
 // The board's art and sounds reach the sprite library and the sound manager
