@@ -34,6 +34,12 @@ public:
     }
     void SplashStartBtnAnim(bool on) { calls.push_back(std::string("SplashStartBtnAnim ") + (on ? "1" : "0")); }
     void SplashEndlessTogAnim(bool on) { calls.push_back(std::string("SplashEndlessTogAnim ") + (on ? "1" : "0")); }
+    // Recorded too: the tutorial steps bring the page forward.
+    void BringToFront()
+    {
+        calls.push_back("BringToFront");
+        SplashUIDesign::BringToFront();
+    }
     // What the start button's action answers (tests set it).
     bool startGameResult = true;
     // The page's own operations, in call order, with their arguments.
@@ -64,6 +70,11 @@ public:
     void ShowStealHeart2() { Show("ShowStealHeart2"); }
     void ShowUnlockItem(int itemId) { Show("ShowUnlockItem " + std::to_string(itemId)); }
     void AchieveShow() { calls.push_back("AchieveShow"); }
+    void BringToFront()
+    {
+        calls.push_back("BringToFront");
+        TutorialUIDesign::BringToFront();
+    }
     void StopAchieveShow() { calls.push_back("StopAchieveShow"); }
 
     // Whether a step is on screen.

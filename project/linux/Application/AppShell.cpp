@@ -18,6 +18,7 @@
 #include "NPSystemInfo.h"
 #include "SystemFonts.h"
 #include "TouchTranslator.h"
+#include "WalkProbe.h"
 #include "v3oFrameWork.h"
 #include "v3oImeController.h"
 
@@ -76,7 +77,7 @@ bool ParseServer(const char* text, std::string& host, int& port)
 
 const char* AppShell::Usage()
 {
-    return "usage: lumora [--device CLASS] [--frames N] [--headless] [--server HOST:PORT]\n"
+    return "usage: lumora [--device CLASS] [--frames N] [--headless] [--server HOST:PORT] [--probe]\n"
            "  --device CLASS  screen of the device class: 1 or phone (480x320),\n"
            "                  2 or phone-retina (960x640, default), 5 or phone-tall (1136x640),\n"
            "                  3 or tablet (1024x768), 4 or tablet-retina (2048x1536)\n"
@@ -84,6 +85,8 @@ const char* AppShell::Usage()
            "  --headless      draw into an EGL pbuffer without a window\n"
            "  --server HOST:PORT  the game server of this run, in place of the\n"
            "                  deployment settings' gameServer\n"
+           "  --probe         print the screens, pages and controls on screen\n"
+           "                  (for scripted walks through the game)\n"
            "Without a display, set SDL_VIDEODRIVER=offscreen.\n";
 }
 
@@ -113,6 +116,8 @@ bool AppShell::ParseOptions(int argc, char** argv, Options& options, std::string
             ++i;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--probe") {
+            options.probe = true;
         } else if (arg == "--server") {
             if (!ParseServer(value, options.serverHost, options.serverPort)) {
                 error = std::string("--server needs HOST:PORT: ") + (value ? value : "(none)");
@@ -197,6 +202,8 @@ int AppShell::Run(const Options& options)
         bool running = true;
         bool paused = false;
         long frames = 0;
+        long drawn = 0;
+        WalkProbe probe(options.probe ? stdout : nullptr);
         while (running) {
             int viewWidth = width, viewHeight = height;
             view.GetViewSize(viewWidth, viewHeight);
@@ -236,6 +243,7 @@ int AppShell::Run(const Options& options)
             Debug::TraceTimeEnd("ImpLoop");
             if (!view.PresentFramebuffer())
                 exitCode = 1;
+            probe.Frame(drawn++);
             if (options.frames >= 0 && ++frames >= options.frames)
                 running = false;
         }

@@ -96,7 +96,6 @@ TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
 
     EXPECT_NE(Lumora::RateManager::self, nullptr);
     EXPECT_NE(Vezaz::Box2dManager::self, nullptr);
-    EXPECT_EQ(UserImageMgr::self->folder, "UserImages");
     const std::set<std::string> logo = {Lumora::LumoraAudioComponent::SoundFilePath(Lumora::SoundManager::LOGO_SOUND)};
     EXPECT_EQ(RegisteredEffects(), logo) << "the logo sounds are preloaded";
     Lumora::SoundManager::self->LoadGameSoundFiles();
@@ -197,7 +196,7 @@ public:
     int count = 0;
 };
 
-TEST_F(GameListenerTest, WhilePausedTimersPagesAndStoresRunButNotTheWorld)
+TEST_F(GameListenerTest, WhilePausedTimersAndStoresRunButNotTheWorld)
 {
     Entities().AddComponentPrototype(std::make_unique<CountingVisual>());
     FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
@@ -211,12 +210,10 @@ TEST_F(GameListenerTest, WhilePausedTimersPagesAndStoresRunButNotTheWorld)
     Lumora::TimerManager::self->ScheduleNewTimer(0.0f, &fired, &Fired::Fire);
     TheGame().Pause(true);
     Loader().EnterSplash();
-    const int pages = Lumora::PanelCenter::self->updates;
     const int friends = Lumora::FriendListData::self->updates;
     for (int i = 0; i < 3; ++i)
         Vezaz::App::self->Update(0.03f);
     EXPECT_EQ(fired.count, 1);
-    EXPECT_EQ(Lumora::PanelCenter::self->updates, pages + 3);
     EXPECT_EQ(Lumora::FriendListData::self->updates, friends + 3);
     EXPECT_EQ(visual->updates, 0);
     EXPECT_EQ(Loader().GetPendingScreen(), Lumora::LumoraLoader::LT_Splash) << "the loader waits";

@@ -53,13 +53,14 @@ public:
 class LoginRoadFixture : public GameTest::GameFixture
 {
 protected:
+    bool WithGui() const override { return true; }
     static constexpr const char* kServerOpenId = "SRV-OPEN-1";
 
     void SetUp() override
     {
         NetworkState::ForceType(NETWORK_WIFI);
         LumoraReportSink::Set(&reports);
-        Lumora::MessageBoxUI::shown.clear();
+        BoxProbe::CloseAll();
         TesselApi::Reset();
         MivoApiDatastore::destroy();
         OpenApi::Reset();

@@ -108,6 +108,13 @@ inline bool Press(Lumora::MessageBoxUI* box, int answer)
     return false;
 }
 
+// Closes every open box unanswered.
+inline void CloseAll()
+{
+    for (Lumora::MessageBoxUI* box : Open())
+        box->Close();
+}
+
 // The one open box; null when none or several are open.
 inline Lumora::MessageBoxUI* Only()
 {
