@@ -24,9 +24,9 @@ mkdir -p "$out"
 # name:text for a control that must show a caption) | run.
 # Actions: none, or click:CONTROL (the control's centre, from the probe).
 steps=(
-  "logo|none|screen LoginEntity|Logo_Button|1"
-  "login|none|control MivoLogin2_Button|MivoLogin2_Button:text Testgame_Button:text|1"
-  "main-menu|click:MivoLogin2_Button|screen Splash|Start_Button|1"
+  "logo|none|control Logo_Button|Logo_Button|1"
+  "login|none|control MivoLogin2_Button 370|MivoLogin2_Button:text Testgame_Button:text|1"
+  "login-reward|click:MivoLogin2_Button|page 24|selected_Button|1"
   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
 )
 

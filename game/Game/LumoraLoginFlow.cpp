@@ -8,6 +8,7 @@
 #include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
 #include "LoginRoadPage.h"
+#include "NPGUIWindow.h"
 #include "LumoraLoginLinks.h"
 #include "GameBox.h"
 #include "Log.h"

@@ -15,6 +15,7 @@
 #include "FrameworkHooks.h"
 #include "GLView.h"
 #include "LinuxPaths.h"
+#include "Log.h"
 #include "NPSystemInfo.h"
 #include "SystemFonts.h"
 #include "TouchTranslator.h"
@@ -70,6 +71,31 @@ bool ParseServer(const char* text, std::string& host, int& port)
         return false;
     host = value.substr(0, colon);
     port = int(number);
+    return true;
+}
+
+// Where the checks below and every warning of the run are written.
+constexpr const char* kLogFile = "lumora.log";
+
+// The bundle is the working folder and holds the engine configuration and
+// the deployment settings, which the rest of the start-up reads without
+// saying why a file is missing.
+bool CheckBundle(const std::string& folder, std::string& error)
+{
+    if (chdir(folder.c_str()) != 0) {
+        error = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    for (const char* file : {"VOZodeve.npConfig", "Settings/deploy.json"}) {
+        if (access(file, R_OK) != 0) {
+            error = folder + file + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (!DeploySettings::LoadFile(folder + "Settings/deploy.json")) {
+        error = DeploySettings::LoadError();
+        return false;
+    }
     return true;
 }
 
@@ -149,10 +175,26 @@ const std::string& AppShell::AppPath()
 
 int AppShell::Run(const Options& options)
 {
+    // Warnings and errors go to the user folder's log as well as to
+    // standard error; a folder the game cannot write to ends the run here,
+    // before anything else fails for that reason in its own words.
+    const std::string userDir = LinuxPaths::UserDir();
+    errno = 0;
+    const bool userDirMade = LinuxPaths::MakeDirs(userDir);
+    std::string logError;
+    if (!userDirMade || !Log::SetFile(LinuxPaths::Join(userDir, kLogFile), logError)) {
+        std::fprintf(stderr, "lumora: cannot write to the user folder %s: %s\n", userDir.c_str(),
+                     !logError.empty() ? logError.c_str() : std::strerror(errno != 0 ? errno : EACCES));
+        return 1;
+    }
     // Relative resource paths of the whole program resolve against the bundle.
     g_AppPath = MakeAppPath(LinuxPaths::BundleDir());
-    if (chdir(g_AppPath.c_str()) != 0)
-        Debug::Trace("[Shell] cannot enter the bundle folder %s", g_AppPath.c_str());
+    std::string bundleError;
+    if (!CheckBundle(g_AppPath, bundleError)) {
+        Log::Error("the game's bundle cannot be read: %s", bundleError.c_str());
+        Log::SetFile("", logError);
+        return 1;
+    }
     if (!options.serverHost.empty()) {
         DeploySettings::Set("gameServer.host", options.serverHost);
         DeploySettings::Set("gameServer.port", options.serverPort);

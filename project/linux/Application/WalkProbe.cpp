@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Entity.h"
 #include "EntityManager.h"
 #include "LumoraLoader.h"
 #include "NPGUIButton.h"
