@@ -106,7 +106,14 @@ run_game() {
     "$build/project/linux/Application/lumora" --probe --server "127.0.0.1:$LOCAL_SERVER_PORT" \
     >"$out/run$run.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 30 xdotool search --sync --name '^Lumora$' | head -n1) || fail "run $run" "no game window"
+  # A search may meet a window that goes away under it: asked again.
+  window=""
+  for _ in $(seq 1 60); do
+    window=$(xdotool search --name '^Lumora$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.5
+  done
+  [ -n "$window" ] || fail "run $run" "no game window"
 }
 
 end_game() {
