@@ -275,15 +275,19 @@ TEST_F(GameListenerTest, TouchReachesEntitiesOnlyThroughThePassThroughPanel)
 // running game.
 TEST_F(GameListenerTest, ParticleSettingSwitchesScreenParticles)
 {
+    // No template is loaded (this game has no GL context): a play that gets
+    // past the switch fails for want of one, a switched-off play does not
+    // even look.
     Lumora::ParticleManager& particles = *Lumora::ParticleManager::self;
-    ASSERT_TRUE(particles.LoadParticleTemplate(Lumora::ParticleManager::kParticleFiles[6], 6));
+    const Lumora::ParticleManager::ParticleType combo = 6;
+    ASSERT_EQ(particles.GetTemplate(combo), nullptr);
     Lumora::GameData::self->SetParticleEffect(false);
-    EXPECT_TRUE(particles.PlayScreenParticle(6, 10, 20, true)) << "switched off is no failure";
+    EXPECT_TRUE(particles.PlayScreenParticle(combo, 10, 20, true)) << "switched off is no failure";
+    EXPECT_EQ(particles.GetLastError(), "");
     EXPECT_TRUE(particles.GetLayer(true).empty()) << "nothing plays while the setting is off";
     Lumora::GameData::self->SetParticleEffect(true);
-    ASSERT_TRUE(particles.PlayScreenParticle(6, 10, 20, true));
-    ASSERT_EQ(particles.GetLayer(true).count(6), 1u);
-    EXPECT_TRUE(particles.GetLayer(true).at(6).front().inUse);
+    EXPECT_FALSE(particles.PlayScreenParticle(combo, 10, 20, true)) << "switched on, the type is looked for";
+    EXPECT_EQ(particles.GetLastError(), "Particle [6] not loaded yet!");
 }
 
 // The board's art and sounds reach the sprite library and the sound manager

@@ -21,6 +21,7 @@
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
 #include "PairlinkHeadUp.h"
+#include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
