@@ -814,10 +814,10 @@ void NPGUIControl::OnLoadProperty(NPGUIEventArgs& args)
             if (!s.file->empty())
                 *s.id = static_cast<int16_t>(sfx->AddSFX(*s.file, false));
     }
-    // A template-linked control copied its padding from its template, which
-    // was already divided when the template loaded.
-    if (!m_bTemplateLink)
+    if (m_bPaddingUnzoomed) {
+        m_bPaddingUnzoomed = false;
         ZoomByGlobalCoef();
+    }
 }
 
 void NPGUIControl::OnLoadChildren(NPGUIEventArgs& args)

@@ -85,6 +85,9 @@ TEST_F(ControlFile, GlobalCoefficientDividesThePaddingOnceWithOrWithoutATemplate
         const NPRect once(expected, expected, expected, expected);
         EXPECT_EQ(plain->m_ClientPD, once) << "plain, coefficient " << coef;
         EXPECT_EQ(linked->m_ClientPD, once) << "template-linked, coefficient " << coef;
+        NPGUIControlOwned copy = plain->Clone();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->m_ClientPD, once) << "a copy keeps the divided padding, coefficient " << coef;
         NPGUIClassTable::ClearTemplates();
     }
     NPConfig::mGlobalCoef = 0;
