@@ -34,7 +34,6 @@
 #include "LumoraVisualComponent.h"
 #include "LoginNM.h"
 #include "LumoraVisualManager.h"
-#include "Managers.h"
 #include "NPAudioManager.h"
 #include "NPBGMManagerNew.h"
 #include "NPGUIDesktop.h"
@@ -43,6 +42,8 @@
 #include "NPSocketManager.h"
 #include "NPTouchManager.h"
 #include "PageWrappers.h"
+#include "MessageBoxUI.h"
+#include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEndLessMode.h"
@@ -68,7 +69,6 @@ namespace Lumora {
 namespace {
 
 constexpr const char* kResourceSet = "Res_1";
-constexpr const char* kUserImageFolder = "UserImages";
 constexpr int kSFXPlayMode = 0;
 constexpr int kShortVersionParts = 3;
 constexpr float kFrameRatePeriod = 1.0f; // seconds
@@ -120,7 +120,12 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"LumoraVisualManager", [](Game&) { LumoraVisualManager::Create(); }, &DestroySingleton<LumoraVisualManager>},
         {"ConfigCenter", [](Game&) { ConfigCenter::Create(); }, &DestroySingleton<ConfigCenter>},
         {"PlayerData", [](Game&) { PlayerData::Create(); }, &DestroySingleton<PlayerData>},
-        {"PanelCenter", [](Game&) { PanelCenter::Create(); }, &DestroySingleton<PanelCenter>},
+        {"PanelCenter",
+         [](Game&) {
+             PanelCenter::Create();
+             InstallPageStandIns(*PanelCenter::self);
+         },
+         &DestroySingleton<PanelCenter>},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},
         {"ComboEffectManager", [](Game&) { ComboEffectManager::Create(); }, &DestroySingleton<ComboEffectManager>},
         // The configuration names the board's actor and frame files, so the
@@ -163,15 +168,19 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
          &DestroySingleton<TextureManager>},
         {"InformationManager", [](Game&) { InformationManager::Create(); }, &DestroySingleton<InformationManager>},
         {"LoginNM", [](Game&) { LoginNM::Create(); }, &DestroySingleton<LoginNM>},
-        {"ParticleManager", [](Game&) { ParticleManager::Create(); }, &DestroySingleton<ParticleManager>},
-        {"MessageBoxUI", [](Game&) { MessageBoxUI::InitMessageBox(); }, nullptr},
-        {"TimerManager", [](Game&) { TimerManager::Create(); }, &DestroySingleton<TimerManager>},
-        {"UserImageMgr",
+        // The option page's particle switch decides whether screen
+        // particles play; without the game data they do.
+        {"ParticleManager",
          [](Game&) {
-             UserImageMgr::Create();
-             UserImageMgr::self->Init(kUserImageFolder);
+             ParticleManager::Create();
+             ParticleManager::self->SetSwitchQuery(
+                 [] { return GameData::self == nullptr || GameData::self->IsParticleEffectOn(); });
          },
-         &DestroySingleton<UserImageMgr>},
+         &DestroySingleton<ParticleManager>},
+        {"MessageBoxUI", [](Game&) { MessageBoxUI::InitMessageBox(); }, [] { MessageBoxUI::ReleaseMessageBox(); }},
+        {"TimerManager", [](Game&) { TimerManager::Create(); }, &DestroySingleton<TimerManager>},
+        // The avatar manager keeps no state until avatars download (issue 40).
+        {"UserImageMgr", [](Game&) {}, nullptr},
         {"LogReporter", [](Game&) { LogReporter::Create(); }, &DestroySingleton<LogReporter>},
         // The save object itself was made by the frame driver.
         {"GameSave",
@@ -336,8 +345,6 @@ void Game::AfterUpdateAI(float dt)
 {
     if (PairlinkConfig::self == nullptr || !PairlinkConfig::self->IsOffline())
         NPSocketManager::Update(dt);
-    if (UserImageMgr::self != nullptr)
-        UserImageMgr::self->Update();
     if (TimerManager::self != nullptr) {
         TimerManager::self->Update(dt);
         TimerManager::self->CleanExpiredTimers();

@@ -10,7 +10,6 @@
 #include "GameComponents.h"
 #include "GameData.h"
 #include "ItemData.h"
-#include "Managers.h"
 #include "LumoraLoader.h"
 #include "LumoraVisualManager.h"
 #include "PairlinkConfig.h"

@@ -14,7 +14,6 @@
 #include "GameSocketService.h"
 #include "IAPProductData.h"
 #include "LBSFriendListData.h"
-#include "Managers.h"
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"
 #include "PlayerData.h"
@@ -25,6 +24,9 @@
 #include "LoginUIComp.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSTextureCache.h"
+#include "GameBox.h"
+#include "NPGUIWindow.h"
+#include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "ParticleManager.h"
 #include "SoundManager.h"
@@ -127,9 +129,9 @@ GameData::QuitHandler& QuitHandlerSlot()
 int PreloadPageOfStep(int step)
 {
     switch (step) {
-    case 4: return PanelCenter::PANEL_INFORMATION;
-    case 5: return PanelCenter::PANEL_ITEM_SELECT;
-    case 6: return PanelCenter::PANEL_MAIN_MENU;
+    case 4: return PT_INFORMATION;
+    case 5: return PT_ITEM_SELECT;
+    case 6: return PT_SPLASH;
     default: return 0;
     }
 }
@@ -419,7 +421,7 @@ void GameData::SetShareState(bool state)
     m_bShareState = state;
     if (!state || PanelCenter::self == nullptr)
         return;
-    if (PanelStandIn* topTen = PanelCenter::self->GetPanel(PanelCenter::PANEL_TOP_TEN, false))
+    if (auto* topTen = dynamic_cast<TopTenUIImp*>(PanelCenter::self->GetPanel(PT_TOP_TEN, false)))
         topTen->ShowInviteError();
 }
 
@@ -455,8 +457,7 @@ int GameData::ErrorCodeText(int16_t code)
 void GameData::ShowErrorCode(int16_t code)
 {
     int id = ErrorCodeText(code);
-    MessageBoxUI::ShowMessageBox(std::string(), id != 0 ? GetTranslation(id) : std::string(), nullptr, -1.0f, false,
-                                 MessageBoxUI::BUTTONS_ONE, std::string(), std::string(), false);
+    ShowGameBox(nullptr, std::string(), id != 0 ? GetTranslation(id) : std::string(), nullptr, nullptr, BOX_ONE_BUTTON);
 }
 
 void GameData::SetQuitHandler(QuitHandler handler)
@@ -605,7 +606,7 @@ void GameData::RunPreloadStep(int step, bool& repeat)
     case 5:
     case 6: {
         const int type = PreloadPageOfStep(step);
-        PanelStandIn* page = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(type, true) : nullptr;
+        NPGUIWindow* page = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(type, true) : nullptr;
         if (page != nullptr) {
             page->SetVisible(false);
             page->Render();

@@ -10,7 +10,8 @@
 #include "LoginRoadPage.h"
 #include "LumoraLoginFlow.h"
 #include "LumoraLoginLinks.h"
-#include "Managers.h"
+#include "GameBox.h"
+#include "Log.h"
 #include "PlayerData.h"
 #include "ServerListDB.h"
 
@@ -23,13 +24,14 @@ LoginNM::Hooks MakeLoginHooks(LumoraLoginLinks& links)
     LoginNM::Hooks hooks;
     hooks.isInGame = [] { return GameData::self != nullptr && GameData::self->IsInGame(); };
     hooks.showReloginFailed = [](int title, int text) {
-        MessageBoxUI::ShowMessageBox(
-            GetTranslation(title), GetTranslation(text),
-            [](int code) {
-                if (LoginNM::self != nullptr)
-                    LoginNM::self->MessageBoxConfirm(LoginNM::self, code, nullptr);
+        Log::Warning("%s: %s", GetTranslation(title).c_str(), GetTranslation(text).c_str());
+        ShowGameBox(
+            nullptr, GetTranslation(title), GetTranslation(text), LoginNM::self,
+            [](void* manager, int code, void* owner) {
+                if (LoginNM::self != nullptr && manager == LoginNM::self)
+                    LoginNM::self->MessageBoxConfirm(manager, code, owner);
             },
-            -1.0f, false, MessageBoxUI::BUTTONS_ONE, std::string(), std::string(), true);
+            BOX_ONE_BUTTON);
     };
     hooks.logoutButWaitConfirm = [&links] {
         if (PlayerData::self != nullptr)

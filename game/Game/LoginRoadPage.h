@@ -1,5 +1,7 @@
 #pragma once
 
+class NPGUIWindow;
+
 namespace Lumora {
 
 // What the login road asks of the login page while it exists: the page's
@@ -25,6 +27,9 @@ public:
     // The game server accepted the login (afterLogin true) or the
     // after-login preloading ended (false).
     virtual void GotoSplash(bool afterLogin) = 0;
+    // The window the page's message boxes open on; null when there is none
+    // (the boxes then open on the waiting page).
+    virtual NPGUIWindow* GetPageWindow() const { return nullptr; }
 };
 
 } // namespace Lumora

@@ -1,5 +1,6 @@
 #include "LoginUICompPage.h"
 
+#include "LoginGUIImpl.h"
 #include "LoginUIComp.h"
 
 namespace Lumora {
@@ -26,6 +27,12 @@ void LoginUICompPage::SetEnterGameFailed(int result)
 {
     if (LoginUIComp* component = LoginUIComp::GetActive())
         component->SetEnterGameFailed(result);
+}
+
+NPGUIWindow* LoginUICompPage::GetPageWindow() const
+{
+    const LoginUIComp* component = LoginUIComp::GetActive();
+    return component != nullptr ? component->GetLoginGUIImpl() : nullptr;
 }
 
 void LoginUICompPage::ShowLoading()

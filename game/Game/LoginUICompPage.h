@@ -18,6 +18,7 @@ public:
     void ShowLoading() override;
     void ShowInitLayout() override;
     void GotoSplash(bool afterLogin) override;
+    NPGUIWindow* GetPageWindow() const override;
 };
 
 } // namespace Lumora

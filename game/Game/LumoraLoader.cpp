@@ -9,7 +9,6 @@
 #include "GameData.h"
 #include "LoginUIComp.h"
 #include "LoginNM.h"
-#include "Managers.h"
 #include "PageWrappers.h"
 #include "PairlinkConfig.h"
 #include "PlayerData.h"

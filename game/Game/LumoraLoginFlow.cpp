@@ -9,8 +9,10 @@
 #include "LoginNM.h"
 #include "LoginRoadPage.h"
 #include "LogReporter.h"
+#include "NPGUIWindow.h"
 #include "LumoraLoginLinks.h"
-#include "Managers.h"
+#include "GameBox.h"
+#include "Log.h"
 #include "PlayerData.h"
 #include "gs_client_proto.h"
 
@@ -53,9 +55,12 @@ void LumoraLoginFlow::PlatformLoginFailed(LoginRet& ret)
             PlayerData::self->Logout();
         return;
     }
-    if (!LoginNM::IsSilentFailure(ret.flag))
-        MessageBoxUI::ShowMessageBox(std::string(), GetTranslation(LoginNM::GetFailedMsgId(ret.flag)), nullptr, 0.0f,
-                                     false, MessageBoxUI::BUTTONS_ONE, std::string(), std::string(), false);
+    if (!LoginNM::IsSilentFailure(ret.flag)) {
+        const std::string text = GetTranslation(LoginNM::GetFailedMsgId(ret.flag));
+        Log::Warning("platform login failed (%d): %s", ret.flag, text.c_str());
+        MessageBoxUI::ShowMessageBox(page->GetPageWindow(), nullptr, std::string(), text, nullptr, nullptr, 0.0f, false,
+                                     BOX_ONE_BUTTON, nullptr, nullptr, page->GetPageWindow() == nullptr);
+    }
     page->ShowInitLayout();
 }
 
@@ -87,8 +92,8 @@ void LumoraLoginFlow::PlatformWakeup(WakeupRet& ret)
 
 void LumoraLoginFlow::ShowWakeupBox(int text)
 {
-    MessageBoxUI::ShowMessageBox(GetTranslation(TEXT_WAKEUP_TITLE), GetTranslation(text), nullptr, -1.0f, false,
-                                 MessageBoxUI::BUTTONS_ONE, std::string(), std::string(), true);
+    MessageBoxUI::ShowMessageBox(nullptr, nullptr, GetTranslation(TEXT_WAKEUP_TITLE), GetTranslation(text), LoginNM::self,
+                                 nullptr, -1.0f, false, BOX_ONE_BUTTON, nullptr, nullptr, true);
 }
 
 } // namespace Lumora

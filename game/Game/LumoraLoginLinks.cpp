@@ -19,7 +19,6 @@
 #include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
 #include "LoginRoadPage.h"
-#include "Managers.h"
 #include "NPConfig.h"
 #include "NPSystemInfo.h"
 #include "PerformanceStatistics.h"

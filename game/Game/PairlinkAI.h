@@ -483,6 +483,11 @@ protected:
     unsigned int OwnerId() const;
     // The rules of a game entity that is still alive, or null.
     static PairlinkAI* FindRules(unsigned int entityId);
+    // The boxes' answers; the user data is the game entity's id.
+    static void OnNetworkErrorBox(void* entityId, int result, void*);
+    static void OnLogoutBox(void* entityId, int result, void*);
+    static void OnInvalidScoreBox(void* entityId, int result, void*);
+    static void OnTooLongPauseBox(void* entityId, int result, void*);
 
     int m_iQuitMode = 0;
     bool m_bResultArrived = false;

@@ -16,11 +16,13 @@
 #include "GameSocketService.h"
 #include "ItemData.h"
 #include "LumoraLoader.h"
-#include "Managers.h"
 #include "NPMemberSlot2.h"
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
 #include "PairlinkHeadUp.h"
+#include "GameBox.h"
+#include "NPGUIWindow.h"
+#include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "RateManager.h"
@@ -111,7 +113,7 @@ void PairlinkAI::ShowWaiting(bool shown)
 {
     if (PanelCenter::self == nullptr)
         return;
-    if (PanelStandIn* waiting = PanelCenter::self->GetPanel(kPanelWaiting, shown))
+    if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(kPanelWaiting, shown))
         waiting->SetVisible(shown);
 }
 
@@ -498,66 +500,66 @@ PairlinkAI* PairlinkAI::FindRules(unsigned int entityId)
 
 void PairlinkAI::ShowNetworkErrorMessage()
 {
-    MessageBoxUI::ShowMessageBox(
-        Text(kTextNetworkTitle), Text(kTextNetworkText),
-        [id = OwnerId()](int code) {
-            PairlinkAI* rules = FindRules(id);
-            if (rules == nullptr)
-                return;
-            if (code == 0)
-                rules->RequestResult();
-            else if (code == 1)
-                rules->ShowLogoutMessage();
-        },
-        -1.0f, false, MessageBoxUI::BUTTONS_TWO, Text(kTextRetry), Text(kTextCancel), false);
+    ShowGameBox(nullptr, Text(kTextNetworkTitle), Text(kTextNetworkText), IdAsUserData(OwnerId()),
+                &PairlinkAI::OnNetworkErrorBox, BOX_TWO_BUTTONS, Text(kTextRetry), Text(kTextCancel));
+}
+
+void PairlinkAI::OnNetworkErrorBox(void* entityId, int result, void*)
+{
+    PairlinkAI* rules = FindRules(UserDataAsId(entityId));
+    if (rules == nullptr)
+        return;
+    if (result == MessageBoxUI::RESULT_CONFIRM)
+        rules->RequestResult();
+    else if (result == MessageBoxUI::RESULT_CANCEL)
+        rules->ShowLogoutMessage();
 }
 
 void PairlinkAI::ShowLogoutMessage()
 {
-    MessageBoxUI::ShowMessageBox(
-        Text(kTextLogoutTitle), Text(kTextLogoutText),
-        [id = OwnerId()](int code) {
-            PairlinkAI* rules = FindRules(id);
-            if (rules == nullptr)
-                return;
-            if (code == 0)
-                Logout();
-            else if (code == 1)
-                rules->ShowNetworkErrorMessage();
-        },
-        -1.0f, false, MessageBoxUI::BUTTONS_TWO, Text(kTextLogoutBack), Text(kTextLogoutConfirm), false);
+    ShowGameBox(nullptr, Text(kTextLogoutTitle), Text(kTextLogoutText), IdAsUserData(OwnerId()),
+                &PairlinkAI::OnLogoutBox, BOX_TWO_BUTTONS, Text(kTextLogoutBack), Text(kTextLogoutConfirm));
+}
+
+void PairlinkAI::OnLogoutBox(void* entityId, int result, void*)
+{
+    PairlinkAI* rules = FindRules(UserDataAsId(entityId));
+    if (rules == nullptr)
+        return;
+    if (result == MessageBoxUI::RESULT_CONFIRM)
+        Logout();
+    else if (result == MessageBoxUI::RESULT_CANCEL)
+        rules->ShowNetworkErrorMessage();
 }
 
 void PairlinkAI::ShowInvalidScoreMessage(const std::string& text)
 {
-    MessageBoxUI::ShowMessageBox(
-        Text(kTextInvalidScoreTitle), text,
-        [id = OwnerId()](int code) {
-            PairlinkAI* rules = FindRules(id);
-            if (rules == nullptr)
-                return;
-            if (code == 0)
-                rules->ExitToSplashUI();
-        },
-        -1.0f, false, MessageBoxUI::BUTTONS_ONE, Text(kTextRetry), Text(kTextCancel), false);
+    ShowGameBox(nullptr, Text(kTextInvalidScoreTitle), text, IdAsUserData(OwnerId()), &PairlinkAI::OnInvalidScoreBox,
+                BOX_ONE_BUTTON);
+}
+
+void PairlinkAI::OnInvalidScoreBox(void* entityId, int result, void*)
+{
+    PairlinkAI* rules = FindRules(UserDataAsId(entityId));
+    if (rules != nullptr && result == MessageBoxUI::RESULT_CONFIRM)
+        rules->ExitToSplashUI();
 }
 
 void PairlinkAI::ShowTooLongPauseMessage()
 {
-    MessageBoxUI::ShowMessageBox(
-        std::string(), Text(kTextPauseTooLong),
-        [id = OwnerId()](int code) {
-            PairlinkAI* rules = FindRules(id);
-            if (rules == nullptr)
-                return;
-            if (code != 0)
-                return;
-            if (PlayerData::self == nullptr || PlayerData::self->IsGuest())
-                rules->ShowResult();
-            else
-                rules->ExitToSplashUI();
-        },
-        -1.0f, false, MessageBoxUI::BUTTONS_ONE, Text(kTextRetry), Text(kTextCancel), false);
+    ShowGameBox(nullptr, std::string(), Text(kTextPauseTooLong), IdAsUserData(OwnerId()),
+                &PairlinkAI::OnTooLongPauseBox, BOX_ONE_BUTTON);
+}
+
+void PairlinkAI::OnTooLongPauseBox(void* entityId, int result, void*)
+{
+    PairlinkAI* rules = FindRules(UserDataAsId(entityId));
+    if (rules == nullptr || result != MessageBoxUI::RESULT_CONFIRM)
+        return;
+    if (PlayerData::self == nullptr || PlayerData::self->IsGuest())
+        rules->ShowResult();
+    else
+        rules->ExitToSplashUI();
 }
 
 void PairlinkAI::Logout()

@@ -9,7 +9,7 @@
 #include "GUIManager.h"
 #include "GameHelper.h"
 #include "GameSocketService.h"
-#include "Managers.h"
+#include "GameBox.h"
 #include "NPMemberSlot2.h"
 #include "PlayerData.h"
 #include "URLOpener.h"
@@ -125,10 +125,9 @@ void RateManager::RecvUpdataRateReqSucess(const CSProto::StarCommentRes& reply, 
     const size_t count = std::min<size_t>(reply.bAwardCount, std::size(reply.astAward));
     for (size_t i = 0; i < count; ++i)
         AchieveReward(reply.astAward[i]);
-    MessageBoxUI::ShowMessageBox(GetTranslation(TEXT_REWARD_TITLE),
-                                 FormatTwoNumbers(GetTranslation(TEXT_REWARD_GRANTED), m_iRewardCoins, m_iRewardHearts),
-                                 nullptr, -1.0f, false, MessageBoxUI::BUTTONS_ONE, GetTranslation(TEXT_OK_BUTTON), "",
-                                 false);
+    ShowGameBox(nullptr, GetTranslation(TEXT_REWARD_TITLE),
+                FormatTwoNumbers(GetTranslation(TEXT_REWARD_GRANTED), m_iRewardCoins, m_iRewardHearts), nullptr,
+                nullptr, BOX_ONE_BUTTON, GetTranslation(TEXT_OK_BUTTON));
     if (Vezaz::GUIManager::self != nullptr) {
         Vezaz::Event event(GUI_EVENT_CATEGORY, GUI_EVENT_RATE_REWARDED);
         event.propagate = true;

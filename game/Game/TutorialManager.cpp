@@ -9,6 +9,7 @@
 #include "GameSocketService.h"
 #include "ItemData.h"
 #include "NPVector2.h"
+#include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
@@ -270,8 +271,7 @@ bool TutorialManager::ShowStealHeart(int bit, void (TutorialUIImp::*show)())
 
 TutorialUIImp* TutorialManager::GetTutorialPage()
 {
-    PanelStandIn* panel =
-        PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(PanelCenter::PANEL_TUTORIAL, true) : nullptr;
+    NPGUIWindow* panel = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(PT_TUTORIAL, true) : nullptr;
     TutorialUIImp* page = dynamic_cast<TutorialUIImp*>(panel);
     if (page == nullptr)
         Debug::Trace("[TutorialManager] m_pTutorialUIImp == NULL");
@@ -282,7 +282,7 @@ SplashUIImp* TutorialManager::GetSplashPage()
 {
     if (PanelCenter::self == nullptr)
         return nullptr;
-    return dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(PanelCenter::PANEL_MAIN_MENU, false));
+    return dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(PT_SPLASH, false));
 }
 
 } // namespace Lumora

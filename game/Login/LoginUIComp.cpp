@@ -11,7 +11,9 @@
 #include "KestrelPlatformUtil.h"
 #include "LoginGUIImpl.h"
 #include "LumoraLoader.h"
-#include "Managers.h"
+#include "GameBox.h"
+#include "Log.h"
+#include "NPGUIWindow.h"
 #include "NP2DSRenderStep.h"
 #include "NPConfig.h"
 #include "NPGUIDesktop.h"
@@ -48,7 +50,8 @@ LoginUIComp::LoginUIComp() = default;
 
 LoginUIComp::~LoginUIComp()
 {
-    *m_pAlive = false;
+    if (m_pLoginPage != nullptr)
+        MessageBoxUI::CloseBoxesIn(m_pLoginPage);
     if (TimerManager::self != nullptr)
         TimerManager::self->RemoveTimerForObject(this);
     if (m_pLoginPage != nullptr)
@@ -103,6 +106,8 @@ void LoginUIComp::OnDestroy()
 {
     GameUIComponent::OnDestroy();
     if (LoginGUIImpl* page = std::exchange(m_pLoginPage, nullptr)) {
+        // Its boxes would call this component back.
+        MessageBoxUI::CloseBoxesIn(page);
         page->SetLinks(nullptr);
         page->SetVisible(false);
         if (NPGUIDesktop::sInstance != nullptr)
@@ -294,7 +299,7 @@ void LoginUIComp::GotoGame()
             Game::self->GetLoader().EnterTutorial();
     } else {
         if (PanelCenter::self != nullptr)
-            if (PanelStandIn* reward = PanelCenter::self->GetPanel(PAGE_LOGIN_REWARD, true))
+            if (NPGUIWindow* reward = PanelCenter::self->GetPanel(PAGE_LOGIN_REWARD, true))
                 reward->SetVisible(true);
         data->SetLoginRewardDay(0);
     }
@@ -468,14 +473,22 @@ void LoginUIComp::RenderOnce()
 
 void LoginUIComp::ShowMessageBox(const std::string& text, std::function<void()> confirmed)
 {
-    std::weak_ptr<bool> alive = m_pAlive;
-    MessageBoxUI::ShowMessageBox(
-        std::string(), text,
-        [alive, confirmed = std::move(confirmed)](int code) {
-            if (code == 0 && confirmed && !alive.expired() && *alive.lock())
-                confirmed();
-        },
-        -1.0f, false, MessageBoxUI::BUTTONS_ONE, std::string(), std::string(), false);
+    // Only failures reach the player through this box.
+    Log::Warning("login: %s", text.c_str());
+    m_BoxConfirmed = std::move(confirmed);
+    ShowGameBox(m_pLoginPage, std::string(), text, this, &LoginUIComp::OnBoxAnswer, BOX_ONE_BUTTON);
+}
+
+void LoginUIComp::OnBoxAnswer(void* component, int result, void*)
+{
+    // A component that goes closes its page's boxes first, so the box's
+    // component is alive here; it may since have shown another box.
+    auto* self = static_cast<LoginUIComp*>(component);
+    if (self == nullptr || result != MessageBoxUI::RESULT_CONFIRM || !self->m_BoxConfirmed)
+        return;
+    std::function<void()> confirmed = std::move(self->m_BoxConfirmed);
+    self->m_BoxConfirmed = nullptr;
+    confirmed();
 }
 
 std::string LoginUIComp::GetText(int id) const

@@ -107,6 +107,7 @@ public:
     void ShowVerifyCodeImage(unsigned char* png, int length) override;
 
 private:
+    static void OnBoxAnswer(void* component, int result, void*);
     void InitSound();
     void PlayBGM();
     BGVisual* Background() const;
@@ -114,8 +115,8 @@ private:
     LoginGUIImpl* m_pLoginPage = nullptr; // the desktop owns it
     std::string m_strAccount;
     bool m_bPlayOffline = false;
-    // Boxes that outlive the component check it before they call back.
-    std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
+    // What the open failure box does once confirmed.
+    std::function<void()> m_BoxConfirmed;
 
     // The game data's second-list flag: the update answer's second list was
     // not empty, so only the messaging-app button is offered.

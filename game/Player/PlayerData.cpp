@@ -22,7 +22,6 @@
 #include "GameSave.h"
 #include "GameSocketService.h"
 #include "ItemData.h"
-#include "Managers.h"
 #include "LoginNM.h"
 #include "IAPProductData.h"
 #include "TutorialManager.h"
@@ -32,6 +31,8 @@
 #include "PairlinkModeConfig.h"
 #include "SafeCheckInfo.h"
 #include "LumoraLoader.h"
+#include "GameBox.h"
+#include "NPGUIWindow.h"
 #include "PanelCenter.h"
 #include "TimeWraper.h"
 
@@ -195,7 +196,7 @@ void PlayerData::Reset()
         service->RemoveRequest(this);
     Initialize();
     if (PanelCenter* panels = PanelCenter::self)
-        panels->DelPanel(PanelCenter::PANEL_ITEM_SELECT);
+        panels->DelPanel(PT_ITEM_SELECT);
 }
 
 void PlayerData::CreateNotification()
@@ -746,7 +747,7 @@ void PlayerData::OnUseCoin(const CSProto::CostGoldOrderRes& reply, unsigned int)
         m_Order.bCount = 0;
         RefreshUseCoinNumber();
         if (PanelCenter* panels = PanelCenter::self)
-            if (PanelStandIn* waiting = panels->GetPanel(kPanelWaiting, false))
+            if (NPGUIWindow* waiting = panels->GetPanel(kPanelWaiting, false))
                 waiting->SetVisible(false);
         m_bWaiterPending = false;
         CallWaiter();
@@ -798,7 +799,8 @@ void PlayerData::WaitUntilUseCoinRequestFinish(Waiter waiter, void* context, boo
     m_Waiter = std::move(waiter);
     m_pWaiterContext = context;
     if (showWaiting && PanelCenter::self != nullptr)
-        PanelCenter::self->GetPanel(kPanelWaiting, true)->SetVisible(true);
+        if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(kPanelWaiting, true))
+            waiting->SetVisible(true);
     if (m_uSpendRequestID != 0)
         m_bWaiterPending = true;
     else
@@ -808,38 +810,47 @@ void PlayerData::WaitUntilUseCoinRequestFinish(Waiter waiter, void* context, boo
 void PlayerData::ShowCoinWaitingErrorMsgBox()
 {
     m_bWaiterPending = false;
-    MessageBoxUI::ShowMessageBox(
-        GetTranslation(kTextSpendErrorTitle), GetTranslation(kTextSpendErrorText),
-        [](int code) {
-            PlayerData* self = PlayerData::self;
-            if (self == nullptr)
-                return;
-            if (code == 0) {
-                self->m_bWaiterPending = true;
-                self->m_iAutoResends = 0;
-                self->RequestUseCoin();
-            } else {
-                self->ShowLogoutConfirm();
-            }
-        },
-        -1.0f, false, MessageBoxUI::BUTTONS_TWO, GetTranslation(kTextRetry), GetTranslation(kTextGiveUp), true);
+    ShowGameBox(nullptr, GetTranslation(kTextSpendErrorTitle), GetTranslation(kTextSpendErrorText), this,
+                &PlayerData::OnCoinWaitingErrorBox, BOX_TWO_BUTTONS, GetTranslation(kTextRetry),
+                GetTranslation(kTextGiveUp));
+}
+
+void PlayerData::OnCoinWaitingErrorBox(void* self, int result, void*)
+{
+    // The store may have gone with a logout while the box was open.
+    if (self != PlayerData::self || self == nullptr)
+        return;
+    PlayerData& store = *PlayerData::self;
+    if (result == MessageBoxUI::RESULT_CONFIRM) {
+        store.m_bWaiterPending = true;
+        store.m_iAutoResends = 0;
+        store.RequestUseCoin();
+    } else {
+        store.ShowLogoutConfirm();
+    }
 }
 
 void PlayerData::ShowLogoutConfirm()
 {
-    MessageBoxUI::ShowMessageBox(
-        GetTranslation(kTextLogoutTitle), GetTranslation(kTextLogoutText),
-        [](int code) {
-            PlayerData* self = PlayerData::self;
-            if (self == nullptr)
-                return;
-            if (code == 0)
-                self->Logout();
-            else
-                self->ShowCoinWaitingErrorMsgBox();
-        },
-        -1.0f, false, MessageBoxUI::BUTTONS_TWO, GetTranslation(kTextLogoutConfirm), GetTranslation(kTextLogoutCancel),
-        true);
+    ShowGameBox(nullptr, GetTranslation(kTextLogoutTitle), GetTranslation(kTextLogoutText), this,
+                &PlayerData::OnLogoutConfirmBox, BOX_TWO_BUTTONS, GetTranslation(kTextLogoutConfirm),
+                GetTranslation(kTextLogoutCancel));
+}
+
+void PlayerData::OnLogoutConfirmBox(void* self, int result, void*)
+{
+    if (self != PlayerData::self || self == nullptr)
+        return;
+    if (result == MessageBoxUI::RESULT_CONFIRM)
+        PlayerData::self->Logout();
+    else
+        PlayerData::self->ShowCoinWaitingErrorMsgBox();
+}
+
+void PlayerData::OnLeaveGameBox(void* self, int, void*)
+{
+    if (self == PlayerData::self && self != nullptr)
+        PlayerData::self->Logout();
 }
 
 void PlayerData::NotificationLeaveGame(unsigned int, const unsigned char* body, unsigned int length)
@@ -854,13 +865,7 @@ void PlayerData::NotificationLeaveGame(unsigned int, const unsigned char* body, 
     for (const LeaveText& entry : kLeaveTexts)
         if (entry.reason == note.bReason)
             text = entry.text;
-    MessageBoxUI::ShowMessageBox(
-        std::string(), GetTranslation(text),
-        [](int) {
-            if (PlayerData::self != nullptr)
-                PlayerData::self->Logout();
-        },
-        -1.0f, false, MessageBoxUI::BUTTONS_ONE, std::string(), std::string(), true);
+    ShowGameBox(nullptr, std::string(), GetTranslation(text), this, &PlayerData::OnLeaveGameBox, BOX_ONE_BUTTON);
     LogoutButWaitConfirm();
 }
 
@@ -883,7 +888,7 @@ void PlayerData::LogoutButWaitConfirm()
 void PlayerData::Logout()
 {
     if (PanelCenter* panels = PanelCenter::self)
-        if (PanelStandIn* waiting = panels->GetPanel(kPanelWaiting, false))
+        if (NPGUIWindow* waiting = panels->GetPanel(kPanelWaiting, false))
             waiting->SetVisible(false);
     Reset();
     if (GameData::self != nullptr)

@@ -240,6 +240,10 @@ private:
     void BuildFlowDataMap();
     void ShowCoinWaitingErrorMsgBox();
     void ShowLogoutConfirm();
+    // The boxes' answers; the user data is the player store.
+    static void OnCoinWaitingErrorBox(void* self, int result, void*);
+    static void OnLogoutConfirmBox(void* self, int result, void*);
+    static void OnLeaveGameBox(void* self, int result, void*);
     void CallWaiter();
     int StoredOverOldRank(int mode) const;
     void ApplyModeRecords(const CSProto::QuickPlayInfo& quick, const CSProto::EndlessInfo& endless);

@@ -29,9 +29,19 @@ NPGUIWindow* PanelCenter::GetPanel(int type, bool create)
 NPGUIWindow* PanelCenter::CreatePanel(int type)
 {
     const PageTableRow* row = m_table.Find(type);
-    if (row == nullptr || row->creator == nullptr || NPGUIDesktop::sInstance == nullptr)
+    if (row == nullptr || NPGUIDesktop::sInstance == nullptr)
         return nullptr;
-    return row->creator();
+    const auto own = m_creators.find(type);
+    PanelCreator creator = own != m_creators.end() ? own->second : row->creator;
+    return creator != nullptr ? creator() : nullptr;
+}
+
+void PanelCenter::SetCreator(int type, PanelCreator creator)
+{
+    if (creator != nullptr)
+        m_creators[type] = creator;
+    else
+        m_creators.erase(type);
 }
 
 void PanelCenter::DelPanel(int type)

@@ -35,6 +35,10 @@ public:
     // Runs the type's creator without registering; null for a type without
     // a page or creator.
     NPGUIWindow* CreatePanel(int type);
+    // Makes the type's pages with `creator` instead of the table's (null
+    // goes back to the table's): pages whose behaviour classes live above
+    // this library register themselves here. Pages already registered stay.
+    void SetCreator(int type, PanelCreator creator);
     // Forgets the type's window and posts its deletion to the desktop; the
     // message boxes open on the page are closed first, so that none goes
     // down with it while the box pool lists it. An absent type changes
@@ -55,7 +59,8 @@ public:
 
 private:
     const PageTable& m_table;
-    std::map<int, NPGUIWindow*> m_panels; // not owned; ascending by type
+    std::map<int, PanelCreator> m_creators; // replace the table's
+    std::map<int, NPGUIWindow*> m_panels;   // not owned; ascending by type
     uint16_t m_lang;
 };
 

@@ -814,7 +814,10 @@ void NPGUIControl::OnLoadProperty(NPGUIEventArgs& args)
             if (!s.file->empty())
                 *s.id = static_cast<int16_t>(sfx->AddSFX(*s.file, false));
     }
-    ZoomByGlobalCoef();
+    if (m_bPaddingUnzoomed) {
+        m_bPaddingUnzoomed = false;
+        ZoomByGlobalCoef();
+    }
 }
 
 void NPGUIControl::OnLoadChildren(NPGUIEventArgs& args)

@@ -288,6 +288,10 @@ public:
     NPGUIUnitVec2 m_RenderPT = NPGUIUnitVec2::Zero;
     NPGUIUnitVec2 m_RenderSZ = NPGUIUnitVec2::Zero;
     NPRect m_ClientPD = NPRect::Empty;         // pixels: left, top, right, bottom
+    // The padding was just read from a file and is not yet divided by the
+    // global coefficient; a copied padding (a clone, a template link) is
+    // already divided and stays as it is.
+    bool m_bPaddingUnzoomed = false;
     NPVector2 m_Pivot = NPVector2(0.0f, 0.0f); // fraction of the size
     NPVector2 m_Scale = NPVector2(1.0f, 1.0f);
     NPVector3 m_Angle = NPVector3(0.0f, 0.0f, 0.0f); // degrees

@@ -209,6 +209,7 @@ void NPGUIControl::ReadXmlValues(TiXmlElement* node)
     if (NPGUIValueIO::ImportXml(node, NPGUIKey::RenderSZ, m_RenderSZ))
         m_ClientSZ = m_RenderSZ;
     NPXmlHelper::ImportValue(node, NPGUIKey::ClientPD, m_ClientPD);
+    m_bPaddingUnzoomed = true;
     NPXmlHelper::ImportValue(node, NPGUIKey::Template, m_bTemplate);
     NPXmlHelper::ImportValue(node, NPGUIKey::Pivot, m_Pivot);
     NPXmlHelper::ImportValue(node, NPGUIKey::Scale, m_Scale);
@@ -430,6 +431,7 @@ bool NPGUIControl::ReadBinValues(NPStream& stream)
     if (!ok)
         return false;
     m_ClientSZ = clientSZ;
+    m_bPaddingUnzoomed = true;
     uint32_t frames = 0;
     if (!NPBinHelper::ImportValue(stream, frames))
         return false;
@@ -591,6 +593,7 @@ void NPGUIControl::CloningProperty(NPGUIControl* s)
     m_RenderSZ = s->m_RenderSZ;
     m_ClientSZ = s->m_ClientSZ;
     m_ClientPD = s->m_ClientPD;
+    m_bPaddingUnzoomed = s->m_bPaddingUnzoomed;
     m_Pivot = s->m_Pivot;
     m_Scale = s->m_Scale;
     m_Angle = s->m_Angle;

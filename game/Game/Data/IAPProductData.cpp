@@ -9,8 +9,9 @@
 #include "DeploySettings.h"
 #include "GameHelper.h"
 #include "GameSocketService.h"
-#include "Managers.h"
 #include "NPMemberSlot2.h"
+#include "GameBox.h"
+#include "NPGUIWindow.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 
@@ -80,7 +81,7 @@ void ShowWaiting(bool shown)
 {
     if (PanelCenter::self == nullptr)
         return;
-    if (PanelStandIn* waiting = PanelCenter::self->GetPanel(IAPProductData::WAITING_PANEL, shown))
+    if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(IAPProductData::WAITING_PANEL, shown))
         waiting->SetVisible(shown);
 }
 
@@ -262,19 +263,18 @@ void IAPProductData::RetryIapCheck()
 {
     ShowWaiting(false);
     ++m_iRetryCount;
-    if (PanelCenter::self != nullptr)
-        PanelCenter::self->GetPanel(SHOP_PANEL, true);
-    // The box may outlive this store (a logout destroys nothing, a test may).
-    auto answer = [](int code) {
+    NPGUIWindow* shop = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(SHOP_PANEL, true) : nullptr;
+    // The box may outlive this store (a logout destroys nothing, a test
+    // may): its answer goes to the store of that moment.
+    auto answer = [](void*, int code, void*) {
         if (IAPProductData::self != nullptr)
             IAPProductData::self->OnRetryAnswer(code);
     };
-    if (m_iRetryCount <= RETRY_BOXES) {
-        MessageBoxUI::ShowMessageBox(GetTranslation(TEXT_CHECK_TITLE), GetTranslation(TEXT_CHECK_RETRY), answer, -1.0f,
-                                     false, MessageBoxUI::BUTTONS_TWO, GetTranslation(TEXT_CONFIRM),
-                                     GetTranslation(TEXT_CANCEL), false);
+    if (m_iRetryCount <= RETRY_BOXES || shop == nullptr) {
+        ShowGameBox(shop, GetTranslation(TEXT_CHECK_TITLE), GetTranslation(TEXT_CHECK_RETRY), nullptr, answer,
+                    BOX_TWO_BUTTONS, GetTranslation(TEXT_CONFIRM), GetTranslation(TEXT_CANCEL));
     } else {
-        MessageBoxUI::ShowMessageBoxBuyAppStoreIAPFailed(answer);
+        MessageBoxUI::ShowMessageBoxBuyAppStoreIAPFailed(shop, nullptr, answer);
     }
 }
 
@@ -289,8 +289,9 @@ void IAPProductData::OnRetryAnswer(int code)
 
 void IAPProductData::ShowOneButtonBox(int titleId, int textId)
 {
-    MessageBoxUI::ShowMessageBox(GetTranslation(titleId), GetTranslation(textId), nullptr, -1.0f, false,
-                                 MessageBoxUI::BUTTONS_ONE, GetTranslation(TEXT_CONFIRM), "", false);
+    NPGUIWindow* shop = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(SHOP_PANEL, false) : nullptr;
+    ShowGameBox(shop, GetTranslation(titleId), GetTranslation(textId), nullptr, nullptr, BOX_ONE_BUTTON,
+                GetTranslation(TEXT_CONFIRM));
 }
 
 IAPProductInfo IAPProductData::GetProductInfo(size_t index) const

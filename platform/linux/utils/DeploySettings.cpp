@@ -3,7 +3,11 @@
 #include "AtomicFile.h"
 #include "LinuxPaths.h"
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <set>
+#include <vector>
 
 namespace DeploySettings {
 
@@ -14,6 +18,65 @@ struct Store
     std::recursive_mutex lock;
     bool loaded = false;
     nlohmann::json root = nlohmann::json::object();
+    std::string error; // why the last load failed; "" after a good one
+};
+
+// Walks a document and finds the first object that names one key twice:
+// the JSON reader would keep only the last value, so a settings file with a
+// repeated key says two things and is refused.
+class DuplicateKeyCheck : public nlohmann::json_sax<nlohmann::json>
+{
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override
+    {
+        m_keys.emplace_back();
+        m_path.emplace_back();
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        m_path.back() = name;
+        if (!m_keys.back().insert(name).second) {
+            duplicate = Path();
+            return false;
+        }
+        return true;
+    }
+    bool end_object() override
+    {
+        m_keys.pop_back();
+        m_path.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        // Arrays hold no keys; an empty set keeps the stacks in step.
+        m_keys.emplace_back();
+        m_path.emplace_back("[]");
+        return true;
+    }
+    bool end_array() override { return end_object(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    std::string duplicate; // the dotted path of the repeated key
+
+private:
+    std::string Path() const
+    {
+        std::string path;
+        for (const std::string& part : m_path)
+            path += (path.empty() ? "" : ".") + part;
+        return path;
+    }
+    std::vector<std::set<std::string>> m_keys;
+    std::vector<std::string> m_path;
 };
 
 Store& State()
@@ -47,15 +110,35 @@ const nlohmann::json* Find(const nlohmann::json& root, const std::string& key)
 bool LoadFile(const std::string& path)
 {
     std::string text;
-    if (!AtomicFile::Read(path, text, 1u << 20))
-        return false;
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        return false;
+    std::string error;
+    nlohmann::json parsed;
+    errno = 0;
+    if (!AtomicFile::Read(path, text, 1u << 20)) {
+        error = "cannot read " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
+    } else {
+        parsed = nlohmann::json::parse(text, nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object()) {
+            error = path + " is not a JSON object";
+        } else {
+            DuplicateKeyCheck check;
+            nlohmann::json::sax_parse(text, &check);
+            if (!check.duplicate.empty())
+                error = path + " names the key \"" + check.duplicate + "\" twice";
+        }
+    }
     std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().error = error;
+    if (!error.empty())
+        return false;
     State().root = std::move(parsed);
     State().loaded = true;
     return true;
+}
+
+std::string LoadError()
+{
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().error;
 }
 
 void EnsureLoaded()
@@ -70,6 +153,7 @@ void EnsureLoaded()
 void Clear()
 {
     std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().error.clear();
     State().root = nlohmann::json::object();
     State().loaded = true;
 }

@@ -13,7 +13,11 @@ namespace DeploySettings {
 
 // Loads the bundle's file (once; later calls keep what is loaded).
 void EnsureLoaded();
+// False, keeping the values loaded before, when the file cannot be read, is
+// no JSON object or names a key twice in one object; LoadError says which.
 bool LoadFile(const std::string& path);
+// Why the last load failed ("" when it did not).
+std::string LoadError();
 void Clear();
 
 bool Has(const std::string& key);

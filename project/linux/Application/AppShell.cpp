@@ -15,9 +15,11 @@
 #include "FrameworkHooks.h"
 #include "GLView.h"
 #include "LinuxPaths.h"
+#include "Log.h"
 #include "NPSystemInfo.h"
 #include "SystemFonts.h"
 #include "TouchTranslator.h"
+#include "WalkProbe.h"
 #include "v3oFrameWork.h"
 #include "v3oImeController.h"
 
@@ -72,11 +74,36 @@ bool ParseServer(const char* text, std::string& host, int& port)
     return true;
 }
 
+// Where the checks below and every warning of the run are written.
+constexpr const char* kLogFile = "lumora.log";
+
+// The bundle is the working folder and holds the engine configuration and
+// the deployment settings, which the rest of the start-up reads without
+// saying why a file is missing.
+bool CheckBundle(const std::string& folder, std::string& error)
+{
+    if (chdir(folder.c_str()) != 0) {
+        error = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    for (const char* file : {"VOZodeve.npConfig", "Settings/deploy.json"}) {
+        if (access(file, R_OK) != 0) {
+            error = folder + file + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (!DeploySettings::LoadFile(folder + "Settings/deploy.json")) {
+        error = DeploySettings::LoadError();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const char* AppShell::Usage()
 {
-    return "usage: lumora [--device CLASS] [--frames N] [--headless] [--server HOST:PORT]\n"
+    return "usage: lumora [--device CLASS] [--frames N] [--headless] [--server HOST:PORT] [--probe]\n"
            "  --device CLASS  screen of the device class: 1 or phone (480x320),\n"
            "                  2 or phone-retina (960x640, default), 5 or phone-tall (1136x640),\n"
            "                  3 or tablet (1024x768), 4 or tablet-retina (2048x1536)\n"
@@ -84,6 +111,8 @@ const char* AppShell::Usage()
            "  --headless      draw into an EGL pbuffer without a window\n"
            "  --server HOST:PORT  the game server of this run, in place of the\n"
            "                  deployment settings' gameServer\n"
+           "  --probe         print the screens, pages and controls on screen\n"
+           "                  (for scripted walks through the game)\n"
            "Without a display, set SDL_VIDEODRIVER=offscreen.\n";
 }
 
@@ -113,6 +142,8 @@ bool AppShell::ParseOptions(int argc, char** argv, Options& options, std::string
             ++i;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--probe") {
+            options.probe = true;
         } else if (arg == "--server") {
             if (!ParseServer(value, options.serverHost, options.serverPort)) {
                 error = std::string("--server needs HOST:PORT: ") + (value ? value : "(none)");
@@ -144,10 +175,26 @@ const std::string& AppShell::AppPath()
 
 int AppShell::Run(const Options& options)
 {
+    // Warnings and errors go to the user folder's log as well as to
+    // standard error; a folder the game cannot write to ends the run here,
+    // before anything else fails for that reason in its own words.
+    const std::string userDir = LinuxPaths::UserDir();
+    errno = 0;
+    const bool userDirMade = LinuxPaths::MakeDirs(userDir);
+    std::string logError;
+    if (!userDirMade || !Log::SetFile(LinuxPaths::Join(userDir, kLogFile), logError)) {
+        std::fprintf(stderr, "lumora: cannot write to the user folder %s: %s\n", userDir.c_str(),
+                     !logError.empty() ? logError.c_str() : std::strerror(errno != 0 ? errno : EACCES));
+        return 1;
+    }
     // Relative resource paths of the whole program resolve against the bundle.
     g_AppPath = MakeAppPath(LinuxPaths::BundleDir());
-    if (chdir(g_AppPath.c_str()) != 0)
-        Debug::Trace("[Shell] cannot enter the bundle folder %s", g_AppPath.c_str());
+    std::string bundleError;
+    if (!CheckBundle(g_AppPath, bundleError)) {
+        Log::Error("the game's bundle cannot be read: %s", bundleError.c_str());
+        Log::SetFile("", logError);
+        return 1;
+    }
     if (!options.serverHost.empty()) {
         DeploySettings::Set("gameServer.host", options.serverHost);
         DeploySettings::Set("gameServer.port", options.serverPort);
@@ -197,6 +244,8 @@ int AppShell::Run(const Options& options)
         bool running = true;
         bool paused = false;
         long frames = 0;
+        long drawn = 0;
+        WalkProbe probe(options.probe ? stdout : nullptr);
         while (running) {
             int viewWidth = width, viewHeight = height;
             view.GetViewSize(viewWidth, viewHeight);
@@ -236,6 +285,7 @@ int AppShell::Run(const Options& options)
             Debug::TraceTimeEnd("ImpLoop");
             if (!view.PresentFramebuffer())
                 exitCode = 1;
+            probe.Frame(drawn++);
             if (options.frames >= 0 && ++frames >= options.frames)
                 running = false;
         }

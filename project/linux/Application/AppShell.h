@@ -20,6 +20,7 @@ public:
         // --server HOST:PORT: replaces the deployment settings' gameServer.
         std::string serverHost;
         int serverPort = 0;
+        bool probe = false; // print what a scripted walk needs (WalkProbe)
     };
 
     // Reads the command line; false with a message in `error` (or the usage

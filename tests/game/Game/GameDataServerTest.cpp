@@ -14,7 +14,6 @@
 #include "GameHelper.h"
 #include "IAPProductData.h"
 #include "LBSFriendListData.h"
-#include "Managers.h"
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
 #include "PlayerData.h"
@@ -191,7 +190,9 @@ class GameDataStore : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Lumora::MessageBoxUI::shown.clear();
+        gui = std::make_unique<ScopedGui>();
+        Lumora::PanelCenter::Create();
+        Lumora::MessageBoxUI::InitMessageBox();
         GameData::Create();
         Lumora::PlayerData::Create();
     }
@@ -199,8 +200,13 @@ protected:
     {
         Lumora::PlayerData::Destroy();
         GameData::Destroy();
+        Lumora::MessageBoxUI::ReleaseMessageBox();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        Lumora::PanelCenter::Destroy();
+        gui.reset();
     }
     static GameData& Data() { return *GameData::self; }
+    std::unique_ptr<ScopedGui> gui;
 };
 
 TEST_F(GameDataStore, LoginRewardAppendsUntilReset)
@@ -258,11 +264,14 @@ TEST_F(GameDataStore, ErrorCodesShowTheirTextInAOneButtonBox)
 {
     TestLanguage language({{187, "Code ten"}});
     GameData::ShowErrorCode(10);
+    Lumora::MessageBoxUI* box = BoxProbe::Only();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxProbe::Text(box), "Code ten");
+    EXPECT_EQ(BoxProbe::Buttons(box), 1);
+    ASSERT_TRUE(BoxProbe::Press(box, 0));
     GameData::ShowErrorCode(15);
-    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 2u);
-    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, "Code ten");
-    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].buttons, Lumora::MessageBoxUI::BUTTONS_ONE);
-    EXPECT_EQ(Lumora::MessageBoxUI::shown[1].text, "");
+    ASSERT_NE(BoxProbe::Only(), nullptr);
+    EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), "");
     EXPECT_EQ(GameData::ErrorCodeText(31), 198);
 }
 

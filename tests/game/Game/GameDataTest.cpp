@@ -1,5 +1,7 @@
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,9 @@
 #include "GameData.h"
 #include "LoginUIComp.h"
 #include "PageWrapperStandIn.h"
+#include "BoxProbe.h"
+#include "NPGUIWindow.h"
+#include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "SoundFileTable.h"
 #include "SoundManager.h"
@@ -24,8 +29,10 @@ protected:
     void SetUp() override
     {
         Lumora::PageWrapperCalls().clear();
+        gui = std::make_unique<ScopedGui>();
         GameData::Create();
         Lumora::PanelCenter::Create();
+        Lumora::InstallPageStandIns(*Lumora::PanelCenter::self);
         Lumora::SoundManager::Create();
         Lumora::ComboEffectManager::Create();
     }
@@ -35,8 +42,26 @@ protected:
         Lumora::SoundManager::Destroy();
         Lumora::PanelCenter::Destroy();
         GameData::Destroy();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        gui.reset();
     }
     static GameData& Data() { return *GameData::self; }
+    // The types whose pages MakePage made, in order.
+    static std::vector<int>& Made()
+    {
+        static std::vector<int> made;
+        return made;
+    }
+    template <int Type>
+    static NPGUIWindow* MakePage()
+    {
+        Made().push_back(Type);
+        NPOwned<NPGUIWindow> window = NPMakeOwned<NPGUIWindow>();
+        NPGUIWindow* raw = window.get();
+        NPGUIDesktop::sInstance->AddChild(NPGUIControlOwned(window.release()), true);
+        return raw;
+    }
+    std::unique_ptr<ScopedGui> gui;
     static int GotoSplashCalls()
     {
         int count = 0;
@@ -81,15 +106,18 @@ TEST_F(GameDataTest, LoginBeforeStepFourEndsOnTheFifthFrame)
 TEST_F(GameDataTest, StepsWarmUpEachResourceOnce)
 {
     const int fonts = Lumora::ArtFonts::inits;
+    Made().clear();
+    Lumora::PanelCenter::self->SetCreator(23, &MakePage<23>);
+    Lumora::PanelCenter::self->SetCreator(9, &MakePage<9>);
+    Lumora::PanelCenter::self->SetCreator(3, &MakePage<3>);
     Data().StartPreloading();
     RunUntilStep(8);
     EXPECT_EQ(Lumora::ArtFonts::inits, fonts + 1);
     EXPECT_EQ(Lumora::ComboEffectManager::self->inits, 1);
     EXPECT_TRUE(Lumora::SoundManager::self->IsPreloadingEnd()) << "step three waited for the sounds";
     const std::vector<int> pages = {23, 9, 3};
-    EXPECT_EQ(Lumora::PanelCenter::self->created, pages);
-    EXPECT_EQ(Lumora::PanelCenter::self->deleted, pages) << "each page goes in the step after it was made";
-    EXPECT_EQ(Lumora::PanelCenter::self->GetPanelCount(), 0u);
+    EXPECT_EQ(Made(), pages);
+    EXPECT_TRUE(Lumora::PanelCenter::self->GetPanels().empty()) << "each page goes in the step after it was made";
     for (int frame = 0; frame < 5; ++frame)
         Frame();
     EXPECT_FALSE(Data().IsPreloadingEnd()) << "without a login the steps wait";
@@ -206,9 +234,11 @@ TEST_F(GameDataTest, ShareStateTellsAnOpenTopTenPageOnlyWhenSet)
 {
     Data().SetShareState(true); // no top-ten page: nothing to tell
     EXPECT_TRUE(Data().GetShareState());
-    EXPECT_TRUE(Lumora::PanelCenter::self->created.empty());
+    EXPECT_TRUE(Lumora::PanelCenter::self->GetPanels().empty());
 
-    Lumora::PanelStandIn* topTen = Lumora::PanelCenter::self->GetPanel(Lumora::PanelCenter::PANEL_TOP_TEN, true);
+    auto* topTen =
+        dynamic_cast<Lumora::TopTenUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_TOP_TEN, true));
+    ASSERT_NE(topTen, nullptr);
     Data().SetShareState(false);
     EXPECT_FALSE(Data().GetShareState());
     EXPECT_EQ(topTen->inviteErrors, 0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "AIComponent.h"
+#include "BoxProbe.h"
 #include "App.h"
 #include "Entity.h"
 #include "EntityManager.h"
@@ -40,6 +41,8 @@ protected:
     void SetUp() override
     {
         m_offline.emplace(PlaysOffline());
+        if (WithGui())
+            m_gui = std::make_unique<ScopedGui>();
         std::filesystem::remove_all(TestUserDir() + "/Documents");
         Lumora::PageWrapperCalls().clear();
         NPAudio::Init();
@@ -62,6 +65,9 @@ protected:
         Lumora::Game::Destroy();
         Lumora::Game::DestroyManagers();
         NPAudio::ShutDown();
+        if (m_gui != nullptr && NPGUIDesktop::sInstance != nullptr)
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+        m_gui.reset();
         m_offline.reset();
     }
 
@@ -69,6 +75,9 @@ protected:
     // main menu after the preloading), or the login page that logs in at a
     // game server.
     virtual bool PlaysOffline() const { return true; }
+    // Whether the GUI library runs under the game, so that its pages load
+    // and its message boxes open (BoxProbe).
+    virtual bool WithGui() const { return false; }
 
     static Vezaz::EntityManager& Entities() { return *Vezaz::EntityManager::self; }
     static Lumora::Game& TheGame() { return *Lumora::Game::self; }
@@ -102,6 +111,7 @@ protected:
     }
 
     Watcher* m_pWatcher = nullptr;
+    std::unique_ptr<ScopedGui> m_gui;
     std::optional<ScopedPlayOffline> m_offline;
 };
 

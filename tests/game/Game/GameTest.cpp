@@ -16,13 +16,13 @@
 #include "IAManager.h"
 #include "LumoraAudioComponent.h"
 #include "LumoraVisualComponent.h"
-#include "Managers.h"
 #include "NP2DSTextureCache.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIPanel.h"
 #include "NPOwned.h"
 #include "NPSocketManager.h"
 #include "PairlinkConfig.h"
+#include "ParticleManager.h"
 #include "PairlinkSound.h"
 #include "PairlinkSpriteArt.h"
 #include "PanelCenter.h"
@@ -96,7 +96,6 @@ TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
 
     EXPECT_NE(Lumora::RateManager::self, nullptr);
     EXPECT_NE(Vezaz::Box2dManager::self, nullptr);
-    EXPECT_EQ(UserImageMgr::self->folder, "UserImages");
     const std::set<std::string> logo = {Lumora::LumoraAudioComponent::SoundFilePath(Lumora::SoundManager::LOGO_SOUND)};
     EXPECT_EQ(RegisteredEffects(), logo) << "the logo sounds are preloaded";
     Lumora::SoundManager::self->LoadGameSoundFiles();
@@ -197,7 +196,7 @@ public:
     int count = 0;
 };
 
-TEST_F(GameListenerTest, WhilePausedTimersPagesAndStoresRunButNotTheWorld)
+TEST_F(GameListenerTest, WhilePausedTimersAndStoresRunButNotTheWorld)
 {
     Entities().AddComponentPrototype(std::make_unique<CountingVisual>());
     FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
@@ -211,14 +210,12 @@ TEST_F(GameListenerTest, WhilePausedTimersPagesAndStoresRunButNotTheWorld)
     Lumora::TimerManager::self->ScheduleNewTimer(0.0f, &fired, &Fired::Fire);
     TheGame().Pause(true);
     Loader().EnterSplash();
-    const int pages = Lumora::PanelCenter::self->updates;
     // A friend whose heart switch is on counts his cool-down down.
     Lumora::FriendListData::FriendInfo* heartFriend = Lumora::FriendListData::self->AddFriendIntoList("F1");
     heartFriend->heartCoolDown = 1.0f;
     for (int i = 0; i < 3; ++i)
         Vezaz::App::self->Update(0.03f);
     EXPECT_EQ(fired.count, 1);
-    EXPECT_EQ(Lumora::PanelCenter::self->updates, pages + 3);
     EXPECT_NEAR(heartFriend->heartCoolDown, 0.91f, 1e-4f) << "the data stores run while paused";
     EXPECT_EQ(visual->updates, 0);
     EXPECT_EQ(Loader().GetPendingScreen(), Lumora::LumoraLoader::LT_Splash) << "the loader waits";
@@ -274,6 +271,25 @@ TEST_F(GameListenerTest, TouchReachesEntitiesOnlyThroughThePassThroughPanel)
             << (c.focusName != nullptr ? c.focusName : "no focus");
     }
     NPGUIDesktop::sInstance->SetFocusCtrl(nullptr);
+}
+
+// The option page's particle setting reaches the screen particles of a
+// running game.
+TEST_F(GameListenerTest, ParticleSettingSwitchesScreenParticles)
+{
+    // No template is loaded (this game has no GL context): a play that gets
+    // past the switch fails for want of one, a switched-off play does not
+    // even look.
+    Lumora::ParticleManager& particles = *Lumora::ParticleManager::self;
+    const Lumora::ParticleManager::ParticleType combo = 6;
+    ASSERT_EQ(particles.GetTemplate(combo), nullptr);
+    Lumora::GameData::self->SetParticleEffect(false);
+    EXPECT_TRUE(particles.PlayScreenParticle(combo, 10, 20, true)) << "switched off is no failure";
+    EXPECT_EQ(particles.GetLastError(), "");
+    EXPECT_TRUE(particles.GetLayer(true).empty()) << "nothing plays while the setting is off";
+    Lumora::GameData::self->SetParticleEffect(true);
+    EXPECT_FALSE(particles.PlayScreenParticle(combo, 10, 20, true)) << "switched on, the type is looked for";
+    EXPECT_EQ(particles.GetLastError(), "Particle [6] not loaded yet!");
 }
 
 // The board's art and sounds reach the sprite library and the sound manager

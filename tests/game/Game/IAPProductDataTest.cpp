@@ -2,7 +2,8 @@
 #include "GameHelper.h"
 #include "IAPProductData.h"
 #include "IapControl.h"
-#include "Managers.h"
+#include "BoxProbe.h"
+#include "NPGUIWindow.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "StoreServerFixture.h"
@@ -37,7 +38,6 @@ protected:
         Lumora::PlayerData::Create();
         Lumora::PanelCenter::Create();
         IAPProductData::Create();
-        MessageBoxUI::shown.clear();
         Store().ClearProducts();
         Store().AddProduct(Record("diamonds.60", 60));
         Store().AddProduct(Record("diamonds.300", 300));
@@ -54,7 +54,6 @@ protected:
         CIapControl::destroyInstance();
         Lumora::PanelCenter::Destroy();
         Lumora::PlayerData::Destroy();
-        MessageBoxUI::shown.clear();
         StoreServerFixture::TearDown();
     }
 
@@ -62,8 +61,14 @@ protected:
     static CIapControl& Fake() { return *CIapControl::getInstance(); }
     static bool WaitingShown()
     {
-        Lumora::PanelStandIn* waiting = Lumora::PanelCenter::self->GetPanel(IAPProductData::WAITING_PANEL, false);
-        return waiting != nullptr && waiting->visible;
+        NPGUIWindow* waiting = Lumora::PanelCenter::self->GetPanel(IAPProductData::WAITING_PANEL, false);
+        return waiting != nullptr && waiting->m_bVisible;
+    }
+    // Closes the open boxes unanswered.
+    static void CloseBoxes()
+    {
+        for (MessageBoxUI* box : BoxProbe::Open())
+            box->Close();
     }
     // Completes a payment in the fake store and waits for the n-th check reply.
     void PayAndWaitForCheck(const std::string& receipt, const std::string& transactionId)
@@ -168,7 +173,7 @@ TEST_F(IAPProductDataTest, CheckRepliesFinishOrKeepTheReceipt)
     for (const Case& c : cases) {
         Lumora::PlayerData::self->SetBalance(7);
         Fake().shipments.clear();
-        MessageBoxUI::shown.clear();
+        CloseBoxes();
         result = c.result;
         PayAndWaitForCheck("receipt", "tx");
         EXPECT_EQ(Fake().shipments.size(), c.shipped ? 1u : 0u) << c.result;
@@ -178,12 +183,13 @@ TEST_F(IAPProductDataTest, CheckRepliesFinishOrKeepTheReceipt)
         EXPECT_EQ(Store().HasReceipt(), !c.shipped) << c.result;
         EXPECT_FALSE(WaitingShown());
         if (c.boxText == 0) {
-            EXPECT_TRUE(MessageBoxUI::shown.empty()) << c.result;
+            EXPECT_TRUE(BoxProbe::Open().empty()) << c.result;
         } else {
-            ASSERT_EQ(MessageBoxUI::shown.size(), 1u) << c.result;
-            EXPECT_EQ(MessageBoxUI::shown[0].title, Lumora::GetTranslation(202));
-            EXPECT_EQ(MessageBoxUI::shown[0].text, Lumora::GetTranslation(unsigned(c.boxText)));
-            EXPECT_EQ(MessageBoxUI::shown[0].buttons, MessageBoxUI::BUTTONS_ONE);
+            MessageBoxUI* box = BoxProbe::Only();
+            ASSERT_NE(box, nullptr) << c.result;
+            EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(202));
+            EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(unsigned(c.boxText)));
+            EXPECT_EQ(BoxProbe::Buttons(box), 1);
         }
     }
 }
@@ -195,22 +201,20 @@ TEST_F(IAPProductDataTest, SixFailedChecksGiveFiveRetryBoxesThenThePurchaseFaile
     const std::string receipt = "receipt-of-one-purchase";
     PayAndWaitForCheck(receipt, "tx-7");
     for (int failure = 1; failure <= 6; ++failure) {
-        ASSERT_EQ(MessageBoxUI::shown.size(), size_t(failure));
-        const MessageBoxUI::Box& box = MessageBoxUI::shown.back();
+        MessageBoxUI* box = BoxProbe::Only();
+        ASSERT_NE(box, nullptr) << failure;
         if (failure <= IAPProductData::RETRY_BOXES) {
-            EXPECT_EQ(box.title, Lumora::GetTranslation(202)) << failure;
-            EXPECT_EQ(box.text, Lumora::GetTranslation(208)) << failure;
-            EXPECT_EQ(box.buttons, MessageBoxUI::BUTTONS_TWO);
-            EXPECT_LT(box.seconds, 0.0f) << "no time-out";
-            EXPECT_FALSE(box.tapCloses);
+            EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(202)) << failure;
+            EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(208)) << failure;
+            EXPECT_EQ(BoxProbe::Buttons(box), 2);
         } else {
-            EXPECT_EQ(box.title, "purchase failed") << failure;
+            EXPECT_TRUE(BoxProbe::Shown(box->m_pPanel[6], box)) << "the purchase-failed panel";
         }
-        ASSERT_TRUE(MessageBoxUI::Press(0));
+        ASSERT_TRUE(BoxProbe::Press(box, 0));
         EXPECT_TRUE(WaitingShown());
         ASSERT_TRUE(PumpUntil([&] { return CountRequests(CHECK) == size_t(failure) + 1; }));
         if (failure < 6)
-            ASSERT_TRUE(PumpUntil([&] { return MessageBoxUI::shown.size() == size_t(failure) + 1; }));
+            ASSERT_TRUE(PumpUntil([&] { return BoxProbe::Only() != nullptr; }));
     }
     for (const auto& check : RequestsOf(CHECK)) {
         EXPECT_EQ(std::string(check.body->stIapRechargeReq.szReceipt), receipt);
@@ -224,7 +228,7 @@ TEST_F(IAPProductDataTest, CancelledRetryKeepsTheReceiptAndSendsNothing)
 {
     result = -1;
     PayAndWaitForCheck("receipt", "tx");
-    ASSERT_TRUE(MessageBoxUI::Press(1));
+    ASSERT_TRUE(BoxProbe::Press(1));
     PumpFor(50);
     EXPECT_EQ(CountRequests(CHECK), 1u);
     EXPECT_TRUE(Store().HasReceipt());
@@ -236,17 +240,17 @@ TEST_F(IAPProductDataTest, CheckTimeOutOffersTheRetryBox)
 {
     server.SetScript(CHECK, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
     PayAndWaitForCheck("receipt", "tx");
-    EXPECT_TRUE(MessageBoxUI::shown.empty());
+    EXPECT_TRUE(BoxProbe::Open().empty());
     now += 30.0;
-    ASSERT_TRUE(PumpUntil([&] { return MessageBoxUI::shown.size() == 1; }));
-    EXPECT_EQ(MessageBoxUI::shown[0].text, Lumora::GetTranslation(208));
+    ASSERT_TRUE(PumpUntil([&] { return BoxProbe::Only() != nullptr; }));
+    EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), Lumora::GetTranslation(208));
     EXPECT_EQ(Store().GetRetryCount(), 1);
 }
 
 TEST_F(IAPProductDataTest, StorePaymentErrorsShowTheirTextsOverTheShop)
 {
     Fake().FailPayment(0);
-    EXPECT_TRUE(MessageBoxUI::shown.empty()) << "no shop page, no box";
+    EXPECT_TRUE(BoxProbe::Open().empty()) << "no shop page, no box";
     Lumora::PanelCenter::self->GetPanel(IAPProductData::SHOP_PANEL, true);
     struct Case
     {
@@ -256,18 +260,21 @@ TEST_F(IAPProductDataTest, StorePaymentErrorsShowTheirTextsOverTheShop)
     };
     const Case cases[] = {{0, 79, 81}, {3, 80, 84}, {7, 80, 88}, {8, 0, 0}, {-1, 0, 0}};
     for (const Case& c : cases) {
-        MessageBoxUI::shown.clear();
+        CloseBoxes();
         Store().PayforOneTypeProduct(Store().GetProductInfo(0));
         EXPECT_TRUE(WaitingShown());
         Fake().FailPayment(c.code);
         EXPECT_FALSE(WaitingShown()) << c.code;
         if (c.title == 0) {
-            EXPECT_TRUE(MessageBoxUI::shown.empty()) << c.code;
+            EXPECT_TRUE(BoxProbe::Open().empty()) << c.code;
             continue;
         }
-        ASSERT_EQ(MessageBoxUI::shown.size(), 1u) << c.code;
-        EXPECT_EQ(MessageBoxUI::shown[0].title, Lumora::GetTranslation(unsigned(c.title)));
-        EXPECT_EQ(MessageBoxUI::shown[0].text, Lumora::GetTranslation(unsigned(c.text)));
+        MessageBoxUI* box = BoxProbe::Only();
+        ASSERT_NE(box, nullptr) << c.code;
+        EXPECT_EQ(box->GetParent(), Lumora::PanelCenter::self->GetPanel(IAPProductData::SHOP_PANEL, false))
+            << "over the shop";
+        EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(unsigned(c.title)));
+        EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(unsigned(c.text)));
     }
     EXPECT_EQ(Fake().payments.back(), "diamonds.60");
 }

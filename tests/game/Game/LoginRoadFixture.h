@@ -12,7 +12,6 @@
 #include "KestrelPlatformUtil.h"
 #include "LoginRoad.h"
 #include "LoginRoadPage.h"
-#include "Managers.h"
 #include "RateManager.h"
 #include "NetworkState.h"
 #include "RecordingReportSink.h"
@@ -53,6 +52,7 @@ public:
 class LoginRoadFixture : public GameTest::GameFixture
 {
 protected:
+    bool WithGui() const override { return true; }
     static constexpr const char* kServerOpenId = "SRV-OPEN-1";
     static constexpr const char* kPlayerId = "P-ADA";
 
@@ -60,7 +60,7 @@ protected:
     {
         NetworkState::ForceType(NETWORK_WIFI);
         LumoraReportSink::Set(&reports);
-        Lumora::MessageBoxUI::shown.clear();
+        BoxProbe::CloseAll();
         TesselApi::Reset();
         MivoApiDatastore::destroy();
         OpenApi::Reset();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BoxProbe.h"
+
 #include "DeploySettings.h"
 #include "FakeGameServer.h"
 #include "GameData.h"
@@ -26,7 +28,6 @@
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
 #include "LumoraVisualManager.h"
-#include "Managers.h"
 #include "MivoApiDatastore.h"
 #include "NP2DSLib.h"
 #include "NPConfig.h"
@@ -66,7 +67,7 @@ protected:
         LoginUIComp::ResetStatics();
         NetworkState::ForceType(NETWORK_WIFI);
         LumoraReportSink::Set(&reports);
-        Lumora::MessageBoxUI::shown.clear();
+        BoxProbe::CloseAll();
         TesselApi::Reset();
         MivoApiDatastore::destroy();
         OpenApi::Reset();
@@ -200,12 +201,11 @@ TEST_F(LoginRoadScreenTest, RefusedLoginTokenShowsTheServersTextAndSendsNoEnterG
         reply.body->stAccountLoginRes.nResult = LoginGUIImpl::RESULT_SERVER_TEXT;
         std::strcpy(reply.body->stAccountLoginRes.szMessage, "come back tomorrow");
     });
-    const size_t before = Lumora::MessageBoxUI::shown.size();
     ClickMessagingButton();
-    ASSERT_TRUE(FramesUntil([&] { return Lumora::MessageBoxUI::shown.size() > before; }));
+    ASSERT_TRUE(FramesUntil([&] { return BoxProbe::Only() != nullptr; }));
     for (int i = 0; i < 20; ++i)
         Frame();
-    EXPECT_EQ(Lumora::MessageBoxUI::shown.back().text, "come back tomorrow");
+    EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), "come back tomorrow");
     EXPECT_EQ(Count(100), 0);
     EXPECT_FALSE(SawGotoSplash());
     EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());

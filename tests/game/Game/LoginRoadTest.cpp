@@ -142,20 +142,20 @@ TEST_F(LoginRoadFixture, PlatformLoginFailureShowsItsTextUnlessThePlayerCancelle
                  {kFlagMivoFailed, 92},   {kFlagMivoNoNetwork, 93}, {12345, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag);
-        Lumora::MessageBoxUI::shown.clear();
+        BoxProbe::CloseAll();
         page.calls.clear();
         LoginRet ret;
         ret.flag = c.flag;
         Lumora::LoginRoad::self->Flow().PlatformLoginFailed(ret);
         EXPECT_EQ(page.calls, std::vector<std::string>{"ShowInitLayout"});
         if (c.text == 0) {
-            EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+            EXPECT_TRUE(BoxProbe::Open().empty());
             continue;
         }
-        ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
+        ASSERT_EQ(BoxProbe::Open().size(), 1u);
         const int text = c.text > 0 ? c.text : 0; // an unknown flag shows text 0
-        EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, Lumora::GetTranslation(text));
-        EXPECT_EQ(Lumora::MessageBoxUI::shown[0].buttons, Lumora::MessageBoxUI::BUTTONS_ONE);
+        EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), Lumora::GetTranslation(text));
+        EXPECT_EQ(BoxProbe::Buttons(BoxProbe::Only()), 1);
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(LoginRoadFixture, FifthPagelessFailureAsksToLogInAgainOnlyOutsideAGame)
     Lumora::LoginRoad::self->SetPage(nullptr);
     for (bool inGame : {false, true}) {
         SCOPED_TRACE(inGame);
-        Lumora::MessageBoxUI::shown.clear();
+        BoxProbe::CloseAll();
         Lumora::GameData::self->SetInGame(inGame);
         Lumora::PlayerData::self->SetLogin(true);
         Lumora::LumoraLoginLinks& links = Lumora::LoginRoad::self->Links();
@@ -173,13 +173,13 @@ TEST_F(LoginRoadFixture, FifthPagelessFailureAsksToLogInAgainOnlyOutsideAGame)
         EXPECT_FALSE(links.AutoLoginResult(false, false));
         EXPECT_EQ(Lumora::LoginNM::self->GetAutoLoginFailures(), 0);
         if (inGame) {
-            EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+            EXPECT_TRUE(BoxProbe::Open().empty());
             EXPECT_TRUE(Lumora::PlayerData::self->IsLogin());
             continue;
         }
-        ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
-        EXPECT_EQ(Lumora::MessageBoxUI::shown[0].title, Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_TITLE));
-        EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED));
+        ASSERT_EQ(BoxProbe::Open().size(), 1u);
+        EXPECT_EQ(BoxProbe::Title(BoxProbe::Only()), Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_TITLE));
+        EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED));
         EXPECT_FALSE(Lumora::PlayerData::self->IsLogin()) << "online flag cleared before the confirmation";
     }
 }
@@ -207,7 +207,7 @@ TEST_F(LoginRoadFixture, WakeupFromAnotherPlayerLogsOutWhileOffline)
         wakeup.open_id = c.openId;
         Lumora::LoginRoad::self->Flow().PlatformWakeup(wakeup);
         EXPECT_EQ(KestrelPlatformUtil::GetIns()->GetPlatform() == 0, c.logsOut);
-        EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+        EXPECT_TRUE(BoxProbe::Open().empty());
         if (c.logsOut)
             ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(record));
     }
@@ -224,7 +224,7 @@ TEST_F(LoginRoadFixture, WakeupWhileOnlineTellsTheServerAndAsksAboutTheOtherPlat
 {
     ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
     ASSERT_TRUE(Pump([&] { return page.Saw("GotoSplash 1"); }));
-    Lumora::MessageBoxUI::shown.clear();
+    BoxProbe::CloseAll();
 
     WakeupRet wakeup;
     wakeup.platform = kPlatformTessel;
@@ -232,9 +232,9 @@ TEST_F(LoginRoadFixture, WakeupWhileOnlineTellsTheServerAndAsksAboutTheOtherPlat
     FakeGameServer::Request startType;
     ASSERT_TRUE(server.WaitForRequest(Lumora::LumoraLoginFlow::CMD_GAME_START_TYPE, &startType));
     EXPECT_EQ(startType.body->stGameStartTypeReq.value, 0) << "woken by the chat app";
-    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
-    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].title, Lumora::GetTranslation(Lumora::LumoraLoginFlow::TEXT_WAKEUP_TITLE));
-    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text,
+    ASSERT_EQ(BoxProbe::Open().size(), 1u);
+    EXPECT_EQ(BoxProbe::Title(BoxProbe::Only()), Lumora::GetTranslation(Lumora::LumoraLoginFlow::TEXT_WAKEUP_TITLE));
+    EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()),
               Lumora::GetTranslation(Lumora::LumoraLoginFlow::TEXT_OTHER_PLATFORM_MIVO));
     EXPECT_EQ(KestrelPlatformUtil::GetIns()->GetPlatform(), kPlatformMivo) << "an online player stays logged in";
 }
@@ -246,12 +246,12 @@ TEST_F(LoginRoadFixture, PagelessLoginCutOffRetriesOnNewConnectionsThenAsksToLog
     GameSocketService* service = GameSocketService::GetInstance();
     service->SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
     service->StartLogin();
-    ASSERT_TRUE(Pump([] { return !Lumora::MessageBoxUI::shown.empty(); }, 10000)) << "the retries never ended";
+    ASSERT_TRUE(Pump([] { return !BoxProbe::Open().empty(); }, 10000)) << "the retries never ended";
     Pump([] { return false; }, 100);
 
     EXPECT_EQ(Count(120), Lumora::LoginNM::MAX_AUTO_LOGIN_FAILURES) << "one try and four retries";
     EXPECT_EQ(server.ConnectionCount(), Lumora::LoginNM::MAX_AUTO_LOGIN_FAILURES) << "each on a connection of its own";
     EXPECT_EQ(Count(100), 0);
-    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
-    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED));
+    ASSERT_EQ(BoxProbe::Open().size(), 1u);
+    EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED));
 }

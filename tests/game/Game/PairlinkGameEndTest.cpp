@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BoxProbe.h"
+
 #include "ComboEffectManager.h"
 #include "Event.h"
 #include "EventDefs.h"
@@ -17,7 +19,6 @@
 #include "GameData.h"
 #include "GameFixture.h"
 #include "GameServiceLogin.h"
-#include "Managers.h"
 #include "NPSocketManager.h"
 #include "NetworkState.h"
 #include "PairlinkConfig.h"
@@ -88,12 +89,12 @@ using EndlessRules = Recording<Endless, kEndlessRules>;
 class PairlinkGameEnd : public GameTest::GameFixture
 {
 protected:
+    bool WithGui() const override { return true; }
     void SetUp() override
     {
         GameFixture::SetUp();
         m_SavedDynamic = Dynamic();
         NetworkState::ForceType(NETWORK_WIFI);
-        Lumora::MessageBoxUI::shown.clear();
         Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
         Lumora::ComboEffectManager::self->comboTimes.clear();
         Entities().AddComponentPrototype(std::make_unique<QuickRules>());
@@ -122,7 +123,6 @@ protected:
         GameServiceLogin::LogOut();
         server.Stop();
         NetworkState::Reset();
-        Lumora::MessageBoxUI::shown.clear();
         Lumora::RandomGenerator::SetSeedRecorder(nullptr);
         Dynamic() = m_SavedDynamic;
         GameFixture::TearDown();
@@ -300,7 +300,7 @@ TEST_F(PairlinkGameEnd, QuickGameWithBombsLeftPlaysThroughTheBonusToTheSplashScr
     EXPECT_GT(quick.stMapData.abList2[0] + quick.stMapData.abList2[1], 0);
     EXPECT_GT(quick.bValue1, 0) << "bombs earned";
     EXPECT_GT(quick.wValue4, 0) << "kills";
-    EXPECT_EQ(Lumora::MessageBoxUI::shown.size(), 0u);
+    EXPECT_EQ(BoxProbe::Open().size(), 0u);
 }
 
 struct EndlessCase
@@ -367,7 +367,7 @@ TEST_P(PairlinkEndlessGameEnd, EndsAndReachesTheSplashScreenThroughTheResult)
     EXPECT_EQ(endless.bValue3, rules->GetMagnetsEarned());
     EXPECT_EQ(static_cast<int>(endless.wValue4), kills);
     EXPECT_NEAR(endless.wValue6, totalTime, 1.0f) << "whole seconds of play";
-    EXPECT_EQ(Lumora::MessageBoxUI::shown.size(), 0u);
+    EXPECT_EQ(BoxProbe::Open().size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, PairlinkEndlessGameEnd,

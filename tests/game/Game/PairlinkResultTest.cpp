@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BoxProbe.h"
+
 #include "Event.h"
 #include "EventDefs.h"
 #include "FakeGameServer.h"
@@ -14,11 +16,11 @@
 #include "GameHelper.h"
 #include "GameServiceLogin.h"
 #include "ItemData.h"
-#include "Managers.h"
 #include "NetworkState.h"
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
 #include "PairlinkHeadUp.h"
+#include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
@@ -85,7 +87,6 @@ protected:
     {
         GameFixture::SetUp();
         NetworkState::ForceType(NETWORK_WIFI);
-        Lumora::MessageBoxUI::shown.clear();
         Lumora::TopTenUIImp::medals.clear();
         Entities().AddComponentPrototype(std::make_unique<ResultRules>());
         FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
@@ -104,7 +105,6 @@ protected:
         GameServiceLogin::LogOut();
         server.Stop();
         NetworkState::Reset();
-        Lumora::MessageBoxUI::shown.clear();
         Lumora::TopTenUIImp::medals.clear();
         GameFixture::TearDown();
     }
@@ -180,10 +180,9 @@ protected:
         Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
         rules.OnEvent(&event);
     }
-    static const Lumora::MessageBoxUI::Box* LastBox()
-    {
-        return Lumora::MessageBoxUI::shown.empty() ? nullptr : &Lumora::MessageBoxUI::shown.back();
-    }
+    // The open box, when exactly one is open.
+    static Lumora::MessageBoxUI* LastBox() { return BoxProbe::Only(); }
+    bool WithGui() const override { return true; }
     static std::string Text(int id) { return Lumora::GetTranslation(static_cast<unsigned long>(id), 0); }
     int PendingScreen() const { return Loader().GetPendingScreen(); }
 
@@ -351,11 +350,11 @@ TEST_F(PairlinkResult, InvalidScoreShowsTheServersTextThenTheSplashScreen)
     SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
     rules.WaitForSpendsThenResult();
     ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
-    EXPECT_EQ(LastBox()->title, Text(533));
-    EXPECT_EQ(LastBox()->text, "too fast");
-    EXPECT_EQ(LastBox()->buttons, Lumora::MessageBoxUI::BUTTONS_ONE);
+    EXPECT_EQ(BoxProbe::Title(LastBox()), Text(533));
+    EXPECT_EQ(BoxProbe::Text(LastBox()), "too fast");
+    EXPECT_EQ(BoxProbe::Buttons(LastBox()), 1);
     EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
-    ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
+    ASSERT_TRUE(BoxProbe::Press(0));
     EXPECT_EQ(PendingScreen(), Loader::LT_Splash);
 }
 
@@ -374,8 +373,8 @@ TEST_F(PairlinkResult, PauseTooLongUpdatesNothingAndItsBoxLeadsToTheSplashScreen
     EXPECT_EQ(Player().GetScoreQuickMode(), before);
     EXPECT_FALSE(rules.IsResultArrived());
     ASSERT_NE(LastBox(), nullptr);
-    EXPECT_EQ(LastBox()->text, Text(534));
-    ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
+    EXPECT_EQ(BoxProbe::Text(LastBox()), Text(534));
+    ASSERT_TRUE(BoxProbe::Press(0));
     EXPECT_EQ(PendingScreen(), Loader::LT_Splash);
 }
 
@@ -390,7 +389,7 @@ TEST_F(PairlinkResult, FailureBeforeStateEightIsRetriedAfterATenthOfASecond)
     rules.WaitForSpendsThenResult();
     ASSERT_TRUE(Pump([&] { return rules.IsResultArrived(); }));
     EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 2);
-    EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+    EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
 TEST_F(PairlinkResult, NoAnswerInStateEightShowsTheNetworkErrorBox)
@@ -403,7 +402,7 @@ TEST_F(PairlinkResult, NoAnswerInStateEightShowsTheNetworkErrorBox)
     // The service's own time-out (10001) ends the request.
     rules.HandleRequestResultFailure(10001, 0);
     ASSERT_NE(LastBox(), nullptr);
-    EXPECT_EQ(LastBox()->title, Text(174));
+    EXPECT_EQ(BoxProbe::Title(LastBox()), Text(174));
 }
 
 TEST_F(PairlinkResult, FailureCodesInStateEight)
@@ -413,7 +412,7 @@ TEST_F(PairlinkResult, FailureCodesInStateEight)
     SendEvent(gone, PairlinkAI::EVENT_SHOW_RESULT);
     gone.RequestResult();
     ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
-    EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+    EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
 TEST_F(PairlinkResult, NetworkErrorBoxLeadsThroughTheLogoutBoxToTheLeaveRequest)
@@ -423,16 +422,16 @@ TEST_F(PairlinkResult, NetworkErrorBoxLeadsThroughTheLogoutBoxToTheLeaveRequest)
     SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
     rules.RequestResult();
     ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
-    EXPECT_EQ(LastBox()->title, Text(174));
-    EXPECT_EQ(LastBox()->text, Text(175));
-    EXPECT_EQ(LastBox()->buttons, Lumora::MessageBoxUI::BUTTONS_TWO);
+    EXPECT_EQ(BoxProbe::Title(LastBox()), Text(174));
+    EXPECT_EQ(BoxProbe::Text(LastBox()), Text(175));
+    EXPECT_EQ(BoxProbe::Buttons(LastBox()), 2);
 
-    ASSERT_TRUE(Lumora::MessageBoxUI::Press(1));
+    ASSERT_TRUE(BoxProbe::Press(1));
     ASSERT_NE(LastBox(), nullptr);
-    EXPECT_EQ(LastBox()->title, Text(170));
-    EXPECT_EQ(LastBox()->text, Text(171));
+    EXPECT_EQ(BoxProbe::Title(LastBox()), Text(170));
+    EXPECT_EQ(BoxProbe::Text(LastBox()), Text(171));
 
-    ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
+    ASSERT_TRUE(BoxProbe::Press(0));
     FakeGameServer::Request leave;
     ASSERT_TRUE(server.WaitForRequest(PairlinkAI::CMD_LEAVE_GAME, &leave));
     ASSERT_NE(leave.body, nullptr);
@@ -448,7 +447,7 @@ TEST_F(PairlinkResult, NetworkErrorBoxFirstButtonRetries)
     rules.RequestResult();
     ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
     ReplyWith(0);
-    ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
+    ASSERT_TRUE(BoxProbe::Press(0));
     ASSERT_TRUE(Pump([&] { return HeadUp() != nullptr && HeadUp()->Called("ShowResultScore"); }));
     EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 2);
 }

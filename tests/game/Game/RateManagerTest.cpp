@@ -1,7 +1,6 @@
 #include "AlertLayer.h"
 #include "DeploySettings.h"
 #include "GameHelper.h"
-#include "Managers.h"
 #include "PlayerData.h"
 #include "RateManager.h"
 #include "StoreServerFixture.h"
@@ -29,7 +28,6 @@ protected:
         RateManager::Create();
         AlertLayer::Clear();
         URLOpener::opened.clear();
-        Lumora::MessageBoxUI::shown.clear();
         Player().SetFinishGameOnce(true);
         Player().UpdateHeartNumFromReward(3);
         Player().UpdateCoinNumFromReward(500);
@@ -44,7 +42,6 @@ protected:
         Lumora::PlayerData::Destroy();
         AlertLayer::Clear();
         URLOpener::opened.clear();
-        Lumora::MessageBoxUI::shown.clear();
         StoreServerFixture::TearDown();
     }
 
@@ -195,7 +192,8 @@ TEST_F(RateManagerTest, RatingReplyAppliesOnlyTheAwardsItHoldsAndOnlyOnSuccess)
     for (const Case& c : cases) {
         Player().UpdateHeartNumFromReward(3);
         Player().UpdateCoinNumFromReward(500);
-        Lumora::MessageBoxUI::shown.clear();
+        for (Lumora::MessageBoxUI* box : BoxProbe::Open())
+            box->Close();
         Rate().SetShopRateEnable(true);
         server.SetScript(STAR_COMMENT, [c](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
             CSProto::StarCommentRes& res = reply.body->stStarCommentRes;
@@ -211,10 +209,10 @@ TEST_F(RateManagerTest, RatingReplyAppliesOnlyTheAwardsItHoldsAndOnlyOnSuccess)
         EXPECT_EQ(Player().GetDisplayTotalHeartNumber(), c.hearts) << c.result << "/" << c.awardCount;
         EXPECT_EQ(Player().GetDisplayItemCoinNumber(), c.coins) << c.result << "/" << c.awardCount;
         EXPECT_EQ(Rate().IsShopRateEnable(), !c.rewardBox);
-        ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), c.rewardBox ? 1u : 0u);
+        ASSERT_EQ(BoxProbe::Open().size(), c.rewardBox ? 1u : 0u);
         if (c.rewardBox) {
-            EXPECT_EQ(Lumora::MessageBoxUI::shown[0].title, Lumora::GetTranslation(499));
-            EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, "You received 50 coins and 2 hearts.");
+            EXPECT_EQ(BoxProbe::Title(BoxProbe::Only()), Lumora::GetTranslation(499));
+            EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), "You received 50 coins and 2 hearts.");
         }
     }
 }
@@ -229,7 +227,7 @@ TEST_F(RateManagerTest, ReplyAfterNoThanksGrantsNothing)
     PressAndWaitForRequest(0);
     PumpFor(100);
     EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 500);
-    EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+    EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
 TEST_F(RateManagerTest, FailedRatingRequestStillOpensTheStoreAndGrantsNothing)
@@ -242,7 +240,7 @@ TEST_F(RateManagerTest, FailedRatingRequestStillOpensTheStoreAndGrantsNothing)
     PumpFor(100);
     EXPECT_EQ(URLOpener::opened.size(), 1u);
     EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 500);
-    EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+    EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
 } // namespace

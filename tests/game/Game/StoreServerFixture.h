@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BoxProbe.h"
 #include "FakeGameServer.h"
+#include "PanelCenter.h"
 #include "GameServiceLogin.h"
 #include "GameSocketService.h"
 #include "NPNetWorkUtils.h"
@@ -17,17 +19,16 @@
 #include <memory>
 
 // The game socket service logged in to the fake game server, for the
-// stores that send requests, and the bundle's language table for the texts
-// they show.
+// stores that send requests, and the GUI over the bundle (its language
+// table, the page registry and the message boxes) for what they show.
 class StoreServerFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const char* bundle = std::getenv("LUMORA_BUNDLE");
-        ASSERT_NE(bundle, nullptr);
-        NPConfig::mGUILanguagePath = std::string(bundle) + "/Language/";
-        NPGUILanguage::Init();
+        gui = std::make_unique<ScopedGui>();
+        Lumora::PanelCenter::Create();
+        Lumora::MessageBoxUI::InitMessageBox();
         NetworkState::ForceType(NETWORK_WIFI);
         ASSERT_TRUE(server.Start());
         GameSocketService::GetInstance()->SetClock([this] { return now; });
@@ -39,8 +40,10 @@ protected:
         GameServiceLogin::LogOut();
         service = nullptr;
         NetworkState::Reset();
-        NPGUILanguage::ShutDown();
-        NPConfig::mGUILanguagePath.clear();
+        Lumora::MessageBoxUI::ReleaseMessageBox();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        Lumora::PanelCenter::Destroy();
+        gui.reset();
     }
 
     size_t CountRequests(uint16_t cmd) const
@@ -63,6 +66,7 @@ protected:
         return found;
     }
 
+    std::unique_ptr<ScopedGui> gui;
     double now = 1000.0; // the request layer's clock, seconds
     FakeGameServer server;
     GameSocketService* service = nullptr; // the process-wide instance

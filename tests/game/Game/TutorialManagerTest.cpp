@@ -2,6 +2,8 @@
 #include "GameSave.h"
 #include "ItemData.h"
 #include "NPVector2.h"
+#include "BoxProbe.h"
+#include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "TutorialManager.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,14 +30,18 @@ protected:
         Lumora::GameSave::Create();
         Lumora::ItemData::Create();
         TutorialManager::Create();
+        gui = std::make_unique<ScopedGui>();
         PanelCenter::Create();
+        Lumora::InstallPageStandIns(*PanelCenter::self);
         Lumora::GameData::self->SetGameMode(1);
         // The steps are asked for while the main menu is open.
-        PanelCenter::self->GetPanel(PanelCenter::PANEL_MAIN_MENU, true);
+        PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true);
     }
     void TearDown() override
     {
         PanelCenter::Destroy();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        gui.reset();
         TutorialManager::Destroy();
         Lumora::ItemData::Destroy();
         Lumora::GameSave::Destroy();
@@ -52,17 +59,18 @@ protected:
     // The open pages, null when absent; the tutorial page is never made here.
     static Lumora::TutorialUIImp* TutorialPage()
     {
-        return dynamic_cast<Lumora::TutorialUIImp*>(PanelCenter::self->GetPanel(PanelCenter::PANEL_TUTORIAL, false));
+        return dynamic_cast<Lumora::TutorialUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_TUTORIAL, false));
     }
     static Lumora::SplashUIImp* SplashPage()
     {
-        return dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(PanelCenter::PANEL_MAIN_MENU, false));
+        return dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
     }
     static std::vector<std::string> TutorialCalls()
     {
         return TutorialPage() != nullptr ? TutorialPage()->calls : std::vector<std::string>{};
     }
 
+    std::unique_ptr<ScopedGui> gui;
     using Calls = std::vector<std::string>;
     // One page step: its tutorial bit, what it answers once done and when
     // shown, the click condition it sets and what each page is asked to do.
@@ -231,7 +239,7 @@ TEST_F(TutorialManagerTest, PendingStepsShowOnTheirPage)
 {
     for (const Step& step : Steps()) {
         SCOPED_TRACE(step.name);
-        PanelCenter::self->DelPanel(PanelCenter::PANEL_TUTORIAL);
+        PanelCenter::self->DelPanel(Lumora::PT_TUTORIAL);
         SplashPage()->calls.clear();
         TutorialManager& tutorial = Arrive(0);
         tutorial.SetTutorialClickCond(TutorialManager::TCC_None);
@@ -252,7 +260,7 @@ TEST_F(TutorialManagerTest, FinishedCarrotHintAnswersWithTheStartButton)
         TutorialManager& tutorial = Arrive(1u << TutorialManager::SettingBitOf(TutorialManager::TSB_CarrotHint));
         EXPECT_EQ(tutorial.TutorialInSplashCarrotHintProc(), started);
     }
-    PanelCenter::self->DelPanel(PanelCenter::PANEL_MAIN_MENU);
+    PanelCenter::self->DelPanel(Lumora::PT_SPLASH);
     EXPECT_FALSE(TutorialManager::self->TutorialInSplashCarrotHintProc()) << "no splash page";
 }
 
@@ -276,12 +284,12 @@ TEST_F(TutorialManagerTest, EndlessToggleAnimatesTheSplashPage)
     for (int game = 0; game < 5; ++game)
         tutorial.AddGameCnt();
 
-    PanelCenter::self->DelPanel(PanelCenter::PANEL_MAIN_MENU);
+    PanelCenter::self->DelPanel(Lumora::PT_SPLASH);
     EXPECT_FALSE(tutorial.TutorialInSplashEndlessToggle()) << "no splash page";
     EXPECT_EQ(tutorial.GetEndlessTutorialState(), TutorialManager::TES_None);
     EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
 
-    PanelCenter::self->GetPanel(PanelCenter::PANEL_MAIN_MENU, true);
+    PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true);
     EXPECT_TRUE(tutorial.TutorialInSplashEndlessToggle());
     EXPECT_EQ(SplashPage()->calls, (Calls{"BringToFront", "SplashEndlessTogAnim 1"}));
     EXPECT_EQ(TutorialPage(), nullptr);
@@ -310,6 +318,7 @@ TEST_F(TutorialManagerTest, ItemUnlockIsShownOnTheTutorialPage)
     EXPECT_EQ(Lumora::ItemData::self->GetUnlockItems().size(), 1u) << "still listed";
 
     PanelCenter::Create();
+    Lumora::InstallPageStandIns(*PanelCenter::self);
     tutorial.SetTutorialItemSelectBit(true);
     EXPECT_TRUE(tutorial.TutorialInItemSelectProc());
     EXPECT_EQ(TutorialCalls(), (Calls{"BringToFront", "HideAll", "ShowUnlockItem 5"}));

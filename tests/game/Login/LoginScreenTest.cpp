@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BoxProbe.h"
+
 #include "BGVisual.h"
 #include "DeploySettings.h"
 #include "GameFixture.h"
@@ -27,7 +29,6 @@
 #include "LumoraAuthRecord.h"
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
-#include "Managers.h"
 #include "MivoApiDatastore.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
@@ -188,11 +189,10 @@ TEST_F(LoginScreenTest, AccountFailureDuringTheLogoShowsAfterIt)
 TEST_F(LoginScreenTest, LoginTokenFailureBoxUsesTheLanguageTable)
 {
     PassLogo();
-    const size_t before = Lumora::MessageBoxUI::shown.size();
     login->SetLoginFailed(45, "");
-    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), before + 1);
-    EXPECT_EQ(Lumora::MessageBoxUI::shown.back().text, "The server is full. Please try again later.");
-    EXPECT_TRUE(Lumora::MessageBoxUI::Press(0));
+    ASSERT_NE(BoxProbe::Only(), nullptr);
+    EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), "The server is full. Please try again later.");
+    EXPECT_TRUE(BoxProbe::Press(0));
     EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS) << "confirming starts the choice again";
 }
 

@@ -16,7 +16,6 @@
 #include "ItemData.h"
 #include "LumoraLoader.h"
 #include "LoginNM.h"
-#include "Managers.h"
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
@@ -283,7 +282,7 @@ TEST_F(PlayerDataServer, RejectedOrderInAGameShowsTheErrorBoxInsteadOfResending)
     int waited = 0;
     Player().WaitUntilUseCoinRequestFinish([&waited](void*) { ++waited; }, nullptr, true);
     EXPECT_TRUE(Player().IsSpendWaiterPending());
-    ASSERT_TRUE(Pump([] { return !Lumora::MessageBoxUI::shown.empty(); }));
+    ASSERT_TRUE(Pump([] { return !BoxProbe::Open().empty(); }));
     PumpFor(150);
     EXPECT_EQ(RequestCount(PlayerData::CMD_COST_ORDER), 1);
     EXPECT_EQ(Player().GetDisplayTotalHeartNumber(), 4) << "the refused spend is still pending";
@@ -291,7 +290,7 @@ TEST_F(PlayerDataServer, RejectedOrderInAGameShowsTheErrorBoxInsteadOfResending)
 
     // Confirming resends the same order; this time the server takes it.
     rejectWith = 0;
-    ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
+    ASSERT_TRUE(BoxProbe::Press(0));
     ASSERT_TRUE(Pump([&] { return waited == 1; }));
     std::vector<CSProto::GoldCostOrder> orders = Orders();
     ASSERT_EQ(orders.size(), 2u);
@@ -312,12 +311,12 @@ TEST_F(PlayerDataServer, LostOrderInAGameIsResentThreeTimesThenShowsTheErrorBox)
     for (int attempt = 1; attempt <= 1 + PlayerData::MAX_AUTO_RESENDS; ++attempt) {
         SCOPED_TRACE(attempt);
         ASSERT_TRUE(Pump([&] { return RequestCount(PlayerData::CMD_COST_ORDER) == attempt; }));
-        EXPECT_TRUE(Lumora::MessageBoxUI::shown.empty());
+        EXPECT_TRUE(BoxProbe::Open().empty());
         now += NPSocketService::REQUEST_TIMEOUT + 1.0;
         NPSocketManager::Update(0.016f);
     }
-    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u);
-    EXPECT_EQ(Lumora::MessageBoxUI::shown[0].buttons, Lumora::MessageBoxUI::BUTTONS_TWO);
+    ASSERT_NE(BoxProbe::Only(), nullptr);
+    EXPECT_EQ(BoxProbe::Buttons(BoxProbe::Only()), 2);
     PumpFor(50);
     EXPECT_EQ(RequestCount(PlayerData::CMD_COST_ORDER), 1 + PlayerData::MAX_AUTO_RESENDS);
     EXPECT_EQ(Player().GetDisplayTotalHeartNumber(), 4) << "the spend stays pending";
@@ -329,13 +328,16 @@ TEST_F(PlayerDataServer, CancellingTheErrorBoxTwiceOffersItAgainThenLogsOut)
     ASSERT_TRUE(StartGame());
     ASSERT_TRUE(WaitIdle());
     Player().WaitUntilUseCoinRequestFinish([](void*) {}, nullptr, true);
-    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 1u) << "failed and idle: the box at once";
-    ASSERT_TRUE(Lumora::MessageBoxUI::Press(1));
-    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 2u);
-    ASSERT_TRUE(Lumora::MessageBoxUI::Press(1));
-    ASSERT_EQ(Lumora::MessageBoxUI::shown.size(), 3u) << "cancel on the logout question asks again";
-    ASSERT_TRUE(Lumora::MessageBoxUI::Press(1));
-    ASSERT_TRUE(Lumora::MessageBoxUI::Press(0));
+    ASSERT_NE(BoxProbe::Only(), nullptr) << "failed and idle: the box at once";
+    const std::string errorTitle = BoxProbe::Title(BoxProbe::Only());
+    ASSERT_TRUE(BoxProbe::Press(1));
+    ASSERT_NE(BoxProbe::Only(), nullptr);
+    EXPECT_NE(BoxProbe::Title(BoxProbe::Only()), errorTitle) << "the logout question";
+    ASSERT_TRUE(BoxProbe::Press(1));
+    ASSERT_NE(BoxProbe::Only(), nullptr);
+    EXPECT_EQ(BoxProbe::Title(BoxProbe::Only()), errorTitle) << "cancel on the logout question asks again";
+    ASSERT_TRUE(BoxProbe::Press(1));
+    ASSERT_TRUE(BoxProbe::Press(0));
     EXPECT_EQ(Player().GetOrderInFlight().bCount, 0) << "logged out";
     EXPECT_EQ(ItemData::self->GetItemByTypeIndex(0).orderValue, 0) << "the catalogue was rebuilt";
 }
@@ -394,17 +396,20 @@ TEST_F(PlayerDataServer, LeaveGameReasonsPickTheirTextsAndEndTheSignIn)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.reason));
         Player().SetLogin(true);
-        Lumora::MessageBoxUI::shown.clear();
+        for (Lumora::MessageBoxUI* open : BoxProbe::Open())
+            open->Close(); // unanswered: only the last one is confirmed
         auto note = Body(PlayerData::CMD_LEAVE_GAME);
         note->stLeaveGameNot.bReason = c.reason;
         ASSERT_TRUE(
-            PushAndWait(PlayerData::CMD_LEAVE_GAME, *note, [] { return !Lumora::MessageBoxUI::shown.empty(); }));
-        EXPECT_EQ(Lumora::MessageBoxUI::shown[0].text, c.text);
-        EXPECT_EQ(Lumora::MessageBoxUI::shown[0].buttons, Lumora::MessageBoxUI::BUTTONS_ONE);
+            PushAndWait(PlayerData::CMD_LEAVE_GAME, *note, [] { return !BoxProbe::Open().empty(); }));
+        Lumora::MessageBoxUI* box = BoxProbe::Only();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(BoxProbe::Text(box), c.text);
+        EXPECT_EQ(BoxProbe::Buttons(box), 1);
         EXPECT_FALSE(Player().IsLogin());
         EXPECT_EQ(Player().GetLeaveGameReason(), c.reason);
     }
-    Lumora::MessageBoxUI::Press(0);
+    ASSERT_TRUE(BoxProbe::Press(0));
     EXPECT_EQ(ItemData::self->GetItemByTypeIndex(0).orderValue, 0) << "the catalogue was rebuilt";
 }
 
@@ -647,7 +652,7 @@ TEST_F(PlayerDataServer, LostOrderAfterTheGameShowsTheErrorBoxAtOnce)
     Player().WaitUntilUseCoinRequestFinish([](void*) {}, nullptr, true);
     ASSERT_TRUE(Pump([&] { return RequestCount(PlayerData::CMD_COST_ORDER) == 1; }));
     now += NPSocketService::REQUEST_TIMEOUT + 1.0;
-    ASSERT_TRUE(Pump([] { return !Lumora::MessageBoxUI::shown.empty(); }));
+    ASSERT_TRUE(Pump([] { return !BoxProbe::Open().empty(); }));
     PumpFor(50);
     EXPECT_EQ(RequestCount(PlayerData::CMD_COST_ORDER), 1);
 }

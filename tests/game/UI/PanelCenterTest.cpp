@@ -69,6 +69,22 @@ TEST_F(PanelCenterTest, TypesWithoutAPageGiveNullAndRegisterNothing)
     EXPECT_EQ(Desktop().GetChildCount(), before);
 }
 
+// A page whose behaviour class lives above the registry's library makes
+// its pages through its own creator; only types with a page take one.
+TEST_F(PanelCenterTest, OwnCreatorReplacesTheTablesUntilItIsTakenBack)
+{
+    PanelCenter::self->SetCreator(PT_WAITING, &MakeCounting);
+    PanelCenter::self->SetCreator(2, &MakeCounting);
+    NPGUIWindow* own = PanelCenter::self->GetPanel(PT_WAITING, true);
+    EXPECT_NE(dynamic_cast<CountingWindow*>(own), nullptr);
+    EXPECT_EQ(PanelCenter::self->GetPanel(2, true), nullptr) << "type 2 has no page";
+    PanelCenter::self->SetCreator(PT_WAITING, nullptr);
+    EXPECT_EQ(PanelCenter::self->GetPanel(PT_WAITING, true), own) << "a registered page stays";
+    PanelCenter::self->DelPanel(PT_WAITING);
+    NPGUIWindow* table = PanelCenter::self->GetPanel(PT_WAITING, true);
+    EXPECT_NE(dynamic_cast<WaitingUIImp*>(table), nullptr) << "the table's creator again";
+}
+
 TEST_F(PanelCenterTest, AbsentTypeWithoutCreateGivesNullAndMakesNothing)
 {
     EXPECT_EQ(PanelCenter::self->GetPanel(PT_WAITING, false), nullptr);

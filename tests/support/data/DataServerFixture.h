@@ -12,21 +12,25 @@
 #include "GameData.h"
 #include "GameServiceLogin.h"
 #include "GameSocketService.h"
-#include "Managers.h"
+#include "BoxProbe.h"
+#include "PanelCenter.h"
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 #include "NetworkState.h"
 #include "PlayerData.h"
 
 // The data stores against the fake game server, through the game socket
-// service logged in to it.
+// service logged in to it, with the GUI up so that their message boxes open
+// as the player sees them (BoxProbe).
 class DataServerFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         NetworkState::ForceType(NETWORK_WIFI);
-        Lumora::MessageBoxUI::shown.clear();
+        gui = std::make_unique<ScopedGui>();
+        Lumora::PanelCenter::Create();
+        Lumora::MessageBoxUI::InitMessageBox();
         ASSERT_TRUE(server.Start());
         service = GameServiceLogin::LogIn(server, requestBase);
         ASSERT_NE(service, nullptr);
@@ -37,6 +41,11 @@ protected:
         service = nullptr;
         server.Stop();
         NetworkState::Reset();
+        Lumora::MessageBoxUI::ReleaseMessageBox();
+        if (NPGUIDesktop::sInstance != nullptr)
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+        Lumora::PanelCenter::Destroy();
+        gui.reset();
     }
 
     // Socket updates until done() holds; real sockets need real time.
@@ -90,6 +99,7 @@ protected:
         return Pump([&] { return feed.done; });
     }
 
+    std::unique_ptr<ScopedGui> gui; // before the server: boxes outlive no GUI
     FakeGameServer server;
     GameSocketService* service = nullptr; // the process-wide instance
     size_t requestBase = 0;

@@ -1,8 +1,12 @@
 #include "Debug.h"
+#include "Log.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -17,12 +21,35 @@ struct DebugState
     std::string captured;
     std::vector<std::chrono::steady_clock::time_point> spans;
     std::map<unsigned int, std::string> nullNameTextures;
+    std::FILE* log = nullptr; // warnings and errors, appended
 };
 
 DebugState& State()
 {
     static DebugState state;
     return state;
+}
+
+std::string FormatV(const char* format, va_list args);
+
+// A warning or an error: standard error and the log file, in every build.
+void Report(const char* level, const char* format, va_list args)
+{
+    const std::string line = std::string(level) + ": " + FormatV(format, args);
+    DebugState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.capture)
+        s.captured += line + "\n";
+    std::fprintf(stderr, "lumora: %s\n", line.c_str());
+    if (s.log != nullptr) {
+        char stamp[32] = "";
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        if (localtime_r(&now, &local) != nullptr)
+            std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
+        std::fprintf(s.log, "%s %s\n", stamp, line.c_str());
+        std::fflush(s.log);
+    }
 }
 
 #ifdef LUMORA_DEBUG_TRACE
@@ -34,6 +61,8 @@ void Emit(const std::string& line)
         s.captured += line + "\n";
     std::fprintf(stderr, "%s\n", line.c_str());
 }
+
+#endif
 
 std::string FormatV(const char* format, va_list args)
 {
@@ -48,7 +77,6 @@ std::string FormatV(const char* format, va_list args)
     out.resize(static_cast<size_t>(size));
     return out;
 }
-#endif
 
 } // namespace
 
@@ -183,4 +211,42 @@ std::string Debug::TakeCaptured()
     std::string out;
     out.swap(State().captured);
     return out;
+}
+
+void Log::Warning(const char* format, ...)
+{
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    Report("warning", format, args);
+    va_end(args);
+}
+
+void Log::Error(const char* format, ...)
+{
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    Report("error", format, args);
+    va_end(args);
+}
+
+bool Log::SetFile(const std::string& path, std::string& error)
+{
+    std::FILE* file = nullptr;
+    if (!path.empty()) {
+        file = std::fopen(path.c_str(), "a");
+        if (file == nullptr) {
+            error = path + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    DebugState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.log != nullptr)
+        std::fclose(s.log);
+    s.log = file;
+    return true;
 }

@@ -198,6 +198,10 @@ Outcome RunShell(bool binary)
         gRun->window = static_cast<CountingWindow*>(w);
         if (w == nullptr)
             return;
+        // The offline game goes on to draw its main menu: the page under
+        // test stays in front of it, and so takes the taps.
+        w->m_bAlwaysTop = true;
+        w->BringToFront();
         std::set<std::string> present;
         CollectClasses(w, present);
         for (const std::string& name : NPGUIClassTable::Names())

@@ -70,6 +70,29 @@ TEST_F(ControlFile, TemplateLinkCopiesTheTemplateButKeepsTheFilesIdentity)
     EXPECT_TRUE(c->GetChild(0)->m_bTemplateLink);
 }
 
+TEST_F(ControlFile, GlobalCoefficientDividesThePaddingOnceWithOrWithoutATemplate)
+{
+    for (uint16_t coef : {2, 3}) {
+        NPConfig::mGlobalCoef = coef;
+        NPGUIControlOwned proto = ReadXml("NPGUIPanel", R"(<NPGUIPanel Name="Padded">
+            <ClientPD LT="40" TP="40" RT="40" BM="40"/></NPGUIPanel>)");
+        ASSERT_NE(proto->AddTemplate(), nullptr);
+        NPGUIControlOwned plain = ReadXml("NPGUIPanel", R"(<NPGUIPanel Name="plain">
+            <ClientPD LT="40" TP="40" RT="40" BM="40"/></NPGUIPanel>)");
+        NPGUIControlOwned linked =
+            ReadXml("NPGUIPanel", R"(<NPGUIPanel Name="linked" TemplateLink="True" TemplateLinkCtrl="Padded"/>)");
+        const int expected = 40 / coef; // 20, or 13 with 3
+        const NPRect once(expected, expected, expected, expected);
+        EXPECT_EQ(plain->m_ClientPD, once) << "plain, coefficient " << coef;
+        EXPECT_EQ(linked->m_ClientPD, once) << "template-linked, coefficient " << coef;
+        NPGUIControlOwned copy = plain->Clone();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->m_ClientPD, once) << "a copy keeps the divided padding, coefficient " << coef;
+        NPGUIClassTable::ClearTemplates();
+    }
+    NPConfig::mGlobalCoef = 0;
+}
+
 TEST_F(ControlFile, TemplateLinkKeepsTheChildrenAControlMakesItself)
 {
     for (const char* cls : {"NPGUIComboBox", "NPGUISlider", "NPGUISwitch"}) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+// What a scripted walk through the game (tools/e2e.sh) needs to know of the
+// screen, printed with --probe: the screens the game entered, the pages it
+// holds and where each named control that shows a caption or takes a click
+// is drawn, in window pixels. Lines are printed when they change:
+//
+//   probe: screen LoginEntity
+//   probe: page 3
+//   probe: control MivoLogin2_Button 370 450 490 498 text
+//   probe: gone control MivoLogin2_Button 370 450 490 498 text
+class WalkProbe
+{
+public:
+    explicit WalkProbe(std::FILE* out) : m_out(out) {}
+
+    // Looks at the game every few frames.
+    void Frame(long frame);
+
+private:
+    void Collect(std::set<std::string>& lines) const;
+
+    std::FILE* m_out;
+    std::set<std::string> m_last;
+};

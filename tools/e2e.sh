@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# A walk through the game by mouse, as a player makes it: the local game
+# server, then the Release game in a virtual X display (Xvfb, a real SDL X11
+# window on Mesa's software GL), clicked with real mouse events (xdotool).
+# Each step of the table below waits for the screen or page the game says it
+# entered (its --probe lines), writes a PNG of the window to build/e2e/ and
+# checks that the step's key controls are drawn: not one flat colour, and
+# with glyphs (many shades) where a caption belongs. Later page work adds
+# its steps to the table. Exits non-zero at the first step that fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
+build=build/release
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON -DLUMORA_TESTS=ON -DLUMORA_BENCH=ON
+fi
+cmake --build "$build" --target lumora lumora_local_server loginrecord
+out=build/e2e
+rm -rf "$out"
+mkdir -p "$out"
+
+# Steps: name | action | probe line to wait for | key controls (name, or
+# name:text for a control that must show a caption) | run.
+# Actions: none, or click:CONTROL (the control's centre, from the probe).
+steps=(
+  "logo|none|control Logo_Button|Logo_Button|1"
+  "login|none|control MivoLogin2_Button 370|MivoLogin2_Button:text Testgame_Button:text|1"
+  # A first login opens the login reward page over the menu; its buttons do
+  # nothing until that page's behaviour lands, so the walk ends here.
+  "login-reward|click:MivoLogin2_Button|page 24|Start_Button|1"
+)
+# Still to come: the guest run to the quick board. The game enters the
+# PairlinkQuick screen, but the board draws one tile in the corner:
+#   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
+
+source tools/local-server.sh
+xvfb_pid=""
+game_pid=""
+home=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+  stop_local_server
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -n "$home" ] && rm -rf "$home"
+  return 0
+}
+trap cleanup EXIT
+
+# A free display number.
+display=""
+for n in $(seq 90 120); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "e2e: no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
+
+fail() { echo "e2e: step $1: $2" >&2; exit 1; }
+
+# The last probe line of a control: "x0 y0 x1 y1 [text]".
+control_rect() {
+  grep "^probe: control $2 " "$1" | tail -n1 | cut -d' ' -f4-
+}
+
+# Waits until the log holds the line (at most 60 s).
+wait_for() {
+  local log=$1 line=$2
+  for _ in $(seq 1 600); do
+    grep -q "^probe: $line" "$log" && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Drawn: the crop is not one flat colour; a caption: many shades (glyph edges).
+check_control() {
+  local step=$1 shot=$2 log=$3 spec=$4
+  local name=${spec%%:*} want=""
+  [ "$spec" != "$name" ] && want=${spec#*:}
+  local x0 y0 x1 y1
+  if [ "$name" = board ]; then
+    # The board fills the middle of the screen.
+    x0=240; y0=120; x1=720; y1=520
+  else
+    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name")" || true
+    [ -n "${x1:-}" ] || fail "$step" "no rectangle for $name"
+  fi
+  local w=$((x1 - x0)) h=$((y1 - y0))
+  local crop="$w"x"$h"+"$x0"+"$y0"
+  local spread shades
+  spread=$(convert "$shot" -crop "$crop" +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
+  shades=$(convert "$shot" -crop "$crop" +repage -format '%k' info:)
+  echo "e2e: step $step: $name at $crop: spread $spread, $shades colours"
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || fail "$step" "$name is not drawn (one flat colour)"
+  if [ "$want" = text ]; then
+    [ "$shades" -ge 6 ] || fail "$step" "$name shows no caption"
+  fi
+}
+
+run_game() {
+  local run=$1
+  home=$(mktemp -d)
+  export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
+  start_local_server "$build/server/Program/lumora_local_server" --port 0
+  SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
+    "$build/project/linux/Application/lumora" --probe --server "127.0.0.1:$LOCAL_SERVER_PORT" \
+    >"$out/run$run.log" 2>&1 &
+  game_pid=$!
+  # A search may meet a window that goes away under it: asked again.
+  window=""
+  for _ in $(seq 1 60); do
+    window=$(xdotool search --name '^Lumora$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.5
+  done
+  [ -n "$window" ] || fail "run $run" "no game window"
+}
+
+end_game() {
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  stop_local_server
+  rm -rf "$home"
+  home=""
+}
+
+current=0
+for entry in "${steps[@]}"; do
+  IFS='|' read -r name action line controls run <<<"$entry"
+  if [ "$run" != "$current" ]; then
+    [ "$current" != 0 ] && end_game
+    run_game "$run"
+    current=$run
+  fi
+  log="$out/run$run.log"
+  if [ "${action%%:*}" = click ]; then
+    target=${action#click:}
+    # A new run draws its controls some frames after its window appears.
+    wait_for "$log" "control $target " || fail "$name" "no $target to click"
+    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$target")" || true
+    [ -n "${x1:-}" ] || fail "$name" "no $target to click"
+    xdotool mousemove --window "$window" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) click 1
+  fi
+  wait_for "$log" "$line" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
+  sleep 1 # the step's animations settle
+  shot="$out/$name.png"
+  import -window "$window" "$shot"
+  for spec in $controls; do check_control "$name" "$shot" "$log" "$spec"; done
+  echo "e2e: step $name passed ($shot)"
+done
+end_game
+echo "e2e: every step passed; pictures in $out"
