@@ -28,7 +28,6 @@ using PlayTest::RecordingBoardView;
 using Pos = Lumora::PairlinkMap::Pos;
 
 constexpr float kDt = 1.0f / 32.0f;
-constexpr int kQuickGameMode = 1; // GameData's mode number of the item selection
 
 // Replays one seed at every reseed, so that a game's boards repeat.
 class FixedSeed : public Lumora::RandomSeedRecorder
@@ -88,27 +87,6 @@ protected:
         Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
         Lumora::ItemData::self->Logout();
         GameFixture::TearDown();
-    }
-
-    // Item `item` with these values, chosen or not (see PairlinkAITest).
-    void SetItem(int item, bool inUse, const std::vector<int>& values)
-    {
-        std::string text;
-        for (int value : values)
-            text += (text.empty() ? "" : ",") + std::to_string(value);
-        CSProto::ItemConfig& entry = m_ItemConfig.astItem[item];
-        std::memset(entry.szEffectIndex, 0, sizeof(entry.szEffectIndex));
-        std::strncpy(entry.szEffectIndex, text.c_str(), sizeof(entry.szEffectIndex) - 1);
-        m_ItemConfig.wCount = Lumora::ITEM_TYPE_COUNT;
-        Lumora::ItemData& items = *Lumora::ItemData::self;
-        items.DealItemConfig(m_ItemConfig);
-        Lumora::GameData& game = *Lumora::GameData::self;
-        const int mode = game.GetGameMode();
-        game.SetGameMode(kQuickGameMode);
-        items.ClearSelectedItems();
-        if (inUse)
-            items.SetSelectedItem(item);
-        game.SetGameMode(mode);
     }
 
     void StartGame()
@@ -176,7 +154,6 @@ protected:
     FixedSeed m_Seed;
     std::unique_ptr<EndlessRules> m_pRules;
     RecordingBoardView* m_pView = nullptr;
-    CSProto::ItemConfigInfo m_ItemConfig{};
 };
 
 // A board of many pairs of kind a, b, c, d in the 8 x 12 playing area.
