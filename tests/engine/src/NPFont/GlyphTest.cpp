@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "FontFixture.h"
@@ -44,6 +46,23 @@ protected:
         return bytes;
     }
 };
+
+// The process's peak resident size (VmHWM) in kB, reset to the present size
+// first when `reset` is set; -1 when the kernel does not tell.
+long PeakResidentKB(bool reset)
+{
+    if (reset) {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        if (!clear)
+            return -1;
+    }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + std::strlen("VmHWM:"));
+    return -1;
+}
 
 int g_redraws = 0;
 void CountRedraw()
@@ -264,5 +283,32 @@ TEST_F(Glyphs, GlyphsWiderThanAnyAtlasComeBackEmpty)
         const NPFontCreatorFT::FTInfo usual = *Creator().CreateChar(NPFontInfo(0, 24, outline), 'H');
         EXPECT_GT(usual.width, 0) << outline;
         EXPECT_GT(usual.height, 0) << outline;
+    }
+}
+
+// A 394-byte font whose white square (also the glyph of every unmapped
+// character) has a box of some 25,600 x 30,500 pixels at 24 pixels: FreeType
+// would allocate and clear about 780 MB to render it. The box is looked at
+// before anything is rendered, so the peak memory hardly moves; the glyph
+// comes back empty.
+TEST_F(Glyphs, AGlyphBoxBeyondAnyAtlasIsRefusedBeforeItIsRendered)
+{
+    std::ifstream in(LUMORA_FUZZ_REGRESSIONS "/font/rendered-glyph-box-of-780-megabytes", std::ios::binary);
+    const std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(input.size(), 394u);
+    constexpr size_t kHarnessBytes = 10; // the harness's size, outline and characters
+    Write("huge.ttf", input.substr(kHarnessBytes));
+    NPConfig::mSysFontVec = {Root() + "huge.ttf"};
+    Font().DelSysFont();
+    for (int32_t outline : {0, 2}) {
+        const long before = PeakResidentKB(true);
+        if (before < 0)
+            GTEST_SKIP() << "no peak resident size from the kernel";
+        const NPFontCreatorFT::FTInfo glyph =
+            *Creator().CreateChar(NPFontInfo(0, 24, outline), NPFontCreatorFT::kMissingGlyph);
+        const long grown = PeakResidentKB(false) - before;
+        EXPECT_EQ(glyph.width, 0) << outline;
+        EXPECT_EQ(glyph.height, 0) << outline;
+        EXPECT_LT(grown, 64L * 1024) << outline << ": kB more at the peak";
     }
 }
