@@ -1,11 +1,10 @@
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 #include "FontFixture.h"
 #include "NP2DSTextureCache.h"
 #include "NPFontCreatorFT.h"
 #include "NPFontTextureSys.h"
+#include "Reproducers.h"
 
 namespace {
 class Glyphs : public FontFixture
@@ -46,23 +45,6 @@ protected:
         return bytes;
     }
 };
-
-// The process's peak resident size (VmHWM) in kB, reset to the present size
-// first when `reset` is set; -1 when the kernel does not tell.
-long PeakResidentKB(bool reset)
-{
-    if (reset) {
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5";
-        if (!clear)
-            return -1;
-    }
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + std::strlen("VmHWM:"));
-    return -1;
-}
 
 int g_redraws = 0;
 void CountRedraw()
@@ -293,8 +275,7 @@ TEST_F(Glyphs, GlyphsWiderThanAnyAtlasComeBackEmpty)
 // comes back empty.
 TEST_F(Glyphs, AGlyphBoxBeyondAnyAtlasIsRefusedBeforeItIsRendered)
 {
-    std::ifstream in(LUMORA_FUZZ_REGRESSIONS "/font/rendered-glyph-box-of-780-megabytes", std::ios::binary);
-    const std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string input = RegressionInput("font", "rendered-glyph-box-of-780-megabytes");
     ASSERT_EQ(input.size(), 394u);
     constexpr size_t kHarnessBytes = 10; // the harness's size, outline and characters
     Write("huge.ttf", input.substr(kHarnessBytes));
