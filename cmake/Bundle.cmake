@@ -13,7 +13,7 @@
 # lumora_bundle_rules() is called once every tool target exists; the game
 # executable and every test depend on the target lumora_bundle.
 
-set(LUMORA_BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
+set(LUMORA_BUNDLE_DIR ${PROJECT_BINARY_DIR}/bundle)
 
 # lumora_bundle_generator(<name> OUTPUTS <files...> COMMAND <command...> DEPENDS <targets...>)
 #   A further build tool that writes generated files into the bundle (sounds,
@@ -116,7 +116,7 @@ function(lumora_bundle_rules)
 
   list(SORT manifest)
   list(JOIN manifest "\n" manifest_text)
-  set(manifest_file ${CMAKE_BINARY_DIR}/bundle-manifest.txt)
+  set(manifest_file ${PROJECT_BINARY_DIR}/bundle-manifest.txt)
   file(WRITE ${manifest_file}.new "${manifest_text}\n")
   file(COPY_FILE ${manifest_file}.new ${manifest_file} ONLY_IF_DIFFERENT)
 

@@ -11,9 +11,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TESTS=ON >/dev/null
 cmake --build "$build" -j "${LUMORA_FUZZ_JOBS:-3}" --target fuzz_seed_writer mivo_archive_seeds
 
-# The writers fill a fresh folder; each corpus they write replaces the
-# committed one of that name, and the corpora written by hand (no writer
-# makes them) stay as they are.
+# The writers fill a fresh folder; each seed they write replaces the
+# committed one of that name. Nothing is deleted: seeds and corpora added by
+# hand stay, and a seed no writer makes any more is removed by hand.
 fresh=$(mktemp -d)
 trap 'rm -rf "$fresh"' EXIT
 # The packed analytics replies are enciphered under the bundle's default key.
@@ -22,7 +22,7 @@ LUMORA_BUNDLE="$PWD/bundle" "$build/tests/fuzz/fuzz_seed_writer" "$fresh" bundle
 mkdir -p fuzz/corpus
 for corpus in "$fresh"/*/; do
   name=$(basename "$corpus")
-  rm -rf "fuzz/corpus/$name"
-  cp -r "$corpus" "fuzz/corpus/$name"
+  mkdir -p "fuzz/corpus/$name"
+  cp -r "$corpus". "fuzz/corpus/$name/"
 done
 echo "seeds: $(find fuzz/corpus -type f | wc -l) files, $(du -sh --apparent-size fuzz/corpus | cut -f1)"

@@ -37,9 +37,14 @@ run_one() {
   work=$(mktemp -d)
   mkdir -p "$build/artifacts/$name"
   # A scratch copy of the corpus: the smoke run must not grow the committed one.
+  # The inputs that once broke the harness start the run too.
+  local inputs=("fuzz/corpus/$name")
+  if [ -d "fuzz/regressions/$name" ]; then
+    inputs+=("fuzz/regressions/$name")
+  fi
   # One input taking 20 s is a hang, and fails the run like a crash.
   if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$name/" "$work" "fuzz/corpus/$name" >"$logs/$name.log" 2>&1; then
+    -artifact_prefix="$build/artifacts/$name/" "$work" "${inputs[@]}" >"$logs/$name.log" 2>&1; then
     echo "ok      $name ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$logs/$name.log" | grep -o '[0-9]*$') runs)"
   else
     echo "CRASHED $name (log: $logs/$name.log)"

@@ -419,6 +419,7 @@ void PairlinkAI::GenerateMap(int mode)
 
 void PairlinkAI::ShowMap()
 {
+    FinishLinksUnderNewTiles();
     if (m_bFirstShow) {
         m_bFirstShow = false;
         if (m_iMode == PAIRLINK_MODE_QUICK)

@@ -299,6 +299,12 @@ protected:
     void HandleTouch(int x, int y);
     void SelectIndex(int index);
     void LinkEnded(int index);
+    // A cell whose link is still playing may be filled again (a wave, a
+    // special tile) before the link's end comes: the new tile's visual
+    // replaces the link's, whose end would then never come. Such links end
+    // at once, so that they score and their records do not keep the new
+    // tiles untouchable; filled cells leave the removal list.
+    void FinishLinksUnderNewTiles();
     bool IsTouchable(int index) const;
     void SetStateLose();
     void SendToSelf(int type, void* data = nullptr);
@@ -313,6 +319,25 @@ protected:
     const std::vector<int>& ItemValues(int item) const;
     int ItemSide(bool width) const;
     void RestartTimeAttachTimer();
+
+    // What crediting a pair changes in the running score. The final result
+    // credits the end bonus before its animation has run and then puts these
+    // back, so that the animation scores the same pairs again from the same
+    // start and the screen ends on the score that was sent.
+    struct RunningScore
+    {
+        int score;
+        int combo;
+        int maxCombo;
+        int starCount;
+        int pairBonus;
+        int doubleRemoved;
+        int quadRemoved;
+        float lastLinkTime;
+        float comboWindow;
+    };
+    RunningScore SaveRunningScore() const;
+    void RestoreRunningScore(const RunningScore& saved);
 
     PairlinkMap& Map() const { return *PairlinkMap::self; }
 

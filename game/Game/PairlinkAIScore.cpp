@@ -172,6 +172,25 @@ void PairlinkAI::LostCombo()
         ComboEffectManager::self->SetComboInvisible();
 }
 
+PairlinkAI::RunningScore PairlinkAI::SaveRunningScore() const
+{
+    return {m_iScore,      m_iCombo,         m_iMaxCombo,       m_iStarCount, m_iPairBonus, m_iDoubleRemoved,
+            m_iQuadRemoved, m_fLastLinkTime, m_fComboWindow};
+}
+
+void PairlinkAI::RestoreRunningScore(const RunningScore& saved)
+{
+    m_iScore = saved.score;
+    m_iCombo = saved.combo;
+    m_iMaxCombo = saved.maxCombo;
+    m_iStarCount = saved.starCount;
+    m_iPairBonus = saved.pairBonus;
+    m_iDoubleRemoved = saved.doubleRemoved;
+    m_iQuadRemoved = saved.quadRemoved;
+    m_fLastLinkTime = saved.lastLinkTime;
+    m_fComboWindow = saved.comboWindow;
+}
+
 int PairlinkAI::GainWithBonus(int gain, float percent)
 {
     return static_cast<int>(static_cast<float>(gain) * (1.0f + percent * 0.01f) + 0.5f);

@@ -300,6 +300,23 @@ void PairlinkAI::LinkEnded(int index)
     }
 }
 
+void PairlinkAI::FinishLinksUnderNewTiles()
+{
+    const auto filled = [this](int index) {
+        const Block* block = GetBlockByIndex(index);
+        return block != nullptr && block->attribute != BLOCK_ATTRIBUTE_ROAD;
+    };
+    std::vector<int> ends;
+    for (const RemoveData& record : m_RemoveData)
+        if (filled(record.first) || filled(record.second))
+            ends.push_back(record.second);
+    // LinkEnded may place a magnet, which shows the board again: each
+    // record is looked up afresh.
+    for (int second : ends)
+        LinkEnded(second);
+    m_RemovedList.remove_if(filled);
+}
+
 void PairlinkAI::RemoveSelect(int first, int second, bool shake, int state)
 {
     RemovePairBlockHint();

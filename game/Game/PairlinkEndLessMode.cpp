@@ -444,38 +444,32 @@ PairlinkAI::ModeResult PairlinkAIEndlessMode::GetModeResult() const
 
 void PairlinkAIEndlessMode::GenerateFinalResult()
 {
-    const int score = m_iScore;
-    const int combo = m_iCombo;
-    const int maxCombo = m_iMaxCombo;
+    const RunningScore running = SaveRunningScore();
     for (const RemoveData& pair : m_RemoveData) {
         AddCombo(pair.first, pair.second, pair.type, 1);
         AddScore();
     }
+    // Each magnet left is credited as MagnetBonus will remove it on screen
+    // (RemoveBlocks of its Magnetize): a pair kill for each pair it takes,
+    // or a single credit for the magnet alone once no pair is left.
     const int magnets = MagnetsLeft();
-    if (magnets > 0) {
-        int pairs = NormalTiles() / 2;
-        // Item 1 may come without a value (or an empty one, read as 0); a
-        // magnet then counts as the bomb strength rule's default rather than
-        // reading past the values or crediting nothing.
-        const std::vector<int>& values = ItemValues(ITEM_BOMB_STRENGTH);
-        const int strength = values.empty() || values[0] < 1 ? DEFAULT_MAGNET_STRENGTH : values[0];
-        for (int m = 0; m < magnets; ++m) {
-            m_SafeCheck.UseItem(ITEM_MAGNET);
-            const int credited = pairs > 0 ? std::min(pairs, strength) : 1;
-            for (int k = 0; k < credited; ++k) {
-                AddCombo(-1, -1, REMOVE_MAGNET, 1);
-                AddScore();
-            }
-            pairs -= pairs > 0 ? credited : 0;
+    int pairs = Map().CountRandomPairTiles() / 2;
+    for (int m = 0; m < magnets; ++m) {
+        m_SafeCheck.UseItem(ITEM_MAGNET);
+        const int taken = std::min(pairs, PairlinkMap::MAGNET_PAIRS);
+        for (int k = 0; k < std::max(taken, 1); ++k) {
+            if (taken > 0)
+                SetScoreBonus(Block(), Block());
+            AddCombo(-1, -1, REMOVE_MAGNET, 1);
+            AddScore();
         }
+        pairs -= taken;
     }
     m_CoinInfo.AddComboNum(m_iCombo);
     m_iFinalScore = m_iScore;
     m_iFinalMaxCombo = m_iMaxCombo;
     RequestResultOnce();
-    m_iScore = score;
-    m_iCombo = combo;
-    m_iMaxCombo = maxCombo;
+    RestoreRunningScore(running);
 }
 
 } // namespace Lumora

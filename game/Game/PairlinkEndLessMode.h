@@ -55,9 +55,6 @@ public:
     };
     // A wave must leave this many empty cells to be placed.
     static constexpr int MIN_FREE_CELLS = 2;
-    // The magnet strength of the final result when item 1 has no value, as
-    // the bomb strength rule's default.
-    static constexpr int DEFAULT_MAGNET_STRENGTH = 2;
     static constexpr float MAGNET_BONUS_INTERVAL = 1.0f;
     static constexpr float RESULT_WAIT = 0.5f; // GAME_LOSE_WATING_TIME3
 

@@ -502,12 +502,7 @@ PairlinkAI::ModeResult PairlinkAIQuickMode::GetModeResult() const
 
 void PairlinkAIQuickMode::GenerateFinalResult()
 {
-    const int score = m_iScore;
-    const int combo = m_iCombo;
-    const int pairBonus = m_iPairBonus;
-    const int maxCombo = m_iMaxCombo;
-    const float lastLink = m_fLastLinkTime;
-
+    const RunningScore running = SaveRunningScore();
     for (const RemoveData& record : m_RemoveData) {
         AddCombo(record.first, record.second, record.type, 1);
         AddScore();
@@ -541,12 +536,7 @@ void PairlinkAIQuickMode::GenerateFinalResult()
     m_iFinalScore = m_iScore;
     m_iFinalMaxCombo = m_iMaxCombo;
     RequestResultOnce();
-
-    m_iScore = score;
-    m_iCombo = combo;
-    m_iPairBonus = pairBonus;
-    m_iMaxCombo = maxCombo;
-    m_fLastLinkTime = lastLink;
+    RestoreRunningScore(running);
 }
 
 void PairlinkAIQuickMode::BombBonus()

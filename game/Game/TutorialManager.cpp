@@ -61,11 +61,15 @@ void TutorialManager::Init()
     m_bResultScoreBit = false;
     m_bItemSelectBit = false;
     m_bBombRemindDone = false;
+    m_bBombReminded = false;
     m_iClickCond = TCC_None;
     m_iQuickGameCnt = 0;
     m_iEndlessGameCnt = 0;
     m_iEndlessState = TES_None;
     m_iShownUnlockItem = -1;
+    // The bits start as done, the bomb bits included: until a player record
+    // says otherwise (a guest never gets one) no reminder is due.
+    PreProcess();
 }
 
 void TutorialManager::SetTutorialBits()
@@ -81,8 +85,10 @@ void TutorialManager::PreProcess()
 {
     if (m_Bits[TSB_CarrotHint])
         m_Bits[TSB_SplashStartBtn] = true;
-    if (m_Bits[TSB_BombRemind1] && m_Bits[TSB_BombRemind2])
-        m_bBombRemindDone = true;
+    // Both bomb bits set: the reminder was shown, or the bits were never
+    // counted. Clear bits in a new record start the count again, but a
+    // reminder shown in this login is not shown twice.
+    m_bBombRemindDone = m_bBombReminded || (m_Bits[TSB_BombRemind1] && m_Bits[TSB_BombRemind2]);
 }
 
 bool TutorialManager::GetTutorialSingleBit(int index) const
@@ -147,7 +153,7 @@ bool TutorialManager::NeedRemindBomb()
     const bool first = m_Bits[TSB_BombRemind1];
     const bool second = m_Bits[TSB_BombRemind2];
     if (first && second) {
-        m_bBombRemindDone = true;
+        m_bBombRemindDone = m_bBombReminded = true;
         return true;
     }
     if (!first && second) {

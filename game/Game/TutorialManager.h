@@ -103,6 +103,7 @@ private:
     bool m_bResultScoreBit;
     bool m_bItemSelectBit;
     bool m_bBombRemindDone;
+    bool m_bBombReminded; // shown in this login
     int m_iClickCond;
     int m_iQuickGameCnt;
     int m_iEndlessGameCnt;

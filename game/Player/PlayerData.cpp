@@ -158,11 +158,16 @@ void PlayerData::Initialize()
 void PlayerData::BuildFlowDataMap()
 {
     m_Flow.clear();
-    std::time_t now = std::time(nullptr);
+    // Today and its weekday from one reading of the game's clock (the
+    // server's once synchronised), the clock GetTodayTimeStr reads too: near
+    // midnight two clocks could name different days.
+    long seconds = 0;
+    TimeWraper::GetCurTime(seconds);
+    const std::time_t now = static_cast<std::time_t>(seconds);
     std::tm today{};
     localtime_r(&now, &today);
     // From the first day of last week to the last day of this one.
-    const int weekDay = TimeWraper::GetWeekDay();
+    const int weekDay = today.tm_wday;
     for (int offset = -(weekDay + 6); offset <= 7 - weekDay; ++offset) {
         std::tm day = today;
         day.tm_mday += offset;

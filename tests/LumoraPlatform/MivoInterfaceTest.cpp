@@ -167,7 +167,7 @@ TEST_F(MivoInterfaceTest, ShareNeedsInstalledApp)
         const unsigned char img[] = {1, 2, 3};
         LumoraPlatform::GetInstance().LumoraSendToMivo("t", "d", "http://127.0.0.1/", img, 3);
         Pump();
-        EXPECT_EQ(c.sent, share.received().size());
+        ASSERT_EQ(c.sent, share.received().size());
         ASSERT_EQ(c.results, observer.shares.size());
         if (c.results)
             EXPECT_EQ(c.flag, observer.shares[0].flag);

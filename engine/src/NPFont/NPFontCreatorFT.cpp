@@ -63,6 +63,19 @@ uint8_t* Reserve(std::vector<uint8_t>& buffer, size_t bytes)
     return buffer.data();
 }
 
+// Whether the box FreeType renders an outline in (its control box out to
+// whole pixels) fits kMaxGlyphSide a side. Looked at before rendering: a
+// damaged outline can claim a box whose bitmap would cost memory by its area.
+bool OutlineFits(FT_Outline* outline)
+{
+    FT_BBox box{};
+    FT_Outline_Get_CBox(outline, &box);
+    const int64_t side = int64_t(NPFontCreatorFT::kMaxGlyphSide) * 64;
+    const auto floor = [](FT_Pos v) { return int64_t(v) & ~int64_t(63); };
+    const auto ceil = [](FT_Pos v) { return (int64_t(v) + 63) & ~int64_t(63); };
+    return ceil(box.xMax) - floor(box.xMin) <= side && ceil(box.yMax) - floor(box.yMin) <= side;
+}
+
 void ClearGlyph(NPFontCreatorFT::FTInfo& info)
 {
     info.width = 0;
@@ -180,13 +193,16 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
     }
     if (FT_Get_Char_Index(face, character) == 0)
         character = kMissingGlyph;
-    if (FT_Load_Char(face, character, FT_LOAD_RENDER) != 0) {
-        // A glyph the font cannot give (damaged data) shows nothing rather
-        // than the bitmap of the character made before it.
+    // Loaded, then rendered once its box is known to fit: a glyph the font
+    // cannot give (damaged data, a box beyond any atlas) shows nothing rather
+    // than the bitmap of the character made before it.
+    const FT_GlyphSlot slot = face->glyph;
+    if (FT_Load_Char(face, character, FT_LOAD_DEFAULT) != 0 ||
+        (slot->format == FT_GLYPH_FORMAT_OUTLINE && !OutlineFits(&slot->outline)) ||
+        (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)) {
         ClearGlyph(*info);
         return info;
     }
-    const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     int32_t width = static_cast<int32_t>(bitmap.width);
     int32_t rows = static_cast<int32_t>(bitmap.rows);
@@ -245,7 +261,7 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
         return info;
     }
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), FT_LOAD_NO_BITMAP) != 0 ||
-        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || !OutlineFits(&face->glyph->outline)) {
         ClearGlyph(*info); // as for plain glyphs: nothing, not the last glyph
         return info;
     }
@@ -253,6 +269,7 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
     std::vector<Span> border;
     RenderSpans(&face->glyph->outline, inner);
 
+    bool borderFits = true;
     FT_Stroker stroker = nullptr;
     if (FT_Stroker_New(m_library, &stroker) == 0) {
         FT_Stroker_Set(stroker, static_cast<FT_Fixed>(font.outline) * 64, FT_STROKER_LINECAP_ROUND,
@@ -260,11 +277,19 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
         FT_Glyph glyph = nullptr;
         if (FT_Get_Glyph(face->glyph, &glyph) == 0) {
             FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1);
-            if (glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-                RenderSpans(&reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, border);
+            if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+                FT_Outline* stroked = &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+                borderFits = OutlineFits(stroked);
+                if (borderFits)
+                    RenderSpans(stroked, border);
+            }
             FT_Done_Glyph(glyph);
         }
         FT_Stroker_Done(stroker);
+    }
+    if (!borderFits) {
+        ClearGlyph(*info);
+        return info;
     }
 
     const FT_Glyph_Metrics& metrics = face->glyph->metrics;

@@ -164,6 +164,10 @@ public:
     // ---- back frames and drawing helpers
     NPGUIFrameRef GetBackFrame() const;
     void SetBackFrame(const NPGUIFrameRef& frame);
+    // Where back frames are drawn, in control-local pixels: the whole
+    // control, or inside the client padding (each side its own) with
+    // DrawInner.
+    NPRect DrawRect() const;
     void DrawFrame(const NPRect& rect, const NPColor& colour, const NPGUIFrameRef& frame, uint8_t align);
     void DrawColor(const NPRect& rect, const NPColor& colour);
 
@@ -368,7 +372,6 @@ private:
                      void (NPGUIControl::*onStop)(NPGUIEventArgs&));
     NPRect OwnRect();
     NPVector2 ScaledSize();
-    NPRect DrawRect() const;
 
     std::vector<NPGUIControlOwned> m_children;
     std::vector<NPOwned<NPGUIActorRef>> m_fireAnims;

@@ -29,13 +29,7 @@ void NPGUIPictureCondition::RenderBack()
     if (m_uIndex >= m_RenderDataList.size())
         return;
     const RenderData& entry = m_RenderDataList[m_uIndex];
-    const NPVector2 size = m_RenderSZ.ToReal(m_bAcceptSZLS);
-    const int w = static_cast<int>(size.x);
-    const int h = static_cast<int>(size.y);
-    const NPRect rect = m_bDrawInner
-                            ? NPRect(m_ClientPD.left, m_ClientPD.top, w - m_ClientPD.right, h - m_ClientPD.bottom)
-                            : NPRect(0, 0, w, h);
-    DrawFrame(rect, entry.m_Color, entry.m_Frame, 0);
+    DrawFrame(DrawRect(), entry.m_Color, entry.m_Frame, 0);
 }
 
 void NPGUIPictureCondition::CloningProperty(NPGUIControl* source)

@@ -35,12 +35,7 @@ void RenderFill(NPGUIControl& owner, NPGUIButton& thumb, const NPGUIFrameRef& fi
                     static_cast<int>(X(thumb) + 0.5f * Width(thumb) * thumb.GetRenderRealScale().x);
     const NPRect previous = NP2DSRenderUtil::GetClipRT();
     NP2DSRenderUtil::SetClipRT(owner.GetClipedRealRTAbs().GetIntersection(NPRect(own.left, own.top, cut, own.bottom)));
-    const NPVector2 size = owner.m_RenderSZ.ToReal(owner.m_bAcceptSZLS);
-    NPRect view(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
-    if (owner.m_bDrawInner)
-        view = NPRect(owner.m_ClientPD.left, owner.m_ClientPD.top, view.right - owner.m_ClientPD.right,
-                      view.bottom - owner.m_ClientPD.bottom);
-    owner.DrawFrame(view, NPColor::White, fill, 0);
+    owner.DrawFrame(owner.DrawRect(), NPColor::White, fill, 0);
     NP2DSRenderUtil::SetClipRT(previous);
 }
 } // namespace NPGUIThumb

@@ -1,6 +1,8 @@
 #include "NPImageReader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "NPGL.h"
 #include "NPPixelBuffer.h"
@@ -72,4 +74,24 @@ NPOwned<NPPixelBuffer> NPImageReader::NewPixelBuffer(uint32_t width, uint32_t he
     if (!buffer->IsValid())
         return nullptr;
     return buffer;
+}
+
+NPOwned<NPPixelBuffer> NPImageReader::NewPixelBuffer(uint32_t width, uint32_t height, uint32_t format,
+                                                     std::vector<uint8_t>&& pixels)
+{
+    auto buffer = NPMakeOwned<NPPixelBuffer>(width, height, format, std::move(pixels));
+    if (!buffer->IsValid())
+        return nullptr;
+    return buffer;
+}
+
+uint8_t* NPImageReader::GrowRows(std::vector<uint8_t>& store, size_t bytes, size_t whole)
+{
+    const size_t size = store.size() + bytes;
+    if (size > store.capacity()) {
+        store.reserve(std::max(size, std::min(whole, 2 * store.capacity())));
+        t_allocatedPixelBytes += store.capacity();
+    }
+    store.resize(size);
+    return store.data() + size - bytes;
 }

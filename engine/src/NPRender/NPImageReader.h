@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "NPBase.h"
 #include "NPOwned.h"
@@ -12,9 +13,12 @@ class NPStream;
 // One image file kind. A reader accepts its extension (dot included) in
 // lower and in upper case only, decodes a stream into a new pixel buffer,
 // and answers null for anything it cannot or will not decode. Image files
-// may come from downloaded updates: sides are capped by MaxSide(), readers
-// of uncompressed data refuse a header whose pixel bytes the stream does not
-// hold, and every pixel buffer is allocated only after those checks.
+// may come from downloaded updates: sides are capped by MaxSide(), and no
+// reader allocates for pixels before the data shows it can fill them.
+// Readers of uncompressed data refuse a header whose pixel bytes the stream
+// does not hold; compressed readers either refuse a stream too short to code
+// the stated size at the format's best ratio (GIF, JPEG) or grow their store
+// with the rows actually decoded (PNG).
 class NPImageReader : public NPBase
 {
 public:
@@ -50,6 +54,16 @@ public:
     // NPPixelBuffer's limits.
     static NPOwned<NPPixelBuffer> NewPixelBuffer(uint32_t width, uint32_t height, uint32_t format, uint32_t levels,
                                                  uint32_t faces);
+    // A buffer of one level made of rows decoded into `pixels` (grown with
+    // GrowRows), taken over without a copy; null unless they are exactly
+    // that level's bytes.
+    static NPOwned<NPPixelBuffer> NewPixelBuffer(uint32_t width, uint32_t height, uint32_t format,
+                                                 std::vector<uint8_t>&& pixels);
+    // Appends `bytes` zeroed bytes to `store` for the next decoded row and
+    // returns where they start. Memory follows the rows: the capacity at
+    // most doubles a step and never passes `whole`, the bytes of the whole
+    // image. Counted in AllocatedPixelBytes.
+    static uint8_t* GrowRows(std::vector<uint8_t>& store, size_t bytes, size_t whole);
 
 protected:
     // True for `lower` or its upper-case form, exactly.

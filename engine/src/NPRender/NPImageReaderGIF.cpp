@@ -1,5 +1,7 @@
 #include "NPImageReaderGIF.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include <gif_lib.h>
@@ -77,7 +79,33 @@ bool ReadFirstImage(GifFileType* gif, NPPixelBuffer& out)
     return true;
 }
 
-NPPixelBuffer* Decode(GifFileType* gif)
+// The most pixels LZW data of `bytes` bytes can give, or `wanted` once that
+// many are reached. Code k after a clear gives at most k pixels (each table
+// entry is one longer than the code before it), and no more than the 4096
+// of the longest entry; codes are read with giflib's widths from the
+// smallest start (code size 0: 1 bit, growing as the table does).
+uint64_t MostLzwPixels(uint64_t bytes, uint64_t wanted)
+{
+    constexpr uint32_t kLongestEntry = 4096;
+    constexpr uint32_t kWidestCode = 12;
+    constexpr uint32_t kTableSize = 4097; // giflib's LZ_MAX_CODE + 2
+    uint64_t bits = bytes * 8;
+    uint64_t pixels = 0;
+    uint32_t width = 1;
+    uint32_t running = 3;  // the first free code after clear (1) and end (2)
+    uint32_t widest = 2;   // the code at which the width grows
+    for (uint64_t k = 1; pixels < wanted && bits >= width; ++k) {
+        bits -= width;
+        pixels += std::min<uint64_t>(k, kLongestEntry);
+        if (running < kTableSize && ++running > widest && width < kWidestCode) {
+            widest <<= 1;
+            ++width;
+        }
+    }
+    return pixels;
+}
+
+NPPixelBuffer* Decode(GifFileType* gif, NPStream* stream)
 {
     const uint32_t limit = NPImageReader::MaxSide();
     if (gif->SWidth <= 0 || gif->SHeight <= 0 || static_cast<uint32_t>(gif->SWidth) > limit ||
@@ -103,6 +131,16 @@ NPPixelBuffer* Decode(GifFileType* gif)
         if (type != IMAGE_DESC_RECORD_TYPE)
             return nullptr;
         if (DGifGetImageDesc(gif) != GIF_OK)
+            return nullptr;
+        // The screen is allocated only when the data left (the frame's
+        // codes and whatever follows them) could code every pixel of it, and
+        // of the frame: a header alone states the sizes.
+        const GifImageDesc& frame = gif->Image;
+        const uint64_t wanted =
+            std::max(uint64_t(gif->SWidth) * uint64_t(gif->SHeight),
+                     uint64_t(std::max(frame.Width, 0)) * uint64_t(std::max(frame.Height, 0)));
+        uint64_t left = 0;
+        if (!stream->BytesLeft(left) || MostLzwPixels(left, wanted) < wanted)
             return nullptr;
         NPOwned<NPPixelBuffer> out = NPImageReader::NewPixelBuffer(
             static_cast<uint32_t>(gif->SWidth), static_cast<uint32_t>(gif->SHeight), NPPixelFormat::kRGBA8888, 1, 1);
@@ -133,7 +171,7 @@ NPPixelBuffer* NPImageReaderGIF::ReadFile(NPStream* stream)
     GifFileType* gif = DGifOpen(stream, GifReadData, &error);
     if (!gif)
         return nullptr;
-    NPPixelBuffer* out = Decode(gif);
+    NPPixelBuffer* out = Decode(gif, stream);
     DGifCloseFile(gif, &error);
     return out;
 }

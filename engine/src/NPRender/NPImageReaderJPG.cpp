@@ -1,13 +1,15 @@
 #include "NPImageReaderJPG.h"
 
 #include <csetjmp>
-#include <memory>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include <jpeglib.h>
 
 #include "NPJpegDecoderSteam.h"
 #include "NPPixelBuffer.h"
+#include "NPStream.h"
 
 namespace {
 
@@ -38,6 +40,29 @@ struct JpegDecodeState
     NPOwned<NPPixelBuffer> buffer;
 };
 
+// The fewest bytes Huffman-coded data of the whole image can take: every
+// 8 x 8 block of every component costs at least one bit (a sequential scan
+// codes its DC difference and its end of block, a progressive image's first
+// DC scan its DC difference, each at least one bit long).
+uint64_t LeastHuffmanBytes(const jpeg_decompress_struct& d)
+{
+    uint64_t blocks = 0;
+    for (int i = 0; i < d.num_components; ++i)
+        blocks += uint64_t(d.comp_info[i].width_in_blocks) * uint64_t(d.comp_info[i].height_in_blocks);
+    return (blocks + 7) / 8;
+}
+
+// Huffman-coded images: the size is allowed only when the bytes left (those
+// libjpeg holds and the stream's) could code it, checked before
+// jpeg_start_decompress allocates (a progressive image's coefficients for the
+// whole image) and before the pixel buffer is.
+bool HuffmanDataCanFill(JpegDecodeState* state)
+{
+    uint64_t left = 0;
+    return state->stream->BytesLeft(left) &&
+           left + state->decoder.src->bytes_in_buffer >= LeastHuffmanBytes(state->decoder);
+}
+
 bool DecodeInto(JpegDecodeState* state)
 {
     if (setjmp(state->errors.recovery))
@@ -52,6 +77,11 @@ bool DecodeInto(JpegDecodeState* state)
     // Checked before jpeg_start_decompress, which allocates libjpeg's own
     // buffers for the stated size.
     if (!NPImageReader::SizeAllowed(d->image_width, d->image_height))
+        return false;
+    // Arithmetic-coded data proves no size: it can code a whole image in a
+    // few bytes, and a scan may end early and decode on with zeros. Only the
+    // Huffman-coded processes (baseline, extended and progressive) are read.
+    if (d->arith_code || !HuffmanDataCanFill(state))
         return false;
     d->out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(d);

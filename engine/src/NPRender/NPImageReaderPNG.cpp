@@ -1,11 +1,14 @@
 #include "NPImageReaderPNG.h"
 
 #include <csetjmp>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include <png.h>
 
 #include "NPPixelBuffer.h"
+#include "NPPixelFormat.h"
 #include "NPStream.h"
 
 namespace {
@@ -16,8 +19,25 @@ struct PngDecodeState
 {
     NPStream* stream = nullptr;
     NPOwned<NPPixelBuffer> buffer;
-    std::vector<png_bytep> rows;
+    std::vector<uint8_t> pixels; // the rows decoded so far, pass after pass
+    std::vector<uint8_t> passRow; // libpng writes a whole row's width even for a pass
 };
+
+// Spreads the seven passes of an interlaced image, stored one after the
+// other as libpng gives them, to their places in `out`.
+void SpreadPasses(const std::vector<uint8_t>& passes, size_t unit, NPPixelBuffer& out)
+{
+    const uint32_t width = out.GetWidth();
+    const uint32_t height = out.GetHeight();
+    const uint8_t* from = passes.data();
+    for (int pass = 0; pass < 7; ++pass) {
+        const uint32_t cols = PNG_PASS_COLS(width, pass);
+        const uint32_t rows = cols == 0 ? 0 : PNG_PASS_ROWS(height, pass);
+        for (uint32_t y = 0; y < rows; ++y)
+            for (uint32_t x = 0; x < cols; ++x, from += unit)
+                std::memcpy(out(PNG_COL_FROM_PASS_COL(x, pass), PNG_ROW_FROM_PASS_ROW(y, pass)), from, unit);
+    }
+}
 
 void PngError(png_structp png, png_const_charp)
 {
@@ -76,21 +96,44 @@ bool DecodeInto(png_structp png, png_infop info, PngDecodeState* state)
     default: return false;
     }
     png_set_tRNS_to_alpha(png);
-    png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
+    // The transformations must give exactly the rows the buffer will hold.
+    const size_t unit = NPPixelFormat::GetUnitSize(format);
+    const png_size_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != unit * width)
+        return false;
+    // Rows are stored as they are decoded, so the header cannot make the
+    // reader allocate for rows the data does not hold: a stream that ends
+    // early stops the decode at the row it cannot give. An interlaced image
+    // comes as seven small images, one a pass (libpng leaves them to us).
+    const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+    const size_t whole = rowBytes * height;
+    if (!interlaced) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, NPImageReader::GrowRows(state->pixels, rowBytes, whole), nullptr);
+    } else {
+        state->passRow.resize(rowBytes);
+        for (int pass = 0; pass < 7; ++pass) {
+            const png_uint_32 cols = PNG_PASS_COLS(width, pass);
+            const png_uint_32 rows = cols == 0 ? 0 : PNG_PASS_ROWS(height, pass);
+            for (png_uint_32 y = 0; y < rows; ++y) {
+                png_read_row(png, state->passRow.data(), nullptr);
+                std::memcpy(NPImageReader::GrowRows(state->pixels, unit * cols, whole), state->passRow.data(),
+                            unit * cols);
+            }
+        }
+    }
+    png_read_end(png, nullptr);
+
+    if (!interlaced) {
+        state->buffer = NPImageReader::NewPixelBuffer(width, height, format, std::move(state->pixels));
+        return state->buffer != nullptr;
+    }
     state->buffer = NPImageReader::NewPixelBuffer(width, height, format, 1, 1);
     if (!state->buffer)
         return false;
-    // The transformations must give exactly the rows the buffer holds.
-    const png_size_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes != static_cast<png_size_t>(state->buffer->GetUnitSize()) * width)
-        return false;
-    state->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        state->rows[y] = (*state->buffer)(0, y);
-    png_read_image(png, state->rows.data());
-    png_read_end(png, nullptr);
+    SpreadPasses(state->pixels, unit, *state->buffer);
     return true;
 }
 

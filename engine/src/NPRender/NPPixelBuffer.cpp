@@ -1,5 +1,7 @@
 #include "NPPixelBuffer.h"
 
+#include <utility>
+
 #include "NPColorPalette.h"
 
 NP_IMPLEMENT_RTTI(NPPixelBuffer, NPObjectRef)
@@ -9,17 +11,38 @@ NPPixelBuffer::NPPixelBuffer(uint32_t width, uint32_t height, uint32_t format, u
 {
     if (levels == 0)
         levels = ComputeMipmapLevels(width, height);
+    if (!Layout(width, height, levels, faces))
+        return;
+    m_data.assign(static_cast<size_t>(m_uiFaceSize) * faces, 0);
+    m_bValid = true;
+}
+
+NPPixelBuffer::NPPixelBuffer(uint32_t width, uint32_t height, uint32_t format, std::vector<uint8_t>&& pixels)
+    : m_uiFormat(format), m_uiUnitSize(NPPixelFormat::GetUnitSize(format))
+{
+    if (!Layout(width, height, 1, 1))
+        return;
+    if (pixels.size() != m_uiFaceSize) {
+        Free();
+        return;
+    }
+    m_data = std::move(pixels);
+    m_bValid = true;
+}
+
+bool NPPixelBuffer::Layout(uint32_t width, uint32_t height, uint32_t levels, uint32_t faces)
+{
     // A chain never has more levels than the full one.
     const uint32_t full = ComputeMipmapLevels(width, height);
     if (levels > full)
         levels = full;
     if (width > kMaxSide || height > kMaxSide || faces > 6)
-        return;
+        return false;
 
     m_widths.resize(levels);
     m_heights.resize(levels);
     m_offsets.assign(static_cast<size_t>(levels) + 1, 0);
-    const bool compressed = NPPixelFormat::IsCompressed(format);
+    const bool compressed = NPPixelFormat::IsCompressed(m_uiFormat);
     uint64_t running = 0;
     for (uint32_t i = 0; i < levels; ++i) {
         const uint32_t w = (width >> i) ? (width >> i) : 1;
@@ -34,13 +57,12 @@ NPPixelBuffer::NPPixelBuffer(uint32_t width, uint32_t height, uint32_t format, u
         m_widths.clear();
         m_heights.clear();
         m_offsets.clear();
-        return;
+        return false;
     }
     m_uiLevels = levels;
     m_uiFaces = faces;
     m_uiFaceSize = static_cast<uint32_t>(running);
-    m_data.assign(static_cast<size_t>(m_uiFaceSize) * faces, 0);
-    m_bValid = true;
+    return true;
 }
 
 NPPixelBuffer::~NPPixelBuffer() = default;

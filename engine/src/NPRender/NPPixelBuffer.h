@@ -24,6 +24,9 @@ public:
 
     // A level count of 0 means the full mipmap chain.
     NPPixelBuffer(uint32_t width, uint32_t height, uint32_t format, uint32_t levels, uint32_t faces);
+    // One level of one face holding `pixels`, taken over without a copy;
+    // invalid (nothing held) unless they are exactly that level's bytes.
+    NPPixelBuffer(uint32_t width, uint32_t height, uint32_t format, std::vector<uint8_t>&& pixels);
     ~NPPixelBuffer() override;
 
     static uint32_t ComputeMipmapLevels(uint32_t width, uint32_t height);
@@ -59,6 +62,10 @@ public:
     NPColorPalette* GetPalette() const { return m_pPalette.get(); }
 
 private:
+    // Fills the level tables for the format and level-0 size; false (tables
+    // empty) when the size is over the limits.
+    bool Layout(uint32_t width, uint32_t height, uint32_t levels, uint32_t faces);
+
     uint32_t m_uiFormat;
     uint32_t m_uiUnitSize;
     uint32_t m_uiLevels = 0;

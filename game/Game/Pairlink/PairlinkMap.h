@@ -49,6 +49,9 @@ public:
     static constexpr int MAP_COLUMNS = 12;
     // Endless boards come from the Stage table; larger sides are refused.
     static constexpr int MAX_GRID_SIDE = 64;
+    // A magnet removes this many random pairs (fewer when the board holds
+    // fewer).
+    static constexpr int MAGNET_PAIRS = 3;
 
     PairlinkMap();
     virtual ~PairlinkMap();
@@ -120,6 +123,9 @@ public:
     int TestBlocks(const Pos& p1, const Pos& p2);
     int ShootBlock(const Pos& p, std::vector<Block>& removed);
     void RemoveRandomPair(std::vector<Block>& removed);
+    // The tiles RemoveRandomPair draws from: normal and ice tiles of the
+    // block list.
+    int CountRandomPairTiles() const;
     int Bomb(const Pos& p, std::vector<Block>& removed, int count, BombType kind);
     int Magnetize(const std::vector<Pos>& magnets, const Pos& unused, std::vector<Block>& removed);
     bool AddBlockAttach(BlockAttach attach, int count, bool fromHintPairs, int range);

@@ -11,13 +11,6 @@
 
 namespace Lumora {
 
-namespace {
-
-// A magnet removes this many random pairs.
-constexpr int MAGNET_PAIRS = 3;
-
-} // namespace
-
 void PairlinkMap::RemoveBlock(Block* block, bool breakIce)
 {
     if (block == nullptr)
@@ -107,11 +100,25 @@ int PairlinkMap::ShootBlock(const Pos& p, std::vector<Block>& removed)
     return PairCheck();
 }
 
+namespace {
+
+bool PairsAtRandom(const Block* b)
+{
+    return b->attribute == BLOCK_ATTRIBUTE_NORMAL || b->attribute == BLOCK_ATTRIBUTE_ICE;
+}
+
+} // namespace
+
+int PairlinkMap::CountRandomPairTiles() const
+{
+    return static_cast<int>(std::count_if(m_BlockVec.begin(), m_BlockVec.end(), PairsAtRandom));
+}
+
 void PairlinkMap::RemoveRandomPair(std::vector<Block>& removed)
 {
     BlockVec tiles;
     for (Block* b : m_BlockVec)
-        if (b->attribute == BLOCK_ATTRIBUTE_NORMAL || b->attribute == BLOCK_ATTRIBUTE_ICE)
+        if (PairsAtRandom(b))
             tiles.push_back(b);
     if (tiles.empty())
         return;

@@ -75,4 +75,9 @@ void RandomGenerator::SetSeedRecorder(RandomSeedRecorder* recorder)
     s_pRecorder = recorder;
 }
 
+RandomSeedRecorder* RandomGenerator::GetSeedRecorder()
+{
+    return s_pRecorder;
+}
+
 } // namespace Lumora

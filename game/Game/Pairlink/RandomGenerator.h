@@ -41,6 +41,7 @@ public:
 
     // The recorder is not owned; null to detach.
     static void SetSeedRecorder(RandomSeedRecorder* recorder);
+    static RandomSeedRecorder* GetSeedRecorder();
 
 private:
     static uint32_t NextOutput();

@@ -15,6 +15,8 @@
 #include "LoginNM.h"
 #include "LumoraPlatform.h"
 #include "PlayerData.h"
+#include "RandomGenerator.h"
+#include "RecordManager.h"
 #include "ScreenShotUtil.h"
 #include "SdkRunLoop.h"
 #include "SoundManager.h"
@@ -107,10 +109,35 @@ void FrameworkHooks::Install()
     Fill(hooks.killWaitProcess, [] { Lumora::KestrelPlatformUtil::GetIns()->KillWaitProcess(); });
     Fill(hooks.destroyApp, [] { Vezaz::Singleton<Vezaz::App>::Destroy(); });
     Fill(hooks.destroyGame, [] { DestroyGame(); });
+    InstallRecorder(hooks);
+}
+
+void FrameworkHooks::InstallRecorder(v3oFrameWorkHooks& hooks)
+{
+    using Lumora::RecordManager;
+    // The recorder exists before the driver's first seed (a seed recorder set
+    // beforehand, a test's, is kept).
+    RecordManager& recorder = RecordManager::Instance();
+    if (Lumora::RandomGenerator::GetSeedRecorder() == nullptr)
+        Lumora::RandomGenerator::SetSeedRecorder(&recorder);
+    Fill(hooks.recordIsLoaded, [] { return RecordManager::Instance().IsRecordLoaded(); });
+    Fill(hooks.recordStoreScreen, [](uint16_t w, uint16_t h) { RecordManager::Instance().StoreScreen(w, h); });
+    Fill(hooks.recordStoreLevels, [](uint8_t memory, uint8_t performance) {
+        RecordManager::Instance().StoreLevels(memory, performance);
+    });
+    Fill(hooks.recordIsRecording,
+         [] { return RecordManager::Instance().GetMode() == RecordManager::MODE_RECORD; });
+    Fill(hooks.recordIsReplaying, [] { return RecordManager::Instance().IsReplaying(); });
+    Fill(hooks.recordAppendFrameTime, [](uint32_t ms) { RecordManager::Instance().AppendFrameTime(ms); });
+    Fill(hooks.recordPopFrameTime, [] { return RecordManager::Instance().PopFrameTime(); });
+    Fill(hooks.recordUpdate, [](uint32_t frame, bool first) { RecordManager::Instance().Update(frame, first); });
 }
 
 void FrameworkHooks::Uninstall()
 {
     Vezaz::Singleton<Vezaz::App>::Destroy();
     DestroyGame();
+    if (Lumora::RandomGenerator::GetSeedRecorder() == &Lumora::RecordManager::Instance())
+        Lumora::RandomGenerator::SetSeedRecorder(nullptr);
+    Lumora::RecordManager::Destroy();
 }

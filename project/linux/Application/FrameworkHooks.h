@@ -8,7 +8,11 @@
 // screenshot; touches reach App::ProcessInput as (phase, id, x, y, 0, 0);
 // pause saves, sends the paused event and pauses the game; resume resumes
 // the game before the resumed event; done saves, then deletes the
-// application object before the game. Hooks already filled are left alone.
+// application object before the game. The game recorder (RecordManager)
+// keeps what the driver hands it and the random source's seeds. Hooks
+// already filled are left alone.
+struct v3oFrameWorkHooks;
+
 class FrameworkHooks
 {
 public:
@@ -19,6 +23,10 @@ public:
     // Deletes the game and the managers it made, the save file included, so
     // that a process can start the game again.
     static void DestroyGame();
-    // Deletes the application object and the listener when done has not.
+    // Deletes the application object and the listener when done has not,
+    // and the recorder.
     static void Uninstall();
+
+private:
+    static void InstallRecorder(v3oFrameWorkHooks& hooks);
 };

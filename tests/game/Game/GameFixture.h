@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,7 +17,9 @@
 #include "EntityManager.h"
 #include "FrameworkFixture.h"
 #include "Game.h"
+#include "GameData.h"
 #include "GameSave.h"
+#include "ItemData.h"
 #include "LumoraLoader.h"
 #include "NPAudio.h"
 #include "NPAudioManager.h"
@@ -110,9 +113,40 @@ protected:
         return count;
     }
 
+    // Item `item` chosen for the game or not, with these effect values, set
+    // through the catalogue's own operations: the configuration message for
+    // the values, the quick mode's pre-game selection for the in-use flag.
+    void SetItem(int item, bool inUse, const std::vector<int>& values)
+    {
+        constexpr int kQuickGameMode = 1; // GameData's mode number of the item selection
+        std::string text;
+        for (int value : values)
+            text += (text.empty() ? "" : ",") + std::to_string(value);
+        CSProto::ItemConfig& entry = m_ItemConfig.astItem[item];
+        std::memset(entry.szEffectIndex, 0, sizeof(entry.szEffectIndex));
+        std::strncpy(entry.szEffectIndex, text.c_str(), sizeof(entry.szEffectIndex) - 1);
+        m_ItemConfig.wCount = Lumora::ITEM_TYPE_COUNT;
+        m_ItemInUse[item] = inUse;
+
+        Lumora::ItemData& items = *Lumora::ItemData::self;
+        items.DealItemConfig(m_ItemConfig);
+        // The selection belongs to a mode; the rules read only the flags.
+        Lumora::GameData& game = *Lumora::GameData::self;
+        const int mode = game.GetGameMode();
+        game.SetGameMode(kQuickGameMode);
+        items.ClearSelectedItems();
+        for (int i = 0; i < int(Lumora::ITEM_TYPE_COUNT); ++i) {
+            if (m_ItemInUse[i])
+                items.SetSelectedItem(i);
+        }
+        game.SetGameMode(mode);
+    }
+
     Watcher* m_pWatcher = nullptr;
     std::unique_ptr<ScopedGui> m_gui;
     std::optional<ScopedPlayOffline> m_offline;
+    CSProto::ItemConfigInfo m_ItemConfig{};
+    bool m_ItemInUse[Lumora::ITEM_TYPE_COUNT] = {};
 };
 
 } // namespace GameTest

@@ -176,7 +176,7 @@ TEST_F(IAPProductDataTest, CheckRepliesFinishOrKeepTheReceipt)
         CloseBoxes();
         result = c.result;
         PayAndWaitForCheck("receipt", "tx");
-        EXPECT_EQ(Fake().shipments.size(), c.shipped ? 1u : 0u) << c.result;
+        ASSERT_EQ(Fake().shipments.size(), c.shipped ? 1u : 0u) << c.result;
         if (c.shipped)
             EXPECT_EQ(Fake().shipments[0], "order-1");
         EXPECT_EQ(Lumora::PlayerData::self->GetDisplayDiamondNumber(), c.balance < 0 ? 7 : c.balance) << c.result;

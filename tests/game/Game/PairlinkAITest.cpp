@@ -31,7 +31,6 @@ using Pos = Lumora::PairlinkMap::Pos;
 
 // A fixed step exact in binary, as the frame driver's tests use.
 constexpr float kDt = 1.0f / 32.0f;
-constexpr int kQuickGameMode = 1; // GameData's mode number
 
 // The test mode on a running game: a quick stage started from map 1 with a
 // seeded random source, the visuals recorded.
@@ -53,34 +52,6 @@ protected:
         Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
         Lumora::ItemData::self->Logout();
         GameFixture::TearDown();
-    }
-
-    // Item `item` chosen for the game or not, with these effect values, set
-    // through the catalogue's own operations: the configuration message for
-    // the values, the quick mode's pre-game selection for the in-use flag.
-    void SetItem(int item, bool inUse, const std::vector<int>& values)
-    {
-        std::string text;
-        for (int value : values)
-            text += (text.empty() ? "" : ",") + std::to_string(value);
-        CSProto::ItemConfig& entry = m_ItemConfig.astItem[item];
-        std::memset(entry.szEffectIndex, 0, sizeof(entry.szEffectIndex));
-        std::strncpy(entry.szEffectIndex, text.c_str(), sizeof(entry.szEffectIndex) - 1);
-        m_ItemConfig.wCount = Lumora::ITEM_TYPE_COUNT;
-        m_ItemInUse[item] = inUse;
-
-        Lumora::ItemData& items = *Lumora::ItemData::self;
-        items.DealItemConfig(m_ItemConfig);
-        // The selection belongs to a mode; the rules read only the flags.
-        Lumora::GameData& game = *Lumora::GameData::self;
-        const int mode = game.GetGameMode();
-        game.SetGameMode(kQuickGameMode);
-        items.ClearSelectedItems();
-        for (int i = 0; i < int(Lumora::ITEM_TYPE_COUNT); ++i) {
-            if (m_ItemInUse[i])
-                items.SetSelectedItem(i);
-        }
-        game.SetGameMode(mode);
     }
 
     // StartStage, then the stage-start event, as the loader runs them.
@@ -147,8 +118,6 @@ protected:
     }
 
     std::unique_ptr<PlayTestMode> m_pRules;
-    CSProto::ItemConfigInfo m_ItemConfig{};
-    bool m_ItemInUse[Lumora::ITEM_TYPE_COUNT] = {};
     RecordingBoardView* m_pView = nullptr;
 };
 

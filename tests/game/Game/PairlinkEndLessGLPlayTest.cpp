@@ -156,6 +156,7 @@ TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
     EXPECT_EQ(
         map.GetBlockNumber(Lumora::BLOCK_PARAM_ATTRIBUTE, Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS),
         0);
+    EXPECT_EQ(m_pRules->GetScore(), m_pRules->GetFinalScore()) << "the score sent is the total on screen";
 }
 
 } // namespace

@@ -28,7 +28,6 @@ using PlayTest::RecordingBoardView;
 using Pos = Lumora::PairlinkMap::Pos;
 
 constexpr float kDt = 1.0f / 32.0f;
-constexpr int kQuickGameMode = 1; // GameData's mode number of the item selection
 
 // Replays one seed at every reseed, so that a game's boards repeat.
 class FixedSeed : public Lumora::RandomSeedRecorder
@@ -45,12 +44,19 @@ class EndlessRules : public PairlinkAIEndlessMode
 public:
     std::vector<int> sounds;
 
+    using PairlinkAIEndlessMode::IsTouchable;
+
     void SetCombo(int combo) { m_iCombo = combo; }
     void SetTapResult(int result) { m_iTapResult = result; }
     void SetFeverProgress(int kills) { m_iFeverProgress = kills; }
     void SetComboClock(float seconds) { m_fComboClock = seconds; }
     void SetWaveTime(float seconds) { m_fWaveTime = seconds; }
+    void SetWaveSize(int tiles) { m_iWaveSize = tiles; }
     void SetLastLinkTime(float seconds) { m_fLastLinkTime = seconds; }
+    // The game lost, as Failed leaves it before the final result.
+    void MarkFailed() { m_bFailed = true; }
+    // The state the end bonus runs in: one magnet a second.
+    void EnterMagnetBonus() { m_iState = STATE_MAGNET_NEXT; }
     int Count(int sound) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound)); }
 
 protected:
@@ -81,27 +87,6 @@ protected:
         Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
         Lumora::ItemData::self->Logout();
         GameFixture::TearDown();
-    }
-
-    // Item `item` with these values, chosen or not (see PairlinkAITest).
-    void SetItem(int item, bool inUse, const std::vector<int>& values)
-    {
-        std::string text;
-        for (int value : values)
-            text += (text.empty() ? "" : ",") + std::to_string(value);
-        CSProto::ItemConfig& entry = m_ItemConfig.astItem[item];
-        std::memset(entry.szEffectIndex, 0, sizeof(entry.szEffectIndex));
-        std::strncpy(entry.szEffectIndex, text.c_str(), sizeof(entry.szEffectIndex) - 1);
-        m_ItemConfig.wCount = Lumora::ITEM_TYPE_COUNT;
-        Lumora::ItemData& items = *Lumora::ItemData::self;
-        items.DealItemConfig(m_ItemConfig);
-        Lumora::GameData& game = *Lumora::GameData::self;
-        const int mode = game.GetGameMode();
-        game.SetGameMode(kQuickGameMode);
-        items.ClearSelectedItems();
-        if (inUse)
-            items.SetSelectedItem(item);
-        game.SetGameMode(mode);
     }
 
     void StartGame()
@@ -169,7 +154,6 @@ protected:
     FixedSeed m_Seed;
     std::unique_ptr<EndlessRules> m_pRules;
     RecordingBoardView* m_pView = nullptr;
-    CSProto::ItemConfigInfo m_ItemConfig{};
 };
 
 // A board of many pairs of kind a, b, c, d in the 8 x 12 playing area.
@@ -390,33 +374,85 @@ TEST_F(PairlinkEndLessTest, PastTheLastCountRowTheWholeBoardIsExcess)
     EXPECT_FLOAT_EQ(m_pRules->GetWaveInterval(), 4.0f);
 }
 
-TEST_F(PairlinkEndLessTest, FinalResultMagnetStrengthFromItemOneOrTwoWithoutValue)
+TEST_F(PairlinkEndLessTest, FinalResultCreditsWhatTheMagnetsLeftRemoveOnScreen)
 {
     struct Case
     {
-        bool catalogue;            // false: item 1 has no record values at all
-        std::vector<int> bombItem; // its values, as the configuration message gives them
-        int pairsCredited;         // by the one magnet left
+        const char* name;
+        std::vector<std::string> board;
+        std::vector<int> bombItem; // item 1's values: no part in a magnet's strength
+        int pairsCredited;         // combo steps of the magnets left
     };
-    // 12 pairs on the board; each virtual pair is one more combo step. An
-    // empty effect text reaches the catalogue as a single 0.
-    const Case cases[] = {{false, {}, 2}, {true, {}, 2}, {true, {5}, 5}, {true, {20}, 12}};
+    std::vector<std::string> twelvePairs = kPairs;
+    twelvePairs[4] = "M...........";
+    std::vector<std::string> threeMagnets = kPairs;
+    threeMagnets[4] = "MMM.........";
+    const std::vector<std::string> onePairTwoMagnets = {"a.a.MM......"};
+    const std::vector<std::string> magnetsAlone = {"MM.........."};
+    // A magnet takes three pairs; once none is left it scores alone.
+    const Case cases[] = {
+        {"TwelvePairsOneMagnet", twelvePairs, {}, 3},
+        {"ItemOneDoesNotSetTheStrength", twelvePairs, {20}, 3},
+        {"ThreeMagnets", threeMagnets, {5}, 9},
+        {"FewerPairsThanAMagnetTakes", onePairTwoMagnets, {}, 1 + 1},
+        {"MagnetsWithoutPairs", magnetsAlone, {}, 2},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bombItem.empty() ? -1 : c.bombItem[0]);
-        if (c.catalogue)
-            SetItem(PairlinkAI::ITEM_BOMB_STRENGTH, false, c.bombItem);
-        else
-            Lumora::ItemData::self->Logout();
+        SCOPED_TRACE(c.name);
+        SetItem(PairlinkAI::ITEM_BOMB_STRENGTH, false, c.bombItem);
         StartGame();
-        std::vector<std::string> board = kPairs;
-        board[4] = "M...........";
-        UseBoard(board);
+        UseBoard(c.board);
+        const int magnets = Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS);
         m_pRules->SetCombo(-1);
+        m_pRules->MarkFailed();
         m_pRules->GenerateFinalResult();
         EXPECT_EQ(m_pRules->GetFinalMaxCombo(), c.pairsCredited - 1);
         EXPECT_EQ(m_pRules->GetScore(), 0) << "the running score is restored";
         EXPECT_GT(m_pRules->GetFinalScore(), 0);
+
+        // The bonus on screen: one magnet after another.
+        m_pRules->EnterMagnetBonus();
+        for (int m = 0; m < magnets; ++m) {
+            m_pRules->MagnetBonus();
+            m_pView->Flush(*m_pRules);
+        }
+        EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS), 0);
+        EXPECT_EQ(m_pRules->GetComboNum(), c.pairsCredited - 1);
+        EXPECT_EQ(m_pRules->GetScore(), m_pRules->GetFinalScore()) << "the score sent is the total on screen";
     }
+}
+
+// A wave may land on the cells of a pair whose link is still playing: the
+// link ends at once, scores, and leaves the new tiles touchable.
+TEST_F(PairlinkEndLessTest, LinkWhoseCellsAWaveFillsStillScores)
+{
+    StartGame();
+    UseBoard(std::vector<std::string>(8, "aabbccddaabb")); // every cell a tile
+    const int killsBefore = m_pRules->GetKillTimes();
+    m_pRules->SetCombo(2); // the link scores
+    const int first = m_pRules->GetIndexByVec(Pos(1, 1));
+    const int second = m_pRules->GetIndexByVec(Pos(2, 1));
+    Select(first);
+    Select(second);
+    ASSERT_EQ(m_pRules->GetRemoveData().size(), 1u) << "the link plays";
+    ASSERT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_ROAD, Lumora::BLOCK_RANGE_ROADS), 2);
+
+    // The wave takes the only free cells: those of the link.
+    m_pRules->SetWaveSize(2);
+    m_pRules->AddBlocks(Lumora::GENERATE_ENDLESS_INCOMING, true);
+    ASSERT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_ROAD, Lumora::BLOCK_RANGE_ROADS), 0);
+    EXPECT_TRUE(m_pRules->GetRemoveData().empty());
+    EXPECT_EQ(m_pRules->GetKillTimes(), killsBefore + 1);
+    EXPECT_GT(m_pRules->GetScore(), 0);
+    m_pView->Flush(*m_pRules);
+    EXPECT_EQ(m_pRules->GetKillTimes(), killsBefore + 1) << "scored once";
+
+    // Turned real, the new tiles can be played.
+    ASSERT_NE(Map().UpdatePreparedBlocks(Lumora::BLOCK_ATTRIBUTE_NORMAL, 0), Lumora::PairlinkMap::RESULT_REFUSED);
+    m_pRules->ShowMap();
+    m_pView->Flush(*m_pRules);
+    EXPECT_TRUE(m_pRules->IsTouchable(first));
+    EXPECT_TRUE(m_pRules->IsTouchable(second));
 }
 
 // A whole game: pairs played by selections while the waves come, magnets
@@ -461,6 +497,7 @@ TEST_F(PairlinkEndLessTest, GamePlaysThroughWavesMagnetsAndFeverToTheResult)
     EXPECT_GE(m_pRules->GetPlayTime() - bonusStart, static_cast<float>(magnets - 1));
     EXPECT_LE(m_pRules->GetPlayTime() - bonusStart, static_cast<float>(magnets + 2));
     EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_SHOW_RESULT);
+    EXPECT_EQ(m_pRules->GetScore(), finalScore) << "the score sent is the total on screen";
 }
 
 // Left alone, the waves fill the board and the game is lost on it.

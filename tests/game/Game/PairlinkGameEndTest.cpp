@@ -355,6 +355,7 @@ TEST_P(PairlinkEndlessGameEnd, EndsAndReachesTheSplashScreenThroughTheResult)
     EXPECT_EQ(rules->CountEvent(Endless::EVENT_SCORE_PLUS_SHOWN), 1);
     EXPECT_EQ(rules->CountEvent(PairlinkAI::EVENT_SHOW_RESULT), 1);
     EXPECT_GE(rules->GetScore(), scoreAtEnd) << "the magnets left explode for points";
+    EXPECT_EQ(rules->GetScore(), finalScore) << "the score sent is the total on screen";
 
     const std::vector<CSProto::SeasonScoreReq> sent = ResultRequests();
     ASSERT_EQ(sent.size(), 1u) << "one result a game";

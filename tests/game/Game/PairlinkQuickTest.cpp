@@ -418,6 +418,36 @@ TEST_F(PairlinkQuickTest, TimeUpWithBombsLeftExplodesThemIntoTheNextBoardThenSho
     EXPECT_EQ(m_pRules->GetScore(), finalScore) << "the score sent is the total on screen";
 }
 
+// Each time tile's bonus (item 2's first value, in seconds) pushes time up
+// back by that much.
+TEST_F(PairlinkQuickTest, TimeUpComesAtTheLimitPlusTheTimeTilesBonus)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> timeItem;
+        int bonuses;
+        float extra; // seconds
+    };
+    const Case cases[] = {{"NoBonus", {}, 0, 0.0f}, {"TwoBonuses", {3, 30, 40}, 2, 6.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dynamic().quickTimeLimit = 600.0f;
+        SetItem(PairlinkAI::ITEM_TIME, !c.timeItem.empty(), c.timeItem);
+        Start();
+        for (int i = 0; i < c.bonuses; ++i) {
+            Vezaz::Event bonus(Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_TIME_BONUS);
+            m_pRules->OnEvent(&bonus);
+        }
+        const float end = Dynamic().quickTimeLimit + c.extra;
+        m_pRules->SetPlayTime(end - 0.5f);
+        StepUntil([this] { return m_pRules->GetState() != PairlinkAI::STATE_PLAY; }, 32);
+        EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
+        EXPECT_GT(m_pRules->GetPlayTime(), end);
+        EXPECT_LT(m_pRules->GetPlayTime(), end + 2 * kDt);
+    }
+}
+
 TEST_F(PairlinkQuickTest, TimeUpWithoutBombsShowsTheResultStraightAway)
 {
     Dynamic().quickTimeLimit = 600.0f;

@@ -153,6 +153,44 @@ TEST_F(TutorialManagerTest, BombReminderComesAtTheFourthCallFromClearBits)
     EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true, false}));
 }
 
+// Before any player record (a guest never gets one) the bits are at their
+// start, all done: the reminder is not due, however many games start. A
+// later login's record with clear bits starts the count.
+TEST_F(TutorialManagerTest, BombReminderFollowsItsRuleBeforeAndAfterAPlayerRecord)
+{
+    const std::vector<bool> fromClearBits = {false, false, false, true, false};
+    const std::vector<bool> never(fromClearBits.size(), false);
+    struct Case
+    {
+        const char* name;
+        std::function<void(TutorialManager&)> arrange;
+        std::vector<bool> answers;
+    };
+    const Case cases[] = {
+        {"NoRecordYet", [](TutorialManager&) {}, never},
+        {"LoggedOut", [](TutorialManager& t) { Arrive(0), t.Init(); }, never},
+        {"LoggedOutThenClearBits", [](TutorialManager& t) { t.Init(), Arrive(0); }, fromClearBits},
+        {"ShownThenTheSameRecordAgain",
+         [](TutorialManager& t) {
+             Arrive(0);
+             while (!t.NeedRemindBomb()) {}
+             Arrive(0); // a later record of a server that missed the bits
+         },
+         never},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TutorialManager::Destroy();
+        TutorialManager::Create();
+        TutorialManager& tutorial = *TutorialManager::self;
+        c.arrange(tutorial);
+        std::vector<bool> answers;
+        for (size_t call = 0; call < c.answers.size(); ++call)
+            answers.push_back(tutorial.NeedRemindBomb());
+        EXPECT_EQ(answers, c.answers);
+    }
+}
+
 TEST_F(TutorialManagerTest, BothBombBitsFromTheServerMeanNoReminder)
 {
     TutorialManager& tutorial = Arrive((1u << 18) | (1u << 19));

@@ -25,6 +25,7 @@
 #include "LBSFriendListData.h"
 #include "PlayerData.h"
 #include "TestLanguage.h"
+#include "TimeWraper.h"
 
 namespace {
 
@@ -727,6 +728,56 @@ TEST(PlayerDataFlow, TableHoldsFourteenDaysAroundToday)
     ASSERT_EQ(today.size(), 12u);
     EXPECT_EQ(flow.count(std::stoi(today.substr(4))), 1u);
     PlayerData::Destroy();
+}
+
+// Seconds since 1970 of a local date and time.
+long LocalSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return static_cast<long>(std::mktime(&t));
+}
+
+// With the server's clock synchronised, the day and its weekday both come
+// from it: one second either side of midnight the window moves by a week
+// from one Monday to the next, whatever day the machine's own clock (years
+// later, and always more than an hour away) says.
+TEST(PlayerDataFlow, WindowAndTodayComeFromTheServerClockAroundMidnight)
+{
+    struct Case
+    {
+        const char* name;
+        long server;
+        int first; // the window's first and last days
+        int last;
+        const char* today;
+    };
+    const Case cases[] = {
+        {"SaturdayLastSecond", LocalSeconds(2023, 6, 17, 23, 59, 59), 20230605, 20230618, "FLOW20230617"},
+        {"SundayFirstSecond", LocalSeconds(2023, 6, 18, 0, 0, 0), 20230612, 20230625, "FLOW20230618"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lumora::TimeWraper::SetServerTimeQuery([&c](long& now) {
+            now = c.server;
+            return true;
+        });
+        PlayerData::Create();
+        const std::map<int, float>& flow = PlayerData::self->GetFlowDataMap();
+        ASSERT_EQ(flow.size(), size_t(PlayerData::FLOW_DAYS));
+        EXPECT_EQ(flow.begin()->first, c.first);
+        EXPECT_EQ(flow.rbegin()->first, c.last);
+        EXPECT_EQ(PlayerData::GetTodayTimeStr(), c.today);
+        EXPECT_EQ(flow.count(std::stoi(std::string(c.today).substr(4))), 1u);
+        PlayerData::Destroy();
+        Lumora::TimeWraper::SetServerTimeQuery(nullptr);
+    }
 }
 
 } // namespace

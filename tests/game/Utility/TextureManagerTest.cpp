@@ -62,7 +62,7 @@ TEST_F(TexturePhases, AfterLoginThenLogoutDeletesTwelveThenLoadsThirteenOneAFram
 
     textures.AfterLogin();
     textures.Logout();
-    EXPECT_EQ(textures.GetDeleteQueue().size(), 12u);
+    ASSERT_EQ(textures.GetDeleteQueue().size(), 12u);
     EXPECT_EQ(textures.GetLoadQueue().size(), 13u);
     EXPECT_EQ(textures.GetDeleteQueue().front(), Slot(TextureManager::PAIRLINK_EN));
 
@@ -89,7 +89,7 @@ TEST_F(TexturePhases, FirstMainMenuQueuesThreeAndLaterOnesOne)
     textures.EnterMainMenu();
     EXPECT_EQ(textures.GetDeleteQueue().size(), 3u);
     textures.EnterMainMenu();
-    EXPECT_EQ(textures.GetDeleteQueue().size(), 4u);
+    ASSERT_EQ(textures.GetDeleteQueue().size(), 4u);
     EXPECT_EQ(textures.GetDeleteQueue().back(), Slot(TextureManager::PAIRLINK_TUTORIAL));
 
     // The game data's flag, when given, is the one read and set.

@@ -4,6 +4,7 @@
 #include "NP2DSTextureCache.h"
 #include "NPFontCreatorFT.h"
 #include "NPFontTextureSys.h"
+#include "Reproducers.h"
 
 namespace {
 class Glyphs : public FontFixture
@@ -264,5 +265,31 @@ TEST_F(Glyphs, GlyphsWiderThanAnyAtlasComeBackEmpty)
         const NPFontCreatorFT::FTInfo usual = *Creator().CreateChar(NPFontInfo(0, 24, outline), 'H');
         EXPECT_GT(usual.width, 0) << outline;
         EXPECT_GT(usual.height, 0) << outline;
+    }
+}
+
+// A 394-byte font whose white square (also the glyph of every unmapped
+// character) has a box of some 25,600 x 30,500 pixels at 24 pixels: FreeType
+// would allocate and clear about 780 MB to render it. The box is looked at
+// before anything is rendered, so the peak memory hardly moves; the glyph
+// comes back empty.
+TEST_F(Glyphs, AGlyphBoxBeyondAnyAtlasIsRefusedBeforeItIsRendered)
+{
+    const std::string input = RegressionInput("font", "rendered-glyph-box-of-780-megabytes");
+    ASSERT_EQ(input.size(), 394u);
+    constexpr size_t kHarnessBytes = 10; // the harness's size, outline and characters
+    Write("huge.ttf", input.substr(kHarnessBytes));
+    NPConfig::mSysFontVec = {Root() + "huge.ttf"};
+    Font().DelSysFont();
+    for (int32_t outline : {0, 2}) {
+        const long before = PeakResidentKB(true);
+        if (before < 0)
+            GTEST_SKIP() << "no peak resident size from the kernel";
+        const NPFontCreatorFT::FTInfo glyph =
+            *Creator().CreateChar(NPFontInfo(0, 24, outline), NPFontCreatorFT::kMissingGlyph);
+        const long grown = PeakResidentKB(false) - before;
+        EXPECT_EQ(glyph.width, 0) << outline;
+        EXPECT_EQ(glyph.height, 0) << outline;
+        EXPECT_LT(grown, 64L * 1024) << outline << ": kB more at the peak";
     }
 }

@@ -86,12 +86,13 @@ TEST_F(ControlRender, BackFramesArePlacedByDrawAlignAndPadding)
         {"centred at natural size", 1, false, 0, NPRect(45, 30, 75, 50)},
         {"stretched", 0, false, 0, NPRect(10, 20, 111, 60)},
         {"top-left at natural size", 2, false, 0, NPRect(10, 20, 40, 40)},
-        {"stretched inside the padding", 0, true, 0, NPRect(14, 24, 106, 56)},
-        {"nine-slice inside the padding", 0, true, 1, NPRect(14, 24, 106, 56)},
+        // Padding 3 left, 5 top, 7 right, 11 bottom: each side its own.
+        {"stretched inside the padding", 0, true, 0, NPRect(13, 25, 103, 49)},
+        {"nine-slice inside the padding", 0, true, 1, NPRect(13, 25, 103, 49)},
     };
     for (const auto& c : cases) {
         NPGUIControl* pic = Add(Desktop(), 10, 20, c.inner ? 100 : 101, 40);
-        pic->m_ClientPD = NPRect(4, 4, 4, 4);
+        pic->m_ClientPD = NPRect(3, 5, 7, 11);
         pic->m_bDrawInner = c.inner;
         pic->m_uDrawAlign = c.align;
         pic->SetBackFrame(NPGUIFrameRef(0, c.frame));

@@ -75,11 +75,12 @@ TEST_F(Picture, ConditionDrawsTheSelectedEntryOverItsBackground)
         {"nothing selected", NPGUIPictureCondition::kNoIndex, false, 1, NPRect()},
         {"index past the entries", 2, false, 1, NPRect()},
         {"entry 1 over the whole control", 1, false, 2, NPRect(10, 20, 110, 60)},
-        {"entry 0 inside the padding", 0, true, 2, NPRect(14, 24, 106, 56)},
+        // Padding 3 left, 5 top, 7 right, 11 bottom: each side its own.
+        {"entry 0 inside the padding", 0, true, 2, NPRect(13, 25, 103, 49)},
     };
     for (const auto& c : cases) {
         NPGUIPictureCondition* pic = Add<NPGUIPictureCondition>(10, 20, 100, 40);
-        pic->m_ClientPD = NPRect(4, 4, 4, 4);
+        pic->m_ClientPD = NPRect(3, 5, 7, 11);
         pic->m_bDrawInner = c.inner;
         pic->SetBackFrame(NPGUIFrameRef(0, 1));
         pic->m_RenderDataList = {{NPColor::White, NPGUIFrameRef(0, 0)}, {NPColor(1, 0, 0, 1), NPGUIFrameRef(0, 0)}};

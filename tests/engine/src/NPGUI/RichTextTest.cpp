@@ -170,7 +170,8 @@ TEST_F(RichText, IconsMoveToANewLineWhenTheSpaceLeftIsTooSmall)
     rich->m_RichElemList = {Icon(), Icon(), Icon()};
     rich->SplitElem();
     ASSERT_EQ(rich->GetLines().size(), 2u);
-    EXPECT_EQ(rich->GetLines()[0].size(), 2u);
+    ASSERT_EQ(rich->GetLines()[0].size(), 2u);
+    ASSERT_EQ(rich->GetLines()[1].size(), 1u);
     EXPECT_EQ(rich->GetLines()[0][1].m_Rect, NPRect(30, 0, 60, 20));
     EXPECT_EQ(rich->GetLines()[1][0].m_Rect, NPRect(0, 20, 30, 40));
     EXPECT_TRUE(rich->GetLines()[0][0].m_strText.empty()) << "an icon's text is not shown";

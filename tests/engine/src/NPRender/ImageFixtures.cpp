@@ -68,7 +68,7 @@ void PngFlush(png_structp) {}
 } // namespace
 
 Bytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, const Bytes& pixels, const Bytes& trns,
-          const Bytes& palette)
+          const Bytes& palette, bool interlaced)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -78,8 +78,8 @@ Bytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, const By
         return {};
     }
     png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, bitDepth, colorType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty())
         png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(palette.data()),
                      static_cast<int>(palette.size() / 3));
@@ -96,15 +96,18 @@ Bytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, const By
         }
     }
     png_write_info(png, info);
+    // Interlaced, libpng takes the whole image once a pass.
+    const int passes = interlaced ? png_set_interlace_handling(png) : 1;
     const size_t rowBytes = pixels.size() / height;
-    for (uint32_t y = 0; y < height; ++y)
-        png_write_row(png, pixels.data() + rowBytes * y);
+    for (int pass = 0; pass < passes; ++pass)
+        for (uint32_t y = 0; y < height; ++y)
+            png_write_row(png, pixels.data() + rowBytes * y);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
 }
 
-Bytes Jpeg(uint32_t width, uint32_t height, int components, const Bytes& pixels)
+Bytes Jpeg(uint32_t width, uint32_t height, int components, const Bytes& pixels, JpegCoding coding)
 {
     jpeg_compress_struct c;
     jpeg_error_mgr errors;
@@ -119,6 +122,9 @@ Bytes Jpeg(uint32_t width, uint32_t height, int components, const Bytes& pixels)
     c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 100, TRUE);
+    if (coding == JpegCoding::Progressive || coding == JpegCoding::ArithmeticProgressive)
+        jpeg_simple_progression(&c);
+    c.arith_code = coding == JpegCoding::Arithmetic || coding == JpegCoding::ArithmeticProgressive;
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < height) {
         JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + c.next_scanline * width * components);

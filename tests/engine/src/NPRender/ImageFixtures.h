@@ -19,10 +19,20 @@ Bytes Bmp(int32_t width, int32_t height, uint16_t bits, const std::vector<Bytes>
 // A PNG written by libpng: `pixels` packed rows of the given colour type
 // and bit depth; `trns` is the transparency chunk (empty for none).
 Bytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, const Bytes& pixels, const Bytes& trns = {},
-          const Bytes& palette = {});
+          const Bytes& palette = {}, bool interlaced = false);
 
-// A baseline JPEG of RGB (3 components) or grey (1) pixels, quality 100.
-Bytes Jpeg(uint32_t width, uint32_t height, int components, const Bytes& pixels);
+// How a JPEG's data is laid out and coded.
+enum class JpegCoding
+{
+    Baseline,
+    Progressive,
+    Arithmetic,
+    ArithmeticProgressive,
+};
+
+// A JPEG of RGB (3 components) or grey (1) pixels, quality 100.
+Bytes Jpeg(uint32_t width, uint32_t height, int components, const Bytes& pixels,
+           JpegCoding coding = JpegCoding::Baseline);
 
 // A GIF with a logical screen and one image at an offset; the colour map
 // has `colours` RGB triples (a power of two count).

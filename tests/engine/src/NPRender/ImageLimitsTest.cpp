@@ -19,6 +19,7 @@
 #include "NPImageReaderPZD.h"
 #include "NPImageReaderXZD.h"
 #include "NPPixelBuffer.h"
+#include "Reproducers.h"
 
 using namespace ImageFixtures;
 
@@ -72,31 +73,50 @@ void PutChunk(Bytes& out, const char* type, const Bytes& data)
 // A PNG whose header states the size and whose image data is a few bytes
 // of an empty deflate stream: libpng reaches the data, so a reader that
 // trusted the header would allocate the whole image first.
-Bytes PngClaiming(uint32_t width, uint32_t height)
+Bytes PngClaiming(uint32_t width, uint32_t height, bool interlaced = false)
 {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes ihdr;
     PutU32BE(ihdr, width);
     PutU32BE(ihdr, height);
-    ihdr.insert(ihdr.end(), {8, 0, 0, 0, 0}); // 8-bit grey, not interlaced
+    ihdr.insert(ihdr.end(), {8, 0, 0, 0, static_cast<uint8_t>(interlaced ? 1 : 0)}); // 8-bit grey
     PutChunk(out, "IHDR", ihdr);
     PutChunk(out, "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
     PutChunk(out, "IEND", {});
     return out;
 }
 
-// A small baseline JPEG whose frame header is rewritten to state the size.
-Bytes JpegClaiming(uint16_t width, uint16_t height)
+// A small JPEG whose frame header is rewritten to state the size.
+Bytes JpegClaiming(uint16_t width, uint16_t height, JpegCoding coding = JpegCoding::Baseline)
 {
-    Bytes out = Jpeg(8, 8, 1, Bytes(64, 128));
+    Bytes out = Jpeg(8, 8, 1, Bytes(64, 128), coding);
     for (size_t i = 0; i + 8 < out.size(); ++i)
-        if (out[i] == 0xFF && out[i + 1] == 0xC0) {
+        if (out[i] == 0xFF && (out[i + 1] == 0xC0 || out[i + 1] == 0xC2)) {
             out[i + 5] = static_cast<uint8_t>(height >> 8);
             out[i + 6] = static_cast<uint8_t>(height);
             out[i + 7] = static_cast<uint8_t>(width >> 8);
             out[i + 8] = static_cast<uint8_t>(width);
             break;
         }
+    return out;
+}
+
+// A one-pixel GIF whose screen and image descriptor are rewritten to state
+// these sizes: its codes give one pixel.
+Bytes GifClaiming(uint16_t screen, uint16_t frame)
+{
+    Bytes out = Gif(1, 1, 0, 0, 1, 1, {1}, {0, 0, 0, 255, 255, 255});
+    const auto put = [&out](size_t at, uint16_t v) {
+        out[at] = static_cast<uint8_t>(v);
+        out[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    put(6, screen);
+    put(8, screen);
+    const size_t table = (out[10] & 0x80) ? size_t(3) << ((out[10] & 7) + 1) : 0;
+    const size_t image = 13 + table; // the image descriptor follows the table
+    EXPECT_EQ(out[image], 0x2C);
+    put(image + 5, frame);
+    put(image + 7, frame);
     return out;
 }
 
@@ -266,6 +286,81 @@ TEST(ImageLimits, CurrentContextGivesItsTextureLimit)
     const Outcome wider = Read(xzd, Xzd(1, expected + 1, 1, Bytes(expected + 1, 7)));
     EXPECT_FALSE(wider.pixels);
     EXPECT_EQ(wider.allocated, 0u);
+}
+
+// Compressed files within the side limit whose data could not fill what
+// their headers state: the three reproducers (a PNG of 69 bytes, a GIF of 36
+// and a JPEG of 1,101, each stating 4096 x 4096) and their kin. Nothing of
+// the stated size is allocated, neither pixel buffers nor libjpeg's own
+// buffers, nor anything inside the readers' libraries.
+TEST(ImageLimits, CompressedDataTooShortForItsSizeIsRefusedBeforeAllocating)
+{
+    NPImageReaderPNG png;
+    NPImageReaderGIF gif;
+    NPImageReaderJPG jpg;
+    // The harness's first byte picks the reader.
+    const auto reproducer = [](const char* name) {
+        const std::string input = RegressionInput("image", name);
+        return input.empty() ? Bytes() : Bytes(input.begin() + 1, input.end());
+    };
+    const struct
+    {
+        const char* name;
+        NPImageReader* reader;
+        Bytes file;
+    } cases[] = {
+        {"PNG reproducer", &png, reproducer("png-4096-square-without-rows")},
+        {"PNG interlaced", &png, PngClaiming(kEdge, kEdge, true)},
+        {"GIF reproducer: a screen over a one-pixel image", &gif, reproducer("gif-4096-screen-over-a-one-pixel-frame")},
+        {"GIF image of the screen's size with one pixel's codes", &gif, GifClaiming(kEdge, kEdge)},
+        {"GIF image larger than its screen", &gif, GifClaiming(16, kEdge)},
+        {"JPEG reproducer", &jpg, reproducer("jpeg-4096-square-with-a-scan-of-477-bytes")},
+        {"JPEG progressive", &jpg, JpegClaiming(kEdge, kEdge, JpegCoding::Progressive)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        EXPECT_LT(c.file.size(), 1200u);
+        const long before = PeakResidentKB(true);
+        const Outcome o = Read(*c.reader, c.file);
+        const long grown = PeakResidentKB(false) - before;
+        EXPECT_FALSE(o.pixels);
+        EXPECT_LT(o.allocated, 64u * 1024) << "pixel bytes";
+        if (before >= 0)
+            EXPECT_LT(grown, 16L * 1024) << "kB more at the peak";
+    }
+}
+
+// The best-compressed images of a large size still load: a plain colour
+// fills a big image from little data, within each format's ratio.
+TEST(ImageLimits, HighlyCompressedImagesOfALargeSizeStillLoad)
+{
+    constexpr uint32_t kSide = 2048;
+    NPImageReaderPNG png;
+    NPImageReaderGIF gif;
+    NPImageReaderJPG jpg;
+    const Bytes grey(size_t(kSide) * kSide, 77);
+    const struct
+    {
+        const char* name;
+        NPImageReader* reader;
+        Bytes file;
+    } cases[] = {
+        {"PNG", &png, Png(kSide, kSide, PNG_COLOR_TYPE_GRAY, 8, grey)},
+        {"PNG interlaced", &png, Png(kSide, kSide, PNG_COLOR_TYPE_GRAY, 8, grey, {}, {}, true)},
+        {"GIF", &gif, Gif(kSide, kSide, 0, 0, kSide, kSide, Bytes(grey.size(), 1), kColours)},
+        {"JPEG", &jpg, Jpeg(kSide, kSide, 1, grey)},
+        {"JPEG progressive", &jpg, Jpeg(kSide, kSide, 1, grey, JpegCoding::Progressive)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.file.size(), grey.size() / 20) << "compressed";
+        const Outcome o = Read(*c.reader, c.file);
+        ASSERT_TRUE(o.pixels);
+        EXPECT_EQ(o.pixels->GetWidth(), kSide);
+        EXPECT_EQ(o.pixels->GetHeight(), kSide);
+        EXPECT_NE(o.pixels->GetData()[o.pixels->GetDataSize() - 1], 0) << "the last pixel was read";
+    }
 }
 
 } // namespace

@@ -169,6 +169,51 @@ TEST(ImageReaderPNG, DamagedStreamsGiveNoImage)
     EXPECT_FALSE(Read(reader, Png(9000, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes(9000, 0))));
 }
 
+// Interlaced images arrive pass by pass and are spread to the same picture
+// the plain file gives, for every colour type the reader converts.
+TEST(ImageReaderPNG, InterlacedImageGivesTheSamePicture)
+{
+    NPImageReaderPNG reader;
+    constexpr uint32_t kW = 13; // odd sides leave some passes narrow or empty
+    constexpr uint32_t kH = 11;
+    const auto pattern = [](size_t bytesPerPixel, uint8_t mask) {
+        Bytes out(kW * kH * bytesPerPixel);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<uint8_t>((i * 37 + i / 7) & mask);
+        return out;
+    };
+    const Bytes palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    const struct
+    {
+        const char* name;
+        int colorType;
+        Bytes pixels;
+        Bytes trns;
+        Bytes palette;
+    } cases[] = {
+        {"grey", PNG_COLOR_TYPE_GRAY, pattern(1, 0xFF), {}, {}},
+        {"grey alpha", PNG_COLOR_TYPE_GRAY_ALPHA, pattern(2, 0xFF), {}, {}},
+        {"rgb with a transparent colour", PNG_COLOR_TYPE_RGB, pattern(3, 0xFF), {0, 0, 0}, {}},
+        {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, pattern(4, 0xFF), {}, {}},
+        {"palette", PNG_COLOR_TYPE_PALETTE, pattern(1, 0x03), {128, 0}, palette},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pixels plain = Read(reader, Png(kW, kH, c.colorType, 8, c.pixels, c.trns, c.palette));
+        Pixels interlaced = Read(reader, Png(kW, kH, c.colorType, 8, c.pixels, c.trns, c.palette, true));
+        ASSERT_TRUE(plain);
+        ASSERT_TRUE(interlaced);
+        EXPECT_EQ(interlaced->GetFormat(), plain->GetFormat());
+        ASSERT_EQ(interlaced->GetDataSize(), plain->GetDataSize());
+        EXPECT_EQ(Bytes(interlaced->GetData(), interlaced->GetData() + interlaced->GetDataSize()),
+                  Bytes(plain->GetData(), plain->GetData() + plain->GetDataSize()));
+    }
+    // An interlaced file cut short gives nothing.
+    Bytes cut = Png(kW, kH, PNG_COLOR_TYPE_RGB, 8, pattern(3, 0xFF), {}, {}, true);
+    cut.resize(cut.size() / 2);
+    EXPECT_FALSE(Read(reader, cut));
+}
+
 TEST(ImageReaderPZD, SkipsItsHeaderThenReadsPng)
 {
     NPImageReaderPZD reader;
@@ -208,6 +253,42 @@ TEST(ImageReaderJPG, DecodesToOpaqueRGBA)
     Pixels partial = Read(reader, cut); // ends early: no crash, no hang
     (void)partial;
     EXPECT_FALSE(Read(reader, Bytes(50, 0x33)));
+}
+
+// Huffman-coded JPEGs are read, sequential or progressive; arithmetic-coded
+// ones are refused, as their data cannot show what size it fills.
+TEST(ImageReaderJPG, HuffmanCodedImagesAreReadAndArithmeticCodedRefused)
+{
+    NPImageReaderJPG reader;
+    const struct
+    {
+        const char* name;
+        JpegCoding coding;
+        bool read;
+    } cases[] = {
+        {"baseline", JpegCoding::Baseline, true},
+        {"progressive", JpegCoding::Progressive, true},
+        {"arithmetic", JpegCoding::Arithmetic, false},
+        {"arithmetic progressive", JpegCoding::ArithmeticProgressive, false},
+    };
+    Bytes rgb;
+    for (int i = 0; i < 24 * 16; ++i)
+        rgb.insert(rgb.end(), {30, 140, 220});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = Jpeg(24, 16, 3, rgb, c.coding);
+        ASSERT_FALSE(file.empty());
+        Pixels p = Read(reader, file);
+        ASSERT_EQ(static_cast<bool>(p), c.read);
+        if (!c.read)
+            continue;
+        EXPECT_EQ(p->GetWidth(), 24u);
+        EXPECT_EQ(p->GetHeight(), 16u);
+        const Bytes px = PixelAt(*p, 20, 12);
+        EXPECT_NEAR(px[0], 30, 3);
+        EXPECT_NEAR(px[1], 140, 3);
+        EXPECT_NEAR(px[2], 220, 3);
+    }
 }
 
 TEST(ImageReaderGIF, FirstImageIsPlacedAtItsOffsetAndClipped)

@@ -112,10 +112,11 @@ TEST_F(BundleConfig, MainFileAndBothModesLoad)
     ASSERT_EQ(config.GetBlockSprites(0).size(), 3u);
     EXPECT_EQ(config.GetBlockSprites(2)[1].spriteIndex, 1);
     // Each sprite set is registered once per layer with the layer's suffix.
+    ASSERT_GE(registry.frameFiles.size(), 3u);
     EXPECT_EQ(registry.frameFiles[0], "Art/Game/Pairlink/fruit_1.xml");
     EXPECT_EQ(registry.frameFiles[2], "Art/Game/Pairlink/fruit_3.xml");
     EXPECT_EQ(config.GetTesselPangIndexes(), (std::vector<int>{-1, -2, -3, -4, -5}));
-    EXPECT_EQ(config.GetLinkEffects().size(), 3u);
+    ASSERT_EQ(config.GetLinkEffects().size(), 3u);
     EXPECT_EQ(config.GetLinkEffects()[1].start.action, "start_combo");
     ASSERT_NE(config.GetBackGround(2), nullptr);
     EXPECT_EQ(config.GetBackGround(2)->action, "night");

@@ -76,7 +76,7 @@ TEST(PairlinkMapRemove, BombNeedsItsBombTileUnlessKindTwo)
 
     RandomGenerator::Init(11u);
     map.Bomb(Pos(0, 0), removed, 2, BOMB_TYPE_NONE);
-    EXPECT_EQ(removed.size(), 4u);
+    ASSERT_EQ(removed.size(), 4u);
     EXPECT_EQ(map.GetBlockList().size(), 8u);
     EXPECT_EQ(removed[0].type, removed[1].type);
     EXPECT_EQ(removed[2].type, removed[3].type);

@@ -14,6 +14,8 @@
 #include "HeadlessGL.h"
 #include "NPAudio.h"
 #include "PlayerData.h"
+#include "RandomGenerator.h"
+#include "RecordManager.h"
 #include "ScreenShotUtil.h"
 #include "ScopedPlayOffline.h"
 #include "SoundManager.h"
@@ -71,6 +73,25 @@ TEST_F(GameStartTest, DriverRunsTheGameAsTheListener)
     ASSERT_NE(Lumora::GameSave::self, nullptr);
     EXPECT_EQ(Vezaz::App::self->GetListener(), Lumora::Game::self);
     EXPECT_EQ(Lumora::Game::self->GetShortVersion(), "1.0.0");
+}
+
+// The game's recorder is the one the driver and the random source talk to:
+// it keeps the screen, the frame number and the seeds, and never records.
+TEST_F(GameStartTest, TheGameRecorderKeepsWhatTheDriverHandsItAndStaysOff)
+{
+    Lumora::RecordManager& recorder = Lumora::RecordManager::Instance();
+    EXPECT_EQ(Lumora::RandomGenerator::GetSeedRecorder(), &recorder);
+    v3oFrameWorkInit(960, 640);
+    EXPECT_EQ(recorder.GetScreenWidth(), 960);
+    EXPECT_EQ(recorder.GetScreenHeight(), 640);
+    RunFrames(3);
+    EXPECT_EQ(recorder.GetFrame(), 3u);
+    EXPECT_EQ(recorder.GetMode(), Lumora::RecordManager::MODE_OFF);
+    EXPECT_EQ(recorder.PopFrameTime(), 0u) << "no frame time is recorded";
+    // A game's reseed goes to the recorder.
+    Lumora::RandomGenerator::Init();
+    EXPECT_NE(recorder.GetRandSeed(), 0u);
+    EXPECT_EQ(recorder.GetRandSeed(), 0u);
 }
 
 TEST_F(GameStartTest, PreloadingLeadsFromTheLoginToTheSplash)

@@ -137,7 +137,7 @@ TEST_F(AnalyticsInterfaceFixture, TenQuickDirectEventsGoOutAsOneRequest)
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(AnalyticsInterface::onDirectUserAction("tap" + std::to_string(i), true, 0, 0, std::nullopt));
     ASSERT_TRUE(WaitFor([this] { return RealTimeRequests().size() == 1; }));
-    EXPECT_EQ(10u, EventsOf(RealTimeRequests()[0]).size());
+    ASSERT_EQ(10u, EventsOf(RealTimeRequests()[0]).size());
     EXPECT_EQ("tap0", EventsOf(RealTimeRequests()[0])[0].eventName);
 }
 

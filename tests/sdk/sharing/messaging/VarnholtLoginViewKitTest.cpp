@@ -293,7 +293,7 @@ TEST_F(VarnholtLoginViewKitTest, BrowserResultsAndTheirFailures)
         const std::string url =
             "varnholt42://www.site.example/cb#" + c.fragment(attempt.query.at("token_key"), attempt.query.at("state"));
         EXPECT_EQ(c.taken, kit->handleOpenURL(url)) << c.name;
-        EXPECT_EQ(c.success ? 1u : 0u, login.successes.size()) << c.name;
+        ASSERT_EQ(c.success ? 1u : 0u, login.successes.size()) << c.name;
         if (c.success) {
             EXPECT_EQ(token, kit->accessToken()) << c.name;
             EXPECT_EQ("O", kit->openId()) << c.name;

@@ -229,7 +229,7 @@ TEST_F(VarnholtApiTest, CancelDropsOnePendingCallByItsUserData)
     EXPECT_TRUE(session->cancel(std::string("mine")));
     EXPECT_EQ(2u, session->apiRequests().size());
     EXPECT_TRUE(session->cancel(std::any()));
-    EXPECT_EQ(1u, session->apiRequests().size());
+    ASSERT_EQ(1u, session->apiRequests().size());
     session->deleteAPIRequestBySeq(session->apiRequests().begin()->first);
     EXPECT_TRUE(session->apiRequests().empty());
     PumpMainFor(400);
