@@ -10,6 +10,7 @@
 #include "OrvikLog.h"
 #include "OrvikRuntimeSource.h"
 #include "OrvikStore.h"
+#include "PrivateFile.h"
 #include "SdkClock.h"
 
 #include <ctime>
