@@ -134,6 +134,12 @@ bool OrvikStore::getDB()
         OrvikLog::Write("open sqlite db failed.");
         return false;
     }
+    // Events mostly come one at a time, each its own commit. In the
+    // write-ahead log a commit costs one flush to the disk where the
+    // rollback journal costs three; full sync keeps the rule that a committed
+    // row survives a power cut. A file that is no database refuses the
+    // switch, and the first statement finds it corrupt and makes it anew.
+    sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     m_db = std::move(db);
     OrvikLog::Write("open sqlite db ok.");
     return true;
