@@ -159,12 +159,28 @@ void LumoraPlatform::LumoraStartStatistics()
     if (m_statisticsStarted)
         return;
     m_statisticsStarted = true;
-    LumoraReportSink::Current().StartStatistics(StatisticsAppKey(LumoraAppIds::Mivo(), LumoraAppIds::Tessel()));
+    LumoraReportSink::Current().StartStatistics(StatisticsAppKey(LumoraAppIds::Mivo(), LumoraAppIds::Tessel()),
+                                                m_deviceFacts);
 }
 
 void LumoraPlatform::LumoraEnableReport(bool on)
 {
     LumoraReportSink::Current().EnableAnalytics(on);
+}
+
+void LumoraPlatform::LumoraAppEnterBackground()
+{
+    LumoraReportSink::Current().EnterBackground();
+}
+
+void LumoraPlatform::LumoraAppEnterForeground()
+{
+    LumoraReportSink::Current().EnterForeground();
+}
+
+void LumoraPlatform::LumoraAppWillTerminate()
+{
+    LumoraReportSink::Current().WillTerminate();
 }
 
 void LumoraPlatform::LumoraReportEvent(const std::string& name, const std::string& body, bool direct)

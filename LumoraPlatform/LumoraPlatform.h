@@ -1,5 +1,6 @@
 #pragma once
 #include "LumoraPlatformObserver.h"
+#include "LumoraReportSink.h"
 
 #include <cstdint>
 #include <string>
@@ -37,13 +38,23 @@ public:
     // The app-info file's "bundleVersion", empty when absent.
     std::string LumoraGetBundleVersion() const;
 
+    // The device facts the reports carry; the host sets them before the
+    // bridge starts.
+    void LumoraSetDeviceFacts(const LumoraDeviceFacts& facts) { m_deviceFacts = facts; }
+    const LumoraDeviceFacts& DeviceFacts() const { return m_deviceFacts; }
+
     // Usage reports (through LumoraReportSink). The statistics SDK starts
     // once per instance, keyed by the messaging app's id ("Imc" + id) or,
-    // without one, the chat app's ("Itessel" + id).
+    // without one, the chat app's ("Itessel" + id), with the device facts.
     void LumoraStartStatistics();
     static std::string StatisticsAppKey(const std::string& mivoAppId, const std::string& tesselAppId);
     // Switches the analytics modules.
     void LumoraEnableReport(bool on);
+    // The application's life cycle, handed to the report SDKs: the game
+    // paused (and may be ended without another word), resumed, or ending.
+    void LumoraAppEnterBackground();
+    void LumoraAppEnterForeground();
+    void LumoraAppWillTerminate();
     // A named event with its body to the analytics SDK, then with the
     // stored login's platform ("loginType") to the statistics SDK.
     void LumoraReportEvent(const std::string& name, const std::string& body, bool direct);
@@ -54,4 +65,5 @@ private:
     LumoraPlatformObserver* m_observer = nullptr;
     uint32_t m_permissions = 0;
     bool m_statisticsStarted = false;
+    LumoraDeviceFacts m_deviceFacts;
 };

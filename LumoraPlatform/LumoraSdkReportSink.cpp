@@ -1,7 +1,7 @@
 #include "LumoraSdkReportSink.h"
 
 #include "AnalyticsInterface.h"
-#include "DeploySettings.h"
+#include "ReportSwitch.h"
 #include "Orvik.h"
 
 namespace {
@@ -11,8 +11,7 @@ constexpr const char* kAnalyticsUin = "qua";
 
 bool LumoraSdkReportSink::Enabled()
 {
-    DeploySettings::EnsureLoaded();
-    return DeploySettings::GetInt(SEND_SETTING, 0) != 0;
+    return ReportSwitch::On();
 }
 
 void LumoraSdkReportSink::EnableAnalytics(bool on)
@@ -20,6 +19,7 @@ void LumoraSdkReportSink::EnableAnalytics(bool on)
     if (!Enabled())
         return;
     AnalyticsInterface::enableAnalytics(kAnalyticsUin, std::string());
+    m_analyticsOn = true;
     AnalyticsInterface::enableSpeedTrack(on);
     AnalyticsInterface::enableEventRecord(on);
     AnalyticsInterface::enableCrashReport(on);
@@ -35,11 +35,19 @@ void LumoraSdkReportSink::UserAction(const std::string& name, const AnaEventPara
         AnalyticsInterface::onUserAction(name, true, 0, 0, params);
 }
 
-void LumoraSdkReportSink::StartStatistics(const std::string& appKey)
+void LumoraSdkReportSink::StartStatistics(const std::string& appKey, const LumoraDeviceFacts& device)
 {
     if (!Enabled())
         return;
+    OrvikHostFacts facts;
+    facts.deviceId = device.deviceId;
+    facts.appVersion = device.appVersion;
+    facts.language = device.language;
+    facts.screenWidth = device.screenWidth;
+    facts.screenHeight = device.screenHeight;
+    Orvik::setHostFacts(facts);
     Orvik::startWithAppkey(appKey);
+    m_statisticsOn = true;
 }
 
 void LumoraSdkReportSink::TrackKeyValueEvent(const std::string& name, const nlohmann::json& props)
@@ -54,6 +62,36 @@ void LumoraSdkReportSink::ReportMivo(const std::string& openId)
     if (!Enabled())
         return;
     Orvik::reportMivo(openId);
+}
+
+void LumoraSdkReportSink::EnterBackground()
+{
+    // On the caller's thread: the process may be stopped as soon as this
+    // returns.
+    if (m_analyticsOn)
+        AnalyticsInterface::onAppEnterBackGround();
+    if (m_statisticsOn) {
+        Orvik::getInstance().onWillApplicationResignActive();
+        Orvik::getInstance().onWillApplicationEnterBackground();
+    }
+}
+
+void LumoraSdkReportSink::EnterForeground()
+{
+    if (m_analyticsOn)
+        AnalyticsInterface::onAppResuemed();
+    if (m_statisticsOn) {
+        Orvik::getInstance().onWillApplicationEnterForeground();
+        Orvik::getInstance().onDidApplicationBecomeActive();
+    }
+}
+
+void LumoraSdkReportSink::WillTerminate()
+{
+    // The statistics SDK commits each event as it is stored; ShutDown
+    // waits for the ones on their way.
+    if (m_analyticsOn)
+        AnalyticsInterface::onAppEnterBackGround();
 }
 
 void LumoraSdkReportSink::ShutDown()

@@ -3,6 +3,7 @@
 #include "DeploySettings.h"
 #include "LumoraInterface.h"
 #include "LumoraSdkReportSink.h"
+#include "ReportSwitch.h"
 
 using LumoraPlatformTest = BridgeFixture;
 
@@ -154,7 +155,7 @@ TEST_F(LumoraPlatformTest, StatisticsStartOnceKeyedByTheMessagingAppFirst)
 TEST(LumoraSdkReportSink, SendsOnlyWhileTheDeploymentSaysSo)
 {
     EXPECT_FALSE(LumoraSdkReportSink::Enabled()) << "the bundle's report addresses are placeholders";
-    DeploySettings::Set(LumoraSdkReportSink::SEND_SETTING, 1);
+    DeploySettings::Set(ReportSwitch::kSetting, 1);
     EXPECT_TRUE(LumoraSdkReportSink::Enabled());
-    DeploySettings::Set(LumoraSdkReportSink::SEND_SETTING, 0);
+    DeploySettings::Set(ReportSwitch::kSetting, 0);
 }

@@ -14,6 +14,8 @@
 #include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
 #include "LumoraPlatform.h"
+#include "NPSystem.h"
+#include "NPSystemInfo.h"
 #include "PlayerData.h"
 #include "RandomGenerator.h"
 #include "RecordManager.h"
@@ -32,6 +34,17 @@ void Fill(Hook& hook, Value fill)
 }
 
 } // namespace
+
+LumoraDeviceFacts FrameworkHooks::DeviceFacts()
+{
+    LumoraDeviceFacts facts;
+    facts.deviceId = NPSystemInfo::DeviceId();
+    facts.appVersion = LumoraPlatform::GetInstance().LumoraGetBundleVersion();
+    facts.language = NPSystem::GetPreferredLanguage();
+    facts.screenWidth = NPSystemInfo::GetScreenWidth();
+    facts.screenHeight = NPSystemInfo::GetScreenHeight();
+    return facts;
+}
 
 void FrameworkHooks::CreateApp()
 {
@@ -62,8 +75,10 @@ void FrameworkHooks::Install()
             Lumora::SoundManager::self->Resume();
     });
     Fill(hooks.initPlatform, [] {
-        const LumoraPlatform& platform = LumoraPlatform::GetInstance();
+        LumoraPlatform& platform = LumoraPlatform::GetInstance();
         AnaDevicesUtil::SetBundleInfo(platform.LumoraGetChannelId(), platform.LumoraGetBundleVersion());
+        AnaDevicesUtil::SetScreen(NPSystemInfo::GetScreenWidth(), NPSystemInfo::GetScreenHeight());
+        platform.LumoraSetDeviceFacts(DeviceFacts());
         Lumora::KestrelPlatformUtil::GetIns()->InitPlatform();
     });
     Fill(hooks.appUpdate, [](float seconds) {
@@ -107,6 +122,9 @@ void FrameworkHooks::Install()
     // A platform login whose app never answered is over once the game is
     // back in front.
     Fill(hooks.killWaitProcess, [] { Lumora::KestrelPlatformUtil::GetIns()->KillWaitProcess(); });
+    Fill(hooks.reportsPause, [] { LumoraPlatform::GetInstance().LumoraAppEnterBackground(); });
+    Fill(hooks.reportsResume, [] { LumoraPlatform::GetInstance().LumoraAppEnterForeground(); });
+    Fill(hooks.reportsEnd, [] { LumoraPlatform::GetInstance().LumoraAppWillTerminate(); });
     Fill(hooks.destroyApp, [] { Vezaz::Singleton<Vezaz::App>::Destroy(); });
     Fill(hooks.destroyGame, [] { DestroyGame(); });
     InstallRecorder(hooks);

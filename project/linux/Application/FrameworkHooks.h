@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LumoraReportSink.h"
+
 // Fills the frame driver's framework hooks (v3oFrameWorkHooks): the save
 // file is made before the engine configuration is read; at init the game
 // and then the application object are created, the application initialised
@@ -9,14 +11,17 @@
 // pause saves, sends the paused event and pauses the game; resume resumes
 // the game before the resumed event; done saves, then deletes the
 // application object before the game. The game recorder (RecordManager)
-// keeps what the driver hands it and the random source's seeds. Hooks
-// already filled are left alone.
+// keeps what the driver hands it and the random source's seeds. The platform
+// bridge gets the device facts before it starts, and pause, resume and done
+// reach its usage reports. Hooks already filled are left alone.
 struct v3oFrameWorkHooks;
 
 class FrameworkHooks
 {
 public:
     static void Install();
+    // The device as the platform layer knows it, for the bridge's reports.
+    static LumoraDeviceFacts DeviceFacts();
     // What the init hook does: makes the listener and the application object
     // and initialises it. For callers that fill that hook themselves.
     static void CreateApp();

@@ -8,6 +8,7 @@
 #include "CrashHandler.h"
 #include "CrashReporter.h"
 #include "LinuxPaths.h"
+#include "PrivateFile.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -136,7 +137,8 @@ bool AnalyticsCrashModule::install()
 {
     const AnaModel& model = AnaModel::getDefualtAnaModel();
     const std::string dir = reportDir();
-    LinuxPaths::MakeDirs(dir);
+    // Reports name the device and the player's account.
+    PrivateFile::MakeFolder(dir);
 
     CrashReporter::registerTypes();
     CrashHandler::AppFacts facts;

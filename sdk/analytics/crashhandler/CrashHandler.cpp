@@ -98,8 +98,16 @@ int CrashHandler::importReports(const std::string& dir, const AppFacts& app)
     int stored = 0;
     for (const std::string& path : CrashReportReader::ListReports(dir)) {
         CrashReportData data;
-        if (CrashReportReader::ReadFile(path, data) && persistCrashToDB(buildRecord(data, app)))
-            ++stored;
+        if (!CrashReportReader::ReadFile(path, data)) {
+            // Nothing could ever store it.
+            unlink(path.c_str());
+            continue;
+        }
+        // The file is the crash's only trace until its row is stored: a store
+        // that fails keeps it for a later start.
+        if (!persistCrashToDB(buildRecord(data, app)))
+            continue;
+        ++stored;
         unlink(path.c_str());
     }
     return stored;

@@ -35,7 +35,8 @@ public:
     static std::shared_ptr<NSExpUpload> buildRecord(const CrashReportData& data, const AppFacts& app);
 
     // Stores every report file of dir as a row, then deletes the file; a file
-    // that is not a readable report is deleted as well. Answers the rows stored.
+    // whose row could not be stored stays for the next import, a file that is
+    // not a readable report is deleted. Answers the rows stored.
     int importReports(const std::string& dir, const AppFacts& app);
 
     // Inserts the record, or merges it into the stored row of the same crash.

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "DeploySettings.h"
 #include "LinuxPaths.h"
+#include "ReportSwitch.h"
 #include "SdkClock.h"
 #include "SharingDevice.h"
 #include "SharingPropertyList.h"
@@ -176,6 +177,15 @@ void ConfigManager::updateConfig()
 
 bool ConfigManager::requestConfig()
 {
+    // The policy switches the usage reports only: with the deployment's
+    // reports off there is nothing to ask about.
+    if (!ReportSwitch::On())
+        return false;
+    const std::string url = PolicyURL();
+    if (!ReportSwitch::AllowsUrl(url)) {
+        MivoApiLog(__FILE__, __LINE__, "the configuration is not asked for: reports leave only over https");
+        return false;
+    }
     VarnholtParams params;
     params.set("client_id", m_appid);
     params.set("sdkv", std::string(sdkver));
@@ -188,7 +198,7 @@ bool ConfigManager::requestConfig()
     std::optional<std::string> consumerKey;
     if (!m_appid.empty())
         consumerKey = m_appid;
-    m_call->openUrl(PolicyURL(), std::nullopt, std::nullopt, consumerKey, params);
+    m_call->openUrl(url, std::nullopt, std::nullopt, consumerKey, params);
     ++m_requestsSent;
     return true;
 }

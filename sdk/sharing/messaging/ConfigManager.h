@@ -49,6 +49,8 @@ public:
     bool saveLocalConfig();
     // Sends the request when the configuration is older than its frequency.
     void updateConfig();
+    // False when nothing was sent: the deployment's reports are off, or the
+    // policy's address is one reports may not go to (ReportSwitch).
     bool requestConfig();
     // A null reply, a failed one or one whose "ret" is no 0 changes nothing.
     void requestConfigResponse(const APIResponse* reply);

@@ -2,7 +2,9 @@
 
 #include "ConfigManager.h"
 #include "DeploySettings.h"
-#include "OrvikRecorder.h"
+#include "OrvikClient.h"
+#include "ReportSwitch.h"
+#include "VarnholtLog.h"
 #include "VarnholtRequest.h"
 
 #include <algorithm>
@@ -29,8 +31,24 @@ void DropFinished()
 std::string ReportURL()
 {
     DeploySettings::EnsureLoaded();
-    return DeploySettings::GetString("varnholt.reportScheme", "http") + "://" +
+    return DeploySettings::GetString("varnholt.reportScheme", "https") + "://" +
            DeploySettings::GetString("varnholt.reportHost") + VarnholtDataReport::kReportPath;
+}
+
+// The usage statistics' reporter in the statistics SDK; made by the start,
+// keyed by the statistics key prefix and the app id.
+std::optional<OrvikClient>& Statistics()
+{
+    static std::optional<OrvikClient> client;
+    return client;
+}
+
+// What the configuration last said of the statistics; it may answer before
+// they start.
+std::optional<bool>& LastSwitch()
+{
+    static std::optional<bool> enable;
+    return enable;
 }
 
 } // namespace
@@ -66,6 +84,13 @@ bool VarnholtDataReport::reportBonuliDataWithTime(const std::string& action, con
 bool VarnholtDataReport::send(const std::string& action, const std::string& appid, const std::optional<double>& seconds,
                               const std::optional<std::string>& ver)
 {
+    if (!ReportSwitch::On())
+        return true;
+    const std::string url = ReportURL();
+    if (!ReportSwitch::AllowsUrl(url)) {
+        VarnholtLog::Write("the usage report is not sent: reports leave only over https");
+        return true;
+    }
     VarnholtParams params;
     // The list ends at the first missing value, so no app id means no
     // parameter at all.
@@ -81,7 +106,7 @@ bool VarnholtDataReport::send(const std::string& action, const std::string& appi
         params.set("tag", std::string("0"));
     }
     DropFinished();
-    auto request = VarnholtRequest::getRequestWithParams(std::move(params), "GET", nullptr, ReportURL());
+    auto request = VarnholtRequest::getRequestWithParams(std::move(params), "GET", nullptr, url);
     request->connect();
     if (request->loading())
         InFlight().push_back(std::move(request));
@@ -90,36 +115,54 @@ bool VarnholtDataReport::send(const std::string& action, const std::string& appi
 
 void VarnholtDataReport::orvikStart(const std::string& appid)
 {
-    if (ConfigManager::GetInstance().isDataReportEnable())
+    if (ReportSwitch::On() && ConfigManager::GetInstance().isDataReportEnable())
         start4MivoConnect(appid);
 }
 
 void VarnholtDataReport::start4MivoConnect(const std::string& appid)
 {
-    OrvikRecorder::setSendPeriod(kStatSendPeriodMinutes);
-    OrvikRecorder::setReportStrategy(kStatReportStrategy);
-    OrvikRecorder::setChannel(kStatChannel);
+    if (!ReportSwitch::On() || Statistics())
+        return;
     DeploySettings::EnsureLoaded();
-    OrvikRecorder::startWithAppkey(DeploySettings::GetString("varnholt.statKeyPrefix") + appid);
+    OrvikClient& client = Statistics().emplace(DeploySettings::GetString("varnholt.statKeyPrefix") + appid);
+    if (LastSwitch())
+        client.setEnable(*LastSwitch());
+    OrvikClient::Settings settings;
+    settings.sendPeriodMinutes = kStatSendPeriodMinutes;
+    settings.reportStrategy = kStatReportStrategy;
+    settings.channel = kStatChannel;
+    client.start(settings);
 }
 
 void VarnholtDataReport::orvikSetEnable(bool enable)
 {
-    OrvikRecorder::setStatEnable(enable);
+    LastSwitch() = enable;
+    if (Statistics())
+        Statistics()->setEnable(enable);
+}
+
+std::optional<bool> VarnholtDataReport::statisticsSwitch()
+{
+    return LastSwitch();
 }
 
 void VarnholtDataReport::orvikReportApi(const std::string& apiName)
 {
     ConfigManager& config = ConfigManager::GetInstance();
     config.updateConfig();
-    if (config.isDataReportEnable())
-        OrvikRecorder::trackCustomEvent(kApiEvent, nlohmann::json::array({apiName}));
+    if (ReportSwitch::On() && config.isDataReportEnable() && Statistics())
+        Statistics()->trackCustomEvent(kApiEvent, nlohmann::json::array({apiName}));
 }
 
 void VarnholtDataReport::orvikSetAccount(const std::string& account)
 {
-    if (ConfigManager::GetInstance().isDataReportEnable())
-        OrvikRecorder::reportMivo(account);
+    if (ReportSwitch::On() && ConfigManager::GetInstance().isDataReportEnable() && Statistics())
+        Statistics()->reportMivo(account);
+}
+
+const OrvikClient* VarnholtDataReport::statisticsClient()
+{
+    return Statistics() ? &*Statistics() : nullptr;
 }
 
 size_t VarnholtDataReport::PendingReports()
@@ -131,4 +174,6 @@ size_t VarnholtDataReport::PendingReports()
 void VarnholtDataReport::Reset()
 {
     InFlight().clear();
+    Statistics().reset();
+    LastSwitch().reset();
 }

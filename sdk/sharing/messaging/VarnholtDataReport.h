@@ -4,9 +4,16 @@
 #include <optional>
 #include <string>
 
+class OrvikClient;
+
 // The SDK's usage reporting: small GET reports to the report endpoint
 // ("<varnholt.reportScheme>://<varnholt.reportHost>/report/report") and the
-// statistics SDK, switched by the SDK configuration. Main thread only.
+// statistics SDK, switched by the SDK configuration. Nothing of it is sent
+// while the deployment's reports are off, and reports go only where
+// ReportSwitch allows (https). The statistics go to the process's one
+// statistics SDK as an OrvikClient keyed "<varnholt.statKeyPrefix><app id>":
+// inside the game, which started that SDK first, they are its events tagged
+// with this key. Main thread only.
 class VarnholtDataReport
 {
 public:
@@ -42,10 +49,16 @@ public:
     static void orvikSetEnable(bool enable);
     static void orvikReportApi(const std::string& apiName);
     static void orvikSetAccount(const std::string& account);
+    // The statistics reporter, once started; null before.
+    static const OrvikClient* statisticsClient();
+    // What orvikSetEnable last said; none since the start of the process (or
+    // Reset).
+    static std::optional<bool> statisticsSwitch();
 
     // Reports still on their way (tests).
     static size_t PendingReports();
-    // Drops the reports on their way (tests).
+    // Drops the reports on their way and forgets the statistics reporter
+    // (tests).
     static void Reset();
 
 private:

@@ -257,10 +257,11 @@ std::shared_ptr<SharingCoding> SharingKeyedUnarchiver::unarchiveRootObject(const
     if (!plist || !make)
         return nullptr;
     const SharingPlistValue::Array& objects = *plist->find("$objects")->asArray();
-    if (root == 0 || root >= objects.size())
+    const SharingPlistValue* rootObject = Referenced(objects, root);
+    if (!rootObject)
         return nullptr;
     SharingKeyedUnarchiver unarchiver(objects, bytes.size());
-    const std::string name = unarchiver.ClassName(objects[root]);
+    const std::string name = unarchiver.ClassName(*rootObject);
     if (name.empty())
         return nullptr;
     std::shared_ptr<SharingCoding> object = make(name);
@@ -290,10 +291,19 @@ std::string SharingKeyedUnarchiver::rootClassName(const SharingBytes& bytes)
     if (!plist)
         return std::string();
     const SharingPlistValue::Array& objects = *plist->find("$objects")->asArray();
-    if (root == 0 || root >= objects.size())
+    const SharingPlistValue* rootObject = Referenced(objects, root);
+    if (!rootObject)
         return std::string();
     SharingKeyedUnarchiver unarchiver(objects, bytes.size());
-    return unarchiver.ClassName(objects[root]);
+    return unarchiver.ClassName(*rootObject);
+}
+
+const SharingPlistValue* SharingKeyedUnarchiver::Referenced(const SharingPlistValue::Array& objects, uint64_t uid)
+{
+    // UID 0 is "$null", the archive's nil.
+    if (uid == 0 || uid >= objects.size())
+        return nullptr;
+    return &objects[uid];
 }
 
 const SharingPlistValue* SharingKeyedUnarchiver::Resolve(const SharingPlistValue* maybeUid) const
@@ -301,12 +311,7 @@ const SharingPlistValue* SharingKeyedUnarchiver::Resolve(const SharingPlistValue
     if (!maybeUid)
         return nullptr;
     const auto* uid = maybeUid->asUid();
-    if (!uid)
-        return maybeUid;
-    // UID 0 is "$null", the archive's nil.
-    if (uid->value == 0 || uid->value >= m_objects.size())
-        return nullptr;
-    return &m_objects[uid->value];
+    return uid ? Referenced(m_objects, uid->value) : maybeUid;
 }
 
 std::string SharingKeyedUnarchiver::ClassName(const SharingPlistValue& object) const
@@ -318,14 +323,14 @@ std::string SharingKeyedUnarchiver::ClassName(const SharingPlistValue& object) c
 
 bool SharingKeyedUnarchiver::Decode(uint64_t index, SharingCoding& into)
 {
-    if (index == 0 || index >= m_objects.size() || m_inProgress.size() >= size_t(kMaxDepth) ||
+    const SharingPlistValue* object = Referenced(m_objects, index);
+    if (!object || m_inProgress.size() >= size_t(kMaxDepth) ||
         std::find(m_inProgress.begin(), m_inProgress.end(), index) != m_inProgress.end())
         return false;
-    const SharingPlistValue& object = m_objects[index];
-    if (!object.asDictionary() || ClassName(object) != into.className() || !Spend(0))
+    if (!object->asDictionary() || ClassName(*object) != into.className() || !Spend(0))
         return false;
     const SharingPlistValue::Dictionary* outer = m_current;
-    m_current = object.asDictionary();
+    m_current = object->asDictionary();
     m_inProgress.push_back(index);
     const bool ok = into.initWithCoder(*this);
     m_inProgress.pop_back();
@@ -474,11 +479,12 @@ std::optional<SharingPlistValue> SharingKeyedUnarchiver::DecodePropertyList(cons
     if (!value)
         return std::nullopt;
     if (const SharingPlistValue::Uid* uid = value->asUid()) {
-        if (uid->value == 0 || uid->value >= m_objects.size() || m_inProgress.size() >= size_t(kMaxDepth) ||
+        const SharingPlistValue* target = Referenced(m_objects, uid->value);
+        if (!target || m_inProgress.size() >= size_t(kMaxDepth) ||
             std::find(m_inProgress.begin(), m_inProgress.end(), uid->value) != m_inProgress.end())
             return std::nullopt;
         m_inProgress.push_back(uid->value);
-        std::optional<SharingPlistValue> decoded = DecodePropertyList(&m_objects[uid->value]);
+        std::optional<SharingPlistValue> decoded = DecodePropertyList(target);
         m_inProgress.pop_back();
         return decoded;
     }

@@ -116,6 +116,11 @@ public:
     // when missing, or when the URL is relative to a base.
     std::optional<std::string> decodeURL(const std::string& key);
 
+    // The object a UID names: null for UID 0 ("$null", the archive's nil)
+    // and for every UID past the table. Each reference an archive makes is
+    // looked up here and nowhere else.
+    static const SharingPlistValue* Referenced(const SharingPlistValue::Array& objects, uint64_t uid);
+
     // Bound on the values a read may produce: a few per object of the
     // archive's table, as shared references may repeat an object.
     static constexpr size_t kNodesPerObject = 8;

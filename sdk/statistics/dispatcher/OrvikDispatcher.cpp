@@ -1,6 +1,7 @@
 #include "OrvikDispatcher.h"
 
 #include "DeploySettings.h"
+#include "ReportSwitch.h"
 #include "OrvikCodec.h"
 #include "OrvikEvent.h"
 #include "OrvikLog.h"
@@ -141,6 +142,11 @@ bool OrvikDispatcher::nsRequest(const std::vector<uint8_t>& json, std::vector<ui
         settings = m_settings;
     }
     reply.clear();
+    if (!ReportSwitch::AllowsUrl(settings.reportUrl)) {
+        // A failed exchange: the events wait in the store.
+        OrvikLog::Write("Failed to send request for reason:reports leave only over https");
+        return false;
+    }
     if (settings.debugEnable)
         OrvikLog::Write("Send stat events to access server.");
     std::vector<uint8_t> body;

@@ -17,8 +17,10 @@ std::string OrvikEvent::toJsonString() const
         object["ui"] = env.ifa ? *env.ifa : env.deviceid;
     }
     object["et"] = getType();
+    if (m_appkey)
+        object["ky"] = *m_appkey;
     if (m_source) {
-        if (auto key = m_source->appkey())
+        if (auto key = m_source->appkey(); key && !m_appkey)
             object["ky"] = *key;
         encode(object);
     }

@@ -34,6 +34,9 @@ public:
     uint32_t ts() const override { return m_ts; }
     uint32_t sid() const { return m_sid; }
     void setSid(uint32_t sid) { m_sid = sid; }
+    // The app key of the reporter that made the event, when it is not the
+    // host's: it is the event's "ky" in place of the SDK's key.
+    void setAppkey(std::optional<std::string> appkey) { m_appkey = std::move(appkey); }
 
 protected:
     const OrvikEventSource& source() const { return *m_source; }
@@ -41,6 +44,7 @@ protected:
 private:
     uint32_t m_ts;
     uint32_t m_sid = 0;
+    std::optional<std::string> m_appkey;
     std::shared_ptr<const OrvikEventSource> m_source;
 };
 

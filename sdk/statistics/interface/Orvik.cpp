@@ -10,6 +10,7 @@
 #include "OrvikLog.h"
 #include "OrvikRuntimeSource.h"
 #include "OrvikStore.h"
+#include "PrivateFile.h"
 #include "SdkClock.h"
 
 #include <ctime>
@@ -18,6 +19,7 @@
 #include <typeinfo>
 #include <nlohmann/json.hpp>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,7 +51,45 @@ void WriteSentTime(uint32_t when)
     AtomicFile::Write(DefaultsPath(), object.dump(), 0600);
 }
 
-Env MakeEnv()
+OrvikHostFacts& HostFacts()
+{
+    static OrvikHostFacts facts;
+    return facts;
+}
+
+// The system's time zone name: $TZ (without the leading ':' of a file
+// form), else the zone the system's /etc/localtime link names, else
+// /etc/timezone; empty when none tells.
+std::string SystemTimeZone()
+{
+    if (const char* zone = getenv("TZ"); zone && *zone)
+        return zone[0] == ':' ? std::string(zone + 1) : std::string(zone);
+    char target[512];
+    const ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);
+    if (length > 0) {
+        const std::string link(target, size_t(length));
+        const std::string marker = "zoneinfo/";
+        const size_t at = link.rfind(marker);
+        if (at != std::string::npos && at + marker.size() < link.size())
+            return link.substr(at + marker.size());
+    }
+    std::string text;
+    if (AtomicFile::Read("/etc/timezone", text, 256)) {
+        text = text.substr(0, text.find('\n'));
+        if (!text.empty())
+            return text;
+    }
+    return std::string();
+}
+
+} // namespace
+
+void Orvik::setHostFacts(const OrvikHostFacts& facts)
+{
+    HostFacts() = facts;
+}
+
+Env Orvik::MakeEnv(const OrvikHostFacts& facts)
 {
     Env env;
     struct utsname name = {};
@@ -59,12 +99,16 @@ Env MakeEnv()
         env.devicename = name.machine;
         env.modulename = name.machine;
     }
-    const char* zone = getenv("TZ");
-    env.timezone = zone ? zone : "";
+    env.timezone = SystemTimeZone();
+    env.deviceid = facts.deviceId;
+    env.app_version = facts.appVersion;
+    env.language = facts.language;
+    if (facts.screenWidth > 0 && facts.screenHeight > 0)
+        env.resolution = std::to_string(facts.screenWidth) + "x" + std::to_string(facts.screenHeight);
+    else
+        env.resolution = "0x0";
     return env;
 }
-
-} // namespace
 
 uint32_t Orvik::Now()
 {
@@ -82,6 +126,12 @@ Orvik& Orvik::getInstance()
     if (!g_orvik)
         g_orvik.reset(new Orvik());
     return *g_orvik;
+}
+
+bool Orvik::isStarted()
+{
+    std::lock_guard<std::mutex> lock(g_orvikLock);
+    return g_orvik != nullptr;
 }
 
 void Orvik::destroyInstance()
@@ -112,8 +162,10 @@ Orvik::Orvik() : m_ids(std::random_device()())
     });
 
     OrvikHelper& helper = OrvikHelper::getInstance();
-    if (helper.getEnv().platform.empty())
-        helper.setEnv(MakeEnv());
+    if (helper.getEnv().platform.empty()) {
+        helper.setEnv(MakeEnv(HostFacts()));
+        helper.setMacAddress(HostFacts().deviceId);
+    }
     store.setEnv({helper.getEnv().deviceid, helper.getEnv().app_version, [] { return Now(); }});
 
     m_holder = std::make_shared<OrvikDataConfigHolder>(
@@ -260,7 +312,7 @@ uint32_t Orvik::getSessionID(bool checkIdle)
     return m_sessionId;
 }
 
-void Orvik::tryReportAdditionInfo(bool force)
+void Orvik::tryReportAdditionInfo(bool force, const std::optional<std::string>& appkey)
 {
     const OrvikConfigValues config = OrvikConfig::getInstance().get();
     if (!config.statEnable || (!force && m_additionSent))
@@ -268,6 +320,7 @@ void Orvik::tryReportAdditionInfo(bool force)
     if (config.mivo) {
         auto event = std::make_shared<OrvikAdditionEvent>(Now(), m_source);
         event->setSid(m_sessionId);
+        event->setAppkey(appkey);
         reportEvent(event);
     }
     m_additionSent = true;
@@ -487,11 +540,18 @@ void Orvik::trackException(const std::exception_ptr& exception)
 
 void Orvik::trackCustomEvent(const std::string& eventId, const std::optional<nlohmann::json>& args)
 {
+    trackCustomEventAs(std::nullopt, eventId, args);
+}
+
+void Orvik::trackCustomEventAs(const std::optional<std::string>& appkey, const std::string& eventId,
+                               const std::optional<nlohmann::json>& args)
+{
     if (!OrvikConfig::getInstance().get().statEnable)
         return;
     Orvik& orvik = getInstance();
     orvik.tryReportAdditionInfo(false);
     auto event = std::make_shared<OrvikCustomEvent>(Now(), orvik.m_source);
+    event->setAppkey(appkey);
     event->eventID = eventId;
     if (args && args->is_array())
         event->args = *args;
@@ -630,12 +690,17 @@ void Orvik::stopSession()
 
 void Orvik::reportMivo(const std::string& mivo)
 {
+    reportMivoAs(std::nullopt, mivo);
+}
+
+void Orvik::reportMivoAs(const std::optional<std::string>& appkey, const std::string& mivo)
+{
     if (!OrvikConfig::getInstance().get().statEnable)
         return;
     OrvikConfig::getInstance().setMivo(mivo);
     Orvik& orvik = getInstance();
     orvik.getSessionID(false);
-    orvik.tryReportAdditionInfo(true);
+    orvik.tryReportAdditionInfo(true, appkey);
 }
 
 void Orvik::reportAppMonitorStat(const std::shared_ptr<OrvikAppMonitorStat>& stat)

@@ -15,6 +15,19 @@
 #include <random>
 #include <string>
 
+// What the SDK cannot read for itself on this system, given by the host
+// (the platform layer) before the SDK starts: they fill the environment
+// record and the user row, and the device id stands where the phone's
+// network card address stood ("mc").
+struct OrvikHostFacts
+{
+    std::string deviceId;   // kept across installations
+    std::string appVersion; // the bundle's version
+    std::string language;   // the first preferred language, as a tag ("en-US")
+    int screenWidth = 0;    // pixels; 0 when there is no screen
+    int screenHeight = 0;
+};
+
 // The statistics SDK's public face: sessions, the per-session report cap and
 // the report task that applies the report strategy to each event (1 send at
 // once, 2 batches, 3 at the next start, 4 on Wi-Fi, 5 periodically, 6 store
@@ -30,9 +43,18 @@ public:
     static constexpr uint32_t kErrorAttrException = 1;
 
     static Orvik& getInstance();
+    // Whether anything has made the instance yet (without making it).
+    static bool isStarted();
     // Waits for the queued work and forgets the instance and the session
     // state (tests build and tear down the SDK several times).
     static void destroyInstance();
+
+    // Read when the instance is made; later calls change nothing of a
+    // running SDK.
+    static void setHostFacts(const OrvikHostFacts& facts);
+    // The environment record of these facts and of what the SDK reads from
+    // the system (name, release and machine, time zone).
+    static Env MakeEnv(const OrvikHostFacts& facts);
 
     static void startWithAppkey(const std::string& appkey);
     static bool startWithAppkey(const std::string& appkey, const std::string& checkedSdkVersion);
@@ -61,7 +83,9 @@ public:
 
     uint32_t getSessionID(bool checkIdle);
     uint32_t generateSessionID();
-    void tryReportAdditionInfo(bool force);
+    // `appkey`: the reporter the addition event is made for, when it is not
+    // the host (see OrvikClient).
+    void tryReportAdditionInfo(bool force, const std::optional<std::string>& appkey = std::nullopt);
     void reportEvent(std::shared_ptr<OrvikEvent> event);
     void waitUntilIdle();
 
@@ -76,7 +100,15 @@ public:
     static uint32_t storedSentTime();
 
 private:
+    friend class OrvikClient;
+
     Orvik();
+
+    // The class operations of the same names for a reporter other than the
+    // host, whose app key its events carry.
+    static void trackCustomEventAs(const std::optional<std::string>& appkey, const std::string& eventId,
+                                   const std::optional<nlohmann::json>& args);
+    static void reportMivoAs(const std::optional<std::string>& appkey, const std::string& mivo);
 
     static uint32_t Now();
     static std::string describeException(const std::exception_ptr& exception);

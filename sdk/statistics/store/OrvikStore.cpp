@@ -2,6 +2,7 @@
 
 #include "LinuxPaths.h"
 #include "OrvikLog.h"
+#include "PrivateFile.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -78,7 +79,7 @@ void OrvikStore::destroyInstance()
 OrvikStore::OrvikStore()
 {
     std::string documents = LinuxPaths::Join(LinuxPaths::UserDir(), "Documents");
-    LinuxPaths::MakeDirs(documents);
+    PrivateFile::MakeFolder(documents);
     m_path = LinuxPaths::Join(documents, kFileName);
 }
 
@@ -122,13 +123,23 @@ bool OrvikStore::getDB()
     std::lock_guard<std::recursive_mutex> lock(m_dbLock);
     if (m_db)
         return true;
+    // The events and the user row name the device: the file is the user's
+    // alone before SQLite first writes to it.
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = PrivateFile::PrepareDatabase(m_path)
+                 ? sqlite3_open_v2(m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                 : SQLITE_CANTOPEN;
     OrvikDatabase db(raw);
     if (rc != SQLITE_OK) {
         OrvikLog::Write("open sqlite db failed.");
         return false;
     }
+    // Events mostly come one at a time, each its own commit. In the
+    // write-ahead log a commit costs one flush to the disk where the
+    // rollback journal costs three; full sync keeps the rule that a committed
+    // row survives a power cut. A file that is no database refuses the
+    // switch, and the first statement finds it corrupt and makes it anew.
+    sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     m_db = std::move(db);
     OrvikLog::Write("open sqlite db ok.");
     return true;

@@ -59,3 +59,13 @@ TestHttpReply FakeAnalyticsServer::Strategy(const strategy::SecurityStrategyPack
         entries[kAnaKeyUploadStrategy] = AnaServerEnvelope::UploadPayload(*upload);
     return Answer(0, kAnaCmdMix, AnaServerEnvelope::MixPayload(entries), serverTime);
 }
+
+TestHttpReply FakeAnalyticsServer::EventRecordStrategy() const
+{
+    strategy::UploadStrategyPackage upload;
+    upload.maxPackageSize = 50;
+    upload.uploadStrategy = 2;
+    upload.uploadServer = Url();
+    upload.moduleStrategy = {{kAnaModuleEventRecord, true}};
+    return Strategy(nullptr, &upload);
+}

@@ -35,6 +35,9 @@ public:
     // upload package under key 8 (each only when given).
     static TestHttpReply Strategy(const strategy::SecurityStrategyPackage* security,
                                   const strategy::UploadStrategyPackage* upload, int64_t serverTime = 0);
+    // The strategy reply that turns event records on and names this server
+    // for uploads (packages of 50, upload strategy 2).
+    TestHttpReply EventRecordStrategy() const;
 
 private:
     mutable std::mutex m_lock;

@@ -1,6 +1,7 @@
 #include "FakeVarnholtServer.h"
 
 #include "DeploySettings.h"
+#include "ReportSwitch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -138,6 +139,8 @@ void FakeVarnholtServer::UseForSettings() const
     DeploySettings::Set("varnholt.staticHost", Host());
     DeploySettings::Set("varnholt.storyScheme", "http");
     DeploySettings::Set("varnholt.storyHost", Host());
+    DeploySettings::Set("statistics.reportUrl", Url(kStatisticsPath));
+    DeploySettings::Set(ReportSwitch::kSetting, 1);
 }
 
 std::multiset<std::string> FakeVarnholtServer::ReportedActions() const

@@ -50,6 +50,9 @@ public:
     static constexpr const char* kReportPath = "/report/report";
     static constexpr const char* kOpenIdPath = "/oauth2.0/m_me";
     static constexpr const char* kStoryPagePath = "/open/mobile/sendstory/sdk_sendstory_v1.3.html";
+    // Where UseForSettings sends the statistics SDK's reports (answered 404
+    // unless a test routes it).
+    static constexpr const char* kStatisticsPath = "/mstat/report";
     // The prefix of the open API's paths for calls signed with an account key.
     static constexpr const char* kSkeyApiPrefix = "/api/";
     // The open API's REST paths ("user/get_vip_info", ...), as the service
@@ -68,7 +71,8 @@ public:
     std::string Url(const std::string& path) const;
     // Points the deployment settings of the OAuth host, the report host, the
     // policy host, the static host and the story page's host (and their
-    // schemes, http) at this server.
+    // schemes, http) and the statistics SDK's report URL at this server, and
+    // turns the deployment's reports on: the fake is the report service.
     void UseForSettings() const;
 
     using Handler = std::function<FakeVarnholtReply(const FakeVarnholtRequest&)>;

@@ -8,6 +8,7 @@
 #include "AnalyticsPersistObjectRegister.h"
 #include "BriskDecodeException.h"
 #include "LinuxPaths.h"
+#include "PrivateFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -174,7 +175,7 @@ AnaPersistObjectPtr AnaSqlitePersistHandler::getPersistObjectByType(int type)
 AnaSqlitePersistHandler::AnaSqlitePersistHandler()
 {
     m_directory = LinuxPaths::Join(LinuxPaths::UserDir(), "Documents");
-    LinuxPaths::MakeDirs(m_directory);
+    PrivateFile::MakeFolder(m_directory);
     m_filePath = LinuxPaths::Join(m_directory, kFileName);
 }
 
@@ -207,7 +208,11 @@ bool AnaSqlitePersistHandler::initDB(AnaError* error)
     if (!m_db) {
         if (m_filePath.empty())
             return Fail(error, kAnaStoreErrorArgument, "fialed to init database,db path nil");
+        // The rows carry the device's ids and the player's events: the file
+        // is the user's alone before SQLite first writes to it.
         LinuxPaths::MakeDirs(m_directory);
+        if (!PrivateFile::PrepareDatabase(m_filePath))
+            return Fail(error, kAnaStoreErrorNotOpen, "fialed to open database");
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(m_filePath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         m_db.reset(raw);

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "LinuxPaths.h"
+#include "PrivateFile.h"
 
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -72,7 +73,8 @@ bool AnaUserDefaults::apply(const Edit& edit)
     for (const auto& [key, value] : edit.texts)
         root[key] = value;
     std::string folder = file.substr(0, file.rfind('/'));
-    if (!LinuxPaths::MakeDirs(folder))
+    if (!PrivateFile::MakeFolder(folder))
         return false;
-    return AtomicFile::Write(file, root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return AtomicFile::Write(file, root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                             PrivateFile::kFileMode);
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 // The analytics SDK's user defaults: a small JSON file in the user folder
-// ("Library/Preferences/analytics.defaults.json"), replaced atomically on
-// every change.
+// ("Library/Preferences/analytics.defaults.json", 0600 in a 0700 folder: it
+// holds the device's ids), replaced atomically on every change.
 class AnaUserDefaults
 {
 public:
@@ -25,6 +25,5 @@ public:
     };
     static bool apply(const Edit& edit);
 
-private:
     static std::string path();
 };

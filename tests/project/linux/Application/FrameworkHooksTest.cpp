@@ -13,6 +13,9 @@
 #include "IAManager.h"
 #include "KestrelPlatformUtil.h"
 #include "LumoraPlatform.h"
+#include "NPSystem.h"
+#include "NPSystemInfo.h"
+#include "RecordingReportSink.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
 
@@ -113,6 +116,31 @@ TEST_F(FrameworkHooksTest, StartUpLinksTheBridgeAndResumeEndsAnUnansweredLogin)
         EXPECT_EQ(flow.failures[0].desc, Lumora::KestrelPlatformObserver::kNoCallbackDesc);
     }
     bridge.SetLoginFlow(nullptr);
+}
+
+// The usage reports get the device as the platform layer knows it when the
+// bridge starts, and hear of every pause, resume and the end.
+TEST_F(FrameworkHooksTest, ReportsGetTheDeviceAndHearOfPauseResumeAndEnd)
+{
+    RecordingReportSink reports;
+    LumoraReportSink::Set(&reports);
+    NPSystemInfo::SetScreenSize(1136, 640);
+    v3oFrameWorkInit(1136, 640);
+    ASSERT_FALSE(reports.calls.empty());
+    EXPECT_EQ(reports.calls.front().rfind("start Imc", 0), 0u) << reports.calls.front();
+    EXPECT_EQ(reports.startedWith.deviceId, NPSystemInfo::DeviceId());
+    EXPECT_EQ(reports.startedWith.appVersion, LumoraPlatform::GetInstance().LumoraGetBundleVersion());
+    EXPECT_FALSE(reports.startedWith.appVersion.empty());
+    EXPECT_EQ(reports.startedWith.language, NPSystem::GetPreferredLanguage());
+    EXPECT_EQ(reports.startedWith.screenWidth, 1136);
+    EXPECT_EQ(reports.startedWith.screenHeight, 640);
+
+    reports.calls.clear();
+    v3oFrameWorkPause();
+    v3oFrameWorkResume();
+    v3oFrameWorkDone();
+    LumoraReportSink::Set(nullptr);
+    EXPECT_EQ(reports.calls, (std::vector<std::string>{"background", "foreground", "terminate"}));
 }
 
 } // namespace

@@ -9,17 +9,34 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AnaDevicesUtil.h"
+#include "AnaModel.h"
+#include "AnaPackageKeys.h"
+#include "AnaSqlitePersistHandler.h"
+#include "AnalyticsPersistObjectRegister.h"
+#include "AtomicFile.h"
 #include "ChildProcess.h"
+#include "DeploySettings.h"
+#include "FakeAnalyticsServer.h"
+#include "FakeVarnholtServer.h"
 #include "LinuxPaths.h"
 #include "LocalGameServer.h"
 #include "LocalServerSettings.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraPlatformObserver.h"
+#include "NSEventRecord.h"
+#include "NetworkState.h"
+#include "OrvikCodec.h"
+#include "OverlayBundle.h"
+#include "RecordingListener.h"
 #include "TempDir.h"
+#include "TestHttpServer.h"
 
 namespace {
 
@@ -133,7 +150,7 @@ protected:
         ASSERT_EQ(1, LumoraAuthRecord::ToFile(path, record));
     }
 
-    bool StartGame()
+    bool StartGame(const std::vector<std::pair<std::string, std::string>>& moreEnv = {})
     {
         ChildProcess::Options options;
         options.leakCheck = false;
@@ -144,6 +161,7 @@ protected:
             {"SDL_VIDEODRIVER", "offscreen"},
             {"ALSOFT_DRIVERS", "null"},
         };
+        options.env.insert(options.env.end(), moreEnv.begin(), moreEnv.end());
         // More frames than the login needs: the test ends the game.
         return game.Start(LUMORA_EXECUTABLE,
                           {"--headless", "--frames", "1000000", "--server",
@@ -205,3 +223,251 @@ TEST_F(PlayLogin, RecordedLoginLogsInAtTheLocalServerAndEndsOnSigterm)
 }
 
 } // namespace
+
+// With the deployment's reports off nothing of the report services is
+// reached: every one of them (analytics, statistics, the messaging SDK's
+// policy and usage report) points at one watching listener for a whole
+// login, the device report's delay included, and its end by SIGTERM.
+TEST_F(PlayLogin, ReportsOffReachNoReportService)
+{
+    RecordingListener reports;
+    ASSERT_TRUE(reports.IsListening());
+    nlohmann::json varnholt = nlohmann::json::object();
+    for (const char* service : {"report", "policy"}) {
+        varnholt[std::string(service) + "Scheme"] = "http";
+        varnholt[std::string(service) + "Host"] = reports.Host();
+    }
+    const OverlayBundle bundle(nlohmann::json{
+        {"reports", {{"send", 0}}},
+        {"analytics", {{"uploadUrl", "http://" + reports.Host() + "/analytics/upload"}}},
+        {"statistics", {{"reportUrl", "http://" + reports.Host() + "/mstat/report"}}},
+        {"varnholt", varnholt},
+    });
+    ASSERT_TRUE(bundle.Ok());
+    RecordLogin(kOpenId, kAccessToken);
+    ASSERT_TRUE(StartGame({{"LUMORA_BUNDLE", bundle.Path()}}));
+    ASSERT_TRUE(WaitUntilLoggedIn(kOpenId)) << "the game never entered; exit status " << game.WaitFor(0);
+    // The device report leaves AnaDevicesUtil::UPLOAD_DELAY after the login.
+    std::this_thread::sleep_for(std::chrono::milliseconds(int(AnaDevicesUtil::UPLOAD_DELAY * 1000) + 1500));
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    EXPECT_EQ(0, game.WaitFor(kExitTimeoutMs));
+    EXPECT_TRUE(reports.Connections().empty()) << reports.Connections().size() << " connections";
+}
+
+namespace {
+
+// The game program with the deployment's reports on and every report
+// service on 127.0.0.1: the analytics service (a fake whose strategy turns
+// event records on), the statistics endpoint (answers 200 and keeps what
+// came) and the messaging service (policy and usage report). The bundle is
+// the build's with those settings; the desktop's language and time zone
+// are set for the game.
+class PlayWithReports : public PlayLogin
+{
+protected:
+    static constexpr const char* kStatisticsPath = "/mstat/report";
+    static constexpr const char* kLanguage = "de_CH.UTF-8";
+    static constexpr const char* kTimeZone = "Europe/Zurich";
+
+    void SetUp() override
+    {
+        PlayLogin::SetUp();
+        if (HasFatalFailure())
+            return;
+        analytics.SetResponder([this](const AnaServerEnvelope::Request& request) {
+            return request.body.cmd == kAnaCmdStrategyQuery ? analytics.EventRecordStrategy()
+                                                            : FakeAnalyticsServer::Answer(0, request.body.cmd);
+        });
+        statistics.Route(kStatisticsPath, TestHttpReply::Ok(""));
+        nlohmann::json varnholt = nlohmann::json::object();
+        for (const char* service : {"oauth", "report", "policy", "static", "story"}) {
+            varnholt[std::string(service) + "Scheme"] = "http";
+            varnholt[std::string(service) + "Host"] = messaging.Host();
+        }
+        bundle = std::make_unique<OverlayBundle>(nlohmann::json{
+            {"reports", {{"send", 1}}},
+            {"analytics", {{"uploadUrl", analytics.Url()}}},
+            {"statistics", {{"reportUrl", statistics.Url(kStatisticsPath)}}},
+            {"varnholt", varnholt},
+        });
+        ASSERT_TRUE(bundle->Ok());
+    }
+
+    bool StartGameWithReports()
+    {
+        return StartGame({{"LUMORA_BUNDLE", bundle->Path()}, {"LANGUAGE", kLanguage}, {"TZ", kTimeZone}});
+    }
+
+    std::string GameFile(const std::string& relative) const { return LinuxPaths::Join(GameUserDir(), relative); }
+
+    // The statistics events the game stored and the ones it sent.
+    std::vector<nlohmann::json> StatisticsEvents() const
+    {
+        std::vector<nlohmann::json> events;
+        for (const std::vector<std::string>& row : StatisticsRows("select content from events"))
+            events.push_back(nlohmann::json::parse(row[0], nullptr, false));
+        DeploySettings::EnsureLoaded();
+        const std::string key = DeploySettings::GetString("statistics.rc4Key");
+        for (const std::string& body : statistics.Bodies(kStatisticsPath)) {
+            std::vector<uint8_t> bytes(body.begin(), body.end());
+            OrvikCodec::ChiperRC4(bytes, key);
+            // From 256 bytes on: a 4-byte length, then gzip.
+            if (!bytes.empty() && bytes[0] != '[') {
+                std::vector<uint8_t> unpacked;
+                if (bytes.size() < 4 ||
+                    OrvikCodec::GUnzip(std::vector<uint8_t>(bytes.begin() + 4, bytes.end()), unpacked) != 0)
+                    continue;
+                bytes = unpacked;
+            }
+            const nlohmann::json array = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+            for (const nlohmann::json& event : array.is_array() ? array : nlohmann::json::array())
+                events.push_back(event);
+        }
+        return events;
+    }
+
+    // Rows of the game's statistics store, every column as text.
+    std::vector<std::vector<std::string>> StatisticsRows(const std::string& sql) const
+    {
+        std::vector<std::vector<std::string>> rows;
+        sqlite3* raw = nullptr;
+        const int opened = sqlite3_open_v2(GameFile("Documents/varnholt_analysis.db").c_str(), &raw,
+                                           SQLITE_OPEN_READWRITE, nullptr);
+        std::unique_ptr<sqlite3, DbCloser> db(raw);
+        if (opened != SQLITE_OK)
+            return rows;
+        sqlite3_busy_timeout(db.get(), 1000);
+        sqlite3_stmt* rawStmt = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &rawStmt, nullptr) != SQLITE_OK)
+            return rows;
+        std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(rawStmt);
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i) {
+                const unsigned char* text = sqlite3_column_text(stmt.get(), i);
+                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    // Signs in as a returning player and waits until the device report of
+    // the login went out: its statistics half (the account's addition
+    // event) comes right after its analytics half.
+    void PlayUntilTheDeviceReport()
+    {
+        RecordLogin(kOpenId, kAccessToken);
+        ASSERT_TRUE(StartGameWithReports());
+        ASSERT_TRUE(WaitUntilLoggedIn(kOpenId)) << "the game never entered; exit status " << game.WaitFor(0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLoginTimeoutMs);
+        bool reported = false;
+        while (!reported && std::chrono::steady_clock::now() < end && game.Running()) {
+            for (const nlohmann::json& event : StatisticsEvents())
+                reported = reported || (event.value("et", 0) == 1001 && event.value("mivo", "") == kOpenId);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        }
+        ASSERT_TRUE(reported) << "no device report; the game " << (game.Running() ? "runs" : "ended");
+    }
+
+    FakeAnalyticsServer analytics;
+    TestHttpServer statistics;
+    FakeVarnholtServer messaging;
+    std::unique_ptr<OverlayBundle> bundle;
+};
+
+// The user folder of this test process pointed at another one for a scope,
+// as a later start of the game would have it.
+class ScopedUserDir
+{
+public:
+    explicit ScopedUserDir(const std::string& dir)
+    {
+        const char* before = std::getenv("LUMORA_HOME");
+        m_before = before ? before : "";
+        setenv("LUMORA_HOME", dir.c_str(), 1);
+    }
+    ~ScopedUserDir() { setenv("LUMORA_HOME", m_before.c_str(), 1); }
+
+private:
+    std::string m_before;
+};
+
+} // namespace
+
+// The statistics name the device, the version, the language, the screen and
+// the user as the platform layer knows them, through the game's own start.
+TEST_F(PlayWithReports, StatisticsCarryTheDeviceThePlatformKnows)
+{
+    PlayUntilTheDeviceReport();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    EXPECT_EQ(0, game.WaitFor(kExitTimeoutMs));
+
+    std::string deviceId;
+    ASSERT_TRUE(AtomicFile::Read(GameFile("Library/DeviceId"), deviceId));
+    deviceId = deviceId.substr(0, deviceId.find_first_of("\r\n"));
+    ASSERT_EQ(12u, deviceId.size()) << deviceId;
+    std::string appInfo;
+    ASSERT_TRUE(AtomicFile::Read(LinuxPaths::Join(LinuxPaths::BundleDir(), "Settings/app-info.json"), appInfo));
+    const std::string bundleVersion = nlohmann::json::parse(appInfo).value("bundleVersion", "");
+    ASSERT_FALSE(bundleVersion.empty());
+    DeploySettings::EnsureLoaded();
+    const std::string appKey = "Imc" + DeploySettings::GetString("platform.mivoAppId");
+
+    std::optional<nlohmann::json> session;
+    for (const nlohmann::json& event : StatisticsEvents()) {
+        EXPECT_EQ(deviceId, event.value("ui", "")) << event.dump();
+        EXPECT_EQ(deviceId, event.value("mc", "")) << event.dump();
+        EXPECT_EQ(appKey, event.value("ky", "")) << event.dump();
+        if (event.value("et", 0) == 2)
+            session = event;
+    }
+    ASSERT_TRUE(session) << "no session environment";
+    const nlohmann::json ev = session->value("ev", nlohmann::json::object());
+    EXPECT_EQ(bundleVersion, ev.value("av", ""));
+    EXPECT_EQ("de-CH", ev.value("lg", ""));
+    EXPECT_EQ("960x640", ev.value("sr", ""));
+    EXPECT_EQ(kTimeZone, ev.value("tz", ""));
+    const auto users = StatisticsRows("select uid from user");
+    ASSERT_EQ(1u, users.size());
+    EXPECT_EQ(deviceId, users[0][0]) << "the user row is the device's";
+}
+
+// What the analytics SDK holds in memory when the game is ended with
+// SIGTERM reaches its store: the device report of the login (queued for
+// the real-time upload) and the exit, found by the store as the next start
+// opens it.
+TEST_F(PlayWithReports, AnalyticsRecordsQueuedBeforeSigtermAreFoundAtTheNextStart)
+{
+    if (NetworkState::CurrentType() == NetworkState::kNone)
+        GTEST_SKIP() << "the analytics SDK asks for its strategy only on a network; this machine has none";
+    PlayUntilTheDeviceReport();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    EXPECT_EQ(0, game.WaitFor(kExitTimeoutMs)) << "SIGTERM ends the game as closing its window does";
+
+    std::multiset<std::string> names;
+    {
+        ScopedUserDir later(GameUserDir());
+        AnaModel::destroyDefault();
+        AnaSqlitePersistHandler::destroyDefaultHandler();
+        AnalyticsPersistObjectRegister::sharedInstance().reset();
+        AnalyticsPersistObjectRegister::sharedInstance().registPersisteObjectType<NSEventRecord>(
+            kAnaPersistTypeEventRecord);
+        AnaError error;
+        AnaSqlitePersistHandler& store = AnaSqlitePersistHandler::getDefaultHandler(&error);
+        ASSERT_TRUE(store.isInited()) << error.description;
+        const auto rows = store.getObjectsWithCountOfType(kAnaPersistTypeEventRecord, 1000, &error);
+        ASSERT_TRUE(rows) << error.description;
+        for (const auto& row : *rows)
+            if (auto event = std::dynamic_pointer_cast<NSEventRecord>(row))
+                names.insert(event->eventName);
+        AnaSqlitePersistHandler::destroyDefaultHandler();
+        AnaModel::destroyDefault();
+    }
+    EXPECT_GE(names.count(AnaDevicesUtil::APP_LAUNCH_EVENT), 1u) << "the login's device report";
+    EXPECT_EQ(1u, names.count("vireo_appexited")) << "the exit itself";
+}

@@ -150,3 +150,28 @@ TEST_F(CrashRows, NextStartStoresReportFilesAsFirstOccurrenceRows)
 }
 
 } // namespace
+
+// A report is the only trace of its crash: while the store cannot take its
+// row the file waits for a later start. A file that is no report is gone at
+// once, as nothing could ever store it.
+TEST_F(CrashRows, ReportFileStaysUntilItsRowIsStored)
+{
+    TempDir reports;
+    const std::string report = "crash_2026_12_12_20_30_00.log";
+    reports.WriteFile(report, "Report Version:  104\n\n"
+                              "\nException Code: SIGSEGV,SEGV_MAPERR\n"
+                              "Exception Addr: 0x10\n");
+    reports.WriteFile("crash_2026_12_12_20_31_00.log", "not a report");
+
+    ASSERT_TRUE(m_store->closeDB(nullptr));
+    EXPECT_EQ(Handler().importReports(reports.Path(), m_app), 0);
+    EXPECT_EQ(CrashReportReader::ListReports(reports.Path()), std::vector<std::string>{reports.File(report)});
+
+    AnaError error;
+    ASSERT_TRUE(m_store->initDB(&error)) << error.description;
+    EXPECT_EQ(Handler().importReports(reports.Path(), m_app), 1);
+    EXPECT_TRUE(CrashReportReader::ListReports(reports.Path()).empty());
+    const auto rows = Handler().allCrashRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->model.exceptionType, "SIGSEGV");
+}

@@ -60,14 +60,8 @@ protected:
         AnaSqlitePersistHandler::getDefaultHandler();
         AnaSqlitePersistHandler::getDefaultHandler().rebuildDBTables(nullptr);
         m_server.SetResponder([this](const AnaServerEnvelope::Request& request) {
-            if (request.body.cmd == kAnaCmdStrategyQuery) {
-                strategy::UploadStrategyPackage upload;
-                upload.maxPackageSize = 50;
-                upload.uploadStrategy = 2;
-                upload.uploadServer = m_server.Url();
-                upload.moduleStrategy = {{kAnaModuleEventRecord, true}};
-                return FakeAnalyticsServer::Strategy(nullptr, &upload);
-            }
+            if (request.body.cmd == kAnaCmdStrategyQuery)
+                return m_server.EventRecordStrategy();
             return FakeAnalyticsServer::Answer(m_result, request.body.cmd);
         });
     }

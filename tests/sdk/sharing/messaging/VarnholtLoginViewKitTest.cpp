@@ -149,6 +149,44 @@ TEST_F(VarnholtLoginViewKitTest, StateIsFreshPerAttemptAndAResultWithoutItFails)
     EXPECT_EQ(1u, login.successes.size());
 }
 
+// The page's result counts only with the state of the attempt it answers: a
+// result with another state (forged, or replayed from an earlier attempt)
+// is refused whatever token it carries.
+TEST_F(VarnholtLoginViewKitTest, WebResultWithAnotherAttemptsStateFails)
+{
+    // The first attempt ends well; its state is what a replay would carry.
+    server.ScriptSignIn({{"access_token", "T0k"}, {"expires_in", "60"}, {"openid", "O1"}});
+    ASSERT_TRUE(kit->open());
+    ASSERT_TRUE(WaitForClose());
+    ASSERT_EQ(1u, login.successes.size());
+    ASSERT_EQ(1u, PageRequests().size());
+    const std::string earlier = PageRequests()[0].params.at("state");
+
+    struct Case
+    {
+        const char* what;
+        std::string state;
+    } cases[] = {
+        {"forged", "0000000000000000"},
+        {"replayed from the earlier attempt", earlier},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        login.successes.clear();
+        login.failures.clear();
+        kit->clearData(); // as the session does before each attempt
+        server.ScriptSignIn({{"access_token", "F0rged"}, {"expires_in", "60"}, {"openid", "O2"}, {"state", c.state}},
+                            false);
+        ASSERT_TRUE(kit->open()) << c.what;
+        ASSERT_TRUE(WaitForClose()) << c.what;
+        EXPECT_TRUE(login.successes.empty()) << c.what;
+        ASSERT_EQ(1u, login.failures.size()) << c.what;
+        EXPECT_TRUE(login.failures[0].error.has_value()) << c.what;
+        EXPECT_TRUE(kit->accessToken().empty()) << c.what;
+        EXPECT_TRUE(kit->openId().empty()) << c.what;
+    }
+}
+
 TEST_F(VarnholtLoginViewKitTest, CancelPageReportsFailureWithoutError)
 {
     server.Route(FakeVarnholtServer::kAuthorizePath, FakeVarnholtReply::Redirect("varnholt42://cancel"));

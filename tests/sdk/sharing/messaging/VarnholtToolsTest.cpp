@@ -2,11 +2,14 @@
 #include "DeploySettings.h"
 #include "FakeVarnholtServer.h"
 #include "MessagingPump.h"
-#include "OrvikRecorder.h"
+#include "NetworkState.h"
+#include "Orvik.h"
+#include "OrvikClient.h"
 #include "PerformBlockAfterDelay.h"
 #include "SdkClock.h"
 #include "SharingAppInfo.h"
 #include "SharingDevice.h"
+#include "StatisticsProbe.h"
 #include "TempDir.h"
 #include "VarnholtApiTool.h"
 #include "VarnholtDataReport.h"
@@ -173,13 +176,26 @@ protected:
         SdkRunLoop::ResetMain();
         ASSERT_TRUE(server.IsListening());
         server.UseForSettings();
-        OrvikRecorder::Reset();
+        StatisticsProbe::Reset();
+        // Off the Wi-Fi: the statistics keep their events in the store.
+        NetworkState::ForceType(NetworkState::kMobile);
         ConfigManager::GetInstance().resetForTests();
     }
     void TearDown() override
     {
-        VarnholtDataReport::Reset();
+        StatisticsProbe::Reset();
+        NetworkState::Reset();
         DeploySettings::Clear();
+    }
+
+    // The events of one kind ("et") among the stored statistics.
+    static std::vector<nlohmann::json> EventsOfType(int type)
+    {
+        std::vector<nlohmann::json> found;
+        for (const nlohmann::json& event : StatisticsProbe::Events())
+            if (event.value("et", 0) == type)
+                found.push_back(event);
+        return found;
     }
 
     std::vector<FakeVarnholtRequest> WaitForReports(size_t count)
@@ -215,24 +231,81 @@ TEST_F(VarnholtDataReportTest, ReportFormsAndTheSwitch)
     EXPECT_EQ((std::multiset<std::string>{"strValue=A&nValue=10653&qver=android.9&tag=0", ""}), queries);
 }
 
-TEST_F(VarnholtDataReportTest, StatisticsGoToTheRecorder)
+// Alone in its process the messaging SDK starts the statistics SDK itself,
+// with its own settings and key, and its switch is the master switch.
+TEST_F(VarnholtDataReportTest, StatisticsStartTheStatisticsSdkWhenNothingElseHas)
 {
+    const std::string key = DeploySettings::GetString("varnholt.statKeyPrefix") + "42";
+    EXPECT_EQ(3u, DeploySettings::GetString("varnholt.statKeyPrefix").size());
     VarnholtDataReport::orvikStart("42");
+    ASSERT_TRUE(VarnholtDataReport::statisticsClient());
+    EXPECT_FALSE(VarnholtDataReport::statisticsClient()->guest());
+    const OrvikConfigValues config = OrvikConfig::getInstance().get();
+    EXPECT_EQ(1440u, config.sendPeriodMinutes);
+    EXPECT_EQ(5, config.reportStrategy);
+    EXPECT_EQ("MivoConnect", config.channel);
+    EXPECT_EQ(key, config.appkey.value_or(""));
+
+    VarnholtDataReport::orvikReportApi("get_user_info");
+    EXPECT_EQ(1, ConfigManager::GetInstance().updateAsks());
+    VarnholtDataReport::orvikSetAccount("10001");
+    EXPECT_EQ(std::vector<std::string>{"get_user_info"}, StatisticsProbe::ReportedApis());
+    const std::vector<nlohmann::json> additions = EventsOfType(1001);
+    ASSERT_FALSE(additions.empty());
+    EXPECT_EQ("10001", additions.back().value("mivo", ""));
+    for (const nlohmann::json& event : StatisticsProbe::Events())
+        EXPECT_EQ(key, event.value("ky", "")) << event.dump();
+
+    VarnholtDataReport::orvikSetEnable(false);
+    EXPECT_FALSE(OrvikConfig::getInstance().get().statEnable);
+}
+
+// Inside the game the statistics SDK runs under the game's key: the
+// messaging SDK joins it, leaves its strategy, period and channel as the game
+// set them, tags its own events with its key, and its switch silences only
+// its own events.
+TEST_F(VarnholtDataReportTest, StatisticsJoinTheGamesStatisticsUnderTheirOwnKey)
+{
+    const std::string gameKey = "Imc42";
+    const std::string key = DeploySettings::GetString("varnholt.statKeyPrefix") + "42";
+    Orvik::startWithAppkey(gameKey);
+    const OrvikConfigValues before = OrvikConfig::getInstance().get();
+    VarnholtDataReport::orvikStart("42");
+    ASSERT_TRUE(VarnholtDataReport::statisticsClient());
+    EXPECT_TRUE(VarnholtDataReport::statisticsClient()->guest());
+    const OrvikConfigValues after = OrvikConfig::getInstance().get();
+    EXPECT_EQ(before.reportStrategy, after.reportStrategy);
+    EXPECT_EQ(before.sendPeriodMinutes, after.sendPeriodMinutes);
+    EXPECT_EQ(before.channel, after.channel);
+    EXPECT_EQ(gameKey, after.appkey.value_or(""));
+
+    Orvik::trackCustomEvent("game_event", nlohmann::json::array({"g"}));
     VarnholtDataReport::orvikReportApi("get_user_info");
     VarnholtDataReport::orvikSetAccount("10001");
+    std::map<std::string, std::string> keyOf;
+    for (const nlohmann::json& event : StatisticsProbe::Events()) {
+        if (event.value("et", 0) == 1000)
+            keyOf[event.value("ei", "")] = event.value("ky", "");
+        if (event.value("et", 0) == 1001 && event.value("mivo", "") == "10001")
+            keyOf["addition"] = event.value("ky", "");
+        if (event.value("et", 0) == 2)
+            keyOf["session"] = event.value("ky", "");
+    }
+    EXPECT_EQ(gameKey, keyOf["game_event"]);
+    EXPECT_EQ(gameKey, keyOf["session"]) << "one session, the game's";
+    EXPECT_EQ(key, keyOf[VarnholtDataReport::kApiEvent]);
+    EXPECT_EQ(key, keyOf["addition"]);
+
     VarnholtDataReport::orvikSetEnable(false);
-    const auto& calls = OrvikRecorder::Calls();
-    ASSERT_EQ(7u, calls.size());
-    EXPECT_EQ(1440, calls[0].args.get<int>());
-    EXPECT_EQ(5, calls[1].args.get<int>());
-    EXPECT_EQ("MivoConnect", calls[2].args.get<std::string>());
-    EXPECT_EQ("startWithAppkey", calls[3].operation);
-    EXPECT_EQ(DeploySettings::GetString("varnholt.statKeyPrefix") + "42", calls[3].args.get<std::string>());
-    EXPECT_EQ(3u, DeploySettings::GetString("varnholt.statKeyPrefix").size());
-    EXPECT_EQ(nlohmann::json::array({"requireApi", {"get_user_info"}}), calls[4].args);
-    EXPECT_EQ(1, ConfigManager::GetInstance().updateAsks());
-    EXPECT_EQ("reportMivo", calls[5].operation);
-    EXPECT_EQ(false, calls[6].args.get<bool>());
+    EXPECT_TRUE(OrvikConfig::getInstance().get().statEnable) << "the game's statistics go on";
+    const size_t stored = StatisticsProbe::Events().size();
+    VarnholtDataReport::orvikReportApi("add_share");
+    EXPECT_EQ(stored, StatisticsProbe::Events().size());
+    Orvik::trackCustomEvent("game_event_2", std::nullopt);
+    EXPECT_EQ(stored + 1, StatisticsProbe::Events().size());
+    VarnholtDataReport::orvikSetEnable(true);
+    VarnholtDataReport::orvikReportApi("add_share");
+    EXPECT_EQ((std::vector<std::string>{"get_user_info", "add_share"}), StatisticsProbe::ReportedApis());
 }
 
 TEST(PerformBlockAfterDelay, RunsOnceAfterTheDelayOfTheSharedClock)

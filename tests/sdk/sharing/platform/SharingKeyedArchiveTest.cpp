@@ -275,3 +275,105 @@ TEST(SharingKeyedArchive, SharedReferencesCannotExpandWithoutBound)
     ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(ArchiveOf(shallow), holder));
     EXPECT_EQ(SharingPlistValue(A{A{"leaf", "leaf"}, A{"leaf", "leaf"}}), holder.value.value_or(SharingPlistValue()));
 }
+
+TEST(SharingKeyedArchive, ReferenceLookupStopsAtTheTable)
+{
+    const A objects{"$null", "first", "last"};
+    EXPECT_EQ(nullptr, SharingKeyedUnarchiver::Referenced(objects, 0)) << "UID 0 is nil";
+    EXPECT_EQ(&objects[1], SharingKeyedUnarchiver::Referenced(objects, 1));
+    EXPECT_EQ(&objects[2], SharingKeyedUnarchiver::Referenced(objects, 2));
+    for (uint64_t past : {uint64_t{3}, uint64_t{4}, uint64_t{1} << 32, UINT64_MAX})
+        EXPECT_EQ(nullptr, SharingKeyedUnarchiver::Referenced(objects, past)) << past;
+    EXPECT_EQ(nullptr, SharingKeyedUnarchiver::Referenced(A{}, 0));
+    EXPECT_EQ(nullptr, SharingKeyedUnarchiver::Referenced(A{}, 1));
+}
+
+namespace {
+
+// Reads one value through each of the coder's readers that follow a
+// reference, and keeps what each gave.
+struct Probe : SharingCoding
+{
+    bool object = true;
+    std::string childClass = "unread";
+    std::optional<std::string> text;
+    std::optional<SharingBytes> data;
+    std::optional<std::vector<std::optional<SharingPlistValue>>> list;
+    std::optional<std::string> url;
+    std::optional<SharingPlistValue> value;
+
+    std::string className() const override { return "Probe"; }
+    void encodeWithCoder(SharingKeyedArchiver&) const override {}
+    bool initWithCoder(SharingKeyedUnarchiver& coder) override
+    {
+        Item child;
+        object = coder.decodeObject("child", child);
+        childClass = coder.classNameForKey("child");
+        text = coder.decodeString("text");
+        data = coder.decodeData("data");
+        list = coder.decodeArray("list");
+        url = coder.decodeURL("url");
+        value = coder.decodePropertyList("value");
+        return true;
+    }
+};
+
+// An archive whose every reference but the structural ones points at `past`.
+A ProbeObjects(uint64_t past)
+{
+    return A{
+        "$null",
+        D{{"$class", U{2}},
+          {"child", U{past}},
+          {"text", U{past}},
+          {"data", U{past}},
+          {"list", U{3}},
+          {"url", U{4}},
+          {"value", U{6}}},
+        D{{"$classname", "Probe"}},
+        D{{"$class", U{5}}, {"NS.objects", A{U{past}, "kept"}}},
+        D{{"$class", U{7}}, {"NS.relative", U{past}}},
+        D{{"$classname", "NSArray"}},
+        D{{"$class", U{8}}, {"NS.keys", A{U{past}, "k"}}, {"NS.objects", A{"v", U{past}}}},
+        D{{"$classname", "NSURL"}},
+        D{{"$classname", "NSDictionary"}},
+    };
+}
+
+} // namespace
+
+// References one past the object table and far past it read as nothing at
+// every place an archive holds one; none is followed.
+TEST(SharingKeyedArchive, ReferencesPastTheTableReadAsNothing)
+{
+    const uint64_t tableSize = ProbeObjects(0).size();
+    for (uint64_t past : {tableSize, tableSize + 1, uint64_t{1} << 40}) {
+        Probe probe;
+        ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(ArchiveOf(ProbeObjects(past)), probe)) << past;
+        EXPECT_FALSE(probe.object) << past;
+        EXPECT_EQ("", probe.childClass) << past;
+        EXPECT_FALSE(probe.text) << past;
+        EXPECT_FALSE(probe.data) << past;
+        ASSERT_TRUE(probe.list) << past;
+        EXPECT_EQ((std::vector<std::optional<SharingPlistValue>>{std::nullopt, SharingPlistValue("kept")}), *probe.list)
+            << past;
+        EXPECT_FALSE(probe.url) << past;
+        EXPECT_EQ(SharingPlistValue(D{}), probe.value.value_or(SharingPlistValue("none"))) << past;
+
+        // The root, and the root's class.
+        A objects = ProbeObjects(past);
+        const SharingBytes pastRoot = ArchiveOf(objects, past);
+        EXPECT_FALSE(SharingKeyedUnarchiver::unarchiveRootObject(pastRoot, probe)) << past;
+        EXPECT_FALSE(SharingKeyedUnarchiver::unarchiveRootObject(pastRoot, [](const std::string&) {
+            return std::make_shared<Probe>();
+        })) << past;
+        EXPECT_FALSE(SharingKeyedUnarchiver::unarchivePropertyList(pastRoot)) << past;
+        EXPECT_EQ("", SharingKeyedUnarchiver::rootClassName(pastRoot)) << past;
+
+        objects[1] = D{{"$class", U{past}}};
+        const SharingBytes pastClass = ArchiveOf(objects);
+        EXPECT_FALSE(SharingKeyedUnarchiver::unarchiveRootObject(pastClass, probe)) << past;
+        EXPECT_EQ("", SharingKeyedUnarchiver::rootClassName(pastClass)) << past;
+        EXPECT_FALSE(SharingKeyedUnarchiver::unarchivePropertyList(pastClass)) << past;
+    }
+}

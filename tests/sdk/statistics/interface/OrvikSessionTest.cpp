@@ -31,6 +31,7 @@ protected:
     static void Reset()
     {
         Orvik::destroyInstance();
+        Orvik::setHostFacts({});
         OrvikDispatcher::destroyInstance();
         OrvikStore::destroyInstance();
         OrvikHelper::destroyInstance();
@@ -129,6 +130,44 @@ TEST_F(OrvikSessionTest, FirstCheckReportsTheEnvironmentThenTheAccount)
             EXPECT_EQ(events[1]["et"], 1001);
             EXPECT_EQ(events[1]["mivo"], "account-1");
         }
+    }
+}
+
+// What the host gives fills the identity every event carries ("ui", "mc"),
+// the environment of the session and the user row.
+TEST_F(OrvikSessionTest, HostFactsFillTheEnvironmentAndTheUser)
+{
+    struct Case
+    {
+        int width, height;
+        const char* resolution;
+    } cases[] = {{960, 640, "960x640"}, {0, 0, "0x0"}};
+    for (const Case& c : cases) {
+        Reset();
+        SetUp();
+        OrvikHostFacts facts;
+        facts.deviceId = "0A1B2C3D4E5F";
+        facts.appVersion = "2.3.4";
+        facts.language = "pt-BR";
+        facts.screenWidth = c.width;
+        facts.screenHeight = c.height;
+        Orvik::setHostFacts(facts);
+        OrvikConfigValues config;
+        config.reportStrategy = 6;
+        Orvik& orvik = Start(config);
+        orvik.getSessionID(true);
+        orvik.waitUntilIdle();
+        std::vector<nlohmann::json> events = Stored();
+        ASSERT_EQ(events.size(), 1u) << c.resolution;
+        EXPECT_EQ(events[0]["ui"], "0A1B2C3D4E5F");
+        EXPECT_EQ(events[0]["mc"], "0A1B2C3D4E5F");
+        EXPECT_EQ(events[0]["ev"]["av"], "2.3.4");
+        EXPECT_EQ(events[0]["ev"]["lg"], "pt-BR");
+        EXPECT_EQ(events[0]["ev"]["sr"], c.resolution);
+        std::optional<User> user = OrvikStore::getInstance().loadUser();
+        ASSERT_TRUE(user);
+        EXPECT_EQ(user->uid, "0A1B2C3D4E5F");
+        EXPECT_EQ(user->appVer, "2.3.4");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,7 +73,11 @@ protected:
     }
 
     static std::string File() { return TestUserDir() + "/Documents/" + OrvikStore::kFileName; }
-    static void RemoveFile() { unlink(File().c_str()); }
+    static void RemoveFile()
+    {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            unlink((File() + suffix).c_str());
+    }
 
     OrvikStore& Open(OrvikStoreSettings settings = {})
     {
@@ -346,4 +351,33 @@ TEST_F(OrvikStoreTest, OverlongStatementIsCutNotOverrun)
     std::string text(4000, 'a');
     EXPECT_NE(store.updateDatabase("select '%s'", text.c_str()), 0);
     EXPECT_EQ(store.updateDatabase("select 1"), 0);
+}
+
+// The events and the user row name the device: only the user may read the
+// database and its write-ahead log, also when an earlier run left them (or
+// their folder) readable by others.
+TEST_F(OrvikStoreTest, DatabaseAndItsJournalsAreOwnerOnly)
+{
+    const auto modeOf = [](const std::string& path) {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const std::string documents = TestUserDir() + "/Documents";
+    for (bool leftWide : {false, true}) {
+        OrvikStore::destroyInstance();
+        RemoveFile();
+        if (leftWide) {
+            ASSERT_EQ(chmod(documents.c_str(), 0755), 0);
+            std::ofstream(File()).close();
+            ASSERT_EQ(chmod(File().c_str(), 0644), 0);
+        }
+        OrvikStore& store = Open();
+        StoreEvents(store, 1, 3);
+        EXPECT_EQ(modeOf(File()), 0600) << "left wide: " << leftWide;
+        EXPECT_EQ(modeOf(documents), 0700) << "left wide: " << leftWide;
+        for (const char* journal : {"-journal", "-wal", "-shm"}) {
+            const int mode = modeOf(File() + journal);
+            EXPECT_TRUE(mode == -1 || mode == 0600) << journal << " " << std::oct << mode;
+        }
+    }
 }

@@ -251,6 +251,8 @@ void v3oFrameWorkPause()
     Call(g_hooks.sendAppEvent, kEventAppPaused, static_cast<void*>(nullptr));
     Call(g_hooks.gamePause);
     Call(g_hooks.audioRelease);
+    // Last: a paused game may be ended without another word.
+    Call(g_hooks.reportsPause);
     Debug::Trace("[v3oFrameWork] Pause %s", TimeText().c_str());
 }
 
@@ -260,6 +262,7 @@ void v3oFrameWorkResume()
         return;
     // The time spent in the background never reaches the game as one frame.
     lastTime = Now();
+    Call(g_hooks.reportsResume);
     Call(g_hooks.audioAcquire);
     Call(g_hooks.gameResume);
     if (Ask(g_hooks.isLoggedIn))
@@ -278,6 +281,7 @@ void v3oFrameWorkDone()
     g_bIsm3eFrameWorkInit = false;
 
     Call(g_hooks.saveGame);
+    Call(g_hooks.reportsEnd);
     Call(g_hooks.destroyApp);
     Call(g_hooks.destroyGame);
     Lumora::SystemUtil::ShutDown();

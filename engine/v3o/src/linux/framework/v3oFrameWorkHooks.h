@@ -79,6 +79,12 @@ struct v3oFrameWorkHooks
     std::function<bool()> isLoggedIn;       // PlayerData logged-in flag
     std::function<void()> requestHeartBeat; // LoginNM::RequestHeartBeat
     std::function<void()> killWaitProcess;  // KestrelPlatformUtil::KillWaitProcess
+    // The usage reports' side of the application's life cycle (the platform
+    // bridge): what the report SDKs hold in memory reaches their stores when
+    // the game pauses or ends, and they take up again when it resumes.
+    std::function<void()> reportsPause;  // LumoraPlatform::LumoraAppEnterBackground
+    std::function<void()> reportsResume; // LumoraPlatform::LumoraAppEnterForeground
+    std::function<void()> reportsEnd;    // LumoraPlatform::LumoraAppWillTerminate
     std::function<void()> destroyApp;       // delete the App singleton
     std::function<void()> destroyGame;      // delete the Game singleton
     // NPRenderPostProcessing::DeleteAll, after the engine libraries stopped.

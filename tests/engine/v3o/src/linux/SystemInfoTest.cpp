@@ -132,6 +132,21 @@ TEST(NPSystem, ChineseByLanguageCodeWhateverItsScriptOrRegion)
         EXPECT_EQ(NPSystem::LanguageTypeOf(row.locale), row.type) << row.locale;
 }
 
+TEST(NPSystem, PreferredLanguageIsTheFirstLocaleAsATag)
+{
+    struct
+    {
+        const char* locale;
+        const char* tag;
+    } rows[] = {
+        {"en_US.UTF-8", "en-US"}, {"zh_TW:en", "zh-TW"}, {"zh-Hant", "zh-Hant"}, {"de", "de"},
+        {"sr_RS@latin", "sr-RS"}, {"C", "en"},           {"POSIX", "en"},        {"", "en"},
+        {"C.UTF-8", "en"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(NPSystem::LanguageTagOf(row.locale), row.tag) << row.locale;
+}
+
 TEST(v3oTimer, MonotonicClockNeverStepsBack)
 {
     uint64_t previous = v3oTimerGetMonotonic();

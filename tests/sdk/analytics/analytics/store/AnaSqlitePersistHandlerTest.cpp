@@ -10,6 +10,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -426,4 +427,41 @@ TEST_F(AnaStoreTest, KilledWriterLosesNoCommittedRow)
     EXPECT_EQ(rows->size() % kBatch, 0u) << "no batch is there in part";
     for (size_t i = 0; i < rows->size(); ++i)
         ASSERT_EQ(TextOf((*rows)[i]), "row " + std::to_string(i));
+}
+
+// The store and the defaults file beside it hold the device's ids and the
+// player's events: only the user may read them, also when an earlier run
+// left them (or their folders) readable by others.
+TEST_F(AnaStoreTest, StoreAndDefaultsAreOwnerOnly)
+{
+    const auto modeOf = [](const std::string& path) {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const std::string documents = LinuxPaths::Join(LinuxPaths::UserDir(), "Documents");
+    const std::string preferences = LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Preferences");
+    const std::string defaults = AnaUserDefaults::path();
+    for (bool leftWide : {false, true}) {
+        ResetAnaStore();
+        std::remove(defaults.c_str());
+        if (leftWide) {
+            ASSERT_TRUE(LinuxPaths::MakeDirs(documents) && LinuxPaths::MakeDirs(preferences));
+            ASSERT_EQ(chmod(documents.c_str(), 0755), 0);
+            ASSERT_EQ(chmod(preferences.c_str(), 0755), 0);
+            const std::string file = AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB().dbFilePath();
+            AnaSqlitePersistHandler::destroyDefaultHandler();
+            for (const std::string& path : {file, defaults}) {
+                FILE* made = std::fopen(path.c_str(), "w");
+                ASSERT_NE(made, nullptr);
+                std::fclose(made);
+                ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+            }
+        }
+        Save({"an event"});
+        ASSERT_TRUE(AnaUserDefaults::setDouble("probe", 1.0));
+        EXPECT_EQ(modeOf(Store().dbFilePath()), 0600) << "left wide: " << leftWide;
+        EXPECT_EQ(modeOf(documents), 0700) << "left wide: " << leftWide;
+        EXPECT_EQ(modeOf(defaults), 0600) << "left wide: " << leftWide;
+        EXPECT_EQ(modeOf(preferences), 0700) << "left wide: " << leftWide;
+    }
 }

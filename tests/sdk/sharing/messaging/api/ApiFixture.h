@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OAuthFixture.h"
-#include "OrvikRecorder.h"
+#include "StatisticsProbe.h"
 #include "SetHeadImageViewController.h"
 #include "VarnholtUiKit.h"
 
@@ -80,7 +80,7 @@ protected:
     void SetUp() override
     {
         VarnholtOAuthTest::SetUp();
-        OrvikRecorder::Reset();
+        StatisticsProbe::Reset();
         VarnholtUiKit::setHeadImageControllerMaker([] { return std::make_unique<RecordingHeadImageController>(); });
         session = std::make_unique<VarnholtOAuth>("42", &api);
         api.session = session.get();
@@ -93,7 +93,7 @@ protected:
     {
         VarnholtOAuthTest::TearDown();
         VarnholtUiKit::setHeadImageControllerMaker(nullptr);
-        OrvikRecorder::Reset();
+        StatisticsProbe::Reset();
     }
 
     bool WaitForReplies(size_t count)
@@ -102,15 +102,7 @@ protected:
     }
 
     // The API names the usage report counted.
-    static std::vector<std::string> ReportedApis()
-    {
-        std::vector<std::string> names;
-        for (const OrvikRecorder::Call& call : OrvikRecorder::Calls())
-            if (call.operation == "trackCustomEvent" && call.args.size() == 2 && call.args[1].is_array() &&
-                !call.args[1].empty())
-                names.push_back(call.args[1][0].get<std::string>());
-        return names;
-    }
+    static std::vector<std::string> ReportedApis() { return StatisticsProbe::ReportedApis(); }
 
     static VarnholtImage Picture(int width, int height, bool noisy = false)
     {

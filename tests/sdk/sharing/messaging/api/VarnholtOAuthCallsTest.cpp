@@ -88,7 +88,7 @@ TEST_F(VarnholtApiTest, EachOperationCallsItsPathAndAnswersItsCallback)
     for (const RestCase& c : RestCases()) {
         SCOPED_TRACE(c.name);
         api.replies.clear();
-        OrvikRecorder::Reset();
+        StatisticsProbe::ClearEvents();
         ASSERT_TRUE(c.open(*session));
         EXPECT_EQ(1u, session->apiRequests().size());
         ASSERT_TRUE(WaitForReplies(1));

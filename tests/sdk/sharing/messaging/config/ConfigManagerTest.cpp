@@ -3,10 +3,10 @@
 #include "FakeVarnholtServer.h"
 #include "LinuxPaths.h"
 #include "MessagingPump.h"
-#include "OrvikRecorder.h"
 #include "SdkClock.h"
 #include "SdkRunLoop.h"
 #include "SharingPropertyList.h"
+#include "VarnholtDataReport.h"
 #include "VarnholtLog.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ protected:
         SdkClock::SetShared(clock);
         ASSERT_TRUE(server.IsListening());
         server.UseForSettings();
-        OrvikRecorder::Reset();
+        VarnholtDataReport::Reset();
         ConfigManager::DestroyInstance();
     }
     void TearDown() override
@@ -58,15 +58,8 @@ protected:
         ASSERT_TRUE(AtomicFile::Write(FilePath(), bytes));
     }
 
-    static std::vector<bool> SwitchCalls()
-    {
-        std::vector<bool> calls;
-        for (const auto& call : OrvikRecorder::Calls()) {
-            if (call.operation == "setStatEnable")
-                calls.push_back(call.args.get<bool>());
-        }
-        return calls;
-    }
+    // What the configuration last told the usage statistics.
+    static std::optional<bool> Switched() { return VarnholtDataReport::statisticsSwitch(); }
 
     static APIResponse Reply(const std::string& json, int retCode = 0)
     {
@@ -91,7 +84,7 @@ TEST_F(ConfigManagerTest, FirstUpdateAsksAtOnceAndAReplyTurnsReportsOffForADay)
 
     config.updateConfig();
     EXPECT_EQ(1, config.requestsSent());
-    ASSERT_TRUE(PumpMainUntil([&] { return !SwitchCalls().empty(); }));
+    ASSERT_TRUE(PumpMainUntil([&] { return Switched().has_value(); }));
     const auto requests = server.Requests(ConfigManager::kPolicyPath);
     ASSERT_EQ(1u, requests.size());
     EXPECT_EQ("GET", requests[0].method);
@@ -101,7 +94,7 @@ TEST_F(ConfigManagerTest, FirstUpdateAsksAtOnceAndAReplyTurnsReportsOffForADay)
     EXPECT_EQ("json", requests[0].params.at("format"));
 
     EXPECT_FALSE(config.isDataReportEnable());
-    EXPECT_EQ(std::vector<bool>{false}, SwitchCalls());
+    EXPECT_EQ(std::optional<bool>(false), Switched());
     auto stored = StoredConfig();
     ASSERT_TRUE(stored);
     EXPECT_EQ(8u, stored->size());
@@ -141,7 +134,7 @@ TEST_F(ConfigManagerTest, RepliesMergeOnlyEntriesOfTheRightType)
         const char* json;
         int retCode;
         bool saved;
-        std::vector<bool> switchCalls;
+        std::optional<bool> switchedTo;
         std::map<std::string, SharingPlistValue> expected;
     };
     const Case cases[] = {
@@ -167,20 +160,20 @@ TEST_F(ConfigManagerTest, RepliesMergeOnlyEntriesOfTheRightType)
         SCOPED_TRACE(c.name);
         ::unlink(FilePath().c_str());
         ConfigManager::DestroyInstance();
-        OrvikRecorder::Reset();
+        VarnholtDataReport::Reset();
         ConfigManager& config = ConfigManager::GetInstance();
         const APIResponse reply = Reply(c.json, c.retCode);
         config.requestConfigResponse(&reply);
         EXPECT_EQ(c.saved, StoredConfig().has_value());
-        EXPECT_EQ(c.switchCalls, SwitchCalls());
+        EXPECT_EQ(c.switchedTo, Switched());
         for (const auto& [key, value] : c.expected)
             EXPECT_EQ(value, config.config().at(key)) << key;
         if (!c.saved)
             EXPECT_EQ(SharingPlistValue(0.0), config.config().at(ConfigManager::kConfigTimeStamp));
     }
-    OrvikRecorder::Reset();
+    VarnholtDataReport::Reset();
     ConfigManager::GetInstance().requestConfigResponse(nullptr);
-    EXPECT_TRUE(SwitchCalls().empty());
+    EXPECT_FALSE(Switched().has_value());
 }
 
 TEST_F(ConfigManagerTest, AFileThatIsNoDictionaryStartsFromTheDefaultsAndIsReplacedByTheNextReply)

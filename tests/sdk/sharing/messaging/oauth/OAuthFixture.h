@@ -8,6 +8,7 @@
 #include "SdkClock.h"
 #include "SharingAppInfo.h"
 #include "SharingUrlDispatcher.h"
+#include "StatisticsProbe.h"
 #include "TempDir.h"
 #include "VarnholtAlertView.h"
 #include "VarnholtApplication.h"
@@ -70,10 +71,10 @@ protected:
         VarnholtAlertView::Reset();
         SharingUrlDispatcher::Reset();
         VarnholtLog::Reset();
-        VarnholtDataReport::Reset();
         FreshConfiguration();
         ASSERT_TRUE(server.IsListening());
         server.UseForSettings();
+        StatisticsProbe::Reset();
         DeploySettings::Set("varnholt.defaultRedirectURI", "http://www.site.example");
         info.WriteFile("info.json",
                        R"({"CFBundleDisplayName":"Game","CFBundleURLTypes":[{"CFBundleURLSchemes":["varnholt42"]}]})");
@@ -90,7 +91,7 @@ protected:
         VarnholtWebViewLoadJs::clear();
         FreshConfiguration();
         SdkRunLoop::ResetMain();
-        VarnholtDataReport::Reset();
+        StatisticsProbe::Reset();
         SdkClock::SetShared(nullptr);
         NetworkState::Reset();
         SharingAppInfo::UseInfoFile("");

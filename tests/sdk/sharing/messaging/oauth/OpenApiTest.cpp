@@ -1,8 +1,11 @@
 #include "OAuthFixture.h"
 
-#include "FakeMivoSignOnApp.h"
 #include "APIResponse.h"
+#include "FakeMivoSignOnApp.h"
 #include "OpenApi.h"
+#include "Orvik.h"
+#include "RecordingListener.h"
+#include "ReportSwitch.h"
 #include "SharingDevice.h"
 #include "SharingPasteboard.h"
 #include "VarnholtWebViewLoadJs.h"
@@ -400,4 +403,71 @@ TEST_F(OpenApiTest, ShareResultsFromTheSocialSpaceReachTheSessionDelegate)
     }
     EXPECT_EQ(4u, commands.size());
     SharingUrlDispatcher::RemoveHandler("marboropensdkapi");
+}
+
+// Every report service of the messaging SDK (the usage report, the policy
+// question, the statistics) at one watching listener: with the deployment's
+// reports off nothing reaches it; with them on, only TLS does, unless the
+// address is the loopback address itself.
+TEST_F(OpenApiTest, ReportsOffSendNothingAndOnLeaveOnlyOverHttps)
+{
+    struct Case
+    {
+        const char* what;
+        int send;
+        const char* scheme;
+        bool byName; // "localhost:<port>" rather than "127.0.0.1:<port>"
+        bool reaches;
+        bool tls;
+    } cases[] = {
+        {"off", 0, "http", false, false, false},
+        {"off, https", 0, "https", true, false, false},
+        {"on, plain http to a named host", 1, "http", true, false, false},
+        {"on, https to a named host", 1, "https", true, true, true},
+        {"on, plain http to the loopback address", 1, "http", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingListener reports;
+        ASSERT_TRUE(reports.IsListening());
+        const std::string address = c.byName ? "localhost:" + std::to_string(reports.Port()) : reports.Host();
+        session.reset();
+        FreshConfiguration();
+        StatisticsProbe::Reset();
+        // On Wi-Fi the statistics go out at once.
+        OrvikConfigValues statistics = OrvikConfig::getInstance().get();
+        statistics.smartReporting = true;
+        OrvikConfig::getInstance().set(statistics);
+        DeploySettings::Set(ReportSwitch::kSetting, c.send);
+        for (const char* service : {"report", "policy"}) {
+            DeploySettings::Set(std::string("varnholt.") + service + "Scheme", c.scheme);
+            DeploySettings::Set(std::string("varnholt.") + service + "Host", address);
+        }
+        DeploySettings::Set("statistics.reportUrl", std::string(c.scheme) + "://" + address + "/mstat/report");
+
+        host.events.clear();
+        session = std::make_unique<VarnholtOAuth>("42", &host);
+        host.session = session.get();
+        mivo.ScriptLogin("O", "T", "P");
+        ASSERT_TRUE(session->authorize({"get_user_info"}, false));
+        ASSERT_TRUE(PumpMainUntil([&] { return !host.events.empty(); }));
+        EXPECT_EQ("login", host.events[0]);
+        VarnholtDataReport::orvikReportApi("get_user_info");
+        if (Orvik::isStarted())
+            Orvik::getInstance().waitUntilIdle();
+
+        if (c.reaches) {
+            // The policy question, the sign-in's report and the statistics.
+            const auto began = [&] { return reports.TlsConnections() + reports.PlainConnections(); };
+            ASSERT_TRUE(PumpMainUntil([&] { return began() >= 3; })) << began();
+            EXPECT_EQ(c.tls ? 0u : began(), reports.PlainConnections());
+            EXPECT_EQ(c.tls ? began() : 0u, reports.TlsConnections());
+        } else {
+            EXPECT_EQ(0, ConfigManager::GetInstance().requestsSent());
+            EXPECT_EQ(0u, VarnholtDataReport::PendingReports());
+            PumpMainFor(500);
+            EXPECT_TRUE(reports.Connections().empty()) << reports.Connections().size();
+        }
+        EXPECT_EQ(c.send != 0, Orvik::isStarted()) << "statistics start only with reports on";
+    }
 }

@@ -2,7 +2,7 @@
 
 #include "MivoApiDatastore.h"
 #include "OpenApi.h"
-#include "OrvikRecorder.h"
+#include "StatisticsProbe.h"
 #include "VarnholtAppidConvert.h"
 #include "VarnholtIncrAuthLogic.h"
 
@@ -399,18 +399,11 @@ TEST_F(VarnholtOAuthTest, ConfigurationReplySwitchesTheSessionsReportsOff)
     server.Route(ConfigManager::kPolicyPath, FakeVarnholtReply::Json(R"({"Common_ta_enable":0})"));
     session.reset();
     FreshConfiguration();
-    OrvikRecorder::Reset();
+    StatisticsProbe::Reset();
     session = std::make_unique<VarnholtOAuth>("42", &host);
     ASSERT_TRUE(PumpMainUntil([&] { return !ConfigManager::GetInstance().isDataReportEnable(); }));
 
-    const auto switched = [] {
-        std::vector<bool> calls;
-        for (const OrvikRecorder::Call& call : OrvikRecorder::Calls())
-            if (call.operation == "setStatEnable")
-                calls.push_back(call.args.get<bool>());
-        return calls;
-    };
-    EXPECT_EQ(std::vector<bool>{false}, switched());
+    EXPECT_EQ(std::optional<bool>(false), VarnholtDataReport::statisticsSwitch());
     EXPECT_EQ(8u, ConfigManager::GetInstance().config().size());
 
     // A counted call asks for the configuration again, which is fresh, and
@@ -418,10 +411,8 @@ TEST_F(VarnholtOAuthTest, ConfigurationReplySwitchesTheSessionsReportsOff)
     session->setAccessToken("T");
     session->setExpirationDate(SdkClock::SharedNow() + 3600);
     session->setOpenId("O");
-    OrvikRecorder::Reset();
     ASSERT_TRUE(session->addShareWithParams(VarnholtParams()));
     EXPECT_EQ(1, ConfigManager::GetInstance().updateAsks());
     EXPECT_EQ(1, ConfigManager::GetInstance().requestsSent());
-    for (const OrvikRecorder::Call& call : OrvikRecorder::Calls())
-        EXPECT_NE("trackCustomEvent", call.operation);
+    EXPECT_TRUE(StatisticsProbe::ReportedApis().empty());
 }

@@ -224,6 +224,7 @@ TEST_F(FrameWork, SecondDoneDoesNothing)
 {
     v3oFrameWorkHooks& h = Hooks();
     h.saveGame = Logger("save");
+    h.reportsEnd = Logger("reportsEnd");
     h.destroyApp = Logger("destroyApp");
     h.destroyGame = Logger("destroyGame");
     h.guiShutDown = Logger("gui");
@@ -235,8 +236,9 @@ TEST_F(FrameWork, SecondDoneDoesNothing)
     v3oFrameWorkInit(960, 640);
     v3oFrameWorkDone();
     v3oFrameWorkDone();
-    std::vector<std::string> expected = {"save",   "destroyApp", "destroyGame", "gui",  "font",
-                                         "sprite", "render",     "audio",       "input"};
+    // The report SDKs write what they hold before anything is torn down.
+    std::vector<std::string> expected = {"save", "reportsEnd", "destroyApp", "destroyGame", "gui",
+                                         "font", "sprite",     "render",     "audio",       "input"};
     EXPECT_EQ(m_log, expected);
     EXPECT_EQ(Lumora::System::self(), nullptr);
     // Nothing reaches the destroyed game afterwards.
@@ -258,14 +260,19 @@ TEST_F(FrameWork, PauseAndResumeRunTheirStepsAndSendTheAppEvents)
     h.isLoggedIn = [&] { return loggedIn; };
     h.requestHeartBeat = Logger("heartbeat");
     h.killWaitProcess = Logger("kill");
+    h.reportsPause = Logger("reportsPause");
+    h.reportsResume = Logger("reportsResume");
     v3oFrameWorkInit(960, 640);
     v3oFrameWorkPause();
     v3oFrameWorkResume();
     loggedIn = true;
     v3oFrameWorkResume();
-    std::vector<std::string> expected = {"save",       "event 48", "gamePause", "audioRelease", "audioAcquire",
-                                         "gameResume", "event 47", "kill",      "audioAcquire", "gameResume",
-                                         "heartbeat",  "event 47", "kill"};
+    // A paused game may be ended without another word: the report SDKs
+    // write what they hold as the last step of the pause.
+    std::vector<std::string> expected = {
+        "save",          "event 48",     "gamePause",  "audioRelease", "reportsPause", "reportsResume",
+        "audioAcquire",  "gameResume",   "event 47",   "kill",         "reportsResume", "audioAcquire",
+        "gameResume",    "heartbeat",    "event 47",   "kill"};
     EXPECT_EQ(m_log, expected);
 }
 
