@@ -47,6 +47,8 @@
 #include "ItemData.h"
 #include "TutorialManager.h"
 #include "RateManager.h"
+#include "RUSocketService.h"
+#include "ResourceUpdateService.h"
 #include "IAPProductData.h"
 #include "ServerListDB.h"
 #include "SoundManager.h"
@@ -201,6 +203,10 @@ void Game::DestroyManagers()
     // The road links the managers below to the socket service and the
     // bridge, so it goes before them.
     LoginRoad::Destroy();
+    // The update service answers the login page; a download still running
+    // is stopped here.
+    ResourceUpdateService::DestroyInstance();
+    RUSocketService::DestroyInstance();
     const std::vector<ManagerStep>& order = ManagerOrder();
     for (auto step = order.rbegin(); step != order.rend(); ++step)
         if (step->destroy != nullptr)

@@ -20,6 +20,10 @@ public:
         // --server HOST:PORT: replaces the deployment settings' gameServer.
         std::string serverHost;
         int serverPort = 0;
+        // --update-server HOST:PORT: replaces the deployment settings'
+        // updateServer (the resource-update server asked before login).
+        std::string updateHost;
+        int updatePort = 0;
     };
 
     // Reads the command line; false with a message in `error` (or the usage

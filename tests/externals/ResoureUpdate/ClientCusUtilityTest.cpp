@@ -7,6 +7,7 @@
 
 #include "CusReplyWriter.h"
 #include "FakeUpdateServer.h"
+#include "RUSocketService.h"
 #include "client_cus_utility.h"
 
 namespace {
@@ -184,6 +185,65 @@ TEST(UpdateReply, ResultEndsTheReplyAndLaterFieldsKeepThePreviousValues)
     EXPECT_EQ(pkg->dwRequestID, 6u);
     EXPECT_EQ(pkg->wPackageCount, 2) << "after the result nothing is read";
     EXPECT_STREQ(pkg->packages[0].szFileName, "res-2.zip");
+}
+
+} // namespace
+
+namespace {
+
+// The request layer's hooks of the update server, opened for the test.
+class OpenRUSocketService : public RUSocketService
+{
+public:
+    using RUSocketService::CanSplitPacket;
+    using RUSocketService::PackCrsMsg;
+};
+
+std::vector<unsigned char> HeadWithLength(uint32_t length, size_t size)
+{
+    std::vector<unsigned char> bytes(size, 0);
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(i)] = static_cast<unsigned char>(length >> (8 * (3 - i)));
+    return bytes;
+}
+
+TEST(UpdateSocket, StreamIsCutOnlyIntoWholePacketsOfAPlausibleLength)
+{
+    OpenRUSocketService service;
+    struct Case
+    {
+        uint32_t length;
+        size_t buffered;
+        bool cut;
+    };
+    const Case cases[] = {
+        {17, 17, false},  // fewer than 18 bytes are never cut
+        {18, 18, true},   {52, 100, true}, {52, 51, false}, // not all there yet
+        {10, 18, false},  // below a head: can never be a packet
+        {0, 18, false},   {70000, 18, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> bytes = HeadWithLength(c.length, c.buffered);
+        unsigned int packet = 0;
+        EXPECT_EQ(service.CanSplitPacket(bytes.data(), unsigned(bytes.size()), packet), c.cut) << c.length;
+        if (c.cut)
+            EXPECT_EQ(packet, c.length);
+    }
+}
+
+TEST(UpdateSocket, RequestGoesOutWithItsSequenceIdAtOffsetTen)
+{
+    OpenRUSocketService service;
+    unsigned char request[256];
+    const int length = client_cus_make_reqmsg("1.0.0.1", 0, request, sizeof(request));
+    unsigned char out[256];
+    int outLength = int(sizeof(out));
+    ASSERT_EQ(service.PackCrsMsg(0, request, length, 0x01020304, out, outLength), 0);
+    ASSERT_EQ(outLength, length);
+    EXPECT_EQ(std::vector<unsigned char>(out + 10, out + 14), (std::vector<unsigned char>{1, 2, 3, 4}));
+    EXPECT_EQ(std::memcmp(out + 14, request + 14, size_t(length - 14)), 0);
+    outLength = int(sizeof(out));
+    EXPECT_NE(service.PackCrsMsg(0, request, 10, 1, out, outLength), 0) << "too short to carry an id";
 }
 
 } // namespace
