@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +20,12 @@ using ZipHandle = std::unique_ptr<void, ZipCloser>;
 
 // Makes each folder of `relative` below `root`. A part that exists must be
 // a folder itself, not a link to one, so no entry can be steered elsewhere.
-bool MakeFolders(const std::string& root, const std::string& relative)
+// `made` holds the folders made or checked so far in this archive, which
+// most entries share.
+bool MakeFolders(const std::string& root, const std::string& relative, std::set<std::string>& made)
 {
+    if (made.count(relative) != 0)
+        return true;
     std::string path = root;
     size_t start = 0;
     while (start < relative.size()) {
@@ -29,11 +34,12 @@ bool MakeFolders(const std::string& root, const std::string& relative)
             slash = relative.size();
         path += '/';
         path.append(relative, start, slash - start);
-        if (mkdir(path.c_str(), 0755) != 0) {
+        if (made.count(relative.substr(0, slash)) == 0 && mkdir(path.c_str(), 0755) != 0) {
             struct stat info;
             if (errno != EEXIST || lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
                 return false;
         }
+        made.insert(relative.substr(0, slash));
         start = slash + 1;
     }
     return true;
@@ -77,6 +83,7 @@ bool RUZipUtility::UnZip(const std::string& archive, const std::string& destinat
         return false;
     }
     std::vector<char> buffer;
+    std::set<std::string> folders;
     uint64_t unpacked = 0;
     int step = global.number_entry > 0 ? unzGoToFirstFile(zip.get()) : UNZ_END_OF_LIST_OF_FILE;
     for (uint64_t index = 0; index < global.number_entry; ++index) {
@@ -100,7 +107,7 @@ bool RUZipUtility::UnZip(const std::string& archive, const std::string& destinat
             }
             unpacked += info.uncompressed_size;
             const size_t slash = entry.rfind('/');
-            if (slash != std::string::npos && !MakeFolders(destination, entry.substr(0, slash)))
+            if (slash != std::string::npos && !MakeFolders(destination, entry.substr(0, slash), folders))
                 return false;
             if (!UnZipFile(zip.get(), destination + "/" + entry, info.uncompressed_size, buffer))
                 return false;
@@ -112,9 +119,12 @@ bool RUZipUtility::UnZip(const std::string& archive, const std::string& destinat
 
 bool RUZipUtility::UnZipFile(unzFile zip, const std::string& path, uint64_t size, std::vector<char>& buffer)
 {
-    if (unlink(path.c_str()) != 0 && errno != ENOENT)
-        return false;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = open(path.c_str(), flags, 0644);
+    // A file of that name may be a link into the live folder: it goes, and
+    // the entry gets a file of its own.
+    if (fd < 0 && errno == EEXIST && unlink(path.c_str()) == 0)
+        fd = open(path.c_str(), flags, 0644);
     if (fd < 0)
         return false;
     if (unzOpenCurrentFile(zip) != UNZ_OK) {

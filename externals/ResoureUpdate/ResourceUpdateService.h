@@ -172,6 +172,11 @@ public:
     // Removes what an interrupted install left: the staging folder, a
     // parked or discarded update folder and "update.pkg".
     void RemoveLeftovers();
+    // Installs a downloaded package on the calling thread (a download's own
+    // thread in the game): checks its digest, stages, unpacks, lists and
+    // swaps it in and records its version. -1 on success, else a
+    // ResourceUpdateError; on failure the update folder is as it was.
+    int InstallPackage(const tagUpdatePackage& package, const void* data, size_t length);
 
     void SetInstallObserver(InstallObserver observer);
     RUHttpService* GetHttpService() { return m_http.get(); }
@@ -186,9 +191,6 @@ private:
     void ReportQueryFailure(RequestUpdateInfoError error);
     void ReportInstall(int error); // -1: every package installed
     void CloseConnection();
-    // On the download's thread: checks, stages, unpacks, lists and swaps
-    // the package in; -1 on success, else a ResourceUpdateError.
-    int InstallPackage(const tagUpdatePackage& package, const void* data, size_t length);
     void OnDownloaded(NPHTTPClient* client, unsigned int status, const void* data, unsigned int length);
     void Observe(InstallStep step);
     std::string PathInRoot(const std::string& relative);
