@@ -49,7 +49,9 @@
 #include "RateManager.h"
 #include "RUSocketService.h"
 #include "ResourceUpdateService.h"
+#include "CIapControl.h"
 #include "IAPProductData.h"
+#include "MyStoreObserver.h"
 #include "ServerListDB.h"
 #include "SoundManager.h"
 #include "StringHelper.h"
@@ -211,6 +213,11 @@ void Game::DestroyManagers()
     for (auto step = order.rbegin(); step != order.rend(); ++step)
         if (step->destroy != nullptr)
             step->destroy();
+    // The purchase control and the store it observes; the store keeps its
+    // unfinished transactions on disk for the next start.
+    CIapControl::destroyInstance();
+    MyStoreObserver::sDestroyInstance();
+    StorePaymentQueue::ResetDefault();
 }
 
 Game::Game() : m_pLoader(std::make_unique<LumoraLoader>()) {}
