@@ -57,6 +57,7 @@
 #include "StringHelper.h"
 #include "TextureManager.h"
 #include "TimerManager.h"
+#include "UserImageMgr.h"
 #include "World.h"
 
 namespace Lumora {

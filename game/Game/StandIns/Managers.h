@@ -202,13 +202,3 @@ public:
 };
 
 } // namespace Lumora
-
-class UserImageMgr : public Vezaz::Singleton<UserImageMgr>
-{
-public:
-    virtual ~UserImageMgr() = default;
-    void Init(const std::string& folder) { this->folder = folder; }
-    void Update() { ++updates; }
-    std::string folder;
-    int updates = 0;
-};

@@ -13,6 +13,7 @@
 #include "GameFixture.h"
 #include "FrameworkFixture.h"
 #include "IAManager.h"
+#include "LinuxPaths.h"
 #include "LumoraAudioComponent.h"
 #include "LumoraVisualComponent.h"
 #include "Managers.h"
@@ -30,6 +31,7 @@
 #include "SoundManager.h"
 #include "TextureManager.h"
 #include "TimerManager.h"
+#include "UserImageMgr.h"
 #include "v3oFile.h"
 
 namespace {
@@ -95,7 +97,9 @@ TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
 
     EXPECT_NE(Lumora::RateManager::self, nullptr);
     EXPECT_NE(Vezaz::Box2dManager::self, nullptr);
-    EXPECT_EQ(UserImageMgr::self->folder, "UserImages");
+    ASSERT_NE(UserImageMgr::self, nullptr);
+    EXPECT_EQ(UserImageMgr::self->GetCacheDir(), LinuxPaths::UserDir() + "/Library/Caches/UserImage/")
+        << "initialised by the game";
     const std::set<std::string> logo = {Lumora::LumoraAudioComponent::SoundFilePath(Lumora::SoundManager::LOGO_SOUND)};
     EXPECT_EQ(RegisteredEffects(), logo) << "the logo sounds are preloaded";
     Lumora::SoundManager::self->LoadGameSoundFiles();
