@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "ChildProcess.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -104,6 +105,36 @@ TEST_F(UpdateKillTest, UninterruptedChildInstallsEverything)
     EXPECT_NE(output.find("DONE 1 0"), std::string::npos) << output;
     v3oFileReloadUpdateList();
     EXPECT_EQ(OpenedText("Art/a.txt"), "v2");
+}
+
+// The update server program that scripted runs of the game start.
+TEST_F(UpdateKillTest, UpdateServerProgramServesAFolderAsOnePackage)
+{
+    TempDir files;
+    files.WriteFile("Art/Login/a.txt", "from the program");
+    files.WriteFile("Language/b.txt", "b");
+    ChildProcess program;
+    ChildProcess::Options options;
+    options.captureOutput = true;
+    ASSERT_TRUE(program.Start(UPDATE_SERVER_PROGRAM, {"--files", files.Path(), "--version", "1.0.0.5"}, options));
+    std::string output;
+    const std::string marker = "update server listening on 127.0.0.1:";
+    for (int i = 0; i < 100 && output.find("packages on") == std::string::npos; ++i)
+        program.Read(output, 100);
+    const size_t at = output.find(marker);
+    ASSERT_NE(at, std::string::npos) << output;
+    const int port = std::atoi(output.c_str() + at + marker.size());
+    ASSERT_GT(port, 0);
+
+    Service().Init(NPHostInfo("127.0.0.1", port, 5), kBuiltIn);
+    Query();
+    ASSERT_EQ(callback.answers.size(), 1u);
+    EXPECT_EQ(callback.answers[0].type, UpdateInfo::TYPE_PACKAGES);
+    Install();
+    EXPECT_EQ(callback.installed, 1);
+    EXPECT_EQ(OpenedText("Art/Login/a.txt"), "from the program");
+    EXPECT_EQ(ReadFile(LibraryFile("resourceVersion")), "1.0.0.5\n");
+    EXPECT_EQ(program.Kill(SIGTERM), 0) << "SIGTERM ends it cleanly";
 }
 
 } // namespace
