@@ -126,13 +126,7 @@ protected:
         } else {
             http.Route(path, TestHttpReply::Ok(zip, "application/zip"));
         }
-        UpdateScriptPackage package;
-        package.version = version;
-        package.fileName = version + ".zip";
-        package.size = uint32_t(zip.size());
-        package.md5 = TestMd5Hex(zip);
-        package.url = http.Url(path);
-        return package;
+        return MakeUpdatePackage(version, zip, http.Url(path));
     }
 
     static std::string UpdateDir() { return LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Caches/Upgrade"); }

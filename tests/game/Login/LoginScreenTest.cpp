@@ -333,14 +333,8 @@ protected:
         const std::string zip =
             MakeTestZip({{"Language/Language.csv", language}, {LoginGUIDesign::LAYOUT_FILE, layout}});
         http.Route("/res/1.0.0.2.zip", TestHttpReply::Ok(zip, "application/zip"));
-        UpdateScriptPackage package;
-        package.version = "1.0.0.2";
-        package.fileName = "1.0.0.2.zip";
-        package.size = uint32_t(zip.size());
         packageSize = int(zip.size());
-        package.md5 = TestMd5Hex(zip);
-        package.url = http.Url("/res/1.0.0.2.zip");
-        updates.SetCatalogue({package});
+        updates.SetCatalogue({MakeUpdatePackage("1.0.0.2", zip, http.Url("/res/1.0.0.2.zip"))});
         LoginScreenTest::SetUp();
     }
     void TearDown() override

@@ -1,5 +1,7 @@
 #include "FakeUpdateServer.h"
 
+#include "TestZip.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -49,6 +51,17 @@ uint64_t VersionOf(const std::string& text)
 }
 
 } // namespace
+
+UpdateScriptPackage MakeUpdatePackage(const std::string& version, const std::string& zip, const std::string& url)
+{
+    UpdateScriptPackage package;
+    package.version = version;
+    package.fileName = version + ".zip";
+    package.size = uint32_t(zip.size());
+    package.md5 = TestMd5Hex(zip);
+    package.url = url;
+    return package;
+}
 
 FakeUpdateServer::FakeUpdateServer() = default;
 

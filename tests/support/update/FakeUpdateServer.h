@@ -24,6 +24,10 @@ struct UpdateScriptPackage
     std::string url;
 };
 
+// The record of a package whose archive is `zip`, served at `url`: its
+// size, MD5 and the file name "<version>.zip".
+UpdateScriptPackage MakeUpdatePackage(const std::string& version, const std::string& zip, const std::string& url);
+
 // What the server does with one request.
 struct UpdateScriptAnswer
 {

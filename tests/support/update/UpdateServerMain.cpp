@@ -87,13 +87,8 @@ int main(int argc, char** argv)
         const std::string zip = MakeTestZip(entries);
         const std::string path = "/packages/" + version + ".zip";
         http.Route(path, TestHttpReply::Ok(zip, "application/zip"));
-        UpdateScriptPackage package;
-        package.version = version;
-        package.fileName = version + ".zip";
-        package.size = uint32_t(zip.size());
-        package.md5 = TestMd5Hex(zip);
+        UpdateScriptPackage package = MakeUpdatePackage(version, zip, http.Url(path));
         package.updateMode = forced ? 0 : 1;
-        package.url = http.Url(path);
         updates.SetCatalogue({package});
     }
     std::printf("update server listening on 127.0.0.1:%u\npackages on http://127.0.0.1:%u/\n", unsigned(updates.Port()),
