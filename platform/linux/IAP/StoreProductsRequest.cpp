@@ -1,5 +1,6 @@
 #include "StoreProductsRequest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -62,9 +63,8 @@ std::string FormatStorePrice(float price, const std::string& locale)
     const unsigned long long units = static_cast<unsigned long long>(std::llround(double(price) * scale));
     std::string number = Grouped(units / static_cast<unsigned long long>(scale), format->group);
     if (format->decimals > 0) {
-        char fraction[16];
-        std::snprintf(fraction, sizeof(fraction), "%0*llu", format->decimals,
-                      units % static_cast<unsigned long long>(scale));
+        std::string fraction = std::to_string(units % static_cast<unsigned long long>(scale));
+        fraction.insert(0, size_t(format->decimals) - std::min(fraction.size(), size_t(format->decimals)), '0');
         number += format->decimal;
         number += fraction;
     }

@@ -92,6 +92,32 @@ TEST_F(UpdateKillTest, KillAtAnyStepLeavesOneWholeUpdateFolderInUse)
     }
 }
 
+TEST_F(UpdateKillTest, CutDownloadLeavesTheOldFilesInUseAtTheNextStart)
+{
+    InstallFirst();
+    const std::string zip = MakeTestZip({{"Art/a.txt", "v3"}, {"Art/b.txt", std::string(20000, 'b')}});
+    TestHttpReply cut = TestHttpReply::Ok(zip, "application/zip");
+    cut.closeAfterBytes = zip.size() / 3;
+    http.Route("/cut.zip", cut);
+    UpdateScriptPackage package = MakeUpdatePackage("1.0.0.3", zip, http.Url("/cut.zip"));
+    server.SetCatalogue({Package("1.0.0.2", {{"Art/a.txt", "v2"}, {"Art/keep.txt", "kept"}}), package});
+    callback.answers.clear();
+    Query();
+    callback.installFailures.clear();
+    const size_t before = callback.InstallsEnded();
+    ASSERT_TRUE(Service().StartUpdateResource());
+    ASSERT_TRUE(Pump([&] { return callback.InstallsEnded() > before; }, 20000));
+    ASSERT_EQ(callback.installFailures.size(), 1u);
+    EXPECT_EQ(callback.installFailures[0], RU_ERROR_DOWNLOAD);
+
+    NextStart();
+    EXPECT_EQ(OpenedText("Art/a.txt"), "v2");
+    EXPECT_EQ(OpenedText("Art/b.txt"), "(none)");
+    EXPECT_EQ(ReadFile(LibraryFile("resourceVersion")), "1.0.0.2\n");
+    ASSERT_EQ(callback.answers.size(), 1u);
+    EXPECT_EQ(callback.answers[0].type, UpdateInfo::TYPE_PACKAGES) << "offered again";
+}
+
 TEST_F(UpdateKillTest, UninterruptedChildInstallsEverything)
 {
     server.SetCatalogue({Package("1.0.0.2", {{"Art/a.txt", "v2"}})});
