@@ -15,6 +15,11 @@ RUHttpService::RUHttpService()
 
 RUHttpService::~RUHttpService()
 {
+    Shutdown();
+}
+
+void RUHttpService::Shutdown()
+{
     std::vector<std::unique_ptr<NPHTTPClient>> clients;
     {
         std::lock_guard<std::mutex> guard(m_lock);

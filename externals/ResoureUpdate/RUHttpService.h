@@ -16,9 +16,10 @@ public:
     static constexpr int kInitialClients = 3;
 
     RUHttpService();
-    // Stops every running download (their callbacks have returned when it
-    // ends) and deletes the clients.
     ~RUHttpService();
+    // Stops every running download (their callbacks have returned when it
+    // ends) and deletes the clients; the pool gives out no client after.
+    void Shutdown();
     RUHttpService(const RUHttpService&) = delete;
     RUHttpService& operator=(const RUHttpService&) = delete;
 

@@ -127,7 +127,7 @@ ResourceUpdateService::~ResourceUpdateService()
     g_liveService = nullptr;
     // Joins the downloads' threads; a callback that is running ends first
     // and finds the pool closing.
-    m_http.reset();
+    m_http->Shutdown();
     if (RUSocketService* socket = RUSocketService::PeekInstance())
         socket->RemoveRequest(this);
 }
@@ -546,7 +546,7 @@ float ResourceUpdateService::GetUpdateProgress()
         total = m_totalSize;
         done = m_downloaded;
     }
-    if (total <= 0 || !m_http)
+    if (total <= 0)
         return 0.0f;
     return float(double(done) + double(m_http->GetCurDownloadSize())) / float(total);
 }
@@ -589,8 +589,6 @@ bool ResourceUpdateService::StartUpdateResource()
         ReportInstall(RU_ERROR_DOWNLOAD);
         return false;
     }
-    if (!m_http)
-        return false;
     NPHTTPClient* client = m_http->GetHttpClient();
     if (client == nullptr)
         return false;
@@ -647,8 +645,7 @@ void ResourceUpdateService::OnDownloaded(NPHTTPClient* client, unsigned int stat
         m_downloading = false;
     }
     // The body is not read any more: the client may be reset.
-    if (m_http)
-        m_http->RetrieveHttpClient(client);
+    m_http->RetrieveHttpClient(client);
     if (error >= 0)
         ReportInstall(error);
     else if (finished)
