@@ -25,7 +25,8 @@ set(LUMORA_FUZZ_HARNESSES
   chaturl
   openapi
   mivoarchive
-  mivourl)
+  mivourl
+  resourceupdate)
 
 set(LUMORA_FUZZ_protocol_LIBS lumora_protocol)
 set(LUMORA_FUZZ_values_LIBS np_util lumora_platform)
@@ -52,3 +53,4 @@ set(LUMORA_FUZZ_chaturl_LIBS sdk_sharing_chat)
 set(LUMORA_FUZZ_openapi_LIBS sdk_sharing_messaging)
 set(LUMORA_FUZZ_mivoarchive_LIBS sdk_sharing_messaging)
 set(LUMORA_FUZZ_mivourl_LIBS sdk_sharing_messaging)
+set(LUMORA_FUZZ_resourceupdate_LIBS resource_update)

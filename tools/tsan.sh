@@ -13,7 +13,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 # analytics record store and its write-behind queue (used from the SDK's
 # operation threads), the SDKs' run loops and operation queues, and the
 # analytics transport, core, events and interface (request handler threads),
-# and the game-server socket loop of the fake and the local server.
+# the game-server socket loop of the fake and the local server, and the
+# downloads of resource packages and avatars (installed and written on the
+# HTTP clients' threads).
 targets=(
   np_sound_tests
   v3o_sound_tests
@@ -31,6 +33,8 @@ targets=(
   ana_interface_test
   fake_game_server_tests
   local_server_tests
+  resource_update_tests
+  np_user_image_tests
 )
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON

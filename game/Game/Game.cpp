@@ -56,12 +56,17 @@
 #include "ItemData.h"
 #include "TutorialManager.h"
 #include "RateManager.h"
+#include "RUSocketService.h"
+#include "ResourceUpdateService.h"
+#include "CIapControl.h"
 #include "IAPProductData.h"
+#include "MyStoreObserver.h"
 #include "ServerListDB.h"
 #include "SoundManager.h"
 #include "StringHelper.h"
 #include "TextureManager.h"
 #include "TimerManager.h"
+#include "UserImageMgr.h"
 #include "World.h"
 
 namespace Lumora {
@@ -218,10 +223,19 @@ void Game::DestroyManagers()
     // The road links the managers below to the socket service and the
     // bridge, so it goes before them.
     LoginRoad::Destroy();
+    // The update service answers the login page; a download still running
+    // is stopped here.
+    ResourceUpdateService::DestroyInstance();
+    RUSocketService::DestroyInstance();
     const std::vector<ManagerStep>& order = ManagerOrder();
     for (auto step = order.rbegin(); step != order.rend(); ++step)
         if (step->destroy != nullptr)
             step->destroy();
+    // The purchase control and the store it observes; the store keeps its
+    // unfinished transactions on disk for the next start.
+    CIapControl::destroyInstance();
+    MyStoreObserver::sDestroyInstance();
+    StorePaymentQueue::ResetDefault();
 }
 
 Game::Game() : m_pLoader(std::make_unique<LumoraLoader>()) {}

@@ -23,6 +23,7 @@
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
+#include "ResourceUpdateService.h"
 #include "RandomGenerator.h"
 #include "ServerListDB.h"
 #include "SoundManager.h"
@@ -37,6 +38,33 @@ namespace {
 LoginUIComp* s_pActive = nullptr;
 } // namespace
 
+// Hands the update service's answers to the login page. The page is
+// replaced or cleared only while the service holds no call in progress
+// (SetCallback waits), and the install answers, which arrive on the
+// download's thread, only set the page's flags.
+class LoginUpdateLink : public ResourceUpdateServiceCallback
+{
+public:
+    explicit LoginUpdateLink(LoginGUIImpl* page) : m_pPage(page) {}
+
+    void ResourceUpdateSuccess() override { m_pPage->ResourceUpdateSuccess(); }
+    void ResourceUpdateFailure(ResourceUpdateError error) override { m_pPage->ResourceUpdateFailure(error); }
+    void RequestUpdateInfoSuccess(const UpdateInfo& info) override
+    {
+        LoginUpdateInfo answer;
+        answer.type = info.type;
+        answer.allowed = info.skippable != 0;
+        answer.totalSize = info.totalSize;
+        answer.packageName = info.fileName;
+        answer.secondListEmpty = info.secondList.empty();
+        m_pPage->RequestUpdateInfoSuccess(answer);
+    }
+    void RequestUpdateInfoFailure(RequestUpdateInfoError error) override { m_pPage->RequestUpdateInfoFailure(error); }
+
+private:
+    LoginGUIImpl* m_pPage;
+};
+
 bool LoginUIComp::s_bSecondList = false;
 bool LoginUIComp::s_bSystemFontSettled = false;
 
@@ -50,6 +78,8 @@ LoginUIComp::LoginUIComp() = default;
 
 LoginUIComp::~LoginUIComp()
 {
+    *m_pAlive = false;
+    ReleaseUpdateLink();
     if (m_pLoginPage != nullptr)
         MessageBoxUI::CloseBoxesIn(m_pLoginPage);
     if (TimerManager::self != nullptr)
@@ -105,6 +135,7 @@ void LoginUIComp::Show()
 void LoginUIComp::OnDestroy()
 {
     GameUIComponent::OnDestroy();
+    ReleaseUpdateLink();
     if (LoginGUIImpl* page = std::exchange(m_pLoginPage, nullptr)) {
         // Its boxes would call this component back.
         MessageBoxUI::CloseBoxesIn(page);
@@ -122,7 +153,18 @@ void LoginUIComp::OnDestroy()
 
 void LoginUIComp::PageGone()
 {
+    ReleaseUpdateLink();
     m_pLoginPage = nullptr;
+}
+
+void LoginUIComp::ReleaseUpdateLink()
+{
+    if (!m_pUpdateLink)
+        return;
+    if (ResourceUpdateService* service = ResourceUpdateService::PeekInstance())
+        if (service->GetCallback() == m_pUpdateLink.get())
+            service->SetCallback(nullptr);
+    m_pUpdateLink.reset();
 }
 
 // ---------------------------------------------------------------- the page's operations
@@ -365,6 +407,39 @@ bool LoginUIComp::SelectPlatformServer(int platform)
     if (Game::self != nullptr)
         Game::self->InitNetwork();
     return true;
+}
+
+bool LoginUIComp::RequestUpdateInfo(LoginGUIImpl& page)
+{
+    if (PairlinkConfig::self != nullptr)
+        PairlinkConfig::self->SetOffline(false);
+    const ServerConfigData* server = ServerListDB::self != nullptr ? ServerListDB::self->GetTesselServerData() : nullptr;
+    if (server == nullptr)
+        return false;
+    ReleaseUpdateLink();
+    ResourceUpdateService* service = ResourceUpdateService::GetInstance();
+    service->Init(NPHostInfo(server->updateHost.c_str(), server->updatePort, UPDATE_CONNECT_TIMEOUT),
+                  Game::self != nullptr ? Game::self->GetVersion() : std::string());
+    m_pUpdateLink = std::make_unique<LoginUpdateLink>(&page);
+    service->SetCallback(m_pUpdateLink.get());
+    service->RequestUpdateInfo();
+    return true;
+}
+
+void LoginUIComp::StartUpdateResource()
+{
+    ResourceUpdateService::GetInstance()->StartUpdateResource();
+}
+
+float LoginUIComp::GetUpdateProgress() const
+{
+    ResourceUpdateService* service = ResourceUpdateService::PeekInstance();
+    return service != nullptr ? service->GetUpdateProgress() : 0.0f;
+}
+
+void LoginUIComp::IgnoreCurrentUpdate()
+{
+    ResourceUpdateService::GetInstance()->IgnoreCurrentUpdate();
 }
 
 void LoginUIComp::OpenWebView(const std::string& url)

@@ -11,6 +11,7 @@ namespace Lumora {
 
 class BGVisual;
 class LoginGUIImpl;
+class LoginUpdateLink;
 
 // The login entity's GUI component: it owns the login page, starts platform
 // and account logins, and after a successful login leads the player on to
@@ -35,6 +36,8 @@ public:
     // textures, and before the background music of the next screen.
     static constexpr float CLEAR_TEXTURE_DELAY = 0.1f;
     static constexpr float PLAY_BGM_DELAY = 0.01f;
+    // Seconds the update server's connection may take to come up.
+    static constexpr int UPDATE_CONNECT_TIMEOUT = 5;
     static constexpr int PAGE_LOGIN_REWARD = 24;
 
     LoginUIComp();
@@ -80,6 +83,12 @@ public:
     bool HasInstalled(int platform) const override;
     void SetGuest(bool guest) override;
     bool SelectPlatformServer(int platform) override;
+    // The resource-update service, answering the page: the chat-app
+    // server's update host, the game's version. False without that entry.
+    bool RequestUpdateInfo(LoginGUIImpl& page) override;
+    void StartUpdateResource() override;
+    float GetUpdateProgress() const override;
+    void IgnoreCurrentUpdate() override;
     void OpenWebView(const std::string& url) override;
     bool IsSecondList() const override { return s_bSecondList; }
     void SetSecondList(bool set) override { s_bSecondList = set; }
@@ -111,8 +120,12 @@ private:
     void InitSound();
     void PlayBGM();
     BGVisual* Background() const;
+    // The update service no longer reaches the page through this component.
+    void ReleaseUpdateLink();
 
     LoginGUIImpl* m_pLoginPage = nullptr; // the desktop owns it
+    // The update service's callback while a query or download may answer.
+    std::unique_ptr<LoginUpdateLink> m_pUpdateLink;
     std::string m_strAccount;
     bool m_bPlayOffline = false;
     // What the open failure box does once confirmed.

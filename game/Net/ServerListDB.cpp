@@ -66,18 +66,30 @@ bool ServerListDB::LoadServerList()
         Debug::Trace("ServerListDB: %s not readable\n", SERVERLIST_FILE);
     ParseServerList(text);
     ApplyGameServerSettings();
+    ApplyUpdateServerSettings();
     return true;
+}
+
+void ServerListDB::ApplyUpdateServerSettings()
+{
+    ApplyHostSetting("updateServer", &ServerConfigData::updateHost, &ServerConfigData::updatePort);
 }
 
 void ServerListDB::ApplyGameServerSettings()
 {
-    std::string host = DeploySettings::GetString("gameServer.host");
-    long long port = DeploySettings::GetInt("gameServer.port", 0);
-    if (host.empty() || port < 1 || port > 65535)
+    ApplyHostSetting("gameServer", &ServerConfigData::gameHost, &ServerConfigData::gamePort);
+}
+
+void ServerListDB::ApplyHostSetting(const std::string& key, std::string ServerConfigData::*host,
+                                    int32_t ServerConfigData::*port)
+{
+    std::string hostSetting = DeploySettings::GetString(key + ".host");
+    long long portSetting = DeploySettings::GetInt(key + ".port", 0);
+    if (hostSetting.empty() || portSetting < 1 || portSetting > 65535)
         return;
     for (ServerConfigData& server : m_servers) {
-        server.gameHost = host;
-        server.gamePort = int32_t(port);
+        server.*host = hostSetting;
+        server.*port = int32_t(portSetting);
     }
 }
 

@@ -36,12 +36,17 @@ public:
 
     // Reads the bundle's enciphered list; true (an unreadable file leaves
     // the list empty, so no server can be selected). The deployment
-    // settings' gameServer then applies (ApplyGameServerSettings).
+    // settings' gameServer and updateServer then apply
+    // (ApplyGameServerSettings, ApplyUpdateServerSettings).
     bool LoadServerList();
     // When the deployment settings name gameServer.host and a port from 1
     // to 65535 as gameServer.port, every entry's game host and port become
     // those: the local server, or the one a run names with --server.
     void ApplyGameServerSettings();
+    // The same for the update server: updateServer.host and a port from
+    // 1 to 65535 as updateServer.port become every entry's update host
+    // and port.
+    void ApplyUpdateServerSettings();
     // The same from deciphered text, for the loader and tests.
     void ParseServerList(const std::string& text);
 
@@ -60,6 +65,9 @@ public:
     static bool HasOverrideFile();
 
 private:
+    // Sets every entry's host and port from "<key>.host" and "<key>.port".
+    void ApplyHostSetting(const std::string& key, std::string ServerConfigData::*host,
+                          int32_t ServerConfigData::*port);
     // The entry at this position of the other group, or null.
     const ServerConfigData* OtherGroupEntry(int position) const;
 

@@ -539,7 +539,8 @@ void MessageBoxUI::LoadOwnAvatar(NPGUIRemotePicture* icon)
     s_CurPlayerIcon = icon;
     const std::string id = UIDataSource::GetPlayerID ? UIDataSource::GetPlayerID() : std::string();
     const std::string url = UIDataSource::GetPlayerIconUrl ? UIDataSource::GetPlayerIconUrl() : std::string();
-    UserImageMgr::SetContent(&MessageBoxUI::UserImageMgrCallback, id, GetUrl(url, false, false));
+    if (UserImageMgr::self != nullptr)
+        UserImageMgr::self->SetContent(&MessageBoxUI::UserImageMgrCallback, id, GetUrl(url, false, false));
 }
 
 // ---------------------------------------------------------------- specialised boxes

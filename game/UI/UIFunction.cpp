@@ -22,9 +22,9 @@ bool UIFunction::SetIcon(NPGUIRemotePicture* picture, const char* uin)
 {
     if (picture == nullptr || uin == nullptr)
         return true;
-    // The avatar texture would be copied into the picture here; no avatar
-    // is ever cached yet, so the picture keeps its look.
-    (void)UserImageMgr::GetTextureByUin(uin);
+    // Without the user's texture the picture keeps its look.
+    if (UserImageMgr::self != nullptr)
+        UserImageMgr::self->SetPictureContent(picture, uin);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "BriskOutputStream.h"
 #include "EncryptFile.h"
 #include "FakeGameServer.h"
+#include "FakeUpdateServer.h"
 #include "FenwickKeyValueFile.h"
 #include "FenwickTlvFactory.h"
 #include "HeadlessGL.h"
@@ -33,6 +34,7 @@
 #include "NPRender.h"
 #include "NPXmlHelper.h"
 #include "TestAudioFiles.h"
+#include "TestZip.h"
 #include "gs_client_proto.h"
 
 #include <png.h>
@@ -683,6 +685,27 @@ void DeploySeeds()
     Seed("deploy", "kinds", Of("a.b\n{\"a\":{\"b\":[1,2]},\"n\":-9223372036854775808,\"f\":1e308,\"s\":\"\\u0000\"}"));
 }
 
+// Update replies as the tests' server writes them (whole, with every
+// optional group, and refused), versions, and package archives.
+void ResourceUpdateSeeds()
+{
+    UpdateScriptAnswer packages;
+    packages.moreFollow = 1;
+    packages.packages = {{"1.0.0.2", "a.zip", 120, std::string(32, 'a'), 1, 3, "http://127.0.0.1/a.zip"},
+                         {"1.0.1.0", "full.zip", 9, std::string(32, 'b'), 0, 1, "https://127.0.0.1/full"},
+                         {"1.0.0.3", "second.zip", 7, std::string(32, 'c'), 1, 2, "http://127.0.0.1/c"}};
+    UpdateScriptAnswer refused;
+    refused.kind = UpdateScriptAnswer::Kind::Result;
+    refused.result = 105;
+    Seed("resourceupdate", "reply-packages", Cat({Bytes{0}, Of(FakeUpdateServer::BuildReply(packages, 7))}));
+    Seed("resourceupdate", "reply-empty", Cat({Bytes{0}, Of(FakeUpdateServer::BuildReply(UpdateScriptAnswer(), 1))}));
+    Seed("resourceupdate", "reply-refused", Cat({Bytes{0}, Of(FakeUpdateServer::BuildReply(refused, 2))}));
+    Seed("resourceupdate", "version", Cat({Bytes{1}, Of("1.70000.3.4")}));
+    Seed("resourceupdate", "archive",
+         Cat({Bytes{2}, Of(MakeTestZip({{"Art/", ""}, {"Art/a.txt", "a"}, {"Language/b.csv", std::string(300, 'b')}}))}));
+    Seed("resourceupdate", "archive-stored", Cat({Bytes{2}, Of(MakeTestZip({{"c.txt", "stored bytes"}}, 0))}));
+}
+
 // Records of the save file: type, key length, value length, then the key and
 // the value in 32 bytes each, little-endian.
 Bytes SaveRecord(int32_t type, int32_t keyLength, int32_t valueLength, const std::string& key, const std::string& value)
@@ -799,6 +822,7 @@ int main(int argc, char** argv)
         DeploySeeds();
         SpriteSeeds();
         SaveFileSeeds();
+        ResourceUpdateSeeds();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fuzz_seed_writer: %s\n", error.what());
         return 1;

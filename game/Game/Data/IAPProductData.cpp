@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CIapControl.h"
 #include "CSReplySlot.h"
 #include "Debug.h"
 #include "DeploySettings.h"
@@ -91,8 +92,9 @@ IAPProductData::~IAPProductData()
 {
     if (GameSocketService* service = GameSocketService::GetInstance())
         service->RemoveRequest(this);
-    if (CIapControl::getInstance()->getGameDelegate() == this)
-        CIapControl::getInstance()->setGameDelegate(nullptr);
+    if (CIapControl* control = CIapControl::PeekInstance())
+        if (control->GetProductData() == this)
+            control->SetProductData(nullptr);
 }
 
 void IAPProductData::ClearProducts()
@@ -127,7 +129,7 @@ void IAPProductData::RequestIAPItemList()
     CIapControl* store = CIapControl::getInstance();
     if (!m_bStoreInitialised) {
         IIapControl::initIapContext();
-        store->setGameDelegate(this);
+        store->SetProductData(this);
         m_bStoreInitialised = true;
     } else if (m_bRequesting) {
         return;
@@ -231,14 +233,14 @@ void IAPProductData::OnIapCheck(const CSProto::IapRechargeRes& reply, unsigned i
     const std::string replyId(reply.szID, strnlen(reply.szID, sizeof(reply.szID)));
     switch (reply.iResult) {
     case 0:
-        CIapControl::getInstance()->processShipmentSuccess(replyId, reply.dwValue);
+        CIapControl::getInstance()->processShipmentSuccess(replyId);
         if (PlayerData::self != nullptr)
             PlayerData::self->SetBalance(int(reply.dwValue));
         FinishReceipt();
         ShowWaiting(false);
         break;
     case RESULT_SHIPPED_ALREADY:
-        CIapControl::getInstance()->processShipmentSuccess(replyId, reply.dwValue);
+        CIapControl::getInstance()->processShipmentSuccess(replyId);
         FinishReceipt();
         ShowWaiting(false);
         break;

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "IapControl.h"
 #include "ShopMessages.h"
 #include "Singleton.h"
 
@@ -27,8 +26,9 @@ struct IAPProductInfo
 // The game side of buying diamonds through the platform store: the products
 // of the shop reply, their store prices, and the server check of every
 // purchase receipt (request 194). One receipt is handled at a time; a check
-// that fails keeps it and offers the player to send it again.
-class IAPProductData : public Vezaz::Singleton<IAPProductData>, public IIapGameDelegate
+// that fails keeps it and offers the player to send it again. The purchase
+// control (CIapControl) calls it back.
+class IAPProductData : public Vezaz::Singleton<IAPProductData>
 {
 public:
     using SyncCallback = void (*)(void* context);
@@ -53,13 +53,13 @@ public:
     void WaitUntilSyncIAPItemDataFinish(SyncCallback callback, void* context);
     void RequestIAPItemList();
 
-    void RequestProductListSuccess() override;
-    void RequestProductListFailure() override;
-    void SetProductPrice(const std::string& productId, const std::string& price) override;
-    void PayforSuccess(int code) override;
-    void PayforFailed() override;
-    void MessageBoxShow(int code) override;
-    void IapCheck(const std::string& receipt, const std::string& transactionId) override;
+    void RequestProductListSuccess();
+    void RequestProductListFailure();
+    void SetProductPrice(const std::string& productId, const std::string& price);
+    void PayforSuccess(int code);
+    void PayforFailed();
+    void MessageBoxShow(int code);
+    void IapCheck(const std::string& receipt, const std::string& transactionId);
 
     size_t GetProductNum() const { return m_Products.size(); }
     IAPProductInfo GetProductInfo(size_t index) const;

@@ -104,6 +104,7 @@ bool CheckBundle(const std::string& folder, std::string& error)
 const char* AppShell::Usage()
 {
     return "usage: lumora [--device CLASS] [--frames N] [--headless] [--server HOST:PORT] [--probe]\n"
+           "              [--update-server HOST:PORT]\n"
            "  --device CLASS  screen of the device class: 1 or phone (480x320),\n"
            "                  2 or phone-retina (960x640, default), 5 or phone-tall (1136x640),\n"
            "                  3 or tablet (1024x768), 4 or tablet-retina (2048x1536)\n"
@@ -113,6 +114,8 @@ const char* AppShell::Usage()
            "                  deployment settings' gameServer\n"
            "  --probe         print the screens, pages and controls on screen\n"
            "                  (for scripted walks through the game)\n"
+           "  --update-server HOST:PORT  the resource-update server of this run, in\n"
+           "                  place of the deployment settings' updateServer\n"
            "Without a display, set SDL_VIDEODRIVER=offscreen.\n";
 }
 
@@ -144,9 +147,11 @@ bool AppShell::ParseOptions(int argc, char** argv, Options& options, std::string
             options.headless = true;
         } else if (arg == "--probe") {
             options.probe = true;
-        } else if (arg == "--server") {
-            if (!ParseServer(value, options.serverHost, options.serverPort)) {
-                error = std::string("--server needs HOST:PORT: ") + (value ? value : "(none)");
+        } else if (arg == "--server" || arg == "--update-server") {
+            const bool game = arg == "--server";
+            if (!ParseServer(value, game ? options.serverHost : options.updateHost,
+                             game ? options.serverPort : options.updatePort)) {
+                error = arg + " needs HOST:PORT: " + (value ? value : "(none)");
                 return false;
             }
             ++i;
@@ -198,6 +203,10 @@ int AppShell::Run(const Options& options)
     if (!options.serverHost.empty()) {
         DeploySettings::Set("gameServer.host", options.serverHost);
         DeploySettings::Set("gameServer.port", options.serverPort);
+    }
+    if (!options.updateHost.empty()) {
+        DeploySettings::Set("updateServer.host", options.updateHost);
+        DeploySettings::Set("updateServer.port", options.updatePort);
     }
 
     SelectDeviceClass(options.deviceClass);

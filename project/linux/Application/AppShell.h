@@ -20,6 +20,10 @@ public:
         // --server HOST:PORT: replaces the deployment settings' gameServer.
         std::string serverHost;
         int serverPort = 0;
+        // --update-server HOST:PORT: replaces the deployment settings'
+        // updateServer (the resource-update server asked before login).
+        std::string updateHost;
+        int updatePort = 0;
         bool probe = false; // print what a scripted walk needs (WalkProbe)
     };
 

@@ -14,6 +14,7 @@
 #include "GameFixture.h"
 #include "FrameworkFixture.h"
 #include "IAManager.h"
+#include "LinuxPaths.h"
 #include "LumoraAudioComponent.h"
 #include "LumoraVisualComponent.h"
 #include "NP2DSTextureCache.h"
@@ -31,6 +32,7 @@
 #include "SoundManager.h"
 #include "TextureManager.h"
 #include "TimerManager.h"
+#include "UserImageMgr.h"
 #include "v3oFile.h"
 
 namespace {
@@ -96,6 +98,9 @@ TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
 
     EXPECT_NE(Lumora::RateManager::self, nullptr);
     EXPECT_NE(Vezaz::Box2dManager::self, nullptr);
+    ASSERT_NE(UserImageMgr::self, nullptr);
+    EXPECT_EQ(UserImageMgr::self->GetCacheDir(), LinuxPaths::UserDir() + "/Library/Caches/UserImage/")
+        << "initialised by the game";
     const std::set<std::string> logo = {Lumora::LumoraAudioComponent::SoundFilePath(Lumora::SoundManager::LOGO_SOUND)};
     EXPECT_EQ(RegisteredEffects(), logo) << "the logo sounds are preloaded";
     Lumora::SoundManager::self->LoadGameSoundFiles();

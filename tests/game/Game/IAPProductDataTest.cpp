@@ -1,15 +1,22 @@
+#include "CIapControl.h"
 #include "DeploySettings.h"
 #include "GameHelper.h"
 #include "IAPProductData.h"
-#include "IapControl.h"
 #include "BoxProbe.h"
+#include "MyStoreObserver.h"
 #include "NPGUIWindow.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
+#include "SdkClock.h"
+#include "SdkRunLoop.h"
+#include "StorePaymentQueue.h"
+#include "StoreProductsRequest.h"
 #include "StoreServerFixture.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using Lumora::IAPProductData;
@@ -27,63 +34,110 @@ CSProto::IapProductInfo Record(const char* id, uint32_t value)
     return record;
 }
 
+// The IAP product data over the purchase control and the store stand-in,
+// sending its receipt checks to the fake game server, which answers with
+// the checked transaction's id and the scripted result.
 class IAPProductDataTest : public StoreServerFixture
 {
 protected:
     void SetUp() override
     {
         StoreServerFixture::SetUp();
+        SdkClock::SetShared(clock);
+        SdkRunLoop::ResetMain();
+        unlink(StorePaymentQueue::UnfinishedPath().c_str());
+        StoreCatalogue::Default().AddProduct({"diamonds.60", 0.99, "en_US"});
+        StoreCatalogue::Default().AddProduct({"diamonds.300", 6.0, "zh_CN"});
         DeploySettings::Set(IAPProductData::PAYMENT_PLATFORM_SETTING, "test-pay");
         DeploySettings::Set(IAPProductData::CHECK_TEXT_SETTING, "");
         Lumora::PlayerData::Create();
+        Lumora::PlayerData::self->SetPlayerID("P1");
         Lumora::PanelCenter::Create();
+        BoxProbe::CloseAll();
+        server.SetScript(CHECK, [this](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+            reply.body->stIapRechargeRes.iResult = result.load();
+            std::strcpy(reply.body->stIapRechargeRes.szID, request.body->stIapRechargeReq.szID);
+            reply.body->stIapRechargeRes.dwValue = 460;
+        });
+        StartShop();
+    }
+    void TearDown() override
+    {
+        StopShop();
+        StoreCatalogue::ResetDefault();
+        Lumora::PanelCenter::Destroy();
+        Lumora::PlayerData::Destroy();
+        BoxProbe::CloseAll();
+        SdkRunLoop::ResetMain();
+        SdkClock::SetShared(nullptr);
+        unlink(StorePaymentQueue::UnfinishedPath().c_str());
+        StoreServerFixture::TearDown();
+    }
+
+    // The shop's products, their store prices and the store observer, as at
+    // a start of the game.
+    void StartShop()
+    {
         IAPProductData::Create();
         Store().ClearProducts();
         Store().AddProduct(Record("diamonds.60", 60));
         Store().AddProduct(Record("diamonds.300", 300));
-        Store().RequestIAPItemList(); // registers with the fake store
-        server.SetScript(CHECK, [this](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
-            reply.body->stIapRechargeRes.iResult = result.load();
-            std::strcpy(reply.body->stIapRechargeRes.szID, "order-1");
-            reply.body->stIapRechargeRes.dwValue = 460;
-        });
+        Store().RequestIAPItemList();
+        RunStore();
+        ASSERT_TRUE(Store().IsSynced());
     }
-    void TearDown() override
+    // The game ends; the store keeps its unfinished transactions.
+    void StopShop()
     {
         IAPProductData::Destroy();
         CIapControl::destroyInstance();
-        Lumora::PanelCenter::Destroy();
-        Lumora::PlayerData::Destroy();
-        StoreServerFixture::TearDown();
+        MyStoreObserver::sDestroyInstance();
+        StorePaymentQueue::ResetDefault();
+    }
+    static void RunStore()
+    {
+        for (int i = 0; i < 4; ++i)
+            SdkRunLoop::Main().RunDue();
     }
 
     static IAPProductData& Store() { return *IAPProductData::self; }
-    static CIapControl& Fake() { return *CIapControl::getInstance(); }
     static bool WaitingShown()
     {
         NPGUIWindow* waiting = Lumora::PanelCenter::self->GetPanel(IAPProductData::WAITING_PANEL, false);
         return waiting != nullptr && waiting->m_bVisible;
     }
-    // Closes the open boxes unanswered.
-    static void CloseBoxes()
+    static std::vector<const StoreTransaction*> Unfinished()
     {
-        for (MessageBoxUI* box : BoxProbe::Open())
-            box->Close();
+        return StorePaymentQueue::Default().UnfinishedTransactions();
     }
-    // Completes a payment in the fake store and waits for the n-th check reply.
-    void PayAndWaitForCheck(const std::string& receipt, const std::string& transactionId)
+    // Store deliveries and check replies until the count of checks grew.
+    void WaitForChecks(size_t count)
     {
-        const size_t before = CountRequests(CHECK);
-        Fake().CompletePayment(receipt, transactionId);
-        ASSERT_TRUE(PumpUntil([&] { return CountRequests(CHECK) == before + 1; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            RunStore();
+            return CountRequests(CHECK) >= count;
+        }));
         PumpFor(50);
     }
+    // Buys the first product in the store and waits for its check's reply.
+    void PayAndWaitForCheck()
+    {
+        const size_t before = CountRequests(CHECK);
+        Store().PayforOneTypeProduct(Store().GetProductInfo(0));
+        WaitForChecks(before + 1);
+    }
 
+    std::shared_ptr<SdkManualClock> clock = std::make_shared<SdkManualClock>();
     std::atomic<int> result{0};
 };
 
 TEST_F(IAPProductDataTest, PriceTextsAreWidenedBoundedAndShowTheYenSign)
 {
+    EXPECT_EQ(std::wstring(Store().GetProductInfo(0).price.data()), L"$0.99") << "the store's price in its locale";
+    EXPECT_EQ(std::wstring(Store().GetProductInfo(1).price.data()),
+              L"\u00A5"
+              L"6.00")
+        << "the fullwidth sign of the store shows as the yen sign";
     struct Case
     {
         std::string price;
@@ -107,13 +161,13 @@ TEST_F(IAPProductDataTest, PriceTextsAreWidenedBoundedAndShowTheYenSign)
         {"", L""},
     };
     for (const Case& c : cases) {
-        Fake().AnswerProductList({{"diamonds.300", c.price}});
+        Store().SetProductPrice("diamonds.300", c.price);
         const Lumora::IAPProductInfo product = Store().GetProductInfo(1);
         EXPECT_EQ(std::wstring(product.price.data()), c.shown) << c.price;
         EXPECT_EQ(product.price.back(), L'\0');
         EXPECT_EQ(product.value, 300u);
     }
-    EXPECT_EQ(std::wstring(Store().GetProductInfo(0).price.data()), L"") << "another product's price stays";
+    EXPECT_EQ(std::wstring(Store().GetProductInfo(0).price.data()), L"$0.99") << "another product's price stays";
     EXPECT_EQ(Store().GetProductInfo(7).value, 0u) << "an index outside the list gives a zeroed product";
 }
 
@@ -122,32 +176,43 @@ TEST_F(IAPProductDataTest, NewShopListAsksTheStoreAgainBeforeCallingBack)
     int calls = 0;
     auto count = [](void* context) { ++*static_cast<int*>(context); };
     Store().WaitUntilSyncIAPItemDataFinish(count, &calls);
-    EXPECT_EQ(Fake().productListRequests, 1) << "a price request is in progress";
-    EXPECT_EQ(calls, 0);
-    Fake().AnswerProductList({{"diamonds.60", "$0.99"}});
-    EXPECT_EQ(calls, 1);
-    Store().WaitUntilSyncIAPItemDataFinish(count, &calls);
-    EXPECT_EQ(calls, 2) << "synced: at once";
-    EXPECT_EQ(Fake().productListRequests, 1);
+    EXPECT_EQ(calls, 1) << "synced: at once";
 
+    StoreCatalogue::Default().HoldAnswers(true);
     Store().ClearProducts();
     Store().AddProduct(Record("diamonds.60", 60));
     Store().WaitUntilSyncIAPItemDataFinish(count, &calls);
-    EXPECT_EQ(Fake().productListRequests, 2);
+    RunStore();
+    EXPECT_EQ(calls, 1) << "a price request is in progress";
+    StoreCatalogue::Default().ReleaseAnswers();
+    RunStore();
     EXPECT_EQ(calls, 2);
-    Fake().FailProductList();
-    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(Store().IsSynced());
+
+    StoreCatalogue::Default().Clear();
+    Store().ClearProducts();
+    Store().AddProduct(Record("diamonds.60", 60));
+    Store().WaitUntilSyncIAPItemDataFinish(count, &calls);
+    RunStore();
+    EXPECT_EQ(calls, 3) << "no product the store sells";
     EXPECT_FALSE(Store().IsSynced());
-    EXPECT_EQ(CIapControl::contextInits, 1);
 }
 
 TEST_F(IAPProductDataTest, CheckCarriesTheReceiptAndTheDeploymentStrings)
 {
+    result = IAPProductData::RESULT_REFUSED;
+    PayAndWaitForCheck();
+    ASSERT_EQ(Unfinished().size(), 1u);
+    const std::string id = Unfinished()[0]->identifier;
+    const std::string storeReceipt = Unfinished()[0]->receipt;
     const std::string receipt(3000, 'r');
-    PayAndWaitForCheck(receipt, "tx-42");
+    Store().IapCheck(receipt, "tx-42");
+    WaitForChecks(2);
     const auto checks = RequestsOf(CHECK);
-    ASSERT_EQ(checks.size(), 1u);
-    const CSProto::IapRechargeReq& sent = checks[0].body->stIapRechargeReq;
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(std::string(checks[0].body->stIapRechargeReq.szID), id);
+    EXPECT_EQ(std::string(checks[0].body->stIapRechargeReq.szReceipt), storeReceipt) << "the store's receipt";
+    const CSProto::IapRechargeReq& sent = checks[1].body->stIapRechargeReq;
     EXPECT_STREQ(sent.szID, "tx-42");
     EXPECT_EQ(std::string(sent.szReceipt), receipt);
     EXPECT_STREQ(sent.szText1, "");
@@ -155,12 +220,12 @@ TEST_F(IAPProductDataTest, CheckCarriesTheReceiptAndTheDeploymentStrings)
     EXPECT_STREQ(sent.szText3, "1");
 }
 
-TEST_F(IAPProductDataTest, CheckRepliesFinishOrKeepTheReceipt)
+TEST_F(IAPProductDataTest, CheckRepliesFinishTheTransactionOrKeepItPending)
 {
     struct Case
     {
         int result;
-        bool shipped;
+        bool finished;
         int balance; // -1: unchanged
         int boxText; // 0: no box
     };
@@ -172,15 +237,14 @@ TEST_F(IAPProductDataTest, CheckRepliesFinishOrKeepTheReceipt)
     };
     for (const Case& c : cases) {
         Lumora::PlayerData::self->SetBalance(7);
-        Fake().shipments.clear();
-        CloseBoxes();
+        BoxProbe::CloseAll();
         result = c.result;
-        PayAndWaitForCheck("receipt", "tx");
-        ASSERT_EQ(Fake().shipments.size(), c.shipped ? 1u : 0u) << c.result;
-        if (c.shipped)
-            EXPECT_EQ(Fake().shipments[0], "order-1");
+        const size_t before = Unfinished().size();
+        PayAndWaitForCheck();
+        EXPECT_EQ(Unfinished().size(), before + (c.finished ? 0 : 1)) << c.result;
+        EXPECT_EQ(CIapControl::getInstance()->GetPendingTransactions().size(), Unfinished().size()) << c.result;
         EXPECT_EQ(Lumora::PlayerData::self->GetDisplayDiamondNumber(), c.balance < 0 ? 7 : c.balance) << c.result;
-        EXPECT_EQ(Store().HasReceipt(), !c.shipped) << c.result;
+        EXPECT_EQ(Store().HasReceipt(), !c.finished) << c.result;
         EXPECT_FALSE(WaitingShown());
         if (c.boxText == 0) {
             EXPECT_TRUE(BoxProbe::Open().empty()) << c.result;
@@ -194,12 +258,71 @@ TEST_F(IAPProductDataTest, CheckRepliesFinishOrKeepTheReceipt)
     }
 }
 
+TEST_F(IAPProductDataTest, PurchaseSurvivesRestartsUntilTheServerConfirmsIt)
+{
+    result = IAPProductData::RESULT_REFUSED;
+    PayAndWaitForCheck();
+    ASSERT_EQ(Unfinished().size(), 1u);
+    const std::string id = Unfinished()[0]->identifier;
+
+    StopShop();
+    StartShop();
+    WaitForChecks(2);
+    EXPECT_EQ(std::string(RequestsOf(CHECK).back().body->stIapRechargeReq.szID), id) << "checked again at start";
+    ASSERT_EQ(Unfinished().size(), 1u);
+
+    result = 0;
+    StopShop();
+    StartShop();
+    WaitForChecks(3);
+    EXPECT_EQ(std::string(RequestsOf(CHECK).back().body->stIapRechargeReq.szID), id);
+    EXPECT_TRUE(Unfinished().empty()) << "answer 0 finishes it";
+    EXPECT_EQ(Lumora::PlayerData::self->GetDisplayDiamondNumber(), 460);
+
+    StopShop();
+    StartShop();
+    PumpFor(100);
+    RunStore();
+    EXPECT_EQ(CountRequests(CHECK), 3u) << "nothing left to check";
+}
+
+TEST_F(IAPProductDataTest, OneCharacterPlayerIdSendsNoCheck)
+{
+    Lumora::PlayerData::self->SetPlayerID("P");
+    Store().PayforOneTypeProduct(Store().GetProductInfo(0));
+    RunStore();
+    PumpFor(100);
+    EXPECT_EQ(CountRequests(CHECK), 0u);
+    EXPECT_EQ(Unfinished().size(), 1u) << "the store keeps the paid transaction";
+}
+
+TEST_F(IAPProductDataTest, FailedPaymentShowsItsBoxAndSendsThePendingCheckAgain)
+{
+    result = IAPProductData::RESULT_REFUSED;
+    PayAndWaitForCheck();
+    ASSERT_EQ(Unfinished().size(), 1u);
+    const std::string pending = Unfinished()[0]->identifier;
+    Lumora::PanelCenter::self->GetPanel(IAPProductData::SHOP_PANEL, true);
+    BoxProbe::CloseAll();
+    StorePaymentQueue::Default().SetPaymentScript("diamonds.60", {{StoreTransaction::FAILED, 5}});
+    Store().PayforOneTypeProduct(Store().GetProductInfo(0));
+    WaitForChecks(2);
+    EXPECT_EQ(std::string(RequestsOf(CHECK).back().body->stIapRechargeReq.szID), pending);
+    MessageBoxUI* box = BoxProbe::Only();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(80));
+    EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(83)) << "payment failed";
+    EXPECT_EQ(Unfinished().size(), 1u) << "the failed payment is finished, the pending one is not";
+}
+
 TEST_F(IAPProductDataTest, SixFailedChecksGiveFiveRetryBoxesThenThePurchaseFailedBox)
 {
     ASSERT_EQ(Lumora::GetTranslation(208), "Your purchase could not be checked. Try again?");
     result = -1;
-    const std::string receipt = "receipt-of-one-purchase";
-    PayAndWaitForCheck(receipt, "tx-7");
+    PayAndWaitForCheck();
+    ASSERT_EQ(Unfinished().size(), 1u);
+    const std::string receipt = Unfinished()[0]->receipt;
+    const std::string id = Unfinished()[0]->identifier;
     for (int failure = 1; failure <= 6; ++failure) {
         MessageBoxUI* box = BoxProbe::Only();
         ASSERT_NE(box, nullptr) << failure;
@@ -218,16 +341,16 @@ TEST_F(IAPProductDataTest, SixFailedChecksGiveFiveRetryBoxesThenThePurchaseFaile
     }
     for (const auto& check : RequestsOf(CHECK)) {
         EXPECT_EQ(std::string(check.body->stIapRechargeReq.szReceipt), receipt);
-        EXPECT_STREQ(check.body->stIapRechargeReq.szID, "tx-7");
+        EXPECT_EQ(std::string(check.body->stIapRechargeReq.szID), id);
     }
-    EXPECT_TRUE(Fake().shipments.empty());
+    EXPECT_EQ(Unfinished().size(), 1u) << "never confirmed, never finished";
     EXPECT_TRUE(Store().HasReceipt());
 }
 
 TEST_F(IAPProductDataTest, CancelledRetryKeepsTheReceiptAndSendsNothing)
 {
     result = -1;
-    PayAndWaitForCheck("receipt", "tx");
+    PayAndWaitForCheck();
     ASSERT_TRUE(BoxProbe::Press(1));
     PumpFor(50);
     EXPECT_EQ(CountRequests(CHECK), 1u);
@@ -239,7 +362,7 @@ TEST_F(IAPProductDataTest, CancelledRetryKeepsTheReceiptAndSendsNothing)
 TEST_F(IAPProductDataTest, CheckTimeOutOffersTheRetryBox)
 {
     server.SetScript(CHECK, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
-    PayAndWaitForCheck("receipt", "tx");
+    PayAndWaitForCheck();
     EXPECT_TRUE(BoxProbe::Open().empty());
     now += 30.0;
     ASSERT_TRUE(PumpUntil([&] { return BoxProbe::Only() != nullptr; }));
@@ -247,9 +370,9 @@ TEST_F(IAPProductDataTest, CheckTimeOutOffersTheRetryBox)
     EXPECT_EQ(Store().GetRetryCount(), 1);
 }
 
-TEST_F(IAPProductDataTest, StorePaymentErrorsShowTheirTextsOverTheShop)
+TEST_F(IAPProductDataTest, StoreMessagesShowTheirTextsOverTheShop)
 {
-    Fake().FailPayment(0);
+    Store().MessageBoxShow(0);
     EXPECT_TRUE(BoxProbe::Open().empty()) << "no shop page, no box";
     Lumora::PanelCenter::self->GetPanel(IAPProductData::SHOP_PANEL, true);
     struct Case
@@ -260,11 +383,8 @@ TEST_F(IAPProductDataTest, StorePaymentErrorsShowTheirTextsOverTheShop)
     };
     const Case cases[] = {{0, 79, 81}, {3, 80, 84}, {7, 80, 88}, {8, 0, 0}, {-1, 0, 0}};
     for (const Case& c : cases) {
-        CloseBoxes();
-        Store().PayforOneTypeProduct(Store().GetProductInfo(0));
-        EXPECT_TRUE(WaitingShown());
-        Fake().FailPayment(c.code);
-        EXPECT_FALSE(WaitingShown()) << c.code;
+        BoxProbe::CloseAll();
+        Store().MessageBoxShow(c.code);
         if (c.title == 0) {
             EXPECT_TRUE(BoxProbe::Open().empty()) << c.code;
             continue;
@@ -276,7 +396,45 @@ TEST_F(IAPProductDataTest, StorePaymentErrorsShowTheirTextsOverTheShop)
         EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(unsigned(c.title)));
         EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(unsigned(c.text)));
     }
-    EXPECT_EQ(Fake().payments.back(), "diamonds.60");
+}
+
+TEST_F(IAPProductDataTest, StoreRefusalsHideTheWaitingPageAndShowTheirBox)
+{
+    Lumora::PanelCenter::self->GetPanel(IAPProductData::SHOP_PANEL, true);
+    struct Case
+    {
+        const char* what;
+        bool paymentsOn;
+        std::string product;
+        StorePaymentQueue::Step outcome;
+        int text; // 0: no box
+    };
+    const Case cases[] = {
+        {"payments off", false, "diamonds.60", {StoreTransaction::PURCHASED, 0}, 86},
+        {"not sold by the store", true, "gone.1", {StoreTransaction::PURCHASED, 0}, 87},
+        {"payment failed", true, "diamonds.60", {StoreTransaction::FAILED, 5}, 83},
+        {"payment cancelled", true, "diamonds.60", {StoreTransaction::FAILED, StoreTransaction::ERROR_CANCELLED}, 0},
+    };
+    for (const Case& c : cases) {
+        BoxProbe::CloseAll();
+        StorePaymentQueue::Default().SetCanMakePayments(c.paymentsOn);
+        StorePaymentQueue::Default().SetPaymentScript(c.product, {c.outcome});
+        Lumora::IAPProductInfo product{};
+        std::strncpy(product.productId.data(), c.product.c_str(), product.productId.size() - 1);
+        Store().PayforOneTypeProduct(product);
+        RunStore();
+        EXPECT_FALSE(WaitingShown()) << c.what;
+        if (c.text == 0) {
+            EXPECT_TRUE(BoxProbe::Open().empty()) << c.what;
+            continue;
+        }
+        MessageBoxUI* box = BoxProbe::Only();
+        ASSERT_NE(box, nullptr) << c.what;
+        EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(80)) << c.what;
+        EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(unsigned(c.text))) << c.what;
+    }
+    EXPECT_EQ(CountRequests(CHECK), 0u);
+    EXPECT_TRUE(Unfinished().empty());
 }
 
 } // namespace

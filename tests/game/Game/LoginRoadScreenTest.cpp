@@ -150,6 +150,8 @@ protected:
     {
         ASSERT_TRUE(FramesUntil([&] { return page->IsInSplash(); })) << "the logo never ended";
         page->BeforeLogin();
+        // The update check finds no server first (the entries name port 0).
+        ASSERT_TRUE(FramesUntil([&] { return page->GetStep() != LoginGUIImpl::STEP_UPDATE_CHECK; }));
         NPGUIControl* button = page->m_pMivoLogin2_Button;
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->m_bVisible);

@@ -41,6 +41,20 @@
 #include "TesselApi.h"
 #include "FakeMivoSignOnApp.h"
 #include "OpenApi.h"
+#include "AtomicFile.h"
+#include "FakeUpdateServer.h"
+#include "LoopbackListener.h"
+#include "NPGUILanguage.h"
+#include "NPGUIMsg.h"
+#include "NPGUIWindow.h"
+#include "NPSocketManager.h"
+#include "RUFileUtility.h"
+#include "TestHttpServer.h"
+#include "TestZip.h"
+
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 using Lumora::BGVisual;
 using Lumora::KestrelPlatformUtil;
@@ -71,6 +85,14 @@ protected:
 
     void SetUp() override
     {
+        // The update check asks a port where nothing listens, unless a test
+        // names its own update server.
+        if (updatePort == 0) {
+            ASSERT_TRUE(refusing.Open(-1));
+            updatePort = refusing.Port();
+        }
+        DeploySettings::Set("updateServer.host", "127.0.0.1");
+        DeploySettings::Set("updateServer.port", updatePort);
         LoginGUIImpl::ResetStatics();
         LoginUIComp::ResetStatics();
         TesselApi::Reset();
@@ -115,13 +137,30 @@ protected:
         LumoraAuthRecord::DeleteLoginRecord();
         LoginGUIImpl::ResetStatics();
         LoginUIComp::ResetStatics();
+        DeploySettings::Set("updateServer.host", nullptr);
+        DeploySettings::Set("updateServer.port", nullptr);
     }
-    // One frame of the screen: the visuals (the background) and the GUI.
+    // One frame of the screen: the visuals (the background), the GUI and the
+    // sockets.
     void Frame(float dt = 0.1f)
     {
         Lumora::LumoraVisualManager::self->Update(dt);
         Lumora::LumoraVisualManager::self->Display();
         NPGUIDesktop::sInstance->Update(dt);
+        NPSocketManager::Update(dt);
+    }
+    bool FramesUntil(const std::function<bool()>& done, int maxFrames = 2000)
+    {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    // The page's update check has its answer.
+    void SettleUpdateCheck()
+    {
+        ASSERT_TRUE(FramesUntil([&] { return page->GetStep() != LoginGUIImpl::STEP_UPDATE_CHECK; }));
     }
     void PassLogo()
     {
@@ -136,6 +175,8 @@ protected:
         control->HandleEvent(NPGUIEvent::ButtonClick, args);
     }
 
+    LoopbackListener refusing;
+    uint16_t updatePort = 0;
     // The visuals draw their layers.
     HeadlessGL gl{64, 64};
     RecordingFlow flow;
@@ -154,7 +195,8 @@ TEST_F(LoginScreenTest, BackgroundOffersThePlatformsAfterTheLogoAndItsAction)
     EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_NONE) << "nothing is offered before the background's action";
     for (int i = 0; i < 100 && page->GetStep() == LoginGUIImpl::STEP_NONE; ++i)
         Frame();
-    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    SettleUpdateCheck();
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS) << "no update server: the platforms";
     EXPECT_TRUE(page->m_pMivoLogin2_Button->m_bVisible) << "the chat app is missing: the second button only";
     EXPECT_FALSE(page->m_pMivoLogin_Button->m_bVisible);
     EXPECT_FALSE(page->m_pTesselLogin_Button->m_bVisible);
@@ -164,6 +206,7 @@ TEST_F(LoginScreenTest, MessagingButtonLogsInThroughTheBridgeOnItsServer)
 {
     PassLogo();
     page->BeforeLogin();
+    SettleUpdateCheck();
     ASSERT_TRUE(page->m_pMivoLogin2_Button->m_bVisible);
     Click(page->m_pMivoLogin2_Button);
     // The local messaging app answers the app switch by URL.
@@ -193,6 +236,7 @@ TEST_F(LoginScreenTest, LoginTokenFailureBoxUsesTheLanguageTable)
     ASSERT_NE(BoxProbe::Only(), nullptr);
     EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), "The server is full. Please try again later.");
     EXPECT_TRUE(BoxProbe::Press(0));
+    SettleUpdateCheck();
     EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS) << "confirming starts the choice again";
 }
 
@@ -259,6 +303,84 @@ TEST_F(LoginScreenTest, AccountFormStartsThePasswordLoginOfTheService)
     EXPECT_TRUE(page->m_ppan_Login->m_bVisible);
     EXPECT_EQ(page->m_plab_PopUpBox->GetTextA(), "no ticket");
     NPIOSLoginService::DestroyInstance();
+}
+
+std::string BundleFile(const std::string& relative)
+{
+    std::ifstream in(LinuxPaths::Join(LinuxPaths::BundleDir(), relative), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The login page against the tests' update server and an HTTP server with
+// one resource package: a language table with a text of ours and the login
+// layout whose update button shows that text.
+class LoginUpdateTest : public LoginScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        RUFileUtility::DeleteDirectoryRecusively(LinuxPaths::Join(LinuxPaths::UserDir(), "Library"));
+        ASSERT_TRUE(updates.Start());
+        updatePort = updates.Port();
+        std::string layout = BundleFile(LoginGUIDesign::LAYOUT_FILE);
+        const std::string button = "<NPGUIButton Name=\"Update_Button\"";
+        const size_t at = layout.find("<TextKey>ok</TextKey>", layout.find(button));
+        ASSERT_NE(at, std::string::npos);
+        layout.replace(at, 21, "<TextKey>update_now</TextKey>");
+        std::string language = BundleFile("Language/Language.csv");
+        ASSERT_FALSE(language.empty());
+        language += "update_now,0,Get it now,Jetzt holen\n";
+        const std::string zip =
+            MakeTestZip({{"Language/Language.csv", language}, {LoginGUIDesign::LAYOUT_FILE, layout}});
+        http.Route("/res/1.0.0.2.zip", TestHttpReply::Ok(zip, "application/zip"));
+        packageSize = int(zip.size());
+        updates.SetCatalogue({MakeUpdatePackage("1.0.0.2", zip, http.Url("/res/1.0.0.2.zip"))});
+        LoginScreenTest::SetUp();
+    }
+    void TearDown() override
+    {
+        LoginScreenTest::TearDown();
+        NPGUILanguage::ShutDown();
+        NPGUILanguage::Init();
+        RUFileUtility::DeleteDirectoryRecusively(LinuxPaths::Join(LinuxPaths::UserDir(), "Library"));
+    }
+
+    FakeUpdateServer updates;
+    TestHttpServer http;
+    int packageSize = 0;
+};
+
+TEST_F(LoginUpdateTest, PageInstallsTheOfferedPackageAndTheGameReadsItsFiles)
+{
+    PassLogo();
+    ASSERT_TRUE(FramesUntil([&] { return page->GetStep() == LoginGUIImpl::STEP_UPDATE_OFFERED; }));
+    ASSERT_EQ(updates.Requests().size(), 1u);
+    EXPECT_EQ(updates.Requests()[0].version, "1.0.0.1") << "the game's version from its bundle";
+    EXPECT_TRUE(page->m_pUpdate_Panel->m_bVisible);
+    ASSERT_TRUE(page->m_pUpdate_Button->m_bVisible) << "a package the player may skip";
+    EXPECT_NE(page->m_pUpdateTips_Label->GetTextA().find("(" + LoginGUIImpl::GetReadableSize(packageSize) + ")"),
+              std::string::npos)
+        << page->m_pUpdateTips_Label->GetTextA();
+    Click(page->m_pUpdate_Button);
+    EXPECT_TRUE(page->IsDownloading());
+    ASSERT_TRUE(FramesUntil([&] { return page->GetStep() == LoginGUIImpl::STEP_PLATFORM_BUTTONS; }));
+    EXPECT_FALSE(page->m_pUpdate_Panel->m_bVisible);
+    EXPECT_EQ(http.Hits("/res/1.0.0.2.zip"), 1);
+    std::string version;
+    ASSERT_TRUE(AtomicFile::Read(LinuxPaths::Join(LinuxPaths::UserDir(), "Library/resourceVersion"), version));
+    EXPECT_EQ(version, "1.0.0.2\n");
+
+    // The language table and the layout now come from the update folder.
+    NPGUILanguage::ShutDown();
+    NPGUILanguage::Init();
+    EXPECT_EQ(Lumora::GetTranslation("update_now"), "Get it now");
+    NPGUIWindow* window = NPGUIDesktop::sInstance->AddWindowFromFile(LoginGUIDesign::LAYOUT_FILE, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto* button = dynamic_cast<NPGUIButton*>(window->RecChildByName("Update_Button"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetTextA(), "Get it now");
+    window->SetVisible(false);
+    NPGUIDesktop::sInstance->PostGUIMsg(NPGUIMsg(window, NPGUIMsg::kDelete));
 }
 
 TEST_F(LoginScreenTest, LoginTextsAreInTheLanguageTable)

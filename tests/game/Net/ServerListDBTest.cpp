@@ -125,10 +125,24 @@ TEST_F(ServerListTest, BundleListNamesBothPlatformsOnLoopback)
     EXPECT_EQ(nullptr, db.GetSelectServerData());
 }
 
-TEST_F(ServerListTest, DeploymentGameServerReplacesEveryGameHostAndPort)
+TEST_F(ServerListTest, DeploymentServersReplaceEveryHostAndPortOfTheirKind)
 {
-    const std::string savedHost = DeploySettings::GetString("gameServer.host");
-    const long long savedPort = DeploySettings::GetInt("gameServer.port");
+    // The game server's and the update server's settings, each over its own
+    // pair of fields; the other pair stays as the list has it.
+    struct Kind
+    {
+        const char* key;
+        std::string ServerConfigData::*host;
+        int32_t ServerConfigData::*port;
+        std::string ServerConfigData::*otherHost;
+        void (ServerListDB::*apply)();
+    };
+    const Kind kinds[] = {
+        {"gameServer", &ServerConfigData::gameHost, &ServerConfigData::gamePort, &ServerConfigData::updateHost,
+         &ServerListDB::ApplyGameServerSettings},
+        {"updateServer", &ServerConfigData::updateHost, &ServerConfigData::updatePort, &ServerConfigData::gameHost,
+         &ServerListDB::ApplyUpdateServerSettings},
+    };
     struct Case
     {
         const char* name;
@@ -141,24 +155,31 @@ TEST_F(ServerListTest, DeploymentGameServerReplacesEveryGameHostAndPort)
         {"port 0", "10.1.2.3", 0, false},
         {"port past 65535", "10.1.2.3", 65536, false},
     };
-    for (const Case& c : cases) {
-        DeploySettings::Set("gameServer.host", c.host);
-        DeploySettings::Set("gameServer.port", c.port);
-        db.ParseServerList("h\nh\na,0,,,u,1,g1,21\nb,3,,,u,1,g2,22\n");
-        db.ApplyGameServerSettings();
-        ASSERT_EQ(2u, db.GetServers().size()) << c.name;
-        for (const ServerConfigData& server : db.GetServers()) {
-            EXPECT_EQ(c.replaced ? std::string(c.host) : server.name == "a" ? "g1" : "g2", server.gameHost) << c.name;
-            EXPECT_EQ(c.replaced ? c.port : server.name == "a" ? 21 : 22, server.gamePort) << c.name;
-            EXPECT_EQ("u", server.updateHost) << c.name << ": the update host stays";
+    for (const Kind& kind : kinds) {
+        const std::string key = kind.key;
+        const nlohmann::json savedHost = DeploySettings::GetJson(key + ".host");
+        const nlohmann::json savedPort = DeploySettings::GetJson(key + ".port");
+        for (const Case& c : cases) {
+            DeploySettings::Set(key + ".host", c.host);
+            DeploySettings::Set(key + ".port", c.port);
+            // Both pairs hold the same texts and numbers in the list.
+            db.ParseServerList("h\nh\na,0,,,h1,21,h1,21\nb,3,,,h2,22,h2,22\n");
+            (db.*kind.apply)();
+            ASSERT_EQ(2u, db.GetServers().size()) << c.name;
+            for (const ServerConfigData& server : db.GetServers()) {
+                const std::string listed = server.name == "a" ? "h1" : "h2";
+                EXPECT_EQ(c.replaced ? std::string(c.host) : listed, server.*kind.host) << key << ": " << c.name;
+                EXPECT_EQ(c.replaced ? c.port : server.name == "a" ? 21 : 22, server.*kind.port) << key << ": " << c.name;
+                EXPECT_EQ(listed, server.*kind.otherHost) << key << ": " << c.name << ": the other host stays";
+            }
         }
+        DeploySettings::Set(key + ".host", "127.0.0.1");
+        DeploySettings::Set(key + ".port", 17001);
+        ASSERT_TRUE(db.LoadServerList());
+        ASSERT_FALSE(db.GetServers().empty());
+        for (const ServerConfigData& server : db.GetServers())
+            EXPECT_EQ(17001, server.*kind.port) << key << ": the bundle's list, loaded";
+        DeploySettings::Set(key + ".host", savedHost);
+        DeploySettings::Set(key + ".port", savedPort);
     }
-    DeploySettings::Set("gameServer.host", "127.0.0.1");
-    DeploySettings::Set("gameServer.port", 17001);
-    ASSERT_TRUE(db.LoadServerList());
-    ASSERT_FALSE(db.GetServers().empty());
-    for (const ServerConfigData& server : db.GetServers())
-        EXPECT_EQ(17001, server.gamePort) << "the bundle's list, loaded";
-    DeploySettings::Set("gameServer.host", savedHost);
-    DeploySettings::Set("gameServer.port", savedPort);
 }

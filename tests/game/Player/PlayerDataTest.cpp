@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "ActivityListData.h"
 #include "DataServerFixture.h"
 #include "DeploySettings.h"
 #include "Game.h"
 #include "GameData.h"
 #include "IAPProductData.h"
-#include "IapControl.h"
+#include "CIapControl.h"
+#include "MyStoreObserver.h"
+#include "SdkRunLoop.h"
+#include "StorePaymentQueue.h"
+#include "StoreProductsRequest.h"
 #include "ItemData.h"
 #include "LumoraLoader.h"
 #include "LoginNM.h"
@@ -695,16 +701,25 @@ TEST_F(PlayerDataServer, SessionFromTheLoginThroughTwoGamesAndAPurchaseToTheLogi
     std::strcpy(product.szProductID, "diamonds.60");
     product.dwValue = 60;
     Lumora::IAPProductData::self->AddProduct(product);
+    unlink(StorePaymentQueue::UnfinishedPath().c_str());
+    StoreCatalogue::Default().AddProduct({"diamonds.60", 0.99, "en_US"});
     Lumora::IAPProductData::self->RequestIAPItemList();
     server.SetScript(Lumora::IAPProductData::IAP_RECHARGE_CMD,
-                     [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
-                         std::strcpy(reply.body->stIapRechargeRes.szID, "order-1");
+                     [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                         std::strcpy(reply.body->stIapRechargeRes.szID, request.body->stIapRechargeReq.szID);
                          reply.body->stIapRechargeRes.dwValue = 60;
                      });
-    CIapControl::getInstance()->CompletePayment("receipt", "tx-1");
-    ASSERT_TRUE(Pump([] { return PlayerData::self->GetDisplayDiamondNumber() == 60; }));
+    ASSERT_TRUE(Pump([] {
+        SdkRunLoop::Main().RunDue();
+        return Lumora::IAPProductData::self->IsSynced();
+    }));
+    Lumora::IAPProductData::self->PayforOneTypeProduct(Lumora::IAPProductData::self->GetProductInfo(0));
+    ASSERT_TRUE(Pump([] {
+        SdkRunLoop::Main().RunDue();
+        return PlayerData::self->GetDisplayDiamondNumber() == 60;
+    }));
     EXPECT_EQ(RequestCount(Lumora::IAPProductData::IAP_RECHARGE_CMD), 1);
-    EXPECT_EQ(CIapControl::getInstance()->shipments, std::vector<std::string>{"order-1"});
+    EXPECT_TRUE(StorePaymentQueue::Default().UnfinishedTransactions().empty()) << "confirmed and finished";
     EXPECT_FALSE(Lumora::IAPProductData::self->HasReceipt());
 
     Player().Logout();
@@ -717,6 +732,11 @@ TEST_F(PlayerDataServer, SessionFromTheLoginThroughTwoGamesAndAPurchaseToTheLogi
     EXPECT_EQ(Lumora::Game::self->GetLoader().GetPendingScreen(), Lumora::LumoraLoader::LT_LoginAfter);
     Lumora::IAPProductData::Destroy();
     CIapControl::destroyInstance();
+    MyStoreObserver::sDestroyInstance();
+    StorePaymentQueue::ResetDefault();
+    StoreCatalogue::ResetDefault();
+    SdkRunLoop::ResetMain();
+    unlink(StorePaymentQueue::UnfinishedPath().c_str());
 }
 
 TEST(PlayerDataFlow, TableHoldsFourteenDaysAroundToday)

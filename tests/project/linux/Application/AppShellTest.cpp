@@ -63,21 +63,35 @@ TEST(AppShellOptions, RefusesBadArguments)
     }
 }
 
-TEST(AppShellOptions, ServerTakesHostAndPort)
+TEST(AppShellOptions, ServerOptionsTakeHostAndPort)
 {
-    AppShell::Options options;
-    std::string error;
-    ASSERT_TRUE(Parse({"--server", "127.0.0.1:17120"}, options, error)) << error;
-    EXPECT_EQ("127.0.0.1", options.serverHost);
-    EXPECT_EQ(17120, options.serverPort);
+    struct Option
+    {
+        const char* name;
+        std::string AppShell::Options::*host;
+        int AppShell::Options::*port;
+    };
+    const Option options[] = {
+        {"--server", &AppShell::Options::serverHost, &AppShell::Options::serverPort},
+        {"--update-server", &AppShell::Options::updateHost, &AppShell::Options::updatePort},
+    };
+    for (const Option& option : options) {
+        AppShell::Options parsed;
+        std::string error;
+        ASSERT_TRUE(Parse({option.name, "127.0.0.1:17120"}, parsed, error)) << error;
+        EXPECT_EQ("127.0.0.1", parsed.*option.host);
+        EXPECT_EQ(17120, parsed.*option.port);
+        EXPECT_EQ(0, (option.port == &AppShell::Options::serverPort ? parsed.updatePort : parsed.serverPort))
+            << option.name << " sets its own server only";
 
-    const std::vector<std::string> bad = {"", "127.0.0.1", ":80", "host:0", "host:65536", "host:8x", "host:"};
-    for (const std::string& value : bad) {
-        AppShell::Options refused;
-        EXPECT_FALSE(Parse({"--server", value}, refused, error)) << value;
-        EXPECT_FALSE(error.empty()) << value;
+        const std::vector<std::string> bad = {"", "127.0.0.1", ":80", "host:0", "host:65536", "host:8x", "host:"};
+        for (const std::string& value : bad) {
+            AppShell::Options refused;
+            EXPECT_FALSE(Parse({option.name, value}, refused, error)) << option.name << " " << value;
+            EXPECT_FALSE(error.empty()) << value;
+        }
+        EXPECT_FALSE(Parse({option.name}, parsed, error));
     }
-    EXPECT_FALSE(Parse({"--server"}, options, error));
 }
 
 TEST(AppShell, AppPathEndsInExactlyOneSlash)

@@ -24,7 +24,9 @@
 #include "ChildProcess.h"
 #include "DeploySettings.h"
 #include "FakeAnalyticsServer.h"
+#include "FakeUpdateServer.h"
 #include "FakeVarnholtServer.h"
+#include "LoopbackListener.h"
 #include "LinuxPaths.h"
 #include "LocalGameServer.h"
 #include "LocalServerSettings.h"
@@ -131,6 +133,7 @@ protected:
             log.push_back(line);
         });
         ASSERT_TRUE(server->Start(StatePath(), 0, &error)) << error;
+        ASSERT_TRUE(updates.Start());
     }
 
     std::string StatePath() const { return serverDir.File("state.db"); }
@@ -165,7 +168,8 @@ protected:
         // More frames than the login needs: the test ends the game.
         return game.Start(LUMORA_EXECUTABLE,
                           {"--headless", "--frames", "1000000", "--server",
-                           "127.0.0.1:" + std::to_string(server->Port())},
+                           "127.0.0.1:" + std::to_string(server->Port()), "--update-server",
+                           "127.0.0.1:" + std::to_string(updatePort != 0 ? updatePort : updates.Port())},
                           options);
     }
 
@@ -196,6 +200,10 @@ protected:
     std::mutex logMutex;
     std::vector<std::string> log;
     std::unique_ptr<LocalGameServer> server;
+    // The resource-update server the game asks before login; it has no
+    // package to offer.
+    FakeUpdateServer updates;
+    uint16_t updatePort = 0; // another update server than `updates`
     ChildProcess game;
 };
 
@@ -205,6 +213,9 @@ TEST_F(PlayLogin, RecordedLoginLogsInAtTheLocalServerAndEndsOnSigterm)
     const int64_t dayBefore = Today();
     ASSERT_TRUE(StartGame());
     ASSERT_TRUE(WaitUntilLoggedIn(kOpenId)) << "the game never entered; exit status " << game.WaitFor(0);
+    const std::vector<FakeUpdateServer::Request> queries = updates.Requests();
+    ASSERT_EQ(queries.size(), 1u) << "the game asks for resource updates before login";
+    EXPECT_EQ(queries[0].version, "1.0.0.1") << "from the bundle's version";
 
     ASSERT_TRUE(game.Signal(SIGTERM));
     EXPECT_EQ(0, game.WaitFor(kExitTimeoutMs)) << "SIGTERM ends the game as closing its window does";
@@ -220,6 +231,19 @@ TEST_F(PlayLogin, RecordedLoginLogsInAtTheLocalServerAndEndsOnSigterm)
     EXPECT_EQ(int64_t(settings.startCoins) + settings.loginReward[0], row.coins);
     for (const std::string& line : Log())
         ADD_FAILURE() << "the server closed a connection or failed: " << line;
+}
+
+TEST_F(PlayLogin, NoUpdateServerListeningTheLoginGoesOn)
+{
+    LoopbackListener refusing;
+    ASSERT_TRUE(refusing.Open(-1));
+    updatePort = refusing.Port();
+    RecordLogin(kOpenId, kAccessToken);
+    ASSERT_TRUE(StartGame());
+    ASSERT_TRUE(WaitUntilLoggedIn(kOpenId)) << "the game never entered; exit status " << game.WaitFor(0);
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    EXPECT_EQ(0, game.WaitFor(kExitTimeoutMs));
+    EXPECT_TRUE(updates.Requests().empty());
 }
 
 } // namespace

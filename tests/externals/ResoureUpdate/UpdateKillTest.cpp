@@ -1,0 +1,166 @@
+#include "UpdateServiceFixture.h"
+
+#include <csignal>
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+
+namespace {
+
+// An install killed at each of its steps, in a process of its own: at the
+// next start the old files are in use until the swap; after the swap the
+// new files are, and the package is offered again until its version is
+// recorded.
+class UpdateKillTest : public UpdateServiceFixture
+{
+protected:
+    // The state of an earlier update, as a next start finds it.
+    void InstallFirst()
+    {
+        server.SetCatalogue({Package("1.0.0.2", {{"Art/a.txt", "v2"}, {"Art/keep.txt", "kept"}})});
+        callback.installed = 0;
+        Query();
+        Install();
+        ASSERT_EQ(callback.installed, 1);
+    }
+    // A new process of the game: a fresh service and file layer, and its
+    // query before login.
+    void NextStart()
+    {
+        ResourceUpdateService::DestroyInstance();
+        v3oFileShutDown();
+        v3oFileInit();
+        Service().Init(NPHostInfo("127.0.0.1", server.Port(), 5), kBuiltIn);
+        Service().SetCallback(&callback);
+        callback.answers.clear();
+        Query();
+    }
+};
+
+TEST_F(UpdateKillTest, KillAtAnyStepLeavesOneWholeUpdateFolderInUse)
+{
+    struct Case
+    {
+        ResourceUpdateService::InstallStep step;
+        bool newFiles;
+    };
+    const Case cases[] = {
+        {ResourceUpdateService::STEP_CHECKED, false}, {ResourceUpdateService::STEP_SAVED, false},
+        {ResourceUpdateService::STEP_STAGED, false},  {ResourceUpdateService::STEP_UNPACKED, false},
+        {ResourceUpdateService::STEP_LISTED, false},  {ResourceUpdateService::STEP_SWAPPED, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        RUFileUtility::DeleteDirectoryRecusively(LinuxPaths::Join(LinuxPaths::UserDir(), "Library"));
+        NextStart();
+        InstallFirst();
+        std::vector<TestZipEntry> files = {{"Art/a.txt", "v3"}, {"Art/Deep/new.txt", "new"}};
+        for (int i = 0; i < 50; ++i)
+            files.push_back({"Art/Many/f" + std::to_string(i) + ".txt", std::string(300, 'x')});
+        server.SetCatalogue({Package("1.0.0.2", {{"Art/a.txt", "v2"}, {"Art/keep.txt", "kept"}}),
+                             Package("1.0.0.3", files)});
+
+        ChildProcess child;
+        ChildProcess::Options options;
+        options.captureOutput = true;
+        ASSERT_TRUE(child.Start(UPDATE_INSTALL_CHILD, {std::to_string(server.Port()), std::to_string(int(c.step))}, options));
+        std::string output;
+        for (int i = 0; i < 200 && output.find("STEP") == std::string::npos; ++i) {
+            if (!child.Read(output, 100) && !child.Running())
+                break;
+        }
+        ASSERT_NE(output.find("STEP " + std::to_string(int(c.step))), std::string::npos) << output;
+        EXPECT_EQ(child.Kill(SIGKILL), 128 + SIGKILL);
+
+        NextStart();
+        ASSERT_EQ(callback.answers.size(), 1u);
+        EXPECT_EQ(callback.answers[0].type, UpdateInfo::TYPE_PACKAGES) << "the package is offered again";
+        EXPECT_EQ(ReadFile(LibraryFile("resourceVersion")), "1.0.0.2\n");
+        EXPECT_EQ(OpenedText("Art/a.txt"), c.newFiles ? "v3" : "v2");
+        EXPECT_EQ(OpenedText("Art/keep.txt"), "kept");
+        EXPECT_EQ(OpenedText("Art/Deep/new.txt"), c.newFiles ? "new" : "(none)");
+        EXPECT_FALSE(RUFileUtility::DirExisted(UpdateDir() + ".staging"));
+        EXPECT_EQ(ReadFile(LibraryFile("update.pkg")), "");
+
+        // And the offered package installs over what the kill left.
+        callback.installed = 0;
+        Install();
+        EXPECT_EQ(callback.installed, 1);
+        EXPECT_EQ(OpenedText("Art/a.txt"), "v3");
+        EXPECT_EQ(OpenedText("Art/Many/f49.txt"), std::string(300, 'x'));
+        EXPECT_EQ(ReadFile(LibraryFile("resourceVersion")), "1.0.0.3\n");
+    }
+}
+
+TEST_F(UpdateKillTest, CutDownloadLeavesTheOldFilesInUseAtTheNextStart)
+{
+    InstallFirst();
+    const std::string zip = MakeTestZip({{"Art/a.txt", "v3"}, {"Art/b.txt", std::string(20000, 'b')}});
+    TestHttpReply cut = TestHttpReply::Ok(zip, "application/zip");
+    cut.closeAfterBytes = zip.size() / 3;
+    http.Route("/cut.zip", cut);
+    UpdateScriptPackage package = MakeUpdatePackage("1.0.0.3", zip, http.Url("/cut.zip"));
+    server.SetCatalogue({Package("1.0.0.2", {{"Art/a.txt", "v2"}, {"Art/keep.txt", "kept"}}), package});
+    callback.answers.clear();
+    Query();
+    callback.installFailures.clear();
+    const size_t before = callback.InstallsEnded();
+    ASSERT_TRUE(Service().StartUpdateResource());
+    ASSERT_TRUE(Pump([&] { return callback.InstallsEnded() > before; }, 20000));
+    ASSERT_EQ(callback.installFailures.size(), 1u);
+    EXPECT_EQ(callback.installFailures[0], RU_ERROR_DOWNLOAD);
+
+    NextStart();
+    EXPECT_EQ(OpenedText("Art/a.txt"), "v2");
+    EXPECT_EQ(OpenedText("Art/b.txt"), "(none)");
+    EXPECT_EQ(ReadFile(LibraryFile("resourceVersion")), "1.0.0.2\n");
+    ASSERT_EQ(callback.answers.size(), 1u);
+    EXPECT_EQ(callback.answers[0].type, UpdateInfo::TYPE_PACKAGES) << "offered again";
+}
+
+TEST_F(UpdateKillTest, UninterruptedChildInstallsEverything)
+{
+    server.SetCatalogue({Package("1.0.0.2", {{"Art/a.txt", "v2"}})});
+    ChildProcess child;
+    ChildProcess::Options options;
+    options.captureOutput = true;
+    ASSERT_TRUE(child.Start(UPDATE_INSTALL_CHILD, {std::to_string(server.Port())}, options));
+    EXPECT_EQ(child.Wait(), 0);
+    std::string output;
+    child.Read(output, 1000);
+    EXPECT_NE(output.find("DONE 1 0"), std::string::npos) << output;
+    v3oFileReloadUpdateList();
+    EXPECT_EQ(OpenedText("Art/a.txt"), "v2");
+}
+
+// The update server program that scripted runs of the game start.
+TEST_F(UpdateKillTest, UpdateServerProgramServesAFolderAsOnePackage)
+{
+    TempDir files;
+    files.WriteFile("Art/Login/a.txt", "from the program");
+    files.WriteFile("Language/b.txt", "b");
+    ChildProcess program;
+    ChildProcess::Options options;
+    options.captureOutput = true;
+    ASSERT_TRUE(program.Start(UPDATE_SERVER_PROGRAM, {"--files", files.Path(), "--version", "1.0.0.5"}, options));
+    std::string output;
+    const std::string marker = "update server listening on 127.0.0.1:";
+    for (int i = 0; i < 100 && output.find("packages on") == std::string::npos; ++i)
+        program.Read(output, 100);
+    const size_t at = output.find(marker);
+    ASSERT_NE(at, std::string::npos) << output;
+    const int port = std::atoi(output.c_str() + at + marker.size());
+    ASSERT_GT(port, 0);
+
+    Service().Init(NPHostInfo("127.0.0.1", port, 5), kBuiltIn);
+    Query();
+    ASSERT_EQ(callback.answers.size(), 1u);
+    EXPECT_EQ(callback.answers[0].type, UpdateInfo::TYPE_PACKAGES);
+    Install();
+    EXPECT_EQ(callback.installed, 1);
+    EXPECT_EQ(OpenedText("Art/Login/a.txt"), "from the program");
+    EXPECT_EQ(ReadFile(LibraryFile("resourceVersion")), "1.0.0.5\n");
+    EXPECT_EQ(program.Kill(SIGTERM), 0) << "SIGTERM ends it cleanly";
+}
+
+} // namespace

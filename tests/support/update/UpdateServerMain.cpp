@@ -1,0 +1,100 @@
+// The resource-update server and its package server for scripted runs of
+// the game (the walk of the real window): both on 127.0.0.1 at ports the
+// system picks, until SIGTERM or SIGINT. The files below DIR become one
+// package of VERSION (default 1.0.0.2), offered to every client below that
+// version; without --files nothing is offered.
+//
+//   lumora_update_server [--files DIR] [--version A.B.C.D] [--forced]
+//
+// It prints "update server listening on 127.0.0.1:PORT" and "packages on
+// http://127.0.0.1:PORT/" once both accept connections; run the game with
+// --update-server 127.0.0.1:PORT.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "FakeUpdateServer.h"
+#include "TestHttpServer.h"
+#include "TestZip.h"
+
+namespace {
+
+int Usage(const char* why)
+{
+    std::fprintf(stderr, "lumora_update_server: %s\nusage: lumora_update_server [--files DIR] [--version A.B.C.D] "
+                         "[--forced]\n",
+                 why);
+    return 2;
+}
+
+// Every regular file below the folder, named by its path below it.
+bool ReadFolder(const std::string& folder, std::vector<TestZipEntry>& entries)
+{
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file())
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        entries.push_back({std::filesystem::relative(it->path(), folder).generic_string(),
+                           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+    }
+    return !error;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder;
+    std::string version = "1.0.0.2";
+    bool forced = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--forced") {
+            forced = true;
+        } else if ((arg == "--files" || arg == "--version") && i + 1 < argc) {
+            (arg == "--files" ? folder : version) = argv[++i];
+        } else {
+            return Usage(("unknown option " + arg).c_str());
+        }
+    }
+    uint64_t number = 0;
+    if (client_cus_version_aton(version.c_str(), &number) != CUS_VERSION_OK || number == 0)
+        return Usage("--version takes four numbers a.b.c.d");
+
+    // The servers' threads must not take the signals sigwait waits for.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    TestHttpServer http;
+    FakeUpdateServer updates;
+    if (!http.IsListening() || !updates.Start()) {
+        std::fprintf(stderr, "lumora_update_server: cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    if (!folder.empty()) {
+        std::vector<TestZipEntry> entries;
+        if (!ReadFolder(folder, entries) || entries.empty())
+            return Usage(("no files below " + folder).c_str());
+        const std::string zip = MakeTestZip(entries);
+        const std::string path = "/packages/" + version + ".zip";
+        http.Route(path, TestHttpReply::Ok(zip, "application/zip"));
+        UpdateScriptPackage package = MakeUpdatePackage(version, zip, http.Url(path));
+        package.updateMode = forced ? 0 : 1;
+        updates.SetCatalogue({package});
+    }
+    std::printf("update server listening on 127.0.0.1:%u\npackages on http://127.0.0.1:%u/\n", unsigned(updates.Port()),
+                unsigned(http.Port()));
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop, &signal);
+    return 0;
+}
