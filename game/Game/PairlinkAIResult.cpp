@@ -37,18 +37,18 @@ namespace Lumora {
 
 namespace {
 
-constexpr int kPanelWaiting = 15;
+constexpr int kResultPanelWaiting = 15;
 constexpr int ALL_ATTACHMENTS = 127; // every attachment bit
-constexpr int kModeQuick = 1;        // the player data's and the pages' mode numbers
-constexpr int kModeEndless = 2;
+constexpr int kResultModeQuick = 1;        // the player data's and the pages' mode numbers
+constexpr int kResultModeEndless = 2;
 
 // Translation text ids of the boxes.
-constexpr int kTextRetry = 142;
+constexpr int kResultTextRetry = 142;
 constexpr int kTextCancel = 143;
-constexpr int kTextLogoutConfirm = 144;
+constexpr int kResultTextLogoutConfirm = 144;
 constexpr int kTextLogoutBack = 145;
-constexpr int kTextLogoutTitle = 170;
-constexpr int kTextLogoutText = 171;
+constexpr int kResultTextLogoutTitle = 170;
+constexpr int kResultTextLogoutText = 171;
 constexpr int kTextNetworkTitle = 174;
 constexpr int kTextNetworkText = 175;
 constexpr int kTextInvalidScoreTitle = 533;
@@ -110,7 +110,7 @@ void PairlinkAI::ShowWaiting(bool shown)
 {
     if (PanelCenter::self == nullptr)
         return;
-    if (PanelStandIn* waiting = PanelCenter::self->GetPanel(kPanelWaiting, shown))
+    if (PanelStandIn* waiting = PanelCenter::self->GetPanel(kResultPanelWaiting, shown))
         waiting->SetVisible(shown);
 }
 
@@ -320,7 +320,7 @@ void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply
         player->SetValidScore(true, std::string());
         // The answer is for the game it was sent for: that game's mode.
         const bool endless = m_iMode == PAIRLINK_MODE_ENDLESS;
-        const int mode = endless ? kModeEndless : kModeQuick;
+        const int mode = endless ? kResultModeEndless : kResultModeQuick;
         const int oldScore = player->GetScoreByMode(mode);
         const int oldBest = player->GetScoreBestByMode(mode);
         player->DealSeasonScore(reply);
@@ -349,9 +349,9 @@ void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply
                                              oldScore < newScore, oldBest < newBest, friendId, oldScore, oldBest,
                                              reply.bValue18, reply.bValue19);
         if (AchieveManager::self != nullptr) {
-            CompareAchievements(*AchieveManager::self, kModeQuick, reply.stQuickPlayInfo,
+            CompareAchievements(*AchieveManager::self, kResultModeQuick, reply.stQuickPlayInfo,
                                 reply.stQuickPlayInfo.bBestStage);
-            CompareAchievements(*AchieveManager::self, kModeEndless, reply.stEndlessInfo,
+            CompareAchievements(*AchieveManager::self, kResultModeEndless, reply.stEndlessInfo,
                                 reply.stEndlessInfo.bBestFever);
         }
         std::vector<int> combos;
@@ -419,7 +419,7 @@ void PairlinkAI::ShowResult()
         ShowInvalidScoreMessage(player->GetInvalidStr());
         return;
     }
-    const int mode = m_iMode == PAIRLINK_MODE_ENDLESS ? kModeEndless : kModeQuick;
+    const int mode = m_iMode == PAIRLINK_MODE_ENDLESS ? kResultModeEndless : kResultModeQuick;
     const int place = player->GetOverOldRank(mode);
     PairlinkUIBase* headUp = GetCurHeadUp();
     if (place < 0 || place > 2) {
@@ -508,13 +508,13 @@ void PairlinkAI::ShowNetworkErrorMessage()
             else if (code == 1)
                 rules->ShowLogoutMessage();
         },
-        -1.0f, false, MessageBoxUI::BUTTONS_TWO, Text(kTextRetry), Text(kTextCancel), false);
+        -1.0f, false, MessageBoxUI::BUTTONS_TWO, Text(kResultTextRetry), Text(kTextCancel), false);
 }
 
 void PairlinkAI::ShowLogoutMessage()
 {
     MessageBoxUI::ShowMessageBox(
-        Text(kTextLogoutTitle), Text(kTextLogoutText),
+        Text(kResultTextLogoutTitle), Text(kResultTextLogoutText),
         [id = OwnerId()](int code) {
             PairlinkAI* rules = FindRules(id);
             if (rules == nullptr)
@@ -524,7 +524,7 @@ void PairlinkAI::ShowLogoutMessage()
             else if (code == 1)
                 rules->ShowNetworkErrorMessage();
         },
-        -1.0f, false, MessageBoxUI::BUTTONS_TWO, Text(kTextLogoutBack), Text(kTextLogoutConfirm), false);
+        -1.0f, false, MessageBoxUI::BUTTONS_TWO, Text(kTextLogoutBack), Text(kResultTextLogoutConfirm), false);
 }
 
 void PairlinkAI::ShowInvalidScoreMessage(const std::string& text)
@@ -538,7 +538,7 @@ void PairlinkAI::ShowInvalidScoreMessage(const std::string& text)
             if (code == 0)
                 rules->ExitToSplashUI();
         },
-        -1.0f, false, MessageBoxUI::BUTTONS_ONE, Text(kTextRetry), Text(kTextCancel), false);
+        -1.0f, false, MessageBoxUI::BUTTONS_ONE, Text(kResultTextRetry), Text(kTextCancel), false);
 }
 
 void PairlinkAI::ShowTooLongPauseMessage()
@@ -556,7 +556,7 @@ void PairlinkAI::ShowTooLongPauseMessage()
             else
                 rules->ExitToSplashUI();
         },
-        -1.0f, false, MessageBoxUI::BUTTONS_ONE, Text(kTextRetry), Text(kTextCancel), false);
+        -1.0f, false, MessageBoxUI::BUTTONS_ONE, Text(kResultTextRetry), Text(kTextCancel), false);
 }
 
 void PairlinkAI::Logout()

@@ -22,7 +22,7 @@
 namespace {
 
 template <class Hook, class Value>
-void Fill(Hook& hook, Value fill)
+void FillFrameworkHook(Hook& hook, Value fill)
 {
     if (!hook)
         hook = std::move(fill);
@@ -50,60 +50,60 @@ void FrameworkHooks::Install()
 {
     v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
     // The save file exists before the engine configuration is read.
-    Fill(hooks.createGameSave, [] { Lumora::GameSave::Create(); });
-    Fill(hooks.createGameAndApp, [] { CreateApp(); });
-    Fill(hooks.resumeSoundManager, [] {
+    FillFrameworkHook(hooks.createGameSave, [] { Lumora::GameSave::Create(); });
+    FillFrameworkHook(hooks.createGameAndApp, [] { CreateApp(); });
+    FillFrameworkHook(hooks.resumeSoundManager, [] {
         if (Lumora::SoundManager::self != nullptr)
             Lumora::SoundManager::self->Resume();
     });
-    Fill(hooks.initPlatform, [] {
+    FillFrameworkHook(hooks.initPlatform, [] {
         const LumoraPlatform& platform = LumoraPlatform::GetInstance();
         AnaDevicesUtil::SetBundleInfo(platform.LumoraGetChannelId(), platform.LumoraGetBundleVersion());
         Lumora::KestrelPlatformUtil::GetIns()->InitPlatform();
     });
-    Fill(hooks.appUpdate, [](float seconds) {
+    FillFrameworkHook(hooks.appUpdate, [](float seconds) {
         if (Vezaz::App::self != nullptr)
             Vezaz::App::self->Update(seconds);
         // The SDKs' main-thread work (the device report's delay among it).
         SdkRunLoop::Main().RunDue();
     });
-    Fill(hooks.appDisplay, [] {
+    FillFrameworkHook(hooks.appDisplay, [] {
         if (Vezaz::App::self != nullptr)
             Vezaz::App::self->Display();
     });
-    Fill(hooks.appProcessInput, [](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
+    FillFrameworkHook(hooks.appProcessInput, [](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
         if (Vezaz::App::self != nullptr)
             Vezaz::App::self->ProcessInput(phase, id, x, y, 0, 0);
     });
-    Fill(hooks.sendAppEvent, [](int type, void* data) {
+    FillFrameworkHook(hooks.sendAppEvent, [](int type, void* data) {
         if (Vezaz::EntityManager::self == nullptr)
             return;
         Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, type, data);
         Vezaz::EntityManager::self->OnEvent(&event);
     });
-    Fill(hooks.tryScreenShot, [] { Lumora::ScreenShotUtil::GetIns()->TryShotScreen2Jpg(); });
-    Fill(hooks.saveGame, [] {
+    FillFrameworkHook(hooks.tryScreenShot, [] { Lumora::ScreenShotUtil::GetIns()->TryShotScreen2Jpg(); });
+    FillFrameworkHook(hooks.saveGame, [] {
         if (Lumora::GameSave::self != nullptr)
             Lumora::GameSave::self->SaveFile(false);
     });
-    Fill(hooks.gamePause, [] {
+    FillFrameworkHook(hooks.gamePause, [] {
         if (Lumora::Game::self != nullptr)
             Lumora::Game::self->Pause(true);
     });
-    Fill(hooks.gameResume, [] {
+    FillFrameworkHook(hooks.gameResume, [] {
         if (Lumora::Game::self != nullptr)
             Lumora::Game::self->Resume();
     });
-    Fill(hooks.isLoggedIn, [] { return Lumora::PlayerData::self != nullptr && Lumora::PlayerData::self->IsLogin(); });
-    Fill(hooks.requestHeartBeat, [] {
+    FillFrameworkHook(hooks.isLoggedIn, [] { return Lumora::PlayerData::self != nullptr && Lumora::PlayerData::self->IsLogin(); });
+    FillFrameworkHook(hooks.requestHeartBeat, [] {
         if (Lumora::LoginNM::self != nullptr)
             Lumora::LoginNM::self->RequestHeartBeat();
     });
     // A platform login whose app never answered is over once the game is
     // back in front.
-    Fill(hooks.killWaitProcess, [] { Lumora::KestrelPlatformUtil::GetIns()->KillWaitProcess(); });
-    Fill(hooks.destroyApp, [] { Vezaz::Singleton<Vezaz::App>::Destroy(); });
-    Fill(hooks.destroyGame, [] { DestroyGame(); });
+    FillFrameworkHook(hooks.killWaitProcess, [] { Lumora::KestrelPlatformUtil::GetIns()->KillWaitProcess(); });
+    FillFrameworkHook(hooks.destroyApp, [] { Vezaz::Singleton<Vezaz::App>::Destroy(); });
+    FillFrameworkHook(hooks.destroyGame, [] { DestroyGame(); });
 }
 
 void FrameworkHooks::Uninstall()
