@@ -3,12 +3,14 @@
 # empty compiler cache and the whole run held to a few cores. Prints each
 # step's wall time, the total and the CPU time the run used.
 #
-#   bash tools/ci-timing.sh [--cores N | --cpus LIST] [--keep] [COMMIT]
+#   bash tools/ci-timing.sh [--cores N | --cpus LIST] [--step SCRIPT]... [--keep] [COMMIT]
 #
-#   COMMIT      what to clone and run (default HEAD of this checkout)
-#   --cores N   hold the run to the first N cores, 0..N-1 (default 2)
-#   --cpus LIST hold the run to these cores (a taskset list such as 0,1)
-#   --keep      keep the clone, its build folders and the cache afterwards
+#   COMMIT        what to clone and run (default HEAD of this checkout)
+#   --cores N     hold the run to the first N cores, 0..N-1 (default 2)
+#   --cpus LIST   hold the run to these cores (a taskset list such as 0,1)
+#   --step SCRIPT run only this step of .ci/run (repeatable, in the order
+#                 given) instead of the whole run, to time one part alone
+#   --keep        keep the clone, its build folders and the cache afterwards
 #
 # Builds use as many jobs as the run has cores (CMAKE_BUILD_PARALLEL_LEVEL)
 # and the steps' ctest runs take theirs from nproc, which counts only the
@@ -21,12 +23,14 @@ cores=2
 cpus=""
 keep=0
 commit=HEAD
+steps=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --cores) cores=${2:?--cores needs a number}; shift 2 ;;
     --cpus) cpus=${2:?--cpus needs a core list}; shift 2 ;;
+    --step) steps+=("${2:?--step needs a script}"); shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "$0: unknown option $1" >&2; exit 2 ;;
     *) commit=$1; shift ;;
   esac
@@ -51,6 +55,24 @@ git clone --quiet --no-checkout "$PWD" "$root/src"
 git -C "$root/src" fetch --quiet "$PWD" "$sha" 2>/dev/null || true
 git -C "$root/src" -c advice.detachedHead=false checkout --quiet --detach "$sha"
 mkdir -p "$root/ccache"
+
+# The run: .ci/run, or the chosen steps run the way .ci/run runs them.
+runner=.ci/run
+if [ ${#steps[@]} -gt 0 ]; then
+  for step in "${steps[@]}"; do
+    [ -f "$root/src/$step" ] || { echo "$0: no step $step in $sha" >&2; exit 2; }
+  done
+  runner="$root/steps"
+  {
+    echo 'failed=0'
+    for step in "${steps[@]}"; do
+      printf 'echo "==== step: %s"; start=$SECONDS\n' "$step"
+      printf 'if bash %q; then echo "==== step: %s passed ($((SECONDS - start)) s)"; ' "$step" "$step"
+      printf 'else echo "==== step: %s FAILED ($((SECONDS - start)) s)"; failed=1; fi\n' "$step"
+    done
+    echo '[ "$failed" = 0 ] && echo "==== CI passed" || { echo "==== CI failed"; exit 1; }'
+  } >"$runner"
+fi
 
 ncpu=$(taskset -c "$cpus" nproc)
 log="$root/ci.log"
@@ -109,7 +131,7 @@ set +e
   unset LUMORA_FUZZ_BUILD LUMORA_FUZZ_JOBS CTEST_PARALLEL_LEVEL
   export CCACHE_DIR="$root/ccache" CMAKE_BUILD_PARALLEL_LEVEL="$ncpu"
   TIMEFORMAT='cpu: real %R s, user %U s, system %S s'
-  time taskset -c "$cpus" bash .ci/run
+  time taskset -c "$cpus" bash "$runner"
 ) >"$log" 2>&1 &
 run=$!
 guard_affinity "$run" &

@@ -14,7 +14,7 @@ packages=(
   libssl-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
 )
 
 missing=()
