@@ -114,7 +114,7 @@ guard_affinity() {
       have=$(awk '/^Cpus_allowed_list/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || continue
       if [ -n "$have" ] && [ "$have" != "$want" ]; then
         taskset -a -p -c "$cpus" "$pid" >/dev/null 2>&1 &&
-          echo "affinity: moved $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-60)) from $have back to $want" >>"$root/affinity.log"
+          echo "affinity: moved $pid ($( { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | cut -c1-60)) from $have back to $want" >>"$root/affinity.log"
       fi
     done
     sleep 2
