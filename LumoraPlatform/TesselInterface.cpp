@@ -20,7 +20,7 @@ void NotifyLogin(int flag)
     }
 }
 
-void NotifyShare(int flag)
+void NotifyTesselShare(int flag)
 {
     if (LumoraPlatformObserver* observer = LumoraPlatform::GetInstance().GetObserver()) {
         ShareRet ret;
@@ -126,7 +126,7 @@ void TesselInterface::onReq(BaseReq& req)
 void TesselInterface::onResp(BaseResp& resp)
 {
     if (dynamic_cast<SendMessageToTesselResp*>(&resp)) {
-        NotifyShare(resp.errCode == 0 ? kFlagSuccess : kFlagTesselRefused);
+        NotifyTesselShare(resp.errCode == 0 ? kFlagSuccess : kFlagTesselRefused);
     } else if (dynamic_cast<SendAuthResp*>(&resp)) {
         // A granted authorisation answers by URL with the code.
         if (resp.errCode == 0)
@@ -157,7 +157,7 @@ void TesselInterface::sendAppContent(int scene, const std::string& title, const 
 {
     const int availability = Availability();
     if (availability != kFlagSuccess) {
-        NotifyShare(availability);
+        NotifyTesselShare(availability);
         return;
     }
     TesselMediaMessage message;
@@ -177,7 +177,7 @@ void TesselInterface::sendPhotoContent(int scene, const std::string& mediaTagNam
 {
     const int availability = Availability();
     if (availability != kFlagSuccess) {
-        NotifyShare(availability);
+        NotifyTesselShare(availability);
         return;
     }
     TesselMediaMessage message;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs every benchmark once with --smoke (a short run that still checks its
-# answers) from the Release build of tools/release.sh, building it first if
-# needed. Exits non-zero when a benchmark fails or reports wrong answers.
+# answers) from the Release build of tools/release.sh, building the
+# benchmarks there first if needed (nothing else). Exits non-zero when a
+# benchmark fails or reports wrong answers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
+source tools/builds.sh
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON -DLUMORA_TESTS=ON -DLUMORA_BENCH=ON
-cmake --build "$build"
+configure_release
+cmake --build "$build" --target lumora_benchmarks
 export LUMORA_BUNDLE="$PWD/$build/bundle" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS=null
 
 mapfile -t benchmarks < "$build/bench/benchmarks.txt"

@@ -14,7 +14,7 @@ packages=(
   libssl-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   librsvg2-dev libcairo2-dev fonts-noto-color-emoji
 )
 

@@ -18,11 +18,8 @@ jobs=${LUMORA_FUZZ_JOBS:-2}
 build=${LUMORA_FUZZ_BUILD:-build/fuzz-smoke}
 bash tools/deps.sh
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF >/dev/null
+source tools/builds.sh
+LUMORA_FUZZ_BUILD=$build configure_fuzz_smoke >/dev/null
 cmake --build "$build" -j "$jobs" --target lumora_fuzzers
 
 export LUMORA_BUNDLE="$PWD/bundle"

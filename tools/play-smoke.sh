@@ -8,10 +8,10 @@
 # developer's saves are never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
+source tools/builds.sh
 build=build/release
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON -DLUMORA_TESTS=ON -DLUMORA_BENCH=ON
+  configure_release
 fi
 cmake --build "$build" --target lumora lumora_local_server loginrecord
 home=$(mktemp -d)

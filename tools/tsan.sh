@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
+source tools/builds.sh
 
 # The sound channel lock and sound thread, the streaming workers, the HTTP
 # client's request threads, the sockets' host-name lookup thread and the
@@ -37,7 +37,7 @@ targets=(
   np_user_image_tests
 )
 
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON
+configure_tsan
 cmake --build build/tsan --target "${targets[@]}"
 labels="^($(IFS='|'; echo "${targets[*]}"))\$"
 # A race report fails the test that made it (the process exits with 66).

@@ -13,7 +13,7 @@ namespace Lumora {
 
 namespace {
 
-const char* const LAYER_OUT_OF_RANGE = "Visual Actor Layer is out of range.";
+const char* const MANAGER_LAYER_OUT_OF_RANGE = "Visual Actor Layer is out of range.";
 
 } // namespace
 
@@ -38,7 +38,7 @@ LumoraVisualManager::~LumoraVisualManager()
 bool LumoraVisualManager::ValidLayer(int layer)
 {
     const bool valid = layer >= 0 && layer < LAYER_COUNT;
-    Debug::Assert(valid, LAYER_OUT_OF_RANGE);
+    Debug::Assert(valid, MANAGER_LAYER_OUT_OF_RANGE);
     return valid;
 }
 

@@ -30,7 +30,7 @@ constexpr size_t kUserDirectorySize = 1024;
 // No real save file comes near this; a larger one is not a save file and is
 // left alone rather than read or replaced.
 constexpr size_t kMaxSaveFileSize = 1u << 20;
-constexpr double kBytesPerMebibyte = 1048576.0;
+constexpr double kSaveBytesPerMebibyte = 1048576.0;
 constexpr const char* kFlowPrefix = "FLOW";
 
 int32_t ReadI32(const unsigned char* in)
@@ -301,7 +301,7 @@ void GameSave::SaveFile(bool clearAfter)
     auto* out = reinterpret_cast<unsigned char*>(&bytes[0]);
     for (SaveInfo& record : m_Records) {
         if (flowKey == record.key) {
-            const std::string value = Format("%f", std::atof(record.value) + traffic / kBytesPerMebibyte);
+            const std::string value = Format("%f", std::atof(record.value) + traffic / kSaveBytesPerMebibyte);
             record =
                 SaveInfo(record.type, record.keyLength, record.key, static_cast<int32_t>(value.size()), value.c_str());
         }

@@ -41,18 +41,18 @@ namespace Lumora {
 
 namespace {
 
-constexpr int kPanelWaiting = 15;
+constexpr int kResultPanelWaiting = 15;
 constexpr int ALL_ATTACHMENTS = 127; // every attachment bit
-constexpr int kModeQuick = 1;        // the player data's and the pages' mode numbers
-constexpr int kModeEndless = 2;
+constexpr int kResultModeQuick = 1;        // the player data's and the pages' mode numbers
+constexpr int kResultModeEndless = 2;
 
 // Translation text ids of the boxes.
-constexpr int kTextRetry = 142;
+constexpr int kResultTextRetry = 142;
 constexpr int kTextCancel = 143;
-constexpr int kTextLogoutConfirm = 144;
+constexpr int kResultTextLogoutConfirm = 144;
 constexpr int kTextLogoutBack = 145;
-constexpr int kTextLogoutTitle = 170;
-constexpr int kTextLogoutText = 171;
+constexpr int kResultTextLogoutTitle = 170;
+constexpr int kResultTextLogoutText = 171;
 constexpr int kTextNetworkTitle = 174;
 constexpr int kTextNetworkText = 175;
 constexpr int kTextInvalidScoreTitle = 533;
@@ -113,7 +113,7 @@ void PairlinkAI::ShowWaiting(bool shown)
 {
     if (PanelCenter::self == nullptr)
         return;
-    if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(kPanelWaiting, shown))
+    if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(kResultPanelWaiting, shown))
         waiting->SetVisible(shown);
 }
 
@@ -323,7 +323,7 @@ void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply
         player->SetValidScore(true, std::string());
         // The answer is for the game it was sent for: that game's mode.
         const bool endless = m_iMode == PAIRLINK_MODE_ENDLESS;
-        const int mode = endless ? kModeEndless : kModeQuick;
+        const int mode = endless ? kResultModeEndless : kResultModeQuick;
         const int oldScore = player->GetScoreByMode(mode);
         const int oldBest = player->GetScoreBestByMode(mode);
         player->DealSeasonScore(reply);
@@ -352,9 +352,9 @@ void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply
                                              oldScore < newScore, oldBest < newBest, friendId, oldScore, oldBest,
                                              reply.bValue18, reply.bValue19);
         if (AchieveManager::self != nullptr) {
-            CompareAchievements(*AchieveManager::self, kModeQuick, reply.stQuickPlayInfo,
+            CompareAchievements(*AchieveManager::self, kResultModeQuick, reply.stQuickPlayInfo,
                                 &AchieveManager::QuickAchieveValue);
-            CompareAchievements(*AchieveManager::self, kModeEndless, reply.stEndlessInfo,
+            CompareAchievements(*AchieveManager::self, kResultModeEndless, reply.stEndlessInfo,
                                 &AchieveManager::EndlessAchieveValue);
         }
         std::vector<int> combos;
@@ -422,7 +422,7 @@ void PairlinkAI::ShowResult()
         ShowInvalidScoreMessage(player->GetInvalidStr());
         return;
     }
-    const int mode = m_iMode == PAIRLINK_MODE_ENDLESS ? kModeEndless : kModeQuick;
+    const int mode = m_iMode == PAIRLINK_MODE_ENDLESS ? kResultModeEndless : kResultModeQuick;
     const int place = player->GetOverOldRank(mode);
     PairlinkUIBase* headUp = GetCurHeadUp();
     if (place < 0 || place > 2) {
@@ -501,7 +501,7 @@ PairlinkAI* PairlinkAI::FindRules(unsigned int entityId)
 void PairlinkAI::ShowNetworkErrorMessage()
 {
     ShowGameBox(nullptr, Text(kTextNetworkTitle), Text(kTextNetworkText), IdAsUserData(OwnerId()),
-                &PairlinkAI::OnNetworkErrorBox, BOX_TWO_BUTTONS, Text(kTextRetry), Text(kTextCancel));
+                &PairlinkAI::OnNetworkErrorBox, BOX_TWO_BUTTONS, Text(kResultTextRetry), Text(kTextCancel));
 }
 
 void PairlinkAI::OnNetworkErrorBox(void* entityId, int result, void*)
@@ -517,8 +517,8 @@ void PairlinkAI::OnNetworkErrorBox(void* entityId, int result, void*)
 
 void PairlinkAI::ShowLogoutMessage()
 {
-    ShowGameBox(nullptr, Text(kTextLogoutTitle), Text(kTextLogoutText), IdAsUserData(OwnerId()),
-                &PairlinkAI::OnLogoutBox, BOX_TWO_BUTTONS, Text(kTextLogoutBack), Text(kTextLogoutConfirm));
+    ShowGameBox(nullptr, Text(kResultTextLogoutTitle), Text(kResultTextLogoutText), IdAsUserData(OwnerId()),
+                &PairlinkAI::OnLogoutBox, BOX_TWO_BUTTONS, Text(kTextLogoutBack), Text(kResultTextLogoutConfirm));
 }
 
 void PairlinkAI::OnLogoutBox(void* entityId, int result, void*)

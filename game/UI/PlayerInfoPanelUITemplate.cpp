@@ -30,13 +30,13 @@ constexpr int kPanelEffectSlot = 5;
 // information, main menu.
 constexpr int kShopHostPages[] = {PT_ITEM_SELECT, PT_INFORMATION, PT_SPLASH};
 
-void ShowNow(NPGUIControl* control, bool visible)
+void ShowPanelPartNow(NPGUIControl* control, bool visible)
 {
     if (control != nullptr)
         control->SetVisible(visible);
 }
 
-void SetText(NPGUILabel* label, const std::string& text)
+void SetPanelText(NPGUILabel* label, const std::string& text)
 {
     if (label != nullptr)
         label->SetTextA(text);
@@ -75,7 +75,7 @@ void PlayerInfoPanelUITemplate::Bind()
         std::snprintf(name, sizeof(name), "PInfo%d_Panel", i + 1);
         m_hearts[i].InitWidget(Find<NPGUIControl>(m_pPanel, name), i);
     }
-    ShowNow(m_pEffect6, false);
+    ShowPanelPartNow(m_pEffect6, false);
 }
 
 void PlayerInfoPanelUITemplate::SetClickShopCallbackFunc(void* user, ShopClickCallback callback)
@@ -99,21 +99,21 @@ void PlayerInfoPanelUITemplate::RefreshUI()
 
     if (hearts != m_iShownHearts) {
         m_iShownHearts = hearts;
-        ShowNow(m_pLoading, false);
+        ShowPanelPartNow(m_pLoading, false);
         if (hearts > kFullHearts) {
             m_bRecovering = false;
             for (PlayerInfoHeartUIControl& heart : m_hearts)
                 heart.SetFullShow();
-            ShowNow(m_pMax, false);
+            ShowPanelPartNow(m_pMax, false);
             const int extra = hearts - kFullHearts;
-            SetText(m_pTimeLabel, extra >= kExtraHeartsShown ? "999+" : std::to_string(extra));
-            ShowNow(m_pTimeLabel, true);
+            SetPanelText(m_pTimeLabel, extra >= kExtraHeartsShown ? "999+" : std::to_string(extra));
+            ShowPanelPartNow(m_pTimeLabel, true);
         } else if (hearts == kFullHearts) {
             m_bRecovering = false;
             for (PlayerInfoHeartUIControl& heart : m_hearts)
                 heart.SetFullShow();
-            ShowNow(m_pMax, true);
-            ShowNow(m_pTimeLabel, false);
+            ShowPanelPartNow(m_pMax, true);
+            ShowPanelPartNow(m_pTimeLabel, false);
         } else {
             m_bRecovering = true;
             m_iShownRecover = -1;
@@ -123,15 +123,15 @@ void PlayerInfoPanelUITemplate::RefreshUI()
                 else
                     m_hearts[i].SetEmptyShow();
             }
-            ShowNow(m_pMax, false);
-            ShowNow(m_pTimeLabel, true);
+            ShowPanelPartNow(m_pMax, false);
+            ShowPanelPartNow(m_pTimeLabel, true);
         }
     }
 
     if (m_bRecovering && recovery != m_iShownRecover) {
         m_iShownRecover = recovery;
-        SetText(m_pTimeLabel, TimeWraper::GetFormatMinutesTimeStringBySeconds(recovery, ":"));
-        ShowNow(m_pLoading, recovery < 1);
+        SetPanelText(m_pTimeLabel, TimeWraper::GetFormatMinutesTimeStringBySeconds(recovery, ":"));
+        ShowPanelPartNow(m_pLoading, recovery < 1);
         // With h full hearts, index h refills and index h + 1 waits empty.
         const int h = m_iShownHearts;
         if (h < 4)
@@ -142,7 +142,7 @@ void PlayerInfoPanelUITemplate::RefreshUI()
 
     if (coins != m_iShownCoins) {
         m_iShownCoins = coins;
-        SetText(m_pCoinLabel, coins >= kCoinsShown ? "9999999+" : std::to_string(coins));
+        SetPanelText(m_pCoinLabel, coins >= kCoinsShown ? "9999999+" : std::to_string(coins));
     }
 }
 

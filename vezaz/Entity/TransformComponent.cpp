@@ -19,7 +19,7 @@ const RTTI TransformComponent::sRTTI("TransformComponent", &Component::sRTTI);
 
 namespace {
 
-const char* ChildText(const TiXmlElement* element, const char* key)
+const char* TransformChildText(const TiXmlElement* element, const char* key)
 {
     const TiXmlElement* child = element->FirstChildElement(key);
     return child != nullptr ? child->GetText() : nullptr;
@@ -38,25 +38,25 @@ void TransformComponent::ReadSettings(const TiXmlElement* element, bool withPare
 {
     if (element == nullptr)
         return;
-    if (const char* text = ChildText(element, "Position")) {
+    if (const char* text = TransformChildText(element, "Position")) {
         float x = local.position.x;
         float y = local.position.y;
         if (std::sscanf(text, "%f,%f", &x, &y) >= 1)
             local.position = Vec2D<float>(x, y);
     }
-    if (const char* text = ChildText(element, "Rotation")) {
+    if (const char* text = TransformChildText(element, "Rotation")) {
         float r = 0.0f;
         if (std::sscanf(text, "%f", &r) == 1)
             local.rotation = r;
     }
-    if (const char* text = ChildText(element, "Scale")) {
+    if (const char* text = TransformChildText(element, "Scale")) {
         float x = 1.0f;
         float y = 1.0f;
         std::sscanf(text, "%f,%f", &x, &y);
         local.scale = Vec2D<float>(x, y);
     }
     if (withParent) {
-        if (const char* text = ChildText(element, "Parent")) {
+        if (const char* text = TransformChildText(element, "Parent")) {
             unsigned int id = 0;
             if (std::sscanf(text, "%u", &id) == 1)
                 parentId = id;

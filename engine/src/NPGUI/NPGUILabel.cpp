@@ -17,7 +17,7 @@
 NP_IMPLEMENT_RTTI(NPGUILabel, NPGUIControl)
 
 namespace {
-NPColor Multiply(const NPColor& a, const NPColor& b)
+NPColor MultiplyLabelColor(const NPColor& a, const NPColor& b)
 {
     return NPColor(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
 }
@@ -132,9 +132,9 @@ NPFontDraw NPGUILabel::TintedDraw(const NPFontDraw& style)
 {
     NPFontDraw draw = style;
     const NPColor tint = GetRenderRealColor();
-    draw.normalColor = Multiply(draw.normalColor, tint);
-    draw.shadowColor = Multiply(draw.shadowColor, tint);
-    draw.strokeColor = Multiply(draw.strokeColor, tint);
+    draw.normalColor = MultiplyLabelColor(draw.normalColor, tint);
+    draw.shadowColor = MultiplyLabelColor(draw.shadowColor, tint);
+    draw.strokeColor = MultiplyLabelColor(draw.strokeColor, tint);
     return draw;
 }
 

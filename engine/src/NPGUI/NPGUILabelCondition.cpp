@@ -10,7 +10,7 @@
 NP_IMPLEMENT_RTTI(NPGUILabelCondition, NPGUILabel)
 
 namespace {
-NPColor Multiply(const NPColor& a, const NPColor& b)
+NPColor MultiplyConditionColor(const NPColor& a, const NPColor& b)
 {
     return NPColor(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
 }
@@ -71,9 +71,9 @@ NPFontDraw NPGUILabelCondition::GetRealFontDraw()
 {
     NPFontDraw draw = SelectedDraw();
     const NPColor tint = GetRenderRealColor();
-    draw.normalColor = Multiply(draw.normalColor, tint);
-    draw.shadowColor = Multiply(draw.shadowColor, tint);
-    draw.strokeColor = Multiply(draw.strokeColor, tint);
+    draw.normalColor = MultiplyConditionColor(draw.normalColor, tint);
+    draw.shadowColor = MultiplyConditionColor(draw.shadowColor, tint);
+    draw.strokeColor = MultiplyConditionColor(draw.strokeColor, tint);
     return draw;
 }
 

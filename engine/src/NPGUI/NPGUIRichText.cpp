@@ -12,7 +12,7 @@
 NP_IMPLEMENT_RTTI(NPGUIRichText, NPGUILabel)
 
 namespace {
-constexpr wchar_t kLineFeed = L'\n';
+constexpr wchar_t kRichLineFeed = L'\n';
 constexpr const char* kLineHeight = "LineHeight";
 constexpr const char* kUnitHeight = "UnitHeight";
 constexpr const char* kRichElemList = "RichElemList";
@@ -98,7 +98,7 @@ std::wstring NPGUIRichText::FrontPart(const std::wstring& rest, const NPFontInfo
     // A word wider than a whole line: as many characters as fit, and at
     // least one, so the layout always consumes the text.
     size_t n = 1;
-    while (n < rest.size() && rest[n - 1] != kLineFeed && impl != nullptr &&
+    while (n < rest.size() && rest[n - 1] != kRichLineFeed && impl != nullptr &&
            impl->MearsureSizeW(rest.substr(0, n + 1), font, draw) <= width)
         ++n;
     return rest.substr(0, n);

@@ -12,7 +12,7 @@ NP_IMPLEMENT_RTTI(NPGUIScrollable, NPGUIControl)
 namespace {
 constexpr float kHalfPi = 1.5707963267948966f;
 
-bool ReadFrameBin(NPStream& stream, NPGUIFrameRef& frame)
+bool ReadScrollableFrameBin(NPStream& stream, NPGUIFrameRef& frame)
 {
     NPGUIFrameRefForm form = NPGUIValueIO::ToForm(frame);
     if (!NPBinHelper::ImportValue(stream, form))
@@ -429,7 +429,7 @@ bool NPGUIScrollable::LoadBinProperty(NPStream& stream)
         if (!NPBinHelper::ImportValue(stream, f))
             return false;
     for (NPGUIFrameRef& f : frames)
-        if (!ReadFrameBin(stream, f))
+        if (!ReadScrollableFrameBin(stream, f))
             return false;
     m_bVScrollSoft = flags[0];
     m_bHScrollSoft = flags[1];

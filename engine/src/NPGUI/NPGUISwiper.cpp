@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kCurrPageFrame = "CurrPageFrame";
 constexpr const char* kGrayPageFrame = "GrayPageFrame";
 
-bool ReadFrameBin(NPStream& stream, NPGUIFrameRef& frame)
+bool ReadSwiperFrameBin(NPStream& stream, NPGUIFrameRef& frame)
 {
     NPGUIFrameRefForm form = NPGUIValueIO::ToForm(frame);
     if (!NPBinHelper::ImportValue(stream, form))
@@ -293,7 +293,7 @@ bool NPGUISwiper::LoadBinProperty(NPStream& stream)
     // Both are read before either is kept: a short stream changes nothing.
     NPGUIFrameRef curr = m_CurrPageFrame;
     NPGUIFrameRef gray = m_GrayPageFrame;
-    if (!ReadFrameBin(stream, curr) || !ReadFrameBin(stream, gray))
+    if (!ReadSwiperFrameBin(stream, curr) || !ReadSwiperFrameBin(stream, gray))
         return false;
     m_CurrPageFrame = curr;
     m_GrayPageFrame = gray;

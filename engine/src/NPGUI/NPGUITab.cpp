@@ -19,7 +19,7 @@ NPVector2 SizeOf(const NPGUIControl& c)
     return c.m_RenderSZ.ToReal(c.m_bAcceptSZLS);
 }
 
-NPColor Tint(const NPColor& a, const NPColor& b)
+NPColor TintTabColor(const NPColor& a, const NPColor& b)
 {
     return NPColor(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
 }
@@ -150,9 +150,9 @@ void NPGUITab::TabToggleRender(NPGUITabPage* page, const NPRect& rect)
     const NPGUIUnitVec2 unit(NPGUIUnit(), look->GetTextFontUnit());
     font.size = static_cast<int32_t>(unit.ToReal(NPConfig::mGUIAdapter == 0).y);
     const NPColor colour = GetRenderRealColor();
-    draw.normalColor = Tint(draw.normalColor, colour);
-    draw.shadowColor = Tint(draw.shadowColor, colour);
-    draw.strokeColor = Tint(draw.strokeColor, colour);
+    draw.normalColor = TintTabColor(draw.normalColor, colour);
+    draw.shadowColor = TintTabColor(draw.shadowColor, colour);
+    draw.strokeColor = TintTabColor(draw.strokeColor, colour);
     const NPRect& pd = look->m_ClientPD;
     const NPRect text(rect.left + pd.left, rect.top + pd.top, rect.right - pd.right, rect.bottom - pd.bottom);
     const NPVector2 p = GetRenderRealPTAbs();

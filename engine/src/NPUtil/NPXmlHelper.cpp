@@ -526,10 +526,10 @@ void ImportPackedAttri(const TiXmlElement* element, const char* name, NPColor& c
 }
 
 // Writes each field onto the value's element.
-class FieldWriter
+class XmlFieldWriter
 {
 public:
-    explicit FieldWriter(TiXmlElement* element) : m_element(element) {}
+    explicit XmlFieldWriter(TiXmlElement* element) : m_element(element) {}
     template <class T>
     void attr(const char* name, const T& member)
     {
@@ -552,10 +552,10 @@ private:
 };
 
 // Reads each field that is there; a missing one leaves its member.
-class FieldReader
+class XmlFieldReader
 {
 public:
-    explicit FieldReader(TiXmlElement* element) : m_element(element) {}
+    explicit XmlFieldReader(TiXmlElement* element) : m_element(element) {}
     template <class T>
     void attr(const char* name, T& member)
     {
@@ -675,7 +675,7 @@ template <class T>
 TiXmlElement* WriteFields(TiXmlNode* node, const char* name, const T& value)
 {
     TiXmlElement* element = NPXmlHelper::ExportValue(node, name);
-    FieldWriter writer(element);
+    XmlFieldWriter writer(element);
     Fields(writer, const_cast<T&>(value));
     return element;
 }
@@ -686,7 +686,7 @@ TiXmlElement* ReadFields(TiXmlNode* node, const char* name, T& value)
     TiXmlElement* element = NPXmlHelper::ImportValue(node, name);
     if (element == nullptr || !ReadBeforeFields(element, value))
         return element;
-    FieldReader reader(element);
+    XmlFieldReader reader(element);
     Fields(reader, value);
     ReadAfterFields(element, value);
     return element;

@@ -17,7 +17,7 @@ bool PairlinkStarVisual::s_bClockwise = false;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kStarPi = 3.14159265358979f;
 
 using V = Vezaz::Vec2D<float>;
 
@@ -81,9 +81,9 @@ void PairlinkStarVisual::SetStart(V from, V to, float wait)
     float theta = std::acos(std::clamp(a.x * b.x + a.y * b.y, -1.0f, 1.0f));
     const float c = a.x * b.y - a.y * b.x;
     if ((c < 0.0f && s_bClockwise) || (c >= 0.0f && !s_bClockwise))
-        theta = kPi - theta;
-    if (theta < 3.0f * kPi / 4.0f)
-        theta += kPi;
+        theta = kStarPi - theta;
+    if (theta < 3.0f * kStarPi / 4.0f)
+        theta += kStarPi;
     m_fTurnLeft = theta;
 
     m_fFlightSpeed = r * TURN_SPEED;

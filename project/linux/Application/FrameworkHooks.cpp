@@ -27,7 +27,7 @@
 namespace {
 
 template <class Hook, class Value>
-void Fill(Hook& hook, Value fill)
+void FillFrameworkHook(Hook& hook, Value fill)
 {
     if (!hook)
         hook = std::move(fill);
@@ -66,67 +66,67 @@ void FrameworkHooks::DestroyGame()
 void FrameworkHooks::Install()
 {
     v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
-    Fill(hooks.createCmdLineManager, [] { Lumora::CmdLineManager::Create(); });
+    FillFrameworkHook(hooks.createCmdLineManager, [] { Lumora::CmdLineManager::Create(); });
     // The save file exists before the engine configuration is read.
-    Fill(hooks.createGameSave, [] { Lumora::GameSave::Create(); });
-    Fill(hooks.createGameAndApp, [] { CreateApp(); });
-    Fill(hooks.resumeSoundManager, [] {
+    FillFrameworkHook(hooks.createGameSave, [] { Lumora::GameSave::Create(); });
+    FillFrameworkHook(hooks.createGameAndApp, [] { CreateApp(); });
+    FillFrameworkHook(hooks.resumeSoundManager, [] {
         if (Lumora::SoundManager::self != nullptr)
             Lumora::SoundManager::self->Resume();
     });
-    Fill(hooks.initPlatform, [] {
+    FillFrameworkHook(hooks.initPlatform, [] {
         LumoraPlatform& platform = LumoraPlatform::GetInstance();
         AnaDevicesUtil::SetBundleInfo(platform.LumoraGetChannelId(), platform.LumoraGetBundleVersion());
         AnaDevicesUtil::SetScreen(NPSystemInfo::GetScreenWidth(), NPSystemInfo::GetScreenHeight());
         platform.LumoraSetDeviceFacts(DeviceFacts());
         Lumora::KestrelPlatformUtil::GetIns()->InitPlatform();
     });
-    Fill(hooks.appUpdate, [](float seconds) {
+    FillFrameworkHook(hooks.appUpdate, [](float seconds) {
         if (Vezaz::App::self != nullptr)
             Vezaz::App::self->Update(seconds);
         // The SDKs' main-thread work (the device report's delay among it).
         SdkRunLoop::Main().RunDue();
     });
-    Fill(hooks.appDisplay, [] {
+    FillFrameworkHook(hooks.appDisplay, [] {
         if (Vezaz::App::self != nullptr)
             Vezaz::App::self->Display();
     });
-    Fill(hooks.appProcessInput, [](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
+    FillFrameworkHook(hooks.appProcessInput, [](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
         if (Vezaz::App::self != nullptr)
             Vezaz::App::self->ProcessInput(phase, id, x, y, 0, 0);
     });
-    Fill(hooks.sendAppEvent, [](int type, void* data) {
+    FillFrameworkHook(hooks.sendAppEvent, [](int type, void* data) {
         if (Vezaz::EntityManager::self == nullptr)
             return;
         Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, type, data);
         Vezaz::EntityManager::self->OnEvent(&event);
     });
-    Fill(hooks.tryScreenShot, [] { Lumora::ScreenShotUtil::GetIns()->TryShotScreen2Jpg(); });
-    Fill(hooks.saveGame, [] {
+    FillFrameworkHook(hooks.tryScreenShot, [] { Lumora::ScreenShotUtil::GetIns()->TryShotScreen2Jpg(); });
+    FillFrameworkHook(hooks.saveGame, [] {
         if (Lumora::GameSave::self != nullptr)
             Lumora::GameSave::self->SaveFile(false);
     });
-    Fill(hooks.gamePause, [] {
+    FillFrameworkHook(hooks.gamePause, [] {
         if (Lumora::Game::self != nullptr)
             Lumora::Game::self->Pause(true);
     });
-    Fill(hooks.gameResume, [] {
+    FillFrameworkHook(hooks.gameResume, [] {
         if (Lumora::Game::self != nullptr)
             Lumora::Game::self->Resume();
     });
-    Fill(hooks.isLoggedIn, [] { return Lumora::PlayerData::self != nullptr && Lumora::PlayerData::self->IsLogin(); });
-    Fill(hooks.requestHeartBeat, [] {
+    FillFrameworkHook(hooks.isLoggedIn, [] { return Lumora::PlayerData::self != nullptr && Lumora::PlayerData::self->IsLogin(); });
+    FillFrameworkHook(hooks.requestHeartBeat, [] {
         if (Lumora::LoginNM::self != nullptr)
             Lumora::LoginNM::self->RequestHeartBeat();
     });
     // A platform login whose app never answered is over once the game is
     // back in front.
-    Fill(hooks.killWaitProcess, [] { Lumora::KestrelPlatformUtil::GetIns()->KillWaitProcess(); });
-    Fill(hooks.reportsPause, [] { LumoraPlatform::GetInstance().LumoraAppEnterBackground(); });
-    Fill(hooks.reportsResume, [] { LumoraPlatform::GetInstance().LumoraAppEnterForeground(); });
-    Fill(hooks.reportsEnd, [] { LumoraPlatform::GetInstance().LumoraAppWillTerminate(); });
-    Fill(hooks.destroyApp, [] { Vezaz::Singleton<Vezaz::App>::Destroy(); });
-    Fill(hooks.destroyGame, [] { DestroyGame(); });
+    FillFrameworkHook(hooks.killWaitProcess, [] { Lumora::KestrelPlatformUtil::GetIns()->KillWaitProcess(); });
+    FillFrameworkHook(hooks.reportsPause, [] { LumoraPlatform::GetInstance().LumoraAppEnterBackground(); });
+    FillFrameworkHook(hooks.reportsResume, [] { LumoraPlatform::GetInstance().LumoraAppEnterForeground(); });
+    FillFrameworkHook(hooks.reportsEnd, [] { LumoraPlatform::GetInstance().LumoraAppWillTerminate(); });
+    FillFrameworkHook(hooks.destroyApp, [] { Vezaz::Singleton<Vezaz::App>::Destroy(); });
+    FillFrameworkHook(hooks.destroyGame, [] { DestroyGame(); });
     InstallRecorder(hooks);
 }
 
@@ -138,17 +138,17 @@ void FrameworkHooks::InstallRecorder(v3oFrameWorkHooks& hooks)
     RecordManager& recorder = RecordManager::Instance();
     if (Lumora::RandomGenerator::GetSeedRecorder() == nullptr)
         Lumora::RandomGenerator::SetSeedRecorder(&recorder);
-    Fill(hooks.recordIsLoaded, [] { return RecordManager::Instance().IsRecordLoaded(); });
-    Fill(hooks.recordStoreScreen, [](uint16_t w, uint16_t h) { RecordManager::Instance().StoreScreen(w, h); });
-    Fill(hooks.recordStoreLevels, [](uint8_t memory, uint8_t performance) {
+    FillFrameworkHook(hooks.recordIsLoaded, [] { return RecordManager::Instance().IsRecordLoaded(); });
+    FillFrameworkHook(hooks.recordStoreScreen, [](uint16_t w, uint16_t h) { RecordManager::Instance().StoreScreen(w, h); });
+    FillFrameworkHook(hooks.recordStoreLevels, [](uint8_t memory, uint8_t performance) {
         RecordManager::Instance().StoreLevels(memory, performance);
     });
-    Fill(hooks.recordIsRecording,
+    FillFrameworkHook(hooks.recordIsRecording,
          [] { return RecordManager::Instance().GetMode() == RecordManager::MODE_RECORD; });
-    Fill(hooks.recordIsReplaying, [] { return RecordManager::Instance().IsReplaying(); });
-    Fill(hooks.recordAppendFrameTime, [](uint32_t ms) { RecordManager::Instance().AppendFrameTime(ms); });
-    Fill(hooks.recordPopFrameTime, [] { return RecordManager::Instance().PopFrameTime(); });
-    Fill(hooks.recordUpdate, [](uint32_t frame, bool first) { RecordManager::Instance().Update(frame, first); });
+    FillFrameworkHook(hooks.recordIsReplaying, [] { return RecordManager::Instance().IsReplaying(); });
+    FillFrameworkHook(hooks.recordAppendFrameTime, [](uint32_t ms) { RecordManager::Instance().AppendFrameTime(ms); });
+    FillFrameworkHook(hooks.recordPopFrameTime, [] { return RecordManager::Instance().PopFrameTime(); });
+    FillFrameworkHook(hooks.recordUpdate, [](uint32_t frame, bool first) { RecordManager::Instance().Update(frame, first); });
 }
 
 void FrameworkHooks::Uninstall()

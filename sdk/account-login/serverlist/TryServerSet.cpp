@@ -22,7 +22,7 @@ constexpr int kSecondLearnt = 1;
 constexpr int kFirstBuiltin = 2;
 constexpr int kSecondBuiltin = 3;
 constexpr int kDefault = 4;
-constexpr uint16_t kServicePort = 443;
+constexpr uint16_t kTryServicePort = 443;
 
 std::function<int()>& HostOrderSource()
 {
@@ -32,8 +32,8 @@ std::function<int()>& HostOrderSource()
 
 uint16_t SettingPort(const char* key)
 {
-    long long port = DeploySettings::GetInt(key, kServicePort);
-    return (port > 0 && port <= 0xFFFF) ? static_cast<uint16_t>(port) : kServicePort;
+    long long port = DeploySettings::GetInt(key, kTryServicePort);
+    return (port > 0 && port <= 0xFFFF) ? static_cast<uint16_t>(port) : kTryServicePort;
 }
 
 // A port text of the set file: decimal 1 to 65535, else 0 (refused).

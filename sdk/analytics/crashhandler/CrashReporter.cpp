@@ -20,25 +20,25 @@
 
 namespace {
 
-std::mutex g_sharedLock;
-std::shared_ptr<CrashReporter> g_shared;
+std::mutex g_sharedReporterLock;
+std::shared_ptr<CrashReporter> g_sharedReporter;
 
 } // namespace
 
 std::shared_ptr<CrashReporter> CrashReporter::sharedInstance()
 {
-    std::lock_guard<std::mutex> guard(g_sharedLock);
-    if (!g_shared) {
+    std::lock_guard<std::mutex> guard(g_sharedReporterLock);
+    if (!g_sharedReporter) {
         registerTypes();
-        g_shared = std::make_shared<CrashReporter>();
+        g_sharedReporter = std::make_shared<CrashReporter>();
     }
-    return g_shared;
+    return g_sharedReporter;
 }
 
 void CrashReporter::destroyShared()
 {
-    std::lock_guard<std::mutex> guard(g_sharedLock);
-    g_shared.reset();
+    std::lock_guard<std::mutex> guard(g_sharedReporterLock);
+    g_sharedReporter.reset();
 }
 
 void CrashReporter::registerTypes()

@@ -12,7 +12,7 @@
 namespace {
 
 const char* const kRegisterPasteboard = "tessel_register";
-const char* const kContentType = "content";
+const char* const kRegisterContentType = "content";
 const char* const kFallbackIcon = "Icon.png";
 
 bool Is2x(const std::string& name)
@@ -43,7 +43,7 @@ std::string TesselApiRegister::getRegisterPasteboardName()
 
 std::optional<SharingPlistValue::Dictionary> TesselApiRegister::getRegisterDictionary(const SharingPasteboard& board)
 {
-    const auto plist = TesselApiUtil::propertyListFromData(board.dataForPasteboardType(kContentType));
+    const auto plist = TesselApiUtil::propertyListFromData(board.dataForPasteboardType(kRegisterContentType));
     if (!plist || !plist->asDictionary())
         return std::nullopt;
     return *plist->asDictionary();
@@ -140,5 +140,5 @@ bool TesselApiRegister::registerApp(const TesselText& appId, const TesselText& d
     }
     all[*appId] = SharingPlistValue(std::move(entry));
     const auto bytes = TesselApiUtil::dataFromPropertyList(SharingPlistValue(all));
-    return bytes && board->setData(*bytes, kContentType);
+    return bytes && board->setData(*bytes, kRegisterContentType);
 }

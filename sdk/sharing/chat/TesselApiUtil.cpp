@@ -14,7 +14,7 @@ namespace {
 const char* const kRouteFormat = "vellum://app/";
 const char* const kApiSupportUrl = "tessel://";
 const char* const kVersionPasteboard = "tessel_sdk_infomation";
-const char* const kContentType = "content";
+const char* const kUtilContentType = "content";
 
 int HexDigit(char c)
 {
@@ -88,7 +88,7 @@ TesselText TesselApiUtil::internal_getSDKVersion()
     auto board = SharingPasteboard::pasteboardWithName(kVersionPasteboard, false);
     if (!board)
         return std::nullopt;
-    const auto plist = propertyListFromData(board->dataForPasteboardType(kContentType));
+    const auto plist = propertyListFromData(board->dataForPasteboardType(kUtilContentType));
     const SharingPlistValue* version = plist ? plist->find("version") : nullptr;
     if (!version || !version->asString())
         return std::nullopt;

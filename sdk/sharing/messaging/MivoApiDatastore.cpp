@@ -5,7 +5,7 @@
 
 namespace {
 
-std::unique_ptr<MivoApiDatastore>& Instance()
+std::unique_ptr<MivoApiDatastore>& DatastoreInstance()
 {
     static std::unique_ptr<MivoApiDatastore> instance;
     return instance;
@@ -33,7 +33,7 @@ std::optional<SharingPlistValue::Dictionary> DictionaryOf(const std::optional<Mi
 
 MivoApiDatastore& MivoApiDatastore::instance()
 {
-    std::unique_ptr<MivoApiDatastore>& instance = Instance();
+    std::unique_ptr<MivoApiDatastore>& instance = DatastoreInstance();
     if (!instance)
         instance = std::make_unique<MivoApiDatastore>();
     return *instance;
@@ -41,7 +41,7 @@ MivoApiDatastore& MivoApiDatastore::instance()
 
 void MivoApiDatastore::destroy()
 {
-    Instance().reset();
+    DatastoreInstance().reset();
 }
 
 int MivoApiDatastore::registerWithMetadata(const MivoPluginMetadata* metadata)

@@ -3,7 +3,7 @@
 namespace {
 
 constexpr const char* kKeyObjectType = "objectType";
-constexpr const char* kKeyApiVersion = "ApiVersion";
+constexpr const char* kCoderKeyApiVersion = "ApiVersion";
 
 // One archived field of a content object. The accessor is valid for the
 // objects of the row that lists the field.
@@ -147,7 +147,7 @@ void MivoApiObjectCoderImpl::encodeWithCoder(SharingKeyedArchiver& coder) const
     if (!row)
         return;
     coder.encodeObject(kKeyObjectType, std::optional<std::string>(row->name));
-    coder.encodeInt32(kKeyApiVersion, kApiVersion);
+    coder.encodeInt32(kCoderKeyApiVersion, kApiVersion);
     // The fields are only read here; the accessors hand out references.
     MivoApiObject& object = const_cast<MivoApiObject&>(*obj);
     for (size_t i = 0; i < row->fieldCount; ++i) {
@@ -165,7 +165,7 @@ bool MivoApiObjectCoderImpl::initWithCoder(SharingKeyedUnarchiver& coder)
 {
     obj.reset();
     const std::optional<std::string> type = coder.decodeString(kKeyObjectType);
-    const int32_t version = coder.decodeInt32(kKeyApiVersion);
+    const int32_t version = coder.decodeInt32(kCoderKeyApiVersion);
     if (!type)
         return true;
     for (const ObjectClass& row : kClasses) {

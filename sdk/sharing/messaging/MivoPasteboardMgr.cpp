@@ -2,7 +2,7 @@
 
 namespace {
 
-std::unique_ptr<MivoPasteboardMgr>& Instance()
+std::unique_ptr<MivoPasteboardMgr>& PasteboardInstance()
 {
     static std::unique_ptr<MivoPasteboardMgr> instance;
     return instance;
@@ -12,7 +12,7 @@ std::unique_ptr<MivoPasteboardMgr>& Instance()
 
 MivoPasteboardMgr& MivoPasteboardMgr::instance()
 {
-    std::unique_ptr<MivoPasteboardMgr>& instance = Instance();
+    std::unique_ptr<MivoPasteboardMgr>& instance = PasteboardInstance();
     if (!instance)
         instance = std::make_unique<MivoPasteboardMgr>();
     return *instance;
@@ -20,7 +20,7 @@ MivoPasteboardMgr& MivoPasteboardMgr::instance()
 
 void MivoPasteboardMgr::destroy()
 {
-    Instance().reset();
+    PasteboardInstance().reset();
 }
 
 template <class T>

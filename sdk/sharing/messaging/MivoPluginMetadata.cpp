@@ -2,17 +2,17 @@
 
 namespace {
 
-constexpr const char* kKeyApiVersion = "ApiVersion";
+constexpr const char* kPluginKeyApiVersion = "ApiVersion";
 constexpr const char* kKeyIconFiles = "iconFiles";
 
-struct TextField
+struct PluginTextField
 {
     const char* key;
     MivoText MivoPluginMetadata::*field;
 };
 
 // In the archive's and the debug text's order.
-const TextField kTexts[] = {
+const PluginTextField kTexts[] = {
     {"scheme", &MivoPluginMetadata::scheme},
     {"displayName", &MivoPluginMetadata::displayName},
     {"bundleIdentifier", &MivoPluginMetadata::bundleIdentifier},
@@ -23,8 +23,8 @@ const TextField kTexts[] = {
 
 void MivoPluginMetadata::encodeWithCoder(SharingKeyedArchiver& coder) const
 {
-    coder.encodeInt32(kKeyApiVersion, ApiVersion);
-    for (const TextField& f : kTexts)
+    coder.encodeInt32(kPluginKeyApiVersion, ApiVersion);
+    for (const PluginTextField& f : kTexts)
         coder.encodeObject(f.key, this->*f.field);
     if (iconFiles) {
         SharingPlistValue::Dictionary icons;
@@ -38,13 +38,13 @@ void MivoPluginMetadata::encodeWithCoder(SharingKeyedArchiver& coder) const
 
 bool MivoPluginMetadata::initWithCoder(SharingKeyedUnarchiver& coder)
 {
-    ApiVersion = coder.decodeInt32(kKeyApiVersion);
-    for (const TextField& f : kTexts)
+    ApiVersion = coder.decodeInt32(kPluginKeyApiVersion);
+    for (const PluginTextField& f : kTexts)
         this->*f.field = std::nullopt;
     iconFiles.reset();
     if (ApiVersion <= 0)
         return true;
-    for (const TextField& f : kTexts)
+    for (const PluginTextField& f : kTexts)
         this->*f.field = coder.decodeString(f.key);
     const std::optional<SharingPlistValue> icons = coder.decodePropertyList(kKeyIconFiles);
     if (icons && icons->asDictionary()) {
@@ -59,7 +59,7 @@ bool MivoPluginMetadata::initWithCoder(SharingKeyedUnarchiver& coder)
 std::string MivoPluginMetadata::description() const
 {
     std::string out = "ApiVersion: " + std::to_string(ApiVersion) + "\n";
-    for (const TextField& f : kTexts)
+    for (const PluginTextField& f : kTexts)
         out += std::string(f.key) + ": " + (this->*f.field).value_or("(null)") + "\n";
     out += "iconFiles:\n{\n";
     if (iconFiles) {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kKeptLines = 256;
 constexpr size_t kComponentBuffer = 64;
-constexpr mode_t kFileMode = 0600;
+constexpr mode_t kLogFileMode = 0600;
 
 // Parameter names whose values are secrets wherever they show up.
 constexpr const char* kSecretNames[] = {"access_token", "encrytoken", "pay_token", "token_key", "skey", "token", "key"};
@@ -68,11 +68,11 @@ std::string Stamp(const LocalTime& t)
 
 FILE* OpenForWriting(const std::string& path, int flags)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, kFileMode);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, kLogFileMode);
     if (fd < 0)
         return nullptr;
     // A log left by an older build may be readable by others.
-    ::fchmod(fd, kFileMode);
+    ::fchmod(fd, kLogFileMode);
     FILE* file = ::fdopen(fd, "a");
     if (!file)
         ::close(fd);

@@ -15,7 +15,7 @@ std::deque<VarnholtError>& InjectedErrors()
     return errors;
 }
 
-std::string Lower(std::string text)
+std::string LowerHtml(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -25,7 +25,7 @@ std::string Lower(std::string text)
 // The text of the first <title> element, without surrounding white space.
 std::string TitleOf(const std::string& html)
 {
-    const std::string lower = Lower(html);
+    const std::string lower = LowerHtml(html);
     const size_t open = lower.find("<title");
     if (open == std::string::npos)
         return std::string();

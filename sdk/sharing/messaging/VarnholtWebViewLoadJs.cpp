@@ -13,7 +13,7 @@ namespace {
 // From this system version on the script runs before each load.
 constexpr int kEarlyScriptMajorVersion = 5;
 
-std::unique_ptr<VarnholtWebViewLoadJs>& Instance()
+std::unique_ptr<VarnholtWebViewLoadJs>& LoadJsInstance()
 {
     static std::unique_ptr<VarnholtWebViewLoadJs> instance;
     return instance;
@@ -48,7 +48,7 @@ std::string Literal(const std::string& text)
 
 VarnholtWebViewLoadJs& VarnholtWebViewLoadJs::getInstance()
 {
-    std::unique_ptr<VarnholtWebViewLoadJs>& instance = Instance();
+    std::unique_ptr<VarnholtWebViewLoadJs>& instance = LoadJsInstance();
     if (!instance)
         instance.reset(new VarnholtWebViewLoadJs());
     return *instance;
@@ -56,7 +56,7 @@ VarnholtWebViewLoadJs& VarnholtWebViewLoadJs::getInstance()
 
 void VarnholtWebViewLoadJs::clear()
 {
-    Instance().reset();
+    LoadJsInstance().reset();
 }
 
 VarnholtWebViewLoadJs::~VarnholtWebViewLoadJs()

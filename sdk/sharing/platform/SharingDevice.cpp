@@ -4,15 +4,15 @@ namespace {
 
 const char* const kDefaultVersion = "7.0";
 
-struct State
+struct SharingDeviceState
 {
     std::string version = kDefaultVersion;
     double scale = 1.0;
 };
 
-State& Current()
+SharingDeviceState& CurrentDevice()
 {
-    static State state;
+    static SharingDeviceState state;
     return state;
 }
 
@@ -20,25 +20,25 @@ State& Current()
 
 const std::string& SharingDevice::systemVersion()
 {
-    return Current().version;
+    return CurrentDevice().version;
 }
 
 void SharingDevice::SetSystemVersion(const std::string& text)
 {
-    Current().version = text;
+    CurrentDevice().version = text;
 }
 
 double SharingDevice::screenScale()
 {
-    return Current().scale;
+    return CurrentDevice().scale;
 }
 
 void SharingDevice::SetScreenScale(double scale)
 {
-    Current().scale = scale;
+    CurrentDevice().scale = scale;
 }
 
 void SharingDevice::Reset()
 {
-    Current() = State();
+    CurrentDevice() = SharingDeviceState();
 }

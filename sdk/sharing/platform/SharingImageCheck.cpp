@@ -29,26 +29,26 @@ bool DecodesAsPng(const unsigned char* data, size_t size)
     return ok;
 }
 
-struct JpegError
+struct CheckJpegError
 {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
 };
 
-void JpegFail(j_common_ptr info)
+void CheckJpegFail(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+    std::longjmp(reinterpret_cast<CheckJpegError*>(info->err)->jump, 1);
 }
 
-void JpegQuiet(j_common_ptr, int) {}
+void CheckJpegQuiet(j_common_ptr, int) {}
 
 bool DecodesAsJpeg(const unsigned char* data, size_t size)
 {
     jpeg_decompress_struct info;
-    JpegError error;
+    CheckJpegError error;
     info.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = JpegFail;
-    error.mgr.emit_message = JpegQuiet;
+    error.mgr.error_exit = CheckJpegFail;
+    error.mgr.emit_message = CheckJpegQuiet;
     // Only plain data lives across the jump: the row buffer is allocated by
     // the library's pool and goes with jpeg_destroy_decompress.
     if (setjmp(error.jump)) {

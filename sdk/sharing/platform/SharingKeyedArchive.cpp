@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int64_t kArchiveVersion = 100000;
-constexpr int kMaxDepth = 64;
+constexpr int kArchiveMaxDepth = 64;
 // Bytes a read may copy beyond eight times the archive's size.
 constexpr size_t kExtraByteBudget = size_t(1) << 20;
 
@@ -72,7 +72,7 @@ uint64_t SharingKeyedArchiver::ClassUid(const std::string& name)
 uint64_t SharingKeyedArchiver::Add(const SharingCoding& object)
 {
     // An object graph deeper than this is a cycle of the caller's making.
-    if (m_depth >= kMaxDepth)
+    if (m_depth >= kArchiveMaxDepth)
         return 0;
     const uint64_t uid = AddValue(SharingPlistValue::Dictionary{});
     SharingPlistValue::Dictionary fields;
@@ -129,7 +129,7 @@ void SharingKeyedArchiver::encodePropertyList(const std::string& key, const Shar
 
 void SharingKeyedArchiver::encodeArray(const std::string& key, const std::vector<std::optional<SharingPlistValue>>& entries)
 {
-    if (m_depth >= kMaxDepth) {
+    if (m_depth >= kArchiveMaxDepth) {
         (*m_current)[key] = SharingPlistValue::Uid{0};
         return;
     }
@@ -160,7 +160,7 @@ void SharingKeyedArchiver::encodeURL(const std::string& key, const std::optional
 
 uint64_t SharingKeyedArchiver::AddPropertyList(const SharingPlistValue& value, int depth)
 {
-    if (depth >= kMaxDepth)
+    if (depth >= kArchiveMaxDepth)
         return 0;
     switch (value.kind()) {
     case SharingPlistValue::Kind::Boolean:
@@ -324,7 +324,7 @@ std::string SharingKeyedUnarchiver::ClassName(const SharingPlistValue& object) c
 bool SharingKeyedUnarchiver::Decode(uint64_t index, SharingCoding& into)
 {
     const SharingPlistValue* object = Referenced(m_objects, index);
-    if (!object || m_inProgress.size() >= size_t(kMaxDepth) ||
+    if (!object || m_inProgress.size() >= size_t(kArchiveMaxDepth) ||
         std::find(m_inProgress.begin(), m_inProgress.end(), index) != m_inProgress.end())
         return false;
     if (!object->asDictionary() || ClassName(*object) != into.className() || !Spend(0))
@@ -480,7 +480,7 @@ std::optional<SharingPlistValue> SharingKeyedUnarchiver::DecodePropertyList(cons
         return std::nullopt;
     if (const SharingPlistValue::Uid* uid = value->asUid()) {
         const SharingPlistValue* target = Referenced(m_objects, uid->value);
-        if (!target || m_inProgress.size() >= size_t(kMaxDepth) ||
+        if (!target || m_inProgress.size() >= size_t(kArchiveMaxDepth) ||
             std::find(m_inProgress.begin(), m_inProgress.end(), uid->value) != m_inProgress.end())
             return std::nullopt;
         m_inProgress.push_back(uid->value);

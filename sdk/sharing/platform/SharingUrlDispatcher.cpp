@@ -7,7 +7,7 @@
 
 namespace {
 
-struct State
+struct DispatcherState
 {
     std::map<std::string, SharingUrlDispatcher::Handler> handlers;
     bool browserAvailable = true;
@@ -17,9 +17,9 @@ struct State
     unsigned generation = 0;
 };
 
-State& Current()
+DispatcherState& CurrentDispatcher()
 {
-    static State state;
+    static DispatcherState state;
     return state;
 }
 
@@ -64,18 +64,18 @@ bool SharingUrlDispatcher::SetHandler(const std::string& scheme, Handler handler
     const std::string key = Lower(scheme);
     if (!IsSchemeText(key) || IsBrowserScheme(key) || !handler)
         return false;
-    Current().handlers[key] = std::move(handler);
+    CurrentDispatcher().handlers[key] = std::move(handler);
     return true;
 }
 
 void SharingUrlDispatcher::RemoveHandler(const std::string& scheme)
 {
-    Current().handlers.erase(Lower(scheme));
+    CurrentDispatcher().handlers.erase(Lower(scheme));
 }
 
 bool SharingUrlDispatcher::HasHandler(const std::string& scheme)
 {
-    return Current().handlers.count(Lower(scheme)) != 0;
+    return CurrentDispatcher().handlers.count(Lower(scheme)) != 0;
 }
 
 bool SharingUrlDispatcher::canOpenURL(const std::string& url)
@@ -84,15 +84,15 @@ bool SharingUrlDispatcher::canOpenURL(const std::string& url)
     if (scheme.empty())
         return false;
     if (IsBrowserScheme(scheme))
-        return Current().browserAvailable;
-    return Current().handlers.count(scheme) != 0;
+        return CurrentDispatcher().browserAvailable;
+    return CurrentDispatcher().handlers.count(scheme) != 0;
 }
 
 bool SharingUrlDispatcher::openURL(const std::string& url)
 {
     if (!canOpenURL(url))
         return false;
-    State& state = Current();
+    DispatcherState& state = CurrentDispatcher();
     state.opened.push_back(url);
     const std::string scheme = SchemeOf(url);
     if (IsBrowserScheme(scheme)) {
@@ -101,7 +101,7 @@ bool SharingUrlDispatcher::openURL(const std::string& url)
     }
     const unsigned generation = state.generation;
     SdkRunLoop::Main().Post([url, scheme, generation]() {
-        State& now = Current();
+        DispatcherState& now = CurrentDispatcher();
         if (now.generation != generation)
             return;
         // Looked up again: the app may have gone between open and delivery.
@@ -117,23 +117,23 @@ bool SharingUrlDispatcher::openURL(const std::string& url)
 
 void SharingUrlDispatcher::SetBrowserAvailable(bool available)
 {
-    Current().browserAvailable = available;
+    CurrentDispatcher().browserAvailable = available;
 }
 
 const std::vector<std::string>& SharingUrlDispatcher::BrowserOpened()
 {
-    return Current().browserOpened;
+    return CurrentDispatcher().browserOpened;
 }
 
 const std::vector<std::string>& SharingUrlDispatcher::OpenedURLs()
 {
-    return Current().opened;
+    return CurrentDispatcher().opened;
 }
 
 void SharingUrlDispatcher::Reset()
 {
-    State& state = Current();
+    DispatcherState& state = CurrentDispatcher();
     const unsigned generation = state.generation + 1;
-    state = State();
+    state = DispatcherState();
     state.generation = generation;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kMaxDepth = 512;
+constexpr int kXmlMaxDepth = 512;
 
 class XmlReader
 {
@@ -211,7 +211,7 @@ private:
 
     bool ReadValue(int depth, SharingPlistValue& out)
     {
-        if (depth > kMaxDepth)
+        if (depth > kXmlMaxDepth)
             return false;
         std::string name;
         bool empty = false;

@@ -19,7 +19,7 @@ namespace {
 using Lumora::PairlinkAI;
 using Pos = Lumora::PairlinkMap::Pos;
 
-constexpr float kDt = 1.0f / 32.0f;
+constexpr float kPlayDt = 1.0f / 32.0f;
 // Frames between two links: a quarter of a second, inside the 2 s window.
 constexpr int kFramesBetweenLinks = 8;
 
@@ -46,7 +46,7 @@ protected:
     }
     void Step(PlayTest::RecordingBoardView& view)
     {
-        m_pRules->OnUpdate(kDt);
+        m_pRules->OnUpdate(kPlayDt);
         view.Flush(*m_pRules);
     }
 

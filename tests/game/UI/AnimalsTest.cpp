@@ -14,7 +14,7 @@ using namespace Lumora;
 namespace {
 
 template <class T>
-T* AddNamed(NPGUIControl* parent, const char* name)
+T* AddNamedAnimalControl(NPGUIControl* parent, const char* name)
 {
     NPOwned<T> c = NPMakeOwned<T>();
     c->SetName(name);
@@ -53,11 +53,11 @@ protected:
     {
         NPOwned<NPGUIPanel> root = NPMakeOwned<NPGUIPanel>();
         for (int i = 0; i < 2; ++i) {
-            NPGUIPanel* pos = AddNamed<NPGUIPanel>(root.get(), i == 0 ? "CatPos0_Panel" : "CatPos1_Panel");
-            AddNamed<NPGUIPicture>(pos, i == 0 ? "CatAppear1_Picture" : "CatAppear2_Picture");
+            NPGUIPanel* pos = AddNamedAnimalControl<NPGUIPanel>(root.get(), i == 0 ? "CatPos0_Panel" : "CatPos1_Panel");
+            AddNamedAnimalControl<NPGUIPicture>(pos, i == 0 ? "CatAppear1_Picture" : "CatAppear2_Picture");
         }
-        AddNamed<NPGUIPicture>(root.get(), "CatExist1_Picture");
-        AddNamed<NPGUIPicture>(root.get(), "CatDisappear1_Picture");
+        AddNamedAnimalControl<NPGUIPicture>(root.get(), "CatExist1_Picture");
+        AddNamedAnimalControl<NPGUIPicture>(root.get(), "CatDisappear1_Picture");
         return root;
     }
     // Shows the cat, records its position, and ends its appear animation.
@@ -121,7 +121,7 @@ TEST_F(AnimalTest, RabbitAndBearAppearStayAndLeave)
     NPOwned<NPGUIPanel> root = NPMakeOwned<NPGUIPanel>();
     for (const char* name : {"Rabbitappear_Picture", "Bearappear_Picture", "Rabbitexit_Picture", "Bearexit_Picture",
                              "Rabbitdisappear_Picture", "Beardisappear_Picture"})
-        AddNamed<NPGUIPicture>(root.get(), name);
+        AddNamedAnimalControl<NPGUIPicture>(root.get(), name);
     RabbitBearBG animals;
     animals.Init(root.get());
     EXPECT_EQ(animals.GetState(), RabbitBearBG::HIDDEN);
@@ -154,7 +154,7 @@ TEST_F(AnimalTest, LeavingWhileStillAppearingEndsHidden)
     NPOwned<NPGUIPanel> root = NPMakeOwned<NPGUIPanel>();
     for (const char* name : {"Rabbitappear_Picture", "Bearappear_Picture", "Rabbitexit_Picture", "Bearexit_Picture",
                              "Rabbitdisappear_Picture", "Beardisappear_Picture"})
-        AddNamed<NPGUIPicture>(root.get(), name);
+        AddNamedAnimalControl<NPGUIPicture>(root.get(), name);
     RabbitBearBG animals;
     animals.Init(root.get());
     auto end = [&](NPGUIControl* c) {

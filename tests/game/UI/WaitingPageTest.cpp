@@ -27,7 +27,7 @@ void Confirmed(void* target, void* argument)
     gConfirms.emplace_back(target, argument);
 }
 
-void Click(NPGUIControl* control)
+void ClickWaitingControl(NPGUIControl* control)
 {
     ASSERT_NE(control, nullptr);
     NPGUIEventArgs args(control);
@@ -65,7 +65,7 @@ TEST_F(WaitingPageTest, MessageWithoutButtonShowsTheInertCancelButton)
     EXPECT_EQ(page->m_pMessage_LabelLabel->GetTextA(), "Sending");
     EXPECT_TRUE(page->m_pCancel_Button->m_bVisible);
     EXPECT_FALSE(page->m_pMessage_Button->m_bVisible);
-    Click(page->m_pCancel_Button);
+    ClickWaitingControl(page->m_pCancel_Button);
     Settle();
     EXPECT_TRUE(gConfirms.empty());
     EXPECT_TRUE(page->m_bVisible);
@@ -89,7 +89,7 @@ TEST_F(WaitingPageTest, ConfirmCallsBackOnceThenHidesInLoadingState)
         Settle();
         EXPECT_TRUE(page->m_pMessage_Button->m_bVisible);
         EXPECT_FALSE(page->m_pCancel_Button->m_bVisible);
-        Click(page->m_pMessage_Button);
+        ClickWaitingControl(page->m_pMessage_Button);
         Settle();
         if (withCallback) {
             ASSERT_EQ(gConfirms.size(), 1u);

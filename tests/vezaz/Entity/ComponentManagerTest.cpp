@@ -24,11 +24,11 @@ using FrameworkTest::Recording;
 
 namespace {
 
-constexpr char kRecAI[] = "RecordingAI";
+constexpr char kComponentRecAI[] = "RecordingAI";
 constexpr char kRecGUI[] = "RecordingGUI";
 constexpr char kRecFsm[] = "RecordingFsm";
 constexpr char kRecFsmB[] = "RecordingFsmB";
-using RecAI = Recording<AIComponent, kRecAI>;
+using ComponentRecAI = Recording<AIComponent, kComponentRecAI>;
 using RecGUI = Recording<GUIComponent, kRecGUI>;
 using RecFsm = Recording<FsmComponent, kRecFsm>;
 using RecFsmB = Recording<FsmComponent, kRecFsmB>;
@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         Fixture::SetUp();
-        Entities().AddComponentPrototype(std::make_unique<RecAI>());
+        Entities().AddComponentPrototype(std::make_unique<ComponentRecAI>());
         Entities().AddComponentPrototype(std::make_unique<RecGUI>());
         Entities().AddComponentPrototype(std::make_unique<RecFsm>());
         Entities().AddComponentPrototype(std::make_unique<RecFsmB>());
@@ -62,10 +62,10 @@ TEST_F(ComponentManagerTest, OnlyActiveEntitiesAreUpdated)
 
     AIManager::self->Update(0.25f);
     GUIManager::self->Update(0.5f);
-    EXPECT_EQ(ComponentOf<RecAI>(active)->updates, std::vector<float>{0.25f});
+    EXPECT_EQ(ComponentOf<ComponentRecAI>(active)->updates, std::vector<float>{0.25f});
     EXPECT_EQ(ComponentOf<RecGUI>(active)->updates, std::vector<float>{0.5f});
     for (Entity* skipped : {loading, dead}) {
-        EXPECT_TRUE(ComponentOf<RecAI>(skipped)->updates.empty()) << skipped->name;
+        EXPECT_TRUE(ComponentOf<ComponentRecAI>(skipped)->updates.empty()) << skipped->name;
         EXPECT_TRUE(ComponentOf<RecGUI>(skipped)->updates.empty()) << skipped->name;
     }
 }
@@ -77,7 +77,7 @@ TEST_F(ComponentManagerTest, EntityEventsGoThroughTheOwnerOnce)
     Event event(EVENT_CATEGORY_ENTITY, 40);
     AIManager::self->OnEvent(&event);
     const std::vector<std::pair<int, int>> once{{EVENT_CATEGORY_ENTITY, 40}};
-    EXPECT_EQ(ComponentOf<RecAI>(both)->events, once);
+    EXPECT_EQ(ComponentOf<ComponentRecAI>(both)->events, once);
     EXPECT_EQ(ComponentOf<RecGUI>(both)->events, once);
     EXPECT_TRUE(ComponentOf<RecGUI>(guiOnly)->events.empty());
 }
@@ -93,7 +93,7 @@ TEST_F(ComponentManagerTest, OtherEventsSkipDeadEntitiesAndStopWhenCleared)
     EXPECT_EQ(ComponentOf<RecGUI>(first)->events.size(), 1u);
     EXPECT_TRUE(ComponentOf<RecGUI>(dead)->events.empty());
     EXPECT_EQ(ComponentOf<RecGUI>(last)->events.size(), 1u);
-    EXPECT_TRUE(ComponentOf<RecAI>(first)->events.empty()) << "page events go to the component only";
+    EXPECT_TRUE(ComponentOf<ComponentRecAI>(first)->events.empty()) << "page events go to the component only";
 
     ComponentOf<RecGUI>(first)->clearPropagate = true;
     Event again(EVENT_CATEGORY_PAGE, 5);
@@ -116,7 +116,7 @@ TEST_F(ComponentManagerTest, ReleasedComponentsLeaveTheirManager)
 TEST_F(ComponentManagerTest, AIEnableEventsToggleTheFlag)
 {
     Entity* entity = Entities().CreateEntity("AIGUI", "e");
-    auto* ai = ComponentOf<RecAI>(entity);
+    auto* ai = ComponentOf<ComponentRecAI>(entity);
     EXPECT_FALSE(ai->enabled);
     const struct
     {

@@ -8,10 +8,10 @@
 NP_IMPLEMENT_RTTI(NP2DSFrameFile, NP2DSListedFile)
 
 namespace {
-const NP2DSListedFile::ListedForm kForm = {"ImageFile", "FrameList", "Frame", NPAssetFileTable::Image};
+const NP2DSListedFile::ListedForm kFrameFileForm = {"ImageFile", "FrameList", "Frame", NPAssetFileTable::Image};
 }
 
-NP2DSFrameFile::NP2DSFrameFile(uint32_t id, const std::string& path) : NP2DSListedFile(id, path, kForm) {}
+NP2DSFrameFile::NP2DSFrameFile(uint32_t id, const std::string& path) : NP2DSListedFile(id, path, kFrameFileForm) {}
 
 NP2DSFrame* NP2DSFrameFile::GetFrame(uint32_t id) const
 {

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::mutex g_lock;
+std::mutex g_netFlowLock;
 std::shared_ptr<AnaNetFlowRecorder> g_recorder;
 std::shared_ptr<AnaNetFlowEventDelegate> g_eventRecorder;
 
@@ -114,19 +114,19 @@ int64_t NonNegative(long bytes)
 
 std::shared_ptr<AnaNetFlowEventDelegate> anaNetFlowEventRecorder()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_netFlowLock);
     return g_eventRecorder;
 }
 
 void setAnaNetFlowEventRecorder(std::shared_ptr<AnaNetFlowEventDelegate> recorder)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_netFlowLock);
     g_eventRecorder = std::move(recorder);
 }
 
 std::shared_ptr<AnaNetFlowRecorder> AnaNetFlowRecorder::sharedInstance()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_netFlowLock);
     if (!g_recorder)
         g_recorder = std::make_shared<AnaNetFlowRecorder>();
     return g_recorder;
@@ -136,7 +136,7 @@ void AnaNetFlowRecorder::destroyShared()
 {
     std::shared_ptr<AnaNetFlowRecorder> recorder;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_netFlowLock);
         recorder = std::move(g_recorder);
     }
     if (recorder && anaNetFlowMonitor() == recorder)

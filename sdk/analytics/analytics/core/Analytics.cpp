@@ -17,7 +17,7 @@
 
 namespace {
 
-std::mutex g_lock;
+std::mutex g_analyticsLock;
 std::unique_ptr<Analytics> g_analytics;
 
 // The size checker is a plain singleton; the write-behind queue keeps its
@@ -54,7 +54,7 @@ void Analytics::connectRecordQueue()
 
 Analytics& Analytics::getDefualtAnalytics()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_analyticsLock);
     if (!g_analytics)
         g_analytics = std::make_unique<Analytics>();
     return *g_analytics;
@@ -62,7 +62,7 @@ Analytics& Analytics::getDefualtAnalytics()
 
 void Analytics::destroyDefault()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_analyticsLock);
     g_analytics.reset();
 }
 

@@ -4,14 +4,14 @@
 
 namespace {
 
-std::mutex g_lock;
+std::mutex g_operationCenterLock;
 std::unique_ptr<AnalyticsOperationCenter> g_center;
 
 } // namespace
 
 AnalyticsOperationCenter& AnalyticsOperationCenter::sharedInstance()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_operationCenterLock);
     if (!g_center)
         g_center = std::make_unique<AnalyticsOperationCenter>();
     return *g_center;
@@ -21,7 +21,7 @@ void AnalyticsOperationCenter::destroyShared()
 {
     std::unique_ptr<AnalyticsOperationCenter> center;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_operationCenterLock);
         center = std::move(g_center);
     }
     if (center)

@@ -54,7 +54,7 @@ struct DeviceState
     unsigned long long user = 0, system = 0, idle = 0, nice = 0;
 };
 
-DeviceState& State()
+DeviceState& CurrentDevice()
 {
     static DeviceState state;
     return state;
@@ -73,17 +73,17 @@ struct utsname Uname()
 
 void AnaDeviceUtil::overrideMachine(const std::string& machine)
 {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().machineOverride = machine;
-    State().modelType = 0;
+    std::lock_guard<std::mutex> guard(CurrentDevice().lock);
+    CurrentDevice().machineOverride = machine;
+    CurrentDevice().modelType = 0;
 }
 
 std::string AnaDeviceUtil::model()
 {
     {
-        std::lock_guard<std::mutex> guard(State().lock);
-        if (!State().machineOverride.empty())
-            return State().machineOverride;
+        std::lock_guard<std::mutex> guard(CurrentDevice().lock);
+        if (!CurrentDevice().machineOverride.empty())
+            return CurrentDevice().machineOverride;
     }
     return Uname().machine;
 }
@@ -115,15 +115,15 @@ std::string AnaDeviceUtil::nameForType(int type, const std::string& machine)
 int AnaDeviceUtil::modelType()
 {
     {
-        std::lock_guard<std::mutex> guard(State().lock);
-        if (State().modelType)
-            return State().modelType;
+        std::lock_guard<std::mutex> guard(CurrentDevice().lock);
+        if (CurrentDevice().modelType)
+            return CurrentDevice().modelType;
     }
     // A Linux machine is in the phone device class.
     int type = typeForMachine(model(), false);
     if (type != kUnknownModel) {
-        std::lock_guard<std::mutex> guard(State().lock);
-        State().modelType = type;
+        std::lock_guard<std::mutex> guard(CurrentDevice().lock);
+        CurrentDevice().modelType = type;
     }
     return type;
 }
@@ -225,7 +225,7 @@ float AnaDeviceUtil::getCpuUsage()
         AnaLog::Write("Failed to fetch vm statistics");
         return -1.0f;
     }
-    DeviceState& state = State();
+    DeviceState& state = CurrentDevice();
     std::lock_guard<std::mutex> guard(state.lock);
     // The first call measures against zero, that is since start-up.
     double busy = static_cast<double>(user - state.user) + static_cast<double>(system - state.system);

@@ -11,7 +11,7 @@
 #include "NPXmlHelper.h"
 
 namespace {
-constexpr float kFrame = 0.033f; // one key frame of the scroll controllers
+constexpr float kListBoxFrame = 0.033f; // one key frame of the scroll controllers
 constexpr float kItemW = 100.0f;
 constexpr float kItemH = 20.0f;
 constexpr float kHeadH = 30.0f;
@@ -256,13 +256,13 @@ TEST_F(ListBox, PullingPastTheHeadRaisesHeadShowOnceAndTheListRestsWithTheHeadIn
 
     Touch().OnTouchRise(1, 150, 220, 0, 0);
     for (int i = 0; i < 20; ++i)
-        Desktop().Update(kFrame);
+        Desktop().Update(kListBoxFrame);
     EXPECT_EQ(list->GetVScrollValue(), -30) << "rests with the head in view";
 
     list->m_bHeadShow = false;
     // The bar's fade (15 frames) runs before the glide back (15 frames).
     for (int i = 0; i < 40; ++i)
-        Desktop().Update(kFrame);
+        Desktop().Update(kListBoxFrame);
     EXPECT_EQ(list->GetVScrollValue(), 0) << "the page released the head";
     EXPECT_EQ(window->heads.size(), 1u);
 }

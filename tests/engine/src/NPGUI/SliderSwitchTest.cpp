@@ -8,7 +8,7 @@
 #include "NPGUITemplateList.h"
 
 namespace {
-constexpr float kFrame = 0.033f;
+constexpr float kSliderFrame = 0.033f;
 
 class CountingWindow : public NPGUIWindow
 {
@@ -133,7 +133,7 @@ TEST_F(ValueControl, SwitchReleasedPastTheMiddleTurnsOnOnceAndBeforeItGlidesBack
         EXPECT_EQ(sw->WasTurnon(), c.on) << c.name;
         EXPECT_EQ(window->switches.size(), c.events) << c.name;
         for (int i = 0; i < 8; ++i)
-            Desktop().Update(kFrame);
+            Desktop().Update(kSliderFrame);
         EXPECT_EQ(ThumbX(*sw->GetMidBtn()), c.restX) << c.name << ": glides to its side";
         EXPECT_EQ(window->switches.size(), c.events) << c.name << ": the drag made no tap";
         window->DelChild(sw, true);

@@ -12,7 +12,7 @@
 #include "SpriteFixture.h"
 
 namespace {
-constexpr float kFrame = 0.033f; // one key frame of the glides
+constexpr float kSwiperFrame = 0.033f; // one key frame of the glides
 constexpr float kPause = 0.1f;   // longer than the swiper's pause
 
 // Counts page changes and the glides' tagged animation events.
@@ -66,7 +66,7 @@ protected:
     void Settle()
     {
         for (int i = 0; i < NPGUISwiper::kGlideFrames + 3; ++i)
-            Desktop().Update(kFrame);
+            Desktop().Update(kSwiperFrame);
     }
 
     CountingSwiper* swiper = nullptr;
@@ -145,7 +145,7 @@ TEST_F(Swiper, DraggingRightOnTheFirstPageFollowsAtHalfSpeedAndSettlesBack)
 TEST_F(Swiper, DragsAreIgnoredWhileThePagesGlide)
 {
     swiper->SetCurrPage(2, true);
-    Desktop().Update(kFrame);
+    Desktop().Update(kSwiperFrame);
     const float before = X(0);
     Touch().OnTouchDown(1, 300, 200, 0, 0);
     Touch().OnTouchMove(1, 200, 200, 0, 0);

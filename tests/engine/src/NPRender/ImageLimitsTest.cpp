@@ -25,22 +25,22 @@ using namespace ImageFixtures;
 
 namespace {
 
-using Pixels = NPOwned<NPPixelBuffer>;
+using LimitPixels = NPOwned<NPPixelBuffer>;
 
 // The read and the pixel bytes the readers allocated for it.
 struct Outcome
 {
-    Pixels pixels;
+    LimitPixels pixels;
     uint64_t allocated;
 };
 
-Outcome Read(NPImageReader& reader, const Bytes& bytes)
+Outcome ReadOutcome(NPImageReader& reader, const Bytes& bytes)
 {
     NPBinaryStream stream(static_cast<uint32_t>(bytes.size()));
     if (!bytes.empty())
         std::memcpy(stream.m_pBuffer, bytes.data(), bytes.size());
     const uint64_t before = NPImageReader::AllocatedPixelBytes();
-    Pixels pixels(reader.ReadFile(&stream));
+    LimitPixels pixels(reader.ReadFile(&stream));
     return {std::move(pixels), NPImageReader::AllocatedPixelBytes() - before};
 }
 
@@ -177,7 +177,7 @@ TEST(ImageLimits, TinyFileClaimingHugeSizeIsRefusedBeforeAllocating)
     for (const Format& f : Formats()) {
         SCOPED_TRACE(f.name);
         EXPECT_LT(f.claimsHuge.size(), 1200u);
-        const Outcome o = Read(*f.reader, f.claimsHuge);
+        const Outcome o = ReadOutcome(*f.reader, f.claimsHuge);
         EXPECT_FALSE(o.pixels);
         EXPECT_EQ(o.allocated, 0u);
     }
@@ -187,12 +187,12 @@ TEST(ImageLimits, ImageAtTheLimitLoadsAndOneOverIsRefused)
 {
     for (const Format& f : Formats()) {
         SCOPED_TRACE(f.name);
-        const Outcome edge = Read(*f.reader, f.atTheEdge);
+        const Outcome edge = ReadOutcome(*f.reader, f.atTheEdge);
         ASSERT_TRUE(edge.pixels);
         EXPECT_EQ(std::max(edge.pixels->GetWidth(), edge.pixels->GetHeight()), kEdge);
         EXPECT_NE(edge.pixels->GetData()[edge.pixels->GetDataSize() - 1], 0) << "the last pixel was read";
 
-        const Outcome over = Read(*f.reader, f.overTheEdge);
+        const Outcome over = ReadOutcome(*f.reader, f.overTheEdge);
         EXPECT_FALSE(over.pixels);
         EXPECT_EQ(over.allocated, 0u);
     }
@@ -230,7 +230,7 @@ TEST(ImageLimits, UncompressedHeaderStatingMoreThanTheFileHoldsIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome o = Read(*c.reader, c.file);
+        const Outcome o = ReadOutcome(*c.reader, c.file);
         EXPECT_FALSE(o.pixels);
         EXPECT_EQ(o.allocated, 0u);
     }
@@ -264,7 +264,7 @@ TEST(ImageLimits, UncompressedNeedsAStreamThatKnowsItsLength)
     // Compressed readers stream their data and need no length.
     NPImageReaderPNG png;
     UnsizedStream unsizedPng(Png(2, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4}));
-    Pixels p(png.ReadFile(&unsizedPng));
+    LimitPixels p(png.ReadFile(&unsizedPng));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->GetData()[3], 4);
 }
@@ -281,9 +281,9 @@ TEST(ImageLimits, CurrentContextGivesItsTextureLimit)
     EXPECT_EQ(NPImageReader::MaxSide(), expected);
 
     NPImageReaderXZD xzd;
-    const Outcome wide = Read(xzd, Xzd(1, expected, 1, Bytes(expected, 7)));
+    const Outcome wide = ReadOutcome(xzd, Xzd(1, expected, 1, Bytes(expected, 7)));
     EXPECT_TRUE(wide.pixels);
-    const Outcome wider = Read(xzd, Xzd(1, expected + 1, 1, Bytes(expected + 1, 7)));
+    const Outcome wider = ReadOutcome(xzd, Xzd(1, expected + 1, 1, Bytes(expected + 1, 7)));
     EXPECT_FALSE(wider.pixels);
     EXPECT_EQ(wider.allocated, 0u);
 }

@@ -12,7 +12,7 @@ using namespace Lumora;
 
 namespace {
 
-std::string WriteTable(const TempDir& dir, const std::string& name, const std::string& text)
+std::string WriteTableFile(const TempDir& dir, const std::string& name, const std::string& text)
 {
     dir.WriteFile(GetEncryptFileName(name), EncodeEncryptedFile(text));
     return dir.File(name);
@@ -84,12 +84,12 @@ TEST(ConfigTable, ConvertsOnlyDecimalNumbersThatFit)
 TEST(ConfigTable, BadCellRefusesTheTableButMissingColumnsReadAsZero)
 {
     TempDir dir;
-    ConfigTable shortLine = ConfigTable::ReadRows(WriteTable(dir, "Short.csv", "A,B,C\n1,2\n"));
+    ConfigTable shortLine = ConfigTable::ReadRows(WriteTableFile(dir, "Short.csv", "A,B,C\n1,2\n"));
     EXPECT_EQ(shortLine.Int(0, 2), 0);
     EXPECT_EQ(shortLine.Float(3, 0), 0.0f);
     EXPECT_FALSE(shortLine.Refused());
 
-    ConfigTable bad = ConfigTable::ReadRows(WriteTable(dir, "Bad.csv", "A,B,C\n1,2,3\n4,nan,6\n"));
+    ConfigTable bad = ConfigTable::ReadRows(WriteTableFile(dir, "Bad.csv", "A,B,C\n1,2,3\n4,nan,6\n"));
     EXPECT_EQ(bad.Int(0, 1), 2);
     EXPECT_FALSE(bad.Refused());
     EXPECT_EQ(bad.Float(1, 1), 0.0f);
@@ -167,14 +167,14 @@ TEST(ConfigTable, EveryLoaderRefusesBadCellsOfEachKindOfColumn)
     TempDir dir;
     for (const LoaderCase& c : cases) {
         PairlinkConfig config;
-        ASSERT_TRUE(c.load(config, WriteTable(dir, "Good.csv", Filled(c.table, c.good)))) << c.name;
+        ASSERT_TRUE(c.load(config, WriteTableFile(dir, "Good.csv", Filled(c.table, c.good)))) << c.name;
         std::vector<std::string> bad(std::begin(NEVER_NUMBERS), std::end(NEVER_NUMBERS));
         if (c.column != FLOAT_COLUMN)
             bad.insert(bad.end(), std::begin(PAST_INT_RANGE), std::end(PAST_INT_RANGE));
         if (c.column == INT_COLUMN)
             bad.push_back(FRACTION);
         for (const std::string& cell : bad)
-            EXPECT_FALSE(c.load(config, WriteTable(dir, "Bad.csv", Filled(c.table, cell))))
+            EXPECT_FALSE(c.load(config, WriteTableFile(dir, "Bad.csv", Filled(c.table, cell))))
                 << c.name << " \"" << cell << '"';
     }
 }
@@ -183,10 +183,10 @@ TEST(ConfigTable, RefusedStageTableKeepsTheStagesLoadedBefore)
 {
     TempDir dir;
     PairlinkConfigQuickMode quick;
-    ASSERT_TRUE(quick.CreateStageConfig(WriteTable(dir, "Stage.csv", "S,R,C,K,F,B\n1,7,12,7,1.0,0\n2,7,12,8,1.1,1\n")));
+    ASSERT_TRUE(quick.CreateStageConfig(WriteTableFile(dir, "Stage.csv", "S,R,C,K,F,B\n1,7,12,7,1.0,0\n2,7,12,8,1.1,1\n")));
     for (const char* cell : {"1e13", "nan", "inf", "-1e13", "99999999999", "", "abc"}) {
         EXPECT_FALSE(quick.CreateStageConfig(
-            WriteTable(dir, "Bad.csv", std::string("S,R,C,K,F,B\n1,7,12,7,1.0,0\n2,7,12,") + cell + ",1.1,1\n")))
+            WriteTableFile(dir, "Bad.csv", std::string("S,R,C,K,F,B\n1,7,12,7,1.0,0\n2,7,12,") + cell + ",1.1,1\n")))
             << cell;
         ASSERT_EQ(quick.GetStageInfos().size(), 2u) << cell;
         EXPECT_EQ(quick.GetStageInfos()[1].totalKinds, 8) << cell;
@@ -199,10 +199,10 @@ TEST(ConfigTable, MapConfigurationWithABadCountIsRefused)
     TempDir dir;
     for (const char* token : {"99999999999", "1e13", "nan", "abc", "4.5", "-"}) {
         const std::string path =
-            WriteTable(dir, "MapConfig.txt", std::string("Map Pairs\n1 4 4\n2 4 ") + token + "\n3 5 5\n");
+            WriteTableFile(dir, "MapConfig.txt", std::string("Map Pairs\n1 4 4\n2 4 ") + token + "\n3 5 5\n");
         EXPECT_TRUE(PairlinkModeConfig::GetTypeInfo(path, 1).empty()) << token;
         EXPECT_TRUE(PairlinkConfigQuickMode::GenerateBlockCountInfo(path).empty()) << token;
     }
-    const std::string good = WriteTable(dir, "MapConfig.txt", "Map Pairs\n1 4 4\n2 4 -3\n");
+    const std::string good = WriteTableFile(dir, "MapConfig.txt", "Map Pairs\n1 4 4\n2 4 -3\n");
     EXPECT_EQ(PairlinkModeConfig::GetTypeInfo(good, 2), (std::vector<int>{4, -3}));
 }

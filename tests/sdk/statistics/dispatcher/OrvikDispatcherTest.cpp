@@ -12,7 +12,7 @@ namespace {
 
 const std::string kKey = "00112233445566778899aabbccddeeff";
 
-std::vector<uint8_t> Bytes(const std::string& text)
+std::vector<uint8_t> DispatcherBytes(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -94,7 +94,7 @@ TEST_F(OrvikDispatcherTest, RequestIsPostedEncipheredWithItsEncoding)
     m_server.Route("/mstat/report", TestHttpReply::Ok(""));
     ASSERT_TRUE(Send({"{}"}));
     ASSERT_EQ(m_server.Bodies("/mstat/report").size(), 1u);
-    EXPECT_EQ(Bytes(m_server.Bodies("/mstat/report")[0]), (std::vector<uint8_t>{0xF0, 0x95, 0xD3, 0x75}));
+    EXPECT_EQ(DispatcherBytes(m_server.Bodies("/mstat/report")[0]), (std::vector<uint8_t>{0xF0, 0x95, 0xD3, 0x75}));
     std::string head = m_server.Requests().at(0);
     EXPECT_NE(head.find("POST /mstat/report"), std::string::npos);
     EXPECT_NE(head.find("Content-Encoding: rc4\r\n"), std::string::npos);
@@ -122,7 +122,7 @@ TEST_F(OrvikDispatcherTest, StatusDecidesSuccess)
 
 TEST_F(OrvikDispatcherTest, EncipheredReplyConfigurationChangesTheStrategy)
 {
-    std::vector<uint8_t> reply = Bytes(R"({"cfg":{"1":{"c":{"rs":2},"v":3,"m":"x"}}})");
+    std::vector<uint8_t> reply = DispatcherBytes(R"({"cfg":{"1":{"c":{"rs":2},"v":3,"m":"x"}}})");
     OrvikCodec::ChiperRC4(reply, kKey);
     m_server.Route("/mstat/report", TestHttpReply::Status(200, "OK", std::string(reply.begin(), reply.end()),
                                                           "Content-Encoding: RC4\r\n"));

@@ -26,7 +26,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms = 10000)
+bool WaitForUpload(const std::function<bool()>& done, int ms = 10000)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
@@ -135,7 +135,7 @@ TEST_F(AnaBatchUpload, StrategyOneUploadsAtFiftyRowsOnMobileAndTwentyFiveOnWiFi)
         Settle();
         EXPECT_EQ(before, m_server.Requests().size());
         Persist(1);
-        ASSERT_TRUE(WaitFor([&] { return m_server.Requests().size() == before + 1; }))
+        ASSERT_TRUE(WaitForUpload([&] { return m_server.Requests().size() == before + 1; }))
             << m_server.Hits() << " " << m_server.Unreadable() << " rows " << Rows() << " flight "
             << m_uploader->rowsInFlight();
         Settle();
@@ -167,7 +167,7 @@ TEST_F(AnaBatchUpload, RowsStayUnlessTheAnswerIsResultZero)
             Persist(50);
         else
             AnaMixDataPersistDataMaxSizeChecker::sharedInstance().onPersist();
-        ASSERT_TRUE(WaitFor([&] { return m_uploader->rowsInFlight() == 0 && !m_server.Requests().empty(); }));
+        ASSERT_TRUE(WaitForUpload([&] { return m_uploader->rowsInFlight() == 0 && !m_server.Requests().empty(); }));
         Settle();
         EXPECT_EQ(c.rowsLeft, Rows());
         EXPECT_EQ(0u, m_uploader->rowsInFlight());
@@ -178,14 +178,14 @@ TEST_F(AnaBatchUpload, RowsInFlightJoinNoOtherBatch)
 {
     m_server.SetResponder([](const AnaServerEnvelope::Request&) { return TestHttpReply::Silence(); });
     Persist(50, "a");
-    ASSERT_TRUE(WaitFor([&] { return m_server.Requests().size() == 1; }));
+    ASSERT_TRUE(WaitForUpload([&] { return m_server.Requests().size() == 1; }));
     EXPECT_EQ(50u, m_uploader->rowsInFlight());
     m_server.SetResponder([](const AnaServerEnvelope::Request&) { return FakeAnalyticsServer::Answer(0, 4); });
     Persist(50, "b");
-    ASSERT_TRUE(WaitFor([&] { return m_server.Requests().size() == 2; }));
+    ASSERT_TRUE(WaitForUpload([&] { return m_server.Requests().size() == 2; }));
     for (const std::string& text : TextsOf(m_server.Requests()[1]))
         EXPECT_EQ('b', text[0]) << text;
-    ASSERT_TRUE(WaitFor([&] { return Rows() == 50; }));
+    ASSERT_TRUE(WaitForUpload([&] { return Rows() == 50; }));
 }
 
 TEST_F(AnaBatchUpload, ABatchAlwaysTakesItsFirstRow)
@@ -216,7 +216,7 @@ TEST_F(AnaBatchUpload, ConfirmerVetoClearsUploadingAndKeepsRows)
     UseWiFi();
     Persist(10);
     m_uploader->checkAndDoOnstartUpload();
-    ASSERT_TRUE(WaitFor([&] { return !m_uploader->isUploading(); }));
+    ASSERT_TRUE(WaitForUpload([&] { return !m_uploader->isUploading(); }));
     Settle();
     EXPECT_EQ(0, m_server.Hits());
     EXPECT_EQ(10, Rows());
@@ -260,7 +260,7 @@ TEST_F(AnaBatchUpload, StrategyTwoUploadsOnlyAfterAStrategyQueryOnMobile)
     Settle();
     EXPECT_EQ(0, m_server.Hits());
     m_uploader->checkAndDoOnstartUpload();
-    ASSERT_TRUE(WaitFor([&] { return !m_uploader->isUploading(); }));
+    ASSERT_TRUE(WaitForUpload([&] { return !m_uploader->isUploading(); }));
     Settle();
     ASSERT_EQ(1u, m_server.Requests().size());
     EXPECT_EQ(50u, TextsOf(m_server.Requests()[0]).size());

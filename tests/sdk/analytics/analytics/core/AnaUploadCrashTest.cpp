@@ -33,7 +33,7 @@ const char* kUrlVar = "ANA_CRASH_URL";
 const char* kDirVar = "ANA_CRASH_DB_DIR";
 const int kRows = 20;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+bool WaitForCrashUpload(const std::function<bool()>& done, int ms = 20000)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
@@ -93,7 +93,7 @@ TEST(AnaUploadCrash, ChildProcessStep)
     }
     uploader->doUpload();
     if (step == "answered") {
-        ASSERT_TRUE(WaitFor([&] { return uploader->rowsInFlight() == 0; }));
+        ASSERT_TRUE(WaitForCrashUpload([&] { return uploader->rowsInFlight() == 0; }));
     }
     // "sent": the parent kills this process once the server has the batch.
     if (step == "sent")
@@ -158,7 +158,7 @@ TEST_P(AnaUploadCrashRestart, KilledChildLosesNoRowAndResendsOnlyUnansweredOnes)
     pid_t child = SpawnChild(step);
     ASSERT_GT(child, 0);
     if (step == "sent") {
-        ASSERT_TRUE(WaitFor([&] { return m_server.Requests().size() == 1; }));
+        ASSERT_TRUE(WaitForCrashUpload([&] { return m_server.Requests().size() == 1; }));
         kill(child, SIGKILL);
     }
     int status = 0;
@@ -173,7 +173,7 @@ TEST_P(AnaUploadCrashRestart, KilledChildLosesNoRowAndResendsOnlyUnansweredOnes)
     EXPECT_EQ(c.rowsAfterRestart, Rows());
     for (int round = 0; round < 3 && Rows() > 0; ++round) {
         uploader->doUpload();
-        ASSERT_TRUE(WaitFor([&] { return uploader->rowsInFlight() == 0; }));
+        ASSERT_TRUE(WaitForCrashUpload([&] { return uploader->rowsInFlight() == 0; }));
         AnaNetWorkHandlerQueue::sharedInstance().waitUntilAllOperationsAreFinished();
     }
     EXPECT_EQ(0, Rows());

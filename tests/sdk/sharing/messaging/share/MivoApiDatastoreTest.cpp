@@ -9,7 +9,7 @@ class MivoApiDatastoreTest : public ShareFixture
 {
 };
 
-MivoPluginMetadata Record(const std::string& bundle, const std::string& scheme)
+MivoPluginMetadata DatastoreRecord(const std::string& bundle, const std::string& scheme)
 {
     MivoPluginMetadata record;
     record.bundleIdentifier = bundle;
@@ -44,17 +44,17 @@ TEST_F(MivoApiDatastoreTest, ReregisteringABundleReplacesItsRecordInPlace)
     EXPECT_EQ(-1, store.registerWithMetadata(nullptr));
     EXPECT_TRUE(Registered().empty());
 
-    MivoPluginMetadata first = Record("com.varnholt.game", "Mivo00000001");
+    MivoPluginMetadata first = DatastoreRecord("com.varnholt.game", "Mivo00000001");
     EXPECT_EQ(0, store.registerWithMetadata(&first));
-    MivoPluginMetadata other = Record("com.other.app", "other");
+    MivoPluginMetadata other = DatastoreRecord("com.other.app", "other");
     EXPECT_EQ(0, store.registerWithMetadata(&other));
-    MivoPluginMetadata second = Record("com.varnholt.game", "Mivo0000002A");
+    MivoPluginMetadata second = DatastoreRecord("com.varnholt.game", "Mivo0000002A");
     EXPECT_EQ(0, store.registerWithMetadata(&second));
     EXPECT_EQ((std::vector<std::string>{"com.varnholt.game=Mivo0000002A", "com.other.app=other"}), Registered());
 
     // The comparison is exact, and a record without a bundle identifier
     // matches none, not even another without one.
-    MivoPluginMetadata upper = Record("COM.VARNHOLT.GAME", "u");
+    MivoPluginMetadata upper = DatastoreRecord("COM.VARNHOLT.GAME", "u");
     EXPECT_EQ(0, store.registerWithMetadata(&upper));
     MivoPluginMetadata anonymous;
     anonymous.scheme = "a";
@@ -70,11 +70,11 @@ TEST_F(MivoApiDatastoreTest, RegistrationKeepsRecordsItCannotRead)
     // Another app's entry this side cannot read stays where it is.
     MivoDataArray list;
     list.entries.push_back(SharingBytes{'x'});
-    const MivoArchivable mine{std::make_shared<MivoPluginMetadata>(Record("com.varnholt.game", "old"))};
+    const MivoArchivable mine{std::make_shared<MivoPluginMetadata>(DatastoreRecord("com.varnholt.game", "old"))};
     list.addObject(&mine);
     Store(MivoApiDatastore::kRegisterAppPluginPasteboard, *SharingKeyedArchiver::archivedDataWithRootObject(list));
 
-    MivoPluginMetadata record = Record("com.varnholt.game", "new");
+    MivoPluginMetadata record = DatastoreRecord("com.varnholt.game", "new");
     EXPECT_EQ(0, MivoApiDatastore::instance().registerWithMetadata(&record));
     EXPECT_EQ((std::vector<std::string>{"<none>", "com.varnholt.game=new"}), Registered());
 }

@@ -14,7 +14,7 @@ using A = SharingPlistValue::Array;
 using U = SharingPlistValue::Uid;
 
 const SharingBytes kData{1, 2, 3};
-const SharingBytes kPreview{4, 5};
+const SharingBytes kCoderPreview{4, 5};
 
 // A text object of the host's own making.
 class HostTextObject : public MivoApiTextObject
@@ -111,7 +111,7 @@ TEST(MivoApiObjectCoderImpl, ArchivesEachClassUnderItsNameAndReadsItBack)
     auto plain = std::make_shared<MivoApiObject>();
     plain->description = "d";
     auto layout = MivoApiCommonContentObject::objectWithLayoutType(2, std::vector<std::string>{"x"},
-                                                                   std::vector<SharingBytes>{kData}, kPreview);
+                                                                   std::vector<SharingBytes>{kData}, kCoderPreview);
     layout->title = "lt";
     layout->description = "ld";
 
@@ -124,15 +124,15 @@ TEST(MivoApiObjectCoderImpl, ArchivesEachClassUnderItsNameAndReadsItBack)
     } cases[] = {
         {"text", text, "MivoApiTextObject", typeid(MivoApiTextObject)},
         {"host's text", hostText, "MivoApiTextObject", typeid(MivoApiTextObject)},
-        {"image", MivoApiImageObject::objectWithData(kData, kPreview, "t", "d"), "MivoApiImageObject",
+        {"image", MivoApiImageObject::objectWithData(kData, kCoderPreview, "t", "d"), "MivoApiImageObject",
          typeid(MivoApiImageObject)},
         {"extend", MivoApiExtendObject::objectWithData(kData, std::nullopt, std::nullopt, "d"), "MivoApiExtendObject",
          typeid(MivoApiExtendObject)},
-        {"audio", MivoApiAudioObject::objectWithURL(std::string("http://a/x.mp3"), "t", "d", kPreview),
+        {"audio", MivoApiAudioObject::objectWithURL(std::string("http://a/x.mp3"), "t", "d", kCoderPreview),
          "MivoApiAudioObject", typeid(MivoApiAudioObject)},
         {"video", MivoApiVideoObject::objectWithURL(std::string("http://a/v"), "t", std::nullopt, std::nullopt),
          "MivoApiVideoObject", typeid(MivoApiVideoObject)},
-        {"news", MivoApiNewsObject::objectWithURL(std::string("http://a/n"), "t", "d", kPreview), "MivoApiNewsObject",
+        {"news", MivoApiNewsObject::objectWithURL(std::string("http://a/n"), "t", "d", kCoderPreview), "MivoApiNewsObject",
          typeid(MivoApiNewsObject)},
         {"link of type 2", MivoApiURLObject::objectWithURL(std::string("http://a/"), "t", "d", std::nullopt, 2),
          "MivoApiURLObject", typeid(MivoApiURLObject)},
@@ -164,7 +164,7 @@ TEST(MivoApiObjectCoderImpl, ArchivesEachClassUnderItsNameAndReadsItBack)
     ASSERT_TRUE(audio);
     EXPECT_EQ(1, audio->targetContentType);
     EXPECT_EQ("http://a/x.mp3", audio->url.value_or(""));
-    EXPECT_EQ(kPreview, audio->previewImageData.value_or(SharingBytes()));
+    EXPECT_EQ(kCoderPreview, audio->previewImageData.value_or(SharingBytes()));
     const auto link =
         std::dynamic_pointer_cast<MivoApiURLObject>(MivoApiMessage::unarchive(Archive(cases[7].object))->object);
     ASSERT_TRUE(link);
@@ -173,7 +173,7 @@ TEST(MivoApiObjectCoderImpl, ArchivesEachClassUnderItsNameAndReadsItBack)
         std::dynamic_pointer_cast<MivoApiImageObject>(MivoApiMessage::unarchive(Archive(cases[2].object))->object);
     ASSERT_TRUE(image);
     EXPECT_EQ(kData, image->data.value_or(SharingBytes()));
-    EXPECT_EQ(kPreview, image->previewImageData.value_or(SharingBytes()));
+    EXPECT_EQ(kCoderPreview, image->previewImageData.value_or(SharingBytes()));
     const auto textBack =
         std::dynamic_pointer_cast<MivoApiTextObject>(MivoApiMessage::unarchive(Archive(hostText))->object);
     ASSERT_TRUE(textBack);
@@ -195,14 +195,14 @@ TEST(MivoApiObjectCoderImpl, WritesExactlyTheKeysOfTheObjectsRow)
     } cases[] = {
         {"text", MivoApiTextObject::objectWithText(std::string("a")), {"title", "description", "text"}},
         {"image",
-         MivoApiImageObject::objectWithData(kData, kPreview, std::nullopt, std::nullopt),
+         MivoApiImageObject::objectWithData(kData, kCoderPreview, std::nullopt, std::nullopt),
          {"title", "description", "data", "previewImageData"}},
         {"audio",
-         MivoApiAudioObject::objectWithURL(std::string("http://a/"), "t", "d", kPreview),
+         MivoApiAudioObject::objectWithURL(std::string("http://a/"), "t", "d", kCoderPreview),
          {"title", "description", "targetContentType", "url", "previewImageData"}},
         {"result", std::make_shared<MivoApiResultObject>(), {"title", "description", "error", "errorDescription"}},
         {"layout",
-         MivoApiCommonContentObject::objectWithLayoutType(1, std::vector<std::string>{"x"}, std::nullopt, kPreview),
+         MivoApiCommonContentObject::objectWithLayoutType(1, std::vector<std::string>{"x"}, std::nullopt, kCoderPreview),
          {"title", "description"}},
     };
     for (const auto& c : cases) {
@@ -294,7 +294,7 @@ TEST(MivoApiObjectCoderImpl, UnknownTypesGiveNoObjectAndOldVersionsNoFields)
 
 TEST(MivoApiMessage, DamagedArchivesGiveNoMessage)
 {
-    const SharingBytes good = Archive(MivoApiNewsObject::objectWithURL(std::string("http://a/"), "t", "d", kPreview));
+    const SharingBytes good = Archive(MivoApiNewsObject::objectWithURL(std::string("http://a/"), "t", "d", kCoderPreview));
     const SharingBytes half(good.begin(), good.begin() + good.size() / 2);
     const struct
     {
