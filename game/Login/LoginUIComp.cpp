@@ -78,7 +78,6 @@ LoginUIComp::LoginUIComp() = default;
 
 LoginUIComp::~LoginUIComp()
 {
-    *m_pAlive = false;
     ReleaseUpdateLink();
     if (m_pLoginPage != nullptr)
         MessageBoxUI::CloseBoxesIn(m_pLoginPage);

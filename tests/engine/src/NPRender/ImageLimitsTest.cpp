@@ -322,7 +322,7 @@ TEST(ImageLimits, CompressedDataTooShortForItsSizeIsRefusedBeforeAllocating)
         ASSERT_FALSE(c.file.empty());
         EXPECT_LT(c.file.size(), 1200u);
         const long before = PeakResidentKB(true);
-        const Outcome o = Read(*c.reader, c.file);
+        const Outcome o = ReadOutcome(*c.reader, c.file);
         const long grown = PeakResidentKB(false) - before;
         EXPECT_FALSE(o.pixels);
         EXPECT_LT(o.allocated, 64u * 1024) << "pixel bytes";
@@ -355,7 +355,7 @@ TEST(ImageLimits, HighlyCompressedImagesOfALargeSizeStillLoad)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_LT(c.file.size(), grey.size() / 20) << "compressed";
-        const Outcome o = Read(*c.reader, c.file);
+        const Outcome o = ReadOutcome(*c.reader, c.file);
         ASSERT_TRUE(o.pixels);
         EXPECT_EQ(o.pixels->GetWidth(), kSide);
         EXPECT_EQ(o.pixels->GetHeight(), kSide);
