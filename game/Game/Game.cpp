@@ -22,6 +22,7 @@
 #include "GameAIComponent.h"
 #include "GameComponents.h"
 #include "GameData.h"
+#include "GamePanelServices.h"
 #include "GameResSet.h"
 #include "GameRoadComponent.h"
 #include "GameSave.h"
@@ -74,6 +75,7 @@ namespace Lumora {
 namespace {
 
 constexpr const char* kResourceSet = "Res_1";
+constexpr const char* kUserImageFolder = "UserImages";
 constexpr int kSFXPlayMode = 0;
 constexpr int kShortVersionParts = 3;
 constexpr float kFrameRatePeriod = 1.0f; // seconds
@@ -109,6 +111,12 @@ void PlayBoardSound(Vezaz::Entity* entity, int soundId, bool loop)
         SoundManager::self->PlaySoundEffect(entity, soundId, loop);
 }
 
+GamePanelServices& GameServices()
+{
+    static GamePanelServices services;
+    return services;
+}
+
 void StopBoardSound(Vezaz::Entity* entity, int soundId)
 {
     if (SoundManager::self != nullptr)
@@ -125,12 +133,18 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"LumoraVisualManager", [](Game&) { LumoraVisualManager::Create(); }, &DestroySingleton<LumoraVisualManager>},
         {"ConfigCenter", [](Game&) { ConfigCenter::Create(); }, &DestroySingleton<ConfigCenter>},
         {"PlayerData", [](Game&) { PlayerData::Create(); }, &DestroySingleton<PlayerData>},
+        // The shared panels read the game's stores through the services,
+        // which look each store up when asked.
         {"PanelCenter",
          [](Game&) {
              PanelCenter::Create();
              InstallPageStandIns(*PanelCenter::self);
+             PanelServices::Install(&GameServices());
          },
-         &DestroySingleton<PanelCenter>},
+         [] {
+             PanelServices::Install(nullptr);
+             PanelCenter::Destroy();
+         }},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},
         {"ComboEffectManager", [](Game&) { ComboEffectManager::Create(); }, &DestroySingleton<ComboEffectManager>},
         // The configuration names the board's actor and frame files, so the
@@ -184,8 +198,12 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
          &DestroySingleton<ParticleManager>},
         {"MessageBoxUI", [](Game&) { MessageBoxUI::InitMessageBox(); }, [] { MessageBoxUI::ReleaseMessageBox(); }},
         {"TimerManager", [](Game&) { TimerManager::Create(); }, &DestroySingleton<TimerManager>},
-        // The avatar manager keeps no state until avatars download (issue 40).
-        {"UserImageMgr", [](Game&) {}, nullptr},
+        {"UserImageMgr",
+         [](Game&) {
+             UserImageMgr::Create();
+             UserImageMgr::self->Init(kUserImageFolder);
+         },
+         &DestroySingleton<UserImageMgr>},
         {"LogReporter", [](Game&) { LogReporter::Create(); }, &DestroySingleton<LogReporter>},
         // The save object itself was made by the frame driver.
         {"GameSave",
@@ -359,6 +377,8 @@ void Game::AfterUpdateAI(float dt)
 {
     if (PairlinkConfig::self == nullptr || !PairlinkConfig::self->IsOffline())
         NPSocketManager::Update(dt);
+    if (UserImageMgr::self != nullptr)
+        UserImageMgr::self->Update();
     if (TimerManager::self != nullptr) {
         TimerManager::self->Update(dt);
         TimerManager::self->CleanExpiredTimers();

@@ -26,7 +26,9 @@
 #include "ParticleManager.h"
 #include "PairlinkSound.h"
 #include "PairlinkSpriteArt.h"
+#include "NoticeManager.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "RateManager.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
@@ -108,6 +110,19 @@ TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
         << "effects play in mode 0, which loads the game's sounds in one go";
     EXPECT_EQ(Alive(Lumora::LumoraLoader::LOGIN_ENTITY).size(), 1u) << "initialisation enters the login";
     EXPECT_FALSE(TheGame().GetVersion().empty()) << "the bundle's version file is read";
+
+    // The shared panels read the game's own stores.
+    Lumora::PanelServices& services = Lumora::PanelServices::Get();
+    EXPECT_EQ(&services.GetRollingNoticeList(), &Lumora::NoticeManager::self->GetRollingNoticeList());
+    EXPECT_EQ(services.GetDisplayTotalHeartNumber(), Lumora::PlayerData::self->GetDisplayTotalHeartNumber());
+    EXPECT_EQ(services.GetDisplayItemCoinNumber(), Lumora::PlayerData::self->GetDisplayItemCoinNumber());
+    EXPECT_EQ(services.FindPanel(Lumora::PT_SPLASH), Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    const int16_t rewards[Lumora::GameData::LOGIN_REWARD_DAYS] = {10, 20, 30, 40, 50, 60, 70};
+    Lumora::GameData::self->SetLoginReward(rewards);
+    uint16_t amount = 0;
+    EXPECT_TRUE(services.GetLoginRewardByIndex(2, amount));
+    EXPECT_EQ(amount, 30);
+    EXPECT_FALSE(services.GetLoginRewardByIndex(Lumora::GameData::LOGIN_REWARD_DAYS, amount));
 }
 
 TEST_F(GameListenerTest, ShortVersionKeepsThreeParts)

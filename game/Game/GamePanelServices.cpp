@@ -1,0 +1,94 @@
+#include "GamePanelServices.h"
+
+#include "Game.h"
+#include "GameData.h"
+#include "LumoraLoader.h"
+#include "NoticeManager.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "v3oTimer.h"
+
+namespace Lumora {
+
+int GamePanelServices::GetDisplayTotalHeartNumber() const
+{
+    return PlayerData::self != nullptr ? PlayerData::self->GetDisplayTotalHeartNumber() : 0;
+}
+
+int GamePanelServices::GetAutoHeartRecoverTime() const
+{
+    return PlayerData::self != nullptr ? PlayerData::self->GetAutoHeartRecoverTime() : 0;
+}
+
+int GamePanelServices::GetHeartRecoverTotalTime() const
+{
+    return PlayerData::self != nullptr ? PlayerData::self->GetHeartRecoverTotalTime() : 0;
+}
+
+int GamePanelServices::GetDisplayItemCoinNumber() const
+{
+    return PlayerData::self != nullptr ? PlayerData::self->GetDisplayItemCoinNumber() : 0;
+}
+
+bool GamePanelServices::IsLoggedIn() const
+{
+    return PlayerData::self != nullptr && PlayerData::self->IsLogin();
+}
+
+bool GamePanelServices::IsVIP() const
+{
+    return PlayerData::self != nullptr && PlayerData::self->IsVIP();
+}
+
+bool GamePanelServices::GetLoginRewardByIndex(int day, uint16_t& amount) const
+{
+    const int16_t* reward = GameData::self != nullptr ? GameData::self->GetLoginRewardByIndex(day) : nullptr;
+    if (reward == nullptr)
+        return false;
+    amount = static_cast<uint16_t>(*reward);
+    return true;
+}
+
+std::vector<CSProto::NoticeEntry>& GamePanelServices::GetRollingNoticeList()
+{
+    if (NoticeManager::self != nullptr)
+        return NoticeManager::self->GetRollingNoticeList();
+    m_NoNotices.clear();
+    return m_NoNotices;
+}
+
+void GamePanelServices::RequestNoticeList(int reason)
+{
+    if (NoticeManager::self != nullptr)
+        NoticeManager::self->RequestNoticeList(static_cast<CSProto::GetNoticeReason>(reason));
+}
+
+void GamePanelServices::SendNoticeStatus(const CSProto::NoticeEntry& notice)
+{
+    if (NoticeManager::self != nullptr)
+        NoticeManager::self->SendNoticeStatus(notice);
+}
+
+NPGUIWindow* GamePanelServices::FindPanel(int type)
+{
+    return PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(type, false) : nullptr;
+}
+
+void GamePanelServices::SetClickShopItemType(char type)
+{
+    if (GameData::self != nullptr)
+        GameData::self->SetClickShopItemType(static_cast<int8_t>(type));
+}
+
+void GamePanelServices::EnterShop(short type, NPGUIWindow* over)
+{
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterShop(type, over);
+}
+
+int64_t GamePanelServices::NowMs() const
+{
+    return static_cast<int64_t>(v3oTimerGetMonotonic());
+}
+
+} // namespace Lumora

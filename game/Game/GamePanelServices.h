@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PanelServices.h"
+
+namespace Lumora {
+
+// The shared player and rolling panels' view of the game: hearts, coins and
+// the VIP flag from the player store, the login reward from the game data,
+// the rolling notices from the notice manager, pages from the registry and
+// the shop through the screen loader. Each store is looked up when asked, so
+// the services may be installed before the stores exist and outlive them.
+class GamePanelServices : public PanelServices
+{
+public:
+    int GetDisplayTotalHeartNumber() const override;
+    int GetAutoHeartRecoverTime() const override;
+    int GetHeartRecoverTotalTime() const override;
+    int GetDisplayItemCoinNumber() const override;
+    bool IsLoggedIn() const override;
+    bool IsVIP() const override;
+    bool GetLoginRewardByIndex(int day, uint16_t& amount) const override;
+    std::vector<CSProto::NoticeEntry>& GetRollingNoticeList() override;
+    void RequestNoticeList(int reason) override;
+    void SendNoticeStatus(const CSProto::NoticeEntry& notice) override;
+    NPGUIWindow* FindPanel(int type) override;
+    void SetClickShopItemType(char type) override;
+    void EnterShop(short type, NPGUIWindow* over) override;
+    int64_t NowMs() const override;
+
+private:
+    std::vector<CSProto::NoticeEntry> m_NoNotices; // while no notice manager exists
+};
+
+} // namespace Lumora
