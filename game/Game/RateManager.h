@@ -9,7 +9,8 @@
 
 namespace Lumora {
 
-enum RateWndType
+// Any value may arrive (a caller's or a setting's); unknown ones show nothing.
+enum RateWndType : int
 {
     RATE_WND_THREE_BUTTONS = 0,
     RATE_WND_TWO_BUTTONS = 1,
@@ -81,6 +82,9 @@ class RateMsgBoxWrap
 public:
     static constexpr const char* THREE_BUTTON_STORE_ID_SETTING = "rating.threeButtonStoreId";
     static constexpr const char* TWO_BUTTON_STORE_ID_SETTING = "rating.twoButtonStoreId";
+    // The store's review page; the alert's store id and the page's options
+    // follow as its query.
+    static constexpr const char* REVIEW_URL_SETTING = "rating.reviewUrl";
 
     static RateMsgBoxWrap* GetInstance();
     static void DestroyInstance();

@@ -13,6 +13,7 @@
 #include "StoreProductsRequest.h"
 #include "StoreServerFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -308,10 +309,13 @@ TEST_F(IAPProductDataTest, FailedPaymentShowsItsBoxAndSendsThePendingCheckAgain)
     Store().PayforOneTypeProduct(Store().GetProductInfo(0));
     WaitForChecks(2);
     EXPECT_EQ(std::string(RequestsOf(CHECK).back().body->stIapRechargeReq.szID), pending);
-    MessageBoxUI* box = BoxProbe::Only();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(80));
-    EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(83)) << "payment failed";
+    // The refused check answers with a box of its own beside it.
+    const std::vector<MessageBoxUI*> open = BoxProbe::Open();
+    const auto failed = std::find_if(open.begin(), open.end(), [](MessageBoxUI* box) {
+        return BoxProbe::Title(box) == Lumora::GetTranslation(80);
+    });
+    ASSERT_NE(failed, open.end()) << open.size() << " boxes open";
+    EXPECT_EQ(BoxProbe::Text(*failed), Lumora::GetTranslation(83)) << "payment failed";
     EXPECT_EQ(Unfinished().size(), 1u) << "the failed payment is finished, the pending one is not";
 }
 
