@@ -12,7 +12,7 @@
 #include "GameBox.h"
 #include "NPMemberSlot2.h"
 #include "PlayerData.h"
-#include "URLOpener.h"
+#include "SystemUtil.h"
 
 namespace Lumora {
 
@@ -152,7 +152,7 @@ void MyAlertViewDelegate::ClickedButtonAtIndex(const AlertView& alert, int index
     } else if (rateNow) {
         rate->UpdataRateType(RateManager::RATE_TYPE_RATE);
         rate->SendUpdataRateReq();
-        URLOpener::OpenURL(RateMsgBoxWrap::ReviewURL(kind));
+        SystemUtil::OpenWebView(RateMsgBoxWrap::ReviewURL(kind));
     } else if (threeButtons && index == 2) {
         rate->UpdataRateType(RateManager::RATE_TYPE_LATER);
         rate->SendUpdataRateReq();
@@ -180,7 +180,9 @@ std::string RateMsgBoxWrap::ReviewURL(RateWndType type)
 {
     const long long id = DeploySettings::GetInt(type == RATE_WND_THREE_BUTTONS ? THREE_BUTTON_STORE_ID_SETTING
                                                                                : TWO_BUTTON_STORE_ID_SETTING);
-    return "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?id=" + std::to_string(id) +
+    // The store's review page is the deployment's; the desktop opens it
+    // (http and https only).
+    return DeploySettings::GetString(REVIEW_URL_SETTING) + "?id=" + std::to_string(id) +
            "&onlyLatestVersion=true&pageNumber=0&sortOrdering=1&type=Purple+Software";
 }
 

@@ -111,6 +111,12 @@ public:
     void OnEventButtonClick(NPGUIEventArgs& args) override;
 
     bool IsFree() const { return m_bFree; }
+    // True when the box is open and answers through this callback with this
+    // user data (whoever showed it finds it again to close it unanswered).
+    bool Answers(Callback callback, const void* userData) const
+    {
+        return !m_bFree && m_pCallback == callback && m_pUserData == userData;
+    }
     uint16_t GetLanguage() const { return m_uLanguage; }
     // The pooled boxes, free or open, in pool order.
     static std::vector<MessageBoxUI*> GetPool();

@@ -3,10 +3,16 @@
 #include "GameHelper.h"
 #include "PlayerData.h"
 #include "RateManager.h"
+#include "BoxProbe.h"
 #include "StoreServerFixture.h"
-#include "URLOpener.h"
+#include "TempDir.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using Lumora::AlertLayer;
@@ -27,7 +33,12 @@ protected:
         Lumora::PlayerData::Create();
         RateManager::Create();
         AlertLayer::Clear();
-        URLOpener::opened.clear();
+        // The desktop's opener is a script that notes what it was handed.
+        const char* path = std::getenv("PATH");
+        savedPath = path != nullptr ? path : "";
+        bin.WriteFile("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + bin.File("opened") + "\"\n");
+        chmod(bin.File("xdg-open").c_str(), 0700);
+        setenv("PATH", (bin.Path() + ":" + savedPath).c_str(), 1);
         Player().SetFinishGameOnce(true);
         Player().UpdateHeartNumFromReward(3);
         Player().UpdateCoinNumFromReward(500);
@@ -41,7 +52,7 @@ protected:
         RateManager::Destroy();
         Lumora::PlayerData::Destroy();
         AlertLayer::Clear();
-        URLOpener::opened.clear();
+        setenv("PATH", savedPath.c_str(), 1);
         StoreServerFixture::TearDown();
     }
 
@@ -55,6 +66,25 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return CountRequests(STAR_COMMENT) == before + 1; }));
     }
     int LastRateType() const { return int16_t(RequestsOf(STAR_COMMENT).back().body->stStarCommentReq.value); }
+    // The addresses handed to the desktop so far; the opener runs in its own
+    // process, so a wanted count is waited for (a bounded while).
+    std::vector<std::string> Opened(size_t wanted = 0) const
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 200; ++i) {
+            lines.clear();
+            std::ifstream file(bin.File("opened"));
+            for (std::string line; std::getline(file, line);)
+                lines.push_back(line);
+            if (lines.size() >= wanted)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return lines;
+    }
+
+    TempDir bin;
+    std::string savedPath;
 };
 
 TEST_F(RateManagerTest, CommentStatusOneNeverPrompts)
@@ -134,7 +164,7 @@ TEST_F(RateManagerTest, LaterInTheTwoButtonAlertSendsNothing)
     PumpFor(50);
     EXPECT_EQ(CountRequests(STAR_COMMENT), 0u);
     EXPECT_FALSE(Rate().IsShopRateEnable());
-    EXPECT_TRUE(URLOpener::opened.empty());
+    EXPECT_TRUE(Opened().empty());
 }
 
 TEST_F(RateManagerTest, ThreeButtonChoicesSendTheirRateTypes)
@@ -151,11 +181,11 @@ TEST_F(RateManagerTest, ThreeButtonChoicesSendTheirRateTypes)
         server.SetScript(STAR_COMMENT,
                          [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
         Rate().SetShopRateEnable(true);
-        URLOpener::opened.clear();
+        const size_t before = Opened().size();
         Rate().PopRateWnd(Lumora::RATE_WND_THREE_BUTTONS);
         PressAndWaitForRequest(c.index);
         EXPECT_EQ(LastRateType(), c.rateType) << c.index;
-        EXPECT_EQ(URLOpener::opened.size(), c.opensStore ? 1u : 0u) << c.index;
+        EXPECT_EQ(Opened(before + (c.opensStore ? 1u : 0u)).size(), before + (c.opensStore ? 1u : 0u)) << c.index;
         EXPECT_EQ(Rate().IsShopRateEnable(), c.stillEnabled) << c.index;
     }
 }
@@ -164,9 +194,11 @@ TEST_F(RateManagerTest, RatingOpensTheReviewPageOfItsAlert)
 {
     Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
     PressAndWaitForRequest(1);
-    ASSERT_EQ(URLOpener::opened.size(), 1u);
-    const std::string& url = URLOpener::opened[0];
-    EXPECT_NE(url.find("id=222&"), std::string::npos) << url;
+    const std::vector<std::string> opened = Opened(1);
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string& url = opened[0];
+    EXPECT_EQ(url.rfind(DeploySettings::GetString(Lumora::RateMsgBoxWrap::REVIEW_URL_SETTING) + "?id=222&", 0), 0u)
+        << url;
     for (const char* key : {"onlyLatestVersion=true", "pageNumber=0", "sortOrdering=1", "type=Purple+Software"})
         EXPECT_NE(url.find(key), std::string::npos) << key;
     EXPECT_EQ(LastRateType(), RateManager::RATE_TYPE_RATE);
@@ -238,9 +270,64 @@ TEST_F(RateManagerTest, FailedRatingRequestStillOpensTheStoreAndGrantsNothing)
     PressAndWaitForRequest(1);
     now += 30.0;
     PumpFor(100);
-    EXPECT_EQ(URLOpener::opened.size(), 1u);
+    EXPECT_EQ(Opened(1).size(), 1u);
     EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 500);
     EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
 } // namespace
+
+// The alert is a message box the player answers: its buttons are the
+// alert's choices, the box's close button the three-button alert's first.
+TEST_F(RateManagerTest, AlertsAreBoxesWhoseButtonsAreTheChoices)
+{
+    struct Case
+    {
+        Lumora::RateWndType kind;
+        int boxAnswer; // 0 confirm, 1 cancel, 2 close
+        int rateType;  // -1: no request
+        bool opensStore;
+    };
+    const Case cases[] = {
+        {Lumora::RATE_WND_THREE_BUTTONS, 0, RateManager::RATE_TYPE_RATE, true},
+        {Lumora::RATE_WND_THREE_BUTTONS, 1, RateManager::RATE_TYPE_LATER, false},
+        {Lumora::RATE_WND_THREE_BUTTONS, 2, RateManager::RATE_TYPE_NO_THANKS, false},
+        {Lumora::RATE_WND_TWO_BUTTONS, 0, RateManager::RATE_TYPE_RATE, true},
+        {Lumora::RATE_WND_TWO_BUTTONS, 1, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alert " << c.kind << ", box answer " << c.boxAnswer);
+        server.SetScript(STAR_COMMENT,
+                         [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
+        Rate().SetShopRateEnable(true);
+        const size_t requests = CountRequests(STAR_COMMENT);
+        const size_t opened = Opened().size();
+        Rate().PopRateWnd(c.kind);
+        Lumora::MessageBoxUI* box = BoxProbe::Only();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(BoxProbe::Buttons(box), 2);
+        ASSERT_TRUE(BoxProbe::Press(box, c.boxAnswer));
+        EXPECT_TRUE(AlertLayer::GetAlerts().empty()) << "the answer closes the alert";
+        if (c.rateType < 0) {
+            PumpFor(50);
+            EXPECT_EQ(CountRequests(STAR_COMMENT), requests);
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return CountRequests(STAR_COMMENT) == requests + 1; }));
+            EXPECT_EQ(LastRateType(), c.rateType);
+        }
+        const size_t wanted = opened + (c.opensStore ? 1u : 0u);
+        EXPECT_EQ(Opened(wanted).size(), wanted);
+        EXPECT_TRUE(BoxProbe::Open().empty());
+    }
+}
+
+TEST_F(RateManagerTest, AlertPressedElsewhereTakesItsBoxAlong)
+{
+    Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
+    ASSERT_NE(BoxProbe::Only(), nullptr);
+    ASSERT_TRUE(AlertLayer::Press(0));
+    EXPECT_TRUE(BoxProbe::Open().empty());
+    Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
+    AlertLayer::Clear();
+    EXPECT_TRUE(BoxProbe::Open().empty());
+}
