@@ -7,29 +7,17 @@
 #include "Debug.h"
 #include "GameData.h"
 #include "PlayerData.h"
+#include "RecordManager.h"
 #include "SocialPages.h"
 #include "StoreRequest.h"
 #include "StringHelper.h"
 
 namespace Lumora {
 
-namespace {
-std::function<void(int)>& RecordPercentHandler()
-{
-    static std::function<void(int)> handler;
-    return handler;
-}
-} // namespace
-
 CmdLineManager::~CmdLineManager()
 {
     if (GameSocketService* service = GameSocketService::GetExisting())
         service->RemoveRequest(this);
-}
-
-void CmdLineManager::SetRecordPercentHandler(std::function<void(int)> handler)
-{
-    RecordPercentHandler() = std::move(handler);
 }
 
 void CmdLineManager::ParseCmd(const char* line)
@@ -44,8 +32,7 @@ void CmdLineManager::ParseCmd(const char* line)
     const std::string& word = pieces[0];
     const std::string& rest = pieces[1];
     if (word == "-rp") {
-        if (RecordPercentHandler())
-            RecordPercentHandler()(std::atoi(rest.c_str()));
+        RecordManager::Instance().SetRecordPercent(std::atoi(rest.c_str()));
     } else if (word == "-gm") {
         m_Queue.push_back(rest);
         RequestGMCommand();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <string>
 
 #include "Singleton.h"
@@ -30,10 +29,6 @@ public:
 
     bool IsInFlight() const { return m_bInFlight; }
     const std::deque<std::string>& GetQueue() const { return m_Queue; }
-
-    // The game recorder's record percentage ("-rp"); nothing is done
-    // without one.
-    static void SetRecordPercentHandler(std::function<void(int)> handler);
 
 private:
     void ResponseGMCommandSuccess(const CSProto::GMCmdRes& reply, unsigned int sequenceId);

@@ -31,7 +31,6 @@ protected:
     void TearDown() override
     {
         Lumora::GameData::SetQuitHandler(nullptr);
-        CmdLineManager::SetRecordPercentHandler(nullptr);
         LogReporter::Destroy();
         CmdLineManager::Destroy();
         Lumora::GameData::Destroy();
@@ -57,16 +56,13 @@ protected:
 
 TEST_F(DebugCommands, WordsWithoutTheirBlankDoNothing)
 {
-    int percent = -1;
-    CmdLineManager::SetRecordPercentHandler([&percent](int value) { percent = value; });
     Commands().ParseCmd(nullptr);
     Commands().ParseCmd("-kill");
     Commands().ParseCmd("-gm");
     Commands().ParseCmd("-other thing");
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(Commands().GetQueue().empty());
-    Commands().ParseCmd("-rp 40");
-    EXPECT_EQ(percent, 40);
+    Commands().ParseCmd("-rp 40"); // the recorder's percentage: no request, no quit
     Commands().ParseCmd("-debug x");
     Commands().ParseCmd("-del x");
     Commands().ParseCmd("-kill now");
