@@ -154,4 +154,12 @@ for entry in "${steps[@]}"; do
   echo "e2e: step $name passed ($shot)"
 done
 end_game
+
+# The social data the local game server keeps reached the game's stores at
+# the first run's login: each store logs its counts as a reply lands.
+social_log="$out/run1.log"
+grep -qE '^\[NoticeManager\] popups [0-9]+, rolling [1-9]' "$social_log" ||
+  fail social "the local server's notice never reached the notice manager"
+grep -q '^\[MailBox\] mails ' "$social_log" || fail social "no mail list reached the mailbox"
+echo "e2e: social data: $(grep -E '^\[(NoticeManager|MailBox|FriendListData|FocusListData)\]' "$social_log" | tail -n 4 | paste -sd ';')"
 echo "e2e: every step passed; pictures in $out"
