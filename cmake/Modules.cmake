@@ -24,7 +24,12 @@ function(lumora_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} lumora_test_support GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} REUSE_FROM lumora_test_support)
+  # Clang takes the shared header whatever further macros a program defines
+  # (SDL's _REENTRANT, for one); GCC wants the very same ones, so its builds
+  # (Release, unity) compile the headers in each program.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${name} REUSE_FROM lumora_test_support)
+  endif()
   add_dependencies(${name} lumora_bundle)
   # Listing a sanitizer build's cases on a loaded machine can take longer
   # than the default five seconds.

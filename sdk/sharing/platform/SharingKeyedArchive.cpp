@@ -137,7 +137,7 @@ void SharingKeyedArchiver::encodeArray(const std::string& key, const std::vector
     SharingPlistValue::Array members;
     for (const std::optional<SharingPlistValue>& entry : entries) {
         const uint64_t member = entry ? AddPropertyList(*entry, m_depth + 1) : 0;
-        members.push_back(SharingPlistValue::Uid{member != 0 ? member : AddNull()});
+        members.emplace_back(SharingPlistValue::Uid{member != 0 ? member : AddNull()});
     }
     m_objects[uid] = SharingPlistValue::Dictionary{{"NS.objects", std::move(members)},
                                                    {"$class", SharingPlistValue::Uid{ClassUid("NSArray")}}};
