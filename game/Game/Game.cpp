@@ -44,6 +44,7 @@
 #include "NPTouchManager.h"
 #include "PageWrappers.h"
 #include "MessageBoxUI.h"
+#include "GamePages.h"
 #include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
@@ -139,6 +140,7 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
          [](Game&) {
              PanelCenter::Create();
              InstallPageStandIns(*PanelCenter::self);
+             InstallGamePages(*PanelCenter::self);
              PanelServices::Install(&GameServices());
          },
          [] {

@@ -10,6 +10,7 @@
 #include "GameSave.h"
 #include "KestrelPlatformUtil.h"
 #include "LoginGUIImpl.h"
+#include "LoginRewardUIImp.h"
 #include "LumoraLoader.h"
 #include "GameBox.h"
 #include "Log.h"
@@ -340,8 +341,11 @@ void LoginUIComp::GotoGame()
             Game::self->GetLoader().EnterTutorial();
     } else {
         if (PanelCenter::self != nullptr)
-            if (NPGUIWindow* reward = PanelCenter::self->GetPanel(PAGE_LOGIN_REWARD, true))
-                reward->SetVisible(true);
+            if (auto* reward = dynamic_cast<LoginRewardUIImp*>(PanelCenter::self->GetPanel(PAGE_LOGIN_REWARD, true))) {
+                reward->RefreshUI();
+                reward->BringToFront();
+                reward->Show(true);
+            }
         data->SetLoginRewardDay(0);
     }
     if (TimerManager::self != nullptr)

@@ -90,7 +90,7 @@ private:
 };
 
 // The top-ten page (type 25) until it lands (issue 43): the invitation
-// error it is told about, and the medal display, whose medals are recorded;
+// error and the entry after login it is told about, and the medal display, whose medals are recorded;
 // CloseMedal plays the page being closed.
 class TopTenUIImp : public TopTenUIDesign
 {
@@ -101,6 +101,9 @@ public:
 
     void ShowInviteError() { ++inviteErrors; }
     int inviteErrors = 0;
+    // The entry after login when the player's placing changed.
+    void ShowTopTen() { ++topTenShows; }
+    int topTenShows = 0;
 
     using Callback = std::function<void(void* owner)>;
     struct Medal

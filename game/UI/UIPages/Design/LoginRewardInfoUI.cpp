@@ -8,21 +8,10 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPictureCondition.h"
+#include "PageSteps.h"
 #include "PanelServices.h"
 
 namespace {
-void ShowNow(NPGUIControl* control, bool visible)
-{
-    if (control != nullptr)
-        control->SetVisible(visible);
-}
-
-void SetText(NPGUILabel* label, const std::string& text)
-{
-    if (label != nullptr)
-        label->SetTextA(text);
-}
-
 void SetIndex(NPGUIPictureCondition* picture, int index)
 {
     if (picture != nullptr && index >= 0)
@@ -46,19 +35,19 @@ void LoginRewardInfoUI::FlushByInfo(int day, char state)
     const std::string text = known ? std::to_string(amount) : std::string();
 
     if (state == STATE_TODAY) {
-        ShowNow(m_pNormalPanel, false);
-        ShowNow(m_pSelectedPanel, true);
-        ShowNow(m_pPassedPanel, false);
+        Lumora::PageSteps::ShowAtOnce(m_pNormalPanel, false);
+        Lumora::PageSteps::ShowAtOnce(m_pSelectedPanel, true);
+        Lumora::PageSteps::ShowAtOnce(m_pPassedPanel, false);
         SetIndex(m_pDatePicture, day);
-        SetText(m_pPriceLabel, text);
+        Lumora::PageSteps::SetText(m_pPriceLabel, text);
         const bool vip = Lumora::PanelServices::Get().IsVIP();
-        ShowNow(m_pMemberPanel, vip);
-        ShowNow(m_pBigRabbitPicture, !vip);
+        Lumora::PageSteps::ShowAtOnce(m_pMemberPanel, vip);
+        Lumora::PageSteps::ShowAtOnce(m_pBigRabbitPicture, !vip);
         return;
     }
-    ShowNow(m_pNormalPanel, true);
-    ShowNow(m_pSelectedPanel, false);
-    ShowNow(m_pPassedPanel, state == STATE_PASSED);
+    Lumora::PageSteps::ShowAtOnce(m_pNormalPanel, true);
+    Lumora::PageSteps::ShowAtOnce(m_pSelectedPanel, false);
+    Lumora::PageSteps::ShowAtOnce(m_pPassedPanel, state == STATE_PASSED);
     SetIndex(m_pDate2Picture, day);
-    SetText(m_pPrice2Label, text);
+    Lumora::PageSteps::SetText(m_pPrice2Label, text);
 }

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "BoxProbe.h"
+#include "GameData.h"
+#include "GamePages.h"
+#include "GameSave.h"
+#include "LoginMessages.h"
+#include "LoginRewardUIImp.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
+#include "NPGUIPanel.h"
+#include "NPGUITouchProc.h"
+#include "PageStandIns.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "TutorialManager.h"
+
+using Lumora::LoginRewardUIImp;
+using Lumora::PanelCenter;
+
+namespace {
+
+// The login reward page over the build's layout (XML, or its ".bin" twin
+// with the parameter true), with the player and game data stores it reads.
+class LoginRewardPage : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        Lumora::PlayerData::Create();
+        Lumora::GameData::Create();
+        Lumora::GameSave::Create();
+        Lumora::TutorialManager::Create();
+        gui = std::make_unique<ScopedGui>();
+        NPConfig::mBinaryLoad = GetParam();
+        PanelCenter::Create();
+        Lumora::InstallPageStandIns(*PanelCenter::self);
+        Lumora::InstallGamePages(*PanelCenter::self);
+    }
+    void TearDown() override
+    {
+        PanelCenter::Destroy();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        gui.reset();
+        Lumora::TutorialManager::Destroy();
+        Lumora::GameSave::Destroy();
+        Lumora::GameData::Destroy();
+        Lumora::PlayerData::Destroy();
+    }
+
+    static void SetVip(uint8_t bonus)
+    {
+        CSProto::CltPlayer record{};
+        record.wLevel = 5;
+        record.dwValue = 2; // the VIP flag
+        Lumora::PlayerData::self->DealCltPlayer(record, true);
+        CSProto::CltConfig config{};
+        config.bVipAdd = uint8_t(100 + bonus);
+        Lumora::PlayerData::self->DealCltConfig(config);
+    }
+    static LoginRewardUIImp* Open(int day)
+    {
+        Lumora::GameData::self->SetLoginRewardDay(day);
+        auto* page = dynamic_cast<LoginRewardUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_LOGIN_REWARD, true));
+        if (page != nullptr)
+            page->RefreshUI();
+        return page;
+    }
+    // Runs the desktop for `seconds` in 30 ms frames, posted messages
+    // included.
+    static void Run(float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 0.03f) {
+            NPGUIDesktop::sInstance->Update(0.03f);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+        }
+    }
+    static void Tap(NPGUIControl* control)
+    {
+        ASSERT_NE(control, nullptr);
+        const NPRect r = control->GetRenderRealRTAbs();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        NPGUITouchProc::sInstance->OnTouchDown(1, x, y, x, y);
+        NPGUITouchProc::sInstance->OnTouchRise(1, x, y, x, y);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+    static bool Visible(const NPGUIControl* control) { return control != nullptr && control->m_bVisible; }
+
+    std::unique_ptr<ScopedGui> gui;
+};
+
+TEST_P(LoginRewardPage, DayPastTheWeekHighlightsTheLastCellAndMarksTheOthersRewarded)
+{
+    LoginRewardUIImp* page = Open(9);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetTodayIndex(), 6);
+    for (int i = 0; i < LoginRewardUIImp::REWARD_DAYS; ++i) {
+        const LoginRewardInfoUI& cell = page->m_RewardCells[i];
+        ASSERT_NE(cell.m_pSelectedPanel, nullptr) << i;
+        EXPECT_EQ(Visible(cell.m_pSelectedPanel), i == 6) << i;
+        EXPECT_EQ(Visible(cell.m_pPassedPanel), i < 6) << i;
+    }
+}
+
+TEST_P(LoginRewardPage, TodayIsTheDayBeforeTheServersCount)
+{
+    struct Case
+    {
+        int day;
+        int today;
+    } const cases[] = {{1, 0}, {3, 2}, {7, 6}, {9, 6}};
+    for (const Case& c : cases) {
+        LoginRewardUIImp* page = Open(c.day);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetTodayIndex(), c.today) << c.day;
+        for (int i = 0; i < LoginRewardUIImp::REWARD_DAYS; ++i) {
+            const LoginRewardInfoUI& cell = page->m_RewardCells[i];
+            EXPECT_EQ(Visible(cell.m_pSelectedPanel), i == c.today) << c.day << " " << i;
+            EXPECT_EQ(Visible(cell.m_pPassedPanel), i < c.today) << c.day << " " << i;
+            EXPECT_EQ(Visible(cell.m_pNormalPanel), i != c.today) << c.day << " " << i;
+        }
+    }
+}
+
+TEST_P(LoginRewardPage, VipBonusShowsAsPercentOtherwiseTheMemberPanelHides)
+{
+    LoginRewardUIImp* page = Open(2);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(Visible(page->m_pMember_Panel));
+    SetVip(20);
+    page->RefreshUI();
+    EXPECT_TRUE(Visible(page->m_pMember_Panel));
+    ASSERT_NE(page->m_pMember_Label, nullptr);
+    EXPECT_EQ(page->m_pMember_Label->GetTextA(), "20%");
+}
+
+TEST_P(LoginRewardPage, PanelSlidesInFromTheRightEdge)
+{
+    LoginRewardUIImp* page = Open(1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_pActive_Panel, nullptr);
+    EXPECT_FLOAT_EQ(page->m_pActive_Panel->GetRenderRealPTAbs().x, 960.0f);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(page->m_pActive_Panel->GetRenderRealPTAbs().x, 0.0f);
+}
+
+// The roads out, taken through the start button or today's cell, tapped.
+TEST_P(LoginRewardPage, ClosingLeadsToTheTopTenTheMenuOrTheTutorial)
+{
+    struct Case
+    {
+        const char* name;
+        bool introDone;
+        int level;
+        bool rankSerial;
+        bool viaTodayCell;
+        bool pageDeleted;
+        int topTenShows;
+    } const cases[] = {
+        {"ranking changed", true, 3, true, false, true, 1},
+        {"menu", true, 3, false, true, false, 0},
+        {"level 1, intro seen", true, 1, false, false, false, 0},
+        {"new player", false, 1, true, true, true, 0},
+        {"new player above level 1", false, 2, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The introduction's tutorial bit is the player's setting 3; the
+        // record carries each setting as its difference from the default.
+        Lumora::PlayerData::self->SetToggleSetting((c.introDone ? 1u << 3 : 0u) ^ Lumora::TOGGLE_SETTING, true);
+        Lumora::TutorialManager::self->SetTutorialBits();
+        ASSERT_EQ(Lumora::TutorialManager::self->GetTutorialSingleBit(0), c.introDone);
+        Lumora::PlayerData::self->SetLevel(c.level);
+        Lumora::GameData::self->SetIsRankSerail(c.rankSerial);
+
+        LoginRewardUIImp* page = Open(2);
+        ASSERT_NE(page, nullptr);
+        Run(1.0f);
+        Tap(c.viaTodayCell ? static_cast<NPGUIControl*>(page->m_RewardCells[1].GetButton())
+                           : page->m_pStart_Button);
+        Run(1.0f);
+
+        EXPECT_EQ(PanelCenter::self->GetPanel(Lumora::PT_LOGIN_REWARD, false) == nullptr, c.pageDeleted);
+        auto* topTen = dynamic_cast<Lumora::TopTenUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_TOP_TEN, false));
+        EXPECT_EQ(topTen != nullptr ? topTen->topTenShows : 0, c.topTenShows);
+        EXPECT_FALSE(Lumora::GameData::self->IsRankSerail());
+        PanelCenter::self->DelAll();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+TEST_P(LoginRewardPage, OtherCellsAndTapsBeforeTheSlideEndDoNotClose)
+{
+    Lumora::PlayerData::self->SetLevel(3);
+    LoginRewardUIImp* page = Open(3);
+    ASSERT_NE(page, nullptr);
+    Run(1.0f);
+    Tap(page->m_RewardCells[0].GetButton()); // a passed day
+    Tap(page->m_RewardCells[5].GetButton()); // a day to come
+    Run(1.0f);
+    EXPECT_TRUE(Visible(page->m_pActive_Panel));
+    EXPECT_FLOAT_EQ(page->m_pActive_Panel->GetRenderRealPTAbs().x, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, LoginRewardPage, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Bin" : "Xml"; });
+
+} // namespace
