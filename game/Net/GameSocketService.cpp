@@ -75,8 +75,7 @@ void GameSocketService::DestroyInstance()
 
 GameSocketService::GameSocketService()
     : m_pLinks(&s_noLinks), m_uLoginTokenSeq(0), m_uEnterGameSeq(0), m_fHeartBeatInterval(HEART_BEAT_TIME_LIMIT),
-      m_fHeartBeatElapsed(0.0f), m_bRetryPending(false),
-      m_bAuthStarted(false)
+      m_fHeartBeatElapsed(0.0f), m_bRetryPending(false)
 {}
 
 GameSocketService::~GameSocketService() = default;
@@ -118,7 +117,6 @@ void GameSocketService::Update(float frameTime)
 
 void GameSocketService::DoAuth()
 {
-    m_bAuthStarted = true;
     OnPortwaySuccess();
 }
 
@@ -373,7 +371,12 @@ void GameSocketService::LoginTokenFailure(int code, unsigned int sequenceId)
     m_uLoginTokenSeq = 0;
     Debug::Trace("LoginTokenFailure: %d\n", code);
     HandleError(ERROR_CONNECTION_LOST);
-    LoginStepLost(false);
+    if (m_pLinks->HasLoginPage()) {
+        m_pLinks->LogoutPlatform();
+        m_pLinks->SetLoginFailed(1, nullptr);
+    } else if (m_pLinks->AutoLoginResult(false, false)) {
+        RetryWithoutPage();
+    }
 }
 
 // --- enter game -----------------------------------------------------------------
@@ -418,34 +421,11 @@ void GameSocketService::EnterGameFailure(int code, unsigned int sequenceId)
     m_uEnterGameSeq = 0;
     Debug::Trace("EnterGameFailure: %d\n", code);
     HandleError(ERROR_CONNECTION_LOST);
-    LoginStepLost(true);
-}
-
-void GameSocketService::LoginStepLost(bool enterGame)
-{
     if (m_pLinks->HasLoginPage()) {
         m_pLinks->LogoutPlatform();
-        if (enterGame)
-            m_pLinks->SetEnterGameFailed(1);
-        else
-            m_pLinks->SetLoginFailed(1, nullptr);
+        m_pLinks->SetEnterGameFailed(1);
     } else if (m_pLinks->AutoLoginResult(false, false)) {
         RetryWithoutPage();
-    }
-}
-
-void GameSocketService::HandleError(int code)
-{
-    // Without DoAuth no login token went out, so no failure slot will tell
-    // anyone: the connection itself failed (refused, unreachable, closed at
-    // once). The first login would wait on its loading panel for ever and a
-    // re-login after a loss would never reach the retry rule.
-    const bool connectFailed = GetLoginState() == LOGIN_AUTHENTICATING && !m_bAuthStarted;
-    NPPortwaySocketService::HandleError(code);
-    m_bAuthStarted = false;
-    if (connectFailed) {
-        Debug::Trace("GameSocketService: no connection to the game server (%d)\n", code);
-        LoginStepLost(false);
     }
 }
 

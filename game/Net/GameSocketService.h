@@ -84,10 +84,6 @@ public:
     void HandlePacket(const unsigned char* data, unsigned int size) override;
 
     void OnAuthSuccess() override;
-    // The layer's error handling; a connection that failed before its login
-    // could start (nothing listens, the host is gone) fails the login step as
-    // a lost connection does, so the page or the retry rule hears of it.
-    void HandleError(int code) override;
     // The request layer's update, then a retry that a failure asked for.
     void Update(float frameTime) override;
 
@@ -118,9 +114,6 @@ private:
     void AfterEnterGame();
     void SendFollowUp(unsigned int cmd);
     void RetryWithoutPage();
-    // A login step failed without a server result: the page is told, or
-    // the retry rule decides.
-    void LoginStepLost(bool enterGame);
 
     void LoginTokenSuccess(const CSProto::AccountLoginRes& reply, unsigned int sequenceId);
     void LoginTokenFailure(int code, unsigned int sequenceId);
@@ -136,7 +129,4 @@ private:
     // for it runs inside the layer's own error handling, which closes the
     // connection after its slots have returned.
     bool m_bRetryPending;
-    // Set once the connection of the current login is open (DoAuth ran);
-    // cleared when the layer's error handling closes it.
-    bool m_bAuthStarted;
 };
