@@ -3,6 +3,8 @@
 # process id.
 #
 #   start_local_server BINARY [ARGS...]   sets LOCAL_SERVER_PID, LOCAL_SERVER_PORT
+#   local_server_alive                    fails, saying so, when the server
+#                                         ended by itself
 #   stop_local_server
 
 start_local_server() {
@@ -26,6 +28,22 @@ start_local_server() {
   done
   echo "local game server did not start listening" >&2
   stop_local_server
+  return 1
+}
+
+local_server_alive() {
+  if [ -z "${LOCAL_SERVER_PID:-}" ]; then
+    return 0
+  fi
+  # An ended child that the shell has not reaped yet still takes signals.
+  if kill -0 "$LOCAL_SERVER_PID" 2>/dev/null &&
+    ! grep -q '^[0-9]* (.*) Z' "/proc/$LOCAL_SERVER_PID/stat" 2>/dev/null; then
+    return 0
+  fi
+  local status=0
+  wait "$LOCAL_SERVER_PID" 2>/dev/null || status=$?
+  echo "the local game server (pid $LOCAL_SERVER_PID) died during play, exit status $status" >&2
+  LOCAL_SERVER_PID=""
   return 1
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -235,10 +236,16 @@ void LocalGameServer::SetLog(Log log)
         m_log = std::move(log);
 }
 
-std::string LocalGameServer::DefaultStatePath()
+std::string LocalGameServer::DefaultStatePath(std::string* error)
 {
     std::string dir = LinuxPaths::Join(LinuxPaths::UserDir(), "LocalServer");
-    LinuxPaths::MakeDirs(dir, 0700);
+    errno = 0;
+    if (!LinuxPaths::MakeDirs(dir, 0700)) {
+        // The store would only say that its file is missing.
+        if (error)
+            *error = "cannot create the folder " + dir + ": " + std::strerror(errno != 0 ? errno : ENOTDIR);
+        return std::string();
+    }
     return LinuxPaths::Join(dir, "state.db");
 }
 

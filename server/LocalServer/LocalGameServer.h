@@ -77,8 +77,9 @@ public:
     void Stop();
     uint16_t Port() const { return m_loop.Port(); }
 
-    // "LocalServer/state.db" under the user folder, the folder made 0700.
-    static std::string DefaultStatePath();
+    // "LocalServer/state.db" under the user folder, the folder made 0700;
+    // empty, with the reason in error, when that folder cannot be made.
+    static std::string DefaultStatePath(std::string* error);
     static GsServerLoop::Limits LimitsOf(const LocalServerSettings& settings);
 
     // Hearts recovered up to now: count and recovery start move forward.

@@ -4,14 +4,17 @@
 //
 //   lumora_local_server [--port PORT] [--state FILE] [--settings FILE]
 //
-// Defaults: the deployment settings' gameServer.port, the user folder's
-// "LocalServer/state.db" and the bundle's "Settings/local-server.json".
+// Defaults: the deployment settings' gameServer.port (a free port when
+// another program holds it), the user folder's "LocalServer/state.db" and
+// the bundle's "Settings/local-server.json". It exits 1 with the reason
+// when it cannot listen or cannot keep its state.
 
 #include "DeploySettings.h"
 #include "LinuxPaths.h"
 #include "LocalGameServer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +61,7 @@ int main(int argc, char** argv)
     DeploySettings::EnsureLoaded();
     long long deployPort = DeploySettings::GetInt("gameServer.port", 0);
     uint16_t port = deployPort > 0 && deployPort <= 65535 ? uint16_t(deployPort) : 0;
+    bool portGiven = false;
     std::string statePath;
     std::string settingsPath = LinuxPaths::Join(LinuxPaths::BundleDir(), LocalServerSettings::BUNDLE_FILE);
     for (int i = 1; i < argc; ++i) {
@@ -68,6 +72,7 @@ int main(int argc, char** argv)
         if (arg == "--port") {
             if (!ParsePort(value, &port))
                 return Usage("--port takes a number from 0 to 65535");
+            portGiven = true;
         } else if (arg == "--state") {
             statePath = value;
         } else if (arg == "--settings") {
@@ -82,8 +87,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lumora_local_server: %s\n", error.c_str());
         return 1;
     }
-    if (statePath.empty())
-        statePath = LocalGameServer::DefaultStatePath();
+    if (statePath.empty()) {
+        statePath = LocalGameServer::DefaultStatePath(&error);
+        if (statePath.empty()) {
+            std::fprintf(stderr, "lumora_local_server: %s\n", error.c_str());
+            return 1;
+        }
+    }
     // The listener, the store's files and the standard streams besides.
     RaiseDescriptorLimit(rlim_t(settings.maxConnections) + 64);
 
@@ -97,8 +107,20 @@ int main(int argc, char** argv)
 
     LocalGameServer server(settings);
     if (!server.Start(statePath, port, &error)) {
-        std::fprintf(stderr, "lumora_local_server: %s\n", error.c_str());
-        return 1;
+        // The deployment's port held by another program (another user's
+        // server, say) is no reason to stop: any free port serves, and the
+        // line below says which. A port asked for by --port is kept to.
+        const bool taken = error.find(std::strerror(EADDRINUSE)) != std::string::npos;
+        if (portGiven || port == 0 || !taken) {
+            std::fprintf(stderr, "lumora_local_server: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "lumora_local_server: port %u is taken by another program; listening on a free port\n",
+                     unsigned(port));
+        if (!server.Start(statePath, 0, &error)) {
+            std::fprintf(stderr, "lumora_local_server: %s\n", error.c_str());
+            return 1;
+        }
     }
     std::printf("listening on 127.0.0.1:%u\n", unsigned(server.Port()));
     std::fflush(stdout);

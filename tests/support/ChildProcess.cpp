@@ -78,6 +78,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
             return false;
         }
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (options.captureErrors)
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     }
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());

@@ -20,6 +20,8 @@ public:
         // The child's standard output goes to a pipe that Read() drains;
         // otherwise it shares the test's.
         bool captureOutput = false;
+        // With captureOutput: standard error goes to the same pipe.
+        bool captureErrors = false;
         // LeakSanitizer in a sanitized child. Runs of the game that open a
         // GL context turn it off: Mesa's software driver keeps a few blocks
         // when it is unloaded, and by the exit check its frames have no

@@ -1,5 +1,6 @@
 #include "FakeGameServer.h"
 #include "GameSocketService.h"
+#include "LoopbackListener.h"
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 #include "NetworkState.h"
@@ -357,6 +358,67 @@ TEST_F(GameSocketServiceTest, PagelessFailureNotRetriedWhenTheRuleSaysNo)
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(1, server.ConnectionCount());
     EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+}
+
+// Nothing listens at the server's address, so no login token ever goes
+// out: the first login's page still hears that the login failed, and a
+// page-less re-login counts each refused connection for the retry rule.
+TEST_F(GameSocketServiceTest, RefusedConnectionFailsTheLoginStep)
+{
+    struct Case
+    {
+        const char* name;
+        bool page;
+        std::vector<bool> retries;
+        size_t ruleCalls; // failures the retry rule hears of
+    };
+    const Case cases[] = {
+        {"login page", true, {}, 0},
+        {"no page, the rule retries once", false, {true, false}, 2},
+        {"no page, the rule gives up", false, {false}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackListener refusing;
+        ASSERT_TRUE(refusing.Open(-1));
+        RecordingLinks told;
+        told.page = c.page;
+        told.retries = c.retries;
+        GameSocketService refused;
+        refused.SetLinks(&told);
+        refused.SetHostInfoVec({NPHostInfo("127.0.0.1", refusing.Port(), 5)});
+        refused.StartLogin();
+        ASSERT_TRUE(PumpUntil([&] { return c.page ? !told.loginFailed.empty() : told.autoLogin.size() >= c.ruleCalls; }));
+        PumpUntil([] { return false; }, 200);
+        if (c.page) {
+            ASSERT_EQ(1u, told.loginFailed.size());
+            EXPECT_EQ(1, told.loginFailed[0].first);
+            EXPECT_EQ(1, told.platformLogouts);
+        } else {
+            EXPECT_TRUE(told.loginFailed.empty());
+        }
+        ASSERT_EQ(c.ruleCalls, told.autoLogin.size());
+        for (const auto& call : told.autoLogin)
+            EXPECT_EQ(std::make_pair(false, false), call);
+        EXPECT_EQ(NPSocketService::LOGIN_NONE, refused.GetLoginState());
+    }
+}
+
+// The server goes away while the player is in: the heartbeat's new
+// connection is refused, and the retry rule hears of it.
+TEST_F(GameSocketServiceTest, HeartBeatAfterTheServerWentAwayReachesTheRetryRule)
+{
+    ScriptLogin();
+    service->StartLogin();
+    ASSERT_TRUE(LoggedIn());
+    ASSERT_EQ(1u, links.autoLogin.size());
+    server.Stop();
+    ASSERT_TRUE(PumpUntil([this] { return service->GetLoginState() == NPSocketService::LOGIN_NONE; }));
+
+    service->RequestHeartBeat();
+    ASSERT_TRUE(PumpUntil([this] { return links.autoLogin.size() == 2; }));
+    EXPECT_EQ(std::make_pair(false, false), links.autoLogin.back());
+    EXPECT_TRUE(links.loginFailed.empty());
 }
 
 TEST_F(GameSocketServiceTest, TrafficCountersOnlyForKnownNetworks)

@@ -1,10 +1,13 @@
 #include "ChildProcess.h"
 #include "LocalServerFixture.h"
+#include "LoopbackListener.h"
+#include "OverlayBundle.h"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -239,4 +242,145 @@ TEST(LocalServerProgram, StopsOnSigterm)
     ASSERT_TRUE(process.Spawn({"--port", "0", "--state", dir.File("state.db")}));
     ASSERT_NE(0, process.WaitListening());
     EXPECT_EQ(0, process.Kill(SIGTERM));
+}
+
+namespace {
+
+// The program's output (standard output and error) until it listens or
+// ends, and how it ended when it did.
+struct ProgramStart
+{
+    std::string output;
+    uint16_t port = 0; // of the "listening on" line, 0 without one
+    int status = -1;   // exit status when it ended, else -1
+};
+
+ProgramStart StartProgram(ChildProcess& child, const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& env)
+{
+    ProgramStart start;
+    ChildProcess::Options options;
+    options.captureOutput = true;
+    options.captureErrors = true;
+    options.env = env;
+    if (!child.Start(LOCAL_SERVER_BIN, args, options))
+        return start;
+    constexpr const char* kListening = "listening on 127.0.0.1:";
+    while (child.Read(start.output, 10000)) {
+        const size_t at = start.output.find(kListening);
+        if (at != std::string::npos && start.output.find('\n', at) != std::string::npos) {
+            start.port = uint16_t(std::atoi(start.output.c_str() + at + std::strlen(kListening)));
+            return start;
+        }
+    }
+    start.status = child.WaitFor(10000);
+    return start;
+}
+
+} // namespace
+
+// The deployment's port held by another program: the server listens on a
+// free one and says so; a port asked for with --port is kept to, and its
+// being taken ends the program with the reason.
+TEST(LocalServerProgram, TakenDefaultPortFallsBackToAFreeOneButAGivenPortIsKept)
+{
+    LoopbackListener other;
+    ASSERT_TRUE(other.Open());
+    TempDir dir;
+    const OverlayBundle bundle(nlohmann::json{{"gameServer", {{"port", other.Port()}}}});
+    ASSERT_TRUE(bundle.Ok());
+    const std::string settings = SettingsFile(dir, nlohmann::json::object());
+    const std::vector<std::pair<std::string, std::string>> env = {{"LUMORA_BUNDLE", bundle.Path()}};
+    {
+        ChildProcess child;
+        const ProgramStart start = StartProgram(child, {"--state", dir.File("state.db"), "--settings", settings}, env);
+        ASSERT_NE(0, start.port) << start.output;
+        EXPECT_NE(other.Port(), start.port);
+        EXPECT_NE(std::string::npos, start.output.find("port " + std::to_string(other.Port()) + " is taken"))
+            << start.output;
+        RawGameClient client;
+        EXPECT_TRUE(client.Connect(start.port));
+        EXPECT_EQ(0, child.Kill(SIGTERM));
+    }
+    {
+        ChildProcess child;
+        const ProgramStart start = StartProgram(
+            child, {"--port", std::to_string(other.Port()), "--state", dir.File("state.db"), "--settings", settings},
+            env);
+        EXPECT_EQ(0, start.port) << start.output;
+        EXPECT_EQ(1, start.status) << start.output;
+        EXPECT_NE(std::string::npos, start.output.find(std::strerror(EADDRINUSE))) << start.output;
+    }
+}
+
+// A user folder the server cannot make its state folder in ends it with
+// exit status 1 and the real reason, not a missing file.
+TEST(LocalServerProgram, UnusableUserFolderEndsWithTheReason)
+{
+    struct Case
+    {
+        const char* name;
+        bool readOnly;     // the folder exists without write permission
+        const char* cause; // strerror text expected in the message
+    };
+    const Case cases[] = {
+        {"read-only folder", true, std::strerror(EACCES)},
+        {"a file where the folder goes", false, std::strerror(ENOTDIR)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnly && geteuid() == 0) {
+            std::printf("skipped '%s': permissions do not bind root\n", c.name);
+            continue;
+        }
+        TempDir dir;
+        const std::string home = dir.File("home");
+        if (c.readOnly)
+            ASSERT_EQ(0, mkdir(home.c_str(), 0500));
+        else
+            dir.WriteFile("home", "not a folder");
+        ChildProcess child;
+        const ProgramStart start = StartProgram(child, {"--port", "0", "--settings", SettingsFile(dir, nlohmann::json::object())},
+                                                {{"LUMORA_HOME", home}});
+        chmod(home.c_str(), 0700);
+        EXPECT_EQ(0, start.port) << start.output;
+        EXPECT_EQ(1, start.status) << start.output;
+        EXPECT_NE(std::string::npos, start.output.find(c.cause)) << start.output;
+        EXPECT_EQ(std::string::npos, start.output.find(std::strerror(ENOENT))) << start.output;
+    }
+}
+
+// The scripts that run the server beside the game (tools/local-server.sh)
+// tell a server that died during play from one that still runs.
+TEST(LocalServerScript, ServerThatDiedDuringPlayIsReported)
+{
+    struct Case
+    {
+        const char* name;
+        const char* during; // what happens while "the game" runs
+        int status;         // of the script: 0 when the check passed
+        bool told;          // the death is said
+    };
+    const Case cases[] = {
+        {"still running", "true", 0, false},
+        {"killed", "kill -KILL \"$LOCAL_SERVER_PID\"; sleep 0.2", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string script = std::string("source '") + LUMORA_SOURCE_DIR + "/tools/local-server.sh'\n" +
+                                   "start_local_server '" + LOCAL_SERVER_BIN + "' --port 0 --state '" +
+                                   dir.File("state.db") + "' --settings '" +
+                                   SettingsFile(dir, nlohmann::json::object()) + "' || exit 3\n" + c.during +
+                                   "\nstatus=0\nlocal_server_alive || status=1\nstop_local_server\nexit $status\n";
+        ChildProcess child;
+        ChildProcess::Options options;
+        options.captureOutput = true;
+        options.captureErrors = true;
+        ASSERT_TRUE(child.Start("/bin/bash", {"-c", script}, options));
+        std::string output;
+        while (child.Read(output, 20000)) {}
+        EXPECT_EQ(c.status, child.WaitFor(20000)) << output;
+        EXPECT_EQ(c.told, output.find("died during play") != std::string::npos) << output;
+    }
 }
