@@ -43,6 +43,7 @@
 #include "NPTouchManager.h"
 #include "PageWrappers.h"
 #include "MessageBoxUI.h"
+#include "GamePages.h"
 #include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
@@ -129,6 +130,7 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
          [](Game&) {
              PanelCenter::Create();
              InstallPageStandIns(*PanelCenter::self);
+             InstallGamePages(*PanelCenter::self);
          },
          &DestroySingleton<PanelCenter>},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},
