@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "DesignBind.h"
+#include "TextFormat.h"
 #include "GameHelper.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
@@ -66,34 +67,6 @@ void SetText(NPGUILabel* label, const std::string& text)
         label->SetTextA(text);
 }
 
-// At most `max` bytes, cut before a UTF-8 sequence rather than inside it.
-std::string CutUtf8(const std::string& text, size_t max)
-{
-    if (text.size() <= max)
-        return text;
-    size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
-
-// True when the format's only conversion is one "%s" ("%%" aside).
-bool TakesOneString(const std::string& format)
-{
-    int strings = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%')
-            continue;
-        if (i + 1 >= format.size())
-            return false;
-        const char next = format[++i];
-        if (next == 's')
-            ++strings;
-        else if (next != '%')
-            return false;
-    }
-    return strings == 1;
-}
 } // namespace
 
 MessageBoxUI::Pool MessageBoxUI::s_Pool;
@@ -522,16 +495,16 @@ void MessageBoxUI::UserImageMgrCallback(const char* uin, int result)
 
 std::string MessageBoxUI::FormatMedalText(const std::string& format, const std::string& medalName)
 {
-    if (!TakesOneString(format))
-        return CutUtf8(format, MEDAL_TEXT_MAX);
+    if (!FormatMatches(format, {medalName}))
+        return CutUtf8Text(format, MEDAL_TEXT_MAX);
     // Formatted whole, then cut: a cut inside a character would leave a
     // broken sequence behind.
     const int length = std::snprintf(nullptr, 0, format.c_str(), medalName.c_str());
     if (length < 0)
-        return CutUtf8(format, MEDAL_TEXT_MAX);
+        return CutUtf8Text(format, MEDAL_TEXT_MAX);
     std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
     std::snprintf(buffer.data(), buffer.size(), format.c_str(), medalName.c_str());
-    return CutUtf8(std::string(buffer.data(), static_cast<size_t>(length)), MEDAL_TEXT_MAX);
+    return CutUtf8Text(std::string(buffer.data(), static_cast<size_t>(length)), MEDAL_TEXT_MAX);
 }
 
 void MessageBoxUI::LoadOwnAvatar(NPGUIRemotePicture* icon)

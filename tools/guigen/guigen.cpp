@@ -54,6 +54,8 @@ const char* const kWindows[] = {
     "Art/Pairlink/Layout/Q&A.npLayout",
     "Art/Pairlink/Layout/MainMenu.npLayout",
     "Art/Pairlink/Layout/medal.npLayout",
+    "Art/Pairlink/Layout/ResultScore.npLayout",
+    "Art/Pairlink/Layout/LevelUp.npLayout",
     "Art/Tutorial/Layout/Tutorial.npLayout",
     "Art/Login/Layout/Login.npLayout",
 };

@@ -6,6 +6,10 @@
 #include "Entity.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "PairlinkUILevelUpImp.h"
+#include "PairlinkUIResultScoreImp.h"
+#include "PanelCenter.h"
+#include "SoundManager.h"
 #include "TimerManager.h"
 
 namespace Lumora {
@@ -15,6 +19,27 @@ const Vezaz::RTTI PairlinkUI::sRTTI("PairlinkUI", &PairlinkUIBase::sRTTI);
 const Vezaz::RTTI PairlinkEUI::sRTTI("PairlinkEUI", &PairlinkUIBase::sRTTI);
 
 namespace {
+
+// Hides the result page (another post-game page covers it), gets the page
+// of the type, binds the component, fills it and brings it forward. False
+// when the page cannot be made.
+template <class Page, class Fill>
+bool OpenPostGamePage(int type, PairlinkUIBase* component, Fill fill)
+{
+    if (PanelCenter::self == nullptr)
+        return false;
+    if (type != PT_RESULT_SCORE)
+        if (NPGUIWindow* result = PanelCenter::self->GetPanel(PT_RESULT_SCORE, false))
+            result->SetVisible(false);
+    auto* page = dynamic_cast<Page*>(PanelCenter::self->GetPanel(type, true));
+    if (page == nullptr)
+        return false;
+    page->SetComponent(component);
+    fill(*page);
+    page->SetVisible(true);
+    page->BringToFront();
+    return true;
+}
 
 std::string Number(float value)
 {
@@ -73,8 +98,42 @@ void PairlinkUIBase::EndGame(int score)
 void PairlinkUIBase::ShowResultScore()
 {
     Record("ShowResultScore");
+    if (OpenPostGamePage<PairlinkUIResultScoreImp>(PT_RESULT_SCORE, this, [](PairlinkUIResultScoreImp& page) {
+            page.RefreshUI();
+            page.ShowAchieveUI();
+        }))
+        return;
     if (TimerManager::self != nullptr)
         TimerManager::self->ScheduleNewTimer(RESULT_PAGE_SECONDS, this, &PairlinkUIBase::ResultLeft);
+}
+
+void PairlinkUIBase::ShowLevelUp()
+{
+    Record("ShowLevelUp");
+    OpenPostGamePage<PairlinkUILevelUpImp>(PT_LEVEL_UP, this, [](PairlinkUILevelUpImp& page) {
+        page.Reset();
+        page.UpdateUI();
+    });
+}
+
+void PairlinkUIBase::QuitResultScore()
+{
+    Record("QuitResultScore");
+    if (SoundManager::self != nullptr)
+        SoundManager::self->StopAllSoundEffect();
+    SendToRules(EVENT_RESULT_LEFT);
+}
+
+void PairlinkUIBase::QuitToItemSelect()
+{
+    Record("QuitToItemSelect");
+    SendToRules(EVENT_TO_ITEM_SELECT);
+}
+
+void PairlinkUIBase::ResultOK()
+{
+    Record("ResultOK");
+    SendToRules(EVENT_RESULT_OK);
 }
 
 void PairlinkUIBase::SendToRules(int type)

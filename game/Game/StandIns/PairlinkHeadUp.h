@@ -13,7 +13,8 @@ namespace Lumora {
 // and the page events the rules wait for are sent to the game entity's
 // rules component a short while after the call that starts them, as the
 // pages' animations would: (6, 47) after EndGame, (6, 37) after
-// ShowResultScore.
+// ShowResultScore when no result page can be opened; the result and
+// level-up pages open when their layouts load.
 class PairlinkUIBase : public GameUIComponent
 {
 public:
@@ -23,6 +24,8 @@ public:
     enum PageEvent
     {
         EVENT_TIME_OVER_ENDED = 47,
+        EVENT_TO_ITEM_SELECT = 9,
+        EVENT_RESULT_OK = 11,
         EVENT_RESULT_LEFT = 37,
         EVENT_RANK_CHANGE_LEFT = 38,
         EVENT_SHOW_SCORE_LEFT = 39,
@@ -55,7 +58,12 @@ public:
     void GetTimeLabelPos(int* x, int* y) const;
     void ShowResultScore();
     void ShowRankChange() { Record("ShowRankChange"); }
-    void ShowLevelUp() { Record("ShowLevelUp"); }
+    void ShowLevelUp();
+    // What the post-game pages call when the player leaves them: each sends
+    // its event to the rules.
+    void QuitResultScore();
+    void QuitToItemSelect();
+    void ResultOK();
     void ShowShowScore() { Record("ShowShowScore"); }
 
     // True when a call of that name (the text before its arguments) was made.

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DesignFixture.h"
+#include "DesignMembers.h"
+#include "GamePages.h"
+#include "NPGUIButton.h"
+#include "NPGUILabel.h"
+#include "NPGUIPanel.h"
+#include "PairlinkUILevelUpImp.h"
+#include "PairlinkUIResultScoreImp.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "ScoreLabelAnimator.h"
+
+namespace {
+
+using Lumora::PanelCenter;
+using Lumora::PairlinkUILevelUpImp;
+using Lumora::PairlinkUIResultScoreImp;
+using Lumora::ScoreLabelAnimator;
+
+// Counts the bound members of a page's binding table.
+class BoundCount
+{
+public:
+    template <class T>
+    void Bind(T*& member, const char* name)
+    {
+        EXPECT_NE(member, nullptr) << name;
+        if (member != nullptr)
+            ++bound;
+    }
+    int bound = 0;
+};
+
+// The post-game pages over our layouts (XML or binary), made by the page
+// registry with the game's creators, without the game's data.
+class PostGamePages : public DesignFixture
+{
+protected:
+    void SetUp() override
+    {
+        DesignFixture::SetUp();
+        PanelCenter::Create();
+        Lumora::InstallGamePages(*PanelCenter::self);
+    }
+    void TearDown() override
+    {
+        Vezaz::Singleton<PanelCenter>::Destroy();
+        DesignFixture::TearDown();
+    }
+    template <class Page>
+    Page* Open(int type)
+    {
+        return dynamic_cast<Page*>(PanelCenter::self->GetPanel(type, true));
+    }
+};
+
+std::string Text(const NPGUILabel* label)
+{
+    return label != nullptr ? label->GetTextA() : std::string("<none>");
+}
+
+bool Visible(const NPGUIControl* control)
+{
+    return control != nullptr && control->m_bVisible;
+}
+
+TEST_P(PostGamePages, LayoutsBindEveryControl)
+{
+    auto* result = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+    ASSERT_NE(result, nullptr);
+    BoundCount resultCount;
+    result->Members(resultCount);
+    EXPECT_EQ(resultCount.bound, 45);
+
+    auto* levelUp = Open<PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
+    ASSERT_NE(levelUp, nullptr);
+    BoundCount levelUpCount;
+    levelUp->Members(levelUpCount);
+    EXPECT_EQ(levelUpCount.bound, 12);
+}
+
+TEST(ScoreLabelAnimatorTest, CountsUpInStepsEndingOnTheTarget)
+{
+    const struct
+    {
+        int target;
+        int steps;
+        int step;
+    } cases[] = {
+        {10, 10, 1},   // a target below 45 takes that many steps of 1
+        {1000, 45, 22}, // 45 steps of 22; the last shows the target
+        {45, 45, 1},
+        {0, 0, 0},     // nothing to count: stays at 0
+        {-5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ScoreLabelAnimator count;
+        count.Init(nullptr, 0, c.target, PairlinkUIResultScoreImp::COUNT_STEPS);
+        EXPECT_EQ(count.GetSteps(), c.steps);
+        EXPECT_EQ(count.GetStep(), c.step);
+        for (int i = 1; i < c.steps; ++i) {
+            count.Update();
+            EXPECT_EQ(count.GetCurrent(), i * c.step);
+        }
+        count.Update();
+        EXPECT_EQ(count.GetCurrent(), c.steps > 0 ? c.target : 0);
+        EXPECT_TRUE(count.IsDone());
+        count.Update();
+        EXPECT_EQ(count.GetCurrent(), c.steps > 0 ? c.target : 0);
+    }
+}
+
+TEST_P(PostGamePages, ResultButtonsWaitForTheCountUpsOrASkip)
+{
+    auto* page = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+    ASSERT_NE(page, nullptr);
+    page->RefreshUI();
+    EXPECT_FALSE(Visible(page->m_pbtnCancel));
+    EXPECT_FALSE(Visible(page->m_pbtnAgain));
+    EXPECT_EQ(Text(page->m_pExtra_Coin_Label), "0");
+    page->Update(0.0f);
+    // The record is empty: every count-up is done at once, the buttons show,
+    // and a game that did not raise the ranking offers playing again.
+    EXPECT_TRUE(Visible(page->m_pbtnCancel));
+    EXPECT_TRUE(Visible(page->m_pbtnAgain));
+    EXPECT_FALSE(Visible(page->m_pbtnSend));
+    EXPECT_EQ(Text(page->m_pScore_Label), "0");
+}
+
+TEST_P(PostGamePages, LevelUpShowsLevelBonusAndReward)
+{
+    Lumora::PlayerData::Create();
+    auto* page = Open<PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
+    ASSERT_NE(page, nullptr);
+    const struct
+    {
+        int level;
+        const char* bonus;
+    } cases[] = {{1, "0%"}, {9, "4%"}, {30, "15%"}};
+    for (const auto& c : cases) {
+        Lumora::PlayerData::self->SetLevel(c.level);
+        page->Reset();
+        page->UpdateUI();
+        EXPECT_EQ(Text(page->m_pLv_Label), std::to_string(c.level));
+        EXPECT_EQ(Text(page->m_pScoreBonus_Label), c.bonus);
+    }
+    // No game record: no diamonds, so the coin bonus picture shows.
+    EXPECT_TRUE(Visible(page->m_pBonusCoin_Panel));
+    EXPECT_FALSE(Visible(page->m_pBonus_Panel));
+    Vezaz::Singleton<Lumora::PlayerData>::Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, PostGamePages, ::testing::Bool());
+
+} // namespace
