@@ -42,6 +42,20 @@
 #include "NPSocketManager.h"
 #include "NPTouchManager.h"
 #include "PageWrappers.h"
+#include "AboutUI.h"
+#include "AchieveRankUI.h"
+#include "InformationUI.h"
+#include "LBSUI.h"
+#include "BoardUI.h"
+#include "FriendInvitationUI.h"
+#include "FlowUI.h"
+#include "GMUI.h"
+#include "MailHeartUI.h"
+#include "OptionUI.h"
+#include "QAUI.h"
+#include "ShopUI.h"
+#include "TutorialUI.h"
+#include "MenuPages.h"
 #include "MessageBoxUI.h"
 #include "PageStandIns.h"
 #include "PanelCenter.h"
@@ -129,6 +143,7 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
          [](Game&) {
              PanelCenter::Create();
              InstallPageStandIns(*PanelCenter::self);
+             InstallMenuPages(*PanelCenter::self);
          },
          &DestroySingleton<PanelCenter>},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},

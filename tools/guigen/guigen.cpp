@@ -54,6 +54,11 @@ const char* const kWindows[] = {
     "Art/Pairlink/Layout/Q&A.npLayout",
     "Art/Pairlink/Layout/MainMenu.npLayout",
     "Art/Pairlink/Layout/medal.npLayout",
+    "Art/Pairlink/Layout/GM.npLayout",
+    "Art/Pairlink/Layout/About.npLayout",
+    "Art/Pairlink/Layout/flow.npLayout",
+    "Art/Pairlink/Layout/Tips.npLayout",
+    "Art/Pairlink/Layout/FriendInvitation.npLayout",
     "Art/Tutorial/Layout/Tutorial.npLayout",
     "Art/Login/Layout/Login.npLayout",
 };
