@@ -10,6 +10,18 @@
 #include "LoginUIComp.h"
 #include "LoginNM.h"
 #include "PageWrappers.h"
+#include "AboutUI.h"
+#include "AchieveRankUI.h"
+#include "InformationUI.h"
+#include "LBSUI.h"
+#include "BoardUI.h"
+#include "FlowUI.h"
+#include "GMUI.h"
+#include "MailHeartUI.h"
+#include "OptionUI.h"
+#include "QAUI.h"
+#include "ShopUI.h"
+#include "TutorialUI.h"
 #include "PairlinkConfig.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
@@ -234,6 +246,9 @@ void LumoraLoader::EnterShop(short tab, NPGUIWindow* parent)
 
 void LumoraLoader::EnterGM()
 {
+    // A deployment without the console makes no page; no entity either.
+    if (!GMUIImp::IsAllowed())
+        return;
     if (GMUI* wrapper = CreateScreen<GMUI>(GM))
         wrapper->InitGMUI();
 }

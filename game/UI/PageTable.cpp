@@ -1,5 +1,10 @@
 #include "PageTable.h"
 
+#include "AboutUIDesign.h"
+#include "BoardUIDesign.h"
+#include "FlowUIDesign.h"
+#include "FriendInvitationUIDesign.h"
+#include "GMUIDesign.h"
 #include "LBSInformationUIDesign.h"
 #include "LBSPaperUIDesign.h"
 #include "LBSUIDesign.h"
@@ -28,7 +33,8 @@ const PageTableRow kRows[] = {
     {PT_SPLASH, "Art/Pairlink/Layout/MainMenu.npLayout", nullptr, &SplashUIDesign::CreateInstance},
     {PT_QUICK_GAME, "Art/Pairlink/Layout/QuickGameStage.npLayout", "Art/Pairlink/Layout/QuickGame_2.npLayout", nullptr},
     {PT_ENDLESS_GAME, "Art/Pairlink/Layout/EndlessStage.npLayout", nullptr, nullptr},
-    {PT_FRIEND_INVITATION, "Art/Pairlink/Layout/FriendInvitation.npLayout", nullptr, nullptr},
+    {PT_FRIEND_INVITATION, "Art/Pairlink/Layout/FriendInvitation.npLayout", nullptr,
+     &FriendInvitationUIDesign::CreateInstance},
     {PT_OPTION, "Art/Pairlink/Layout/Option.npLayout", nullptr, &OptionUIDesign::CreateInstance},
     {PT_SHOP, "Art/Pairlink/Layout/Shop.npLayout", nullptr, &ShopUIDesign::CreateInstance},
     {PT_ITEM_SELECT, "Art/Pairlink/Layout/ItemSelection.npLayout", nullptr, nullptr},
@@ -38,12 +44,12 @@ const PageTableRow kRows[] = {
     {PT_SHOW_SCORE, "Art/Pairlink/Layout/ShowScore.npLayout", nullptr, nullptr},
     {PT_SERVER_SELECT, "Art/Pairlink/Layout/server.npLayout", nullptr, &ServerSelectUIDesign::CreateInstance},
     {PT_WAITING, "Art/Pairlink/Layout/waiting.npLayout", nullptr, &WaitingUIDesign::CreateInstance},
-    {PT_GM, "Art/Pairlink/Layout/GM.npLayout", nullptr, nullptr},
-    {PT_BOARD, "Art/Pairlink/Layout/Tips.npLayout", nullptr, nullptr},
+    {PT_GM, "Art/Pairlink/Layout/GM.npLayout", nullptr, &GMUIDesign::CreateInstance},
+    {PT_BOARD, "Art/Pairlink/Layout/Tips.npLayout", nullptr, &BoardUIDesign::CreateInstance},
     {PT_MAIL_FEEDBACK, "Art/Pairlink/Layout/feedback.npLayout", nullptr, &MailFeedbackUIDesign::CreateInstance},
     {PT_TUTORIAL, "Art/Tutorial/Layout/Tutorial.npLayout", nullptr, &TutorialUIDesign::CreateInstance},
     {PT_QA, "Art/Pairlink/Layout/Q&A.npLayout", nullptr, &QAUIDesign::CreateInstance},
-    {PT_FLOW, "Art/Pairlink/Layout/flow.npLayout", nullptr, nullptr},
+    {PT_FLOW, "Art/Pairlink/Layout/flow.npLayout", nullptr, &FlowUIDesign::CreateInstance},
     {PT_MAIL_HEART, "Art/Pairlink/Layout/mail.npLayout", nullptr, &MailHeartUIDesign::CreateInstance},
     {PT_INFORMATION, "Art/Pairlink/Layout/information.npLayout", nullptr, nullptr},
     {PT_LOGIN_REWARD, "Art/Pairlink/Layout/Loginreward.npLayout", nullptr, &LoginRewardUIDesign::CreateInstance},
@@ -53,7 +59,7 @@ const PageTableRow kRows[] = {
      &LBSInformationUIDesign::CreateInstance},
     {PT_LBS_PAPER, "Art/Pairlink/Layout/Paper.npLayout", nullptr, &LBSPaperUIDesign::CreateInstance},
     {PT_ACHIEVE_RANK, "Art/Pairlink/Layout/Achivement.npLayout", nullptr, nullptr},
-    {PT_ABOUT, "Art/Pairlink/Layout/About.npLayout", nullptr, nullptr},
+    {PT_ABOUT, "Art/Pairlink/Layout/About.npLayout", nullptr, &AboutUIDesign::CreateInstance},
     {PT_FOCUS_EDIT, "Art/Pairlink/Layout/ConcernEdit.npLayout", nullptr, nullptr},
 };
 } // namespace

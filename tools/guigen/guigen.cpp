@@ -56,6 +56,11 @@ const char* const kWindows[] = {
     "Art/Pairlink/Layout/medal.npLayout",
     "Art/Pairlink/Layout/ResultScore.npLayout",
     "Art/Pairlink/Layout/LevelUp.npLayout",
+    "Art/Pairlink/Layout/GM.npLayout",
+    "Art/Pairlink/Layout/About.npLayout",
+    "Art/Pairlink/Layout/flow.npLayout",
+    "Art/Pairlink/Layout/Tips.npLayout",
+    "Art/Pairlink/Layout/FriendInvitation.npLayout",
     "Art/Tutorial/Layout/Tutorial.npLayout",
     "Art/Login/Layout/Login.npLayout",
 };

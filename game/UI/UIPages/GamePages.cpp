@@ -1,5 +1,10 @@
 #include "GamePages.h"
 
+#include "AboutUIImp.h"
+#include "BoardUIImp.h"
+#include "FlowUIImp.h"
+#include "FriendInvitationUIImp.h"
+#include "GMUIImp.h"
 #include "LoginRewardUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
@@ -12,6 +17,11 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_LOGIN_REWARD, &LoginRewardUIImp::CreateInstance);
     registry.SetCreator(PT_RESULT_SCORE, &PairlinkUIResultScoreImp::CreateInstance);
     registry.SetCreator(PT_LEVEL_UP, &PairlinkUILevelUpImp::CreateInstance);
+    registry.SetCreator(PT_GM, &GMUIImp::CreateInstance);
+    registry.SetCreator(PT_FLOW, &FlowUIImp::CreateInstance);
+    registry.SetCreator(PT_ABOUT, &AboutUIImp::CreateInstance);
+    registry.SetCreator(PT_BOARD, &BoardUIImp::CreateInstance);
+    registry.SetCreator(PT_FRIEND_INVITATION, &FriendInvitationUIImp::CreateInstance);
 }
 
 } // namespace Lumora

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DeploySettings.h"
+#include "GMUI.h"
 #include "GameData.h"
 #include "GameFixture.h"
 #include "LumoraAudioComponent.h"
@@ -110,28 +112,59 @@ TEST_F(LumoraLoaderTest, GameRequestIgnoredWhenNeitherGuestNorLoggedIn)
     EXPECT_EQ(Loader().GetPendingScreen(), LumoraLoader::LT_GameQuick) << "a game may start while offline";
 }
 
-TEST_F(LumoraLoaderTest, ImmediateScreensCallTheirInitialisers)
+// The menu screens open at once with their wrappers; without the GUI the
+// registry makes no page, so they are bound to none.
+TEST_F(LumoraLoaderTest, MenuScreensCarryTheirWrappers)
 {
     struct Case
     {
         void (*enter)(LumoraLoader&);
-        const char* call;
+        const std::string& name;
+        const char* wrapper;
     };
+    DeploySettings::Set("debug.gmConsole", 1);
     const Case cases[] = {
-        {[](LumoraLoader& l) { l.EnterGM(); }, "GMUI::InitGMUI"},
-        {[](LumoraLoader& l) { l.EnterShop(2, nullptr); }, "ShopUI::InitShopUI 2"},
-        {[](LumoraLoader& l) { l.EnterQA(nullptr, true); }, "QAUI::InitQAUI 1"},
-        {[](LumoraLoader& l) { l.EnterInformation("me"); }, "InformationUI::InitInformationUI me"},
-        {[](LumoraLoader& l) { l.EnterInformation(3); }, "InformationUI::InitInformationUI #3"},
-        {[](LumoraLoader& l) { l.EnterLBS(true); }, "LBSUI::InitLBSUI"},
-        {[](LumoraLoader& l) { l.EnterAbout(); }, "AboutUI::InitAboutUI"},
+        {[](LumoraLoader& l) { l.EnterAbout(); }, LumoraLoader::ABOUT, "AboutUI"},
+        {[](LumoraLoader& l) { l.EnterFlow(); }, LumoraLoader::FLOW, "FlowUI"},
+        {[](LumoraLoader& l) { l.EnterGM(); }, LumoraLoader::GM, "GMUI"},
+        {[](LumoraLoader& l) { l.EnterShop(2, nullptr); }, LumoraLoader::SHOP, "ShopUI"},
+        {[](LumoraLoader& l) { l.EnterQA(nullptr, true); }, LumoraLoader::QA, "QAUI"},
+        {[](LumoraLoader& l) { l.EnterOption(nullptr); }, LumoraLoader::OPTION, "OptionUI"},
+        {[](LumoraLoader& l) { l.EnterMailHeart(); }, LumoraLoader::MAIL_HEART, "MailHeartUI"},
+        {[](LumoraLoader& l) { l.EnterBoard(); }, LumoraLoader::Board, "BoardUI"},
+        {[](LumoraLoader& l) { l.EnterInformation("me"); }, LumoraLoader::INFORMATION, "InformationUI"},
+        {[](LumoraLoader& l) { l.EnterAchieveRank(nullptr); }, LumoraLoader::ACHIEVE_RANK, "AchieveRankUI"},
+        {[](LumoraLoader& l) { l.EnterLBS(true); }, LumoraLoader::LBS, "LBSUI"},
     };
     for (const Case& c : cases) {
         c.enter(Loader());
-        ASSERT_FALSE(Lumora::PageWrapperCalls().empty());
-        EXPECT_EQ(Lumora::PageWrapperCalls().back(), c.call);
+        const std::vector<Vezaz::Entity*> alive = Alive(c.name);
+        ASSERT_EQ(alive.size(), 1u) << c.name;
+        const Vezaz::Component* component = alive.front()->GetComponent(Vezaz::GUIComponent::FAMILY);
+        ASSERT_NE(component, nullptr) << c.name;
+        EXPECT_STREQ(component->GetRTTI()->GetName(), c.wrapper);
     }
     EXPECT_TRUE(Lumora::GameData::self->IsEnterLBS());
+    DeploySettings::Set("debug.gmConsole", 0);
+}
+
+// The console's entity exists only where the deployment allows the console;
+// it is the real wrapper, bound to no page here (no GUI runs).
+TEST_F(LumoraLoaderTest, GMConsoleOpensOnlyWhereTheDeploymentAllowsIt)
+{
+    DeploySettings::Set("debug.gmConsole", 0);
+    Loader().EnterGM();
+    EXPECT_TRUE(Alive(LumoraLoader::GM).empty());
+    DeploySettings::Set("debug.gmConsole", 1);
+    Loader().EnterGM();
+    const std::vector<Vezaz::Entity*> consoles = Alive(LumoraLoader::GM);
+    ASSERT_EQ(consoles.size(), 1u);
+    auto* wrapper = dynamic_cast<Lumora::GMUI*>(consoles.front()->GetComponent(Vezaz::GUIComponent::FAMILY));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->GetPage(), nullptr);
+    wrapper->Exit();
+    EXPECT_TRUE(Alive(LumoraLoader::GM).empty()) << "leaving removes the entity";
+    DeploySettings::Set("debug.gmConsole", 0);
 }
 
 TEST_F(LumoraLoaderTest, ItemSelectionFromAPageOpensInTheCall)

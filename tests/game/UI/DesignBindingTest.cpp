@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "AboutUIDesign.h"
+#include "BoardUIDesign.h"
 #include "DesignFixture.h"
+#include "FlowUIDesign.h"
+#include "FriendInvitationUIDesign.h"
+#include "GMUIDesign.h"
 #include "DesignMembers.h"
 #include "FakePanelServices.h"
 #include "LBSInformationUIDesign.h"
@@ -21,6 +26,7 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
+#include "NPGUIProgressBar.h"
 #include "NPGUIRemotePicture.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
@@ -115,6 +121,11 @@ TEST_P(Bindings, EveryAuthoredLayoutLoadsAndBindsItsTable)
     WalkTable<SplashUIDesign>("MainMenu", 46);
     WalkTable<TopTenUIDesign>("medal", 54);
     WalkTable<TutorialUIDesign>("Tutorial", 37 + 6 + 12);
+    WalkTable<GMUIDesign>("GM", 5);
+    WalkTable<AboutUIDesign>("About", 8);
+    WalkTable<FlowUIDesign>("flow", 6 + 14 + 14);
+    WalkTable<BoardUIDesign>("Tips", 9);
+    WalkTable<FriendInvitationUIDesign>("FriendInvitation", 2);
 
     LoginRewardUIDesign* reward = Load<LoginRewardUIDesign>();
     ASSERT_NE(reward, nullptr);
@@ -189,6 +200,12 @@ TEST_P(Bindings, RegistryMakesEachMenuPageWithItsLayoutClass)
     EXPECT_NE(dynamic_cast<LBSUIDesign*>(registry.GetPanel(Lumora::PT_LBS, true)), nullptr);
     EXPECT_NE(dynamic_cast<LBSInformationUIDesign*>(registry.GetPanel(Lumora::PT_LBS_INFORMATION, true)), nullptr);
     EXPECT_NE(dynamic_cast<LBSPaperUIDesign*>(registry.GetPanel(Lumora::PT_LBS_PAPER, true)), nullptr);
+    EXPECT_NE(dynamic_cast<GMUIDesign*>(registry.GetPanel(Lumora::PT_GM, true)), nullptr);
+    EXPECT_NE(dynamic_cast<AboutUIDesign*>(registry.GetPanel(Lumora::PT_ABOUT, true)), nullptr);
+    EXPECT_NE(dynamic_cast<FlowUIDesign*>(registry.GetPanel(Lumora::PT_FLOW, true)), nullptr);
+    EXPECT_NE(dynamic_cast<BoardUIDesign*>(registry.GetPanel(Lumora::PT_BOARD, true)), nullptr);
+    EXPECT_NE(dynamic_cast<FriendInvitationUIDesign*>(registry.GetPanel(Lumora::PT_FRIEND_INVITATION, true)),
+              nullptr);
     // The default panel services find pages through the registry.
     EXPECT_EQ(Lumora::PanelServices::Get().FindPanel(Lumora::PT_SHOP), registry.GetPanel(Lumora::PT_SHOP, false));
     registry.DelAll();

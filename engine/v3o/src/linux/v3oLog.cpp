@@ -3,9 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+extern "C" {
+bool g_bLogOutput = true;
+}
+
 extern "C" void v3oLog(const char* format, ...)
 {
-    if (!format)
+    if (!format || !g_bLogOutput)
         return;
     char text[512];
     va_list args;

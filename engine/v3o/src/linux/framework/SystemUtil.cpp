@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -27,6 +28,8 @@ constexpr int kEventLocationFailed = 50;
 
 // Font files larger than this are not system fonts.
 constexpr size_t kMaxFontBytes = 64u << 20;
+
+std::function<bool(const std::string&)> g_webOpener;
 
 std::atomic<bool> g_systemFontReady{false};
 std::mutex g_fontThreadLock;
@@ -95,6 +98,8 @@ bool SystemUtil::OpenWebView(const std::string& url)
         Debug::Trace("[SystemUtil] refused to open %s", url.c_str());
         return false;
     }
+    if (g_webOpener)
+        return g_webOpener(url);
     std::string program = "xdg-open";
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -107,6 +112,11 @@ bool SystemUtil::OpenWebView(const std::string& url)
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+}
+
+void SystemUtil::SetWebOpener(std::function<bool(const std::string&)> opener)
+{
+    g_webOpener = std::move(opener);
 }
 
 void SystemUtil::Locating()

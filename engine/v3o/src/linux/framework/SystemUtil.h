@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Lumora {
@@ -13,6 +14,10 @@ public:
     // refused: the address may come from server content. True when handed.
     static bool OpenWebView(const std::string& url);
     static bool IsWebAddress(const std::string& url);
+    // Hands web addresses to this opener instead of the desktop (tests
+    // record them); null goes back to the desktop. Only addresses that
+    // pass the check above reach it.
+    static void SetWebOpener(std::function<bool(const std::string&)> opener);
 
     // Requests a location fix. The answer reaches the entity manager as an
     // application event: type 49 with a pointer to the int 1 on success,

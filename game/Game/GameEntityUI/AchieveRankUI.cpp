@@ -1,0 +1,7 @@
+#include "AchieveRankUI.h"
+
+namespace Lumora {
+
+const Vezaz::RTTI AchieveRankUI::sRTTI("AchieveRankUI", &Vezaz::GUIComponent::sRTTI);
+
+} // namespace Lumora

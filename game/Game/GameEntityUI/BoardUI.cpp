@@ -1,0 +1,7 @@
+#include "BoardUI.h"
+
+namespace Lumora {
+
+const Vezaz::RTTI BoardUI::sRTTI("BoardUI", &Vezaz::GUIComponent::sRTTI);
+
+} // namespace Lumora

@@ -1,0 +1,7 @@
+#include "FlowUI.h"
+
+namespace Lumora {
+
+const Vezaz::RTTI FlowUI::sRTTI("FlowUI", &Vezaz::GUIComponent::sRTTI);
+
+} // namespace Lumora

@@ -1,0 +1,160 @@
+#include "LBSUI.h"
+
+#include <cmath>
+
+#include "Event.h"
+#include "Game.h"
+#include "GameSave.h"
+#include "GameSocketService.h"
+#include "LBSFriendListData.h"
+#include "LumoraLoader.h"
+#include "MenuReturn.h"
+#include "MessageBoxUI.h"
+#include "PlayerData.h"
+#include "SoundManager.h"
+#include "StoreRequest.h"
+#include "SystemUtil.h"
+
+namespace Lumora {
+
+namespace {
+constexpr int kLBSAppCategory = 10;
+constexpr int kLBSEventFix = 49;
+constexpr int kLBSEventNoFix = 50;
+constexpr int kLBSResultClose = 2;
+constexpr int kLBSResultCancel = 1;
+constexpr double kLBSUnitsPerDegree = 1000000.0;
+constexpr int64_t kLBSDegreeOffset = 1000000000;
+} // namespace
+
+const Vezaz::RTTI LBSUI::sRTTI("LBSUI", &Vezaz::GUIComponent::sRTTI);
+
+LBSUI::~LBSUI()
+{
+    if (m_uListRequest != 0)
+        if (GameSocketService* service = GameSocketService::GetExisting())
+            service->RemoveRequest(m_uListRequest);
+    m_uListRequest = 0;
+}
+
+uint64_t LBSUI::LocationValue(double degrees)
+{
+    if (!std::isfinite(degrees))
+        degrees = 0.0;
+    return static_cast<uint64_t>(std::llround(degrees * kLBSUnitsPerDegree) + kLBSDegreeOffset);
+}
+
+int LBSUI::WantedGender()
+{
+    const int saved = GameSave::self != nullptr ? GameSave::self->GetInt(GENDER_KEY, -1) : -1;
+    return saved < 0 ? ANY_GENDER : saved;
+}
+
+void LBSUI::InitLBSUI()
+{
+    m_iRetryCount = 0;
+    StartLocating();
+}
+
+void LBSUI::StartLocating()
+{
+    ++m_iRetryCount;
+    SystemUtil::Locating();
+}
+
+void LBSUI::OnEvent(Vezaz::Event* event)
+{
+    if (event == nullptr || event->category != kLBSAppCategory)
+        return;
+    if (event->type == kLBSEventFix)
+        RequestLBS(true);
+    else if (event->type == kLBSEventNoFix)
+        ShowLocationFailBox();
+}
+
+void LBSUI::ShowLocationFailBox()
+{
+    MessageBoxUI::ShowMessageBoxGetLocationFail(m_pPage, nullptr, this, &LBSUI::MsgBoxCall);
+}
+
+void LBSUI::MsgBoxCall(void* userData, int result, void* owner)
+{
+    (void)owner;
+    auto* self = static_cast<LBSUI*>(userData);
+    if (self == nullptr)
+        return;
+    if (result == kLBSResultClose) {
+        self->Back();
+    } else if (result == kLBSResultCancel) {
+        if (SoundManager::self != nullptr && self->owner != nullptr)
+            SoundManager::self->SetEnableStopBGMWhenDestroyEntity(self->owner, false);
+        if (Game::self != nullptr)
+            Game::self->GetLoader().EnterQA(self->m_pPage, true);
+    } else if (result == MessageBoxUI::RESULT_CONFIRM) {
+        if (self->m_iRetryCount >= MAX_RETRY_COUNT) {
+            self->ShowLocationFailBox();
+        } else {
+            ++self->m_iRetryCount;
+            self->StartLocating();
+        }
+    }
+}
+
+void LBSUI::RequestLBS(bool refresh)
+{
+    double longitude = 0.0;
+    double latitude = 0.0;
+    SystemUtil::GetLocation(longitude, latitude);
+
+    CSProto::ReportScoreAndLocationReq report{};
+    report.bValue1 = PlayerData::self != nullptr ? PlayerData::self->GetGender() : 0;
+    report.bValue2 = refresh ? 1 : 0;
+    report.ullValue1 = LocationValue(latitude);
+    report.ullValue2 = LocationValue(longitude);
+    SendStoreNotice(CMD_REPORT_LOCATION, report);
+
+    CSProto::GetPlayerListByLocationReq list{};
+    list.bValue1 = static_cast<uint8_t>(WantedGender());
+    list.bValue2 = refresh ? 1 : 0;
+    list.ullValue1 = report.ullValue1;
+    list.ullValue2 = report.ullValue2;
+    m_uListRequest = SendStoreRequest(CMD_PLAYERS_NEARBY, list, this, &LBSUI::ResponseLBSSuccess,
+                                      &LBSUI::ResponseLBSFailure);
+}
+
+void LBSUI::ResponseLBSSuccess(const CSProto::GetPlayerListByLocationRes& reply, unsigned int sequenceId)
+{
+    (void)sequenceId;
+    if (LBSFriendListData::self != nullptr)
+        LBSFriendListData::self->SetData(&reply, WantedGender());
+    m_uListRequest = 0;
+}
+
+void LBSUI::ResponseLBSFailure(int code, unsigned int sequenceId)
+{
+    (void)code;
+    (void)sequenceId;
+    if (LBSFriendListData::self != nullptr)
+        LBSFriendListData::self->SetData(nullptr, WantedGender());
+    m_uListRequest = 0;
+}
+
+void LBSUI::RequestLBSAgainByGender(int gender)
+{
+    if (GameSave::self != nullptr && gender != GameSave::self->GetInt(GENDER_KEY, -1)) {
+        GameSave::self->SetInt(GENDER_KEY, gender);
+        GameSave::self->SaveFile(false);
+    }
+    m_iRetryCount = 0;
+    StartLocating();
+}
+
+void LBSUI::Back()
+{
+    if (SoundManager::self != nullptr && owner != nullptr)
+        SoundManager::self->SetEnableStopBGMWhenDestroyEntity(owner, false);
+    RemoveSelf();
+    ShowMainMenuAgain(true);
+}
+
+} // namespace Lumora

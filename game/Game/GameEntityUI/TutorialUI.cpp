@@ -1,0 +1,34 @@
+#include "TutorialUI.h"
+
+#include "Game.h"
+#include "GameData.h"
+#include "LumoraLoader.h"
+#include "TextureManager.h"
+
+namespace Lumora {
+
+namespace {
+constexpr int kTutorialSteps = 3;
+constexpr int kTutorialQuickMode = 1;
+} // namespace
+
+const Vezaz::RTTI TutorialUI::sRTTI("TutorialUI", &Vezaz::GUIComponent::sRTTI);
+
+void TutorialUI::InitTutorialUI()
+{
+    if (TextureManager::self != nullptr)
+        TextureManager::self->BeforeTutorialStage();
+    m_Steps.clear();
+    for (int i = 0; i < kTutorialSteps; ++i)
+        m_Steps.push_back(TutorialData{i});
+}
+
+void TutorialUI::StartGame()
+{
+    if (GameData::self != nullptr)
+        GameData::self->SetGameMode(kTutorialQuickMode);
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterGameQuick();
+}
+
+} // namespace Lumora

@@ -1,0 +1,169 @@
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "FlowUIImp.h"
+#include "GameHelper.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "NPGUILabel.h"
+#include "NPGUIProgressBar.h"
+#include "PageText.h"
+#include "TimeWraper.h"
+
+namespace {
+
+constexpr long kSunday = 1772366400;    // 2026-03-01 12:00 UTC
+constexpr long kWednesday = 1772625600; // 2026-03-04 12:00 UTC
+
+// Local time is UTC and the game's clock stands still at `now`.
+class FlowPage : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        const char* tz = std::getenv("TZ");
+        m_strTz = tz != nullptr ? tz : "";
+        m_bHadTz = tz != nullptr;
+        setenv("TZ", "UTC", 1);
+        tzset();
+        MenuPageFixture::SetUp();
+        SetNow(kSunday);
+        page = Open<Lumora::FlowUIImp>(Lumora::PT_FLOW);
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        Lumora::TimeWraper::SetServerTimeQuery(nullptr);
+        MenuPageFixture::TearDown();
+        if (m_bHadTz)
+            setenv("TZ", m_strTz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    // The clock, and the player data's fourteen days around it.
+    void SetNow(long seconds)
+    {
+        Lumora::TimeWraper::SetServerTimeQuery([seconds](long& now) {
+            now = seconds;
+            return true;
+        });
+        Lumora::PlayerData::self->Reset();
+    }
+    // Megabytes of day i (0 the earliest of the fourteen).
+    void SetDay(int i, float mebibytes)
+    {
+        auto it = Lumora::PlayerData::self->GetFlowDataMap().begin();
+        std::advance(it, i);
+        Lumora::PlayerData::self->SetFlow(it->first, mebibytes);
+    }
+    std::string WeekText(const std::string& number) const
+    {
+        return Lumora::FormatOneString(Lumora::GetTranslation(Lumora::FlowUIImp::TEXT_WEEK_TOTAL), number);
+    }
+    float Bar(int n) const { return page->m_pProgressBar[n - 1]->GetProgress(); }
+
+    Lumora::FlowUIImp* page = nullptr;
+    std::string m_strTz;
+    bool m_bHadTz = false;
+};
+
+TEST_P(FlowPage, LayoutBindsTheBarsAndLabelsWithEmptyBars)
+{
+    EXPECT_NE(page->m_pNPanel, nullptr);
+    EXPECT_NE(page->m_preturn_Button, nullptr);
+    EXPECT_NE(page->m_pTop_Label, nullptr);
+    EXPECT_NE(page->m_pFlow1_Label, nullptr);
+    EXPECT_NE(page->m_pFlow2_Label, nullptr);
+    for (int n = 1; n <= FlowUIDesign::DAY_COUNT; ++n) {
+        ASSERT_NE(page->m_pProgressBar[n - 1], nullptr) << n;
+        EXPECT_EQ(Bar(n), 0.0f) << n;
+        EXPECT_NE(page->m_pDate_Label[n - 1], nullptr) << n;
+    }
+}
+
+// A day without a record gets one of 0: this run's traffic is shown on top
+// of it and counted by the save file alone, so a second opening shows the
+// run's total once and stores nothing.
+TEST_P(FlowPage, TodaysRecordIsCreatedEmptyAndTheRunIsCountedOnce)
+{
+    const std::string key = Lumora::PlayerData::GetTodayTimeStr();
+    ASSERT_EQ(key, "FLOW20260301");
+    Lumora::GameSave& save = *Lumora::GameSave::self;
+    ASSERT_EQ(save.GetFloat(key.c_str(), -1.0f), -1.0f);
+    page->InitFlowUI();
+    EXPECT_EQ(save.GetFloat(key.c_str(), -1.0f), 0.0f) << "an empty record, not this run's traffic";
+    const float run = Lumora::PlayerData::self->GetTodayFlow() / (1024.0f * 1024.0f);
+    EXPECT_FLOAT_EQ(page->GetTodayShown(), run);
+
+    save.SetFloat(key.c_str(), 3.0f); // what earlier runs of the day used
+    page->InitFlowUI();
+    EXPECT_FLOAT_EQ(page->GetTodayShown(), 3.0f + Lumora::PlayerData::self->GetTodayFlow() / (1024.0f * 1024.0f));
+    page->InitFlowUI();
+    EXPECT_EQ(save.GetFloat(key.c_str(), -1.0f), 3.0f) << "an opening never stores";
+    EXPECT_FLOAT_EQ(Lumora::PlayerData::self->GetFlowDataMap().at(20260301), page->GetTodayShown());
+}
+
+TEST(FlowTop, TopValueFollowsTheLargestDay)
+{
+    struct Case
+    {
+        double max;
+        double top;
+    };
+    const Case cases[] = {{0.6, 2.0}, {1.5, 3.0}, {7.0, 10.0}, {0.0, 0.01}, {0.001, 0.01}, {1.0, 2.0}, {2.0, 2.86}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(Lumora::FlowUIImp::TopValue(c.max), c.top) << c.max;
+    EXPECT_EQ(Lumora::TwoDecimalsText(2.0), "2");
+    EXPECT_EQ(Lumora::TwoDecimalsText(2.857), "2.86");
+    EXPECT_EQ(Lumora::TwoDecimalsText(0.004), "0");
+    EXPECT_EQ(Lumora::TwoDecimalsText(1.5), "1.5");
+}
+
+TEST_P(FlowPage, BarsAreScaledToTheTopAndQuietWeeksStayEmpty)
+{
+    Lumora::GameSave::self->SetFloat(Lumora::PlayerData::GetTodayTimeStr().c_str(), 0.0f);
+    // Last week: 0.004 MB in all; this week up to 0.6 MB (today is day 6,
+    // the Sunday, the first week's last day).
+    SetDay(0, 0.004f);
+    SetDay(8, 0.6f);
+    SetDay(9, 0.3f);
+    page->InitFlowUI();
+    EXPECT_EQ(page->m_pTop_Label->GetTextA(), "2");
+    EXPECT_EQ(page->m_pFlow1_Label->GetTextA(), WeekText("0"));
+    EXPECT_EQ(page->m_pFlow2_Label->GetTextA(), WeekText("0.9"));
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(Bar(n), 0.0f) << n;
+    EXPECT_FLOAT_EQ(Bar(9), 0.3f);
+    EXPECT_FLOAT_EQ(Bar(10), 0.15f);
+    EXPECT_EQ(Bar(11), 0.0f);
+}
+
+TEST_P(FlowPage, DateLabelsPutTodayAtItsWeekday)
+{
+    struct Case
+    {
+        long now;
+        const char* labels[14];
+    };
+    const Case cases[] = {
+        // Sunday 1 March: today is label 7, the next seven days follow.
+        {kSunday, {"23", "24", "25", "26", "27", "28", "1", "2", "3", "4", "5", "6", "7", "8"}},
+        // Wednesday 4 March: today is label 10.
+        {kWednesday, {"23", "24", "25", "26", "27", "28", "1", "2", "3", "4", "5", "6", "7", "8"}},
+    };
+    for (const Case& c : cases) {
+        SetNow(c.now);
+        page->InitFlowUI();
+        for (int n = 1; n <= 14; ++n)
+            EXPECT_EQ(page->m_pDate_Label[n - 1]->GetTextA(), c.labels[n - 1]) << c.now << " label " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FlowPage, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+} // namespace

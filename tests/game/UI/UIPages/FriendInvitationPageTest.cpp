@@ -1,0 +1,91 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FriendInvitationUIImp.h"
+#include "GameHelper.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIPicture.h"
+#include "PageText.h"
+
+using Lumora::FriendInvitationUIImp;
+using Lumora::FriendItemVisual;
+
+namespace {
+
+class FriendInvitation : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        page = Open<FriendInvitationUIImp>(Lumora::PT_FRIEND_INVITATION);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->m_pNPGUIListBoxCol, nullptr);
+        page->SetFriends(&friends);
+        page->m_pNPGUIListBoxCol->ItemAllocate();
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        MenuPageFixture::TearDown();
+    }
+    FriendItemVisual* Row(uint32_t index) const
+    {
+        return dynamic_cast<FriendItemVisual*>(page->m_pNPGUIListBoxCol->GetItem(index));
+    }
+    static void Click(NPGUIControl* control)
+    {
+        ASSERT_NE(control, nullptr);
+        NPGUIEventArgs args(control);
+        control->HandleEvent(NPGUIEvent::ButtonClick, args);
+    }
+
+    std::vector<Lumora::FriendInvitationData> friends = {{false, "Ana"}, {true, "Ben"}};
+    FriendInvitationUIImp* page = nullptr;
+};
+
+TEST_P(FriendInvitation, RowsShowTheFriendsAndTheirMarkers)
+{
+    for (uint32_t i = 0; i < friends.size(); ++i) {
+        FriendItemVisual* row = Row(i);
+        ASSERT_NE(row, nullptr) << i;
+        ASSERT_NE(row->m_pFriendName_Label, nullptr);
+        EXPECT_EQ(row->m_pFriendName_Label->GetTextA(), friends[i].name);
+        ASSERT_NE(row->m_pInviteMarker_Picture, nullptr);
+        EXPECT_NE(row->m_pFriendImage_RemotePicture, nullptr);
+    }
+}
+
+// Cancelling the confirmation leaves the friend uninvited; confirming
+// marks the friend, and a second press asks nothing more.
+TEST_P(FriendInvitation, InvitingAsksFirstAndHappensOnce)
+{
+    FriendItemVisual* row = Row(0);
+    ASSERT_NE(row, nullptr);
+    Click(row->m_pInvite_Button);
+    Lumora::MessageBoxUI* box = BoxProbe::Only();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxProbe::Text(box), Lumora::FormatOneString(Lumora::GetTranslation(157), "Ana"));
+    ASSERT_TRUE(BoxProbe::Press(box, Lumora::MessageBoxUI::RESULT_CLOSE));
+    EXPECT_FALSE(friends[0].invited);
+
+    Click(row->m_pInvite_Button);
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+    EXPECT_TRUE(friends[0].invited);
+    BoxProbe::CloseAll();
+    Click(row->m_pInvite_Button);
+    EXPECT_EQ(BoxProbe::Only(), nullptr) << "an invited friend is not asked for again";
+
+    Click(Row(1)->m_pInvite_Button);
+    EXPECT_EQ(BoxProbe::Only(), nullptr) << "Ben was invited already";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FriendInvitation, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+} // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "DataServerFixture.h"
+#include "DeploySettings.h"
+#include "GameSave.h"
+#include "ItemData.h"
+#include "GamePages.h"
+#include "NPConfig.h"
+#include "NPGUIDesktop.h"
+#include "NPGUITouchProc.h"
+#include "PanelCenter.h"
+
+// A menu page of the game's registry over the fake game server, loaded from
+// its XML layout (parameter false) or its binary twin (true), with the game
+// data, save and item catalogue it reads.
+class MenuPageFixture : public DataServerFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        DataServerFixture::SetUp();
+        NPConfig::mBinaryLoad = GetParam();
+        DeploySettings::Set("debug.gmConsole", 1);
+        Lumora::PlayerData::Create();
+        Lumora::GameData::Create();
+        Lumora::GameSave::Create();
+        Lumora::ItemData::Create();
+        Lumora::InstallGamePages(*Lumora::PanelCenter::self);
+    }
+    void TearDown() override
+    {
+        Lumora::ItemData::Destroy();
+        Lumora::GameSave::Destroy();
+        Lumora::GameData::Destroy();
+        Lumora::PlayerData::Destroy();
+        DeploySettings::Set("debug.gmConsole", 0);
+        DataServerFixture::TearDown();
+    }
+
+    template <class Page>
+    Page* Open(int type)
+    {
+        return dynamic_cast<Page*>(Lumora::PanelCenter::self->GetPanel(type, true));
+    }
+    // A finger down and up at the centre of the control, through the GUI's
+    // touch path (the desktop finds the control under the finger).
+    static void Tap(NPGUIControl* control)
+    {
+        ASSERT_NE(control, nullptr);
+        NPGUIDesktop::sInstance->Update(0.0f);
+        const NPRect r = control->GetRenderRealRTAbs();
+        const int x = (r.left + r.right) / 2;
+        const int y = (r.top + r.bottom) / 2;
+        NPGUITouchProc::sInstance->OnTouchDown(5, x, y, 0, 0);
+        NPGUITouchProc::sInstance->OnTouchRise(5, x, y, 0, 0);
+    }
+};

@@ -1,0 +1,119 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Event.h"
+#include "InformationUI.h"
+#include "LBSFriendListData.h"
+#include "LBSUI.h"
+#include "MenuPageFixture.h"
+#include "v3oLocation.h"
+
+namespace {
+
+// The nearby players' wrapper over the fake game server: its page is the
+// registry's, its location answers are delivered as the events the
+// platform layer sends.
+class NearbyWrapper : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        unsetenv("LUMORA_LOCATION");
+        v3oLocationReset();
+        Lumora::LBSFriendListData::Create();
+        lbs = std::make_unique<Lumora::LBSUI>();
+        lbs->OnFinalize();
+        ASSERT_NE(lbs->GetPage(), nullptr);
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        lbs.reset();
+        Lumora::LBSFriendListData::Destroy();
+        v3oLocationReset();
+        MenuPageFixture::TearDown();
+    }
+    void Deliver(int type)
+    {
+        Vezaz::Event event(10, type);
+        lbs->OnEvent(&event);
+    }
+    std::vector<uint16_t> Commands() const
+    {
+        std::vector<uint16_t> commands;
+        std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            commands.push_back(requests[i].head.wCmd);
+        return commands;
+    }
+
+    std::unique_ptr<Lumora::LBSUI> lbs;
+};
+
+TEST_P(NearbyWrapper, AFixReportsTheLocationThenAsksForTheList)
+{
+    Lumora::GameSave::self->SetInt(Lumora::LBSUI::GENDER_KEY, -3);
+    lbs->InitLBSUI();
+    Deliver(49);
+    FakeGameServer::Request list;
+    ASSERT_TRUE(server.WaitForRequest(Lumora::LBSUI::CMD_PLAYERS_NEARBY, &list));
+    const std::vector<uint16_t> expected = {Lumora::LBSUI::CMD_REPORT_LOCATION, Lumora::LBSUI::CMD_PLAYERS_NEARBY};
+    EXPECT_EQ(Commands(), expected);
+    EXPECT_EQ(list.body->stGetPlayerListByLocationReq.bValue1, Lumora::LBSUI::ANY_GENDER)
+        << "a negative saved gender asks for both";
+    EXPECT_EQ(list.body->stGetPlayerListByLocationReq.bValue2, 1) << "refreshed";
+    ASSERT_TRUE(Pump([&] { return lbs->GetPendingRequest() == 0; })) << "the reply clears the kept request";
+}
+
+// Each confirmation below the limit locates again; the third only shows
+// the box again.
+TEST_P(NearbyWrapper, ThreeConfirmationsOfTheFailureBoxLocateTwice)
+{
+    lbs->InitLBSUI();
+    EXPECT_EQ(lbs->GetRetryCount(), 1);
+    const int counts[] = {3, 5, 5};
+    for (int count : counts) {
+        Deliver(50);
+        ASSERT_NE(BoxProbe::Only(), nullptr);
+        ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+        EXPECT_EQ(lbs->GetRetryCount(), count);
+    }
+    EXPECT_NE(BoxProbe::Only(), nullptr) << "the box shows again";
+    PumpFor(50);
+    EXPECT_TRUE(Commands().empty()) << "a failed fix sends nothing";
+}
+
+TEST(NearbyLocation, CoordinatesTravelAsOffsetMillionthsOfADegree)
+{
+    EXPECT_EQ(Lumora::LBSUI::LocationValue(0.0), 1000000000u);
+    EXPECT_EQ(Lumora::LBSUI::LocationValue(52.520008), 1052520008u);
+    EXPECT_EQ(Lumora::LBSUI::LocationValue(-13.404954), 986595046u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, NearbyWrapper, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+// The pause timestamp is shared by every information wrapper; a resume
+// turns it into whole seconds once.
+TEST(InformationPause, ResumeGivesWholeSecondsOnceAfterAPause)
+{
+    Lumora::InformationUI::ms_iPauseTime = 0;
+    EXPECT_EQ(Lumora::InformationUI::TakePauseSeconds(5000), -1) << "a resume without a pause gives nothing";
+    Lumora::InformationUI::ms_iPauseTime = 10000;
+    EXPECT_EQ(Lumora::InformationUI::TakePauseSeconds(12900), 2);
+    EXPECT_EQ(Lumora::InformationUI::ms_iPauseTime, 0u);
+    EXPECT_EQ(Lumora::InformationUI::TakePauseSeconds(20000), -1);
+
+    Lumora::InformationUI wrapper;
+    Vezaz::Event pause(10, 48);
+    wrapper.OnEvent(&pause);
+    EXPECT_NE(Lumora::InformationUI::ms_iPauseTime, 0u);
+    Vezaz::Event resume(10, 47);
+    wrapper.OnEvent(&resume);
+    EXPECT_EQ(Lumora::InformationUI::ms_iPauseTime, 0u);
+}
+
+} // namespace
