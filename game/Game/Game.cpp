@@ -44,6 +44,8 @@
 #include "PageWrappers.h"
 #include "MessageBoxUI.h"
 #include "PageStandIns.h"
+#include "SplashUI.h"
+#include "SplashUIImp.h"
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEndLessMode.h"
@@ -129,6 +131,7 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
          [](Game&) {
              PanelCenter::Create();
              InstallPageStandIns(*PanelCenter::self);
+             PanelCenter::self->SetCreator(PT_SPLASH, &SplashUIImp::CreateInstance);
          },
          &DestroySingleton<PanelCenter>},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},

@@ -10,6 +10,7 @@
 #include "LoginUIComp.h"
 #include "LoginNM.h"
 #include "PageWrappers.h"
+#include "SplashUI.h"
 #include "PairlinkConfig.h"
 #include "PlayerData.h"
 #include "SoundManager.h"

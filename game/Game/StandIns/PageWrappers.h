@@ -16,24 +16,6 @@ namespace Lumora {
 // caller. They go with the menu pages (issues 41 to 43) and the in-game
 // pages (issue 36).
 
-// The main menu's wrapper opens its page, so that the main menu's screen
-// shows the menu; the rest of its work comes with the menu (issue 41).
-class SplashUI : public PageWrapperStandIn<SplashUI>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"SplashUI", &GameUIComponent::sRTTI};
-    void InitSplashUI(int gameMode) { Record("InitSplashUI", std::to_string(gameMode)); }
-    void OnFinalize() override
-    {
-        PageWrapperStandIn<SplashUI>::OnFinalize();
-        if (PanelCenter::self != nullptr)
-            if (NPGUIWindow* page = PanelCenter::self->GetPanel(PT_SPLASH, true)) {
-                page->BringToFront();
-                page->SetVisible(true);
-            }
-    }
-};
-
 class FriendInvitationUI : public PageWrapperStandIn<FriendInvitationUI>
 {
 public:
