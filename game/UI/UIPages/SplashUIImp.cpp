@@ -99,8 +99,11 @@ SplashUIImp::SplashUIImp() = default;
 SplashUIImp::~SplashUIImp()
 {
     MessageBoxUI::CloseBoxesIn(this);
-    m_QuickRank.Reset();
-    m_EndlessRank.Reset();
+    // The lists go with the page's children; emptying them here would
+    // reach their item templates, which the GUI may have released already
+    // at shutdown. Dropping the rows drops their pending requests.
+    m_QuickRank.m_Items.clear();
+    m_EndlessRank.m_Items.clear();
 }
 
 void SplashUIImp::SetComponent(SplashUI* component)
