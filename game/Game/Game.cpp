@@ -59,6 +59,7 @@
 #include "MessageBoxUI.h"
 #include "GamePages.h"
 #include "PageStandIns.h"
+#include "SplashUI.h"
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEndLessMode.h"

@@ -22,6 +22,7 @@
 #include "QAUI.h"
 #include "ShopUI.h"
 #include "TutorialUI.h"
+#include "SplashUI.h"
 #include "PairlinkConfig.h"
 #include "PlayerData.h"
 #include "SoundManager.h"

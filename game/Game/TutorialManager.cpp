@@ -10,6 +10,7 @@
 #include "ItemData.h"
 #include "NPVector2.h"
 #include "PageStandIns.h"
+#include "SplashUIImp.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"

@@ -4,19 +4,8 @@
 
 namespace Lumora {
 
-NP_IMPLEMENT_RTTI(SplashUIImp, SplashUIDesign)
 NP_IMPLEMENT_RTTI(TutorialUIImp, TutorialUIDesign)
 NP_IMPLEMENT_RTTI(TopTenUIImp, TopTenUIDesign)
-
-NPGUIWindow* SplashUIImp::CreateInstance()
-{
-    return PanelCenter::LoadPage(PT_SPLASH, &SplashUIImp::Create);
-}
-
-NPOwned<NPGUIWindow> SplashUIImp::Create()
-{
-    return NPOwned<NPGUIWindow>(new SplashUIImp());
-}
 
 NPGUIWindow* TutorialUIImp::CreateInstance()
 {
@@ -40,7 +29,6 @@ NPOwned<NPGUIWindow> TopTenUIImp::Create()
 
 void InstallPageStandIns(PanelCenter& registry)
 {
-    registry.SetCreator(PT_SPLASH, &SplashUIImp::CreateInstance);
     registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
     registry.SetCreator(PT_TOP_TEN, &TopTenUIImp::CreateInstance);
 }

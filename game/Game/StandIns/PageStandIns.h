@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "NPVector2.h"
-#include "SplashUIDesign.h"
 #include "TopTenUIDesign.h"
 #include "TutorialUIDesign.h"
 
@@ -17,34 +16,6 @@ class PanelCenter;
 // the registry makes them (InstallPageStandIns), so their pages load and
 // draw, while their own operations only record the calls the game makes.
 // Each goes when its page lands, with its line in InstallPageStandIns.
-
-// The main menu (type 3) until the main menu page lands (issue 41): the
-// start button's action and the animations the tutorial steps drive.
-class SplashUIImp : public SplashUIDesign
-{
-    NP_DECLARE_RTTI
-public:
-    static NPGUIWindow* CreateInstance();
-    static NPOwned<NPGUIWindow> Create();
-
-    bool DealStartGameClick()
-    {
-        calls.push_back("DealStartGameClick");
-        return startGameResult;
-    }
-    void SplashStartBtnAnim(bool on) { calls.push_back(std::string("SplashStartBtnAnim ") + (on ? "1" : "0")); }
-    void SplashEndlessTogAnim(bool on) { calls.push_back(std::string("SplashEndlessTogAnim ") + (on ? "1" : "0")); }
-    // Recorded too: the tutorial steps bring the page forward.
-    void BringToFront()
-    {
-        calls.push_back("BringToFront");
-        SplashUIDesign::BringToFront();
-    }
-    // What the start button's action answers (tests set it).
-    bool startGameResult = true;
-    // The page's own operations, in call order, with their arguments.
-    std::vector<std::string> calls;
-};
 
 // The tutorial overlay (type 19) until the tutorial page lands (issue 42):
 // one step at a time, a shown flag.

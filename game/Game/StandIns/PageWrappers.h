@@ -11,28 +11,9 @@ class NPGUIWindow;
 
 namespace Lumora {
 
-// Stand-ins of the page wrappers whose pages belong to other work: each
+// Stand-in of the item selection's wrapper until its page lands: it
 // records its initialiser call with the arguments that matter to the
-// caller. They go with the main menu (issue 41) and the in-game pages
-// (issue 36).
-
-// The main menu's wrapper opens its page, so that the main menu's screen
-// shows the menu; the rest of its work comes with the menu (issue 41).
-class SplashUI : public PageWrapperStandIn<SplashUI>
-{
-public:
-    static inline const Vezaz::RTTI sRTTI{"SplashUI", &GameUIComponent::sRTTI};
-    void InitSplashUI(int gameMode) { Record("InitSplashUI", std::to_string(gameMode)); }
-    void OnFinalize() override
-    {
-        PageWrapperStandIn<SplashUI>::OnFinalize();
-        if (PanelCenter::self != nullptr)
-            if (NPGUIWindow* page = PanelCenter::self->GetPanel(PT_SPLASH, true)) {
-                page->BringToFront();
-                page->SetVisible(true);
-            }
-    }
-};
+// caller.
 
 class ItemSelectUI : public PageWrapperStandIn<ItemSelectUI>
 {

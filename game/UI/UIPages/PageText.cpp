@@ -1,5 +1,7 @@
 #include "PageText.h"
 
+#include "TextFormat.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -7,25 +9,9 @@ namespace Lumora {
 
 std::string FormatOneString(const std::string& format, const std::string& argument)
 {
-    std::string out;
-    int strings = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
-            out += format[i];
-            continue;
-        }
-        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
-        if (next == '%') {
-            out += '%';
-        } else if (next == 's') {
-            out += argument;
-            ++strings;
-        } else {
-            return format;
-        }
-        ++i;
-    }
-    return strings == 1 ? out : format;
+    // Page labels take at most this many bytes of a filled format.
+    constexpr size_t kPageTextBytes = 1024;
+    return FormatText(format, {argument}, kPageTextBytes);
 }
 
 double RoundTwoDecimals(double value)

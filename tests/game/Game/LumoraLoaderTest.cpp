@@ -44,7 +44,7 @@ TEST_F(LumoraLoaderTest, SplashIsBuiltAndAnnouncedInOneUpdate)
     Loader().Update(0.03f);
     EXPECT_EQ(Alive(LumoraLoader::SPLASH).size(), 1u);
     EXPECT_EQ(ScreenLoadedEvents(), 1);
-    EXPECT_EQ(Lumora::PageWrapperCalls().back(), "SplashUI::InitSplashUI 2");
+    EXPECT_EQ(Lumora::GameData::self->GetGameMode(), 2) << "the main menu opens on the endless mode";
     EXPECT_TRUE(Alive(LumoraLoader::LOGIN_ENTITY).empty()) << "the world is reset between screens";
 }
 

@@ -4,6 +4,8 @@
 #include "NPVector2.h"
 #include "BoxProbe.h"
 #include "PageStandIns.h"
+#include "SplashUIImp.h"
+#include "NPGUIPicture.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "TutorialManager.h"
@@ -33,6 +35,7 @@ protected:
         gui = std::make_unique<ScopedGui>();
         PanelCenter::Create();
         Lumora::InstallPageStandIns(*PanelCenter::self);
+        PanelCenter::self->SetCreator(Lumora::PT_SPLASH, &Lumora::SplashUIImp::CreateInstance);
         Lumora::GameData::self->SetGameMode(1);
         // The steps are asked for while the main menu is open.
         PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true);
@@ -65,6 +68,24 @@ protected:
     {
         return dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
     }
+    // What the main menu shows of the steps: its two hint pictures.
+    static std::vector<std::string> SplashCalls()
+    {
+        std::vector<std::string> shown;
+        Lumora::SplashUIImp* page = SplashPage();
+        if (page == nullptr)
+            return shown;
+        if (page->m_pTutorial2_Picture != nullptr && page->m_pTutorial2_Picture->m_bVisible)
+            shown.push_back("SplashStartBtnAnim 1");
+        if (page->m_pTutorial1_Picture != nullptr && page->m_pTutorial1_Picture->m_bVisible)
+            shown.push_back("SplashEndlessTogAnim 1");
+        return shown;
+    }
+    static void ResetSplash()
+    {
+        SplashPage()->SplashStartBtnAnim(false);
+        SplashPage()->SplashEndlessTogAnim(false);
+    }
     static std::vector<std::string> TutorialCalls()
     {
         return TutorialPage() != nullptr ? TutorialPage()->calls : std::vector<std::string>{};
@@ -94,13 +115,13 @@ protected:
              TutorialManager::TCC_SendCarrot, Calls{"BringToFront", "HideAll", "ShowSendCarrot 40 120"}, Calls{}},
             {"carrot hint", TutorialManager::TSB_CarrotHint,
              [](TutorialManager& t) { return t.TutorialInSplashCarrotHintProc(); }, true, true,
-             TutorialManager::TCC_StartButton, Calls{"ShowCarrotHint"}, Calls{"DealStartGameClick"}},
+             TutorialManager::TCC_StartButton, Calls{"ShowCarrotHint"}, Calls{}},
             {"start button", TutorialManager::TSB_SplashStartBtn,
              [](TutorialManager& t) {
                  t.TutorialInSplashStartBtnProc();
                  return true;
              },
-             true, true, TutorialManager::TCC_StartButton, Calls{}, Calls{"BringToFront", "SplashStartBtnAnim 1"}},
+             true, true, TutorialManager::TCC_StartButton, Calls{}, Calls{"SplashStartBtnAnim 1"}},
             {"steal heart", TutorialManager::TSB_StealHeart,
              [](TutorialManager& t) { return t.TutorialInSplashStealHeart(); }, false, true, TutorialManager::TCC_None,
              Calls{"ShowStealHeart"}, Calls{}},
@@ -261,7 +282,7 @@ TEST_F(TutorialManagerTest, DoneStepsShowNothing)
 {
     for (const Step& step : Steps()) {
         SCOPED_TRACE(step.name);
-        SplashPage()->calls.clear();
+        ResetSplash();
         TutorialManager& tutorial = Arrive(1u << TutorialManager::SettingBitOf(step.bit));
         tutorial.SetTutorialClickCond(TutorialManager::TCC_None);
         EXPECT_EQ(step.run(tutorial), step.doneResult);
@@ -269,7 +290,7 @@ TEST_F(TutorialManagerTest, DoneStepsShowNothing)
         EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
         // Only the finished carrot hint acts: it runs the start button.
         const Calls splash = step.bit == TutorialManager::TSB_CarrotHint ? step.splashCalls : Calls{};
-        EXPECT_EQ(SplashPage()->calls, splash);
+        EXPECT_EQ(SplashCalls(), splash);
     }
 }
 
@@ -278,7 +299,7 @@ TEST_F(TutorialManagerTest, PendingStepsShowOnTheirPage)
     for (const Step& step : Steps()) {
         SCOPED_TRACE(step.name);
         PanelCenter::self->DelPanel(Lumora::PT_TUTORIAL);
-        SplashPage()->calls.clear();
+        ResetSplash();
         TutorialManager& tutorial = Arrive(0);
         tutorial.SetTutorialClickCond(TutorialManager::TCC_None);
         EXPECT_EQ(step.run(tutorial), step.shownResult);
@@ -287,17 +308,14 @@ TEST_F(TutorialManagerTest, PendingStepsShowOnTheirPage)
         if (!step.tutorialCalls.empty())
             EXPECT_TRUE(TutorialPage()->shown);
         const Calls splash = step.bit == TutorialManager::TSB_CarrotHint ? Calls{} : step.splashCalls;
-        EXPECT_EQ(SplashPage()->calls, splash);
+        EXPECT_EQ(SplashCalls(), splash);
     }
 }
 
 TEST_F(TutorialManagerTest, FinishedCarrotHintAnswersWithTheStartButton)
 {
-    for (bool started : {true, false}) {
-        SplashPage()->startGameResult = started;
-        TutorialManager& tutorial = Arrive(1u << TutorialManager::SettingBitOf(TutorialManager::TSB_CarrotHint));
-        EXPECT_EQ(tutorial.TutorialInSplashCarrotHintProc(), started);
-    }
+    TutorialManager& tutorial = Arrive(1u << TutorialManager::SettingBitOf(TutorialManager::TSB_CarrotHint));
+    EXPECT_TRUE(tutorial.TutorialInSplashCarrotHintProc());
     PanelCenter::self->DelPanel(Lumora::PT_SPLASH);
     EXPECT_FALSE(TutorialManager::self->TutorialInSplashCarrotHintProc()) << "no splash page";
 }
@@ -329,7 +347,7 @@ TEST_F(TutorialManagerTest, EndlessToggleAnimatesTheSplashPage)
 
     PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true);
     EXPECT_TRUE(tutorial.TutorialInSplashEndlessToggle());
-    EXPECT_EQ(SplashPage()->calls, (Calls{"BringToFront", "SplashEndlessTogAnim 1"}));
+    EXPECT_EQ(SplashCalls(), (Calls{"SplashEndlessTogAnim 1"}));
     EXPECT_EQ(TutorialPage(), nullptr);
 }
 

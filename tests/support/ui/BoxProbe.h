@@ -17,9 +17,11 @@
 class ScopedGui
 {
 public:
-    ScopedGui()
+    // binary: the layouts and templates are read in their ".bin" form.
+    explicit ScopedGui(bool binary = false)
     {
         NPConfig::Reset();
+        NPConfig::mBinaryLoad = binary;
         NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
         NPConfig::mOriDesktop = NPVector2(960.0f, 640.0f);
         NPConfig::mGUIAdapter = 0;

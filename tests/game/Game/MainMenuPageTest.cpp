@@ -1,0 +1,181 @@
+#include "BoxProbe.h"
+#include "GameData.h"
+#include "GameSave.h"
+#include "ItemData.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIPictureCondition.h"
+#include "PageStandIns.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "RankItemVisual.h"
+#include "SplashUIImp.h"
+#include "TutorialManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using Lumora::PanelCenter;
+using Lumora::RankItemVisual;
+using Lumora::SplashUI;
+using Lumora::SplashUIImp;
+
+namespace {
+
+// The main menu page loaded from the bundle's layout (the binary or the XML
+// form), without its wrapper: the rows are handed to it directly.
+class MainMenuPageTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        Lumora::PlayerData::Create();
+        Lumora::GameData::Create();
+        Lumora::GameSave::Create();
+        Lumora::ItemData::Create();
+        Lumora::TutorialManager::Create();
+        gui = std::make_unique<ScopedGui>(GetParam());
+        PanelCenter::Create();
+        Lumora::InstallPageStandIns(*PanelCenter::self);
+        PanelCenter::self->SetCreator(Lumora::PT_SPLASH, &SplashUIImp::CreateInstance);
+        Lumora::GameData::self->SetGameMode(1);
+        page = dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true));
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        PanelCenter::Destroy();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        gui.reset();
+        Lumora::TutorialManager::Destroy();
+        Lumora::ItemData::Destroy();
+        Lumora::GameSave::Destroy();
+        Lumora::GameData::Destroy();
+        Lumora::PlayerData::Destroy();
+    }
+
+    SplashUI::RankData& Friend(int rank, const std::string& id)
+    {
+        SplashUI::RankData& row = rows.Add(1, SplashUI::ROW_FRIEND);
+        row.rank = rank;
+        row.playerId = id;
+        row.name = "friend " + id;
+        row.score = 1000 * rank;
+        return row;
+    }
+    void Fill(int rankMode = SplashUIImp::RANK_MODE_TOP) { page->SetRankData(1, rankMode, rows.Rows()); }
+    static bool Shown(const NPGUIControl* c) { return c != nullptr && c->m_bVisible; }
+
+    std::unique_ptr<ScopedGui> gui;
+    SplashUIImp* page = nullptr;
+    SplashUI::RankDataPack rows;
+};
+
+TEST_P(MainMenuPageTest, LayoutHoldsTheRowTemplateAndTheKeyFramesThePageWaitsFor)
+{
+    ASSERT_NE(page->m_pRankBox1_ListBoxCol, nullptr);
+    ASSERT_NE(page->m_pRankBox2_ListBoxCol, nullptr);
+    EXPECT_NE(page->m_pRankBox1_ListBoxCol->GetItemTemplate(), nullptr);
+    EXPECT_NE(page->m_pRankBox2_ListBoxCol->GetItemTemplate(), nullptr);
+    // Page changes wait for the main panel's show (329) and hide (336) ends.
+    ASSERT_NE(page->m_pNPanel, nullptr);
+    EXPECT_FALSE(page->m_pNPanel->m_ShowAnimData.IsEmpty());
+    EXPECT_FALSE(page->m_pNPanel->m_HideAnimData.IsEmpty());
+    for (NPGUIControl* mark : {static_cast<NPGUIControl*>(page->m_pLoading1_Panel), static_cast<NPGUIControl*>(page->m_pLoading2_Panel),
+                               static_cast<NPGUIControl*>(page->m_pLoading3_Panel), static_cast<NPGUIControl*>(page->m_pLoading4_Panel),
+                               static_cast<NPGUIControl*>(page->m_pBtnList_Picture)}) {
+        ASSERT_NE(mark, nullptr);
+        EXPECT_FALSE(mark->m_ShowAnimData.IsEmpty()) << mark->GetName();
+        EXPECT_FALSE(mark->m_HideAnimData.IsEmpty()) << mark->GetName();
+    }
+}
+
+TEST_P(MainMenuPageTest, CountdownShowsDaysPlusOneOrHoursAndMinutes)
+{
+    struct Case
+    {
+        float seconds;
+        std::string text;
+    };
+    const Case cases[] = {
+        {86399.5f, "Resets in 2 days"}, // rounds up to a whole day
+        {90000.0f, "Resets in 2 days"},
+        {3600.0f * 24 * 3 + 5, "Resets in 4 days"},
+        {3660.2f, "Resets in 1h 1m"},
+        {0.0f, "Resets in 0h 0m"},
+        {-5.0f, "Resets in 0h 0m"},
+    };
+    ASSERT_NE(page->m_pTime_Label, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        page->SetRankTime(c.seconds);
+        EXPECT_EQ(page->m_pTime_Label->GetTextA(), c.text);
+    }
+}
+
+TEST_P(MainMenuPageTest, RowsShowMedalsForTheFirstThreeOfEachPage)
+{
+    struct Case
+    {
+        int rank;
+        bool medal;
+        bool newMedal;
+        uint32_t frame;
+        std::string label;
+    };
+    const Case cases[] = {
+        {1, true, false, 0, ""}, {2, true, false, 1, ""},   {3, true, false, 2, ""},
+        {31, false, true, 0, "31"}, {30, false, false, 0, "30"}, {34, false, false, 0, "34"},
+    };
+    for (const Case& c : cases)
+        Friend(c.rank, "p" + std::to_string(c.rank)).isNpc = true;
+    Fill();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rank);
+        RankItemVisual* visual = page->FindRankItemVisualByPlayerId("p" + std::to_string(c.rank));
+        ASSERT_NE(visual, nullptr);
+        EXPECT_EQ(Shown(visual->m_pMedal_PictureCondition), c.medal);
+        EXPECT_EQ(Shown(visual->m_pNewMedal_PictureCondition), c.newMedal);
+        EXPECT_EQ(Shown(visual->m_pRank_Label), !c.medal);
+        if (c.medal)
+            EXPECT_EQ(visual->m_pMedal_PictureCondition->GetIndex(), c.frame);
+        else
+            EXPECT_EQ(visual->m_pRank_Label->GetTextA(), c.label);
+        if (c.newMedal)
+            EXPECT_EQ(visual->m_pNewMedal_PictureCondition->GetIndex(), c.frame);
+        // A built-in character never shows heart controls.
+        EXPECT_FALSE(Shown(visual->m_pHeart_Panel));
+    }
+}
+
+TEST_P(MainMenuPageTest, CoolDownShowsHoursMinutesSecondsRoundedUp)
+{
+    Friend(4, "cool").heartTime = 3599.2f;
+    Friend(5, "short").heartTime = 59.0f;
+    Fill();
+    struct Case
+    {
+        const char* id;
+        const char* text;
+    };
+    for (const Case& c : {Case{"cool", "1h 0m 0s"}, Case{"short", "0h 0m 59s"}}) {
+        SCOPED_TRACE(c.id);
+        RankItemVisual* visual = page->FindRankItemVisualByPlayerId(c.id);
+        ASSERT_NE(visual, nullptr);
+        EXPECT_TRUE(Shown(visual->m_pHeartsendover_Button));
+        EXPECT_FALSE(visual->m_pHeartsendover_Button->m_bEnable);
+        ASSERT_TRUE(Shown(visual->m_pHearttime_Label));
+        EXPECT_EQ(visual->m_pHearttime_Label->GetTextA(), c.text);
+        EXPECT_FALSE(Shown(visual->m_pHeartsending_Button));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MainMenuPageTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+} // namespace
