@@ -20,7 +20,15 @@ std::mutex g_runningLock;
 std::set<SdkRunLoop*> g_running;
 
 std::mutex g_mainLock;
-std::unique_ptr<SdkRunLoop> g_main;
+
+// The main loop outlives every static object: SDK objects kept in statics
+// cancel their timers on it from their destructors at exit, whatever order
+// the statics of other files are destroyed in. Its slot is never destroyed.
+std::unique_ptr<SdkRunLoop>& MainSlot()
+{
+    static auto* slot = new std::unique_ptr<SdkRunLoop>();
+    return *slot;
+}
 
 struct CurrentScope
 {
@@ -42,9 +50,10 @@ SdkRunLoop::~SdkRunLoop()
 SdkRunLoop& SdkRunLoop::Main()
 {
     std::lock_guard<std::mutex> guard(g_mainLock);
-    if (!g_main)
-        g_main = std::make_unique<SdkRunLoop>();
-    return *g_main;
+    std::unique_ptr<SdkRunLoop>& main = MainSlot();
+    if (!main)
+        main = std::make_unique<SdkRunLoop>();
+    return *main;
 }
 
 void SdkRunLoop::ResetMain()
@@ -54,12 +63,13 @@ void SdkRunLoop::ResetMain()
     std::map<TimerId, Timer> timers;
     std::vector<std::function<void()>> posted;
     std::lock_guard<std::mutex> guard(g_mainLock);
-    if (!g_main)
+    const std::unique_ptr<SdkRunLoop>& main = MainSlot();
+    if (!main)
         return;
     {
-        std::lock_guard<std::mutex> loopGuard(g_main->m_lock);
-        timers.swap(g_main->m_timers);
-        posted.swap(g_main->m_posted);
+        std::lock_guard<std::mutex> loopGuard(main->m_lock);
+        timers.swap(main->m_timers);
+        posted.swap(main->m_posted);
     }
 }
 

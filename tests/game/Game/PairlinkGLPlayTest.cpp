@@ -216,13 +216,20 @@ TEST_F(PairlinkGLPlayTest, MapPlayedByTouchesToAnEmptyBoardWithTheBoardDrawn)
     EXPECT_EQ(m_pRules->GetScore(), expected);
     EXPECT_GT(expected, 0);
 
-    // The removals have played out: the cells show the board without tiles.
-    for (int i = 0; i < kLinkFrames; ++i)
+    // The removals and the clear's effects play out (the art decides how
+    // long): the cells show the board without tiles again.
+    const auto bareCells = [&] {
+        const std::vector<uint32_t> cleared = CellPixels(cells);
+        int count = 0;
+        for (size_t i = 0; i < cells.size(); ++i)
+            count += Differs(bare[i], cleared[i]) ? 0 : 1;
+        return count;
+    };
+    int bareAgain = bareCells();
+    for (int i = 0; i < 8 * kLinkFrames && bareAgain != static_cast<int>(cells.size()); ++i) {
         Frame();
-    const std::vector<uint32_t> cleared = CellPixels(cells);
-    int bareAgain = 0;
-    for (size_t i = 0; i < cells.size(); ++i)
-        bareAgain += Differs(bare[i], cleared[i]) ? 0 : 1;
+        bareAgain = bareCells();
+    }
     EXPECT_EQ(bareAgain, static_cast<int>(cells.size()));
 }
 

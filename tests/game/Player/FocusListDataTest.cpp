@@ -16,7 +16,7 @@ using Lumora::FriendListData;
 
 namespace {
 
-CSProto::CltFriendEntry Entry(const std::string& id, uint32_t score)
+CSProto::CltFriendEntry FollowedEntry(const std::string& id, uint32_t score)
 {
     CSProto::CltFriendEntry entry{};
     std::strncpy(entry.szPlayerID, id.c_str(), sizeof(entry.szPlayerID) - 1);
@@ -58,7 +58,7 @@ protected:
                              out.wTotalCount = uint16_t(state->friends.size());
                              out.bCount = uint8_t(ids.size());
                              for (size_t i = 0; i < ids.size(); ++i)
-                                 out.astFriend[i] = Entry(ids[i], uint32_t(100 - i));
+                                 out.astFriend[i] = FollowedEntry(ids[i], uint32_t(100 - i));
                              out.bValue8 = uint8_t(state->followed.size());
                              out.bValue9 = state->state;
                          });

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
+std::string GeneratedBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -44,7 +44,7 @@ TEST(ArtGenerator, TheSameSourcesGiveTheBuiltBundlesBytes)
         const fs::path relative = fs::relative(entry.path(), out.Path());
         const fs::path built = fs::path(LinuxPaths::BundleDir()) / relative;
         ASSERT_TRUE(fs::is_regular_file(built)) << relative;
-        EXPECT_TRUE(ReadAll(entry.path()) == ReadAll(built)) << relative << " differs from the build's";
+        EXPECT_TRUE(GeneratedBytes(entry.path()) == GeneratedBytes(built)) << relative << " differs from the build's";
     }
     EXPECT_GT(files, 50);
 }

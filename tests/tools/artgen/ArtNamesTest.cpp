@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Bundle()
+fs::path NamesBundle()
 {
     return LinuxPaths::BundleDir();
 }
@@ -26,14 +26,14 @@ std::map<std::string, std::set<int>> FrameIds()
 {
     std::map<std::string, std::set<int>> ids;
     TiXmlDocument catalogue;
-    if (!catalogue.LoadFile((Bundle() / "2DSResource.meta").string().c_str()))
+    if (!catalogue.LoadFile((NamesBundle() / "2DSResource.meta").string().c_str()))
         return ids;
     const TiXmlElement* sprites = catalogue.FirstChildElement("Sprite");
     for (const TiXmlElement* e = sprites ? sprites->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
         const std::string name = std::string(e->Attribute("Path")) + e->Attribute("File");
         TiXmlDocument frames;
         std::set<int>& set = ids[name];
-        if (!frames.LoadFile((Bundle() / name).string().c_str()))
+        if (!frames.LoadFile((NamesBundle() / name).string().c_str()))
             continue;
         const TiXmlElement* list = frames.FirstChildElement("FrameList");
         for (const TiXmlElement* f = list ? list->FirstChildElement("Frame") : nullptr; f;
@@ -69,9 +69,9 @@ std::vector<CitedFrame> CitedFrames(int& files)
 {
     std::vector<CitedFrame> cited;
     files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(Bundle())) {
+    for (const auto& entry : fs::recursive_directory_iterator(NamesBundle())) {
         const std::string name = entry.path().filename().string();
-        const std::string relative = fs::relative(entry.path(), Bundle()).string();
+        const std::string relative = fs::relative(entry.path(), NamesBundle()).string();
         const bool layout = entry.path().extension() == ".npLayout";
         const bool guiTemplate = relative.rfind("Template/", 0) == 0 && entry.path().extension() == ".xml";
         if (!layout && !guiTemplate)
@@ -139,7 +139,7 @@ TEST(ArtNames, EveryActionTheBoardPlaysIsInItsActorFile)
     };
     for (const auto& f : files) {
         TiXmlDocument doc;
-        ASSERT_TRUE(doc.LoadFile((Bundle() / f.file).string().c_str())) << f.file;
+        ASSERT_TRUE(doc.LoadFile((NamesBundle() / f.file).string().c_str())) << f.file;
         std::set<std::string> names;
         const TiXmlElement* list = doc.FirstChildElement("ActorList");
         for (const TiXmlElement* a = list ? list->FirstChildElement("Actor") : nullptr; a;

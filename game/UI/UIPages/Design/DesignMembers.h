@@ -45,8 +45,11 @@ public:
     template <class T, size_t N>
     void Array(T* (&members)[N], const char* format)
     {
-        for (size_t n = 1; n <= N; ++n)
-            Element(members, static_cast<int>(n), format);
+        for (size_t i = 0; i < N; ++i) {
+            char name[NAME_CAPACITY];
+            std::snprintf(name, sizeof(name), format, static_cast<int>(i + 1));
+            members[i] = Find<T>(m_pRoot, name);
+        }
     }
 
 private:
