@@ -110,7 +110,7 @@ TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
     configs.SetMode(Lumora::PAIRLINK_MODE_ENDLESS);
     configs.SetBestPlayTotal(Lumora::PairlinkConfig::FULL_TEAM_RESULTS);
     configs.InitBlockTeamSprite(Lumora::PAIRLINK_MODE_ENDLESS);
-    Lumora::ComboEffectManager::self->comboTimes.clear();
+    Lumora::ComboEffectManager::self->ResetComboConfig();
     for (int i = 0; i < kPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
         Frame();
     ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());

@@ -96,7 +96,7 @@ protected:
         m_SavedDynamic = Dynamic();
         NetworkState::ForceType(NETWORK_WIFI);
         Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
-        Lumora::ComboEffectManager::self->comboTimes.clear();
+        Lumora::ComboEffectManager::self->ResetComboConfig();
         Entities().AddComponentPrototype(std::make_unique<QuickRules>());
         Entities().AddComponentPrototype(std::make_unique<EndlessRules>());
         FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
