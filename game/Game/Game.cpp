@@ -45,6 +45,8 @@
 #include "PageWrappers.h"
 #include "MessageBoxUI.h"
 #include "PageStandIns.h"
+#include "PairlinkUIEImp.h"
+#include "PairlinkUIImp.h"
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEndLessMode.h"
@@ -129,6 +131,8 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"PanelCenter",
          [](Game&) {
              PanelCenter::Create();
+             PanelCenter::self->SetCreator(PT_QUICK_GAME, &PairlinkUIImp::CreateInstance);
+             PanelCenter::self->SetCreator(PT_ENDLESS_GAME, &PairlinkUIEImp::CreateInstance);
              InstallPageStandIns(*PanelCenter::self);
          },
          &DestroySingleton<PanelCenter>},

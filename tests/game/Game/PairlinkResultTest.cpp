@@ -19,7 +19,8 @@
 #include "NetworkState.h"
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
-#include "PairlinkHeadUp.h"
+#include "NPGUIDesktop.h"
+#include "RecordingHeadUp.h"
 #include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
@@ -89,9 +90,11 @@ protected:
         NetworkState::ForceType(NETWORK_WIFI);
         Lumora::TopTenUIImp::medals.clear();
         Entities().AddComponentPrototype(std::make_unique<ResultRules>());
+        Entities().AddComponentPrototype(std::make_unique<RecordingQuickHeadUp>());
+        Entities().AddComponentPrototype(std::make_unique<RecordingEndlessHeadUp>());
         FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
-            {{kGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>PairlinkUI</ClassName>"}},
-             {kEndlessGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>PairlinkEUI</ClassName>"}}}));
+            {{kGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>RecordingQuickHeadUp</ClassName>"}},
+             {kEndlessGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>RecordingEndlessHeadUp</ClassName>"}}}));
         ASSERT_TRUE(server.Start());
         service = GameServiceLogin::LogIn(server, requestBase);
         ASSERT_NE(service, nullptr);
@@ -123,7 +126,7 @@ protected:
         return *rules;
     }
     ResultRules* Rules() const { return Find<ResultRules>(Vezaz::AIComponent::FAMILY); }
-    Lumora::PairlinkUIBase* HeadUp() const { return Find<Lumora::PairlinkUIBase>(Vezaz::GUIComponent::FAMILY); }
+    HeadUpRecord* HeadUp() const { return Find<HeadUpRecord>(Vezaz::GUIComponent::FAMILY); }
     template <class T>
     T* Find(const char* family) const
     {
@@ -167,6 +170,9 @@ protected:
         return GameServiceLogin::Pump(
             [&] {
                 Lumora::TimerManager::self->Update(kDt);
+                // The head-up page's animations run with the frames.
+                if (NPGUIDesktop::sInstance != nullptr)
+                    NPGUIDesktop::sInstance->Update(kDt);
                 return done();
             },
             timeoutMs);
@@ -503,7 +509,7 @@ TEST_F(PairlinkResult, MedalPlaceShowsTheTopTenPageBeforeTheResultPage)
 TEST_F(PairlinkResult, HeadUpSendsTimeOverShortlyAfterEndGame)
 {
     ResultRules& rules = NewGame();
-    HeadUp()->EndGame(99);
+    HeadUp()->Component().EndGame(99);
     EXPECT_EQ(HeadUp()->calls.back(), "EndGame 99");
     EXPECT_TRUE(rules.gameEvents.empty());
     ASSERT_TRUE(Pump([&] { return !rules.gameEvents.empty(); }));
