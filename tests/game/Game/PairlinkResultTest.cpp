@@ -531,4 +531,55 @@ TEST_F(PairlinkResult, AnswerAfterTheGameIsGoneReachesNoRules)
     EXPECT_FALSE(Player().IsFinishGameOnce());
 }
 
+// The head-up's start: event 3 to the rules, and for a player the
+// start-game request, four zero bytes; a guest sends none.
+TEST_F(PairlinkResult, HeadUpStartSendsTheStartRequestForAPlayerOnly)
+{
+    for (bool guest : {true, false}) {
+        SCOPED_TRACE(guest ? "guest" : "player");
+        Player().SetGuest(guest);
+        ResultRules& rules = NewGame();
+        const int before = RequestCount(Lumora::PairlinkUIBase::CMD_START_GAME_REQ);
+        HeadUp()->Component().StartGame();
+        EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_START_GAME});
+        EXPECT_TRUE(rules.CanUpdate());
+        if (guest) {
+            // Give a request time to arrive: none does.
+            PumpFor(200);
+            EXPECT_EQ(RequestCount(Lumora::PairlinkUIBase::CMD_START_GAME_REQ), before);
+            continue;
+        }
+        FakeGameServer::Request request;
+        ASSERT_TRUE(server.WaitForRequest(Lumora::PairlinkUIBase::CMD_START_GAME_REQ, &request));
+        EXPECT_EQ(request.decodeResult, 0);
+        ASSERT_GE(request.bytes.size(), 4u);
+        EXPECT_EQ(std::vector<uint8_t>(request.bytes.end() - 4, request.bytes.end()), std::vector<uint8_t>(4, 0));
+    }
+}
+
+// The frame driver's pause opens the head-up's pause menu once, and only
+// while play runs.
+TEST_F(PairlinkResult, BackgroundPauseOpensThePauseMenuOnceDuringPlay)
+{
+    ResultRules& rules = NewGame();
+    Vezaz::Entity* game = Entities().GetEntity(m_uGame);
+    ASSERT_NE(game, nullptr);
+    auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
+    ASSERT_NE(headUp, nullptr);
+    ASSERT_NE(headUp->GetPage(), nullptr) << "the game's head-up page is bound";
+    Vezaz::Event paused(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_APP_PAUSED);
+
+    SendEvent(rules, Lumora::GameAIComponent::CMD_CLOSE_GATE);
+    headUp->OnEvent(&paused);
+    EXPECT_FALSE(TheGame().IsGamePauseMenu()) << "no pause menu before play";
+
+    SendEvent(rules, Lumora::GameAIComponent::CMD_OPEN_GATE);
+    rules.gameEvents.clear();
+    headUp->OnEvent(&paused);
+    EXPECT_TRUE(TheGame().IsGamePauseMenu());
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_PAUSE});
+    headUp->OnEvent(&paused);
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_PAUSE}) << "the menu is open already";
+}
+
 } // namespace
