@@ -31,14 +31,6 @@ constexpr int kEndlessHudFeverBit1 = 18;
 constexpr int kEndlessHudFeverSetting1 = 25;
 constexpr int kEndlessHudFeverBit2 = 19;
 constexpr int kEndlessHudFeverSetting2 = 26;
-constexpr int kEndlessHudQuitPausedTooLong = 2;
-
-PairlinkAI* EndlessHudRules(PairlinkEUI* component)
-{
-    if (component == nullptr || component->GetOwner() == nullptr)
-        return nullptr;
-    return dynamic_cast<PairlinkAI*>(component->GetOwner()->GetComponent(Vezaz::AIComponent::FAMILY));
-}
 
 } // namespace
 
@@ -54,12 +46,6 @@ NPOwned<NPGUIWindow> PairlinkUIEImp::Create()
 
 PairlinkUIEImp::PairlinkUIEImp() : m_iBombThreshold(PairlinkModeConfig::s_DynamicGameplayData.magnetComboStep) {}
 
-PairlinkUIEImp::~PairlinkUIEImp()
-{
-    if (m_pComponent != nullptr)
-        m_pComponent->ReleaseUIImp();
-}
-
 int PairlinkUIEImp::GetFeverCount()
 {
     return HudParts::AtLeastOne(PairlinkModeConfig::s_DynamicGameplayData.feverKills);
@@ -71,13 +57,6 @@ void PairlinkUIEImp::OnLoadChildren(NPGUIEventArgs& args)
     HudParts::SetVisibleNow(m_pTimeOver_Picture, false);
     HudParts::SetVisibleNow(m_pGameOver_Picture, false);
     HudParts::SetVisibleNow(m_pTimeplus_Picture, false);
-}
-
-void PairlinkUIEImp::SetComponent(PairlinkEUI* component)
-{
-    m_pComponent = component;
-    if (component != nullptr)
-        component->InitComboEffect(this, m_pScore_Label);
 }
 
 void PairlinkUIEImp::InitPairlinkUI()
@@ -103,33 +82,14 @@ void PairlinkUIEImp::InitPairlinkUI()
 
 void PairlinkUIEImp::StartCount()
 {
-    if (SoundManager::self != nullptr)
-        SoundManager::self->PlaySoundEffect(m_pComponent != nullptr ? m_pComponent->GetOwner() : nullptr,
-                                            HudParts::START_SOUND, false);
+    PlayStartSound();
     HudParts::PlayShowAnim(m_pStart_Picture);
     HudParts::SlideInFromAbove(m_pCountdownTime_Panel);
     HudParts::SlideInFromAbove(m_pNPGUIPanel);
     HudParts::PostAnimMessage(m_pPause_Panel, true);
     HudParts::SetActive(m_pPause_Button, false);
-    if (PairlinkAI* rules = EndlessHudRules(m_pComponent))
+    if (PairlinkAI* rules = Rules())
         rules->SetPlayBGM();
-}
-
-void PairlinkUIEImp::InitCountDown(float current, float total)
-{
-    m_fStageTime = total;
-    HudParts::SetProgress(m_pCountdown_ProgressBar, current / HudParts::AtLeastOne(m_fStageTime));
-    HudParts::SetText(m_pCountPB_Label, HudParts::SecondsText(current));
-}
-
-void PairlinkUIEImp::SetCountDown(float seconds)
-{
-    if (seconds <= HudParts::HURRY_SECONDS)
-        HudParts::PlayFirstActor(m_pPicCountdown);
-    HudParts::SetProgress(m_pCountdown_ProgressBar, seconds / HudParts::AtLeastOne(m_fStageTime));
-    HudParts::SetText(m_pCountPB_Label, HudParts::SecondsText(seconds));
-    if (seconds < HudParts::LAST_SECOND)
-        HudParts::SetActive(m_pPause_Button, false);
 }
 
 void PairlinkUIEImp::InitBombPanel()
@@ -210,34 +170,6 @@ void PairlinkUIEImp::SetFeverState(bool normal)
     tutorial->SetBitToServer(setting, bit, true);
 }
 
-void PairlinkUIEImp::SetScore(int score)
-{
-    HudParts::SetText(m_pScore_Label, std::to_string(score));
-}
-
-void PairlinkUIEImp::SetScoreVisible(bool visible)
-{
-    HudParts::SetVisibleNow(m_pScore_Label, visible);
-}
-
-void PairlinkUIEImp::SetScorePlus()
-{
-    HudParts::PlayShowAnim(m_pTimeplus_Picture);
-}
-
-void PairlinkUIEImp::ShowTimeAddEffect()
-{
-    HudParts::PlayShowAnim(m_pCountPB_Label);
-}
-
-void PairlinkUIEImp::ShowStarScoreEffect()
-{
-    if (!HudParts::IsVisible(m_pScore_Label))
-        return;
-    m_pScore_Label->SetHideAnimPlay();
-    m_pScore_Label->SetShowAnimPlay();
-}
-
 void PairlinkUIEImp::EndGame(int)
 {
     const int kind = GameData::self != nullptr ? GameData::self->GetEndlessValue() : 0;
@@ -259,44 +191,19 @@ void PairlinkUIEImp::PressPause()
 void PairlinkUIEImp::ShowPause(bool open)
 {
     if (open) {
-        if (Game::self != nullptr)
-            Game::self->SetGamePauseMenu(true);
-        HudParts::PlayShowAnim(m_pPauseMenu_Panel);
-        HudParts::SetActive(m_pPause_Button, false);
-        m_PauseClock.Start();
-        if (m_pComponent != nullptr)
-            m_pComponent->Pause();
+        OpenPauseMenu();
         return;
     }
-    if (Game::self != nullptr)
-        Game::self->SetGamePauseMenu(false);
-    HudParts::HideAnimated(m_pPauseMenu_Panel);
+    const float paused = ClosePauseMenu();
     HudParts::SetActive(m_pPause_Button, true);
-    m_PauseClock.Stop();
     const PairlinkModeConfig::DynamicGameplayData& data = PairlinkModeConfig::s_DynamicGameplayData;
-    if (m_PauseClock.TotalSeconds() < data.timeLimitWithPauses - data.endlessTimeLimit) {
+    if (paused < data.timeLimitWithPauses - data.endlessTimeLimit) {
         if (m_pComponent != nullptr)
             m_pComponent->Resume();
         return;
     }
     // Paused too long, guests included.
-    if (PairlinkAI* rules = EndlessHudRules(m_pComponent)) {
-        rules->SetQuitGameMode(kEndlessHudQuitPausedTooLong);
-        rules->RequestResult();
-        rules->ShowTooLongPauseMessage();
-    }
-}
-
-NPVector2 PairlinkUIEImp::GetTimeLabelPos()
-{
-    return m_pCountPB_Label != nullptr ? m_pCountPB_Label->GetRenderRealPTAbs() : NPVector2(0.0f, 0.0f);
-}
-
-void PairlinkUIEImp::Update(float dt)
-{
-    PairlinkUIEDesign::Update(dt);
-    if (m_pCoin_Label != nullptr && PlayerData::self != nullptr)
-        HudParts::SetText(m_pCoin_Label, std::to_string(PlayerData::self->GetDisplayTotalHeartNumber()));
+    EndPausedTooLong();
 }
 
 void PairlinkUIEImp::OnEventButtonClick(NPGUIEventArgs& args)

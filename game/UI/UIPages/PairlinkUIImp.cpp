@@ -30,8 +30,6 @@ constexpr int kQuickHudIntroBit = 11;
 constexpr int kQuickHudIntroSetting = 14;
 constexpr int kQuickHudBombBit = 15;
 constexpr int kQuickHudBombSetting = 18;
-// Quit mode of a game ended for pausing too long.
-constexpr int kQuickHudQuitPausedTooLong = 2;
 
 bool QuickHudIsGuest()
 {
@@ -49,13 +47,6 @@ void QuickHudSetBit(int setting, int bit)
         TutorialManager::self->SetBitToServer(setting, bit, true);
 }
 
-PairlinkAI* QuickHudRules(PairlinkUI* component)
-{
-    if (component == nullptr || component->GetOwner() == nullptr)
-        return nullptr;
-    return dynamic_cast<PairlinkAI*>(component->GetOwner()->GetComponent(Vezaz::AIComponent::FAMILY));
-}
-
 } // namespace
 
 NPGUIWindow* PairlinkUIImp::CreateInstance()
@@ -68,25 +59,12 @@ NPOwned<NPGUIWindow> PairlinkUIImp::Create()
     return NPOwned<NPGUIWindow>(new PairlinkUIImp());
 }
 
-PairlinkUIImp::~PairlinkUIImp()
-{
-    if (m_pComponent != nullptr)
-        m_pComponent->ReleaseUIImp();
-}
-
 void PairlinkUIImp::OnLoadChildren(NPGUIEventArgs& args)
 {
     PairlinkUIDesign::OnLoadChildren(args);
     HudParts::SetVisibleNow(m_pPauseMenu_Panel, false);
     HudParts::SetVisibleNow(m_pTimeOver_Picture, false);
     HudParts::SetVisibleNow(m_pTimeplus_Picture, false);
-}
-
-void PairlinkUIImp::SetComponent(PairlinkUI* component)
-{
-    m_pComponent = component;
-    if (component != nullptr)
-        component->InitComboEffect(this, m_pScore_Label);
 }
 
 int PairlinkUIImp::GetKillsPerBomb() const
@@ -138,11 +116,9 @@ void PairlinkUIImp::StartCount()
 
 void PairlinkUIImp::PlayStart()
 {
-    if (SoundManager::self != nullptr)
-        SoundManager::self->PlaySoundEffect(m_pComponent != nullptr ? m_pComponent->GetOwner() : nullptr,
-                                            HudParts::START_SOUND, false);
+    PlayStartSound();
     HudParts::PlayShowAnim(m_pStart_Picture);
-    if (PairlinkAI* rules = QuickHudRules(m_pComponent))
+    if (PairlinkAI* rules = Rules())
         rules->SetPlayBGM();
 }
 
@@ -162,23 +138,6 @@ void PairlinkUIImp::ShowTimeIntro()
         HudParts::SetVisibleNow(m_pSixtySec_Label, false);
     else if (NPConfig::mGlobalLang == 0)
         HudParts::SetVisibleNow(m_pSixtySec_Label, true);
-}
-
-void PairlinkUIImp::InitCountDown(float current, float total)
-{
-    m_fStageTime = total;
-    HudParts::SetProgress(m_pCountdown_ProgressBar, current / HudParts::AtLeastOne(m_fStageTime));
-    HudParts::SetText(m_pCountPB_Label, HudParts::SecondsText(current));
-}
-
-void PairlinkUIImp::SetCountDown(float seconds)
-{
-    if (seconds <= HudParts::HURRY_SECONDS)
-        HudParts::PlayFirstActor(m_pPicCountdown);
-    HudParts::SetProgress(m_pCountdown_ProgressBar, seconds / HudParts::AtLeastOne(m_fStageTime));
-    HudParts::SetText(m_pCountPB_Label, HudParts::SecondsText(seconds));
-    if (seconds < HudParts::LAST_SECOND)
-        HudParts::SetActive(m_pPause_Button, false);
 }
 
 void PairlinkUIImp::InitBombPanel()
@@ -206,34 +165,6 @@ void PairlinkUIImp::SetBombPanel(int counter, bool countedUp)
 void PairlinkUIImp::SetStageInfo(int stage)
 {
     HudParts::SetText(m_pStageNumber_Label, std::to_string(stage));
-}
-
-void PairlinkUIImp::SetScore(int score)
-{
-    HudParts::SetText(m_pScore_Label, std::to_string(score));
-}
-
-void PairlinkUIImp::SetScoreVisible(bool visible)
-{
-    HudParts::SetVisibleNow(m_pScore_Label, visible);
-}
-
-void PairlinkUIImp::SetScorePlus()
-{
-    HudParts::PlayShowAnim(m_pTimeplus_Picture);
-}
-
-void PairlinkUIImp::ShowTimeAddEffect()
-{
-    HudParts::PlayShowAnim(m_pCountPB_Label);
-}
-
-void PairlinkUIImp::ShowStarScoreEffect()
-{
-    if (!HudParts::IsVisible(m_pScore_Label))
-        return;
-    m_pScore_Label->SetHideAnimPlay();
-    m_pScore_Label->SetShowAnimPlay();
 }
 
 void PairlinkUIImp::SetAnimState(bool playing)
@@ -268,22 +199,12 @@ void PairlinkUIImp::PressPause()
 void PairlinkUIImp::ShowPause(bool open)
 {
     if (open) {
-        if (Game::self != nullptr)
-            Game::self->SetGamePauseMenu(true);
-        HudParts::PlayShowAnim(m_pPauseMenu_Panel);
-        HudParts::SetActive(m_pPause_Button, false);
-        m_PauseClock.Start();
-        if (m_pComponent != nullptr)
-            m_pComponent->Pause();
+        OpenPauseMenu();
         return;
     }
-    if (Game::self != nullptr)
-        Game::self->SetGamePauseMenu(false);
-    HudParts::HideAnimated(m_pPauseMenu_Panel);
-    m_PauseClock.Stop();
+    const float paused = ClosePauseMenu();
     const PairlinkModeConfig::DynamicGameplayData& data = PairlinkModeConfig::s_DynamicGameplayData;
-    const float allowance = data.timeLimitWithPauses - data.quickTimeLimit;
-    if (m_PauseClock.TotalSeconds() < allowance || QuickHudIsGuest()) {
+    if (paused < data.timeLimitWithPauses - data.quickTimeLimit || QuickHudIsGuest()) {
         if (!m_bGameEnded)
             HudParts::SetActive(m_pPause_Button, true);
         if (m_pComponent != nullptr)
@@ -291,31 +212,20 @@ void PairlinkUIImp::ShowPause(bool open)
         return;
     }
     // Paused too long: the game ends and is not resumed.
-    if (PairlinkAI* rules = QuickHudRules(m_pComponent)) {
-        rules->SetQuitGameMode(kQuickHudQuitPausedTooLong);
-        rules->RequestResult();
-        rules->ShowTooLongPauseMessage();
-    }
-}
-
-NPVector2 PairlinkUIImp::GetTimeLabelPos()
-{
-    return m_pCountPB_Label != nullptr ? m_pCountPB_Label->GetRenderRealPTAbs() : NPVector2(0.0f, 0.0f);
+    EndPausedTooLong();
 }
 
 void PairlinkUIImp::Update(float dt)
 {
-    PairlinkUIDesign::Update(dt);
+    PairlinkHudPage::Update(dt);
     m_BombAnim.Update();
-    if (m_pCoin_Label != nullptr && PlayerData::self != nullptr)
-        HudParts::SetText(m_pCoin_Label, std::to_string(PlayerData::self->GetDisplayTotalHeartNumber()));
 }
 
 void PairlinkUIImp::QuitGame()
 {
     if (QuickHudIsGuest()) {
         // A guest's result is shown here, not sent.
-        if (PairlinkAI* rules = QuickHudRules(m_pComponent))
+        if (PairlinkAI* rules = Rules())
             rules->ShowResult();
         return;
     }
