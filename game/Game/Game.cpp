@@ -16,6 +16,7 @@
 #include "Box2dManager.h"
 #include "ComboEffectManager.h"
 #include "Debug.h"
+#include "System.h"
 #include "EncryptFileStream.h"
 #include "EntityManager.h"
 #include "FsmManager.h"
@@ -162,7 +163,23 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
              PanelCenter::Destroy();
          }},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},
-        {"ComboEffectManager", [](Game&) { ComboEffectManager::Create(); }, &DestroySingleton<ComboEffectManager>},
+        {"ComboEffectManager",
+         [](Game&) {
+             ComboEffectManager::Create();
+             ComboEffectManager::self->SetMemoryLevelQuery([] {
+                 return System::self() != nullptr ? System::self()->GetMemoryLevel()
+                                                  : ComboEffectManager::FULL_VOICE_LEVEL;
+             });
+             ComboEffectManager::self->SetComboTimeItemQuery([](int& percent) {
+                 const int item = ComboEffectManager::COMBO_TIME_ITEM;
+                 if (ItemData::self == nullptr || !ItemData::self->IsItemInUse(item) ||
+                     ItemData::self->GetItemValues(item).empty())
+                     return false;
+                 percent = ItemData::self->GetItemValues(item)[0];
+                 return true;
+             });
+         },
+         &DestroySingleton<ComboEffectManager>},
         // The configuration names the board's actor and frame files, so the
         // art registry is in place before it is read.
         {"PairlinkConfig",

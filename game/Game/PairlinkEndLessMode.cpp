@@ -9,7 +9,8 @@
 #include "ItemData.h"
 #include "PairlinkConfig.h"
 #include "PairlinkConfigEndlessMode.h"
-#include "PairlinkHeadUp.h"
+#include "PairlinkEUI.h"
+#include "PairlinkUI.h"
 #include "RandomGenerator.h"
 #include "SoundManager.h"
 #include "TimerManager.h"
@@ -199,6 +200,28 @@ void PairlinkAIEndlessMode::GenerateNextTime(bool first)
         m_bWaveGenerated = false;
 }
 
+void PairlinkAIEndlessMode::InitStageUI()
+{
+    PairlinkAI::InitStageUI();
+    PairlinkEUI* headUp = EndlessHeadUp();
+    if (headUp == nullptr)
+        return;
+    const float limit = GetTimeLimit() + m_fExtraTime;
+    headUp->InitPairlinkUI();
+    headUp->InitCountDown(limit, limit);
+    headUp->SetStageInfo(GetStage());
+    headUp->SetScore(m_iScore);
+    headUp->InitFeverPanel();
+    headUp->InitBombPanel();
+    headUp->SetTotalBlock(NormalTiles());
+    Debug::Trace("[Endless mode] Init Stage UI Finished\n");
+}
+
+PairlinkEUI* PairlinkAIEndlessMode::EndlessHeadUp() const
+{
+    return dynamic_cast<PairlinkEUI*>(GetCurHeadUp());
+}
+
 // Frame update -------------------------------------------------------------------
 
 void PairlinkAIEndlessMode::OnUpdate(float dt)
@@ -214,8 +237,11 @@ void PairlinkAIEndlessMode::OnUpdate(float dt)
                 LeaveFever();
         }
         if (m_iTapResult == 1) {
-            if (m_iFeverProgress > 0)
+            if (m_iFeverProgress > 0) {
                 --m_iFeverProgress;
+                if (PairlinkEUI* headUp = EndlessHeadUp())
+                    headUp->SetFeverPro(m_iFeverProgress);
+            }
             m_iTapResult = 2;
         }
         m_fWaveTime += dt;
@@ -263,6 +289,10 @@ void PairlinkAIEndlessMode::OnUpdate(float dt)
             EndPlay(END_TIME_OUT);
             ShowMap();
             break;
+        }
+        if (PairlinkEUI* headUp = EndlessHeadUp()) {
+            headUp->SetCountDown(GetTimeLimit() + m_fExtraTime - m_fPlayTime);
+            headUp->UpdateAI(dt);
         }
         if (m_fMagnetTimer >= 0.0f) {
             m_fMagnetTimer += dt;
@@ -332,13 +362,22 @@ void PairlinkAIEndlessMode::MagnetBonus()
 void PairlinkAIEndlessMode::KilledItem(int first, int second, int type)
 {
     PairlinkAI::KilledItem(first, second, type);
+    PairlinkEUI* headUp = EndlessHeadUp();
+    if (headUp != nullptr) {
+        headUp->SetScore(m_iScore);
+        headUp->SetTotalBlock(NormalTiles());
+    }
     if (m_iState == STATE_PLAY) {
         if (m_iCombo > 0 && m_iCombo % m_iMagnetStep == 0) {
             ++m_iBombsEarned;
             AddBlocks(GENERATE_MAGNET, true);
         }
+        if (m_iState == STATE_PLAY && m_iCombo >= 2 && headUp != nullptr)
+            headUp->SetBombPanel(m_iCombo);
         if (m_iState == STATE_PLAY && !m_bFever) {
             ++m_iFeverProgress;
+            if (headUp != nullptr)
+                headUp->SetFeverPro(m_iFeverProgress);
             if (m_iFeverProgress == m_Dynamic.feverKills)
                 EnterFever();
             return;
@@ -346,6 +385,9 @@ void PairlinkAIEndlessMode::KilledItem(int first, int second, int type)
     }
     if (m_bFever) {
         ++m_iFeverKills;
+        if (headUp != nullptr && m_Dynamic.feverKillLimit > 0)
+            headUp->SetFeverProWithFloat(static_cast<float>(m_Dynamic.feverKillLimit - m_iFeverKills) /
+                                         static_cast<float>(m_Dynamic.feverKillLimit));
         if (m_iFeverKills >= m_Dynamic.feverKillLimit)
             LeaveFever();
     }
@@ -356,6 +398,8 @@ void PairlinkAIEndlessMode::EnterFever()
     Debug::Trace("[Endless mode] Enter fever mode\n");
     m_bFever = true;
     m_iFeverKills = 0;
+    if (PairlinkEUI* headUp = EndlessHeadUp())
+        headUp->SetFeverState(false);
     PlaySound(SOUND_FEVER);
     RemovePairBlockHint();
     if (m_iSelectA >= 0 && m_iSelectB < 0) {
@@ -371,6 +415,11 @@ void PairlinkAIEndlessMode::LeaveFever()
     m_bFever = false;
     m_iFeverProgress = m_iFeverKills = 0;
     m_fFeverTime = 0.0f;
+    if (PairlinkEUI* headUp = EndlessHeadUp()) {
+        headUp->InitFeverPanel();
+        headUp->SetFeverState(true);
+        headUp->SetFeverCond(false);
+    }
     PairlinkMap::Pos a, b;
     if (NormalTiles() > 0 && Map().GetHintPair(&a, &b) == 0)
         RefreshMapShake();
@@ -382,6 +431,10 @@ void PairlinkAIEndlessMode::LostCombo()
     // Kinds and wave targets start again with the next combo.
     m_fComboClock = 0.0f;
     GenerateNextTime(true);
+    if (PairlinkEUI* headUp = EndlessHeadUp()) {
+        headUp->InitBombPanel();
+        headUp->SetScore(m_iScore);
+    }
 }
 
 // Random marks by play time -----------------------------------------------------------

@@ -8,6 +8,7 @@
 namespace Lumora {
 
 class PairlinkConfigEndlessMode;
+class PairlinkEUI;
 
 // The endless mode's rules: one generated board against one time limit.
 // Waves of new tiles are first placed as prepared tiles and turn real after
@@ -65,6 +66,7 @@ public:
     void SetPlayBGM() override;
     void Failed() override;
     void InitStageData() override;
+    void InitStageUI() override;
 
     void GenerateRandomGameplayData(const PairlinkModeConfig::RandomnessGameplayData* row) override;
     void UpdateRandomGameplay(float dt) override;
@@ -78,6 +80,8 @@ public:
     void GenerateNextTime(bool first);
     void EnterFever();
     void LeaveFever();
+    // The endless head-up component, or null.
+    PairlinkEUI* EndlessHeadUp() const;
     // One magnet left on the board explodes (the end bonus).
     void MagnetBonus();
     // An emptied board gets Logic value 6 tiles at once.

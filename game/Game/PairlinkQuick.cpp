@@ -9,7 +9,8 @@
 #include "EventDefs.h"
 #include "PairlinkConfig.h"
 #include "PairlinkConfigQuickMode.h"
-#include "PairlinkHeadUp.h"
+#include "PairlinkEUI.h"
+#include "PairlinkUI.h"
 #include "RandomGenerator.h"
 #include "SoundManager.h"
 #include "TimerManager.h"
@@ -78,8 +79,23 @@ void PairlinkAIQuickMode::InitStageData()
 
 void PairlinkAIQuickMode::InitStageUI()
 {
+    // The board shows even without a head-up (a rules test has none).
     PairlinkAI::InitStageUI();
     m_iStageOrFever = GetStage();
+    PairlinkUI* headUp = QuickHeadUp();
+    if (headUp == nullptr)
+        return;
+    const float limit = GetTimeLimit() + m_fExtraTime;
+    headUp->InitPairlinkUI();
+    headUp->InitCountDown(limit, limit);
+    headUp->InitBombPanel();
+    headUp->SetStageInfo(GetStage());
+    headUp->SetScore(m_iScore);
+}
+
+PairlinkUI* PairlinkAIQuickMode::QuickHeadUp() const
+{
+    return dynamic_cast<PairlinkUI*>(GetCurHeadUp());
 }
 
 void PairlinkAIQuickMode::ChangeStage(int stage)
@@ -95,6 +111,8 @@ void PairlinkAIQuickMode::ChangeStage(int stage)
     m_AttachBombPairs.clear();
     m_fBombingTimer = 0.0f;
     AddBlocks(GENERATE_STAGE, false);
+    if (PairlinkUI* headUp = QuickHeadUp())
+        headUp->SetStageInfo(stage);
     // The next map may have another size: the tiles follow the new board.
     BuildBoardEntities();
     ShowMap();
@@ -290,6 +308,10 @@ void PairlinkAIQuickMode::KilledItem(int first, int second, int type)
     }
 
     ++m_iBombKills;
+    if (PairlinkUI* headUp = QuickHeadUp()) {
+        headUp->SetScore(m_iScore);
+        headUp->SetQuickBombPanel(m_iBombKills, true);
+    }
     if (m_iBombKills % KillsPerBomb() == 0) {
         ++m_iBombsEarned;
         m_iBombKills = 0;
@@ -310,6 +332,8 @@ void PairlinkAIQuickMode::TimeUp()
     }
     m_fBombingTimer = -1.0f;
     Map().UpdatePreparedBlocks(BLOCK_ATTRIBUTE_BOMB, 2);
+    if (PairlinkUI* headUp = QuickHeadUp())
+        headUp->SetAnimState(false);
     ShowMap();
 }
 
@@ -317,8 +341,11 @@ void PairlinkAIQuickMode::OnUpdate(float dt)
 {
     if (CanUpdate()) {
         if (m_iTapResult == 1) {
-            if (m_iBombKills > 0)
+            if (m_iBombKills > 0) {
                 --m_iBombKills;
+                if (PairlinkUI* headUp = QuickHeadUp())
+                    headUp->SetQuickBombPanel(m_iBombKills, false);
+            }
             m_iTapResult = 2;
         }
         if (m_iState == STATE_ATTACH_BOMBING) {
@@ -334,11 +361,17 @@ void PairlinkAIQuickMode::OnUpdate(float dt)
             if (m_fPlayTime > GetTimeLimit() + m_fExtraTime || m_bMapRefused)
                 TimeUp();
         }
+        if (PairlinkUI* headUp = QuickHeadUp()) {
+            headUp->SetCountDown(GetTimeLimit() + m_fExtraTime - m_fPlayTime);
+            headUp->UpdateAI(dt);
+        }
     } else if (m_iState == STATE_BONUS_STEPS) {
         m_fPlayTime += dt;
         if (m_fPlayTime - m_fStepTime > BONUS_STEP) {
             if (CountBombTiles() == 0 || m_bMapRefused) {
                 if (m_RemovedList.empty() && m_BombBonusPrepairRemoveBlocksVec.empty()) {
+                    if (PairlinkUI* headUp = QuickHeadUp())
+                        headUp->SetScore(m_iScore);
                     m_iState = STATE_LOST;
                     SendToSelf(EVENT_BONUS_ENDED);
                 }
@@ -353,6 +386,8 @@ void PairlinkAIQuickMode::OnUpdate(float dt)
         }
     } else if (m_iState == STATE_BONUS_START) {
         m_fPlayTime += dt;
+        if (PairlinkUI* headUp = QuickHeadUp())
+            headUp->SetAnimState(false);
         if (m_fPlayTime > GetTimeLimit() + m_fExtraTime) {
             m_iState = STATE_BONUS_STEPS;
             m_fPlayTime += BONUS_STEP; // the first explosion at once

@@ -7,6 +7,8 @@
 
 namespace Lumora {
 
+class PairlinkUI;
+
 // The rules of the quick mode: a run of stages against one time limit. Each
 // stage is a board read from a map file drawn for it at the game's start;
 // clearing a board moves to the next stage with the bomb tiles left on it.
@@ -127,6 +129,8 @@ protected:
     // Kills between two earned bombs: the server-set interval of the
     // configuration, else the tunable value.
     int KillsPerBomb() const;
+    // The quick head-up component, or null.
+    PairlinkUI* QuickHeadUp() const;
     void TimeUp();
     void StopCycles();
     void SetStateShowResult();

@@ -42,6 +42,8 @@ const char* const kWindows[] = {
     "Art/GUITest/Layout/TestModal.npLayout",
     "Art/GUITest/Layout/AllControls.npLayout",
     "Art/Pairlink/Layout/waiting.npLayout",
+    "Art/Pairlink/Layout/QuickGameStage.npLayout",
+    "Art/Pairlink/Layout/EndlessStage.npLayout",
     "Art/Pairlink/Layout/LBS.npLayout",
     "Art/Pairlink/Layout/LBS_information.npLayout",
     "Art/Pairlink/Layout/Paper.npLayout",

@@ -8,6 +8,8 @@
 #include "LoginRewardUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
+#include "PairlinkUIEImp.h"
+#include "PairlinkUIImp.h"
 #include "PanelCenter.h"
 #include "SplashUIImp.h"
 
@@ -15,6 +17,8 @@ namespace Lumora {
 
 void InstallGamePages(PanelCenter& registry)
 {
+    registry.SetCreator(PT_QUICK_GAME, &PairlinkUIImp::CreateInstance);
+    registry.SetCreator(PT_ENDLESS_GAME, &PairlinkUIEImp::CreateInstance);
     registry.SetCreator(PT_SPLASH, &SplashUIImp::CreateInstance);
     registry.SetCreator(PT_LOGIN_REWARD, &LoginRewardUIImp::CreateInstance);
     registry.SetCreator(PT_RESULT_SCORE, &PairlinkUIResultScoreImp::CreateInstance);

@@ -6,7 +6,7 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
-#include "PairlinkHeadUp.h"
+#include "PairlinkUIBase.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "PostGameSparks.h"

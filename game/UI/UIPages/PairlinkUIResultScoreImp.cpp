@@ -13,7 +13,7 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
-#include "PairlinkHeadUp.h"
+#include "PairlinkUIBase.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "PostGameSparks.h"

@@ -113,7 +113,8 @@ TEST_F(GameDataTest, StepsWarmUpEachResourceOnce)
     Data().StartPreloading();
     RunUntilStep(8);
     EXPECT_EQ(Lumora::ArtFonts::inits, fonts + 1);
-    EXPECT_EQ(Lumora::ComboEffectManager::self->inits, 1);
+    EXPECT_EQ(Lumora::ComboEffectManager::self->GetPanels().size(), size_t(Lumora::ComboEffectManager::PANEL_COUNT))
+        << "the preloading built the pool of combo panels";
     EXPECT_TRUE(Lumora::SoundManager::self->IsPreloadingEnd()) << "step three waited for the sounds";
     const std::vector<int> pages = {23, 9, 3};
     EXPECT_EQ(Made(), pages);

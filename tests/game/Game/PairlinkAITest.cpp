@@ -44,7 +44,7 @@ protected:
         Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
         Lumora::ComboEffectManager* combo = Lumora::ComboEffectManager::self;
         ASSERT_NE(combo, nullptr);
-        combo->comboTimes.clear();
+        combo->ResetComboConfig();
     }
     void TearDown() override
     {
@@ -52,6 +52,17 @@ protected:
         Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
         Lumora::ItemData::self->Logout();
         GameFixture::TearDown();
+    }
+
+    // The server's combo configuration without pairs, with another fast
+    // margin (milliseconds) and the default restart margin and points.
+    static void SetFastMargin(uint16_t milliseconds)
+    {
+        CSProto::ComboConfig config{};
+        config.wValue1 = milliseconds;
+        config.wValue2 = Lumora::ComboEffectManager::DEFAULT_RESTART_MARGIN;
+        config.wValue3 = Lumora::ComboEffectManager::DEFAULT_GRADE_POINTS;
+        Lumora::ComboEffectManager::self->SetComboConfig(config);
     }
 
     // StartStage, then the stage-start event, as the loader runs them.
@@ -476,7 +487,7 @@ TEST_F(PairlinkAITest, ScoreStopsAtTheMaximum)
 
 TEST_F(PairlinkAITest, LinkInsideTheFastMarginGradesOneWithItsBonus)
 {
-    Lumora::ComboEffectManager::self->fastMargin = 1000;
+    SetFastMargin(1000);
     struct Case
     {
         float since;
@@ -500,7 +511,7 @@ TEST_F(PairlinkAITest, LinkInsideTheFastMarginGradesOneWithItsBonus)
 
 TEST_F(PairlinkAITest, GradeBonusPaysPointsPerTenth)
 {
-    Lumora::ComboEffectManager::self->fastMargin = 1000;
+    SetFastMargin(1000);
     StartStage(2);
     m_pRules->SetComboWindow(3.0f);
     m_pRules->SetCombo(0);
@@ -508,7 +519,7 @@ TEST_F(PairlinkAITest, GradeBonusPaysPointsPerTenth)
     m_pRules->SetPlayTime(1.75f);
     m_pRules->AddCombo(-1, -1, Lumora::REMOVE_LINK, 1);
     m_pRules->AddScore();
-    EXPECT_EQ(m_pRules->GetLastGain(), ComboScore(1) + 3 * Lumora::ComboEffectManager::self->gradePoints);
+    EXPECT_EQ(m_pRules->GetLastGain(), ComboScore(1) + 3 * Lumora::ComboEffectManager::self->GetGradePoints());
 }
 
 TEST_F(PairlinkAITest, ComboCoinsFollowTheItemValues)
@@ -533,10 +544,13 @@ TEST_F(PairlinkAITest, ComboCoinEffectShowsTheRunningTotal)
 {
     SetItem(PairlinkAI::ITEM_COMBO, true, {0, 5, 10, 1, 2});
     StartStage(2);
-    Lumora::ComboEffectManager::self->coinEffects.clear();
+    std::vector<int> sounds;
+    Lumora::ComboEffectManager::self->SetSoundPlayer([&sounds](Vezaz::Entity*, int id) { sounds.push_back(id); });
     m_pRules->SetCombo(6);
     m_pRules->AddCombo(-1, -1, Lumora::REMOVE_LINK, 1);
-    EXPECT_EQ(Lumora::ComboEffectManager::self->coinEffects, std::vector<int>{9});
+    Lumora::ComboEffectManager::self->SetSoundPlayer(nullptr);
+    EXPECT_EQ(Lumora::ComboEffectManager::self->GetCoinEffect().GetCoins(), 9);
+    EXPECT_EQ(sounds, std::vector<int>{Lumora::ComboEffectManager::COIN_SOUND});
 }
 
 } // namespace

@@ -40,6 +40,8 @@ using Pos = Lumora::PairlinkMap::Pos;
 constexpr int kLoadFrames = 8;
 constexpr int kPreloadFrames = 64;
 constexpr float kTimeLimit = 20.0f; // seconds
+// The bottom of the head-up's top bar, in screen pixels.
+constexpr int kHeadUpBarBottom = 80;
 
 // The endless game from the bundle's "PairlinkEndLess" template, run by the
 // Linux shell's engine and framework hooks on a headless GL context with a
@@ -69,14 +71,16 @@ protected:
         return nullptr;
     }
     void Tap(const Pos& cell) { FixedStepGLFixture::Tap(*m_pRules, cell); }
-    // A linkable pair whose cells' centres are on the screen: with the
+    // A linkable pair whose cells' centres are on the screen and below the
+    // head-up's top bar (its pause button would take the tap): with the
     // bundle's endless stage (8 rows) and the 1.0 mode scale the bottom row
     // lies below the 640-pixel screen.
     bool OnScreenPair(Pos& a, Pos& b) const
     {
         const Lumora::PairlinkMap::BlockVec pairs = Lumora::PairlinkMap::self->GetAllHintPair();
         const auto onScreen = [this](const Lumora::Block* cell) {
-            return m_pRules->GetPosByVec(Pos(cell->x, cell->y), true).y < kHeight;
+            const int y = m_pRules->GetPosByVec(Pos(cell->x, cell->y), true).y;
+            return y > kHeadUpBarBottom && y < kHeight;
         };
         for (size_t i = 0; i + 1 < pairs.size(); i += 2)
             if (onScreen(pairs[i]) && onScreen(pairs[i + 1])) {
@@ -95,8 +99,9 @@ protected:
     // Replays one seed at every reseed, so that the game's waves repeat.
     // The board's visuals draw from the same generator as the rules (link
     // jitter, tile appearances), so the art's tile count shapes the waves:
-    // this seed's waves reach a fever with the bundle's ten kinds drawn.
-    PlayTest::FixedSeed m_Seed{4u};
+    // this seed's waves reach a fever with the bundle's ten kinds drawn and
+    // the head-up's combo effects attached.
+    PlayTest::FixedSeed m_Seed{5u};
     PairlinkAIEndlessMode* m_pRules = nullptr;
 };
 
@@ -110,7 +115,7 @@ TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
     configs.SetMode(Lumora::PAIRLINK_MODE_ENDLESS);
     configs.SetBestPlayTotal(Lumora::PairlinkConfig::FULL_TEAM_RESULTS);
     configs.InitBlockTeamSprite(Lumora::PAIRLINK_MODE_ENDLESS);
-    Lumora::ComboEffectManager::self->comboTimes.clear();
+    Lumora::ComboEffectManager::self->ResetComboConfig();
     for (int i = 0; i < kPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
         Frame();
     ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());

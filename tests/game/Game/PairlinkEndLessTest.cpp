@@ -78,7 +78,7 @@ protected:
         Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
         Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_ENDLESS);
         ASSERT_NE(Lumora::ComboEffectManager::self, nullptr);
-        Lumora::ComboEffectManager::self->comboTimes.clear();
+        Lumora::ComboEffectManager::self->ResetComboConfig();
     }
     void TearDown() override
     {

@@ -128,7 +128,7 @@ TEST_F(PairlinkGLPlayTest, MapPlayedByTouchesToAnEmptyBoardWithTheBoardDrawn)
     configs.SetBestPlayTotal(Lumora::PairlinkConfig::FULL_TEAM_RESULTS);
     configs.InitBlockTeamSprite(Lumora::PAIRLINK_MODE_QUICK);
     Lumora::ComboEffectManager& combo = *Lumora::ComboEffectManager::self;
-    combo.comboTimes.clear();
+    combo.ResetComboConfig();
     const Lumora::PairlinkModeConfig& config = *configs.GetCurrentModeConfig();
 
     // The login screen (a player without a server) preloads the game's

@@ -23,7 +23,8 @@
 #include "NetworkState.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEndLessMode.h"
-#include "PairlinkHeadUp.h"
+#include "NPGUIDesktop.h"
+#include "RecordingHeadUp.h"
 #include "PairlinkModeConfig.h"
 #include "PairlinkQuick.h"
 #include "PlayerData.h"
@@ -96,13 +97,15 @@ protected:
         m_SavedDynamic = Dynamic();
         NetworkState::ForceType(NETWORK_WIFI);
         Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
-        Lumora::ComboEffectManager::self->comboTimes.clear();
+        Lumora::ComboEffectManager::self->ResetComboConfig();
         Entities().AddComponentPrototype(std::make_unique<QuickRules>());
+        Entities().AddComponentPrototype(std::make_unique<RecordingQuickHeadUp>());
+        Entities().AddComponentPrototype(std::make_unique<RecordingEndlessHeadUp>());
         Entities().AddComponentPrototype(std::make_unique<EndlessRules>());
         FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
-            {{kQuickGame, {std::string("<ClassName>") + kQuickRules + "</ClassName>", "<ClassName>PairlinkUI</ClassName>"}},
+            {{kQuickGame, {std::string("<ClassName>") + kQuickRules + "</ClassName>", "<ClassName>RecordingQuickHeadUp</ClassName>"}},
              {kEndlessGame,
-              {std::string("<ClassName>") + kEndlessRules + "</ClassName>", "<ClassName>PairlinkEUI</ClassName>"}}}));
+              {std::string("<ClassName>") + kEndlessRules + "</ClassName>", "<ClassName>RecordingEndlessHeadUp</ClassName>"}}}));
         ASSERT_TRUE(server.Start());
         service = GameServiceLogin::LogIn(server, requestBase);
         ASSERT_NE(service, nullptr);
@@ -160,10 +163,10 @@ protected:
         rules->OnEvent(&start);
         return rules;
     }
-    Lumora::PairlinkUIBase* HeadUp() const
+    HeadUpRecord* HeadUp() const
     {
         Vezaz::Entity* entity = Entities().GetEntity(m_uGame);
-        return entity != nullptr ? dynamic_cast<Lumora::PairlinkUIBase*>(entity->GetComponent(Vezaz::GUIComponent::FAMILY))
+        return entity != nullptr ? dynamic_cast<HeadUpRecord*>(entity->GetComponent(Vezaz::GUIComponent::FAMILY))
                                  : nullptr;
     }
 
@@ -173,6 +176,9 @@ protected:
     {
         m_pRules->OnUpdate(kDt);
         Lumora::TimerManager::self->Update(kDt);
+        // The head-up page's animations run with the frames.
+        if (NPGUIDesktop::sInstance != nullptr)
+            NPGUIDesktop::sInstance->Update(kDt);
         m_pView->Flush(*m_pRules);
         NPSocketManager::Update(0.016f);
     }

@@ -61,7 +61,7 @@ TEST_F(PairlinkPlayTest, MapPlayedToAnEmptyBoardScoresTheComputedSum)
     Lumora::RandomGenerator::Init(25u);
     Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
     Lumora::ComboEffectManager& combo = *Lumora::ComboEffectManager::self;
-    combo.comboTimes.clear();
+    combo.ResetComboConfig();
     const Lumora::PairlinkModeConfig& config = *Lumora::PairlinkConfig::self->GetCurrentModeConfig();
 
     m_pRules = std::make_unique<PlayTest::PlayTestMode>();

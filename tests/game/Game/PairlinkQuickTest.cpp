@@ -71,7 +71,7 @@ protected:
         m_SavedDynamic = Lumora::PairlinkModeConfig::s_DynamicGameplayData;
         Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
         Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
-        Lumora::ComboEffectManager::self->comboTimes.clear();
+        Lumora::ComboEffectManager::self->ResetComboConfig();
     }
     void TearDown() override
     {

@@ -19,7 +19,8 @@
 #include "NetworkState.h"
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
-#include "PairlinkHeadUp.h"
+#include "NPGUIDesktop.h"
+#include "RecordingHeadUp.h"
 #include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
@@ -89,9 +90,11 @@ protected:
         NetworkState::ForceType(NETWORK_WIFI);
         Lumora::TopTenUIImp::medals.clear();
         Entities().AddComponentPrototype(std::make_unique<ResultRules>());
+        Entities().AddComponentPrototype(std::make_unique<RecordingQuickHeadUp>());
+        Entities().AddComponentPrototype(std::make_unique<RecordingEndlessHeadUp>());
         FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
-            {{kGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>PairlinkUI</ClassName>"}},
-             {kEndlessGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>PairlinkEUI</ClassName>"}}}));
+            {{kGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>RecordingQuickHeadUp</ClassName>"}},
+             {kEndlessGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>RecordingEndlessHeadUp</ClassName>"}}}));
         ASSERT_TRUE(server.Start());
         service = GameServiceLogin::LogIn(server, requestBase);
         ASSERT_NE(service, nullptr);
@@ -123,7 +126,7 @@ protected:
         return *rules;
     }
     ResultRules* Rules() const { return Find<ResultRules>(Vezaz::AIComponent::FAMILY); }
-    Lumora::PairlinkUIBase* HeadUp() const { return Find<Lumora::PairlinkUIBase>(Vezaz::GUIComponent::FAMILY); }
+    HeadUpRecord* HeadUp() const { return Find<HeadUpRecord>(Vezaz::GUIComponent::FAMILY); }
     template <class T>
     T* Find(const char* family) const
     {
@@ -167,6 +170,9 @@ protected:
         return GameServiceLogin::Pump(
             [&] {
                 Lumora::TimerManager::self->Update(kDt);
+                // The head-up page's animations run with the frames.
+                if (NPGUIDesktop::sInstance != nullptr)
+                    NPGUIDesktop::sInstance->Update(kDt);
                 return done();
             },
             timeoutMs);
@@ -503,7 +509,7 @@ TEST_F(PairlinkResult, MedalPlaceShowsTheTopTenPageBeforeTheResultPage)
 TEST_F(PairlinkResult, HeadUpSendsTimeOverShortlyAfterEndGame)
 {
     ResultRules& rules = NewGame();
-    HeadUp()->EndGame(99);
+    HeadUp()->Component().EndGame(99);
     EXPECT_EQ(HeadUp()->calls.back(), "EndGame 99");
     EXPECT_TRUE(rules.gameEvents.empty());
     ASSERT_TRUE(Pump([&] { return !rules.gameEvents.empty(); }));
@@ -523,6 +529,57 @@ TEST_F(PairlinkResult, AnswerAfterTheGameIsGoneReachesNoRules)
     PumpFor(300);
     EXPECT_EQ(Lumora::GameData::self->GetGameScoreData().playerId, std::string());
     EXPECT_FALSE(Player().IsFinishGameOnce());
+}
+
+// The head-up's start: event 3 to the rules, and for a player the
+// start-game request, four zero bytes; a guest sends none.
+TEST_F(PairlinkResult, HeadUpStartSendsTheStartRequestForAPlayerOnly)
+{
+    for (bool guest : {true, false}) {
+        SCOPED_TRACE(guest ? "guest" : "player");
+        Player().SetGuest(guest);
+        ResultRules& rules = NewGame();
+        const int before = RequestCount(Lumora::PairlinkUIBase::CMD_START_GAME_REQ);
+        HeadUp()->Component().StartGame();
+        EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_START_GAME});
+        EXPECT_TRUE(rules.CanUpdate());
+        if (guest) {
+            // Give a request time to arrive: none does.
+            PumpFor(200);
+            EXPECT_EQ(RequestCount(Lumora::PairlinkUIBase::CMD_START_GAME_REQ), before);
+            continue;
+        }
+        FakeGameServer::Request request;
+        ASSERT_TRUE(server.WaitForRequest(Lumora::PairlinkUIBase::CMD_START_GAME_REQ, &request));
+        EXPECT_EQ(request.decodeResult, 0);
+        ASSERT_GE(request.bytes.size(), 4u);
+        EXPECT_EQ(std::vector<uint8_t>(request.bytes.end() - 4, request.bytes.end()), std::vector<uint8_t>(4, 0));
+    }
+}
+
+// The frame driver's pause opens the head-up's pause menu once, and only
+// while play runs.
+TEST_F(PairlinkResult, BackgroundPauseOpensThePauseMenuOnceDuringPlay)
+{
+    ResultRules& rules = NewGame();
+    Vezaz::Entity* game = Entities().GetEntity(m_uGame);
+    ASSERT_NE(game, nullptr);
+    auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
+    ASSERT_NE(headUp, nullptr);
+    ASSERT_NE(headUp->GetPage(), nullptr) << "the game's head-up page is bound";
+    Vezaz::Event paused(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_APP_PAUSED);
+
+    SendEvent(rules, Lumora::GameAIComponent::CMD_CLOSE_GATE);
+    headUp->OnEvent(&paused);
+    EXPECT_FALSE(TheGame().IsGamePauseMenu()) << "no pause menu before play";
+
+    SendEvent(rules, Lumora::GameAIComponent::CMD_OPEN_GATE);
+    rules.gameEvents.clear();
+    headUp->OnEvent(&paused);
+    EXPECT_TRUE(TheGame().IsGamePauseMenu());
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_PAUSE});
+    headUp->OnEvent(&paused);
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_PAUSE}) << "the menu is open already";
 }
 
 } // namespace

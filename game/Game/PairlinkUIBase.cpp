@@ -1,0 +1,178 @@
+#include "PairlinkUIBase.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "AIManager.h"
+#include "ComboEffectManager.h"
+#include "Entity.h"
+#include "Event.h"
+#include "EventDefs.h"
+#include "Game.h"
+#include "GameSocketService.h"
+#include "NPGUIWindow.h"
+#include "PairlinkAI.h"
+#include "PairlinkUILevelUpImp.h"
+#include "PairlinkUIResultScoreImp.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "ResultMessages.h"
+#include "SoundManager.h"
+#include "TimerManager.h"
+
+namespace Lumora {
+
+const Vezaz::RTTI PairlinkUIBase::sRTTI("PairlinkUIBase", &GameUIComponent::sRTTI);
+
+PairlinkUIBase::~PairlinkUIBase()
+{
+    // A pending page event would call into a freed component.
+    if (TimerManager::self != nullptr)
+        TimerManager::self->RemoveTimerForObject(this);
+    ReleaseComboEffect();
+}
+
+void PairlinkUIBase::OnEvent(Vezaz::Event* event)
+{
+    // The share results belong to the result page, which another page
+    // brings; until then they are only passed on.
+    GameUIComponent::OnEvent(event);
+}
+
+void PairlinkUIBase::OnFinalize()
+{
+    GameUIComponent::OnFinalize();
+}
+
+namespace {
+
+// Hides the result page (another post-game page covers it), gets the page
+// of the type, binds the component, fills it and brings it forward. False
+// when the page cannot be made.
+template <class Page, class Fill>
+bool OpenPostGamePage(int type, PairlinkUIBase* component, Fill fill)
+{
+    if (PanelCenter::self == nullptr)
+        return false;
+    if (type != PT_RESULT_SCORE)
+        if (NPGUIWindow* result = PanelCenter::self->GetPanel(PT_RESULT_SCORE, false))
+            result->SetVisible(false);
+    auto* page = dynamic_cast<Page*>(PanelCenter::self->GetPanel(type, true));
+    if (page == nullptr)
+        return false;
+    page->SetComponent(component);
+    fill(*page);
+    page->SetVisible(true);
+    page->BringToFront();
+    return true;
+}
+
+} // namespace
+
+void PairlinkUIBase::ShowResultScore()
+{
+    if (OpenPostGamePage<PairlinkUIResultScoreImp>(PT_RESULT_SCORE, this, [](PairlinkUIResultScoreImp& page) {
+            page.RefreshUI();
+            page.ShowAchieveUI();
+        }))
+        return;
+    // Without a page (no GUI): the player leaves the result at once.
+    if (TimerManager::self != nullptr)
+        TimerManager::self->ScheduleNewTimer(RESULT_PAGE_SECONDS, this, &PairlinkUIBase::QuitResultScore);
+}
+
+void PairlinkUIBase::ShowLevelUp()
+{
+    OpenPostGamePage<PairlinkUILevelUpImp>(PT_LEVEL_UP, this, [](PairlinkUILevelUpImp& page) {
+        page.Reset();
+        page.UpdateUI();
+    });
+}
+
+void PairlinkUIBase::InitComboEffect(NPGUIControl* page, NPGUIControl* score)
+{
+    if (ComboEffectManager::self != nullptr)
+        ComboEffectManager::self->GainLayout(this, owner, page, score);
+}
+
+void PairlinkUIBase::ReleaseComboEffect()
+{
+    if (ComboEffectManager::self != nullptr)
+        ComboEffectManager::self->LostLayout(this);
+}
+
+void PairlinkUIBase::OnEventAnimStop(NPGUIEventArgs& args)
+{
+    if (ComboEffectManager::self != nullptr)
+        ComboEffectManager::self->OnEventAnimStop(args);
+}
+
+void PairlinkUIBase::StartGame()
+{
+    SendToRules(EVENT_START_GAME);
+    if (PlayerData::self == nullptr || !PlayerData::self->IsGuest())
+        SendStartGameReq();
+}
+
+void PairlinkUIBase::SendStartGameReq()
+{
+    GameSocketService* service = GameSocketService::GetInstance();
+    if (service == nullptr)
+        return;
+    // The reply and a failure are ignored, so no slot waits for them.
+    CSProto::StartGameReq request{};
+    service->SendCrsMsg(CMD_START_GAME_REQ, reinterpret_cast<unsigned char*>(&request), sizeof(request), nullptr,
+                        nullptr);
+}
+
+void PairlinkUIBase::QuitResultScore()
+{
+    if (SoundManager::self != nullptr)
+        SoundManager::self->StopAllSoundEffect();
+    SendToAllRules(EVENT_RESULT_LEFT);
+}
+
+void PairlinkUIBase::ResultOK()
+{
+    if (owner != nullptr)
+        SendToRules(EVENT_RESULT_OK);
+}
+
+void PairlinkUIBase::SendToRules(int type)
+{
+    if (owner == nullptr)
+        return;
+    auto* rules = dynamic_cast<PairlinkAI*>(owner->GetComponent(Vezaz::AIComponent::FAMILY));
+    if (rules == nullptr)
+        return;
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
+    rules->OnEvent(&event);
+}
+
+void PairlinkUIBase::SendToAllRules(int type)
+{
+    if (SoundManager::self != nullptr)
+        SoundManager::self->StopAllSoundEffect();
+    if (Vezaz::AIManager::self == nullptr)
+        return;
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
+    Vezaz::AIManager::self->OnEvent(&event);
+}
+
+bool PairlinkUIBase::ShouldPressPause() const
+{
+    if (Game::self == nullptr || Game::self->GetPauseLevel() != 0 || owner == nullptr)
+        return false;
+    auto* rules = dynamic_cast<GameAIComponent*>(owner->GetComponent(Vezaz::AIComponent::FAMILY));
+    return rules != nullptr && rules->CanUpdate();
+}
+
+void PairlinkUIBase::HideItemSelectPage()
+{
+    if (PanelCenter::self == nullptr)
+        return;
+    if (NPGUIWindow* page = PanelCenter::self->GetPanel(PT_ITEM_SELECT, false))
+        page->Hide(true);
+}
+
+} // namespace Lumora

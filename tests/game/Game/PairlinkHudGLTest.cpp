@@ -1,0 +1,149 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Entity.h"
+#include "EntityManager.h"
+#include "FixedStepGLFixture.h"
+#include "Game.h"
+#include "GameData.h"
+#include "LumoraLoader.h"
+#include "NPGUIButton.h"
+#include "NPGUILabel.h"
+#include "NPGUIPicture.h"
+#include "NPRect.h"
+#include "PairlinkConfig.h"
+#include "PairlinkEUI.h"
+#include "PairlinkUI.h"
+#include "PairlinkUIEImp.h"
+#include "PairlinkUIImp.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "ScreenShotUtil.h"
+#include "TestPng.h"
+
+namespace {
+
+using Lumora::PairlinkAI;
+
+constexpr int kHudLoadFrames = 8;
+constexpr int kHudPreloadFrames = 64;
+// The head-up slides in and plays its start picture (about 1.5 s).
+constexpr int kHudStartFrames = 96;
+// The quick board's tiles appear (about 1.5 s) before play time runs.
+constexpr int kHudCountFrames = 128;
+
+// A guest's game from the bundle's templates, with its head-up page, on a
+// headless GL context stepped by 1/32 s.
+class PairlinkHudGLTest : public FixedStepGLFixture
+{
+protected:
+    template <class Rules>
+    Rules* LoadGame(const std::string& name, int mode)
+    {
+        Lumora::PairlinkConfig::self->SetMode(mode);
+        for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+            Frame();
+        Lumora::PlayerData::self->SetGuest(true);
+        // The tiles' art, as the item selection leaves it for a game.
+        Lumora::PairlinkConfig& configs = *Lumora::PairlinkConfig::self;
+        configs.SetBestPlayTotal(Lumora::PairlinkConfig::FULL_TEAM_RESULTS);
+        configs.InitBlockTeamSprite(mode);
+        Lumora::LumoraLoader& loader = Lumora::Game::self->GetLoader();
+        if (name == Lumora::LumoraLoader::PAIRLINK_QUICK)
+            loader.EnterGameQuick();
+        else
+            loader.EnterGameEndless();
+        for (int i = 0; i < kHudLoadFrames; ++i) {
+            Frame();
+            for (const auto& entry : Vezaz::EntityManager::self->GetEntities())
+                if (!entry.second->IsDead() && entry.second->name == name)
+                    if (auto* rules = dynamic_cast<Rules*>(entry.second->GetComponent("AI")))
+                        return rules;
+        }
+        return nullptr;
+    }
+    // Frames until the start picture shows (the rules have set the stage's
+    // head-up up); false when it never does.
+    bool UntilStartShows(const NPGUIControl* start)
+    {
+        for (int i = 0; i < kHudLoadFrames && !start->m_bVisible; ++i)
+            Frame();
+        return start->m_bVisible;
+    }
+    // Frames until the rules run; the number of frames it took, or -1.
+    int FramesUntilPlay(const PairlinkAI& rules)
+    {
+        for (int i = 0; i < kHudStartFrames; ++i) {
+            if (rules.CanUpdate())
+                return i;
+            Frame();
+        }
+        return rules.CanUpdate() ? kHudStartFrames : -1;
+    }
+    // Frames until the seconds label leaves 60 (play time runs once the
+    // board's tiles are in); true when it shows 59 then.
+    bool CountsDown(const NPGUILabel& seconds)
+    {
+        for (int i = 0; i < kHudCountFrames && seconds.GetTextA() == "60"; ++i)
+            Frame();
+        return seconds.GetTextA() == "59";
+    }
+    // The frame just drawn, through the game's screenshot, as
+    // <build>/screens/<name>.png.
+    static void WriteScreen(const std::string& name)
+    {
+        Lumora::ScreenShotUtil* shot = Lumora::ScreenShotUtil::GetIns();
+        shot->RegisterShot(NPRect(0, 0, kWidth, kHeight), kWidth, kHeight);
+        shot->TryShotScreen2Jpg();
+        ASSERT_FALSE(shot->IsPending());
+        const Lumora::ScrnImageData& jpeg = shot->GetLastScrnData();
+        ASSERT_GT(jpeg.GetLength(), 0);
+        std::filesystem::create_directories(LUMORA_SCREENS_DIR);
+        const std::string path = std::string(LUMORA_SCREENS_DIR) + "/" + name + ".png";
+        EXPECT_TRUE(WriteJpegAsPng(jpeg.GetData(), static_cast<size_t>(jpeg.GetLength()), path)) << path;
+    }
+};
+
+TEST_F(PairlinkHudGLTest, QuickHeadUpCountsDownThenStartsTheGuestsBoard)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK);
+    ASSERT_NE(rules, nullptr);
+    auto* page = dynamic_cast<Lumora::PairlinkUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_QUICK_GAME, false));
+    ASSERT_NE(page, nullptr) << "the game entity's component opened the quick head-up";
+    ASSERT_NE(page->GetComponent(), nullptr);
+    ASSERT_TRUE(UntilStartShows(page->m_pStart_Picture)) << "a guest's game has no tutorial panel";
+    EXPECT_FALSE(rules->CanUpdate()) << "the board waits for the count-down";
+    EXPECT_FALSE(page->m_pPause_Button->m_bEnable);
+    EXPECT_EQ(page->m_pCountPB_Label->GetTextA(), "60");
+    EXPECT_EQ(page->m_pStageNumber_Label->GetTextA(), "1");
+
+    const int frames = FramesUntilPlay(*rules);
+    ASSERT_GT(frames, 0) << "the start picture's end sends (6, 3)";
+    EXPECT_TRUE(page->m_pPause_Button->m_bEnable);
+    EXPECT_FALSE(page->m_pStart_Picture->m_bVisible);
+    EXPECT_TRUE(CountsDown(*page->m_pCountPB_Label)) << "the rules drive the countdown every frame";
+    WriteScreen("QuickGameStage");
+}
+
+TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_ENDLESS, Lumora::PAIRLINK_MODE_ENDLESS);
+    ASSERT_NE(rules, nullptr);
+    auto* page =
+        dynamic_cast<Lumora::PairlinkUIEImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_ENDLESS_GAME, false));
+    ASSERT_NE(page, nullptr) << "the game entity's component opened the endless head-up";
+    ASSERT_TRUE(UntilStartShows(page->m_pStart_Picture));
+    EXPECT_FALSE(rules->CanUpdate());
+    EXPECT_FALSE(page->m_pPause_Button->m_bEnable);
+    EXPECT_TRUE(page->m_pFever_Panel->m_bVisible);
+    EXPECT_FALSE(page->m_pFever1_Panel->m_bVisible);
+
+    ASSERT_GT(FramesUntilPlay(*rules), 0);
+    EXPECT_TRUE(page->m_pPause_Button->m_bEnable);
+    EXPECT_TRUE(CountsDown(*page->m_pCountPB_Label));
+    WriteScreen("EndlessStage");
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../UI/DesignFixture.h"
+#include "GameData.h"
+#include "NPGUIButton.h"
+#include "NPGUILabel.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIProgressBar.h"
+#include "PairlinkHudParts.h"
+#include "PairlinkModeConfig.h"
+#include "PairlinkUIEImp.h"
+#include "PairlinkUIImp.h"
+#include "PlayerData.h"
+
+namespace {
+
+using Lumora::PairlinkModeConfig;
+using Lumora::PairlinkUIEImp;
+using Lumora::PairlinkUIImp;
+namespace HudParts = Lumora::HudParts;
+
+float RealLeft(const NPGUIControl* control)
+{
+    return control->m_RenderPT.ToReal(control->m_bAcceptPTLS).x;
+}
+float RealWidth(const NPGUIControl* control)
+{
+    return control->m_RenderSZ.ToReal(control->m_bAcceptSZLS).x;
+}
+
+// Walks a binding table: every member must have found its control.
+struct HudBindCheck
+{
+    template <class T>
+    void Bind(T*& member, const char* name)
+    {
+        if (member == nullptr) {
+            ++missing;
+            ADD_FAILURE() << name;
+        }
+    }
+    int missing = 0;
+};
+
+// The head-up pages from the bundle's layouts (XML and binary), without a
+// component or a renderer; the tunable values are the defaults unless a
+// test changes them.
+class HudPage : public DesignFixture
+{
+protected:
+    void SetUp() override
+    {
+        DesignFixture::SetUp();
+        m_Saved = Dynamic();
+        PairlinkModeConfig::ResetDynamicGameplayData();
+    }
+    void TearDown() override
+    {
+        Dynamic() = m_Saved;
+        Lumora::PlayerData::Destroy();
+        Lumora::GameData::Destroy();
+        DesignFixture::TearDown();
+    }
+    static PairlinkModeConfig::DynamicGameplayData& Dynamic() { return PairlinkModeConfig::s_DynamicGameplayData; }
+    static PairlinkUIImp* Quick() { return dynamic_cast<PairlinkUIImp*>(PairlinkUIImp::CreateInstance()); }
+    static PairlinkUIEImp* Endless() { return dynamic_cast<PairlinkUIEImp*>(PairlinkUIEImp::CreateInstance()); }
+    // The pause menu opened and closed after that many seconds of pausing.
+    template <class Page>
+    static void PauseFor(Page& page, uint64_t seconds)
+    {
+        uint64_t now = 1000;
+        page.GetPauseClock().SetClock([&now] { return now; });
+        page.PressPause();
+        now += seconds * 1000;
+        page.ShowPause(false);
+    }
+
+private:
+    PairlinkModeConfig::DynamicGameplayData m_Saved;
+};
+
+TEST_P(HudPage, EveryBoundControlIsInBothLayouts)
+{
+    PairlinkUIImp* quick = Quick();
+    ASSERT_NE(quick, nullptr);
+    HudBindCheck check;
+    quick->Members(check);
+    PairlinkUIEImp* endless = Endless();
+    ASSERT_NE(endless, nullptr);
+    endless->Members(check);
+    EXPECT_EQ(check.missing, 0);
+}
+
+TEST_P(HudPage, CountdownShowsWholeSecondsRoundedUp)
+{
+    PairlinkUIImp* page = Quick();
+    ASSERT_NE(page, nullptr);
+    page->InitCountDown(60.0f, 60.0f);
+    EXPECT_EQ(page->m_pCountPB_Label->GetTextA(), "60");
+    const struct
+    {
+        float seconds;
+        const char* text;
+        bool pauseActive;
+    } cases[] = {{4.2f, "5", true}, {4.0f, "4", true}, {0.5f, "1", false}};
+    for (const auto& c : cases) {
+        page->m_pPause_Button->SetEnable(true);
+        page->SetCountDown(c.seconds);
+        EXPECT_EQ(page->m_pCountPB_Label->GetTextA(), c.text) << c.seconds;
+        EXPECT_EQ(page->m_pPause_Button->m_bEnable, c.pauseActive) << c.seconds;
+        EXPECT_FLOAT_EQ(page->m_pCountdown_ProgressBar->GetProgress(), c.seconds / 60.0f);
+    }
+}
+
+TEST_P(HudPage, QuickBombBarAndMarkerFollowTheKills)
+{
+    PairlinkUIImp* page = Quick();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetKillsPerBomb(), 20);
+    NPGUIPicture* marker = page->m_pvic_Picture;
+    const NPGUIProgressBar* bar = page->m_pBomb_ProgressBar;
+
+    page->SetBombPanel(3, true);
+    EXPECT_TRUE(marker->m_bVisible);
+    EXPECT_FLOAT_EQ(RealLeft(marker), 3.0f / 20.0f * (RealWidth(bar) - 2.0f * RealLeft(bar)) - RealWidth(marker) / 2.0f);
+    EXPECT_FLOAT_EQ(bar->GetProgress(), 3.0f / 20.0f);
+
+    page->SetBombPanel(2, false);
+    EXPECT_FALSE(marker->m_bVisible);
+    EXPECT_FLOAT_EQ(bar->GetProgress(), 2.0f / 20.0f);
+
+    page->SetBombPanel(40, false);
+    EXPECT_FLOAT_EQ(bar->GetProgress(), 0.0f);
+    EXPECT_EQ(page->GetBombAnim().RoundsLeft(), 0) << "not counted up: no bomb was earned";
+
+    page->SetBombPanel(5, true);
+    page->SetBombPanel(40, true);
+    EXPECT_FALSE(marker->m_bVisible);
+    EXPECT_FLOAT_EQ(bar->GetProgress(), 0.0f);
+    EXPECT_EQ(page->GetBombAnim().RoundsLeft(), HudParts::BOMB_ANIM_ROUNDS);
+    EXPECT_TRUE(HudParts::IsFirstActorPlaying(page->m_pPicBomb));
+}
+
+// A threshold, stage time or fever count below 1 would divide by zero: the
+// pages count it as 1, and every value they show stays a number.
+TEST_P(HudPage, ValuesBelowOneCountAsOne)
+{
+    Dynamic().killsPerBomb = 0;
+    Dynamic().feverKills = -3;
+    Dynamic().magnetComboStep = 0;
+    PairlinkUIImp* quick = Quick();
+    PairlinkUIEImp* endless = Endless();
+    ASSERT_NE(quick, nullptr);
+    ASSERT_NE(endless, nullptr);
+    EXPECT_EQ(quick->GetKillsPerBomb(), 1);
+    EXPECT_EQ(endless->GetBombThreshold(), 1);
+    EXPECT_EQ(PairlinkUIEImp::GetFeverCount(), 1);
+
+    quick->InitCountDown(0.0f, 0.0f);
+    quick->SetCountDown(0.0f);
+    quick->SetBombPanel(7, true);
+    endless->InitCountDown(0.0f, 0.0f);
+    endless->SetCountDown(0.0f);
+    endless->SetBombPanel(7);
+    endless->SetFeverPro(2);
+    for (const NPGUIProgressBar* bar : {quick->m_pCountdown_ProgressBar, quick->m_pBomb_ProgressBar,
+                                        endless->m_pCountdown_ProgressBar, endless->m_pBomb_ProgressBar,
+                                        endless->m_pFever_ProgressBar})
+        EXPECT_TRUE(std::isfinite(bar->GetProgress()));
+    EXPECT_FLOAT_EQ(endless->m_pFever_ProgressBar->GetProgress(), 2.0f);
+    EXPECT_EQ(quick->m_pCountPB_Label->GetTextA(), "0");
+}
+
+TEST_P(HudPage, EndlessDefaultThresholdNeverShowsTheMarker)
+{
+    PairlinkUIEImp* page = Endless();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetBombThreshold(), 2);
+    page->InitBombPanel();
+    for (int counter = 2; counter <= 9; ++counter) {
+        page->SetBombPanel(counter);
+        EXPECT_FALSE(page->m_pvic_Picture->m_bVisible) << counter;
+        EXPECT_FLOAT_EQ(page->m_pBomb_ProgressBar->GetProgress(), counter % 2 == 0 ? 0.0f : 0.5f) << counter;
+    }
+}
+
+TEST_P(HudPage, PlayerPausedTooLongIsNotResumedGuestIs)
+{
+    // 80 s of game with pauses, 60 s of play: 20 s of pausing allowed.
+    Lumora::PlayerData::Create();
+    for (bool guest : {false, true}) {
+        Lumora::PlayerData::self->SetGuest(guest);
+        PairlinkUIImp* page = Quick();
+        ASSERT_NE(page, nullptr);
+        PauseFor(*page, 10);
+        EXPECT_TRUE(page->m_pPause_Button->m_bEnable) << "10 s: resumed, guest " << guest;
+        PauseFor(*page, 15);
+        EXPECT_EQ(page->GetPauseClock().TotalSeconds(), 25.0f);
+        EXPECT_EQ(page->m_pPause_Button->m_bEnable, guest) << "25 s in all: only a guest plays on";
+    }
+}
+
+TEST_P(HudPage, PauseButtonStaysOffAfterTheGameEnded)
+{
+    PairlinkUIImp* page = Quick();
+    ASSERT_NE(page, nullptr);
+    page->EndGame(0);
+    EXPECT_TRUE(page->IsGameEnded());
+    EXPECT_TRUE(page->m_pBG_Picture->m_bVisible);
+    PauseFor(*page, 1);
+    EXPECT_FALSE(page->m_pPause_Button->m_bEnable);
+}
+
+TEST_P(HudPage, EndlessEndKindPicksTheEndPicture)
+{
+    Lumora::GameData::Create();
+    const struct
+    {
+        int kind;
+        bool gameOver;
+        bool timeOver;
+    } cases[] = {{PairlinkUIEImp::END_BOARD_FULL, true, false}, {PairlinkUIEImp::END_TIME_OVER, false, true}, {7, false, false}};
+    for (const auto& c : cases) {
+        PairlinkUIEImp* page = Endless();
+        ASSERT_NE(page, nullptr);
+        Lumora::GameData::self->SetEndlessValue(c.kind);
+        page->EndGame(0);
+        EXPECT_EQ(page->m_pGameOver_Picture->m_bVisible, c.gameOver) << c.kind;
+        EXPECT_EQ(page->m_pTimeOver_Picture->m_bVisible, c.timeOver) << c.kind;
+        EXPECT_EQ(page->m_pBG_Picture->m_bVisible, c.gameOver || c.timeOver) << c.kind;
+        EXPECT_EQ(Lumora::GameData::self->GetEndlessValue(), 0) << "the end kind is used once";
+        EXPECT_FALSE(page->m_pPause_Button->m_bEnable);
+    }
+}
+
+TEST_P(HudPage, FeverStartHidesThePauseGroup)
+{
+    PairlinkUIEImp* page = Endless();
+    ASSERT_NE(page, nullptr);
+    page->SetFeverCond(true);
+    EXPECT_FALSE(page->m_pFever_Panel->m_bVisible);
+    EXPECT_TRUE(page->m_pFever1_Panel->m_bVisible);
+    page->SetFeverState(false);
+    EXPECT_FALSE(page->m_pPause_Button->m_bEnable);
+    page->SetFeverState(true);
+    page->SetFeverCond(false);
+    EXPECT_TRUE(page->m_pPause_Button->m_bEnable);
+    EXPECT_TRUE(page->m_pFever_Panel->m_bVisible);
+    EXPECT_FALSE(page->m_pFever1_Panel->m_bVisible);
+    EXPECT_FALSE(page->m_pTutorialfever_Picture->m_bVisible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HudPage, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+} // namespace
