@@ -110,6 +110,11 @@ SplashUIImp::~SplashUIImp()
 
 void SplashUIImp::SetComponent(SplashUI* component)
 {
+    // The rows belong to the component: a page that outlives it (the
+    // registry keeps the page while a game runs) must not keep drawing them.
+    if (component == nullptr)
+        for (RankInfo* rank : {&m_QuickRank, &m_EndlessRank})
+            rank->Reset();
     m_pComponent = component;
     if (m_pPlayerInfoPanel)
         m_pPlayerInfoPanel->SetComponent(component);

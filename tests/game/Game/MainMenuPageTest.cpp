@@ -175,6 +175,20 @@ TEST_P(MainMenuPageTest, CoolDownShowsHoursMinutesSecondsRoundedUp)
     }
 }
 
+// The page outlives its component while a game runs; the rows it was shown
+// die with the component, so the page must not update or draw them after.
+TEST_P(MainMenuPageTest, DetachedComponentTakesItsRowsOffThePage)
+{
+    Friend(4, "cool").heartTime = 30.0f;
+    Fill();
+    ASSERT_NE(page->FindRankItemVisualByPlayerId("cool"), nullptr);
+    page->SetComponent(nullptr);
+    rows.Clear();
+    EXPECT_TRUE(page->GetRankInfo(1).m_Items.empty());
+    EXPECT_EQ(page->FindRankItemVisualByPlayerId("cool"), nullptr);
+    page->Update(0.5f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, MainMenuPageTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
 

@@ -74,7 +74,7 @@ TEST_P(PostGamePages, LayoutsBindEveryControl)
     ASSERT_NE(result, nullptr);
     BoundCount resultCount;
     result->Members(resultCount);
-    EXPECT_EQ(resultCount.bound, 45);
+    EXPECT_EQ(resultCount.bound, 46);
 
     auto* levelUp = Open<PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
     ASSERT_NE(levelUp, nullptr);

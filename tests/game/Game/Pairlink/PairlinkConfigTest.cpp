@@ -93,8 +93,9 @@ TEST(BundleFiles, EveryConfigurationFileLoadsAndMatchesItsSource)
         ASSERT_TRUE(in.Read(&body[0], body.size()));
         EXPECT_EQ(body, text) << plainPath;
         // Our tables have no blank lines and at least two columns a line.
+        // "agreement.csv" is no table: its one line is the agreement's address.
         if (entry.path().string().find("/Map/") != std::string::npos || plainPath.size() < 4 ||
-            plainPath.substr(plainPath.size() - 4) != ".csv")
+            plainPath.substr(plainPath.size() - 4) != ".csv" || entry.path().filename() == "agreement.ocry")
             continue;
         EXPECT_EQ(text.find("\n\n"), std::string::npos) << plainPath;
         std::istringstream lines(text);
