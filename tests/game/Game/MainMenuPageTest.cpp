@@ -175,6 +175,17 @@ TEST_P(MainMenuPageTest, CoolDownShowsHoursMinutesSecondsRoundedUp)
     }
 }
 
+// Neither the background animation nor the ranking list whose foot the start
+// button overlaps takes a tap on the button's centre.
+TEST_P(MainMenuPageTest, StartButtonIsInFrontOfTheBackgroundAndTheRanking)
+{
+    ASSERT_NE(page->m_pStart_Button, nullptr);
+    NPGUIDesktop::sInstance->Update(0.0f);
+    const NPRect r = page->m_pStart_Button->GetRenderRealRTAbs();
+    const NPVector2 centre(float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f);
+    EXPECT_EQ(page->GetControlAtPosition(centre), page->m_pStart_Button);
+}
+
 // The page outlives its component while a game runs; the rows it was shown
 // die with the component, so the page must not update or draw them after.
 TEST_P(MainMenuPageTest, DetachedComponentTakesItsRowsOffThePage)

@@ -37,7 +37,7 @@
 // server: the rules of the bundle's modes with the head-up stand-ins, a
 // seeded random source, a fixed frame time and shortened time limits. Each
 // game sends one result request with its statistics, and the answer leads
-// through the result page to the splash screen.
+// through the result page, left by a tap on its button, to the splash screen.
 
 namespace {
 
@@ -279,8 +279,9 @@ TEST_F(PairlinkGameEnd, QuickGameWithBombsLeftPlaysThroughTheBonusToTheSplashScr
     ASSERT_TRUE(PlayUntil([&] {
         if (scoreAtResult < 0 && rules->GetState() == PairlinkAI::STATE_RESULT)
             scoreAtResult = rules->GetScore();
-        return SplashPending();
+        return LeaveResultPage();
     }));
+    ASSERT_TRUE(PlayUntil([&] { return SplashPending(); }));
     EXPECT_GE(rules->GetStageReached(), 3) << "the bonus went on into the next board";
     EXPECT_EQ(scoreAtResult, finalScore) << "the score sent is the total on screen";
     EXPECT_EQ(rules->EndEvents(),
@@ -352,6 +353,7 @@ TEST_P(PairlinkEndlessGameEnd, EndsAndReachesTheSplashScreenThroughTheResult)
     EXPECT_GE(finalScore, scoreAtEnd);
     const float totalTime = rules->GetPlayTime();
 
+    ASSERT_TRUE(PlayUntil(&LeaveResultPage));
     ASSERT_TRUE(PlayUntil([&] { return SplashPending(); }));
     EXPECT_EQ(rules->GetState(), PairlinkAI::STATE_RESULT);
     ASSERT_NE(HeadUp(), nullptr);

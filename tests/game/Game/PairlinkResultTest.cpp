@@ -286,6 +286,7 @@ TEST_F(PairlinkResult, OfflineShowsTheResultWithoutARequest)
     ASSERT_NE(HeadUp(), nullptr);
     EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
     // The result page is left: no rank change, no level-up record.
+    ASSERT_TRUE(Pump(&LeaveResultPage));
     ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
     EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 0);
 }
@@ -317,6 +318,7 @@ TEST_F(PairlinkResult, OfflineFinalResultWaitsForTheEndAnimations)
     EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
     SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
     EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
+    ASSERT_TRUE(Pump(&LeaveResultPage));
     ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
     EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 0);
 }
@@ -334,6 +336,7 @@ TEST_F(PairlinkResult, AnswerBeforeStateEightIsHeldUntilTheEndAnimations)
     EXPECT_EQ(rules.GetState(), PairlinkAI::STATE_RESULT);
     EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
     // The result page is left (6, 37): no rank change, no level-up record.
+    ASSERT_TRUE(Pump(&LeaveResultPage));
     ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
 }
 

@@ -7,7 +7,10 @@
 
 #include "PairlinkEUI.h"
 #include "PairlinkUI.h"
+#include "PairlinkUIResultScoreImp.h"
+#include "PanelCenter.h"
 #include "TimerManager.h"
+#include "TouchTap.h"
 
 // What the recording components below keep of the rules' calls.
 class HeadUpRecord
@@ -143,3 +146,31 @@ public:
     const Vezaz::RTTI* GetRTTI() const override { return &sRTTI; }
     std::unique_ptr<Vezaz::Component> Clone() const override { return std::make_unique<RecordingEndlessHeadUp>(); }
 };
+
+// The result page that ShowResultScore opened waits for the player: once its
+// count-ups are done and its buttons show, a tap on the way out that shows
+// (cancel, or the main menu button of the first game's tutorial row) leaves
+// it for the main menu. True once the tap reached the button (leaving
+// disables it); false while the page is not there or not ready, or when
+// something in front of the button took the tap.
+inline bool LeaveResultPage()
+{
+    auto* page = Lumora::PanelCenter::self != nullptr
+                     ? dynamic_cast<Lumora::PairlinkUIResultScoreImp*>(
+                           Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false))
+                     : nullptr;
+    if (page == nullptr)
+        return false;
+    const auto shown = [page](const NPGUIControl* control) {
+        for (const NPGUIControl* c = control; c != nullptr && c != page->GetParent(); c = c->GetParent())
+            if (!c->m_bVisible)
+                return false;
+        return control != nullptr && control->m_bEnable;
+    };
+    for (NPGUIControl* way : {static_cast<NPGUIControl*>(page->m_pbtnCancel), static_cast<NPGUIControl*>(page->m_pbtnMainMenu)})
+        if (shown(way)) {
+            TapThroughTouch(way);
+            return !way->m_bEnable;
+        }
+    return false;
+}

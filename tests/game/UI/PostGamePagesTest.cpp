@@ -83,6 +83,35 @@ TEST_P(PostGamePages, LayoutsBindEveryControl)
     EXPECT_EQ(levelUpCount.bound, 12);
 }
 
+// The pages' decorations lie behind their controls: a tap on a button's
+// centre finds the button.
+TEST_P(PostGamePages, ButtonsAreInFrontOfTheDecorations)
+{
+    auto* result = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+    ASSERT_NE(result, nullptr);
+    result->RefreshUI();
+    result->Update(0.0f);
+    auto* levelUp = Open<PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
+    ASSERT_NE(levelUp, nullptr);
+    const struct
+    {
+        const char* name;
+        NPGUIWindow* page;
+        NPGUIControl* button;
+    } cases[] = {
+        {"result: cancel", result, result->m_pbtnCancel},
+        {"result: again", result, result->m_pbtnAgain},
+        {"level-up: close", levelUp, levelUp->m_pClose_Button},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.button, nullptr);
+        const NPRect r = c.button->GetRenderRealRTAbs();
+        const NPVector2 centre(float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f);
+        EXPECT_EQ(c.page->GetControlAtPosition(centre), c.button);
+    }
+}
+
 TEST(ScoreLabelAnimatorTest, CountsUpInStepsEndingOnTheTarget)
 {
     const struct
