@@ -78,9 +78,9 @@ wait_for() {
 
 # Drawn: the crop is not one flat colour; a caption: many shades (glyph edges).
 check_control() {
-  local step=$1 shot=$2 log=$3 spec=$4
-  local name=${spec%%:*} want=""
-  [ "$spec" != "$name" ] && want=${spec#*:}
+  local step=$1 shot=$2 log=$3 wanted=$4
+  local name=${wanted%%:*} want=""
+  [ "$wanted" != "$name" ] && want=${wanted#*:}
   local x0 y0 x1 y1
   if [ "$name" = board ]; then
     # The board fills the middle of the screen.
@@ -150,7 +150,7 @@ for entry in "${steps[@]}"; do
   sleep 1 # the step's animations settle
   shot="$out/$name.png"
   import -window "$window" "$shot"
-  for spec in $controls; do check_control "$name" "$shot" "$log" "$spec"; done
+  for wanted in $controls; do check_control "$name" "$shot" "$log" "$wanted"; done
   echo "e2e: step $name passed ($shot)"
 done
 end_game

@@ -11,10 +11,13 @@ std::unique_ptr<TempDir> g_userDir;
 
 // Sanitizer settings are compiled into every test program: the runtimes read
 // them before main, and CTest cannot pass several variables through test
-// discovery. Any report ends the test with a failure.
+// discovery. Any report ends the test with a failure. The leak checker does
+// not follow __tls_get_addr: on this glibc, clang's runtime misreads the
+// thread-local blocks of the GL drivers it loads and its leak pass crashes
+// at exit ("Tracer caught signal 11").
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1";
+    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __ubsan_default_options()

@@ -86,9 +86,11 @@ TEST_F(LoginRoadFixture, MessagingLoginCarriesBridgeTokensAndFillsTheStores)
         << "the paper file of the player is made at the login";
     EXPECT_EQ(Lumora::ConfigCenter::self->GetShareConfig()->GetCount(), 4u) << "the bundle's share rows";
     // The stores asked for their lists and took the (empty) answers.
-    ASSERT_TRUE(Pump([] { return Lumora::GameData::self->IsMailListReceived(); }));
+    // (The replies may come in any order.)
+    ASSERT_TRUE(Pump([] {
+        return Lumora::GameData::self->IsMailListReceived() && Lumora::NoticeManager::self->GetRequestID() == 0u;
+    }));
     EXPECT_FALSE(Lumora::GameData::self->IsHeartDataGetFailed());
-    EXPECT_EQ(Lumora::NoticeManager::self->GetRequestID(), 0u);
     EXPECT_FALSE(Lumora::NoticeManager::self->IsGetDataFailed());
     EXPECT_EQ(Lumora::LoginNM::self->GetAutoLoginFailures(), 0);
     EXPECT_NE(m_pWatcher->events.end(),
