@@ -26,10 +26,13 @@ mkdir -p "$out"
 steps=(
   "logo|none|control Logo_Button|Logo_Button|1"
   "login|none|control MivoLogin2_Button 370|MivoLogin2_Button:text Testgame_Button:text|1"
-  # A first login opens the login reward page over the menu; its buttons do
-  # nothing until that page's behaviour lands, so the walk ends here.
+  # A first login opens the login reward page over the menu; its start
+  # button takes a new player (level 1, introduction not seen) on to the
+  # tutorial screen rather than the main menu.
   "login-reward|click:MivoLogin2_Button|page 24|Start_Button|1"
+  "tutorial|click:Start_Button|screen Tutorial|ContinueButton|1"
 )
+# Still to come: the main menu after the tutorial ("screen Splash").
 # Still to come: the guest run to the quick board. The game enters the
 # PairlinkQuick screen, but the board draws one tile in the corner:
 #   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
