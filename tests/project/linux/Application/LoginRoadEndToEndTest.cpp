@@ -17,13 +17,13 @@
 #include "KestrelPlatformUtil.h"
 #include "LoginRoad.h"
 #include "LoginRoadPage.h"
+#include "LoginUIComp.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
 #include "MivoApiDatastore.h"
 #include "NPAudio.h"
 #include "NetworkState.h"
-#include "PairlinkConfig.h"
 #include "PlayerData.h"
 #include "RecordingReportSink.h"
 #include "SdkClock.h"
@@ -116,9 +116,8 @@ struct LoginRoadEndToEnd : testing::Test
         // The bundle's list names port 8000; this one names the fake's.
         const std::string entry = ",9,,,127.0.0.1,0,127.0.0.1," + std::to_string(server.Port()) + "\n";
         Lumora::ServerListDB::self->ParseServerList("Name,Group\nstring,int\nTessel" + entry + "Mivo" + entry);
-        // Until the login page lands, the login entity is the stand-in that
-        // plays offline; the road's page is this test's.
-        Lumora::PairlinkConfig::self->SetOffline(false);
+        // The login entity shows its login page; the road's page set here
+        // stands before it, so the road's calls are recorded.
         Lumora::LoginRoad::self->SetPage(&page);
     }
     void TearDown() override
@@ -172,8 +171,9 @@ struct LoginRoadEndToEnd : testing::Test
         return count;
     }
 
-    // The login entity plays offline: the road's page is this test's.
-    ScopedPlayOffline offline;
+    // The game takes its login road: no offline play that would lead on to
+    // the main menu whatever the server answers.
+    ScopedPlayOffline online{false};
     uint64_t now = 1000;
     std::shared_ptr<SdkManualClock> sdkClock;
     FakeGameServer server;
@@ -241,6 +241,7 @@ TEST_F(LoginRoadEndToEnd, RefusedLoginTokenShowsItsTextAndNeverEntersTheGame)
     EXPECT_EQ(Count(100), 0);
     EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());
     EXPECT_EQ(Lumora::KestrelPlatformUtil::GetIns()->GetPlatform(), 0) << "the platform is logged out";
+    EXPECT_NE(Lumora::LoginUIComp::GetActive(), nullptr) << "the player left the login screen";
 }
 
 } // namespace
