@@ -9,7 +9,7 @@
 #include "GameSocketService.h"
 #include "ItemData.h"
 #include "NPVector2.h"
-#include "PageStandIns.h"
+#include "TutorialUIImp.h"
 #include "SplashUIImp.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
@@ -189,7 +189,7 @@ bool TutorialManager::TutorialInItemSelectProc()
                               unlocks.end());
                 m_iClickCond = TCC_ItemUnlock;
                 m_iShownUnlockItem = item;
-                page->ShowUnlockItem(item);
+                page->TutorialInItemSelectUnlock(item);
                 shown = true;
             }
         }
@@ -225,7 +225,7 @@ bool TutorialManager::TutorialInSplashSendCarrotProc(const NPVector2& position)
     page->BringToFront();
     page->HideAll();
     m_iClickCond = TCC_SendCarrot;
-    page->ShowSendCarrot(position);
+    page->TutorialInSplashSendCarrot(position);
     return true;
 }
 
@@ -239,7 +239,7 @@ bool TutorialManager::TutorialInSplashCarrotHintProc()
     if (page == nullptr)
         return false;
     m_iClickCond = TCC_StartButton;
-    page->ShowCarrotHint();
+    page->TutorialInSplashCarrotHint();
     return true;
 }
 
@@ -257,12 +257,12 @@ void TutorialManager::TutorialInSplashStartBtnProc()
 
 bool TutorialManager::TutorialInSplashStealHeart()
 {
-    return ShowStealHeart(TSB_StealHeart, &TutorialUIImp::ShowStealHeart);
+    return ShowStealHeart(TSB_StealHeart, &TutorialUIImp::TutorialInSplashStealHeart);
 }
 
 bool TutorialManager::TutorialInInformationStealHeart()
 {
-    return ShowStealHeart(TSB_StealHeart2, &TutorialUIImp::ShowStealHeart2);
+    return ShowStealHeart(TSB_StealHeart2, &TutorialUIImp::TutorialInInformationStealHeart);
 }
 
 bool TutorialManager::ShowStealHeart(int bit, void (TutorialUIImp::*show)())

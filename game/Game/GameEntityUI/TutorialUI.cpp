@@ -21,6 +21,10 @@ void TutorialUI::InitTutorialUI()
     m_Steps.clear();
     for (int i = 0; i < kTutorialSteps; ++i)
         m_Steps.push_back(TutorialData{i});
+    if (m_pPage == nullptr)
+        return;
+    m_pPage->InitTutorialUI();
+    m_pPage->SetTutorialData(m_Steps);
 }
 
 void TutorialUI::StartGame()

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "PageStandIns.h"
 #include "PageWrapper.h"
 
 namespace Lumora {
+
+class TutorialUIImp;
 
 // The tutorial overlay's entity component (page type 19).
 class TutorialUI : public PageWrapper<TutorialUI, TutorialUIImp, PT_TUTORIAL>
@@ -30,3 +31,6 @@ private:
 };
 
 } // namespace Lumora
+
+// The page class completes the wrapper; it needs TutorialData, defined above.
+#include "TutorialUIImp.h"

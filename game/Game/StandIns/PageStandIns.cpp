@@ -4,18 +4,7 @@
 
 namespace Lumora {
 
-NP_IMPLEMENT_RTTI(TutorialUIImp, TutorialUIDesign)
 NP_IMPLEMENT_RTTI(TopTenUIImp, TopTenUIDesign)
-
-NPGUIWindow* TutorialUIImp::CreateInstance()
-{
-    return PanelCenter::LoadPage(PT_TUTORIAL, &TutorialUIImp::Create);
-}
-
-NPOwned<NPGUIWindow> TutorialUIImp::Create()
-{
-    return NPOwned<NPGUIWindow>(new TutorialUIImp());
-}
 
 NPGUIWindow* TopTenUIImp::CreateInstance()
 {
@@ -29,7 +18,6 @@ NPOwned<NPGUIWindow> TopTenUIImp::Create()
 
 void InstallPageStandIns(PanelCenter& registry)
 {
-    registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
     registry.SetCreator(PT_TOP_TEN, &TopTenUIImp::CreateInstance);
 }
 

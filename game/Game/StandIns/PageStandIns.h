@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "NPVector2.h"
 #include "TopTenUIDesign.h"
-#include "TutorialUIDesign.h"
 
 namespace Lumora {
 
@@ -16,49 +14,6 @@ class PanelCenter;
 // the registry makes them (InstallPageStandIns), so their pages load and
 // draw, while their own operations only record the calls the game makes.
 // Each goes when its page lands, with its line in InstallPageStandIns.
-
-// The tutorial overlay (type 19) until the tutorial page lands (issue 42):
-// one step at a time, a shown flag.
-class TutorialUIImp : public TutorialUIDesign
-{
-    NP_DECLARE_RTTI
-public:
-    static NPGUIWindow* CreateInstance();
-    static NPOwned<NPGUIWindow> Create();
-
-    void HideAll()
-    {
-        calls.push_back("HideAll");
-        shown = false;
-    }
-    void ShowSendCarrot(const NPVector2& position)
-    {
-        calls.push_back("ShowSendCarrot " + std::to_string(int(position.x)) + " " + std::to_string(int(position.y)));
-        shown = true;
-    }
-    void ShowCarrotHint() { Show("ShowCarrotHint"); }
-    void ShowStealHeart() { Show("ShowStealHeart"); }
-    void ShowStealHeart2() { Show("ShowStealHeart2"); }
-    void ShowUnlockItem(int itemId) { Show("ShowUnlockItem " + std::to_string(itemId)); }
-    void AchieveShow() { calls.push_back("AchieveShow"); }
-    void BringToFront()
-    {
-        calls.push_back("BringToFront");
-        TutorialUIDesign::BringToFront();
-    }
-    void StopAchieveShow() { calls.push_back("StopAchieveShow"); }
-
-    // Whether a step is on screen.
-    bool shown = false;
-    std::vector<std::string> calls;
-
-private:
-    void Show(const std::string& call)
-    {
-        calls.push_back(call);
-        shown = true;
-    }
-};
 
 // The top-ten page (type 25) until it lands (issue 43): the invitation
 // error and the entry after login it is told about, and the medal display, whose medals are recorded;

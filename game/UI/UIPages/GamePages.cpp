@@ -12,6 +12,7 @@
 #include "PairlinkUIImp.h"
 #include "PanelCenter.h"
 #include "SplashUIImp.h"
+#include "TutorialUIImp.h"
 
 namespace Lumora {
 
@@ -28,6 +29,7 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_ABOUT, &AboutUIImp::CreateInstance);
     registry.SetCreator(PT_BOARD, &BoardUIImp::CreateInstance);
     registry.SetCreator(PT_FRIEND_INVITATION, &FriendInvitationUIImp::CreateInstance);
+    registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
 }
 
 } // namespace Lumora

@@ -38,6 +38,7 @@
 #include "TextFormat.h"
 #include "TextureManager.h"
 #include "TutorialManager.h"
+#include "TutorialUIImp.h"
 #include "UIBackgroundAnime.h"
 #include "UIFunction.h"
 
@@ -707,8 +708,10 @@ void SplashUIImp::StartGameClick()
     }
     SplashShowIf(m_pTutorial2_Picture, false, true);
     if (PanelCenter::self != nullptr)
-        if (NPGUIWindow* overlay = PanelCenter::self->GetPanel(PT_TUTORIAL, true))
+        if (auto* overlay = dynamic_cast<TutorialUIImp*>(PanelCenter::self->GetPanel(PT_TUTORIAL, true))) {
+            overlay->TutorialInSplashStartBtn(false);
             overlay->BringToFront();
+        }
     tutorial->SetBitToServer(SETTING_START_BUTTON, TUTORIAL_BIT_START_BUTTON, true);
     tutorial->SetTutorialClickCond(TutorialManager::TCC_None);
     tutorial->TutorialInSplashCarrotHintProc();
@@ -809,10 +812,12 @@ void SplashUIImp::Invitation()
         SendInvitation();
         return;
     }
-    // The overlay's invitation step comes with the tutorial page.
     if (PanelCenter::self != nullptr)
-        if (NPGUIWindow* overlay = PanelCenter::self->GetPanel(PT_TUTORIAL, true))
+        if (auto* overlay = dynamic_cast<TutorialUIImp*>(PanelCenter::self->GetPanel(PT_TUTORIAL, true))) {
+            const int platform = KestrelPlatformUtil::GetIns() != nullptr ? KestrelPlatformUtil::GetIns()->GetPlatform() : 0;
+            overlay->TutorialInviteFriend(platform != kSplashPlatformTessel ? 1 : 0);
             overlay->BringToFront();
+        }
     tutorial->SetBitToServer(SETTING_INVITE, TUTORIAL_BIT_INVITE, true);
 }
 

@@ -3,7 +3,9 @@
 #include "ItemData.h"
 #include "NPVector2.h"
 #include "BoxProbe.h"
-#include "PageStandIns.h"
+#include "GamePages.h"
+#include "NPGUIPanel.h"
+#include "TutorialUIImp.h"
 #include "SplashUIImp.h"
 #include "NPGUIPicture.h"
 #include "PanelCenter.h"
@@ -34,8 +36,7 @@ protected:
         TutorialManager::Create();
         gui = std::make_unique<ScopedGui>();
         PanelCenter::Create();
-        Lumora::InstallPageStandIns(*PanelCenter::self);
-        PanelCenter::self->SetCreator(Lumora::PT_SPLASH, &Lumora::SplashUIImp::CreateInstance);
+        Lumora::InstallGamePages(*PanelCenter::self);
         Lumora::GameData::self->SetGameMode(1);
         // The steps are asked for while the main menu is open.
         PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true);
@@ -86,9 +87,24 @@ protected:
         SplashPage()->SplashStartBtnAnim(false);
         SplashPage()->SplashEndlessTogAnim(false);
     }
+    // What the overlay shows: the panels of its steps that are visible.
     static std::vector<std::string> TutorialCalls()
     {
-        return TutorialPage() != nullptr ? TutorialPage()->calls : std::vector<std::string>{};
+        std::vector<std::string> shown;
+        Lumora::TutorialUIImp* page = TutorialPage();
+        if (page == nullptr)
+            return shown;
+        const std::pair<const char*, NPGUIControl*> steps[] = {
+            {"Carrot_Panel", page->m_pCarrot_Panel},       {"Carrot_Panel2", page->m_pCarrot_Panel2},
+            {"StealHeart_Panel", page->m_pStealHeart_Panel}, {"Bean_Panel", page->m_pBean_Panel},
+            {"Item_Panel1", page->m_pItem_Panel[0]},       {"Item_Panel2", page->m_pItem_Panel[1]},
+            {"Item_Panel3", page->m_pItem_Panel[2]},       {"Item_Panel4", page->m_pItem_Panel[3]},
+            {"Item_Panel5", page->m_pItem_Panel[4]},       {"Item_Panel6", page->m_pItem_Panel[5]},
+        };
+        for (const auto& step : steps)
+            if (step.second != nullptr && step.second->m_bVisible)
+                shown.push_back(step.first);
+        return shown;
     }
 
     std::unique_ptr<ScopedGui> gui;
@@ -112,10 +128,10 @@ protected:
         return {
             {"send carrot", TutorialManager::TSB_SendCarrot,
              [](TutorialManager& t) { return t.TutorialInSplashSendCarrotProc(NPVector2(40.0f, 120.0f)); }, true, true,
-             TutorialManager::TCC_SendCarrot, Calls{"BringToFront", "HideAll", "ShowSendCarrot 40 120"}, Calls{}},
+             TutorialManager::TCC_SendCarrot, Calls{"Carrot_Panel"}, Calls{}},
             {"carrot hint", TutorialManager::TSB_CarrotHint,
              [](TutorialManager& t) { return t.TutorialInSplashCarrotHintProc(); }, true, true,
-             TutorialManager::TCC_StartButton, Calls{"ShowCarrotHint"}, Calls{}},
+             TutorialManager::TCC_StartButton, Calls{"Carrot_Panel2"}, Calls{}},
             {"start button", TutorialManager::TSB_SplashStartBtn,
              [](TutorialManager& t) {
                  t.TutorialInSplashStartBtnProc();
@@ -124,10 +140,10 @@ protected:
              true, true, TutorialManager::TCC_StartButton, Calls{}, Calls{"SplashStartBtnAnim 1"}},
             {"steal heart", TutorialManager::TSB_StealHeart,
              [](TutorialManager& t) { return t.TutorialInSplashStealHeart(); }, false, true, TutorialManager::TCC_None,
-             Calls{"ShowStealHeart"}, Calls{}},
+             Calls{"StealHeart_Panel"}, Calls{}},
             {"steal heart on information", TutorialManager::TSB_StealHeart2,
              [](TutorialManager& t) { return t.TutorialInInformationStealHeart(); }, false, true,
-             TutorialManager::TCC_None, Calls{"ShowStealHeart2"}, Calls{}},
+             TutorialManager::TCC_None, Calls{"Bean_Panel"}, Calls{}},
         };
     }
 };
@@ -305,8 +321,6 @@ TEST_F(TutorialManagerTest, PendingStepsShowOnTheirPage)
         EXPECT_EQ(step.run(tutorial), step.shownResult);
         EXPECT_EQ(tutorial.GetTutorialClickCond(), step.clickCond);
         EXPECT_EQ(TutorialCalls(), step.tutorialCalls);
-        if (!step.tutorialCalls.empty())
-            EXPECT_TRUE(TutorialPage()->shown);
         const Calls splash = step.bit == TutorialManager::TSB_CarrotHint ? Calls{} : step.splashCalls;
         EXPECT_EQ(SplashCalls(), splash);
     }
@@ -374,11 +388,13 @@ TEST_F(TutorialManagerTest, ItemUnlockIsShownOnTheTutorialPage)
     EXPECT_EQ(Lumora::ItemData::self->GetUnlockItems().size(), 1u) << "still listed";
 
     PanelCenter::Create();
-    Lumora::InstallPageStandIns(*PanelCenter::self);
+    Lumora::InstallGamePages(*PanelCenter::self);
     tutorial.SetTutorialItemSelectBit(true);
     EXPECT_TRUE(tutorial.TutorialInItemSelectProc());
-    EXPECT_EQ(TutorialCalls(), (Calls{"BringToFront", "HideAll", "ShowUnlockItem 5"}));
-    EXPECT_TRUE(TutorialPage()->shown);
+    // Slot 5 shows the sixth panel, the one the endless mode also shows
+    // for slot 1.
+    EXPECT_EQ(TutorialCalls(), (Calls{"Item_Panel6"}));
+    EXPECT_EQ(TutorialPage()->GetUnlockItemIndex(), 5);
     EXPECT_TRUE(Lumora::ItemData::self->GetUnlockItems().empty());
 }
 

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "AchieveManager.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPVector2.h"
+#include "TutorialManager.h"
+#include "TutorialUIImp.h"
+
+namespace {
+
+using Lumora::TutorialManager;
+using Lumora::TutorialUIImp;
+
+// The tutorial overlay from its layout over the fake game server, with the
+// tutorial manager whose steps it ends.
+class TutorialPage : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        TutorialManager::Create();
+        Lumora::AchieveManager::Create();
+        Lumora::GameData::self->SetGameMode(1);
+        // Every step pending.
+        Lumora::PlayerData::self->SetToggleSetting(Lumora::TOGGLE_SETTING, true);
+        TutorialManager::self->SetTutorialBits();
+        page = Open<TutorialUIImp>(Lumora::PT_TUTORIAL);
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        Lumora::AchieveManager::Destroy();
+        TutorialManager::Destroy();
+        MenuPageFixture::TearDown();
+    }
+    // The toggle requests that reached the server: (setting, stored bit).
+    std::vector<std::pair<int, int>> ToggleRequests() const
+    {
+        std::vector<std::pair<int, int>> bits;
+        const std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            if (requests[i].head.wCmd == 134 && requests[i].body != nullptr)
+                bits.emplace_back(requests[i].body->stSetToggleBitReq.bBit, requests[i].body->stSetToggleBitReq.bValue);
+        return bits;
+    }
+    static void Frame(float dt)
+    {
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        NPGUIDesktop::sInstance->Update(dt);
+    }
+
+    TutorialUIImp* page = nullptr;
+};
+
+TEST_P(TutorialPage, StepsStartHiddenAndTheSendCarrotArrowPointsAtThePosition)
+{
+    for (NPGUIControl* step : {static_cast<NPGUIControl*>(page->m_pCarrot_Panel),
+                               static_cast<NPGUIControl*>(page->m_pCarrot_Panel2),
+                               static_cast<NPGUIControl*>(page->m_pStealHeart_Panel),
+                               static_cast<NPGUIControl*>(page->m_pAchive_Panel)}) {
+        ASSERT_NE(step, nullptr);
+        EXPECT_FALSE(step->m_bVisible);
+    }
+    ASSERT_TRUE(TutorialManager::self->TutorialInSplashSendCarrotProc(NPVector2(400.0f, 300.0f)));
+    EXPECT_TRUE(page->m_pCarrot_Panel->m_bVisible);
+    EXPECT_TRUE(page->m_pClick_Button->m_bVisible);
+    const NPRect arrow = page->m_pCarrotArrow_Picture->GetRenderRealRTAbs();
+    EXPECT_EQ(arrow.right, 400);
+    EXPECT_NEAR((arrow.top + arrow.bottom) / 2.0, 300.0, 1.0);
+}
+
+// The carrot hint ends on its button: bit 2 goes to the server as setting
+// 5, the step is over and the touches go through again.
+TEST_P(TutorialPage, CarrotHintConfirmStoresItsBitAndStartsTheGame)
+{
+    ASSERT_TRUE(TutorialManager::self->TutorialInSplashCarrotHintProc());
+    EXPECT_EQ(TutorialManager::self->GetTutorialClickCond(), TutorialManager::TCC_StartButton);
+    EXPECT_TRUE(page->m_pCarrot_Panel2->m_bVisible);
+    page->m_bAcceptHits = true; // as the manager leaves it while the step shows
+    page->BringToFront();
+    Tap(page->m_pClick_Button);
+
+    EXPECT_FALSE(page->m_pCarrot_Panel2->m_bVisible);
+    EXPECT_FALSE(page->m_bAcceptHits);
+    EXPECT_EQ(TutorialManager::self->GetTutorialClickCond(), TutorialManager::TCC_None);
+    EXPECT_TRUE(TutorialManager::self->GetTutorialSingleBit(TutorialManager::TSB_CarrotHint));
+    // The start went through the main menu, made for it.
+    EXPECT_NE(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false), nullptr);
+    ASSERT_TRUE(Pump([&] { return !ToggleRequests().empty(); }));
+    EXPECT_EQ(ToggleRequests(), (std::vector<std::pair<int, int>>{{5, 1}}));
+}
+
+TEST_P(TutorialPage, ConfirmWithoutAStepOnlyHidesAndReleases)
+{
+    TutorialManager::self->SetTutorialClickCond(TutorialManager::TCC_None);
+    page->TutorialInSplashCarrotHint();
+    page->m_bAcceptHits = true;
+    page->BringToFront();
+    Tap(page->m_pClick2_Button);
+    EXPECT_FALSE(page->m_pCarrot_Panel2->m_bVisible);
+    EXPECT_FALSE(page->m_bAcceptHits);
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false), nullptr);
+    PumpFor(100);
+    EXPECT_TRUE(ToggleRequests().empty());
+}
+
+// Three new achievements: three banners one after another, each hidden 3.0
+// s (counted in frames) after its slide-in ended.
+TEST_P(TutorialPage, ThreeAchievementsShowThreeBannersOfThreeSecondsEach)
+{
+    Lumora::AchieveManager::self->DealAchieveUnlock(0x07); // ids 0, 1, 2
+    page->AchieveShow();
+    ASSERT_TRUE(page->m_pAchive_Panel->m_bVisible);
+    EXPECT_EQ(page->GetPendingAchieves().size(), 2u);
+
+    const float dt = 1.0f / 32.0f; // exact in binary: the sum counts frames
+    int banners = 0;
+    float shownFor = -1.0f;
+    std::vector<float> times;
+    bool wasOn = false;
+    for (int frame = 0; frame < 32 * 20 && page->m_pAchive_Panel->m_bVisible; ++frame) {
+        Frame(dt);
+        const bool on = page->IsAchieveTimerOn();
+        if (on && !wasOn) {
+            ++banners;
+            shownFor = 0.0f;
+        } else if (on) {
+            shownFor += dt;
+        } else if (wasOn) {
+            times.push_back(shownFor + dt);
+        }
+        wasOn = on;
+    }
+    EXPECT_EQ(banners, 3);
+    ASSERT_EQ(times.size(), 3u);
+    // Frames from the one whose update ended the slide-in to the one that
+    // started the slide-out: 3.0 s, the first frame counted or not.
+    for (float t : times)
+        EXPECT_NEAR(t, TutorialUIImp::ACHIEVE_SHOW_SECONDS, dt);
+    EXPECT_FALSE(page->m_pAchive_Panel->m_bVisible) << "hidden after the last";
+    EXPECT_TRUE(page->GetPendingAchieves().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, TutorialPage, ::testing::Bool());
+
+} // namespace
