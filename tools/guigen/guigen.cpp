@@ -58,6 +58,8 @@ const char* const kWindows[] = {
     "Art/Pairlink/Layout/medal.npLayout",
     "Art/Pairlink/Layout/ResultScore.npLayout",
     "Art/Pairlink/Layout/LevelUp.npLayout",
+    "Art/Pairlink/Layout/RankChange.npLayout",
+    "Art/Pairlink/Layout/ShowScore.npLayout",
     "Art/Pairlink/Layout/GM.npLayout",
     "Art/Pairlink/Layout/About.npLayout",
     "Art/Pairlink/Layout/flow.npLayout",

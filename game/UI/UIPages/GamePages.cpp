@@ -10,7 +10,9 @@
 #include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
+#include "PairlinkUIShowScoreImp.h"
 #include "PanelCenter.h"
+#include "RankChangeUIImp.h"
 #include "SplashUIImp.h"
 
 namespace Lumora {
@@ -23,6 +25,8 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_LOGIN_REWARD, &LoginRewardUIImp::CreateInstance);
     registry.SetCreator(PT_RESULT_SCORE, &PairlinkUIResultScoreImp::CreateInstance);
     registry.SetCreator(PT_LEVEL_UP, &PairlinkUILevelUpImp::CreateInstance);
+    registry.SetCreator(PT_RANK_CHANGE, &RankChangeUIImp::CreateInstance);
+    registry.SetCreator(PT_SHOW_SCORE, &PairlinkUIShowScoreImp::CreateInstance);
     registry.SetCreator(PT_GM, &GMUIImp::CreateInstance);
     registry.SetCreator(PT_FLOW, &FlowUIImp::CreateInstance);
     registry.SetCreator(PT_ABOUT, &AboutUIImp::CreateInstance);
