@@ -59,6 +59,7 @@ const char* const kWindows[] = {
     "Art/Pairlink/Layout/ResultScore.npLayout",
     "Art/Pairlink/Layout/LevelUp.npLayout",
     "Art/Pairlink/Layout/RankChange.npLayout",
+    "Art/Pairlink/Layout/ItemSelection.npLayout",
     "Art/Pairlink/Layout/ShowScore.npLayout",
     "Art/Pairlink/Layout/GM.npLayout",
     "Art/Pairlink/Layout/About.npLayout",

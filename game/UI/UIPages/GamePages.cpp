@@ -5,6 +5,7 @@
 #include "FlowUIImp.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
+#include "ItemSelectUIImp.h"
 #include "LoginRewardUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
@@ -25,6 +26,7 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_LOGIN_REWARD, &LoginRewardUIImp::CreateInstance);
     registry.SetCreator(PT_RESULT_SCORE, &PairlinkUIResultScoreImp::CreateInstance);
     registry.SetCreator(PT_LEVEL_UP, &PairlinkUILevelUpImp::CreateInstance);
+    registry.SetCreator(PT_ITEM_SELECT, &ItemSelectUIImp::CreateInstance);
     registry.SetCreator(PT_RANK_CHANGE, &RankChangeUIImp::CreateInstance);
     registry.SetCreator(PT_SHOW_SCORE, &PairlinkUIShowScoreImp::CreateInstance);
     registry.SetCreator(PT_GM, &GMUIImp::CreateInstance);

@@ -40,7 +40,7 @@ public:
     static NPOwned<NPGUIListBoxAdvItem> CreateItem();
 
     void OnLoadChildren(NPGUIEventArgs& args) override;
-    void OnEventButtonClick(NPGUIEventArgs& args) override {}
+    void OnEventButtonClick(NPGUIEventArgs&) override {}
     void SetSelected(bool selected);
 
     NPGUIRemotePicture* m_pFriendImage_RemotePicture = nullptr;

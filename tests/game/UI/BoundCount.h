@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <gtest/gtest.h>
 
 // Walks a layout class's binding table after its layout has loaded and
@@ -13,6 +15,12 @@ struct BoundCount
         EXPECT_NE(member, nullptr) << name;
         if (member != nullptr)
             ++bound;
+    }
+    template <class T, size_t N>
+    void Array(T* (&members)[N], const char* format)
+    {
+        for (size_t i = 0; i < N; ++i)
+            Bind(members[i], format);
     }
     int bound = 0;
 };
