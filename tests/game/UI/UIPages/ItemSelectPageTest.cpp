@@ -22,16 +22,6 @@ namespace {
 using Lumora::ItemData;
 using Lumora::ItemSelectUIImp;
 
-bool Visible(const NPGUIControl* control)
-{
-    return control != nullptr && control->m_bVisible;
-}
-
-std::string Text(const NPGUILabel* label)
-{
-    return label != nullptr ? label->GetTextA() : std::string("<none>");
-}
-
 // Coin prices of the six catalogue items; every item opens at level 1 and
 // the combo item (3) has the five values the table gives.
 constexpr int kItemPrices[6] = {50, 60, 100, 70, 80, 90};
@@ -161,7 +151,7 @@ TEST_P(ItemSelectPage, EndlessSecondSlotShowsStoresAndRestoresItemFive)
     EXPECT_EQ(page->m_ItemControls[1].m_pItem_PictureCondition->GetIndex(), 5u);
     TapSlot(1);
     EXPECT_TRUE(page->m_ItemControls[1].IsSelected());
-    EXPECT_EQ(Text(page->m_pItemDesc_Label), Lumora::GetTranslation(ItemSelectUIImp::TEXT_MAGNET));
+    EXPECT_EQ(PageLabelText(page->m_pItemDesc_Label), Lumora::GetTranslation(ItemSelectUIImp::TEXT_MAGNET));
     // Without a wrapper the spend is refused, but the pick is kept for the game.
     Tap(page->m_pStart_Button);
     EXPECT_EQ(ItemData::self->GetSelectedItemID(0), 5);
@@ -181,7 +171,7 @@ TEST_P(ItemSelectPage, FourthPickShowsTheFullBoxAndChangesNothing)
     ASSERT_EQ(page->GetSelectedCount(), 3);
     const int total = page->GetCoinTotal();
     EXPECT_EQ(total, 50 + 60 + 100);
-    EXPECT_EQ(Text(page->m_pCostN_Label), "210");
+    EXPECT_EQ(PageLabelText(page->m_pCostN_Label), "210");
     TapSlot(3);
     Lumora::MessageBoxUI* box = BoxProbe::Only();
     ASSERT_NE(box, nullptr);
@@ -228,12 +218,12 @@ TEST_P(ItemSelectPage, LastGamesPickIsRestoredAndDiscounted)
         EXPECT_EQ(page->GetSavedAmount(), c.saved);
         EXPECT_EQ(ItemData::self->GetActivityPriceCount(), c.saved);
         EXPECT_TRUE(ItemData::self->GetSameAsLastTime());
-        EXPECT_EQ(Text(page->m_pCostAc_Label), std::to_string(c.pay));
-        EXPECT_TRUE(Visible(page->m_pCostAc_Label));
-        EXPECT_EQ(Text(page->m_pLines_Label), "____");
-        EXPECT_TRUE(Visible(page->m_pLines_Label));
+        EXPECT_EQ(PageLabelText(page->m_pCostAc_Label), std::to_string(c.pay));
+        EXPECT_TRUE(PageVisible(page->m_pCostAc_Label));
+        EXPECT_EQ(PageLabelText(page->m_pLines_Label), "____");
+        EXPECT_TRUE(PageVisible(page->m_pLines_Label));
         // A running activity puts its badge on every open slot.
-        EXPECT_EQ(Visible(page->m_ItemControls[4].m_pPriceoff_Panel), c.factor != 0);
+        EXPECT_EQ(PageVisible(page->m_ItemControls[4].m_pPriceoff_Panel), c.factor != 0);
     }
 }
 
@@ -241,13 +231,13 @@ TEST_P(ItemSelectPage, NothingPickedHidesTheDiscounts)
 {
     ASSERT_NE(OpenPage(), nullptr);
     EXPECT_EQ(page->GetCoinTotal(), 0);
-    EXPECT_EQ(Text(page->m_pCostN_Label), "0");
-    EXPECT_FALSE(Visible(page->m_pCostAc_Label));
-    EXPECT_FALSE(Visible(page->m_pLines_Label));
-    EXPECT_FALSE(Visible(page->m_pDiamondDiscountN_Label));
+    EXPECT_EQ(PageLabelText(page->m_pCostN_Label), "0");
+    EXPECT_FALSE(PageVisible(page->m_pCostAc_Label));
+    EXPECT_FALSE(PageVisible(page->m_pLines_Label));
+    EXPECT_FALSE(PageVisible(page->m_pDiamondDiscountN_Label));
     // Every item is open: the highest one carries the new badge alone.
     for (int slot = 0; slot < ItemSelectUIImp::SLOT_COUNT; ++slot)
-        EXPECT_EQ(Visible(page->m_ItemControls[slot].m_pNew_Picture), slot == 4) << slot;
+        EXPECT_EQ(PageVisible(page->m_ItemControls[slot].m_pNew_Picture), slot == 4) << slot;
 }
 
 TEST_P(ItemSelectPage, ARefusedSpendNamesWhatIsLacking)
@@ -289,7 +279,7 @@ TEST_P(ItemSelectPage, APaidStartSpendsFliesTheHeartAndStartsWhenItLands)
     Tap(page->m_pStart_Button);
     EXPECT_TRUE(BoxProbe::Open().empty());
     EXPECT_FALSE(page->m_pStart_Button->m_bEnable);
-    EXPECT_TRUE(Visible(page->m_pPaying_Panel));
+    EXPECT_TRUE(PageVisible(page->m_pPaying_Panel));
     EXPECT_TRUE(page->GetHeartPayEffect().IsAnimating());
 
     ASSERT_TRUE(Pump([&] { return !Spends().empty(); }));

@@ -22,16 +22,6 @@ using Lumora::FriendListData;
 using Lumora::PairlinkUIShowScoreImp;
 using Lumora::RankChangeUIImp;
 
-bool Visible(const NPGUIControl* control)
-{
-    return control != nullptr && control->m_bVisible;
-}
-
-std::string Text(const NPGUILabel* label)
-{
-    return label != nullptr ? label->GetTextA() : std::string("<none>");
-}
-
 // The rank change and show score pages over the fake game server: the
 // player (rank 3 in quick mode) has overtaken the friend "f1" (or the
 // built-in NPC) in the last game.
@@ -125,22 +115,22 @@ TEST_P(RankChangePage, ShowsBothSidesAndTheButtonsTheFriendAllows)
         SCOPED_TRACE(c.friendId);
         RankChangeUIImp* page = OpenRankChange(c.friendId);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(Text(page->m_pLabRank1), "3");
-        EXPECT_EQ(Text(page->m_pLabRank2), "4");
-        EXPECT_EQ(Text(page->m_pPlayerName2_Label), "Ann");
-        EXPECT_EQ(Text(page->m_pPlayerName_Label), c.name);
-        EXPECT_EQ(Text(page->m_pPlayerScore2_Label), "12,345");
-        EXPECT_EQ(Text(page->m_pPlayerScore_Label), "12,000");
-        EXPECT_EQ(Text(page->m_pLabLVPan2), "12");
-        EXPECT_EQ(Text(page->m_pLabLVPan1), "7");
+        EXPECT_EQ(PageLabelText(page->m_pLabRank1), "3");
+        EXPECT_EQ(PageLabelText(page->m_pLabRank2), "4");
+        EXPECT_EQ(PageLabelText(page->m_pPlayerName2_Label), "Ann");
+        EXPECT_EQ(PageLabelText(page->m_pPlayerName_Label), c.name);
+        EXPECT_EQ(PageLabelText(page->m_pPlayerScore2_Label), "12,345");
+        EXPECT_EQ(PageLabelText(page->m_pPlayerScore_Label), "12,000");
+        EXPECT_EQ(PageLabelText(page->m_pLabLVPan2), "12");
+        EXPECT_EQ(PageLabelText(page->m_pLabLVPan1), "7");
         EXPECT_EQ(page->IsFriendNPC(), !c.send);
-        EXPECT_EQ(Visible(page->m_pbtnSend), c.send);
-        EXPECT_EQ(Visible(page->m_pbtnCancel), c.send);
-        EXPECT_EQ(Visible(page->m_pCancel2_Button), !c.send);
+        EXPECT_EQ(PageVisible(page->m_pbtnSend), c.send);
+        EXPECT_EQ(PageVisible(page->m_pbtnCancel), c.send);
+        EXPECT_EQ(PageVisible(page->m_pCancel2_Button), !c.send);
         // The rank-up picture gave way to the lit one and the stars.
-        EXPECT_FALSE(Visible(page->m_pPicRankUp));
-        EXPECT_TRUE(Visible(page->m_pRankActive_Picture));
-        EXPECT_TRUE(Visible(page->m_pStar_Panel));
+        EXPECT_FALSE(PageVisible(page->m_pPicRankUp));
+        EXPECT_TRUE(PageVisible(page->m_pRankActive_Picture));
+        EXPECT_TRUE(PageVisible(page->m_pStar_Panel));
     }
 }
 
