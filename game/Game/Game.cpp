@@ -43,7 +43,7 @@
 #include "NPSFXManagerNew.h"
 #include "NPSocketManager.h"
 #include "NPTouchManager.h"
-#include "PageWrappers.h"
+#include "ItemSelectUI.h"
 #include "AboutUI.h"
 #include "AchieveRankUI.h"
 #include "InformationUI.h"

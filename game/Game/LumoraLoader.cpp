@@ -9,7 +9,7 @@
 #include "GameData.h"
 #include "LoginUIComp.h"
 #include "LoginNM.h"
-#include "PageWrappers.h"
+#include "ItemSelectUI.h"
 #include "AboutUI.h"
 #include "AchieveRankUI.h"
 #include "InformationUI.h"

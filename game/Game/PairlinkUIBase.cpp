@@ -14,7 +14,9 @@
 #include "PairlinkAI.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
+#include "PairlinkUIShowScoreImp.h"
 #include "PanelCenter.h"
+#include "RankChangeUIImp.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
 #include "SoundManager.h"
@@ -87,6 +89,20 @@ void PairlinkUIBase::ShowLevelUp()
         page.Reset();
         page.UpdateUI();
     });
+}
+
+void PairlinkUIBase::ShowRankChange()
+{
+    OpenPostGamePage<RankChangeUIImp>(PT_RANK_CHANGE, this, [](RankChangeUIImp& page) {
+        page.Reset();
+        page.RefreshUI();
+    });
+}
+
+void PairlinkUIBase::ShowShowScore()
+{
+    OpenPostGamePage<PairlinkUIShowScoreImp>(PT_SHOW_SCORE, this,
+                                             [](PairlinkUIShowScoreImp& page) { page.RefreshUI(); });
 }
 
 void PairlinkUIBase::InitComboEffect(NPGUIControl* page, NPGUIControl* score)

@@ -76,8 +76,8 @@ public:
     virtual void HideGameLayout() {}
     virtual void ShowResultScore();
     virtual void ShowLevelUp();
-    virtual void ShowRankChange() {}
-    virtual void ShowShowScore() {}
+    virtual void ShowRankChange();
+    virtual void ShowShowScore();
     virtual void UpdateAI(float) {}
     virtual NPGUIWindow* GetGameUIControl() { return nullptr; }
     virtual void InitComboEffect(NPGUIControl* page, NPGUIControl* score);

@@ -82,6 +82,13 @@ public:
     int GetSelectedItemDisplayNum(int slot) const;
     std::vector<ItemInfo> GetLastTimeSelectItems() const;
     std::vector<ItemInfo> GetLastTimeWhateverSelectItems() const;
+    // The mark of an item picked while it had owned uses; a restored pick
+    // clears it instead of picking the item again.
+    void SetUseOwned(int index, bool use)
+    {
+        if (ValidIndex(index))
+            m_Items[size_t(index)].useOwned = use;
+    }
     void SetItemSelectEnterGame(bool enter);
     bool GetItemSelectEnterGame() const;
     void SetSameAsLastTime(bool same);

@@ -5,12 +5,15 @@
 #include "FlowUIImp.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
+#include "ItemSelectUIImp.h"
 #include "LoginRewardUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
+#include "PairlinkUIShowScoreImp.h"
 #include "PanelCenter.h"
+#include "RankChangeUIImp.h"
 #include "SplashUIImp.h"
 #include "TutorialUIImp.h"
 
@@ -24,6 +27,9 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_LOGIN_REWARD, &LoginRewardUIImp::CreateInstance);
     registry.SetCreator(PT_RESULT_SCORE, &PairlinkUIResultScoreImp::CreateInstance);
     registry.SetCreator(PT_LEVEL_UP, &PairlinkUILevelUpImp::CreateInstance);
+    registry.SetCreator(PT_ITEM_SELECT, &ItemSelectUIImp::CreateInstance);
+    registry.SetCreator(PT_RANK_CHANGE, &RankChangeUIImp::CreateInstance);
+    registry.SetCreator(PT_SHOW_SCORE, &PairlinkUIShowScoreImp::CreateInstance);
     registry.SetCreator(PT_GM, &GMUIImp::CreateInstance);
     registry.SetCreator(PT_FLOW, &FlowUIImp::CreateInstance);
     registry.SetCreator(PT_ABOUT, &AboutUIImp::CreateInstance);

@@ -9,7 +9,8 @@
 #include "GameData.h"
 #include "GameFixture.h"
 #include "ItemData.h"
-#include "PageWrapperStandIn.h"
+#include "FrameworkFixture.h"
+#include "GUIComponent.h"
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PlayerData.h"
@@ -19,6 +20,9 @@ namespace {
 using GameTest::GameFixture;
 using Lumora::GameAIComponent;
 using Lumora::LumoraLoader;
+
+constexpr char kPageWatcher[] = "PageWatcher";
+using PageWatcher = FrameworkTest::Recording<Vezaz::GUIComponent, kPageWatcher>;
 
 class GameAIComponentTest : public GameFixture
 {
@@ -39,11 +43,27 @@ protected:
         Vezaz::Event command(Vezaz::EVENT_CATEGORY_GAME, type);
         flow.OnEvent(&command);
     }
-    static int ItemSelectEvents()
+    // A GUI-family component that records the page events reaching the
+    // GUI components, made after the game's screen switch.
+    PageWatcher* WatchPageEvents()
+    {
+        if (!m_bPageWatcherKnown) {
+            Entities().AddComponentPrototype(std::make_unique<PageWatcher>());
+            FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
+                {{kPageWatcher, {"<ClassName>PageWatcher</ClassName>"}}}, kPageWatcher));
+            m_bPageWatcherKnown = true;
+        }
+        Vezaz::Entity* entity = Entities().CreateEntity(kPageWatcher, kPageWatcher);
+        return entity != nullptr ? dynamic_cast<PageWatcher*>(entity->GetComponent(Vezaz::GUIComponent::FAMILY))
+                                 : nullptr;
+    }
+    bool m_bPageWatcherKnown = false;
+    static int ItemSelectEvents(const PageWatcher& watcher)
     {
         int count = 0;
-        for (const std::string& call : Lumora::PageWrapperCalls())
-            count += call == "ItemSelectUI::OnEvent 9 14";
+        for (const auto& event : watcher.events)
+            count += event == std::make_pair(int(Vezaz::EVENT_CATEGORY_PAGE),
+                                             int(GameAIComponent::EVENT_PAGE_SHOW_ITEM_SELECT));
         return count;
     }
 };
@@ -105,12 +125,16 @@ TEST_F(GameAIComponentTest, SecondQuitToItemSelectionOnlySendsThePageEvent)
     for (int round = 0; round < 2; ++round) {
         GameAIComponent* flow = StartQuickGame();
         ASSERT_NE(flow, nullptr) << round;
+        PageWatcher* watcher = WatchPageEvents();
+        ASSERT_NE(watcher, nullptr) << round;
         Send(*flow, GameAIComponent::CMD_EXIT_TO_ITEM_SELECT);
         EXPECT_TRUE(Alive(LumoraLoader::PAIRLINK_QUICK).empty()) << round;
+        // The first exit opens the page's screen; the second finds the page's
+        // entity kept and only tells the GUI components to show it again.
+        EXPECT_EQ(ItemSelectEvents(*watcher), round) << round;
         for (int i = 0; i < 3; ++i)
             Loader().Update(0.03f);
         EXPECT_EQ(Alive(LumoraLoader::ITEM_SELECT).size(), 1u) << round;
-        EXPECT_EQ(ItemSelectEvents(), round) << round;
     }
     EXPECT_TRUE(Lumora::GameData::self->IsItemSelect());
 }

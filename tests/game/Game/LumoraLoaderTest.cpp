@@ -5,10 +5,10 @@
 
 #include "DeploySettings.h"
 #include "GMUI.h"
+#include "ItemSelectUI.h"
 #include "GameData.h"
 #include "GameFixture.h"
 #include "LumoraAudioComponent.h"
-#include "PageWrapperStandIn.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
@@ -169,9 +169,20 @@ TEST_F(LumoraLoaderTest, GMConsoleOpensOnlyWhereTheDeploymentAllowsIt)
 
 TEST_F(LumoraLoaderTest, ItemSelectionFromAPageOpensInTheCall)
 {
-    Loader().EnterItemSelect(nullptr, nullptr, reinterpret_cast<NPGUIWindow*>(&Loader()));
-    EXPECT_EQ(Alive(LumoraLoader::ITEM_SELECT).size(), 1u);
-    EXPECT_EQ(Lumora::PageWrapperCalls().back(), "ItemSelectUI::InitItemSelectUI null null parent 0");
+    NPGUIWindow caller;
+    caller.SetVisible(true);
+    Loader().EnterItemSelect(nullptr, nullptr, &caller);
+    const std::vector<Vezaz::Entity*> pages = Alive(LumoraLoader::ITEM_SELECT);
+    ASSERT_EQ(pages.size(), 1u);
+    auto* wrapper = dynamic_cast<Lumora::ItemSelectUI*>(pages.front()->GetComponent(Vezaz::GUIComponent::FAMILY));
+    ASSERT_NE(wrapper, nullptr);
+    // The calling window is kept and hidden while the page is up.
+    EXPECT_EQ(wrapper->GetParentWindow(), &caller);
+    EXPECT_FALSE(caller.m_bVisible);
+    EXPECT_EQ(Loader().GetPendingScreen(), 0);
+    // Leaving shows the calling window again, without a screen switch.
+    wrapper->Exit();
+    EXPECT_TRUE(caller.m_bVisible);
     EXPECT_EQ(Loader().GetPendingScreen(), 0);
 }
 

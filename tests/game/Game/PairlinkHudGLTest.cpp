@@ -18,6 +18,9 @@
 #include "PairlinkUI.h"
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
+#include "PairlinkUIShowScoreImp.h"
+#include "RankChangeUIImp.h"
+#include "ItemSelectUIImp.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
@@ -104,6 +107,17 @@ protected:
         const std::string path = std::string(LUMORA_SCREENS_DIR) + "/" + name + ".png";
         EXPECT_TRUE(WriteJpegAsPng(jpeg.GetData(), static_cast<size_t>(jpeg.GetLength()), path)) << path;
     }
+    // A finger down and up on the control's centre, as the platform
+    // delivers it.
+    static void TapControl(NPGUIControl* control)
+    {
+        ASSERT_NE(control, nullptr);
+        const NPRect r = control->GetRenderRealRTAbs();
+        const auto x = static_cast<int16_t>((r.left + r.right) / 2);
+        const auto y = static_cast<int16_t>((r.top + r.bottom) / 2);
+        v3oFrameWorkTouch(Vezaz::App::INPUT_DOWN, kFinger, x, y);
+        v3oFrameWorkTouch(Vezaz::App::INPUT_UP, kFinger, x, y);
+    }
 };
 
 TEST_F(PairlinkHudGLTest, QuickHeadUpCountsDownThenStartsTheGuestsBoard)
@@ -144,6 +158,55 @@ TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)
     EXPECT_TRUE(page->m_pPause_Button->m_bEnable);
     EXPECT_TRUE(CountsDown(*page->m_pCountPB_Label));
     WriteScreen("EndlessStage");
+}
+
+// Item selection before a guest's quick game: two items tapped by touch,
+// then Start flies the heart.
+TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeart)
+{
+    Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
+    for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    Lumora::PlayerData::self->SetGuest(true);
+    Lumora::PlayerData::self->SetLevel(30);
+    Lumora::GameData::self->SetGameMode(Lumora::PAIRLINK_MODE_QUICK);
+    Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+    for (int i = 0; i < kHudLoadFrames * 4; ++i)
+        Frame();
+    auto* page =
+        dynamic_cast<Lumora::ItemSelectUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_ITEM_SELECT, false));
+    ASSERT_NE(page, nullptr) << "the item selection entity opened its page";
+    TapControl(page->m_ItemControls[0].m_pItem_Button);
+    Frame();
+    TapControl(page->m_ItemControls[2].m_pItem_Button);
+    Frame();
+    EXPECT_EQ(page->GetSelectedCount(), 2);
+    WriteScreen("ItemSelection");
+    TapControl(page->m_pStart_Button);
+    Frame();
+    EXPECT_TRUE(page->GetHeartPayEffect().IsAnimating()) << "a guest's Start pays and flies the heart";
+}
+
+// The post-game pages that need no game record, drawn from the bundle.
+TEST_F(PairlinkHudGLTest, RankChangeAndShowScorePagesDraw)
+{
+    for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    auto* rank = dynamic_cast<Lumora::RankChangeUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_RANK_CHANGE, true));
+    ASSERT_NE(rank, nullptr);
+    rank->Reset();
+    rank->BringToFront();
+    for (int i = 0; i < kHudLoadFrames; ++i)
+        Frame();
+    WriteScreen("RankChange");
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_RANK_CHANGE);
+    auto* show =
+        dynamic_cast<Lumora::PairlinkUIShowScoreImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SHOW_SCORE, true));
+    ASSERT_NE(show, nullptr);
+    show->BringToFront();
+    for (int i = 0; i < kHudLoadFrames; ++i)
+        Frame();
+    WriteScreen("ShowScore");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BoundCount.h"
 #include "DesignFixture.h"
 #include "DesignMembers.h"
 #include "GamePages.h"
@@ -20,20 +21,6 @@ using Lumora::PanelCenter;
 using Lumora::PairlinkUILevelUpImp;
 using Lumora::PairlinkUIResultScoreImp;
 using Lumora::ScoreLabelAnimator;
-
-// Counts the bound members of a page's binding table.
-class BoundCount
-{
-public:
-    template <class T>
-    void Bind(T*& member, const char* name)
-    {
-        EXPECT_NE(member, nullptr) << name;
-        if (member != nullptr)
-            ++bound;
-    }
-    int bound = 0;
-};
 
 // The post-game pages over our layouts (XML or binary), made by the page
 // registry with the game's creators, without the game's data.

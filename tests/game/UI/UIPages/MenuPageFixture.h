@@ -11,6 +11,7 @@
 #include "GamePages.h"
 #include "NPConfig.h"
 #include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
 #include "NPGUITouchProc.h"
 #include "PanelCenter.h"
 
@@ -59,3 +60,15 @@ protected:
         NPGUITouchProc::sInstance->OnTouchRise(5, x, y, 0, 0);
     }
 };
+
+// A control shown by its own flag; false for a missing one.
+inline bool PageVisible(const NPGUIControl* control)
+{
+    return control != nullptr && control->m_bVisible;
+}
+
+// A label's text; "<none>" for a missing label.
+inline std::string PageLabelText(const NPGUILabel* label)
+{
+    return label != nullptr ? label->GetTextA() : std::string("<none>");
+}

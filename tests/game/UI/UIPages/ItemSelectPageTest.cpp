@@ -1,0 +1,316 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../BoundCount.h"
+#include "ActivityListData.h"
+#include "GameHelper.h"
+#include "ItemSelectUI.h"
+#include "ItemSelectUIImp.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "TutorialManager.h"
+
+namespace {
+
+using Lumora::ItemData;
+using Lumora::ItemSelectUIImp;
+
+// Coin prices of the six catalogue items; every item opens at level 1 and
+// the combo item (3) has the five values the table gives.
+constexpr int kItemPrices[6] = {50, 60, 100, 70, 80, 90};
+
+// The item selection page over the fake game server, for a level-10 player
+// in quick mode (or endless), bound to an entity-less wrapper so that Start
+// spends; the activity list answers with the price factor the test sets.
+class ItemSelectPage : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        Lumora::ActivityListData::Create();
+        Lumora::TutorialManager::Create();
+        CSProto::ItemConfigInfo config{};
+        config.wCount = 6;
+        for (int i = 0; i < 6; ++i) {
+            config.astItem[i].wItemType = uint16_t(i);
+            config.astItem[i].wUnlockLevel = 1;
+            config.astItem[i].wGoldPrice = uint16_t(kItemPrices[i]);
+        }
+        std::snprintf(config.astItem[3].szEffectIndex, sizeof(config.astItem[3].szEffectIndex), "1,20,3,4,5");
+        ItemData::self->DealItemConfig(config);
+        Lumora::PlayerData::self->SetLogin(true);
+        Lumora::PlayerData::self->SetLevel(10);
+        Lumora::PlayerData::self->UpdateHeartNumFromReward(5);
+        Lumora::PlayerData::self->UpdateCoinNumFromReward(1000);
+        Lumora::GameData::self->SetGameMode(1);
+        server.SetScript(Lumora::ActivityListData::CMD_GET_ACTIVITY_LIST,
+                         [this](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                             auto& res = reply.body->stGetActivityListRes;
+                             res.wValue = 120;
+                             res.bCount = factor != 0 ? 1 : 0;
+                             CSProto::ActivityEntry& entry = res.astActivity[0];
+                             entry.bType = 0;
+                             entry.dwBeginDate = 19700101;
+                             entry.dwEndDate = 29991231;
+                             entry.wBeginTime = 0;
+                             entry.wEndTime = 2359;
+                             entry.stSpecial.bValue = factor;
+                         });
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        if (page != nullptr)
+            page->SetComponent(nullptr);
+        Lumora::TutorialManager::Destroy();
+        Lumora::ActivityListData::Destroy();
+        MenuPageFixture::TearDown();
+    }
+    // Asks the server for the activity list once, so that the factor holds.
+    void LoadActivities()
+    {
+        const int before = RequestCount(Lumora::ActivityListData::CMD_GET_ACTIVITY_LIST);
+        Lumora::ActivityListData::self->RequestGetActivityList();
+        const size_t expected = factor != 0 ? 1 : 0;
+        ASSERT_TRUE(Pump([&] {
+            return RequestCount(Lumora::ActivityListData::CMD_GET_ACTIVITY_LIST) > before &&
+                   Lumora::ActivityListData::self->GetActivities().size() == expected &&
+                   Lumora::ActivityListData::self->IsInitialized();
+        }));
+    }
+    // Opens the page as its wrapper does and lets its panel come in.
+    ItemSelectUIImp* OpenPage(bool bound = true)
+    {
+        page = Open<ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+        if (page == nullptr)
+            return nullptr;
+        page->SetComponent(bound ? &wrapper : nullptr);
+        page->InitItemSelectUI();
+        intro.assign(5, Lumora::ItemSelectUI::ItemIntroData());
+        for (int i = 0; i < 5; ++i)
+            intro[size_t(i)].index = i;
+        page->SetItemIntroData(&intro);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        Frames(10);
+        return page;
+    }
+    static void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            NPGUIDesktop::sInstance->Update(0.1f);
+    }
+    void TapSlot(int slot) { Tap(page->m_ItemControls[slot].m_pItem_Button); }
+    std::vector<FakeGameServer::Request> Spends() const
+    {
+        std::vector<FakeGameServer::Request> found;
+        std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            if (requests[i].head.wCmd == 130)
+                found.push_back(requests[i]);
+        return found;
+    }
+
+    Lumora::ItemSelectUI wrapper;
+    ItemSelectUIImp* page = nullptr;
+    std::vector<Lumora::ItemSelectUI::ItemIntroData> intro;
+    uint8_t factor = 0;
+};
+
+TEST_P(ItemSelectPage, LayoutBindsEveryControl)
+{
+    ASSERT_NE(OpenPage(), nullptr);
+    BoundCount count;
+    page->Members(count);
+    EXPECT_EQ(count.bound, 32);
+    for (int slot = 0; slot < ItemSelectUIImp::SLOT_COUNT; ++slot) {
+        SCOPED_TRACE(slot);
+        BoundCount slotCount;
+        page->m_ItemControls[slot].Members(slotCount);
+        EXPECT_EQ(slotCount.bound, 23);
+        EXPECT_EQ(page->m_ItemControls[slot].GetIndex(), slot);
+    }
+    // The introduction list has a row per entry and shows entry e's panel.
+    ASSERT_NE(page->m_pItemdec_ListBoxCol, nullptr);
+    EXPECT_EQ(page->m_pItemdec_ListBoxCol->GetItemCount(), 5u);
+}
+
+TEST_P(ItemSelectPage, EndlessSecondSlotShowsStoresAndRestoresItemFive)
+{
+    Lumora::GameData::self->SetGameMode(2);
+    ASSERT_NE(OpenPage(false), nullptr);
+    EXPECT_EQ(page->GetPageItem(1).type, 5u);
+    ASSERT_NE(page->m_ItemControls[1].m_pItem_PictureCondition, nullptr);
+    EXPECT_EQ(page->m_ItemControls[1].m_pItem_PictureCondition->GetIndex(), 5u);
+    TapSlot(1);
+    EXPECT_TRUE(page->m_ItemControls[1].IsSelected());
+    EXPECT_EQ(PageLabelText(page->m_pItemDesc_Label), Lumora::GetTranslation(ItemSelectUIImp::TEXT_MAGNET));
+    // Without a wrapper the spend is refused, but the pick is kept for the game.
+    Tap(page->m_pStart_Button);
+    EXPECT_EQ(ItemData::self->GetSelectedItemID(0), 5);
+    EXPECT_EQ(Lumora::GameSave::self->GetInt(ItemData::ENDLESS_SAVE_KEY, 0), 1 << 5);
+    BoxProbe::CloseAll();
+    page->InitItemSelectUI();
+    EXPECT_TRUE(page->m_ItemControls[1].IsSelected());
+    EXPECT_EQ(page->GetSelectedCount(), 1);
+    EXPECT_EQ(page->GetCoinTotal(), kItemPrices[5]);
+}
+
+TEST_P(ItemSelectPage, FourthPickShowsTheFullBoxAndChangesNothing)
+{
+    ASSERT_NE(OpenPage(), nullptr);
+    for (int slot : {0, 1, 2})
+        TapSlot(slot);
+    ASSERT_EQ(page->GetSelectedCount(), 3);
+    const int total = page->GetCoinTotal();
+    EXPECT_EQ(total, 50 + 60 + 100);
+    EXPECT_EQ(PageLabelText(page->m_pCostN_Label), "210");
+    TapSlot(3);
+    Lumora::MessageBoxUI* box = BoxProbe::Only();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(ItemSelectUIImp::TEXT_FULL_TITLE));
+    EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(ItemSelectUIImp::TEXT_FULL));
+    EXPECT_EQ(page->GetSelectedCount(), 3);
+    EXPECT_FALSE(page->m_ItemControls[3].IsSelected());
+    EXPECT_EQ(page->GetCoinTotal(), total);
+    BoxProbe::CloseAll();
+    // Deselecting one makes room again.
+    TapSlot(1);
+    TapSlot(3);
+    EXPECT_EQ(page->GetSelectedCount(), 3);
+    EXPECT_TRUE(page->m_ItemControls[3].IsSelected());
+    EXPECT_EQ(page->GetCoinTotal(), 50 + 100 + 70);
+    EXPECT_TRUE(BoxProbe::Open().empty());
+}
+
+TEST_P(ItemSelectPage, LastGamesPickIsRestoredAndDiscounted)
+{
+    const struct
+    {
+        uint8_t factor;
+        int pay;
+        int saved;
+    } cases[] = {
+        {0, 120, 0}, // 150 at 8/10
+        {8, 96, 24}, // and 80 % of that
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.factor));
+        factor = c.factor;
+        LoadActivities();
+        ItemData::self->ClearSelectedItems();
+        ItemData::self->SetSelectedItem(0);
+        ItemData::self->SetSelectedItem(2);
+        ItemData::self->SetItemSelectEnterGame(true);
+        ASSERT_NE(OpenPage(), nullptr);
+        EXPECT_EQ(page->GetPriceFactor(), c.factor);
+        EXPECT_TRUE(page->m_ItemControls[0].IsSelected());
+        EXPECT_TRUE(page->m_ItemControls[2].IsSelected());
+        EXPECT_EQ(page->GetCoinTotal(), 150);
+        EXPECT_EQ(page->GetPayAmount(), c.pay);
+        EXPECT_EQ(page->GetSavedAmount(), c.saved);
+        EXPECT_EQ(ItemData::self->GetActivityPriceCount(), c.saved);
+        EXPECT_TRUE(ItemData::self->GetSameAsLastTime());
+        EXPECT_EQ(PageLabelText(page->m_pCostAc_Label), std::to_string(c.pay));
+        EXPECT_TRUE(PageVisible(page->m_pCostAc_Label));
+        EXPECT_EQ(PageLabelText(page->m_pLines_Label), "____");
+        EXPECT_TRUE(PageVisible(page->m_pLines_Label));
+        // A running activity puts its badge on every open slot.
+        EXPECT_EQ(PageVisible(page->m_ItemControls[4].m_pPriceoff_Panel), c.factor != 0);
+    }
+}
+
+TEST_P(ItemSelectPage, NothingPickedHidesTheDiscounts)
+{
+    ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_EQ(page->GetCoinTotal(), 0);
+    EXPECT_EQ(PageLabelText(page->m_pCostN_Label), "0");
+    EXPECT_FALSE(PageVisible(page->m_pCostAc_Label));
+    EXPECT_FALSE(PageVisible(page->m_pLines_Label));
+    EXPECT_FALSE(PageVisible(page->m_pDiamondDiscountN_Label));
+    // Every item is open: the highest one carries the new badge alone.
+    for (int slot = 0; slot < ItemSelectUIImp::SLOT_COUNT; ++slot)
+        EXPECT_EQ(PageVisible(page->m_ItemControls[slot].m_pNew_Picture), slot == 4) << slot;
+}
+
+TEST_P(ItemSelectPage, ARefusedSpendNamesWhatIsLacking)
+{
+    const struct
+    {
+        int hearts;
+        int coins;
+        unsigned long picture; // the lack box's picture: 0 hearts, 1 coins
+    } cases[] = {
+        {0, 1000, 0},
+        {3, 10, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hearts);
+        Lumora::PlayerData::self->UpdateHeartNumFromReward(c.hearts);
+        Lumora::PlayerData::self->UpdateCoinNumFromReward(c.coins);
+        // No pick of a previous round is restored.
+        ItemData::self->ClearSelectedItems();
+        ItemData::self->SetItemSelectEnterGame(false);
+        ASSERT_NE(OpenPage(), nullptr);
+        TapSlot(0);
+        Tap(page->m_pStart_Button);
+        Lumora::MessageBoxUI* box = BoxProbe::Only();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->m_pPicCondition31, nullptr);
+        EXPECT_EQ(box->m_pPicCondition31->GetIndex(), c.picture);
+        EXPECT_TRUE(page->m_pStart_Button->m_bEnable);
+        EXPECT_TRUE(page->m_pbtnCancel->m_bEnable);
+        EXPECT_TRUE(Spends().empty());
+        BoxProbe::CloseAll();
+    }
+}
+
+TEST_P(ItemSelectPage, APaidStartSpendsFliesTheHeartAndStartsWhenItLands)
+{
+    ASSERT_NE(OpenPage(), nullptr);
+    TapSlot(2);
+    Tap(page->m_pStart_Button);
+    EXPECT_TRUE(BoxProbe::Open().empty());
+    EXPECT_FALSE(page->m_pStart_Button->m_bEnable);
+    EXPECT_TRUE(PageVisible(page->m_pPaying_Panel));
+    EXPECT_TRUE(page->GetHeartPayEffect().IsAnimating());
+
+    ASSERT_TRUE(Pump([&] { return !Spends().empty(); }));
+    const std::vector<FakeGameServer::Request> spends = Spends();
+    ASSERT_EQ(spends.size(), 1u);
+    const CSProto::GoldCostOrder& order = spends[0].body->stGoldCostOrder;
+    ASSERT_EQ(order.bCount, 2);
+    // One heart of the quick mode's category, then the picked item's coins.
+    EXPECT_EQ(order.astEvent[0].wCostType, Lumora::PlayerData::COST_HEARTS);
+    EXPECT_EQ(order.astEvent[0].wValue, 1);
+    EXPECT_EQ(order.astEvent[0].bValue1, 0);
+    EXPECT_EQ(order.astEvent[1].wCostType, Lumora::PlayerData::COST_ITEM_COINS);
+    EXPECT_EQ(order.astEvent[1].wValue, kItemPrices[2]);
+    EXPECT_EQ(order.astEvent[1].dwTime, 2u);
+    EXPECT_EQ(ItemData::self->GetSelectedItemID(0), 2);
+
+    // The heart lands on the button and the coin picture shows there.
+    Frames(30);
+    NPGUIControl* heart = page->RecChildByName("Heart_Picture");
+    NPGUIControl* coin = page->RecChildByName("CoinPay_Picture");
+    ASSERT_NE(heart, nullptr);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_FALSE(heart->m_bVisible);
+    EXPECT_TRUE(coin->m_bVisible);
+    // The end of the coin picture's show ends the flight.
+    NPGUIEventArgs shown(coin);
+    shown.fireEvent = NPGUIEvent::Show;
+    coin->HandleEvent(NPGUIEvent::AnimStop, shown);
+    EXPECT_FALSE(page->GetHeartPayEffect().IsAnimating());
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, ItemSelectPage, ::testing::Bool());
+
+} // namespace
