@@ -80,7 +80,10 @@ TEST_F(LocalServerAbuse, EachAbuseClosesOnlyItsOwnConnectionWhileAnotherIsServed
         }
         case Act::SilentAfterLogin: victim = Player("TOKEN-V", "P3"); break;
         case Act::FloodWithoutReading: {
-            victim = Player("TOKEN-V", "P3");
+            // A small receive window: the kernel's buffers hold few replies,
+            // so the server's own queue reaches its bound soon even on a
+            // loaded machine.
+            victim = Player("TOKEN-V", "P3", 4096);
             std::vector<uint8_t> batch;
             for (int i = 0; i < 1000; ++i)
                 batch.insert(batch.end(), packet.begin(), packet.end());
@@ -116,8 +119,9 @@ TEST_F(LocalServerAbuse, EachAbuseClosesOnlyItsOwnConnectionWhileAnotherIsServed
             break;
         }
 
-        // The bystander is answered all along, until the victim is closed.
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // The bystander is answered all along, until the victim is closed
+        // (a bound on a loaded machine; the usual case takes well under a second).
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (LogLines() == before && std::chrono::steady_clock::now() < until) {
             auto beat = bystander->Call(122);
             ASSERT_TRUE(beat) << "the other connection waits for the victim";

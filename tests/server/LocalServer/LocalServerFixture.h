@@ -55,11 +55,12 @@ protected:
     }
 
     // A connection logged in with token and entered into the game.
-    std::unique_ptr<RawGameClient> Player(const std::string& token = "TOKEN-A", const std::string& openId = "P1")
+    std::unique_ptr<RawGameClient> Player(const std::string& token = "TOKEN-A", const std::string& openId = "P1",
+                                          int receiveBuffer = 0)
     {
         auto client = std::make_unique<RawGameClient>();
         client->openId = openId;
-        EXPECT_TRUE(client->Connect(server->Port()));
+        EXPECT_TRUE(client->Connect(server->Port(), receiveBuffer));
         auto login = client->Login(token);
         EXPECT_TRUE(login && login->stBody.stAccountLoginRes.nResult == 0);
         auto enter = client->EnterGame();

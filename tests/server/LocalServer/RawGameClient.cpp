@@ -64,11 +64,13 @@ RawGameClient::~RawGameClient()
         close(m_fd);
 }
 
-bool RawGameClient::Connect(uint16_t port)
+bool RawGameClient::Connect(uint16_t port, int receiveBuffer)
 {
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return false;
+    if (receiveBuffer > 0)
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
     int one = 1;
     setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     sockaddr_in addr{};

@@ -18,7 +18,9 @@ public:
     RawGameClient(const RawGameClient&) = delete;
     RawGameClient& operator=(const RawGameClient&) = delete;
 
-    bool Connect(uint16_t port);
+    // receiveBuffer > 0 sets the socket's receive buffer first, so that a
+    // client that stops reading fills the server's queue sooner.
+    bool Connect(uint16_t port, int receiveBuffer = 0);
     bool SendBytes(const std::vector<uint8_t>& bytes);
     // Sends cmd with body (constructed for cmd when null); returns the request id.
     uint32_t Send(uint16_t cmd, const CSProto::GsBody* body = nullptr);
