@@ -30,7 +30,8 @@ steps=(
   # button takes a new player (level 1, introduction not seen) on to the
   # tutorial screen rather than the main menu.
   "login-reward|click:MivoLogin2_Button|page 24|Start_Button|1"
-  "tutorial|click:Start_Button|screen Tutorial|ContinueButton|1"
+  "tutorial|click:Start_Button|screen Tutorial|ContinueButton:text|1"
+  "tutorial-game|click:ContinueButton|screen PairlinkQuick|board|1"
 )
 # Still to come: the main menu after the tutorial ("screen Splash").
 # Still to come: the guest run to the quick board. The game enters the

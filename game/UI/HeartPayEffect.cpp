@@ -97,7 +97,9 @@ void HeartPayEffect::Update(float dt)
     if (!m_bAnimating || m_pHeart == nullptr || !m_pHeart->m_bVisible)
         return;
     if (m_pCoinPay != nullptr && !m_pCoinPay->m_bVisible && m_fElapsed >= HEART_PAY_COIN_TIME) {
-        m_pCoinPay->Show(true);
+        // The key-frame show, not a plain show: the end of that animation
+        // (329) is what tells the page the heart has landed.
+        m_pCoinPay->SetShowAnimPlay();
         Player()(m_pEntity, COIN_PAY_SOUND);
     }
     if (m_fElapsed >= HEART_PAY_TOTAL_TIME) {

@@ -161,8 +161,8 @@ TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)
 }
 
 // Item selection before a guest's quick game: two items tapped by touch,
-// then Start flies the heart.
-TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeart)
+// then Start flies the heart, and its landing starts the game.
+TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeartIntoTheQuickGame)
 {
     Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
     for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
@@ -185,6 +185,16 @@ TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeart)
     TapControl(page->m_pStart_Button);
     Frame();
     EXPECT_TRUE(page->GetHeartPayEffect().IsAnimating()) << "a guest's Start pays and flies the heart";
+    // The heart lands, the coin picture's show ends, and that end starts the
+    // quick game: its stage entity comes in.
+    bool entered = false;
+    for (int i = 0; i < kHudStartFrames && !entered; ++i) {
+        Frame();
+        for (const auto& entry : Vezaz::EntityManager::self->GetEntities())
+            if (!entry.second->IsDead() && entry.second->name == Lumora::LumoraLoader::PAIRLINK_QUICK)
+                entered = true;
+    }
+    EXPECT_TRUE(entered) << "the landed heart never started the quick game";
 }
 
 // The post-game pages that need no game record, drawn from the bundle.

@@ -296,7 +296,8 @@ TEST_P(ItemSelectPage, APaidStartSpendsFliesTheHeartAndStartsWhenItLands)
     EXPECT_EQ(order.astEvent[1].dwTime, 2u);
     EXPECT_EQ(ItemData::self->GetSelectedItemID(0), 2);
 
-    // The heart lands on the button and the coin picture shows there.
+    // The heart lands on the button and the coin picture shows there; the
+    // end of the coin picture's own key-frame show (329) ends the flight.
     Frames(30);
     NPGUIControl* heart = page->RecChildByName("Heart_Picture");
     NPGUIControl* coin = page->RecChildByName("CoinPay_Picture");
@@ -304,11 +305,7 @@ TEST_P(ItemSelectPage, APaidStartSpendsFliesTheHeartAndStartsWhenItLands)
     ASSERT_NE(coin, nullptr);
     EXPECT_FALSE(heart->m_bVisible);
     EXPECT_TRUE(coin->m_bVisible);
-    // The end of the coin picture's show ends the flight.
-    NPGUIEventArgs shown(coin);
-    shown.fireEvent = NPGUIEvent::Show;
-    coin->HandleEvent(NPGUIEvent::AnimStop, shown);
-    EXPECT_FALSE(page->GetHeartPayEffect().IsAnimating());
+    EXPECT_FALSE(page->GetHeartPayEffect().IsAnimating()) << "the coin picture's show never reported its end";
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, ItemSelectPage, ::testing::Bool());
