@@ -47,6 +47,7 @@ struct PaperInfo
     uint64_t id = 0;
     uint64_t time = 0;
     uint8_t value4 = 0;
+    uint8_t gender = 0; // the sender's, as his paper request carried it
     uint8_t flag = 0; // bit 0: read
     std::string senderId;
     std::string senderName;

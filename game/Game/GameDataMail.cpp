@@ -405,6 +405,7 @@ bool GameData::AddPaper(const CSProto::MailEntry* entry)
     paper.id = entry->ullMailID;
     paper.time = entry->ullTime;
     paper.value4 = entry->bValue4;
+    paper.gender = entry->bValue3;
     paper.flag = entry->bHasRead;
     paper.senderId = MailText(entry->szSenderID);
     paper.senderName = MailText(entry->szSenderName);

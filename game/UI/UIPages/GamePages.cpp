@@ -6,6 +6,7 @@
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
 #include "ItemSelectUIImp.h"
+#include "LBSInformationUIImp.h"
 #include "LoginRewardUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
@@ -36,6 +37,7 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_BOARD, &BoardUIImp::CreateInstance);
     registry.SetCreator(PT_FRIEND_INVITATION, &FriendInvitationUIImp::CreateInstance);
     registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
+    registry.SetCreator(PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
 }
 
 } // namespace Lumora

@@ -1,0 +1,246 @@
+#include "AchieveManager.h"
+#include "BoxProbe.h"
+#include "FriendListData.h"
+#include "GameData.h"
+#include "GameHelper.h"
+#include "GameSave.h"
+#include "ItemData.h"
+#include "LBSFriendListData.h"
+#include "LBSInformationUIImp.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIEditBox.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxRow.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIToggle.h"
+#include "NPStringUtil.h"
+#include "PageStandIns.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "TutorialManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using Lumora::LBSInformationUIImp;
+using Lumora::PanelCenter;
+
+namespace {
+
+// The information card loaded from the bundle's layout (XML or binary),
+// opened directly as the pages that lead to it do.
+class NearbyCardPageTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        Lumora::PlayerData::Create();
+        Lumora::GameData::Create();
+        Lumora::GameSave::Create();
+        Lumora::ItemData::Create();
+        Lumora::TutorialManager::Create();
+        Lumora::FriendListData::Create();
+        Lumora::LBSFriendListData::Create();
+        Lumora::AchieveManager::Create();
+        Lumora::PlayerData::self->SetPlayerID("me");
+        Lumora::PlayerData::self->SetPlayerName("Myself");
+        gui = std::make_unique<ScopedGui>(GetParam());
+        PanelCenter::Create();
+        Lumora::InstallPageStandIns(*PanelCenter::self);
+        PanelCenter::self->SetCreator(Lumora::PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
+        card = LBSInformationUIImp::Find(true);
+        ASSERT_NE(card, nullptr);
+    }
+    void TearDown() override
+    {
+        PanelCenter::Destroy();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        gui.reset();
+        Lumora::AchieveManager::Destroy();
+        Lumora::LBSFriendListData::Destroy();
+        Lumora::FriendListData::Destroy();
+        Lumora::TutorialManager::Destroy();
+        Lumora::ItemData::Destroy();
+        Lumora::GameSave::Destroy();
+        Lumora::GameData::Destroy();
+        Lumora::PlayerData::Destroy();
+    }
+    static bool Shown(const NPGUIControl* c) { return c != nullptr && c->m_bVisible; }
+    // Lets the list lay out and show its rows.
+    void Frame()
+    {
+        NPGUIDesktop::sInstance->Update(0.016f);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+
+    std::unique_ptr<ScopedGui> gui;
+    LBSInformationUIImp* card = nullptr;
+};
+
+TEST_P(NearbyCardPageTest, LayoutHoldsTheRowTemplateAndTheKeyFrames)
+{
+    ASSERT_NE(card->m_pNPGUIListBoxRow, nullptr);
+    EXPECT_NE(card->m_pNPGUIListBoxRow->GetItemTemplate(), nullptr);
+    ASSERT_NE(card->m_pLBSinformation_Panel, nullptr);
+    EXPECT_FALSE(card->m_pLBSinformation_Panel->m_ShowAnimData.IsEmpty());
+    EXPECT_FALSE(card->m_pLBSinformation_Panel->m_HideAnimData.IsEmpty());
+}
+
+TEST_P(NearbyCardPageTest, OwnEntryOpensTheOwnCardWithoutPaperArea)
+{
+    Lumora::LBSFriendListData::LBSPlayerData own;
+    own.id = "me";
+    own.name = "Myself";
+    Lumora::LBSFriendListData::LBSScoreData entry;
+    entry.player = &own;
+    card->InitUI(&entry, 1, nullptr, nullptr, false);
+    EXPECT_EQ(card->GetPlayerId(), "me");
+    EXPECT_EQ(card->GetScoreEntry(), nullptr);
+    EXPECT_EQ(card->m_pAchieveTitle_Label->GetTextA(), Lumora::GetTranslation(LBSInformationUIImp::TEXT_OWN_TITLE));
+    EXPECT_TRUE(Shown(card->m_pOther_Panel));
+    EXPECT_FALSE(Shown(card->m_ppaperthrow_Button));
+    EXPECT_FALSE(Shown(card->m_pReply_Button));
+    EXPECT_FALSE(Shown(card->m_ppaper_Panel));
+    EXPECT_FALSE(Shown(card->m_pLoading_Panel));
+}
+
+TEST_P(NearbyCardPageTest, UnknownPaperSenderHidesLevelAndScoreUntilARecordArrives)
+{
+    Lumora::PaperInfo paper;
+    paper.senderId = "stranger";
+    paper.senderName = "Stranger";
+    paper.gender = 7; // outside the marks: no mark is selected
+    card->InitUI(&paper, 1, nullptr);
+    EXPECT_EQ(card->GetPlayerId(), "stranger");
+    EXPECT_FALSE(Shown(card->m_pLevel_Label));
+    EXPECT_FALSE(Shown(card->m_pScore_Label));
+    EXPECT_TRUE(Shown(card->m_pLoading_Panel));
+    EXPECT_FALSE(Shown(card->m_pgender_PictureCondition));
+    // Opened from a paper: the writing state.
+    EXPECT_TRUE(Shown(card->m_ppaper_Panel));
+    EXPECT_TRUE(Shown(card->m_pcancelPaper1_Button));
+
+    // A friend record arrives for him.
+    Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("stranger");
+    ASSERT_NE(f, nullptr);
+    f->level = 12;
+    f->quick.bestScore = 4500;
+    f->quick.goldMedals = 2;
+    card->FriendStaticDataCall({"stranger"});
+    EXPECT_TRUE(Shown(card->m_pLevel_Label));
+    EXPECT_EQ(card->m_pLevel_Label->GetTextA(), "12");
+    EXPECT_TRUE(Shown(card->m_pScore_Label));
+    EXPECT_FALSE(Shown(card->m_pLoading_Panel));
+    EXPECT_EQ(card->m_pGold_Label->GetTextA(), "X2");
+}
+
+TEST_P(NearbyCardPageTest, TemplatesNeverRepeatAndTheCounterNeverGoesBelowZero)
+{
+    Lumora::PaperInfo paper;
+    paper.senderId = "stranger";
+    card->InitUI(&paper, 1, nullptr);
+    int last = card->GetTemplateIndex();
+    for (int i = 0; i < 50; ++i) {
+        card->SetPaperInitState();
+        const int now = card->GetTemplateIndex();
+        ASSERT_GE(now, 0);
+        ASSERT_LT(now, LBSInformationUIImp::PAPER_TEMPLATES);
+        EXPECT_NE(now, last);
+        last = now;
+    }
+
+    Lumora::LBSFriendListData::self->SetPaperMaxSize(10);
+    card->SetPaperSendState();
+    NPGUIEditBox* box = card->m_pMessage_EditBox;
+    ASSERT_NE(box, nullptr);
+    struct Case
+    {
+        std::wstring typed;
+        size_t kept;
+        std::string counter;
+        bool sendEnabled;
+    };
+    const Case cases[] = {
+        {L"", 0, "10", false},
+        {L"a", 1, "9", true},
+        {L"0123456789", 10, "0", true},
+        {L"0123456789abc", 10, "0", true}, // past the character limit: cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(NPStringUtil::UnicodeToUTF8(c.typed));
+        box->SetImeText(c.typed);
+        box->OnTextChanged();
+        EXPECT_EQ(box->m_strText.size(), c.kept);
+        EXPECT_EQ(card->m_pPaperLeftNumber_Label->GetTextA(), c.counter);
+        EXPECT_EQ(card->m_pSend_Button->m_bEnable, c.sendEnabled);
+    }
+
+    // The request field holds 279 bytes: a long limit still stops there.
+    Lumora::LBSFriendListData::self->SetPaperMaxSize(500);
+    box->SetImeText(std::wstring(200, L'\u00e9')); // two bytes each
+    box->OnTextChanged();
+    EXPECT_LE(box->GetTextA().size(), LBSInformationUIImp::PAPER_MAX_BYTES);
+    EXPECT_EQ(box->m_strText.size(), LBSInformationUIImp::PAPER_MAX_BYTES / 2);
+    EXPECT_EQ(card->PaperRoomLeft(), 1);
+}
+
+TEST(NearbyCardAchievementText, PercentIsTruncatedAndLevelPicturesStayInRange)
+{
+    EXPECT_EQ(LBSInformationUIImp::PercentText(1999), "19%");
+    EXPECT_EQ(LBSInformationUIImp::PercentText(0), "0%");
+    EXPECT_EQ(LBSInformationUIImp::LevelPictureIndex(4), 0u);
+    EXPECT_EQ(LBSInformationUIImp::LevelPictureIndex(0), 4u);
+    EXPECT_EQ(LBSInformationUIImp::LevelPictureIndex(5), NPGUIPictureCondition::kNoIndex);
+    EXPECT_EQ(LBSInformationUIImp::LevelPictureIndex(-2), NPGUIPictureCondition::kNoIndex);
+}
+
+TEST_P(NearbyCardPageTest, HiddenCounterOfAnotherPlayerStaysHidden)
+{
+    Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("other");
+    ASSERT_NE(f, nullptr);
+    f->isSelf = false;
+    f->toggleSetting = 2; // quick counter switched off
+    f->quick.bestPlay = 77;
+    Lumora::PaperInfo paper;
+    paper.senderId = "other";
+    card->InitUI(&paper, 1, nullptr);
+    EXPECT_FALSE(card->CounterVisible(1));
+    card->OpenDetailAchievePanel(0);
+    EXPECT_EQ(card->m_pComplete_Label->GetTextA(), Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_DETAIL));
+    EXPECT_FALSE(Shown(card->m_pNumber_Label));
+    EXPECT_FALSE(Shown(card->m_pShow_Toggle));
+    Frame();
+    const auto& items = card->GetAchieveInfo().items;
+    ASSERT_EQ(items.size(), 3u);
+    if (items[0].visual != nullptr) {
+        EXPECT_EQ(items[0].visual->m_pNumber1_Label->GetTextA(),
+                  Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_CELL));
+        // A later refresh keeps it hidden.
+        card->RefreshAchieveItemUI(-1, 77, 1, 0);
+        EXPECT_EQ(items[0].visual->m_pNumber1_Label->GetTextA(),
+                  Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_CELL));
+    }
+}
+
+TEST_P(NearbyCardPageTest, OwnToggleFollowsTheDetailSwitch)
+{
+    Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("me");
+    ASSERT_NE(f, nullptr);
+    f->isSelf = true;
+    card->InitUI(nullptr, 1, nullptr, nullptr, false);
+    card->RequestPlay(false); // not yet enabled: nothing changes
+    EXPECT_TRUE(Lumora::PlayerData::self->GetToggleSetting(1));
+    card->OpenDetailAchievePanel(0);
+    EXPECT_TRUE(card->IsToggleEnabled());
+    EXPECT_TRUE(Shown(card->m_pShow_Toggle));
+    card->RequestPlay(false);
+    EXPECT_FALSE(Lumora::PlayerData::self->GetToggleSetting(1));
+    card->RequestPlay(true);
+    EXPECT_TRUE(Lumora::PlayerData::self->GetToggleSetting(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndBin, NearbyCardPageTest, ::testing::Values(false, true));
+
+} // namespace
