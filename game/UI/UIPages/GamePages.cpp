@@ -14,6 +14,7 @@
 #include "PairlinkUIShowScoreImp.h"
 #include "PanelCenter.h"
 #include "RankChangeUIImp.h"
+#include "ShopUIImp.h"
 #include "SplashUIImp.h"
 #include "TutorialUIImp.h"
 
@@ -36,6 +37,7 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_BOARD, &BoardUIImp::CreateInstance);
     registry.SetCreator(PT_FRIEND_INVITATION, &FriendInvitationUIImp::CreateInstance);
     registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
+    registry.SetCreator(PT_SHOP, &ShopUIImp::CreateInstance);
 }
 
 } // namespace Lumora
