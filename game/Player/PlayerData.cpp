@@ -258,6 +258,13 @@ void PlayerData::UpdateCoinNumFromReward(int coins)
     m_iActivityCredit = 0;
 }
 
+void PlayerData::DealDiamondToGoldData(const CSProto::DiamondToGoldRes& reply)
+{
+    ApplyHeartInfo(reply.stHeartInfo);
+    UpdateCoinNumFromReward(int(reply.dwValue1));
+    m_iDiamonds = int32_t(reply.dwValue2);
+}
+
 void PlayerData::ApplyHeartInfo(const CSProto::HeartInfo& heart)
 {
     m_iHearts = int(heart.dwHeartNum);

@@ -129,6 +129,9 @@ public:
     void UpdateHeartNumFromReward(int hearts) { m_iHearts = hearts; }
     // A heart record of a reply (accepted hearts, rewards).
     void DealHeartInfo(const CSProto::HeartInfo& heart) { ApplyHeartInfo(heart); }
+    // The shop's diamond exchange (reply 161): hearts, coin and diamond
+    // balances after it.
+    void DealDiamondToGoldData(const CSProto::DiamondToGoldRes& reply);
     // Set when a game result has arrived; the rating prompt waits for it.
     void SetFinishGameOnce(bool finished) { m_bFinishGameOnce = finished; }
     bool IsFinishGameOnce() const { return m_bFinishGameOnce; }

@@ -15,6 +15,7 @@
 #include "PairlinkUIShowScoreImp.h"
 #include "PanelCenter.h"
 #include "RankChangeUIImp.h"
+#include "ShopUIImp.h"
 #include "SplashUIImp.h"
 #include "TutorialUIImp.h"
 
@@ -38,6 +39,7 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_FRIEND_INVITATION, &FriendInvitationUIImp::CreateInstance);
     registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
     registry.SetCreator(PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
+    registry.SetCreator(PT_SHOP, &ShopUIImp::CreateInstance);
 }
 
 } // namespace Lumora
