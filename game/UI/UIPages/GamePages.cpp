@@ -1,10 +1,12 @@
 #include "GamePages.h"
 
 #include "AboutUIImp.h"
+#include "AchieveRankUIImp.h"
 #include "BoardUIImp.h"
 #include "FlowUIImp.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
+#include "InformationUIImp.h"
 #include "ItemSelectUIImp.h"
 #include "LoginRewardUIImp.h"
 #include "PairlinkUILevelUpImp.h"
@@ -36,6 +38,8 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_BOARD, &BoardUIImp::CreateInstance);
     registry.SetCreator(PT_FRIEND_INVITATION, &FriendInvitationUIImp::CreateInstance);
     registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
+    registry.SetCreator(PT_INFORMATION, &InformationUIImp::CreateInstance);
+    registry.SetCreator(PT_ACHIEVE_RANK, &AchieveRankUIImp::CreateInstance);
 }
 
 } // namespace Lumora
