@@ -1,10 +1,12 @@
 #include "PageTable.h"
 
 #include "AboutUIDesign.h"
+#include "AchieveRankUIDesign.h"
 #include "BoardUIDesign.h"
 #include "FlowUIDesign.h"
 #include "FriendInvitationUIDesign.h"
 #include "GMUIDesign.h"
+#include "InformationUIDesign.h"
 #include "LBSInformationUIDesign.h"
 #include "LBSPaperUIDesign.h"
 #include "LBSUIDesign.h"
@@ -51,14 +53,14 @@ const PageTableRow kRows[] = {
     {PT_QA, "Art/Pairlink/Layout/Q&A.npLayout", nullptr, &QAUIDesign::CreateInstance},
     {PT_FLOW, "Art/Pairlink/Layout/flow.npLayout", nullptr, &FlowUIDesign::CreateInstance},
     {PT_MAIL_HEART, "Art/Pairlink/Layout/mail.npLayout", nullptr, &MailHeartUIDesign::CreateInstance},
-    {PT_INFORMATION, "Art/Pairlink/Layout/information.npLayout", nullptr, nullptr},
+    {PT_INFORMATION, "Art/Pairlink/Layout/information.npLayout", nullptr, &InformationUIDesign::CreateInstance},
     {PT_LOGIN_REWARD, "Art/Pairlink/Layout/Loginreward.npLayout", nullptr, &LoginRewardUIDesign::CreateInstance},
     {PT_TOP_TEN, "Art/Pairlink/Layout/medal.npLayout", nullptr, &TopTenUIDesign::CreateInstance},
     {PT_LBS, "Art/Pairlink/Layout/LBS.npLayout", nullptr, &LBSUIDesign::CreateInstance},
     {PT_LBS_INFORMATION, "Art/Pairlink/Layout/LBS_information.npLayout", nullptr,
      &LBSInformationUIDesign::CreateInstance},
     {PT_LBS_PAPER, "Art/Pairlink/Layout/Paper.npLayout", nullptr, &LBSPaperUIDesign::CreateInstance},
-    {PT_ACHIEVE_RANK, "Art/Pairlink/Layout/Achivement.npLayout", nullptr, nullptr},
+    {PT_ACHIEVE_RANK, "Art/Pairlink/Layout/Achivement.npLayout", nullptr, &AchieveRankUIDesign::CreateInstance},
     {PT_ABOUT, "Art/Pairlink/Layout/About.npLayout", nullptr, &AboutUIDesign::CreateInstance},
     {PT_FOCUS_EDIT, "Art/Pairlink/Layout/ConcernEdit.npLayout", nullptr, nullptr},
 };

@@ -66,6 +66,8 @@ const char* const kWindows[] = {
     "Art/Pairlink/Layout/flow.npLayout",
     "Art/Pairlink/Layout/Tips.npLayout",
     "Art/Pairlink/Layout/FriendInvitation.npLayout",
+    "Art/Pairlink/Layout/information.npLayout",
+    "Art/Pairlink/Layout/Achivement.npLayout",
     "Art/Tutorial/Layout/Tutorial.npLayout",
     "Art/Login/Layout/Login.npLayout",
 };

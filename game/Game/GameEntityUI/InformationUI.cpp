@@ -1,8 +1,11 @@
 #include "InformationUI.h"
 
 #include "Event.h"
+#include "EventDefs.h"
 #include "Game.h"
 #include "InformationManager.h"
+#include "InformationUIImp.h"
+#include "PanelCenter.h"
 #include "LumoraLoader.h"
 #include "PlayerData.h"
 #include "v3oTimer.h"
@@ -21,15 +24,19 @@ uint64_t InformationUI::ms_iPauseTime = 0;
 
 void InformationUI::InitInformationUI(const std::string& playerId)
 {
-    (void)playerId;
     m_AchieveData.clear();
     for (int i = 0; i < kInfoAchievements; ++i)
         m_AchieveData.push_back(AchieveData{i});
+    if (m_pPage != nullptr) {
+        m_pPage->InitInformationUI(playerId);
+        m_pPage->SetAchieveData(m_AchieveData);
+    }
 }
 
 void InformationUI::InitInformationUI(int page)
 {
-    (void)page;
+    if (m_pPage != nullptr)
+        m_pPage->InitInformationUI(page);
 }
 
 int InformationUI::TakePauseSeconds(uint64_t now)
@@ -43,14 +50,22 @@ int InformationUI::TakePauseSeconds(uint64_t now)
 
 void InformationUI::OnEvent(Vezaz::Event* event)
 {
-    if (event == nullptr || event->category != kInfoAppCategory)
+    if (event == nullptr)
+        return;
+    if (event->category == Vezaz::EVENT_CATEGORY_PAGE && event->type == EVENT_ACHIEVE_CELL) {
+        if (event->data != nullptr && m_pPage != nullptr)
+            m_pPage->OpenDetailAchievePanel(static_cast<const int*>(event->data));
+        return;
+    }
+    if (event->category != kInfoAppCategory)
         return;
     if (event->type == kInfoEventPausing)
         ms_iPauseTime = v3oTimerGetUST();
-    else if (event->type == kInfoEventResumed)
-        // The page's timers move on by these seconds once its behaviour
-        // class takes them.
-        (void)TakePauseSeconds(v3oTimerGetUST());
+    else if (event->type == kInfoEventResumed) {
+        const int seconds = TakePauseSeconds(v3oTimerGetUST());
+        if (seconds >= 0 && m_pPage != nullptr)
+            m_pPage->UpdateTimer(seconds);
+    }
 }
 
 void InformationUI::Back(bool pop)
@@ -66,6 +81,9 @@ void InformationUI::Back(bool pop)
         const std::string thief = stack->GetThiefID();
         Game::self->GetLoader().EnterInformation(thief);
         stack->SetThiefInfo(THIEF_LOOKED, std::string());
+        if (PanelCenter::self != nullptr)
+            if (auto* card = dynamic_cast<InformationUIImp*>(PanelCenter::self->GetPanel(PT_INFORMATION, true)))
+                card->SetNextState(NEXT_STATE_THIEF);
     }
 }
 

@@ -4,25 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "NPGUIWindow.h"
+#include "InformationUIImp.h"
 #include "PageWrapper.h"
 
 namespace Lumora {
 
-// A player's information page's entity component (page type 23). The
-// page's behaviour class is not built yet: until it is, the wrapper holds
-// the registry's window and forwards nothing to it, but keeps its own part
-// (the achievement ids, the pause timer, the way back through the thief's
-// card).
-class InformationUI : public PageWrapper<InformationUI, NPGUIWindow, PT_INFORMATION>
+// A player's information page's entity component (page type 23): opens the
+// card, hands it the achievement rows, the cell events and the seconds of a
+// pause, and closes it (the way back may pass through the thief's card).
+class InformationUI : public PageWrapper<InformationUI, InformationUIImp, PT_INFORMATION>
 {
 public:
-    struct AchieveData
-    {
-        int32_t id = 0;
-    };
+    using AchieveData = AchieveRowData;
     // The information page's next state after the thief's card opens.
     static constexpr int NEXT_STATE_THIEF = 4;
+    // The achievement cell event: category 9, this type, data a slot pointer.
+    static constexpr int EVENT_ACHIEVE_CELL = 11;
     static const Vezaz::RTTI sRTTI;
 
     void InitInformationUI(const std::string& playerId);

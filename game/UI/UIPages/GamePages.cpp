@@ -1,10 +1,12 @@
 #include "GamePages.h"
 
 #include "AboutUIImp.h"
+#include "AchieveRankUIImp.h"
 #include "BoardUIImp.h"
 #include "FlowUIImp.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
+#include "InformationUIImp.h"
 #include "ItemSelectUIImp.h"
 #include "LBSInformationUIImp.h"
 #include "LoginRewardUIImp.h"
@@ -40,6 +42,8 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
     registry.SetCreator(PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
     registry.SetCreator(PT_SHOP, &ShopUIImp::CreateInstance);
+    registry.SetCreator(PT_INFORMATION, &InformationUIImp::CreateInstance);
+    registry.SetCreator(PT_ACHIEVE_RANK, &AchieveRankUIImp::CreateInstance);
 }
 
 } // namespace Lumora

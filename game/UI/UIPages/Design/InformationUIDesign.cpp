@@ -1,0 +1,33 @@
+#include "InformationUIDesign.h"
+
+#include "DesignMembers.h"
+#include "NPGUIButton.h"
+#include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
+#include "NPGUIListBoxRow.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIProgressBar.h"
+#include "NPGUIRemotePicture.h"
+#include "NPGUIToggle.h"
+#include "PanelCenter.h"
+
+NP_IMPLEMENT_RTTI(InformationUIDesign, NPGUIWindow)
+
+NPGUIWindow* InformationUIDesign::CreateInstance()
+{
+    return Lumora::PanelCenter::LoadPage(Lumora::PT_INFORMATION, &InformationUIDesign::Create);
+}
+
+NPOwned<NPGUIWindow> InformationUIDesign::Create()
+{
+    return NPOwned<NPGUIWindow>(new InformationUIDesign());
+}
+
+void InformationUIDesign::OnLoadChildren(NPGUIEventArgs& args)
+{
+    NPGUIWindow::OnLoadChildren(args);
+    Lumora::DesignBinder binder(this);
+    Members(binder);
+}

@@ -1,0 +1,177 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AchieveManager.h"
+#include "AchieveRankUIImp.h"
+#include "AchieveRankVisual.h"
+#include "Event.h"
+#include "EventDefs.h"
+#include "FocusListData.h"
+#include "FriendListData.h"
+#include "GUIComponent.h"
+#include "GUIManager.h"
+#include "InformationUIImp.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
+
+namespace {
+
+constexpr uint16_t kRankCmd = 206;
+
+// Takes the row events the ranking's wrapper would.
+class RankRowWatcher : public Vezaz::GUIComponent
+{
+public:
+    void OnEvent(Vezaz::Event* event) override
+    {
+        if (event->category != Vezaz::EVENT_CATEGORY_PAGE)
+            return;
+        if (event->type == Lumora::AchieveRankVisual::EVENT_INFO_PLAYER)
+            events.push_back({event->type, *static_cast<const std::string*>(event->data), -1});
+        else if (event->type == Lumora::AchieveRankVisual::EVENT_INFO_ACHIEVE)
+            events.push_back({event->type, std::string(), *static_cast<const int*>(event->data)});
+    }
+    struct Seen
+    {
+        int type;
+        std::string id;
+        int index;
+    };
+    std::vector<Seen> events;
+};
+
+CSProto::CltFriendEntry Holder(const char* id, uint16_t bestRank)
+{
+    CSProto::CltFriendEntry entry{};
+    std::snprintf(entry.szPlayerID, sizeof(entry.szPlayerID), "%s", id);
+    std::snprintf(entry.szName, sizeof(entry.szName), "%s", id);
+    entry.bHasQuick = 1;
+    entry.stQuick.wBestRank = bestRank;
+    entry.stQuick.dwBestPlay = 5;
+    return entry;
+}
+
+class AchieveRankPage : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        Lumora::FriendListData::Create();
+        Lumora::FocusListData::Create();
+        Lumora::AchieveManager::Create();
+        Vezaz::GUIManager::Create();
+        Vezaz::GUIManager::self->components[1] = &watcher;
+        // Six rows a mode that nobody holds yet (records dealt before the
+        // player has an id).
+        const CSProto::QuickPlayInfo quick{};
+        const CSProto::EndlessInfo endless{};
+        Lumora::AchieveManager::self->DealQuickAchieveData(&quick);
+        Lumora::AchieveManager::self->DealEndlessAchieveData(&endless);
+        Lumora::PlayerData::self->SetPlayerID("ME");
+        page = Open<Lumora::AchieveRankUIImp>(Lumora::PT_ACHIEVE_RANK);
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        if (Lumora::PanelCenter::self != nullptr) {
+            Lumora::PanelCenter::self->DelPanel(Lumora::PT_ACHIEVE_RANK);
+            Lumora::PanelCenter::self->DelPanel(Lumora::PT_INFORMATION);
+        }
+        if (NPGUIDesktop::sInstance != nullptr)
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+        Vezaz::GUIManager::Destroy();
+        Lumora::AchieveManager::Destroy();
+        Lumora::FocusListData::Destroy();
+        Lumora::FriendListData::Destroy();
+        MenuPageFixture::TearDown();
+    }
+    // The page opened on a mode with the server answering the twelve holders.
+    void OpenWith(int mode, std::vector<CSProto::CltFriendEntry> entries)
+    {
+        server.SetScript(kRankCmd, [entries](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            CSProto::GetRankListRes& res = reply.body->stGetRankListRes;
+            res.wTotalCount = 12;
+            res.bCount = 12;
+            for (size_t k = 0; k < entries.size() && k < 12; ++k)
+                res.astFriend[k] = entries[k];
+        });
+        page->InitUI(mode);
+        ASSERT_TRUE(Pump([&] { return RequestCount(kRankCmd) == 1 && !PageVisible(page->m_pLoading_Panel); }));
+        for (int i = 0; i < 20; ++i) {
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            NPGUIDesktop::sInstance->Update(0.1f);
+        }
+    }
+    Lumora::AchieveRankVisual* Row(int mode, uint32_t row) const
+    {
+        NPGUIListBoxCol* list = mode == 1 ? page->m_pRankBox1_ListBoxCol : page->m_pRankBox2_ListBoxCol;
+        return list != nullptr && row < list->GetItemCount()
+                   ? NPObjectRef::DynamicCast<Lumora::AchieveRankVisual>(list->GetItem(row))
+                   : nullptr;
+    }
+
+    Lumora::AchieveRankUIImp* page = nullptr;
+    RankRowWatcher watcher;
+};
+
+TEST_P(AchieveRankPage, QuickRankHolderShowsAPercent)
+{
+    std::vector<CSProto::CltFriendEntry> entries(12);
+    entries[5] = Holder("F1", 9550);
+    OpenWith(1, entries);
+    Lumora::AchieveRankVisual* row = Row(1, 5);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_ID, "F1");
+    EXPECT_EQ(PageLabelText(row->m_pScore_Label), "95%");
+}
+
+TEST_P(AchieveRankPage, OnlyAStrictlyGreaterValueReplacesAHolder)
+{
+    Lumora::AchieveManager& achieves = *Lumora::AchieveManager::self;
+    struct Offer
+    {
+        const char* id;
+        int value;
+        const char* holder;
+    };
+    const Offer offers[] = {{"A", 10, "A"}, {"B", 10, "A"}, {"C", 9, "A"}, {"D", 11, "D"}};
+    for (const Offer& o : offers) {
+        Lumora::AchieveTopData top;
+        top.SetSelfAchieveTopData(false, o.id, o.value, o.id, "");
+        achieves.SetAchieveTopDataByModeIndex(1, 2, top);
+        ASSERT_NE(achieves.GetAchieveTopData(1, 2), nullptr);
+        EXPECT_EQ(achieves.GetAchieveTopData(1, 2)->playerId, o.holder) << o.id;
+    }
+}
+
+TEST_P(AchieveRankPage, RowTapsPostTheHolderOrTheAchievement)
+{
+    std::vector<CSProto::CltFriendEntry> entries(12);
+    entries[6] = Holder("F2", 0);
+    entries[6].bHasEndless = 1;
+    entries[6].stEndless.dwBestPlay = 7; // endless row 0 held by F2
+    OpenWith(2, entries);
+    Lumora::AchieveRankVisual* unheld = Row(2, 3);
+    Lumora::AchieveRankVisual* held = Row(2, 0);
+    ASSERT_NE(unheld, nullptr);
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(unheld->m_ID.empty());
+    Tap(unheld->m_pImfo_Button);
+    ASSERT_EQ(watcher.events.size(), 1u);
+    EXPECT_EQ(watcher.events[0].type, 13);
+    EXPECT_EQ(watcher.events[0].index, 3 + 6);
+    Tap(held->m_pImfo_Button);
+    ASSERT_EQ(watcher.events.size(), 2u);
+    EXPECT_EQ(watcher.events[1].type, 12);
+    EXPECT_EQ(watcher.events[1].id, "F2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, AchieveRankPage, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+} // namespace

@@ -1,0 +1,404 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AchieveManager.h"
+#include "AchieveRankUIImp.h"
+#include "AchieveRankVisual.h"
+#include "BoxProbe.h"
+#include "DesignMembers.h"
+#include "FriendListData.h"
+#include "GameHelper.h"
+#include "InformationManager.h"
+#include "InformationUIImp.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIListBoxRow.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIToggle.h"
+#include "PairlinkModeConfig.h"
+#include "TextFormat.h"
+
+namespace {
+
+using Lumora::InformationUIImp;
+
+constexpr uint16_t kCmdHeart = 218;
+constexpr uint16_t kCmdSteal = 220;
+constexpr uint16_t kCmdToggle = 134;
+constexpr const char* kFriendId = "F1";
+
+std::string Text(int id)
+{
+    return Lumora::GetTranslation(static_cast<unsigned long>(id));
+}
+
+// Every member of a layout class's table must find its control.
+class InfoTableCheck
+{
+public:
+    template <class T>
+    void Bind(T*& member, const char* name)
+    {
+        if (member == nullptr)
+            missing.push_back(name);
+    }
+    template <class T, size_t N>
+    void Array(T* (&members)[N], const char* format)
+    {
+        for (size_t i = 0; i < N; ++i)
+            if (members[i] == nullptr)
+                missing.push_back(format);
+    }
+    std::vector<std::string> missing;
+};
+
+class InformationPage : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        Lumora::FriendListData::Create();
+        Lumora::AchieveManager::Create();
+        Lumora::InformationManager::Create();
+        Lumora::PlayerData::self->SetPlayerID("ME");
+        page = Open<InformationUIImp>(Lumora::PT_INFORMATION);
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        if (Lumora::PanelCenter::self != nullptr)
+            Lumora::PanelCenter::self->DelPanel(Lumora::PT_INFORMATION);
+        if (NPGUIDesktop::sInstance != nullptr)
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+        Lumora::InformationManager::Destroy();
+        Lumora::AchieveManager::Destroy();
+        Lumora::FriendListData::Destroy();
+        Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
+        MenuPageFixture::TearDown();
+    }
+    Lumora::FriendListData::FriendInfo* AddFriend(const std::string& id)
+    {
+        Lumora::FriendListData::FriendInfo* info = Lumora::FriendListData::self->AddFriendIntoList(id);
+        info->base.name = "Friend";
+        info->level = 12;
+        return info;
+    }
+    // The card of id with its status request answered by the script.
+    void OpenCard(const std::string& id)
+    {
+        const int before = RequestCount(kCmdHeart);
+        page->InitInformationUI(id);
+        ASSERT_TRUE(Pump([&] { return RequestCount(kCmdHeart) > before && page->m_HeartStatusReqID == 0; }));
+        // The card's show animation runs to its end before a finger lands.
+        for (int i = 0; i < 20; ++i) {
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            NPGUIDesktop::sInstance->Update(0.1f);
+        }
+    }
+    void ScriptHeart(int transition, int status, uint32_t seconds = 30)
+    {
+        server.SetScript(kCmdHeart, [=](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            CSProto::GetHeartStatusRes& res = reply.body->stGetHeartStatusRes;
+            res.bValue3 = uint8_t(transition);
+            res.bValue1 = uint8_t(status);
+            res.dwValue2 = seconds;
+            std::snprintf(res.szPlayerID, sizeof(res.szPlayerID), "THIEF");
+        });
+    }
+    int VisibleHeartPanel() const
+    {
+        NPGUIPanel* panels[] = {page->m_pGetHeart_Panel, page->m_pStealOther_Panel, page->m_pBrokenHeart_Panel,
+                                page->m_pCountDown_Panel, page->m_pStolen_Panel,    page->m_pCannotOwn_Panel,
+                                page->m_pCannotOther_Panel};
+        int shown = -1;
+        for (int i = 0; i < 7; ++i)
+            if (PageVisible(panels[i]))
+                shown = shown == -1 ? i : 99;
+        return shown;
+    }
+
+    InformationUIImp* page = nullptr;
+};
+
+TEST_P(InformationPage, LayoutBindsEveryControl)
+{
+    InfoTableCheck check;
+    page->Members(check);
+    EXPECT_TRUE(check.missing.empty()) << check.missing.front();
+    EXPECT_NE(page->RecChildByName("Animal_Panel"), nullptr);
+    EXPECT_NE(page->RecChildByName("PInfo_Panel"), nullptr);
+}
+
+TEST_P(InformationPage, OwnSeasonLineOnlyWhenTheRankCounts)
+{
+    struct Case
+    {
+        float seasonRank;
+        bool shown;
+    };
+    const Case cases[] = {{0.0f, false}, {150.0f, true}, {1.0f, true}};
+    for (const Case& c : cases) {
+        Lumora::PlayerData::ModeRecord record;
+        record.seasonRank = c.seasonRank;
+        Lumora::PlayerData::self->SetModeRecord(1, record);
+        page->InitInformationUI("ME");
+        EXPECT_EQ(PageVisible(page->m_pbestscore_Label), c.shown) << c.seasonRank;
+        if (c.shown)
+            EXPECT_EQ(page->m_pbestscore_Label->GetTextA(),
+                      Lumora::FormatText(Text(59), {int(c.seasonRank * 0.01f)}, 256));
+    }
+}
+
+TEST_P(InformationPage, FromTheRankingNoHeartRequestAndNoHeartArea)
+{
+    AddFriend(kFriendId);
+    page->SetNextState(InformationUIImp::NEXT_ACHIEVE_RANK);
+    page->InitInformationUI(kFriendId);
+    PumpFor(200);
+    EXPECT_EQ(RequestCount(kCmdHeart), 0);
+    EXPECT_FALSE(PageVisible(page->m_pHeart_Panel));
+    EXPECT_FALSE(PageVisible(page->m_pAchivement_Button));
+    EXPECT_FALSE(PageVisible(page->m_pbestscore_Label));
+}
+
+// transition x status x last action -> the one heart panel shown and the
+// animation started, on another player's card.
+TEST_P(InformationPage, HeartStatusTable)
+{
+    AddFriend(kFriendId);
+    page->m_ShowPlayerID = kFriendId;
+    struct Case
+    {
+        int transition;
+        int status;
+        int action;
+        int panel; // -1: none
+        NPGUIControl* InformationUIImp::*anim;
+    };
+    const Case cases[] = {
+        {0, 1, -1, 6, nullptr},
+        {1, 0, -1, 6, nullptr},
+        {2, 1, -1, 3, nullptr},
+        {2, 1, InformationUIImp::ACTION_GROW, -1, nullptr},
+        {2, 2, -1, 1, nullptr},
+        {2, 3, -1, 2, nullptr},
+        {2, 4, -1, 4, nullptr},
+        {2, 4, InformationUIImp::ACTION_STEAL, -1, nullptr},
+        {2, 5, -1, 4, nullptr},
+    };
+    for (const Case& c : cases) {
+        page->m_LastAction = c.action;
+        CSProto::GetHeartStatusRes reply{};
+        reply.bValue3 = uint8_t(c.transition);
+        reply.bValue1 = uint8_t(c.status);
+        reply.dwValue2 = 40;
+        page->ShowDetailStatus(reply);
+        EXPECT_EQ(VisibleHeartPanel(), c.panel) << c.transition << "/" << c.status << "/" << c.action;
+    }
+    // The animations of the last-action rows.
+    page->m_LastAction = InformationUIImp::ACTION_STEAL;
+    CSProto::GetHeartStatusRes stolen{};
+    stolen.bValue3 = 2;
+    stolen.bValue1 = 4;
+    page->ShowDetailStatus(stolen);
+    EXPECT_TRUE(PageVisible(page->m_pStealOtherToStolen_anim));
+    EXPECT_EQ(page->m_ThiefID, "");
+    page->m_LastAction = InformationUIImp::ACTION_GROW;
+    CSProto::GetHeartStatusRes cooling{};
+    cooling.bValue3 = 2;
+    cooling.bValue1 = 1;
+    cooling.dwValue2 = 40;
+    page->ShowDetailStatus(cooling);
+    EXPECT_TRUE(PageVisible(page->m_pStolenToCD_anim));
+    EXPECT_FLOAT_EQ(page->m_CDTime, 40.0f);
+}
+
+TEST_P(InformationPage, StealOutcomes)
+{
+    AddFriend(kFriendId);
+    Lumora::PlayerData::self->SetLevel(20);
+    ScriptHeart(2, 2);
+    OpenCard(kFriendId);
+    ASSERT_EQ(VisibleHeartPanel(), 1);
+    struct Case
+    {
+        int result;
+        bool failTip;
+        int boxTitle; // 0: no box
+    };
+    const Case cases[] = {{1, true, 0}, {52, true, 0}, {53, false, 555}, {54, false, 568}};
+    for (const Case& c : cases) {
+        BoxProbe::CloseAll();
+        page->m_pGetFailTip_Panel->SetVisible(false);
+        server.SetScript(kCmdSteal, [=](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            reply.body->stStealHeartRes.iResult = c.result;
+        });
+        const int before = RequestCount(kCmdSteal);
+        Tap(page->m_pStole__Button);
+        ASSERT_TRUE(Pump([&] { return RequestCount(kCmdSteal) > before && page->m_StealHeartReqID == 0; }));
+        ASSERT_TRUE(Pump([&] { return page->m_HeartStatusReqID == 0; }));
+        EXPECT_EQ(PageVisible(page->m_pGetFailTip_Panel), c.failTip) << c.result;
+        const std::vector<Lumora::MessageBoxUI*> boxes = BoxProbe::Open();
+        if (c.boxTitle == 0) {
+            EXPECT_TRUE(boxes.empty()) << c.result;
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << c.result;
+            EXPECT_EQ(BoxProbe::Title(boxes[0]), Text(c.boxTitle));
+            if (c.result == 54)
+                EXPECT_NE(BoxProbe::Text(boxes[0]).find("30"), std::string::npos) << BoxProbe::Text(boxes[0]);
+        }
+    }
+}
+
+TEST_P(InformationPage, NoReplyIn100SecondsWithdrawsBothRequests)
+{
+    AddFriend(kFriendId);
+    Lumora::PlayerData::self->SetLevel(20);
+    ScriptHeart(2, 2);
+    OpenCard(kFriendId);
+    server.SetScript(kCmdSteal, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
+    server.SetScript(kCmdHeart, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
+    Tap(page->m_pStole__Button);
+    page->RequestHeartStatus(kFriendId, 0);
+    ASSERT_NE(page->m_StealHeartReqID, 0u);
+    ASSERT_NE(page->m_HeartStatusReqID, 0u);
+    EXPECT_FALSE(page->m_pStole__Button->m_bEnable);
+    page->Update(99.0f);
+    EXPECT_TRUE(BoxProbe::Open().empty());
+    page->Update(1.0f);
+    EXPECT_EQ(page->m_StealHeartReqID, 0u);
+    EXPECT_EQ(page->m_HeartStatusReqID, 0u);
+    EXPECT_TRUE(page->m_pStole__Button->m_bEnable);
+    const std::vector<Lumora::MessageBoxUI*> boxes = BoxProbe::Open();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(BoxProbe::Title(boxes[0]), Text(174));
+    EXPECT_EQ(BoxProbe::Text(boxes[0]), Text(175));
+}
+
+TEST_P(InformationPage, StealBelowTheUnlockLevelSendsNothing)
+{
+    AddFriend(kFriendId);
+    Lumora::PlayerData::self->SetLevel(7);
+    ScriptHeart(2, 2);
+    OpenCard(kFriendId);
+    Tap(page->m_pStole__Button);
+    PumpFor(200);
+    EXPECT_EQ(RequestCount(kCmdSteal), 0);
+    EXPECT_TRUE(PageVisible(page->m_pStealFailTip_Panel));
+    EXPECT_EQ(page->m_pStealFailLimit_Label->GetTextA(), Lumora::FormatText(Text(552), {8}, 256));
+}
+
+TEST_P(InformationPage, ToggleSendsOnlyAfterTheDetailPanelShowedIt)
+{
+    Lumora::FriendListData::FriendInfo* self = AddFriend("ME");
+    self->isSelf = true;
+    page->SetNextState(InformationUIImp::NEXT_ACHIEVE_RANK);
+    page->InitInformationUI("ME");
+    NPGUIEventArgs args(page->m_pShow_Toggle);
+    page->OnEventToggleClick(args);
+    PumpFor(200);
+    EXPECT_EQ(RequestCount(kCmdToggle), 0);
+    const int slot = 0;
+    page->OpenDetailAchievePanel(&slot);
+    EXPECT_TRUE(page->m_ToggleLive);
+    EXPECT_TRUE(PageVisible(page->m_pShow_Toggle));
+    page->m_pShow_Toggle->SetPushed(false, false);
+    page->OnEventToggleClick(args);
+    ASSERT_TRUE(Pump([&] { return RequestCount(kCmdToggle) == 1; }));
+    EXPECT_FALSE(page->m_ShowQuickData);
+}
+
+TEST_P(InformationPage, AchievementLevelsPickPictureAndTexts)
+{
+    Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
+    struct Case
+    {
+        int level;
+        uint32_t picture;
+        int title;
+        int unlock;
+    };
+    // Level 9 is no level the server may send: no picture, never a stale one.
+    const Case cases[] = {{4, 0, 299, 294}, {0, 4, 303, 295}, {9, NPGUIPictureCondition::kNoIndex, 294, 294}};
+    for (const Case& c : cases) {
+        info->achievements[0] = uint8_t(c.level);
+        page->InitInformationUI(kFriendId);
+        const int slot = 3;
+        page->OpenDetailAchievePanel(&slot);
+        // Slot 3 of the quick mode sits on badge panel 1.
+        EXPECT_EQ(page->m_pAchives_PictureCondition[1]->GetIndex(), c.picture) << c.level;
+        if (c.level <= 4) {
+            EXPECT_EQ(page->m_pTittle_Label->GetTextA(), Text(c.title)) << c.level;
+            EXPECT_EQ(page->m_pUnlock_Label->GetTextA(), Text(c.unlock)) << c.level;
+        }
+    }
+}
+
+TEST_P(InformationPage, RankAndHiddenEndlessData)
+{
+    Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
+    info->quick.bestRank = 1234.0f;
+    page->InitInformationUI(kFriendId);
+    int slot = 5;
+    page->OpenDetailAchievePanel(&slot);
+    EXPECT_EQ(page->m_pNumber_Label->GetTextA(), "12%");
+
+    // The endless bit stored equal to the default: the data are hidden.
+    // The endless bit (value 4) stored as 1 differs from the default (on):
+    // the player hides the endless data.
+    info->toggleSetting = 4u;
+    Lumora::GameData::self->SetGameMode(2);
+    page->InitInformationUI(kFriendId);
+    std::vector<Lumora::AchieveRowData> rows = {{0}, {1}, {2}};
+    page->SetAchieveData(rows);
+    NPGUIDesktop::sInstance->Update(0.0f);
+    slot = 0;
+    page->OpenDetailAchievePanel(&slot);
+    EXPECT_EQ(page->m_pComplete_Label->GetTextA(), Text(296));
+    EXPECT_FALSE(PageVisible(page->m_pNumber_Label));
+    ASSERT_GE(page->m_pNPGUIListBoxRow->GetItemCount(), 1u);
+    auto* cell = NPObjectRef::DynamicCast<Lumora::AchieveItemVisual>(page->m_pNPGUIListBoxRow->GetItem(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(PageLabelText(cell->m_pNumber1_Label), Text(297));
+}
+
+TEST_P(InformationPage, GenderOutOfRangeShowsNoPicture)
+{
+    Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
+    page->m_ShowPlayerID = kFriendId;
+    const struct
+    {
+        uint32_t gender;
+        uint32_t index;
+    } cases[] = {{1, 1}, {3, NPGUIPictureCondition::kNoIndex}, {2, 2}, {200, NPGUIPictureCondition::kNoIndex}};
+    for (const auto& c : cases) {
+        info->base.attribute = c.gender;
+        NPGUIEventArgs args(page->m_pPlayerPicture_Button);
+        page->OnEventButtonClick(args);
+        EXPECT_EQ(page->m_pMoRen_PictureCondition->GetIndex(), c.index) << c.gender;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, InformationPage, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+TEST(AchieveRankValues, QuickRankFieldIsAPercentOfTheHundredths)
+{
+    CSProto::CltFriendEntry entry{};
+    entry.stQuick.wBestRank = 9550;
+    EXPECT_EQ(Lumora::AchieveRankUIImp::GetAchieveMaxData(entry, 5), 95);
+    entry.stEndless.wMaxClear = 17;
+    EXPECT_EQ(Lumora::AchieveRankUIImp::GetAchieveMaxData(entry, 7), 17);
+    EXPECT_EQ(Lumora::AchieveRankUIImp::GetAchieveMaxData(entry, 12), 0);
+    EXPECT_EQ(Lumora::AchieveRankUIImp::GetAchieveMaxData(entry, -1), 0);
+}
+
+} // namespace
