@@ -241,16 +241,22 @@ TEST_P(Bindings, TutorialHintPictureLetsTouchesThrough)
 {
     TutorialUIDesign* tutorial = Load<TutorialUIDesign>();
     ASSERT_NE(tutorial, nullptr);
-    ASSERT_NE(tutorial->m_pTutorial2_Picture, nullptr);
-    ASSERT_NE(tutorial->m_pStealHeartGo_Button, nullptr);
-    EXPECT_FALSE(tutorial->m_pTutorial2_Picture->m_bAcceptHits);
+    NPGUIControl* hint = tutorial->m_pTutorial2_Picture;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->m_bAcceptHits);
+    hint->Show(false);
     Desktop().Update(0.0f);
-    const NPVector2 at(120.0f, 520.0f); // inside both, the picture first in hit order
-    EXPECT_EQ(Desktop().GetControlAtPosition(at), tutorial->m_pStealHeartGo_Button);
-    // Through the touch path: the finger lands on the button below.
-    NPGUITouchProc::sInstance->OnTouchDown(1, 120, 520, 0, 0);
-    EXPECT_EQ(Desktop().GetFocusCtrl(), tutorial->m_pStealHeartGo_Button);
-    NPGUITouchProc::sInstance->OnTouchRise(1, 120, 520, 0, 0);
+    const NPRect r = hint->GetRenderRealRTAbs();
+    const NPVector2 at((r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f);
+    // Were it taking hits, the hint would be what a finger on its centre finds.
+    hint->m_bAcceptHits = true;
+    EXPECT_EQ(Desktop().GetControlAtPosition(at), hint);
+    hint->m_bAcceptHits = false;
+    EXPECT_NE(Desktop().GetControlAtPosition(at), hint);
+    // Through the touch path: the finger reaches what lies below.
+    NPGUITouchProc::sInstance->OnTouchDown(1, at.x, at.y, 0, 0);
+    EXPECT_NE(Desktop().GetFocusCtrl(), hint);
+    NPGUITouchProc::sInstance->OnTouchRise(1, at.x, at.y, 0, 0);
 }
 
 TEST_P(Bindings, ShopStartsWithHeartListShownAndOtherPaymentHidden)

@@ -20,6 +20,8 @@ struct Outcome
     std::mutex lock;
     std::vector<AnaError> attempts; // every failed attempt, repeated or not
     std::vector<double> attemptTimes;
+    // Failed attempts whose handling (the retry timer armed) has returned.
+    size_t handled = 0;
     bool failed = false;
     AnaError final;
     std::shared_ptr<NSResponsePackage> response;
@@ -37,6 +39,8 @@ public:
             m_outcome->attemptTimes.push_back(SdkClock::SharedNow());
         }
         AnaNetworkHandlerBase::failWithError(error);
+        std::lock_guard<std::mutex> guard(m_outcome->lock);
+        ++m_outcome->handled;
     }
     void finishWithResponse(std::shared_ptr<NSResponsePackage> response) override
     {
@@ -139,6 +143,15 @@ protected:
         std::lock_guard<std::mutex> guard(m_outcome->lock);
         return m_outcome->attempts.size();
     }
+    // Waits for attempt n to be handled: its retry timer is then set from the
+    // clock as it stood, before the test moves the clock on.
+    bool WaitHandled(size_t n)
+    {
+        return WaitFor([&] {
+            std::lock_guard<std::mutex> guard(m_outcome->lock);
+            return m_outcome->handled == n;
+        });
+    }
     bool Failed()
     {
         std::lock_guard<std::mutex> guard(m_outcome->lock);
@@ -176,13 +189,13 @@ TEST_F(AnaTransport, NoNetworkTriesThreeTimesOneAndTwoSecondsApart)
     NetworkState::ForceType(NetworkState::kNone);
     const double start = m_clock->Now();
     auto handler = Send(m_server.Url());
-    ASSERT_TRUE(WaitFor([&] { return Attempts() == 1; }));
+    ASSERT_TRUE(WaitHandled(1));
     Tick(0.5);
     EXPECT_EQ(1u, Attempts());
     Tick(0.5);
     // The retry runs on the handler's own thread once its timer is due; a
     // slow build (ThreadSanitizer) may record it a moment after the tick.
-    ASSERT_TRUE(WaitFor([&] { return Attempts() == 2; }));
+    ASSERT_TRUE(WaitHandled(2));
     Tick(1.5);
     EXPECT_EQ(2u, Attempts());
     Tick(0.5);
@@ -325,7 +338,7 @@ TEST_F(AnaTransport, LostConnectionIsRepeated)
     cut.closeAfterBytes = 4;
     m_server.SetResponder([&](const AnaServerEnvelope::Request&) { return cut; });
     auto handler = Send(m_server.Url());
-    ASSERT_TRUE(WaitFor([&] { return Attempts() == 1; }));
+    ASSERT_TRUE(WaitHandled(1));
     EXPECT_EQ(kNSURLErrorNetworkConnectionLost, m_outcome->attempts[0].code);
     m_server.SetResponder(
         [](const AnaServerEnvelope::Request&) { return FakeAnalyticsServer::Answer(0, kAnaCmdUpload); });
