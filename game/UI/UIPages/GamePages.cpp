@@ -7,6 +7,8 @@
 #include "GMUIImp.h"
 #include "ItemSelectUIImp.h"
 #include "LBSInformationUIImp.h"
+#include "LBSPaperUIImp.h"
+#include "LBSUIImp.h"
 #include "LoginRewardUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
@@ -40,6 +42,8 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
     registry.SetCreator(PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
     registry.SetCreator(PT_SHOP, &ShopUIImp::CreateInstance);
+    registry.SetCreator(PT_LBS, &LBSUIImp::CreateInstance);
+    registry.SetCreator(PT_LBS_PAPER, &LBSPaperUIImp::CreateInstance);
 }
 
 } // namespace Lumora
