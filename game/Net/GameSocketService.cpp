@@ -449,6 +449,29 @@ void GameSocketService::AfterEnterGame()
     for (unsigned int cmd : kFollowUps)
         SendFollowUp(cmd);
     m_pLinks->AfterFollowUps();
+    std::vector<std::pair<std::string, std::function<void()>>> actions;
+    actions.swap(m_AfterLogin);
+    for (auto& entry : actions)
+        if (entry.second)
+            entry.second();
+}
+
+void GameSocketService::RunAfterNextLogin(const std::string& key, std::function<void()> action)
+{
+    for (auto& entry : m_AfterLogin)
+        if (entry.first == key) {
+            entry.second = std::move(action);
+            return;
+        }
+    m_AfterLogin.emplace_back(key, std::move(action));
+}
+
+bool GameSocketService::HasAfterNextLogin(const std::string& key) const
+{
+    for (const auto& entry : m_AfterLogin)
+        if (entry.first == key)
+            return true;
+    return false;
 }
 
 // The answers belong to the stores that ask for these lists: a store the

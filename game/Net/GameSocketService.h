@@ -4,8 +4,11 @@
 #include "NPPortwaySocketService.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace CSProto {
 struct AccountLoginReq;
@@ -94,6 +97,11 @@ public:
     void FillLoginToken(CSProto::AccountLoginReq& request) const;
     // a.b.c.d, each a decimal byte, a most significant; 0 for missing parts.
     static uint32_t ParseClientVersion(const std::string& version);
+    // Runs once, after the next successful enter game (requests it sends
+    // then go out on the fresh session); replaces an earlier one of the
+    // same key.
+    void RunAfterNextLogin(const std::string& key, std::function<void()> action);
+    bool HasAfterNextLogin(const std::string& key) const;
 
 protected:
     void DoAuth() override;
@@ -129,4 +137,5 @@ private:
     // for it runs inside the layer's own error handling, which closes the
     // connection after its slots have returned.
     bool m_bRetryPending;
+    std::vector<std::pair<std::string, std::function<void()>>> m_AfterLogin;
 };

@@ -52,12 +52,16 @@ int LBSUI::WantedGender()
 
 void LBSUI::InitLBSUI()
 {
+    if (m_pPage != nullptr)
+        m_pPage->InitUI(1);
     m_iRetryCount = 0;
     StartLocating();
 }
 
 void LBSUI::StartLocating()
 {
+    if (m_pPage != nullptr)
+        m_pPage->ShowLoading(true, false);
     ++m_iRetryCount;
     SystemUtil::Locating();
 }
@@ -74,6 +78,8 @@ void LBSUI::OnEvent(Vezaz::Event* event)
 
 void LBSUI::ShowLocationFailBox()
 {
+    if (m_pPage != nullptr)
+        m_pPage->ShowLoading(false, false);
     MessageBoxUI::ShowMessageBoxGetLocationFail(m_pPage, nullptr, this, &LBSUI::MsgBoxCall);
 }
 
@@ -84,7 +90,10 @@ void LBSUI::MsgBoxCall(void* userData, int result, void* owner)
     if (self == nullptr)
         return;
     if (result == kLBSResultClose) {
-        self->Back();
+        if (self->m_pPage != nullptr)
+            self->m_pPage->BacktoSplash();
+        else
+            self->Back();
     } else if (result == kLBSResultCancel) {
         if (SoundManager::self != nullptr && self->owner != nullptr)
             SoundManager::self->SetEnableStopBGMWhenDestroyEntity(self->owner, false);
@@ -128,6 +137,10 @@ void LBSUI::ResponseLBSSuccess(const CSProto::GetPlayerListByLocationRes& reply,
     if (LBSFriendListData::self != nullptr)
         LBSFriendListData::self->SetData(&reply, WantedGender());
     m_uListRequest = 0;
+    if (m_pPage != nullptr) {
+        m_pPage->ShowLoading(false, false);
+        m_pPage->RefreshUI();
+    }
 }
 
 void LBSUI::ResponseLBSFailure(int code, unsigned int sequenceId)
@@ -137,6 +150,10 @@ void LBSUI::ResponseLBSFailure(int code, unsigned int sequenceId)
     if (LBSFriendListData::self != nullptr)
         LBSFriendListData::self->SetData(nullptr, WantedGender());
     m_uListRequest = 0;
+    if (m_pPage != nullptr) {
+        m_pPage->ShowLoading(false, true);
+        m_pPage->RefreshUI();
+    }
 }
 
 void LBSUI::RequestLBSAgainByGender(int gender)

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "LBSUIDesign.h"
+#include "LBSUIImp.h"
 #include "PageWrapper.h"
 #include "gs_client_proto.h"
 
@@ -11,10 +11,9 @@ namespace Lumora {
 // The nearby players' entity component (page type 26): it finds the
 // device's location, reports it with the player's score (request 176) and
 // asks for the players near it (request 180). A failed fix offers to retry
-// (at most three fixes per opening), the help page or leaving. The page is
-// its layout class until its behaviour class lands; its loading state and
-// list then follow the requests.
-class LBSUI : public PageWrapper<LBSUI, LBSUIDesign, PT_LBS>
+// (at most three fixes per opening), the help page or leaving. The page's
+// loading state and lists follow the requests.
+class LBSUI : public PageWrapper<LBSUI, LBSUIImp, PT_LBS>
 {
 public:
     static constexpr unsigned int CMD_REPORT_LOCATION = 176;

@@ -9,6 +9,8 @@
 #include "InformationUIImp.h"
 #include "ItemSelectUIImp.h"
 #include "LBSInformationUIImp.h"
+#include "LBSPaperUIImp.h"
+#include "LBSUIImp.h"
 #include "LoginRewardUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
@@ -44,6 +46,8 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_SHOP, &ShopUIImp::CreateInstance);
     registry.SetCreator(PT_INFORMATION, &InformationUIImp::CreateInstance);
     registry.SetCreator(PT_ACHIEVE_RANK, &AchieveRankUIImp::CreateInstance);
+    registry.SetCreator(PT_LBS, &LBSUIImp::CreateInstance);
+    registry.SetCreator(PT_LBS_PAPER, &LBSPaperUIImp::CreateInstance);
 }
 
 } // namespace Lumora

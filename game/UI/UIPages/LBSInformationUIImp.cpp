@@ -1,4 +1,5 @@
 #include "LBSInformationUIImp.h"
+#include "LBSUIImp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -743,8 +744,8 @@ void LBSInformationUIImp::Back()
         PanelCenter::self->DelPanel(PT_LBS_INFORMATION);
         if (returnPage != nullptr)
             returnPage->Show(true);
-        // The nearby-players page refreshes itself once it lands here.
-        (void)nearby;
+        if (auto* nearbyPage = dynamic_cast<LBSUIImp*>(nearby); nearbyPage != nullptr && nearby == returnPage)
+            nearbyPage->SetShow();
     }
 }
 

@@ -1,0 +1,265 @@
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameHelper.h"
+#include "GameSave.h"
+#include "GsHead.h"
+#include "LBSFriendListData.h"
+#include "LBSPaperUIImp.h"
+#include "LBSUIImp.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "NPGUIEvent.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIPictureCondition.h"
+#include "TextFormat.h"
+
+namespace {
+
+using Lumora::LBSPaperUIImp;
+using Lumora::LBSPaperVisual;
+using Lumora::LBSUIImp;
+using Lumora::LBSVisual;
+
+TEST(NearbyRowDistance, LabelIndexFollowsTheDistanceBands)
+{
+    const struct
+    {
+        uint32_t metres;
+        unsigned long index;
+    } cases[] = {{1, 0}, {100, 0}, {101, 1}, {1000, 9}, {1001, 10}, {2000, 10}, {2001, 11}, {0, 11}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LBSVisual::DistanceIndex(c.metres), c.index) << c.metres;
+}
+
+// Body bytes of a request as it reached the server.
+size_t NearbyBodyLength(const FakeGameServer::Request& r)
+{
+    const size_t head = CSProto::kHeadFixedSize + strnlen(r.head.szOpenID, CSProto::kOpenIdSize) + 1;
+    return r.head.wPkgLen >= head ? r.head.wPkgLen - head : 0;
+}
+
+// Both pages over the fake server, from the XML or binary layouts.
+class NearbyPages : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        Lumora::LBSFriendListData::Create();
+        Lumora::PlayerData::self->SetPlayerID("me");
+        Lumora::PlayerData::self->SetPlayerName("Myself");
+        server.SetScript(LBSUIImp::CMD_CLEAR_LOCATION, [this](const FakeGameServer::Request&, FakeGameServer::Reply& r) {
+            r.body->stClearLocationRes.value = clearResult;
+        });
+        server.SetScript(LBSPaperUIImp::CMD_REMOVE_MAILS,
+                         [this](const FakeGameServer::Request&, FakeGameServer::Reply& r) {
+                             r.send = answerDeletes;
+                             r.body->stRemoveMailByTypeRes.nResult = 0;
+                             r.body->stRemoveMailByTypeRes.bMailType = LBSPaperUIImp::MAIL_TYPE_PAPER;
+                         });
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS_PAPER);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        Lumora::LBSFriendListData::Destroy();
+        MenuPageFixture::TearDown();
+    }
+    static void Frames(int n, float dt = 0.1f)
+    {
+        for (int i = 0; i < n; ++i) {
+            NPGUIDesktop::sInstance->Update(dt);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+        }
+    }
+    // The nearby list with `others` players of the quick mode besides the
+    // own row.
+    static void FillNearby(int others)
+    {
+        auto reply = std::make_unique<CSProto::GetPlayerListByLocationRes>();
+        reply->bPlayerCount = uint8_t(others);
+        reply->bScoreCount1 = uint8_t(others);
+        for (int i = 0; i < others; ++i) {
+            const std::string id = "p" + std::to_string(i);
+            std::strcpy(reply->astPlayer[i].szPlayerID, id.c_str());
+            std::strcpy(reply->astPlayer[i].szName, id.c_str());
+            reply->astScore1[i].bValue1 = uint8_t(i);
+            reply->astScore1[i].dwScore = uint32_t(1000 - i);
+        }
+        Lumora::LBSFriendListData::self->SetData(reply.get(), 2);
+    }
+    LBSUIImp* OpenNearby()
+    {
+        LBSUIImp* page = Open<LBSUIImp>(Lumora::PT_LBS);
+        if (page == nullptr)
+            return nullptr;
+        page->InitUI(1);
+        Frames(20);
+        return page;
+    }
+    std::vector<FakeGameServer::Request> RequestsOf(uint16_t cmd) const
+    {
+        std::vector<FakeGameServer::Request> found;
+        std::vector<FakeGameServer::Request> all = server.Requests();
+        for (size_t i = requestBase; i < all.size(); ++i)
+            if (all[i].head.wCmd == cmd)
+                found.push_back(all[i]);
+        return found;
+    }
+
+    uint16_t clearResult = 0;
+    bool answerDeletes = true;
+};
+
+TEST_P(NearbyPages, LayoutsHoldRowsTailsAndKeyFrames)
+{
+    LBSUIImp* nearby = Open<LBSUIImp>(Lumora::PT_LBS);
+    ASSERT_NE(nearby, nullptr);
+    for (NPGUIListBoxCol* list : {nearby->m_pRankBox1_ListBoxCol, nearby->m_pRankBox2_ListBoxCol}) {
+        ASSERT_NE(list, nullptr);
+        EXPECT_NE(list->GetItemTemplate(), nullptr);
+        EXPECT_NE(list->GetTailItem(), nullptr);
+    }
+    ASSERT_NE(nearby->m_pNPanel, nullptr);
+    EXPECT_FALSE(nearby->m_pNPanel->m_ShowAnimData.IsEmpty());
+    EXPECT_FALSE(nearby->m_pNPanel->m_HideAnimData.IsEmpty());
+
+    LBSPaperUIImp* papers = Open<LBSPaperUIImp>(Lumora::PT_LBS_PAPER);
+    ASSERT_NE(papers, nullptr);
+    ASSERT_NE(papers->m_ppaper_ListBoxCol, nullptr);
+    EXPECT_NE(papers->m_ppaper_ListBoxCol->GetItemTemplate(), nullptr);
+    ASSERT_NE(papers->m_ppaper_Panel, nullptr);
+    EXPECT_FALSE(papers->m_ppaper_Panel->m_ShowAnimData.IsEmpty());
+    EXPECT_FALSE(papers->m_ppaper_Panel->m_HideAnimData.IsEmpty());
+}
+
+TEST_P(NearbyPages, FewPlayersNoticeAndMedalsFollowTheListLength)
+{
+    const struct
+    {
+        int others;
+        bool notice;
+        bool medals;
+    } cases[] = {{2, true, false}, {3, false, false}, {4, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.others);
+        FillNearby(c.others);
+        LBSUIImp* page = OpenNearby();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->IsReady());
+        page->ShowLoading(false, false);
+        page->RefreshUI();
+        Frames(3);
+        NPGUIListBoxCol* list = page->m_pRankBox1_ListBoxCol;
+        ASSERT_EQ(list->GetItemCount(), uint32_t(c.others + 1));
+        EXPECT_EQ(PageVisible(page->m_pfewpeople_Panel), c.notice);
+        // The first four rows are in view, so they are live rows of ours.
+        for (uint32_t i = 0; i < 4 && i < list->GetItemCount(); ++i) {
+            auto* row = dynamic_cast<LBSVisual*>(list->GetItem(i));
+            ASSERT_NE(row, nullptr) << i;
+            EXPECT_EQ(PageVisible(row->m_pLBSMedal_PictureCondition), c.medals && i < 3) << i;
+        }
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+TEST_P(NearbyPages, DataDuringTheLoadingHoldShowsWhenItEnds)
+{
+    FillNearby(2);
+    LBSUIImp* page = OpenNearby();
+    ASSERT_NE(page, nullptr);
+    page->ShowLoading(true, false);
+    EXPECT_TRUE(PageVisible(page->m_pLoading_Panel));
+    page->ShowLoading(false, false);
+    page->RefreshUI();
+    page->Update(0.5f);
+    EXPECT_EQ(page->m_pRankBox1_ListBoxCol->GetItemCount(), 0u);
+    EXPECT_TRUE(PageVisible(page->m_pLoading_Panel));
+    page->Update(0.6f);
+    EXPECT_FALSE(PageVisible(page->m_pLoading_Panel));
+    EXPECT_EQ(page->m_pRankBox1_ListBoxCol->GetItemCount(), 3u);
+}
+
+TEST_P(NearbyPages, WithdrawalRetriesFiveTimesThenWithdrawsHereAndAgainAfterLogin)
+{
+    LBSUIImp* page = OpenNearby();
+    ASSERT_NE(page, nullptr);
+    clearResult = 3;
+    Tap(page->m_pmore_Button);
+    Tap(page->m_pClear_Button);
+    for (int attempt = 1; attempt <= LBSUIImp::MAX_CLEAR_PROMPTS; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(Pump([&] { return BoxProbe::Open().size() == 1; }));
+        Lumora::MessageBoxUI* box = BoxProbe::Open()[0];
+        EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(LBSUIImp::TEXT_RETRY_TITLE));
+        EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(LBSUIImp::TEXT_RETRY));
+        ASSERT_TRUE(BoxProbe::Press(box, Lumora::MessageBoxUI::RESULT_CONFIRM));
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+    ASSERT_TRUE(Pump([&] { return page->GetNextStep() == LBSUIImp::STEP_MAIN_MENU; }));
+    const std::vector<FakeGameServer::Request> sent = RequestsOf(LBSUIImp::CMD_CLEAR_LOCATION);
+    ASSERT_EQ(sent.size(), size_t(LBSUIImp::MAX_CLEAR_PROMPTS + 1));
+    for (const FakeGameServer::Request& r : sent)
+        EXPECT_EQ(NearbyBodyLength(r), 0u);
+    // Withdrawn here, and sent again on the next login.
+    EXPECT_EQ(Lumora::GameSave::self->GetInt(LBSUIImp::LOCATION_KEY, -1), 0);
+    EXPECT_TRUE(service->HasAfterNextLogin("LBSUIImp.clear"));
+}
+
+TEST_P(NearbyPages, WithdrawalDoneShowsTheBoxWhoseAnswerLeaves)
+{
+    LBSUIImp* page = OpenNearby();
+    ASSERT_NE(page, nullptr);
+    Tap(page->m_pmore_Button);
+    Tap(page->m_pClear_Button);
+    ASSERT_TRUE(Pump([&] { return BoxProbe::Open().size() == 1; }));
+    Lumora::MessageBoxUI* box = BoxProbe::Open()[0];
+    EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(LBSUIImp::TEXT_CLEARED));
+    ASSERT_TRUE(BoxProbe::Press(box, Lumora::MessageBoxUI::RESULT_CONFIRM));
+    EXPECT_EQ(page->GetNextStep(), LBSUIImp::STEP_MAIN_MENU);
+    EXPECT_EQ(page->GetClearRetries(), 0);
+}
+
+TEST(NearbyPaperDate, FifthOfMarchFillsTextThirtyOneWithThreeAndFive)
+{
+    std::tm day{};
+    day.tm_year = 2024 - 1900;
+    day.tm_mon = 2;
+    day.tm_mday = 5;
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    const std::time_t t = std::mktime(&day);
+    EXPECT_EQ(LBSPaperUIImp::DateText(uint64_t(t)),
+              Lumora::FormatText(Lumora::GetTranslation(LBSPaperUIImp::TEXT_DATE), {3, 5}, 64));
+}
+
+TEST_P(NearbyPages, DeleteAllSendsTypeThreeAndBackDuringItCancelsIt)
+{
+    LBSPaperUIImp* page = Open<LBSPaperUIImp>(Lumora::PT_LBS_PAPER);
+    ASSERT_NE(page, nullptr);
+    page->InitUI(1);
+    Frames(20);
+    answerDeletes = false;
+    page->RequestDelPaperAll();
+    ASSERT_NE(page->GetPendingRequest(), 0u);
+    FakeGameServer::Request request;
+    ASSERT_TRUE(server.WaitForRequest(LBSPaperUIImp::CMD_REMOVE_MAILS, &request));
+    EXPECT_EQ(NearbyBodyLength(request), 1u);
+    ASSERT_TRUE(request.body);
+    EXPECT_EQ(request.body->stRemoveMailByTypeReq.value, 3);
+    NPGUIEventArgs args(page->m_pback_Button);
+    page->OnEventButtonClick(args);
+    EXPECT_EQ(page->GetPendingRequest(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, NearbyPages, ::testing::Bool());
+
+} // namespace
