@@ -8,6 +8,7 @@
 #include "ItemSelectUIImp.h"
 #include "LBSInformationUIImp.h"
 #include "LoginRewardUIImp.h"
+#include "MailHeartUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIEImp.h"
@@ -40,6 +41,7 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
     registry.SetCreator(PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
     registry.SetCreator(PT_SHOP, &ShopUIImp::CreateInstance);
+    registry.SetCreator(PT_MAIL_HEART, &MailHeartUIImp::CreateInstance);
 }
 
 } // namespace Lumora
