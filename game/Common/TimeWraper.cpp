@@ -111,6 +111,31 @@ int TimeWraper::GetTimeYearDay(time_t time)
     return LocalTime(time).tm_yday;
 }
 
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12).
+long TimeWraperCivilDays(long year, long month, long day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long yearOfEra = year - era * 400;
+    const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+long TimeWraperLocalDays(const std::tm& t)
+{
+    return TimeWraperCivilDays(t.tm_year + 1900L, t.tm_mon + 1L, t.tm_mday);
+}
+
+} // namespace
+
+int TimeWraper::GetDaysAgo(time_t time)
+{
+    return static_cast<int>(TimeWraperLocalDays(LocalNow()) - TimeWraperLocalDays(LocalTime(time)));
+}
+
 void TimeWraper::GetTimeFormatDataBySeconds(int secs, int* days, int* hours, int* minutes, int* seconds)
 {
     if (days != nullptr)

@@ -28,6 +28,10 @@ public:
     // 0-365.
     static int GetYearDay();
     static int GetTimeYearDay(time_t time);
+    // Whole local calendar days from the time's date to today's date: 0 for
+    // today, 1 for yesterday, also across the turn of a year; negative for
+    // a date after today.
+    static int GetDaysAgo(time_t time);
     static void GetTimeFormatDataBySeconds(int secs, int* days, int* hours, int* minutes, int* seconds);
     // Minutes and seconds as "%02d<separator>%02d"; whole hours are dropped.
     static std::string GetFormatMinutesTimeStringBySeconds(int secs, const std::string& separator);

@@ -290,6 +290,7 @@ public:
     static bool CheckSamePlayerID(const PaperInfo& a, const PaperInfo& b) { return a.senderId == b.senderId; }
     bool IsPaperInfoChanged() const { return m_bPapersChanged; }
     void SetPaperInfoUnchanged() { m_bPapersChanged = false; }
+    void SetPaperInfoChanged() { m_bPapersChanged = true; }
     bool IsPaperInMainMenuShow() const { return m_bPaperInMainMenu; }
     void SetPaperInMainMenuShow(bool show) { m_bPaperInMainMenu = show; }
     bool IsLBSPaperRemind() const { return m_bLBSPaperRemind; }

@@ -1,6 +1,7 @@
 #include "MailHeartUI.h"
 
-#include "MenuReturn.h"
+#include "PanelCenter.h"
+#include "SplashUIImp.h"
 
 namespace Lumora {
 
@@ -9,7 +10,16 @@ const Vezaz::RTTI MailHeartUI::sRTTI("MailHeartUI", &Vezaz::GUIComponent::sRTTI)
 void MailHeartUI::Back()
 {
     RemoveSelf();
-    ShowMainMenuAgain();
+    if (PanelCenter::self == nullptr)
+        return;
+    NPGUIWindow* menu = PanelCenter::self->GetPanel(PT_SPLASH, true);
+    auto* splash = dynamic_cast<SplashUIImp*>(menu);
+    if (splash != nullptr)
+        splash->RefreshMailNum();
+    if (menu != nullptr)
+        menu->Show(true);
+    if (splash != nullptr)
+        splash->SetShow();
 }
 
 } // namespace Lumora

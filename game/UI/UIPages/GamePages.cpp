@@ -12,6 +12,7 @@
 #include "LBSPaperUIImp.h"
 #include "LBSUIImp.h"
 #include "LoginRewardUIImp.h"
+#include "MailHeartUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIEImp.h"
@@ -48,6 +49,7 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_ACHIEVE_RANK, &AchieveRankUIImp::CreateInstance);
     registry.SetCreator(PT_LBS, &LBSUIImp::CreateInstance);
     registry.SetCreator(PT_LBS_PAPER, &LBSPaperUIImp::CreateInstance);
+    registry.SetCreator(PT_MAIL_HEART, &MailHeartUIImp::CreateInstance);
 }
 
 } // namespace Lumora

@@ -102,6 +102,8 @@ public:
     void EnterFocusEdit();
     void ShowFocusGroupDismissTip();
     void SetShow();
+    // The mail counter of the menu, as the mailbox leaves it.
+    void RefreshMailNum();
     RankItemVisual* FindRankItemVisualByPlayerId(const std::string& playerId);
     static void PlayerIconCall(const char* playerId, int result);
     void PlayerIconShow(const std::string& playerId);
@@ -139,7 +141,6 @@ private:
     void RunPendingAction();
     void SetButtonEnable(bool enable);
     void UpdateAddFrndBtnByInviteCount();
-    void RefreshMailNum();
     void RefreshPaperNum();
     void ShowModeTab(int mode);
     void HideBanner();

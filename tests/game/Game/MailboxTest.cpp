@@ -13,6 +13,7 @@
 #include "LBSFriendListData.h"
 #include "PlayerData.h"
 #include "RecordingSocialPages.h"
+#include "ScopedTimeZone.h"
 #include "TestLanguage.h"
 
 using Lumora::GameData;
@@ -68,32 +69,6 @@ std::vector<int> DateMarks(const GameData& data)
     return marks;
 }
 
-class FixedTimeZone
-{
-public:
-    FixedTimeZone()
-    {
-        const char* zone = std::getenv("TZ");
-        m_had = zone != nullptr;
-        if (m_had)
-            m_zone = zone;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    ~FixedTimeZone()
-    {
-        if (m_had)
-            setenv("TZ", m_zone.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_zone;
-};
-
 // The mailbox without a server: orders, caps and counters.
 class Mailbox : public ::testing::Test
 {
@@ -112,7 +87,7 @@ protected:
     }
     static GameData& Data() { return *GameData::self; }
 
-    FixedTimeZone zone;
+    ScopedTimeZone zone;
 };
 
 } // namespace
@@ -265,7 +240,7 @@ protected:
 
     RecordingSocialPages pages;
     TestLanguage language{{{77, "Hearts"}, {78, "You got %d hearts"}, {174, "Oops"}, {175, "Try later"}}, 540};
-    FixedTimeZone zone;
+    ScopedTimeZone zone;
 };
 
 TEST_F(MailboxServer, AMailInTheListAndAgainAsANotificationIsStoredOnce)
