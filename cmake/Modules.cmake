@@ -14,14 +14,20 @@ function(lumora_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# lumora_test(<name> SOURCES <files...> [LIBS <targets...>])
-#   A GoogleTest executable whose cases are registered with CTest one by one,
-#   each labelled <name> so that a run can pick whole executables
-#   (`ctest -L '^np_sound_tests$'`). Every case runs with a throw-away user
-#   folder (see tests/support), the build's bundle, the null audio driver and
-#   SDL's offscreen video driver.
+# lumora_test(<name> SOURCES <files...> [LIBS <targets...>] [SHARDS <n>] [PER_CASE])
+#   A GoogleTest executable registered with CTest as one test that runs all
+#   its cases in one process (starting a sanitizer runtime, GL and the bundle
+#   once per program instead of once per case), labelled <name> so that a run
+#   can pick whole executables (`ctest -L '^np_sound_tests$'`). Each case
+#   starts with an empty user folder (see tests/support/TestMain.cpp), the
+#   build's bundle, the null audio driver and SDL's offscreen video driver.
+#   SHARDS <n> splits a long program into n tests <name>.shard<i> (GoogleTest
+#   sharding: every case runs in exactly one of them), so that a parallel
+#   CTest run is not left waiting for one long program at its end.
+#   PER_CASE registers each case as a test of its own, in a process of its
+#   own, for a program whose cases cannot share one.
 function(lumora_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} lumora_test_support GTest::gmock GTest::gtest_main)
   # Clang takes the shared header whatever further macros a program defines
@@ -31,16 +37,41 @@ function(lumora_test name)
     target_precompile_headers(${name} REUSE_FROM lumora_test_support)
   endif()
   add_dependencies(${name} lumora_bundle)
-  # Listing a sanitizer build's cases on a loaded machine can take longer
-  # than the default five seconds.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES
-      TIMEOUT 300
+  if(ARG_PER_CASE)
+    # Listing a sanitizer build's cases on a loaded machine can take longer
+    # than the default five seconds.
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES
+        TIMEOUT 300
+        LABELS ${name}
+        ENVIRONMENT "${LUMORA_TEST_ENV}")
+    return()
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    if(ARG_SHARDS EQUAL 1)
+      set(test ${name})
+      set(env "${LUMORA_TEST_ENV}")
+    else()
+      set(test ${name}.shard${shard})
+      set(env "${LUMORA_TEST_ENV};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endif()
+    # A whole program in a sanitizer build on a loaded machine: a case that
+    # hangs still ends the test, with the case's name as the last
+    # "[ RUN      ]" line of its output.
+    add_test(NAME ${test} COMMAND ${name} --gtest_color=no
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES
+      TIMEOUT 1500
       LABELS ${name}
-      ENVIRONMENT "${LUMORA_TEST_ENV}")
+      ENVIRONMENT "${env}")
+  endforeach()
 endfunction()
 
 # lumora_bench(<name> SOURCES <files...> [LIBS <targets...>])

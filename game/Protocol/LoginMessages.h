@@ -194,7 +194,8 @@ struct ItemCountInfo
     }
 };
 
-struct ItemInfo
+// The player's owned item counts as sent; the catalogue's item is Lumora::ItemInfo.
+struct ItemInfoWire
 {
     int16_t shCount;
     ItemCountInfo astItem[16];
@@ -315,7 +316,7 @@ struct CltPlayer
     QuickPlayInfo stQuickPlayInfo;
     EndlessInfo stEndlessInfo;
     uint32_t dwValue;
-    ItemInfo stItemInfo;
+    ItemInfoWire stItemInfo;
     uint8_t abAchieveInfo[kAchieveCount];
     uint16_t wFocusMaxNum;
     CSPROTO_STRUCT(9)
@@ -401,7 +402,8 @@ struct ComboConfig
     }
 };
 
-struct SafeCheckInfo
+// The check counts as sent; the game collects them in Lumora::SafeCheckInfo.
+struct SafeCheckInfoWire
 {
     uint16_t wCount;
     uint16_t awValue[16];
@@ -500,7 +502,7 @@ struct CltConfig
     ItemConfigInfo stItemConfig;
     LoginRewardConfig stLoginReward;
     ComboConfig stComboConfig;
-    SafeCheckInfo stSafeCheck;
+    SafeCheckInfoWire stSafeCheck;
     uint8_t bHeartBeatTime; // seconds
     uint8_t bHeartBeatTime2;
     uint16_t wValue;

@@ -150,7 +150,7 @@ struct SeasonScoreReq
     uint16_t wValue3;
     uint32_t dwValue4;
     SpecialModeData stSpecialData;
-    SafeCheckInfo stSafeCheck;
+    SafeCheckInfoWire stSafeCheck;
     uint16_t awCheck[16];
     SafeCheckExt stSafeCheckExt;
     uint64_t ullValue;
@@ -207,7 +207,7 @@ struct SeasonScoreRes
     uint16_t wValue13;
     uint8_t abValue[6];
     uint16_t wValue14;
-    ItemInfo stItemInfo;
+    ItemInfoWire stItemInfo;
     uint16_t wRank;
     uint8_t bValue16;
     uint8_t bHasFriend;
@@ -317,7 +317,7 @@ struct CostGoldOrderRes
     uint16_t nResult;
     HeartInfo stHeartInfo;
     uint32_t dwCoin;
-    ItemInfo stItemInfo;
+    ItemInfoWire stItemInfo;
     CSPROTO_STRUCT(1)
     template <class V>
     void fields(V& v)

@@ -770,7 +770,7 @@ void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, End
     endless.wSeasonRank = endless.wBestRank = e.plays > 0 ? 1 : 0;
 }
 
-void LocalGameServer::FillItems(const PlayerRecord& r, ItemInfo& out)
+void LocalGameServer::FillItems(const PlayerRecord& r, ItemInfoWire& out)
 {
     out.shCount = 0;
     for (const auto& [type, count] : r.items) {

@@ -23,7 +23,7 @@ struct CltPlayer;
 struct CltConfig;
 struct QuickPlayInfo;
 struct EndlessInfo;
-struct ItemInfo;
+struct ItemInfoWire;
 struct CltFriendEntry;
 struct GetRankListRes;
 struct MailEntry;
@@ -165,7 +165,7 @@ private:
     void FillPlayer(const PlayerRecord& record, int64_t now, CSProto::CltPlayer& out) const;
     void FillConfig(CSProto::CltConfig& out) const;
     static void FillModes(const PlayerRecord& record, CSProto::QuickPlayInfo& quick, CSProto::EndlessInfo& endless);
-    static void FillItems(const PlayerRecord& record, CSProto::ItemInfo& out);
+    static void FillItems(const PlayerRecord& record, CSProto::ItemInfoWire& out);
 
     // Hearts given or attached: past maxHearts, up to the ceiling.
     void GainHearts(PlayerRecord& record, uint64_t count, int64_t now) const;

@@ -23,5 +23,6 @@ private:
 };
 
 // Every test process gets its own user folder ($LUMORA_HOME), made before
-// the first test runs and removed after the last; this returns it.
+// the first test runs and removed after the last, and emptied before each
+// case; this returns it.
 const std::string& TestUserDir();

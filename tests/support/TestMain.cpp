@@ -2,12 +2,86 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <string>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 std::unique_ptr<TempDir> g_userDir;
+
+std::map<std::string, std::string> CurrentEnvironment()
+{
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    return variables;
 }
+
+// Empties a folder whatever modes a case left on what is in it.
+void EmptyFolder(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
+    }
+}
+
+// All cases of a program run in one process, and each starts where a
+// process of its own would: an empty user folder, the environment and the
+// working folder the program started with. A case that changed them and
+// failed before putting them back cannot steer the cases after it.
+class CaseStartReset : public testing::EmptyTestEventListener
+{
+public:
+    CaseStartReset()
+        : m_environment(CurrentEnvironment())
+        , m_workingFolder(std::filesystem::current_path())
+    {
+    }
+
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        // Only what differs is written: threads a driver left running may
+        // read the environment.
+        std::map<std::string, std::string> now = CurrentEnvironment();
+        for (const auto& [name, value] : now) {
+            if (!m_environment.count(name))
+                unsetenv(name.c_str());
+        }
+        for (const auto& [name, value] : m_environment) {
+            auto found = now.find(name);
+            if (found == now.end() || found->second != value)
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::error_code error;
+        if (std::filesystem::current_path(error) != m_workingFolder)
+            std::filesystem::current_path(m_workingFolder, error);
+        EmptyFolder(g_userDir->Path());
+    }
+
+private:
+    std::map<std::string, std::string> m_environment;
+    std::filesystem::path m_workingFolder;
+};
+} // namespace
 
 // Sanitizer settings are compiled into every test program: the runtimes read
 // them before main, and CTest cannot pass several variables through test
@@ -69,6 +143,7 @@ int main(int argc, char** argv)
     g_userDir = std::make_unique<TempDir>();
     setenv("LUMORA_HOME", g_userDir->Path().c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new CaseStartReset);
     int result = RUN_ALL_TESTS();
     g_userDir.reset();
     return result;

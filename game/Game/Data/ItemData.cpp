@@ -66,7 +66,7 @@ void ItemData::DealItemConfig(const CSProto::ItemConfigInfo& config)
     }
 }
 
-void ItemData::DealItemRemaining(const CSProto::ItemInfo& record)
+void ItemData::DealItemRemaining(const CSProto::ItemInfoWire& record)
 {
     const int count = std::min<int>(record.shCount, int(std::size(record.astItem)));
     for (ItemInfo& item : m_Items) {

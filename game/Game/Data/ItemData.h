@@ -64,7 +64,7 @@ public:
     void Logout() { Init(); }
 
     void DealItemConfig(const CSProto::ItemConfigInfo& config);
-    void DealItemRemaining(const CSProto::ItemInfo& record);
+    void DealItemRemaining(const CSProto::ItemInfoWire& record);
 
     const std::vector<ItemInfo>& GetItems() const { return m_Items; }
     ItemInfo GetItemByTypeIndex(int type) const;

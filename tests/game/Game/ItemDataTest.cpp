@@ -54,7 +54,7 @@ protected:
     }
     static void Own(uint16_t item, uint16_t count)
     {
-        CSProto::ItemInfo record{};
+        CSProto::ItemInfoWire record{};
         record.shCount = 1;
         record.astItem[0] = {item, count};
         Items().DealItemRemaining(record);
@@ -164,7 +164,7 @@ TEST_F(ItemDataTest, ConfigurationCountBeyondTheRecordIsBounded)
 
 TEST_F(ItemDataTest, OwnedCountsFollowEveryRecord)
 {
-    CSProto::ItemInfo record{};
+    CSProto::ItemInfoWire record{};
     record.shCount = 3;
     record.astItem[0] = {1, 4};
     record.astItem[1] = {1, 6};

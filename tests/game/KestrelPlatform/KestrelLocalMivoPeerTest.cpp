@@ -19,6 +19,8 @@ class KestrelLocalMivoPeerTest : public BridgeFixture
 protected:
     void SetUp() override
     {
+        // The bundle's settings again, whatever a case before this one set.
+        ASSERT_TRUE(DeploySettings::LoadFile(LinuxPaths::Join(LinuxPaths::BundleDir(), "Settings/deploy.json")));
         BridgeFixture::SetUp();
         unlink(KestrelLocalMivoPeer::LocalAccountPath().c_str());
         KestrelPlatformUtil::DestroyIns();

@@ -676,7 +676,7 @@ TEST_F(PlayerDataServer, SessionFromTheLoginThroughTwoGamesAndAPurchaseToTheLogi
         res.stConfig.bMaxHeart = 5;
     });
     ASSERT_TRUE(EnterGame());
-    CSProto::ItemInfo owned{};
+    CSProto::ItemInfoWire owned{};
     owned.shCount = 1;
     owned.astItem[0] = {4, 2};
     ItemData::self->DealItemRemaining(owned);

@@ -68,8 +68,8 @@ TEST(MessageCodec, CountsAreCheckedBeforeAnyElementOnBothSides)
     const Case cases[] = {
         {"token length 513", as((GSOpenToken*)nullptr), Bytes().u64(1).u32(513), ErrCountOverflow},
         {"token length -1", as((GSOpenToken*)nullptr), Bytes().u64(1).u32(0xFFFFFFFF), ErrNegativeCount},
-        {"item count -1", as((ItemInfo*)nullptr), Bytes().u16(0xFFFF), ErrNegativeCount},
-        {"item count 17", as((ItemInfo*)nullptr), Bytes().u16(17), ErrCountOverflow},
+        {"item count -1", as((ItemInfoWire*)nullptr), Bytes().u16(0xFFFF), ErrNegativeCount},
+        {"item count 17", as((ItemInfoWire*)nullptr), Bytes().u16(17), ErrCountOverflow},
         {"enter-game records 2", as((EnterGameRes*)nullptr), Bytes().u16(0).u8(2).u8(0), ErrCountOverflow},
         {"enter-game records -1", as((EnterGameRes*)nullptr), Bytes().u16(0).u8(0xFF).u8(0), ErrNegativeCount},
         {"rank page of 91", as((GetRankListRes*)nullptr),
