@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "GameHelper.h"
 #include "LBSFriendListData.h"
+#include "LBSPaperUIImp.h"
 #include "MailHeartUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -424,12 +425,13 @@ void ActivityVisual::OnEventButtonClick(NPGUIEventArgs& args)
         if (notice != nullptr && notice->texts[2].size() >= MailHeartUIImp::MIN_LINK_LENGTH)
             SystemUtil::OpenWebView(checkHttpHead(notice->texts[2]));
     } else if (args.sender == m_pLBS_Button) {
-        // The received papers page takes over from here; its own opening
-        // call is made once that page is built.
+        // The received papers page takes over from here.
         if (PanelCenter::self != nullptr)
             if (NPGUIWindow* papers = PanelCenter::self->GetPanel(PT_LBS_PAPER, true)) {
                 papers->BringToFront();
                 papers->Show(true);
+                if (auto* paperPage = dynamic_cast<LBSPaperUIImp*>(papers))
+                    paperPage->InitUI(1);
             }
         if (GameData::self != nullptr) {
             GameData::self->SetPaperInfoChanged();
@@ -620,6 +622,7 @@ void MailHeartUIImp::ShowActivity()
     data->SetActivityUnchanged();
     data->SetMailInfoUnchanged();
     data->SetPaperInfoUnchanged();
+    m_bListRemind = data->IsLBSPaperRemind();
     MailShow(m_pRecieve_Button, false);
     ShowTip();
     ShowNumber();
@@ -762,7 +765,10 @@ void MailHeartUIImp::Update(float dt)
     if (!m_bLoaded || data == nullptr)
         return;
     if (m_uTab == 1) {
-        if (data->IsActivityDataChanged() || data->IsMailInfoChanged() || data->IsPaperInfoChanged())
+        // The papers page may take the paper flag first; the invitation row
+        // follows the store's reminder all the same.
+        if (data->IsActivityDataChanged() || data->IsMailInfoChanged() || data->IsPaperInfoChanged() ||
+            data->IsLBSPaperRemind() != m_bListRemind)
             ShowActivity();
     } else if (data->IsHeartDataChanged() || data->IsRewardMailInfoChanged()) {
         ShowHeart();

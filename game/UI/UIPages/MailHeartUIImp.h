@@ -171,6 +171,8 @@ private:
 
     bool m_bLoaded = false;
     bool m_bOpenIsNotice = false;
+    // The paper reminder the activity list was last built with.
+    bool m_bListRemind = false;
     uint8_t m_uTab = 0;
     MailHeartUI* m_pComponent = nullptr; // not owned
     std::unique_ptr<UIBackgroundAnime> m_pBackground;
