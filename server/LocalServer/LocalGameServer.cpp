@@ -953,6 +953,14 @@ bool LocalGameServer::AnswerStartGame(Exchange& x)
     if (session.gamePaid) {
         session.gameMode = session.paidGames.front();
         session.paidGames.pop_front();
+    } else {
+        // The tutorial's game is the one a player starts without a heart: a
+        // player who has never finished a game has one quick game free.
+        PlayerRecord record;
+        if (LoadPlayer(session, &record) && record.modes[0].plays == 0 && record.modes[1].plays == 0) {
+            session.gamePaid = true;
+            session.gameMode = 0;
+        }
     }
     x.applied = true;
     return true;

@@ -131,6 +131,8 @@ TEST_F(LocalServerAppliedOnce, ResultsCountOnlyForAGamePaidAndStartedOnTheSameLo
         };
     };
     auto start = [](RawGameClient& c) { ASSERT_TRUE(c.Call(216)); };
+    // A player past the free first game.
+    auto playedOnce = [](RawGameClient& c) { ASSERT_TRUE(c.PlayGame(0, 50)); };
     struct Case
     {
         const char* name;
@@ -140,7 +142,7 @@ TEST_F(LocalServerAppliedOnce, ResultsCountOnlyForAGamePaidAndStartedOnTheSameLo
     } cases[] = {
         {"the top score with nothing before it", {}, 0, std::numeric_limits<uint32_t>::max()},
         {"a heart paid, no game started", {paid(0)}, 0, 100},
-        {"a game started, no heart paid", {start}, 0, 100},
+        {"a game started, no heart paid", {playedOnce, start}, 0, 100},
         {"the other mode than the heart paid for", {paid(0), start}, 1, 100},
         {"a second result for one game", {[](RawGameClient& c) { ASSERT_TRUE(c.PlayGame(0, 100)); }}, 0, 100},
         {"a score over the cap", {paid(1), start}, 1, settings.scoreCap + 1},
@@ -173,6 +175,28 @@ TEST_F(LocalServerAppliedOnce, ResultsCountOnlyForAGamePaidAndStartedOnTheSameLo
     auto reply = second->Call(124, ResultOf(0, 100).get());
     ASSERT_TRUE(reply);
     EXPECT_EQ(LocalGameServer::kInvalidScore, reply->stBody.stSeasonScoreRes.nResult);
+    EXPECT_EQ(kept, Snapshot(StatePath()));
+}
+
+// The tutorial's game spends no heart: a player who has never finished a
+// game has one quick game counted without one, and only one.
+TEST_F(LocalServerAppliedOnce, APlayersFirstQuickGameCountsWithoutAHeart)
+{
+    auto client = Player("TOKEN-T", "PT");
+    ASSERT_TRUE(client->Call(216));
+    auto endless = client->Call(124, ResultOf(1, 100).get());
+    ASSERT_TRUE(endless);
+    EXPECT_EQ(LocalGameServer::kInvalidScore, endless->stBody.stSeasonScoreRes.nResult) << "the free game is quick";
+    ASSERT_TRUE(client->Call(216));
+    auto first = client->Call(124, ResultOf(0, 300).get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(0, first->stBody.stSeasonScoreRes.nResult);
+    EXPECT_EQ(300u, first->stBody.stSeasonScoreRes.stQuickPlayInfo.dwLastScore);
+    const std::string kept = Snapshot(StatePath());
+    ASSERT_TRUE(client->Call(216));
+    auto second = client->Call(124, ResultOf(0, 300).get());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(LocalGameServer::kInvalidScore, second->stBody.stSeasonScoreRes.nResult);
     EXPECT_EQ(kept, Snapshot(StatePath()));
 }
 
