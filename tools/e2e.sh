@@ -22,7 +22,8 @@ mkdir -p "$out"
 
 # Steps: name | action | probe line to wait for | key controls (name, or
 # name:text for a control that must show a caption) | run.
-# Actions: none, or click:CONTROL (the control's centre, from the probe).
+# Actions: none, click:CONTROL (the control's centre, from the probe), or
+# pairs:N (N pairs clicked as the game's hint shows them, see click_pairs).
 steps=(
   "logo|none|control Logo_Button|Logo_Button|1"
   "login|none|control MivoLogin2_Button 370|MivoLogin2_Button:text Testgame_Button:text|1"
@@ -31,9 +32,17 @@ steps=(
   # tutorial screen rather than the main menu.
   "login-reward|click:MivoLogin2_Button|page 24|Start_Button|1"
   "tutorial|click:Start_Button|screen Tutorial|ContinueButton:text|1"
-  "tutorial-game|click:ContinueButton|screen PairlinkQuick|board|1"
+  # The first game opens with its rules box over the board.
+  "tutorial-game|click:ContinueButton|control SixtySec_Label|SixtySec_Label:text Click_Button|1"
+  # Its OK closes the box; "GO!" shows, then the tiles come.
+  "tutorial-go|click:Click_Button|control Start_PictureText|Pause_Button|1"
+  "tutorial-board|none|hint|board|1"
+  "tutorial-pairs|pairs:4|hint|board|1"
+  "tutorial-time-up|none|control TimeOver_PictureText|TimeOver_PictureText:text|1"
+  "tutorial-end-box|none|control Confirm_Button|Title1_Label:text Confirm_Button|1"
 )
-# Still to come: the main menu after the tutorial ("screen Splash").
+# Still to come: the result page (page 10) after the tutorial game, then the
+# main menu ("screen Splash").
 # Still to come: the guest run to the quick board. The game enters the
 # PairlinkQuick screen, but the board draws one tile in the corner:
 #   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
@@ -133,6 +142,35 @@ end_game() {
   home=""
 }
 
+# Clicks n pairs as the game's hint shows them to a player who waits: each
+# time a hint comes up (its probe line, the two tiles' centres), both tiles
+# are clicked and the hint must go, the pair removed.
+click_pairs() {
+  local step=$1 log=$2 n=$3 line ax ay bx by
+  for i in $(seq 1 "$n"); do
+    # The hint shown now: the last one the probe saw come and not go.
+    line=""
+    for _ in $(seq 1 300); do
+      line=$(grep -E '^probe: (gone )?hint ' "$log" | tail -n1 | grep '^probe: hint ' || true)
+      [ -n "$line" ] && break
+      kill -0 "$game_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$line" ] || fail "$step" "no hint for pair $i within 30 s"
+    read -r _ _ ax ay bx by <<<"$line"
+    xdotool mousemove --window "$window" "$ax" "$ay" click 1
+    sleep 0.3
+    xdotool mousemove --window "$window" "$bx" "$by" click 1
+    local gone=""
+    for _ in $(seq 1 100); do
+      grep -qx "probe: gone hint $ax $ay $bx $by" "$log" && { gone=1; break; }
+      sleep 0.1
+    done
+    [ -n "$gone" ] || fail "$step" "pair $i ($ax,$ay)-($bx,$by) stayed after both were clicked"
+    echo "e2e: step $step: pair $i removed ($ax,$ay)-($bx,$by)"
+  done
+}
+
 current=0
 for entry in "${steps[@]}"; do
   IFS='|' read -r name action line controls run <<<"$entry"
@@ -149,6 +187,9 @@ for entry in "${steps[@]}"; do
     read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$target")" || true
     [ -n "${x1:-}" ] || fail "$name" "no $target to click"
     xdotool mousemove --window "$window" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) click 1
+  fi
+  if [ "${action%%:*}" = pairs ]; then
+    click_pairs "$name" "$log" "${action#pairs:}"
   fi
   wait_for "$log" "$line" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
   sleep 1 # the step's animations settle

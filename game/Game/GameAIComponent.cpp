@@ -95,6 +95,10 @@ void GameAIComponent::SetStage(int stage)
         m_iStage = stage;
         m_iStageEntry = stage - 1;
     }
+    // The game's tile faces: without this list no tile of the board has a
+    // picture to draw.
+    if (PairlinkConfig::self != nullptr && GameData::self != nullptr)
+        PairlinkConfig::self->InitBlockTeamSprite(GameData::self->GetGameMode());
     if (owner == nullptr)
         return;
     auto* visual = dynamic_cast<PairlinkVisual*>(owner->GetComponent("Visual"));

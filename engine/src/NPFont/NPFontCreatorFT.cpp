@@ -297,9 +297,11 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
     info->bearingY = static_cast<int32_t>((metrics.horiBearingY + 64L * font.outline) / 64);
     info->advance = static_cast<int32_t>((metrics.horiAdvance + 64L * font.outline) / 64);
     if (inner.empty() || border.empty()) {
-        // A blank character (a space): no bitmap, a line height's advance.
+        // A blank character (a space): no bitmap, but its own advance (with
+        // the outline, as every outlined glyph), so that words keep the gap
+        // the face gives them; a line height's advance would part them by
+        // four spaces' width and push lines past their rectangles.
         info->width = info->height = info->bearingX = info->bearingY = 0;
-        info->advance = info->lineHeight;
         return info;
     }
     int32_t minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;

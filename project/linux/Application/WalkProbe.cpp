@@ -8,6 +8,7 @@
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
+#include "PairlinkAI.h"
 #include "PanelCenter.h"
 
 namespace {
@@ -38,15 +39,35 @@ void CollectControls(NPGUIControl* control, std::set<std::string>& lines)
         CollectControls(control->GetChild(i), lines);
 }
 
+// The pair the game's hint shows the player (after a while without a link),
+// as the two tiles' centres in game pixels: what a player who follows the
+// hint clicks.
+void CollectHint(const Vezaz::Entity& entity, std::set<std::string>& lines)
+{
+    const auto* rules = dynamic_cast<const Lumora::PairlinkAI*>(entity.GetComponent(Vezaz::AIComponent::FAMILY));
+    if (rules == nullptr || !rules->IsHintShown() || rules->GetHintA() < 0 || rules->GetHintB() < 0)
+        return;
+    std::string line = "hint";
+    for (int index : {rules->GetHintA(), rules->GetHintB()}) {
+        const Lumora::PairlinkMap::Pos centre = rules->GetPosByVec(rules->GetPosByIndex(index), true);
+        line += " " + std::to_string(centre.x) + " " + std::to_string(centre.y);
+    }
+    lines.insert(line);
+}
+
 } // namespace
 
 void WalkProbe::Collect(std::set<std::string>& lines) const
 {
     if (Vezaz::EntityManager::self != nullptr)
-        for (const auto& entry : Vezaz::EntityManager::self->GetEntities())
+        for (const auto& entry : Vezaz::EntityManager::self->GetEntities()) {
+            if (entry.second->IsDead())
+                continue;
             for (const std::string* name : kScreens)
-                if (!entry.second->IsDead() && entry.second->name == *name)
+                if (entry.second->name == *name)
                     lines.insert("screen " + *name);
+            CollectHint(*entry.second, lines);
+        }
     if (Lumora::PanelCenter::self != nullptr)
         for (const auto& page : Lumora::PanelCenter::self->GetPanels())
             lines.insert("page " + std::to_string(page.first));

@@ -13,6 +13,7 @@
 //   probe: page 3
 //   probe: control MivoLogin2_Button 370 450 490 498 text
 //   probe: gone control MivoLogin2_Button 370 450 490 498 text
+//   probe: hint 312 208 408 304      (the hinted pair's tile centres)
 class WalkProbe
 {
 public:

@@ -114,7 +114,7 @@ TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
     Lumora::PairlinkConfig& configs = *Lumora::PairlinkConfig::self;
     configs.SetMode(Lumora::PAIRLINK_MODE_ENDLESS);
     configs.SetBestPlayTotal(Lumora::PairlinkConfig::FULL_TEAM_RESULTS);
-    configs.InitBlockTeamSprite(Lumora::PAIRLINK_MODE_ENDLESS);
+    // The tile faces are the game's own pick at its stage start.
     Lumora::ComboEffectManager::self->ResetComboConfig();
     for (int i = 0; i < kPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
         Frame();

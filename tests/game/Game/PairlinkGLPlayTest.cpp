@@ -126,7 +126,7 @@ TEST_F(PairlinkGLPlayTest, MapPlayedByTouchesToAnEmptyBoardWithTheBoardDrawn)
     Lumora::PairlinkConfig& configs = *Lumora::PairlinkConfig::self;
     configs.SetMode(Lumora::PAIRLINK_MODE_QUICK);
     configs.SetBestPlayTotal(Lumora::PairlinkConfig::FULL_TEAM_RESULTS);
-    configs.InitBlockTeamSprite(Lumora::PAIRLINK_MODE_QUICK);
+    // The tile faces are the game's own pick at its stage start.
     Lumora::ComboEffectManager& combo = *Lumora::ComboEffectManager::self;
     combo.ResetComboConfig();
     const Lumora::PairlinkModeConfig& config = *configs.GetCurrentModeConfig();
@@ -138,6 +138,7 @@ TEST_F(PairlinkGLPlayTest, MapPlayedByTouchesToAnEmptyBoardWithTheBoardDrawn)
     ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
     m_pRules = LoadGame();
     ASSERT_NE(m_pRules, nullptr);
+    ASSERT_FALSE(configs.GetBlockShows().empty()) << "without the stage start's faces no tile is drawn";
     // The head-up page opens the gate after its count-down; it is absent.
     Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
     m_pRules->OnEvent(&start);

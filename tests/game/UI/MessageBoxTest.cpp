@@ -575,6 +575,30 @@ TEST_P(MessageBoxBundle, TemplatesHoldEveryControlAndTextsExistInBothLanguages)
     NPConfig::mGlobalLang = 0;
 }
 
+// The boxes are light: every text on them is drawn dark, so that a title
+// or a message is readable (white text on the cream panel is not).
+TEST_P(MessageBoxBundle, TextsAreDarkOnTheLightBox)
+{
+    for (uint16_t language : {uint16_t(0), uint16_t(1)}) {
+        NPOwned<MessageBoxUI> box = NPMakeOwned<MessageBoxUI>(language);
+        std::vector<NPGUIControl*> open{&*box};
+        int labels = 0;
+        while (!open.empty()) {
+            NPGUIControl* control = open.back();
+            open.pop_back();
+            for (size_t i = 0; i < control->GetChildCount(); ++i)
+                open.push_back(control->GetChild(i));
+            const auto* label = dynamic_cast<const NPGUILabel*>(control);
+            if (label == nullptr || dynamic_cast<const NPGUIButton*>(control) != nullptr)
+                continue;
+            ++labels;
+            const NPColor& colour = label->GetTextBackDraw().normalColor;
+            EXPECT_LT(colour.r + colour.g + colour.b, 1.5f) << control->GetName() << " in language " << language;
+        }
+        EXPECT_GT(labels, 20) << language;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, MessageBoxBundle, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Binary" : "Xml"; });
 

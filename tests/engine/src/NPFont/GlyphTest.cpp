@@ -108,10 +108,32 @@ TEST_F(Glyphs, PlainAndOutlinedGlyphsShareTheirMetricsRules)
     EXPECT_GT(covered, 0u);
     EXPECT_GT(stroked, covered);
 
+    // A space has no bitmap; it advances as the plain space does, by the
+    // outline more, and far less than a line height.
+    const NPFontCreatorFT::FTInfo plainSpace = *Creator().CreateChar(NPFontInfo(0, 24), ' ');
     const NPFontCreatorFT::FTInfo space = *Creator().CreateChar(NPFontInfo(0, 24, 2), ' ');
     EXPECT_EQ(space.width, 0);
     EXPECT_EQ(space.height, 0);
-    EXPECT_EQ(space.advance, space.lineHeight);
+    ASSERT_GT(plainSpace.advance, 0);
+    EXPECT_NEAR(space.advance, plainSpace.advance + 2, 1);
+    EXPECT_LT(space.advance, space.lineHeight / 2);
+}
+
+// Outlined text (a label's stroke style) keeps the face's word gaps: each
+// character, spaces too, is wider by the outline only, so a sentence that
+// fits its rectangle plainly still fits it, outline added.
+TEST_F(Glyphs, OutlinedWordsKeepThePlainWordGaps)
+{
+    const std::wstring text = L"tap two tiles of a kind";
+    const NPFontDraw draw;
+    const int32_t plain = Font().MearsureSizeW(text, NPFontInfo(0, 24), draw);
+    const int32_t outlined = Font().MearsureSizeW(text, NPFontInfo(0, 24, 2), draw);
+    const int32_t outlines = 2 * static_cast<int32_t>(text.size());
+    ASSERT_GT(plain, 0);
+    EXPECT_NEAR(outlined, plain + outlines, static_cast<int32_t>(text.size()));
+    const NPRect box(0, 0, plain + outlines + 4, 200);
+    EXPECT_EQ(Font().MearsureSizeH(text, NPFontInfo(0, 24, 2), draw, box, false),
+              Creator().GetLineHeight(NPFontInfo(0, 24, 2)) + draw.vertGap);
 }
 
 TEST_F(Glyphs, UnmappedCharactersShowTheWhiteSquare)
