@@ -449,6 +449,17 @@ void GameSocketService::AfterEnterGame()
     for (unsigned int cmd : kFollowUps)
         SendFollowUp(cmd);
     m_pLinks->AfterFollowUps();
+    // Taken out first: a send that fails at once queues itself again for
+    // the login after this one, not for this loop.
+    std::map<unsigned int, std::function<void()>> waiting;
+    waiting.swap(m_AfterLogin);
+    for (auto& entry : waiting)
+        entry.second();
+}
+
+void GameSocketService::SendAfterNextLogin(unsigned int cmd, std::function<void()> send)
+{
+    m_AfterLogin[cmd] = std::move(send);
 }
 
 // The answers belong to the stores that ask for these lists: a store the

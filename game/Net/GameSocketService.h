@@ -4,6 +4,8 @@
 #include "NPPortwaySocketService.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -87,6 +89,13 @@ public:
     // The request layer's update, then a retry that a failure asked for.
     void Update(float frameTime) override;
 
+    // Runs send once after the next entry into the game, for a request
+    // whose failure must not be retried while the connection is down. A
+    // later call with the same command replaces the earlier one, so a
+    // request waits at most once.
+    void SendAfterNextLogin(unsigned int cmd, std::function<void()> send);
+    bool HasSendAfterNextLogin(unsigned int cmd) const { return m_AfterLogin.count(cmd) != 0; }
+
     unsigned int GetLoginTokenSequence() const { return m_uLoginTokenSeq; }
     unsigned int GetEnterGameSequence() const { return m_uEnterGameSeq; }
 
@@ -121,6 +130,7 @@ private:
     void EnterGameFailure(int code, unsigned int sequenceId);
 
     GameLoginLinks* m_pLinks; // not owned
+    std::map<unsigned int, std::function<void()>> m_AfterLogin;
     unsigned int m_uLoginTokenSeq;
     unsigned int m_uEnterGameSeq;
     float m_fHeartBeatInterval;

@@ -8,13 +8,17 @@
 #include "ItemSelectUIImp.h"
 #include "LBSInformationUIImp.h"
 #include "LoginRewardUIImp.h"
+#include "MailFeedbackUIImp.h"
+#include "OptionUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
 #include "PairlinkUIShowScoreImp.h"
 #include "PanelCenter.h"
+#include "QAUIImp.h"
 #include "RankChangeUIImp.h"
+#include "ServerSelectUIImp.h"
 #include "ShopUIImp.h"
 #include "SplashUIImp.h"
 #include "TutorialUIImp.h"
@@ -40,6 +44,10 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
     registry.SetCreator(PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
     registry.SetCreator(PT_SHOP, &ShopUIImp::CreateInstance);
+    registry.SetCreator(PT_OPTION, &OptionUIImp::CreateInstance);
+    registry.SetCreator(PT_QA, &QAUIImp::CreateInstance);
+    registry.SetCreator(PT_MAIL_FEEDBACK, &MailFeedbackUIImp::CreateInstance);
+    registry.SetCreator(PT_SERVER_SELECT, &ServerSelectUIImp::CreateInstance);
 }
 
 } // namespace Lumora
