@@ -50,6 +50,11 @@ void KestrelPlatformUtil::InitPlatform()
     platform.LumoraEnableReport(true);
 }
 
+void KestrelPlatformUtil::SendFeedback(const std::string& productTag, const std::string& text)
+{
+    LumoraPlatform::GetInstance().LumoraFeedback(productTag.c_str(), text.c_str());
+}
+
 void KestrelPlatformUtil::ReportEvent(const std::string& name, const std::string& body, bool direct)
 {
     LumoraPlatform::GetInstance().LumoraReportEvent(name, body, direct);

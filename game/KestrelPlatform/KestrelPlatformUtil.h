@@ -47,6 +47,9 @@ public:
                       const unsigned char* img, int imgLen);
     void SendPhoto2Tessel(int scene, const std::string& mediaTag, const unsigned char* img, int imgLen);
     void KillWaitProcess();
+    // The player's feedback under the game's product tag, to the platform
+    // layer's feedback service; nothing comes back.
+    void SendFeedback(const std::string& productTag, const std::string& text);
     // A usage report, forwarded unchanged to the platform layer.
     void ReportEvent(const std::string& name, const std::string& body, bool direct);
 

@@ -17,13 +17,14 @@ void QAUI::OnFinalize()
 
 void QAUI::InitQAUI(NPGUIWindow* parent, bool flag)
 {
-    (void)flag;
     KeepParent(parent);
     m_Questions.clear();
     for (int i = 0; i < QA_RULES_NUM; ++i)
         m_Questions.push_back(QAData{i, false});
-    if (m_pPage != nullptr)
+    if (m_pPage != nullptr) {
+        m_pPage->InitQAUI(flag);
         m_pPage->BringToFront();
+    }
 }
 
 void QAUI::RemoveSelf()

@@ -4,15 +4,14 @@
 #include <vector>
 
 #include "PageWrapper.h"
-#include "QAUIDesign.h"
+#include "QAUIImp.h"
 
 namespace Lumora {
 
 // The help (questions and answers) page's entity component (page type 20),
-// opened over its calling window with its show animation. The page is its
-// layout class until its behaviour class lands; the opening call then goes
-// to the page's InitQAUI.
-class QAUI : public PageWrapper<QAUI, QAUIDesign, PT_QA>
+// opened over its calling window with its show animation; the opening call
+// goes on to the page's InitQAUI.
+class QAUI : public PageWrapper<QAUI, QAUIImp, PT_QA>
 {
 public:
     struct QAData

@@ -8,6 +8,7 @@
 #include "GameData.h"
 #include "KestrelPlatformObserver.h"
 #include "LoginNM.h"
+#include "MailFeedbackUIImp.h"
 #include "LumoraLoader.h"
 #include "LumoraPlatformObserver.h"
 #include "NoticeManager.h"
@@ -376,13 +377,12 @@ void SplashUI::GoToItemSelect(NPGUIWindow* window)
 
 void SplashUI::ShowFeedback()
 {
-    // The feedback page comes with the mail pages; until then its
-    // layout shows on its own.
     if (PanelCenter::self == nullptr)
         return;
-    if (NPGUIWindow* page = PanelCenter::self->GetPanel(PT_MAIL_FEEDBACK, true)) {
-        page->Show(true);
+    if (auto* page = dynamic_cast<MailFeedbackUIImp*>(PanelCenter::self->GetPanel(PT_MAIL_FEEDBACK, true))) {
+        page->Show(false);
         page->BringToFront();
+        page->InitFeedbackUI();
     }
 }
 

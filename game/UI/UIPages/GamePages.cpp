@@ -13,13 +13,17 @@
 #include "LBSUIImp.h"
 #include "LoginRewardUIImp.h"
 #include "MailHeartUIImp.h"
+#include "MailFeedbackUIImp.h"
+#include "OptionUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
 #include "PairlinkUIShowScoreImp.h"
 #include "PanelCenter.h"
+#include "QAUIImp.h"
 #include "RankChangeUIImp.h"
+#include "ServerSelectUIImp.h"
 #include "ShopUIImp.h"
 #include "SplashUIImp.h"
 #include "TutorialUIImp.h"
@@ -50,6 +54,10 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_LBS, &LBSUIImp::CreateInstance);
     registry.SetCreator(PT_LBS_PAPER, &LBSPaperUIImp::CreateInstance);
     registry.SetCreator(PT_MAIL_HEART, &MailHeartUIImp::CreateInstance);
+    registry.SetCreator(PT_OPTION, &OptionUIImp::CreateInstance);
+    registry.SetCreator(PT_QA, &QAUIImp::CreateInstance);
+    registry.SetCreator(PT_MAIL_FEEDBACK, &MailFeedbackUIImp::CreateInstance);
+    registry.SetCreator(PT_SERVER_SELECT, &ServerSelectUIImp::CreateInstance);
 }
 
 } // namespace Lumora

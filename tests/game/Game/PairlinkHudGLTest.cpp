@@ -21,6 +21,11 @@
 #include "PairlinkUIShowScoreImp.h"
 #include "RankChangeUIImp.h"
 #include "ItemSelectUIImp.h"
+#include "MailFeedbackUIImp.h"
+#include "OptionUIImp.h"
+#include "QAUIImp.h"
+#include "ServerListDB.h"
+#include "ServerSelectUIImp.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
@@ -217,6 +222,57 @@ TEST_F(PairlinkHudGLTest, RankChangeAndShowScorePagesDraw)
     for (int i = 0; i < kHudLoadFrames; ++i)
         Frame();
     WriteScreen("ShowScore");
+}
+
+// The options page and the pages it leads to, each drawn alone from the
+// bundle; the server selection lists the loaded servers.
+TEST_F(PairlinkHudGLTest, OptionHelpFeedbackAndServerPagesDraw)
+{
+    for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    Lumora::PanelCenter& pages = *Lumora::PanelCenter::self;
+    auto* option = dynamic_cast<Lumora::OptionUIImp*>(pages.GetPanel(Lumora::PT_OPTION, true));
+    ASSERT_NE(option, nullptr);
+    option->InitOptionUI();
+    option->BringToFront();
+    for (int i = 0; i < kHudLoadFrames; ++i)
+        Frame();
+    EXPECT_EQ(option->m_pedition_Label->GetTextA(),
+              Lumora::OptionUIImp::ShortVersion(Lumora::Game::self->GetVersion()));
+    WriteScreen("Option");
+    pages.DelPanel(Lumora::PT_OPTION);
+
+    auto* help = dynamic_cast<Lumora::QAUIImp*>(pages.GetPanel(Lumora::PT_QA, true));
+    ASSERT_NE(help, nullptr);
+    help->Show(false);
+    help->InitQAUI(false);
+    help->BringToFront();
+    for (int i = 0; i < kHudLoadFrames; ++i)
+        Frame();
+    WriteScreen("QA");
+    pages.DelPanel(Lumora::PT_QA);
+
+    auto* feedback = dynamic_cast<Lumora::MailFeedbackUIImp*>(pages.GetPanel(Lumora::PT_MAIL_FEEDBACK, true));
+    ASSERT_NE(feedback, nullptr);
+    feedback->Show(false);
+    feedback->InitFeedbackUI();
+    feedback->BringToFront();
+    for (int i = 0; i < kHudLoadFrames; ++i)
+        Frame();
+    WriteScreen("feedback");
+    pages.DelPanel(Lumora::PT_MAIL_FEEDBACK);
+
+    ASSERT_NE(Lumora::ServerListDB::self, nullptr);
+    auto* server = dynamic_cast<Lumora::ServerSelectUIImp*>(pages.GetPanel(Lumora::PT_SERVER_SELECT, true));
+    ASSERT_NE(server, nullptr);
+    server->SetServers(nullptr, Lumora::ServerListDB::self->GetServers());
+    EXPECT_EQ(size_t(server->GetServerCount()), std::min<size_t>(Lumora::ServerListDB::self->GetServers().size(),
+                                                                 Lumora::ServerSelectUIImp::MAX_SERVERS));
+    server->BringToFront();
+    for (int i = 0; i < kHudLoadFrames; ++i)
+        Frame();
+    WriteScreen("server");
+    pages.DelPanel(Lumora::PT_SERVER_SELECT);
 }
 
 } // namespace

@@ -116,10 +116,13 @@ void FakeGameServer::SetReplyDelay(std::chrono::milliseconds delay)
     m_delay = delay;
 }
 
-void FakeGameServer::CloseOnRequest(uint16_t cmd)
+void FakeGameServer::CloseOnRequest(uint16_t cmd, bool close)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_closeOn[cmd] = true;
+    if (close)
+        m_closeOn[cmd] = true;
+    else
+        m_closeOn.erase(cmd);
 }
 
 void FakeGameServer::CloseConnections()

@@ -107,8 +107,9 @@ public:
     // Fault switches.
     // Every answer and push leaves this much later.
     void SetReplyDelay(std::chrono::milliseconds delay);
-    // A request with this command closes its connection instead of being answered.
-    void CloseOnRequest(uint16_t cmd);
+    // A request with this command closes its connection instead of being
+    // answered (false: answered again).
+    void CloseOnRequest(uint16_t cmd, bool close = true);
     // Closes every client connection now (the server keeps listening).
     void CloseConnections();
     // Outgoing packets are written in chunks of chunkBytes, gap apart (0 = whole).

@@ -1,0 +1,247 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameSave.h"
+#include "GameHelper.h"
+#include "LanguageItemVisual.h"
+#include "MenuPageFixture.h"
+#include "NPConfig.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxRow.h"
+#include "NPGUISwitch.h"
+#include "NPGUIToggle.h"
+#include "OptionUIImp.h"
+#include "TimerManager.h"
+
+namespace {
+
+using Lumora::OptionUIImp;
+
+// The options page over the fake game server, opened as its wrapper opens
+// it, with the timer manager its delayed steps run from.
+class OptionPage : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        Lumora::TimerManager::Create();
+        NPConfig::mGlobalLang = 0;
+        Lumora::PlayerData::self->ModifyToggleSetting(OptionUIImp::TOGGLE_HEART, true);
+        page = Open<OptionUIImp>(Lumora::PT_OPTION);
+        ASSERT_NE(page, nullptr);
+        page->InitOptionUI();
+        Frames(10);
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        Lumora::PanelCenter::self->DelAll();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        Lumora::TimerManager::Destroy();
+        NPConfig::mGlobalLang = 0;
+        MenuPageFixture::TearDown();
+    }
+    static void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            NPGUIDesktop::sInstance->Update(0.1f);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            if (Lumora::TimerManager::self != nullptr) {
+                Lumora::TimerManager::self->Update(0.1f);
+                Lumora::TimerManager::self->CleanExpiredTimers();
+            }
+            if (Lumora::PanelCenter::self != nullptr)
+                Lumora::PanelCenter::self->Update();
+        }
+    }
+    // The 134 requests that reached the server since the login, as
+    // {index, stored bit}.
+    std::vector<std::pair<int, int>> ToggleRequests() const
+    {
+        std::vector<std::pair<int, int>> found;
+        std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            if (requests[i].head.wCmd == OptionUIImp::CMD_SET_TOGGLE && requests[i].body) {
+                const CSProto::SetToggleBitReq& req = requests[i].body->stSetToggleBitReq;
+                found.push_back({int(req.bBit), int(req.bValue)});
+            }
+        return found;
+    }
+    std::vector<int> LanguageRequests() const
+    {
+        std::vector<int> found;
+        std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            if (requests[i].head.wCmd == OptionUIImp::CMD_CHANGE_LANGUAGE && requests[i].body)
+                found.push_back(int(requests[i].body->stChangeLanguageReq.wLanguage));
+        return found;
+    }
+    // Turns the heart switch to the setting as the player's finger does.
+    void TapHeartSwitch()
+    {
+        Tap(page->m_pHeart_Switch);
+        Frames(2);
+    }
+    // Opens the chooser, picks the language's row button and confirms.
+    void ChooseLanguage(int language)
+    {
+        Tap(page->m_pLanguage_Button);
+        Frames(3);
+        Lumora::LanguageItemVisual* row = page->GetLanguageRow();
+        ASSERT_NE(row, nullptr);
+        // The row's own buttons are not reached by a tap in the headless
+        // list; the row is picked as its button does.
+        row->Pick(language);
+        ASSERT_EQ(row->PushedLanguage(), language);
+        Tap(page->m_pLangConfirm_Button);
+        Frames(1);
+    }
+
+    OptionUIImp* page = nullptr;
+};
+
+TEST_P(OptionPage, LayoutBindsTheControlsAndHidesTheConsole)
+{
+    for (NPGUIControl* control :
+         {static_cast<NPGUIControl*>(page->m_pContent_Panel), static_cast<NPGUIControl*>(page->m_pCancel_Button),
+          static_cast<NPGUIControl*>(page->m_plogout_Button), static_cast<NPGUIControl*>(page->m_pHeart_Switch),
+          static_cast<NPGUIControl*>(page->m_pVoice_Switch), static_cast<NPGUIControl*>(page->m_pMusic_Switch),
+          static_cast<NPGUIControl*>(page->m_pQA_Button), static_cast<NPGUIControl*>(page->m_pFeedback_Button),
+          static_cast<NPGUIControl*>(page->m_pedition_Label), static_cast<NPGUIControl*>(page->m_pLanguage_ListBoxRow),
+          static_cast<NPGUIControl*>(page->m_pLangConfirm_Button)})
+        EXPECT_NE(control, nullptr);
+    EXPECT_FALSE(PageVisible(page->m_pGM_Button));
+    EXPECT_FALSE(PageVisible(page->m_pLanguage_Panel));
+    EXPECT_EQ(PageLabelText(page->m_pFriendchain_Label), Lumora::GetTranslation(OptionUIImp::TEXT_PLATFORM_OTHER));
+    EXPECT_EQ(PageLabelText(page->m_pLanguage2_Label), Lumora::GetTranslation(OptionUIImp::TEXT_LANGUAGE_NAME));
+}
+
+TEST_P(OptionPage, HeartSwitchOnSendsAtOnceOffAsksFirst)
+{
+    // On at start; off asks, and cancelling sends nothing and turns it back.
+    TapHeartSwitch();
+    ASSERT_NE(BoxProbe::Only(), nullptr) << "turning hearts off asks first";
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CANCEL));
+    Frames(2);
+    PumpFor(200);
+    EXPECT_TRUE(ToggleRequests().empty());
+    EXPECT_TRUE(Lumora::PlayerData::self->GetToggleSetting(OptionUIImp::TOGGLE_HEART));
+    EXPECT_FALSE(page->m_pHeart_Switch->WasTurnon()) << "the switch shows hearts on again";
+
+    // Confirming stores bit 1 (off against the default on).
+    TapHeartSwitch();
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+    ASSERT_TRUE(Pump([&] { return ToggleRequests().size() == 1; }));
+    EXPECT_EQ(ToggleRequests()[0], std::make_pair(0, 1));
+    EXPECT_FALSE(Lumora::PlayerData::self->GetToggleSetting(OptionUIImp::TOGGLE_HEART));
+
+    // Back on: sent at once with bit 0, no question.
+    TapHeartSwitch();
+    EXPECT_EQ(BoxProbe::Only(), nullptr);
+    ASSERT_TRUE(Pump([&] { return ToggleRequests().size() == 2; }));
+    EXPECT_EQ(ToggleRequests()[1], std::make_pair(0, 0));
+    EXPECT_TRUE(Lumora::PlayerData::self->GetToggleSetting(OptionUIImp::TOGGLE_HEART));
+}
+
+TEST_P(OptionPage, MusicAndSoundSwitchesAreSaved)
+{
+    Tap(page->m_pVoice_Switch);
+    Frames(1);
+    const int music = page->m_pVoice_Switch->WasTurnon() ? 0 : 1;
+    EXPECT_EQ(Lumora::GameSave::self->GetInt("Sound", -1), music);
+    Tap(page->m_pMusic_Switch);
+    Frames(1);
+    const int effects = page->m_pMusic_Switch->WasTurnon() ? 0 : 1;
+    EXPECT_EQ(Lumora::GameSave::self->GetInt("SoundEffect", -1), effects);
+}
+
+TEST_P(OptionPage, LanguageChangeSendsItSavesItAndRetextsThePages)
+{
+    const std::string english = PageLabelText(page->m_pFriendchain_Label);
+    ChooseLanguage(1);
+    EXPECT_EQ(NPConfig::mGlobalLang, 1);
+    EXPECT_EQ(Lumora::GameSave::self->GetInt("Language", -1), 1);
+    ASSERT_TRUE(Pump([&] { return LanguageRequests().size() == 1; }));
+    EXPECT_EQ(LanguageRequests()[0], 1);
+    Frames(1);
+    EXPECT_NE(PageLabelText(page->m_pFriendchain_Label), english) << "the page re-texts itself";
+    EXPECT_EQ(PageLabelText(page->m_pFriendchain_Label), Lumora::GetTranslation(OptionUIImp::TEXT_PLATFORM_OTHER));
+
+    // The current language confirmed again changes nothing.
+    ChooseLanguage(1);
+    PumpFor(200);
+    EXPECT_EQ(LanguageRequests().size(), 1u);
+}
+
+// A 210 that fails is not sent again while the connection is down: it goes
+// out once more after the next entry into the game.
+TEST_P(OptionPage, FailedLanguageRequestIsResentAfterTheNextLogin)
+{
+    server.CloseOnRequest(OptionUIImp::CMD_CHANGE_LANGUAGE);
+    ChooseLanguage(1);
+    ASSERT_TRUE(Pump([&] { return service->HasAfterNextLogin(OptionUIImp::kLanguageResendKey); }));
+    PumpFor(300);
+    EXPECT_EQ(LanguageRequests().size(), 1u) << "no resend loop while offline";
+
+    server.CloseOnRequest(OptionUIImp::CMD_CHANGE_LANGUAGE, false);
+    service->StartLogin();
+    ASSERT_TRUE(Pump([&] { return LanguageRequests().size() == 2; }));
+    EXPECT_EQ(LanguageRequests()[1], 1);
+    EXPECT_FALSE(service->HasAfterNextLogin(OptionUIImp::kLanguageResendKey));
+}
+
+// A closed page leaves nothing that calls into it: its logout answer and
+// its timers are withdrawn.
+TEST_P(OptionPage, ClosedPageLeavesNoRepliesOrTimers)
+{
+    server.SetScript(OptionUIImp::CMD_LEAVE_GAME, [](const FakeGameServer::Request&, FakeGameServer::Reply& r) {
+        r.body->stLeaveGameRes.value = 0;
+    });
+    server.SetReplyDelay(std::chrono::milliseconds(300));
+    page->RequestLogoutData();
+    ASSERT_TRUE(Pump([&] { return RequestCount(OptionUIImp::CMD_LEAVE_GAME) == 1; }));
+    Tap(page->m_pQA_Button);
+    ASSERT_GT(Lumora::TimerManager::self->GetTimerCount(), 0u);
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_OPTION);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    EXPECT_EQ(Lumora::TimerManager::self->GetTimerCount(), 0u);
+    PumpFor(500);
+    Frames(2);
+    // The answer arrived and found no slot: a slot left bound would have
+    // called into the deleted page.
+    EXPECT_EQ(RequestCount(OptionUIImp::CMD_LEAVE_GAME), 1);
+}
+
+TEST_P(OptionPage, HelpButtonHidesThePageAndItComesBackWhenHelpCloses)
+{
+    Tap(page->m_pQA_Button);
+    Frames(1);
+    EXPECT_EQ(page->GetButtonState(), OptionUIImp::BS_QA);
+    EXPECT_FALSE(page->m_pCancel_Button->m_bEnable) << "inactive while a sub-page is open";
+    page->SetReturnFromQA(true);
+    Frames(1);
+    EXPECT_EQ(page->GetButtonState(), OptionUIImp::BS_NONE);
+    EXPECT_TRUE(page->m_pCancel_Button->m_bEnable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, OptionPage, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+TEST(OptionVersion, ShowsTheFirstThreeParts)
+{
+    struct Case
+    {
+        const char* version;
+        const char* shown;
+    };
+    const Case cases[] = {{"1.2.3.4", "1.2.3"}, {"1.2.3", "1.2.3"}, {"10.0.25.7", "10.0.25"}, {"", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(OptionUIImp::ShortVersion(c.version), c.shown) << c.version;
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DeploySettings.h"
+#include "GameHelper.h"
+#include "MailFeedbackUIImp.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
+#include "NPGUIMultiEditBox.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIScrollPanel.h"
+#include "NPStringUtil.h"
+#include "QAUIImp.h"
+#include "ServerListDB.h"
+#include "ServerSelectUIImp.h"
+#include "SystemUtil.h"
+#include "TimerManager.h"
+#include "WaitingUIImp.h"
+
+namespace {
+
+using Lumora::MailFeedbackUIImp;
+
+// The options page's service pages (feedback, help) and the server
+// selection, from their layouts, with the timer manager.
+class ServicePages : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        Lumora::TimerManager::Create();
+        // A sent message never leaves the test: no feedback endpoint.
+        DeploySettings::EnsureLoaded();
+        savedFeedbackUrl = DeploySettings::GetString("platform.feedbackUrl");
+        DeploySettings::Set("platform.feedbackUrl", "");
+        Lumora::SystemUtil::SetWebOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        Lumora::SystemUtil::SetWebOpener(nullptr);
+        DeploySettings::Set("platform.feedbackUrl", savedFeedbackUrl);
+        Lumora::PanelCenter::self->DelAll();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        Lumora::TimerManager::Destroy();
+        MenuPageFixture::TearDown();
+    }
+    static void Frames(int n, float dt = 0.1f)
+    {
+        for (int i = 0; i < n; ++i) {
+            NPGUIDesktop::sInstance->Update(dt);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            Lumora::TimerManager::self->Update(dt);
+            Lumora::TimerManager::self->CleanExpiredTimers();
+        }
+    }
+    static std::string WaitingText()
+    {
+        auto* waiting =
+            dynamic_cast<Lumora::WaitingUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_WAITING, false));
+        if (waiting == nullptr || !waiting->m_bVisible || !PageVisible(waiting->m_pMessage_Panel))
+            return std::string();
+        return PageLabelText(waiting->m_pMessage_LabelLabel);
+    }
+    MailFeedbackUIImp* OpenFeedback()
+    {
+        auto* page = Open<MailFeedbackUIImp>(Lumora::PT_MAIL_FEEDBACK);
+        if (page != nullptr) {
+            page->Show(false);
+            page->InitFeedbackUI();
+            Frames(8);
+        }
+        return page;
+    }
+
+    std::vector<std::string> opened;
+    std::string savedFeedbackUrl;
+};
+
+TEST_P(ServicePages, FeedbackBlankMessageIsNotSentAndExplained)
+{
+    MailFeedbackUIImp* page = OpenFeedback();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(PageLabelText(page->m_pnumber_Label), std::to_string(page->m_pMessage_Box->GetMaxLength()));
+    page->m_pMessage_Box->SetTextA("  \n \n ");
+    Tap(page->m_pSend_Button);
+    Frames(1);
+    EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_EMPTY));
+    EXPECT_EQ(WaitingText(), Lumora::GetTranslation(MailFeedbackUIImp::TEXT_EMPTY));
+    EXPECT_EQ(Lumora::TimerManager::self->GetTimerCount(), 0u);
+}
+
+TEST_P(ServicePages, FeedbackSentIsConfirmedAfterTheDelayThenThePageCloses)
+{
+    MailFeedbackUIImp* page = OpenFeedback();
+    ASSERT_NE(page, nullptr);
+    page->m_pMessage_Box->SetTextA("  the tiles are great \n");
+    Tap(page->m_pSend_Button);
+    EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_PENDING));
+    EXPECT_EQ(WaitingText(), "") << "nothing before the delay";
+    Frames(4);
+    EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_CONFIRMED));
+    EXPECT_EQ(WaitingText(), Lumora::GetTranslation(MailFeedbackUIImp::TEXT_SENT));
+    auto* waiting = dynamic_cast<Lumora::WaitingUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_WAITING, false));
+    ASSERT_NE(waiting, nullptr);
+    Tap(waiting->m_pMessage_Button);
+    Frames(10);
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_MAIL_FEEDBACK, false), nullptr)
+        << "closed after confirming";
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_OPTION, false), nullptr)
+        << "no options page is made for the notice";
+}
+
+// The page's confirmation timer goes with it.
+TEST_P(ServicePages, FeedbackClosedBeforeTheDelayShowsNoConfirmation)
+{
+    MailFeedbackUIImp* page = OpenFeedback();
+    ASSERT_NE(page, nullptr);
+    page->m_pMessage_Box->SetTextA("hello");
+    Tap(page->m_pSend_Button);
+    ASSERT_EQ(Lumora::TimerManager::self->GetTimerCount(), 1u);
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_FEEDBACK);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    EXPECT_EQ(Lumora::TimerManager::self->GetTimerCount(), 0u);
+    Frames(5);
+    EXPECT_EQ(WaitingText(), "");
+}
+
+TEST_P(ServicePages, FeedbackLinksOpenTheConfiguredAddresses)
+{
+    MailFeedbackUIImp* page = OpenFeedback();
+    ASSERT_NE(page, nullptr);
+    Tap(page->m_pWebsite_Button);
+    Tap(page->m_pForum_Button);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://lumora.example.com", "https://forum.lumora.example.com"}));
+}
+
+TEST_P(ServicePages, HelpListsSevenEntriesAndTheArrowsFollowTheScroll)
+{
+    auto* page = Open<Lumora::QAUIImp>(Lumora::PT_QA);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_pQA_ScrollPanel, nullptr);
+    // The entries by their numbers.
+    std::vector<NPGUIControl*> entries(Lumora::QAUIImp::QA_RULES_NUM + 1, nullptr);
+    for (size_t i = 0; i < page->m_pQA_ScrollPanel->GetChildCount(); ++i) {
+        NPGUIControl* entry = page->m_pQA_ScrollPanel->GetChild(i);
+        const std::string number = PageLabelText(dynamic_cast<NPGUILabel*>(entry->RecChildByName("Number_Label")));
+        for (int n = 1; n <= Lumora::QAUIImp::QA_RULES_NUM; ++n)
+            if (number == std::to_string(n)) {
+                EXPECT_EQ(entries[size_t(n)], nullptr) << "one entry numbered " << n;
+                entries[size_t(n)] = entry;
+            }
+    }
+    for (int n = 1; n <= Lumora::QAUIImp::QA_RULES_NUM; ++n)
+        ASSERT_NE(entries[size_t(n)], nullptr) << n;
+    NPGUIControl* first = entries[1];
+    NPGUIControl* second = entries[2];
+    EXPECT_EQ(PageLabelText(dynamic_cast<NPGUILabel*>(first->RecChildByName("Number_Label"))), "1");
+    EXPECT_EQ(PageLabelText(dynamic_cast<NPGUILabel*>(first->RecChildByName("Tittle_Label"))),
+              Lumora::GetTranslation(239));
+    EXPECT_EQ(PageLabelText(dynamic_cast<NPGUILabel*>(second->RecChildByName("A_Label"))), Lumora::GetTranslation(244));
+    EXPECT_GE(second->GetRenderRealRTAbs().top, first->GetRenderRealRTAbs().bottom) << "entries do not overlap";
+
+    page->InitQAUI(false);
+    Frames(2);
+    EXPECT_FALSE(PageVisible(page->m_pArrow1_Picture));
+    EXPECT_TRUE(PageVisible(page->m_pArrow2_Picture));
+    const long max = page->m_pQA_ScrollPanel->GetVScrollMax();
+    if (max > 1) {
+        page->m_pQA_ScrollPanel->SetVScrollValue(max / 2);
+        Frames(1);
+        EXPECT_TRUE(PageVisible(page->m_pArrow1_Picture));
+        EXPECT_TRUE(PageVisible(page->m_pArrow2_Picture));
+        page->m_pQA_ScrollPanel->SetVScrollValue(max);
+        Frames(1);
+        EXPECT_TRUE(PageVisible(page->m_pArrow1_Picture));
+        EXPECT_FALSE(PageVisible(page->m_pArrow2_Picture));
+    }
+}
+
+TEST_P(ServicePages, ServerSelectionListsTheLoadedServers)
+{
+    Lumora::ServerListDB::Create();
+    ASSERT_TRUE(Lumora::ServerListDB::self->LoadServerList());
+    const std::vector<Lumora::ServerConfigData>& servers = Lumora::ServerListDB::self->GetServers();
+    ASSERT_FALSE(servers.empty());
+    auto* page = Open<Lumora::ServerSelectUIImp>(Lumora::PT_SERVER_SELECT);
+    ASSERT_NE(page, nullptr);
+    page->SetServers(nullptr, servers);
+    const int shown = int(std::min<size_t>(servers.size(), Lumora::ServerSelectUIImp::MAX_SERVERS));
+    EXPECT_EQ(page->GetServerCount(), shown);
+    for (int i = 0; i < Lumora::ServerSelectUIImp::MAX_SERVERS; ++i) {
+        EXPECT_EQ(PageVisible(page->m_pServer_Button[i]), i < shown) << i;
+        if (i < shown)
+            EXPECT_EQ(page->m_pServer_Button[i]->GetTextA(), servers[size_t(i)].name) << i;
+    }
+    EXPECT_EQ(page->GetSelectedServer(), 0);
+    if (shown > 1) {
+        Tap(page->m_pServer_Button[1]);
+        EXPECT_EQ(page->GetSelectedServer(), 1);
+    }
+    page->SelectServer(shown); // beyond the count: nothing
+    EXPECT_EQ(page->GetSelectedServer(), shown > 1 ? 1 : 0);
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_SERVER_SELECT);
+    Lumora::ServerListDB::Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ServicePages, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+TEST(FeedbackText, VersionInBracketsThenTheTrimmedMessage)
+{
+    EXPECT_EQ(MailFeedbackUIImp::FeedbackText("1.2.3.4", "  hello world \n"), "(1.2.3.4) hello world");
+    EXPECT_EQ(MailFeedbackUIImp::FeedbackText("1.2.3.4", " \n\t "), "");
+    EXPECT_EQ(MailFeedbackUIImp::FeedbackText("1.2.3.4", ""), "");
+}
+
+TEST(FeedbackText, CharactersLeft)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        unsigned int left;
+    };
+    const Case cases[] = {{L"", 200}, {L"0123456789", 190}, {L"012345678\n", 191}, {L"\n", 200}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MailFeedbackUIImp::CharactersLeft(c.text, 200), c.left);
+    EXPECT_EQ(MailFeedbackUIImp::CharactersLeft(std::wstring(250, L'a'), 200), 0u);
+}
+
+} // namespace
