@@ -39,10 +39,11 @@ steps=(
   "tutorial-board|none|hint|board|1"
   "tutorial-pairs|pairs:4|hint|board|1"
   "tutorial-time-up|none|control TimeOver_PictureText|TimeOver_PictureText:text|1"
-  "tutorial-end-box|none|control Confirm_Button|Title1_Label:text Confirm_Button|1"
+  # The tutorial's game is a new player's free one: its score counts and
+  # the result page follows.
+  "tutorial-result|none|page 10|Score_Label:text btnMainMenu|1"
 )
-# Still to come: the result page (page 10) after the tutorial game, then the
-# main menu ("screen Splash").
+# Still to come: the main menu ("screen Splash") after the result.
 # Still to come: the guest run to the quick board. The game enters the
 # PairlinkQuick screen, but the board draws one tile in the corner:
 #   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
