@@ -22,6 +22,7 @@
 #include "RankChangeUIImp.h"
 #include "ShopUIImp.h"
 #include "SplashUIImp.h"
+#include "TopTenUIImp.h"
 #include "TutorialUIImp.h"
 
 namespace Lumora {
@@ -50,6 +51,7 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_LBS, &LBSUIImp::CreateInstance);
     registry.SetCreator(PT_LBS_PAPER, &LBSPaperUIImp::CreateInstance);
     registry.SetCreator(PT_MAIL_HEART, &MailHeartUIImp::CreateInstance);
+    registry.SetCreator(PT_TOP_TEN, &TopTenUIImp::CreateInstance);
 }
 
 } // namespace Lumora
