@@ -59,7 +59,6 @@
 #include "TutorialUI.h"
 #include "MessageBoxUI.h"
 #include "GamePages.h"
-#include "PageStandIns.h"
 #include "SplashUI.h"
 #include "PanelCenter.h"
 #include "PairlinkConfig.h"
@@ -154,7 +153,6 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"PanelCenter",
          [](Game&) {
              PanelCenter::Create();
-             InstallPageStandIns(*PanelCenter::self);
              InstallGamePages(*PanelCenter::self);
              PanelServices::Install(&GameServices());
          },

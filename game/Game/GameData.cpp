@@ -26,7 +26,7 @@
 #include "NP2DSTextureCache.h"
 #include "GameBox.h"
 #include "NPGUIWindow.h"
-#include "PageStandIns.h"
+#include "TopTenUIImp.h"
 #include "PanelCenter.h"
 #include "ParticleManager.h"
 #include "SoundManager.h"

@@ -23,7 +23,7 @@
 #include "PairlinkUI.h"
 #include "GameBox.h"
 #include "NPGUIWindow.h"
-#include "PageStandIns.h"
+#include "TopTenUIImp.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "RateManager.h"
@@ -435,7 +435,10 @@ void PairlinkAI::ShowResult()
         Game::self->Resume();
     if (headUp != nullptr)
         headUp->HideGameLayout();
-    TopTenUIImp::ShowMedal(place, mode, owner != nullptr ? owner->id : 0, this, &PairlinkAI::DoAfterCloseMedalUI);
+    if (TopTenUIImp* medal = TopTenUIImp::Find(true))
+        medal->ShowMedal(place, mode, owner, this, &PairlinkAI::DoAfterCloseMedalUI);
+    else
+        DoAfterCloseMedalUI(this); // no page to show it: straight on to the result
 }
 
 void PairlinkAI::DoAfterCloseMedalUI(void* ai)

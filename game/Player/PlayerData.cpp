@@ -117,6 +117,7 @@ void PlayerData::Initialize()
     m_uVipAdd = 0;
     m_iHeartRecoverTotal = 600;
     m_uPlayerFlags = 0;
+    m_iArborShareLeft = 0;
     m_uToggleSetting = 0;
     m_iDiamonds = 0;
     m_uCoins = 0;
@@ -454,6 +455,7 @@ void PlayerData::DealCltPlayer(const CSProto::CltPlayer& record, bool fromLogin)
 {
     m_bPlayerReceived = true;
     m_uGender = record.bGender;
+    m_iArborShareLeft = record.bValue;
     Advance(m_iPrevLevel, m_iLevel, record.wLevel);
     Advance(m_iPrevExp, m_iExp, int(record.dwExp));
     Advance(m_iPrevLevelUpExp, m_iLevelUpExp, int(record.dwLevelUpExp));

@@ -112,6 +112,15 @@ public:
     bool IsVIP() const { return (m_uPlayerFlags & 2u) != 0; }
     bool CanShare() const { return (m_uPlayerFlags & 4u) != 0; }
     int GetVIPAddNumber() const { return m_uVipAdd; }
+    // Social-space shares left, as the server last set them; a successful
+    // share takes one while any are left.
+    int GetArborShareCount() const { return m_iArborShareLeft; }
+    void SetArborShareCount(int count) { m_iArborShareLeft = count; }
+    void UseArborShare()
+    {
+        if (m_iArborShareLeft > 0)
+            --m_iArborShareLeft;
+    }
     uint8_t GetLeaveGameReason() const { return m_uLeaveReason; }
 
     // Balances as the pages show them: pending spends already taken off.
@@ -263,6 +272,7 @@ private:
     uint8_t m_uVipAdd;
     int m_iHeartRecoverTotal; // seconds per heart
     uint32_t m_uPlayerFlags;
+    int m_iArborShareLeft;
     uint32_t m_uToggleSetting;
     int32_t m_iDiamonds;
     uint32_t m_uCoins;

@@ -26,6 +26,7 @@
 #include "ServerSelectUIImp.h"
 #include "ShopUIImp.h"
 #include "SplashUIImp.h"
+#include "TopTenUIImp.h"
 #include "TutorialUIImp.h"
 
 namespace Lumora {
@@ -58,6 +59,7 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_QA, &QAUIImp::CreateInstance);
     registry.SetCreator(PT_MAIL_FEEDBACK, &MailFeedbackUIImp::CreateInstance);
     registry.SetCreator(PT_SERVER_SELECT, &ServerSelectUIImp::CreateInstance);
+    registry.SetCreator(PT_TOP_TEN, &TopTenUIImp::CreateInstance);
 }
 
 } // namespace Lumora

@@ -11,7 +11,7 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
-#include "PageStandIns.h"
+#include "TopTenUIImp.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"

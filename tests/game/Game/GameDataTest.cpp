@@ -12,7 +12,9 @@
 #include "PageWrapperStandIn.h"
 #include "BoxProbe.h"
 #include "NPGUIWindow.h"
-#include "PageStandIns.h"
+#include "GameHelper.h"
+#include "GamePages.h"
+#include "TopTenUIImp.h"
 #include "PanelCenter.h"
 #include "SoundFileTable.h"
 #include "SoundManager.h"
@@ -32,7 +34,7 @@ protected:
         gui = std::make_unique<ScopedGui>();
         GameData::Create();
         Lumora::PanelCenter::Create();
-        Lumora::InstallPageStandIns(*Lumora::PanelCenter::self);
+        Lumora::InstallGamePages(*Lumora::PanelCenter::self);
         Lumora::SoundManager::Create();
         Lumora::ComboEffectManager::Create();
     }
@@ -242,9 +244,11 @@ TEST_F(GameDataTest, ShareStateTellsAnOpenTopTenPageOnlyWhenSet)
     ASSERT_NE(topTen, nullptr);
     Data().SetShareState(false);
     EXPECT_FALSE(Data().GetShareState());
-    EXPECT_EQ(topTen->inviteErrors, 0);
+    EXPECT_TRUE(BoxProbe::Open().empty());
     Data().SetShareState(true);
-    EXPECT_EQ(topTen->inviteErrors, 1);
+    const std::vector<Lumora::MessageBoxUI*> boxes = BoxProbe::Open();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(BoxProbe::Text(boxes[0]), Lumora::GetTranslation(Lumora::TopTenUIImp::TEXT_INVITE_ERROR));
 }
 
 } // namespace

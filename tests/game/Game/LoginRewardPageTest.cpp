@@ -14,8 +14,8 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUITouchProc.h"
-#include "PageStandIns.h"
 #include "PanelCenter.h"
+#include "TopTenUIImp.h"
 #include "PlayerData.h"
 #include "TutorialManager.h"
 
@@ -38,7 +38,6 @@ protected:
         gui = std::make_unique<ScopedGui>();
         NPConfig::mBinaryLoad = GetParam();
         PanelCenter::Create();
-        Lumora::InstallPageStandIns(*PanelCenter::self);
         Lumora::InstallGamePages(*PanelCenter::self);
     }
     void TearDown() override
@@ -159,13 +158,12 @@ TEST_P(LoginRewardPage, ClosingLeadsToTheTopTenTheMenuOrTheTutorial)
         bool rankSerial;
         bool viaTodayCell;
         bool pageDeleted;
-        int topTenShows;
     } const cases[] = {
-        {"ranking changed", true, 3, true, false, true, 1},
-        {"menu", true, 3, false, true, false, 0},
-        {"level 1, intro seen", true, 1, false, false, false, 0},
-        {"new player", false, 1, true, true, true, 0},
-        {"new player above level 1", false, 2, false, false, false, 0},
+        {"ranking changed", true, 3, true, false, true},
+        {"menu", true, 3, false, true, false},
+        {"level 1, intro seen", true, 1, false, false, false},
+        {"new player", false, 1, true, true, true},
+        {"new player above level 1", false, 2, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,8 +183,9 @@ TEST_P(LoginRewardPage, ClosingLeadsToTheTopTenTheMenuOrTheTutorial)
         Run(1.0f);
 
         EXPECT_EQ(PanelCenter::self->GetPanel(Lumora::PT_LOGIN_REWARD, false) == nullptr, c.pageDeleted);
-        auto* topTen = dynamic_cast<Lumora::TopTenUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_TOP_TEN, false));
-        EXPECT_EQ(topTen != nullptr ? topTen->topTenShows : 0, c.topTenShows);
+        // The top ten was made where the ranking changed; without a placing
+        // of the player it removed itself at once (and asked for the menu).
+        EXPECT_EQ(Lumora::TopTenUIImp::Find(false), nullptr);
         EXPECT_FALSE(Lumora::GameData::self->IsRankSerail());
         PanelCenter::self->DelAll();
         NPGUIDesktop::sInstance->ProcGUIMsg();

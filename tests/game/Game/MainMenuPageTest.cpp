@@ -7,7 +7,6 @@
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
-#include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "RankItemVisual.h"
@@ -41,7 +40,6 @@ protected:
         Lumora::TutorialManager::Create();
         gui = std::make_unique<ScopedGui>(GetParam());
         PanelCenter::Create();
-        Lumora::InstallPageStandIns(*PanelCenter::self);
         PanelCenter::self->SetCreator(Lumora::PT_SPLASH, &SplashUIImp::CreateInstance);
         Lumora::GameData::self->SetGameMode(1);
         page = dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true));

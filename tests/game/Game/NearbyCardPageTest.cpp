@@ -14,7 +14,6 @@
 #include "NPGUIPictureCondition.h"
 #include "NPGUIToggle.h"
 #include "NPStringUtil.h"
-#include "PageStandIns.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "TutorialManager.h"
@@ -48,7 +47,6 @@ protected:
         Lumora::PlayerData::self->SetPlayerName("Myself");
         gui = std::make_unique<ScopedGui>(GetParam());
         PanelCenter::Create();
-        Lumora::InstallPageStandIns(*PanelCenter::self);
         PanelCenter::self->SetCreator(Lumora::PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
         card = LBSInformationUIImp::Find(true);
         ASSERT_NE(card, nullptr);

@@ -21,7 +21,9 @@
 #include "PairlinkConfig.h"
 #include "NPGUIDesktop.h"
 #include "RecordingHeadUp.h"
-#include "PageStandIns.h"
+#include "NPGUIButton.h"
+#include "NPGUIPictureCondition.h"
+#include "TopTenUIImp.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
@@ -88,7 +90,6 @@ protected:
     {
         GameFixture::SetUp();
         NetworkState::ForceType(NETWORK_WIFI);
-        Lumora::TopTenUIImp::medals.clear();
         Entities().AddComponentPrototype(std::make_unique<ResultRules>());
         Entities().AddComponentPrototype(std::make_unique<RecordingQuickHeadUp>());
         Entities().AddComponentPrototype(std::make_unique<RecordingEndlessHeadUp>());
@@ -108,7 +109,6 @@ protected:
         GameServiceLogin::LogOut();
         server.Stop();
         NetworkState::Reset();
-        Lumora::TopTenUIImp::medals.clear();
         GameFixture::TearDown();
     }
 
@@ -501,11 +501,19 @@ TEST_F(PairlinkResult, MedalPlaceShowsTheTopTenPageBeforeTheResultPage)
     ResultRules& rules = NewGame();
     SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
     rules.WaitForSpendsThenResult();
-    ASSERT_TRUE(Pump([] { return !Lumora::TopTenUIImp::medals.empty(); }));
-    EXPECT_EQ(Lumora::TopTenUIImp::medals.back().place, 1);
+    ASSERT_TRUE(Pump([] {
+        Lumora::TopTenUIImp* medal = Lumora::TopTenUIImp::Find(false);
+        return medal != nullptr && medal->IsMedalMode();
+    }));
+    Lumora::TopTenUIImp* medal = Lumora::TopTenUIImp::Find(false);
+    ASSERT_NE(medal->m_pMedal_PictureCondition, nullptr);
+    EXPECT_EQ(medal->m_pMedal_PictureCondition->GetIndex(), 1u);
+    EXPECT_TRUE(medal->IsQuickTab());
     EXPECT_TRUE(HeadUp()->Called("HideGameLayout"));
     EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
-    ASSERT_TRUE(Lumora::TopTenUIImp::CloseMedal());
+    NPGUIEventArgs ok(medal->m_pOK4_Button);
+    medal->OnEventButtonClick(ok);
+    EXPECT_EQ(Lumora::TopTenUIImp::Find(false), nullptr);
     EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
 }
 

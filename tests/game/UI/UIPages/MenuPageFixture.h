@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,24 @@ protected:
     Page* Open(int type)
     {
         return dynamic_cast<Page*>(Lumora::PanelCenter::self->GetPanel(type, true));
+    }
+    // Frames of the GUI desktop, its messages handled after each.
+    static void Frames(int n, float dt = 0.1f)
+    {
+        for (int i = 0; i < n; ++i) {
+            NPGUIDesktop::sInstance->Update(dt);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+        }
+    }
+    // Requests of the command that reached the server after the login.
+    std::vector<FakeGameServer::Request> RequestsOf(uint16_t cmd) const
+    {
+        std::vector<FakeGameServer::Request> found;
+        std::vector<FakeGameServer::Request> all = server.Requests();
+        for (size_t i = requestBase; i < all.size(); ++i)
+            if (all[i].head.wCmd == cmd)
+                found.push_back(all[i]);
+        return found;
     }
     // A finger down and up at the centre of the control, through the GUI's
     // touch path (the desktop finds the control under the finger).

@@ -72,13 +72,6 @@ protected:
         Lumora::LBSFriendListData::Destroy();
         MenuPageFixture::TearDown();
     }
-    static void Frames(int n, float dt = 0.1f)
-    {
-        for (int i = 0; i < n; ++i) {
-            NPGUIDesktop::sInstance->Update(dt);
-            NPGUIDesktop::sInstance->ProcGUIMsg();
-        }
-    }
     // The nearby list with `others` players of the quick mode besides the
     // own row.
     static void FillNearby(int others)
@@ -103,15 +96,6 @@ protected:
         page->InitUI(1);
         Frames(20);
         return page;
-    }
-    std::vector<FakeGameServer::Request> RequestsOf(uint16_t cmd) const
-    {
-        std::vector<FakeGameServer::Request> found;
-        std::vector<FakeGameServer::Request> all = server.Requests();
-        for (size_t i = requestBase; i < all.size(); ++i)
-            if (all[i].head.wCmd == cmd)
-                found.push_back(all[i]);
-        return found;
     }
 
     uint16_t clearResult = 0;
