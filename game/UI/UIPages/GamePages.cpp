@@ -4,6 +4,8 @@
 #include "AchieveRankUIImp.h"
 #include "BoardUIImp.h"
 #include "FlowUIImp.h"
+#include "FocusEditUIImp.h"
+#include "GameSocialPages.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
 #include "InformationUIImp.h"
@@ -50,6 +52,10 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_LBS, &LBSUIImp::CreateInstance);
     registry.SetCreator(PT_LBS_PAPER, &LBSPaperUIImp::CreateInstance);
     registry.SetCreator(PT_MAIL_HEART, &MailHeartUIImp::CreateInstance);
+    registry.SetCreator(PT_FOCUS_EDIT, &FocusEditUIImp::CreateInstance);
+    // The stores' answers (waiting page, paper replies, followed group)
+    // reach the pages through one installed object.
+    SocialPages::Install(&GameSocialPages::Instance());
 }
 
 } // namespace Lumora
