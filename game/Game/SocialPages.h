@@ -65,6 +65,8 @@ public:
     // Followed-group editor (type 31).
     virtual void GotoFocusRank() {}
     virtual void RefreshFocusEdit() {}
+    // The editor's save was refused or failed.
+    virtual void FocusEditSaveFailed() {}
 
     // Information page (type 23): the result of following one player.
     virtual void SetAddFocusGroupRes(bool /*success*/) {}

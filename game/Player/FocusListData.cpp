@@ -305,6 +305,8 @@ int FocusListData::FinishEditFocusList()
     }
     if (added.empty() && removed.empty())
         return 0;
+    // The reply belongs to the editor, not to an earlier single add.
+    m_bAddFromInformation = false;
     m_bFinishEditPending = true;
     m_uChangeRequestID = SendChange(added, removed);
     return 1;
@@ -345,6 +347,17 @@ void FocusListData::OnChange(const CSProto::SetFocusGroupMemberRes& reply, unsig
     }
     if (m_bAddFromInformation)
         SocialPages::Get().SetAddFocusGroupRes(success);
+    else if (!success)
+        FinishEditFailed();
+}
+
+void FocusListData::FinishEditFailed()
+{
+    // The editor keeps its edit set, so the player can save again.
+    if (!m_bFinishEditPending)
+        return;
+    m_bFinishEditPending = false;
+    SocialPages::Get().FocusEditSaveFailed();
 }
 
 void FocusListData::OnChangeFailed(int, unsigned int sequenceId)
@@ -354,6 +367,8 @@ void FocusListData::OnChangeFailed(int, unsigned int sequenceId)
     m_uChangeRequestID = 0;
     if (m_bAddFromInformation)
         SocialPages::Get().SetAddFocusGroupRes(false);
+    else
+        FinishEditFailed();
 }
 
 void FocusListData::DelQuick(const std::string& id)

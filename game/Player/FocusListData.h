@@ -104,6 +104,7 @@ private:
     unsigned int SendChange(const std::vector<std::string>& added, const std::vector<std::string>& removed);
     void OnChange(const CSProto::SetFocusGroupMemberRes& reply, unsigned int sequenceId);
     void OnChangeFailed(int code, unsigned int sequenceId);
+    void FinishEditFailed();
 
     bool m_bFocusListExists;
     bool m_bInitEditPending;

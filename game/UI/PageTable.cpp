@@ -4,6 +4,7 @@
 #include "AchieveRankUIDesign.h"
 #include "BoardUIDesign.h"
 #include "FlowUIDesign.h"
+#include "FocusEditUIDesign.h"
 #include "FriendInvitationUIDesign.h"
 #include "GMUIDesign.h"
 #include "InformationUIDesign.h"
@@ -62,7 +63,7 @@ const PageTableRow kRows[] = {
     {PT_LBS_PAPER, "Art/Pairlink/Layout/Paper.npLayout", nullptr, &LBSPaperUIDesign::CreateInstance},
     {PT_ACHIEVE_RANK, "Art/Pairlink/Layout/Achivement.npLayout", nullptr, &AchieveRankUIDesign::CreateInstance},
     {PT_ABOUT, "Art/Pairlink/Layout/About.npLayout", nullptr, &AboutUIDesign::CreateInstance},
-    {PT_FOCUS_EDIT, "Art/Pairlink/Layout/ConcernEdit.npLayout", nullptr, nullptr},
+    {PT_FOCUS_EDIT, "Art/Pairlink/Layout/ConcernEdit.npLayout", nullptr, &FocusEditUIDesign::CreateInstance},
 };
 } // namespace
 

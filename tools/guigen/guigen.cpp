@@ -47,6 +47,7 @@ const char* const kWindows[] = {
     "Art/Pairlink/Layout/LBS.npLayout",
     "Art/Pairlink/Layout/LBS_information.npLayout",
     "Art/Pairlink/Layout/Paper.npLayout",
+    "Art/Pairlink/Layout/ConcernEdit.npLayout",
     "Art/Pairlink/Layout/mail.npLayout",
     "Art/Pairlink/Layout/feedback.npLayout",
     "Art/Pairlink/Layout/Loginreward.npLayout",

@@ -4,6 +4,8 @@
 #include "AchieveRankUIImp.h"
 #include "BoardUIImp.h"
 #include "FlowUIImp.h"
+#include "FocusEditUIImp.h"
+#include "GameSocialPages.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
 #include "InformationUIImp.h"
@@ -60,6 +62,10 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_MAIL_FEEDBACK, &MailFeedbackUIImp::CreateInstance);
     registry.SetCreator(PT_SERVER_SELECT, &ServerSelectUIImp::CreateInstance);
     registry.SetCreator(PT_TOP_TEN, &TopTenUIImp::CreateInstance);
+    registry.SetCreator(PT_FOCUS_EDIT, &FocusEditUIImp::CreateInstance);
+    // The stores' answers (waiting page, paper replies, followed group)
+    // reach the pages through one installed object.
+    SocialPages::Install(&GameSocialPages::Instance());
 }
 
 } // namespace Lumora

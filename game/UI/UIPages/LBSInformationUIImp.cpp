@@ -32,7 +32,6 @@
 #include "PageSteps.h"
 #include "AboutUIImp.h"
 #include "NPGUIDesktop.h"
-#include "SocialPages.h"
 #include "StringHelper.h"
 #include "TextFit.h"
 #include "TextFormat.h"
@@ -142,27 +141,6 @@ int CardNearbyValue(const LBSFriendListData::LBSPlayerInfo& n, int mode, int kin
     return mode == 1 ? AchieveManager::QuickAchieveValue(n.quick, kind)
                      : AchieveManager::EndlessAchieveValue(n.endless, kind);
 }
-
-LBSInformationUIImp* CardOpen()
-{
-    return LBSInformationUIImp::Find(false);
-}
-
-// The paper request's end reaches the open card.
-class CardPaperReplies : public SocialPages
-{
-public:
-    void ResponseSendPaperSuccess(const CSProto::SendMailRes& reply, const PaperRecordData* record) override
-    {
-        if (LBSInformationUIImp* card = CardOpen())
-            card->ResponseSendPaperSuccess(reply, const_cast<PaperRecordData*>(record));
-    }
-    void ResponseSendPaperFailure() override
-    {
-        if (LBSInformationUIImp* card = CardOpen())
-            card->ResponseSendPaperFailure();
-    }
-};
 
 } // namespace
 
@@ -290,9 +268,6 @@ void LBSAchiveItem::SetAchieveItemUI(LBSAchieveItemVisual* v, int kind)
 
 NPGUIWindow* LBSInformationUIImp::CreateInstance()
 {
-    static CardPaperReplies replies;
-    // The paper request's replies find the card through the social pages.
-    SocialPages::Install(&replies);
     return PanelCenter::LoadPage(PT_LBS_INFORMATION, &LBSInformationUIImp::Create);
 }
 
@@ -594,7 +569,7 @@ void LBSInformationUIImp::LBSFriendStaticDataCall(void* card, const std::vector<
 
 void LBSInformationUIImp::PlayerIconCall(const char* id, int)
 {
-    if (LBSInformationUIImp* card = CardOpen())
+    if (LBSInformationUIImp* card = LBSInformationUIImp::Find(false))
         card->PlayerIconShow(id != nullptr ? id : "");
 }
 
@@ -647,7 +622,7 @@ void LBSInformationUIImp::OpenZoom()
 
 void LBSInformationUIImp::SmallImageCallBack(const char* id, int result)
 {
-    LBSInformationUIImp* card = CardOpen();
+    LBSInformationUIImp* card = LBSInformationUIImp::Find(false);
     if (card == nullptr)
         return;
     CardSetVisible(card->m_pLoading_JuHua_Picture, false);
@@ -668,7 +643,7 @@ void LBSInformationUIImp::SetSmallImageContent(const std::string& id)
 
 void LBSInformationUIImp::BigImageCallBack(const char* id, int result)
 {
-    if (LBSInformationUIImp* card = CardOpen())
+    if (LBSInformationUIImp* card = LBSInformationUIImp::Find(false))
         card->SetBigImageContent(id != nullptr ? id : "", result);
 }
 

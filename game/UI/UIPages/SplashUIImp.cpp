@@ -7,6 +7,7 @@
 #include "Entity.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "FocusEditUIImp.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
 #include "GUIManager.h"
@@ -585,9 +586,10 @@ void SplashUIImp::RunPendingAction()
         // The followed-players editor comes with its own page.
         Hide(true);
         if (PanelCenter::self != nullptr)
-            if (NPGUIWindow* editor = PanelCenter::self->GetPanel(PT_FOCUS_EDIT, true)) {
+            if (auto* editor = dynamic_cast<FocusEditUIImp*>(PanelCenter::self->GetPanel(PT_FOCUS_EDIT, true))) {
                 editor->BringToFront();
                 editor->Show(true);
+                editor->Init();
             }
         break;
     default: break;

@@ -43,6 +43,7 @@ public:
     void EnterFocusEdit() override { calls.push_back("EnterFocusEdit"); }
     void GotoFocusRank() override { calls.push_back("GotoFocusRank"); }
     void RefreshFocusEdit() override { calls.push_back("RefreshFocusEdit"); }
+    void FocusEditSaveFailed() override { calls.push_back("FocusEditSaveFailed"); }
     void SetAddFocusGroupRes(bool success) override
     {
         calls.push_back(std::string("SetAddFocusGroupRes ") + (success ? "1" : "0"));

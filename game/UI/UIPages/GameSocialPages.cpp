@@ -1,0 +1,84 @@
+#include "GameSocialPages.h"
+
+#include "FocusEditUIImp.h"
+#include "LBSInformationUIImp.h"
+#include "PanelCenter.h"
+#include "SplashUIImp.h"
+
+namespace Lumora {
+
+namespace {
+
+template <class Page>
+Page* OpenPage(int type)
+{
+    return PanelCenter::self != nullptr ? dynamic_cast<Page*>(PanelCenter::self->GetPanel(type, false)) : nullptr;
+}
+
+} // namespace
+
+GameSocialPages& GameSocialPages::Instance()
+{
+    static GameSocialPages pages;
+    return pages;
+}
+
+void GameSocialPages::ShowWaitingPage()
+{
+    if (PanelCenter::self == nullptr)
+        return;
+    if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(PT_WAITING, true)) {
+        waiting->BringToFront();
+        waiting->Show(false);
+    }
+}
+
+void GameSocialPages::HideWaitingPage()
+{
+    if (NPGUIWindow* waiting = OpenPage<NPGUIWindow>(PT_WAITING))
+        waiting->Hide(false);
+}
+
+void GameSocialPages::ResponseSendPaperSuccess(const CSProto::SendMailRes& reply, const PaperRecordData* record)
+{
+    if (LBSInformationUIImp* card = LBSInformationUIImp::Find(false))
+        card->ResponseSendPaperSuccess(reply, const_cast<PaperRecordData*>(record));
+}
+
+void GameSocialPages::ResponseSendPaperFailure()
+{
+    if (LBSInformationUIImp* card = LBSInformationUIImp::Find(false))
+        card->ResponseSendPaperFailure();
+}
+
+void GameSocialPages::EnterFocusMode()
+{
+    if (SplashUIImp* menu = OpenPage<SplashUIImp>(PT_SPLASH))
+        menu->EnterFocusMode();
+}
+
+void GameSocialPages::EnterFocusEdit()
+{
+    if (SplashUIImp* menu = OpenPage<SplashUIImp>(PT_SPLASH))
+        menu->EnterFocusEdit();
+}
+
+void GameSocialPages::GotoFocusRank()
+{
+    if (FocusEditUIImp* editor = FocusEditUIImp::Find(false))
+        editor->GotoFocusRank();
+}
+
+void GameSocialPages::RefreshFocusEdit()
+{
+    if (FocusEditUIImp* editor = FocusEditUIImp::Find(false))
+        editor->RefreshData();
+}
+
+void GameSocialPages::FocusEditSaveFailed()
+{
+    if (FocusEditUIImp* editor = FocusEditUIImp::Find(false))
+        editor->SaveFailed();
+}
+
+} // namespace Lumora

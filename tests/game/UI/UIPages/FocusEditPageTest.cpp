@@ -1,0 +1,292 @@
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FocusEditUIImp.h"
+#include "FocusListData.h"
+#include "FriendListData.h"
+#include "GameHelper.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "NPGUICheckBox.h"
+#include "NPGUIEvent.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIPictureCondition.h"
+#include "SplashUIImp.h"
+
+namespace {
+
+using Lumora::FocusEditUIImp;
+using Lumora::FocusListData;
+using Lumora::FocusVisual;
+using Lumora::FriendListData;
+
+// The server's side of the followed group: the followed-list form of 206
+// answers the group, the ranking form one page of all friends; 225 changes
+// the group.
+struct EditorServer
+{
+    std::vector<std::string> followed;
+    std::vector<std::string> friends;
+    uint8_t state = FocusListData::FOLLOW_EXISTS;
+    uint32_t changeResult = 0;
+};
+
+class FocusEditPage : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        FriendListData::Create();
+        FocusListData::Create();
+        Lumora::PlayerData::self->SetPlayerID("me");
+        Lumora::GameData::self->SetGameMode(1);
+        FocusListData::self->SetFocusDataMaxNum(4);
+        FocusListData::self->SetFocusDataMinNum(2);
+        state = std::make_shared<EditorServer>();
+        std::shared_ptr<EditorServer> s = state;
+        server.SetScript(FriendListData::CMD_RANK_LIST,
+                         [s](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                             const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
+                             CSProto::GetRankListRes& out = reply.body->stGetRankListRes;
+                             const bool focus = asked.bValue1 == FriendListData::KIND_FOCUS;
+                             const std::vector<std::string>& ids = focus ? s->followed : s->friends;
+                             out.bValue1 = focus ? uint8_t(asked.bValue2 - 3) : asked.bValue2;
+                             out.bValue3 = asked.bPage;
+                             out.bValue4 = asked.bPage;
+                             out.wTotalCount = uint16_t(s->friends.size());
+                             out.bCount = uint8_t(ids.size());
+                             for (size_t i = 0; i < ids.size(); ++i) {
+                                 CSProto::CltFriendEntry& e = out.astFriend[i];
+                                 std::strncpy(e.szPlayerID, ids[i].c_str(), sizeof(e.szPlayerID) - 1);
+                                 e.bHasQuick = 1;
+                                 e.stQuick.dwScore = uint32_t(100 - i);
+                             }
+                             out.bValue8 = uint8_t(s->followed.size());
+                             out.bValue9 = s->state;
+                         });
+        server.SetScript(FocusListData::CMD_SET_FOCUS, [s](const FakeGameServer::Request&, FakeGameServer::Reply& r) {
+            r.body->stSetFocusGroupMemberRes.value = s->changeResult;
+        });
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_FOCUS_EDIT);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_SPLASH);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_WAITING);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        FocusListData::Destroy();
+        FriendListData::Destroy();
+        MenuPageFixture::TearDown();
+    }
+    static void Frames(int n, float dt = 0.1f)
+    {
+        for (int i = 0; i < n; ++i) {
+            NPGUIDesktop::sInstance->Update(dt);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+        }
+    }
+    // `followed` friends in the group and three more besides.
+    void Group(int followed)
+    {
+        state->followed.clear();
+        for (int i = 0; i < followed; ++i)
+            state->followed.push_back("F" + std::to_string(i));
+        state->friends = state->followed;
+        for (int i = 0; i < 3; ++i)
+            state->friends.push_back("N" + std::to_string(i));
+    }
+    // The editor opened as the main menu opens it, with its first page of
+    // friends drawn.
+    FocusEditUIImp* OpenEditor()
+    {
+        FocusListData::self->EnterFocusEdit(1);
+        if (!Pump([] { return FocusListData::self->IsSyncFriendListData(); }))
+            return nullptr;
+        FocusEditUIImp* page = Open<FocusEditUIImp>(Lumora::PT_FOCUS_EDIT);
+        if (page == nullptr)
+            return nullptr;
+        page->Init();
+        Frames(10);
+        return page;
+    }
+    FocusVisual* Row(FocusEditUIImp* page, const std::string& id)
+    {
+        for (NPGUIListBoxAdvItem* item : page->m_pEdit_ListBoxCol->GetItemPool())
+            if (auto* row = dynamic_cast<FocusVisual*>(item))
+                if (row->m_strPlayerId == id && row->m_bVisible)
+                    return row;
+        return nullptr;
+    }
+    bool WaitingShown() const
+    {
+        NPGUIWindow* waiting = Lumora::PanelCenter::self->GetPanel(Lumora::PT_WAITING, false);
+        return waiting != nullptr && waiting->m_bVisible;
+    }
+
+    std::shared_ptr<EditorServer> state;
+};
+
+TEST_P(FocusEditPage, LayoutBindsTheSevenControlsRowTailAndKeyFrames)
+{
+    FocusEditUIImp* page = Open<FocusEditUIImp>(Lumora::PT_FOCUS_EDIT);
+    ASSERT_NE(page, nullptr);
+    for (NPGUIControl* c : std::vector<NPGUIControl*>{page->m_pEPanel, page->m_pCancel_Button, page->m_pCreate_Button,
+                                                      page->m_pFinish_Button, page->m_ptitle_Picc, page->m_pNum_Label,
+                                                      page->m_pEdit_ListBoxCol})
+        EXPECT_NE(c, nullptr);
+    ASSERT_NE(page->m_pEdit_ListBoxCol, nullptr);
+    EXPECT_NE(page->m_pEdit_ListBoxCol->GetItemTemplate(), nullptr);
+    NPGUIListBoxAdvItem* tail = page->m_pEdit_ListBoxCol->GetTailItem();
+    ASSERT_NE(tail, nullptr);
+    EXPECT_TRUE(PageVisible(tail->RecChildByName("LoadingPanel")));
+    EXPECT_FALSE(PageVisible(tail->RecChildByName("UsefulPanel")));
+    EXPECT_FALSE(page->m_pEPanel->m_ShowAnimData.IsEmpty());
+    EXPECT_FALSE(page->m_pEPanel->m_HideAnimData.IsEmpty());
+    EXPECT_TRUE(page->HasBackground());
+}
+
+TEST_P(FocusEditPage, TitleButtonsAndCountFollowTheGroup)
+{
+    const struct
+    {
+        int followed;
+        uint8_t state;
+        unsigned long title;
+        bool create;
+    } cases[] = {{0, 0, FocusEditUIImp::TITLE_CREATE, true},
+                 {3, FocusListData::FOLLOW_EXISTS, FocusEditUIImp::TITLE_EDIT, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.followed);
+        Group(c.followed);
+        state->state = c.state;
+        FocusListData::self->Reset();
+        FocusListData::self->SetFocusDataMaxNum(4);
+        FocusListData::self->SetFocusDataMinNum(2);
+        FocusEditUIImp* page = OpenEditor();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->m_ptitle_Picc->GetIndex(), c.title);
+        EXPECT_EQ(PageVisible(page->m_pCreate_Button), c.create);
+        EXPECT_EQ(PageVisible(page->m_pFinish_Button), !c.create);
+        EXPECT_EQ(PageLabelText(page->m_pNum_Label), "(" + std::to_string(c.followed) + "/4)");
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_FOCUS_EDIT);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+TEST_P(FocusEditPage, TappedBoxesChangeTheCountAndARefusedAdditionStaysUnchecked)
+{
+    Group(3);
+    FocusEditUIImp* page = OpenEditor();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(PageLabelText(page->m_pNum_Label), "(3/4)");
+    FocusVisual* n0 = Row(page, "N0");
+    FocusVisual* n1 = Row(page, "N1");
+    FocusVisual* f0 = Row(page, "F0");
+    ASSERT_NE(n0, nullptr);
+    ASSERT_NE(n1, nullptr);
+    ASSERT_NE(f0, nullptr);
+    EXPECT_TRUE(f0->m_pConCern_CheckBox->WasChecked());
+    EXPECT_FALSE(n0->m_pConCern_CheckBox->WasChecked());
+
+    Tap(n0->m_pConCern_CheckBox);
+    EXPECT_TRUE(n0->m_pConCern_CheckBox->WasChecked());
+    EXPECT_EQ(PageLabelText(page->m_pNum_Label), "(4/4)");
+    // The fifth is refused: the box shows the store's choice at once.
+    Tap(n1->m_pConCern_CheckBox);
+    EXPECT_FALSE(n1->m_pConCern_CheckBox->WasChecked());
+    EXPECT_FALSE(FocusListData::self->IsInEditFocusList("N1"));
+    EXPECT_EQ(PageLabelText(page->m_pNum_Label), "(4/4)");
+    // Unchecking and checking a followed friend returns to the start.
+    Tap(f0->m_pConCern_CheckBox);
+    EXPECT_EQ(PageLabelText(page->m_pNum_Label), "(3/4)");
+    Tap(f0->m_pConCern_CheckBox);
+    EXPECT_EQ(PageLabelText(page->m_pNum_Label), "(4/4)");
+    EXPECT_EQ(FocusListData::self->GetEditSet().at("F0"), FocusListData::EDIT_KEPT);
+}
+
+TEST_P(FocusEditPage, ASaveBelowTheMinimumOrUnchangedSendsNothing)
+{
+    Group(2);
+    FocusEditUIImp* page = OpenEditor();
+    ASSERT_NE(page, nullptr);
+    NPGUIButton* save = PageVisible(page->m_pFinish_Button) ? page->m_pFinish_Button : page->m_pCreate_Button;
+    Tap(save); // unchanged
+    FocusVisual* f1 = Row(page, "F1");
+    ASSERT_NE(f1, nullptr);
+    Tap(f1->m_pConCern_CheckBox); // one left, below the minimum of two
+    EXPECT_EQ(PageLabelText(page->m_pNum_Label), "(1/4)");
+    Tap(save);
+    PumpFor(100);
+    EXPECT_EQ(RequestCount(FocusListData::CMD_SET_FOCUS), 0);
+    EXPECT_FALSE(WaitingShown());
+}
+
+TEST_P(FocusEditPage, ASavedChangeReloadsTheGroupAndShowsTheFollowedView)
+{
+    Group(2);
+    FocusEditUIImp* page = OpenEditor();
+    ASSERT_NE(page, nullptr);
+    FocusVisual* n2 = Row(page, "N2");
+    ASSERT_NE(n2, nullptr);
+    Tap(n2->m_pConCern_CheckBox);
+    const int listsBefore = RequestCount(FriendListData::CMD_RANK_LIST);
+    Tap(PageVisible(page->m_pFinish_Button) ? page->m_pFinish_Button : page->m_pCreate_Button);
+    EXPECT_TRUE(WaitingShown());
+    FakeGameServer::Request request;
+    ASSERT_TRUE(server.WaitForRequest(FocusListData::CMD_SET_FOCUS, &request));
+    const CSProto::SetFocusGroupMemberReq& change = request.body->stSetFocusGroupMemberReq;
+    ASSERT_EQ(change.bAddCount, 1);
+    EXPECT_STREQ(change.aszAddID[0], "N2");
+    EXPECT_EQ(change.bDelCount, 0);
+    ASSERT_TRUE(Pump([] { return Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false) == nullptr ||
+                                 !Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false)->m_bVisible; }));
+    EXPECT_GT(RequestCount(FriendListData::CMD_RANK_LIST), listsBefore) << "the group is fetched again";
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false), nullptr);
+    auto* menu = dynamic_cast<Lumora::SplashUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->m_bVisible);
+    EXPECT_TRUE(PageVisible(menu->m_pbtn_MainMenu)) << "the followed view";
+    EXPECT_FALSE(WaitingShown());
+}
+
+TEST_P(FocusEditPage, AFailedSaveHidesTheWaitingPageAndTellsThePlayer)
+{
+    Group(2);
+    state->changeResult = 5;
+    FocusEditUIImp* page = OpenEditor();
+    ASSERT_NE(page, nullptr);
+    FocusVisual* n0 = Row(page, "N0");
+    ASSERT_NE(n0, nullptr);
+    Tap(n0->m_pConCern_CheckBox);
+    Tap(PageVisible(page->m_pFinish_Button) ? page->m_pFinish_Button : page->m_pCreate_Button);
+    ASSERT_TRUE(Pump([&] { return BoxProbe::Open().size() == 1; }));
+    Lumora::MessageBoxUI* box = BoxProbe::Open()[0];
+    EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(FocusEditUIImp::TEXT_SAVE_FAILED_TITLE));
+    EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(FocusEditUIImp::TEXT_SAVE_FAILED));
+    EXPECT_FALSE(WaitingShown());
+    EXPECT_TRUE(FocusListData::self->IsInEditFocusList("N0")) << "the choice stays for another try";
+}
+
+TEST_P(FocusEditPage, ARowWithoutAFriendRecordLooksLikeLoading)
+{
+    Group(2);
+    FocusEditUIImp* page = OpenEditor();
+    ASSERT_NE(page, nullptr);
+    FocusVisual* n0 = Row(page, "N0");
+    ASSERT_NE(n0, nullptr);
+    n0->m_strPlayerId = "nobody";
+    n0->Flush();
+    EXPECT_TRUE(PageVisible(n0->m_pLoadingPanel));
+    EXPECT_FALSE(PageVisible(n0->m_pUsefulPanel));
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndBin, FocusEditPage, ::testing::Bool());
+
+} // namespace
