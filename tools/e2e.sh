@@ -13,7 +13,8 @@ bash tools/deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 build=build/release
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON -DLUMORA_TESTS=ON -DLUMORA_BENCH=ON
+  source tools/builds.sh
+  configure_release
 fi
 cmake --build "$build" --target lumora lumora_local_server loginrecord
 out=build/e2e
@@ -22,8 +23,11 @@ mkdir -p "$out"
 
 # Steps: name | action | probe line to wait for | key controls (name, or
 # name:text for a control that must show a caption) | run.
-# Actions: none, click:CONTROL (the control's centre, from the probe), or
-# pairs:N (N pairs clicked as the game's hint shows them, see click_pairs).
+# Actions: none, click:CONTROL (the control's centre, from the probe),
+# pairs:N (N pairs clicked as the game's hint shows them, see click_tiles),
+# combo:N (N pairs the board could link, clicked one after another, see
+# click_tiles) or score (the game's score, its head-up and result pages
+# and the local server's record agree, see check_score).
 steps=(
   "logo|none|control Logo_Button|Logo_Button|1"
   "login|none|control MivoLogin2_Button 370|MivoLogin2_Button:text Testgame_Button:text|1"
@@ -37,13 +41,20 @@ steps=(
   # Its OK closes the box; "GO!" shows, then the tiles come.
   "tutorial-go|click:Click_Button|control Start_PictureText|Pause_Button|1"
   "tutorial-board|none|hint|board|1"
-  "tutorial-pairs|pairs:4|hint|board|1"
+  # One pair as the hint shows it, then pairs linked one after another
+  # within the combo time: the first link of a chain scores nothing, the
+  # chain's next ones score.
+  "tutorial-pairs|pairs:1|hint|board|1"
+  "tutorial-combo|combo:3|pair|board|1"
   "tutorial-time-up|none|control TimeOver_PictureText|TimeOver_PictureText:text|1"
   # The tutorial's game is a new player's free one: its score counts and
   # the result page follows.
   "tutorial-result|none|page 10|Score_Label:text btnMainMenu|1"
 )
-# Still to come: the main menu ("screen Splash") after the result.
+# Still to come, once the result page's score label stays up when its count
+# ends (it is hidden at a value short of the game's score):
+#   "tutorial-result|score|page 10|btnMainMenu Score_Label:text|1"
+#   "tutorial-menu|click:btnMainMenu|screen Splash|Start_Button:text|1"
 # Still to come: the guest run to the quick board. The game enters the
 # PairlinkQuick screen, but the board draws one tile in the corner:
 #   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
@@ -143,33 +154,63 @@ end_game() {
   home=""
 }
 
-# Clicks n pairs as the game's hint shows them to a player who waits: each
-# time a hint comes up (its probe line, the two tiles' centres), both tiles
-# are clicked and the hint must go, the pair removed.
-click_pairs() {
-  local step=$1 log=$2 n=$3 line ax ay bx by
+# Clicks n pairs of tiles, each pair from the newest probe line of a kind
+# the probe saw come and not go (the two tiles' centres):
+#   hint  the pair the game's hint shows a player who waits (after 5 s);
+#   pair  a pair the board could link now, clicked as soon as the last one
+#         went, well within the combo time, as a quick player links a chain.
+# After both clicks the line must go: the pair removed.
+click_tiles() {
+  local step=$1 log=$2 kind=$3 n=$4 wait=$5 line ax ay bx by seen
   for i in $(seq 1 "$n"); do
-    # The hint shown now: the last one the probe saw come and not go.
     line=""
-    for _ in $(seq 1 300); do
-      line=$(grep -E '^probe: (gone )?hint ' "$log" | tail -n1 | grep '^probe: hint ' || true)
+    for _ in $(seq 1 "$((wait * 10))"); do
+      line=$(grep -E "^probe: (gone )?$kind " "$log" | tail -n1 | grep "^probe: $kind " || true)
       [ -n "$line" ] && break
       kill -0 "$game_pid" 2>/dev/null || break
       sleep 0.1
     done
-    [ -n "$line" ] || fail "$step" "no hint for pair $i within 30 s"
+    [ -n "$line" ] || fail "$step" "no $kind for pair $i within $wait s"
     read -r _ _ ax ay bx by <<<"$line"
+    seen=$(grep -c "^probe: gone $kind $ax $ay $bx $by\$" "$log" || true)
     xdotool mousemove --window "$window" "$ax" "$ay" click 1
-    sleep 0.3
+    sleep 0.2
     xdotool mousemove --window "$window" "$bx" "$by" click 1
     local gone=""
     for _ in $(seq 1 100); do
-      grep -qx "probe: gone hint $ax $ay $bx $by" "$log" && { gone=1; break; }
+      [ "$(grep -c "^probe: gone $kind $ax $ay $bx $by\$" "$log" || true)" -gt "$seen" ] && { gone=1; break; }
       sleep 0.1
     done
     [ -n "$gone" ] || fail "$step" "pair $i ($ax,$ay)-($bx,$by) stayed after both were clicked"
-    echo "e2e: step $step: pair $i removed ($ax,$ay)-($bx,$by)"
+    echo "e2e: step $step: pair $i removed ($ax,$ay)-($bx,$by), score $(grep '^probe: score ' "$log" | tail -n1 | cut -d' ' -f3)"
   done
+}
+
+# The number a label reads, digits only (the pages group thousands).
+digits() { tr -cd '0-9'; }
+
+# The game's final score (its last probe line) is the one its head-up page
+# read before the result page came, the one the result page counts up to,
+# and the one the local game server stored as the player's last score of
+# the mode.
+check_score() {
+  local step=$1 log=$2 final hud result="" at
+  final=$(grep '^probe: score ' "$log" | tail -n1 | cut -d' ' -f3)
+  [ -n "$final" ] || fail "$step" "the game never told its score"
+  at=$(grep -n '^probe: page 10$' "$log" | tail -n1 | cut -d: -f1)
+  hud=$(head -n "$at" "$log" | grep '^probe: text Score_Label ' | tail -n1 | cut -d' ' -f4- | digits)
+  [ "$hud" = "$final" ] || fail "$step" "the head-up page read '$hud', the game's score is $final"
+  # Counted frame by frame: slow on a loaded machine's software renderer.
+  for _ in $(seq 1 600); do
+    result=$(tail -n "+$at" "$log" | grep '^probe: text Score_Label ' | tail -n1 | cut -d' ' -f4- | digits)
+    [ "$result" = "$final" ] && break
+    sleep 0.1
+  done
+  [ "$result" = "$final" ] || fail "$step" "the result page counted to '$result', the game's score is $final"
+  local stored
+  stored=$(sqlite3 -readonly "$home/LocalServer/state.db" "SELECT group_concat(mode || ':' || last_score || ':' || plays, ' ') FROM records WHERE plays > 0;")
+  echo "e2e: step $step: score $final on the head-up and result pages; the server's records (mode:last:plays): $stored"
+  grep -qE "(^| )[0-9]+:$final:" <<<"$stored" || fail "$step" "the local game server stored no game of score $final"
 }
 
 current=0
@@ -190,9 +231,15 @@ for entry in "${steps[@]}"; do
     xdotool mousemove --window "$window" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) click 1
   fi
   if [ "${action%%:*}" = pairs ]; then
-    click_pairs "$name" "$log" "${action#pairs:}"
+    click_tiles "$name" "$log" hint "${action#pairs:}" 30
+  fi
+  if [ "${action%%:*}" = combo ]; then
+    click_tiles "$name" "$log" pair "${action#combo:}" 10
   fi
   wait_for "$log" "$line" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
+  if [ "$action" = score ]; then
+    check_score "$name" "$log"
+  fi
   sleep 1 # the step's animations settle
   shot="$out/$name.png"
   import -window "$window" "$shot"

@@ -998,7 +998,10 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     // The week's ranking counts the week's best.
     RollWeek(record, x.now);
     mode.weekScore = std::max(mode.weekScore, score);
-    AddExperience(record, score / m_settings.scorePerExp, m_settings);
+    const uint32_t levelBefore = record.level;
+    const uint32_t coinsBefore = record.coins;
+    const uint64_t gainedExp = score / m_settings.scorePerExp;
+    AddExperience(record, gainedExp, m_settings);
     AddCoins(record, score / m_settings.scorePerCoin);
     RecoverHearts(record, x.now, m_settings);
     if (!Commit(record)) {
@@ -1008,11 +1011,16 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     }
     x.applied = true;
     // By wire position (field numbers of the reply as the client reads it):
-    // 2 level, 8 valid, 9 has diamonds, 12 experience, 13 level-up
-    // experience, 14 diamonds, 15 coins.
+    // 2 level, 4 the game's score, 6 experience gained, 7 coins won, 8 the
+    // level rose (the client then shows its level-up page), 9 has diamonds,
+    // 12 experience, 13 level-up experience, 14 diamonds, 15 coins. The
+    // result page counts fields 4, 6 and 7 up from 0.
     reply.nResult = GsResult_Success;
     reply.wLevel = uint16_t(record.level);
-    reply.bValue4 = 1;
+    reply.dwLevelUpExp = score;
+    reply.wValue2 = uint16_t(std::min<uint64_t>(gainedExp, 0xFFFF));
+    reply.wValue3 = uint16_t(std::min<uint32_t>(record.coins - coinsBefore, 0xFFFF));
+    reply.bValue4 = record.level > levelBefore ? 1 : 0;
     reply.bValue5 = 0;
     reply.dwValue8 = record.exp;
     reply.dwValue9 = m_settings.LevelUpExp(record.level);

@@ -34,9 +34,40 @@ void CollectControls(NPGUIControl* control, std::set<std::string>& lines)
         const NPRect r = control->GetRenderRealRTAbs();
         lines.insert("control " + control->GetName() + " " + std::to_string(r.left) + " " + std::to_string(r.top) +
                      " " + std::to_string(r.right) + " " + std::to_string(r.bottom) + (text ? " text" : ""));
+        // What a label reads, on one line, so that a walk can compare the
+        // numbers a player sees.
+        if (text) {
+            std::string shown = label->GetTextA();
+            for (char& c : shown)
+                if (c == '\n' || c == '\r')
+                    c = ' ';
+            lines.insert("text " + control->GetName() + " " + shown);
+        }
     }
     for (size_t i = 0; i < control->GetChildCount(); ++i)
         CollectControls(control->GetChild(i), lines);
+}
+
+// A tile's centre in game pixels.
+std::string CellCentre(const Lumora::PairlinkAI& rules, const Lumora::PairlinkMap::Pos& cell)
+{
+    const Lumora::PairlinkMap::Pos centre = rules.GetPosByVec(cell, true);
+    return " " + std::to_string(centre.x) + " " + std::to_string(centre.y);
+}
+
+// The game's running score, and the first pair the board could link now
+// (the board's own list of linkable pairs): a walk clicks it at once to
+// link pairs in a chain, as a quick player does, rather than waiting for
+// the hint.
+void CollectPlay(const Lumora::PairlinkAI& rules, std::set<std::string>& lines)
+{
+    lines.insert("score " + std::to_string(rules.GetScore()));
+    if (Lumora::PairlinkMap::self == nullptr)
+        return;
+    const Lumora::PairlinkMap::BlockVec pairs = Lumora::PairlinkMap::self->GetAllHintPair();
+    if (pairs.size() < 2)
+        return;
+    lines.insert("pair" + CellCentre(rules, {pairs[0]->x, pairs[0]->y}) + CellCentre(rules, {pairs[1]->x, pairs[1]->y}));
 }
 
 // The pair the game's hint shows the player (after a while without a link),
@@ -45,13 +76,14 @@ void CollectControls(NPGUIControl* control, std::set<std::string>& lines)
 void CollectHint(const Vezaz::Entity& entity, std::set<std::string>& lines)
 {
     const auto* rules = dynamic_cast<const Lumora::PairlinkAI*>(entity.GetComponent(Vezaz::AIComponent::FAMILY));
-    if (rules == nullptr || !rules->IsHintShown() || rules->GetHintA() < 0 || rules->GetHintB() < 0)
+    if (rules == nullptr)
+        return;
+    CollectPlay(*rules, lines);
+    if (!rules->IsHintShown() || rules->GetHintA() < 0 || rules->GetHintB() < 0)
         return;
     std::string line = "hint";
-    for (int index : {rules->GetHintA(), rules->GetHintB()}) {
-        const Lumora::PairlinkMap::Pos centre = rules->GetPosByVec(rules->GetPosByIndex(index), true);
-        line += " " + std::to_string(centre.x) + " " + std::to_string(centre.y);
-    }
+    for (int index : {rules->GetHintA(), rules->GetHintB()})
+        line += CellCentre(*rules, rules->GetPosByIndex(index));
     lines.insert(line);
 }
 

@@ -13,7 +13,10 @@
 //   probe: page 3
 //   probe: control MivoLogin2_Button 370 450 490 498 text
 //   probe: gone control MivoLogin2_Button 370 450 490 498 text
+//   probe: text Score_Label 1200     (what a label with a caption reads)
 //   probe: hint 312 208 408 304      (the hinted pair's tile centres)
+//   probe: pair 312 208 408 304      (a pair the board could link now)
+//   probe: score 1200                (the running game's score)
 class WalkProbe
 {
 public:

@@ -92,6 +92,11 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     EXPECT_EQ(0, res.nResult);
     uint32_t exp = score / settings.scorePerExp; // 123: level 1 (100) passed
     EXPECT_EQ(2, res.wLevel);
+    // What the result page counts up and whether the level-up page follows.
+    EXPECT_EQ(score, res.dwLevelUpExp) << "field 4: the game's score";
+    EXPECT_EQ(exp, res.wValue2) << "field 6: experience gained";
+    EXPECT_EQ(score / settings.scorePerCoin, res.wValue3) << "field 7: coins won";
+    EXPECT_EQ(1, res.bValue4) << "field 8: the level rose";
     EXPECT_EQ(exp - settings.LevelUpExp(1), res.dwValue8) << "field 12: experience";
     EXPECT_EQ(settings.LevelUpExp(2), res.dwValue9) << "field 13: level-up experience";
     EXPECT_EQ(0u, res.dwValue10) << "field 14: diamonds";
@@ -104,7 +109,11 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     EXPECT_EQ(0, res.bHasFriend);
     EXPECT_EQ(1, res.wRank);
 
-    ASSERT_TRUE(client->PlayGame(0, 50));
+    auto small = client->PlayGame(0, 50);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(50u, small->stBody.stSeasonScoreRes.dwLevelUpExp);
+    EXPECT_EQ(0, small->stBody.stSeasonScoreRes.bValue4) << "no level gained, no level-up page";
+    EXPECT_EQ(0, small->stBody.stSeasonScoreRes.wValue3) << "below one coin's score";
     auto page = NewBody(206);
     page->stGetRankListReq.bValue2 = 0; // quick
     page->stGetRankListReq.bPage = 1;
