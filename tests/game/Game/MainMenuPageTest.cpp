@@ -1,17 +1,13 @@
-#include "BoxProbe.h"
 #include "GameData.h"
-#include "GameSave.h"
-#include "ItemData.h"
+#include "MenuPageStores.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
 #include "PanelCenter.h"
-#include "PlayerData.h"
 #include "RankItemVisual.h"
 #include "SplashUIImp.h"
-#include "TutorialManager.h"
 
 #include <gtest/gtest.h>
 
@@ -33,29 +29,13 @@ class MainMenuPageTest : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        Lumora::PlayerData::Create();
-        Lumora::GameData::Create();
-        Lumora::GameSave::Create();
-        Lumora::ItemData::Create();
-        Lumora::TutorialManager::Create();
-        gui = std::make_unique<ScopedGui>(GetParam());
-        PanelCenter::Create();
+        stores = std::make_unique<ScopedMenuPageStores>(GetParam());
         PanelCenter::self->SetCreator(Lumora::PT_SPLASH, &SplashUIImp::CreateInstance);
         Lumora::GameData::self->SetGameMode(1);
         page = dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true));
         ASSERT_NE(page, nullptr);
     }
-    void TearDown() override
-    {
-        PanelCenter::Destroy();
-        NPGUIDesktop::sInstance->ProcGUIMsg();
-        gui.reset();
-        Lumora::TutorialManager::Destroy();
-        Lumora::ItemData::Destroy();
-        Lumora::GameSave::Destroy();
-        Lumora::GameData::Destroy();
-        Lumora::PlayerData::Destroy();
-    }
+    void TearDown() override { stores.reset(); }
 
     SplashUI::RankData& Friend(int rank, const std::string& id)
     {
@@ -69,7 +49,7 @@ protected:
     void Fill(int rankMode = SplashUIImp::RANK_MODE_TOP) { page->SetRankData(1, rankMode, rows.Rows()); }
     static bool Shown(const NPGUIControl* c) { return c != nullptr && c->m_bVisible; }
 
-    std::unique_ptr<ScopedGui> gui;
+    std::unique_ptr<ScopedMenuPageStores> stores;
     SplashUIImp* page = nullptr;
     SplashUI::RankDataPack rows;
 };

@@ -1,12 +1,10 @@
 #include "AchieveManager.h"
-#include "BoxProbe.h"
 #include "FriendListData.h"
 #include "GameData.h"
 #include "GameHelper.h"
-#include "GameSave.h"
-#include "ItemData.h"
 #include "LBSFriendListData.h"
 #include "LBSInformationUIImp.h"
+#include "MenuPageStores.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
@@ -16,7 +14,6 @@
 #include "NPStringUtil.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
-#include "TutorialManager.h"
 
 #include <gtest/gtest.h>
 
@@ -35,35 +32,23 @@ class NearbyCardPageTest : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        Lumora::PlayerData::Create();
-        Lumora::GameData::Create();
-        Lumora::GameSave::Create();
-        Lumora::ItemData::Create();
-        Lumora::TutorialManager::Create();
+        // The lists outlive the registry: the card lets go of them when it closes.
         Lumora::FriendListData::Create();
         Lumora::LBSFriendListData::Create();
         Lumora::AchieveManager::Create();
+        stores = std::make_unique<ScopedMenuPageStores>(GetParam());
         Lumora::PlayerData::self->SetPlayerID("me");
         Lumora::PlayerData::self->SetPlayerName("Myself");
-        gui = std::make_unique<ScopedGui>(GetParam());
-        PanelCenter::Create();
         PanelCenter::self->SetCreator(Lumora::PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
         card = LBSInformationUIImp::Find(true);
         ASSERT_NE(card, nullptr);
     }
     void TearDown() override
     {
-        PanelCenter::Destroy();
-        NPGUIDesktop::sInstance->ProcGUIMsg();
-        gui.reset();
+        stores.reset();
         Lumora::AchieveManager::Destroy();
         Lumora::LBSFriendListData::Destroy();
         Lumora::FriendListData::Destroy();
-        Lumora::TutorialManager::Destroy();
-        Lumora::ItemData::Destroy();
-        Lumora::GameSave::Destroy();
-        Lumora::GameData::Destroy();
-        Lumora::PlayerData::Destroy();
     }
     static bool Shown(const NPGUIControl* c) { return c != nullptr && c->m_bVisible; }
     // Lets the list lay out and show its rows.
@@ -73,7 +58,7 @@ protected:
         NPGUIDesktop::sInstance->ProcGUIMsg();
     }
 
-    std::unique_ptr<ScopedGui> gui;
+    std::unique_ptr<ScopedMenuPageStores> stores;
     LBSInformationUIImp* card = nullptr;
 };
 
@@ -209,17 +194,16 @@ TEST_P(NearbyCardPageTest, HiddenCounterOfAnotherPlayerStaysHidden)
     EXPECT_EQ(card->m_pComplete_Label->GetTextA(), Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_DETAIL));
     EXPECT_FALSE(Shown(card->m_pNumber_Label));
     EXPECT_FALSE(Shown(card->m_pShow_Toggle));
-    Frame();
+    // The list hands its rows out once it is laid out on the shown card.
     const auto& items = card->GetAchieveInfo().items;
     ASSERT_EQ(items.size(), 3u);
-    if (items[0].visual != nullptr) {
-        EXPECT_EQ(items[0].visual->m_pNumber1_Label->GetTextA(),
-                  Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_CELL));
-        // A later refresh keeps it hidden.
-        card->RefreshAchieveItemUI(-1, 77, 1, 0);
-        EXPECT_EQ(items[0].visual->m_pNumber1_Label->GetTextA(),
-                  Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_CELL));
-    }
+    for (int i = 0; i < 60 && items[0].visual == nullptr; ++i)
+        Frame();
+    ASSERT_NE(items[0].visual, nullptr);
+    EXPECT_EQ(items[0].visual->m_pNumber1_Label->GetTextA(), Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_CELL));
+    // A later refresh keeps it hidden.
+    card->RefreshAchieveItemUI(-1, 77, 1, 0);
+    EXPECT_EQ(items[0].visual->m_pNumber1_Label->GetTextA(), Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_CELL));
 }
 
 TEST_P(NearbyCardPageTest, OwnToggleFollowsTheDetailSwitch)

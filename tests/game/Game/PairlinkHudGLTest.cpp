@@ -21,6 +21,8 @@
 #include "PairlinkUIShowScoreImp.h"
 #include "RankChangeUIImp.h"
 #include "ItemSelectUIImp.h"
+#include "LBSFriendListData.h"
+#include "LBSInformationUIImp.h"
 #include "MailFeedbackUIImp.h"
 #include "OptionUIImp.h"
 #include "QAUIImp.h"
@@ -276,3 +278,29 @@ TEST_F(PairlinkHudGLTest, OptionHelpFeedbackAndServerPagesDraw)
 }
 
 } // namespace
+
+// A nearby player's information card drawn alone from the bundle, with its
+// achievement rows handed out.
+TEST_F(PairlinkHudGLTest, NearbyCardDraws)
+{
+    for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    Lumora::LBSFriendListData::LBSPlayerData pal;
+    pal.id = "pal";
+    pal.name = "Pal";
+    Lumora::LBSFriendListData::LBSScoreData entry;
+    entry.player = &pal;
+    Lumora::LBSInformationUIImp* card = Lumora::LBSInformationUIImp::Find(true);
+    ASSERT_NE(card, nullptr);
+    card->InitUI(&entry, 1, nullptr, nullptr, false);
+    card->BringToFront();
+    const auto& items = card->GetAchieveInfo().items;
+    ASSERT_EQ(items.size(), 3u);
+    for (int i = 0; i < kHudPreloadFrames && items[0].visual == nullptr; ++i)
+        Frame();
+    for (int i = 0; i < kHudLoadFrames; ++i)
+        Frame();
+    EXPECT_NE(items[0].visual, nullptr);
+    WriteScreen("NearbyCard");
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS_INFORMATION);
+}

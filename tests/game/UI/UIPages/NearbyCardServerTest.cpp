@@ -1,0 +1,202 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AchieveManager.h"
+#include "FriendListData.h"
+#include "GameHelper.h"
+#include "GsHead.h"
+#include "LBSFriendListData.h"
+#include "LBSInformationUIImp.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "NPGUIEditBox.h"
+#include "NPGUIListBoxRow.h"
+#include "NPGUIToggle.h"
+#include "NPStringUtil.h"
+#include "PaperRecordData.h"
+#include "TutorialManager.h"
+
+namespace {
+
+using Lumora::LBSInformationUIImp;
+
+constexpr uint16_t kCardSendMail = 166;
+constexpr uint16_t kCardSetToggle = 134;
+
+// The information card opened by the game's page registry over the fake
+// game server, from the XML or binary layout; a nearby player "pal" in the
+// quick mode's list.
+class NearbyCardServer : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        Lumora::TutorialManager::Create();
+        Lumora::FriendListData::Create();
+        Lumora::LBSFriendListData::Create();
+        Lumora::AchieveManager::Create();
+        Lumora::PlayerData::self->SetPlayerID("me");
+        Lumora::PlayerData::self->SetPlayerName("Myself");
+        Lumora::LBSFriendListData::self->SetPaperMaxSize(100);
+        pal.id = "pal";
+        pal.name = "Pal";
+        palEntry.player = &pal;
+        card = Open<LBSInformationUIImp>(Lumora::PT_LBS_INFORMATION);
+        ASSERT_NE(card, nullptr);
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS_INFORMATION);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        Lumora::AchieveManager::Destroy();
+        Lumora::LBSFriendListData::Destroy();
+        Lumora::FriendListData::Destroy();
+        Lumora::TutorialManager::Destroy();
+        MenuPageFixture::TearDown();
+    }
+    static void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            NPGUIDesktop::sInstance->Update(0.1f);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+        }
+    }
+    // Pal's card in the writing state, the send button tapped with the
+    // paper the card suggests in the box; the text sent.
+    std::string WriteAndSend()
+    {
+        card->InitUI(&palEntry, 1, nullptr, nullptr, false);
+        Frames(10);
+        Tap(card->m_ppaperthrow_Button);
+        EXPECT_TRUE(PageVisible(card->m_pSend_Button));
+        EXPECT_TRUE(card->m_pSend_Button->m_bEnable);
+        const std::string text = card->m_pMessage_EditBox->GetTextA();
+        EXPECT_FALSE(text.empty());
+        Tap(card->m_pSend_Button);
+        return text;
+    }
+    // The one open box's title and text; empty when not exactly one is open.
+    static std::vector<std::string> OnlyBox()
+    {
+        Lumora::MessageBoxUI* box = BoxProbe::Only();
+        if (box == nullptr)
+            return {};
+        return {BoxProbe::Title(box), BoxProbe::Text(box)};
+    }
+    static std::vector<std::string> Texts(int title, int text)
+    {
+        return {Lumora::GetTranslation(static_cast<unsigned long>(title)),
+                Lumora::GetTranslation(static_cast<unsigned long>(text))};
+    }
+
+    Lumora::LBSFriendListData::LBSPlayerData pal;
+    Lumora::LBSFriendListData::LBSScoreData palEntry;
+    LBSInformationUIImp* card = nullptr;
+};
+
+TEST_P(NearbyCardServer, SentPaperReachesTheServerInTheCodecsOrderAndIsRecorded)
+{
+    const std::string text = WriteAndSend();
+    FakeGameServer::Request request;
+    ASSERT_TRUE(server.WaitForRequest(kCardSendMail, &request));
+    ASSERT_EQ(request.decodeResult, 0);
+    const CSProto::SendMailReq& sent = request.body->stSendMailReq;
+    EXPECT_STREQ(sent.szSenderID, "me");
+    EXPECT_STREQ(sent.szSenderName, "Myself");
+    EXPECT_STREQ(sent.szReceiverID, "pal");
+    EXPECT_EQ(std::string(sent.szContent), text);
+    EXPECT_EQ(sent.bValue1, CSProto::kMailTypePaper);
+    // Byte for byte what the codec writes for these fields.
+    EXPECT_EQ(request.bytes, FakeGameServer::BuildPacket(kCardSendMail, request.head.dwRequestID,
+                                                         request.head.szOpenID, *request.body));
+
+    // The zeroed reply is a success: the paper is kept and the card goes
+    // back to its first state.
+    const Lumora::PaperRecordData* record = nullptr;
+    ASSERT_TRUE(Pump([&] {
+        record = Lumora::LBSFriendListData::self->GetPaperRecordByID("pal", false);
+        return record != nullptr && !PageVisible(card->m_pLoading_Panel);
+    }));
+    EXPECT_EQ(record->usedSlots, 1);
+    EXPECT_TRUE(BoxProbe::Open().empty());
+    EXPECT_TRUE(PageVisible(card->m_ppaperthrow_Button));
+    EXPECT_FALSE(PageVisible(card->m_ppaper_Panel));
+}
+
+TEST_P(NearbyCardServer, RefusalsAndTransportFailuresOpenTheirBoxes)
+{
+    // Reply 50: the daily paper limit.
+    server.SetScript(kCardSendMail, [](const FakeGameServer::Request&, FakeGameServer::Reply& r) {
+        r.body->stSendMailRes.nResult = 50;
+    });
+    WriteAndSend();
+    ASSERT_TRUE(Pump([] { return BoxProbe::Only() != nullptr; }));
+    EXPECT_EQ(OnlyBox(), Texts(LBSInformationUIImp::TEXT_PAPER_TITLE, LBSInformationUIImp::TEXT_PAPER_LIMIT));
+    EXPECT_FALSE(PageVisible(card->m_pLoading_Panel));
+    EXPECT_EQ(Lumora::LBSFriendListData::self->GetPaperRecordByID("pal", false), nullptr);
+    BoxProbe::CloseAll();
+
+    // The server closes the connection instead of answering.
+    server.CloseOnRequest(kCardSendMail);
+    WriteAndSend();
+    ASSERT_TRUE(Pump([] { return BoxProbe::Only() != nullptr; }, 15000));
+    EXPECT_EQ(OnlyBox(), Texts(LBSInformationUIImp::TEXT_LOCATION_FAIL_TITLE, LBSInformationUIImp::TEXT_NO_REPLY));
+    EXPECT_FALSE(PageVisible(card->m_pLoading_Panel));
+    EXPECT_EQ(Lumora::LBSFriendListData::self->GetPaperRecordByID("pal", false), nullptr);
+}
+
+TEST_P(NearbyCardServer, ThreeOwnPapersKeptSendNothing)
+{
+    for (uint64_t t = 1; t <= 3; ++t)
+        ASSERT_NE(Lumora::LBSFriendListData::self->AddPaperRecord("pal", "mine", t, true), nullptr);
+    WriteAndSend();
+    EXPECT_EQ(OnlyBox(), Texts(LBSInformationUIImp::TEXT_PAPER_TITLE, LBSInformationUIImp::TEXT_PAPER_UNANSWERED));
+    PumpFor(100);
+    EXPECT_EQ(RequestCount(kCardSendMail), 0);
+}
+
+// The own card's quick counter switch, reached by tapping the first cell
+// and then the detail's switch: 134 carries the bit and the new state read
+// through the default settings (bit t of 7).
+TEST_P(NearbyCardServer, OwnCounterSwitchSendsTheBitThroughTheDefaults)
+{
+    Lumora::FriendListData::FriendInfo* own = Lumora::FriendListData::self->AddFriendIntoList("me");
+    ASSERT_NE(own, nullptr);
+    own->isSelf = true;
+    card->InitUI(nullptr, 1, nullptr, nullptr, false);
+    const auto& items = card->GetAchieveInfo().items;
+    ASSERT_EQ(items.size(), 3u);
+    for (int i = 0; i < 60 && items[0].visual == nullptr; ++i)
+        Frames(1);
+    ASSERT_NE(items[0].visual, nullptr);
+    Tap(items[0].visual->m_pAchive1_Button);
+    ASSERT_TRUE(card->IsToggleEnabled());
+    ASSERT_TRUE(PageVisible(card->m_pShow_Toggle));
+
+    const uint8_t bit = 1; // the quick mode's counter
+    struct Step
+    {
+        bool on;       // the switch after the tap
+        uint8_t value; // on XOR bit 1 of 7
+    };
+    for (const Step& step : {Step{false, 1}, Step{true, 0}}) {
+        SCOPED_TRACE(step.on);
+        Tap(card->m_pShow_Toggle);
+        ASSERT_EQ(card->m_pShow_Toggle->WasPushed(), step.on);
+        FakeGameServer::Request request;
+        ASSERT_TRUE(server.WaitForRequest(kCardSetToggle, &request));
+        EXPECT_EQ(request.body->stSetToggleBitReq.bBit, bit);
+        EXPECT_EQ(request.body->stSetToggleBitReq.bValue, step.value);
+        EXPECT_EQ(Lumora::PlayerData::self->GetToggleSetting(bit), step.on);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, NearbyCardServer, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+} // namespace
