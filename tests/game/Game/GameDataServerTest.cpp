@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -327,6 +329,28 @@ TEST(GameDataBundle, LanguageRowsSitAtTheirTextIds)
         EXPECT_NE(Lumora::GetTranslation(id), "") << id;
     NPGUILanguage::ShutDown();
     NPConfig::mGUILanguagePath.clear();
+}
+
+// A key names one row: pages find their captions by key, so a second row
+// under the same key would hide the first.
+TEST(GameDataBundle, EveryKeyOfTheLanguageTableNamesOneRow)
+{
+    const char* bundle = std::getenv("LUMORA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    std::ifstream table(std::string(bundle) + "/Language/Language.csv");
+    ASSERT_TRUE(table.good());
+    std::map<std::string, int> firstLine;
+    std::string line;
+    int number = 0;
+    while (std::getline(table, line)) {
+        ++number;
+        const std::string key = line.substr(0, line.find(','));
+        if (key.empty())
+            continue;
+        auto [at, fresh] = firstLine.emplace(key, number);
+        EXPECT_TRUE(fresh) << "\"" << key << "\" on lines " << at->second << " and " << number;
+    }
+    EXPECT_GT(number, 500);
 }
 
 } // namespace
