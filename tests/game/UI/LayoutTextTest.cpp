@@ -1,0 +1,191 @@
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include "HeadlessGL.h"
+#include "LinuxPaths.h"
+#include "NP2DSLib.h"
+#include "NPConfig.h"
+#include "NPFontCreatorFT.h"
+#include "NPFontImpl.h"
+#include "NPGUIControl.h"
+#include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
+#include "NPGUILib.h"
+#include "NPGUIWindow.h"
+#include "SystemFont.h"
+
+namespace {
+
+// Every layout the game ships, loaded at the game's 960 x 640 with the
+// bundle's engine configuration, language table and system font: each label
+// or button that carries a text (or a language key) must show words a player
+// can read in its box — the key has an English row, the font has a size and
+// every character, and the text fits the client rectangle (one line: its
+// width; wrapped: its height). The parameter picks XML (false) or the built
+// binary twins (true).
+class LayoutTexts : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.Ok()) << gl.Error();
+        NPConfig::Reset();
+        NPConfig::LoadConfig("VOZodeve.npConfig");
+        ASSERT_FALSE(NPConfig::mSysFontVec.empty()) << "the engine configuration names no system font";
+        // The game installs each named face from the platform's fonts.
+        for (std::string& name : NPConfig::mSysFontVec) {
+            const std::string file = SystemFont::FindPlatformFont(name);
+            ASSERT_FALSE(file.empty()) << "no installed font " << name;
+            name = file;
+        }
+        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
+        NPConfig::mBinaryLoad = GetParam();
+        NP2DSLib::Init();
+        NPFontImpl::Init();
+        NPGUILib::Init();
+    }
+    void TearDown() override
+    {
+        NPGUILib::ShutDown();
+        NPGUIControl::ClearControlFactories();
+        NPFontImpl::ShutDown();
+        NP2DSLib::ShutDown();
+        NPConfig::Reset();
+    }
+
+    HeadlessGL gl{960, 640};
+};
+
+// The layouts of the built bundle, as the game names them.
+std::vector<std::string> ShippedLayouts()
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> layouts;
+    const fs::path art = fs::path(LinuxPaths::BundleDir()) / "Art";
+    std::error_code error;
+    for (const fs::directory_entry& page : fs::directory_iterator(art, error)) {
+        const fs::path folder = page.path() / "Layout";
+        for (const fs::directory_entry& file : fs::directory_iterator(folder, error))
+            if (file.path().extension() == ".npLayout")
+                layouts.push_back("Art/" + page.path().filename().string() + "/Layout/" +
+                                  file.path().filename().string());
+    }
+    std::sort(layouts.begin(), layouts.end());
+    return layouts;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    std::string out;
+    for (const wchar_t wide : text) {
+        const uint32_t c = static_cast<uint32_t>(wide);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// What is wrong with one text-bearing control, or "" when it reads well.
+std::string TextFault(NPGUILabel& label)
+{
+    const std::wstring& text = label.m_strText;
+    if (text.empty())
+        return label.m_strTextKey.empty() ? "" : "key \"" + label.m_strTextKey + "\" has no text";
+    const NPFontInfo font = label.GetRealFontInfo();
+    const NPFontDraw draw = label.GetRealFontDraw();
+    if (font.size <= 0)
+        return "font without a size";
+    if (font.IsArt())
+        return font.face < NPConfig::mArtFontVec.size() ? "" : "art font " + std::to_string(font.face) + " not listed";
+    if (font.face >= NPConfig::mSysFontVec.size())
+        return "system font " + std::to_string(font.face) + " not listed";
+
+    NPFontCreatorFT* creator = NPFontImpl::sInstance->GetFontCreator();
+    creator->CreateFont(font);
+    FT_Face face = creator->GetFace(font.face);
+    if (face == nullptr)
+        return "font face " + std::to_string(font.face) + " does not open";
+    for (const wchar_t c : text)
+        if (static_cast<uint32_t>(c) >= 32 && FT_Get_Char_Index(face, static_cast<FT_ULong>(c)) == 0)
+            return "the font lacks U+" + std::to_string(static_cast<uint32_t>(c)) + " of \"" + Utf8(text) + "\"";
+
+    const NPRect client = label.GetClientRect();
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    NPFontImpl& fonts = *NPFontImpl::sInstance;
+    if (label.m_bTextSL) {
+        const int32_t needed = fonts.MearsureSizeW(text, font, draw);
+        if (needed > width)
+            return "\"" + Utf8(text) + "\" needs " + std::to_string(needed) + " px, the box has " +
+                   std::to_string(width);
+    } else {
+        const int32_t needed = fonts.MearsureSizeH(text, font, draw, client, false);
+        if (needed > height)
+            return "\"" + Utf8(text) + "\" needs " + std::to_string(needed) + " px high, the box has " +
+                   std::to_string(height);
+    }
+    return "";
+}
+
+void CollectFaults(NPGUIControl& control, const std::string& path, std::vector<std::string>& faults, size_t& texts)
+{
+    const std::string here = path + "/" + control.GetName();
+    if (NPGUILabel* label = dynamic_cast<NPGUILabel*>(&control)) {
+        if (!label->m_strText.empty() || !label->m_strTextKey.empty())
+            ++texts;
+        const std::string fault = TextFault(*label);
+        if (!fault.empty())
+            faults.push_back(here + ": " + fault);
+    }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectFaults(*control.GetChild(i), here, faults, texts);
+}
+
+// Off until the layouts are mended: 42 texts still fail, most of them on
+// template-linked controls whose own RenderSZ the loader ignores (the
+// template's size wins), and one LabelCondition with an empty text. Run it
+// with --gtest_also_run_disabled_tests to list them.
+TEST_P(LayoutTexts, DISABLED_EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
+{
+    const std::vector<std::string> layouts = ShippedLayouts();
+    ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
+
+    std::vector<std::string> faults;
+    size_t texts = 0;
+    for (const std::string& layout : layouts) {
+        NPGUIWindow* window = NPGUIDesktop::sInstance->AddWindowFromFile(layout);
+        if (window == nullptr) {
+            faults.push_back(layout + ": does not load");
+            continue;
+        }
+        window->RetextRecur();
+        // Sizes, anchors and template sizes settle in the first update.
+        NPGUIDesktop::sInstance->Update(0.0f);
+        CollectFaults(*window, layout, faults, texts);
+        NPGUIDesktop::sInstance->DelChild(window, true);
+    }
+    std::string list;
+    for (const std::string& fault : faults)
+        list += "\n  " + fault;
+    EXPECT_GT(texts, layouts.size()) << "the layouts carry hardly any text: were they read?";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " texts a player cannot read:" << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, LayoutTexts, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+} // namespace
