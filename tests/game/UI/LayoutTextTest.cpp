@@ -16,6 +16,7 @@
 #include "NPGUIControl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
 #include "NPGUILib.h"
 #include "NPGUIWindow.h"
 #include "SystemFont.h"
@@ -99,12 +100,12 @@ std::string Utf8(const std::wstring& text)
     return out;
 }
 
-// What is wrong with one text-bearing control, or "" when it reads well.
-std::string TextFault(NPGUILabel& label)
+// What is wrong with one text a label draws (its own, or one of a condition
+// label's prepared texts), or "" when it reads well.
+std::string TextFault(NPGUILabel& label, const std::wstring& text, const std::string& key)
 {
-    const std::wstring& text = label.m_strText;
     if (text.empty())
-        return label.m_strTextKey.empty() ? "" : "key \"" + label.m_strTextKey + "\" has no text";
+        return key.empty() ? "" : "key \"" + key + "\" has no text";
     const NPFontInfo font = label.GetRealFontInfo();
     const NPFontDraw draw = label.GetRealFontDraw();
     if (font.size <= 0)
@@ -144,22 +145,26 @@ std::string TextFault(NPGUILabel& label)
 void CollectFaults(NPGUIControl& control, const std::string& path, std::vector<std::string>& faults, size_t& texts)
 {
     const std::string here = path + "/" + control.GetName();
-    if (NPGUILabel* label = dynamic_cast<NPGUILabel*>(&control)) {
-        if (!label->m_strText.empty() || !label->m_strTextKey.empty())
+    const auto check = [&](NPGUILabel& label, const std::wstring& text, const std::string& key) {
+        if (!text.empty() || !key.empty())
             ++texts;
-        const std::string fault = TextFault(*label);
+        const std::string fault = TextFault(label, text, key);
         if (!fault.empty())
             faults.push_back(here + ": " + fault);
+    };
+    // A condition label draws one of its prepared texts, picked at run time
+    // (by language, by state), never its own: each of them must read well.
+    if (NPGUILabelCondition* condition = dynamic_cast<NPGUILabelCondition*>(&control)) {
+        for (const NPGUILabelCondition::RenderText& prepared : condition->m_RenderTextList)
+            check(*condition, prepared.m_strText, prepared.m_strTextKey);
+    } else if (NPGUILabel* label = dynamic_cast<NPGUILabel*>(&control)) {
+        check(*label, label->m_strText, label->m_strTextKey);
     }
     for (size_t i = 0; i < control.GetChildCount(); ++i)
         CollectFaults(*control.GetChild(i), here, faults, texts);
 }
 
-// Off until the layouts are mended: 42 texts still fail, most of them on
-// template-linked controls whose own RenderSZ the loader ignores (the
-// template's size wins), and one LabelCondition with an empty text. Run it
-// with --gtest_also_run_disabled_tests to list them.
-TEST_P(LayoutTexts, DISABLED_EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
+TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
 {
     const std::vector<std::string> layouts = ShippedLayouts();
     ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
