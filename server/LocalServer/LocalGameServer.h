@@ -175,7 +175,7 @@ private:
     // True when receipt is our store's for transactionId and a product we
     // sell (set).
     bool ReadReceipt(const std::string& receipt, const std::string& transactionId,
-                     const LocalServerSettings::StoreProduct** product) const;
+                     const LocalServerSettings::DiamondProduct** product) const;
     static int64_t DayOf(int64_t now);
     uint32_t ArborSharesLeft(const PlayerRecord& record, int64_t now) const;
     static void Refuse(Exchange& x, uint16_t result = kRefused);

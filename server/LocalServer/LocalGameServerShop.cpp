@@ -123,7 +123,7 @@ bool LocalGameServer::AnswerBalance(Exchange& x)
 }
 
 bool LocalGameServer::ReadReceipt(const std::string& receipt, const std::string& transactionId,
-                                  const LocalServerSettings::StoreProduct** product) const
+                                  const LocalServerSettings::DiamondProduct** product) const
 {
     // Our store's receipt names its transaction and product; one for
     // another transaction than the one checked, or for a product we do not
@@ -134,7 +134,7 @@ bool LocalGameServer::ReadReceipt(const std::string& receipt, const std::string&
     const size_t split = receipt.find(';', prefix);
     if (split == std::string::npos || receipt.compare(prefix, split - prefix, transactionId) != 0)
         return false;
-    *product = m_settings.FindStoreProduct(receipt.substr(split + 1));
+    *product = m_settings.FindDiamondProduct(receipt.substr(split + 1));
     return *product != nullptr;
 }
 
@@ -151,7 +151,7 @@ bool LocalGameServer::AnswerIapRecharge(Exchange& x)
         return true;
     }
     reply.dwValue = record.diamonds;
-    const LocalServerSettings::StoreProduct* product = nullptr;
+    const LocalServerSettings::DiamondProduct* product = nullptr;
     if (!ReadReceipt(FieldText(request.szReceipt), transactionId, &product)) {
         // Never credited, and never logged: a receipt is a purchase's credential.
         reply.iResult = kReceiptInvalid;

@@ -270,8 +270,8 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
                 *error = "\"storeProducts\" holds an entry without id and a positive diamond count";
                 return false;
             }
-            StoreProduct product{e["id"].get<std::string>(), uint32_t(e["diamonds"].get<long long>())};
-            if (s.FindStoreProduct(product.id)) {
+            DiamondProduct product{e["id"].get<std::string>(), uint32_t(e["diamonds"].get<long long>())};
+            if (s.FindDiamondProduct(product.id)) {
                 *error = "\"storeProducts\" names an id twice";
                 return false;
             }
@@ -290,9 +290,9 @@ const LocalServerSettings::ShopItem* LocalServerSettings::FindShopItem(const std
     return nullptr;
 }
 
-const LocalServerSettings::StoreProduct* LocalServerSettings::FindStoreProduct(const std::string& id) const
+const LocalServerSettings::DiamondProduct* LocalServerSettings::FindDiamondProduct(const std::string& id) const
 {
-    for (const StoreProduct& product : storeProducts)
+    for (const DiamondProduct& product : storeProducts)
         if (product.id == id)
             return &product;
     return nullptr;

@@ -48,7 +48,7 @@ struct LocalServerSettings
         uint32_t count = 0;
     };
     // Diamonds sold by the platform store, by its product id.
-    struct StoreProduct
+    struct DiamondProduct
     {
         std::string id;
         uint32_t diamonds = 0;
@@ -108,7 +108,7 @@ struct LocalServerSettings
     uint32_t maxDiamonds = 99999999;
     std::vector<ShopItem> shopHearts;
     std::vector<ShopItem> shopCoins;
-    std::vector<StoreProduct> storeProducts;
+    std::vector<DiamondProduct> storeProducts;
 
     // Game-master commands (154) change players at will: for a test
     // machine only.
@@ -128,7 +128,7 @@ struct LocalServerSettings
     // A shop item of a list by its id; null when the list has none.
     static const ShopItem* FindShopItem(const std::vector<ShopItem>& list, uint16_t id);
     // A store product by its id; null when we do not sell it.
-    const StoreProduct* FindStoreProduct(const std::string& id) const;
+    const DiamondProduct* FindDiamondProduct(const std::string& id) const;
     // Price of an item type in coins; false for a type we do not sell.
     bool PriceOf(uint32_t type, uint32_t* price) const;
     uint32_t LevelUpExp(uint32_t level) const;
