@@ -260,6 +260,12 @@ bool LumoraLoginLinks::RequestFollowUp(unsigned int cmd)
             return false;
         FriendListData::self->RequestShareStatusList();
         return true;
+    case PlayerData::CMD_BALANCE_QUERY:
+        // Without a callback: the reply sets the diamonds the pages show.
+        if (PlayerData::self == nullptr)
+            return false;
+        PlayerData::self->RequestBalance(nullptr, nullptr);
+        return true;
     default: return false;
     }
 }

@@ -40,8 +40,10 @@ enum : uint16_t
     GsCmdToggle = 134,
     GsCmdAcceptHeart = 136,
     GsCmdHeartList = 138,
+    GsCmdArborShare = 146,
     GsCmdGmCommand = 154,
     GsCmdDiamondToGold = 160,
+    GsCmdShopList = 164,
     GsCmdSendMail = 166,
     GsCmdMailList = 168,
     GsCmdMailFlag = 172,
@@ -58,6 +60,7 @@ enum : uint16_t
     GsCmdShareLog = 202,
     GsCmdStrangers = 214,
     GsCmdFocusGroup = 225,
+    GsCmdBalance = 192,
     GsCmdIapRecharge = 194,
     GsCmdActivityList = 196,
     GsCmdRankList = 206,
@@ -199,9 +202,12 @@ const LocalGameServer::Command LocalGameServer::kCommands[] = {
     {GsCmdLanguage, kStore, kChanges, &LocalGameServer::AnswerLanguage, nullptr},
     {GsCmdStartGame, kStore, kChanges, &LocalGameServer::AnswerStartGame, nullptr},
     {GsCmdGmCommand, kLoop, kKeeps, &LocalGameServer::AnswerGmCommand, nullptr},
-    // What this server does not have: premium currency, stolen hearts, the store.
-    {GsCmdDiamondToGold, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
-    {GsCmdIapRecharge, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
+    {GsCmdShopList, kLoop, kKeeps, &LocalGameServer::AnswerShopList, nullptr},
+    {GsCmdDiamondToGold, kStore, kChanges, &LocalGameServer::AnswerDiamondToGold, nullptr},
+    {GsCmdBalance, kStore, kKeeps, &LocalGameServer::AnswerBalance, nullptr},
+    {GsCmdIapRecharge, kStore, kChanges, &LocalGameServer::AnswerIapRecharge, nullptr},
+    {GsCmdArborShare, kStore, kChanges, &LocalGameServer::AnswerArborShare, nullptr},
+    // What this server does not have: stolen hearts.
     {GsCmdStealHeart, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
 };
 
@@ -690,6 +696,9 @@ bool LocalGameServer::LoadOpenId(const std::string& openId, PlayerRecord* record
     r.exp = std::min(r.exp, m_settings.LevelUpExp(r.level) - 1);
     r.coins = std::min(r.coins, m_settings.maxCoins);
     r.hearts = std::min(r.hearts, m_settings.heartCeiling);
+    // A player stored before the shop existed gets the starting balance
+    // with his first change.
+    r.diamonds = r.hasWallet ? std::min(r.diamonds, m_settings.maxDiamonds) : m_settings.startDiamonds;
     for (PlayerRecord::Mode& mode : r.modes) {
         mode.lastScore = std::min(mode.lastScore, m_settings.scoreCap);
         mode.bestScore = std::min(mode.bestScore, m_settings.scoreCap);
@@ -718,6 +727,7 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
     PlayerRecord fresh;
     fresh.openId = openId;
     fresh.coins = m_settings.startCoins;
+    fresh.diamonds = m_settings.startDiamonds;
     fresh.hearts = m_settings.maxHearts;
     fresh.heartTime = x.now;
     fresh.language = request.wLanguage;
@@ -784,6 +794,8 @@ void LocalGameServer::FillItems(const PlayerRecord& r, ItemInfoWire& out)
 
 void LocalGameServer::FillPlayer(const PlayerRecord& r, int64_t now, CltPlayer& out) const
 {
+    // The social-space shares left today (146).
+    out.bValue = uint8_t(std::min<uint32_t>(ArborSharesLeft(r, now), 0xFF));
     out.wLevel = uint16_t(std::min<uint32_t>(r.level, 0xFFFF));
     out.dwExp = r.exp;
     out.dwLevelUpExp = m_settings.LevelUpExp(r.level);

@@ -54,11 +54,19 @@ public:
 
     // Result of 121 for a known open id with another token.
     static constexpr uint16_t kTokenMismatch = 46;
-    // Result of a request we refuse (no premium currency, mail, GM console,
-    // purchases), one the player cannot pay, or a re-send we do not apply.
+    // Result of a request we refuse (an unknown item, the GM console, stolen
+    // hearts), one the player cannot pay, or a re-send we do not apply.
     static constexpr uint16_t kRefused = 1;
     // Result of 124 the client shows as an invalid score, with the reply's text.
     static constexpr uint16_t kInvalidScore = 47;
+    // Result of 160 when the player's diamonds do not pay the item.
+    static constexpr uint16_t kTooFewDiamonds = 2;
+    // Results of a receipt check (194) the client tells apart: a receipt we
+    // cannot verify, one already credited, one we verified and do not
+    // credit (the balance would pass maxDiamonds).
+    static constexpr int32_t kReceiptInvalid = -102;
+    static constexpr int32_t kReceiptUsed = -104;
+    static constexpr int32_t kReceiptRefused = -107;
     // Pushed to a player online: a heart (110) and a mail or paper (115).
     static constexpr uint16_t kCmdHeartNotice = 110;
     static constexpr uint16_t kCmdMailNotice = 115;
@@ -159,6 +167,17 @@ private:
     bool AnswerToggle(Exchange& x);
     bool AnswerLanguage(Exchange& x);
     bool AnswerActivityList(Exchange& x);
+    bool AnswerShopList(Exchange& x);
+    bool AnswerDiamondToGold(Exchange& x);
+    bool AnswerBalance(Exchange& x);
+    bool AnswerIapRecharge(Exchange& x);
+    bool AnswerArborShare(Exchange& x);
+    // True when receipt is our store's for transactionId and a product we
+    // sell (set).
+    bool ReadReceipt(const std::string& receipt, const std::string& transactionId,
+                     const LocalServerSettings::DiamondProduct** product) const;
+    static int64_t DayOf(int64_t now);
+    uint32_t ArborSharesLeft(const PlayerRecord& record, int64_t now) const;
     static void Refuse(Exchange& x, uint16_t result = kRefused);
     static uint32_t Saturate32(uint64_t value) { return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(value); }
 

@@ -4,6 +4,8 @@
 #include "GsHead.h"
 #include "LocalGameServer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -63,3 +65,32 @@ struct LocalGameServer::Session
     int gameMode = PlayerRecord::kQuick;
 };
 
+// Bytes of text up to most that end on a whole UTF-8 character: a
+// character cut by the limit, or already cut when it came, is left out.
+inline size_t WholeCharacters(const std::string& text, size_t most)
+{
+    size_t n = std::min(text.size(), most);
+    size_t lead = n;
+    while (lead > 0 && (uint8_t(text[lead - 1]) & 0xC0) == 0x80 && n - lead < 3)
+        --lead;
+    if (lead == 0)
+        return n;
+    uint8_t first = uint8_t(text[lead - 1]);
+    size_t length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return lead - 1 + length <= n ? n : lead - 1;
+}
+
+// Copies text into a fixed field, cut so that no UTF-8 character is split.
+template <size_t N>
+void CopyCut(char (&out)[N], const std::string& text, size_t most = N - 1)
+{
+    size_t n = WholeCharacters(text, std::min(N - 1, most));
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+template <size_t N>
+std::string FieldText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}

@@ -65,7 +65,10 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "mailKeep", s.mailKeep, 1, 50, error) || !ReadNum(doc, "heartKeep", s.heartKeep, 1, 50, error) ||
         !ReadNum(doc, "nearbyRadius", s.nearbyRadius, 1, 20000000, error) ||
         !ReadNum(doc, "allowedShares", s.allowedShares, 0, u32, error) ||
-        !ReadNum(doc, "heartCeiling", s.heartCeiling, 1, u16, error))
+        !ReadNum(doc, "heartCeiling", s.heartCeiling, 1, u16, error) ||
+        !ReadNum(doc, "arborShares", s.arborShares, 0, u8, error) ||
+        !ReadNum(doc, "startDiamonds", s.startDiamonds, 0, i32, error) ||
+        !ReadNum(doc, "maxDiamonds", s.maxDiamonds, 0, i32, error))
         return false;
     if (!doc.contains("heartCeiling"))
         s.heartCeiling = std::max(s.heartCeiling, s.maxHearts);
@@ -88,6 +91,10 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
     // it the connection.
     if (s.idleTimeoutMs < 2000u * s.heartBeatSeconds) {
         *error = "\"idleTimeoutMs\" is shorter than two heartbeats";
+        return false;
+    }
+    if (s.startDiamonds > s.maxDiamonds) {
+        *error = "\"startDiamonds\" is above \"maxDiamonds\"";
         return false;
     }
     if (s.startCoins > s.maxCoins) {
@@ -227,8 +234,68 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
             s.achieveThresholds.push_back(uint32_t(e.get<long long>()));
         }
     }
+    // The reply holds at most 16 items of each kind and 32 products; an id
+    // sold twice would make the price the client shows differ from ours.
+    auto shopList = [&](const char* key, std::vector<ShopItem>& out) {
+        const nlohmann::json* entries = list(key, 16);
+        if (bad(entries))
+            return false;
+        if (!entries)
+            return true;
+        for (auto& e : *entries) {
+            if (!e.is_object() || !isU(e.value("id", nlohmann::json()), u16 - 1) ||
+                !isU(e.value("price", nlohmann::json()), u16) || !isU(e.value("count", nlohmann::json()), i32) ||
+                e["count"].get<long long>() == 0) {
+                *error = std::string("\"") + key + "\" holds an entry without id, price and a positive count";
+                return false;
+            }
+            ShopItem item{uint16_t(e["id"].get<int>()), uint16_t(e["price"].get<int>()),
+                          uint32_t(e["count"].get<long long>())};
+            if (FindShopItem(out, item.id)) {
+                *error = std::string("\"") + key + "\" names an id twice";
+                return false;
+            }
+            out.push_back(item);
+        }
+        return true;
+    };
+    if (!shopList("shopHearts", s.shopHearts) || !shopList("shopCoins", s.shopCoins))
+        return false;
+    if (auto* products = list("storeProducts", 32)) {
+        if (bad(products))
+            return false;
+        for (auto& e : *products) {
+            if (!text(e, "id", 95) || e["id"].get<std::string>().empty() ||
+                !isU(e.value("diamonds", nlohmann::json()), i32) || e["diamonds"].get<long long>() == 0) {
+                *error = "\"storeProducts\" holds an entry without id and a positive diamond count";
+                return false;
+            }
+            DiamondProduct product{e["id"].get<std::string>(), uint32_t(e["diamonds"].get<long long>())};
+            if (s.FindDiamondProduct(product.id)) {
+                *error = "\"storeProducts\" names an id twice";
+                return false;
+            }
+            s.storeProducts.push_back(std::move(product));
+        }
+    }
     *this = std::move(s);
     return true;
+}
+
+const LocalServerSettings::ShopItem* LocalServerSettings::FindShopItem(const std::vector<ShopItem>& list, uint16_t id)
+{
+    for (const ShopItem& item : list)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+const LocalServerSettings::DiamondProduct* LocalServerSettings::FindDiamondProduct(const std::string& id) const
+{
+    for (const DiamondProduct& product : storeProducts)
+        if (product.id == id)
+            return &product;
+    return nullptr;
 }
 
 bool LocalServerSettings::PriceOf(uint32_t type, uint32_t* price) const

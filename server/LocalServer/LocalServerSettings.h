@@ -40,6 +40,19 @@ struct LocalServerSettings
         uint32_t item = 0;
         uint32_t count = 0;
     };
+    // Coins or hearts sold for diamonds.
+    struct ShopItem
+    {
+        uint16_t id = 0; // 0xFFFF is the client's "none"
+        uint16_t price = 0; // diamonds
+        uint32_t count = 0;
+    };
+    // Diamonds sold by the platform store, by its product id.
+    struct DiamondProduct
+    {
+        std::string id;
+        uint32_t diamonds = 0;
+    };
 
     static constexpr const char* BUNDLE_FILE = "Settings/local-server.json";
 
@@ -86,6 +99,17 @@ struct LocalServerSettings
     uint32_t heartCeiling = 99;
     uint32_t nearbyRadius = 10000; // metres
     uint32_t allowedShares = 3;  // shares a day
+    uint32_t arborShares = 1;    // social-space shares (146) a day
+
+    // The shop.
+    uint32_t startDiamonds = 100; // a new account's balance
+    // The most diamonds a player holds: the client keeps its balance as a
+    // signed 32-bit number.
+    uint32_t maxDiamonds = 99999999;
+    std::vector<ShopItem> shopHearts;
+    std::vector<ShopItem> shopCoins;
+    std::vector<DiamondProduct> storeProducts;
+
     // Game-master commands (154) change players at will: for a test
     // machine only.
     bool gmCommands = false;
@@ -101,6 +125,10 @@ struct LocalServerSettings
     uint32_t idleTimeoutMs = 120000;
 
     bool Load(const std::string& path, std::string* error);
+    // A shop item of a list by its id; null when the list has none.
+    static const ShopItem* FindShopItem(const std::vector<ShopItem>& list, uint16_t id);
+    // A store product by its id; null when we do not sell it.
+    const DiamondProduct* FindDiamondProduct(const std::string& id) const;
     // Price of an item type in coins; false for a type we do not sell.
     bool PriceOf(uint32_t type, uint32_t* price) const;
     uint32_t LevelUpExp(uint32_t level) const;

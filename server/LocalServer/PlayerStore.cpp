@@ -12,9 +12,11 @@
 
 namespace {
 
-// 1: players, records, items. 2: the social tables below; a version-1 file
-// gains them at Open (every one is new, so creating them is the upgrade).
-constexpr int kSchemaVersion = 2;
+// 1: players, records, items. 2: the social tables below. 3: the wallet,
+// the social-space shares and the store receipts. An older file gains the
+// tables it lacks at Open (every one is new, so creating them is the
+// upgrade); a player without a wallet row has not been given diamonds yet.
+constexpr int kSchemaVersion = 3;
 
 const char* const kSchema = "CREATE TABLE IF NOT EXISTS players("
                             " open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
@@ -53,7 +55,13 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS players("
                             "CREATE INDEX IF NOT EXISTS hearts_owner ON hearts(owner, id);"
                             "CREATE TABLE IF NOT EXISTS gifts("
                             " giver TEXT NOT NULL, receiver TEXT NOT NULL, time INTEGER NOT NULL,"
-                            " PRIMARY KEY(giver, receiver));";
+                            " PRIMARY KEY(giver, receiver));"
+                            "CREATE TABLE IF NOT EXISTS wallet("
+                            " open_id TEXT PRIMARY KEY, diamonds INTEGER NOT NULL,"
+                            " arbor_used INTEGER NOT NULL, arbor_day INTEGER NOT NULL);"
+                            "CREATE TABLE IF NOT EXISTS receipts("
+                            " open_id TEXT NOT NULL, transaction_id TEXT NOT NULL, product_id TEXT NOT NULL,"
+                            " time INTEGER NOT NULL, PRIMARY KEY(open_id, transaction_id));";
 
 
 struct StmtDeleter
@@ -164,6 +172,7 @@ struct PlayerStore::Statements
     Stmt listPlayers;
     Stmt insertMail, trimMails, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
     Stmt saveGift, findGift, insertHeart, trimHearts, listHearts, deleteHeart;
+    Stmt loadWallet, saveWallet, findReceipt, insertReceipt;
 };
 
 PlayerStore::PlayerStore() = default;
@@ -318,6 +327,12 @@ bool PlayerStore::Prepare()
                                   " (SELECT id FROM hearts WHERE owner = ?1 ORDER BY id DESC LIMIT ?2)"},
         {&Statements::listHearts, "SELECT id, sender, time FROM hearts WHERE owner = ?1 ORDER BY id DESC LIMIT ?2"},
         {&Statements::deleteHeart, "DELETE FROM hearts WHERE owner = ?1 AND id = ?2"},
+        {&Statements::loadWallet, "SELECT diamonds, arbor_used, arbor_day FROM wallet WHERE open_id = ?1"},
+        {&Statements::saveWallet, "INSERT OR REPLACE INTO wallet(open_id, diamonds, arbor_used, arbor_day)"
+                                  " VALUES(?1, ?2, ?3, ?4)"},
+        {&Statements::findReceipt, "SELECT 1 FROM receipts WHERE open_id = ?1 AND transaction_id = ?2"},
+        {&Statements::insertReceipt, "INSERT INTO receipts(open_id, transaction_id, product_id, time)"
+                                     " VALUES(?1, ?2, ?3, ?4)"},
     };
     for (const Entry& entry : entries) {
         Stmt& slot = (*stmt).*entry.member;
@@ -457,6 +472,17 @@ bool PlayerStore::Load(const std::string& openId, PlayerRecord* out)
         while (sqlite3_step(*follows) == SQLITE_ROW)
             record.followed.push_back(ColumnText(*follows, 0));
     }
+    {
+        Use wallet(s.loadWallet);
+        sqlite3_stmt* p = *wallet;
+        BindText(p, 1, openId);
+        if (sqlite3_step(p) == SQLITE_ROW) {
+            record.hasWallet = true;
+            record.diamonds = ColumnU32(p, 0);
+            record.arborUsed = ColumnU32(p, 1);
+            record.arborDay = ColumnIn(p, 2, -1, PlayerRecord::kLatestSecond / 86400);
+        }
+    }
     *out = std::move(record);
     return true;
 }
@@ -560,7 +586,60 @@ bool PlayerStore::WriteRecord(const PlayerRecord& r)
         if (sqlite3_step(*follow) != SQLITE_DONE)
             return Fail("cannot write the followed group");
     }
+    {
+        Use wallet(s.saveWallet);
+        sqlite3_stmt* p = *wallet;
+        BindText(p, 1, r.openId);
+        sqlite3_bind_int64(p, 2, r.diamonds);
+        sqlite3_bind_int64(p, 3, r.arborUsed);
+        sqlite3_bind_int64(p, 4, r.arborDay);
+        if (sqlite3_step(p) != SQLITE_DONE)
+            return Fail("cannot write the wallet");
+    }
     return true;
+}
+
+PlayerStore::ReceiptCredit PlayerStore::CreditReceipt(const PlayerRecord& credited, const std::string& transactionId,
+                                                      const std::string& productId, int64_t time)
+{
+    if (!m_db)
+        return ReceiptCredit::Failed;
+    Statements& s = *m_stmt;
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.IsOpen()) {
+        Fail("cannot begin");
+        return ReceiptCredit::Failed;
+    }
+    {
+        Use find(s.findReceipt);
+        BindText(*find, 1, credited.openId);
+        BindText(*find, 2, transactionId);
+        int rc = sqlite3_step(*find);
+        if (rc == SQLITE_ROW)
+            return ReceiptCredit::AlreadyUsed;
+        if (rc != SQLITE_DONE) {
+            Fail("cannot read the receipts");
+            return ReceiptCredit::Failed;
+        }
+    }
+    {
+        Use insert(s.insertReceipt);
+        BindText(*insert, 1, credited.openId);
+        BindText(*insert, 2, transactionId);
+        BindText(*insert, 3, productId);
+        sqlite3_bind_int64(*insert, 4, time);
+        if (sqlite3_step(*insert) != SQLITE_DONE) {
+            Fail("cannot record the receipt");
+            return ReceiptCredit::Failed;
+        }
+    }
+    if (!WriteRecord(credited))
+        return ReceiptCredit::Failed;
+    if (!tx.Commit()) {
+        Fail("cannot commit");
+        return ReceiptCredit::Failed;
+    }
+    return ReceiptCredit::Credited;
 }
 
 bool PlayerStore::ListPlayers(std::vector<std::string>* out)

@@ -55,6 +55,12 @@ struct PlayerRecord
     int64_t longitude = 0;
     uint32_t sharesUsed = 0; // shares reported today
     int64_t shareDay = -1;
+    // Diamonds. A player stored before the shop existed has no balance yet
+    // (hasWallet false): the server gives him the starting one.
+    uint32_t diamonds = 0;
+    bool hasWallet = false;
+    uint32_t arborUsed = 0; // social-space shares made on arborDay
+    int64_t arborDay = -1;
 };
 
 // A mail or a paper in its receiver's box.
@@ -139,6 +145,18 @@ public:
     bool ListHearts(const std::string& owner, size_t limit, std::vector<HeartRecord>* out);
     // The record credited and the hearts removed, in one transaction.
     bool AcceptHearts(const PlayerRecord& credited, const std::vector<uint32_t>& ids);
+
+    enum class ReceiptCredit
+    {
+        Credited,
+        AlreadyUsed, // the player's transaction was credited before: nothing changed
+        Failed,
+    };
+    // The record credited with a store purchase and its transaction marked
+    // used, in one transaction; a transaction of the player's already used
+    // changes nothing.
+    ReceiptCredit CreditReceipt(const PlayerRecord& credited, const std::string& transactionId,
+                                const std::string& productId, int64_t time);
 
     const std::string& LastError() const { return m_error; }
 

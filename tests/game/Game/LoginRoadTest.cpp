@@ -68,6 +68,13 @@ TEST_F(LoginRoadFixture, MessagingLoginCarriesBridgeTokensAndFillsTheStores)
     Lumora::PlayerData& player = *Lumora::PlayerData::self;
     EXPECT_TRUE(player.IsLogin());
     EXPECT_EQ(player.GetPlayerName(), "Ada");
+    // The balance follow-up is the player data's own query, whose reply
+    // sets the diamonds the shop shows.
+    FakeGameServer::Request balance;
+    ASSERT_TRUE(server.WaitForRequest(Lumora::PlayerData::CMD_BALANCE_QUERY, &balance, 0));
+    ASSERT_TRUE(balance.body);
+    EXPECT_STREQ(balance.body->stBalanceQueryReq.szText1, "sss");
+    EXPECT_STREQ(balance.body->stBalanceQueryReq.szText3, "1");
     EXPECT_EQ(player.GetHeartMax(), 7);
     EXPECT_EQ(Lumora::GameData::self->GetLoginRewardDay(), 3) << "present flag, then the day";
     EXPECT_TRUE(Lumora::GameData::self->IsRankSerail());

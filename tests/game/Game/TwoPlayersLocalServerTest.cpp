@@ -13,6 +13,7 @@
 #include "LBSFriendListData.h"
 #include "LinuxPaths.h"
 #include "LocalGameServer.h"
+#include "LocalServerLinks.h"
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 #include "NetworkState.h"
@@ -29,35 +30,6 @@ using Lumora::PlayerData;
 
 namespace {
 
-// A messaging-app login of one player, whose entered game feeds the player
-// data as the game's login does.
-class TwoPlayerLinks : public GameLoginLinks
-{
-public:
-    std::string openId;
-    std::string access;
-    bool entered = false;
-    bool online = false;
-
-    int GetPlatform() const override { return 2; }
-    GameToken GetToken(int slot) const override
-    {
-        return slot == TOKEN_SLOT_ACCESS ? GameToken{access, 0} : GameToken();
-    }
-    std::string GetOpenId() const override { return openId; }
-    void SetOpenId(const std::string& id) override { openId = id; }
-    void SetOnline(bool on) override { online = on; }
-    bool IsOnline() const override { return online; }
-    void OnEnterGame(const CSProto::EnterGameRes& reply) override
-    {
-        if (reply.nResult == 0 && PlayerData::self != nullptr) {
-            PlayerData::self->DealCltPlayer(reply.stPlayer, true);
-            PlayerData::self->DealStaticCltPlayer(reply.stStaticPlayer);
-            PlayerData::self->DealCltConfig(reply.stConfig);
-        }
-        entered = reply.nResult == 0;
-    }
-};
 
 struct HeartGiven
 {
@@ -147,7 +119,7 @@ protected:
     TempDir dir;
     LocalServerSettings settings;
     std::unique_ptr<LocalGameServer> server;
-    TwoPlayerLinks links;
+    LocalServerLinks links;
     bool loggedIn = false;
     RecordingSocialPages pages;
     TestLanguage language{{{77, "Hearts"}, {78, "You got %d hearts"}, {174, "Oops"}, {175, "Try later"}}, 540};

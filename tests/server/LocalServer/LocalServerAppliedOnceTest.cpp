@@ -12,31 +12,11 @@ namespace {
 
 using LocalServerAppliedOnce = LocalServerFixture;
 
-// Every row of the state file as text: what a request that is not applied
-// must leave as it was.
+// The player rows: what a request that is not applied must leave as it was.
 std::string Snapshot(const std::string& path)
 {
-    sqlite3* db = nullptr;
-    std::string text;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        for (const char* sql : {"SELECT * FROM players ORDER BY open_id", "SELECT * FROM records ORDER BY 1, 2",
-                                "SELECT * FROM items ORDER BY 1, 2"}) {
-            sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-                continue;
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                    const unsigned char* value = sqlite3_column_text(stmt, i);
-                    text += value ? reinterpret_cast<const char*>(value) : "null";
-                    text += '|';
-                }
-                text += '\n';
-            }
-            sqlite3_finalize(stmt);
-        }
-    }
-    sqlite3_close(db);
-    return text;
+    return StateSnapshot(path, {"SELECT * FROM players ORDER BY open_id", "SELECT * FROM records ORDER BY 1, 2",
+                                "SELECT * FROM items ORDER BY 1, 2"});
 }
 
 void ExpectSameSpend(const GsPack& first, const GsPack& again, uint32_t requestId)

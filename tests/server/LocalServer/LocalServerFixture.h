@@ -6,12 +6,56 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// Every row the queries read from the state file, as text: what a request
+// that is not applied must leave as it was.
+inline std::string StateSnapshot(const std::string& path, std::initializer_list<const char*> queries)
+{
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* sql : queries) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+                text += "unreadable\n";
+                continue;
+            }
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                    const unsigned char* value = sqlite3_column_text(stmt, i);
+                    text += value ? reinterpret_cast<const char*>(value) : "null";
+                    text += '|';
+                }
+                text += '\n';
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+// The tables of a state file of the first version, before any social or
+// shop table.
+constexpr const char* kFirstVersionStateTables =
+    "CREATE TABLE players(open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
+    " level INTEGER NOT NULL, exp INTEGER NOT NULL, coins INTEGER NOT NULL,"
+    " hearts INTEGER NOT NULL, heart_time INTEGER NOT NULL, toggles INTEGER NOT NULL,"
+    " language INTEGER NOT NULL, reward_day INTEGER NOT NULL, last_login_day INTEGER NOT NULL,"
+    " last_ticket INTEGER NOT NULL);"
+    "CREATE TABLE records(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
+    " last_score INTEGER NOT NULL, best_score INTEGER NOT NULL, best_combo INTEGER NOT NULL,"
+    " plays INTEGER NOT NULL, PRIMARY KEY(open_id, mode));"
+    "CREATE TABLE items(open_id TEXT NOT NULL, item_type INTEGER NOT NULL,"
+    " count INTEGER NOT NULL, PRIMARY KEY(open_id, item_type));";
 
 // A local server on an ephemeral port over a state file in a temporary
 // folder, with the bundle's settings, a clock the test sets and its log

@@ -39,6 +39,10 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
     EXPECT_EQ("NPC001", loaded.npcs[0].id);
     EXPECT_EQ("NPC002", loaded.npcs[1].id);
     EXPECT_GE(loaded.heartCeiling, loaded.maxHearts);
+    EXPECT_FALSE(loaded.shopCoins.empty()) << "the shop sells coins";
+    EXPECT_FALSE(loaded.shopHearts.empty()) << "and hearts";
+    EXPECT_FALSE(loaded.storeProducts.empty()) << "and the store diamonds";
+    EXPECT_LE(loaded.startDiamonds, loaded.maxDiamonds);
 }
 
 // A bound that would close every client, or let one hold what it likes, is
@@ -71,11 +75,28 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"eleven notices", {{"notices", nlohmann::json::array()}}},
         {"thresholds that fall", {{"achieveThresholds", {5, 4}}}},
         {"game-master commands as a number", {{"gmCommands", 1}}},
+        {"start diamonds above the most", {{"startDiamonds", 500}, {"maxDiamonds", 100}}},
+        {"more diamonds than the client can show", {{"maxDiamonds", 3000000000ll}}},
+        {"a shop item under the client's none", {{"shopCoins", {{{"id", 65535}, {"price", 1}, {"count", 1}}}}}},
+        {"a shop item of no goods", {{"shopHearts", {{{"id", 1}, {"price", 1}, {"count", 0}}}}}},
+        {"a shop item sold twice",
+         {{"shopCoins", {{{"id", 1}, {"price", 1}, {"count", 1}}, {{"id", 1}, {"price", 2}, {"count", 1}}}}}},
+        {"seventeen shop items", {{"shopHearts", nlohmann::json::array()}}},
+        {"a store product without an id", {{"storeProducts", {{{"diamonds", 60}}}}}},
+        {"a store product id past the client's field",
+         {{"storeProducts", {{{"id", std::string(96, 'p')}, {"diamonds", 60}}}}}},
+        {"a store product of no diamonds", {{"storeProducts", {{{"id", "p"}, {"diamonds", 0}}}}}},
+        {"a store product sold twice",
+         {{"storeProducts", {{{"id", "p"}, {"diamonds", 1}}, {{"id", "p"}, {"diamonds", 2}}}}}},
     };
     for (Case& c : cases) {
         if (std::string(c.name) == "eleven notices") {
             for (int i = 0; i < 11; ++i)
                 c.changes["notices"].push_back({{"id", i}, {"type", 0}, {"content", "n"}});
+        }
+        if (std::string(c.name) == "seventeen shop items") {
+            for (int i = 0; i < 17; ++i)
+                c.changes["shopHearts"].push_back({{"id", i}, {"price", 1}, {"count", 1}});
         }
     }
     TempDir dir;

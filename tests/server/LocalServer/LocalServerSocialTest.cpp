@@ -571,20 +571,11 @@ TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPl
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
-        const char* v1 = "CREATE TABLE players(open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
-                         " level INTEGER NOT NULL, exp INTEGER NOT NULL, coins INTEGER NOT NULL,"
-                         " hearts INTEGER NOT NULL, heart_time INTEGER NOT NULL, toggles INTEGER NOT NULL,"
-                         " language INTEGER NOT NULL, reward_day INTEGER NOT NULL, last_login_day INTEGER NOT NULL,"
-                         " last_ticket INTEGER NOT NULL);"
-                         "CREATE TABLE records(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
-                         " last_score INTEGER NOT NULL, best_score INTEGER NOT NULL, best_combo INTEGER NOT NULL,"
-                         " plays INTEGER NOT NULL, PRIMARY KEY(open_id, mode));"
-                         "CREATE TABLE items(open_id TEXT NOT NULL, item_type INTEGER NOT NULL,"
-                         " count INTEGER NOT NULL, PRIMARY KEY(open_id, item_type));"
-                         "INSERT INTO players VALUES('OLD', x'00', 3, 5, 700, 4, 0, 0, 0, 0, -1, 0);"
-                         "INSERT INTO records VALUES('OLD', 0, 10, 20, 2, 1);"
-                         "PRAGMA user_version = 1;";
-        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, v1, nullptr, nullptr, nullptr));
+        const std::string v1 = std::string(kFirstVersionStateTables) +
+                               "INSERT INTO players VALUES('OLD', x'00', 3, 5, 700, 4, 0, 0, 0, 0, -1, 0);"
+                               "INSERT INTO records VALUES('OLD', 0, 10, 20, 2, 1);"
+                               "PRAGMA user_version = 1;";
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, v1.c_str(), nullptr, nullptr, nullptr));
         sqlite3_close(db);
     }
     PlayerStore store;
@@ -607,7 +598,7 @@ TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPl
     sqlite3_stmt* version = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(version));
-    EXPECT_EQ(2, sqlite3_column_int(version, 0));
+    EXPECT_EQ(3, sqlite3_column_int(version, 0));
     sqlite3_finalize(version);
     sqlite3_close(db);
     ASSERT_TRUE(store.Open(path, &error)) << error;
