@@ -164,6 +164,8 @@ void NPGUIEditBox::OnTextChanged(NPGUIEventArgs& args)
     // A shorter text may leave the scroll position past its end.
     m_uFirstShown = std::min(m_uFirstShown, m_uCaretIndex);
     Redraw();
+    if (NPGUIImeManager* manager = NPGUIImeManager::sInstance)
+        manager->TextChangedByProgram(this);
     NPGUIEventArgs changed(this);
     HandleEvent(NPGUIEvent::EditBoxTextChanged, changed);
 }

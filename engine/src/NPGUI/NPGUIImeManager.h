@@ -48,6 +48,10 @@ class NPGUIImeManager : public NPObjectRef
     virtual void AttachWithIME(NPGUIImeClient* box) = 0;
     // `box` is not consulted: whichever box is attached is detached.
     virtual void DetachWithIME(NPGUIImeClient* box) = 0;
+    // The program changed the box's text: while the box is attached, the
+    // keyboard's copy follows, so that closing the keyboard (which hands its
+    // text back) does not put the old text back into the box.
+    virtual void TextChangedByProgram(NPGUIImeClient* box) = 0;
 
     // Creates the single manager (once) and registers it with the keyboard
     // bridge; ShutDown deletes it.

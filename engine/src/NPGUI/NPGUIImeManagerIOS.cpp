@@ -55,6 +55,14 @@ void NPGUIImeManagerIOS::DetachWithIME(NPGUIImeClient*)
     m_pBox = nullptr;
 }
 
+void NPGUIImeManagerIOS::TextChangedByProgram(NPGUIImeClient* box)
+{
+    if (!box || box != m_pBox)
+        return;
+    const int caret = static_cast<int>(std::min<unsigned int>(box->GetCaretIndex(), INT32_MAX));
+    _ImeUpdateText(box->GetImeText().c_str(), caret);
+}
+
 void NPGUIImeManagerIOS::Forget(NPGUIImeClient* box)
 {
     if (!box || box != m_pBox)

@@ -12,6 +12,7 @@ class NPGUIImeManagerIOS : public NPGUIImeManager
     void SetCaretIndex(unsigned int index) override;
     void AttachWithIME(NPGUIImeClient* box) override;
     void DetachWithIME(NPGUIImeClient* box) override;
+    void TextChangedByProgram(NPGUIImeClient* box) override;
 
     NPGUIImeClient* GetAttached() const { return m_pBox; }
 

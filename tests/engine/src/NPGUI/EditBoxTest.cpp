@@ -174,6 +174,26 @@ TEST_F(EditBoxTest, LosingTheFocusClosesTheKeyboard)
     EXPECT_EQ(box->m_strText, L"ab");
 }
 
+// The program sets the text of the box being edited (a page puts in a
+// suggestion, a limit cuts the typed text): typing goes on from that text,
+// and closing the keyboard (the focus taken by a tap elsewhere) leaves it.
+TEST_F(EditBoxTest, TextSetWhileEditingIsWhatTheKeyboardGoesOnWithAndLeaves)
+{
+    auto* box = AddBox(L"ab");
+    Down(CharX(5));
+    Rise(CharX(5));
+    ASSERT_TRUE(ime->isEditing());
+    box->SetTextA("x"); // the caret (2) comes back to the shorter text's end
+    EXPECT_EQ(ime->text(), L"x");
+    Type("!");
+    EXPECT_EQ(box->m_strText, L"x!");
+    EXPECT_EQ(box->GetCaretIndex(), 2u);
+    box->SetTextA("kept");
+    NPGUIDesktop::sInstance->SetFocusCtrl(nullptr);
+    EXPECT_FALSE(ime->isEditing());
+    EXPECT_EQ(box->m_strText, L"kept");
+}
+
 TEST_F(EditBoxTest, CaretPastTheRightEdgeScrollsOneCharacterAtATime)
 {
     // 100 pixels hold ten characters.

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "AchieveManager.h"
@@ -18,6 +19,7 @@
 #include "NPStringUtil.h"
 #include "PaperRecordData.h"
 #include "TutorialManager.h"
+#include "v3oImeController.h"
 
 namespace {
 
@@ -80,6 +82,47 @@ protected:
         Tap(card->m_pSend_Button);
         return text;
     }
+    // Keys the player presses on the desktop keyboard, through the same
+    // handler the shell feeds SDL's events to.
+    static void Key(SDL_Keycode key)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        v3oImeHandleSDLEvent(&e);
+    }
+    static void Type(const char* utf8)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+        v3oImeHandleSDLEvent(&e);
+    }
+    // Pal's card in the writing state with the keyboard open on the paper
+    // box, the suggested paper taken off it key by key; null without a box.
+    NPGUIEditBox* ClearedPaperBox()
+    {
+        card->InitUI(&palEntry, 1, nullptr, nullptr, false);
+        Frames(10);
+        Tap(card->m_ppaperthrow_Button);
+        NPGUIEditBox* box = card->m_pMessage_EditBox;
+        if (box == nullptr)
+            return nullptr;
+        EXPECT_FALSE(box->m_strText.empty());
+        const size_t length = box->m_strText.size();
+        for (size_t i = 0; i < length + 2; ++i)
+            Key(SDLK_BACKSPACE);
+        EXPECT_TRUE(box->m_strText.empty());
+        return box;
+    }
+    // The paper text of the one send request that reached the server.
+    std::string SentContent()
+    {
+        FakeGameServer::Request request;
+        if (!server.WaitForRequest(kCardSendMail, &request) || request.decodeResult != 0)
+            return "<no request>";
+        return request.body->stSendMailReq.szContent;
+    }
     // The one open box's title and text; empty when not exactly one is open.
     static std::vector<std::string> OnlyBox()
     {
@@ -126,6 +169,45 @@ TEST_P(NearbyCardServer, SentPaperReachesTheServerInTheCodecsOrderAndIsRecorded)
     EXPECT_TRUE(BoxProbe::Open().empty());
     EXPECT_TRUE(PageVisible(card->m_ppaperthrow_Button));
     EXPECT_FALSE(PageVisible(card->m_ppaper_Panel));
+}
+
+// The suggested paper cleared with the backspace key and the player's own
+// typed: the Send tap (which takes the focus from the box and closes the
+// keyboard) sends what they typed, and the box still shows it.
+TEST_P(NearbyCardServer, TypedPaperIsWhatTheSendTapSends)
+{
+    NPGUIEditBox* box = ClearedPaperBox();
+    ASSERT_NE(box, nullptr);
+    const std::string typed = "Hello from here";
+    Type(typed.c_str());
+    Frames(2);
+    ASSERT_EQ(box->GetTextA(), typed);
+    ASSERT_TRUE(card->m_pSend_Button->m_bEnable);
+
+    Tap(card->m_pSend_Button);
+    EXPECT_EQ(box->GetTextA(), typed);
+    EXPECT_EQ(SentContent(), typed);
+}
+
+// Typed three-byte characters up to the keyboard's limit (100) overrun the
+// request field: the box keeps what fits, the keyboard goes on from there
+// (one backspace takes one character off the kept text), and the tap on
+// Send sends the kept text.
+TEST_P(NearbyCardServer, PaperCutAtTheFieldsBytesEditsAndSendsAsCut)
+{
+    NPGUIEditBox* box = ClearedPaperBox();
+    ASSERT_NE(box, nullptr);
+    for (int i = 0; i < 100; ++i)
+        Type("\xe4\xb8\xad"); // U+4E2D, three bytes
+    const size_t kept = LBSInformationUIImp::PAPER_MAX_BYTES / 3;
+    ASSERT_EQ(box->m_strText.size(), kept);
+    Key(SDLK_BACKSPACE);
+    ASSERT_EQ(box->m_strText.size(), kept - 1);
+    const std::string cut = box->GetTextA();
+
+    Tap(card->m_pSend_Button);
+    EXPECT_EQ(box->GetTextA(), cut);
+    EXPECT_EQ(SentContent(), cut);
 }
 
 TEST_P(NearbyCardServer, RefusalsAndTransportFailuresOpenTheirBoxes)

@@ -116,6 +116,17 @@ void v3oImeController::hideKeyBoard()
         m_engine.detach();
 }
 
+void v3oImeController::updateText(const std::wstring& text, int caretIndex)
+{
+    m_inputedStr = text;
+    // The session's own change coming back through the box is no news.
+    if (!m_visible || text == m_text)
+        return;
+    m_text = text;
+    m_selectionStart = std::min(static_cast<size_t>(std::max(caretIndex, 0)), m_text.size());
+    m_selectionLength = 0;
+}
+
 void v3oImeController::SetImeText(const std::wstring& text)
 {
     if (m_engine.setText)
@@ -212,6 +223,11 @@ void _ImeStartInput(const wchar_t* text, int maxLength, bool password, bool numb
 void _ImeEndedInput()
 {
     v3oImeController::sharedInstance()->closeKeyBoard();
+}
+
+void _ImeUpdateText(const wchar_t* text, int caretIndex)
+{
+    v3oImeController::sharedInstance()->updateText(text ? std::wstring(text) : std::wstring(), caretIndex);
 }
 
 } // extern "C"

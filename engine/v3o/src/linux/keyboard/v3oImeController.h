@@ -50,6 +50,8 @@ public:
     void hideKeyBoard();
     void sendInputText() { closeKeyBoard(); }
     void SetImeText(const std::wstring& text);
+    // The engine's text replaces the session's (see _ImeUpdateText).
+    void updateText(const std::wstring& text, int caretIndex);
 
     // The text view's delegate callbacks. A change replaces `length`
     // characters from `start` with `replacement`; it is refused when the
@@ -94,6 +96,9 @@ std::wstring v3oImeDecodeUTF8(const char* text);
 extern "C" {
 void _ImeStartInput(const wchar_t* text, int maxLength, bool password, bool numberOnly, int caretIndex);
 void _ImeEndedInput();
+// The engine's box changed its text itself: an open session takes it, with
+// the caret at `caretIndex`; nothing is reported back.
+void _ImeUpdateText(const wchar_t* text, int caretIndex);
 }
 
 // The one call the SDL shell makes for each event (true when used).
