@@ -10,8 +10,8 @@
 #
 #   tools/e2e.sh [--no-traffic]
 #
-# --no-traffic: the same walk inside a network namespace that has only
-# loopback, with every connect and send of the game recorded (strace); the
+# --no-traffic: the same walk inside a network namespace that reaches only
+# itself, with every connect and send of the game recorded (strace); the
 # run fails when the game aimed at any address but 127.0.0.1 or ::1 (local
 # sockets and netlink are fine). The bundle must say "reports": {"send": 0}.
 set -euo pipefail
@@ -39,8 +39,14 @@ if send != 0:
     sys.exit("e2e: the bundle's reports.send is %r, not 0" % (send,))
 PY
   # A user namespace (root in it, so this works for a normal user too) with
-  # a network namespace of its own: only loopback, brought up here.
-  exec unshare -rn env LUMORA_E2E_NETNS=1 bash -c 'ip link set lo up && exec bash tools/e2e.sh --no-traffic'
+  # a network namespace of its own: loopback, brought up here, and a veth
+  # pair whose two ends both stay inside, so that it reaches nothing. The
+  # pair's address (a documentation range, no route beyond it) is there
+  # because the game, like a phone, counts itself offline while no
+  # interface but loopback has an IPv4 address.
+  exec unshare -rn env LUMORA_E2E_NETNS=1 bash -c 'ip link set lo up &&
+    ip link add lan0 type veth peer name lan1 && ip addr add 192.0.2.1/24 dev lan0 &&
+    ip link set lan0 up && ip link set lan1 up && exec bash tools/e2e.sh --no-traffic'
 fi
 out=build/e2e
 rm -rf "$out"
