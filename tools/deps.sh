@@ -13,7 +13,7 @@ packages=(
   libtinyxml-dev libminizip-dev libbox2d-dev liblz4-dev libsqlite3-dev sqlite3
   libssl-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick fonts-dejavu-core
+  xvfb xauth xdotool imagemagick fonts-dejavu-core strace iproute2 util-linux
   clang libclang-rt-dev lld
   librsvg2-dev libcairo2-dev fonts-noto-color-emoji
 )

@@ -7,8 +7,22 @@
 # checks that the step's key controls are drawn: not one flat colour, and
 # with glyphs (many shades) where a caption belongs. Later page work adds
 # its steps to the table. Exits non-zero at the first step that fails.
+#
+#   tools/e2e.sh [--no-traffic]
+#
+# --no-traffic: the same walk inside a network namespace that reaches only
+# itself, with every connect and send of the game recorded (strace); the
+# run fails when the game aimed at any address but 127.0.0.1 or ::1 (local
+# sockets and netlink are fine). The bundle must say "reports": {"send": 0}.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+no_traffic=0
+for arg in "$@"; do
+  case $arg in
+    --no-traffic) no_traffic=1 ;;
+    *) echo "usage: tools/e2e.sh [--no-traffic]" >&2; exit 2 ;;
+  esac
+done
 bash tools/deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 build=build/release
@@ -17,6 +31,23 @@ if [ ! -f "$build/build.ninja" ]; then
   configure_release
 fi
 cmake --build "$build" --target lumora lumora_local_server loginrecord
+if [ "$no_traffic" = 1 ] && [ -z "${LUMORA_E2E_NETNS:-}" ]; then
+  python3 - "$build/bundle/Settings/deploy.json" <<'PY' || exit 1
+import json, sys
+send = json.load(open(sys.argv[1])).get("reports", {}).get("send")
+if send != 0:
+    sys.exit("e2e: the bundle's reports.send is %r, not 0" % (send,))
+PY
+  # A user namespace (root in it, so this works for a normal user too) with
+  # a network namespace of its own: loopback, brought up here, and a veth
+  # pair whose two ends both stay inside, so that it reaches nothing. The
+  # pair's address (a documentation range, no route beyond it) is there
+  # because the game, like a phone, counts itself offline while no
+  # interface but loopback has an IPv4 address.
+  exec unshare -rn env LUMORA_E2E_NETNS=1 bash -c 'ip link set lo up &&
+    ip link add lan0 type veth peer name lan1 && ip addr add 192.0.2.1/24 dev lan0 &&
+    ip link set lan0 up && ip link set lan1 up && exec bash tools/e2e.sh --no-traffic'
+fi
 out=build/e2e
 rm -rf "$out"
 mkdir -p "$out"
@@ -62,8 +93,12 @@ steps=(
 source tools/local-server.sh
 xvfb_pid=""
 game_pid=""
+game_trace=""
 home=""
 cleanup() {
+  if [ -n "$game_pid" ] && [ -n "$game_trace" ]; then
+    for child in $(pgrep -P "$game_pid" || true); do kill "$child" 2>/dev/null || true; done
+  fi
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
   stop_local_server
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
@@ -131,8 +166,13 @@ run_game() {
   home=$(mktemp -d)
   export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
   start_local_server "$build/server/Program/lumora_local_server" --port 0
+  local trace=()
+  if [ "$no_traffic" = 1 ]; then
+    game_trace="$out/run$run.connects"
+    trace=(strace -f --seccomp-bpf -e trace=connect,sendto,sendmsg -e signal=none -o "$game_trace")
+  fi
   SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
-    "$build/project/linux/Application/lumora" --probe --server "127.0.0.1:$LOCAL_SERVER_PORT" \
+    "${trace[@]}" "$build/project/linux/Application/lumora" --probe --server "127.0.0.1:$LOCAL_SERVER_PORT" \
     >"$out/run$run.log" 2>&1 &
   game_pid=$!
   # A search may meet a window that goes away under it: asked again.
@@ -146,12 +186,37 @@ run_game() {
 }
 
 end_game() {
+  # Under strace the game is strace's child: it is ended first, as strace
+  # would leave it running when told to go.
+  if [ -n "$game_trace" ]; then
+    for child in $(pgrep -P "$game_pid" || true); do kill "$child" 2>/dev/null || true; done
+  fi
   kill "$game_pid" 2>/dev/null || true
   wait "$game_pid" 2>/dev/null || true
   game_pid=""
   stop_local_server
   rm -rf "$home"
   home=""
+  if [ -n "$game_trace" ]; then
+    check_traffic "$game_trace"
+    game_trace=""
+  fi
+}
+
+# Every connect, sendto and sendmsg the game made that names an address:
+# only loopback or a local kind of socket (unix, netlink, unspecified).
+check_traffic() {
+  local trace=$1 calls away
+  calls=$(grep -cE '(connect|sendto|sendmsg)\(' "$trace" || true)
+  away=$(grep -E '(connect|sendto|sendmsg)\(' "$trace" | grep -oE 'sa_family=AF_[A-Z0-9]+[^}]*' |
+    grep -vE '^sa_family=AF_(UNIX|NETLINK|UNSPEC)\b' |
+    grep -vE '^sa_family=AF_INET, sin_port=htons\([0-9]+\), sin_addr=inet_addr\("127\.0\.0\.1"\)' |
+    grep -vE '^sa_family=AF_INET6, .*inet_pton\(AF_INET6, "(::1|::ffff:127\.0\.0\.1)"' || true)
+  if [ -n "$away" ]; then
+    echo "$away" | sort | uniq -c >&2
+    fail traffic "the game aimed beyond this machine's loopback (see $trace)"
+  fi
+  echo "e2e: traffic: $calls connects and sends, all to loopback or local sockets ($trace)"
 }
 
 # Clicks n pairs of tiles, each pair from the newest probe line of a kind

@@ -8,7 +8,6 @@
 #include <memory>
 #include <utility>
 
-#include "ArtFonts.h"
 #include "CSReplySlot.h"
 #include "GameHelper.h"
 #include "GameSocketService.h"
@@ -22,6 +21,7 @@
 #include "ComboEffectManager.h"
 #include "Debug.h"
 #include "LoginUIComp.h"
+#include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSTextureCache.h"
 #include "GameBox.h"
@@ -587,7 +587,7 @@ void GameData::RunPreloadStep(int step, bool& repeat)
 {
     repeat = false;
     switch (step) {
-    case 0: ArtFonts::InitArtFont(); break;
+    case 0: NP2DSLib::InitArtFont(); break;
     case 1:
         if (ComboEffectManager::self != nullptr)
             ComboEffectManager::self->Init();

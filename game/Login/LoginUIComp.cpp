@@ -20,7 +20,6 @@
 #include "NPGUIDesktop.h"
 #include "NPGUIMsg.h"
 #include "NPIOSLoginService.h"
-#include "PageWrapperStandIn.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
@@ -281,8 +280,6 @@ void LoginUIComp::ShowVerifyCodeImage(unsigned char* png, int length)
 
 void LoginUIComp::GotoSplash(bool afterLogin)
 {
-    // The shell's log of page-wrapper calls, read by its flow tests.
-    PageWrapperCalls().push_back("LoginUIComp::GotoSplash");
     if (m_bPlayOffline) {
         if (Game::self != nullptr)
             Game::self->GetLoader().EnterSplash();

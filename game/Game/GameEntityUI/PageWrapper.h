@@ -12,21 +12,6 @@
 
 namespace Lumora {
 
-namespace PageWrapperDetail {
-
-// Whether a page class takes its wrapper (behaviour classes do; a layout
-// class standing in for a page that is not built yet does not).
-template <class Page, class Wrapper, class = void>
-struct BindsWrapper : std::false_type
-{
-};
-template <class Page, class Wrapper>
-struct BindsWrapper<Page, Wrapper, std::void_t<decltype(std::declval<Page&>().SetComponent(std::declval<Wrapper*>()))>>
-    : std::true_type
-{
-};
-
-} // namespace PageWrapperDetail
 
 // What every menu page's entity component shares. The screen loader makes
 // an entity from the page's template; its GUI component (Derived) asks the
@@ -96,12 +81,8 @@ protected:
 private:
     void BindPage(Derived* wrapper)
     {
-        if constexpr (PageWrapperDetail::BindsWrapper<Page, Derived>::value) {
-            if (m_pPage != nullptr)
-                m_pPage->SetComponent(wrapper);
-        } else {
-            (void)wrapper;
-        }
+        if (m_pPage != nullptr)
+            m_pPage->SetComponent(wrapper);
     }
 };
 

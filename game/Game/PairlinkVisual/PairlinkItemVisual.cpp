@@ -3,9 +3,6 @@
 #include <cstdio>
 
 #include "AIManager.h"
-// The combo display is a stand-in of the game shell until the combo effects
-// land; its folder is not on this library's include path (other stand-ins
-// there share names with real headers).
 #include "ComboEffectManager.h"
 #include "Debug.h"
 #include "Entity.h"

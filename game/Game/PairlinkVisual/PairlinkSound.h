@@ -11,7 +11,7 @@ namespace Lumora {
 // How the board visuals sound (ids of the game's sound table). The game
 // hands in its sound manager's calls; until then, and in tests that do not
 // listen, sounds go nowhere. Kept apart from the sound manager so that the
-// visuals build against its stand-in and the real one alike.
+// visuals' library does not depend on it.
 class PairlinkSound
 {
 public:

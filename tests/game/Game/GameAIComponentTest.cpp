@@ -5,7 +5,6 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "GameAIComponent.h"
-#include "GameComponents.h"
 #include "GameData.h"
 #include "GameFixture.h"
 #include "ItemData.h"

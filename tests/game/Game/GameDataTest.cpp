@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "ArtFonts.h"
+#include <tinyxml.h>
+
 #include "ComboEffectManager.h"
 #include "GameData.h"
 #include "LoginUIComp.h"
-#include "PageWrapperStandIn.h"
 #include "BoxProbe.h"
 #include "NPGUIWindow.h"
+#include "NP2DSImageFileMgr.h"
+#include "NPConfig.h"
+#include "TempDir.h"
+#include "TimerManager.h"
 #include "GameHelper.h"
 #include "GamePages.h"
 #include "TopTenUIImp.h"
@@ -23,15 +27,14 @@ namespace {
 
 using Lumora::GameData;
 
-// The game data store alone with the sound manager and the stand-ins its
-// preloading steps call.
+// The game data store alone with the managers its preloading steps call.
 class GameDataTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Lumora::PageWrapperCalls().clear();
         gui = std::make_unique<ScopedGui>();
+        Lumora::TimerManager::Create();
         GameData::Create();
         Lumora::PanelCenter::Create();
         Lumora::InstallGamePages(*Lumora::PanelCenter::self);
@@ -44,6 +47,7 @@ protected:
         Lumora::SoundManager::Destroy();
         Lumora::PanelCenter::Destroy();
         GameData::Destroy();
+        Lumora::TimerManager::Destroy();
         NPGUIDesktop::sInstance->ProcGUIMsg();
         gui.reset();
     }
@@ -64,13 +68,10 @@ protected:
         return raw;
     }
     std::unique_ptr<ScopedGui> gui;
-    static int GotoSplashCalls()
-    {
-        int count = 0;
-        for (const std::string& call : Lumora::PageWrapperCalls())
-            count += call == "LoginUIComp::GotoSplash";
-        return count;
-    }
+    // How often a login component went on into the game: with no login
+    // page and no game to switch screens, each entry shows only in the
+    // menu music it schedules (the timers never run here).
+    static int GameEntries() { return int(Lumora::TimerManager::self->GetTimerCount()); }
     // One frame as the listener runs it: the sound manager's update (its
     // background preloading) comes before the game data's.
     static void Frame()
@@ -96,25 +97,37 @@ TEST_F(GameDataTest, LoginBeforeStepFourEndsOnTheFifthFrame)
     for (int frame = 1; frame <= 4; ++frame) {
         Frame();
         EXPECT_EQ(Data().GetPreloadStep(), 4 + frame) << frame;
-        EXPECT_EQ(GotoSplashCalls(), 0) << frame;
+        EXPECT_EQ(GameEntries(), 0) << frame;
     }
     Frame();
-    EXPECT_EQ(GotoSplashCalls(), 1);
+    EXPECT_EQ(GameEntries(), 1);
     EXPECT_TRUE(Data().IsPreloadingEnd());
     Frame();
-    EXPECT_EQ(GotoSplashCalls(), 1);
+    EXPECT_EQ(GameEntries(), 1);
 }
 
 TEST_F(GameDataTest, StepsWarmUpEachResourceOnce)
 {
-    const int fonts = Lumora::ArtFonts::inits;
+    // One art font, listed in a sprite catalogue of its own.
+    TempDir assets;
+    assets.WriteFile("font.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ImageList><Image ID=\"0\" Name=\"a\" "
+                                 "SrcX=\"0\" SrcY=\"0\" SrcW=\"8\" SrcH=\"8\" Alphablend=\"True\"/></ImageList>\n");
+    TiXmlDocument catalogue;
+    catalogue.Parse(("<Module><Meta Guid=\"7\" Path=\"\" File=\"" + assets.File("font.xml") + "\"/></Module>").c_str());
+    NP2DSImageFileMgr::Init();
+    NP2DSImageFileMgr::sInstance->LoadMeta(catalogue.RootElement());
+    NPConfig::mArtFontVec = {assets.File("font.xml")};
+    ASSERT_EQ(NP2DSImageFileMgr::sInstance->GetLoadedFileIfAny(0), nullptr);
+
     Made().clear();
     Lumora::PanelCenter::self->SetCreator(23, &MakePage<23>);
     Lumora::PanelCenter::self->SetCreator(9, &MakePage<9>);
     Lumora::PanelCenter::self->SetCreator(3, &MakePage<3>);
     Data().StartPreloading();
     RunUntilStep(8);
-    EXPECT_EQ(Lumora::ArtFonts::inits, fonts + 1);
+    EXPECT_NE(NP2DSImageFileMgr::sInstance->GetLoadedFileIfAny(0), nullptr) << "step zero loaded the art font";
+    NP2DSImageFileMgr::ShutDown();
+    NPConfig::mArtFontVec.clear();
     EXPECT_EQ(Lumora::ComboEffectManager::self->GetPanels().size(), size_t(Lumora::ComboEffectManager::PANEL_COUNT))
         << "the preloading built the pool of combo panels";
     EXPECT_TRUE(Lumora::SoundManager::self->IsPreloadingEnd()) << "step three waited for the sounds";
@@ -154,7 +167,7 @@ TEST_F(GameDataTest, SecondLoginReportKeepsTheFirstComponent)
     Data().StartPreloadingAfterLoginSuc(&second);
     for (int frame = 0; frame < 40; ++frame)
         Frame();
-    EXPECT_EQ(GotoSplashCalls(), 1);
+    EXPECT_EQ(GameEntries(), 1);
 }
 
 TEST_F(GameDataTest, LoginComponentFreedDuringPreloadingIsNotCalled)
@@ -167,7 +180,7 @@ TEST_F(GameDataTest, LoginComponentFreedDuringPreloadingIsNotCalled)
     for (int frame = 0; frame < 40; ++frame)
         Frame();
     EXPECT_TRUE(Data().IsPreloadingEnd());
-    EXPECT_EQ(GotoSplashCalls(), 0);
+    EXPECT_EQ(GameEntries(), 0);
 }
 
 TEST_F(GameDataTest, ResetReturnsPreloadingToIdleAndItRunsAgain)

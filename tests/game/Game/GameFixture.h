@@ -23,7 +23,6 @@
 #include "LumoraLoader.h"
 #include "NPAudio.h"
 #include "NPAudioManager.h"
-#include "PageWrapperStandIn.h"
 #include "ScopedPlayOffline.h"
 #include "TempDir.h"
 
@@ -47,7 +46,6 @@ protected:
         if (WithGui())
             m_gui = std::make_unique<ScopedGui>();
         std::filesystem::remove_all(TestUserDir() + "/Documents");
-        Lumora::PageWrapperCalls().clear();
         NPAudio::Init();
         ASSERT_NE(NPAudioManager::sInstance, nullptr);
         Lumora::GameSave::Create();

@@ -35,9 +35,9 @@
 #include "NPGUIDesktop.h"
 #include "NPGUILib.h"
 #include "NetworkState.h"
-#include "PageWrapperStandIn.h"
 #include "PlayerData.h"
 #include "RecordingReportSink.h"
+#include "SoundManager.h"
 #include "SdkRunLoop.h"
 #include "ServerListDB.h"
 #include "TempDir.h"
@@ -49,8 +49,6 @@ using Lumora::LoginGUIImpl;
 using Lumora::LoginUIComp;
 
 namespace {
-
-constexpr const char* kGotoSplash = "LoginUIComp::GotoSplash";
 
 // The real game's login screen on the login road (not the offline one),
 // with the GUI over the build's bundle, the platform bridge with no
@@ -127,9 +125,12 @@ protected:
         const std::string entry = ",9,,,127.0.0.1,0,127.0.0.1," + std::to_string(port) + "\n";
         Lumora::ServerListDB::self->ParseServerList("Name,Group\nstring,int\nTessel" + entry + "Mivo" + entry);
     }
-    // One frame of the screen (visuals and GUI) and the sockets.
+    // One frame of the screen (visuals and GUI), the sockets and the
+    // preloading, which the sound manager's own preloading feeds.
     void Frame(float dt = 0.1f)
     {
+        Lumora::SoundManager::self->Update();
+        Lumora::GameData::self->Update(dt);
         Lumora::LumoraVisualManager::self->Update(dt);
         Lumora::LumoraVisualManager::self->Display();
         NPGUIDesktop::sInstance->Update(dt);
@@ -158,13 +159,9 @@ protected:
         NPGUIEventArgs args(button);
         button->HandleEvent(NPGUIEvent::ButtonClick, args);
     }
-    static bool SawGotoSplash()
-    {
-        for (const std::string& call : Lumora::PageWrapperCalls())
-            if (call == kGotoSplash)
-                return true;
-        return false;
-    }
+    // The login reached the login component: the preloading waits for it
+    // and ends only after it.
+    static bool SawGotoSplash() { return Lumora::GameData::self->IsPreloadingEnd(); }
     int Count(uint16_t cmd) const
     {
         int count = 0;
