@@ -48,13 +48,10 @@ steps=(
   "tutorial-combo|combo:3|pair|board|1"
   "tutorial-time-up|none|control TimeOver_PictureText|TimeOver_PictureText:text|1"
   # The tutorial's game is a new player's free one: its score counts and
-  # the result page follows.
-  "tutorial-result|none|page 10|Score_Label:text btnMainMenu|1"
+  # the result page follows; its main-menu button leads to the menu.
+  "tutorial-result|score|page 10|btnMainMenu Score_Label:text|1"
+  "tutorial-menu|click:btnMainMenu|screen Splash|Start_Button:text|1"
 )
-# Still to come, once the result page's score label stays up when its count
-# ends (it is hidden at a value short of the game's score):
-#   "tutorial-result|score|page 10|btnMainMenu Score_Label:text|1"
-#   "tutorial-menu|click:btnMainMenu|screen Splash|Start_Button:text|1"
 # Still to come: the guest run to the quick board. The game enters the
 # PairlinkQuick screen, but the board draws one tile in the corner:
 #   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
