@@ -80,12 +80,16 @@ steps=(
   "tutorial-time-up|none|control TimeOver_PictureText|TimeOver_PictureText:text|1"
   # The tutorial's game is a new player's free one: its score counts and
   # the result page follows.
-  "tutorial-result|none|page 10|Score_Label:text btnMainMenu|1"
+  "tutorial-result|score|page 10|btnMainMenu Score_Label:text|1"
 )
-# Still to come, once the result page's score label stays up when its count
-# ends (it is hidden at a value short of the game's score):
-#   "tutorial-result|score|page 10|btnMainMenu Score_Label:text|1"
+# Still to come: the result page's main-menu button to the menu. It led
+# there in some runs; in others the click changed nothing (no page, no
+# screen) for a minute, with the button drawn and the count-ups done:
 #   "tutorial-menu|click:btnMainMenu|screen Splash|Start_Button:text|1"
+# Then a quick game as a player starts it (the menu's start button opens
+# the item selection, whose start button opens the game):
+#   "menu-start|click:Start_Button|screen ItemSelect|Item1_Button Start_Button|1"
+#   "quick-go|click:Start_Button|screen PairlinkQuick|Pause_Button|1"
 # Still to come: the guest run to the quick board. The game enters the
 # PairlinkQuick screen, but the board draws one tile in the corner:
 #   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"

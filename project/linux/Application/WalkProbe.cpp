@@ -1,5 +1,6 @@
 #include "WalkProbe.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "Entity.h"
@@ -23,7 +24,7 @@ const std::string* const kScreens[] = {
     &Lumora::LumoraLoader::PAIRLINK_ENDLESS, &Lumora::LumoraLoader::ITEM_SELECT, &Lumora::LumoraLoader::TUTORIAL,
 };
 
-void CollectControls(NPGUIControl* control, std::set<std::string>& lines)
+void CollectControls(NPGUIControl* control, WalkProbe::Lines& lines)
 {
     if (control == nullptr || !control->m_bVisible)
         return;
@@ -31,8 +32,13 @@ void CollectControls(NPGUIControl* control, std::set<std::string>& lines)
     const bool button = dynamic_cast<const NPGUIButton*>(control) != nullptr;
     const bool text = label != nullptr && !label->GetTextA().empty();
     if (!control->GetName().empty() && (button || text)) {
+        // Two pages may hold controls of one name (the head-up page's and
+        // the result page's "Score_Label"), even reading the same text: each
+        // control's lines are its own, so one coming or changing is told
+        // while the other stays.
+        const std::string owner = std::to_string(reinterpret_cast<std::uintptr_t>(control));
         const NPRect r = control->GetRenderRealRTAbs();
-        lines.insert("control " + control->GetName() + " " + std::to_string(r.left) + " " + std::to_string(r.top) +
+        lines.emplace(owner, "control " + control->GetName() + " " + std::to_string(r.left) + " " + std::to_string(r.top) +
                      " " + std::to_string(r.right) + " " + std::to_string(r.bottom) + (text ? " text" : ""));
         // What a label reads, on one line, so that a walk can compare the
         // numbers a player sees.
@@ -41,7 +47,7 @@ void CollectControls(NPGUIControl* control, std::set<std::string>& lines)
             for (char& c : shown)
                 if (c == '\n' || c == '\r')
                     c = ' ';
-            lines.insert("text " + control->GetName() + " " + shown);
+            lines.emplace(owner, "text " + control->GetName() + " " + shown);
         }
     }
     for (size_t i = 0; i < control->GetChildCount(); ++i)
@@ -59,21 +65,21 @@ std::string CellCentre(const Lumora::PairlinkAI& rules, const Lumora::PairlinkMa
 // (the board's own list of linkable pairs): a walk clicks it at once to
 // link pairs in a chain, as a quick player does, rather than waiting for
 // the hint.
-void CollectPlay(const Lumora::PairlinkAI& rules, std::set<std::string>& lines)
+void CollectPlay(const Lumora::PairlinkAI& rules, WalkProbe::Lines& lines)
 {
-    lines.insert("score " + std::to_string(rules.GetScore()));
+    lines.emplace("", "score " + std::to_string(rules.GetScore()));
     if (Lumora::PairlinkMap::self == nullptr)
         return;
     const Lumora::PairlinkMap::BlockVec pairs = Lumora::PairlinkMap::self->GetAllHintPair();
     if (pairs.size() < 2)
         return;
-    lines.insert("pair" + CellCentre(rules, {pairs[0]->x, pairs[0]->y}) + CellCentre(rules, {pairs[1]->x, pairs[1]->y}));
+    lines.emplace("", "pair" + CellCentre(rules, {pairs[0]->x, pairs[0]->y}) + CellCentre(rules, {pairs[1]->x, pairs[1]->y}));
 }
 
 // The pair the game's hint shows the player (after a while without a link),
 // as the two tiles' centres in game pixels: what a player who follows the
 // hint clicks.
-void CollectHint(const Vezaz::Entity& entity, std::set<std::string>& lines)
+void CollectHint(const Vezaz::Entity& entity, WalkProbe::Lines& lines)
 {
     const auto* rules = dynamic_cast<const Lumora::PairlinkAI*>(entity.GetComponent(Vezaz::AIComponent::FAMILY));
     if (rules == nullptr)
@@ -84,12 +90,12 @@ void CollectHint(const Vezaz::Entity& entity, std::set<std::string>& lines)
     std::string line = "hint";
     for (int index : {rules->GetHintA(), rules->GetHintB()})
         line += CellCentre(*rules, rules->GetPosByIndex(index));
-    lines.insert(line);
+    lines.emplace("", line);
 }
 
 } // namespace
 
-void WalkProbe::Collect(std::set<std::string>& lines) const
+void WalkProbe::Collect(WalkProbe::Lines& lines) const
 {
     if (Vezaz::EntityManager::self != nullptr)
         for (const auto& entry : Vezaz::EntityManager::self->GetEntities()) {
@@ -97,12 +103,12 @@ void WalkProbe::Collect(std::set<std::string>& lines) const
                 continue;
             for (const std::string* name : kScreens)
                 if (entry.second->name == *name)
-                    lines.insert("screen " + *name);
+                    lines.emplace("", "screen " + *name);
             CollectHint(*entry.second, lines);
         }
     if (Lumora::PanelCenter::self != nullptr)
         for (const auto& page : Lumora::PanelCenter::self->GetPanels())
-            lines.insert("page " + std::to_string(page.first));
+            lines.emplace("", "page " + std::to_string(page.first));
     if (NPGUIDesktop::sInstance != nullptr)
         CollectControls(NPGUIDesktop::sInstance, lines);
 }
@@ -111,14 +117,14 @@ void WalkProbe::Frame(long frame)
 {
     if (m_out == nullptr || frame % kFramesPerLook != 0)
         return;
-    std::set<std::string> lines;
+    Lines lines;
     Collect(lines);
-    for (const std::string& line : m_last)
+    for (const auto& line : m_last)
         if (lines.count(line) == 0)
-            std::fprintf(m_out, "probe: gone %s\n", line.c_str());
-    for (const std::string& line : lines)
+            std::fprintf(m_out, "probe: gone %s\n", line.second.c_str());
+    for (const auto& line : lines)
         if (m_last.count(line) == 0)
-            std::fprintf(m_out, "probe: %s\n", line.c_str());
+            std::fprintf(m_out, "probe: %s\n", line.second.c_str());
     std::fflush(m_out);
     m_last = std::move(lines);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 
 // What a scripted walk through the game (tools/e2e.sh) needs to know of the
 // screen, printed with --probe: the screens the game entered, the pages it
@@ -22,12 +23,16 @@ class WalkProbe
 public:
     explicit WalkProbe(std::FILE* out) : m_out(out) {}
 
+    // What was seen, each line with the control it tells of (empty for a
+    // line of the game as a whole).
+    using Lines = std::set<std::pair<std::string, std::string>>;
+
     // Looks at the game every few frames.
     void Frame(long frame);
 
 private:
-    void Collect(std::set<std::string>& lines) const;
+    void Collect(Lines& lines) const;
 
     std::FILE* m_out;
-    std::set<std::string> m_last;
+    Lines m_last;
 };

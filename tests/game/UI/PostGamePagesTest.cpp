@@ -5,8 +5,11 @@
 #include "BoundCount.h"
 #include "DesignFixture.h"
 #include "DesignMembers.h"
+#include "GameData.h"
 #include "GamePages.h"
 #include "NPGUIButton.h"
+#include "NPGUIEvent.h"
+#include "NPGUIEventArgs.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "PairlinkUILevelUpImp.h"
@@ -14,6 +17,7 @@
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ScoreLabelAnimator.h"
+#include "StringHelper.h"
 
 namespace {
 
@@ -146,6 +150,36 @@ TEST_P(PostGamePages, ResultButtonsWaitForTheCountUpsOrASkip)
     EXPECT_TRUE(Visible(page->m_pbtnAgain));
     EXPECT_FALSE(Visible(page->m_pbtnSend));
     EXPECT_EQ(Text(page->m_pScore_Label), "0");
+}
+
+// While the numbers count, the skip strip lies over the place of the
+// buttons, so a tap there finishes the count; once counted the strip goes
+// and the same tap finds the menu button.
+TEST_P(PostGamePages, ResultSkipStripCoversTheButtonsUntilTheCountEnds)
+{
+    Lumora::GameData::Create();
+    CSProto::SeasonScoreRes reply{};
+    reply.dwLevelUpExp = 1000; // the game's score
+    Lumora::GameData::self->SetGameScoreData(&reply, 1, 0, false, false, false, "", 0, 0, 0, 0);
+    auto* page = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_pbtnCancel, nullptr);
+    page->RefreshUI();
+    page->Update(0.0f);
+    // The panel's show animation ends: the skip strip comes.
+    NPGUIEventArgs shown(page->m_pResultScore_Panel);
+    shown.fireEvent = NPGUIEvent::Show;
+    page->OnEventAnimStop(shown);
+    const NPRect r = page->m_pbtnCancel->GetRenderRealRTAbs();
+    const NPVector2 centre(float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f);
+    EXPECT_EQ(page->GetControlAtPosition(centre), page->m_pclick_Button);
+    EXPECT_NE(Text(page->m_pScore_Label), Lumora::NumberFormat(1000));
+    for (int i = 0; i < PairlinkUIResultScoreImp::COUNT_STEPS; ++i)
+        page->Update(0.0f);
+    EXPECT_EQ(Text(page->m_pScore_Label), Lumora::NumberFormat(1000));
+    EXPECT_FALSE(Visible(page->m_pclick_Button));
+    EXPECT_EQ(page->GetControlAtPosition(centre), page->m_pbtnCancel);
+    Vezaz::Singleton<Lumora::GameData>::Destroy();
 }
 
 TEST_P(PostGamePages, LevelUpShowsLevelBonusAndReward)
