@@ -1,11 +1,13 @@
 #include "NP2DSRenderStep.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "NP2DSRenderMesh.h"
 #include "NP2DSTextureCache.h"
 #include "Debug.h"
+#include "NPCamera.h"
 #include "NPColor.h"
 #include "NPMBuffer.h"
 #include "NPRender.h"
@@ -75,6 +77,25 @@ const char* const kPixelShaders[NP2DSRenderStep::kProgramCount] = {
 uint32_t VerticesOf(uint32_t kind)
 {
     return kind == NP2DSRenderStep::kLine ? 2 : (kind == NP2DSRenderStep::kRect ? 4 : 3);
+}
+
+// Whether an axis-aligned quad (corners top-left, bottom-right, bottom-left,
+// top-right) covers the whole screen the camera looks at.
+bool RenderStepCoversScreen(const NP2DSRenderStep::Vertex* v)
+{
+    if (v[0].x != v[2].x || v[1].x != v[3].x || v[0].y != v[3].y || v[1].y != v[2].y)
+        return false;
+    float cx = 0.0f, cy = 0.0f;
+    if (NPCamera* camera = NPRender::GetCamera()) {
+        const NPVector3 eye = camera->GetWorldTranslation();
+        cx = eye.x;
+        cy = eye.y;
+    }
+    const float w = static_cast<float>(NPRender::GetResolutionW());
+    const float h = static_cast<float>(NPRender::GetResolutionH());
+    const float left = std::min(v[0].x, v[1].x), right = std::max(v[0].x, v[1].x);
+    const float top = std::min(v[0].y, v[1].y), bottom = std::max(v[0].y, v[1].y);
+    return w > 0.0f && h > 0.0f && left <= cx && top <= cy && right >= cx + w && bottom >= cy + h;
 }
 
 } // namespace
@@ -212,7 +233,17 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
 
 bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended)
 {
-    if (!vertices || !HasRoomFor(n))
+    if (!vertices)
+        return false;
+    // An unblended quad over the whole screen hides everything held so far
+    // (with the depth test the painter's order holds), so none of it is
+    // drawn: on a software renderer a full-screen picture under another
+    // costs as much as the frame's other work.
+    if (!blended && m_bZTest && key.kind == kRect && !m_bFlushing && RenderStepCoversScreen(vertices)) {
+        m_uiHiddenDropped += m_uDrawSeq;
+        Reset();
+    }
+    if (!HasRoomFor(n))
         return false;
     Pack* pack = blended ? FindHAPack(key) : FindNAPack(key);
     if (!pack) {

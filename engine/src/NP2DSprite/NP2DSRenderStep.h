@@ -19,7 +19,8 @@ class NPShaderProgram;
 // vertex buffer and draws each pack with one call: unblended (NA) packs
 // first, then blended (HA) packs in submission order. A per-primitive depth
 // taken from the submission order keeps the painter's order although NA
-// packs are grouped by state.
+// packs are grouped by state. An unblended quad that covers the whole
+// screen drops what was held before it: nothing of that would show.
 class NP2DSRenderStep : public NPObjectRef
 {
     NP_DECLARE_RTTI
@@ -113,6 +114,9 @@ public:
     // Flushes forced by full pack tables or a full vertex table since the
     // batcher was built.
     uint32_t GetEarlyFlushCount() const { return m_uiEarlyFlushes; }
+    // Primitives dropped unseen under a full-screen unblended quad since the
+    // batcher was built.
+    uint32_t GetHiddenDropCount() const { return m_uiHiddenDropped; }
     NPShaderProgram* GetProgram(uint32_t index) const;
 
 private:
@@ -158,5 +162,6 @@ private:
     bool m_bZTest = true;
     bool m_bFlushing = false;
     uint32_t m_uiEarlyFlushes = 0;
+    uint32_t m_uiHiddenDropped = 0;
     std::string m_error; // empty when every program linked
 };

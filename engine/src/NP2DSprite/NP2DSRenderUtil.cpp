@@ -6,6 +6,8 @@
 #include "NP2DSTextureCache.h"
 #include "NPCamera.h"
 #include "NPConfig.h"
+#include "NPGL.h"
+#include "NPPropertyA.h"
 #include "NPRender.h"
 #include "NPSourceTexture.h"
 
@@ -22,6 +24,40 @@ void Transform(const NPMatrix4x4& m, float x, float y, NP2DSRenderPool::Vertex& 
     v.x = m.m[0] * x + m.m[4] * y + m.m[12];
     v.y = m.m[1] * x + m.m[5] * y + m.m[13];
     v.z = 0.0f;
+}
+
+// Whether drawing the image so writes exactly its texels' colours, so that
+// blending could change no pixel and the quad may go unblended: the texels
+// it samples are opaque (with linear filtering the neighbour of each edge
+// texel too), every vertex colour is opaque, and the blend is the "over"
+// kind (source factor alpha or one, destination factor one minus source
+// alpha or zero), which gives the source itself at alpha 1. Every texture
+// program multiplies the texel's alpha by the vertex alpha.
+bool RenderUtilDrawsOpaque(const NPTexture& texture, const NP2DSRenderUtil::ImageArea& image, float texelScale,
+                           const NP2DSRenderPool::Vertex* v, uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+{
+    const unsigned src = NPPropertyA::SrcFactor(srcABM), dst = NPPropertyA::DstFactor(dstABM);
+    if ((src != GL_SRC_ALPHA && src != GL_ONE) || (dst != GL_ONE_MINUS_SRC_ALPHA && dst != GL_ZERO))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (v[i].a != 255)
+            return false;
+    const int margin = filter != 0 ? 1 : 0;
+    const int x0 = static_cast<int>(std::floor(image.srcX * texelScale)) - margin;
+    const int y0 = static_cast<int>(std::floor(image.srcY * texelScale)) - margin;
+    const int x1 = static_cast<int>(std::ceil((image.srcX + image.srcW) * texelScale)) + margin;
+    const int y1 = static_cast<int>(std::ceil((image.srcY + image.srcH) * texelScale)) + margin;
+    return texture.GetOpacity().IsOpaque(x0, y0, x1, y1);
+}
+
+// Texels per image pixel: file textures are read reduced by the global
+// coefficient.
+float RenderUtilTexelScale(NPTexture* texture)
+{
+    const uint32_t coef = NPConfig::mGlobalCoef;
+    if (coef != 0 && NPObjectRef::IsSubKindOf(&NPSourceTexture::sRTTI, texture))
+        return 1.0f / static_cast<float>(coef);
+    return 1.0f;
 }
 
 } // namespace
@@ -213,18 +249,17 @@ void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m, co
     v[3].u = (right - dx[3]) / texW;
     v[3].v = (top + dy[3]) / texH;
 
-    // File textures are read reduced by the global coefficient.
-    const uint32_t coef = NPConfig::mGlobalCoef;
-    if (coef != 0 && NPObjectRef::IsSubKindOf(&NPSourceTexture::sRTTI, texture)) {
-        const float k = 1.0f / static_cast<float>(coef);
+    const float k = RenderUtilTexelScale(texture);
+    if (k != 1.0f)
         for (Vertex& vertex : v) {
             vertex.u *= k;
             vertex.v *= k;
         }
-    }
     for (Vertex& vertex : v)
         PackColor(colour, vertex);
-    Submit(v, 4, image.alphaBlend, textureId, program, filter, srcABM, dstABM);
+    const bool blended =
+        image.alphaBlend && !RenderUtilDrawsOpaque(*texture, image, k, v, filter, srcABM, dstABM);
+    Submit(v, 4, blended, textureId, program, filter, srcABM, dstABM);
 }
 
 void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[4], const NPMatrix4x4& m,
@@ -255,7 +290,8 @@ void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[
     v[3].v = vT;
     for (Vertex& vertex : v)
         PackColor(colour, vertex);
-    Submit(v, 4, image.alphaBlend, image.textureId, program, filter, srcABM, dstABM);
+    const bool blended = image.alphaBlend && !RenderUtilDrawsOpaque(*texture, image, 1.0f, v, filter, srcABM, dstABM);
+    Submit(v, 4, blended, image.textureId, program, filter, srcABM, dstABM);
 }
 
 void NP2DSRenderUtil::DrawRect(const NPVector2& a, const NPVector2& b, const NPMatrix4x4& m, const NPColor& colour)

@@ -17,12 +17,14 @@
 //   probe: hint 312 208 408 304      (the hinted pair's tile centres)
 //   probe: pair 312 208 408 304      (a pair the board could link now)
 //   probe: score 1200                (the running game's score)
+//   probe: frames 300                (frames drawn so far, every 30 frames)
 class WalkProbe
 {
 public:
     explicit WalkProbe(std::FILE* out) : m_out(out) {}
 
-    // Looks at the game every few frames.
+    // Called after each frame drawn, `frame` counting from 0: looks at the
+    // game every few frames and tells the count now and then.
     void Frame(long frame);
 
 private:

@@ -296,4 +296,66 @@ TEST_F(RenderUtil, DrawnImageReachesTheFramebuffer)
     EXPECT_EQ(gl.PixelFromTop(30, 30), RGBA(0, 0, 0, 255));
 }
 
+// A 16 x 4 file picture: its left 8 columns opaque, its right 8 half
+// transparent.
+uint32_t HalfOpaqueFileTexture(TempDir& dir)
+{
+    std::string file;
+    const uint32_t header[8] = {0x20534444, 65537, 0, 4, 16, 4, 0, 0}; // RGBA, 16 x 4
+    file.assign(reinterpret_cast<const char*>(header), sizeof header);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x)
+            file += std::string(3, '\x40') + (x < 8 ? '\xFF' : '\x80');
+    dir.WriteFile("half.xzd", file);
+    return NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "half.xzd", true, false);
+}
+
+TEST_F(RenderUtil, ImagesOverOpaqueTexelsGoUnblendedWhenBlendingCouldChangeNothing)
+{
+    TempDir dir;
+    const uint32_t slot = HalfOpaqueFileTexture(dir);
+    ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(slot), nullptr);
+    const struct
+    {
+        const char* what;
+        float srcX;
+        float srcW;
+        float alpha;
+        uint32_t filter;
+        uint32_t srcABM;
+        uint32_t dstABM;
+        bool blended;
+    } cases[] = {
+        {"opaque texels, nearest", 0, 8, 1.0f, 0, 0, 0, false},
+        {"opaque texels, source factor one", 2, 4, 1.0f, 0, 1, 0, false},
+        {"opaque texels, linear: the edges sample their neighbours", 0, 8, 1.0f, 1, 0, 0, true},
+        {"opaque texels, linear, at the picture's edge", 0, 6, 1.0f, 1, 0, 0, true},
+        {"translucent texels", 8, 8, 1.0f, 0, 0, 0, true},
+        {"straddling both", 4, 8, 1.0f, 0, 0, 0, true},
+        {"translucent colour", 0, 8, 0.5f, 0, 0, 0, true},
+        {"additive blend", 0, 8, 1.0f, 0, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        NP2DSRenderUtil::ImageArea image;
+        image.srcX = c.srcX;
+        image.srcW = c.srcW;
+        image.srcH = 4;
+        image.textureId = slot;
+        NP2DSRenderUtil::DrawImage(image, Translate(0, 0), NPColor(1, 1, 1, c.alpha), 1, c.filter, c.srcABM,
+                                   c.dstABM);
+        EXPECT_EQ(Step().GetHAPackCount(), c.blended ? 1u : 0u) << c.what;
+        EXPECT_EQ(Step().GetNAPackCount(), c.blended ? 0u : 1u) << c.what;
+        Step().Clear();
+    }
+    // An image its file marks unblended stays so.
+    NP2DSRenderUtil::ImageArea image;
+    image.srcX = 8;
+    image.srcW = 8;
+    image.srcH = 4;
+    image.textureId = slot;
+    image.alphaBlend = false;
+    NP2DSRenderUtil::DrawImage(image, Translate(0, 0), NPColor::White, 1, 0, 0, 0);
+    EXPECT_EQ(Step().GetNAPackCount(), 1u);
+}
+
 } // namespace
