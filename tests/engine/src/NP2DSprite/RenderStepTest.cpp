@@ -359,11 +359,7 @@ TEST_F(RenderStep, FullScreenOpaqueQuadDropsWhatItHidesWithTheSamePixels)
         Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
         const uint32_t held = Step().GetDrawSequence();
         Step().RenderImmediate();
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                pixels.push_back(gl.PixelFromTop(x, y));
-        return std::make_pair(held, pixels);
+        return std::make_pair(held, Frame());
     };
     const auto blended = scene(false);
     const uint32_t dropped = Step().GetHiddenDropCount();
@@ -386,6 +382,64 @@ TEST_F(RenderStep, FullScreenOpaqueQuadDropsWhatItHidesWithTheSamePixels)
     Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
     Step().SetZTest(true);
     EXPECT_EQ(Step().GetDrawSequence(), 3u);
+    Step().Clear();
+}
+
+} // namespace
+
+namespace {
+
+// A large unblended quad drops the held triangles and quads that lie inside
+// it, nothing else, and the frame is the one every primitive drawn blended
+// in order gives.
+TEST_F(RenderStep, LargeOpaqueQuadDropsWhatLiesInsideItWithTheSamePixels)
+{
+    auto scene = [&](bool coverUnblended) {
+        NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+        Vertex v[4];
+        Quad(v, 10, 10, 30, 30, 200, 0, 0, 255); // inside: dropped
+        Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        Quad(v, 4, 40, 60, 60, 0, 0, 200, 128); // inside, edges on the cover's: dropped
+        Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        Vertex tri[4]; // the first three corners make the triangle
+        Quad(tri, 20, 20, 50, 50, 0, 200, 0, 128); // a triangle inside: dropped
+        Step().AddHAPoly(tri, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        Quad(v, 0, 0, 20, 20, 0, 120, 200, 255); // across the cover's corner: kept
+        Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        Vertex line[4]; // the first two corners make the line
+        Quad(line, 10, 12, 50, 12, 250, 250, 250, 255); // a line inside: kept
+        Step().AddNALine(line);
+        Quad(v, 4, 4, 60, 60, 30, 90, 60, 255); // the cover
+        if (coverUnblended)
+            Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        else
+            Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        Quad(v, 20, 20, 30, 30, 250, 250, 0, 100); // over it: kept
+        Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        uint32_t held = 0;
+        for (int i = 0; i < Step().GetNAPackCount(); ++i)
+            held += Step().GetNAPack(i).elementCount;
+        for (int i = 0; i < Step().GetHAPackCount(); ++i)
+            held += Step().GetHAPack(i).elementCount;
+        Step().RenderImmediate();
+        return std::make_pair(held, Frame());
+    };
+    const auto blended = scene(false);
+    const uint32_t dropped = Step().GetHiddenDropCount();
+    const auto cover = scene(true);
+    EXPECT_EQ(blended.first, 7u);
+    EXPECT_EQ(cover.first, 4u);
+    EXPECT_EQ(Step().GetHiddenDropCount() - dropped, 3u);
+    EXPECT_TRUE(cover.second == blended.second);
+
+    // A small unblended quad (under an eighth of the screen) does not look.
+    Vertex v[4];
+    Quad(v, 2, 2, 6, 6, 1, 1, 1, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Quad(v, 0, 0, 20, 20, 1, 1, 1, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    ASSERT_EQ(Step().GetNAPackCount(), 1u);
+    EXPECT_EQ(Step().GetNAPack(0).elementCount, 2u);
     Step().Clear();
 }
 
