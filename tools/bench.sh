@@ -13,4 +13,7 @@ for b in "${benchmarks[@]}"; do
   echo "== $(basename "$b")"
   "$b" || status=1
 done
+# The game program itself against a bare window (Xvfb, software GL).
+echo "== game_perf"
+bash bench/game_perf.sh build/bench || status=1
 exit $status

@@ -24,7 +24,12 @@ for b in "${benchmarks[@]}"; do
     failed+=("$(basename "$b")")
   fi
 done
-echo "benchmark smoke runs: $(( ${#benchmarks[@]} - ${#failed[@]} )) of ${#benchmarks[@]} passed"
+# The game program itself against a bare window (Xvfb, software GL).
+echo "== game_perf --smoke"
+if ! bash bench/game_perf.sh "$build" --smoke; then
+  failed+=(game_perf)
+fi
+echo "benchmark smoke runs: $(( ${#benchmarks[@]} + 1 - ${#failed[@]} )) of $(( ${#benchmarks[@]} + 1 )) passed"
 if [ ${#failed[@]} -ne 0 ]; then
   echo "failed: ${failed[*]}" >&2
   exit 1

@@ -1,11 +1,13 @@
 #include "NP2DSRenderStep.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "NP2DSRenderMesh.h"
 #include "NP2DSTextureCache.h"
 #include "Debug.h"
+#include "NPCamera.h"
 #include "NPColor.h"
 #include "NPMBuffer.h"
 #include "NPRender.h"
@@ -75,6 +77,45 @@ const char* const kPixelShaders[NP2DSRenderStep::kProgramCount] = {
 uint32_t VerticesOf(uint32_t kind)
 {
     return kind == NP2DSRenderStep::kLine ? 2 : (kind == NP2DSRenderStep::kRect ? 4 : 3);
+}
+
+// Whether a quad (corners top-left, bottom-right, bottom-left, top-right)
+// is axis-aligned.
+bool RenderStepAxisAligned(const NP2DSRenderStep::Vertex* v)
+{
+    return v[0].x == v[2].x && v[1].x == v[3].x && v[0].y == v[3].y && v[1].y == v[2].y;
+}
+
+// Whether an axis-aligned quad covers the whole screen the camera looks at.
+bool RenderStepCoversScreen(const NP2DSRenderStep::Vertex* v)
+{
+    float cx = 0.0f, cy = 0.0f;
+    if (NPCamera* camera = NPRender::GetCamera()) {
+        const NPVector3 eye = camera->GetWorldTranslation();
+        cx = eye.x;
+        cy = eye.y;
+    }
+    const float w = static_cast<float>(NPRender::GetResolutionW());
+    const float h = static_cast<float>(NPRender::GetResolutionH());
+    const float left = std::min(v[0].x, v[1].x), right = std::max(v[0].x, v[1].x);
+    const float top = std::min(v[0].y, v[1].y), bottom = std::max(v[0].y, v[1].y);
+    return w > 0.0f && h > 0.0f && left <= cx && top <= cy && right >= cx + w && bottom >= cy + h;
+}
+
+// Whether every vertex of a primitive lies inside the rectangle (edges
+// included). A triangle or quad so placed lights only pixels the rectangle
+// lights too; lines are never counted inside (their pixels may lie outside
+// their end points' box).
+bool RenderStepInside(const NP2DSRenderStep::Vertex* v, uint32_t kind, float left, float top, float right,
+                      float bottom)
+{
+    if (kind == NP2DSRenderStep::kLine)
+        return false;
+    const uint32_t n = kind == NP2DSRenderStep::kRect ? 4 : 3;
+    for (uint32_t i = 0; i < n; ++i)
+        if (!(v[i].x >= left && v[i].x <= right && v[i].y >= top && v[i].y <= bottom))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -212,7 +253,21 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
 
 bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended)
 {
-    if (!vertices || !HasRoomFor(n))
+    if (!vertices)
+        return false;
+    // An unblended quad over the whole screen hides everything held so far
+    // (with the depth test the painter's order holds), so none of it is
+    // drawn: on a software renderer a full-screen picture under another
+    // costs as much as the frame's other work.
+    if (!blended && m_bZTest && key.kind == kRect && !m_bFlushing && RenderStepAxisAligned(vertices)) {
+        if (RenderStepCoversScreen(vertices)) {
+            m_uiHiddenDropped += m_uDrawSeq;
+            Reset();
+        } else {
+            DropCovered(vertices);
+        }
+    }
+    if (!HasRoomFor(n))
         return false;
     Pack* pack = blended ? FindHAPack(key) : FindNAPack(key);
     if (!pack) {
@@ -239,6 +294,31 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bo
     if (!blended)
         m_uNAEnd = m_uDrawSeq;
     return true;
+}
+
+void NP2DSRenderStep::DropCovered(const Vertex* v)
+{
+    const float left = std::min(v[0].x, v[1].x), right = std::max(v[0].x, v[1].x);
+    const float top = std::min(v[0].y, v[1].y), bottom = std::max(v[0].y, v[1].y);
+    // Looking through what is held costs more than drawing a small quad over
+    // it saves; large pictures (backgrounds, panels) are what stack up.
+    const float screen = static_cast<float>(NPRender::GetResolutionW()) * static_cast<float>(NPRender::GetResolutionH());
+    if ((right - left) * (bottom - top) * kCoverScanShare < screen)
+        return;
+    auto dropFrom = [&](Pack* packs, uint16_t count) {
+        for (uint16_t i = 0; i < count; ++i) {
+            Pack& p = packs[i];
+            // Kept in order: blended packs draw their elements in turn.
+            const Vertex** end = std::remove_if(p.elements, p.elements + p.elementCount, [&](const Vertex* e) {
+                return RenderStepInside(e, p.kind, left, top, right, bottom);
+            });
+            const auto kept = static_cast<uint16_t>(end - p.elements);
+            m_uiHiddenDropped += p.elementCount - kept;
+            p.elementCount = kept;
+        }
+    };
+    dropFrom(m_naPacks.get(), m_uNACount);
+    dropFrom(m_haPacks.get(), m_uHACount);
 }
 
 void NP2DSRenderStep::MakeRoom(uint32_t vertexCount)

@@ -19,7 +19,10 @@ class NPShaderProgram;
 // vertex buffer and draws each pack with one call: unblended (NA) packs
 // first, then blended (HA) packs in submission order. A per-primitive depth
 // taken from the submission order keeps the painter's order although NA
-// packs are grouped by state.
+// packs are grouped by state. An unblended quad that covers the whole
+// screen drops what was held before it, and a large unblended axis-aligned
+// quad drops the held triangles and quads that lie inside it: nothing of
+// those would show.
 class NP2DSRenderStep : public NPObjectRef
 {
     NP_DECLARE_RTTI
@@ -35,6 +38,9 @@ public:
     static constexpr uint32_t kQuadCount = 1000;
     static constexpr uint32_t kProgramCount = 5;
     static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
+    // An unblended quad looks for what it hides when it covers at least
+    // 1/kCoverScanShare of the screen.
+    static constexpr float kCoverScanShare = 8.0f;
 
     // Pack kinds.
     enum Kind : uint32_t
@@ -113,6 +119,9 @@ public:
     // Flushes forced by full pack tables or a full vertex table since the
     // batcher was built.
     uint32_t GetEarlyFlushCount() const { return m_uiEarlyFlushes; }
+    // Primitives dropped unseen under an unblended quad since the batcher
+    // was built.
+    uint32_t GetHiddenDropCount() const { return m_uiHiddenDropped; }
     NPShaderProgram* GetProgram(uint32_t index) const;
 
 private:
@@ -135,6 +144,9 @@ private:
     void Commit();
     void DrawPack(const Pack& pack, bool blended, bool depthTest);
     void Reset();
+    // Drops held triangles and quads inside the axis-aligned quad v, when
+    // v is large enough for the look to pay.
+    void DropCovered(const Vertex* v);
 
     NPOwned<NPMBuffer> m_pVertexBuffer;
     NPOwned<NPMBuffer> m_pSeqIndexBuffer;
@@ -158,5 +170,6 @@ private:
     bool m_bZTest = true;
     bool m_bFlushing = false;
     uint32_t m_uiEarlyFlushes = 0;
+    uint32_t m_uiHiddenDropped = 0;
     std::string m_error; // empty when every program linked
 };

@@ -6,6 +6,8 @@
 #include "NP2DSTextureCache.h"
 #include "NPCamera.h"
 #include "NPConfig.h"
+#include "NPGL.h"
+#include "NPPropertyA.h"
 #include "NPRender.h"
 #include "NPSourceTexture.h"
 
@@ -22,6 +24,118 @@ void Transform(const NPMatrix4x4& m, float x, float y, NP2DSRenderPool::Vertex& 
     v.x = m.m[0] * x + m.m[4] * y + m.m[12];
     v.y = m.m[1] * x + m.m[5] * y + m.m[13];
     v.z = 0.0f;
+}
+
+// Whether an image drawn with these vertex colours and blend writes exactly
+// its texels' colours wherever its texels are opaque: every vertex colour is
+// opaque and the blend is the "over" kind (source factor alpha or one,
+// destination factor one minus source alpha or zero), which gives the
+// source itself at alpha 1. Every texture program multiplies the texel's
+// alpha by the vertex alpha.
+bool RenderUtilOverOpaque(const NP2DSRenderPool::Vertex* v, uint32_t srcABM, uint32_t dstABM)
+{
+    const unsigned src = NPPropertyA::SrcFactor(srcABM), dst = NPPropertyA::DstFactor(dstABM);
+    if ((src != GL_SRC_ALPHA && src != GL_ONE) || (dst != GL_ONE_MINUS_SRC_ALPHA && dst != GL_ZERO))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (v[i].a != 255)
+            return false;
+    return true;
+}
+
+// Whether drawing the image so writes exactly its texels' colours, so that
+// blending could change no pixel and the quad may go unblended: the over
+// blend of opaque colours, and the texels it samples are opaque (with linear
+// filtering the neighbour of each edge texel too).
+bool RenderUtilDrawsOpaque(const NPTexture& texture, const NP2DSRenderUtil::ImageArea& image, float texelScale,
+                           const NP2DSRenderPool::Vertex* v, uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+{
+    if (!RenderUtilOverOpaque(v, srcABM, dstABM))
+        return false;
+    const int margin = filter != 0 ? 1 : 0;
+    const int x0 = static_cast<int>(std::floor(image.srcX * texelScale)) - margin;
+    const int y0 = static_cast<int>(std::floor(image.srcY * texelScale)) - margin;
+    const int x1 = static_cast<int>(std::ceil((image.srcX + image.srcW) * texelScale)) + margin;
+    const int y1 = static_cast<int>(std::ceil((image.srcY + image.srcH) * texelScale)) + margin;
+    return texture.GetOpacity().IsOpaque(x0, y0, x1, y1);
+}
+
+// The value at `at` of what runs linearly from a (at a0) to b (at a1); the
+// ends give a and b exactly.
+float RenderUtilLerp(float a, float b, float a0, float a1, float at)
+{
+    if (at == a0)
+        return a;
+    if (at == a1)
+        return b;
+    return a + (b - a) * ((at - a0) / (a1 - a0));
+}
+
+// The part [x0, x1] x [y0, y1] (screen) of the axis-aligned quad q (corners
+// top-left, bottom-right, bottom-left, top-right), texture coordinates
+// following, into out.
+void RenderUtilSubQuad(const NP2DSRenderPool::Vertex* q, float x0, float y0, float x1, float y1,
+                       NP2DSRenderPool::Vertex* out)
+{
+    const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y1, y1, y0};
+    for (int i = 0; i < 4; ++i) {
+        out[i] = q[0];
+        out[i].x = xs[i];
+        out[i].y = ys[i];
+        out[i].u = RenderUtilLerp(q[0].u, q[1].u, q[0].x, q[1].x, xs[i]);
+        out[i].v = RenderUtilLerp(q[0].v, q[1].v, q[0].y, q[1].y, ys[i]);
+    }
+}
+
+// A picture in an atlas is opaque inside but its edge pixels are filtered
+// with the transparent padding around it, so as a whole it draws blended.
+// Finds the middle of an axis-aligned, unmirrored quad q whose pixels sample
+// only opaque texels, in whole screen pixels: false when there is none worth
+// a quad of its own. The opacity map answers for blocks of texels, so the
+// middle starts at the first whole block inside the picture.
+bool RenderUtilOpaqueMiddle(const NPTexture& texture, const NP2DSRenderPool::Vertex* q, uint32_t filter,
+                            float middle[4])
+{
+    if (!(q[0].x == q[2].x && q[1].x == q[3].x && q[0].y == q[3].y && q[1].y == q[2].y))
+        return false;
+    if (!(q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[3].v && q[1].v == q[2].v))
+        return false;
+    if (!(q[1].x - q[0].x >= NP2DSRenderUtil::kMinOpaqueMiddle && q[1].y - q[0].y >= NP2DSRenderUtil::kMinOpaqueMiddle &&
+          q[1].u > q[0].u && q[1].v > q[0].v))
+        return false;
+    const float texW = static_cast<float>(texture.GetWidth()), texH = static_cast<float>(texture.GetHeight());
+    // The texel rectangle the quad shows, cut to whole opacity blocks.
+    const float block = static_cast<float>(NPOpacityMap::kBlock);
+    const float bx0 = std::ceil(q[0].u * texW / block) * block, bx1 = std::floor(q[1].u * texW / block) * block;
+    const float by0 = std::ceil(q[0].v * texH / block) * block, by1 = std::floor(q[1].v * texH / block) * block;
+    if (!(bx1 > bx0 && by1 > by0) ||
+        !texture.GetOpacity().IsOpaque(static_cast<int>(bx0), static_cast<int>(by0), static_cast<int>(bx1),
+                                       static_cast<int>(by1)))
+        return false;
+    // A linearly filtered sample reaches half a texel beyond its point, and
+    // the texel beside the last one inside.
+    const float margin = filter != 0 ? 1.0f : 0.0f;
+    const float tx0 = (bx0 + margin) / texW, tx1 = (bx1 - margin) / texW;
+    const float ty0 = (by0 + margin) / texH, ty1 = (by1 - margin) / texH;
+    // Screen pixels whose centres sample inside, rounded inwards to whole
+    // pixels so that the parts light the same pixels as the whole quad.
+    middle[0] = std::ceil(RenderUtilLerp(q[0].x, q[1].x, q[0].u, q[1].u, tx0));
+    middle[1] = std::ceil(RenderUtilLerp(q[0].y, q[1].y, q[0].v, q[1].v, ty0));
+    middle[2] = std::floor(RenderUtilLerp(q[0].x, q[1].x, q[0].u, q[1].u, tx1));
+    middle[3] = std::floor(RenderUtilLerp(q[0].y, q[1].y, q[0].v, q[1].v, ty1));
+    return middle[2] - middle[0] >= NP2DSRenderUtil::kMinOpaqueMiddle &&
+           middle[3] - middle[1] >= NP2DSRenderUtil::kMinOpaqueMiddle && middle[0] > q[0].x && middle[1] > q[0].y &&
+           middle[2] < q[1].x && middle[3] < q[1].y;
+}
+
+// Texels per image pixel: file textures are read reduced by the global
+// coefficient.
+float RenderUtilTexelScale(NPTexture* texture)
+{
+    const uint32_t coef = NPConfig::mGlobalCoef;
+    if (coef != 0 && NPObjectRef::IsSubKindOf(&NPSourceTexture::sRTTI, texture))
+        return 1.0f / static_cast<float>(coef);
+    return 1.0f;
 }
 
 } // namespace
@@ -213,18 +327,35 @@ void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m, co
     v[3].u = (right - dx[3]) / texW;
     v[3].v = (top + dy[3]) / texH;
 
-    // File textures are read reduced by the global coefficient.
-    const uint32_t coef = NPConfig::mGlobalCoef;
-    if (coef != 0 && NPObjectRef::IsSubKindOf(&NPSourceTexture::sRTTI, texture)) {
-        const float k = 1.0f / static_cast<float>(coef);
+    const float k = RenderUtilTexelScale(texture);
+    if (k != 1.0f)
         for (Vertex& vertex : v) {
             vertex.u *= k;
             vertex.v *= k;
         }
-    }
     for (Vertex& vertex : v)
         PackColor(colour, vertex);
-    Submit(v, 4, image.alphaBlend, textureId, program, filter, srcABM, dstABM);
+    const bool blended =
+        image.alphaBlend && !RenderUtilDrawsOpaque(*texture, image, k, v, filter, srcABM, dstABM);
+    float middle[4];
+    if (blended && RenderUtilOverOpaque(v, srcABM, dstABM) && RenderUtilOpaqueMiddle(*texture, v, filter, middle)) {
+        // The opaque middle unblended, the edges around it blended: the
+        // same pixels, most of them without blending, and the middle hides
+        // what lies under it from the batcher.
+        const float x0 = v[0].x, y0 = v[0].y, x1 = v[1].x, y1 = v[1].y;
+        const float parts[5][4] = {{middle[0], middle[1], middle[2], middle[3]},
+                                   {x0, y0, x1, middle[1]},
+                                   {x0, middle[3], x1, y1},
+                                   {x0, middle[1], middle[0], middle[3]},
+                                   {middle[2], middle[1], x1, middle[3]}};
+        for (int i = 0; i < 5; ++i) {
+            Vertex part[4];
+            RenderUtilSubQuad(v, parts[i][0], parts[i][1], parts[i][2], parts[i][3], part);
+            Submit(part, 4, i != 0, textureId, program, filter, srcABM, dstABM);
+        }
+        return;
+    }
+    Submit(v, 4, blended, textureId, program, filter, srcABM, dstABM);
 }
 
 void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[4], const NPMatrix4x4& m,
@@ -255,7 +386,8 @@ void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[
     v[3].v = vT;
     for (Vertex& vertex : v)
         PackColor(colour, vertex);
-    Submit(v, 4, image.alphaBlend, image.textureId, program, filter, srcABM, dstABM);
+    const bool blended = image.alphaBlend && !RenderUtilDrawsOpaque(*texture, image, 1.0f, v, filter, srcABM, dstABM);
+    Submit(v, 4, blended, image.textureId, program, filter, srcABM, dstABM);
 }
 
 void NP2DSRenderUtil::DrawRect(const NPVector2& a, const NPVector2& b, const NPMatrix4x4& m, const NPColor& colour)

@@ -24,6 +24,10 @@ class NP2DSRenderUtil : public NPObjectRef
 public:
     using Vertex = NP2DSRenderPool::Vertex;
     static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
+    // An image whose picture is opaque but at its edges is drawn as an
+    // unblended middle and blended edges when the middle is at least this
+    // many screen pixels each way.
+    static constexpr float kMinOpaqueMiddle = 64.0f;
 
     // The part of an image that drawing needs: its rectangle in the texture
     // (texture pixels), its texture slot and whether it is drawn blended.
@@ -61,7 +65,10 @@ public:
 
     // The image's rectangle as a textured quad with the texture of slot
     // `textureId`; nothing for a missing texture, and for one not loaded
-    // yet (0 x 0) the render pool, if set, is marked invalid.
+    // yet (0 x 0) the render pool, if set, is marked invalid. Drawn
+    // unblended where blending could change no pixel (opaque texels, opaque
+    // colour, an over blend): the whole quad, or a large axis-aligned one's
+    // opaque middle with its edges blended around it.
     static void DrawImage(const ImageArea& image, const NPMatrix4x4& m, const NPColor& colour, uint32_t program,
                           uint32_t filter, uint32_t srcABM, uint32_t dstABM, uint32_t textureId);
     // The same with the image's own texture slot (-1: not drawn).

@@ -90,6 +90,13 @@ void NPSourceTexture::UploadPixels()
 {
     if (!m_pPixels)
         return;
+    // Read while the pixels are here: drawing skips blending where the
+    // picture is opaque. A mipmapped picture's smaller levels mix
+    // neighbouring pixels, so only one opaque throughout keeps its map.
+    m_opacity.Build(*m_pPixels);
+    if (m_bMipmaps && !m_opacity.IsOpaque(0, 0, static_cast<int>(m_opacity.GetWidth()),
+                                          static_cast<int>(m_opacity.GetHeight())))
+        m_opacity.Clear();
     Debug::TraceTimeBegin(30, false);
     DeleteGLTexture();
     CreateGLTexture(m_pPixels->GetLevelData(0), m_pPixels->GetLevelOffset(1) - m_pPixels->GetLevelOffset(0));

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "NPObjectNEK.h"
+#include "NPOpacityMap.h"
 #include "NPPixelFormat.h"
 
 // An OpenGL ES texture. Its id (NPObjectNEK) holds its registry slot. The
@@ -43,6 +44,10 @@ public:
     uint32_t GetSourceWidth() const { return m_uiSourceWidth; }
     uint32_t GetSourceHeight() const { return m_uiSourceHeight; }
 
+    // Where the picture is opaque, in source pixels; empty (nothing known
+    // opaque) for textures created without pixels.
+    const NPOpacityMap& GetOpacity() const { return m_opacity; }
+
     static uint32_t NextPowerOfTwo(uint32_t value); // 0 stays 0
 
 protected:
@@ -56,4 +61,5 @@ protected:
     uint32_t m_uiSourceWidth = 0;
     uint32_t m_uiSourceHeight = 0;
     SamplerRecord m_sampler;
+    NPOpacityMap m_opacity;
 };

@@ -17,6 +17,9 @@ namespace {
 // Often enough for a walk that waits for a screen, seldom enough to cost
 // nothing.
 constexpr long kFramesPerLook = 10;
+// How often the frame count is told: a benchmark divides the CPU time the
+// process spent between two such lines by the frames between them.
+constexpr long kFramesPerCount = 30;
 
 // The screen entities of the loader, by the names the walk expects.
 const std::string* const kScreens[] = {
@@ -115,7 +118,13 @@ void WalkProbe::Collect(WalkProbe::Lines& lines) const
 
 void WalkProbe::Frame(long frame)
 {
-    if (m_out == nullptr || frame % kFramesPerLook != 0)
+    if (m_out == nullptr)
+        return;
+    if (frame > 0 && frame % kFramesPerCount == 0) {
+        std::fprintf(m_out, "probe: frames %ld\n", frame);
+        std::fflush(m_out);
+    }
+    if (frame % kFramesPerLook != 0)
         return;
     Lines lines;
     Collect(lines);

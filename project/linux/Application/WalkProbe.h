@@ -18,6 +18,7 @@
 //   probe: hint 312 208 408 304      (the hinted pair's tile centres)
 //   probe: pair 312 208 408 304      (a pair the board could link now)
 //   probe: score 1200                (the running game's score)
+//   probe: frames 300                (frames drawn so far, every 30 frames)
 class WalkProbe
 {
 public:
@@ -27,7 +28,8 @@ public:
     // line of the game as a whole).
     using Lines = std::set<std::pair<std::string, std::string>>;
 
-    // Looks at the game every few frames.
+    // Called after each frame drawn, `frame` counting from 0: looks at the
+    // game every few frames and tells the count now and then.
     void Frame(long frame);
 
 private:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "HeadlessGL.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSRenderUtil.h"
@@ -53,6 +56,16 @@ protected:
             v[i].b = b;
             v[i].a = a;
         }
+    }
+
+    // Every pixel of the framebuffer, rows from the top.
+    std::vector<uint32_t> Frame() const
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < gl.Height(); ++y)
+            for (int x = 0; x < gl.Width(); ++x)
+                pixels.push_back(gl.PixelFromTop(x, y));
+        return pixels;
     }
 
     HeadlessGL gl;

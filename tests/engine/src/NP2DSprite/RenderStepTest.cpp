@@ -1,5 +1,8 @@
 #include "BatcherFixture.h"
 
+#include <utility>
+#include <vector>
+
 #include "NPCommonTexture.h"
 #include "NPGL.h"
 #include "NPRenderState.h"
@@ -129,10 +132,11 @@ TEST_F(RenderStep, DepthFollowsSubmissionUnlessZTestIsOff)
 TEST_F(RenderStep, FullPackTablesFlushEarlyInDrawOrder)
 {
     Vertex v[4];
-    // 21 distinct unblended keys, each a full-screen quad of its own colour:
-    // the 21st forces a flush and is drawn last, on top.
+    // 21 distinct unblended keys, each a quad of its own colour short of
+    // the screen's last column (one over the whole screen would drop those
+    // under it): the 21st forces a flush and is drawn last, on top.
     for (uint32_t key = 0; key < 21; ++key) {
-        Quad(v, 0, 0, 64, 64, static_cast<uint8_t>(10 * key), 0, 0, 255);
+        Quad(v, 0, 0, 63, 64, static_cast<uint8_t>(10 * key), 0, 0, 255);
         Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, key);
     }
     EXPECT_EQ(Step().GetEarlyFlushCount(), 1u);
@@ -329,6 +333,114 @@ TEST_F(RenderStepCache, RepeatedPackStateIsNotSetAgain)
     state.SetBypass(true);
     Draw(a, c);
     EXPECT_EQ(gl.ReadPixels(), cached);
+}
+
+// Blended and unblended primitives under a full-screen unblended quad, and
+// blended ones over it: the quad drops the ones under it, and the frame is
+// the one every primitive drawn blended in order gives.
+TEST_F(RenderStep, FullScreenOpaqueQuadDropsWhatItHidesWithTheSamePixels)
+{
+    const int w = gl.Width(), h = gl.Height();
+    auto scene = [&](bool coverUnblended) {
+        NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+        Vertex v[4];
+        Quad(v, 0, 0, 40, 40, 200, 0, 0, 255);
+        Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        Quad(v, 10, 10, 50, 50, 0, 0, 200, 128);
+        Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        Quad(v, 0, 0, static_cast<float>(w), static_cast<float>(h), 30, 90, 60, 255);
+        if (coverUnblended)
+            Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        else
+            Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        Quad(v, 20, 20, 30, 60, 250, 250, 0, 100);
+        Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        Quad(v, 40, 5, 60, 25, 0, 250, 250, 255);
+        Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        const uint32_t held = Step().GetDrawSequence();
+        Step().RenderImmediate();
+        return std::make_pair(held, Frame());
+    };
+    const auto blended = scene(false);
+    const uint32_t dropped = Step().GetHiddenDropCount();
+    const auto cover = scene(true);
+    EXPECT_EQ(blended.first, 5u);
+    EXPECT_EQ(cover.first, 3u); // the cover and the two over it
+    EXPECT_EQ(Step().GetHiddenDropCount() - dropped, 2u);
+    EXPECT_TRUE(cover.second == blended.second);
+
+    // A quad short of the screen, or with the depth test off (where the
+    // painter's order is not kept), drops nothing.
+    Vertex v[4];
+    Quad(v, 0, 0, 8, 8, 1, 1, 1, 255);
+    Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+    Quad(v, 1, 0, static_cast<float>(w), static_cast<float>(h), 1, 1, 1, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    EXPECT_EQ(Step().GetDrawSequence(), 2u);
+    Step().SetZTest(false);
+    Quad(v, 0, 0, static_cast<float>(w), static_cast<float>(h), 1, 1, 1, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Step().SetZTest(true);
+    EXPECT_EQ(Step().GetDrawSequence(), 3u);
+    Step().Clear();
+}
+
+} // namespace
+
+namespace {
+
+// A large unblended quad drops the held triangles and quads that lie inside
+// it, nothing else, and the frame is the one every primitive drawn blended
+// in order gives.
+TEST_F(RenderStep, LargeOpaqueQuadDropsWhatLiesInsideItWithTheSamePixels)
+{
+    auto scene = [&](bool coverUnblended) {
+        NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+        Vertex v[4];
+        Quad(v, 10, 10, 30, 30, 200, 0, 0, 255); // inside: dropped
+        Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        Quad(v, 4, 40, 60, 60, 0, 0, 200, 128); // inside, edges on the cover's: dropped
+        Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        Vertex tri[4]; // the first three corners make the triangle
+        Quad(tri, 20, 20, 50, 50, 0, 200, 0, 128); // a triangle inside: dropped
+        Step().AddHAPoly(tri, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        Quad(v, 0, 0, 20, 20, 0, 120, 200, 255); // across the cover's corner: kept
+        Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        Vertex line[4]; // the first two corners make the line
+        Quad(line, 10, 12, 50, 12, 250, 250, 250, 255); // a line inside: kept
+        Step().AddNALine(line);
+        Quad(v, 4, 4, 60, 60, 30, 90, 60, 255); // the cover
+        if (coverUnblended)
+            Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        else
+            Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        Quad(v, 20, 20, 30, 30, 250, 250, 0, 100); // over it: kept
+        Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 0, 0);
+        uint32_t held = 0;
+        for (int i = 0; i < Step().GetNAPackCount(); ++i)
+            held += Step().GetNAPack(i).elementCount;
+        for (int i = 0; i < Step().GetHAPackCount(); ++i)
+            held += Step().GetHAPack(i).elementCount;
+        Step().RenderImmediate();
+        return std::make_pair(held, Frame());
+    };
+    const auto blended = scene(false);
+    const uint32_t dropped = Step().GetHiddenDropCount();
+    const auto cover = scene(true);
+    EXPECT_EQ(blended.first, 7u);
+    EXPECT_EQ(cover.first, 4u);
+    EXPECT_EQ(Step().GetHiddenDropCount() - dropped, 3u);
+    EXPECT_TRUE(cover.second == blended.second);
+
+    // A small unblended quad (under an eighth of the screen) does not look.
+    Vertex v[4];
+    Quad(v, 2, 2, 6, 6, 1, 1, 1, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Quad(v, 0, 0, 20, 20, 1, 1, 1, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    ASSERT_EQ(Step().GetNAPackCount(), 1u);
+    EXPECT_EQ(Step().GetNAPack(0).elementCount, 2u);
+    Step().Clear();
 }
 
 } // namespace

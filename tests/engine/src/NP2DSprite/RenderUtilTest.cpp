@@ -1,5 +1,8 @@
 #include "BatcherFixture.h"
 
+#include <string>
+#include <vector>
+
 #include "NPCamera.h"
 #include "NPCommonTexture.h"
 #include "NPConfig.h"
@@ -294,6 +297,176 @@ TEST_F(RenderUtil, DrawnImageReachesTheFramebuffer)
     EXPECT_EQ(gl.PixelFromTop(10, 10), RGBA(0, 255, 0, 255));
     EXPECT_EQ(gl.PixelFromTop(45, 45), RGBA(255, 0, 0, 255));
     EXPECT_EQ(gl.PixelFromTop(30, 30), RGBA(0, 0, 0, 255));
+}
+
+// A 16 x 4 file picture: its left 8 columns opaque, its right 8 half
+// transparent.
+uint32_t HalfOpaqueFileTexture(TempDir& dir)
+{
+    std::string file;
+    const uint32_t header[8] = {0x20534444, 65537, 0, 4, 16, 4, 0, 0}; // RGBA, 16 x 4
+    file.assign(reinterpret_cast<const char*>(header), sizeof header);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x)
+            file += std::string(3, '\x40') + (x < 8 ? '\xFF' : '\x80');
+    dir.WriteFile("half.xzd", file);
+    return NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "half.xzd", true, false);
+}
+
+TEST_F(RenderUtil, ImagesOverOpaqueTexelsGoUnblendedWhenBlendingCouldChangeNothing)
+{
+    TempDir dir;
+    const uint32_t slot = HalfOpaqueFileTexture(dir);
+    ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(slot), nullptr);
+    const struct
+    {
+        const char* what;
+        float srcX;
+        float srcW;
+        float alpha;
+        uint32_t filter;
+        uint32_t srcABM;
+        uint32_t dstABM;
+        bool blended;
+    } cases[] = {
+        {"opaque texels, nearest", 0, 8, 1.0f, 0, 0, 0, false},
+        {"opaque texels, source factor one", 2, 4, 1.0f, 0, 1, 0, false},
+        {"opaque texels, linear: the edges sample their neighbours", 0, 8, 1.0f, 1, 0, 0, true},
+        {"opaque texels, linear, at the picture's edge", 0, 6, 1.0f, 1, 0, 0, true},
+        {"translucent texels", 8, 8, 1.0f, 0, 0, 0, true},
+        {"straddling both", 4, 8, 1.0f, 0, 0, 0, true},
+        {"translucent colour", 0, 8, 0.5f, 0, 0, 0, true},
+        {"additive blend", 0, 8, 1.0f, 0, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        NP2DSRenderUtil::ImageArea image;
+        image.srcX = c.srcX;
+        image.srcW = c.srcW;
+        image.srcH = 4;
+        image.textureId = slot;
+        NP2DSRenderUtil::DrawImage(image, Translate(0, 0), NPColor(1, 1, 1, c.alpha), 1, c.filter, c.srcABM,
+                                   c.dstABM);
+        EXPECT_EQ(Step().GetHAPackCount(), c.blended ? 1u : 0u) << c.what;
+        EXPECT_EQ(Step().GetNAPackCount(), c.blended ? 0u : 1u) << c.what;
+        Step().Clear();
+    }
+    // An image its file marks unblended stays so.
+    NP2DSRenderUtil::ImageArea image;
+    image.srcX = 8;
+    image.srcW = 8;
+    image.srcH = 4;
+    image.textureId = slot;
+    image.alphaBlend = false;
+    NP2DSRenderUtil::DrawImage(image, Translate(0, 0), NPColor::White, 1, 0, 0, 0);
+    EXPECT_EQ(Step().GetNAPackCount(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A window large enough for a picture's opaque middle to be drawn apart.
+class OpaqueMiddle : public BatcherFixture
+{
+protected:
+    OpaqueMiddle() : BatcherFixture(160, 144) {}
+
+    // A 64 x 64 file picture as an atlas holds one: a 2-pixel transparent
+    // border around an opaque picture of varied colours.
+    static uint32_t BorderedFileTexture(TempDir& dir)
+    {
+        std::string file;
+        const uint32_t header[8] = {0x20534444, 65537, 0, 4, 64, 64, 0, 0}; // RGBA, 64 x 64
+        file.assign(reinterpret_cast<const char*>(header), sizeof header);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool inside = x >= 2 && x < 62 && y >= 2 && y < 62;
+                const char texel[4] = {static_cast<char>(inside ? x * 37 + y * 11 : 0),
+                                       static_cast<char>(inside ? x * 5 + y * 29 : 0),
+                                       static_cast<char>(inside ? (x ^ y) * 9 : 0), static_cast<char>(inside ? 255 : 0)};
+                file.append(texel, 4);
+            }
+        dir.WriteFile("bordered.xzd", file);
+        return NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "bordered.xzd", true, false);
+    }
+};
+
+// The picture scaled up over a coloured square: drawn as an unblended middle
+// and four blended edges, it gives the pixels of the whole quad drawn
+// blended, with either filter and at whole or fractional scales.
+TEST_F(OpaqueMiddle, PictureWithATransparentBorderDrawsItsMiddleUnblendedWithTheSamePixels)
+{
+    TempDir dir;
+    const uint32_t slot = BorderedFileTexture(dir);
+    ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(slot), nullptr);
+    const struct
+    {
+        float scale;
+        float x;
+        float y;
+        uint32_t filter;
+    } cases[] = {{2.0f, 7, 5, 1}, {2.0f, 7, 5, 0}, {1.5f, 10.5f, 6.25f, 1}, {2.25f, 3, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " filter " << c.filter);
+        NPMatrix4x4 m = NPMatrix4x4::Identity;
+        m.m[0] = m.m[5] = c.scale;
+        m.m[12] = c.x;
+        m.m[13] = c.y;
+        NP2DSRenderUtil::ImageArea image;
+        image.srcX = image.srcY = 2;
+        image.srcW = image.srcH = 60;
+        image.textureId = slot;
+        auto under = [&] {
+            NPRender::Clear(1, NPColor(0.1f, 0.2f, 0.3f, 1.0f), 1.0f, 0);
+            NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(80, 70), NPMatrix4x4::Identity,
+                                      NPColor(0.9f, 0.6f, 0.1f, 1.0f));
+        };
+
+        under();
+        NP2DSRenderUtil::DrawImage(image, m, NPColor::White, 0, c.filter, 0, 0);
+        ASSERT_EQ(Step().GetNAPackCount(), 2u); // the square, the middle
+        EXPECT_EQ(Step().GetNAPack(1).elementCount, 1u);
+        ASSERT_EQ(Step().GetHAPackCount(), 1u);
+        EXPECT_EQ(Step().GetHAPack(0).elementCount, 4u);
+        Step().RenderImmediate();
+        const std::vector<uint32_t> split = Frame();
+
+        // The whole quad, blended, as drawing gave it before.
+        under();
+        Vertex v[4];
+        const float x1 = c.x + 60 * c.scale, y1 = c.y + 60 * c.scale;
+        Quad(v, c.x, c.y, x1, y1, 255, 255, 255, 255);
+        for (Vertex& vertex : v) {
+            vertex.u = (vertex.x == c.x ? 2.0f : 62.0f) / 64.0f;
+            vertex.v = (vertex.y == c.y ? 2.0f : 62.0f) / 64.0f;
+        }
+        Step().AddHARect(v, slot, 0, c.filter, 0, 0);
+        Step().RenderImmediate();
+        EXPECT_TRUE(Frame() == split);
+    }
+
+    // Small on screen, translucent, or mirrored, it stays one blended quad.
+    const struct
+    {
+        const char* what;
+        float scale;
+        float alpha;
+    } whole[] = {{"middle under 64 pixels", 1.0f, 1.0f}, {"translucent colour", 2.0f, 0.5f}, {"mirrored", -2.0f, 1.0f}};
+    for (const auto& c : whole) {
+        NPMatrix4x4 m = NPMatrix4x4::Identity;
+        m.m[0] = c.scale;
+        m.m[5] = 2.0f;
+        m.m[12] = c.scale < 0 ? 150.0f : 0.0f;
+        NP2DSRenderUtil::ImageArea image;
+        image.srcX = image.srcY = 2;
+        image.srcW = image.srcH = 60;
+        image.textureId = slot;
+        NP2DSRenderUtil::DrawImage(image, m, NPColor(1, 1, 1, c.alpha), 0, 1, 0, 0);
+        EXPECT_EQ(Step().GetNAPackCount(), 0u) << c.what;
+        ASSERT_EQ(Step().GetHAPackCount(), 1u) << c.what;
+        EXPECT_EQ(Step().GetHAPack(0).elementCount, 1u) << c.what;
+        Step().Clear();
+    }
 }
 
 } // namespace
