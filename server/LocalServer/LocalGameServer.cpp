@@ -1041,7 +1041,9 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     FillHeartInfo(record, x.now, m_settings, reply.stHeartInfo);
     FillModes(record, reply.stQuickPlayInfo, reply.stEndlessInfo);
     FillItems(record, reply.stItemInfo);
-    reply.wRank = 1; // the only player of its ranking
+    // The player's place in this mode's weekly ranking of his friends (every
+    // player of this server and the characters), as 206 would list it now.
+    reply.wRank = uint16_t(std::min<size_t>(RankOf(x, record, request.bMode), 0xFFFF));
     reply.bHasFriend = 0;
     return true;
 }

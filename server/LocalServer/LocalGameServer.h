@@ -193,6 +193,9 @@ private:
     // The player's friends (himself included) with this week's scores.
     bool LoadFriends(Exchange& x, const PlayerRecord& self, std::vector<Friend>* out);
     static void SortFriends(std::vector<Friend>& friends, int mode);
+    // 1-based place of self in the mode's weekly ranking; 1 when the
+    // players cannot be listed.
+    size_t RankOf(Exchange& x, const PlayerRecord& self, int mode);
     void FillFriendEntry(Exchange& x, const PlayerRecord& self, const Friend& f, CSProto::CltFriendEntry& entry);
     void FillRankTrailer(const PlayerRecord& self, CSProto::GetRankListRes& reply) const;
     static void FillMailEntry(const MailRecord& mail, CSProto::MailEntry& entry);

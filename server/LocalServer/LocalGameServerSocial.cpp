@@ -206,6 +206,18 @@ void LocalGameServer::FillRankTrailer(const PlayerRecord& self, GetRankListRes& 
     reply.bValue9 = self.followState;
 }
 
+size_t LocalGameServer::RankOf(Exchange& x, const PlayerRecord& self, int mode)
+{
+    std::vector<Friend> friends;
+    if (!LoadFriends(x, self, &friends))
+        return 1;
+    SortFriends(friends, mode);
+    size_t rank = 0;
+    while (rank < friends.size() && !friends[rank].self)
+        ++rank;
+    return rank + 1;
+}
+
 bool LocalGameServer::AnswerRankList(Exchange& x)
 {
     const GetRankListReq& request = x.request->stGetRankListReq;

@@ -10,7 +10,9 @@
 #include "FriendListData.h"
 #include "GameData.h"
 #include "GameSocketService.h"
+#include "KestrelLocalMivoPeer.h"
 #include "LBSFriendListData.h"
+#include "LBSUI.h"
 #include "LinuxPaths.h"
 #include "LocalGameServer.h"
 #include "LocalServerLinks.h"
@@ -23,6 +25,8 @@
 #include "StoreRequest.h"
 #include "TempDir.h"
 #include "TestLanguage.h"
+#include "v3oLocation.h"
+#include "v3oMainThreadQueue.h"
 
 using Lumora::FriendListData;
 using Lumora::GameData;
@@ -30,6 +34,43 @@ using Lumora::PlayerData;
 
 namespace {
 
+
+struct ResultCounted
+{
+    bool arrived = false;
+    int32_t result = -1;
+    uint16_t rank = 0;
+    void OnReply(const CSProto::SeasonScoreRes& reply, unsigned int)
+    {
+        arrived = true;
+        result = reply.nResult;
+        rank = reply.wRank;
+    }
+    void OnFailure(int, unsigned int) { arrived = true; }
+};
+
+// Points the user folder (and so the local messaging account) at another
+// folder while it lives.
+class UserFolder
+{
+public:
+    explicit UserFolder(const std::string& dir) : m_previous(LinuxPaths::UserDir())
+    {
+        setenv("LUMORA_HOME", dir.c_str(), 1);
+    }
+    ~UserFolder() { setenv("LUMORA_HOME", m_previous.c_str(), 1); }
+    UserFolder(const UserFolder&) = delete;
+    UserFolder& operator=(const UserFolder&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+struct LocalAccount
+{
+    std::string openId;
+    std::string token;
+};
 
 struct HeartGiven
 {
@@ -116,6 +157,51 @@ protected:
         return Pump([&] { return FriendListData::self->GetFriendInfo(id) != nullptr; });
     }
 
+    // The local messaging account of that user folder, made on first use.
+    static LocalAccount AccountOf(const TempDir& home)
+    {
+        UserFolder folder(home.Path());
+        LocalAccount account;
+        EXPECT_TRUE(Lumora::KestrelLocalMivoPeer::LoadOrMakeLocalAccount(account.openId, account.token));
+        return account;
+    }
+
+    // A quick game as the game plays it at the server: its heart spent
+    // through the player's spend queue, the start, then the result.
+    bool PlayQuickGame(uint32_t score, ResultCounted* counted)
+    {
+        if (!PlayerData::self->UseCoin(1, 0, 0, false, 0, 0))
+            return false;
+        if (!Pump([] { return PlayerData::self->GetSpendRequestID() == 0; }))
+            return false;
+        Lumora::SendStoreNotice(kCmdStartGame, CSProto::StartGameReq{});
+        CSProto::SeasonScoreReq result{};
+        result.bMode = 0;
+        result.dwValue4 = score;
+        if (Lumora::SendStoreRequest(kCmdResult, result, counted, &ResultCounted::OnReply, &ResultCounted::OnFailure) == 0)
+            return false;
+        return Pump([&] { return counted->arrived; });
+    }
+
+    // The nearby page's requests at the fix of LUMORA_LOCATION: the place
+    // reported (176), then the players near it (180).
+    static bool VisitNearby()
+    {
+        bool fixed = false;
+        DeviceGetLocation([&] { fixed = true; }, [](int) {});
+        if (!Pump([&] {
+                v3oMainThreadQueue::Drain();
+                return fixed;
+            }))
+            return false;
+        Lumora::LBSUI nearby;
+        nearby.RequestLBS(true);
+        return nearby.GetPendingRequest() != 0 && Pump([&] { return nearby.GetPendingRequest() == 0; });
+    }
+
+    static constexpr unsigned int kCmdResult = 124;
+    static constexpr unsigned int kCmdStartGame = 216;
+
     TempDir dir;
     LocalServerSettings settings;
     std::unique_ptr<LocalGameServer> server;
@@ -161,4 +247,53 @@ TEST_F(TwoPlayersLocalServer, APaperAndAHeartReachTheOtherPlayerAcrossARestart)
     ASSERT_TRUE(Pump([&] { return data.GetHeartCount() == 0; }));
     EXPECT_EQ(before + 1, PlayerData::self->GetHearts()) << "accepting the heart raised B's hearts";
     EXPECT_TRUE(SeesRanked("PA")) << "B sees A ranked";
+}
+
+// Two user folders of one machine are two local messaging accounts, and the
+// one local server holds both players: after the first plays a game, the
+// second finds him, with that game's score, in the weekly ranking the main
+// menu's rows are drawn from and among the players nearby.
+TEST_F(TwoPlayersLocalServer, ASecondUserFolderSeesTheFirstPlayersScoreRankedAndNearby)
+{
+    constexpr uint32_t kScore = 12000; // between the characters' 18000 and 9000
+    setenv("LUMORA_LOCATION", "116.39,39.91", 1);
+    v3oLocationReset();
+    TempDir homeA;
+    TempDir homeB;
+    const LocalAccount first = AccountOf(homeA);
+    const LocalAccount second = AccountOf(homeB);
+    ASSERT_FALSE(first.openId.empty());
+    ASSERT_NE(first.openId, second.openId) << "each user folder has its own account";
+    EXPECT_EQ(AccountOf(homeA).openId, first.openId) << "an account is kept in its folder";
+
+    {
+        UserFolder folder(homeA.Path());
+        ASSERT_TRUE(LogIn(first.openId, first.token)) << "the first player registers";
+        ASSERT_TRUE(VisitNearby());
+        ResultCounted counted;
+        ASSERT_TRUE(PlayQuickGame(kScore, &counted));
+        EXPECT_EQ(0, counted.result) << "the game counted";
+        EXPECT_EQ(2, counted.rank) << "his place in the week's ranking";
+        LogOut();
+    }
+    {
+        UserFolder folder(homeB.Path());
+        ASSERT_TRUE(LogIn(second.openId, second.token)) << "the second player registers";
+        ASSERT_TRUE(SeesRanked(first.openId));
+        const FriendListData::FriendInfo* ranked = FriendListData::self->GetFriendInfo(first.openId);
+        ASSERT_NE(ranked, nullptr);
+        EXPECT_FALSE(ranked->isSelf);
+        EXPECT_FALSE(ranked->isNPC);
+        EXPECT_EQ(int32_t(kScore), ranked->Mode(1).score) << "this week's quick score";
+        ASSERT_NE(FriendListData::self->GetFriendInfo(second.openId), nullptr) << "his own row";
+
+        ASSERT_TRUE(VisitNearby());
+        const Lumora::LBSFriendListData& nearby = *Lumora::LBSFriendListData::self;
+        EXPECT_EQ(2u, nearby.GetPlayerCount()) << "the first player and himself";
+        const Lumora::LBSFriendListData::LBSScoreData* score = nearby.GetDataByID(first.openId, 1);
+        ASSERT_NE(score, nullptr) << "the first player is nearby";
+        EXPECT_EQ(kScore, score->score);
+    }
+    unsetenv("LUMORA_LOCATION");
+    v3oLocationReset();
 }

@@ -107,7 +107,7 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     EXPECT_EQ(score, res.stQuickPlayInfo.dwBestScore);
     EXPECT_EQ(0u, res.stEndlessInfo.dwBestScore);
     EXPECT_EQ(0, res.bHasFriend);
-    EXPECT_EQ(1, res.wRank);
+    EXPECT_EQ(2, res.wRank) << "between the characters' 18000 and 9000 of the week";
 
     auto small = client->PlayGame(0, 50);
     ASSERT_TRUE(small);
@@ -169,6 +169,34 @@ TEST_F(LocalServerAnswers, RankListFormsFollowTheirSenders)
         EXPECT_EQ(c.holdsPlayer, own != nullptr) << c.name;
         if (own)
             EXPECT_EQ(777u, own->stEndless.dwScore) << c.name;
+    }
+}
+
+// A result's rank is the player's place among his friends (every player of
+// the server and the characters: 18000 and 9000 quick) with that game's
+// score counted, as the ranking would list it right after.
+TEST_F(LocalServerAnswers, ResultRankCountsTheOtherPlayersOfTheServer)
+{
+    auto first = Player("TOKEN-A", "P1");
+    auto second = Player("TOKEN-B", "P2");
+    struct Case
+    {
+        const char* name;
+        RawGameClient* client;
+        uint32_t score;
+        uint16_t rank;
+    } cases[] = {
+        {"first, above everyone", first.get(), 20000, 1},
+        {"second, between the characters", second.get(), 10000, 3},
+        {"second, his lower game keeps the week's best", second.get(), 500, 3},
+        {"second, past the first", second.get(), 25000, 1},
+        {"first, now behind him", first.get(), 100, 2},
+    };
+    for (const Case& c : cases) {
+        auto reply = c.client->PlayGame(0, c.score);
+        ASSERT_TRUE(reply) << c.name;
+        EXPECT_EQ(0, reply->stBody.stSeasonScoreRes.nResult) << c.name;
+        EXPECT_EQ(c.rank, reply->stBody.stSeasonScoreRes.wRank) << c.name;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 TEST(DeploySettings, BundleFileLoads)
 {
     DeploySettings::Clear();
@@ -66,4 +68,87 @@ TEST(DeploySettings, TheShippedFileNamesNoKeyTwice)
     DeploySettings::Clear();
     EXPECT_TRUE(DeploySettings::LoadFile(LinuxPaths::Join(LinuxPaths::BundleDir(), "Settings/deploy.json")))
         << DeploySettings::LoadError();
+}
+
+// Every host, address, port, scheme and key the game and its SDKs reach is
+// read from the shipped settings, none from a value built into the program:
+// each is present in the file and of its kind. (The messaging service's REST
+// calls go to the OAuth service's scheme and host unless "varnholt.apiScheme"
+// and "varnholt.apiHost" name others.)
+TEST(DeploySettings, TheShippedFileCarriesEveryAddressAndKeyTheGameReaches)
+{
+    enum Kind { kHost, kPort, kUrl, kScheme, kKey };
+    const struct
+    {
+        const char* key;
+        Kind kind;
+    } entries[] = {
+        {"gameServer.host", kHost},
+        {"gameServer.port", kPort},
+        {"updateServer.host", kHost},
+        {"updateServer.port", kPort},
+        {"accountLogin.builtinHostA", kHost},
+        {"accountLogin.builtinHostB", kHost},
+        {"accountLogin.builtinHostPort", kPort},
+        {"accountLogin.defaultServerIp", kHost},
+        {"accountLogin.defaultServerPort", kPort},
+        {"accountLogin.fixedServerIp", kHost},
+        {"accountLogin.fixedServerPort", kPort},
+        {"accountLogin.pwdSigFallbackKey", kKey},
+        {"accountLogin.testAccount", kKey},
+        {"accountLogin.testPassword", kKey},
+        {"analytics.requestKey", kKey},
+        {"analytics.responseKey", kKey},
+        {"analytics.uploadUrl", kUrl},
+        {"rating.reviewUrl", kUrl},
+        {"platform.tesselAppId", kKey},
+        {"platform.mivoAppId", kKey},
+        {"platform.tesselInstallUrl", kUrl},
+        {"platform.feedbackUrl", kUrl},
+        {"feedback.website", kUrl},
+        {"feedback.forum", kUrl},
+        {"statistics.reportUrl", kUrl},
+        {"statistics.rc4Key", kKey},
+        {"varnholt.oauthScheme", kScheme},
+        {"varnholt.oauthHost", kHost},
+        {"varnholt.apiPlainScheme", kScheme},
+        {"varnholt.defaultRedirectURI", kUrl},
+        {"varnholt.reportScheme", kScheme},
+        {"varnholt.reportHost", kHost},
+        {"varnholt.storyScheme", kScheme},
+        {"varnholt.storyHost", kHost},
+        {"varnholt.policyScheme", kScheme},
+        {"varnholt.policyHost", kHost},
+        {"varnholt.staticScheme", kScheme},
+        {"varnholt.staticHost", kHost},
+        {"varnholt.mivoInstallUrl", kUrl},
+    };
+    DeploySettings::Clear();
+    ASSERT_TRUE(DeploySettings::LoadFile(LinuxPaths::Join(LinuxPaths::BundleDir(), "Settings/deploy.json")))
+        << DeploySettings::LoadError();
+    const std::regex host("[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?");
+    const std::regex url("https?://[A-Za-z0-9.-]+(:[0-9]+)?(/.*)?");
+    for (const auto& entry : entries) {
+        ASSERT_TRUE(DeploySettings::Has(entry.key)) << entry.key;
+        const std::string text = DeploySettings::GetString(entry.key);
+        switch (entry.kind) {
+        case kHost:
+            EXPECT_TRUE(std::regex_match(text, host)) << entry.key << " = " << text;
+            break;
+        case kPort: {
+            const long long port = DeploySettings::GetInt(entry.key, -1);
+            EXPECT_TRUE(port > 0 && port <= 0xFFFF) << entry.key << " = " << port;
+            break;
+        }
+        case kUrl:
+            EXPECT_TRUE(std::regex_match(text, url)) << entry.key << " = " << text;
+            break;
+        case kScheme:
+            EXPECT_TRUE(text == "http" || text == "https") << entry.key << " = " << text;
+            break;
+        case kKey:
+            EXPECT_FALSE(text.empty()) << entry.key;
+            break;
+        }
+    }
 }
