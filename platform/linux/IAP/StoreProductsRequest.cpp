@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
+#include "DeploySettings.h"
+#include "Log.h"
 #include "SdkRunLoop.h"
 
 namespace {
@@ -83,6 +87,60 @@ StoreCatalogue& StoreCatalogue::Default()
 void StoreCatalogue::ResetDefault()
 {
     s_catalogue.reset();
+}
+
+std::vector<StoreProduct> StoreCatalogue::ReadProducts(const nlohmann::json& list, std::vector<std::string>& refusals)
+{
+    std::vector<StoreProduct> products;
+    if (list.is_null())
+        return products;
+    if (!list.is_array()) {
+        refusals.push_back("not a list of products");
+        return products;
+    }
+    std::set<std::string> seen;
+    for (size_t index = 0; index < list.size(); ++index) {
+        const nlohmann::json& entry = list[index];
+        const std::string where = "entry " + std::to_string(index) + ": ";
+        if (!entry.is_object()) {
+            refusals.push_back(where + "not a table");
+            continue;
+        }
+        auto id = entry.find("id");
+        auto price = entry.find("price");
+        auto locale = entry.find("locale");
+        if (id == entry.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) {
+            refusals.push_back(where + "no product id");
+            continue;
+        }
+        const std::string& identifier = id->get_ref<const std::string&>();
+        if (price == entry.end() || !price->is_number() || !std::isfinite(price->get<double>()) ||
+            price->get<double>() < 0.0) {
+            refusals.push_back(where + identifier + ": the price is no number of zero or more");
+            continue;
+        }
+        if (locale == entry.end() || !locale->is_string() || locale->get_ref<const std::string&>().empty()) {
+            refusals.push_back(where + identifier + ": no price locale");
+            continue;
+        }
+        if (!seen.insert(identifier).second) {
+            refusals.push_back(where + identifier + ": listed twice");
+            continue;
+        }
+        products.push_back({identifier, price->get<double>(), locale->get<std::string>()});
+    }
+    return products;
+}
+
+size_t StoreCatalogue::AddDeployedProducts()
+{
+    std::vector<std::string> refusals;
+    const std::vector<StoreProduct> products = ReadProducts(DeploySettings::GetJson(PRODUCTS_SETTING), refusals);
+    for (const std::string& refusal : refusals)
+        Log::Warning("store: setting %s refused, %s", PRODUCTS_SETTING, refusal.c_str());
+    for (const StoreProduct& product : products)
+        AddProduct(product);
+    return products.size();
 }
 
 void StoreCatalogue::AddProduct(const StoreProduct& product)

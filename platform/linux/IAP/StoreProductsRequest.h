@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 // A product the store sells: its id, its price and the locale the price is
 // shown in ("en_US", "ja_JP", ...).
 struct StoreProduct
@@ -39,6 +41,19 @@ class StoreCatalogue
 public:
     static StoreCatalogue& Default();
     static void ResetDefault();
+
+    // Where a deployment lists what its store sells: a list of tables
+    // {"id": "...", "price": 0.99, "locale": "en_US"}.
+    static constexpr const char* PRODUCTS_SETTING = "store.products";
+    // The products of such a list. An entry that is no table, lacks a
+    // non-empty id or locale, has a price that is no finite number of zero
+    // or more, or repeats an id, is left out; each refusal, with the
+    // entry's index and reason, goes to `refusals`. A value that is no list
+    // is refused whole (null: nothing listed, no refusal).
+    static std::vector<StoreProduct> ReadProducts(const nlohmann::json& list, std::vector<std::string>& refusals);
+    // Adds the deployment's products (PRODUCTS_SETTING) to this catalogue;
+    // each refused entry is logged as a warning. The number added.
+    size_t AddDeployedProducts();
 
     void AddProduct(const StoreProduct& product);
     void Clear();

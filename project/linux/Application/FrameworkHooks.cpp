@@ -22,6 +22,7 @@
 #include "ScreenShotUtil.h"
 #include "SdkRunLoop.h"
 #include "SoundManager.h"
+#include "StoreProductsRequest.h"
 #include "v3oFrameWorkHooks.h"
 
 namespace {
@@ -48,6 +49,9 @@ LumoraDeviceFacts FrameworkHooks::DeviceFacts()
 
 void FrameworkHooks::CreateApp()
 {
+    // The store stand-in sells what the deployment lists, before any page
+    // asks it for prices.
+    StoreCatalogue::Default().AddDeployedProducts();
     Lumora::Game::Create();
     Vezaz::Singleton<Vezaz::App>::Create();
     Vezaz::App::self->Initialize(Lumora::Game::self, 0.0f);
@@ -61,6 +65,7 @@ void FrameworkHooks::DestroyGame()
     Lumora::KestrelPlatformUtil::DestroyIns();
     Lumora::CmdLineManager::Destroy();
     GameSocketService::DestroyInstance();
+    StoreCatalogue::ResetDefault();
 }
 
 void FrameworkHooks::Install()

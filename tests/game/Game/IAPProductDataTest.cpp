@@ -402,6 +402,36 @@ TEST_F(IAPProductDataTest, StoreMessagesShowTheirTextsOverTheShop)
     }
 }
 
+// Each code the store sends reads as what happened: a delivered purchase
+// is never told as a refusal, and each refusal names its own cause.
+TEST_F(IAPProductDataTest, EachStoreMessageSaysWhatItsCodeMeans)
+{
+    Lumora::PanelCenter::self->GetPanel(IAPProductData::SHOP_PANEL, true);
+    struct Case
+    {
+        int code;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {IIapControl::MESSAGE_DELIVERED, "Purchase Complete", "Your diamonds have been added."},
+        {IIapControl::MESSAGE_UNKNOWN_TRANSACTION, "Purchase Failed", "This purchase is not known to the store."},
+        {IIapControl::MESSAGE_PAYMENT_FAILED, "Purchase Failed", "The payment was not accepted."},
+        {IIapControl::MESSAGE_PRODUCT_LIST_FAILED, "Purchase Failed", "The store's products could not be loaded."},
+        {IIapControl::MESSAGE_PAYMENTS_DISABLED, "Purchase Failed", "Purchases are switched off on this device."},
+        {IIapControl::MESSAGE_UNKNOWN_PRODUCT, "Purchase Failed", "This product is not available."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        BoxProbe::CloseAll();
+        Store().MessageBoxShow(c.code);
+        MessageBoxUI* box = BoxProbe::Only();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(BoxProbe::Title(box), c.title);
+        EXPECT_EQ(BoxProbe::Text(box), c.text);
+    }
+}
+
 TEST_F(IAPProductDataTest, StoreRefusalsHideTheWaitingPageAndShowTheirBox)
 {
     Lumora::PanelCenter::self->GetPanel(IAPProductData::SHOP_PANEL, true);

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "App.h"
 #include "Entity.h"
@@ -12,13 +16,16 @@
 #include "GameData.h"
 #include "GameSave.h"
 #include "HeadlessGL.h"
+#include "LinuxPaths.h"
 #include "NPAudio.h"
 #include "PlayerData.h"
 #include "RandomGenerator.h"
 #include "RecordManager.h"
 #include "ScreenShotUtil.h"
 #include "ScopedPlayOffline.h"
+#include "SdkRunLoop.h"
 #include "SoundManager.h"
+#include "StoreProductsRequest.h"
 #include "TempDir.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
@@ -114,6 +121,46 @@ TEST_F(GameStartTest, PreloadingLeadsFromTheLoginToTheSplash)
     EXPECT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
     EXPECT_TRUE(Lumora::SoundManager::self->IsPreloadingEnd()) << "the effects were registered on the way";
     EXPECT_GT(shot->GetLastScrnData().GetLength(), 0) << "the last frame's shot is kept as a JPEG";
+}
+
+// The store the started game asks sells every diamond product the bundle's
+// local game server lists, each with a price the shop can show; the
+// catalogue goes with the game.
+TEST_F(GameStartTest, TheStartedGamesStorePricesEveryProductTheLocalServerSells)
+{
+    std::ifstream serverFile(LinuxPaths::Join(LinuxPaths::BundleDir(), "Settings/local-server.json"));
+    const nlohmann::json serverSettings = nlohmann::json::parse(serverFile, nullptr, false);
+    ASSERT_TRUE(serverSettings.is_object());
+    std::set<std::string> sold;
+    for (const nlohmann::json& product : serverSettings.value("storeProducts", nlohmann::json::array()))
+        sold.insert(product.value("id", ""));
+    ASSERT_FALSE(sold.empty());
+
+    struct Answer : StoreProductsRequestDelegate
+    {
+        void ProductsRequestDidReceiveResponse(StoreProductsRequest&, const StoreProductsResponse& got) override
+        {
+            response = got;
+            ++count;
+        }
+        StoreProductsResponse response;
+        int count = 0;
+    } answer;
+    v3oFrameWorkInit(960, 640);
+    StoreProductsRequest request(sold, &answer);
+    request.Start();
+    SdkRunLoop::Main().RunDue();
+    ASSERT_EQ(answer.count, 1);
+    EXPECT_TRUE(answer.response.invalidIdentifiers.empty()) << answer.response.invalidIdentifiers[0];
+    ASSERT_EQ(answer.response.products.size(), sold.size());
+    for (const StoreProduct& product : answer.response.products) {
+        SCOPED_TRACE(product.identifier);
+        EXPECT_GT(product.price, 0.0);
+        EXPECT_FALSE(product.priceLocale.empty());
+    }
+
+    v3oFrameWorkDone();
+    EXPECT_EQ(StoreCatalogue::Default().Find(*sold.begin()), nullptr);
 }
 
 TEST_F(GameStartTest, PauseSavesAndNestsResumeBalances)
