@@ -118,6 +118,42 @@ bool RenderStepInside(const NP2DSRenderStep::Vertex* v, uint32_t kind, float lef
     return true;
 }
 
+// The screen box a primitive may light. A triangle lights only pixels whose
+// centres lie inside it, so two boxes that merely touch share no pixel; a
+// line may light pixels beside its end points' box, which is widened by a
+// pixel for it.
+struct RenderStepBox
+{
+    float left, top, right, bottom;
+
+    bool Overlaps(const RenderStepBox& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+
+RenderStepBox RenderStepBoxOf(const NP2DSRenderStep::Vertex* v, uint32_t kind)
+{
+    RenderStepBox box{v[0].x, v[0].y, v[0].x, v[0].y};
+    for (uint32_t i = 1; i < VerticesOf(kind); ++i) {
+        box.left = std::min(box.left, v[i].x);
+        box.right = std::max(box.right, v[i].x);
+        box.top = std::min(box.top, v[i].y);
+        box.bottom = std::max(box.bottom, v[i].y);
+    }
+    if (kind == NP2DSRenderStep::kLine) {
+        box.left -= 1.0f;
+        box.top -= 1.0f;
+        box.right += 1.0f;
+        box.bottom += 1.0f;
+    }
+    return box;
+}
+
+// Box comparisons the draw-order look may make in one flush before it gives
+// up and keeps the depth test.
+constexpr uint32_t kRenderStepOrderChecks = 40000;
+
 } // namespace
 
 void NP2DSRenderStep::Init()
@@ -321,6 +357,46 @@ void NP2DSRenderStep::DropCovered(const Vertex* v)
     dropFrom(m_haPacks.get(), m_uHACount);
 }
 
+bool NP2DSRenderStep::DrawOrderNeedsDepth() const
+{
+    // Primitives are stored in m_vertices in submission order, so their
+    // addresses give the order. Unblended packs draw first, each in turn,
+    // then blended ones, whose elements come in submission order as a whole;
+    // within a pack elements keep their order. What can come out of order is
+    // an unblended primitive drawn before an earlier one of a later
+    // unblended pack or of a blended pack: only an overlap of such a pair
+    // needs the depth test.
+    uint32_t checks = 0;
+    for (uint16_t i = 0; i < m_uNACount; ++i) {
+        const Pack& na = m_naPacks[i];
+        for (uint16_t e = 0; e < na.elementCount; ++e) {
+            const Vertex* q = na.elements[e];
+            const RenderStepBox box = RenderStepBoxOf(q, na.kind);
+            auto outOfOrder = [&](const Pack& p) {
+                for (uint16_t k = 0; k < p.elementCount && p.elements[k] < q; ++k) {
+                    ++checks;
+                    if (box.Overlaps(RenderStepBoxOf(p.elements[k], p.kind)))
+                        return true;
+                }
+                return false;
+            };
+            for (uint16_t j = static_cast<uint16_t>(i + 1); j < m_uNACount; ++j)
+                if (outOfOrder(m_naPacks[j]))
+                    return true;
+            for (uint16_t j = 0; j < m_uHACount; ++j) {
+                const Pack& ha = m_haPacks[j];
+                if (ha.elementCount > 0 && ha.elements[0] > q)
+                    break; // this pack and the ones after it come later
+                if (outOfOrder(ha))
+                    return true;
+            }
+            if (checks > kRenderStepOrderChecks)
+                return true;
+        }
+    }
+    return false;
+}
+
 void NP2DSRenderStep::MakeRoom(uint32_t vertexCount)
 {
     if (HasRoomFor(vertexCount) || m_bFlushing)
@@ -416,15 +492,18 @@ void NP2DSRenderStep::RenderImmediate()
     m_bFlushing = true;
     NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 1.0f, 0);
     Commit();
+    const bool depth = m_bZTest && DrawOrderNeedsDepth();
+    if (m_bZTest && !depth)
+        ++m_uiDepthFree;
     for (uint16_t i = 0; i < m_uNACount; ++i)
-        DrawPack(m_naPacks[i], false, m_bZTest);
+        DrawPack(m_naPacks[i], false, depth);
     // Blended packs are drawn in submission order, each above the ones
     // before; only those that started before the last unblended primitive
     // can be hidden by one, so only they need the depth test. Skipping it
     // for the rest gives the same pixels for less work per fragment.
     for (uint16_t i = 0; i < m_uHACount; ++i) {
         const Pack& pack = m_haPacks[i];
-        DrawPack(pack, true, m_bZTest && pack.firstSequence < m_uNAEnd);
+        DrawPack(pack, true, depth && pack.firstSequence < m_uNAEnd);
     }
     Reset();
     m_bFlushing = false;

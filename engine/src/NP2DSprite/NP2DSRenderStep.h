@@ -19,7 +19,10 @@ class NPShaderProgram;
 // vertex buffer and draws each pack with one call: unblended (NA) packs
 // first, then blended (HA) packs in submission order. A per-primitive depth
 // taken from the submission order keeps the painter's order although NA
-// packs are grouped by state. An unblended quad that covers the whole
+// packs are grouped by state; a flush whose packs overlap only in that
+// order anyway draws without the depth test (on a software renderer a
+// fragment tested costs more, and opaque tiles cannot replace what lies
+// under them). An unblended quad that covers the whole
 // screen drops what was held before it, and a large unblended axis-aligned
 // quad drops the held triangles and quads that lie inside it: nothing of
 // those would show.
@@ -122,6 +125,10 @@ public:
     // Primitives dropped unseen under an unblended quad since the batcher
     // was built.
     uint32_t GetHiddenDropCount() const { return m_uiHiddenDropped; }
+    // Flushes drawn without the depth test although it was on, because the
+    // packs' draw order already kept every overlap in submission order,
+    // since the batcher was built.
+    uint32_t GetDepthFreeFlushCount() const { return m_uiDepthFree; }
     NPShaderProgram* GetProgram(uint32_t index) const;
 
 private:
@@ -147,6 +154,11 @@ private:
     // Drops held triangles and quads inside the axis-aligned quad v, when
     // v is large enough for the look to pay.
     void DropCovered(const Vertex* v);
+    // Whether drawing the packs as RenderImmediate orders them (unblended
+    // packs, then blended ones) would put some primitive over a later one it
+    // overlaps: only then does the flush need the depth test. True also
+    // when the look would cost more than it could save.
+    bool DrawOrderNeedsDepth() const;
 
     NPOwned<NPMBuffer> m_pVertexBuffer;
     NPOwned<NPMBuffer> m_pSeqIndexBuffer;
@@ -171,5 +183,6 @@ private:
     bool m_bFlushing = false;
     uint32_t m_uiEarlyFlushes = 0;
     uint32_t m_uiHiddenDropped = 0;
+    uint32_t m_uiDepthFree = 0;
     std::string m_error; // empty when every program linked
 };

@@ -444,3 +444,94 @@ TEST_F(RenderStep, LargeOpaqueQuadDropsWhatLiesInsideItWithTheSamePixels)
 }
 
 } // namespace
+
+namespace {
+
+// A flush draws without the depth test when the packs' order already keeps
+// every overlap in submission order, and with it when some overlap would
+// come out of order; either way the frame is the one every primitive drawn
+// blended in order gives.
+TEST_F(RenderStep, DepthTestOnlyWhenPackOrderWouldBreakAnOverlap)
+{
+    // A primitive: unblended or blended, its filter (unblended primitives of
+    // different filters go to different packs), its box and colour; a line
+    // runs along the box's top edge.
+    struct Prim
+    {
+        bool blended;
+        uint32_t filter;
+        float x0, y0, x1, y1;
+        uint8_t r, g, b, a;
+        bool line;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Prim> prims;
+        bool depth;
+    };
+    const std::vector<Case> cases = {
+        {"packs interleaved, apart",
+         {{false, 1, 0, 0, 20, 20, 255, 0, 0, 255, false},
+          {false, 0, 30, 0, 50, 20, 0, 255, 0, 255, false},
+          {false, 1, 0, 30, 20, 50, 0, 0, 255, 255, false}},
+         false},
+        {"packs interleaved, edges touching",
+         {{false, 1, 0, 0, 32, 32, 255, 0, 0, 255, false},
+          {false, 0, 32, 0, 64, 32, 0, 255, 0, 255, false},
+          {false, 1, 0, 32, 32, 64, 0, 0, 255, 255, false}},
+         false},
+        {"a later pack's earlier quad under a first pack's later one",
+         {{false, 1, 0, 0, 64, 64, 255, 0, 0, 255, false},
+          {false, 0, 0, 0, 32, 64, 0, 255, 0, 255, false},
+          {false, 1, 0, 0, 64, 32, 0, 0, 255, 255, false}},
+         true},
+        {"one pack: its own order is kept",
+         {{false, 0, 0, 0, 40, 40, 255, 0, 0, 255, false},
+          {false, 0, 20, 20, 60, 60, 0, 255, 0, 255, false}},
+         false},
+        {"blended under a later unblended one",
+         {{true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
+          {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false}},
+         true},
+        {"blended beside an unblended one, blended over it",
+         {{true, 0, 40, 40, 60, 60, 255, 255, 255, 200, false},
+          {false, 0, 0, 0, 32, 32, 255, 0, 0, 255, false},
+          {true, 0, 10, 10, 50, 50, 0, 255, 0, 100, false}},
+         false},
+        {"a line under a quad of an earlier pack, half a pixel off (a line's box is widened)",
+         {{false, 1, 0, 40, 10, 50, 0, 255, 0, 255, false},
+          {false, 0, 4, 10, 60, 10, 255, 255, 0, 255, true},
+          {false, 1, 4, 10.5f, 60, 30, 0, 0, 255, 255, false}},
+         true},
+    };
+    auto scene = [&](const Case& c, bool asGiven) {
+        NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+        for (const Prim& p : c.prims) {
+            Vertex v[4];
+            Quad(v, p.x0, p.y0, p.x1, p.y1, p.r, p.g, p.b, p.a);
+            if (p.line) {
+                v[1] = v[3]; // the top edge: first corner to the top-right one
+                if (p.blended || !asGiven)
+                    Step().AddHALine(v);
+                else
+                    Step().AddNALine(v);
+            } else if (p.blended || !asGiven) {
+                Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, p.filter, 0, 0);
+            } else {
+                Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, p.filter);
+            }
+        }
+        Step().RenderImmediate();
+        return Frame();
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> inOrder = scene(c, false);
+        const uint32_t depthFree = Step().GetDepthFreeFlushCount();
+        const std::vector<uint32_t> given = scene(c, true);
+        EXPECT_EQ(Step().GetDepthFreeFlushCount() - depthFree, c.depth ? 0u : 1u) << c.what;
+        EXPECT_TRUE(given == inOrder) << c.what;
+    }
+}
+
+} // namespace
