@@ -75,13 +75,25 @@ unsigned int NPGUIEditBox::GetShowCount()
 
 NPRect NPGUIEditBox::TextAreaAbs()
 {
-    const NPRect area = TextArea();
+    return LocalToScreen(TextArea());
+}
+
+NPRect NPGUIEditBox::LocalToScreen(const NPRect& local)
+{
     const NPVector2 scale = GetRenderRealScale();
     const NPVector2 at = GetRenderRealPTAbs();
-    return NPRect(static_cast<int>(at.x + static_cast<float>(area.left) * scale.x),
-                  static_cast<int>(at.y + static_cast<float>(area.top) * scale.y),
-                  static_cast<int>(at.x + static_cast<float>(area.right) * scale.x),
-                  static_cast<int>(at.y + static_cast<float>(area.bottom) * scale.y));
+    return NPRect(static_cast<int>(at.x + static_cast<float>(local.left) * scale.x),
+                  static_cast<int>(at.y + static_cast<float>(local.top) * scale.y),
+                  static_cast<int>(at.x + static_cast<float>(local.right) * scale.x),
+                  static_cast<int>(at.y + static_cast<float>(local.bottom) * scale.y));
+}
+
+NPVector2 NPGUIEditBox::TouchToLocal(const NPVector2& point)
+{
+    // Touches carry screen pixels from the control's corner; the text area
+    // and the glyph widths are in the control's own unscaled pixels.
+    const NPVector2 scale = GetRenderRealScale();
+    return NPVector2(scale.x != 0.0f ? point.x / scale.x : point.x, scale.y != 0.0f ? point.y / scale.y : point.y);
 }
 
 NPFontInfo NPGUIEditBox::GetRealFontInfo() const
@@ -110,17 +122,14 @@ void NPGUIEditBox::SetCaretRT()
 {
     const NPRect area = TextArea();
     const int x = area.left + GetTextWidth(Part(m_uFirstShown, m_uCaretIndex));
-    const NPVector2 at = GetRenderRealPTAbs();
-    const int ax = static_cast<int>(at.x);
-    const int ay = static_cast<int>(at.y);
-    m_pCaret->SetCaretRT(NPRect(x + ax, area.top + ay, x + kCaretWidth + ax, area.bottom + ay));
+    m_pCaret->SetCaretRT(LocalToScreen(NPRect(x, area.top, x + kCaretWidth, area.bottom)));
 }
 
 unsigned int NPGUIEditBox::GetTextIndexByPosition(const NPVector2& point)
 {
     if (m_strText.empty())
         return 0;
-    const float x = point.x - static_cast<float>(TextArea().left);
+    const float x = TouchToLocal(point).x - static_cast<float>(TextArea().left);
     const unsigned int shown = GetShowCount();
     return m_uFirstShown + GetCharIndex(Part(m_uFirstShown, m_uFirstShown + shown), x);
 }

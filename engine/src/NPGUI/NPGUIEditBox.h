@@ -102,6 +102,12 @@ protected:
     // The text area in screen pixels, scaled and placed at the control's
     // absolute position.
     NPRect TextAreaAbs();
+    // A rectangle in the control's own pixels, scaled and placed at the
+    // control's absolute position (screen pixels).
+    NPRect LocalToScreen(const NPRect& local);
+    // A touch point relative to the control (screen pixels) in the
+    // control's own pixels.
+    NPVector2 TouchToLocal(const NPVector2& point);
     // Fills in blue the selected part of the characters [from, from +
     // count), which are drawn from the left edge of `row` (local pixels).
     void DrawSelection(unsigned int from, unsigned int count, const NPRect& row);

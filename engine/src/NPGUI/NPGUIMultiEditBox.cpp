@@ -83,10 +83,7 @@ void NPGUIMultiEditBox::SetCaretRT()
     const unsigned int lineStart = m_Lines.empty() ? 0 : m_Lines[n].start;
     const int x = area.left + GetTextWidth(Part(lineStart, m_uCaretIndex));
     const int top = area.top + static_cast<int>(n) * height;
-    const NPVector2 at = GetRenderRealPTAbs();
-    const int ax = static_cast<int>(at.x);
-    const int ay = static_cast<int>(at.y);
-    m_pCaret->SetCaretRT(NPRect(x + ax, top + ay, x + kCaretWidth + ax, top + height + ay));
+    m_pCaret->SetCaretRT(LocalToScreen(NPRect(x, top, x + kCaretWidth, top + height)));
 }
 
 unsigned int NPGUIMultiEditBox::GetTextIndexByPosition(const NPVector2& point)
@@ -94,11 +91,12 @@ unsigned int NPGUIMultiEditBox::GetTextIndexByPosition(const NPVector2& point)
     if (m_Lines.empty())
         return 0;
     const NPRect area = TextArea();
+    const NPVector2 local = TouchToLocal(point);
     // A touch above the first line selects the first line.
-    const int y = std::max(0, static_cast<int>(point.y) - area.top);
+    const int y = std::max(0, static_cast<int>(local.y) - area.top);
     const size_t row = std::min<size_t>(static_cast<size_t>(y / GetLineHeight()), m_Lines.size() - 1);
     const LineInfo& line = m_Lines[row];
-    const float x = point.x - static_cast<float>(area.left);
+    const float x = local.x - static_cast<float>(area.left);
     return line.start + GetCharIndex(Part(line.start, line.start + line.length), x);
 }
 

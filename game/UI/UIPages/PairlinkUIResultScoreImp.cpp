@@ -17,6 +17,7 @@
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "PostGameSparks.h"
+#include "ScreenShotUtil.h"
 #include "SoundManager.h"
 #include "StringHelper.h"
 #include "TextFormat.h"
@@ -216,8 +217,10 @@ void PairlinkUIResultScoreImp::Update(float dt)
     }
 
     if (m_iShareStep == 1) {
-        // The screenshot of the chat product's share is not taken on this
-        // platform; the step only moves on to the share panel.
+        // The watermark is up: the frame drawn after this update is the one
+        // the frame driver captures, and the share panel opens the update
+        // after, over a picture that is already taken.
+        ShowScreenShot();
         m_iShareStep = 2;
     } else if (m_iShareStep == 2) {
         ShowShareSelectPanel(true);
@@ -355,6 +358,17 @@ void PairlinkUIResultScoreImp::ShowWaterMark(bool show)
         m_pMode_PictureCondition->SetIndex(record.Mode() == 1 ? 0 : 1);
     if (m_pName_Label != nullptr && PlayerData::self != nullptr)
         m_pName_Label->SetTextA(PlayerData::self->GetPlayerName());
+}
+
+void PairlinkUIResultScoreImp::ShowScreenShot()
+{
+    // Only the chat product's share sends a picture of the score card.
+    if (KestrelPlatformUtil::GetIns()->GetPlatform() != 1 || m_pResultScore_Panel == nullptr)
+        return;
+    const NPRect card = m_pResultScore_Panel->GetRenderRealRTAbs();
+    NPRect capture(0, 0, 0, 0);
+    GetScreenShotRect(card, capture);
+    ScreenShotUtil::GetIns()->RegisterShot(card, capture.right - capture.left, capture.bottom - capture.top);
 }
 
 void PairlinkUIResultScoreImp::ShowShareSelectPanel(bool show)

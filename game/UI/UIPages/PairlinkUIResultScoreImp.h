@@ -66,6 +66,9 @@ private:
     void RemoveTimers();
     void ShowWaterMark(bool show);
     void ShowShareSelectPanel(bool show);
+    // Registers the score card for the frame driver's capture after the
+    // next drawn frame (chat product sign-in only).
+    void ShowScreenShot();
 
     void OnQuit();
     void OnAgain();

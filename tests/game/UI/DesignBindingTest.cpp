@@ -28,6 +28,7 @@
 #include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
 #include "NPGUIRemotePicture.h"
+#include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
 #include "NPGUIMultiEditBox.h"
@@ -303,6 +304,44 @@ TEST_P(Bindings, OptionThumbLooksComeFromTheLayout)
     option->SetSoundEffectSwitchOn(false);
     EXPECT_TRUE(option->m_pMusic_Switch->WasTurnon());
     EXPECT_FALSE(option->m_pHeart_Switch->WasTurnon());
+}
+
+// A button of a shipped list row is what a finger on its centre finds (the
+// button itself or a control inside it): the first child is in front, so a
+// full-row background listed first, or a template-linked control (which keeps
+// its template's size and hit flag) listed before the button, swallows the
+// tap. The buttons are the ones the row shows in its plain state; others
+// share their place with pictures of other states.
+TEST_P(Bindings, RowTemplateButtonsTakeTheTapsOnThem)
+{
+    const struct
+    {
+        const char* row;
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {"LanguageItem", {"Change1_Button", "Change2_Button"}},
+        {"RankItem", {"Information_Button"}},
+    };
+    for (const auto& c : cases) {
+        NPGUIControl* row = NPGUIListBoxAdvItem::sGetTemplate(c.row);
+        ASSERT_NE(row, nullptr) << c.row;
+        auto item = NPMakeOwned<NPGUIListBoxAdvItem>();
+        item->CloneFrom(row);
+        item->m_bVisible = true;
+        NPGUIControl* placed = Desktop().AddChild(NPGUIControlOwned(item.release()), false);
+        Desktop().Update(0.0f);
+        for (const std::string& name : c.buttons) {
+            NPGUIControl* button = placed->RecChildByName(name);
+            ASSERT_NE(button, nullptr) << c.row << "/" << name;
+            const NPRect r = button->GetRenderRealRTAbs();
+            const NPVector2 at((r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f);
+            NPGUIControl* hit = Desktop().GetControlAtPosition(at);
+            EXPECT_TRUE(hit == button || (hit != nullptr && button->WasDescendant(hit)))
+                << c.row << "/" << name << " is covered by "
+                << (hit != nullptr ? hit->GetName() : std::string("nothing"));
+        }
+        Desktop().DelChild(placed, true);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Bindings, ::testing::Values(false, true),

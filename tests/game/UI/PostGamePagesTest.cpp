@@ -7,6 +7,7 @@
 #include "DesignMembers.h"
 #include "GameData.h"
 #include "GamePages.h"
+#include "KestrelPlatformUtil.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUIEventArgs.h"
@@ -18,6 +19,7 @@
 #include "PlayerData.h"
 #include "ScoreLabelAnimator.h"
 #include "StringHelper.h"
+#include "ScreenShotUtil.h"
 
 namespace {
 
@@ -180,6 +182,44 @@ TEST_P(PostGamePages, ResultSkipStripCoversTheButtonsUntilTheCountEnds)
     EXPECT_FALSE(Visible(page->m_pclick_Button));
     EXPECT_EQ(page->GetControlAtPosition(centre), page->m_pbtnCancel);
     Vezaz::Singleton<Lumora::GameData>::Destroy();
+// The score card is registered for the frame driver's capture on the update
+// after the send tap, only for a chat product sign-in, and the share panel
+// opens on the update after that, once the capture's frame is drawn.
+TEST_P(PostGamePages, ResultShareRegistersTheScoreCardForAChatSignIn)
+{
+    Lumora::PlayerData::Create();
+    CSProto::CltPlayer record{};
+    record.dwValue = 4; // may share
+    Lumora::PlayerData::self->DealCltPlayer(record, false);
+    const struct
+    {
+        int platform;
+        bool captured;
+    } cases[] = {{1, true}, {2, false}, {0, false}};
+    for (const auto& c : cases) {
+        LoginRet login;
+        login.platform = c.platform;
+        Lumora::KestrelPlatformUtil::GetIns()->ApplyLogin(login);
+        auto* page = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->m_pbtnSend, nullptr);
+        NPGUIEventArgs click(page->m_pbtnSend);
+        page->OnEventButtonClick(click);
+        ASSERT_EQ(page->GetShareStep(), 1) << c.platform;
+        EXPECT_FALSE(Lumora::ScreenShotUtil::GetIns()->IsPending()) << "nothing before the update";
+        page->Update(0.0f);
+        EXPECT_EQ(Lumora::ScreenShotUtil::GetIns()->IsPending(), c.captured) << c.platform;
+        EXPECT_FALSE(Visible(page->m_pShare_Panel)) << c.platform;
+        page->Update(0.0f);
+        EXPECT_TRUE(Visible(page->m_pShare_Panel)) << c.platform;
+        Lumora::ScreenShotUtil::DestroyIns();
+        PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
+        Desktop().ProcGUIMsg();
+    }
+    LoginRet none;
+    Lumora::KestrelPlatformUtil::GetIns()->ApplyLogin(none);
+    Lumora::KestrelPlatformUtil::DestroyIns();
+    Vezaz::Singleton<Lumora::PlayerData>::Destroy();
 }
 
 TEST_P(PostGamePages, LevelUpShowsLevelBonusAndReward)

@@ -3,6 +3,7 @@
 // visuals play by name.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -106,6 +107,79 @@ TEST(ArtNames, EveryFrameALayoutOrTemplateCitesIsInItsFrameFile)
     // page's backdrop, mascot and platform buttons, the dialog frame.
     for (int id : {4, 5, 6, 8, 10, 12, 30})
         EXPECT_TRUE(used.count(id)) << "gui.xml frame " << id << " is cited by no layout or template";
+}
+
+namespace {
+
+// The control of a GUI file named name, searched depth first; null when none.
+const TiXmlElement* ArtNamesControl(const TiXmlElement* e, const std::string& name)
+{
+    for (; e != nullptr; e = e->NextSiblingElement()) {
+        const char* n = e->Attribute("Name");
+        if (n != nullptr && name == n)
+            return e;
+        if (const TiXmlElement* found = ArtNamesControl(e->FirstChildElement(), name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The picture conditions that the information cards and the achievement
+// ranking index by a server's level or gender byte have a picture for every
+// index the pages pick (level 4 first, so index 4 - level; genders 0 to 2),
+// each a frame the catalogue holds.
+TEST(ArtNames, EveryIndexedPictureOfTheCardsHasItsPictures)
+{
+    const auto ids = FrameIds();
+    const auto gui = ids.find("Art/GUI/gui.xml");
+    ASSERT_NE(gui, ids.end());
+    std::vector<std::string> levels;
+    for (const char* form : {"Achive%d_PictureCondition", "Achive%d1_PictureCondition"})
+        for (int i = 1; i <= 5; ++i) {
+            char name[40];
+            std::snprintf(name, sizeof name, form, i);
+            levels.push_back(name);
+        }
+    const std::vector<std::string> itemLevels = {
+        "Achive4_1_PictureCondition",  "Achive4_11_PictureCondition", "Achive4_2_PictureCondition",
+        "Achive4_21_PictureCondition", "Achive5_PictureCondition",    "Achive51_PictureCondition",
+        "Achive6_PictureCondition",    "Achive61_PictureCondition"};
+    const struct
+    {
+        const char* file;
+        std::vector<std::string> controls;
+        size_t pictures;
+    } cases[] = {
+        {"Art/Pairlink/Layout/information.npLayout", levels, 5},
+        {"Art/Pairlink/Layout/information.npLayout", {"MoRen_PictureCondition"}, 3},
+        {"Art/Pairlink/Layout/LBS_information.npLayout", levels, 5},
+        {"Art/Pairlink/Layout/LBS_information.npLayout", {"MoRen_PictureCondition", "gender_PictureCondition"}, 3},
+        {"Template/NPGUIListBoxAdvItem/AchieveRankItem.xml", levels, 5},
+        {"Template/NPGUIListBoxAdvItem/AchieveItem.xml", itemLevels, 5},
+        {"Template/NPGUIListBoxAdvItem/LBSAchieveItem.xml", itemLevels, 5},
+        {"Template/NPGUIListBoxAdvItem/LBSItem.xml", {"Gender_PictureCondition"}, 3},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument doc;
+        ASSERT_TRUE(doc.LoadFile((NamesBundle() / c.file).string().c_str())) << c.file;
+        for (const std::string& name : c.controls) {
+            const TiXmlElement* control = ArtNamesControl(doc.FirstChildElement(), name);
+            ASSERT_NE(control, nullptr) << c.file << " lacks " << name;
+            const TiXmlElement* list = control->FirstChildElement("RenderDataList");
+            size_t count = 0;
+            for (const TiXmlElement* d = list ? list->FirstChildElement("RenderData") : nullptr; d;
+                 d = d->NextSiblingElement("RenderData"), ++count) {
+                const TiXmlElement* frame = d->FirstChildElement("Frame");
+                int id = -1;
+                ASSERT_TRUE(frame != nullptr && frame->QueryIntAttribute("Frameid", &id) == TIXML_SUCCESS)
+                    << c.file << " " << name << " picture " << count;
+                EXPECT_TRUE(gui->second.count(id)) << c.file << " " << name << " cites frame " << id;
+            }
+            EXPECT_EQ(count, c.pictures) << c.file << " " << name;
+        }
+    }
 }
 
 // The actions the board's visuals play by name (PairlinkItemVisual,

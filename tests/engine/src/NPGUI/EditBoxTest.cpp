@@ -128,6 +128,40 @@ TEST_F(EditBoxTest, DragSelectsFromTheTouchToTheFinger)
     EXPECT_EQ(box->GetSelEnd(), 0u);
 }
 
+// A scaled box draws its glyphs scaled; the finger finds the character drawn
+// under it, and the caret is drawn at that character's scaled left edge.
+TEST_F(EditBoxTest, TouchOnAScaledBoxFindsTheCharacterUnderTheFinger)
+{
+    const struct
+    {
+        float scale;
+        int index;
+    } cases[] = {{1.0f, 3}, {2.0f, 3}, {2.0f, 7}, {0.5f, 6}, {1.5f, 1}};
+    for (const auto& c : cases) {
+        auto* box = AddBox(L"abcdefgh");
+        box->m_Scale = NPVector2(c.scale, c.scale);
+        box->RecalcRecur();
+        const int32_t x = static_cast<int32_t>(kX + c.scale * static_cast<float>(10 * c.index + 5));
+        Down(x);
+        EXPECT_EQ(box->GetCaretIndex(), static_cast<unsigned int>(c.index)) << c.scale;
+        EXPECT_EQ(box->GetCaret().rect.left, static_cast<int>(kX + c.scale * static_cast<float>(10 * c.index)))
+            << c.scale;
+        Rise(x);
+        NPGUIDesktop::sInstance->DelChild(box, true);
+    }
+    // The multi-line box: both axes.
+    auto* multi = AddBox<NPGUIMultiEditBox>(L"", 50.0f, 100.0f);
+    multi->m_UnitHeight = NPGUIUnit(0.0f, 20.0f);
+    multi->SetTextA("aaaaabbbbbccccc");
+    multi->m_Scale = NPVector2(2.0f, 2.0f);
+    multi->RecalcRecur();
+    // Row 1 (local y 20..40), character 2 of it, in screen pixels from the box.
+    EXPECT_EQ(multi->GetTextIndexByPosition(NPVector2(50.0f, 60.0f)), 7u);
+    multi->SetCaretIndex(7);
+    multi->SetCaretRT();
+    EXPECT_EQ(multi->GetCaret().rect, NPRect(20 + 40, 10 + 40, 20 + 50, 10 + 80));
+}
+
 TEST_F(EditBoxTest, SmallMovesDoNotSelect)
 {
     auto* box = AddBox(L"abcdefgh");

@@ -87,16 +87,16 @@ protected:
         Tap(page->m_pHeart_Switch);
         Frames(2);
     }
-    // Opens the chooser, picks the language's row button and confirms.
+    // Opens the chooser, taps the language's row button and confirms.
     void ChooseLanguage(int language)
     {
         Tap(page->m_pLanguage_Button);
         Frames(3);
         Lumora::LanguageItemVisual* row = page->GetLanguageRow();
         ASSERT_NE(row, nullptr);
-        // The row's own buttons are not reached by a tap in the headless
-        // list; the row is picked as its button does.
-        row->Pick(language);
+        ASSERT_NE(row->m_pChange_Button[language], nullptr);
+        Tap(row->m_pChange_Button[language]);
+        Frames(1);
         ASSERT_EQ(row->PushedLanguage(), language);
         Tap(page->m_pLangConfirm_Button);
         Frames(1);
