@@ -182,6 +182,8 @@ TEST_P(PostGamePages, ResultSkipStripCoversTheButtonsUntilTheCountEnds)
     EXPECT_FALSE(Visible(page->m_pclick_Button));
     EXPECT_EQ(page->GetControlAtPosition(centre), page->m_pbtnCancel);
     Vezaz::Singleton<Lumora::GameData>::Destroy();
+}
+
 // The score card is registered for the frame driver's capture on the update
 // after the send tap, only for a chat product sign-in, and the share panel
 // opens on the update after that, once the capture's frame is drawn.
