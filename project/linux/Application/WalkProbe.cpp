@@ -5,6 +5,7 @@
 #include "Entity.h"
 #include "EntityManager.h"
 #include "LumoraLoader.h"
+#include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
@@ -23,6 +24,15 @@ const std::string* const kScreens[] = {
     &Lumora::LumoraLoader::PAIRLINK_ENDLESS, &Lumora::LumoraLoader::ITEM_SELECT, &Lumora::LumoraLoader::TUTORIAL,
 };
 
+// A label's text on one line.
+std::string ProbeOneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
 void CollectControls(NPGUIControl* control, std::set<std::string>& lines)
 {
     if (control == nullptr || !control->m_bVisible)
@@ -36,16 +46,20 @@ void CollectControls(NPGUIControl* control, std::set<std::string>& lines)
                      " " + std::to_string(r.right) + " " + std::to_string(r.bottom) + (text ? " text" : ""));
         // What a label reads, on one line, so that a walk can compare the
         // numbers a player sees.
-        if (text) {
-            std::string shown = label->GetTextA();
-            for (char& c : shown)
-                if (c == '\n' || c == '\r')
-                    c = ' ';
-            lines.insert("text " + control->GetName() + " " + shown);
-        }
+        if (text)
+            lines.insert("text " + control->GetName() + " " + ProbeOneLine(label->GetTextA()));
     }
     for (size_t i = 0; i < control->GetChildCount(); ++i)
         CollectControls(control->GetChild(i), lines);
+}
+
+// The text of each open message box: a failure the player is told about
+// shows as one, and a walk waits for its words.
+void CollectOpenBoxes(std::set<std::string>& lines)
+{
+    for (const Lumora::MessageBoxUI* box : Lumora::MessageBoxUI::GetPool())
+        if (!box->IsFree() && box->GetParent() != nullptr && box->m_pContent1_Label != nullptr)
+            lines.insert("box " + ProbeOneLine(box->m_pContent1_Label->GetTextA()));
 }
 
 // A tile's centre in game pixels.
@@ -105,6 +119,7 @@ void WalkProbe::Collect(std::set<std::string>& lines) const
             lines.insert("page " + std::to_string(page.first));
     if (NPGUIDesktop::sInstance != nullptr)
         CollectControls(NPGUIDesktop::sInstance, lines);
+    CollectOpenBoxes(lines);
 }
 
 void WalkProbe::Frame(long frame)

@@ -17,6 +17,7 @@
 //   probe: hint 312 208 408 304      (the hinted pair's tile centres)
 //   probe: pair 312 208 408 304      (a pair the board could link now)
 //   probe: score 1200                (the running game's score)
+//   probe: box Sign-in failed. ...   (an open message box's text)
 class WalkProbe
 {
 public:
