@@ -9,14 +9,9 @@
 # its steps to the table. Exits non-zero at the first step that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
-build=build/release
-if [ ! -f "$build/build.ninja" ]; then
-  source tools/builds.sh
-  configure_release
-fi
-cmake --build "$build" --target lumora lumora_local_server loginrecord
+source tools/local-server.sh
+source tools/common/e2e-window.sh
+build_for_walk lumora lumora_local_server loginrecord
 out=build/e2e
 rm -rf "$out"
 mkdir -p "$out"
@@ -59,99 +54,18 @@ steps=(
 # PairlinkQuick screen, but the board draws one tile in the corner:
 #   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
 
-source tools/local-server.sh
-xvfb_pid=""
-game_pid=""
-home=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-  stop_local_server
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  [ -n "$home" ] && rm -rf "$home"
-  return 0
-}
-trap cleanup EXIT
+trap cleanup_walk EXIT
 
-# A free display number.
-display=""
-for n in $(seq 90 120); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "e2e: no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
+start_xvfb "$out"
 
 fail() { echo "e2e: step $1: $2" >&2; exit 1; }
-
-# The last probe line of a control: "x0 y0 x1 y1 [text]".
-control_rect() {
-  grep "^probe: control $2 " "$1" | tail -n1 | cut -d' ' -f4-
-}
-
-# Waits until the log holds the line (at most 60 s).
-wait_for() {
-  local log=$1 line=$2
-  for _ in $(seq 1 600); do
-    grep -q "^probe: $line" "$log" && return 0
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Drawn: the crop is not one flat colour; a caption: many shades (glyph edges).
-check_control() {
-  local step=$1 shot=$2 log=$3 wanted=$4
-  local name=${wanted%%:*} want=""
-  [ "$wanted" != "$name" ] && want=${wanted#*:}
-  local x0 y0 x1 y1
-  if [ "$name" = board ]; then
-    # The board fills the middle of the screen.
-    x0=240; y0=120; x1=720; y1=520
-  else
-    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name")" || true
-    [ -n "${x1:-}" ] || fail "$step" "no rectangle for $name"
-  fi
-  local w=$((x1 - x0)) h=$((y1 - y0))
-  local crop="$w"x"$h"+"$x0"+"$y0"
-  local spread shades
-  spread=$(convert "$shot" -crop "$crop" +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
-  shades=$(convert "$shot" -crop "$crop" +repage -format '%k' info:)
-  echo "e2e: step $step: $name at $crop: spread $spread, $shades colours"
-  awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || fail "$step" "$name is not drawn (one flat colour)"
-  if [ "$want" = text ]; then
-    [ "$shades" -ge 6 ] || fail "$step" "$name shows no caption"
-  fi
-}
 
 run_game() {
   local run=$1
   home=$(mktemp -d)
   export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
   start_local_server "$build/server/Program/lumora_local_server" --port 0
-  SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
-    "$build/project/linux/Application/lumora" --probe --server "127.0.0.1:$LOCAL_SERVER_PORT" \
-    >"$out/run$run.log" 2>&1 &
-  game_pid=$!
-  # A search may meet a window that goes away under it: asked again.
-  window=""
-  for _ in $(seq 1 60); do
-    window=$(xdotool search --name '^Lumora$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.5
-  done
-  [ -n "$window" ] || fail "run $run" "no game window"
-}
-
-end_game() {
-  kill "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=""
-  stop_local_server
-  rm -rf "$home"
-  home=""
+  launch_game "$out/run$run.log" --server "127.0.0.1:$LOCAL_SERVER_PORT"
 }
 
 # Clicks n pairs of tiles, each pair from the newest probe line of a kind
@@ -223,12 +137,7 @@ for entry in "${steps[@]}"; do
   fi
   log="$out/run$run.log"
   if [ "${action%%:*}" = click ]; then
-    target=${action#click:}
-    # A new run draws its controls some frames after its window appears.
-    wait_for "$log" "control $target " || fail "$name" "no $target to click"
-    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$target")" || true
-    [ -n "${x1:-}" ] || fail "$name" "no $target to click"
-    xdotool mousemove --window "$window" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) click 1
+    click_control "$name" "$log" "${action#click:}"
   fi
   if [ "${action%%:*}" = pairs ]; then
     click_tiles "$name" "$log" hint "${action#pairs:}" 30
