@@ -40,6 +40,7 @@ for tool in Xvfb xdotool xdpyinfo; do
 done
 
 source tools/local-server.sh
+source tools/common/xvfb.sh
 out=$(mktemp -d)
 xvfb_pid=""
 pid=""
@@ -52,15 +53,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 121 160); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "game_perf: no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# Displays from :121 on, apart from the walks' (from :90).
+start_xvfb "$out" 121
+export SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 
 fail() { echo "game_perf: $1" >&2; [ -n "${log:-}" ] && tail -n 15 "$log" >&2; exit 1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

@@ -23,14 +23,9 @@ for arg in "$@"; do
     *) echo "usage: tools/e2e.sh [--no-traffic]" >&2; exit 2 ;;
   esac
 done
-bash tools/deps.sh
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
-build=build/release
-if [ ! -f "$build/build.ninja" ]; then
-  source tools/builds.sh
-  configure_release
-fi
-cmake --build "$build" --target lumora lumora_local_server loginrecord
+source tools/local-server.sh
+source tools/common/e2e-window.sh
+build_for_walk lumora lumora_local_server loginrecord
 if [ "$no_traffic" = 1 ] && [ -z "${LUMORA_E2E_NETNS:-}" ]; then
   python3 - "$build/bundle/Settings/deploy.json" <<'PY' || exit 1
 import json, sys
@@ -94,113 +89,31 @@ steps=(
 # PairlinkQuick screen, but the board draws one tile in the corner:
 #   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
 
-source tools/local-server.sh
-xvfb_pid=""
-game_pid=""
 game_trace=""
-home=""
-cleanup() {
-  if [ -n "$game_pid" ] && [ -n "$game_trace" ]; then
-    for child in $(pgrep -P "$game_pid" || true); do kill "$child" 2>/dev/null || true; done
-  fi
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-  stop_local_server
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  [ -n "$home" ] && rm -rf "$home"
-  return 0
-}
-trap cleanup EXIT
+trap cleanup_walk EXIT
 
-# A free display number.
-display=""
-for n in $(seq 90 120); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "e2e: no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
+start_xvfb "$out"
 
 fail() { echo "e2e: step $1: $2" >&2; exit 1; }
-
-# The last probe line of a control: "x0 y0 x1 y1 [text]".
-control_rect() {
-  grep "^probe: control $2 " "$1" | tail -n1 | cut -d' ' -f4-
-}
-
-# Waits until the log holds the line (at most 60 s).
-wait_for() {
-  local log=$1 line=$2
-  for _ in $(seq 1 600); do
-    grep -q "^probe: $line" "$log" && return 0
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Drawn: the crop is not one flat colour; a caption: many shades (glyph edges).
-check_control() {
-  local step=$1 shot=$2 log=$3 wanted=$4
-  local name=${wanted%%:*} want=""
-  [ "$wanted" != "$name" ] && want=${wanted#*:}
-  local x0 y0 x1 y1
-  if [ "$name" = board ]; then
-    # The board fills the middle of the screen.
-    x0=240; y0=120; x1=720; y1=520
-  else
-    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name")" || true
-    [ -n "${x1:-}" ] || fail "$step" "no rectangle for $name"
-  fi
-  local w=$((x1 - x0)) h=$((y1 - y0))
-  local crop="$w"x"$h"+"$x0"+"$y0"
-  local spread shades
-  spread=$(convert "$shot" -crop "$crop" +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
-  shades=$(convert "$shot" -crop "$crop" +repage -format '%k' info:)
-  echo "e2e: step $step: $name at $crop: spread $spread, $shades colours"
-  awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || fail "$step" "$name is not drawn (one flat colour)"
-  if [ "$want" = text ]; then
-    [ "$shades" -ge 6 ] || fail "$step" "$name shows no caption"
-  fi
-}
 
 run_game() {
   local run=$1
   home=$(mktemp -d)
   export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
   start_local_server "$build/server/Program/lumora_local_server" --port 0
-  local trace=()
+  game_trace=""
+  game_tracer=()
   if [ "$no_traffic" = 1 ]; then
     game_trace="$out/run$run.connects"
-    trace=(strace -f --seccomp-bpf -e trace=connect,sendto,sendmsg -e signal=none -o "$game_trace")
+    game_tracer=(strace -f --seccomp-bpf -e trace=connect,sendto,sendmsg -e signal=none -o "$game_trace")
   fi
-  SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
-    "${trace[@]}" "$build/project/linux/Application/lumora" --probe --server "127.0.0.1:$LOCAL_SERVER_PORT" \
-    >"$out/run$run.log" 2>&1 &
-  game_pid=$!
-  # A search may meet a window that goes away under it: asked again.
-  window=""
-  for _ in $(seq 1 60); do
-    window=$(xdotool search --name '^Lumora$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.5
-  done
-  [ -n "$window" ] || fail "run $run" "no game window"
+  launch_game "$out/run$run.log" --server "127.0.0.1:$LOCAL_SERVER_PORT"
 }
 
-end_game() {
-  # Under strace the game is strace's child: it is ended first, as strace
-  # would leave it running when told to go.
-  if [ -n "$game_trace" ]; then
-    for child in $(pgrep -P "$game_pid" || true); do kill "$child" 2>/dev/null || true; done
-  fi
-  kill "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=""
-  stop_local_server
-  rm -rf "$home"
-  home=""
+# The game and the local server ended; under --no-traffic, the run's record
+# of the game's connects and sends checked.
+end_run() {
+  end_game
   if [ -n "$game_trace" ]; then
     check_traffic "$game_trace"
     game_trace=""
@@ -286,18 +199,13 @@ current=0
 for entry in "${steps[@]}"; do
   IFS='|' read -r name action line controls run <<<"$entry"
   if [ "$run" != "$current" ]; then
-    [ "$current" != 0 ] && end_game
+    [ "$current" != 0 ] && end_run
     run_game "$run"
     current=$run
   fi
   log="$out/run$run.log"
   if [ "${action%%:*}" = click ]; then
-    target=${action#click:}
-    # A new run draws its controls some frames after its window appears.
-    wait_for "$log" "control $target " || fail "$name" "no $target to click"
-    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$target")" || true
-    [ -n "${x1:-}" ] || fail "$name" "no $target to click"
-    xdotool mousemove --window "$window" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) click 1
+    click_control "$name" "$log" "${action#click:}"
   fi
   if [ "${action%%:*}" = pairs ]; then
     click_tiles "$name" "$log" hint "${action#pairs:}" 30
@@ -315,7 +223,7 @@ for entry in "${steps[@]}"; do
   for wanted in $controls; do check_control "$name" "$shot" "$log" "$wanted"; done
   echo "e2e: step $name passed ($shot)"
 done
-end_game
+end_run
 
 # The social data the local game server keeps reached the game's stores at
 # the first run's login: each store logs its counts as a reply lands.

@@ -6,6 +6,7 @@
 #include "Entity.h"
 #include "EntityManager.h"
 #include "LumoraLoader.h"
+#include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
@@ -27,6 +28,22 @@ const std::string* const kScreens[] = {
     &Lumora::LumoraLoader::PAIRLINK_ENDLESS, &Lumora::LumoraLoader::ITEM_SELECT, &Lumora::LumoraLoader::TUTORIAL,
 };
 
+// A label's text on one line.
+std::string ProbeOneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
+// The key that keeps one control's (or one box's) lines apart from
+// another's of the same name or text.
+std::string ProbeOwner(const void* owner)
+{
+    return std::to_string(reinterpret_cast<std::uintptr_t>(owner));
+}
+
 void CollectControls(NPGUIControl* control, WalkProbe::Lines& lines)
 {
     if (control == nullptr || !control->m_bVisible)
@@ -39,22 +56,26 @@ void CollectControls(NPGUIControl* control, WalkProbe::Lines& lines)
         // the result page's "Score_Label"), even reading the same text: each
         // control's lines are its own, so one coming or changing is told
         // while the other stays.
-        const std::string owner = std::to_string(reinterpret_cast<std::uintptr_t>(control));
+        const std::string owner = ProbeOwner(control);
         const NPRect r = control->GetRenderRealRTAbs();
         lines.emplace(owner, "control " + control->GetName() + " " + std::to_string(r.left) + " " + std::to_string(r.top) +
                      " " + std::to_string(r.right) + " " + std::to_string(r.bottom) + (text ? " text" : ""));
         // What a label reads, on one line, so that a walk can compare the
         // numbers a player sees.
-        if (text) {
-            std::string shown = label->GetTextA();
-            for (char& c : shown)
-                if (c == '\n' || c == '\r')
-                    c = ' ';
-            lines.emplace(owner, "text " + control->GetName() + " " + shown);
-        }
+        if (text)
+            lines.emplace(owner, "text " + control->GetName() + " " + ProbeOneLine(label->GetTextA()));
     }
     for (size_t i = 0; i < control->GetChildCount(); ++i)
         CollectControls(control->GetChild(i), lines);
+}
+
+// The text of each open message box: a failure the player is told about
+// shows as one, and a walk waits for its words.
+void CollectOpenBoxes(WalkProbe::Lines& lines)
+{
+    for (const Lumora::MessageBoxUI* box : Lumora::MessageBoxUI::GetPool())
+        if (!box->IsFree() && box->GetParent() != nullptr && box->m_pContent1_Label != nullptr)
+            lines.emplace(ProbeOwner(box), "box " + ProbeOneLine(box->m_pContent1_Label->GetTextA()));
 }
 
 // A tile's centre in game pixels.
@@ -114,6 +135,7 @@ void WalkProbe::Collect(WalkProbe::Lines& lines) const
             lines.emplace("", "page " + std::to_string(page.first));
     if (NPGUIDesktop::sInstance != nullptr)
         CollectControls(NPGUIDesktop::sInstance, lines);
+    CollectOpenBoxes(lines);
 }
 
 void WalkProbe::Frame(long frame)

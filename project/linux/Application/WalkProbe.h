@@ -19,6 +19,7 @@
 //   probe: pair 312 208 408 304      (a pair the board could link now)
 //   probe: score 1200                (the running game's score)
 //   probe: frames 300                (frames drawn so far, every 30 frames)
+//   probe: box Sign-in failed. ...   (an open message box's text)
 class WalkProbe
 {
 public:

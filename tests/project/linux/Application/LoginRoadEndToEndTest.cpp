@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -10,14 +11,22 @@
 #include <thread>
 #include <vector>
 
+#include "BoxProbe.h"
+#include "DeploySettings.h"
 #include "FakeGameServer.h"
+#include "EngineHooks.h"
 #include "FrameworkHooks.h"
 #include "GameServiceLogin.h"
+#include "HeadlessGL.h"
 #include "GameSocketService.h"
 #include "KestrelPlatformUtil.h"
 #include "LoginRoad.h"
+#include "LoginGUIImpl.h"
+#include "LoginNM.h"
 #include "LoginRoadPage.h"
 #include "LoginUIComp.h"
+#include "GameHelper.h"
+#include "LoopbackListener.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
@@ -32,6 +41,8 @@
 #include "ServerListDB.h"
 #include "TempDir.h"
 #include "TesselApi.h"
+#include "TouchTap.h"
+#include "WalkProbe.h"
 #include "FakeMivoSignOnApp.h"
 #include "OpenApi.h"
 #include "v3oFrameWork.h"
@@ -72,6 +83,10 @@ struct RoadPage : Lumora::LoginRoadPage
 // little real time too.
 struct LoginRoadEndToEnd : testing::Test
 {
+    // The engine's renderer, sprites and GUI as the binary starts them (a
+    // GL context must be current); without them the game runs with no page.
+    virtual bool WithEngine() const { return false; }
+
     void SetUp() override
     {
         std::filesystem::remove_all(TestUserDir() + "/Documents");
@@ -107,6 +122,8 @@ struct LoginRoadEndToEnd : testing::Test
         v3oFrameWorkResetHooks();
         v3oFrameWorkGetHooks().audioInit = [] { NPAudio::Init(); };
         v3oFrameWorkGetHooks().audioShutDown = [] { NPAudio::ShutDown(); };
+        if (WithEngine())
+            EngineHooks::Install();
         FrameworkHooks::Install();
         v3oFrameWorkGetHooks().clock = [this] { return now; };
         v3oFrameWorkGetHooks().sleepMs = [this](int ms) { now += static_cast<uint64_t>(ms); };
@@ -126,6 +143,8 @@ struct LoginRoadEndToEnd : testing::Test
             Lumora::LoginRoad::self->SetPage(nullptr);
         v3oFrameWorkDone();
         FrameworkHooks::Uninstall();
+        if (WithEngine())
+            EngineHooks::Uninstall();
         v3oFrameWorkResetHooks();
         NPSocketManager::ShutDown();
         server.Stop();
@@ -242,6 +261,160 @@ TEST_F(LoginRoadEndToEnd, RefusedLoginTokenShowsItsTextAndNeverEntersTheGame)
     EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());
     EXPECT_EQ(Lumora::KestrelPlatformUtil::GetIns()->GetPlatform(), 0) << "the platform is logged out";
     EXPECT_NE(Lumora::LoginUIComp::GetActive(), nullptr) << "the player left the login screen";
+}
+
+// The game as the binary runs it, on its own login page (no road page set):
+// each failure of the login or of the connection reaches the player as a
+// message box he can read and confirm, and the walk's probe tells its text.
+// The update check meets a port where nothing listens, so the platform
+// buttons come after the logo.
+struct FailureBoxes : LoginRoadEndToEnd
+{
+    bool WithEngine() const override { return true; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.Ok()) << gl.Error();
+        ASSERT_TRUE(refusing.Open(-1));
+        DeploySettings::Set("updateServer.host", "127.0.0.1");
+        DeploySettings::Set("updateServer.port", refusing.Port());
+        LoginRoadEndToEnd::SetUp();
+        if (Lumora::LoginRoad::self != nullptr)
+            Lumora::LoginRoad::self->SetPage(nullptr);
+        BoxProbe::CloseAll();
+    }
+    void TearDown() override
+    {
+        LoginRoadEndToEnd::TearDown();
+        DeploySettings::Set("updateServer.host", nullptr);
+        DeploySettings::Set("updateServer.port", nullptr);
+    }
+    static Lumora::LoginGUIImpl* LoginPage()
+    {
+        Lumora::LoginUIComp* login = Lumora::LoginUIComp::GetActive();
+        return login != nullptr ? login->GetLoginGUIImpl() : nullptr;
+    }
+    // The login page offers the platform buttons, the messaging app's shown.
+    static bool ButtonsOffered()
+    {
+        Lumora::LoginGUIImpl* page = LoginPage();
+        return page != nullptr && page->GetStep() == Lumora::LoginGUIImpl::STEP_PLATFORM_BUTTONS &&
+               page->m_pMivoLogin2_Button != nullptr && BoxProbe::Shown(page->m_pMivoLogin2_Button, page);
+    }
+    // The player taps the messaging app's button once it is offered.
+    void TapMessagingButton()
+    {
+        ASSERT_TRUE(RunUntil(ButtonsOffered)) << "the login page never offered its buttons";
+        TapThroughTouch(LoginPage()->m_pMivoLogin2_Button);
+    }
+    // What the walk's probe prints of the screen now.
+    static std::string ProbeSays()
+    {
+        std::FILE* out = std::tmpfile();
+        if (out == nullptr)
+            return {};
+        WalkProbe probe(out);
+        probe.Frame(0);
+        std::string said;
+        std::rewind(out);
+        for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out))
+            said += char(c);
+        std::fclose(out);
+        return said;
+    }
+    // The one open box reads title and text, shows one button, and the probe
+    // tells its text.
+    static void ExpectBox(int title, int text)
+    {
+        Lumora::MessageBoxUI* box = BoxProbe::Only();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(BoxProbe::Title(box), title < 0 ? std::string() : Lumora::GetTranslation(title));
+        EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(text));
+        EXPECT_FALSE(BoxProbe::Text(box).empty());
+        EXPECT_EQ(BoxProbe::Buttons(box), 1);
+        EXPECT_NE(ProbeSays().find("probe: box " + BoxProbe::Text(box) + "\n"), std::string::npos);
+    }
+
+    // The login page's background and fonts draw.
+    HeadlessGL gl{64, 64};
+    LoopbackListener refusing;
+};
+
+TEST_F(FailureBoxes, LoginFailureShowsItsBoxAndConfirmingOffersTheButtonsAgain)
+{
+    const struct
+    {
+        const char* name;
+        bool serverListens;
+        int result; // the login token's result, when the server answers
+        int text;
+    } cases[] = {
+        {"no server listening", false, 0, Lumora::LoginGUIImpl::TEXT_LOGIN_FAILED},
+        {"server full", true, Lumora::LoginGUIImpl::RESULT_SERVER_FULL, Lumora::LoginGUIImpl::TEXT_SERVER_FULL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int result = c.result;
+        server.SetScript(120, [result](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            reply.body->stAccountLoginRes.nResult = int16_t(result);
+        });
+        const uint16_t port = c.serverListens ? server.Port() : refusing.Port();
+        const std::string entry = ",9,,,127.0.0.1,0,127.0.0.1," + std::to_string(port) + "\n";
+        Lumora::ServerListDB::self->ParseServerList("Name,Group\nstring,int\nTessel" + entry + "Mivo" + entry);
+        const int loginsBefore = Count(120);
+
+        TapMessagingButton();
+        ASSERT_TRUE(RunUntil([] { return BoxProbe::Only() != nullptr; })) << "no box";
+        ExpectBox(-1, c.text);
+        EXPECT_EQ(Count(120) - loginsBefore, c.serverListens ? 1 : 0);
+        EXPECT_EQ(Count(100), 0) << "no entry into the game";
+        EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());
+        EXPECT_FALSE(ButtonsOffered()) << "the buttons wait for the confirmation";
+
+        ASSERT_TRUE(BoxProbe::Press(0));
+        EXPECT_TRUE(RunUntil(ButtonsOffered)) << "confirming never brought the buttons back";
+        EXPECT_TRUE(BoxProbe::Open().empty());
+        EXPECT_EQ(ProbeSays().find("probe: box "), std::string::npos);
+    }
+}
+
+TEST_F(FailureBoxes, ServerGoneDuringPlayIsRetriedThenTheConnectionLostBoxLeadsToTheLoginPage)
+{
+    const struct
+    {
+        const char* name;
+        bool stops;  // the server is gone; else it cuts every new login
+        int retries; // the login tries the server hears after the cut
+    } cases[] = {
+        {"the server cuts every login", false, 5},
+        {"the server is stopped", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TapMessagingButton();
+        ASSERT_TRUE(RunUntil([] { return Lumora::PlayerData::self->IsLogin(); })) << "the login failed";
+        ASSERT_TRUE(RunUntil([] { return Lumora::LoginUIComp::GetActive() == nullptr; })) << "still on the login page";
+        const int loginsBefore = Count(120);
+
+        if (c.stops) {
+            server.Stop();
+        } else {
+            server.CloseOnRequest(120);
+            server.CloseConnections();
+        }
+        // The next heartbeat (12 s) finds the connection gone; the tries
+        // that follow fail one after another.
+        ASSERT_TRUE(RunUntil([] { return BoxProbe::Only() != nullptr; }, 20000 / kFrameMs)) << "no box";
+        ExpectBox(Lumora::LoginNM::TEXT_RELOGIN_TITLE, Lumora::LoginNM::TEXT_RELOGIN_FAILED);
+        EXPECT_EQ(Count(120) - loginsBefore, c.retries);
+        EXPECT_FALSE(Lumora::PlayerData::self->IsLogin()) << "offline from the box on";
+
+        ASSERT_TRUE(BoxProbe::Press(0));
+        EXPECT_TRUE(RunUntil(ButtonsOffered)) << "confirming never led to the login page's buttons";
+        EXPECT_TRUE(BoxProbe::Open().empty());
+        if (!c.stops)
+            server.CloseOnRequest(120, false);
+    }
 }
 
 } // namespace

@@ -1,0 +1,159 @@
+# Sourced by the walks through the game in a virtual X display (tools/e2e.sh,
+# tools/e2e-failures.sh), after tools/local-server.sh: the display, the
+# Release game in it, its probe lines, clicks and the checks of what a
+# screenshot shows. The sourcing script defines `fail STEP MESSAGE` (exits);
+# the game runs in the user folder in home.
+#
+#   build_for_walk TARGETS...   the Debian packages, then the targets in the
+#                               Release build folder (sets build)
+#   start_xvfb OUT_DIR          sets xvfb_pid and DISPLAY (a free display,
+#                               tools/common/xvfb.sh)
+#   launch_game LOG [ARGS...]   the game with --probe and ARGS, output in LOG;
+#                               sets game_pid (the game's own process) and
+#                               window. When game_tracer holds a tracer's
+#                               command (strace ... -o FILE), the game runs
+#                               under it and tracer_pid is the tracer's.
+#   end_game                    ends the game by its own pid (then waits for
+#                               its tracer, whose record is then complete)
+#                               and the local server, removes home
+#   cleanup_walk                all of it and the display (the EXIT trap)
+#   control_rect LOG NAME       the last probe rectangle of a control
+#   wait_for LOG LINE [SECONDS] until the log holds "probe: LINE..." (60 s)
+#   click_control STEP LOG NAME a click at the centre of a control, once shown
+#   check_control STEP PNG LOG NAME[:text]   the control is drawn (a caption)
+
+source tools/common/xvfb.sh
+
+build=build/release
+xvfb_pid=""
+game_pid=""
+tracer_pid=""
+game_tracer=()
+home=""
+window=""
+
+build_for_walk() {
+  bash tools/deps.sh
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
+  if [ ! -f "$build/build.ninja" ]; then
+    source tools/builds.sh
+    configure_release
+  fi
+  cmake --build "$build" --target "$@"
+}
+
+launch_game() {
+  local log=$1
+  shift
+  export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
+  SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
+    "${game_tracer[@]}" "$build/project/linux/Application/lumora" --probe "$@" >"$log" 2>&1 &
+  game_pid=$!
+  tracer_pid=""
+  if [ ${#game_tracer[@]} -ne 0 ]; then
+    # The game is the tracer's child. A tracer told to go detaches and
+    # leaves its tracee running, so the game is known, and ended, by its own
+    # pid.
+    tracer_pid=$game_pid
+    game_pid=""
+    for _ in $(seq 1 100); do
+      game_pid=$(pgrep -P "$tracer_pid" | head -n1 || true)
+      [ -n "$game_pid" ] && break
+      kill -0 "$tracer_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$game_pid" ] || fail start "the tracer started no game"
+  fi
+  # A search may meet a window that goes away under it: asked again.
+  window=""
+  for _ in $(seq 1 60); do
+    window=$(xdotool search --name '^Lumora$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.5
+  done
+  [ -n "$window" ] || fail start "no game window"
+}
+
+# Ends the game by its own pid and reaps what this shell started: the game,
+# or its tracer, which ends once its tracee has.
+stop_game() {
+  if [ -n "$game_pid" ]; then
+    kill "$game_pid" 2>/dev/null || true
+  elif [ -n "$tracer_pid" ]; then
+    kill "$tracer_pid" 2>/dev/null || true # it never started the game
+  fi
+  if [ -n "$tracer_pid" ]; then
+    wait "$tracer_pid" 2>/dev/null || true
+  elif [ -n "$game_pid" ]; then
+    wait "$game_pid" 2>/dev/null || true
+  fi
+  game_pid=""
+  tracer_pid=""
+  return 0
+}
+
+end_game() {
+  stop_game
+  stop_local_server
+  rm -rf "$home"
+  home=""
+}
+
+cleanup_walk() {
+  stop_game
+  stop_local_server
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -n "$home" ] && rm -rf "$home"
+  return 0
+}
+
+# The last probe line of a control: "x0 y0 x1 y1 [text]".
+control_rect() {
+  grep "^probe: control $2 " "$1" | tail -n1 | cut -d' ' -f4-
+}
+
+# Waits until the log holds the line (at most 60 s, or the seconds given);
+# fails at once when the game ended.
+wait_for() {
+  local log=$1 line=$2 seconds=${3:-60}
+  for _ in $(seq 1 "$((seconds * 10))"); do
+    grep -q "^probe: $line" "$log" && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+click_control() {
+  local step=$1 log=$2 name=$3 x0 y0 x1 y1
+  # A new run draws its controls some frames after its window appears.
+  wait_for "$log" "control $name " || fail "$step" "no $name to click"
+  read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name")" || true
+  [ -n "${x1:-}" ] || fail "$step" "no $name to click"
+  xdotool mousemove --window "$window" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) click 1
+}
+
+# Drawn: the crop is not one flat colour; a caption: many shades (glyph edges).
+check_control() {
+  local step=$1 shot=$2 log=$3 wanted=$4
+  local name=${wanted%%:*} want=""
+  [ "$wanted" != "$name" ] && want=${wanted#*:}
+  local x0 y0 x1 y1
+  if [ "$name" = board ]; then
+    # The board fills the middle of the screen.
+    x0=240; y0=120; x1=720; y1=520
+  else
+    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name")" || true
+    [ -n "${x1:-}" ] || fail "$step" "no rectangle for $name"
+  fi
+  local w=$((x1 - x0)) h=$((y1 - y0))
+  local crop="$w"x"$h"+"$x0"+"$y0"
+  local spread shades
+  spread=$(convert "$shot" -crop "$crop" +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
+  shades=$(convert "$shot" -crop "$crop" +repage -format '%k' info:)
+  echo "e2e: step $step: $name at $crop: spread $spread, $shades colours"
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || fail "$step" "$name is not drawn (one flat colour)"
+  if [ "$want" = text ]; then
+    [ "$shades" -ge 6 ] || fail "$step" "$name shows no caption"
+  fi
+}

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The failures a player is told about, walked by mouse in a virtual X
+# display as tools/e2e.sh walks the game (the same display, probe lines and
+# drawn-control checks, tools/common/e2e-window.sh):
+#   no-server        the game started with nothing listening at its server:
+#                    the messaging-app button brings the sign-in failure's
+#                    box; its OK brings the login page's buttons back.
+#   connection-lost  logged in at the local game server, which is then
+#                    killed: after the heartbeat and the login tries that
+#                    follow, the connection-lost box; its OK leads to the
+#                    login page.
+# Each box is checked by its text (the probe's "box" line) and drawn with a
+# caption in build/e2e/fail-STEP.png, the login page after its OK in
+# build/e2e/fail-STEP-login.png (and the reward page before the server is
+# killed in fail-connection-lost-before.png). Exits non-zero at the first step that fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/local-server.sh
+source tools/common/e2e-window.sh
+build_for_walk lumora lumora_local_server
+out=build/e2e
+mkdir -p "$out"
+rm -f "$out"/fail-*
+
+settings=""
+server_dir=""
+trap 'cleanup_walk; rm -rf "$settings" "$server_dir"' EXIT
+log=""
+fail() {
+  echo "e2e-failures: step $1: $2" >&2
+  if [ -n "$log" ] && [ -f "$log" ]; then tail -n 20 "$log" >&2; fi
+  exit 1
+}
+
+start_xvfb "$out"
+
+# The game in a fresh user folder against 127.0.0.1:PORT, its output in LOG.
+start_game() {
+  log=$2
+  home=$(mktemp -d)
+  launch_game "$log" --server "127.0.0.1:$1"
+}
+
+# Waits for the box of the text, shoots the window and checks the box's text
+# and button drawn.
+expect_box() {
+  local step=$1 text=$2 seconds=$3
+  wait_for "$log" "box $text\$" "$seconds" || fail "$step" "no box '$text' within $seconds s"
+  sleep 1 # the box's opening settles
+  local shot="$out/fail-$step.png"
+  import -window "$window" "$shot"
+  check_control "$step" "$shot" "$log" Content1_Label:text
+  check_control "$step" "$shot" "$log" Confirm_Button
+  echo "e2e-failures: step $step: the box reads '$text' ($shot)"
+}
+
+# OK on the box; then the login page's messaging-app button shows again
+# (a new probe line of it after the box went).
+confirm_to_login_page() {
+  local step=$1 text=$2 seen back=""
+  seen=$(grep -c '^probe: control MivoLogin2_Button ' "$log" || true)
+  click_control "$step" "$log" Confirm_Button
+  wait_for "$log" "gone box $text\$" 10 || fail "$step" "the box stayed after its OK"
+  for _ in $(seq 1 300); do
+    [ "$(grep -c '^probe: control MivoLogin2_Button ' "$log" || true)" -gt "$seen" ] && { back=1; break; }
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$back" ] || fail "$step" "the login page's buttons never came back after the box"
+  sleep 1
+  local shot="$out/fail-$step-login.png"
+  import -window "$window" "$shot"
+  check_control "$step" "$shot" "$log" MivoLogin2_Button:text
+  echo "e2e-failures: step $step: OK led to the login page ($shot)"
+}
+
+# A text of the built bundle's language table, by key.
+translation() {
+  grep "^$1,0," "$build/bundle/Language/Language.csv" | cut -d, -f3
+}
+signin_failed=$(translation login_failed)
+connection_lost=$(translation text175)
+[ -n "$signin_failed" ] && [ -n "$connection_lost" ] || fail texts "the language table lacks the failure texts"
+
+# 1. No server: a port nothing listens on (bound, then closed again).
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
+start_game "$port" "$out/fail-no-server.log"
+click_control no-server "$log" MivoLogin2_Button
+expect_box no-server "$signin_failed" 30
+confirm_to_login_page no-server "$signin_failed"
+end_game
+
+# 2. The local server killed after the login. Its heartbeat is the shortest
+# the game allows (10 s), so that the loss is found soon.
+settings=$(mktemp)
+server_dir=$(mktemp -d)
+python3 - "$build/bundle/Settings/local-server.json" "$settings" <<'PY'
+import json, sys
+with open(sys.argv[1]) as f:
+    settings = json.load(f)
+settings["heartBeatSeconds"] = 10
+with open(sys.argv[2], "w") as f:
+    json.dump(settings, f)
+PY
+LUMORA_HOME="$server_dir" LUMORA_BUNDLE="$PWD/$build/bundle" start_local_server \
+  "$build/server/Program/lumora_local_server" --port 0 --settings "$settings" --state "$server_dir/state.db"
+start_game "$LOCAL_SERVER_PORT" "$out/fail-connection-lost.log"
+click_control connection-lost "$log" MivoLogin2_Button
+# The first login's reward page: logged in, outside a board.
+wait_for "$log" "page 24" || fail connection-lost "the login never reached the reward page"
+sleep 1
+import -window "$window" "$out/fail-connection-lost-before.png"
+check_control connection-lost "$out/fail-connection-lost-before.png" "$log" Start_Button:text
+kill -9 "$LOCAL_SERVER_PID"
+wait "$LOCAL_SERVER_PID" 2>/dev/null || true
+LOCAL_SERVER_PID=""
+echo "e2e-failures: step connection-lost: the local game server killed"
+expect_box connection-lost "$connection_lost" 45
+confirm_to_login_page connection-lost "$connection_lost"
+end_game
+echo "e2e-failures: every step passed; pictures in $out/fail-*.png"
