@@ -14,10 +14,13 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 # Debug with AddressSanitizer and UndefinedBehaviorSanitizer, every test.
 # Clang: it compiles these unoptimised, instrumented sources in about two
 # thirds of GCC's time; the Release build keeps GCC's warnings as errors.
+# Unity build: each target's sources compiled together take less than half
+# the CPU time of compiling them one by one (the headers are read once per
+# target), which is what a two-core machine with an empty cache waits for.
 configure_test() {
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DLUMORA_SANITIZE=ON -DLUMORA_TESTS=ON "$@"
+    -DLUMORA_SANITIZE=ON -DLUMORA_TESTS=ON -DLUMORA_UNITY=ON "$@"
 }
 
 # Release with warnings as errors, benchmarks built: unity build.
