@@ -426,7 +426,9 @@ TEST_F(LocalServerAnswers, ASlowCommitHoldsBackOnlyItsOwnConnection)
     toggle->stSetToggleBitReq.bValue = 1;
     const uint32_t toggleId = waiting->Send(134, toggle.get());
     const uint32_t beatId = waiting->Send(122);
-    for (int i = 0; i < 20; ++i) {
+    // A few beats only: the server gives a locked commit two seconds, and
+    // on a loaded machine twenty round trips came near that.
+    for (int i = 0; i < 3; ++i) {
         auto beat = other->Call(122);
         ASSERT_TRUE(beat) << "the other connection waits for the commit";
         EXPECT_EQ(123, beat->stHead.wCmd);
