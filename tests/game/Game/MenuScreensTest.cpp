@@ -80,6 +80,16 @@ TEST_F(MenuScreens, GMConsoleOpensAndClosesByItsButton)
     EXPECT_FALSE(Registered(Lumora::PT_GM));
 }
 
+// A deployment without the testers' console: the loader makes neither its
+// entity nor its page.
+TEST_F(MenuScreens, GMConsoleStaysClosedUnlessTheDeploymentAllowsIt)
+{
+    DeploySettings::Set("debug.gmConsole", 0);
+    Loader().EnterGM();
+    EXPECT_TRUE(Alive(LumoraLoader::GM).empty());
+    EXPECT_FALSE(Registered(Lumora::PT_GM));
+}
+
 // The return button plays the content's hide animation; its end closes the
 // page.
 TEST_F(MenuScreens, TrafficClosesAfterItsHideAnimation)

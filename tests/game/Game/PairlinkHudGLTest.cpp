@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@
 #include "PairlinkUIShowScoreImp.h"
 #include "RankChangeUIImp.h"
 #include "ItemSelectUIImp.h"
+#include "DeploySettings.h"
+#include "FriendInvitationUIImp.h"
 #include "LBSFriendListData.h"
 #include "LBSInformationUIImp.h"
 #include "MailFeedbackUIImp.h"
@@ -303,4 +307,72 @@ TEST_F(PairlinkHudGLTest, NearbyCardDraws)
     EXPECT_NE(items[0].visual, nullptr);
     WriteScreen("NearbyCard");
     Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS_INFORMATION);
+}
+
+// The menu pages of the main menu's first group, each opened as the game
+// opens it (the loader's entity for those that have one) and drawn from
+// the bundle, one picture each.
+TEST_F(PairlinkHudGLTest, MenuPagesDraw)
+{
+    for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    Lumora::PlayerData::self->SetPlayerID("me");
+    Lumora::PlayerData::self->SetPlayerName("Myself");
+    Lumora::LumoraLoader& loader = Lumora::Game::self->GetLoader();
+    Lumora::PanelCenter& pages = *Lumora::PanelCenter::self;
+    auto settle = [this] {
+        for (int i = 0; i < kHudStartFrames; ++i)
+            Frame();
+    };
+    loader.EnterSplash();
+    settle();
+    ASSERT_NE(pages.GetPanel(Lumora::PT_SPLASH, false), nullptr);
+    WriteScreen("MainMenu");
+
+    struct Screen
+    {
+        const char* name;
+        int type;
+        std::function<void()> open;
+    };
+    const Screen screens[] = {
+        {"Information", Lumora::PT_INFORMATION, [&] { loader.EnterInformation(std::string("me")); }},
+        {"AchieveRank", Lumora::PT_ACHIEVE_RANK, [&] { loader.EnterAchieveRank(nullptr); }},
+        {"NoticeBoard", Lumora::PT_BOARD, [&] { loader.EnterBoard(); }},
+        {"Traffic", Lumora::PT_FLOW, [&] { loader.EnterFlow(); }},
+        {"About", Lumora::PT_ABOUT, [&] { loader.EnterAbout(); }},
+        {"GM", Lumora::PT_GM, [&] {
+             DeploySettings::Set("debug.gmConsole", 1);
+             loader.EnterGM();
+         }},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        screen.open();
+        settle();
+        NPGUIWindow* page = pages.GetPanel(screen.type, false);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->m_bVisible);
+        WriteScreen(screen.name);
+        // The next page is drawn over this one; their entities go with the
+        // game at the end.
+    }
+    DeploySettings::Set("debug.gmConsole", 0);
+
+    // The invitation list has no entity: the main menu opens the page
+    // with the friends to invite.
+    std::vector<Lumora::FriendInvitationData> friends(3);
+    friends[0].name = "Bea";
+    friends[1].name = "Cid";
+    friends[1].invited = true;
+    friends[2].name = "Dot";
+    auto* invitation =
+        dynamic_cast<Lumora::FriendInvitationUIImp*>(pages.GetPanel(Lumora::PT_FRIEND_INVITATION, true));
+    ASSERT_NE(invitation, nullptr);
+    invitation->SetFriends(&friends);
+    invitation->BringToFront();
+    invitation->Show(true);
+    settle();
+    WriteScreen("FriendInvitation");
+    pages.DelPanel(Lumora::PT_FRIEND_INVITATION);
 }

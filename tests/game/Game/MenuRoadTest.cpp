@@ -1,0 +1,302 @@
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AchieveRankUI.h"
+#include "AchieveRankUIImp.h"
+#include "AchieveRankVisual.h"
+#include "BoxProbe.h"
+#include "FakeGameServer.h"
+#include "GameData.h"
+#include "GameFixture.h"
+#include "GameServiceLogin.h"
+#include "InformationUI.h"
+#include "InformationUIImp.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
+#include "NPGUIPanel.h"
+#include "NPGUITouchProc.h"
+#include "NetworkState.h"
+#include "PairlinkModeConfig.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "RankItemVisual.h"
+#include "SplashUI.h"
+#include "SplashUIImp.h"
+
+namespace {
+
+using GameTest::GameFixture;
+using Lumora::LumoraLoader;
+
+constexpr uint16_t kRoadRankCmd = 206;
+constexpr uint16_t kRoadHeartCmd = 218;
+constexpr uint16_t kRoadStealCmd = 220;
+constexpr const char* kRoadOwnId = "ME";
+constexpr const char* kRoadFriendId = "F1";
+constexpr float kRoadDt = 0.05f;
+
+CSProto::CltFriendEntry RoadEntry(const char* id, const char* name, uint16_t level, uint32_t bestScore)
+{
+    CSProto::CltFriendEntry entry{};
+    std::snprintf(entry.szPlayerID, sizeof(entry.szPlayerID), "%s", id);
+    entry.bHasName = 1;
+    std::snprintf(entry.szName, sizeof(entry.szName), "%s", name);
+    entry.bHasComm = 1;
+    entry.stComm.wLevel = level;
+    entry.bHasQuick = 1;
+    entry.stQuick.dwBestScore = bestScore;
+    entry.stQuick.dwBestPlay = 5;
+    return entry;
+}
+
+// The real game from the main menu on, with the GUI over the bundle, its
+// socket service logged in to the fake game server: the server answers the
+// rankings (the friend first, then the player), the heart status and the
+// steal. Frames run the game, the GUI and the sockets; taps go through the
+// GUI's touch path.
+class MenuRoad : public GameFixture
+{
+protected:
+    bool WithGui() const override { return true; }
+
+    void SetUp() override
+    {
+        NetworkState::ForceType(NETWORK_WIFI);
+        BoxProbe::CloseAll();
+        GameFixture::SetUp();
+        ASSERT_TRUE(server.Start());
+        ASSERT_NE(GameServiceLogin::LogIn(server, requestBase), nullptr);
+        Lumora::PlayerData::self->SetPlayerID(kRoadOwnId);
+        Lumora::PlayerData::self->SetPlayerName("Myself");
+        Lumora::PlayerData::self->SetLevel(20);
+        Lumora::PairlinkModeConfig::s_DynamicGameplayData.heartStealLevel = 8;
+        server.SetScript(kRoadRankCmd, [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+            const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
+            CSProto::GetRankListRes& res = reply.body->stGetRankListRes;
+            res.bValue1 = asked.bValue2;
+            // Page 0 asks for the player's own page: the first one here.
+            res.bValue3 = asked.bPage == 0 ? 1 : asked.bPage;
+            res.bValue4 = asked.bPage;
+            res.wTotalCount = 2;
+            res.bCount = 2;
+            res.astFriend[0] = RoadEntry(kRoadFriendId, "Bea", 12, 9000);
+            res.astFriend[1] = RoadEntry(kRoadOwnId, "Myself", 20, 100);
+        });
+        // The friend's heart is ready to be stolen until the steal lands;
+        // then it is in its cool-down.
+        server.SetScript(kRoadHeartCmd, [this](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            CSProto::GetHeartStatusRes& res = reply.body->stGetHeartStatusRes;
+            res.bValue3 = 2;
+            res.bValue1 = stolen ? 3 : 2;
+            res.dwValue2 = 600;
+        });
+        server.SetScript(kRoadStealCmd, [this](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            stolen = true;
+            CSProto::StealHeartRes& res = reply.body->stStealHeartRes;
+            res.iResult = 0;
+            res.stHeartInfo.dwHeartNum = 4;
+        });
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        GameFixture::TearDown();
+        GameServiceLogin::LogOut();
+        server.Stop();
+        NetworkState::Reset();
+    }
+
+    // One frame: the game (loader, wrappers, timers), the GUI with its
+    // messages, and the sockets.
+    static void Frame()
+    {
+        Vezaz::App::self->Update(kRoadDt);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        NPGUIDesktop::sInstance->Update(kRoadDt);
+        GameServiceLogin::Pump([] { return true; });
+    }
+    static bool FramesUntil(const std::function<bool()>& done, int maxFrames = 400)
+    {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done())
+                return true;
+            Frame();
+            if (i % 8 == 7) // real sockets need real time now and then
+                GameServiceLogin::Pump([] { return false; }, 2);
+        }
+        return done();
+    }
+    static void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+    static void Tap(NPGUIControl* control)
+    {
+        ASSERT_NE(control, nullptr);
+        NPGUIDesktop::sInstance->Update(0.0f);
+        const NPRect r = control->GetRenderRealRTAbs();
+        NPGUITouchProc::sInstance->OnTouchDown(9, (r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 0);
+        NPGUITouchProc::sInstance->OnTouchRise(9, (r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 0);
+    }
+    static bool Shown(const NPGUIControl* c) { return c != nullptr && c->m_bVisible; }
+
+    int RequestCount(uint16_t cmd) const
+    {
+        int count = 0;
+        const std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            count += requests[i].head.wCmd == cmd;
+        return count;
+    }
+    std::string LastHeartTarget() const
+    {
+        std::string id;
+        const std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            if (requests[i].head.wCmd == kRoadHeartCmd)
+                id = requests[i].body->stGetHeartStatusReq.szPlayerID;
+        return id;
+    }
+    static Lumora::SplashUIImp* MainMenu()
+    {
+        return dynamic_cast<Lumora::SplashUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    }
+    static Lumora::InformationUIImp* Card()
+    {
+        return dynamic_cast<Lumora::InformationUIImp*>(
+            Lumora::PanelCenter::self->GetPanel(Lumora::PT_INFORMATION, false));
+    }
+    static Lumora::AchieveRankUIImp* Ranking()
+    {
+        return dynamic_cast<Lumora::AchieveRankUIImp*>(
+            Lumora::PanelCenter::self->GetPanel(Lumora::PT_ACHIEVE_RANK, false));
+    }
+    // The card's heart panel on show (its index among the seven), -1 for
+    // none, 99 for more than one.
+    static int HeartPanel(const Lumora::InformationUIImp& card)
+    {
+        const NPGUIPanel* panels[] = {card.m_pGetHeart_Panel,   card.m_pStealOther_Panel, card.m_pBrokenHeart_Panel,
+                                      card.m_pCountDown_Panel,  card.m_pStolen_Panel,     card.m_pCannotOwn_Panel,
+                                      card.m_pCannotOther_Panel};
+        int shown = -1;
+        for (int i = 0; i < 7; ++i)
+            if (Shown(panels[i]))
+                shown = shown == -1 ? i : 99;
+        return shown;
+    }
+    // The main menu with the friend's row laid out.
+    Lumora::RankItemVisual* MainMenuWithFriendRow()
+    {
+        // The preloading brings the screens' templates in, and the offline
+        // road leads on to the main menu.
+        FramesUntil([] { return Lumora::GameData::self->IsPreloadingEnd(); });
+        if (Alive(LumoraLoader::SPLASH).empty())
+            Loader().EnterSplash();
+        Lumora::RankItemVisual* row = nullptr;
+        FramesUntil([&] {
+            Lumora::SplashUIImp* menu = MainMenu();
+            row = menu != nullptr ? menu->FindRankItemVisualByPlayerId(kRoadFriendId) : nullptr;
+            return row != nullptr && Shown(row->m_pInformation_Button);
+        });
+        Frames(40); // the main panel's show animation ends before a finger lands
+        return row;
+    }
+
+    FakeGameServer server;
+    size_t requestBase = 0;
+    bool stolen = false;
+};
+
+// From the main menu's ranking to the friend's card, a heart stolen there,
+// the achievement ranking from the card, a holder's card from its row, and
+// back to the ranking.
+TEST_F(MenuRoad, FriendCardStealRankingHolderCardAndBack)
+{
+    Lumora::RankItemVisual* row = MainMenuWithFriendRow();
+    ASSERT_NE(row, nullptr) << "the ranking never showed the friend's row";
+    EXPECT_GE(RequestCount(kRoadRankCmd), 1);
+    ASSERT_NE(row->m_pName_Friend_Label, nullptr);
+    EXPECT_EQ(row->m_pName_Friend_Label->GetTextA(), "Bea");
+
+    // The row's information button: the menu hides, then the card opens
+    // and asks for the friend's heart.
+    Tap(row->m_pInformation_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::INFORMATION).size() == 1 && Card() != nullptr; }))
+        << "the information button never opened the card";
+    Lumora::InformationUIImp* card = Card();
+    EXPECT_EQ(card->m_ShowPlayerID, kRoadFriendId);
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadHeartCmd) >= 1 && card->m_HeartStatusReqID == 0; }));
+    EXPECT_EQ(LastHeartTarget(), kRoadFriendId);
+    EXPECT_EQ(card->m_pName_Label->GetTextA(), "Bea");
+    EXPECT_TRUE(Shown(card->m_pHeart_Panel));
+    EXPECT_TRUE(Shown(card->m_pAchivement_Button));
+    Frames(30);
+    ASSERT_EQ(HeartPanel(*card), 1) << "a ready heart of another player can be stolen";
+
+    // The steal: 220 for the friend, then the card asks again and shows the
+    // cool-down; the player's hearts are the reply's.
+    const int heartsBefore = RequestCount(kRoadHeartCmd);
+    Tap(card->m_pStole__Button);
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadStealCmd) == 1 && card->m_StealHeartReqID == 0; }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return RequestCount(kRoadHeartCmd) > heartsBefore && card->m_HeartStatusReqID == 0; }));
+    const std::vector<FakeGameServer::Request> all = server.Requests();
+    std::string stealTarget;
+    for (size_t i = requestBase; i < all.size(); ++i)
+        if (all[i].head.wCmd == kRoadStealCmd)
+            stealTarget = all[i].body->stStealHeartReq.szPlayerID;
+    EXPECT_EQ(stealTarget, kRoadFriendId);
+    EXPECT_EQ(Lumora::PlayerData::self->GetHearts(), 4);
+    Frames(30);
+    EXPECT_NE(HeartPanel(*card), 1) << "the stolen heart is no longer offered";
+    EXPECT_TRUE(BoxProbe::Open().empty());
+
+    // The achievement ranking from the card: the card's wrapper goes, the
+    // ranking asks the server for its holders.
+    const int ranksBefore = RequestCount(kRoadRankCmd);
+    Tap(card->m_pAchivement_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::ACHIEVE_RANK).size() == 1 && Ranking() != nullptr; }));
+    EXPECT_TRUE(Alive(LumoraLoader::INFORMATION).empty());
+    Lumora::AchieveRankUIImp* ranking = Ranking();
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadRankCmd) > ranksBefore && !Shown(ranking->m_pLoading_Panel); }));
+    Frames(40);
+
+    // A held row names its holder; its button opens the holder's card with
+    // no heart area and no heart request.
+    Lumora::AchieveRankVisual* held = nullptr;
+    NPGUIListBoxCol* list = ranking->m_pRankBox1_ListBoxCol;
+    ASSERT_NE(list, nullptr);
+    for (uint32_t i = 0; i < list->GetItemCount() && held == nullptr; ++i) {
+        auto* visual = NPObjectRef::DynamicCast<Lumora::AchieveRankVisual>(list->GetItem(i));
+        if (visual != nullptr && visual->m_ID == kRoadFriendId)
+            held = visual;
+    }
+    ASSERT_NE(held, nullptr) << "the friend holds the best score";
+    const int heartsOnRanking = RequestCount(kRoadHeartCmd);
+    Tap(held->m_pImfo_Button);
+    ASSERT_TRUE(FramesUntil([&] {
+        return Alive(LumoraLoader::INFORMATION).size() == 1 && Card() != nullptr &&
+               Card()->m_ShowPlayerID == kRoadFriendId;
+    })) << "the holder's row never opened his card";
+    card = Card();
+    Frames(30);
+    EXPECT_FALSE(Shown(card->m_pHeart_Panel));
+    EXPECT_FALSE(Shown(card->m_pAchivement_Button));
+    EXPECT_EQ(RequestCount(kRoadHeartCmd), heartsOnRanking);
+
+    // Back: the card closes and the ranking shows again.
+    Tap(card->m_pback1_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::INFORMATION).empty(); }))
+        << "the back button never closed the card";
+    ASSERT_TRUE(FramesUntil([&] { return Ranking() != nullptr && Shown(Ranking()->m_pNPanel); }));
+    EXPECT_EQ(Alive(LumoraLoader::ACHIEVE_RANK).size(), 1u);
+}
+
+} // namespace
