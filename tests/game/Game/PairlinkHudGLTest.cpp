@@ -34,8 +34,7 @@
 #include "ServerSelectUIImp.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
-#include "ScreenShotUtil.h"
-#include "TestPng.h"
+#include "ScreenPicture.h"
 
 namespace {
 
@@ -108,15 +107,7 @@ protected:
     // <build>/screens/<name>.png.
     static void WriteScreen(const std::string& name)
     {
-        Lumora::ScreenShotUtil* shot = Lumora::ScreenShotUtil::GetIns();
-        shot->RegisterShot(NPRect(0, 0, kWidth, kHeight), kWidth, kHeight);
-        shot->TryShotScreen2Jpg();
-        ASSERT_FALSE(shot->IsPending());
-        const Lumora::ScrnImageData& jpeg = shot->GetLastScrnData();
-        ASSERT_GT(jpeg.GetLength(), 0);
-        std::filesystem::create_directories(LUMORA_SCREENS_DIR);
-        const std::string path = std::string(LUMORA_SCREENS_DIR) + "/" + name + ".png";
-        EXPECT_TRUE(WriteJpegAsPng(jpeg.GetData(), static_cast<size_t>(jpeg.GetLength()), path)) << path;
+        WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
     }
     // A finger down and up on the control's centre, as the platform
     // delivers it.

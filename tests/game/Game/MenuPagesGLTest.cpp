@@ -1,0 +1,192 @@
+#include <cstdint>
+#include <cstdlib>
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FixedStepGLFixture.h"
+#include "Game.h"
+#include "GameData.h"
+#include "LBSPaperUIImp.h"
+#include "LumoraLoader.h"
+#include "MailFeedbackUIImp.h"
+#include "NPRect.h"
+#include "PanelCenter.h"
+#include "ScreenPicture.h"
+#include "ServerListDB.h"
+#include "ServerSelectUIImp.h"
+#include "ShopUIImp.h"
+#include "SplashUIImp.h"
+#include "v3oFrameWork.h"
+
+namespace {
+
+using Lumora::PanelCenter;
+
+constexpr int kMenuPagesPreloadFrames = 64;
+// The menu's and the pages' show animations (a few frames each) end well
+// within two seconds.
+constexpr int kMenuPagesSettleFrames = 64;
+
+// How the main menu (or the page it leads to) opens one page.
+using MenuPageOpener = void (*)(Lumora::SplashUIImp& menu);
+
+struct MenuPageCase
+{
+    const char* name; // also the picture's name under <build>/screens/
+    int type;
+    const char* body; // the page's body panel, the part a player reads
+    MenuPageOpener open;
+};
+
+void PrintTo(const MenuPageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+Lumora::LumoraLoader& MenuPagesLoader()
+{
+    return Lumora::Game::self->GetLoader();
+}
+
+// Pages opened without a wrapper: brought up as their callers do.
+NPGUIWindow* MenuPagesRaise(int type)
+{
+    NPGUIWindow* page = PanelCenter::self->GetPanel(type, true);
+    if (page != nullptr) {
+        page->BringToFront();
+        page->Show(false);
+    }
+    return page;
+}
+
+const MenuPageCase kMenuPageCases[] = {
+    {"menu-shop", Lumora::PT_SHOP, "Panel",
+     [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterShop(Lumora::ShopUIImp::TYPE_COIN, &menu); }},
+    {"menu-mailbox", Lumora::PT_MAIL_HEART, "Mail_Panel",
+     [](Lumora::SplashUIImp& menu) {
+         menu.Hide(true);
+         MenuPagesLoader().EnterMailHeart();
+     }},
+    {"menu-options", Lumora::PT_OPTION, "Content_Panel",
+     [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterOption(&menu); }},
+    {"menu-information", Lumora::PT_INFORMATION, "Cancel_Panel",
+     [](Lumora::SplashUIImp&) { MenuPagesLoader().EnterInformation(std::string("pal")); }},
+    {"menu-top-ten", Lumora::PT_TOP_TEN, "Top_Panel",
+     [](Lumora::SplashUIImp&) { MenuPagesRaise(Lumora::PT_TOP_TEN); }},
+    {"menu-nearby", Lumora::PT_LBS, "NPanel", [](Lumora::SplashUIImp&) { MenuPagesLoader().EnterLBS(false); }},
+    {"menu-papers", Lumora::PT_LBS_PAPER, "paper_Panel",
+     [](Lumora::SplashUIImp&) {
+         if (auto* papers = dynamic_cast<Lumora::LBSPaperUIImp*>(MenuPagesRaise(Lumora::PT_LBS_PAPER)))
+             papers->InitUI(1);
+     }},
+    {"menu-qa", Lumora::PT_QA, "Q&A_Panel", [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterQA(&menu, true); }},
+    {"menu-feedback", Lumora::PT_MAIL_FEEDBACK, "NPGUIPanel",
+     [](Lumora::SplashUIImp&) {
+         if (auto* feedback = dynamic_cast<Lumora::MailFeedbackUIImp*>(MenuPagesRaise(Lumora::PT_MAIL_FEEDBACK)))
+             feedback->InitFeedbackUI();
+     }},
+    {"menu-server", Lumora::PT_SERVER_SELECT, "Server_Panel",
+     [](Lumora::SplashUIImp&) {
+         auto* server = dynamic_cast<Lumora::ServerSelectUIImp*>(MenuPagesRaise(Lumora::PT_SERVER_SELECT));
+         if (server != nullptr && Lumora::ServerListDB::self != nullptr)
+             server->SetServers(nullptr, Lumora::ServerListDB::self->GetServers());
+     }},
+    {"menu-board", Lumora::PT_BOARD, "Board_Panel", [](Lumora::SplashUIImp&) { MenuPagesLoader().EnterBoard(); }},
+};
+
+// Each page the main menu leads to, opened over the menu as the game opens
+// it, on a headless GL context: its body must show in the frame, not lie
+// under another part of the page (a full-screen background drawn over it).
+class MenuPagesGLTest : public FixedStepGLFixture, public ::testing::WithParamInterface<MenuPageCase>
+{
+protected:
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+    // The frame as RGBA rows, top row first.
+    std::vector<uint32_t> Pixels() const
+    {
+        std::vector<uint32_t> out(static_cast<size_t>(kWidth * kHeight));
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                out[static_cast<size_t>(y * kWidth + x)] = m_pGL->PixelFromTop(x, y);
+        return out;
+    }
+    // The share of the rectangle's pixels that differ visibly between two
+    // frames.
+    static double Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const NPRect& r)
+    {
+        const int x0 = std::max(0, int(r.left)), y0 = std::max(0, int(r.top));
+        const int x1 = std::min(kWidth, int(r.right)), y1 = std::min(kHeight, int(r.bottom));
+        if (x1 <= x0 || y1 <= y0)
+            return 0.0;
+        long changed = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t p = a[static_cast<size_t>(y * kWidth + x)];
+                const uint32_t q = b[static_cast<size_t>(y * kWidth + x)];
+                for (int shift = 0; shift < 24; shift += 8)
+                    if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 8) {
+                        ++changed;
+                        break;
+                    }
+            }
+        return double(changed) / double((x1 - x0) * (y1 - y0));
+    }
+    static void WriteScreen(const std::string& name)
+    {
+        WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
+    }
+};
+
+TEST_P(MenuPagesGLTest, PageOpenedOverTheMainMenuDrawsItsBody)
+{
+    const MenuPageCase& c = GetParam();
+    for (int i = 0; i < kMenuPagesPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    MenuPagesLoader().EnterSplash();
+    Frames(kMenuPagesSettleFrames);
+    auto* menu = dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    ASSERT_NE(menu, nullptr) << "the main menu is up";
+
+    c.open(*menu);
+    Frames(kMenuPagesSettleFrames);
+    NPGUIWindow* page = PanelCenter::self->GetPanel(c.type, false);
+    ASSERT_NE(page, nullptr) << "the page is open";
+    ASSERT_TRUE(page->m_bVisible);
+    NPGUIControl* body = page->RecChildByName(c.body);
+    ASSERT_NE(body, nullptr) << c.body;
+    ASSERT_TRUE(body->m_bVisible) << c.body << " has shown";
+    EXPECT_FLOAT_EQ(body->m_fAlpha, 1.0f) << c.body << " has faded in";
+    WriteScreen(c.name);
+
+    // The same frame drawn again without the body: where the body lies, the
+    // picture must change, or the player never sees it.
+    const std::vector<uint32_t> with = Pixels();
+    body->m_bVisible = false;
+    v3oFrameWorkRender();
+    glFinish();
+    const std::vector<uint32_t> without = Pixels();
+    body->m_bVisible = true;
+    v3oFrameWorkRender();
+    glFinish();
+    EXPECT_GT(Changed(with, without, body->GetRenderRealRTAbs()), 0.3)
+        << c.body << " is not drawn where it lies (" << c.name << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, MenuPagesGLTest, ::testing::ValuesIn(kMenuPageCases),
+                         [](const ::testing::TestParamInfo<MenuPageCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p != '\0'; ++p)
+                                 if (*p != '-')
+                                     name += *p;
+                             return name;
+                         });
+
+} // namespace
