@@ -10,6 +10,7 @@
 #include "EventDefs.h"
 #include "Game.h"
 #include "GameSocketService.h"
+#include "KestrelPlatformObserver.h"
 #include "NPGUIWindow.h"
 #include "PairlinkAI.h"
 #include "PairlinkUILevelUpImp.h"
@@ -36,9 +37,29 @@ PairlinkUIBase::~PairlinkUIBase()
 
 void PairlinkUIBase::OnEvent(Vezaz::Event* event)
 {
-    // The share results belong to the result page, which another page
-    // brings; until then they are only passed on.
+    if (event != nullptr && event->category == Vezaz::EVENT_CATEGORY_ENTITY &&
+        (event->type == EVENT_SHARE_SUCCEEDED || event->type == EVENT_SHARE_FAILED))
+        OnShareResult(*event);
     GameUIComponent::OnEvent(event);
+}
+
+// The platform's share answers go to the result page this component
+// opened; a failure whose app is missing or too old also says so.
+void PairlinkUIBase::OnShareResult(const Vezaz::Event& event)
+{
+    if (PanelCenter::self == nullptr)
+        return;
+    auto* page = dynamic_cast<PairlinkUIResultScoreImp*>(PanelCenter::self->GetPanel(PT_RESULT_SCORE, false));
+    if (page == nullptr || page->GetComponent() != this)
+        return;
+    if (event.type == EVENT_SHARE_SUCCEEDED) {
+        page->SetClientShareResult(true);
+        return;
+    }
+    page->SetClientShareResult(false);
+    const auto* ret = static_cast<const ShareRet*>(event.data);
+    if (ret != nullptr && (ret->flag == SHARE_ERROR_NO_APP || ret->flag == SHARE_ERROR_NOT_SENT))
+        page->ShowInviteError();
 }
 
 void PairlinkUIBase::OnFinalize()

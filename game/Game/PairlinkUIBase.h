@@ -113,6 +113,7 @@ private:
     friend class PairlinkUI;
     friend class PairlinkEUI;
     static void HideItemSelectPage();
+    void OnShareResult(const Vezaz::Event& event);
 };
 
 } // namespace Lumora

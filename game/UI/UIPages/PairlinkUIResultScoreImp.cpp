@@ -6,6 +6,8 @@
 #include "GameHelper.h"
 #include "GameScoreView.h"
 #include "KestrelPlatformUtil.h"
+#include "LogReporter.h"
+#include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
@@ -95,6 +97,8 @@ void PairlinkUIResultScoreImp::OnLoadChildren(NPGUIEventArgs& args)
                   {m_pbtnMainMenu, &P::OnQuit},
                   {m_pbtnAgain, &P::OnAgain},
                   {m_pbtnSend, &P::OnSend},
+                  {m_pTesselShareButton, &P::OnTesselShare},
+                  {m_pTesselMomentShareButton, &P::OnTesselMomentShare},
                   {m_pClose_Button, &P::OnCloseShare}};
     if (m_pbtnSend != nullptr)
         m_pbtnSend->SetEnable(true);
@@ -190,6 +194,25 @@ void PairlinkUIResultScoreImp::ShowAchieveUI()
 {
     if (AchieveManager::self != nullptr)
         AchieveManager::self->AchieveShow();
+}
+
+void PairlinkUIResultScoreImp::SetClientShareResult(bool ok)
+{
+    if (!m_bAwaitingMomentResult)
+        return;
+    m_bAwaitingMomentResult = false;
+    m_bMomentShared = ok;
+}
+
+void PairlinkUIResultScoreImp::ShowInviteError()
+{
+    ShowOneButtonBox(TEXT_INVITE_ERROR);
+}
+
+void PairlinkUIResultScoreImp::ShowOneButtonBox(int text)
+{
+    MessageBoxUI::ShowMessageBox(this, this, std::string(), GetTranslation(static_cast<unsigned long>(text)), this,
+                                 nullptr, -1.0f, false, MessageBoxUI::FLAG_BUTTON1, nullptr, nullptr, false);
 }
 
 void PairlinkUIResultScoreImp::Update(float dt)
@@ -344,6 +367,38 @@ void PairlinkUIResultScoreImp::OnCloseShare()
 {
     ShowWaterMark(false);
     ShowShareSelectPanel(false);
+}
+
+void PairlinkUIResultScoreImp::OnTesselShare()
+{
+    const GameData::GameScoreData empty;
+    const GameScoreView record(GameData::self != nullptr ? GameData::self->GetGameScoreData() : empty);
+    SendScoreShot(SCENE_FRIEND, record.BestImproved() ? KEY_FRIEND_BEST : KEY_FRIEND_HIGH);
+}
+
+void PairlinkUIResultScoreImp::OnTesselMomentShare()
+{
+    ShowWaterMark(false);
+    ShowShareSelectPanel(false);
+    // One moments post per result: a failed one may be tried again.
+    if (m_bMomentShared) {
+        ShowOneButtonBox(TEXT_MOMENT_SHARED);
+        return;
+    }
+    const GameData::GameScoreData empty;
+    const GameScoreView record(GameData::self != nullptr ? GameData::self->GetGameScoreData() : empty);
+    SendScoreShot(SCENE_MOMENT, record.BestImproved() ? KEY_MOMENT_BEST : KEY_MOMENT_HIGH);
+    m_bAwaitingMomentResult = true;
+}
+
+void PairlinkUIResultScoreImp::SendScoreShot(int scene, const char* key)
+{
+    ShowWaterMark(false);
+    ShowShareSelectPanel(false);
+    const ScrnImageData& shot = ScreenShotUtil::GetIns()->GetLastScrnData();
+    KestrelPlatformUtil::GetIns()->SendPhoto2Tessel(scene, key, shot.GetData(), shot.GetLength());
+    if (LogReporter::self != nullptr)
+        LogReporter::self->SetCurShareKey(key);
 }
 
 void PairlinkUIResultScoreImp::ShowWaterMark(bool show)

@@ -28,6 +28,18 @@ public:
     static constexpr int SOUND_ROLL = 52;
     static constexpr float FIRST_PARTICLE_SECONDS = 1.0f;
     static constexpr float PARTICLE_SECONDS = 0.5f;
+    // Chat-product scenes of a shared picture: a friend, the moments feed.
+    static constexpr int SCENE_FRIEND = 0;
+    static constexpr int SCENE_MOMENT = 1;
+    // Message keys of the shared score picture, by target and by whether the
+    // game raised the best score; the log reporter reports the key when the
+    // platform confirms the share.
+    static constexpr const char* KEY_FRIEND_BEST = "MSG_SHARE_FRIEND_BEST_SCORE";
+    static constexpr const char* KEY_FRIEND_HIGH = "MSG_SHARE_FRIEND_HIGH_SCORE";
+    static constexpr const char* KEY_MOMENT_BEST = "MSG_SHARE_MOMENT_BEST_SCORE";
+    static constexpr const char* KEY_MOMENT_HIGH = "MSG_SHARE_MOMENT_HIGH_SCORE";
+    static constexpr int TEXT_MOMENT_SHARED = 237;
+    static constexpr int TEXT_INVITE_ERROR = 238;
 
     static NPGUIWindow* CreateInstance();
     static NPOwned<NPGUIWindow> Create();
@@ -36,8 +48,14 @@ public:
     ~PairlinkUIResultScoreImp() override;
 
     void SetComponent(PairlinkUIBase* component) { m_pComponent = component; }
+    PairlinkUIBase* GetComponent() const { return m_pComponent; }
     void RefreshUI();
     void ShowAchieveUI();
+    // The platform's answer to a share: it settles a moments share that
+    // waits for it and is ignored otherwise.
+    void SetClientShareResult(bool ok);
+    // The chat product is missing or too old for the share.
+    void ShowInviteError();
 
     void OnLoadChildren(NPGUIEventArgs& args) override;
     void Update(float dt) override;
@@ -47,6 +65,8 @@ public:
     const ScoreLabelAnimator& ScoreCount() const { return m_Count[COUNT_SCORE]; }
     const ScoreLabelAnimator& ExperienceCount() const { return m_Count[COUNT_EXPERIENCE]; }
     int GetShareStep() const { return m_iShareStep; }
+    bool IsMomentShared() const { return m_bMomentShared; }
+    bool IsAwaitingMomentResult() const { return m_bAwaitingMomentResult; }
 
 private:
     enum Count
@@ -74,12 +94,20 @@ private:
     void OnAgain();
     void OnSend();
     void OnCloseShare();
+    void OnTesselShare();
+    void OnTesselMomentShare();
+    // Hides the watermark and the share panel, sends the last screenshot to
+    // the chat product's scene and records the key for the log reporter.
+    void SendScoreShot(int scene, const char* key);
+    void ShowOneButtonBox(int text);
     void OnSkip();
 
     PairlinkUIBase* m_pComponent = nullptr; // not owned
     std::unique_ptr<UIBackgroundAnime> m_pBackground;
     ScoreLabelAnimator m_Count[COUNT_ALL];
     int m_iShareStep = 0; // 0 idle, 1 screenshot to take, 2 share panel to show
+    bool m_bMomentShared = false;         // a moments share of this page succeeded
+    bool m_bAwaitingMomentResult = false; // a moments share waits for the platform
     std::vector<EventMAPEntry<PairlinkUIResultScoreImp>> m_EventMap;
 };
 

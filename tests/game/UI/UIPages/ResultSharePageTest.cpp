@@ -1,0 +1,217 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BoxProbe.h"
+#include "EventDefs.h"
+#include "GameHelper.h"
+#include "KestrelPlatformUtil.h"
+#include "LogReporter.h"
+#include "LumoraAuthRecord.h"
+#include "LumoraInterfaceImpl.h"
+#include "LumoraPlatform.h"
+#include "MenuPageFixture.h"
+#include "NPGUIButton.h"
+#include "PairlinkUIBase.h"
+#include "PairlinkUIResultScoreImp.h"
+#include "Event.h"
+
+namespace {
+
+using Lumora::PairlinkUIBase;
+using Lumora::PairlinkUIResultScoreImp;
+
+// What the platform layer hands back to the game: every share answer.
+class ResultShareAnswers : public LumoraPlatformObserver
+{
+public:
+    void OnLoginNotify(LoginRet&) override {}
+    void OnShareNotify(ShareRet& ret) override { shares.push_back(ret); }
+    void OnWakeupNotify(WakeupRet&) override {}
+    std::vector<ShareRet> shares;
+};
+
+// The result page opened by a game's UI component for a player signed in
+// through the chat product, sharing allowed; the platform layer's answers
+// are recorded instead of reaching the game.
+class ResultShare : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        Lumora::LogReporter::Create();
+        CSProto::CltPlayer record{};
+        record.dwValue = 4; // may share
+        Lumora::PlayerData::self->DealCltPlayer(record, false);
+        LoginRet login;
+        login.platform = 1;
+        login.open_id = "me";
+        Lumora::KestrelPlatformUtil::GetIns()->ApplyLogin(login);
+        LumoraInterfaceImpl::destroyAllInstance();
+        ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(login));
+        LumoraPlatform::GetInstance().LumoraSetObserver(&answers);
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        LumoraPlatform::ResetInstance();
+        LumoraInterfaceImpl::destroyAllInstance();
+        LumoraAuthRecord::DeleteLoginRecord();
+        Lumora::KestrelPlatformUtil::DestroyIns();
+        Lumora::LogReporter::Destroy();
+        MenuPageFixture::TearDown();
+    }
+    // The last game's record: it raised the ranking score (so the page
+    // offers "btnSend"), and the mode's best score too when bestImproved.
+    static void Record(bool bestImproved)
+    {
+        CSProto::SeasonScoreRes reply{};
+        Lumora::GameData::self->SetGameScoreData(&reply, 1, 0, false, true, bestImproved, "", 0, 0, 0, 0);
+    }
+    // The component shows the page; its counts end and the player taps
+    // "btnSend": the screenshot, then the share panel.
+    PairlinkUIResultScoreImp* OpenSharePanel()
+    {
+        component.ShowResultScore();
+        auto* page = dynamic_cast<PairlinkUIResultScoreImp*>(
+            Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false));
+        if (page == nullptr)
+            return nullptr;
+        Frames(2);
+        Tap(page->m_pbtnSend);
+        Frames(3);
+        return page;
+    }
+    void Answer(int type, int flag)
+    {
+        ShareRet ret;
+        ret.platform = 1;
+        ret.flag = flag;
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, type, type == PairlinkUIBase::EVENT_SHARE_FAILED ? &ret
+                                                                                                        : nullptr);
+        component.OnEvent(&event);
+    }
+    static std::vector<std::string> BoxTexts()
+    {
+        std::vector<std::string> texts;
+        for (Lumora::MessageBoxUI* box : BoxProbe::Open())
+            texts.push_back(BoxProbe::Text(box));
+        return texts;
+    }
+
+    PairlinkUIBase component;
+    ResultShareAnswers answers;
+};
+
+// Each chat target sends the picture to its scene under the key of the
+// game's outcome: the chat interface is reached (here it answers that the
+// app is missing) and the log reporter holds the key.
+TEST_P(ResultShare, ChatTargetsSendUnderTheOutcomesKey)
+{
+    const struct
+    {
+        bool bestImproved;
+        bool moment;
+        const char* key;
+    } cases[] = {
+        {false, false, PairlinkUIResultScoreImp::KEY_FRIEND_HIGH},
+        {true, false, PairlinkUIResultScoreImp::KEY_FRIEND_BEST},
+        {false, true, PairlinkUIResultScoreImp::KEY_MOMENT_HIGH},
+        {true, true, PairlinkUIResultScoreImp::KEY_MOMENT_BEST},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Record(c.bestImproved);
+        answers.shares.clear();
+        PairlinkUIResultScoreImp* page = OpenSharePanel();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(PageVisible(page->m_pShare_Panel));
+        EXPECT_TRUE(PageVisible(page->m_pWatermark_Panel));
+        EXPECT_FALSE(PageVisible(page->m_pMivoShareButton));
+        Tap(c.moment ? page->m_pTesselMomentShareButton : page->m_pTesselShareButton);
+        EXPECT_FALSE(PageVisible(page->m_pShare_Panel));
+        EXPECT_FALSE(PageVisible(page->m_pWatermark_Panel));
+        EXPECT_EQ(Lumora::LogReporter::self->GetCurShareKey(), c.key);
+        ASSERT_EQ(answers.shares.size(), 1u);
+        EXPECT_EQ(answers.shares[0].platform, 1);
+        EXPECT_EQ(page->IsAwaitingMomentResult(), c.moment);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+// The platform's answers reach the page through the component: a failure
+// whose app is missing or too old says so (text 238), another failure only
+// marks the moments share failed so it may be tried again; a success makes a
+// second moments share show text 237 and send nothing.
+TEST_P(ResultShare, AnswersSettleTheMomentsShare)
+{
+    Record(false);
+    const struct
+    {
+        int flag;
+        bool inviteError;
+    } failures[] = {{PairlinkUIBase::SHARE_ERROR_NO_APP, true},
+                    {PairlinkUIBase::SHARE_ERROR_NOT_SENT, true},
+                    {4102, false}};
+    PairlinkUIResultScoreImp* page = OpenSharePanel();
+    ASSERT_NE(page, nullptr);
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.flag);
+        Tap(page->m_pTesselMomentShareButton);
+        ASSERT_TRUE(page->IsAwaitingMomentResult());
+        Answer(PairlinkUIBase::EVENT_SHARE_FAILED, c.flag);
+        EXPECT_FALSE(page->IsAwaitingMomentResult());
+        EXPECT_FALSE(page->IsMomentShared());
+        if (c.inviteError)
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{Lumora::GetTranslation(238)});
+        else
+            EXPECT_TRUE(BoxTexts().empty());
+        BoxProbe::CloseAll();
+        Tap(page->m_pbtnSend);
+        Frames(3);
+    }
+    answers.shares.clear();
+    Tap(page->m_pTesselMomentShareButton);
+    ASSERT_EQ(answers.shares.size(), 1u);
+    Answer(PairlinkUIBase::EVENT_SHARE_SUCCEEDED, 0);
+    EXPECT_TRUE(page->IsMomentShared());
+    // A late answer without a share waiting changes nothing.
+    Answer(PairlinkUIBase::EVENT_SHARE_FAILED, 4102);
+    EXPECT_TRUE(page->IsMomentShared());
+    Tap(page->m_pbtnSend);
+    Frames(3);
+    Tap(page->m_pTesselMomentShareButton);
+    EXPECT_EQ(answers.shares.size(), 1u) << "nothing sent";
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Lumora::GetTranslation(237)});
+    // The friend share is not limited.
+    BoxProbe::CloseAll();
+    Tap(page->m_pbtnSend);
+    Frames(3);
+    Tap(page->m_pTesselShareButton);
+    EXPECT_EQ(answers.shares.size(), 2u);
+}
+
+// A result page that another component opened is not this one's to answer.
+TEST_P(ResultShare, AnswersOfAnotherComponentAreIgnored)
+{
+    Record(false);
+    PairlinkUIResultScoreImp* page = OpenSharePanel();
+    ASSERT_NE(page, nullptr);
+    Tap(page->m_pTesselMomentShareButton);
+    PairlinkUIBase other;
+    ShareRet ret;
+    ret.flag = PairlinkUIBase::SHARE_ERROR_NO_APP;
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, PairlinkUIBase::EVENT_SHARE_FAILED, &ret);
+    other.OnEvent(&event);
+    EXPECT_TRUE(page->IsAwaitingMomentResult());
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, ResultShare, ::testing::Bool());
+
+} // namespace
