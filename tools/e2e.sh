@@ -5,7 +5,8 @@
 # Each step of the table below waits for the screen or page the game says it
 # entered (its --probe lines), writes a PNG of the window to build/e2e/ and
 # checks that the step's key controls are drawn: not one flat colour, and
-# with glyphs (many shades) where a caption belongs. Later page work adds
+# with glyphs (many shades) where a caption belongs. A click is checked by
+# the probe's touch line: the GUI gave it to the control aimed at. Later page work adds
 # its steps to the table. Exits non-zero at the first step that fails.
 #
 #   tools/e2e.sh [--no-traffic]
@@ -57,8 +58,10 @@ mkdir -p "$out"
 # Actions: none, click:CONTROL (the control's centre, from the probe),
 # pairs:N (N pairs clicked as the game's hint shows them, see click_tiles),
 # combo:N (N pairs the board could link, clicked one after another, see
-# click_tiles) or score (the game's score, its head-up and result pages
-# and the local server's record agree, see check_score).
+# click_tiles), score (the game's score, its head-up and result pages
+# and the local server's record agree, see check_score) or leave:CONTROL
+# (the result page's CONTROL clicked, then the rank change and level-up
+# pages that come, each pictured and left, see leave_post_game).
 steps=(
   "logo|none|control Logo_Button|Logo_Button|1"
   "login|none|control MivoLogin2_Button 370|MivoLogin2_Button:text Testgame_Button:text|1"
@@ -81,15 +84,20 @@ steps=(
   # The tutorial's game is a new player's free one: its score counts and
   # the result page follows.
   "tutorial-result|score|page 10|btnMainMenu Score_Label:text|1"
+  "tutorial-menu|click:btnMainMenu|screen Splash|Start_Button:text|1"
+  # A quick game as a player starts it. A new player's first start shows
+  # the hearts hint; its OK starts the game at once (at level 1 no item is
+  # unlocked, so there is no item selection yet).
+  "menu-hint|click:Start_Button|control CarrotHint_Label|CarrotHint_Label:text Click_Button:text|1"
+  "quick-go|click:Click_Button|screen PairlinkQuick|Pause_Button|1"
+  "quick-board|none|hint|board|1"
+  "quick-pairs|pairs:1|hint|board|1"
+  "quick-combo|combo:3|pair|board|1"
+  "quick-time-up|none|control TimeOver_PictureText|TimeOver_PictureText:text|1"
+  "quick-result|score|page 10|btnCancel Score_Label:text|1"
+  # Then the rank change and level-up pages as they come, to the menu.
+  "quick-menu|leave:btnCancel|screen Splash|Start_Button:text|1"
 )
-# Still to come: the result page's main-menu button to the menu. It led
-# there in some runs; in others the click changed nothing (no page, no
-# screen) for a minute, with the button drawn and the count-ups done:
-#   "tutorial-menu|click:btnMainMenu|screen Splash|Start_Button:text|1"
-# Then a quick game as a player starts it (the menu's start button opens
-# the item selection, whose start button opens the game):
-#   "menu-start|click:Start_Button|screen ItemSelect|Item1_Button Start_Button|1"
-#   "quick-go|click:Start_Button|screen PairlinkQuick|Pause_Button|1"
 # Still to come: the guest run to the quick board. The game enters the
 # PairlinkQuick screen, but the board draws one tile in the corner:
 #   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
@@ -124,16 +132,38 @@ for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/d
 
 fail() { echo "e2e: step $1: $2" >&2; exit 1; }
 
-# The last probe line of a control: "x0 y0 x1 y1 [text]".
+# The newest probe line of a control that is still on screen (no "gone"
+# line after it): "x0 y0 x1 y1 [text]". Pages share names (each has its
+# "Start_Button" or "btnCancel"), so a line of a page that went is never
+# taken for the page on show.
 control_rect() {
-  grep "^probe: control $2 " "$1" | tail -n1 | cut -d' ' -f4-
+  awk -v name="$2" '
+    $1 == "probe:" && $2 == "control" && $3 == name { rest = substr($0, length("probe: control " name " ") + 1); live[rest]++; last[++n] = rest }
+    $1 == "probe:" && $2 == "gone" && $3 == "control" && $4 == name { rest = substr($0, length("probe: gone control " name " ") + 1); live[rest]-- }
+    END { for (i = n; i >= 1; i--) if (live[last[i]] > 0) { print last[i]; exit } }
+  ' "$1"
 }
 
-# Waits until the log holds the line (at most 60 s).
+# Waits until a control is on screen (at most 60 s).
+wait_control() {
+  local log=$1 name=$2
+  for _ in $(seq 1 600); do
+    [ -n "$(control_rect "$log" "$name")" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the log holds the line after the step's click (the log's
+# line count then is $mark): a second game says "screen PairlinkQuick" or
+# "page 10" again, and the first game's lines must not pass for it (at
+# most 60 s).
+mark=0
 wait_for() {
   local log=$1 line=$2
   for _ in $(seq 1 600); do
-    grep -q "^probe: $line" "$log" && return 0
+    tail -n "+$((mark + 1))" "$log" | grep -q "^probe: $line" && return 0
     kill -0 "$game_pid" 2>/dev/null || return 1
     sleep 0.1
   done
@@ -150,7 +180,9 @@ check_control() {
     # The board fills the middle of the screen.
     x0=240; y0=120; x1=720; y1=520
   else
-    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name")" || true
+    # Where the control was last seen: the logo's goes soon after its shot.
+    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name" || true)" || true
+    [ -n "${x1:-}" ] || read -r x0 y0 x1 y1 _ <<<"$(grep "^probe: control $name " "$log" | tail -n1 | cut -d' ' -f4-)" || true
     [ -n "${x1:-}" ] || fail "$step" "no rectangle for $name"
   fi
   local w=$((x1 - x0)) h=$((y1 - y0))
@@ -255,6 +287,60 @@ click_tiles() {
   done
 }
 
+# Clicks a control's centre and checks, by the probe's touch line, that the
+# GUI gave the touch to that control and not to one over it or to none.
+click_control() {
+  local step=$1 log=$2 target=$3 x=$4 y=$5 before hit=""
+  before=$(grep -c '^probe: touch up ' "$log" || true)
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  for _ in $(seq 1 100); do
+    hit=$(grep '^probe: touch up ' "$log" | sed -n "$((before + 1))p")
+    [ -n "$hit" ] && break
+    sleep 0.1
+  done
+  [ -n "$hit" ] || fail "$step" "the click on $target at ($x,$y) never reached the game"
+  grep -qE " on ([^ ]*/)?$target( |\$)" <<<"$hit" ||
+    fail "$step" "the click on $target at ($x,$y) reached another control: ${hit#probe: }"
+}
+
+# Whether a page is open now: its newest page line is not a "gone" one.
+page_open() {
+  [ "$(grep -E "^probe: (gone )?page $2\$" "$1" | tail -n1)" = "probe: page $2" ]
+}
+
+# After a result page: the rank change (12) and level-up (11) pages, as
+# they come, each pictured and left by its button, until the main menu.
+leave_post_game() {
+  local step=$1 log=$2 n=0 page target
+  for _ in 1 2 3 4; do
+    page=""
+    for _ in $(seq 1 600); do
+      tail -n "+$((mark + 1))" "$log" | grep -q '^probe: screen Splash$' && return 0
+      if page_open "$log" 12 && [ -n "$(control_rect "$log" btnCancel)" ]; then page=12; target=btnCancel; break; fi
+      if page_open "$log" 12 && [ -n "$(control_rect "$log" Cancel2_Button)" ]; then page=12; target=Cancel2_Button; break; fi
+      if page_open "$log" 11 && [ -n "$(control_rect "$log" Close_Button)" ]; then page=11; target=Close_Button; break; fi
+      kill -0 "$game_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$page" ] || fail "$step" "neither the main menu nor a rank change or level-up page came"
+    n=$((n + 1))
+    sleep 1 # the page's animations settle
+    import -window "$window" "$out/$step-$n.png"
+    check_control "$step" "$out/$step-$n.png" "$log" "$target"
+    echo "e2e: step $step: page $page ($out/$step-$n.png), left by $target"
+    local x0 y0 x1 y1
+    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$target")"
+    mark=$(wc -l <"$log")
+    click_control "$step" "$log" "$target" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
+    for _ in $(seq 1 300); do
+      page_open "$log" "$page" || break
+      sleep 0.1
+    done
+    page_open "$log" "$page" && fail "$step" "page $page stayed after its $target was clicked"
+  done
+  fail "$step" "more post-game pages than a game brings"
+}
+
 # The number a label reads, digits only (the pages group thousands).
 digits() { tr -cd '0-9'; }
 
@@ -289,21 +375,26 @@ for entry in "${steps[@]}"; do
     [ "$current" != 0 ] && end_game
     run_game "$run"
     current=$run
+    mark=0
   fi
   log="$out/run$run.log"
-  if [ "${action%%:*}" = click ]; then
-    target=${action#click:}
+  if [ "${action%%:*}" = click ] || [ "${action%%:*}" = leave ]; then
+    target=${action#*:}
     # A new run draws its controls some frames after its window appears.
-    wait_for "$log" "control $target " || fail "$name" "no $target to click"
+    wait_control "$log" "$target" || fail "$name" "no $target on screen to click"
     read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$target")" || true
     [ -n "${x1:-}" ] || fail "$name" "no $target to click"
-    xdotool mousemove --window "$window" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) click 1
+    mark=$(wc -l <"$log")
+    click_control "$name" "$log" "$target" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
   fi
   if [ "${action%%:*}" = pairs ]; then
     click_tiles "$name" "$log" hint "${action#pairs:}" 30
   fi
   if [ "${action%%:*}" = combo ]; then
     click_tiles "$name" "$log" pair "${action#combo:}" 10
+  fi
+  if [ "${action%%:*}" = leave ]; then
+    leave_post_game "$name" "$log"
   fi
   wait_for "$log" "$line" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
   if [ "$action" = score ]; then

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -18,6 +19,16 @@
 //   probe: hint 312 208 408 304      (the hinted pair's tile centres)
 //   probe: pair 312 208 408 304      (a pair the board could link now)
 //   probe: score 1200                (the running game's score)
+//   probe: touch down 430 474 on Result/Button_Panel2/btnMainMenu
+//   probe: touch up 430 474 on Result/Button_Panel2/btnMainMenu
+//                                    (what the GUI gave a touch to: the
+//                                    control that caught it, by its named
+//                                    parents; "nothing" when no control
+//                                    took it; "inside modal NAME" while a
+//                                    modal page holds the touches;
+//                                    "ignored" for a down while another
+//                                    touch is held)
+//   probe: paused / probe: resumed   (the window lost or got back focus)
 class WalkProbe
 {
 public:
@@ -30,9 +41,21 @@ public:
     // Looks at the game every few frames.
     void Frame(long frame);
 
+    // Around each touch the shell passes on (phase 0 down, 1 move, 2 up;
+    // game pixels): prints what the GUI did with downs and ups.
+    void BeforeTouch(uint16_t phase);
+    void AfterTouch(uint16_t phase, int x, int y);
+
+    // A line of the shell's own ("paused", "resumed").
+    void Note(const char* what);
+
 private:
     void Collect(Lines& lines) const;
 
     std::FILE* m_out;
     Lines m_last;
+    // Before the touch: the control holding the last one, and whether a
+    // touch was held already.
+    std::string m_caughtBefore;
+    bool m_heldBefore = false;
 };
