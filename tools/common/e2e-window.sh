@@ -169,7 +169,7 @@ click_control() {
   before=$(grep -c '^probe: touch up ' "$log" || true)
   xdotool mousemove --window "$window" "$x" "$y" click 1
   for _ in $(seq 1 100); do
-    hit=$(grep '^probe: touch up ' "$log" | sed -n "$((before + 1))p")
+    hit=$(grep '^probe: touch up ' "$log" | sed -n "$((before + 1))p" || true)
     [ -n "$hit" ] && break
     sleep 0.1
   done
