@@ -5,8 +5,10 @@
 # Each step of the table below waits for the screen or page the game says it
 # entered (its --probe lines), writes a PNG of the window to build/e2e/ and
 # checks that the step's key controls are drawn: not one flat colour, and
-# with glyphs (many shades) where a caption belongs. Later page work adds
-# its steps to the table. Exits non-zero at the first step that fails.
+# with glyphs (many shades) where a caption belongs. A click is checked by
+# the probe's touch line: the GUI gave it to the control aimed at. Later
+# page work adds its steps to the table. Exits non-zero at the first step
+# that fails.
 #
 #   tools/e2e.sh [--no-traffic]
 #
@@ -52,8 +54,10 @@ mkdir -p "$out"
 # Actions: none, click:CONTROL (the control's centre, from the probe),
 # pairs:N (N pairs clicked as the game's hint shows them, see click_tiles),
 # combo:N (N pairs the board could link, clicked one after another, see
-# click_tiles) or score (the game's score, its head-up and result pages
-# and the local server's record agree, see check_score).
+# click_tiles), score (the game's score, its head-up and result pages
+# and the local server's record agree, see check_score) or leave:CONTROL
+# (the result page's CONTROL clicked, then the rank change and level-up
+# pages that come, each pictured and left, see leave_post_game).
 steps=(
   "logo|none|control Logo_Button|Logo_Button|1"
   "login|none|control MivoLogin2_Button 370|MivoLogin2_Button:text Testgame_Button:text|1"
@@ -76,15 +80,20 @@ steps=(
   # The tutorial's game is a new player's free one: its score counts and
   # the result page follows.
   "tutorial-result|score|page 10|btnMainMenu Score_Label:text|1"
+  "tutorial-menu|click:btnMainMenu|screen Splash|Start_Button:text|1"
+  # A quick game as a player starts it. A new player's first start shows
+  # the hearts hint; its OK starts the game at once (at level 1 no item is
+  # unlocked, so there is no item selection yet).
+  "menu-hint|click:Start_Button|control CarrotHint_Label|CarrotHint_Label:text Click_Button:text|1"
+  "quick-go|click:Click_Button|screen PairlinkQuick|Pause_Button|1"
+  "quick-board|none|hint|board|1"
+  "quick-pairs|pairs:1|hint|board|1"
+  "quick-combo|combo:3|pair|board|1"
+  "quick-time-up|none|control TimeOver_PictureText|TimeOver_PictureText:text|1"
+  "quick-result|score|page 10|btnCancel Score_Label:text|1"
+  # Then the rank change and level-up pages as they come, to the menu.
+  "quick-menu|leave:btnCancel|screen Splash|Start_Button:text|1"
 )
-# Still to come: the result page's main-menu button to the menu. It led
-# there in some runs; in others the click changed nothing (no page, no
-# screen) for a minute, with the button drawn and the count-ups done:
-#   "tutorial-menu|click:btnMainMenu|screen Splash|Start_Button:text|1"
-# Then a quick game as a player starts it (the menu's start button opens
-# the item selection, whose start button opens the game):
-#   "menu-start|click:Start_Button|screen ItemSelect|Item1_Button Start_Button|1"
-#   "quick-go|click:Start_Button|screen PairlinkQuick|Pause_Button|1"
 # Still to come: the guest run to the quick board. The game enters the
 # PairlinkQuick screen, but the board draws one tile in the corner:
 #   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
@@ -168,6 +177,41 @@ click_tiles() {
   done
 }
 
+# Whether a page is open now: its newest page line is not a "gone" one.
+page_open() {
+  [ "$(grep -E "^probe: (gone )?page $2\$" "$1" | tail -n1)" = "probe: page $2" ]
+}
+
+# After a result page: the rank change (12) and level-up (11) pages, as
+# they come, each pictured and left by its button, until the main menu.
+leave_post_game() {
+  local step=$1 log=$2 n=0 page target
+  for _ in 1 2 3 4; do
+    page=""
+    for _ in $(seq 1 600); do
+      tail -n "+$((mark + 1))" "$log" | grep -q '^probe: screen Splash$' && return 0
+      if page_open "$log" 12 && [ -n "$(control_rect "$log" btnCancel)" ]; then page=12; target=btnCancel; break; fi
+      if page_open "$log" 12 && [ -n "$(control_rect "$log" Cancel2_Button)" ]; then page=12; target=Cancel2_Button; break; fi
+      if page_open "$log" 11 && [ -n "$(control_rect "$log" Close_Button)" ]; then page=11; target=Close_Button; break; fi
+      kill -0 "$game_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$page" ] || fail "$step" "neither the main menu nor a rank change or level-up page came"
+    n=$((n + 1))
+    sleep 1 # the page's animations settle
+    import -window "$window" "$out/$step-$n.png"
+    check_control "$step" "$out/$step-$n.png" "$log" "$target"
+    echo "e2e: step $step: page $page ($out/$step-$n.png), left by $target"
+    click_control "$step" "$log" "$target"
+    for _ in $(seq 1 300); do
+      page_open "$log" "$page" || break
+      sleep 0.1
+    done
+    page_open "$log" "$page" && fail "$step" "page $page stayed after its $target was clicked"
+  done
+  fail "$step" "more post-game pages than a game brings"
+}
+
 # The number a label reads, digits only (the pages group thousands).
 digits() { tr -cd '0-9'; }
 
@@ -204,14 +248,17 @@ for entry in "${steps[@]}"; do
     current=$run
   fi
   log="$out/run$run.log"
-  if [ "${action%%:*}" = click ]; then
-    click_control "$name" "$log" "${action#click:}"
+  if [ "${action%%:*}" = click ] || [ "${action%%:*}" = leave ]; then
+    click_control "$name" "$log" "${action#*:}"
   fi
   if [ "${action%%:*}" = pairs ]; then
     click_tiles "$name" "$log" hint "${action#pairs:}" 30
   fi
   if [ "${action%%:*}" = combo ]; then
     click_tiles "$name" "$log" pair "${action#combo:}" 10
+  fi
+  if [ "${action%%:*}" = leave ]; then
+    leave_post_game "$name" "$log"
   fi
   wait_for "$log" "$line" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
   if [ "$action" = score ]; then

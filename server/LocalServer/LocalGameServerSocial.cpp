@@ -229,7 +229,9 @@ bool LocalGameServer::AnswerRankList(Exchange& x)
         return true;
     }
     reply.nResult = GsResult_Success;
-    reply.dwValue5 = uint32_t(std::clamp<int64_t>(WeekStart(WeekOf(x.now)), 0, 0xFFFFFFFFll));
+    // The rank time is what the client counts down and shows as the time
+    // left: seconds until this week's ranking resets (next Monday 00:00).
+    reply.dwValue5 = uint32_t(std::clamp<int64_t>(WeekStart(WeekOf(x.now) + 1) - x.now, 0, kSecondsPerWeek));
     FillRankTrailer(self, reply);
     const uint8_t kind = request.bValue1;
     const uint8_t second = request.bValue2;

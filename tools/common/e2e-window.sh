@@ -10,16 +10,22 @@
 #                               tools/common/xvfb.sh)
 #   launch_game LOG [ARGS...]   the game with --probe and ARGS, output in LOG;
 #                               sets game_pid (the game's own process) and
-#                               window. When game_tracer holds a tracer's
-#                               command (strace ... -o FILE), the game runs
-#                               under it and tracer_pid is the tracer's.
+#                               window, and mark to 0. When game_tracer
+#                               holds a tracer's command (strace ... -o
+#                               FILE), the game runs under it and
+#                               tracer_pid is the tracer's.
 #   end_game                    ends the game by its own pid (then waits for
 #                               its tracer, whose record is then complete)
 #                               and the local server, removes home
 #   cleanup_walk                all of it and the display (the EXIT trap)
-#   control_rect LOG NAME       the last probe rectangle of a control
-#   wait_for LOG LINE [SECONDS] until the log holds "probe: LINE..." (60 s)
-#   click_control STEP LOG NAME a click at the centre of a control, once shown
+#   control_rect LOG NAME       the newest probe rectangle of a control
+#                               still on screen
+#   wait_control LOG NAME       until that control is on screen (60 s)
+#   wait_for LOG LINE [SECONDS] until the log holds "probe: LINE..." after
+#                               the last click (mark) (60 s)
+#   click_control STEP LOG NAME a click at the centre of a control, once
+#                               shown, checked by the probe's touch line to
+#                               have reached that control; sets mark
 #   check_control STEP PNG LOG NAME[:text]   the control is drawn (a caption)
 
 source tools/common/xvfb.sh
@@ -31,6 +37,7 @@ tracer_pid=""
 game_tracer=()
 home=""
 window=""
+mark=0
 
 build_for_walk() {
   bash tools/deps.sh
@@ -50,6 +57,7 @@ launch_game() {
     "${game_tracer[@]}" "$build/project/linux/Application/lumora" --probe "$@" >"$log" 2>&1 &
   game_pid=$!
   tracer_pid=""
+  mark=0
   if [ ${#game_tracer[@]} -ne 0 ]; then
     # The game is the tracer's child. A tracer told to go detaches and
     # leaves its tracee running, so the game is known, and ended, by its own
@@ -107,30 +115,67 @@ cleanup_walk() {
   return 0
 }
 
-# The last probe line of a control: "x0 y0 x1 y1 [text]".
+# The newest probe line of a control that is still on screen (no "gone"
+# line after it): "x0 y0 x1 y1 [text]". Pages share names (each has its
+# "Start_Button" or "btnCancel"), so a line of a page that went is never
+# taken for the page on show.
 control_rect() {
-  grep "^probe: control $2 " "$1" | tail -n1 | cut -d' ' -f4-
+  awk -v name="$2" '
+    $1 == "probe:" && $2 == "control" && $3 == name { rest = substr($0, length("probe: control " name " ") + 1); live[rest]++; last[++n] = rest }
+    $1 == "probe:" && $2 == "gone" && $3 == "control" && $4 == name { rest = substr($0, length("probe: gone control " name " ") + 1); live[rest]-- }
+    END { for (i = n; i >= 1; i--) if (live[last[i]] > 0) { print last[i]; exit } }
+  ' "$1"
 }
 
-# Waits until the log holds the line (at most 60 s, or the seconds given);
-# fails at once when the game ended.
-wait_for() {
-  local log=$1 line=$2 seconds=${3:-60}
-  for _ in $(seq 1 "$((seconds * 10))"); do
-    grep -q "^probe: $line" "$log" && return 0
+# Waits until a control is on screen (at most 60 s); fails at once when the
+# game ended.
+wait_control() {
+  local log=$1 name=$2
+  for _ in $(seq 1 600); do
+    [ -n "$(control_rect "$log" "$name")" ] && return 0
     kill -0 "$game_pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
 }
 
+# Waits until the log holds the line after the last click (the log's line
+# count then is $mark, 0 for a game just launched): a second game says
+# "screen PairlinkQuick" or "page 10" again, and the first game's lines
+# must not pass for it (at most 60 s, or the seconds given); fails at once
+# when the game ended.
+wait_for() {
+  local log=$1 line=$2 seconds=${3:-60}
+  for _ in $(seq 1 "$((seconds * 10))"); do
+    tail -n "+$((mark + 1))" "$log" | grep -q "^probe: $line" && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Clicks a control's centre once it is on screen, and checks by the probe's
+# touch line that the GUI gave the touch to that control, not to one over
+# it or to none. Sets mark: what is waited for next comes after the click.
 click_control() {
-  local step=$1 log=$2 name=$3 x0 y0 x1 y1
+  local step=$1 log=$2 name=$3 x0 y0 x1 y1 x y before hit=""
   # A new run draws its controls some frames after its window appears.
-  wait_for "$log" "control $name " || fail "$step" "no $name to click"
+  wait_control "$log" "$name" || fail "$step" "no $name on screen to click"
   read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name")" || true
   [ -n "${x1:-}" ] || fail "$step" "no $name to click"
-  xdotool mousemove --window "$window" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) click 1
+  x=$(((x0 + x1) / 2))
+  y=$(((y0 + y1) / 2))
+  mark=$(wc -l <"$log")
+  before=$(grep -c '^probe: touch up ' "$log" || true)
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  for _ in $(seq 1 100); do
+    hit=$(grep '^probe: touch up ' "$log" | sed -n "$((before + 1))p" || true)
+    [ -n "$hit" ] && break
+    sleep 0.1
+  done
+  [ -n "$hit" ] || fail "$step" "the click on $name at ($x,$y) never reached the game"
+  grep -qE " on ([^ ]*/)?$name( |\$)" <<<"$hit" ||
+    fail "$step" "the click on $name at ($x,$y) reached another control: ${hit#probe: }"
 }
 
 # Drawn: the crop is not one flat colour; a caption: many shades (glyph edges).
@@ -143,7 +188,9 @@ check_control() {
     # The board fills the middle of the screen.
     x0=240; y0=120; x1=720; y1=520
   else
-    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name")" || true
+    # Where the control was last seen: the logo's goes soon after its shot.
+    read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name" || true)" || true
+    [ -n "${x1:-}" ] || read -r x0 y0 x1 y1 _ <<<"$(grep "^probe: control $name " "$log" | tail -n1 | cut -d' ' -f4-)" || true
     [ -n "${x1:-}" ] || fail "$step" "no rectangle for $name"
   fi
   local w=$((x1 - x0)) h=$((y1 - y0))

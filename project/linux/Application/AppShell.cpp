@@ -248,13 +248,16 @@ int AppShell::Run(const Options& options)
                          missingFonts.c_str());
         std::set_terminate(HandleUncaughtException);
 
-        TouchTranslator touches(
-            [](uint16_t phase, uint32_t id, int16_t x, int16_t y) { v3oFrameWorkTouch(phase, id, x, y); });
+        WalkProbe probe(options.probe ? stdout : nullptr);
+        TouchTranslator touches([&probe](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
+            probe.BeforeTouch(phase);
+            v3oFrameWorkTouch(phase, id, x, y);
+            probe.AfterTouch(phase, x, y);
+        });
         bool running = true;
         bool paused = false;
         long frames = 0;
         long drawn = 0;
-        WalkProbe probe(options.probe ? stdout : nullptr);
         while (running) {
             int viewWidth = width, viewHeight = height;
             view.GetViewSize(viewWidth, viewHeight);
@@ -275,9 +278,11 @@ int AppShell::Run(const Options& options)
                     if ((what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED) && !paused) {
                         v3oFrameWorkPause();
                         paused = true;
+                        probe.Note("paused");
                     } else if ((what == SDL_WINDOWEVENT_FOCUS_GAINED || what == SDL_WINDOWEVENT_RESTORED) && paused) {
                         v3oFrameWorkResume();
                         paused = false;
+                        probe.Note("resumed");
                     }
                 } else if (!v3oImeController::sharedInstance()->handleEvent(event)) {
                     touches.Handle(event);

@@ -10,6 +10,8 @@
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
+#include "NPGUITouchProc.h"
+#include "NPGUIWindow.h"
 #include "PairlinkAI.h"
 #include "PanelCenter.h"
 
@@ -117,7 +119,63 @@ void CollectHint(const Vezaz::Entity& entity, WalkProbe::Lines& lines)
     lines.emplace("", line);
 }
 
+// A control by its named parents ("Page/Panel/Button"), the way a walk finds
+// it in the control lines; unnamed levels are left out.
+std::string ControlPath(const NPGUIControl* control)
+{
+    if (control == nullptr)
+        return "nothing";
+    std::string path;
+    for (const NPGUIControl* c = control; c != nullptr; c = c->GetParent()) {
+        if (c->GetName().empty())
+            continue;
+        path = path.empty() ? c->GetName() : c->GetName() + "/" + path;
+    }
+    return path.empty() ? std::string("unnamed ") + control->GetClassName() : path;
+}
+
 } // namespace
+
+void WalkProbe::BeforeTouch(uint16_t phase)
+{
+    if (m_out == nullptr || phase == 1)
+        return;
+    const NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    m_caughtBefore = ControlPath(desktop != nullptr ? desktop->GetCatchCtrl() : nullptr);
+    m_heldBefore = NPGUITouchProc::sInstance != nullptr && NPGUITouchProc::sInstance->GetTouch().id != 0;
+}
+
+void WalkProbe::AfterTouch(uint16_t phase, int x, int y)
+{
+    if (m_out == nullptr || phase == 1)
+        return;
+    const NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    std::string line = std::string("touch ") + (phase == 0 ? "down " : "up ") + std::to_string(x) + " " + std::to_string(y);
+    if (phase == 0) {
+        // The down's target is the control caught now.
+        line += " on " + ControlPath(desktop != nullptr ? desktop->GetCatchCtrl() : nullptr);
+        if (m_heldBefore)
+            line += " ignored (a touch is held)";
+    } else {
+        line += " on " + m_caughtBefore;
+    }
+    if (desktop != nullptr && desktop->GetModalTop() != nullptr)
+        line += " inside modal " + ControlPath(desktop->GetModalTop());
+    if (desktop != nullptr && desktop->GetEventCtrl() != nullptr)
+        line += " held by " + ControlPath(desktop->GetEventCtrl());
+    if (NPGUITouchProc::sInstance != nullptr && !NPGUITouchProc::sInstance->IsEnabled())
+        line += " touches off";
+    std::fprintf(m_out, "probe: %s\n", line.c_str());
+    std::fflush(m_out);
+}
+
+void WalkProbe::Note(const char* what)
+{
+    if (m_out == nullptr)
+        return;
+    std::fprintf(m_out, "probe: %s\n", what);
+    std::fflush(m_out);
+}
 
 void WalkProbe::Collect(WalkProbe::Lines& lines) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -20,6 +21,16 @@
 //   probe: score 1200                (the running game's score)
 //   probe: frames 300                (frames drawn so far, every 30 frames)
 //   probe: box Sign-in failed. ...   (an open message box's text)
+//   probe: touch down 430 474 on Result/Button_Panel2/btnMainMenu
+//   probe: touch up 430 474 on Result/Button_Panel2/btnMainMenu
+//                                    (what the GUI gave a touch to: the
+//                                    control that caught it, by its named
+//                                    parents; "nothing" when no control
+//                                    took it; "inside modal NAME" while a
+//                                    modal page holds the touches;
+//                                    "ignored" for a down while another
+//                                    touch is held)
+//   probe: paused / probe: resumed   (the window lost or got back focus)
 class WalkProbe
 {
 public:
@@ -33,9 +44,21 @@ public:
     // game every few frames and tells the count now and then.
     void Frame(long frame);
 
+    // Around each touch the shell passes on (phase 0 down, 1 move, 2 up;
+    // game pixels): prints what the GUI did with downs and ups.
+    void BeforeTouch(uint16_t phase);
+    void AfterTouch(uint16_t phase, int x, int y);
+
+    // A line of the shell's own ("paused", "resumed").
+    void Note(const char* what);
+
 private:
     void Collect(Lines& lines) const;
 
     std::FILE* m_out;
     Lines m_last;
+    // Before the touch: the control holding the last one, and whether a
+    // touch was held already.
+    std::string m_caughtBefore;
+    bool m_heldBefore = false;
 };

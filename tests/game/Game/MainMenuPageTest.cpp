@@ -164,6 +164,47 @@ TEST_P(MainMenuPageTest, StartButtonIsInFrontOfTheBackgroundAndTheRanking)
     EXPECT_EQ(page->GetControlAtPosition(centre), page->m_pStart_Button);
 }
 
+// A row's background is drawn first and takes no tap meant for the row:
+// its texts, avatar and heart button are in front of it, and a tap on the
+// heart button reaches the button.
+TEST_P(MainMenuPageTest, RowBackgroundIsBehindTheRowsTextAndHeartButton)
+{
+    Friend(4, "warm").heartTime = 0.0f;
+    SplashUI::RankData& self = rows.Add(1, SplashUI::ROW_SELF);
+    self.rank = 5;
+    self.playerId = "me";
+    self.name = "me";
+    Fill();
+    NPGUIDesktop::sInstance->Update(0.0f);
+    struct Case
+    {
+        const char* id;
+        bool self;
+    };
+    for (const Case& c : {Case{"warm", false}, Case{"me", true}}) {
+        SCOPED_TRACE(c.id);
+        RankItemVisual* row = page->FindRankItemVisualByPlayerId(c.id);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(Shown(row->m_pBG_PictureCondition));
+        ASSERT_GT(row->GetChildCount(), 0u);
+        EXPECT_EQ(row->GetChild(row->GetChildCount() - 1), row->m_pBG_PictureCondition) << "drawn first, under the rest";
+        NPGUIControl* content = c.self ? row->m_pIn_Self_Panel : row->m_pIn_Friend_Panel;
+        ASSERT_TRUE(Shown(content));
+        auto at = [row](const NPGUIControl* child) {
+            for (size_t i = 0; i < row->GetChildCount(); ++i)
+                if (row->GetChild(i) == child)
+                    return i;
+            return row->GetChildCount();
+        };
+        EXPECT_LT(at(content), at(row->m_pBG_PictureCondition));
+        NPGUIButton* heart = c.self ? row->m_pHearton_Button : row->m_pHeartsending_Button;
+        ASSERT_TRUE(Shown(heart));
+        const NPRect r = heart->GetRenderRealRTAbs();
+        const NPVector2 centre(float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f);
+        EXPECT_EQ(page->GetControlAtPosition(centre), heart);
+    }
+}
+
 // The page outlives its component while a game runs; the rows it was shown
 // die with the component, so the page must not update or draw them after.
 TEST_P(MainMenuPageTest, DetachedComponentTakesItsRowsOffThePage)

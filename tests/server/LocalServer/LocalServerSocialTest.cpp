@@ -113,9 +113,11 @@ TEST_F(LocalServerSocial, RankingOrdersScoresLastWeekSelfThenIdsAndEndsWithTheTr
     EXPECT_EQ(4, list.wTotalCount);
     EXPECT_EQ(1, list.bValue3);
     EXPECT_EQ(1, list.bValue4);
-    EXPECT_EQ(0u, (list.dwValue5 - 4 * 86400) % kWeek) << "the rank time is a week's start";
-    EXPECT_LE(int64_t(list.dwValue5), now.load());
-    EXPECT_GT(int64_t(list.dwValue5) + kWeek, now.load());
+    // The rank time counts down to the next Monday 00:00 (the epoch fell on
+    // a Thursday): seconds left, at most a week.
+    EXPECT_EQ(0, (now.load() + int64_t(list.dwValue5) - 4 * 86400) % kWeek) << "the rank time ends at a week's start";
+    EXPECT_GT(int64_t(list.dwValue5), 0);
+    EXPECT_LE(int64_t(list.dwValue5), kWeek);
     ASSERT_EQ(4, list.bCount);
     const CltFriendEntry& top = list.astFriend[0];
     EXPECT_EQ(5, top.bHasBase + top.bHasComm + top.bHasQuick + top.bHasEndless + top.bHasName);
