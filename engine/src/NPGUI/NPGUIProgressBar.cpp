@@ -65,13 +65,12 @@ NPRect NPGUIProgressBar::FilledRect(const NPRect& full, float fraction) const
         else
             r.right = r.left + static_cast<int>(static_cast<float>(w) * value);
     } else if (vertical) {
-        const int shift = static_cast<int>(static_cast<float>(h) * (1.0f - value));
-        r.top += shift;
-        r.bottom += shift;
+        // The far end stays put: moving the whole rectangle instead would
+        // be the same once clipped, but a squeezed bar would be drawn full
+        // size past its own end.
+        r.top += static_cast<int>(static_cast<float>(h) * (1.0f - value));
     } else {
-        const int shift = static_cast<int>(static_cast<float>(w) * (1.0f - value));
-        r.left += shift;
-        r.right += shift;
+        r.left += static_cast<int>(static_cast<float>(w) * (1.0f - value));
     }
     return r;
 }

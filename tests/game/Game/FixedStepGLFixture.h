@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "PairlinkAI.h"
 #include "RandomGenerator.h"
 #include "ScopedPlayOffline.h"
+#include "SystemFonts.h"
 #include "TempDir.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
@@ -54,6 +56,12 @@ protected:
         v3oFrameWorkStart();
         v3oFrameWorkInit(kWidth, kHeight);
         m_bStarted = true;
+        // As the game program does before its first frame: without the
+        // installed faces every system-font text measures 0 wide and draws
+        // nothing.
+        std::string missingFonts;
+        SystemFonts::Install(missingFonts);
+        ASSERT_EQ(missingFonts, "") << "no installed font for these system fonts";
         ASSERT_NE(Vezaz::App::self, nullptr);
     }
     void TearDown() override

@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 #include <string>
 
@@ -12,7 +15,9 @@
 #include "GameData.h"
 #include "LumoraLoader.h"
 #include "NPGUIButton.h"
+#include "NPFontImpl.h"
 #include "NPGUILabel.h"
+#include "NPGUIProgressBar.h"
 #include "NPGUIPicture.h"
 #include "NPRect.h"
 #include "PairlinkConfig.h"
@@ -24,7 +29,9 @@
 #include "RankChangeUIImp.h"
 #include "ItemSelectUIImp.h"
 #include "DeploySettings.h"
+#include "FlowUIImp.h"
 #include "FriendInvitationUIImp.h"
+#include "GameSave.h"
 #include "LBSFriendListData.h"
 #include "LBSInformationUIImp.h"
 #include "MailFeedbackUIImp.h"
@@ -108,6 +115,58 @@ protected:
     static void WriteScreen(const std::string& name)
     {
         WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
+    }
+    // Pixels of the label's box that its text changes: the frame is drawn
+    // twice with no update between, once with the text and once without,
+    // so nothing but the text differs.
+    static int TextPixels(NPGUILabel& label)
+    {
+        NPRect r = label.GetRenderRealRTAbs();
+        r.left = std::max(r.left, 0);
+        r.top = std::max(r.top, 0);
+        r.right = std::min(r.right, kWidth);
+        r.bottom = std::min(r.bottom, kHeight);
+        const int w = r.right - r.left;
+        const int h = r.bottom - r.top;
+        if (w <= 0 || h <= 0)
+            return 0;
+        const auto grab = [&] {
+            v3oFrameWorkRender();
+            glFinish();
+            std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+            glReadPixels(r.left, kHeight - r.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            return pixels;
+        };
+        const std::string text = label.GetTextA();
+        const std::vector<uint8_t> with = grab();
+        label.SetTextA("");
+        const std::vector<uint8_t> without = grab();
+        label.SetTextA(text);
+        v3oFrameWorkRender();
+        int changed = 0;
+        for (size_t i = 0; i + 3 < with.size(); i += 4) {
+            int most = 0;
+            for (size_t c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(int(with[i + c]) - int(without[i + c])));
+            changed += most > 32 ? 1 : 0;
+        }
+        return changed;
+    }
+    // A label a player reads: it has a text, its font measures the text
+    // (a face is installed for it), and the text puts glyphs on the screen.
+    static void ExpectTextDrawn(NPGUIControl* control)
+    {
+        auto* label = dynamic_cast<NPGUILabel*>(control);
+        ASSERT_NE(label, nullptr);
+        SCOPED_TRACE(label->GetName());
+        ASSERT_FALSE(label->GetTextA().empty());
+        ASSERT_NE(NPFontImpl::sInstance, nullptr);
+        EXPECT_GT(NPFontImpl::sInstance->MearsureSizeW(label->m_strText, label->GetRealFontInfo(),
+                                                       label->GetRealFontDraw()),
+                  0)
+            << "\"" << label->GetTextA() << "\" measures nothing in its font";
+        // A few glyphs of 16 px and more cover well over this many pixels.
+        EXPECT_GT(TextPixels(*label), 20) << "\"" << label->GetTextA() << "\" draws no glyph";
     }
     // A finger down and up on the control's centre, as the platform
     // delivers it.
@@ -236,6 +295,7 @@ TEST_F(PairlinkHudGLTest, OptionHelpFeedbackAndServerPagesDraw)
         Frame();
     EXPECT_EQ(option->m_pedition_Label->GetTextA(),
               Lumora::OptionUIImp::ShortVersion(Lumora::Game::self->GetVersion()));
+    ExpectTextDrawn(option->m_pedition_Label);
     WriteScreen("Option");
     pages.DelPanel(Lumora::PT_OPTION);
 
@@ -325,17 +385,18 @@ TEST_F(PairlinkHudGLTest, MenuPagesDraw)
         const char* name;
         int type;
         std::function<void()> open;
+        const char* caption; // a label that shows a text on this page, or null
     };
     const Screen screens[] = {
-        {"Information", Lumora::PT_INFORMATION, [&] { loader.EnterInformation(std::string("me")); }},
-        {"AchieveRank", Lumora::PT_ACHIEVE_RANK, [&] { loader.EnterAchieveRank(nullptr); }},
-        {"NoticeBoard", Lumora::PT_BOARD, [&] { loader.EnterBoard(); }},
-        {"Traffic", Lumora::PT_FLOW, [&] { loader.EnterFlow(); }},
-        {"About", Lumora::PT_ABOUT, [&] { loader.EnterAbout(); }},
+        {"Information", Lumora::PT_INFORMATION, [&] { loader.EnterInformation(std::string("me")); }, nullptr},
+        {"AchieveRank", Lumora::PT_ACHIEVE_RANK, [&] { loader.EnterAchieveRank(nullptr); }, nullptr},
+        {"NoticeBoard", Lumora::PT_BOARD, [&] { loader.EnterBoard(); }, nullptr},
+        {"Traffic", Lumora::PT_FLOW, [&] { loader.EnterFlow(); }, "Title_Label"},
+        {"About", Lumora::PT_ABOUT, [&] { loader.EnterAbout(); }, "Agreement_Label"},
         {"GM", Lumora::PT_GM, [&] {
              DeploySettings::Set("debug.gmConsole", 1);
              loader.EnterGM();
-         }},
+         }, "Text_Button"},
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
@@ -344,6 +405,8 @@ TEST_F(PairlinkHudGLTest, MenuPagesDraw)
         NPGUIWindow* page = pages.GetPanel(screen.type, false);
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(page->m_bVisible);
+        if (screen.caption != nullptr)
+            ExpectTextDrawn(page->RecChildByName(screen.caption));
         WriteScreen(screen.name);
         // The next page is drawn over this one; their entities go with the
         // game at the end.
@@ -364,6 +427,122 @@ TEST_F(PairlinkHudGLTest, MenuPagesDraw)
     invitation->BringToFront();
     invitation->Show(true);
     settle();
+    ExpectTextDrawn(invitation->RecChildByName("Title_Label"));
     WriteScreen("FriendInvitation");
     pages.DelPanel(Lumora::PT_FRIEND_INVITATION);
+}
+
+namespace {
+
+// The screen rectangle a control's drawn pieces cover; empty when nothing
+// of positive size is drawn.
+NPRect DrawnBounds(NPGUIControl& control)
+{
+    NPRect bounds(0, 0, 0, 0);
+    bool any = false;
+    for (const NP2DSRenderPool::RenderElem* e : control.GetBackPool().GetElements()) {
+        float left = e->vertices[0].x, right = left, top = e->vertices[0].y, bottom = top;
+        for (const NP2DSRenderPool::Vertex& v : e->vertices) {
+            left = std::min(left, v.x);
+            right = std::max(right, v.x);
+            top = std::min(top, v.y);
+            bottom = std::max(bottom, v.y);
+        }
+        if (right - left < 1.0f || bottom - top < 1.0f)
+            continue;
+        const NPRect r(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                       static_cast<int>(bottom));
+        bounds = any ? NPRect(std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                              std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom))
+                     : r;
+        any = true;
+    }
+    return bounds;
+}
+
+bool Overlaps(const NPRect& a, const NPRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+// The traffic page's fourteen bars over a table of recorded traffic: each
+// bar rises from the bottom of its own box to its share of the top value,
+// none is drawn when nothing was recorded, none leaves its box or reaches
+// the return button, and the button still takes its tap.
+TEST_F(PairlinkHudGLTest, TrafficBarsStayInTheirBoxesAndLeaveTheReturnButtonFree)
+{
+    for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    struct Traffic
+    {
+        const char* name;
+        float days[Lumora::FlowUIImp::DAY_COUNT]; // megabytes, earliest first
+        float shares[Lumora::FlowUIImp::DAY_COUNT]; // of the full bar
+    };
+    // Tops: 0.6 MB -> 2; 7000 MB -> 10000.
+    const Traffic cases[] = {
+        {"none", {}, {}},
+        {"some", {0, 0, 0.3f, 0, 0, 0, 0, 0.6f, 0.15f}, {0, 0, 0.15f, 0, 0, 0, 0, 0.3f, 0.075f}},
+        {"one day far above the others", {7000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f},
+         {0.7f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.00005f}},
+    };
+    Lumora::LumoraLoader& loader = Lumora::Game::self->GetLoader();
+    Lumora::PlayerData& player = *Lumora::PlayerData::self;
+    const std::string todayKey = Lumora::PlayerData::GetTodayTimeStr();
+    const int today = std::atoi(todayKey.c_str() + 4);
+    for (const Traffic& traffic : cases) {
+        SCOPED_TRACE(traffic.name);
+        // Today's bar shows the save's record of the day (this offline run
+        // adds nothing to it); the other days come from the traffic map.
+        ASSERT_EQ(player.GetFlowDataMap().size(), size_t(Lumora::FlowUIImp::DAY_COUNT));
+        int index = 0;
+        for (const auto& day : std::map<int, float>(player.GetFlowDataMap())) {
+            player.SetFlow(day.first, traffic.days[index]);
+            if (day.first == today)
+                Lumora::GameSave::self->SetFloat(todayKey.c_str(), traffic.days[index]);
+            ++index;
+        }
+        loader.EnterFlow();
+        for (int i = 0; i < kHudStartFrames; ++i)
+            Frame();
+        auto* page = dynamic_cast<Lumora::FlowUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FLOW, false));
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->m_preturn_Button, nullptr);
+        ASSERT_NE(page->m_pNPanel, nullptr);
+        const NPRect button = page->m_preturn_Button->GetRenderRealRTAbs();
+        const NPRect panel = page->m_pNPanel->GetRenderRealRTAbs();
+        for (int n = 0; n < Lumora::FlowUIImp::DAY_COUNT; ++n) {
+            SCOPED_TRACE("bar " + std::to_string(n + 1));
+            NPGUIProgressBar* bar = page->m_pProgressBar[n];
+            ASSERT_NE(bar, nullptr);
+            EXPECT_NEAR(bar->GetProgress(), traffic.shares[n], 1e-3f);
+            EXPECT_EQ(bar->GetShownProgress(), bar->GetProgress()) << "the bar has risen to its value";
+            const NPRect box = bar->GetRenderRealRTAbs();
+            const NPRect drawn = DrawnBounds(*bar);
+            const int height = drawn.bottom - drawn.top;
+            const int expected = static_cast<int>(static_cast<float>(box.bottom - box.top) * traffic.shares[n]);
+            EXPECT_NEAR(height, expected, 2);
+            if (height <= 0)
+                continue;
+            EXPECT_GE(drawn.top, box.top - 1);
+            EXPECT_LE(drawn.bottom, box.bottom + 1) << "the bar stands on the bottom of its box";
+            EXPECT_GE(drawn.bottom, box.bottom - 1);
+            EXPECT_GE(drawn.left, box.left - 1);
+            EXPECT_LE(drawn.right, box.right + 1);
+            EXPECT_LE(drawn.bottom, panel.bottom);
+            EXPECT_FALSE(Overlaps(drawn, button)) << "the bar covers the return button";
+        }
+        if (std::string(traffic.name) == "some")
+            WriteScreen("TrafficSome");
+        // The return button closes the page through its hide animation.
+        TapControl(page->m_preturn_Button);
+        bool closed = false;
+        for (int i = 0; i < kHudStartFrames && !closed; ++i) {
+            Frame();
+            closed = Lumora::PanelCenter::self->GetPanel(Lumora::PT_FLOW, false) == nullptr;
+        }
+        EXPECT_TRUE(closed) << "the return button's tap did not close the page";
+    }
 }

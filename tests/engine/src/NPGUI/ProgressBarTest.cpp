@@ -250,19 +250,28 @@ TEST_F(ProgressRender, ClipBarShowsTheShownPartSolidAndTheRestToTheTargetAsAGhos
     NP2DSRenderStep::sInstance->Clear();
 }
 
-TEST_F(ProgressRender, FarEndVerticalBarsCutOrMoveTheFrames)
+// A far-end bar fills from its far end and never draws past it: clipped,
+// or squeezed into the filled part.
+TEST_F(ProgressRender, FarEndBarsFillFromTheFarEndWithinTheControl)
 {
     const struct
     {
         const char* name;
         uint8_t type;
+        uint8_t mode;
         NPRect expected;
     } cases[] = {
-        {"clip: the bottom quarter", NPGUIProgressBar::kTypeClip, NPRect(10, 25, 110, 30)},
-        {"squeeze: moved down by three quarters", NPGUIProgressBar::kTypeSqueeze, NPRect(10, 25, 110, 45)},
+        {"vertical clip: the bottom quarter", NPGUIProgressBar::kTypeClip,
+         NPGUIProgressBar::kFarEnd | NPGUIProgressBar::kVertical, NPRect(10, 25, 110, 30)},
+        {"vertical squeeze: the bottom quarter", NPGUIProgressBar::kTypeSqueeze,
+         NPGUIProgressBar::kFarEnd | NPGUIProgressBar::kVertical, NPRect(10, 25, 110, 30)},
+        {"horizontal clip: the right quarter", NPGUIProgressBar::kTypeClip, NPGUIProgressBar::kFarEnd,
+         NPRect(85, 10, 110, 30)},
+        {"horizontal squeeze: the right quarter", NPGUIProgressBar::kTypeSqueeze, NPGUIProgressBar::kFarEnd,
+         NPRect(85, 10, 110, 30)},
     };
     for (const auto& c : cases) {
-        NPGUIProgressBar* bar = AddBar(c.type, NPGUIProgressBar::kFarEnd | NPGUIProgressBar::kVertical);
+        NPGUIProgressBar* bar = AddBar(c.type, c.mode);
         bar->SetProgress(0.25f);
         bar->Update(0.0f);
         ASSERT_EQ(bar->GetShownProgress(), 0.25f);
