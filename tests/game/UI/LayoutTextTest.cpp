@@ -18,6 +18,9 @@
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUILib.h"
+#include "NPGUITab.h"
+#include "NPGUITabPage.h"
+#include "NPGUIToggle.h"
 #include "NPGUIWindow.h"
 #include "SystemFont.h"
 
@@ -142,6 +145,32 @@ std::string TextFault(NPGUILabel& label, const std::wstring& text, const std::st
     return "";
 }
 
+// What is wrong with the caption a tab draws on a page's button, or "" when
+// it fits: the tab draws it from the button's template, in the template's
+// font, inside the button less the template's padding, on one line.
+std::string ToggleCaptionFault(const NPGUITab& tab, const NPGUITabPage& page, const NPRect& button)
+{
+    const NPGUIToggle* look = page.GetToggleTemplate();
+    if (look == nullptr)
+        look = tab.GetToggleTemplate();
+    if (look == nullptr)
+        return "no button template";
+    if (page.m_strToggleText.empty())
+        return page.m_strToggleTextKey.empty() ? "" : "key \"" + page.m_strToggleTextKey + "\" has no text";
+    NPFontInfo font = look->GetTextFontInfo();
+    const NPGUIUnitVec2 unit(NPGUIUnit(), look->GetTextFontUnit());
+    font.size = static_cast<int32_t>(unit.ToReal(NPConfig::mGUIAdapter == 0).y);
+    if (font.size <= 0)
+        return "caption font without a size";
+    const NPRect& pd = look->m_ClientPD;
+    const int width = button.right - button.left - pd.left - pd.right;
+    const int32_t needed = NPFontImpl::sInstance->MearsureSizeW(page.m_strToggleText, font, look->GetTextBackDraw());
+    if (needed > width)
+        return "caption \"" + Utf8(page.m_strToggleText) + "\" needs " + std::to_string(needed) +
+               " px, its button has " + std::to_string(width);
+    return "";
+}
+
 void CollectFaults(NPGUIControl& control, const std::string& path, std::vector<std::string>& faults, size_t& texts)
 {
     const std::string here = path + "/" + control.GetName();
@@ -159,6 +188,16 @@ void CollectFaults(NPGUIControl& control, const std::string& path, std::vector<s
             check(*condition, prepared.m_strText, prepared.m_strTextKey);
     } else if (NPGUILabel* label = dynamic_cast<NPGUILabel*>(&control)) {
         check(*label, label->m_strText, label->m_strTextKey);
+    }
+    // A tab's buttons are no controls: their captions are the pages' own.
+    if (NPGUITab* tab = dynamic_cast<NPGUITab*>(&control)) {
+        for (const auto& [page, button] : tab->GetToggleRects()) {
+            if (!page->m_strToggleText.empty() || !page->m_strToggleTextKey.empty())
+                ++texts;
+            const std::string fault = ToggleCaptionFault(*tab, *page, button);
+            if (!fault.empty())
+                faults.push_back(here + "/" + page->GetName() + ": " + fault);
+        }
     }
     for (size_t i = 0; i < control.GetChildCount(); ++i)
         CollectFaults(*control.GetChild(i), here, faults, texts);

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "NPGUIListBoxRow.h"
 #include "NPGUIToggle.h"
 #include "NPStringUtil.h"
+#include "PageSteps.h"
 #include "PaperRecordData.h"
 #include "TutorialManager.h"
 #include "v3oImeController.h"
@@ -275,6 +277,41 @@ TEST_P(NearbyCardServer, OwnCounterSwitchSendsTheBitThroughTheDefaults)
         EXPECT_EQ(request.body->stSetToggleBitReq.bBit, bit);
         EXPECT_EQ(request.body->stSetToggleBitReq.bValue, step.value);
         EXPECT_EQ(Lumora::PlayerData::self->GetToggleSetting(bit), step.on);
+    }
+}
+
+// However the card opens, its body comes in from beyond the right edge of
+// the screen and, when its show has played, stands where the layout puts it.
+TEST_P(NearbyCardServer, CardBodySlidesInFromTheRightEdgeToItsPlace)
+{
+    NPGUIControl* body = card->m_pLBSinformation_Panel;
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->GetParent(), nullptr);
+    // Where the layout puts the body, in its parent's pixels.
+    const float home = body->GetRenderRealPTAbs().x - body->GetParent()->GetRenderRealPTAbs().x;
+    ASSERT_LT(home, Lumora::PageSteps::GuiWidth());
+    Lumora::PaperInfo stranger;
+    stranger.senderId = "stranger";
+    stranger.senderName = "Stranger";
+    struct Case
+    {
+        const char* opening;
+        std::function<void()> open;
+    } const cases[] = {
+        {"a paper of an unknown sender", [&] { card->InitUI(&stranger, 1, nullptr); }},
+        {"a nearby entry", [&] { card->InitUI(&palEntry, 1, nullptr, nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opening);
+        c.open();
+        // The show starts: its first key, no time gone.
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        NPGUIDesktop::sInstance->Update(0.0f);
+        const float start = body->GetRenderRealPTAbs().x - body->GetParent()->GetRenderRealPTAbs().x;
+        EXPECT_GT(start, home + 100.0f) << "the body does not come from the right";
+        Frames(30);
+        EXPECT_TRUE(PageVisible(body));
+        EXPECT_FLOAT_EQ(body->GetRenderRealPTAbs().x - body->GetParent()->GetRenderRealPTAbs().x, home);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
+#include "NPGUILanguage.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUITabPage.h"
@@ -267,6 +268,76 @@ TEST_P(ShopPage, TooFewDiamondsOpenTheLackBoxWhoseConfirmLeadsToTheDiamondTab)
     EXPECT_EQ(Lumora::GameData::self->GetSelectedShopItemType(), ShopUIImp::TYPE_DIAMOND);
     EXPECT_TRUE(PageVisible(page->m_pPrice_TabPage3));
     EXPECT_TRUE(Buys().empty());
+}
+
+// The frame a picture condition draws at its index; none past its entries.
+uint32_t ShopShownFrame(const NPGUIPictureCondition* picture)
+{
+    if (picture == nullptr || picture->GetIndex() >= picture->m_RenderDataList.size())
+        return NPGUIFrameRef::kNone;
+    return picture->m_RenderDataList[picture->GetIndex()].m_Frame.m_uFrameID;
+}
+
+// Each tab's confirmation names the goods being bought in its one visible
+// title, and shows the row's own pictures: the row's price (diamonds) beside
+// the price and the row's goods beside the count.
+TEST_P(ShopPage, ConfirmationIsTitledAndPicturedByTheTabsGoods)
+{
+    struct Case
+    {
+        int16_t tab;
+        const char* titleKey;
+        bool hearts; // the hearts title shown, else the coins title
+    } const cases[] = {{ShopUIImp::TYPE_COIN, "buy_title_coins", false},
+                       {ShopUIImp::TYPE_HEART, "buy_title_hearts", true}};
+    NPGUILanguage* language = NPGUILanguage::GetInstance();
+    ASSERT_NE(language, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titleKey);
+        ASSERT_NE(OpenShop(c.tab), nullptr);
+        ShopItemVisual* row = Row(c.tab, 0);
+        ASSERT_NE(row, nullptr);
+        Tap(row->m_pBuy_Button);
+        Lumora::MessageBoxUI* box = BoxProbe::Only();
+        ASSERT_NE(box, nullptr);
+        NPGUILabel* title = c.hearts ? box->m_pTitle21_Label : box->m_pTitle22_Label;
+        NPGUILabel* other = c.hearts ? box->m_pTitle22_Label : box->m_pTitle21_Label;
+        EXPECT_TRUE(BoxProbe::Shown(title, box));
+        EXPECT_FALSE(BoxProbe::Shown(other, box));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->m_strTextKey, c.titleKey);
+        const std::wstring& wanted = language->GetText(c.titleKey);
+        EXPECT_FALSE(wanted.empty());
+        EXPECT_EQ(title->m_strText, wanted);
+
+        const uint32_t goods = ShopShownFrame(row->m_pItem_PictureCondition);
+        const uint32_t price = ShopShownFrame(row->m_pPrice_PictureCondition);
+        ASSERT_NE(goods, NPGUIFrameRef::kNone);
+        ASSERT_NE(price, NPGUIFrameRef::kNone);
+        EXPECT_NE(goods, price);
+        EXPECT_EQ(ShopShownFrame(box->m_pPicCondition21), price);
+        EXPECT_EQ(ShopShownFrame(box->m_pPicCondition22), goods);
+        BoxProbe::CloseAll();
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_SHOP);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+// The lack box pictures the currency the player lacks: the shop's asks for
+// diamonds, which is the diamond row's own picture.
+TEST_P(ShopPage, LackBoxPicturesTheDiamondsLacking)
+{
+    Lumora::PlayerData::self->SetBalance(kShopCoinPrice - 1);
+    ASSERT_NE(OpenShop(ShopUIImp::TYPE_COIN), nullptr);
+    ShopItemVisual* row = Row(ShopUIImp::TYPE_COIN, 0);
+    ASSERT_NE(row, nullptr);
+    const uint32_t diamond = ShopShownFrame(row->m_pPrice_PictureCondition);
+    ASSERT_NE(diamond, NPGUIFrameRef::kNone);
+    Tap(row->m_pBuy_Button);
+    Lumora::MessageBoxUI* box = BoxProbe::Only();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(BoxProbe::Shown(box->m_pPicCondition31, box));
+    EXPECT_EQ(ShopShownFrame(box->m_pPicCondition31), diamond);
 }
 
 // The diamonds are spent on the server whether or not the page is still
