@@ -148,6 +148,39 @@ TEST_F(PairlinkHudGLTest, QuickHeadUpCountsDownThenStartsTheGuestsBoard)
     WriteScreen("QuickGameStage");
 }
 
+// The seconds, the stage, the score and the pause button are seen whole:
+// each lies inside its panel (which clips it) and the panel on the screen.
+TEST_F(PairlinkHudGLTest, QuickHeadUpShowsItsNumbersAndPauseButtonWhole)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK);
+    ASSERT_NE(rules, nullptr);
+    auto* page = dynamic_cast<Lumora::PairlinkUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_QUICK_GAME, false));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(UntilStartShows(page->m_pStart_Picture));
+    ASSERT_GT(FramesUntilPlay(*rules), 0);
+    const NPRect screen(0, 0, kWidth, kHeight);
+    auto inside = [](const NPRect& inner, const NPRect& outer) {
+        return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+               inner.bottom <= outer.bottom;
+    };
+    auto text = [](const NPRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    };
+    for (NPGUIControl* control : {static_cast<NPGUIControl*>(page->m_pCountPB_Label),
+                                  static_cast<NPGUIControl*>(page->m_pStageNumber_Label),
+                                  static_cast<NPGUIControl*>(page->m_pScore_Label),
+                                  static_cast<NPGUIControl*>(page->m_pPause_Button)}) {
+        ASSERT_NE(control, nullptr);
+        ASSERT_NE(control->GetParent(), nullptr);
+        SCOPED_TRACE(control->GetName());
+        const NPRect own = control->GetRenderRealRTAbs();
+        const NPRect panel = control->GetParent()->GetRenderRealRTAbs();
+        EXPECT_TRUE(inside(own, panel)) << text(own) << " in " << text(panel);
+        EXPECT_TRUE(inside(panel, screen)) << text(panel);
+    }
+}
+
 TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)
 {
     PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_ENDLESS, Lumora::PAIRLINK_MODE_ENDLESS);
