@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "GameUIComponent.h"
 #include "NPVector2.h"
+#include "PairlinkUILink.h"
 
 class NPGUIControl;
 class NPGUIWindow;
@@ -113,6 +115,11 @@ private:
     friend class PairlinkUI;
     friend class PairlinkEUI;
     static void HideItemSelectPage();
+
+    // The pages' links to this component: each is cleared as the component
+    // goes, and leaves the list as it goes or is bound elsewhere.
+    friend class PairlinkUILink;
+    std::vector<PairlinkUILink*> m_Links;
 };
 
 } // namespace Lumora

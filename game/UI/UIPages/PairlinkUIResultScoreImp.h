@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EventMAPEntry.h"
+#include "PairlinkUILink.h"
 #include "PairlinkUIResultScoreDesign.h"
 #include "ScoreLabelAnimator.h"
 
@@ -36,6 +37,7 @@ public:
     ~PairlinkUIResultScoreImp() override;
 
     void SetComponent(PairlinkUIBase* component) { m_pComponent = component; }
+    PairlinkUIBase* GetComponent() const { return m_pComponent; }
     void RefreshUI();
     void ShowAchieveUI();
 
@@ -73,7 +75,7 @@ private:
     void OnCloseShare();
     void OnSkip();
 
-    PairlinkUIBase* m_pComponent = nullptr; // not owned
+    PairlinkUILink m_pComponent; // null once the component went
     std::unique_ptr<UIBackgroundAnime> m_pBackground;
     ScoreLabelAnimator m_Count[COUNT_ALL];
     int m_iShareStep = 0; // 0 idle, 1 screenshot to take, 2 share panel to show

@@ -10,6 +10,7 @@
 #include "GameData.h"
 #include "LumoraLoader.h"
 #include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIPicture.h"
 #include "NPRect.h"
@@ -18,6 +19,7 @@
 #include "PairlinkUI.h"
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
+#include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIShowScoreImp.h"
 #include "RankChangeUIImp.h"
 #include "ItemSelectUIImp.h"
@@ -43,6 +45,21 @@ constexpr int kHudPreloadFrames = 64;
 constexpr int kHudStartFrames = 96;
 // The quick board's tiles appear (about 1.5 s) before play time runs.
 constexpr int kHudCountFrames = 128;
+// The result page's show animation and count-ups (about 2 s).
+constexpr int kResultShowFrames = 64;
+// From a tap on the result page's menu button to the page deleted.
+constexpr int kResultLeaveFrames = 16;
+
+// Whether the page is still one of the desktop's windows (compared by
+// address only: a deleted page is never touched).
+bool OnDesktop(const NPGUIControl* page)
+{
+    const NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    for (size_t i = 0; desktop != nullptr && i < desktop->GetChildCount(); ++i)
+        if (desktop->GetChild(i) == page)
+            return true;
+    return false;
+}
 
 // A guest's game from the bundle's templates, with its head-up page, on a
 // headless GL context stepped by 1/32 s.
@@ -179,6 +196,51 @@ TEST_F(PairlinkHudGLTest, QuickHeadUpShowsItsNumbersAndPauseButtonWhole)
         EXPECT_TRUE(inside(own, panel)) << text(own) << " in " << text(panel);
         EXPECT_TRUE(inside(panel, screen)) << text(panel);
     }
+}
+
+// The result page's menu button ends the game: its entity, with the
+// component the page is bound to, is released within the frame, while the
+// page stays on the desktop, updated, until the screen switch deletes it.
+// Meanwhile the page holds no pointer to the freed component.
+TEST_F(PairlinkHudGLTest, ResultPageLeftByMenuOutlivesItsGamesComponent)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK);
+    ASSERT_NE(rules, nullptr);
+    ASSERT_NE(rules->GetOwner(), nullptr);
+    const unsigned int game = rules->GetOwner()->id;
+    auto* hud = dynamic_cast<Lumora::PairlinkUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_QUICK_GAME, false));
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(UntilStartShows(hud->m_pStart_Picture));
+    ASSERT_GT(FramesUntilPlay(*rules), 0);
+    Lumora::PairlinkUIBase* component = hud->GetComponent();
+    ASSERT_NE(component, nullptr);
+
+    component->ShowResultScore();
+    auto* result = dynamic_cast<Lumora::PairlinkUIResultScoreImp*>(
+        Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetComponent(), component);
+    ASSERT_NE(result->m_pbtnCancel, nullptr);
+    // An empty record counts up at once; the skip strip goes after the
+    // page's show animation, and the button takes the tap.
+    const NPRect r = result->m_pbtnCancel->GetRenderRealRTAbs();
+    const NPVector2 centre(float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f);
+    for (int i = 0; i < kResultShowFrames && result->GetControlAtPosition(centre) != result->m_pbtnCancel; ++i)
+        Frame();
+    ASSERT_EQ(result->GetControlAtPosition(centre), result->m_pbtnCancel);
+
+    TapControl(result->m_pbtnCancel);
+    bool outlived = false;
+    for (int i = 0; i < kResultLeaveFrames && OnDesktop(result); ++i) {
+        Frame();
+        if (Vezaz::EntityManager::self->GetEntity(game) == nullptr && OnDesktop(result)) {
+            outlived = true;
+            EXPECT_EQ(result->GetComponent(), nullptr) << "frame " << i;
+        }
+    }
+    EXPECT_TRUE(outlived) << "the page went before the game's entity";
+    EXPECT_FALSE(OnDesktop(result)) << "the screen switch deletes the page";
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false), nullptr);
 }
 
 TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)
