@@ -1,5 +1,6 @@
 #include "PairlinkUIBase.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -33,6 +34,23 @@ PairlinkUIBase::~PairlinkUIBase()
     if (TimerManager::self != nullptr)
         TimerManager::self->RemoveTimerForObject(this);
     ReleaseComboEffect();
+    // The pages bound to it may outlive it by a frame or more.
+    for (PairlinkUILink* link : m_Links)
+        link->m_pComponent = nullptr;
+    m_Links.clear();
+}
+
+void PairlinkUILink::Set(PairlinkUIBase* component)
+{
+    if (component == m_pComponent)
+        return;
+    if (m_pComponent != nullptr) {
+        std::vector<PairlinkUILink*>& links = m_pComponent->m_Links;
+        links.erase(std::remove(links.begin(), links.end(), this), links.end());
+    }
+    m_pComponent = component;
+    if (component != nullptr)
+        component->m_Links.push_back(this);
 }
 
 void PairlinkUIBase::OnEvent(Vezaz::Event* event)

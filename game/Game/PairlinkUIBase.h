@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "GameUIComponent.h"
 #include "NPVector2.h"
+#include "PairlinkUILink.h"
 
 class NPGUIControl;
 class NPGUIWindow;
@@ -114,6 +116,11 @@ private:
     friend class PairlinkEUI;
     static void HideItemSelectPage();
     void OnShareResult(const Vezaz::Event& event);
+
+    // The pages' links to this component: each is cleared as the component
+    // goes, and leaves the list as it goes or is bound elsewhere.
+    friend class PairlinkUILink;
+    std::vector<PairlinkUILink*> m_Links;
 };
 
 } // namespace Lumora

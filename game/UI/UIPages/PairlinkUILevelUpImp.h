@@ -5,6 +5,7 @@
 
 #include "EventMAPEntry.h"
 #include "PairlinkUILevelUpDesign.h"
+#include "PairlinkUILink.h"
 
 namespace Lumora {
 
@@ -44,7 +45,7 @@ private:
     void PlayParticle();
     void OnTouchCloseBtn();
 
-    PairlinkUIBase* m_pComponent = nullptr; // not owned
+    PairlinkUILink m_pComponent; // null once the component went
     std::unique_ptr<UIBackgroundAnime> m_pBackground;
     std::vector<EventMAPEntry<PairlinkUILevelUpImp>> m_EventMap;
     int m_iParticles = 0;

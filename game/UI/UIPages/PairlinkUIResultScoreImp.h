@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EventMAPEntry.h"
+#include "PairlinkUILink.h"
 #include "PairlinkUIResultScoreDesign.h"
 #include "ScoreLabelAnimator.h"
 
@@ -102,7 +103,7 @@ private:
     void ShowOneButtonBox(int text);
     void OnSkip();
 
-    PairlinkUIBase* m_pComponent = nullptr; // not owned
+    PairlinkUILink m_pComponent; // null once the component went
     std::unique_ptr<UIBackgroundAnime> m_pBackground;
     ScoreLabelAnimator m_Count[COUNT_ALL];
     int m_iShareStep = 0; // 0 idle, 1 screenshot to take, 2 share panel to show

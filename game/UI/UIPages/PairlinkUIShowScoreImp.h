@@ -6,6 +6,7 @@
 #include "EventMAPEntry.h"
 #include "FriendListData.h"
 #include "NPGUIListBoxAdvItem.h"
+#include "PairlinkUILink.h"
 #include "PairlinkUIShowScoreDesign.h"
 
 class NPGUILabel;
@@ -97,7 +98,7 @@ private:
     void OnClose();
     void OnOK();
 
-    PairlinkUIBase* m_pComponent = nullptr; // not owned
+    PairlinkUILink m_pComponent; // null once the component went
     PairlinkUIShowScoreFriendItemVisual* m_pSelected = nullptr; // a row control of the list
     ShowScoreInfo m_Info;
     std::vector<EventMAPEntry<PairlinkUIShowScoreImp>> m_EventMap;

@@ -6,6 +6,7 @@
 
 #include "EventMAPEntry.h"
 #include "MailMessages.h"
+#include "PairlinkUILink.h"
 #include "RankChangeUIDesign.h"
 
 namespace Lumora {
@@ -58,7 +59,7 @@ private:
     void ShowResultBox(int textId);
     void DropRequest();
 
-    PairlinkUIBase* m_pComponent = nullptr; // not owned
+    PairlinkUILink m_pComponent; // null once the component went
     std::unique_ptr<UIBackgroundAnime> m_pBackground;
     std::vector<EventMAPEntry<RankChangeUIImp>> m_EventMap;
     bool m_bFriendNPC = false;

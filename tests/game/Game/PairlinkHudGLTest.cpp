@@ -16,6 +16,7 @@
 #include "LumoraLoader.h"
 #include "NPGUIButton.h"
 #include "NPFontImpl.h"
+#include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIProgressBar.h"
 #include "NPGUIPicture.h"
@@ -25,6 +26,7 @@
 #include "PairlinkUI.h"
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
+#include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIShowScoreImp.h"
 #include "RankChangeUIImp.h"
 #include "ItemSelectUIImp.h"
@@ -53,6 +55,21 @@ constexpr int kHudPreloadFrames = 64;
 constexpr int kHudStartFrames = 96;
 // The quick board's tiles appear (about 1.5 s) before play time runs.
 constexpr int kHudCountFrames = 128;
+// The result page's show animation and count-ups (about 2 s).
+constexpr int kResultShowFrames = 64;
+// From a tap on the result page's menu button to the page deleted.
+constexpr int kResultLeaveFrames = 16;
+
+// Whether the page is still one of the desktop's windows (compared by
+// address only: a deleted page is never touched).
+bool OnDesktop(const NPGUIControl* page)
+{
+    const NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    for (size_t i = 0; desktop != nullptr && i < desktop->GetChildCount(); ++i)
+        if (desktop->GetChild(i) == page)
+            return true;
+    return false;
+}
 
 // A guest's game from the bundle's templates, with its head-up page, on a
 // headless GL context stepped by 1/32 s.
@@ -200,6 +217,84 @@ TEST_F(PairlinkHudGLTest, QuickHeadUpCountsDownThenStartsTheGuestsBoard)
     EXPECT_FALSE(page->m_pStart_Picture->m_bVisible);
     EXPECT_TRUE(CountsDown(*page->m_pCountPB_Label)) << "the rules drive the countdown every frame";
     WriteScreen("QuickGameStage");
+}
+
+// The seconds, the stage, the score and the pause button are seen whole:
+// each lies inside its panel (which clips it) and the panel on the screen.
+TEST_F(PairlinkHudGLTest, QuickHeadUpShowsItsNumbersAndPauseButtonWhole)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK);
+    ASSERT_NE(rules, nullptr);
+    auto* page = dynamic_cast<Lumora::PairlinkUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_QUICK_GAME, false));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(UntilStartShows(page->m_pStart_Picture));
+    ASSERT_GT(FramesUntilPlay(*rules), 0);
+    const NPRect screen(0, 0, kWidth, kHeight);
+    auto inside = [](const NPRect& inner, const NPRect& outer) {
+        return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+               inner.bottom <= outer.bottom;
+    };
+    auto text = [](const NPRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    };
+    for (NPGUIControl* control : {static_cast<NPGUIControl*>(page->m_pCountPB_Label),
+                                  static_cast<NPGUIControl*>(page->m_pStageNumber_Label),
+                                  static_cast<NPGUIControl*>(page->m_pScore_Label),
+                                  static_cast<NPGUIControl*>(page->m_pPause_Button)}) {
+        ASSERT_NE(control, nullptr);
+        ASSERT_NE(control->GetParent(), nullptr);
+        SCOPED_TRACE(control->GetName());
+        const NPRect own = control->GetRenderRealRTAbs();
+        const NPRect panel = control->GetParent()->GetRenderRealRTAbs();
+        EXPECT_TRUE(inside(own, panel)) << text(own) << " in " << text(panel);
+        EXPECT_TRUE(inside(panel, screen)) << text(panel);
+    }
+}
+
+// The result page's menu button ends the game: its entity, with the
+// component the page is bound to, is released within the frame, while the
+// page stays on the desktop, updated, until the screen switch deletes it.
+// Meanwhile the page holds no pointer to the freed component.
+TEST_F(PairlinkHudGLTest, ResultPageLeftByMenuOutlivesItsGamesComponent)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK);
+    ASSERT_NE(rules, nullptr);
+    ASSERT_NE(rules->GetOwner(), nullptr);
+    const unsigned int game = rules->GetOwner()->id;
+    auto* hud = dynamic_cast<Lumora::PairlinkUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_QUICK_GAME, false));
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(UntilStartShows(hud->m_pStart_Picture));
+    ASSERT_GT(FramesUntilPlay(*rules), 0);
+    Lumora::PairlinkUIBase* component = hud->GetComponent();
+    ASSERT_NE(component, nullptr);
+
+    component->ShowResultScore();
+    auto* result = dynamic_cast<Lumora::PairlinkUIResultScoreImp*>(
+        Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetComponent(), component);
+    ASSERT_NE(result->m_pbtnCancel, nullptr);
+    // An empty record counts up at once; the skip strip goes after the
+    // page's show animation, and the button takes the tap.
+    const NPRect r = result->m_pbtnCancel->GetRenderRealRTAbs();
+    const NPVector2 centre(float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f);
+    for (int i = 0; i < kResultShowFrames && result->GetControlAtPosition(centre) != result->m_pbtnCancel; ++i)
+        Frame();
+    ASSERT_EQ(result->GetControlAtPosition(centre), result->m_pbtnCancel);
+
+    TapControl(result->m_pbtnCancel);
+    bool outlived = false;
+    for (int i = 0; i < kResultLeaveFrames && OnDesktop(result); ++i) {
+        Frame();
+        if (Vezaz::EntityManager::self->GetEntity(game) == nullptr && OnDesktop(result)) {
+            outlived = true;
+            EXPECT_EQ(result->GetComponent(), nullptr) << "frame " << i;
+        }
+    }
+    EXPECT_TRUE(outlived) << "the page went before the game's entity";
+    EXPECT_FALSE(OnDesktop(result)) << "the screen switch deletes the page";
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false), nullptr);
 }
 
 TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)

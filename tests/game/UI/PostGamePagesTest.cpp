@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "BoundCount.h"
@@ -9,10 +10,12 @@
 #include "GamePages.h"
 #include "KestrelPlatformUtil.h"
 #include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
 #include "NPGUIEventArgs.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
+#include "PairlinkUIBase.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
 #include "PanelCenter.h"
@@ -245,6 +248,41 @@ TEST_P(PostGamePages, LevelUpShowsLevelBonusAndReward)
     EXPECT_TRUE(Visible(page->m_pBonusCoin_Panel));
     EXPECT_FALSE(Visible(page->m_pBonus_Panel));
     Vezaz::Singleton<Lumora::PlayerData>::Destroy();
+}
+
+// A page and the game's component it serves go in either order: a page
+// bound again follows its new component only, a component that goes first
+// leaves its pages unbound, and a page that goes first is forgotten by the
+// component (nothing freed is touched after; the sanitizers watch).
+TEST_P(PostGamePages, PagesAndTheirComponentGoInEitherOrder)
+{
+    using Lumora::PairlinkUIBase;
+    auto* page = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+    ASSERT_NE(page, nullptr);
+    auto first = std::make_unique<PairlinkUIBase>();
+    auto second = std::make_unique<PairlinkUIBase>();
+    page->SetComponent(first.get());
+    page->SetComponent(second.get());
+    first.reset();
+    EXPECT_EQ(page->GetComponent(), second.get());
+    second.reset();
+    EXPECT_EQ(page->GetComponent(), nullptr);
+
+    // The page deleted (the registry forgets it, the desktop deletes it)
+    // while bound, then its component goes.
+    auto third = std::make_unique<PairlinkUIBase>();
+    page->SetComponent(third.get());
+    auto* levelUp = Open<PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
+    ASSERT_NE(levelUp, nullptr);
+    levelUp->SetComponent(third.get());
+    PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
+    NPGUIDesktop::sInstance->Update(0.0f);
+    EXPECT_EQ(PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false), nullptr);
+    third.reset();
+    // The level-up page, unbound, closes without its component.
+    ASSERT_NE(levelUp->m_pClose_Button, nullptr);
+    NPGUIEventArgs click(levelUp->m_pClose_Button);
+    levelUp->OnEventButtonClick(click);
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, PostGamePages, ::testing::Bool());
