@@ -10,6 +10,7 @@
 #include "AchieveRankVisual.h"
 #include "BoxProbe.h"
 #include "FakeGameServer.h"
+#include "FriendRankEntry.h"
 #include "GameData.h"
 #include "GameFixture.h"
 #include "GameServiceLogin.h"
@@ -41,20 +42,6 @@ constexpr const char* kRoadOwnId = "ME";
 constexpr const char* kRoadFriendId = "F1";
 constexpr float kRoadDt = 0.05f;
 
-CSProto::CltFriendEntry RoadEntry(const char* id, const char* name, uint16_t level, uint32_t bestScore)
-{
-    CSProto::CltFriendEntry entry{};
-    std::snprintf(entry.szPlayerID, sizeof(entry.szPlayerID), "%s", id);
-    entry.bHasName = 1;
-    std::snprintf(entry.szName, sizeof(entry.szName), "%s", name);
-    entry.bHasComm = 1;
-    entry.stComm.wLevel = level;
-    entry.bHasQuick = 1;
-    entry.stQuick.dwBestScore = bestScore;
-    entry.stQuick.dwBestPlay = 5;
-    return entry;
-}
-
 // The real game from the main menu on, with the GUI over the bundle, its
 // socket service logged in to the fake game server: the server answers the
 // rankings (the friend first, then the player), the heart status and the
@@ -85,8 +72,8 @@ protected:
             res.bValue4 = asked.bPage;
             res.wTotalCount = 2;
             res.bCount = 2;
-            res.astFriend[0] = RoadEntry(kRoadFriendId, "Bea", 12, 9000);
-            res.astFriend[1] = RoadEntry(kRoadOwnId, "Myself", 20, 100);
+            res.astFriend[0] = FriendRankEntry(kRoadFriendId, "Bea", 12, 9000);
+            res.astFriend[1] = FriendRankEntry(kRoadOwnId, "Myself", 20, 100);
         });
         // The friend's heart is ready to be stolen until the steal lands;
         // then it is in its cool-down.

@@ -1,0 +1,341 @@
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BoxProbe.h"
+#include "Entity.h"
+#include "EntityManager.h"
+#include "FakeGameServer.h"
+#include "FriendRankEntry.h"
+#include "FixedStepGLFixture.h"
+#include "Game.h"
+#include "GameData.h"
+#include "GameServiceLogin.h"
+#include "ItemData.h"
+#include "ItemSelectUIImp.h"
+#include "LumoraLoader.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
+#include "NPGUIPicture.h"
+#include "NetworkState.h"
+#include "PairlinkConfig.h"
+#include "PairlinkModeConfig.h"
+#include "PairlinkUIEImp.h"
+#include "PairlinkUIImp.h"
+#include "PairlinkUILevelUpImp.h"
+#include "PairlinkUIResultScoreImp.h"
+#include "PanelCenter.h"
+#include "PlayerData.h"
+#include "RankChangeUIImp.h"
+#include "ResultMessages.h"
+#include "ScreenPicture.h"
+#include "TouchTap.h"
+#include "TutorialManager.h"
+
+// A player's game walked headless from the item selection to the main menu
+// against the fake game server: two items tapped and paid, the head-up's
+// count-down, a few pairs removed by touch, time up, then the result, rank
+// change and level-up pages, each left by a tap through the GUI's touch path.
+// Each page is drawn and written to <build>/screens/.
+
+namespace {
+
+using Lumora::PairlinkAI;
+using Loader = Lumora::LumoraLoader;
+
+constexpr uint16_t kRoadSpendCmd = 130;
+constexpr uint16_t kRoadStartCmd = 216;
+constexpr uint16_t kRoadRankListCmd = 206;
+// Coin prices of the six catalogue items, each open from level 1.
+constexpr int kRoadItemPrices[6] = {50, 60, 100, 70, 80, 90};
+constexpr const char* kRoadOwnId = "ME";
+constexpr const char* kRoadFriendId = "F1";
+constexpr int kRoadLevel = 30;
+constexpr int kRoadIntroBit = 11;
+constexpr int kRoadIntroSetting = 14;
+constexpr int kRoadHearts = 5;
+constexpr int kRoadCoins = 1000;
+// Shortened play time: a few pairs fit, the walk stays short.
+constexpr float kRoadPlaySeconds = 8.0f;
+constexpr int kRoadPairs = 3;
+constexpr int kRoadFramesBetweenPairs = 8;
+constexpr int kRoadMaxFrames = 32 * 40;
+
+CSProto::CltFriendEntry RoadEntry(const char* id, const char* name, uint16_t level, uint32_t bestScore)
+{
+    CSProto::CltFriendEntry entry = FriendRankEntry(id, name, level, bestScore);
+    entry.bHasEndless = 1;
+    entry.stEndless.dwBestScore = bestScore;
+    return entry;
+}
+
+struct RoadMode
+{
+    const char* name;
+    int mode;
+    const std::string* entity;
+    int hudType;
+    const char* hudScreen;
+};
+
+class PairlinkRoadGL : public FixedStepGLFixture, public ::testing::WithParamInterface<RoadMode>
+{
+protected:
+    void SetUp() override
+    {
+        NetworkState::ForceType(NETWORK_WIFI);
+        BoxProbe::CloseAll();
+        m_SavedDynamic = Lumora::PairlinkModeConfig::s_DynamicGameplayData;
+        FixedStepGLFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(server.Start());
+        ASSERT_NE(GameServiceLogin::LogIn(server, requestBase), nullptr);
+        Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
+        Lumora::PairlinkModeConfig::s_DynamicGameplayData.quickTimeLimit = kRoadPlaySeconds;
+        Lumora::PairlinkModeConfig::s_DynamicGameplayData.endlessTimeLimit = kRoadPlaySeconds;
+        // The answer to the game's result: a level up, and a friend whose
+        // score the player's new best passed.
+        server.SetScript(PairlinkAI::CMD_SEASON_SCORE, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            CSProto::SeasonScoreRes& res = reply.body->stSeasonScoreRes;
+            res.nResult = 0;
+            res.wLevel = kRoadLevel + 1;
+            res.bValue4 = 1;
+            res.dwExp = 10;
+            res.dwLevelUpExp = 100;
+            res.wRank = 3;
+            res.bHasFriend = 1;
+            std::snprintf(res.stFriend.szPlayerID, sizeof(res.stFriend.szPlayerID), "%s", kRoadFriendId);
+            res.stFriend.bHasName = 1;
+            std::snprintf(res.stFriend.szName, sizeof(res.stFriend.szName), "%s", "Bea");
+        });
+        // The friends' ranking holds the friend the result names, as the
+        // server's would.
+        server.SetScript(kRoadRankListCmd, [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+            const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
+            CSProto::GetRankListRes& res = reply.body->stGetRankListRes;
+            res.bValue1 = asked.bValue2;
+            res.bValue3 = asked.bPage == 0 ? 1 : asked.bPage;
+            res.bValue4 = asked.bPage;
+            res.wTotalCount = 2;
+            res.bCount = 2;
+            res.astFriend[0] = RoadEntry(kRoadOwnId, "Myself", kRoadLevel, 500);
+            res.astFriend[1] = RoadEntry(kRoadFriendId, "Bea", 12, 100);
+        });
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        FixedStepGLFixture::TearDown();
+        GameServiceLogin::LogOut();
+        server.Stop();
+        NetworkState::Reset();
+        Lumora::PairlinkModeConfig::s_DynamicGameplayData = m_SavedDynamic;
+    }
+
+    // Frames until done() holds; real sockets need real time now and then.
+    bool FramesUntil(const std::function<bool()>& done, int maxFrames = kRoadMaxFrames)
+    {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done())
+                return true;
+            Frame();
+            if (i % 8 == 7)
+                GameServiceLogin::Pump([] { return false; }, 2);
+        }
+        return done();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+    static void WriteScreen(const std::string& name)
+    {
+        WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
+    }
+    int RequestCount(uint16_t cmd) const
+    {
+        int count = 0;
+        const std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            count += requests[i].head.wCmd == cmd;
+        return count;
+    }
+    CSProto::GoldCostOrder SpendOrder() const
+    {
+        const std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            if (requests[i].head.wCmd == kRoadSpendCmd && requests[i].body != nullptr)
+                return requests[i].body->stGoldCostOrder;
+        return CSProto::GoldCostOrder{};
+    }
+    template <class Page>
+    static Page* Find(int type)
+    {
+        return dynamic_cast<Page*>(Lumora::PanelCenter::self->GetPanel(type, false));
+    }
+    static PairlinkAI* Rules(const std::string& entity)
+    {
+        for (const auto& entry : Vezaz::EntityManager::self->GetEntities())
+            if (!entry.second->IsDead() && entry.second->name == entity)
+                if (auto* rules = dynamic_cast<PairlinkAI*>(entry.second->GetComponent("AI")))
+                    return rules;
+        return nullptr;
+    }
+    static bool Shown(const NPGUIControl* control)
+    {
+        for (const NPGUIControl* c = control; c != nullptr; c = c->GetParent())
+            if (!c->m_bVisible)
+                return false;
+        return control != nullptr && control->m_bEnable;
+    }
+    // Removes the pair the hint search finds by two taps on the board.
+    bool TapOnePair(const PairlinkAI& rules)
+    {
+        Lumora::PairlinkMap::Pos a, b;
+        if (Lumora::PairlinkMap::self == nullptr || !Lumora::PairlinkMap::self->GetHintPair(&a, &b))
+            return false;
+        Tap(rules, a);
+        Frame();
+        Tap(rules, b);
+        Frames(kRoadFramesBetweenPairs);
+        return true;
+    }
+
+    Lumora::PairlinkModeConfig::DynamicGameplayData m_SavedDynamic;
+    FakeGameServer server;
+    size_t requestBase = 0;
+};
+
+TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMenu)
+{
+    const RoadMode& c = GetParam();
+    ASSERT_TRUE(FramesUntil([] { return Lumora::GameData::self->IsPreloadingEnd(); }));
+    Lumora::PlayerData& player = *Lumora::PlayerData::self;
+    player.SetGuest(false);
+    player.SetLogin(true);
+    player.SetPlayerID(kRoadOwnId);
+    player.SetPlayerName("Myself");
+    player.SetLevel(kRoadLevel);
+    player.UpdateHeartNumFromReward(kRoadHearts);
+    player.UpdateCoinNumFromReward(kRoadCoins);
+    Lumora::PairlinkConfig::self->SetOffline(false);
+    // The first game's time intro is behind the player.
+    Lumora::TutorialManager::self->SetBitToServer(kRoadIntroSetting, kRoadIntroBit, true);
+    Lumora::PairlinkConfig::self->SetMode(c.mode);
+    Lumora::GameData::self->SetGameMode(c.mode);
+
+    CSProto::ItemConfigInfo config{};
+    config.wCount = 6;
+    for (int i = 0; i < 6; ++i) {
+        config.astItem[i].wItemType = uint16_t(i);
+        config.astItem[i].wUnlockLevel = 1;
+        config.astItem[i].wGoldPrice = uint16_t(kRoadItemPrices[i]);
+    }
+    Lumora::ItemData::self->DealItemConfig(config);
+
+    // Item selection: two items tapped, the price shown is what Start pays.
+    Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(FramesUntil([] { return Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT) != nullptr; }));
+    Frames(32);
+    auto* select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+    ASSERT_NE(select, nullptr);
+    TapThroughTouch(select->m_ItemControls[0].m_pItem_Button);
+    Frame();
+    TapThroughTouch(select->m_ItemControls[2].m_pItem_Button);
+    Frame();
+    ASSERT_EQ(select->GetSelectedCount(), 2);
+    const int price = select->GetCoinTotal();
+    EXPECT_GT(price, 0);
+    WriteScreen(std::string("Road") + c.name + "ItemSelection");
+    TapThroughTouch(select->m_pStart_Button);
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadSpendCmd) == 1; })) << "a paid Start sends 130";
+    // The order: one heart of the mode, then each picked item's coins.
+    const CSProto::GoldCostOrder order = SpendOrder();
+    ASSERT_GE(order.bCount, 1);
+    EXPECT_EQ(order.astEvent[0].wCostType, Lumora::PlayerData::COST_HEARTS);
+    EXPECT_EQ(order.astEvent[0].wValue, 1);
+    int paid = 0;
+    for (int i = 1; i < order.bCount && i < int(std::size(order.astEvent)); ++i) {
+        EXPECT_EQ(order.astEvent[i].wCostType, Lumora::PlayerData::COST_ITEM_COINS);
+        paid += order.astEvent[i].wValue;
+    }
+    EXPECT_EQ(paid, price);
+
+    // The heart lands, the game enters, the head-up counts down and its end
+    // starts the board (and the player's game at the server).
+    PairlinkAI* rules = nullptr;
+    ASSERT_TRUE(FramesUntil([&] { return (rules = Rules(*c.entity)) != nullptr; })) << "the game never entered";
+    ASSERT_TRUE(FramesUntil([&] { return rules->CanUpdate() && rules->GetState() == PairlinkAI::STATE_PLAY; }))
+        << "the count-down never started the board";
+    EXPECT_NE(Lumora::PanelCenter::self->GetPanel(c.hudType, false), nullptr);
+    EXPECT_TRUE(FramesUntil([&] { return RequestCount(kRoadStartCmd) == 1; })) << "a player's start sends 216";
+    WriteScreen(std::string("Road") + c.hudScreen);
+
+    // A few pairs by touch, then the clock runs out.
+    const int scoreBefore = rules->GetScore();
+    int removed = 0;
+    // A cleared board is followed by the next one: frames until it is in.
+    for (int guard = 0; guard < kRoadMaxFrames && removed < kRoadPairs; ++guard)
+        if (rules->GetState() == PairlinkAI::STATE_PLAY && TapOnePair(*rules))
+            ++removed;
+        else
+            Frame();
+    EXPECT_EQ(removed, kRoadPairs);
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(PairlinkAI::CMD_SEASON_SCORE) == 1; }))
+        << "time up never sent the result";
+    EXPECT_GT(rules->GetScore(), scoreBefore) << "the tapped pairs scored";
+
+    // The result page, left by its button.
+    Lumora::PairlinkUIResultScoreImp* result = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        result = Find<Lumora::PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+        return result != nullptr && Shown(result->m_pbtnCancel);
+    })) << "the result page never offered its way out";
+    EXPECT_TRUE(BoxProbe::Open().empty());
+    WriteScreen(std::string("Road") + c.name + "ResultScore");
+    TapThroughTouch(result->m_pbtnCancel);
+
+    // The friend overtaken: the rank change page, left by its button.
+    Lumora::RankChangeUIImp* rank = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        rank = Find<Lumora::RankChangeUIImp>(Lumora::PT_RANK_CHANGE);
+        return rank != nullptr && Shown(rank->m_pbtnCancel);
+    })) << "the overtaken friend's rank change never showed: page " << (rank != nullptr) << ", cancel2 "
+        << (rank != nullptr && Shown(rank->m_pCancel2_Button)) << ", result "
+        << (Find<Lumora::PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE) != nullptr) << ", level up "
+        << (Find<Lumora::PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP) != nullptr) << ", score valid "
+        << Lumora::GameData::self->GetGameScoreData().valid << ", flag1 " << Lumora::GameData::self->GetGameScoreData().flag1;
+    Frames(32);
+    WriteScreen(std::string("Road") + c.name + "RankChange");
+    TapThroughTouch(rank->m_pbtnCancel);
+
+    // The level up, closed by its button, leads to the main menu.
+    Lumora::PairlinkUILevelUpImp* levelUp = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        levelUp = Find<Lumora::PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
+        return levelUp != nullptr && Shown(levelUp->m_pClose_Button);
+    })) << "the level up never showed";
+    Frames(32);
+    EXPECT_EQ(levelUp->m_pLv_Label->GetTextA(), std::to_string(kRoadLevel + 1));
+    WriteScreen(std::string("Road") + c.name + "LevelUp");
+    TapThroughTouch(levelUp->m_pClose_Button);
+    ASSERT_TRUE(FramesUntil([] { return Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false) != nullptr; }))
+        << "the level up never led to the main menu";
+    EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 1) << "one result a game";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PairlinkRoadGL,
+    ::testing::Values(RoadMode{"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK, Lumora::PT_QUICK_GAME,
+                               "QuickGameStage"}),
+    [](const ::testing::TestParamInfo<RoadMode>& info) { return std::string(info.param.name); });
+
+} // namespace
