@@ -7,6 +7,7 @@
 
 #include "DesignFixture.h"
 #include "LinuxPaths.h"
+#include "ShippedLayouts.h"
 #include "NPGUIButton.h"
 #include "NPGUIControl.h"
 #include "NPGUIDesktop.h"
@@ -15,24 +16,6 @@
 #include "NPGUIWindow.h"
 
 namespace {
-
-// The window layouts of the built bundle, as the game names them.
-std::vector<std::string> TapSweepLayouts()
-{
-    namespace fs = std::filesystem;
-    std::vector<std::string> layouts;
-    const fs::path art = fs::path(LinuxPaths::BundleDir()) / "Art";
-    std::error_code error;
-    for (const fs::directory_entry& page : fs::directory_iterator(art, error)) {
-        const fs::path folder = page.path() / "Layout";
-        for (const fs::directory_entry& file : fs::directory_iterator(folder, error))
-            if (file.path().extension() == ".npLayout")
-                layouts.push_back("Art/" + page.path().filename().string() + "/Layout/" +
-                                  file.path().filename().string());
-    }
-    std::sort(layouts.begin(), layouts.end());
-    return layouts;
-}
 
 // Shown and tappable as loaded: the control and every ancestor up to the
 // desktop visible and enabled.
@@ -96,7 +79,7 @@ using LayoutTaps = DesignFixture;
 
 TEST_P(LayoutTaps, EveryShownButtonOfEveryWindowLayoutTakesTheTapAtItsCentre)
 {
-    const std::vector<std::string> layouts = TapSweepLayouts();
+    const std::vector<std::string> layouts = ShippedLayouts();
     ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
     std::vector<std::string> faults;
     size_t buttons = 0;

@@ -9,6 +9,7 @@
 
 #include "HeadlessGL.h"
 #include "LinuxPaths.h"
+#include "ShippedLayouts.h"
 #include "NP2DSLib.h"
 #include "NPConfig.h"
 #include "NPFontCreatorFT.h"
@@ -65,24 +66,6 @@ protected:
 
     HeadlessGL gl{960, 640};
 };
-
-// The layouts of the built bundle, as the game names them.
-std::vector<std::string> ShippedLayouts()
-{
-    namespace fs = std::filesystem;
-    std::vector<std::string> layouts;
-    const fs::path art = fs::path(LinuxPaths::BundleDir()) / "Art";
-    std::error_code error;
-    for (const fs::directory_entry& page : fs::directory_iterator(art, error)) {
-        const fs::path folder = page.path() / "Layout";
-        for (const fs::directory_entry& file : fs::directory_iterator(folder, error))
-            if (file.path().extension() == ".npLayout")
-                layouts.push_back("Art/" + page.path().filename().string() + "/Layout/" +
-                                  file.path().filename().string());
-    }
-    std::sort(layouts.begin(), layouts.end());
-    return layouts;
-}
 
 std::string Utf8(const std::wstring& text)
 {
