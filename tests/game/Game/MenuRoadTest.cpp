@@ -64,16 +64,9 @@ protected:
         Lumora::PlayerData::self->SetLevel(20);
         Lumora::PairlinkModeConfig::s_DynamicGameplayData.heartStealLevel = 8;
         server.SetScript(kRoadRankCmd, [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
-            const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
-            CSProto::GetRankListRes& res = reply.body->stGetRankListRes;
-            res.bValue1 = asked.bValue2;
-            // Page 0 asks for the player's own page: the first one here.
-            res.bValue3 = asked.bPage == 0 ? 1 : asked.bPage;
-            res.bValue4 = asked.bPage;
-            res.wTotalCount = 2;
-            res.bCount = 2;
-            res.astFriend[0] = FriendRankEntry(kRoadFriendId, "Bea", 12, 9000);
-            res.astFriend[1] = FriendRankEntry(kRoadOwnId, "Myself", 20, 100);
+            FillTwoRowRankPage(request.body->stGetRankListReq, reply.body->stGetRankListRes,
+                               FriendRankEntry(kRoadFriendId, "Bea", 12, 9000),
+                               FriendRankEntry(kRoadOwnId, "Myself", 20, 100));
         });
         // The friend's heart is ready to be stolen until the steal lands;
         // then it is in its cool-down.

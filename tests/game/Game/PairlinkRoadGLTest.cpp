@@ -118,15 +118,9 @@ protected:
         // The friends' ranking holds the friend the result names, as the
         // server's would.
         server.SetScript(kRoadRankListCmd, [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
-            const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
-            CSProto::GetRankListRes& res = reply.body->stGetRankListRes;
-            res.bValue1 = asked.bValue2;
-            res.bValue3 = asked.bPage == 0 ? 1 : asked.bPage;
-            res.bValue4 = asked.bPage;
-            res.wTotalCount = 2;
-            res.bCount = 2;
-            res.astFriend[0] = RoadEntry(kRoadOwnId, "Myself", kRoadLevel, 500);
-            res.astFriend[1] = RoadEntry(kRoadFriendId, "Bea", 12, 100);
+            FillTwoRowRankPage(request.body->stGetRankListReq, reply.body->stGetRankListRes,
+                               RoadEntry(kRoadOwnId, "Myself", kRoadLevel, 500),
+                               RoadEntry(kRoadFriendId, "Bea", 12, 100));
         });
     }
     void TearDown() override
