@@ -7,7 +7,7 @@
 # checks that the step's key controls are drawn: not one flat colour, and
 # with glyphs (many shades) where a caption belongs. A click is checked by
 # the probe's touch line: the GUI gave it to the control aimed at. Later
-# page work adds its steps to the table. Exits non-zero at the first step
+# page work adds its steps to tools/e2e-steps/. Exits non-zero at the first step
 # that fails.
 #
 #   tools/e2e.sh [--no-traffic]
@@ -49,8 +49,11 @@ out=build/e2e
 rm -rf "$out"
 mkdir -p "$out"
 
-# Steps: name | action | probe line to wait for | key controls (name, or
-# name:text for a control that must show a caption) | run.
+# Steps, one a line in the files under tools/e2e-steps/, run in the order
+# of the files' names, each file going on from where the one before left
+# the game: name | action | probe line to wait for | key controls (name, or
+# name:text for a control that must show a caption) | run (a new number
+# starts the game again, with a user folder of its own).
 # Actions: none, click:CONTROL (the control's centre, from the probe),
 # pairs:N (N pairs clicked as the game's hint shows them, see click_tiles),
 # combo:N (N pairs the board could link, clicked one after another, see
@@ -58,45 +61,14 @@ mkdir -p "$out"
 # and the local server's record agree, see check_score) or leave:CONTROL
 # (the result page's CONTROL clicked, then the rank change and level-up
 # pages that come, each pictured and left, see leave_post_game).
-steps=(
-  "logo|none|control Logo_Button|Logo_Button|1"
-  "login|none|control MivoLogin2_Button 370|MivoLogin2_Button:text Testgame_Button:text|1"
-  # A first login opens the login reward page over the menu; its start
-  # button takes a new player (level 1, introduction not seen) on to the
-  # tutorial screen rather than the main menu.
-  "login-reward|click:MivoLogin2_Button|page 24|Start_Button|1"
-  "tutorial|click:Start_Button|screen Tutorial|ContinueButton:text|1"
-  # The first game opens with its rules box over the board.
-  "tutorial-game|click:ContinueButton|control SixtySec_Label|SixtySec_Label:text Click_Button|1"
-  # Its OK closes the box; "GO!" shows, then the tiles come.
-  "tutorial-go|click:Click_Button|control Start_PictureText|Pause_Button|1"
-  "tutorial-board|none|hint|board|1"
-  # One pair as the hint shows it, then pairs linked one after another
-  # within the combo time: the first link of a chain scores nothing, the
-  # chain's next ones score.
-  "tutorial-pairs|pairs:1|hint|board|1"
-  "tutorial-combo|combo:3|pair|board|1"
-  "tutorial-time-up|none|control TimeOver_PictureText|TimeOver_PictureText:text|1"
-  # The tutorial's game is a new player's free one: its score counts and
-  # the result page follows.
-  "tutorial-result|score|page 10|btnMainMenu Score_Label:text|1"
-  "tutorial-menu|click:btnMainMenu|screen Splash|Start_Button:text|1"
-  # A quick game as a player starts it. A new player's first start shows
-  # the hearts hint; its OK starts the game at once (at level 1 no item is
-  # unlocked, so there is no item selection yet).
-  "menu-hint|click:Start_Button|control CarrotHint_Label|CarrotHint_Label:text Click_Button:text|1"
-  "quick-go|click:Click_Button|screen PairlinkQuick|Pause_Button|1"
-  "quick-board|none|hint|board|1"
-  "quick-pairs|pairs:1|hint|board|1"
-  "quick-combo|combo:3|pair|board|1"
-  "quick-time-up|none|control TimeOver_PictureText|TimeOver_PictureText:text|1"
-  "quick-result|score|page 10|btnCancel Score_Label:text|1"
-  # Then the rank change and level-up pages as they come, to the menu.
-  "quick-menu|leave:btnCancel|screen Splash|Start_Button:text|1"
-)
-# Still to come: the guest run to the quick board. The game enters the
-# PairlinkQuick screen, but the board draws one tile in the corner:
-#   "quick-board|click:Testgame_Button|screen PairlinkQuick|board|2"
+steps=()
+for file in tools/e2e-steps/*.txt; do
+  while IFS= read -r entry; do
+    case $entry in ''|'#'*) continue ;; esac
+    steps+=("$entry")
+  done <"$file"
+done
+[ ${#steps[@]} -gt 0 ] || { echo "e2e: no steps under tools/e2e-steps/" >&2; exit 2; }
 
 game_trace=""
 trap cleanup_walk EXIT
