@@ -54,11 +54,6 @@ float RollingInfoPanelUITemplate::PanelWidth() const
     return m_pPanel != nullptr ? m_pPanel->m_RenderSZ.ToReal(m_pPanel->m_bAcceptSZLS).x : 0.0f;
 }
 
-float RollingInfoPanelUITemplate::PanelX() const
-{
-    return m_pPanel != nullptr ? RealX(m_pPanel) : 0.0f;
-}
-
 float RollingInfoPanelUITemplate::GetLabelX() const
 {
     return m_pLabel != nullptr ? RealX(m_pLabel) : 0.0f;
@@ -159,7 +154,10 @@ void RollingInfoPanelUITemplate::RefreshUI(float dt)
     if (m_fStepClock > STEP_TIME && m_pLabel != nullptr) {
         const float x = RealX(m_pLabel) - m_fSpeed;
         const float width = m_pLabel->m_RenderSZ.ToReal(m_pLabel->m_bAcceptSZLS).x;
-        if (x + width < PanelX()) {
+        // The label's X is in the panel's own frame, whose left edge is 0: the
+        // pass ends once the whole text has left that edge, wherever the page
+        // puts the panel.
+        if (x + width < 0.0f) {
             m_bRolling = false;
             FinishCurrRolling();
         } else {

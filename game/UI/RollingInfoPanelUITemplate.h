@@ -64,7 +64,6 @@ private:
     void InitRollingLabel(bool load);
     void FinishCurrRolling();
     float PanelWidth() const;
-    float PanelX() const;
 
     Vezaz::GUIComponent* m_pComponent = nullptr;
     NPGUIControl* m_pPanel = nullptr;

@@ -9,6 +9,10 @@ namespace Lumora {
 
 namespace {
 constexpr int kPostGameSparkParticle = 18;
+// The sparks celebrate around the score; drawn over the GUI they would hide
+// the page's captions, and those still flying when the page closes would
+// cross the next page. Under the GUI, every page stays in front of them.
+constexpr bool kPostGameSparkUnderUI = true;
 }
 
 void PlayPostGameSpark(NPGUIControl* control, int lowRise, int highRise)
@@ -44,7 +48,7 @@ void PlayPostGameSpark(NPGUIControl* control, int lowRise, int highRise)
         py = y + h - int(highRise * s);
         break;
     }
-    ParticleManager::self->PlayScreenParticle(kPostGameSparkParticle, int(px), int(py), false);
+    ParticleManager::self->PlayScreenParticle(kPostGameSparkParticle, int(px), int(py), kPostGameSparkUnderUI);
 }
 
 } // namespace Lumora

@@ -8,7 +8,8 @@ namespace Lumora {
 // around the control: just outside its left or right side, lowRise above its
 // bottom, or 60 in from either side, highRise above its bottom (pixels of
 // the design, times the global scale). Nothing without a control or a
-// particle manager.
+// particle manager. The sparks play under the GUI, so the page's captions
+// stay in front of them.
 void PlayPostGameSpark(NPGUIControl* control, int lowRise, int highRise);
 
 } // namespace Lumora

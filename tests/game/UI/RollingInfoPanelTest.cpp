@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "FakePanelServices.h"
@@ -100,6 +101,32 @@ TEST_F(RollingPanelTest, RepeatedNoticeScrollsThreeTimesWithPausesAndThreeReport
     // Idle again: invisible.
     strip->Update(kFrame);
     EXPECT_FALSE(root->m_bVisible);
+}
+
+// The main menu puts its strip on the right of the page: wherever the panel
+// sits, a pass lasts until the whole text has left the panel's left edge.
+TEST_F(RollingPanelTest, PassScrollsTheWholeTextThroughAPanelAwayFromThePageEdge)
+{
+    for (const float panelX : {0.0f, 640.0f}) {
+        SCOPED_TRACE(panelX);
+        RollingInfoPanelUITemplate::ResetStatics();
+        root->SetRenderRealX(panelX);
+        label->SetRenderRealX(400.0f);
+        notices.notices = {FakePanelServices::Notice(1, 0, 0, 0)};
+        notices.reports.clear();
+        float leftmost = 400.0f;
+        for (int frame = 0; frame < 10000 && notices.reports.empty(); ++frame) {
+            strip->Update(kFrame);
+            if (strip->IsRolling())
+                leftmost = std::min(leftmost, strip->GetLabelX());
+        }
+        ASSERT_EQ(notices.reports.size(), 1u);
+        // Speed 4 from x 400: the last step shown puts the 100-pixel label's
+        // right end just inside the left edge.
+        EXPECT_LT(leftmost, -96.0f + 4.0f);
+        EXPECT_GE(leftmost + 100.0f, 0.0f);
+        EXPECT_FLOAT_EQ(strip->GetLabelX(), 400.0f); // back at the right edge
+    }
 }
 
 TEST_F(RollingPanelTest, NoPassStartsWhileTheNoticeBoardIsVisible)

@@ -188,6 +188,22 @@ TEST_P(LoginPageFormTest, LayoutBindsEveryControlInItsClass)
         EXPECT_FALSE(bubble->m_bVisible) << "bubbles wait for the end of the logo";
 }
 
+// The three background layers keep their leave key frames, but only one of
+// them draws the full-screen picture: a copy over it costs a full-screen
+// blend each frame and shows nothing new.
+TEST_P(LoginPageFormTest, OneBackgroundLayerDrawsThePicture)
+{
+    int drawn = 0;
+    for (const NPGUIPicture* layer : {page->m_pbg_Picture, page->m_pUIBG_Picture, page->m_pBG2_Picture}) {
+        ASSERT_NE(layer, nullptr);
+        EXPECT_FALSE(layer->m_HideAnimData.IsEmpty()) << "every layer still leaves with the page";
+        if (layer->m_bDrawFrame && layer->GetBackFrame() != NPGUIFrameRef::Invalid)
+            ++drawn;
+    }
+    EXPECT_EQ(drawn, 1);
+    EXPECT_TRUE(page->m_pUIBG_Picture->m_bDrawFrame);
+}
+
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, LoginPageFormTest, ::testing::Bool());
 
 TEST_F(LoginPageTest, LogoPlaysThenTheUpdateCheckFailsIntoThePlatformButtons)
