@@ -54,11 +54,13 @@ mkdir -p "$out"
 # the game: name | action | probe line to wait for | key controls (name, or
 # name:text for a control that must show a caption) | run (a new number
 # starts the game again, with a user folder of its own).
-# Actions: none, click:CONTROL (the control's centre, from the probe),
+# Actions: none, click:CONTROL (the control's centre, from the probe;
+# CONTROL@ANCHOR: the one in the list row of ANCHOR, see control_rect),
 # pairs:N (N pairs clicked as the game's hint shows them, see click_tiles),
 # combo:N (N pairs the board could link, clicked one after another, see
 # click_tiles), score (the game's score, its head-up and result pages
-# and the local server's record agree, see check_score) or leave:CONTROL
+# and the local server's record agree, see check_score), gift (the local
+# server recorded a heart given, see check_gift) or leave:CONTROL
 # (the result page's CONTROL clicked, then the rank change and level-up
 # pages that come, each pictured and left, see leave_post_game).
 steps=()
@@ -211,6 +213,16 @@ check_score() {
   grep -qE "(^| )[0-9]+:$final:" <<<"$stored" || fail "$step" "the local game server stored no game of score $final"
 }
 
+# A heart sent from the main menu's ranking: the local game server keeps,
+# per giver and receiver, when the last heart went (its cool-down); the
+# walk's player has given one to a friend of the server's.
+check_gift() {
+  local step=$1 gifts
+  gifts=$(sqlite3 -readonly "$home/LocalServer/state.db" "SELECT group_concat(giver || '>' || receiver, ' ') FROM gifts;")
+  echo "e2e: step $step: the server's hearts given (giver>receiver): $gifts"
+  [ -n "$gifts" ] || fail "$step" "the local game server recorded no heart given"
+}
+
 current=0
 for entry in "${steps[@]}"; do
   IFS='|' read -r name action line controls run <<<"$entry"
@@ -235,6 +247,9 @@ for entry in "${steps[@]}"; do
   wait_for "$log" "$line" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
   if [ "$action" = score ]; then
     check_score "$name" "$log"
+  fi
+  if [ "$action" = gift ]; then
+    check_gift "$name"
   fi
   sleep 1 # the step's animations settle
   shot="$out/$name.png"

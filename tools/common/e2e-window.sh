@@ -19,7 +19,8 @@
 #                               and the local server, removes home
 #   cleanup_walk                all of it and the display (the EXIT trap)
 #   control_rect LOG NAME       the newest probe rectangle of a control
-#                               still on screen
+#                               still on screen (NAME@ANCHOR: the one in
+#                               the list row of control ANCHOR)
 #   wait_control LOG NAME       until that control is on screen (60 s)
 #   wait_for LOG LINE [SECONDS] until the log holds "probe: LINE..." after
 #                               the last click (mark) (60 s)
@@ -118,12 +119,29 @@ cleanup_walk() {
 # The newest probe line of a control that is still on screen (no "gone"
 # line after it): "x0 y0 x1 y1 [text]". Pages share names (each has its
 # "Start_Button" or "btnCancel"), so a line of a page that went is never
-# taken for the page on show.
+# taken for the page on show. NAME@ANCHOR picks, among the rows of a list
+# that all have a NAME, the one in the row of ANCHOR: the NAME whose
+# height spans the middle of ANCHOR's newest line (a friend's row is the
+# one with a heart to send, say).
 control_rect() {
-  awk -v name="$2" '
+  local name=$2 row=""
+  if [ "${name#*@}" != "$name" ]; then
+    local y0 y1
+    read -r _ y0 _ y1 _ <<<"$(control_rect "$1" "${name#*@}")" || true
+    [ -n "${y1:-}" ] || return 0
+    row=$(((y0 + y1) / 2))
+    name=${name%%@*}
+  fi
+  awk -v name="$name" -v row="$row" '
     $1 == "probe:" && $2 == "control" && $3 == name { rest = substr($0, length("probe: control " name " ") + 1); live[rest]++; last[++n] = rest }
     $1 == "probe:" && $2 == "gone" && $3 == "control" && $4 == name { rest = substr($0, length("probe: gone control " name " ") + 1); live[rest]-- }
-    END { for (i = n; i >= 1; i--) if (live[last[i]] > 0) { print last[i]; exit } }
+    END {
+      for (i = n; i >= 1; i--) {
+        if (live[last[i]] <= 0) continue
+        split(last[i], r, " ")
+        if (row == "" || (r[2] <= row + 0 && row + 0 <= r[4])) { print last[i]; exit }
+      }
+    }
   ' "$1"
 }
 
@@ -174,7 +192,7 @@ click_control() {
     sleep 0.1
   done
   [ -n "$hit" ] || fail "$step" "the click on $name at ($x,$y) never reached the game"
-  grep -qE " on ([^ ]*/)?$name( |\$)" <<<"$hit" ||
+  grep -qE " on ([^ ]*/)?${name%%@*}( |\$)" <<<"$hit" ||
     fail "$step" "the click on $name at ($x,$y) reached another control: ${hit#probe: }"
 }
 
