@@ -53,16 +53,22 @@ mkdir -p "$out"
 # of the files' names, each file going on from where the one before left
 # the game: name | action | probe line to wait for | key controls (name, or
 # name:text for a control that must show a caption) | run (a new number
-# starts the game again, with a user folder of its own).
+# starts the game again, with a user folder of its own; a new number
+# written N:keep starts it again with the user folder, and so the saved
+# login and the local server's state, the run before left).
 # Actions: none, click:CONTROL (the control's centre, from the probe;
 # CONTROL@ANCHOR: the one in the list row of ANCHOR, see control_rect),
 # pairs:N (N pairs clicked as the game's hint shows them, see click_tiles),
 # combo:N (N pairs the board could link, clicked one after another, see
 # click_tiles), score (the game's score, its head-up and result pages
-# and the local server's record agree, see check_score), gift (the local
-# server recorded a heart given, see check_gift) or leave:CONTROL
+# and the local server's record agree, see check_score), heart-sent (the local
+# server recorded a heart given, see check_heart_sent) or leave:CONTROL
 # (the result page's CONTROL clicked, then the rank change and level-up
-# pages that come, each pictured and left, see leave_post_game).
+# pages that come, each pictured and left, see leave_post_game),
+# gift:CONTROL (a friend's heart put in the player's box at the local
+# server, then CONTROL clicked, see give_heart) or credited:CONTROL
+# (CONTROL clicked, then the hearts of the box credited at the server,
+# see check_hearts_credited).
 steps=()
 for file in tools/e2e-steps/*.txt; do
   while IFS= read -r entry; do
@@ -80,8 +86,8 @@ start_xvfb "$out"
 fail() { echo "e2e: step $1: $2" >&2; exit 1; }
 
 run_game() {
-  local run=$1
-  home=$(mktemp -d)
+  local run=$1 keep=${2:-}
+  [ "$keep" = keep ] && [ -n "$home" ] || home=$(mktemp -d)
   export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
   start_local_server "$build/server/Program/lumora_local_server" --port 0
   game_trace=""
@@ -93,10 +99,11 @@ run_game() {
   launch_game "$out/run$run.log" --server "127.0.0.1:$LOCAL_SERVER_PORT"
 }
 
-# The game and the local server ended; under --no-traffic, the run's record
+# The game and the local server ended (with keep: its user folder left for
+# the next run); under --no-traffic, the run's record
 # of the game's connects and sends checked.
 end_run() {
-  end_game
+  end_game "${1:-}"
   if [ -n "$game_trace" ]; then
     check_traffic "$game_trace"
     game_trace=""
@@ -216,24 +223,65 @@ check_score() {
 # A heart sent from the main menu's ranking: the local game server keeps,
 # per giver and receiver, when the last heart went (its cool-down); the
 # walk's player has given one to a friend of the server's.
-check_gift() {
+check_heart_sent() {
   local step=$1 gifts
   gifts=$(sqlite3 -readonly "$home/LocalServer/state.db" "SELECT group_concat(giver || '>' || receiver, ' ') FROM gifts;")
   echo "e2e: step $step: the server's hearts given (giver>receiver): $gifts"
   [ -n "$gifts" ] || fail "$step" "the local game server recorded no heart given"
 }
 
+# The local game server's state, asked with a wait for its own writes.
+server_sql() {
+  sqlite3 -cmd '.timeout 5000' "$home/LocalServer/state.db" "$1"
+}
+
+# A heart from the local server's first character (NPC001, every player's
+# friend) put in the player's box, as a friend gives one; the mailbox asks
+# the server for its hearts as it opens. The walk's player is the server's
+# only one. hearts_before keeps the player's hearts for
+# check_hearts_credited.
+give_heart() {
+  local step=$1 players
+  players=$(server_sql "SELECT count(*) FROM players;")
+  [ "$players" = 1 ] || fail "$step" "the local server holds $players players, not the walk's one"
+  hearts_before=$(server_sql "SELECT hearts FROM players;")
+  server_sql "INSERT INTO hearts(owner, sender, time) SELECT open_id, 'NPC001', strftime('%s', 'now') FROM players;"
+  echo "e2e: step $step: a heart from NPC001 in the player's box at the server (hearts $hearts_before)"
+}
+
+# After the box's accept: the server holds no heart for the player any
+# more, and the player has more hearts than before (the box's and any the
+# clock gave back since).
+check_hearts_credited() {
+  local step=$1 left hearts
+  for _ in $(seq 1 100); do
+    left=$(server_sql "SELECT count(*) FROM hearts;")
+    hearts=$(server_sql "SELECT hearts FROM players;")
+    [ "$left" = 0 ] && [ "$hearts" -gt "$hearts_before" ] && break
+    sleep 0.1
+  done
+  [ "$left" = 0 ] || fail "$step" "the server still holds $left hearts in the player's box"
+  [ "$hearts" -gt "$hearts_before" ] || fail "$step" "the player's hearts stayed at $hearts_before"
+  echo "e2e: step $step: the box's hearts credited at the server: $hearts_before -> $hearts"
+}
+
 current=0
 for entry in "${steps[@]}"; do
   IFS='|' read -r name action line controls run <<<"$entry"
+  keep=""
+  case $run in *:keep) keep=keep; run=${run%:keep} ;; esac
   if [ "$run" != "$current" ]; then
-    [ "$current" != 0 ] && end_run
-    run_game "$run"
+    [ "$current" != 0 ] && end_run "$keep"
+    run_game "$run" "$keep"
     current=$run
   fi
   log="$out/run$run.log"
-  if [ "${action%%:*}" = click ] || [ "${action%%:*}" = leave ]; then
-    click_control "$name" "$log" "${action#*:}"
+  if [ "${action%%:*}" = gift ]; then
+    give_heart "$name"
+  fi
+  case ${action%%:*} in click | leave | gift | credited) click_control "$name" "$log" "${action#*:}" ;; esac
+  if [ "${action%%:*}" = credited ]; then
+    check_hearts_credited "$name"
   fi
   if [ "${action%%:*}" = pairs ]; then
     click_tiles "$name" "$log" hint "${action#pairs:}" 30
@@ -248,8 +296,8 @@ for entry in "${steps[@]}"; do
   if [ "$action" = score ]; then
     check_score "$name" "$log"
   fi
-  if [ "$action" = gift ]; then
-    check_gift "$name"
+  if [ "$action" = heart-sent ]; then
+    check_heart_sent "$name"
   fi
   sleep 1 # the step's animations settle
   shot="$out/$name.png"

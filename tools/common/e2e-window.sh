@@ -14,9 +14,11 @@
 #                               holds a tracer's command (strace ... -o
 #                               FILE), the game runs under it and
 #                               tracer_pid is the tracer's.
-#   end_game                    ends the game by its own pid (then waits for
+#   end_game [keep]             ends the game by its own pid (then waits for
 #                               its tracer, whose record is then complete)
-#                               and the local server, removes home
+#                               and the local server, removes home (with
+#                               keep: leaves it, for a run that goes on
+#                               with the same player and server state)
 #   cleanup_walk                all of it and the display (the EXIT trap)
 #   control_rect LOG NAME       the newest probe rectangle of a control
 #                               still on screen (NAME@ANCHOR: the one in
@@ -104,6 +106,7 @@ stop_game() {
 end_game() {
   stop_game
   stop_local_server
+  [ "${1:-}" = keep ] && return 0
   rm -rf "$home"
   home=""
 }

@@ -10,6 +10,8 @@
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
+#include "NPGUISwitch.h"
+#include "NPGUIToggle.h"
 #include "NPGUITouchProc.h"
 #include "NPGUIWindow.h"
 #include "PairlinkAI.h"
@@ -46,10 +48,36 @@ std::string ProbeOwner(const void* owner)
     return std::to_string(reinterpret_cast<std::uintptr_t>(owner));
 }
 
+// A named on / off switch: where it is drawn, to be clicked like a button,
+// and which side it rests on, so that a walk sees a click flip it.
+void CollectSwitch(NPGUISwitch& control, WalkProbe::Lines& lines)
+{
+    if (control.GetName().empty())
+        return;
+    const std::string owner = ProbeOwner(&control);
+    const NPRect r = control.GetRenderRealRTAbs();
+    lines.emplace(owner, "control " + control.GetName() + " " + std::to_string(r.left) + " " + std::to_string(r.top) +
+                             " " + std::to_string(r.right) + " " + std::to_string(r.bottom));
+    lines.emplace(owner, "switch " + control.GetName() + (control.WasTurnon() ? " on" : " off"));
+}
+
+// A named toggle (one of a row of choices): whether it is pushed, so that
+// a walk sees its click take.
+void CollectToggle(const NPGUIToggle& control, WalkProbe::Lines& lines)
+{
+    if (!control.GetName().empty())
+        lines.emplace(ProbeOwner(&control),
+                      "toggle " + control.GetName() + (control.WasPushed() ? " pushed" : " released"));
+}
+
 void CollectControls(NPGUIControl* control, WalkProbe::Lines& lines)
 {
     if (control == nullptr || !control->m_bVisible)
         return;
+    if (auto* onOff = dynamic_cast<NPGUISwitch*>(control))
+        CollectSwitch(*onOff, lines);
+    if (const auto* choice = dynamic_cast<const NPGUIToggle*>(control))
+        CollectToggle(*choice, lines);
     const auto* label = dynamic_cast<const NPGUILabel*>(control);
     const bool button = dynamic_cast<const NPGUIButton*>(control) != nullptr;
     const bool text = label != nullptr && !label->GetTextA().empty();

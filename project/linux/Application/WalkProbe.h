@@ -20,6 +20,8 @@
 //   probe: pair 312 208 408 304      (a pair the board could link now)
 //   probe: score 1200                (the running game's score)
 //   probe: frames 300                (frames drawn so far, every 30 frames)
+//   probe: switch Voice_Switch on    (the side an on / off switch rests on)
+//   probe: toggle Click2_Toggle pushed  (or released: a toggle's state)
 //   probe: box Sign-in failed. ...   (an open message box's text)
 //   probe: touch down 430 474 on Result/Button_Panel2/btnMainMenu
 //   probe: touch up 430 474 on Result/Button_Panel2/btnMainMenu
