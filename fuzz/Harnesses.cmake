@@ -54,3 +54,17 @@ set(LUMORA_FUZZ_openapi_LIBS sdk_sharing_messaging)
 set(LUMORA_FUZZ_mivoarchive_LIBS sdk_sharing_messaging)
 set(LUMORA_FUZZ_mivourl_LIBS sdk_sharing_messaging)
 set(LUMORA_FUZZ_resourceupdate_LIBS resource_update)
+
+# lumora_fuzz_harness(NAME): the object library fuzz_harness_NAME, the
+# harness and its extra sources compiled once for both programs a test build
+# with LUMORA_FUZZ makes of it (the replay test and the libFuzzer program).
+function(lumora_fuzz_harness name)
+  if(TARGET fuzz_harness_${name})
+    return()
+  endif()
+  add_library(fuzz_harness_${name} OBJECT
+    ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp ${LUMORA_FUZZ_${name}_SOURCES})
+  target_include_directories(fuzz_harness_${name} PRIVATE
+    ${PROJECT_SOURCE_DIR}/fuzz/support ${LUMORA_FUZZ_${name}_INCLUDES})
+  target_link_libraries(fuzz_harness_${name} PUBLIC ${LUMORA_FUZZ_${name}_LIBS})
+endfunction()

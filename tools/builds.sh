@@ -1,9 +1,10 @@
 # Sourced by the build scripts: how each CI build folder is configured, in
 # one place, so that a script reusing another's folder (tools/bench_smoke.sh
-# and tools/play-smoke.sh reuse tools/release.sh's) never configures it
-# differently and so never rebuilds it.
+# and tools/play-smoke.sh reuse tools/release.sh's, tools/fuzz-smoke.sh
+# reuses tools/test.sh's) never configures it differently and so never
+# rebuilds it.
 #
-#   configure_test | configure_release | configure_tsan | configure_fuzz_smoke
+#   configure_test | configure_release | configure_tsan
 #
 # Each runs cmake for its folder from the repository root, with any further
 # options given. The compiler cache is the shared one unless CCACHE_DIR
@@ -17,10 +18,12 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 # Unity build: each target's sources compiled together take less than half
 # the CPU time of compiling them one by one (the headers are read once per
 # target), which is what a two-core machine with an empty cache waits for.
+# The libFuzzer harnesses are built here too (LUMORA_FUZZ, fuzz/Options.cmake:
+# coverage hooks only in the libraries they drive) for tools/fuzz-smoke.sh.
 configure_test() {
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DLUMORA_SANITIZE=ON -DLUMORA_TESTS=ON -DLUMORA_UNITY=ON "$@"
+    -DLUMORA_SANITIZE=ON -DLUMORA_TESTS=ON -DLUMORA_FUZZ=ON -DLUMORA_UNITY=ON "$@"
 }
 
 # Release with warnings as errors, benchmarks built: unity build.
@@ -33,15 +36,4 @@ configure_release() {
 configure_tsan() {
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON \
     -DLUMORA_UNITY=ON "$@"
-}
-
-# The fuzz harnesses with libFuzzer (clang): optimised enough to run fast,
-# line tables only (all a crash stack needs), unity build.
-configure_fuzz_smoke() {
-  local build=${LUMORA_FUZZ_BUILD:-build/fuzz-smoke}
-  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF -DLUMORA_UNITY=ON "$@"
 }

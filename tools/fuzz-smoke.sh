@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
-# The CI smoke run of the fuzz harnesses: builds every harness of fuzz/ and
-# runs each for a short time on its committed corpus. A smoke test, not a
-# search: it shows that each harness builds, runs and does not crash on its
+# The CI smoke run of the fuzz harnesses: builds every harness of fuzz/ in the
+# sanitizer build of tools/test.sh (build/test, where that step has already
+# built them) and runs each for a short time on its committed corpus. A smoke
+# test, not a search: it shows that each harness builds, runs and does not crash on its
 # seeds and their near neighbours. Exits non-zero when any harness crashed
-# (its input is kept in build/fuzz-smoke/artifacts/NAME/).
+# (its input is kept in build/test/artifacts/NAME/).
 #
 #   bash tools/fuzz-smoke.sh [SECONDS_EACH]      (default 12)
 #
-# Sized for CI on two cores: the build (-O1 and line tables only, which is
-# all a crash stack needs) and the runs, two at a time, take about five
-# minutes together.
+# Sized for CI on two cores: the runs, two at a time, take about two and a
+# half minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-12}
 jobs=${LUMORA_FUZZ_JOBS:-2}
-build=${LUMORA_FUZZ_BUILD:-build/fuzz-smoke}
+build=build/test
 bash tools/deps.sh
 
 source tools/builds.sh
-LUMORA_FUZZ_BUILD=$build configure_fuzz_smoke >/dev/null
+configure_test >/dev/null
 cmake --build "$build" -j "$jobs" --target lumora_fuzzers
 
 export LUMORA_BUNDLE="$PWD/bundle"
