@@ -72,9 +72,7 @@ protected:
     }
     void Tap(const Pos& cell) { FixedStepGLFixture::Tap(*m_pRules, cell); }
     // A linkable pair whose cells' centres are on the screen and below the
-    // head-up's top bar (its pause button would take the tap): with the
-    // bundle's endless stage (8 rows) and the 1.0 mode scale the bottom row
-    // lies below the 640-pixel screen.
+    // head-up's top bar (its pause button would take the tap).
     bool OnScreenPair(Pos& a, Pos& b) const
     {
         const Lumora::PairlinkMap::BlockVec pairs = Lumora::PairlinkMap::self->GetAllHintPair();
