@@ -124,8 +124,11 @@ void PairlinkAIEndlessMode::GenerateMap(int mode)
             Debug::Trace("[Endless mode] no stage entry %d\n", GetStageEntry());
             break;
         }
+        // The stage's rows and columns already hold the empty ring: a second
+        // ring would push the bottom row below a 640-pixel screen and the
+        // top row under the head-up's bar, out of the player's reach.
         const StageInfo& stage = (*stages)[entry];
-        Map().GenerateEndlessMap(stage.rows + 2, stage.columns + 2, m_iWaveSize, m_iTypeCount, stage.totalKinds);
+        Map().GenerateEndlessMap(stage.rows, stage.columns, m_iWaveSize, m_iTypeCount, stage.totalKinds);
         m_iMapIndex = 0;
         m_MapsInCombo.assign(1, 0);
         break;

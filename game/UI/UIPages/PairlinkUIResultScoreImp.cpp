@@ -1,5 +1,8 @@
 #include "PairlinkUIResultScoreImp.h"
 
+#include <string>
+#include <vector>
+
 #include "AchieveManager.h"
 #include "ConfigCenter.h"
 #include "GameData.h"
@@ -20,7 +23,9 @@
 #include "PlayerData.h"
 #include "PostGameSparks.h"
 #include "ScreenShotUtil.h"
+#include "ShareConfig.h"
 #include "SoundManager.h"
+#include "StoreRequest.h"
 #include "StringHelper.h"
 #include "TextFormat.h"
 #include "TimerManager.h"
@@ -79,9 +84,16 @@ NPOwned<NPGUIWindow> PairlinkUIResultScoreImp::Create()
 
 PairlinkUIResultScoreImp::PairlinkUIResultScoreImp() = default;
 
+// The share's reply slots are bound to the page: a reply after it went must
+// not reach it.
 PairlinkUIResultScoreImp::~PairlinkUIResultScoreImp()
 {
     RemoveTimers();
+    if (m_uShareRequest != 0)
+        if (GameSocketService* service = GameSocketService::GetExisting())
+            service->RemoveRequest(m_uShareRequest);
+    m_uShareRequest = 0;
+    MessageBoxUI::CloseBoxesIn(this);
 }
 
 void PairlinkUIResultScoreImp::OnLoadChildren(NPGUIEventArgs& args)
@@ -99,6 +111,8 @@ void PairlinkUIResultScoreImp::OnLoadChildren(NPGUIEventArgs& args)
                   {m_pbtnSend, &P::OnSend},
                   {m_pTesselShareButton, &P::OnTesselShare},
                   {m_pTesselMomentShareButton, &P::OnTesselMomentShare},
+                  {m_pMivoShareButton, &P::OnMivoShare},
+                  {m_pArborShareButton, &P::OnArborShare},
                   {m_pClose_Button, &P::OnCloseShare}};
     if (m_pbtnSend != nullptr)
         m_pbtnSend->SetEnable(true);
@@ -399,6 +413,95 @@ void PairlinkUIResultScoreImp::SendScoreShot(int scene, const char* key)
     KestrelPlatformUtil::GetIns()->SendPhoto2Tessel(scene, key, shot.GetData(), shot.GetLength());
     if (LogReporter::self != nullptr)
         LogReporter::self->SetCurShareKey(key);
+}
+
+void PairlinkUIResultScoreImp::OnMivoShare()
+{
+    ShowWaterMark(false);
+    ShowShareSelectPanel(false);
+    const GameData::GameScoreData empty;
+    const GameScoreView record(GameData::self != nullptr ? GameData::self->GetGameScoreData() : empty);
+    const bool best = record.BestImproved();
+    const ShareMsg message = ConfigCenter::self != nullptr
+                                 ? ConfigCenter::self->GetShareMsg(best ? ShareConfig::ROW_BEST_SCORE
+                                                                        : ShareConfig::ROW_HIGH_SCORE)
+                                 : ShareMsg();
+    std::vector<char> image(SHARE_IMAGE_CAPACITY, '\0');
+    int length = 0;
+    if (!LoadImgSrcData(message.picture, image.data(), SHARE_IMAGE_CAPACITY, length))
+        return; // without the picture nothing is sent
+    std::string title;
+    std::string text;
+    if (GameData::self != nullptr)
+        GameData::self->GetCurrentShowScoreMessage(title, text, best ? ARBOR_SHARE_BEST : ARBOR_SHARE_HIGH);
+    KestrelPlatformUtil::GetIns()->SendMsg2Mivo(title, text, message.link,
+                                                reinterpret_cast<const unsigned char*>(image.data()), length);
+    if (LogReporter::self != nullptr)
+        LogReporter::self->SetCurShareKey(best ? KEY_FRIEND_BEST : KEY_FRIEND_HIGH);
+}
+
+void PairlinkUIResultScoreImp::OnArborShare()
+{
+    ShowWaterMark(false);
+    ShowShareSelectPanel(false);
+    if (PlayerData::self == nullptr || PlayerData::self->GetArborShareCount() < 1) {
+        ShowOneButtonBox(TEXT_NO_SHARE_LEFT);
+        return;
+    }
+    const GameData::GameScoreData empty;
+    const GameScoreView record(GameData::self != nullptr ? GameData::self->GetGameScoreData() : empty);
+    MessageBoxUI::ShowMessageBoxArborShareConfirm(this, record.Score(), record.BestImproved(), this,
+                                                  &PairlinkUIResultScoreImp::ArborShareAnswered);
+}
+
+void PairlinkUIResultScoreImp::ArborShareAnswered(void* target, int code, void* context)
+{
+    (void)context;
+    auto* page = static_cast<PairlinkUIResultScoreImp*>(target);
+    // The box may outlive a page the screen switch deleted.
+    if (code != MessageBoxUI::RESULT_CONFIRM || page == nullptr || PanelCenter::self == nullptr ||
+        PanelCenter::self->GetPanel(PT_RESULT_SCORE, false) != page)
+        return;
+    page->SendArborShare();
+}
+
+void PairlinkUIResultScoreImp::SendArborShare()
+{
+    const GameData::GameScoreData empty;
+    const GameScoreView record(GameData::self != nullptr ? GameData::self->GetGameScoreData() : empty);
+    CSProto::ArborShareReq request{};
+    request.wValue = record.BestImproved() ? ARBOR_SHARE_BEST : ARBOR_SHARE_HIGH;
+    std::string title;
+    std::string text;
+    if (GameData::self != nullptr)
+        GameData::self->GetCurrentShowScoreMessage(title, text, request.wValue);
+    CopyUtf8Field(request.szText, sizeof(request.szText), text);
+    m_uShareType = request.wValue;
+    m_uShareRequest = SendStoreRequest(CMD_ARBOR_SHARE, request, this, &PairlinkUIResultScoreImp::HandleArborShareReply,
+                                       &PairlinkUIResultScoreImp::HandleArborShareFailure);
+}
+
+void PairlinkUIResultScoreImp::HandleArborShareReply(const CSProto::ArborShareRes& reply, unsigned int sequenceId)
+{
+    (void)sequenceId;
+    m_uShareRequest = 0;
+    if (reply.value != 0) {
+        ShowOneButtonBox(TEXT_SHARE_FAILED);
+        return;
+    }
+    if (PlayerData::self != nullptr)
+        PlayerData::self->UseArborShare();
+    ShowOneButtonBox(TEXT_SHARE_DONE);
+    if (LogReporter::self != nullptr)
+        LogReporter::self->SendShareLog(static_cast<uint8_t>(m_uShareType), 0);
+}
+
+void PairlinkUIResultScoreImp::HandleArborShareFailure(int code, unsigned int sequenceId)
+{
+    (void)code;
+    (void)sequenceId;
+    m_uShareRequest = 0;
+    ShowOneButtonBox(TEXT_SHARE_FAILED);
 }
 
 void PairlinkUIResultScoreImp::ShowWaterMark(bool show)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "EventMAPEntry.h"
+#include "MailMessages.h"
 #include "PairlinkUILink.h"
 #include "PairlinkUIResultScoreDesign.h"
 #include "ScoreLabelAnimator.h"
@@ -41,6 +43,15 @@ public:
     static constexpr const char* KEY_MOMENT_HIGH = "MSG_SHARE_MOMENT_HIGH_SCORE";
     static constexpr int TEXT_MOMENT_SHARED = 237;
     static constexpr int TEXT_INVITE_ERROR = 238;
+    static constexpr int TEXT_NO_SHARE_LEFT = 236;
+    static constexpr int TEXT_SHARE_DONE = 67;
+    static constexpr int TEXT_SHARE_FAILED = 66;
+    // The social-space share request and the share types it carries.
+    static constexpr unsigned int CMD_ARBOR_SHARE = 146;
+    static constexpr uint16_t ARBOR_SHARE_HIGH = 0;
+    static constexpr uint16_t ARBOR_SHARE_BEST = 2;
+    // The messaging product's share picture is read into this many bytes.
+    static constexpr int SHARE_IMAGE_CAPACITY = 32768;
 
     static NPGUIWindow* CreateInstance();
     static NPOwned<NPGUIWindow> Create();
@@ -100,6 +111,12 @@ private:
     // Hides the watermark and the share panel, sends the last screenshot to
     // the chat product's scene and records the key for the log reporter.
     void SendScoreShot(int scene, const char* key);
+    void OnMivoShare();
+    void OnArborShare();
+    static void ArborShareAnswered(void* target, int code, void* context);
+    void SendArborShare();
+    void HandleArborShareReply(const CSProto::ArborShareRes& reply, unsigned int sequenceId);
+    void HandleArborShareFailure(int code, unsigned int sequenceId);
     void ShowOneButtonBox(int text);
     void OnSkip();
 
@@ -109,6 +126,8 @@ private:
     int m_iShareStep = 0; // 0 idle, 1 screenshot to take, 2 share panel to show
     bool m_bMomentShared = false;         // a moments share of this page succeeded
     bool m_bAwaitingMomentResult = false; // a moments share waits for the platform
+    unsigned int m_uShareRequest = 0;     // the social-space share awaiting its reply
+    uint16_t m_uShareType = 0;            // the type of that share
     std::vector<EventMAPEntry<PairlinkUIResultScoreImp>> m_EventMap;
 };
 

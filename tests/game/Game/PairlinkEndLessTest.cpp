@@ -156,6 +156,26 @@ protected:
     RecordingBoardView* m_pView = nullptr;
 };
 
+// The generated board is the Stage table's size, its ring included, and
+// every playing cell's centre lies on the 960 x 640 screen below the
+// head-up's top bar, where a finger can reach it.
+TEST_F(PairlinkEndLessTest, GeneratedBoardIsTheStageSizeAndFitsTheScreen)
+{
+    StartGame();
+    const std::vector<Lumora::StageInfo>& stages =
+        Lumora::PairlinkConfig::self->GetEndlessMode().GetStageInfos();
+    ASSERT_EQ(stages.size(), 1u);
+    EXPECT_EQ(Map().GetRows(), stages[0].rows);
+    EXPECT_EQ(Map().GetColumns(), stages[0].columns);
+    constexpr int kHeadUpBarBottom = 80;
+    for (int y = 1; y + 1 < Map().GetRows(); ++y)
+        for (int x = 1; x + 1 < Map().GetColumns(); ++x) {
+            const Pos centre = m_pRules->GetPosByVec(Pos(x, y), true);
+            EXPECT_TRUE(centre.x > 0 && centre.x < 960 && centre.y > kHeadUpBarBottom && centre.y < 640)
+                << "cell (" << x << ", " << y << ") at (" << centre.x << ", " << centre.y << ")";
+        }
+}
+
 // A board of many pairs of kind a, b, c, d in the 8 x 12 playing area.
 const std::vector<std::string> kPairs = {
     "aabbccddaabb", "ccddaabbccdd", "............", "............",

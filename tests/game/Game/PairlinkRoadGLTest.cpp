@@ -329,7 +329,9 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
 INSTANTIATE_TEST_SUITE_P(
     Modes, PairlinkRoadGL,
     ::testing::Values(RoadMode{"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK, Lumora::PT_QUICK_GAME,
-                               "QuickGameStage"}),
+                               "QuickGameStage"},
+                      RoadMode{"Endless", Lumora::PAIRLINK_MODE_ENDLESS, &Loader::PAIRLINK_ENDLESS,
+                               Lumora::PT_ENDLESS_GAME, "EndlessStage"}),
     [](const ::testing::TestParamInfo<RoadMode>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "PairlinkUIBase.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
+#include "GameHelper.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ScoreLabelAnimator.h"
@@ -184,6 +185,32 @@ TEST_P(PostGamePages, ResultSkipStripCoversTheButtonsUntilTheCountEnds)
     EXPECT_EQ(Text(page->m_pScore_Label), Lumora::NumberFormat(1000));
     EXPECT_FALSE(Visible(page->m_pclick_Button));
     EXPECT_EQ(page->GetControlAtPosition(centre), page->m_pbtnCancel);
+    Vezaz::Singleton<Lumora::GameData>::Destroy();
+}
+
+// A score above 2,499,999 gets the top-score text without the tip table;
+// 2,499,999 asks the table, which without its file has nothing to say, so
+// the tip bubble stays hidden.
+TEST_P(PostGamePages, TopScoreTextAboveTheTipTablesLimit)
+{
+    Lumora::GameData::Create();
+    const struct
+    {
+        uint32_t score;
+        bool topText;
+    } cases[] = {{2500000, true}, {2499999, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        CSProto::SeasonScoreRes reply{};
+        reply.dwLevelUpExp = c.score; // the game's score
+        Lumora::GameData::self->SetGameScoreData(&reply, 1, 0, false, false, false, "", 0, 0, 0, 0);
+        auto* page = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+        ASSERT_NE(page, nullptr);
+        page->RefreshUI();
+        EXPECT_EQ(Visible(page->m_pPop_Panel), c.topText);
+        if (c.topText)
+            EXPECT_EQ(Text(page->m_pPop_Label), Lumora::GetTranslation(529));
+    }
     Vezaz::Singleton<Lumora::GameData>::Destroy();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BoxProbe.h"
+#include "ConfigCenter.h"
 #include "EventDefs.h"
 #include "GameHelper.h"
 #include "KestrelPlatformUtil.h"
@@ -210,6 +211,116 @@ TEST_P(ResultShare, AnswersOfAnotherComponentAreIgnored)
     other.OnEvent(&event);
     EXPECT_TRUE(page->IsAwaitingMomentResult());
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Signed in through the messaging product, the panel offers the messaging
+// friend and the social space. The social-space share spends one of the
+// day's allowance when the server accepts it (147 result 0: text 67);
+// refused, it keeps the allowance (text 66); with none left it asks nothing
+// of the server (text 236).
+TEST_P(ResultShare, SocialSpaceShareAsksTheServerWithinTheAllowance)
+{
+    LoginRet login;
+    login.platform = 2;
+    login.open_id = "me";
+    Lumora::KestrelPlatformUtil::GetIns()->ApplyLogin(login);
+    uint32_t answer = 0;
+    server.SetScript(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE,
+                     [&answer](const FakeGameServer::Request&, FakeGameServer::Reply& r) {
+                         r.body->stArborShareRes.value = answer;
+                     });
+    const struct
+    {
+        int allowance;
+        bool bestImproved;
+        uint32_t answer;
+        int text;
+        int allowanceAfter;
+    } cases[] = {
+        {0, false, 0, PairlinkUIResultScoreImp::TEXT_NO_SHARE_LEFT, 0},
+        {2, false, 0, PairlinkUIResultScoreImp::TEXT_SHARE_DONE, 1},
+        {2, true, 0, PairlinkUIResultScoreImp::TEXT_SHARE_DONE, 1},
+        {2, false, 1, PairlinkUIResultScoreImp::TEXT_SHARE_FAILED, 2},
+    };
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.allowance * 100 + int(c.answer) * 10 + int(c.bestImproved));
+        Lumora::PlayerData::self->SetArborShareCount(c.allowance);
+        answer = c.answer;
+        Record(c.bestImproved);
+        PairlinkUIResultScoreImp* page = OpenSharePanel();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(PageVisible(page->m_pShare_Panel));
+        EXPECT_TRUE(PageVisible(page->m_pMivoShareButton));
+        EXPECT_TRUE(PageVisible(page->m_pArborShareButton));
+        EXPECT_FALSE(PageVisible(page->m_pTesselShareButton));
+        Tap(page->m_pArborShareButton);
+        EXPECT_FALSE(PageVisible(page->m_pShare_Panel));
+        if (c.allowance > 0) {
+            // The confirmation box, then the request.
+            std::vector<Lumora::MessageBoxUI*> boxes = BoxProbe::Open();
+            ASSERT_EQ(boxes.size(), 1u);
+            ASSERT_TRUE(BoxProbe::Press(boxes[0], Lumora::MessageBoxUI::RESULT_CONFIRM));
+            ++sent;
+            ASSERT_TRUE(Pump([] { return BoxProbe::Open().size() == 1; }));
+            const std::vector<FakeGameServer::Request> requests = RequestsOf(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE);
+            ASSERT_EQ(requests.size(), sent);
+            ASSERT_TRUE(requests.back().body);
+            const CSProto::ArborShareReq& request = requests.back().body->stArborShareReq;
+            EXPECT_EQ(request.wValue, c.bestImproved ? PairlinkUIResultScoreImp::ARBOR_SHARE_BEST
+                                                     : PairlinkUIResultScoreImp::ARBOR_SHARE_HIGH);
+            std::string title;
+            std::string text;
+            Lumora::GameData::self->GetCurrentShowScoreMessage(title, text, request.wValue);
+            EXPECT_EQ(std::string(request.szText), text);
+        }
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{Lumora::GetTranslation(static_cast<unsigned long>(c.text))});
+        EXPECT_EQ(Lumora::PlayerData::self->GetArborShareCount(), c.allowanceAfter);
+        EXPECT_EQ(RequestsOf(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE).size(), sent);
+        BoxProbe::CloseAll();
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+// The messaging friend gets share message 3's picture when the game raised
+// the best score, message 2's otherwise: the messaging interface is reached
+// (here it answers that the app is missing) and the log reporter holds the
+// friend key. Without the share table's picture nothing is sent.
+TEST_P(ResultShare, MessagingFriendShareSendsTheOutcomesPicture)
+{
+    LoginRet login;
+    login.platform = 2;
+    login.open_id = "me";
+    Lumora::KestrelPlatformUtil::GetIns()->ApplyLogin(login);
+    Record(false);
+    PairlinkUIResultScoreImp* page = OpenSharePanel();
+    ASSERT_NE(page, nullptr);
+    Tap(page->m_pMivoShareButton);
+    EXPECT_TRUE(answers.shares.empty()) << "no share table, no picture: nothing sent";
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+
+    Lumora::ConfigCenter::Create();
+    Lumora::ConfigCenter::self->Init();
+    Lumora::ConfigCenter::self->LoadShareConfig(2);
+    for (const bool best : {false, true}) {
+        SCOPED_TRACE(best);
+        answers.shares.clear();
+        Lumora::LogReporter::self->SetCurShareKey("");
+        Record(best);
+        page = OpenSharePanel();
+        ASSERT_NE(page, nullptr);
+        Tap(page->m_pMivoShareButton);
+        EXPECT_FALSE(PageVisible(page->m_pShare_Panel));
+        ASSERT_EQ(answers.shares.size(), 1u);
+        EXPECT_EQ(answers.shares[0].platform, 2);
+        EXPECT_EQ(Lumora::LogReporter::self->GetCurShareKey(),
+                  best ? PairlinkUIResultScoreImp::KEY_FRIEND_BEST : PairlinkUIResultScoreImp::KEY_FRIEND_HIGH);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+    Lumora::ConfigCenter::Destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, ResultShare, ::testing::Bool());
