@@ -60,7 +60,9 @@ mkdir -p "$out"
 # click_tiles), score (the game's score, its head-up and result pages
 # and the local server's record agree, see check_score) or leave:CONTROL
 # (the result page's CONTROL clicked, then the rank change and level-up
-# pages that come, each pictured and left, see leave_post_game).
+# pages that come, each pictured and left, see leave_post_game) or
+# wait:SECONDS (the step's line waited for that long, as a game runs out).
+# A key control may be alternatives, A,B: the first of them on screen.
 steps=()
 for file in tools/e2e-steps/*.txt; do
   while IFS= read -r entry; do
@@ -211,6 +213,17 @@ check_score() {
   grep -qE "(^| )[0-9]+:$final:" <<<"$stored" || fail "$step" "the local game server stored no game of score $final"
 }
 
+# Of key controls given as alternatives (A,B: a game that may end either
+# way), the first one on screen; a single one as it is.
+shown_of() {
+  local log=$1 wanted=$2 one
+  case $wanted in *,*) ;; *) echo "$wanted"; return ;; esac
+  for one in ${wanted//,/ }; do
+    if [ -n "$(control_rect "$log" "${one%%:*}")" ]; then echo "$one"; return; fi
+  done
+  echo "${wanted%%,*}"
+}
+
 current=0
 for entry in "${steps[@]}"; do
   IFS='|' read -r name action line controls run <<<"$entry"
@@ -232,14 +245,20 @@ for entry in "${steps[@]}"; do
   if [ "${action%%:*}" = leave ]; then
     leave_post_game "$name" "$log"
   fi
-  wait_for "$log" "$line" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
+  # wait:SECONDS waits that long (not the usual 60 s) for the step's line:
+  # a game left to run to its end.
+  seconds=60
+  if [ "${action%%:*}" = wait ]; then
+    seconds=${action#wait:}
+  fi
+  wait_for "$log" "$line" "$seconds" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
   if [ "$action" = score ]; then
     check_score "$name" "$log"
   fi
   sleep 1 # the step's animations settle
   shot="$out/$name.png"
   import -window "$window" "$shot"
-  for wanted in $controls; do check_control "$name" "$shot" "$log" "$wanted"; done
+  for wanted in $controls; do check_control "$name" "$shot" "$log" "$(shown_of "$log" "$wanted")"; done
   echo "e2e: step $name passed ($shot)"
 done
 end_run
