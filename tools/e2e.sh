@@ -66,9 +66,11 @@ mkdir -p "$out"
 # (the result page's CONTROL clicked, then the rank change and level-up
 # pages that come, each pictured and left, see leave_post_game),
 # gift:CONTROL (a friend's heart put in the player's box at the local
-# server, then CONTROL clicked, see give_heart) or credited:CONTROL
+# server, then CONTROL clicked, see give_heart), credited:CONTROL
 # (CONTROL clicked, then the hearts of the box credited at the server,
-# see check_hearts_credited).
+# see check_hearts_credited) or wait:SECONDS (the step's line waited for
+# that long, as a game runs out).
+# A key control may be alternatives, A,B: the first of them on screen.
 steps=()
 for file in tools/e2e-steps/*.txt; do
   while IFS= read -r entry; do
@@ -265,6 +267,17 @@ check_hearts_credited() {
   echo "e2e: step $step: the box's hearts credited at the server: $hearts_before -> $hearts"
 }
 
+# Of key controls given as alternatives (A,B: a game that may end either
+# way), the first one on screen; a single one as it is.
+shown_of() {
+  local log=$1 wanted=$2 one
+  case $wanted in *,*) ;; *) echo "$wanted"; return ;; esac
+  for one in ${wanted//,/ }; do
+    if [ -n "$(control_rect "$log" "${one%%:*}")" ]; then echo "$one"; return; fi
+  done
+  echo "${wanted%%,*}"
+}
+
 current=0
 for entry in "${steps[@]}"; do
   IFS='|' read -r name action line controls run <<<"$entry"
@@ -292,7 +305,13 @@ for entry in "${steps[@]}"; do
   if [ "${action%%:*}" = leave ]; then
     leave_post_game "$name" "$log"
   fi
-  wait_for "$log" "$line" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
+  # wait:SECONDS waits that long (not the usual 60 s) for the step's line:
+  # a game left to run to its end.
+  seconds=60
+  if [ "${action%%:*}" = wait ]; then
+    seconds=${action#wait:}
+  fi
+  wait_for "$log" "$line" "$seconds" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
   if [ "$action" = score ]; then
     check_score "$name" "$log"
   fi
@@ -302,7 +321,7 @@ for entry in "${steps[@]}"; do
   sleep 1 # the step's animations settle
   shot="$out/$name.png"
   import -window "$window" "$shot"
-  for wanted in $controls; do check_control "$name" "$shot" "$log" "$wanted"; done
+  for wanted in $controls; do check_control "$name" "$shot" "$log" "$(shown_of "$log" "$wanted")"; done
   echo "e2e: step $name passed ($shot)"
 done
 end_run

@@ -250,7 +250,7 @@ int AppShell::Run(const Options& options)
 
         WalkProbe probe(options.probe ? stdout : nullptr);
         TouchTranslator touches([&probe](uint16_t phase, uint32_t id, int16_t x, int16_t y) {
-            probe.BeforeTouch(phase);
+            probe.BeforeTouch(phase, x, y);
             v3oFrameWorkTouch(phase, id, x, y);
             probe.AfterTouch(phase, x, y);
         });

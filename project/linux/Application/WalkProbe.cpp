@@ -12,6 +12,8 @@
 #include "NPGUILabel.h"
 #include "NPGUISwitch.h"
 #include "NPGUIToggle.h"
+#include "NPGUITab.h"
+#include "NPGUITabPage.h"
 #include "NPGUITouchProc.h"
 #include "NPGUIWindow.h"
 #include "PairlinkAI.h"
@@ -70,6 +72,38 @@ void CollectToggle(const NPGUIToggle& control, WalkProbe::Lines& lines)
                       "toggle " + control.GetName() + (control.WasPushed() ? " pushed" : " released"));
 }
 
+// A tab draws its pages' toggles itself (they are no controls of their
+// own): each is told as a control named after the page it shows, where the
+// tab takes a touch for it, so that a walk clicks the toggle of a page.
+void CollectTabToggles(NPGUITab& tab, WalkProbe::Lines& lines)
+{
+    const NPVector2 at = tab.GetRenderRealPTAbs();
+    for (const auto& [page, rect] : tab.GetToggleRects()) {
+        if (page == nullptr || page->GetName().empty())
+            continue;
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        lines.emplace(ProbeOwner(page), "control " + page->GetName() + " " + std::to_string(x + rect.left) + " " +
+                                            std::to_string(y + rect.top) + " " + std::to_string(x + rect.right) +
+                                            " " + std::to_string(y + rect.bottom) +
+                                            (page->m_strToggleText.empty() ? "" : " text"));
+    }
+}
+
+// The page whose toggle of a tab lies under a touch (game pixels), or null.
+const NPGUITabPage* ToggleAt(const NPGUIControl* control, int x, int y)
+{
+    auto* tab = dynamic_cast<NPGUITab*>(const_cast<NPGUIControl*>(control));
+    if (tab == nullptr)
+        return nullptr;
+    const NPVector2 at = tab->GetRenderRealPTAbs();
+    const float px = static_cast<float>(x) - at.x, py = static_cast<float>(y) - at.y;
+    for (const auto& [page, rect] : tab->GetToggleRects())
+        if (px >= static_cast<float>(rect.left) && px < static_cast<float>(rect.right) &&
+            py >= static_cast<float>(rect.top) && py < static_cast<float>(rect.bottom))
+            return page;
+    return nullptr;
+}
+
 void CollectControls(NPGUIControl* control, WalkProbe::Lines& lines)
 {
     if (control == nullptr || !control->m_bVisible)
@@ -95,6 +129,8 @@ void CollectControls(NPGUIControl* control, WalkProbe::Lines& lines)
         if (text)
             lines.emplace(owner, "text " + control->GetName() + " " + ProbeOneLine(label->GetTextA()));
     }
+    if (auto* tab = dynamic_cast<NPGUITab*>(control))
+        CollectTabToggles(*tab, lines);
     for (size_t i = 0; i < control->GetChildCount(); ++i)
         CollectControls(control->GetChild(i), lines);
 }
@@ -162,14 +198,24 @@ std::string ControlPath(const NPGUIControl* control)
     return path.empty() ? std::string("unnamed ") + control->GetClassName() : path;
 }
 
+// The control a touch at (x, y) went to, as ControlPath; on a tab's toggle,
+// the page it shows follows the tab ("Page/Rank_Tab/RankTabPage2").
+std::string TouchPath(const NPGUIControl* control, int x, int y)
+{
+    std::string path = ControlPath(control);
+    if (const NPGUITabPage* page = ToggleAt(control, x, y); page != nullptr && !page->GetName().empty())
+        path += "/" + page->GetName();
+    return path;
+}
+
 } // namespace
 
-void WalkProbe::BeforeTouch(uint16_t phase)
+void WalkProbe::BeforeTouch(uint16_t phase, int x, int y)
 {
     if (m_out == nullptr || phase == 1)
         return;
     const NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
-    m_caughtBefore = ControlPath(desktop != nullptr ? desktop->GetCatchCtrl() : nullptr);
+    m_caughtBefore = TouchPath(desktop != nullptr ? desktop->GetCatchCtrl() : nullptr, x, y);
     m_heldBefore = NPGUITouchProc::sInstance != nullptr && NPGUITouchProc::sInstance->GetTouch().id != 0;
 }
 
@@ -181,7 +227,7 @@ void WalkProbe::AfterTouch(uint16_t phase, int x, int y)
     std::string line = std::string("touch ") + (phase == 0 ? "down " : "up ") + std::to_string(x) + " " + std::to_string(y);
     if (phase == 0) {
         // The down's target is the control caught now.
-        line += " on " + ControlPath(desktop != nullptr ? desktop->GetCatchCtrl() : nullptr);
+        line += " on " + TouchPath(desktop != nullptr ? desktop->GetCatchCtrl() : nullptr, x, y);
         if (m_heldBefore)
             line += " ignored (a touch is held)";
     } else {

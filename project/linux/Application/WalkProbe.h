@@ -14,6 +14,8 @@
 //   probe: screen LoginEntity
 //   probe: page 3
 //   probe: control MivoLogin2_Button 370 450 490 498 text
+//   probe: control RankTabPage2 154 130 294 174 text
+//                                    (a tab's toggle, named by its page)
 //   probe: gone control MivoLogin2_Button 370 450 490 498 text
 //   probe: text Score_Label 1200     (what a label with a caption reads)
 //   probe: hint 312 208 408 304      (the hinted pair's tile centres)
@@ -27,7 +29,8 @@
 //   probe: touch up 430 474 on Result/Button_Panel2/btnMainMenu
 //                                    (what the GUI gave a touch to: the
 //                                    control that caught it, by its named
-//                                    parents; "nothing" when no control
+//                                    parents, a tab's toggle by the page
+//                                    after the tab; "nothing" when no control
 //                                    took it; "inside modal NAME" while a
 //                                    modal page holds the touches;
 //                                    "ignored" for a down while another
@@ -48,7 +51,7 @@ public:
 
     // Around each touch the shell passes on (phase 0 down, 1 move, 2 up;
     // game pixels): prints what the GUI did with downs and ups.
-    void BeforeTouch(uint16_t phase);
+    void BeforeTouch(uint16_t phase, int x, int y);
     void AfterTouch(uint16_t phase, int x, int y);
 
     // A line of the shell's own ("paused", "resumed").

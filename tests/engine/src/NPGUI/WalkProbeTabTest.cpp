@@ -1,0 +1,107 @@
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GUITestSupport.h"
+#include "NPGUIClassTable.h"
+#include "NPGUILanguage.h"
+#include "NPGUITab.h"
+#include "NPGUITabPage.h"
+#include "NPGUITouchProc.h"
+#include "NPGUIToggle.h"
+#include "WalkProbe.h"
+
+namespace {
+
+// A window "Menu" at (50, 60) holding the tab "Modes" at (20, 30): two
+// pages, "QuickPage" shown, whose toggles (100 x 40, 10 apart) the tab
+// draws along its top edge: the second's reads "Endless".
+class WalkProbeTab : public GUITest
+{
+protected:
+    void SetUp() override
+    {
+        GUITest::SetUp();
+        NPGUIClassTable::RegisterFactories();
+        NPGUIToggle proto;
+        proto.SetName("ModeToggle");
+        PlaceControl(proto, 0, 0, 100, 40);
+        ASSERT_NE(proto.AddTemplate(), nullptr);
+        NPGUIWindow* window = AddWindow(NPMakeOwned<NPGUIWindow>(), 50, 60, 600, 400);
+        window->SetName("Menu");
+        tab = static_cast<NPGUITab*>(window->AddChild(NPGUITab::NewControl(), true));
+        Place(*tab, 20, 30, 400, 300);
+        tab->SetName("Modes");
+        tab->m_strToggleTemplate = "ModeToggle";
+        tab->m_ToggleGrap = NPGUIUnitVec2::ToUnit(tab->m_bAcceptPTLS, NPVector2(10, 0));
+        const char* names[] = {"QuickPage", "EndlessPage"};
+        for (int i = 0; i < 2; ++i) {
+            pages[i] = static_cast<NPGUITabPage*>(tab->AddChild(NPGUITabPage::NewControl(), true));
+            pages[i]->SetName(names[i]);
+            pages[i]->SetVisible(i == 0);
+        }
+        pages[1]->m_strToggleText = L"Endless";
+        tab->PerformLayout();
+        Desktop().Update(0.0f);
+        out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+    }
+    void TearDown() override
+    {
+        if (out != nullptr)
+            std::fclose(out);
+        NPGUILanguage::ShutDown();
+        NPGUIClassTable::ClearTemplates();
+        NPGUIControl::ClearControlFactories();
+        GUITest::TearDown();
+    }
+    // What the probe printed so far.
+    std::string Said()
+    {
+        std::string said;
+        std::rewind(out);
+        for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out))
+            said += char(c);
+        return said;
+    }
+    // A tap at (x, y) passed on as the shell passes touches, between the
+    // probe's two looks.
+    void Tap(WalkProbe& probe, int x, int y)
+    {
+        probe.BeforeTouch(0, x, y);
+        NPGUITouchProc::sInstance->OnTouchDown(1, x, y, 0, 0);
+        probe.AfterTouch(0, x, y);
+        probe.BeforeTouch(2, x, y);
+        NPGUITouchProc::sInstance->OnTouchRise(1, x, y, 0, 0);
+        probe.AfterTouch(2, x, y);
+    }
+
+    NPGUITab* tab = nullptr;
+    NPGUITabPage* pages[2] = {};
+    std::FILE* out = nullptr;
+};
+
+TEST_F(WalkProbeTab, TogglesAreToldByTheirPagesAndTheirTapsNameThePage)
+{
+    WalkProbe probe(out);
+    probe.Frame(0);
+    const std::string said = Said();
+    // The tab sits at (70, 90) on the desktop; the toggles on its top edge.
+    EXPECT_NE(said.find("probe: control QuickPage 70 90 170 130\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("probe: control EndlessPage 180 90 280 130 text\n"), std::string::npos) << said;
+
+    // A tap on the second toggle shows its page, and the touch lines name
+    // that page after the tab; a tap on the tab beside the toggles names
+    // the tab alone.
+    Tap(probe, 230, 110);
+    EXPECT_TRUE(pages[1]->m_bVisible);
+    EXPECT_FALSE(pages[0]->m_bVisible);
+    Tap(probe, 400, 110);
+    const std::string touches = Said();
+    EXPECT_NE(touches.find("probe: touch down 230 110 on Menu/Modes/EndlessPage\n"), std::string::npos) << touches;
+    EXPECT_NE(touches.find("probe: touch up 230 110 on Menu/Modes/EndlessPage\n"), std::string::npos) << touches;
+    EXPECT_NE(touches.find("probe: touch up 400 110 on Menu/Modes\n"), std::string::npos) << touches;
+}
+
+} // namespace
