@@ -27,7 +27,7 @@ for arg in "$@"; do
 done
 source tools/local-server.sh
 source tools/common/e2e-window.sh
-build_for_walk lumora lumora_local_server loginrecord
+build_for_walk lumora lumora_local_server loginrecord lumora_update_server
 if [ "$no_traffic" = 1 ] && [ -z "${LUMORA_E2E_NETNS:-}" ]; then
   python3 - "$build/bundle/Settings/deploy.json" <<'PY' || exit 1
 import json, sys
@@ -68,8 +68,10 @@ mkdir -p "$out"
 # gift:CONTROL (a friend's heart put in the player's box at the local
 # server, then CONTROL clicked, see give_heart), credited:CONTROL
 # (CONTROL clicked, then the hearts of the box credited at the server,
-# see check_hearts_credited) or wait:SECONDS (the step's line waited for
-# that long, as a game runs out).
+# see check_hearts_credited), wait:SECONDS (the step's line waited for
+# that long, as a game runs out) or restart (the game ended and started
+# again in the same user folder, after the resource update was checked
+# on disk, see restart_updated).
 # A key control may be alternatives, A,B: the first of them on screen.
 steps=()
 for file in tools/e2e-steps/*.txt; do
@@ -81,7 +83,7 @@ done
 [ ${#steps[@]} -gt 0 ] || { echo "e2e: no steps under tools/e2e-steps/" >&2; exit 2; }
 
 game_trace=""
-trap cleanup_walk EXIT
+trap 'stop_walk_update_server; cleanup_walk' EXIT
 
 start_xvfb "$out"
 
@@ -98,7 +100,79 @@ run_game() {
     game_trace="$out/run$run.connects"
     game_tracer=(strace -f --seccomp-bpf -e trace=connect,sendto,sendmsg -e signal=none -o "$game_trace")
   fi
-  launch_game "$out/run$run.log" --server "127.0.0.1:$LOCAL_SERVER_PORT"
+  launch_game "$out/run$run.log" --server "127.0.0.1:$LOCAL_SERVER_PORT" $(walk_update_args "$run")
+}
+
+# The resource update of the first start: the tests' update server, on
+# loopback beside the local game server, offers a package of ours, the
+# language table with the messaging-app button's caption changed, sent
+# slowly enough that the login page's progress shows. Only the first run is
+# pointed at it; later runs ask the deployment settings' update server,
+# where nothing listens.
+walk_update_caption="Mivo v2"
+walk_update_pid=""
+walk_update_port=""
+walk_update_dir=""
+
+start_walk_update_server() {
+  walk_update_dir=$(mktemp -d)
+  mkdir -p "$walk_update_dir/files/Language"
+  sed "s/^login_button_mivo,0,Mivo,Mivo\$/login_button_mivo,0,$walk_update_caption,$walk_update_caption/" \
+    "$build/bundle/Language/Language.csv" >"$walk_update_dir/files/Language/Language.csv"
+  grep -q "^login_button_mivo,0,$walk_update_caption," "$walk_update_dir/files/Language/Language.csv" ||
+    fail update "the bundle's language table has no caption login_button_mivo to change"
+  "$build/tests/support/update/lumora_update_server" --files "$walk_update_dir/files" --pace 10 \
+    >"$walk_update_dir/out" 2>&1 &
+  walk_update_pid=$!
+  local line=""
+  for _ in $(seq 1 100); do
+    line=$(grep -m1 '^update server listening on 127\.0\.0\.1:' "$walk_update_dir/out" || true)
+    [ -n "$line" ] && break
+    kill -0 "$walk_update_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail update "the update server did not start listening: $(cat "$walk_update_dir/out")"
+  walk_update_port=${line##*:}
+  echo "e2e: update server: pid $walk_update_pid, 127.0.0.1:$walk_update_port"
+}
+
+stop_walk_update_server() {
+  if [ -n "$walk_update_pid" ]; then
+    kill "$walk_update_pid" 2>/dev/null || true
+    wait "$walk_update_pid" 2>/dev/null || true
+    walk_update_pid=""
+  fi
+  [ -n "$walk_update_dir" ] && rm -rf "$walk_update_dir"
+  walk_update_dir=""
+}
+
+walk_update_args() {
+  [ "$1" = 1 ] && [ -n "$walk_update_port" ] && echo --update-server "127.0.0.1:$walk_update_port"
+  return 0
+}
+
+# After the login page said the update is done: the package's file is in
+# the update folder and listed there, the resource version is the
+# package's; then the game is ended by its pid and started again in the
+# same user folder against the same servers (its earlier output kept as
+# run<N>-before-restart.log), as a player starts it again.
+restart_updated() {
+  local step=$1 log=$2 run=$3 folder="$home/Library/Caches/Upgrade"
+  grep -qx 'Language/Language.csv' "$folder/Upgrade.list" 2>/dev/null ||
+    fail "$step" "the update folder's list does not name Language/Language.csv"
+  grep -q "^login_button_mivo,0,$walk_update_caption," "$folder/Language/Language.csv" ||
+    fail "$step" "the update folder holds no language table of ours"
+  [ "$(head -n1 "$home/Library/resourceVersion")" = 1.0.0.2 ] ||
+    fail "$step" "the resource version is not the package's 1.0.0.2"
+  echo "e2e: step $step: Language/Language.csv installed in the update folder, resource version 1.0.0.2"
+  stop_game
+  if [ -n "$game_trace" ]; then
+    check_traffic "$game_trace"
+    game_trace="$out/run$run-restart.connects"
+    game_tracer=(strace -f --seccomp-bpf -e trace=connect,sendto,sendmsg -e signal=none -o "$game_trace")
+  fi
+  mv "$log" "${log%.log}-before-restart.log"
+  launch_game "$log" --server "127.0.0.1:$LOCAL_SERVER_PORT" $(walk_update_args "$run")
 }
 
 # The game and the local server ended (with keep: its user folder left for
@@ -278,6 +352,7 @@ shown_of() {
   echo "${wanted%%,*}"
 }
 
+start_walk_update_server
 current=0
 for entry in "${steps[@]}"; do
   IFS='|' read -r name action line controls run <<<"$entry"
@@ -289,6 +364,9 @@ for entry in "${steps[@]}"; do
     current=$run
   fi
   log="$out/run$run.log"
+  if [ "$action" = restart ]; then
+    restart_updated "$name" "$log" "$run"
+  fi
   if [ "${action%%:*}" = gift ]; then
     give_heart "$name"
   fi

@@ -136,31 +136,58 @@ TEST_F(UpdateKillTest, UninterruptedChildInstallsEverything)
 // The update server program that scripted runs of the game start.
 TEST_F(UpdateKillTest, UpdateServerProgramServesAFolderAsOnePackage)
 {
-    TempDir files;
-    files.WriteFile("Art/Login/a.txt", "from the program");
-    files.WriteFile("Language/b.txt", "b");
-    ChildProcess program;
-    ChildProcess::Options options;
-    options.captureOutput = true;
-    ASSERT_TRUE(program.Start(UPDATE_SERVER_PROGRAM, {"--files", files.Path(), "--version", "1.0.0.5"}, options));
-    std::string output;
-    const std::string marker = "update server listening on 127.0.0.1:";
-    for (int i = 0; i < 100 && output.find("packages on") == std::string::npos; ++i)
-        program.Read(output, 100);
-    const size_t at = output.find(marker);
-    ASSERT_NE(at, std::string::npos) << output;
-    const int port = std::atoi(output.c_str() + at + marker.size());
-    ASSERT_GT(port, 0);
+    // Whole at once, then paced: twenty parts over two seconds, so that a
+    // download's progress passes values between nothing and all.
+    const struct
+    {
+        const char* version;
+        std::vector<std::string> pace;
+    } cases[] = {{"1.0.0.5", {}}, {"1.0.0.6", {"--pace", "2"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        TempDir files;
+        files.WriteFile("Art/Login/a.txt", std::string("from the program ") + c.version);
+        files.WriteFile("Language/b.txt", "b");
+        ChildProcess program;
+        ChildProcess::Options options;
+        options.captureOutput = true;
+        std::vector<std::string> args{"--files", files.Path(), "--version", c.version};
+        args.insert(args.end(), c.pace.begin(), c.pace.end());
+        ASSERT_TRUE(program.Start(UPDATE_SERVER_PROGRAM, args, options));
+        std::string output;
+        const std::string marker = "update server listening on 127.0.0.1:";
+        for (int i = 0; i < 100 && output.find("packages on") == std::string::npos; ++i)
+            program.Read(output, 100);
+        const size_t at = output.find(marker);
+        ASSERT_NE(at, std::string::npos) << output;
+        const int port = std::atoi(output.c_str() + at + marker.size());
+        ASSERT_GT(port, 0);
 
-    Service().Init(NPHostInfo("127.0.0.1", port, 5), kBuiltIn);
-    Query();
-    ASSERT_EQ(callback.answers.size(), 1u);
-    EXPECT_EQ(callback.answers[0].type, UpdateInfo::TYPE_PACKAGES);
-    Install();
-    EXPECT_EQ(callback.installed, 1);
-    EXPECT_EQ(OpenedText("Art/Login/a.txt"), "from the program");
-    EXPECT_EQ(ReadFile(LibraryFile("resourceVersion")), "1.0.0.5\n");
-    EXPECT_EQ(program.Kill(SIGTERM), 0) << "SIGTERM ends it cleanly";
+        Service().Init(NPHostInfo("127.0.0.1", port, 5), kBuiltIn);
+        Query();
+        ASSERT_EQ(callback.answers.size(), 1u);
+        EXPECT_EQ(callback.answers[0].type, UpdateInfo::TYPE_PACKAGES);
+        callback.answers.clear();
+        const size_t before = callback.InstallsEnded();
+        if (!c.pace.empty()) {
+            ASSERT_TRUE(Service().StartUpdateResource());
+            EXPECT_TRUE(Pump(
+                [&] {
+                    const float progress = Service().GetUpdateProgress();
+                    return progress > 0.0f && progress < 1.0f;
+                },
+                20000))
+                << "a paced package shows part of its bytes received";
+            ASSERT_TRUE(Pump([&] { return callback.InstallsEnded() > before; }, 20000)) << "the install never ended";
+        } else {
+            Install();
+        }
+        EXPECT_EQ(callback.InstallsEnded(), before + 1);
+        EXPECT_TRUE(callback.installFailures.empty());
+        EXPECT_EQ(OpenedText("Art/Login/a.txt"), std::string("from the program ") + c.version);
+        EXPECT_EQ(ReadFile(LibraryFile("resourceVersion")), std::string(c.version) + "\n");
+        EXPECT_EQ(program.Kill(SIGTERM), 0) << "SIGTERM ends it cleanly";
+    }
 }
 
 } // namespace

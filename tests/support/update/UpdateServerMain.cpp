@@ -2,13 +2,16 @@
 // the game (the walk of the real window): both on 127.0.0.1 at ports the
 // system picks, until SIGTERM or SIGINT. The files below DIR become one
 // package of VERSION (default 1.0.0.2), offered to every client below that
-// version; without --files nothing is offered.
+// version; without --files nothing is offered. With --pace the package's
+// body goes out in twenty parts spread over that many seconds, so that a
+// download's progress can be watched.
 //
-//   lumora_update_server [--files DIR] [--version A.B.C.D] [--forced]
+//   lumora_update_server [--files DIR] [--version A.B.C.D] [--forced] [--pace SECONDS]
 //
 // It prints "update server listening on 127.0.0.1:PORT" and "packages on
 // http://127.0.0.1:PORT/" once both accept connections; run the game with
 // --update-server 127.0.0.1:PORT.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -23,10 +26,13 @@
 
 namespace {
 
+// The parts a paced package is sent in.
+constexpr int kPaceParts = 20;
+
 int Usage(const char* why)
 {
     std::fprintf(stderr, "lumora_update_server: %s\nusage: lumora_update_server [--files DIR] [--version A.B.C.D] "
-                         "[--forced]\n",
+                         "[--forced] [--pace SECONDS]\n",
                  why);
     return 2;
 }
@@ -53,12 +59,18 @@ int main(int argc, char** argv)
     std::string folder;
     std::string version = "1.0.0.2";
     bool forced = false;
+    int paceSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--forced") {
             forced = true;
         } else if ((arg == "--files" || arg == "--version") && i + 1 < argc) {
             (arg == "--files" ? folder : version) = argv[++i];
+        } else if (arg == "--pace" && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos)
+                return Usage("--pace takes a number of seconds from 0 to 999");
+            paceSeconds = std::stoi(value);
         } else {
             return Usage(("unknown option " + arg).c_str());
         }
@@ -86,7 +98,12 @@ int main(int argc, char** argv)
             return Usage(("no files below " + folder).c_str());
         const std::string zip = MakeTestZip(entries);
         const std::string path = "/packages/" + version + ".zip";
-        http.Route(path, TestHttpReply::Ok(zip, "application/zip"));
+        TestHttpReply reply = TestHttpReply::Ok(zip, "application/zip");
+        if (paceSeconds > 0) {
+            reply.chunkBytes = std::max<size_t>(1, (zip.size() + kPaceParts - 1) / kPaceParts);
+            reply.chunkDelayMs = paceSeconds * 1000 / kPaceParts;
+        }
+        http.Route(path, reply);
         UpdateScriptPackage package = MakeUpdatePackage(version, zip, http.Url(path));
         package.updateMode = forced ? 0 : 1;
         updates.SetCatalogue({package});
