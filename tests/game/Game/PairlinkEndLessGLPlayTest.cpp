@@ -39,7 +39,10 @@ using Pos = Lumora::PairlinkMap::Pos;
 
 constexpr int kLoadFrames = 8;
 constexpr int kPreloadFrames = 64;
-constexpr float kTimeLimit = 20.0f; // seconds
+// Far beyond the time the waves take to fill the board once the taps stop.
+constexpr float kTimeLimit = 120.0f; // seconds
+// Taps stop once the game has shown a fever and a magnet after this many.
+constexpr int kLeastTaps = 13;
 // The bottom of the head-up's top bar, in screen pixels.
 constexpr int kHeadUpBarBottom = 80;
 
@@ -104,8 +107,9 @@ protected:
 };
 
 // Pairs tapped as the hint search finds them while the waves come: combos
-// earn magnets, twelve kills a fever (one tap a pair), then the game ends,
-// the magnets left explode one a second and the result state follows.
+// earn magnets, twelve kills a fever (one tap a pair); then the taps stop and
+// the waves fill the board long before the clock runs out, the magnets left
+// explode one a second and the result state follows.
 TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
 {
     Lumora::PairlinkModeConfig::s_DynamicGameplayData.endlessTimeLimit = kTimeLimit;
@@ -126,9 +130,13 @@ TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
     const Lumora::PairlinkMap& map = *Lumora::PairlinkMap::self;
     const int frameLimit = static_cast<int>((kTimeLimit + 2.0f) / kDt);
     int taps = 0;
+    const auto enoughPlayed = [&] {
+        return taps >= kLeastTaps && m_pRules->GetFeversEntered() >= 1 && m_pRules->GetMagnetsEarned() >= 1;
+    };
     for (int frame = 0; frame < frameLimit && m_pRules->GetState() == PairlinkAI::STATE_PLAY; ++frame) {
         Pos a, b;
-        if (frame % 4 == 0 && m_pRules->GetSelectA() < 0 && m_pRules->GetRemoveData().empty() && OnScreenPair(a, b)) {
+        if (frame % 4 == 0 && !enoughPlayed() && m_pRules->GetSelectA() < 0 && m_pRules->GetRemoveData().empty() &&
+            OnScreenPair(a, b)) {
             Tap(a);
             if (!m_pRules->IsFever()) {
                 Frame();
@@ -139,12 +147,9 @@ TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
         Frame();
     }
     ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
-    // On the stage's 6 x 10 playing area this seed's waves outrun the taps
-    // before the clock does: either end leads to the same result sequence.
-    EXPECT_TRUE(m_pRules->GetEndReason() == PairlinkAIEndlessMode::END_TIME_OUT ||
-                m_pRules->GetEndReason() == PairlinkAIEndlessMode::END_BOARD_FULL)
-        << m_pRules->GetEndReason();
-    EXPECT_GT(taps, 12);
+    EXPECT_EQ(m_pRules->GetEndReason(), PairlinkAIEndlessMode::END_BOARD_FULL);
+    EXPECT_LT(m_pRules->GetPlayTime(), kTimeLimit) << "the board filled before the clock ran out";
+    EXPECT_TRUE(enoughPlayed()) << taps << " taps";
     EXPECT_GE(m_pRules->GetFeversEntered(), 1);
     EXPECT_GE(m_pRules->GetMagnetsEarned(), 1);
     EXPECT_GT(m_pRules->GetScore(), 0);

@@ -1,10 +1,12 @@
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "../UI/DesignFixture.h"
 #include "GameData.h"
+#include "ItemData.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
@@ -173,6 +175,44 @@ TEST_P(HudPage, ValuesBelowOneCountAsOne)
         EXPECT_TRUE(std::isfinite(bar->GetProgress()));
     EXPECT_FLOAT_EQ(endless->m_pFever_ProgressBar->GetProgress(), 2.0f);
     EXPECT_EQ(quick->m_pCountPB_Label->GetTextA(), "0");
+}
+
+// The endless bomb threshold is item 5's first value while the item is
+// picked for the game: 8 puts counter 3 at 3/8 of the bar; a value of 0
+// counts as 1 (nothing divides by zero).
+TEST_P(HudPage, EndlessThresholdFromThePickedItem)
+{
+    Lumora::GameData::Create();
+    Lumora::GameData::self->SetGameMode(2);
+    Lumora::ItemData::Create();
+    const struct
+    {
+        const char* value;
+        int threshold;
+        float progress; // of counter 3
+    } cases[] = {{"8", 8, 3.0f / 8.0f}, {"0", 1, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        CSProto::ItemConfigInfo config{};
+        config.wCount = 6;
+        for (int i = 0; i < 6; ++i) {
+            config.astItem[i].wItemType = uint16_t(i);
+            config.astItem[i].wUnlockLevel = 1;
+        }
+        std::snprintf(config.astItem[5].szEffectIndex, sizeof(config.astItem[5].szEffectIndex), "%s", c.value);
+        Lumora::ItemData::self->DealItemConfig(config);
+        Lumora::ItemData::self->ClearSelectedItems();
+        Lumora::ItemData::self->SetSelectedItem(5);
+        PairlinkUIEImp* page = Endless();
+        ASSERT_NE(page, nullptr);
+        page->InitPairlinkUI();
+        EXPECT_EQ(page->GetBombThreshold(), c.threshold);
+        page->InitBombPanel();
+        page->SetBombPanel(3);
+        EXPECT_FLOAT_EQ(page->m_pBomb_ProgressBar->GetProgress(), c.progress);
+        EXPECT_TRUE(std::isfinite(page->m_pBomb_ProgressBar->GetProgress()));
+    }
+    Lumora::ItemData::Destroy();
 }
 
 TEST_P(HudPage, EndlessDefaultThresholdNeverShowsTheMarker)

@@ -12,7 +12,6 @@
 #include "EntityManager.h"
 #include "FakeGameServer.h"
 #include "FriendRankEntry.h"
-#include "FixedStepGLFixture.h"
 #include "Game.h"
 #include "GameData.h"
 #include "GameServiceLogin.h"
@@ -34,6 +33,7 @@
 #include "PlayerData.h"
 #include "RankChangeUIImp.h"
 #include "ResultMessages.h"
+#include "RoadGLFixture.h"
 #include "ScreenPicture.h"
 #include "TouchTap.h"
 #include "TutorialManager.h"
@@ -64,8 +64,6 @@ constexpr int kRoadCoins = 1000;
 // Shortened play time: a few pairs fit, the walk stays short.
 constexpr float kRoadPlaySeconds = 8.0f;
 constexpr int kRoadPairs = 3;
-constexpr int kRoadFramesBetweenPairs = 8;
-constexpr int kRoadMaxFrames = 32 * 40;
 
 CSProto::CltFriendEntry RoadEntry(const char* id, const char* name, uint16_t level, uint32_t bestScore)
 {
@@ -84,7 +82,7 @@ struct RoadMode
     const char* hudScreen;
 };
 
-class PairlinkRoadGL : public FixedStepGLFixture, public ::testing::WithParamInterface<RoadMode>
+class PairlinkRoadGL : public RoadGLFixture, public ::testing::WithParamInterface<RoadMode>
 {
 protected:
     void SetUp() override
@@ -92,7 +90,7 @@ protected:
         NetworkState::ForceType(NETWORK_WIFI);
         BoxProbe::CloseAll();
         m_SavedDynamic = Lumora::PairlinkModeConfig::s_DynamicGameplayData;
-        FixedStepGLFixture::SetUp();
+        RoadGLFixture::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(server.Start());
@@ -126,30 +124,13 @@ protected:
     void TearDown() override
     {
         BoxProbe::CloseAll();
-        FixedStepGLFixture::TearDown();
+        RoadGLFixture::TearDown();
         GameServiceLogin::LogOut();
         server.Stop();
         NetworkState::Reset();
         Lumora::PairlinkModeConfig::s_DynamicGameplayData = m_SavedDynamic;
     }
 
-    // Frames until done() holds; real sockets need real time now and then.
-    bool FramesUntil(const std::function<bool()>& done, int maxFrames = kRoadMaxFrames)
-    {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done())
-                return true;
-            Frame();
-            if (i % 8 == 7)
-                GameServiceLogin::Pump([] { return false; }, 2);
-        }
-        return done();
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            Frame();
-    }
     static void WriteScreen(const std::string& name)
     {
         WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
@@ -170,39 +151,6 @@ protected:
                 return requests[i].body->stGoldCostOrder;
         return CSProto::GoldCostOrder{};
     }
-    template <class Page>
-    static Page* Find(int type)
-    {
-        return dynamic_cast<Page*>(Lumora::PanelCenter::self->GetPanel(type, false));
-    }
-    static PairlinkAI* Rules(const std::string& entity)
-    {
-        for (const auto& entry : Vezaz::EntityManager::self->GetEntities())
-            if (!entry.second->IsDead() && entry.second->name == entity)
-                if (auto* rules = dynamic_cast<PairlinkAI*>(entry.second->GetComponent("AI")))
-                    return rules;
-        return nullptr;
-    }
-    static bool Shown(const NPGUIControl* control)
-    {
-        for (const NPGUIControl* c = control; c != nullptr; c = c->GetParent())
-            if (!c->m_bVisible)
-                return false;
-        return control != nullptr && control->m_bEnable;
-    }
-    // Removes the pair the hint search finds by two taps on the board.
-    bool TapOnePair(const PairlinkAI& rules)
-    {
-        Lumora::PairlinkMap::Pos a, b;
-        if (Lumora::PairlinkMap::self == nullptr || !Lumora::PairlinkMap::self->GetHintPair(&a, &b))
-            return false;
-        Tap(rules, a);
-        Frame();
-        Tap(rules, b);
-        Frames(kRoadFramesBetweenPairs);
-        return true;
-    }
-
     Lumora::PairlinkModeConfig::DynamicGameplayData m_SavedDynamic;
     FakeGameServer server;
     size_t requestBase = 0;
@@ -277,7 +225,7 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
     const int scoreBefore = rules->GetScore();
     int removed = 0;
     // A cleared board is followed by the next one: frames until it is in.
-    for (int guard = 0; guard < kRoadMaxFrames && removed < kRoadPairs; ++guard)
+    for (int guard = 0; guard < kRoadGLMaxFrames && removed < kRoadPairs; ++guard)
         if (rules->GetState() == PairlinkAI::STATE_PLAY && TapOnePair(*rules))
             ++removed;
         else

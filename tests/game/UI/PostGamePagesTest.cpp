@@ -277,6 +277,36 @@ TEST_P(PostGamePages, LevelUpShowsLevelBonusAndReward)
     Vezaz::Singleton<Lumora::PlayerData>::Destroy();
 }
 
+// The diamonds the level-up brought (the result reply's fifth byte) show as
+// "X<count>" in place of the coin bonus; none keeps the coin picture.
+TEST_P(PostGamePages, LevelUpShowsTheDiamondsItBrought)
+{
+    Lumora::PlayerData::Create();
+    Lumora::GameData::Create();
+    auto* page = Open<PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
+    ASSERT_NE(page, nullptr);
+    const struct
+    {
+        uint8_t diamonds;
+        bool diamondPanel;
+        const char* label; // nullptr: not checked (the panel is hidden)
+    } cases[] = {{0, false, nullptr}, {1, true, "X1"}, {3, true, "X3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.diamonds));
+        CSProto::SeasonScoreRes reply{};
+        reply.bValue5 = c.diamonds;
+        Lumora::GameData::self->SetGameScoreData(&reply, 1, 0, false, false, false, "", 0, 0, 0, 0);
+        page->Reset();
+        page->UpdateUI();
+        EXPECT_EQ(Visible(page->m_pBonus_Panel), c.diamondPanel);
+        EXPECT_EQ(Visible(page->m_pBonusCoin_Panel), !c.diamondPanel);
+        if (c.label != nullptr)
+            EXPECT_EQ(Text(page->m_pDiamond_Label), c.label);
+    }
+    Vezaz::Singleton<Lumora::GameData>::Destroy();
+    Vezaz::Singleton<Lumora::PlayerData>::Destroy();
+}
+
 // A page and the game's component it serves go in either order: a page
 // bound again follows its new component only, a component that goes first
 // leaves its pages unbound, and a page that goes first is forgotten by the

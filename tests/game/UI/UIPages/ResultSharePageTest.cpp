@@ -14,6 +14,7 @@
 #include "LumoraPlatform.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
+#include "NPSocketService.h"
 #include "PairlinkUIBase.h"
 #include "PairlinkUIResultScoreImp.h"
 #include "Event.h"
@@ -65,6 +66,14 @@ protected:
         Lumora::KestrelPlatformUtil::DestroyIns();
         Lumora::LogReporter::Destroy();
         MenuPageFixture::TearDown();
+    }
+    // The player signed in on that platform (2: the messaging product).
+    static void SignInOn(int platform)
+    {
+        LoginRet login;
+        login.platform = platform;
+        login.open_id = "me";
+        Lumora::KestrelPlatformUtil::GetIns()->ApplyLogin(login);
     }
     // The last game's record: it raised the ranking score (so the page
     // offers "btnSend"), and the mode's best score too when bestImproved.
@@ -220,10 +229,7 @@ TEST_P(ResultShare, AnswersOfAnotherComponentAreIgnored)
 // of the server (text 236).
 TEST_P(ResultShare, SocialSpaceShareAsksTheServerWithinTheAllowance)
 {
-    LoginRet login;
-    login.platform = 2;
-    login.open_id = "me";
-    Lumora::KestrelPlatformUtil::GetIns()->ApplyLogin(login);
+    SignInOn(2);
     uint32_t answer = 0;
     server.SetScript(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE,
                      [&answer](const FakeGameServer::Request&, FakeGameServer::Reply& r) {
@@ -283,16 +289,39 @@ TEST_P(ResultShare, SocialSpaceShareAsksTheServerWithinTheAllowance)
     }
 }
 
+// A social-space share the server never answers ends in the request
+// layer's time-out: the failed text, and the day's allowance kept.
+TEST_P(ResultShare, SocialSpaceShareUnansweredShowsTheFailedText)
+{
+    SignInOn(2);
+    double now = 1000.0;
+    service->SetClock([&now] { return now; });
+    server.SetScript(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE,
+                     [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
+    Lumora::PlayerData::self->SetArborShareCount(2);
+    Record(false);
+    PairlinkUIResultScoreImp* page = OpenSharePanel();
+    ASSERT_NE(page, nullptr);
+    Tap(page->m_pArborShareButton);
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+    ASSERT_TRUE(server.WaitForRequest(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE, nullptr));
+    PumpFor(50);
+    EXPECT_TRUE(BoxProbe::Open().empty()) << "no box while the request waits";
+    now += NPSocketService::REQUEST_TIMEOUT + 1.0;
+    ASSERT_TRUE(Pump([] { return !BoxProbe::Open().empty(); }));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Lumora::GetTranslation(
+                              static_cast<unsigned long>(PairlinkUIResultScoreImp::TEXT_SHARE_FAILED))});
+    EXPECT_EQ(Lumora::PlayerData::self->GetArborShareCount(), 2);
+    EXPECT_EQ(RequestsOf(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE).size(), 1u);
+}
+
 // The messaging friend gets share message 3's picture when the game raised
 // the best score, message 2's otherwise: the messaging interface is reached
 // (here it answers that the app is missing) and the log reporter holds the
 // friend key. Without the share table's picture nothing is sent.
 TEST_P(ResultShare, MessagingFriendShareSendsTheOutcomesPicture)
 {
-    LoginRet login;
-    login.platform = 2;
-    login.open_id = "me";
-    Lumora::KestrelPlatformUtil::GetIns()->ApplyLogin(login);
+    SignInOn(2);
     Record(false);
     PairlinkUIResultScoreImp* page = OpenSharePanel();
     ASSERT_NE(page, nullptr);
