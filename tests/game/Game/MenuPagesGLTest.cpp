@@ -141,6 +141,16 @@ protected:
             }
         return double(changed) / double((x1 - x0) * (y1 - y0));
     }
+    // The preloading ended and the main menu entered and settled; null
+    // when the menu is not up.
+    Lumora::SplashUIImp* OpenMainMenu()
+    {
+        for (int i = 0; i < kMenuPagesPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+            Frame();
+        MenuPagesLoader().EnterSplash();
+        Frames(kMenuPagesSettleFrames);
+        return dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    }
     static void WriteScreen(const std::string& name)
     {
         WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
@@ -150,11 +160,7 @@ protected:
 TEST_P(MenuPagesGLTest, PageOpenedOverTheMainMenuDrawsItsBody)
 {
     const MenuPageCase& c = GetParam();
-    for (int i = 0; i < kMenuPagesPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
-    MenuPagesLoader().EnterSplash();
-    Frames(kMenuPagesSettleFrames);
-    auto* menu = dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    Lumora::SplashUIImp* menu = OpenMainMenu();
     ASSERT_NE(menu, nullptr) << "the main menu is up";
 
     c.open(*menu);
@@ -201,11 +207,7 @@ class FriendCardGLTest : public MenuPagesGLTest
 
 TEST_F(FriendCardGLTest, FriendCardHeadReadsAtItsSize)
 {
-    for (int i = 0; i < kMenuPagesPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
-    MenuPagesLoader().EnterSplash();
-    Frames(kMenuPagesSettleFrames);
-    auto* menu = dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    Lumora::SplashUIImp* menu = OpenMainMenu();
     ASSERT_NE(menu, nullptr) << "the main menu is up";
     Lumora::FriendListData::FriendInfo* bo = Lumora::FriendListData::self->AddFriendIntoList("NPC002");
     ASSERT_NE(bo, nullptr);
