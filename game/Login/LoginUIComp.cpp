@@ -30,6 +30,7 @@
 #include "SystemUtil.h"
 #include "TextureManager.h"
 #include "TimerManager.h"
+#include "TopTenUIImp.h"
 #include "TutorialManager.h"
 
 namespace Lumora {
@@ -323,10 +324,13 @@ void LoginUIComp::GotoGame()
         const bool tutorialDone = TutorialManager::self != nullptr && TutorialManager::self->GetTutorialSingleBit(0);
         const int level = PlayerData::self != nullptr ? PlayerData::self->GetLevel() : 1;
         if (tutorialDone || level != 1) {
-            // The top-ten page that a ranking-first login waits for comes
-            // with the menu pages: until then the flag only goes.
-            if (data != nullptr && data->IsRankSerail())
+            // A ranking-first login shows the top ten once its list is in;
+            // the login page stays under it until then.
+            if (data != nullptr && data->IsRankSerail()) {
+                data->WaitUntilTopTenDataOK(this, &LoginUIComp::TopTenCallbackFunc);
                 data->SetIsRankSerail(false);
+                return;
+            }
             if (m_pLoginPage != nullptr)
                 m_pLoginPage->ShowLeaveAnim();
             TexturesAfterLogin();
@@ -347,6 +351,18 @@ void LoginUIComp::GotoGame()
     }
     if (TimerManager::self != nullptr)
         TimerManager::self->ScheduleNewTimer(PLAY_BGM_DELAY, this, &LoginUIComp::PlayBGM);
+}
+
+void LoginUIComp::TopTenCallbackFunc(void* context)
+{
+    if (PanelCenter::self != nullptr)
+        if (auto* topTen = dynamic_cast<TopTenUIImp*>(PanelCenter::self->GetPanel(PAGE_TOP_TEN, true)))
+            topTen->ShowTopTen();
+    // The music starts on the login entity only while that component is
+    // still the one waiting; a component gone meanwhile is not touched.
+    LoginUIComp* component = GetActive();
+    if (component != nullptr && component == context && TimerManager::self != nullptr)
+        TimerManager::self->ScheduleNewTimer(PLAY_BGM_DELAY, component, &LoginUIComp::PlayBGM);
 }
 
 void LoginUIComp::PlayBGM()

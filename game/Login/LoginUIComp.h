@@ -39,6 +39,7 @@ public:
     // Seconds the update server's connection may take to come up.
     static constexpr int UPDATE_CONNECT_TIMEOUT = 5;
     static constexpr int PAGE_LOGIN_REWARD = 24;
+    static constexpr int PAGE_TOP_TEN = 25;
 
     LoginUIComp();
     ~LoginUIComp() override;
@@ -118,6 +119,9 @@ public:
 private:
     static void OnBoxAnswer(void* component, int result, void*);
     void InitSound();
+    // The top ten's list is in after a ranking-first login: the page shows
+    // it, then the music starts and the login entity goes.
+    static void TopTenCallbackFunc(void* context);
     void PlayBGM();
     BGVisual* Background() const;
     // The update service no longer reaches the page through this component.

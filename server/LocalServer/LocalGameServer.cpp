@@ -1009,6 +1009,7 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     mode.plays = Saturate32(uint64_t(mode.plays) + 1);
     // The week's ranking counts the week's best.
     RollWeek(record, x.now);
+    const uint32_t weekScoreBefore = mode.weekScore;
     mode.weekScore = std::max(mode.weekScore, score);
     const uint32_t levelBefore = record.level;
     const uint32_t coinsBefore = record.coins;
@@ -1043,8 +1044,14 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     FillItems(record, reply.stItemInfo);
     // The player's place in this mode's weekly ranking of his friends (every
     // player of this server and the characters), as 206 would list it now.
-    reply.wRank = uint16_t(std::min<size_t>(RankOf(x, record, request.bMode), 0xFFFF));
-    reply.bHasFriend = 0;
+    // A rise is told by the places gained (16: the client then records a
+    // place in the top three for its medal) and the friend passed right
+    // below the new place (the rank change page shows the two).
+    const RankMove move = RankAfterGame(x, record, request.bMode, weekScoreBefore, &reply.stFriend);
+    reply.wRank = uint16_t(std::min<size_t>(move.after, 0xFFFF));
+    const bool rose = move.after < move.before;
+    reply.bValue16 = rose ? uint8_t(std::min<size_t>(move.before - move.after, 0xFF)) : 0;
+    reply.bHasFriend = rose ? 1 : 0;
     return true;
 }
 

@@ -193,9 +193,17 @@ private:
     // The player's friends (himself included) with this week's scores.
     bool LoadFriends(Exchange& x, const PlayerRecord& self, std::vector<Friend>* out);
     static void SortFriends(std::vector<Friend>& friends, int mode);
-    // 1-based place of self in the mode's weekly ranking; 1 when the
-    // players cannot be listed.
-    size_t RankOf(Exchange& x, const PlayerRecord& self, int mode);
+    // 1-based places of self in the mode's weekly ranking with his week's
+    // score before a game and with his record now (1 when the players
+    // cannot be listed); when he rose, overtaken gets the friend he passed
+    // who stands right below his new place.
+    struct RankMove
+    {
+        size_t before = 1;
+        size_t after = 1;
+    };
+    RankMove RankAfterGame(Exchange& x, const PlayerRecord& self, int mode, uint32_t weekScoreBefore,
+                           CSProto::CltFriendEntry* overtaken);
     void FillFriendEntry(Exchange& x, const PlayerRecord& self, const Friend& f, CSProto::CltFriendEntry& entry);
     void FillRankTrailer(const PlayerRecord& self, CSProto::GetRankListRes& reply) const;
     static void FillMailEntry(const MailRecord& mail, CSProto::MailEntry& entry);

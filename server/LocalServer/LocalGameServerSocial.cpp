@@ -206,16 +206,33 @@ void LocalGameServer::FillRankTrailer(const PlayerRecord& self, GetRankListRes& 
     reply.bValue9 = self.followState;
 }
 
-size_t LocalGameServer::RankOf(Exchange& x, const PlayerRecord& self, int mode)
+LocalGameServer::RankMove LocalGameServer::RankAfterGame(Exchange& x, const PlayerRecord& self, int mode,
+                                                        uint32_t weekScoreBefore, CltFriendEntry* overtaken)
 {
+    RankMove move;
     std::vector<Friend> friends;
     if (!LoadFriends(x, self, &friends))
-        return 1;
-    SortFriends(friends, mode);
-    size_t rank = 0;
-    while (rank < friends.size() && !friends[rank].self)
-        ++rank;
-    return rank + 1;
+        return move;
+    auto placeOfSelf = [&] {
+        SortFriends(friends, mode);
+        size_t place = 0;
+        while (place < friends.size() && !friends[place].self)
+            ++place;
+        return place;
+    };
+    const size_t after = placeOfSelf();
+    // Only the player's score moved, so the others keep their order: the
+    // one right below his new place is the best-placed of those he passed.
+    const Friend below = after + 1 < friends.size() ? friends[after + 1] : Friend();
+    for (Friend& f : friends)
+        if (f.self)
+            f.score[mode] = weekScoreBefore;
+    const size_t before = placeOfSelf();
+    move.after = after + 1;
+    move.before = before + 1;
+    if (after < before && overtaken != nullptr)
+        FillFriendEntry(x, self, below, *overtaken);
+    return move;
 }
 
 bool LocalGameServer::AnswerRankList(Exchange& x)

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,6 +40,8 @@
 #include "PlayerData.h"
 #include "RecordingReportSink.h"
 #include "SoundManager.h"
+#include "TimerManager.h"
+#include "TopTenUIImp.h"
 #include "SdkRunLoop.h"
 #include "ServerListDB.h"
 #include "TempDir.h"
@@ -209,6 +213,74 @@ TEST_F(LoginRoadScreenTest, RefusedLoginTokenShowsTheServersTextAndSendsNoEnterG
     EXPECT_FALSE(SawGotoSplash());
     EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());
 }
+
+// A ranking-first login of a player past the tutorial waits on the login
+// screen for the top ten's list and then shows the player's crown (first
+// place in the quick list); with no placing, the top ten goes at once and
+// the main menu follows.
+class LoginRoadTopTenTest : public LoginRoadScreenTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(LoginRoadTopTenTest, RankingFirstLoginShowsTheTopTenOnceItsListIsIn)
+{
+    const bool placed = GetParam();
+    server.SetScript(100, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::EnterGameRes& res = reply.body->stEnterGameRes;
+        res.chHasData = 1;
+        res.bValue = 1; // ranks by serial
+        std::strcpy(res.stStaticPlayer.szPlayerID, "P-ADA");
+        std::strcpy(res.stStaticPlayer.szName, "Ada");
+        res.stPlayer.wLevel = 4;
+        res.stConfig.bMaxHeart = 7;
+    });
+    // The reply waits until the test saw the screen wait for it (the gate
+    // and the flag are shared: a late request must not find them gone).
+    // While the script waits the server holds its lock, so the test asks
+    // the flag, not the server, whether the list was asked for.
+    auto gate = std::make_shared<std::mutex>();
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    std::unique_lock<std::mutex> held(*gate);
+    server.SetScript(182, [gate, asked, placed](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        asked->store(true);
+        std::lock_guard<std::mutex> released(*gate);
+        CSProto::GetFriendTopListRes& res = reply.body->stGetFriendTopListRes;
+        res.wCount1 = 2;
+        std::strcpy(res.astTop1[0].szPlayerID, placed ? "P-ADA" : "P-BOB");
+        std::strcpy(res.astTop1[1].szPlayerID, placed ? "P-BOB" : "P-CAT");
+        res.astTop1[0].dwScore = 900;
+        res.astTop1[1].dwScore = 800;
+    });
+    ClickMessagingButton();
+    ASSERT_TRUE(FramesUntil([] { return SawGotoSplash(); })) << "the login never reached the component";
+    ASSERT_TRUE(FramesUntil([&] { return asked->load(); })) << "the top ten was never asked for";
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(Lumora::TopTenUIImp::Find(false), nullptr) << "nothing shows before the list is in";
+    EXPECT_EQ(LoginUIComp::GetActive(), login) << "the login screen stays while it waits";
+    EXPECT_FALSE(Lumora::GameData::self->IsRankSerail());
+    held.unlock();
+
+    if (placed) {
+        ASSERT_TRUE(FramesUntil([] {
+            Lumora::TopTenUIImp* topTen = Lumora::TopTenUIImp::Find(false);
+            return topTen != nullptr && topTen->m_bVisible;
+        })) << "the top ten never showed";
+        EXPECT_EQ(Lumora::TopTenUIImp::Find(false)->GetMedalProcess(), Lumora::TopTenUIImp::PROCESS_QUICK);
+        // The music starts a moment later on the login entity, which goes.
+        for (int i = 0; i < 3 && LoginUIComp::GetActive() != nullptr; ++i)
+            Lumora::TimerManager::self->Update(0.1f);
+        EXPECT_EQ(LoginUIComp::GetActive(), nullptr) << "the login entity stays after the music started";
+    } else {
+        ASSERT_TRUE(FramesUntil([&] {
+            return Loader().GetCurrentScreen() == Lumora::LumoraLoader::LT_Splash ||
+                   Loader().GetPendingScreen() == Lumora::LumoraLoader::LT_Splash;
+        })) << "the main menu never followed";
+        EXPECT_EQ(Lumora::TopTenUIImp::Find(false), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placing, LoginRoadTopTenTest, ::testing::Bool());
 
 // The local game server in place of the fake: the player it registers is
 // the local messaging account's, and every request of the login and its

@@ -9,7 +9,9 @@
 
 #include "FixedStepGLFixture.h"
 #include "Game.h"
+#include "FriendListData.h"
 #include "GameData.h"
+#include "NPGUILabel.h"
 #include "LBSPaperUIImp.h"
 #include "LumoraLoader.h"
 #include "MailFeedbackUIImp.h"
@@ -139,6 +141,16 @@ protected:
             }
         return double(changed) / double((x1 - x0) * (y1 - y0));
     }
+    // The preloading ended and the main menu entered and settled; null
+    // when the menu is not up.
+    Lumora::SplashUIImp* OpenMainMenu()
+    {
+        for (int i = 0; i < kMenuPagesPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+            Frame();
+        MenuPagesLoader().EnterSplash();
+        Frames(kMenuPagesSettleFrames);
+        return dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    }
     static void WriteScreen(const std::string& name)
     {
         WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
@@ -148,11 +160,7 @@ protected:
 TEST_P(MenuPagesGLTest, PageOpenedOverTheMainMenuDrawsItsBody)
 {
     const MenuPageCase& c = GetParam();
-    for (int i = 0; i < kMenuPagesPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
-    MenuPagesLoader().EnterSplash();
-    Frames(kMenuPagesSettleFrames);
-    auto* menu = dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    Lumora::SplashUIImp* menu = OpenMainMenu();
     ASSERT_NE(menu, nullptr) << "the main menu is up";
 
     c.open(*menu);
@@ -188,5 +196,65 @@ INSTANTIATE_TEST_SUITE_P(MainMenu, MenuPagesGLTest, ::testing::ValuesIn(kMenuPag
                                      name += *p;
                              return name;
                          });
+
+// A friend's card opened from the ranking row's information button, as the
+// main menu opens it: the player reads the card's head (name, level, medal
+// counts, the achievements' title) at a size a player reads, inside the
+// card and on its glyphs, not as a strip along its top edge.
+class FriendCardGLTest : public MenuPagesGLTest
+{
+};
+
+TEST_F(FriendCardGLTest, FriendCardHeadReadsAtItsSize)
+{
+    Lumora::SplashUIImp* menu = OpenMainMenu();
+    ASSERT_NE(menu, nullptr) << "the main menu is up";
+    Lumora::FriendListData::FriendInfo* bo = Lumora::FriendListData::self->AddFriendIntoList("NPC002");
+    ASSERT_NE(bo, nullptr);
+    bo->base.name = "Bo";
+    bo->level = 2;
+
+    menu->MainMenuToInformation("NPC002");
+    Frames(kMenuPagesSettleFrames);
+    NPGUIWindow* page = PanelCenter::self->GetPanel(Lumora::PT_INFORMATION, false);
+    ASSERT_NE(page, nullptr) << "the card is open";
+    ASSERT_TRUE(page->m_bVisible);
+    WriteScreen("menu-friend-card");
+
+    NPGUIControl* card = page->RecChildByName("Cancel_Panel");
+    ASSERT_NE(card, nullptr);
+    const NPRect inside = card->GetRenderRealRTAbs();
+    struct Head
+    {
+        const char* label;
+        const char* text; // empty: any text
+    } const heads[] = {{"Name_Label", "Bo"}, {"Level_Label", ""}, {"Gold_Label", ""}, {"AchieveTitle_Label", ""}};
+    for (const Head& h : heads) {
+        SCOPED_TRACE(h.label);
+        auto* label = dynamic_cast<NPGUILabel*>(page->RecChildByName(h.label));
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->m_bVisible);
+        const std::string text = label->GetTextA();
+        ASSERT_FALSE(text.empty());
+        if (*h.text != '\0')
+            EXPECT_EQ(text, h.text);
+        const NPRect r = label->GetRenderRealRTAbs();
+        EXPECT_GE(r.bottom - r.top, 28.0f) << "a line a player reads";
+        EXPECT_GE(r.top, inside.top + 8.0f) << "below the card's edge";
+        EXPECT_LE(r.bottom, inside.bottom);
+        EXPECT_GE(label->GetRealFontInfo().size, 18) << "its font is a reading size";
+        // Its glyphs: the frame without the text differs from the frame with it
+        // over a good part of its box, drawn at full strength.
+        const std::vector<uint32_t> with = Pixels();
+        label->SetTextA("");
+        v3oFrameWorkRender();
+        glFinish();
+        const std::vector<uint32_t> without = Pixels();
+        label->SetTextA(text);
+        v3oFrameWorkRender();
+        glFinish();
+        EXPECT_GT(Changed(with, without, r), 0.04) << "\"" << text << "\" puts few glyph pixels on its box";
+    }
+}
 
 } // namespace

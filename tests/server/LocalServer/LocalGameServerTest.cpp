@@ -106,8 +106,10 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     EXPECT_EQ(score, res.stQuickPlayInfo.dwLastScore);
     EXPECT_EQ(score, res.stQuickPlayInfo.dwBestScore);
     EXPECT_EQ(0u, res.stEndlessInfo.dwBestScore);
-    EXPECT_EQ(0, res.bHasFriend);
     EXPECT_EQ(2, res.wRank) << "between the characters' 18000 and 9000 of the week";
+    EXPECT_EQ(1, res.bValue16) << "one place up from below both characters";
+    ASSERT_EQ(1, res.bHasFriend);
+    EXPECT_STREQ("NPC002", res.stFriend.szPlayerID) << "the character passed";
 
     auto small = client->PlayGame(0, 50);
     ASSERT_TRUE(small);
@@ -174,7 +176,9 @@ TEST_F(LocalServerAnswers, RankListFormsFollowTheirSenders)
 
 // A result's rank is the player's place among his friends (every player of
 // the server and the characters: 18000 and 9000 quick) with that game's
-// score counted, as the ranking would list it right after.
+// score counted, as the ranking would list it right after. A rise names the
+// places gained and the friend passed right below the new place; a game
+// that moves nobody names no friend.
 TEST_F(LocalServerAnswers, ResultRankCountsTheOtherPlayersOfTheServer)
 {
     auto first = Player("TOKEN-A", "P1");
@@ -183,20 +187,36 @@ TEST_F(LocalServerAnswers, ResultRankCountsTheOtherPlayersOfTheServer)
     {
         const char* name;
         RawGameClient* client;
+        uint8_t mode;
         uint32_t score;
         uint16_t rank;
+        uint8_t rise;
+        const char* passed; // null: no friend named
+        uint32_t passedQuick;     // the friend's quick score of the week
     } cases[] = {
-        {"first, above everyone", first.get(), 20000, 1},
-        {"second, between the characters", second.get(), 10000, 3},
-        {"second, his lower game keeps the week's best", second.get(), 500, 3},
-        {"second, past the first", second.get(), 25000, 1},
-        {"first, now behind him", first.get(), 100, 2},
+        {"first, above everyone", first.get(), 0, 20000, 1, 2, "NPC001", 18000},
+        {"second, between the characters", second.get(), 0, 10000, 3, 1, "NPC002", 9000},
+        {"second, his lower game keeps the week's best", second.get(), 0, 500, 3, 0, nullptr, 0},
+        {"second, past the first", second.get(), 0, 25000, 1, 2, "P1", 20000},
+        {"first, now behind him", first.get(), 0, 100, 2, 0, nullptr, 0},
+        {"first, endless, below both characters", first.get(), 1, 100, 3, 0, nullptr, 0},
+        {"first, endless, past the lower character", first.get(), 1, 20000, 2, 1, "NPC002", 9000},
     };
     for (const Case& c : cases) {
-        auto reply = c.client->PlayGame(0, c.score);
-        ASSERT_TRUE(reply) << c.name;
-        EXPECT_EQ(0, reply->stBody.stSeasonScoreRes.nResult) << c.name;
-        EXPECT_EQ(c.rank, reply->stBody.stSeasonScoreRes.wRank) << c.name;
+        SCOPED_TRACE(c.name);
+        auto reply = c.client->PlayGame(c.mode, c.score);
+        ASSERT_TRUE(reply);
+        const SeasonScoreRes& res = reply->stBody.stSeasonScoreRes;
+        EXPECT_EQ(0, res.nResult);
+        EXPECT_EQ(c.rank, res.wRank);
+        EXPECT_EQ(c.rise, res.bValue16);
+        ASSERT_EQ(c.passed != nullptr ? 1 : 0, res.bHasFriend);
+        if (c.passed == nullptr)
+            continue;
+        EXPECT_STREQ(c.passed, res.stFriend.szPlayerID);
+        // The entry is the ranking's: the friend's week scores as 206 lists them.
+        ASSERT_EQ(1, res.stFriend.bHasQuick);
+        EXPECT_EQ(c.passedQuick, res.stFriend.stQuick.dwScore);
     }
 }
 
