@@ -157,6 +157,11 @@ void MessageBoxUI::ResetControls()
     m_pBtn2_Panel = BindControl<NPGUIPanel>(this, "Btn2_Panel");
     m_pTitle1_Label = BindControl<NPGUILabel>(this, "Title1_Label");
     m_pContent1_Label = BindControl<NPGUILabel>(this, "Content1_Label");
+    if (m_pTitle1_Label != nullptr && m_pContent1_Label != nullptr) {
+        m_TitlePT = m_pTitle1_Label->m_RenderPT;
+        m_ContentPT = m_pContent1_Label->m_RenderPT;
+        m_ContentSZ = m_pContent1_Label->m_RenderSZ;
+    }
     m_pTitle21_Label = BindControl<NPGUILabel>(this, "Title21_Label");
     m_pTitle22_Label = BindControl<NPGUILabel>(this, "Title22_Label");
     m_pContent21_Label = BindControl<NPGUILabel>(this, "Content21_Label");
@@ -366,6 +371,7 @@ void MessageBoxUI::ShowMessageBox(NPGUIControl* parent, void* owner, const std::
     ShowAtOnce(box->m_pPanel[0], true);
     SetText(box->m_pTitle1_Label, title);
     SetText(box->m_pContent1_Label, text);
+    box->LayOutTitleRow(!title.empty());
     box->m_fTime = time;
     ShowAtOnce(box->m_pClose_Button, (flags & FLAG_CLOSE) != 0);
     const bool one = (flags & FLAG_BUTTON1) != 0;
@@ -375,6 +381,27 @@ void MessageBoxUI::ShowMessageBox(NPGUIControl* parent, void* owner, const std::
     box->m_bTapClose = tapClose && (flags == 0 || flags == 1 || flags == 2 || flags == 4);
     if (one && two)
         box->ProcessBtn2Panel(btn1, btn2);
+}
+
+void MessageBoxUI::LayOutTitleRow(bool hasTitle)
+{
+    if (m_pTitle1_Label == nullptr || m_pContent1_Label == nullptr)
+        return;
+    ShowAtOnce(m_pTitle1_Label, hasTitle);
+    NPGUIUnitVec2 pt = m_ContentPT;
+    NPGUIUnitVec2 sz = m_ContentSZ;
+    if (!hasTitle && m_TitlePT.y.k == m_ContentPT.y.k && m_ContentSZ.y.k == 0.0f) {
+        // The text's bottom stays; its top moves up to the title's.
+        pt.y = m_TitlePT.y;
+        sz.y.b += m_ContentPT.y.b - m_TitlePT.y.b;
+    }
+    if (pt == m_pContent1_Label->m_RenderPT && sz == m_pContent1_Label->m_RenderSZ)
+        return;
+    m_pContent1_Label->m_RenderPT = pt;
+    m_pContent1_Label->m_RenderSZ = sz;
+    NPGUIEventArgs args(m_pContent1_Label);
+    m_pContent1_Label->OnRenderPTChanged(args);
+    m_pContent1_Label->OnRenderSZChanged(args);
 }
 
 void MessageBoxUI::ProcessBtn2Panel(const char* key1, const char* key2)

@@ -213,6 +213,15 @@ private:
     static void Discard(NPGUIControlOwned control);
 
     void ResetControls();
+    // The general box's text takes the title's row too when there is no
+    // title, so no empty row shows above it; a title puts both back where
+    // the template has them.
+    void LayOutTitleRow(bool hasTitle);
+
+    // The template's places of the general box's title and text.
+    NPGUIUnitVec2 m_TitlePT;
+    NPGUIUnitVec2 m_ContentPT;
+    NPGUIUnitVec2 m_ContentSZ;
     void AttachParent(NPGUIControl* parent);
     void ProcessBtn2Panel(const char* key1, const char* key2);
     void LoadOwnAvatar(NPGUIRemotePicture* icon);

@@ -164,6 +164,63 @@ TEST_P(MainMenuPageTest, StartButtonIsInFrontOfTheBackgroundAndTheRanking)
     EXPECT_EQ(page->GetControlAtPosition(centre), page->m_pStart_Button);
 }
 
+// The fold-out list: folded, its two halves meet around the arrow; unfolded,
+// its body takes the upper half's place and the mail, achievement and fold
+// buttons in it take their taps, in front of the frame pictures; folded
+// again, the halves come back.
+TEST_P(MainMenuPageTest, FoldOutListFramesItsButtonsFoldedAndUnfolded)
+{
+    ASSERT_TRUE(page->m_pShowBtnList_Button && page->m_pHideBtnList_Button && page->m_pHalfup_Picture &&
+                page->m_pHalfdown_Picture && page->m_pBtnList_Picture && page->m_pHeartBox_Button &&
+                page->m_pAchive_Button);
+    const auto settle = [] {
+        for (int i = 0; i < 30; ++i)
+            NPGUIDesktop::sInstance->Update(0.05f);
+    };
+    const auto centre = [](NPGUIControl* c) {
+        const NPRect r = c->GetRenderRealRTAbs();
+        return NPVector2(float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f);
+    };
+    const auto click = [&](NPGUIControl* c) {
+        NPGUIEventArgs args(c);
+        page->OnEventButtonClick(args);
+        settle();
+    };
+    const auto expectFolded = [&] {
+        EXPECT_TRUE(Shown(page->m_pShowBtnList_Button));
+        EXPECT_TRUE(Shown(page->m_pHalfup_Picture));
+        EXPECT_TRUE(Shown(page->m_pHalfdown_Picture));
+        EXPECT_FALSE(Shown(page->m_pBtnList_Picture));
+        const NPRect up = page->m_pHalfup_Picture->GetRenderRealRTAbs();
+        const NPRect down = page->m_pHalfdown_Picture->GetRenderRealRTAbs();
+        const NPRect arrow = page->m_pShowBtnList_Button->GetRenderRealRTAbs();
+        EXPECT_EQ(up.bottom, down.top) << "the halves meet";
+        EXPECT_TRUE(up.top <= arrow.top && arrow.bottom <= down.bottom) << "around the arrow";
+        EXPECT_EQ(page->GetControlAtPosition(centre(page->m_pShowBtnList_Button)), page->m_pShowBtnList_Button);
+    };
+    settle();
+    expectFolded();
+
+    click(page->m_pShowBtnList_Button);
+    EXPECT_FALSE(Shown(page->m_pHalfup_Picture));
+    EXPECT_TRUE(Shown(page->m_pHalfdown_Picture));
+    EXPECT_TRUE(Shown(page->m_pBtnList_Picture));
+    const NPRect body = page->m_pBtnList_Picture->GetRenderRealRTAbs();
+    EXPECT_EQ(body.bottom, page->m_pHalfdown_Picture->GetRenderRealRTAbs().top);
+    for (NPGUIControl* button : {static_cast<NPGUIControl*>(page->m_pHeartBox_Button),
+                                 static_cast<NPGUIControl*>(page->m_pAchive_Button),
+                                 static_cast<NPGUIControl*>(page->m_pHideBtnList_Button)}) {
+        SCOPED_TRACE(button->GetName());
+        EXPECT_TRUE(Shown(button));
+        const NPRect r = button->GetRenderRealRTAbs();
+        EXPECT_TRUE(body.left <= r.left && r.right <= body.right && body.top <= r.top) << "inside the list";
+        EXPECT_EQ(page->GetControlAtPosition(centre(button)), button);
+    }
+
+    click(page->m_pHideBtnList_Button);
+    expectFolded();
+}
+
 // A row's background is drawn first and takes no tap meant for the row:
 // its texts, avatar and heart button are in front of it, and a tap on the
 // heart button reaches the button.

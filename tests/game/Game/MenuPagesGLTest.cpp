@@ -12,9 +12,14 @@
 #include "FriendListData.h"
 #include "GameData.h"
 #include "NPGUILabel.h"
+#include "GameHelper.h"
 #include "LBSPaperUIImp.h"
 #include "LumoraLoader.h"
 #include "MailFeedbackUIImp.h"
+#include "NPConfig.h"
+#include "NPFontImpl.h"
+#include "NPGUILabel.h"
+#include "OptionUIImp.h"
 #include "NPRect.h"
 #include "PanelCenter.h"
 #include "ScreenPicture.h"
@@ -186,6 +191,65 @@ TEST_P(MenuPagesGLTest, PageOpenedOverTheMainMenuDrawsItsBody)
     glFinish();
     EXPECT_GT(Changed(with, without, body->GetRenderRealRTAbs()), 0.3)
         << c.body << " is not drawn where it lies (" << c.name << ")";
+}
+
+// The options page's version and sign-in lines, in each language the table
+// has and for either sign-in kind: each text fits its box on one line, and
+// no box overlaps another, so neither runs over the other.
+class MenuOptionsLinesGLTest : public FixedStepGLFixture
+{
+};
+
+TEST_F(MenuOptionsLinesGLTest, VersionAndSignInLinesFitApart)
+{
+    for (int i = 0; i < kMenuPagesPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    MenuPagesLoader().EnterSplash();
+    for (int i = 0; i < kMenuPagesSettleFrames; ++i)
+        Frame();
+    auto* menu = dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    ASSERT_NE(menu, nullptr);
+    MenuPagesLoader().EnterOption(menu);
+    for (int i = 0; i < kMenuPagesSettleFrames; ++i)
+        Frame();
+    auto* page = dynamic_cast<Lumora::OptionUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+    ASSERT_NE(page, nullptr);
+    auto* name = dynamic_cast<NPGUILabel*>(page->RecChildByName("VersionName_Label"));
+    NPGUILabel* version = page->m_pedition_Label;
+    NPGUILabel* signIn = page->m_pFriendchain_Label;
+    ASSERT_TRUE(name != nullptr && version != nullptr && signIn != nullptr);
+
+    const NPGUILabel* boxes[] = {name, version, signIn};
+    for (const NPGUILabel* a : boxes)
+        for (const NPGUILabel* b : boxes)
+            if (a < b) {
+                const NPRect overlap = const_cast<NPGUILabel*>(a)->GetRenderRealRTAbs().GetIntersection(
+                    const_cast<NPGUILabel*>(b)->GetRenderRealRTAbs());
+                EXPECT_TRUE(overlap.right <= overlap.left || overlap.bottom <= overlap.top)
+                    << a->GetName() << " overlaps " << b->GetName();
+            }
+
+    const auto fits = [](NPGUILabel& label) {
+        const NPRect client = label.GetClientRect();
+        const int32_t needed =
+            NPFontImpl::sInstance->MearsureSizeW(label.m_strText, label.GetRealFontInfo(), label.GetRealFontDraw());
+        EXPECT_LE(needed, client.right - client.left) << label.GetName() << " in language " << NPConfig::mGlobalLang;
+    };
+    const int language = NPConfig::mGlobalLang;
+    for (const int lang : {0, 1}) {
+        NPConfig::mGlobalLang = lang;
+        page->Retext();
+        fits(*name);
+        fits(*version);
+        for (const int text : {Lumora::OptionUIImp::TEXT_PLATFORM_OTHER, Lumora::OptionUIImp::TEXT_PLATFORM_CHAT_APP}) {
+            const std::string words = Lumora::GetTranslation(text);
+            EXPECT_FALSE(words.empty()) << text;
+            signIn->SetTextA(words);
+            fits(*signIn);
+        }
+    }
+    NPConfig::mGlobalLang = language;
+    page->Retext();
 }
 
 INSTANTIATE_TEST_SUITE_P(MainMenu, MenuPagesGLTest, ::testing::ValuesIn(kMenuPageCases),

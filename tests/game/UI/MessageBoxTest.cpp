@@ -211,6 +211,51 @@ TEST_F(MessageBoxTest, LanguageSwitchTakesThePooledBoxOfTheNewLanguage)
     EXPECT_EQ(MessageBoxUI::GetPool().size(), 2u);
 }
 
+// A box without a title shows no empty title row: its text starts where the
+// title would, and ends where it always does. The same pooled box with a
+// title again puts both back.
+TEST_F(MessageBoxTest, AnEmptyTitleGivesItsRowToTheText)
+{
+    for (const int lang : {0, 1}) {
+        SCOPED_TRACE(lang);
+        NPConfig::mGlobalLang = lang;
+        const auto open = [&](const char* title) {
+            MessageBoxUI::ShowMessageBox(page, &owner, title, "Text", &userData, &Record, -1.0f, false, 2, nullptr,
+                                         nullptr, false);
+            return BoxOn(page);
+        };
+        MessageBoxUI* titled = open("Title");
+        ASSERT_NE(titled, nullptr);
+        ASSERT_NE(titled->m_pTitle1_Label, nullptr);
+        ASSERT_NE(titled->m_pContent1_Label, nullptr);
+        const NPRect titleRect = titled->m_pTitle1_Label->GetRenderRealRTAbs();
+        const NPRect textRect = titled->m_pContent1_Label->GetRenderRealRTAbs();
+        EXPECT_TRUE(titled->m_pTitle1_Label->m_bVisible);
+        ASSERT_GT(textRect.top, titleRect.top) << "the template puts the title above the text";
+        titled->Close();
+
+        for (int round = 0; round < 2; ++round) {
+            MessageBoxUI* bare = open("");
+            ASSERT_EQ(bare, titled) << "the pooled box is reused";
+            EXPECT_FALSE(bare->m_pTitle1_Label->m_bVisible);
+            const NPRect bareText = bare->m_pContent1_Label->GetRenderRealRTAbs();
+            EXPECT_EQ(bareText.top, titleRect.top);
+            EXPECT_EQ(bareText.bottom, textRect.bottom);
+            EXPECT_EQ(bareText.left, textRect.left);
+            EXPECT_EQ(bareText.right, textRect.right);
+            bare->Close();
+        }
+
+        MessageBoxUI* again = open("Title");
+        ASSERT_EQ(again, titled);
+        EXPECT_TRUE(again->m_pTitle1_Label->m_bVisible);
+        const NPRect againText = again->m_pContent1_Label->GetRenderRealRTAbs();
+        EXPECT_EQ(againText.top, textRect.top);
+        EXPECT_EQ(againText.bottom, textRect.bottom);
+        again->Close();
+    }
+}
+
 TEST_F(MessageBoxTest, OpenBoxesTakeNewEntriesAndClosedOnesAreReusedInPoolOrder)
 {
     MessageBoxUI* a = Show(2, false, -1.0f);
