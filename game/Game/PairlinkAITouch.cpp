@@ -30,11 +30,13 @@ int PairlinkAI::GetIndexByPos(int x, int y) const
 {
     const int offsetX = Map().GetOffsetX(false);
     const int offsetY = Map().GetOffsetY(false);
-    const int longSide = static_cast<int>(g_LANDSCAPE ? g_SCREEN_W : g_SCREEN_H);
-    const int shortSide = static_cast<int>(g_LANDSCAPE ? g_SCREEN_H : g_SCREEN_W);
     const int w = ItemSide(true);
     const int h = ItemSide(false);
-    if (w <= 0 || h <= 0 || x < offsetX || x >= longSide - offsetX || y < offsetY || y >= shortSide - offsetY)
+    // The board starts at its offsets and ends where its cells end: its far
+    // margins need not mirror the near ones (the quick board's last row lies
+    // lower than the screen height less the top offset), and a first tap on
+    // that row must find its tile. Points past the last cell give -1 below.
+    if (w <= 0 || h <= 0 || x < offsetX || y < offsetY)
         return -1;
     return GetIndexByVec(PairlinkMap::Pos((x - offsetX) / w, (y - offsetY) / h));
 }

@@ -320,6 +320,25 @@ TEST_F(PairlinkAITest, NearTileThatLinksWinsOverTouchedTileThatDoesNot)
     EXPECT_EQ(m_pRules->GetRemoveData()[0].second, Index(2, 4));
 }
 
+TEST_F(PairlinkAITest, EveryCellsCentreFindsItsOwnCellLastRowAndColumnToo)
+{
+    StartStage(2);
+    PlayUntilPlaying();
+    const int rows = Lumora::PairlinkMap::self->GetRows();
+    const int columns = Lumora::PairlinkMap::self->GetColumns();
+    ASSERT_GT(rows, 2);
+    ASSERT_GT(columns, 2);
+    for (int row = 1; row + 1 < rows; ++row)
+        for (int column = 1; column + 1 < columns; ++column) {
+            const Pos at = Point(column, row);
+            EXPECT_EQ(m_pRules->GetIndexByPos(at.x, at.y), Index(column, row))
+                << "cell (" << column << ", " << row << ") at (" << at.x << ", " << at.y << ")";
+        }
+    // Past the last row and column of the board: no cell.
+    const Pos below = Point(columns - 1, rows - 1, 0.5f, 1.5f);
+    EXPECT_EQ(m_pRules->GetIndexByPos(below.x, below.y), -1);
+}
+
 TEST_F(PairlinkAITest, EventsWithoutDataOrOutsideTheBoardChangeNothing)
 {
     StartStage(2);
