@@ -9,6 +9,7 @@
 
 #include "FixedStepGLFixture.h"
 #include "Game.h"
+#include "GameBox.h"
 #include "FriendListData.h"
 #include "GameData.h"
 #include "NPGUILabel.h"
@@ -322,3 +323,56 @@ TEST_F(FriendCardGLTest, FriendCardHeadReadsAtItsSize)
 }
 
 } // namespace
+
+// A box opened with no page to hold it (the connection-lost box) goes on the
+// waiting page, whose half-transparent backdrop dims the pages below: they
+// stay readable through it, darker, never lost to a black screen.
+class BoxOverPageGLTest : public MenuPagesGLTest
+{
+};
+
+TEST_F(BoxOverPageGLTest, BoxOnTheWaitingPageDimsThePageBelow)
+{
+    Lumora::SplashUIImp* menu = OpenMainMenu();
+    ASSERT_NE(menu, nullptr) << "the main menu is up";
+    Lumora::GameData::self->SetLoginRewardDay(2);
+    auto* reward = MenuPagesRaise(Lumora::PT_LOGIN_REWARD);
+    ASSERT_NE(reward, nullptr);
+    Frames(kMenuPagesSettleFrames);
+    const std::vector<uint32_t> before = Pixels();
+
+    Lumora::ShowGameBox(nullptr, "Connection problem", "The connection to the game server was interrupted.", nullptr,
+                        nullptr, Lumora::BOX_ONE_BUTTON);
+    Frames(kMenuPagesSettleFrames);
+    NPGUIWindow* waiting = PanelCenter::self->GetPanel(Lumora::PT_WAITING, false);
+    ASSERT_NE(waiting, nullptr) << "the box's page is open";
+    ASSERT_TRUE(waiting->m_bVisible);
+    ASSERT_TRUE(reward->m_bVisible);
+    WriteScreen("box-over-login-reward");
+    const std::vector<uint32_t> after = Pixels();
+
+    // Outside the box (600 x 400 in the middle), every bright pixel of the
+    // page shows at about half its brightness.
+    const NPRect box(kWidth / 2 - 300, kHeight / 2 - 200, kWidth / 2 + 300, kHeight / 2 + 200);
+    long bright = 0, dimmed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+                continue;
+            const uint32_t p = before[static_cast<size_t>(y * kWidth + x)];
+            const uint32_t q = after[static_cast<size_t>(y * kWidth + x)];
+            int lit = 0;
+            bool half = true;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int was = int((p >> shift) & 0xFF), now = int((q >> shift) & 0xFF);
+                lit = std::max(lit, was);
+                half = half && std::abs(now - was / 2) <= 8;
+            }
+            if (lit < 64)
+                continue;
+            ++bright;
+            dimmed += half ? 1 : 0;
+        }
+    ASSERT_GT(bright, long(kWidth * kHeight / 4)) << "the page lights the screen";
+    EXPECT_GT(double(dimmed) / double(bright), 0.95) << "the page below the box is dimmed, not hidden";
+}

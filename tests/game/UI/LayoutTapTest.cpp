@@ -27,14 +27,6 @@ bool TapSweepShown(const NPGUIControl& control)
     return true;
 }
 
-std::string TapSweepPath(const NPGUIControl& control)
-{
-    std::string path = control.GetName();
-    for (const NPGUIControl* c = control.GetParent(); c != nullptr && c != NPGUIDesktop::sInstance; c = c->GetParent())
-        path = c->GetName() + "/" + path;
-    return path;
-}
-
 // Taps the centre of every button shown under `root` (which sits on the
 // desktop, alone): the desktop must find that button or a control inside
 // it, never a control in front of it. A button that takes no taps is a
@@ -57,17 +49,9 @@ void TapEveryButton(NPGUIControl& root, const std::string& file, std::vector<std
         NPGUIControl* hit = NPGUIDesktop::sInstance->GetControlAtPosition(centre);
         if (hit == control || (hit != nullptr && control->WasDescendant(hit)))
             continue;
-        faults.push_back(file + ": " + TapSweepPath(*control) + " is covered by " +
-                         (hit != nullptr ? TapSweepPath(*hit) : std::string("nothing (it takes no taps)")));
+        faults.push_back(file + ": " + ShippedControlPath(*control) + " is covered by " +
+                         (hit != nullptr ? ShippedControlPath(*hit) : std::string("nothing (it takes no taps)")));
     }
-}
-
-std::string TapSweepList(const std::vector<std::string>& faults)
-{
-    std::string list;
-    for (const std::string& fault : faults)
-        list += "\n  " + fault;
-    return list;
 }
 
 // Every shipped window layout and list-row template, XML and binary, at the
@@ -83,21 +67,15 @@ TEST_P(LayoutTaps, EveryShownButtonOfEveryWindowLayoutTakesTheTapAtItsCentre)
     ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
     std::vector<std::string> faults;
     size_t buttons = 0;
-    for (const std::string& layout : layouts) {
-        NPGUIWindow* window = Desktop().AddWindowFromFile(layout);
-        if (window == nullptr) {
-            faults.push_back(layout + ": does not load");
-            continue;
-        }
-        window->m_bVisible = true;
-        window->m_bEnable = true;
+    VisitShippedWindows(Desktop(), layouts, faults, [&](NPGUIWindow& window, const std::string& layout) {
+        window.m_bVisible = true;
+        window.m_bEnable = true;
         // Sizes, anchors and template sizes settle in the first update.
         Desktop().Update(0.0f);
-        TapEveryButton(*window, layout, faults, buttons);
-        Desktop().DelChild(window, true);
-    }
+        TapEveryButton(window, layout, faults, buttons);
+    });
     EXPECT_GT(buttons, layouts.size()) << "the layouts show hardly any button: were they read?";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " buttons a tap does not reach:" << TapSweepList(faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " buttons a tap does not reach:" << ShippedFaultList(faults);
 }
 
 TEST_P(LayoutTaps, EveryShownButtonOfEveryRowTemplateTakesTheTapAtItsCentre)
@@ -118,7 +96,7 @@ TEST_P(LayoutTaps, EveryShownButtonOfEveryRowTemplateTakesTheTapAtItsCentre)
         Desktop().DelChild(placed, true);
     }
     EXPECT_GT(buttons, 0u) << "the row templates show no button: were they read?";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " buttons a tap does not reach:" << TapSweepList(faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " buttons a tap does not reach:" << ShippedFaultList(faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, LayoutTaps, ::testing::Bool(),
