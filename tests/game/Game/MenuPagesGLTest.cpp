@@ -120,6 +120,52 @@ protected:
         Frames(kMenuPagesSettleFrames);
         return dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
     }
+    // The frame as RGBA rows, top row first.
+    std::vector<uint32_t> Pixels() const
+    {
+        std::vector<uint32_t> out(static_cast<size_t>(kWidth * kHeight));
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                out[static_cast<size_t>(y * kWidth + x)] = m_pGL->PixelFromTop(x, y);
+        return out;
+    }
+    // The share of the rectangle's pixels that differ visibly between two
+    // frames.
+    static double Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const NPRect& r)
+    {
+        const int x0 = std::max(0, int(r.left)), y0 = std::max(0, int(r.top));
+        const int x1 = std::min(kWidth, int(r.right)), y1 = std::min(kHeight, int(r.bottom));
+        if (x1 <= x0 || y1 <= y0)
+            return 0.0;
+        long changed = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t p = a[static_cast<size_t>(y * kWidth + x)];
+                const uint32_t q = b[static_cast<size_t>(y * kWidth + x)];
+                for (int shift = 0; shift < 24; shift += 8)
+                    if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 8) {
+                        ++changed;
+                        break;
+                    }
+            }
+        return double(changed) / double((x1 - x0) * (y1 - y0));
+    }
+    // The same frame drawn again without the control: the share of its
+    // rectangle that changes. Where nothing changes, the player never sees
+    // it (something drawn over it).
+    double ShareDrawn(NPGUIControl& control)
+    {
+        const std::vector<uint32_t> with = Pixels();
+        const bool visible = control.m_bVisible;
+        control.m_bVisible = false;
+        v3oFrameWorkRender();
+        glFinish();
+        const std::vector<uint32_t> without = Pixels();
+        control.m_bVisible = visible;
+        v3oFrameWorkRender();
+        glFinish();
+        return Changed(with, without, control.GetRenderRealRTAbs());
+    }
     // The main menu, then the page of the type opened over it and its show
     // animations ended; null when either never came.
     NPGUIWindow* OpenOverMenu(MenuPageOpener open, int type)
@@ -155,36 +201,6 @@ std::string MenuPagesTestName(const ::testing::TestParamInfo<Case>& info)
 class MenuPagesGLTest : public MenuPagesGLBase, public ::testing::WithParamInterface<MenuPageCase>
 {
 protected:
-    // The frame as RGBA rows, top row first.
-    std::vector<uint32_t> Pixels() const
-    {
-        std::vector<uint32_t> out(static_cast<size_t>(kWidth * kHeight));
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                out[static_cast<size_t>(y * kWidth + x)] = m_pGL->PixelFromTop(x, y);
-        return out;
-    }
-    // The share of the rectangle's pixels that differ visibly between two
-    // frames.
-    static double Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const NPRect& r)
-    {
-        const int x0 = std::max(0, int(r.left)), y0 = std::max(0, int(r.top));
-        const int x1 = std::min(kWidth, int(r.right)), y1 = std::min(kHeight, int(r.bottom));
-        if (x1 <= x0 || y1 <= y0)
-            return 0.0;
-        long changed = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t p = a[static_cast<size_t>(y * kWidth + x)];
-                const uint32_t q = b[static_cast<size_t>(y * kWidth + x)];
-                for (int shift = 0; shift < 24; shift += 8)
-                    if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 8) {
-                        ++changed;
-                        break;
-                    }
-            }
-        return double(changed) / double((x1 - x0) * (y1 - y0));
-    }
     static void WriteScreen(const std::string& name)
     {
         WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
@@ -203,18 +219,7 @@ TEST_P(MenuPagesGLTest, PageOpenedOverTheMainMenuDrawsItsBody)
     EXPECT_FLOAT_EQ(body->m_fAlpha, 1.0f) << c.body << " has faded in";
     WriteScreen(c.name);
 
-    // The same frame drawn again without the body: where the body lies, the
-    // picture must change, or the player never sees it.
-    const std::vector<uint32_t> with = Pixels();
-    body->m_bVisible = false;
-    v3oFrameWorkRender();
-    glFinish();
-    const std::vector<uint32_t> without = Pixels();
-    body->m_bVisible = true;
-    v3oFrameWorkRender();
-    glFinish();
-    EXPECT_GT(Changed(with, without, body->GetRenderRealRTAbs()), 0.3)
-        << c.body << " is not drawn where it lies (" << c.name << ")";
+    EXPECT_GT(ShareDrawn(*body), 0.3) << c.body << " is not drawn where it lies (" << c.name << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(MainMenu, MenuPagesGLTest, ::testing::ValuesIn(kMenuPageCases),
@@ -313,5 +318,25 @@ TEST_P(MenuPageCloseGLTest, ClosedPageGivesItsCallerBack)
 
 INSTANTIATE_TEST_SUITE_P(MainMenu, MenuPageCloseGLTest, ::testing::ValuesIn(kMenuPageCloseCases),
                          &MenuPagesTestName<MenuPageCloseCase>);
+
+// The main menu's button list opened by its button: the buttons in it are
+// drawn over the list's backing picture, not under it.
+class MainMenuButtonListGLTest : public MenuPagesGLBase
+{
+};
+
+TEST_F(MainMenuButtonListGLTest, OpenedListShowsItsButtons)
+{
+    Lumora::SplashUIImp* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* open = dynamic_cast<NPGUIButton*>(menu->RecChildByName("ShowBtnList_Button"));
+    ASSERT_NE(open, nullptr);
+    TapThroughTouch(open);
+    Frames(kMenuPagesSettleFrames);
+    NPGUIControl* heartBox = menu->RecChildByName("HeartBox_Button");
+    ASSERT_NE(heartBox, nullptr);
+    ASSERT_TRUE(heartBox->m_bVisible && heartBox->GetParent()->m_bVisible) << "the list did not open";
+    EXPECT_GT(ShareDrawn(*heartBox), 0.3) << "the mailbox button lies under the list's picture";
+}
 
 } // namespace
