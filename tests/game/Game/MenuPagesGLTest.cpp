@@ -262,6 +262,12 @@ const MenuPageCloseCase kMenuPageCloseCases[] = {
     {"shop-after-purchase", Lumora::PT_SHOP,
      [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterShop(Lumora::ShopUIImp::TYPE_COIN, &menu); },
      &MenuPagesShopBought, "Cancel_Button", Lumora::PT_SPLASH},
+    {"mailbox", Lumora::PT_MAIL_HEART,
+     [](Lumora::SplashUIImp& menu) {
+         menu.Hide(true);
+         MenuPagesLoader().EnterMailHeart();
+     },
+     nullptr, "Cancel_Button", Lumora::PT_SPLASH},
     {"item-selection", Lumora::PT_ITEM_SELECT,
      [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterItemSelect(nullptr, nullptr, &menu); }, nullptr,
      "btnCancel", Lumora::PT_SPLASH, "Panel"},
