@@ -69,9 +69,14 @@ mkdir -p "$out"
 # server, then CONTROL clicked, see give_heart), credited:CONTROL
 # (CONTROL clicked, then the hearts of the box credited at the server,
 # see check_hearts_credited), wait:SECONDS (the step's line waited for
-# that long, as a game runs out) or restart (the game ended and started
+# that long, as a game runs out), restart (the game ended and started
 # again in the same user folder, after the resource update was checked
-# on disk, see restart_updated).
+# on disk, see restart_updated), type:CONTROL:TEXT (CONTROL clicked, then
+# TEXT typed on the keyboard), feedback:TEXT (the feedback endpoint
+# received TEXT, see check_feedback), saved-login (this run never showed
+# the login page, see check_saved_login) or records (the main menu's
+# ranking shows the player's score the server stores, from a game of the
+# first run, see check_records).
 # A key control may be alternatives, A,B: the first of them on screen.
 steps=()
 for file in tools/e2e-steps/*.txt; do
@@ -83,7 +88,8 @@ done
 [ ${#steps[@]} -gt 0 ] || { echo "e2e: no steps under tools/e2e-steps/" >&2; exit 2; }
 
 game_trace=""
-trap 'stop_walk_update_server; cleanup_walk' EXIT
+catcher_pid=""
+trap 'stop_walk_update_server; cleanup_walk; stop_http_catcher' EXIT
 
 start_xvfb "$out"
 
@@ -352,6 +358,123 @@ shown_of() {
   echo "${wanted%%,*}"
 }
 
+# The feedback a player sends goes to the deployment's feedback endpoint,
+# a host beyond this machine. The game's HTTP (curl honours http_proxy) is
+# pointed at a catcher on loopback that answers that endpoint alone and
+# records every request it gets; check_catcher fails the walk on any other,
+# so no HTTP request of the game hides behind it.
+start_http_catcher() {
+  local url port=""
+  url=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["platform"]["feedbackUrl"])' \
+    "$build/bundle/Settings/deploy.json")
+  catcher_log="$out/http-catcher.log"
+  : >"$catcher_log"
+  python3 - "$url" "$catcher_log" "$out/http-catcher.port" <<'PY' &
+import http.server, sys, urllib.parse
+url, log, port_file = sys.argv[1:4]
+
+class Catcher(http.server.BaseHTTPRequestHandler):
+    def record(self, line):
+        with open(log, "a") as f:
+            f.write(line + "\n")
+
+    def answer(self, code):
+        self.send_response(code)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", 0))).decode("utf-8", "replace")
+        if self.path != url:
+            self.record("other POST " + self.path)
+            return self.answer(502)
+        question = urllib.parse.parse_qs(body).get("question", [""])[0]
+        self.record("feedback " + question.replace("\n", " "))
+        self.answer(200)
+
+    def other(self):
+        self.record("other " + self.command + " " + self.path)
+        self.answer(502)
+
+    do_GET = do_PUT = do_HEAD = do_CONNECT = other
+
+    def log_message(self, *args):
+        pass
+
+server = http.server.HTTPServer(("127.0.0.1", 0), Catcher)
+with open(port_file, "w") as f:
+    f.write(str(server.server_port))
+server.serve_forever()
+PY
+  catcher_pid=$!
+  for _ in $(seq 1 50); do
+    port=$(cat "$out/http-catcher.port" 2>/dev/null || true)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || fail catcher "the HTTP catcher never started"
+  export http_proxy="http://127.0.0.1:$port" no_proxy="127.0.0.1,localhost,::1"
+}
+
+stop_http_catcher() {
+  if [ -n "$catcher_pid" ]; then
+    kill "$catcher_pid" 2>/dev/null || true
+    wait "$catcher_pid" 2>/dev/null || true
+  fi
+  catcher_pid=""
+  return 0
+}
+
+# Every HTTP request the catcher got was a feedback post.
+check_catcher() {
+  local other
+  other=$(grep -v '^feedback ' "$catcher_log" || true)
+  [ -z "$other" ] || fail catcher "the game asked HTTP beyond this machine: $other"
+}
+
+# The feedback endpoint received the typed text, after the game's version
+# in brackets.
+check_feedback() {
+  local step=$1 text=$2 got=""
+  for _ in $(seq 1 100); do
+    got=$(grep -F "feedback (" "$catcher_log" | grep -F ") $text" | tail -n1 || true)
+    [ -n "$got" ] && break
+    sleep 0.1
+  done
+  [ -n "$got" ] || fail "$step" "no feedback '$text' reached the endpoint (see $catcher_log)"
+  echo "e2e: step $step: the endpoint received: ${got#feedback }"
+}
+
+# A start with the saved login: the login page's buttons never drew.
+check_saved_login() {
+  local step=$1 log=$2
+  grep -qE '^probe: control (MivoLogin2_Button|Testgame_Button) ' "$log" &&
+    fail "$step" "the login page came, though the run before logged in"
+  echo "e2e: step $step: no login page, straight to the main menu"
+}
+
+# The main menu's ranking shows the player's own score: the one the local
+# server keeps for the week, and a game's final score of the first run
+# (the score told when its result page came).
+check_records() {
+  local step=$1 log=$2 shown="" weekly finals
+  for _ in $(seq 1 300); do
+    if [ -n "$(control_rect "$log" Score_Self_Label)" ]; then
+      shown=$(grep '^probe: text Score_Self_Label ' "$log" | tail -n1 | cut -d' ' -f4- | digits)
+      [ -n "$shown" ] && break
+    fi
+    sleep 0.1
+  done
+  [ -n "$shown" ] || fail "$step" "the ranking shows no score of the player"
+  weekly=$(server_sql "SELECT group_concat(mode || ':' || score, ' ') FROM weekly;")
+  finals=$(awk '/^probe: score /{ score = $3 } /^probe: page 10$/{ print score }' "$out/run1.log" | sort -u | paste -sd' ')
+  echo "e2e: step $step: the ranking shows $shown; the server's week (mode:score): $weekly; first run's games: $finals"
+  grep -qE "(^| )[0-9]+:$shown( |\$)" <<<"$weekly" || fail "$step" "the server holds no week's score $shown"
+  grep -qE "(^| )$shown( |\$)" <<<"$finals" || fail "$step" "no game of the first run ended with $shown"
+}
+
+start_http_catcher
+
 start_walk_update_server
 current=0
 for entry in "${steps[@]}"; do
@@ -371,6 +494,12 @@ for entry in "${steps[@]}"; do
     give_heart "$name"
   fi
   case ${action%%:*} in click | leave | gift | credited) click_control "$name" "$log" "${action#*:}" ;; esac
+  if [ "${action%%:*}" = type ]; then
+    typed=${action#type:}
+    click_control "$name" "$log" "${typed%%:*}"
+    sleep 0.5 # the box takes the keyboard
+    xdotool type --delay 60 "${typed#*:}"
+  fi
   if [ "${action%%:*}" = credited ]; then
     check_hearts_credited "$name"
   fi
@@ -396,6 +525,15 @@ for entry in "${steps[@]}"; do
   if [ "$action" = heart-sent ]; then
     check_heart_sent "$name"
   fi
+  if [ "${action%%:*}" = feedback ]; then
+    check_feedback "$name" "${action#feedback:}"
+  fi
+  if [ "$action" = saved-login ]; then
+    check_saved_login "$name" "$log"
+  fi
+  if [ "$action" = records ]; then
+    check_records "$name" "$log"
+  fi
   sleep 1 # the step's animations settle
   shot="$out/$name.png"
   import -window "$window" "$shot"
@@ -403,6 +541,7 @@ for entry in "${steps[@]}"; do
   echo "e2e: step $name passed ($shot)"
 done
 end_run
+check_catcher
 
 # The social data the local game server keeps reached the game's stores at
 # the first run's login: each store logs its counts as a reply lands.

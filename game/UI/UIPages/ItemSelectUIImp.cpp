@@ -612,8 +612,10 @@ void ItemSelectUIImp::OnCancel()
         return;
     if (PanelCenter::self != nullptr)
         PanelCenter::self->DelPanel(ItemSelectMode() == kItemSelectEndlessMode ? PT_ENDLESS_GAME : PT_QUICK_GAME);
+    // The body's hide animation (key frames, not a fire animation): its
+    // end, event 336, is what closes the page.
     if (m_pPanel != nullptr)
-        m_pPanel->Hide(true);
+        m_pPanel->SetHideAnimPlay();
     m_RabbitBear.SetShow(false);
     m_bClosing = false;
 }

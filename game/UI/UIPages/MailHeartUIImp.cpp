@@ -802,8 +802,10 @@ void MailHeartUIImp::OnEventButtonClick(NPGUIEventArgs& args)
     if (args.sender == m_pCancel_Button) {
         MailEnable(m_pCancel_Button, false);
         MailEnable(m_pRecieve_Button, false);
+        // The body's hide animation (key frames, not a fire animation):
+        // its end, event 336, is what closes the page.
         if (m_pMail_Panel != nullptr)
-            m_pMail_Panel->Hide(true);
+            m_pMail_Panel->SetHideAnimPlay();
     } else if (args.sender == m_pRecieve_Button) {
         Accept();
     }

@@ -582,8 +582,10 @@ void ShopUIImp::OnEventButtonClick(NPGUIEventArgs& args)
     } else if (sender == m_pCancel_Button) {
         if (m_pCancel_Button->m_bEnable)
             m_pCancel_Button->SetEnable(false);
+        // The body's hide animation (key frames, not a fire animation):
+        // its end, event 336, is what closes the page.
         if (m_pPanel != nullptr)
-            m_pPanel->Hide(true);
+            m_pPanel->SetHideAnimPlay();
         m_RabbitBear.SetShow(false);
         m_bExitPending = false;
     } else if (sender == m_pGift_Button) {

@@ -9,6 +9,7 @@
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
+#include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
 #include "NPGUISwitch.h"
 #include "NPGUIToggle.h"
@@ -113,7 +114,10 @@ void CollectControls(NPGUIControl* control, WalkProbe::Lines& lines)
     if (const auto* choice = dynamic_cast<const NPGUIToggle*>(control))
         CollectToggle(*choice, lines);
     const auto* label = dynamic_cast<const NPGUILabel*>(control);
-    const bool button = dynamic_cast<const NPGUIButton*>(control) != nullptr;
+    // An edit box is clicked like a button before it is typed in, and it
+    // reads nothing until then.
+    const bool button = dynamic_cast<const NPGUIButton*>(control) != nullptr ||
+                        dynamic_cast<const NPGUIEditBox*>(control) != nullptr;
     const bool text = label != nullptr && !label->GetTextA().empty();
     if (!control->GetName().empty() && (button || text)) {
         // Two pages may hold controls of one name (the head-up page's and
@@ -263,8 +267,13 @@ void WalkProbe::Collect(WalkProbe::Lines& lines) const
             CollectHint(*entry.second, lines);
         }
     if (Lumora::PanelCenter::self != nullptr)
-        for (const auto& page : Lumora::PanelCenter::self->GetPanels())
+        for (const auto& page : Lumora::PanelCenter::self->GetPanels()) {
             lines.emplace("", "page " + std::to_string(page.first));
+            // The waiting page is kept once made and covers the screen while
+            // shown: a walk waits for it to go before it clicks.
+            if (page.first == Lumora::PT_WAITING && page.second != nullptr && page.second->m_bVisible)
+                lines.emplace("", "waiting");
+        }
     if (NPGUIDesktop::sInstance != nullptr)
         CollectControls(NPGUIDesktop::sInstance, lines);
     CollectOpenBoxes(lines);
