@@ -68,7 +68,7 @@ mkdir -p "$out"
 # leave:CONTROL:PAGE... also fails unless each PAGE came), pay:CONTROL
 # (CONTROL clicked, the coins drawn drop by the cost the page reads, see
 # pay_coins), chain:N (N pairs linked fast, a few per look, see
-# click_chain), bomb (the bomb tile the board shows clicked, see
+# click_chain; chain:bomb, as many as a bomb needs), bomb (the bomb tile the board shows clicked, see
 # click_bomb), gift:CONTROL (a friend's heart put in the player's box at
 # the local server, then CONTROL clicked, see give_heart), credited:CONTROL
 # (CONTROL clicked, then the hearts of the box credited at the server,
@@ -282,14 +282,24 @@ probe_value() {
 # 0.2 s between pairs, well inside the combo time however slow the shell
 # runs; once the game counted them (its kills line), the next list. The
 # game's kills must reach n more, and its combo line must show a chain of
-# at least three links.
+# at least three links. N "bomb": at least the kills a quick game's bomb
+# needs, as the local server's settings give them to the game, and on
+# until a bomb tile shows (a tap the game takes as a miss costs the bomb's
+# count one kill), at most ten more.
 click_chain() {
-  local step=$1 log=$2 n=$3 start kills before line at kat best stalls=0 k i
+  local step=$1 log=$2 n=$3 start kills before line at kat best stalls=0 k i until_bomb=0 most lim
   local -a coords args
+  if [ "$n" = bomb ]; then
+    n=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["bombKillCount"])' \
+      "$build/bundle/Settings/local-server.json") || fail "$step" "no bombKillCount in the local server's settings"
+    until_bomb=1
+  fi
+  most=$((n + 10 * until_bomb))
   start=$(probe_value "$log" kills)
   [ -n "$start" ] || fail "$step" "the game tells no kills: no board"
   kills=$start
-  while [ "$((kills - start))" -lt "$n" ]; do
+  while [ "$((kills - start))" -lt "$n" ] ||
+    { [ "$until_bomb" = 1 ] && [ -z "$(wait_shown "$log" bomb 1)" ] && [ "$((kills - start))" -lt "$most" ]; }; do
     line=""
     for t in $(seq 1 100); do
       # The newest pairs line still shown, printed with the newest kills
@@ -307,7 +317,9 @@ click_chain() {
     read -r -a coords <<<"${line#probe: pairs }"
     args=()
     k=0
-    for ((i = 0; i + 3 < ${#coords[@]} && kills - start + k < n; i += 4)); do
+    # Past n, waiting for a bomb: a pair a look.
+    lim=$((kills - start < n ? n : kills - start + 1))
+    for ((i = 0; i + 3 < ${#coords[@]} && kills - start + k < lim; i += 4)); do
       args+=(mousemove --window "$window" "${coords[i]}" "${coords[i + 1]}" click 1 sleep 0.1
         mousemove --window "$window" "${coords[i + 2]}" "${coords[i + 3]}" click 1 sleep 0.2)
       k=$((k + 1))
@@ -335,20 +347,25 @@ click_chain() {
 }
 
 # A bomb tile the board shows (the probe's bomb line) tapped: it must go.
+# A bomb still dropping in takes no tap, so a player taps again: up to
+# five taps, two seconds apart.
 click_bomb() {
-  local step=$1 log=$2 line x y seen gone=""
+  local step=$1 log=$2 line x y seen gone="" tap
   line=$(wait_shown "$log" bomb 30)
   [ -n "$line" ] || fail "$step" "no bomb on the board within 30 s"
   read -r _ _ x y <<<"$line"
   seen=$(grep -c "^probe: gone bomb $x $y\$" "$log" || true)
   mark=$(wc -l <"$log")
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-  for _ in $(seq 1 100); do
-    [ "$(grep -c "^probe: gone bomb $x $y\$" "$log" || true)" -gt "$seen" ] && { gone=1; break; }
-    sleep 0.1
+  for tap in 1 2 3 4 5; do
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    for _ in $(seq 1 20); do
+      [ "$(grep -c "^probe: gone bomb $x $y\$" "$log" || true)" -gt "$seen" ] && { gone=1; break; }
+      sleep 0.1
+    done
+    [ -n "$gone" ] && break
   done
-  [ -n "$gone" ] || fail "$step" "the bomb at ($x,$y) stayed after it was clicked"
-  echo "e2e: step $step: bomb at ($x,$y) set off, score $(grep '^probe: score ' "$log" | tail -n1 | cut -d' ' -f3)"
+  [ -n "$gone" ] || fail "$step" "the bomb at ($x,$y) stayed after $tap taps"
+  echo "e2e: step $step: bomb at ($x,$y) set off at tap $tap, score $(grep '^probe: score ' "$log" | tail -n1 | cut -d' ' -f3)"
 }
 
 # Whether a page is open now: its newest page line is not a "gone" one.
