@@ -62,11 +62,15 @@ mkdir -p "$out"
 # combo:N (N pairs the board could link, clicked one after another, see
 # click_tiles), score (the game's score, its head-up and result pages
 # and the local server's record agree, see check_score), heart-sent (the local
-# server recorded a heart given, see check_heart_sent) or leave:CONTROL
+# server recorded a heart given, see check_heart_sent), leave:CONTROL
 # (the result page's CONTROL clicked, then the rank change and level-up
-# pages that come, each pictured and left, see leave_post_game),
-# gift:CONTROL (a friend's heart put in the player's box at the local
-# server, then CONTROL clicked, see give_heart), credited:CONTROL
+# pages that come, each pictured and left, see leave_post_game;
+# leave:CONTROL:PAGE... also fails unless each PAGE came), pay:CONTROL
+# (CONTROL clicked, the coins drawn drop by the cost the page reads, see
+# pay_coins), chain:N (N pairs linked fast, a few per look, see
+# click_chain; chain:bomb, as many as a bomb needs), bomb (the bomb tile the board shows clicked, see
+# click_bomb), gift:CONTROL (a friend's heart put in the player's box at
+# the local server, then CONTROL clicked, see give_heart), credited:CONTROL
 # (CONTROL clicked, then the hearts of the box credited at the server,
 # see check_hearts_credited), wait:SECONDS (the step's line waited for
 # that long, as a game runs out), restart (the game ended and started
@@ -208,6 +212,19 @@ check_traffic() {
   echo "e2e: traffic: $calls connects and sends, all to loopback or local sockets ($trace)"
 }
 
+# Prints the newest probe line of a kind ("hint", "pair", "bomb") once the
+# probe saw one come and not go (at most SECONDS); nothing when none came.
+wait_shown() {
+  local log=$1 kind=$2 seconds=$3 line=""
+  for _ in $(seq 1 "$((seconds * 10))"); do
+    line=$(grep -E "^probe: (gone )?$kind " "$log" | tail -n1 | grep "^probe: $kind " || true)
+    [ -n "$line" ] && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$line"
+}
+
 # Clicks n pairs of tiles, each pair from the newest probe line of a kind
 # the probe saw come and not go (the two tiles' centres):
 #   hint  the pair the game's hint shows a player who waits (after 5 s);
@@ -217,13 +234,7 @@ check_traffic() {
 click_tiles() {
   local step=$1 log=$2 kind=$3 n=$4 wait=$5 line ax ay bx by seen
   for i in $(seq 1 "$n"); do
-    line=""
-    for _ in $(seq 1 "$((wait * 10))"); do
-      line=$(grep -E "^probe: (gone )?$kind " "$log" | tail -n1 | grep "^probe: $kind " || true)
-      [ -n "$line" ] && break
-      kill -0 "$game_pid" 2>/dev/null || break
-      sleep 0.1
-    done
+    line=$(wait_shown "$log" "$kind" "$wait")
     [ -n "$line" ] || fail "$step" "no $kind for pair $i within $wait s"
     read -r _ _ ax ay bx by <<<"$line"
     seen=$(grep -c "^probe: gone $kind $ax $ay $bx $by\$" "$log" || true)
@@ -240,6 +251,129 @@ click_tiles() {
   done
 }
 
+# What a control's newest text line reads (the line of a page gone stays
+# the newest until another page's control of that name reads something).
+control_text() {
+  grep "^probe: text $2 " "$1" | tail -n1 | cut -d' ' -f4-
+}
+
+# The cost a page reads (CostN_Label, the coins of the items picked) and the
+# coins its player panel draws (PInfoCoinNum_Label), then CONTROL clicked:
+# the coins drawn drop by that cost as the spend goes to the server.
+pay_coins() {
+  local step=$1 log=$2 control=$3 before cost now=""
+  before=$(control_text "$log" PInfoCoinNum_Label | digits)
+  cost=$(control_text "$log" CostN_Label | digits)
+  [ -n "$before" ] || fail "$step" "no coin count drawn before $control"
+  [ "${cost:-0}" -gt 0 ] || fail "$step" "nothing to pay: the cost reads '$cost'"
+  click_control "$step" "$log" "$control"
+  for _ in $(seq 1 300); do
+    now=$(tail -n "+$((mark + 1))" "$log" | grep '^probe: text PInfoCoinNum_Label ' | tail -n1 | cut -d' ' -f4- | digits)
+    [ "$now" = "$((before - cost))" ] && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ "$now" = "$((before - cost))" ] || fail "$step" "coins drawn $before, cost $cost, then '$now'"
+  echo "e2e: step $step: $cost coins paid, $before -> $now drawn"
+}
+
+# The newest value of a probe line of the game as a whole ("kills", "combo").
+probe_value() {
+  grep "^probe: $2 " "$1" | tail -n1 | cut -d' ' -f3
+}
+
+# Links n pairs in a chain, as a player who links fast: the pairs of the
+# probe's pairs line (disjoint, so each stays linkable whatever the others
+# do) clicked in one run of xdotool, 0.1 s between the tiles of a pair and
+# 0.2 s between pairs, well inside the combo time however slow the shell
+# runs; once the game counted them (its kills line), the next list. The
+# game's kills must reach n more, and its combo line must show a chain of
+# at least three links. N "bomb": at least the kills a quick game's bomb
+# needs, as the local server's settings give them to the game, and on
+# until a bomb tile shows (a tap the game takes as a miss costs the bomb's
+# count one kill), at most ten more.
+click_chain() {
+  local step=$1 log=$2 n=$3 start kills before line at kat best stalls=0 k i until_bomb=0 most lim
+  local -a coords args
+  if [ "$n" = bomb ]; then
+    n=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["bombKillCount"])' \
+      "$build/bundle/Settings/local-server.json") || fail "$step" "no bombKillCount in the local server's settings"
+    until_bomb=1
+  fi
+  most=$((n + 10 * until_bomb))
+  start=$(probe_value "$log" kills)
+  [ -n "$start" ] || fail "$step" "the game tells no kills: no board"
+  kills=$start
+  while [ "$((kills - start))" -lt "$n" ] ||
+    { [ "$until_bomb" = 1 ] && [ -z "$(wait_shown "$log" bomb 1)" ] && [ "$((kills - start))" -lt "$most" ]; }; do
+    line=""
+    for t in $(seq 1 100); do
+      # The newest pairs line still shown, printed with the newest kills
+      # or after it (or, after a second, whichever is shown).
+      read -r at line <<<"$(grep -nE '^probe: (gone )?pairs ' "$log" | tail -n1 | sed 's/:/ /')" || true
+      kat=$(grep -n '^probe: kills ' "$log" | tail -n1 | cut -d: -f1)
+      if [ -n "$line" ] && [ "${line#probe: gone}" = "$line" ] && { [ "${at:-0}" -ge "${kat:-0}" ] || [ "$t" -gt 10 ]; }; then
+        break
+      fi
+      line=""
+      kill -0 "$game_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$line" ] || fail "$step" "no linkable pairs listed after $((kills - start)) of $n"
+    read -r -a coords <<<"${line#probe: pairs }"
+    args=()
+    k=0
+    # Past n, waiting for a bomb: a pair a look.
+    lim=$((kills - start < n ? n : kills - start + 1))
+    for ((i = 0; i + 3 < ${#coords[@]} && kills - start + k < lim; i += 4)); do
+      args+=(mousemove --window "$window" "${coords[i]}" "${coords[i + 1]}" click 1 sleep 0.1
+        mousemove --window "$window" "${coords[i + 2]}" "${coords[i + 3]}" click 1 sleep 0.2)
+      k=$((k + 1))
+    done
+    before=$kills
+    xdotool "${args[@]}"
+    # Until every pair counted, or the count stood still for a while (a
+    # pair the game did not take): the chain must go on at once.
+    local last=-1 still=0
+    for _ in $(seq 1 50); do
+      kills=$(probe_value "$log" kills)
+      [ "$kills" -ge "$((before + k))" ] && break
+      if [ "$kills" = "$last" ]; then still=$((still + 1)); else still=0; last=$kills; fi
+      [ "$still" -ge 8 ] && break
+      sleep 0.1
+    done
+    # A board just dealt takes no clicks until its tiles have appeared.
+    if [ "$kills" -gt "$before" ]; then stalls=0; else stalls=$((stalls + 1)); fi
+    [ "$stalls" -lt 3 ] || fail "$step" "three lists clicked in vain after $((kills - start)) of $n pairs"
+  done
+  best=$(awk -v from="$(grep -n "^probe: kills $start\$" "$log" | tail -n1 | cut -d: -f1)" \
+    'NR >= from && $1 == "probe:" && $2 == "combo" && $3 + 0 > best + 0 { best = $3 } END { print best + 0 }' "$log")
+  [ "$best" -ge 2 ] || fail "$step" "$n pairs linked, but never three in a chain (combo $best)"
+  echo "e2e: step $step: $((kills - start)) pairs linked, combo up to $best, score $(probe_value "$log" score)"
+}
+
+# A bomb tile the board shows (the probe's bomb line) tapped: it must go.
+# A bomb still dropping in takes no tap, so a player taps again: up to
+# five taps, two seconds apart.
+click_bomb() {
+  local step=$1 log=$2 line x y seen gone="" tap
+  line=$(wait_shown "$log" bomb 30)
+  [ -n "$line" ] || fail "$step" "no bomb on the board within 30 s"
+  read -r _ _ x y <<<"$line"
+  seen=$(grep -c "^probe: gone bomb $x $y\$" "$log" || true)
+  mark=$(wc -l <"$log")
+  for tap in 1 2 3 4 5; do
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    for _ in $(seq 1 20); do
+      [ "$(grep -c "^probe: gone bomb $x $y\$" "$log" || true)" -gt "$seen" ] && { gone=1; break; }
+      sleep 0.1
+    done
+    [ -n "$gone" ] && break
+  done
+  [ -n "$gone" ] || fail "$step" "the bomb at ($x,$y) stayed after $tap taps"
+  echo "e2e: step $step: bomb at ($x,$y) set off at tap $tap, score $(grep '^probe: score ' "$log" | tail -n1 | cut -d' ' -f3)"
+}
+
 # Whether a page is open now: its newest page line is not a "gone" one.
 page_open() {
   [ "$(grep -E "^probe: (gone )?page $2\$" "$1" | tail -n1)" = "probe: page $2" ]
@@ -249,6 +383,7 @@ page_open() {
 # they come, each pictured and left by its button, until the main menu.
 leave_post_game() {
   local step=$1 log=$2 n=0 page target
+  left_pages=""
   for _ in 1 2 3 4; do
     page=""
     for _ in $(seq 1 600); do
@@ -265,6 +400,7 @@ leave_post_game() {
     import -window "$window" "$out/$step-$n.png"
     check_control "$step" "$out/$step-$n.png" "$log" "$target"
     echo "e2e: step $step: page $page ($out/$step-$n.png), left by $target"
+    left_pages="$left_pages page $page"
     click_control "$step" "$log" "$target"
     for _ in $(seq 1 300); do
       page_open "$log" "$page" || break
@@ -493,7 +629,7 @@ for entry in "${steps[@]}"; do
   if [ "${action%%:*}" = gift ]; then
     give_heart "$name"
   fi
-  case ${action%%:*} in click | leave | gift | credited) click_control "$name" "$log" "${action#*:}" ;; esac
+  case ${action%%:*} in click | gift | credited) click_control "$name" "$log" "${action#*:}" ;; esac
   if [ "${action%%:*}" = type ]; then
     typed=${action#type:}
     click_control "$name" "$log" "${typed%%:*}"
@@ -503,6 +639,19 @@ for entry in "${steps[@]}"; do
   if [ "${action%%:*}" = credited ]; then
     check_hearts_credited "$name"
   fi
+  if [ "${action%%:*}" = leave ]; then
+    IFS=: read -r _ target wanted_pages <<<"$action"
+    click_control "$name" "$log" "$target"
+  fi
+  if [ "${action%%:*}" = pay ]; then
+    pay_coins "$name" "$log" "${action#pay:}"
+  fi
+  if [ "${action%%:*}" = chain ]; then
+    click_chain "$name" "$log" "${action#chain:}"
+  fi
+  if [ "$action" = bomb ]; then
+    click_bomb "$name" "$log"
+  fi
   if [ "${action%%:*}" = pairs ]; then
     click_tiles "$name" "$log" hint "${action#pairs:}" 30
   fi
@@ -511,6 +660,9 @@ for entry in "${steps[@]}"; do
   fi
   if [ "${action%%:*}" = leave ]; then
     leave_post_game "$name" "$log"
+    for page in $(tr ':' ' ' <<<"${wanted_pages:-}"); do
+      grep -q " page $page " <<<" $left_pages " || fail "$name" "page $page never came after the result (came: ${left_pages:-none})"
+    done
   fi
   # wait:SECONDS waits that long (not the usual 60 s) for the step's line:
   # a game left to run to its end.

@@ -1013,7 +1013,7 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     mode.weekScore = std::max(mode.weekScore, score);
     const uint32_t levelBefore = record.level;
     const uint32_t coinsBefore = record.coins;
-    const uint64_t gainedExp = score / m_settings.scorePerExp;
+    const uint64_t gainedExp = m_settings.expPerGame + score / m_settings.scorePerExp;
     AddExperience(record, gainedExp, m_settings);
     AddCoins(record, score / m_settings.scorePerCoin);
     RecoverHearts(record, x.now, m_settings);

@@ -49,6 +49,7 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "endlessTimeLimit", s.endlessTimeLimit, 1, u8, error) ||
         !ReadNum(doc, "bombKillCount", s.bombKillCount, 1, u8, error) ||
         !ReadNum(doc, "vipAdd", s.vipAdd, 0, u8, error) || !ReadNum(doc, "scorePerExp", s.scorePerExp, 1, u32, error) ||
+        !ReadNum(doc, "expPerGame", s.expPerGame, 0, u16, error) ||
         !ReadNum(doc, "scorePerCoin", s.scorePerCoin, 1, u32, error) ||
         !ReadNum(doc, "scoreCap", s.scoreCap, 1, u32, error) ||
         !ReadNum(doc, "maxCoins", s.maxCoins, 0, i32, error) ||

@@ -65,6 +65,9 @@ struct LocalServerSettings
     uint8_t endlessTimeLimit = 90; // seconds
     uint8_t bombKillCount = 20;
     uint8_t vipAdd = 100;
+    // A counted game earns expPerGame experience, plus one point per
+    // scorePerExp of its score: a few games at a casual pace reach level 2.
+    uint32_t expPerGame = 35;
     uint32_t scorePerExp = 100;   // score points that earn one experience point
     uint32_t scorePerCoin = 1000; // score points that earn one coin
     // The highest score one game can reach; the client gets it with the

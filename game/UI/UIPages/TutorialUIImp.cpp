@@ -6,6 +6,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
+#include "ItemSelectUIImp.h"
 #include "KestrelPlatformUtil.h"
 #include "LumoraLoader.h"
 #include "NPConfig.h"
@@ -335,10 +336,13 @@ void TutorialUIImp::EndHintStep()
         if (m_nUnlockItemIndex >= 0)
             tutorial->SetBitToServer(m_nUnlockItemIndex + kTutorialUnlockFirstBit + 3,
                                      m_nUnlockItemIndex + kTutorialUnlockFirstBit, true);
-        // Item select plays the slot's unlock when its page lands.
+        // Item select plays the slot's unlock, whose end picks the new item.
         if (PanelCenter::self != nullptr)
-            if (NPGUIWindow* select = PanelCenter::self->GetPanel(PT_ITEM_SELECT, false))
+            if (NPGUIWindow* select = PanelCenter::self->GetPanel(PT_ITEM_SELECT, false)) {
                 select->BringToFront();
+                if (auto* items = dynamic_cast<ItemSelectUIImp*>(select); items != nullptr && m_nUnlockItemIndex >= 0)
+                    items->ShowUnlock(m_nUnlockItemIndex);
+            }
         m_nUnlockItemIndex = -1;
         tutorial->SetTutorialClickCond(TutorialManager::TCC_None);
     } else if (cond == TutorialManager::TCC_StartButton) {

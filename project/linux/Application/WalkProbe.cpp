@@ -155,19 +155,40 @@ std::string CellCentre(const Lumora::PairlinkAI& rules, const Lumora::PairlinkMa
     return " " + std::to_string(centre.x) + " " + std::to_string(centre.y);
 }
 
-// The game's running score, and the first pair the board could link now
-// (the board's own list of linkable pairs): a walk clicks it at once to
-// link pairs in a chain, as a quick player does, rather than waiting for
-// the hint.
+// The game's running score, its combo (-1 for none) and the pairs removed
+// so far, and the board's own list of disjoint linkable pairs: its first
+// pair, which a walk clicks at once rather than waiting for the hint, and
+// the whole list. Removing a pair only frees cells, so a walk may click the
+// listed pairs one after another without looking again, as fast as a
+// player who links a chain, and read from the combo line that they made one.
 void CollectPlay(const Lumora::PairlinkAI& rules, WalkProbe::Lines& lines)
 {
     lines.emplace("", "score " + std::to_string(rules.GetScore()));
+    lines.emplace("", "combo " + std::to_string(rules.GetComboNum()));
+    lines.emplace("", "kills " + std::to_string(rules.GetKillTimes()));
     if (Lumora::PairlinkMap::self == nullptr)
         return;
     const Lumora::PairlinkMap::BlockVec pairs = Lumora::PairlinkMap::self->GetAllHintPair();
     if (pairs.size() < 2)
         return;
+    std::string all;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+        all += CellCentre(rules, {pairs[i]->x, pairs[i]->y}) + CellCentre(rules, {pairs[i + 1]->x, pairs[i + 1]->y});
     lines.emplace("", "pair" + CellCentre(rules, {pairs[0]->x, pairs[0]->y}) + CellCentre(rules, {pairs[1]->x, pairs[1]->y}));
+    lines.emplace("", "pairs" + all);
+}
+
+// The first bomb tile the board shows (one earned by kills, waiting to be
+// tapped), as its centre in game pixels: what a player taps to set it off.
+void CollectBomb(const Lumora::PairlinkAI& rules, WalkProbe::Lines& lines)
+{
+    if (Lumora::PairlinkMap::self == nullptr)
+        return;
+    for (const Lumora::Block* block : Lumora::PairlinkMap::self->GetRoadList())
+        if (block != nullptr && block->attribute == Lumora::BLOCK_ATTRIBUTE_BOMB && block->NormalVisible()) {
+            lines.emplace("", "bomb" + CellCentre(rules, {block->x, block->y}));
+            return;
+        }
 }
 
 // The pair the game's hint shows the player (after a while without a link),
@@ -179,6 +200,7 @@ void CollectHint(const Vezaz::Entity& entity, WalkProbe::Lines& lines)
     if (rules == nullptr)
         return;
     CollectPlay(*rules, lines);
+    CollectBomb(*rules, lines);
     if (!rules->IsHintShown() || rules->GetHintA() < 0 || rules->GetHintB() < 0)
         return;
     std::string line = "hint";

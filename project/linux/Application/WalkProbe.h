@@ -20,6 +20,12 @@
 //   probe: text Score_Label 1200     (what a label with a caption reads)
 //   probe: hint 312 208 408 304      (the hinted pair's tile centres)
 //   probe: pair 312 208 408 304      (a pair the board could link now)
+//   probe: pairs 312 208 408 304 …   (every pair of the board's list of
+//                                    disjoint linkable pairs, tile centres)
+//   probe: combo 3 / probe: kills 12 (the running combo, -1 for none, and
+//                                    the pairs removed in the game)
+//   probe: bomb 312 208              (a bomb tile the board shows, its
+//                                    centre)
 //   probe: score 1200                (the running game's score)
 //   probe: frames 300                (frames drawn so far, every 30 frames)
 //   probe: switch Voice_Switch on    (the side an on / off switch rests on)

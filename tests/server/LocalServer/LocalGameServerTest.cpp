@@ -90,7 +90,7 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     ASSERT_TRUE(reply);
     const SeasonScoreRes& res = reply->stBody.stSeasonScoreRes;
     EXPECT_EQ(0, res.nResult);
-    uint32_t exp = score / settings.scorePerExp; // 123: level 1 (100) passed
+    uint32_t exp = settings.expPerGame + score / settings.scorePerExp; // 158: level 1 (100) passed
     EXPECT_EQ(2, res.wLevel);
     // What the result page counts up and whether the level-up page follows.
     EXPECT_EQ(score, res.dwLevelUpExp) << "field 4: the game's score";
@@ -113,6 +113,8 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
 
     auto small = client->PlayGame(0, 50);
     ASSERT_TRUE(small);
+    EXPECT_EQ(settings.expPerGame, small->stBody.stSeasonScoreRes.wValue2) << "a game's own share";
+    ASSERT_TRUE(small);
     EXPECT_EQ(50u, small->stBody.stSeasonScoreRes.dwLevelUpExp);
     EXPECT_EQ(0, small->stBody.stSeasonScoreRes.bValue4) << "no level gained, no level-up page";
     EXPECT_EQ(0, small->stBody.stSeasonScoreRes.wValue3) << "below one coin's score";
@@ -130,6 +132,47 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     EXPECT_EQ(std::max<uint32_t>(score, 50), own->stQuick.dwScore) << "the week's best";
     EXPECT_EQ(0u, own->stQuick.dwLastScore) << "nothing last week";
     EXPECT_STREQ(settings.playerName.c_str(), own->stBase.szPlayerID) << "read as the name";
+}
+
+TEST_F(LocalServerAnswers, ANewPlayerReachesLevelTwoAfterAFewCasualGames)
+{
+    // Each counted game earns its own share besides its score's, so the
+    // bundle's curve takes a casual player to level 2 within three games.
+    ASSERT_EQ(100u, settings.LevelUpExp(1));
+    ASSERT_EQ(35u, settings.expPerGame);
+    ASSERT_EQ(100u, settings.scorePerExp);
+    const struct
+    {
+        const char* name;
+        std::vector<uint32_t> scores;
+        size_t levelUpGame; // 1-based; the game whose result reports level 2
+    } cases[] = {
+        {"three games without a point", {0, 0, 0}, 3},
+        {"a tutorial, a short game and a longer one", {460, 460, 1790}, 3},
+        {"two games just short of 3,000 points", {1499, 1499, 0}, 3},
+        {"two games of 3,000 points", {1500, 1500}, 2},
+        {"one game of 6,500 points", {6500}, 1},
+    };
+    int player = 0;
+    for (const auto& c : cases) {
+        ++player;
+        auto client = Player("TOKEN-" + std::to_string(player), "P" + std::to_string(player));
+        ASSERT_TRUE(client) << c.name;
+        uint32_t total = 0;
+        for (size_t game = 0; game < c.scores.size(); ++game) {
+            auto reply = client->PlayGame(uint8_t(game % 2), c.scores[game]);
+            ASSERT_TRUE(reply) << c.name << " game " << game + 1;
+            const SeasonScoreRes& res = reply->stBody.stSeasonScoreRes;
+            ASSERT_EQ(0, res.nResult) << c.name;
+            const uint32_t gained = settings.expPerGame + c.scores[game] / settings.scorePerExp;
+            total += gained;
+            EXPECT_EQ(gained, res.wValue2) << c.name << " game " << game + 1 << ": what the result page counts up";
+            const bool rises = game + 1 == c.levelUpGame;
+            EXPECT_EQ(rises ? 1 : 0, res.bValue4) << c.name << " game " << game + 1;
+            EXPECT_EQ(game + 1 >= c.levelUpGame ? 2 : 1, res.wLevel) << c.name << " game " << game + 1;
+            EXPECT_EQ(game + 1 >= c.levelUpGame ? total - 100 : total, res.dwValue8) << c.name;
+        }
+    }
 }
 
 TEST_F(LocalServerAnswers, RankListFormsFollowTheirSenders)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../BoundCount.h"
+#include "AchieveManager.h"
 #include "ActivityListData.h"
 #include "GameHelper.h"
 #include "ItemSelectUI.h"
@@ -16,6 +17,7 @@
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "TutorialManager.h"
+#include "TutorialUIImp.h"
 
 namespace {
 
@@ -306,6 +308,31 @@ TEST_P(ItemSelectPage, APaidStartSpendsFliesTheHeartAndStartsWhenItLands)
     EXPECT_FALSE(heart->m_bVisible);
     EXPECT_TRUE(coin->m_bVisible);
     EXPECT_FALSE(page->GetHeartPayEffect().IsAnimating()) << "the coin picture's show never reported its end";
+}
+
+// A newly unlocked item's tutorial step ends on its OK: item select plays
+// that slot's unlock, and the unlock's end picks the item, its price the
+// pick's cost.
+TEST_P(ItemSelectPage, UnlockStepsOkPlaysTheUnlockThatPicksTheNewItem)
+{
+    ASSERT_NE(OpenPage(), nullptr);
+    Lumora::AchieveManager::Create();
+    auto* tutorial = Open<Lumora::TutorialUIImp>(Lumora::PT_TUTORIAL);
+    ASSERT_NE(tutorial, nullptr);
+    Lumora::TutorialManager::self->SetTutorialClickCond(Lumora::TutorialManager::TCC_ItemUnlock);
+    tutorial->TutorialInItemSelectUnlock(2);
+    tutorial->m_bAcceptHits = true; // as the manager leaves it while the step shows
+    tutorial->BringToFront();
+    ASSERT_FALSE(page->m_ItemControls[2].IsSelected());
+    Tap(tutorial->m_pClick_Button);
+    for (int i = 0; i < 100 && !page->m_ItemControls[2].IsSelected(); ++i) {
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        NPGUIDesktop::sInstance->Update(0.1f);
+    }
+    EXPECT_TRUE(page->m_ItemControls[2].IsSelected());
+    EXPECT_EQ(PageLabelText(page->m_pCostN_Label), std::to_string(kItemPrices[2]));
+    EXPECT_EQ(Lumora::TutorialManager::self->GetTutorialClickCond(), Lumora::TutorialManager::TCC_None);
+    Lumora::AchieveManager::Destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, ItemSelectPage, ::testing::Bool());
