@@ -158,6 +158,11 @@ protected:
             }
         return double(changed) / double((x1 - x0) * (y1 - y0));
     }
+    // The frame as a PNG in the build's screens folder.
+    static void WriteScreen(const std::string& name)
+    {
+        WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
+    }
     // The main menu up, as the other fixtures of this file ask for it.
     Lumora::SplashUIImp* OpenMainMenu() { return EnterMenu(); }
     // The same frame drawn again without the control: the share of its
@@ -210,11 +215,6 @@ std::string MenuPagesTestName(const ::testing::TestParamInfo<Case>& info)
 // under another part of the page (a full-screen background drawn over it).
 class MenuPagesGLTest : public MenuPagesGLBase, public ::testing::WithParamInterface<MenuPageCase>
 {
-protected:
-    static void WriteScreen(const std::string& name)
-    {
-        WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
-    }
 };
 
 TEST_P(MenuPagesGLTest, PageOpenedOverTheMainMenuDrawsItsBody)
