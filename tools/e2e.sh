@@ -232,21 +232,28 @@ wait_shown() {
 #         went, well within the combo time, as a quick player links a chain.
 # After both clicks the line must go: the pair removed.
 click_tiles() {
-  local step=$1 log=$2 kind=$3 n=$4 wait=$5 line ax ay bx by seen
+  local step=$1 log=$2 kind=$3 n=$4 wait=$5 line ax ay bx by seen gone try
   for i in $(seq 1 "$n"); do
-    line=$(wait_shown "$log" "$kind" "$wait")
-    [ -n "$line" ] || fail "$step" "no $kind for pair $i within $wait s"
-    read -r _ _ ax ay bx by <<<"$line"
-    seen=$(grep -c "^probe: gone $kind $ax $ay $bx $by\$" "$log" || true)
-    xdotool mousemove --window "$window" "$ax" "$ay" click 1
-    sleep 0.2
-    xdotool mousemove --window "$window" "$bx" "$by" click 1
-    local gone=""
-    for _ in $(seq 1 100); do
-      [ "$(grep -c "^probe: gone $kind $ax $ay $bx $by\$" "$log" || true)" -gt "$seen" ] && { gone=1; break; }
-      sleep 0.1
+    # A pair that stays is tried again from the newest line, as a player
+    # taps again: on a busy machine a tap can come while the board moves
+    # (the endless board's waves), and the line told before it is stale.
+    gone=""
+    for try in 1 2 3; do
+      line=$(wait_shown "$log" "$kind" "$wait")
+      [ -n "$line" ] || fail "$step" "no $kind for pair $i within $wait s"
+      read -r _ _ ax ay bx by <<<"$line"
+      seen=$(grep -c "^probe: gone $kind $ax $ay $bx $by\$" "$log" || true)
+      xdotool mousemove --window "$window" "$ax" "$ay" click 1
+      sleep 0.2
+      xdotool mousemove --window "$window" "$bx" "$by" click 1
+      for _ in $(seq 1 100); do
+        [ "$(grep -c "^probe: gone $kind $ax $ay $bx $by\$" "$log" || true)" -gt "$seen" ] && { gone=1; break; }
+        sleep 0.1
+      done
+      [ -n "$gone" ] && break
+      echo "e2e: step $step: pair $i ($ax,$ay)-($bx,$by) stayed after try $try"
     done
-    [ -n "$gone" ] || fail "$step" "pair $i ($ax,$ay)-($bx,$by) stayed after both were clicked"
+    [ -n "$gone" ] || fail "$step" "pair $i ($ax,$ay)-($bx,$by) stayed after both were clicked, three tries"
     echo "e2e: step $step: pair $i removed ($ax,$ay)-($bx,$by), score $(grep '^probe: score ' "$log" | tail -n1 | cut -d' ' -f3)"
   done
 }
