@@ -204,6 +204,19 @@ TEST_P(LoginPageFormTest, OneBackgroundLayerDrawsThePicture)
     EXPECT_TRUE(page->m_pUIBG_Picture->m_bDrawFrame);
 }
 
+// The update offer's sentence ("New game content (8K) is available.
+// Download it now?") needs the panel's width and room for two lines: a
+// label taking the title template's one-line box cut its start off.
+TEST_P(LoginPageFormTest, UpdateOfferHasRoomForItsSentence)
+{
+    NPGUILabel* tips = page->m_pUpdateTips_Label;
+    ASSERT_NE(tips, nullptr);
+    const NPRect box = tips->GetRenderRealRTAbs();
+    EXPECT_GE(box.right - box.left, 500);
+    EXPECT_GE(box.bottom - box.top, 100);
+    EXPECT_FALSE(tips->m_bTextSL) << "the sentence may wrap";
+}
+
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, LoginPageFormTest, ::testing::Bool());
 
 TEST_F(LoginPageTest, LogoPlaysThenTheUpdateCheckFailsIntoThePlatformButtons)
