@@ -877,6 +877,7 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
     reply.bValue = 1;
     CopyText(reply.stStaticPlayer.szPlayerID, record.openId);
     CopyText(reply.stStaticPlayer.szName, m_settings.playerName);
+    CopyCut(reply.stStaticPlayer.szIconUrl, m_settings.AvatarUrl(record.openId));
     FillPlayer(record, x.now, reply.stPlayer);
     // Read as a present flag, then the day.
     reply.stLoginReward.wRewardDay = rewarded ? 1 : 0;

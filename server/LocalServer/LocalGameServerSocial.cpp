@@ -179,6 +179,7 @@ void LocalGameServer::FillFriendEntry(Exchange& x, const PlayerRecord& self, con
     CopyCut(entry.szPlayerID, f.id);
     entry.bHasBase = entry.bHasComm = entry.bHasQuick = entry.bHasEndless = entry.bHasName = 1;
     CopyCut(entry.stBase.szPlayerID, f.name);
+    CopyCut(entry.stBase.szIconUrl, m_settings.AvatarUrl(f.id));
     CopyCut(entry.szName, f.name);
     entry.stComm.wLevel = f.level;
     entry.stComm.dwToggleSetting = f.toggles;
@@ -328,6 +329,7 @@ bool LocalGameServer::AnswerTopTen(Exchange& x)
             TopRankEntry& row = rows[count++];
             CopyCut(row.szPlayerID, f.id);
             CopyCut(row.szName, f.name);
+            CopyCut(row.szIconUrl, m_settings.AvatarUrl(f.id));
             row.dwScore = f.score[m];
         }
     }
@@ -729,6 +731,7 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
         LBSPlayer& p = reply.astPlayer[reply.bPlayerCount++];
         CopyCut(p.szPlayerID, near[i].record.openId);
         CopyCut(p.szName, m_settings.playerName);
+        CopyCut(p.szIconUrl, m_settings.AvatarUrl(near[i].record.openId));
         p.wValue2 = uint16_t(std::min<uint32_t>(near[i].record.level, 0xFFFF));
         p.dwValue3 = uint32_t(std::min(near[i].distance, 4294967295.0));
     }
@@ -807,6 +810,7 @@ bool LocalGameServer::AnswerStrangers(Exchange& x)
             CltStaticPlayer& p = reply.astPlayer[reply.wCount++];
             CopyCut(p.szPlayerID, f.id);
             CopyCut(p.szName, f.name);
+            CopyCut(p.szIconUrl, m_settings.AvatarUrl(f.id));
             break;
         }
     }

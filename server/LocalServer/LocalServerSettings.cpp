@@ -1,6 +1,7 @@
 #include "LocalServerSettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <limits>
 
@@ -20,6 +21,24 @@ bool ReadNum(const nlohmann::json& doc, const char* key, T& out, long long low, 
     }
     out = T(value.get<long long>());
     return true;
+}
+
+// A picture base: http:// or https://, a host after it, and nothing a URL
+// may not hold as it is (spaces, controls, bytes past ASCII).
+bool AvatarBaseAccepted(const std::string& base)
+{
+    std::string lower = base.substr(0, 8);
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    size_t host = 0;
+    if (lower.rfind("http://", 0) == 0)
+        host = 7;
+    else if (lower.rfind("https://", 0) == 0)
+        host = 8;
+    if (host == 0 || base.size() <= host || base[host] == '/' ||
+        base.size() > LocalServerSettings::kMostAvatarBaseBytes)
+        return false;
+    return std::all_of(base.begin(), base.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
 } // namespace
@@ -108,6 +127,15 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
             return false;
         }
         s.playerName = doc["playerName"].get<std::string>();
+    }
+    if (doc.contains("avatarBaseUrl")) {
+        const auto& base = doc["avatarBaseUrl"];
+        if (!base.is_string() || (!base.get<std::string>().empty() && !AvatarBaseAccepted(base.get<std::string>()))) {
+            *error = "\"avatarBaseUrl\" is not empty nor an http:// or https:// address of at most " +
+                     std::to_string(kMostAvatarBaseBytes) + " bytes";
+            return false;
+        }
+        s.avatarBaseUrl = base.get<std::string>();
     }
     auto list = [&](const char* key, size_t most) -> const nlohmann::json* {
         if (!doc.contains(key))
@@ -316,6 +344,28 @@ uint32_t LocalServerSettings::LevelUpExp(uint32_t level) const
         return std::numeric_limits<uint32_t>::max();
     size_t index = level == 0 ? 0 : size_t(level - 1);
     return levelUpExp[std::min(index, levelUpExp.size() - 1)];
+}
+
+std::string LocalServerSettings::AvatarUrl(const std::string& id) const
+{
+    if (avatarBaseUrl.empty() || id.empty())
+        return std::string();
+    // Ids are the players' own (open ids, characters' ids of these
+    // settings): every byte but the unreserved ones is escaped, so an id
+    // stays one path segment whatever it holds.
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = avatarBaseUrl + "/";
+    for (unsigned char c : id) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (plain || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += char(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
 }
 
 uint32_t LocalServerSettings::TopLevel() const

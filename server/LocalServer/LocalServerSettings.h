@@ -113,6 +113,13 @@ struct LocalServerSettings
     std::vector<ShopItem> shopCoins;
     std::vector<DiamondProduct> storeProducts;
 
+    // Where players' pictures are served: each player's (and character's)
+    // picture URL is this base, "/" and the URL-encoded id. Empty: no
+    // pictures. Only http and https; the whole URL must fit the client's
+    // 512-byte field with the longest id encoded.
+    std::string avatarBaseUrl;
+    static constexpr size_t kMostAvatarBaseBytes = 256;
+
     // Game-master commands (154) change players at will: for a test
     // machine only.
     bool gmCommands = false;
@@ -135,5 +142,7 @@ struct LocalServerSettings
     // Price of an item type in coins; false for a type we do not sell.
     bool PriceOf(uint32_t type, uint32_t* price) const;
     uint32_t LevelUpExp(uint32_t level) const;
+    // The picture URL of a player or character id; empty without a base.
+    std::string AvatarUrl(const std::string& id) const;
     uint32_t TopLevel() const;
 };

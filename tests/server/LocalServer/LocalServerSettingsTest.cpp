@@ -112,3 +112,62 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         EXPECT_EQ(7u, settings.maxConnections) << c.name;
     }
 }
+
+// The picture base is an http or https address or nothing: any other
+// scheme, a base without a host, a base holding what a URL may not hold,
+// or one too long for the client's field with an id after it is refused.
+TEST(LocalServerSettings, PictureBaseIsHttpOrHttpsOrNothing)
+{
+    struct Case
+    {
+        const char* name;
+        nlohmann::json value; // null: the key left out
+        bool accepted;
+    } cases[] = {
+        {"unset", nullptr, true},
+        {"empty", "", true},
+        {"http", "http://127.0.0.1:17122/avatars", true},
+        {"https", "https://pictures.example/a", true},
+        {"scheme in capitals", "HTTP://127.0.0.1/a", true},
+        {"file", "file:///etc/passwd", false},
+        {"ftp", "ftp://127.0.0.1/a", false},
+        {"no scheme", "127.0.0.1/a", false},
+        {"no host", "http://", false},
+        {"a path for a host", "http:///a", false},
+        {"a space", "http://127.0.0.1/a b", false},
+        {"a line feed", "http://127.0.0.1/a\nb", false},
+        {"not a text", 7, false},
+        {"too long", "http://127.0.0.1/" + std::string(LocalServerSettings::kMostAvatarBaseBytes, 'a'), false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        nlohmann::json doc = BundleSettings();
+        doc.erase("avatarBaseUrl");
+        if (!c.value.is_null())
+            doc["avatarBaseUrl"] = c.value;
+        dir.WriteFile("settings.json", doc.dump());
+        LocalServerSettings settings;
+        settings.avatarBaseUrl = "kept";
+        std::string error;
+        EXPECT_EQ(c.accepted, settings.Load(dir.File("settings.json"), &error)) << c.name << ": " << error;
+        if (c.accepted)
+            EXPECT_EQ(c.value.is_null() ? std::string() : c.value.get<std::string>(), settings.avatarBaseUrl) << c.name;
+        else
+            EXPECT_EQ("kept", settings.avatarBaseUrl) << c.name;
+    }
+}
+
+// An id becomes one path segment under the base whatever it holds.
+TEST(LocalServerSettings, PictureUrlEscapesAllButUnreservedBytes)
+{
+    LocalServerSettings settings;
+    EXPECT_EQ("", settings.AvatarUrl("P1")) << "no base, no picture";
+    settings.avatarBaseUrl = "http://127.0.0.1:1/avatars";
+    EXPECT_EQ("", settings.AvatarUrl("")) << "no id, no picture";
+    EXPECT_EQ("http://127.0.0.1:1/avatars/Az09-._~", settings.AvatarUrl("Az09-._~"));
+    EXPECT_EQ("http://127.0.0.1:1/avatars/..%2F..%2Fetc%3Fa%3D1%23%25", settings.AvatarUrl("../../etc?a=1#%"));
+    EXPECT_EQ("http://127.0.0.1:1/avatars/%C3%A9%20%00", settings.AvatarUrl(std::string("\xC3\xA9 \0", 4)));
+    const std::string longest(63, '/');
+    EXPECT_LT(LocalServerSettings::kMostAvatarBaseBytes + 1 + 3 * longest.size(), 512u)
+        << "the longest base and id fit the client's field";
+}

@@ -607,3 +607,44 @@ TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPl
     ASSERT_TRUE(store.Load("OLD", &old));
     EXPECT_EQ((std::vector<std::string>{"NPC001"}), old.followed);
 }
+
+// With a picture base every player and character is named by his id under
+// it, encoded so that an id stays one path segment; without one no row
+// carries a picture, as the client expects of a server without pictures.
+TEST_F(LocalServerSocial, PictureUrlsNameEachIdUnderTheBaseOnlyWhenOneIsSet)
+{
+    struct Case
+    {
+        const char* base;
+        const char* self;  // the player's own URL
+        const char* npc;   // the character's, whose id needs escaping
+    } cases[] = {
+        {"", "", ""},
+        {"http://127.0.0.1:8080/avatars", "http://127.0.0.1:8080/avatars/PA",
+         "http://127.0.0.1:8080/avatars/N%20P%2F%C3%A9"},
+        {"https://pictures.example/a", "https://pictures.example/a/PA", "https://pictures.example/a/N%20P%2F%C3%A9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        settings.avatarBaseUrl = c.base;
+        settings.npcs = {{"N P/\xC3\xA9", "Ada", 300, 0, 3}};
+        RestartServer();
+        auto a = Player("TOKEN-A", "PA");
+        auto enter = a->EnterGame();
+        ASSERT_TRUE(enter);
+        EXPECT_STREQ(c.self, enter->stBody.stEnterGameRes.stStaticPlayer.szIconUrl);
+
+        auto page = RankPage(*a, 0, 1);
+        ASSERT_TRUE(page);
+        const GetRankListRes& list = page->stBody.stGetRankListRes;
+        ASSERT_EQ(2, list.bCount);
+        EXPECT_STREQ(c.npc, list.astFriend[0].stBase.szIconUrl) << "the character's 300 ranks first";
+        EXPECT_STREQ(c.self, list.astFriend[1].stBase.szIconUrl);
+
+        auto top = a->Call(182);
+        ASSERT_TRUE(top);
+        ASSERT_EQ(2, top->stBody.stGetFriendTopListRes.wCount1);
+        EXPECT_STREQ(c.npc, top->stBody.stGetFriendTopListRes.astTop1[0].szIconUrl);
+        EXPECT_STREQ(c.self, top->stBody.stGetFriendTopListRes.astTop1[1].szIconUrl);
+    }
+}
