@@ -103,7 +103,7 @@ run_game() {
   local run=$1 keep=${2:-}
   [ "$keep" = keep ] && [ -n "$home" ] || home=$(mktemp -d)
   export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
-  start_local_server "$build/server/Program/lumora_local_server" --port 0
+  start_local_server "$build/server/Program/lumora_local_server" --port 0 --settings "$walk_server_settings"
   game_trace=""
   game_tracer=()
   if [ "$no_traffic" = 1 ]; then
@@ -123,6 +123,35 @@ walk_update_caption="Mivo v2"
 walk_update_pid=""
 walk_update_port=""
 walk_update_dir=""
+# The same server also serves the players' pictures (make_walk_avatars);
+# the local game server names them under walk_avatar_base.
+walk_avatar_base=""
+walk_server_settings=""
+
+# Pictures of the local server's characters, drawn here: a head and
+# shoulders on a coloured disc, one colour each, 64 x 64 RGBA.
+make_walk_avatars() {
+  local dir=$1 id colours
+  mkdir -p "$dir"
+  for id in NPC001:'#2f80ed #f2c94c' NPC002:'#27ae60 #ffffff'; do
+    colours=${id#*:}
+    convert -size 64x64 xc:none -fill "${colours% *}" -draw 'circle 32,32 32,1' \
+      -fill "${colours#* }" -draw 'circle 32,25 32,13' -draw 'ellipse 32,60 20,18 180,360' \
+      "PNG32:$dir/${id%%:*}.png" || fail avatars "cannot draw the picture of ${id%%:*}"
+  done
+}
+
+# The bundle's local server settings with the pictures' base of the walk's
+# update server.
+write_walk_server_settings() {
+  walk_server_settings="$walk_update_dir/local-server.json"
+  python3 - "$build/bundle/Settings/local-server.json" "$walk_avatar_base" "$walk_server_settings" <<'PY' || fail avatars "cannot write the local server's settings"
+import json, sys
+settings = json.load(open(sys.argv[1]))
+settings["avatarBaseUrl"] = sys.argv[2]
+json.dump(settings, open(sys.argv[3], "w"))
+PY
+}
 
 start_walk_update_server() {
   walk_update_dir=$(mktemp -d)
@@ -131,19 +160,23 @@ start_walk_update_server() {
     "$build/bundle/Language/Language.csv" >"$walk_update_dir/files/Language/Language.csv"
   grep -q "^login_button_mivo,0,$walk_update_caption," "$walk_update_dir/files/Language/Language.csv" ||
     fail update "the bundle's language table has no caption login_button_mivo to change"
+  make_walk_avatars "$walk_update_dir/avatars"
   "$build/tests/support/update/lumora_update_server" --files "$walk_update_dir/files" --pace 10 \
-    >"$walk_update_dir/out" 2>&1 &
+    --avatars "$walk_update_dir/avatars" >"$walk_update_dir/out" 2>&1 &
   walk_update_pid=$!
   local line=""
   for _ in $(seq 1 100); do
     line=$(grep -m1 '^update server listening on 127\.0\.0\.1:' "$walk_update_dir/out" || true)
-    [ -n "$line" ] && break
+    grep -q '^packages on http://127\.0\.0\.1:' "$walk_update_dir/out" && [ -n "$line" ] && break
     kill -0 "$walk_update_pid" 2>/dev/null || break
     sleep 0.1
   done
   [ -n "$line" ] || fail update "the update server did not start listening: $(cat "$walk_update_dir/out")"
   walk_update_port=${line##*:}
-  echo "e2e: update server: pid $walk_update_pid, 127.0.0.1:$walk_update_port"
+  walk_avatar_base=$(grep -m1 '^packages on http://127\.0\.0\.1:' "$walk_update_dir/out")
+  walk_avatar_base="${walk_avatar_base#packages on }avatars"
+  write_walk_server_settings
+  echo "e2e: update server: pid $walk_update_pid, 127.0.0.1:$walk_update_port, pictures at $walk_avatar_base"
 }
 
 stop_walk_update_server() {

@@ -11,6 +11,7 @@
 #include "NPGUIDesktop.h"
 #include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
+#include "NPGUIRemotePicture.h"
 #include "NPGUISwitch.h"
 #include "NPGUIToggle.h"
 #include "NPGUITab.h"
@@ -64,6 +65,22 @@ void CollectSwitch(NPGUISwitch& control, WalkProbe::Lines& lines)
     lines.emplace(owner, "switch " + control.GetName() + (control.WasTurnon() ? " on" : " off"));
 }
 
+// A named remote picture (an avatar, a server's picture) once it holds a
+// texture made from what was downloaded: where it is drawn, so that a walk
+// looks at it in a screenshot, and the texture's size.
+void CollectRemotePicture(NPGUIRemotePicture& control, WalkProbe::Lines& lines)
+{
+    if (control.GetName().empty() || control.GetTextureID() == NPGUIRemotePicture::kNoTexture)
+        return;
+    const std::string owner = ProbeOwner(&control);
+    const NPRect r = control.GetRenderRealRTAbs();
+    const NPRect& source = control.GetSrcRT();
+    lines.emplace(owner, "control " + control.GetName() + " " + std::to_string(r.left) + " " + std::to_string(r.top) +
+                             " " + std::to_string(r.right) + " " + std::to_string(r.bottom));
+    lines.emplace(owner, "picture " + control.GetName() + " loaded " + std::to_string(source.right - source.left) +
+                             "x" + std::to_string(source.bottom - source.top));
+}
+
 // A named toggle (one of a row of choices): whether it is pushed, so that
 // a walk sees its click take.
 void CollectToggle(const NPGUIToggle& control, WalkProbe::Lines& lines)
@@ -113,6 +130,8 @@ void CollectControls(NPGUIControl* control, WalkProbe::Lines& lines)
         CollectSwitch(*onOff, lines);
     if (const auto* choice = dynamic_cast<const NPGUIToggle*>(control))
         CollectToggle(*choice, lines);
+    if (auto* remote = dynamic_cast<NPGUIRemotePicture*>(control))
+        CollectRemotePicture(*remote, lines);
     const auto* label = dynamic_cast<const NPGUILabel*>(control);
     // An edit box is clicked like a button before it is typed in, and it
     // reads nothing until then.

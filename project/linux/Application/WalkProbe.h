@@ -41,6 +41,10 @@
 //                                    modal page holds the touches;
 //                                    "ignored" for a down while another
 //                                    touch is held)
+//   probe: picture Icon_Friend_RemotePicture loaded 64x64
+//                                    (a remote picture once it holds a
+//                                    texture of that size, told with its
+//                                    control line)
 //   probe: paused / probe: resumed   (the window lost or got back focus)
 class WalkProbe
 {

@@ -1,11 +1,38 @@
 #include "UpdateServiceFixture.h"
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "ChildProcess.h"
 #include "TempDir.h"
 
 namespace {
+
+// One GET on 127.0.0.1 as HTTP/1.0: the whole answer, head and body, as the
+// server wrote it before closing; empty when nothing answered.
+std::string LoopbackGet(int port, const std::string& path)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return std::string();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        char buffer[4096];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof(buffer), 0)) > 0;)
+            answer.append(buffer, size_t(n));
+    }
+    close(fd);
+    return answer;
+}
 
 // An install killed at each of its steps, in a process of its own: at the
 // next start the old files are in use until the swap; after the swap the
@@ -188,6 +215,55 @@ TEST_F(UpdateKillTest, UpdateServerProgramServesAFolderAsOnePackage)
         EXPECT_EQ(ReadFile(LibraryFile("resourceVersion")), std::string(c.version) + "\n");
         EXPECT_EQ(program.Kill(SIGTERM), 0) << "SIGTERM ends it cleanly";
     }
+}
+
+// The pictures of --avatars are served at /avatars/ID and under the size
+// suffixes the game appends; other ids, paths and names that are no plain
+// id are 404.
+TEST(UpdateServerProgram, ServesTheAvatarFolderByIdAnd404sTheRest)
+{
+    TempDir pictures;
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "NPC001's picture";
+    pictures.WriteFile("NPC001.png", png);
+    pictures.WriteFile("a b.png", png);
+    pictures.WriteFile("NPC002.txt", "not a picture");
+    ChildProcess program;
+    ChildProcess::Options options;
+    options.captureOutput = true;
+    ASSERT_TRUE(program.Start(UPDATE_SERVER_PROGRAM, {"--avatars", pictures.Path()}, options));
+    std::string output;
+    const std::string marker = "packages on http://127.0.0.1:";
+    for (int i = 0; i < 100 && output.find(marker) == std::string::npos; ++i)
+        program.Read(output, 100);
+    const size_t at = output.find(marker);
+    ASSERT_NE(at, std::string::npos) << output;
+    const int port = std::atoi(output.c_str() + at + marker.size());
+    ASSERT_GT(port, 0);
+
+    const struct
+    {
+        const char* path;
+        bool served;
+    } cases[] = {
+        {"/avatars/NPC001", true},   {"/avatars/NPC001/40", true}, {"/avatars/NPC001/HD", true},
+        {"/avatars/NPC002", false},  {"/avatars/NPC001/41", false}, {"/avatars/a%20b", false},
+        {"/avatars/NPC001.png", false}, {"/avatars/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string answer = LoopbackGet(port, c.path);
+        ASSERT_FALSE(answer.empty());
+        const std::string status = answer.substr(0, answer.find("\r\n"));
+        if (c.served) {
+            EXPECT_NE(status.find(" 200 "), std::string::npos) << status;
+            EXPECT_NE(answer.find("Content-Type: image/png"), std::string::npos);
+            ASSERT_GE(answer.size(), png.size());
+            EXPECT_EQ(answer.substr(answer.size() - png.size()), png) << "the file's bytes as they are";
+        } else {
+            EXPECT_NE(status.find(" 404 "), std::string::npos) << status;
+        }
+    }
+    EXPECT_EQ(program.Kill(SIGTERM), 0);
 }
 
 } // namespace

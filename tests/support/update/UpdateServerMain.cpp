@@ -4,9 +4,13 @@
 // package of VERSION (default 1.0.0.2), offered to every client below that
 // version; without --files nothing is offered. With --pace the package's
 // body goes out in twenty parts spread over that many seconds, so that a
-// download's progress can be watched.
+// download's progress can be watched. With --avatars each picture DIR/ID.png
+// is served as players' pictures are: at /avatars/ID and under the size
+// suffixes the game appends (/avatars/ID/40 and the like); any other path
+// is 404.
 //
 //   lumora_update_server [--files DIR] [--version A.B.C.D] [--forced] [--pace SECONDS]
+//                        [--avatars DIR]
 //
 // It prints "update server listening on 127.0.0.1:PORT" and "packages on
 // http://127.0.0.1:PORT/" once both accept connections; run the game with
@@ -32,7 +36,7 @@ constexpr int kPaceParts = 20;
 int Usage(const char* why)
 {
     std::fprintf(stderr, "lumora_update_server: %s\nusage: lumora_update_server [--files DIR] [--version A.B.C.D] "
-                         "[--forced] [--pace SECONDS]\n",
+                         "[--forced] [--pace SECONDS] [--avatars DIR]\n",
                  why);
     return 2;
 }
@@ -52,11 +56,41 @@ bool ReadFolder(const std::string& folder, std::vector<TestZipEntry>& entries)
     return !error;
 }
 
+// The size suffixes the game puts after a picture address (small and big,
+// on Wi-Fi or not, of each platform, and the HD picture).
+const char* const kAvatarSuffixes[] = {"", "/0", "/40", "/64", "/100", "/132", "/140", "/HD"};
+
+// Routes each PNG of the folder named by an id of plain URL characters; a
+// name that would need escaping is skipped with a line on stderr. False
+// when the folder cannot be read.
+bool RouteAvatars(const std::string& folder, TestHttpServer& http)
+{
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file() || it->path().extension() != ".png")
+            continue;
+        const std::string id = it->path().stem().string();
+        if (id.empty() || id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~") !=
+                              std::string::npos) {
+            std::fprintf(stderr, "lumora_update_server: %s skipped: not an id of plain URL characters\n",
+                         it->path().filename().c_str());
+            continue;
+        }
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::string png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (const char* suffix : kAvatarSuffixes)
+            http.Route("/avatars/" + id + suffix, TestHttpReply::Ok(png, "image/png"));
+    }
+    return !error;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string folder;
+    std::string avatars;
     std::string version = "1.0.0.2";
     bool forced = false;
     int paceSeconds = 0;
@@ -66,6 +100,8 @@ int main(int argc, char** argv)
             forced = true;
         } else if ((arg == "--files" || arg == "--version") && i + 1 < argc) {
             (arg == "--files" ? folder : version) = argv[++i];
+        } else if (arg == "--avatars" && i + 1 < argc) {
+            avatars = argv[++i];
         } else if (arg == "--pace" && i + 1 < argc) {
             const std::string value = argv[++i];
             if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos)
@@ -108,6 +144,8 @@ int main(int argc, char** argv)
         package.updateMode = forced ? 0 : 1;
         updates.SetCatalogue({package});
     }
+    if (!avatars.empty() && !RouteAvatars(avatars, http))
+        return Usage(("cannot read " + avatars).c_str());
     std::printf("update server listening on 127.0.0.1:%u\npackages on http://127.0.0.1:%u/\n", unsigned(updates.Port()),
                 unsigned(http.Port()));
     std::fflush(stdout);
