@@ -447,7 +447,11 @@ void PairlinkAI::ShowMap()
             SetItemVisualState(index, ITEM_ICE, 0);
         else if (block->PrepareVisible())
             SetItemVisualState(index, ITEM_PREPARED, 0);
-        else if (m_pView->GetItemState(index) == ITEM_PREPARED)
+        else if (block->attribute == BLOCK_ATTRIBUTE_NORMAL && m_pView->GetItemState(index) == ITEM_PREPARED)
+            // Only a square tile has the beat of a prepared tile shown: a bomb
+            // or magnet visual refuses that state and would stay prepared, a
+            // state that takes no touch, so an earned bomb could never be set
+            // off. They go to the pass state like any shown tile.
             SetItemVisualState(index, ITEM_PREPARED_SHOWN, 0);
         else
             SetItemVisualState(index, pass, pass == ITEM_REAPPEAR ? EVENT_REAPPEAR_ENDED : 0);

@@ -101,6 +101,20 @@ protected:
 
     void Tap(const Pos& cell) { FixedStepGLFixture::Tap(*m_pRules, cell); }
 
+    // The game's art preloaded, the quick game loaded and its gate opened
+    // as the head-up page does after its count-down.
+    void LoadAndStart()
+    {
+        for (int i = 0; i < kPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+            Frame();
+        ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
+        m_pRules = LoadGame();
+        ASSERT_NE(m_pRules, nullptr);
+        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+        m_pRules->OnEvent(&start);
+        ASSERT_NE(View(), nullptr) << "the rules drive the board entities' visuals";
+    }
+
     // The pixel at each board cell's centre.
     std::vector<uint32_t> CellPixels(const std::vector<Pos>& cells) const
     {
@@ -132,17 +146,12 @@ TEST_F(PairlinkGLPlayTest, MapPlayedByTouchesToAnEmptyBoardWithTheBoardDrawn)
     const Lumora::PairlinkModeConfig& config = *configs.GetCurrentModeConfig();
 
     // The login screen (a player without a server) preloads the game's
-    // art, particles and sounds, then leaves for the main menu.
-    for (int i = 0; i < kPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
-    ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
-    m_pRules = LoadGame();
-    ASSERT_NE(m_pRules, nullptr);
+    // art, particles and sounds, then leaves for the main menu. The head-up
+    // page opens the gate after its count-down; it is absent.
+    LoadAndStart();
+    if (HasFatalFailure())
+        return;
     ASSERT_FALSE(configs.GetBlockShows().empty()) << "without the stage start's faces no tile is drawn";
-    // The head-up page opens the gate after its count-down; it is absent.
-    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
-    m_pRules->OnEvent(&start);
-    ASSERT_NE(View(), nullptr) << "the rules drive the board entities' visuals";
     Lumora::PairlinkMap& map = *Lumora::PairlinkMap::self;
     const int pairs = static_cast<int>(map.GetBlockList().size()) / 2;
     ASSERT_GT(pairs, 0);
@@ -232,6 +241,60 @@ TEST_F(PairlinkGLPlayTest, MapPlayedByTouchesToAnEmptyBoardWithTheBoardDrawn)
         bareAgain = bareCells();
     }
     EXPECT_EQ(bareAgain, static_cast<int>(cells.size()));
+}
+
+// A bomb dropped onto the board (as twenty kills earn one) is drawn as a
+// bomb, comes out of its preparation, and a tap sets it off: it goes with
+// its pairs.
+TEST_F(PairlinkGLPlayTest, ADroppedBombTakesATapAndGoesOffWithItsPairs)
+{
+    Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
+    Lumora::ComboEffectManager::self->ResetComboConfig();
+    LoadAndStart();
+    if (HasFatalFailure())
+        return;
+    for (int i = 0; i < kAppearFrames && m_pRules->GetState() != PairlinkAI::STATE_PLAY; ++i)
+        Frame();
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY);
+    Lumora::PairlinkMap& map = *Lumora::PairlinkMap::self;
+    // A pair linked first frees cells for the bomb whatever the map.
+    Pos a, b;
+    ASSERT_TRUE(map.GetHintPair(&a, &b));
+    Tap(a);
+    Frame();
+    Tap(b);
+    for (int i = 0; i < kLinkFrames && !m_pRules->GetRemoveData().empty(); ++i)
+        Frame();
+    ASSERT_TRUE(m_pRules->GetRemoveData().empty());
+
+    m_pRules->DropBomb();
+    const auto bombCell = [&map]() -> const Lumora::Block* {
+        for (const Lumora::Block* road : map.GetRoadList())
+            if (road->attribute == Lumora::BLOCK_ATTRIBUTE_BOMB)
+                return road;
+        return nullptr;
+    };
+    const Lumora::Block* bomb = bombCell();
+    ASSERT_NE(bomb, nullptr);
+    const Pos at(bomb->x, bomb->y);
+    const int index = m_pRules->GetIndexByVec(at);
+    PairlinkItemVisual* tile = View()->Item(index);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetKind(), PairlinkItemVisual::KIND_BOMB);
+    // Shown on the next play frame, then touchable once its look settles.
+    for (int i = 0; i < kLinkFrames && !m_pRules->TouchableAt(index); ++i)
+        Frame();
+    ASSERT_TRUE(bomb->NormalVisible());
+    EXPECT_NE(tile->GetItemState(), PairlinkItemVisual::PREPARE);
+    ASSERT_TRUE(m_pRules->TouchableAt(index)) << "visual state " << tile->GetItemState();
+
+    const size_t tiles = map.GetBlockList().size();
+    const int strength = m_pRules->GetBombStrength();
+    ASSERT_GT(strength, 0);
+    Tap(at);
+    EXPECT_EQ(bombCell(), nullptr) << "the bomb at " << at.x << "," << at.y << " took no tap";
+    EXPECT_EQ(map.GetBlockList().size(), tiles - static_cast<size_t>(2 * strength));
+    EXPECT_EQ(m_pRules->GetSelectA(), -1);
 }
 
 } // namespace

@@ -205,6 +205,34 @@ TEST_F(PairlinkQuickTest, TwentyKillsEarnABombShownOnTheNextPlayFrame)
             EXPECT_TRUE(road->NormalVisible());
 }
 
+TEST_F(PairlinkQuickTest, AnEarnedBombGoesOffAtATapAndTakesItsPairs)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Start();
+    PlayKills(20);
+    StepUntil([this] { return m_pRules->GetState() == PairlinkAI::STATE_PLAY; }, 400);
+    ASSERT_EQ(m_pRules->GetBombsEarned(), 1);
+    Step();
+    const Lumora::Block* bomb = nullptr;
+    for (const Lumora::Block* road : Board().GetRoadList())
+        if (road->attribute == Lumora::BLOCK_ATTRIBUTE_BOMB)
+            bomb = road;
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_TRUE(bomb->NormalVisible());
+    const Pos at(bomb->x, bomb->y);
+    // Shown, a bomb stays in the pass state: the beat of a prepared square
+    // is no state of a bomb's visual.
+    EXPECT_EQ(m_pView->GetItemState(m_pRules->GetIndexByVec(at)), PairlinkAI::ITEM_NORMAL);
+    const size_t tilesBefore = Board().GetBlockList().size();
+    const int strength = m_pRules->GetBombStrength();
+    ASSERT_GT(strength, 0);
+
+    Touch(at);
+    EXPECT_EQ(m_pRules->CountBombTiles(), 0) << "the bomb at " << at.x << "," << at.y << " took no tap";
+    EXPECT_EQ(Board().GetBlockList().size(), tilesBefore - static_cast<size_t>(2 * strength));
+    EXPECT_EQ(m_pRules->GetSelectA(), -1) << "a spent bomb stays no selection";
+}
+
 TEST_F(PairlinkQuickTest, AMissTakesOneKillBackNeverBelowZero)
 {
     Dynamic().quickTimeLimit = 600.0f;
