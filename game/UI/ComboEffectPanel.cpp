@@ -27,12 +27,16 @@ const char* ComboLetter(int comboType)
     }
 }
 
+// The label's key-frame show animation (rise, then fade out): its end is
+// what hides the panel again. Show(true) would only start fire animations,
+// which these labels have none of, so the letter would stay on the board.
 void ComboShowLabel(NPGUILabel* label, const std::string& text)
 {
     if (label == nullptr)
         return;
     label->SetTextA(text);
-    label->Show(true);
+    label->Show(false);
+    label->SetShowAnimPlay();
 }
 } // namespace
 

@@ -737,8 +737,10 @@ void ItemSelectUIImp::OnEventAnimStop(NPGUIEventArgs& args)
     if (args.sender != m_pPanel) {
         if (args.fireEvent == NPGUIEvent::Show)
             for (int slot = 0; slot < SLOT_COUNT; ++slot)
-                if (m_ItemControls[slot].IsUnlockAnim(args.sender))
+                if (m_ItemControls[slot].IsUnlockAnim(args.sender)) {
+                    m_ItemControls[slot].EndUnlockAnim();
                     ShowAfterUnlockAnim(slot);
+                }
         return;
     }
     if (args.fireEvent == NPGUIEvent::Hide) {

@@ -21,6 +21,9 @@
 #include "NPGUIProgressBar.h"
 #include "NPGUIPicture.h"
 #include "NPRect.h"
+#include "ComboEffectManager.h"
+#include "ComboEffectPanel.h"
+#include "PairlinkMap.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEUI.h"
 #include "PairlinkUI.h"
@@ -185,6 +188,28 @@ protected:
         // A few glyphs of 16 px and more cover well over this many pixels.
         EXPECT_GT(TextPixels(*label), 20) << "\"" << label->GetTextA() << "\" draws no glyph";
     }
+    // A perfect link's letter set up on a cell of the running game: its
+    // panel shows "P", then goes once the letter's animation has played.
+    void ExpectComboLetterGoes(const std::string& entity, int mode)
+    {
+        PairlinkAI* rules = LoadGame<PairlinkAI>(entity, mode);
+        ASSERT_NE(rules, nullptr);
+        ASSERT_GT(FramesUntilPlay(*rules), 0);
+        Lumora::ComboEffectManager& combos = *Lumora::ComboEffectManager::self;
+        const int index = combos.GetNextPanel();
+        ASSERT_GE(index, 0);
+        ASSERT_LT(size_t(index), combos.GetPanels().size());
+        Lumora::ComboEffectPanel* panel = combos.GetPanels()[size_t(index)];
+        const Lumora::PairlinkMap::Pos at = rules->GetPosByVec(Lumora::PairlinkMap::Pos(3, 3), true);
+        combos.SetComboNumAndPos(Vezaz::Vec2D<int>(at.x, at.y), 1, 0, 0, false, 1);
+        ASSERT_TRUE(panel->m_bVisible);
+        NPGUILabel* letter = panel->GetLabel(Lumora::ComboEffectPanel::COMBO_NORMAL);
+        ASSERT_NE(letter, nullptr);
+        EXPECT_EQ(letter->GetTextA(), "P");
+        for (int i = 0; i < kHudStartFrames && panel->m_bVisible; ++i)
+            Frame();
+        EXPECT_FALSE(panel->m_bVisible) << "the letter stays drawn after its animation";
+    }
     // A finger down and up on the control's centre, as the platform
     // delivers it.
     static void TapControl(NPGUIControl* control)
@@ -316,6 +341,113 @@ TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)
     WriteScreen("EndlessStage");
 }
 
+namespace {
+
+bool HudRectInside(const NPRect& inner, const NPRect& outer)
+{
+    return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+           inner.bottom <= outer.bottom;
+}
+
+bool HudRectsMeet(const NPRect& a, const NPRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string HudRectText(const NPRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// Every visible control under the bar, at any depth, lies in the bar and on
+// the screen (a bar clips what leaves it).
+void ExpectVisibleChildrenInside(NPGUIControl* parent, const NPRect& bar, const NPRect& screen)
+{
+    for (size_t i = 0; i < parent->GetChildCount(); ++i) {
+        NPGUIControl* child = parent->GetChild(i);
+        if (child == nullptr || !child->m_bVisible)
+            continue;
+        SCOPED_TRACE(child->GetName());
+        const NPRect own = child->GetRenderRealRTAbs();
+        EXPECT_TRUE(HudRectInside(own, bar)) << HudRectText(own) << " in " << HudRectText(bar);
+        EXPECT_TRUE(HudRectInside(own, screen)) << HudRectText(own);
+        ExpectVisibleChildrenInside(child, bar, screen);
+    }
+}
+
+// The endless tiles are drawn this many pixels above their cells.
+constexpr int kEndlessTileLift = 8;
+
+} // namespace
+
+// The endless board (8 x 12 cells, its 6 x 10 tiles) lies wholly between the
+// head-up's bars: no tile's cell meets a bar, each tile is on the screen,
+// and each bar with all it shows (the pause button whole) is on the screen.
+TEST_F(PairlinkHudGLTest, EndlessBoardLiesClearOfTheHeadUpBarsWhichStayOnScreen)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_ENDLESS, Lumora::PAIRLINK_MODE_ENDLESS);
+    ASSERT_NE(rules, nullptr);
+    auto* page =
+        dynamic_cast<Lumora::PairlinkUIEImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_ENDLESS_GAME, false));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(UntilStartShows(page->m_pStart_Picture));
+    ASSERT_GT(FramesUntilPlay(*rules), 0);
+    // The bars have slid in.
+    for (int i = 0; i < kHudLoadFrames * 2; ++i)
+        Frame();
+    const NPRect screen(0, 0, kWidth, kHeight);
+    NPGUIControl* const bars[] = {page->m_pCountdownTime_Panel, page->m_pNPGUIPanel, page->RecChildByName("CoinHolder_Panel"),
+                                  page->m_pPause_Panel,         page->m_pBomb_Panel, page->m_pFever_Panel,
+                                  page->m_pFever1_Panel};
+    for (NPGUIControl* bar : bars) {
+        ASSERT_NE(bar, nullptr);
+        SCOPED_TRACE(bar->GetName());
+        const NPRect box = bar->GetRenderRealRTAbs();
+        EXPECT_TRUE(HudRectInside(box, screen)) << HudRectText(box);
+        ExpectVisibleChildrenInside(bar, box, screen);
+    }
+    EXPECT_TRUE(page->m_pPause_Button->m_bVisible);
+
+    const Lumora::PairlinkMap& map = *Lumora::PairlinkMap::self;
+    ASSERT_EQ(map.GetRows(), 8);
+    ASSERT_EQ(map.GetColumns(), 12);
+    using Pos = Lumora::PairlinkMap::Pos;
+    const Pos origin = rules->GetPosByVec(Pos(1, 1), false);
+    const Pos next = rules->GetPosByVec(Pos(2, 2), false);
+    const int cellW = next.x - origin.x;
+    const int cellH = next.y - origin.y;
+    ASSERT_GT(cellW, 0);
+    ASSERT_GT(cellH, 0);
+    for (int y = 1; y + 1 < map.GetRows(); ++y)
+        for (int x = 1; x + 1 < map.GetColumns(); ++x) {
+            const Pos corner = rules->GetPosByVec(Pos(x, y), false);
+            const NPRect tile(corner.x, corner.y - kEndlessTileLift, corner.x + cellW, corner.y + cellH);
+            SCOPED_TRACE("cell " + std::to_string(x) + "," + std::to_string(y) + " " + HudRectText(tile));
+            EXPECT_TRUE(HudRectInside(tile, screen));
+            for (NPGUIControl* bar : bars)
+                EXPECT_FALSE(HudRectsMeet(tile, bar->GetRenderRealRTAbs())) << bar->GetName();
+        }
+    for (NPGUIControl* label : {static_cast<NPGUIControl*>(page->m_pCountPB_Label),
+                                static_cast<NPGUIControl*>(page->m_pScore_Label),
+                                page->RecChildByName("FeverTitle_Label")})
+        ExpectTextDrawn(label);
+    WriteScreen("EndlessStageBars");
+}
+
+// A link's floating combo letter ("P" for a perfect link) rises and fades,
+// and its panel goes when the letter's animation ends: nothing is left where
+// the tiles were, in either mode.
+TEST_F(PairlinkHudGLTest, QuickComboLetterGoesWhenItsAnimationEnds)
+{
+    ExpectComboLetterGoes(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK);
+}
+
+TEST_F(PairlinkHudGLTest, EndlessComboLetterGoesWhenItsAnimationEnds)
+{
+    ExpectComboLetterGoes(Lumora::LumoraLoader::PAIRLINK_ENDLESS, Lumora::PAIRLINK_MODE_ENDLESS);
+}
+
 // Item selection before a guest's quick game: two items tapped by touch,
 // then Start flies the heart, and its landing starts the game.
 TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeartIntoTheQuickGame)
@@ -351,6 +483,37 @@ TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeartIntoT
                 entered = true;
     }
     EXPECT_TRUE(entered) << "the landed heart never started the quick game";
+}
+
+// A newly unlocked item's star flashes over its picture, then goes: the
+// animation's end selects the item and leaves its picture clear.
+TEST_F(PairlinkHudGLTest, ItemSelectionUnlockStarGoesWhenItsFlashEnds)
+{
+    Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
+    for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    Lumora::PlayerData::self->SetGuest(true);
+    Lumora::PlayerData::self->SetLevel(30);
+    Lumora::GameData::self->SetGameMode(Lumora::PAIRLINK_MODE_QUICK);
+    Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+    for (int i = 0; i < kHudLoadFrames * 4; ++i)
+        Frame();
+    auto* page =
+        dynamic_cast<Lumora::ItemSelectUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_ITEM_SELECT, false));
+    ASSERT_NE(page, nullptr);
+    constexpr int kSlot = 2;
+    NPGUIPicture* star = page->m_ItemControls[kSlot].m_pActive_Picture;
+    ASSERT_NE(star, nullptr);
+    ASSERT_FALSE(page->m_ItemControls[kSlot].IsSelected());
+    page->ShowUnlock(kSlot);
+    Frame();
+    EXPECT_TRUE(star->m_bVisible) << "the star flashes";
+    for (int i = 0; i < kHudStartFrames && star->m_bVisible; ++i)
+        Frame();
+    EXPECT_FALSE(star->m_bVisible) << "the star is left over the item picture";
+    EXPECT_TRUE(page->m_ItemControls[kSlot].IsSelected()) << "the unlock's end selects the item";
+    Frame();
+    WriteScreen("ItemSelectionUnlocked");
 }
 
 // The post-game pages that need no game record, drawn from the bundle.

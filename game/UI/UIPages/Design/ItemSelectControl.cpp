@@ -160,6 +160,13 @@ bool ItemSelectControl::IsUnlockAnim(const NPGUIControl* control) const
     return control != nullptr && control == m_pActive_Picture;
 }
 
+// The unlock star is a flash over the item picture: once its show animation
+// has played it goes, or it would stay drawn over the item for good.
+void ItemSelectControl::EndUnlockAnim()
+{
+    ItemSlotShow(m_pActive_Picture, false);
+}
+
 bool ItemSelectControl::IsClick(const NPGUIControl* control) const
 {
     return control != nullptr && control == m_pItem_Button;

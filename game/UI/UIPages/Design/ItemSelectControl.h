@@ -38,6 +38,7 @@ public:
     // Plays the unlock shine from its start.
     void ShowUnlock();
     bool IsUnlockAnim(const NPGUIControl* control) const;
+    void EndUnlockAnim();
     bool IsClick(const NPGUIControl* control) const;
     int GetIndex() const { return m_iIndex; }
 
