@@ -25,7 +25,9 @@ namespace {
 // What a task saw, kept outside the task because the manager deletes it.
 struct Record
 {
-    std::thread::id initThread, execThread;
+    std::thread::id initThread;
+    // Written on the worker while the test polls it.
+    std::atomic<std::thread::id> execThread{};
     std::atomic<int> execs{0};
     int inits = 0, dones = 0, quits = 0;
     bool deleted = false;
@@ -122,7 +124,7 @@ TEST_F(Streaming, ThreeTasksStartOnTheWorkersAndTheFourthWaits)
     gate.Open();
     ASSERT_TRUE(WaitFor([&] { return r[0].execs + r[1].execs + r[2].execs == 3; }));
     for (int i = 0; i < 3; ++i)
-        EXPECT_NE(r[i].execThread, std::this_thread::get_id());
+        EXPECT_NE(r[i].execThread.load(), std::this_thread::get_id());
     // The per-frame step completes the finished three and starts the fourth.
     ASSERT_TRUE(WaitFor([&] {
         Manager().Update();
@@ -199,7 +201,7 @@ TEST_F(Streaming, ShutDownWaitsForTheExecutingTask)
     Record r;
     auto* task = new RecordingTask(r, &gate);
     Manager().CreateStreamingTask(task);
-    ASSERT_TRUE(WaitFor([&] { return r.execThread != std::thread::id(); }));
+    ASSERT_TRUE(WaitFor([&] { return r.execThread.load() != std::thread::id(); }));
     std::thread opener([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         gate.Open();
