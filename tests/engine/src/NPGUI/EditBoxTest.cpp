@@ -383,6 +383,28 @@ TEST_F(EditBoxTest, MultiLineCaretAndTouchesFollowTheLines)
     EXPECT_EQ(box->GetCaret().rect, NPRect(20 + 20, 10 + 20, 20 + 25, 10 + 40));
 }
 
+// The box adds its line feed to each typed change; the keyboard must not
+// take that for a change of the program's and restart at the old caret
+// (typing "Hello" into an empty box once read "elloH").
+TEST_F(EditBoxTest, MultiLineTypingGoesOnAfterEachCharacter)
+{
+    auto* box = AddBox<NPGUIMultiEditBox>(L"", 200.0f, 100.0f);
+    box->SetTextA("");
+    Down(CharX(3));
+    Rise(CharX(3));
+    ASSERT_TRUE(ime->isEditing());
+    for (const char* c : {"H", "e", "l", "l", "o"})
+        Type(c);
+    EXPECT_EQ(box->m_strText, L"Hello\n");
+    EXPECT_EQ(box->GetCaretIndex(), 5u);
+    EXPECT_EQ(ime->text(), L"Hello");
+    // A text the program sets while typing is still what typing goes on from.
+    box->SetTextA("ab");
+    EXPECT_EQ(ime->text(), L"ab");
+    Type("c");
+    EXPECT_EQ(box->m_strText, L"abc\n");
+}
+
 TEST_F(EditBoxTest, MultiLineZeroUnitHeightFallsBackToTheDesignHeight)
 {
     auto* box = AddBox<NPGUIMultiEditBox>(L"", 50.0f, 100.0f);

@@ -11,6 +11,15 @@ v3oImeController* g_instance = nullptr;
 const wchar_t kSyllableGap = 0x2006;
 const wchar_t kReplacement = 0xFFFD;
 
+// A multi-line box keeps one line feed after its text that no one typed:
+// the keyboard edits the text without it.
+std::wstring WithoutFinalLineFeed(std::wstring text)
+{
+    if (!text.empty() && text.back() == L'\n')
+        text.pop_back();
+    return text;
+}
+
 } // namespace
 
 std::wstring v3oImeDecodeUTF8(const char* text)
@@ -85,10 +94,7 @@ void v3oImeController::callKeyBoard()
     if (m_visible)
         return;
     m_visible = true;
-    std::wstring text = m_inputedStr;
-    if (!text.empty() && text.back() == L'\n')
-        text.pop_back();
-    m_text = text;
+    m_text = WithoutFinalLineFeed(m_inputedStr);
     m_selectionStart = m_text.size();
     m_selectionLength = 0;
     SDL_StartTextInput();
@@ -119,10 +125,13 @@ void v3oImeController::hideKeyBoard()
 void v3oImeController::updateText(const std::wstring& text, int caretIndex)
 {
     m_inputedStr = text;
-    // The session's own change coming back through the box is no news.
-    if (!m_visible || text == m_text)
+    // The session's own change coming back through the box is no news, also
+    // when a multi-line box added its final line feed to it: taken as news,
+    // it would put the caret back where the box had it before the change.
+    const std::wstring edited = WithoutFinalLineFeed(text);
+    if (!m_visible || edited == m_text)
         return;
-    m_text = text;
+    m_text = edited;
     m_selectionStart = std::min(static_cast<size_t>(std::max(caretIndex, 0)), m_text.size());
     m_selectionLength = 0;
 }
