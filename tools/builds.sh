@@ -36,6 +36,11 @@ configure_release() {
 # builds these instrumented Debug sources in a little over half GCC's time
 # (203 s against 366 s on two cores, empty cache).
 configure_tsan() {
+  # A folder configured earlier with another compiler is started afresh:
+  # CMake would drop its cache and configure again without these options.
+  if [ -f build/tsan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' build/tsan/CMakeCache.txt; then
+    rm -rf build/tsan
+  fi
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON \
     -DLUMORA_UNITY=ON "$@"
