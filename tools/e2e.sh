@@ -80,7 +80,9 @@ mkdir -p "$out"
 # received TEXT, see check_feedback), saved-login (this run never showed
 # the login page, see check_saved_login) or records (the main menu's
 # ranking shows the player's score the server stores, from a game of the
-# first run, see check_records).
+# first run, see check_records) or other:OPEN_ID (a second player of the
+# same local server logs in once, then the walk's game starts again and its
+# ranking lists him, see add_other_player).
 # A key control may be alternatives, A,B: the first of them on screen.
 steps=()
 for file in tools/e2e-steps/*.txt; do
@@ -208,14 +210,68 @@ restart_updated() {
   [ "$(head -n1 "$home/Library/resourceVersion")" = 1.0.0.2 ] ||
     fail "$step" "the resource version is not the package's 1.0.0.2"
   echo "e2e: step $step: Language/Language.csv installed in the update folder, resource version 1.0.0.2"
+  relaunch_game restart "$log" "$run"
+}
+
+# The game ended by its pid and started again in the same user folder
+# against the same servers, as a player starts it again: its earlier
+# output kept as run<N>-before-STEP.log (and under --no-traffic, its record
+# of connects checked, a new one begun).
+relaunch_game() {
+  local step=$1 log=$2 run=$3
   stop_game
   if [ -n "$game_trace" ]; then
     check_traffic "$game_trace"
-    game_trace="$out/run$run-restart.connects"
+    game_trace="$out/run$run-$step.connects"
     game_tracer=(strace -f --seccomp-bpf -e trace=connect,sendto,sendmsg -e signal=none -o "$game_trace")
   fi
-  mv "$log" "${log%.log}-before-restart.log"
+  mv "$log" "${log%.log}-before-$step.log"
   launch_game "$log" --server "127.0.0.1:$LOCAL_SERVER_PORT" $(walk_update_args "$run")
+}
+
+# A second player of the walking player's local server: a user folder of
+# his own with a recorded messaging-app login (tools/loginrecord), and the
+# game started there headless against the same server until the server
+# holds him (its login 120 registers him; the server counts every player
+# among the others' friends), then ended by its pid. The walking player's
+# game is then started again (its saved login), and its main menu asks the
+# server for the ranking that now lists him. other_player keeps his id.
+other_player=""
+add_other_player() {
+  local step=$1 log=$2 run=$3 open_id=$4 folder pid game logins="" tracer=()
+  folder=$(mktemp -d)
+  printf 'e2e-token-%s-%s\n' "$open_id" "$$" |
+    LUMORA_HOME="$folder" "$build/tools/loginrecord/loginrecord" "$open_id" ||
+    fail "$step" "no login record for $open_id"
+  if [ -n "$game_trace" ]; then
+    tracer=(strace -f --seccomp-bpf -e trace=connect,sendto,sendmsg -e signal=none -o "$out/$step-other.connects")
+  fi
+  LUMORA_HOME="$folder" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
+    "${tracer[@]}" "$build/project/linux/Application/lumora" --headless \
+    --server "127.0.0.1:$LOCAL_SERVER_PORT" >"$out/$step-other.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 600); do
+    logins=$(server_sql "SELECT count(*) FROM players WHERE open_id = '$open_id' AND last_login_day >= 0;")
+    [ "$logins" = 1 ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  # Under a tracer the game is its child, ended by its own pid (a tracer
+  # told to go would leave it running); the tracer then ends by itself.
+  game=$pid
+  if [ ${#tracer[@]} -ne 0 ]; then
+    game=$(pgrep -P "$pid" | head -n1 || true)
+  fi
+  kill "${game:-$pid}" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rm -rf "$folder"
+  [ "$logins" = 1 ] || fail "$step" "the second player $open_id never logged in at the local server (see $out/$step-other.log)"
+  if [ ${#tracer[@]} -ne 0 ]; then
+    check_traffic "$out/$step-other.connects"
+  fi
+  other_player=$open_id
+  echo "e2e: step $step: $open_id logged in at the local server: $(server_sql "SELECT count(*) FROM players;") players"
+  relaunch_game "$step" "$log" "$run"
 }
 
 # The game and the local server ended (with keep: its user folder left for
@@ -480,12 +536,21 @@ check_score() {
 
 # A heart sent from the main menu's ranking: the local game server keeps,
 # per giver and receiver, when the last heart went (its cool-down); the
-# walk's player has given one to a friend of the server's.
+# walk's player has given one to a friend of the server's (with a second
+# player on the server, to him).
 check_heart_sent() {
   local step=$1 gifts
-  gifts=$(sqlite3 -readonly "$home/LocalServer/state.db" "SELECT group_concat(giver || '>' || receiver, ' ') FROM gifts;")
+  gifts=$(server_sql "SELECT group_concat(giver || '>' || receiver, ' ') FROM gifts;")
   echo "e2e: step $step: the server's hearts given (giver>receiver): $gifts"
   [ -n "$gifts" ] || fail "$step" "the local game server recorded no heart given"
+  if [ -n "$other_player" ]; then
+    grep -qE "(^| )[^ >]+>$other_player( |\$)" <<<"$gifts" || fail "$step" "no heart given to $other_player"
+  fi
+}
+
+# The players' rows of the local game server but the second player's.
+walker_only() {
+  echo "open_id <> '$other_player'"
 }
 
 # The local game server's state, asked with a wait for its own writes.
@@ -496,14 +561,14 @@ server_sql() {
 # A heart from the local server's first character (NPC001, every player's
 # friend) put in the player's box, as a friend gives one; the mailbox asks
 # the server for its hearts as it opens. The walk's player is the server's
-# only one. hearts_before keeps the player's hearts for
-# check_hearts_credited.
+# only one but the second player (other_player). hearts_before keeps the
+# player's hearts for check_hearts_credited.
 give_heart() {
   local step=$1 players
-  players=$(server_sql "SELECT count(*) FROM players;")
+  players=$(server_sql "SELECT count(*) FROM players WHERE $(walker_only);")
   [ "$players" = 1 ] || fail "$step" "the local server holds $players players, not the walk's one"
-  hearts_before=$(server_sql "SELECT hearts FROM players;")
-  server_sql "INSERT INTO hearts(owner, sender, time) SELECT open_id, 'NPC001', strftime('%s', 'now') FROM players;"
+  hearts_before=$(server_sql "SELECT hearts FROM players WHERE $(walker_only);")
+  server_sql "INSERT INTO hearts(owner, sender, time) SELECT open_id, 'NPC001', strftime('%s', 'now') FROM players WHERE $(walker_only);"
   echo "e2e: step $step: a heart from NPC001 in the player's box at the server (hearts $hearts_before)"
 }
 
@@ -513,8 +578,8 @@ give_heart() {
 check_hearts_credited() {
   local step=$1 left hearts
   for _ in $(seq 1 100); do
-    left=$(server_sql "SELECT count(*) FROM hearts;")
-    hearts=$(server_sql "SELECT hearts FROM players;")
+    left=$(server_sql "SELECT count(*) FROM hearts WHERE owner <> '$other_player';")
+    hearts=$(server_sql "SELECT hearts FROM players WHERE $(walker_only);")
     [ "$left" = 0 ] && [ "$hearts" -gt "$hearts_before" ] && break
     sleep 0.1
   done
@@ -631,7 +696,7 @@ check_saved_login() {
 
 # The main menu's ranking shows the player's own score: the one the local
 # server keeps for the week, and a game's final score of the first run
-# (the score told when its result page came).
+# (the score told when its result page came, in any of its starts).
 check_records() {
   local step=$1 log=$2 shown="" weekly finals
   for _ in $(seq 1 300); do
@@ -643,7 +708,7 @@ check_records() {
   done
   [ -n "$shown" ] || fail "$step" "the ranking shows no score of the player"
   weekly=$(server_sql "SELECT group_concat(mode || ':' || score, ' ') FROM weekly;")
-  finals=$(awk '/^probe: score /{ score = $3 } /^probe: page 10$/{ print score }' "$out/run1.log" | sort -u | paste -sd' ')
+  finals=$(cat "$out"/run1*.log | awk '/^probe: score /{ score = $3 } /^probe: page 10$/{ print score }' | sort -u | paste -sd' ')
   echo "e2e: step $step: the ranking shows $shown; the server's week (mode:score): $weekly; first run's games: $finals"
   grep -qE "(^| )[0-9]+:$shown( |\$)" <<<"$weekly" || fail "$step" "the server holds no week's score $shown"
   grep -qE "(^| )$shown( |\$)" <<<"$finals" || fail "$step" "no game of the first run ended with $shown"
@@ -668,6 +733,9 @@ for entry in "${steps[@]}"; do
   fi
   if [ "${action%%:*}" = gift ]; then
     give_heart "$name"
+  fi
+  if [ "${action%%:*}" = other ]; then
+    add_other_player "$name" "$log" "$run" "${action#other:}"
   fi
   case ${action%%:*} in click | gift | credited) click_control "$name" "$log" "${action#*:}" ;; esac
   if [ "${action%%:*}" = type ]; then

@@ -15,6 +15,7 @@
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSave.h"
+#include "InformationUIImp.h"
 #include "ItemData.h"
 #include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
@@ -634,9 +635,10 @@ void SplashUIImp::MainMenuToInformation(const std::string& playerId)
     m_CatBG.SetShow(false);
     m_nPendingAction = ACTION_INFORMATION;
     SetButtonEnable(false);
-    // The information page learns its next state when it lands.
-    if (PanelCenter::self != nullptr)
-        PanelCenter::self->GetPanel(PT_INFORMATION, true);
+    // Closed by its back button, the card comes back to this menu.
+    NPGUIWindow* card = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(PT_INFORMATION, true) : nullptr;
+    if (auto* information = dynamic_cast<InformationUIImp*>(card))
+        information->SetNextState(InformationUIImp::NEXT_SPLASH);
 }
 
 void SplashUIImp::SetButtonEnable(bool enable)

@@ -6,6 +6,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
+#include "InformationUIImp.h"
 #include "ItemSelectUIImp.h"
 #include "KestrelPlatformUtil.h"
 #include "LumoraLoader.h"
@@ -80,6 +81,13 @@ int TutorialAchievePanel(int mode, int achieve)
     if (mode == AchieveManager::MODE_ENDLESS && achieve >= 3 && achieve < 6)
         return kTutorialEndlessAchievePanel[achieve - 3];
     return -1;
+}
+
+// The information page, created when missing.
+InformationUIImp* TutorialInformationPage()
+{
+    NPGUIWindow* page = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(PT_INFORMATION, true) : nullptr;
+    return dynamic_cast<InformationUIImp*>(page);
 }
 
 } // namespace
@@ -378,9 +386,11 @@ void TutorialUIImp::OnEventButtonClick(NPGUIEventArgs& args)
     } else if (sender == m_pStealHeartGo_Button) {
         HideAll();
         ReleaseTouches();
-        // The information page's next state is set when that page lands.
+        // The own card, which its back button closes towards the main menu.
         if (Game::self != nullptr && PlayerData::self != nullptr)
             Game::self->GetLoader().EnterInformation(PlayerData::self->GetPlayerID());
+        if (InformationUIImp* card = TutorialInformationPage())
+            card->SetNextState(InformationUIImp::NEXT_SPLASH);
     } else if (sender == m_pMivoInvite_Button || sender == m_pTesselInvite_Button) {
         HideAll();
         ReleaseTouches();
@@ -408,7 +418,8 @@ void TutorialUIImp::OnEventAnimStop(NPGUIEventArgs& args)
     } else if (args.sender == m_pBean_Picture) {
         HideAll();
         ReleaseTouches();
-        // The information page explains stealing hearts when it lands.
+        if (InformationUIImp* card = TutorialInformationPage())
+            card->ShowStealHeartFirstTime();
     }
 }
 

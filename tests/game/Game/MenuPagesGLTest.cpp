@@ -474,6 +474,30 @@ TEST_F(FriendCardGLTest, FriendCardHeadReadsAtItsSize)
     }
 }
 
+// The card's back button, on a card the main menu opened, gives the main
+// menu back: the card goes, the menu shows and takes taps again.
+TEST_F(FriendCardGLTest, BackButtonGoesBackToTheMainMenu)
+{
+    Lumora::SplashUIImp* menu = OpenMainMenu();
+    ASSERT_NE(menu, nullptr) << "the main menu is up";
+    ASSERT_NE(Lumora::FriendListData::self->AddFriendIntoList("NPC002"), nullptr);
+    menu->MainMenuToInformation("NPC002");
+    Frames(kMenuPagesSettleFrames);
+    NPGUIWindow* page = PanelCenter::self->GetPanel(Lumora::PT_INFORMATION, false);
+    ASSERT_NE(page, nullptr) << "the card is open";
+    auto* back = dynamic_cast<NPGUIButton*>(page->RecChildByName("back1_Button"));
+    ASSERT_NE(back, nullptr);
+
+    TapThroughTouch(back);
+    Frames(kMenuPagesSettleFrames);
+    EXPECT_EQ(PanelCenter::self->GetPanel(Lumora::PT_INFORMATION, false), nullptr) << "the card stays open";
+    ASSERT_EQ(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false), menu);
+    EXPECT_TRUE(menu->m_bVisible);
+    auto* start = dynamic_cast<NPGUIButton*>(menu->RecChildByName("Start_Button"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->m_bEnable) << "the menu's buttons stay disabled";
+}
+
 } // namespace
 
 // A box opened with no page to hold it (the connection-lost box) goes on the
