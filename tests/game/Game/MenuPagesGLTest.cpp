@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
@@ -20,6 +21,9 @@
 #include "MailFeedbackUIImp.h"
 #include "NPConfig.h"
 #include "NPFontImpl.h"
+#include "NPGUIButton.h"
+#include "NPGUITab.h"
+#include "NPGUITabPage.h"
 #include "NPGUILabel.h"
 #include "OptionUIImp.h"
 #include "NPRect.h"
@@ -74,16 +78,33 @@ NPGUIWindow* MenuPagesRaise(int type)
     return page;
 }
 
+// The openers more than one table below uses.
+void MenuPagesOpenShop(Lumora::SplashUIImp& menu)
+{
+    MenuPagesLoader().EnterShop(Lumora::ShopUIImp::TYPE_COIN, &menu);
+}
+
+void MenuPagesOpenMailbox(Lumora::SplashUIImp& menu)
+{
+    menu.Hide(true);
+    MenuPagesLoader().EnterMailHeart();
+}
+
+void MenuPagesOpenOptions(Lumora::SplashUIImp& menu)
+{
+    MenuPagesLoader().EnterOption(&menu);
+}
+
+void MenuPagesOpenFeedback(Lumora::SplashUIImp&)
+{
+    if (auto* feedback = dynamic_cast<Lumora::MailFeedbackUIImp*>(MenuPagesRaise(Lumora::PT_MAIL_FEEDBACK)))
+        feedback->InitFeedbackUI();
+}
+
 const MenuPageCase kMenuPageCases[] = {
-    {"menu-shop", Lumora::PT_SHOP, "Panel",
-     [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterShop(Lumora::ShopUIImp::TYPE_COIN, &menu); }},
-    {"menu-mailbox", Lumora::PT_MAIL_HEART, "Mail_Panel",
-     [](Lumora::SplashUIImp& menu) {
-         menu.Hide(true);
-         MenuPagesLoader().EnterMailHeart();
-     }},
-    {"menu-options", Lumora::PT_OPTION, "Content_Panel",
-     [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterOption(&menu); }},
+    {"menu-shop", Lumora::PT_SHOP, "Panel", &MenuPagesOpenShop},
+    {"menu-mailbox", Lumora::PT_MAIL_HEART, "Mail_Panel", &MenuPagesOpenMailbox},
+    {"menu-options", Lumora::PT_OPTION, "Content_Panel", &MenuPagesOpenOptions},
     {"menu-information", Lumora::PT_INFORMATION, "Cancel_Panel",
      [](Lumora::SplashUIImp&) { MenuPagesLoader().EnterInformation(std::string("pal")); }},
     {"menu-top-ten", Lumora::PT_TOP_TEN, "Top_Panel",
@@ -95,11 +116,7 @@ const MenuPageCase kMenuPageCases[] = {
              papers->InitUI(1);
      }},
     {"menu-qa", Lumora::PT_QA, "Q&A_Panel", [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterQA(&menu, true); }},
-    {"menu-feedback", Lumora::PT_MAIL_FEEDBACK, "NPGUIPanel",
-     [](Lumora::SplashUIImp&) {
-         if (auto* feedback = dynamic_cast<Lumora::MailFeedbackUIImp*>(MenuPagesRaise(Lumora::PT_MAIL_FEEDBACK)))
-             feedback->InitFeedbackUI();
-     }},
+    {"menu-feedback", Lumora::PT_MAIL_FEEDBACK, "NPGUIPanel", &MenuPagesOpenFeedback},
     {"menu-server", Lumora::PT_SERVER_SELECT, "Server_Panel",
      [](Lumora::SplashUIImp&) {
          auto* server = dynamic_cast<Lumora::ServerSelectUIImp*>(MenuPagesRaise(Lumora::PT_SERVER_SELECT));
@@ -180,6 +197,32 @@ protected:
         v3oFrameWorkRender();
         glFinish();
         return Changed(with, without, control.GetRenderRealRTAbs());
+    }
+    // The window's button tapped through the touch path, then the control it
+    // shows, once on show with its parent; null when it never showed.
+    NPGUIControl* TapToShow(NPGUIWindow& window, const char* button, const char* shown)
+    {
+        auto* tap = dynamic_cast<NPGUIButton*>(window.RecChildByName(button));
+        if (tap == nullptr) {
+            ADD_FAILURE() << "no button " << button;
+            return nullptr;
+        }
+        TapThroughTouch(tap);
+        Frames(kMenuPagesSettleFrames);
+        NPGUIControl* control = window.RecChildByName(shown);
+        const bool on = control != nullptr && control->m_bVisible &&
+                        (control->GetParent() == nullptr || control->GetParent()->m_bVisible);
+        return on ? control : nullptr;
+    }
+    // The case's page opened over the main menu, and its body; null (with
+    // the reason) when either is missing.
+    NPGUIControl* OpenedBody(const MenuPageCase& c)
+    {
+        NPGUIWindow* page = OpenOverMenu(c.open, c.type);
+        NPGUIControl* body = page != nullptr ? page->RecChildByName(c.body) : nullptr;
+        if (page != nullptr && body == nullptr)
+            ADD_FAILURE() << "no " << c.body << " on " << c.name;
+        return body;
     }
     // The main menu, then the page of the type opened over it and its show
     // animations ended; null when either never came.
@@ -404,14 +447,169 @@ TEST_F(MainMenuButtonListGLTest, OpenedListShowsItsButtons)
 {
     Lumora::SplashUIImp* menu = EnterMenu();
     ASSERT_NE(menu, nullptr);
-    auto* open = dynamic_cast<NPGUIButton*>(menu->RecChildByName("ShowBtnList_Button"));
-    ASSERT_NE(open, nullptr);
-    TapThroughTouch(open);
-    Frames(kMenuPagesSettleFrames);
-    NPGUIControl* heartBox = menu->RecChildByName("HeartBox_Button");
-    ASSERT_NE(heartBox, nullptr);
-    ASSERT_TRUE(heartBox->m_bVisible && heartBox->GetParent()->m_bVisible) << "the list did not open";
+    NPGUIControl* heartBox = TapToShow(*menu, "ShowBtnList_Button", "HeartBox_Button");
+    ASSERT_NE(heartBox, nullptr) << "the list did not open";
     EXPECT_GT(ShareDrawn(*heartBox), 0.3) << "the mailbox button lies under the list's picture";
+}
+
+// The pages of the menu that hide it while they are up (the shop, the
+// mailbox, the options) stand on the menu's picture, not on the bare black
+// of the cleared screen: outside the page's body hardly a pixel is near
+// black.
+const MenuPageCase kMenuPagesOnArt[] = {
+    {"shop", Lumora::PT_SHOP, "Panel", &MenuPagesOpenShop},
+    {"mailbox", Lumora::PT_MAIL_HEART, "Mail_Panel", &MenuPagesOpenMailbox},
+    {"options", Lumora::PT_OPTION, "Content_Panel", &MenuPagesOpenOptions},
+};
+
+class MenuArtGLTest : public MenuPagesGLBase, public ::testing::WithParamInterface<MenuPageCase>
+{
+};
+
+TEST_P(MenuArtGLTest, PageStandsOnTheMenuPicture)
+{
+    const MenuPageCase& c = GetParam();
+    NPGUIControl* body = OpenedBody(c);
+    ASSERT_NE(body, nullptr);
+    const NPRect inside = body->GetRenderRealRTAbs();
+    const std::vector<uint32_t> frame = Pixels();
+    long outside = 0, dark = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom)
+                continue;
+            const uint32_t p = frame[static_cast<size_t>(y * kWidth + x)];
+            ++outside;
+            if (((p >> 0) & 0xFF) < 48 && ((p >> 8) & 0xFF) < 48 && ((p >> 16) & 0xFF) < 48)
+                ++dark;
+        }
+    ASSERT_GT(outside, 0);
+    EXPECT_LT(double(dark) / double(outside), 0.05) << c.name << ": the screen around the page is black";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, MenuArtGLTest, ::testing::ValuesIn(kMenuPagesOnArt),
+                         &MenuPagesTestName<MenuPageCase>);
+
+// The options page and the two it leads to that lie in the middle of the
+// screen sit there across its width too, once their slide-in has ended.
+class MenuPopupCentreGLTest : public MenuPagesGLBase, public ::testing::WithParamInterface<MenuPageCase>
+{
+};
+
+const MenuPageCase kMenuPopupCases[] = {
+    {"options", Lumora::PT_OPTION, "Content_Panel", &MenuPagesOpenOptions},
+    {"qa", Lumora::PT_QA, "Q&A_Panel", [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterQA(&menu, true); }},
+    {"feedback", Lumora::PT_MAIL_FEEDBACK, "NPGUIPanel", &MenuPagesOpenFeedback},
+};
+
+TEST_P(MenuPopupCentreGLTest, PopupBodyIsCentred)
+{
+    const MenuPageCase& c = GetParam();
+    NPGUIControl* body = OpenedBody(c);
+    ASSERT_NE(body, nullptr);
+    const NPRect r = body->GetRenderRealRTAbs();
+    EXPECT_NEAR((r.left + r.right) / 2.0f, kWidth / 2.0f, 2.0f) << c.name << " lies at x " << r.left;
+    EXPECT_NEAR((r.top + r.bottom) / 2.0f, kHeight / 2.0f, 2.0f) << c.name << " lies at y " << r.top;
+}
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, MenuPopupCentreGLTest, ::testing::ValuesIn(kMenuPopupCases),
+                         &MenuPagesTestName<MenuPageCase>);
+
+// The relative luminance of an RGBA pixel (red in the low byte).
+double MenuPagesLuminance(uint32_t p)
+{
+    const auto channel = [](uint32_t v) {
+        const double c = double(v & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(p) + 0.7152 * channel(p >> 8) + 0.0722 * channel(p >> 16);
+}
+
+// The main menu's mode tabs: the caption of the mode not chosen stands out
+// from its pale button. Over the pixels the caption changes, the better half
+// differ from the button beneath by a contrast of 3 or more (the ratio of
+// relative luminances, each plus 0.05), as large text needs.
+TEST_F(MainMenuButtonListGLTest, ModeTabCaptionsReadOnTheirButtons)
+{
+    Lumora::SplashUIImp* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* tab = dynamic_cast<NPGUITab*>(menu->RecChildByName("Rank_Tab"));
+    ASSERT_NE(tab, nullptr);
+    const NPVector2 at = tab->GetRenderRealPTAbs();
+    const std::vector<std::pair<NPGUITabPage*, NPRect>> buttons = tab->GetToggleRects();
+    ASSERT_EQ(buttons.size(), 2u);
+    WriteScreen("menu-mode-tabs");
+    size_t checked = 0;
+    for (const auto& [page, rect] : buttons) {
+        if (page->m_bVisible)
+            continue; // the chosen mode
+        ++checked;
+        SCOPED_TRACE(page->GetName());
+        ASSERT_FALSE(page->m_strToggleText.empty());
+        const std::vector<uint32_t> with = Pixels();
+        const std::wstring caption = page->m_strToggleText;
+        page->m_strToggleText.clear();
+        tab->Redraw();
+        Frame();
+        const std::vector<uint32_t> without = Pixels();
+        page->m_strToggleText = caption;
+        tab->Redraw();
+        Frame();
+        long changed = 0, contrasted = 0;
+        for (int y = int(at.y) + rect.top; y < int(at.y) + rect.bottom; ++y)
+            for (int x = int(at.x) + rect.left; x < int(at.x) + rect.right; ++x) {
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                    continue;
+                const uint32_t p = with[static_cast<size_t>(y * kWidth + x)];
+                const uint32_t q = without[static_cast<size_t>(y * kWidth + x)];
+                if (p == q)
+                    continue;
+                ++changed;
+                const double a = MenuPagesLuminance(p) + 0.05, b = MenuPagesLuminance(q) + 0.05;
+                contrasted += std::max(a, b) / std::min(a, b) >= 3.0 ? 1 : 0;
+            }
+        ASSERT_GT(changed, 50) << "the caption draws nothing";
+        EXPECT_GT(double(contrasted) / double(changed), 0.5)
+            << "the other mode's caption: " << contrasted << " of " << changed << " pixels stand out";
+    }
+    EXPECT_EQ(checked, 1u) << "one mode is not chosen";
+}
+
+// The options page's language chooser, in either language: each language's
+// name fits its box, and the box lies inside the chooser's row, which cuts
+// what reaches past it.
+TEST_F(MainMenuButtonListGLTest, LanguageNamesFitTheChooserRow)
+{
+    Lumora::SplashUIImp* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr);
+    MenuPagesLoader().EnterOption(menu);
+    Frames(kMenuPagesSettleFrames);
+    auto* page = dynamic_cast<Lumora::OptionUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+    ASSERT_NE(page, nullptr);
+    NPGUIControl* row = TapToShow(*page, "Language_Button", "Language_ListBoxRow");
+    ASSERT_NE(row, nullptr) << "the chooser did not open";
+    WriteScreen("menu-options-languages");
+    const NPRect inside = row->GetRenderRealRTAbs();
+    const int language = NPConfig::mGlobalLang;
+    for (const int lang : {0, 1}) {
+        NPConfig::mGlobalLang = lang;
+        page->RetextRecur();
+        for (const char* name : {"Language1_Label", "Language2_Label"}) {
+            SCOPED_TRACE(std::string(name) + " in language " + std::to_string(lang));
+            auto* label = dynamic_cast<NPGUILabel*>(row->RecChildByName(name));
+            ASSERT_NE(label, nullptr);
+            ASSERT_FALSE(label->m_strText.empty());
+            const NPRect client = label->GetClientRect();
+            EXPECT_LE(NPFontImpl::sInstance->MearsureSizeW(label->m_strText, label->GetRealFontInfo(),
+                                                           label->GetRealFontDraw()),
+                      client.right - client.left);
+            const NPRect box = label->GetRenderRealRTAbs();
+            EXPECT_GE(box.left, inside.left);
+            EXPECT_LE(box.right, inside.right) << "the name reaches past the row";
+        }
+    }
+    NPConfig::mGlobalLang = language;
+    page->RetextRecur();
 }
 
 // A friend's card opened from the ranking row's information button, as the

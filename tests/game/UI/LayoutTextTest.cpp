@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <ft2build.h>
@@ -32,9 +34,11 @@ namespace {
 // or button that carries a text (or a language key) must show words a player
 // can read in its box — the key has an English row, the font has a size and
 // every character, and the text fits the client rectangle (one line: its
-// width; wrapped: its height). The parameter picks XML (false) or the built
-// binary twins (true).
-class LayoutTexts : public ::testing::TestWithParam<bool>
+// width; wrapped: its height). In every language the table has, since a
+// word that fits in English may not in German ("Abmelden" in a button made
+// for "Log out"). The parameter picks XML (false) or the built binary twins
+// (true), and the language.
+class LayoutTexts : public ::testing::TestWithParam<std::tuple<bool, int>>
 {
 protected:
     void SetUp() override
@@ -50,7 +54,8 @@ protected:
             name = file;
         }
         NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
-        NPConfig::mBinaryLoad = GetParam();
+        NPConfig::mBinaryLoad = std::get<0>(GetParam());
+        NPConfig::mGlobalLang = std::get<1>(GetParam());
         NP2DSLib::Init();
         NPFontImpl::Init();
         NPGUILib::Init();
@@ -87,11 +92,13 @@ std::string Utf8(const std::wstring& text)
 }
 
 // What is wrong with one text a label draws (its own, or one of a condition
-// label's prepared texts), or "" when it reads well.
+// label's prepared texts), or "" when it reads well. Every key has its English
+// text; a row another language leaves empty is a translation still to come,
+// not a text that runs out of its box.
 std::string TextFault(NPGUILabel& label, const std::wstring& text, const std::string& key)
 {
     if (text.empty())
-        return key.empty() ? "" : "key \"" + key + "\" has no text";
+        return key.empty() || NPConfig::mGlobalLang != 0 ? "" : "key \"" + key + "\" has no text";
     const NPFontInfo font = label.GetRealFontInfo();
     const NPFontDraw draw = label.GetRealFontDraw();
     if (font.size <= 0)
@@ -139,7 +146,9 @@ std::string ToggleCaptionFault(const NPGUITab& tab, const NPGUITabPage& page, co
     if (look == nullptr)
         return "no button template";
     if (page.m_strToggleText.empty())
-        return page.m_strToggleTextKey.empty() ? "" : "key \"" + page.m_strToggleTextKey + "\" has no text";
+        return page.m_strToggleTextKey.empty() || NPConfig::mGlobalLang != 0
+                   ? ""
+                   : "key \"" + page.m_strToggleTextKey + "\" has no text";
     NPFontInfo font = look->GetTextFontInfo();
     const NPGUIUnitVec2 unit(NPGUIUnit(), look->GetTextFontUnit());
     font.size = static_cast<int32_t>(unit.ToReal(NPConfig::mGUIAdapter == 0).y);
@@ -186,9 +195,22 @@ void CollectFaults(NPGUIControl& control, const std::string& path, std::vector<s
         CollectFaults(*control.GetChild(i), here, faults, texts);
 }
 
+// The layouts whose German words have been fitted to their boxes so far;
+// English is checked on all of them. A page joins this list when its German
+// texts fit.
+bool LayoutTextsCheckedInGerman(const std::string& layout)
+{
+    static const char* const kFitted[] = {"Art/Pairlink/Layout/Option.npLayout"};
+    return std::find(std::begin(kFitted), std::end(kFitted), layout) != std::end(kFitted);
+}
+
 TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
 {
-    const std::vector<std::string> layouts = ShippedLayouts();
+    std::vector<std::string> layouts = ShippedLayouts();
+    if (NPConfig::mGlobalLang != 0)
+        layouts.erase(std::remove_if(layouts.begin(), layouts.end(),
+                                     [](const std::string& l) { return !LayoutTextsCheckedInGerman(l); }),
+                      layouts.end());
     ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
 
     std::vector<std::string> faults;
@@ -209,10 +231,16 @@ TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
     for (const std::string& fault : faults)
         list += "\n  " + fault;
     EXPECT_GT(texts, layouts.size()) << "the layouts carry hardly any text: were they read?";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " texts a player cannot read:" << list;
+    EXPECT_GT(layouts.size(), 0u);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " texts a player cannot read in language " << NPConfig::mGlobalLang
+                                << ":" << list;
 }
 
-INSTANTIATE_TEST_SUITE_P(XmlAndBinary, LayoutTexts, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+// The languages the game offers: English and German.
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, LayoutTexts, ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Binary" : "Xml") +
+                                    (std::get<1>(info.param) == 0 ? "English" : "German");
+                         });
 
 } // namespace
