@@ -20,6 +20,7 @@
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
+#include "NPStringUtil.h"
 #include "NPVector2.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
@@ -27,6 +28,7 @@
 #include "ShareConfig.h"
 #include "SplashUIImp.h"
 #include "StringHelper.h"
+#include "TextFit.h"
 #include "TextFormat.h"
 #include "TutorialManager.h"
 #include "UserImageMgr.h"
@@ -43,6 +45,7 @@ namespace {
 constexpr size_t kRankItemTextBytes = 256;
 constexpr int kRankItemMedalRanks = 3; // ranks 1 to 3 of every page get a medal
 constexpr int kRankItemPlatformMivo = 2;
+constexpr int kRankItemNameDots = 3;
 
 SplashUIImp* RankItemSplashPage(bool create)
 {
@@ -65,6 +68,18 @@ void RankItemText(NPGUILabel* label, const std::string& text)
 {
     if (label != nullptr && label->GetTextA() != text)
         label->SetTextA(text);
+}
+
+// The name cut with dots to the label's width, so that it never runs into
+// the score beside it.
+void RankItemName(NPGUILabel* label, const std::string& name)
+{
+    if (label == nullptr)
+        return;
+    const NPRect area = label->GetRenderTextRTAbs();
+    const std::wstring shortName = AddDotStringSet(*label, name, area.right - area.left, kRankItemNameDots);
+    if (shortName != label->m_strText)
+        label->SetTextA(NPStringUtil::UnicodeToUTF8(shortName));
 }
 
 void RankItemFrame(NPGUIPictureCondition* picture, int frame)
@@ -240,7 +255,7 @@ void RankItemVisual::DrawPlayerRow(bool self)
             UserImageMgr::self->SetContent(&SplashUIImp::PlayerIconCall, row.playerId, GetUrl(row.iconUrl, false, false));
     }
 
-    RankItemText(self ? m_pName_Self_Label : m_pName_Friend_Label, row.name);
+    RankItemName(self ? m_pName_Self_Label : m_pName_Friend_Label, row.name);
     RankItemText(self ? m_pLv_Self_Label : m_pLv_Friend_Label, FormatText(GetTranslation(TEXT_LEVEL), {static_cast<int>(row.level)}, kRankItemTextBytes));
     RankItemText(self ? m_pComboN_Self_Label : m_pComboN_Friend_Label, std::to_string(row.combo));
 

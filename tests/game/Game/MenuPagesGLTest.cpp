@@ -14,7 +14,6 @@
 #include "GameBox.h"
 #include "FriendListData.h"
 #include "GameData.h"
-#include "NPGUILabel.h"
 #include "GameHelper.h"
 #include "LBSPaperUIImp.h"
 #include "LumoraLoader.h"
@@ -26,13 +25,20 @@
 #include "NPGUITabPage.h"
 #include "NPGUILabel.h"
 #include "OptionUIImp.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUITab.h"
+#include "NPGUITabPage.h"
+#include "NPGUITouchProc.h"
 #include "NPRect.h"
 #include "PanelCenter.h"
+#include "RankItem.h"
+#include "RankItemVisual.h"
 #include "ScreenPicture.h"
 #include "ServerListDB.h"
 #include "ServerSelectUIImp.h"
 #include "ShopMessages.h"
 #include "ShopUIImp.h"
+#include "SplashUI.h"
 #include "SplashUIImp.h"
 #include "TouchTap.h"
 #include "v3oFrameWork.h"
@@ -695,6 +701,192 @@ TEST_F(FriendCardGLTest, BackButtonGoesBackToTheMainMenu)
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->m_bEnable) << "the menu's buttons stay disabled";
 }
+
+
+// One row of the main menu's ranking as the server sends it.
+struct RankRowState
+{
+    int type; // SplashUI::ROW_FRIEND or ROW_SELF
+    int rank;
+    int score;
+    int lastWeekScore;
+    int level;
+    int combo;
+    bool canSendHeart;
+    float heartTime;
+    bool isNpc;
+    const char* name;
+};
+
+// A list's worth of rows (the list shows four at once) in the states a
+// row has: with a score, without one, with only last week's score; the
+// own row accepting hearts or not, friend rows ready, cooling down,
+// refusing, or a built-in character's.
+struct RankRowsCase
+{
+    const char* name; // the pictures' names under <build>/screens/
+    std::vector<RankRowState> rows;
+};
+
+const RankRowsCase kRankRowsCases[] = {
+    {"no-score",
+     {{Lumora::SplashUI::ROW_FRIEND, 1, 0, 0, 3, 0, true, 0.0f, false, "Ada"},
+      {Lumora::SplashUI::ROW_FRIEND, 2, 0, 0, 2, 0, true, 0.0f, true, "Bo"},
+      {Lumora::SplashUI::ROW_SELF, 3, 0, 0, 1, 0, true, 0.0f, false, "Player"},
+      {Lumora::SplashUI::ROW_FRIEND, 4, 0, 0, 12, 0, false, 0.0f, false, "Cem"}}},
+    {"last-week",
+     {{Lumora::SplashUI::ROW_SELF, 1, 0, 1234567, 99, 0, false, 0.0f, false, "Player"},
+      {Lumora::SplashUI::ROW_FRIEND, 2, 0, 98765, 45, 0, true, 3599.2f, false, "Dana"},
+      {Lumora::SplashUI::ROW_FRIEND, 3, 0, 42000, 7, 0, true, 0.0f, false, "Eli"},
+      {Lumora::SplashUI::ROW_FRIEND, 12, 0, 1200, 8, 0, true, 0.0f, false, "Fay"}}},
+    {"scores",
+     {{Lumora::SplashUI::ROW_FRIEND, 1, 9876543, 0, 99, 999, true, 0.0f, false, "Maximilian Alexander"},
+      {Lumora::SplashUI::ROW_SELF, 2, 1234567, 0, 42, 88, true, 0.0f, false, "Player"},
+      {Lumora::SplashUI::ROW_FRIEND, 3, 42000, 5000, 3, 12, true, 59.0f, false, "Gus"},
+      {Lumora::SplashUI::ROW_FRIEND, 4, 15000, 0, 2, 5, false, 0.0f, false, "Hal"}}},
+};
+
+void PrintTo(const RankRowsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The main menu's ranking rows in each state, in both modes' lists and in
+// each language the table has, drawn on headless GL: every text a row
+// shows lies whole inside its box, and no text runs into another text or a
+// picture of the same row (the no-score caption once lay over the level).
+class RankRowsGLTest : public MenuPagesGLBase, public ::testing::WithParamInterface<RankRowsCase>
+{
+protected:
+    // The row's leaf controls on show (visible up to the row), but the
+    // background and the row-wide information button, which sit under all.
+    static void RankRowsDrawn(Lumora::RankItemVisual& row, NPGUIControl& control,
+                              std::vector<NPGUIControl*>& out)
+    {
+        for (size_t i = 0; i < control.GetChildCount(); ++i) {
+            NPGUIControl* child = control.GetChild(i);
+            if (child == nullptr || !child->m_bVisible || child == static_cast<NPGUIControl*>(row.m_pBG_PictureCondition) ||
+                child == static_cast<NPGUIControl*>(row.m_pInformation_Button))
+                continue;
+            if (child->GetChildCount() > 0)
+                RankRowsDrawn(row, *child, out);
+            else
+                out.push_back(child);
+        }
+    }
+    // Where the control draws: a label's text as the font engine places it
+    // in its box, any other control its rectangle; empty for an empty label.
+    static NPRect RankRowsInk(NPGUIControl* control, bool* cut)
+    {
+        *cut = false;
+        auto* label = dynamic_cast<NPGUILabel*>(control);
+        if (label == nullptr)
+            return control->GetRenderRealRTAbs();
+        if (label->m_strText.empty())
+            return NPRect::Empty;
+        const NPRect client = label->GetClientRect();
+        const NPRect placed = NPFontImpl::sInstance->MearsureRect(
+            label->m_strText, label->GetRealFontInfo(), label->GetRealFontDraw(), client, label->m_bTextSL,
+            label->m_uTextAlign > NPGUILabel::kMaxAlign ? 0u : label->m_uTextAlign);
+        *cut = placed.left < client.left || placed.right > client.right || placed.top < client.top ||
+               placed.bottom > client.bottom;
+        const NPVector2 at = label->GetRenderRealPTAbs();
+        return NPRect(placed.left + int(at.x), placed.top + int(at.y), placed.right + int(at.x),
+                      placed.bottom + int(at.y));
+    }
+    static void ExpectRowReadsCleanly(Lumora::RankItemVisual& row, const std::string& where)
+    {
+        std::vector<NPGUIControl*> drawn;
+        RankRowsDrawn(row, row, drawn);
+        std::vector<std::pair<NPGUIControl*, NPRect>> ink;
+        for (NPGUIControl* control : drawn) {
+            bool cut = false;
+            const NPRect r = RankRowsInk(control, &cut);
+            if (r.right <= r.left || r.bottom <= r.top)
+                continue;
+            EXPECT_FALSE(cut) << where << ": \"" << static_cast<NPGUILabel*>(control)->GetTextA()
+                              << "\" runs out of " << control->GetName();
+            ink.emplace_back(control, r);
+        }
+        for (size_t a = 0; a < ink.size(); ++a)
+            for (size_t b = a + 1; b < ink.size(); ++b) {
+                if (dynamic_cast<NPGUILabel*>(ink[a].first) == nullptr &&
+                    dynamic_cast<NPGUILabel*>(ink[b].first) == nullptr)
+                    continue; // two pictures: the art's own business
+                const NPRect o = ink[a].second.GetIntersection(ink[b].second);
+                EXPECT_TRUE(o.right <= o.left || o.bottom <= o.top)
+                    << where << ": " << ink[a].first->GetName() << " runs into " << ink[b].first->GetName();
+            }
+    }
+    // The mode's tab shown as a player taps it: by its button on the tab.
+    void ShowRankTab(Lumora::SplashUIImp& menu, int mode)
+    {
+        auto* tab = dynamic_cast<NPGUITab*>(menu.RecChildByName("Rank_Tab"));
+        ASSERT_NE(tab, nullptr);
+        NPGUIControl* page = menu.RecChildByName(mode == 1 ? "RankTabPage1" : "RankTabPage2");
+        ASSERT_NE(page, nullptr);
+        const NPVector2 at = tab->GetRenderRealPTAbs();
+        for (const auto& [tabPage, r] : tab->GetToggleRects())
+            if (static_cast<NPGUIControl*>(tabPage) == page) {
+                const int32_t x = int32_t(at.x) + (r.left + r.right) / 2;
+                const int32_t y = int32_t(at.y) + (r.top + r.bottom) / 2;
+                NPGUITouchProc::sInstance->OnTouchDown(5, x, y, 0, 0);
+                NPGUITouchProc::sInstance->OnTouchRise(5, x, y, 0, 0);
+            }
+        Frames(kMenuPagesSettleFrames);
+        ASSERT_TRUE(page->m_bVisible) << "tab " << mode << " did not open";
+    }
+};
+
+TEST_P(RankRowsGLTest, EveryRowStateReadsCleanly)
+{
+    const RankRowsCase& c = GetParam();
+    Lumora::SplashUIImp* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr) << "the main menu is up";
+    const int language = NPConfig::mGlobalLang;
+    for (const int mode : {1, 2}) {
+        ShowRankTab(*menu, mode);
+        for (const int lang : {0, 1}) {
+            NPConfig::mGlobalLang = lang;
+            Lumora::SplashUI::RankDataPack pack;
+            for (const RankRowState& s : c.rows) {
+                Lumora::SplashUI::RankData& row = pack.Add(mode, s.type);
+                row.rank = s.rank;
+                row.score = s.score;
+                row.lastWeekScore = s.lastWeekScore;
+                row.level = s.level;
+                row.combo = s.combo;
+                row.canSendHeart = s.canSendHeart;
+                row.heartTime = s.heartTime;
+                row.isNpc = s.isNpc;
+                row.name = s.name;
+                row.playerId = std::string("row-") + s.name;
+            }
+            menu->SetRankData(mode, Lumora::SplashUIImp::RANK_MODE_TOP, pack.Rows());
+            Frames(4);
+            const std::string where =
+                std::string(c.name) + (mode == 1 ? " quick" : " endless") + " language " + std::to_string(lang);
+            int shown = 0;
+            for (const Lumora::RankItem& item : menu->GetRankInfo(mode).m_Items) {
+                Lumora::RankItemVisual* visual = item.BoundVisual();
+                if (visual == nullptr || !visual->m_bVisible)
+                    continue;
+                ++shown;
+                ExpectRowReadsCleanly(*visual, where + " rank " + std::to_string(item.m_pRankData->rank));
+            }
+            EXPECT_EQ(shown, int(c.rows.size())) << where << ": the list shows every row";
+            WriteScreen(std::string("menu-rank-rows-") + c.name + (mode == 1 ? "-quick" : "-endless") +
+                        (lang == 0 ? "" : "-de"));
+            // Rows drawn from this pack go before it does.
+            menu->SetRankData(mode, Lumora::SplashUIImp::RANK_MODE_TOP, {});
+            Frames(1);
+        }
+    }
+    NPConfig::mGlobalLang = language;
+}
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, RankRowsGLTest, ::testing::ValuesIn(kRankRowsCases),
+                         &MenuPagesTestName<RankRowsCase>);
 
 } // namespace
 
