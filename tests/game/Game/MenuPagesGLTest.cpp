@@ -18,6 +18,10 @@
 #include "LBSPaperUIImp.h"
 #include "LumoraLoader.h"
 #include "MailFeedbackUIImp.h"
+#include "NPGUILabelCondition.h"
+#include "NPGUIMultiEditBox.h"
+#include "QAUIImp.h"
+#include "WaitingUIImp.h"
 #include "NPConfig.h"
 #include "NPFontImpl.h"
 #include "NPGUIButton.h"
@@ -61,6 +65,9 @@ struct MenuPageCase
     int type;
     const char* body; // the page's body panel, the part a player reads
     MenuPageOpener open;
+    // The body stands in the middle of the screen's width (its position a
+    // share of the window's width, not of its height).
+    bool centred = false;
 };
 
 void PrintTo(const MenuPageCase& c, std::ostream* out)
@@ -110,7 +117,7 @@ void MenuPagesOpenFeedback(Lumora::SplashUIImp&)
 const MenuPageCase kMenuPageCases[] = {
     {"menu-shop", Lumora::PT_SHOP, "Panel", &MenuPagesOpenShop},
     {"menu-mailbox", Lumora::PT_MAIL_HEART, "Mail_Panel", &MenuPagesOpenMailbox},
-    {"menu-options", Lumora::PT_OPTION, "Content_Panel", &MenuPagesOpenOptions},
+    {"menu-options", Lumora::PT_OPTION, "Content_Panel", &MenuPagesOpenOptions, true},
     {"menu-information", Lumora::PT_INFORMATION, "Cancel_Panel",
      [](Lumora::SplashUIImp&) { MenuPagesLoader().EnterInformation(std::string("pal")); }},
     {"menu-top-ten", Lumora::PT_TOP_TEN, "Top_Panel",
@@ -121,8 +128,9 @@ const MenuPageCase kMenuPageCases[] = {
          if (auto* papers = dynamic_cast<Lumora::LBSPaperUIImp*>(MenuPagesRaise(Lumora::PT_LBS_PAPER)))
              papers->InitUI(1);
      }},
-    {"menu-qa", Lumora::PT_QA, "Q&A_Panel", [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterQA(&menu, true); }},
-    {"menu-feedback", Lumora::PT_MAIL_FEEDBACK, "NPGUIPanel", &MenuPagesOpenFeedback},
+    {"menu-qa", Lumora::PT_QA, "Q&A_Panel", [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterQA(&menu, true); },
+     true},
+    {"menu-feedback", Lumora::PT_MAIL_FEEDBACK, "NPGUIPanel", &MenuPagesOpenFeedback, true},
     {"menu-server", Lumora::PT_SERVER_SELECT, "Server_Panel",
      [](Lumora::SplashUIImp&) {
          auto* server = dynamic_cast<Lumora::ServerSelectUIImp*>(MenuPagesRaise(Lumora::PT_SERVER_SELECT));
@@ -185,6 +193,21 @@ protected:
     static void WriteScreen(const std::string& name)
     {
         WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
+    }
+    // The share of the control's rectangle whose pixels change when its
+    // text goes: the glyphs a player sees there.
+    double GlyphShare(NPGUILabel& label)
+    {
+        const std::string text = label.GetTextA();
+        const std::vector<uint32_t> with = Pixels();
+        label.SetTextA("");
+        v3oFrameWorkRender();
+        glFinish();
+        const std::vector<uint32_t> without = Pixels();
+        label.SetTextA(text);
+        v3oFrameWorkRender();
+        glFinish();
+        return Changed(with, without, label.GetRenderRealRTAbs());
     }
     // The main menu up, as the other fixtures of this file ask for it.
     Lumora::SplashUIImp* OpenMainMenu() { return EnterMenu(); }
@@ -279,6 +302,10 @@ TEST_P(MenuPagesGLTest, PageOpenedOverTheMainMenuDrawsItsBody)
     WriteScreen(c.name);
 
     EXPECT_GT(ShareDrawn(*body), 0.3) << c.body << " is not drawn where it lies (" << c.name << ")";
+    if (c.centred) {
+        const NPRect r = body->GetRenderRealRTAbs();
+        EXPECT_NEAR((r.left + r.right) / 2.0f, kWidth / 2.0f, 2.0f) << c.body << " stands off the middle";
+    }
 }
 
 // The options page's version and sign-in lines, in each language the table
@@ -887,6 +914,119 @@ TEST_P(RankRowsGLTest, EveryRowStateReadsCleanly)
 
 INSTANTIATE_TEST_SUITE_P(MainMenu, RankRowsGLTest, ::testing::ValuesIn(kRankRowsCases),
                          &MenuPagesTestName<RankRowsCase>);
+
+// The feedback page as its layout sets it out: the message box at its own
+// size and length limit, the characters left beside it, the account line
+// naming the account (not a template's "On"/"Off"), a typed message drawn
+// where the player reads it, and the thanks box's words whole in their box.
+class FeedbackPageGLTest : public MenuPagesGLBase
+{
+};
+
+TEST_F(FeedbackPageGLTest, MessageBoxAccountLineAndThanksReadWhole)
+{
+    auto* page = dynamic_cast<Lumora::MailFeedbackUIImp*>(OpenOverMenu(&MenuPagesOpenFeedback, Lumora::PT_MAIL_FEEDBACK));
+    ASSERT_NE(page, nullptr);
+    auto* box = dynamic_cast<NPGUIMultiEditBox*>(page->RecChildByName("Message_Box"));
+    auto* left = dynamic_cast<NPGUILabel*>(page->RecChildByName("number_Label"));
+    auto* account = dynamic_cast<NPGUILabelCondition*>(page->RecChildByName("Account_LabelCondition"));
+    ASSERT_TRUE(box != nullptr && left != nullptr && account != nullptr);
+
+    const NPRect r = box->GetRenderRealRTAbs();
+    EXPECT_FLOAT_EQ(r.right - r.left, 560.0f);
+    EXPECT_FLOAT_EQ(r.bottom - r.top, 200.0f);
+    EXPECT_EQ(box->GetMaxLength(), 200u);
+    EXPECT_EQ(left->GetTextA(), "200");
+    EXPECT_GT(GlyphShare(*left), 0.02) << "the characters left are not drawn";
+
+    const char* const accountKeys[] = {"feedback_account_tessel", "feedback_account_mivo"};
+    ASSERT_EQ(account->m_RenderTextList.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(account->m_RenderTextList[i].m_strTextKey, accountKeys[i]);
+        EXPECT_FALSE(account->m_RenderTextList[i].m_strText.empty()) << accountKeys[i];
+    }
+
+    box->SetTextA("Hello from the walk");
+    Frames(2);
+    WriteScreen("feedback-typed");
+    EXPECT_GT(GlyphShare(*box), 0.01) << "the typed message does not show on the box";
+
+    auto* waiting = dynamic_cast<Lumora::WaitingUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_WAITING, true));
+    ASSERT_NE(waiting, nullptr);
+    waiting->BringToFront();
+    waiting->ShowMessage(Lumora::GetTranslation(Lumora::MailFeedbackUIImp::TEXT_SENT), true, nullptr, nullptr,
+                         nullptr);
+    Frames(kMenuPagesSettleFrames);
+    WriteScreen("feedback-thanks");
+    auto* thanks = dynamic_cast<NPGUILabel*>(waiting->RecChildByName("Message_LabelLabel"));
+    ASSERT_NE(thanks, nullptr);
+    ASSERT_TRUE(thanks->m_bVisible);
+    const std::wstring words = thanks->m_strText;
+    ASSERT_FALSE(words.empty());
+    const NPRect client = thanks->GetClientRect();
+    NPFontImpl& fonts = *NPFontImpl::sInstance;
+    if (thanks->m_bTextSL)
+        EXPECT_LE(fonts.MearsureSizeW(words, thanks->GetRealFontInfo(), thanks->GetRealFontDraw()),
+                  client.right - client.left)
+            << "the thanks run past their box";
+    else
+        EXPECT_LE(fonts.MearsureSizeH(words, thanks->GetRealFontInfo(), thanks->GetRealFontDraw(), client, false),
+                  client.bottom - client.top)
+            << "the thanks run past their box";
+    const NPRect inside = thanks->GetParent()->GetRenderRealRTAbs();
+    const NPRect own = thanks->GetRenderRealRTAbs();
+    EXPECT_TRUE(own.left >= inside.left && own.right <= inside.right) << "the thanks stand out of their box";
+    EXPECT_GT(GlyphShare(*thanks), 0.02);
+}
+
+// The help page's entries each show their number and title above the
+// answer, and its arrows point up and down (the GUI frames "arrow_up" and
+// "arrow_down"): at the top, only the one pointing down.
+class QAPageGLTest : public MenuPagesGLBase
+{
+};
+
+TEST_F(QAPageGLTest, EntriesShowNumbersAndTitlesAndTheArrowPointsDown)
+{
+    constexpr uint32_t kArrowUpFrame = 40, kArrowDownFrame = 41;
+    NPGUIWindow* page = OpenOverMenu([](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterQA(&menu, false); },
+                                     Lumora::PT_QA);
+    ASSERT_NE(page, nullptr);
+    WriteScreen("menu-qa-top");
+    auto* scroll = page->RecChildByName("Q&A_ScrollPanel");
+    ASSERT_NE(scroll, nullptr);
+    std::vector<NPGUIControl*> entries;
+    for (size_t i = 0; i < scroll->GetChildCount(); ++i)
+        if (scroll->GetChild(i)->RecChildByName("A_Label") != nullptr)
+            entries.push_back(scroll->GetChild(i));
+    ASSERT_EQ(entries.size(), size_t(Lumora::QAUIImp::QA_RULES_NUM));
+    for (int i = 0; i < Lumora::QAUIImp::QA_RULES_NUM; ++i) {
+        SCOPED_TRACE(i);
+        NPGUIControl* entry = entries[size_t(i)];
+        auto* number = dynamic_cast<NPGUILabel*>(entry->RecChildByName("Number_Label"));
+        auto* title = dynamic_cast<NPGUILabel*>(entry->RecChildByName("Tittle_Label"));
+        auto* answer = dynamic_cast<NPGUILabel*>(entry->RecChildByName("A_Label"));
+        ASSERT_TRUE(number != nullptr && title != nullptr && answer != nullptr);
+        EXPECT_EQ(number->GetTextA(), std::to_string(i + 1));
+        EXPECT_EQ(title->GetTextA(), Lumora::GetTranslation(Lumora::QAUIImp::TEXT_FIRST + 3 * i));
+        const NPRect n = number->GetRenderRealRTAbs(), t = title->GetRenderRealRTAbs(), a = answer->GetRenderRealRTAbs();
+        EXPECT_LE(n.right, t.left) << "the number runs into the title";
+        EXPECT_LE(t.bottom, a.top) << "the title runs into the answer";
+        if (i == 0) {
+            EXPECT_GT(GlyphShare(*number), 0.02) << "the first number is not drawn";
+            EXPECT_GT(GlyphShare(*title), 0.02) << "the first title is not drawn";
+        }
+    }
+    NPGUIControl* up = page->RecChildByName("Arrow1_Picture");
+    NPGUIControl* down = page->RecChildByName("Arrow2_Picture");
+    ASSERT_TRUE(up != nullptr && down != nullptr);
+    ASSERT_EQ(up->m_BackFrame.size(), 1u);
+    ASSERT_EQ(down->m_BackFrame.size(), 1u);
+    EXPECT_EQ(up->m_BackFrame[0].m_Frame.m_uFrameID, kArrowUpFrame);
+    EXPECT_EQ(down->m_BackFrame[0].m_Frame.m_uFrameID, kArrowDownFrame);
+    EXPECT_FALSE(up->m_bVisible);
+    EXPECT_TRUE(down->m_bVisible);
+}
 
 } // namespace
 
