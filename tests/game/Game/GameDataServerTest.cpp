@@ -1,6 +1,8 @@
 #include <lz4.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -18,6 +20,7 @@
 #include "LBSFriendListData.h"
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
+#include "NPStringUtil.h"
 #include "PlayerData.h"
 #include "TimeWraper.h"
 
@@ -351,6 +354,99 @@ TEST(GameDataBundle, EveryKeyOfTheLanguageTableNamesOneRow)
         EXPECT_TRUE(fresh) << "\"" << key << "\" on lines " << at->second << " and " << number;
     }
     EXPECT_GT(number, 500);
+}
+
+// The loader splits a row at every comma (a comma inside a text is written
+// "\d"), so a row with more fields than the header has columns shows pieces
+// of its sentences in the wrong languages.
+TEST(GameDataBundle, EveryRowOfTheLanguageTableHasTheHeadersColumns)
+{
+    const char* bundle = std::getenv("LUMORA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    std::ifstream table(std::string(bundle) + "/Language/Language.csv");
+    ASSERT_TRUE(table.good());
+    const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ',') + 1; };
+    std::string line;
+    ASSERT_TRUE(std::getline(table, line));
+    const auto columns = fields(line);
+    EXPECT_EQ(columns, 4) << "key, number, English, German";
+    int number = 1;
+    while (std::getline(table, line)) {
+        ++number;
+        EXPECT_EQ(fields(line), columns) << "line " << number << ": " << line;
+    }
+}
+
+// The printf conversions ("%d", "%s", "%%") and the numbered slots ("{0}")
+// of a text, in their order: what the code fills in must be there in every
+// language, or the text is shown literally or loses its number.
+std::vector<std::wstring> LanguageTextSlots(const std::wstring& text)
+{
+    std::vector<std::wstring> slots;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'%') {
+            size_t end = i + 1;
+            while (end < text.size() && std::wcschr(L"-+ #0123456789.hlLqjzt", text[end]) != nullptr)
+                ++end;
+            if (end < text.size()) {
+                slots.push_back(text.substr(i, end - i + 1));
+                i = end;
+            }
+        } else if (text[i] == L'{') {
+            const size_t close = text.find(L'}', i);
+            if (close != std::wstring::npos && close > i + 1 &&
+                text.find_first_not_of(L"0123456789", i + 1) == close) {
+                slots.push_back(text.substr(i, close - i + 1));
+                i = close;
+            }
+        }
+    }
+    return slots;
+}
+
+TEST(GameDataBundle, LanguageTextSlotsAreTheConversionsAndNumberedSlotsInOrder)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        std::vector<std::wstring> slots;
+    };
+    const Case cases[] = {
+        {L"plain", {}},
+        {L"%dh %dm %ds", {L"%d", L"%d", L"%d"}},
+        {L"%d0%% price", {L"%d", L"%%"}},
+        {L"I scored %d points in %s!", {L"%d", L"%s"}},
+        {L"%02d:%02d", {L"%02d", L"%02d"}},
+        {L"{1} before {0}, {x} and {} are words", {L"{1}", L"{0}"}},
+        {L"ends in %", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LanguageTextSlots(c.text), c.slots) << std::string(c.text, c.text + std::wcslen(c.text));
+}
+
+// Every text the game shows in English reads in German too: an empty German
+// cell shows an empty caption, and a German text whose slots differ from the
+// English one's is shown literally or with the wrong number in it.
+TEST(GameDataBundle, EveryEnglishTextHasAGermanOneWithTheSameSlots)
+{
+    const char* bundle = std::getenv("LUMORA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    NPGUILanguage table;
+    ASSERT_TRUE(table.LoadCSV(std::string(bundle) + "/Language/Language.csv"));
+    const auto utf8 = [](const std::wstring& text) { return NPStringUtil::UnicodeToUTF8(text); };
+    size_t checked = 0;
+    for (const NPGUILanguage::NPLineInfo& line : table.GetLines()) {
+        if (line.texts.empty() || line.texts[0].empty())
+            continue;
+        ++checked;
+        ASSERT_GE(line.texts.size(), 2u) << line.key << " has no German column";
+        const std::wstring& english = line.texts[0];
+        const std::wstring& german = line.texts[1];
+        EXPECT_FALSE(german.empty()) << line.key << " (\"" << utf8(english) << "\") has no German text";
+        EXPECT_EQ(LanguageTextSlots(german), LanguageTextSlots(english))
+            << line.key << ": \"" << utf8(english) << "\" against \"" << utf8(german) << "\"";
+    }
+    EXPECT_GT(checked, 300u);
 }
 
 } // namespace

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <iterator>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -195,22 +193,9 @@ void CollectFaults(NPGUIControl& control, const std::string& path, std::vector<s
         CollectFaults(*control.GetChild(i), here, faults, texts);
 }
 
-// The layouts whose German words have been fitted to their boxes so far;
-// English is checked on all of them. A page joins this list when its German
-// texts fit.
-bool LayoutTextsCheckedInGerman(const std::string& layout)
-{
-    static const char* const kFitted[] = {"Art/Pairlink/Layout/Option.npLayout"};
-    return std::find(std::begin(kFitted), std::end(kFitted), layout) != std::end(kFitted);
-}
-
 TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
 {
-    std::vector<std::string> layouts = ShippedLayouts();
-    if (NPConfig::mGlobalLang != 0)
-        layouts.erase(std::remove_if(layouts.begin(), layouts.end(),
-                                     [](const std::string& l) { return !LayoutTextsCheckedInGerman(l); }),
-                      layouts.end());
+    const std::vector<std::string> layouts = ShippedLayouts();
     ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
 
     std::vector<std::string> faults;
