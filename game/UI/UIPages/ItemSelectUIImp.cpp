@@ -201,6 +201,10 @@ void ItemSelectUIImp::InitItemSelectUI()
     if (m_pPlayerInfo)
         m_pPlayerInfo->SetFake(false);
     ItemSelectShow(m_pPaying_Panel, false);
+    // The page is kept through the game its Start began: the heart that flew
+    // to Start then, and the coin-pay picture it left there, must not show
+    // when it opens again.
+    m_HeartPayEffect.DoAfterFinish(true);
     SetItemPriceOff();
     InitModeItems();
     ItemSelectShow(m_pButton_Panel, true);

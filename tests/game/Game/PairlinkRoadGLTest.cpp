@@ -35,6 +35,9 @@
 #include "ResultMessages.h"
 #include "RoadGLFixture.h"
 #include "ScreenPicture.h"
+#include "SplashUIImp.h"
+#include "GUIManager.h"
+#include "ItemSelectUI.h"
 #include "TouchTap.h"
 #include "TutorialManager.h"
 
@@ -131,6 +134,34 @@ protected:
         Lumora::PairlinkModeConfig::s_DynamicGameplayData = m_SavedDynamic;
     }
 
+    // A logged-in player past the first game's intro, with hearts, coins and
+    // the six items open, in the mode; once the preloading is done.
+    void SetUpPlayer(int mode)
+    {
+        ASSERT_TRUE(FramesUntil([] { return Lumora::GameData::self->IsPreloadingEnd(); }));
+        Lumora::PlayerData& player = *Lumora::PlayerData::self;
+        player.SetGuest(false);
+        player.SetLogin(true);
+        player.SetPlayerID(kRoadOwnId);
+        player.SetPlayerName("Myself");
+        player.SetLevel(kRoadLevel);
+        player.UpdateHeartNumFromReward(kRoadHearts);
+        player.UpdateCoinNumFromReward(kRoadCoins);
+        Lumora::PairlinkConfig::self->SetOffline(false);
+        // The first game's time intro is behind the player.
+        Lumora::TutorialManager::self->SetBitToServer(kRoadIntroSetting, kRoadIntroBit, true);
+        Lumora::PairlinkConfig::self->SetMode(mode);
+        Lumora::GameData::self->SetGameMode(mode);
+
+        CSProto::ItemConfigInfo config{};
+        config.wCount = 6;
+        for (int i = 0; i < 6; ++i) {
+            config.astItem[i].wItemType = uint16_t(i);
+            config.astItem[i].wUnlockLevel = 1;
+            config.astItem[i].wGoldPrice = uint16_t(kRoadItemPrices[i]);
+        }
+        Lumora::ItemData::self->DealItemConfig(config);
+    }
     static void WriteScreen(const std::string& name)
     {
         WriteScreenPicture(LUMORA_SCREENS_DIR, name, kWidth, kHeight);
@@ -159,29 +190,7 @@ protected:
 TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMenu)
 {
     const RoadMode& c = GetParam();
-    ASSERT_TRUE(FramesUntil([] { return Lumora::GameData::self->IsPreloadingEnd(); }));
-    Lumora::PlayerData& player = *Lumora::PlayerData::self;
-    player.SetGuest(false);
-    player.SetLogin(true);
-    player.SetPlayerID(kRoadOwnId);
-    player.SetPlayerName("Myself");
-    player.SetLevel(kRoadLevel);
-    player.UpdateHeartNumFromReward(kRoadHearts);
-    player.UpdateCoinNumFromReward(kRoadCoins);
-    Lumora::PairlinkConfig::self->SetOffline(false);
-    // The first game's time intro is behind the player.
-    Lumora::TutorialManager::self->SetBitToServer(kRoadIntroSetting, kRoadIntroBit, true);
-    Lumora::PairlinkConfig::self->SetMode(c.mode);
-    Lumora::GameData::self->SetGameMode(c.mode);
-
-    CSProto::ItemConfigInfo config{};
-    config.wCount = 6;
-    for (int i = 0; i < 6; ++i) {
-        config.astItem[i].wItemType = uint16_t(i);
-        config.astItem[i].wUnlockLevel = 1;
-        config.astItem[i].wGoldPrice = uint16_t(kRoadItemPrices[i]);
-    }
-    Lumora::ItemData::self->DealItemConfig(config);
+    ASSERT_NO_FATAL_FAILURE(SetUpPlayer(c.mode));
 
     // Item selection: two items tapped, the price shown is what Start pays.
     Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
@@ -272,6 +281,65 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
     ASSERT_TRUE(FramesUntil([] { return Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false) != nullptr; }))
         << "the level up never led to the main menu";
     EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 1) << "one result a game";
+}
+
+// Each start opens the item selection, also after a game that began there:
+// the selection page is kept through the game and brought back by the page
+// event the main menu and the game send (not made again), with nothing left
+// of the last Start's heart flight; each selection's Start enters a game.
+TEST_P(PairlinkRoadGL, EachStartOpensTheKeptItemSelectionAfterAGame)
+{
+    const RoadMode& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetUpPlayer(c.mode));
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        // The fake's replies leave the player without hearts: a heart for
+        // each game, as the clock gives them back.
+        Lumora::PlayerData::self->UpdateHeartNumFromReward(kRoadHearts);
+        if (!Lumora::GameData::self->IsItemSelect()) {
+            Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+            Lumora::GameData::self->SetItemSelect(true);
+        } else {
+            Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::ItemSelectUI::EVENT_REOPEN, nullptr);
+            Vezaz::GUIManager::self->OnEvent(&reopen);
+        }
+        Lumora::ItemSelectUIImp* select = nullptr;
+        ASSERT_TRUE(FramesUntil([&] {
+            select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+            return select != nullptr && Shown(select->m_pStart_Button) && Shown(select->m_ItemControls[0].m_pItem_Button);
+        })) << "the start led to no item selection";
+        Frames(32);
+        // Nothing left of the heart the last Start flew over the page.
+        const Lumora::HeartPayEffect& heart = select->GetHeartPayEffect();
+        ASSERT_NE(heart.GetCoinPay(), nullptr);
+        EXPECT_FALSE(Shown(heart.GetHeart()));
+        EXPECT_FALSE(Shown(heart.GetCoinPayPanel()));
+        EXPECT_FALSE(Shown(heart.GetCoinPay()));
+        TapThroughTouch(select->m_pStart_Button);
+        PairlinkAI* rules = nullptr;
+        ASSERT_TRUE(FramesUntil([&] { return (rules = Rules(*c.entity)) != nullptr; }))
+            << "the game never entered: spends " << RequestCount(kRoadSpendCmd) << ", boxes " << BoxProbe::Open().size()
+            << ", hearts " << Lumora::PlayerData::self->GetDisplayTotalHeartNumber() << ", start enabled "
+            << Shown(select->m_pStart_Button) << ", heart animating " << heart.IsAnimating() << " at "
+            << heart.GetElapsed() << ", page shown " << select->m_bVisible;
+        ASSERT_TRUE(FramesUntil([&] { return RequestCount(PairlinkAI::CMD_SEASON_SCORE) == game; }))
+            << "time up never sent the result";
+        // The result, rank change and level-up pages, each left by its
+        // button, lead back to the main menu.
+        ASSERT_TRUE(FramesUntil([&] {
+            if (auto* page = Find<Lumora::PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+                page != nullptr && Shown(page->m_pbtnCancel))
+                TapThroughTouch(page->m_pbtnCancel);
+            else if (auto* rank = Find<Lumora::RankChangeUIImp>(Lumora::PT_RANK_CHANGE);
+                     rank != nullptr && Shown(rank->m_pbtnCancel))
+                TapThroughTouch(rank->m_pbtnCancel);
+            else if (auto* levelUp = Find<Lumora::PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
+                     levelUp != nullptr && Shown(levelUp->m_pClose_Button))
+                TapThroughTouch(levelUp->m_pClose_Button);
+            return Find<Lumora::SplashUIImp>(Lumora::PT_SPLASH) != nullptr && Rules(*c.entity) == nullptr;
+        })) << "the post-game pages never led to the main menu";
+    }
+    EXPECT_EQ(RequestCount(kRoadSpendCmd), 2) << "each Start paid";
 }
 
 INSTANTIATE_TEST_SUITE_P(
