@@ -21,7 +21,10 @@
 #include "GameHelper.h"
 #include "GameSave.h"
 #include "GameSocketService.h"
+#include "Entity.h"
+#include "EntityManager.h"
 #include "ItemData.h"
+#include "ItemSelectUIImp.h"
 #include "LoginNM.h"
 #include "IAPProductData.h"
 #include "TutorialManager.h"
@@ -201,8 +204,15 @@ void PlayerData::Reset()
     if (GameSocketService* service = GameSocketService::GetInstance())
         service->RemoveRequest(this);
     Initialize();
-    if (PanelCenter* panels = PanelCenter::self)
-        panels->DelPanel(PT_ITEM_SELECT);
+    PanelCenter* panels = PanelCenter::self;
+    if (panels == nullptr)
+        return;
+    // The item selection page goes with the entity that wraps it: that
+    // entity is kept across screen changes, so nothing else removes it.
+    if (auto* page = dynamic_cast<ItemSelectUIImp*>(panels->GetPanel(PT_ITEM_SELECT, false)))
+        if (Vezaz::Entity* entity = page->GetEntity(); entity != nullptr && Vezaz::EntityManager::self != nullptr)
+            Vezaz::EntityManager::self->RemoveEntity(entity->id);
+    panels->DelPanel(PT_ITEM_SELECT);
 }
 
 void PlayerData::CreateNotification()

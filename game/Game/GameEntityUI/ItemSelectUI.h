@@ -15,7 +15,10 @@ class ItemSelectUIImp;
 // page for the current mode with one introduction entry per item the player
 // may use in it, starts the game of the mode when the page has been paid,
 // and on leaving goes back to the calling window or to the main screen. The
-// page outlives the component: the registry keeps it across screens.
+// page usually outlives the component (the registry keeps it across
+// screens); when the page goes first (the player record's reset deletes it
+// and marks this entity dead, which is released a frame later), the page
+// tells its component, which then works without a page.
 class ItemSelectUI : public GameUIComponent
 {
 public:
@@ -49,6 +52,12 @@ public:
     void RemoveSelf();
 
     ItemSelectUIImp* GetPage() const { return m_pPage; }
+    // Called by the page as it is deleted: that page is no longer used.
+    void ForgetPage(const ItemSelectUIImp* page)
+    {
+        if (m_pPage == page)
+            m_pPage = nullptr;
+    }
     NPGUIWindow* GetParentWindow() const { return m_pParent; }
     const std::vector<ItemIntroData>& GetIntroEntries() const { return m_IntroEntries; }
 

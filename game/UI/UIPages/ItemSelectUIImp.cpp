@@ -106,7 +106,13 @@ NPOwned<NPGUIWindow> ItemSelectUIImp::Create()
 
 ItemSelectUIImp::ItemSelectUIImp() = default;
 
-ItemSelectUIImp::~ItemSelectUIImp() = default;
+ItemSelectUIImp::~ItemSelectUIImp()
+{
+    // The component's entity may live on (it is released a frame after it is
+    // marked dead): it must not reach this page any more.
+    if (m_pComponent != nullptr)
+        m_pComponent->ForgetPage(this);
+}
 
 int ItemSelectUIImp::SlotItem(int slot)
 {

@@ -5,15 +5,20 @@
 
 #include "AboutUI.h"
 #include "DeploySettings.h"
+#include "Event.h"
+#include "EventDefs.h"
 #include "FlowUI.h"
 #include "GMUI.h"
 #include "OptionUI.h"
 #include "GameFixture.h"
+#include "ItemSelectUI.h"
+#include "ItemSelectUIImp.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUITouchProc.h"
 #include "OptionUIDesign.h"
 #include "PanelCenter.h"
+#include "PlayerData.h"
 
 namespace {
 
@@ -54,6 +59,15 @@ protected:
         NPGUITouchProc::sInstance->OnTouchRise(7, (r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 0);
     }
     static bool Registered(int type) { return Lumora::PanelCenter::self->GetPanel(type, false) != nullptr; }
+    // The page events the item selection's wrapper answers: both read its
+    // page when it has one.
+    static void SendItemSelectEvents(Lumora::ItemSelectUI& wrapper)
+    {
+        Vezaz::Event currency(Vezaz::EVENT_CATEGORY_PAGE, Lumora::ItemSelectUI::EVENT_CURRENCY_CHANGED, nullptr);
+        wrapper.OnEvent(&currency);
+        Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::ItemSelectUI::EVENT_REOPEN, nullptr);
+        wrapper.OnEvent(&reopen);
+    }
 };
 
 TEST_F(MenuScreens, AboutOpensWithTheBestScoreAndClosesByItsButton)
@@ -122,6 +136,58 @@ TEST_F(MenuScreens, OptionsHideTheirCallingWindowUntilTheyClose)
     options->Back();
     EXPECT_TRUE(caller->m_bVisible);
     EXPECT_TRUE(Alive(LumoraLoader::OPTION).empty());
+}
+
+// Resetting the player record (as logging out does) deletes the item
+// selection page and removes its entity; until the entity is released a
+// frame later its wrapper still answers events and must not reach the
+// deleted page.
+TEST_F(MenuScreens, PlayerResetTakesTheItemSelectionPageAndItsEntity)
+{
+    Loader().ShowItemSelect(nullptr, nullptr, nullptr, false);
+    auto* wrapper = Opened<Lumora::ItemSelectUI>(LumoraLoader::ITEM_SELECT);
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_NE(wrapper->GetPage(), nullptr);
+    ASSERT_TRUE(Registered(Lumora::PT_ITEM_SELECT));
+
+    Lumora::PlayerData::self->Reset();
+    EXPECT_FALSE(Registered(Lumora::PT_ITEM_SELECT));
+    EXPECT_TRUE(Alive(LumoraLoader::ITEM_SELECT).empty());
+    NPGUIDesktop::sInstance->ProcGUIMsg(); // the desktop deletes the page
+    EXPECT_EQ(wrapper->GetPage(), nullptr);
+    SendItemSelectEvents(*wrapper);
+    Entities().Update(0.0f);
+    EXPECT_EQ(Entities().GetDeadCount(), 0);
+
+    // The next player's item selection gets a page and an entity again.
+    Loader().ShowItemSelect(nullptr, nullptr, nullptr, false);
+    auto* next = Opened<Lumora::ItemSelectUI>(LumoraLoader::ITEM_SELECT);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next->GetPage(), nullptr);
+}
+
+// The page deleted on its own while its entity lives on: the wrapper
+// forgets it, answers events, leaves and is destroyed without touching it.
+TEST_F(MenuScreens, ItemSelectionWrapperOutlivesItsDeletedPage)
+{
+    NPGUIWindow* caller = Lumora::PanelCenter::self->GetPanel(Lumora::PT_SHOP, true);
+    ASSERT_NE(caller, nullptr);
+    caller->SetVisible(true);
+    Loader().ShowItemSelect(nullptr, nullptr, caller, false);
+    auto* wrapper = Opened<Lumora::ItemSelectUI>(LumoraLoader::ITEM_SELECT);
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_NE(wrapper->GetPage(), nullptr);
+    const unsigned int id = wrapper->GetOwner()->id;
+
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_ITEM_SELECT);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    EXPECT_EQ(wrapper->GetPage(), nullptr);
+    wrapper->Exit();
+    EXPECT_TRUE(caller->m_bVisible);
+    SendItemSelectEvents(*wrapper);
+    Entities().RemoveEntity(id);
+    Entities().Update(0.0f);
+    EXPECT_EQ(Entities().GetEntity(id), nullptr);
 }
 
 } // namespace
