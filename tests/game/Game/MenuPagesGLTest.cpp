@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "AchieveItemVisual.h"
+#include "InformationUIImp.h"
 #include "BoxProbe.h"
 #include "FixedStepGLFixture.h"
 #include "Game.h"
@@ -19,6 +21,9 @@
 #include "LumoraLoader.h"
 #include "MailFeedbackUIImp.h"
 #include "NPGUILabelCondition.h"
+#include "NPGUIListBoxBase.h"
+#include "NPGUIPicture.h"
+#include "NPGUIRemotePicture.h"
 #include "NPGUIMultiEditBox.h"
 #include "QAUIImp.h"
 #include "WaitingUIImp.h"
@@ -703,6 +708,106 @@ TEST_F(FriendCardGLTest, FriendCardHeadReadsAtItsSize)
         glFinish();
         EXPECT_GT(Changed(with, without, r), 0.04) << "\"" << text << "\" puts few glyph pixels on its box";
     }
+}
+
+// The pictures under `root`, each checked to show a picture of its own:
+// never the plain panel (frame 0) or the logo (frame 4) that stand in for
+// missing art, never none. A player's remote picture loads at run time;
+// a condition picture carries its pictures in its list of looks.
+size_t CountRealPictures(NPGUIControl* root)
+{
+    size_t count = 0;
+    if (root == nullptr)
+        return count;
+    constexpr uint32_t kPanelFrame = 0;
+    constexpr uint32_t kLogoFrame = 4;
+    for (size_t i = 0; i < root->GetChildCount(); ++i) {
+        NPGUIControl* child = root->GetChild(i);
+        if (dynamic_cast<NPGUIPicture*>(child) != nullptr && dynamic_cast<NPGUIRemotePicture*>(child) == nullptr &&
+            dynamic_cast<NPGUIPictureCondition*>(child) == nullptr) {
+            const uint32_t id = child->GetBackFrame().m_uFrameID;
+            EXPECT_NE(id, kPanelFrame) << child->GetName();
+            EXPECT_NE(id, kLogoFrame) << child->GetName();
+            EXPECT_NE(id, NPGUIFrameRef::kNone) << child->GetName();
+            ++count;
+        }
+        count += CountRealPictures(child);
+    }
+    return count;
+}
+
+// A friend's card lists the six achievements of the mode, two a row, each
+// cell with its look and its number; the heart area's pictures are the
+// heart's own (heart, broken heart, thief, hourglass, finger, spinner),
+// never the logo or the plain panel the layout was sketched with.
+TEST_F(FriendCardGLTest, FriendCardFillsAchievementsAndDrawsHeartPictures)
+{
+    Lumora::SplashUIImp* menu = OpenMainMenu();
+    ASSERT_NE(menu, nullptr) << "the main menu is up";
+    Lumora::FriendListData::FriendInfo* bo = Lumora::FriendListData::self->AddFriendIntoList("NPC002");
+    ASSERT_NE(bo, nullptr);
+    bo->base.name = "Bo";
+    bo->level = 9;
+    bo->quick.bestPlay = 12;
+    bo->quick.bestStageOrFever = 3;
+    bo->quick.bestCombo = 7;
+    bo->quick.bestScore = 18000;
+    bo->quick.goldMedals = 1;
+    bo->quick.silverMedals = 2;
+    bo->quick.bestRank = 1234.0f;
+    bo->achievements[0] = 1;
+    bo->achievements[1] = 2;
+    bo->achievements[2] = 4;
+    Lumora::GameData::self->SetGameMode(1);
+
+    menu->MainMenuToInformation("NPC002");
+    Frames(kMenuPagesSettleFrames);
+    NPGUIWindow* page = PanelCenter::self->GetPanel(Lumora::PT_INFORMATION, false);
+    ASSERT_NE(page, nullptr) << "the card is open";
+    WriteScreen("menu-friend-card-achievements");
+
+    auto* list = dynamic_cast<NPGUIListBoxBase*>(page->RecChildByName("NPGUIListBoxRow"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 3u) << "three rows of two achievements";
+    const char* const values[6] = {"12", "3", "7", "18000", "3", "12%"};
+    for (uint32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto* item = dynamic_cast<Lumora::AchieveItemVisual*>(list->GetItem(row));
+        ASSERT_NE(item, nullptr) << "the row is drawn";
+        ASSERT_TRUE(item->m_bVisible);
+        for (int side = 0; side < 2; ++side) {
+            const int slot = 2 * int(row) + side;
+            SCOPED_TRACE(slot);
+            NPGUILabel* number = side == 0 ? item->m_pNumber1_Label : item->m_pNumber2_Label;
+            ASSERT_NE(number, nullptr);
+            EXPECT_EQ(number->GetTextA(), values[slot]);
+            for (int look = side; look < 6; look += 2) {
+                NPGUIControl* panel = item->m_pAchieveItems_Panel[look];
+                ASSERT_NE(panel, nullptr);
+                EXPECT_EQ(panel->m_bVisible, look == slot) << "look " << look;
+            }
+        }
+    }
+
+    NPGUIControl* hearts = page->RecChildByName("Heart_Panel");
+    ASSERT_NE(hearts, nullptr);
+    EXPECT_GE(CountRealPictures(hearts), 20u);
+    for (uint32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_GE(CountRealPictures(list->GetItem(row)), 8u);
+    }
+
+    // The first heart of a player's own: the ready heart with its finger and
+    // the collect button, captioned.
+    auto* info = dynamic_cast<Lumora::InformationUIImp*>(page);
+    ASSERT_NE(info, nullptr);
+    info->ShowStealHeartFirstTime();
+    Frames(kMenuPagesSettleFrames);
+    WriteScreen("menu-friend-card-heart-ready");
+    auto* collect = dynamic_cast<NPGUIButton*>(page->RecChildByName("Get_Button"));
+    ASSERT_NE(collect, nullptr);
+    EXPECT_TRUE(collect->m_bVisible && collect->GetParent()->m_bVisible);
+    EXPECT_FALSE(collect->GetTextA().empty()) << "the collect button has no caption";
 }
 
 // The card's back button, on a card the main menu opened, gives the main
