@@ -22,6 +22,7 @@
 #include "GameSave.h"
 #include "GameSocketService.h"
 #include "ItemData.h"
+#include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
 #include "IAPProductData.h"
 #include "TutorialManager.h"
@@ -929,6 +930,11 @@ void PlayerData::Logout()
         Game::self->Resume();
     if (ItemData::self != nullptr)
         ItemData::self->Logout();
+    // Signed out of the platform, its stored login goes with it: the login
+    // page that follows offers the platforms instead of logging the same
+    // player in again.
+    if (KestrelPlatformUtil* bridge = KestrelPlatformUtil::GetIns())
+        bridge->LogoutPlatform();
     if (GameSave::self != nullptr)
         GameSave::self->SetLogoutState(true);
     if (Game::self != nullptr)
