@@ -25,6 +25,7 @@
 #include "EntityManager.h"
 #include "ItemData.h"
 #include "ItemSelectUIImp.h"
+#include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
 #include "IAPProductData.h"
 #include "TutorialManager.h"
@@ -939,6 +940,11 @@ void PlayerData::Logout()
         Game::self->Resume();
     if (ItemData::self != nullptr)
         ItemData::self->Logout();
+    // Signed out of the platform, its stored login goes with it: the login
+    // page that follows offers the platforms instead of logging the same
+    // player in again.
+    if (KestrelPlatformUtil* bridge = KestrelPlatformUtil::GetIns())
+        bridge->LogoutPlatform();
     if (GameSave::self != nullptr)
         GameSave::self->SetLogoutState(true);
     if (Game::self != nullptr)

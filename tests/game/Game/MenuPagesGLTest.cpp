@@ -49,6 +49,7 @@
 #include "ShopUIImp.h"
 #include "SplashUI.h"
 #include "SplashUIImp.h"
+#include "TopTenUIImp.h"
 #include "TouchTap.h"
 #include "v3oFrameWork.h"
 
@@ -1187,3 +1188,85 @@ TEST_F(BoxOverPageGLTest, BoxOnTheWaitingPageDimsThePageBelow)
     ASSERT_GT(bright, long(kWidth * kHeight / 4)) << "the page lights the screen";
     EXPECT_GT(double(dimmed) / double(bright), 0.95) << "the page below the box is dimmed, not hidden";
 }
+
+// The top ten's buttons on each of its views, as a player sees them: a
+// filled face under the caption (not a bare outline with the page showing
+// through) and the caption in the middle of that face, not in its corner.
+struct TopTenButtonsCase
+{
+    const char* name; // also the picture's name under <build>/screens/
+    void (*show)(Lumora::TopTenUIImp& page);
+    std::vector<const char*> buttons;
+};
+
+void PrintTo(const TopTenButtonsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const TopTenButtonsCase kTopTenButtonsCases[] = {
+    {"top-ten-quick-bronze", [](Lumora::TopTenUIImp& page) { page.ShowQuickCrown(2); }, {"OK4_Button"}},
+    {"top-ten-endless-gold", [](Lumora::TopTenUIImp& page) { page.ShowEndlessCrown(0); },
+     {"OK_Button", "Show_Button"}},
+    {"top-ten-list", [](Lumora::TopTenUIImp& page) { page.EnterTopTenRankList(true); }, {"OK2_Button"}},
+};
+
+class TopTenButtonsGLTest : public MenuPagesGLBase, public ::testing::WithParamInterface<TopTenButtonsCase>
+{
+};
+
+TEST_P(TopTenButtonsGLTest, ButtonsShowAFaceWithTheCaptionInItsMiddle)
+{
+    const TopTenButtonsCase& c = GetParam();
+    ASSERT_NE(EnterMenu(), nullptr) << "the main menu never came";
+    auto* page = dynamic_cast<Lumora::TopTenUIImp*>(MenuPagesRaise(Lumora::PT_TOP_TEN));
+    ASSERT_NE(page, nullptr);
+    c.show(*page);
+    Frames(kMenuPagesSettleFrames);
+    WriteScreen(c.name);
+    for (const char* name : c.buttons) {
+        SCOPED_TRACE(name);
+        auto* button = dynamic_cast<NPGUIButton*>(page->RecChildByName(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->m_bVisible && button->GetParent()->m_bVisible);
+        const NPRect r = button->GetRenderRealRTAbs();
+        const std::string caption = button->GetTextA();
+        ASSERT_FALSE(caption.empty());
+
+        // The caption's glyphs: the pixels that change when it goes.
+        const std::vector<uint32_t> with = Pixels();
+        button->SetTextA("");
+        v3oFrameWorkRender();
+        glFinish();
+        const std::vector<uint32_t> bare = Pixels();
+        double sumX = 0, sumY = 0;
+        long glyphs = 0;
+        for (int y = std::max(0, int(r.top)); y < std::min(kHeight, int(r.bottom)); ++y)
+            for (int x = std::max(0, int(r.left)); x < std::min(kWidth, int(r.right)); ++x)
+                if (with[static_cast<size_t>(y * kWidth + x)] != bare[static_cast<size_t>(y * kWidth + x)]) {
+                    sumX += x;
+                    sumY += y;
+                    ++glyphs;
+                }
+        ASSERT_GT(glyphs, 50) << "the caption draws nothing";
+        const float w = float(r.right - r.left), h = float(r.bottom - r.top);
+        EXPECT_NEAR(sumX / double(glyphs), (r.left + r.right) / 2.0, w * 0.1) << "the caption stands off the middle";
+        EXPECT_NEAR(sumY / double(glyphs), (r.top + r.bottom) / 2.0, h * 0.2) << "the caption stands off the middle";
+
+        // The face: without its caption, the button's inside (well clear of
+        // its edge) is drawn by the button, not by the page below it.
+        const NPRect inside(r.left + 14, r.top + 14, r.right - 14, r.bottom - 14);
+        button->m_bVisible = false;
+        v3oFrameWorkRender();
+        glFinish();
+        const std::vector<uint32_t> gone = Pixels();
+        button->m_bVisible = true;
+        button->SetTextA(caption);
+        v3oFrameWorkRender();
+        glFinish();
+        EXPECT_GT(Changed(bare, gone, inside), 0.5) << "the button is a bare outline";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TopTen, TopTenButtonsGLTest, ::testing::ValuesIn(kTopTenButtonsCases),
+                         MenuPagesTestName<TopTenButtonsCase>);

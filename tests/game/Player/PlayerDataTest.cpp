@@ -20,6 +20,7 @@
 #include "StorePaymentQueue.h"
 #include "StoreProductsRequest.h"
 #include "ItemData.h"
+#include "LumoraAuthRecord.h"
 #include "LumoraLoader.h"
 #include "LoginNM.h"
 #include "PairlinkConfig.h"
@@ -583,8 +584,15 @@ TEST_F(PlayerDataServer, LogoutResetsTheStores)
     Lumora::GameData::self->SetLoginReward(week);
     Lumora::GameData::self->SetSyncServerTime(5);
     ASSERT_TRUE(StartGame());
+    // The platform login the next start would reuse.
+    LoginRet record;
+    record.platform = 1;
+    record.open_id = "me";
+    ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(record));
     Player().Logout();
     EXPECT_FALSE(Player().IsLogin());
+    LoginRet left;
+    EXPECT_EQ(LumoraAuthRecord::LoadLoginRecord(left), 0) << "the stored login outlived the logout";
     EXPECT_EQ(Player().GetCoins(), 0u);
     EXPECT_EQ(Player().GetSpendRequestID(), 0u);
     EXPECT_EQ(Lumora::GameData::self->GetLoginRewardCount(), 0u);
