@@ -58,4 +58,14 @@ std::wstring AddDotStringSet(NPGUILabel& label, const std::string& utf8, int max
     return text.substr(0, kept) + dots;
 }
 
+void SetTextCutToLabel(NPGUILabel* label, const std::string& utf8, int dotCount)
+{
+    if (label == nullptr)
+        return;
+    const NPRect area = label->GetRenderTextRTAbs();
+    const std::wstring cut = AddDotStringSet(*label, utf8, area.right - area.left, dotCount);
+    if (cut != label->m_strText)
+        label->SetTextA(NPStringUtil::UnicodeToUTF8(cut));
+}
+
 } // namespace Lumora

@@ -19,4 +19,8 @@ int GetLabelRealHeight(NPGUILabel& label, const std::wstring& text);
 std::wstring AddDotStringSet(NPGUILabel& label, const std::string& utf8, int maxWidth, int dotCount,
                              float* width = nullptr, bool* cut = nullptr);
 
+// Sets the label's text cut with dotCount dots to the width of its text
+// rectangle (AddDotStringSet), only when that differs from what it shows.
+void SetTextCutToLabel(NPGUILabel* label, const std::string& utf8, int dotCount);
+
 } // namespace Lumora

@@ -53,12 +53,7 @@ void FocusEditEnable(NPGUIControl* c, bool enable)
 // The name shortened to the label's width with dots, set when it differs.
 void FocusEditFitText(NPGUILabel* label, const std::string& text)
 {
-    if (label == nullptr)
-        return;
-    const NPRect area = label->GetRenderTextRTAbs();
-    const std::wstring fitted = AddDotStringSet(*label, text, area.right - area.left, kFocusEditDots);
-    if (fitted != label->m_strText)
-        label->SetTextA(NPStringUtil::UnicodeToUTF8(fitted));
+    SetTextCutToLabel(label, text, kFocusEditDots);
 }
 
 // 1 quick, 2 endless: the main menu's mode.

@@ -46,12 +46,7 @@ void PapersEnable(NPGUIControl* c, bool enable)
 // The text shortened to the label's width with dots, set when it differs.
 void PapersFitText(NPGUILabel* label, const std::string& text)
 {
-    if (label == nullptr)
-        return;
-    const NPRect area = label->GetRenderTextRTAbs();
-    const std::wstring fitted = AddDotStringSet(*label, text, area.right - area.left, kPapersDots);
-    if (fitted != label->m_strText)
-        label->SetTextA(NPStringUtil::UnicodeToUTF8(fitted));
+    SetTextCutToLabel(label, text, kPapersDots);
 }
 
 const PaperInfo* PapersAt(int index)

@@ -137,10 +137,7 @@ void LBSVisual::SetName(NPGUILabel* label, const std::string& name)
 {
     if (label == nullptr)
         return;
-    const NPRect area = label->GetRenderTextRTAbs();
-    const std::wstring shortName = AddDotStringSet(*label, name, area.right - area.left, kNearbyNameDots);
-    if (shortName != label->m_strText)
-        label->SetTextA(NPStringUtil::UnicodeToUTF8(shortName));
+    SetTextCutToLabel(label, name, kNearbyNameDots);
     if (m_pAfterName_Panel != nullptr && m_pAfterName_Panel->GetParent() != nullptr) {
         const float parentX = m_pAfterName_Panel->GetParent()->GetRenderRealPTAbs().x;
         m_pAfterName_Panel->SetRenderRealX(label->GetRenderRealPTAbs().x - parentX +

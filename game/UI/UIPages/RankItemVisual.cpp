@@ -74,12 +74,7 @@ void RankItemText(NPGUILabel* label, const std::string& text)
 // the score beside it.
 void RankItemName(NPGUILabel* label, const std::string& name)
 {
-    if (label == nullptr)
-        return;
-    const NPRect area = label->GetRenderTextRTAbs();
-    const std::wstring shortName = AddDotStringSet(*label, name, area.right - area.left, kRankItemNameDots);
-    if (shortName != label->m_strText)
-        label->SetTextA(NPStringUtil::UnicodeToUTF8(shortName));
+    SetTextCutToLabel(label, name, kRankItemNameDots);
 }
 
 void RankItemFrame(NPGUIPictureCondition* picture, int frame)
