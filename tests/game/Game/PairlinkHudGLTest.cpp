@@ -79,6 +79,7 @@ bool OnDesktop(const NPGUIControl* page)
 class PairlinkHudGLTest : public FixedStepGLFixture
 {
 protected:
+    Lumora::ItemSelectUIImp* OpenGuestQuickItemSelection();
     template <class Rules>
     Rules* LoadGame(const std::string& name, int mode)
     {
@@ -448,9 +449,9 @@ TEST_F(PairlinkHudGLTest, EndlessComboLetterGoesWhenItsAnimationEnds)
     ExpectComboLetterGoes(Lumora::LumoraLoader::PAIRLINK_ENDLESS, Lumora::PAIRLINK_MODE_ENDLESS);
 }
 
-// Item selection before a guest's quick game: two items tapped by touch,
-// then Start flies the heart, and its landing starts the game.
-TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeartIntoTheQuickGame)
+// A level-30 guest's item selection before a quick game, opened by the
+// loader and settled; null when its page did not come.
+Lumora::ItemSelectUIImp* PairlinkHudGLTest::OpenGuestQuickItemSelection()
 {
     Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
     for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
@@ -463,6 +464,14 @@ TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeartIntoT
         Frame();
     auto* page =
         dynamic_cast<Lumora::ItemSelectUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_ITEM_SELECT, false));
+    return page;
+}
+
+// Item selection before a guest's quick game: two items tapped by touch,
+// then Start flies the heart, and its landing starts the game.
+TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeartIntoTheQuickGame)
+{
+    Lumora::ItemSelectUIImp* page = OpenGuestQuickItemSelection();
     ASSERT_NE(page, nullptr) << "the item selection entity opened its page";
     TapControl(page->m_ItemControls[0].m_pItem_Button);
     Frame();
@@ -489,17 +498,7 @@ TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeartIntoT
 // animation's end selects the item and leaves its picture clear.
 TEST_F(PairlinkHudGLTest, ItemSelectionUnlockStarGoesWhenItsFlashEnds)
 {
-    Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
-    for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
-    Lumora::PlayerData::self->SetGuest(true);
-    Lumora::PlayerData::self->SetLevel(30);
-    Lumora::GameData::self->SetGameMode(Lumora::PAIRLINK_MODE_QUICK);
-    Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
-    for (int i = 0; i < kHudLoadFrames * 4; ++i)
-        Frame();
-    auto* page =
-        dynamic_cast<Lumora::ItemSelectUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_ITEM_SELECT, false));
+    Lumora::ItemSelectUIImp* page = OpenGuestQuickItemSelection();
     ASSERT_NE(page, nullptr);
     constexpr int kSlot = 2;
     NPGUIPicture* star = page->m_ItemControls[kSlot].m_pActive_Picture;
