@@ -14,6 +14,9 @@
 # build/e2e/fail-STEP-login.png (and the reward page before the server is
 # killed in fail-connection-lost-before.png). Exits non-zero at the first step that fails.
 set -euo pipefail
+# A command that stops the walk (set -e) says where, instead of a silent end.
+set -E
+trap '[ "$BASH_SUBSHELL" = 0 ] && echo "e2e-failures: stopped by a failed command at line $LINENO: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 source tools/local-server.sh
 source tools/common/e2e-window.sh

@@ -17,6 +17,9 @@
 # run fails when the game aimed at any address but 127.0.0.1 or ::1 (local
 # sockets and netlink are fine). The bundle must say "reports": {"send": 0}.
 set -euo pipefail
+# A command that stops the walk (set -e) says where, instead of a silent end.
+set -E
+trap '[ "$BASH_SUBSHELL" = 0 ] && echo "e2e: stopped by a failed command at line $LINENO: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 no_traffic=0
 for arg in "$@"; do
@@ -350,7 +353,7 @@ click_tiles() {
 # What a control's newest text line reads (the line of a page gone stays
 # the newest until another page's control of that name reads something).
 control_text() {
-  grep "^probe: text $2 " "$1" | tail -n1 | cut -d' ' -f4-
+  { grep "^probe: text $2 " "$1" || true; } | tail -n1 | cut -d' ' -f4-
 }
 
 # The cost a page reads (CostN_Label, the coins of the items picked) and the
@@ -364,7 +367,7 @@ pay_coins() {
   [ "${cost:-0}" -gt 0 ] || fail "$step" "nothing to pay: the cost reads '$cost'"
   click_control "$step" "$log" "$control"
   for _ in $(seq 1 300); do
-    now=$(tail -n "+$((mark + 1))" "$log" | grep '^probe: text PInfoCoinNum_Label ' | tail -n1 | cut -d' ' -f4- | digits)
+    now=$(tail -n "+$((mark + 1))" "$log" | { grep '^probe: text PInfoCoinNum_Label ' || true; } | tail -n1 | cut -d' ' -f4- | digits)
     [ "$now" = "$((before - cost))" ] && break
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
@@ -519,11 +522,11 @@ check_score() {
   final=$(grep '^probe: score ' "$log" | tail -n1 | cut -d' ' -f3)
   [ -n "$final" ] || fail "$step" "the game never told its score"
   at=$(grep -n '^probe: page 10$' "$log" | tail -n1 | cut -d: -f1)
-  hud=$(head -n "$at" "$log" | grep '^probe: text Score_Label ' | tail -n1 | cut -d' ' -f4- | digits)
+  hud=$(head -n "$at" "$log" | { grep '^probe: text Score_Label ' || true; } | tail -n1 | cut -d' ' -f4- | digits)
   [ "$hud" = "$final" ] || fail "$step" "the head-up page read '$hud', the game's score is $final"
   # Counted frame by frame: slow on a loaded machine's software renderer.
   for _ in $(seq 1 600); do
-    result=$(tail -n "+$at" "$log" | grep '^probe: text Score_Label ' | tail -n1 | cut -d' ' -f4- | digits)
+    result=$(tail -n "+$at" "$log" | { grep '^probe: text Score_Label ' || true; } | tail -n1 | cut -d' ' -f4- | digits)
     [ "$result" = "$final" ] && break
     sleep 0.1
   done
