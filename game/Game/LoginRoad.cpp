@@ -35,8 +35,9 @@ LoginNM::Hooks MakeLoginHooks(LumoraLoginLinks& links)
     };
     hooks.logoutButWaitConfirm = [&links] {
         if (PlayerData::self != nullptr)
-            PlayerData::self->LogoutButWaitConfirm();
-        links.LogoutPlatform();
+            PlayerData::self->LogoutButWaitConfirm(); // signs the platform out too
+        else
+            links.LogoutPlatform();
     };
     hooks.logout = [] {
         if (PlayerData::self != nullptr)

@@ -26,7 +26,9 @@
 #include "ItemData.h"
 #include "ItemSelectUIImp.h"
 #include "KestrelPlatformUtil.h"
+#include "LoginGUIImpl.h"
 #include "LoginNM.h"
+#include "NPIOSLoginService.h"
 #include "IAPProductData.h"
 #include "TutorialManager.h"
 #include "NPMemberSlot2.h"
@@ -38,6 +40,7 @@
 #include "GameBox.h"
 #include "NPGUIWindow.h"
 #include "PanelCenter.h"
+#include "TextureManager.h"
 #include "TimeWraper.h"
 
 namespace Lumora {
@@ -908,6 +911,21 @@ void PlayerData::NotificationUpdatePlayerData(unsigned int, const unsigned char*
 void PlayerData::LogoutButWaitConfirm()
 {
     m_bLogin = false;
+    SignOutAccounts();
+}
+
+void PlayerData::SignOutAccounts()
+{
+    // Only a password login made the account service; a player who came
+    // in through a platform has no account session to end, and making the
+    // service here would start its SDK for nothing.
+    if (NPIOSLoginService* account = NPIOSLoginService::PeekInstance())
+        account->Logout();
+    // Signed out of the platform, its stored login goes with it: the login
+    // page that follows offers the platforms instead of logging the same
+    // player in again.
+    if (KestrelPlatformUtil* bridge = KestrelPlatformUtil::GetIns())
+        bridge->LogoutPlatform();
 }
 
 void PlayerData::Logout()
@@ -940,13 +958,16 @@ void PlayerData::Logout()
         Game::self->Resume();
     if (ItemData::self != nullptr)
         ItemData::self->Logout();
-    // Signed out of the platform, its stored login goes with it: the login
-    // page that follows offers the platforms instead of logging the same
-    // player in again.
-    if (KestrelPlatformUtil* bridge = KestrelPlatformUtil::GetIns())
-        bridge->LogoutPlatform();
+    SignOutAccounts();
+    // The game's own textures go; the next login loads them again.
+    if (TextureManager::self != nullptr)
+        TextureManager::self->Logout();
     if (GameSave::self != nullptr)
         GameSave::self->SetLogoutState(true);
+    // The next login page asks for updates again, but a signed-in session
+    // is over: resources are not downloaded until the game starts anew.
+    LoginGUIImpl::s_Updated = false;
+    LoginGUIImpl::s_DisableResourceDownload = true;
     if (Game::self != nullptr)
         Game::self->GetLoader().EnterLoginAfter();
 }

@@ -215,6 +215,9 @@ public:
 
     // Sign-out.
     void Logout();
+    // The online flag cleared and the account service and the platform
+    // signed out; the stores stay until the player confirms the full
+    // Logout.
     void LogoutButWaitConfirm();
 
     // Traffic of one day in MiB, keyed by its date yyyymmdd. Initialize
@@ -252,6 +255,9 @@ private:
     void BuildFlowDataMap();
     void ShowCoinWaitingErrorMsgBox();
     void ShowLogoutConfirm();
+    // The account service's and the platform's sign-out, shared by both
+    // logouts.
+    void SignOutAccounts();
     // The boxes' answers; the user data is the player store.
     static void OnCoinWaitingErrorBox(void* self, int result, void*);
     static void OnLogoutConfirmBox(void* self, int result, void*);

@@ -22,7 +22,10 @@
 #include "ItemData.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraLoader.h"
+#include "LoginGUIImpl.h"
 #include "LoginNM.h"
+#include "NP2DSTextureCache.h"
+#include "NPIOSLoginService.h"
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
@@ -32,6 +35,7 @@
 #include "LBSFriendListData.h"
 #include "PlayerData.h"
 #include "TestLanguage.h"
+#include "TextureManager.h"
 #include "TimeWraper.h"
 
 namespace {
@@ -600,6 +604,66 @@ TEST_F(PlayerDataServer, LogoutResetsTheStores)
     EXPECT_EQ(ItemData::self->GetItemByTypeIndex(0).orderValue, 0) << "the catalogue was rebuilt";
     PumpFor(100);
     EXPECT_EQ(Player().GetCoins(), 0u) << "the withdrawn order's reply changes nothing";
+}
+
+// Both sign-outs end the account session (whose logout closes the game
+// connection it is linked to) and the platform login; only the full one
+// lets the game's textures go and re-arms the login page's update check.
+TEST_F(PlayerDataServer, SignOutsEndTheAccountAndPlatformSessions)
+{
+    // The account SDK pings at creation: only a closed loopback port.
+    for (const char* key : {"accountLogin.builtinHostA", "accountLogin.builtinHostB", "accountLogin.defaultServerIp",
+                            "accountLogin.fixedServerIp"})
+        DeploySettings::Set(key, "127.0.0.1");
+    for (const char* key :
+         {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort", "accountLogin.fixedServerPort"})
+        DeploySettings::Set(key, 1);
+    // The texture phases queue slots of the 2D cache; no picture is loaded.
+    const bool ownCache = NP2DSTextureCache::sInstance == nullptr;
+    NP2DSTextureCache::Init();
+    struct Case
+    {
+        const char* name;
+        void (PlayerData::*signOut)();
+        bool full;
+    };
+    const Case cases[] = {{"wait for confirmation", &PlayerData::LogoutButWaitConfirm, false},
+                          {"logout", &PlayerData::Logout, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (service->GetLoginState() != NPSocketService::LOGIN_AUTHENTICATED) {
+            service->StartLogin();
+            ASSERT_TRUE(Pump([this] { return service->GetLoginState() == NPSocketService::LOGIN_AUTHENTICATED; }));
+        }
+        Player().SetLogin(true);
+        Lumora::TextureManager::Create();
+        Lumora::LoginGUIImpl::s_Updated = true;
+        Lumora::LoginGUIImpl::s_DisableResourceDownload = false;
+        LoginRet record;
+        record.platform = 2;
+        record.open_id = "me";
+        ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(record));
+        NPPortwaySocketServiceCallBack* serviceCallBack = service->GetCallBack();
+        NPIOSLoginService::GetInstance()->SetPortwayService(service);
+
+        (Player().*c.signOut)();
+
+        EXPECT_FALSE(Player().IsLogin()) << "no heartbeat goes out any more";
+        EXPECT_EQ(service->GetLoginState(), NPSocketService::LOGIN_NONE) << "the account session was left open";
+        EXPECT_EQ(service->GetSocketState(), NPSocketService::SOCKET_NONE);
+        LoginRet left;
+        EXPECT_EQ(LumoraAuthRecord::LoadLoginRecord(left), 0) << "the platform login outlived the sign-out";
+        EXPECT_EQ(Lumora::TextureManager::self->GetDeleteQueue().size(), c.full ? 11u : 0u);
+        EXPECT_EQ(Lumora::LoginGUIImpl::s_Updated, !c.full) << "the next login page checks for updates";
+        EXPECT_EQ(Lumora::LoginGUIImpl::s_DisableResourceDownload, c.full);
+
+        service->SetCallBack(serviceCallBack);
+        NPIOSLoginService::DestroyInstance();
+        Lumora::TextureManager::Destroy();
+    }
+    Lumora::LoginGUIImpl::ResetStatics();
+    if (ownCache)
+        NP2DSTextureCache::ShutDown();
 }
 
 TEST_F(PlayerDataServer, GameResultSetsBalancesAndDiamondsOnlyWhenItHasThem)
