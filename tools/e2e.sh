@@ -717,6 +717,35 @@ check_records() {
   grep -qE "(^| )$shown( |\$)" <<<"$finals" || fail "$step" "no game of the first run ended with $shown"
 }
 
+# The first login of a new day opens the login reward page (24) before
+# anything else, for every player: a walk that crosses midnight meets it
+# where a later login expected the top ten or the main menu. A step not
+# waiting for that page itself takes it as a player does, once: the page
+# pictured, then its Start_Button; then the step's line is waited for as
+# usual (mark kept, so that a line already come still counts).
+wait_step() {
+  local step=$1 log=$2 line=$3 seconds=$4 taken=0 kept shot
+  for _ in $(seq 1 "$((seconds * 10))"); do
+    tail -n "+$((mark + 1))" "$log" | grep -q "^probe: $line" && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    if [ "$taken" = 0 ] && [ "$line" != "page 24" ] &&
+      tail -n "+$((mark + 1))" "$log" | grep -qx 'probe: page 24' && page_open "$log" 24 &&
+      [ -n "$(control_rect "$log" Start_Button)" ]; then
+      taken=1
+      sleep 1 # the page's animations settle
+      shot="$out/$step-login-reward.png"
+      import -window "$window" "$shot"
+      check_control "$step" "$shot" "$log" Start_Button
+      echo "e2e: step $step: a new day's login reward page came first ($shot), left by Start_Button"
+      kept=$mark
+      click_control "$step" "$log" Start_Button
+      mark=$kept
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 start_http_catcher
 
 start_walk_update_server
@@ -781,7 +810,7 @@ for entry in "${steps[@]}"; do
   if [ "${action%%:*}" = wait ]; then
     seconds=${action#wait:}
   fi
-  wait_for "$log" "$line" "$seconds" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
+  wait_step "$name" "$log" "$line" "$seconds" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
   if [ "$action" = score ]; then
     check_score "$name" "$log"
   fi
