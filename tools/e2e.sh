@@ -85,7 +85,10 @@ mkdir -p "$out"
 # ranking shows the player's score the server stores, from a game of the
 # first run, see check_records) or other:OPEN_ID (a second player of the
 # same local server logs in once, then the walk's game starts again and its
-# ranking lists him, see add_other_player).
+# ranking lists him, see add_other_player), own-picture (the player's own
+# picture drawn under his open id and served from then on, see
+# serve_own_picture) or own-picture-shown (the main menu's row of the
+# player shows that picture, see wait_own_picture and check_own_picture).
 # A key control may be alternatives, A,B: the first of them on screen.
 steps=()
 for file in tools/e2e-steps/*.txt; do
@@ -144,6 +147,57 @@ make_walk_avatars() {
       -fill "${colours#* }" -draw 'circle 32,25 32,13' -draw 'ellipse 32,60 20,18 180,360' \
       "PNG32:$dir/${id%%:*}.png" || fail avatars "cannot draw the picture of ${id%%:*}"
   done
+}
+
+# The player's own picture: a different size and colour from the
+# characters' ones, so that the probe's line and the screenshot tell it
+# apart. Drawn once the local server knows his open id, which the game
+# makes at its first login; the update server reads its folder again on
+# SIGHUP.
+own_picture_size=48x48
+own_picture_colour='#d35400'
+serve_own_picture() {
+  local step=$1 id before
+  id=$(server_sql "SELECT open_id FROM players WHERE $(walker_only);")
+  [[ "$id" =~ ^[0-9A-Za-z]+$ ]] || fail "$step" "no single open id of the player at the local server: '$id'"
+  convert -size "$own_picture_size" xc:none -fill "$own_picture_colour" -draw 'circle 24,24 24,1' \
+    -fill '#ffffff' -draw 'circle 24,19 24,10' -draw 'ellipse 24,45 15,13 180,360' \
+    "PNG32:$walk_update_dir/avatars/$id.png" || fail "$step" "cannot draw the player's own picture"
+  before=$(grep -c '^pictures served: ' "$walk_update_dir/out" || true)
+  kill -HUP "$walk_update_pid" || fail "$step" "the update server is gone"
+  for _ in $(seq 1 100); do
+    [ "$(grep -c '^pictures served: ' "$walk_update_dir/out" || true)" -gt "$before" ] && break
+    sleep 0.1
+  done
+  [ "$(grep -c '^pictures served: ' "$walk_update_dir/out" || true)" -gt "$before" ] ||
+    fail "$step" "the update server never read its pictures again: $(tail -n 3 "$walk_update_dir/out")"
+  echo "e2e: step $step: the player's own picture served as $walk_avatar_base/$id"
+}
+
+# The main menu's row of the player shows his own picture: the probe tells
+# it loaded at its size (in this run, at any time: a row drawn again takes
+# it from the avatar manager at once and says nothing new)...
+wait_own_picture() {
+  local step=$1 log=$2
+  for _ in $(seq 1 300); do
+    grep -q "^probe: picture Icon_Self_RemotePicture loaded $own_picture_size\$" "$log" &&
+      [ -n "$(control_rect "$log" Icon_Self_RemotePicture)" ] && return 0
+    sleep 0.1
+  done
+  fail "$step" "the player's row never showed a picture of $own_picture_size"
+}
+
+# ... and the screenshot shows it there: a good part of the picture's
+# pixels are its colour.
+check_own_picture() {
+  local step=$1 shot=$2 log=$3 x0 y0 x1 y1 share
+  read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" Icon_Self_RemotePicture)" || true
+  [ -n "${x1:-}" ] || fail "$step" "no picture in the player's own row"
+  share=$(convert "$shot" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -fuzz 12% \
+    -fill black +opaque "$own_picture_colour" -fill white -opaque "$own_picture_colour" -colorspace gray \
+    -format '%[fx:mean]' info:)
+  echo "e2e: step $step: the player's own picture at ${x0},${y0}: $share of it in its colour"
+  awk -v s="$share" 'BEGIN { exit !(s > 0.2) }' || fail "$step" "the player's row does not show his own picture"
 }
 
 # The bundle's local server settings with the pictures' base of the walk's
@@ -769,6 +823,9 @@ for entry in "${steps[@]}"; do
   if [ "${action%%:*}" = other ]; then
     add_other_player "$name" "$log" "$run" "${action#other:}"
   fi
+  if [ "$action" = own-picture ]; then
+    serve_own_picture "$name"
+  fi
   case ${action%%:*} in click | gift | credited) click_control "$name" "$log" "${action#*:}" ;; esac
   if [ "${action%%:*}" = type ]; then
     typed=${action#type:}
@@ -826,10 +883,16 @@ for entry in "${steps[@]}"; do
   if [ "$action" = records ]; then
     check_records "$name" "$log"
   fi
+  if [ "$action" = own-picture-shown ]; then
+    wait_own_picture "$name" "$log"
+  fi
   sleep 1 # the step's animations settle
   shot="$out/$name.png"
   import -window "$window" "$shot"
   for wanted in $controls; do check_control "$name" "$shot" "$log" "$(shown_of "$log" "$wanted")"; done
+  if [ "$action" = own-picture-shown ]; then
+    check_own_picture "$name" "$shot" "$log"
+  fi
   echo "e2e: step $name passed ($shot)"
 done
 end_run

@@ -263,6 +263,20 @@ TEST(UpdateServerProgram, ServesTheAvatarFolderByIdAnd404sTheRest)
             EXPECT_NE(status.find(" 404 "), std::string::npos) << status;
         }
     }
+
+    // A picture put in the folder later is served after SIGHUP; the ones
+    // served before stay.
+    pictures.WriteFile("c0ffee.png", png);
+    EXPECT_NE(LoopbackGet(port, "/avatars/c0ffee/40").find(" 404 "), std::string::npos) << "not before the signal";
+    ASSERT_TRUE(program.Signal(SIGHUP));
+    const std::string reread = "pictures served: 2\n";
+    for (int i = 0; i < 100 && output.find(reread) == std::string::npos; ++i)
+        program.Read(output, 100);
+    ASSERT_NE(output.find(reread), std::string::npos) << output;
+    for (const char* path : {"/avatars/c0ffee/40", "/avatars/NPC001/40"}) {
+        const std::string answer = LoopbackGet(port, path);
+        EXPECT_NE(answer.substr(0, answer.find("\r\n")).find(" 200 "), std::string::npos) << path;
+    }
     EXPECT_EQ(program.Kill(SIGTERM), 0);
 }
 

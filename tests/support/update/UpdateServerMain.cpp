@@ -7,14 +7,16 @@
 // download's progress can be watched. With --avatars each picture DIR/ID.png
 // is served as players' pictures are: at /avatars/ID and under the size
 // suffixes the game appends (/avatars/ID/40 and the like); any other path
-// is 404.
+// is 404. SIGHUP reads the folder again, so that a picture named by an id
+// known only once the game has run (a new player's) is served too.
 //
 //   lumora_update_server [--files DIR] [--version A.B.C.D] [--forced] [--pace SECONDS]
 //                        [--avatars DIR]
 //
 // It prints "update server listening on 127.0.0.1:PORT" and "packages on
-// http://127.0.0.1:PORT/" once both accept connections; run the game with
-// --update-server 127.0.0.1:PORT.
+// http://127.0.0.1:PORT/" once both accept connections; with --avatars,
+// "pictures served: N" after each reading of the folder (the first before
+// those two lines). Run the game with --update-server 127.0.0.1:PORT.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -61,11 +63,12 @@ bool ReadFolder(const std::string& folder, std::vector<TestZipEntry>& entries)
 const char* const kAvatarSuffixes[] = {"", "/0", "/40", "/64", "/100", "/132", "/140", "/HD"};
 
 // Routes each PNG of the folder named by an id of plain URL characters; a
-// name that would need escaping is skipped with a line on stderr. False
-// when the folder cannot be read.
+// name that would need escaping is skipped with a line on stderr. Pictures
+// routed before stay served. False when the folder cannot be read.
 bool RouteAvatars(const std::string& folder, TestHttpServer& http)
 {
     std::error_code error;
+    int served = 0;
     for (auto it = std::filesystem::directory_iterator(folder, error);
          !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         if (!it->is_regular_file() || it->path().extension() != ".png")
@@ -81,8 +84,13 @@ bool RouteAvatars(const std::string& folder, TestHttpServer& http)
         const std::string png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         for (const char* suffix : kAvatarSuffixes)
             http.Route("/avatars/" + id + suffix, TestHttpReply::Ok(png, "image/png"));
+        ++served;
     }
-    return !error;
+    if (error)
+        return false;
+    std::printf("pictures served: %d\n", served);
+    std::fflush(stdout);
+    return true;
 }
 
 } // namespace
@@ -120,6 +128,7 @@ int main(int argc, char** argv)
     sigemptyset(&stop);
     sigaddset(&stop, SIGTERM);
     sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     TestHttpServer http;
@@ -149,7 +158,11 @@ int main(int argc, char** argv)
     std::printf("update server listening on 127.0.0.1:%u\npackages on http://127.0.0.1:%u/\n", unsigned(updates.Port()),
                 unsigned(http.Port()));
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stop, &signal);
-    return 0;
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&stop, &signal) != 0 || signal != SIGHUP)
+            return 0;
+        if (!avatars.empty() && !RouteAvatars(avatars, http))
+            std::fprintf(stderr, "lumora_update_server: cannot read %s\n", avatars.c_str());
+    }
 }
