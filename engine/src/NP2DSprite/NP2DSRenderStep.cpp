@@ -327,8 +327,6 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bo
     pack->elements[pack->elementCount++] = dest;
     m_uVertexCount = static_cast<uint16_t>(m_uVertexCount + n);
     ++m_uDrawSeq;
-    if (!blended)
-        m_uNAEnd = m_uDrawSeq;
     return true;
 }
 
@@ -357,15 +355,27 @@ void NP2DSRenderStep::DropCovered(const Vertex* v)
     dropFrom(m_haPacks.get(), m_uHACount);
 }
 
-bool NP2DSRenderStep::DrawOrderNeedsDepth() const
+bool NP2DSRenderStep::MarkDepthPacks()
 {
     // Primitives are stored in m_vertices in submission order, so their
     // addresses give the order. Unblended packs draw first, each in turn,
     // then blended ones, whose elements come in submission order as a whole;
     // within a pack elements keep their order. What can come out of order is
     // an unblended primitive drawn before an earlier one of a later
-    // unblended pack or of a blended pack: only an overlap of such a pair
-    // needs the depth test.
+    // unblended pack or of a blended pack. Where such a pair overlaps, both
+    // packs take the depth test: the one drawn second is tested, the one
+    // drawn first writes the depth that hides the other. A pack in no such
+    // pair overlaps only what it is drawn in order with, so it lights the
+    // same pixels untested, and the depth it leaves unwritten is never what
+    // a later test needs (everything drawn after it over it is later).
+    std::fill(m_naDepth.begin(), m_naDepth.end(), false);
+    std::fill(m_haDepth.begin(), m_haDepth.end(), false);
+    auto all = [&] {
+        std::fill(m_naDepth.begin(), m_naDepth.end(), true);
+        std::fill(m_haDepth.begin(), m_haDepth.end(), true);
+        return true;
+    };
+    bool any = false;
     uint32_t checks = 0;
     for (uint16_t i = 0; i < m_uNACount; ++i) {
         const Pack& na = m_naPacks[i];
@@ -380,21 +390,24 @@ bool NP2DSRenderStep::DrawOrderNeedsDepth() const
                 }
                 return false;
             };
-            for (uint16_t j = static_cast<uint16_t>(i + 1); j < m_uNACount; ++j)
-                if (outOfOrder(m_naPacks[j]))
-                    return true;
+            for (uint16_t j = static_cast<uint16_t>(i + 1); j < m_uNACount; ++j) {
+                if ((m_naDepth[i] && m_naDepth[j]) || !outOfOrder(m_naPacks[j]))
+                    continue;
+                m_naDepth[i] = m_naDepth[j] = any = true;
+            }
             for (uint16_t j = 0; j < m_uHACount; ++j) {
                 const Pack& ha = m_haPacks[j];
                 if (ha.elementCount > 0 && ha.elements[0] > q)
                     break; // this pack and the ones after it come later
-                if (outOfOrder(ha))
-                    return true;
+                if ((m_naDepth[i] && m_haDepth[j]) || !outOfOrder(ha))
+                    continue;
+                m_naDepth[i] = m_haDepth[j] = any = true;
             }
             if (checks > kRenderStepOrderChecks)
-                return true;
+                return all();
         }
     }
-    return false;
+    return any;
 }
 
 void NP2DSRenderStep::MakeRoom(uint32_t vertexCount)
@@ -411,7 +424,6 @@ void NP2DSRenderStep::Reset()
     m_uNACount = 0;
     m_uHACount = 0;
     m_uDrawSeq = 0;
-    m_uNAEnd = 0;
 }
 
 void NP2DSRenderStep::Clear()
@@ -492,19 +504,16 @@ void NP2DSRenderStep::RenderImmediate()
     m_bFlushing = true;
     NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 1.0f, 0);
     Commit();
-    const bool depth = m_bZTest && DrawOrderNeedsDepth();
+    // Each fragment tested costs more on a software renderer: packs whose
+    // overlaps the draw order keeps anyway (a background drawn first, most
+    // blended packs) go untested.
+    const bool depth = m_bZTest && MarkDepthPacks();
     if (m_bZTest && !depth)
         ++m_uiDepthFree;
     for (uint16_t i = 0; i < m_uNACount; ++i)
-        DrawPack(m_naPacks[i], false, depth);
-    // Blended packs are drawn in submission order, each above the ones
-    // before; only those that started before the last unblended primitive
-    // can be hidden by one, so only they need the depth test. Skipping it
-    // for the rest gives the same pixels for less work per fragment.
-    for (uint16_t i = 0; i < m_uHACount; ++i) {
-        const Pack& pack = m_haPacks[i];
-        DrawPack(pack, true, depth && pack.firstSequence < m_uNAEnd);
-    }
+        DrawPack(m_naPacks[i], false, depth && m_naDepth[i]);
+    for (uint16_t i = 0; i < m_uHACount; ++i)
+        DrawPack(m_haPacks[i], true, depth && m_haDepth[i]);
     Reset();
     m_bFlushing = false;
 }

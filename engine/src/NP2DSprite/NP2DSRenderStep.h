@@ -125,9 +125,9 @@ public:
     // Primitives dropped unseen under an unblended quad since the batcher
     // was built.
     uint32_t GetHiddenDropCount() const { return m_uiHiddenDropped; }
-    // Flushes drawn without the depth test although it was on, because the
-    // packs' draw order already kept every overlap in submission order,
-    // since the batcher was built.
+    // Flushes drawn wholly without the depth test although it was on,
+    // because the packs' draw order already kept every overlap in
+    // submission order, since the batcher was built.
     uint32_t GetDepthFreeFlushCount() const { return m_uiDepthFree; }
     NPShaderProgram* GetProgram(uint32_t index) const;
 
@@ -154,11 +154,14 @@ private:
     // Drops held triangles and quads inside the axis-aligned quad v, when
     // v is large enough for the look to pay.
     void DropCovered(const Vertex* v);
-    // Whether drawing the packs as RenderImmediate orders them (unblended
-    // packs, then blended ones) would put some primitive over a later one it
-    // overlaps: only then does the flush need the depth test. True also
-    // when the look would cost more than it could save.
-    bool DrawOrderNeedsDepth() const;
+    // Which packs need the depth test when drawn as RenderImmediate orders
+    // them (unblended packs, then blended ones): those holding a primitive
+    // that would be drawn over a later one it overlaps, or under an earlier
+    // one (whose depth must then hide it). The other packs draw without it,
+    // in submission order where they overlap anything. Fills m_naDepth and
+    // m_haDepth; every pack needs it when the look would cost more than it
+    // could save. True when some pack needs it.
+    bool MarkDepthPacks();
 
     NPOwned<NPMBuffer> m_pVertexBuffer;
     NPOwned<NPMBuffer> m_pSeqIndexBuffer;
@@ -175,10 +178,9 @@ private:
     uint16_t m_uHACount = 0;
     std::unique_ptr<Pack[]> m_haPacks;
     uint16_t m_uDrawSeq = 0;
-    // One past the draw sequence of the frame's last unblended primitive
-    // (0 when there is none). Blended packs that start at or after it lie
-    // above every unblended primitive and need no depth test.
-    uint16_t m_uNAEnd = 0;
+    // Per pack, filled at a flush: whether it draws with the depth test.
+    std::array<bool, kMaxNAPacks> m_naDepth{};
+    std::array<bool, kMaxHAPacks> m_haDepth{};
     bool m_bZTest = true;
     bool m_bFlushing = false;
     uint32_t m_uiEarlyFlushes = 0;
