@@ -371,6 +371,14 @@ TEST_P(ItemSelectPage, TheTickFollowsThePick)
         const bool badged = slot == 4;
         SCOPED_TRACE(badged ? "the slot with the new badge" : "a slot without it");
         EXPECT_EQ(PageVisible(control.m_pNew_Picture), badged);
+        // The badge is drawn in front of the picked look: it keeps off the tick.
+        ASSERT_NE(control.m_pNew_Picture, nullptr);
+        ASSERT_NE(control.m_pCheck_Picture, nullptr);
+        const NPRect badge = control.m_pNew_Picture->GetRenderRealRTAbs();
+        const NPRect mark = control.m_pCheck_Picture->GetRenderRealRTAbs();
+        EXPECT_FALSE(badge.left < mark.right && mark.left < badge.right && badge.top < mark.bottom &&
+                     mark.top < badge.bottom)
+            << "the badge covers the tick";
         const struct
         {
             const char* step;
