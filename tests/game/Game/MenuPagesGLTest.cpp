@@ -564,10 +564,12 @@ double MenuPagesLuminance(uint32_t p)
     return 0.2126 * channel(p) + 0.7152 * channel(p >> 8) + 0.0722 * channel(p >> 16);
 }
 
-// The main menu's mode tabs: the caption of the mode not chosen stands out
-// from its pale button. Over the pixels the caption changes, the better half
-// differ from the button beneath by a contrast of 3 or more (the ratio of
-// relative luminances, each plus 0.05), as large text needs.
+// The main menu's mode tabs: each caption stands out from its button. Over
+// the pixels the caption changes, the better half differ from the button
+// beneath by a contrast (the ratio of relative luminances, each plus 0.05)
+// of 3 or more on the pale button of the mode not chosen, as large text
+// needs, and of 4.5 or more on the blue button of the chosen mode, whose
+// caption is the one a player reads first.
 TEST_F(MainMenuButtonListGLTest, ModeTabCaptionsReadOnTheirButtons)
 {
     Lumora::SplashUIImp* menu = EnterMenu();
@@ -578,12 +580,12 @@ TEST_F(MainMenuButtonListGLTest, ModeTabCaptionsReadOnTheirButtons)
     const std::vector<std::pair<NPGUITabPage*, NPRect>> buttons = tab->GetToggleRects();
     ASSERT_EQ(buttons.size(), 2u);
     WriteScreen("menu-mode-tabs");
-    size_t checked = 0;
+    size_t chosen = 0;
     for (const auto& [page, rect] : buttons) {
-        if (page->m_bVisible)
-            continue; // the chosen mode
-        ++checked;
-        SCOPED_TRACE(page->GetName());
+        const bool shown = page->m_bVisible; // the chosen mode
+        const double needed = shown ? 4.5 : 3.0;
+        chosen += shown ? 1 : 0;
+        SCOPED_TRACE(page->GetName() + (shown ? " (chosen)" : " (not chosen)"));
         ASSERT_FALSE(page->m_strToggleText.empty());
         const std::vector<uint32_t> with = Pixels();
         const std::wstring caption = page->m_strToggleText;
@@ -605,13 +607,13 @@ TEST_F(MainMenuButtonListGLTest, ModeTabCaptionsReadOnTheirButtons)
                     continue;
                 ++changed;
                 const double a = MenuPagesLuminance(p) + 0.05, b = MenuPagesLuminance(q) + 0.05;
-                contrasted += std::max(a, b) / std::min(a, b) >= 3.0 ? 1 : 0;
+                contrasted += std::max(a, b) / std::min(a, b) >= needed ? 1 : 0;
             }
         ASSERT_GT(changed, 50) << "the caption draws nothing";
         EXPECT_GT(double(contrasted) / double(changed), 0.5)
-            << "the other mode's caption: " << contrasted << " of " << changed << " pixels stand out";
+            << contrasted << " of " << changed << " caption pixels stand out by " << needed;
     }
-    EXPECT_EQ(checked, 1u) << "one mode is not chosen";
+    EXPECT_EQ(chosen, 1u) << "one mode is chosen";
 }
 
 // The options page's language chooser, in either language: each language's

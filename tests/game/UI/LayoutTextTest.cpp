@@ -18,12 +18,15 @@
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
+#include "NPGUILanguage.h"
 #include "NPGUILib.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
 #include "NPGUIToggle.h"
 #include "NPGUIWindow.h"
+#include "NPStringUtil.h"
 #include "SystemFont.h"
+#include "TextFormat.h"
 
 namespace {
 
@@ -219,6 +222,61 @@ TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
     EXPECT_GT(layouts.size(), 0u);
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts a player cannot read in language " << NPConfig::mGlobalLang
                                 << ":" << list;
+}
+
+// Texts the pages write into their labels while they run: a language text
+// filled with the widest values it takes, or a text of its own (no key). Each
+// must fit its label as the layout's own texts do, in every language.
+TEST_P(LayoutTexts, TextsThePagesWriteFitTheirLabels)
+{
+    const struct
+    {
+        const char* layout;
+        const char* label;
+        const char* key; // "" for a text that is no language text
+        std::vector<Lumora::TextArg> args;
+        const char* text;
+    } cases[] = {
+        // The ranking's reset countdown in the main menu's rank header: a
+        // started day counts whole, up to the week; under a day, hours and
+        // minutes.
+        {"Art/Pairlink/Layout/MainMenu.npLayout", "Time_Label", "rank_days_left", {7}, ""},
+        {"Art/Pairlink/Layout/MainMenu.npLayout", "Time_Label", "rank_hours_left", {23, 59}, ""},
+        // The player panel's heart refill countdown, and the spare hearts
+        // above the full five, on each page that carries the panel.
+        {"Art/Pairlink/Layout/MainMenu.npLayout", "PInfoTime_Label", "", {}, "59:59"},
+        {"Art/Pairlink/Layout/MainMenu.npLayout", "PInfoTime_Label", "", {}, "999+"},
+        {"Art/Pairlink/Layout/ItemSelection.npLayout", "PInfoTime_Label", "", {}, "59:59"},
+        {"Art/Pairlink/Layout/ItemSelection.npLayout", "PInfoTime_Label", "", {}, "999+"},
+        {"Art/Pairlink/Layout/information.npLayout", "PInfoTime_Label", "", {}, "59:59"},
+    };
+    NPGUILanguage* language = NPGUILanguage::GetInstance();
+    ASSERT_NE(language, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.label + " " + (*c.key != 0 ? c.key : c.text));
+        NPGUIWindow* window = NPGUIDesktop::sInstance->AddWindowFromFile(c.layout);
+        ASSERT_NE(window, nullptr);
+        window->RetextRecur();
+        NPGUIDesktop::sInstance->Update(0.0f);
+        auto* label = dynamic_cast<NPGUILabel*>(window->RecChildByName(c.label));
+        EXPECT_NE(label, nullptr);
+        if (label != nullptr) {
+            std::string text = c.text;
+            if (*c.key != 0) {
+                // The pages fill a language text through the one formatter;
+                // a row this language leaves empty is a translation to come.
+                const std::string format = NPStringUtil::UnicodeToUTF8(language->GetText(c.key));
+                EXPECT_TRUE(!format.empty() || NPConfig::mGlobalLang != 0) << "no English text";
+                ASSERT_TRUE(c.args.size() == 1 || c.args.size() == 2) << c.args.size() << " values";
+                text = c.args.size() == 1 ? Lumora::FormatText(format, {c.args[0]}, 256)
+                                          : Lumora::FormatText(format, {c.args[0], c.args[1]}, 256);
+                EXPECT_TRUE(format.empty() || text != format) << "\"" << format << "\" takes other values";
+            }
+            label->SetTextA(text);
+            EXPECT_EQ(TextFault(*label, label->m_strText, c.key), "");
+        }
+        NPGUIDesktop::sInstance->DelChild(window, true);
+    }
 }
 
 // The languages the game offers: English and German.

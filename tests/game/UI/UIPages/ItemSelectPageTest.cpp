@@ -335,6 +335,93 @@ TEST_P(ItemSelectPage, UnlockStepsOkPlaysTheUnlockThatPicksTheNewItem)
     Lumora::AchieveManager::Destroy();
 }
 
+// Whether the control is drawn: it and every panel above it are shown.
+bool ItemSelectDrawn(const NPGUIControl* control)
+{
+    for (; control != nullptr; control = control->GetParent())
+        if (!control->m_bVisible)
+            return false;
+    return true;
+}
+
+// The pictures of a slot that are drawn with the tick of a picked item.
+int ItemSelectTicksDrawn(NPGUIControl& control, const NPGUIFrameRef& tick)
+{
+    int drawn = 0;
+    if (dynamic_cast<NPGUIPicture*>(&control) != nullptr && control.GetBackFrame() == tick && ItemSelectDrawn(&control))
+        ++drawn;
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        drawn += ItemSelectTicksDrawn(*control.GetChild(i), tick);
+    return drawn;
+}
+
+// The tick follows the pick: one tick on a picked slot, none once it is put
+// back, on the slot with the new badge as on the others (a badge drawn as
+// a tick looks like a pick that never went away).
+TEST_P(ItemSelectPage, TheTickFollowsThePick)
+{
+    ASSERT_NE(OpenPage(), nullptr);
+    const ItemSelectControl& first = page->m_ItemControls[0];
+    ASSERT_NE(first.m_pCheck_Picture, nullptr);
+    const NPGUIFrameRef tick = first.m_pCheck_Picture->GetBackFrame();
+    for (const int slot : {4, 0}) {
+        ItemSelectControl& control = page->m_ItemControls[slot];
+        NPGUIControl* panel = page->RecChildByName("Item" + std::to_string(slot + 1) + "n_Panel");
+        ASSERT_NE(panel, nullptr);
+        const bool badged = slot == 4;
+        SCOPED_TRACE(badged ? "the slot with the new badge" : "a slot without it");
+        EXPECT_EQ(PageVisible(control.m_pNew_Picture), badged);
+        // The badge is drawn in front of the picked look: it keeps off the tick.
+        ASSERT_NE(control.m_pNew_Picture, nullptr);
+        ASSERT_NE(control.m_pCheck_Picture, nullptr);
+        const NPRect badge = control.m_pNew_Picture->GetRenderRealRTAbs();
+        const NPRect mark = control.m_pCheck_Picture->GetRenderRealRTAbs();
+        EXPECT_FALSE(badge.left < mark.right && mark.left < badge.right && badge.top < mark.bottom &&
+                     mark.top < badge.bottom)
+            << "the badge covers the tick";
+        const struct
+        {
+            const char* step;
+            bool picked;
+        } steps[] = {{"opened", false}, {"picked", true}, {"put back", false}, {"picked again", true}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.step);
+            if (step.picked != control.IsSelected())
+                TapSlot(slot);
+            ASSERT_EQ(control.IsSelected(), step.picked);
+            EXPECT_EQ(ItemSelectTicksDrawn(*panel, tick), step.picked ? 1 : 0);
+            EXPECT_EQ(PageVisible(control.m_pNew_Picture), badged) << "the badge stays whatever the pick";
+        }
+        TapSlot(slot);
+    }
+}
+
+// The twinkling stars of the background are seen: none lies under the
+// player panel or the page's panel, which are drawn in front of them.
+TEST_P(ItemSelectPage, BackgroundStarsAreClearOfThePanels)
+{
+    ASSERT_NE(OpenPage(), nullptr);
+    NPGUIControl* player = page->RecChildByName("PInfo_Panel");
+    NPGUIControl* panel = page->RecChildByName("Panel");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const auto overlaps = [](const NPRect& a, const NPRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    const NPRect screen{0, 0, 960, 640};
+    for (const char* name : {"Star1_Picture", "Star2_Picture", "Star3_Picture"}) {
+        SCOPED_TRACE(name);
+        NPGUIControl* star = page->RecChildByName(name);
+        ASSERT_NE(star, nullptr);
+        const NPRect at = star->GetRenderRealRTAbs();
+        EXPECT_FALSE(overlaps(at, player->GetRenderRealRTAbs())) << "under the player panel";
+        EXPECT_FALSE(overlaps(at, panel->GetRenderRealRTAbs())) << "under the page's panel";
+        EXPECT_TRUE(at.left >= screen.left && at.top >= screen.top && at.right <= screen.right &&
+                    at.bottom <= screen.bottom)
+            << "off the screen";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, ItemSelectPage, ::testing::Bool());
 
 } // namespace
