@@ -20,7 +20,8 @@ struct TextArg
 };
 
 // Fills a language text's "%d" and "%s" in order from args ("%%" gives
-// "%"). The texts come from a translated table, so they are never handed to
+// "%"; "%0Nd", N a digit 1 to 9, a number of at least N digits, zeros after
+// its sign, as a clock shows "0:05:09"). The texts come from a translated table, so they are never handed to
 // printf: a text whose conversions are not exactly the arguments' kinds, in
 // order, is used literally. The result is cut to at most maxBytes bytes,
 // never inside a UTF-8 character.

@@ -66,6 +66,7 @@ enum : uint16_t
     GsCmdRankList = 206,
     GsCmdLanguage = 210,
     GsCmdStartGame = 216,
+    GsCmdHeartStatus = 218,
     GsCmdStealHeart = 220,
 };
 
@@ -207,6 +208,7 @@ const LocalGameServer::Command LocalGameServer::kCommands[] = {
     {GsCmdBalance, kStore, kKeeps, &LocalGameServer::AnswerBalance, nullptr},
     {GsCmdIapRecharge, kStore, kChanges, &LocalGameServer::AnswerIapRecharge, nullptr},
     {GsCmdArborShare, kStore, kChanges, &LocalGameServer::AnswerArborShare, nullptr},
+    {GsCmdHeartStatus, kStore, kKeeps, &LocalGameServer::AnswerHeartStatus, nullptr},
     // What this server does not have: stolen hearts.
     {GsCmdStealHeart, kLoop, kKeeps, &LocalGameServer::AnswerRefused, nullptr},
 };

@@ -149,6 +149,7 @@ private:
     bool AnswerGiveHeart(Exchange& x);
     bool AnswerHeartList(Exchange& x);
     bool AnswerAcceptHeart(Exchange& x);
+    bool AnswerHeartStatus(Exchange& x);
     bool AnswerMailList(Exchange& x);
     bool AnswerSendMail(Exchange& x);
     bool AnswerMailFlag(Exchange& x);

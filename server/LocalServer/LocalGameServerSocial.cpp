@@ -38,6 +38,16 @@ constexpr uint16_t kHeartGone = 26;
 constexpr uint16_t kHeartCooling = 13;
 constexpr int32_t kAcceptAll = -1;
 
+// The heart on a player's card (219): what the card shows of it, by
+// transition and status.
+constexpr uint8_t kHeartCardLocked = 0;  // transition: nothing to show
+constexpr uint8_t kHeartCardShown = 2;   // transition: shown by its status
+constexpr uint8_t kHeartCardCooling = 1; // status: back in dwValue2 seconds
+constexpr uint8_t kHeartCardReady = 2;   // status: ready for dwValue2 seconds
+// How long a ready heart stays ready before the card asks again; nothing
+// here breaks a heart, so the next answer is ready again.
+constexpr uint32_t kHeartCardReadySeconds = 86400;
+
 // AttachmentInfo::bType of what a mail can carry.
 constexpr uint8_t kAttachCoins = 1;
 constexpr uint8_t kAttachHearts = 2;
@@ -438,6 +448,55 @@ bool LocalGameServer::AnswerHeartList(Exchange& x)
         CopyCut(row.szSenderID, heart.sender);
         row.ullTime = uint64_t(heart.time);
     }
+    return true;
+}
+
+// The heart on a card follows what this server keeps, since it has no
+// hearts to steal (220 is refused): on a friend's card it cools down while
+// the viewer's heart to that friend does (132) and is ready otherwise; on
+// the own card it cools down until the next heart recovers and is ready
+// when the hearts are full. Nothing breaks or is stolen here, so feeding
+// and growing (options 1 and 2) change nothing and are answered as a
+// query. An id that names nobody the viewer knows shows no heart.
+bool LocalGameServer::AnswerHeartStatus(Exchange& x)
+{
+    const std::string target = FieldText(x.request->stGetHeartStatusReq.szPlayerID);
+    GetHeartStatusRes& reply = x.reply->stGetHeartStatusRes;
+    reply.bValue3 = kHeartCardLocked;
+    const std::string& viewer = x.session->openId;
+    auto show = [&reply](uint8_t status, uint32_t seconds) {
+        reply.iResult = GsResult_Success;
+        reply.bValue3 = kHeartCardShown;
+        reply.bValue1 = status;
+        reply.dwValue2 = seconds;
+    };
+    if (target == viewer) {
+        PlayerRecord self;
+        if (!LoadPlayer(*x.session, &self)) {
+            reply.iResult = kRefused;
+            return true;
+        }
+        HeartInfo hearts{};
+        FillHeartInfo(self, x.now, m_settings, hearts);
+        if (hearts.dwRecoverTime > 0)
+            show(kHeartCardCooling, hearts.dwRecoverTime);
+        else
+            show(kHeartCardReady, kHeartCardReadySeconds);
+        return true;
+    }
+    PlayerRecord other;
+    const bool npc = std::any_of(m_settings.npcs.begin(), m_settings.npcs.end(),
+                                 [&](const LocalServerSettings::Npc& n) { return n.id == target; });
+    int64_t given = -1;
+    if ((!npc && (target.empty() || !m_store.Load(target, &other))) || !m_store.LastGift(viewer, target, &given)) {
+        reply.iResult = kRefused;
+        return true;
+    }
+    const int64_t coolDown = m_settings.heartGiftCoolDown;
+    if (given >= 0 && x.now < given + coolDown)
+        show(kHeartCardCooling, uint32_t(given + coolDown - x.now));
+    else
+        show(kHeartCardReady, kHeartCardReadySeconds);
     return true;
 }
 

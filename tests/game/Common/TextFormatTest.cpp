@@ -16,6 +16,28 @@ TEST(TextFormat, FillsNumbersAndTextsInOrder)
     EXPECT_EQ(FormatText("-%d off", {-2}, 255), "--2 off");
 }
 
+TEST(TextFormat, ZeroPaddedNumbersTakeAtLeastTheirWidth)
+{
+    const struct
+    {
+        const char* format;
+        int value;
+        const char* shown;
+    } cases[] = {
+        {"%d:%02d", 5, "5:05"},     // a clock's minutes
+        {"%d:%02d", 123, "5:123"},  // wider than the width: whole
+        {"%d:%02d", -3, "5:-03"},   // zeros after the sign
+        {"%d:%09d", 0, "5:000000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(FormatMatches(c.format, {5, c.value})) << c.format;
+        EXPECT_EQ(FormatText(c.format, {5, c.value}, 255), c.shown) << c.format;
+    }
+    // Only a zero and one digit before the d make a width.
+    for (const char* format : {"%2d", "%00d", "%012d", "%02s", "%0"})
+        EXPECT_EQ(FormatText(format, {7}, 255), format) << format;
+}
+
 // A translated text is never trusted as a format: when its conversions are
 // not exactly the arguments, it shows as written.
 TEST(TextFormat, MismatchedTextIsUsedLiterally)

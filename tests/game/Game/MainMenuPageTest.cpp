@@ -141,7 +141,7 @@ TEST_P(MainMenuPageTest, CoolDownShowsHoursMinutesSecondsRoundedUp)
         const char* id;
         const char* text;
     };
-    for (const Case& c : {Case{"cool", "1h 0m 0s"}, Case{"short", "0h 0m 59s"}}) {
+    for (const Case& c : {Case{"cool", "1:00:00"}, Case{"short", "0:00:59"}}) {
         SCOPED_TRACE(c.id);
         RankItemVisual* visual = page->FindRankItemVisualByPlayerId(c.id);
         ASSERT_NE(visual, nullptr);

@@ -1272,3 +1272,91 @@ TEST_P(TopTenButtonsGLTest, ButtonsShowAFaceWithTheCaptionInItsMiddle)
 
 INSTANTIATE_TEST_SUITE_P(TopTen, TopTenButtonsGLTest, ::testing::ValuesIn(kTopTenButtonsCases),
                          MenuPagesTestName<TopTenButtonsCase>);
+
+// The list's tab header with either tab selected and the player placed in
+// both modes: each tab shows its name (nothing drawn over it), and each
+// placing medal stands on its own mode's tab and is seen; nothing else of
+// the header is drawn outside the two tabs.
+class TopTenTabsGLTest : public MenuPagesGLBase, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TopTenTabsGLTest, EachTabShowsItsNameAndItsPlacingMedal)
+{
+    const bool quickTab = GetParam();
+    ASSERT_NE(EnterMenu(), nullptr) << "the main menu never came";
+    auto* page = dynamic_cast<Lumora::TopTenUIImp*>(MenuPagesRaise(Lumora::PT_TOP_TEN));
+    ASSERT_NE(page, nullptr);
+    page->EnterTopTenRankList(quickTab);
+    Frames(kMenuPagesSettleFrames);
+    // The marks a player placed in both modes gets, as the page shows them.
+    const std::vector<const char*> marks =
+        quickTab ? std::vector<const char*>{"PlaceQM2_PictureCondition", "PlaceEM_PictureCondition"}
+                 : std::vector<const char*>{"PlaceQM_PictureCondition", "PlaceEM2_PictureCondition"};
+    for (const char* name : marks) {
+        NPGUIControl* mark = page->RecChildByName(name);
+        ASSERT_NE(mark, nullptr) << name;
+        mark->m_bVisible = true;
+    }
+    v3oFrameWorkRender();
+    glFinish();
+    WriteScreen(quickTab ? "top-ten-tabs-quick" : "top-ten-tabs-endless");
+
+    NPGUIControl* tabs = page->RecChildByName("Tab_Panel");
+    NPGUIControl* quick = page->RecChildByName("Quick_Tab");
+    NPGUIControl* endless = page->RecChildByName("Endless_Tab");
+    ASSERT_TRUE(tabs != nullptr && quick != nullptr && endless != nullptr);
+    // Hiding a control of the header must change what is seen in its box.
+    auto drawn = [&](NPGUIControl* c) {
+        const std::vector<uint32_t> with = Pixels();
+        c->m_bVisible = false;
+        v3oFrameWorkRender();
+        glFinish();
+        const std::vector<uint32_t> without = Pixels();
+        c->m_bVisible = true;
+        v3oFrameWorkRender();
+        glFinish();
+        return Changed(with, without, c->GetRenderRealRTAbs());
+    };
+    auto inside = [](NPGUIControl* c, NPGUIControl* box) {
+        const NPRect r = c->GetRenderRealRTAbs(), b = box->GetRenderRealRTAbs();
+        return r.left >= b.left && r.right <= b.right && r.top >= b.top && r.bottom <= b.bottom;
+    };
+    std::vector<NPGUIControl*> names;
+    for (const char* name : {quickTab ? "Quickselect_Label" : "quick_Label", quickTab ? "endless_Label" : "Endlessselect_Label"}) {
+        SCOPED_TRACE(name);
+        auto* label = dynamic_cast<NPGUILabel*>(page->RecChildByName(name));
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->m_bVisible);
+        EXPECT_FALSE(label->GetTextA().empty());
+        EXPECT_GT(drawn(label), 0.02) << "the tab's name is not seen";
+        names.push_back(label);
+    }
+    for (const char* name : marks) {
+        SCOPED_TRACE(name);
+        NPGUIControl* mark = page->RecChildByName(name);
+        const bool quickMark = std::string(name).find("QM") != std::string::npos;
+        EXPECT_TRUE(inside(mark, quickMark ? quick : endless)) << "the medal stands off its mode's tab";
+        EXPECT_GT(drawn(mark), 0.2) << "the medal is not seen";
+        const NPRect m = mark->GetRenderRealRTAbs();
+        for (NPGUIControl* label : names) {
+            const NPRect l = label->GetRenderRealRTAbs();
+            EXPECT_TRUE(m.right <= l.left || m.left >= l.right || m.bottom <= l.top || m.top >= l.bottom)
+                << "the medal covers " << label->GetName();
+        }
+    }
+    // Nothing shown in the header stands outside the two tabs.
+    std::vector<NPGUIControl*> stack{tabs};
+    while (!stack.empty()) {
+        NPGUIControl* c = stack.back();
+        stack.pop_back();
+        for (size_t i = 0; i < c->GetChildCount(); ++i)
+            stack.push_back(c->GetChild(i));
+        if (c == tabs || c == quick || c == endless || !c->m_bVisible || !c->GetParent()->m_bVisible)
+            continue;
+        EXPECT_TRUE(inside(c, quick) || inside(c, endless)) << c->GetName() << " stands outside the tabs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TopTen, TopTenTabsGLTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Quick" : "Endless"; });

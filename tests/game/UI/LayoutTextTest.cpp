@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -19,6 +20,8 @@
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUILanguage.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUITemplateList.h"
 #include "NPGUILib.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
@@ -276,6 +279,59 @@ TEST_P(LayoutTexts, TextsThePagesWriteFitTheirLabels)
             EXPECT_EQ(TextFault(*label, label->m_strText, c.key), "");
         }
         NPGUIDesktop::sInstance->DelChild(window, true);
+    }
+}
+
+// Texts the pages write into a row's label at run time, with the widest
+// values they get: each fits its label, and the label stays inside the row.
+struct RowText
+{
+    const char* row;   // the row template
+    const char* label; // its label
+    uint32_t text;     // the language row of the format
+    int args[3];
+    const char* what;
+};
+
+const RowText kRowTexts[] = {
+    // The longest heart cool-down the wire carries: 65,535 s.
+    {"RankItem", "Hearttime_Label", 7, {18, 12, 15}, "the ranking row's heart cool-down"},
+};
+
+TEST_P(LayoutTexts, TextsWrittenIntoRowsFitTheirLabelsInsideTheRow)
+{
+    const NPGUILanguage* table = NPGUILanguage::GetInstance();
+    ASSERT_NE(table, nullptr) << "no language table";
+    for (const RowText& c : kRowTexts) {
+        SCOPED_TRACE(c.what);
+        NPGUIControl* row = nullptr;
+        for (NPGUIControl* t : NPGUIListBoxAdvItem::sTemplates().Live())
+            if (t->GetName() == c.row)
+                row = t;
+        ASSERT_NE(row, nullptr) << "no row template " << c.row;
+        // Placed as a list places a row: a copy of the template.
+        auto item = NPMakeOwned<NPGUIListBoxAdvItem>();
+        item->CloneFrom(row);
+        item->m_bVisible = true;
+        NPGUIControl* placed = NPGUIDesktop::sInstance->AddChild(NPGUIControlOwned(item.release()), false);
+        NPGUIDesktop::sInstance->Update(0.0f);
+        auto* label = dynamic_cast<NPGUILabel*>(placed->RecChildByName(c.label));
+        ASSERT_NE(label, nullptr) << c.label;
+        const std::string format = Utf8(table->GetText(c.text, 0));
+        ASSERT_FALSE(format.empty()) << "text " << c.text;
+        char text[128];
+        std::snprintf(text, sizeof(text), format.c_str(), c.args[0], c.args[1], c.args[2]);
+        label->SetTextA(text);
+        EXPECT_EQ(TextFault(*label, label->m_strText, std::string()), "");
+        const NPRect r = label->GetRenderRealRTAbs(), whole = placed->GetRenderRealRTAbs();
+        EXPECT_TRUE(r.left >= whole.left && r.right <= whole.right && r.top >= whole.top && r.bottom <= whole.bottom)
+            << c.label << " runs past its row";
+        for (NPGUIControl* up = label->GetParent(); up != placed && up != nullptr; up = up->GetParent()) {
+            const NPRect box = up->GetRenderRealRTAbs();
+            EXPECT_TRUE(r.left >= box.left && r.right <= box.right && r.top >= box.top && r.bottom <= box.bottom)
+                << c.label << " runs past " << up->GetName();
+        }
+        NPGUIDesktop::sInstance->DelChild(placed, true);
     }
 }
 

@@ -290,6 +290,75 @@ TEST_F(LocalServerSocial, HeartsGoToTheReceiverWithACoolDownAndAreAcceptedOnce)
     EXPECT_EQ(26, all->stBody.stAcceptHeartRes.nResult) << "none left";
 }
 
+TEST_F(LocalServerSocial, TheCardsHeartCoolsWithTheHeartGivenOrTheOwnRecoveryAndIsReadyOtherwise)
+{
+    constexpr uint8_t kLocked = 0, kShown = 2, kCooling = 1, kReady = 2;
+    auto b = Player("TOKEN-B", "PB");
+    auto a = Player("TOKEN-A", "PA");
+    auto status = [&](const std::string& id, uint8_t option = 0) {
+        auto request = NewBody(218);
+        std::strncpy(request->stGetHeartStatusReq.szPlayerID, id.c_str(), 63);
+        request->stGetHeartStatusReq.bValue = option;
+        auto reply = a->Call(218, request.get());
+        EXPECT_TRUE(reply) << id;
+        return reply ? reply->stBody.stGetHeartStatusRes : GetHeartStatusRes{};
+    };
+    struct Case
+    {
+        const char* what;
+        std::string id;
+        uint8_t option;
+        uint8_t transition;
+        uint8_t status;
+        uint32_t seconds;
+    };
+    auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            const GetHeartStatusRes r = status(c.id, c.option);
+            EXPECT_EQ(c.transition, r.bValue3) << c.what;
+            EXPECT_EQ(c.status, r.bValue1) << c.what;
+            EXPECT_EQ(c.seconds, r.dwValue2) << c.what;
+            EXPECT_EQ(0, r.bHasFriend) << c.what << ": nobody steals here";
+            EXPECT_STREQ("", r.szPlayerID) << c.what;
+        }
+    };
+    check({
+        {"a friend not given a heart", "PB", 0, kShown, kReady, 86400},
+        {"a character", "NPC001", 0, kShown, kReady, 86400},
+        {"the own card with full hearts", "PA", 0, kShown, kReady, 86400},
+        {"a stranger", "NOBODY", 0, kLocked, 0, 0},
+        {"no id", "", 0, kLocked, 0, 0},
+    });
+
+    ASSERT_EQ(0, GiveHeart(*a, "PB")->stBody.stGiveHeartRes.wValue1);
+    ASSERT_EQ(0, GiveHeart(*a, "NPC001")->stBody.stGiveHeartRes.wValue1);
+    auto spent = a->Call(130, SpendOrder({HeartsSpent(1)}, 1).get());
+    ASSERT_TRUE(spent);
+    ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
+    now += 100;
+    const uint32_t coolDown = settings.heartGiftCoolDown;
+    check({
+        {"a friend given a heart", "PB", 0, kShown, kCooling, coolDown - 100},
+        {"a character given a heart", "NPC001", 0, kShown, kCooling, coolDown - 100},
+        {"the own card while a heart recovers", "PA", 0, kShown, kCooling, settings.heartRecoverSeconds - 100},
+        {"feeding changes nothing", "PA", 1, kShown, kCooling, settings.heartRecoverSeconds - 100},
+        {"growing changes nothing", "PA", 2, kShown, kCooling, settings.heartRecoverSeconds - 100},
+    });
+    // The heart A gave is A's cool-down alone: B's card of A stays ready.
+    auto request = NewBody(218);
+    std::strncpy(request->stGetHeartStatusReq.szPlayerID, "PA", 63);
+    b->Send(218, request.get());
+    auto seen = ReplyTo(*b, 218, nullptr); // past the heart pushed to B
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(kReady, seen->stBody.stGetHeartStatusRes.bValue1);
+
+    now += coolDown;
+    check({
+        {"a friend past the cool-down", "PB", 0, kShown, kReady, 86400},
+        {"the own card recovered", "PA", 0, kShown, kReady, 86400},
+    });
+}
+
 TEST_F(LocalServerSocial, PapersAreStoredForTheReceiverPushedAndFlagged)
 {
     settings.paperMaxSize = 100;
