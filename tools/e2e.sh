@@ -575,6 +575,9 @@ check_score() {
   local step=$1 log=$2 final hud result="" at
   final=$(grep '^probe: score ' "$log" | tail -n1 | cut -d' ' -f3)
   [ -n "$final" ] || fail "$step" "the game never told its score"
+  # Every walked game earns points: a score of 0 would agree everywhere
+  # without showing that a link's points reach the pages and the server.
+  [ "$final" -gt 0 ] || fail "$step" "the game scored nothing: no points to check"
   at=$(grep -n '^probe: page 10$' "$log" | tail -n1 | cut -d: -f1)
   hud=$(head -n "$at" "$log" | { grep '^probe: text Score_Label ' || true; } | tail -n1 | cut -d' ' -f4- | digits)
   [ "$hud" = "$final" ] || fail "$step" "the head-up page read '$hud', the game's score is $final"

@@ -37,7 +37,11 @@ void CoinEffect::Play(int coins)
     if (m_pLabel != nullptr) {
         m_pLabel->SetTextA(std::to_string(coins) + "C");
         m_pLabel->Refresh();
-        m_pLabel->Show(true);
+        // The label's key-frame show animation is what ends the effect: its
+        // end hides the panel (IsAnimStop). Show(true) would only start fire
+        // animations, so the counter would stay on the game page.
+        m_pLabel->Show(false);
+        m_pLabel->SetShowAnimPlay();
     }
 }
 

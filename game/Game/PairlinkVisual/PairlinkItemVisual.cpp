@@ -458,9 +458,16 @@ void PairlinkItemVisual::EnterNewItemState(int state)
         }
         break;
     case GONE:
-        if (m_iKind == KIND_SQUARE)
+        if (m_iKind == KIND_SQUARE) {
             CompanionParticle(11);
-        break;
+            break;
+        }
+        // A spent bomb (or star) plays nothing here, so no action end would
+        // ever hide it: its picture, attachment and particle would stay on
+        // the emptied cell. It moves on at once, as the square does when its
+        // companion has played.
+        OnActionEnd();
+        return;
     case BOMB_HIDDEN:
         if (m_iKind == KIND_BOMB) {
             m_Attach.Show(false);

@@ -5,6 +5,8 @@
 #include "BoardUIImp.h"
 #include "FlowUIImp.h"
 #include "FocusEditUIImp.h"
+#include "GameData.h"
+#include "GameScoreView.h"
 #include "GameSocialPages.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
@@ -30,6 +32,7 @@
 #include "SplashUIImp.h"
 #include "TopTenUIImp.h"
 #include "TutorialUIImp.h"
+#include "UIDataSource.h"
 
 namespace Lumora {
 
@@ -63,6 +66,17 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_SERVER_SELECT, &ServerSelectUIImp::CreateInstance);
     registry.SetCreator(PT_TOP_TEN, &TopTenUIImp::CreateInstance);
     registry.SetCreator(PT_FOCUS_EDIT, &FocusEditUIImp::CreateInstance);
+    // The share and rank-up message boxes fill their texts from the last
+    // game's record; left unset they would show empty messages.
+    UIDataSource::GetCurrentShowScoreMessage = [](std::string& title, std::string& text, int kind) {
+        title.clear();
+        text.clear();
+        if (GameData::self != nullptr)
+            GameData::self->GetCurrentShowScoreMessage(title, text, kind);
+    };
+    UIDataSource::IsBestImproved = [] {
+        return GameData::self != nullptr && GameScoreView(GameData::self->GetGameScoreData()).BestImproved();
+    };
     // The stores' answers (waiting page, paper replies, followed group)
     // reach the pages through one installed object.
     SocialPages::Install(&GameSocialPages::Instance());

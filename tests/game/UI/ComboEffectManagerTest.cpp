@@ -1,3 +1,4 @@
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,19 @@ T* AddComboControl(NPGUIControl* parent, const char* name)
     return raw;
 }
 
+// A game page hands its controls' animation ends to the combo effects, as
+// the in-game UI component does.
+class ComboTestPage : public NPGUIWindow
+{
+public:
+    void OnEventAnimStop(NPGUIEventArgs& args) override
+    {
+        if (manager != nullptr)
+            manager->OnEventAnimStop(args);
+    }
+    ComboEffectManager* manager = nullptr;
+};
+
 // A game page with the controls the combo effects bind, the manager with
 // its pool built from the bundle's template, sounds and particles recorded.
 class ComboEffectTest : public UIFixture
@@ -50,7 +64,7 @@ protected:
     void SetUp() override
     {
         UIFixture::SetUp();
-        NPOwned<NPGUIWindow> w = NPMakeOwned<NPGUIWindow>();
+        NPOwned<ComboTestPage> w = NPMakeOwned<ComboTestPage>();
         page = w.get();
         page->m_bAcceptPTLS = true;
         page->m_bAcceptSZLS = true;
@@ -67,16 +81,18 @@ protected:
         manager->SetSoundPlayer([this](Vezaz::Entity*, int id) { sounds.push_back(id); });
         manager->SetParticlePlayer([this](int type, int, int) { particles.push_back(type); });
         manager->Init();
+        page->manager = manager.get();
     }
     void TearDown() override
     {
+        page->manager = nullptr;
         manager->LostLayout(this);
         manager.reset();
         UIFixture::TearDown();
     }
     void Attach() { manager->GainLayout(this, nullptr, page, plain); }
 
-    NPGUIWindow* page = nullptr;
+    ComboTestPage* page = nullptr;
     NPGUIPanel* comboPanel = nullptr;
     NPGUILabel* plain = nullptr;
     std::unique_ptr<ComboEffectManager> manager;
@@ -211,6 +227,29 @@ TEST_F(ComboEffectTest, CoinEffectPlaysItsSoundAndShowsTheCoins)
     NPGUIEventArgs stop(manager->GetCoinEffect().GetLabel());
     manager->OnEventAnimStop(stop);
     EXPECT_FALSE(coinPanel->m_bVisible);
+}
+
+// The counter rises and fades through its label's show animation, and goes
+// when that animation ends; played again, it comes back.
+TEST_F(ComboEffectTest, CoinCounterGoesWhenItsLabelAnimationEnds)
+{
+    Attach();
+    NPGUILabel* label = manager->GetCoinEffect().GetLabel();
+    ASSERT_NE(label, nullptr);
+    label->m_ShowAnimData.Frame = {0, 6};
+    label->m_ShowAnimData.Alpha = {1.0f, 0.0f};
+    NPGUIControl* coinPanel = page->RecChildByName("CoinEffect_Panel");
+    ASSERT_NE(coinPanel, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        manager->PlayAddCoinEffect(5 + round);
+        EXPECT_EQ(label->GetTextA(), std::to_string(5 + round) + "C");
+        EXPECT_TRUE(coinPanel->m_bVisible);
+        EXPECT_TRUE(label->GetMoveCtrl().IsPlaying()) << "the label's show animation never started";
+        for (int frame = 0; frame < 10; ++frame)
+            Desktop().Update(0.1f);
+        EXPECT_FALSE(coinPanel->m_bVisible) << "the coin counter stays on the game page";
+    }
 }
 
 TEST_F(ComboEffectTest, DetachedManagerTouchesNoControlAndIgnoresOtherOwners)

@@ -241,6 +241,31 @@ TEST_F(TileAppearance, AnUndrawableActionEndsAtTheNextUpdate)
     EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
 }
 
+// A tapped bomb plays its removal on the companion, then leaves the cell:
+// nothing of it (tile, "bombx2stay" attachment) stays drawn, and the rules
+// hear that its removal ended.
+TEST_F(TileAppearance, SpentBombLeavesNothingOnItsCell)
+{
+    for (int state : {PairlinkItemVisual::BOMB_REMOVE, PairlinkItemVisual::BOMB_REMOVE_2}) {
+        SCOPED_TRACE(PairlinkItemVisual::StateName(state));
+        PairlinkItemVisual& tile = NewTile();
+        ItemShow show;
+        show.OnCreate(nullptr);
+        show.SetRelatedItem(&tile);
+        tile.SetBomb();
+        tile.SetItemState(PairlinkItemVisual::STAY, 0, false);
+        ASSERT_TRUE(tile.GetAttachSprite().IsShown());
+        tile.SetItemState(state, 19, false);
+        EXPECT_EQ(tile.GetItemState(), state);
+        tile.OnUpdate(1.0f / 32.0f);
+        EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
+        EXPECT_FALSE(tile.GetSprite().IsShown());
+        EXPECT_FALSE(tile.GetAttachSprite().IsShown());
+        EXPECT_FALSE(show.GetSprite().IsShown());
+        EXPECT_EQ(tile.GetPendingMessage(), 0) << "the removal's end never reached the rules";
+    }
+}
+
 TEST_F(TileAppearance, TwoTileTeamsAlternate)
 {
     ASSERT_EQ(PairlinkConfig::self->GetNormalTeamSprites().size(), 2u);

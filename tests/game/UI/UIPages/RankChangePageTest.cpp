@@ -170,6 +170,10 @@ TEST_P(RankChangePage, SendingTellsTheFriendOnceAndRepliesPickTheText)
         // The question comes first; nothing is sent until it is confirmed.
         ASSERT_NE(BoxProbe::Only(), nullptr);
         EXPECT_EQ(ShareRequests().size(), before);
+        // It shows the rank-up message (text 223) the friend will get.
+        Lumora::GameData::self->GetCurrentShowScoreMessage(title, message, 1);
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(BoxProbe::LabelText(BoxProbe::Only()->m_pEnContent10_Label), message);
         ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
         ASSERT_TRUE(Pump([&] { return page->GetPendingSend() == 0 && !BoxProbe::Open().empty(); }));
 

@@ -266,6 +266,13 @@ TEST_P(ResultShare, SocialSpaceShareAsksTheServerWithinTheAllowance)
             // The confirmation box, then the request.
             std::vector<Lumora::MessageBoxUI*> boxes = BoxProbe::Open();
             ASSERT_EQ(boxes.size(), 1u);
+            // The box shows the message that will be shared: the score
+            // text (225), or the best-score text (235).
+            std::string shownTitle;
+            std::string shown;
+            Lumora::GameData::self->GetCurrentShowScoreMessage(shownTitle, shown, c.bestImproved ? 2 : 0);
+            EXPECT_FALSE(shown.empty());
+            EXPECT_EQ(BoxProbe::LabelText(boxes[0]->m_pEnWeek_Label), shown);
             ASSERT_TRUE(BoxProbe::Press(boxes[0], Lumora::MessageBoxUI::RESULT_CONFIRM));
             ++sent;
             ASSERT_TRUE(Pump([] { return BoxProbe::Open().size() == 1; }));
