@@ -25,6 +25,7 @@
 #include "PairlinkUIImp.h"
 #include "PairlinkUIShowScoreImp.h"
 #include "PanelCenter.h"
+#include "PlayerData.h"
 #include "QAUIImp.h"
 #include "RankChangeUIImp.h"
 #include "ServerSelectUIImp.h"
@@ -76,6 +77,14 @@ void InstallGamePages(PanelCenter& registry)
     };
     UIDataSource::IsBestImproved = [] {
         return GameData::self != nullptr && GameScoreView(GameData::self->GetGameScoreData()).BestImproved();
+    };
+    // The boxes that show the player's own picture (medals, rank-up)
+    // ask for it by his id and picture address.
+    UIDataSource::GetPlayerID = [] {
+        return PlayerData::self != nullptr ? PlayerData::self->GetPlayerID() : std::string();
+    };
+    UIDataSource::GetPlayerIconUrl = [] {
+        return PlayerData::self != nullptr ? PlayerData::self->GetPlayerIconUrl() : std::string();
     };
     // The stores' answers (waiting page, paper replies, followed group)
     // reach the pages through one installed object.

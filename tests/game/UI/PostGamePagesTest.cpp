@@ -24,6 +24,7 @@
 #include "ScoreLabelAnimator.h"
 #include "StringHelper.h"
 #include "ScreenShotUtil.h"
+#include "UIDataSource.h"
 
 namespace {
 
@@ -212,6 +213,22 @@ TEST_P(PostGamePages, TopScoreTextAboveTheTipTablesLimit)
             EXPECT_EQ(Text(page->m_pPop_Label), Lumora::GetTranslation(529));
     }
     Vezaz::Singleton<Lumora::GameData>::Destroy();
+}
+
+// The boxes that show the player's own picture ask the installed pages for
+// his id and picture address: the logged-in player's, none before a login.
+TEST_P(PostGamePages, OwnPictureHooksNameTheLoggedInPlayer)
+{
+    using Lumora::UIDataSource;
+    ASSERT_TRUE(UIDataSource::GetPlayerID && UIDataSource::GetPlayerIconUrl);
+    EXPECT_EQ(UIDataSource::GetPlayerID(), "");
+    EXPECT_EQ(UIDataSource::GetPlayerIconUrl(), "");
+    Lumora::PlayerData::Create();
+    Lumora::PlayerData::self->SetPlayerID("P-42");
+    Lumora::PlayerData::self->SetPlayerIconUrl("http://127.0.0.1/avatars/P-42");
+    EXPECT_EQ(UIDataSource::GetPlayerID(), "P-42");
+    EXPECT_EQ(UIDataSource::GetPlayerIconUrl(), "http://127.0.0.1/avatars/P-42");
+    Vezaz::Singleton<Lumora::PlayerData>::Destroy();
 }
 
 // The score card is registered for the frame driver's capture on the update
