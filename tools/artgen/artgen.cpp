@@ -55,9 +55,8 @@ struct GuiShowActor
     int ticks;
 };
 constexpr GuiShowActor kGuiShowActors[] = {
-    {"word_nice", 20},    {"word_great", 20},     {"word_excellent", 20}, {"word_perfect", 20},
-    {"word_superior", 20}, {"word_fantastic", 20}, {"word_awesome", 20},   {"word_crazy", 20},
-    {"coin_spin", 16},
+    {"word_nice", 20},      {"word_great", 20},   {"word_excellent", 20}, {"word_perfect", 20}, {"word_superior", 20},
+    {"word_fantastic", 20}, {"word_awesome", 20}, {"word_crazy", 20},     {"coin_spin", 16},
 };
 
 int PowerOfTwo(int n)

@@ -90,8 +90,7 @@ protected:
     void ExpectComboWordAndCoinCounter(NPGUIControl& page, bool wired, const std::string& screen = "");
     // A game of the mode played until it runs, then the check above on its
     // head-up page of the type.
-    void ExpectGameShowsComboWordAndCoins(const std::string& entity, int mode, int pageType,
-                                          const std::string& screen);
+    void ExpectGameShowsComboWordAndCoins(const std::string& entity, int mode, int pageType, const std::string& screen);
     template <class Rules>
     Rules* LoadGame(const std::string& name, int mode)
     {
@@ -155,8 +154,8 @@ protected:
     static int TextPixels(NPGUILabel& label)
     {
         const std::string text = label.GetTextA();
-        return PixelsChangedBy(label.GetRenderRealRTAbs(), [&] { label.SetTextA(""); },
-                               [&] { label.SetTextA(text); });
+        return PixelsChangedBy(
+            label.GetRenderRealRTAbs(), [&] { label.SetTextA(""); }, [&] { label.SetTextA(text); });
     }
     // Pixels of the rectangle (clipped to the screen) that differ by more
     // than a faint shade between the frame drawn as it is and drawn again,
@@ -507,7 +506,8 @@ void PairlinkHudGLTest::ExpectComboWordAndCoinCounter(NPGUIControl& page, bool w
     Frame();
     const NPRect word = nice->GetRenderRealRTAbs();
     EXPECT_TRUE(HudRectInside(word, whole)) << HudRectText(word);
-    EXPECT_GT(PixelsChangedBy(word, [&] { comboPanel->m_bVisible = false; }, [&] { comboPanel->m_bVisible = true; }),
+    EXPECT_GT(PixelsChangedBy(
+                  word, [&] { comboPanel->m_bVisible = false; }, [&] { comboPanel->m_bVisible = true; }),
               kComboWordPixels)
         << "the milestone word draws nothing";
     if (!screen.empty())
