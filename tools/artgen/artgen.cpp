@@ -46,6 +46,19 @@ constexpr int kBackgroundH = 320;   // 960 x 640 screen and shown doubled
 constexpr uint32_t kFirstGuid = 1000;
 constexpr int kOnceTicks = 6; // length of a one-shot action
 
+// GUI actors that show one frame once (ticks of 60 ms): the combo words a
+// milestone pops up (their end takes the word away), and the coin the coin
+// counter turns. Layouts name them by id, so entries are only appended.
+struct GuiShowActor
+{
+    const char* frame;
+    int ticks;
+};
+constexpr GuiShowActor kGuiShowActors[] = {
+    {"word_nice", 20},      {"word_great", 20},   {"word_excellent", 20}, {"word_perfect", 20}, {"word_superior", 20},
+    {"word_fantastic", 20}, {"word_awesome", 20}, {"word_crazy", 20},     {"coin_spin", 16},
+};
+
 int PowerOfTwo(int n)
 {
     int p = 1;
@@ -558,7 +571,8 @@ private:
     // "gui/frames.txt" under their ids (GUI frames keep their origin at the
     // top-left corner, where controls place them), and actor file
     // "gui_actor.xml" with actor 0 "flash" showing the badge (frame 2) for
-    // three ticks once.
+    // three ticks once, then one actor per entry of kGuiShowActors (ids 1,
+    // 2, ... in its order) showing its frame once for its ticks.
     bool Gui()
     {
         std::vector<GuiFrameEntry> entries;
@@ -597,14 +611,24 @@ private:
         const uint32_t imageGuid = m_nextGuid++;
         const uint32_t frameGuid = m_nextGuid++;
         const uint32_t actorGuid = m_nextGuid++;
-        const std::string actors = "<FrameFile><File" + Attr("Resfile", Num(frameGuid)) +
-                                   "/></FrameFile>\n<ActorList>\n  <Actor ID=\"0\" Name=\"flash\"><Loop>False</Loop>"
-                                   "<LoopStart>0</LoopStart><LayerList><Layer Name=\"main\" Lead=\"False\"><FrameRef" +
-                                   Attr("Resfile", Num(frameGuid)) + Attr("Frameid", Num(kFlashFrame)) +
-                                   "><Time>0</Time></FrameRef><FrameRef" + Attr("Resfile", Num(frameGuid)) +
-                                   Attr("Frameid", Num(kFlashFrame)) +
-                                   "><Time>3</Time></FrameRef></Layer></LayerList></Actor>\n"
-                                   "</ActorList>\n";
+        auto once = [&](int id, const std::string& name, int frameId, int ticks) {
+            const std::string ref = "<FrameRef" + Attr("Resfile", Num(frameGuid)) + Attr("Frameid", Num(frameId)) + ">";
+            return "  <Actor" + Attr("ID", Num(id)) + Attr("Name", name) +
+                   "><Loop>False</Loop><LoopStart>0</LoopStart><LayerList><Layer Name=\"main\" Lead=\"False\">" + ref +
+                   "<Time>0</Time></FrameRef>" + ref + "<Time>" + Num(ticks) +
+                   "</Time></FrameRef></Layer></LayerList></Actor>\n";
+        };
+        std::string actors = "<FrameFile><File" + Attr("Resfile", Num(frameGuid)) + "/></FrameFile>\n<ActorList>\n" +
+                             once(0, "flash", kFlashFrame, 3);
+        int actorId = 1;
+        for (const GuiShowActor& shown : kGuiShowActors) {
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [&](const GuiFrameEntry& e) { return e.name == shown.frame; });
+            if (entry == entries.end())
+                return Fail(std::string("gui_actor.xml shows a frame not in gui/frames.txt: ") + shown.frame);
+            actors += once(actorId++, shown.frame, entry->id, shown.ticks);
+        }
+        actors += "</ActorList>\n";
         if (!Png(texture, std::string(kGuiPath) + "gui.png") ||
             !Text(std::string(kGuiPath) + "gui_image.xml", ImageFile(kGuiPath, "gui.png", images)) ||
             !Text(std::string(kGuiPath) + "gui.xml", FrameFile(imageGuid, images, frames)) ||

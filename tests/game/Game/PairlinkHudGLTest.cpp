@@ -14,6 +14,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "LumoraLoader.h"
+#include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPFontImpl.h"
 #include "NPGUIDesktop.h"
@@ -80,6 +81,16 @@ class PairlinkHudGLTest : public FixedStepGLFixture
 {
 protected:
     Lumora::ItemSelectUIImp* OpenGuestQuickItemSelection();
+    // The combo manager attached to the game page: a milestone's word and a
+    // combo's coin counter show on the screen; with `wired` (the page's
+    // animation ends reach the manager, as in a running game) each goes
+    // again when its animation ends.
+    // With a screen name, the frame showing the word is written as
+    // <build>/screens/<name>.png.
+    void ExpectComboWordAndCoinCounter(NPGUIControl& page, bool wired, const std::string& screen = "");
+    // A game of the mode played until it runs, then the check above on its
+    // head-up page of the type.
+    void ExpectGameShowsComboWordAndCoins(const std::string& entity, int mode, int pageType, const std::string& screen);
     template <class Rules>
     Rules* LoadGame(const std::string& name, int mode)
     {
@@ -142,7 +153,15 @@ protected:
     // so nothing but the text differs.
     static int TextPixels(NPGUILabel& label)
     {
-        NPRect r = label.GetRenderRealRTAbs();
+        const std::string text = label.GetTextA();
+        return PixelsChangedBy(
+            label.GetRenderRealRTAbs(), [&] { label.SetTextA(""); }, [&] { label.SetTextA(text); });
+    }
+    // Pixels of the rectangle (clipped to the screen) that differ by more
+    // than a faint shade between the frame drawn as it is and drawn again,
+    // with no update between, after `off`; `on` puts things back.
+    static int PixelsChangedBy(NPRect r, const std::function<void()>& off, const std::function<void()>& on)
+    {
         r.left = std::max(r.left, 0);
         r.top = std::max(r.top, 0);
         r.right = std::min(r.right, kWidth);
@@ -158,11 +177,10 @@ protected:
             glReadPixels(r.left, kHeight - r.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
             return pixels;
         };
-        const std::string text = label.GetTextA();
         const std::vector<uint8_t> with = grab();
-        label.SetTextA("");
+        off();
         const std::vector<uint8_t> without = grab();
-        label.SetTextA(text);
+        on();
         v3oFrameWorkRender();
         int changed = 0;
         for (size_t i = 0; i + 3 < with.size(); i += 4) {
@@ -448,6 +466,148 @@ TEST_F(PairlinkHudGLTest, EndlessComboLetterGoesWhenItsAnimationEnds)
 {
     ExpectComboLetterGoes(Lumora::LumoraLoader::PAIRLINK_ENDLESS, Lumora::PAIRLINK_MODE_ENDLESS);
 }
+
+namespace {
+
+// A word picture is 320 x 80; its letters cover far more than this.
+constexpr int kComboWordPixels = 1500;
+// Frames (1/32 s) within which a word's actor (1.2 s) or the coin count's
+// show animation (1.2 s) has ended.
+constexpr int kComboEffectEndFrames = 64;
+// Frames until the coin count has faded in (0.2 s).
+constexpr int kCoinCountInFrames = 12;
+
+} // namespace
+
+void PairlinkHudGLTest::ExpectComboWordAndCoinCounter(NPGUIControl& page, bool wired, const std::string& screen)
+{
+    Lumora::ComboEffectManager& combos = *Lumora::ComboEffectManager::self;
+    const NPRect whole(0, 0, kWidth, kHeight);
+    NPGUIControl* comboPanel = page.RecChildByName("Combo_Panel");
+    NPGUIControl* coinPanel = page.RecChildByName("CoinEffect_Panel");
+    ASSERT_NE(comboPanel, nullptr);
+    ASSERT_NE(coinPanel, nullptr);
+    EXPECT_FALSE(comboPanel->m_bVisible) << "no word before a milestone";
+    EXPECT_FALSE(coinPanel->m_bVisible) << "no coin counter before a combo pays";
+    for (int i = 0; i < Lumora::ComboEffectManager::WORD_COUNT; ++i) {
+        NPGUIPicture* word = combos.GetWordPicture(i);
+        ASSERT_NE(word, nullptr) << i;
+        EXPECT_FALSE(word->m_bVisible) << word->GetName();
+        EXPECT_EQ(word->GetParent(), comboPanel) << word->GetName();
+    }
+
+    // Combo 10: "Nice" pops up, whole on the screen, its letters drawn.
+    EXPECT_EQ(combos.SetComboNum(9, false), 0);
+    ASSERT_EQ(combos.SetComboNum(10, false), 1);
+    NPGUIPicture* nice = combos.GetWordPicture(0);
+    EXPECT_TRUE(comboPanel->m_bVisible);
+    EXPECT_TRUE(nice->m_bVisible);
+    Frame();
+    Frame();
+    const NPRect word = nice->GetRenderRealRTAbs();
+    EXPECT_TRUE(HudRectInside(word, whole)) << HudRectText(word);
+    EXPECT_GT(PixelsChangedBy(
+                  word, [&] { comboPanel->m_bVisible = false; }, [&] { comboPanel->m_bVisible = true; }),
+              kComboWordPixels)
+        << "the milestone word draws nothing";
+    if (!screen.empty())
+        WriteScreen(screen);
+    if (wired) {
+        for (int i = 0; i < kComboEffectEndFrames && combos.IsPlaying(); ++i)
+            Frame();
+        EXPECT_FALSE(combos.IsPlaying()) << "the word's end never reached the manager";
+        EXPECT_FALSE(comboPanel->m_bVisible) << "the word stays on the board";
+    }
+
+    // A combo paying 12 coins: "12C" under the coin counter, read on screen.
+    combos.PlayAddCoinEffect(12);
+    EXPECT_TRUE(coinPanel->m_bVisible);
+    NPGUILabel* count = combos.GetCoinEffect().GetLabel();
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetTextA(), "12C");
+    for (int i = 0; i < kCoinCountInFrames; ++i)
+        Frame();
+    const NPRect box = coinPanel->GetRenderRealRTAbs();
+    EXPECT_TRUE(HudRectInside(box, whole)) << HudRectText(box);
+    EXPECT_TRUE(HudRectInside(count->GetRenderRealRTAbs(), box)) << HudRectText(count->GetRenderRealRTAbs());
+    ExpectTextDrawn(count);
+    if (wired) {
+        for (int i = 0; i < kComboEffectEndFrames && coinPanel->m_bVisible; ++i)
+            Frame();
+        EXPECT_FALSE(coinPanel->m_bVisible) << "the coin counter stays on the page";
+    }
+}
+
+void PairlinkHudGLTest::ExpectGameShowsComboWordAndCoins(const std::string& entity, int mode, int pageType,
+                                                         const std::string& screen)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(entity, mode);
+    ASSERT_NE(rules, nullptr);
+    ASSERT_GT(FramesUntilPlay(*rules), 0);
+    NPGUIWindow* page = Lumora::PanelCenter::self->GetPanel(pageType, false);
+    ASSERT_NE(page, nullptr);
+    ExpectComboWordAndCoinCounter(*page, true, screen);
+}
+
+// In a running game, combo 10's word and a combo's coins show over the
+// head-up, whole on the screen, and go when their animations end.
+TEST_F(PairlinkHudGLTest, QuickGameShowsComboWordAndCoinCounterThenTheyGo)
+{
+    ExpectGameShowsComboWordAndCoins(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK,
+                                     Lumora::PT_QUICK_GAME, "QuickGameStageComboWord");
+}
+
+TEST_F(PairlinkHudGLTest, EndlessGameShowsComboWordAndCoinCounterThenTheyGo)
+{
+    ExpectGameShowsComboWordAndCoins(Lumora::LumoraLoader::PAIRLINK_ENDLESS, Lumora::PAIRLINK_MODE_ENDLESS,
+                                     Lumora::PT_ENDLESS_GAME, "EndlessStageComboWord");
+}
+
+// Both head-up pages loaded from their layout (XML, or its ".bin" twin with
+// the parameter true) hold the combo's word pictures and coin counter, and
+// they draw once the manager is attached to the page.
+class PairlinkHudComboFormsGLTest : public PairlinkHudGLTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void AfterDone() override { NPConfig::mBinaryLoad = false; }
+};
+
+TEST_P(PairlinkHudComboFormsGLTest, BothHeadUpPagesDrawTheComboWordAndCoinCounter)
+{
+    for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Frame();
+    Lumora::ComboEffectManager& combos = *Lumora::ComboEffectManager::self;
+    for (int type : {Lumora::PT_QUICK_GAME, Lumora::PT_ENDLESS_GAME}) {
+        SCOPED_TRACE(type);
+        NPConfig::mBinaryLoad = GetParam();
+        NPGUIWindow* page = Lumora::PanelCenter::self->GetPanel(type, true);
+        NPConfig::mBinaryLoad = false;
+        ASSERT_NE(page, nullptr);
+        // Alone on the screen: the splash screen's windows lie over a page
+        // opened without its game.
+        std::vector<NPGUIControl*> covering;
+        NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+        for (size_t i = 0; i < desktop->GetChildCount(); ++i) {
+            NPGUIControl* window = desktop->GetChild(i);
+            if (window != page && window->m_bVisible) {
+                window->m_bVisible = false;
+                covering.push_back(window);
+            }
+        }
+        page->m_bVisible = true;
+        const int owner = type;
+        combos.GainLayout(&owner, nullptr, page, nullptr);
+        ExpectComboWordAndCoinCounter(*page, false);
+        combos.LostLayout(&owner);
+        for (NPGUIControl* window : covering)
+            window->m_bVisible = true;
+        Lumora::PanelCenter::self->DelPanel(type);
+        Frame();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PairlinkHudComboFormsGLTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
 
 // A level-30 guest's item selection before a quick game, opened by the
 // loader and settled; null when its page did not come.
