@@ -111,6 +111,10 @@ run_game() {
   local run=$1 keep=${2:-}
   [ "$keep" = keep ] && [ -n "$home" ] || home=$(mktemp -d)
   export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
+  # The platform layer's locating takes its fix (longitude,latitude) from
+  # here, as a phone's location service would give one: the nearby players
+  # page then lists the local server's players instead of the failure box.
+  export LUMORA_LOCATION="13.40,52.52"
   start_local_server "$build/server/Program/lumora_local_server" --port 0 --settings "$walk_server_settings"
   game_trace=""
   game_tracer=()

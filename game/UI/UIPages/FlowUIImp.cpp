@@ -14,6 +14,7 @@
 #include "NPGUIMsg.h"
 #include "NPGUIPanel.h"
 #include "NPGUIProgressBar.h"
+#include "OptionUIImp.h"
 #include "PageText.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
@@ -74,8 +75,13 @@ void FlowUIImp::OnEventAnimStop(NPGUIEventArgs& args)
 {
     if (m_pBackground != nullptr)
         m_pBackground->OnEventAnimStop(args);
-    if (args.sender == m_pNPanel && m_pNPanel != nullptr && args.fireEvent == NPGUIEvent::Hide && m_pComponent != nullptr)
-        m_pComponent->Exit();
+    if (args.sender != m_pNPanel || m_pNPanel == nullptr || args.fireEvent != NPGUIEvent::Hide || m_pComponent == nullptr)
+        return;
+    // The options page hid its content to open this one: it shows it again.
+    if (PanelCenter::self != nullptr)
+        if (auto* options = dynamic_cast<OptionUIImp*>(PanelCenter::self->GetPanel(PT_OPTION, true)))
+            options->SetReturnFromFlow(true);
+    m_pComponent->Exit();
 }
 
 void FlowUIImp::OnClickReturn()

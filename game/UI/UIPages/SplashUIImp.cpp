@@ -592,6 +592,9 @@ void SplashUIImp::RunPendingAction()
                 editor->Show(true);
                 editor->Init();
             }
+        // The editor hands the menu back without a frame of its own: like
+        // the other pages opened over it, the menu is usable again then.
+        m_bReshow = true;
         break;
     default: break;
     }

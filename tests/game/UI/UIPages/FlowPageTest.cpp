@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "FlowUI.h"
 #include "FlowUIImp.h"
 #include "GameHelper.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
+#include "NPGUIEventArgs.h"
 #include "NPGUILabel.h"
 #include "NPGUIProgressBar.h"
+#include "OptionUIImp.h"
 #include "PageText.h"
 #include "TimeWraper.h"
 
@@ -161,6 +164,30 @@ TEST_P(FlowPage, DateLabelsPutTodayAtItsWeekday)
         for (int n = 1; n <= 14; ++n)
             EXPECT_EQ(page->m_pDate_Label[n - 1]->GetTextA(), c.labels[n - 1]) << c.now << " label " << n;
     }
+}
+
+// The options page hid its content to open this page; when this page's
+// closing animation ends, the options come back, usable, and this page goes.
+TEST_P(FlowPage, ClosingGivesTheOptionsPageBack)
+{
+    auto* options = Open<Lumora::OptionUIImp>(Lumora::PT_OPTION);
+    ASSERT_NE(options, nullptr);
+    // What the options page's traffic button leaves once its content hid.
+    options->HidePreloadFlowUI();
+    Frames(1);
+    ASSERT_EQ(options->GetButtonState(), Lumora::OptionUIImp::BS_FLOW);
+    EXPECT_FALSE(options->m_pCancel_Button->m_bEnable);
+
+    Lumora::FlowUI wrapper;
+    page->SetComponent(&wrapper);
+    NPGUIEventArgs hidden(page->m_pNPanel);
+    hidden.fireEvent = NPGUIEvent::Hide;
+    page->OnEventAnimStop(hidden);
+    page = nullptr; // the wrapper's exit deleted it
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FLOW, false), nullptr);
+    Frames(1);
+    EXPECT_EQ(options->GetButtonState(), Lumora::OptionUIImp::BS_NONE);
+    EXPECT_TRUE(options->m_pCancel_Button->m_bEnable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FlowPage, ::testing::Values(false, true),

@@ -256,6 +256,31 @@ TEST_P(FocusEditPage, ASavedChangeReloadsTheGroupAndShowsTheFollowedView)
     EXPECT_FALSE(WaitingShown());
 }
 
+// The main menu opens the editor as a pending action of its own; closed
+// by its cancel button, the editor hands back a menu whose buttons work.
+TEST_P(FocusEditPage, TheMenuIsUsableAgainAfterTheEditorCloses)
+{
+    Group(2);
+    auto* menu = Open<Lumora::SplashUIImp>(Lumora::PT_SPLASH);
+    ASSERT_NE(menu, nullptr);
+    menu->InitSplashUI(1);
+    Frames(20);
+    ASSERT_TRUE(menu->m_pStart_Button->m_bEnable);
+    FocusListData::self->EnterFocusEdit(1);
+    ASSERT_FALSE(menu->m_pStart_Button->m_bEnable) << "the menu is leaving";
+    Frames(20);
+    auto* page = dynamic_cast<FocusEditUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Pump([] { return FocusListData::self->IsSyncFriendListData(); }));
+    Frames(20);
+    Tap(page->m_pCancel_Button);
+    Frames(30); // the editor's closing animation, then the menu's return
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false), nullptr);
+    EXPECT_TRUE(menu->m_bVisible);
+    EXPECT_TRUE(menu->m_pStart_Button->m_bEnable);
+    EXPECT_TRUE(menu->m_pLBS_Button->m_bEnable);
+}
+
 TEST_P(FocusEditPage, AFailedSaveHidesTheWaitingPageAndTellsThePlayer)
 {
     Group(2);
