@@ -31,10 +31,11 @@ function(lumora_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} lumora_test_support GTest::gmock GTest::gtest_main)
   # A Release program's own sources (its cases, fixtures and doubles) are
-  # compiled at -O1: they are most of a Release build's compile time and gain
-  # little from more. The libraries they link stay at the release level, so
-  # the cases still exercise the optimised code that ships.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  # compiled without optimisation: they are most of a Release build's compile
+  # time (a quarter less at -O0 than at -O1) and gain nothing from it. The
+  # libraries they link stay at the release level, so the cases still
+  # exercise the optimised code that ships.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O0>)
   # Clang takes the shared header whatever further macros a program defines
   # (SDL's _REENTRANT, for one); GCC wants the very same ones, so its builds
   # (Release, unity) compile the headers in each program.
