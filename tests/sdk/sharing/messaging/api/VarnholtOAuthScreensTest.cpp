@@ -229,10 +229,14 @@ TEST_F(VarnholtApiTest, StoryPageGetsTheShareAndItsResultClosesIt)
     EXPECT_EQ(nlohmann::json({{"ret", "0"}, {"id", "7"}}), api.replies[0].second.jsonResponse);
     ASSERT_TRUE(PumpWithClock([&] { return !session->varnholtUiKit()->webViewKit()->window(); }));
 
-    std::vector<std::string> reported;
-    for (const FakeVarnholtRequest& report : server.Reports())
-        reported.push_back(report.params.count("nValue") ? report.params.at("nValue") : "");
-    EXPECT_NE(reported.end(), std::find(reported.begin(), reported.end(), "10784")) << "friends were named";
+    // The report goes out on a request of its own, after the page closed.
+    const auto friendsNamed = [&] {
+        for (const FakeVarnholtRequest& report : server.Reports())
+            if (report.params.count("nValue") != 0 && report.params.at("nValue") == "10784")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpWithClock(friendsNamed)) << "friends were named";
     EXPECT_EQ(std::vector<std::string>{"story"}, ReportedApis());
 }
 
