@@ -8,6 +8,7 @@
 #include "BoxProbe.h"
 
 #include "BGVisual.h"
+#include "AccountSdkOffline.h"
 #include "DeploySettings.h"
 #include "GameFixture.h"
 #include "HeadlessGL.h"
@@ -280,13 +281,7 @@ TEST_F(LoginScreenTest, VerificationPictureGoesIntoAPowerOfTwoTexture)
 
 TEST_F(LoginScreenTest, AccountFormStartsThePasswordLoginOfTheService)
 {
-    // The SDK pings at creation: only a closed loopback port.
-    for (const char* key : {"accountLogin.builtinHostA", "accountLogin.builtinHostB", "accountLogin.defaultServerIp",
-                            "accountLogin.fixedServerIp"})
-        DeploySettings::Set(key, "127.0.0.1");
-    for (const char* key :
-         {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort", "accountLogin.fixedServerPort"})
-        DeploySettings::Set(key, 1);
+    PointAccountSdkAtClosedPort();
     EXPECT_EQ(NPIOSLoginService::PeekInstance(), nullptr) << "nothing starts the SDK before a login";
     PassLogo();
     page->ShowLogin();

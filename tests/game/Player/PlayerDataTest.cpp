@@ -10,6 +10,7 @@
 
 #include "ActivityListData.h"
 #include "DataServerFixture.h"
+#include "AccountSdkOffline.h"
 #include "DeploySettings.h"
 #include "Game.h"
 #include "GameData.h"
@@ -611,13 +612,7 @@ TEST_F(PlayerDataServer, LogoutResetsTheStores)
 // lets the game's textures go and re-arms the login page's update check.
 TEST_F(PlayerDataServer, SignOutsEndTheAccountAndPlatformSessions)
 {
-    // The account SDK pings at creation: only a closed loopback port.
-    for (const char* key : {"accountLogin.builtinHostA", "accountLogin.builtinHostB", "accountLogin.defaultServerIp",
-                            "accountLogin.fixedServerIp"})
-        DeploySettings::Set(key, "127.0.0.1");
-    for (const char* key :
-         {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort", "accountLogin.fixedServerPort"})
-        DeploySettings::Set(key, 1);
+    PointAccountSdkAtClosedPort();
     // The texture phases queue slots of the 2D cache; no picture is loaded.
     const bool ownCache = NP2DSTextureCache::sInstance == nullptr;
     NP2DSTextureCache::Init();

@@ -1,3 +1,4 @@
+#include "AccountSdkOffline.h"
 #include "DeploySettings.h"
 #include "NPIOSLoginService.h"
 #include "SdkRunLoop.h"
@@ -55,13 +56,7 @@ class NPIOSLoginServiceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The SDK pings at creation: only a closed loopback port.
-        for (const char* key : {"accountLogin.builtinHostA", "accountLogin.builtinHostB",
-                                "accountLogin.defaultServerIp", "accountLogin.fixedServerIp"})
-            DeploySettings::Set(key, "127.0.0.1");
-        for (const char* key :
-             {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort", "accountLogin.fixedServerPort"})
-            DeploySettings::Set(key, 1);
+        PointAccountSdkAtClosedPort();
         service = std::make_unique<ProbedService>(runLoop);
         service->SetCallBack(&callBack);
         service->SetAppId(kGameAppId);
