@@ -115,6 +115,9 @@ TEST_F(AnaCore, StrategyReplyGivesStatus3AndOneStoredRowWithValuesMadeSafe)
     EXPECT_FALSE(stored->enableEventRecord);
     EXPECT_FALSE(stored->enableCrashReport);
     EXPECT_TRUE(AnaModel::getDefualtAnaModel().gotServerTime());
+    // The modules hear of the strategy on the worker after the status
+    // changed: wait for them, then count.
+    EXPECT_TRUE(WaitFor([&] { return module->historyUploads.load() >= 1; }));
     EXPECT_GE(module->checks.load(), 1);
     EXPECT_EQ(1, module->historyUploads.load());
     EXPECT_NE(0, analytics.serverInitTime());
