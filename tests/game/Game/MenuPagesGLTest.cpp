@@ -217,6 +217,19 @@ protected:
         glFinish();
         return Changed(with, without, label.GetRenderRealRTAbs());
     }
+    // The options page opened from the main menu, its show animations
+    // ended; null (with the reason) when either never came.
+    Lumora::OptionUIImp* OpenOptions()
+    {
+        Lumora::SplashUIImp* menu = EnterMenu();
+        if (menu == nullptr) {
+            ADD_FAILURE() << "the main menu never came";
+            return nullptr;
+        }
+        MenuPagesLoader().EnterOption(menu);
+        Frames(kMenuPagesSettleFrames);
+        return dynamic_cast<Lumora::OptionUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+    }
     // The main menu up, as the other fixtures of this file ask for it.
     Lumora::SplashUIImp* OpenMainMenu() { return EnterMenu(); }
     // The same frame drawn again without the control: the share of its
@@ -623,11 +636,7 @@ TEST_F(MainMenuButtonListGLTest, ModeTabCaptionsReadOnTheirButtons)
 // what reaches past it.
 TEST_F(MainMenuButtonListGLTest, LanguageNamesFitTheChooserRow)
 {
-    Lumora::SplashUIImp* menu = EnterMenu();
-    ASSERT_NE(menu, nullptr);
-    MenuPagesLoader().EnterOption(menu);
-    Frames(kMenuPagesSettleFrames);
-    auto* page = dynamic_cast<Lumora::OptionUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+    Lumora::OptionUIImp* page = OpenOptions();
     ASSERT_NE(page, nullptr);
     NPGUIControl* row = TapToShow(*page, "Language_Button", "Language_ListBoxRow");
     ASSERT_NE(row, nullptr) << "the chooser did not open";
@@ -709,11 +718,7 @@ protected:
 
 TEST_F(OptionSwitchesGLTest, SwitchesShowTheirSetting)
 {
-    Lumora::SplashUIImp* menu = EnterMenu();
-    ASSERT_NE(menu, nullptr);
-    MenuPagesLoader().EnterOption(menu);
-    Frames(kMenuPagesSettleFrames);
-    auto* page = dynamic_cast<Lumora::OptionUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+    Lumora::OptionUIImp* page = OpenOptions();
     ASSERT_NE(page, nullptr);
 
     struct SwitchCase
