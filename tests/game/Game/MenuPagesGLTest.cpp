@@ -34,6 +34,8 @@
 #include "NPGUITabPage.h"
 #include "NPGUILabel.h"
 #include "OptionUIImp.h"
+#include "NPGUISwitch.h"
+#include "PlayerData.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
@@ -214,6 +216,19 @@ protected:
         v3oFrameWorkRender();
         glFinish();
         return Changed(with, without, label.GetRenderRealRTAbs());
+    }
+    // The options page opened from the main menu, its show animations
+    // ended; null (with the reason) when either never came.
+    Lumora::OptionUIImp* OpenOptions()
+    {
+        Lumora::SplashUIImp* menu = EnterMenu();
+        if (menu == nullptr) {
+            ADD_FAILURE() << "the main menu never came";
+            return nullptr;
+        }
+        MenuPagesLoader().EnterOption(menu);
+        Frames(kMenuPagesSettleFrames);
+        return dynamic_cast<Lumora::OptionUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
     }
     // The main menu up, as the other fixtures of this file ask for it.
     Lumora::SplashUIImp* OpenMainMenu() { return EnterMenu(); }
@@ -621,11 +636,7 @@ TEST_F(MainMenuButtonListGLTest, ModeTabCaptionsReadOnTheirButtons)
 // what reaches past it.
 TEST_F(MainMenuButtonListGLTest, LanguageNamesFitTheChooserRow)
 {
-    Lumora::SplashUIImp* menu = EnterMenu();
-    ASSERT_NE(menu, nullptr);
-    MenuPagesLoader().EnterOption(menu);
-    Frames(kMenuPagesSettleFrames);
-    auto* page = dynamic_cast<Lumora::OptionUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+    Lumora::OptionUIImp* page = OpenOptions();
     ASSERT_NE(page, nullptr);
     NPGUIControl* row = TapToShow(*page, "Language_Button", "Language_ListBoxRow");
     ASSERT_NE(row, nullptr) << "the chooser did not open";
@@ -651,6 +662,100 @@ TEST_F(MainMenuButtonListGLTest, LanguageNamesFitTheChooserRow)
     }
     NPConfig::mGlobalLang = language;
     page->RetextRecur();
+}
+
+// The options page's switches show the setting each stands for, whichever
+// way the switch control itself is turned (it is turned on while its setting
+// is off): the on picture (a blue track) while the setting is on, the grey
+// off picture without blue while it is off; set by the page and by a tap.
+class OptionSwitchesGLTest : public MenuPagesGLBase
+{
+protected:
+    // The shares of the control's rectangle drawn in the on picture's blue
+    // and in the off picture's grey (red in the low byte).
+    struct Look
+    {
+        double blue = 0.0;
+        double grey = 0.0;
+    };
+    Look LookOf(NPGUIControl& control)
+    {
+        v3oFrameWorkRender();
+        glFinish();
+        const std::vector<uint32_t> frame = Pixels();
+        const NPRect r = control.GetRenderRealRTAbs();
+        const int x0 = std::max(0, int(r.left)), y0 = std::max(0, int(r.top));
+        const int x1 = std::min(kWidth, int(r.right)), y1 = std::min(kHeight, int(r.bottom));
+        Look look;
+        if (x1 <= x0 || y1 <= y0)
+            return look;
+        long blue = 0, grey = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t p = frame[static_cast<size_t>(y * kWidth + x)];
+                const int red = int(p & 0xFF), green = int((p >> 8) & 0xFF), b = int((p >> 16) & 0xFF);
+                if (b >= 150 && b - red >= 60)
+                    ++blue;
+                else if (red >= 150 && std::abs(red - green) < 24 && std::abs(green - b) < 24)
+                    ++grey;
+            }
+        const double area = double((x1 - x0) * (y1 - y0));
+        look.blue = double(blue) / area;
+        look.grey = double(grey) / area;
+        return look;
+    }
+    void ExpectLook(NPGUIControl& control, bool on)
+    {
+        const Look look = LookOf(control);
+        if (on) {
+            EXPECT_GT(look.blue, 0.4) << "setting on shows no on look (grey " << look.grey << ")";
+        } else {
+            EXPECT_LT(look.blue, 0.1) << "setting off still shows the on look";
+            EXPECT_GT(look.grey, 0.4) << "setting off shows no off look";
+        }
+    }
+};
+
+TEST_F(OptionSwitchesGLTest, SwitchesShowTheirSetting)
+{
+    Lumora::OptionUIImp* page = OpenOptions();
+    ASSERT_NE(page, nullptr);
+
+    struct SwitchCase
+    {
+        const char* name;
+        NPGUISwitch* control;
+        void (OptionUIDesign::*set)(bool);
+        bool tapped; // the heart switch asks before turning off: set only
+    } const cases[] = {
+        {"Voice_Switch", page->m_pVoice_Switch, &OptionUIDesign::SetBGMSwitchOn, true},
+        {"Music_Switch", page->m_pMusic_Switch, &OptionUIDesign::SetSoundEffectSwitchOn, true},
+        {"Heart_Switch", page->m_pHeart_Switch, &OptionUIDesign::SetFriendHeartSendSwitchOn, false},
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.control, nullptr);
+        for (const bool on : {true, false, true}) {
+            SCOPED_TRACE(on ? "set on" : "set off");
+            // The heart setting is the player's: the switch then agrees with
+            // it and asks nothing.
+            Lumora::PlayerData::self->ModifyToggleSetting(Lumora::OptionUIImp::TOGGLE_HEART, on);
+            (page->*c.set)(on);
+            Frames(8);
+            EXPECT_EQ(c.control->WasTurnon(), !on) << "the control is turned the other way round";
+            ExpectLook(*c.control, on);
+        }
+        if (!c.tapped)
+            continue;
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(on ? "tapped on" : "tapped off");
+            TapThroughTouch(c.control);
+            Frames(8);
+            EXPECT_EQ(c.control->WasTurnon(), !on) << "the tap did not turn the switch";
+            ExpectLook(*c.control, on);
+        }
+    }
+    Lumora::PlayerData::self->ModifyToggleSetting(Lumora::OptionUIImp::TOGGLE_HEART, true);
 }
 
 // A friend's card opened from the ranking row's information button, as the
