@@ -61,6 +61,10 @@ public:
     virtual void ShowFocusGroupDismissTip() {}
     virtual void EnterFocusMode() {}
     virtual void EnterFocusEdit() {}
+    // The followed list the view or the editor waits for did not come
+    // (refused, failed, timed out or never sent): the waiting page goes and
+    // the player is told, over the editor when it is open, else the menu.
+    virtual void FocusListFailed() {}
 
     // Followed-group editor (type 31).
     virtual void GotoFocusRank() {}

@@ -93,6 +93,9 @@ void FocusListData::RequestFocusList(int mode)
                                      &FocusListData::OnQuickListFailed)
                   : SendStoreRequest(FriendListData::CMD_RANK_LIST, *request, this, &FocusListData::OnEndlessList,
                                      &FocusListData::OnEndlessListFailed);
+    // Not sent (no connection service): the list is still to be loaded.
+    if (m_uListRequestID[mode - 1] == 0)
+        m_bNotLoaded[mode - 1] = true;
 }
 
 void FocusListData::OnQuickList(const CSProto::GetRankListRes& reply, unsigned int sequenceId)
@@ -107,36 +110,57 @@ void FocusListData::OnEndlessList(const CSProto::GetRankListRes& reply, unsigned
 
 void FocusListData::OnQuickListFailed(int, unsigned int sequenceId)
 {
-    if (sequenceId == m_uListRequestID[0])
-        m_uListRequestID[0] = 0;
+    FocusListFailed(1, sequenceId);
 }
 
 void FocusListData::OnEndlessListFailed(int, unsigned int sequenceId)
 {
-    if (sequenceId == m_uListRequestID[1])
-        m_uListRequestID[1] = 0;
+    FocusListFailed(2, sequenceId);
+}
+
+void FocusListData::FocusListFailed(int mode, unsigned int sequenceId)
+{
+    if (sequenceId != m_uListRequestID[mode - 1])
+        return;
+    m_uListRequestID[mode - 1] = 0;
+    // The lists stay as they were; the next view or edit asks again rather
+    // than waiting for a reply that will not come.
+    m_bNotLoaded[mode - 1] = true;
+    if (m_bInitEditPending || m_bEnterFocusPending) {
+        m_bInitEditPending = false;
+        m_bEnterFocusPending = false;
+        SocialPages::Get().FocusListFailed();
+    } else if (m_bFinishEditPending) {
+        // The save itself went through: the editor leaves for the followed
+        // view, which loads the list again.
+        m_bFinishEditPending = false;
+        LeaveEdit();
+        SocialPages::Get().GotoFocusRank();
+    }
 }
 
 void FocusListData::OnFocusList(int mode, const CSProto::GetRankListRes& reply, unsigned int sequenceId)
 {
     if (sequenceId != m_uListRequestID[mode - 1])
         return;
-    m_uListRequestID[mode - 1] = 0;
-    if (reply.nResult == 0) {
-        DelFocusFlag(mode);
-        Ids(mode).clear();
-        const size_t rows = std::min<size_t>(reply.bCount, std::size(reply.astFriend));
-        FriendListData* friends = FriendListData::self;
-        for (size_t i = 0; i < rows && friends != nullptr; ++i) {
-            FriendListData::FriendInfo* info = friends->SyncFriend(reply.astFriend[i]);
-            info->followed = true;
-            AddOrdered(mode, info->id);
-        }
-        m_bFocusListReceived = true;
-        SetFocusData(reply);
-        v3oLog("[FocusListData] %s followed %zu of %d", mode == 1 ? "quick" : "endless", Ids(mode).size(),
-               m_iFollowedCount);
+    if (reply.nResult != 0) {
+        FocusListFailed(mode, sequenceId);
+        return;
     }
+    m_uListRequestID[mode - 1] = 0;
+    DelFocusFlag(mode);
+    Ids(mode).clear();
+    const size_t rows = std::min<size_t>(reply.bCount, std::size(reply.astFriend));
+    FriendListData* friends = FriendListData::self;
+    for (size_t i = 0; i < rows && friends != nullptr; ++i) {
+        FriendListData::FriendInfo* info = friends->SyncFriend(reply.astFriend[i]);
+        info->followed = true;
+        AddOrdered(mode, info->id);
+    }
+    m_bFocusListReceived = true;
+    SetFocusData(reply);
+    v3oLog("[FocusListData] %s followed %zu of %d", mode == 1 ? "quick" : "endless", Ids(mode).size(),
+           m_iFollowedCount);
     if (m_bInitEditPending) {
         InitEditFocusList(mode);
     } else if (m_bEnterFocusPending) {
@@ -179,6 +203,12 @@ int FocusListData::EnterFocus(int mode)
         }
     }
     RequestFocusList(mode);
+    if (!ValidFocusMode(mode) || m_uListRequestID[mode - 1] == 0) {
+        // Nothing went out, so no reply would ever end the wait.
+        m_bEnterFocusPending = false;
+        SocialPages::Get().FocusListFailed();
+        return 0;
+    }
     return 1;
 }
 

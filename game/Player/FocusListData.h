@@ -105,6 +105,7 @@ private:
     void OnChange(const CSProto::SetFocusGroupMemberRes& reply, unsigned int sequenceId);
     void OnChangeFailed(int code, unsigned int sequenceId);
     void FinishEditFailed();
+    void FocusListFailed(int mode, unsigned int sequenceId);
 
     bool m_bFocusListExists;
     bool m_bInitEditPending;

@@ -6,6 +6,9 @@
 #include "AchieveRankVisual.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "MenuReturn.h"
+#include "PanelCenter.h"
+#include "SplashUIImp.h"
 
 namespace Lumora {
 
@@ -18,6 +21,22 @@ void AchieveRankUI::InitAchieveRankUI(NPGUIWindow* parent)
         return;
     m_pPage->InitUI(1);
     m_pPage->BringToFront();
+}
+
+void AchieveRankUI::Back()
+{
+    const bool called = GetParentWindow() != nullptr;
+    RemoveSelf();
+    if (called || PanelCenter::self == nullptr)
+        return;
+    // A menu still on show stays as it is; a hidden or missing one comes
+    // back with its show animation, its pending next state cleared.
+    auto* menu = dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(PT_SPLASH, false));
+    if (menu != nullptr && menu->m_bVisible)
+        return;
+    ShowMainMenuAgain(true);
+    if ((menu = dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(PT_SPLASH, false))) != nullptr)
+        menu->SetShow();
 }
 
 void AchieveRankUI::OnEvent(Vezaz::Event* event)

@@ -15,8 +15,10 @@ public:
     // Keeps and hides the calling window, opens the quick mode's list.
     void InitAchieveRankUI(NPGUIWindow* parent);
     void OnEvent(Vezaz::Event* event) override;
-    // Closes the page; the calling window shows again.
-    void Back() { RemoveSelf(); }
+    // Closes the page; the calling window shows again. Opened without one
+    // (from a card, which closed itself), the main menu is where the
+    // player goes back to.
+    void Back();
 };
 
 } // namespace Lumora

@@ -1,7 +1,9 @@
 #include "GameSocialPages.h"
 
 #include "FocusEditUIImp.h"
+#include "GameHelper.h"
 #include "LBSInformationUIImp.h"
+#include "MessageBoxUI.h"
 #include "PanelCenter.h"
 #include "SplashUIImp.h"
 
@@ -61,6 +63,20 @@ void GameSocialPages::EnterFocusEdit()
 {
     if (SplashUIImp* menu = OpenPage<SplashUIImp>(PT_SPLASH))
         menu->EnterFocusEdit();
+}
+
+void GameSocialPages::FocusListFailed()
+{
+    HideWaitingPage();
+    // The editor's own connection box (its save failing shows the same).
+    if (FocusEditUIImp* editor = FocusEditUIImp::Find(false)) {
+        editor->SaveFailed();
+        return;
+    }
+    MessageBoxUI::ShowMessageBox(OpenPage<NPGUIWindow>(PT_SPLASH), nullptr,
+                                 GetTranslation(FocusEditUIImp::TEXT_SAVE_FAILED_TITLE, 0),
+                                 GetTranslation(FocusEditUIImp::TEXT_SAVE_FAILED, 0), nullptr, nullptr, -1.0f, false,
+                                 MessageBoxUI::FLAG_BUTTON1, nullptr, nullptr, false);
 }
 
 void GameSocialPages::GotoFocusRank()

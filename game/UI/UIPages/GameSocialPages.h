@@ -18,6 +18,7 @@ public:
 
     void EnterFocusMode() override;
     void EnterFocusEdit() override;
+    void FocusListFailed() override;
 
     void GotoFocusRank() override;
     void RefreshFocusEdit() override;

@@ -277,6 +277,43 @@ TEST_F(MenuRoad, FriendCardStealRankingHolderCardAndBack)
         << "the back button never closed the card";
     ASSERT_TRUE(FramesUntil([&] { return Ranking() != nullptr && Shown(Ranking()->m_pNPanel); }));
     EXPECT_EQ(Alive(LumoraLoader::ACHIEVE_RANK).size(), 1u);
+
+    // The ranking was opened from a card that has closed, so it has no
+    // calling window: its back button still leaves the player on a working
+    // main menu, never on an empty screen.
+    Frames(40);
+    Tap(Ranking()->m_pback_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::ACHIEVE_RANK).empty() && Ranking() == nullptr; }))
+        << "the back button never closed the ranking";
+    ASSERT_TRUE(FramesUntil([&] {
+        Lumora::SplashUIImp* menu = MainMenu();
+        return menu != nullptr && menu->m_bVisible && Shown(menu->m_pNPanel) && menu->m_pStart_Button != nullptr &&
+               menu->m_pStart_Button->m_bEnable;
+    })) << "no main menu came back after the ranking";
+    EXPECT_TRUE(Alive(LumoraLoader::INFORMATION).empty());
+}
+
+// A card opened while the main menu is not on show (the heart tutorial
+// opens the own card so): the ranking from it has no calling window, and
+// its back button brings the menu back rather than an empty screen.
+TEST_F(MenuRoad, RankingFromACardOverAHiddenMenuGoesBackToTheMenu)
+{
+    Lumora::RankItemVisual* row = MainMenuWithFriendRow();
+    ASSERT_NE(row, nullptr) << "the ranking never showed the friend's row";
+    Tap(row->m_pInformation_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::INFORMATION).size() == 1 && Card() != nullptr; }));
+    Frames(30);
+    MainMenu()->SetVisible(false);
+    Tap(Card()->m_pAchivement_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::ACHIEVE_RANK).size() == 1 && Ranking() != nullptr; }));
+    ASSERT_TRUE(FramesUntil([&] { return Shown(Ranking()->m_pNPanel); }));
+    Frames(40);
+    Tap(Ranking()->m_pback_Button);
+    ASSERT_TRUE(FramesUntil([&] {
+        Lumora::SplashUIImp* menu = MainMenu();
+        return Ranking() == nullptr && menu != nullptr && menu->m_bVisible && Shown(menu->m_pNPanel) &&
+               menu->m_pStart_Button != nullptr && menu->m_pStart_Button->m_bEnable;
+    })) << "no main menu came back after the ranking";
 }
 
 } // namespace

@@ -44,6 +44,7 @@ public:
     void GotoFocusRank() override { calls.push_back("GotoFocusRank"); }
     void RefreshFocusEdit() override { calls.push_back("RefreshFocusEdit"); }
     void FocusEditSaveFailed() override { calls.push_back("FocusEditSaveFailed"); }
+    void FocusListFailed() override { calls.push_back("FocusListFailed"); }
     void SetAddFocusGroupRes(bool success) override
     {
         calls.push_back(std::string("SetAddFocusGroupRes ") + (success ? "1" : "0"));

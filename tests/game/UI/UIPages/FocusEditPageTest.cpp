@@ -33,6 +33,7 @@ struct EditorServer
     std::vector<std::string> friends;
     uint8_t state = FocusListData::FOLLOW_EXISTS;
     uint32_t changeResult = 0;
+    int listResult = 0; // the followed-list form's result
 };
 
 class FocusEditPage : public MenuPageFixture
@@ -66,6 +67,8 @@ protected:
                                  e.bHasQuick = 1;
                                  e.stQuick.dwScore = uint32_t(100 - i);
                              }
+                             if (focus)
+                                 out.nResult = decltype(out.nResult)(s->listResult);
                              out.bValue8 = uint8_t(s->followed.size());
                              out.bValue9 = s->state;
                          });
@@ -297,6 +300,61 @@ TEST_P(FocusEditPage, AFailedSaveHidesTheWaitingPageAndTellsThePlayer)
     EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(FocusEditUIImp::TEXT_SAVE_FAILED));
     EXPECT_FALSE(WaitingShown());
     EXPECT_TRUE(FocusListData::self->IsInEditFocusList("N0")) << "the choice stays for another try";
+}
+
+// The main menu's followed button waits for the followed list; when it
+// cannot come (refused, or the connection drops) the waiting page goes and
+// the player is told, and the next tap asks again.
+TEST_P(FocusEditPage, AFollowedListThatFailsEndsTheWaitAndIsAskedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        bool refused; // else the connection closes on the request
+    };
+    for (const Case& c : {Case{"refused", true}, Case{"connection closed", false}}) {
+        SCOPED_TRACE(c.name);
+        FocusListData::self->Reset();
+        FocusListData::self->SetFocusDataMaxNum(4);
+        FocusListData::self->SetFocusDataMinNum(2);
+        Group(2);
+        state->listResult = 0;
+        auto* menu = Open<Lumora::SplashUIImp>(Lumora::PT_SPLASH);
+        ASSERT_NE(menu, nullptr);
+        menu->InitSplashUI(1);
+        Frames(20);
+        // The followed button as the menu handles its click (it shows only
+        // with a ranking on the menu, which this fixture does not load).
+        auto tapFollowed = [menu] {
+            NPGUIEventArgs args(menu->m_pbtn_Concern);
+            menu->OnEventButtonClick(args);
+        };
+        ASSERT_NE(menu->m_pbtn_Concern, nullptr);
+        if (c.refused)
+            state->listResult = 5;
+        else
+            server.CloseOnRequest(FriendListData::CMD_RANK_LIST);
+        const int listsBefore = RequestCount(FriendListData::CMD_RANK_LIST);
+        tapFollowed();
+        EXPECT_TRUE(WaitingShown());
+        ASSERT_TRUE(Pump([] { return BoxProbe::Open().size() == 1; })) << "the wait never ended";
+        EXPECT_EQ(RequestCount(FriendListData::CMD_RANK_LIST), listsBefore + 1);
+        EXPECT_EQ(BoxProbe::Title(BoxProbe::Open()[0]),
+                  Lumora::GetTranslation(FocusEditUIImp::TEXT_SAVE_FAILED_TITLE));
+        EXPECT_FALSE(WaitingShown());
+        BoxProbe::CloseAll();
+        server.CloseOnRequest(FriendListData::CMD_RANK_LIST, false);
+        if (!c.refused)
+            continue; // the reconnection is the connection layer's
+        // Answered this time: the group has its minimum, so the followed view.
+        state->listResult = 0;
+        Frames(5);
+        tapFollowed();
+        ASSERT_TRUE(Pump([&] { return PageVisible(menu->m_pbtn_MainMenu) && !WaitingShown(); }))
+            << "a second tap must ask again";
+        EXPECT_EQ(RequestCount(FriendListData::CMD_RANK_LIST), listsBefore + 2);
+        EXPECT_TRUE(BoxProbe::Open().empty());
+    }
 }
 
 TEST_P(FocusEditPage, ARowWithoutAFriendRecordLooksLikeLoading)
