@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -319,9 +318,8 @@ TEST_P(LayoutTexts, TextsWrittenIntoRowsFitTheirLabelsInsideTheRow)
         ASSERT_NE(label, nullptr) << c.label;
         const std::string format = Utf8(table->GetText(c.text, 0));
         ASSERT_FALSE(format.empty()) << "text " << c.text;
-        char text[128];
-        std::snprintf(text, sizeof(text), format.c_str(), c.args[0], c.args[1], c.args[2]);
-        label->SetTextA(text);
+        // Filled as the row fills it: through the game's one formatter.
+        label->SetTextA(Lumora::FormatText(format, {c.args[0], c.args[1], c.args[2]}, 128));
         EXPECT_EQ(TextFault(*label, label->m_strText, std::string()), "");
         const NPRect r = label->GetRenderRealRTAbs(), whole = placed->GetRenderRealRTAbs();
         EXPECT_TRUE(r.left >= whole.left && r.right <= whole.right && r.top >= whole.top && r.bottom <= whole.bottom)
