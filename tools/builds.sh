@@ -14,7 +14,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lumora-ccache}"
 
 # Debug with AddressSanitizer and UndefinedBehaviorSanitizer, every test.
 # Clang: it compiles these unoptimised, instrumented sources in about two
-# thirds of GCC's time; the Release build keeps GCC's warnings as errors.
+# thirds of GCC's time. (GCC still builds the game the README's play command
+# starts, tools/play.sh.)
 # Unity build: each target's sources compiled together take less than half
 # the CPU time of compiling them one by one (the headers are read once per
 # target), which is what a two-core machine with an empty cache waits for.
@@ -26,9 +27,22 @@ configure_test() {
     -DLUMORA_SANITIZE=ON -DLUMORA_TESTS=ON -DLUMORA_FUZZ=ON -DLUMORA_UNITY=ON "$@"
 }
 
-# Release with warnings as errors, benchmarks built: unity build.
+# A folder configured earlier with another compiler is started afresh:
+# CMake would drop its cache and configure again without the options given.
+start_afresh_unless_clang() {
+  if [ -f "$1/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' "$1/CMakeCache.txt"; then
+    rm -rf "$1"
+  fi
+}
+
+# Release with warnings as errors, benchmarks built: unity build. Clang, as
+# the other builds: its test programs share the precompiled test header
+# (GCC would compile it in each program, see cmake/Modules.cmake), which
+# with its faster compiles takes about a third off this build on two cores.
 configure_release() {
+  start_afresh_unless_clang build/release
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DLUMORA_TESTS=ON -DLUMORA_BENCH=ON -DLUMORA_UNITY=ON "$@"
 }
 
@@ -36,11 +50,7 @@ configure_release() {
 # builds these instrumented Debug sources in a little over half GCC's time
 # (203 s against 366 s on two cores, empty cache).
 configure_tsan() {
-  # A folder configured earlier with another compiler is started afresh:
-  # CMake would drop its cache and configure again without these options.
-  if [ -f build/tsan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' build/tsan/CMakeCache.txt; then
-    rm -rf build/tsan
-  fi
+  start_afresh_unless_clang build/tsan
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON \
     -DLUMORA_UNITY=ON "$@"

@@ -30,7 +30,7 @@ private:
 
     std::unique_ptr<uint8_t[]> m_pBuffer;
     int m_iLength = 0;
-    int m_iInitialSize;
+    [[maybe_unused]] int m_iInitialSize;
     int m_iCapacity = 0;
     int m_iGrowthStep;
 };

@@ -159,7 +159,7 @@ private:
     LoginPageLinks* m_pLinks = nullptr; // not owned
     bool m_bVerificationShown = false;
     // Nothing sets it: the account form always sends the typed password.
-    bool m_bSavedPassword = false;
+    [[maybe_unused]] bool m_bSavedPassword = false;
     bool m_bInGameDownload = false;
     bool m_bDownloading = false;
     bool m_bUpdateFinished = false;

@@ -282,8 +282,8 @@ TEST_F(TimeWraperTest, LocalCalendarFields)
 
 TEST_F(TimeWraperTest, ServerTimeWinsOverTheSystemClock)
 {
-    const long server = 365L * 86400 + 3 * 3600 + 7 * 60 + 9; // 1971-01-01 03:07:09 UTC
-    TimeWraper::SetServerTimeQuery([server](long& now) {
+    static constexpr long server = 365L * 86400 + 3 * 3600 + 7 * 60 + 9; // 1971-01-01 03:07:09 UTC
+    TimeWraper::SetServerTimeQuery([](long& now) {
         now = server;
         return true;
     });

@@ -170,11 +170,7 @@ protected:
     // The frame as RGBA rows, top row first.
     std::vector<uint32_t> Pixels() const
     {
-        std::vector<uint32_t> out(static_cast<size_t>(kWidth * kHeight));
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                out[static_cast<size_t>(y * kWidth + x)] = m_pGL->PixelFromTop(x, y);
-        return out;
+        return m_pGL->PixelsFromTop();
     }
     // The share of the rectangle's pixels that differ visibly between two
     // frames.

@@ -104,3 +104,15 @@ uint32_t HeadlessGL::PixelFromTop(int x, int y) const
     glReadPixels(x, m_height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return RGBA(p[0], p[1], p[2], p[3]);
 }
+
+std::vector<uint32_t> HeadlessGL::PixelsFromTop() const
+{
+    const std::vector<uint8_t> rgba = ReadPixels();
+    std::vector<uint32_t> out(static_cast<size_t>(m_width) * m_height);
+    for (int y = 0; y < m_height; ++y) {
+        const uint8_t* p = rgba.data() + static_cast<size_t>(m_height - 1 - y) * m_width * 4;
+        for (int x = 0; x < m_width; ++x, p += 4)
+            out[static_cast<size_t>(y) * m_width + x] = RGBA(p[0], p[1], p[2], p[3]);
+    }
+    return out;
+}

@@ -31,6 +31,10 @@ public:
     // packed as red | green << 8 | blue << 16 | alpha << 24.
     uint32_t PixelFromTop(int x, int y) const;
 
+    // The whole framebuffer packed as PixelFromTop packs a pixel, rows from
+    // the top: one read instead of a GL call per pixel.
+    std::vector<uint32_t> PixelsFromTop() const;
+
 private:
     void* m_display = nullptr;
     void* m_surface = nullptr;

@@ -61,11 +61,7 @@ protected:
     // Every pixel of the framebuffer, rows from the top.
     std::vector<uint32_t> Frame() const
     {
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < gl.Height(); ++y)
-            for (int x = 0; x < gl.Width(); ++x)
-                pixels.push_back(gl.PixelFromTop(x, y));
-        return pixels;
+        return gl.PixelsFromTop();
     }
 
     HeadlessGL gl;

@@ -142,7 +142,8 @@ TEST(FenwickTlv, UnknownTagIsSkippedAndNextFieldRead)
     auto records = DecodeList(list, &result);
     ASSERT_EQ(result, 0);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(typeid(*records[0]), typeid(FenwickTlv));
+    const FenwickTlv& first = *records[0];
+    EXPECT_EQ(typeid(first), typeid(FenwickTlv));
     auto* name = dynamic_cast<FenwickTlv_0x113*>(records[1].get());
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->dwUin, 12345u);
@@ -281,7 +282,8 @@ TEST(FenwickTlvFactory, PicksTheClassOfEachTag)
     };
     for (const Case& c : cases) {
         auto record = FenwickTlvFactory::initTlvWithTag(c.tag);
-        EXPECT_EQ(typeid(*record), c.type) << c.text;
+        const auto& made = *record;
+        EXPECT_EQ(typeid(made), c.type) << c.text;
         EXPECT_EQ(record->wTlvT(), c.tag);
         EXPECT_EQ(record->getTlvTagString(), c.text);
     }

@@ -223,7 +223,7 @@ TEST_F(AnaWriteBehindTest, TimerFiringDuringAPersistIsArmedAgainAfterIt)
 // full queue).
 TEST_F(AnaWriteBehindTest, QueueThatFilledDuringAPersistIsWrittenByTheNextSave)
 {
-    m_host.duringPersist = [this] {
+    m_host.duringPersist = [] {
         SaveRecords(20, 2, "during");
         EXPECT_TRUE(Front().isFull() == false) << "tail records alone never make it full";
         SaveRecords(20, 1, "head");

@@ -154,7 +154,8 @@ TEST(MivoApiObjectCoderImpl, ArchivesEachClassUnderItsNameAndReadsItBack)
         ASSERT_TRUE(back) << c.what;
         EXPECT_EQ(uint32_t(kMivoMessageShowAnswer), back->type) << c.what;
         ASSERT_TRUE(back->object) << c.what;
-        EXPECT_TRUE(typeid(*back->object) == c.backClass) << c.what;
+        const auto& object = *back->object;
+        EXPECT_TRUE(typeid(object) == c.backClass) << c.what;
         EXPECT_EQ(c.object->title, back->object->title) << c.what;
         EXPECT_EQ(c.object->description, back->object->description) << c.what;
     }
