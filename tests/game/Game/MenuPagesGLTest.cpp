@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "AchieveItemVisual.h"
+#include "AchieveRankUIImp.h"
+#include "AchieveRankVisual.h"
 #include "InformationUIImp.h"
 #include "BoxProbe.h"
 #include "FixedStepGLFixture.h"
@@ -1465,3 +1467,53 @@ TEST_P(TopTenTabsGLTest, EachTabShowsItsNameAndItsPlacingMedal)
 
 INSTANTIATE_TEST_SUITE_P(TopTen, TopTenTabsGLTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Quick" : "Endless"; });
+
+// The achievement ranking opened from the main menu, its server out of
+// reach so that its rows show what nobody holds: the back icon, the names
+// of the shown tabs and the texts of the first row are all seen, not
+// covered by the row's own button or by the tab pictures.
+class AchieveRankGLTest : public MenuPagesGLBase
+{
+};
+
+TEST_F(AchieveRankGLTest, BackIconTabNamesAndRowTextsAreDrawn)
+{
+    Lumora::SplashUIImp* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr) << "the main menu never came";
+    MenuPagesLoader().EnterAchieveRank(menu);
+    Frames(kMenuPagesSettleFrames);
+    auto* page = dynamic_cast<Lumora::AchieveRankUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_ACHIEVE_RANK, false));
+    ASSERT_NE(page, nullptr);
+    page->ResponseAchieveDataFailure(0, 0);
+    Frames(4);
+    WriteScreen("achieve-rank");
+
+    NPGUIControl* back = page->RecChildByName("back_Button");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->m_bVisible);
+    EXPECT_GT(ShareDrawn(*back), 0.3) << "the back icon is not seen";
+
+    // The quick tab is the one shown first: its selected name and the
+    // endless tab's plain one.
+    for (const char* name : {"Quickselected_Label", "Endless_Label"}) {
+        SCOPED_TRACE(name);
+        auto* label = dynamic_cast<NPGUILabel*>(page->RecChildByName(name));
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->m_bVisible);
+        EXPECT_FALSE(label->GetTextA().empty()) << "the tab has no name";
+        EXPECT_GT(GlyphShare(*label), 0.02) << "the tab's name is not seen";
+    }
+
+    auto* list = dynamic_cast<NPGUIListBoxBase*>(page->RecChildByName("RankBox1_ListBoxCol"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetItemCount(), 0u) << "the ranking shows no rows";
+    auto* row = dynamic_cast<Lumora::AchieveRankVisual*>(list->GetItem(0));
+    ASSERT_NE(row, nullptr);
+    for (NPGUILabel* label : {row->m_pInfo_Label, row->m_pName_Label}) {
+        ASSERT_NE(label, nullptr);
+        SCOPED_TRACE(label->GetName());
+        ASSERT_TRUE(label->m_bVisible);
+        EXPECT_FALSE(label->GetTextA().empty()) << "the row left its text empty";
+        EXPECT_GT(GlyphShare(*label), 0.01) << "the row's text is not seen";
+    }
+}
