@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "AchieveItemVisual.h"
+#include "AchieveRankUIImp.h"
+#include "AchieveRankVisual.h"
 #include "InformationUIImp.h"
 #include "BoxProbe.h"
 #include "FixedStepGLFixture.h"
@@ -18,6 +20,7 @@
 #include "GameData.h"
 #include "GameHelper.h"
 #include "LBSPaperUIImp.h"
+#include "LBSUIImp.h"
 #include "LumoraLoader.h"
 #include "MailFeedbackUIImp.h"
 #include "NPGUILabelCondition.h"
@@ -1461,3 +1464,163 @@ TEST_P(TopTenTabsGLTest, EachTabShowsItsNameAndItsPlacingMedal)
 
 INSTANTIATE_TEST_SUITE_P(TopTen, TopTenTabsGLTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Quick" : "Endless"; });
+
+// The achievement ranking opened from the main menu, its server out of
+// reach so that its rows show what nobody holds: the back icon, the names
+// of the shown tabs and the texts of the first row are all seen, not
+// covered by the row's own button or by the tab pictures.
+class AchieveRankGLTest : public MenuPagesGLBase
+{
+};
+
+TEST_F(AchieveRankGLTest, BackIconTabNamesAndRowTextsAreDrawn)
+{
+    Lumora::SplashUIImp* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr) << "the main menu never came";
+    MenuPagesLoader().EnterAchieveRank(menu);
+    Frames(kMenuPagesSettleFrames);
+    auto* page = dynamic_cast<Lumora::AchieveRankUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_ACHIEVE_RANK, false));
+    ASSERT_NE(page, nullptr);
+    page->ResponseAchieveDataFailure(0, 0);
+    Frames(4);
+    WriteScreen("achieve-rank");
+
+    NPGUIControl* back = page->RecChildByName("back_Button");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->m_bVisible);
+    EXPECT_GT(ShareDrawn(*back), 0.3) << "the back icon is not seen";
+
+    // The quick tab is the one shown first: its selected name and the
+    // endless tab's plain one.
+    for (const char* name : {"Quickselected_Label", "Endless_Label"}) {
+        SCOPED_TRACE(name);
+        auto* label = dynamic_cast<NPGUILabel*>(page->RecChildByName(name));
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->m_bVisible);
+        EXPECT_FALSE(label->GetTextA().empty()) << "the tab has no name";
+        EXPECT_GT(GlyphShare(*label), 0.02) << "the tab's name is not seen";
+    }
+
+    auto* list = dynamic_cast<NPGUIListBoxBase*>(page->RecChildByName("RankBox1_ListBoxCol"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetItemCount(), 0u) << "the ranking shows no rows";
+    auto* row = dynamic_cast<Lumora::AchieveRankVisual*>(list->GetItem(0));
+    ASSERT_NE(row, nullptr);
+    for (NPGUILabel* label : {row->m_pInfo_Label, row->m_pName_Label}) {
+        ASSERT_NE(label, nullptr);
+        SCOPED_TRACE(label->GetName());
+        ASSERT_TRUE(label->m_bVisible);
+        EXPECT_FALSE(label->GetTextA().empty()) << "the row left its text empty";
+        EXPECT_GT(GlyphShare(*label), 0.01) << "the row's text is not seen";
+    }
+}
+
+// The nearby players page in either mode: both mode names are seen over
+// their pictures, the chosen mode's and the other's.
+class NearbyPlayersGLTest : public MenuPagesGLBase
+{
+};
+
+TEST_F(NearbyPlayersGLTest, TabNamesAreSeenInEitherMode)
+{
+    ASSERT_NE(EnterMenu(), nullptr) << "the main menu never came";
+    MenuPagesLoader().EnterLBS(false);
+    Frames(kMenuPagesSettleFrames);
+    auto* page = dynamic_cast<Lumora::LBSUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_LBS, false));
+    ASSERT_NE(page, nullptr);
+    struct ModeNames
+    {
+        int mode;
+        std::vector<const char*> shown;
+        const char* screen;
+    };
+    const ModeNames modes[] = {
+        {1, {"Quick1_Label", "endless2_Label"}, "nearby-quick"},
+        {2, {"Quick2_Label", "endless1_Label"}, "nearby-endless"},
+    };
+    for (const ModeNames& m : modes) {
+        SCOPED_TRACE(m.mode);
+        page->InitUI(m.mode);
+        Frames(kMenuPagesSettleFrames);
+        WriteScreen(m.screen);
+        for (const char* name : m.shown) {
+            SCOPED_TRACE(name);
+            auto* label = dynamic_cast<NPGUILabel*>(page->RecChildByName(name));
+            ASSERT_NE(label, nullptr);
+            ASSERT_TRUE(label->m_bVisible);
+            EXPECT_FALSE(label->GetTextA().empty()) << "the tab has no name";
+            EXPECT_GT(GlyphShare(*label), 0.02) << "the tab's name is not seen";
+        }
+    }
+}
+
+// A tap on a mode's name, where the player sees its tab, reaches the tab
+// through the touch path (the names and their pictures take no touch): the
+// mode's page shows with its rows, its name looks chosen and the other's
+// plain. Endless first, then back to quick.
+TEST_F(AchieveRankGLTest, TappingAModeNameShowsThatModesRowsAndTabLook)
+{
+    Lumora::SplashUIImp* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr) << "the main menu never came";
+    MenuPagesLoader().EnterAchieveRank(menu);
+    Frames(kMenuPagesSettleFrames);
+    auto* page = dynamic_cast<Lumora::AchieveRankUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_ACHIEVE_RANK, false));
+    ASSERT_NE(page, nullptr);
+    page->ResponseAchieveDataFailure(0, 0);
+    Frames(4);
+
+    struct TabTap
+    {
+        const char* tapped; // the name the player taps
+        int mode;
+        const char* shownPage;
+        const char* hiddenPage;
+        const char* list;
+        std::vector<const char*> shown;
+        std::vector<const char*> hidden;
+        const char* screen;
+    };
+    const TabTap taps[] = {
+        {"Endless_Label", 2, "RankTabPage2", "RankTabPage1", "RankBox2_ListBoxCol",
+         {"Endlessselected_Label", "Endlessselected_Picture", "Quick_Label", "Quick_PictureCondition"},
+         {"Endless_Label", "Endless_PictureCondition", "Quickselected_Label", "Quickselected_Picture"},
+         "achieve-rank-endless"},
+        {"Quick_Label", 1, "RankTabPage1", "RankTabPage2", "RankBox1_ListBoxCol",
+         {"Quickselected_Label", "Quickselected_Picture", "Endless_Label", "Endless_PictureCondition"},
+         {"Quick_Label", "Quick_PictureCondition", "Endlessselected_Label", "Endlessselected_Picture"},
+         "achieve-rank-quick"},
+    };
+    for (const TabTap& t : taps) {
+        SCOPED_TRACE(t.tapped);
+        NPGUIControl* name = page->RecChildByName(t.tapped);
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(name->m_bVisible) << "the player cannot see the tab tapped";
+        TapThroughTouch(name);
+        Frames(kMenuPagesSettleFrames);
+        WriteScreen(t.screen);
+
+        EXPECT_EQ(page->m_eMode, t.mode);
+        NPGUIControl* shownPage = page->RecChildByName(t.shownPage);
+        NPGUIControl* hiddenPage = page->RecChildByName(t.hiddenPage);
+        ASSERT_TRUE(shownPage != nullptr && hiddenPage != nullptr);
+        EXPECT_TRUE(shownPage->m_bVisible) << "the tapped mode's page did not open";
+        EXPECT_FALSE(hiddenPage->m_bVisible);
+        auto* list = dynamic_cast<NPGUIListBoxBase*>(page->RecChildByName(t.list));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetItemCount(), uint32_t(Lumora::AchieveRankUIImp::ROWS)) << "the mode's rows are missing";
+        for (const char* shown : t.shown) {
+            NPGUIControl* c = page->RecChildByName(shown);
+            ASSERT_NE(c, nullptr) << shown;
+            EXPECT_TRUE(c->m_bVisible) << shown;
+            if (auto* label = dynamic_cast<NPGUILabel*>(c)) {
+                EXPECT_FALSE(label->GetTextA().empty()) << shown;
+                EXPECT_GT(GlyphShare(*label), 0.02) << shown << ": the tab's name is not seen";
+            }
+        }
+        for (const char* hidden : t.hidden) {
+            NPGUIControl* c = page->RecChildByName(hidden);
+            ASSERT_NE(c, nullptr) << hidden;
+            EXPECT_FALSE(c->m_bVisible) << hidden;
+        }
+    }
+}

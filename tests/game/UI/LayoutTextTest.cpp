@@ -295,6 +295,17 @@ struct RowText
 const RowText kRowTexts[] = {
     // The longest heart cool-down the wire carries: 65,535 s.
     {"RankItem", "Hearttime_Label", 7, {18, 12, 15}, "the ranking row's heart cool-down"},
+    // The achievement ranking row: what each achievement counts, and the
+    // holder's name where nobody holds it yet.
+    {"AchieveRankItem", "Info_Label", 285, {}, "the achievement ranking's games played"},
+    {"AchieveRankItem", "Info_Label", 286, {}, "the achievement ranking's highest stage"},
+    {"AchieveRankItem", "Info_Label", 287, {}, "the achievement ranking's boards cleared"},
+    {"AchieveRankItem", "Info_Label", 288, {}, "the achievement ranking's longest combo"},
+    {"AchieveRankItem", "Info_Label", 289, {}, "the achievement ranking's quick score"},
+    {"AchieveRankItem", "Info_Label", 290, {}, "the achievement ranking's endless score"},
+    {"AchieveRankItem", "Info_Label", 291, {}, "the achievement ranking's medals"},
+    {"AchieveRankItem", "Info_Label", 292, {}, "the achievement ranking's season rank"},
+    {"AchieveRankItem", "Name_Label", 293, {}, "the achievement ranking's unheld row"},
 };
 
 TEST_P(LayoutTexts, TextsWrittenIntoRowsFitTheirLabelsInsideTheRow)
