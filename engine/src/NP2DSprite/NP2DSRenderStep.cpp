@@ -502,7 +502,6 @@ void NP2DSRenderStep::RenderImmediate()
     if (m_uVertexCount == 0)
         return;
     m_bFlushing = true;
-    NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 1.0f, 0);
     Commit();
     // Each fragment tested costs more on a software renderer: packs whose
     // overlaps the draw order keeps anyway (a background drawn first, most
@@ -510,6 +509,11 @@ void NP2DSRenderStep::RenderImmediate()
     const bool depth = m_bZTest && MarkDepthPacks();
     if (m_bZTest && !depth)
         ++m_uiDepthFree;
+    // Only the batcher's tested packs read or write depth (an untested draw
+    // writes none), so a flush without them leaves the buffer alone: on a
+    // software renderer clearing it is a pass over the whole screen.
+    if (depth)
+        NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 1.0f, 0);
     for (uint16_t i = 0; i < m_uNACount; ++i)
         DrawPack(m_naPacks[i], false, depth && m_naDepth[i]);
     for (uint16_t i = 0; i < m_uHACount; ++i)

@@ -15,9 +15,10 @@ class NPShaderProgram;
 
 // The 2D vertex batcher. During a frame each Add copies a primitive's
 // vertices into a fixed array and files it in a pack of equal render state;
-// RenderImmediate, once per frame, clears depth, copies the packs into one
-// vertex buffer and draws each pack with one call: unblended (NA) packs
-// first, then blended (HA) packs in submission order. A per-primitive depth
+// RenderImmediate, once per frame, copies the packs into one vertex buffer,
+// clears depth when a pack takes the depth test, and draws each pack with
+// one call: unblended (NA) packs first, then blended (HA) packs in
+// submission order. A per-primitive depth
 // taken from the submission order keeps the painter's order although NA
 // packs are grouped by state; a flush whose packs overlap only in that
 // order anyway draws without the depth test (on a software renderer a

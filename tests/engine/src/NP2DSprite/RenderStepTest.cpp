@@ -16,10 +16,11 @@ class RenderStep : public BatcherFixture
 {
 };
 
-TEST_F(RenderStep, EmptyFlushDoesNotEvenClearDepth)
+TEST_F(RenderStep, OnlyAFlushWithTestedPacksClearsDepth)
 {
-    // A flush with something clears depth to 1.0, which sets the clear
-    // value; an empty one leaves the 0.0 set here.
+    // A flush that clears depth clears it to 1.0, which sets the clear
+    // value; the others leave the 0.0 set here: an empty flush, and one
+    // whose packs all go untested (an untested draw writes no depth).
     NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 0.0f, 0);
     Step().RenderImmediate();
     GLfloat depth = -1;
@@ -31,8 +32,17 @@ TEST_F(RenderStep, EmptyFlushDoesNotEvenClearDepth)
     Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
     Step().RenderImmediate();
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
-    EXPECT_EQ(depth, 1.0f);
+    EXPECT_EQ(depth, 0.0f);
     EXPECT_EQ(Step().GetVertexCount(), 0u); // reset by the flush
+
+    // A later pack's earlier quad under a first pack's later one: tested.
+    Quad(v, 0, 0, 8, 8, 1, 2, 3, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 1);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 1);
+    Step().RenderImmediate();
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    EXPECT_EQ(depth, 1.0f);
 }
 
 TEST_F(RenderStep, RectsFillPacksOfNineHundredNinetyNine)
@@ -518,7 +528,9 @@ TEST_F(RenderStep, DepthTestOnlyWhenPackOrderWouldBreakAnOverlap)
          true},
     };
     auto scene = [&](const Case& c, bool asGiven) {
-        NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+        // Depth left at 0.0, where every tested fragment fails: a flush
+        // that tests must clear it first.
+        NPRender::Clear(NPRender::kClearColor | NPRender::kClearDepth, NPColor::Black, 0.0f, 0);
         for (const Prim& p : c.prims) {
             Vertex v[4];
             Quad(v, p.x0, p.y0, p.x1, p.y1, p.r, p.g, p.b, p.a);
