@@ -1,6 +1,7 @@
 #include "NP2DSRenderStep.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,11 +10,13 @@
 #include "Debug.h"
 #include "NPCamera.h"
 #include "NPColor.h"
+#include "NPGL.h"
 #include "NPMBuffer.h"
 #include "NPRender.h"
 #include "NPRenderState.h"
 #include "NPShader.h"
 #include "NPShaderProgram.h"
+#include "NPTexture.h"
 
 NP_IMPLEMENT_RTTI(NP2DSRenderStep, NPObjectRef)
 
@@ -148,6 +151,41 @@ RenderStepBox RenderStepBoxOf(const NP2DSRenderStep::Vertex* v, uint32_t kind)
         box.bottom += 1.0f;
     }
     return box;
+}
+
+// Whether the screen's pixels are the render resolution's, one for one, at
+// whole-pixel camera positions: the viewport is the resolution's size and
+// the camera sits on a whole pixel.
+bool RenderStepPixelExactView()
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || static_cast<uint32_t>(viewport[2]) != NPRender::GetResolutionW() ||
+        static_cast<uint32_t>(viewport[3]) != NPRender::GetResolutionH())
+        return false;
+    if (NPCamera* camera = NPRender::GetCamera()) {
+        const NPVector3 eye = camera->GetWorldTranslation();
+        if (eye.x != std::floor(eye.x) || eye.y != std::floor(eye.y))
+            return false;
+    }
+    return true;
+}
+
+// Whether the axis-aligned quad v (corners top-left, bottom-right,
+// bottom-left, top-right) shows its texture one texel per pixel, unmirrored,
+// with its corners on whole pixels and whole texels: then every pixel centre
+// samples a texel centre, where linear filtering gives the texel itself,
+// as nearest filtering does.
+bool RenderStepTexelExact(const NP2DSRenderStep::Vertex* v, float texW, float texH)
+{
+    if (!(v[0].x == v[2].x && v[1].x == v[3].x && v[0].y == v[3].y && v[1].y == v[2].y))
+        return false;
+    if (!(v[0].u == v[2].u && v[1].u == v[3].u && v[0].v == v[3].v && v[1].v == v[2].v))
+        return false;
+    const float u0 = v[0].u * texW, u1 = v[1].u * texW, t0 = v[0].v * texH, t1 = v[1].v * texH;
+    return v[1].x > v[0].x && v[1].y > v[0].y && v[1].x - v[0].x == u1 - u0 && v[1].y - v[0].y == t1 - t0 &&
+           v[0].x == std::floor(v[0].x) && v[0].y == std::floor(v[0].y) && u0 == std::floor(u0) &&
+           t0 == std::floor(t0);
 }
 
 // Box comparisons the draw-order look may make in one flush before it gives
@@ -395,7 +433,7 @@ bool NP2DSRenderStep::MarkDepthPacks()
                     continue;
                 m_naDepth[i] = m_naDepth[j] = any = true;
             }
-            for (uint16_t j = 0; j < m_uHACount; ++j) {
+            for (uint16_t j = m_uLeadHA; j < m_uHACount; ++j) {
                 const Pack& ha = m_haPacks[j];
                 if (ha.elementCount > 0 && ha.elements[0] > q)
                     break; // this pack and the ones after it come later
@@ -408,6 +446,60 @@ bool NP2DSRenderStep::MarkDepthPacks()
         }
     }
     return any;
+}
+
+uint16_t NP2DSRenderStep::CountLeadHAPacks() const
+{
+    // Primitives are stored in submission order, so the first unblended one
+    // is the lowest first element of the unblended packs.
+    const Vertex* firstNA = nullptr;
+    for (uint16_t i = 0; i < m_uNACount; ++i) {
+        const Pack& p = m_naPacks[i];
+        if (p.elementCount > 0 && (!firstNA || p.elements[0] < firstNA))
+            firstNA = p.elements[0];
+    }
+    if (!firstNA)
+        return m_uHACount; // nothing unblended: every blended pack is in order
+    uint16_t lead = 0;
+    while (lead < m_uHACount) {
+        const Pack& p = m_haPacks[lead];
+        if (p.elementCount > 0 && p.elements[p.elementCount - 1] > firstNA)
+            break;
+        ++lead;
+    }
+    return lead;
+}
+
+void NP2DSRenderStep::FilterExactPacksNearest()
+{
+    // Without the depth test a control draws rotated, through a perspective
+    // projection whose pixels are not the vertices' own.
+    if (!m_bZTest || !NP2DSTextureCache::sInstance)
+        return;
+    bool viewChecked = false, viewExact = false;
+    auto nearest = [&](Pack& p) {
+        if (p.kind != kRect || p.filter != 1 || p.texture == kNoTexture || p.elementCount == 0)
+            return;
+        NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(p.texture);
+        if (!texture || texture->GetWidth() == 0 || texture->GetHeight() == 0)
+            return;
+        const float texW = static_cast<float>(texture->GetWidth()), texH = static_cast<float>(texture->GetHeight());
+        for (uint16_t e = 0; e < p.elementCount; ++e)
+            if (!RenderStepTexelExact(p.elements[e], texW, texH))
+                return;
+        if (!viewChecked) {
+            viewExact = RenderStepPixelExactView();
+            viewChecked = true;
+        }
+        if (viewExact) {
+            p.filter = 0;
+            ++m_uiNearestPacks;
+        }
+    };
+    for (uint16_t i = 0; i < m_uNACount; ++i)
+        nearest(m_naPacks[i]);
+    for (uint16_t i = 0; i < m_uHACount; ++i)
+        nearest(m_haPacks[i]);
 }
 
 void NP2DSRenderStep::MakeRoom(uint32_t vertexCount)
@@ -502,17 +594,28 @@ void NP2DSRenderStep::RenderImmediate()
     if (m_uVertexCount == 0)
         return;
     m_bFlushing = true;
-    NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 1.0f, 0);
     Commit();
+    m_uLeadHA = CountLeadHAPacks();
+    // Nearest filtering samples one texel a pixel instead of four.
+    FilterExactPacksNearest();
     // Each fragment tested costs more on a software renderer: packs whose
     // overlaps the draw order keeps anyway (a background drawn first, most
     // blended packs) go untested.
     const bool depth = m_bZTest && MarkDepthPacks();
     if (m_bZTest && !depth)
         ++m_uiDepthFree;
+    // Only the batcher's tested packs read or write depth (an untested draw
+    // writes none), so a flush without them leaves the buffer alone: on a
+    // software renderer clearing it is a pass over the whole screen.
+    if (depth)
+        NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 1.0f, 0);
+    // Blended packs submitted before every unblended primitive go first,
+    // untested: nothing drawn after them comes earlier.
+    for (uint16_t i = 0; i < m_uLeadHA; ++i)
+        DrawPack(m_haPacks[i], true, false);
     for (uint16_t i = 0; i < m_uNACount; ++i)
         DrawPack(m_naPacks[i], false, depth && m_naDepth[i]);
-    for (uint16_t i = 0; i < m_uHACount; ++i)
+    for (uint16_t i = m_uLeadHA; i < m_uHACount; ++i)
         DrawPack(m_haPacks[i], true, depth && m_haDepth[i]);
     Reset();
     m_bFlushing = false;

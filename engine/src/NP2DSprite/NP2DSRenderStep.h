@@ -15,9 +15,11 @@ class NPShaderProgram;
 
 // The 2D vertex batcher. During a frame each Add copies a primitive's
 // vertices into a fixed array and files it in a pack of equal render state;
-// RenderImmediate, once per frame, clears depth, copies the packs into one
-// vertex buffer and draws each pack with one call: unblended (NA) packs
-// first, then blended (HA) packs in submission order. A per-primitive depth
+// RenderImmediate, once per frame, copies the packs into one vertex buffer,
+// clears depth when a pack takes the depth test, and draws each pack with
+// one call: blended (HA) packs submitted before any unblended (NA)
+// primitive first, then the NA packs, then the other HA packs, HA packs in
+// submission order. A per-primitive depth
 // taken from the submission order keeps the painter's order although NA
 // packs are grouped by state; a flush whose packs overlap only in that
 // order anyway draws without the depth test (on a software renderer a
@@ -129,6 +131,10 @@ public:
     // because the packs' draw order already kept every overlap in
     // submission order, since the batcher was built.
     uint32_t GetDepthFreeFlushCount() const { return m_uiDepthFree; }
+    // Linearly filtered packs drawn with nearest filtering, since the
+    // batcher was built, because every quad of theirs showed its texture one
+    // texel per pixel on whole pixels (the same pixels either way).
+    uint32_t GetNearestPackCount() const { return m_uiNearestPacks; }
     NPShaderProgram* GetProgram(uint32_t index) const;
 
 private:
@@ -155,13 +161,23 @@ private:
     // v is large enough for the look to pay.
     void DropCovered(const Vertex* v);
     // Which packs need the depth test when drawn as RenderImmediate orders
-    // them (unblended packs, then blended ones): those holding a primitive
+    // them (leading blended packs, unblended packs, then the other blended
+    // ones; the leading ones never need it): those holding a primitive
     // that would be drawn over a later one it overlaps, or under an earlier
     // one (whose depth must then hide it). The other packs draw without it,
     // in submission order where they overlap anything. Fills m_naDepth and
     // m_haDepth; every pack needs it when the look would cost more than it
     // could save. True when some pack needs it.
     bool MarkDepthPacks();
+    // How many blended packs, from the first, hold only primitives submitted
+    // before every unblended one: those are drawn first, in order, untested.
+    uint16_t CountLeadHAPacks() const;
+    // Switches to nearest filtering the linearly filtered packs of quads
+    // that show their texture one texel per pixel on whole pixels of a view
+    // of the resolution's pixels: every pixel centre samples a texel centre,
+    // where both filters give the texel. Only while the depth test is on
+    // (the plain projection; rotated controls turn it off).
+    void FilterExactPacksNearest();
 
     NPOwned<NPMBuffer> m_pVertexBuffer;
     NPOwned<NPMBuffer> m_pSeqIndexBuffer;
@@ -178,6 +194,7 @@ private:
     uint16_t m_uHACount = 0;
     std::unique_ptr<Pack[]> m_haPacks;
     uint16_t m_uDrawSeq = 0;
+    uint16_t m_uLeadHA = 0; // set at a flush: see CountLeadHAPacks
     // Per pack, filled at a flush: whether it draws with the depth test.
     std::array<bool, kMaxNAPacks> m_naDepth{};
     std::array<bool, kMaxHAPacks> m_haDepth{};
@@ -186,5 +203,6 @@ private:
     uint32_t m_uiEarlyFlushes = 0;
     uint32_t m_uiHiddenDropped = 0;
     uint32_t m_uiDepthFree = 0;
+    uint32_t m_uiNearestPacks = 0;
     std::string m_error; // empty when every program linked
 };

@@ -16,10 +16,11 @@ class RenderStep : public BatcherFixture
 {
 };
 
-TEST_F(RenderStep, EmptyFlushDoesNotEvenClearDepth)
+TEST_F(RenderStep, OnlyAFlushWithTestedPacksClearsDepth)
 {
-    // A flush with something clears depth to 1.0, which sets the clear
-    // value; an empty one leaves the 0.0 set here.
+    // A flush that clears depth clears it to 1.0, which sets the clear
+    // value; the others leave the 0.0 set here: an empty flush, and one
+    // whose packs all go untested (an untested draw writes no depth).
     NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 0.0f, 0);
     Step().RenderImmediate();
     GLfloat depth = -1;
@@ -31,8 +32,17 @@ TEST_F(RenderStep, EmptyFlushDoesNotEvenClearDepth)
     Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
     Step().RenderImmediate();
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
-    EXPECT_EQ(depth, 1.0f);
+    EXPECT_EQ(depth, 0.0f);
     EXPECT_EQ(Step().GetVertexCount(), 0u); // reset by the flush
+
+    // A later pack's earlier quad under a first pack's later one: tested.
+    Quad(v, 0, 0, 8, 8, 1, 2, 3, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 1);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 1);
+    Step().RenderImmediate();
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    EXPECT_EQ(depth, 1.0f);
 }
 
 TEST_F(RenderStep, RectsFillPacksOfNineHundredNinetyNine)
@@ -451,6 +461,89 @@ namespace {
 // every overlap in submission order, and with it when some overlap would
 // come out of order; either way the frame is the one every primitive drawn
 // blended in order gives.
+TEST_F(RenderStep, LinearPacksShowingOneTexelPerPixelDrawWithNearestFiltering)
+{
+    // An 8 x 8 texture of distinct texels; a pack of linearly filtered quads
+    // goes nearest only when each of its quads shows one texel per pixel,
+    // unmirrored, on whole pixels and texels: then each pixel is its texel.
+    const uint32_t slot = NP2DSTextureCache::sInstance->GetCommonTextureID(8, 8, NPPixelFormat::kRGBA8888);
+    auto* texture = static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(slot));
+    uint8_t texels[8 * 8 * 4];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* t = texels + (y * 8 + x) * 4;
+            t[0] = static_cast<uint8_t>(x * 32);
+            t[1] = static_cast<uint8_t>(y * 32);
+            t[2] = static_cast<uint8_t>((x ^ y) * 32);
+            t[3] = 255;
+        }
+    texture->Upload(NPRect(0, 0, 8, 8), texels);
+
+    // A quad: screen box, texel box (u0 > u1 mirrors).
+    struct Q
+    {
+        float x0, y0, x1, y1, u0, v0, u1, v1;
+    };
+    struct Case
+    {
+        const char* what;
+        bool blended;
+        std::vector<Q> quads;
+        bool nearest;
+    };
+    const std::vector<Case> cases = {
+        {"whole texture", false, {{8, 8, 16, 16, 0, 0, 8, 8}}, true},
+        {"part of it, blended", true, {{30, 20, 34, 26, 2, 1, 6, 7}}, true},
+        {"two quads", true, {{0, 0, 8, 8, 0, 0, 8, 8}, {40, 40, 44, 44, 4, 4, 8, 8}}, true},
+        {"scaled twice", false, {{8, 8, 24, 24, 0, 0, 8, 8}}, false},
+        {"half a pixel off", false, {{8.5f, 8, 16.5f, 16, 0, 0, 8, 8}}, false},
+        {"half a texel off", false, {{8, 8, 15, 16, 0.5f, 0, 7.5f, 8}}, false},
+        {"mirrored", false, {{8, 8, 16, 16, 8, 0, 0, 8}}, false},
+        {"one exact quad, one scaled", true, {{0, 0, 8, 8, 0, 0, 8, 8}, {20, 20, 36, 36, 0, 0, 8, 8}}, false},
+    };
+    for (const Case& c : cases) {
+        NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+        for (const Q& q : c.quads) {
+            Vertex v[4];
+            Quad(v, q.x0, q.y0, q.x1, q.y1, 255, 255, 255, 255);
+            const float us[4] = {q.u0, q.u1, q.u0, q.u1}, vs[4] = {q.v0, q.v1, q.v1, q.v0};
+            for (int i = 0; i < 4; ++i) {
+                v[i].u = us[i] / 8.0f;
+                v[i].v = vs[i] / 8.0f;
+            }
+            if (c.blended)
+                Step().AddHARect(v, slot, NP2DSRenderStep::kTex, 1, 1, 2);
+            else
+                Step().AddNARect(v, slot, NP2DSRenderStep::kTex, 1);
+        }
+        const uint32_t before = Step().GetNearestPackCount();
+        Step().RenderImmediate();
+        EXPECT_EQ(Step().GetNearestPackCount() - before, c.nearest ? 1u : 0u) << c.what;
+        if (!c.nearest)
+            continue;
+        for (const Q& q : c.quads)
+            for (int y = static_cast<int>(q.y0); y < static_cast<int>(q.y1); ++y)
+                for (int x = static_cast<int>(q.x0); x < static_cast<int>(q.x1); ++x) {
+                    const int tx = static_cast<int>(q.u0) + x - static_cast<int>(q.x0);
+                    const int ty = static_cast<int>(q.v0) + y - static_cast<int>(q.y0);
+                    const uint8_t* t = texels + (ty * 8 + tx) * 4;
+                    ASSERT_EQ(gl.PixelFromTop(x, y), RGBA(t[0], t[1], t[2], t[3]))
+                        << c.what << ": pixel " << x << "," << y;
+                }
+    }
+
+    // Without the depth test (a rotated control, drawn through another
+    // projection) the filter stays as asked.
+    Step().SetZTest(false);
+    Vertex v[4];
+    Quad(v, 8, 8, 16, 16, 255, 255, 255, 255);
+    Step().AddNARect(v, slot, NP2DSRenderStep::kTex, 1);
+    const uint32_t before = Step().GetNearestPackCount();
+    Step().RenderImmediate();
+    EXPECT_EQ(Step().GetNearestPackCount(), before);
+    Step().SetZTest(true);
+}
+
 TEST_F(RenderStep, DepthTestOnlyWhenPackOrderWouldBreakAnOverlap)
 {
     // A primitive: unblended or blended, its filter (unblended primitives of
@@ -490,8 +583,27 @@ TEST_F(RenderStep, DepthTestOnlyWhenPackOrderWouldBreakAnOverlap)
          {{false, 0, 0, 0, 40, 40, 255, 0, 0, 255, false},
           {false, 0, 20, 20, 60, 60, 0, 255, 0, 255, false}},
          false},
-        {"blended under a later unblended one",
+        // Blended primitives before every unblended one are drawn first:
+        // nothing drawn after them is earlier.
+        {"blended before every unblended one, under one",
          {{true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
+          {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false}},
+         false},
+        {"two blended packs before every unblended one, the later unblended over both",
+         {{true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
+          {true, 1, 0, 16, 64, 48, 0, 255, 0, 120, false},
+          {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false},
+          {true, 0, 16, 16, 48, 48, 0, 0, 255, 90, false}},
+         false},
+        {"blended under a later unblended one, after an earlier unblended one",
+         {{false, 1, 48, 48, 64, 64, 0, 0, 255, 255, false},
+          {true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
+          {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false}},
+         true},
+        {"a blended pack that starts before every unblended one but goes on after one",
+         {{true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
+          {false, 0, 40, 40, 64, 64, 0, 0, 255, 255, false},
+          {true, 0, 0, 32, 64, 64, 0, 255, 0, 120, false},
           {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false}},
          true},
         {"blended beside an unblended one, blended over it",
@@ -506,7 +618,8 @@ TEST_F(RenderStep, DepthTestOnlyWhenPackOrderWouldBreakAnOverlap)
           {true, 0, 0, 20, 64, 40, 0, 0, 255, 120, false}},
          true},
         {"an unblended pack over a tested one, itself over a blended one drawn after it",
-         {{true, 0, 0, 0, 40, 40, 255, 255, 255, 200, false},
+         {{false, 2, 0, 60, 4, 64, 255, 255, 0, 255, false},
+          {true, 0, 0, 0, 40, 40, 255, 255, 255, 200, false},
           {false, 0, 20, 20, 60, 60, 0, 255, 0, 255, false},
           {false, 1, 30, 30, 64, 64, 255, 0, 0, 255, false},
           {true, 0, 44, 0, 64, 20, 0, 0, 255, 120, false}},
@@ -518,7 +631,9 @@ TEST_F(RenderStep, DepthTestOnlyWhenPackOrderWouldBreakAnOverlap)
          true},
     };
     auto scene = [&](const Case& c, bool asGiven) {
-        NPRender::Clear(1, NPColor::Black, 1.0f, 0);
+        // Depth left at 0.0, where every tested fragment fails: a flush
+        // that tests must clear it first.
+        NPRender::Clear(NPRender::kClearColor | NPRender::kClearDepth, NPColor::Black, 0.0f, 0);
         for (const Prim& p : c.prims) {
             Vertex v[4];
             Quad(v, p.x0, p.y0, p.x1, p.y1, p.r, p.g, p.b, p.a);
