@@ -81,10 +81,31 @@ protected:
 
     void Frame()
     {
+        Step();
+        Draw();
+    }
+    // One fixed step of the game, not drawn: for frames no check looks at
+    // (a page's show animation settling, a game's clock running down). On
+    // the software renderer drawing is most of a frame's time.
+    void Step()
+    {
         m_uNow += static_cast<uint64_t>(FRAME_TIME);
         v3oFrameWorkUpdate();
+    }
+    // The game as it stands, drawn.
+    void Draw()
+    {
         v3oFrameWorkRender();
         glFinish();
+    }
+    // n steps, only the last of them drawn.
+    void Frames(int n)
+    {
+        if (n <= 0)
+            return;
+        for (int i = 1; i < n; ++i)
+            Step();
+        Frame();
     }
 
     // A finger down and up on the cell's centre, as the platform delivers it.

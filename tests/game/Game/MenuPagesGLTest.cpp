@@ -155,17 +155,12 @@ const MenuPageCase kMenuPageCases[] = {
 class MenuPagesGLBase : public FixedStepGLFixture
 {
 protected:
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            Frame();
-    }
     // The main menu entered once the preloading is done, its show
     // animations ended; null when it never came.
     Lumora::SplashUIImp* EnterMenu()
     {
         for (int i = 0; i < kMenuPagesPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-            Frame();
+            Step();
         MenuPagesLoader().EnterSplash();
         Frames(kMenuPagesSettleFrames);
         return dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
@@ -338,7 +333,7 @@ class MenuOptionsLinesGLTest : public FixedStepGLFixture
 TEST_F(MenuOptionsLinesGLTest, VersionAndSignInLinesFitApart)
 {
     for (int i = 0; i < kMenuPagesPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
+        Step();
     MenuPagesLoader().EnterSplash();
     for (int i = 0; i < kMenuPagesSettleFrames; ++i)
         Frame();

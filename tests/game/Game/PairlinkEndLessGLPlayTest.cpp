@@ -119,7 +119,7 @@ TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
     // The tile faces are the game's own pick at its stage start.
     Lumora::ComboEffectManager::self->ResetComboConfig();
     for (int i = 0; i < kPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
+        Step();
     ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
     m_pRules = LoadGame();
     ASSERT_NE(m_pRules, nullptr) << "the template's rules are the endless mode";

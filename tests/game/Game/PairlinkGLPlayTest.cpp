@@ -106,7 +106,7 @@ protected:
     void LoadAndStart()
     {
         for (int i = 0; i < kPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-            Frame();
+            Step();
         ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
         m_pRules = LoadGame();
         ASSERT_NE(m_pRules, nullptr);

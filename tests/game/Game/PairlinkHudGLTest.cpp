@@ -96,7 +96,7 @@ protected:
     {
         Lumora::PairlinkConfig::self->SetMode(mode);
         for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-            Frame();
+            Step();
         Lumora::PlayerData::self->SetGuest(true);
         // The tiles' art, as the item selection leaves it for a game.
         Lumora::PairlinkConfig& configs = *Lumora::PairlinkConfig::self;
@@ -575,7 +575,7 @@ protected:
 TEST_P(PairlinkHudComboFormsGLTest, BothHeadUpPagesDrawTheComboWordAndCoinCounter)
 {
     for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
+        Step();
     Lumora::ComboEffectManager& combos = *Lumora::ComboEffectManager::self;
     for (int type : {Lumora::PT_QUICK_GAME, Lumora::PT_ENDLESS_GAME}) {
         SCOPED_TRACE(type);
@@ -615,7 +615,7 @@ Lumora::ItemSelectUIImp* PairlinkHudGLTest::OpenGuestQuickItemSelection()
 {
     Lumora::PairlinkConfig::self->SetMode(Lumora::PAIRLINK_MODE_QUICK);
     for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
+        Step();
     Lumora::PlayerData::self->SetGuest(true);
     Lumora::PlayerData::self->SetLevel(30);
     Lumora::GameData::self->SetGameMode(Lumora::PAIRLINK_MODE_QUICK);
@@ -679,7 +679,7 @@ TEST_F(PairlinkHudGLTest, ItemSelectionUnlockStarGoesWhenItsFlashEnds)
 TEST_F(PairlinkHudGLTest, RankChangeAndShowScorePagesDraw)
 {
     for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
+        Step();
     auto* rank = dynamic_cast<Lumora::RankChangeUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_RANK_CHANGE, true));
     ASSERT_NE(rank, nullptr);
     rank->Reset();
@@ -702,7 +702,7 @@ TEST_F(PairlinkHudGLTest, RankChangeAndShowScorePagesDraw)
 TEST_F(PairlinkHudGLTest, OptionHelpFeedbackAndServerPagesDraw)
 {
     for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
+        Step();
     Lumora::PanelCenter& pages = *Lumora::PanelCenter::self;
     auto* option = dynamic_cast<Lumora::OptionUIImp*>(pages.GetPanel(Lumora::PT_OPTION, true));
     ASSERT_NE(option, nullptr);
@@ -756,7 +756,7 @@ TEST_F(PairlinkHudGLTest, OptionHelpFeedbackAndServerPagesDraw)
 TEST_F(PairlinkHudGLTest, NearbyCardDraws)
 {
     for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
+        Step();
     Lumora::LBSFriendListData::LBSPlayerData pal;
     pal.id = "pal";
     pal.name = "Pal";
@@ -783,7 +783,7 @@ TEST_F(PairlinkHudGLTest, NearbyCardDraws)
 TEST_F(PairlinkHudGLTest, MenuPagesDraw)
 {
     for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
+        Step();
     Lumora::PlayerData::self->SetPlayerID("me");
     Lumora::PlayerData::self->SetPlayerName("Myself");
     Lumora::LumoraLoader& loader = Lumora::Game::self->GetLoader();
@@ -891,7 +891,7 @@ bool Overlaps(const NPRect& a, const NPRect& b)
 TEST_F(PairlinkHudGLTest, TrafficBarsStayInTheirBoxesAndLeaveTheReturnButtonFree)
 {
     for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
-        Frame();
+        Step();
     struct Traffic
     {
         const char* name;
