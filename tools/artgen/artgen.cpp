@@ -41,8 +41,8 @@ constexpr int kLayers = 3;          // the block layers of GameCfg.xml
 constexpr int kSquares = 4;         // board squares of Square.csv
 constexpr int kPad = 2;             // transparent pixels between atlas pictures
 constexpr int kAtlasWidth = 1024;   // GUI and background textures
-constexpr int kBackgroundW = 480;   // backgrounds are drawn at half the
-constexpr int kBackgroundH = 320;   // 960 x 640 screen and shown doubled
+constexpr int kBackgroundW = 960;   // backgrounds are drawn at the 960 x 640
+constexpr int kBackgroundH = 640;   // screen's size, one texel a pixel
 constexpr uint32_t kFirstGuid = 1000;
 constexpr int kOnceTicks = 6; // length of a one-shot action
 
@@ -525,8 +525,10 @@ private:
     }
 
     // The board's backgrounds ("background.xml", one action per picture):
-    // each drawn at half the screen's size into "backgrounds.png" and shown
-    // doubled, centred on the design screen.
+    // each drawn at the screen's size into "backgrounds.png" and shown
+    // unscaled, centred on the design screen, so the renderer samples one
+    // texel a pixel. The sources are drawn at half that size; vector art
+    // scales without loss.
     bool Backgrounds()
     {
         std::vector<Piece> pieces;
