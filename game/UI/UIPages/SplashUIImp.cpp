@@ -158,6 +158,7 @@ void SplashUIImp::OnLoadChildren(NPGUIEventArgs& args)
 
     m_HeartPayEffect.Init(this);
     m_CatBG.Init(BindControl<NPGUIControl>(this, "Cat_Panel"));
+    m_pInviteList_Button = BindControl<NPGUIButton>(this, "InviteList_Button");
     UpdateAddFrndBtnByInviteCount();
 }
 
@@ -431,6 +432,9 @@ void SplashUIImp::OnEventButtonClick(NPGUIEventArgs& args)
         StartGameClick();
     else if (sender == m_pFriend_Button)
         Invitation();
+    // The invitation list opens over the menu, which stays as it is.
+    else if (sender == m_pInviteList_Button && Game::self != nullptr)
+        Game::self->GetLoader().EnterFriendInvitation();
     else if (sender == m_pOption_Button)
         Leave(ACTION_OPTION);
     else if (sender == m_pFeedB_Button)
@@ -652,7 +656,7 @@ void SplashUIImp::SetButtonEnable(bool enable)
                             static_cast<NPGUIControl*>(m_pOption_Panel), static_cast<NPGUIControl*>(m_pFriend_Button),
                             static_cast<NPGUIControl*>(m_pLBS_Button), static_cast<NPGUIControl*>(m_pAchive_Button),
                             static_cast<NPGUIControl*>(m_pShowBtnList_Button), static_cast<NPGUIControl*>(m_pHideBtnList_Button),
-                            static_cast<NPGUIControl*>(m_pButton_Label)})
+                            static_cast<NPGUIControl*>(m_pButton_Label), static_cast<NPGUIControl*>(m_pInviteList_Button)})
         SplashEnable(c, enable);
 }
 
