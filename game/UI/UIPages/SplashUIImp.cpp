@@ -422,7 +422,10 @@ void SplashUIImp::OnEventButtonClick(NPGUIEventArgs& args)
     if (sender == nullptr)
         return;
     if (sender == m_pbtn_Concern) {
-        const int mode = GameData::self != nullptr ? GameData::self->GetGameMode() : 1;
+        // No mode chosen yet (3, as a closed information card leaves it)
+        // counts as the quick mode, as the ranking shown does: the followed
+        // players know only modes 1 and 2.
+        const int mode = GameData::self != nullptr && GameData::self->GetGameMode() == 2 ? 2 : 1;
         if (FocusListData::self != nullptr && FocusListData::self->EnterFocus(mode) != 0 && PanelCenter::self != nullptr)
             if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(PT_WAITING, true)) {
                 waiting->BringToFront();
