@@ -8,6 +8,7 @@
 #include "FocusEditUIImp.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
+#include "GameData.h"
 #include "GameHelper.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
@@ -355,6 +356,31 @@ TEST_P(FocusEditPage, AFollowedListThatFailsEndsTheWaitAndIsAskedAgain)
         EXPECT_EQ(RequestCount(FriendListData::CMD_RANK_LIST), listsBefore + 2);
         EXPECT_TRUE(BoxProbe::Open().empty());
     }
+}
+
+// A closed information card leaves no mode chosen (3): the followed button
+// then asks for the quick mode's followed list, as the ranking on show is
+// the quick one, instead of failing at once with a connection box.
+TEST_P(FocusEditPage, TheFollowedButtonWithNoModeChosenAsksForTheQuickList)
+{
+    FocusListData::self->Reset();
+    FocusListData::self->SetFocusDataMaxNum(4);
+    FocusListData::self->SetFocusDataMinNum(2);
+    Group(2);
+    state->listResult = 0;
+    auto* menu = Open<Lumora::SplashUIImp>(Lumora::PT_SPLASH);
+    ASSERT_NE(menu, nullptr);
+    menu->InitSplashUI(1);
+    Frames(20);
+    ASSERT_NE(menu->m_pbtn_Concern, nullptr);
+    Lumora::GameData::self->SetGameMode(3);
+    const int listsBefore = RequestCount(FriendListData::CMD_RANK_LIST);
+    NPGUIEventArgs args(menu->m_pbtn_Concern);
+    menu->OnEventButtonClick(args);
+    ASSERT_TRUE(Pump([&] { return PageVisible(menu->m_pbtn_MainMenu) && !WaitingShown(); }))
+        << "the followed view never came";
+    EXPECT_EQ(RequestCount(FriendListData::CMD_RANK_LIST), listsBefore + 1);
+    EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
 TEST_P(FocusEditPage, ARowWithoutAFriendRecordLooksLikeLoading)
