@@ -177,6 +177,8 @@ TEST_P(FocusEditPage, TitleButtonsAndCountFollowTheGroup)
         EXPECT_EQ(page->m_ptitle_Picc->GetIndex(), c.title);
         EXPECT_EQ(PageVisible(page->m_pCreate_Button), c.create);
         EXPECT_EQ(PageVisible(page->m_pFinish_Button), !c.create);
+        EXPECT_EQ(PageLabelText(page->m_pCancel_Button), "Cancel");
+        EXPECT_EQ(PageLabelText(c.create ? page->m_pCreate_Button : page->m_pFinish_Button), c.create ? "Create" : "Save");
         EXPECT_EQ(PageLabelText(page->m_pNum_Label), "(" + std::to_string(c.followed) + "/4)");
         Lumora::PanelCenter::self->DelPanel(Lumora::PT_FOCUS_EDIT);
         NPGUIDesktop::sInstance->ProcGUIMsg();
