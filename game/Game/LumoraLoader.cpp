@@ -16,6 +16,7 @@
 #include "LBSUI.h"
 #include "BoardUI.h"
 #include "FlowUI.h"
+#include "FriendInvitationUI.h"
 #include "GMUI.h"
 #include "MailHeartUI.h"
 #include "OptionUI.h"
@@ -319,6 +320,12 @@ void LumoraLoader::EnterAbout()
 {
     if (AboutUI* wrapper = CreateScreen<AboutUI>(ABOUT))
         wrapper->InitAboutUI();
+}
+
+void LumoraLoader::EnterFriendInvitation()
+{
+    if (FriendInvitationUI* wrapper = CreateScreen<FriendInvitationUI>(FRIEND_INVITATION))
+        wrapper->InitFriendInvitationUI();
 }
 
 } // namespace Lumora

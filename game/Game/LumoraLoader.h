@@ -79,6 +79,7 @@ public:
     void EnterLBS(bool flag);
     void EnterAchieveRank(NPGUIWindow* parent);
     void EnterAbout();
+    void EnterFriendInvitation();
 
     void Update(float dt);
 

@@ -333,6 +333,15 @@ FriendListData::FriendInfo* FriendListData::GetFriendInfo(const std::string& id)
     return &found->second;
 }
 
+std::vector<const FriendListData::FriendInfo*> FriendListData::GetFriendList() const
+{
+    std::vector<const FriendInfo*> list;
+    list.reserve(m_Friends.size());
+    for (const auto& entry : m_Friends)
+        list.push_back(&entry.second);
+    return list;
+}
+
 FriendListData::FriendInfo* FriendListData::AddFriend(const std::string& id)
 {
     auto found = m_Friends.find(id);

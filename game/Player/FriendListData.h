@@ -141,6 +141,8 @@ public:
     bool LastPage(int page) const { return page >= m_iPageCount; }
 
     FriendInfo* GetFriendInfo(const std::string& id);
+    // Every record held, the player's own included, in id order.
+    std::vector<const FriendInfo*> GetFriendList() const;
     // The cached record, or null with the id queued for a background fetch.
     FriendInfo* AddFriend(const std::string& id);
     FriendInfo* AddFriendIntoList(const std::string& id);

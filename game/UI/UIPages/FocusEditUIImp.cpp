@@ -258,8 +258,10 @@ void FocusEditUIImp::Init()
     else
         RefreshNum();
     const bool exists = store != nullptr && store->IsFocusListExist();
+    const int look = exists ? TITLE_EDIT : TITLE_CREATE;
     if (m_ptitle_Picc != nullptr)
-        m_ptitle_Picc->SetIndex(exists ? TITLE_EDIT : TITLE_CREATE);
+        m_ptitle_Picc->SetIndex(look);
+    PageSteps::SetText(m_pTitle_Label, GetTranslation(TEXT_TITLE[look], 0));
     PageSteps::ShowAtOnce(m_pCreate_Button, !exists);
     PageSteps::ShowAtOnce(m_pFinish_Button, exists);
     PageSteps::SlideInFromRight(m_pEPanel);

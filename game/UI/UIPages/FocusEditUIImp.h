@@ -75,6 +75,8 @@ public:
     static constexpr int TEXT_SAVE_FAILED = 175;
     static constexpr int TITLE_CREATE = 0;
     static constexpr int TITLE_EDIT = 1;
+    // The banner's caption for each look, indexed as the banner's look.
+    static constexpr int TEXT_TITLE[2] = {667, 668};
 
     static NPGUIWindow* CreateInstance();
     static NPOwned<NPGUIWindow> Create();

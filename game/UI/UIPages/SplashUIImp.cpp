@@ -158,6 +158,7 @@ void SplashUIImp::OnLoadChildren(NPGUIEventArgs& args)
 
     m_HeartPayEffect.Init(this);
     m_CatBG.Init(BindControl<NPGUIControl>(this, "Cat_Panel"));
+    m_pInviteList_Button = BindControl<NPGUIButton>(this, "InviteList_Button");
     UpdateAddFrndBtnByInviteCount();
 }
 
@@ -421,7 +422,10 @@ void SplashUIImp::OnEventButtonClick(NPGUIEventArgs& args)
     if (sender == nullptr)
         return;
     if (sender == m_pbtn_Concern) {
-        const int mode = GameData::self != nullptr ? GameData::self->GetGameMode() : 1;
+        // No mode chosen yet (3, as a closed information card leaves it)
+        // counts as the quick mode, as the ranking shown does: the followed
+        // players know only modes 1 and 2.
+        const int mode = GameData::self != nullptr && GameData::self->GetGameMode() == 2 ? 2 : 1;
         if (FocusListData::self != nullptr && FocusListData::self->EnterFocus(mode) != 0 && PanelCenter::self != nullptr)
             if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(PT_WAITING, true)) {
                 waiting->BringToFront();
@@ -431,6 +435,9 @@ void SplashUIImp::OnEventButtonClick(NPGUIEventArgs& args)
         StartGameClick();
     else if (sender == m_pFriend_Button)
         Invitation();
+    // The invitation list opens over the menu, which stays as it is.
+    else if (sender == m_pInviteList_Button && Game::self != nullptr)
+        Game::self->GetLoader().EnterFriendInvitation();
     else if (sender == m_pOption_Button)
         Leave(ACTION_OPTION);
     else if (sender == m_pFeedB_Button)
@@ -652,7 +659,7 @@ void SplashUIImp::SetButtonEnable(bool enable)
                             static_cast<NPGUIControl*>(m_pOption_Panel), static_cast<NPGUIControl*>(m_pFriend_Button),
                             static_cast<NPGUIControl*>(m_pLBS_Button), static_cast<NPGUIControl*>(m_pAchive_Button),
                             static_cast<NPGUIControl*>(m_pShowBtnList_Button), static_cast<NPGUIControl*>(m_pHideBtnList_Button),
-                            static_cast<NPGUIControl*>(m_pButton_Label)})
+                            static_cast<NPGUIControl*>(m_pButton_Label), static_cast<NPGUIControl*>(m_pInviteList_Button)})
         SplashEnable(c, enable);
 }
 

@@ -120,6 +120,10 @@ public:
     static void MsgBoxCall(void* page, int button, void* context);
     static void ClickShopCall(void* page);
 
+    // The button of the invitation list (page type 6) beside the feedback
+    // button; found by its name in OnLoadChildren, null without it.
+    NPGUIButton* m_pInviteList_Button = nullptr;
+
     void Update(float dt) override;
     void OnLoadChildren(NPGUIEventArgs& args) override;
     void OnEventShow(NPGUIEventArgs& args) override;

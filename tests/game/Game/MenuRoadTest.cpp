@@ -10,6 +10,8 @@
 #include "AchieveRankVisual.h"
 #include "BoxProbe.h"
 #include "FakeGameServer.h"
+#include "FriendInvitationUI.h"
+#include "FriendInvitationUIImp.h"
 #include "FriendRankEntry.h"
 #include "GameData.h"
 #include "GameFixture.h"
@@ -314,6 +316,53 @@ TEST_F(MenuRoad, RankingFromACardOverAHiddenMenuGoesBackToTheMenu)
         return Ranking() == nullptr && menu != nullptr && menu->m_bVisible && Shown(menu->m_pNPanel) &&
                menu->m_pStart_Button != nullptr && menu->m_pStart_Button->m_bEnable;
     })) << "no main menu came back after the ranking";
+}
+
+// The main menu's invitation list button opens the list (page 6) over the
+// menu with the friend of the ranking, not the player himself; a friend
+// invited there is not asked for again, and the list's close button leaves
+// the menu as it was.
+TEST_F(MenuRoad, InvitationListFromTheMainMenuListsTheRankingFriend)
+{
+    ASSERT_NE(MainMenuWithFriendRow(), nullptr) << "the ranking never showed the friend's row";
+    Lumora::SplashUIImp* menu = MainMenu();
+    ASSERT_NE(menu->m_pInviteList_Button, nullptr);
+    ASSERT_TRUE(Shown(menu->m_pInviteList_Button));
+    Tap(menu->m_pInviteList_Button);
+    Lumora::FriendInvitationUIImp* list = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        list = dynamic_cast<Lumora::FriendInvitationUIImp*>(
+            Lumora::PanelCenter::self->GetPanel(Lumora::PT_FRIEND_INVITATION, false));
+        return list != nullptr;
+    })) << "the button opened no invitation list";
+    ASSERT_EQ(Alive(LumoraLoader::FRIEND_INVITATION).size(), 1u);
+    auto* wrapper = dynamic_cast<Lumora::FriendInvitationUI*>(
+        Alive(LumoraLoader::FRIEND_INVITATION).front()->GetComponent(Vezaz::GUIComponent::FAMILY));
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_EQ(wrapper->GetFriends().size(), 1u);
+    EXPECT_EQ(wrapper->GetFriends()[0].name, "Bea");
+    EXPECT_FALSE(wrapper->GetFriends()[0].invited);
+
+    Lumora::FriendItemVisual* row = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        row = dynamic_cast<Lumora::FriendItemVisual*>(list->m_pNPGUIListBoxCol->GetItem(0));
+        return row != nullptr && row->m_pInvite_Button != nullptr && Shown(row->m_pInvite_Button);
+    })) << "the list never showed the friend's row";
+    EXPECT_EQ(row->m_pFriendName_Label->GetTextA(), "Bea");
+    Tap(row->m_pInvite_Button);
+    ASSERT_TRUE(FramesUntil([] { return BoxProbe::Only() != nullptr; })) << "no confirmation box";
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+    EXPECT_TRUE(wrapper->GetFriends()[0].invited);
+    BoxProbe::CloseAll();
+    Tap(row->m_pInvite_Button);
+    Frames(5);
+    EXPECT_TRUE(BoxProbe::Open().empty()) << "an invited friend is asked for again";
+
+    Tap(list->m_pCancel_Button);
+    EXPECT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::FRIEND_INVITATION).empty(); }));
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FRIEND_INVITATION, false), nullptr);
+    EXPECT_TRUE(menu->m_bVisible);
+    EXPECT_EQ(MainMenu(), menu);
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "AboutUI.h"
+#include "BoxProbe.h"
 #include "DeploySettings.h"
 #include "Event.h"
 #include "EventDefs.h"
 #include "FlowUI.h"
+#include "FriendInvitationUI.h"
+#include "FriendListData.h"
 #include "GMUI.h"
 #include "OptionUI.h"
 #include "GameFixture.h"
@@ -15,6 +18,8 @@
 #include "ItemSelectUIImp.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUITouchProc.h"
 #include "OptionUIDesign.h"
 #include "PanelCenter.h"
@@ -81,6 +86,67 @@ TEST_F(MenuScreens, AboutOpensWithTheBestScoreAndClosesByItsButton)
     Tap(page->m_pCancel_Button);
     EXPECT_TRUE(Alive(LumoraLoader::ABOUT).empty());
     EXPECT_FALSE(Registered(Lumora::PT_ABOUT));
+}
+
+// The invitation list: the friends the game holds, by name and none
+// invited; the player's own record and the game's characters are not
+// among them. Inviting asks first and marks the row; a second press of the
+// invited row asks nothing. The close button takes page and entity away.
+TEST_F(MenuScreens, FriendInvitationListsTheHeldFriendsAndInvitesOnce)
+{
+    Lumora::FriendListData* held = Lumora::FriendListData::self;
+    ASSERT_NE(held, nullptr);
+    struct Held
+    {
+        const char* id;
+        const char* name;
+        bool self;
+        bool character;
+    };
+    for (const Held& h : {Held{"p2", "Zoe", false, false}, Held{"p1", "Ana", false, false},
+                          Held{"me", "Me", true, false}, Held{"NPC001", "Ada", false, true}}) {
+        Lumora::FriendListData::FriendInfo* info = held->AddFriendIntoList(h.id);
+        info->base.name = h.name;
+        info->isSelf = h.self;
+        info->isNPC = h.character;
+    }
+
+    Loader().EnterFriendInvitation();
+    auto* wrapper = Opened<Lumora::FriendInvitationUI>(LumoraLoader::FRIEND_INVITATION);
+    ASSERT_NE(wrapper, nullptr);
+    Lumora::FriendInvitationUIImp* page = wrapper->GetPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(Registered(Lumora::PT_FRIEND_INVITATION));
+    std::vector<std::string> names;
+    for (const Lumora::FriendInvitationData& data : wrapper->GetFriends()) {
+        names.push_back(data.name);
+        EXPECT_FALSE(data.invited) << data.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Ana", "Zoe"}));
+    EXPECT_EQ(page->GetInfo().count, 2);
+
+    ASSERT_NE(page->m_pNPGUIListBoxCol, nullptr);
+    page->m_pNPGUIListBoxCol->ItemAllocate();
+    auto* row = dynamic_cast<Lumora::FriendItemVisual*>(page->m_pNPGUIListBoxCol->GetItem(0));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->m_pFriendName_Label, nullptr);
+    EXPECT_EQ(row->m_pFriendName_Label->GetTextA(), "Ana");
+    const auto press = [](NPGUIControl* control) {
+        ASSERT_NE(control, nullptr);
+        NPGUIEventArgs args(control);
+        control->HandleEvent(NPGUIEvent::ButtonClick, args);
+    };
+    press(row->m_pInvite_Button);
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+    EXPECT_TRUE(wrapper->GetFriends()[0].invited);
+    EXPECT_FALSE(wrapper->GetFriends()[1].invited);
+    BoxProbe::CloseAll();
+    press(row->m_pInvite_Button);
+    EXPECT_TRUE(BoxProbe::Open().empty()) << "an invited friend is not asked for again";
+
+    Tap(page->m_pCancel_Button);
+    EXPECT_TRUE(Alive(LumoraLoader::FRIEND_INVITATION).empty());
+    EXPECT_FALSE(Registered(Lumora::PT_FRIEND_INVITATION));
 }
 
 TEST_F(MenuScreens, GMConsoleOpensAndClosesByItsButton)

@@ -830,8 +830,8 @@ TEST_F(PairlinkHudGLTest, MenuPagesDraw)
     }
     DeploySettings::Set("debug.gmConsole", 0);
 
-    // The invitation list has no entity: the main menu opens the page
-    // with the friends to invite.
+    // The invitation list, taken straight from the page registry and
+    // handed the friends to invite, as its wrapper does.
     std::vector<Lumora::FriendInvitationData> friends(3);
     friends[0].name = "Bea";
     friends[1].name = "Cid";

@@ -227,7 +227,8 @@ TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
 }
 
 // Texts the pages write into their labels while they run: a language text
-// filled with the widest values it takes, or a text of its own (no key). Each
+// (filled with the widest values it takes, when it takes any), or a text of
+// its own (no key). Each
 // must fit its label as the layout's own texts do, in every language.
 TEST_P(LayoutTexts, TextsThePagesWriteFitTheirLabels)
 {
@@ -251,6 +252,27 @@ TEST_P(LayoutTexts, TextsThePagesWriteFitTheirLabels)
         {"Art/Pairlink/Layout/ItemSelection.npLayout", "PInfoTime_Label", "", {}, "59:59"},
         {"Art/Pairlink/Layout/ItemSelection.npLayout", "PInfoTime_Label", "", {}, "999+"},
         {"Art/Pairlink/Layout/information.npLayout", "PInfoTime_Label", "", {}, "59:59"},
+        // The followed-players editor's banner: the edit look's caption (the
+        // create look's is the layout's own).
+        {"Art/Pairlink/Layout/ConcernEdit.npLayout", "Title_Label", "focus_title_edit", {}, ""},
+        // An achievement's detail on a player's card: its title, what it asks
+        // for (a count, or the thresholds at their widest), the next step
+        // and the count under the badge.
+        {"Art/Pairlink/Layout/information.npLayout", "Tittle_Label", "ach_record", {}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Tittle_Label", "ach_level_none", {}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Tittle_Label", "ach_level3", {}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Complete_Label", "ach_q_plays", {}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Complete_Label", "ach_e_clear", {}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Complete_Label", "ach_private_detail", {}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Complete1_Label", "ach_q_need_score", {99999}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Complete1_Label", "ach_e_need_medals", {9999}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Complete1_Label", "ach_q_need_rank", {100}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_q_next_score", {99999}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_e_next_rank", {100}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_locked", {}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_all_done", {}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Number_Label", "", {}, "99999"},
+        {"Art/Pairlink/Layout/information.npLayout", "Number_Label", "", {}, "100%"},
     };
     NPGUILanguage* language = NPGUILanguage::GetInstance();
     ASSERT_NE(language, nullptr);
@@ -269,10 +291,14 @@ TEST_P(LayoutTexts, TextsThePagesWriteFitTheirLabels)
                 // a row this language leaves empty is a translation to come.
                 const std::string format = NPStringUtil::UnicodeToUTF8(language->GetText(c.key));
                 EXPECT_TRUE(!format.empty() || NPConfig::mGlobalLang != 0) << "no English text";
-                ASSERT_TRUE(c.args.size() == 1 || c.args.size() == 2) << c.args.size() << " values";
-                text = c.args.size() == 1 ? Lumora::FormatText(format, {c.args[0]}, 256)
-                                          : Lumora::FormatText(format, {c.args[0], c.args[1]}, 256);
-                EXPECT_TRUE(format.empty() || text != format) << "\"" << format << "\" takes other values";
+                ASSERT_LE(c.args.size(), 2u) << c.args.size() << " values";
+                if (c.args.empty())
+                    text = format;
+                else
+                    text = c.args.size() == 1 ? Lumora::FormatText(format, {c.args[0]}, 256)
+                                              : Lumora::FormatText(format, {c.args[0], c.args[1]}, 256);
+                EXPECT_TRUE(format.empty() || c.args.empty() || text != format)
+                    << "\"" << format << "\" takes other values";
             }
             label->SetTextA(text);
             EXPECT_EQ(TextFault(*label, label->m_strText, c.key), "");

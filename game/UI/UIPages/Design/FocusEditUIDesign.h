@@ -34,6 +34,7 @@ public:
     NPGUIButton* m_pCreate_Button = nullptr;
     NPGUIButton* m_pFinish_Button = nullptr;
     NPGUIPictureCondition* m_ptitle_Picc = nullptr;
+    NPGUILabel* m_pTitle_Label = nullptr;
     NPGUILabel* m_pNum_Label = nullptr;
     NPGUIListBoxCol* m_pEdit_ListBoxCol = nullptr;
 };
@@ -46,6 +47,7 @@ void FocusEditUIDesign::Members(V& v)
     v.Bind(m_pCreate_Button, "Create_Button");
     v.Bind(m_pFinish_Button, "Finish_Button");
     v.Bind(m_ptitle_Picc, "title_Picc");
+    v.Bind(m_pTitle_Label, "Title_Label");
     v.Bind(m_pNum_Label, "Num_Label");
     v.Bind(m_pEdit_ListBoxCol, "Edit_ListBoxCol");
 }

@@ -8,6 +8,7 @@
 #include "FocusEditUIImp.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
+#include "GameData.h"
 #include "GameHelper.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
@@ -23,6 +24,25 @@ using Lumora::FocusEditUIImp;
 using Lumora::FocusListData;
 using Lumora::FocusVisual;
 using Lumora::FriendListData;
+
+// The GUI draws a parent's earlier children over its later ones: a caption
+// shows on a picture only when it is an earlier sibling that lies inside it.
+bool DrawnOver(NPGUIControl* label, NPGUIControl* picture)
+{
+    if (label == nullptr || picture == nullptr || label->GetParent() == nullptr ||
+        label->GetParent() != picture->GetParent())
+        return false;
+    NPGUIControl* parent = label->GetParent();
+    for (size_t i = 0; i < parent->GetChildCount(); ++i) {
+        if (parent->GetChild(i) == picture)
+            return false;
+        if (parent->GetChild(i) == label)
+            break;
+    }
+    const NPRect text = label->GetRenderRealRTAbs();
+    const NPRect back = picture->GetRenderRealRTAbs();
+    return text.left >= back.left && text.right <= back.right && text.top >= back.top && text.bottom <= back.bottom;
+}
 
 // The server's side of the followed group: the followed-list form of 206
 // answers the group, the ranking form one page of all friends; 225 changes
@@ -135,13 +155,13 @@ protected:
     std::shared_ptr<EditorServer> state;
 };
 
-TEST_P(FocusEditPage, LayoutBindsTheSevenControlsRowTailAndKeyFrames)
+TEST_P(FocusEditPage, LayoutBindsTheEightControlsRowTailAndKeyFrames)
 {
     FocusEditUIImp* page = Open<FocusEditUIImp>(Lumora::PT_FOCUS_EDIT);
     ASSERT_NE(page, nullptr);
     for (NPGUIControl* c : std::vector<NPGUIControl*>{page->m_pEPanel, page->m_pCancel_Button, page->m_pCreate_Button,
-                                                      page->m_pFinish_Button, page->m_ptitle_Picc, page->m_pNum_Label,
-                                                      page->m_pEdit_ListBoxCol})
+                                                      page->m_pFinish_Button, page->m_ptitle_Picc, page->m_pTitle_Label,
+                                                      page->m_pNum_Label, page->m_pEdit_ListBoxCol})
         EXPECT_NE(c, nullptr);
     ASSERT_NE(page->m_pEdit_ListBoxCol, nullptr);
     EXPECT_NE(page->m_pEdit_ListBoxCol->GetItemTemplate(), nullptr);
@@ -161,9 +181,10 @@ TEST_P(FocusEditPage, TitleButtonsAndCountFollowTheGroup)
         int followed;
         uint8_t state;
         unsigned long title;
+        const char* caption;
         bool create;
-    } cases[] = {{0, 0, FocusEditUIImp::TITLE_CREATE, true},
-                 {3, FocusListData::FOLLOW_EXISTS, FocusEditUIImp::TITLE_EDIT, false}};
+    } cases[] = {{0, 0, FocusEditUIImp::TITLE_CREATE, "Follow friends", true},
+                 {3, FocusListData::FOLLOW_EXISTS, FocusEditUIImp::TITLE_EDIT, "Followed friends", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.followed);
         Group(c.followed);
@@ -174,8 +195,13 @@ TEST_P(FocusEditPage, TitleButtonsAndCountFollowTheGroup)
         FocusEditUIImp* page = OpenEditor();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->m_ptitle_Picc->GetIndex(), c.title);
+        EXPECT_EQ(PageLabelText(page->m_pTitle_Label), c.caption);
+        EXPECT_TRUE(PageVisible(page->m_pTitle_Label));
+        EXPECT_TRUE(DrawnOver(page->m_pTitle_Label, page->m_ptitle_Picc));
         EXPECT_EQ(PageVisible(page->m_pCreate_Button), c.create);
         EXPECT_EQ(PageVisible(page->m_pFinish_Button), !c.create);
+        EXPECT_EQ(PageLabelText(page->m_pCancel_Button), "Cancel");
+        EXPECT_EQ(PageLabelText(c.create ? page->m_pCreate_Button : page->m_pFinish_Button), c.create ? "Create" : "Save");
         EXPECT_EQ(PageLabelText(page->m_pNum_Label), "(" + std::to_string(c.followed) + "/4)");
         Lumora::PanelCenter::self->DelPanel(Lumora::PT_FOCUS_EDIT);
         NPGUIDesktop::sInstance->ProcGUIMsg();
@@ -355,6 +381,31 @@ TEST_P(FocusEditPage, AFollowedListThatFailsEndsTheWaitAndIsAskedAgain)
         EXPECT_EQ(RequestCount(FriendListData::CMD_RANK_LIST), listsBefore + 2);
         EXPECT_TRUE(BoxProbe::Open().empty());
     }
+}
+
+// A closed information card leaves no mode chosen (3): the followed button
+// then asks for the quick mode's followed list, as the ranking on show is
+// the quick one, instead of failing at once with a connection box.
+TEST_P(FocusEditPage, TheFollowedButtonWithNoModeChosenAsksForTheQuickList)
+{
+    FocusListData::self->Reset();
+    FocusListData::self->SetFocusDataMaxNum(4);
+    FocusListData::self->SetFocusDataMinNum(2);
+    Group(2);
+    state->listResult = 0;
+    auto* menu = Open<Lumora::SplashUIImp>(Lumora::PT_SPLASH);
+    ASSERT_NE(menu, nullptr);
+    menu->InitSplashUI(1);
+    Frames(20);
+    ASSERT_NE(menu->m_pbtn_Concern, nullptr);
+    Lumora::GameData::self->SetGameMode(3);
+    const int listsBefore = RequestCount(FriendListData::CMD_RANK_LIST);
+    NPGUIEventArgs args(menu->m_pbtn_Concern);
+    menu->OnEventButtonClick(args);
+    ASSERT_TRUE(Pump([&] { return PageVisible(menu->m_pbtn_MainMenu) && !WaitingShown(); }))
+        << "the followed view never came";
+    EXPECT_EQ(RequestCount(FriendListData::CMD_RANK_LIST), listsBefore + 1);
+    EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
 TEST_P(FocusEditPage, ARowWithoutAFriendRecordLooksLikeLoading)

@@ -56,6 +56,7 @@ TEST_P(FriendInvitation, RowsShowTheFriendsAndTheirMarkers)
         ASSERT_NE(row, nullptr) << i;
         ASSERT_NE(row->m_pFriendName_Label, nullptr);
         EXPECT_EQ(row->m_pFriendName_Label->GetTextA(), friends[i].name);
+        EXPECT_EQ(PageLabelText(row->m_pInvite_Button), "Invite");
         ASSERT_NE(row->m_pInviteMarker_Picture, nullptr);
         EXPECT_NE(row->m_pFriendImage_RemotePicture, nullptr);
     }
