@@ -3,13 +3,14 @@
 # empty compiler cache and the whole run held to a few cores. Prints each
 # step's wall time, the total and the CPU time the run used.
 #
-#   bash tools/ci-timing.sh [--cores N | --cpus LIST] [--step SCRIPT]... [--keep] [COMMIT]
+#   bash tools/ci-timing.sh [--cores N | --cpus LIST] [--step STEP]... [--keep] [COMMIT]
 #
 #   COMMIT        what to clone and run (default HEAD of this checkout)
 #   --cores N     hold the run to the first N cores, 0..N-1 (default 2)
 #   --cpus LIST   hold the run to these cores (a taskset list such as 0,1)
-#   --step SCRIPT run only this step of .ci/run (repeatable, in the order
-#                 given) instead of the whole run, to time one part alone
+#   --step STEP   run only this step of .ci/run, a script and its options
+#                 (repeatable, in the order given) instead of the whole run,
+#                 to time one part alone
 #   --keep        keep the clone, its build folders and the cache afterwards
 #
 # Builds use as many jobs as the run has cores (CMAKE_BUILD_PARALLEL_LEVEL)
@@ -34,7 +35,7 @@ main() {
       --cpus) cpus=${2:?--cpus needs a core list}; shift 2 ;;
       --step) steps+=("${2:?--step needs a script}"); shift 2 ;;
       --keep) keep=1; shift ;;
-      -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+      -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
       -*) echo "$0: unknown option $1" >&2; exit 2 ;;
       *) commit=$1; shift ;;
     esac
@@ -64,14 +65,21 @@ main() {
   runner=.ci/run
   if [ ${#steps[@]} -gt 0 ]; then
     for step in "${steps[@]}"; do
-      [ -f "$root/src/$step" ] || { echo "$0: no step $step in $sha" >&2; exit 2; }
+      read -ra words <<<"$step"
+      [ -f "$root/src/${words[0]}" ] || { echo "$0: no step ${words[0]} in $sha" >&2; exit 2; }
     done
     runner="$root/steps"
     {
       echo 'failed=0'
       for step in "${steps[@]}"; do
+        # A step is a script and its options, as in .ci/run.
+        read -ra words <<<"$step"
+        case ${words[0]} in
+          *.py) run="python3 $(printf '%q ' "${words[@]}")" ;;
+          *) run="bash $(printf '%q ' "${words[@]}")" ;;
+        esac
         printf 'echo "==== step: %s"; start=$SECONDS\n' "$step"
-        printf 'if bash %q; then echo "==== step: %s passed ($((SECONDS - start)) s)"; ' "$step" "$step"
+        printf 'if %s; then echo "==== step: %s passed ($((SECONDS - start)) s)"; ' "$run" "$step"
         printf 'else echo "==== step: %s FAILED ($((SECONDS - start)) s)"; failed=1; fi\n' "$step"
       done
       echo '[ "$failed" = 0 ] && echo "==== CI passed" || { echo "==== CI failed"; exit 1; }'
