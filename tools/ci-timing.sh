@@ -35,7 +35,7 @@ main() {
       --cpus) cpus=${2:?--cpus needs a core list}; shift 2 ;;
       --step) steps+=("${2:?--step needs a script}"); shift 2 ;;
       --keep) keep=1; shift ;;
-      -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+      -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
       -*) echo "$0: unknown option $1" >&2; exit 2 ;;
       *) commit=$1; shift ;;
     esac
