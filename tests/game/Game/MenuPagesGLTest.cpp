@@ -1466,18 +1466,34 @@ INSTANTIATE_TEST_SUITE_P(TopTen, TopTenTabsGLTest, ::testing::Bool(),
 // covered by the row's own button or by the tab pictures.
 class AchieveRankGLTest : public MenuPagesGLBase
 {
+protected:
+    // The page opened over the main menu with its request failed (no
+    // server), its show animations ended; null (with the reason) when
+    // either never came.
+    Lumora::AchieveRankUIImp* OpenWithoutData()
+    {
+        Lumora::SplashUIImp* menu = EnterMenu();
+        if (menu == nullptr) {
+            ADD_FAILURE() << "the main menu never came";
+            return nullptr;
+        }
+        MenuPagesLoader().EnterAchieveRank(menu);
+        Frames(kMenuPagesSettleFrames);
+        auto* page = dynamic_cast<Lumora::AchieveRankUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_ACHIEVE_RANK, false));
+        if (page == nullptr) {
+            ADD_FAILURE() << "the ranking page never came";
+            return nullptr;
+        }
+        page->ResponseAchieveDataFailure(0, 0);
+        Frames(4);
+        return page;
+    }
 };
 
 TEST_F(AchieveRankGLTest, BackIconTabNamesAndRowTextsAreDrawn)
 {
-    Lumora::SplashUIImp* menu = EnterMenu();
-    ASSERT_NE(menu, nullptr) << "the main menu never came";
-    MenuPagesLoader().EnterAchieveRank(menu);
-    Frames(kMenuPagesSettleFrames);
-    auto* page = dynamic_cast<Lumora::AchieveRankUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_ACHIEVE_RANK, false));
+    Lumora::AchieveRankUIImp* page = OpenWithoutData();
     ASSERT_NE(page, nullptr);
-    page->ResponseAchieveDataFailure(0, 0);
-    Frames(4);
     WriteScreen("achieve-rank");
 
     NPGUIControl* back = page->RecChildByName("back_Button");
@@ -1555,14 +1571,8 @@ TEST_F(NearbyPlayersGLTest, TabNamesAreSeenInEitherMode)
 // plain. Endless first, then back to quick.
 TEST_F(AchieveRankGLTest, TappingAModeNameShowsThatModesRowsAndTabLook)
 {
-    Lumora::SplashUIImp* menu = EnterMenu();
-    ASSERT_NE(menu, nullptr) << "the main menu never came";
-    MenuPagesLoader().EnterAchieveRank(menu);
-    Frames(kMenuPagesSettleFrames);
-    auto* page = dynamic_cast<Lumora::AchieveRankUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_ACHIEVE_RANK, false));
+    Lumora::AchieveRankUIImp* page = OpenWithoutData();
     ASSERT_NE(page, nullptr);
-    page->ResponseAchieveDataFailure(0, 0);
-    Frames(4);
 
     struct TabTap
     {
