@@ -53,13 +53,14 @@ bool ReadImageFile(const std::string& path, SheetImageFile& out)
     return true;
 }
 
-// A frame of a frame file: the images it references and whether it is a
-// nine-slice.
+// A frame of a frame file: the images it references (each with the GUID
+// of its image file) and whether it is a nine-slice.
 struct SheetFrame
 {
     std::string name;
     bool nine = false;
     std::vector<int> images;
+    std::vector<unsigned> files;
 };
 
 bool ReadFrameFile(const std::string& path, std::vector<SheetFrame>& out)
@@ -79,8 +80,11 @@ bool ReadFrameFile(const std::string& path, std::vector<SheetFrame>& out)
         for (const TiXmlElement* r = refs ? refs->FirstChildElement("ImageRef") : nullptr; r;
              r = r->NextSiblingElement("ImageRef")) {
             int id = -1;
+            unsigned file = 0;
             r->QueryIntAttribute("Imageid", &id);
+            r->QueryUnsignedAttribute("Resfile", &file);
             frame.images.push_back(id);
+            frame.files.push_back(file);
         }
         out.push_back(frame);
     }
@@ -193,21 +197,45 @@ public:
     double Gui(double y)
     {
         y = Title(y, "GUI frames (Art/GUI/gui.xml, by id)");
-        SheetImageFile images;
         std::vector<SheetFrame> frames;
-        if (!ReadImageFile(m_bundle + "/Art/GUI/gui_image.xml", images) ||
-            !ReadFrameFile(m_bundle + "/Art/GUI/gui.xml", frames)) {
+        TiXmlDocument catalogue;
+        const TiXmlElement* modules = nullptr;
+        if (catalogue.LoadFile((m_bundle + "/2DSResource.meta").c_str()))
+            modules = catalogue.FirstChildElement("Module");
+        if (modules == nullptr || !ReadFrameFile(m_bundle + "/Art/GUI/gui.xml", frames)) {
             std::cerr << "artgen: cannot read the GUI's sprite files\n";
             return y;
         }
-        cairo_surface_t* texture = Texture(images.texture);
+        // The image files the frames cite, by GUID, read once each.
+        std::map<unsigned, SheetImageFile> files;
+        auto imageFile = [&](unsigned guid) -> const SheetImageFile* {
+            auto found = files.find(guid);
+            if (found != files.end())
+                return &found->second;
+            for (const TiXmlElement* e = modules->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+                unsigned id = 0;
+                if (e->QueryUnsignedAttribute("Guid", &id) != TIXML_SUCCESS || id != guid || !e->Attribute("Path") ||
+                    !e->Attribute("File"))
+                    continue;
+                SheetImageFile read;
+                if (!ReadImageFile(m_bundle + "/" + e->Attribute("Path") + e->Attribute("File"), read))
+                    break;
+                return &(files[guid] = std::move(read));
+            }
+            std::cerr << "artgen: gui.xml cites an unreadable image file " << guid << "\n";
+            return nullptr;
+        };
         double x = kMargin, rowHeight = 0;
         for (size_t id = 0; id < frames.size(); ++id) {
             const SheetFrame& f = frames[id];
+            const SheetImageFile* images = f.files.empty() ? nullptr : imageFile(f.files[0]);
+            if (images == nullptr)
+                continue;
+            cairo_surface_t* texture = Texture(images->texture);
             std::vector<SheetImage> refs;
             for (int i : f.images)
-                if (i >= 0 && size_t(i) < images.images.size())
-                    refs.push_back(images.images[size_t(i)]);
+                if (i >= 0 && size_t(i) < images->images.size())
+                    refs.push_back(images->images[size_t(i)]);
             if (refs.empty())
                 continue;
             double w, h;
@@ -215,8 +243,10 @@ public:
                 w = std::max(200.0, double(refs[0].w + refs[1].w + refs[2].w) * 1.6);
                 h = std::max(56.0, double(refs[0].h + refs[3].h + refs[6].h));
             } else {
-                w = refs[0].w;
-                h = refs[0].h;
+                // Pictures of the whole screen at half their size.
+                const double scale = refs[0].w > kSheetWidth / 2 ? 0.5 : 1.0;
+                w = refs[0].w * scale;
+                h = refs[0].h * scale;
             }
             if (x + w > kSheetWidth - kMargin) {
                 x = kMargin;

@@ -58,10 +58,19 @@ std::string HitArea(const ImageRect& image)
 
 std::string FrameFile(uint32_t imageGuid, const std::vector<ImageRect>& images, const std::vector<Frame>& frames)
 {
-    std::string body = "<ImageFile><File" + Attr("Resfile", Num(imageGuid)) + "/></ImageFile>\n<FrameList>\n";
+    return FrameFile(std::vector<ImageSource>{{imageGuid, images}}, frames);
+}
+
+std::string FrameFile(const std::vector<ImageSource>& files, const std::vector<Frame>& frames)
+{
+    std::string body = "<ImageFile>";
+    for (const ImageSource& file : files)
+        body += "<File" + Attr("Resfile", Num(file.guid)) + "/>";
+    body += "</ImageFile>\n<FrameList>\n";
     for (size_t id = 0; id < frames.size(); ++id) {
         const Frame& frame = frames[id];
-        const ImageRect& image = images[size_t(frame.image)];
+        const uint32_t imageGuid = files[size_t(frame.file)].guid;
+        const ImageRect& image = files[size_t(frame.file)].images[size_t(frame.image)];
         body += "  <Frame" + Attr("ID", Num(long(id))) + Attr("Name", frame.name) + ">";
         switch (frame.placement.kind) {
         case FramePlacement::Centred:

@@ -36,12 +36,22 @@ struct FramePlacement
     int left = 0, top = 0, right = 0, bottom = 0; // nine-slice borders
 };
 
-// A frame: its name, its image (index into the image file) and placement.
+// A frame: its name, its image (index into its image file) and placement.
 struct Frame
 {
     std::string name;
     int image = 0;
     FramePlacement placement;
+    // Which of the frame file's image files holds the image (an index into
+    // the list FrameFile is given).
+    int file = 0;
+};
+
+// An image file a frame file draws from: its GUID and rectangles.
+struct ImageSource
+{
+    uint32_t guid;
+    std::vector<ImageRect> images;
 };
 
 std::string Xml(const std::string& body);
@@ -55,6 +65,10 @@ std::string ImageFile(const std::string& path, const std::string& texture, const
 // nine-slice frame uses nine consecutive images from its `image`, in row
 // order, which `images` must hold.
 std::string FrameFile(uint32_t imageGuid, const std::vector<ImageRect>& images, const std::vector<Frame>& frames);
+
+// A frame file over several image files; frame n draws from
+// files[frames[n].file], which must be in the list.
+std::string FrameFile(const std::vector<ImageSource>& files, const std::vector<Frame>& frames);
 
 // One layer of an actor: a frame held from tick 0 (no frame: an empty
 // layer, kept so that layer numbers match the configuration).

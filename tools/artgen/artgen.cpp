@@ -574,7 +574,11 @@ private:
     // top-left corner, where controls place them), and actor file
     // "gui_actor.xml" with actor 0 "flash" showing the badge (frame 2) for
     // three ticks once, then one actor per entry of kGuiShowActors (ids 1,
-    // 2, ... in its order) showing its frame once for its ticks.
+    // 2, ... in its order) showing its frame once for its ticks. Pictures of
+    // the screen's size (the pages' backdrops) go into a texture of their
+    // own, "backdrops.png" with image file "backdrops_image.xml", which
+    // their frames in "gui.xml" cite: shown over the screen they sample one
+    // texel a pixel.
     bool Gui()
     {
         std::vector<GuiFrameEntry> entries;
@@ -584,21 +588,39 @@ private:
         std::vector<Piece> pieces;
         for (const GuiFrameEntry& e : entries)
             pieces.push_back({e.name, "gui/" + e.source, e.width, e.height});
-        std::vector<Piece*> order;
-        for (Piece& p : pieces)
-            order.push_back(&p);
+        auto isBackdrop = [](const GuiFrameEntry& e) {
+            return !e.NineSlice() && e.width == kBackgroundW && e.height == kBackgroundH;
+        };
+        std::vector<Piece*> order, backdropOrder;
+        for (size_t i = 0; i < entries.size(); ++i)
+            (isBackdrop(entries[i]) ? backdropOrder : order).push_back(&pieces[i]);
         const int height = Pack(order, kAtlasWidth);
         if (height == 0 || height > kAtlasWidth * 2)
             return Fail("the GUI's pictures do not fit one texture");
+        const int backdropHeight = backdropOrder.empty() ? 1 : Pack(backdropOrder, kAtlasWidth);
+        if (backdropHeight == 0 || backdropHeight > kAtlasWidth * 2)
+            return Fail("the GUI's backdrops do not fit one texture");
         ArtSurface texture(kAtlasWidth, height);
-        std::vector<ImageRect> images;
+        ArtSurface backdrops(kAtlasWidth, backdropHeight);
+        enum
+        {
+            kGuiImages,
+            kBackdropImages
+        };
+        const uint32_t imageGuid = m_nextGuid++;
+        const uint32_t frameGuid = m_nextGuid++;
+        const uint32_t actorGuid = m_nextGuid++;
+        const uint32_t backdropGuid = backdropOrder.empty() ? 0 : m_nextGuid++;
+        std::vector<ImageSource> files = {{imageGuid, {}}, {backdropGuid, {}}};
         std::vector<Frame> frames;
         for (size_t i = 0; i < entries.size(); ++i) {
             const GuiFrameEntry& e = entries[i];
             const Piece& p = pieces[i];
-            if (!Svg(texture, p.source, p.x, p.y, p.w, p.h))
+            const int file = isBackdrop(e) ? kBackdropImages : kGuiImages;
+            std::vector<ImageRect>& images = files[size_t(file)].images;
+            if (!Svg(file == kBackdropImages ? backdrops : texture, p.source, p.x, p.y, p.w, p.h))
                 return false;
-            Frame frame{e.name, int(images.size()), {FramePlacement::TopLeft}};
+            Frame frame{e.name, int(images.size()), {FramePlacement::TopLeft}, file};
             if (e.NineSlice()) {
                 frame.placement = {FramePlacement::NineSlice, e.left, e.top, e.right, e.bottom};
                 Slices(p, e, images);
@@ -607,12 +629,11 @@ private:
             }
             frames.push_back(frame);
         }
+        if (backdropOrder.empty())
+            files.pop_back();
         constexpr int kFlashFrame = 2;
         if (entries.size() <= kFlashFrame)
             return Fail("the GUI needs at least the panel, button and badge frames");
-        const uint32_t imageGuid = m_nextGuid++;
-        const uint32_t frameGuid = m_nextGuid++;
-        const uint32_t actorGuid = m_nextGuid++;
         auto once = [&](int id, const std::string& name, int frameId, int ticks) {
             const std::string ref = "<FrameRef" + Attr("Resfile", Num(frameGuid)) + Attr("Frameid", Num(frameId)) + ">";
             return "  <Actor" + Attr("ID", Num(id)) + Attr("Name", name) +
@@ -632,11 +653,18 @@ private:
         }
         actors += "</ActorList>\n";
         if (!Png(texture, std::string(kGuiPath) + "gui.png") ||
-            !Text(std::string(kGuiPath) + "gui_image.xml", ImageFile(kGuiPath, "gui.png", images)) ||
-            !Text(std::string(kGuiPath) + "gui.xml", FrameFile(imageGuid, images, frames)) ||
+            !Text(std::string(kGuiPath) + "gui_image.xml", ImageFile(kGuiPath, "gui.png", files[kGuiImages].images)) ||
+            !Text(std::string(kGuiPath) + "gui.xml", FrameFile(files, frames)) ||
             !Text(std::string(kGuiPath) + "gui_actor.xml", Xml(actors)))
             return false;
         m_modules.Add(imageGuid, "gui_image.xml", kGuiPath);
+        if (backdropGuid != 0) {
+            if (!Png(backdrops, std::string(kGuiPath) + "backdrops.png") ||
+                !Text(std::string(kGuiPath) + "backdrops_image.xml",
+                      ImageFile(kGuiPath, "backdrops.png", files[kBackdropImages].images)))
+                return false;
+            m_modules.Add(backdropGuid, "backdrops_image.xml", kGuiPath);
+        }
         m_sprites.Add(frameGuid, "gui.xml", kGuiPath);
         m_actions.Add(actorGuid, "gui_actor.xml", kGuiPath);
         return true;

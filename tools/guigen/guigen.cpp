@@ -3,8 +3,9 @@
 //  - the ".bin" twin of each window file listed below;
 //  - "Template/GUITemplate.bin", every class's templates in one file;
 //  - the ".bin" twins of the GUI's sprite files (drawn by artgen), which
-//    binary loading reads in their place, and "gui.pzd", the engine's
-//    container of the texture that binary image files name;
+//    binary loading reads in their place, and "gui.pzd" and
+//    "backdrops.pzd", the engine's containers of the textures that binary
+//    image files name;
 //  - the test page's sound "Sound/GUI/tap.wav", drawn here like the art.
 //
 //   guigen <bundle folder>
@@ -82,9 +83,14 @@ struct SpriteFile
 };
 const SpriteFile kSpriteFiles[] = {
     {NPAssetFileTable::Image, "gui_image.xml"},
+    {NPAssetFileTable::Image, "backdrops_image.xml"},
     {NPAssetFileTable::Frame, "gui.xml"},
     {NPAssetFileTable::Actor, "gui_actor.xml"},
 };
+
+// The GUI's textures (without ".png"), each also written in the engine's
+// own container.
+const char* const kTextures[] = {"gui", "backdrops"};
 
 bool WriteSpriteTwin(const std::string& bundle, const SpriteFile& sprite)
 {
@@ -269,9 +275,12 @@ int main(int argc, char** argv)
             ok = false;
         }
     }
-    if (!WritePzd(bundle + "/" + kArtPath + "gui.png", bundle + "/" + kArtPath + "gui.pzd")) {
-        std::cerr << "guigen: cannot write " << kArtPath << "gui.pzd\n";
-        ok = false;
+    for (const char* texture : kTextures) {
+        const std::string base = bundle + "/" + kArtPath + texture;
+        if (!WritePzd(base + ".png", base + ".pzd")) {
+            std::cerr << "guigen: cannot write " << kArtPath << texture << ".pzd\n";
+            ok = false;
+        }
     }
     if (!WriteSound(bundle + "/" + kSound)) {
         std::cerr << "guigen: cannot write " << kSound << "\n";

@@ -191,6 +191,8 @@ bool RenderStepTexelExact(const NP2DSRenderStep::Vertex* v, float texW, float te
 // Box comparisons the draw-order look may make in one flush before it gives
 // up and keeps the depth test.
 constexpr uint32_t kRenderStepOrderChecks = 40000;
+// Box comparisons one look under an unblended primitive may make.
+constexpr uint32_t kRenderStepOverChecks = 512;
 
 } // namespace
 
@@ -391,6 +393,26 @@ void NP2DSRenderStep::DropCovered(const Vertex* v)
     };
     dropFrom(m_naPacks.get(), m_uNACount);
     dropFrom(m_haPacks.get(), m_uHACount);
+}
+
+bool NP2DSRenderStep::LiesOverBlended(const Vertex* vertices, uint32_t n) const
+{
+    if (!vertices || !m_bZTest || m_uHACount == 0 || (n != 2 && n != 3 && n != 4))
+        return false;
+    const RenderStepBox box = RenderStepBoxOf(vertices, n == 2 ? kLine : n == 3 ? kPoly : kRect);
+    // Blended packs that precede every unblended primitive draw first: the
+    // new one comes after them in any case.
+    uint32_t checks = 0;
+    for (uint16_t j = CountLeadHAPacks(); j < m_uHACount; ++j) {
+        const Pack& p = m_haPacks[j];
+        for (uint16_t k = 0; k < p.elementCount; ++k) {
+            if (++checks > kRenderStepOverChecks)
+                return false;
+            if (box.Overlaps(RenderStepBoxOf(p.elements[k], p.kind)))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool NP2DSRenderStep::MarkDepthPacks()

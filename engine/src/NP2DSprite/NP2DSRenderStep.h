@@ -108,6 +108,12 @@ public:
     // not fit it draws what is held (a flush, which keeps the draw order:
     // everything drawn lies below what follows).
     void MakeRoom(uint32_t vertexCount);
+    // Whether an unblended primitive (`n` vertices: 2 a line, 3 a polygon,
+    // 4 a rectangle) added now would overlap a held blended one that the
+    // flush draws after the unblended packs, so that only the depth test
+    // would keep it above. False when the depth test is off, and when the
+    // look grows too long (the depth test then keeps the order).
+    bool LiesOverBlended(const Vertex* vertices, uint32_t n) const;
     // Drops everything added since the last flush.
     void Clear();
     // The flush; does nothing (not even the depth clear) when empty.

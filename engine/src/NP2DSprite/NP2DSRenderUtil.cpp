@@ -242,8 +242,8 @@ bool NP2DSRenderUtil::ClipQuad(Vertex* v, float* dx, float* dy)
     return !(v[2].y == v[0].y || v[3].x == v[0].x);
 }
 
-void NP2DSRenderUtil::Submit(const Vertex* v, uint32_t count, bool blended, uint32_t texture, uint32_t program,
-                             uint32_t filter, uint32_t srcABM, uint32_t dstABM)
+void NP2DSRenderUtil::Submit(const Vertex* v, uint32_t count, bool blended, bool blendable, uint32_t texture,
+                             uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM)
 {
     const bool rect = count == 4;
     if (NP2DSRenderPool* pool = GetRenderPool()) {
@@ -256,6 +256,12 @@ void NP2DSRenderUtil::Submit(const Vertex* v, uint32_t count, bool blended, uint
     if (!step)
         return;
     step->MakeRoom(count);
+    // Unblended packs draw before the blended ones: over a held blended
+    // primitive only the depth test would keep this one above. When blending
+    // it writes the same pixels it goes blended, in order, and the flush
+    // needs no depth test for it.
+    if (!blended && blendable && step->LiesOverBlended(v, count))
+        blended = true;
     if (rect && blended)
         step->AddHARect(v, texture, program, filter, srcABM, dstABM);
     else if (rect)
@@ -351,11 +357,11 @@ void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m, co
         for (int i = 0; i < 5; ++i) {
             Vertex part[4];
             RenderUtilSubQuad(v, parts[i][0], parts[i][1], parts[i][2], parts[i][3], part);
-            Submit(part, 4, i != 0, textureId, program, filter, srcABM, dstABM);
+            Submit(part, 4, i != 0, true, textureId, program, filter, srcABM, dstABM);
         }
         return;
     }
-    Submit(v, 4, blended, textureId, program, filter, srcABM, dstABM);
+    Submit(v, 4, blended, image.alphaBlend, textureId, program, filter, srcABM, dstABM);
 }
 
 void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[4], const NPMatrix4x4& m,
@@ -387,7 +393,7 @@ void NP2DSRenderUtil::DrawMorph(const ImageArea& image, const NPVector2 corners[
     for (Vertex& vertex : v)
         PackColor(colour, vertex);
     const bool blended = image.alphaBlend && !RenderUtilDrawsOpaque(*texture, image, 1.0f, v, filter, srcABM, dstABM);
-    Submit(v, 4, blended, image.textureId, program, filter, srcABM, dstABM);
+    Submit(v, 4, blended, image.alphaBlend, image.textureId, program, filter, srcABM, dstABM);
 }
 
 void NP2DSRenderUtil::DrawRect(const NPVector2& a, const NPVector2& b, const NPMatrix4x4& m, const NPColor& colour)
@@ -408,7 +414,7 @@ void NP2DSRenderUtil::DrawRect(const NPVector2& a, const NPVector2& b, const NPM
     }
     for (Vertex& vertex : v)
         PackColor(colour, vertex);
-    Submit(v, 4, colour.a != 1.0f, kNoTexture, kVtxProgram, 0, 0, 0);
+    Submit(v, 4, colour.a != 1.0f, true, kNoTexture, kVtxProgram, 0, 0, 0);
 }
 
 void NP2DSRenderUtil::DrawPoly(const NPVector2* points, const NPMatrix4x4& m, const NPColor& colour)
@@ -422,7 +428,7 @@ void NP2DSRenderUtil::DrawPoly(const NPVector2* points, const NPMatrix4x4& m, co
         return;
     for (Vertex& vertex : v)
         PackColor(colour, vertex);
-    Submit(v, 3, colour.a != 1.0f, kNoTexture, kVtxProgram, 0, 0, 0);
+    Submit(v, 3, colour.a != 1.0f, true, kNoTexture, kVtxProgram, 0, 0, 0);
 }
 
 void NP2DSRenderUtil::LayoutStrench(const bool present[9], const NPVector2 sizes[9], const NPRect& target,

@@ -100,8 +100,10 @@ private:
     static NPTexture* LoadedTexture(uint32_t textureId);
     static bool OffScreen(const Vertex* v);
     static bool ClipQuad(Vertex* v, float* dx, float* dy);
-    static void Submit(const Vertex* v, uint32_t count, bool blended, uint32_t texture, uint32_t program,
-                       uint32_t filter, uint32_t srcABM, uint32_t dstABM);
+    // `blendable`: blending the primitive would write the same pixels (an
+    // opaque primitive under the "over" blend).
+    static void Submit(const Vertex* v, uint32_t count, bool blended, bool blendable, uint32_t texture,
+                       uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM);
 
     bool m_bClipped = false;
     NPRect m_clip;

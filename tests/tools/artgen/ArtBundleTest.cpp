@@ -20,6 +20,8 @@
 #include "NP2DSFrameDraw.h"
 #include "NP2DSFrameFile.h"
 #include "NP2DSFrameFileMgr.h"
+#include "NP2DSImage.h"
+#include "NP2DSImageRef.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPConfig.h"
@@ -217,8 +219,8 @@ TEST(ArtBundle, EverySpriteFileAndTextureTheCatalogueNamesIsInTheBuiltBundle)
         }
     }
     EXPECT_GT(entries, 25);
-    // Three per tile set, the effects and backgrounds, and the GUI's.
-    EXPECT_EQ(textures, 12);
+    // Three per tile set, the effects and backgrounds, and the GUI's two.
+    EXPECT_EQ(textures, 13);
 }
 
 TEST_F(BuiltArt, EveryNamedSpriteFileLoadsWithItsTexturesAndActions)
@@ -286,4 +288,44 @@ TEST_F(BuiltArt, ATileFrameReachesThePixels)
             reddish += r > 150 && g < 100 && b < 100 ? 1 : 0;
         }
     EXPECT_GT(reddish, 100);
+}
+
+// Every GUI frame reaches its images, the pages' backdrops included: those
+// come from a texture of their own at the screen's size, so a page shows
+// them one texel a pixel.
+TEST_F(BuiltArt, EveryGuiFrameReachesItsImagesAndTheBackdropsFillTheScreen)
+{
+    NP2DSFrameFileMgr& frames = *NP2DSFrameFileMgr::sInstance;
+    const NP2DSFrameFile* file = frames.GetFile(frames.GetFileID("Art/GUI/", "gui.xml", true));
+    ASSERT_NE(file, nullptr);
+    int drawn = 0;
+    for (uint32_t id : file->GetIDList()) {
+        const NP2DSFrame* frame = file->GetFrame(id);
+        ASSERT_NE(frame, nullptr) << "frame " << id;
+        for (const auto& ref : frame->GetImageRefs()) {
+            const NP2DSImage* image = ref->GetImage();
+            ASSERT_NE(image, nullptr) << "frame " << id;
+            EXPECT_GT(image->SrcW, 0) << "frame " << id;
+            EXPECT_NE(image->m_uTexture, NP2DSImage::kNoTexture) << "frame " << id;
+            ++drawn;
+        }
+    }
+    EXPECT_GT(drawn, 100);
+
+    const NP2DSImage* panel = file->GetFrame(0)->GetImageRefs().front()->GetImage();
+    struct Backdrop
+    {
+        uint32_t frame;
+        const char* name;
+    } backdrops[] = {{5, "login_back"}, {47, "menu_back"}};
+    for (const Backdrop& b : backdrops) {
+        const NP2DSFrame* frame = file->GetFrame(b.frame);
+        ASSERT_NE(frame, nullptr) << b.name;
+        ASSERT_EQ(frame->GetImageRefs().size(), 1u) << b.name;
+        const NP2DSImage* image = frame->GetImageRefs().front()->GetImage();
+        ASSERT_NE(image, nullptr) << b.name;
+        EXPECT_EQ(image->SrcW, 960) << b.name;
+        EXPECT_EQ(image->SrcH, 640) << b.name;
+        EXPECT_NE(image->m_uTexture, panel->m_uTexture) << b.name << " shares the GUI's texture";
+    }
 }

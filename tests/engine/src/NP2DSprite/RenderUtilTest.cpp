@@ -470,3 +470,82 @@ TEST_F(OpaqueMiddle, PictureWithATransparentBorderDrawsItsMiddleUnblendedWithThe
 }
 
 } // namespace
+
+namespace {
+
+// An opaque piece drawn over a held translucent one (a bar over its track, a
+// box on a panel) goes blended, in order, when blending it writes the same
+// pixels: the flush then needs no depth test, and the frame is the one
+// drawing each piece at once in turn gives. One the file marks unblended,
+// or one beside the translucent piece, stays unblended.
+TEST_F(OpaqueMiddle, OpaquePieceOverAHeldTranslucentOneGoesBlendedWithTheSamePixels)
+{
+    TempDir dir;
+    const uint32_t slot = BorderedFileTexture(dir);
+    ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(slot), nullptr);
+    enum Piece
+    {
+        kBox,     // an untextured opaque rectangle
+        kPicture, // the bordered picture at twice its size: its opaque middle
+        kMarked,  // the picture's middle, its file marking it unblended
+    };
+    const struct
+    {
+        const char* what;
+        Piece piece;
+        float x;
+        bool blended; // the piece goes blended
+        bool depthFree;
+    } cases[] = {
+        {"box over the panel", kBox, 20, true, true},
+        {"box beside the panel", kBox, 110, false, true},
+        {"picture over the panel", kPicture, 10, true, true},
+        {"marked unblended, over the panel", kMarked, 20, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto draw = [&](bool flushEach) {
+            auto flush = [&] {
+                if (flushEach)
+                    Step().RenderImmediate();
+            };
+            NPRender::Clear(1, NPColor(0.1f, 0.2f, 0.3f, 1.0f), 1.0f, 0);
+            NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(160, 144), NPMatrix4x4::Identity,
+                                      NPColor(0.9f, 0.6f, 0.1f, 1.0f));
+            flush();
+            NP2DSRenderUtil::DrawRect(NPVector2(4, 4), NPVector2(100, 100), NPMatrix4x4::Identity,
+                                      NPColor(0.2f, 0.3f, 0.9f, 0.5f));
+            flush();
+            NP2DSRenderUtil::ImageArea image;
+            image.srcX = image.srcY = c.piece == kPicture ? 2.0f : 4.0f;
+            image.srcW = image.srcH = c.piece == kPicture ? 60.0f : 40.0f;
+            image.textureId = slot;
+            image.alphaBlend = c.piece != kMarked;
+            NPMatrix4x4 m = NPMatrix4x4::Identity;
+            m.m[12] = c.x;
+            m.m[13] = 10;
+            if (c.piece == kBox) {
+                NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(40, 30), m, NPColor(0.3f, 0.8f, 0.4f, 1.0f));
+            } else {
+                if (c.piece == kPicture)
+                    m.m[0] = m.m[5] = 2.0f;
+                NP2DSRenderUtil::DrawImage(image, m, NPColor::White, 0, 0, 0, 0);
+            }
+            flush();
+        };
+        draw(true);
+        const std::vector<uint32_t> inTurn = Frame();
+
+        draw(false);
+        uint32_t unblended = 0; // the ground, and the piece unless it went blended
+        for (int i = 0; i < Step().GetNAPackCount(); ++i)
+            unblended += Step().GetNAPack(i).elementCount;
+        EXPECT_EQ(unblended, c.blended ? 1u : 2u);
+        const uint32_t depthFree = Step().GetDepthFreeFlushCount();
+        Step().RenderImmediate();
+        EXPECT_EQ(Step().GetDepthFreeFlushCount() - depthFree, c.depthFree ? 1u : 0u);
+        EXPECT_TRUE(Frame() == inTurn);
+    }
+}
+
+} // namespace
