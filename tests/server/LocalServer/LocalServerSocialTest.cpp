@@ -479,7 +479,8 @@ TEST_F(LocalServerSocial, AttachmentsAreCreditedOnceWithTheMailChanged)
 
 TEST_F(LocalServerSocial, TopTenNoticesStrangersSharesAndGameMasterCommands)
 {
-    settings.notices = {{7, 0, 2, 0, "rolling"}, {8, 4, 1, 10, "for level 10"}, {9, 1, 3, 0, "pop-up", "Heading"}};
+    settings.notices = {
+        {7, 0, 2, 0, "rolling", ""}, {8, 4, 1, 10, "for level 10", ""}, {9, 1, 3, 0, "pop-up", "Heading"}};
     RestartServer();
     auto b = Player("TOKEN-B", "PB");
     ASSERT_TRUE(b->PlayGame(1, 40));
