@@ -205,13 +205,21 @@ check_own_picture() {
 }
 
 # The bundle's local server settings with the pictures' base of the walk's
-# update server.
+# update server, and a pop-up notice of ours besides the bundle's rolling
+# one: the notice board shows it over the first main menu of each start
+# (tools/e2e-steps/*.txt wait for it and close it).
+walk_notice_title="Welcome, players"
+walk_notice_text="Thank you for playing Lumora. Link the pairs and have fun!"
 write_walk_server_settings() {
   walk_server_settings="$walk_update_dir/local-server.json"
-  python3 - "$build/bundle/Settings/local-server.json" "$walk_avatar_base" "$walk_server_settings" <<'PY' || fail avatars "cannot write the local server's settings"
+  python3 - "$build/bundle/Settings/local-server.json" "$walk_avatar_base" "$walk_server_settings" \
+    "$walk_notice_title" "$walk_notice_text" <<'PY' || fail avatars "cannot write the local server's settings"
 import json, sys
 settings = json.load(open(sys.argv[1]))
 settings["avatarBaseUrl"] = sys.argv[2]
+notices = settings.setdefault("notices", [])
+notices.append({"id": max([n["id"] for n in notices] + [0]) + 1, "type": 1, "priority": 5,
+                "title": sys.argv[4], "content": sys.argv[5]})
 json.dump(settings, open(sys.argv[3], "w"))
 PY
 }

@@ -689,6 +689,7 @@ bool LocalGameServer::AnswerNoticeList(Exchange& x)
         entry.bNoticeType = notice.type;
         entry.bPriority = notice.priority;
         entry.dwValue7 = 1;
+        CopyCut(entry.szText1, notice.title);
         CopyCut(entry.szContent, notice.content);
     }
     return true;

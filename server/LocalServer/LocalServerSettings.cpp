@@ -246,9 +246,13 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
                 *error = "\"notices\" holds an entry without id, type and content";
                 return false;
             }
+            if (e.contains("title") && !text(e, "title", 63)) {
+                *error = "\"notices\" holds a title that is no text of at most 63 bytes";
+                return false;
+            }
             s.notices.push_back(Notice{uint64_t(e["id"].get<long long>()), uint8_t(e["type"].get<int>()),
                                        uint8_t(e.value("priority", 0)), uint16_t(e.value("minLevel", 0)),
-                                       e["content"].get<std::string>()});
+                                       e["content"].get<std::string>(), e.value("title", std::string())});
         }
     }
     if (auto* thresholds = list("achieveThresholds", 4)) {

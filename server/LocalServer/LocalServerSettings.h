@@ -34,6 +34,7 @@ struct LocalServerSettings
         uint8_t priority = 0;
         uint16_t minLevel = 0;
         std::string content;
+        std::string title; // a pop-up's heading on the notice board; may be empty
     };
     struct Award
     {

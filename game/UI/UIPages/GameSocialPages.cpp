@@ -1,8 +1,10 @@
 #include "GameSocialPages.h"
 
 #include "FocusEditUIImp.h"
+#include "Game.h"
 #include "GameHelper.h"
 #include "LBSInformationUIImp.h"
+#include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "PanelCenter.h"
 #include "SplashUIImp.h"
@@ -51,6 +53,12 @@ void GameSocialPages::ResponseSendPaperFailure()
 {
     if (LBSInformationUIImp* card = LBSInformationUIImp::Find(false))
         card->ResponseSendPaperFailure();
+}
+
+void GameSocialPages::EnterNoticeBoard()
+{
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterBoard();
 }
 
 void GameSocialPages::EnterFocusMode()

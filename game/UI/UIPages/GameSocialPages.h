@@ -16,6 +16,9 @@ public:
     void ResponseSendPaperSuccess(const CSProto::SendMailRes& reply, const PaperRecordData* record) override;
     void ResponseSendPaperFailure() override;
 
+    // The notice board over the main menu, through the screen loader.
+    void EnterNoticeBoard() override;
+
     void EnterFocusMode() override;
     void EnterFocusEdit() override;
     void FocusListFailed() override;

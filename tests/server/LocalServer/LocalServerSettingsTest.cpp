@@ -73,6 +73,9 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"a character with a negative score", {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", -1}, {"endless", 1}}}}}},
         {"a notice without content", {{"notices", {{{"id", 1}, {"type", 0}}}}}},
         {"eleven notices", {{"notices", nlohmann::json::array()}}},
+        {"a notice title longer than its field",
+         {{"notices", {{{"id", 1}, {"type", 1}, {"content", "c"}, {"title", std::string(64, 't')}}}}}},
+        {"a notice title that is no text", {{"notices", {{{"id", 1}, {"type", 1}, {"content", "c"}, {"title", 5}}}}}},
         {"thresholds that fall", {{"achieveThresholds", {5, 4}}}},
         {"game-master commands as a number", {{"gmCommands", 1}}},
         {"start diamonds above the most", {{"startDiamonds", 500}, {"maxDiamonds", 100}}},
@@ -116,6 +119,24 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
 // The picture base is an http or https address or nothing: any other
 // scheme, a base without a host, a base holding what a URL may not hold,
 // or one too long for the client's field with an id after it is refused.
+// A pop-up notice may carry a heading, up to the board's field; one without
+// keeps none.
+TEST(LocalServerSettings, NoticeTitleIsOptional)
+{
+    nlohmann::json doc = BundleSettings();
+    doc["notices"] = {{{"id", 1}, {"type", 1}, {"content", "body"}, {"title", std::string(63, 't')}},
+                      {{"id", 2}, {"type", 0}, {"content", "rolling"}}};
+    TempDir dir;
+    dir.WriteFile("settings.json", doc.dump());
+    LocalServerSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.Load(dir.File("settings.json"), &error)) << error;
+    ASSERT_EQ(2u, settings.notices.size());
+    EXPECT_EQ(std::string(63, 't'), settings.notices[0].title);
+    EXPECT_EQ("body", settings.notices[0].content);
+    EXPECT_EQ("", settings.notices[1].title);
+}
+
 TEST(LocalServerSettings, PictureBaseIsHttpOrHttpsOrNothing)
 {
     struct Case

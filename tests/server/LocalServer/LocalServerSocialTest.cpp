@@ -479,7 +479,8 @@ TEST_F(LocalServerSocial, AttachmentsAreCreditedOnceWithTheMailChanged)
 
 TEST_F(LocalServerSocial, TopTenNoticesStrangersSharesAndGameMasterCommands)
 {
-    settings.notices = {{7, 0, 2, 0, "rolling"}, {8, 4, 1, 10, "for level 10"}};
+    settings.notices = {
+        {7, 0, 2, 0, "rolling", ""}, {8, 4, 1, 10, "for level 10", ""}, {9, 1, 3, 0, "pop-up", "Heading"}};
     RestartServer();
     auto b = Player("TOKEN-B", "PB");
     ASSERT_TRUE(b->PlayGame(1, 40));
@@ -501,11 +502,16 @@ TEST_F(LocalServerSocial, TopTenNoticesStrangersSharesAndGameMasterCommands)
     notices->stGetNoticeListReq.wLevel = 1;
     auto low = a->Call(184, notices.get());
     ASSERT_TRUE(low);
-    ASSERT_EQ(1, low->stBody.stGetNoticeListRes.wCount);
+    ASSERT_EQ(2, low->stBody.stGetNoticeListRes.wCount);
     EXPECT_EQ(7u, low->stBody.stGetNoticeListRes.astNotice[0].ullNoticeID);
     EXPECT_STREQ("rolling", low->stBody.stGetNoticeListRes.astNotice[0].szContent);
+    EXPECT_STREQ("", low->stBody.stGetNoticeListRes.astNotice[0].szText1) << "no title set, none sent";
+    EXPECT_EQ(9u, low->stBody.stGetNoticeListRes.astNotice[1].ullNoticeID);
+    EXPECT_EQ(1, low->stBody.stGetNoticeListRes.astNotice[1].bNoticeType);
+    EXPECT_STREQ("Heading", low->stBody.stGetNoticeListRes.astNotice[1].szText1);
+    EXPECT_STREQ("pop-up", low->stBody.stGetNoticeListRes.astNotice[1].szContent);
     notices->stGetNoticeListReq.wLevel = 10;
-    EXPECT_EQ(2, a->Call(184, notices.get())->stBody.stGetNoticeListRes.wCount);
+    EXPECT_EQ(3, a->Call(184, notices.get())->stBody.stGetNoticeListRes.wCount);
     auto status = NewBody(186);
     status->stSetNoticeStatusReq.value = 7;
     auto seen = a->Call(186, status.get());

@@ -80,6 +80,17 @@ TEST_P(NoticeBoard, LayoutBindsEveryControlAndTheNoticeText)
     ASSERT_NE(page->GetNoticeLabel(), nullptr);
     EXPECT_TRUE(page->m_ptext_ScrollPanel->WasDescendant(page->GetNoticeLabel()));
     EXPECT_FALSE(page->m_pDownload_Picture->m_bVisible) << "hidden when bound";
+    // Of two siblings the earlier is drawn over the later: the text is drawn
+    // over the picture area's white, not under it.
+    const NPGUIControl* board = page->m_pback_Picture->GetParent();
+    ASSERT_EQ(board, page->m_ptext_ScrollPanel->GetParent());
+    auto place = [board](const NPGUIControl* child) {
+        for (size_t i = 0; i < board->GetChildCount(); ++i)
+            if (board->GetChild(i) == child)
+                return i;
+        return board->GetChildCount();
+    };
+    EXPECT_LT(place(page->m_ptext_ScrollPanel), place(page->m_pback_Picture));
 }
 
 // Four notices of priorities 1, 5, 3 and 5: both of priority 5 first, then
