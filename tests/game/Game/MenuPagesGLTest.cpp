@@ -1472,18 +1472,10 @@ protected:
     // either never came.
     Lumora::AchieveRankUIImp* OpenWithoutData()
     {
-        Lumora::SplashUIImp* menu = EnterMenu();
-        if (menu == nullptr) {
-            ADD_FAILURE() << "the main menu never came";
+        auto* page = dynamic_cast<Lumora::AchieveRankUIImp*>(OpenOverMenu(
+            [](Lumora::SplashUIImp& menu) { MenuPagesLoader().EnterAchieveRank(&menu); }, Lumora::PT_ACHIEVE_RANK));
+        if (page == nullptr)
             return nullptr;
-        }
-        MenuPagesLoader().EnterAchieveRank(menu);
-        Frames(kMenuPagesSettleFrames);
-        auto* page = dynamic_cast<Lumora::AchieveRankUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_ACHIEVE_RANK, false));
-        if (page == nullptr) {
-            ADD_FAILURE() << "the ranking page never came";
-            return nullptr;
-        }
         page->ResponseAchieveDataFailure(0, 0);
         Frames(4);
         return page;

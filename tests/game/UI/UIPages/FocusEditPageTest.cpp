@@ -124,6 +124,23 @@ protected:
         for (int i = 0; i < 3; ++i)
             state->friends.push_back("N" + std::to_string(i));
     }
+    // The main menu shown, the server holding a group of two followed
+    // friends (room for 2 to 4) and answering the list; null when it never
+    // opened.
+    Lumora::SplashUIImp* MenuWithTwoFollowed()
+    {
+        FocusListData::self->Reset();
+        FocusListData::self->SetFocusDataMaxNum(4);
+        FocusListData::self->SetFocusDataMinNum(2);
+        Group(2);
+        state->listResult = 0;
+        auto* menu = Open<Lumora::SplashUIImp>(Lumora::PT_SPLASH);
+        if (menu == nullptr)
+            return nullptr;
+        menu->InitSplashUI(1);
+        Frames(20);
+        return menu;
+    }
     // The editor opened as the main menu opens it, with its first page of
     // friends drawn.
     FocusEditUIImp* OpenEditor()
@@ -340,15 +357,8 @@ TEST_P(FocusEditPage, AFollowedListThatFailsEndsTheWaitAndIsAskedAgain)
     };
     for (const Case& c : {Case{"refused", true}, Case{"connection closed", false}}) {
         SCOPED_TRACE(c.name);
-        FocusListData::self->Reset();
-        FocusListData::self->SetFocusDataMaxNum(4);
-        FocusListData::self->SetFocusDataMinNum(2);
-        Group(2);
-        state->listResult = 0;
-        auto* menu = Open<Lumora::SplashUIImp>(Lumora::PT_SPLASH);
+        auto* menu = MenuWithTwoFollowed();
         ASSERT_NE(menu, nullptr);
-        menu->InitSplashUI(1);
-        Frames(20);
         // The followed button as the menu handles its click (it shows only
         // with a ranking on the menu, which this fixture does not load).
         auto tapFollowed = [menu] {
@@ -388,15 +398,8 @@ TEST_P(FocusEditPage, AFollowedListThatFailsEndsTheWaitAndIsAskedAgain)
 // the quick one, instead of failing at once with a connection box.
 TEST_P(FocusEditPage, TheFollowedButtonWithNoModeChosenAsksForTheQuickList)
 {
-    FocusListData::self->Reset();
-    FocusListData::self->SetFocusDataMaxNum(4);
-    FocusListData::self->SetFocusDataMinNum(2);
-    Group(2);
-    state->listResult = 0;
-    auto* menu = Open<Lumora::SplashUIImp>(Lumora::PT_SPLASH);
+    auto* menu = MenuWithTwoFollowed();
     ASSERT_NE(menu, nullptr);
-    menu->InitSplashUI(1);
-    Frames(20);
     ASSERT_NE(menu->m_pbtn_Concern, nullptr);
     Lumora::GameData::self->SetGameMode(3);
     const int listsBefore = RequestCount(FriendListData::CMD_RANK_LIST);
