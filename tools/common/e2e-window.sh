@@ -64,11 +64,17 @@ launch_game() {
   if [ ${#game_tracer[@]} -ne 0 ]; then
     # The game is the tracer's child. A tracer told to go detaches and
     # leaves its tracee running, so the game is known, and ended, by its own
-    # pid.
+    # pid. The tracer's first child may be a short-lived one of its own (a
+    # check that its syscall filter works): the game is the child running
+    # the game's program.
     tracer_pid=$game_pid
     game_pid=""
+    local program child
+    program=$(readlink -f "$build/project/linux/Application/lumora")
     for _ in $(seq 1 100); do
-      game_pid=$(pgrep -P "$tracer_pid" | head -n1 || true)
+      for child in $(pgrep -P "$tracer_pid" || true); do
+        [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$program" ] && game_pid=$child
+      done
       [ -n "$game_pid" ] && break
       kill -0 "$tracer_pid" 2>/dev/null || break
       sleep 0.1
@@ -217,8 +223,11 @@ check_control() {
   local w=$((x1 - x0)) h=$((y1 - y0))
   local crop="$w"x"$h"+"$x0"+"$y0"
   local spread shades
-  spread=$(convert "$shot" -crop "$crop" +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
-  shades=$(convert "$shot" -crop "$crop" +repage -format '%k' info:)
+  # One decoding of the shot for both figures: the colours, then the spread
+  # of the grey levels.
+  read -r shades spread <<<"$(convert "$shot" -crop "$crop" +repage -format '%k ' -write info:- \
+    -colorspace gray -format '%[fx:standard_deviation]' info:-)"
+  [ -n "${spread:-}" ] || fail "$step" "$name: the shot $shot could not be read"
   echo "e2e: step $step: $name at $crop: spread $spread, $shades colours"
   awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || fail "$step" "$name is not drawn (one flat colour)"
   if [ "$want" = text ]; then
