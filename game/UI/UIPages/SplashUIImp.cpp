@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "DesignBind.h"
 #include "Entity.h"
@@ -329,9 +330,20 @@ void SplashUIImp::Update(float dt)
     }
     if (m_pBackgroundAnime)
         m_pBackgroundAnime->Update(dt);
-    for (RankInfo* rank : {&m_QuickRank, &m_EndlessRank})
-        for (RankItem& item : rank->m_Items)
-            item.Update(dt);
+    // Only a row shown in a list item has anything to update (its heart
+    // clock's label), so the rows are reached through the list's live
+    // items: a frame costs the rows in view, not the whole ranking.
+    for (RankInfo* rank : {&m_QuickRank, &m_EndlessRank}) {
+        if (rank->m_pListBox == nullptr)
+            continue;
+        std::vector<uint32_t> shown;
+        for (const NPGUIListBoxAdvItem* item : rank->m_pListBox->GetItemPool())
+            if (item->IsLive() && item->m_uIndex < rank->m_Items.size())
+                shown.push_back(item->m_uIndex);
+        for (uint32_t index : shown)
+            if (index < rank->m_Items.size())
+                rank->m_Items[index].Update(dt);
+    }
     if (m_bVisible) {
         if (GameData::self != nullptr && (GameData::self->IsHeartDataChanged() || GameData::self->IsMailInfoChanged()))
             RefreshMailNum();

@@ -262,6 +262,42 @@ TEST_P(MainMenuPageTest, RowBackgroundIsBehindTheRowsTextAndHeartButton)
     }
 }
 
+// The page's update rewrites the heart clocks of the rows in view, at the
+// top of a long list and after scrolling to its bottom; rows out of view
+// have no item to write to.
+TEST_P(MainMenuPageTest, UpdateShowsTheHeartClocksOfTheRowsInView)
+{
+    constexpr int kRows = 40;
+    for (int rank = 1; rank <= kRows; ++rank)
+        Friend(rank, "p" + std::to_string(rank)).heartTime = 600.0f + float(rank);
+    Fill();
+    NPGUIListBoxCol* list = page->m_pRankBox1_ListBoxCol;
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetVScrollMax(), 0);
+    for (const bool bottom : {false, true}) {
+        SCOPED_TRACE(bottom ? "bottom" : "top");
+        if (bottom)
+            list->SetVScrollValue(list->GetVScrollMax());
+        for (size_t i = 0; i < rows.Size(); ++i) // what the component's clock does
+            rows.At(i)->heartTime -= 100.0f;
+        page->Update(0.0f);
+        const uint32_t first = list->GetViewStart();
+        const uint32_t last = list->GetViewFinal();
+        EXPECT_EQ(first == 0, !bottom);
+        EXPECT_EQ(last == kRows - 1u, bottom);
+        for (int rank = 1; rank <= kRows; ++rank) {
+            SCOPED_TRACE(rank);
+            RankItemVisual* visual = page->FindRankItemVisualByPlayerId("p" + std::to_string(rank));
+            const bool inView = uint32_t(rank - 1) >= first && uint32_t(rank - 1) <= last;
+            ASSERT_EQ(visual != nullptr, inView);
+            if (!inView)
+                continue;
+            ASSERT_TRUE(Shown(visual->m_pHearttime_Label));
+            EXPECT_EQ(visual->m_pHearttime_Label->GetTextA(), RankItemVisual::HeartTimeText(rows.At(rank - 1)->heartTime));
+        }
+    }
+}
+
 // The page outlives its component while a game runs; the rows it was shown
 // die with the component, so the page must not update or draw them after.
 TEST_P(MainMenuPageTest, DetachedComponentTakesItsRowsOffThePage)
