@@ -58,7 +58,9 @@ mkdir -p "$out"
 # name:text for a control that must show a caption) | run (a new number
 # starts the game again, with a user folder of its own; a new number
 # written N:keep starts it again with the user folder, and so the saved
-# login and the local server's state, the run before left).
+# login and the local server's state, the run before left; N:tester, or
+# N:keep:tester, starts it over a tester's bundle, the Release bundle
+# whose deployment settings allow the GM console, see make_tester_bundle).
 # Actions: none, click:CONTROL (the control's centre, from the probe;
 # CONTROL@ANCHOR: the one in the list row of ANCHOR, see control_rect),
 # pairs:N (N pairs clicked as the game's hint shows them, see click_tiles),
@@ -107,10 +109,38 @@ start_xvfb "$out"
 
 fail() { echo "e2e: step $1: $2" >&2; exit 1; }
 
+# A tester's bundle, in the walk's folder: the Release bundle mirrored by
+# symbolic links, but for its deployment settings, a copy that differs only
+# in debug.gmConsole, 1 (so its reports.send stays the bundle's). Prints
+# the folder.
+make_tester_bundle() {
+  local from="$PWD/$build/bundle" dir="$PWD/$out/tester-bundle" entry
+  rm -rf "$dir"
+  mkdir -p "$dir/Settings"
+  for entry in "$from"/* "$from"/.[!.]*; do
+    [ -e "$entry" ] && [ "${entry##*/}" != Settings ] && ln -s "$entry" "$dir/"
+  done
+  for entry in "$from/Settings"/* "$from/Settings"/.[!.]*; do
+    [ -e "$entry" ] && [ "${entry##*/}" != deploy.json ] && ln -s "$entry" "$dir/Settings/"
+  done
+  python3 - "$from/Settings/deploy.json" "$dir/Settings/deploy.json" <<'PY' || fail tester "cannot write the tester's deployment settings"
+import json, sys
+settings = json.load(open(sys.argv[1]))
+settings.setdefault("debug", {})["gmConsole"] = 1
+json.dump(settings, open(sys.argv[2], "w"), indent=2)
+PY
+  echo "$dir"
+}
+
 run_game() {
-  local run=$1 keep=${2:-}
+  local run=$1 keep=${2:-} tester=${3:-}
   [ "$keep" = keep ] && [ -n "$home" ] || home=$(mktemp -d)
-  export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
+  game_bundle=""
+  if [ "$tester" = tester ]; then
+    game_bundle=$(make_tester_bundle)
+    echo "e2e: run $run over a tester's bundle: $game_bundle"
+  fi
+  export LUMORA_HOME="$home" LUMORA_BUNDLE="${game_bundle:-$PWD/$build/bundle}"
   # The platform layer's locating takes its fix (longitude,latitude) from
   # here, as a phone's location service would give one: the nearby players
   # page then lists the local server's players instead of the failure box.
@@ -822,10 +852,18 @@ current=0
 for entry in "${steps[@]}"; do
   IFS='|' read -r name action line controls run <<<"$entry"
   keep=""
-  case $run in *:keep) keep=keep; run=${run%:keep} ;; esac
+  tester=""
+  IFS=: read -r run run_options <<<"$run"
+  for option in ${run_options//:/ }; do
+    case $option in
+      keep) keep=keep ;;
+      tester) tester=tester ;;
+      *) fail "$name" "unknown run option '$option'" ;;
+    esac
+  done
   if [ "$run" != "$current" ]; then
     [ "$current" != 0 ] && end_run "$keep"
-    run_game "$run" "$keep"
+    run_game "$run" "$keep" "$tester"
     current=$run
   fi
   log="$out/run$run.log"

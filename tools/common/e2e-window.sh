@@ -8,7 +8,9 @@
 #                               Release build folder (sets build)
 #   start_xvfb OUT_DIR          sets xvfb_pid and DISPLAY (a free display,
 #                               tools/common/xvfb.sh)
-#   launch_game LOG [ARGS...]   the game with --probe and ARGS, output in LOG;
+#   launch_game LOG [ARGS...]   the game with --probe and ARGS, output in LOG,
+#                               over the bundle game_bundle names (the
+#                               Release build's when it is empty);
 #                               sets game_pid (the game's own process) and
 #                               window, and mark to 0. When game_tracer
 #                               holds a tracer's command (strace ... -o
@@ -39,6 +41,7 @@ game_pid=""
 tracer_pid=""
 game_tracer=()
 home=""
+game_bundle=""
 window=""
 mark=0
 
@@ -55,7 +58,7 @@ build_for_walk() {
 launch_game() {
   local log=$1
   shift
-  export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
+  export LUMORA_HOME="$home" LUMORA_BUNDLE="${game_bundle:-$PWD/$build/bundle}"
   SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
     "${game_tracer[@]}" "$build/project/linux/Application/lumora" --probe "$@" >"$log" 2>&1 &
   game_pid=$!

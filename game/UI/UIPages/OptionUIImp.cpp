@@ -10,6 +10,7 @@
 #include "LumoraLoader.h"
 #include "GameHelper.h"
 #include "GameSave.h"
+#include "GMUIImp.h"
 #include "GameSocketService.h"
 #include "GUIManager.h"
 #include "KestrelPlatformUtil.h"
@@ -122,8 +123,9 @@ void OptionUIImp::OnLoadChildren(NPGUIEventArgs& args)
     OptionUIDesign::OnLoadChildren(args);
     if (m_pUIActive_Panel != nullptr)
         m_pBackground = std::make_unique<UIBackgroundAnime>(m_pUIActive_Panel, true);
-    // The chooser's button stays: the player changes the language here.
-    PageSteps::ShowAtOnce(m_pGM_Button, false);
+    // The console's button only where the deployment is a tester's; the
+    // chooser's button stays: the player changes the language here.
+    PageSteps::ShowAtOnce(m_pGM_Button, GMUIImp::IsAllowed());
     PageSteps::ShowAtOnce(m_pLanguage_Panel, false);
     if (m_pLanguage_ListBoxRow != nullptr) {
         m_pLanguage_ListBoxRow->DelItemAll();

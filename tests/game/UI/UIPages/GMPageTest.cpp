@@ -73,6 +73,16 @@ TEST_P(GMConsole, EveryControlOfTheLayoutIsBound)
     EXPECT_NE(page->m_pChangeLan_Button, nullptr);
 }
 
+// The box's frame is light: the line typed there draws in a dark colour
+// (a box left at the default white showed the tester nothing of it).
+TEST_P(GMConsole, TypedLineDrawsDarkInTheBox)
+{
+    ASSERT_NE(page->m_pGM_Box, nullptr);
+    const NPColor colour = page->m_pGM_Box->GetTextBackDraw().normalColor;
+    EXPECT_LT(colour.r + colour.g + colour.b, 1.5f);
+    EXPECT_EQ(colour.a, 1.0f);
+}
+
 TEST_P(GMConsole, FrameRateLinesSetTheFrameTimeOnTheClient)
 {
     struct Case

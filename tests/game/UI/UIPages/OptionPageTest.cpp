@@ -105,7 +105,7 @@ protected:
     OptionUIImp* page = nullptr;
 };
 
-TEST_P(OptionPage, LayoutBindsTheControlsAndHidesTheConsole)
+TEST_P(OptionPage, LayoutBindsTheControlsAndHidesTheChooser)
 {
     for (NPGUIControl* control :
          {static_cast<NPGUIControl*>(page->m_pContent_Panel), static_cast<NPGUIControl*>(page->m_pCancel_Button),
@@ -115,10 +115,42 @@ TEST_P(OptionPage, LayoutBindsTheControlsAndHidesTheConsole)
           static_cast<NPGUIControl*>(page->m_pedition_Label), static_cast<NPGUIControl*>(page->m_pLanguage_ListBoxRow),
           static_cast<NPGUIControl*>(page->m_pLangConfirm_Button)})
         EXPECT_NE(control, nullptr);
-    EXPECT_FALSE(PageVisible(page->m_pGM_Button));
     EXPECT_FALSE(PageVisible(page->m_pLanguage_Panel));
     EXPECT_EQ(PageLabelText(page->m_pFriendchain_Label), Lumora::GetTranslation(OptionUIImp::TEXT_PLATFORM_OTHER));
     EXPECT_EQ(PageLabelText(page->m_pLanguage2_Label), Lumora::GetTranslation(OptionUIImp::TEXT_LANGUAGE_NAME));
+}
+
+// The console's button shows on a tester's deployment only, with its
+// caption, clear of the buttons beside it (a click must reach it alone).
+TEST_P(OptionPage, ConsoleButtonShowsOnlyWhereTheDeploymentAllowsTheConsole)
+{
+    const struct
+    {
+        int setting;
+        bool shown;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_OPTION);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        DeploySettings::Set("debug.gmConsole", c.setting);
+        page = Open<OptionUIImp>(Lumora::PT_OPTION);
+        ASSERT_NE(page, nullptr);
+        page->InitOptionUI();
+        Frames(10);
+        ASSERT_NE(page->m_pGM_Button, nullptr);
+        EXPECT_EQ(PageVisible(page->m_pGM_Button), c.shown);
+        EXPECT_EQ(page->m_pGM_Button->GetTextA(), "GM");
+    }
+    const NPRect gm = page->m_pGM_Button->GetRenderRealRTAbs();
+    for (NPGUIControl* other : {static_cast<NPGUIControl*>(page->m_plogout_Button),
+                                static_cast<NPGUIControl*>(page->m_pCancel_Button),
+                                static_cast<NPGUIControl*>(page->m_pflow_Button),
+                                static_cast<NPGUIControl*>(page->m_pQA_Button)}) {
+        const NPRect r = other->GetRenderRealRTAbs();
+        const bool overlap = gm.left < r.right && r.left < gm.right && gm.top < r.bottom && r.top < gm.bottom;
+        EXPECT_FALSE(overlap) << other->GetName();
+    }
 }
 
 TEST_P(OptionPage, HeartSwitchOnSendsAtOnceOffAsksFirst)
