@@ -355,6 +355,27 @@ TEST_P(ShopPage, AReplyAfterThePageClosedStillCreditsThePlayer)
     EXPECT_EQ(Buys().size(), 1u);
 }
 
+// A buy that fails on its way (the connection closes on it): the
+// connection box (174/175), the balances as they were, the page free to buy
+// again.
+TEST_P(ShopPage, ABuyLostOnTheWayShowsTheConnectionBoxAndChangesNothing)
+{
+    ASSERT_NE(OpenShop(ShopUIImp::TYPE_COIN), nullptr);
+    server.CloseOnRequest(ShopUIImp::CMD_DIAMOND_TO_GOLD);
+    page->BuyItem(int16_t(kShopCoinItem));
+    ASSERT_NE(page->GetPendingRequest(), 0u);
+    ASSERT_TRUE(Pump([&] { return page->GetPendingRequest() == 0; }));
+    server.CloseOnRequest(ShopUIImp::CMD_DIAMOND_TO_GOLD, false);
+    Lumora::MessageBoxUI* box = BoxProbe::Only();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(ShopUIImp::TEXT_FAILED_TITLE));
+    EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(ShopUIImp::TEXT_FAILED));
+    EXPECT_FALSE(PageVisible(page->m_pBuying_Label));
+    EXPECT_FALSE(PageVisible(page->m_pLoading_Panel));
+    EXPECT_EQ(Lumora::PlayerData::self->GetDisplayDiamondNumber(), 200);
+    EXPECT_EQ(Lumora::PlayerData::self->GetCoins(), 10u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layout, ShopPage, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Bin" : "Xml"; });
 
