@@ -15,6 +15,7 @@
 #include "NPGUIPicture.h"
 #include "NPGUIScrollPanel.h"
 #include "NPStringUtil.h"
+#include "PairlinkConfig.h"
 #include "QAUIImp.h"
 #include "ServerListDB.h"
 #include "ServerSelectUIImp.h"
@@ -210,6 +211,39 @@ TEST_P(ServicePages, ServerSelectionListsTheLoadedServers)
     page->SelectServer(shown); // beyond the count: nothing
     EXPECT_EQ(page->GetSelectedServer(), shown > 1 ? 1 : 0);
     Lumora::PanelCenter::self->DelPanel(Lumora::PT_SERVER_SELECT);
+    Lumora::ServerListDB::Destroy();
+}
+
+// Start hands the selected server to the server list and clears the
+// offline flag; offline sets it. Either way the page closes itself.
+TEST_P(ServicePages, ServerSelectionStartAndOfflineCloseThePage)
+{
+    Lumora::ServerListDB::Create();
+    ASSERT_TRUE(Lumora::ServerListDB::self->LoadServerList());
+    Lumora::PairlinkConfig::Create();
+    const std::vector<Lumora::ServerConfigData>& servers = Lumora::ServerListDB::self->GetServers();
+    ASSERT_FALSE(servers.empty());
+    struct Case
+    {
+        const char* name;
+        bool offline;
+    };
+    for (const Case& c : {Case{"start", false}, Case{"offline", true}}) {
+        SCOPED_TRACE(c.name);
+        Lumora::ServerListDB::self->SetSelectServerData(nullptr);
+        Lumora::PairlinkConfig::self->SetOffline(!c.offline);
+        auto* page = Open<Lumora::ServerSelectUIImp>(Lumora::PT_SERVER_SELECT);
+        ASSERT_NE(page, nullptr);
+        page->SetServers(nullptr, servers);
+        const size_t chosen = servers.size() > 1 ? 1 : 0;
+        Tap(page->m_pServer_Button[chosen]);
+        Tap(c.offline ? page->m_poffline_Button : page->m_pstart_Button);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SERVER_SELECT, false), nullptr);
+        EXPECT_EQ(Lumora::PairlinkConfig::self->IsOffline(), c.offline);
+        EXPECT_EQ(Lumora::ServerListDB::self->GetSelectServerData(), c.offline ? nullptr : &servers[chosen]);
+    }
+    Lumora::PairlinkConfig::Destroy();
     Lumora::ServerListDB::Destroy();
 }
 
