@@ -376,6 +376,24 @@ TEST_P(ShopPage, ABuyLostOnTheWayShowsTheConnectionBoxAndChangesNothing)
     EXPECT_EQ(Lumora::PlayerData::self->GetCoins(), 10u);
 }
 
+// A shop bonus that starts while the coin tab is open: the next frames
+// rebuild the coin list with the bonus, without reopening the page.
+TEST_P(ShopPage, ABonusStartingWhileTheCoinTabShowsRebuildsItsRows)
+{
+    ASSERT_NE(OpenShop(ShopUIImp::TYPE_COIN), nullptr);
+    ShopItemVisual* row = Row(ShopUIImp::TYPE_COIN, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(PageVisible(row->m_pPriceBenifit_Panel));
+    bonus = 20;
+    LoadBonus();
+    Frames(3);
+    EXPECT_EQ(page->GetBonusPercent(), 20);
+    row = Row(ShopUIImp::TYPE_COIN, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(PageVisible(row->m_pPriceBenifit_Panel));
+    EXPECT_EQ(PageLabelText(row->m_pPriceAfter_Label), "X1200");
+}
+
 INSTANTIATE_TEST_SUITE_P(Layout, ShopPage, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Bin" : "Xml"; });
 
