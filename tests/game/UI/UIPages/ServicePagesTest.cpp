@@ -5,6 +5,7 @@
 
 #include "DeploySettings.h"
 #include "GameHelper.h"
+#include "LBSUIImp.h"
 #include "MailFeedbackUIImp.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
@@ -184,6 +185,33 @@ TEST_P(ServicePages, HelpListsSevenEntriesAndTheArrowsFollowTheScroll)
         Frames(1);
         EXPECT_TRUE(PageVisible(page->m_pArrow1_Picture));
         EXPECT_FALSE(PageVisible(page->m_pArrow2_Picture));
+    }
+}
+
+// Opened from the nearby page (back to the menu) the help starts at its
+// end and, when it closes, takes the nearby page away with it; opened from
+// the options page it starts at the top and leaves the nearby page alone.
+TEST_P(ServicePages, HelpFromTheNearbyPageStartsAtTheEndAndLeadsBackToTheMenu)
+{
+    for (bool backToMenu : {true, false}) {
+        SCOPED_TRACE(backToMenu);
+        ASSERT_NE(Open<Lumora::LBSUIImp>(Lumora::PT_LBS), nullptr);
+        auto* page = Open<Lumora::QAUIImp>(Lumora::PT_QA);
+        ASSERT_NE(page, nullptr);
+        page->BringToFront();
+        page->Show(false);
+        page->InitQAUI(backToMenu);
+        Frames(10);
+        EXPECT_EQ(page->IsBackToMenu(), backToMenu);
+        const long max = page->m_pQA_ScrollPanel->GetVScrollMax();
+        EXPECT_EQ(page->m_pQA_ScrollPanel->GetVScrollValue(), backToMenu ? max : 0);
+        Tap(page->m_pCancel_Button);
+        EXPECT_FALSE(page->m_pCancel_Button->m_bEnable) << "the tap reached the close button";
+        Frames(20);
+        // No wrapper here: the nearby page's removal is what shows the road.
+        EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_LBS, false) == nullptr, backToMenu);
+        Lumora::PanelCenter::self->DelAll();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
     }
 }
 
