@@ -149,6 +149,9 @@ const MenuPageCase kMenuPageCases[] = {
              server->SetServers(nullptr, Lumora::ServerListDB::self->GetServers());
      }},
     {"menu-board", Lumora::PT_BOARD, "Board_Panel", [](Lumora::SplashUIImp&) { MenuPagesLoader().EnterBoard(); }},
+    // The followed-players editor, as the menu opens it (the followed
+    // store's road ends in this step).
+    {"menu-focus-edit", Lumora::PT_FOCUS_EDIT, "EPanel", [](Lumora::SplashUIImp& menu) { menu.EnterFocusEdit(); }},
 };
 
 // The game on a headless GL context, at its main menu.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -5,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BoxProbe.h"
+#include "GameData.h"
 #include "GameHelper.h"
 #include "GameSave.h"
 #include "GsHead.h"
@@ -12,6 +15,7 @@
 #include "LBSPaperUIImp.h"
 #include "LBSUIImp.h"
 #include "MenuPageFixture.h"
+#include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUIListBoxCol.h"
@@ -59,7 +63,7 @@ protected:
         server.SetScript(LBSPaperUIImp::CMD_REMOVE_MAILS,
                          [this](const FakeGameServer::Request&, FakeGameServer::Reply& r) {
                              r.send = answerDeletes;
-                             r.body->stRemoveMailByTypeRes.nResult = 0;
+                             r.body->stRemoveMailByTypeRes.nResult = deleteResult;
                              r.body->stRemoveMailByTypeRes.bMailType = LBSPaperUIImp::MAIL_TYPE_PAPER;
                          });
     }
@@ -73,8 +77,8 @@ protected:
         MenuPageFixture::TearDown();
     }
     // The nearby list with `others` players of the quick mode besides the
-    // own row.
-    static void FillNearby(int others)
+    // own row, each of the gender byte given.
+    static void FillNearby(int others, uint8_t gender = 0)
     {
         auto reply = std::make_unique<CSProto::GetPlayerListByLocationRes>();
         reply->bPlayerCount = uint8_t(others);
@@ -83,6 +87,7 @@ protected:
             const std::string id = "p" + std::to_string(i);
             std::strcpy(reply->astPlayer[i].szPlayerID, id.c_str());
             std::strcpy(reply->astPlayer[i].szName, id.c_str());
+            reply->astPlayer[i].bGender = gender;
             reply->astScore1[i].bValue1 = uint8_t(i);
             reply->astScore1[i].dwScore = uint32_t(1000 - i);
         }
@@ -98,8 +103,33 @@ protected:
         return page;
     }
 
+    // One received paper from `sender`, unread, of the time given.
+    static void AddPaper(uint64_t id, const char* sender, uint64_t time)
+    {
+        CSProto::MailEntry paper{};
+        paper.ullMailID = id;
+        paper.ullTime = time;
+        paper.bMailType = LBSPaperUIImp::MAIL_TYPE_PAPER;
+        std::strcpy(paper.szSenderID, sender);
+        std::strcpy(paper.szSenderName, sender);
+        std::strcpy(paper.szContent, "hello");
+        ASSERT_TRUE(Lumora::GameData::self->AddPaper(&paper));
+    }
+    LBSPaperUIImp* OpenPapers()
+    {
+        LBSPaperUIImp* page = Open<LBSPaperUIImp>(Lumora::PT_LBS_PAPER);
+        if (page == nullptr)
+            return nullptr;
+        page->BringToFront();
+        page->Show(false);
+        page->InitUI(1);
+        Frames(20);
+        return page;
+    }
+
     uint16_t clearResult = 0;
     bool answerDeletes = true;
+    uint16_t deleteResult = 0;
 };
 
 TEST_P(NearbyPages, LayoutsHoldRowsTailsAndKeyFrames)
@@ -155,6 +185,81 @@ TEST_P(NearbyPages, FewPlayersNoticeAndMedalsFollowTheListLength)
     }
 }
 
+// The gender mark shows the byte's frame for the three the marks have; a
+// byte beyond them shows no mark rather than a frame that is not there.
+TEST_P(NearbyPages, GenderMarkShowsOnlyForTheKnownValues)
+{
+    const struct
+    {
+        uint8_t gender;
+        bool shown;
+    } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {255, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.gender));
+        FillNearby(1, c.gender);
+        LBSUIImp* page = OpenNearby();
+        ASSERT_NE(page, nullptr);
+        page->ShowLoading(false, false);
+        page->RefreshUI();
+        Frames(3);
+        auto* row = dynamic_cast<LBSVisual*>(page->m_pRankBox1_ListBoxCol->GetItem(0));
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(PageVisible(row->m_pOther_Panel)) << "row 0 is the other player's";
+        ASSERT_NE(row->m_pGender_PictureCondition, nullptr);
+        EXPECT_EQ(PageVisible(row->m_pGender_PictureCondition), c.shown);
+        if (c.shown)
+            EXPECT_EQ(row->m_pGender_PictureCondition->GetIndex(), c.gender);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+// The own row shows second from the top: indexes 0 and 1 leave the list at
+// the top, index 7 scrolls six row pitches plus the top inset, never past
+// the list's range.
+TEST_P(NearbyPages, OwnRowScrollsToSecondFromTheTop)
+{
+    FillNearby(11); // the own row, without a score, comes last
+    LBSUIImp* page = OpenNearby();
+    ASSERT_NE(page, nullptr);
+    page->ShowLoading(false, false);
+    page->RefreshUI();
+    Frames(3);
+    NPGUIListBoxCol* list = page->m_pRankBox1_ListBoxCol;
+    ASSERT_EQ(list->GetItemCount(), 12u);
+    ASSERT_NE(list->GetItemTemplate(), nullptr);
+    EXPECT_EQ(LBSUIImp::SelfScroll(list, 0), 0);
+    EXPECT_EQ(LBSUIImp::SelfScroll(list, 1), 0);
+    NPRect r = const_cast<NPGUIListBoxAdvItem*>(list->GetItemTemplate())->GetRenderRealRTAbs();
+    const long pitch = long(r.bottom - r.top) + list->m_iVertGrap;
+    ASSERT_GT(pitch, 0);
+    const long range = list->GetVScrollMax();
+    EXPECT_EQ(LBSUIImp::SelfScroll(list, 7), std::min(6 * pitch + long(list->m_ClientPD.top), range));
+    EXPECT_LE(LBSUIImp::SelfScroll(list, 11), range);
+    // The list itself rests where its own row (the last) shows.
+    EXPECT_EQ(list->GetVScrollValue(), LBSUIImp::SelfScroll(list, 11));
+}
+
+// Two information taps in quick succession: the first row's card opens,
+// the second tap (during the hide animation) does nothing.
+TEST_P(NearbyPages, SecondInformationTapIsIgnored)
+{
+    FillNearby(3);
+    LBSUIImp* page = OpenNearby();
+    ASSERT_NE(page, nullptr);
+    page->ShowLoading(false, false);
+    page->RefreshUI();
+    Frames(3);
+    for (uint32_t i : {1u, 2u}) {
+        auto* row = dynamic_cast<LBSVisual*>(page->m_pRankBox1_ListBoxCol->GetItem(i));
+        ASSERT_NE(row, nullptr) << i;
+        NPGUIEventArgs args(row->m_pInformation_Button);
+        row->OnEventButtonClick(args);
+    }
+    EXPECT_EQ(page->GetSelectedRow(), 1);
+    EXPECT_EQ(page->GetNextStep(), LBSUIImp::STEP_INFORMATION);
+}
+
 TEST_P(NearbyPages, DataDuringTheLoadingHoldShowsWhenItEnds)
 {
     FillNearby(2);
@@ -196,6 +301,10 @@ TEST_P(NearbyPages, WithdrawalRetriesFiveTimesThenWithdrawsHereAndAgainAfterLogi
     // Withdrawn here, and sent again on the next login.
     EXPECT_EQ(Lumora::GameSave::self->GetInt(LBSUIImp::LOCATION_KEY, -1), 0);
     EXPECT_TRUE(service->HasAfterNextLogin("LBSUIImp.clear"));
+    // The player is told that the server still lists him until then.
+    const std::vector<Lumora::MessageBoxUI*> boxes = BoxProbe::Open();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(BoxProbe::Text(boxes[0]), Lumora::GetTranslation(std::string(LBSUIImp::TEXT_CLEAR_LATER)));
 }
 
 TEST_P(NearbyPages, WithdrawalDoneShowsTheBoxWhoseAnswerLeaves)
@@ -242,6 +351,70 @@ TEST_P(NearbyPages, DeleteAllSendsTypeThreeAndBackDuringItCancelsIt)
     NPGUIEventArgs args(page->m_pback_Button);
     page->OnEventButtonClick(args);
     EXPECT_EQ(page->GetPendingRequest(), 0u);
+}
+
+// Opening an unread paper: its marks go at once and 172 flags it read on
+// the server; the sender's card opens over the list.
+TEST_P(NearbyPages, OpeningAnUnreadPaperFlagsItReadAndHidesItsMarks)
+{
+    AddPaper(41, "pal", uint64_t(std::time(nullptr)));
+    LBSPaperUIImp* page = OpenPapers();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->m_ppaper_ListBoxCol->GetItemCount(), 1u);
+    auto* row = dynamic_cast<LBSPaperVisual*>(page->m_ppaper_ListBoxCol->GetItem(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(PageVisible(row->m_pNew_Label));
+    EXPECT_TRUE(PageVisible(row->m_ppaperwords_Label));
+
+    NPGUIEventArgs args(row->m_parrow_Button);
+    row->OnEventButtonClick(args);
+    EXPECT_FALSE(PageVisible(row->m_pNew_Label));
+    EXPECT_FALSE(PageVisible(row->m_ppaperwords_Label));
+    EXPECT_TRUE(Lumora::GameData::self->GetPaperInfoByIndex(0)->HasRead());
+    FakeGameServer::Request request;
+    ASSERT_TRUE(server.WaitForRequest(Lumora::GameData::CMD_MAIL_FLAG, &request));
+    ASSERT_TRUE(request.body);
+    EXPECT_EQ(request.body->stSetMailFlagReq.ullMailID, 41u);
+    EXPECT_NE(Lumora::PanelCenter::self->GetPanel(Lumora::PT_LBS_INFORMATION, false), nullptr);
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS_INFORMATION);
+}
+
+// A delete that fails keeps the papers and says so (62/63); a refusal
+// leaves the delete button disabled, a failure on the way enables it again.
+TEST_P(NearbyPages, FailedDeleteKeepsThePapersAndTellsThePlayer)
+{
+    struct Case
+    {
+        const char* name;
+        bool refused; // else the connection closes on the request
+        bool clearEnabled;
+    };
+    for (const Case& c : {Case{"refused", true, false}, Case{"connection closed", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Lumora::GameData::self->RequestDelPaperInfoAll();
+        AddPaper(51, "pal", uint64_t(std::time(nullptr)));
+        LBSPaperUIImp* page = OpenPapers();
+        ASSERT_NE(page, nullptr);
+        deleteResult = c.refused ? 5 : 0;
+        server.CloseOnRequest(LBSPaperUIImp::CMD_REMOVE_MAILS, !c.refused);
+        page->RequestDelPaperAll();
+        ASSERT_TRUE(Pump([] { return BoxProbe::Open().size() == 1; }));
+        Lumora::MessageBoxUI* box = BoxProbe::Open()[0];
+        EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(LBSPaperUIImp::TEXT_FAILED_TITLE));
+        EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(LBSPaperUIImp::TEXT_FAILED));
+        EXPECT_EQ(page->GetPendingRequest(), 0u);
+        EXPECT_FALSE(PageVisible(page->m_pLoading_Panel));
+        Frames(2);
+        EXPECT_EQ(Lumora::GameData::self->GetPaperCount(), 1);
+        EXPECT_EQ(page->m_ppaper_ListBoxCol->GetItemCount(), 1u);
+        ASSERT_NE(page->m_pclear_Button, nullptr);
+        EXPECT_TRUE(PageVisible(page->m_pclear_Button));
+        EXPECT_EQ(page->m_pclear_Button->m_bEnable, c.clearEnabled);
+        server.CloseOnRequest(LBSPaperUIImp::CMD_REMOVE_MAILS, false);
+        BoxProbe::CloseAll();
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS_PAPER);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, NearbyPages, ::testing::Bool());

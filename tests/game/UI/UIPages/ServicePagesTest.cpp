@@ -5,6 +5,7 @@
 
 #include "DeploySettings.h"
 #include "GameHelper.h"
+#include "LBSUIImp.h"
 #include "MailFeedbackUIImp.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
@@ -15,6 +16,7 @@
 #include "NPGUIPicture.h"
 #include "NPGUIScrollPanel.h"
 #include "NPStringUtil.h"
+#include "PairlinkConfig.h"
 #include "QAUIImp.h"
 #include "ServerListDB.h"
 #include "ServerSelectUIImp.h"
@@ -186,6 +188,33 @@ TEST_P(ServicePages, HelpListsSevenEntriesAndTheArrowsFollowTheScroll)
     }
 }
 
+// Opened from the nearby page (back to the menu) the help starts at its
+// end and, when it closes, takes the nearby page away with it; opened from
+// the options page it starts at the top and leaves the nearby page alone.
+TEST_P(ServicePages, HelpFromTheNearbyPageStartsAtTheEndAndLeadsBackToTheMenu)
+{
+    for (bool backToMenu : {true, false}) {
+        SCOPED_TRACE(backToMenu);
+        ASSERT_NE(Open<Lumora::LBSUIImp>(Lumora::PT_LBS), nullptr);
+        auto* page = Open<Lumora::QAUIImp>(Lumora::PT_QA);
+        ASSERT_NE(page, nullptr);
+        page->BringToFront();
+        page->Show(false);
+        page->InitQAUI(backToMenu);
+        Frames(10);
+        EXPECT_EQ(page->IsBackToMenu(), backToMenu);
+        const long max = page->m_pQA_ScrollPanel->GetVScrollMax();
+        EXPECT_EQ(page->m_pQA_ScrollPanel->GetVScrollValue(), backToMenu ? max : 0);
+        Tap(page->m_pCancel_Button);
+        EXPECT_FALSE(page->m_pCancel_Button->m_bEnable) << "the tap reached the close button";
+        Frames(20);
+        // No wrapper here: the nearby page's removal is what shows the road.
+        EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_LBS, false) == nullptr, backToMenu);
+        Lumora::PanelCenter::self->DelAll();
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
 TEST_P(ServicePages, ServerSelectionListsTheLoadedServers)
 {
     Lumora::ServerListDB::Create();
@@ -210,6 +239,39 @@ TEST_P(ServicePages, ServerSelectionListsTheLoadedServers)
     page->SelectServer(shown); // beyond the count: nothing
     EXPECT_EQ(page->GetSelectedServer(), shown > 1 ? 1 : 0);
     Lumora::PanelCenter::self->DelPanel(Lumora::PT_SERVER_SELECT);
+    Lumora::ServerListDB::Destroy();
+}
+
+// Start hands the selected server to the server list and clears the
+// offline flag; offline sets it. Either way the page closes itself.
+TEST_P(ServicePages, ServerSelectionStartAndOfflineCloseThePage)
+{
+    Lumora::ServerListDB::Create();
+    ASSERT_TRUE(Lumora::ServerListDB::self->LoadServerList());
+    Lumora::PairlinkConfig::Create();
+    const std::vector<Lumora::ServerConfigData>& servers = Lumora::ServerListDB::self->GetServers();
+    ASSERT_FALSE(servers.empty());
+    struct Case
+    {
+        const char* name;
+        bool offline;
+    };
+    for (const Case& c : {Case{"start", false}, Case{"offline", true}}) {
+        SCOPED_TRACE(c.name);
+        Lumora::ServerListDB::self->SetSelectServerData(nullptr);
+        Lumora::PairlinkConfig::self->SetOffline(!c.offline);
+        auto* page = Open<Lumora::ServerSelectUIImp>(Lumora::PT_SERVER_SELECT);
+        ASSERT_NE(page, nullptr);
+        page->SetServers(nullptr, servers);
+        const size_t chosen = servers.size() > 1 ? 1 : 0;
+        Tap(page->m_pServer_Button[chosen]);
+        Tap(c.offline ? page->m_poffline_Button : page->m_pstart_Button);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SERVER_SELECT, false), nullptr);
+        EXPECT_EQ(Lumora::PairlinkConfig::self->IsOffline(), c.offline);
+        EXPECT_EQ(Lumora::ServerListDB::self->GetSelectServerData(), c.offline ? nullptr : &servers[chosen]);
+    }
+    Lumora::PairlinkConfig::Destroy();
     Lumora::ServerListDB::Destroy();
 }
 

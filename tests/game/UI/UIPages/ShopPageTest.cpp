@@ -355,6 +355,45 @@ TEST_P(ShopPage, AReplyAfterThePageClosedStillCreditsThePlayer)
     EXPECT_EQ(Buys().size(), 1u);
 }
 
+// A buy that fails on its way (the connection closes on it): the
+// connection box (174/175), the balances as they were, the page free to buy
+// again.
+TEST_P(ShopPage, ABuyLostOnTheWayShowsTheConnectionBoxAndChangesNothing)
+{
+    ASSERT_NE(OpenShop(ShopUIImp::TYPE_COIN), nullptr);
+    server.CloseOnRequest(ShopUIImp::CMD_DIAMOND_TO_GOLD);
+    page->BuyItem(int16_t(kShopCoinItem));
+    ASSERT_NE(page->GetPendingRequest(), 0u);
+    ASSERT_TRUE(Pump([&] { return page->GetPendingRequest() == 0; }));
+    server.CloseOnRequest(ShopUIImp::CMD_DIAMOND_TO_GOLD, false);
+    Lumora::MessageBoxUI* box = BoxProbe::Only();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(ShopUIImp::TEXT_FAILED_TITLE));
+    EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(ShopUIImp::TEXT_FAILED));
+    EXPECT_FALSE(PageVisible(page->m_pBuying_Label));
+    EXPECT_FALSE(PageVisible(page->m_pLoading_Panel));
+    EXPECT_EQ(Lumora::PlayerData::self->GetDisplayDiamondNumber(), 200);
+    EXPECT_EQ(Lumora::PlayerData::self->GetCoins(), 10u);
+}
+
+// A shop bonus that starts while the coin tab is open: the next frames
+// rebuild the coin list with the bonus, without reopening the page.
+TEST_P(ShopPage, ABonusStartingWhileTheCoinTabShowsRebuildsItsRows)
+{
+    ASSERT_NE(OpenShop(ShopUIImp::TYPE_COIN), nullptr);
+    ShopItemVisual* row = Row(ShopUIImp::TYPE_COIN, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(PageVisible(row->m_pPriceBenifit_Panel));
+    bonus = 20;
+    LoadBonus();
+    Frames(3);
+    EXPECT_EQ(page->GetBonusPercent(), 20);
+    row = Row(ShopUIImp::TYPE_COIN, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(PageVisible(row->m_pPriceBenifit_Panel));
+    EXPECT_EQ(PageLabelText(row->m_pPriceAfter_Label), "X1200");
+}
+
 INSTANTIATE_TEST_SUITE_P(Layout, ShopPage, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Bin" : "Xml"; });
 
