@@ -55,3 +55,12 @@ configure_tsan() {
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMORA_TSAN=ON -DLUMORA_TESTS=ON \
     -DLUMORA_UNITY=ON "$@"
 }
+
+# How many test programs the sanitizer and Release runs start at once: one
+# more than the cores. The programs wait a good part of their time on their
+# fake servers, sockets and timers; on two cores a third program fills that
+# time (the sanitizer build's tests took 579 s with three against 644 s with
+# two).
+test_jobs() {
+  echo $(($(nproc) + 1))
+}

@@ -14,8 +14,8 @@
 #   --keep        keep the clone, its build folders and the cache afterwards
 #
 # Builds use as many jobs as the run has cores (CMAKE_BUILD_PARALLEL_LEVEL)
-# and the steps' ctest runs take theirs from nproc, which counts only the
-# cores the run is held to. The full log is kept in the clone's folder and
+# and the steps' ctest runs take theirs from nproc (test_jobs in
+# tools/builds.sh), which counts only the cores the run is held to. The full log is kept in the clone's folder and
 # its path printed; exits with .ci/run's status.
 set -euo pipefail
 

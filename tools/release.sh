@@ -8,4 +8,4 @@ bash tools/deps.sh
 source tools/builds.sh
 configure_release
 cmake --build build/release
-ctest --test-dir build/release --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+ctest --test-dir build/release --output-on-failure --no-tests=error -j "$(test_jobs)" "$@"

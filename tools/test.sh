@@ -8,4 +8,4 @@ bash tools/deps.sh
 source tools/builds.sh
 configure_test
 cmake --build build/test
-ctest --test-dir build/test --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+ctest --test-dir build/test --output-on-failure --no-tests=error -j "$(test_jobs)" "$@"
