@@ -15,8 +15,9 @@
 #
 # Builds use as many jobs as the run has cores (CMAKE_BUILD_PARALLEL_LEVEL)
 # and the steps' ctest runs take theirs from nproc (test_jobs in
-# tools/builds.sh), which counts only the cores the run is held to. The full log is kept in the clone's folder and
-# its path printed; exits with .ci/run's status.
+# tools/builds.sh), which counts only the cores the run is held to. The full
+# log is kept in the clone's folder and its path printed; exits with
+# .ci/run's status.
 set -euo pipefail
 
 # All of it in one function: bash reads a function whole before running it,
@@ -35,7 +36,7 @@ main() {
       --cpus) cpus=${2:?--cpus needs a core list}; shift 2 ;;
       --step) steps+=("${2:?--step needs a script}"); shift 2 ;;
       --keep) keep=1; shift ;;
-      -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+      -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
       -*) echo "$0: unknown option $1" >&2; exit 2 ;;
       *) commit=$1; shift ;;
     esac
