@@ -194,6 +194,19 @@ protected:
             }
         return double(changed) / double((x1 - x0) * (y1 - y0));
     }
+    // The frame's corners left at the clear colour (black): nothing of the
+    // page, nor of what lies under it, covers them, and the player sees
+    // black there.
+    int BlackCorners() const
+    {
+        const std::vector<uint32_t> pixels = Pixels();
+        int black = 0;
+        for (const int x : {2, kWidth - 3})
+            for (const int y : {2, kHeight - 3})
+                if ((pixels[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFFu) == 0)
+                    ++black;
+        return black;
+    }
     // The frame as a PNG in the build's screens folder.
     static void WriteScreen(const std::string& name)
     {
@@ -320,6 +333,7 @@ TEST_P(MenuPagesGLTest, PageOpenedOverTheMainMenuDrawsItsBody)
     WriteScreen(c.name);
 
     EXPECT_GT(ShareDrawn(*body), 0.3) << c.body << " is not drawn where it lies (" << c.name << ")";
+    EXPECT_EQ(BlackCorners(), 0) << c.name << " leaves the screen's corners black";
     if (c.centred) {
         const NPRect r = body->GetRenderRealRTAbs();
         EXPECT_NEAR((r.left + r.right) / 2.0f, kWidth / 2.0f, 2.0f) << c.body << " stands off the middle";
@@ -1490,6 +1504,7 @@ TEST_F(AchieveRankGLTest, BackIconTabNamesAndRowTextsAreDrawn)
     Lumora::AchieveRankUIImp* page = OpenWithoutData();
     ASSERT_NE(page, nullptr);
     WriteScreen("achieve-rank");
+    EXPECT_EQ(BlackCorners(), 0) << "the ranking leaves the screen's corners black";
 
     NPGUIControl* back = page->RecChildByName("back_Button");
     ASSERT_NE(back, nullptr);
