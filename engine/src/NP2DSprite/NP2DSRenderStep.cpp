@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "NP2DSRenderMesh.h"
 #include "NP2DSTextureCache.h"
@@ -186,6 +187,14 @@ bool RenderStepTexelExact(const NP2DSRenderStep::Vertex* v, float texW, float te
     return v[1].x > v[0].x && v[1].y > v[0].y && v[1].x - v[0].x == u1 - u0 && v[1].y - v[0].y == t1 - t0 &&
            v[0].x == std::floor(v[0].x) && v[0].y == std::floor(v[0].y) && u0 == std::floor(u0) &&
            t0 == std::floor(t0);
+}
+
+// Whether the framebuffer drawn to has a depth buffer.
+bool RenderStepDepthBufferBound()
+{
+    GLint bits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    return bits > 0;
 }
 
 // Box comparisons the draw-order look may make in one flush before it gives
@@ -573,15 +582,17 @@ void NP2DSRenderStep::Commit()
     commitPacks(m_haPacks.get(), m_uHACount);
 }
 
-void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest)
+void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest, uint16_t first, uint16_t count)
 {
-    if (pack.elementCount == 0)
+    if (first >= pack.elementCount)
         return;
+    count = std::min<uint16_t>(count, static_cast<uint16_t>(pack.elementCount - first));
     const bool rect = pack.kind == kRect;
+    const auto per = static_cast<uint16_t>(VerticesOf(pack.kind));
     NP2DSRenderMesh* mesh = rect ? m_pRectMesh.get() : m_pLineMesh.get();
     mesh->SetDepthTest(depthTest);
-    mesh->SetVBRegion(pack.firstVertex, pack.vertexCount);
-    mesh->SetIBRegion(0, rect ? static_cast<uint16_t>(pack.elementCount * 6) : pack.vertexCount);
+    mesh->SetVBRegion(static_cast<uint16_t>(pack.firstVertex + first * per), static_cast<uint16_t>(count * per));
+    mesh->SetIBRegion(0, static_cast<uint16_t>(count * (rect ? 6 : per)));
     mesh->SetAlphaBlend(blended);
     if (blended) {
         mesh->SetSrcABM(pack.srcABM);
@@ -611,6 +622,37 @@ void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest)
 #endif
 }
 
+void NP2DSRenderStep::DrawInSubmissionOrder()
+{
+    // Every held primitive with its pack (unblended ones first in the
+    // numbering) and its place there; their addresses give the order.
+    struct Held
+    {
+        const Vertex* at;
+        uint16_t pack;
+        uint16_t index;
+    };
+    std::vector<Held> held;
+    auto collect = [&](const Pack* packs, uint16_t count, uint16_t base) {
+        for (uint16_t i = 0; i < count; ++i)
+            for (uint16_t e = 0; e < packs[i].elementCount; ++e)
+                held.push_back({packs[i].elements[e], static_cast<uint16_t>(base + i), e});
+    };
+    collect(m_naPacks.get(), m_uNACount, 0);
+    collect(m_haPacks.get(), m_uHACount, kMaxNAPacks);
+    std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.at < b.at; });
+    for (size_t i = 0; i < held.size();) {
+        size_t end = i + 1;
+        while (end < held.size() && held[end].pack == held[i].pack &&
+               held[end].index == held[end - 1].index + 1)
+            ++end;
+        const bool blended = held[i].pack >= kMaxNAPacks;
+        const Pack& pack = blended ? m_haPacks[held[i].pack - kMaxNAPacks] : m_naPacks[held[i].pack];
+        DrawPack(pack, blended, false, held[i].index, static_cast<uint16_t>(end - i));
+        i = end;
+    }
+}
+
 void NP2DSRenderStep::RenderImmediate()
 {
     if (m_uVertexCount == 0)
@@ -626,6 +668,14 @@ void NP2DSRenderStep::RenderImmediate()
     const bool depth = m_bZTest && MarkDepthPacks();
     if (m_bZTest && !depth)
         ++m_uiDepthFree;
+    if (depth && !RenderStepDepthBufferBound()) {
+        // Nothing to test against: the painter's order itself.
+        DrawInSubmissionOrder();
+        ++m_uiInOrderFlushes;
+        Reset();
+        m_bFlushing = false;
+        return;
+    }
     // Only the batcher's tested packs read or write depth (an untested draw
     // writes none), so a flush without them leaves the buffer alone: on a
     // software renderer clearing it is a pass over the whole screen.

@@ -27,7 +27,11 @@ class NPShaderProgram;
 // under them). An unblended quad that covers the whole
 // screen drops what was held before it, and a large unblended axis-aligned
 // quad drops the held triangles and quads that lie inside it: nothing of
-// those would show.
+// those would show. When a flush would need the depth test but the bound
+// framebuffer has no depth buffer (a window made without one lets a
+// software renderer take its faster paths), the held primitives are drawn
+// untested in submission order instead, each run of one pack's primitives
+// with one call: the same painter's order.
 class NP2DSRenderStep : public NPObjectRef
 {
     NP_DECLARE_RTTI
@@ -141,6 +145,10 @@ public:
     // batcher was built, because every quad of theirs showed its texture one
     // texel per pixel on whole pixels (the same pixels either way).
     uint32_t GetNearestPackCount() const { return m_uiNearestPacks; }
+    // Flushes that needed the depth test and, the framebuffer having no
+    // depth buffer, drew in submission order instead, since the batcher was
+    // built.
+    uint32_t GetInOrderFlushCount() const { return m_uiInOrderFlushes; }
     NPShaderProgram* GetProgram(uint32_t index) const;
 
 private:
@@ -161,7 +169,12 @@ private:
     Pack* FindNAPack(const Key& key);
     Pack* FindHAPack(const Key& key);
     void Commit();
-    void DrawPack(const Pack& pack, bool blended, bool depthTest);
+    // Draws `count` primitives of the pack from its `first` (the whole pack
+    // by default).
+    void DrawPack(const Pack& pack, bool blended, bool depthTest, uint16_t first = 0, uint16_t count = 0xFFFF);
+    // Draws every held primitive untested in submission order, a run of
+    // consecutive primitives of one pack with one call.
+    void DrawInSubmissionOrder();
     void Reset();
     // Drops held triangles and quads inside the axis-aligned quad v, when
     // v is large enough for the look to pay.
@@ -210,5 +223,6 @@ private:
     uint32_t m_uiHiddenDropped = 0;
     uint32_t m_uiDepthFree = 0;
     uint32_t m_uiNearestPacks = 0;
+    uint32_t m_uiInOrderFlushes = 0;
     std::string m_error; // empty when every program linked
 };

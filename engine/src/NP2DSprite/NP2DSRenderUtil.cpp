@@ -1,5 +1,6 @@
 #include "NP2DSRenderUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "NP2DSRenderStep.h"
@@ -126,6 +127,110 @@ bool RenderUtilOpaqueMiddle(const NPTexture& texture, const NP2DSRenderPool::Ver
     return middle[2] - middle[0] >= NP2DSRenderUtil::kMinOpaqueMiddle &&
            middle[3] - middle[1] >= NP2DSRenderUtil::kMinOpaqueMiddle && middle[0] > q[0].x && middle[1] > q[0].y &&
            middle[2] < q[1].x && middle[3] < q[1].y;
+}
+
+// Whether a texel of alpha zero drawn with this blend leaves the pixel as it
+// was: the source weighted by its alpha, the destination kept whole or by
+// one minus the source alpha. Every texture program multiplies the texel's
+// alpha by the vertex alpha, so the source alpha stays zero.
+bool RenderUtilClearTexelsWriteNothing(uint32_t srcABM, uint32_t dstABM)
+{
+    const unsigned src = NPPropertyA::SrcFactor(srcABM), dst = NPPropertyA::DstFactor(dstABM);
+    return src == GL_SRC_ALPHA && (dst == GL_ONE_MINUS_SRC_ALPHA || dst == GL_ONE);
+}
+
+// Pictures in an atlas carry transparent margins, which a blended quad
+// draws to no effect. Cuts the axis-aligned, unmirrored quad q down to the
+// whole screen pixels that may sample a texel that is not transparent (the
+// opacity map answers for blocks of texels), into out. Returns false when
+// nothing is cut; `empty` tells that every pixel samples only transparent
+// texels, so the quad draws nothing at all.
+bool RenderUtilTrimTransparent(const NPTexture& texture, const NP2DSRenderPool::Vertex* q, uint32_t filter,
+                               NP2DSRenderPool::Vertex* out, bool& empty)
+{
+    empty = false;
+    if (!(q[0].x == q[2].x && q[1].x == q[3].x && q[0].y == q[3].y && q[1].y == q[2].y))
+        return false;
+    if (!(q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[3].v && q[1].v == q[2].v))
+        return false;
+    if (!(q[1].x > q[0].x && q[1].y > q[0].y && q[1].u > q[0].u && q[1].v > q[0].v))
+        return false;
+    const NPOpacityMap& map = texture.GetOpacity();
+    const float texW = static_cast<float>(texture.GetWidth()), texH = static_cast<float>(texture.GetHeight());
+    const float u0 = q[0].u * texW, u1 = q[1].u * texW, v0 = q[0].v * texH, v1 = q[1].v * texH;
+    if (filter == 0) {
+        // A nearest sample on a texel's edge may fall either side of it by a
+        // rounding of the cut quad's interpolation: only a whole number of
+        // pixels a texel from whole pixels and texels keeps every sample
+        // away from the edges.
+        const float sx = (q[1].x - q[0].x) / (u1 - u0), sy = (q[1].y - q[0].y) / (v1 - v0);
+        auto whole = [](float f) { return f == std::floor(f); };
+        if (!(sx >= 1.0f && sy >= 1.0f && whole(sx) && whole(sy) && whole(q[0].x) && whole(q[0].y) && whole(u0) &&
+              whole(v0) && whole(u1) && whole(v1)))
+            return false;
+    }
+    // A linearly filtered sample at s reads the texels at floor(s - 0.5) and
+    // the one after: within a texel of s.
+    const int margin = filter != 0 ? 1 : 0;
+    const int w = static_cast<int>(texture.GetWidth()), h = static_cast<int>(texture.GetHeight());
+    const int x0 = std::max(0, static_cast<int>(std::floor(u0)) - margin);
+    const int x1 = std::min(w, static_cast<int>(std::ceil(u1)) + margin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(v0)) - margin);
+    const int y1 = std::min(h, static_cast<int>(std::ceil(v1)) + margin);
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    // The texels [left, right) x [top, bottom) hold every one that is not
+    // transparent among those the quad samples; strips of whole blocks are
+    // cut from each side.
+    const int block = static_cast<int>(NPOpacityMap::kBlock);
+    int left = x0, right = x1, top = y0, bottom = y1;
+    while (left < right) {
+        const int next = std::min((left / block + 1) * block, right);
+        if (!map.IsTransparent(left, top, next, bottom))
+            break;
+        left = next;
+    }
+    if (left == right) {
+        empty = true;
+        return true;
+    }
+    // The strip at `left` shows something, so none of these loops passes it.
+    while (true) {
+        const int prev = std::max((right - 1) / block * block, left);
+        if (!map.IsTransparent(prev, top, right, bottom))
+            break;
+        right = prev;
+    }
+    while (true) {
+        const int next = std::min((top / block + 1) * block, bottom);
+        if (!map.IsTransparent(left, top, right, next))
+            break;
+        top = next;
+    }
+    while (true) {
+        const int prev = std::max((bottom - 1) / block * block, top);
+        if (!map.IsTransparent(left, prev, right, bottom))
+            break;
+        bottom = prev;
+    }
+    // Pixels whose centres sample in [left - margin, right + margin) may
+    // show something; the cut is rounded outwards to whole pixels and kept
+    // inside the quad.
+    auto at = [](float a, float b, float a0, float a1, int texel) {
+        return RenderUtilLerp(a, b, a0, a1, static_cast<float>(texel));
+    };
+    const float nx0 = std::max(q[0].x, std::floor(at(q[0].x, q[1].x, u0, u1, left - margin)));
+    const float nx1 = std::min(q[1].x, std::ceil(at(q[0].x, q[1].x, u0, u1, right + margin)));
+    const float ny0 = std::max(q[0].y, std::floor(at(q[0].y, q[1].y, v0, v1, top - margin)));
+    const float ny1 = std::min(q[1].y, std::ceil(at(q[0].y, q[1].y, v0, v1, bottom + margin)));
+    if (nx1 <= nx0 || ny1 <= ny0) {
+        empty = true;
+        return true;
+    }
+    if (nx0 == q[0].x && nx1 == q[1].x && ny0 == q[0].y && ny1 == q[1].y)
+        return false;
+    RenderUtilSubQuad(q, nx0, ny0, nx1, ny1, out);
+    return true;
 }
 
 // Texels per image pixel: file textures are read reduced by the global
@@ -343,6 +448,17 @@ void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m, co
         PackColor(colour, vertex);
     const bool blended =
         image.alphaBlend && !RenderUtilDrawsOpaque(*texture, image, k, v, filter, srcABM, dstABM);
+    if (blended && RenderUtilClearTexelsWriteNothing(srcABM, dstABM)) {
+        // Transparent margins drawn blended change no pixel: not drawn.
+        Vertex trimmed[4];
+        bool empty = false;
+        if (RenderUtilTrimTransparent(*texture, v, filter, trimmed, empty)) {
+            if (empty)
+                return;
+            for (int i = 0; i < 4; ++i)
+                v[i] = trimmed[i];
+        }
+    }
     float middle[4];
     if (blended && RenderUtilOverOpaque(v, srcABM, dstABM) && RenderUtilOpaqueMiddle(*texture, v, filter, middle)) {
         // The opaque middle unblended, the edges around it blended: the

@@ -11,7 +11,9 @@ class NPPixelBuffer;
 // The picture is cut into square blocks of kBlock pixels; a block counts as
 // opaque only when every pixel in it is, so an answer is never "opaque" for
 // a rectangle with a translucent pixel. Formats without alpha are opaque
-// throughout; compressed and unknown formats are never.
+// throughout; compressed and unknown formats are never. The map answers
+// the same way whether a rectangle is fully transparent (every alpha zero),
+// where an "over" blend leaves what lies under the picture as it is.
 class NPOpacityMap
 {
 public:
@@ -26,6 +28,10 @@ public:
     // (picture pixels) lies inside the picture and is opaque; false for an
     // empty rectangle.
     bool IsOpaque(int x0, int y0, int x1, int y1) const;
+    // True when every pixel of the rectangle lies inside the picture and has
+    // alpha zero; false for an empty rectangle, and for formats without
+    // alpha.
+    bool IsTransparent(int x0, int y0, int x1, int y1) const;
 
     uint32_t GetWidth() const { return m_uiWidth; }
     uint32_t GetHeight() const { return m_uiHeight; }
@@ -34,6 +40,13 @@ private:
     uint32_t m_uiWidth = 0;
     uint32_t m_uiHeight = 0;
     uint32_t m_uiColumns = 0; // blocks across
-    // Summed-area table of translucent blocks, (columns + 1) x (rows + 1).
+    // Summed-area tables, (columns + 1) x (rows + 1), of the blocks with a
+    // pixel that is not opaque and of those with a pixel that is not
+    // transparent.
     std::vector<uint32_t> m_sums;
+    std::vector<uint32_t> m_shownSums;
+    // Blocks counted in the table over the half-open pixel rectangle, which
+    // must lie inside the picture and not be empty.
+    uint32_t CountBlocks(const std::vector<uint32_t>& sums, int x0, int y0, int x1, int y1) const;
+    bool Inside(int x0, int y0, int x1, int y1) const;
 };

@@ -4,7 +4,9 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
-HeadlessGL::HeadlessGL(int width, int height) : m_width(width), m_height(height)
+#include <initializer_list>
+
+HeadlessGL::HeadlessGL(int width, int height, bool depthBuffer) : m_width(width), m_height(height)
 {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -24,10 +26,13 @@ HeadlessGL::HeadlessGL(int width, int height) : m_width(width), m_height(height)
     eglBindAPI(EGL_OPENGL_ES_API);
 
     // A 24-bit depth buffer when there is one, so that depth-ordered tests
-    // do not depend on 16-bit rounding; 16 bits otherwise.
+    // do not depend on 16-bit rounding; 16 bits otherwise. Without one,
+    // configs of the fewest depth bits come first.
     EGLConfig config = nullptr;
     EGLint count = 0;
-    for (EGLint depth : {24, 16}) {
+    const std::initializer_list<EGLint> depths = depthBuffer ? std::initializer_list<EGLint>{24, 16}
+                                                             : std::initializer_list<EGLint>{0};
+    for (EGLint depth : depths) {
         const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE,
                                         EGL_OPENGL_ES2_BIT,
                                         EGL_SURFACE_TYPE,
@@ -43,14 +48,14 @@ HeadlessGL::HeadlessGL(int width, int height) : m_width(width), m_height(height)
                                         EGL_DEPTH_SIZE,
                                         depth,
                                         EGL_STENCIL_SIZE,
-                                        8,
+                                        depthBuffer ? 8 : 0,
                                         EGL_NONE};
         if (eglChooseConfig(display, configAttribs, &config, 1, &count) && count >= 1)
             break;
         count = 0;
     }
     if (count < 1) {
-        m_error = "no RGBA8 + depth pbuffer config";
+        m_error = depthBuffer ? "no RGBA8 + depth pbuffer config" : "no RGBA8 pbuffer config without depth";
         return;
     }
     const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};

@@ -11,7 +11,9 @@
 class HeadlessGL
 {
 public:
-    HeadlessGL(int width = 64, int height = 64);
+    // Without `depthBuffer` the pbuffer has neither depth nor stencil, as
+    // the game's window.
+    HeadlessGL(int width = 64, int height = 64, bool depthBuffer = true);
     ~HeadlessGL();
     HeadlessGL(const HeadlessGL&) = delete;
     HeadlessGL& operator=(const HeadlessGL&) = delete;

@@ -16,7 +16,10 @@
 class BatcherFixture : public ::testing::Test
 {
 protected:
-    explicit BatcherFixture(int width = 64, int height = 64) : gl(width, height) {}
+    explicit BatcherFixture(int width = 64, int height = 64, bool depthBuffer = true)
+        : gl(width, height, depthBuffer)
+    {
+    }
 
     void SetUp() override
     {

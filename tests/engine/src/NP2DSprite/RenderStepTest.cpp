@@ -12,8 +12,132 @@ namespace {
 
 using Vertex = NP2DSRenderPool::Vertex;
 
+// A primitive of a draw-order scene: unblended or blended, its filter
+// (unblended primitives of different filters go to different packs), its box
+// and colour; a line runs along the box's top edge.
+struct OrderPrim
+{
+    bool blended;
+    uint32_t filter;
+    float x0, y0, x1, y1;
+    uint8_t r, g, b, a;
+    bool line;
+};
+struct OrderCase
+{
+    const char* what;
+    std::vector<OrderPrim> prims;
+    bool depth;
+};
+// Scenes whose unblended primitives may come out of order when the packs are
+// drawn, and whether their flush needs the depth test for that.
+const std::vector<OrderCase> kOrderCases = {
+    {"packs interleaved, apart",
+     {{false, 1, 0, 0, 20, 20, 255, 0, 0, 255, false},
+      {false, 0, 30, 0, 50, 20, 0, 255, 0, 255, false},
+      {false, 1, 0, 30, 20, 50, 0, 0, 255, 255, false}},
+     false},
+    {"packs interleaved, edges touching",
+     {{false, 1, 0, 0, 32, 32, 255, 0, 0, 255, false},
+      {false, 0, 32, 0, 64, 32, 0, 255, 0, 255, false},
+      {false, 1, 0, 32, 32, 64, 0, 0, 255, 255, false}},
+     false},
+    {"a later pack's earlier quad under a first pack's later one",
+     {{false, 1, 0, 0, 64, 64, 255, 0, 0, 255, false},
+      {false, 0, 0, 0, 32, 64, 0, 255, 0, 255, false},
+      {false, 1, 0, 0, 64, 32, 0, 0, 255, 255, false}},
+     true},
+    {"one pack: its own order is kept",
+     {{false, 0, 0, 0, 40, 40, 255, 0, 0, 255, false},
+      {false, 0, 20, 20, 60, 60, 0, 255, 0, 255, false}},
+     false},
+    // Blended primitives before every unblended one are drawn first:
+    // nothing drawn after them is earlier.
+    {"blended before every unblended one, under one",
+     {{true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
+      {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false}},
+     false},
+    {"two blended packs before every unblended one, the later unblended over both",
+     {{true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
+      {true, 1, 0, 16, 64, 48, 0, 255, 0, 120, false},
+      {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false},
+      {true, 0, 16, 16, 48, 48, 0, 0, 255, 90, false}},
+     false},
+    {"blended under a later unblended one, after an earlier unblended one",
+     {{false, 1, 48, 48, 64, 64, 0, 0, 255, 255, false},
+      {true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
+      {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false}},
+     true},
+    {"a blended pack that starts before every unblended one but goes on after one",
+     {{true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
+      {false, 0, 40, 40, 64, 64, 0, 0, 255, 255, false},
+      {true, 0, 0, 32, 64, 64, 0, 255, 0, 120, false},
+      {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false}},
+     true},
+    {"blended beside an unblended one, blended over it",
+     {{true, 0, 40, 40, 60, 60, 255, 255, 255, 200, false},
+      {false, 0, 0, 0, 32, 32, 255, 0, 0, 255, false},
+      {true, 0, 10, 10, 50, 50, 0, 255, 0, 100, false}},
+     false},
+    {"a background pack in no out-of-order pair under a blended and unblended pair",
+     {{false, 2, 0, 0, 64, 64, 255, 0, 0, 255, false},
+      {true, 0, 10, 10, 50, 30, 255, 255, 255, 200, false},
+      {false, 0, 20, 0, 40, 64, 0, 255, 0, 255, false},
+      {true, 0, 0, 20, 64, 40, 0, 0, 255, 120, false}},
+     true},
+    {"an unblended pack over a tested one, itself over a blended one drawn after it",
+     {{false, 2, 0, 60, 4, 64, 255, 255, 0, 255, false},
+      {true, 0, 0, 0, 40, 40, 255, 255, 255, 200, false},
+      {false, 0, 20, 20, 60, 60, 0, 255, 0, 255, false},
+      {false, 1, 30, 30, 64, 64, 255, 0, 0, 255, false},
+      {true, 0, 44, 0, 64, 20, 0, 0, 255, 120, false}},
+     true},
+    {"a line under a quad of an earlier pack, half a pixel off (a line's box is widened)",
+     {{false, 1, 0, 40, 10, 50, 0, 255, 0, 255, false},
+      {false, 0, 4, 10, 60, 10, 255, 255, 0, 255, true},
+      {false, 1, 4, 10.5f, 60, 30, 0, 0, 255, 255, false}},
+     true},
+    {"two packs taking turns, each quad over the one before: runs of one and of two",
+     {{false, 0, 0, 0, 24, 24, 255, 0, 0, 255, false},
+      {false, 1, 8, 8, 32, 32, 0, 255, 0, 255, false},
+      {false, 0, 16, 16, 40, 40, 0, 0, 255, 255, false},
+      {false, 0, 24, 24, 48, 48, 255, 255, 0, 255, false},
+      {false, 1, 32, 32, 56, 56, 0, 255, 255, 255, false},
+      {false, 1, 40, 40, 64, 64, 255, 0, 255, 255, false},
+      {true, 0, 20, 0, 44, 64, 255, 255, 255, 120, false}},
+     true},
+};
+
 class RenderStep : public BatcherFixture
 {
+protected:
+    explicit RenderStep(bool depthBuffer = true) : BatcherFixture(64, 64, depthBuffer) {}
+
+    // Draws the scene and reads the frame: as given, or every primitive
+    // blended (blended primitives keep their submission order).
+    std::vector<uint32_t> DrawOrderCase(const OrderCase& c, bool asGiven)
+    {
+        // Depth left at 0.0, where every tested fragment fails: a flush
+        // that tests must clear it first.
+        NPRender::Clear(NPRender::kClearColor | NPRender::kClearDepth, NPColor::Black, 0.0f, 0);
+        for (const OrderPrim& p : c.prims) {
+            Vertex v[4];
+            Quad(v, p.x0, p.y0, p.x1, p.y1, p.r, p.g, p.b, p.a);
+            if (p.line) {
+                v[1] = v[3]; // the top edge: first corner to the top-right one
+                if (p.blended || !asGiven)
+                    Step().AddHALine(v);
+                else
+                    Step().AddNALine(v);
+            } else if (p.blended || !asGiven) {
+                Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, p.filter, 0, 0);
+            } else {
+                Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, p.filter);
+            }
+        }
+        Step().RenderImmediate();
+        return Frame();
+    }
 };
 
 TEST_F(RenderStep, OnlyAFlushWithTestedPacksClearsDepth)
@@ -546,117 +670,32 @@ TEST_F(RenderStep, LinearPacksShowingOneTexelPerPixelDrawWithNearestFiltering)
 
 TEST_F(RenderStep, DepthTestOnlyWhenPackOrderWouldBreakAnOverlap)
 {
-    // A primitive: unblended or blended, its filter (unblended primitives of
-    // different filters go to different packs), its box and colour; a line
-    // runs along the box's top edge.
-    struct Prim
-    {
-        bool blended;
-        uint32_t filter;
-        float x0, y0, x1, y1;
-        uint8_t r, g, b, a;
-        bool line;
-    };
-    struct Case
-    {
-        const char* what;
-        std::vector<Prim> prims;
-        bool depth;
-    };
-    const std::vector<Case> cases = {
-        {"packs interleaved, apart",
-         {{false, 1, 0, 0, 20, 20, 255, 0, 0, 255, false},
-          {false, 0, 30, 0, 50, 20, 0, 255, 0, 255, false},
-          {false, 1, 0, 30, 20, 50, 0, 0, 255, 255, false}},
-         false},
-        {"packs interleaved, edges touching",
-         {{false, 1, 0, 0, 32, 32, 255, 0, 0, 255, false},
-          {false, 0, 32, 0, 64, 32, 0, 255, 0, 255, false},
-          {false, 1, 0, 32, 32, 64, 0, 0, 255, 255, false}},
-         false},
-        {"a later pack's earlier quad under a first pack's later one",
-         {{false, 1, 0, 0, 64, 64, 255, 0, 0, 255, false},
-          {false, 0, 0, 0, 32, 64, 0, 255, 0, 255, false},
-          {false, 1, 0, 0, 64, 32, 0, 0, 255, 255, false}},
-         true},
-        {"one pack: its own order is kept",
-         {{false, 0, 0, 0, 40, 40, 255, 0, 0, 255, false},
-          {false, 0, 20, 20, 60, 60, 0, 255, 0, 255, false}},
-         false},
-        // Blended primitives before every unblended one are drawn first:
-        // nothing drawn after them is earlier.
-        {"blended before every unblended one, under one",
-         {{true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
-          {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false}},
-         false},
-        {"two blended packs before every unblended one, the later unblended over both",
-         {{true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
-          {true, 1, 0, 16, 64, 48, 0, 255, 0, 120, false},
-          {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false},
-          {true, 0, 16, 16, 48, 48, 0, 0, 255, 90, false}},
-         false},
-        {"blended under a later unblended one, after an earlier unblended one",
-         {{false, 1, 48, 48, 64, 64, 0, 0, 255, 255, false},
-          {true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
-          {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false}},
-         true},
-        {"a blended pack that starts before every unblended one but goes on after one",
-         {{true, 0, 0, 0, 64, 32, 255, 255, 255, 200, false},
-          {false, 0, 40, 40, 64, 64, 0, 0, 255, 255, false},
-          {true, 0, 0, 32, 64, 64, 0, 255, 0, 120, false},
-          {false, 0, 0, 0, 32, 64, 255, 0, 0, 255, false}},
-         true},
-        {"blended beside an unblended one, blended over it",
-         {{true, 0, 40, 40, 60, 60, 255, 255, 255, 200, false},
-          {false, 0, 0, 0, 32, 32, 255, 0, 0, 255, false},
-          {true, 0, 10, 10, 50, 50, 0, 255, 0, 100, false}},
-         false},
-        {"a background pack in no out-of-order pair under a blended and unblended pair",
-         {{false, 2, 0, 0, 64, 64, 255, 0, 0, 255, false},
-          {true, 0, 10, 10, 50, 30, 255, 255, 255, 200, false},
-          {false, 0, 20, 0, 40, 64, 0, 255, 0, 255, false},
-          {true, 0, 0, 20, 64, 40, 0, 0, 255, 120, false}},
-         true},
-        {"an unblended pack over a tested one, itself over a blended one drawn after it",
-         {{false, 2, 0, 60, 4, 64, 255, 255, 0, 255, false},
-          {true, 0, 0, 0, 40, 40, 255, 255, 255, 200, false},
-          {false, 0, 20, 20, 60, 60, 0, 255, 0, 255, false},
-          {false, 1, 30, 30, 64, 64, 255, 0, 0, 255, false},
-          {true, 0, 44, 0, 64, 20, 0, 0, 255, 120, false}},
-         true},
-        {"a line under a quad of an earlier pack, half a pixel off (a line's box is widened)",
-         {{false, 1, 0, 40, 10, 50, 0, 255, 0, 255, false},
-          {false, 0, 4, 10, 60, 10, 255, 255, 0, 255, true},
-          {false, 1, 4, 10.5f, 60, 30, 0, 0, 255, 255, false}},
-         true},
-    };
-    auto scene = [&](const Case& c, bool asGiven) {
-        // Depth left at 0.0, where every tested fragment fails: a flush
-        // that tests must clear it first.
-        NPRender::Clear(NPRender::kClearColor | NPRender::kClearDepth, NPColor::Black, 0.0f, 0);
-        for (const Prim& p : c.prims) {
-            Vertex v[4];
-            Quad(v, p.x0, p.y0, p.x1, p.y1, p.r, p.g, p.b, p.a);
-            if (p.line) {
-                v[1] = v[3]; // the top edge: first corner to the top-right one
-                if (p.blended || !asGiven)
-                    Step().AddHALine(v);
-                else
-                    Step().AddNALine(v);
-            } else if (p.blended || !asGiven) {
-                Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, p.filter, 0, 0);
-            } else {
-                Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, p.filter);
-            }
-        }
-        Step().RenderImmediate();
-        return Frame();
-    };
-    for (const Case& c : cases) {
-        const std::vector<uint32_t> inOrder = scene(c, false);
+    for (const OrderCase& c : kOrderCases) {
+        const std::vector<uint32_t> inOrder = DrawOrderCase(c, false);
         const uint32_t depthFree = Step().GetDepthFreeFlushCount();
-        const std::vector<uint32_t> given = scene(c, true);
+        const std::vector<uint32_t> given = DrawOrderCase(c, true);
         EXPECT_EQ(Step().GetDepthFreeFlushCount() - depthFree, c.depth ? 0u : 1u) << c.what;
+        EXPECT_TRUE(given == inOrder) << c.what;
+    }
+}
+
+// A framebuffer without a depth buffer, as the game's window.
+class RenderStepNoDepth : public RenderStep
+{
+protected:
+    RenderStepNoDepth() : RenderStep(false) {}
+};
+
+TEST_F(RenderStepNoDepth, AFlushThatWouldTestDrawsInSubmissionOrder)
+{
+    GLint bits = -1;
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    ASSERT_EQ(bits, 0);
+    for (const OrderCase& c : kOrderCases) {
+        const std::vector<uint32_t> inOrder = DrawOrderCase(c, false);
+        const uint32_t inOrderFlushes = Step().GetInOrderFlushCount();
+        const std::vector<uint32_t> given = DrawOrderCase(c, true);
+        EXPECT_EQ(Step().GetInOrderFlushCount() - inOrderFlushes, c.depth ? 1u : 0u) << c.what;
         EXPECT_TRUE(given == inOrder) << c.what;
     }
 }

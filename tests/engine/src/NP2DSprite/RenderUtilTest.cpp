@@ -549,3 +549,141 @@ TEST_F(OpaqueMiddle, OpaquePieceOverAHeldTranslucentOneGoesBlendedWithTheSamePix
 }
 
 } // namespace
+
+namespace {
+
+// A window that holds a picture drawn scaled up.
+class ClearMargins : public BatcherFixture
+{
+protected:
+    ClearMargins() : BatcherFixture(160, 144) {}
+
+    // A 64 x 64 file picture as an atlas holds a small one: transparent but
+    // for columns 17..46 and rows 24..39, of varied colours and alphas.
+    static uint32_t MarginedFileTexture(TempDir& dir)
+    {
+        std::string file;
+        const uint32_t header[8] = {0x20534444, 65537, 0, 4, 64, 64, 0, 0}; // RGBA, 64 x 64
+        file.assign(reinterpret_cast<const char*>(header), sizeof header);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool shown = x >= 17 && x < 47 && y >= 24 && y < 40;
+                const char texel[4] = {static_cast<char>(shown ? x * 37 + y * 11 : 0),
+                                       static_cast<char>(shown ? x * 5 + y * 29 : 0),
+                                       static_cast<char>(shown ? (x ^ y) * 9 : 0),
+                                       static_cast<char>(shown ? 40 + (x * 7 + y * 3) % 200 : 0)};
+                file.append(texel, 4);
+            }
+        dir.WriteFile("margined.xzd", file);
+        return NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "margined.xzd", true, false);
+    }
+
+    static NPMatrix4x4 Moved(float x, float y)
+    {
+        NPMatrix4x4 m = NPMatrix4x4::Identity;
+        m.m[12] = x;
+        m.m[13] = y;
+        return m;
+    }
+
+    static void Under()
+    {
+        NPRender::Clear(1, NPColor(0.1f, 0.2f, 0.3f, 1.0f), 1.0f, 0);
+        NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(90, 70), NPMatrix4x4::Identity,
+                                  NPColor(0.9f, 0.6f, 0.1f, 1.0f));
+    }
+};
+
+// Drawn blended, the picture's transparent margins are cut off where the
+// blend writes nothing for a clear texel: the quad left gives the pixels of
+// the whole quad, with either filter, at whole and (linear filtering)
+// fractional scales and places. Other blends draw the whole quad.
+TEST_F(ClearMargins, TransparentMarginsAreNotDrawnAndThePixelsStayTheSame)
+{
+    TempDir dir;
+    const uint32_t slot = MarginedFileTexture(dir);
+    ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(slot), nullptr);
+    const struct
+    {
+        float scale;
+        float x;
+        float y;
+        uint32_t filter;
+        uint32_t srcABM;
+        uint32_t dstABM;
+        bool cut;
+    } cases[] = {
+        // Alpha, one minus alpha.
+        {1.0f, 8, 8, 0, 0, 0, true},
+        {1.0f, 8, 8, 1, 0, 0, true},
+        {2.0f, 7, 5, 1, 0, 0, true},
+        {1.5f, 10.5f, 6.25f, 1, 0, 0, true},
+        // Nearest: only at whole pixels a texel, where no sample falls on a
+        // texel's edge.
+        {2.0f, 7, 5, 0, 0, 0, true},
+        {2.25f, 3, 1, 0, 0, 0, false},
+        {1.0f, 8.5f, 8, 0, 0, 0, false},
+        // Alpha, one: adds.
+        {2.0f, 3, 1, 1, 0, 1, true},
+        // One, one minus alpha: the colour of a clear texel counts.
+        {1.0f, 8, 8, 0, 1, 0, false},
+        // One, one.
+        {1.0f, 8, 8, 0, 1, 1, false},
+        // Alpha, zero: clears what lies under.
+        {1.0f, 8, 8, 0, 0, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " filter " << c.filter << " blend " << c.srcABM
+                                        << "/" << c.dstABM);
+        NPMatrix4x4 m = NPMatrix4x4::Identity;
+        m.m[0] = m.m[5] = c.scale;
+        m.m[12] = c.x;
+        m.m[13] = c.y;
+        NP2DSRenderUtil::ImageArea image;
+        image.srcW = image.srcH = 64;
+        image.textureId = slot;
+
+        Under();
+        NP2DSRenderUtil::DrawImage(image, m, NPColor::White, 0, c.filter, c.srcABM, c.dstABM);
+        ASSERT_EQ(Step().GetHAPackCount(), 1u);
+        ASSERT_EQ(Step().GetHAPack(0).elementCount, 1u);
+        const Vertex* q = Step().GetHAPack(0).elements[0];
+        EXPECT_EQ(q[1].x - q[0].x < 64 * c.scale && q[1].y - q[0].y < 64 * c.scale, c.cut);
+        Step().RenderImmediate();
+        const std::vector<uint32_t> drawn = Frame();
+
+        // The whole quad, as drawing gave it before.
+        Under();
+        Vertex v[4];
+        Quad(v, c.x, c.y, c.x + 64 * c.scale, c.y + 64 * c.scale, 255, 255, 255, 255);
+        Step().AddHARect(v, slot, 0, c.filter, c.srcABM, c.dstABM);
+        Step().RenderImmediate();
+        EXPECT_TRUE(Frame() == drawn);
+    }
+}
+
+TEST_F(ClearMargins, AWhollyTransparentPartDrawsNothingUnlessItsBlendWritesClearTexels)
+{
+    TempDir dir;
+    const uint32_t slot = MarginedFileTexture(dir);
+    ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(slot), nullptr);
+    const struct
+    {
+        uint32_t filter;
+        uint32_t srcABM;
+        uint32_t dstABM;
+        bool drawn;
+    } cases[] = {{0, 0, 0, false}, {1, 0, 0, false}, {1, 0, 1, false}, {0, 1, 1, true}, {0, 0, 2, true}};
+    for (const auto& c : cases) {
+        NP2DSRenderUtil::ImageArea image;
+        image.srcW = image.srcH = 16; // the top-left corner: clear
+        image.textureId = slot;
+        NP2DSRenderUtil::DrawImage(image, Moved(20, 20), NPColor::White, 0, c.filter, c.srcABM, c.dstABM);
+        EXPECT_EQ(Step().GetHAPackCount(), c.drawn ? 1u : 0u)
+            << "filter " << c.filter << " blend " << c.srcABM << "/" << c.dstABM;
+        EXPECT_EQ(Step().GetNAPackCount(), 0u);
+        Step().Clear();
+    }
+}
+
+} // namespace

@@ -82,9 +82,10 @@ std::string TimeText()
 }
 
 // Waits until FRAME_TIME has passed since the previous frame's start and
-// returns the elapsed milliseconds. The wait sleeps through all but the last
-// millisecond and polls the rest, so a display loop without vertical sync
-// does not keep a core busy. A clock that steps back (an injected one, or a
+// returns the elapsed milliseconds. The wait sleeps through what remains,
+// the last millisecond too: the clock reads whole milliseconds, so polling
+// it could place the frame no closer, and would keep a core busy for up to
+// a millisecond every frame. A clock that steps back (an injected one, or a
 // monotonic source replaced under the process) counts as one frame of
 // FRAME_TIME: neither a wait nor a negative step reaches the game.
 uint32_t WaitForFrame()
@@ -97,9 +98,7 @@ uint32_t WaitForFrame()
         uint64_t elapsed = curTime - lastTime;
         if (elapsed >= frame)
             return elapsed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(elapsed);
-        uint64_t remaining = frame - elapsed;
-        if (remaining > 1)
-            SleepMs(static_cast<int>(remaining - 1));
+        SleepMs(static_cast<int>(frame - elapsed));
     }
 }
 

@@ -188,6 +188,28 @@ TEST_F(FrameWork, UpdatesAreAtLeastFrameTimeApartOnTheRealClock)
     }
 }
 
+TEST_F(FrameWork, WaitSleepsThroughTheLastMillisecondInsteadOfPolling)
+{
+    // A clock that stands still between sleeps, as the real one does over a
+    // poll shorter than its tick. After many reads it moves on, so that a
+    // polling wait still ends.
+    int reads = 0;
+    Hooks().clock = [&] {
+        if (++reads > 1000)
+            ++m_now;
+        return m_now;
+    };
+    v3oFrameWorkInit(960, 640);
+    for (int frame = 0; frame < 3; ++frame) {
+        reads = 0;
+        v3oFrameWorkUpdate();
+        EXPECT_LE(reads, 10) << "frame " << frame;
+    }
+    ASSERT_EQ(m_updates.size(), 3u);
+    for (float seconds : m_updates)
+        EXPECT_FLOAT_EQ(seconds, 0.033f);
+}
+
 TEST_F(FrameWork, FirstUpdateAfterResumeDoesNotSeeTheBackgroundTime)
 {
     v3oFrameWorkInit(960, 640);
