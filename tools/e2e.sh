@@ -90,7 +90,10 @@ mkdir -p "$out"
 # ranking lists him, see add_other_player), own-picture (the player's own
 # picture drawn under his open id and served from then on, see
 # serve_own_picture) or own-picture-shown (the main menu's row of the
-# player shows that picture, see wait_own_picture and check_own_picture).
+# player shows that picture, see wait_own_picture and check_own_picture)
+# or week-score:MODE:SCORE (the player's score of this week in the local
+# server's MODE, 0 quick or 1 endless, becomes SCORE, as a better game of
+# the week leaves it, see set_week_score).
 # A key control may be alternatives, A,B: the first of them on screen.
 steps=()
 for file in tools/e2e-steps/*.txt; do
@@ -816,6 +819,19 @@ check_records() {
   grep -qE "(^| )$shown( |\$)" <<<"$finals" || fail "$step" "no game of the first run ended with $shown"
 }
 
+# The player's score of this week in one of the local server's modes (0
+# quick, 1 endless) raised to SCORE, as a better game of the week leaves
+# it: his row of the week in that mode must be there already (a game of
+# an earlier run), and the next login's top ten places him by it.
+set_week_score() {
+  local step=$1 mode=${2%%:*} score=${2#*:} rows
+  [[ "$mode" =~ ^[01]$ && "$score" =~ ^[0-9]+$ ]] || fail "$step" "week-score wants MODE:SCORE, MODE 0 or 1: '$2'"
+  rows=$(server_sql "UPDATE weekly SET score = $score WHERE mode = $mode AND $(walker_only) AND score < $score;
+    SELECT changes();")
+  [ "$rows" = 1 ] || fail "$step" "the local server holds no single lower week's score of the player in mode $mode (rows changed: '$rows')"
+  echo "e2e: step $step: the player's week's score in mode $mode is now $score"
+}
+
 # The first login of a new day opens the login reward page (24) before
 # anything else, for every player: a walk that crosses midnight meets it
 # where a later login expected the top ten or the main menu. A step not
@@ -878,6 +894,9 @@ for entry in "${steps[@]}"; do
   fi
   if [ "$action" = own-picture ]; then
     serve_own_picture "$name"
+  fi
+  if [ "${action%%:*}" = week-score ]; then
+    set_week_score "$name" "${action#week-score:}"
   fi
   case ${action%%:*} in click | gift | credited) click_control "$name" "$log" "${action#*:}" ;; esac
   if [ "${action%%:*}" = type ]; then
