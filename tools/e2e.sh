@@ -90,10 +90,13 @@ mkdir -p "$out"
 # ranking lists him, see add_other_player), own-picture (the player's own
 # picture drawn under his open id and served from then on, see
 # serve_own_picture) or own-picture-shown (the main menu's row of the
-# player shows that picture, see wait_own_picture and check_own_picture)
-# or week-score:MODE:SCORE (the player's score of this week in the local
-# server's MODE, 0 quick or 1 endless, becomes SCORE, as a better game of
-# the week leaves it, see set_week_score).
+# player shows that picture, see wait_own_picture and check_own_picture),
+# clear:CONTROL (the text box CONTROL, which has the keyboard, emptied by
+# the backspace key, see clear_box), paper-sent:TEXT (the local server
+# keeps a paper of exactly TEXT from the player to the second player, see
+# check_paper_sent) or week-score:MODE:SCORE (the player's score of this
+# week in the local server's MODE, 0 quick or 1 endless, becomes SCORE, as
+# a better game of the week leaves it, see set_week_score).
 # A key control may be alternatives, A,B: the first of them on screen.
 steps=()
 for file in tools/e2e-steps/*.txt; do
@@ -372,6 +375,16 @@ add_other_player() {
     check_traffic "$out/$step-other.connects"
   fi
   other_player=$open_id
+  # He stands some 330 m north of the walk's player (LUMORA_LOCATION is
+  # longitude,latitude), so that the nearby page lists him: his game would
+  # report that as its nearby page opens, which a headless game never
+  # shows, so his record at the server is given it (millionths of degrees).
+  local placed
+  placed=$(server_sql "UPDATE social SET located = 1,
+      latitude = CAST(round((${LUMORA_LOCATION#*,} + 0.003) * 1000000) AS INTEGER),
+      longitude = CAST(round(${LUMORA_LOCATION%,*} * 1000000) AS INTEGER)
+    WHERE open_id = '$open_id'; SELECT changes();")
+  [ "$placed" = 1 ] || fail "$step" "no location given to $open_id at the local server"
   echo "e2e: step $step: $open_id logged in at the local server: $(server_sql "SELECT count(*) FROM players;") players"
   relaunch_game "$step" "$log" "$run"
 }
@@ -791,6 +804,45 @@ check_feedback() {
   echo "e2e: step $step: the endpoint received: ${got#feedback }"
 }
 
+# A text box that has the keyboard (the page gave it the focus, the caret
+# after its text) emptied as a player does: the backspace key pressed once
+# for each byte the box reads and twice more (extra presses at an empty box
+# do nothing). The box is not clicked first: a click would put the caret
+# where it lands. Then the box reads nothing.
+clear_box() {
+  local step=$1 log=$2 box=$3 text presses rect=""
+  wait_control "$log" "$box" || fail "$step" "no $box on screen to clear"
+  text=$(control_text "$log" "$box")
+  presses=$(LC_ALL=C; echo $((${#text} + 2)))
+  # shellcheck disable=SC2046 # one BackSpace word a press
+  xdotool key --delay 40 $(printf 'BackSpace %.0s' $(seq 1 "$presses"))
+  echo "e2e: step $step: $presses backspaces at $box, which read '$text'"
+  # The box's probe line ends in " text" while it reads anything.
+  for _ in $(seq 1 100); do
+    rect=$(control_rect "$log" "$box")
+    [ -n "$rect" ] && [ "${rect% text}" = "$rect" ] && return 0
+    sleep 0.1
+  done
+  fail "$step" "$box still reads '$(control_text "$log" "$box")' after $presses backspaces"
+}
+
+# The paper the player wrote on the nearby card reached the local game
+# server: the newest paper it keeps from the player to the second player
+# (mail type 3) holds exactly the typed text.
+check_paper_sent() {
+  local step=$1 text=$2 got="" papers
+  [ -n "$other_player" ] || fail "$step" "no second player to have written to"
+  for _ in $(seq 1 100); do
+    got=$(server_sql "SELECT content FROM mails WHERE type = 3 AND owner = '$other_player'
+      AND sender_id IN (SELECT open_id FROM players WHERE $(walker_only)) ORDER BY id DESC LIMIT 1;")
+    [ "$got" = "$text" ] && break
+    sleep 0.1
+  done
+  papers=$(server_sql "SELECT count(*) FROM mails WHERE type = 3 AND owner = '$other_player';")
+  [ "$got" = "$text" ] || fail "$step" "the server's newest paper to $other_player reads '$got', not '$text'"
+  echo "e2e: step $step: the server keeps the paper to $other_player: '$got' ($papers papers to him)"
+}
+
 # A start with the saved login: the login page's buttons never drew.
 check_saved_login() {
   local step=$1 log=$2
@@ -905,6 +957,9 @@ for entry in "${steps[@]}"; do
     sleep 0.5 # the box takes the keyboard
     xdotool type --delay 60 "${typed#*:}"
   fi
+  if [ "${action%%:*}" = clear ]; then
+    clear_box "$name" "$log" "${action#clear:}"
+  fi
   if [ "${action%%:*}" = credited ]; then
     check_hearts_credited "$name"
   fi
@@ -948,6 +1003,9 @@ for entry in "${steps[@]}"; do
   fi
   if [ "${action%%:*}" = feedback ]; then
     check_feedback "$name" "${action#feedback:}"
+  fi
+  if [ "${action%%:*}" = paper-sent ]; then
+    check_paper_sent "$name" "${action#paper-sent:}"
   fi
   if [ "$action" = saved-login ]; then
     check_saved_login "$name" "$log"
