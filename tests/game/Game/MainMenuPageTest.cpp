@@ -1,4 +1,10 @@
+#include "Event.h"
+#include "EventDefs.h"
+#include "FriendListData.h"
+#include "GUIComponent.h"
+#include "GUIManager.h"
 #include "GameData.h"
+#include "MenuPageFixture.h"
 #include "MenuPageStores.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -6,11 +12,13 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
 #include "PanelCenter.h"
+#include "RankItem.h"
 #include "RankItemVisual.h"
 #include "SplashUIImp.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,6 +321,301 @@ TEST_P(MainMenuPageTest, DetachedComponentTakesItsRowsOffThePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MainMenuPageTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+constexpr uint16_t kShareStatusCmd = 198;
+
+// What the main menu's wrapper does with a row's change event: every row of
+// that player is drawn again.
+class RowRedrawer : public Vezaz::GUIComponent
+{
+public:
+    void OnEvent(Vezaz::Event* event) override
+    {
+        if (page != nullptr && event->category == Vezaz::EVENT_CATEGORY_PAGE &&
+            event->type == SplashUI::EVENT_ROW_CHANGED)
+            page->SyncRankData(static_cast<const SplashUI::RankData*>(event->data));
+    }
+    SplashUIImp* page = nullptr;
+};
+
+// The main menu over the fake game server with a ready friend "pal" (rank
+// 4) and the player's own row "me" (rank 5); the rows' change events redraw
+// them as the wrapper would. Taps go through the GUI's touch path.
+class MainMenuRowServer : public MenuPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuPageFixture::SetUp();
+        Lumora::FriendListData::Create();
+        Vezaz::GUIManager::Create();
+        Vezaz::GUIManager::self->components[1] = &redrawer;
+        Lumora::PlayerData::self->SetPlayerID("me");
+        Lumora::GameData::self->SetGameMode(1);
+        page = Open<SplashUIImp>(Lumora::PT_SPLASH);
+        ASSERT_NE(page, nullptr);
+        redrawer.page = page;
+        pal = &rows.Add(1, SplashUI::ROW_FRIEND);
+        pal->rank = 4;
+        pal->playerId = "pal";
+        pal->name = "Pal";
+        pal->score = 4000;
+        self = &rows.Add(1, SplashUI::ROW_SELF);
+        self->rank = 5;
+        self->playerId = "me";
+        self->name = "Me";
+        page->SetRankData(1, SplashUIImp::RANK_MODE_TOP, rows.Rows());
+        Frames(5);
+    }
+    void TearDown() override
+    {
+        BoxProbe::CloseAll();
+        redrawer.page = nullptr;
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_SPLASH);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        Vezaz::GUIManager::Destroy();
+        Lumora::FriendListData::Destroy();
+        MenuPageFixture::TearDown();
+    }
+    RankItemVisual* Row(const std::string& id) { return page->FindRankItemVisualByPlayerId(id); }
+    // The server's share status: `total` shares a day, choices stored for
+    // `chosen`; the friend data asks for it and takes the answer.
+    bool ShareStatus(uint32_t total, const std::vector<std::string>& chosen)
+    {
+        server.SetScript(kShareStatusCmd, [total, chosen](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            CSProto::GetShareStatusRes& res = reply.body->stGetShareStatusRes;
+            res.dwValue = total;
+            res.stList.iCount = int32_t(chosen.size());
+            for (size_t i = 0; i < chosen.size(); ++i) {
+                std::snprintf(res.stList.astStatus[i].szPlayerID, sizeof(res.stList.astStatus[i].szPlayerID), "%s",
+                              chosen[i].c_str());
+                res.stList.astStatus[i].dwValue = 1;
+            }
+        });
+        const int before = RequestCount(kShareStatusCmd);
+        Lumora::FriendListData::self->RequestShareStatusList();
+        const int left = int(total) - int(chosen.size());
+        return Pump([&] {
+            return RequestCount(kShareStatusCmd) > before && Lumora::FriendListData::self->GetSharesLeft() == left;
+        });
+    }
+    // The friend row's send button tapped; the row then waits for the reply
+    // or the share prompt's answer.
+    void TapSend()
+    {
+        RankItemVisual* row = Row("pal");
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(PageVisible(row->m_pHeartsending_Button));
+        Tap(row->m_pHeartsending_Button);
+        Frames(1);
+    }
+    // The friend's row has no request in flight.
+    bool SendSettled()
+    {
+        RankItemVisual* row = Row("pal");
+        return row != nullptr && row->GetRankItem() != nullptr && row->GetRankItem()->m_nSendHeartSeq == 0;
+    }
+
+    RowRedrawer redrawer;
+    SplashUIImp* page = nullptr;
+    SplashUI::RankDataPack rows;
+    SplashUI::RankData* pal = nullptr;
+    SplashUI::RankData* self = nullptr;
+};
+
+// The heart's send kind follows the share prompt: its send button shares
+// (2), its second button does not (3); without shares left, or with a
+// choice already stored for the friend, no prompt opens and the heart goes
+// plainly (1). A prompt closed by its close button sends nothing and the
+// row leaves its loading picture for the send button again.
+TEST_P(MainMenuRowServer, SharePromptAnswerSetsTheHeartsSendKind)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t shares;
+        std::vector<std::string> chosen;
+        int answer; // the prompt's button; -1: no prompt expected
+        uint32_t kind; // 0: nothing sent
+    };
+    const Case cases[] = {
+        {"send button", 3, {}, Lumora::MessageBoxUI::RESULT_CONFIRM, Lumora::RankItem::SEND_SHARE},
+        {"second button", 3, {}, Lumora::MessageBoxUI::RESULT_CANCEL, Lumora::RankItem::SEND_NO_SHARE},
+        {"no shares left", 0, {}, -1, Lumora::RankItem::SEND_PLAIN},
+        {"choice stored", 4, {"pal"}, -1, Lumora::RankItem::SEND_PLAIN},
+        {"close button", 3, {}, Lumora::MessageBoxUI::RESULT_CLOSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ShareStatus(c.shares, c.chosen));
+        const int sentBefore = RequestCount(Lumora::RankItem::CMD_GIVE_HEART);
+        TapSend();
+        ASSERT_TRUE(PageVisible(Row("pal")->m_pLoading_Picture));
+        Lumora::MessageBoxUI* prompt = BoxProbe::Only();
+        if (c.answer < 0) {
+            EXPECT_EQ(prompt, nullptr);
+        } else {
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_EQ(RequestCount(Lumora::RankItem::CMD_GIVE_HEART), sentBefore) << "nothing sent before the answer";
+            if (c.answer == Lumora::MessageBoxUI::RESULT_CLOSE) {
+                // The prompt's layout keeps its close button hidden; its
+                // click is what the close answer comes from.
+                ASSERT_NE(prompt->m_pClose_Button, nullptr);
+                NPGUIEventArgs args(prompt->m_pClose_Button);
+                prompt->m_pClose_Button->HandleEvent(NPGUIEvent::ButtonClick, args);
+            } else {
+                ASSERT_TRUE(BoxProbe::Press(prompt, c.answer));
+            }
+            EXPECT_TRUE(BoxProbe::Open().empty());
+        }
+        if (c.kind == 0) {
+            EXPECT_TRUE(SendSettled()) << "no request";
+            Frames(10);
+            RankItemVisual* row = Row("pal");
+            ASSERT_NE(row, nullptr);
+            EXPECT_FALSE(PageVisible(row->m_pLoading_Picture));
+            EXPECT_TRUE(PageVisible(row->m_pHeartsending_Button));
+            EXPECT_EQ(RequestCount(Lumora::RankItem::CMD_GIVE_HEART), sentBefore);
+            continue;
+        }
+        ASSERT_TRUE(Pump([&] { return RequestCount(Lumora::RankItem::CMD_GIVE_HEART) == sentBefore + 1 && SendSettled(); }));
+        const std::vector<FakeGameServer::Request> sent = RequestsOf(Lumora::RankItem::CMD_GIVE_HEART);
+        ASSERT_FALSE(sent.empty());
+        ASSERT_EQ(sent.back().decodeResult, 0);
+        EXPECT_STREQ(sent.back().body->stGiveHeartReq.szPlayerID, "pal");
+        EXPECT_EQ(sent.back().body->stGiveHeartReq.dwValue, c.kind);
+        // The zeroed reply: sent, no cool-down; the row is ready again.
+        Frames(10);
+        EXPECT_TRUE(PageVisible(Row("pal")->m_pHeartsending_Button));
+        EXPECT_FALSE(PageVisible(Row("pal")->m_pLoading_Picture));
+    }
+}
+
+// The heart reply redraws the friend's row: refused (17) shows the refused
+// picture, a cool-down (13) its clock, any other result the send button.
+TEST_P(MainMenuRowServer, HeartReplyRedrawsTheFriendsRow)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t result;
+        uint16_t coolDown;
+        bool refused;
+        bool cooling;
+    };
+    const Case cases[] = {
+        {"cooling", Lumora::RankItem::RESULT_COOLING, 90, false, true},
+        {"other result", 5, 0, false, false},
+        {"refused", Lumora::RankItem::RESULT_REFUSED, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pal->canSendHeart = true;
+        pal->heartTime = 0.0f;
+        page->SyncRankData(pal);
+        Frames(10);
+        server.SetScript(Lumora::RankItem::CMD_GIVE_HEART, [c](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            reply.body->stGiveHeartRes.wValue1 = c.result;
+            reply.body->stGiveHeartRes.wValue2 = c.coolDown;
+            std::snprintf(reply.body->stGiveHeartRes.szPlayerID, sizeof(reply.body->stGiveHeartRes.szPlayerID), "pal");
+        });
+        const int sentBefore = RequestCount(Lumora::RankItem::CMD_GIVE_HEART);
+        TapSend(); // no shares: sent at once
+        ASSERT_TRUE(Pump([&] { return RequestCount(Lumora::RankItem::CMD_GIVE_HEART) == sentBefore + 1 && SendSettled(); }));
+        Frames(10);
+        RankItemVisual* row = Row("pal");
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(pal->canSendHeart, !c.refused);
+        EXPECT_EQ(PageVisible(row->m_pHeartrefuse_Picture), c.refused);
+        EXPECT_EQ(PageVisible(row->m_pHearttime_Label), c.cooling);
+        EXPECT_EQ(PageVisible(row->m_pHeartsending_Button), !c.refused && !c.cooling);
+        EXPECT_FALSE(PageVisible(row->m_pLoading_Picture));
+        if (c.cooling)
+            EXPECT_EQ(row->m_pHearttime_Label->GetTextA(), RankItemVisual::HeartTimeText(float(c.coolDown)));
+    }
+}
+
+// The own row's heart switch sends the new state (request 134, bit 0,
+// value 1 to refuse hearts and 0 to accept them) and shows it at once; when
+// the server refuses it or the request fails, the row's state and the
+// player's setting go back and the row shows the switch as it was.
+TEST_P(MainMenuRowServer, OwnHeartSwitchSendsItsStateAndGoesBackWhenNotStored)
+{
+    enum Outcome
+    {
+        STORED,
+        REFUSED,      // a non-zero result
+        WRONG_REPLY,  // an answer that is not the switch's reply
+        CONNECTION_CLOSED,
+    };
+    struct Case
+    {
+        const char* name;
+        bool turnOn;
+        Outcome outcome;
+    };
+    // The closed connection last: the cases share the login.
+    const Case cases[] = {
+        {"off, stored", false, STORED},
+        {"on, stored", true, STORED},
+        {"off, refused", false, REFUSED},
+        {"on, refused", true, REFUSED},
+        {"off, wrong reply", false, WRONG_REPLY},
+        {"on, wrong reply", true, WRONG_REPLY},
+        {"on, connection closed", true, CONNECTION_CLOSED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The switch in the state the tap changes.
+        self->canSendHeart = !c.turnOn;
+        Lumora::PlayerData::self->ModifyToggleSetting(0, !c.turnOn);
+        page->SyncRankData(self);
+        Frames(10);
+        server.SetScript(Lumora::RankItem::CMD_SET_TOGGLE, [c](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            if (c.outcome == REFUSED)
+                reply.body->stSetToggleBitRes.nResult = 3;
+            else if (c.outcome == WRONG_REPLY)
+                reply.cmd = uint16_t(Lumora::RankItem::CMD_GIVE_HEART + 1);
+        });
+        server.CloseOnRequest(Lumora::RankItem::CMD_SET_TOGGLE, c.outcome == CONNECTION_CLOSED);
+
+        RankItemVisual* row = Row("me");
+        ASSERT_NE(row, nullptr);
+        const size_t sentBefore = RequestsOf(Lumora::RankItem::CMD_SET_TOGGLE).size();
+        if (c.turnOn) {
+            ASSERT_TRUE(PageVisible(row->m_pHeartoff_Button));
+            Tap(row->m_pHeartoff_Button);
+        } else {
+            // Refusing hearts is asked first.
+            ASSERT_TRUE(PageVisible(row->m_pHearton_Button));
+            Tap(row->m_pHearton_Button);
+            ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+        }
+        EXPECT_EQ(self->canSendHeart, c.turnOn) << "shown at once";
+        EXPECT_EQ(Lumora::PlayerData::self->GetToggleSetting(0), c.turnOn);
+        ASSERT_NE(row->GetRankItem(), nullptr);
+        ASSERT_NE(row->GetRankItem()->m_nSelfHeartSeq, 0u);
+
+        ASSERT_TRUE(Pump([&] { return row->GetRankItem()->m_nSelfHeartSeq == 0; }));
+        const std::vector<FakeGameServer::Request> sent = RequestsOf(Lumora::RankItem::CMD_SET_TOGGLE);
+        ASSERT_EQ(sent.size(), sentBefore + 1);
+        ASSERT_EQ(sent.back().decodeResult, 0);
+        EXPECT_EQ(sent.back().body->stSetToggleBitReq.bBit, 0);
+        EXPECT_EQ(sent.back().body->stSetToggleBitReq.bValue, c.turnOn ? 0 : 1);
+
+        const bool state = c.outcome == STORED ? c.turnOn : !c.turnOn;
+        EXPECT_EQ(self->canSendHeart, state);
+        EXPECT_EQ(Lumora::PlayerData::self->GetToggleSetting(0), state);
+        Frames(10);
+        row = Row("me");
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(PageVisible(row->m_pHearton_Button), state);
+        EXPECT_EQ(PageVisible(row->m_pHeartoff_Button), !state);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MainMenuRowServer, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
 
 } // namespace
