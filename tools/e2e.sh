@@ -1016,7 +1016,9 @@ for entry in "${steps[@]}"; do
   if [ "$action" = own-picture-shown ]; then
     wait_own_picture "$name" "$log"
   fi
-  sleep 1 # the step's animations settle
+  # The step's animations settle: a page slides or fades in over six frames
+  # (0.2 s); the longer loops (twinkling stars) never settle.
+  sleep 0.6
   shot="$out/$name.png"
   import -window "$window" "$shot"
   for wanted in $controls; do check_control "$name" "$shot" "$log" "$(shown_of "$log" "$wanted")"; done

@@ -6,14 +6,15 @@
 # seeds and their near neighbours. Exits non-zero when any harness crashed
 # (its input is kept in build/test/artifacts/NAME/).
 #
-#   bash tools/fuzz-smoke.sh [SECONDS_EACH]      (default 12)
+#   bash tools/fuzz-smoke.sh [SECONDS_EACH]      (default 7)
 #
-# Sized for CI on two cores: the runs, two at a time, take about two and a
-# half minutes.
+# Sized for CI on two cores: the runs, two at a time, take under two
+# minutes; each harness replays its whole corpus first, then mutates it for
+# what is left of its seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-12}
+seconds=${1:-7}
 jobs=${LUMORA_FUZZ_JOBS:-2}
 build=build/test
 bash tools/deps.sh
