@@ -637,6 +637,20 @@ check_score() {
   # without showing that a link's points reach the pages and the server.
   [ "$final" -gt 0 ] || fail "$step" "the game scored nothing: no points to check"
   at=$(grep -n '^probe: page 10$' "$log" | tail -n1 | cut -d: -f1)
+  # The head-up page's last count can come in the frame the result page
+  # opens, after its page line: the head-up's texts end where the result
+  # page's own score label (elsewhere on the screen) is first listed.
+  local hud_rect page_at=$at
+  hud_rect=$(head -n "$at" "$log" | { grep -E '^probe: (gone )?control Score_Label ' || true; } | tail -n1 |
+    sed -E 's/.*Score_Label ([0-9-]+ [0-9-]+ [0-9-]+ [0-9-]+).*/\1/')
+  at=""
+  for _ in $(seq 1 600); do
+    at=$(awk -v from="$page_at" -v hud="$hud_rect" 'NR > from && /^probe: control Score_Label / {
+        rect = $4 " " $5 " " $6 " " $7; if (rect != hud) { print NR; exit } }' "$log")
+    [ -n "$at" ] && break
+    sleep 0.1
+  done
+  [ -n "$at" ] || fail "$step" "the result page never listed its score"
   hud=$(head -n "$at" "$log" | { grep '^probe: text Score_Label ' || true; } | tail -n1 | cut -d' ' -f4- | digits)
   [ "$hud" = "$final" ] || fail "$step" "the head-up page read '$hud', the game's score is $final"
   # Counted frame by frame: slow on a loaded machine's software renderer.
