@@ -365,6 +365,26 @@ TEST_F(RenderUtil, ImagesOverOpaqueTexelsGoUnblendedWhenBlendingCouldChangeNothi
 
 namespace {
 
+// A 64 x 64 RGBA file picture, loaded as the texture cache loads an atlas:
+// varied colours where shown(x, y) holds, with the alpha alpha(x, y) gives,
+// transparent black elsewhere.
+template <typename Shown, typename Alpha>
+uint32_t FilePicture(TempDir& dir, const char* name, Shown shown, Alpha alpha)
+{
+    std::string file;
+    const uint32_t header[8] = {0x20534444, 65537, 0, 4, 64, 64, 0, 0}; // RGBA, 64 x 64
+    file.assign(reinterpret_cast<const char*>(header), sizeof header);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool in = shown(x, y);
+            const char texel[4] = {static_cast<char>(in ? x * 37 + y * 11 : 0), static_cast<char>(in ? x * 5 + y * 29 : 0),
+                                   static_cast<char>(in ? (x ^ y) * 9 : 0), static_cast<char>(in ? alpha(x, y) : 0)};
+            file.append(texel, 4);
+        }
+    dir.WriteFile(name, file);
+    return NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", name, true, false);
+}
+
 // A window large enough for a picture's opaque middle to be drawn apart.
 class OpaqueMiddle : public BatcherFixture
 {
@@ -375,19 +395,9 @@ protected:
     // border around an opaque picture of varied colours.
     static uint32_t BorderedFileTexture(TempDir& dir)
     {
-        std::string file;
-        const uint32_t header[8] = {0x20534444, 65537, 0, 4, 64, 64, 0, 0}; // RGBA, 64 x 64
-        file.assign(reinterpret_cast<const char*>(header), sizeof header);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const bool inside = x >= 2 && x < 62 && y >= 2 && y < 62;
-                const char texel[4] = {static_cast<char>(inside ? x * 37 + y * 11 : 0),
-                                       static_cast<char>(inside ? x * 5 + y * 29 : 0),
-                                       static_cast<char>(inside ? (x ^ y) * 9 : 0), static_cast<char>(inside ? 255 : 0)};
-                file.append(texel, 4);
-            }
-        dir.WriteFile("bordered.xzd", file);
-        return NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "bordered.xzd", true, false);
+        return FilePicture(
+            dir, "bordered.xzd", [](int x, int y) { return x >= 2 && x < 62 && y >= 2 && y < 62; },
+            [](int, int) { return 255; });
     }
 };
 
@@ -562,20 +572,9 @@ protected:
     // for columns 17..46 and rows 24..39, of varied colours and alphas.
     static uint32_t MarginedFileTexture(TempDir& dir)
     {
-        std::string file;
-        const uint32_t header[8] = {0x20534444, 65537, 0, 4, 64, 64, 0, 0}; // RGBA, 64 x 64
-        file.assign(reinterpret_cast<const char*>(header), sizeof header);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const bool shown = x >= 17 && x < 47 && y >= 24 && y < 40;
-                const char texel[4] = {static_cast<char>(shown ? x * 37 + y * 11 : 0),
-                                       static_cast<char>(shown ? x * 5 + y * 29 : 0),
-                                       static_cast<char>(shown ? (x ^ y) * 9 : 0),
-                                       static_cast<char>(shown ? 40 + (x * 7 + y * 3) % 200 : 0)};
-                file.append(texel, 4);
-            }
-        dir.WriteFile("margined.xzd", file);
-        return NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", "margined.xzd", true, false);
+        return FilePicture(
+            dir, "margined.xzd", [](int x, int y) { return x >= 17 && x < 47 && y >= 24 && y < 40; },
+            [](int x, int y) { return 40 + (x * 7 + y * 3) % 200; });
     }
 
     static NPMatrix4x4 Moved(float x, float y)
