@@ -83,6 +83,23 @@ uint32_t VerticesOf(uint32_t kind)
     return kind == NP2DSRenderStep::kLine ? 2 : (kind == NP2DSRenderStep::kRect ? 4 : 3);
 }
 
+// The plain texture program where the asked one gives the same colour for
+// every vertex: modulating by opaque white, or adding black at full alpha,
+// changes no texel. The plain program neither interpolates the colour nor
+// applies it, a good part of each pixel's cost on a software renderer, and
+// such quads share packs with the plain ones of their texture.
+uint32_t PlainProgramWhereSame(uint32_t program, uint32_t texture, const NP2DSRenderStep::Vertex* v, uint32_t n)
+{
+    if (texture == NP2DSRenderStep::kNoTexture ||
+        (program != NP2DSRenderStep::kModulate && program != NP2DSRenderStep::kAdd))
+        return program;
+    const uint8_t rgb = program == NP2DSRenderStep::kModulate ? 255 : 0;
+    for (uint32_t i = 0; i < n; ++i)
+        if (v[i].r != rgb || v[i].g != rgb || v[i].b != rgb || v[i].a != 255)
+            return program;
+    return NP2DSRenderStep::kTex;
+}
+
 // Whether a quad (corners top-left, bottom-right, bottom-left, top-right)
 // is axis-aligned.
 bool RenderStepAxisAligned(const NP2DSRenderStep::Vertex* v)
@@ -336,10 +353,12 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
     return OpenPack(m_haPacks[m_uHACount++], key);
 }
 
-bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended)
+bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& asked, bool blended)
 {
     if (!vertices)
         return false;
+    Key key = asked;
+    key.program = PlainProgramWhereSame(key.program, key.texture, vertices, n);
     // An unblended quad over the whole screen hides everything held so far
     // (with the depth test the painter's order holds), so none of it is
     // drawn: on a software renderer a full-screen picture under another

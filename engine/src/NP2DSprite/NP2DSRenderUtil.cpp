@@ -88,42 +88,115 @@ void RenderUtilSubQuad(const NP2DSRenderPool::Vertex* q, float x0, float y0, flo
     }
 }
 
-// A picture in an atlas is opaque inside but its edge pixels are filtered
-// with the transparent padding around it, so as a whole it draws blended.
-// Finds the middle of an axis-aligned, unmirrored quad q whose pixels sample
-// only opaque texels, in whole screen pixels: false when there is none worth
-// a quad of its own. The opacity map answers for blocks of texels, so the
-// middle starts at the first whole block inside the picture.
+// The largest rectangle of whole blocks of texels, within [bx0, bx1) x
+// [by0, by1) (block-aligned), grown from the block at the centre of the
+// texels [u0, u1) x [v0, v1) one block a side at a time while `fits` holds
+// for the grown rectangle, into rect (left, top, right, bottom). False when
+// the centre block does not fit.
+template <typename Fits>
+bool RenderUtilGrowBlocks(int bx0, int bx1, int by0, int by1, float u0, float u1, float v0, float v1, Fits fits,
+                          int rect[4])
+{
+    const int block = static_cast<int>(NPOpacityMap::kBlock);
+    if (bx1 - bx0 < block || by1 - by0 < block)
+        return false;
+    const int cx = std::clamp(static_cast<int>(std::floor((u0 + u1) / 2.0f / block)) * block, bx0, bx1 - block);
+    const int cy = std::clamp(static_cast<int>(std::floor((v0 + v1) / 2.0f / block)) * block, by0, by1 - block);
+    int left = cx, right = cx + block, top = cy, bottom = cy + block;
+    if (!fits(left, top, right, bottom))
+        return false;
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (left > bx0 && fits(left - block, top, left, bottom)) {
+            left -= block;
+            grew = true;
+        }
+        if (right < bx1 && fits(right, top, right + block, bottom)) {
+            right += block;
+            grew = true;
+        }
+        if (top > by0 && fits(left, top - block, right, top)) {
+            top -= block;
+            grew = true;
+        }
+        if (bottom < by1 && fits(left, bottom, right, bottom + block)) {
+            bottom += block;
+            grew = true;
+        }
+    }
+    rect[0] = left;
+    rect[1] = top;
+    rect[2] = right;
+    rect[3] = bottom;
+    return true;
+}
+
+// The texels q shows, [u0, u1) x [v0, v1) into span, and the rectangle of
+// whole blocks inside them grown from their centre while `fits` holds, into
+// texels (RenderUtilGrowBlocks).
+template <typename Fits>
+bool RenderUtilGrowFromCentre(const NPTexture& texture, const NP2DSRenderPool::Vertex* q, Fits fits, float span[4],
+                              int texels[4])
+{
+    const float texW = static_cast<float>(texture.GetWidth()), texH = static_cast<float>(texture.GetHeight());
+    span[0] = q[0].u * texW;
+    span[1] = q[1].u * texW;
+    span[2] = q[0].v * texH;
+    span[3] = q[1].v * texH;
+    const int block = static_cast<int>(NPOpacityMap::kBlock);
+    return RenderUtilGrowBlocks(static_cast<int>(std::ceil(span[0] / block)) * block,
+                                static_cast<int>(std::floor(span[1] / block)) * block,
+                                static_cast<int>(std::ceil(span[2] / block)) * block,
+                                static_cast<int>(std::floor(span[3] / block)) * block, span[0], span[1], span[2],
+                                span[3], fits, texels);
+}
+
+// Whether q is an axis-aligned, unmirrored quad (corners top-left,
+// bottom-right, bottom-left, top-right) with texture coordinates following
+// its corners, which can be cut into parts at whole pixels.
+bool RenderUtilCuttable(const NP2DSRenderPool::Vertex* q)
+{
+    return q[0].x == q[2].x && q[1].x == q[3].x && q[0].y == q[3].y && q[1].y == q[2].y && q[0].u == q[2].u &&
+           q[1].u == q[3].u && q[0].v == q[3].v && q[1].v == q[2].v && q[1].x > q[0].x && q[1].y > q[0].y &&
+           q[1].u > q[0].u && q[1].v > q[0].v;
+}
+
+// The screen pixels of q whose samples fall only in the texels [left,
+// right) x [top, bottom), rounded inwards to whole pixels, into out; a
+// linearly filtered sample reaches half a texel beyond its point, and the
+// texel beside the last one inside.
+void RenderUtilPixelsInside(const NP2DSRenderPool::Vertex* q, uint32_t filter, float u0, float u1, float v0,
+                            float v1, const int texels[4], float out[4])
+{
+    const int margin = filter != 0 ? 1 : 0;
+    auto at = [](float a, float b, float a0, float a1, int texel) {
+        return RenderUtilLerp(a, b, a0, a1, static_cast<float>(texel));
+    };
+    out[0] = std::ceil(at(q[0].x, q[1].x, u0, u1, texels[0] + margin));
+    out[1] = std::ceil(at(q[0].y, q[1].y, v0, v1, texels[1] + margin));
+    out[2] = std::floor(at(q[0].x, q[1].x, u0, u1, texels[2] - margin));
+    out[3] = std::floor(at(q[0].y, q[1].y, v0, v1, texels[3] - margin));
+}
+
+// A picture is often opaque inside but not at its edges: the transparent
+// padding around it in an atlas, which linear filtering mixes into its edge
+// pixels, or its own rounded corners and shadow, so as a whole it draws
+// blended. Finds the middle of the quad q whose pixels sample only opaque
+// texels (the rectangle of opaque blocks grown from the quad's centre), in
+// whole screen pixels: false when there is none worth a quad of its own.
 bool RenderUtilOpaqueMiddle(const NPTexture& texture, const NP2DSRenderPool::Vertex* q, uint32_t filter,
                             float middle[4])
 {
-    if (!(q[0].x == q[2].x && q[1].x == q[3].x && q[0].y == q[3].y && q[1].y == q[2].y))
+    if (!RenderUtilCuttable(q) || q[1].x - q[0].x < NP2DSRenderUtil::kMinOpaqueMiddle ||
+        q[1].y - q[0].y < NP2DSRenderUtil::kMinOpaqueMiddle)
         return false;
-    if (!(q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[3].v && q[1].v == q[2].v))
+    const NPOpacityMap& map = texture.GetOpacity();
+    float span[4];
+    int texels[4];
+    if (!RenderUtilGrowFromCentre(
+            texture, q, [&](int x0, int y0, int x1, int y1) { return map.IsOpaque(x0, y0, x1, y1); }, span, texels))
         return false;
-    if (!(q[1].x - q[0].x >= NP2DSRenderUtil::kMinOpaqueMiddle && q[1].y - q[0].y >= NP2DSRenderUtil::kMinOpaqueMiddle &&
-          q[1].u > q[0].u && q[1].v > q[0].v))
-        return false;
-    const float texW = static_cast<float>(texture.GetWidth()), texH = static_cast<float>(texture.GetHeight());
-    // The texel rectangle the quad shows, cut to whole opacity blocks.
-    const float block = static_cast<float>(NPOpacityMap::kBlock);
-    const float bx0 = std::ceil(q[0].u * texW / block) * block, bx1 = std::floor(q[1].u * texW / block) * block;
-    const float by0 = std::ceil(q[0].v * texH / block) * block, by1 = std::floor(q[1].v * texH / block) * block;
-    if (!(bx1 > bx0 && by1 > by0) ||
-        !texture.GetOpacity().IsOpaque(static_cast<int>(bx0), static_cast<int>(by0), static_cast<int>(bx1),
-                                       static_cast<int>(by1)))
-        return false;
-    // A linearly filtered sample reaches half a texel beyond its point, and
-    // the texel beside the last one inside.
-    const float margin = filter != 0 ? 1.0f : 0.0f;
-    const float tx0 = (bx0 + margin) / texW, tx1 = (bx1 - margin) / texW;
-    const float ty0 = (by0 + margin) / texH, ty1 = (by1 - margin) / texH;
-    // Screen pixels whose centres sample inside, rounded inwards to whole
-    // pixels so that the parts light the same pixels as the whole quad.
-    middle[0] = std::ceil(RenderUtilLerp(q[0].x, q[1].x, q[0].u, q[1].u, tx0));
-    middle[1] = std::ceil(RenderUtilLerp(q[0].y, q[1].y, q[0].v, q[1].v, ty0));
-    middle[2] = std::floor(RenderUtilLerp(q[0].x, q[1].x, q[0].u, q[1].u, tx1));
-    middle[3] = std::floor(RenderUtilLerp(q[0].y, q[1].y, q[0].v, q[1].v, ty1));
+    RenderUtilPixelsInside(q, filter, span[0], span[1], span[2], span[3], texels, middle);
     return middle[2] - middle[0] >= NP2DSRenderUtil::kMinOpaqueMiddle &&
            middle[3] - middle[1] >= NP2DSRenderUtil::kMinOpaqueMiddle && middle[0] > q[0].x && middle[1] > q[0].y &&
            middle[2] < q[1].x && middle[3] < q[1].y;
@@ -139,6 +212,23 @@ bool RenderUtilClearTexelsWriteNothing(uint32_t srcABM, uint32_t dstABM)
     return src == GL_SRC_ALPHA && (dst == GL_ONE_MINUS_SRC_ALPHA || dst == GL_ONE);
 }
 
+// Whether the axis-aligned quad q, showing texels [u0, u1) x [v0, v1), can be
+// cut at whole pixels without changing a sample. A nearest sample on a
+// texel's edge may fall either side of it by a rounding of the cut quad's
+// interpolation: only a whole number of pixels a texel from whole pixels and
+// texels keeps every sample away from the edges. A linear sample is read
+// within a texel of its point, which the callers' margins allow for.
+bool RenderUtilCutsKeepSamples(const NP2DSRenderPool::Vertex* q, uint32_t filter, float u0, float u1, float v0,
+                               float v1)
+{
+    if (filter != 0)
+        return true;
+    const float sx = (q[1].x - q[0].x) / (u1 - u0), sy = (q[1].y - q[0].y) / (v1 - v0);
+    auto whole = [](float f) { return f == std::floor(f); };
+    return sx >= 1.0f && sy >= 1.0f && whole(sx) && whole(sy) && whole(q[0].x) && whole(q[0].y) && whole(u0) &&
+           whole(v0) && whole(u1) && whole(v1);
+}
+
 // Pictures in an atlas carry transparent margins, which a blended quad
 // draws to no effect. Cuts the axis-aligned, unmirrored quad q down to the
 // whole screen pixels that may sample a texel that is not transparent (the
@@ -149,26 +239,13 @@ bool RenderUtilTrimTransparent(const NPTexture& texture, const NP2DSRenderPool::
                                NP2DSRenderPool::Vertex* out, bool& empty)
 {
     empty = false;
-    if (!(q[0].x == q[2].x && q[1].x == q[3].x && q[0].y == q[3].y && q[1].y == q[2].y))
-        return false;
-    if (!(q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[3].v && q[1].v == q[2].v))
-        return false;
-    if (!(q[1].x > q[0].x && q[1].y > q[0].y && q[1].u > q[0].u && q[1].v > q[0].v))
+    if (!RenderUtilCuttable(q))
         return false;
     const NPOpacityMap& map = texture.GetOpacity();
     const float texW = static_cast<float>(texture.GetWidth()), texH = static_cast<float>(texture.GetHeight());
     const float u0 = q[0].u * texW, u1 = q[1].u * texW, v0 = q[0].v * texH, v1 = q[1].v * texH;
-    if (filter == 0) {
-        // A nearest sample on a texel's edge may fall either side of it by a
-        // rounding of the cut quad's interpolation: only a whole number of
-        // pixels a texel from whole pixels and texels keeps every sample
-        // away from the edges.
-        const float sx = (q[1].x - q[0].x) / (u1 - u0), sy = (q[1].y - q[0].y) / (v1 - v0);
-        auto whole = [](float f) { return f == std::floor(f); };
-        if (!(sx >= 1.0f && sy >= 1.0f && whole(sx) && whole(sy) && whole(q[0].x) && whole(q[0].y) && whole(u0) &&
-              whole(v0) && whole(u1) && whole(v1)))
-            return false;
-    }
+    if (!RenderUtilCutsKeepSamples(q, filter, u0, u1, v0, v1))
+        return false;
     // A linearly filtered sample at s reads the texels at floor(s - 0.5) and
     // the one after: within a texel of s.
     const int margin = filter != 0 ? 1 : 0;
@@ -231,6 +308,31 @@ bool RenderUtilTrimTransparent(const NPTexture& texture, const NP2DSRenderPool::
         return false;
     RenderUtilSubQuad(q, nx0, ny0, nx1, ny1, out);
     return true;
+}
+
+// A frame or a rim drawn blended is transparent inside, where the blend
+// writes nothing. Finds that inside for the quad q: the rectangle of
+// transparent blocks grown from the quad's centre, as the screen pixels
+// whose samples fall only in it, into hole (left, top, right, bottom).
+// False when there is none worth cutting the quad into four around it.
+bool RenderUtilTransparentHole(const NPTexture& texture, const NP2DSRenderPool::Vertex* q, uint32_t filter,
+                               float hole[4])
+{
+    if (!RenderUtilCuttable(q))
+        return false;
+    const NPOpacityMap& map = texture.GetOpacity();
+    float span[4];
+    int texels[4];
+    if (!RenderUtilGrowFromCentre(
+            texture, q, [&](int x0, int y0, int x1, int y1) { return map.IsTransparent(x0, y0, x1, y1); }, span,
+            texels) ||
+        !RenderUtilCutsKeepSamples(q, filter, span[0], span[1], span[2], span[3]))
+        return false;
+    RenderUtilPixelsInside(q, filter, span[0], span[1], span[2], span[3], texels, hole);
+    const float w = hole[2] - hole[0], h = hole[3] - hole[1];
+    const float area = (q[1].x - q[0].x) * (q[1].y - q[0].y);
+    return w >= NP2DSRenderUtil::kMinHole && h >= NP2DSRenderUtil::kMinHole && w * h * 4.0f >= area &&
+           hole[0] > q[0].x && hole[1] > q[0].y && hole[2] < q[1].x && hole[3] < q[1].y;
 }
 
 // Texels per image pixel: file textures are read reduced by the global
@@ -457,6 +559,22 @@ void NP2DSRenderUtil::DrawImage(const ImageArea& image, const NPMatrix4x4& m, co
                 return;
             for (int i = 0; i < 4; ++i)
                 v[i] = trimmed[i];
+        }
+        float hole[4];
+        if (RenderUtilTransparentHole(*texture, v, filter, hole)) {
+            // The rim around the hole in four strips: the same pixels but
+            // those the blend leaves as they are.
+            const float x0 = v[0].x, y0 = v[0].y, x1 = v[1].x, y1 = v[1].y;
+            const float parts[4][4] = {{x0, y0, x1, hole[1]},
+                                       {x0, hole[3], x1, y1},
+                                       {x0, hole[1], hole[0], hole[3]},
+                                       {hole[2], hole[1], x1, hole[3]}};
+            for (const auto& part : parts) {
+                Vertex strip[4];
+                RenderUtilSubQuad(v, part[0], part[1], part[2], part[3], strip);
+                Submit(strip, 4, true, true, textureId, program, filter, srcABM, dstABM);
+            }
+            return;
         }
     }
     float middle[4];

@@ -27,7 +27,11 @@ public:
     // An image whose picture is opaque but at its edges is drawn as an
     // unblended middle and blended edges when the middle is at least this
     // many screen pixels each way.
-    static constexpr float kMinOpaqueMiddle = 64.0f;
+    static constexpr float kMinOpaqueMiddle = 32.0f;
+    // A blended image transparent inside is drawn as the four strips around
+    // its inside when that is at least this many screen pixels each way and
+    // a quarter of the image.
+    static constexpr float kMinHole = 16.0f;
 
     // The part of an image that drawing needs: its rectangle in the texture
     // (texture pixels), its texture slot and whether it is drawn blended.

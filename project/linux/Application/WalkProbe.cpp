@@ -324,6 +324,10 @@ void WalkProbe::Frame(long frame)
 {
     if (m_out == nullptr)
         return;
+    if (frame == 0) {
+        std::fprintf(m_out, "probe: first frame\n");
+        std::fflush(m_out);
+    }
     if (frame > 0 && frame % kFramesPerCount == 0) {
         std::fprintf(m_out, "probe: frames %ld\n", frame);
         std::fflush(m_out);

@@ -27,6 +27,7 @@
 //   probe: bomb 312 208              (a bomb tile the board shows, its
 //                                    centre)
 //   probe: score 1200                (the running game's score)
+//   probe: first frame               (once the first frame is drawn)
 //   probe: frames 300                (frames drawn so far, every 30 frames)
 //   probe: switch Voice_Switch on    (the side an on / off switch rests on)
 //   probe: toggle Click2_Toggle pushed  (or released: a toggle's state)

@@ -222,6 +222,57 @@ TEST_F(RenderStep, LinesShareOneStateWhateverTheCaller)
     Step().Clear();
 }
 
+TEST_F(RenderStep, ColourThatChangesNoTexelDrawsWithThePlainTextureProgram)
+{
+    constexpr uint32_t kTexture = 7;
+    struct Case
+    {
+        const char* what;
+        uint32_t program;
+        uint32_t texture;
+        uint8_t r, g, b, a;
+        uint8_t cornerR; // the last corner's red
+        uint32_t drawn;
+    };
+    const Case cases[] = {
+        {"modulate by opaque white", NP2DSRenderStep::kModulate, kTexture, 255, 255, 255, 255, 255,
+         NP2DSRenderStep::kTex},
+        {"modulate by translucent white", NP2DSRenderStep::kModulate, kTexture, 255, 255, 255, 200, 255,
+         NP2DSRenderStep::kModulate},
+        {"modulate by a tint", NP2DSRenderStep::kModulate, kTexture, 255, 128, 255, 255, 255,
+         NP2DSRenderStep::kModulate},
+        {"modulate, one corner tinted", NP2DSRenderStep::kModulate, kTexture, 255, 255, 255, 255, 254,
+         NP2DSRenderStep::kModulate},
+        {"add black at full alpha", NP2DSRenderStep::kAdd, kTexture, 0, 0, 0, 255, 0, NP2DSRenderStep::kTex},
+        {"add a colour", NP2DSRenderStep::kAdd, kTexture, 0, 0, 10, 255, 0, NP2DSRenderStep::kAdd},
+        {"add black, translucent", NP2DSRenderStep::kAdd, kTexture, 0, 0, 0, 100, 0, NP2DSRenderStep::kAdd},
+        {"colour program", NP2DSRenderStep::kColor, kTexture, 255, 255, 255, 255, 255, NP2DSRenderStep::kColor},
+        {"modulate without a texture", NP2DSRenderStep::kModulate, NP2DSRenderStep::kNoTexture, 255, 255, 255,
+         255, 255, NP2DSRenderStep::kModulate},
+    };
+    for (const Case& c : cases) {
+        for (const bool blended : {false, true}) {
+            Vertex v[4];
+            Quad(v, 0, 0, 8, 8, c.r, c.g, c.b, c.a);
+            v[3].r = c.cornerR;
+            if (blended)
+                Step().AddHARect(v, c.texture, c.program, 0, 0, 0);
+            else
+                Step().AddNARect(v, c.texture, c.program, 0);
+            const auto& pack = blended ? Step().GetHAPack(0) : Step().GetNAPack(0);
+            EXPECT_EQ(pack.program, c.drawn) << c.what << (blended ? ", blended" : "");
+            Step().Clear();
+        }
+    }
+    // A white-modulated quad joins the plain quads of its texture: one pack.
+    Vertex v[4];
+    Quad(v, 0, 0, 8, 8, 255, 255, 255, 255);
+    Step().AddNARect(v, kTexture, NP2DSRenderStep::kTex, 0);
+    Step().AddNARect(v, kTexture, NP2DSRenderStep::kModulate, 0);
+    EXPECT_EQ(Step().GetNAPackCount(), 1u);
+    Step().Clear();
+}
+
 TEST_F(RenderStep, VertexArrayLimits)
 {
     Vertex v[4];
@@ -350,6 +401,9 @@ TEST_F(RenderStep, TexturedQuadHasExactlyTheExpectedPixels)
     // Modulate: the same quad tinted half red at (32, 8).
     Quad(v, 32, 8, 48, 24, 255, 0, 0, 255);
     Step().AddNARect(v, slot, NP2DSRenderStep::kModulate, 0);
+    // Modulated by white at (8, 32): the texture as it is.
+    Quad(v, 8, 32, 24, 48, 255, 255, 255, 255);
+    Step().AddNARect(v, slot, NP2DSRenderStep::kModulate, 0);
     Step().RenderImmediate();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
@@ -357,10 +411,10 @@ TEST_F(RenderStep, TexturedQuadHasExactlyTheExpectedPixels)
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
             uint32_t expected = RGBA(0, 0, 0, 255);
-            const bool inFirst = x >= 8 && x < 24 && y >= 8 && y < 24;
+            const bool inFirst = (x >= 8 && x < 24 && y >= 8 && y < 24) || (x >= 8 && x < 24 && y >= 32 && y < 48);
             const bool inSecond = x >= 32 && x < 48 && y >= 8 && y < 24;
             if (inFirst || inSecond) {
-                const int tx = ((inFirst ? x - 8 : x - 32)) / 8, ty = (y - 8) / 8;
+                const int tx = ((inFirst ? x - 8 : x - 32)) / 8, ty = ((y < 32 ? y - 8 : y - 32)) / 8;
                 const uint8_t* t = texels + (ty * 2 + tx) * 4;
                 expected = inFirst ? RGBA(t[0], t[1], t[2], t[3]) : RGBA(t[0], 0, 0, t[3]);
             }

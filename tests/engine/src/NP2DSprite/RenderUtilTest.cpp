@@ -385,11 +385,56 @@ uint32_t FilePicture(TempDir& dir, const char* name, Shown shown, Alpha alpha)
     return NP2DSTextureCache::sInstance->GetTextureID(dir.Path() + "/", name, true, false);
 }
 
-// A window large enough for a picture's opaque middle to be drawn apart.
-class OpaqueMiddle : public BatcherFixture
+// A window that holds a picture drawn scaled up, for the ways a picture's
+// quad is cut into parts that give its pixels.
+class CutPictures : public BatcherFixture
 {
 protected:
-    OpaqueMiddle() : BatcherFixture(160, 144) {}
+    CutPictures() : BatcherFixture(160, 144) {}
+
+    static NPMatrix4x4 Scaled(float scale, float x, float y)
+    {
+        NPMatrix4x4 m = NPMatrix4x4::Identity;
+        m.m[0] = m.m[5] = scale;
+        m.m[12] = x;
+        m.m[13] = y;
+        return m;
+    }
+
+    // A coloured square the pictures are drawn over.
+    static void Under(float width = 80)
+    {
+        NPRender::Clear(1, NPColor(0.1f, 0.2f, 0.3f, 1.0f), 1.0f, 0);
+        NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(width, 70), NPMatrix4x4::Identity,
+                                  NPColor(0.9f, 0.6f, 0.1f, 1.0f));
+    }
+
+    // The frame of texels [t0, t1) (both ways) of the texture drawn as one
+    // quad from (x, y), scale pixels a texel, blended as the blend codes
+    // say, over the square: what drawing gave before any part of a picture
+    // was cut off or went unblended.
+    std::vector<uint32_t> WholeQuadFrame(uint32_t slot, float scale, float x, float y, float t0, float t1,
+                                         uint32_t filter, uint32_t srcABM = 0, uint32_t dstABM = 0,
+                                         float underWidth = 80)
+    {
+        Under(underWidth);
+        Vertex v[4];
+        const float x1 = x + (t1 - t0) * scale, y1 = y + (t1 - t0) * scale;
+        Quad(v, x, y, x1, y1, 255, 255, 255, 255);
+        for (Vertex& vertex : v) {
+            vertex.u = (vertex.x == x ? t0 : t1) / 64.0f;
+            vertex.v = (vertex.y == y ? t0 : t1) / 64.0f;
+        }
+        Step().AddHARect(v, slot, 0, filter, srcABM, dstABM);
+        Step().RenderImmediate();
+        return Frame();
+    }
+};
+
+// A picture's opaque middle drawn apart.
+class OpaqueMiddle : public CutPictures
+{
+protected:
 
     // A 64 x 64 file picture as an atlas holds one: a 2-pixel transparent
     // border around an opaque picture of varied colours.
@@ -399,60 +444,55 @@ protected:
             dir, "bordered.xzd", [](int x, int y) { return x >= 2 && x < 62 && y >= 2 && y < 62; },
             [](int, int) { return 255; });
     }
+
 };
 
-// The picture scaled up over a coloured square: drawn as an unblended middle
+// A picture scaled up over a coloured square: drawn as an unblended middle
 // and four blended edges, it gives the pixels of the whole quad drawn
-// blended, with either filter and at whole or fractional scales.
-TEST_F(OpaqueMiddle, PictureWithATransparentBorderDrawsItsMiddleUnblendedWithTheSamePixels)
+// blended, with either filter and at whole or fractional scales. The middle
+// is found from the centre: inside an atlas picture's transparent border,
+// and inside the translucent band of a picture with soft edges and a shadow
+// (a tile's plate).
+TEST_F(OpaqueMiddle, PictureOpaqueInsideDrawsItsMiddleUnblendedWithTheSamePixels)
 {
     TempDir dir;
     const uint32_t slot = BorderedFileTexture(dir);
+    const uint32_t banded = FilePicture(
+        dir, "banded.xzd", [](int x, int y) { return x >= 2 && x < 62 && y >= 2 && y < 62; },
+        [](int x, int y) { return x >= 10 && x < 54 && y >= 10 && y < 54 ? 255 : 120; });
     ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(slot), nullptr);
+    ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(banded), nullptr);
     const struct
     {
+        bool banded;
         float scale;
         float x;
         float y;
         uint32_t filter;
-    } cases[] = {{2.0f, 7, 5, 1}, {2.0f, 7, 5, 0}, {1.5f, 10.5f, 6.25f, 1}, {2.25f, 3, 1, 1}};
+        bool split;
+    } cases[] = {{false, 2.0f, 7, 5, 1, true},         {false, 2.0f, 7, 5, 0, true},
+                 {false, 1.5f, 10.5f, 6.25f, 1, true}, {false, 2.25f, 3, 1, 1, true},
+                 {true, 2.0f, 7, 5, 1, true},          {true, 2.0f, 7, 5, 0, true},
+                 {true, 1.5f, 10.5f, 6.25f, 1, true},
+                 {true, 1.0f, 8, 8, 1, false}}; // at its size the middle is under 32 pixels
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " filter " << c.filter);
-        NPMatrix4x4 m = NPMatrix4x4::Identity;
-        m.m[0] = m.m[5] = c.scale;
-        m.m[12] = c.x;
-        m.m[13] = c.y;
+        SCOPED_TRACE(testing::Message() << (c.banded ? "banded" : "bordered") << ", scale " << c.scale << " filter "
+                                        << c.filter);
+        // The bordered picture is shown without its border, as an atlas cuts it.
+        const float t0 = c.banded ? 0.0f : 2.0f, t1 = c.banded ? 64.0f : 62.0f;
         NP2DSRenderUtil::ImageArea image;
-        image.srcX = image.srcY = 2;
-        image.srcW = image.srcH = 60;
-        image.textureId = slot;
-        auto under = [&] {
-            NPRender::Clear(1, NPColor(0.1f, 0.2f, 0.3f, 1.0f), 1.0f, 0);
-            NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(80, 70), NPMatrix4x4::Identity,
-                                      NPColor(0.9f, 0.6f, 0.1f, 1.0f));
-        };
+        image.srcX = image.srcY = t0;
+        image.srcW = image.srcH = t1 - t0;
+        image.textureId = c.banded ? banded : slot;
 
-        under();
-        NP2DSRenderUtil::DrawImage(image, m, NPColor::White, 0, c.filter, 0, 0);
-        ASSERT_EQ(Step().GetNAPackCount(), 2u); // the square, the middle
-        EXPECT_EQ(Step().GetNAPack(1).elementCount, 1u);
+        Under();
+        NP2DSRenderUtil::DrawImage(image, Scaled(c.scale, c.x, c.y), NPColor::White, 0, c.filter, 0, 0);
+        ASSERT_EQ(Step().GetNAPackCount(), c.split ? 2u : 1u); // the square, and the middle when split
         ASSERT_EQ(Step().GetHAPackCount(), 1u);
-        EXPECT_EQ(Step().GetHAPack(0).elementCount, 4u);
+        EXPECT_EQ(Step().GetHAPack(0).elementCount, c.split ? 4u : 1u);
         Step().RenderImmediate();
-        const std::vector<uint32_t> split = Frame();
-
-        // The whole quad, blended, as drawing gave it before.
-        under();
-        Vertex v[4];
-        const float x1 = c.x + 60 * c.scale, y1 = c.y + 60 * c.scale;
-        Quad(v, c.x, c.y, x1, y1, 255, 255, 255, 255);
-        for (Vertex& vertex : v) {
-            vertex.u = (vertex.x == c.x ? 2.0f : 62.0f) / 64.0f;
-            vertex.v = (vertex.y == c.y ? 2.0f : 62.0f) / 64.0f;
-        }
-        Step().AddHARect(v, slot, 0, c.filter, 0, 0);
-        Step().RenderImmediate();
-        EXPECT_TRUE(Frame() == split);
+        const std::vector<uint32_t> drawn = Frame();
+        EXPECT_TRUE(WholeQuadFrame(image.textureId, c.scale, c.x, c.y, t0, t1, c.filter) == drawn);
     }
 
     // Small on screen, translucent, or mirrored, it stays one blended quad.
@@ -461,7 +501,7 @@ TEST_F(OpaqueMiddle, PictureWithATransparentBorderDrawsItsMiddleUnblendedWithThe
         const char* what;
         float scale;
         float alpha;
-    } whole[] = {{"middle under 64 pixels", 1.0f, 1.0f}, {"translucent colour", 2.0f, 0.5f}, {"mirrored", -2.0f, 1.0f}};
+    } whole[] = {{"middle under 32 pixels", 0.5f, 1.0f}, {"translucent colour", 2.0f, 0.5f}, {"mirrored", -2.0f, 1.0f}};
     for (const auto& c : whole) {
         NPMatrix4x4 m = NPMatrix4x4::Identity;
         m.m[0] = c.scale;
@@ -562,11 +602,10 @@ TEST_F(OpaqueMiddle, OpaquePieceOverAHeldTranslucentOneGoesBlendedWithTheSamePix
 
 namespace {
 
-// A window that holds a picture drawn scaled up.
-class ClearMargins : public BatcherFixture
+// A picture's transparent parts left undrawn.
+class ClearMargins : public CutPictures
 {
 protected:
-    ClearMargins() : BatcherFixture(160, 144) {}
 
     // A 64 x 64 file picture as an atlas holds a small one: transparent but
     // for columns 17..46 and rows 24..39, of varied colours and alphas.
@@ -577,33 +616,28 @@ protected:
             [](int x, int y) { return 40 + (x * 7 + y * 3) % 200; });
     }
 
-    static NPMatrix4x4 Moved(float x, float y)
-    {
-        NPMatrix4x4 m = NPMatrix4x4::Identity;
-        m.m[12] = x;
-        m.m[13] = y;
-        return m;
-    }
-
-    static void Under()
-    {
-        NPRender::Clear(1, NPColor(0.1f, 0.2f, 0.3f, 1.0f), 1.0f, 0);
-        NP2DSRenderUtil::DrawRect(NPVector2(0, 0), NPVector2(90, 70), NPMatrix4x4::Identity,
-                                  NPColor(0.9f, 0.6f, 0.1f, 1.0f));
-    }
+    static void Under() { CutPictures::Under(90); }
 };
 
-// Drawn blended, the picture's transparent margins are cut off where the
-// blend writes nothing for a clear texel: the quad left gives the pixels of
-// the whole quad, with either filter, at whole and (linear filtering)
-// fractional scales and places. Other blends draw the whole quad.
-TEST_F(ClearMargins, TransparentMarginsAreNotDrawnAndThePixelsStayTheSame)
+// Drawn blended, a picture's transparent parts are left out where the blend
+// writes nothing for a clear texel: its margins are cut off, and a rim (a
+// tile's gloss, a frame) goes as the four strips around its transparent
+// inside. The pixels stay those of the whole quad, with either filter, at
+// whole and (linear filtering) fractional scales and places. Other blends,
+// nearest samples that a cut could move, and a small inside keep the whole
+// quad.
+TEST_F(ClearMargins, TransparentPartsAreNotDrawnAndThePixelsStayTheSame)
 {
     TempDir dir;
-    const uint32_t slot = MarginedFileTexture(dir);
-    ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(slot), nullptr);
+    const uint32_t margined = MarginedFileTexture(dir);
+    const uint32_t rim = FilePicture(
+        dir, "rim.xzd", [](int x, int y) { return !(x >= 8 && x < 56 && y >= 8 && y < 56); },
+        [](int x, int y) { return 40 + (x * 7 + y * 3) % 200; });
+    ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(margined), nullptr);
+    ASSERT_NE(NP2DSTextureCache::sInstance->GetTexture(rim), nullptr);
     const struct
     {
+        bool rim;
         float scale;
         float x;
         float y;
@@ -613,51 +647,55 @@ TEST_F(ClearMargins, TransparentMarginsAreNotDrawnAndThePixelsStayTheSame)
         bool cut;
     } cases[] = {
         // Alpha, one minus alpha.
-        {1.0f, 8, 8, 0, 0, 0, true},
-        {1.0f, 8, 8, 1, 0, 0, true},
-        {2.0f, 7, 5, 1, 0, 0, true},
-        {1.5f, 10.5f, 6.25f, 1, 0, 0, true},
+        {false, 1.0f, 8, 8, 0, 0, 0, true},
+        {false, 1.0f, 8, 8, 1, 0, 0, true},
+        {false, 2.0f, 7, 5, 1, 0, 0, true},
+        {false, 1.5f, 10.5f, 6.25f, 1, 0, 0, true},
+        {true, 1.0f, 8, 8, 0, 0, 0, true},
+        {true, 1.0f, 8, 8, 1, 0, 0, true},
+        {true, 2.0f, 7, 5, 1, 0, 0, true},
+        {true, 1.5f, 10.5f, 6.25f, 1, 0, 0, true},
         // Nearest: only at whole pixels a texel, where no sample falls on a
         // texel's edge.
-        {2.0f, 7, 5, 0, 0, 0, true},
-        {2.25f, 3, 1, 0, 0, 0, false},
-        {1.0f, 8.5f, 8, 0, 0, 0, false},
+        {false, 2.0f, 7, 5, 0, 0, 0, true},
+        {false, 2.25f, 3, 1, 0, 0, 0, false},
+        {false, 1.0f, 8.5f, 8, 0, 0, 0, false},
+        {true, 2.0f, 7, 5, 0, 0, 0, true},
+        {true, 2.25f, 3, 1, 0, 0, 0, false},
+        // An inside of 12 pixels.
+        {true, 0.25f, 8, 8, 1, 0, 0, false},
         // Alpha, one: adds.
-        {2.0f, 3, 1, 1, 0, 1, true},
+        {false, 2.0f, 3, 1, 1, 0, 1, true},
         // One, one minus alpha: the colour of a clear texel counts.
-        {1.0f, 8, 8, 0, 1, 0, false},
+        {false, 1.0f, 8, 8, 0, 1, 0, false},
+        {true, 1.0f, 8, 8, 0, 1, 0, false},
         // One, one.
-        {1.0f, 8, 8, 0, 1, 1, false},
+        {false, 1.0f, 8, 8, 0, 1, 1, false},
         // Alpha, zero: clears what lies under.
-        {1.0f, 8, 8, 0, 0, 2, false},
+        {false, 1.0f, 8, 8, 0, 0, 2, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " filter " << c.filter << " blend " << c.srcABM
-                                        << "/" << c.dstABM);
-        NPMatrix4x4 m = NPMatrix4x4::Identity;
-        m.m[0] = m.m[5] = c.scale;
-        m.m[12] = c.x;
-        m.m[13] = c.y;
+        SCOPED_TRACE(testing::Message() << (c.rim ? "rim" : "margins") << ", scale " << c.scale << " filter "
+                                        << c.filter << " blend " << c.srcABM << "/" << c.dstABM);
+        const uint32_t slot = c.rim ? rim : margined;
         NP2DSRenderUtil::ImageArea image;
         image.srcW = image.srcH = 64;
         image.textureId = slot;
 
         Under();
-        NP2DSRenderUtil::DrawImage(image, m, NPColor::White, 0, c.filter, c.srcABM, c.dstABM);
+        NP2DSRenderUtil::DrawImage(image, Scaled(c.scale, c.x, c.y), NPColor::White, 0, c.filter, c.srcABM,
+                                   c.dstABM);
         ASSERT_EQ(Step().GetHAPackCount(), 1u);
-        ASSERT_EQ(Step().GetHAPack(0).elementCount, 1u);
-        const Vertex* q = Step().GetHAPack(0).elements[0];
-        EXPECT_EQ(q[1].x - q[0].x < 64 * c.scale && q[1].y - q[0].y < 64 * c.scale, c.cut);
+        if (c.rim) {
+            EXPECT_EQ(Step().GetHAPack(0).elementCount, c.cut ? 4u : 1u);
+        } else {
+            ASSERT_EQ(Step().GetHAPack(0).elementCount, 1u);
+            const Vertex* q = Step().GetHAPack(0).elements[0];
+            EXPECT_EQ(q[1].x - q[0].x < 64 * c.scale && q[1].y - q[0].y < 64 * c.scale, c.cut);
+        }
         Step().RenderImmediate();
         const std::vector<uint32_t> drawn = Frame();
-
-        // The whole quad, as drawing gave it before.
-        Under();
-        Vertex v[4];
-        Quad(v, c.x, c.y, c.x + 64 * c.scale, c.y + 64 * c.scale, 255, 255, 255, 255);
-        Step().AddHARect(v, slot, 0, c.filter, c.srcABM, c.dstABM);
-        Step().RenderImmediate();
-        EXPECT_TRUE(Frame() == drawn);
+        EXPECT_TRUE(WholeQuadFrame(slot, c.scale, c.x, c.y, 0, 64, c.filter, c.srcABM, c.dstABM, 90) == drawn);
     }
 }
 
@@ -677,7 +715,7 @@ TEST_F(ClearMargins, AWhollyTransparentPartDrawsNothingUnlessItsBlendWritesClear
         NP2DSRenderUtil::ImageArea image;
         image.srcW = image.srcH = 16; // the top-left corner: clear
         image.textureId = slot;
-        NP2DSRenderUtil::DrawImage(image, Moved(20, 20), NPColor::White, 0, c.filter, c.srcABM, c.dstABM);
+        NP2DSRenderUtil::DrawImage(image, Scaled(1, 20, 20), NPColor::White, 0, c.filter, c.srcABM, c.dstABM);
         EXPECT_EQ(Step().GetHAPackCount(), c.drawn ? 1u : 0u)
             << "filter " << c.filter << " blend " << c.srcABM << "/" << c.dstABM;
         EXPECT_EQ(Step().GetNAPackCount(), 0u);

@@ -73,7 +73,9 @@ TEST_F(SpriteDraw, QuadCornersGoInOrderZeroTwoOneThree)
     effect->Render();
     ASSERT_EQ(Step().GetHAPackCount(), 1u);
     const NP2DSRenderStep::Pack& pack = Step().GetHAPack(0);
-    EXPECT_EQ(pack.program, 1u);
+    // Modulated by opaque white, which changes no texel: the batcher draws
+    // it with the plain texture program.
+    EXPECT_EQ(pack.program, static_cast<uint32_t>(NP2DSRenderStep::kTex));
     EXPECT_EQ(pack.filter, 1u);
     EXPECT_EQ(pack.elementCount, 1u);
     const NP2DSRenderStep::Vertex* v = pack.elements[0];
