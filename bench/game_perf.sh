@@ -17,9 +17,11 @@
 #                number of frames (the "probe: frames N" lines) on the login
 #                page, the main menu, during play and during a combo (pairs
 #                linked one after another, each with its particles) vs the
-#                bare window; each screen but the combo is the median of
-#                three windows in a row, so that a moment of load on the
-#                machine does not make the figure.
+#                bare window; each screen but the combo is rated by the
+#                least of three windows in a row: load from elsewhere on the
+#                machine only adds CPU time to a window (the same build has
+#                measured from 4.4 to 9.2 ms a frame in play within minutes
+#                on a shared machine).
 #
 # Prints each figure with its baseline, the goals (start-up <= 3x bare,
 # memory <= bare + 150 MB, frame CPU <= 1/4 of the 33 ms frame on every
@@ -84,7 +86,7 @@ frames_now() { (grep '^probe: frames ' "$log" || echo "probe: frames 0") | tail 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 
 # Milliseconds of CPU per frame over at least n frames, from one frame line
-# to a later one, three windows in a row: the median goes to the named
+# to a later one, three windows in a row: the least goes to the named
 # variable.
 frame_cpu() {
   local var=$1 n=$2 start f0 t0 f1 t1 figures=()
@@ -99,7 +101,7 @@ frame_cpu() {
     figures+=("$(awk -v t=$((t1 - t0)) -v f=$((f1 - f0)) -v hz="$ticks_per_s" 'BEGIN { printf "%.2f", 1000 * t / hz / f }')")
     f0=$f1; t0=$t1
   done
-  printf -v "$var" '%s' "$(printf '%s\n' "${figures[@]}" | sort -g | sed -n 2p)"
+  printf -v "$var" '%s' "$(printf '%s\n' "${figures[@]}" | sort -g | head -n1)"
 }
 
 # Resident memory in MB: "rss hwm".
@@ -222,7 +224,7 @@ end_process
 # The figures, each with its baseline and goal.
 goal_frame=$(awk 'BEGIN { printf "%.2f", 33 / 4 }')
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "MISSED") }'; }
-echo "window ${width}x${height}, frame CPU the median of three windows of $frames frames (the combo one window), CPU clock $ticks_per_s ticks/s"
+echo "window ${width}x${height}, frame CPU the least of three windows of $frames frames (the combo one window), CPU clock $ticks_per_s ticks/s"
 startup_ratio=$(awk -v a="$startup_game" -v b="$startup_bare" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1) }')
 echo "start-up: game $startup_game ms to its first frame (the login page), bare window $startup_bare ms: ${startup_ratio}x (goal <= 3x: $(verdict "$startup_ratio" 3)); the login buttons after $startup_buttons ms, past the logo and the background's opening"
 for m in menu:"main menu" quick:"quick game"; do
