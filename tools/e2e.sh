@@ -61,7 +61,9 @@ mkdir -p "$out"
 # login and the local server's state, the run before left; N:tester, or
 # N:keep:tester, starts it over a tester's bundle, the Release bundle
 # whose deployment settings allow the GM console, see make_tester_bundle).
-# Actions: none, click:CONTROL (the control's centre, from the probe;
+# Actions: none, now (nothing done, and the picture taken as soon as the
+# line comes, without waiting for animations to settle: for what shows for
+# a few frames only, as the logo), click:CONTROL (the control's centre, from the probe;
 # CONTROL@ANCHOR: the one in the list row of ANCHOR, see control_rect),
 # pairs:N (N pairs clicked as the game's hint shows them, see click_tiles),
 # combo:N (N pairs the board could link, clicked one after another, see
@@ -1032,7 +1034,7 @@ for entry in "${steps[@]}"; do
   fi
   # The step's animations settle: a page slides or fades in over six frames
   # (0.2 s); the longer loops (twinkling stars) never settle.
-  sleep 0.6
+  [ "$action" = now ] || sleep 0.6
   shot="$out/$name.png"
   import -window "$window" "$shot"
   for wanted in $controls; do check_control "$name" "$shot" "$log" "$(shown_of "$log" "$wanted")"; done
