@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 // What every benchmark shares: the spread of repeated runs and the --smoke
@@ -32,4 +33,15 @@ inline double Median(std::vector<double> runs)
 inline bool SmokeRun(int argc, char** argv)
 {
     return argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+}
+
+// Seconds of processor time the calling thread has used. On a machine busy
+// with other work a wall clock also counts the time the thread waits for a
+// processor; this counts only the time it runs, which the other work
+// slows only through what they share (caches, memory).
+inline double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }

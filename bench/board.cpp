@@ -1,13 +1,18 @@
 // Board benchmark: the two-turn link test and the hint search on random
-// boards of the game's size (7 x 12 with the ring, 60-90 % full), against
-// two baselines run on the same queries: a textbook breadth-first search
-// over (cell, direction, turns), and the classic line scan (straight line,
-// the two corners, then middle segments between the empty runs of the two
-// tiles' rows and columns). Also times generating a board from a map file.
+// boards, against two baselines run on the same queries: a textbook
+// breadth-first search over (cell, direction, turns), and the classic line
+// scan (straight line, the two corners, then middle segments between the
+// empty runs of the two tiles' rows and columns). Boards are the game's
+// (7 x 12 with the ring, 60-90 % full) and the endless sizes 12 x 22,
+// 22 x 42 and 32 x 62, as full and with as many tiles of each kind on
+// average; `bench_board ROWSxCOLUMNS` runs one size (sides with the ring, at
+// most 64). Passes are timed in the thread's processor time. Also times
+// generating a board from a map file. "ratio" is the least speed-up over
+// both baselines, link test and hint search, of every size run.
 // --smoke: a short run that still checks every answer against both.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -24,12 +29,8 @@
 #include "RandomGenerator.h"
 
 using namespace Lumora;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr int ROWS = PairlinkMap::MAP_ROWS;
-constexpr int COLUMNS = PairlinkMap::MAP_COLUMNS;
 
 bool SameKind(const Block& a, const Block& b)
 {
@@ -165,17 +166,14 @@ private:
     }
 };
 
-double Seconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
+// Processor seconds the thread spent in work: time waiting for a processor
+// on a busy machine is not counted.
 template <class Work>
 double Timed(Work work)
 {
-    const Clock::time_point from = Clock::now();
+    const double from = ThreadSeconds();
     work();
-    return Seconds(from, Clock::now());
+    return ThreadSeconds() - from;
 }
 
 // One side of the comparison: the link test and the full hint search (the
@@ -189,28 +187,38 @@ struct Side
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace {
+
+// Runs the comparison on boards of rows x columns (with the ring), prints
+// its figures and gives the least speed-up over BFS and over the line
+// scan. False when a baseline disagrees with ours.
+bool RunSize(int rows, int columns, bool smoke, double& bfsRatio, double& scanRatio)
 {
-    const bool smoke = SmokeRun(argc, argv);
-    const int boardCount = smoke ? 200 : 4000;
     // Medians of at least five passes; the side that goes first rotates.
     const int passes = smoke ? 5 : 9;
-
     RandomGenerator::Init(20261212u);
+    // The game's board holds 50 playing cells; larger boards come in fewer
+    // numbers, so that a pass makes about as many queries at every size.
+    const int playing = (rows - 2) * (columns - 2);
+    const int boardCount = std::max(smoke ? 10 : 40, (smoke ? 200 : 4000) * 50 / playing);
     std::vector<PairlinkMap> boards(static_cast<size_t>(boardCount));
     std::vector<std::vector<std::pair<const Block*, const Block*>>> queries(boards.size());
     size_t totalQueries = 0;
     size_t totalTiles = 0;
     for (size_t i = 0; i < boards.size(); ++i) {
         // 6 to 8 kinds, two cells of each in the draw, and 2 to 8 roads:
-        // 60 to 89 % of the 50 playing cells hold tiles on average.
+        // 60 to 89 % of the playing cells hold tiles on average.
         const int kinds = 6 + RandomGenerator::Rand(3);
         const int roads = 2 + RandomGenerator::Rand(7);
         std::string cells(static_cast<size_t>(roads), '.');
         for (int k = 0; k < kinds; ++k)
             cells.append(2, static_cast<char>('a' + k));
-        BuildRandomBoard(boards[i], ROWS - 2, COLUMNS - 2, cells);
+        BuildRandomBoard(boards[i], rows - 2, columns - 2, cells);
         const PairlinkMap::BlockVec& list = boards[i].GetBlockList();
+        // A larger board spreads its tiles over proportionally more kinds.
+        if (playing > 50)
+            for (Block* b : list)
+                b->type = 1 + RandomGenerator::Rand(kinds * playing / 50);
         totalTiles += list.size();
         for (size_t p = 0; p < list.size(); ++p)
             for (size_t q = p + 1; q < list.size(); ++q)
@@ -294,39 +302,13 @@ int main(int argc, char** argv)
         }
     }
 
-    // Generation from a map file: a full 5 x 10 board with ice, read through
-    // the enciphered stream, reshuffled until it has a move.
-    char folder[] = "/tmp/lumora-bench-XXXXXX";
-    std::vector<double> generateMicros;
-    if (mkdtemp(folder) != nullptr) {
-        const std::string plain = std::string(folder) + "/ladder00_01.csv";
-        const std::string ocry = std::string(folder) + "/ladder00_01.ocry";
-        {
-            std::ofstream out(ocry, std::ios::binary);
-            out << EncodeEncryptedFile("1,1,1,1,2,2,1,1,1,1\n1,1,1,1,1,1,1,1,1,1\n1,1,2,1,1,1,1,2,1,"
-                                       "1\n1,1,1,1,1,1,1,1,1,1\n1,1,1,1,2,2,1,1,1,1\n");
-        }
-        const int generations = smoke ? 20 : 400;
-        PairlinkMap map;
-        for (int pass = 0; pass < passes; ++pass) {
-            const double seconds = Timed([&] {
-                for (int i = 0; i < generations; ++i)
-                    sink =
-                        sink + (map.GenerateMapByIndex(plain, 7, 2, {4, 4, 4, 4, 3, 3, 3}, {-1, -2, -3, -4}) ? 1u : 0u);
-            });
-            generateMicros.push_back(seconds * 1e6 / generations);
-        }
-        std::remove(ocry.c_str());
-        rmdir(folder);
-    }
-
     // Over each baseline, the smaller of the link and hint speed-ups: both
     // searches must beat both baselines.
-    const double bfsRatio = std::min(Median(linkRatios[0]), Median(hintRatios[0]));
-    const double scanRatio = std::min(Median(linkRatios[1]), Median(hintRatios[1]));
-    std::printf("boards: %zu (7 x 12 with the ring, %.1f tiles on average), medians of %d passes over the set%s\n",
-                boards.size(), static_cast<double>(totalTiles) / static_cast<double>(boards.size()), passes,
-                smoke ? " (smoke run)" : "");
+    bfsRatio = std::min(Median(linkRatios[0]), Median(hintRatios[0]));
+    scanRatio = std::min(Median(linkRatios[1]), Median(hintRatios[1]));
+    std::printf("== %d x %d with the ring: %zu boards, %.1f tiles on average, medians of %d passes over the set%s\n",
+                rows, columns, boards.size(), static_cast<double>(totalTiles) / static_cast<double>(boards.size()),
+                passes, smoke ? " (smoke run)" : "");
     std::printf("same-kind pairs: %zu, linkable: %zu, disagreements: BFS %zu, line scan %zu\n", totalQueries, linked,
                 bfsMismatches, scanMismatches);
     for (const Side& side : sides)
@@ -334,10 +316,89 @@ int main(int argc, char** argv)
                     side.name, Median(side.linkRate), Median(side.hintRate));
     std::printf("link ratios: over BFS %.1f, over line scan %.1f\n", Median(linkRatios[0]), Median(linkRatios[1]));
     std::printf("hint ratios: over BFS %.1f, over line scan %.1f\n", Median(hintRatios[0]), Median(hintRatios[1]));
-    if (!generateMicros.empty())
-        std::printf("board from a map file: %.1f us\n", Median(generateMicros));
+    std::printf("ours over BFS: %.1f, over line scan: %.1f\n", bfsRatio, scanRatio);
+    return bfsMismatches == 0 && scanMismatches == 0;
+}
+
+// Generation from a map file: a full 5 x 10 board with ice, read through
+// the enciphered stream, reshuffled until it has a move. Microseconds a
+// board, the median of `passes`.
+void TimeGeneration(bool smoke)
+{
+    const int passes = smoke ? 5 : 9;
+    volatile size_t sink = 0;
+    char folder[] = "/tmp/lumora-bench-XXXXXX";
+    std::vector<double> generateMicros;
+    if (mkdtemp(folder) == nullptr)
+        return;
+    const std::string plain = std::string(folder) + "/ladder00_01.csv";
+    const std::string ocry = std::string(folder) + "/ladder00_01.ocry";
+    {
+        std::ofstream out(ocry, std::ios::binary);
+        out << EncodeEncryptedFile("1,1,1,1,2,2,1,1,1,1\n1,1,1,1,1,1,1,1,1,1\n1,1,2,1,1,1,1,2,1,"
+                                   "1\n1,1,1,1,1,1,1,1,1,1\n1,1,1,1,2,2,1,1,1,1\n");
+    }
+    const int generations = smoke ? 20 : 400;
+    PairlinkMap map;
+    for (int pass = 0; pass < passes; ++pass) {
+        const double seconds = Timed([&] {
+            for (int i = 0; i < generations; ++i)
+                sink = sink + (map.GenerateMapByIndex(plain, 7, 2, {4, 4, 4, 4, 3, 3, 3}, {-1, -2, -3, -4}) ? 1u : 0u);
+        });
+        generateMicros.push_back(seconds * 1e6 / generations);
+    }
+    std::remove(ocry.c_str());
+    rmdir(folder);
+    std::printf("board from a map file: %.1f us\n", Median(generateMicros));
+}
+
+// "ROWSxCOLUMNS", both from 3 to the largest side the game allows.
+bool ParseSize(const char* text, int& rows, int& columns)
+{
+    char* end = nullptr;
+    const long r = std::strtol(text, &end, 10);
+    if (end == text || *end != 'x')
+        return false;
+    const char* second = end + 1;
+    const long c = std::strtol(second, &end, 10);
+    if (end == second || *end != '\0' || r < 3 || c < 3 || r > PairlinkMap::MAX_GRID_SIDE ||
+        c > PairlinkMap::MAX_GRID_SIDE)
+        return false;
+    rows = static_cast<int>(r);
+    columns = static_cast<int>(c);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool smoke = SmokeRun(argc, argv);
+    struct Size
+    {
+        int rows, columns;
+    };
+    std::vector<Size> sizes = {{PairlinkMap::MAP_ROWS, PairlinkMap::MAP_COLUMNS}, {12, 22}, {22, 42}, {32, 62}};
+    if (argc > 1 && !smoke) {
+        Size one{0, 0};
+        if (!ParseSize(argv[1], one.rows, one.columns)) {
+            std::fprintf(stderr, "usage: %s [--smoke | ROWSxCOLUMNS]  (sides with the ring, 3 to %d)\n", argv[0],
+                         PairlinkMap::MAX_GRID_SIDE);
+            return 2;
+        }
+        sizes = {one};
+    }
+    bool agreed = true;
+    double bfsRatio = 1e9, scanRatio = 1e9;
+    for (const Size& size : sizes) {
+        double bfs = 0, scan = 0;
+        agreed = RunSize(size.rows, size.columns, smoke, bfs, scan) && agreed;
+        bfsRatio = std::min(bfsRatio, bfs);
+        scanRatio = std::min(scanRatio, scan);
+    }
+    TimeGeneration(smoke);
     std::printf("ours over BFS: %.1f\n", bfsRatio);
     std::printf("ours over line scan: %.1f\n", scanRatio);
     std::printf("ratio: %.1f\n", std::min(bfsRatio, scanRatio));
-    return bfsMismatches == 0 && scanMismatches == 0 ? 0 : 1;
+    return agreed ? 0 : 1;
 }

@@ -2,11 +2,11 @@
 // 50 panels holding 9 pictures each (500 controls), every one with a
 // nine-slice back frame: with the cached sprite pools (each control records
 // once and replays) against the same with RedrawRecur before every frame
-// (every control records anew). Only Update and Render are timed: every
-// frame ends with the batcher's Clear, not a flush, so the GPU takes no
-// part. "ratio" is the cached rate over the redrawing rate.
+// (every control records anew). Only Update and Render are timed, in the
+// thread's processor time, the two sides taking turns: every frame ends
+// with the batcher's Clear, not a flush, so the GPU takes no part. "ratio"
+// is the cached rate over the redrawing rate, the median over the turns.
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,7 +34,7 @@ constexpr int kWidth = 960;
 constexpr int kHeight = 640;
 constexpr int kPanels = 50;
 constexpr int kPictures = 9; // per panel
-double g_seconds = 1.0;      // per side and run; shorter in a smoke run
+double g_seconds = 0.2;      // processor seconds per side and turn; shorter in a smoke run
 
 void Place(NPGUIControl& c, float x, float y, float w, float h)
 {
@@ -69,10 +69,9 @@ struct Result
 
 Result Rate(NPGUIDesktop& desktop, bool redraw)
 {
-    using Clock = std::chrono::steady_clock;
     NP2DSRenderStep& step = *NP2DSRenderStep::sInstance;
     Result r;
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     long frames = 0;
     double elapsed = 0;
     while (elapsed < g_seconds) {
@@ -83,7 +82,7 @@ Result Rate(NPGUIDesktop& desktop, bool redraw)
         r.primitives = step.GetDrawSequence();
         step.Clear();
         ++frames;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        elapsed = ThreadSeconds() - start;
     }
     r.fps = static_cast<double>(frames) / elapsed;
     return r;
@@ -95,7 +94,7 @@ Result Rate(NPGUIDesktop& desktop, bool redraw)
 int main(int argc, char** argv)
 {
     const bool smoke = SmokeRun(argc, argv);
-    const int runs = 5;
+    const int runs = smoke ? 2 : 25;
     if (smoke)
         g_seconds = 0.05;
     BenchGLWindow window("gui", kWidth, kHeight, 0);
@@ -123,8 +122,14 @@ int main(int argc, char** argv)
     Result cached, redrawn;
     std::vector<double> cachedFps, redrawnFps, ratios;
     for (int run = 0; run < runs; ++run) {
-        cached = Rate(desktop, false);
-        redrawn = Rate(desktop, true);
+        // The side that goes first alternates.
+        if (run % 2 == 0) {
+            cached = Rate(desktop, false);
+            redrawn = Rate(desktop, true);
+        } else {
+            redrawn = Rate(desktop, true);
+            cached = Rate(desktop, false);
+        }
         cachedFps.push_back(cached.fps);
         redrawnFps.push_back(redrawn.fps);
         ratios.push_back(cached.fps / redrawn.fps);
@@ -140,8 +145,8 @@ int main(int argc, char** argv)
     }
     std::printf("controls: %d (nine-slice back frames), primitives per frame: %d\n", 1 + kPanels + kPanels * kPictures,
                 cached.primitives);
-    std::printf("cached pools: %.0f frames/s (median of %d)\n", Median(cachedFps), runs);
-    std::printf("redraw every frame: %.0f frames/s (median of %d)\n", Median(redrawnFps), runs);
+    std::printf("cached pools: %.0f frames/s (median of %d turns)\n", Median(cachedFps), runs);
+    std::printf("redraw every frame: %.0f frames/s (median of %d turns)\n", Median(redrawnFps), runs);
     std::printf("ratio: %.2f\n", Median(ratios));
 
     NPGUIDesktop::ShutDown();

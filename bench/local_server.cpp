@@ -8,13 +8,18 @@
 // - heartbeats with 1 and 8 connections against a bare TCP echo of the same
 //   23 bytes (one polling thread): the echo ratio;
 // - whole games (spend 130, start 216, result 124), each spend and result
-//   one transaction.
+//   one transaction;
+// - a fresh login (120 of a new open id, then 100) on a server of 20,000
+//   registered players, alone and while another client keeps 32 rankings
+//   (206) in flight: the login ratio, the quiet time over the flooded one.
+// `ratio:` is the lesser of the idle and the login ratios.
 // Every reply is checked: its command, its request id and, for results, the
 // score the server kept.
 #include "BenchUtil.h"
 #include "GsBody.h"
 #include "GsPack.h"
 #include "LocalGameServer.h"
+#include "PlayerStore.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -89,14 +94,14 @@ bool RecvAll(int fd, uint8_t* data, size_t size)
     return true;
 }
 
-std::vector<uint8_t> Packet(uint16_t cmd, uint32_t requestId, const GsBody& body)
+std::vector<uint8_t> Packet(uint16_t cmd, uint32_t requestId, const GsBody& body, const char* openId = kOpenId)
 {
     GsHead head;
     head.construct();
     head.wMagic = kGsMagic;
     head.wCmd = cmd;
     head.dwRequestID = requestId;
-    std::strcpy(head.szOpenID, kOpenId);
+    std::snprintf(head.szOpenID, sizeof(head.szOpenID), "%s", openId);
     // Built on the stack: the clients' own cost stays small next to the
     // round trip they time.
     uint8_t bytes[0x10000];
@@ -122,14 +127,14 @@ bool ReadPacket(int fd, GsPack& pack)
     return pack.unpack(bytes, total, 0) == 0;
 }
 
-bool Login(int fd, const std::string& token)
+bool Login(int fd, const std::string& token, const char* openId = kOpenId)
 {
     auto body = std::make_unique<GsBody>();
     body->construct(120);
     GSOpenToken& entry = body->stAccountLoginReq.stOpenAuth.stToken1;
     std::memcpy(entry.abToken, token.data(), token.size());
     entry.iTokenLen = int32_t(token.size());
-    auto packet = Packet(120, 1, *body);
+    auto packet = Packet(120, 1, *body, openId);
     auto pack = std::make_unique<GsPack>();
     return SendAll(fd, packet.data(), packet.size()) && ReadPacket(fd, *pack) && pack->stHead.wCmd == 121 &&
            pack->stBody.stAccountLoginRes.nResult == 0;
@@ -391,6 +396,124 @@ private:
     std::thread m_thread;
 };
 
+// Registers players straight into a state file, each with a week's score
+// of each mode, as many a server of this machine could hold.
+bool RegisterPlayers(const std::string& path, int count, int64_t now)
+{
+    PlayerStore store;
+    std::string error;
+    if (!store.Open(path, &error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    const int64_t week = (now - 4 * 86400) / (7 * 86400);
+    for (int i = 0; i < count; ++i) {
+        PlayerRecord player;
+        char id[16];
+        std::snprintf(id, sizeof(id), "R%05d", i);
+        player.openId = id;
+        player.hearts = 5;
+        player.heartTime = now;
+        for (PlayerRecord::Mode& mode : player.modes) {
+            mode.week = week;
+            mode.weekScore = uint32_t((i * 7919) % 50000);
+            mode.prevWeekScore = uint32_t((i * 104729) % 30000);
+        }
+        if (store.CheckToken(player, std::string(32, char(i))) != PlayerStore::TokenCheck::Registered)
+            return false;
+    }
+    return true;
+}
+
+// A fresh login as the game makes it: connect, 120 of a new open id, then
+// 100; its time in seconds, -1 when an answer is not the right one.
+double FreshLogin(uint16_t port, const std::string& id)
+{
+    auto begin = Clock::now();
+    int fd = Connect(port);
+    if (fd < 0)
+        return -1;
+    auto enter = std::make_unique<GsBody>();
+    enter->construct(100);
+    enter->stEnterGameReq.value = 2;
+    auto packet = Packet(100, 2, *enter, id.c_str());
+    auto reply = std::make_unique<GsPack>();
+    bool right = Login(fd, "fresh-token", id.c_str()) && SendAll(fd, packet.data(), packet.size()) &&
+                 ReadPacket(fd, *reply) && reply->stHead.wCmd == 101 && reply->stBody.stEnterGameRes.nResult == 0 &&
+                 id == reply->stBody.stEnterGameRes.stStaticPlayer.szPlayerID;
+    double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    close(fd);
+    return right ? seconds : -1;
+}
+
+// A client that keeps 32 rankings (206, the page holding its own row) in
+// flight, each answer checked: a page of rows among all the server's players.
+class RankFlooder
+{
+public:
+    static constexpr int kInFlight = 32;
+
+    RankFlooder(uint16_t port, int players) : m_players(players)
+    {
+        m_fd = Connect(port);
+        if (m_fd < 0 || !Login(m_fd, "flood-token", "FLOOD")) {
+            m_wrong = true;
+            return;
+        }
+        auto body = std::make_unique<GsBody>();
+        body->construct(206);
+        body->stGetRankListReq.bPageSize = 30;
+        m_packet = Packet(206, 2, *body, "FLOOD");
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~RankFlooder()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    // Blocks until the flood has had answers (it is going), false when one was wrong.
+    bool Started()
+    {
+        while (!m_wrong && m_answered < kInFlight)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !m_wrong;
+    }
+    long Answered() const { return m_answered; }
+    bool Wrong() const { return m_wrong; }
+
+private:
+    void Run()
+    {
+        for (int i = 0; i < kInFlight; ++i)
+            if (!SendAll(m_fd, m_packet.data(), m_packet.size())) {
+                m_wrong = true;
+                return;
+            }
+        auto reply = std::make_unique<GsPack>();
+        while (!m_stop) {
+            const GetRankListRes& list = reply->stBody.stGetRankListRes;
+            if (!ReadPacket(m_fd, *reply) || reply->stHead.wCmd != 207 || list.nResult != 0 ||
+                list.wTotalCount < std::min(m_players, 0xFFFF) || list.bCount == 0 ||
+                !SendAll(m_fd, m_packet.data(), m_packet.size())) {
+                m_wrong = true;
+                return;
+            }
+            ++m_answered;
+        }
+    }
+
+    int m_players;
+    int m_fd = -1;
+    std::vector<uint8_t> m_packet;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_wrong{false};
+    std::atomic<long> m_answered{0};
+    std::thread m_thread;
+};
+
 // Resident memory of this process in KiB (the server's and the clients').
 long ResidentKiB()
 {
@@ -529,13 +652,67 @@ int main(int argc, char** argv)
     if (check(games, "a game"))
         std::printf("whole games (130, 216, 124; two transactions each): %.0f/s\n", Median(games));
 
-    if (ok)
-        std::printf("ratio: %.2f\n", idleRatio);
     echo.Stop();
     server.Stop();
-    std::string cleanup = dir + "/state.db";
-    for (const char* suffix : {"", "-wal", "-shm"})
-        unlink((cleanup + suffix).c_str());
+
+    // Fresh logins among many players, alone and while another client
+    // floods rankings. Its own server on a real clock, taking any number
+    // of new accounts: the logins time the store, not the bound.
+    const int players = smoke ? 2000 : 20000;
+    const int logins = smoke ? 3 : 40;
+    const std::string crowdPath = dir + "/crowd.db";
+    double loginRatio = 0;
+    LocalServerSettings crowdSettings;
+    crowdSettings.newAccountsPerMinute = 1000000;
+    LocalGameServer crowdServer(crowdSettings);
+    crowdServer.SetLog([](const std::string& line) { std::fprintf(stderr, "server: %s\n", line.c_str()); });
+    const int64_t wallNow = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+    if (!RegisterPlayers(crowdPath, players, wallNow) || !crowdServer.Start(crowdPath, 0, &error)) {
+        std::fprintf(stderr, "cannot start the server of %d players: %s\n", players, error.c_str());
+        return 1;
+    }
+    std::vector<double> alone, flooded206;
+    long rankings = 0;
+    double floodSeconds = 0;
+    int fresh = 0;
+    auto timeLogins = [&](std::vector<double>& into) {
+        std::vector<double> times;
+        for (int i = 0; i < logins; ++i)
+            times.push_back(FreshLogin(crowdServer.Port(), "F" + std::to_string(++fresh)));
+        into.push_back(SpreadOf(times).min < 0 ? -1 : Median(times));
+    };
+    for (int r = 0; r < repeats; ++r) {
+        timeLogins(alone);
+        RankFlooder flooder(crowdServer.Port(), players);
+        if (!flooder.Started()) {
+            flooded206.push_back(-1);
+            continue;
+        }
+        const long before = flooder.Answered();
+        auto begin = Clock::now();
+        timeLogins(flooded206);
+        floodSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
+        rankings += flooder.Answered() - before;
+        if (flooder.Wrong())
+            flooded206.back() = -1;
+    }
+    crowdServer.Stop();
+    if (check(alone, "a fresh login") && check(flooded206, "a fresh login or a ranking during the flood")) {
+        loginRatio = Median(alone) / Median(flooded206);
+        std::printf("fresh login (120, 100) among %d players: %.2f ms alone, %.2f ms while another client keeps %d "
+                    "rankings (206) in flight, %.0f rankings/s answered (%.2f of it)\n",
+                    players, Median(alone) * 1000, Median(flooded206) * 1000, RankFlooder::kInFlight,
+                    double(rankings) / floodSeconds, loginRatio);
+        std::printf("login ratio: %.2f\n", loginRatio);
+    }
+
+    if (ok)
+        std::printf("ratio: %.2f\n", std::min(idleRatio, loginRatio));
+    for (const std::string& file : {dir + "/state.db", crowdPath})
+        for (const char* suffix : {"", "-wal", "-shm"})
+            unlink((file + suffix).c_str());
     rmdir(dir.c_str());
     return ok ? 0 : 1;
 }

@@ -1,13 +1,15 @@
 // Particles per second through our effect "snow" (seeded place, velocity,
 // spin, size and lifetime, a swinging acceleration): many looping
-// instances with small quads, each frame updated and drawn through the batcher, against
-// the same instances updated only, against a plain loop that updates as
-// many records of the same layout with the same arithmetic inline and
-// draws nothing. Drawing ends each frame with the batcher's Clear, so the
-// GPU takes no part. "ratio" is updated-and-drawn over the plain loop.
-// Needs LUMORA_BUNDLE (tools/bench.sh sets it).
-
-#include <chrono>
+// instances with small quads, each frame updated and drawn through the
+// batcher, against the same instances updated only, against a plain loop
+// that updates as many records of the same layout with the same arithmetic
+// inline and draws nothing. Drawing ends each frame with the batcher's
+// Clear, so the GPU takes no part. The three sides run in short alternating
+// slices of the thread's processor time, the side that goes first rotating,
+// so that load from elsewhere falls on all of them alike; each figure is the
+// median over the rounds.
+// "ratio" is updated only over the plain loop, each round's slices
+// compared with each other. Needs LUMORA_BUNDLE (tools/bench.sh sets it).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,13 +28,11 @@ namespace {
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 640;
-double g_seconds = 1.0; // per measurement; shorter in a smoke run
+constexpr double kSlice = 0.01; // processor seconds each side runs in its turn
 constexpr float kFrame = 1.0f / 60.0f;
 const char* const kEffect = "Art/Pairlink/Particle/snow.particle";
 constexpr float kSwingX = 30.0f; // the effect's BaseAccelX
 constexpr float kCycle = 3.0f;   // and its Cycle, seconds
-
-using Clock = std::chrono::steady_clock;
 
 long LiveCount(const std::vector<NPOwned<NPParticleSFX>>& effects)
 {
@@ -43,13 +43,14 @@ long LiveCount(const std::vector<NPOwned<NPParticleSFX>>& effects)
     return live;
 }
 
-// Particles per second; `draw` also hands every particle to the batcher.
-double EffectRate(std::vector<NPOwned<NPParticleSFX>>& effects, bool draw)
+// One slice of the effects: frames until they have taken kSlice seconds of
+// the thread's time. Adds the particles it moved and the seconds it took.
+void EffectSlice(std::vector<NPOwned<NPParticleSFX>>& effects, bool draw, double& particles, double& seconds)
 {
     NP2DSRenderStep* batcher = NP2DSRenderStep::sInstance;
-    const auto start = Clock::now();
-    double particles = 0, elapsed = 0;
-    while (elapsed < g_seconds) {
+    const double start = ThreadSeconds();
+    double elapsed = 0;
+    while (elapsed < kSlice) {
         for (auto& effect : effects) {
             effect->Update(kFrame);
             if (draw) {
@@ -60,19 +61,19 @@ double EffectRate(std::vector<NPOwned<NPParticleSFX>>& effects, bool draw)
         }
         batcher->Clear();
         particles += static_cast<double>(LiveCount(effects));
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        elapsed = ThreadSeconds() - start;
     }
-    return particles / elapsed;
+    seconds += elapsed;
 }
 
 // The baseline: the effect's per-step arithmetic written out over plain
-// records, rebirth included, nothing drawn.
-double PlainRate(std::vector<NPSpriteParticle>& records, double& checksum)
+// records, rebirth included, nothing drawn; one slice, as EffectSlice.
+void PlainSlice(std::vector<NPSpriteParticle>& records, double& particles, double& seconds)
 {
-    const auto start = Clock::now();
-    double particles = 0, elapsed = 0;
+    const double start = ThreadSeconds();
+    double elapsed = 0;
     const float dt = kFrame;
-    while (elapsed < g_seconds) {
+    while (elapsed < kSlice) {
         for (NPSpriteParticle& p : records) {
             p.mAge += p.mInvLifetime * dt;
             if (p.mAge >= 1.0f) {
@@ -96,23 +97,19 @@ double PlainRate(std::vector<NPSpriteParticle>& records, double& checksum)
             p.mPosition = p.mPosition + p.mVelocity * dt;
         }
         particles += static_cast<double>(records.size());
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        elapsed = ThreadSeconds() - start;
     }
-    for (const NPSpriteParticle& p : records)
-        checksum += p.mPosition.x + p.mPosition.y;
-    return particles / elapsed;
+    seconds += elapsed;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // --smoke: fewer instances and short measurements, with the same checks.
+    // --smoke: fewer instances and a few rounds, with the same checks.
     const bool smoke = SmokeRun(argc, argv);
     const int instances = smoke ? 50 : (argc > 1 ? std::atoi(argv[1]) : 500);
-    const int runs = 5;
-    if (smoke)
-        g_seconds = 0.05;
+    const int rounds = smoke ? 6 : 120;
     BenchGLWindow window("particle", kWidth, kHeight, 0);
     if (!window.IsReady())
         return 1;
@@ -151,24 +148,48 @@ int main(int argc, char** argv)
                 records[i].mBaseSize = NPVector2(12.0f, 12.0f);
                 records[i].mScale = 1.0f;
             }
-            double checksum = 0;
-            std::vector<double> drawnRuns, updatedRuns, plainRuns;
-            for (int run = 0; run < runs; ++run) {
-                drawnRuns.push_back(EffectRate(effects, true));
-                updatedRuns.push_back(EffectRate(effects, false));
-                plainRuns.push_back(PlainRate(records, checksum));
+            // Each round gives every side one slice; the per-round rates and
+            // ratios are taken over neighbouring slices.
+            enum Side
+            {
+                kDrawn,
+                kUpdated,
+                kPlain,
+                kSides
+            };
+            std::vector<double> rates[kSides], updatedRatios, drawnRatios;
+            for (int round = 0; round < rounds; ++round) {
+                double rate[kSides];
+                for (int turn = 0; turn < kSides; ++turn) {
+                    const int side = (round + turn) % kSides;
+                    double particles = 0, seconds = 0;
+                    if (side == kPlain)
+                        PlainSlice(records, particles, seconds);
+                    else
+                        EffectSlice(effects, side == kDrawn, particles, seconds);
+                    rate[side] = particles / seconds;
+                    rates[side].push_back(rate[side]);
+                }
+                updatedRatios.push_back(rate[kUpdated] / rate[kPlain]);
+                drawnRatios.push_back(rate[kDrawn] / rate[kPlain]);
             }
-            const double drawn = Median(drawnRuns), updated = Median(updatedRuns), plain = Median(plainRuns);
+            double checksum = 0;
+            for (const NPSpriteParticle& p : records)
+                checksum += p.mPosition.x + p.mPosition.y;
             // What was timed must have done its work: the pools stay full
             // and every effect keeps running; the plain loop's results are finite.
             const bool ok = live > instances * 40 && LiveCount(effects) > instances * 40 && std::isfinite(checksum) &&
                             effects.front()->IsActive();
-            std::printf("instances: %d, live particles: %ld, median of %d runs\n", instances, live, runs);
-            std::printf("updated and drawn: %.0f particles/s\n", drawn);
-            std::printf("updated only: %.0f particles/s\n", updated);
-            std::printf("plain loop: %.0f particles/s\n", plain);
-            std::printf("updated only / plain loop: %.2f\n", updated / plain);
-            std::printf("ratio: %.2f\n", drawn / plain);
+            const Spread updated = SpreadOf(updatedRatios);
+            std::printf("instances: %d, live particles: %ld, medians of %d rounds of %.0f ms slices\n", instances, live,
+                        rounds, kSlice * 1000);
+            std::printf("updated and drawn: %.0f particles/s\n", Median(rates[kDrawn]));
+            std::printf("updated only: %.0f particles/s\n", Median(rates[kUpdated]));
+            std::printf("plain loop: %.0f particles/s\n", Median(rates[kPlain]));
+            std::printf("updated and drawn / plain loop: %.2f\n", Median(drawnRatios));
+            std::printf("updated only / plain loop: %.2f (rounds from %.2f to %.2f)\n", updated.median, updated.min,
+                        updated.max);
+            std::printf("ratio: %.2f\n", updated.median);
             if (!ok) {
                 std::fprintf(stderr, "check failed: the effects did not keep their particles\n");
                 status = 1;

@@ -24,8 +24,12 @@ one; runs in a second or two, without a build.
 
 import os
 import re
-import subprocess
 import sys
+
+# The shared helper, without leaving compiled files in the checkout.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "common"))
+from tracked_files import tracked_files  # noqa: E402
 
 # The folders the game executable's libraries come from (project/ holds its
 # shell and main). server/ is its own program and is not linked in.
@@ -164,18 +168,6 @@ def namespace_scope_classes(path, text):
     return found
 
 
-def tracked_files(root):
-    try:
-        out = subprocess.run(["git", "-C", root, "ls-files", "-z"], check=True,
-                             capture_output=True).stdout.decode()
-        return [p for p in out.split("\0") if p]
-    except (OSError, subprocess.CalledProcessError):
-        files = []
-        for base, dirs, names in os.walk(root):
-            dirs[:] = [d for d in dirs if not d.startswith(".")
-                       and os.path.relpath(os.path.join(base, d), root) != "build"]
-            files += [os.path.relpath(os.path.join(base, f), root) for f in names]
-        return files
 
 
 def main():

@@ -66,6 +66,11 @@ mkdir -p "$out"
 # a few frames only, as the logo), click:CONTROL (the control's centre, from the probe;
 # CONTROL@ANCHOR: the one in the list row of ANCHOR, see control_rect),
 # pairs:N (N pairs clicked as the game's hint shows them, see click_tiles),
+# pair-scores (one pair clicked as the hint shows it, a pair on its own,
+# and the game's score rises by it, see click_scoring_pair), pace:SECONDS
+# (a pair the board could link clicked every SECONDS until the game's end
+# picture comes; the game must have lasted at least a minute of its
+# clock, see click_pace),
 # combo:N (N pairs the board could link, clicked one after another, see
 # click_tiles), score (the game's score, its head-up and result pages
 # and the local server's record agree, see check_score), heart-sent (the local
@@ -98,7 +103,9 @@ mkdir -p "$out"
 # keeps a paper of exactly TEXT from the player to the second player, see
 # check_paper_sent) or week-score:MODE:SCORE (the player's score of this
 # week in the local server's MODE, 0 quick or 1 endless, becomes SCORE, as
-# a better game of the week leaves it, see set_week_score).
+# a better game of the week leaves it, see set_week_score) or wheel:X,Y:N
+# (the mouse wheel turned N notches over the window point X,Y, up for N
+# above 0, down below, see turn_wheel).
 # A key control may be alternatives, A,B: the first of them on screen.
 steps=()
 for file in tools/e2e-steps/*.txt; do
@@ -462,6 +469,60 @@ click_tiles() {
     [ -n "$gone" ] || fail "$step" "pair $i ($ax,$ay)-($bx,$by) stayed after both were clicked, three tries"
     echo "e2e: step $step: pair $i removed ($ax,$ay)-($bx,$by), score $(grep '^probe: score ' "$log" | tail -n1 | cut -d' ' -f3)"
   done
+}
+
+# One pair clicked as the game's hint shows it (the hint comes after the
+# player waited, so the pair is linked on its own, outside any chain): the
+# game's score must rise, with no chain running (its combo line reads 0).
+click_scoring_pair() {
+  local step=$1 log=$2 before after="" combo
+  before=$(probe_value "$log" score)
+  [ -n "$before" ] || fail "$step" "the game tells no score: no board"
+  click_tiles "$step" "$log" hint 1 30
+  for _ in $(seq 1 100); do
+    after=$(probe_value "$log" score)
+    [ "${after:-0}" -gt "$before" ] && break
+    sleep 0.1
+  done
+  combo=$(probe_value "$log" combo)
+  [ "${after:-0}" -gt "$before" ] || fail "$step" "the pair scored nothing: score $before, then '$after'"
+  [ "$combo" = 0 ] || fail "$step" "the pair was not linked on its own (combo $combo)"
+  echo "e2e: step $step: a pair on its own scored $((after - before)) ($before -> $after)"
+}
+
+# A hand that links a pair every SECONDS, as long as the game runs: each
+# beat, the newest pair the board could link (the probe's pair line, while
+# shown) is clicked, its two tiles 0.1 s apart; a beat without one is
+# skipped. Ends when the game's end picture comes (or fails after ten
+# minutes). The game must have lasted at least 60 s of its own clock: its
+# countdown's first reading in this game less its last reading before the
+# end.
+click_pace() {
+  local step=$1 log=$2 pace=$3 start line ax ay bx by pairs=0 beats=0 first last lasted
+  start=$(grep -n '^probe: screen PairlinkEndLess$\|^probe: screen PairlinkQuick$' "$log" | tail -n1 | cut -d: -f1)
+  [ -n "$start" ] || fail "$step" "no game on screen to play"
+  mark=$(wc -l <"$log")
+  local next
+  next=$(date +%s.%N)
+  while ! tail -n "+$((mark + 1))" "$log" | grep -qE '^probe: control [A-Za-z]*Over_PictureText '; do
+    kill -0 "$game_pid" 2>/dev/null || fail "$step" "the game is gone"
+    [ "$beats" -lt "$(awk -v p="$pace" 'BEGIN { print int(600 / p) }')" ] || fail "$step" "no end within ten minutes"
+    line=$(grep -E '^probe: (gone )?pair ' "$log" | tail -n1 | grep '^probe: pair ' || true)
+    if [ -n "$line" ]; then
+      read -r _ _ ax ay bx by <<<"$line"
+      xdotool mousemove --window "$window" "$ax" "$ay" click 1 sleep 0.1 mousemove --window "$window" "$bx" "$by" click 1
+      pairs=$((pairs + 1))
+    fi
+    beats=$((beats + 1))
+    next=$(awk -v n="$next" -v p="$pace" 'BEGIN { printf "%.3f", n + p }')
+    sleep "$(awk -v n="$next" -v now="$(date +%s.%N)" 'BEGIN { d = n - now; printf "%.3f", (d > 0 ? d : 0) }')"
+  done
+  first=$(tail -n "+$start" "$log" | grep -m1 '^probe: text CountPB_Label ' | cut -d' ' -f4 | digits)
+  last=$(tail -n "+$start" "$log" | awk '/^probe: control [A-Za-z]*Over_PictureText /{ exit } /^probe: text CountPB_Label /{ v = $4 } END { print v }' | digits)
+  [ -n "$first" ] && [ -n "$last" ] || fail "$step" "the game told no countdown"
+  lasted=$((first - last))
+  echo "e2e: step $step: $pairs pairs clicked in $beats beats of $pace s; the game lasted $lasted s of its clock ($first -> $last)"
+  [ "$lasted" -ge 60 ] || fail "$step" "the game ended after $lasted s of its clock, a pair every $pace s"
 }
 
 # What a control's newest text line reads (the line of a page gone stays
@@ -842,6 +903,17 @@ clear_box() {
   fail "$step" "$box still reads '$(control_text "$log" "$box")' after $presses backspaces"
 }
 
+# The mouse wheel turned over a window point (X,Y): the pointer moved there,
+# then button 4 (up, away from the player) or 5 (down) clicked once a
+# notch. Sets mark: the step then waits for the line the turn brings.
+turn_wheel() {
+  local point=$1 notches=$2 button=4
+  mark=$(wc -l <"$log")
+  [ "$notches" -lt 0 ] && button=5
+  xdotool mousemove --window "$window" "${point%,*}" "${point#*,}"
+  xdotool click --repeat "${notches#-}" --delay 80 "$button"
+}
+
 # The paper the player wrote on the nearby card reached the local game
 # server: the newest paper it keeps from the player to the second player
 # (mail type 3) holds exactly the typed text.
@@ -976,6 +1048,10 @@ for entry in "${steps[@]}"; do
   if [ "${action%%:*}" = clear ]; then
     clear_box "$name" "$log" "${action#clear:}"
   fi
+  if [ "${action%%:*}" = wheel ]; then
+    IFS=: read -r _ point notches <<<"$action"
+    turn_wheel "$point" "$notches"
+  fi
   if [ "${action%%:*}" = credited ]; then
     check_hearts_credited "$name"
   fi
@@ -994,6 +1070,12 @@ for entry in "${steps[@]}"; do
   fi
   if [ "${action%%:*}" = pairs ]; then
     click_tiles "$name" "$log" hint "${action#pairs:}" 30
+  fi
+  if [ "$action" = pair-scores ]; then
+    click_scoring_pair "$name" "$log"
+  fi
+  if [ "${action%%:*}" = pace ]; then
+    click_pace "$name" "$log" "${action#pace:}"
   fi
   if [ "${action%%:*}" = combo ]; then
     click_tiles "$name" "$log" pair "${action#combo:}" 10

@@ -664,9 +664,10 @@ int ResourceUpdateService::InstallPackage(const tagUpdatePackage& package, const
 {
     uint8_t digest[v3o::kMd5DigestBytes];
     v3o::Md5HashBuffer(digest, data, length);
+    // The server writes the digest in lower-case digits, as Md5ToHex does:
+    // the two are compared as written.
     const std::string expected(package.szMd5, strnlen(package.szMd5, sizeof(package.szMd5)));
-    if (expected.size() != kMd5HexDigits ||
-        strcasecmp(Md5ToHex(digest, sizeof(digest)).c_str(), expected.c_str()) != 0) {
+    if (expected.size() != kMd5HexDigits || Md5ToHex(digest, sizeof(digest)) != expected) {
         Debug::Trace("ResourceUpdateService: package digest does not match\n");
         return RU_ERROR_MD5;
     }

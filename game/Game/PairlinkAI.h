@@ -15,6 +15,8 @@
 #include "PairlinkModeConfig.h"
 #include "SafeCheckInfo.h"
 
+class NPGUIWindow;
+
 namespace Vezaz {
 class Entity;
 }
@@ -496,6 +498,10 @@ public:
     static void Logout();
     // The mode's head-up component, or null.
     PairlinkUIBase* GetCurHeadUp() const;
+    // The page the game's boxes open over: the head-up component's game
+    // page while it shows, else null (a box then opens over the waiting
+    // page).
+    NPGUIWindow* GetCurGameUI() const;
     // The request as it would go out now.
     void BuildResultRequest(CSProto::SeasonScoreReq& request) const;
     bool IsResultArrived() const { return m_bResultArrived; }

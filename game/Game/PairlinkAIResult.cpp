@@ -105,6 +105,13 @@ PairlinkUIBase* PairlinkAI::GetCurHeadUp() const
     return nullptr;
 }
 
+NPGUIWindow* PairlinkAI::GetCurGameUI() const
+{
+    PairlinkUIBase* headUp = GetCurHeadUp();
+    NPGUIWindow* page = headUp != nullptr ? headUp->GetGameUIControl() : nullptr;
+    return page != nullptr && page->m_bVisible ? page : nullptr;
+}
+
 unsigned int PairlinkAI::OwnerId() const
 {
     return owner != nullptr ? owner->id : 0;
@@ -407,6 +414,10 @@ void PairlinkAI::ShowResult()
     }
     PlayerData* player = PlayerData::self;
     if (player == nullptr || player->IsGuest()) {
+        // The login page tells the guest what he scored (the final score
+        // when the game ran to its end, the running one when he quit).
+        if (player != nullptr)
+            player->SetGuestScore(std::max(m_iFinalScore, m_iScore));
         if (Game::self != nullptr) {
             Game::self->SetGamePauseMenu(false);
             Game::self->Resume();
@@ -521,7 +532,7 @@ void PairlinkAI::OnNetworkErrorBox(void* entityId, int result, void*)
 
 void PairlinkAI::ShowLogoutMessage()
 {
-    ShowGameBox(nullptr, Text(kResultTextLogoutTitle), Text(kResultTextLogoutText), IdAsUserData(OwnerId()),
+    ShowGameBox(GetCurGameUI(), Text(kResultTextLogoutTitle), Text(kResultTextLogoutText), IdAsUserData(OwnerId()),
                 &PairlinkAI::OnLogoutBox, BOX_TWO_BUTTONS, Text(kTextLogoutBack), Text(kResultTextLogoutConfirm));
 }
 
@@ -538,8 +549,8 @@ void PairlinkAI::OnLogoutBox(void* entityId, int result, void*)
 
 void PairlinkAI::ShowInvalidScoreMessage(const std::string& text)
 {
-    ShowGameBox(nullptr, Text(kTextInvalidScoreTitle), text, IdAsUserData(OwnerId()), &PairlinkAI::OnInvalidScoreBox,
-                BOX_ONE_BUTTON);
+    ShowGameBox(GetCurGameUI(), Text(kTextInvalidScoreTitle), text, IdAsUserData(OwnerId()),
+                &PairlinkAI::OnInvalidScoreBox, BOX_ONE_BUTTON);
 }
 
 void PairlinkAI::OnInvalidScoreBox(void* entityId, int result, void*)
@@ -551,7 +562,7 @@ void PairlinkAI::OnInvalidScoreBox(void* entityId, int result, void*)
 
 void PairlinkAI::ShowTooLongPauseMessage()
 {
-    ShowGameBox(nullptr, std::string(), Text(kTextPauseTooLong), IdAsUserData(OwnerId()),
+    ShowGameBox(GetCurGameUI(), std::string(), Text(kTextPauseTooLong), IdAsUserData(OwnerId()),
                 &PairlinkAI::OnTooLongPauseBox, BOX_ONE_BUTTON);
 }
 

@@ -396,6 +396,15 @@ void PairlinkAIEndlessMode::KilledItem(int first, int second, int type)
     }
 }
 
+void PairlinkAIEndlessMode::AddScore()
+{
+    PairlinkAI::AddScore();
+    // Points that come without a kill (the magnets' bonus after the end)
+    // reach the head-up too.
+    if (PairlinkEUI* headUp = EndlessHeadUp())
+        headUp->SetScore(m_iScore);
+}
+
 void PairlinkAIEndlessMode::EnterFever()
 {
     Debug::Trace("[Endless mode] Enter fever mode\n");
@@ -526,6 +535,9 @@ void PairlinkAIEndlessMode::GenerateFinalResult()
     m_iFinalMaxCombo = m_iMaxCombo;
     RequestResultOnce();
     RestoreRunningScore(running);
+    // The credits above are counted again on screen as the magnets go.
+    if (PairlinkEUI* headUp = EndlessHeadUp())
+        headUp->SetScore(m_iScore);
 }
 
 } // namespace Lumora

@@ -71,6 +71,7 @@ public:
     void GenerateRandomGameplayData(const PairlinkModeConfig::RandomnessGameplayData* row) override;
     void UpdateRandomGameplay(float dt) override;
     void GenerateMap(int mode) override;
+    void AddScore() override;
     void KilledItem(int first, int second, int type) override;
     void LostCombo() override;
     float GetPrepareTime() const override { return m_fWaveInterval - m_fPrepareAt; }

@@ -53,13 +53,17 @@ const std::string* ResultTipsConfig::GetTipKeyByScore(int score, int reference2,
     for (const ResultTip& tip : m_Tips) {
         if (tip.bound <= score)
             continue;
+        // A game without points beats and nears nothing.
+        if (score <= 0)
+            return nullptr;
         if (score > reference1)
             return &tip.keys[0];
-        if (score >= TipShare(reference1, tip.percent1))
+        // Near is short of the reference: a score equal to it is not near.
+        if (score < reference1 && score >= TipShare(reference1, tip.percent1))
             return &tip.keys[1];
         if (score > reference2)
             return &tip.keys[2];
-        if (score >= TipShare(reference2, tip.percent2))
+        if (score < reference2 && score >= TipShare(reference2, tip.percent2))
             return &tip.keys[3];
         return nullptr;
     }

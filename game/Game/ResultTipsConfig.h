@@ -23,9 +23,10 @@ public:
     // Appends the file's rows; a file that does not open adds none.
     void LoadCfg(const std::string& path);
     // The translated tip of the first row whose bound exceeds the score:
-    // key 1 above reference 1, key 2 from its first percentage on, key 3
-    // above reference 2, key 4 from its second percentage on; "" when no
-    // row or case applies.
+    // key 1 above reference 1, key 2 from its first percentage of it on
+    // but below it, key 3 above reference 2, key 4 from its second
+    // percentage of it on but below it; "" for a score of 0 or less, and
+    // when no row or case applies.
     std::string GetTipByScore(int score, int reference2, int reference1) const;
     // The key GetTipByScore translates, or null.
     const std::string* GetTipKeyByScore(int score, int reference2, int reference1) const;

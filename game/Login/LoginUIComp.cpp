@@ -27,7 +27,9 @@
 #include "RandomGenerator.h"
 #include "ServerListDB.h"
 #include "SoundManager.h"
+#include "StringHelper.h"
 #include "SystemUtil.h"
+#include "TextFormat.h"
 #include "TextureManager.h"
 #include "TimerManager.h"
 #include "TopTenUIImp.h"
@@ -37,6 +39,8 @@ namespace Lumora {
 
 namespace {
 LoginUIComp* s_pActive = nullptr;
+// The longest guest result a box shows, bytes.
+constexpr size_t kGuestResultBytes = 512;
 } // namespace
 
 // Hands the update service's answers to the login page. The page is
@@ -585,6 +589,14 @@ void LoginUIComp::OnBoxAnswer(void* component, int result, void*)
 std::string LoginUIComp::GetText(int id) const
 {
     return GetTranslation(static_cast<unsigned long>(id));
+}
+
+std::string LoginUIComp::TakeGuestResultText()
+{
+    const int score = PlayerData::self != nullptr ? PlayerData::self->TakeGuestScore() : -1;
+    if (score < 0)
+        return std::string();
+    return FormatText(GetTranslation("guest_result"), {NumberFormat(score)}, kGuestResultBytes);
 }
 
 int LoginUIComp::Random(int bound)

@@ -109,6 +109,7 @@ public:
     void RenderOnce() override;
     void ShowMessageBox(const std::string& text, std::function<void()> confirmed) override;
     std::string GetText(int id) const override;
+    std::string TakeGuestResultText() override;
     int Random(int bound) override;
 
     // The account-login service's answers.

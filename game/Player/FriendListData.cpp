@@ -215,10 +215,17 @@ bool FriendListData::NeedReqEndlessPage(int page) const
     return state.sequenceId != 0 && state.requested == 0;
 }
 
+void FriendListData::SetTotalCount(int total)
+{
+    m_iTotalCount = total;
+    // Rounded up, and never below one page: an empty ranking still has the
+    // page that holds the player's own row.
+    m_iPageCount = (m_iTotalCount - 1) / PAGE_SIZE + 1;
+}
+
 void FriendListData::ApplyReplyHeader(const CSProto::GetRankListRes& reply)
 {
-    m_iTotalCount = reply.wTotalCount;
-    m_iPageCount = (m_iTotalCount - 1) / PAGE_SIZE + 1;
+    SetTotalCount(reply.wTotalCount);
     SetRankTime(reply.dwValue5);
 }
 
@@ -254,8 +261,7 @@ void FriendListData::OnPage(const CSProto::GetRankListRes& reply, unsigned int s
     PageState& state = pages[size_t(answered)];
     state.received = 1;
 
-    m_iTotalCount = reply.wTotalCount;
-    m_iPageCount = (m_iTotalCount - 1) / PAGE_SIZE + 1;
+    SetTotalCount(reply.wTotalCount);
 
     const size_t rows = std::min<size_t>(reply.bCount, std::size(reply.astFriend));
     for (size_t i = 0; i < rows; ++i) {

@@ -196,6 +196,7 @@ private:
     void OnFetch(const CSProto::GetRankListRes& reply, unsigned int sequenceId);
     void OnFetchFailed(int code, unsigned int sequenceId);
     void OnShareStatus(const CSProto::GetShareStatusRes& reply, unsigned int sequenceId);
+    void SetTotalCount(int total);
     void ApplyReplyHeader(const CSProto::GetRankListRes& reply);
 
     std::map<std::string, FriendInfo> m_Friends;

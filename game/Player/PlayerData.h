@@ -103,6 +103,15 @@ public:
     void SetLogin(bool login) { m_bLogin = login; }
     bool IsGuest() const { return m_bGuest; }
     void SetGuest(bool guest) { m_bGuest = guest; }
+    // A guest's game is sent nowhere: its score waits here for the login
+    // page to tell it, once. -1: no guest game to tell.
+    void SetGuestScore(int score) { m_iGuestScore = score; }
+    int TakeGuestScore()
+    {
+        const int score = m_iGuestScore;
+        m_iGuestScore = -1;
+        return score;
+    }
     bool IsOutOfGame() const { return m_bOutOfGame; }
     void SetOutOfGame(bool out) { m_bOutOfGame = out; }
     int GetLevel() const { return m_iLevel; }
@@ -272,6 +281,7 @@ private:
     bool m_bOutOfGame;
     bool m_bOverOldRankPending;
     bool m_bGuest;
+    int m_iGuestScore = -1;
     uint8_t m_uGender;
     bool m_bPlayerReceived;
     uint8_t m_uLeaveReason;

@@ -1,8 +1,10 @@
 #include "ComboEffectPanel.h"
 
 #include <cstdio>
+#include <string>
 
 #include "DesignBind.h"
+#include "GameHelper.h"
 #include "NPGUILabel.h"
 
 namespace Lumora {
@@ -16,14 +18,15 @@ const char* const ComboEffectPanel::kLabelNames[LABEL_COUNT] = {
 namespace {
 const char kComboPanelTemplate[] = "ActiveComboPanel";
 
-// The combo letter of a combo type: 3 great, 2 excellent, 1 perfect.
-const char* ComboLetter(int comboType)
+// The word of a combo type, from the language table: 3 great, 2 excellent,
+// 1 perfect. (A lone letter, G, X or P, tells a player nothing.)
+std::string ComboWord(int comboType)
 {
     switch (comboType) {
-    case 3: return "G";
-    case 2: return "X";
-    case 1: return "P";
-    default: return "";
+    case 3: return GetTranslation("combo_great");
+    case 2: return GetTranslation("combo_excellent");
+    case 1: return GetTranslation("combo_perfect");
+    default: return std::string();
     }
 }
 
@@ -75,7 +78,7 @@ bool ComboEffectPanel::Setup(const NPVector2& position, int n, int type, int val
             label->SetVisible(false);
     bool shown = false;
     if ((n > 0 && comboType != 0) || (n == 0 && comboType == 3)) {
-        ComboShowLabel(m_pLabels[top ? COMBO_TOP : COMBO_NORMAL], ComboLetter(comboType));
+        ComboShowLabel(m_pLabels[top ? COMBO_TOP : COMBO_NORMAL], ComboWord(comboType));
         shown = true;
     }
     const int pair = top ? 1 : 0;

@@ -25,6 +25,10 @@ constexpr int kDaysOfReward = 7;
 constexpr int kMostQueuedPerConnection = 32;
 // Replies of state-changing requests a login keeps for re-sends.
 constexpr size_t kRemembered = 8;
+// Spends a login tells apart by their order ids: far more than a player
+// makes in a login (each costs a heart, coins or an item), bounded all the
+// same, about 200 KiB a login at most.
+constexpr size_t kMostAppliedOrders = 4096;
 // Games paid for and not yet started that a login keeps.
 constexpr size_t kMostPaidGames = 16;
 
@@ -275,6 +279,21 @@ bool LocalGameServer::Start(const std::string& statePath, uint16_t port, std::st
         error = &ignored;
     if (!m_loop.Listen(port, error))
         return false;
+    // The settings' characters stand among the players in every ranking.
+    std::vector<PlayerIndexEntry> characters;
+    for (const LocalServerSettings::Npc& npc : m_settings.npcs) {
+        PlayerIndexEntry character;
+        character.id = npc.id;
+        character.name = npc.name;
+        character.level = npc.level;
+        // A character's scores are this week's and last week's alike.
+        character.modes[PlayerRecord::kQuick].weekScore = npc.quickScore;
+        character.modes[PlayerRecord::kQuick].prevWeekScore = npc.quickScore;
+        character.modes[PlayerRecord::kEndless].weekScore = npc.endlessScore;
+        character.modes[PlayerRecord::kEndless].prevWeekScore = npc.endlessScore;
+        characters.push_back(std::move(character));
+    }
+    m_store.SetCharacters(std::move(characters));
     if (!m_store.Open(statePath, error)) {
         m_loop.Stop();
         return false;
@@ -459,7 +478,12 @@ bool LocalGameServer::OnPacket(int connection, const uint8_t* data, uint32_t siz
         m_loop.PauseReading(connection);
     {
         std::lock_guard<std::mutex> lock(m_jobsMutex);
-        m_jobs.push_back(Job{connection, session, std::vector<uint8_t>(data, data + size)});
+        session->connection = connection;
+        session->jobs.emplace_back(data, data + size);
+        if (!session->ready) {
+            session->ready = true;
+            m_ready.push_back(session);
+        }
     }
     m_jobsReady.notify_one();
     return true;
@@ -470,27 +494,40 @@ bool LocalGameServer::OnPacket(int connection, const uint8_t* data, uint32_t siz
 void LocalGameServer::RunStore()
 {
     for (;;) {
-        Job job;
+        std::shared_ptr<Session> session;
+        std::vector<uint8_t> packet;
+        int connection = 0;
         {
             std::unique_lock<std::mutex> lock(m_jobsMutex);
-            m_jobsReady.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_jobs.empty())
+            m_jobsReady.wait(lock, [this] { return m_stopping || !m_ready.empty(); });
+            if (m_ready.empty())
                 return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            session = std::move(m_ready.front());
+            m_ready.pop_front();
+            packet = std::move(session->jobs.front());
+            session->jobs.pop_front();
+            connection = session->connection;
         }
-        ServeJob(job);
+        ServeJob(*session, connection, packet);
+        {
+            // Its next packet waits for the turn of every connection that
+            // came meanwhile.
+            std::lock_guard<std::mutex> lock(m_jobsMutex);
+            if (session->jobs.empty())
+                session->ready = false;
+            else
+                m_ready.push_back(std::move(session));
+        }
     }
 }
 
-void LocalGameServer::ServeJob(Job& job)
+void LocalGameServer::ServeJob(Session& session, int connection, std::vector<uint8_t>& packet)
 {
-    Session& session = *job.session;
     Exchange& x = *m_storeExchange;
-    if (!session.rejected && (!Decode(x, job.connection, job.packet.data(), uint32_t(job.packet.size())) ||
+    if (!session.rejected && (!Decode(x, connection, packet.data(), uint32_t(packet.size())) ||
                               !Serve(x, session, CommandFor(x.head.wCmd)))) {
         session.rejected = true;
-        m_loop.Close(job.connection);
+        m_loop.Close(connection);
     }
     bool resume = false;
     {
@@ -502,7 +539,7 @@ void LocalGameServer::ServeJob(Job& job)
         }
     }
     if (resume)
-        m_loop.ResumeReading(job.connection);
+        m_loop.ResumeReading(connection);
 }
 
 // --- both sides --------------------------------------------------------------------
@@ -567,6 +604,13 @@ bool LocalGameServer::Serve(Exchange& x, Session& session, const Command& comman
         return false;
     if (command.changesState) {
         uint64_t identity = x.applied && command.identity ? command.identity(*x.request) : 0;
+        if (identity != 0 && session.appliedOrders.emplace(identity, digest).second) {
+            session.appliedOrderAge.push_back(identity);
+            if (session.appliedOrderAge.size() > kMostAppliedOrders) {
+                session.appliedOrders.erase(session.appliedOrderAge.front());
+                session.appliedOrderAge.pop_front();
+            }
+        }
         session.remembered.push_back(Session::Remembered{x.head.dwRequestID, cmd, digest, identity, packed});
         if (session.remembered.size() > kRemembered) {
             session.forgottenUpTo = std::max(session.forgottenUpTo, session.remembered.front().requestId);
@@ -604,6 +648,25 @@ bool LocalGameServer::Recall(Exchange& x, Session& session, const Command& comma
         StampRequestId(again, id);
         m_loop.Send(x.connection, std::move(again));
         return true;
+    }
+    if (!refuse && identity != 0) {
+        auto applied = session.appliedOrders.find(identity);
+        if (applied != session.appliedOrders.end()) {
+            // Applied, its reply no longer kept: the same order is answered
+            // with what the player has now and charged nothing; other events
+            // under its id are refused.
+            PlayerRecord record;
+            if (applied->second != digest || !LoadPlayer(session, &record)) {
+                Refuse(x);
+            } else {
+                RecoverHearts(record, x.now, m_settings);
+                FillSpendReply(x, record, true);
+            }
+            std::vector<uint8_t> packed = Pack(x);
+            if (!packed.empty())
+                m_loop.Send(x.connection, std::move(packed));
+            return true;
+        }
     }
     // An id whose first reply is no longer kept cannot be told from a re-send.
     if (!refuse && !(id != 0 && id <= session.forgottenUpTo))
@@ -733,9 +796,13 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
     fresh.hearts = m_settings.maxHearts;
     fresh.heartTime = x.now;
     fresh.language = request.wLanguage;
-    switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1))) {
-    case PlayerStore::TokenCheck::Registered:
+    switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1), MayRegister(x.now))) {
+    case PlayerStore::TokenCheck::Registered: Registered(x.now); break;
     case PlayerStore::TokenCheck::Accepted: break;
+    case PlayerStore::TokenCheck::Unregistered:
+        reply.nResult = kRefused;
+        CopyText(reply.szMessage, "Too many new accounts on this server now. Please try again in a minute.");
+        return true;
     case PlayerStore::TokenCheck::Mismatch:
         reply.nResult = kTokenMismatch;
         CopyText(reply.szMessage, "This account signed in here with another token.");
@@ -762,6 +829,22 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
         reply.astAward[i].dwCount = m_settings.ratingAwards[i].count;
     }
     return true;
+}
+
+bool LocalGameServer::MayRegister(int64_t now)
+{
+    const int64_t minute = now / 60;
+    if (minute != m_accountMinute) {
+        m_accountMinute = minute;
+        m_accountsThisMinute = 0;
+    }
+    return m_accountsThisMinute < m_settings.newAccountsPerMinute;
+}
+
+void LocalGameServer::Registered(int64_t now)
+{
+    if (MayRegister(now))
+        ++m_accountsThisMinute;
 }
 
 void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, EndlessInfo& endless)
@@ -809,12 +892,14 @@ void LocalGameServer::FillPlayer(const PlayerRecord& r, int64_t now, CltPlayer& 
     out.wFocusMaxNum = m_settings.focusMaxNum;
 }
 
-void LocalGameServer::FillConfig(CltConfig& c) const
+void LocalGameServer::FillConfig(const LocalServerSettings& s, CltConfig& c)
 {
-    const LocalServerSettings& s = m_settings;
     c.bQuickTimeLimit = s.quickTimeLimit;
     c.bEndlessTimeLimit = s.endlessTimeLimit;
     c.bBombKillCount = s.bombKillCount;
+    c.bValue3 = s.magnetComboStep;
+    c.bValue4 = s.feverKills;
+    c.bValue5 = s.feverSeconds;
     c.wHeartRecoverTime = uint16_t(s.heartRecoverSeconds);
     c.bMaxHeart = uint8_t(s.maxHearts);
     c.bVipAdd = s.vipAdd;
@@ -837,6 +922,7 @@ void LocalGameServer::FillConfig(CltConfig& c) const
     c.bHeartBeatTime2 = s.heartBeatSeconds;
     // The client's games stop at this score; a result above it is refused.
     c.dwValue1 = s.scoreCap;
+    c.dwValue2 = s.timeLimitWithPauses;
     c.wPaperMaxSize = s.paperMaxSize;
     c.wMaxNoResponseSend = s.maxNoResponseSend;
     c.bFocusMinNum = s.focusMinNum;
@@ -884,18 +970,17 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
     // Read as a present flag, then the day.
     reply.stLoginReward.wRewardDay = rewarded ? 1 : 0;
     reply.stLoginReward.wValue = uint16_t(rewarded ? record.rewardDay : 0);
-    FillConfig(reply.stConfig);
+    FillConfig(m_settings, reply.stConfig);
     return true;
 }
 
 bool LocalGameServer::AnswerSpend(Exchange& x)
 {
     const GoldCostOrder& order = x.request->stGoldCostOrder;
-    CostGoldOrderRes& reply = x.reply->stCostGoldOrderRes;
     Session& session = *x.session;
     PlayerRecord record;
     if (!LoadPlayer(session, &record)) {
-        reply.nResult = kRefused;
+        x.reply->stCostGoldOrderRes.nResult = kRefused;
         return true;
     }
     RecoverHearts(record, x.now, m_settings);
@@ -950,12 +1035,17 @@ bool LocalGameServer::AnswerSpend(Exchange& x)
                 session.paidGames.pop_front();
         }
     }
-    const PlayerRecord& shown = payable ? after : record;
-    reply.nResult = payable ? GsResult_Success : kRefused;
+    FillSpendReply(x, payable ? after : record, payable);
+    return true;
+}
+
+void LocalGameServer::FillSpendReply(Exchange& x, const PlayerRecord& shown, bool success)
+{
+    CostGoldOrderRes& reply = x.reply->stCostGoldOrderRes;
+    reply.nResult = success ? GsResult_Success : kRefused;
     FillHeartInfo(shown, x.now, m_settings, reply.stHeartInfo);
     reply.dwCoin = shown.coins;
     FillItems(shown, reply.stItemInfo);
-    return true;
 }
 
 bool LocalGameServer::AnswerStartGame(Exchange& x)
@@ -965,16 +1055,19 @@ bool LocalGameServer::AnswerStartGame(Exchange& x)
     Session& session = *x.session;
     session.gameStarted = true;
     session.gamePaid = !session.paidGames.empty();
+    session.gameFree = false;
     if (session.gamePaid) {
         session.gameMode = session.paidGames.front();
         session.paidGames.pop_front();
     } else {
         // The tutorial's game is the one a player starts without a heart: a
-        // player who has never finished a game has one quick game free.
+        // player who has never finished a game has one quick game free, taken
+        // in the store as it starts, so that the account has it once however
+        // many logins start a game at once.
         PlayerRecord record;
-        if (LoadPlayer(session, &record) && record.modes[0].plays == 0 && record.modes[1].plays == 0) {
-            session.gamePaid = true;
-            session.gameMode = 0;
+        if (LoadPlayer(session, &record) && m_store.TakeFreeGame(record, x.now) == PlayerStore::FreeGame::Taken) {
+            session.gamePaid = session.gameFree = true;
+            session.gameMode = PlayerRecord::kQuick;
         }
     }
     x.applied = true;
@@ -992,16 +1085,25 @@ bool LocalGameServer::AnswerResult(Exchange& x)
         return true;
     };
     // A game has one result, counted or not: a second one finds it closed.
+    // The free game of a result that does not count is the account's again.
     bool counted = session.gameStarted && session.gamePaid && request.bMode == session.gameMode;
+    const bool free = session.gameStarted && session.gameFree;
     session.gameStarted = false;
+    session.gameFree = false;
+    auto notCounted = [&](const char* text) {
+        if (free && !m_store.ReturnFreeGame(session.openId))
+            m_log("free game not given back: " + m_store.LastError());
+        return invalid(text);
+    };
     if (!counted)
-        return invalid("No game of this mode was started and paid for on this connection.");
+        return notCounted("No game of this mode was started and paid for on this connection.");
     uint32_t score = request.dwValue4;
     if (score > m_settings.scoreCap)
-        return invalid("The score is above the highest one game can reach.");
+        return notCounted("The score is above the highest one game can reach.");
     PlayerRecord record;
     if (!LoadPlayer(session, &record)) {
         session.gameStarted = true; // the client tries again
+        session.gameFree = free;
         reply.nResult = kRefused;
         return true;
     }
@@ -1022,6 +1124,7 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     RecoverHearts(record, x.now, m_settings);
     if (!Commit(record)) {
         session.gameStarted = true;
+        session.gameFree = free;
         reply.nResult = kRefused;
         return true;
     }

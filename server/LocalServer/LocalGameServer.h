@@ -2,6 +2,7 @@
 
 #include "GsServerLoop.h"
 #include "LocalServerSettings.h"
+#include "PlayerIndex.h"
 #include "PlayerStore.h"
 
 #include <condition_variable>
@@ -34,9 +35,9 @@ struct MailEntry;
 //
 // Two threads: the loop's cuts packets, checks each header (magic and
 // version) and answers what needs no store (heartbeats and the like); the
-// store's answers the rest in arrival order per connection, one transaction
-// each, and sends each reply after its commit. A slow commit stalls nobody
-// but the connection that waits for it.
+// store's answers the rest in arrival order per connection, the connections
+// in turn (one packet each), one transaction each, and sends each reply
+// after its commit. A slow commit holds back no answer of the loop's thread.
 //
 // A connection is served once its login token (120) was accepted, and then
 // for that player alone, whatever open id later headers carry. A request
@@ -48,6 +49,9 @@ struct MailEntry;
 class LocalGameServer : private GsServerLoop::Handler
 {
 public:
+    // The game's configuration as the enter-game reply gives it to every
+    // client of a server with these settings.
+    static void FillConfig(const LocalServerSettings& settings, CSProto::CltConfig& out);
     // Seconds since the epoch; tests inject their own.
     using Clock = std::function<int64_t()>;
     using Log = std::function<void(const std::string& line)>;
@@ -102,12 +106,6 @@ private:
     struct Exchange;
     struct Command;
     struct Friend;
-    struct Job
-    {
-        int connection = 0;
-        std::shared_ptr<Session> session;
-        std::vector<uint8_t> packet;
-    };
     using Answer = bool (LocalGameServer::*)(Exchange&);
 
     static const Command kCommands[];
@@ -122,7 +120,7 @@ private:
 
     // The store's side.
     void RunStore();
-    void ServeJob(Job& job);
+    void ServeJob(Session& session, int connection, std::vector<uint8_t>& packet);
 
     // Both sides: each on its own Exchange.
     bool Decode(Exchange& x, int connection, const uint8_t* data, uint32_t size);
@@ -141,6 +139,7 @@ private:
     bool AnswerEnterGame(Exchange& x);
     bool AnswerHeartInfo(Exchange& x);
     bool AnswerSpend(Exchange& x);
+    void FillSpendReply(Exchange& x, const PlayerRecord& shown, bool success);
     bool AnswerStartGame(Exchange& x);
     bool AnswerResult(Exchange& x);
     bool AnswerRankList(Exchange& x);
@@ -183,7 +182,6 @@ private:
     static uint32_t Saturate32(uint64_t value) { return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(value); }
 
     void FillPlayer(const PlayerRecord& record, int64_t now, CSProto::CltPlayer& out) const;
-    void FillConfig(CSProto::CltConfig& out) const;
     static void FillModes(const PlayerRecord& record, CSProto::QuickPlayInfo& quick, CSProto::EndlessInfo& endless);
     static void FillItems(const PlayerRecord& record, CSProto::ItemInfoWire& out);
 
@@ -191,9 +189,16 @@ private:
     void GainHearts(PlayerRecord& record, uint64_t count, int64_t now) const;
     // The week's scores start again when the server's clock enters a new week.
     static void RollWeek(PlayerRecord& record, int64_t now);
-    // The player's friends (himself included) with this week's scores.
-    bool LoadFriends(Exchange& x, const PlayerRecord& self, std::vector<Friend>* out);
+    // A friend (a player or a character of the index) with this week's
+    // scores; self is the asking player.
+    Friend FriendOf(const PlayerIndex::Entry& entry, const std::string& self, int64_t now) const;
+    // The friend at a place of the mode's ranking as self sees it; false past its end.
+    bool FriendAt(PlayerIndex& index, const std::string& self, int mode, int64_t now, size_t place,
+                  Friend* out) const;
     static void SortFriends(std::vector<Friend>& friends, int mode);
+    // Whether a new account may be registered now, and counting one that was.
+    bool MayRegister(int64_t now);
+    void Registered(int64_t now);
     // 1-based places of self in the mode's weekly ranking with his week's
     // score before a game and with his record now (1 when the players
     // cannot be listed); when he rose, overtaken gets the friend he passed
@@ -218,6 +223,9 @@ private:
 
     const LocalServerSettings m_settings;
     Clock m_clock;
+    // New accounts of the current minute (the store's thread alone).
+    int64_t m_accountMinute = -1;
+    uint32_t m_accountsThisMinute = 0;
     Log m_log;
     PlayerStore m_store; // the store's thread alone, once started
 
@@ -232,9 +240,12 @@ private:
     std::unordered_map<int, std::string> m_onlineById;
     std::unique_ptr<Exchange> m_storeExchange;
 
+    // The store serves connections in turn, one packet each, so that a
+    // connection's queue never holds back another's: m_ready holds each
+    // connection with packets waiting once, in the order of its turn.
     std::mutex m_jobsMutex;
     std::condition_variable m_jobsReady;
-    std::deque<Job> m_jobs;
+    std::deque<std::shared_ptr<Session>> m_ready;
     bool m_stopping = false;
     std::thread m_storeThread;
 

@@ -75,7 +75,7 @@ double Radians(int64_t millionths)
     return double(millionths) / 1e6 * 3.14159265358979323846 / 180.0;
 }
 
-double Distance(const PlayerRecord& a, const PlayerRecord& b)
+double Distance(const PlayerRecord& a, const PlayerIndex::Entry& b)
 {
     double la1 = Radians(a.latitude), la2 = Radians(b.latitude);
     double dla = la2 - la1, dlo = Radians(b.longitude) - Radians(a.longitude);
@@ -109,61 +109,39 @@ void LocalGameServer::GainHearts(PlayerRecord& record, uint64_t count, int64_t n
 
 void LocalGameServer::RollWeek(PlayerRecord& record, int64_t now)
 {
-    int64_t week = WeekOf(now);
-    for (PlayerRecord::Mode& mode : record.modes) {
-        if (mode.week == week)
-            continue;
-        mode.prevWeekScore = mode.week == week - 1 ? mode.weekScore : 0;
-        mode.weekScore = 0;
-        mode.week = week;
-    }
+    const int64_t week = WeekOf(now);
+    for (PlayerRecord::Mode& mode : record.modes)
+        mode.RollTo(week);
 }
 
-bool LocalGameServer::LoadFriends(Exchange& x, const PlayerRecord& self, std::vector<Friend>* out)
+LocalGameServer::Friend LocalGameServer::FriendOf(const PlayerIndex::Entry& entry, const std::string& self,
+                                                  int64_t now) const
 {
-    out->clear();
-    std::vector<std::string> ids;
-    if (!m_store.ListPlayers(&ids)) {
-        m_log("players not listed: " + m_store.LastError());
+    Friend f;
+    f.id = entry.id;
+    f.name = entry.character ? entry.name : m_settings.playerName;
+    f.self = entry.id == self;
+    // A player's level as his record is read (a damaged row held to the curve).
+    const uint32_t level = entry.character ? entry.level : std::clamp<uint32_t>(entry.level, 1, m_settings.TopLevel());
+    f.level = uint16_t(std::min<uint32_t>(level, 0xFFFF));
+    f.toggles = entry.toggles;
+    for (int m = 0; m < 2; ++m) {
+        const PlayerRecord::Mode mode = PlayerIndex::ModeIn(entry, m, WeekOf(now));
+        f.score[m] = mode.weekScore;
+        f.prevScore[m] = mode.prevWeekScore;
+        f.plays[m] = mode.plays;
+        f.bestCombo[m] = mode.bestCombo;
+    }
+    return f;
+}
+
+bool LocalGameServer::FriendAt(PlayerIndex& index, const std::string& self, int mode, int64_t now, size_t place,
+                               Friend* out) const
+{
+    const PlayerIndex::Entry* entry = index.At(self, mode, WeekOf(now), place);
+    if (!entry)
         return false;
-    }
-    auto add = [&](const PlayerRecord& r, bool isSelf) {
-        PlayerRecord rolled = r;
-        RollWeek(rolled, x.now);
-        Friend f;
-        f.id = rolled.openId;
-        f.name = m_settings.playerName;
-        f.self = isSelf;
-        f.level = uint16_t(std::min<uint32_t>(rolled.level, 0xFFFF));
-        f.toggles = rolled.toggles;
-        for (int m = 0; m < 2; ++m) {
-            f.score[m] = rolled.modes[size_t(m)].weekScore;
-            f.prevScore[m] = rolled.modes[size_t(m)].prevWeekScore;
-            f.plays[m] = rolled.modes[size_t(m)].plays;
-            f.bestCombo[m] = rolled.modes[size_t(m)].bestCombo;
-        }
-        out->push_back(std::move(f));
-    };
-    for (const std::string& id : ids) {
-        if (id == self.openId) {
-            add(self, true);
-            continue;
-        }
-        PlayerRecord other;
-        if (LoadOpenId(id, &other))
-            add(other, false);
-    }
-    for (const LocalServerSettings::Npc& npc : m_settings.npcs) {
-        if (std::any_of(out->begin(), out->end(), [&](const Friend& f) { return f.id == npc.id; }))
-            continue;
-        Friend f;
-        f.id = npc.id;
-        f.name = npc.name;
-        f.level = npc.level;
-        f.score[0] = f.prevScore[0] = npc.quickScore;
-        f.score[1] = f.prevScore[1] = npc.endlessScore;
-        out->push_back(std::move(f));
-    }
+    *out = FriendOf(*entry, self, now);
     return true;
 }
 
@@ -221,28 +199,21 @@ LocalGameServer::RankMove LocalGameServer::RankAfterGame(Exchange& x, const Play
                                                         uint32_t weekScoreBefore, CltFriendEntry* overtaken)
 {
     RankMove move;
-    std::vector<Friend> friends;
-    if (!LoadFriends(x, self, &friends))
+    PlayerIndex& index = m_store.Index();
+    if (!index.Find(self.openId))
         return move;
-    auto placeOfSelf = [&] {
-        SortFriends(friends, mode);
-        size_t place = 0;
-        while (place < friends.size() && !friends[place].self)
-            ++place;
-        return place;
-    };
-    const size_t after = placeOfSelf();
-    // Only the player's score moved, so the others keep their order: the
-    // one right below his new place is the best-placed of those he passed.
-    const Friend below = after + 1 < friends.size() ? friends[after + 1] : Friend();
-    for (Friend& f : friends)
-        if (f.self)
-            f.score[mode] = weekScoreBefore;
-    const size_t before = placeOfSelf();
+    const int64_t week = WeekOf(x.now);
+    const size_t after = index.PlaceOf(self.openId, mode, week);
+    const size_t before = index.PlaceWith(self.openId, mode, week, weekScoreBefore);
     move.after = after + 1;
     move.before = before + 1;
-    if (after < before && overtaken != nullptr)
+    // Only the player's score moved, so the others keep their order: the
+    // one right below his new place is the best-placed of those he passed.
+    Friend below;
+    if (after < before && overtaken != nullptr) {
+        FriendAt(index, self.openId, mode, x.now, after + 1, &below);
         FillFriendEntry(x, self, below, *overtaken);
+    }
     return move;
 }
 
@@ -250,12 +221,16 @@ bool LocalGameServer::AnswerRankList(Exchange& x)
 {
     const GetRankListReq& request = x.request->stGetRankListReq;
     GetRankListRes& reply = x.reply->stGetRankListRes;
+    // The player's record takes several reads and each row one more (his last
+    // heart to that friend): one read transaction takes the file's lock once
+    // for them all.
+    PlayerStore::Reading reading(m_store);
     PlayerRecord self;
-    std::vector<Friend> friends;
-    if (!LoadPlayer(*x.session, &self) || !LoadFriends(x, self, &friends)) {
+    if (!LoadPlayer(*x.session, &self)) {
         reply.nResult = kRefused;
         return true;
     }
+    PlayerIndex& index = m_store.Index();
     reply.nResult = GsResult_Success;
     // The rank time is what the client counts down and shows as the time
     // left: seconds until this week's ranking resets (next Monday 00:00).
@@ -267,12 +242,15 @@ bool LocalGameServer::AnswerRankList(Exchange& x)
     if (kind == kKindFollowed) {
         reply.bValue1 = second == kFollowedQuick ? 0 : 1;
         reply.bValue3 = reply.bValue4 = request.bPage;
-        SortFriends(friends, second == kFollowedQuick ? PlayerRecord::kQuick : PlayerRecord::kEndless);
-        for (const Friend& f : friends) {
+        std::vector<Friend> followed;
+        for (const std::string& id : self.followed)
+            if (const PlayerIndex::Entry* entry = index.Find(id))
+                followed.push_back(FriendOf(*entry, self.openId, x.now));
+        SortFriends(followed, second == kFollowedQuick ? PlayerRecord::kQuick : PlayerRecord::kEndless);
+        for (const Friend& f : followed) {
             if (reply.bCount >= kFollowedRows)
                 break;
-            if (std::find(self.followed.begin(), self.followed.end(), f.id) != self.followed.end())
-                FillFriendEntry(x, self, f, reply.astFriend[reply.bCount++]);
+            FillFriendEntry(x, self, f, reply.astFriend[reply.bCount++]);
         }
         reply.wTotalCount = reply.bCount;
         return true;
@@ -281,26 +259,23 @@ bool LocalGameServer::AnswerRankList(Exchange& x)
         // Six achievements of each mode, quick first: each held by the
         // friend of the best weekly score of that mode.
         for (int m = 0; m < 2; ++m) {
-            SortFriends(friends, m);
-            for (size_t i = 0; i < kAchieveHolders / 2 && !friends.empty(); ++i)
-                FillFriendEntry(x, self, friends.front(), reply.astFriend[reply.bCount++]);
+            Friend best;
+            for (size_t i = 0; i < kAchieveHolders / 2 && FriendAt(index, self.openId, m, x.now, 0, &best); ++i)
+                FillFriendEntry(x, self, best, reply.astFriend[reply.bCount++]);
         }
         reply.wTotalCount = reply.bCount;
         return true;
     }
     const int mode = second != 0 ? PlayerRecord::kEndless : PlayerRecord::kQuick;
-    SortFriends(friends, mode);
     reply.bValue1 = uint8_t(mode);
-    reply.wTotalCount = uint16_t(std::min<size_t>(friends.size(), 0xFFFF));
+    reply.wTotalCount = uint16_t(std::min<size_t>(index.Size(), 0xFFFF));
     if (request.bIDCount > 0 || (request.bPage == 0 && request.bPageSize == 0)) {
         // A fetch of the listed ids.
         reply.bValue3 = reply.bValue4 = request.bPage;
         for (size_t i = 0; i < request.bIDCount && i < std::size(request.aszPlayerID); ++i) {
-            std::string id = FieldText(request.aszPlayerID[i]);
-            for (const Friend& f : friends) {
-                if (f.id == id && reply.bCount < kMaxRankFriends)
-                    FillFriendEntry(x, self, f, reply.astFriend[reply.bCount++]);
-            }
+            const PlayerIndex::Entry* entry = index.Find(FieldText(request.aszPlayerID[i]));
+            if (entry && reply.bCount < kMaxRankFriends)
+                FillFriendEntry(x, self, FriendOf(*entry, self.openId, x.now), reply.astFriend[reply.bCount++]);
         }
         return true;
     }
@@ -308,14 +283,13 @@ bool LocalGameServer::AnswerRankList(Exchange& x)
     reply.bValue4 = request.bPage;
     if (page == 0) {
         // The page that holds the player's own row.
-        size_t rank = 0;
-        while (rank < friends.size() && !friends[rank].self)
-            ++rank;
-        page = rank / kRankPageSize + 1;
+        page = index.PlaceOf(self.openId, mode, WeekOf(x.now)) / kRankPageSize + 1;
     }
     reply.bValue3 = uint8_t(std::min<size_t>(page, 0xFF));
-    for (size_t i = (page - 1) * kRankPageSize; i < friends.size() && reply.bCount < kRankPageSize; ++i)
-        FillFriendEntry(x, self, friends[i], reply.astFriend[reply.bCount++]);
+    Friend row;
+    for (size_t i = (page - 1) * kRankPageSize;
+         reply.bCount < kRankPageSize && FriendAt(index, self.openId, mode, x.now, i, &row); ++i)
+        FillFriendEntry(x, self, row, reply.astFriend[reply.bCount++]);
     return true;
 }
 
@@ -323,19 +297,17 @@ bool LocalGameServer::AnswerTopTen(Exchange& x)
 {
     GetFriendTopListRes& reply = x.reply->stGetFriendTopListRes;
     PlayerRecord self;
-    std::vector<Friend> friends;
-    if (!LoadPlayer(*x.session, &self) || !LoadFriends(x, self, &friends)) {
+    if (!LoadPlayer(*x.session, &self)) {
         reply.nResult = kRefused;
         return true;
     }
     reply.nResult = GsResult_Success;
+    PlayerIndex& index = m_store.Index();
     for (int m = 0; m < 2; ++m) {
-        SortFriends(friends, m);
         TopRankEntry* rows = m == 0 ? reply.astTop1 : reply.astTop2;
         uint16_t& count = m == 0 ? reply.wCount1 : reply.wCount2;
-        for (const Friend& f : friends) {
-            if (count >= kTopRows)
-                break;
+        Friend f;
+        while (count < kTopRows && FriendAt(index, self.openId, m, x.now, count, &f)) {
             TopRankEntry& row = rows[count++];
             CopyCut(row.szPlayerID, f.id);
             CopyCut(row.szName, f.name);
@@ -351,8 +323,7 @@ bool LocalGameServer::AnswerFocusGroup(Exchange& x)
     const SetFocusGroupMemberReq& request = x.request->stSetFocusGroupMemberReq;
     uint32_t& result = x.reply->stSetFocusGroupMemberRes.value;
     PlayerRecord self;
-    std::vector<Friend> friends;
-    if (!LoadPlayer(*x.session, &self) || !LoadFriends(x, self, &friends)) {
+    if (!LoadPlayer(*x.session, &self)) {
         result = kRefused;
         return true;
     }
@@ -363,7 +334,7 @@ bool LocalGameServer::AnswerFocusGroup(Exchange& x)
     }
     for (size_t i = 0; i < request.bAddCount && i < std::size(request.aszAddID); ++i) {
         std::string id = FieldText(request.aszAddID[i]);
-        bool known = std::any_of(friends.begin(), friends.end(), [&](const Friend& f) { return f.id == id && !f.self; });
+        bool known = id != self.openId && m_store.Index().Find(id) != nullptr;
         if (!known) {
             result = kRefused; // only friends are followed
             return true;
@@ -753,8 +724,7 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
     const GetPlayerListByLocationReq& request = x.request->stGetPlayerListByLocationReq;
     GetPlayerListByLocationRes& reply = x.reply->stGetPlayerListByLocationRes;
     PlayerRecord self;
-    std::vector<std::string> ids;
-    if (!LoadPlayer(*x.session, &self) || !m_store.ListPlayers(&ids))
+    if (!LoadPlayer(*x.session, &self))
         return true; // an empty list
     // Where the request says the player stands, else where he last was.
     if (request.ullValue1 != 0 || request.ullValue2 != 0) {
@@ -766,33 +736,32 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
     }
     struct Near
     {
-        PlayerRecord record;
+        Friend player;
         double distance;
     };
     std::vector<Near> near;
-    for (const std::string& id : ids) {
-        PlayerRecord r;
-        if (id == self.openId)
-            r = self;
-        else if (!LoadOpenId(id, &r) || !r.located || !self.located)
+    const PlayerIndex::Entry* own = m_store.Index().Find(self.openId);
+    if (own)
+        near.push_back(Near{FriendOf(*own, self.openId, x.now), 0.0});
+    // The players who told where they are: the index in memory, no store read.
+    for (const auto& [id, entry] : m_store.Index().All()) {
+        if (entry.character || !entry.located || !self.located || id == self.openId)
             continue;
-        double d = id == self.openId ? 0.0 : Distance(self, r);
-        if (d <= double(m_settings.nearbyRadius)) {
-            RollWeek(r, x.now);
-            near.push_back(Near{std::move(r), d});
-        }
+        const double d = Distance(self, entry);
+        if (d <= double(m_settings.nearbyRadius))
+            near.push_back(Near{FriendOf(entry, self.openId, x.now), d});
     }
     std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.record.openId < b.record.openId;
+        return a.distance != b.distance ? a.distance < b.distance : a.player.id < b.player.id;
     });
     if (near.size() > kMostNearby)
         near.resize(kMostNearby);
     for (size_t i = 0; i < near.size(); ++i) {
         LBSPlayer& p = reply.astPlayer[reply.bPlayerCount++];
-        CopyCut(p.szPlayerID, near[i].record.openId);
+        CopyCut(p.szPlayerID, near[i].player.id);
         CopyCut(p.szName, m_settings.playerName);
-        CopyCut(p.szIconUrl, m_settings.AvatarUrl(near[i].record.openId));
-        p.wValue2 = uint16_t(std::min<uint32_t>(near[i].record.level, 0xFFFF));
+        CopyCut(p.szIconUrl, m_settings.AvatarUrl(near[i].player.id));
+        p.wValue2 = near[i].player.level;
         p.dwValue3 = uint32_t(std::min(near[i].distance, 4294967295.0));
     }
     // Each mode's scores of this week, best first, by index into the players.
@@ -801,7 +770,7 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return near[a].record.modes[size_t(m)].weekScore > near[b].record.modes[size_t(m)].weekScore;
+            return near[a].player.score[m] > near[b].player.score[m];
         });
         LBSPlayerScore* scores = m == 0 ? reply.astScore1 : reply.astScore2;
         uint8_t& count = m == 0 ? reply.bScoreCount1 : reply.bScoreCount2;
@@ -809,8 +778,8 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
             LBSPlayerScore& s = scores[count++];
             s.bValue1 = uint8_t(order[i]);
             s.bValue2 = uint8_t(m);
-            s.dwScore = near[order[i]].record.modes[size_t(m)].weekScore;
-            s.dwValue3 = near[order[i]].record.modes[size_t(m)].prevWeekScore;
+            s.dwScore = near[order[i]].player.score[m];
+            s.dwValue3 = near[order[i]].player.prevScore[m];
         }
     }
     return true;
@@ -823,17 +792,15 @@ bool LocalGameServer::AnswerStrangerInfo(Exchange& x)
     const GetStrangerInfoReq& request = x.request->stGetStrangerInfoReq;
     GetStrangerInfoRes& reply = x.reply->stGetStrangerInfoRes;
     PlayerRecord self;
-    std::vector<Friend> friends;
-    if (!LoadPlayer(*x.session, &self) || !LoadFriends(x, self, &friends)) {
+    if (!LoadPlayer(*x.session, &self)) {
         reply.nResult = kRefused;
         return true;
     }
     reply.nResult = GsResult_Success;
     for (size_t i = 0; i < request.wCount && i < std::size(request.aszPlayerID); ++i) {
-        std::string id = FieldText(request.aszPlayerID[i]);
-        for (const Friend& f : friends) {
-            if (f.id != id)
-                continue;
+        const PlayerIndex::Entry* entry = m_store.Index().Find(FieldText(request.aszPlayerID[i]));
+        if (entry) {
+            const Friend f = FriendOf(*entry, self.openId, x.now);
             FriendDynamicInfo& info = reply.astInfo[reply.wCount++];
             CopyCut(info.szPlayerID, f.id);
             auto fill = [&](auto& mode, int m) {
@@ -845,7 +812,6 @@ bool LocalGameServer::AnswerStrangerInfo(Exchange& x)
             fill(info.stEndlessInfo, PlayerRecord::kEndless);
             info.bValue1 = uint8_t(std::min<uint16_t>(f.level, 0xFF));
             info.wLevel = f.level;
-            break;
         }
     }
     return true;
@@ -856,22 +822,19 @@ bool LocalGameServer::AnswerStrangers(Exchange& x)
     const GetStrangerReq& request = x.request->stGetStrangerReq;
     GetStrangerRes& reply = x.reply->stGetStrangerRes;
     PlayerRecord self;
-    std::vector<Friend> friends;
-    if (!LoadPlayer(*x.session, &self) || !LoadFriends(x, self, &friends)) {
+    if (!LoadPlayer(*x.session, &self)) {
         reply.nResult = kRefused;
         return true;
     }
     reply.nResult = GsResult_Success;
     for (size_t i = 0; i < request.wCount && i < std::size(request.aszPlayerID); ++i) {
-        std::string id = FieldText(request.aszPlayerID[i]);
-        for (const Friend& f : friends) {
-            if (f.id != id)
-                continue;
+        const PlayerIndex::Entry* entry = m_store.Index().Find(FieldText(request.aszPlayerID[i]));
+        if (entry) {
+            const Friend f = FriendOf(*entry, self.openId, x.now);
             CltStaticPlayer& p = reply.astPlayer[reply.wCount++];
             CopyCut(p.szPlayerID, f.id);
             CopyCut(p.szName, f.name);
             CopyCut(p.szIconUrl, m_settings.AvatarUrl(f.id));
-            break;
         }
     }
     return true;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The local server's per-request and per-login state, shared by the source
@@ -35,9 +36,10 @@ struct LocalGameServer::Exchange
     bool applied = false; // the request changed the player
 };
 
-// One connection's login. pending and paused are shared under the mutex;
-// the rest belongs to the thread that serves the connection: the loop's
-// while nothing of it waits for the store, the store's while something does.
+// One connection's login. pending and paused are shared under the mutex,
+// jobs and ready under the server's job mutex; the rest belongs to the
+// thread that serves the connection: the loop's while nothing of it waits
+// for the store, the store's while something does.
 struct LocalGameServer::Session
 {
     struct Remembered
@@ -53,15 +55,28 @@ struct LocalGameServer::Session
     int pending = 0; // requests queued for the store or being served there
     bool paused = false;
 
+    // Its packets waiting for the store, in arrival order; ready while it
+    // is in the store's round or being served there.
+    int connection = 0;
+    std::deque<std::vector<uint8_t>> jobs;
+    bool ready = false;
+
     std::string openId; // empty until 120 was accepted
     bool rejected = false;
     std::deque<Remembered> remembered;
     uint32_t forgottenUpTo = 0; // highest sequence id whose reply is no longer kept
+    // Every spend applied on this login, by order id (the digest of its
+    // request), kept apart from the replies: a re-send under a new sequence
+    // id is told from a new order however many replies came since. Oldest
+    // dropped past kMostAppliedOrders.
+    std::unordered_map<uint64_t, uint64_t> appliedOrders;
+    std::deque<uint64_t> appliedOrderAge;
     // A game is paid by its heart (the spend's category names its mode) and
     // started by 216, in either order; its one result closes it.
     std::deque<int> paidGames;
     bool gameStarted = false;
     bool gamePaid = false;
+    bool gameFree = false; // paid by the account's free game
     int gameMode = PlayerRecord::kQuick;
 };
 

@@ -66,7 +66,11 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "heartBeatSeconds", s.heartBeatSeconds, 10, u8, error) ||
         !ReadNum(doc, "quickTimeLimit", s.quickTimeLimit, 1, u8, error) ||
         !ReadNum(doc, "endlessTimeLimit", s.endlessTimeLimit, 1, u8, error) ||
+        !ReadNum(doc, "timeLimitWithPauses", s.timeLimitWithPauses, 1, u16, error) ||
         !ReadNum(doc, "bombKillCount", s.bombKillCount, 1, u8, error) ||
+        !ReadNum(doc, "magnetComboStep", s.magnetComboStep, 1, u8, error) ||
+        !ReadNum(doc, "feverKills", s.feverKills, 1, u8, error) ||
+        !ReadNum(doc, "feverSeconds", s.feverSeconds, 1, u8, error) ||
         !ReadNum(doc, "vipAdd", s.vipAdd, 0, u8, error) || !ReadNum(doc, "scorePerExp", s.scorePerExp, 1, u32, error) ||
         !ReadNum(doc, "expPerGame", s.expPerGame, 0, u16, error) ||
         !ReadNum(doc, "scorePerCoin", s.scorePerCoin, 1, u32, error) ||
@@ -77,6 +81,7 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "maxUnsentBytes", s.maxUnsentBytes, 0x10000, 1 << 30, error) ||
         !ReadNum(doc, "loginTimeoutMs", s.loginTimeoutMs, 1000, 3600000, error) ||
         !ReadNum(doc, "idleTimeoutMs", s.idleTimeoutMs, 1000, 86400000, error) ||
+        !ReadNum(doc, "newAccountsPerMinute", s.newAccountsPerMinute, 1, 1000000, error) ||
         !ReadNum(doc, "heartGiftCoolDown", s.heartGiftCoolDown, 1, u16, error) ||
         !ReadNum(doc, "focusMaxNum", s.focusMaxNum, 1, 50, error) ||
         !ReadNum(doc, "focusMinNum", s.focusMinNum, 0, 50, error) ||
@@ -94,6 +99,12 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         s.heartCeiling = std::max(s.heartCeiling, s.maxHearts);
     if (s.heartCeiling < s.maxHearts) {
         *error = "\"heartCeiling\" is below \"maxHearts\"";
+        return false;
+    }
+    // At or below a mode's time limit, every pause of that mode's game
+    // would end it.
+    if (s.timeLimitWithPauses <= std::max(s.quickTimeLimit, s.endlessTimeLimit)) {
+        *error = "\"timeLimitWithPauses\" leaves a game no pause: it is not above both time limits";
         return false;
     }
     if (s.focusMinNum > s.focusMaxNum) {

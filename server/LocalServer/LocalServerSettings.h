@@ -64,7 +64,16 @@ struct LocalServerSettings
     uint8_t heartBeatSeconds = 30; // the client never goes below 10
     uint8_t quickTimeLimit = 60;   // seconds
     uint8_t endlessTimeLimit = 90; // seconds
+    // A game's clock plus the pausing it may take in all, seconds: one
+    // value for both modes, so each mode's game may stand paused for this
+    // less its own time limit (50 s quick, 20 s endless).
+    uint32_t timeLimitWithPauses = 110;
     uint8_t bombKillCount = 20;
+    // Endless games: a magnet every that many steps of a combo, and the
+    // fever that that many kills in a row start, lasting at most that long.
+    uint8_t magnetComboStep = 2;
+    uint8_t feverKills = 12;
+    uint8_t feverSeconds = 5;
     uint8_t vipAdd = 100;
     // A counted game earns expPerGame experience, plus one point per
     // scorePerExp of its score: a few games at a casual pace reach level 2.
@@ -134,6 +143,9 @@ struct LocalServerSettings
     uint32_t loginTimeoutMs = 15000; // from connect to an accepted 120
     // Since the last packet: four heartbeats, so one late beat is no loss.
     uint32_t idleTimeoutMs = 120000;
+    // Accounts registered in one minute of the server's clock; a login of
+    // a further new open id is refused until the next minute.
+    uint32_t newAccountsPerMinute = 60;
 
     bool Load(const std::string& path, std::string* error);
     // A shop item of a list by its id; null when the list has none.

@@ -1,5 +1,7 @@
 #include "PlayerStore.h"
 
+#include "PlayerIndex.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -13,10 +15,11 @@
 namespace {
 
 // 1: players, records, items. 2: the social tables below. 3: the wallet,
-// the social-space shares and the store receipts. An older file gains the
-// tables it lacks at Open (every one is new, so creating them is the
-// upgrade); a player without a wallet row has not been given diamonds yet.
-constexpr int kSchemaVersion = 3;
+// the social-space shares and the store receipts. 4: the free games taken.
+// An older file gains the tables it lacks at Open (every one is new, so
+// creating them is the upgrade); a player without a wallet row has not been
+// given diamonds yet, and one without a free game row has not taken it.
+constexpr int kSchemaVersion = 4;
 
 const char* const kSchema = "CREATE TABLE IF NOT EXISTS players("
                             " open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
@@ -61,7 +64,9 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS players("
                             " arbor_used INTEGER NOT NULL, arbor_day INTEGER NOT NULL);"
                             "CREATE TABLE IF NOT EXISTS receipts("
                             " open_id TEXT NOT NULL, transaction_id TEXT NOT NULL, product_id TEXT NOT NULL,"
-                            " time INTEGER NOT NULL, PRIMARY KEY(open_id, transaction_id));";
+                            " time INTEGER NOT NULL, PRIMARY KEY(open_id, transaction_id));"
+                            "CREATE TABLE IF NOT EXISTS free_games("
+                            " open_id TEXT PRIMARY KEY, time INTEGER NOT NULL);";
 
 
 struct StmtDeleter
@@ -164,7 +169,7 @@ private:
 // Prepared once at Open, finalised at Close.
 struct PlayerStore::Statements
 {
-    Stmt begin, commit, rollback;
+    Stmt begin, beginRead, commit, rollback;
     Stmt findToken, insertPlayer;
     Stmt loadPlayer, loadModes, loadItems;
     Stmt updatePlayer, saveMode, clearItems, insertItem;
@@ -173,9 +178,11 @@ struct PlayerStore::Statements
     Stmt insertMail, trimMails, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
     Stmt saveGift, findGift, insertHeart, trimHearts, listHearts, deleteHeart;
     Stmt loadWallet, saveWallet, findReceipt, insertReceipt;
+    Stmt takeFreeGame, returnFreeGame;
+    Stmt dataVersion;
 };
 
-PlayerStore::PlayerStore() = default;
+PlayerStore::PlayerStore() : m_index(std::make_unique<PlayerIndex>()) {}
 
 PlayerStore::~PlayerStore()
 {
@@ -187,6 +194,7 @@ void PlayerStore::Close()
     // Statements first: a handle with a live statement does not close, and
     // its file would stay open.
     m_stmt.reset();
+    m_index->Clear();
     if (m_db)
         sqlite3_close(m_db);
     m_db = nullptr;
@@ -262,12 +270,66 @@ bool PlayerStore::Open(const std::string& path, std::string* error)
         Close();
         return false;
     }
-    if (!Prepare()) {
+    if (!Prepare() || !FillIndex()) {
         *error = path + ": " + m_error;
         Close();
         return false;
     }
     return true;
+}
+
+bool PlayerStore::FillIndex()
+{
+    std::vector<std::string> ids;
+    if (!DataVersion(&m_dataVersion) || !ListPlayers(&ids))
+        return false;
+    auto index = std::make_unique<PlayerIndex>();
+    for (const std::string& id : ids) {
+        PlayerRecord record;
+        if (!Load(id, &record))
+            return false;
+        index->Put(record);
+    }
+    for (const PlayerIndexEntry& character : m_characters)
+        index->PutCharacter(character);
+    m_index = std::move(index);
+    return true;
+}
+
+bool PlayerStore::DataVersion(int64_t* version)
+{
+    Use pragma(m_stmt->dataVersion);
+    if (sqlite3_step(*pragma) != SQLITE_ROW)
+        return Fail("cannot read the data version");
+    *version = sqlite3_column_int64(*pragma, 0);
+    return true;
+}
+
+PlayerIndex& PlayerStore::Index()
+{
+    // A failed reading keeps the index as it was: the rankings go on.
+    int64_t version = 0;
+    if (m_db && DataVersion(&version) && version != m_dataVersion)
+        FillIndex();
+    return *m_index;
+}
+
+PlayerStore::Reading::Reading(PlayerStore& store)
+    : m_store(store), m_open(store.m_db && StepOnce(store.m_stmt->beginRead) == SQLITE_DONE)
+{}
+
+PlayerStore::Reading::~Reading()
+{
+    // A read-only transaction has nothing to keep: ending it cannot lose a change.
+    if (m_open && StepOnce(m_store.m_stmt->commit) != SQLITE_DONE)
+        StepOnce(m_store.m_stmt->rollback);
+}
+
+void PlayerStore::SetCharacters(std::vector<PlayerIndexEntry> characters)
+{
+    m_characters = std::move(characters);
+    for (const PlayerIndexEntry& character : m_characters)
+        m_index->PutCharacter(character);
 }
 
 bool PlayerStore::Prepare()
@@ -279,6 +341,7 @@ bool PlayerStore::Prepare()
         const char* sql;
     } const entries[] = {
         {&Statements::begin, "BEGIN IMMEDIATE"},
+        {&Statements::beginRead, "BEGIN DEFERRED"},
         {&Statements::commit, "COMMIT"},
         {&Statements::rollback, "ROLLBACK"},
         {&Statements::findToken, "SELECT token_hash FROM players WHERE open_id = ?1"},
@@ -333,6 +396,9 @@ bool PlayerStore::Prepare()
         {&Statements::findReceipt, "SELECT 1 FROM receipts WHERE open_id = ?1 AND transaction_id = ?2"},
         {&Statements::insertReceipt, "INSERT INTO receipts(open_id, transaction_id, product_id, time)"
                                      " VALUES(?1, ?2, ?3, ?4)"},
+        {&Statements::takeFreeGame, "INSERT OR IGNORE INTO free_games(open_id, time) VALUES(?1, ?2)"},
+        {&Statements::returnFreeGame, "DELETE FROM free_games WHERE open_id = ?1"},
+        {&Statements::dataVersion, "PRAGMA data_version"},
     };
     for (const Entry& entry : entries) {
         Stmt& slot = (*stmt).*entry.member;
@@ -354,7 +420,8 @@ bool PlayerStore::Exec(const char* sql)
     return false;
 }
 
-PlayerStore::TokenCheck PlayerStore::CheckToken(const PlayerRecord& fresh, const std::string& tokenHash)
+PlayerStore::TokenCheck PlayerStore::CheckToken(const PlayerRecord& fresh, const std::string& tokenHash,
+                                                bool mayRegister)
 {
     if (!m_db)
         return TokenCheck::Failed;
@@ -380,6 +447,8 @@ PlayerStore::TokenCheck PlayerStore::CheckToken(const PlayerRecord& fresh, const
             return TokenCheck::Failed;
         }
     }
+    if (!mayRegister)
+        return TokenCheck::Unregistered;
     {
         Use insert(s.insertPlayer);
         BindText(*insert, 1, fresh.openId);
@@ -393,6 +462,7 @@ PlayerStore::TokenCheck PlayerStore::CheckToken(const PlayerRecord& fresh, const
         Fail("cannot register");
         return TokenCheck::Failed;
     }
+    m_index->Put(fresh);
     return TokenCheck::Registered;
 }
 
@@ -497,7 +567,10 @@ bool PlayerStore::Save(const PlayerRecord& record)
         return Fail("cannot begin");
     if (!WriteRecord(record))
         return false;
-    return tx.Commit() || Fail("cannot commit");
+    if (!tx.Commit())
+        return Fail("cannot commit");
+    m_index->Put(record);
+    return true;
 }
 
 bool PlayerStore::WriteRecord(const PlayerRecord& r)
@@ -639,6 +712,7 @@ PlayerStore::ReceiptCredit PlayerStore::CreditReceipt(const PlayerRecord& credit
         Fail("cannot commit");
         return ReceiptCredit::Failed;
     }
+    m_index->Put(credited);
     return ReceiptCredit::Credited;
 }
 
@@ -771,7 +845,10 @@ bool PlayerStore::TakeAttachment(const PlayerRecord& credited, uint64_t id, uint
         if (sqlite3_step(*change) != SQLITE_DONE || sqlite3_changes(m_db) != 1)
             return Fail("cannot change the mail");
     }
-    return tx.Commit() || Fail("cannot commit");
+    if (!tx.Commit())
+        return Fail("cannot commit");
+    m_index->Put(credited);
+    return true;
 }
 
 bool PlayerStore::RemoveMailsOfType(const std::string& owner, uint8_t type)
@@ -870,5 +947,33 @@ bool PlayerStore::AcceptHearts(const PlayerRecord& credited, const std::vector<u
         if (sqlite3_step(*remove) != SQLITE_DONE)
             return Fail("cannot remove the heart");
     }
-    return tx.Commit() || Fail("cannot commit");
+    if (!tx.Commit())
+        return Fail("cannot commit");
+    m_index->Put(credited);
+    return true;
+}
+
+PlayerStore::FreeGame PlayerStore::TakeFreeGame(const PlayerRecord& player, int64_t time)
+{
+    if (!m_db)
+        return FreeGame::Failed;
+    if (player.modes[PlayerRecord::kQuick].plays != 0 || player.modes[PlayerRecord::kEndless].plays != 0)
+        return FreeGame::Gone;
+    Use take(m_stmt->takeFreeGame);
+    BindText(*take, 1, player.openId);
+    sqlite3_bind_int64(*take, 2, time);
+    if (sqlite3_step(*take) != SQLITE_DONE) {
+        Fail("cannot take the free game");
+        return FreeGame::Failed;
+    }
+    return sqlite3_changes(m_db) == 1 ? FreeGame::Taken : FreeGame::Gone;
+}
+
+bool PlayerStore::ReturnFreeGame(const std::string& openId)
+{
+    if (!m_db)
+        return false;
+    Use give(m_stmt->returnFreeGame);
+    BindText(*give, 1, openId);
+    return sqlite3_step(*give) == SQLITE_DONE || Fail("cannot give the free game back");
 }

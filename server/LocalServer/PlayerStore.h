@@ -9,6 +9,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class PlayerIndex;
+struct PlayerIndexEntry;
 
 // One player as the local server keeps it. Hearts are counted as of
 // heartTime: recovery is worked out from the server's clock when read.
@@ -24,6 +26,17 @@ struct PlayerRecord
         uint32_t weekScore = 0;
         uint32_t prevWeekScore = 0;
         int64_t week = 0; // weeks since the epoch on the server's clock
+
+        // The scores as they stand in week `to`: a new week starts from 0,
+        // and the week just before it becomes the previous week.
+        void RollTo(int64_t to)
+        {
+            if (week == to)
+                return;
+            prevWeekScore = week == to - 1 ? weekScore : 0;
+            weekScore = 0;
+            week = to;
+        }
     };
     static constexpr int kQuick = 0;
     static constexpr int kEndless = 1;
@@ -90,17 +103,25 @@ struct HeartRecord
 // The players of the local server in SQLite ("LocalServer/state.db" under
 // the user folder, mode 0600). Every change is one transaction; statements
 // are prepared once at Open and bind their values. A file that exists but
-// is not a sound database is refused at Open and left as it is. One thread
-// at a time.
+// is not a sound database is refused at Open and left as it is. Beside the
+// file, every player as the rankings read him (PlayerIndex), read at Open
+// and kept with each record written. One thread at a time.
 class PlayerStore
 {
 public:
     enum class TokenCheck
     {
-        Registered, // unknown open id: the player is new
-        Accepted,   // known, same token
-        Mismatch,   // known, another token: nothing changed
-        Failed,     // the store failed
+        Registered,   // unknown open id: the player is new
+        Unregistered, // unknown open id, and no new player may be registered now
+        Accepted,     // known, same token
+        Mismatch,     // known, another token: nothing changed
+        Failed,       // the store failed
+    };
+    enum class FreeGame
+    {
+        Taken,   // the account's free game, taken now
+        Gone,    // taken before, or a game was finished
+        Failed,
     };
 
     PlayerStore();
@@ -112,9 +133,9 @@ public:
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 
-    // Registers fresh under tokenHash when its open id is unknown, in one
-    // transaction.
-    TokenCheck CheckToken(const PlayerRecord& fresh, const std::string& tokenHash);
+    // Registers fresh under tokenHash when its open id is unknown and
+    // mayRegister is set, in one transaction.
+    TokenCheck CheckToken(const PlayerRecord& fresh, const std::string& tokenHash, bool mayRegister = true);
     // Values out of their column's range (a damaged or edited row) are
     // clamped into it.
     bool Load(const std::string& openId, PlayerRecord* out);
@@ -123,6 +144,18 @@ public:
 
     // Every registered player's open id, in byte order.
     bool ListPlayers(std::vector<std::string>* out);
+    // Every player as the rankings read him, as of the last commit: read
+    // again first when another connection (an administrator's sqlite3, a
+    // test) changed the file since. The characters are added to it after
+    // the players, at Open and at each such reading.
+    PlayerIndex& Index();
+    void SetCharacters(std::vector<PlayerIndexEntry> characters);
+
+    // The one game an account plays without a heart (the tutorial's): taken
+    // when it starts, in one transaction, when the player has finished no
+    // game and has not taken it before; given back when it did not count.
+    FreeGame TakeFreeGame(const PlayerRecord& player, int64_t time);
+    bool ReturnFreeGame(const std::string& openId);
 
     // Adds a mail (its id set) and drops the owner's oldest past keep.
     bool AddMail(MailRecord& mail, size_t keep);
@@ -158,6 +191,24 @@ public:
     ReceiptCredit CreditReceipt(const PlayerRecord& credited, const std::string& transactionId,
                                 const std::string& productId, int64_t time);
 
+    // Reads made while one stands share one read transaction: they see the
+    // file as of the first of them and take its lock once, where each read
+    // alone takes it again (most of a small read's cost). Held around reads
+    // only: a change made while one stands cannot begin its own transaction.
+    // A reading that does not begin leaves each read on its own.
+    class Reading
+    {
+    public:
+        explicit Reading(PlayerStore& store);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        PlayerStore& m_store;
+        bool m_open;
+    };
+
     const std::string& LastError() const { return m_error; }
 
 private:
@@ -167,8 +218,14 @@ private:
     bool Prepare();
     bool WriteRecord(const PlayerRecord& record);
     bool Fail(const char* what);
+    bool FillIndex();
+    // The file's data version, which only commits of other connections change.
+    bool DataVersion(int64_t* version);
 
     sqlite3* m_db = nullptr;
     std::unique_ptr<Statements> m_stmt;
+    std::unique_ptr<PlayerIndex> m_index;
+    std::vector<PlayerIndexEntry> m_characters;
+    int64_t m_dataVersion = 0;
     std::string m_error;
 };

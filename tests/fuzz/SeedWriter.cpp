@@ -334,6 +334,11 @@ void ImageSeeds()
     };
     for (const auto& image : images)
         Seed("image", image.name, Cat({{image.reader}, image.file}));
+    // The JPEG files of libjpeg's tools the reader tests compare with libjpeg.
+    for (const auto& entry : fs::directory_iterator(JPEG_FIXTURE_DIR))
+        if (entry.path().extension() == ".jpg")
+            Seed("image", "jpeg-file-" + entry.path().stem().string(),
+                 Cat({{JPG}, Of(ReadText(entry.path()))}));
 }
 
 // --- fonts ----------------------------------------------------------------------

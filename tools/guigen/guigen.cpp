@@ -27,7 +27,7 @@
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSImageFileMgr.h"
-#include "NP2DSTextureCache.h"
+#include "NP2DSLib.h"
 #include "NPAssetFileTable.h"
 #include "NPConfig.h"
 #include "NPFile.h"
@@ -35,7 +35,6 @@
 #include "NPGUILanguage.h"
 #include "NPGUILib.h"
 #include "NPGUIWindow.h"
-#include "NPXmlHelper.h"
 
 namespace {
 const char* const kWindows[] = {
@@ -104,35 +103,6 @@ bool WriteSpriteTwin(const std::string& bundle, const SpriteFile& sprite)
     const uint32_t id = mgr->GetFileID(kArtPath, sprite.file, true);
     NP2DSAssetFile* file = id != NPAssetFileTable::NONE ? mgr->GetLoadedFile(id) : nullptr;
     return file != nullptr && file->SaveBin(bundle + "/" + kArtPath + sprite.file + ".bin");
-}
-
-// The sprite file tables over the bundle's catalogue, without the renderer.
-void StartSpriteTables()
-{
-    NP2DSImageFileMgr::Init();
-    NP2DSFrameFileMgr::Init();
-    NP2DSActorFileMgr::Init();
-    NP2DSTextureCache::Init();
-    NPAssetFileTable::Set(NPAssetFileTable::Image, NP2DSImageFileMgr::sInstance);
-    NPAssetFileTable::Set(NPAssetFileTable::Frame, NP2DSFrameFileMgr::sInstance);
-    NPAssetFileTable::Set(NPAssetFileTable::Actor, NP2DSActorFileMgr::sInstance);
-    TiXmlDocument catalogue;
-    if (!NPXmlHelper::LoadFile(catalogue, "2DSResource.meta"))
-        return;
-    NP2DSImageFileMgr::sInstance->LoadMeta(catalogue.FirstChildElement("Module"));
-    NP2DSFrameFileMgr::sInstance->LoadMeta(catalogue.FirstChildElement("Sprite"));
-    NP2DSActorFileMgr::sInstance->LoadMeta(catalogue.FirstChildElement("Action"));
-}
-
-void StopSpriteTables()
-{
-    NPAssetFileTable::Set(NPAssetFileTable::Image, nullptr);
-    NPAssetFileTable::Set(NPAssetFileTable::Frame, nullptr);
-    NPAssetFileTable::Set(NPAssetFileTable::Actor, nullptr);
-    NP2DSActorFileMgr::ShutDown();
-    NP2DSFrameFileMgr::ShutDown();
-    NP2DSImageFileMgr::ShutDown();
-    NP2DSTextureCache::ShutDown();
 }
 
 bool WriteTemplates(const std::string& bundle)
@@ -250,7 +220,9 @@ int main(int argc, char** argv)
     setenv("LUMORA_HOME", (bundle + "/.guigen-no-home").c_str(), 1);
     NPConfig::Reset();
     NPConfig::mBinaryLoad = false;
-    StartSpriteTables();
+    // The sprite file tables over the bundle's catalogue, without the
+    // renderer.
+    NP2DSLib::InitTables();
     NPGUIClassTable::RegisterFactories();
     NPGUIClassTable::LoadTemplatesXml();
     bool ok = true;
@@ -288,6 +260,6 @@ int main(int argc, char** argv)
     }
     NPGUIClassTable::ClearTemplates();
     NPGUIControl::ClearControlFactories();
-    StopSpriteTables();
+    NP2DSLib::ShutDownTables();
     return ok ? 0 : 1;
 }

@@ -93,11 +93,18 @@ uint32_t PlainProgramWhereSame(uint32_t program, uint32_t texture, const NP2DSRe
     if (texture == NP2DSRenderStep::kNoTexture ||
         (program != NP2DSRenderStep::kModulate && program != NP2DSRenderStep::kAdd))
         return program;
+    // Each vertex's four colour bytes compared as one word, all at once.
     const uint8_t rgb = program == NP2DSRenderStep::kModulate ? 255 : 0;
-    for (uint32_t i = 0; i < n; ++i)
-        if (v[i].r != rgb || v[i].g != rgb || v[i].b != rgb || v[i].a != 255)
-            return program;
-    return NP2DSRenderStep::kTex;
+    const uint8_t same[4] = {rgb, rgb, rgb, 255};
+    uint32_t want = 0;
+    std::memcpy(&want, same, sizeof want);
+    uint32_t differ = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t colour = 0;
+        std::memcpy(&colour, &v[i].r, sizeof colour);
+        differ |= colour ^ want;
+    }
+    return differ == 0 ? static_cast<uint32_t>(NP2DSRenderStep::kTex) : program;
 }
 
 // Whether a quad (corners top-left, bottom-right, bottom-left, top-right)
@@ -105,6 +112,20 @@ uint32_t PlainProgramWhereSame(uint32_t program, uint32_t texture, const NP2DSRe
 bool RenderStepAxisAligned(const NP2DSRenderStep::Vertex* v)
 {
     return v[0].x == v[2].x && v[1].x == v[3].x && v[0].y == v[3].y && v[1].y == v[2].y;
+}
+
+// Whether a quad (corners top-left, bottom-right, bottom-left, top-right),
+// when axis-aligned, is large enough for a look through what is held under
+// it: looking costs more than drawing a small quad over it saves; large
+// pictures (backgrounds, panels) are what stack up. A quad that covers the
+// screen always is. Asked first, as it turns away most quads at once.
+bool RenderStepWorthALook(const NP2DSRenderStep::Vertex* v)
+{
+    const float w = std::max(v[0].x, v[1].x) - std::min(v[0].x, v[1].x);
+    const float h = std::max(v[0].y, v[1].y) - std::min(v[0].y, v[1].y);
+    const float screen =
+        static_cast<float>(NPRender::GetResolutionW()) * static_cast<float>(NPRender::GetResolutionH());
+    return !(w * h * NP2DSRenderStep::kCoverScanShare < screen);
 }
 
 // Whether an axis-aligned quad covers the whole screen the camera looks at.
@@ -283,34 +304,34 @@ NPShaderProgram* NP2DSRenderStep::GetProgram(uint32_t index) const
 
 void NP2DSRenderStep::AddNALine(const Vertex* vertices)
 {
-    Add(vertices, 2, Key{kVtx, 0, 0, 0, kNoTexture, kLine}, false);
+    Add(vertices, 2, kLine, kVtx, 0, 0, 0, kNoTexture, false);
 }
 
 void NP2DSRenderStep::AddHALine(const Vertex* vertices)
 {
-    Add(vertices, 2, Key{kVtx, 0, 0, 0, kNoTexture, kLine}, true);
+    Add(vertices, 2, kLine, kVtx, 0, 0, 0, kNoTexture, true);
 }
 
 void NP2DSRenderStep::AddNAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter)
 {
-    Add(vertices, 3, Key{program, filter, 0, 0, texture, kPoly}, false);
+    Add(vertices, 3, kPoly, program, filter, 0, 0, texture, false);
 }
 
 void NP2DSRenderStep::AddNARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter)
 {
-    Add(vertices, 4, Key{program, filter, 0, 0, texture, kRect}, false);
+    Add(vertices, 4, kRect, program, filter, 0, 0, texture, false);
 }
 
 void NP2DSRenderStep::AddHAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
                                 uint32_t srcABM, uint32_t dstABM)
 {
-    Add(vertices, 3, Key{program, filter, srcABM, dstABM, texture, kPoly}, true);
+    Add(vertices, 3, kPoly, program, filter, srcABM, dstABM, texture, true);
 }
 
 void NP2DSRenderStep::AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
                                 uint32_t srcABM, uint32_t dstABM)
 {
-    Add(vertices, 4, Key{program, filter, srcABM, dstABM, texture, kRect}, true);
+    Add(vertices, 4, kRect, program, filter, srcABM, dstABM, texture, true);
 }
 
 NP2DSRenderStep::Pack* NP2DSRenderStep::OpenPack(Pack& p, const Key& key)
@@ -328,15 +349,22 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::OpenPack(Pack& p, const Key& key)
 
 NP2DSRenderStep::Pack* NP2DSRenderStep::FindNAPack(const Key& key)
 {
+    auto takes = [&key](const Pack& p) {
+        return p.kind == key.kind && p.program == key.program && p.filter == key.filter && p.texture == key.texture &&
+               p.elementCount < kMaxElements;
+    };
+    // A pack of a key opens only when the packs of that key before it are
+    // full, so the one that took the last primitive of a key is the first
+    // of its key with room, as long as no drop made room before it.
+    if (m_lastNA != nullptr && takes(*m_lastNA))
+        return m_lastNA;
     for (uint16_t i = 0; i < m_uNACount; ++i) {
-        Pack& p = m_naPacks[i];
-        if (p.kind == key.kind && p.program == key.program && p.filter == key.filter && p.texture == key.texture &&
-            p.elementCount < kMaxElements)
-            return &p;
+        if (takes(m_naPacks[i]))
+            return m_lastNA = &m_naPacks[i];
     }
     if (m_uNACount >= kMaxNAPacks)
         return nullptr;
-    return OpenPack(m_naPacks[m_uNACount++], key);
+    return m_lastNA = OpenPack(m_naPacks[m_uNACount++], key);
 }
 
 NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
@@ -353,17 +381,19 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
     return OpenPack(m_haPacks[m_uHACount++], key);
 }
 
-bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& asked, bool blended)
+bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, uint32_t kind, uint32_t program, uint32_t filter,
+                          uint32_t srcABM, uint32_t dstABM, uint32_t texture, bool blended)
 {
     if (!vertices)
         return false;
-    Key key = asked;
-    key.program = PlainProgramWhereSame(key.program, key.texture, vertices, n);
+    const Key key{PlainProgramWhereSame(program, texture, vertices, n), filter, srcABM, dstABM, texture, kind};
     // An unblended quad over the whole screen hides everything held so far
     // (with the depth test the painter's order holds), so none of it is
     // drawn: on a software renderer a full-screen picture under another
-    // costs as much as the frame's other work.
-    if (!blended && m_bZTest && key.kind == kRect && !m_bFlushing && RenderStepAxisAligned(vertices)) {
+    // costs as much as the frame's other work. Most quads are far smaller
+    // than the share that pays for a look, and go without one.
+    if (!blended && m_bZTest && key.kind == kRect && !m_bFlushing && RenderStepWorthALook(vertices) &&
+        RenderStepAxisAligned(vertices)) {
         if (RenderStepCoversScreen(vertices)) {
             m_uiHiddenDropped += m_uDrawSeq;
             Reset();
@@ -386,7 +416,11 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, const Key& asked, 
             return false;
     }
     Vertex* dest = &m_vertices[m_uVertexCount];
-    std::memcpy(dest, vertices, sizeof(Vertex) * n);
+    // Quads, most of what comes, are copied with a size the compiler knows.
+    if (n == 4)
+        std::memcpy(dest, vertices, sizeof(Vertex) * 4);
+    else
+        std::memcpy(dest, vertices, sizeof(Vertex) * n);
     if (m_bZTest) {
         const float z = (static_cast<float>(m_uDrawSeq) - 20000.0f) / 100.0f;
         for (uint32_t i = 0; i < n; ++i)
@@ -402,11 +436,7 @@ void NP2DSRenderStep::DropCovered(const Vertex* v)
 {
     const float left = std::min(v[0].x, v[1].x), right = std::max(v[0].x, v[1].x);
     const float top = std::min(v[0].y, v[1].y), bottom = std::max(v[0].y, v[1].y);
-    // Looking through what is held costs more than drawing a small quad over
-    // it saves; large pictures (backgrounds, panels) are what stack up.
-    const float screen = static_cast<float>(NPRender::GetResolutionW()) * static_cast<float>(NPRender::GetResolutionH());
-    if ((right - left) * (bottom - top) * kCoverScanShare < screen)
-        return;
+    m_lastNA = nullptr; // a drop may make room in an earlier pack
     auto dropFrom = [&](Pack* packs, uint16_t count) {
         for (uint16_t i = 0; i < count; ++i) {
             Pack& p = packs[i];
@@ -552,10 +582,8 @@ void NP2DSRenderStep::FilterExactPacksNearest()
         nearest(m_haPacks[i]);
 }
 
-void NP2DSRenderStep::MakeRoom(uint32_t vertexCount)
+void NP2DSRenderStep::FlushForRoom()
 {
-    if (HasRoomFor(vertexCount) || m_bFlushing)
-        return;
     RenderImmediate();
     ++m_uiEarlyFlushes;
 }
@@ -564,6 +592,7 @@ void NP2DSRenderStep::Reset()
 {
     m_uVertexCount = 0;
     m_uNACount = 0;
+    m_lastNA = nullptr;
     m_uHACount = 0;
     m_uDrawSeq = 0;
 }

@@ -110,8 +110,13 @@ public:
     // The Add calls refuse a primitive the vertex table cannot hold. Callers
     // that must not lose one call this first: when `vertexCount` more would
     // not fit it draws what is held (a flush, which keeps the draw order:
-    // everything drawn lies below what follows).
-    void MakeRoom(uint32_t vertexCount);
+    // everything drawn lies below what follows). Inline: pools call it for
+    // every primitive they replay.
+    void MakeRoom(uint32_t vertexCount)
+    {
+        if (!HasRoomFor(vertexCount) && !m_bFlushing)
+            FlushForRoom();
+    }
     // Whether an unblended primitive (`n` vertices: 2 a line, 3 a polygon,
     // 4 a rectangle) added now would overlap a held blended one that the
     // flush draws after the unblended packs, so that only the depth test
@@ -163,8 +168,14 @@ private:
     };
 
     bool HasRoomFor(uint32_t n) const { return m_uVertexCount <= kMaxVertices - 1 - n; }
-    // n vertices of a primitive with its key; false when refused.
-    bool Add(const Vertex* vertices, uint32_t n, const Key& key, bool blended);
+    // MakeRoom's flush.
+    void FlushForRoom();
+    // n vertices of a primitive of the kind with its render state; false
+    // when refused. The state comes as plain values, not as a Key: a Key
+    // built by the caller and copied here whole stalls each call, its
+    // fields being read back wider than they were written.
+    bool Add(const Vertex* vertices, uint32_t n, uint32_t kind, uint32_t program, uint32_t filter, uint32_t srcABM,
+             uint32_t dstABM, uint32_t texture, bool blended);
     Pack* OpenPack(Pack& pack, const Key& key);
     Pack* FindNAPack(const Key& key);
     Pack* FindHAPack(const Key& key);
@@ -176,8 +187,7 @@ private:
     // consecutive primitives of one pack with one call.
     void DrawInSubmissionOrder();
     void Reset();
-    // Drops held triangles and quads inside the axis-aligned quad v, when
-    // v is large enough for the look to pay.
+    // Drops held triangles and quads inside the axis-aligned quad v.
     void DropCovered(const Vertex* v);
     // Which packs need the depth test when drawn as RenderImmediate orders
     // them (leading blended packs, unblended packs, then the other blended
@@ -210,6 +220,9 @@ private:
     std::unique_ptr<Vertex[]> m_vertices;
     uint16_t m_uNACount = 0;
     std::unique_ptr<Pack[]> m_naPacks;
+    // The unblended pack that took the last unblended primitive; null after
+    // a reset or a drop.
+    Pack* m_lastNA = nullptr;
     uint16_t m_uHACount = 0;
     std::unique_ptr<Pack[]> m_haPacks;
     uint16_t m_uDrawSeq = 0;

@@ -3,20 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "NPGUIControlOf.h"
 #include "NPGUILabel.h"
-
-class NPGUITemplateList;
 
 // A label that can be pressed. It looks pressed (down frames, text moved by
 // the pressed offset) while it holds the desktop's capture and the finger
 // is over it; its text takes the pressed style for as long as it holds the
 // capture. A click raises ButtonClick after the control base's MouseClick.
-class NPGUIButton : public NPGUILabel
+class NPGUIButton : public NPGUIControlOf<NPGUIButton, NPGUILabel>
 {
     NP_DECLARE_RTTI
 public:
     explicit NPGUIButton(NPGUIWindow* window = nullptr);
-    static NPGUIControlOwned NewControl();
 
     NPGUIFrameRef GetDownFrame() const;
     void SetDownFrame(const NPGUIFrameRef& frame);
@@ -39,22 +37,20 @@ public:
     NPFontInfo GetRealFontInfo() const override;
     NPFontDraw GetRealFontDraw() override;
 
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-    void CloningProperty(NPGUIControl* source) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
-
     std::vector<NPGUIFrameRefWrap> m_DownFrame;
     NPVector2 m_TextDownDist = NPVector2(0.0f, 0.0f); // pixels
     std::vector<NPFontDraw> m_TextDownDrawList;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        using namespace NPGUIProp;
+        v(NPGUIKey::DownFrame, &NPGUIButton::m_DownFrame);
+        v(NPGUIKey::TextDownDist, &NPGUIButton::m_TextDownDist);
+        v({NPGUIKey::TextDownDrawList, NPGUIKey::TextDownDraw}, &NPGUIButton::m_TextDownDrawList, kAll,
+          NPFontDraw::Default);
+        v.XmlStep(&NPGUIButton::GreyDownFramesWhenNone);
+    }
 
 protected:
     // The rectangle frames are drawn in: the client rectangle with
@@ -62,6 +58,9 @@ protected:
     NPRect FrameRect() const;
     // The down frames in the frame rectangle (when DrawFrame is set).
     void RenderDownFrames();
+    // Without pressed frames of its own, a button read from XML shows its
+    // back frames greyed while pressed.
+    void GreyDownFramesWhenNone(TiXmlElement* node);
 
 private:
     NPVector2 m_TouchPT; // the last finger position seen, absolute pixels

@@ -2,27 +2,22 @@
 
 #include <cstring>
 
-#include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPGUIComboBoxDropList.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUIDesktop.h"
-#include "NPGUITemplateList.h"
 #include "NPGUIToggle.h"
-#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUIComboBox, NPGUILabel)
 
-NPGUIComboBox::NPGUIComboBox(NPGUIWindow* window) : NPGUILabel(window)
+template class NPGUIControlOf<NPGUIComboBox, NPGUILabel>;
+
+NPGUIComboBox::NPGUIComboBox(NPGUIWindow* window) : NPGUIControlOf(window)
 {
     // The list and the toggle are made here, never read from window files.
     m_bOwnChildren = true;
     m_pDropList = static_cast<NPGUIComboBoxDropList*>(AddChild(NPGUIComboBoxDropList::NewControl(), true));
     m_pPushBtn = static_cast<NPGUIToggle*>(AddChild(NPGUIToggle::NewControl(), true));
-}
-
-NPGUIControlOwned NPGUIComboBox::NewControl()
-{
-    return NPGUIControlOwned(new NPGUIComboBox());
 }
 
 void NPGUIComboBox::PerformLayout()
@@ -107,86 +102,4 @@ void NPGUIComboBox::OnEventListBoxSelection(NPGUIEventArgs& args)
     m_strTextKey.clear();
     NPGUIEventArgs changed(this);
     OnTextChanged(changed);
-}
-
-void NPGUIComboBox::CloningProperty(NPGUIControl* source)
-{
-    NPGUILabel::CloningProperty(source);
-    if (const auto* s = dynamic_cast<const NPGUIComboBox*>(source)) {
-        m_strDropListBoxTemplate = s->m_strDropListBoxTemplate;
-        m_strDropPushBtnTemplate = s->m_strDropPushBtnTemplate;
-    }
-}
-
-void NPGUIComboBox::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUILabel::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ImportValue(node, "DropListBoxTemplate", m_strDropListBoxTemplate);
-    NPXmlHelper::ImportValue(node, "DropPushBtnTemplate", m_strDropPushBtnTemplate);
-}
-
-void NPGUIComboBox::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUILabel::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, "DropListBoxTemplate", m_strDropListBoxTemplate);
-    NPXmlHelper::ExportValue(node, "DropPushBtnTemplate", m_strDropPushBtnTemplate);
-}
-
-bool NPGUIComboBox::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUILabel::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    std::string names[2];
-    for (std::string& n : names)
-        if (!NPBinHelper::ImportValue(stream, n))
-            return false;
-    m_strDropListBoxTemplate = names[0];
-    m_strDropPushBtnTemplate = names[1];
-    return true;
-}
-
-void NPGUIComboBox::SaveBinProperty(NPStream& stream)
-{
-    NPGUILabel::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, m_strDropListBoxTemplate);
-    NPBinHelper::ExportValue(stream, m_strDropPushBtnTemplate);
-}
-
-NPGUITemplateList& NPGUIComboBox::sTemplates()
-{
-    static NPGUITemplateList list("NPGUIComboBox", &NPGUIComboBox::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUIComboBox::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUIComboBox::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUIComboBox::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUIComboBox::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUIComboBox::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "NPGUIControlOf.h"
 #include "NPGUILabel.h"
 
 class NPGUIComboBoxDropList;
-class NPGUITemplateList;
 class NPGUIToggle;
 
 // A label showing the chosen text, with a push toggle at its right edge
@@ -14,12 +14,11 @@ class NPGUIToggle;
 // item's plain label child; the list closes on a second push, a choice, or
 // the focus moving outside the combo box, and every close releases the
 // toggle silently.
-class NPGUIComboBox : public NPGUILabel
+class NPGUIComboBox : public NPGUIControlOf<NPGUIComboBox, NPGUILabel>
 {
     NP_DECLARE_RTTI
 public:
     explicit NPGUIComboBox(NPGUIWindow* window = nullptr);
-    static NPGUIControlOwned NewControl();
 
     NPGUIComboBoxDropList* GetDropList() const { return m_pDropList; }
     NPGUIToggle* GetPushBtn() const { return m_pPushBtn; }
@@ -31,21 +30,16 @@ public:
     void OnEventLostFocus(NPGUIEventArgs& args) override;
     void OnEventToggleClick(NPGUIEventArgs& args) override;
     void OnEventListBoxSelection(NPGUIEventArgs& args) override;
-    void CloningProperty(NPGUIControl* source) override;
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 
     std::string m_strDropListBoxTemplate;
     std::string m_strDropPushBtnTemplate;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        v(NPGUIKey::DropListBoxTemplate, &NPGUIComboBox::m_strDropListBoxTemplate);
+        v(NPGUIKey::DropPushBtnTemplate, &NPGUIComboBox::m_strDropPushBtnTemplate);
+    }
 
 private:
     // Both are children (the list first, the toggle second), owned by the

@@ -13,6 +13,8 @@
 #include "NPGUIEvent.h"
 #include "NPGUIEventArgs.h"
 #include "NPGUIFrameRef.h"
+#include "NPGUIKey.h"
+#include "NPGUIProperty.h"
 #include "NPGUIUnit.h"
 #include "NPIDAllocator.h"
 #include "NPObjectNEK.h"
@@ -281,7 +283,7 @@ public:
         return NPVector2(m_CurrDragPT.x - m_DownPT.x, m_CurrDragPT.y - m_DownPT.y);
     }
 
-    // ---- properties (names as in the window files)
+    // ---- properties: the list below names each with its file key
     std::string m_strControl;
     bool m_bTemplate = false;
     bool m_bTemplateLink = false;
@@ -292,10 +294,6 @@ public:
     NPGUIUnitVec2 m_RenderPT = NPGUIUnitVec2::Zero;
     NPGUIUnitVec2 m_RenderSZ = NPGUIUnitVec2::Zero;
     NPRect m_ClientPD = NPRect::Empty;         // pixels: left, top, right, bottom
-    // The padding was just read from a file and is not yet divided by the
-    // global coefficient; a copied padding (a clone, a template link) is
-    // already divided and stays as it is.
-    bool m_bPaddingUnzoomed = false;
     NPVector2 m_Pivot = NPVector2(0.0f, 0.0f); // fraction of the size
     NPVector2 m_Scale = NPVector2(1.0f, 1.0f);
     NPVector3 m_Angle = NPVector3(0.0f, 0.0f, 0.0f); // degrees
@@ -316,7 +314,6 @@ public:
     bool m_bParentClip = false;
     bool m_bAcceptHits = true;
     std::string m_strUserText;
-    bool m_bOwnChildren = false;
     bool m_bFireAnimClip = false;
     NPGUIActorKeyData m_ShowAnimData;
     NPGUIActorKeyData m_HideAnimData;
@@ -328,10 +325,6 @@ public:
     std::string m_strHideSFXFile;
     std::string m_strDownSFXFile;
     std::string m_strRiseSFXFile;
-    int16_t m_iShowSFX = -1;
-    int16_t m_iHideSFX = -1;
-    int16_t m_iDownSFX = -1;
-    int16_t m_iRiseSFX = -1;
     // Layout-editor metadata: kept and saved, no behaviour.
     bool m_bGenerate = false;
     uint8_t m_uModifiers = 0;
@@ -339,9 +332,86 @@ public:
     bool m_bMemberArray = false;
     uint8_t m_uMemberArrayIndex = 0;
 
+    // The control's part of every file form, in the order of the binary
+    // record. The identity (up to Visible) is what a template-linked
+    // control keeps of its own.
+    template <class V>
+    static void Properties(V& v)
+    {
+        using namespace NPGUIProp;
+        v(NPGUIKey::ID, Access(&NPGUIControl::GetID, &NPGUIControl::SetID), kFiles | kLinked | kAttr | kXmlLead,
+          kNoID);
+        v(NPGUIKey::TemplateLink, &NPGUIControl::m_bTemplateLink, kAll | kEditor | kLinked | kAttr, false);
+        v(NPGUIKey::TemplateLinkCtrl, &NPGUIControl::m_strTemplateLinkCtrl, kLinked | kAttr);
+        v("TemplateName", &NPGUIControl::m_strTemplateLinkCtrl, kEditor);
+        v(NPGUIKey::Name, Access(&NPGUIControl::GetName, &NPGUIControl::SetName), kLinked | kAttr | kXmlLead);
+        v(NPGUIKey::Control, &NPGUIControl::m_strControl, kLinked | kAttr | kXmlLead);
+        v(NPGUIKey::RenderPT, &NPGUIControl::m_RenderPT, kLinked, NPGUIUnitVec2::Zero);
+        v(NPGUIKey::UserText, &NPGUIControl::m_strUserText, kLinked);
+        v(NPGUIKey::AlignHorz, &NPGUIControl::m_uAlignHorz, kLinked, 0);
+        v(NPGUIKey::AlignVert, &NPGUIControl::m_uAlignVert, kLinked, 0);
+        v(NPGUIKey::Visible, &NPGUIControl::m_bVisible, kLinked, true);
+        v.OnlyWhile(NPGUIKey::Generate, &NPGUIControl::m_bGenerate, kXml | kEditor | kLinked, [&v] {
+            v(NPGUIKey::Member, &NPGUIControl::m_strMember, kXml | kEditor | kLinked);
+            v(NPGUIKey::MemberArray, &NPGUIControl::m_bMemberArray, kXml | kEditor | kLinked);
+            v(NPGUIKey::MemberArrayIndex, &NPGUIControl::m_uMemberArrayIndex, kXml | kEditor | kLinked);
+            v(NPGUIKey::Modifiers, &NPGUIControl::m_uModifiers, kXml | kEditor | kLinked);
+        });
+        v(NPGUIKey::RenderSZ, &NPGUIControl::m_RenderSZ);
+        // The client size travels as a second copy of the size; a clone
+        // takes the source's own.
+        v(NPGUIKey::RenderSZ, Access(&NPGUIControl::m_RenderSZ, &NPGUIControl::m_ClientSZ), kBin | kXmlRead);
+        v(nullptr, &NPGUIControl::m_ClientSZ, kClone);
+        v(NPGUIKey::ClientPD, &NPGUIControl::m_ClientPD);
+        v(nullptr, &NPGUIControl::m_bPaddingUnzoomed, kClone);
+        v(NPGUIKey::Template, &NPGUIControl::m_bTemplate, kFiles | kXmlLead);
+        v(NPGUIKey::Pivot, &NPGUIControl::m_Pivot);
+        v(NPGUIKey::Scale, &NPGUIControl::m_Scale);
+        v(NPGUIKey::Angle, &NPGUIControl::m_Angle);
+        v(NPGUIKey::Alpha, &NPGUIControl::m_fAlpha);
+        v(NPGUIKey::Color, &NPGUIControl::m_Color);
+        v(NPGUIKey::DrawAlign, &NPGUIControl::m_uDrawAlign);
+        v(NPGUIKey::BackFrame, &NPGUIControl::m_BackFrame);
+        v(NPGUIKey::DrawColor, &NPGUIControl::m_bDrawColor);
+        v(NPGUIKey::DrawFrame, &NPGUIControl::m_bDrawFrame);
+        v(NPGUIKey::DrawInner, &NPGUIControl::m_bDrawInner);
+        v(NPGUIKey::Enable, &NPGUIControl::m_bEnable);
+        v(NPGUIKey::AlwaysTop, &NPGUIControl::m_bAlwaysTop);
+        v(NPGUIKey::AcceptPTLS, &NPGUIControl::m_bAcceptPTLS);
+        v(NPGUIKey::AcceptSZLS, &NPGUIControl::m_bAcceptSZLS);
+        v(NPGUIKey::AcceptHits, &NPGUIControl::m_bAcceptHits);
+        v(NPGUIKey::AcceptClip, &NPGUIControl::m_bAcceptClip);
+        v(NPGUIKey::ParentClip, &NPGUIControl::m_bParentClip);
+        v(NPGUIKey::AcceptMove, &NPGUIControl::m_bAcceptMove);
+        v.XmlStep(&NPGUIControl::ReadAcceptUERS);
+        v(NPGUIKey::ShowAnimData, &NPGUIControl::m_ShowAnimData);
+        v(NPGUIKey::HideAnimData, &NPGUIControl::m_HideAnimData);
+        v(NPGUIKey::DeadAnimData, &NPGUIControl::m_DeadAnimData);
+        v(NPGUIKey::DownAnimData, &NPGUIControl::m_DownAnimData);
+        v(NPGUIKey::RiseAnimData, &NPGUIControl::m_RiseAnimData);
+        v(NPGUIKey::UserAnimData, &NPGUIControl::m_UserAnimData);
+        v(NPGUIKey::FireAnimClip, &NPGUIControl::m_bFireAnimClip);
+        v(NPGUIKey::ShowSFXFile, &NPGUIControl::m_strShowSFXFile);
+        v(NPGUIKey::HideSFXFile, &NPGUIControl::m_strHideSFXFile);
+        v(NPGUIKey::DownSFXFile, &NPGUIControl::m_strDownSFXFile);
+        v(NPGUIKey::RiseSFXFile, &NPGUIControl::m_strRiseSFXFile);
+        v(nullptr, &NPGUIControl::m_iShowSFX, kClone);
+        v(nullptr, &NPGUIControl::m_iHideSFX, kClone);
+        v(nullptr, &NPGUIControl::m_iDownSFX, kClone);
+        v(nullptr, &NPGUIControl::m_iRiseSFX, kClone);
+        v({NPGUIKey::FireAnimList, NPGUIKey::FireAnim}, &NPGUIControl::m_fireAnims);
+    }
+
 protected:
+    // Reads the binary property record of each class from this one down,
+    // keeping in `undo` every value it changes (LoadBinProperty puts them
+    // back when the record is short).
+    bool ReadBinRecord(NPStream& stream, NPGUIProp::Undo& undo);
     // Plays a control sound when it is registered and effects are on.
     static void PlaySFX(int16_t id);
+    // The class builds its inner children itself: they are neither read,
+    // written nor cloned, and take no ids.
+    bool m_bOwnChildren = false;
     void SetLayoutPending(bool on)
     {
         m_bInvalid = on;
@@ -361,8 +431,13 @@ private:
     // The children of a file or clone are attached, then the after-loading
     // steps run. Shared by the XML, binary and clone paths.
     void FinishChildren(NPGUIEventArgs& args);
-    void ReadXmlValues(TiXmlElement* node);
-    bool ReadBinValues(NPStream& stream);
+    // The control's record in either form: `readPart(part)` reads the
+    // identity, then, for a control not linked to a template, the rest; a
+    // linked control takes the rest from its template.
+    template <class ReadPart>
+    bool ReadRecord(ReadPart readPart);
+    // Older files: one switch for both stretch flags, when it is a bool.
+    void ReadAcceptUERS(TiXmlElement* node);
     // Inserts an unlinked control at its z-order place.
     void Insert(NPGUIControlOwned child, bool back);
     size_t IndexOf(const NPGUIControl* child) const;
@@ -375,6 +450,15 @@ private:
 
     std::vector<NPGUIControlOwned> m_children;
     std::vector<NPOwned<NPGUIActorRef>> m_fireAnims;
+    // The padding was just read from a file and is not yet divided by the
+    // global coefficient; a copied padding (a clone, a template link) is
+    // already divided and stays as it is.
+    bool m_bPaddingUnzoomed = false;
+    // The sounds registered from the four files.
+    int16_t m_iShowSFX = -1;
+    int16_t m_iHideSFX = -1;
+    int16_t m_iDownSFX = -1;
+    int16_t m_iRiseSFX = -1;
 
     NPRect m_cClip;
     NPVector2 m_cPTAbs;

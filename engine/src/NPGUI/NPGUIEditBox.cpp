@@ -3,26 +3,18 @@
 #include <algorithm>
 
 #include "NP2DSRenderUtil.h"
-#include "NPBinHelper.h"
-#include "NPConfig.h"
 #include "NPFontImpl.h"
 #include "NPGUICaret.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUIDesktop.h"
-#include "NPGUIKey.h"
-#include "NPGUITemplateList.h"
-#include "NPStream.h"
-#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUIEditBox, NPGUILabel)
 
-NPGUIEditBox::NPGUIEditBox(NPGUIWindow* window) : NPGUILabel(window), m_pCaret(NPMakeOwned<NPGUICaret>())
+template class NPGUIControlOf<NPGUIEditBox, NPGUILabel>;
+
+NPGUIEditBox::NPGUIEditBox(NPGUIWindow* window) : NPGUIControlOf(window), m_pCaret(NPMakeOwned<NPGUICaret>())
 {
     m_uTextAlign = kDefaultAlign;
-}
-
-NPGUIControlOwned NPGUIEditBox::NewControl()
-{
-    return NPGUIControlOwned(new NPGUIEditBox());
 }
 
 bool NPGUIEditBox::HasFocus() const
@@ -268,104 +260,4 @@ void NPGUIEditBox::RenderFore()
     const unsigned int shown = GetShowCount();
     DrawSelection(m_uFirstShown, shown, area);
     DrawText(Masked(Part(m_uFirstShown, m_uFirstShown + shown)), area);
-}
-
-// ---------------------------------------------------------------- files
-
-void NPGUIEditBox::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUILabel::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ImportValue(node, NPGUIKey::MaxLength, m_uMaxLength);
-    NPXmlHelper::ImportValue(node, NPGUIKey::Password, m_bPassword);
-    NPXmlHelper::ImportValue(node, NPGUIKey::ReadOnly, m_bReadOnly);
-    NPXmlHelper::ImportValue(node, NPGUIKey::NumberOnly, m_bNumberOnly);
-    NPXmlHelper::ImportValue(node, NPGUIKey::HintText, m_strHintText);
-    NPXmlHelper::ImportValue(node, NPGUIKey::HintTextDraw, static_cast<NPFontDrawForm&>(m_HintTextDraw));
-}
-
-void NPGUIEditBox::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUILabel::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, NPGUIKey::MaxLength, m_uMaxLength);
-    NPXmlHelper::ExportValue(node, NPGUIKey::Password, m_bPassword);
-    NPXmlHelper::ExportValue(node, NPGUIKey::ReadOnly, m_bReadOnly);
-    NPXmlHelper::ExportValue(node, NPGUIKey::NumberOnly, m_bNumberOnly);
-    NPXmlHelper::ExportValue(node, NPGUIKey::HintText, m_strHintText);
-    NPXmlHelper::ExportValue(node, NPGUIKey::HintTextDraw, static_cast<const NPFontDrawForm&>(m_HintTextDraw));
-}
-
-bool NPGUIEditBox::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUILabel::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    return NPBinHelper::ImportValue(stream, m_uMaxLength) && NPBinHelper::ImportValue(stream, m_bPassword) &&
-           NPBinHelper::ImportValue(stream, m_bReadOnly) && NPBinHelper::ImportValue(stream, m_bNumberOnly) &&
-           NPBinHelper::ImportValue(stream, m_strHintText) &&
-           NPBinHelper::ImportValue(stream, static_cast<NPFontDrawForm&>(m_HintTextDraw));
-}
-
-void NPGUIEditBox::SaveBinProperty(NPStream& stream)
-{
-    NPGUILabel::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, m_uMaxLength);
-    NPBinHelper::ExportValue(stream, m_bPassword);
-    NPBinHelper::ExportValue(stream, m_bReadOnly);
-    NPBinHelper::ExportValue(stream, m_bNumberOnly);
-    NPBinHelper::ExportValue(stream, m_strHintText);
-    NPBinHelper::ExportValue(stream, static_cast<const NPFontDrawForm&>(m_HintTextDraw));
-}
-
-void NPGUIEditBox::CloningProperty(NPGUIControl* source)
-{
-    NPGUILabel::CloningProperty(source);
-    const NPGUIEditBox* s = NPObjectRef::DynamicCast<NPGUIEditBox>(source);
-    if (s == nullptr)
-        return;
-    m_uMaxLength = s->m_uMaxLength;
-    m_bPassword = s->m_bPassword;
-    m_bReadOnly = s->m_bReadOnly;
-    m_bNumberOnly = s->m_bNumberOnly;
-    m_strHintText = s->m_strHintText;
-    m_HintTextDraw = s->m_HintTextDraw;
-}
-
-// ---------------------------------------------------------------- templates
-
-NPGUITemplateList& NPGUIEditBox::sTemplates()
-{
-    static NPGUITemplateList list("NPGUIEditBox", &NPGUIEditBox::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUIEditBox::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUIEditBox::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUIEditBox::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUIEditBox::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUIEditBox::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

@@ -3,10 +3,9 @@
 #include <string>
 
 #include "NPGUICaret.h"
+#include "NPGUIControlOf.h"
 #include "NPGUIImeManager.h"
 #include "NPGUILabel.h"
-
-class NPGUITemplateList;
 
 // A one-line text field: a label whose text the user changes through the
 // platform keyboard. A touch places the caret and attaches the box to the
@@ -17,7 +16,7 @@ class NPGUITemplateList;
 // Character indices count the label's wide characters. Invariants after
 // every public operation: m_uSelStart <= m_uSelEnd <= text length, and
 // m_uCaretIndex <= text length.
-class NPGUIEditBox : public NPGUILabel, public NPGUIImeClient
+class NPGUIEditBox : public NPGUIControlOf<NPGUIEditBox, NPGUILabel>, public NPGUIImeClient
 {
     NP_DECLARE_RTTI
 public:
@@ -26,7 +25,6 @@ public:
     static constexpr uint8_t kDefaultAlign = 3;
 
     explicit NPGUIEditBox(NPGUIWindow* window = nullptr);
-    static NPGUIControlOwned NewControl();
 
     // How many characters from m_uFirstShown fit the text area's width.
     unsigned int GetShowCount();
@@ -50,19 +48,6 @@ public:
     void Update(float dt) override;
     void Render() override;
     void RenderFore() override;
-
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-    void CloningProperty(NPGUIControl* source) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 
     // ---- text-input manager
     NPGUIControl& GetImeControl() override { return *this; }
@@ -89,6 +74,17 @@ public:
     bool m_bNumberOnly = false;
     std::wstring m_strHintText;
     NPFontDraw m_HintTextDraw = NPFontDraw::Default;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        v(NPGUIKey::MaxLength, &NPGUIEditBox::m_uMaxLength);
+        v(NPGUIKey::Password, &NPGUIEditBox::m_bPassword);
+        v(NPGUIKey::ReadOnly, &NPGUIEditBox::m_bReadOnly);
+        v(NPGUIKey::NumberOnly, &NPGUIEditBox::m_bNumberOnly);
+        v(NPGUIKey::HintText, &NPGUIEditBox::m_strHintText);
+        v(NPGUIKey::HintTextDraw, &NPGUIEditBox::m_HintTextDraw);
+    }
 
 protected:
     // The text as shown and measured: "*" for every character in a

@@ -2,19 +2,17 @@
 
 #include <algorithm>
 
-#include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPFontImpl.h"
-#include "NPGUIKey.h"
-#include "NPGUIStyleList.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUILanguage.h"
-#include "NPGUITemplateList.h"
+#include "NPGUIStyleList.h"
 #include "NPMatrix4x4.h"
-#include "NPStream.h"
 #include "NPStringUtil.h"
-#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUILabel, NPGUIControl)
+
+template class NPGUIControlOf<NPGUILabel, NPGUIControl>;
 
 namespace {
 NPColor MultiplyLabelColor(const NPColor& a, const NPColor& b)
@@ -26,14 +24,9 @@ NPColor MultiplyLabelColor(const NPColor& a, const NPColor& b)
 using namespace NPGUIStyleList;
 
 NPGUILabel::NPGUILabel(NPGUIWindow* window)
-    : NPGUIControl(window), m_TextBackDrawList(1, NPFontDraw::Default), m_TextFontInfoList(1, NPFontInfo::Default),
+    : NPGUIControlOf(window), m_TextBackDrawList(1, NPFontDraw::Default), m_TextFontInfoList(1, NPFontInfo::Default),
       m_TextFontUnitList(1, DefaultFontUnit())
 {}
-
-NPGUIControlOwned NPGUILabel::NewControl()
-{
-    return NPGUIControlOwned(new NPGUILabel());
-}
 
 NPGUIUnit NPGUILabel::DefaultFontUnit()
 {
@@ -185,117 +178,4 @@ void NPGUILabel::RenderFore()
     if (m_strText.empty())
         return;
     DrawText(m_strText, GetClientRect());
-}
-
-// ---------------------------------------------------------------- files
-
-void NPGUILabel::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::LoadXmlProperty(node);
-    if (node == nullptr)
-        return;
-    NPXmlHelper::ImportValue(node, NPGUIKey::Text, m_strText);
-    NPXmlHelper::ImportValue(node, NPGUIKey::TextKey, m_strTextKey);
-    if (m_bTemplateLink)
-        return;
-    NPXmlHelper::ImportValue(node, NPGUIKey::TextSL, m_bTextSL);
-    NPXmlHelper::ImportValue(node, NPGUIKey::TextAlign, m_uTextAlign);
-    ReadSingleXml(node, NPGUIKey::TextBackDraw, NPFontDraw::Default, m_TextBackDrawList);
-    ReadSingleXml(node, NPGUIKey::TextFontInfo, NPFontInfo::Default, m_TextFontInfoList);
-    ReadSingleXml(node, NPGUIKey::TextFontUnit, DefaultFontUnit(), m_TextFontUnitList);
-    ReadListXml(node, NPGUIKey::TextBackDrawList, NPFontDraw::Default, m_TextBackDrawList);
-    ReadListXml(node, NPGUIKey::TextFontInfoList, NPFontInfo::Default, m_TextFontInfoList);
-    ReadListXml(node, NPGUIKey::TextFontUnitList, DefaultFontUnit(), m_TextFontUnitList);
-}
-
-void NPGUILabel::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::SaveXmlProperty(node);
-    if (node == nullptr)
-        return;
-    NPXmlHelper::ExportValue(node, NPGUIKey::Text, m_strText);
-    NPXmlHelper::ExportValue(node, NPGUIKey::TextKey, m_strTextKey);
-    if (m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, NPGUIKey::TextSL, m_bTextSL);
-    NPXmlHelper::ExportValue(node, NPGUIKey::TextAlign, m_uTextAlign);
-    WriteListXml(node, NPGUIKey::TextBackDrawList, NPGUIKey::TextBackDraw, m_TextBackDrawList);
-    WriteListXml(node, NPGUIKey::TextFontInfoList, NPGUIKey::TextFontInfo, m_TextFontInfoList);
-    WriteListXml(node, NPGUIKey::TextFontUnitList, NPGUIKey::TextFontUnit, m_TextFontUnitList);
-}
-
-bool NPGUILabel::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUIControl::LoadBinProperty(stream))
-        return false;
-    if (!NPBinHelper::ImportValue(stream, m_strText) || !NPBinHelper::ImportValue(stream, m_strTextKey))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    return NPBinHelper::ImportValue(stream, m_bTextSL) && NPBinHelper::ImportValue(stream, m_uTextAlign) &&
-           ReadListBin(stream, NPFontDraw::Default, m_TextBackDrawList) &&
-           ReadListBin(stream, NPFontInfo::Default, m_TextFontInfoList) &&
-           ReadListBin(stream, DefaultFontUnit(), m_TextFontUnitList);
-}
-
-void NPGUILabel::SaveBinProperty(NPStream& stream)
-{
-    NPGUIControl::SaveBinProperty(stream);
-    NPBinHelper::ExportValue(stream, m_strText);
-    NPBinHelper::ExportValue(stream, m_strTextKey);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, m_bTextSL);
-    NPBinHelper::ExportValue(stream, m_uTextAlign);
-    WriteListBin(stream, m_TextBackDrawList);
-    WriteListBin(stream, m_TextFontInfoList);
-    WriteListBin(stream, m_TextFontUnitList);
-}
-
-void NPGUILabel::CloningProperty(NPGUIControl* source)
-{
-    NPGUIControl::CloningProperty(source);
-    const NPGUILabel* s = NPObjectRef::DynamicCast<NPGUILabel>(source);
-    if (s == nullptr)
-        return;
-    m_strText = s->m_strText;
-    m_bTextSL = s->m_bTextSL;
-    m_strTextKey = s->m_strTextKey;
-    m_uTextAlign = s->m_uTextAlign;
-    m_TextBackDrawList = s->m_TextBackDrawList;
-    m_TextFontInfoList = s->m_TextFontInfoList;
-    m_TextFontUnitList = s->m_TextFontUnitList;
-}
-
-// ---------------------------------------------------------------- templates
-
-NPGUITemplateList& NPGUILabel::sTemplates()
-{
-    static NPGUITemplateList list("NPGUILabel", &NPGUILabel::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUILabel::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUILabel::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUILabel::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUILabel::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUILabel::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

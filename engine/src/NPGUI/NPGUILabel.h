@@ -6,8 +6,8 @@
 #include "NPFontDraw.h"
 #include "NPFontInfo.h"
 #include "NPGUIControl.h"
+#include "NPGUIControlOf.h"
 
-class NPGUITemplateList;
 class NPMatrix4x4;
 
 // A control that shows a text, or the language table's text of its key, in
@@ -16,7 +16,7 @@ class NPMatrix4x4;
 // language beyond a list's end uses entry 0.
 //
 // Invariant: every style list holds at least one entry.
-class NPGUILabel : public NPGUIControl
+class NPGUILabel : public NPGUIControlOf<NPGUILabel, NPGUIControl>
 {
     NP_DECLARE_RTTI
 public:
@@ -31,7 +31,6 @@ public:
     static constexpr int32_t kMaxFontSize = 1024;
 
     explicit NPGUILabel(NPGUIWindow* window = nullptr);
-    static NPGUIControlOwned NewControl();
 
     void SetTextA(const std::string& utf8);
     std::string GetTextA() const;
@@ -59,19 +58,6 @@ public:
     void Retext() override;
     void RenderFore() override;
 
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-    void CloningProperty(NPGUIControl* source) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
-
     // The default font unit: NPFontInfo's default size against the GUI
     // desktop's height.
     static NPGUIUnit DefaultFontUnit();
@@ -83,6 +69,22 @@ public:
     std::vector<NPFontDraw> m_TextBackDrawList;
     std::vector<NPFontInfo> m_TextFontInfoList;
     std::vector<NPGUIUnit> m_TextFontUnitList;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        using namespace NPGUIProp;
+        v(NPGUIKey::Text, &NPGUILabel::m_strText, kLinked);
+        v(NPGUIKey::TextKey, &NPGUILabel::m_strTextKey, kLinked);
+        v(NPGUIKey::TextSL, &NPGUILabel::m_bTextSL);
+        v(NPGUIKey::TextAlign, &NPGUILabel::m_uTextAlign);
+        v({NPGUIKey::TextBackDrawList, NPGUIKey::TextBackDraw}, &NPGUILabel::m_TextBackDrawList, kAll,
+          NPFontDraw::Default);
+        v({NPGUIKey::TextFontInfoList, NPGUIKey::TextFontInfo}, &NPGUILabel::m_TextFontInfoList, kAll,
+          NPFontInfo::Default);
+        v({NPGUIKey::TextFontUnitList, NPGUIKey::TextFontUnit}, &NPGUILabel::m_TextFontUnitList, kAll,
+          DefaultFontUnit());
+    }
 
 protected:
     // The label's computations of the real font and style for a drawing

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "NPFontDraw.h"
+#include "NPGUIControlOf.h"
 #include "NPGUILabel.h"
-
-class NPGUITemplateList;
 
 // A label holding prepared texts, each with its own language key and
 // drawing style, that shows the one selected by an index. Its font and
 // size still come from the label's lists.
-class NPGUILabelCondition : public NPGUILabel
+class NPGUILabelCondition : public NPGUIControlOf<NPGUILabelCondition, NPGUILabel>
 {
     NP_DECLARE_RTTI
 public:
@@ -23,10 +22,17 @@ public:
         std::wstring m_strText;
         std::string m_strTextKey;
         NPFontDraw m_TextDraw;
+
+        template <class V>
+        static void Properties(V& v)
+        {
+            v(NPGUIKey::Text, &RenderText::m_strText);
+            v(NPGUIKey::TextKey, &RenderText::m_strTextKey);
+            v(NPGUIKey::TextDraw, &RenderText::m_TextDraw);
+        }
     };
 
-    explicit NPGUILabelCondition(NPGUIWindow* window = nullptr) : NPGUILabel(window) {}
-    static NPGUIControlOwned NewControl();
+    explicit NPGUILabelCondition(NPGUIWindow* window = nullptr) : NPGUIControlOf(window) {}
 
     // Redraws only when the index changes; an index past the texts shows
     // nothing.
@@ -40,21 +46,16 @@ public:
     void RenderFore() override;
     NPFontInfo GetRealFontInfo() const override;
     NPFontDraw GetRealFontDraw() override;
-    void CloningProperty(NPGUIControl* source) override;
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 
     uint32_t m_uIndex = kNoIndex;
     std::vector<RenderText> m_RenderTextList;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        v(NPGUIKey::Index, &NPGUILabelCondition::m_uIndex);
+        v({NPGUIKey::RenderTextList, NPGUIKey::RenderText}, &NPGUILabelCondition::m_RenderTextList);
+    }
 
 protected:
     // The selected text's style, or the default when nothing is selected.

@@ -2,31 +2,22 @@
 
 #include <cstdint>
 
+#include "NPGUIControlOf.h"
 #include "NPGUIPanel.h"
-
-class NPGUITemplateList;
 
 // One item control of a list box. The list keeps a pool of them: a live
 // item shows the record at m_uIndex; a free one waits for reuse with its
 // last content and is not drawn. Pages derive their item visuals from it.
-class NPGUIListBoxAdvItem : public NPGUIPanel
+class NPGUIListBoxAdvItem : public NPGUIControlOf<NPGUIListBoxAdvItem, NPGUIPanel>
 {
     NP_DECLARE_RTTI
 public:
     static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 
-    explicit NPGUIListBoxAdvItem(NPGUIWindow* window = nullptr) : NPGUIPanel(window) {}
-    static NPGUIControlOwned NewControl();
+    explicit NPGUIListBoxAdvItem(NPGUIWindow* window = nullptr) : NPGUIControlOf(window) {}
 
     bool IsLive() const { return !m_bFree && m_uIndex != kNoIndex; }
 
     uint32_t m_uIndex = kNoIndex;
     bool m_bFree = true;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 };

@@ -4,12 +4,12 @@
 #include <climits>
 
 #include "NP2DSRenderUtil.h"
-#include "NPBinHelper.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUIDesktop.h"
-#include "NPGUIValueIO.h"
-#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUIListBoxBase, NPGUIScrollable)
+
+template class NPGUIPropertiesOf<NPGUIListBoxBase, NPGUIScrollable>;
 
 namespace {
 int32_t ClampToInt32(int64_t v)
@@ -31,7 +31,7 @@ int32_t MainExtentOf(const NPGUIControl* c, bool vertical)
 }
 } // namespace
 
-NPGUIListBoxBase::NPGUIListBoxBase(NPGUIWindow* window) : NPGUIScrollable(window)
+NPGUIListBoxBase::NPGUIListBoxBase(NPGUIWindow* window) : NPGUIPropertiesOf(window)
 {
     // Item controls are made by the list, never read from or written to
     // window files, and take no window ids.
@@ -96,16 +96,35 @@ int32_t NPGUIListBoxBase::RestHigh() const
     return m_pTailItem != nullptr && m_bTailShow ? ScrollMax() + TailMain() : ScrollMax();
 }
 
+const std::vector<int64_t>& NPGUIListBoxBase::ItemEnds() const
+{
+    const int32_t gap = Gap(), main = ItemMain();
+    if (m_bItemEndsStale || m_ItemEnds.size() != m_ItemInfos.size() || m_iItemEndsGap != gap ||
+        m_iItemEndsMain != main) {
+        m_ItemEnds.resize(m_ItemInfos.size());
+        m_bItemEndsRising = true;
+        int64_t end = 0;
+        for (uint32_t i = 0; i < GetItemCount(); ++i) {
+            const int64_t advance = static_cast<int64_t>(gap) + ItemExtent(i);
+            m_bItemEndsRising = m_bItemEndsRising && advance >= 0;
+            end += advance;
+            m_ItemEnds[i] = end;
+        }
+        m_iItemEndsGap = gap;
+        m_iItemEndsMain = main;
+        m_bItemEndsStale = false;
+    }
+    return m_ItemEnds;
+}
+
 int32_t NPGUIListBoxBase::GetItemPixel() const
 {
     if (m_pItemTemplate == nullptr)
         return 0;
     const int64_t gap = Gap();
     if (IsFreeSize()) {
-        int64_t sum = 0;
-        for (uint32_t i = 0; i < GetItemCount(); ++i)
-            sum += gap + ItemExtent(i);
-        return ClampToInt32(sum);
+        const std::vector<int64_t>& ends = ItemEnds();
+        return ClampToInt32(ends.empty() ? 0 : ends.back());
     }
     const uint32_t lanes = GetLanes();
     const int64_t lines = (static_cast<int64_t>(GetItemCount()) + lanes - 1) / lanes;
@@ -134,15 +153,16 @@ uint32_t NPGUIListBoxBase::GetItemIndex(long pos) const
         return NPGUIListBoxAdvItem::kNoIndex;
     int64_t index = n;
     if (IsFreeSize()) {
-        // The first record whose far edge reaches pos.
-        int64_t edge = static_cast<int64_t>(PadLow()) - ScrollValue();
-        for (uint32_t i = 0; i < n; ++i) {
-            edge += Gap() + ItemExtent(i);
-            if (edge >= pos) {
-                index = i;
-                break;
-            }
-        }
+        // The first record whose far edge, counted from the list's start
+        // (PadLow - ScrollValue in list pixels), reaches pos: searched when
+        // the edges only grow, as they do unless an extent or the gap is
+        // negative.
+        const std::vector<int64_t>& ends = ItemEnds();
+        const int64_t reach = static_cast<int64_t>(pos) - PadLow() + ScrollValue();
+        const auto found = m_bItemEndsRising
+                               ? std::lower_bound(ends.begin(), ends.end(), reach)
+                               : std::find_if(ends.begin(), ends.end(), [reach](int64_t end) { return end >= reach; });
+        index = found - ends.begin();
     } else {
         const int64_t step = static_cast<int64_t>(ItemMain()) + Gap();
         // Items of no extent all sit at the start.
@@ -193,15 +213,15 @@ void NPGUIListBoxBase::PerformLayout()
         if (item->IsLive() && item->m_uIndex < GetItemCount())
             live.push_back(item);
     if (IsFreeSize()) {
+        // Each record starts where the one before it ends; items are placed
+        // in index order.
         std::sort(live.begin(), live.end(),
                   [](const NPGUIListBoxAdvItem* a, const NPGUIListBoxAdvItem* b) { return a->m_uIndex < b->m_uIndex; });
-        int64_t pos = main0;
-        size_t next = 0;
-        for (uint32_t i = 0; i < GetItemCount() && next < live.size(); ++i) {
+        const std::vector<int64_t>& ends = ItemEnds();
+        for (NPGUIListBoxAdvItem* item : live) {
+            const uint32_t i = item->m_uIndex;
             const int32_t h = ItemExtent(i);
-            for (; next < live.size() && live[next]->m_uIndex == i; ++next)
-                PlaceItem(*live[next], ClampToInt32(pos), cross0, &h);
-            pos += h + Gap();
+            PlaceItem(*item, ClampToInt32(main0 + (i == 0 ? 0 : ends[i - 1])), cross0, &h);
         }
         return;
     }
@@ -226,6 +246,7 @@ void NPGUIListBoxBase::AddItem(uint32_t index, uint32_t count)
     if (index > GetItemCount())
         index = GetItemCount();
     m_ItemInfos.insert(m_ItemInfos.begin() + index, count, ItemInfo());
+    m_bItemEndsStale = true;
     for (NPGUIListBoxAdvItem* item : m_ItemPool)
         if (item->IsLive() && item->m_uIndex >= index)
             item->m_uIndex += count;
@@ -245,6 +266,7 @@ void NPGUIListBoxBase::DelItemAll()
         DelChild(item, true);
     m_ItemPool.clear();
     m_ItemInfos.clear();
+    m_bItemEndsStale = true;
     UpdateScrollRange();
     Refresh();
 }
@@ -264,6 +286,7 @@ void NPGUIListBoxBase::SetItemPixel(uint32_t index, int32_t pixel)
     if (index >= GetItemCount() || m_ItemInfos[index].m_iPixel == pixel)
         return;
     m_ItemInfos[index].m_iPixel = pixel;
+    m_bItemEndsStale = true;
     UpdateScrollRange();
     Recycle();
 }
@@ -597,114 +620,4 @@ void NPGUIListBoxBase::RenderTail()
                   0);
     }
     NP2DSRenderUtil::SetClipRT(previous);
-}
-
-// ---------------------------------------------------------------- files
-
-void NPGUIListBoxBase::CloningProperty(NPGUIControl* source)
-{
-    NPGUIScrollable::CloningProperty(source);
-    const NPGUIListBoxBase* s = dynamic_cast<const NPGUIListBoxBase*>(source);
-    if (s == nullptr)
-        return;
-    m_iHorzGrap = s->m_iHorzGrap;
-    m_iVertGrap = s->m_iVertGrap;
-    m_LightFrame = s->m_LightFrame;
-    m_bLightFrameShow = s->m_bLightFrameShow;
-    m_bItemFreeSize = s->m_bItemFreeSize;
-    m_strItemTemplate = s->m_strItemTemplate;
-    m_strHeadTemplate = s->m_strHeadTemplate;
-    m_strTailTemplate = s->m_strTailTemplate;
-    if (s->IsVertical() == IsVertical())
-        SetLaneCount(s->GetLaneCount());
-}
-
-void NPGUIListBoxBase::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUIScrollable::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ImportValue(node, "HorzGrap", m_iHorzGrap);
-    NPXmlHelper::ImportValue(node, "VertGrap", m_iVertGrap);
-    NPGUIValueIO::ImportXml(node, "LightFrame", m_LightFrame);
-    NPXmlHelper::ImportValue(node, "LightFrameShow", m_bLightFrameShow);
-    NPXmlHelper::ImportValue(node, "ItemFreeSize", m_bItemFreeSize);
-    NPXmlHelper::ImportValue(node, "ItemTemplate", m_strItemTemplate);
-    NPXmlHelper::ImportValue(node, "HeadTemplate", m_strHeadTemplate);
-    NPXmlHelper::ImportValue(node, "TailTemplate", m_strTailTemplate);
-    NPXmlHelper::ImportValue(node, "DebugCount", m_uItemCount);
-    uint32_t lanes = GetLaneCount();
-    NPXmlHelper::ImportValue(node, LaneKey(), lanes);
-    SetLaneCount(lanes);
-}
-
-void NPGUIListBoxBase::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUIScrollable::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, "HorzGrap", m_iHorzGrap);
-    NPXmlHelper::ExportValue(node, "VertGrap", m_iVertGrap);
-    NPXmlHelper::ExportValue(node, "LightFrame", NPGUIValueIO::ToForm(m_LightFrame));
-    NPXmlHelper::ExportValue(node, "LightFrameShow", m_bLightFrameShow);
-    NPXmlHelper::ExportValue(node, "ItemFreeSize", m_bItemFreeSize);
-    NPXmlHelper::ExportValue(node, "ItemTemplate", m_strItemTemplate);
-    NPXmlHelper::ExportValue(node, "HeadTemplate", m_strHeadTemplate);
-    NPXmlHelper::ExportValue(node, "TailTemplate", m_strTailTemplate);
-    NPXmlHelper::ExportValue(node, "DebugCount", m_uItemCount);
-    NPXmlHelper::ExportValue(node, LaneKey(), GetLaneCount());
-}
-
-bool NPGUIListBoxBase::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUIScrollable::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    // Every value is read before anything is kept: a short stream fails
-    // without touching the list's own values.
-    int32_t grap[2] = {};
-    NPGUIFrameRefForm light = NPGUIValueIO::ToForm(m_LightFrame);
-    bool flags[2] = {};
-    std::string names[3];
-    uint32_t lanes = 0;
-    for (int32_t& g : grap)
-        if (!NPBinHelper::ImportValue(stream, g))
-            return false;
-    if (!NPBinHelper::ImportValue(stream, light))
-        return false;
-    for (bool& f : flags)
-        if (!NPBinHelper::ImportValue(stream, f))
-            return false;
-    for (std::string& s : names)
-        if (!NPBinHelper::ImportValue(stream, s))
-            return false;
-    if (!NPBinHelper::ImportValue(stream, lanes))
-        return false;
-    m_iHorzGrap = grap[0];
-    m_iVertGrap = grap[1];
-    m_LightFrame = NPGUIValueIO::FromForm(light);
-    m_bLightFrameShow = flags[0];
-    m_bItemFreeSize = flags[1];
-    m_strItemTemplate = names[0];
-    m_strHeadTemplate = names[1];
-    m_strTailTemplate = names[2];
-    SetLaneCount(lanes);
-    return true;
-}
-
-void NPGUIListBoxBase::SaveBinProperty(NPStream& stream)
-{
-    NPGUIScrollable::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, m_iHorzGrap);
-    NPBinHelper::ExportValue(stream, m_iVertGrap);
-    NPBinHelper::ExportValue(stream, NPGUIValueIO::ToForm(m_LightFrame));
-    NPBinHelper::ExportValue(stream, m_bLightFrameShow);
-    NPBinHelper::ExportValue(stream, m_bItemFreeSize);
-    NPBinHelper::ExportValue(stream, m_strItemTemplate);
-    NPBinHelper::ExportValue(stream, m_strHeadTemplate);
-    NPBinHelper::ExportValue(stream, m_strTailTemplate);
-    NPBinHelper::ExportValue(stream, GetLaneCount());
 }

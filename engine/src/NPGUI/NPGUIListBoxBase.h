@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "NPGUIControlOf.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIScrollable.h"
 
@@ -20,7 +21,7 @@ using NPGUIListBoxItemFactory = NPOwned<NPGUIListBoxAdvItem> (*)();
 // horizontal for the row list); everything below is written for that axis
 // ("main") and the other one ("cross"). Records are laid out in `lanes`
 // side by side (ColCount / RowCount, 0 counting as 1).
-class NPGUIListBoxBase : public NPGUIScrollable
+class NPGUIListBoxBase : public NPGUIPropertiesOf<NPGUIListBoxBase, NPGUIScrollable>
 {
     NP_DECLARE_RTTI
 public:
@@ -77,11 +78,6 @@ public:
     void OnEventHScrollChanged(NPGUIEventArgs& args) override;
     void OnEventMouseClick(NPGUIEventArgs& args) override;
     void OnEventMouseRise(NPGUIEventArgs& args) override;
-    void CloningProperty(NPGUIControl* source) override;
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
 
     int32_t m_iHorzGrap = 0;
     int32_t m_iVertGrap = 0;
@@ -98,13 +94,25 @@ public:
     bool m_bHeadShow = false;
     bool m_bTailShow = false;
 
+    template <class V>
+    static void Properties(V& v)
+    {
+        v(NPGUIKey::HorzGrap, &NPGUIListBoxBase::m_iHorzGrap);
+        v(NPGUIKey::VertGrap, &NPGUIListBoxBase::m_iVertGrap);
+        v(NPGUIKey::LightFrame, &NPGUIListBoxBase::m_LightFrame);
+        v(NPGUIKey::LightFrameShow, &NPGUIListBoxBase::m_bLightFrameShow);
+        v(NPGUIKey::ItemFreeSize, &NPGUIListBoxBase::m_bItemFreeSize);
+        v(NPGUIKey::ItemTemplate, &NPGUIListBoxBase::m_strItemTemplate);
+        v(NPGUIKey::HeadTemplate, &NPGUIListBoxBase::m_strHeadTemplate);
+        v(NPGUIKey::TailTemplate, &NPGUIListBoxBase::m_strTailTemplate);
+        v(NPGUIKey::ItemCount, &NPGUIListBoxBase::m_uItemCount, NPGUIProp::kXml);
+    }
+
 protected:
     // The own axis: true for the column list.
     virtual bool IsVertical() const = 0;
-    // ColCount / RowCount as stored, and its name in the files.
+    // ColCount / RowCount as stored.
     virtual uint32_t GetLaneCount() const = 0;
-    virtual void SetLaneCount(uint32_t count) = 0;
-    virtual const char* LaneKey() const = 0;
     // At least 1: a count of 0 from a file lays out as one lane.
     uint32_t GetLanes() const;
     bool IsFreeSize() const { return GetLanes() == 1 && m_bItemFreeSize; }
@@ -148,4 +156,15 @@ private:
     NPGUIListBoxAdvItem* m_pTailItem = nullptr;
     std::vector<NPGUIListBoxAdvItem*> m_ItemPool;
     std::vector<ItemInfo> m_ItemInfos;
+    // Free-size lists: ends[i], the far edge of record i from the first
+    // record's start (the sum over k <= i of gap + extent), so that a scroll
+    // step finds and places its records without walking every record
+    // before them. Rebuilt when asked after the records, an extent, the gap
+    // or the template's extent changed.
+    const std::vector<int64_t>& ItemEnds() const;
+    mutable std::vector<int64_t> m_ItemEnds;
+    mutable bool m_bItemEndsStale = true;
+    mutable bool m_bItemEndsRising = true; // no record's gap + extent is negative
+    mutable int32_t m_iItemEndsGap = 0;
+    mutable int32_t m_iItemEndsMain = 0;
 };

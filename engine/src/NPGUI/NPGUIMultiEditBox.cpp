@@ -3,24 +3,17 @@
 #include <algorithm>
 
 #include "NP2DSRenderUtil.h"
-#include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPFontImpl.h"
 #include "NPGUICaret.h"
-#include "NPGUIKey.h"
-#include "NPGUITemplateList.h"
-#include "NPStream.h"
-#include "NPXmlHelper.h"
+#include "NPGUIControlOfBody.h"
 
 NP_IMPLEMENT_RTTI(NPGUIMultiEditBox, NPGUIEditBox)
 
+template class NPGUIControlOf<NPGUIMultiEditBox, NPGUIEditBox>;
+
 namespace {
 constexpr wchar_t kLineFeed = L'\n';
-}
-
-NPGUIControlOwned NPGUIMultiEditBox::NewControl()
-{
-    return NPGUIControlOwned(new NPGUIMultiEditBox());
 }
 
 int NPGUIMultiEditBox::GetLineHeight() const
@@ -161,90 +154,4 @@ void NPGUIMultiEditBox::RenderFore()
     }
     NP2DSRenderUtil::SetClipRT(previous);
     NP2DSRenderUtil::SetCliped(clipped);
-}
-
-// ---------------------------------------------------------------- files
-
-void NPGUIMultiEditBox::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUIEditBox::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ImportValue(node, NPGUIKey::LineHeight, m_iLineHeight);
-    NPGUIUnitForm unit{m_UnitHeight.k, m_UnitHeight.b};
-    NPXmlHelper::ImportValue(node, NPGUIKey::UnitHeight, unit);
-    m_UnitHeight = NPGUIUnit(unit.k, unit.b);
-}
-
-void NPGUIMultiEditBox::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUIEditBox::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, NPGUIKey::LineHeight, m_iLineHeight);
-    NPXmlHelper::ExportValue(node, NPGUIKey::UnitHeight, NPGUIUnitForm{m_UnitHeight.k, m_UnitHeight.b});
-}
-
-bool NPGUIMultiEditBox::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUIEditBox::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    NPGUIUnitForm unit;
-    if (!NPBinHelper::ImportValue(stream, m_iLineHeight) || !NPBinHelper::ImportValue(stream, unit))
-        return false;
-    m_UnitHeight = NPGUIUnit(unit.k, unit.b);
-    return true;
-}
-
-void NPGUIMultiEditBox::SaveBinProperty(NPStream& stream)
-{
-    NPGUIEditBox::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, m_iLineHeight);
-    NPBinHelper::ExportValue(stream, NPGUIUnitForm{m_UnitHeight.k, m_UnitHeight.b});
-}
-
-void NPGUIMultiEditBox::CloningProperty(NPGUIControl* source)
-{
-    NPGUIEditBox::CloningProperty(source);
-    if (const NPGUIMultiEditBox* s = NPObjectRef::DynamicCast<NPGUIMultiEditBox>(source)) {
-        m_iLineHeight = s->m_iLineHeight;
-        m_UnitHeight = s->m_UnitHeight;
-    }
-}
-
-// ---------------------------------------------------------------- templates
-
-NPGUITemplateList& NPGUIMultiEditBox::sTemplates()
-{
-    static NPGUITemplateList list("NPGUIMultiEditBox", &NPGUIMultiEditBox::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUIMultiEditBox::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUIMultiEditBox::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUIMultiEditBox::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUIMultiEditBox::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUIMultiEditBox::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "NPGUIControlOf.h"
 #include "NPGUIEditBox.h"
 
 // A wrapping multi-line edit box. Its text always ends with a line feed;
 // the layout splits it into lines of the text area's width, each drawn one
 // line height (UnitHeight in pixels) below the previous. It never scrolls:
 // with a shown-line count n > 0 only the last n lines are kept.
-class NPGUIMultiEditBox : public NPGUIEditBox
+class NPGUIMultiEditBox : public NPGUIControlOf<NPGUIMultiEditBox, NPGUIEditBox>
 {
     NP_DECLARE_RTTI
 public:
@@ -23,8 +24,7 @@ public:
         unsigned int length = 0;
     };
 
-    explicit NPGUIMultiEditBox(NPGUIWindow* window = nullptr) : NPGUIEditBox(window) {}
-    static NPGUIControlOwned NewControl();
+    explicit NPGUIMultiEditBox(NPGUIWindow* window = nullptr) : NPGUIControlOf(window) {}
 
     // Re-wraps the text into m_Lines.
     void SplitText();
@@ -50,21 +50,15 @@ public:
     void PerformLayout() override;
     void RenderFore() override;
 
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-    void CloningProperty(NPGUIControl* source) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
-
     int32_t m_iLineHeight = kDefaultLineHeight; // design pixels, stored only
     NPGUIUnit m_UnitHeight;                     // the line height used
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        v(NPGUIKey::LineHeight, &NPGUIMultiEditBox::m_iLineHeight);
+        v(NPGUIKey::UnitHeight, &NPGUIMultiEditBox::m_UnitHeight);
+    }
 
 private:
     std::vector<LineInfo> m_Lines;

@@ -1,20 +1,11 @@
 #pragma once
 
 #include "NPGUIControl.h"
+#include "NPGUIControlOf.h"
 
-class NPGUITemplateList;
-
-class NPGUIPanel : public NPGUIControl
+class NPGUIPanel : public NPGUIControlOf<NPGUIPanel, NPGUIControl>
 {
     NP_DECLARE_RTTI
 public:
-    explicit NPGUIPanel(NPGUIWindow* window = nullptr) : NPGUIControl(window) {}
-    static NPGUIControlOwned NewControl();
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
+    explicit NPGUIPanel(NPGUIWindow* window = nullptr) : NPGUIControlOf(window) {}
 };

@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "NPGUIControlOf.h"
 #include "NPGUIPicture.h"
-
-class NPGUITemplateList;
 
 // A picture that draws one of several frame-and-colour entries, chosen by
 // an index, over its normal background.
-class NPGUIPictureCondition : public NPGUIPicture
+class NPGUIPictureCondition : public NPGUIControlOf<NPGUIPictureCondition, NPGUIPicture>
 {
     NP_DECLARE_RTTI
 public:
@@ -19,10 +18,16 @@ public:
     {
         NPColor m_Color = NPColor::White;
         NPGUIFrameRef m_Frame;
+
+        template <class V>
+        static void Properties(V& v)
+        {
+            v(NPGUIKey::Frame, &RenderData::m_Frame);
+            v(NPGUIKey::Color, &RenderData::m_Color);
+        }
     };
 
-    explicit NPGUIPictureCondition(NPGUIWindow* window = nullptr) : NPGUIPicture(window) {}
-    static NPGUIControlOwned NewControl();
+    explicit NPGUIPictureCondition(NPGUIWindow* window = nullptr) : NPGUIControlOf(window) {}
 
     // Redraws only when the index changes; an index past the entries draws
     // no entry.
@@ -30,19 +35,14 @@ public:
     uint32_t GetIndex() const { return m_uIndex; }
 
     void RenderBack() override;
-    void CloningProperty(NPGUIControl* source) override;
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 
     uint32_t m_uIndex = kNoIndex;
     std::vector<RenderData> m_RenderDataList;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        v(NPGUIKey::Index, &NPGUIPictureCondition::m_uIndex);
+        v({NPGUIKey::RenderDataList, NPGUIKey::RenderData}, &NPGUIPictureCondition::m_RenderDataList);
+    }
 };

@@ -3,19 +3,11 @@
 #include <algorithm>
 
 #include "NP2DSRenderUtil.h"
-#include "NPBinHelper.h"
-#include "NPConfig.h"
-#include "NPGUIKey.h"
-#include "NPGUITemplateList.h"
-#include "NPStream.h"
-#include "NPXmlHelper.h"
+#include "NPGUIControlOfBody.h"
 
 NP_IMPLEMENT_RTTI(NPGUIProgressBar, NPGUILabel)
 
-NPGUIControlOwned NPGUIProgressBar::NewControl()
-{
-    return NPGUIControlOwned(new NPGUIProgressBar());
-}
+template class NPGUIControlOf<NPGUIProgressBar, NPGUILabel>;
 
 void NPGUIProgressBar::SetProgress(float progress)
 {
@@ -123,92 +115,4 @@ void NPGUIProgressBar::RenderBack()
         RenderProgress(low, 0.5f);
         RenderProgress(high, 1.0f);
     }
-}
-
-// ---------------------------------------------------------------- files
-
-void NPGUIProgressBar::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUILabel::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ImportValue(node, NPGUIKey::Type, m_uType);
-    NPXmlHelper::ImportValue(node, NPGUIKey::Mode, m_uMode);
-    NPXmlHelper::ImportValue(node, NPGUIKey::Speed, m_fSpeed);
-    NPXmlHelper::ImportValue(node, NPGUIKey::Progress, m_fProgress);
-}
-
-void NPGUIProgressBar::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUILabel::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, NPGUIKey::Type, m_uType);
-    NPXmlHelper::ExportValue(node, NPGUIKey::Mode, m_uMode);
-    NPXmlHelper::ExportValue(node, NPGUIKey::Speed, m_fSpeed);
-    NPXmlHelper::ExportValue(node, NPGUIKey::Progress, m_fProgress);
-}
-
-bool NPGUIProgressBar::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUILabel::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    return NPBinHelper::ImportValue(stream, m_uType) && NPBinHelper::ImportValue(stream, m_uMode) &&
-           NPBinHelper::ImportValue(stream, m_fSpeed) && NPBinHelper::ImportValue(stream, m_fProgress);
-}
-
-void NPGUIProgressBar::SaveBinProperty(NPStream& stream)
-{
-    NPGUILabel::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, m_uType);
-    NPBinHelper::ExportValue(stream, m_uMode);
-    NPBinHelper::ExportValue(stream, m_fSpeed);
-    NPBinHelper::ExportValue(stream, m_fProgress);
-}
-
-void NPGUIProgressBar::CloningProperty(NPGUIControl* source)
-{
-    NPGUILabel::CloningProperty(source);
-    if (const NPGUIProgressBar* s = NPObjectRef::DynamicCast<NPGUIProgressBar>(source)) {
-        m_uType = s->m_uType;
-        m_uMode = s->m_uMode;
-        m_fSpeed = s->m_fSpeed;
-    }
-}
-
-// ---------------------------------------------------------------- templates
-
-NPGUITemplateList& NPGUIProgressBar::sTemplates()
-{
-    static NPGUITemplateList list("NPGUIProgressBar", &NPGUIProgressBar::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUIProgressBar::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUIProgressBar::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUIProgressBar::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUIProgressBar::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUIProgressBar::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

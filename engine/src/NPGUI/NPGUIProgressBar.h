@@ -2,9 +2,8 @@
 
 #include <string>
 
+#include "NPGUIControlOf.h"
 #include "NPGUILabel.h"
-
-class NPGUITemplateList;
 
 // A label over a bar: the back frames cut (type 0) or squeezed (type 1) to
 // the shown value, which moves toward the target by the speed once per
@@ -12,7 +11,7 @@ class NPGUITemplateList;
 //
 // Mode bits: kFarEnd fills from the right or bottom, kRunsDown moves the
 // shown value down toward the target (else up), kVertical fills along y.
-class NPGUIProgressBar : public NPGUILabel
+class NPGUIProgressBar : public NPGUIControlOf<NPGUIProgressBar, NPGUILabel>
 {
     NP_DECLARE_RTTI
 public:
@@ -23,8 +22,7 @@ public:
     static constexpr uint8_t kTypeClip = 0;
     static constexpr uint8_t kTypeSqueeze = 1;
 
-    explicit NPGUIProgressBar(NPGUIWindow* window = nullptr) : NPGUILabel(window) {}
-    static NPGUIControlOwned NewControl();
+    explicit NPGUIProgressBar(NPGUIWindow* window = nullptr) : NPGUIControlOf(window) {}
 
     // A new target: a target behind the shown value (against the running
     // direction) is shown at once. Raises ProgressChanged on a change.
@@ -35,22 +33,20 @@ public:
     void UpdateSelf(float dt) override;
     void RenderBack() override;
 
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-    void CloningProperty(NPGUIControl* source) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
-
     uint8_t m_uType = kTypeClip;
     uint8_t m_uMode = kRunsDown;
     float m_fSpeed = 1.0f; // value units per update
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        using namespace NPGUIProp;
+        v(NPGUIKey::Type, &NPGUIProgressBar::m_uType);
+        v(NPGUIKey::Mode, &NPGUIProgressBar::m_uMode);
+        v(NPGUIKey::Speed, &NPGUIProgressBar::m_fSpeed);
+        // A clone starts at its own target.
+        v(NPGUIKey::Progress, &NPGUIProgressBar::m_fProgress, kFiles);
+    }
 
 private:
     // The back frames filled to `value` with their alpha times `alpha`.

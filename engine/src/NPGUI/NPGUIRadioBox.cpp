@@ -1,19 +1,10 @@
 #include "NPGUIRadioBox.h"
 
-#include "NPBinHelper.h"
-#include "NPConfig.h"
-#include "NPGUIKey.h"
-#include "NPGUITemplateList.h"
-#include "NPGUIValueIO.h"
-#include "NPStream.h"
-#include "NPXmlHelper.h"
+#include "NPGUIControlOfBody.h"
 
 NP_IMPLEMENT_RTTI(NPGUIRadioBox, NPGUICheckBox)
 
-NPGUIControlOwned NPGUIRadioBox::NewControl()
-{
-    return NPGUIControlOwned(new NPGUIRadioBox());
-}
+template class NPGUIControlOf<NPGUIRadioBox, NPGUICheckBox>;
 
 void NPGUIRadioBox::SetChecked(bool checked, bool notify)
 {
@@ -41,71 +32,4 @@ void NPGUIRadioBox::OnMouseClick(NPGUIEventArgs& args)
     NPGUIControl::OnMouseClick(args);
     if (!m_bChecked)
         SetChecked(true, true);
-}
-
-// ---------------------------------------------------------------- files
-
-void NPGUIRadioBox::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUICheckBox::LoadXmlProperty(node);
-    if (node != nullptr)
-        NPXmlHelper::ImportValue(node, NPGUIKey::Group, m_uGroup);
-}
-
-void NPGUIRadioBox::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUICheckBox::SaveXmlProperty(node);
-    if (node != nullptr)
-        NPXmlHelper::ExportValue(node, NPGUIKey::Group, m_uGroup);
-}
-
-bool NPGUIRadioBox::LoadBinProperty(NPStream& stream)
-{
-    return NPGUICheckBox::LoadBinProperty(stream) && NPBinHelper::ImportValue(stream, m_uGroup);
-}
-
-void NPGUIRadioBox::SaveBinProperty(NPStream& stream)
-{
-    NPGUICheckBox::SaveBinProperty(stream);
-    NPBinHelper::ExportValue(stream, m_uGroup);
-}
-
-void NPGUIRadioBox::CloningProperty(NPGUIControl* source)
-{
-    NPGUICheckBox::CloningProperty(source);
-    if (const NPGUIRadioBox* s = NPObjectRef::DynamicCast<NPGUIRadioBox>(source))
-        m_uGroup = s->m_uGroup;
-}
-
-// ---------------------------------------------------------------- templates
-
-NPGUITemplateList& NPGUIRadioBox::sTemplates()
-{
-    static NPGUITemplateList list("NPGUIRadioBox", &NPGUIRadioBox::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUIRadioBox::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUIRadioBox::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUIRadioBox::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUIRadioBox::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUIRadioBox::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

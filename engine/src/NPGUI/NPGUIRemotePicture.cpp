@@ -5,11 +5,12 @@
 #include "NP2DSRenderUtil.h"
 #include "NP2DSTextureCache.h"
 #include "NPCommonTexture.h"
-#include "NPConfig.h"
-#include "NPGUITemplateList.h"
+#include "NPGUIControlOfBody.h"
 #include "NPMatrix4x4.h"
 
 NP_IMPLEMENT_RTTI(NPGUIRemotePicture, NPGUIPicture)
+
+template class NPGUIControlOf<NPGUIRemotePicture, NPGUIPicture>;
 
 namespace {
 // Textures larger than this on a side are refused; GLES2 drivers cap
@@ -20,11 +21,6 @@ constexpr unsigned long kMaxTextureSide = 8192;
 NPGUIRemotePicture::~NPGUIRemotePicture()
 {
     DeleteTexture();
-}
-
-NPGUIControlOwned NPGUIRemotePicture::NewControl()
-{
-    return NPGUIControlOwned(new NPGUIRemotePicture());
 }
 
 void NPGUIRemotePicture::CreateTexture(unsigned long width, unsigned long height, NPPixelFormat::Code format,
@@ -96,35 +92,4 @@ void NPGUIRemotePicture::RenderBack()
     const NPColor colour = GetRenderRealColor();
     const uint32_t program = colour != NPColor::White ? 1u : 0u; // 1 modulates by the colour
     NP2DSRenderUtil::DrawImage(image, m, colour, program, 0, 0, 0);
-}
-
-NPGUITemplateList& NPGUIRemotePicture::sTemplates()
-{
-    static NPGUITemplateList list("NPGUIRemotePicture", &NPGUIRemotePicture::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUIRemotePicture::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUIRemotePicture::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUIRemotePicture::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUIRemotePicture::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUIRemotePicture::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

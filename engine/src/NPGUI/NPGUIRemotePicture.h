@@ -2,24 +2,22 @@
 
 #include <cstdint>
 
+#include "NPGUIControlOf.h"
 #include "NPGUIPicture.h"
 #include "NPPixelFormat.h"
-
-class NPGUITemplateList;
 
 // A picture of a texture made at run time from pixels (downloaded avatars,
 // server pictures): the source rectangle of that texture is drawn stretched
 // over the control. Without a texture it draws as a plain picture. Owns at
 // most one texture of the sprite texture cache.
-class NPGUIRemotePicture : public NPGUIPicture
+class NPGUIRemotePicture : public NPGUIControlOf<NPGUIRemotePicture, NPGUIPicture>
 {
     NP_DECLARE_RTTI
 public:
     static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
 
-    explicit NPGUIRemotePicture(NPGUIWindow* window = nullptr) : NPGUIPicture(window) {}
+    explicit NPGUIRemotePicture(NPGUIWindow* window = nullptr) : NPGUIControlOf(window) {}
     ~NPGUIRemotePicture() override;
-    static NPGUIControlOwned NewControl();
 
     // Replaces the texture by a new one of width x height pixels of
     // `format` filled from `pixels` (tightly packed rows, read during the
@@ -33,13 +31,6 @@ public:
     uint32_t GetTextureID() const { return m_uTextureID; }
 
     void RenderBack() override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 
 private:
     NPRect m_SrcRT = NPRect::Empty;

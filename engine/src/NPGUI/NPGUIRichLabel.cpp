@@ -1,14 +1,10 @@
 #include "NPGUIRichLabel.h"
 
-#include "NPConfig.h"
-#include "NPGUITemplateList.h"
+#include "NPGUIControlOfBody.h"
 
 NP_IMPLEMENT_RTTI(NPGUIRichLabel, NPGUILabelCondition)
 
-NPGUIControlOwned NPGUIRichLabel::NewControl()
-{
-    return NPGUIControlOwned(new NPGUIRichLabel());
-}
+template class NPGUIControlOf<NPGUIRichLabel, NPGUILabelCondition>;
 
 void NPGUIRichLabel::SetIndex(unsigned long index)
 {
@@ -27,35 +23,4 @@ void NPGUIRichLabel::UpdateSelf(float dt)
     m_strTextKey.clear();
     NPGUIEventArgs args(this);
     OnTextChanged(args);
-}
-
-NPGUITemplateList& NPGUIRichLabel::sTemplates()
-{
-    static NPGUITemplateList list("NPGUIRichLabel", &NPGUIRichLabel::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUIRichLabel::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUIRichLabel::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUIRichLabel::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUIRichLabel::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUIRichLabel::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

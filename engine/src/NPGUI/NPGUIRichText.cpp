@@ -1,47 +1,27 @@
 #include "NPGUIRichText.h"
 
-#include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPFontImpl.h"
-#include "NPGUIKey.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUILanguage.h"
-#include "NPGUITemplateList.h"
-#include "NPGUIValueIO.h"
-#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUIRichText, NPGUILabel)
 
+template class NPGUIControlOf<NPGUIRichText, NPGUILabel>;
+
 namespace {
 constexpr wchar_t kRichLineFeed = L'\n';
-constexpr const char* kLineHeight = "LineHeight";
-constexpr const char* kUnitHeight = "UnitHeight";
-constexpr const char* kRichElemList = "RichElemList";
-constexpr const char* kRichElem = "RichElem";
 
 NPColor Tint(const NPColor& a, const NPColor& b)
 {
     return NPColor(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
 }
-
-bool ReadFrameBin(NPStream& stream, NPGUIFrameRef& frame)
-{
-    NPGUIFrameRefForm form = NPGUIValueIO::ToForm(frame);
-    if (!NPBinHelper::ImportValue(stream, form))
-        return false;
-    frame = NPGUIValueIO::FromForm(form);
-    return true;
-}
 } // namespace
 
-NPGUIRichText::NPGUIRichText(NPGUIWindow* window) : NPGUILabel(window)
+NPGUIRichText::NPGUIRichText(NPGUIWindow* window) : NPGUIControlOf(window)
 {
     const float h = NPConfig::mGUIDesktop.y;
     m_UnitHeight = NPGUIUnit(h != 0.0f ? static_cast<float>(m_uLineHeight) / h : 0.0f, 0.0f);
-}
-
-NPGUIControlOwned NPGUIRichText::NewControl()
-{
-    return NPGUIControlOwned(new NPGUIRichText());
 }
 
 int32_t NPGUIRichText::GetLineHeight() const
@@ -198,128 +178,4 @@ void NPGUIRichText::Retext()
             if (!e.m_strTextKey.empty())
                 e.m_strText = table->GetText(e.m_strTextKey);
     Redraw();
-}
-
-void NPGUIRichText::CloningProperty(NPGUIControl* source)
-{
-    NPGUILabel::CloningProperty(source);
-    const NPGUIRichText* s = dynamic_cast<const NPGUIRichText*>(source);
-    if (s == nullptr)
-        return;
-    m_uLineHeight = s->m_uLineHeight;
-    m_UnitHeight = s->m_UnitHeight;
-    m_RichElemList = s->m_RichElemList;
-}
-
-void NPGUIRichText::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUILabel::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ImportValue(node, kLineHeight, m_uLineHeight);
-    NPGUIUnitForm unit{m_UnitHeight.k, m_UnitHeight.b};
-    if (NPXmlHelper::ImportValue(node, kUnitHeight, unit))
-        m_UnitHeight = NPGUIUnit(unit.k, unit.b);
-    // Without the list element the elements stay as they are.
-    TiXmlElement* list = node->FirstChildElement(kRichElemList);
-    if (list == nullptr)
-        return;
-    for (TiXmlElement* x = list->FirstChildElement(); x != nullptr; x = x->NextSiblingElement()) {
-        RichElem e;
-        NPGUIValueIO::ImportXml(x, NPGUIKey::Icon, e.m_Icon);
-        NPXmlHelper::ImportValue(x, NPGUIKey::Text, e.m_strText);
-        NPXmlHelper::ImportValue(x, NPGUIKey::TextKey, e.m_strTextKey);
-        NPXmlHelper::ImportValue(x, NPGUIKey::TextDraw, static_cast<NPFontDrawForm&>(e.m_TextDraw));
-        m_RichElemList.push_back(std::move(e));
-    }
-}
-
-void NPGUIRichText::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUILabel::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, kLineHeight, m_uLineHeight);
-    NPXmlHelper::ExportValue(node, kUnitHeight, NPGUIUnitForm{m_UnitHeight.k, m_UnitHeight.b});
-    TiXmlElement* list = NPXmlHelper::ExportValue(node, kRichElemList);
-    for (const RichElem& e : m_RichElemList) {
-        TiXmlElement* x = NPXmlHelper::ExportValue(list, kRichElem);
-        NPXmlHelper::ExportValue(x, NPGUIKey::Icon, NPGUIValueIO::ToForm(e.m_Icon));
-        NPXmlHelper::ExportValue(x, NPGUIKey::Text, e.m_strText);
-        NPXmlHelper::ExportValue(x, NPGUIKey::TextKey, e.m_strTextKey);
-        NPXmlHelper::ExportValue(x, NPGUIKey::TextDraw, static_cast<const NPFontDrawForm&>(e.m_TextDraw));
-    }
-}
-
-bool NPGUIRichText::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUILabel::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    // Everything is read before anything is kept; elements are read one by
-    // one, so a damaged count ends at the stream's end.
-    uint32_t lineHeight = 0;
-    NPGUIUnitForm unit;
-    if (!NPBinHelper::ImportValue(stream, lineHeight) || !NPBinHelper::ImportValue(stream, unit))
-        return false;
-    std::vector<RichElem> list = m_RichElemList;
-    const bool read = NPBinHelper::ImportArrayWith(stream, list, RichElem(), [](NPStream& s, RichElem& e) {
-        return ReadFrameBin(s, e.m_Icon) && NPBinHelper::ImportValue(s, e.m_strText) &&
-               NPBinHelper::ImportValue(s, e.m_strTextKey) &&
-               NPBinHelper::ImportValue(s, static_cast<NPFontDrawForm&>(e.m_TextDraw));
-    });
-    if (!read)
-        return false;
-    m_uLineHeight = lineHeight;
-    m_UnitHeight = NPGUIUnit(unit.k, unit.b);
-    m_RichElemList = std::move(list);
-    return true;
-}
-
-void NPGUIRichText::SaveBinProperty(NPStream& stream)
-{
-    NPGUILabel::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, m_uLineHeight);
-    NPBinHelper::ExportValue(stream, NPGUIUnitForm{m_UnitHeight.k, m_UnitHeight.b});
-    NPBinHelper::ExportValue(stream, static_cast<uint32_t>(m_RichElemList.size()));
-    for (const RichElem& e : m_RichElemList) {
-        NPBinHelper::ExportValue(stream, NPGUIValueIO::ToForm(e.m_Icon));
-        NPBinHelper::ExportValue(stream, e.m_strText);
-        NPBinHelper::ExportValue(stream, e.m_strTextKey);
-        NPBinHelper::ExportValue(stream, static_cast<const NPFontDrawForm&>(e.m_TextDraw));
-    }
-}
-
-NPGUITemplateList& NPGUIRichText::sTemplates()
-{
-    static NPGUITemplateList list("NPGUIRichText", &NPGUIRichText::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUIRichText::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUIRichText::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUIRichText::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUIRichText::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUIRichText::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

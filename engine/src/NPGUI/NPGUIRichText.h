@@ -6,15 +6,14 @@
 
 #include "NPFontDraw.h"
 #include "NPFontInfo.h"
+#include "NPGUIControlOf.h"
 #include "NPGUILabel.h"
-
-class NPGUITemplateList;
 
 // A label whose content is a list of icons and text runs flowed left to
 // right into lines of a fixed height, text broken between words where the
 // client width is used up and after line feeds. The lines are rebuilt on
 // every render from the elements, size, language and colour.
-class NPGUIRichText : public NPGUILabel
+class NPGUIRichText : public NPGUIControlOf<NPGUIRichText, NPGUILabel>
 {
     NP_DECLARE_RTTI
 public:
@@ -24,6 +23,15 @@ public:
         std::wstring m_strText;
         std::string m_strTextKey;
         NPFontDraw m_TextDraw;
+
+        template <class V>
+        static void Properties(V& v)
+        {
+            v(NPGUIKey::Icon, &RichElem::m_Icon);
+            v(NPGUIKey::Text, &RichElem::m_strText);
+            v(NPGUIKey::TextKey, &RichElem::m_strTextKey);
+            v(NPGUIKey::TextDraw, &RichElem::m_TextDraw);
+        }
     };
 
     // One placed piece of a line; the rectangle is relative to the top left
@@ -40,7 +48,6 @@ public:
     using Line = std::vector<LineElem>;
 
     explicit NPGUIRichText(NPGUIWindow* window = nullptr);
-    static NPGUIControlOwned NewControl();
 
     void SplitElem();
     // The width of the last line; appends an empty line when there is none.
@@ -57,23 +64,19 @@ public:
 
     void Retext() override;
     void RenderFore() override;
-    void CloningProperty(NPGUIControl* source) override;
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 
     // Stored, loaded and cloned only; the layout uses m_UnitHeight.
     uint32_t m_uLineHeight = 20;
     NPGUIUnit m_UnitHeight;
     std::vector<RichElem> m_RichElemList;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        v(NPGUIKey::LineHeight, &NPGUIRichText::m_uLineHeight);
+        v(NPGUIKey::UnitHeight, &NPGUIRichText::m_UnitHeight);
+        v({"RichElemList", "RichElem"}, &NPGUIRichText::m_RichElemList);
+    }
 
 private:
     // The longest front part of `rest` that fits in `width` by whole words

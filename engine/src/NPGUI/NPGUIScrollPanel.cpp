@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
-#include "NPConfig.h"
-#include "NPGUITemplateList.h"
+#include "NPGUIControlOfBody.h"
 
 NP_IMPLEMENT_RTTI(NPGUIScrollPanel, NPGUIScrollable)
 
-NPGUIScrollPanel::NPGUIScrollPanel(NPGUIWindow* window) : NPGUIScrollable(window)
+template class NPGUIControlOf<NPGUIScrollPanel, NPGUIScrollable>;
+
+NPGUIScrollPanel::NPGUIScrollPanel(NPGUIWindow* window) : NPGUIControlOf(window)
 {
     m_bHScroll = false;
-}
-
-NPGUIControlOwned NPGUIScrollPanel::NewControl()
-{
-    return NPGUIControlOwned(new NPGUIScrollPanel());
 }
 
 void NPGUIScrollPanel::UpdateInvalid()
@@ -37,35 +33,4 @@ void NPGUIScrollPanel::UpdateInvalid()
     m_ClientSZ = content;
     NPGUIEventArgs args(this);
     OnClientSZChanged(args);
-}
-
-NPGUITemplateList& NPGUIScrollPanel::sTemplates()
-{
-    static NPGUITemplateList list("NPGUIScrollPanel", &NPGUIScrollPanel::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUIScrollPanel::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUIScrollPanel::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUIScrollPanel::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUIScrollPanel::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUIScrollPanel::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

@@ -2,24 +2,15 @@
 
 #include <cmath>
 
-#include "NPBinHelper.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUIDesktop.h"
-#include "NPGUIValueIO.h"
-#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUIScrollable, NPGUIControl)
 
+template class NPGUIPropertiesOf<NPGUIScrollable, NPGUIControl>;
+
 namespace {
 constexpr float kHalfPi = 1.5707963267948966f;
-
-bool ReadScrollableFrameBin(NPStream& stream, NPGUIFrameRef& frame)
-{
-    NPGUIFrameRefForm form = NPGUIValueIO::ToForm(frame);
-    if (!NPBinHelper::ImportValue(stream, form))
-        return false;
-    frame = NPGUIValueIO::FromForm(form);
-    return true;
-}
 } // namespace
 
 // One axis seen through references, so that both axes share one algorithm.
@@ -37,7 +28,7 @@ struct NPGUIScrollable::Axis
 };
 
 NPGUIScrollable::NPGUIScrollable(NPGUIWindow* window)
-    : NPGUIControl(window), m_hScrollCtrl(NPMakeOwned<NPGUIActorKeyCtrlHScroll>(this)),
+    : NPGUIPropertiesOf(window), m_hScrollCtrl(NPMakeOwned<NPGUIActorKeyCtrlHScroll>(this)),
       m_vScrollCtrl(NPMakeOwned<NPGUIActorKeyCtrlVScroll>(this))
 {}
 
@@ -365,90 +356,4 @@ void NPGUIScrollable::RenderTail()
             DrawFrame(NPRect(r - (thumb.right - thumb.left), s, r, e), colour, m_VScrollMidFrame, 0);
         }
     }
-}
-
-void NPGUIScrollable::CloningProperty(NPGUIControl* source)
-{
-    NPGUIControl::CloningProperty(source);
-    const NPGUIScrollable* s = dynamic_cast<const NPGUIScrollable*>(source);
-    if (s == nullptr)
-        return;
-    m_bVScrollSoft = s->m_bVScrollSoft;
-    m_bHScrollSoft = s->m_bHScrollSoft;
-    m_bVScrollAutoHide = s->m_bVScrollAutoHide;
-    m_bHScrollAutoHide = s->m_bHScrollAutoHide;
-    m_VScrollBarFrame = s->m_VScrollBarFrame;
-    m_VScrollMidFrame = s->m_VScrollMidFrame;
-    m_HScrollBarFrame = s->m_HScrollBarFrame;
-    m_HScrollMidFrame = s->m_HScrollMidFrame;
-    m_bVScroll = s->m_bVScroll;
-    m_bHScroll = s->m_bHScroll;
-}
-
-void NPGUIScrollable::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ImportValue(node, "VScrollSoft", m_bVScrollSoft);
-    NPXmlHelper::ImportValue(node, "HScrollSoft", m_bHScrollSoft);
-    NPXmlHelper::ImportValue(node, "VScrollAutoHide", m_bVScrollAutoHide);
-    NPXmlHelper::ImportValue(node, "HScrollAutoHide", m_bHScrollAutoHide);
-    NPGUIValueIO::ImportXml(node, "VScrollBarFrame", m_VScrollBarFrame);
-    NPGUIValueIO::ImportXml(node, "VScrollMidFrame", m_VScrollMidFrame);
-    NPGUIValueIO::ImportXml(node, "HScrollBarFrame", m_HScrollBarFrame);
-    NPGUIValueIO::ImportXml(node, "HScrollMidFrame", m_HScrollMidFrame);
-}
-
-void NPGUIScrollable::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, "VScrollSoft", m_bVScrollSoft);
-    NPXmlHelper::ExportValue(node, "HScrollSoft", m_bHScrollSoft);
-    NPXmlHelper::ExportValue(node, "VScrollAutoHide", m_bVScrollAutoHide);
-    NPXmlHelper::ExportValue(node, "HScrollAutoHide", m_bHScrollAutoHide);
-    NPXmlHelper::ExportValue(node, "VScrollBarFrame", NPGUIValueIO::ToForm(m_VScrollBarFrame));
-    NPXmlHelper::ExportValue(node, "VScrollMidFrame", NPGUIValueIO::ToForm(m_VScrollMidFrame));
-    NPXmlHelper::ExportValue(node, "HScrollBarFrame", NPGUIValueIO::ToForm(m_HScrollBarFrame));
-    NPXmlHelper::ExportValue(node, "HScrollMidFrame", NPGUIValueIO::ToForm(m_HScrollMidFrame));
-}
-
-bool NPGUIScrollable::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUIControl::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    // Every value is read before anything is kept: a short stream fails
-    // without touching the control.
-    bool flags[4] = {};
-    NPGUIFrameRef frames[4];
-    for (bool& f : flags)
-        if (!NPBinHelper::ImportValue(stream, f))
-            return false;
-    for (NPGUIFrameRef& f : frames)
-        if (!ReadScrollableFrameBin(stream, f))
-            return false;
-    m_bVScrollSoft = flags[0];
-    m_bHScrollSoft = flags[1];
-    m_bVScrollAutoHide = flags[2];
-    m_bHScrollAutoHide = flags[3];
-    m_VScrollBarFrame = frames[0];
-    m_VScrollMidFrame = frames[1];
-    m_HScrollBarFrame = frames[2];
-    m_HScrollMidFrame = frames[3];
-    return true;
-}
-
-void NPGUIScrollable::SaveBinProperty(NPStream& stream)
-{
-    NPGUIControl::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    for (bool f : {m_bVScrollSoft, m_bHScrollSoft, m_bVScrollAutoHide, m_bHScrollAutoHide})
-        NPBinHelper::ExportValue(stream, f);
-    for (const NPGUIFrameRef* f : {&m_VScrollBarFrame, &m_VScrollMidFrame, &m_HScrollBarFrame, &m_HScrollMidFrame})
-        NPBinHelper::ExportValue(stream, NPGUIValueIO::ToForm(*f));
 }

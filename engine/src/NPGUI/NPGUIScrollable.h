@@ -4,13 +4,14 @@
 
 #include "NPGUIActorKeyCtrlScroll.h"
 #include "NPGUIControl.h"
+#include "NPGUIControlOf.h"
 #include "NPGUIScrollTarget.h"
 
 // The base of controls whose content is moved by dragging. Values are in
 // pixels (content moved up / left by that much); children are drawn shifted
 // by them through their scroll offsets. A soft axis may leave 0..maximum
 // under the finger and snaps back afterwards; a hard axis is always clamped.
-class NPGUIScrollable : public NPGUIControl, public NPGUIScrollTarget
+class NPGUIScrollable : public NPGUIPropertiesOf<NPGUIScrollable, NPGUIControl>, public NPGUIScrollTarget
 {
     NP_DECLARE_RTTI
 public:
@@ -54,11 +55,6 @@ public:
     void OnClientSZChanged(NPGUIEventArgs& args) override;
     void OnRenderSZChanged(NPGUIEventArgs& args) override;
     void OnClientPDChanged(NPGUIEventArgs& args) override;
-    void CloningProperty(NPGUIControl* source) override;
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
 
     bool m_bVScrollAutoHide = true;
     bool m_bHScrollAutoHide = true;
@@ -70,6 +66,23 @@ public:
     NPGUIFrameRef m_HScrollMidFrame;
     bool m_bVScroll = true;
     bool m_bHScroll = true;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        using NPGUIProp::kClone;
+        v("VScrollSoft", &NPGUIScrollable::m_bVScrollSoft);
+        v("HScrollSoft", &NPGUIScrollable::m_bHScrollSoft);
+        v("VScrollAutoHide", &NPGUIScrollable::m_bVScrollAutoHide);
+        v("HScrollAutoHide", &NPGUIScrollable::m_bHScrollAutoHide);
+        v("VScrollBarFrame", &NPGUIScrollable::m_VScrollBarFrame);
+        v("VScrollMidFrame", &NPGUIScrollable::m_VScrollMidFrame);
+        v("HScrollBarFrame", &NPGUIScrollable::m_HScrollBarFrame);
+        v("HScrollMidFrame", &NPGUIScrollable::m_HScrollMidFrame);
+        // The subclasses' constructors set the switches; files do not.
+        v(nullptr, &NPGUIScrollable::m_bVScroll, kClone);
+        v(nullptr, &NPGUIScrollable::m_bHScroll, kClone);
+    }
 
 protected:
     // Whether the desktop's capture is this control or inside it.

@@ -2,27 +2,20 @@
 
 #include <algorithm>
 
-#include "NPBinHelper.h"
-#include "NPConfig.h"
 #include "NPGUIButton.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUIDesktop.h"
-#include "NPGUITemplateList.h"
 #include "NPGUIThumb.h"
-#include "NPGUIValueIO.h"
-#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUISlider, NPGUIControl)
 
-NPGUISlider::NPGUISlider(NPGUIWindow* window) : NPGUIControl(window)
+template class NPGUIControlOf<NPGUISlider, NPGUIControl>;
+
+NPGUISlider::NPGUISlider(NPGUIWindow* window) : NPGUIControlOf(window)
 {
     // The thumb is made here, never read from window files.
     m_bOwnChildren = true;
     m_pMidBtn = static_cast<NPGUIButton*>(AddChild(NPGUIButton::NewControl(), true));
-}
-
-NPGUIControlOwned NPGUISlider::NewControl()
-{
-    return NPGUIControlOwned(new NPGUISlider());
 }
 
 int32_t NPGUISlider::TrackLow() const
@@ -115,93 +108,4 @@ void NPGUISlider::OnEventMouseRise(NPGUIEventArgs& args)
 {
     if (args.sender == m_pMidBtn)
         UpdateMidByPos();
-}
-
-void NPGUISlider::CloningProperty(NPGUIControl* source)
-{
-    NPGUIControl::CloningProperty(source);
-    if (const auto* s = dynamic_cast<const NPGUISlider*>(source)) {
-        m_StatusFrame = s->m_StatusFrame;
-        m_uSliderRange = s->m_uSliderRange;
-        m_strMidBtnTemplate = s->m_strMidBtnTemplate;
-    }
-}
-
-void NPGUISlider::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPGUIValueIO::ImportXml(node, "StatusFrame", m_StatusFrame);
-    NPXmlHelper::ImportValue(node, "SliderRange", m_uSliderRange);
-    NPXmlHelper::ImportValue(node, "MidBtnTemplate", m_strMidBtnTemplate);
-}
-
-void NPGUISlider::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, "StatusFrame", NPGUIValueIO::ToForm(m_StatusFrame));
-    NPXmlHelper::ExportValue(node, "SliderRange", m_uSliderRange);
-    NPXmlHelper::ExportValue(node, "MidBtnTemplate", m_strMidBtnTemplate);
-}
-
-bool NPGUISlider::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUIControl::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    NPGUIFrameRefForm frame = NPGUIValueIO::ToForm(m_StatusFrame);
-    uint32_t range = 0;
-    std::string name;
-    if (!NPBinHelper::ImportValue(stream, frame) || !NPBinHelper::ImportValue(stream, range) ||
-        !NPBinHelper::ImportValue(stream, name))
-        return false;
-    m_StatusFrame = NPGUIValueIO::FromForm(frame);
-    m_uSliderRange = range;
-    m_strMidBtnTemplate = name;
-    return true;
-}
-
-void NPGUISlider::SaveBinProperty(NPStream& stream)
-{
-    NPGUIControl::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, NPGUIValueIO::ToForm(m_StatusFrame));
-    NPBinHelper::ExportValue(stream, m_uSliderRange);
-    NPBinHelper::ExportValue(stream, m_strMidBtnTemplate);
-}
-
-NPGUITemplateList& NPGUISlider::sTemplates()
-{
-    static NPGUITemplateList list("NPGUISlider", &NPGUISlider::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUISlider::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUISlider::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUISlider::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUISlider::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUISlider::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

@@ -4,20 +4,19 @@
 #include <string>
 
 #include "NPGUIControl.h"
+#include "NPGUIControlOf.h"
 
 class NPGUIButton;
-class NPGUITemplateList;
 
 // A value 0..SliderRange set by dragging a thumb (an inner button) along
 // the control; the track left of the thumb's centre shows StatusFrame. The
 // thumb's travel runs from the left pad to the view width minus the right
 // pad and the thumb width.
-class NPGUISlider : public NPGUIControl
+class NPGUISlider : public NPGUIControlOf<NPGUISlider, NPGUIControl>
 {
     NP_DECLARE_RTTI
 public:
     explicit NPGUISlider(NPGUIWindow* window = nullptr);
-    static NPGUIControlOwned NewControl();
 
     // Limited to the range; raises SliderChanged when the value changes.
     void SetSliderValue(uint32_t value);
@@ -34,22 +33,18 @@ public:
     void OnEventRenderPTChanged(NPGUIEventArgs& args) override;
     void OnEventMouseDrag(NPGUIEventArgs& args) override;
     void OnEventMouseRise(NPGUIEventArgs& args) override;
-    void CloningProperty(NPGUIControl* source) override;
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 
     std::string m_strMidBtnTemplate;
     NPGUIFrameRef m_StatusFrame;
     uint32_t m_uSliderRange = 10;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        v("StatusFrame", &NPGUISlider::m_StatusFrame);
+        v("SliderRange", &NPGUISlider::m_uSliderRange);
+        v("MidBtnTemplate", &NPGUISlider::m_strMidBtnTemplate);
+    }
 
 private:
     // The thumb's x range in control pixels: [low, low + length].

@@ -2,29 +2,15 @@
 
 #include <cmath>
 
-#include "NPBinHelper.h"
-#include "NPConfig.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEventHandler.h"
-#include "NPGUITemplateList.h"
-#include "NPGUIValueIO.h"
-#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUISwiper, NPGUIControl)
 
+template class NPGUIControlOf<NPGUISwiper, NPGUIControl>;
+
 namespace {
-constexpr const char* kCurrPageFrame = "CurrPageFrame";
-constexpr const char* kGrayPageFrame = "GrayPageFrame";
-
-bool ReadSwiperFrameBin(NPStream& stream, NPGUIFrameRef& frame)
-{
-    NPGUIFrameRefForm form = NPGUIValueIO::ToForm(frame);
-    if (!NPBinHelper::ImportValue(stream, form))
-        return false;
-    frame = NPGUIValueIO::FromForm(form);
-    return true;
-}
-
 // Places a page at (x, y) with size sz, pixels, writing each pair of units
 // only when it changes.
 void PlacePage(NPGUIControl& page, float x, float y, const NPVector2& sz)
@@ -43,11 +29,6 @@ void PlacePage(NPGUIControl& page, float x, float y, const NPVector2& sz)
     }
 }
 } // namespace
-
-NPGUIControlOwned NPGUISwiper::NewControl()
-{
-    return NPGUIControlOwned(new NPGUISwiper());
-}
 
 int32_t NPGUISwiper::GetPageCount() const
 {
@@ -254,88 +235,4 @@ void NPGUISwiper::RenderTail()
         return;
     for (int32_t j = 0; j < n; ++j)
         DrawFrame(GetPageDotRect(j, n), NPColor::White, j == m_iCurrPage ? m_CurrPageFrame : m_GrayPageFrame, 0);
-}
-
-void NPGUISwiper::CloningProperty(NPGUIControl* source)
-{
-    NPGUIControl::CloningProperty(source);
-    const NPGUISwiper* s = dynamic_cast<const NPGUISwiper*>(source);
-    if (s == nullptr)
-        return;
-    m_CurrPageFrame = s->m_CurrPageFrame;
-    m_GrayPageFrame = s->m_GrayPageFrame;
-}
-
-void NPGUISwiper::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPGUIValueIO::ImportXml(node, kCurrPageFrame, m_CurrPageFrame);
-    NPGUIValueIO::ImportXml(node, kGrayPageFrame, m_GrayPageFrame);
-}
-
-void NPGUISwiper::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, kCurrPageFrame, NPGUIValueIO::ToForm(m_CurrPageFrame));
-    NPXmlHelper::ExportValue(node, kGrayPageFrame, NPGUIValueIO::ToForm(m_GrayPageFrame));
-}
-
-bool NPGUISwiper::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUIControl::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    // Both are read before either is kept: a short stream changes nothing.
-    NPGUIFrameRef curr = m_CurrPageFrame;
-    NPGUIFrameRef gray = m_GrayPageFrame;
-    if (!ReadSwiperFrameBin(stream, curr) || !ReadSwiperFrameBin(stream, gray))
-        return false;
-    m_CurrPageFrame = curr;
-    m_GrayPageFrame = gray;
-    return true;
-}
-
-void NPGUISwiper::SaveBinProperty(NPStream& stream)
-{
-    NPGUIControl::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, NPGUIValueIO::ToForm(m_CurrPageFrame));
-    NPBinHelper::ExportValue(stream, NPGUIValueIO::ToForm(m_GrayPageFrame));
-}
-
-NPGUITemplateList& NPGUISwiper::sTemplates()
-{
-    static NPGUITemplateList list("NPGUISwiper", &NPGUISwiper::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUISwiper::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUISwiper::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUISwiper::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUISwiper::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUISwiper::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

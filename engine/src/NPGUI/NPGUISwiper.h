@@ -3,15 +3,14 @@
 #include <cstdint>
 
 #include "NPGUIControl.h"
-
-class NPGUITemplateList;
+#include "NPGUIControlOf.h"
 
 // Pages horizontally through its visible children: each is one page as
 // large as the view, laid side by side, the current one filling the view. A
 // horizontal drag moves every page with the finger; the release settles on
 // the next, previous or same page and glides there (10 key frames). Page
 // dots along the bottom edge show the current page.
-class NPGUISwiper : public NPGUIControl
+class NPGUISwiper : public NPGUIControlOf<NPGUISwiper, NPGUIControl>
 {
     NP_DECLARE_RTTI
 public:
@@ -20,8 +19,7 @@ public:
     // a release after it throws nothing.
     static constexpr float kPauseSeconds = 0.05f;
 
-    explicit NPGUISwiper(NPGUIWindow* window = nullptr) : NPGUIControl(window) {}
-    static NPGUIControlOwned NewControl();
+    explicit NPGUISwiper(NPGUIWindow* window = nullptr) : NPGUIControlOf(window) {}
 
     // Raises SwiperChanged when the page changes; with anim the pages glide
     // to their places, without they are placed at the next update.
@@ -47,21 +45,16 @@ public:
     void OnEventHide(NPGUIEventArgs& args) override;
     void OnEventMouseDrag(NPGUIEventArgs& args) override;
     void OnEventMouseRise(NPGUIEventArgs& args) override;
-    void CloningProperty(NPGUIControl* source) override;
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 
     NPGUIFrameRef m_CurrPageFrame; // its bounding box sizes every dot
     NPGUIFrameRef m_GrayPageFrame;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        v("CurrPageFrame", &NPGUISwiper::m_CurrPageFrame);
+        v("GrayPageFrame", &NPGUISwiper::m_GrayPageFrame);
+    }
 
 private:
     // Whether the swiper should ignore a drag or release from `sender`.

@@ -2,27 +2,20 @@
 
 #include <algorithm>
 
-#include "NPBinHelper.h"
-#include "NPConfig.h"
 #include "NPGUIButton.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUIDesktop.h"
-#include "NPGUITemplateList.h"
 #include "NPGUIThumb.h"
-#include "NPGUIValueIO.h"
-#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUISwitch, NPGUIControl)
 
-NPGUISwitch::NPGUISwitch(NPGUIWindow* window) : NPGUIControl(window)
+template class NPGUIControlOf<NPGUISwitch, NPGUIControl>;
+
+NPGUISwitch::NPGUISwitch(NPGUIWindow* window) : NPGUIControlOf(window)
 {
     // The thumb is made here, never read from window files.
     m_bOwnChildren = true;
     m_pMidBtn = static_cast<NPGUIButton*>(AddChild(NPGUIButton::NewControl(), true));
-}
-
-NPGUIControlOwned NPGUISwitch::NewControl()
-{
-    return NPGUIControlOwned(new NPGUISwitch());
 }
 
 int32_t NPGUISwitch::OffX() const
@@ -126,86 +119,4 @@ void NPGUISwitch::OnEventMouseRise(NPGUIEventArgs& args)
     const int32_t inner = static_cast<int32_t>(w) - m_ClientPD.right - m_ClientPD.left;
     const int32_t centre = static_cast<int32_t>(NPGUIThumb::X(*m_pMidBtn) + 0.5f * NPGUIThumb::Width(*m_pMidBtn));
     SetTurnon(centre > m_ClientPD.left + inner / 2, true);
-}
-
-void NPGUISwitch::CloningProperty(NPGUIControl* source)
-{
-    NPGUIControl::CloningProperty(source);
-    if (const auto* s = dynamic_cast<const NPGUISwitch*>(source)) {
-        m_TurnonFrame = s->m_TurnonFrame;
-        m_strMidBtnTemplate = s->m_strMidBtnTemplate;
-    }
-}
-
-void NPGUISwitch::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPGUIValueIO::ImportXml(node, "TurnonFrame", m_TurnonFrame);
-    NPXmlHelper::ImportValue(node, "MidBtnTemplate", m_strMidBtnTemplate);
-}
-
-void NPGUISwitch::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, "TurnonFrame", NPGUIValueIO::ToForm(m_TurnonFrame));
-    NPXmlHelper::ExportValue(node, "MidBtnTemplate", m_strMidBtnTemplate);
-}
-
-bool NPGUISwitch::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUIControl::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    NPGUIFrameRefForm frame = NPGUIValueIO::ToForm(m_TurnonFrame);
-    std::string name;
-    if (!NPBinHelper::ImportValue(stream, frame) || !NPBinHelper::ImportValue(stream, name))
-        return false;
-    m_TurnonFrame = NPGUIValueIO::FromForm(frame);
-    m_strMidBtnTemplate = name;
-    return true;
-}
-
-void NPGUISwitch::SaveBinProperty(NPStream& stream)
-{
-    NPGUIControl::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, NPGUIValueIO::ToForm(m_TurnonFrame));
-    NPBinHelper::ExportValue(stream, m_strMidBtnTemplate);
-}
-
-NPGUITemplateList& NPGUISwitch::sTemplates()
-{
-    static NPGUITemplateList list("NPGUISwitch", &NPGUISwitch::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUISwitch::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUISwitch::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUISwitch::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUISwitch::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUISwitch::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

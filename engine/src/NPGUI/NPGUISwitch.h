@@ -3,22 +3,21 @@
 #include <string>
 
 #include "NPGUIControl.h"
+#include "NPGUIControlOf.h"
 
 class NPGUIButton;
-class NPGUITemplateList;
 
 // An on / off control: its thumb (an inner button) rests at the left pad
 // when off and at the right pad when on. A tap flips it; a drag moves the
 // thumb and the release settles on the side of the middle the thumb's
 // centre is on. The track left of the thumb's centre shows TurnonFrame.
-class NPGUISwitch : public NPGUIControl
+class NPGUISwitch : public NPGUIControlOf<NPGUISwitch, NPGUIControl>
 {
     NP_DECLARE_RTTI
 public:
     static constexpr uint32_t kGlideFrames = 5; // of 33 ms
 
     explicit NPGUISwitch(NPGUIWindow* window = nullptr);
-    static NPGUIControlOwned NewControl();
 
     // Raises SwitchChanged when the state changes, then moves the thumb to
     // its place, gliding with `anim`.
@@ -33,21 +32,16 @@ public:
     void OnEventMouseClick(NPGUIEventArgs& args) override;
     void OnEventMouseDrag(NPGUIEventArgs& args) override;
     void OnEventMouseRise(NPGUIEventArgs& args) override;
-    void CloningProperty(NPGUIControl* source) override;
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 
     std::string m_strMidBtnTemplate;
     NPGUIFrameRef m_TurnonFrame;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        v("TurnonFrame", &NPGUISwitch::m_TurnonFrame);
+        v("MidBtnTemplate", &NPGUISwitch::m_strMidBtnTemplate);
+    }
 
 private:
     // The thumb's x when off and when on, control pixels.

@@ -1,17 +1,17 @@
 #include "NPGUITab.h"
 
-#include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPFontImpl.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUIKey.h"
 #include "NPGUITabPage.h"
-#include "NPGUITemplateList.h"
 #include "NPGUIToggle.h"
-#include "NPGUIValueIO.h"
 #include "NPMatrix4x4.h"
 #include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUITab, NPGUIControl)
+
+template class NPGUIControlOf<NPGUITab, NPGUIControl>;
 
 namespace {
 NPVector2 SizeOf(const NPGUIControl& c)
@@ -24,11 +24,6 @@ NPColor TintTabColor(const NPColor& a, const NPColor& b)
     return NPColor(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
 }
 } // namespace
-
-NPGUIControlOwned NPGUITab::NewControl()
-{
-    return NPGUIControlOwned(new NPGUITab());
-}
 
 NPGUIToggle* NPGUITab::GetToggleTemplate() const
 {
@@ -168,107 +163,12 @@ void NPGUITab::TabToggleRender(NPGUITabPage* page, const NPRect& rect)
     impl.DrawTextTrans(page->m_strToggleText, font, draw, placed, look->m_bTextSL, m);
 }
 
-void NPGUITab::CloningProperty(NPGUIControl* source)
+void NPGUITab::ReadOlderToggleOffset(TiXmlElement* node)
 {
-    NPGUIControl::CloningProperty(source);
-    const NPGUITab* s = dynamic_cast<const NPGUITab*>(source);
-    if (s == nullptr)
-        return;
-    m_uToggleDockStyle = s->m_uToggleDockStyle;
-    m_ToggleGrap = s->m_ToggleGrap;
-    m_ToggleRela = s->m_ToggleRela;
-    m_strToggleTemplate = s->m_strToggleTemplate;
-}
-
-void NPGUITab::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::LoadXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ImportValue(node, NPGUIKey::ToggleDockStyle, m_uToggleDockStyle);
-    NPGUIValueIO::ImportXml(node, NPGUIKey::ToggleGrap, m_ToggleGrap);
-    NPGUIValueIO::ImportXml(node, NPGUIKey::ToggleRela, m_ToggleRela);
-    NPXmlHelper::ImportValue(node, NPGUIKey::ToggleTemplate, m_strToggleTemplate);
-    // The older form placed the first button by pixels.
     float indent = 0.0f;
     float offset = 0.0f;
     NPXmlHelper::ImportValue(node, NPGUIKey::ToggleIndent, indent);
     NPXmlHelper::ImportValue(node, NPGUIKey::ToggleOffset, offset);
     if (indent != 0.0f || offset != 0.0f)
         m_ToggleRela = NPGUIUnitVec2::ToUnit(m_bAcceptPTLS, NPVector2(indent, offset));
-}
-
-void NPGUITab::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUIControl::SaveXmlProperty(node);
-    if (node == nullptr || m_bTemplateLink)
-        return;
-    NPXmlHelper::ExportValue(node, NPGUIKey::ToggleDockStyle, m_uToggleDockStyle);
-    NPGUIValueIO::ExportXml(node, NPGUIKey::ToggleGrap, m_ToggleGrap);
-    NPGUIValueIO::ExportXml(node, NPGUIKey::ToggleRela, m_ToggleRela);
-    NPXmlHelper::ExportValue(node, NPGUIKey::ToggleTemplate, m_strToggleTemplate);
-}
-
-bool NPGUITab::LoadBinProperty(NPStream& stream)
-{
-    if (!NPGUIControl::LoadBinProperty(stream))
-        return false;
-    if (m_bTemplateLink)
-        return true;
-    // Everything is read before anything is kept: a short stream changes
-    // nothing.
-    uint8_t dock = 0;
-    NPGUIUnitVec2 grap = m_ToggleGrap;
-    NPGUIUnitVec2 rela = m_ToggleRela;
-    std::string name;
-    if (!NPBinHelper::ImportValue(stream, dock) || !NPGUIValueIO::ImportBin(stream, grap) ||
-        !NPGUIValueIO::ImportBin(stream, rela) || !NPBinHelper::ImportValue(stream, name))
-        return false;
-    m_uToggleDockStyle = dock;
-    m_ToggleGrap = grap;
-    m_ToggleRela = rela;
-    m_strToggleTemplate = name;
-    return true;
-}
-
-void NPGUITab::SaveBinProperty(NPStream& stream)
-{
-    NPGUIControl::SaveBinProperty(stream);
-    if (m_bTemplateLink)
-        return;
-    NPBinHelper::ExportValue(stream, m_uToggleDockStyle);
-    NPGUIValueIO::ExportBin(stream, m_ToggleGrap);
-    NPGUIValueIO::ExportBin(stream, m_ToggleRela);
-    NPBinHelper::ExportValue(stream, m_strToggleTemplate);
-}
-
-NPGUITemplateList& NPGUITab::sTemplates()
-{
-    static NPGUITemplateList list("NPGUITab", &NPGUITab::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUITab::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUITab::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUITab::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUITab::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUITab::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

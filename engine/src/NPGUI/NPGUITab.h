@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "NPGUIControl.h"
+#include "NPGUIControlOf.h"
 
 class NPGUITabPage;
-class NPGUITemplateList;
 class NPGUIToggle;
 
 // A container of tab pages with a strip of buttons along one side, one per
 // page. The buttons are not controls: the tab draws them from toggle
 // templates and hit-tests them itself. Touching a button shows its page,
 // which hides the others; the shown page's button looks pressed.
-class NPGUITab : public NPGUIControl
+class NPGUITab : public NPGUIControlOf<NPGUITab, NPGUIControl>
 {
     NP_DECLARE_RTTI
 public:
@@ -26,8 +26,7 @@ public:
         kDockBottom = 3,
     };
 
-    explicit NPGUITab(NPGUIWindow* window = nullptr) : NPGUIControl(window) {}
-    static NPGUIControlOwned NewControl();
+    explicit NPGUITab(NPGUIWindow* window = nullptr) : NPGUIControlOf(window) {}
 
     // The default button template named by ToggleTemplate, or null.
     NPGUIToggle* GetToggleTemplate() const;
@@ -40,21 +39,24 @@ public:
     void OnRenderSZChanged(NPGUIEventArgs& args) override;
     void OnMouseDown(NPGUIEventArgs& args) override;
     void RenderTail() override;
-    void CloningProperty(NPGUIControl* source) override;
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
 
     uint8_t m_uToggleDockStyle = kDockTop;
     NPGUIUnitVec2 m_ToggleGrap = NPGUIUnitVec2::Zero; // x for rows, y for columns
     NPGUIUnitVec2 m_ToggleRela = NPGUIUnitVec2::Zero; // first button from its corner
     std::string m_strToggleTemplate;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        v(NPGUIKey::ToggleDockStyle, &NPGUITab::m_uToggleDockStyle);
+        v(NPGUIKey::ToggleGrap, &NPGUITab::m_ToggleGrap);
+        v(NPGUIKey::ToggleRela, &NPGUITab::m_ToggleRela);
+        v(NPGUIKey::ToggleTemplate, &NPGUITab::m_strToggleTemplate);
+        v.XmlStep(&NPGUITab::ReadOlderToggleOffset);
+    }
+
+private:
+    // The older form placed the first button by pixels (ToggleIndent,
+    // ToggleOffset), which replace ToggleRela when either is not 0.
+    void ReadOlderToggleOffset(TiXmlElement* node);
 };

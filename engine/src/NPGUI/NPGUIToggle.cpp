@@ -1,19 +1,10 @@
 #include "NPGUIToggle.h"
 
-#include "NPBinHelper.h"
-#include "NPConfig.h"
-#include "NPGUIKey.h"
-#include "NPGUITemplateList.h"
-#include "NPGUIValueIO.h"
-#include "NPStream.h"
-#include "NPXmlHelper.h"
+#include "NPGUIControlOfBody.h"
 
 NP_IMPLEMENT_RTTI(NPGUIToggle, NPGUIButton)
 
-NPGUIControlOwned NPGUIToggle::NewControl()
-{
-    return NPGUIControlOwned(new NPGUIToggle());
-}
+template class NPGUIControlOf<NPGUIToggle, NPGUIButton>;
 
 void NPGUIToggle::SetPushed(bool pushed, bool notify)
 {
@@ -60,73 +51,4 @@ NPFontInfo NPGUIToggle::GetRealFontInfo() const
 NPFontDraw NPGUIToggle::GetRealFontDraw()
 {
     return TintedDraw(m_bPushed ? GetTextDownDraw() : GetTextBackDraw());
-}
-
-// ---------------------------------------------------------------- files
-
-void NPGUIToggle::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUIButton::LoadXmlProperty(node);
-    if (node != nullptr)
-        NPXmlHelper::ImportValue(node, NPGUIKey::Group, m_uGroup);
-}
-
-void NPGUIToggle::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUIButton::SaveXmlProperty(node);
-    if (node != nullptr)
-        NPXmlHelper::ExportValue(node, NPGUIKey::Group, m_uGroup);
-}
-
-bool NPGUIToggle::LoadBinProperty(NPStream& stream)
-{
-    return NPGUIButton::LoadBinProperty(stream) && NPBinHelper::ImportValue(stream, m_uGroup);
-}
-
-void NPGUIToggle::SaveBinProperty(NPStream& stream)
-{
-    NPGUIButton::SaveBinProperty(stream);
-    NPBinHelper::ExportValue(stream, m_uGroup);
-}
-
-void NPGUIToggle::CloningProperty(NPGUIControl* source)
-{
-    NPGUIButton::CloningProperty(source);
-    if (const NPGUIToggle* s = NPObjectRef::DynamicCast<NPGUIToggle>(source)) {
-        m_bPushed = s->m_bPushed;
-        m_uGroup = s->m_uGroup;
-    }
-}
-
-// ---------------------------------------------------------------- templates
-
-NPGUITemplateList& NPGUIToggle::sTemplates()
-{
-    static NPGUITemplateList list("NPGUIToggle", &NPGUIToggle::NewControl);
-    return list;
-}
-
-NPGUITemplateList* NPGUIToggle::GetTemplates()
-{
-    return &sTemplates();
-}
-
-NPGUIControl* NPGUIToggle::sGetTemplate(const std::string& name)
-{
-    return sTemplates().Find(name);
-}
-
-void NPGUIToggle::sDelTemplateList()
-{
-    sTemplates().Clear();
-}
-
-void NPGUIToggle::sAllTemplateLoad()
-{
-    sTemplates().LoadAll(NPConfig::mGUITemplatePath);
-}
-
-bool NPGUIToggle::sBinTemplateLoad(NPStream& stream)
-{
-    return sTemplates().LoadBin(stream);
 }

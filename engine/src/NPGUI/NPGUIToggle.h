@@ -3,20 +3,18 @@
 #include <string>
 
 #include "NPGUIButton.h"
-
-class NPGUITemplateList;
+#include "NPGUIControlOf.h"
 
 // A button that stays down once pushed. Toggles of one group (other than
 // kNoGroup) under one parent are exclusive, and a click does not release a
 // pushed grouped toggle; without a group each click flips it.
-class NPGUIToggle : public NPGUIButton
+class NPGUIToggle : public NPGUIControlOf<NPGUIToggle, NPGUIButton>
 {
     NP_DECLARE_RTTI
 public:
     static constexpr uint32_t kNoGroup = 0xFFFFFFFFu;
 
-    explicit NPGUIToggle(NPGUIWindow* window = nullptr) : NPGUIButton(window) {}
-    static NPGUIControlOwned NewControl();
+    explicit NPGUIToggle(NPGUIWindow* window = nullptr) : NPGUIControlOf(window) {}
 
     // Raises ToggleClick when the state changed and notify is set; pushing
     // releases the pushed siblings of the group silently.
@@ -28,19 +26,14 @@ public:
     NPFontInfo GetRealFontInfo() const override;
     NPFontDraw GetRealFontDraw() override;
 
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-    void CloningProperty(NPGUIControl* source) override;
-
-    NPGUITemplateList* GetTemplates() override;
-    static NPGUIControl* sGetTemplate(const std::string& name);
-    static void sDelTemplateList();
-    static void sAllTemplateLoad();
-    static bool sBinTemplateLoad(NPStream& stream);
-    static NPGUITemplateList& sTemplates();
-
     bool m_bPushed = false; // never stored in files
     uint32_t m_uGroup = kNoGroup;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        using namespace NPGUIProp;
+        v(NPGUIKey::Group, &NPGUIToggle::m_uGroup, kLinked);
+        v(nullptr, &NPGUIToggle::m_bPushed, kClone);
+    }
 };

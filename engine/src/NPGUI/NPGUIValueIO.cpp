@@ -4,6 +4,16 @@
 #include "NPXmlHelper.h"
 
 namespace NPGUIValueIO {
+NPGUIUnitForm ToForm(const NPGUIUnit& v)
+{
+    return NPGUIUnitForm{v.k, v.b};
+}
+
+NPGUIUnit FromForm(const NPGUIUnitForm& f)
+{
+    return NPGUIUnit(f.k, f.b);
+}
+
 NPGUIUnitVec2Form ToForm(const NPGUIUnitVec2& v)
 {
     NPGUIUnitVec2Form f;
@@ -97,6 +107,11 @@ bool ImportBinVia(NPStream& stream, T& value)
 }
 } // namespace
 
+bool ImportXml(TiXmlNode* node, const char* name, NPGUIUnit& value)
+{
+    return ImportXmlVia(node, name, value);
+}
+
 bool ImportXml(TiXmlNode* node, const char* name, NPGUIUnitVec2& value)
 {
     return ImportXmlVia(node, name, value);
@@ -117,6 +132,11 @@ bool ImportXml(TiXmlNode* node, const char* name, NPGUIActorKeyData& value)
     return ImportXmlVia(node, name, value);
 }
 
+void ExportXml(TiXmlNode* node, const char* name, const NPGUIUnit& value)
+{
+    NPXmlHelper::ExportValue(node, name, ToForm(value));
+}
+
 void ExportXml(TiXmlNode* node, const char* name, const NPGUIUnitVec2& value)
 {
     NPXmlHelper::ExportValue(node, name, ToForm(value));
@@ -127,9 +147,19 @@ void ExportXml(TiXmlNode* node, const char* name, const NPGUIFrameRefWrap& value
     NPXmlHelper::ExportValue(node, name, ToForm(value));
 }
 
+void ExportXml(TiXmlNode* node, const char* name, const NPGUIFrameRef& value)
+{
+    NPXmlHelper::ExportValue(node, name, ToForm(value));
+}
+
 void ExportXml(TiXmlNode* node, const char* name, const NPGUIActorKeyData& value)
 {
     NPXmlHelper::ExportValue(node, name, ToForm(value));
+}
+
+bool ImportBin(NPStream& stream, NPGUIUnit& value)
+{
+    return ImportBinVia(stream, value);
 }
 
 bool ImportBin(NPStream& stream, NPGUIUnitVec2& value)
@@ -142,9 +172,19 @@ bool ImportBin(NPStream& stream, NPGUIFrameRefWrap& value)
     return ImportBinVia(stream, value);
 }
 
+bool ImportBin(NPStream& stream, NPGUIFrameRef& value)
+{
+    return ImportBinVia(stream, value);
+}
+
 bool ImportBin(NPStream& stream, NPGUIActorKeyData& value)
 {
     return ImportBinVia(stream, value);
+}
+
+void ExportBin(NPStream& stream, const NPGUIUnit& value)
+{
+    NPBinHelper::ExportValue(stream, ToForm(value));
 }
 
 void ExportBin(NPStream& stream, const NPGUIUnitVec2& value)
@@ -153,6 +193,11 @@ void ExportBin(NPStream& stream, const NPGUIUnitVec2& value)
 }
 
 void ExportBin(NPStream& stream, const NPGUIFrameRefWrap& value)
+{
+    NPBinHelper::ExportValue(stream, ToForm(value));
+}
+
+void ExportBin(NPStream& stream, const NPGUIFrameRef& value)
 {
     NPBinHelper::ExportValue(stream, ToForm(value));
 }

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <functional>
 
-#include "NPBinHelper.h"
 #include "NPFile.h"
+#include "NPGUIControlOfBody.h"
 #include "NPGUIDesktop.h"
-#include "NPGUIKey.h"
 #include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUIWindow, NPGUIPanel)
+
+template class NPGUIPropertiesOf<NPGUIWindow, NPGUIPanel>;
 
 NPGUIWindow::NPGUIWindow() : m_ids(NPMakeOwned<NPIDAllocator>(kWindowIDs))
 {
@@ -104,74 +105,6 @@ void NPGUIWindow::FinishLoading()
     m_bLoading = false;
     for (size_t i = 0; i < GetChildCount(); ++i)
         GetChild(i)->SetIDRecur(*m_ids);
-}
-
-void NPGUIWindow::LoadXmlProperty(TiXmlElement* node)
-{
-    NPGUIPanel::LoadXmlProperty(node);
-    if (node == nullptr)
-        return;
-    NPXmlHelper::ImportValue(node, NPGUIKey::Modal, m_bModal);
-    NPXmlHelper::ImportValue(node, NPGUIKey::OkayCtrl, m_strOkayCtrl);
-    NPXmlHelper::ImportValue(node, NPGUIKey::DenyCtrl, m_strDenyCtrl);
-    NPXmlHelper::ImportValue(node, NPGUIKey::HideCtrl, m_strHideCtrl);
-    NPXmlHelper::ImportValue(node, NPGUIKey::HeadCtrl, m_strHeadCtrl);
-    NPXmlHelper::ImportValue(node, NPGUIKey::TextCtrl, m_strTextCtrl);
-    NPXmlHelper::ImportValue(node, "StartVisible", m_bStartVisible);
-    NPXmlHelper::ImportValue(node, "ClassName", m_strClassName);
-    NPXmlHelper::ImportValue(node, "DialogTemplate", m_bDialogTemplate);
-}
-
-void NPGUIWindow::SaveXmlProperty(TiXmlElement* node)
-{
-    NPGUIPanel::SaveXmlProperty(node);
-    if (node == nullptr)
-        return;
-    NPXmlHelper::ExportValue(node, NPGUIKey::Modal, m_bModal);
-    NPXmlHelper::ExportValue(node, NPGUIKey::OkayCtrl, m_strOkayCtrl);
-    NPXmlHelper::ExportValue(node, NPGUIKey::DenyCtrl, m_strDenyCtrl);
-    NPXmlHelper::ExportValue(node, NPGUIKey::HideCtrl, m_strHideCtrl);
-    NPXmlHelper::ExportValue(node, NPGUIKey::HeadCtrl, m_strHeadCtrl);
-    NPXmlHelper::ExportValue(node, NPGUIKey::TextCtrl, m_strTextCtrl);
-    NPXmlHelper::ExportValue(node, "StartVisible", m_bStartVisible);
-    NPXmlHelper::ExportValue(node, "ClassName", m_strClassName);
-    NPXmlHelper::ExportValue(node, "DialogTemplate", m_bDialogTemplate);
-}
-
-bool NPGUIWindow::LoadBinProperty(NPStream& stream)
-{
-    return NPGUIPanel::LoadBinProperty(stream) && NPBinHelper::ImportValue(stream, m_bModal) &&
-           NPBinHelper::ImportValue(stream, m_strOkayCtrl) && NPBinHelper::ImportValue(stream, m_strDenyCtrl) &&
-           NPBinHelper::ImportValue(stream, m_strHideCtrl) && NPBinHelper::ImportValue(stream, m_strHeadCtrl) &&
-           NPBinHelper::ImportValue(stream, m_strTextCtrl);
-}
-
-void NPGUIWindow::SaveBinProperty(NPStream& stream)
-{
-    NPGUIPanel::SaveBinProperty(stream);
-    NPBinHelper::ExportValue(stream, m_bModal);
-    NPBinHelper::ExportValue(stream, m_strOkayCtrl);
-    NPBinHelper::ExportValue(stream, m_strDenyCtrl);
-    NPBinHelper::ExportValue(stream, m_strHideCtrl);
-    NPBinHelper::ExportValue(stream, m_strHeadCtrl);
-    NPBinHelper::ExportValue(stream, m_strTextCtrl);
-}
-
-void NPGUIWindow::LoadXmlPropertyEx(TiXmlElement* node, TiXmlElement* editor)
-{
-    NPGUIPanel::LoadXmlPropertyEx(node, editor);
-    if (editor == nullptr)
-        return;
-    NPXmlHelper::ImportValue(editor, "StartVisible", m_bStartVisible);
-    NPXmlHelper::ImportValue(editor, "ClassName", m_strClassName);
-    NPXmlHelper::ImportValue(editor, "DialogTemplate", m_bDialogTemplate);
-}
-
-void NPGUIWindow::CloningProperty(NPGUIControl* source)
-{
-    NPGUIPanel::CloningProperty(source);
-    if (NPGUIWindow* w = NPObjectRef::DynamicCast<NPGUIWindow>(source))
-        m_bModal = w->m_bModal;
 }
 
 bool NPGUIWindow::LoadXmlFile(const std::string& path)

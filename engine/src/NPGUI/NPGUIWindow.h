@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "NPGUIControlOf.h"
 #include "NPGUIPanel.h"
 #include "NPIDAllocator.h"
 #include "NPNeedSave.h"
@@ -11,7 +12,7 @@
 // controls inside it, may be modal, and knows five conventional controls by
 // name. The roles are weak: a role whose control leaves the window (alone or
 // with an ancestor) is cleared.
-class NPGUIWindow : public NPGUIPanel, public NPNeedSave
+class NPGUIWindow : public NPGUIPropertiesOf<NPGUIWindow, NPGUIPanel>, public NPNeedSave
 {
     NP_DECLARE_RTTI
 public:
@@ -29,13 +30,6 @@ public:
     bool SaveXmlFile(const std::string& path);
     bool LoadBinFile(const std::string& path);
     bool SaveBinFile(const std::string& path);
-
-    void LoadXmlProperty(TiXmlElement* node) override;
-    void SaveXmlProperty(TiXmlElement* node) override;
-    bool LoadBinProperty(NPStream& stream) override;
-    void SaveBinProperty(NPStream& stream) override;
-    void LoadXmlPropertyEx(TiXmlElement* node, TiXmlElement* editor) override;
-    void CloningProperty(NPGUIControl* source) override;
 
     // Roles resolve to buttons (OK, deny, close) and labels (title, text)
     // only, recognised by their run-time type.
@@ -68,6 +62,22 @@ public:
     bool m_bStartVisible = true;
     std::string m_strClassName = "UserWindow";
     bool m_bDialogTemplate = false;
+
+    template <class V>
+    static void Properties(V& v)
+    {
+        using namespace NPGUIProp;
+        v(NPGUIKey::Modal, &NPGUIWindow::m_bModal, kLinked);
+        v(NPGUIKey::OkayCtrl, &NPGUIWindow::m_strOkayCtrl, kFiles | kLinked);
+        v(NPGUIKey::DenyCtrl, &NPGUIWindow::m_strDenyCtrl, kFiles | kLinked);
+        v(NPGUIKey::HideCtrl, &NPGUIWindow::m_strHideCtrl, kFiles | kLinked);
+        v(NPGUIKey::HeadCtrl, &NPGUIWindow::m_strHeadCtrl, kFiles | kLinked);
+        v(NPGUIKey::TextCtrl, &NPGUIWindow::m_strTextCtrl, kFiles | kLinked);
+        // Layout-editor metadata.
+        v("StartVisible", &NPGUIWindow::m_bStartVisible, kXml | kEditor | kLinked);
+        v("ClassName", &NPGUIWindow::m_strClassName, kXml | kEditor | kLinked);
+        v("DialogTemplate", &NPGUIWindow::m_bDialogTemplate, kXml | kEditor | kLinked);
+    }
 
     static constexpr const char* kButton = "NPGUIButton";
     static constexpr const char* kLabel = "NPGUILabel";

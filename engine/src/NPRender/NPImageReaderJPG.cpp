@@ -40,27 +40,48 @@ struct JpegDecodeState
     NPOwned<NPPixelBuffer> buffer;
 };
 
-// The fewest bytes Huffman-coded data of the whole image can take: every
-// 8 x 8 block of every component costs at least one bit (a sequential scan
-// codes its DC difference and its end of block, a progressive image's first
-// DC scan its DC difference, each at least one bit long).
-uint64_t LeastHuffmanBytes(const jpeg_decompress_struct& d)
+// Pictures whose buffers (ours and libjpeg's) stay within this are decoded
+// whatever their data holds, as libjpeg decodes them: a damaged or cut file
+// gives what its data holds, the rest as libjpeg fills it. 1024 x 1024
+// RGBA pixels.
+constexpr uint64_t kSmallClaimBytes = uint64_t(4) << 20;
+
+uint64_t Blocks(const jpeg_decompress_struct& d)
 {
     uint64_t blocks = 0;
     for (int i = 0; i < d.num_components; ++i)
         blocks += uint64_t(d.comp_info[i].width_in_blocks) * uint64_t(d.comp_info[i].height_in_blocks);
-    return (blocks + 7) / 8;
+    return blocks;
 }
 
-// Huffman-coded images: the size is allowed only when the bytes left (those
-// libjpeg holds and the stream's) could code it, checked before
-// jpeg_start_decompress allocates (a progressive image's coefficients for the
-// whole image) and before the pixel buffer is.
-bool HuffmanDataCanFill(JpegDecodeState* state)
+// What the stated size makes the decode allocate: the RGBA pixels, and for
+// an image of several scans (progressive ones) libjpeg's coefficients of
+// the whole image, 64 of 2 bytes a block, made before any scan is read.
+uint64_t ClaimedBytes(jpeg_decompress_struct* d)
 {
+    uint64_t bytes = uint64_t(d->image_width) * uint64_t(d->image_height) * 4;
+    if (jpeg_has_multiple_scans(d))
+        bytes += Blocks(*d) * DCTSIZE2 * sizeof(JCOEF);
+    return bytes;
+}
+
+// A larger picture is decoded only when the bytes left (those libjpeg holds
+// and the stream's) could code its size at one bit per 8 x 8 block of each
+// component: the fewest Huffman-coded data can take (a sequential scan codes
+// its DC difference and its end of block, a progressive image's first DC
+// scan its DC difference, each at least one bit long). Arithmetic-coded data
+// can code a plain picture in less, and a scan that ends early decodes on
+// with zeros, so its bytes prove no size: for it the same ratio is the
+// budget, and a large plain picture coded below a bit per block is refused.
+// Checked before jpeg_start_decompress allocates and before the pixel
+// buffer is made.
+bool DataCanFill(JpegDecodeState* state)
+{
+    if (ClaimedBytes(&state->decoder) <= kSmallClaimBytes)
+        return true;
     uint64_t left = 0;
     return state->stream->BytesLeft(left) &&
-           left + state->decoder.src->bytes_in_buffer >= LeastHuffmanBytes(state->decoder);
+           left + state->decoder.src->bytes_in_buffer >= (Blocks(state->decoder) + 7) / 8;
 }
 
 bool DecodeInto(JpegDecodeState* state)
@@ -78,10 +99,7 @@ bool DecodeInto(JpegDecodeState* state)
     // buffers for the stated size.
     if (!NPImageReader::SizeAllowed(d->image_width, d->image_height))
         return false;
-    // Arithmetic-coded data proves no size: it can code a whole image in a
-    // few bytes, and a scan may end early and decode on with zeros. Only the
-    // Huffman-coded processes (baseline, extended and progressive) are read.
-    if (d->arith_code || !HuffmanDataCanFill(state))
+    if (!DataCanFill(state))
         return false;
     d->out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(d);

@@ -1,6 +1,7 @@
 #include "PairlinkMap.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Debug.h"
 #include "RandomGenerator.h"
@@ -9,7 +10,8 @@
 namespace Lumora {
 
 PairlinkMap::PairlinkMap()
-    : m_iRows(0), m_iColumns(0), m_iTotalBlockTypes(0), m_iUsedTypesNumber(0), m_iShakeCount(0), m_pSafeCheck(nullptr)
+    : m_iRows(0), m_iColumns(0), m_iTotalBlockTypes(0), m_iUsedTypesNumber(0), m_iShakeCount(0), m_pSafeCheck(nullptr),
+      m_RowBits(), m_ColumnBits()
 {}
 
 PairlinkMap::~PairlinkMap() = default;
@@ -42,6 +44,9 @@ void PairlinkMap::DestroyAllBlocks()
     m_Grid.clear();
     m_iRows = 0;
     m_iColumns = 0;
+    // A new grid starts with roads only: nothing blocks.
+    std::fill(std::begin(m_RowBits), std::end(m_RowBits), 0);
+    std::fill(std::begin(m_ColumnBits), std::end(m_ColumnBits), 0);
 }
 
 int PairlinkMap::GetOffsetX(bool centre) const

@@ -21,7 +21,10 @@ struct SafeCheckInfo;
 //
 // Invariants: ring cells are roads, in neither list, and never changed;
 // every interior cell is in at most one list; the block list holds only
-// shown normal and ice tiles. All randomness comes from RandomGenerator.
+// shown normal and ice tiles; the line bits the board keeps for its link
+// search name exactly the cells that block, so only the board's own
+// operations change a cell's attribute or state (callers may change its
+// type and attachment). All randomness comes from RandomGenerator.
 //
 // Removal results: 0 done and a linkable pair remains (or no normal tile is
 // left), 1 nothing done, 2 fewer road cells than asked for, 3 done but no
@@ -140,29 +143,28 @@ public:
 private:
     bool IsBlocking(int x, int y) const { return m_Grid[y * m_iColumns + x].Blocks(); }
     bool LineClear(int ax, int ay, int bx, int by) const;
-    // The blocking cells of one row (bit x for cell (x, y)) or one column
-    // (bit y), read without branching on the cells. Only for grids whose
-    // sides fit the bits; larger grids are searched cell by cell.
+    // The board keeps the blocking cells of every row (bit x for cell
+    // (x, y)) and every column (bit y), so that a link test reads four
+    // words instead of four lines of cells. Only for grids whose sides fit
+    // the bits; larger grids are searched cell by cell.
     static constexpr int BITS_SIDE = 64;
     bool FitsBits() const { return m_iRows <= BITS_SIDE && m_iColumns <= BITS_SIDE; }
-    uint64_t RowBits(int y) const;
-    uint64_t ColumnBits(int x) const;
-    // Where a search takes its bits: read from the cells when asked (one
-    // link test), or from a table of the whole grid filled once (a hint
-    // search, which tests many pairs on an unchanging board).
-    struct CellBits;
-    struct GridBits;
-    // The block list's entries grouped by kind, for the hint searches.
+    // Sets the two fields that decide whether a cell blocks, and the cell's
+    // bits with them: the board's own changes of a cell's attribute or
+    // state all go through here.
+    void SetCell(Block& cell, int attribute, int state);
+    // Whether the kept bits of row y and column x are those of the cells.
+    bool BitsMatchCells(int x, int y) const;
+    // The block list's entries grouped by kind, for the hint searches: as
+    // bits for lists of up to 64 entries, chained for longer ones.
     struct KindBits;
+    struct KindChains;
     // Step 1 of the link test: both tiles shown and playable, and alike.
     static bool PairAllowed(const Block& a, const Block& b);
-    // Steps 2 to 5 of the link test, over the bits of the two tiles' rows
-    // and columns, or cell by cell.
-    template <class Bits>
-    int LinkByBits(const Bits& bits, const Block& a, const Block& b, Path* path) const;
-    // A link test without a path for the hint searches; grid is null when
-    // the grid does not fit the bits.
-    int LinkForHint(const GridBits* grid, const Block& a, const Block& b) const;
+    // Steps 2 to 5 of the link test over the kept bits (the grid fits them).
+    int LinkByBits(const Block& a, const Block& b, Path* path) const;
+    // A link test without a path for the hint searches.
+    int LinkForHint(const Block& a, const Block& b) const;
     int LinkByCells(const Block& a, const Block& b, Path* path) const;
     // Steps 4 and 5 of the link test cell by cell: the extensions of both
     // tiles joined by a middle segment.
@@ -182,9 +184,18 @@ private:
     BlockVec m_BlockVec;
     BlockVec m_RoadVec;
     SafeCheckInfo* m_pSafeCheck;
+    // The blocking cells of each row and each column of a grid that fits
+    // the bits; ring cells never block, so their bits stay clear.
+    uint64_t m_RowBits[BITS_SIDE];
+    uint64_t m_ColumnBits[BITS_SIDE];
     // Scratch lists of the link search, kept to avoid allocating per query.
     mutable std::vector<const Block*> m_ExtA;
     mutable std::vector<const Block*> m_ExtB;
+    // Scratch of the hint searches over long block lists (KindChains).
+    mutable std::vector<uint64_t> m_KindKeys;
+    mutable std::vector<uint32_t> m_KindLast;
+    mutable std::vector<uint32_t> m_KindNext;
+    mutable std::vector<char> m_HintOpen;
 };
 
 } // namespace Lumora

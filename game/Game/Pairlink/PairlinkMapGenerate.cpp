@@ -125,7 +125,7 @@ bool PairlinkMap::GenerateMapByIndex(const std::string& mapFile, int totalKinds,
     const PairlinkMapLayout drawing = PairlinkMapFile::Read(mapFile);
     for (int cell = 0; cell < PairlinkMapLayout::CELLS; ++cell) {
         Block* b = GetBlock(cell % PairlinkMapLayout::COLUMNS + 1, cell / PairlinkMapLayout::COLUMNS + 1);
-        b->attribute = drawing.cells[static_cast<size_t>(cell)];
+        SetCell(*b, drawing.cells[static_cast<size_t>(cell)], b->state);
         if (b->attribute == BLOCK_ATTRIBUTE_ROAD)
             m_RoadVec.push_back(b);
         else
@@ -250,8 +250,7 @@ void PairlinkMap::GeneratePreparedBlocks(int count, int usedKinds)
     const BlockVec cells = GetRandomRoadBlocksRef(count);
     const std::vector<int> layout = GenerateTypeLayout(static_cast<int>(cells.size()));
     for (size_t i = 0; i < cells.size() && i < layout.size(); ++i) {
-        cells[i]->attribute = BLOCK_ATTRIBUTE_NORMAL;
-        cells[i]->state = BLOCK_STATE_PREPARED;
+        SetCell(*cells[i], BLOCK_ATTRIBUTE_NORMAL, BLOCK_STATE_PREPARED);
         cells[i]->type = layout[i];
     }
 }
@@ -260,8 +259,7 @@ void PairlinkMap::GenerateSpecialBlocks(BlockAttribute attribute, int count, boo
 {
     for (Block* cell : GetRandomRoadBlocksRef(count)) {
         cell->type = SPECIAL_BLOCK_TYPE;
-        cell->attribute = attribute;
-        cell->state = prepared ? BLOCK_STATE_PREPARED : BLOCK_STATE_SHOWN;
+        SetCell(*cell, attribute, prepared ? BLOCK_STATE_PREPARED : BLOCK_STATE_SHOWN);
         if (cell->attribute > 0 && cell->state == BLOCK_STATE_SHOWN)
             AddObstructiveBlock(cell, attribute);
     }

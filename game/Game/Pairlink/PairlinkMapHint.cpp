@@ -2,7 +2,9 @@
 // reshuffle it starts.
 #include "PairlinkMap.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "Debug.h"
 #include "PairlinkMapBits.h"
@@ -55,15 +57,52 @@ struct PairlinkMap::KindBits
     static size_t Slot(const Block& b) { return static_cast<uint32_t>(b.type) & 63u; }
 };
 
+// The block list's entries chained by attribute and kind, for lists too
+// long for KindBits: next[i] is the first later entry with entry i's
+// attribute and type, or NONE. A search then visits only the later entries
+// of a tile's kind instead of every later entry. The chains are made in one
+// pass from the end of the list, through an open-addressed table of the
+// (attribute, type) keys met so far with the entry that last had each; the
+// board keeps the vectors between searches.
+struct PairlinkMap::KindChains
+{
+    static constexpr uint32_t NONE = 0xFFFFFFFFu;
+
+    static const std::vector<uint32_t>& Chain(const PairlinkMap& map)
+    {
+        const BlockVec& list = map.m_BlockVec;
+        size_t size = 64;
+        while (size < 2 * list.size())
+            size *= 2;
+        const size_t mask = size - 1;
+        std::vector<uint64_t>& keys = map.m_KindKeys;
+        std::vector<uint32_t>& last = map.m_KindLast;
+        std::vector<uint32_t>& next = map.m_KindNext;
+        keys.assign(size, 0);
+        last.assign(size, NONE);
+        next.assign(list.size(), NONE);
+        for (size_t i = list.size(); i-- > 0;) {
+            const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(list[i]->attribute)) << 32 |
+                                 static_cast<uint32_t>(list[i]->type);
+            size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+            while (last[slot] != NONE && keys[slot] != key)
+                slot = (slot + 1) & mask;
+            next[i] = last[slot];
+            keys[slot] = key;
+            last[slot] = static_cast<uint32_t>(i);
+        }
+        return next;
+    }
+};
+
 int PairlinkMap::GetHintPair(Pos* first, Pos* second) const
 {
-    // The board does not change during the search: its bits are read once.
-    GridBits filled;
-    const GridBits* grid = filled.Fill(*this);
     if (NormalBlocksEmpty())
         return 0;
     KindBits kinds;
     const bool grouped = kinds.Fill(m_BlockVec);
+    // Chained only when needed: the search often ends at the first tiles.
+    const std::vector<uint32_t>* chains = nullptr;
     const size_t count = m_BlockVec.size();
     for (size_t j = 0; j + 1 < count; ++j) {
         const Block* a = m_BlockVec[j];
@@ -75,11 +114,12 @@ int PairlinkMap::GetHintPair(Pos* first, Pos* second) const
             const int k = KindBits::FirstPartner(m_BlockVec, kinds.Candidates(*a, j, kinds.all), *a);
             b = k >= 0 ? m_BlockVec[static_cast<size_t>(k)] : nullptr;
         } else {
-            for (size_t k = j + 1; k < count && b == nullptr; ++k)
-                if (m_BlockVec[k]->attribute == BLOCK_ATTRIBUTE_NORMAL && m_BlockVec[k]->type == a->type)
-                    b = m_BlockVec[k];
+            if (chains == nullptr)
+                chains = &KindChains::Chain(*this);
+            const uint32_t k = (*chains)[j];
+            b = k != KindChains::NONE ? m_BlockVec[k] : nullptr;
         }
-        if (b != nullptr && LinkForHint(grid, *a, *b)) {
+        if (b != nullptr && LinkForHint(*a, *b)) {
             if (first != nullptr)
                 *first = Pos(a->x, a->y);
             if (second != nullptr)
@@ -93,9 +133,6 @@ int PairlinkMap::GetHintPair(Pos* first, Pos* second) const
 PairlinkMap::BlockVec PairlinkMap::GetAllHintPair() const
 {
     BlockVec result;
-    // The grid is read first: its rows stream in while the list is walked.
-    GridBits filled;
-    const GridBits* grid = filled.Fill(*this);
     if (NormalBlocksEmpty())
         return result;
     result.reserve(m_BlockVec.size());
@@ -110,7 +147,7 @@ PairlinkMap::BlockVec PairlinkMap::GetAllHintPair() const
             for (int k = KindBits::FirstPartner(m_BlockVec, candidates, *a); k >= 0;
                  k = KindBits::FirstPartner(m_BlockVec, candidates, *a)) {
                 Block* b = m_BlockVec[static_cast<size_t>(k)];
-                if (LinkForHint(grid, *a, *b)) {
+                if (LinkForHint(*a, *b)) {
                     result.push_back(a);
                     result.push_back(b);
                     open &= ~Bit(k);
@@ -122,27 +159,24 @@ PairlinkMap::BlockVec PairlinkMap::GetAllHintPair() const
         }
         return result;
     }
-    BlockVec work = m_BlockVec;
-    size_t i = 0;
-    while (i < work.size()) {
-        Block* a = work[i];
-        size_t found = 0;
-        for (size_t k = i + 1; k < work.size(); ++k) {
-            const Block* b = work[k];
-            if (b->attribute != BLOCK_ATTRIBUTE_ICE && b->attribute == a->attribute && b->type == a->type &&
-                LinkForHint(grid, *a, *b)) {
-                found = k;
+    // The same greedy pairing along the chains: paired entries are closed.
+    const std::vector<uint32_t>& next = KindChains::Chain(*this);
+    std::vector<char>& open = m_HintOpen;
+    open.assign(m_BlockVec.size(), 1);
+    for (size_t i = 0; i < m_BlockVec.size(); ++i) {
+        Block* a = m_BlockVec[i];
+        // Ice is never a hint: an ice tile's chain holds only ice.
+        if (!open[i] || a->attribute == BLOCK_ATTRIBUTE_ICE)
+            continue;
+        for (uint32_t k = next[i]; k != KindChains::NONE; k = next[k]) {
+            Block* b = m_BlockVec[k];
+            if (open[k] && LinkForHint(*a, *b)) {
+                result.push_back(a);
+                result.push_back(b);
+                open[k] = 0;
                 break;
             }
         }
-        if (found == 0) {
-            ++i;
-            continue;
-        }
-        result.push_back(a);
-        result.push_back(work[found]);
-        work.erase(work.begin() + static_cast<long>(found));
-        work.erase(work.begin() + static_cast<long>(i));
     }
     return result;
 }
@@ -205,7 +239,7 @@ void PairlinkMap::Shake()
     // The limit is reached: thaw every ice tile instead of shaking again.
     for (Block* b : m_BlockVec)
         if (b->attribute == BLOCK_ATTRIBUTE_ICE)
-            b->attribute = BLOCK_ATTRIBUTE_NORMAL;
+            SetCell(*b, BLOCK_ATTRIBUTE_NORMAL, b->state);
 }
 
 int PairlinkMap::PairCheck() const

@@ -1,14 +1,11 @@
 // The two-turn link search: the step-by-step rule kept public for checks,
-// and the search over the bits of the two tiles' rows and columns that
-// answers exactly as it does.
+// and the search over the bits of the two tiles' rows and columns, which
+// the board keeps as its cells change, that answers exactly as it does.
 #include "PairlinkMap.h"
 
 #include <algorithm>
-#include <cstddef>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstdint>
+#include <cstdlib>
 
 #include "PairlinkMapBits.h"
 
@@ -148,121 +145,58 @@ bool PairlinkMap::PairAllowed(const Block& a, const Block& b)
     return a.attribute != BLOCK_ATTRIBUTE_NORMAL || a.type == b.type;
 }
 
-struct PairlinkMap::CellBits
-{
-    const PairlinkMap& map;
-    uint64_t Row(int y) const { return map.RowBits(y); }
-    uint64_t Column(int x) const { return map.ColumnBits(x); }
-    // Whether a blocking cell of row y lies in the columns of within: only
-    // those cells are read, as a middle segment is short.
-    bool RowMeets(int y, uint64_t within) const
-    {
-        if (y <= 0 || y >= map.m_iRows - 1)
-            return false;
-        const Block* row = &map.m_Grid[static_cast<size_t>(y * map.m_iColumns)];
-        for (; within != 0; within &= within - 1)
-            if (row[__builtin_ctzll(within)].Blocks())
-                return true;
-        return false;
-    }
-    bool ColumnMeets(int x, uint64_t within) const
-    {
-        if (x <= 0 || x >= map.m_iColumns - 1)
-            return false;
-        const Block* column = &map.m_Grid[static_cast<size_t>(x)];
-        for (; within != 0; within &= within - 1)
-            if (column[static_cast<size_t>(__builtin_ctzll(within) * map.m_iColumns)].Blocks())
-                return true;
-        return false;
-    }
-};
 int PairlinkMap::CanLink(const Block& a, const Block& b, Path* path) const
 {
     if (!PairAllowed(a, b))
         return 0;
-    return FitsBits() ? LinkByBits(CellBits{*this}, a, b, path) : LinkByCells(a, b, path);
+    return FitsBits() ? LinkByBits(a, b, path) : LinkByCells(a, b, path);
 }
 
-int PairlinkMap::LinkForHint(const GridBits* grid, const Block& a, const Block& b) const
+int PairlinkMap::LinkForHint(const Block& a, const Block& b) const
 {
     if (!PairAllowed(a, b))
         return 0;
-    return grid != nullptr ? LinkByBits(*grid, a, b, nullptr) : LinkByCells(a, b, nullptr);
+    return FitsBits() ? LinkByBits(a, b, nullptr) : LinkByCells(a, b, nullptr);
 }
 
-namespace {
-
-#if defined(__SSE2__)
-// Whether each of four cells stride apart blocks, bit k for the k-th. One
-// load takes a cell's type, attribute, attach and state; the attributes
-// and states of the four are then gathered and tested side by side.
-uint64_t FourBlocking(const Block* cell, size_t stride)
+void PairlinkMap::SetCell(Block& cell, int attribute, int state)
 {
-    static_assert(offsetof(Block, attribute) == offsetof(Block, type) + 4 &&
-                      offsetof(Block, state) == offsetof(Block, type) + 12,
-                  "type, attribute, attach and state must follow one another");
-    auto fields = [cell, stride](size_t k) {
-        const char* at = reinterpret_cast<const char*>(cell + k * stride) + offsetof(Block, type);
-        return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    };
-    const __m128 first =
-        _mm_shuffle_ps(fields(0), fields(1), _MM_SHUFFLE(3, 1, 3, 1)); // attribute, state, attribute, state
-    const __m128 second = _mm_shuffle_ps(fields(2), fields(3), _MM_SHUFFLE(3, 1, 3, 1));
-    const __m128i attributes = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m128i states = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-    // The same test as Block::Blocks.
-    const __m128i blocks = _mm_and_si128(_mm_cmpgt_epi32(attributes, _mm_setzero_si128()),
-                                         _mm_cmpeq_epi32(states, _mm_set1_epi32(BLOCK_STATE_SHOWN)));
-    return static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(blocks)));
-}
-#endif
-
-// The blocking cells among count cells stride apart from first, bit k for
-// the k-th. Four are read at a time; the last four may overlap the ones
-// before them, which only sets the same bits again.
-uint64_t LineBits(const Block* first, size_t stride, int count)
-{
-    uint64_t bits = 0;
-#if defined(__SSE2__)
-    if (count >= 4) {
-        int k = 0;
-        for (; k + 4 <= count; k += 4)
-            bits |= FourBlocking(first + static_cast<size_t>(k) * stride, stride) << k;
-        if (k < count)
-            bits |= FourBlocking(first + static_cast<size_t>(count - 4) * stride, stride) << (count - 4);
-        return bits;
+    cell.attribute = attribute;
+    cell.state = state;
+    if (!FitsBits())
+        return;
+    if (cell.Blocks()) {
+        m_RowBits[cell.y] |= Bit(cell.x);
+        m_ColumnBits[cell.x] |= Bit(cell.y);
+    } else {
+        m_RowBits[cell.y] &= ~Bit(cell.x);
+        m_ColumnBits[cell.x] &= ~Bit(cell.y);
     }
+}
+
+bool PairlinkMap::BitsMatchCells(int x, int y) const
+{
+    uint64_t row = 0, column = 0;
+    for (int k = 0; k < m_iColumns; ++k)
+        row |= static_cast<uint64_t>(IsBlocking(k, y)) << k;
+    for (int k = 0; k < m_iRows; ++k)
+        column |= static_cast<uint64_t>(IsBlocking(x, k)) << k;
+    return row == m_RowBits[y] && column == m_ColumnBits[x];
+}
+
+int PairlinkMap::LinkByBits(const Block& a, const Block& b, Path* path) const
+{
+#ifndef NDEBUG
+    // A cell whose attribute or state changed without SetCell leaves its
+    // bits stale, and the search would answer for another board: stop
+    // Debug builds at the first search that reads them.
+    if (!BitsMatchCells(a.x, a.y) || !BitsMatchCells(b.x, b.y))
+        std::abort();
 #endif
-    for (int k = 0; k < count; ++k)
-        bits |= static_cast<uint64_t>(first[static_cast<size_t>(k) * stride].Blocks()) << k;
-    return bits;
-}
-
-} // namespace
-
-// Ring cells never block (they are roads no operation changes), so only
-// the interior is read.
-uint64_t PairlinkMap::RowBits(int y) const
-{
-    if (y <= 0 || y >= m_iRows - 1)
-        return 0;
-    return LineBits(&m_Grid[static_cast<size_t>(y * m_iColumns + 1)], 1, m_iColumns - 2) << 1;
-}
-
-uint64_t PairlinkMap::ColumnBits(int x) const
-{
-    if (x <= 0 || x >= m_iColumns - 1)
-        return 0;
-    return LineBits(&m_Grid[static_cast<size_t>(m_iColumns + x)], static_cast<size_t>(m_iColumns), m_iRows - 2) << 1;
-}
-
-template <class Bits>
-int PairlinkMap::LinkByBits(const Bits& bits, const Block& a, const Block& b, Path* path) const
-{
-    const uint64_t rowA = bits.Row(a.y);
-    const uint64_t rowB = b.y == a.y ? rowA : bits.Row(b.y);
-    const uint64_t columnA = bits.Column(a.x);
-    const uint64_t columnB = b.x == a.x ? columnA : bits.Column(b.x);
+    const uint64_t rowA = m_RowBits[a.y];
+    const uint64_t rowB = m_RowBits[b.y];
+    const uint64_t columnA = m_ColumnBits[a.x];
+    const uint64_t columnB = m_ColumnBits[b.x];
     const uint64_t rowsBetween = BitsBetween(a.y, b.y);
     const uint64_t columnsBetween = BitsBetween(a.x, b.x);
     const bool columnAClear = (columnA & rowsBetween) == 0;
@@ -299,14 +233,14 @@ int PairlinkMap::LinkByBits(const Bits& bits, const Block& a, const Block& b, Pa
         const uint64_t pastRow = PastEnd(m_iColumns);
         const uint64_t downColumns = RunAround(rowA | pastRow, a.x) & RunAround(rowB | pastRow, b.x);
         column =
-            NearestClear(downColumns, a.x, [&bits, rowsBetween](int x) { return !bits.ColumnMeets(x, rowsBetween); });
+            NearestClear(downColumns, a.x, [this, rowsBetween](int x) { return (m_ColumnBits[x] & rowsBetween) == 0; });
     }
     int row = -1;
     if (column < 0 && a.x != b.x) {
         const uint64_t pastColumn = PastEnd(m_iRows);
         const uint64_t acrossRows = RunAround(columnA | pastColumn, a.y) & RunAround(columnB | pastColumn, b.y);
-        row =
-            NearestClear(acrossRows, a.y, [&bits, columnsBetween](int y) { return !bits.RowMeets(y, columnsBetween); });
+        row = NearestClear(acrossRows, a.y,
+                           [this, columnsBetween](int y) { return (m_RowBits[y] & columnsBetween) == 0; });
     }
 
     if (path != nullptr) {

@@ -15,7 +15,7 @@ void PairlinkMap::RemoveBlock(Block* block, bool breakIce)
 {
     if (block == nullptr)
         return;
-    block->attribute = BLOCK_ATTRIBUTE_ROAD;
+    SetCell(*block, BLOCK_ATTRIBUTE_ROAD, block->state);
     block->attach = BLOCK_ATTACH_NONE;
     EraseFirst(m_BlockVec, block);
     if (!Contains(m_RoadVec, block))
@@ -30,8 +30,7 @@ void PairlinkMap::AddObstructiveBlock(Block* block, BlockAttribute attribute)
         Debug::Assert(false, "PairlinkMap::AddObstructiveBlock");
         return;
     }
-    block->attribute = attribute;
-    block->state = BLOCK_STATE_SHOWN;
+    SetCell(*block, attribute, BLOCK_STATE_SHOWN);
     EraseFirst(m_RoadVec, block);
     if (!Contains(m_BlockVec, block))
         m_BlockVec.push_back(block);
@@ -47,7 +46,7 @@ void PairlinkMap::BreakAroundIces(const Block& block)
     for (const auto& n : around) {
         Block* neighbour = GetBlock(n[0], n[1]);
         if (neighbour->attribute == BLOCK_ATTRIBUTE_ICE)
-            neighbour->attribute = BLOCK_ATTRIBUTE_NORMAL;
+            SetCell(*neighbour, BLOCK_ATTRIBUTE_NORMAL, neighbour->state);
     }
 }
 
@@ -236,7 +235,7 @@ int PairlinkMap::UpdatePreparedBlocks(BlockAttribute attribute, int minRoads)
             Block* b = GetBlock(x, y);
             if (b->attribute != attribute || b->state != BLOCK_STATE_PREPARED)
                 continue;
-            b->state = BLOCK_STATE_SHOWN;
+            SetCell(*b, b->attribute, BLOCK_STATE_SHOWN);
             if (b->attribute > 0)
                 AddObstructiveBlock(b, attribute);
         }

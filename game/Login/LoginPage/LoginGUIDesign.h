@@ -61,6 +61,7 @@ public:
     NPGUIButton* m_pMivoLogin_Button = nullptr;
     NPGUIButton* m_pTesselLogin_Button = nullptr;
     NPGUIButton* m_pTestgame_Button = nullptr;
+    NPGUILabel* m_pGuestHint_Label = nullptr; // what a guest's game is, under its button
     NPGUIButton* m_pMivoLogin2_Button = nullptr;
     NPGUIPanel* m_pNPGUIPanel = nullptr;
     NPGUIPanel* m_pLink_Panel = nullptr;
@@ -116,6 +117,7 @@ void LoginGUIDesign::Members(V& v)
     v.Bind(m_pMivoLogin_Button, "MivoLogin_Button");
     v.Bind(m_pTesselLogin_Button, "TesselLogin_Button");
     v.Bind(m_pTestgame_Button, "Testgame_Button");
+    v.Bind(m_pGuestHint_Label, "GuestHint_Label");
     v.Bind(m_pMivoLogin2_Button, "MivoLogin2_Button");
     v.Bind(m_pNPGUIPanel, "NPGUIPanel");
     v.Bind(m_pLink_Panel, "Link_Panel");

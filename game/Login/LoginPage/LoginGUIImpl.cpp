@@ -245,7 +245,7 @@ void LoginGUIImpl::ProcessSplashInit()
         break;
     case STEP_PLATFORM_BUTTONS:
         HideControl(m_pupdate_Loading);
-        SetLoginBtnVisible(true);
+        ShowPlatformButtons();
         break;
     case STEP_PLATFORM_LOGIN:
         HideControl(m_pupdate_Loading);
@@ -441,7 +441,17 @@ void LoginGUIImpl::ShowPlatformSelect()
     }
     m_uStep = STEP_PLATFORM_BUTTONS;
     if (m_bInSplash)
-        SetLoginBtnVisible(true);
+        ShowPlatformButtons();
+}
+
+void LoginGUIImpl::ShowPlatformButtons()
+{
+    SetLoginBtnVisible(true);
+    // Back from a guest's game, which shows no result page and keeps
+    // nothing: the box says what the game scored and why nothing is kept.
+    const std::string told = m_pLinks != nullptr ? m_pLinks->TakeGuestResultText() : std::string();
+    if (!told.empty())
+        ShowFailureBox(told, false);
 }
 
 void LoginGUIImpl::SetLoginBtnVisible(bool visible)
@@ -454,6 +464,7 @@ void LoginGUIImpl::SetLoginBtnVisible(bool visible)
             m_pTestgame_Button->SetVisible(false);
             m_pTestgame_Button->SetEnable(false);
         }
+        HideControl(m_pGuestHint_Label);
         return;
     }
     const bool chatApp = m_pLinks != nullptr && m_pLinks->HasInstalled(PLATFORM_CHAT_APP);
@@ -469,6 +480,8 @@ void LoginGUIImpl::SetLoginBtnVisible(bool visible)
         m_pTestgame_Button->SetVisible(guest);
         m_pTestgame_Button->SetEnable(guest);
     }
+    if (m_pGuestHint_Label != nullptr)
+        m_pGuestHint_Label->SetVisible(guest);
 }
 
 void LoginGUIImpl::LoginPlatform(int platform)

@@ -153,6 +153,7 @@ private:
     void ShowUpdateOffer(bool allowed);
     void SetPanelsEnabled(bool enabled);
     void ShowFailureBox(const std::string& text, bool beforeLoginOnConfirm);
+    void ShowPlatformButtons();
     void ApplyDownloadResults();
     bool FontReady() const;
 

@@ -73,6 +73,10 @@ public:
     // confirmation.
     virtual void ShowMessageBox(const std::string& /*text*/, std::function<void()> /*confirmed*/) {}
     virtual std::string GetText(int /*id*/) const { return std::string(); }
+    // Once, after a guest's game: what the login page tells him (his score,
+    // and that a guest's games are not kept); empty when there is nothing
+    // to tell.
+    virtual std::string TakeGuestResultText() { return std::string(); }
     // 0 to bound - 1.
     virtual int Random(int /*bound*/) { return 0; }
 };

@@ -9,6 +9,7 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPicture.h"
 #include "NPGUIRemotePicture.h"
+#include "PageSteps.h"
 #include "PageText.h"
 #include "PanelCenter.h"
 
@@ -151,6 +152,8 @@ void FriendInvitationUIImp::OnEventListBoxItemShow(NPGUIEventArgs& args)
 void FriendInvitationUIImp::SetFriends(std::vector<FriendInvitationData>* friends)
 {
     m_Info.Reset();
+    // An empty list says why it is empty instead of showing a blank dialog.
+    PageSteps::ShowAtOnce(RecChildByName("Empty_Label"), friends == nullptr || friends->empty());
     if (friends == nullptr || m_Info.listBox == nullptr)
         return;
     for (FriendInvitationData& data : *friends)

@@ -77,7 +77,6 @@ constexpr int kInfoTextNextEndless = 277;
 constexpr int kInfoTextAllDone = 294;
 constexpr int kInfoTextLocked = 295;
 constexpr int kInfoTextHiddenDetail = 296;
-constexpr int kInfoTextHiddenCell = 297;
 constexpr int kInfoTextPlainTitle = 298;
 constexpr int kInfoTextLevelTitle = 303;
 constexpr size_t kInfoTextMax = 256;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "Game.h"
+#include "GameHelper.h"
 #include "GameData.h"
 #include "LumoraLoader.h"
 #include "NPGUIButton.h"
@@ -15,6 +17,8 @@
 #include "PageSteps.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
+#include "StringHelper.h"
+#include "TextFormat.h"
 #include "TextureManager.h"
 #include "TutorialManager.h"
 #include "UIBackgroundAnime.h"
@@ -26,6 +30,8 @@ namespace Lumora {
 namespace {
 // Tutorial bit of the introduction pages shown before the first game.
 constexpr int kLoginRewardIntroBit = 0;
+// "Today you get %s coins…": today's reward in words.
+constexpr const char* kTodayText = "login_reward_today";
 } // namespace
 
 NPGUIWindow* LoginRewardUIImp::CreateInstance()
@@ -80,6 +86,11 @@ void LoginRewardUIImp::RefreshUI()
                                               : (i == m_nTodayIndex ? LoginRewardInfoUI::STATE_TODAY : 2);
         m_RewardCells[i].FlushByInfo(i, state);
     }
+    // The line over the cells says what today brings, in words.
+    const int16_t* today = GameData::self != nullptr ? GameData::self->GetLoginRewardByIndex(m_nTodayIndex) : nullptr;
+    PageSteps::SetText(dynamic_cast<NPGUILabel*>(RecChildByName("Today_Label")),
+                       today != nullptr ? FormatText(GetTranslation(std::string(kTodayText)), {NumberFormat(*today)}, 256)
+                                        : std::string());
 
     PageSteps::SlideInFromRight(m_pActive_Panel);
     if (TextureManager::self != nullptr)

@@ -86,6 +86,8 @@ void PairlinkUIImp::InitPairlinkUI()
         HudParts::SetVisibleNow(hidden, false);
     SetClickButton(false);
     HudParts::StopFirstActor(m_pPicCountdown);
+    // A guest has no hearts: a box reading 0 would only puzzle him.
+    HudParts::SetVisibleNow(m_pCoin_Panel, !QuickHudIsGuest());
     StartCount();
 }
 

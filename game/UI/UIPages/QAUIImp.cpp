@@ -1,5 +1,7 @@
 #include "QAUIImp.h"
 
+#include <algorithm>
+
 #include "DesignBind.h"
 #include "Game.h"
 #include "LumoraLoader.h"
@@ -25,6 +27,10 @@ namespace {
 
 constexpr int kQATextStep = 3;
 constexpr int kQAAnswerOffset = 2;
+// An arrow scrolls by the view less this much, so that the line at the
+// edge stays in sight; the glide takes this many frames.
+constexpr int kQAArrowOverlap = 48;
+constexpr int kQAArrowGlideFrames = 8;
 
 float QARelativeTop(NPGUIControl* control, NPGUIControl* parent)
 {
@@ -147,6 +153,26 @@ void QAUIImp::OnEventButtonClick(NPGUIEventArgs& args)
     if (m_pCancel_Button->m_bEnable)
         m_pCancel_Button->SetEnable(false);
     PageSteps::PlayHideAnim(m_pQA_Panel);
+}
+
+void QAUIImp::OnEventMouseClick(NPGUIEventArgs& args)
+{
+    QAUIDesign::OnEventMouseClick(args);
+    if (m_pQA_ScrollPanel == nullptr || args.sender == nullptr)
+        return;
+    const NPRect view = m_pQA_ScrollPanel->GetRenderRealRTAbs();
+    const int step = std::max(view.bottom - view.top - kQAArrowOverlap, kQAArrowOverlap);
+    if (args.sender == m_pArrow1_Picture)
+        ScrollBy(-step);
+    else if (args.sender == m_pArrow2_Picture)
+        ScrollBy(step);
+}
+
+void QAUIImp::ScrollBy(int pixels)
+{
+    const int max = std::max(0, static_cast<int>(m_pQA_ScrollPanel->GetVScrollMax()));
+    const int target = std::clamp(static_cast<int>(m_pQA_ScrollPanel->GetVScrollValue()) + pixels, 0, max);
+    m_pQA_ScrollPanel->SetVScrollValueAnim(target, kQAArrowGlideFrames, 0, max);
 }
 
 void QAUIImp::OnEventAnimStop(NPGUIEventArgs& args)

@@ -33,6 +33,8 @@ public:
     void OnLoadChildren(NPGUIEventArgs& args) override;
     void OnEventAnimStop(NPGUIEventArgs& args) override;
     void OnEventButtonClick(NPGUIEventArgs& args) override;
+    // The arrows above and below the answers scroll them by most of a view.
+    void OnEventMouseClick(NPGUIEventArgs& args) override;
 
     void SetComponent(QAUI* component) { m_pComponent = component; }
     void InitQAUI(bool backToMenu);
@@ -44,6 +46,8 @@ public:
 
 private:
     void BuildEntries();
+    // Glides the answers by `pixels` (up when negative), within the list.
+    void ScrollBy(int pixels);
 
     QAUI* m_pComponent = nullptr;
     std::unique_ptr<UIBackgroundAnime> m_pBackground;

@@ -111,6 +111,7 @@ void RankItemVisual::OnLoadChildren(NPGUIEventArgs& args)
     m_pIcon_Friend_RemotePicture = BindControl<NPGUIRemotePicture>(this, "Icon_Friend_RemotePicture");
     m_pName_Friend_Label = BindControl<NPGUILabel>(this, "Name_Friend_Label");
     m_pLv_Friend_Label = BindControl<NPGUILabel>(this, "Lv_Friend_Label");
+    m_pComboCap_Friend_Label = BindControl<NPGUILabel>(this, "ComboCap_Friend_Label");
     m_pComboN_Friend_Label = BindControl<NPGUILabel>(this, "ComboN_Friend_Label");
     m_pCoin_Friend_Picture = BindControl<NPGUIControl>(this, "Coin_Friend_Picture");
     m_pScore_Friend_Endless_Label = BindControl<NPGUILabel>(this, "Score_Friend_Endless_Label");
@@ -121,6 +122,7 @@ void RankItemVisual::OnLoadChildren(NPGUIEventArgs& args)
     m_pIcon_Self_RemotePicture = BindControl<NPGUIRemotePicture>(this, "Icon_Self_RemotePicture");
     m_pName_Self_Label = BindControl<NPGUILabel>(this, "Name_Self_Label");
     m_pLv_Self_Label = BindControl<NPGUILabel>(this, "Lv_Self_Label");
+    m_pComboCap_Self_Label = BindControl<NPGUILabel>(this, "ComboCap_Self_Label");
     m_pComboN_Self_Label = BindControl<NPGUILabel>(this, "ComboN_Self_Label");
     m_pCoin_Self_Picture = BindControl<NPGUIControl>(this, "Coin_Self_Picture");
     m_pScore_Self_Endless_Label = BindControl<NPGUILabel>(this, "Score_Self_Endless_Label");
@@ -252,7 +254,12 @@ void RankItemVisual::DrawPlayerRow(bool self)
 
     RankItemName(self ? m_pName_Self_Label : m_pName_Friend_Label, row.name);
     RankItemText(self ? m_pLv_Self_Label : m_pLv_Friend_Label, FormatText(GetTranslation(TEXT_LEVEL), {static_cast<int>(row.level)}, kRankItemTextBytes));
-    RankItemText(self ? m_pComboN_Self_Label : m_pComboN_Friend_Label, std::to_string(row.combo));
+    // The week's combo goes with the week's score: a row without one shows
+    // its "no score" or last week's line across that place instead.
+    NPGUILabel* combo = self ? m_pComboN_Self_Label : m_pComboN_Friend_Label;
+    RankItemShow(self ? m_pComboCap_Self_Label : m_pComboCap_Friend_Label, row.score != 0);
+    RankItemShow(combo, row.score != 0);
+    RankItemText(combo, std::to_string(row.combo));
 
     if (self) {
         RankItemShow(row.canSendHeart ? m_pHearton_Button : m_pHeartoff_Button, true);

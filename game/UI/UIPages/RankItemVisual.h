@@ -78,6 +78,7 @@ public:
     NPGUIRemotePicture* m_pIcon_Friend_RemotePicture = nullptr;
     NPGUILabel* m_pName_Friend_Label = nullptr;
     NPGUILabel* m_pLv_Friend_Label = nullptr;
+    NPGUILabel* m_pComboCap_Friend_Label = nullptr;
     NPGUILabel* m_pComboN_Friend_Label = nullptr;
     NPGUIControl* m_pCoin_Friend_Picture = nullptr;
     NPGUILabel* m_pScore_Friend_Endless_Label = nullptr;
@@ -88,6 +89,7 @@ public:
     NPGUIRemotePicture* m_pIcon_Self_RemotePicture = nullptr;
     NPGUILabel* m_pName_Self_Label = nullptr;
     NPGUILabel* m_pLv_Self_Label = nullptr;
+    NPGUILabel* m_pComboCap_Self_Label = nullptr;
     NPGUILabel* m_pComboN_Self_Label = nullptr;
     NPGUIControl* m_pCoin_Self_Picture = nullptr;
     NPGUILabel* m_pScore_Self_Endless_Label = nullptr;

@@ -1,6 +1,12 @@
 #include "StorePaymentQueue.h"
 
+#include <sys/random.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +22,28 @@ std::unique_ptr<StorePaymentQueue> s_default;
 // The file holds a few receipts; a larger one is not ours.
 constexpr size_t kMaxFileBytes = 1u << 20;
 constexpr unsigned int kSecretFileMode = 0600;
+constexpr const char* kTransactionPrefix = "lumora-store.";
+
+// A transaction id that no other payment ever had, whatever became of the
+// queue's file: the server credits each transaction id once, so an id that
+// came again (a counter started anew after the file was lost) would be a
+// purchase paid and never credited. 128 random bits; should the kernel
+// have none to give, the clock, the process and a count stand in.
+std::string NewTransactionId()
+{
+    uint64_t bits[2] = {0, 0};
+    if (getrandom(bits, sizeof(bits), 0) != ssize_t(sizeof(bits))) {
+        static uint64_t s_count = 0;
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        bits[0] = uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
+        bits[1] = (uint64_t(getpid()) << 32) ^ ++s_count;
+    }
+    char hex[33];
+    std::snprintf(hex, sizeof(hex), "%016llx%016llx", static_cast<unsigned long long>(bits[0]),
+                  static_cast<unsigned long long>(bits[1]));
+    return kTransactionPrefix + std::string(hex);
+}
 
 } // namespace
 
@@ -81,11 +109,10 @@ void StorePaymentQueue::SetPaymentScript(const std::string& productId, const std
 void StorePaymentQueue::AddPayment(const std::string& productId)
 {
     auto transaction = std::make_unique<StoreTransaction>();
-    transaction->identifier = "lumora-store." + std::to_string(m_nextNumber++);
+    transaction->identifier = NewTransactionId();
     transaction->productId = productId;
     StoreTransaction* added = transaction.get();
     m_transactions.push_back(std::move(transaction));
-    Save(); // the transaction number moves on even when the payment fails
 
     auto script = m_scripts.find(productId);
     std::vector<Step> steps = script != m_scripts.end() ? script->second : std::vector<Step>{Step()};
@@ -146,7 +173,7 @@ std::vector<const StoreTransaction*> StorePaymentQueue::UnfinishedTransactions()
 
 void StorePaymentQueue::Save() const
 {
-    nlohmann::json file = {{"next", m_nextNumber}, {"unfinished", nlohmann::json::array()}};
+    nlohmann::json file = {{"unfinished", nlohmann::json::array()}};
     for (const StoreTransaction* transaction : UnfinishedTransactions()) {
         file["unfinished"].push_back(
             {{"id", transaction->identifier}, {"product", transaction->productId}, {"receipt", transaction->receipt}});
@@ -167,9 +194,6 @@ void StorePaymentQueue::Load()
         Debug::Trace("StorePaymentQueue: unfinished transactions unreadable\n");
         return;
     }
-    const nlohmann::json next = file.value("next", nlohmann::json());
-    if (next.is_number_unsigned())
-        m_nextNumber = std::max<unsigned long long>(1, next.get<unsigned long long>());
     const nlohmann::json unfinished = file.value("unfinished", nlohmann::json::array());
     if (!unfinished.is_array())
         return;

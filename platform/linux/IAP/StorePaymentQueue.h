@@ -44,6 +44,9 @@ public:
 // observers on the main run loop (SdkRunLoop::Main), as a platform store
 // calls on the main thread.
 //
+// Transaction ids are random and so never come again, also after the file
+// below was lost: the game server credits each id once.
+//
 // A purchased transaction stays unfinished until FinishTransaction. The
 // unfinished ones, receipts included, are kept in the user folder
 // ("Library/Store/unfinishedTransactions.json", mode 0600, replaced
@@ -105,7 +108,6 @@ private:
     std::vector<std::unique_ptr<StoreTransaction>> m_transactions;
     std::map<std::string, std::vector<Step>> m_scripts;
     bool m_redelivered = false;
-    unsigned long long m_nextNumber = 1;
     // Deliveries posted to the run loop check it: false once the queue
     // has gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

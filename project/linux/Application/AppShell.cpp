@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <unistd.h>
 
 #include "Debug.h"
@@ -18,7 +19,9 @@
 #include "Log.h"
 #include "NPSystemInfo.h"
 #include "SystemFonts.h"
+#include "NPGUIScrollable.h"
 #include "TouchTranslator.h"
+#include "WheelScroll.h"
 #include "WalkProbe.h"
 #include "v3oFrameWork.h"
 #include "v3oImeController.h"
@@ -253,6 +256,10 @@ int AppShell::Run(const Options& options)
             probe.BeforeTouch(phase, x, y);
             v3oFrameWorkTouch(phase, id, x, y);
             probe.AfterTouch(phase, x, y);
+        });
+        touches.SetWheelSink([&probe](int16_t x, int16_t y, int notches) {
+            if (NPGUIScrollable* moved = ScrollUnderPoint(x, y, notches))
+                probe.Note(("wheel " + moved->GetName()).c_str());
         });
         bool running = true;
         bool paused = false;

@@ -17,15 +17,20 @@ void TouchTranslator::SetViewSize(int width, int height)
     m_viewHeight = height;
 }
 
-void TouchTranslator::Send(uint16_t phase, uint32_t id, float viewX, float viewY)
+void TouchTranslator::ToGame(float viewX, float viewY, int16_t& x, int16_t& y) const
 {
     // The view's size may differ from the game's screen on each axis; once in
     // game pixels the point is truncated toward zero into the driver's 16-bit
     // range as every platform touch is.
     DevicePoint game = ToGamePoint(viewX, viewY, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
+    NPInput::ToGamePoint(game.x, game.y, 1.0f, x, y);
+}
+
+void TouchTranslator::Send(uint16_t phase, uint32_t id, float viewX, float viewY)
+{
     int16_t x = 0;
     int16_t y = 0;
-    NPInput::ToGamePoint(game.x, game.y, 1.0f, x, y);
+    ToGame(viewX, viewY, x, y);
     if (m_sink)
         m_sink(phase, id, x, y);
 }
@@ -60,11 +65,25 @@ bool TouchTranslator::Handle(const SDL_Event& event)
         }
         return true;
     case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+            return true;
+        m_pointerX = static_cast<float>(event.motion.x);
+        m_pointerY = static_cast<float>(event.motion.y);
+        if (!m_mouseDown)
             return true;
         if (event.motion.xrel != 0 || event.motion.yrel != 0)
             Send(kPhaseMoved, kMouseTouchId, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         return true;
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0 || !m_wheel)
+            return true;
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        int16_t x = 0;
+        int16_t y = 0;
+        ToGame(m_pointerX, m_pointerY, x, y);
+        m_wheel(x, y, notches);
+        return true;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -15,6 +15,7 @@ class TouchTranslator
 {
 public:
     typedef std::function<void(uint16_t phase, uint32_t id, int16_t x, int16_t y)> Sink;
+    typedef std::function<void(int16_t x, int16_t y, int notches)> WheelSink;
 
     static constexpr uint32_t kMouseTouchId = 1;
 
@@ -24,14 +25,21 @@ public:
     // onto the game's screen.
     void SetViewSize(int width, int height);
 
+    void SetWheelSink(WheelSink sink) { m_wheel = std::move(sink); }
+
     // True when the event was a pointer event (used or dropped).
     bool Handle(const SDL_Event& event);
 
 private:
     void Send(uint16_t phase, uint32_t id, float viewX, float viewY);
+    void ToGame(float viewX, float viewY, int16_t& x, int16_t& y) const;
     uint32_t FingerId(SDL_FingerID finger, bool create);
 
     Sink m_sink;
+    WheelSink m_wheel;
+    // Where the mouse pointer was last seen, in view coordinates.
+    float m_pointerX = 0.0f;
+    float m_pointerY = 0.0f;
     int m_viewWidth = 960;
     int m_viewHeight = 640;
     bool m_mouseDown = false;

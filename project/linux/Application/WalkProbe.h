@@ -47,6 +47,7 @@
 //                                    texture of that size, told with its
 //                                    control line)
 //   probe: paused / probe: resumed   (the window lost or got back focus)
+//   probe: wheel Q&A_ScrollPanel     (the mouse wheel moved that control)
 class WalkProbe
 {
 public:
@@ -65,7 +66,7 @@ public:
     void BeforeTouch(uint16_t phase, int x, int y);
     void AfterTouch(uint16_t phase, int x, int y);
 
-    // A line of the shell's own ("paused", "resumed").
+    // A line of the shell's own ("paused", "resumed", "wheel NAME").
     void Note(const char* what);
 
 private:

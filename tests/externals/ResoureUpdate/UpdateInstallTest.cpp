@@ -48,8 +48,10 @@ protected:
         EXPECT_EQ(ReadFile(LibraryFile("resourceVersion")), "1.0.0.2\n");
         EXPECT_FALSE(RUFileUtility::DirExisted(UpdateDir() + ".staging"));
     }
-    // Offers one package and runs its install to the failure.
-    ResourceUpdateError FailingInstall(const UpdateScriptPackage& package)
+    // Offers one package and runs its install to the failure: the first
+    // failure's error, or -1 (an int: -1 is none of the enum's values) for
+    // none.
+    int FailingInstall(const UpdateScriptPackage& package)
     {
         UpdateScriptAnswer answer;
         answer.packages = {package};
@@ -62,7 +64,7 @@ protected:
         Service().StartUpdateResource();
         EXPECT_TRUE(Pump([&] { return callback.InstallsEnded() > before; }, 20000));
         EXPECT_EQ(callback.installFailures.size(), 1u);
-        return callback.installFailures.empty() ? ResourceUpdateError(-1) : callback.installFailures[0];
+        return callback.installFailures.empty() ? -1 : int(callback.installFailures[0]);
     }
 };
 
@@ -111,9 +113,14 @@ TEST_F(UpdateInstallTest, WrongDigestWritesNothingAndKeepsThePackageFirst)
     EXPECT_EQ(ReadFile(LibraryFile("update.pkg")), "");
     EXPECT_EQ(Service().GetCurPkgMd5Str(), package.md5) << "still the first to download";
 
-    // The digest is compared without regard to case.
+    // The digest is compared as written: its lower-case digits only.
     package.md5 = right;
     std::transform(package.md5.begin(), package.md5.end(), package.md5.begin(), ::toupper);
+    ASSERT_NE(package.md5, right);
+    EXPECT_EQ(FailingInstall(package), RU_ERROR_MD5);
+    ExpectFirstInstallInUse();
+
+    package.md5 = right;
     callback.installed = 0;
     UpdateScriptAnswer answer;
     answer.packages = {package};
@@ -245,6 +252,34 @@ TEST(UpdateZipNames, OnlyPathsThatStayBelowTheirFolderAreTaken)
     };
     for (const Case& c : cases)
         EXPECT_EQ(RUZipUtility::IsSafeEntryName(c.name), c.safe) << c.name;
+}
+
+// A package whose download failed is fetched again from its start (the
+// login page restarts a failed download): the progress counts the bytes of
+// installed packages only, so it never passes the whole and ends at it.
+TEST_F(UpdateInstallTest, ProgressCountsAFailedPackageOnceItInstalls)
+{
+    const std::vector<TestZipEntry> files = {{"Art/a.txt", "v2"}, {"Art/big.txt", std::string(6000, 'b')}};
+    UpdateScriptPackage package = Package("1.0.0.2", files);
+    const std::string zip = MakeTestZip(files);
+    std::string damaged = zip;
+    damaged[damaged.size() / 2] ^= 0x5A; // same size, another digest
+    http.Route("/packages/1.0.0.2.zip", TestHttpReply::Ok(damaged, "application/zip"));
+    EXPECT_EQ(FailingInstall(package), RU_ERROR_MD5);
+    EXPECT_LE(Service().GetUpdateProgress(), 0.0f) << "nothing installed yet";
+
+    http.Route("/packages/1.0.0.2.zip", TestHttpReply::Ok(zip, "application/zip"));
+    const size_t before = callback.InstallsEnded();
+    ASSERT_TRUE(Service().StartUpdateResource()) << "the failed package is still to download";
+    float most = 0.0f;
+    ASSERT_TRUE(Pump([&] {
+        most = std::max(most, Service().GetUpdateProgress());
+        return callback.InstallsEnded() > before;
+    }, 20000));
+    EXPECT_EQ(callback.installed, 1);
+    EXPECT_LE(most, 1.0f);
+    EXPECT_FLOAT_EQ(Service().GetUpdateProgress(), 1.0f);
+    EXPECT_EQ(OpenedText("Art/a.txt"), "v2");
 }
 
 TEST_F(UpdateInstallTest, SlowDownloadReportsProgressOnTheWay)

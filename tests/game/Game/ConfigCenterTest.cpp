@@ -54,6 +54,26 @@ TEST(ResultTips, FirstRowAboveTheScoreDecidesByTheReferences)
         else
             EXPECT_TRUE(key != nullptr && *key == c.key) << c.score;
     }
+    // A tip is true of the game: nothing is near a record or a ranking score
+    // it equals, and a game of no points, or against no record, is near
+    // nothing.
+    struct Against
+    {
+        int score;
+        int reference2;
+        int reference1;
+        const char* key;
+    };
+    const Against truths[] = {
+        {0, 0, 0, nullptr},       {0, 500, 900, nullptr}, {900, 500, 900, "THREE"}, {900, 900, 900, nullptr},
+        {500, 500, 900, nullptr}, {10, 0, 0, "ONE"},      {899, 900, 900, "TWO"},
+    };
+    for (const Against& c : truths) {
+        const std::string* key = tips.GetTipKeyByScore(c.score, c.reference2, c.reference1);
+        const std::string got = key != nullptr ? *key : "none";
+        EXPECT_EQ(got, c.key != nullptr ? c.key : "none")
+            << c.score << " against " << c.reference2 << ", " << c.reference1;
+    }
     // "NONE" is 100 % and "MAX" has no bound.
     EXPECT_EQ(tips.GetTips()[1].percent1, 100);
     EXPECT_EQ(tips.GetTips()[1].bound, 2147483647);

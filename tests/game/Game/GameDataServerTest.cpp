@@ -377,6 +377,34 @@ TEST(GameDataBundle, EveryRowOfTheLanguageTableHasTheHeadersColumns)
     }
 }
 
+// Pages also find texts by their row's number (the row under the header is
+// 0), and the keys "textN" and "unusedN" say the number their row must
+// have: a row put in the middle of the table moves every row below it onto
+// another page's number, so new rows go at the end or into an unused row.
+TEST(GameDataBundle, NumberedKeysOfTheLanguageTableStayOnTheirRows)
+{
+    const char* bundle = std::getenv("LUMORA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    std::ifstream table(std::string(bundle) + "/Language/Language.csv");
+    ASSERT_TRUE(table.good());
+    std::string line;
+    ASSERT_TRUE(std::getline(table, line));
+    int row = -1;
+    int numbered = 0;
+    while (std::getline(table, line)) {
+        ++row;
+        const std::string key = line.substr(0, line.find(','));
+        for (const std::string prefix : {"text", "unused"}) {
+            if (key.compare(0, prefix.size(), prefix) != 0 || key.size() == prefix.size() ||
+                key.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+                continue;
+            ++numbered;
+            EXPECT_EQ(std::stoi(key.substr(prefix.size())), row) << "\"" << key << "\" is on row " << row;
+        }
+    }
+    EXPECT_GT(numbered, 100);
+}
+
 // The printf conversions ("%d", "%s", "%%") and the numbered slots ("{0}")
 // of a text, in their order: what the code fills in must be there in every
 // language, or the text is shown literally or loses its number.

@@ -414,7 +414,7 @@ TEST_F(IAPProductDataTest, EachStoreMessageSaysWhatItsCodeMeans)
         const char* text;
     };
     const Case cases[] = {
-        {IIapControl::MESSAGE_DELIVERED, "Purchase Complete", "Your diamonds have been added."},
+        {IIapControl::MESSAGE_DELIVERED, "Purchase complete", "Your diamonds have been added."},
         {IIapControl::MESSAGE_UNKNOWN_TRANSACTION, "Purchase Failed", "This purchase is not known to the store."},
         {IIapControl::MESSAGE_PAYMENT_FAILED, "Purchase Failed", "The payment was not accepted."},
         {IIapControl::MESSAGE_PRODUCT_LIST_FAILED, "Purchase Failed", "The store's products could not be loaded."},

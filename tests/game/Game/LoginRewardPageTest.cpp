@@ -5,6 +5,7 @@
 
 #include "BoxProbe.h"
 #include "GameData.h"
+#include "GameHelper.h"
 #include "GamePages.h"
 #include "GameSave.h"
 #include "LoginMessages.h"
@@ -17,6 +18,7 @@
 #include "PanelCenter.h"
 #include "TopTenUIImp.h"
 #include "PlayerData.h"
+#include "TextFormat.h"
 #include "TutorialManager.h"
 
 using Lumora::LoginRewardUIImp;
@@ -203,6 +205,37 @@ TEST_P(LoginRewardPage, OtherCellsAndTapsBeforeTheSlideEndDoNotClose)
     Run(1.0f);
     EXPECT_TRUE(Visible(page->m_pActive_Panel));
     EXPECT_FLOAT_EQ(page->m_pActive_Panel->GetRenderRealPTAbs().x, 0.0f);
+}
+
+// The page says in words what it shows: each cell its day, and the line
+// over the cells what today brings, its coins grouped as every count of
+// coins; with no reward table from the server that line stays empty.
+TEST_P(LoginRewardPage, CellsNameTheirDayAndTheLineSaysTodaysCoins)
+{
+    LoginRewardUIImp* page = Open(3);
+    ASSERT_NE(page, nullptr);
+    auto* today = dynamic_cast<NPGUILabel*>(page->RecChildByName("Today_Label"));
+    ASSERT_NE(today, nullptr);
+    EXPECT_EQ(today->GetTextA(), "") << "no reward table yet";
+
+    const int16_t rewards[Lumora::GameData::LOGIN_REWARD_DAYS] = {10, 20, 1500, 40, 50, 60, 70};
+    Lumora::GameData::self->SetLoginReward(rewards);
+    page = Open(3);
+    ASSERT_NE(page, nullptr);
+    today = dynamic_cast<NPGUILabel*>(page->RecChildByName("Today_Label"));
+    ASSERT_NE(today, nullptr);
+    const std::string format = Lumora::GetTranslation(std::string("login_reward_today"));
+    ASSERT_FALSE(format.empty()) << "the language table is loaded";
+    EXPECT_EQ(today->GetTextA(), Lumora::FormatText(format, {"1,500"}, 256));
+    EXPECT_NE(today->GetTextA().find("1,500"), std::string::npos);
+    for (int i = 0; i < LoginRewardUIImp::REWARD_DAYS; ++i) {
+        NPGUIPanel* root = page->m_RewardCells[i].m_pRoot;
+        ASSERT_NE(root, nullptr) << i;
+        auto* day = dynamic_cast<NPGUILabel*>(root->RecChildByName("Day_Label"));
+        ASSERT_NE(day, nullptr) << i;
+        EXPECT_EQ(day->GetTextA(), Lumora::FormatText(Lumora::GetTranslation(std::string("login_reward_day")), {i + 1}, 32));
+        EXPECT_NE(day->GetTextA().find(std::to_string(i + 1)), std::string::npos) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, LoginRewardPage, ::testing::Values(false, true),

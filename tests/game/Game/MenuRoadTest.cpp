@@ -18,19 +18,24 @@
 #include "GameServiceLogin.h"
 #include "InformationUI.h"
 #include "InformationUIImp.h"
+#include "ItemData.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
+#include "NPGUITab.h"
+#include "NPGUITabPage.h"
 #include "NPGUITouchProc.h"
 #include "NetworkState.h"
+#include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "RankItemVisual.h"
 #include "SplashUI.h"
 #include "SplashUIImp.h"
+#include "TutorialManager.h"
 
 namespace {
 
@@ -43,6 +48,7 @@ constexpr uint16_t kRoadStealCmd = 220;
 constexpr const char* kRoadOwnId = "ME";
 constexpr const char* kRoadFriendId = "F1";
 constexpr float kRoadDt = 0.05f;
+constexpr int kRoadPageRows = 30;
 
 // The real game from the main menu on, with the GUI over the bundle, its
 // socket service logged in to the fake game server: the server answers the
@@ -189,6 +195,103 @@ protected:
         });
         Frames(40); // the main panel's show animation ends before a finger lands
         return row;
+    }
+
+    // The server's ranking of `count` players, the player "ME" at rank
+    // `ownRank` (from 1) and level `ownLevel`, friends "F1", "F2", ... in
+    // the other places, each with a quick and an endless record: pages of
+    // 30 rows, page 0 answered with the page that holds the player's row.
+    void ScriptRanking(int count, int ownRank, uint16_t ownLevel)
+    {
+        server.SetScript(kRoadRankCmd, [count, ownRank, ownLevel](const FakeGameServer::Request& request,
+                                                                   FakeGameServer::Reply& reply) {
+            const CSProto::GetRankListReq& asked = request.body->stGetRankListReq;
+            CSProto::GetRankListRes& res = reply.body->stGetRankListRes;
+            res.bValue1 = asked.bValue2;
+            res.bValue4 = asked.bPage;
+            res.wTotalCount = uint16_t(count);
+            if (asked.bPageSize == 0) // a fetch of ids: nothing more to say
+                return;
+            const int page = asked.bPage == 0 ? (ownRank - 1) / kRoadPageRows + 1 : asked.bPage;
+            res.bValue3 = uint8_t(page);
+            for (int k = (page - 1) * kRoadPageRows; k < count && k < page * kRoadPageRows; ++k) {
+                const bool own = k + 1 == ownRank;
+                const std::string id = own ? kRoadOwnId : "F" + std::to_string(k + 1);
+                CSProto::CltFriendEntry entry =
+                    FriendRankEntry(id.c_str(), own ? "Myself" : id.c_str(), own ? ownLevel : 12, 0);
+                entry.stQuick.dwScore = uint32_t(100000 - 10 * k);
+                entry.bHasEndless = 1;
+                entry.stEndless.dwScore = uint32_t(100000 - 10 * k);
+                res.astFriend[res.bCount++] = entry;
+            }
+        });
+    }
+    // The mode's tab button, tapped as a player does.
+    static void TapModeTab(Lumora::SplashUIImp& menu, int mode)
+    {
+        auto* tab = dynamic_cast<NPGUITab*>(menu.RecChildByName("Rank_Tab"));
+        ASSERT_NE(tab, nullptr);
+        NPGUIDesktop::sInstance->Update(0.0f);
+        const NPGUIControl* page = mode == 1 ? static_cast<NPGUIControl*>(menu.m_pRankTabPage1)
+                                             : static_cast<NPGUIControl*>(menu.m_pRankTabPage2);
+        const NPVector2 at = tab->GetRenderRealPTAbs();
+        for (const auto& [tabPage, rect] : tab->GetToggleRects()) {
+            if (tabPage != page)
+                continue;
+            const int x = int(at.x) + (rect.left + rect.right) / 2;
+            const int y = int(at.y) + (rect.top + rect.bottom) / 2;
+            NPGUITouchProc::sInstance->OnTouchDown(9, x, y, 0, 0);
+            NPGUITouchProc::sInstance->OnTouchRise(9, x, y, 0, 0);
+            return;
+        }
+        FAIL() << "no tab button of mode " << mode;
+    }
+    // The quick list's visual of the first row of that type, the list
+    // scrolled to it first when it is out of view.
+    static Lumora::RankItemVisual* QuickRowOfType(Lumora::SplashUIImp& menu, int type)
+    {
+        const Lumora::SplashUIImp::RankInfo& rank = menu.GetRankInfo(1);
+        for (const Lumora::RankItem& item : rank.m_Items) {
+            if (item.m_pRankData == nullptr || item.m_pRankData->type != type)
+                continue;
+            Lumora::RankItemVisual* visual = item.BoundVisual();
+            if (visual == nullptr && rank.m_pListBox != nullptr) {
+                auto* list = dynamic_cast<NPGUIListBoxCol*>(rank.m_pListBox);
+                if (list != nullptr)
+                    list->SetVScrollValue(type == Lumora::SplashUI::ROW_NEXT_PAGE ? list->GetVScrollMax() : 0);
+                Frames(5);
+                visual = item.BoundVisual();
+            }
+            return visual;
+        }
+        return nullptr;
+    }
+    // The quick list's next-page or previous-page row tapped on its arrow;
+    // true once the page it asked for is shown with that rank mode.
+    static bool TurnQuickPage(Lumora::SplashUIImp& menu, int rowType, int rankMode)
+    {
+        Lumora::RankItemVisual* row = QuickRowOfType(menu, rowType);
+        if (row == nullptr)
+            return false;
+        Tap(rowType == Lumora::SplashUI::ROW_NEXT_PAGE ? row->m_pDown_Button : row->m_pUp_Button);
+        const bool shown = FramesUntil([&] { return menu.GetRankInfo(1).m_eRankMode == rankMode; });
+        Frames(5);
+        return shown;
+    }
+    static NPGUIListBoxCol* QuickList(Lumora::SplashUIImp& menu) { return menu.m_pRankBox1_ListBoxCol; }
+    // The main menu with its quick list filled from the server's page.
+    Lumora::SplashUIImp* MainMenuWithRanking()
+    {
+        FramesUntil([] { return Lumora::GameData::self->IsPreloadingEnd(); });
+        if (Alive(LumoraLoader::SPLASH).empty())
+            Loader().EnterSplash();
+        FramesUntil([] {
+            Lumora::SplashUIImp* menu = MainMenu();
+            return menu != nullptr && menu->GetRankInfo(1).m_eRankMode != Lumora::SplashUIImp::RANK_MODE_FETCHING &&
+                   menu->GetRankInfo(2).m_eRankMode != Lumora::SplashUIImp::RANK_MODE_FETCHING;
+        });
+        Frames(40); // the main panel's show animation ends before a finger lands
+        return MainMenu();
     }
 
     FakeGameServer server;
@@ -364,5 +467,115 @@ TEST_F(MenuRoad, InvitationListFromTheMainMenuListsTheRankingFriend)
     EXPECT_TRUE(menu->m_bVisible);
     EXPECT_EQ(MainMenu(), menu);
 }
+
+// The ranking's pages through their rows: the next-page row brings page 2,
+// whose rows are numbered on from 31 and which has no next-page row; the
+// previous-page row brings page 1 back scrolled to its end, where the
+// player left it, and the list keeps that place while the other mode's tab
+// is shown.
+TEST_F(MenuRoad, RankingPagesNumberTheirRowsAndPageBackToTheEnd)
+{
+    ScriptRanking(45, 3, 20);
+    Lumora::SplashUIImp* menu = MainMenuWithRanking();
+    ASSERT_NE(menu, nullptr) << "no main menu";
+    ASSERT_NE(QuickList(*menu), nullptr);
+    ASSERT_EQ(menu->GetRankInfo(1).m_eRankMode, Lumora::SplashUIImp::RANK_MODE_SELF) << "page 0 asked";
+    ASSERT_EQ(menu->GetRankInfo(1).m_Items.size(), 32u) << "30 rows, the invitation, the next page";
+
+    ASSERT_TRUE(TurnQuickPage(*menu, Lumora::SplashUI::ROW_NEXT_PAGE, Lumora::SplashUIImp::RANK_MODE_FORWARD))
+        << "page 2 never came";
+    std::vector<int> types, ranks;
+    for (const Lumora::RankItem& item : menu->GetRankInfo(1).m_Items) {
+        ASSERT_NE(item.m_pRankData, nullptr);
+        types.push_back(item.m_pRankData->type);
+        if (item.m_pRankData->type == Lumora::SplashUI::ROW_FRIEND || item.m_pRankData->type == Lumora::SplashUI::ROW_SELF)
+            ranks.push_back(item.m_pRankData->rank);
+    }
+    std::vector<int> expectedTypes{Lumora::SplashUI::ROW_PREV_PAGE};
+    std::vector<int> expectedRanks;
+    for (int rank = 31; rank <= 45; ++rank) {
+        expectedTypes.push_back(Lumora::SplashUI::ROW_FRIEND);
+        expectedRanks.push_back(rank);
+    }
+    expectedTypes.push_back(Lumora::SplashUI::ROW_INVITE);
+    EXPECT_EQ(types, expectedTypes) << "the last page has no next-page row";
+    EXPECT_EQ(ranks, expectedRanks);
+    EXPECT_EQ(QuickList(*menu)->GetVScrollValue(), 0) << "a page forward shows its top";
+    Lumora::RankItemVisual* first = menu->FindRankItemVisualByPlayerId("F31");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(Shown(first->m_pRank_Label));
+    EXPECT_EQ(first->m_pRank_Label->GetTextA(), "31");
+
+    ASSERT_TRUE(TurnQuickPage(*menu, Lumora::SplashUI::ROW_PREV_PAGE, Lumora::SplashUIImp::RANK_MODE_BACK))
+        << "page 1 never came back";
+    ASSERT_EQ(menu->GetRankInfo(1).m_Items.size(), 32u);
+    const long end = QuickList(*menu)->GetVScrollMax();
+    ASSERT_GT(end, 0);
+    EXPECT_EQ(QuickList(*menu)->GetVScrollValue(), end) << "a page back shows its end";
+    EXPECT_NE(menu->FindRankItemVisualByPlayerId("F30"), nullptr) << "the row above the page left is on show";
+
+    TapModeTab(*menu, 2);
+    Frames(10);
+    ASSERT_EQ(Lumora::GameData::self->GetGameMode(), 2);
+    TapModeTab(*menu, 1);
+    Frames(10);
+    ASSERT_EQ(Lumora::GameData::self->GetGameMode(), 1);
+    EXPECT_EQ(QuickList(*menu)->GetVScrollValue(), end) << "the quick list is back where it was";
+}
+
+// The start button spends one heart of the mode on show, in its category
+// (quick 0, endless 1), and starts a game of that mode once the heart has
+// flown. The player is below every item's unlock level, so no item
+// selection comes between.
+class MenuRoadStart : public MenuRoad, public ::testing::WithParamInterface<std::pair<int, int>>
+{
+};
+
+TEST_P(MenuRoadStart, StartSpendsAHeartOfTheModeOnShow)
+{
+    const int mode = GetParam().first;
+    const int category = GetParam().second;
+    ScriptRanking(2, 1, 1);
+    Lumora::SplashUIImp* menu = MainMenuWithRanking();
+    ASSERT_NE(menu, nullptr) << "no main menu";
+    // A player past the start button's tutorial, with hearts, whose spends
+    // go to the server, and whose server unlocks items from level 5 on.
+    CSProto::ItemConfigInfo items{};
+    items.wCount = uint16_t(Lumora::ItemData::self->GetItems().size());
+    for (size_t i = 0; i < items.wCount && i < std::size(items.astItem); ++i)
+        items.astItem[i].wUnlockLevel = 5;
+    Lumora::ItemData::self->DealItemConfig(items);
+    ASSERT_LT(Lumora::PlayerData::self->GetLevel(), Lumora::ItemData::self->GetMinUnlockItemLevel());
+    Lumora::TutorialManager::self->SetBitToServer(Lumora::SplashUIImp::SETTING_START_BUTTON,
+                                                  Lumora::SplashUIImp::TUTORIAL_BIT_START_BUTTON, true);
+    Lumora::PairlinkConfig::self->SetOffline(false);
+    Lumora::PlayerData::self->UpdateHeartNumFromReward(5);
+    TapModeTab(*menu, 3 - mode);
+    Frames(10);
+    TapModeTab(*menu, mode);
+    Frames(10);
+    ASSERT_EQ(Lumora::GameData::self->GetGameMode(), mode);
+
+    const int spendsBefore = RequestCount(Lumora::PlayerData::CMD_COST_ORDER);
+    Tap(menu->m_pStart_Button);
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(Lumora::PlayerData::CMD_COST_ORDER) > spendsBefore; }))
+        << "no heart spent";
+    CSProto::GoldCostOrder order{};
+    const std::vector<FakeGameServer::Request> all = server.Requests();
+    for (size_t i = requestBase; i < all.size(); ++i)
+        if (all[i].head.wCmd == Lumora::PlayerData::CMD_COST_ORDER)
+            order = all[i].body->stGoldCostOrder;
+    ASSERT_GE(order.bCount, 1);
+    EXPECT_EQ(order.astEvent[0].wCostType, Lumora::PlayerData::COST_HEARTS);
+    EXPECT_EQ(order.astEvent[0].wValue, 1);
+    EXPECT_EQ(order.astEvent[0].bValue1, category);
+    const std::string& screen = mode == 2 ? LumoraLoader::PAIRLINK_ENDLESS : LumoraLoader::PAIRLINK_QUICK;
+    EXPECT_TRUE(FramesUntil([&] { return !Alive(screen).empty(); })) << "no game of the mode started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MenuRoadStart, ::testing::Values(std::make_pair(1, 0), std::make_pair(2, 1)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return info.param.first == 2 ? std::string("Endless") : std::string("Quick");
+                         });
 
 } // namespace

@@ -414,6 +414,7 @@ TEST_F(PairlinkAITest, LinkDrawsPathThenRemovesBothAndScores)
         EXPECT_EQ(m_pView->LastCall(index).state, PairlinkAI::ITEM_REMOVED_LINK);
     EXPECT_EQ(m_pRules->GetComboNum(), 0);
     EXPECT_EQ(m_pRules->GetLastGain(), ComboScore(0));
+    EXPECT_GT(m_pRules->GetScore(), 0) << "a pair linked on its own scores";
 }
 
 TEST_F(PairlinkAITest, LinkLeavingNoPairShakesOutReshufflesAndReappears)

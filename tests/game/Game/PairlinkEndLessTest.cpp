@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,16 +10,22 @@
 
 #include "BoardBuilder.h"
 #include "ComboEffectManager.h"
+#include "EncryptFile.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "FixedSeed.h"
 #include "GameData.h"
 #include "GameFixture.h"
 #include "ItemData.h"
+#include "LinuxPaths.h"
+#include "LocalGameServer.h"
+#include "LocalServerSettings.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEndLessMode.h"
 #include "PairlinkModeConfig.h"
 #include "RandomGenerator.h"
 #include "RecordingBoardView.h"
+#include "TempDir.h"
 #include "TimerManager.h"
 
 namespace {
@@ -151,6 +159,69 @@ protected:
         return Lumora::PairlinkModeConfig::s_DynamicGameplayData;
     }
 
+    // Wave tables of the test's own in place of the bundle's: targets 30 to
+    // 46 by the combo clock, and generation rows for an excess of -20,
+    // -10, 0 and 10 only, so that the rules' choice among rows shows.
+    void UseSparseWaveTables()
+    {
+        const auto load = [this](const std::string& name, const std::string& plain) {
+            m_Tables.WriteFile(Lumora::GetEncryptFileName(name), Lumora::EncodeEncryptedFile(plain));
+            return m_Tables.File(name);
+        };
+        Lumora::PairlinkConfigEndlessMode& endless = Lumora::PairlinkConfig::self->GetEndlessMode();
+        ASSERT_TRUE(
+            endless.CreateBlockCountConfig(load("Count.csv", "Time,TargetCount\n0,30\n20,34\n40,38\n60,42\n90,46\n")));
+        ASSERT_TRUE(
+            endless.CreateBlockGenerateConfig(load("Generate.csv", "Excess,Interval,WaveSize,ChanceUp,ChanceDown\n"
+                                                                   "-20,2.0,8,0.6,0.2\n-10,2.5,6,0.5,0.3\n"
+                                                                   "0,3.0,4,0.4,0.4\n10,4.0,2,0.3,0.5\n")));
+    }
+
+    // The game's configuration as the bundle's local game server gives it
+    // at enter-game, applied as the game's login applies it.
+    static void UseLocalServerConfig()
+    {
+        LocalServerSettings settings;
+        std::string error;
+        ASSERT_TRUE(settings.Load(LinuxPaths::Join(LinuxPaths::BundleDir(), LocalServerSettings::BUNDLE_FILE), &error))
+            << error;
+        CSProto::CltConfig config{};
+        LocalGameServer::FillConfig(settings, config);
+        Lumora::PairlinkModeConfig::SetDynamicGameplayData(&config);
+        Lumora::ComboEffectManager::self->ResetComboConfig();
+        Lumora::ComboEffectManager::self->SetComboConfig(config.stComboConfig);
+    }
+
+    // How an endless game goes for a hand that links a pair every `pace`
+    // seconds of play (and taps nothing else): the seconds it lasted, how
+    // it ended, and the normal tiles on the board at each tenth second.
+    struct Run
+    {
+        float seconds = 0.0f;
+        bool boardFull = false;
+        std::vector<int> tiles;
+    };
+    Run PlayAtPace(float pace, uint32_t seed)
+    {
+        PlayTest::FixedSeed chosen(seed);
+        Lumora::RandomGenerator::SetSeedRecorder(&chosen);
+        StartGame();
+        Run run;
+        const int every = static_cast<int>(std::lround(pace / kDt));
+        for (int frame = 1; m_pRules->GetState() == PairlinkAI::STATE_PLAY && frame < 32 * 3600; ++frame) {
+            if (frame % every == 0)
+                PlayPair();
+            Step();
+            if (frame % 320 == 0)
+                run.tiles.push_back(Count(Lumora::BLOCK_ATTRIBUTE_NORMAL, Lumora::BLOCK_RANGE_BLOCKS));
+        }
+        run.seconds = m_pRules->GetPlayTime();
+        run.boardFull = m_pRules->IsBoardFull();
+        Lumora::RandomGenerator::SetSeedRecorder(&m_Seed);
+        return run;
+    }
+
+    TempDir m_Tables;
     FixedSeed m_Seed;
     std::unique_ptr<EndlessRules> m_pRules;
     RecordingBoardView* m_pView = nullptr;
@@ -184,6 +255,7 @@ const std::vector<std::string> kPairs = {
 
 TEST_F(PairlinkEndLessTest, StartsInPlayWithTheFirstWaveTimedFromTheExcessRowZero)
 {
+    UseSparseWaveTables();
     StartGame();
     // Excess 0 picks the row {0, 3.0 s, 4 tiles}; the prepared display leads
     // by Logic value 4 (1 s); the size moves by 2 at most.
@@ -368,6 +440,7 @@ TEST_F(PairlinkEndLessTest, EmptyBoardGetsLogicValueSixTilesAtOnce)
 
 TEST_F(PairlinkEndLessTest, LosingTheComboBringsKindsAndWavesBackToTheirStart)
 {
+    UseSparseWaveTables();
     StartGame();
     UseBoard(kPairs);
     m_pRules->SetComboClock(100.0f);
@@ -382,6 +455,7 @@ TEST_F(PairlinkEndLessTest, LosingTheComboBringsKindsAndWavesBackToTheirStart)
 
 TEST_F(PairlinkEndLessTest, PastTheLastCountRowTheWholeBoardIsExcess)
 {
+    UseSparseWaveTables();
     StartGame();
     UseBoard(kPairs); // 24 tiles
     // Before 20 s the target is 30 (excess -6: no exact row, the first
@@ -535,6 +609,38 @@ TEST_F(PairlinkEndLessTest, UntouchedGameEndsOnAFullBoard)
     Send(PairlinkAIEndlessMode::EVENT_TIME_OVER_SHOWN);
     Send(PairlinkAIEndlessMode::EVENT_SCORE_PLUS_SHOWN);
     EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_SHOW_RESULT);
+}
+
+// A newcomer's endless game on the bundle's endless tables, configured as
+// the bundle's local game server configures it, played by a hand that links
+// a pair every 2 s and taps nothing else (its magnets stay on the board).
+// On each of a dozen boards the hand keeps up for the whole clock, and the
+// game grows harder as it goes: the board holds more tiles late than early,
+// and with no clock the same hand loses on a full board before half a
+// clock more has passed.
+TEST_F(PairlinkEndLessTest, PairEveryTwoSecondsLastsTheClockThenTheBoardFills)
+{
+    UseLocalServerConfig();
+    if (HasFatalFailure())
+        return;
+    const float clock = Dynamic().endlessTimeLimit;
+    ASSERT_GE(clock, 60.0f);
+    Dynamic().endlessTimeLimit = 3.0f * clock;
+    const size_t tenths = static_cast<size_t>(clock / 10.0f);
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        const Run run = PlayAtPace(2.0f, seed);
+        EXPECT_GE(run.seconds, clock) << "seed " << seed << ": the board filled before the clock ran out";
+        EXPECT_TRUE(run.boardFull) << "seed " << seed;
+        EXPECT_LT(run.seconds, 1.5f * clock) << "seed " << seed << ": the game never grew harder";
+        ASSERT_GE(run.tiles.size(), tenths) << "seed " << seed;
+        int early = 0;
+        int late = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            early += run.tiles[i];
+            late += run.tiles[tenths - 1 - i];
+        }
+        EXPECT_GT(late, early) << "seed " << seed << ": tiles in the first and the last 30 s of the clock";
+    }
 }
 
 } // namespace

@@ -364,6 +364,13 @@ TEST_P(PairlinkEndlessGameEnd, EndsAndReachesTheSplashScreenThroughTheResult)
     EXPECT_EQ(rules->CountEvent(PairlinkAI::EVENT_SHOW_RESULT), 1);
     EXPECT_GE(rules->GetScore(), scoreAtEnd) << "the magnets left explode for points";
     EXPECT_EQ(rules->GetScore(), finalScore) << "the score sent is the total on screen";
+    // The head-up read the same total before the result page came: the
+    // magnets' points reach it too.
+    std::string lastShown;
+    for (const std::string& call : HeadUp()->calls)
+        if (call.rfind("SetScore ", 0) == 0)
+            lastShown = call.substr(9);
+    EXPECT_EQ(lastShown, std::to_string(finalScore));
 
     const std::vector<CSProto::SeasonScoreReq> sent = ResultRequests();
     ASSERT_EQ(sent.size(), 1u) << "one result a game";

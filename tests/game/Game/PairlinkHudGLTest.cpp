@@ -37,6 +37,7 @@
 #include "DeploySettings.h"
 #include "FlowUIImp.h"
 #include "FriendInvitationUIImp.h"
+#include "GameHelper.h"
 #include "GameSave.h"
 #include "LBSFriendListData.h"
 #include "LBSInformationUIImp.h"
@@ -224,7 +225,8 @@ protected:
         ASSERT_TRUE(panel->m_bVisible);
         NPGUILabel* letter = panel->GetLabel(Lumora::ComboEffectPanel::COMBO_NORMAL);
         ASSERT_NE(letter, nullptr);
-        EXPECT_EQ(letter->GetTextA(), "P");
+        EXPECT_EQ(letter->GetTextA(), Lumora::GetTranslation("combo_perfect"));
+        EXPECT_GT(letter->GetTextA().size(), 1u) << "a word, not a lone letter";
         for (int i = 0; i < kHudStartFrames && panel->m_bVisible; ++i)
             Frame();
         EXPECT_FALSE(panel->m_bVisible) << "the letter stays drawn after its animation";

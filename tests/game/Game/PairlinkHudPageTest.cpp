@@ -17,6 +17,7 @@
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
 #include "PlayerData.h"
+#include "TutorialManager.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ protected:
     void TearDown() override
     {
         Dynamic() = m_Saved;
+        Lumora::TutorialManager::Destroy();
         Lumora::PlayerData::Destroy();
         Lumora::GameData::Destroy();
         DesignFixture::TearDown();
@@ -244,6 +246,21 @@ TEST_P(HudPage, PlayerPausedTooLongIsNotResumedGuestIs)
     }
 }
 
+// A guest has no hearts: his quick page shows no hearts box reading 0; a
+// player's shows his.
+TEST_P(HudPage, HeartsBoxIsAPlayersOnly)
+{
+    Lumora::PlayerData::Create();
+    for (bool guest : {false, true}) {
+        Lumora::PlayerData::self->SetGuest(guest);
+        PairlinkUIImp* page = Quick();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->m_pCoin_Panel, nullptr);
+        page->InitPairlinkUI();
+        EXPECT_EQ(page->m_pCoin_Panel->m_bVisible, !guest) << "guest " << guest;
+    }
+}
+
 TEST_P(HudPage, PauseButtonStaysOffAfterTheGameEnded)
 {
     PairlinkUIImp* page = Quick();
@@ -292,6 +309,42 @@ TEST_P(HudPage, FeverStartHidesThePauseGroup)
     EXPECT_TRUE(page->m_pFever_Panel->m_bVisible);
     EXPECT_FALSE(page->m_pFever1_Panel->m_bVisible);
     EXPECT_FALSE(page->m_pTutorialfever_Picture->m_bVisible);
+}
+
+// The fever hint comes at the first two fevers of the player's life, each
+// marking a tutorial bit of its own, and never after; it lets touches
+// through to the board and goes when the fever ends.
+TEST_P(HudPage, FeverHintShowsAtTheFirstTwoFeversOnly)
+{
+    // A new player: his record's toggle word has no tutorial step done.
+    Lumora::PlayerData::Create();
+    Lumora::PlayerData::self->SetToggleSetting(0u ^ Lumora::TOGGLE_SETTING, true);
+    Lumora::TutorialManager::Create();
+    Lumora::TutorialManager& tutorial = *Lumora::TutorialManager::self;
+    tutorial.SetTutorialBits();
+    ASSERT_FALSE(tutorial.GetTutorialSingleBit(18));
+    ASSERT_FALSE(tutorial.GetTutorialSingleBit(19));
+    PairlinkUIEImp* page = Endless();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_pTutorialfever_Picture, nullptr);
+    const struct
+    {
+        bool hint;
+        bool firstBit;  // 18
+        bool secondBit; // 19
+    } fevers[] = {{true, true, false}, {true, true, true}, {false, true, true}, {false, true, true}};
+    int number = 0;
+    for (const auto& f : fevers) {
+        SCOPED_TRACE(++number);
+        page->SetFeverState(false);
+        EXPECT_EQ(page->m_pTutorialfever_Picture->m_bVisible, f.hint);
+        if (f.hint)
+            EXPECT_FALSE(page->m_pTutorialfever_Picture->m_bAcceptHits);
+        EXPECT_EQ(tutorial.GetTutorialSingleBit(18), f.firstBit);
+        EXPECT_EQ(tutorial.GetTutorialSingleBit(19), f.secondBit);
+        page->SetFeverState(true);
+        EXPECT_FALSE(page->m_pTutorialfever_Picture->m_bVisible);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, HudPage, ::testing::Values(false, true),

@@ -18,6 +18,7 @@
 #include "LumoraLoader.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
+#include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 #include "NetworkState.h"
 #include "PairlinkConfig.h"

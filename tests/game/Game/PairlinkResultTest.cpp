@@ -276,6 +276,9 @@ TEST_F(PairlinkResult, GuestSendsNothingAndLandsOnTheLoginScreen)
     PumpFor(100);
     EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 0);
     EXPECT_EQ(PendingScreen(), Loader::LT_LoginAfter);
+    // The login page tells the guest his score, once.
+    EXPECT_EQ(Player().TakeGuestScore(), 1234);
+    EXPECT_EQ(Player().TakeGuestScore(), -1);
 }
 
 TEST_F(PairlinkResult, OfflineShowsTheResultWithoutARequest)
@@ -385,6 +388,30 @@ TEST_F(PairlinkResult, PauseTooLongUpdatesNothingAndItsBoxLeadsToTheSplashScreen
     EXPECT_EQ(BoxProbe::Text(LastBox()), Text(534));
     ASSERT_TRUE(BoxProbe::Press(0));
     EXPECT_EQ(PendingScreen(), Loader::LT_Splash);
+}
+
+// The box shows over the game's own page: the result's answer, which hides
+// the waiting page, must not take the box (and the player's only way out
+// of the paused game) off the screen with it.
+TEST_F(PairlinkResult, PauseTooLongBoxStaysOnScreenWhenTheAnswerComes)
+{
+    for (int mode : {Lumora::PAIRLINK_MODE_QUICK, Lumora::PAIRLINK_MODE_ENDLESS}) {
+        SCOPED_TRACE(mode);
+        ResultRules& rules = NewGame(mode);
+        NPGUIWindow* page = HeadUp()->Component().GetGameUIControl();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->m_bVisible);
+        rules.SetQuitGameMode(PairlinkAI::QUIT_PAUSE_TOO_LONG);
+        rules.ShowTooLongPauseMessage();
+        CSProto::SeasonScoreRes answer{};
+        rules.HandleRequestResultSuccess(answer, 0);
+        Lumora::MessageBoxUI* box = LastBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetParent(), page);
+        EXPECT_TRUE(BoxProbe::OnScreen(box->m_pContent1_Label));
+        ASSERT_TRUE(BoxProbe::Press(0));
+        EXPECT_EQ(PendingScreen(), Loader::LT_Splash);
+    }
 }
 
 TEST_F(PairlinkResult, FailureBeforeStateEightIsRetriedAfterATenthOfASecond)

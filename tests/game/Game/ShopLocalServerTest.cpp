@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ActivityListData.h"
+#include "AtomicFile.h"
 #include "BoxProbe.h"
 #include "CIapControl.h"
 #include "DeploySettings.h"
@@ -199,4 +200,53 @@ TEST_F(ShopLocalServer, CoinsForDiamondsAndAStorePurchaseConfirmedAtTheServer)
     ASSERT_TRUE(Pump([] { return StorePaymentQueue::Default().UnfinishedTransactions().empty(); }))
         << "the store transaction finished";
     EXPECT_EQ(ServerBalance(), afterCoins + int(product.diamonds));
+}
+
+// The store stand-in's file lost or unreadable while the account lives on at
+// the server (a new user folder's store, a damaged file): the next purchase
+// is a new transaction of the store's, which the server credits once, never
+// one it takes for an earlier purchase.
+TEST_F(ShopLocalServer, APurchaseAfterTheStoreLostItsFileIsCreditedOnce)
+{
+    PlayerData& player = *PlayerData::self;
+    int expected = int(settings.startDiamonds);
+    ASSERT_TRUE(Pump([&] { return player.GetDisplayDiamondNumber() == expected; })) << "the login's balance";
+    const auto& product = settings.storeProducts.front();
+    auto buy = [&] {
+        page = dynamic_cast<ShopUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SHOP, true));
+        ASSERT_NE(page, nullptr);
+        page->InitShopUI(ShopUIImp::TYPE_COIN);
+        ASSERT_NE(ShownRow(ShopUIImp::TYPE_COIN), nullptr);
+        page->ChangeToShopUI(ShopUIImp::TYPE_DIAMOND);
+        ShopItemVisual* row = ShownRow(ShopUIImp::TYPE_DIAMOND);
+        ASSERT_NE(row, nullptr);
+        TapThroughTouch(row->m_pBuy2_Button);
+        expected += int(product.diamonds);
+        ASSERT_TRUE(Pump([] { return StorePaymentQueue::Default().UnfinishedTransactions().empty(); }))
+            << "the store transaction finished";
+        EXPECT_EQ(ServerBalance(), expected) << "the server credited the purchase";
+        EXPECT_EQ(player.GetDisplayDiamondNumber(), expected);
+    };
+    buy();
+    const std::string path = StorePaymentQueue::UnfinishedPath();
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "store file damaged" : "store file missing");
+        // The game starts again (its shop lists and store anew, the login
+        // kept); its store no longer has its file.
+        BoxProbe::CloseAll();
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_SHOP);
+        IAPProductData::Destroy();
+        Lumora::GameData::Destroy();
+        CIapControl::destroyInstance();
+        MyStoreObserver::sDestroyInstance();
+        StorePaymentQueue::ResetDefault();
+        ASSERT_TRUE(LinuxPaths::MakeDirs(path.substr(0, path.rfind('/'))));
+        if (damaged)
+            ASSERT_TRUE(AtomicFile::Write(path, std::string("{\"unfinished\":"), 0600));
+        else
+            unlink(path.c_str());
+        Lumora::GameData::Create();
+        IAPProductData::Create();
+        buy();
+    }
 }

@@ -151,6 +151,42 @@ TEST_F(FriendRanking, ALastPageShowsTheRowsPastTheFullPages)
     EXPECT_FALSE(Friends().SortFriendInfo(page, 2, 1)) << "no endless rows";
 }
 
+// The page count at the page edges, taken from a page's reply and from a
+// background fetch's: the last page is the one that holds the last row, and
+// an empty ranking still has the page of the player's own row.
+TEST_F(FriendRanking, PageCountRoundsTheTotalUpToWholePages)
+{
+    const struct
+    {
+        uint16_t total;
+        int pages;
+    } cases[] = {{0, 1}, {1, 1}, {29, 1}, {30, 1}, {31, 2}, {60, 2}, {61, 3}, {90, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        ScriptPages({Entry("F1", 10)}, c.total);
+        const size_t before = watcher.results.size();
+        Friends().RequestFriendData(1, 1, FriendListData::NOTIFY_MAIN_MENU);
+        ASSERT_TRUE(WaitForResults(before + 1));
+        EXPECT_EQ(Friends().GetPageCount(), c.pages);
+        EXPECT_EQ(watcher.results.back().lastPage, c.pages == 1) << "page 1";
+        EXPECT_TRUE(Friends().LastPage(c.pages));
+        EXPECT_FALSE(Friends().LastPage(c.pages - 1));
+
+        // A fetch's reply carries the total too; it starts from another one.
+        ScriptPages({Entry("F1", 10)}, uint16_t(c.total + 45));
+        Friends().RequestFriendData(1, 1, FriendListData::NOTIFY_MAIN_MENU);
+        ASSERT_TRUE(WaitForResults(before + 2));
+        ASSERT_NE(Friends().GetPageCount(), c.pages);
+        ScriptPages({}, c.total);
+        ASSERT_EQ(Friends().AddFriend("U" + std::to_string(c.total)), nullptr);
+        Friends().Update(0.016f);
+        ASSERT_TRUE(Friends().IsFetchPending());
+        ASSERT_TRUE(Pump([] { return !FriendListData::self->IsFetchPending(); }));
+        EXPECT_EQ(Friends().GetTotalCount(), c.total) << "the fetch's total";
+        EXPECT_EQ(Friends().GetPageCount(), c.pages) << "after a fetch";
+    }
+}
+
 TEST_F(FriendRanking, PageZeroAnsweredWithTheOwnPageIsRememberedAndReportedOnFailure)
 {
     ScriptPages({Entry("ME", 50), Entry("F1", 60)}, 200, 4);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ComboEffectManager.h"
+#include "GameHelper.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
@@ -197,7 +198,10 @@ TEST_F(ComboEffectTest, FifteenthLabelReusesTheFirstPanel)
     EXPECT_TRUE(first->m_bVisible);
     ASSERT_NE(first->GetLabel(ComboEffectPanel::SCORE_TOP), nullptr);
     EXPECT_EQ(first->GetLabel(ComboEffectPanel::SCORE_TOP)->GetTextA(), "+25");
-    EXPECT_EQ(first->GetLabel(ComboEffectPanel::COMBO_TOP)->GetTextA(), "X");
+    // The combo type's word, not a lone letter a player cannot read.
+    const std::string word = first->GetLabel(ComboEffectPanel::COMBO_TOP)->GetTextA();
+    EXPECT_EQ(word, Lumora::GetTranslation("combo_excellent"));
+    EXPECT_GT(word.size(), 1u);
 }
 
 TEST_F(ComboEffectTest, PanelWithoutComboShowsOnlyTheTimeLabel)

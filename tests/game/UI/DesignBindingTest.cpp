@@ -436,7 +436,8 @@ TEST_F(RewardCell, StatesDrawTheirPanels)
 TEST_F(RewardCell, AmountIsUnsignedAndFillsTheStatesLabel)
 {
     cell.FlushByInfo(2, 0);
-    EXPECT_EQ(cell.m_pPrice2Label->GetTextA(), "65535");
+    // Coins read as every count of coins does: in groups of three.
+    EXPECT_EQ(cell.m_pPrice2Label->GetTextA(), "65,535");
     cell.FlushByInfo(0, 1);
     EXPECT_EQ(cell.m_pPriceLabel->GetTextA(), "10");
 }

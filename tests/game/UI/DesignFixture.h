@@ -21,6 +21,7 @@ protected:
         NPConfig::mGUIAdapter = 0;
         NPConfig::mGlobalCoef = 0;
         NPConfig::mBinaryLoad = GetParam();
+        NPConfig::mGUILanguagePath = "Language/";
         NPGUILib::Init();
     }
     void TearDown() override

@@ -1,4 +1,10 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,22 +16,29 @@
 #include "HeadlessGL.h"
 #include "LinuxPaths.h"
 #include "ShippedLayouts.h"
+#include "NP2DSFrameFileMgr.h"
 #include "NP2DSLib.h"
+#include "NP2DSRenderStep.h"
 #include "NPConfig.h"
 #include "NPFontCreatorFT.h"
 #include "NPFontImpl.h"
+#include "NPGUIButton.h"
 #include "NPGUIControl.h"
 #include "NPGUIDesktop.h"
+#include "NPGUIFrameRef.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUILanguage.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUITemplateList.h"
 #include "NPGUILib.h"
+#include "NPGUIPanel.h"
+#include "NPGUIProgressBar.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
 #include "NPGUIToggle.h"
 #include "NPGUIWindow.h"
+#include "NPRender.h"
 #include "NPStringUtil.h"
 #include "SystemFont.h"
 #include "TextFormat.h"
@@ -37,7 +50,8 @@ namespace {
 // or button that carries a text (or a language key) must show words a player
 // can read in its box — the key has an English row, the font has a size and
 // every character, and the text fits the client rectangle (one line: its
-// width; wrapped: its height). In every language the table has, since a
+// width and the line's height; wrapped: its height), meets no other control
+// and stands out from what the page draws under it. In every language the table has, since a
 // word that fits in English may not in German ("Abmelden" in a button made
 // for "Log out"). The parameter picks XML (false) or the built binary twins
 // (true), and the language.
@@ -59,6 +73,11 @@ protected:
         NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
         NPConfig::mBinaryLoad = std::get<0>(GetParam());
         NPConfig::mGlobalLang = std::get<1>(GetParam());
+        // The renderer, so that a page can be drawn to measure what its
+        // texts stand on.
+        NPRender::Init();
+        NPRender::SetResolutionW(960);
+        NPRender::SetResolutionH(640);
         NP2DSLib::Init();
         NPFontImpl::Init();
         NPGUILib::Init();
@@ -69,6 +88,7 @@ protected:
         NPGUIControl::ClearControlFactories();
         NPFontImpl::ShutDown();
         NP2DSLib::ShutDown();
+        NPRender::ShutDown();
         NPConfig::Reset();
     }
 
@@ -129,6 +149,11 @@ std::string TextFault(NPGUILabel& label, const std::wstring& text, const std::st
         if (needed > width)
             return "\"" + Utf8(text) + "\" needs " + std::to_string(needed) + " px, the box has " +
                    std::to_string(width);
+        // A line stands as high as the face's ascent and descent.
+        const int32_t line = fonts.MearsureSizeH(text, font, draw, client, true);
+        if (line > height)
+            return "\"" + Utf8(text) + "\" needs " + std::to_string(line) + " px high, the box has " +
+                   std::to_string(height);
     } else {
         const int32_t needed = fonts.MearsureSizeH(text, font, draw, client, false);
         if (needed > height)
@@ -198,6 +223,363 @@ void CollectFaults(NPGUIControl& control, const std::string& path, std::vector<s
         CollectFaults(*control.GetChild(i), here, faults, texts);
 }
 
+// One text a label draws, as it stands on the screen: the characters, the
+// style they are drawn in, and the rectangle the font lays them in (window
+// pixels, the line's full height).
+struct PlacedText
+{
+    std::wstring text;
+    NPFontDraw draw;
+    NPRect box;
+};
+
+// The texts the control draws: a label's own, or each prepared text of a
+// condition label (one is picked at run time). A label the page fills at
+// run time (no text in the file; no button or bar, which show none) draws
+// `standIn` when one is given.
+std::vector<PlacedText> PlacedTexts(NPGUIControl& control, const std::wstring& standIn = std::wstring())
+{
+    std::vector<PlacedText> placed;
+    auto* label = dynamic_cast<NPGUILabel*>(&control);
+    if (label == nullptr || NPFontImpl::sInstance == nullptr)
+        return placed;
+    const auto place = [&](const std::wstring& text) {
+        if (text.empty())
+            return;
+        const NPFontInfo font = label->GetRealFontInfo();
+        const NPFontDraw draw = label->GetRealFontDraw();
+        const uint32_t align = label->m_uTextAlign > 8 ? 0u : label->m_uTextAlign;
+        NPRect box =
+            NPFontImpl::sInstance->MearsureRect(text, font, draw, label->GetClientRect(), label->m_bTextSL, align);
+        const NPVector2 at = label->GetRenderRealPTAbs();
+        box.left += static_cast<int>(at.x);
+        box.right += static_cast<int>(at.x);
+        box.top += static_cast<int>(at.y);
+        box.bottom += static_cast<int>(at.y);
+        if (box.right > box.left && box.bottom > box.top)
+            placed.push_back({text, draw, box});
+    };
+    if (auto* condition = dynamic_cast<NPGUILabelCondition*>(label)) {
+        const uint32_t shown = condition->m_uIndex;
+        for (size_t i = 0; i < condition->m_RenderTextList.size(); ++i) {
+            condition->m_uIndex = static_cast<uint32_t>(i);
+            place(condition->m_RenderTextList[i].m_strText);
+        }
+        condition->m_uIndex = shown;
+    } else if (label->m_strText.empty() && dynamic_cast<NPGUIButton*>(label) == nullptr &&
+               dynamic_cast<NPGUIProgressBar*>(label) == nullptr) {
+        // Drawn as it will be once filled (an edit box keeps another style
+        // for its empty hint).
+        label->m_strText = standIn;
+        place(standIn);
+        label->m_strText.clear();
+    } else {
+        place(label->m_strText);
+    }
+    return placed;
+}
+
+bool Meet(const NPRect& a, const NPRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Holds(const NPRect& outer, const NPRect& inner)
+{
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+// What a shown control puts on the screen, each with the control that
+// draws it: its fill or frame (its whole box) and its texts, then the same
+// of its shown children.
+void DrawnRects(NPGUIControl& control, std::vector<std::pair<NPGUIControl*, NPRect>>& drawn)
+{
+    if (!control.m_bVisible)
+        return;
+    bool back = control.m_bDrawColor && control.m_Color.a * control.m_fAlpha > 0.0f;
+    if (control.m_bDrawFrame)
+        for (const NPGUIFrameRefWrap& frame : control.m_BackFrame)
+            back = back || (frame.m_Frame.GetFrame() != nullptr && frame.m_Color.a > 0.0f);
+    if (back)
+        drawn.emplace_back(&control, control.GetRenderRealRTAbs());
+    for (const PlacedText& text : PlacedTexts(control))
+        drawn.emplace_back(&control, text.box);
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        DrawnRects(*control.GetChild(i), drawn);
+}
+
+// Where a label's text meets what else its page draws: a shown sibling
+// (and what it holds) in front of the text, or behind it without holding
+// the whole text (an icon across a caption, a box the text runs out of),
+// another text, or a child of the label (drawn over its text). The text
+// also stays inside the boxes that clip it. Texts and controls count when
+// the file shows them (a dialog's parts meet as they show with it).
+void CollectOverlaps(NPGUIControl& control, const std::string& layout, std::vector<std::string>& faults)
+{
+    // A control hidden in the file is one the page shows in some state
+    // instead of another; what it meets then is not known here.
+    const std::vector<PlacedText> texts =
+        control.m_bVisible ? PlacedTexts(control) : std::vector<PlacedText>();
+    NPGUIControl* parent = control.GetParent();
+    size_t place = 0;
+    for (size_t i = 0; parent != nullptr && i < parent->GetChildCount(); ++i)
+        if (parent->GetChild(i) == &control)
+            place = i;
+    for (const PlacedText& text : texts) {
+        const std::string what = layout + " " + ShippedControlPath(control) + " \"" + Utf8(text.text) + "\"";
+        if (!Holds(control.GetClipedRealRTAbs(), text.box))
+            faults.push_back(what + ": cut by an enclosing box");
+        std::vector<std::pair<NPGUIControl*, NPRect>> children;
+        for (size_t i = 0; i < control.GetChildCount(); ++i)
+            DrawnRects(*control.GetChild(i), children);
+        for (const auto& [other, rect] : children)
+            if (Meet(rect, text.box))
+                faults.push_back(what + ": covered by its child " + other->GetName());
+        for (size_t i = 0; parent != nullptr && i < parent->GetChildCount(); ++i) {
+            NPGUIControl* sibling = parent->GetChild(i);
+            // A sibling in exactly the label's box is another look of it
+            // (a tab's selected caption, a button of the other mode): the
+            // page shows one of them at a time.
+            if (sibling == &control || sibling->GetRenderRealRTAbs() == control.GetRenderRealRTAbs())
+                continue;
+            // Children are kept front first.
+            const bool front = i < place;
+            std::vector<std::pair<NPGUIControl*, NPRect>> drawn;
+            DrawnRects(*sibling, drawn);
+            for (const auto& [other, rect] : drawn) {
+                if (!Meet(rect, text.box))
+                    continue;
+                const bool isText = dynamic_cast<NPGUILabel*>(other) != nullptr && !Holds(other->GetRenderRealRTAbs(), rect);
+                if (isText)
+                    faults.push_back(what + ": meets the text of " + other->GetName());
+                else if (front)
+                    faults.push_back(what + ": under " + other->GetName());
+                else if (!Holds(rect, text.box))
+                    faults.push_back(what + ": runs across the edge of " + other->GetName());
+            }
+        }
+    }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectOverlaps(*control.GetChild(i), layout, faults);
+}
+
+// Every row template the lists of the pages clone, and every panel
+// template the pages clone into themselves (the help's entries, the
+// tutorial's contents), each placed alone in a window of the screen's size
+// as a list places a row, handed to `visit(window, name)` and taken off
+// again; each on a dialog card, as the pages show them.
+template <class Visit>
+void VisitShippedRows(Visit visit)
+{
+    // The dialog card of "Art/GUI/gui.xml".
+    constexpr uint32_t kDialogFrame = 30;
+    const uint32_t dialogFile = NP2DSFrameFileMgr::sInstance->GetFileID("Art/GUI/", "gui.xml", true);
+    std::vector<NPGUIControl*> rows;
+    for (NPGUIControl* t : NPGUIListBoxAdvItem::sTemplates().Live())
+        rows.push_back(t);
+    // The combo effects float over the board's tiles, outlined for any
+    // ground: no card lies under them.
+    for (NPGUIControl* t : NPGUIPanel::sTemplates().Live())
+        if (t->GetName() != "ActiveComboPanel")
+            rows.push_back(t);
+    for (NPGUIControl* row : rows) {
+        NPGUIWindow* window =
+            static_cast<NPGUIWindow*>(NPGUIDesktop::sInstance->AddChild(NPGUIControlOwned(new NPGUIWindow()), false));
+        window->SetName("Row");
+        window->SetRenderRealW(960.0f);
+        window->SetRenderRealH(640.0f);
+        // The pages lay these on their dialog cards: the card lies under a
+        // template that draws no ground of its own.
+        window->m_bDrawFrame = true;
+        window->m_BackFrame.assign(1, NPGUIFrameRefWrap(NPGUIFrameRef(dialogFile, kDialogFrame), NPColor::White));
+        NPGUIControlOwned item = NPGUIControl::NewControl(row->GetClassName());
+        item->CloneFrom(row);
+        item->m_bTemplate = false;
+        item->m_bVisible = true;
+        NPGUIControl* placed = window->AddChild(std::move(item), false);
+        placed->SetRenderRealX(40.0f);
+        placed->SetRenderRealY(40.0f);
+        window->RetextRecur();
+        NPGUIDesktop::sInstance->Update(0.0f);
+        visit(*window, "template " + row->GetName());
+        NPGUIDesktop::sInstance->DelChild(window, true);
+    }
+}
+
+TEST_P(LayoutTexts, NoShippedTextMeetsAnotherControl)
+{
+    const std::vector<std::string> layouts = ShippedLayouts();
+    ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
+    std::vector<std::string> faults;
+    VisitShippedWindows(*NPGUIDesktop::sInstance, layouts, faults, [&](NPGUIWindow& window, const std::string& layout) {
+        window.RetextRecur();
+        NPGUIDesktop::sInstance->Update(0.0f);
+        CollectOverlaps(window, layout, faults);
+    });
+    VisitShippedRows([&](NPGUIWindow& window, const std::string& row) { CollectOverlaps(window, row, faults); });
+    EXPECT_TRUE(faults.empty()) << faults.size() << " texts meet another control in language "
+                                << NPConfig::mGlobalLang << ":" << ShippedFaultList(faults);
+}
+
+// WCAG's relative luminance of an sRGB colour whose parts run from 0 to 1.
+double Luminance(double r, double g, double b)
+{
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double ContrastRatio(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// A label's texts hidden for a drawing of what stands under them, and put
+// back.
+struct HiddenText
+{
+    NPGUILabel* label;
+    std::wstring text;
+    uint32_t index;
+};
+
+void HideTexts(NPGUIControl& control, std::vector<HiddenText>& hidden)
+{
+    if (auto* label = dynamic_cast<NPGUILabel*>(&control)) {
+        auto* condition = dynamic_cast<NPGUILabelCondition*>(label);
+        hidden.push_back({label, label->m_strText, condition != nullptr ? condition->m_uIndex : 0u});
+        label->m_strText.clear();
+        if (condition != nullptr)
+            condition->m_uIndex = NPGUILabelCondition::kNoIndex;
+    }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        HideTexts(*control.GetChild(i), hidden);
+}
+
+// The screen as the desktop draws it now, rows from the top.
+std::vector<uint32_t> DrawScreen(const HeadlessGL& gl)
+{
+    NPRender::ResetState();
+    NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+    NPGUIDesktop::sInstance->RedrawRecur();
+    NPGUIDesktop::sInstance->Render();
+    NP2DSRenderStep::sInstance->RenderImmediate();
+    return gl.PixelsFromTop();
+}
+
+// The luminance most of the rectangle's pixels have (the median): the
+// panel a text stands on, whatever small picture shares the rectangle.
+double GroundLuminance(const std::vector<uint32_t>& screen, int width, int height, const NPRect& box)
+{
+    std::vector<double> values;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, height); ++y)
+        for (int x = std::max(box.left, 0); x < std::min(box.right, width); ++x) {
+            const uint32_t p = screen[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            values.push_back(Luminance((p & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, ((p >> 16) & 0xFF) / 255.0));
+        }
+    if (values.empty())
+        return -1.0;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+std::string Hex(double r, double g, double b)
+{
+    char text[8];
+    std::snprintf(text, sizeof(text), "#%02x%02x%02x", static_cast<int>(std::lround(r * 255.0)),
+                  static_cast<int>(std::lround(g * 255.0)), static_cast<int>(std::lround(b * 255.0)));
+    return text;
+}
+
+// Each text of every layout against what the page draws under it: the
+// page is drawn without its texts, with the boxes that hold the text shown
+// (a box a page opens later is drawn as it will be), and the colour of the
+// letters must stand out from the panel under them by WCAG's 4.5:1.
+TEST_P(LayoutTexts, EveryShippedTextStandsOutFromThePanelUnderIt)
+{
+    const std::vector<std::string> layouts = ShippedLayouts();
+    ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
+    std::vector<std::string> faults;
+    size_t measured = 0;
+    const auto measure = [&](NPGUIWindow& window, const std::string& layout) {
+        window.RetextRecur();
+        NPGUIDesktop::sInstance->Update(0.0f);
+        // Each label's texts, placed while they are still there; grouped by
+        // the box that holds them, which is drawn with what lies under it:
+        // the boxes that hold it shown, and whatever lies in front of any of
+        // them (a splash, another dialog) taken away.
+        struct Entry
+        {
+            NPGUIControl* control;
+            PlacedText text;
+        };
+        std::map<NPGUIControl*, std::vector<Entry>> groups;
+        const std::function<void(NPGUIControl&)> gather = [&](NPGUIControl& c) {
+            // A label the page fills later is measured with a number in
+            // its place, as its words will stand where the number does.
+            if (dynamic_cast<NPGUILabel*>(&c) != nullptr && c.GetParent() != nullptr)
+                for (const PlacedText& text : PlacedTexts(c, L"88"))
+                    groups[c.GetParent()].push_back({&c, text});
+            for (size_t i = 0; i < c.GetChildCount(); ++i)
+                gather(*c.GetChild(i));
+        };
+        gather(window);
+        std::vector<HiddenText> hidden;
+        HideTexts(window, hidden);
+        for (const auto& [holder, entries] : groups) {
+            std::vector<std::pair<NPGUIControl*, bool>> changed;
+            const auto set = [&](NPGUIControl* c, bool visible) {
+                if (c->m_bVisible != visible) {
+                    changed.emplace_back(c, c->m_bVisible);
+                    c->SetVisible(visible);
+                }
+            };
+            for (const Entry& e : entries)
+                set(e.control, true);
+            for (NPGUIControl* c = holder; c != nullptr && c != NPGUIDesktop::sInstance; c = c->GetParent()) {
+                set(c, true);
+                NPGUIControl* up = c->GetParent();
+                for (size_t i = 0; up != nullptr && up != NPGUIDesktop::sInstance && up->GetChild(i) != c; ++i)
+                    set(up->GetChild(i), false); // children are kept front first
+            }
+            // A box shown settles its layout in the next update.
+            NPGUIDesktop::sInstance->Update(0.0f);
+            const std::vector<uint32_t> screen = DrawScreen(gl);
+            for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+                it->first->SetVisible(it->second);
+            for (const Entry& e : entries) {
+                const double ground = GroundLuminance(screen, 960, 640, e.text.box);
+                if (ground < 0.0)
+                    continue; // off the screen
+                ++measured;
+                // The letters' colour as the desktop blends it over the
+                // panel.
+                const NPColor& c = e.text.draw.normalColor;
+                const double a = std::clamp(static_cast<double>(c.a), 0.0, 1.0);
+                const double lum = Luminance(c.r, c.g, c.b) * a + ground * (1.0 - a);
+                const double ratio = ContrastRatio(lum, ground);
+                if (ratio < 4.5) {
+                    char figure[16];
+                    std::snprintf(figure, sizeof(figure), "%.2f", ratio);
+                    faults.push_back(layout + " " + ShippedControlPath(*e.control) + " \"" + Utf8(e.text.text) +
+                                     "\": letters " + Hex(c.r, c.g, c.b) + " on a panel of luminance " +
+                                     std::to_string(ground).substr(0, 5) + ", contrast " + figure + ":1");
+                }
+            }
+        }
+        for (const HiddenText& h : hidden) {
+            h.label->m_strText = h.text;
+            if (auto* condition = dynamic_cast<NPGUILabelCondition*>(h.label))
+                condition->m_uIndex = h.index;
+        }
+    };
+    VisitShippedWindows(*NPGUIDesktop::sInstance, layouts, faults, measure);
+    VisitShippedRows(measure);
+    EXPECT_GT(measured, layouts.size()) << "hardly any text was measured";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " texts stand out too little from their panels in language "
+                                << NPConfig::mGlobalLang << ":" << ShippedFaultList(faults);
+}
+
 TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
 {
     const std::vector<std::string> layouts = ShippedLayouts();
@@ -217,6 +599,7 @@ TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
         CollectFaults(*window, layout, faults, texts);
         NPGUIDesktop::sInstance->DelChild(window, true);
     }
+    VisitShippedRows([&](NPGUIWindow& window, const std::string& row) { CollectFaults(window, row, faults, texts); });
     std::string list;
     for (const std::string& fault : faults)
         list += "\n  " + fault;
@@ -271,6 +654,12 @@ TEST_P(LayoutTexts, TextsThePagesWriteFitTheirLabels)
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_e_next_rank", {100}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_locked", {}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_all_done", {}, ""},
+        // The result page's word under the numbers: each tip it may pick.
+        {"Art/Pairlink/Layout/ResultScore.npLayout", "Pop_Label", "TIP_NEW_RECORD", {}, ""},
+        {"Art/Pairlink/Layout/ResultScore.npLayout", "Pop_Label", "TIP_NEAR_RECORD", {}, ""},
+        {"Art/Pairlink/Layout/ResultScore.npLayout", "Pop_Label", "TIP_ABOVE_RANKING", {}, ""},
+        {"Art/Pairlink/Layout/ResultScore.npLayout", "Pop_Label", "TIP_NEAR_RANKING", {}, ""},
+        {"Art/Pairlink/Layout/ResultScore.npLayout", "Pop_Label", "result_top_score", {}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Number_Label", "", {}, "99999"},
         {"Art/Pairlink/Layout/information.npLayout", "Number_Label", "", {}, "100%"},
     };

@@ -6,6 +6,7 @@
 #include "BoundCount.h"
 #include "DesignFixture.h"
 #include "DesignMembers.h"
+#include "NPConfig.h"
 #include "GameData.h"
 #include "GamePages.h"
 #include "KestrelPlatformUtil.h"
@@ -14,6 +15,7 @@
 #include "NPGUIEvent.h"
 #include "NPGUIEventArgs.h"
 #include "NPGUILabel.h"
+#include "NPGUILanguage.h"
 #include "NPGUIPanel.h"
 #include "PairlinkUIBase.h"
 #include "PairlinkUILevelUpImp.h"
@@ -194,12 +196,14 @@ TEST_P(PostGamePages, ResultSkipStripCoversTheButtonsUntilTheCountEnds)
 // the tip bubble stays hidden.
 TEST_P(PostGamePages, TopScoreTextAboveTheTipTablesLimit)
 {
+    const std::string topText = Lumora::GetTranslation(529);
+    ASSERT_FALSE(topText.empty()) << "the language table is loaded";
     Lumora::GameData::Create();
     const struct
     {
         uint32_t score;
         bool topText;
-    } cases[] = {{2500000, true}, {2499999, false}};
+    } cases[] = {{2499999, false}, {2500000, true}}; // the page keeps its label between cases
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);
         CSProto::SeasonScoreRes reply{};
@@ -209,8 +213,7 @@ TEST_P(PostGamePages, TopScoreTextAboveTheTipTablesLimit)
         ASSERT_NE(page, nullptr);
         page->RefreshUI();
         EXPECT_EQ(Visible(page->m_pPop_Panel), c.topText);
-        if (c.topText)
-            EXPECT_EQ(Text(page->m_pPop_Label), Lumora::GetTranslation(529));
+        EXPECT_EQ(Text(page->m_pPop_Label) == topText, c.topText);
     }
     Vezaz::Singleton<Lumora::GameData>::Destroy();
 }
@@ -322,6 +325,74 @@ TEST_P(PostGamePages, LevelUpShowsTheDiamondsItBrought)
     }
     Vezaz::Singleton<Lumora::GameData>::Destroy();
     Vezaz::Singleton<Lumora::PlayerData>::Destroy();
+}
+
+// Whether a visible control of the panel, drawn with a picture, covers the
+// control's rectangle (the control itself and its own panels do not count).
+bool OnAFrame(NPGUIControl* panel, NPGUIControl* control)
+{
+    const NPRect r = control->GetRenderRealRTAbs();
+    for (size_t i = 0; i < panel->GetChildCount(); ++i) {
+        NPGUIControl* c = panel->GetChild(i);
+        if (c == control || c->WasDescendant(control) || !c->m_bVisible || c->m_BackFrame.empty())
+            continue;
+        const NPRect f = c->GetRenderRealRTAbs();
+        if (f.left <= r.left && f.top <= r.top && r.right <= f.right && r.bottom <= f.bottom)
+            return true;
+    }
+    return false;
+}
+
+// With the language table loaded, the level-up page reads as a dialog of
+// its own: a title, each figure beside a caption on its row, a button that
+// says what it does, all on the dialog's frame; not a lone "2" and "1%"
+// and an empty box over the board.
+TEST_P(PostGamePages, LevelUpIsADialogOfCaptionedFigures)
+{
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath = "Language/";
+    NPGUILanguage::Init();
+    ASSERT_FALSE(Lumora::GetTranslation("ok").empty()) << "no language table";
+    Lumora::PlayerData::Create();
+    Lumora::GameData::Create();
+    Lumora::PlayerData::self->SetLevel(2);
+    CSProto::SeasonScoreRes reply{};
+    reply.bValue5 = 2; // the level's diamonds: their row shows too
+    Lumora::GameData::self->SetGameScoreData(&reply, 1, 0, false, false, false, "", 0, 0, 0, 0);
+    auto* page = Open<PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
+    ASSERT_NE(page, nullptr);
+    page->Reset();
+    page->UpdateUI();
+    ASSERT_NE(page->m_pLevelUp_Panel, nullptr);
+    ASSERT_NE(page->m_pClose_Button, nullptr);
+    EXPECT_FALSE(page->m_pClose_Button->GetTextA().empty()) << "the button says what it does";
+    bool titled = false;
+    for (size_t i = 0; i < page->m_pLevelUp_Panel->GetChildCount(); ++i) {
+        const auto* label = dynamic_cast<const NPGUILabel*>(page->m_pLevelUp_Panel->GetChild(i));
+        titled = titled || (label != nullptr && dynamic_cast<const NPGUIButton*>(label) == nullptr &&
+                            label->m_bVisible && !label->GetTextA().empty());
+    }
+    EXPECT_TRUE(titled) << "the dialog has a title";
+    for (NPGUILabel* figure : {page->m_pLv_Label, page->m_pScoreBonus_Label, page->m_pDiamond_Label}) {
+        ASSERT_NE(figure, nullptr);
+        SCOPED_TRACE(figure->GetName());
+        EXPECT_FALSE(figure->GetTextA().empty());
+        NPGUIControl* row = figure->GetParent();
+        ASSERT_NE(row, nullptr);
+        bool captioned = false;
+        for (size_t i = 0; i < row->GetChildCount(); ++i) {
+            auto* caption = dynamic_cast<NPGUILabel*>(row->GetChild(i));
+            captioned = captioned || (caption != nullptr && caption != figure && caption->m_bVisible &&
+                                      !caption->GetTextA().empty() &&
+                                      caption->GetRenderRealRTAbs().top == figure->GetRenderRealRTAbs().top);
+        }
+        EXPECT_TRUE(captioned) << "a caption on the figure's row";
+        EXPECT_TRUE(OnAFrame(page->m_pLevelUp_Panel, figure)) << "the figure lies on the dialog's frame";
+    }
+    Vezaz::Singleton<Lumora::GameData>::Destroy();
+    Vezaz::Singleton<Lumora::PlayerData>::Destroy();
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath.clear();
 }
 
 // A page and the game's component it serves go in either order: a page

@@ -63,6 +63,16 @@ TEST_F(LocalServerAnswers, LoginCarriesTokensAwardsConfigurationAndReward)
     EXPECT_GE(game.stConfig.bBombKillCount, 1);
     EXPECT_EQ(settings.maxHearts, game.stConfig.bMaxHeart);
     EXPECT_EQ(settings.items.size(), game.stConfig.stItemConfig.wCount);
+    // The game's clock plus the pausing allowed: without it every pause
+    // would end the game.
+    EXPECT_EQ(settings.timeLimitWithPauses, game.stConfig.dwValue2);
+    EXPECT_GT(game.stConfig.dwValue2, game.stConfig.bEndlessTimeLimit);
+    // The endless game's magnets and fever: a 0 would place a magnet on
+    // every combo step and never start a fever.
+    EXPECT_EQ(settings.magnetComboStep, game.stConfig.bValue3);
+    EXPECT_EQ(settings.feverKills, game.stConfig.bValue4);
+    EXPECT_EQ(settings.feverSeconds, game.stConfig.bValue5);
+    EXPECT_GE(game.stConfig.bValue3, 1);
     EXPECT_EQ(1, game.stLoginReward.wRewardDay) << "present flag";
     EXPECT_EQ(1, game.stLoginReward.wValue) << "day";
     EXPECT_EQ(settings.startCoins + settings.loginReward[0], game.stPlayer.dwCoin);

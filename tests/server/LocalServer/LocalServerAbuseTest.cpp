@@ -143,3 +143,102 @@ TEST_F(LocalServerAbuse, EachAbuseClosesOnlyItsOwnConnectionWhileAnotherIsServed
         EXPECT_EQ(123, beat->stHead.wCmd);
     }
 }
+
+namespace {
+
+std::unique_ptr<GsBody> RankPageRequest()
+{
+    auto request = NewBody(206);
+    request->stGetRankListReq.bPageSize = 30;
+    request->stGetRankListReq.bPage = 1;
+    return request;
+}
+
+} // namespace
+
+// The store serves connections in turn: a login that comes while another
+// connection has thirty requests waiting is served after that connection's
+// request in hand, not after its whole queue. The store is held by a lock
+// on the state file while the queue and the login come in; the rankings
+// read after it count the new player in every page.
+TEST_F(LocalServerAbuse, ALoginIsNotServedBehindAnotherConnectionsQueue)
+{
+    auto busy = Player("TOKEN-A", "P1");
+    auto watcher = Player("TOKEN-W", "P2");
+    auto counted = busy->Call(206, RankPageRequest().get());
+    ASSERT_TRUE(counted);
+    const uint16_t playersBefore = counted->stBody.stGetRankListRes.wTotalCount;
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    // A change the store waits on, then rankings behind it.
+    auto toggle = NewBody(134);
+    toggle->stSetToggleBitReq.bBit = 2;
+    toggle->stSetToggleBitReq.bValue = 1;
+    busy->Send(134, toggle.get());
+    constexpr int kQueued = 30;
+    for (int i = 0; i < kQueued; ++i)
+        busy->Send(206, RankPageRequest().get());
+    // Each round trip is a turn of the loop, which takes a few packets of
+    // each connection a turn: the whole queue is in before the login.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(watcher->Call(122));
+    auto fresh = std::make_unique<RawGameClient>();
+    fresh->openId = "NEW";
+    ASSERT_TRUE(fresh->Connect(server->Port()));
+    auto request = NewBody(120);
+    GSOpenToken& token = request->stAccountLoginReq.stOpenAuth.stToken1;
+    std::memcpy(token.abToken, "TOKEN-N", 7);
+    token.iTokenLen = 7;
+    fresh->Send(120, request.get());
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(watcher->Call(122));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+
+    auto login = fresh->Read();
+    ASSERT_TRUE(login);
+    ASSERT_EQ(0, login->stBody.stAccountLoginRes.nResult);
+    auto toggled = busy->Read();
+    ASSERT_TRUE(toggled);
+    EXPECT_EQ(135, toggled->stHead.wCmd);
+    int withTheNewPlayer = 0;
+    for (int i = 0; i < kQueued; ++i) {
+        auto page = busy->Read();
+        ASSERT_TRUE(page);
+        ASSERT_EQ(207, page->stHead.wCmd);
+        if (page->stBody.stGetRankListRes.wTotalCount == playersBefore + 1)
+            ++withTheNewPlayer;
+    }
+    EXPECT_EQ(kQueued, withTheNewPlayer) << "pages answered before the login";
+}
+
+// New accounts are bounded per minute of the server's clock: past the
+// setting a login of an unknown open id is refused with a text and
+// registers nothing, while known players log in as ever; the next minute
+// registers again.
+TEST_F(LocalServerAbuse, NewAccountsAreBoundedPerMinute)
+{
+    settings.newAccountsPerMinute = 3;
+    RestartServer();
+    now = (now.load() / 60) * 60; // the start of a minute
+    auto login = [this](const std::string& id) {
+        RawGameClient client;
+        client.openId = id;
+        EXPECT_TRUE(client.Connect(server->Port()));
+        auto reply = client.Login("TOKEN-" + id);
+        return reply ? reply->stBody.stAccountLoginRes : AccountLoginRes{};
+    };
+    for (const char* id : {"N1", "N2", "N3"})
+        EXPECT_EQ(0, login(id).nResult) << id;
+    const AccountLoginRes refused = login("N4");
+    EXPECT_EQ(LocalGameServer::kRefused, refused.nResult);
+    EXPECT_NE('\0', refused.szMessage[0]) << "the login page shows why";
+    EXPECT_EQ("0|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM players WHERE open_id = 'N4'"}));
+    EXPECT_EQ(0, login("N1").nResult) << "a known player";
+    now += 59;
+    EXPECT_EQ(LocalGameServer::kRefused, login("N5").nResult) << "the same minute";
+    now += 1;
+    EXPECT_EQ(0, login("N4").nResult) << "the next minute";
+}

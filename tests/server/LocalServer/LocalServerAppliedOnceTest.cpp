@@ -180,6 +180,75 @@ TEST_F(LocalServerAppliedOnce, APlayersFirstQuickGameCountsWithoutAHeart)
     EXPECT_EQ(kept, Snapshot(StatePath()));
 }
 
+// The free game belongs to the account, not to a login: a fresh account
+// logged in on ten connections at once, each starting a game (216) before
+// any result and then sending its result, has one game counted; the others
+// are refused as unpaid and change nothing.
+TEST_F(LocalServerAppliedOnce, TheFreeGameIsTakenOncePerAccountAcrossLogins)
+{
+    constexpr int kLogins = 10;
+    std::vector<std::unique_ptr<RawGameClient>> logins;
+    for (int i = 0; i < kLogins; ++i)
+        logins.push_back(Player("TOKEN-F", "PF"));
+    for (auto& login : logins) {
+        auto started = login->Call(216);
+        ASSERT_TRUE(started);
+        ASSERT_EQ(217, started->stHead.wCmd);
+    }
+    int counted = 0;
+    for (auto& login : logins) {
+        auto result = login->Call(124, ResultOf(0, 1000).get());
+        ASSERT_TRUE(result);
+        if (result->stBody.stSeasonScoreRes.nResult == 0)
+            ++counted;
+        else
+            EXPECT_EQ(LocalGameServer::kInvalidScore, result->stBody.stSeasonScoreRes.nResult);
+    }
+    EXPECT_EQ(1, counted);
+    EXPECT_EQ("1|\n", StateSnapshot(StatePath(), {"SELECT plays FROM records WHERE open_id = 'PF' AND mode = 0"}));
+
+    // Taken, it stays taken over a restart and a new login.
+    RestartServer();
+    auto later = Player("TOKEN-F", "PF");
+    ASSERT_TRUE(later->Call(216));
+    auto again = later->Call(124, ResultOf(0, 1000).get());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(LocalGameServer::kInvalidScore, again->stBody.stSeasonScoreRes.nResult);
+}
+
+// A spend applied on a login is known by its order id for the whole login,
+// not only while its reply is among the last few kept: re-sent under a new
+// sequence id after eight other state-changing requests (language changes)
+// it is answered with success and what the player has now, and charged
+// nothing; other events under its id are still refused.
+TEST_F(LocalServerAppliedOnce, ASpendReSentAfterManyOtherChangesIsNotChargedAgain)
+{
+    auto client = Player();
+    auto order = SpendOrder({HeartsSpent(1), ItemBought(0)}, 77);
+    auto first = client->Call(130, order.get());
+    ASSERT_TRUE(first);
+    ASSERT_EQ(0, first->stBody.stCostGoldOrderRes.nResult);
+    for (int i = 0; i < 12; ++i) {
+        auto language = NewBody(210);
+        language->stChangeLanguageReq.wLanguage = uint16_t(i % 3);
+        auto changed = client->Call(210, language.get());
+        ASSERT_TRUE(changed);
+        ASSERT_EQ(0, changed->stBody.stChangeLanguageRes.iResult);
+    }
+    const std::string charged = Snapshot(StatePath());
+
+    const uint32_t id = client->Send(130, order.get());
+    auto resent = client->Read();
+    ASSERT_TRUE(resent);
+    ExpectSameSpend(*first, *resent, id);
+    EXPECT_EQ(charged, Snapshot(StatePath())) << "charged again";
+
+    auto other = client->Call(130, SpendOrder({HeartsSpent(2)}, 77).get());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(LocalGameServer::kRefused, other->stBody.stCostGoldOrderRes.nResult);
+    EXPECT_EQ(charged, Snapshot(StatePath()));
+}
+
 // Games at the score cap, over and over: the level climbs to the curve's
 // top and stays there with its experience short of the next level, and
 // coins stop at the settings' most.

@@ -31,6 +31,7 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
     EXPECT_EQ(builtIn.maxUnsentBytes, loaded.maxUnsentBytes);
     EXPECT_EQ(builtIn.loginTimeoutMs, loaded.loginTimeoutMs);
     EXPECT_EQ(builtIn.idleTimeoutMs, loaded.idleTimeoutMs);
+    EXPECT_EQ(builtIn.newAccountsPerMinute, loaded.newAccountsPerMinute);
     EXPECT_EQ(builtIn.scoreCap, loaded.scoreCap);
     EXPECT_EQ(builtIn.maxCoins, loaded.maxCoins);
     EXPECT_GE(loaded.idleTimeoutMs, 2000u * loaded.heartBeatSeconds) << "several heartbeats";
@@ -43,6 +44,9 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
     EXPECT_FALSE(loaded.shopHearts.empty()) << "and hearts";
     EXPECT_FALSE(loaded.storeProducts.empty()) << "and the store diamonds";
     EXPECT_LE(loaded.startDiamonds, loaded.maxDiamonds);
+    // A game of either mode may stand paused a while before it ends.
+    EXPECT_GE(loaded.timeLimitWithPauses, loaded.quickTimeLimit + 20u);
+    EXPECT_GE(loaded.timeLimitWithPauses, loaded.endlessTimeLimit + 20u);
 }
 
 // A bound that would close every client, or let one hold what it likes, is
@@ -60,9 +64,14 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"a write bound below one reply", {{"maxUnsentBytes", 1000}}},
         {"an uncut bound below a request", {{"maxUncutBytes", 16}}},
         {"no login time", {{"loginTimeoutMs", 0}}},
+        {"no new account", {{"newAccountsPerMinute", 0}}},
         {"more coins than the client can show", {{"maxCoins", 3000000000ll}}},
         {"start coins above the most", {{"startCoins", 5000}, {"maxCoins", 100}}},
         {"no score at all", {{"scoreCap", 0}}},
+        {"no pause left to the endless game", {{"endlessTimeLimit", 90}, {"timeLimitWithPauses", 90}}},
+        {"no pause left to the quick game", {{"quickTimeLimit", 120}, {"timeLimitWithPauses", 110}}},
+        {"a magnet on no combo step", {{"magnetComboStep", 0}}},
+        {"a fever of no kills", {{"feverKills", 0}}},
         {"a bound that is no number", {{"idleTimeoutMs", "long"}}},
         {"a followed group whose least is above its most", {{"focusMinNum", 5}, {"focusMaxNum", 4}}},
         {"a followed group past the request's 50", {{"focusMaxNum", 51}}},

@@ -596,6 +596,41 @@ TEST_F(LocalServerSocial, NearbyPlayersAreThoseWithinTheRadiusUntilTheyWithdraw)
     EXPECT_EQ((std::vector<std::string>{"PM"}), ask());
 }
 
+// The rankings and the nearby list are read from memory, and follow the
+// state file all the same: a change another connection commits to it while
+// the server runs (an administrator's sqlite3) is in the next answer.
+TEST_F(LocalServerSocial, RankingsAndNearbyFollowChangesAnotherConnectionMakes)
+{
+    auto other = Player("TOKEN-O", "PO");
+    auto me = Player("TOKEN-M", "PM");
+    ASSERT_TRUE(me->PlayGame(0, 100));
+    auto first = RankPage(*me, 0, 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ((std::vector<std::string>{"NPC001", "PM", "NPC002", "PO"}), Ids(first->stBody.stGetRankListRes));
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                      "UPDATE weekly SET score = 500, week = (SELECT week FROM weekly WHERE"
+                                      " open_id = 'PM' AND mode = 0) WHERE open_id = 'PO' AND mode = 0;"
+                                      "UPDATE social SET located = 1, latitude = 48856600, longitude = 2352200"
+                                      " WHERE open_id = 'PO';",
+                                      nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+
+    auto after = RankPage(*me, 0, 1);
+    ASSERT_TRUE(after);
+    EXPECT_EQ((std::vector<std::string>{"PO", "NPC001", "PM", "NPC002"}), Ids(after->stBody.stGetRankListRes));
+    auto nearby = NewBody(180);
+    nearby->stGetPlayerListByLocationReq.ullValue1 = uint64_t(1000000000 + 48856600);
+    nearby->stGetPlayerListByLocationReq.ullValue2 = uint64_t(1000000000 + 2352200);
+    auto near = me->Call(180, nearby.get());
+    ASSERT_TRUE(near);
+    const GetPlayerListByLocationRes& list = near->stBody.stGetPlayerListByLocationRes;
+    ASSERT_EQ(2, list.bPlayerCount);
+    EXPECT_STREQ("PO", list.astPlayer[1].szPlayerID);
+}
+
 TEST_F(LocalServerSocial, RepliesAreDeliveredWhenAPushIsPending)
 {
     // The receiver's own request and a push to it may cross: both arrive.
@@ -675,7 +710,7 @@ TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPl
     sqlite3_stmt* version = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(version));
-    EXPECT_EQ(3, sqlite3_column_int(version, 0));
+    EXPECT_EQ(4, sqlite3_column_int(version, 0));
     sqlite3_finalize(version);
     sqlite3_close(db);
     ASSERT_TRUE(store.Open(path, &error)) << error;

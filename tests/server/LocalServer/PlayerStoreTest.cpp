@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -53,4 +54,40 @@ TEST(PlayerStore, ForeignDatabaseIsRefusedWithNothingLeftOpen)
     }
     EXPECT_EQ(descriptors, OpenDescriptors());
     EXPECT_EQ(before, Bytes(path));
+}
+
+// Reads under a Reading see the file as their first read found it, while
+// another connection commits; once it ends, reads see that commit and the
+// store writes again.
+TEST(PlayerStore, ReadsUnderAReadingShareOneStateOfTheFileUntilItEnds)
+{
+    TempDir dir;
+    const std::string path = dir.File("state.db");
+    PlayerStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(path, &error)) << error;
+    PlayerRecord player;
+    player.openId = "P1";
+    player.coins = 1;
+    ASSERT_EQ(PlayerStore::TokenCheck::Registered, store.CheckToken(player, "hash"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+    PlayerRecord read;
+    {
+        PlayerStore::Reading reading(store);
+        ASSERT_TRUE(store.Load("P1", &read));
+        EXPECT_EQ(1u, read.coins);
+        ASSERT_EQ(SQLITE_OK,
+                  sqlite3_exec(other, "UPDATE players SET coins = 2 WHERE open_id = 'P1'", nullptr, nullptr, nullptr));
+        ASSERT_TRUE(store.Load("P1", &read));
+        EXPECT_EQ(1u, read.coins);
+    }
+    sqlite3_close(other);
+    ASSERT_TRUE(store.Load("P1", &read));
+    EXPECT_EQ(2u, read.coins);
+    read.coins = 3;
+    ASSERT_TRUE(store.Save(read)) << store.LastError();
+    ASSERT_TRUE(store.Load("P1", &read));
+    EXPECT_EQ(3u, read.coins);
 }

@@ -18,6 +18,8 @@ void BuildBoard(PairlinkMap& map, const std::vector<std::string>& rows)
                 map.AddObstructiveBlock(b, BLOCK_ATTRIBUTE_ICE);
                 b->type = c - 'A' + 1;
             } else if (c == 'M' || c == 'X') {
+                // Specials and prepared tiles block no line: written
+                // directly, they leave the board's line bits as they are.
                 b->attribute = c == 'M' ? BLOCK_ATTRIBUTE_MAGNET : BLOCK_ATTRIBUTE_BOMB;
                 b->type = SPECIAL_BLOCK_TYPE;
             } else if (c == 'p') {

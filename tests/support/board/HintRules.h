@@ -4,7 +4,17 @@
 
 // The hint searches written from their rules over any link test
 // link(map, a, b) -> bool, which the tests and the benchmark give
-// independent ones of, and the rules' way of playing a board out.
+// independent ones of, the link test itself written step by step, and the
+// rules' way of playing a board out.
+
+// The link test written step by step from the board's public steps, in the
+// order the rule gives them (straight line, one corner, then a middle
+// segment between the two tiles' extensions); CanLink must find the same
+// answer and path. 1 when linked; path receives the rule's points.
+int StepByStepLink(const Lumora::PairlinkMap& map, const Lumora::Block& a, const Lumora::Block& b,
+                   Lumora::PairlinkMap::Path& path);
+// The same as a link test for the hint rules.
+bool StepByStepLinks(const Lumora::PairlinkMap& map, const Lumora::Block& a, const Lumora::Block& b);
 
 // The first hint pair: each normal tile of the block list, in order, tried
 // only against the first later normal tile of its kind. False for none.

@@ -27,7 +27,7 @@ class DataServerFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NetworkState::ForceType(NETWORK_WIFI);
+        NetworkState::ForceType(LoginNetworkType());
         gui = std::make_unique<ScopedGui>();
         Lumora::PanelCenter::Create();
         Lumora::MessageBoxUI::InitMessageBox();
@@ -48,6 +48,9 @@ protected:
         gui.reset();
     }
 
+    // The connection type of the login; the request layer counts the
+    // connection's traffic under it.
+    virtual int LoginNetworkType() const { return NETWORK_WIFI; }
     // Socket updates until done() holds; real sockets need real time.
     static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
     {

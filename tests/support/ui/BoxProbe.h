@@ -79,6 +79,15 @@ inline bool Shown(const NPGUIControl* control, const NPGUIControl* box)
     return false;
 }
 
+// On screen: the control and every ancestor up to the root visible.
+inline bool OnScreen(const NPGUIControl* control)
+{
+    for (const NPGUIControl* c = control; c != nullptr; c = c->GetParent())
+        if (!c->m_bVisible)
+            return false;
+    return control != nullptr;
+}
+
 // The buttons of the shown row: 1, 2, or 0 without a row.
 inline int Buttons(const Lumora::MessageBoxUI* box)
 {

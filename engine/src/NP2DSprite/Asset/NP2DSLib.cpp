@@ -17,11 +17,24 @@ void NP2DSLib::Init()
 {
     NP2DSRenderUtil::Init();
     NP2DSRenderStep::Init();
+    InitTables();
+    NP2DSSceneFileMgr::Init();
+}
+
+void NP2DSLib::ShutDown()
+{
+    NP2DSRenderUtil::ShutDown();
+    NP2DSRenderStep::ShutDown();
+    ShutDownTables();
+    NP2DSSceneFileMgr::ShutDown();
+}
+
+void NP2DSLib::InitTables()
+{
     NP2DSImageFileMgr::Init();
     NP2DSFrameFileMgr::Init();
     NP2DSActorFileMgr::Init();
     NP2DSTextureCache::Init();
-    NP2DSSceneFileMgr::Init();
     NPAssetFileTable::Set(NPAssetFileTable::Image, NP2DSImageFileMgr::sInstance);
     NPAssetFileTable::Set(NPAssetFileTable::Frame, NP2DSFrameFileMgr::sInstance);
     NPAssetFileTable::Set(NPAssetFileTable::Actor, NP2DSActorFileMgr::sInstance);
@@ -35,18 +48,15 @@ void NP2DSLib::Init()
     NP2DSActorFileMgr::sInstance->LoadMeta(catalogue.FirstChildElement("Action"));
 }
 
-void NP2DSLib::ShutDown()
+void NP2DSLib::ShutDownTables()
 {
     NPAssetFileTable::Set(NPAssetFileTable::Image, nullptr);
     NPAssetFileTable::Set(NPAssetFileTable::Frame, nullptr);
     NPAssetFileTable::Set(NPAssetFileTable::Actor, nullptr);
-    NP2DSRenderUtil::ShutDown();
-    NP2DSRenderStep::ShutDown();
     NP2DSImageFileMgr::ShutDown();
     NP2DSFrameFileMgr::ShutDown();
     NP2DSActorFileMgr::ShutDown();
     NP2DSTextureCache::ShutDown();
-    NP2DSSceneFileMgr::ShutDown();
 }
 
 void NP2DSLib::InitArtFont()

@@ -11,6 +11,11 @@ public:
     // Called by the frame driver after the renderer.
     static void Init();
     static void ShutDown();
+    // The asset file managers, the texture cache and the catalogue's tables
+    // alone, without the renderer: for tools and checks that only read and
+    // write asset references.
+    static void InitTables();
+    static void ShutDownTables();
     // Loads the image files named by the engine's art-font list.
     static void InitArtFont();
 };

@@ -22,6 +22,20 @@ NPParticleCommonSRC::~NPParticleCommonSRC()
     DeleteParticles();
 }
 
+namespace {
+// Asks for a particle record ahead of its use. The fields a step reads and
+// writes, up to the child effect pointer, span at most three cache lines;
+// points less than a line apart from the first byte to the last touch each.
+inline void PrefetchRecord(const NPCommonParticle* record)
+{
+    const char* p = reinterpret_cast<const char*>(record);
+    constexpr size_t kLast = sizeof(NPCommonParticle) - 1;
+    __builtin_prefetch(p, 1);
+    __builtin_prefetch(p + kLast / 2, 1);
+    __builtin_prefetch(p + kLast, 1);
+}
+} // namespace
+
 bool NPParticleCommonSRC::OwnerIsSubEffect() const
 {
     return mOwner != nullptr && mOwner->IsSubEffect();
@@ -157,11 +171,20 @@ void NPParticleCommonSRC::UpdateParticle(float dt)
     // PostUpdate has work only with observers, child effects or a sub-effect
     // owner; the check is made once per step, not per particle.
     const bool post = !mObservers.empty() || mChildTemplate || OwnerIsSubEffect();
+    // Kills and rebirths shuffle the live records across the pool, so
+    // their order in memory follows no stride a processor would predict:
+    // each record is asked for kPrefetchAhead positions before its turn, so
+    // that the loads of several overlap instead of each waiting in turn.
+    for (uint32_t k = 0; k < kPrefetchAhead && k < mLiveCount; ++k)
+        PrefetchRecord(Slot(mIndices[k]));
     uint32_t i = 0;
     while (i < mLiveCount) {
+        if (i + kPrefetchAhead < mLiveCount)
+            PrefetchRecord(Slot(mIndices[i + kPrefetchAhead]));
         NPCommonParticle* p = Slot(mIndices[i]);
         p->mAge += p->mInvLifetime * dt;
-        if (Dead(p)) {
+        // Dead answers false below age 1 without a look at the child.
+        if (!(p->mAge < 1.0f) && Dead(p)) {
             Kill(i);
             continue;
         }

@@ -117,6 +117,8 @@ protected:
     void DeleteParticles();
     virtual void SpawnParticles(float dt);
     virtual void UpdateParticle(float dt);
+    // How many positions ahead of its turn a live record is asked for.
+    static constexpr uint32_t kPrefetchAhead = 8;
     void Kill(uint32_t i);
     virtual void PrepUpdate() {}
     virtual void PostUpdate(NPCommonParticle* particle, float dt);

@@ -4,14 +4,20 @@
 #include <string>
 
 #include "DesignMembers.h"
+#include "GameHelper.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPictureCondition.h"
 #include "PageSteps.h"
 #include "PanelServices.h"
+#include "StringHelper.h"
+#include "TextFormat.h"
 
 namespace {
+// "Day %d": the caption over each cell.
+constexpr const char* kDayText = "login_reward_day";
+
 void SetIndex(NPGUIPictureCondition* picture, int index)
 {
     if (picture != nullptr && index >= 0)
@@ -32,7 +38,11 @@ void LoginRewardInfoUI::FlushByInfo(int day, char state)
         return;
     uint16_t amount = 0;
     const bool known = Lumora::PanelServices::Get().GetLoginRewardByIndex(day, amount);
-    const std::string text = known ? std::to_string(amount) : std::string();
+    const std::string text = known ? Lumora::NumberFormat(amount) : std::string();
+    // Which day of the week the cell stands for, counted from 1.
+    auto* dayLabel = dynamic_cast<NPGUILabel*>(m_pRoot->RecChildByName("Day_Label"));
+    Lumora::PageSteps::SetText(dayLabel,
+                               Lumora::FormatText(Lumora::GetTranslation(std::string(kDayText)), {day + 1}, 32));
 
     if (state == STATE_TODAY) {
         Lumora::PageSteps::ShowAtOnce(m_pNormalPanel, false);

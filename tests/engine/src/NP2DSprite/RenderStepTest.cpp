@@ -187,6 +187,28 @@ TEST_F(RenderStep, RectsFillPacksOfNineHundredNinetyNine)
     EXPECT_EQ(Step().GetNAPackCount(), 0u);
 }
 
+TEST_F(RenderStep, ARectJoinsTheFirstPackOfItsKeyWithRoomAlsoAfterADrop)
+{
+    // 999 small quads fill the first pack and one more, outside them, opens
+    // a second; a large quad of the same key over the first ones drops
+    // them, so the first pack has room again and takes it and what follows.
+    Vertex v[4];
+    Quad(v, 10, 10, 12, 12, 1, 2, 3, 255);
+    for (int i = 0; i < 999; ++i)
+        Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Quad(v, 50, 50, 52, 52, 1, 2, 3, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    ASSERT_EQ(Step().GetNAPackCount(), 2u);
+    Quad(v, 0, 0, 30, 30, 1, 2, 3, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Quad(v, 40, 0, 42, 2, 1, 2, 3, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    ASSERT_EQ(Step().GetNAPackCount(), 2u);
+    EXPECT_EQ(Step().GetNAPack(0).elementCount, 2u);
+    EXPECT_EQ(Step().GetNAPack(1).elementCount, 1u);
+    Step().Clear();
+}
+
 TEST_F(RenderStep, UnblendedKeysRegroupBlendedKeysKeepOrder)
 {
     Vertex v[4];

@@ -1,4 +1,6 @@
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "NPGUILib.h"
 #include "NPGUIPage.h"
 #include "NPGUITemplateList.h"
+#include "NPGUIWindow.h"
 #include "NPXmlHelper.h"
 #include "TempDir.h"
 
@@ -249,6 +252,22 @@ TEST_F(ControlFile, EditorCompanionAppliesToTheWindowOnly)
     EXPECT_FALSE(w->LoadXmlFileEx(dir.File("absent.npLayout")));
 }
 
+TEST_F(ControlFile, EditorCompanionLeavesWhatItDoesNotNameAsTheLayoutSaid)
+{
+    const std::string path = WriteWindow("linked.npLayout", "");
+    dir.WriteFile("linked.npLayout", R"(<Window Name="page" TemplateLink="True" TemplateLinkCtrl="None">
+        <Generate>True</Generate><Member>m_page</Member><ClassName>LayoutPage</ClassName></Window>)");
+    dir.WriteFile("linked.npLayout.Editor", R"(<Window><StartVisible>False</StartVisible></Window>)");
+    NPOwned<NPGUIWindow> w = NPMakeOwned<NPGUIWindow>();
+    ASSERT_TRUE(w->LoadXmlFileEx(path));
+    EXPECT_FALSE(w->m_bStartVisible);
+    EXPECT_TRUE(w->m_bTemplateLink);
+    EXPECT_EQ(w->m_strTemplateLinkCtrl, "None");
+    EXPECT_TRUE(w->m_bGenerate);
+    EXPECT_EQ(w->m_strMember, "m_page");
+    EXPECT_EQ(w->m_strClassName, "LayoutPage");
+}
+
 TEST_F(ControlFile, BinaryLoadingReadsThePathWithBin)
 {
     const std::string path =
@@ -402,6 +421,50 @@ TEST_F(ControlFile, BinaryTemplateFileHoldsOneBlockPerClass)
     EXPECT_FALSE(NPGUIClassTable::LoadTemplatesBin(cut));
     StringStream unknown(cut.Bytes() + one.Bytes());
     EXPECT_FALSE(NPGUIClassTable::LoadTemplatesBin(unknown));
+}
+
+// Every class's record cut inside its own classes' part fails and leaves
+// the control base's values too as they were.
+TEST_F(ControlFile, ShortRecordLeavesTheWholeControlAsItWas)
+{
+    for (const std::string& cls : NPGUIClassTable::Names()) {
+        NPGUIControlOwned source = NPGUIControl::NewControl(cls);
+        ASSERT_NE(source, nullptr) << cls;
+        source->SetName("written");
+        source->m_fAlpha = 0.5f;
+        StringStream base;
+        source->NPGUIControl::SaveBinProperty(base);
+        StringStream record;
+        source->SaveBinProperty(record);
+        for (size_t n = base.Bytes().size(); n < record.Bytes().size(); ++n) {
+            NPGUIControlOwned damaged = NPGUIControl::NewControl(cls);
+            damaged->SetName("before");
+            StringStream cut(record.Bytes().substr(0, n));
+            EXPECT_FALSE(damaged->LoadBinProperty(cut)) << cls << " cut at " << n;
+            EXPECT_EQ(damaged->GetName(), "before") << cls << " cut at " << n;
+            EXPECT_EQ(damaged->m_fAlpha, 1.0f) << cls << " cut at " << n;
+        }
+    }
+}
+
+// A key written twice into one control's element would read back as the
+// first one's value only.
+TEST_F(ControlFile, NoClassWritesAnXmlKeyTwice)
+{
+    std::vector<NPGUIControlOwned> controls;
+    for (const std::string& cls : NPGUIClassTable::Names())
+        controls.push_back(NPGUIControl::NewControl(cls));
+    controls.push_back(NPMakeOwned<NPGUIWindow>());
+    for (const NPGUIControlOwned& c : controls) {
+        ASSERT_NE(c, nullptr);
+        c->m_bGenerate = true;
+        TiXmlElement element(c->GetClassName());
+        c->SaveXmlProperty(&element);
+        std::set<std::string> names;
+        for (const TiXmlElement* e = element.FirstChildElement(); e != nullptr; e = e->NextSiblingElement())
+            EXPECT_TRUE(names.insert(e->Value()).second) << c->GetClassName() << " writes " << e->Value() << " twice";
+        EXPECT_GT(names.size(), 30u) << c->GetClassName();
+    }
 }
 } // namespace
 

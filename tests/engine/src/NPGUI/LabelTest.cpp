@@ -479,7 +479,9 @@ TEST(GUILibLabel, BundleCarriesTheLabelTemplateInEitherForm)
         auto* title = NPObjectRef::DynamicCast<NPGUILabel>(NPGUILabel::sGetTemplate("TitleLabel"));
         ASSERT_NE(title, nullptr) << (binary ? "binary" : "XML");
         EXPECT_EQ(title->m_uTextAlign, 4);
-        EXPECT_EQ(title->GetRealFontInfo().outline, 2);
+        // Dark letters without an outline, as every caption on a light panel.
+        EXPECT_EQ(title->GetRealFontInfo().outline, 0);
+        EXPECT_EQ(title->GetTextBackDraw().normalColor, NPColor(0.3f, 0.16f, 0.04f, 1.0f));
         NPGUILib::ShutDown();
         EXPECT_EQ(NPGUILabel::sGetTemplate("TitleLabel"), nullptr);
         NPGUIControl::ClearControlFactories();

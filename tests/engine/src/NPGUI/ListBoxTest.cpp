@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <set>
 
 #include "GUITestSupport.h"
@@ -331,6 +333,103 @@ TEST_F(ListBox, FreeSizeItemsTakeTheirOwnExtent)
     EXPECT_EQ(list->GetItem(2)->m_RenderPT.ToReal(true).y, 22.0f + 52.0f);
     EXPECT_EQ(list->GetViewFinal(), 3u) << "y = 100 falls in record 3 (96..118)";
     EXPECT_EQ(list->GetItem(4), nullptr);
+}
+
+namespace {
+
+// The free-size rules record by record: a record's extent is its own or
+// the item template's when 0; the index at pos is the first record
+// whose far edge, counted from the top pad less the scroll value, reaches
+// pos (the last record when none does, the first below it); record i
+// starts after the gap and extent of every record before it.
+int64_t WalkExtent(const NPGUIListBoxBase& list, uint32_t i)
+{
+    const int32_t pixel = list.GetItemInfo(i)->m_iPixel;
+    const NPGUIControl& item = *list.GetItemTemplate();
+    return pixel != 0 ? pixel : static_cast<int64_t>(item.m_RenderSZ.ToReal(item.m_bAcceptSZLS).y);
+}
+
+uint32_t WalkIndex(const NPGUIListBoxCol& list, long pos)
+{
+    int64_t edge = static_cast<int64_t>(list.m_ClientPD.top) - list.GetVScrollValue();
+    for (uint32_t i = 0; i < list.GetItemCount(); ++i) {
+        edge += list.m_iVertGrap + WalkExtent(list, i);
+        if (edge >= pos)
+            return i;
+    }
+    return list.GetItemCount() - 1;
+}
+
+int64_t WalkStart(const NPGUIListBoxCol& list, uint32_t index)
+{
+    int64_t start = list.m_ClientPD.top;
+    for (uint32_t i = 0; i < index; ++i)
+        start += list.m_iVertGrap + WalkExtent(list, i);
+    return start;
+}
+
+} // namespace
+
+TEST_F(ListBox, FreeSizeGeometryFollowsEveryChangeOfTheRecords)
+{
+    // Each change is followed by the scroll values of the table; at each
+    // the index of every position down the view, the whole extent and the
+    // place of every live item must be the rules'. Negative extents and
+    // gaps make edges that do not only grow.
+    NPGUIListBoxCol* list = AddList(false, 40);
+    list->m_bItemFreeSize = true;
+    list->m_ClientPD = NPRect(0, 3, 0, 2);
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"template extents", [] {}},
+        {"own extents",
+         [&] {
+             for (uint32_t i = 0; i < 40; i += 3)
+                 list->SetItemPixel(i, static_cast<int32_t>(5 + i));
+         }},
+        {"records inserted in the middle", [&] { list->AddItem(10, 7); }},
+        {"an extent changed", [&] { list->SetItemPixel(12, 90); }},
+        {"a gap", [&] { list->m_iVertGrap = 4; }},
+        {"a larger template", [&] { NPGUIListBoxAdvItem::sGetTemplate("Row")->SetRenderRealH(kItemH + 6); }},
+        {"a negative extent", [&] { list->SetItemPixel(20, -30); }},
+        {"a negative gap",
+         [&] {
+             list->SetItemPixel(20, 0);
+             list->m_iVertGrap = -25;
+         }},
+        {"all records anew",
+         [&] {
+             list->m_iVertGrap = 1;
+             list->DelItemAll();
+             list->AddItem(0, 25);
+         }},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        for (long scroll : {0L, 17L, 150L, 400L}) {
+            list->SetVScrollValue(scroll);
+            list->Refresh(); // lays out what a change without an event of its own left
+            SCOPED_TRACE(std::string(c.change) + ", scroll " + std::to_string(list->GetVScrollValue()));
+            for (long pos = -40; pos <= 140; pos += 7)
+                ASSERT_EQ(list->GetItemIndex(pos), WalkIndex(*list, pos)) << "at " << pos;
+            int64_t total = 0;
+            for (uint32_t i = 0; i < list->GetItemCount(); ++i)
+                total += list->m_iVertGrap + WalkExtent(*list, i);
+            EXPECT_EQ(list->GetItemPixel(), total);
+            int live = 0;
+            for (const NPGUIListBoxAdvItem* item : list->GetItemPool()) {
+                if (!item->IsLive())
+                    continue;
+                ++live;
+                EXPECT_EQ(item->m_RenderPT.ToReal(true).y, static_cast<float>(WalkStart(*list, item->m_uIndex)))
+                    << "item of record " << item->m_uIndex;
+            }
+            EXPECT_GT(live, 0);
+        }
+    }
 }
 
 TEST(ListBoxFile, BinaryPropertiesRoundTripAndEveryTruncationFails)

@@ -139,6 +139,59 @@ Bytes Jpeg(uint32_t width, uint32_t height, int components, const Bytes& pixels,
 
 namespace {
 
+struct ReferenceErrors
+{
+    jpeg_error_mgr base;
+    jmp_buf recovery;
+};
+
+void ReferenceErrorExit(j_common_ptr info)
+{
+    longjmp(reinterpret_cast<ReferenceErrors*>(info->err)->recovery, 1);
+}
+
+void ReferenceMessage(j_common_ptr) {}
+
+// Apart from LibjpegDecode, so that nothing with a destructor lives in the
+// frame that sets the recovery point.
+bool ReferenceDecode(jpeg_decompress_struct* d, ReferenceErrors* errors, const Bytes& file, uint32_t* width,
+                     uint32_t* height, Bytes* rgb)
+{
+    if (setjmp(errors->recovery))
+        return false;
+    jpeg_create_decompress(d);
+    jpeg_mem_src(d, file.data(), static_cast<unsigned long>(file.size()));
+    if (jpeg_read_header(d, TRUE) != JPEG_HEADER_OK)
+        return false;
+    d->out_color_space = JCS_RGB;
+    jpeg_start_decompress(d);
+    *width = d->output_width;
+    *height = d->output_height;
+    rgb->assign(size_t(d->output_width) * d->output_height * 3, 0);
+    while (d->output_scanline < d->output_height) {
+        JSAMPROW row = rgb->data() + size_t(d->output_scanline) * d->output_width * 3;
+        jpeg_read_scanlines(d, &row, 1);
+    }
+    jpeg_finish_decompress(d);
+    return true;
+}
+
+} // namespace
+
+bool LibjpegDecode(const Bytes& file, uint32_t* width, uint32_t* height, Bytes* rgb)
+{
+    jpeg_decompress_struct d{};
+    ReferenceErrors errors{};
+    d.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = ReferenceErrorExit;
+    errors.base.output_message = ReferenceMessage;
+    const bool ok = ReferenceDecode(&d, &errors, file, width, height, rgb);
+    jpeg_destroy_decompress(&d);
+    return ok;
+}
+
+namespace {
+
 int GifWrite(GifFileType* gif, const GifByteType* data, int length)
 {
     auto* out = static_cast<Bytes*>(gif->UserData);

@@ -34,6 +34,11 @@ enum class JpegCoding
 Bytes Jpeg(uint32_t width, uint32_t height, int components, const Bytes& pixels,
            JpegCoding coding = JpegCoding::Baseline);
 
+// A JPEG decoded by libjpeg itself, as its own tools decode it (standard
+// memory source, default settings, RGB out, warnings let pass): false where
+// libjpeg stops at an error.
+bool LibjpegDecode(const Bytes& file, uint32_t* width, uint32_t* height, Bytes* rgb);
+
 // A GIF with a logical screen and one image at an offset; the colour map
 // has `colours` RGB triples (a power of two count).
 Bytes Gif(int screenW, int screenH, int left, int top, int width, int height, const Bytes& indices,

@@ -91,7 +91,8 @@ Bytes JpegClaiming(uint16_t width, uint16_t height, JpegCoding coding = JpegCodi
 {
     Bytes out = Jpeg(8, 8, 1, Bytes(64, 128), coding);
     for (size_t i = 0; i + 8 < out.size(); ++i)
-        if (out[i] == 0xFF && (out[i + 1] == 0xC0 || out[i + 1] == 0xC2)) {
+        // Baseline, progressive, and their arithmetic-coded forms.
+        if (out[i] == 0xFF && (out[i + 1] == 0xC0 || out[i + 1] == 0xC2 || out[i + 1] == 0xC9 || out[i + 1] == 0xCA)) {
             out[i + 5] = static_cast<uint8_t>(height >> 8);
             out[i + 6] = static_cast<uint8_t>(height);
             out[i + 7] = static_cast<uint8_t>(width >> 8);
@@ -316,6 +317,8 @@ TEST(ImageLimits, CompressedDataTooShortForItsSizeIsRefusedBeforeAllocating)
         {"GIF image larger than its screen", &gif, GifClaiming(16, kEdge)},
         {"JPEG reproducer", &jpg, reproducer("jpeg-4096-square-with-a-scan-of-477-bytes")},
         {"JPEG progressive", &jpg, JpegClaiming(kEdge, kEdge, JpegCoding::Progressive)},
+        {"JPEG arithmetic", &jpg, JpegClaiming(kEdge, kEdge, JpegCoding::Arithmetic)},
+        {"JPEG arithmetic progressive", &jpg, JpegClaiming(kEdge, kEdge, JpegCoding::ArithmeticProgressive)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,6 +363,57 @@ TEST(ImageLimits, HighlyCompressedImagesOfALargeSizeStillLoad)
         EXPECT_EQ(o.pixels->GetWidth(), kSide);
         EXPECT_EQ(o.pixels->GetHeight(), kSide);
         EXPECT_NE(o.pixels->GetData()[o.pixels->GetDataSize() - 1], 0) << "the last pixel was read";
+    }
+}
+
+// Arithmetic-coded data proves no size, so it is held to the budget of
+// Huffman-coded data, one bit per 8 x 8 block, once a picture's buffers pass
+// the small pictures' allowance (4 MiB): a large picture of varied content
+// loads, a large plain one coded in a few hundred bytes is refused before
+// anything of its size is allocated, and a small plain one loads.
+TEST(ImageLimits, ArithmeticCodedImagesLoadWithinTheBudgetOfTheirBytes)
+{
+    NPImageReaderJPG jpg;
+    constexpr uint32_t kLarge = 1536; // 9 MiB of RGBA pixels
+    Bytes varied(size_t(kLarge) * kLarge);
+    uint32_t state = 12345;
+    for (uint8_t& v : varied) {
+        state = state * 1103515245u + 12345u;
+        v = uint8_t(state >> 24);
+    }
+    const Bytes plain(size_t(kLarge) * kLarge, 77);
+    constexpr uint32_t kSmall = 512;
+    const struct
+    {
+        const char* name;
+        Bytes file;
+        uint32_t side;
+        bool loads;
+    } cases[] = {
+        {"large, varied", Jpeg(kLarge, kLarge, 1, varied, JpegCoding::Arithmetic), kLarge, true},
+        {"large, varied, progressive", Jpeg(kLarge, kLarge, 1, varied, JpegCoding::ArithmeticProgressive), kLarge,
+         true},
+        {"large, plain", Jpeg(kLarge, kLarge, 1, plain, JpegCoding::Arithmetic), kLarge, false},
+        {"large, plain, progressive", Jpeg(kLarge, kLarge, 1, plain, JpegCoding::ArithmeticProgressive), kLarge,
+         false},
+        {"small, plain", Jpeg(kSmall, kSmall, 1, Bytes(size_t(kSmall) * kSmall, 77), JpegCoding::Arithmetic), kSmall,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long before = PeakResidentKB(true);
+        const Outcome o = ReadOutcome(jpg, c.file);
+        const long grown = PeakResidentKB(false) - before;
+        ASSERT_EQ(static_cast<bool>(o.pixels), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(o.pixels->GetWidth(), c.side);
+            EXPECT_EQ(o.pixels->GetHeight(), c.side);
+            continue;
+        }
+        EXPECT_LT(c.file.size(), size_t(kLarge) * kLarge / 64 / 8) << "coded below a bit a block";
+        EXPECT_EQ(o.allocated, 0u) << "pixel bytes";
+        if (before >= 0)
+            EXPECT_LT(grown, 4L * 1024) << "kB more at the peak";
     }
 }
 

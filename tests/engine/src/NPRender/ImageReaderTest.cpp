@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include <png.h>
 
@@ -255,21 +260,20 @@ TEST(ImageReaderJPG, DecodesToOpaqueRGBA)
     EXPECT_FALSE(Read(reader, Bytes(50, 0x33)));
 }
 
-// Huffman-coded JPEGs are read, sequential or progressive; arithmetic-coded
-// ones are refused, as their data cannot show what size it fills.
-TEST(ImageReaderJPG, HuffmanCodedImagesAreReadAndArithmeticCodedRefused)
+// Every coding of the standard is read: Huffman or arithmetic, sequential
+// or progressive.
+TEST(ImageReaderJPG, HuffmanAndArithmeticCodedImagesAreRead)
 {
     NPImageReaderJPG reader;
     const struct
     {
         const char* name;
         JpegCoding coding;
-        bool read;
     } cases[] = {
-        {"baseline", JpegCoding::Baseline, true},
-        {"progressive", JpegCoding::Progressive, true},
-        {"arithmetic", JpegCoding::Arithmetic, false},
-        {"arithmetic progressive", JpegCoding::ArithmeticProgressive, false},
+        {"baseline", JpegCoding::Baseline},
+        {"progressive", JpegCoding::Progressive},
+        {"arithmetic", JpegCoding::Arithmetic},
+        {"arithmetic progressive", JpegCoding::ArithmeticProgressive},
     };
     Bytes rgb;
     for (int i = 0; i < 24 * 16; ++i)
@@ -279,15 +283,53 @@ TEST(ImageReaderJPG, HuffmanCodedImagesAreReadAndArithmeticCodedRefused)
         const Bytes file = Jpeg(24, 16, 3, rgb, c.coding);
         ASSERT_FALSE(file.empty());
         Pixels p = Read(reader, file);
-        ASSERT_EQ(static_cast<bool>(p), c.read);
-        if (!c.read)
-            continue;
+        ASSERT_TRUE(p);
         EXPECT_EQ(p->GetWidth(), 24u);
         EXPECT_EQ(p->GetHeight(), 16u);
         const Bytes px = PixelAt(*p, 20, 12);
         EXPECT_NEAR(px[0], 30, 3);
         EXPECT_NEAR(px[1], 140, 3);
         EXPECT_NEAR(px[2], 220, 3);
+    }
+}
+
+// Files written by libjpeg's own tools (fixtures/jpeg/README.md): every
+// coding, grey and subsampled colour, and files cut short, which libjpeg
+// decodes with a warning. Each gives libjpeg's pixels, alpha 255, or
+// nothing where libjpeg gives nothing.
+TEST(ImageReaderJPG, FilesOfLibjpegsToolsDecodeToLibjpegsPixels)
+{
+    NPImageReaderJPG reader;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(JPEG_FIXTURE_DIR))
+        if (entry.path().extension() == ".jpg")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 9u);
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        std::ifstream in(path, std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(file.empty());
+        uint32_t width = 0, height = 0;
+        Bytes rgb;
+        const bool decoded = LibjpegDecode(file, &width, &height, &rgb);
+        Pixels p = Read(reader, file);
+        ASSERT_EQ(static_cast<bool>(p), decoded);
+        if (!decoded)
+            continue;
+        EXPECT_EQ(p->GetFormat(), NPPixelFormat::kRGBA8888);
+        ASSERT_EQ(p->GetWidth(), width);
+        ASSERT_EQ(p->GetHeight(), height);
+        ASSERT_EQ(p->GetDataSize(), size_t(width) * height * 4);
+        size_t differing = 0;
+        for (size_t i = 0; i < size_t(width) * height; ++i) {
+            const uint8_t* ours = p->GetData() + i * 4;
+            const uint8_t* theirs = rgb.data() + i * 3;
+            if (ours[0] != theirs[0] || ours[1] != theirs[1] || ours[2] != theirs[2] || ours[3] != 255)
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0u) << "pixels unlike libjpeg's";
     }
 }
 

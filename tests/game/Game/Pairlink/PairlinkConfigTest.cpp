@@ -156,6 +156,21 @@ TEST_F(BundleConfig, MainFileAndBothModesLoad)
     EXPECT_EQ(config.GetCurrentModeConfig(), &config.GetEndlessMode());
 }
 
+// Every link scores, a pair linked on its own too (combo 0), and a longer
+// chain never earns less per link than a shorter one.
+TEST_F(BundleConfig, EveryLinkScoresAndLongerChainsNoLess)
+{
+    PairlinkConfig& config = *PairlinkConfig::self;
+    for (const PairlinkModeConfig* mode : {static_cast<const PairlinkModeConfig*>(&config.GetQuickMode()),
+                                           static_cast<const PairlinkModeConfig*>(&config.GetEndlessMode())}) {
+        const std::vector<int>& scores = mode->GetComboScores();
+        ASSERT_FALSE(scores.empty());
+        EXPECT_GT(mode->GetComboScoreByComboNum(0), 0);
+        for (size_t combo = 1; combo < scores.size(); ++combo)
+            EXPECT_GE(scores[combo], scores[combo - 1]) << "combo " << combo;
+    }
+}
+
 TEST_F(BundleConfig, EveryReachableMapBuildsAPlayableBoard)
 {
     PairlinkConfigQuickMode& quick = PairlinkConfig::self->GetQuickMode();

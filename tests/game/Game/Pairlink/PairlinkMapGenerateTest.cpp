@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "EncryptFile.h"
+#include "HintRules.h"
 #include "PairlinkMapFile.h"
 #include "RandomGenerator.h"
 #include "TempDir.h"
@@ -53,6 +54,13 @@ TEST(PairlinkMapGenerate, MapFileGivesTilesIceAndConfiguredPairs)
     for (const Block* b : map.GetBlockList())
         EXPECT_TRUE(b->type >= 1 && b->type <= 7);
     EXPECT_EQ(map.GetHintPair(nullptr, nullptr), 1);
+    // The search sees the board the file drew: tiles and ice block it.
+    EXPECT_EQ(map.GetAllHintPair(), GreedyHintPairs(map, StepByStepLinks));
+    const PairlinkMap::BlockVec& tiles = map.GetBlockList();
+    for (size_t i = 0; i < tiles.size(); ++i)
+        for (size_t j = i + 1; j < tiles.size(); ++j)
+            ASSERT_EQ(map.CanLink(*tiles[i], *tiles[j]), StepByStepLinks(map, *tiles[i], *tiles[j]) ? 1 : 0)
+                << "(" << tiles[i]->x << ", " << tiles[i]->y << ") to (" << tiles[j]->x << ", " << tiles[j]->y << ")";
 }
 
 TEST(PairlinkMapGenerate, RefusesOddTileCountsAndMismatchedConfiguration)

@@ -234,72 +234,60 @@ TEST(PairlinkMapSelect, CountsAndVectorsByFieldAndList)
 
 namespace {
 
-// The link test written step by step from the board's public steps, in the
-// order the rule gives them; CanLink must find the same answer and path.
-int ReferenceLink(const PairlinkMap& map, const Block& a, const Block& b, Path& path)
+// The shown tiles of a board, row by row.
+std::vector<const Block*> ShownTiles(const PairlinkMap& map)
 {
-    path.clear();
-    if (a.attribute == BLOCK_ATTRIBUTE_ROAD || a.state != BLOCK_STATE_SHOWN || b.attribute == BLOCK_ATTRIBUTE_ROAD ||
-        b.state != BLOCK_STATE_SHOWN || a.attribute != b.attribute ||
-        (a.attribute == BLOCK_ATTRIBUTE_NORMAL && a.type != b.type))
-        return 0;
-    if (map.OneLineConnect(a, b)) {
-        path = {Pos(a.x, a.y), Pos(b.x, b.y)};
-        return 1;
-    }
-    Block corner;
-    if (map.TwoLineConnect(a, b, corner)) {
-        path = {Pos(a.x, a.y), Pos(corner.x, corner.y), Pos(b.x, b.y)};
-        return 1;
-    }
-    for (bool horizontal : {true, false}) {
-        path = {Pos(a.x, a.y)};
-        std::vector<const Block*> extA, extB;
-        map.GetExtension(a, horizontal, extA);
-        map.GetExtension(b, horizontal, extB);
-        if (map.CanConnect(extA, extB, &path)) {
-            path.push_back(Pos(b.x, b.y));
-            return 1;
-        }
-    }
-    return 0;
+    std::vector<const Block*> tiles;
+    for (int y = 1; y < map.GetRows() - 1; ++y)
+        for (int x = 1; x < map.GetColumns() - 1; ++x)
+            if (map.GetBlock(x, y)->attribute != BLOCK_ATTRIBUTE_ROAD)
+                tiles.push_back(map.GetBlock(x, y));
+    return tiles;
+}
+
+// CanLink against the step-by-step rule on one pair, with and without a
+// path; the count of linked pairs grows by the answer.
+void ExpectSameLink(const PairlinkMap& map, const Block& a, const Block& b, int& linked)
+{
+    Path expected, actual;
+    const int want = StepByStepLink(map, a, b, expected);
+    ASSERT_EQ(map.CanLink(a, b, &actual), want) << "(" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y << ")";
+    ASSERT_EQ(actual, expected);
+    // Without a path the search may stop at the first way found.
+    ASSERT_EQ(map.CanLink(a, b), want);
+    linked += want;
 }
 
 } // namespace
 
 TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
 {
-    // Boards of the game's size and a wide one, with every kind of cell.
-    // 62 playing columns make a grid exactly 64 wide. Lines are read in
-    // groups of four cells: 4 by 8 playing cells fill whole groups, 3 rows
-    // are too few for one.
+    // Boards of the game's size, wide ones and the larger endless sizes,
+    // with every kind of cell. 62 playing columns make a grid exactly 64
+    // wide, the widest the bits hold; 70 are searched cell by cell. Each
+    // tile is tried against every `stride`-th tile of the board.
     const struct
     {
         int rows;
         int columns;
-    } sizes[] = {{5, 10}, {6, 10}, {4, 8}, {3, 62}, {3, 70}};
+        int boards;
+        size_t stride;
+    } sizes[] = {{5, 10, 150, 3}, {6, 10, 150, 3}, {4, 8, 150, 3},  {3, 62, 150, 3},
+                 {3, 70, 150, 3}, {10, 20, 20, 3}, {20, 40, 3, 13}, {30, 60, 2, 31}};
     const char cells[] = "....aabbcAXMp";
     RandomGenerator::Init(2026u);
     int compared = 0;
     int linked = 0;
     for (const auto& size : sizes) {
-        for (int n = 0; n < 150; ++n) {
+        for (int n = 0; n < size.boards; ++n) {
             PairlinkMap map;
             BuildRandomBoard(map, size.rows, size.columns, cells);
-            std::vector<const Block*> tiles;
-            for (int y = 1; y <= size.rows; ++y)
-                for (int x = 1; x <= size.columns; ++x)
-                    if (map.GetBlock(x, y)->attribute != BLOCK_ATTRIBUTE_ROAD)
-                        tiles.push_back(map.GetBlock(x, y));
+            const std::vector<const Block*> tiles = ShownTiles(map);
             for (size_t i = 0; i < tiles.size(); ++i) {
-                for (size_t j = 0; j < tiles.size(); j += 3) {
-                    Path expected, actual;
-                    const int want = ReferenceLink(map, *tiles[i], *tiles[j], expected);
-                    ASSERT_EQ(map.CanLink(*tiles[i], *tiles[j], &actual), want);
-                    ASSERT_EQ(actual, expected);
-                    // Without a path the search may stop at the first way found.
-                    ASSERT_EQ(map.CanLink(*tiles[i], *tiles[j]), want);
-                    linked += want;
+                for (size_t j = i % size.stride; j < tiles.size(); j += size.stride) {
+                    ExpectSameLink(map, *tiles[i], *tiles[j], linked);
+                    if (HasFatalFailure())
+                        return;
                     ++compared;
                 }
             }
@@ -309,45 +297,133 @@ TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleOnRandomBoards)
     EXPECT_GT(compared, 10000);
 }
 
-namespace {
-
-// The reference link test as the hint rules take it.
-bool ReferenceLinks(const PairlinkMap& map, const Block& a, const Block& b)
+TEST(PairlinkMapLink, AgreesWithTheStepByStepRuleAsTheBoardChanges)
 {
-    Path path;
-    return ReferenceLink(map, a, b, path) != 0;
-}
-
-} // namespace
-
-TEST(PairlinkMapHint, AgreesWithTheRulesOnRandomBoards)
-{
-    // Small and large block lists, the widest grid searched by bits, and
-    // kinds 65 and -62 that share their low bits with kinds 1 and 2.
+    // Every change the board makes to a cell during play, at random, on
+    // endless boards of each size the bits hold (sides with the ring), three
+    // kinds filling about 70 % of the cells; after each change random pairs
+    // are compared with the rule, which reads the cells themselves.
     const struct
     {
         int rows;
         int columns;
-    } sizes[] = {{5, 10}, {6, 10}, {9, 12}, {3, 62}, {3, 70}};
-    const char cells[] = "...aabbccdA";
+        int boards;
+    } sizes[] = {{7, 12, 20}, {12, 22, 8}, {22, 42, 3}, {32, 62, 2}};
+    const int steps = 30;
+    const int pairsPerStep = 60;
+    RandomGenerator::Init(5717u);
+    int compared = 0;
+    int linked = 0;
+    int changes[7] = {};
+    for (const auto& size : sizes) {
+        for (int n = 0; n < size.boards; ++n) {
+            PairlinkMap map;
+            const int tiles = (size.rows - 2) * (size.columns - 2) * 7 / 20 * 2;
+            ASSERT_EQ(map.GenerateEndlessMap(size.rows, size.columns, tiles, 3, 3), 1);
+            for (int step = 0; step < steps; ++step) {
+                Path path;
+                std::vector<Block> removed;
+                const int change = RandomGenerator::Rand(7);
+                ++changes[change];
+                switch (change) {
+                case 0: { // a hinted pair removed, thawing ice beside it
+                    Pos first, second;
+                    if (map.GetHintPair(&first, &second))
+                        map.RemoveBlocks(first, second, path, removed);
+                    break;
+                }
+                case 1: { // a shot tile and the first of its kind
+                    const PairlinkMap::BlockVec& list = map.GetBlockList();
+                    if (!list.empty()) {
+                        const Block* b =
+                            list[static_cast<size_t>(RandomGenerator::Rand(static_cast<int>(list.size())))];
+                        map.ShootBlock(Pos(b->x, b->y), removed);
+                    }
+                    break;
+                }
+                case 2: { // tiles put on empty cells
+                    for (Block* road : map.GetRandomRoadBlocksRef(4)) {
+                        map.AddObstructiveBlock(road, RandomGenerator::Rand(4) == 0 ? BLOCK_ATTRIBUTE_ICE
+                                                                                    : BLOCK_ATTRIBUTE_NORMAL);
+                        road->type = 1 + RandomGenerator::Rand(3);
+                    }
+                    break;
+                }
+                case 3: // prepared tiles, then shown
+                    map.GeneratePreparedBlocks(4, 3);
+                    map.UpdatePreparedBlocks(BLOCK_ATTRIBUTE_NORMAL, 0);
+                    break;
+                case 4: // a bomb placed and fired
+                    map.GenerateSpecialBlocks(BLOCK_ATTRIBUTE_BOMB, 1, false);
+                    map.Bomb(Pos(0, 0), removed, 2, BOMB_TYPE_FIRST_IN_ROADS);
+                    break;
+                case 5: // a magnet placed and fired
+                    map.GenerateSpecialBlocks(BLOCK_ATTRIBUTE_MAGNET, 1, false);
+                    map.Magnetize({}, Pos(0, 0), removed);
+                    break;
+                case 6: // a new board in the same map
+                    ASSERT_EQ(map.GenerateEndlessMap(size.rows, size.columns, tiles, 3, 3), 1);
+                    break;
+                }
+                const std::vector<const Block*> tiles = ShownTiles(map);
+                for (int k = 0; k < pairsPerStep && !tiles.empty(); ++k) {
+                    const int count = static_cast<int>(tiles.size());
+                    const Block& a = *tiles[static_cast<size_t>(RandomGenerator::Rand(count))];
+                    const Block& b = *tiles[static_cast<size_t>(RandomGenerator::Rand(count))];
+                    ExpectSameLink(map, a, b, linked);
+                    if (HasFatalFailure())
+                        return;
+                    ++compared;
+                }
+            }
+        }
+    }
+    for (int made : changes)
+        EXPECT_GT(made, 20);
+    EXPECT_GT(linked, 2000);
+    EXPECT_GT(compared, 50000);
+}
+
+TEST(PairlinkMapHint, AgreesWithTheRulesOnRandomBoards)
+{
+    // Small and large block lists, the widest grid searched by bits, and
+    // kinds 65 and -62 that share their low bits with kinds 1 and 2. Boards
+    // with `wideKinds` spread their tiles over that many kinds of random
+    // numbers, so that long lists hold many kinds of a few tiles each whose
+    // numbers follow no pattern, and leave more cells empty, so that many
+    // pairs link.
+    const struct
+    {
+        int rows;
+        int columns;
+        int wideKinds;
+        const char* cells;
+    } sizes[] = {{5, 10, 0, "...aabbccdA"}, {6, 10, 0, "...aabbccdA"}, {9, 12, 0, "...aabbccdA"},
+                 {3, 62, 0, "...aabbccdA"}, {3, 70, 0, "...aabbccdA"}, {10, 20, 30, "...aa"},
+                 {20, 40, 100, "...aa"}};
     RandomGenerator::Init(77u);
     int found = 0;
     for (const auto& size : sizes) {
-        for (int n = 0; n < 120; ++n) {
+        for (int n = 0; n < (size.wideKinds == 0 ? 120 : 30); ++n) {
             PairlinkMap map;
-            BuildRandomBoard(map, size.rows, size.columns, cells);
+            BuildRandomBoard(map, size.rows, size.columns, size.cells);
+            std::vector<int> kinds;
+            for (int k = 0; k < size.wideKinds; ++k)
+                kinds.push_back(RandomGenerator::Rand(0x7fffffff) - 0x3fffffff);
             for (Block* b : map.GetBlockList()) {
-                if (b->type == 1 && RandomGenerator::Rand(3) == 0)
+                if (size.wideKinds != 0)
+                    b->type = kinds[static_cast<size_t>(RandomGenerator::Rand(size.wideKinds))];
+                else if (b->type == 1 && RandomGenerator::Rand(3) == 0)
                     b->type = 65;
                 else if (b->type == 2 && RandomGenerator::Rand(3) == 0)
                     b->type = -62;
             }
             Pos first(-1, -1), second(-1, -1), wantFirst(-1, -1), wantSecond(-1, -1);
-            const int want = FirstHintPair(map, ReferenceLinks, &wantFirst, &wantSecond) ? 1 : 0;
+            const int want = FirstHintPair(map, StepByStepLinks, &wantFirst, &wantSecond) ? 1 : 0;
             ASSERT_EQ(map.GetHintPair(&first, &second), want);
             ASSERT_EQ(first, wantFirst);
             ASSERT_EQ(second, wantSecond);
-            ASSERT_EQ(map.GetAllHintPair(), GreedyHintPairs(map, ReferenceLinks));
+            ASSERT_EQ(map.GetAllHintPair(), GreedyHintPairs(map, StepByStepLinks));
             found += want;
         }
     }

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,7 @@ struct RecordingLinks : Lumora::LoginPageLinks
         boxes.push_back(Box{text, std::move(confirmed)});
     }
     std::string GetText(int id) const override { return "text" + std::to_string(id); }
+    std::string TakeGuestResultText() override { return std::exchange(guestResult, std::string()); }
 
     std::vector<std::string> calls;
     std::vector<Box> boxes;
@@ -83,6 +85,7 @@ struct RecordingLinks : Lumora::LoginPageLinks
     bool secondList = false;
     bool customerMode = false;
     bool fontReady = true;
+    std::string guestResult; // told once
 };
 
 // The GUI library over the build's bundle without a renderer, the login
@@ -181,7 +184,7 @@ TEST_P(LoginPageFormTest, LayoutBindsEveryControlInItsClass)
 {
     BindingCheck check{page, {}, 0};
     page->Members(check);
-    EXPECT_EQ(check.bound, 50);
+    EXPECT_EQ(check.bound, 51);
     EXPECT_TRUE(check.missing.empty()) << check.missing.front();
     EXPECT_TRUE(page->m_pPasswordEditBox->IsPassword());
     for (NPGUIPicture* bubble : page->m_ppaopao_Picture)
@@ -306,9 +309,31 @@ TEST_F(LoginPageTest, PlatformButtonsFollowTheChatAppAndTheButtonMode)
         EXPECT_EQ(Shown(page->m_pMivoLogin2_Button), c.mivo2) << name;
         EXPECT_EQ(Shown(page->m_pTestgame_Button), c.guest) << name;
         EXPECT_EQ(page->m_pTestgame_Button->m_bEnable, c.guest) << name;
+        // What a guest's game is, under its button, with it.
+        EXPECT_EQ(Shown(page->m_pGuestHint_Label), c.guest) << name;
         page->SetLoginBtnVisible(false);
-        EXPECT_FALSE(Shown(page->m_pMivoLogin2_Button) || Shown(page->m_pTestgame_Button)) << name;
+        EXPECT_FALSE(Shown(page->m_pMivoLogin2_Button) || Shown(page->m_pTestgame_Button) ||
+                     Shown(page->m_pGuestHint_Label))
+            << name;
     }
+}
+
+// Back from a guest's game (no result page, nothing kept), the page tells
+// what it scored in a box as its buttons come, after the logo, once.
+TEST_F(LoginPageTest, GuestResultIsToldOnceWithTheButtons)
+{
+    links.customerMode = true;
+    links.guestResult = "Your guest game scored 1,250 points.";
+    page->Init();
+    page->BeforeLogin();
+    EXPECT_TRUE(links.boxes.empty()) << "nothing over the logo";
+    PassLogo();
+    EXPECT_TRUE(Shown(page->m_pTestgame_Button));
+    ASSERT_EQ(links.boxes.size(), 1u);
+    EXPECT_EQ(links.boxes[0].text, "Your guest game scored 1,250 points.");
+    page->ShowPlatformSelect();
+    EXPECT_TRUE(Shown(page->m_pTestgame_Button));
+    EXPECT_EQ(links.boxes.size(), 1u) << "told once";
 }
 
 TEST_F(LoginPageTest, PlatformButtonsLogInOnTheirPlatform)

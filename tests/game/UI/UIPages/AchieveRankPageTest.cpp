@@ -149,6 +149,47 @@ TEST_P(AchieveRankPage, OnlyAStrictlyGreaterValueReplacesAHolder)
     }
 }
 
+// The server's holders against the player's own records, through the page's
+// reply: a friend who only equals the player leaves the player the holder,
+// a friend who beats him takes the row.
+TEST_P(AchieveRankPage, AServerHolderWithAnEqualValueLeavesThePlayerTheHolder)
+{
+    CSProto::QuickPlayInfo own{};
+    own.dwBestPlay = 5;  // achievement 0
+    own.bBestStage = 3;  // achievement 1
+    own.wBestCombo = 20; // achievement 2
+    Lumora::AchieveManager::self->DealQuickAchieveData(&own);
+    const struct
+    {
+        int index;
+        const char* friendId;
+        CSProto::QuickPlayInfo record;
+        const char* holder;
+    } cases[] = {
+        {0, "EQUAL", [] { CSProto::QuickPlayInfo r{}; r.dwBestPlay = 5; return r; }(), "ME"},
+        {1, "LOWER", [] { CSProto::QuickPlayInfo r{}; r.bBestStage = 2; return r; }(), "ME"},
+        {2, "HIGHER", [] { CSProto::QuickPlayInfo r{}; r.wBestCombo = 21; return r; }(), "HIGHER"},
+    };
+    std::vector<CSProto::CltFriendEntry> entries(12);
+    for (const auto& c : cases) {
+        CSProto::CltFriendEntry& entry = entries[size_t(c.index)];
+        std::snprintf(entry.szPlayerID, sizeof(entry.szPlayerID), "%s", c.friendId);
+        std::snprintf(entry.szName, sizeof(entry.szName), "%s", c.friendId);
+        entry.bHasQuick = 1;
+        entry.stQuick = c.record;
+    }
+    OpenWith(1, entries);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.friendId);
+        const Lumora::AchieveTopData* holder = Lumora::AchieveManager::self->GetAchieveTopData(1, c.index);
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->playerId, c.holder);
+        Lumora::AchieveRankVisual* row = Row(1, uint32_t(c.index));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->m_ID, c.holder) << "the row shows the holder";
+    }
+}
+
 TEST_P(AchieveRankPage, RowTapsPostTheHolderOrTheAchievement)
 {
     std::vector<CSProto::CltFriendEntry> entries(12);

@@ -20,6 +20,8 @@ namespace {
 
 constexpr long kSunday = 1772366400;    // 2026-03-01 12:00 UTC
 constexpr long kWednesday = 1772625600; // 2026-03-04 12:00 UTC
+// A small exchange that adds to the run's traffic.
+constexpr uint16_t kFlowBalanceCmd = Lumora::PlayerData::CMD_BALANCE_QUERY;
 
 // Local time is UTC and the game's clock stands still at `now`.
 class FlowPage : public MenuPageFixture
@@ -37,6 +39,9 @@ protected:
         page = Open<Lumora::FlowUIImp>(Lumora::PT_FLOW);
         ASSERT_NE(page, nullptr);
     }
+    // The page shows the traffic of mobile data, the traffic a player pays
+    // for: the login goes over it, so the run has some.
+    int LoginNetworkType() const override { return NETWORK_MOBILE; }
     void TearDown() override
     {
         Lumora::TimeWraper::SetServerTimeQuery(nullptr);
@@ -95,16 +100,25 @@ TEST_P(FlowPage, TodaysRecordIsCreatedEmptyAndTheRunIsCountedOnce)
 {
     const std::string key = Lumora::PlayerData::GetTodayTimeStr();
     ASSERT_EQ(key, "FLOW20260301");
+    const auto runMebibytes = [] { return Lumora::PlayerData::self->GetTodayFlow() / (1024.0f * 1024.0f); };
+    ASSERT_GT(runMebibytes(), 0.0f) << "the login's traffic";
     Lumora::GameSave& save = *Lumora::GameSave::self;
     ASSERT_EQ(save.GetFloat(key.c_str(), -1.0f), -1.0f);
     page->InitFlowUI();
     EXPECT_EQ(save.GetFloat(key.c_str(), -1.0f), 0.0f) << "an empty record, not this run's traffic";
-    const float run = Lumora::PlayerData::self->GetTodayFlow() / (1024.0f * 1024.0f);
-    EXPECT_FLOAT_EQ(page->GetTodayShown(), run);
+    const float first = runMebibytes();
+    EXPECT_FLOAT_EQ(page->GetTodayShown(), first);
+
+    // More traffic before the next opening.
+    const int before = RequestCount(kFlowBalanceCmd);
+    Lumora::PlayerData::self->RequestBalance(nullptr, nullptr);
+    ASSERT_TRUE(Pump([&] { return RequestCount(kFlowBalanceCmd) > before && runMebibytes() > first; }));
+    page->InitFlowUI();
+    EXPECT_FLOAT_EQ(page->GetTodayShown(), runMebibytes()) << "the run once, on an empty record";
 
     save.SetFloat(key.c_str(), 3.0f); // what earlier runs of the day used
     page->InitFlowUI();
-    EXPECT_FLOAT_EQ(page->GetTodayShown(), 3.0f + Lumora::PlayerData::self->GetTodayFlow() / (1024.0f * 1024.0f));
+    EXPECT_FLOAT_EQ(page->GetTodayShown(), 3.0f + runMebibytes());
     page->InitFlowUI();
     EXPECT_EQ(save.GetFloat(key.c_str(), -1.0f), 3.0f) << "an opening never stores";
     EXPECT_FLOAT_EQ(Lumora::PlayerData::self->GetFlowDataMap().at(20260301), page->GetTodayShown());

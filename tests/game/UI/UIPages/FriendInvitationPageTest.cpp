@@ -86,6 +86,24 @@ TEST_P(FriendInvitation, InvitingAsksFirstAndHappensOnce)
     EXPECT_EQ(BoxProbe::Only(), nullptr) << "Ben was invited already";
 }
 
+// With nobody left to invite the dialog says so instead of staying blank;
+// with friends the words go.
+TEST_P(FriendInvitation, AnEmptyListSaysThatNobodyWaits)
+{
+    auto* empty = dynamic_cast<NPGUILabel*>(page->RecChildByName("Empty_Label"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->m_bVisible) << "friends are listed";
+    std::vector<Lumora::FriendInvitationData> nobody;
+    page->SetFriends(&nobody);
+    EXPECT_TRUE(empty->m_bVisible);
+    EXPECT_EQ(empty->GetTextA(), Lumora::GetTranslation(std::string("invite_none")));
+    EXPECT_FALSE(empty->GetTextA().empty());
+    page->SetFriends(nullptr);
+    EXPECT_TRUE(empty->m_bVisible);
+    page->SetFriends(&friends);
+    EXPECT_FALSE(empty->m_bVisible);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, FriendInvitation, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
 

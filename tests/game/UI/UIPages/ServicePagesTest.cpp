@@ -188,6 +188,45 @@ TEST_P(ServicePages, HelpListsSevenEntriesAndTheArrowsFollowTheScroll)
     }
 }
 
+// The arrows are buttons too: below, the answers glide down by most of a
+// view; above, back up; neither past the list's ends.
+TEST_P(ServicePages, HelpArrowsScrollTheAnswers)
+{
+    auto* page = Open<Lumora::QAUIImp>(Lumora::PT_QA);
+    ASSERT_NE(page, nullptr);
+    page->BringToFront();
+    page->Show(false);
+    page->InitQAUI(false);
+    Frames(10);
+    NPGUIScrollPanel* list = page->m_pQA_ScrollPanel;
+    // Answers as long as a real font lays them out: this fixture measures
+    // no text, so a tall block stands in for them.
+    NPGUIControl* tall = list->AddChild(NPGUIControlOwned(new NPGUIPanel()), true);
+    tall->SetRenderRealY(0.0f);
+    tall->SetRenderRealW(100.0f);
+    tall->SetRenderRealH(2000.0f);
+    list->Invalid();
+    Frames(2);
+    const long max = list->GetVScrollMax();
+    ASSERT_GT(max, 1000) << "the answers are longer than the view";
+    Tap(page->m_pArrow2_Picture);
+    Frames(20);
+    const long down = list->GetVScrollValue();
+    EXPECT_GT(down, 0);
+    EXPECT_LE(down, max);
+    for (int i = 0; i < 10; ++i) {
+        Tap(page->m_pArrow2_Picture);
+        Frames(20);
+    }
+    EXPECT_EQ(list->GetVScrollValue(), max) << "at the end";
+    EXPECT_FALSE(PageVisible(page->m_pArrow2_Picture));
+    for (int i = 0; i < 10; ++i) {
+        Tap(page->m_pArrow1_Picture);
+        Frames(20);
+    }
+    EXPECT_EQ(list->GetVScrollValue(), 0) << "back at the top";
+}
+
 // Opened from the nearby page (back to the menu) the help starts at its
 // end and, when it closes, takes the nearby page away with it; opened from
 // the options page it starts at the top and leaves the nearby page alone.

@@ -243,6 +243,44 @@ TEST_F(IapControlTest, PurchaseSurvivesRestartsUntilTheServerConfirmsIt)
     EXPECT_NE(control->checks[0].substr(0, control->checks[0].find(' ')), id) << "transaction ids are not reused";
 }
 
+// The server credits a transaction id once: a store that lost its file (or
+// could not read it) must not give an id again, or the next purchase is
+// paid and never credited.
+TEST_F(IapControlTest, TransactionIdsNeverComeAgainAfterTheStoreFileIsLost)
+{
+    const std::string path = StorePaymentQueue::UnfinishedPath();
+    std::vector<std::string> ids;
+    auto buyAndConfirm = [&] {
+        control->checks.clear();
+        Buy();
+        ASSERT_EQ(control->checks.size(), 1u);
+        const std::string id = control->checks[0].substr(0, control->checks[0].find(' '));
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0) << id << " came again";
+        ids.push_back(id);
+        control->processShipmentSuccess(id);
+    };
+    buyAndConfirm();
+    buyAndConfirm();
+    const struct
+    {
+        const char* name;
+        bool damaged; // else missing
+    } losses[] = {{"missing", false}, {"damaged", true}, {"missing again", false}};
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        Stop();
+        if (loss.damaged)
+            ASSERT_TRUE(AtomicFile::Write(path, std::string("{not json"), 0600));
+        else
+            unlink(path.c_str());
+        Start();
+        buyAndConfirm();
+    }
+    ASSERT_EQ(ids.size(), 5u);
+    for (const std::string& id : ids)
+        EXPECT_LT(id.size(), 64u) << "the wire's transaction field holds it";
+}
+
 TEST_F(IapControlTest, ShortPlayerIdsAndOtherPlayersTransactionsSendNoCheck)
 {
     control->userId = "P";

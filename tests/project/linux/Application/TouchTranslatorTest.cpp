@@ -109,3 +109,31 @@ TEST_F(Touches, PositionsTruncateTowardZeroAndStayInSixteenBits)
     m_translator.Handle(Finger(SDL_FINGERUP, 5, 0.1f, 0.1f));
     EXPECT_EQ(m_sent, (std::vector<std::string>{"0 2 0,0", "1 2 32767,-32768", "2 2 96,64"}));
 }
+
+// The wheel goes to its own sink at the pointer's last place (hovering or
+// dragging), in game pixels, with the notches as the player turned them:
+// positive away from him, whichever way the system flips its numbers.
+TEST_F(Touches, TheWheelTurnsAtThePointerAndSendsNoTouch)
+{
+    std::vector<std::string> wheel;
+    m_translator.SetWheelSink([&wheel](int16_t x, int16_t y, int notches) {
+        wheel.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(notches));
+    });
+    const auto turn = [](int y, bool flipped, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.y = y;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        return e;
+    };
+    m_translator.Handle(Motion(100, 50, 3, 3)); // hover
+    EXPECT_TRUE(m_translator.Handle(turn(-1, false)));
+    m_translator.Handle(turn(2, true));
+    m_translator.Handle(turn(0, false));                   // a sideways turn: nothing
+    m_translator.Handle(turn(1, false, SDL_TOUCH_MOUSEID)); // made up from a touch pad's fingers
+    m_translator.Handle(Motion(110, 60, 10, 10));
+    m_translator.Handle(turn(1, false));
+    EXPECT_EQ(wheel, (std::vector<std::string>{"200,100 -1", "200,100 -2", "220,120 1"}));
+    EXPECT_TRUE(m_sent.empty());
+}
