@@ -18,10 +18,10 @@ namespace {
 
 constexpr int kXmlMaxDepth = 512;
 
-class XmlReader
+class PlistXmlReader
 {
 public:
-    XmlReader(const unsigned char* data, size_t size) : m_p(reinterpret_cast<const char*>(data)), m_end(m_p + size) {}
+    PlistXmlReader(const unsigned char* data, size_t size) : m_p(reinterpret_cast<const char*>(data)), m_end(m_p + size) {}
 
     std::optional<SharingPlistValue> Read()
     {
@@ -396,5 +396,5 @@ std::optional<SharingPlistValue> SharingPropertyList::ReadXml(const unsigned cha
 {
     if (!data)
         return std::nullopt;
-    return XmlReader(data, size).Read();
+    return PlistXmlReader(data, size).Read();
 }
