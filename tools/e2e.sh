@@ -73,7 +73,8 @@ mkdir -p "$out"
 # clock, see click_pace),
 # combo:N (N pairs the board could link, clicked one after another, see
 # click_tiles), score (the game's score, its head-up and result pages
-# and the local server's record agree, see check_score), heart-sent (the local
+# and the local server's record agree, see check_score; a medal page
+# before the result page is pictured and left, see pass_medal), heart-sent (the local
 # server recorded a heart given, see check_heart_sent), leave:CONTROL
 # (the result page's CONTROL clicked, then the rank change and level-up
 # pages that come, each pictured and left, see leave_post_game;
@@ -250,8 +251,8 @@ check_own_picture() {
 }
 
 # The bundle's local server settings with the pictures' base of the walk's
-# update server, and a pop-up notice of ours besides the bundle's rolling
-# one: the notice board shows it over the first main menu of each start
+# update server, the characters' endless scores raised (see below), and a
+# pop-up notice of ours besides the bundle's rolling one: the notice board shows it over the first main menu of each start
 # (tools/e2e-steps/*.txt wait for it and close it).
 walk_notice_title="Welcome, players"
 walk_notice_text="Thank you for playing Lumora. Link the pairs and have fun!"
@@ -262,6 +263,12 @@ write_walk_server_settings() {
 import json, sys
 settings = json.load(open(sys.argv[1]))
 settings["avatarBaseUrl"] = sys.argv[2]
+# The characters' endless scores out of a walked game's reach: the paced
+# endless game scores what its waves allow, and the steps of
+# tools/e2e-steps/40-friend-card.txt and 97-crown-share.txt follow the
+# player placing third in that mode.
+for npc in settings.get("npcs", []):
+    npc["endless"] = npc["endless"] * 10
 notices = settings.setdefault("notices", [])
 notices.append({"id": max([n["id"] for n in notices] + [0]) + 1, "type": 1, "priority": 5,
                 "title": sys.argv[4], "content": sys.argv[5]})
@@ -504,7 +511,10 @@ click_pace() {
   mark=$(wc -l <"$log")
   local next
   next=$(date +%s.%N)
-  while ! tail -n "+$((mark + 1))" "$log" | grep -qE '^probe: control [A-Za-z]*Over_PictureText '; do
+  # Each reading of the log is one awk over the file: a reader that stops
+  # at its first match would end a pipe's writer by SIGPIPE, which
+  # pipefail counts as a failure.
+  while ! awk -v m="$mark" 'NR > m && /^probe: control [A-Za-z]*Over_PictureText / { found = 1; exit } END { exit !found }' "$log"; do
     kill -0 "$game_pid" 2>/dev/null || fail "$step" "the game is gone"
     [ "$beats" -lt "$(awk -v p="$pace" 'BEGIN { print int(600 / p) }')" ] || fail "$step" "no end within ten minutes"
     line=$(grep -E '^probe: (gone )?pair ' "$log" | tail -n1 | grep '^probe: pair ' || true)
@@ -517,8 +527,8 @@ click_pace() {
     next=$(awk -v n="$next" -v p="$pace" 'BEGIN { printf "%.3f", n + p }')
     sleep "$(awk -v n="$next" -v now="$(date +%s.%N)" 'BEGIN { d = n - now; printf "%.3f", (d > 0 ? d : 0) }')"
   done
-  first=$(tail -n "+$start" "$log" | grep -m1 '^probe: text CountPB_Label ' | cut -d' ' -f4 | digits)
-  last=$(tail -n "+$start" "$log" | awk '/^probe: control [A-Za-z]*Over_PictureText /{ exit } /^probe: text CountPB_Label /{ v = $4 } END { print v }' | digits)
+  first=$(awk -v s="$start" 'NR >= s && /^probe: text CountPB_Label / { print $4; exit }' "$log" | digits)
+  last=$(awk -v s="$start" 'NR < s { next } /^probe: control [A-Za-z]*Over_PictureText / { exit } /^probe: text CountPB_Label / { v = $4 } END { print v }' "$log" | digits)
   [ -n "$first" ] && [ -n "$last" ] || fail "$step" "the game told no countdown"
   lasted=$((first - last))
   echo "e2e: step $step: $pairs pairs clicked in $beats beats of $pace s; the game lasted $lasted s of its clock ($first -> $last)"
@@ -687,6 +697,26 @@ leave_post_game() {
 
 # The number a label reads, digits only (the pages group thousands).
 digits() { tr -cd '0-9'; }
+
+# A game that lifts the player past someone of his ranking's top three
+# shows the medal page (25) first, and its OK then leads to the result
+# page: pictured ($step-medal.png), its caption checked and left by OK.
+# Nothing is done when the result page comes straight away.
+pass_medal() {
+  local step=$1 log=$2 page=""
+  for _ in $(seq 1 600); do
+    if page_open "$log" 10; then return 0; fi
+    if page_open "$log" 25 && [ -n "$(control_rect "$log" OK4_Button)" ]; then page=25; break; fi
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$page" ] || return 0 # the step's wait for the result page tells
+  sleep 1 # the page's animations settle
+  import -window "$window" "$out/$step-medal.png"
+  check_control "$step" "$out/$step-medal.png" "$log" Congra_Label:text
+  echo "e2e: step $step: the medal page came first ($out/$step-medal.png), left by OK4_Button"
+  click_control "$step" "$log" OK4_Button
+}
 
 # The game's final score (its last probe line) is the one its head-up page
 # read before the result page came, the one the result page counts up to,
@@ -1088,6 +1118,9 @@ for entry in "${steps[@]}"; do
   fi
   # wait:SECONDS waits that long (not the usual 60 s) for the step's line:
   # a game left to run to its end.
+  if [ "$action" = score ]; then
+    pass_medal "$name" "$log"
+  fi
   seconds=60
   if [ "${action%%:*}" = wait ]; then
     seconds=${action#wait:}
