@@ -94,13 +94,9 @@ void MailFeedbackUIImp::InitFeedbackUI()
     // Without a feedback service the page says so at once, before a message
     // is typed for nothing, and Send shows as unavailable; the web site and
     // forum buttons still serve.
-    const bool service = KestrelPlatformUtil::GetIns()->HasFeedbackService();
+    const bool refused = RefuseWithoutService();
     if (m_pSend_Button != nullptr)
-        m_pSend_Button->SetEnable(service);
-    if (!service) {
-        m_uHintState = HINT_NO_SERVICE;
-        ShowHintMessage();
-    }
+        m_pSend_Button->SetEnable(!refused);
     if (m_pAccount_LabelCondition != nullptr) {
         const int platform = KestrelPlatformUtil::GetIns()->GetPlatform();
         if (platform == PLATFORM_CHAT_APP)
@@ -144,13 +140,9 @@ void MailFeedbackUIImp::OnClickSendBtn()
         ShowHintMessage();
         return;
     }
-    KestrelPlatformUtil* platform = KestrelPlatformUtil::GetIns();
-    if (!platform->HasFeedbackService()) {
-        m_uHintState = HINT_NO_SERVICE;
-        ShowHintMessage();
+    if (RefuseWithoutService())
         return;
-    }
-    m_uPostTicket = platform->SendFeedback(FeedbackSetting("feedback.productTag"), text);
+    m_uPostTicket = KestrelPlatformUtil::GetIns()->SendFeedback(FeedbackSetting("feedback.productTag"), text);
     if (m_uPostTicket == 0) {
         m_uHintState = HINT_FAILED;
         ShowHintMessage();
@@ -159,6 +151,15 @@ void MailFeedbackUIImp::OnClickSendBtn()
     m_uHintState = HINT_PENDING;
     if (TimerManager::self != nullptr)
         TimerManager::self->ScheduleNewTimer(HINT_DELAY, this, &MailFeedbackUIImp::DelayShowHint);
+}
+
+bool MailFeedbackUIImp::RefuseWithoutService()
+{
+    if (KestrelPlatformUtil::GetIns()->HasFeedbackService())
+        return false;
+    m_uHintState = HINT_NO_SERVICE;
+    ShowHintMessage();
+    return true;
 }
 
 void MailFeedbackUIImp::DelayShowHint()

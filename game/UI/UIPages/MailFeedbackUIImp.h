@@ -73,6 +73,9 @@ public:
 
 private:
     void SetShownLines(unsigned int count);
+    // False when the deployment has a feedback service; otherwise the page
+    // says that it has none, and true.
+    bool RefuseWithoutService();
 
     std::vector<EventMAPEntry<MailFeedbackUIImp>> m_EventMap;
     uint32_t m_uHintState = HINT_EMPTY;
