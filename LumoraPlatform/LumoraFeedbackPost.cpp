@@ -1,10 +1,12 @@
 #include "LumoraFeedbackPost.h"
 
+#include "Debug.h"
 #include "DeploySettings.h"
+#include "Log.h"
 
 #include <curl/curl.h>
 
-#include <cstdio>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,36 +36,12 @@ size_t Discard(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
-void Send(std::string url, std::string body)
-{
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        std::fprintf(stderr, "Connection failed! Error - no HTTP handle\n");
-        return;
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, LumoraFeedbackPost::kTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-    const CURLcode result = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (result != CURLE_OK)
-        std::fprintf(stderr, "Connection failed! Error - %s\n", curl_easy_strerror(result));
-    else if (status == 200)
-        std::fprintf(stderr, "feedback: success\n");
-    else
-        std::fprintf(stderr, "feedback: error %ld\n", status);
-}
-
 struct Posts
 {
     std::mutex lock;
     std::vector<std::thread> threads;
+    std::map<unsigned, LumoraFeedbackPost::Outcome> outcomes; // of the posts not yet told
+    unsigned lastTicket = 0;
 
     ~Posts() { Join(); }
 
@@ -77,12 +55,53 @@ struct Posts
         for (std::thread& t : running)
             t.join();
     }
+
+    void Finish(unsigned ticket, LumoraFeedbackPost::Outcome outcome)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        outcomes[ticket] = outcome;
+    }
 };
 
 Posts& Running()
 {
     static Posts posts;
     return posts;
+}
+
+void Send(unsigned ticket, const std::string& url, const std::string& body)
+{
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        Log::Warning("feedback: not sent: no HTTP handle");
+        Running().Finish(ticket, LumoraFeedbackPost::Outcome::Failed);
+        return;
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, LumoraFeedbackPost::kTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+    const CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    const bool sent = result == CURLE_OK && status == 200;
+    if (result != CURLE_OK)
+        Log::Warning("feedback: not sent to %s: %s", url.c_str(), curl_easy_strerror(result));
+    else if (!sent)
+        Log::Warning("feedback: not taken by %s: HTTP status %ld", url.c_str(), status);
+    else
+        Debug::Trace("feedback: success");
+    Running().Finish(ticket, sent ? LumoraFeedbackPost::Outcome::Sent : LumoraFeedbackPost::Outcome::Failed);
+}
+
+std::string Endpoint()
+{
+    DeploySettings::EnsureLoaded();
+    return DeploySettings::GetString("platform.feedbackUrl");
 }
 } // namespace
 
@@ -96,18 +115,45 @@ std::string LumoraFeedbackPost::BuildBody(int platform, const std::string& gameW
     return body;
 }
 
-bool LumoraFeedbackPost::Post(const std::string& body)
+bool LumoraFeedbackPost::HasEndpoint()
 {
-    DeploySettings::EnsureLoaded();
-    const std::string url = DeploySettings::GetString("platform.feedbackUrl");
-    if (url.empty() || body.empty())
-        return false;
+    return !Endpoint().empty();
+}
+
+unsigned LumoraFeedbackPost::Post(const std::string& body)
+{
+    const std::string url = Endpoint();
+    if (url.empty()) {
+        Log::Warning("feedback: not sent: the deployment names no feedback service (platform.feedbackUrl)");
+        return 0;
+    }
+    if (body.empty()) {
+        Log::Warning("feedback: not sent: the question does not fit the post");
+        return 0;
+    }
     static std::once_flag curlInit;
     std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     Posts& posts = Running();
     std::lock_guard<std::mutex> guard(posts.lock);
-    posts.threads.emplace_back(Send, url, body);
-    return true;
+    if (++posts.lastTicket == 0)
+        ++posts.lastTicket;
+    const unsigned ticket = posts.lastTicket;
+    posts.outcomes[ticket] = Outcome::Sending;
+    posts.threads.emplace_back(Send, ticket, url, body);
+    return ticket;
+}
+
+LumoraFeedbackPost::Outcome LumoraFeedbackPost::Poll(unsigned ticket)
+{
+    Posts& posts = Running();
+    std::lock_guard<std::mutex> guard(posts.lock);
+    const auto found = posts.outcomes.find(ticket);
+    if (found == posts.outcomes.end())
+        return Outcome::Unknown;
+    const Outcome outcome = found->second;
+    if (outcome != Outcome::Sending)
+        posts.outcomes.erase(found);
+    return outcome;
 }
 
 void LumoraFeedbackPost::WaitIdle()

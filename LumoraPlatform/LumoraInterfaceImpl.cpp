@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "LinuxPaths.h"
+#include "Log.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraFeedbackPost.h"
 #include "MivoInterface.h"
@@ -132,13 +133,15 @@ void LumoraInterfaceImpl::setOpenID(const std::string& openId)
     LumoraAuthRecord::SaveLoginRecord(record);
 }
 
-void LumoraInterfaceImpl::feedBack(const std::string& gameWord, const std::string& text)
+unsigned LumoraInterfaceImpl::feedBack(const std::string& gameWord, const std::string& text)
 {
     LoginRet record;
     const int platform = LumoraAuthRecord::LoadLoginRecord(record);
-    if (platform == kPlatformNone)
-        return;
-    LumoraFeedbackPost::Post(LumoraFeedbackPost::BuildBody(platform, gameWord, record.open_id, text));
+    if (platform == kPlatformNone) {
+        Log::Warning("feedback: not sent: no account is signed in");
+        return 0;
+    }
+    return LumoraFeedbackPost::Post(LumoraFeedbackPost::BuildBody(platform, gameWord, record.open_id, text));
 }
 
 void LumoraShareCode::Store(const std::string& code)

@@ -33,9 +33,10 @@ public:
 
     void setToken(const std::string& openId, int tokenType, const std::string& value, int expiration);
     void setOpenID(const std::string& openId);
-    // Posts the question with the stored login's platform and open id;
-    // nothing is sent without a stored login.
-    void feedBack(const std::string& gameWord, const std::string& text);
+    // Posts the question with the stored login's platform and open id and
+    // returns the post's ticket (LumoraFeedbackPost); 0, with a warning in
+    // the log, when nothing was sent (no stored login, no endpoint).
+    unsigned feedBack(const std::string& gameWord, const std::string& text);
 
     const std::string& appID() const { return m_appID; }
 

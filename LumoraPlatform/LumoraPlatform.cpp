@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "LinuxPaths.h"
+#include "Log.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraInterface.h"
 #include "LumoraInterfaceImpl.h"
@@ -133,10 +134,12 @@ void LumoraPlatform::LumoraSendToMivo(const char* title, const char* desc, const
         impl->sendAppContent(0, Text(title), Text(desc), Text(url), img, imgLen);
 }
 
-void LumoraPlatform::LumoraFeedback(const char* gameWord, const char* text)
+unsigned LumoraPlatform::LumoraFeedback(const char* gameWord, const char* text)
 {
     if (LumoraInterfaceImpl* impl = LumoraInterfaceImpl::getLoginInstance())
-        impl->feedBack(Text(gameWord), Text(text));
+        return impl->feedBack(Text(gameWord), Text(text));
+    Log::Warning("feedback: not sent: no account is signed in");
+    return 0;
 }
 
 std::string LumoraPlatform::LumoraGetChannelId() const

@@ -31,7 +31,9 @@ public:
                             const unsigned char* img, int imgLen);
     void LumoraSendToVellumWithPhoto(int scene, const char* mediaTag, const unsigned char* img, int imgLen);
     void LumoraSendToMivo(const char* title, const char* desc, const char* url, const unsigned char* img, int imgLen);
-    void LumoraFeedback(const char* gameWord, const char* text);
+    // The feedback post's ticket (LumoraFeedbackPost::Poll tells how it
+    // ended); 0 when nothing was sent.
+    unsigned LumoraFeedback(const char* gameWord, const char* text);
     // The distribution channel: "CHANNEL_QUILLON" of the app-info file, empty
     // when absent.
     std::string LumoraGetChannelId() const;

@@ -1,7 +1,7 @@
 #include "ConfigCenter.h"
 
+#include "Debug.h"
 #include "KestrelPlatformUtil.h"
-#include "v3oLog.h"
 
 namespace Lumora {
 
@@ -25,8 +25,8 @@ void ConfigCenter::LoadShareConfig(int platform)
         return;
     m_pShareConfig->LoadCfg(SHARE_CONFIG_FILE, platform);
     m_pResultTips->LoadCfg(RESULT_TIP_FILE);
-    v3oLog("[ConfigCenter] share rows %zu, result tips %zu", m_pShareConfig->GetCount(),
-           m_pResultTips->GetTips().size());
+    Debug::Trace("[ConfigCenter] share rows %zu, result tips %zu", m_pShareConfig->GetCount(),
+                 m_pResultTips->GetTips().size());
 }
 
 ShareMsg ConfigCenter::GetShareMsg(int row) const

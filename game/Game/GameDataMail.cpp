@@ -18,7 +18,6 @@
 #include "StoreRequest.h"
 #include "StringHelper.h"
 #include "TimeWraper.h"
-#include "v3oLog.h"
 
 namespace Lumora {
 
@@ -121,9 +120,9 @@ void GameData::ResetMailbox()
 
 void GameData::LogMailbox() const
 {
-    v3oLog("[MailBox] mails %zu (rewards %zu), papers %zu, hearts %zu, top ten %zu/%zu", m_MailMap.size(),
-           m_RewardMailOrder.size(), m_Papers.size(), m_HeartOrder.size(), m_QuickTopTen.size(),
-           m_EndlessTopTen.size());
+    Debug::Trace("[MailBox] mails %zu (rewards %zu), papers %zu, hearts %zu, top ten %zu/%zu", m_MailMap.size(),
+                 m_RewardMailOrder.size(), m_Papers.size(), m_HeartOrder.size(), m_QuickTopTen.size(),
+                 m_EndlessTopTen.size());
 }
 
 // --- mails -----------------------------------------------------------------

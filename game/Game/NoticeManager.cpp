@@ -7,7 +7,6 @@
 #include "PlayerData.h"
 #include "SocialPages.h"
 #include "StoreRequest.h"
-#include "v3oLog.h"
 
 namespace Lumora {
 
@@ -82,8 +81,8 @@ void NoticeManager::OnNoticeList(const CSProto::GetNoticeListRes& reply, unsigne
         }
     }
     m_bWaiting = false;
-    v3oLog("[NoticeManager] popups %zu, rolling %zu, notice mails %zu", m_Popups.size(), m_Rolling.size(),
-           data != nullptr ? data->GetNoticeMailCount() : size_t(0));
+    Debug::Trace("[NoticeManager] popups %zu, rolling %zu, notice mails %zu", m_Popups.size(), m_Rolling.size(),
+                 data != nullptr ? data->GetNoticeMailCount() : size_t(0));
 }
 
 void NoticeManager::OnNoticeListFailed(int code, unsigned int sequenceId)

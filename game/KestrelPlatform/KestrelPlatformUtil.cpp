@@ -50,9 +50,19 @@ void KestrelPlatformUtil::InitPlatform()
     platform.LumoraEnableReport(true);
 }
 
-void KestrelPlatformUtil::SendFeedback(const std::string& productTag, const std::string& text)
+unsigned KestrelPlatformUtil::SendFeedback(const std::string& productTag, const std::string& text)
 {
-    LumoraPlatform::GetInstance().LumoraFeedback(productTag.c_str(), text.c_str());
+    return LumoraPlatform::GetInstance().LumoraFeedback(productTag.c_str(), text.c_str());
+}
+
+LumoraFeedbackPost::Outcome KestrelPlatformUtil::FeedbackOutcome(unsigned ticket) const
+{
+    return LumoraFeedbackPost::Poll(ticket);
+}
+
+bool KestrelPlatformUtil::HasFeedbackService() const
+{
+    return LumoraFeedbackPost::HasEndpoint();
 }
 
 void KestrelPlatformUtil::ReportEvent(const std::string& name, const std::string& body, bool direct)

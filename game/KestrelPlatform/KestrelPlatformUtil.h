@@ -1,6 +1,7 @@
 #pragma once
 #include "KestrelLoginFlow.h"
 #include "KestrelPlatformObserver.h"
+#include "LumoraFeedbackPost.h"
 
 #include <memory>
 #include <string>
@@ -48,8 +49,12 @@ public:
     void SendPhoto2Tessel(int scene, const std::string& mediaTag, const unsigned char* img, int imgLen);
     void KillWaitProcess();
     // The player's feedback under the game's product tag, to the platform
-    // layer's feedback service; nothing comes back.
-    void SendFeedback(const std::string& productTag, const std::string& text);
+    // layer's feedback service: the post's ticket, 0 when nothing was sent.
+    // FeedbackOutcome tells how the post ended (once).
+    unsigned SendFeedback(const std::string& productTag, const std::string& text);
+    LumoraFeedbackPost::Outcome FeedbackOutcome(unsigned ticket) const;
+    // False when the deployment names no feedback service.
+    bool HasFeedbackService() const;
     // A usage report, forwarded unchanged to the platform layer.
     void ReportEvent(const std::string& name, const std::string& body, bool direct);
 

@@ -10,7 +10,6 @@
 #include "SocialPages.h"
 #include "StoreRequest.h"
 #include "StringHelper.h"
-#include "v3oLog.h"
 
 namespace Lumora {
 
@@ -159,8 +158,8 @@ void FocusListData::OnFocusList(int mode, const CSProto::GetRankListRes& reply, 
     }
     m_bFocusListReceived = true;
     SetFocusData(reply);
-    v3oLog("[FocusListData] %s followed %zu of %d", mode == 1 ? "quick" : "endless", Ids(mode).size(),
-           m_iFollowedCount);
+    Debug::Trace("[FocusListData] %s followed %zu of %d", mode == 1 ? "quick" : "endless", Ids(mode).size(),
+                 m_iFollowedCount);
     if (m_bInitEditPending) {
         InitEditFocusList(mode);
     } else if (m_bEnterFocusPending) {

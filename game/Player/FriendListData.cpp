@@ -13,7 +13,6 @@
 #include "SocialPages.h"
 #include "StoreRequest.h"
 #include "StringHelper.h"
-#include "v3oLog.h"
 
 namespace Lumora {
 
@@ -275,8 +274,8 @@ void FriendListData::OnPage(const CSProto::GetRankListRes& reply, unsigned int s
             m_EndlessIds[info->id] = 0;
     }
     TakeRemoved(reply);
-    v3oLog("[FriendListData] %s page %d: rows %zu, friends %zu, total %d", mode == 1 ? "quick" : "endless", answered,
-           rows, m_Friends.size(), m_iTotalCount);
+    Debug::Trace("[FriendListData] %s page %d: rows %zu, friends %zu, total %d", mode == 1 ? "quick" : "endless",
+                 answered, rows, m_Friends.size(), m_iTotalCount);
 
     if (state.notify != NOTIFY_NONE) {
         FriendPageResult result;

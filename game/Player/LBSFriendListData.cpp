@@ -15,7 +15,6 @@
 #include "StoreRequest.h"
 #include "StringHelper.h"
 #include "v3oFile.h"
-#include "v3oLog.h"
 
 namespace Lumora {
 
@@ -191,8 +190,8 @@ void LBSFriendListData::SetData(const CSProto::GetPlayerListByLocationRes* reply
         }
     }
     ClearPlayerInfo();
-    v3oLog("[LBSFriendListData] players %zu, quick %zu, endless %zu", m_Players.size(), m_QuickScores.size(),
-           m_EndlessScores.size());
+    Debug::Trace("[LBSFriendListData] players %zu, quick %zu, endless %zu", m_Players.size(), m_QuickScores.size(),
+                 m_EndlessScores.size());
 }
 
 const std::vector<LBSFriendListData::LBSScoreData>* LBSFriendListData::ScoresOf(int mode) const
@@ -512,7 +511,7 @@ void LBSFriendListData::LoadPaperRecord()
     for (size_t i = 0; i < count; ++i)
         (*m_pRecords)[i] = PaperRecordData::Decode(in + i * PaperRecordData::RECORD_SIZE);
     m_iRecordCount = int(count);
-    v3oLog("[LBSFriendListData] paper records %d", m_iRecordCount);
+    Debug::Trace("[LBSFriendListData] paper records %d", m_iRecordCount);
 }
 
 void LBSFriendListData::ClearPaperRecord()

@@ -124,6 +124,7 @@ void PlayerData::Initialize()
     m_uVipAdd = 0;
     m_iHeartRecoverTotal = 600;
     m_uPlayerFlags = 0;
+    m_bShareRefusalTold = false;
     m_iArborShareLeft = 0;
     m_uToggleSetting = 0;
     m_iDiamonds = 0;

@@ -120,6 +120,10 @@ public:
     int GetLevelUpExp() const { return m_iLevelUpExp; }
     bool IsVIP() const { return (m_uPlayerFlags & 2u) != 0; }
     bool CanShare() const { return (m_uPlayerFlags & 4u) != 0; }
+    // The player was told that sharing is not open to him (ShareGate); kept
+    // until the player data is reset (logout).
+    bool IsShareRefusalTold() const { return m_bShareRefusalTold; }
+    void SetShareRefusalTold() { m_bShareRefusalTold = true; }
     int GetVIPAddNumber() const { return m_uVipAdd; }
     // Social-space shares left, as the server last set them; a successful
     // share takes one while any are left.
@@ -288,6 +292,7 @@ private:
     uint8_t m_uVipAdd;
     int m_iHeartRecoverTotal; // seconds per heart
     uint32_t m_uPlayerFlags;
+    bool m_bShareRefusalTold;
     int m_iArborShareLeft;
     uint32_t m_uToggleSetting;
     int32_t m_iDiamonds;

@@ -1,6 +1,7 @@
 // The local game server: answers the game on 127.0.0.1 until SIGTERM or
 // SIGINT. It prints "listening on 127.0.0.1:PORT" once it accepts
-// connections, so that a script can wait for that line.
+// connections, so that a script can wait for that line, and "stopped by
+// SIGTERM" (or SIGINT) when a signal ends it.
 //
 //   lumora_local_server [--port PORT] [--state FILE] [--settings FILE]
 //
@@ -127,5 +128,9 @@ int main(int argc, char** argv)
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.Stop();
+    // A stop asked for is no failure, but a script that did not ask for it
+    // tells its player who ended the server.
+    std::printf("stopped by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    std::fflush(stdout);
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "BridgeFixture.h"
 
+#include <memory>
+#include <string>
+
+#include "Debug.h"
 #include "DeploySettings.h"
 #include "LumoraFeedbackPost.h"
 #include "TestHttpServer.h"
@@ -40,4 +44,69 @@ TEST_F(LumoraFeedbackTest, BodyOverTheRoomIsRefused)
     const std::string tooLong(LumoraFeedbackPost::kMaxBodyBytes, 'a');
     EXPECT_TRUE(LumoraFeedbackPost::BuildBody(1, "g", "o", tooLong).empty());
     EXPECT_FALSE(LumoraFeedbackPost::Post(""));
+}
+
+// Every way a question can end, as the game asks for it by the post's
+// ticket: only an answer of 200 counts as sent, and each failure leaves a
+// warning (the log file's) that says why.
+TEST_F(LumoraFeedbackTest, OutcomeIsToldOnceAndEveryFailureIsLogged)
+{
+    enum Endpoint
+    {
+        kNone,
+        kAnswering,
+        kClosed,
+    };
+    struct Case
+    {
+        const char* name;
+        Endpoint endpoint;
+        int status;    // the endpoint's answer
+        bool signedIn; // a stored login
+        bool started;  // a ticket came back
+        LumoraFeedbackPost::Outcome outcome;
+        const char* warning; // in the log; null: none
+    };
+    using Outcome = LumoraFeedbackPost::Outcome;
+    const Case cases[] = {
+        {"taken", kAnswering, 200, true, true, Outcome::Sent, nullptr},
+        {"refused by the service", kAnswering, 503, true, true, Outcome::Failed, "HTTP status 503"},
+        {"nobody listening", kClosed, 0, true, true, Outcome::Failed, "feedback: not sent to"},
+        {"no service set", kNone, 0, true, false, Outcome::Unknown, "names no feedback service"},
+        {"nobody signed in", kAnswering, 200, false, false, Outcome::Unknown, "no account is signed in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = std::make_unique<TestHttpServer>();
+        ASSERT_TRUE(server->IsListening());
+        server->Route("/feedback",
+                      c.status == 200 ? TestHttpReply::Ok("") : TestHttpReply::Status(c.status, "Unavailable", ""));
+        DeploySettings::Set("platform.feedbackUrl", c.endpoint == kNone ? "" : server->Url("/feedback"));
+        if (c.endpoint == kClosed)
+            server.reset();
+        LumoraAuthRecord::DeleteLoginRecord();
+        if (c.signedIn) {
+            LoginRet record;
+            record.platform = kPlatformMivo;
+            record.open_id = "OID";
+            ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(record));
+        }
+        EXPECT_EQ(LumoraFeedbackPost::HasEndpoint(), c.endpoint != kNone);
+
+        Debug::SetCapture(true);
+        const unsigned ticket = LumoraPlatform::GetInstance().LumoraFeedback("quarl", "hello");
+        LumoraFeedbackPost::WaitIdle();
+        const std::string log = Debug::TakeCaptured();
+        Debug::SetCapture(false);
+
+        EXPECT_EQ(ticket != 0, c.started);
+        EXPECT_EQ(LumoraFeedbackPost::Poll(ticket), c.outcome);
+        EXPECT_EQ(LumoraFeedbackPost::Poll(ticket), Outcome::Unknown) << "told once";
+        if (c.warning != nullptr)
+            EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+        EXPECT_EQ(log.find("OID"), std::string::npos) << "the body stays out of the log";
+    }
+    DeploySettings::Set("platform.feedbackUrl", nullptr);
 }

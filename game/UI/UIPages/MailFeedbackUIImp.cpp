@@ -91,6 +91,12 @@ void MailFeedbackUIImp::InitFeedbackUI()
         m_pMessage_Box->SetTextA("");
     }
     PageSteps::ShowAtOnce(m_pNPGUIPanel, true);
+    // Without a feedback service the page says so at once, before a message
+    // is typed for nothing, and Send shows as unavailable; the web site and
+    // forum buttons still serve.
+    const bool refused = RefuseWithoutService();
+    if (m_pSend_Button != nullptr)
+        m_pSend_Button->SetEnable(!refused);
     if (m_pAccount_LabelCondition != nullptr) {
         const int platform = KestrelPlatformUtil::GetIns()->GetPlatform();
         if (platform == PLATFORM_CHAT_APP)
@@ -125,6 +131,8 @@ unsigned int MailFeedbackUIImp::CharactersLeft(const std::wstring& text, unsigne
 
 void MailFeedbackUIImp::OnClickSendBtn()
 {
+    if (m_uHintState == HINT_PENDING)
+        return; // one message under way at a time
     const std::string typed = m_pMessage_Box != nullptr ? m_pMessage_Box->GetTextA() : std::string();
     const std::string text = FeedbackText(Game::self != nullptr ? Game::self->GetVersion() : std::string(), typed);
     if (text.empty()) {
@@ -132,15 +140,39 @@ void MailFeedbackUIImp::OnClickSendBtn()
         ShowHintMessage();
         return;
     }
+    if (RefuseWithoutService())
+        return;
+    m_uPostTicket = KestrelPlatformUtil::GetIns()->SendFeedback(FeedbackSetting("feedback.productTag"), text);
+    if (m_uPostTicket == 0) {
+        m_uHintState = HINT_FAILED;
+        ShowHintMessage();
+        return;
+    }
     m_uHintState = HINT_PENDING;
     if (TimerManager::self != nullptr)
         TimerManager::self->ScheduleNewTimer(HINT_DELAY, this, &MailFeedbackUIImp::DelayShowHint);
-    KestrelPlatformUtil::GetIns()->SendFeedback(FeedbackSetting("feedback.productTag"), text);
+}
+
+bool MailFeedbackUIImp::RefuseWithoutService()
+{
+    if (KestrelPlatformUtil::GetIns()->HasFeedbackService())
+        return false;
+    m_uHintState = HINT_NO_SERVICE;
+    ShowHintMessage();
+    return true;
 }
 
 void MailFeedbackUIImp::DelayShowHint()
 {
-    OnSendMailSuccess();
+    switch (KestrelPlatformUtil::GetIns()->FeedbackOutcome(m_uPostTicket)) {
+    case LumoraFeedbackPost::Outcome::Sending:
+        if (TimerManager::self != nullptr)
+            TimerManager::self->ScheduleNewTimer(HINT_DELAY, this, &MailFeedbackUIImp::DelayShowHint);
+        return;
+    case LumoraFeedbackPost::Outcome::Sent: OnSendMailSuccess(); return;
+    case LumoraFeedbackPost::Outcome::Failed:
+    case LumoraFeedbackPost::Outcome::Unknown: OnSendMailFailure(); return;
+    }
 }
 
 void MailFeedbackUIImp::OnSendMailSuccess()
@@ -149,6 +181,17 @@ void MailFeedbackUIImp::OnSendMailSuccess()
     if (page == nullptr || page->m_uHintState != HINT_PENDING)
         return;
     page->m_uHintState = HINT_CONFIRMED;
+    page->ShowHintMessage();
+}
+
+// A failure is told even when the player no longer waits for the outcome:
+// the message did not leave, and it is still in the box.
+void MailFeedbackUIImp::OnSendMailFailure()
+{
+    MailFeedbackUIImp* page = FeedbackPage();
+    if (page == nullptr || (page->m_uHintState != HINT_PENDING && page->m_uHintState != HINT_UNWANTED))
+        return;
+    page->m_uHintState = HINT_FAILED;
     page->ShowHintMessage();
 }
 
@@ -164,6 +207,10 @@ void MailFeedbackUIImp::ShowHintMessage()
         waiting->ShowMessage(GetTranslation(TEXT_EMPTY), true, this, &MailFeedbackUIImp::HintBoxCallback, nullptr);
     else if (m_uHintState == HINT_CONFIRMED)
         waiting->ShowMessage(GetTranslation(TEXT_SENT), true, this, &MailFeedbackUIImp::HintBoxCallback, nullptr);
+    else if (m_uHintState == HINT_FAILED)
+        waiting->ShowMessage(GetTranslation(TEXT_FAILED), true, this, &MailFeedbackUIImp::HintBoxCallback, nullptr);
+    else if (m_uHintState == HINT_NO_SERVICE)
+        waiting->ShowMessage(GetTranslation(TEXT_NO_SERVICE), true, this, &MailFeedbackUIImp::HintBoxCallback, nullptr);
 }
 
 void MailFeedbackUIImp::HintBoxCallback(void* page, void*)
@@ -181,6 +228,8 @@ void MailFeedbackUIImp::HintBoxCallback(void* page, void*)
         PageSteps::PlayHideAnim(self->m_pNPGUIPanel);
     else if (self->m_uHintState == HINT_PENDING)
         self->m_uHintState = HINT_UNWANTED;
+    else if (self->m_uHintState == HINT_FAILED)
+        self->m_uHintState = HINT_EMPTY; // the message stays, for another try
 }
 
 void MailFeedbackUIImp::OnClickCancelBtn()

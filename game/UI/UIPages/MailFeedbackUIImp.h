@@ -25,12 +25,17 @@ public:
         HINT_PENDING = 1,  // sent, confirmation pending
         HINT_UNWANTED = 2, // sent, confirmation no longer wanted
         HINT_CONFIRMED = 3,
+        HINT_FAILED = 4,     // the post failed; the message stays for another try
+        HINT_NO_SERVICE = 5, // the deployment has no feedback service
     };
     static constexpr int TEXT_EMPTY = 22;
     static constexpr int TEXT_SENT = 34;
+    static constexpr const char* TEXT_FAILED = "feedback_failed";
+    static constexpr const char* TEXT_NO_SERVICE = "feedback_no_service";
     static constexpr int PLATFORM_CHAT_APP = 1;
     static constexpr int PLATFORM_MESSAGING_APP = 2;
-    // Seconds between sending and the confirmation.
+    // Seconds between sending and the first look at the post's outcome, and
+    // between two looks while it is under way.
     static constexpr float HINT_DELAY = 0.3f;
 
     static NPGUIWindow* CreateInstance();
@@ -50,6 +55,7 @@ public:
     void ShowHintMessage();
     static void HintBoxCallback(void* page, void* argument);
     static void OnSendMailSuccess();
+    static void OnSendMailFailure();
     void DelayShowHint();
 
     void OnClickSendBtn();
@@ -67,9 +73,13 @@ public:
 
 private:
     void SetShownLines(unsigned int count);
+    // False when the deployment has a feedback service; otherwise the page
+    // says that it has none, and true.
+    bool RefuseWithoutService();
 
     std::vector<EventMAPEntry<MailFeedbackUIImp>> m_EventMap;
     uint32_t m_uHintState = HINT_EMPTY;
+    unsigned m_uPostTicket = 0; // of the message under way
     std::unique_ptr<UIBackgroundAnime> m_pBackground;
 };
 

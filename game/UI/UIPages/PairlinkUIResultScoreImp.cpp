@@ -24,6 +24,7 @@
 #include "PostGameSparks.h"
 #include "ScreenShotUtil.h"
 #include "ShareConfig.h"
+#include "ShareGate.h"
 #include "SoundManager.h"
 #include "StoreRequest.h"
 #include "StringHelper.h"
@@ -31,7 +32,6 @@
 #include "TimerManager.h"
 #include "TutorialManager.h"
 #include "UIBackgroundAnime.h"
-#include "UIFunction.h"
 
 namespace Lumora {
 
@@ -115,7 +115,7 @@ void PairlinkUIResultScoreImp::OnLoadChildren(NPGUIEventArgs& args)
                   {m_pArborShareButton, &P::OnArborShare},
                   {m_pClose_Button, &P::OnCloseShare}};
     if (m_pbtnSend != nullptr)
-        m_pbtnSend->SetEnable(true);
+        m_pbtnSend->SetEnable(!ShareGate::ButtonsUnavailable());
 }
 
 void PairlinkUIResultScoreImp::RefreshUI()
@@ -369,8 +369,9 @@ void PairlinkUIResultScoreImp::OnAgain()
 
 void PairlinkUIResultScoreImp::OnSend()
 {
-    if (PlayerData::self == nullptr || !PlayerData::self->CanShare()) {
-        UIFunction::ShowWhiteListAlert(this);
+    if (ShareGate::RefuseIfClosed(this)) {
+        if (m_pbtnSend != nullptr)
+            m_pbtnSend->SetEnable(false);
         return;
     }
     ShowWaterMark(true);

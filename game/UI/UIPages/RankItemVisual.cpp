@@ -26,6 +26,7 @@
 #include "PlayerData.h"
 #include "RankItem.h"
 #include "ShareConfig.h"
+#include "ShareGate.h"
 #include "SplashUIImp.h"
 #include "StringHelper.h"
 #include "TextFit.h"
@@ -181,7 +182,8 @@ void RankItemVisual::InitVisual(RankItem* item)
         RankItemShow(m_pInviteF_Panel, true);
         RankItemShow(m_pBG_PictureCondition, true);
         RankItemFrame(m_pBG_PictureCondition, BG_INVITE);
-        SetEnable(PlayerData::self != nullptr && PlayerData::self->IsInviteInfoValid());
+        SetEnable(PlayerData::self != nullptr && PlayerData::self->IsInviteInfoValid() &&
+                  !ShareGate::ButtonsUnavailable());
         break;
     case SplashUI::ROW_FRIEND:
     case SplashUI::ROW_SELF: DrawPlayerRow(row->type == SplashUI::ROW_SELF); break;
@@ -295,9 +297,11 @@ void RankItemVisual::OnEventButtonClick(NPGUIEventArgs& args)
         post(SplashUI::EVENT_PREV_PAGE, row);
     else if (sender == m_pDown_Button)
         post(SplashUI::EVENT_NEXT_PAGE, row);
-    else if (sender == m_pInvite_Button)
+    else if (sender == m_pInvite_Button) {
         Invitation(RankItemSplashPage(true));
-    else if (sender == m_pHearton_Button) {
+        if (ShareGate::ButtonsUnavailable())
+            SetEnable(false);
+    } else if (sender == m_pHearton_Button) {
         s_pCurFriendId = row->playerId;
         MessageBoxUI::ShowMessageBoxSendHeartAvilableConfirm(RankItemSplashPage(true), sender, false, nullptr,
                                                              &RankItemVisual::MessageBoxCall);

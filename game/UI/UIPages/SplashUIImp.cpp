@@ -38,6 +38,7 @@
 #include "RateManager.h"
 #include "RollingInfoPanelUITemplate.h"
 #include "ScreenMetrics.h"
+#include "ShareGate.h"
 #include "TextFormat.h"
 #include "TextureManager.h"
 #include "TutorialManager.h"
@@ -667,17 +668,20 @@ void SplashUIImp::SetButtonEnable(bool enable)
 {
     if (m_pPlayerInfoPanel)
         m_pPlayerInfoPanel->SetButtonEnable(enable);
-    for (NPGUIControl* c : {static_cast<NPGUIControl*>(m_pStart_Button), static_cast<NPGUIControl*>(m_pMail_Panel),
-                            static_cast<NPGUIControl*>(m_pOption_Panel), static_cast<NPGUIControl*>(m_pFriend_Button),
-                            static_cast<NPGUIControl*>(m_pLBS_Button), static_cast<NPGUIControl*>(m_pAchive_Button),
-                            static_cast<NPGUIControl*>(m_pShowBtnList_Button), static_cast<NPGUIControl*>(m_pHideBtnList_Button),
-                            static_cast<NPGUIControl*>(m_pButton_Label), static_cast<NPGUIControl*>(m_pInviteList_Button)})
+    for (NPGUIControl* c :
+         {static_cast<NPGUIControl*>(m_pStart_Button), static_cast<NPGUIControl*>(m_pMail_Panel),
+          static_cast<NPGUIControl*>(m_pOption_Panel), static_cast<NPGUIControl*>(m_pLBS_Button),
+          static_cast<NPGUIControl*>(m_pAchive_Button), static_cast<NPGUIControl*>(m_pShowBtnList_Button),
+          static_cast<NPGUIControl*>(m_pHideBtnList_Button), static_cast<NPGUIControl*>(m_pButton_Label),
+          static_cast<NPGUIControl*>(m_pInviteList_Button)})
         SplashEnable(c, enable);
+    SplashEnable(m_pFriend_Button, enable && !ShareGate::ButtonsUnavailable());
 }
 
 void SplashUIImp::UpdateAddFrndBtnByInviteCount()
 {
-    SplashEnable(m_pFriend_Button, PlayerData::self != nullptr && PlayerData::self->IsInviteInfoValid());
+    SplashEnable(m_pFriend_Button, PlayerData::self != nullptr && PlayerData::self->IsInviteInfoValid() &&
+                                       !ShareGate::ButtonsUnavailable());
 }
 
 void SplashUIImp::UpdatePlayerInfoUI()
@@ -825,8 +829,8 @@ void SplashUIImp::Invitation()
     PlayerData* player = PlayerData::self;
     if (player == nullptr)
         return;
-    if (!player->CanShare()) {
-        UIFunction::ShowWhiteListAlert(this);
+    if (ShareGate::RefuseIfClosed(this)) {
+        SplashEnable(m_pFriend_Button, false);
         return;
     }
     if (player->GetCurrentInviteInfo() <= 0) {

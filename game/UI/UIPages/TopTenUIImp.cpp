@@ -29,6 +29,7 @@
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
 #include "ShareConfig.h"
+#include "ShareGate.h"
 #include "SoundManager.h"
 #include "StoreRequest.h"
 #include "StringHelper.h"
@@ -524,8 +525,9 @@ void TopTenUIImp::PlayerIconShow(const std::string& id)
 
 void TopTenUIImp::SetButtonsEnable(bool enable)
 {
-    for (NPGUIButton* b : {m_pOK_Button, m_pShow_Button, m_pOK4_Button})
+    for (NPGUIButton* b : {m_pOK_Button, m_pOK4_Button})
         TopTenEnable(b, enable);
+    TopTenEnable(m_pShow_Button, enable && !ShareGate::ButtonsUnavailable());
 }
 
 void TopTenUIImp::Quit()
@@ -623,8 +625,8 @@ void TopTenUIImp::ShowShareSelectPanel(int platform, bool show)
 
 void TopTenUIImp::OnTouchShowBtn()
 {
-    if (PlayerData::self == nullptr || !PlayerData::self->CanShare()) {
-        UIFunction::ShowWhiteListAlert(this);
+    if (ShareGate::RefuseIfClosed(this)) {
+        TopTenEnable(m_pShow_Button, false);
         return;
     }
     const int platform = SignInPlatform();

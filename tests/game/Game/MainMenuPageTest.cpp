@@ -1,9 +1,11 @@
+#include "BoxProbe.h"
 #include "Event.h"
 #include "EventDefs.h"
 #include "FriendListData.h"
 #include "GUIComponent.h"
 #include "GUIManager.h"
 #include "GameData.h"
+#include "GameHelper.h"
 #include "MenuPageFixture.h"
 #include "MenuPageStores.h"
 #include "NPGUIButton.h"
@@ -12,6 +14,7 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
 #include "PanelCenter.h"
+#include "PlayerData.h"
 #include "RankItem.h"
 #include "RankItemVisual.h"
 #include "SplashUIImp.h"
@@ -318,6 +321,47 @@ TEST_P(MainMenuPageTest, DetachedComponentTakesItsRowsOffThePage)
     EXPECT_TRUE(page->GetRankInfo(1).m_Items.empty());
     EXPECT_EQ(page->FindRankItemVisualByPlayerId("cool"), nullptr);
     page->Update(0.5f);
+}
+
+// The feedback bubble over the mascot takes no touches on the main menu
+// (the feedback page opens from the options): a bubble that looks like a
+// button and does nothing is not shown.
+TEST_P(MainMenuPageTest, FeedbackBubbleThatTakesNoTouchesIsNotShown)
+{
+    NPGUIDesktop::sInstance->Update(0.0f);
+    ASSERT_NE(page->m_pFeedB_Button, nullptr);
+    EXPECT_FALSE(page->m_pFeedB_Button->m_bEnable);
+    EXPECT_FALSE(Shown(page->m_pFeedB_Button));
+}
+
+// Sharing not open to the player's account: the first tap on Add friend says
+// so, and from then on Add friend shows as unavailable, also when the menu
+// draws its ranking again and on a menu made anew; nothing says it twice.
+TEST_P(MainMenuPageTest, ClosedSharingIsSaidOnceThenAddFriendShowsUnavailable)
+{
+    Lumora::PlayerData::self->SetCurrentInviteInfo(3);
+    ASSERT_FALSE(Lumora::PlayerData::self->CanShare());
+    Fill();
+    ASSERT_NE(page->m_pFriend_Button, nullptr);
+    ASSERT_TRUE(page->m_pFriend_Button->m_bEnable) << "the invitation count is there";
+    NPGUIEventArgs args(page->m_pFriend_Button);
+    page->OnEventButtonClick(args);
+    ASSERT_EQ(BoxProbe::Open().size(), 1u);
+    EXPECT_EQ(BoxProbe::Text(BoxProbe::Open()[0]), Lumora::GetTranslation(214));
+    EXPECT_FALSE(BoxProbe::Text(BoxProbe::Open()[0]).empty());
+    EXPECT_FALSE(page->m_pFriend_Button->m_bEnable);
+    BoxProbe::CloseAll();
+
+    Fill();
+    EXPECT_FALSE(page->m_pFriend_Button->m_bEnable) << "the ranking drawn again";
+    PanelCenter::self->DelPanel(Lumora::PT_SPLASH);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    page = dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true));
+    ASSERT_NE(page, nullptr);
+    Fill();
+    EXPECT_FALSE(page->m_pFriend_Button->m_bEnable) << "a new menu";
+    page->Invitation(); // the ranking's invite row goes this way
+    EXPECT_TRUE(BoxProbe::Open().empty()) << "said once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MainMenuPageTest, ::testing::Values(false, true),

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Debug.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
 #include "GUIComponent.h"
@@ -11,6 +12,7 @@
 #include "PlayerData.h"
 #include "RecordingSocialPages.h"
 #include "SocialListFixture.h"
+#include "StandardErrorCapture.h"
 
 using Lumora::FriendListData;
 using Lumora::FriendPageResult;
@@ -67,6 +69,7 @@ protected:
     }
     void TearDown() override
     {
+        Debug::SetCapture(false);
         Vezaz::GUIManager::Destroy();
         SocialListFixture::TearDown();
     }
@@ -149,6 +152,28 @@ TEST_F(FriendRanking, ALastPageShowsTheRowsPastTheFullPages)
     EXPECT_EQ(page[0]->id, "F100");
     EXPECT_EQ(page[0]->base.name, "F100 name") << "the base record's first string is the name";
     EXPECT_FALSE(Friends().SortFriendInfo(page, 2, 1)) << "no endless rows";
+}
+
+// A ranking page's note of what arrived is a trace: it reaches standard
+// error through the debug layer only, so that a Release game's terminal
+// stays quiet (the debug layer prints traces in Debug builds alone).
+TEST_F(FriendRanking, PageNotesReachStandardErrorOnlyAsTraces)
+{
+    ScriptPages({Entry("F100", 50)}, 1);
+    Debug::SetCapture(true);
+    std::string printed;
+    {
+        StandardErrorCapture terminal;
+        ASSERT_TRUE(terminal.Ok());
+        Friends().RequestFriendData(1, 1, FriendListData::NOTIFY_MAIN_MENU);
+        ASSERT_TRUE(WaitForResults(1));
+        printed = terminal.Take();
+    }
+    const std::string traced = Debug::TakeCaptured();
+    const std::string note = "[FriendListData] quick page 1";
+    EXPECT_EQ(printed.find(note) != std::string::npos, traced.find(note) != std::string::npos) << "printed:\n"
+                                                                                               << printed << "traced:\n"
+                                                                                               << traced;
 }
 
 // The page count at the page edges, taken from a page's reply and from a

@@ -5,6 +5,7 @@
 
 #include "GameHelper.h"
 #include "MessageBoxUI.h"
+#include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIPicture.h"
@@ -642,6 +643,26 @@ TEST_P(MessageBoxBundle, TextsAreDarkOnTheLightBox)
         }
         EXPECT_GT(labels, 20) << language;
     }
+}
+
+// The location failure box keeps its buttons' meanings (OK looks for the
+// location again, No thanks opens the help over the nearby page): its text
+// names both captions and so says what each does, in every language.
+TEST_P(MessageBoxBundle, LocationFailureSaysWhatEachButtonDoes)
+{
+    for (uint16_t language : {uint16_t(0), uint16_t(1)}) {
+        NPConfig::mGlobalLang = language;
+        NPOwned<MessageBoxUI> box = NPMakeOwned<MessageBoxUI>(language);
+        auto* label = dynamic_cast<NPGUILabel*>(box->RecChildByName("Content6_Label"));
+        ASSERT_NE(label, nullptr);
+        const std::string text = label->GetTextA();
+        for (unsigned long caption : {142ul, 146ul}) {
+            const std::string name = GetTranslation(caption);
+            ASSERT_FALSE(name.empty()) << "text " << caption;
+            EXPECT_NE(text.find(name), std::string::npos) << '"' << text << "\" does not name " << name;
+        }
+    }
+    NPConfig::mGlobalLang = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MessageBoxBundle, ::testing::Values(false, true),

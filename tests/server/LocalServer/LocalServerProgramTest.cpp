@@ -351,19 +351,26 @@ TEST(LocalServerProgram, UnusableUserFolderEndsWithTheReason)
 }
 
 // The scripts that run the server beside the game (tools/local-server.sh)
-// tell a server that died during play from one that still runs.
+// tell a server that died during play from one that still runs, and say
+// how it ended: the signal that killed it, or the stop it was asked for by
+// someone else.
 TEST(LocalServerScript, ServerThatDiedDuringPlayIsReported)
 {
+    // Until the server has ended (reaped, or a zombie not reaped yet).
+    const std::string untilGone = "; while kill -0 \"$LOCAL_SERVER_PID\" 2>/dev/null && ! grep -q '^[0-9]* (.*) Z' "
+                                  "\"/proc/$LOCAL_SERVER_PID/stat\" 2>/dev/null; do sleep 0.05; done";
     struct Case
     {
         const char* name;
-        const char* during; // what happens while "the game" runs
+        std::string during; // what happens while "the game" runs
         int status;         // of the script: 0 when the check passed
-        bool told;          // the death is said
+        const char* told;   // how the death is said; null: not said
     };
     const Case cases[] = {
-        {"still running", "true", 0, false},
-        {"killed", "kill -KILL \"$LOCAL_SERVER_PID\"; sleep 0.2", 1, true},
+        {"still running", "true", 0, nullptr},
+        {"killed", "kill -KILL \"$LOCAL_SERVER_PID\"" + untilGone, 1, "died during play: killed by signal 9 (SIGKILL)"},
+        {"stopped from outside", "kill -TERM \"$LOCAL_SERVER_PID\"" + untilGone, 1,
+         "died during play: stopped by SIGTERM, exit status 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,6 +388,8 @@ TEST(LocalServerScript, ServerThatDiedDuringPlayIsReported)
         std::string output;
         while (child.Read(output, 20000)) {}
         EXPECT_EQ(c.status, child.WaitFor(20000)) << output;
-        EXPECT_EQ(c.told, output.find("died during play") != std::string::npos) << output;
+        EXPECT_EQ(c.told != nullptr, output.find("died during play") != std::string::npos) << output;
+        if (c.told != nullptr)
+            EXPECT_NE(std::string::npos, output.find(c.told)) << output;
     }
 }

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "BoxProbe.h"
 #include "GameSave.h"
 #include "GameHelper.h"
 #include "LanguageItemVisual.h"
+#include "MessageBoxUI.h"
 #include "MenuPageFixture.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
@@ -15,6 +17,7 @@
 #include "NPGUISwitch.h"
 #include "NPGUIToggle.h"
 #include "OptionUIImp.h"
+#include "PlayerData.h"
 #include "TimerManager.h"
 
 namespace {
@@ -225,6 +228,23 @@ TEST_P(OptionPage, FailedLanguageRequestIsResentAfterTheNextLogin)
     ASSERT_TRUE(Pump([&] { return LanguageRequests().size() == 2; }));
     EXPECT_EQ(LanguageRequests()[1], 1);
     EXPECT_FALSE(service->HasAfterNextLogin(OptionUIImp::kLanguageResendKey));
+}
+
+// The log-out question is asked of every player, also of one whose every
+// purchase the server has confirmed: it speaks of signing out, never of a
+// spend waiting for the server.
+TEST_P(OptionPage, LogOutQuestionClaimsNoUnconfirmedSpend)
+{
+    ASSERT_EQ(Lumora::PlayerData::self->GetQueuedEventCount(), 0u) << "nothing of the player's waits";
+    Tap(page->m_plogout_Button);
+    Frames(2);
+    const std::vector<Lumora::MessageBoxUI*> boxes = BoxProbe::Open();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string text = BoxProbe::Text(boxes[0]);
+    EXPECT_EQ(text, Lumora::GetTranslation(OptionUIImp::TEXT_LOGOUT));
+    ASSERT_FALSE(text.empty()) << "the language table is loaded";
+    for (const char* claim : {"spend", "confirmed", "purchase"})
+        EXPECT_EQ(text.find(claim), std::string::npos) << text;
 }
 
 // A closed page leaves nothing that calls into it: its logout answer and

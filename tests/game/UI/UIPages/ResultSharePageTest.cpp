@@ -154,6 +154,29 @@ TEST_P(ResultShare, ChatTargetsSendUnderTheOutcomesKey)
     }
 }
 
+// Sharing not open to the player's account: "btnSend" says so once and
+// then shows as unavailable, also on the next game's result page.
+TEST_P(ResultShare, ClosedSharingIsSaidOnceThenSendShowsUnavailable)
+{
+    CSProto::CltPlayer record{}; // no sharing flag
+    Lumora::PlayerData::self->DealCltPlayer(record, false);
+    Record(false);
+    PairlinkUIResultScoreImp* page = OpenSharePanel();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(PageVisible(page->m_pShare_Panel));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Lumora::GetTranslation(214)});
+    EXPECT_FALSE(BoxTexts()[0].empty());
+    EXPECT_FALSE(page->m_pbtnSend->m_bEnable);
+    BoxProbe::CloseAll();
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+
+    page = OpenSharePanel();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->m_pbtnSend->m_bEnable) << "the next result page";
+    EXPECT_TRUE(BoxTexts().empty()) << "said once";
+}
+
 // The platform's answers reach the page through the component: a failure
 // whose app is missing or too old says so (text 238), another failure only
 // marks the moments share failed so it may be tried again; a success makes a

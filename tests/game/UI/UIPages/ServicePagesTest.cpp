@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,8 @@
 #include "DeploySettings.h"
 #include "GameHelper.h"
 #include "LBSUIImp.h"
+#include "LumoraAuthRecord.h"
+#include "LumoraFeedbackPost.h"
 #include "MailFeedbackUIImp.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
@@ -21,6 +24,7 @@
 #include "ServerListDB.h"
 #include "ServerSelectUIImp.h"
 #include "SystemUtil.h"
+#include "TestHttpServer.h"
 #include "TimerManager.h"
 #include "WaitingUIImp.h"
 
@@ -37,10 +41,16 @@ protected:
     {
         MenuPageFixture::SetUp();
         Lumora::TimerManager::Create();
-        // A sent message never leaves the test: no feedback endpoint.
+        // A sent message never leaves the test: the feedback endpoint is
+        // a loopback server that takes it, and the player is signed in.
         DeploySettings::EnsureLoaded();
         savedFeedbackUrl = DeploySettings::GetString("platform.feedbackUrl");
-        DeploySettings::Set("platform.feedbackUrl", "");
+        feedbackServer.Route("/feedback", TestHttpReply::Ok(""));
+        DeploySettings::Set("platform.feedbackUrl", feedbackServer.Url("/feedback"));
+        LoginRet record;
+        record.platform = kPlatformMivo;
+        record.open_id = "OID";
+        LumoraAuthRecord::SaveLoginRecord(record);
         Lumora::SystemUtil::SetWebOpener([this](const std::string& url) {
             opened.push_back(url);
             return true;
@@ -49,6 +59,8 @@ protected:
     void TearDown() override
     {
         Lumora::SystemUtil::SetWebOpener(nullptr);
+        LumoraFeedbackPost::WaitIdle();
+        LumoraAuthRecord::DeleteLoginRecord();
         DeploySettings::Set("platform.feedbackUrl", savedFeedbackUrl);
         Lumora::PanelCenter::self->DelAll();
         NPGUIDesktop::sInstance->ProcGUIMsg();
@@ -72,6 +84,14 @@ protected:
             return std::string();
         return PageLabelText(waiting->m_pMessage_LabelLabel);
     }
+    static void TapWaitingOk()
+    {
+        auto* waiting =
+            dynamic_cast<Lumora::WaitingUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_WAITING, false));
+        ASSERT_NE(waiting, nullptr);
+        Tap(waiting->m_pMessage_Button);
+        Frames(2);
+    }
     MailFeedbackUIImp* OpenFeedback()
     {
         auto* page = Open<MailFeedbackUIImp>(Lumora::PT_MAIL_FEEDBACK);
@@ -83,6 +103,7 @@ protected:
         return page;
     }
 
+    TestHttpServer feedbackServer;
     std::vector<std::string> opened;
     std::string savedFeedbackUrl;
 };
@@ -108,6 +129,8 @@ TEST_P(ServicePages, FeedbackSentIsConfirmedAfterTheDelayThenThePageCloses)
     Tap(page->m_pSend_Button);
     EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_PENDING));
     EXPECT_EQ(WaitingText(), "") << "nothing before the delay";
+    LumoraFeedbackPost::WaitIdle();
+    EXPECT_EQ(feedbackServer.Hits("/feedback"), 1);
     Frames(4);
     EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_CONFIRMED));
     EXPECT_EQ(WaitingText(), Lumora::GetTranslation(MailFeedbackUIImp::TEXT_SENT));
@@ -134,6 +157,75 @@ TEST_P(ServicePages, FeedbackClosedBeforeTheDelayShowsNoConfirmation)
     EXPECT_EQ(Lumora::TimerManager::self->GetTimerCount(), 0u);
     Frames(5);
     EXPECT_EQ(WaitingText(), "");
+}
+
+// A message that did not leave is never thanked for: the player is told,
+// the message stays in the box, and after the box's OK it can go again.
+TEST_P(ServicePages, FeedbackThatFailsIsToldAndTheMessageStays)
+{
+    const struct
+    {
+        const char* name;
+        int status;    // the endpoint's answer; 0: nobody listens there
+        bool signedIn; // a stored login
+    } cases[] = {
+        {"refused by the service", 503, true},
+        {"nobody listening", 0, true},
+        {"nobody signed in", 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = std::make_unique<TestHttpServer>();
+        server->Route("/feedback",
+                      c.status == 200 ? TestHttpReply::Ok("") : TestHttpReply::Status(c.status, "Unavailable", ""));
+        DeploySettings::Set("platform.feedbackUrl", server->Url("/feedback"));
+        if (c.status == 0)
+            server.reset();
+        if (!c.signedIn)
+            LumoraAuthRecord::DeleteLoginRecord();
+        MailFeedbackUIImp* page = OpenFeedback();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->m_pSend_Button->m_bEnable);
+        page->m_pMessage_Box->SetTextA("the tiles are great");
+        const std::string typed = page->m_pMessage_Box->GetTextA();
+        Tap(page->m_pSend_Button);
+        LumoraFeedbackPost::WaitIdle();
+        Frames(4);
+        EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_FAILED));
+        EXPECT_EQ(WaitingText(), Lumora::GetTranslation(MailFeedbackUIImp::TEXT_FAILED));
+        EXPECT_FALSE(WaitingText().empty());
+        TapWaitingOk();
+        EXPECT_NE(Lumora::PanelCenter::self->GetPanel(Lumora::PT_MAIL_FEEDBACK, false), nullptr) << "still open";
+        EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_EMPTY)) << "ready to send again";
+        EXPECT_EQ(page->m_pMessage_Box->GetTextA(), typed);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_FEEDBACK);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+// A deployment without a feedback service: the page says so as it opens,
+// Send is unavailable and sends nothing, and the web site still opens.
+TEST_P(ServicePages, FeedbackWithoutAServiceSaysSoAndSendIsUnavailable)
+{
+    DeploySettings::Set("platform.feedbackUrl", "");
+    MailFeedbackUIImp* page = OpenFeedback();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_NO_SERVICE));
+    EXPECT_EQ(WaitingText(), Lumora::GetTranslation(MailFeedbackUIImp::TEXT_NO_SERVICE));
+    EXPECT_FALSE(WaitingText().empty());
+    EXPECT_FALSE(page->m_pSend_Button->m_bEnable);
+    TapWaitingOk();
+    EXPECT_EQ(WaitingText(), "");
+    page->m_pMessage_Box->SetTextA("hello");
+    page->OnClickSendBtn();
+    LumoraFeedbackPost::WaitIdle();
+    Frames(4);
+    EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_NO_SERVICE));
+    EXPECT_EQ(WaitingText(), Lumora::GetTranslation(MailFeedbackUIImp::TEXT_NO_SERVICE));
+    EXPECT_EQ(feedbackServer.Hits("/feedback"), 0);
+    TapWaitingOk();
+    Tap(page->m_pWebsite_Button);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://lumora.example.com"});
 }
 
 TEST_P(ServicePages, FeedbackLinksOpenTheConfiguredAddresses)

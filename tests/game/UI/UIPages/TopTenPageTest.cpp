@@ -284,6 +284,28 @@ TEST_P(TopTenPage, ChatAppSignInOpensThePanelOnTheSecondUpdate)
     Lumora::ScreenShotUtil::DestroyIns();
 }
 
+// Sharing not open to the player's account: Show says so once and then
+// shows as unavailable, also when the top ten comes again.
+TEST_P(TopTenPage, ClosedSharingIsSaidOnceThenShowIsUnavailable)
+{
+    SignIn(2);
+    CSProto::CltPlayer record{}; // no sharing flag
+    Lumora::PlayerData::self->DealCltPlayer(record, false);
+    LoadTopTen(3, 0, 3, 0);
+    TopTenUIImp* page = ShowTopTen();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(PageVisible(page->m_pShow_Button));
+    ASSERT_TRUE(page->m_pShow_Button->m_bEnable);
+    Tap(page->m_pShow_Button);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Lumora::GetTranslation(214)});
+    EXPECT_FALSE(page->m_pShow_Button->m_bEnable);
+    BoxProbe::CloseAll();
+    page = ShowTopTen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(PageVisible(page->m_pShow_Button));
+    EXPECT_FALSE(page->m_pShow_Button->m_bEnable) << "shown again";
+}
+
 TEST_P(TopTenPage, OneSocialSpaceShareThenNoneLeft)
 {
     SignIn(2);
