@@ -856,6 +856,7 @@ void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, End
     quick.wMaxCombo = uint16_t(std::min<uint32_t>(q.bestCombo, 0xFFFF));
     quick.wBestCombo = quick.wMaxCombo;
     quick.wSeasonRank = quick.wBestRank = q.plays > 0 ? 1 : 0;
+    FillHonours(q, quick);
     const PlayerRecord::Mode& e = r.modes[PlayerRecord::kEndless];
     endless.dwLastScore = e.lastScore;
     endless.dwScore = e.bestScore;
@@ -863,6 +864,31 @@ void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, End
     endless.wMaxCombo = uint16_t(std::min<uint32_t>(e.bestCombo, 0xFFFF));
     endless.wBestCombo = endless.wMaxCombo;
     endless.wSeasonRank = endless.wBestRank = e.plays > 0 ? 1 : 0;
+    FillHonours(e, endless);
+}
+
+namespace {
+template <class Info>
+void FillModeHonours(const PlayerRecord::Mode& mode, Info& info)
+{
+    auto word = [](uint32_t value) { return uint16_t(std::min<uint32_t>(value, 0xFFFF)); };
+    // The record the achievements name "most games played".
+    info.dwBestPlay = mode.plays;
+    info.wGoldMedal = word(mode.medals[0]);
+    info.wSilverMedal = word(mode.medals[1]);
+    info.wBronzeMedal = word(mode.medals[2]);
+}
+} // namespace
+
+void LocalGameServer::FillHonours(const PlayerRecord::Mode& mode, QuickPlayInfo& info)
+{
+    FillModeHonours(mode, info);
+    info.bBestStage = uint8_t(std::min<uint32_t>(mode.bestStage, 0xFF));
+}
+
+void LocalGameServer::FillHonours(const PlayerRecord::Mode& mode, EndlessInfo& info)
+{
+    FillModeHonours(mode, info);
 }
 
 void LocalGameServer::FillItems(const PlayerRecord& r, ItemInfoWire& out)
@@ -1112,12 +1138,21 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     mode.bestScore = std::max(mode.bestScore, score);
     mode.bestCombo = std::max<uint32_t>(mode.bestCombo, request.wValue2);
     mode.plays = Saturate32(uint64_t(mode.plays) + 1);
+    // A quick game lists each stage it reached.
+    if (request.bMode == PlayerRecord::kQuick)
+        mode.bestStage = std::max<uint32_t>(mode.bestStage, request.stSpecialData.stQuick.bCount);
     // The week's ranking counts the week's best.
     RollWeek(record, x.now);
     const uint32_t weekScoreBefore = mode.weekScore;
     mode.weekScore = std::max(mode.weekScore, score);
     const uint32_t levelBefore = record.level;
     const uint32_t coinsBefore = record.coins;
+    // The player's place in this mode's weekly ranking of his friends (every
+    // player of this server and the characters), as 206 would list it after
+    // the game: a rise into the first three wins that place's medal.
+    const RankMove move = RankMoveOf(record, request.bMode, x.now, weekScoreBefore);
+    if (move.Medal() >= 0)
+        mode.medals[size_t(move.Medal())] = Saturate32(uint64_t(mode.medals[size_t(move.Medal())]) + 1);
     const uint64_t gainedExp = m_settings.expPerGame + score / m_settings.scorePerExp;
     AddExperience(record, gainedExp, m_settings);
     AddCoins(record, score / m_settings.scorePerCoin);
@@ -1148,16 +1183,15 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     FillHeartInfo(record, x.now, m_settings, reply.stHeartInfo);
     FillModes(record, reply.stQuickPlayInfo, reply.stEndlessInfo);
     FillItems(record, reply.stItemInfo);
-    // The player's place in this mode's weekly ranking of his friends (every
-    // player of this server and the characters), as 206 would list it now.
-    // A rise is told by the places gained (16: the client then records a
-    // place in the top three for its medal) and the friend passed right
-    // below the new place (the rank change page shows the two).
-    const RankMove move = RankAfterGame(x, record, request.bMode, weekScoreBefore, &reply.stFriend);
+    // The place (0: none without a score). A rise is told by the places
+    // gained, at least one (16: the client then records a place in the top
+    // three for its medal; a first score counts from behind every player
+    // with one) and the friend passed right below the new place (the rank
+    // change page shows the two).
     reply.wRank = uint16_t(std::min<size_t>(move.after, 0xFFFF));
-    const bool rose = move.after < move.before;
-    reply.bValue16 = rose ? uint8_t(std::min<size_t>(move.before - move.after, 0xFF)) : 0;
-    reply.bHasFriend = rose ? 1 : 0;
+    const size_t from = move.before != 0 ? move.before : move.entry;
+    reply.bValue16 = move.Rose() ? uint8_t(std::clamp<size_t>(from - std::min(from, move.after), 1, 0xFF)) : 0;
+    reply.bHasFriend = Overtaken(x, record, request.bMode, move, reply.stFriend) ? 1 : 0;
     return true;
 }
 
