@@ -9,7 +9,11 @@
 #include "SharingPasteboard.h"
 #include "SharingUrlDispatcher.h"
 
+#include <pwd.h>
 #include <sys/random.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace Lumora {
 
@@ -85,8 +89,12 @@ void AnswerSignOn(const std::string& url)
     OpenApiRecord reply;
     std::string openId;
     std::string token;
-    if (KestrelLocalMivoPeer::LoadOrMakeLocalAccount(openId, token))
+    if (KestrelLocalMivoPeer::LoadOrMakeLocalAccount(openId, token)) {
         reply.texts = {{"openid", openId}, {"access_token", token}};
+        const std::string name = KestrelLocalMivoPeer::LocalAccountName();
+        if (!name.empty())
+            reply.texts["nickname"] = name;
+    }
     // Without an account the reply has no token: the sign-in fails.
     const std::optional<SharingBytes> bytes = SharingKeyedArchiver::archivedDataWithRootObject(reply);
     if (!bytes || !board->setData(*bytes, type))
@@ -171,6 +179,29 @@ bool KestrelLocalMivoPeer::LoadOrMakeLocalAccount(std::string& openId, std::stri
     openId = id;
     accessToken = tok;
     return true;
+}
+
+std::string KestrelLocalMivoPeer::LocalAccountName(const passwd* entry)
+{
+    if (entry == nullptr)
+        return std::string();
+    std::string full = entry->pw_gecos != nullptr ? entry->pw_gecos : "";
+    full = full.substr(0, full.find(','));
+    const size_t first = full.find_first_not_of(" \t");
+    if (first != std::string::npos)
+        return full.substr(first, full.find_last_not_of(" \t") - first + 1);
+    return entry->pw_name != nullptr ? entry->pw_name : "";
+}
+
+std::string KestrelLocalMivoPeer::LocalAccountName()
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0)
+        return std::string();
+    return LocalAccountName(found);
 }
 
 } // namespace Lumora
