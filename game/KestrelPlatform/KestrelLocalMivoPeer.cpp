@@ -9,11 +9,10 @@
 #include "SharingPasteboard.h"
 #include "SharingUrlDispatcher.h"
 
-#include <pwd.h>
+#include "SystemAccount.h"
+
 #include <sys/random.h>
 #include <unistd.h>
-
-#include <vector>
 
 namespace Lumora {
 
@@ -181,27 +180,9 @@ bool KestrelLocalMivoPeer::LoadOrMakeLocalAccount(std::string& openId, std::stri
     return true;
 }
 
-std::string KestrelLocalMivoPeer::LocalAccountName(const passwd* entry)
-{
-    if (entry == nullptr)
-        return std::string();
-    std::string full = entry->pw_gecos != nullptr ? entry->pw_gecos : "";
-    full = full.substr(0, full.find(','));
-    const size_t first = full.find_first_not_of(" \t");
-    if (first != std::string::npos)
-        return full.substr(first, full.find_last_not_of(" \t") - first + 1);
-    return entry->pw_name != nullptr ? entry->pw_name : "";
-}
-
 std::string KestrelLocalMivoPeer::LocalAccountName()
 {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0)
-        return std::string();
-    return LocalAccountName(found);
+    return SystemAccount::NameOfUser(getuid());
 }
 
 } // namespace Lumora

@@ -2,8 +2,6 @@
 
 #include <string>
 
-struct passwd;
-
 namespace Lumora {
 
 // The messaging app as this machine has it for a locally served game: a
@@ -32,11 +30,8 @@ std::string LocalAccountPath();
 // file does not hold one; false when no account can be had.
 bool LoadOrMakeLocalAccount(std::string& openId, std::string& accessToken);
 
-// The local account's name: the system account's full name (the first field
-// of its GECOS entry, trimmed) where it has one, else its login name; empty
-// without an entry.
-std::string LocalAccountName(const passwd* entry);
-// The same for the system account this process runs as.
+// The local account's name: that of the system account this process runs as
+// (SystemAccount::NameOf).
 std::string LocalAccountName();
 
 } // namespace KestrelLocalMivoPeer

@@ -4,7 +4,9 @@
 #include "GsHead.h"
 #include "LocalServerExchange.h"
 #include "LinuxPaths.h"
+#include "SystemAccount.h"
 
+#include <netinet/in.h>
 #include <openssl/sha.h>
 
 #include <algorithm>
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int kDaysOfReward = 7;
+// A player's name goes in fields of 64 bytes with their terminator.
+constexpr size_t kMaxNameBytes = 63;
 // Requests of one connection waiting for the store before the loop stops
 // reading it; it reads again once half of them are answered.
 constexpr int kMostQueuedPerConnection = 32;
@@ -235,6 +239,11 @@ LocalGameServer::LocalGameServer(LocalServerSettings settings, Clock clock)
       m_loop(*this, LimitsOf(m_settings))
 {
     m_log = [](const std::string& line) { std::fprintf(stderr, "local server: %s\n", line.c_str()); };
+    m_accountNamer = [](const sockaddr_in& local, const sockaddr_in& remote) {
+        // The client's socket is bound at our remote end, connected to ours.
+        uid_t uid = 0;
+        return SystemAccount::TcpSocketOwner(remote, local, &uid) ? SystemAccount::NameOfUser(uid) : std::string();
+    };
 }
 
 LocalGameServer::~LocalGameServer()
@@ -246,6 +255,17 @@ void LocalGameServer::SetLog(Log log)
 {
     if (log)
         m_log = std::move(log);
+}
+
+void LocalGameServer::SetAccountNamer(AccountNamer namer)
+{
+    if (namer)
+        m_accountNamer = std::move(namer);
+}
+
+const std::string& LocalGameServer::PlayerName(const std::string& own) const
+{
+    return own.empty() ? m_settings.playerName : own;
 }
 
 std::string LocalGameServer::DefaultStatePath(std::string* error)
@@ -384,7 +404,15 @@ void LocalGameServer::AddCoins(PlayerRecord& record, uint64_t coins) const
 
 void LocalGameServer::OnAccept(int connection)
 {
-    m_sessions[connection] = std::make_shared<Session>();
+    auto session = std::make_shared<Session>();
+    sockaddr_in local{};
+    sockaddr_in remote{};
+    if (m_loop.Endpoints(connection, &local, &remote)) {
+        // As long as a name field of the protocol holds, whole characters.
+        const std::string name = m_accountNamer(local, remote);
+        session->accountName = name.substr(0, WholeCharacters(name, kMaxNameBytes));
+    }
+    m_sessions[connection] = std::move(session);
 }
 
 void LocalGameServer::OnStreamError(int connection, int code)
@@ -796,6 +824,7 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
     fresh.hearts = m_settings.maxHearts;
     fresh.heartTime = x.now;
     fresh.language = request.wLanguage;
+    fresh.name = x.session->accountName;
     switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1), MayRegister(x.now))) {
     case PlayerStore::TokenCheck::Registered: Registered(x.now); break;
     case PlayerStore::TokenCheck::Accepted: break;
@@ -974,11 +1003,20 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
     // 1 to 7 while the player comes back each day, else start again at 1.
     int64_t today = x.now / kSecondsPerDay;
     bool rewarded = record.lastLoginDay != today;
+    bool changed = rewarded;
     if (rewarded) {
         record.rewardDay = record.lastLoginDay == today - 1 ? record.rewardDay % kDaysOfReward + 1 : 1;
         record.lastLoginDay = today;
         if (record.rewardDay <= m_settings.loginReward.size())
             AddCoins(record, m_settings.loginReward[record.rewardDay - 1]);
+    }
+    // The player goes by the system account he comes from this time.
+    const std::string& name = x.session->accountName;
+    if (!name.empty() && name != record.name) {
+        record.name = name;
+        changed = true;
+    }
+    if (changed) {
         if (!Commit(record)) {
             reply.nResult = kRefused;
             return true;
@@ -990,7 +1028,7 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
     // The client asks for the top ten (182) only when this is set.
     reply.bValue = 1;
     CopyText(reply.stStaticPlayer.szPlayerID, record.openId);
-    CopyText(reply.stStaticPlayer.szName, m_settings.playerName);
+    CopyCut(reply.stStaticPlayer.szName, PlayerName(record.name));
     CopyCut(reply.stStaticPlayer.szIconUrl, m_settings.AvatarUrl(record.openId));
     FillPlayer(record, x.now, reply.stPlayer);
     // Read as a present flag, then the day.

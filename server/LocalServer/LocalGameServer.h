@@ -55,6 +55,9 @@ public:
     // Seconds since the epoch; tests inject their own.
     using Clock = std::function<int64_t()>;
     using Log = std::function<void(const std::string& line)>;
+    // The name of the system account a connection comes from (ours and the
+    // client's ends of it); empty when it cannot be told.
+    using AccountNamer = std::function<std::string(const sockaddr_in& local, const sockaddr_in& remote)>;
 
     // Result of 121 for a known open id with another token.
     static constexpr uint16_t kTokenMismatch = 46;
@@ -83,6 +86,11 @@ public:
     // Log lines go to stderr unless set; set before Start. The server's two
     // threads both write to it.
     void SetLog(Log log);
+    // A player is named after the system account his connection comes from
+    // (this machine's owner of its socket unless set; set before Start), so
+    // that two players of one machine tell their rows apart; without one,
+    // after the settings' player name.
+    void SetAccountNamer(AccountNamer namer);
     // Listens on 127.0.0.1:port (0: any), then opens the state file: a port
     // in use leaves the state file alone.
     bool Start(const std::string& statePath, uint16_t port, std::string* error);
@@ -195,6 +203,8 @@ private:
     static void RollWeek(PlayerRecord& record, int64_t now);
     // A friend (a player or a character of the index) with this week's
     // scores; self is the asking player.
+    // A player's name as others see it: his own, else the settings'.
+    const std::string& PlayerName(const std::string& own) const;
     Friend FriendOf(PlayerIndex& index, const PlayerIndex::Entry& entry, const std::string& self, int64_t now) const;
     // The 0-based place a player or character holds in the mode's weekly
     // ranking as he sees it; none (kNoPlace) without a score this week: a
@@ -244,6 +254,7 @@ private:
     int64_t m_accountMinute = -1;
     uint32_t m_accountsThisMinute = 0;
     Log m_log;
+    AccountNamer m_accountNamer; // the loop's thread alone, once started
     PlayerStore m_store; // the store's thread alone, once started
 
     // Sessions by connection: the loop's thread alone adds, finds and

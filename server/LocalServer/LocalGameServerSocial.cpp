@@ -129,7 +129,7 @@ LocalGameServer::Friend LocalGameServer::FriendOf(PlayerIndex& index, const Play
 {
     Friend f;
     f.id = entry.id;
-    f.name = entry.character ? entry.name : m_settings.playerName;
+    f.name = entry.character ? entry.name : PlayerName(entry.name);
     f.self = entry.id == self;
     // A player's level as his record is read (a damaged row held to the curve).
     const uint32_t level = entry.character ? entry.level : std::clamp<uint32_t>(entry.level, 1, m_settings.TopLevel());
@@ -789,7 +789,7 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
     for (size_t i = 0; i < near.size(); ++i) {
         LBSPlayer& p = reply.astPlayer[reply.bPlayerCount++];
         CopyCut(p.szPlayerID, near[i].player.id);
-        CopyCut(p.szName, m_settings.playerName);
+        CopyCut(p.szName, near[i].player.name);
         CopyCut(p.szIconUrl, m_settings.AvatarUrl(near[i].player.id));
         p.wValue2 = near[i].player.level;
         p.dwValue3 = uint32_t(std::min(near[i].distance, 4294967295.0));

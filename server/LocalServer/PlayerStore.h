@@ -51,6 +51,8 @@ struct PlayerRecord
     static constexpr int64_t kLatestSecond = 253402300799;
 
     std::string openId;
+    // The name of the system account he last came from; empty for none.
+    std::string name;
     uint32_t level = 1;
     uint32_t exp = 0; // within the level
     uint32_t coins = 0;

@@ -5,11 +5,8 @@
 #include "KestrelPlatformUtil.h"
 #include "LinuxPaths.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <string>
 
 using namespace Lumora;
 
@@ -100,35 +97,4 @@ TEST_F(KestrelLocalMivoPeerTest, OnlyTheGameGetsTheLocalAccount)
     Pump();
     EXPECT_TRUE(answered.empty());
     EXPECT_FALSE(SharingPasteboard::generalPasteboard().dataForPasteboardType("com.varnholt.varnholt999"));
-}
-
-// The local account is named after the system account: its full name (the
-// first field of the GECOS entry) where it has one, else its login name; two
-// accounts of one machine get two names.
-TEST(KestrelLocalMivoPeerName, FullNameOfTheSystemAccountElseItsLoginName)
-{
-    struct Case
-    {
-        const char* login;
-        const char* gecos;
-        const char* name;
-    } cases[] = {
-        {"ann", "Ann Lee,Room 4,555-1234,,", "Ann Lee"},
-        {"bob", "Bob", "Bob"},
-        {"cy", "", "cy"},
-        {"dee", ",,,", "dee"},
-        {"eve", "  Eve Ray  ,x", "Eve Ray"},
-        {"fay", "   ", "fay"},
-        {"gus", nullptr, "gus"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.login);
-        passwd entry{};
-        std::string login = c.login;
-        std::string gecos = c.gecos != nullptr ? c.gecos : "";
-        entry.pw_name = login.data();
-        entry.pw_gecos = c.gecos != nullptr ? gecos.data() : nullptr;
-        EXPECT_EQ(c.name, KestrelLocalMivoPeer::LocalAccountName(&entry));
-    }
-    EXPECT_EQ("", KestrelLocalMivoPeer::LocalAccountName(nullptr)) << "no entry, no name";
 }

@@ -1,12 +1,16 @@
 #include "FakeGameServer.h"
 #include "LocalServerFixture.h"
 #include "PlayerStore.h"
+#include "SystemAccount.h"
 
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -851,6 +855,63 @@ TEST_F(LocalServerSocial, RecordsCountGamesStagesAndMedalsForThePlayerAndHisFrie
     const CltFriendEntry ada = entryOf("NPC001");
     EXPECT_EQ(0, ada.stQuick.wGoldMedal) << "passed: Ada stands second now";
     EXPECT_EQ(1, ada.stQuick.wSilverMedal);
+}
+
+// Two players of one machine go by the system accounts they come from, so
+// that each tells his row from the other's; a connection whose account is
+// not known keeps the name the player had, and a player never named goes by
+// the settings' name.
+TEST_F(LocalServerSocial, PlayersGoByTheSystemAccountsTheyComeFrom)
+{
+    const std::vector<std::string> accounts = {"Ann Lee", "Bob", "", ""};
+    std::mutex mutex;
+    size_t next = 0;
+    namer = [&](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return next < accounts.size() ? accounts[next++] : std::string();
+    };
+    RestartServer();
+    auto ann = Player("TOKEN-A", "PA");
+    auto bob = Player("TOKEN-B", "PB");
+    auto ownName = [](RawGameClient& client) {
+        auto enter = client.EnterGame();
+        return enter ? std::string(enter->stBody.stEnterGameRes.stStaticPlayer.szName) : std::string("no reply");
+    };
+    auto nameIn = [&](RawGameClient& viewer, const std::string& id) {
+        auto page = RankPage(viewer, 0, 1);
+        if (page)
+            for (size_t i = 0; i < page->stBody.stGetRankListRes.bCount; ++i)
+                if (id == page->stBody.stGetRankListRes.astFriend[i].szPlayerID)
+                    return std::string(page->stBody.stGetRankListRes.astFriend[i].szName);
+        return std::string("not listed");
+    };
+    EXPECT_EQ("Ann Lee", ownName(*ann));
+    EXPECT_EQ("Bob", ownName(*bob));
+    EXPECT_EQ("Ann Lee", nameIn(*bob, "PA"));
+    EXPECT_EQ("Bob", nameIn(*ann, "PB"));
+
+    auto annAgain = Player("TOKEN-A", "PA");
+    EXPECT_EQ("Ann Lee", ownName(*annAgain)) << "an unknown account keeps the name";
+    auto carl = Player("TOKEN-C", "PC");
+    EXPECT_EQ(settings.playerName, ownName(*carl));
+    EXPECT_EQ(settings.playerName, nameIn(*bob, "PC"));
+    RestartServer();
+    auto viewer = Player("TOKEN-C", "PC");
+    EXPECT_EQ("Bob", nameIn(*viewer, "PB")) << "the name is kept in the state file";
+}
+
+// Without a namer set, a connection of this machine is named after the
+// account that owns its socket: this test's own.
+TEST_F(LocalServerSocial, AConnectionOfThisMachineIsNamedAfterItsSocketsOwner)
+{
+    namer = nullptr;
+    RestartServer();
+    auto me = Player("TOKEN-A", "PA");
+    auto enter = me->EnterGame();
+    ASSERT_TRUE(enter);
+    const std::string account = SystemAccount::NameOfUser(getuid());
+    EXPECT_EQ(account.empty() ? settings.playerName : account.substr(0, 63),
+              std::string(enter->stBody.stEnterGameRes.stStaticPlayer.szName));
 }
 
 TEST_F(LocalServerSocial, PictureUrlsNameEachIdUnderTheBaseOnlyWhenOneIsSet)
