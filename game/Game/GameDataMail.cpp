@@ -735,10 +735,13 @@ void GameData::OnTopTen(const CSProto::GetFriendTopListRes& reply, unsigned int 
     m_uTopTenRequestID = 0;
     m_QuickTopTen.clear();
     m_EndlessTopTen.clear();
+    // An entry without a score holds no place: it would give a crown and a
+    // medal row to a player who never scored.
     auto take = [](std::vector<TopTenData>& list, const CSProto::TopRankEntry* entries, size_t count) {
         for (size_t i = 0; i < count; ++i)
-            list.push_back({int32_t(entries[i].dwScore), MailText(entries[i].szPlayerID), MailText(entries[i].szName),
-                            MailText(entries[i].szIconUrl)});
+            if (entries[i].dwScore != 0)
+                list.push_back({int32_t(entries[i].dwScore), MailText(entries[i].szPlayerID),
+                                MailText(entries[i].szName), MailText(entries[i].szIconUrl)});
     };
     take(m_QuickTopTen, reply.astTop1, std::min<size_t>(reply.wCount1, std::size(reply.astTop1)));
     take(m_EndlessTopTen, reply.astTop2, std::min<size_t>(reply.wCount2, std::size(reply.astTop2)));

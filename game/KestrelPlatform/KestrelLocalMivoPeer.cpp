@@ -9,7 +9,10 @@
 #include "SharingPasteboard.h"
 #include "SharingUrlDispatcher.h"
 
+#include "SystemAccount.h"
+
 #include <sys/random.h>
+#include <unistd.h>
 
 namespace Lumora {
 
@@ -85,8 +88,12 @@ void AnswerSignOn(const std::string& url)
     OpenApiRecord reply;
     std::string openId;
     std::string token;
-    if (KestrelLocalMivoPeer::LoadOrMakeLocalAccount(openId, token))
+    if (KestrelLocalMivoPeer::LoadOrMakeLocalAccount(openId, token)) {
         reply.texts = {{"openid", openId}, {"access_token", token}};
+        const std::string name = KestrelLocalMivoPeer::LocalAccountName();
+        if (!name.empty())
+            reply.texts["nickname"] = name;
+    }
     // Without an account the reply has no token: the sign-in fails.
     const std::optional<SharingBytes> bytes = SharingKeyedArchiver::archivedDataWithRootObject(reply);
     if (!bytes || !board->setData(*bytes, type))
@@ -171,6 +178,11 @@ bool KestrelLocalMivoPeer::LoadOrMakeLocalAccount(std::string& openId, std::stri
     openId = id;
     accessToken = tok;
     return true;
+}
+
+std::string KestrelLocalMivoPeer::LocalAccountName()
+{
+    return SystemAccount::NameOfUser(getuid());
 }
 
 } // namespace Lumora

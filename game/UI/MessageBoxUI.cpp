@@ -32,9 +32,11 @@ constexpr unsigned long TEXT_LATER = 144;
 constexpr unsigned long TEXT_NO_THANKS = 146;
 constexpr unsigned long TEXT_BUY = 147;
 constexpr unsigned long TEXT_SHARE = 148;
-constexpr unsigned long TEXT_HEART_NONE_HINT = 152;
 constexpr unsigned long TEXT_HEART_SEND_HINT = 153;
-constexpr unsigned long TEXT_HEART_NONE = 163;
+// The box that switches receiving hearts off asks so and says what its
+// confirm button does.
+constexpr unsigned long TEXT_HEART_RECEIVE_OFF = 163;
+constexpr const char* KEY_HEART_RECEIVE_OFF_HINT = "heart_receive_off_hint";
 constexpr unsigned long TEXT_HEART_SEND_ASK = 167;
 constexpr unsigned long TEXT_MEDAL_SHARE = 227;
 
@@ -591,8 +593,9 @@ void MessageBoxUI::ShowMessageBoxSendHeartAvilableConfirm(NPGUIControl* parent, 
     box->m_pCallback = callback;
     ShowAtOnce(box->m_pPanel[3], true);
     ShowAtOnce(box->m_pBtn2_Panel, true);
-    SetText(box->m_pContent41_Label, GetTranslation(available ? TEXT_HEART_SEND_ASK : TEXT_HEART_NONE));
-    SetText(box->m_pContent42_Label, GetTranslation(available ? TEXT_HEART_SEND_HINT : TEXT_HEART_NONE_HINT));
+    SetText(box->m_pContent41_Label, GetTranslation(available ? TEXT_HEART_SEND_ASK : TEXT_HEART_RECEIVE_OFF));
+    SetText(box->m_pContent42_Label,
+            available ? GetTranslation(TEXT_HEART_SEND_HINT) : GetTranslation(KEY_HEART_RECEIVE_OFF_HINT));
     box->ProcessBtn2Panel(nullptr, nullptr);
 }
 

@@ -4,7 +4,9 @@
 #include "GsHead.h"
 #include "LocalServerExchange.h"
 #include "LinuxPaths.h"
+#include "SystemAccount.h"
 
+#include <netinet/in.h>
 #include <openssl/sha.h>
 
 #include <algorithm>
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int kDaysOfReward = 7;
+// A player's name goes in fields of 64 bytes with their terminator.
+constexpr size_t kMaxNameBytes = 63;
 // Requests of one connection waiting for the store before the loop stops
 // reading it; it reads again once half of them are answered.
 constexpr int kMostQueuedPerConnection = 32;
@@ -235,6 +239,11 @@ LocalGameServer::LocalGameServer(LocalServerSettings settings, Clock clock)
       m_loop(*this, LimitsOf(m_settings))
 {
     m_log = [](const std::string& line) { std::fprintf(stderr, "local server: %s\n", line.c_str()); };
+    m_accountNamer = [](const sockaddr_in& local, const sockaddr_in& remote) {
+        // The client's socket is bound at our remote end, connected to ours.
+        uid_t uid = 0;
+        return SystemAccount::TcpSocketOwner(remote, local, &uid) ? SystemAccount::NameOfUser(uid) : std::string();
+    };
 }
 
 LocalGameServer::~LocalGameServer()
@@ -246,6 +255,17 @@ void LocalGameServer::SetLog(Log log)
 {
     if (log)
         m_log = std::move(log);
+}
+
+void LocalGameServer::SetAccountNamer(AccountNamer namer)
+{
+    if (namer)
+        m_accountNamer = std::move(namer);
+}
+
+const std::string& LocalGameServer::PlayerName(const std::string& own) const
+{
+    return own.empty() ? m_settings.playerName : own;
 }
 
 std::string LocalGameServer::DefaultStatePath(std::string* error)
@@ -384,7 +404,15 @@ void LocalGameServer::AddCoins(PlayerRecord& record, uint64_t coins) const
 
 void LocalGameServer::OnAccept(int connection)
 {
-    m_sessions[connection] = std::make_shared<Session>();
+    auto session = std::make_shared<Session>();
+    sockaddr_in local{};
+    sockaddr_in remote{};
+    if (m_loop.Endpoints(connection, &local, &remote)) {
+        // As long as a name field of the protocol holds, whole characters.
+        const std::string name = m_accountNamer(local, remote);
+        session->accountName = name.substr(0, WholeCharacters(name, kMaxNameBytes));
+    }
+    m_sessions[connection] = std::move(session);
 }
 
 void LocalGameServer::OnStreamError(int connection, int code)
@@ -796,6 +824,7 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
     fresh.hearts = m_settings.maxHearts;
     fresh.heartTime = x.now;
     fresh.language = request.wLanguage;
+    fresh.name = x.session->accountName;
     switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1), MayRegister(x.now))) {
     case PlayerStore::TokenCheck::Registered: Registered(x.now); break;
     case PlayerStore::TokenCheck::Accepted: break;
@@ -856,6 +885,7 @@ void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, End
     quick.wMaxCombo = uint16_t(std::min<uint32_t>(q.bestCombo, 0xFFFF));
     quick.wBestCombo = quick.wMaxCombo;
     quick.wSeasonRank = quick.wBestRank = q.plays > 0 ? 1 : 0;
+    FillHonours(q, quick);
     const PlayerRecord::Mode& e = r.modes[PlayerRecord::kEndless];
     endless.dwLastScore = e.lastScore;
     endless.dwScore = e.bestScore;
@@ -863,6 +893,31 @@ void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, End
     endless.wMaxCombo = uint16_t(std::min<uint32_t>(e.bestCombo, 0xFFFF));
     endless.wBestCombo = endless.wMaxCombo;
     endless.wSeasonRank = endless.wBestRank = e.plays > 0 ? 1 : 0;
+    FillHonours(e, endless);
+}
+
+namespace {
+template <class Info>
+void FillModeHonours(const PlayerRecord::Mode& mode, Info& info)
+{
+    auto word = [](uint32_t value) { return uint16_t(std::min<uint32_t>(value, 0xFFFF)); };
+    // The record the achievements name "most games played".
+    info.dwBestPlay = mode.plays;
+    info.wGoldMedal = word(mode.medals[0]);
+    info.wSilverMedal = word(mode.medals[1]);
+    info.wBronzeMedal = word(mode.medals[2]);
+}
+} // namespace
+
+void LocalGameServer::FillHonours(const PlayerRecord::Mode& mode, QuickPlayInfo& info)
+{
+    FillModeHonours(mode, info);
+    info.bBestStage = uint8_t(std::min<uint32_t>(mode.bestStage, 0xFF));
+}
+
+void LocalGameServer::FillHonours(const PlayerRecord::Mode& mode, EndlessInfo& info)
+{
+    FillModeHonours(mode, info);
 }
 
 void LocalGameServer::FillItems(const PlayerRecord& r, ItemInfoWire& out)
@@ -948,11 +1003,20 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
     // 1 to 7 while the player comes back each day, else start again at 1.
     int64_t today = x.now / kSecondsPerDay;
     bool rewarded = record.lastLoginDay != today;
+    bool changed = rewarded;
     if (rewarded) {
         record.rewardDay = record.lastLoginDay == today - 1 ? record.rewardDay % kDaysOfReward + 1 : 1;
         record.lastLoginDay = today;
         if (record.rewardDay <= m_settings.loginReward.size())
             AddCoins(record, m_settings.loginReward[record.rewardDay - 1]);
+    }
+    // The player goes by the system account he comes from this time.
+    const std::string& name = x.session->accountName;
+    if (!name.empty() && name != record.name) {
+        record.name = name;
+        changed = true;
+    }
+    if (changed) {
         if (!Commit(record)) {
             reply.nResult = kRefused;
             return true;
@@ -964,7 +1028,7 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
     // The client asks for the top ten (182) only when this is set.
     reply.bValue = 1;
     CopyText(reply.stStaticPlayer.szPlayerID, record.openId);
-    CopyText(reply.stStaticPlayer.szName, m_settings.playerName);
+    CopyCut(reply.stStaticPlayer.szName, PlayerName(record.name));
     CopyCut(reply.stStaticPlayer.szIconUrl, m_settings.AvatarUrl(record.openId));
     FillPlayer(record, x.now, reply.stPlayer);
     // Read as a present flag, then the day.
@@ -1112,12 +1176,21 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     mode.bestScore = std::max(mode.bestScore, score);
     mode.bestCombo = std::max<uint32_t>(mode.bestCombo, request.wValue2);
     mode.plays = Saturate32(uint64_t(mode.plays) + 1);
+    // A quick game lists each stage it reached.
+    if (request.bMode == PlayerRecord::kQuick)
+        mode.bestStage = std::max<uint32_t>(mode.bestStage, request.stSpecialData.stQuick.bCount);
     // The week's ranking counts the week's best.
     RollWeek(record, x.now);
     const uint32_t weekScoreBefore = mode.weekScore;
     mode.weekScore = std::max(mode.weekScore, score);
     const uint32_t levelBefore = record.level;
     const uint32_t coinsBefore = record.coins;
+    // The player's place in this mode's weekly ranking of his friends (every
+    // player of this server and the characters), as 206 would list it after
+    // the game: a rise into the first three wins that place's medal.
+    const RankMove move = RankMoveOf(record, request.bMode, x.now, weekScoreBefore);
+    if (move.Medal() >= 0)
+        mode.medals[size_t(move.Medal())] = Saturate32(uint64_t(mode.medals[size_t(move.Medal())]) + 1);
     const uint64_t gainedExp = m_settings.expPerGame + score / m_settings.scorePerExp;
     AddExperience(record, gainedExp, m_settings);
     AddCoins(record, score / m_settings.scorePerCoin);
@@ -1148,16 +1221,15 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     FillHeartInfo(record, x.now, m_settings, reply.stHeartInfo);
     FillModes(record, reply.stQuickPlayInfo, reply.stEndlessInfo);
     FillItems(record, reply.stItemInfo);
-    // The player's place in this mode's weekly ranking of his friends (every
-    // player of this server and the characters), as 206 would list it now.
-    // A rise is told by the places gained (16: the client then records a
-    // place in the top three for its medal) and the friend passed right
-    // below the new place (the rank change page shows the two).
-    const RankMove move = RankAfterGame(x, record, request.bMode, weekScoreBefore, &reply.stFriend);
+    // The place (0: none without a score). A rise is told by the places
+    // gained, at least one (16: the client then records a place in the top
+    // three for its medal; a first score counts from behind every player
+    // with one) and the friend passed right below the new place (the rank
+    // change page shows the two).
     reply.wRank = uint16_t(std::min<size_t>(move.after, 0xFFFF));
-    const bool rose = move.after < move.before;
-    reply.bValue16 = rose ? uint8_t(std::min<size_t>(move.before - move.after, 0xFF)) : 0;
-    reply.bHasFriend = rose ? 1 : 0;
+    const size_t from = move.before != 0 ? move.before : move.entry;
+    reply.bValue16 = move.Rose() ? uint8_t(std::clamp<size_t>(from - std::min(from, move.after), 1, 0xFF)) : 0;
+    reply.bHasFriend = Overtaken(x, record, request.bMode, move, reply.stFriend) ? 1 : 0;
     return true;
 }
 

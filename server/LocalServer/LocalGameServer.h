@@ -55,6 +55,9 @@ public:
     // Seconds since the epoch; tests inject their own.
     using Clock = std::function<int64_t()>;
     using Log = std::function<void(const std::string& line)>;
+    // The name of the system account a connection comes from (ours and the
+    // client's ends of it); empty when it cannot be told.
+    using AccountNamer = std::function<std::string(const sockaddr_in& local, const sockaddr_in& remote)>;
 
     // Result of 121 for a known open id with another token.
     static constexpr uint16_t kTokenMismatch = 46;
@@ -83,6 +86,11 @@ public:
     // Log lines go to stderr unless set; set before Start. The server's two
     // threads both write to it.
     void SetLog(Log log);
+    // A player is named after the system account his connection comes from
+    // (this machine's owner of its socket unless set; set before Start), so
+    // that two players of one machine tell their rows apart; without one,
+    // after the settings' player name.
+    void SetAccountNamer(AccountNamer namer);
     // Listens on 127.0.0.1:port (0: any), then opens the state file: a port
     // in use leaves the state file alone.
     bool Start(const std::string& statePath, uint16_t port, std::string* error);
@@ -183,6 +191,10 @@ private:
 
     void FillPlayer(const PlayerRecord& record, int64_t now, CSProto::CltPlayer& out) const;
     static void FillModes(const PlayerRecord& record, CSProto::QuickPlayInfo& quick, CSProto::EndlessInfo& endless);
+    // The records of a mode that the achievements read: games played, the
+    // best stage (quick) and the medals.
+    static void FillHonours(const PlayerRecord::Mode& mode, CSProto::QuickPlayInfo& info);
+    static void FillHonours(const PlayerRecord::Mode& mode, CSProto::EndlessInfo& info);
     static void FillItems(const PlayerRecord& record, CSProto::ItemInfoWire& out);
 
     // Hearts given or attached: past maxHearts, up to the ceiling.
@@ -191,7 +203,14 @@ private:
     static void RollWeek(PlayerRecord& record, int64_t now);
     // A friend (a player or a character of the index) with this week's
     // scores; self is the asking player.
-    Friend FriendOf(const PlayerIndex::Entry& entry, const std::string& self, int64_t now) const;
+    // A player's name as others see it: his own, else the settings'.
+    const std::string& PlayerName(const std::string& own) const;
+    Friend FriendOf(PlayerIndex& index, const PlayerIndex::Entry& entry, const std::string& self, int64_t now) const;
+    // The 0-based place a player or character holds in the mode's weekly
+    // ranking as he sees it; none (kNoPlace) without a score this week: a
+    // player who has not scored is not ranked.
+    static constexpr size_t kNoPlace = static_cast<size_t>(-1);
+    static size_t PlaceHeld(PlayerIndex& index, const std::string& id, int mode, int64_t week);
     // The friend at a place of the mode's ranking as self sees it; false past its end.
     bool FriendAt(PlayerIndex& index, const std::string& self, int mode, int64_t now, size_t place,
                   Friend* out) const;
@@ -200,16 +219,24 @@ private:
     bool MayRegister(int64_t now);
     void Registered(int64_t now);
     // 1-based places of self in the mode's weekly ranking with his week's
-    // score before a game and with his record now (1 when the players
-    // cannot be listed); when he rose, overtaken gets the friend he passed
-    // who stands right below his new place.
+    // score before a game and after it, 0 for none (no score, or the player
+    // not listed). Worked out before the game's record is written, so that
+    // the medal it wins is written with it.
     struct RankMove
     {
-        size_t before = 1;
-        size_t after = 1;
+        size_t before = 0;
+        size_t after = 0;
+        size_t entry = 0; // where a score starts from: behind every player with one
+        // A rise: a place now, and none before or a worse one.
+        bool Rose() const { return after != 0 && (before == 0 || after < before); }
+        // The medal the rise won: 0 gold, 1 silver, 2 bronze; -1 for none.
+        int Medal() const { return Rose() && after <= 3 ? int(after) - 1 : -1; }
     };
-    RankMove RankAfterGame(Exchange& x, const PlayerRecord& self, int mode, uint32_t weekScoreBefore,
-                           CSProto::CltFriendEntry* overtaken);
+    RankMove RankMoveOf(const PlayerRecord& self, int mode, int64_t now, uint32_t weekScoreBefore);
+    // After the game's record is written: the friend he passed, who stands
+    // right below his new place; false when it is nobody with a score.
+    bool Overtaken(Exchange& x, const PlayerRecord& self, int mode, const RankMove& move,
+                   CSProto::CltFriendEntry& overtaken);
     void FillFriendEntry(Exchange& x, const PlayerRecord& self, const Friend& f, CSProto::CltFriendEntry& entry);
     void FillRankTrailer(const PlayerRecord& self, CSProto::GetRankListRes& reply) const;
     static void FillMailEntry(const MailRecord& mail, CSProto::MailEntry& entry);
@@ -227,6 +254,7 @@ private:
     int64_t m_accountMinute = -1;
     uint32_t m_accountsThisMinute = 0;
     Log m_log;
+    AccountNamer m_accountNamer; // the loop's thread alone, once started
     PlayerStore m_store; // the store's thread alone, once started
 
     // Sessions by connection: the loop's thread alone adds, finds and

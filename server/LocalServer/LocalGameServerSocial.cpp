@@ -97,6 +97,8 @@ struct LocalGameServer::Friend
     uint32_t prevScore[2] = {0, 0};
     uint32_t plays[2] = {0, 0};
     uint32_t bestCombo[2] = {0, 0};
+    // Each mode as it stands this week, with the friend's honours.
+    std::array<PlayerRecord::Mode, 2> modes;
 };
 
 void LocalGameServer::GainHearts(PlayerRecord& record, uint64_t count, int64_t now) const
@@ -114,12 +116,20 @@ void LocalGameServer::RollWeek(PlayerRecord& record, int64_t now)
         mode.RollTo(week);
 }
 
-LocalGameServer::Friend LocalGameServer::FriendOf(const PlayerIndex::Entry& entry, const std::string& self,
-                                                  int64_t now) const
+size_t LocalGameServer::PlaceHeld(PlayerIndex& index, const std::string& id, int mode, int64_t week)
+{
+    const PlayerIndex::Entry* entry = index.Find(id);
+    if (!entry || PlayerIndex::ModeIn(*entry, mode, week).weekScore == 0)
+        return kNoPlace;
+    return index.PlaceOf(id, mode, week);
+}
+
+LocalGameServer::Friend LocalGameServer::FriendOf(PlayerIndex& index, const PlayerIndex::Entry& entry,
+                                                  const std::string& self, int64_t now) const
 {
     Friend f;
     f.id = entry.id;
-    f.name = entry.character ? entry.name : m_settings.playerName;
+    f.name = entry.character ? entry.name : PlayerName(entry.name);
     f.self = entry.id == self;
     // A player's level as his record is read (a damaged row held to the curve).
     const uint32_t level = entry.character ? entry.level : std::clamp<uint32_t>(entry.level, 1, m_settings.TopLevel());
@@ -131,6 +141,14 @@ LocalGameServer::Friend LocalGameServer::FriendOf(const PlayerIndex::Entry& entr
         f.prevScore[m] = mode.prevWeekScore;
         f.plays[m] = mode.plays;
         f.bestCombo[m] = mode.bestCombo;
+        f.modes[size_t(m)] = mode;
+        // A character plays no game: it holds the medal of the place its
+        // settled score gives it, as the ranking shows it.
+        if (entry.character) {
+            const size_t place = PlaceHeld(index, entry.id, m, WeekOf(now));
+            if (place < f.modes[size_t(m)].medals.size())
+                ++f.modes[size_t(m)].medals[place];
+        }
     }
     return f;
 }
@@ -141,7 +159,7 @@ bool LocalGameServer::FriendAt(PlayerIndex& index, const std::string& self, int 
     const PlayerIndex::Entry* entry = index.At(self, mode, WeekOf(now), place);
     if (!entry)
         return false;
-    *out = FriendOf(*entry, self, now);
+    *out = FriendOf(index, *entry, self, now);
     return true;
 }
 
@@ -182,6 +200,7 @@ void LocalGameServer::FillFriendEntry(Exchange& x, const PlayerRecord& self, con
         info.dwLastScore = f.prevScore[m];
         info.dwBestScore = f.score[m];
         info.wMaxCombo = info.wBestCombo = uint16_t(std::min<uint32_t>(f.bestCombo[m], 0xFFFF));
+        FillHonours(f.modes[size_t(m)], info);
     };
     fill(entry.stQuick, PlayerRecord::kQuick);
     fill(entry.stEndless, PlayerRecord::kEndless);
@@ -195,26 +214,34 @@ void LocalGameServer::FillRankTrailer(const PlayerRecord& self, GetRankListRes& 
     reply.bValue9 = self.followState;
 }
 
-LocalGameServer::RankMove LocalGameServer::RankAfterGame(Exchange& x, const PlayerRecord& self, int mode,
-                                                        uint32_t weekScoreBefore, CltFriendEntry* overtaken)
+LocalGameServer::RankMove LocalGameServer::RankMoveOf(const PlayerRecord& self, int mode, int64_t now,
+                                                      uint32_t weekScoreBefore)
 {
     RankMove move;
     PlayerIndex& index = m_store.Index();
     if (!index.Find(self.openId))
         return move;
-    const int64_t week = WeekOf(x.now);
-    const size_t after = index.PlaceOf(self.openId, mode, week);
-    const size_t before = index.PlaceWith(self.openId, mode, week, weekScoreBefore);
-    move.after = after + 1;
-    move.before = before + 1;
+    const int64_t week = WeekOf(now);
+    const uint32_t weekScore = self.modes[size_t(mode)].weekScore;
+    if (weekScoreBefore != 0)
+        move.before = index.PlaceWith(self.openId, mode, week, weekScoreBefore) + 1;
+    if (weekScore != 0)
+        move.after = index.PlaceWith(self.openId, mode, week, weekScore) + 1;
+    move.entry = index.PlaceWith(self.openId, mode, week, 1) + 1;
+    return move;
+}
+
+bool LocalGameServer::Overtaken(Exchange& x, const PlayerRecord& self, int mode, const RankMove& move,
+                                CltFriendEntry& overtaken)
+{
     // Only the player's score moved, so the others keep their order: the
     // one right below his new place is the best-placed of those he passed.
     Friend below;
-    if (after < before && overtaken != nullptr) {
-        FriendAt(index, self.openId, mode, x.now, after + 1, &below);
-        FillFriendEntry(x, self, below, *overtaken);
-    }
-    return move;
+    if (!move.Rose() || !FriendAt(m_store.Index(), self.openId, mode, x.now, move.after, &below) ||
+        below.score[mode] == 0)
+        return false;
+    FillFriendEntry(x, self, below, overtaken);
+    return true;
 }
 
 bool LocalGameServer::AnswerRankList(Exchange& x)
@@ -245,7 +272,7 @@ bool LocalGameServer::AnswerRankList(Exchange& x)
         std::vector<Friend> followed;
         for (const std::string& id : self.followed)
             if (const PlayerIndex::Entry* entry = index.Find(id))
-                followed.push_back(FriendOf(*entry, self.openId, x.now));
+                followed.push_back(FriendOf(m_store.Index(), *entry, self.openId, x.now));
         SortFriends(followed, second == kFollowedQuick ? PlayerRecord::kQuick : PlayerRecord::kEndless);
         for (const Friend& f : followed) {
             if (reply.bCount >= kFollowedRows)
@@ -275,7 +302,8 @@ bool LocalGameServer::AnswerRankList(Exchange& x)
         for (size_t i = 0; i < request.bIDCount && i < std::size(request.aszPlayerID); ++i) {
             const PlayerIndex::Entry* entry = index.Find(FieldText(request.aszPlayerID[i]));
             if (entry && reply.bCount < kMaxRankFriends)
-                FillFriendEntry(x, self, FriendOf(*entry, self.openId, x.now), reply.astFriend[reply.bCount++]);
+                FillFriendEntry(x, self, FriendOf(m_store.Index(), *entry, self.openId, x.now),
+                                reply.astFriend[reply.bCount++]);
         }
         return true;
     }
@@ -307,7 +335,9 @@ bool LocalGameServer::AnswerTopTen(Exchange& x)
         TopRankEntry* rows = m == 0 ? reply.astTop1 : reply.astTop2;
         uint16_t& count = m == 0 ? reply.wCount1 : reply.wCount2;
         Friend f;
-        while (count < kTopRows && FriendAt(index, self.openId, m, x.now, count, &f)) {
+        // Scores come first in the order: the list ends at the first
+        // player without one, who is not ranked.
+        while (count < kTopRows && FriendAt(index, self.openId, m, x.now, count, &f) && f.score[m] != 0) {
             TopRankEntry& row = rows[count++];
             CopyCut(row.szPlayerID, f.id);
             CopyCut(row.szName, f.name);
@@ -742,14 +772,14 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
     std::vector<Near> near;
     const PlayerIndex::Entry* own = m_store.Index().Find(self.openId);
     if (own)
-        near.push_back(Near{FriendOf(*own, self.openId, x.now), 0.0});
+        near.push_back(Near{FriendOf(m_store.Index(), *own, self.openId, x.now), 0.0});
     // The players who told where they are: the index in memory, no store read.
     for (const auto& [id, entry] : m_store.Index().All()) {
         if (entry.character || !entry.located || !self.located || id == self.openId)
             continue;
         const double d = Distance(self, entry);
         if (d <= double(m_settings.nearbyRadius))
-            near.push_back(Near{FriendOf(entry, self.openId, x.now), d});
+            near.push_back(Near{FriendOf(m_store.Index(), entry, self.openId, x.now), d});
     }
     std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.player.id < b.player.id;
@@ -759,7 +789,7 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
     for (size_t i = 0; i < near.size(); ++i) {
         LBSPlayer& p = reply.astPlayer[reply.bPlayerCount++];
         CopyCut(p.szPlayerID, near[i].player.id);
-        CopyCut(p.szName, m_settings.playerName);
+        CopyCut(p.szName, near[i].player.name);
         CopyCut(p.szIconUrl, m_settings.AvatarUrl(near[i].player.id));
         p.wValue2 = near[i].player.level;
         p.dwValue3 = uint32_t(std::min(near[i].distance, 4294967295.0));
@@ -800,13 +830,14 @@ bool LocalGameServer::AnswerStrangerInfo(Exchange& x)
     for (size_t i = 0; i < request.wCount && i < std::size(request.aszPlayerID); ++i) {
         const PlayerIndex::Entry* entry = m_store.Index().Find(FieldText(request.aszPlayerID[i]));
         if (entry) {
-            const Friend f = FriendOf(*entry, self.openId, x.now);
+            const Friend f = FriendOf(m_store.Index(), *entry, self.openId, x.now);
             FriendDynamicInfo& info = reply.astInfo[reply.wCount++];
             CopyCut(info.szPlayerID, f.id);
             auto fill = [&](auto& mode, int m) {
                 mode.dwScore = f.score[m];
                 mode.dwLastScore = f.prevScore[m];
                 mode.dwBestScore = f.score[m];
+                FillHonours(f.modes[size_t(m)], mode);
             };
             fill(info.stQuickPlayInfo, PlayerRecord::kQuick);
             fill(info.stEndlessInfo, PlayerRecord::kEndless);
@@ -830,7 +861,7 @@ bool LocalGameServer::AnswerStrangers(Exchange& x)
     for (size_t i = 0; i < request.wCount && i < std::size(request.aszPlayerID); ++i) {
         const PlayerIndex::Entry* entry = m_store.Index().Find(FieldText(request.aszPlayerID[i]));
         if (entry) {
-            const Friend f = FriendOf(*entry, self.openId, x.now);
+            const Friend f = FriendOf(m_store.Index(), *entry, self.openId, x.now);
             CltStaticPlayer& p = reply.astPlayer[reply.wCount++];
             CopyCut(p.szPlayerID, f.id);
             CopyCut(p.szName, f.name);

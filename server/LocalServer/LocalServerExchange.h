@@ -62,6 +62,7 @@ struct LocalGameServer::Session
     bool ready = false;
 
     std::string openId; // empty until 120 was accepted
+    std::string accountName; // the system account the connection comes from; empty when unknown
     bool rejected = false;
     std::deque<Remembered> remembered;
     uint32_t forgottenUpTo = 0; // highest sequence id whose reply is no longer kept

@@ -48,6 +48,7 @@ void PlayerIndex::Put(const PlayerRecord& record)
 {
     Entry entry;
     entry.id = record.openId;
+    entry.name = record.name;
     entry.level = record.level;
     entry.toggles = record.toggles;
     entry.modes = record.modes;

@@ -15,7 +15,7 @@
 struct PlayerIndexEntry
 {
     std::string id;
-    std::string name;       // a character's own; empty for a player
+    std::string name;       // a character's own; a player's from his record (empty for none)
     bool character = false; // scores fixed by the settings, never rolled
     uint32_t level = 1;
     uint32_t toggles = 0;

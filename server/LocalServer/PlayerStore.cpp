@@ -16,10 +16,13 @@ namespace {
 
 // 1: players, records, items. 2: the social tables below. 3: the wallet,
 // the social-space shares and the store receipts. 4: the free games taken.
+// 5: the honours (each mode's best stage and medals) and the names.
 // An older file gains the tables it lacks at Open (every one is new, so
 // creating them is the upgrade); a player without a wallet row has not been
-// given diamonds yet, and one without a free game row has not taken it.
-constexpr int kSchemaVersion = 4;
+// given diamonds yet, one without a free game row has not taken it, one
+// without honours has reached no stage and won no medal yet, and one without
+// a name goes by the settings' until he comes again.
+constexpr int kSchemaVersion = 5;
 
 const char* const kSchema = "CREATE TABLE IF NOT EXISTS players("
                             " open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
@@ -66,8 +69,13 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS players("
                             " open_id TEXT NOT NULL, transaction_id TEXT NOT NULL, product_id TEXT NOT NULL,"
                             " time INTEGER NOT NULL, PRIMARY KEY(open_id, transaction_id));"
                             "CREATE TABLE IF NOT EXISTS free_games("
-                            " open_id TEXT PRIMARY KEY, time INTEGER NOT NULL);";
-
+                            " open_id TEXT PRIMARY KEY, time INTEGER NOT NULL);"
+                            "CREATE TABLE IF NOT EXISTS honours("
+                            " open_id TEXT NOT NULL, mode INTEGER NOT NULL, best_stage INTEGER NOT NULL,"
+                            " gold INTEGER NOT NULL, silver INTEGER NOT NULL, bronze INTEGER NOT NULL,"
+                            " PRIMARY KEY(open_id, mode));"
+                            "CREATE TABLE IF NOT EXISTS names("
+                            " open_id TEXT PRIMARY KEY, name TEXT NOT NULL);";
 
 struct StmtDeleter
 {
@@ -173,6 +181,7 @@ struct PlayerStore::Statements
     Stmt findToken, insertPlayer;
     Stmt loadPlayer, loadModes, loadItems;
     Stmt updatePlayer, saveMode, clearItems, insertItem;
+    Stmt loadHonours, saveHonours, loadName, saveName;
     Stmt loadWeekly, saveWeekly, loadSocial, saveSocial, loadFollows, clearFollows, insertFollow;
     Stmt listPlayers;
     Stmt insertMail, trimMails, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
@@ -360,6 +369,11 @@ bool PlayerStore::Prepare()
                                 " plays) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"},
         {&Statements::clearItems, "DELETE FROM items WHERE open_id = ?1"},
         {&Statements::insertItem, "INSERT INTO items(open_id, item_type, count) VALUES(?1, ?2, ?3)"},
+        {&Statements::loadHonours, "SELECT mode, best_stage, gold, silver, bronze FROM honours WHERE open_id = ?1"},
+        {&Statements::saveHonours, "INSERT OR REPLACE INTO honours(open_id, mode, best_stage, gold, silver, bronze)"
+                                   " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"},
+        {&Statements::loadName, "SELECT name FROM names WHERE open_id = ?1"},
+        {&Statements::saveName, "INSERT OR REPLACE INTO names(open_id, name) VALUES(?1, ?2)"},
         {&Statements::loadWeekly, "SELECT mode, week, score, prev_score FROM weekly WHERE open_id = ?1"},
         {&Statements::saveWeekly, "INSERT OR REPLACE INTO weekly(open_id, mode, week, score, prev_score)"
                                   " VALUES(?1, ?2, ?3, ?4, ?5)"},
@@ -505,6 +519,25 @@ bool PlayerStore::Load(const std::string& openId, PlayerRecord* out)
         }
     }
     {
+        Use name(s.loadName);
+        BindText(*name, 1, openId);
+        if (sqlite3_step(*name) == SQLITE_ROW)
+            record.name = ColumnText(*name, 0);
+    }
+    {
+        Use honours(s.loadHonours);
+        BindText(*honours, 1, openId);
+        while (sqlite3_step(*honours) == SQLITE_ROW) {
+            sqlite3_int64 mode = sqlite3_column_int64(*honours, 0);
+            if (mode != PlayerRecord::kQuick && mode != PlayerRecord::kEndless)
+                continue;
+            PlayerRecord::Mode& m = record.modes[size_t(mode)];
+            m.bestStage = ColumnU32(*honours, 1);
+            for (size_t medal = 0; medal < m.medals.size(); ++medal)
+                m.medals[medal] = ColumnU32(*honours, int(2 + medal));
+        }
+    }
+    {
         Use items(s.loadItems);
         BindText(*items, 1, openId);
         while (sqlite3_step(*items) == SQLITE_ROW)
@@ -593,6 +626,13 @@ bool PlayerStore::WriteRecord(const PlayerRecord& r)
         if (sqlite3_step(p) != SQLITE_DONE || sqlite3_changes(m_db) != 1)
             return Fail("cannot write the player");
     }
+    {
+        Use name(s.saveName);
+        BindText(*name, 1, r.openId);
+        BindText(*name, 2, r.name);
+        if (sqlite3_step(*name) != SQLITE_DONE)
+            return Fail("cannot write the name");
+    }
     for (int i = 0; i < 2; ++i) {
         const PlayerRecord::Mode& m = r.modes[size_t(i)];
         Use mode(s.saveMode);
@@ -604,6 +644,14 @@ bool PlayerStore::WriteRecord(const PlayerRecord& r)
         sqlite3_bind_int64(*mode, 6, m.plays);
         if (sqlite3_step(*mode) != SQLITE_DONE)
             return Fail("cannot write the records");
+        Use honours(s.saveHonours);
+        BindText(*honours, 1, r.openId);
+        sqlite3_bind_int(*honours, 2, i);
+        sqlite3_bind_int64(*honours, 3, m.bestStage);
+        for (size_t medal = 0; medal < m.medals.size(); ++medal)
+            sqlite3_bind_int64(*honours, int(4 + medal), m.medals[medal]);
+        if (sqlite3_step(*honours) != SQLITE_DONE)
+            return Fail("cannot write the honours");
     }
     {
         Use clear(s.clearItems);

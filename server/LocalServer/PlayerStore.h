@@ -22,6 +22,12 @@ struct PlayerRecord
         uint32_t bestScore = 0;
         uint32_t bestCombo = 0;
         uint32_t plays = 0;
+        // The most stages one quick game reached (0 in the endless mode).
+        uint32_t bestStage = 0;
+        // Medals won: a game that lifts the player, with a score, into the
+        // first three of the week's ranking wins the medal of that place
+        // (gold, silver, bronze).
+        std::array<uint32_t, 3> medals = {0, 0, 0};
         // The week's best score and the previous week's, as of week.
         uint32_t weekScore = 0;
         uint32_t prevWeekScore = 0;
@@ -45,6 +51,8 @@ struct PlayerRecord
     static constexpr int64_t kLatestSecond = 253402300799;
 
     std::string openId;
+    // The name of the system account he last came from; empty for none.
+    std::string name;
     uint32_t level = 1;
     uint32_t exp = 0; // within the level
     uint32_t coins = 0;

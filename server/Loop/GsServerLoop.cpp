@@ -243,6 +243,19 @@ std::vector<int> GsServerLoop::Connections() const
     return ids;
 }
 
+bool GsServerLoop::Endpoints(int connection, sockaddr_in* local, sockaddr_in* remote) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto found = m_clients.find(connection);
+    if (found == m_clients.end())
+        return false;
+    socklen_t size = sizeof(*local);
+    if (getsockname(found->second->fd, reinterpret_cast<sockaddr*>(local), &size) != 0 || size != sizeof(*local))
+        return false;
+    size = sizeof(*remote);
+    return getpeername(found->second->fd, reinterpret_cast<sockaddr*>(remote), &size) == 0 && size == sizeof(*remote);
+}
+
 void GsServerLoop::StartIdleClock(int connection)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct sockaddr_in;
+
 // The socket side of a game server: one thread waits with epoll on the
 // listening socket (127.0.0.1 only) and every accepted connection, cuts each
 // received stream into packets by the total length at offset 6 and hands
@@ -108,6 +110,9 @@ public:
     std::vector<int> Connections() const;
     // The login completed: the idle time-out holds from now on.
     void StartIdleClock(int connection);
+    // The connection's two ends: ours and the client's. False when it is
+    // not open.
+    bool Endpoints(int connection, sockaddr_in* local, sockaddr_in* remote) const;
     // Stops handing over the connection's packets (and reading it) until
     // ResumeReading: a handler whose queue of work for it is full.
     void PauseReading(int connection);

@@ -207,8 +207,13 @@ void RankItemVisual::DrawPlayerRow(bool self)
         m_pBG_PictureCondition->SetEnable(true);
 
     // Rank: medals for the first three; the first three of every later page
-    // get the new-medal mark.
-    if (row.rank >= 1 && row.rank <= kRankItemMedalRanks) {
+    // get the new-medal mark. A row without a score this week holds no
+    // place: neither medal nor number (its "no score" line says why).
+    if (row.score == 0) {
+        RankItemShow(m_pRank_Label, false);
+        RankItemShow(m_pMedal_PictureCondition, false);
+        RankItemShow(m_pNewMedal_PictureCondition, false);
+    } else if (row.rank >= 1 && row.rank <= kRankItemMedalRanks) {
         RankItemShow(m_pRank_Label, false);
         RankItemShow(m_pMedal_PictureCondition, true);
         RankItemFrame(m_pMedal_PictureCondition, row.rank - 1);

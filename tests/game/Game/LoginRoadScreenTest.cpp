@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include "NPGUILib.h"
 #include "NetworkState.h"
 #include "PlayerData.h"
+#include "SystemAccount.h"
 #include "RecordingReportSink.h"
 #include "SoundManager.h"
 #include "TimerManager.h"
@@ -310,7 +312,10 @@ TEST_F(LoginRoadScreenTest, MessagingButtonLogsInAtTheLocalGameServer)
     EXPECT_EQ(Lumora::KestrelPlatformUtil::GetIns()->GetOpenId(), openId);
     EXPECT_TRUE(Lumora::PlayerData::self->IsLogin());
     EXPECT_EQ(Lumora::PlayerData::self->GetPlayerID(), openId) << "the server's player is the local account";
-    EXPECT_EQ(Lumora::PlayerData::self->GetPlayerName(), settings.playerName);
+    // Named after the system account the game runs as (the server reads it
+    // from the connection), else after the settings.
+    const std::string account = SystemAccount::NameOfUser(getuid());
+    EXPECT_EQ(Lumora::PlayerData::self->GetPlayerName(), account.empty() ? settings.playerName : account.substr(0, 63));
     EXPECT_EQ(Lumora::PlayerData::self->GetHeartMax(), int(settings.maxHearts));
 
     // The follow-ups of the entry go out and are answered meanwhile.

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -405,9 +406,11 @@ TEST_F(MailboxServer, TopTenIsAskedOnceAndOnlyASuccessFillsIt)
         CSProto::GetFriendTopListRes& res = reply.body->stGetFriendTopListRes;
         res.wCount1 = 2;
         std::strcpy(res.astTop1[0].szPlayerID, "F1");
+        res.astTop1[0].dwScore = 90;
         std::strcpy(res.astTop1[1].szPlayerID, "ME");
         res.astTop1[1].dwScore = 77;
         res.wCount2 = 1;
+        res.astTop2[0].dwScore = 5;
     });
     Data().RequestTopTenList();
     Data().WaitUntilTopTenDataOK(nullptr, waiter);
@@ -425,6 +428,38 @@ TEST_F(MailboxServer, TopTenIsAskedOnceAndOnlyASuccessFillsIt)
     EXPECT_EQ(calls, 3) << "no request pending: the waiter is called at once";
     PumpFor(50);
     EXPECT_EQ(RequestCount(GameData::CMD_TOP_TEN), 2) << "a filled list is not asked again";
+}
+
+// A server that lists players without a score this week: they hold no
+// place, so the player among them gets no crown and no medal row, whatever
+// place the list gave him.
+TEST_F(MailboxServer, TopTenKeepsOnlyEntriesWithAScore)
+{
+    Data().SetIsRankSerail(true);
+    server.SetScript(GameData::CMD_TOP_TEN, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::GetFriendTopListRes& res = reply.body->stGetFriendTopListRes;
+        const struct
+        {
+            const char* id;
+            uint32_t score;
+        } quick[] = {{"F1", 18000}, {"F2", 9000}, {"ME", 0}, {"F3", 0}};
+        res.wCount1 = uint16_t(std::size(quick));
+        for (size_t i = 0; i < std::size(quick); ++i) {
+            std::strcpy(res.astTop1[i].szPlayerID, quick[i].id);
+            res.astTop1[i].dwScore = quick[i].score;
+        }
+        res.wCount2 = 1;
+        std::strcpy(res.astTop2[0].szPlayerID, "ME");
+    });
+    int calls = 0;
+    Data().RequestTopTenList();
+    Data().WaitUntilTopTenDataOK(nullptr, [&calls](void*) { ++calls; });
+    ASSERT_TRUE(Pump([&calls] { return calls == 1; }));
+    ASSERT_EQ(Data().GetTopTenCountByMode(1), 2);
+    EXPECT_EQ(Data().GetTopTenDataByIndex(1, 1)->playerId, "F2");
+    EXPECT_EQ(Data().GetSelfTopTenMedalTypeByMode(1), -1) << "third with no score is no bronze";
+    EXPECT_EQ(Data().GetTopTenCountByMode(2), 0);
+    EXPECT_EQ(Data().GetSelfTopTenMedalTypeByMode(2), -1) << "first with no score is no gold";
 }
 
 TEST_F(MailboxServer, ASentPaperIsRecordedAfterThePaperItAnswers)

@@ -142,6 +142,25 @@ TEST_P(MainMenuPageTest, RowsShowMedalsForTheFirstThreeOfEachPage)
     }
 }
 
+// A row without a score this week holds no place: no medal, no number,
+// wherever the list put it.
+TEST_P(MainMenuPageTest, RowsWithoutAScoreShowNoMedalAndNoRank)
+{
+    const int ranks[] = {1, 3, 32, 40};
+    for (int rank : ranks)
+        Friend(rank, "p" + std::to_string(rank)).score = 0;
+    Fill();
+    for (int rank : ranks) {
+        SCOPED_TRACE(rank);
+        RankItemVisual* visual = page->FindRankItemVisualByPlayerId("p" + std::to_string(rank));
+        ASSERT_NE(visual, nullptr);
+        EXPECT_FALSE(Shown(visual->m_pMedal_PictureCondition));
+        EXPECT_FALSE(Shown(visual->m_pNewMedal_PictureCondition));
+        EXPECT_FALSE(Shown(visual->m_pRank_Label));
+        EXPECT_TRUE(Shown(visual->m_pNone_Friend_Label)) << "the row says it has no score";
+    }
+}
+
 TEST_P(MainMenuPageTest, CoolDownShowsHoursMinutesSecondsRoundedUp)
 {
     Friend(4, "cool").heartTime = 3599.2f;

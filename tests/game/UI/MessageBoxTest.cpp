@@ -392,6 +392,39 @@ TEST_F(MessageBoxTest, MedalShareShowsTheNameOrTheFormattedText)
     box->Close();
 }
 
+// The heart box asks what its confirm button does: sending a heart, or
+// switching off the hearts friends send (the own ranking row's heart and the
+// options' switch) with what that means, never a word about hearts to send.
+TEST_F(MessageBoxTest, HeartBoxSaysWhatItsConfirmButtonDoes)
+{
+    struct Case
+    {
+        bool available;
+        std::string ask;
+        std::string hint;
+    };
+    for (uint16_t language : {uint16_t(0), uint16_t(1)}) {
+        SCOPED_TRACE(language);
+        NPConfig::mGlobalLang = language;
+        const Case cases[] = {
+            {true, GetTranslation(167), GetTranslation(153)},
+            {false, GetTranslation("heart_receive_off"), GetTranslation("heart_receive_off_hint")},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.available);
+            ASSERT_FALSE(c.ask.empty());
+            ASSERT_FALSE(c.hint.empty());
+            MessageBoxUI::ShowMessageBoxSendHeartAvilableConfirm(page, &owner, c.available, &userData, &Record);
+            MessageBoxUI* box = BoxOn(page);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->m_pContent41_Label->GetTextA(), c.ask);
+            EXPECT_EQ(box->m_pContent42_Label->GetTextA(), c.hint);
+            box->Close();
+        }
+    }
+    NPConfig::mGlobalLang = 0;
+}
+
 TEST_F(MessageBoxTest, AddFriendNotifyHasNoRightButtonAndACloseButton)
 {
     for (int platform : {1, 2}) {

@@ -252,7 +252,7 @@ TEST_F(LocalServerAnswers, ResultRankCountsTheOtherPlayersOfTheServer)
         {"second, his lower game keeps the week's best", second.get(), 0, 500, 3, 0, nullptr, 0},
         {"second, past the first", second.get(), 0, 25000, 1, 2, "P1", 20000},
         {"first, now behind him", first.get(), 0, 100, 2, 0, nullptr, 0},
-        {"first, endless, below both characters", first.get(), 1, 100, 3, 0, nullptr, 0},
+        {"first, endless, a first score enters third: a rise, nobody passed", first.get(), 1, 100, 3, 1, nullptr, 0},
         {"first, endless, past the lower character", first.get(), 1, 20000, 2, 1, "NPC002", 9000},
     };
     for (const Case& c : cases) {

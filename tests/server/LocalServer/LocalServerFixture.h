@@ -76,6 +76,8 @@ protected:
     void StartServer()
     {
         server = std::make_unique<LocalGameServer>(settings, [this] { return now.load(); });
+        if (namer)
+            server->SetAccountNamer(namer);
         server->SetLog([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
             log.push_back(line);
@@ -118,4 +120,7 @@ protected:
     std::mutex logMutex;
     std::vector<std::string> log;
     std::unique_ptr<LocalGameServer> server;
+    // Names the system accounts connections come from: none known, unless a
+    // test sets its own (or none, for this machine's).
+    LocalGameServer::AccountNamer namer = [](const sockaddr_in&, const sockaddr_in&) { return std::string(); };
 };

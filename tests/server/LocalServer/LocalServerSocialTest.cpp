@@ -1,11 +1,18 @@
 #include "FakeGameServer.h"
 #include "LocalServerFixture.h"
 #include "PlayerStore.h"
+#include "SystemAccount.h"
 
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace CSProto;
@@ -491,11 +498,13 @@ TEST_F(LocalServerSocial, TopTenNoticesStrangersSharesAndGameMasterCommands)
     ASSERT_TRUE(top);
     const GetFriendTopListRes& tops = top->stBody.stGetFriendTopListRes;
     EXPECT_EQ(0, tops.nResult);
-    ASSERT_EQ(4, tops.wCount1);
+    // Only those with a score of the week: Bo's quick 0 and PB's, and every
+    // endless 0 but PB's, are not ranked.
+    ASSERT_EQ(2, tops.wCount1);
     EXPECT_STREQ("PA", tops.astTop1[0].szPlayerID);
     EXPECT_EQ(900u, tops.astTop1[0].dwScore);
     EXPECT_STREQ("NPC001", tops.astTop1[1].szPlayerID);
-    ASSERT_EQ(4, tops.wCount2);
+    ASSERT_EQ(1, tops.wCount2);
     EXPECT_STREQ("PB", tops.astTop2[0].szPlayerID);
 
     auto notices = NewBody(184);
@@ -710,17 +719,201 @@ TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPl
     sqlite3_stmt* version = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(version));
-    EXPECT_EQ(4, sqlite3_column_int(version, 0));
+    EXPECT_EQ(5, sqlite3_column_int(version, 0));
     sqlite3_finalize(version);
     sqlite3_close(db);
     ASSERT_TRUE(store.Open(path, &error)) << error;
     ASSERT_TRUE(store.Load("OLD", &old));
     EXPECT_EQ((std::vector<std::string>{"NPC001"}), old.followed);
+    // The honours came with the upgrade: none before, kept once won.
+    EXPECT_EQ(0u, old.modes[0].bestStage);
+    EXPECT_EQ((std::array<uint32_t, 3>{0, 0, 0}), old.modes[0].medals);
+    EXPECT_EQ(1u, old.modes[0].plays) << "the records of the first version are kept";
+    old.modes[0].bestStage = 4;
+    old.modes[1].medals = {1, 2, 3};
+    ASSERT_TRUE(store.Save(old)) << store.LastError();
+    store.Close();
+    ASSERT_TRUE(store.Open(path, &error)) << error;
+    PlayerRecord again;
+    ASSERT_TRUE(store.Load("OLD", &again));
+    EXPECT_EQ(4u, again.modes[0].bestStage);
+    EXPECT_EQ((std::array<uint32_t, 3>{1, 2, 3}), again.modes[1].medals);
+    EXPECT_EQ((std::array<uint32_t, 3>{0, 0, 0}), again.modes[0].medals);
 }
 
 // With a picture base every player and character is named by his id under
 // it, encoded so that an id stays one path segment; without one no row
 // carries a picture, as the client expects of a server without pictures.
+// A player who has not scored this week holds no place: no rank in his
+// result, no medal, no row of the top ten, however the ties fall. Games in
+// the characters' quick ranking (Ada 300, Bo 0), one after the other.
+TEST_F(LocalServerSocial, OnlyAScoreHoldsAPlaceAMedalOrATopTenRow)
+{
+    struct Case
+    {
+        const char* what;
+        const char* player;
+        uint32_t score;
+        uint16_t rank;                   // 0: none
+        uint8_t rise;                    // places gained; a first score counts from behind the scored
+        std::array<uint16_t, 3> medals;  // the player's gold, silver, bronze after the game
+        std::vector<std::string> topTen; // the quick top ten after the game
+    } cases[] = {
+        {"no score: not third behind Ada and Bo", "P0", 0, 0, 0, {0, 0, 0}, {"NPC001"}},
+        {"a first score below Ada: silver", "P1", 50, 2, 1, {0, 1, 0}, {"NPC001", "P1"}},
+        {"a first score above all: gold", "P2", 500, 1, 2, {1, 0, 0}, {"P2", "NPC001", "P1"}},
+        {"no score again: still none", "P0", 0, 0, 0, {0, 0, 0}, {"P2", "NPC001", "P1"}},
+        {"a lower game keeps the place and wins nothing", "P1", 10, 3, 0, {0, 1, 0}, {"P2", "NPC001", "P1"}},
+        {"past Ada: silver again", "P1", 400, 2, 1, {0, 2, 0}, {"P2", "P1", "NPC001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto client = Player(std::string("TOKEN-") + c.player, c.player);
+        auto reply = client->PlayGame(0, c.score);
+        ASSERT_TRUE(reply);
+        const SeasonScoreRes& res = reply->stBody.stSeasonScoreRes;
+        ASSERT_EQ(0, res.nResult);
+        EXPECT_EQ(c.rank, res.wRank);
+        EXPECT_EQ(c.rise, res.bValue16);
+        EXPECT_EQ(c.medals, (std::array<uint16_t, 3>{res.stQuickPlayInfo.wGoldMedal, res.stQuickPlayInfo.wSilverMedal,
+                                                     res.stQuickPlayInfo.wBronzeMedal}));
+        auto top = client->Call(182);
+        ASSERT_TRUE(top);
+        const GetFriendTopListRes& tops = top->stBody.stGetFriendTopListRes;
+        std::vector<std::string> ids;
+        for (size_t i = 0; i < tops.wCount1; ++i) {
+            ids.push_back(tops.astTop1[i].szPlayerID);
+            EXPECT_NE(0u, tops.astTop1[i].dwScore) << tops.astTop1[i].szPlayerID;
+        }
+        EXPECT_EQ(c.topTen, ids);
+        EXPECT_EQ(0, tops.wCount2) << "nobody scored in the endless mode";
+    }
+}
+
+// The records the achievements show count: games played, the most stages
+// of one quick game, the medals won; a friend's entry carries them as his
+// own record does, a character holds the medal of the place it stands in,
+// and the store keeps them.
+TEST_F(LocalServerSocial, RecordsCountGamesStagesAndMedalsForThePlayerAndHisFriends)
+{
+    auto other = Player("TOKEN-B", "PB");
+    auto entryOf = [&](const std::string& id) {
+        CltFriendEntry found{};
+        auto page = RankPage(*other, 0, 1);
+        if (page)
+            for (size_t i = 0; i < page->stBody.stGetRankListRes.bCount; ++i)
+                if (id == page->stBody.stGetRankListRes.astFriend[i].szPlayerID)
+                    found = page->stBody.stGetRankListRes.astFriend[i];
+        return found;
+    };
+    EXPECT_EQ(1, entryOf("NPC001").stQuick.wGoldMedal) << "Ada's 300 stands first";
+    EXPECT_EQ(0, entryOf("NPC002").stQuick.wBronzeMedal + entryOf("NPC002").stQuick.wSilverMedal)
+        << "Bo has no score, so no place";
+
+    auto me = Player("TOKEN-A", "PA");
+    ASSERT_TRUE(me->PlayGame(0, 100, 0, 1)); // second behind Ada: silver
+    ASSERT_TRUE(me->PlayGame(0, 350, 0, 2)); // past Ada: gold
+    ASSERT_TRUE(me->PlayGame(0, 20, 0, 1));  // nothing new
+    ASSERT_TRUE(me->PlayGame(1, 70));        // the endless mode's first: gold there
+    struct Look
+    {
+        const char* what;
+        std::function<std::pair<QuickPlayInfo, EndlessInfo>()> read;
+    } looks[] = {
+        {"his own record",
+         [&] {
+             auto enter = me->EnterGame();
+             return std::make_pair(enter->stBody.stEnterGameRes.stPlayer.stQuickPlayInfo,
+                                   enter->stBody.stEnterGameRes.stPlayer.stEndlessInfo);
+         }},
+        {"his entry in a friend's ranking",
+         [&] {
+             const CltFriendEntry entry = entryOf("PA");
+             return std::make_pair(entry.stQuick, entry.stEndless);
+         }},
+        {"his record after the server restarted",
+         [&] {
+             RestartServer();
+             me = Player("TOKEN-A", "PA");
+             other = Player("TOKEN-B", "PB");
+             auto enter = me->EnterGame();
+             return std::make_pair(enter->stBody.stEnterGameRes.stPlayer.stQuickPlayInfo,
+                                   enter->stBody.stEnterGameRes.stPlayer.stEndlessInfo);
+         }},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.what);
+        const auto [quick, endless] = look.read();
+        EXPECT_EQ(3u, quick.dwBestPlay) << "games played";
+        EXPECT_EQ(2, quick.bBestStage);
+        EXPECT_EQ(1, quick.wGoldMedal);
+        EXPECT_EQ(1, quick.wSilverMedal);
+        EXPECT_EQ(0, quick.wBronzeMedal);
+        EXPECT_EQ(1u, endless.dwBestPlay);
+        EXPECT_EQ(1, endless.wGoldMedal);
+    }
+    const CltFriendEntry ada = entryOf("NPC001");
+    EXPECT_EQ(0, ada.stQuick.wGoldMedal) << "passed: Ada stands second now";
+    EXPECT_EQ(1, ada.stQuick.wSilverMedal);
+}
+
+// Two players of one machine go by the system accounts they come from, so
+// that each tells his row from the other's; a connection whose account is
+// not known keeps the name the player had, and a player never named goes by
+// the settings' name.
+TEST_F(LocalServerSocial, PlayersGoByTheSystemAccountsTheyComeFrom)
+{
+    const std::vector<std::string> accounts = {"Ann Lee", "Bob", "", ""};
+    std::mutex mutex;
+    size_t next = 0;
+    namer = [&](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return next < accounts.size() ? accounts[next++] : std::string();
+    };
+    RestartServer();
+    auto ann = Player("TOKEN-A", "PA");
+    auto bob = Player("TOKEN-B", "PB");
+    auto ownName = [](RawGameClient& client) {
+        auto enter = client.EnterGame();
+        return enter ? std::string(enter->stBody.stEnterGameRes.stStaticPlayer.szName) : std::string("no reply");
+    };
+    auto nameIn = [&](RawGameClient& viewer, const std::string& id) {
+        auto page = RankPage(viewer, 0, 1);
+        if (page)
+            for (size_t i = 0; i < page->stBody.stGetRankListRes.bCount; ++i)
+                if (id == page->stBody.stGetRankListRes.astFriend[i].szPlayerID)
+                    return std::string(page->stBody.stGetRankListRes.astFriend[i].szName);
+        return std::string("not listed");
+    };
+    EXPECT_EQ("Ann Lee", ownName(*ann));
+    EXPECT_EQ("Bob", ownName(*bob));
+    EXPECT_EQ("Ann Lee", nameIn(*bob, "PA"));
+    EXPECT_EQ("Bob", nameIn(*ann, "PB"));
+
+    auto annAgain = Player("TOKEN-A", "PA");
+    EXPECT_EQ("Ann Lee", ownName(*annAgain)) << "an unknown account keeps the name";
+    auto carl = Player("TOKEN-C", "PC");
+    EXPECT_EQ(settings.playerName, ownName(*carl));
+    EXPECT_EQ(settings.playerName, nameIn(*bob, "PC"));
+    RestartServer();
+    auto viewer = Player("TOKEN-C", "PC");
+    EXPECT_EQ("Bob", nameIn(*viewer, "PB")) << "the name is kept in the state file";
+}
+
+// Without a namer set, a connection of this machine is named after the
+// account that owns its socket: this test's own.
+TEST_F(LocalServerSocial, AConnectionOfThisMachineIsNamedAfterItsSocketsOwner)
+{
+    namer = nullptr;
+    RestartServer();
+    auto me = Player("TOKEN-A", "PA");
+    auto enter = me->EnterGame();
+    ASSERT_TRUE(enter);
+    const std::string account = SystemAccount::NameOfUser(getuid());
+    EXPECT_EQ(account.empty() ? settings.playerName : account.substr(0, 63),
+              std::string(enter->stBody.stEnterGameRes.stStaticPlayer.szName));
+}
+
 TEST_F(LocalServerSocial, PictureUrlsNameEachIdUnderTheBaseOnlyWhenOneIsSet)
 {
     struct Case
@@ -740,6 +933,7 @@ TEST_F(LocalServerSocial, PictureUrlsNameEachIdUnderTheBaseOnlyWhenOneIsSet)
         settings.npcs = {{"N P/\xC3\xA9", "Ada", 300, 0, 3}};
         RestartServer();
         auto a = Player("TOKEN-A", "PA");
+        ASSERT_TRUE(a->PlayGame(0, 100)) << "a score below the character's, to be in its top ten";
         auto enter = a->EnterGame();
         ASSERT_TRUE(enter);
         EXPECT_STREQ(c.self, enter->stBody.stEnterGameRes.stStaticPlayer.szIconUrl);

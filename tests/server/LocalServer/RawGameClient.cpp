@@ -49,12 +49,16 @@ std::unique_ptr<GsBody> SpendOrder(std::initializer_list<GoldCostEvent> events, 
     return body;
 }
 
-std::unique_ptr<GsBody> ResultOf(uint8_t mode, uint32_t score, uint16_t combo)
+std::unique_ptr<GsBody> ResultOf(uint8_t mode, uint32_t score, uint16_t combo, uint8_t stages)
 {
     auto body = NewBody(124);
     body->stSeasonScoreReq.bMode = mode;
     body->stSeasonScoreReq.dwValue4 = score;
     body->stSeasonScoreReq.wValue2 = combo;
+    if (mode == 0) {
+        body->stSeasonScoreReq.stSpecialData.stQuick.bCount = stages;
+        body->stSeasonScoreReq.stSpecialData.stQuick.stMapData.bCount = stages;
+    }
     return body;
 }
 
@@ -188,7 +192,7 @@ std::unique_ptr<GsPack> RawGameClient::EnterGame()
     return Call(100, body.get());
 }
 
-std::unique_ptr<GsPack> RawGameClient::PlayGame(uint8_t mode, uint32_t score, uint16_t combo)
+std::unique_ptr<GsPack> RawGameClient::PlayGame(uint8_t mode, uint32_t score, uint16_t combo, uint8_t stages)
 {
     auto spent = Call(130, SpendOrder({HeartsSpent(1, mode)}, m_nextOrder++).get());
     if (!spent || spent->stHead.wCmd != 131 || spent->stBody.stCostGoldOrderRes.nResult != 0)
@@ -196,5 +200,5 @@ std::unique_ptr<GsPack> RawGameClient::PlayGame(uint8_t mode, uint32_t score, ui
     auto started = Call(216);
     if (!started || started->stHead.wCmd != 217 || started->stBody.stStartGameRes.value != 0)
         return nullptr;
-    return Call(124, ResultOf(mode, score, combo).get());
+    return Call(124, ResultOf(mode, score, combo, stages).get());
 }

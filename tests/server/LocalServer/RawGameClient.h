@@ -40,7 +40,8 @@ public:
     // A whole game as the client plays it: one heart spent in the game's
     // mode (0 quick, 1 endless), 216, then the result; the 125 reply (null
     // when the spend or the start was not answered with success).
-    std::unique_ptr<CSProto::GsPack> PlayGame(uint8_t mode, uint32_t score, uint16_t combo = 0);
+    // A quick game lists the stages it reached.
+    std::unique_ptr<CSProto::GsPack> PlayGame(uint8_t mode, uint32_t score, uint16_t combo = 0, uint8_t stages = 0);
 
     std::string openId = "P1";
 
@@ -60,4 +61,4 @@ CSProto::GoldCostEvent HeartsSpent(uint16_t count, uint8_t mode = 0);
 CSProto::GoldCostEvent ItemBought(uint32_t item);
 std::unique_ptr<CSProto::GsBody> SpendOrder(std::initializer_list<CSProto::GoldCostEvent> events, uint64_t orderId);
 // A game result (124).
-std::unique_ptr<CSProto::GsBody> ResultOf(uint8_t mode, uint32_t score, uint16_t combo = 0);
+std::unique_ptr<CSProto::GsBody> ResultOf(uint8_t mode, uint32_t score, uint16_t combo = 0, uint8_t stages = 0);

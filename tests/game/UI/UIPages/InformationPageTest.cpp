@@ -221,6 +221,21 @@ TEST_P(InformationPage, HeartStatusTable)
     EXPECT_FLOAT_EQ(page->m_CDTime, 40.0f);
 }
 
+// Another player's ready heart comes with the word of what its button does.
+TEST_P(InformationPage, StealButtonSaysWhatItDoes)
+{
+    AddFriend(kFriendId);
+    Lumora::PlayerData::self->SetLevel(20);
+    ScriptHeart(2, 2);
+    OpenCard(kFriendId);
+    ASSERT_EQ(VisibleHeartPanel(), 1);
+    auto* hint = dynamic_cast<NPGUILabel*>(page->m_pStealOther_Panel->RecChildByName("StealHint_Label"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(PageVisible(hint));
+    EXPECT_FALSE(hint->GetTextA().empty());
+    EXPECT_EQ(hint->GetTextA(), Lumora::GetTranslation("heart_steal_hint"));
+}
+
 TEST_P(InformationPage, StealOutcomes)
 {
     AddFriend(kFriendId);

@@ -133,6 +133,7 @@ TEST_F(OpenApiTest, RepliesSetTokensAndTellTheSignIn)
         std::map<std::string, std::string> reply;
         std::string event;
         std::string openId, token, payToken, encryToken;
+        std::string nickname = ""; // the account's name: a sign-in starts without one
     };
     const Case cases[] = {
         {"cancelled keeps the tokens", {{"user_cancelled", "YES"}}, "notLogin:YES", "O0", "T0", "P0", "E0"},
@@ -145,12 +146,13 @@ TEST_F(OpenApiTest, RepliesSetTokensAndTellTheSignIn)
          "P0",
          ""},
         {"everything",
-         {{"openid", "O"}, {"access_token", "T"}, {"pay_token", "P"}, {"encrytoken", "E"}},
+         {{"openid", "O"}, {"access_token", "T"}, {"pay_token", "P"}, {"encrytoken", "E"}, {"nickname", "Ann Lee"}},
          "login",
          "O",
          "T",
          "P",
-         "E"},
+         "E",
+         "Ann Lee"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +161,7 @@ TEST_F(OpenApiTest, RepliesSetTokensAndTellTheSignIn)
         session->setAccessToken("T0");
         session->setPayToken("P0");
         session->setEncryToken("E0");
+        session->setUserNick("N0");
         mivo.ScriptReply(c.reply);
         ASSERT_TRUE(SignIn());
         EXPECT_EQ(std::vector<std::string>{c.event}, host.events);
@@ -166,6 +169,7 @@ TEST_F(OpenApiTest, RepliesSetTokensAndTellTheSignIn)
         EXPECT_EQ(c.token, session->accessToken());
         EXPECT_EQ(c.payToken, session->payToken());
         EXPECT_EQ(c.encryToken, session->encryToken());
+        EXPECT_EQ(c.nickname, session->userNick());
     }
 }
 
