@@ -23,6 +23,7 @@
 #include "GameAIComponent.h"
 #include "GameData.h"
 #include "GamePanelServices.h"
+#include "GameStoreShell.h"
 #include "GameResSet.h"
 #include "GameRoadComponent.h"
 #include "GameSave.h"
@@ -296,9 +297,17 @@ void Game::DestroyManagers()
     StorePaymentQueue::ResetDefault();
 }
 
-Game::Game() : m_pLoader(std::make_unique<LumoraLoader>()) {}
+// The stores tell the game of a logout and stamp their orders with its frame
+// count through the shell's answers, from the moment the game exists.
+Game::Game() : m_pLoader(std::make_unique<LumoraLoader>())
+{
+    StoreShell::Install(&GameStoreShell::Instance());
+}
 
-Game::~Game() = default;
+Game::~Game()
+{
+    StoreShell::Install(nullptr);
+}
 
 void Game::OnCreateManagers()
 {

@@ -18,17 +18,11 @@
 #include "PlayerData.h"
 #include "StringHelper.h"
 #include "TimeWraper.h"
-#include "ComboEffectManager.h"
 #include "Debug.h"
-#include "LoginUIComp.h"
 #include "NP2DSLib.h"
-#include "NP2DSRenderStep.h"
 #include "NP2DSTextureCache.h"
-#include "GameBox.h"
-#include "NPGUIWindow.h"
-#include "TopTenUIImp.h"
-#include "PanelCenter.h"
 #include "ParticleManager.h"
+#include "SocialPages.h"
 #include "SoundManager.h"
 
 namespace Lumora {
@@ -129,9 +123,9 @@ GameData::QuitHandler& QuitHandlerSlot()
 int PreloadPageOfStep(int step)
 {
     switch (step) {
-    case 4: return PT_INFORMATION;
-    case 5: return PT_ITEM_SELECT;
-    case 6: return PT_SPLASH;
+    case 4: return SocialPages::PAGE_INFORMATION;
+    case 5: return SocialPages::PAGE_ITEM_SELECT;
+    case 6: return SocialPages::PAGE_MAIN_MENU;
     default: return 0;
     }
 }
@@ -419,10 +413,8 @@ void GameData::SetGameScoreData(const CSProto::SeasonScoreRes* reply, int8_t mod
 void GameData::SetShareState(bool state)
 {
     m_bShareState = state;
-    if (!state || PanelCenter::self == nullptr)
-        return;
-    if (auto* topTen = dynamic_cast<TopTenUIImp*>(PanelCenter::self->GetPanel(PT_TOP_TEN, false)))
-        topTen->ShowInviteError();
+    if (state)
+        SocialPages::Get().ShowInviteError();
 }
 
 void GameData::ClearNoticeMailInfo()
@@ -457,7 +449,9 @@ int GameData::ErrorCodeText(int16_t code)
 void GameData::ShowErrorCode(int16_t code)
 {
     int id = ErrorCodeText(code);
-    ShowGameBox(nullptr, std::string(), id != 0 ? GetTranslation(id) : std::string(), nullptr, nullptr, BOX_ONE_BUTTON);
+    SocialPages::Get().ShowGameBox(SocialPages::PAGE_NONE, false, std::string(),
+                                   id != 0 ? GetTranslation(id) : std::string(), nullptr, nullptr,
+                                   SocialPages::BOX_ONE_BUTTON);
 }
 
 void GameData::SetQuitHandler(QuitHandler handler)
@@ -576,8 +570,7 @@ bool GameData::PrepareStep()
         return false;
     }
     if (m_iPreloadPageToDelete != 0) {
-        if (PanelCenter::self != nullptr)
-            PanelCenter::self->DelPanel(m_iPreloadPageToDelete);
+        SocialPages::Get().ClosePage(m_iPreloadPageToDelete);
         m_iPreloadPageToDelete = 0;
     }
     return true;
@@ -588,10 +581,7 @@ void GameData::RunPreloadStep(int step, bool& repeat)
     repeat = false;
     switch (step) {
     case 0: NP2DSLib::InitArtFont(); break;
-    case 1:
-        if (ComboEffectManager::self != nullptr)
-            ComboEffectManager::self->Init();
-        break;
+    case 1: SocialPages::Get().PreloadComboEffects(); break;
     case 2:
         if (ParticleManager::self != nullptr)
             ParticleManager::self->LoadParticles();
@@ -606,14 +596,8 @@ void GameData::RunPreloadStep(int step, bool& repeat)
     case 5:
     case 6: {
         const int type = PreloadPageOfStep(step);
-        NPGUIWindow* page = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(type, true) : nullptr;
-        if (page != nullptr) {
-            page->SetVisible(false);
-            page->Render();
-            if (NP2DSRenderStep::sInstance != nullptr)
-                NP2DSRenderStep::sInstance->Clear();
+        if (SocialPages::Get().PreloadPage(type))
             m_iPreloadPageToDelete = type;
-        }
         break;
     }
     default: break;
@@ -644,7 +628,7 @@ void GameData::UpdatePreloadingAfterLoginSuc()
     }
     m_uPreloadState = PRELOAD_ENDED;
     if (LoginUIComp* page = std::exchange(m_pLoginPage, nullptr))
-        page->GotoSplash(0);
+        SocialPages::Get().PreloadEnded(page);
 }
 
 void GameData::AddOutputFileInfo(const std::string& name, const std::string& value)

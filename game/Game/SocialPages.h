@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "InstalledPort.h"
+
 namespace CSProto {
 struct SendMailRes;
 }
 
 namespace Lumora {
 
+class LoginUIComp;
 struct PaperRecordData;
 
 // What the social and mail stores, the notices, the achievements and the
@@ -16,13 +19,16 @@ struct PaperRecordData;
 // open ignores its operations. The game installs the pages' answers once
 // the pages exist; until then, and when nothing is installed, every call
 // does nothing. Tests install a recording double.
-class SocialPages
+class SocialPages : public InstalledPort<SocialPages>
 {
 public:
     // Page types the stores name.
     enum PageType
     {
+        PAGE_NONE = 0, // no page: a box goes on the waiting page
         PAGE_MAIN_MENU = 3,
+        PAGE_SHOP = 8,
+        PAGE_ITEM_SELECT = 9,
         PAGE_WAITING = 15,
         PAGE_DEBUG_CONSOLE = 16,
         PAGE_TUTORIAL = 19,
@@ -32,7 +38,51 @@ public:
         PAGE_FOCUS_EDITOR = 31,
     };
 
+    // Button rows of a store's box, and the answer of its first button.
+    enum BoxButtons
+    {
+        BOX_ONE_BUTTON = 1,
+        BOX_TWO_BUTTONS = 2,
+    };
+    static constexpr int BOX_CONFIRM = 0;
+    // A box's answer: the store's user data, the button's answer, the box.
+    using BoxAnswer = void (*)(void* userData, int result, void* owner);
+
     virtual ~SocialPages() = default;
+
+    // The registry's pages by type: whether one is open; opened (created
+    // when missing); closed; made visible (created when missing) or
+    // hidden (when it exists).
+    virtual bool IsPageOpen(int /*pageType*/) { return false; }
+    virtual void OpenPage(int /*pageType*/) {}
+    virtual void ClosePage(int /*pageType*/) {}
+    virtual void SetPageVisible(int /*pageType*/, bool /*visible*/) {}
+
+    // The game's own box, with no time-out and no closing by tap, over the
+    // page of that type (opened first when openPage is set), or on the
+    // waiting page when that page is not open or is PAGE_NONE. Empty
+    // captions leave their slot's standard button.
+    virtual void ShowGameBox(int /*pageType*/, bool /*openPage*/, const std::string& /*title*/,
+                             const std::string& /*text*/, void* /*userData*/, BoxAnswer /*answer*/,
+                             BoxButtons /*buttons*/, const std::string& /*btn1*/ = std::string(),
+                             const std::string& /*btn2*/ = std::string())
+    {}
+    // The store's own box for a purchase the server would not confirm after
+    // the retries, over the page of that type.
+    virtual void ShowPurchaseFailedBox(int /*pageType*/, BoxAnswer /*answer*/) {}
+
+    // Item selection page: it goes with the entity that wraps it.
+    virtual void CloseItemSelect() {}
+    // Top ten page: the invitation could not be shared.
+    virtual void ShowInviteError() {}
+
+    // Preloading while the login screen is up: the combo effects' pool; a
+    // page of that type built, drawn once hidden and left for closing
+    // (false when it could not be made); the login page told that
+    // preloading has ended.
+    virtual void PreloadComboEffects() {}
+    virtual bool PreloadPage(int /*pageType*/) { return false; }
+    virtual void PreloadEnded(LoginUIComp* /*loginPage*/) {}
 
     // Waiting page (type 15): created when needed, brought to the front
     // and shown; hidden when it exists.
@@ -77,12 +127,6 @@ public:
 
     // Debug console (type 16), created when it is not open: a reply text.
     virtual void ShowGMReply(const std::string& /*text*/) {}
-
-    // The installed pages (never null: a quiet default when none is
-    // installed). Install null to go back to the default; the caller keeps
-    // ownership and uninstalls before destroying its object.
-    static SocialPages& Get();
-    static void Install(SocialPages* pages);
 };
 
 } // namespace Lumora

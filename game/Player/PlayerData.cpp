@@ -16,17 +16,12 @@
 #include "CSReplySlot.h"
 #include "Debug.h"
 #include "DeploySettings.h"
-#include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSave.h"
 #include "GameSocketService.h"
-#include "Entity.h"
-#include "EntityManager.h"
 #include "ItemData.h"
-#include "ItemSelectUIImp.h"
 #include "KestrelPlatformUtil.h"
-#include "LoginGUIImpl.h"
 #include "LoginNM.h"
 #include "NPIOSLoginService.h"
 #include "IAPProductData.h"
@@ -36,10 +31,8 @@
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "SafeCheckInfo.h"
-#include "LumoraLoader.h"
-#include "GameBox.h"
-#include "NPGUIWindow.h"
-#include "PanelCenter.h"
+#include "SocialPages.h"
+#include "StoreShell.h"
 #include "TextureManager.h"
 #include "TimeWraper.h"
 
@@ -47,7 +40,6 @@ namespace Lumora {
 
 namespace {
 
-constexpr int kPanelWaiting = 15;
 constexpr uint32_t kRankBitsMask = 0xFu << PlayerData::TOGGLE_QUICK_RANK_BIT;
 
 // Text ids of the spend error boxes and the leave-game box.
@@ -209,15 +201,7 @@ void PlayerData::Reset()
     if (GameSocketService* service = GameSocketService::GetInstance())
         service->RemoveRequest(this);
     Initialize();
-    PanelCenter* panels = PanelCenter::self;
-    if (panels == nullptr)
-        return;
-    // The item selection page goes with the entity that wraps it: that
-    // entity is kept across screen changes, so nothing else removes it.
-    if (auto* page = dynamic_cast<ItemSelectUIImp*>(panels->GetPanel(PT_ITEM_SELECT, false)))
-        if (Vezaz::Entity* entity = page->GetEntity(); entity != nullptr && Vezaz::EntityManager::self != nullptr)
-            Vezaz::EntityManager::self->RemoveEntity(entity->id);
-    panels->DelPanel(PT_ITEM_SELECT);
+    SocialPages::Get().CloseItemSelect();
 }
 
 void PlayerData::CreateNotification()
@@ -676,7 +660,7 @@ int PlayerData::BuildUseCoinRequestEvent(CSProto::GoldCostEvent* events, int fir
 
 void PlayerData::StartOrder()
 {
-    int frame = Game::self != nullptr ? Game::self->GetFrameCount() : 0;
+    int frame = StoreShell::Get().FrameCount();
     m_Order.ullTime = (uint64_t(m_uOrdersThisFrame) << 32) + uint32_t(frame);
     ++m_uOrdersThisFrame;
 }
@@ -775,9 +759,7 @@ void PlayerData::OnUseCoin(const CSProto::CostGoldOrderRes& reply, unsigned int)
     if (m_Queue.empty()) {
         m_Order.bCount = 0;
         RefreshUseCoinNumber();
-        if (PanelCenter* panels = PanelCenter::self)
-            if (NPGUIWindow* waiting = panels->GetPanel(kPanelWaiting, false))
-                waiting->SetVisible(false);
+        SocialPages::Get().SetPageVisible(SocialPages::PAGE_WAITING, false);
         m_bWaiterPending = false;
         CallWaiter();
         return;
@@ -827,9 +809,8 @@ void PlayerData::WaitUntilUseCoinRequestFinish(Waiter waiter, void* context, boo
     }
     m_Waiter = std::move(waiter);
     m_pWaiterContext = context;
-    if (showWaiting && PanelCenter::self != nullptr)
-        if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(kPanelWaiting, true))
-            waiting->SetVisible(true);
+    if (showWaiting)
+        SocialPages::Get().SetPageVisible(SocialPages::PAGE_WAITING, true);
     if (m_uSpendRequestID != 0)
         m_bWaiterPending = true;
     else
@@ -839,9 +820,10 @@ void PlayerData::WaitUntilUseCoinRequestFinish(Waiter waiter, void* context, boo
 void PlayerData::ShowCoinWaitingErrorMsgBox()
 {
     m_bWaiterPending = false;
-    ShowGameBox(nullptr, GetTranslation(kTextSpendErrorTitle), GetTranslation(kTextSpendErrorText), this,
-                &PlayerData::OnCoinWaitingErrorBox, BOX_TWO_BUTTONS, GetTranslation(kTextRetry),
-                GetTranslation(kTextGiveUp));
+    SocialPages::Get().ShowGameBox(SocialPages::PAGE_NONE, false, GetTranslation(kTextSpendErrorTitle),
+                                   GetTranslation(kTextSpendErrorText), this, &PlayerData::OnCoinWaitingErrorBox,
+                                   SocialPages::BOX_TWO_BUTTONS, GetTranslation(kTextRetry),
+                                   GetTranslation(kTextGiveUp));
 }
 
 void PlayerData::OnCoinWaitingErrorBox(void* self, int result, void*)
@@ -850,7 +832,7 @@ void PlayerData::OnCoinWaitingErrorBox(void* self, int result, void*)
     if (self != PlayerData::self || self == nullptr)
         return;
     PlayerData& store = *PlayerData::self;
-    if (result == MessageBoxUI::RESULT_CONFIRM) {
+    if (result == SocialPages::BOX_CONFIRM) {
         store.m_bWaiterPending = true;
         store.m_iAutoResends = 0;
         store.RequestUseCoin();
@@ -861,16 +843,17 @@ void PlayerData::OnCoinWaitingErrorBox(void* self, int result, void*)
 
 void PlayerData::ShowLogoutConfirm()
 {
-    ShowGameBox(nullptr, GetTranslation(kTextLogoutTitle), GetTranslation(kTextLogoutText), this,
-                &PlayerData::OnLogoutConfirmBox, BOX_TWO_BUTTONS, GetTranslation(kTextLogoutConfirm),
-                GetTranslation(kTextLogoutCancel));
+    SocialPages::Get().ShowGameBox(SocialPages::PAGE_NONE, false, GetTranslation(kTextLogoutTitle),
+                                   GetTranslation(kTextLogoutText), this, &PlayerData::OnLogoutConfirmBox,
+                                   SocialPages::BOX_TWO_BUTTONS, GetTranslation(kTextLogoutConfirm),
+                                   GetTranslation(kTextLogoutCancel));
 }
 
 void PlayerData::OnLogoutConfirmBox(void* self, int result, void*)
 {
     if (self != PlayerData::self || self == nullptr)
         return;
-    if (result == MessageBoxUI::RESULT_CONFIRM)
+    if (result == SocialPages::BOX_CONFIRM)
         PlayerData::self->Logout();
     else
         PlayerData::self->ShowCoinWaitingErrorMsgBox();
@@ -894,7 +877,8 @@ void PlayerData::NotificationLeaveGame(unsigned int, const unsigned char* body, 
     for (const LeaveText& entry : kLeaveTexts)
         if (entry.reason == note.bReason)
             text = entry.text;
-    ShowGameBox(nullptr, std::string(), GetTranslation(text), this, &PlayerData::OnLeaveGameBox, BOX_ONE_BUTTON);
+    SocialPages::Get().ShowGameBox(SocialPages::PAGE_NONE, false, std::string(), GetTranslation(text), this,
+                                   &PlayerData::OnLeaveGameBox, SocialPages::BOX_ONE_BUTTON);
     LogoutButWaitConfirm();
 }
 
@@ -931,9 +915,7 @@ void PlayerData::SignOutAccounts()
 
 void PlayerData::Logout()
 {
-    if (PanelCenter* panels = PanelCenter::self)
-        if (NPGUIWindow* waiting = panels->GetPanel(kPanelWaiting, false))
-            waiting->SetVisible(false);
+    SocialPages::Get().SetPageVisible(SocialPages::PAGE_WAITING, false);
     Reset();
     if (GameData::self != nullptr)
         GameData::self->Reset();
@@ -955,8 +937,7 @@ void PlayerData::Logout()
         AchieveManager::self->Init();
     if (TutorialManager::self != nullptr)
         TutorialManager::self->Init();
-    if (Game::self != nullptr)
-        Game::self->Resume();
+    StoreShell::Get().Resume();
     if (ItemData::self != nullptr)
         ItemData::self->Logout();
     SignOutAccounts();
@@ -965,12 +946,7 @@ void PlayerData::Logout()
         TextureManager::self->Logout();
     if (GameSave::self != nullptr)
         GameSave::self->SetLogoutState(true);
-    // The next login page asks for updates again, but a signed-in session
-    // is over: resources are not downloaded until the game starts anew.
-    LoginGUIImpl::s_Updated = false;
-    LoginGUIImpl::s_DisableResourceDownload = true;
-    if (Game::self != nullptr)
-        Game::self->GetLoader().EnterLoginAfter();
+    StoreShell::Get().EnterLoginAfterLogout();
 }
 
 } // namespace Lumora

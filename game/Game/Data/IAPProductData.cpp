@@ -11,10 +11,8 @@
 #include "GameHelper.h"
 #include "GameSocketService.h"
 #include "NPMemberSlot2.h"
-#include "GameBox.h"
-#include "NPGUIWindow.h"
-#include "PanelCenter.h"
 #include "PlayerData.h"
+#include "SocialPages.h"
 
 namespace Lumora {
 
@@ -34,7 +32,7 @@ constexpr int TEXT_CHECK_TITLE = 202;
 constexpr int TEXT_CHECK_RETRY = 208;
 constexpr int TEXT_CHECK_REFUSED = 211;
 constexpr int TEXT_CHECK_INVALID = 212;
-constexpr int MESSAGE_BOX_CONFIRM = 0;
+constexpr int MESSAGE_BOX_CONFIRM = SocialPages::BOX_CONFIRM;
 
 // UTF-8 to wide characters; a damaged sequence becomes U+FFFD.
 std::wstring Widen(const std::string& text)
@@ -80,10 +78,7 @@ void CopyText(char (&field)[N], const std::string& text)
 
 void ShowWaiting(bool shown)
 {
-    if (PanelCenter::self == nullptr)
-        return;
-    if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(IAPProductData::WAITING_PANEL, shown))
-        waiting->SetVisible(shown);
+    SocialPages::Get().SetPageVisible(IAPProductData::WAITING_PANEL, shown);
 }
 
 } // namespace
@@ -186,7 +181,7 @@ void IAPProductData::MessageBoxShow(int code)
     if (code < 0 || code >= STORE_ERROR_CODES)
         return;
     ShowWaiting(false);
-    if (PanelCenter::self == nullptr || PanelCenter::self->GetPanel(SHOP_PANEL, false) == nullptr)
+    if (!SocialPages::Get().IsPageOpen(SHOP_PANEL))
         return;
     ShowOneButtonBox(code == 0 ? TEXT_STORE_ERROR_TITLE_FIRST : TEXT_STORE_ERROR_TITLE_OTHER,
                      TEXT_STORE_ERROR_FIRST + code);
@@ -247,8 +242,7 @@ void IAPProductData::OnIapCheck(const CSProto::IapRechargeRes& reply, unsigned i
     case RESULT_REFUSED:
     case RESULT_INVALID:
         ShowWaiting(false);
-        if (PanelCenter::self != nullptr)
-            PanelCenter::self->GetPanel(SHOP_PANEL, true);
+        SocialPages::Get().OpenPage(SHOP_PANEL);
         ShowOneButtonBox(TEXT_CHECK_TITLE, reply.iResult == RESULT_REFUSED ? TEXT_CHECK_REFUSED : TEXT_CHECK_INVALID);
         break;
     default: RetryIapCheck(); break;
@@ -265,18 +259,20 @@ void IAPProductData::RetryIapCheck()
 {
     ShowWaiting(false);
     ++m_iRetryCount;
-    NPGUIWindow* shop = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(SHOP_PANEL, true) : nullptr;
+    SocialPages& pages = SocialPages::Get();
+    pages.OpenPage(SHOP_PANEL);
     // The box may outlive this store (a logout destroys nothing, a test
     // may): its answer goes to the store of that moment.
     auto answer = [](void*, int code, void*) {
         if (IAPProductData::self != nullptr)
             IAPProductData::self->OnRetryAnswer(code);
     };
-    if (m_iRetryCount <= RETRY_BOXES || shop == nullptr) {
-        ShowGameBox(shop, GetTranslation(TEXT_CHECK_TITLE), GetTranslation(TEXT_CHECK_RETRY), nullptr, answer,
-                    BOX_TWO_BUTTONS, GetTranslation(TEXT_CONFIRM), GetTranslation(TEXT_CANCEL));
+    if (m_iRetryCount <= RETRY_BOXES || !pages.IsPageOpen(SHOP_PANEL)) {
+        pages.ShowGameBox(SHOP_PANEL, false, GetTranslation(TEXT_CHECK_TITLE), GetTranslation(TEXT_CHECK_RETRY),
+                          nullptr, answer, SocialPages::BOX_TWO_BUTTONS, GetTranslation(TEXT_CONFIRM),
+                          GetTranslation(TEXT_CANCEL));
     } else {
-        MessageBoxUI::ShowMessageBoxBuyAppStoreIAPFailed(shop, nullptr, answer);
+        pages.ShowPurchaseFailedBox(SHOP_PANEL, answer);
     }
 }
 
@@ -291,9 +287,8 @@ void IAPProductData::OnRetryAnswer(int code)
 
 void IAPProductData::ShowOneButtonBox(int titleId, int textId)
 {
-    NPGUIWindow* shop = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(SHOP_PANEL, false) : nullptr;
-    ShowGameBox(shop, GetTranslation(titleId), GetTranslation(textId), nullptr, nullptr, BOX_ONE_BUTTON,
-                GetTranslation(TEXT_CONFIRM));
+    SocialPages::Get().ShowGameBox(SHOP_PANEL, false, GetTranslation(titleId), GetTranslation(textId), nullptr, nullptr,
+                                   SocialPages::BOX_ONE_BUTTON, GetTranslation(TEXT_CONFIRM));
 }
 
 IAPProductInfo IAPProductData::GetProductInfo(size_t index) const

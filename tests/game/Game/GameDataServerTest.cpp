@@ -14,6 +14,7 @@
 
 #include "DataServerFixture.h"
 #include "GameData.h"
+#include "GameSocialPages.h"
 #include "TestLanguage.h"
 #include "GameHelper.h"
 #include "IAPProductData.h"
@@ -197,6 +198,8 @@ protected:
     {
         gui = std::make_unique<ScopedGui>();
         Lumora::PanelCenter::Create();
+        // The stores reach the registry's pages through the pages' answers.
+        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
         Lumora::MessageBoxUI::InitMessageBox();
         GameData::Create();
         Lumora::PlayerData::Create();
@@ -207,6 +210,7 @@ protected:
         GameData::Destroy();
         Lumora::MessageBoxUI::ReleaseMessageBox();
         NPGUIDesktop::sInstance->ProcGUIMsg();
+        Lumora::SocialPages::Install(nullptr);
         Lumora::PanelCenter::Destroy();
         gui.reset();
     }

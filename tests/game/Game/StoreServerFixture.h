@@ -2,6 +2,7 @@
 
 #include "BoxProbe.h"
 #include "FakeGameServer.h"
+#include "GameSocialPages.h"
 #include "PanelCenter.h"
 #include "GameServiceLogin.h"
 #include "GameSocketService.h"
@@ -28,6 +29,8 @@ protected:
     {
         gui = std::make_unique<ScopedGui>();
         Lumora::PanelCenter::Create();
+        // The stores reach the registry's pages through the pages' answers.
+        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
         Lumora::MessageBoxUI::InitMessageBox();
         NetworkState::ForceType(NETWORK_WIFI);
         ASSERT_TRUE(server.Start());
@@ -42,6 +45,7 @@ protected:
         NetworkState::Reset();
         Lumora::MessageBoxUI::ReleaseMessageBox();
         NPGUIDesktop::sInstance->ProcGUIMsg();
+        Lumora::SocialPages::Install(nullptr);
         Lumora::PanelCenter::Destroy();
         gui.reset();
     }

@@ -14,6 +14,8 @@
 #include "DeploySettings.h"
 #include "Game.h"
 #include "GameData.h"
+#include "GameSocialPages.h"
+#include "GameStoreShell.h"
 #include "IAPProductData.h"
 #include "CIapControl.h"
 #include "MyStoreObserver.h"
@@ -74,6 +76,8 @@ protected:
         DataServerFixture::SetUp();
         Lumora::GameData::Create();
         Lumora::PanelCenter::Create();
+        // The stores reach the registry's pages through the pages' answers.
+        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
         Lumora::ActivityListData::Create();
         ItemData::Create();
         // Order values that only a rebuilt catalogue loses.
@@ -108,6 +112,7 @@ protected:
         PlayerData::Destroy();
         ItemData::Destroy();
         Lumora::ActivityListData::Destroy();
+        Lumora::SocialPages::Install(nullptr);
         Lumora::PanelCenter::Destroy();
         Lumora::GameData::Destroy();
         Lumora::PairlinkConfig::Destroy();
@@ -624,6 +629,8 @@ TEST_F(PlayerDataServer, SignOutsEndTheAccountAndPlatformSessions)
     };
     const Case cases[] = {{"wait for confirmation", &PlayerData::LogoutButWaitConfirm, false},
                           {"logout", &PlayerData::Logout, true}};
+    // The shell's answers re-arm the login page, with no game running.
+    Lumora::StoreShell::Install(&Lumora::GameStoreShell::Instance());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (service->GetLoginState() != NPSocketService::LOGIN_AUTHENTICATED) {
@@ -656,6 +663,7 @@ TEST_F(PlayerDataServer, SignOutsEndTheAccountAndPlatformSessions)
         NPIOSLoginService::DestroyInstance();
         Lumora::TextureManager::Destroy();
     }
+    Lumora::StoreShell::Install(nullptr);
     Lumora::LoginGUIImpl::ResetStatics();
     if (ownCache)
         NP2DSTextureCache::ShutDown();

@@ -5,6 +5,7 @@
 #include "BoxProbe.h"
 #include "GameData.h"
 #include "GameSave.h"
+#include "GameSocialPages.h"
 #include "ItemData.h"
 #include "NPGUIDesktop.h"
 #include "PanelCenter.h"
@@ -28,9 +29,12 @@ public:
         Lumora::TutorialManager::Create();
         m_gui = std::make_unique<ScopedGui>(binary);
         Lumora::PanelCenter::Create();
+        // The stores reach the registry's pages through the pages' answers.
+        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
     }
     ~ScopedMenuPageStores()
     {
+        Lumora::SocialPages::Install(nullptr);
         Lumora::PanelCenter::Destroy();
         NPGUIDesktop::sInstance->ProcGUIMsg();
         m_gui.reset();

@@ -1,0 +1,36 @@
+#include "GameStoreShell.h"
+
+#include "Game.h"
+#include "LoginGUIImpl.h"
+#include "LumoraLoader.h"
+
+namespace Lumora {
+
+GameStoreShell& GameStoreShell::Instance()
+{
+    static GameStoreShell shell;
+    return shell;
+}
+
+int GameStoreShell::FrameCount() const
+{
+    return Game::self != nullptr ? Game::self->GetFrameCount() : 0;
+}
+
+void GameStoreShell::Resume()
+{
+    if (Game::self != nullptr)
+        Game::self->Resume();
+}
+
+void GameStoreShell::EnterLoginAfterLogout()
+{
+    // A signed-in session is over: resources are not downloaded until the
+    // game starts anew.
+    LoginGUIImpl::s_Updated = false;
+    LoginGUIImpl::s_DisableResourceDownload = true;
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterLoginAfter();
+}
+
+} // namespace Lumora
