@@ -4,6 +4,8 @@
 
 #include "InstalledPort.h"
 
+class NPVector2;
+
 namespace CSProto {
 struct SendMailRes;
 }
@@ -105,6 +107,24 @@ public:
     // Tutorial page (type 19): the achievement banner.
     virtual void AchieveShow() {}
     virtual void AchieveStop() {}
+    // The tutorial page opened (made when missing): false when it cannot be.
+    // The steps below act on it when it is open.
+    virtual bool OpenTutorial() { return false; }
+    // Brought to the front with every step hidden.
+    virtual void TutorialToFront() {}
+    virtual void TutorialItemUnlock(int /*item*/) {}
+    virtual void TutorialSendCarrot(const NPVector2& /*position*/) {}
+    virtual void TutorialCarrotHint() {}
+    // The steal-heart step over the main menu, or over the information page.
+    virtual void TutorialStealHeart(bool /*overInformation*/) {}
+
+    // Main menu page (type 3), when it is open: brought to the front; the
+    // endless toggle's and the start button's tutorial animations; the start
+    // button's click (false when it started nothing).
+    virtual void MainMenuToFront() {}
+    virtual void MainMenuEndlessToggleAnim() {}
+    virtual void MainMenuStartButtonAnim() {}
+    virtual bool MainMenuStartGameClick() { return false; }
 
     // Main menu wrapper and page (type 3).
     virtual void RefreshPauseTime() {}

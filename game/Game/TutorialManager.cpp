@@ -9,11 +9,9 @@
 #include "GameSocketService.h"
 #include "ItemData.h"
 #include "NPVector2.h"
-#include "TutorialUIImp.h"
-#include "SplashUIImp.h"
-#include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
+#include "SocialPages.h"
 
 namespace Lumora {
 
@@ -178,10 +176,9 @@ bool TutorialManager::TutorialInItemSelectProc()
         for (const UnlockItemInfo& item : unlocks)
             wanted = wanted || UsableIn(item.gameModeType, mode);
         // Without the page the unlocks stay listed, to be shown next time.
-        TutorialUIImp* page = wanted && m_bItemSelectBit ? GetTutorialPage() : nullptr;
-        if (page != nullptr) {
-            page->BringToFront();
-            page->HideAll();
+        if (wanted && m_bItemSelectBit && OpenTutorialPage()) {
+            SocialPages& pages = SocialPages::Get();
+            pages.TutorialToFront();
             const int item = GetUnlockItemIndex(unlocks);
             if (item != -1) {
                 unlocks.erase(std::remove_if(unlocks.begin(), unlocks.end(),
@@ -189,7 +186,7 @@ bool TutorialManager::TutorialInItemSelectProc()
                               unlocks.end());
                 m_iClickCond = TCC_ItemUnlock;
                 m_iShownUnlockItem = item;
-                page->TutorialInItemSelectUnlock(item);
+                pages.TutorialItemUnlock(item);
                 shown = true;
             }
         }
@@ -205,12 +202,12 @@ bool TutorialManager::TutorialInSplashEndlessToggle()
         return false;
     // The state stays untouched without the splash page, so that the step
     // comes when the page is open.
-    SplashUIImp* splash = GetSplashPage();
-    if (splash == nullptr)
+    SocialPages& pages = SocialPages::Get();
+    if (!pages.IsPageOpen(SocialPages::PAGE_MAIN_MENU))
         return false;
-    splash->BringToFront();
+    pages.MainMenuToFront();
     m_iClickCond = TCC_EndlessToggle;
-    splash->SplashEndlessTogAnim(true);
+    pages.MainMenuEndlessToggleAnim();
     m_iEndlessState = TES_Started;
     return true;
 }
@@ -219,27 +216,22 @@ bool TutorialManager::TutorialInSplashSendCarrotProc(const NPVector2& position)
 {
     if (m_Bits[TSB_SendCarrot])
         return true;
-    TutorialUIImp* page = GetTutorialPage();
-    if (page == nullptr)
+    if (!OpenTutorialPage())
         return false;
-    page->BringToFront();
-    page->HideAll();
+    SocialPages::Get().TutorialToFront();
     m_iClickCond = TCC_SendCarrot;
-    page->TutorialInSplashSendCarrot(position);
+    SocialPages::Get().TutorialSendCarrot(position);
     return true;
 }
 
 bool TutorialManager::TutorialInSplashCarrotHintProc()
 {
-    if (m_Bits[TSB_CarrotHint]) {
-        SplashUIImp* splash = GetSplashPage();
-        return splash != nullptr && splash->DealStartGameClick();
-    }
-    TutorialUIImp* page = GetTutorialPage();
-    if (page == nullptr)
+    if (m_Bits[TSB_CarrotHint])
+        return SocialPages::Get().MainMenuStartGameClick();
+    if (!OpenTutorialPage())
         return false;
     m_iClickCond = TCC_StartButton;
-    page->TutorialInSplashCarrotHint();
+    SocialPages::Get().TutorialCarrotHint();
     return true;
 }
 
@@ -247,49 +239,40 @@ void TutorialManager::TutorialInSplashStartBtnProc()
 {
     if (m_Bits[TSB_SplashStartBtn])
         return;
-    SplashUIImp* splash = GetSplashPage();
-    if (splash == nullptr)
+    SocialPages& pages = SocialPages::Get();
+    if (!pages.IsPageOpen(SocialPages::PAGE_MAIN_MENU))
         return;
-    splash->BringToFront();
+    pages.MainMenuToFront();
     m_iClickCond = TCC_StartButton;
-    splash->SplashStartBtnAnim(true);
+    pages.MainMenuStartButtonAnim();
 }
 
 bool TutorialManager::TutorialInSplashStealHeart()
 {
-    return ShowStealHeart(TSB_StealHeart, &TutorialUIImp::TutorialInSplashStealHeart);
+    return ShowStealHeart(TSB_StealHeart, false);
 }
 
 bool TutorialManager::TutorialInInformationStealHeart()
 {
-    return ShowStealHeart(TSB_StealHeart2, &TutorialUIImp::TutorialInInformationStealHeart);
+    return ShowStealHeart(TSB_StealHeart2, true);
 }
 
-bool TutorialManager::ShowStealHeart(int bit, void (TutorialUIImp::*show)())
+bool TutorialManager::ShowStealHeart(int bit, bool overInformation)
 {
     if (m_Bits[bit])
         return false;
-    TutorialUIImp* page = GetTutorialPage();
-    if (page == nullptr)
+    if (!OpenTutorialPage())
         return false;
-    (page->*show)();
+    SocialPages::Get().TutorialStealHeart(overInformation);
     return true;
 }
 
-TutorialUIImp* TutorialManager::GetTutorialPage()
+bool TutorialManager::OpenTutorialPage()
 {
-    NPGUIWindow* panel = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(PT_TUTORIAL, true) : nullptr;
-    TutorialUIImp* page = dynamic_cast<TutorialUIImp*>(panel);
-    if (page == nullptr)
-        Debug::Trace("[TutorialManager] m_pTutorialUIImp == NULL");
-    return page;
-}
-
-SplashUIImp* TutorialManager::GetSplashPage()
-{
-    if (PanelCenter::self == nullptr)
-        return nullptr;
-    return dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(PT_SPLASH, false));
+    if (SocialPages::Get().OpenTutorial())
+        return true;
+    Debug::Trace("[TutorialManager] m_pTutorialUIImp == NULL");
+    return false;
 }
 
 } // namespace Lumora

@@ -9,8 +9,6 @@ class NPVector2;
 namespace Lumora {
 
 struct UnlockItemInfo;
-class SplashUIImp;
-class TutorialUIImp;
 
 // Which tutorial steps the player has seen, when a step is wanted, and the
 // finished steps kept on the server as bits of the player's toggle settings.
@@ -92,11 +90,9 @@ public:
     int GetShownUnlockItem() const { return m_iShownUnlockItem; }
 
 private:
-    // The tutorial page, made when missing; null (traced) when it cannot be.
-    static TutorialUIImp* GetTutorialPage();
-    // The open splash page, or null.
-    static SplashUIImp* GetSplashPage();
-    bool ShowStealHeart(int bit, void (TutorialUIImp::*show)());
+    // The tutorial page, made when missing; false (traced) when it cannot be.
+    static bool OpenTutorialPage();
+    bool ShowStealHeart(int bit, bool overInformation);
 
     bool m_Bits[TSB_Count];
     int m_iMapIndex;

@@ -19,6 +19,7 @@
 #include "PanelType.h"
 #include "SplashUIImp.h"
 #include "TopTenUIImp.h"
+#include "TutorialUIImp.h"
 
 namespace Lumora {
 
@@ -124,6 +125,71 @@ void GameSocialPages::PreloadEnded(LoginUIComp* loginPage)
 {
     if (loginPage != nullptr)
         loginPage->GotoSplash(0);
+}
+
+bool GameSocialPages::OpenTutorial()
+{
+    return dynamic_cast<TutorialUIImp*>(PageOfType(PT_TUTORIAL, true)) != nullptr;
+}
+
+void GameSocialPages::TutorialToFront()
+{
+    if (auto* page = FindOpenPage<TutorialUIImp>(PT_TUTORIAL)) {
+        page->BringToFront();
+        page->HideAll();
+    }
+}
+
+void GameSocialPages::TutorialItemUnlock(int item)
+{
+    if (auto* page = FindOpenPage<TutorialUIImp>(PT_TUTORIAL))
+        page->TutorialInItemSelectUnlock(item);
+}
+
+void GameSocialPages::TutorialSendCarrot(const NPVector2& position)
+{
+    if (auto* page = FindOpenPage<TutorialUIImp>(PT_TUTORIAL))
+        page->TutorialInSplashSendCarrot(position);
+}
+
+void GameSocialPages::TutorialCarrotHint()
+{
+    if (auto* page = FindOpenPage<TutorialUIImp>(PT_TUTORIAL))
+        page->TutorialInSplashCarrotHint();
+}
+
+void GameSocialPages::TutorialStealHeart(bool overInformation)
+{
+    if (auto* page = FindOpenPage<TutorialUIImp>(PT_TUTORIAL)) {
+        if (overInformation)
+            page->TutorialInInformationStealHeart();
+        else
+            page->TutorialInSplashStealHeart();
+    }
+}
+
+void GameSocialPages::MainMenuToFront()
+{
+    if (auto* splash = FindOpenPage<SplashUIImp>(PT_SPLASH))
+        splash->BringToFront();
+}
+
+void GameSocialPages::MainMenuEndlessToggleAnim()
+{
+    if (auto* splash = FindOpenPage<SplashUIImp>(PT_SPLASH))
+        splash->SplashEndlessTogAnim(true);
+}
+
+void GameSocialPages::MainMenuStartButtonAnim()
+{
+    if (auto* splash = FindOpenPage<SplashUIImp>(PT_SPLASH))
+        splash->SplashStartBtnAnim(true);
+}
+
+bool GameSocialPages::MainMenuStartGameClick()
+{
+    auto* splash = FindOpenPage<SplashUIImp>(PT_SPLASH);
+    return splash != nullptr && splash->DealStartGameClick();
 }
 
 void GameSocialPages::ShowWaitingPage()

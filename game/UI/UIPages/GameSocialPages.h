@@ -26,6 +26,18 @@ public:
     bool PreloadPage(int pageType) override;
     void PreloadEnded(LoginUIComp* loginPage) override;
 
+    bool OpenTutorial() override;
+    void TutorialToFront() override;
+    void TutorialItemUnlock(int item) override;
+    void TutorialSendCarrot(const NPVector2& position) override;
+    void TutorialCarrotHint() override;
+    void TutorialStealHeart(bool overInformation) override;
+
+    void MainMenuToFront() override;
+    void MainMenuEndlessToggleAnim() override;
+    void MainMenuStartButtonAnim() override;
+    bool MainMenuStartGameClick() override;
+
     void ShowWaitingPage() override;
     void HideWaitingPage() override;
 
