@@ -91,4 +91,40 @@ int64_t GamePanelServices::NowMs() const
     return static_cast<int64_t>(v3oTimerGetMonotonic());
 }
 
+void GamePanelServices::EnterScreen(Screen screen)
+{
+    // Each screen a page moves to, with the loader's way in.
+    static constexpr struct
+    {
+        Screen screen;
+        void (LumoraLoader::*enter)();
+    } kScreens[] = {
+        {SCREEN_MAIN_MENU, &LumoraLoader::EnterSplash}, {SCREEN_TUTORIAL, &LumoraLoader::EnterTutorial},
+        {SCREEN_FLOW, &LumoraLoader::EnterFlow},        {SCREEN_DEBUG_CONSOLE, &LumoraLoader::EnterGM},
+        {SCREEN_ABOUT, &LumoraLoader::EnterAbout},
+    };
+    if (Game::self == nullptr)
+        return;
+    for (const auto& entry : kScreens)
+        if (entry.screen == screen)
+            (Game::self->GetLoader().*entry.enter)();
+}
+
+void GamePanelServices::EnterHelp(NPGUIWindow* over)
+{
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterQA(over, false);
+}
+
+std::string GamePanelServices::GameVersion() const
+{
+    return Game::self != nullptr ? Game::self->GetVersion() : std::string();
+}
+
+void GamePanelServices::RestartNetwork()
+{
+    if (Game::self != nullptr)
+        Game::self->InitNetwork();
+}
+
 } // namespace Lumora

@@ -6,8 +6,9 @@ namespace Lumora {
 
 // The shared player and rolling panels' view of the game: hearts, coins and
 // the VIP flag from the player store, the login reward from the game data,
-// the rolling notices from the notice manager, pages from the registry and
-// the shop through the screen loader. Each store is looked up when asked, so
+// the rolling notices from the notice manager, pages from the registry, and
+// the shop, the other screens and the version through the game and its
+// screen loader. Each store is looked up when asked, so
 // the services may be installed before the stores exist and outlive them.
 class GamePanelServices : public PanelServices
 {
@@ -26,6 +27,10 @@ public:
     void SetClickShopItemType(char type) override;
     void EnterShop(short type, NPGUIWindow* over) override;
     int64_t NowMs() const override;
+    void EnterScreen(Screen screen) override;
+    void EnterHelp(NPGUIWindow* over) override;
+    std::string GameVersion() const override;
+    void RestartNetwork() override;
 
 private:
     std::vector<CSProto::NoticeEntry> m_NoNotices; // while no notice manager exists

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "MailMessages.h"
@@ -47,6 +48,25 @@ public:
 
     // Milliseconds of a clock that never steps back.
     virtual int64_t NowMs() const = 0;
+
+    // What the pages ask of the game and its screen loader; with nothing
+    // installed there is no version and every call does nothing.
+    // The screens a page moves to.
+    enum Screen
+    {
+        SCREEN_MAIN_MENU,
+        SCREEN_TUTORIAL,
+        SCREEN_FLOW,
+        SCREEN_DEBUG_CONSOLE,
+        SCREEN_ABOUT,
+    };
+    virtual void EnterScreen(Screen /*screen*/) {}
+    // The help page over a page.
+    virtual void EnterHelp(NPGUIWindow* /*over*/) {}
+    // The game's version text.
+    virtual std::string GameVersion() const { return std::string(); }
+    // The game's connection made again, to the server chosen.
+    virtual void RestartNetwork() {}
 
     // The installed services (never null: a quiet default when none is
     // installed). Install null to go back to the default; the caller keeps

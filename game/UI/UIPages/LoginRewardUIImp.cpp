@@ -4,15 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "Game.h"
 #include "GameHelper.h"
 #include "GameData.h"
-#include "LumoraLoader.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "PanelServices.h"
 #include "TopTenUIImp.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
@@ -125,8 +124,8 @@ void LoginRewardUIImp::Quit()
         if (data != nullptr && data->IsRankSerail()) {
             data->SetIsRankSerail(false);
             data->WaitUntilTopTenDataOK(this, &LoginRewardUIImp::TopTenCallbackFunc);
-        } else if (Game::self != nullptr) {
-            Game::self->GetLoader().EnterSplash();
+        } else {
+            PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
         }
         return;
     }
@@ -134,8 +133,7 @@ void LoginRewardUIImp::Quit()
         data->SetIsRankSerail(false);
     if (PanelCenter::self != nullptr)
         PanelCenter::self->DelPanel(PT_LOGIN_REWARD);
-    if (Game::self != nullptr)
-        Game::self->GetLoader().EnterTutorial();
+    PanelServices::Get().EnterScreen(PanelServices::SCREEN_TUTORIAL);
 }
 
 void LoginRewardUIImp::TopTenCallbackFunc(void* context)

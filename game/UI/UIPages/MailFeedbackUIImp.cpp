@@ -1,7 +1,6 @@
 #include "MailFeedbackUIImp.h"
 
 #include "DeploySettings.h"
-#include "Game.h"
 #include "GameHelper.h"
 #include "KestrelPlatformUtil.h"
 #include "NPGUIButton.h"
@@ -13,6 +12,7 @@
 #include "OptionUIImp.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "SplashUIImp.h"
 #include "StringHelper.h"
 #include "SystemUtil.h"
@@ -134,7 +134,7 @@ void MailFeedbackUIImp::OnClickSendBtn()
     if (m_uHintState == HINT_PENDING)
         return; // one message under way at a time
     const std::string typed = m_pMessage_Box != nullptr ? m_pMessage_Box->GetTextA() : std::string();
-    const std::string text = FeedbackText(Game::self != nullptr ? Game::self->GetVersion() : std::string(), typed);
+    const std::string text = FeedbackText(PanelServices::Get().GameVersion(), typed);
     if (text.empty()) {
         m_uHintState = HINT_EMPTY;
         ShowHintMessage();

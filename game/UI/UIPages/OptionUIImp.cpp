@@ -6,8 +6,6 @@
 #include "CSReplySlot.h"
 #include "Event.h"
 #include "EventDefs.h"
-#include "Game.h"
-#include "LumoraLoader.h"
 #include "GameHelper.h"
 #include "GameSave.h"
 #include "GMUIImp.h"
@@ -29,6 +27,7 @@
 #include "OptionUI.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "PlayerData.h"
 #include "RabbitBearBG.h"
 #include "SoundManager.h"
@@ -153,7 +152,7 @@ void OptionUIImp::InitOptionUI()
         SetBGMSwitchOn(SoundManager::self->IsSoundBGMOn());
         SetSoundEffectSwitchOn(SoundManager::self->IsSoundEffectOn());
     }
-    PageSteps::SetText(m_pedition_Label, ShortVersion(Game::self != nullptr ? Game::self->GetVersion() : ""));
+    PageSteps::SetText(m_pedition_Label, ShortVersion(PanelServices::Get().GameVersion()));
     SetFriendHeartSendSwitchOn(PlayerData::self != nullptr && PlayerData::self->GetToggleSetting(TOGGLE_HEART));
     RefreshLabelText();
     SetPushSwitchOn(false);
@@ -227,14 +226,8 @@ void OptionUIImp::GotoBack()
         if (m_pComponent != nullptr)
             m_pComponent->Back();
         break;
-    case BS_QA:
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterQA(this, false);
-        break;
-    case BS_FLOW:
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterFlow();
-        break;
+    case BS_QA: PanelServices::Get().EnterHelp(this); break;
+    case BS_FLOW: PanelServices::Get().EnterScreen(PanelServices::SCREEN_FLOW); break;
     case BS_FEEDBACK:
         if (PanelCenter::self != nullptr)
             if (auto* feedback =
@@ -362,11 +355,9 @@ void OptionUIImp::OnEventButtonClick(NPGUIEventArgs& args)
                                                  : sender == m_pQA_Button ? &OptionUIImp::HidePreloadQAUI
                                                                           : &OptionUIImp::HidePreloadFeedbackUI);
     } else if (sender == m_pGM_Button) {
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterGM();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_DEBUG_CONSOLE);
     } else if (sender == m_pAbout_Button) {
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterAbout();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_ABOUT);
     } else if (sender == m_plogout_Button) {
         MessageBoxUI::ShowMessageBox(this, m_plogout_Button, GetTranslation(TEXT_LOGOUT_TITLE),
                                      GetTranslation(TEXT_LOGOUT), this, &OptionUIImp::MessageBoxCall, -1.0f, false,

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "DesignBind.h"
-#include "Game.h"
-#include "LumoraLoader.h"
 #include "GameHelper.h"
 #include "NPFontImpl.h"
 #include "NPGUIButton.h"
@@ -16,6 +14,7 @@
 #include "OptionUIImp.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "QAUI.h"
 #include "UIBackgroundAnime.h"
 
@@ -188,8 +187,7 @@ void QAUIImp::OnEventAnimStop(NPGUIEventArgs& args)
             component->Exit(); // deletes this page
         if (PanelCenter::self != nullptr)
             PanelCenter::self->DelPanel(PT_LBS);
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterSplash();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
         return;
     }
     if (PanelCenter::self != nullptr)

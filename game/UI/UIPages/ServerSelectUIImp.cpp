@@ -2,13 +2,12 @@
 
 #include "Entity.h"
 #include "EntityManager.h"
-#include "Game.h"
-#include "LumoraLoader.h"
 #include "LoginUIComp.h"
 #include "NPGUIButton.h"
 #include "PageSteps.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "ServerListDB.h"
 
 NP_IMPLEMENT_RTTI(Lumora::ServerSelectUIImp, ServerSelectUIDesign)
@@ -102,8 +101,7 @@ void ServerSelectUIImp::OnStart()
         ServerListDB::self->SetSelectServerData(server);
     if (PairlinkConfig::self != nullptr)
         PairlinkConfig::self->SetOffline(false);
-    if (Game::self != nullptr)
-        Game::self->InitNetwork();
+    PanelServices::Get().RestartNetwork();
     if (m_pLoginComp != nullptr)
         m_pLoginComp->DoAfterSelectService();
     if (PanelCenter::self != nullptr)
@@ -114,8 +112,7 @@ void ServerSelectUIImp::OnOffline()
 {
     if (PairlinkConfig::self != nullptr)
         PairlinkConfig::self->SetOffline(true);
-    if (Game::self != nullptr)
-        Game::self->GetLoader().EnterSplash();
+    PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
     if (m_pLoginComp != nullptr && m_pLoginComp->owner != nullptr && Vezaz::EntityManager::self != nullptr)
         Vezaz::EntityManager::self->RemoveEntity(m_pLoginComp->owner->id);
     if (PanelCenter::self != nullptr)

@@ -11,6 +11,7 @@
 #include "LumoraAudioComponent.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
 
@@ -145,6 +146,39 @@ TEST_F(LumoraLoaderTest, MenuScreensCarryTheirWrappers)
         EXPECT_STREQ(component->GetRTTI()->GetName(), c.wrapper);
     }
     EXPECT_TRUE(Lumora::GameData::self->IsEnterLBS());
+    DeploySettings::Set("debug.gmConsole", 0);
+}
+
+// The pages move between screens, open the help page and read the version
+// through the services the game installs, each reaching its own screen.
+TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
+{
+    using Lumora::PanelServices;
+    struct Case
+    {
+        PanelServices::Screen screen;
+        const std::string& name;
+    };
+    DeploySettings::Set("debug.gmConsole", 1);
+    const Case cases[] = {{PanelServices::SCREEN_TUTORIAL, LumoraLoader::TUTORIAL},
+                          {PanelServices::SCREEN_FLOW, LumoraLoader::FLOW},
+                          {PanelServices::SCREEN_DEBUG_CONSOLE, LumoraLoader::GM},
+                          {PanelServices::SCREEN_ABOUT, LumoraLoader::ABOUT}};
+    PanelServices& services = PanelServices::Get();
+    for (const Case& c : cases) {
+        services.EnterScreen(c.screen);
+        EXPECT_EQ(Alive(c.name).size(), 1u) << c.name;
+        for (const Case& other : cases)
+            if (&other != &c && Alive(other.name).size() > 1u)
+                ADD_FAILURE() << c.name << " opened " << other.name << " again";
+    }
+    services.EnterHelp(nullptr);
+    EXPECT_EQ(Alive(LumoraLoader::QA).size(), 1u);
+    EXPECT_FALSE(services.GameVersion().empty());
+    EXPECT_EQ(services.GameVersion(), TheGame().GetVersion());
+    services.EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+    Loader().Update(0.03f);
+    EXPECT_EQ(Alive(LumoraLoader::SPLASH).size(), 1u);
     DeploySettings::Set("debug.gmConsole", 0);
 }
 
