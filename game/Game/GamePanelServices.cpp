@@ -99,9 +99,14 @@ void GamePanelServices::EnterScreen(Screen screen)
         Screen screen;
         void (LumoraLoader::*enter)();
     } kScreens[] = {
-        {SCREEN_MAIN_MENU, &LumoraLoader::EnterSplash}, {SCREEN_TUTORIAL, &LumoraLoader::EnterTutorial},
-        {SCREEN_FLOW, &LumoraLoader::EnterFlow},        {SCREEN_DEBUG_CONSOLE, &LumoraLoader::EnterGM},
+        {SCREEN_MAIN_MENU, &LumoraLoader::EnterSplash},
+        {SCREEN_TUTORIAL, &LumoraLoader::EnterTutorial},
+        {SCREEN_FLOW, &LumoraLoader::EnterFlow},
+        {SCREEN_DEBUG_CONSOLE, &LumoraLoader::EnterGM},
         {SCREEN_ABOUT, &LumoraLoader::EnterAbout},
+        {SCREEN_NOTICE_BOARD, &LumoraLoader::EnterBoard},
+        {SCREEN_GAME_QUICK, &LumoraLoader::EnterGameQuick},
+        {SCREEN_GAME_ENDLESS, &LumoraLoader::EnterGameEndless},
     };
     if (Game::self == nullptr)
         return;
@@ -110,10 +115,22 @@ void GamePanelServices::EnterScreen(Screen screen)
             (Game::self->GetLoader().*entry.enter)();
 }
 
-void GamePanelServices::EnterHelp(NPGUIWindow* over)
+void GamePanelServices::EnterHelp(NPGUIWindow* over, bool flag)
 {
     if (Game::self != nullptr)
-        Game::self->GetLoader().EnterQA(over, false);
+        Game::self->GetLoader().EnterQA(over, flag);
+}
+
+void GamePanelServices::EnterInformation(const std::string& playerId)
+{
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterInformation(playerId);
+}
+
+void GamePanelServices::EnterAchieveRank(NPGUIWindow* over)
+{
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterAchieveRank(over);
 }
 
 std::string GamePanelServices::GameVersion() const

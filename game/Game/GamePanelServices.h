@@ -28,7 +28,9 @@ public:
     void EnterShop(short type, NPGUIWindow* over) override;
     int64_t NowMs() const override;
     void EnterScreen(Screen screen) override;
-    void EnterHelp(NPGUIWindow* over) override;
+    void EnterHelp(NPGUIWindow* over, bool flag) override;
+    void EnterInformation(const std::string& playerId) override;
+    void EnterAchieveRank(NPGUIWindow* over) override;
     std::string GameVersion() const override;
     void RestartNetwork() override;
 

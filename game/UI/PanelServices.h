@@ -59,10 +59,17 @@ public:
         SCREEN_FLOW,
         SCREEN_DEBUG_CONSOLE,
         SCREEN_ABOUT,
+        SCREEN_NOTICE_BOARD,
+        SCREEN_GAME_QUICK,
+        SCREEN_GAME_ENDLESS,
     };
     virtual void EnterScreen(Screen /*screen*/) {}
-    // The help page over a page.
-    virtual void EnterHelp(NPGUIWindow* /*over*/) {}
+    // The help page over a page (flag: the help wrapper's own).
+    virtual void EnterHelp(NPGUIWindow* /*over*/, bool /*flag*/) {}
+    // A player's information page, by player id.
+    virtual void EnterInformation(const std::string& /*playerId*/) {}
+    // The achievement ranking over a page (none: over the menu).
+    virtual void EnterAchieveRank(NPGUIWindow* /*over*/) {}
     // The game's version text.
     virtual std::string GameVersion() const { return std::string(); }
     // The game's connection made again, to the server chosen.

@@ -3,12 +3,11 @@
 #include "Entity.h"
 #include "Event.h"
 #include "EventDefs.h"
-#include "Game.h"
 #include "GameData.h"
 #include "ItemData.h"
 #include "ItemSelectUIImp.h"
-#include "LumoraLoader.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
 #include "SplashUIImp.h"
@@ -92,13 +91,13 @@ void ItemSelectUI::InitItemSelectUI(ConfirmCallback callback, void* data, NPGUIW
 
 void ItemSelectUI::StartGame()
 {
-    if (Game::self == nullptr || GameData::self == nullptr)
+    if (GameData::self == nullptr)
         return;
     const int mode = GameData::self->GetGameMode();
     if (mode == kItemSelectEndless)
-        Game::self->GetLoader().EnterGameEndless();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_ENDLESS);
     else if (mode == kItemSelectQuick)
-        Game::self->GetLoader().EnterGameQuick();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_QUICK);
 }
 
 void ItemSelectUI::RemoveSelf()
@@ -109,8 +108,7 @@ void ItemSelectUI::RemoveSelf()
         // The main screen keeps the music that plays now.
         if (SoundManager::self != nullptr)
             SoundManager::self->SetEnableStopBGMWhenDestroyEntity(owner, false);
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterSplash();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
         return;
     }
     if (!m_pParent->m_bVisible)

@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "Event.h"
-#include "Game.h"
 #include "GameSave.h"
 #include "GameSocketService.h"
 #include "LBSFriendListData.h"
-#include "LumoraLoader.h"
 #include "MenuReturn.h"
 #include "MessageBoxUI.h"
+#include "PanelServices.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
 #include "StoreRequest.h"
@@ -97,8 +96,7 @@ void LBSUI::MsgBoxCall(void* userData, int result, void* owner)
     } else if (result == kLBSResultCancel) {
         if (SoundManager::self != nullptr && self->owner != nullptr)
             SoundManager::self->SetEnableStopBGMWhenDestroyEntity(self->owner, false);
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterQA(self->m_pPage, true);
+        PanelServices::Get().EnterHelp(self->m_pPage, true);
     } else if (result == MessageBoxUI::RESULT_CONFIRM) {
         if (self->m_iRetryCount >= MAX_RETRY_COUNT) {
             self->ShowLocationFailBox();

@@ -1,8 +1,7 @@
 #include "TutorialUI.h"
 
-#include "Game.h"
 #include "GameData.h"
-#include "LumoraLoader.h"
+#include "PanelServices.h"
 #include "TextureManager.h"
 
 namespace Lumora {
@@ -31,8 +30,7 @@ void TutorialUI::StartGame()
 {
     if (GameData::self != nullptr)
         GameData::self->SetGameMode(kTutorialQuickMode);
-    if (Game::self != nullptr)
-        Game::self->GetLoader().EnterGameQuick();
+    PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_QUICK);
 }
 
 } // namespace Lumora

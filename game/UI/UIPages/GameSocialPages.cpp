@@ -6,16 +6,15 @@
 #include "Entity.h"
 #include "EntityManager.h"
 #include "FocusEditUIImp.h"
-#include "Game.h"
 #include "GameBox.h"
 #include "GameHelper.h"
 #include "ItemSelectUIImp.h"
 #include "LBSInformationUIImp.h"
 #include "LoginUIComp.h"
-#include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "NP2DSRenderStep.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "PanelType.h"
 #include "SplashUIImp.h"
 #include "TopTenUIImp.h"
@@ -222,8 +221,7 @@ void GameSocialPages::ResponseSendPaperFailure()
 
 void GameSocialPages::EnterNoticeBoard()
 {
-    if (Game::self != nullptr)
-        Game::self->GetLoader().EnterBoard();
+    PanelServices::Get().EnterScreen(PanelServices::SCREEN_NOTICE_BOARD);
 }
 
 void GameSocialPages::EnterFocusMode()

@@ -9,8 +9,6 @@
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSocketService.h"
-#include "Game.h"
-#include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIEditBox.h"
@@ -25,6 +23,7 @@
 #include "NPGUIToggle.h"
 #include "NPStringUtil.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "PaperRecordData.h"
 #include "PlayerData.h"
 #include "RabbitBearBG.h"
@@ -739,8 +738,7 @@ void LBSInformationUIImp::OnEventButtonClick(NPGUIEventArgs& args)
             CloseCard();
     } else if (sender == m_pAchivement_Button) {
         CloseCard();
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterAchieveRank(nullptr);
+        PanelServices::Get().EnterAchieveRank(nullptr);
     } else if (sender == m_pPlayerPicture_Button) {
         OpenZoom();
     } else if (sender == m_ppaperthrow_Button || sender == m_pReply_Button) {

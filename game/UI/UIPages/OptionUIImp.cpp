@@ -226,7 +226,7 @@ void OptionUIImp::GotoBack()
         if (m_pComponent != nullptr)
             m_pComponent->Back();
         break;
-    case BS_QA: PanelServices::Get().EnterHelp(this); break;
+    case BS_QA: PanelServices::Get().EnterHelp(this, false); break;
     case BS_FLOW: PanelServices::Get().EnterScreen(PanelServices::SCREEN_FLOW); break;
     case BS_FEEDBACK:
         if (PanelCenter::self != nullptr)

@@ -7,12 +7,10 @@
 #include "ConfigCenter.h"
 #include "Debug.h"
 #include "DesignBind.h"
-#include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
 #include "KestrelPlatformUtil.h"
 #include "LogReporter.h"
-#include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -26,6 +24,7 @@
 #include "NPStringUtil.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
 #include "ShareConfig.h"
@@ -267,8 +266,7 @@ void TopTenUIImp::ShowTopTen()
         // desktop) and the main menu follows; nothing more runs on it.
         if (PanelCenter::self != nullptr)
             PanelCenter::self->DelPanel(PT_TOP_TEN);
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterSplash();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
         return;
     }
     if (AchieveManager::self != nullptr)
@@ -565,8 +563,7 @@ void TopTenUIImp::OnEventAnimStop(NPGUIEventArgs& args)
     } else if (args.fireEvent == NPGUIEvent::Hide) {
         TopTenEmpty(m_pTop1_ListBoxCol);
         TopTenEmpty(m_pTop2_ListBoxCol);
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterSplash();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
     }
 }
 

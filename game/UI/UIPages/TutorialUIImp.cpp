@@ -3,13 +3,11 @@
 #include <string>
 
 #include "AchieveManager.h"
-#include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
 #include "InformationUIImp.h"
 #include "ItemSelectUIImp.h"
 #include "KestrelPlatformUtil.h"
-#include "LumoraLoader.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -24,6 +22,7 @@
 #include "NPGUIRemotePicture.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "PlayerData.h"
 #include "RankItemVisual.h"
 #include "SplashUIImp.h"
@@ -387,8 +386,8 @@ void TutorialUIImp::OnEventButtonClick(NPGUIEventArgs& args)
         HideAll();
         ReleaseTouches();
         // The own card, which its back button closes towards the main menu.
-        if (Game::self != nullptr && PlayerData::self != nullptr)
-            Game::self->GetLoader().EnterInformation(PlayerData::self->GetPlayerID());
+        if (PlayerData::self != nullptr)
+            PanelServices::Get().EnterInformation(PlayerData::self->GetPlayerID());
         if (InformationUIImp* card = TutorialInformationPage())
             card->SetNextState(InformationUIImp::NEXT_SPLASH);
     } else if (sender == m_pMivoInvite_Button || sender == m_pTesselInvite_Button) {

@@ -149,8 +149,9 @@ TEST_F(LumoraLoaderTest, MenuScreensCarryTheirWrappers)
     DeploySettings::Set("debug.gmConsole", 0);
 }
 
-// The pages move between screens, open the help page and read the version
-// through the services the game installs, each reaching its own screen.
+// The pages move between screens, open the help, information and ranking
+// pages and read the version through the services the game installs, each
+// reaching its own screen.
 TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
 {
     using Lumora::PanelServices;
@@ -163,7 +164,8 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
     const Case cases[] = {{PanelServices::SCREEN_TUTORIAL, LumoraLoader::TUTORIAL},
                           {PanelServices::SCREEN_FLOW, LumoraLoader::FLOW},
                           {PanelServices::SCREEN_DEBUG_CONSOLE, LumoraLoader::GM},
-                          {PanelServices::SCREEN_ABOUT, LumoraLoader::ABOUT}};
+                          {PanelServices::SCREEN_ABOUT, LumoraLoader::ABOUT},
+                          {PanelServices::SCREEN_NOTICE_BOARD, LumoraLoader::Board}};
     PanelServices& services = PanelServices::Get();
     for (const Case& c : cases) {
         services.EnterScreen(c.screen);
@@ -172,8 +174,12 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
             if (&other != &c && Alive(other.name).size() > 1u)
                 ADD_FAILURE() << c.name << " opened " << other.name << " again";
     }
-    services.EnterHelp(nullptr);
+    services.EnterHelp(nullptr, false);
     EXPECT_EQ(Alive(LumoraLoader::QA).size(), 1u);
+    services.EnterInformation("me");
+    EXPECT_EQ(Alive(LumoraLoader::INFORMATION).size(), 1u);
+    services.EnterAchieveRank(nullptr);
+    EXPECT_EQ(Alive(LumoraLoader::ACHIEVE_RANK).size(), 1u);
     EXPECT_FALSE(services.GameVersion().empty());
     EXPECT_EQ(services.GameVersion(), TheGame().GetVersion());
     services.EnterScreen(PanelServices::SCREEN_MAIN_MENU);
