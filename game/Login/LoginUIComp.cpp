@@ -4,14 +4,13 @@
 #include "DeploySettings.h"
 #include "Entity.h"
 #include "EntityManager.h"
-#include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSave.h"
 #include "KestrelPlatformUtil.h"
 #include "LoginGUIImpl.h"
 #include "LoginRewardUIImp.h"
-#include "LumoraLoader.h"
+#include "PanelServices.h"
 #include "GameBox.h"
 #include "Log.h"
 #include "NPGUIWindow.h"
@@ -286,13 +285,11 @@ void LoginUIComp::ShowVerifyCodeImage(unsigned char* png, int length)
 void LoginUIComp::GotoSplash(bool afterLogin)
 {
     if (m_bPlayOffline) {
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterSplash();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
         return;
     }
     if (PlayerData::self != nullptr && PlayerData::self->IsGuest()) {
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterGameQuick();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_QUICK);
         return;
     }
     if (afterLogin && GameData::self != nullptr) {
@@ -342,8 +339,7 @@ void LoginUIComp::GotoGame()
         }
         if (data != nullptr)
             data->SetIsRankSerail(false);
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterTutorial();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_TUTORIAL);
     } else {
         if (PanelCenter::self != nullptr)
             if (auto* reward = dynamic_cast<LoginRewardUIImp*>(PanelCenter::self->GetPanel(PAGE_LOGIN_REWARD, true))) {
@@ -387,8 +383,7 @@ void LoginUIComp::EnterSplash()
     Vezaz::Entity* entity = GetOwner();
     if (entity != nullptr && Vezaz::EntityManager::self != nullptr)
         Vezaz::EntityManager::self->RemoveEntity(entity->id);
-    if (Game::self != nullptr)
-        Game::self->GetLoader().EnterSplash();
+    PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
 }
 
 // ---------------------------------------------------------------- the page's links
@@ -424,8 +419,7 @@ bool LoginUIComp::SelectPlatformServer(int platform)
     servers->SetSelectServerData(entry);
     if (PairlinkConfig::self != nullptr)
         PairlinkConfig::self->SetOffline(false);
-    if (Game::self != nullptr)
-        Game::self->InitNetwork();
+    PanelServices::Get().RestartNetwork();
     return true;
 }
 
@@ -439,7 +433,7 @@ bool LoginUIComp::RequestUpdateInfo(LoginGUIImpl& page)
     ReleaseUpdateLink();
     ResourceUpdateService* service = ResourceUpdateService::GetInstance();
     service->Init(NPHostInfo(server->updateHost.c_str(), server->updatePort, UPDATE_CONNECT_TIMEOUT),
-                  Game::self != nullptr ? Game::self->GetVersion() : std::string());
+                  PanelServices::Get().GameVersion());
     m_pUpdateLink = std::make_unique<LoginUpdateLink>(&page);
     service->SetCallback(m_pUpdateLink.get());
     service->RequestUpdateInfo();
