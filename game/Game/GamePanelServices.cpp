@@ -97,22 +97,23 @@ void GamePanelServices::EnterScreen(Screen screen)
     static constexpr struct
     {
         Screen screen;
-        void (LumoraLoader::*enter)();
+        void (*enter)(LumoraLoader&);
     } kScreens[] = {
-        {SCREEN_MAIN_MENU, &LumoraLoader::EnterSplash},
-        {SCREEN_TUTORIAL, &LumoraLoader::EnterTutorial},
-        {SCREEN_FLOW, &LumoraLoader::EnterFlow},
-        {SCREEN_DEBUG_CONSOLE, &LumoraLoader::EnterGM},
-        {SCREEN_ABOUT, &LumoraLoader::EnterAbout},
-        {SCREEN_NOTICE_BOARD, &LumoraLoader::EnterBoard},
-        {SCREEN_GAME_QUICK, &LumoraLoader::EnterGameQuick},
-        {SCREEN_GAME_ENDLESS, &LumoraLoader::EnterGameEndless},
+        {SCREEN_MAIN_MENU, [](LumoraLoader& loader) { loader.EnterSplash(); }},
+        {SCREEN_TUTORIAL, [](LumoraLoader& loader) { loader.EnterTutorial(); }},
+        {SCREEN_FLOW, [](LumoraLoader& loader) { loader.EnterFlow(); }},
+        {SCREEN_DEBUG_CONSOLE, [](LumoraLoader& loader) { loader.EnterGM(); }},
+        {SCREEN_ABOUT, [](LumoraLoader& loader) { loader.EnterAbout(); }},
+        {SCREEN_NOTICE_BOARD, [](LumoraLoader& loader) { loader.EnterBoard(); }},
+        {SCREEN_GAME_QUICK, [](LumoraLoader& loader) { loader.EnterGameQuick(); }},
+        {SCREEN_GAME_ENDLESS, [](LumoraLoader& loader) { loader.EnterGameEndless(); }},
+        {SCREEN_NEARBY, [](LumoraLoader& loader) { loader.EnterLBS(false); }},
     };
     if (Game::self == nullptr)
         return;
     for (const auto& entry : kScreens)
         if (entry.screen == screen)
-            (Game::self->GetLoader().*entry.enter)();
+            entry.enter(Game::self->GetLoader());
 }
 
 void GamePanelServices::EnterHelp(NPGUIWindow* over, bool flag)
@@ -142,6 +143,18 @@ void GamePanelServices::RestartNetwork()
 {
     if (Game::self != nullptr)
         Game::self->InitNetwork();
+}
+
+void GamePanelServices::EnterOptions(NPGUIWindow* over)
+{
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterOption(over);
+}
+
+void GamePanelServices::EnterItemSelect(NPGUIWindow* over)
+{
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, over);
 }
 
 } // namespace Lumora

@@ -31,6 +31,8 @@ public:
     void EnterHelp(NPGUIWindow* over, bool flag) override;
     void EnterInformation(const std::string& playerId) override;
     void EnterAchieveRank(NPGUIWindow* over) override;
+    void EnterOptions(NPGUIWindow* over) override;
+    void EnterItemSelect(NPGUIWindow* over) override;
     std::string GameVersion() const override;
     void RestartNetwork() override;
 

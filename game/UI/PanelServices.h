@@ -62,6 +62,7 @@ public:
         SCREEN_NOTICE_BOARD,
         SCREEN_GAME_QUICK,
         SCREEN_GAME_ENDLESS,
+        SCREEN_NEARBY,
     };
     virtual void EnterScreen(Screen /*screen*/) {}
     // The help page over a page (flag: the help wrapper's own).
@@ -70,6 +71,9 @@ public:
     virtual void EnterInformation(const std::string& /*playerId*/) {}
     // The achievement ranking over a page (none: over the menu).
     virtual void EnterAchieveRank(NPGUIWindow* /*over*/) {}
+    // The options page and the item selection over a page.
+    virtual void EnterOptions(NPGUIWindow* /*over*/) {}
+    virtual void EnterItemSelect(NPGUIWindow* /*over*/) {}
     // The game's version text.
     virtual std::string GameVersion() const { return std::string(); }
     // The game's connection made again, to the server chosen.

@@ -4,15 +4,14 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "FriendListData.h"
-#include "Game.h"
 #include "GameData.h"
 #include "KestrelPlatformObserver.h"
 #include "LoginNM.h"
 #include "MailFeedbackUIImp.h"
-#include "LumoraLoader.h"
 #include "LumoraPlatformObserver.h"
 #include "NoticeManager.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
 #include "SplashUIImp.h"
@@ -346,33 +345,28 @@ void SplashUI::StartGame()
 {
     if (GameData::self != nullptr)
         GameData::self->SetStartGameByte(0);
-    if (Game::self == nullptr)
-        return;
     const int mode = SplashCurrentMode();
     if (mode == 2)
-        Game::self->GetLoader().EnterGameEndless();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_ENDLESS);
     else if (mode == 1)
-        Game::self->GetLoader().EnterGameQuick();
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_QUICK);
 }
 
 void SplashUI::ExitToLBS()
 {
     if (SoundManager::self != nullptr)
         SoundManager::self->SetEnableStopBGMWhenDestroyEntity(GetOwner(), false);
-    if (Game::self != nullptr)
-        Game::self->GetLoader().EnterLBS(false);
+    PanelServices::Get().EnterScreen(PanelServices::SCREEN_NEARBY);
 }
 
 void SplashUI::StartOption(NPGUIWindow* window)
 {
-    if (Game::self != nullptr)
-        Game::self->GetLoader().EnterOption(window);
+    PanelServices::Get().EnterOptions(window);
 }
 
 void SplashUI::GoToItemSelect(NPGUIWindow* window)
 {
-    if (Game::self != nullptr)
-        Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, window);
+    PanelServices::Get().EnterItemSelect(window);
 }
 
 void SplashUI::ShowFeedback()

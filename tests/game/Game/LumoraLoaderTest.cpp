@@ -149,8 +149,8 @@ TEST_F(LumoraLoaderTest, MenuScreensCarryTheirWrappers)
     DeploySettings::Set("debug.gmConsole", 0);
 }
 
-// The pages move between screens, open the help, information and ranking
-// pages and read the version through the services the game installs, each
+// The pages move between screens, open the help, information, ranking,
+// options and item selection pages and read the version through the services the game installs, each
 // reaching its own screen.
 TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
 {
@@ -161,11 +161,10 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
         const std::string& name;
     };
     DeploySettings::Set("debug.gmConsole", 1);
-    const Case cases[] = {{PanelServices::SCREEN_TUTORIAL, LumoraLoader::TUTORIAL},
-                          {PanelServices::SCREEN_FLOW, LumoraLoader::FLOW},
-                          {PanelServices::SCREEN_DEBUG_CONSOLE, LumoraLoader::GM},
-                          {PanelServices::SCREEN_ABOUT, LumoraLoader::ABOUT},
-                          {PanelServices::SCREEN_NOTICE_BOARD, LumoraLoader::Board}};
+    const Case cases[] = {
+        {PanelServices::SCREEN_TUTORIAL, LumoraLoader::TUTORIAL},  {PanelServices::SCREEN_FLOW, LumoraLoader::FLOW},
+        {PanelServices::SCREEN_DEBUG_CONSOLE, LumoraLoader::GM},   {PanelServices::SCREEN_ABOUT, LumoraLoader::ABOUT},
+        {PanelServices::SCREEN_NOTICE_BOARD, LumoraLoader::Board}, {PanelServices::SCREEN_NEARBY, LumoraLoader::LBS}};
     PanelServices& services = PanelServices::Get();
     for (const Case& c : cases) {
         services.EnterScreen(c.screen);
@@ -180,6 +179,12 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
     EXPECT_EQ(Alive(LumoraLoader::INFORMATION).size(), 1u);
     services.EnterAchieveRank(nullptr);
     EXPECT_EQ(Alive(LumoraLoader::ACHIEVE_RANK).size(), 1u);
+    services.EnterOptions(nullptr);
+    EXPECT_EQ(Alive(LumoraLoader::OPTION).size(), 1u);
+    NPGUIWindow caller;
+    caller.SetVisible(true);
+    services.EnterItemSelect(&caller);
+    EXPECT_EQ(Alive(LumoraLoader::ITEM_SELECT).size(), 1u);
     EXPECT_FALSE(services.GameVersion().empty());
     EXPECT_EQ(services.GameVersion(), TheGame().GetVersion());
     services.EnterScreen(PanelServices::SCREEN_MAIN_MENU);
