@@ -11,7 +11,8 @@ class NPGUIWindow;
 namespace Lumora {
 
 // What the shared player and rolling panels read and call of the player
-// store, the notice manager, the page registry and the screen loader. The
+// store, the notice manager, the page registry and the screen loader, and
+// how the pages move between screens and read the game's version. The
 // game installs its stores; until they land, and in tests, a double with
 // exactly these operations stands in. With nothing installed the panels read
 // zeroes, find no notices and open nothing, and find pages through the page
