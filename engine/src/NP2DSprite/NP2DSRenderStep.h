@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NP2DSRenderPool.h"
 #include "NPObjectRef.h"
@@ -107,6 +108,12 @@ public:
     void AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter, uint32_t srcABM,
                    uint32_t dstABM);
 
+    // Adds a pool's recorded primitives in their order, each as the Add
+    // call of its type would, making room for each (MakeRoom) first: one
+    // call for the whole recording, as cached controls replay theirs every
+    // frame.
+    void AddRecorded(const std::vector<NP2DSRenderPool::RenderElem*>& elements);
+
     // The Add calls refuse a primitive the vertex table cannot hold. Callers
     // that must not lose one call this first: when `vertexCount` more would
     // not fit it draws what is held (a flush, which keeps the draw order:
@@ -170,12 +177,15 @@ private:
     bool HasRoomFor(uint32_t n) const { return m_uVertexCount <= kMaxVertices - 1 - n; }
     // MakeRoom's flush.
     void FlushForRoom();
-    // n vertices of a primitive of the kind with its render state; false
-    // when refused. The state comes as plain values, not as a Key: a Key
-    // built by the caller and copied here whole stalls each call, its
-    // fields being read back wider than they were written.
-    bool Add(const Vertex* vertices, uint32_t n, uint32_t kind, uint32_t program, uint32_t filter, uint32_t srcABM,
-             uint32_t dstABM, uint32_t texture, bool blended);
+    // A primitive of N vertices (2 a line, 3 a polygon, 4 a rectangle)
+    // with its render state; false when refused. The state comes as plain
+    // values, not as a Key: a Key built by the caller and copied here whole
+    // stalls each call, its fields being read back wider than they were
+    // written. N is fixed at compile time, so that the copies and the
+    // per-vertex checks are unrolled for each kind.
+    template <uint32_t N>
+    bool Add(const Vertex* vertices, uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM,
+             uint32_t texture, bool blended);
     Pack* OpenPack(Pack& pack, const Key& key);
     Pack* FindNAPack(const Key& key);
     Pack* FindHAPack(const Key& key);
