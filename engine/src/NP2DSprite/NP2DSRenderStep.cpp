@@ -375,19 +375,10 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::OpenPack(Pack& p, const Key& key)
     return &p;
 }
 
-NP2DSRenderStep::Pack* NP2DSRenderStep::FindNAPack(const Key& key)
+NP2DSRenderStep::Pack* NP2DSRenderStep::SearchNAPacks(const Key& key)
 {
-    auto takes = [&key](const Pack& p) {
-        return p.kind == key.kind && p.program == key.program && p.filter == key.filter && p.texture == key.texture &&
-               p.elementCount < kMaxElements;
-    };
-    // A pack of a key opens only when the packs of that key before it are
-    // full, so the one that took the last primitive of a key is the first
-    // of its key with room, as long as no drop made room before it.
-    if (m_lastNA != nullptr && takes(*m_lastNA))
-        return m_lastNA;
     for (uint16_t i = 0; i < m_uNACount; ++i) {
-        if (takes(m_naPacks[i]))
+        if (NATakes(m_naPacks[i], key))
             return m_lastNA = &m_naPacks[i];
     }
     if (m_uNACount >= kMaxNAPacks)

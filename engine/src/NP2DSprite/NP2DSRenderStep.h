@@ -187,7 +187,24 @@ private:
     bool Add(const Vertex* vertices, uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM,
              uint32_t texture, bool blended);
     Pack* OpenPack(Pack& pack, const Key& key);
-    Pack* FindNAPack(const Key& key);
+    // Whether an unblended pack takes a primitive of the key.
+    static bool NATakes(const Pack& p, const Key& key)
+    {
+        return p.kind == key.kind && p.program == key.program && p.filter == key.filter && p.texture == key.texture &&
+               p.elementCount < kMaxElements;
+    }
+    // The unblended pack for a primitive of the key. A pack of a key opens
+    // only when the packs of that key before it are full, so the one that
+    // took the last primitive of a key is the first of its key with room,
+    // as long as no drop made room before it. Inline: most primitives go
+    // where the one before them went.
+    Pack* FindNAPack(const Key& key)
+    {
+        return m_lastNA != nullptr && NATakes(*m_lastNA, key) ? m_lastNA : SearchNAPacks(key);
+    }
+    // FindNAPack's search of every unblended pack, opening one when none
+    // takes the key; null when the table is full.
+    Pack* SearchNAPacks(const Key& key);
     Pack* FindHAPack(const Key& key);
     void Commit();
     // Draws `count` primitives of the pack from its `first` (the whole pack
