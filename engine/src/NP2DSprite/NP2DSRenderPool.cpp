@@ -27,7 +27,9 @@ void NP2DSRenderPool::AddElement(uint32_t type, const Vertex* vertices, uint16_t
 
 void NP2DSRenderPool::AddElementToMgr() const
 {
-    if (NP2DSRenderStep* step = NP2DSRenderStep::sInstance)
+    // Most controls record into one of their pools only.
+    NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
+    if (step != nullptr && !m_elements.empty())
         step->AddRecorded(m_elements);
 }
 
