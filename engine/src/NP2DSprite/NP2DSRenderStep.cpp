@@ -304,34 +304,62 @@ NPShaderProgram* NP2DSRenderStep::GetProgram(uint32_t index) const
 
 void NP2DSRenderStep::AddNALine(const Vertex* vertices)
 {
-    Add(vertices, 2, kLine, kVtx, 0, 0, 0, kNoTexture, false);
+    Add<2>(vertices, kVtx, 0, 0, 0, kNoTexture, false);
 }
 
 void NP2DSRenderStep::AddHALine(const Vertex* vertices)
 {
-    Add(vertices, 2, kLine, kVtx, 0, 0, 0, kNoTexture, true);
+    Add<2>(vertices, kVtx, 0, 0, 0, kNoTexture, true);
 }
 
 void NP2DSRenderStep::AddNAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter)
 {
-    Add(vertices, 3, kPoly, program, filter, 0, 0, texture, false);
+    Add<3>(vertices, program, filter, 0, 0, texture, false);
 }
 
 void NP2DSRenderStep::AddNARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter)
 {
-    Add(vertices, 4, kRect, program, filter, 0, 0, texture, false);
+    Add<4>(vertices, program, filter, 0, 0, texture, false);
 }
 
 void NP2DSRenderStep::AddHAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
                                 uint32_t srcABM, uint32_t dstABM)
 {
-    Add(vertices, 3, kPoly, program, filter, srcABM, dstABM, texture, true);
+    Add<3>(vertices, program, filter, srcABM, dstABM, texture, true);
 }
 
 void NP2DSRenderStep::AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
                                 uint32_t srcABM, uint32_t dstABM)
 {
-    Add(vertices, 4, kRect, program, filter, srcABM, dstABM, texture, true);
+    Add<4>(vertices, program, filter, srcABM, dstABM, texture, true);
+}
+
+void NP2DSRenderStep::AddRecorded(const std::vector<NP2DSRenderPool::RenderElem*>& elements)
+{
+    for (const NP2DSRenderPool::RenderElem* e : elements) {
+        // The odd types are the blended ones; only those keep a blend.
+        const bool blended = (e->type & 1u) != 0;
+        const uint32_t srcABM = blended ? e->srcABM : 0;
+        const uint32_t dstABM = blended ? e->dstABM : 0;
+        switch (e->type) {
+        case NP2DSRenderPool::kNALine:
+        case NP2DSRenderPool::kHALine:
+            MakeRoom(2);
+            Add<2>(e->vertices, kVtx, 0, 0, 0, kNoTexture, blended);
+            break;
+        case NP2DSRenderPool::kNARect:
+        case NP2DSRenderPool::kHARect:
+            MakeRoom(4);
+            Add<4>(e->vertices, e->program, e->filter, srcABM, dstABM, e->texture, blended);
+            break;
+        case NP2DSRenderPool::kNAPoly:
+        case NP2DSRenderPool::kHAPoly:
+            MakeRoom(3);
+            Add<3>(e->vertices, e->program, e->filter, srcABM, dstABM, e->texture, blended);
+            break;
+        default: break;
+        }
+    }
 }
 
 NP2DSRenderStep::Pack* NP2DSRenderStep::OpenPack(Pack& p, const Key& key)
@@ -347,19 +375,10 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::OpenPack(Pack& p, const Key& key)
     return &p;
 }
 
-NP2DSRenderStep::Pack* NP2DSRenderStep::FindNAPack(const Key& key)
+NP2DSRenderStep::Pack* NP2DSRenderStep::SearchNAPacks(const Key& key)
 {
-    auto takes = [&key](const Pack& p) {
-        return p.kind == key.kind && p.program == key.program && p.filter == key.filter && p.texture == key.texture &&
-               p.elementCount < kMaxElements;
-    };
-    // A pack of a key opens only when the packs of that key before it are
-    // full, so the one that took the last primitive of a key is the first
-    // of its key with room, as long as no drop made room before it.
-    if (m_lastNA != nullptr && takes(*m_lastNA))
-        return m_lastNA;
     for (uint16_t i = 0; i < m_uNACount; ++i) {
-        if (takes(m_naPacks[i]))
+        if (NATakes(m_naPacks[i], key))
             return m_lastNA = &m_naPacks[i];
     }
     if (m_uNACount >= kMaxNAPacks)
@@ -381,18 +400,21 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
     return OpenPack(m_haPacks[m_uHACount++], key);
 }
 
-bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, uint32_t kind, uint32_t program, uint32_t filter,
-                          uint32_t srcABM, uint32_t dstABM, uint32_t texture, bool blended)
+template <uint32_t N>
+bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM,
+                          uint32_t texture, bool blended)
 {
+    static_assert(N >= 2 && N <= 4, "lines, polygons and rectangles");
+    constexpr uint32_t kind = N == 2 ? kLine : (N == 3 ? kPoly : kRect);
     if (!vertices)
         return false;
-    const Key key{PlainProgramWhereSame(program, texture, vertices, n), filter, srcABM, dstABM, texture, kind};
+    const Key key{PlainProgramWhereSame(program, texture, vertices, N), filter, srcABM, dstABM, texture, kind};
     // An unblended quad over the whole screen hides everything held so far
     // (with the depth test the painter's order holds), so none of it is
     // drawn: on a software renderer a full-screen picture under another
     // costs as much as the frame's other work. Most quads are far smaller
     // than the share that pays for a look, and go without one.
-    if (!blended && m_bZTest && key.kind == kRect && !m_bFlushing && RenderStepWorthALook(vertices) &&
+    if (kind == kRect && !blended && m_bZTest && !m_bFlushing && RenderStepWorthALook(vertices) &&
         RenderStepAxisAligned(vertices)) {
         if (RenderStepCoversScreen(vertices)) {
             m_uiHiddenDropped += m_uDrawSeq;
@@ -401,7 +423,7 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, uint32_t kind, uin
             DropCovered(vertices);
         }
     }
-    if (!HasRoomFor(n))
+    if (!HasRoomFor(N))
         return false;
     Pack* pack = blended ? FindHAPack(key) : FindNAPack(key);
     if (!pack) {
@@ -416,18 +438,14 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, uint32_t kind, uin
             return false;
     }
     Vertex* dest = &m_vertices[m_uVertexCount];
-    // Quads, most of what comes, are copied with a size the compiler knows.
-    if (n == 4)
-        std::memcpy(dest, vertices, sizeof(Vertex) * 4);
-    else
-        std::memcpy(dest, vertices, sizeof(Vertex) * n);
+    std::memcpy(dest, vertices, sizeof(Vertex) * N);
     if (m_bZTest) {
         const float z = (static_cast<float>(m_uDrawSeq) - 20000.0f) / 100.0f;
-        for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t i = 0; i < N; ++i)
             dest[i].z = z;
     }
     pack->elements[pack->elementCount++] = dest;
-    m_uVertexCount = static_cast<uint16_t>(m_uVertexCount + n);
+    m_uVertexCount = static_cast<uint16_t>(m_uVertexCount + N);
     ++m_uDrawSeq;
     return true;
 }

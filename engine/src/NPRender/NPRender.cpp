@@ -51,16 +51,6 @@ void NPRender::ShutDown()
     NPRenderState::Current().Reset(true);
 }
 
-uint32_t NPRender::GetResolutionW()
-{
-    return sInstance ? sInstance->m_uiWidth : kDefaultWidth;
-}
-
-uint32_t NPRender::GetResolutionH()
-{
-    return sInstance ? sInstance->m_uiHeight : kDefaultHeight;
-}
-
 void NPRender::SetResolutionW(uint32_t width)
 {
     if (!sInstance)

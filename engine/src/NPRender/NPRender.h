@@ -37,8 +37,10 @@ public:
     static void Init();
     static void ShutDown();
 
-    static uint32_t GetResolutionW();
-    static uint32_t GetResolutionH();
+    // Inline: the batcher asks for every unblended quad, the GUI for every
+    // control it renders.
+    static uint32_t GetResolutionW() { return sInstance ? sInstance->m_uiWidth : kDefaultWidth; }
+    static uint32_t GetResolutionH() { return sInstance ? sInstance->m_uiHeight : kDefaultHeight; }
     // Store the size and rebuild the current camera's projection.
     static void SetResolutionW(uint32_t width);
     static void SetResolutionH(uint32_t height);
