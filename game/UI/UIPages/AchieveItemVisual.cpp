@@ -17,6 +17,7 @@
 #include "NPGUIPictureCondition.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
+#include "StringHelper.h"
 
 NP_IMPLEMENT_RTTI(Lumora::AchieveItemVisual, NPGUIListBoxAdvItem)
 
@@ -118,7 +119,7 @@ void AchiveItem::SetAchieveItemUI(AchieveItemVisual* item, int slot)
     const int index = 4 - level;
     switch (slot) {
     case 0:
-        PageSteps::SetText(label, page->ModeDataVisible(mode) ? std::to_string(value)
+        PageSteps::SetText(label, page->ModeDataVisible(mode) ? NumberFormat(value)
                                                               : GetTranslation(static_cast<unsigned long>(kItemHiddenCellText)));
         break;
     case 3:
@@ -128,20 +129,20 @@ void AchiveItem::SetAchieveItemUI(AchieveItemVisual* item, int slot)
         InformationUIImp::SetPictureIndex(endless ? item->m_pAchive4_21_PictureCondition
                                                   : item->m_pAchive4_11_PictureCondition,
                                           index, kItemLevelPictures);
-        PageSteps::SetText(label, std::to_string(value));
+        PageSteps::SetText(label, NumberFormat(value));
         break;
     case 4:
         InformationUIImp::SetPictureIndex(item->m_pAchive5_PictureCondition, index, kItemLevelPictures);
         InformationUIImp::SetPictureIndex(item->m_pAchive51_PictureCondition, index, kItemLevelPictures);
-        PageSteps::SetText(label, std::to_string(value));
+        PageSteps::SetText(label, NumberFormat(value));
         break;
     case 5:
         InformationUIImp::SetPictureIndex(item->m_pAchive6_PictureCondition, index, kItemLevelPictures);
         InformationUIImp::SetPictureIndex(item->m_pAchive61_PictureCondition, index, kItemLevelPictures);
-        PageSteps::SetText(label, std::to_string(value) + "%");
+        PageSteps::SetText(label, NumberFormat(value) + "%");
         break;
     default:
-        PageSteps::SetText(label, std::to_string(value));
+        PageSteps::SetText(label, NumberFormat(value));
         break;
     }
 }

@@ -109,7 +109,7 @@ std::string CardFormat(int id, int value)
 
 std::string CardMedal(int count)
 {
-    return "X" + std::to_string(count);
+    return CountText(count);
 }
 
 // Whether the kind-0 counter of the mode is public in a record's toggle
@@ -245,18 +245,18 @@ void LBSAchiveItem::SetAchieveItemUI(LBSAchieveItemVisual* v, int kind)
         return;
     }
     if (kind <= 2) {
-        CardSetText(label, std::to_string(value));
+        CardSetText(label, NumberFormat(value));
         return;
     }
     const unsigned long picture = LBSInformationUIImp::LevelPictureIndex(level);
     if (kind == 3) {
         CardSetIndex(quick ? v->m_pAchive4_1_PictureCondition : v->m_pAchive4_2_PictureCondition, picture);
         CardSetIndex(quick ? v->m_pAchive4_11_PictureCondition : v->m_pAchive4_21_PictureCondition, picture);
-        CardSetText(label, std::to_string(value));
+        CardSetText(label, NumberFormat(value));
     } else if (kind == 4) {
         CardSetIndex(v->m_pAchive5_PictureCondition, picture);
         CardSetIndex(v->m_pAchive51_PictureCondition, picture);
-        CardSetText(label, std::to_string(value));
+        CardSetText(label, NumberFormat(value));
     } else {
         CardSetIndex(v->m_pAchive6_PictureCondition, picture);
         CardSetIndex(v->m_pAchive61_PictureCondition, picture);
@@ -1066,7 +1066,7 @@ void LBSInformationUIImp::RefreshAchieveItemUI(int level, int value, int mode, i
         if (kind == 0 && !CounterVisible(mode))
             CardSetText(label, CardText(TEXT_HIDDEN_CELL));
         else
-            CardSetText(label, std::to_string(value));
+            CardSetText(label, NumberFormat(value));
         return;
     }
     const unsigned long picture = LevelPictureIndex(level);
@@ -1077,11 +1077,11 @@ void LBSInformationUIImp::RefreshAchieveItemUI(int level, int value, int mode, i
     } else if (kind == 4) {
         CardSetIndex(v.m_pAchive5_PictureCondition, picture);
         CardSetIndex(v.m_pAchive51_PictureCondition, picture);
-        CardSetText(label, std::to_string(value));
+        CardSetText(label, NumberFormat(value));
     } else if (kind == 3) {
         CardSetIndex(mode == 2 ? v.m_pAchive4_2_PictureCondition : v.m_pAchive4_1_PictureCondition, picture);
         CardSetIndex(mode == 2 ? v.m_pAchive4_21_PictureCondition : v.m_pAchive4_11_PictureCondition, picture);
-        CardSetText(label, std::to_string(value));
+        CardSetText(label, NumberFormat(value));
     }
 }
 

@@ -888,7 +888,7 @@ TEST_F(FriendCardGLTest, FriendCardFillsAchievementsAndDrawsHeartPictures)
     auto* list = dynamic_cast<NPGUIListBoxBase*>(page->RecChildByName("NPGUIListBoxRow"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemCount(), 3u) << "three rows of two achievements";
-    const char* const values[6] = {"12", "3", "7", "18000", "3", "12%"};
+    const char* const values[6] = {"12", "3", "7", "18,000", "3", "12%"};
     for (uint32_t row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         auto* item = dynamic_cast<Lumora::AchieveItemVisual*>(list->GetItem(row));
