@@ -199,35 +199,30 @@ end_process() {
   stop_local_server
 }
 
-# The bare window of the game's size, started beside the game and stopped
-# until its turn; the game keeps the focus.
+# The bare window of the game's size, started alone and stopped until its
+# turn. Started before the game that it takes turns with: without a window
+# manager SDL gives a new window the focus, which the game would lose and
+# pause on.
 start_bare() {
-  local width height
+  local width height bare_window
   read -r width height <<<"$game_size"
   [ -n "${height:-}" ] || fail "the game window's size is not known"
   bare_log="$out/bare.log"
-  game_pid=$pid game_log=$log
-  # Timed alone, as the game was.
-  kill -STOP "$game_pid"
+  log=$bare_log
   started=$(now_ms)
   "$bare_bin" "$width" "$height" >"$bare_log" 2>&1 &
   bare_pid=$!
-  pid=$bare_pid log=$bare_log
+  pid=$bare_pid
   wait_for "first frame" || fail "the bare window drew no frame"
   startup_bare=$(($(now_ms) - started))
-  local bare_window
   bare_window=$(xdotool search --name '^Bare$' | head -n1)
   [ -n "$bare_window" ] || fail "no bare window"
+  # Beside the game's place, neither covering the other.
   xdotool windowmove --sync "$bare_window" "$width" 0
   sleep 1
   read -r bare_rss bare_hwm <<<"$(memory_mb)"
   kill -STOP "$bare_pid"
-  kill -CONT "$game_pid"
-  pid=$game_pid log=$game_log
-  # The new window took the focus: the game has it back before it is timed.
-  xdotool windowfocus "$window" 2>/dev/null || true
-  for _ in $(seq 1 500); do playing && break; sleep 0.01; done
-  playing || fail "the game stayed paused beside the bare window"
+  pid="" log=""
 }
 
 # Links pairs as a quick player does, each as soon as the last went (the
@@ -254,9 +249,10 @@ combo_cpu() {
   printf -v "$var" '%s' "$(per_frame $((t1 - t0)) $((f1 - f0)))"
 }
 
-# The game, run 1: login page, then the messaging-app login to the main
-# menu (a new player's first login shows its reward page over the menu),
-# then the tutorial's game: play, and a combo.
+# The game, run 1: start-up alone; then, beside the bare window, the login
+# page, the messaging-app login to the main menu (a new player's first login
+# shows its reward page over the menu), then the tutorial's game: play, and
+# a combo.
 start_game account
 wait_for "first frame" || fail "the game drew no frame"
 startup_game=$(($(now_ms) - started))
@@ -264,7 +260,10 @@ first_screen=$(grep -m1 '^probe: screen ' "$log" | cut -d' ' -f3)
 [ "$first_screen" = Login ] || fail "the first frame showed ${first_screen:-no screen}, not the login page"
 wait_for "control MivoLogin2_Button " || fail "the login page never came"
 startup_buttons=$(($(now_ms) - started))
+end_process
 start_bare
+start_game account
+wait_for "control MivoLogin2_Button " || fail "the login page never came"
 sleep 1
 rounds_cpu login "$frames"
 click MivoLogin2_Button
