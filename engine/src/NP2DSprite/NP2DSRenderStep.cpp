@@ -227,6 +227,30 @@ bool RenderStepTexelExact(const NP2DSRenderStep::Vertex* v, float texW, float te
            t0 == std::floor(t0);
 }
 
+// Whether an unblended draw of elements [first, first + count) of a pack
+// writes every pixel of the framebuffer: one of them is a quad over the
+// whole screen the camera looks at, and the viewport is the screen's (the
+// shell sets it to the whole window each frame). Whatever else the draw
+// holds, or the depth test keeps out, lights only pixels that quad lights
+// too, so none keeps what it held before.
+bool RenderStepCoversFramebuffer(const NP2DSRenderStep::Pack& pack, uint16_t first, uint16_t count)
+{
+    if (pack.kind != NP2DSRenderStep::kRect)
+        return false;
+    bool covers = false;
+    for (uint16_t e = first; e < first + count && !covers; ++e) {
+        const NP2DSRenderStep::Vertex* v = pack.elements[e];
+        covers = RenderStepWorthALook(v) && RenderStepAxisAligned(v) && RenderStepCoversScreen(v);
+    }
+    if (!covers)
+        return false;
+    GLint viewport[4] = {-1, -1, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[0] == 0 && viewport[1] == 0 &&
+           static_cast<uint32_t>(viewport[2]) == NPRender::GetResolutionW() &&
+           static_cast<uint32_t>(viewport[3]) == NPRender::GetResolutionH();
+}
+
 // Whether the framebuffer drawn to has a depth buffer.
 bool RenderStepDepthBufferBound()
 {
@@ -657,10 +681,16 @@ void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest, u
         return; // reported when the batcher was built
     mesh->SetProgram(program);
     mesh->SetFilter(pack.filter);
+    // The frame's first draw may spare its colour clear; the look is made
+    // only while a clear is held, so at most once a frame.
+    NPRenderState& state = NPRenderState::Current();
+    state.SetNextDrawCovers(!blended && m_bZTest && state.GetDeferredClear() != 0 &&
+                            RenderStepCoversFramebuffer(pack, first, count));
     if (pack.kind == kLine)
         mesh->RenderLine();
     else
         mesh->RenderPoly();
+    state.SetNextDrawCovers(false);
 #ifndef NDEBUG
     // Every call of a pack is ours and its arguments are checked, so an
     // error here is a fault of the batcher or the renderer: stop Debug

@@ -232,14 +232,49 @@ void NPRenderState::Uniform1i(int location, int value)
 
 void NPRenderState::DrawElements(uint32_t mode, int count, uint32_t type, const void* indices)
 {
+    IssueDeferredClearForDraw();
     glDrawElements(mode, count, type, indices);
     ++m_ulCalls;
 }
 
 void NPRenderState::DrawArrays(uint32_t mode, int first, int count)
 {
+    IssueDeferredClearForDraw();
     glDrawArrays(mode, first, count);
     ++m_ulCalls;
+}
+
+void NPRenderState::IssueDeferredClearForDraw()
+{
+    uint32_t mask = m_uiDeferredMask;
+    if (mask & GL_COLOR_BUFFER_BIT && m_bNextDrawCovers) {
+        mask &= ~static_cast<uint32_t>(GL_COLOR_BUFFER_BIT);
+        ++m_ulSparedClears;
+    }
+    m_bNextDrawCovers = false;
+    m_uiDeferredMask = mask;
+    FlushDeferredClear();
+}
+
+void NPRenderState::DeferClear(uint32_t mask, const std::array<float, 4>& colour, float depth, int stencil)
+{
+    m_uiDeferredMask = mask;
+    m_deferredColor = colour;
+    m_fDeferredDepth = depth;
+    m_iDeferredStencil = stencil;
+    if (m_bBypass)
+        FlushDeferredClear();
+}
+
+void NPRenderState::FlushDeferredClear()
+{
+    const uint32_t mask = m_uiDeferredMask;
+    if (mask == 0)
+        return;
+    ClearColor(m_deferredColor[0], m_deferredColor[1], m_deferredColor[2], m_deferredColor[3]);
+    ClearDepth(m_fDeferredDepth);
+    ClearStencil(m_iDeferredStencil);
+    Clear(mask);
 }
 
 void NPRenderState::ClearColor(float r, float g, float b, float a)
@@ -275,6 +310,7 @@ void NPRenderState::ClearStencil(int stencil)
 
 void NPRenderState::Clear(uint32_t mask)
 {
+    m_uiDeferredMask &= ~mask;
     glClear(mask);
     ++m_ulCalls;
 }

@@ -46,7 +46,11 @@ public:
 
     // OpenGL calls issued through this object since the last ClearCallCount.
     uint64_t GetCallCount() const { return m_ulCalls; }
-    void ClearCallCount() { m_ulCalls = 0; }
+    void ClearCallCount()
+    {
+        m_ulCalls = 0;
+        m_ulSparedClears = 0;
+    }
 
     void UseProgram(uint32_t program);
     uint32_t GetProgram() const { return m_uiProgram; } // kUnknown when not known
@@ -82,7 +86,25 @@ public:
     void ClearColor(float r, float g, float b, float a);
     void ClearDepth(float depth);
     void ClearStencil(int stencil);
+    // Clears now; a held clear of the same buffers is dropped (this one
+    // overwrites them anyway).
     void Clear(uint32_t mask);
+
+    // Holds a clear (GL_*_BUFFER_BIT mask, with its values) back until just
+    // before the next draw, so that a first draw that writes every pixel of
+    // the framebuffer spares the colour clear: on a software renderer a
+    // pass over the whole screen. Bypassed, clears at once.
+    void DeferClear(uint32_t mask, const std::array<float, 4>& colour, float depth, int stencil);
+    // The buffers a held clear will clear; 0 when none is held.
+    uint32_t GetDeferredClear() const { return m_uiDeferredMask; }
+    // Issues the held clear now (before the frame is shown or read).
+    void FlushDeferredClear();
+    // Whether the next draw writes every pixel of the framebuffer, whatever
+    // the pixels held: then a held colour clear is not issued for it. Only
+    // the draw right after says so; every draw forgets it.
+    void SetNextDrawCovers(bool covers) { m_bNextDrawCovers = covers; }
+    // Colour clears spared so, since the last ClearCallCount.
+    uint64_t GetSparedClears() const { return m_ulSparedClears; }
 
     // OpenGL forgets a deleted object's bindings; so does the cache.
     void ProgramDeleted(uint32_t program);
@@ -110,6 +132,9 @@ private:
     static int CapIndex(uint32_t cap);
     // Issues the selected unit when OpenGL's differs.
     void FlushActiveTexture();
+    // Before a draw: issues the held clear, less the colour buffer when the
+    // draw covers it.
+    void IssueDeferredClearForDraw();
 
     bool m_bBypass = false;
     uint64_t m_ulCalls = 0;
@@ -134,4 +159,10 @@ private:
     bool m_bClearColorKnown = false;
     bool m_bClearDepthKnown = false;
     bool m_bClearStencilKnown = false;
+    uint32_t m_uiDeferredMask = 0;
+    std::array<float, 4> m_deferredColor{};
+    float m_fDeferredDepth = 1.0f;
+    int m_iDeferredStencil = 0;
+    bool m_bNextDrawCovers = false;
+    uint64_t m_ulSparedClears = 0;
 };
