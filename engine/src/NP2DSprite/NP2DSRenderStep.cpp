@@ -227,28 +227,58 @@ bool RenderStepTexelExact(const NP2DSRenderStep::Vertex* v, float texW, float te
            t0 == std::floor(t0);
 }
 
-// Whether an unblended draw of elements [first, first + count) of a pack
-// writes every pixel of the framebuffer: one of them is a quad over the
-// whole screen the camera looks at, and the viewport is the screen's (the
-// shell sets it to the whole window each frame). Whatever else the draw
-// holds, or the depth test keeps out, lights only pixels that quad lights
-// too, so none keeps what it held before.
-bool RenderStepCoversFramebuffer(const NP2DSRenderStep::Pack& pack, uint16_t first, uint16_t count)
+// How far inside a quad's edge a pixel centre must lie to count as lit by
+// it, whatever the rounding on the way to the screen: a sixteenth of a pixel.
+constexpr float kRenderStepCoverMargin = 1.0f / 16.0f;
+
+// The rectangle of the framebuffer whose every pixel an unblended draw of
+// elements [first, first + count) of a pack writes: the pixels whose
+// centres lie inside its first large axis-aligned quad, on the screen the
+// camera looks at. Whatever else the draw holds, or the depth test keeps
+// out there, lights only pixels that quad lights too, so none of them
+// keeps what it held. None (0 wide) unless the viewport is the screen's,
+// which the shell makes the whole window each frame.
+NPRenderState::Cover RenderStepCover(const NP2DSRenderStep::Pack& pack, uint16_t first, uint16_t count)
 {
+    NPRenderState::Cover cover;
     if (pack.kind != NP2DSRenderStep::kRect)
-        return false;
-    bool covers = false;
-    for (uint16_t e = first; e < first + count && !covers; ++e) {
+        return cover;
+    const NP2DSRenderStep::Vertex* quad = nullptr;
+    for (uint16_t e = first; e < first + count && !quad; ++e) {
         const NP2DSRenderStep::Vertex* v = pack.elements[e];
-        covers = RenderStepWorthALook(v) && RenderStepAxisAligned(v) && RenderStepCoversScreen(v);
+        if (RenderStepWorthALook(v) && RenderStepAxisAligned(v))
+            quad = v;
     }
-    if (!covers)
-        return false;
+    if (!quad)
+        return cover;
+    const int w = static_cast<int>(NPRender::GetResolutionW()), h = static_cast<int>(NPRender::GetResolutionH());
     GLint viewport[4] = {-1, -1, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    return viewport[0] == 0 && viewport[1] == 0 &&
-           static_cast<uint32_t>(viewport[2]) == NPRender::GetResolutionW() &&
-           static_cast<uint32_t>(viewport[3]) == NPRender::GetResolutionH();
+    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != w || viewport[3] != h)
+        return cover;
+    float cx = 0.0f, cy = 0.0f;
+    if (NPCamera* camera = NPRender::GetCamera()) {
+        const NPVector3 eye = camera->GetWorldTranslation();
+        cx = eye.x;
+        cy = eye.y;
+    }
+    // Screen pixels from the top-left corner: the first and one past the
+    // last whose centres lie inside the quad.
+    auto firstInside = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f + kRenderStepCoverMargin)); };
+    auto endInside = [](float edge) { return static_cast<int>(std::floor(edge + 0.5f - kRenderStepCoverMargin)); };
+    const int left = std::max(firstInside(std::min(quad[0].x, quad[1].x) - cx), 0);
+    const int right = std::min(endInside(std::max(quad[0].x, quad[1].x) - cx), w);
+    const int top = std::max(firstInside(std::min(quad[0].y, quad[1].y) - cy), 0);
+    const int bottom = std::min(endInside(std::max(quad[0].y, quad[1].y) - cy), h);
+    if (right <= left || bottom <= top)
+        return cover;
+    cover.x = left;
+    cover.y = h - bottom; // OpenGL counts rows from the bottom
+    cover.width = right - left;
+    cover.height = bottom - top;
+    cover.framebufferWidth = w;
+    cover.framebufferHeight = h;
+    return cover;
 }
 
 // Whether the framebuffer drawn to has a depth buffer.
@@ -681,16 +711,16 @@ void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest, u
         return; // reported when the batcher was built
     mesh->SetProgram(program);
     mesh->SetFilter(pack.filter);
-    // The frame's first draw may spare its colour clear; the look is made
-    // only while a clear is held, so at most once a frame.
+    // The frame's first draw may narrow or spare its colour clear; the look
+    // is made only while a clear is held, so at most once a frame.
     NPRenderState& state = NPRenderState::Current();
-    state.SetNextDrawCovers(!blended && m_bZTest && state.GetDeferredClear() != 0 &&
-                            RenderStepCoversFramebuffer(pack, first, count));
+    if (!blended && m_bZTest && state.GetDeferredClear() != 0)
+        state.SetNextDrawCovers(RenderStepCover(pack, first, count));
     if (pack.kind == kLine)
         mesh->RenderLine();
     else
         mesh->RenderPoly();
-    state.SetNextDrawCovers(false);
+    state.SetNextDrawCovers(NPRenderState::Cover());
 #ifndef NDEBUG
     // Every call of a pack is ours and its arguments are checked, so an
     // error here is a fault of the batcher or the renderer: stop Debug

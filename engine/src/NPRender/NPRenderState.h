@@ -49,7 +49,7 @@ public:
     void ClearCallCount()
     {
         m_ulCalls = 0;
-        m_ulSparedClears = 0;
+        m_ulNarrowedClears = 0;
     }
 
     void UseProgram(uint32_t program);
@@ -99,12 +99,20 @@ public:
     uint32_t GetDeferredClear() const { return m_uiDeferredMask; }
     // Issues the held clear now (before the frame is shown or read).
     void FlushDeferredClear();
-    // Whether the next draw writes every pixel of the framebuffer, whatever
-    // the pixels held: then a held colour clear is not issued for it. Only
-    // the draw right after says so; every draw forgets it.
-    void SetNextDrawCovers(bool covers) { m_bNextDrawCovers = covers; }
-    // Colour clears spared so, since the last ClearCallCount.
-    uint64_t GetSparedClears() const { return m_ulSparedClears; }
+    // A rectangle of the framebuffer (pixels, from its bottom-left corner as
+    // OpenGL counts) inside a framebuffer of the given size.
+    struct Cover
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        int framebufferWidth = 0, framebufferHeight = 0;
+    };
+    // The rectangle every pixel of which the next draw writes, whatever the
+    // pixels held (none when 0 wide): a held colour clear then clears only
+    // the rest of the framebuffer, nothing when the rectangle is all of it.
+    // Only the draw right after says so; every draw forgets it.
+    void SetNextDrawCovers(const Cover& cover) { m_nextDrawCovers = cover; }
+    // Colour clears narrowed so (or spared), since the last ClearCallCount.
+    uint64_t GetNarrowedClears() const { return m_ulNarrowedClears; }
 
     // OpenGL forgets a deleted object's bindings; so does the cache.
     void ProgramDeleted(uint32_t program);
@@ -132,9 +140,12 @@ private:
     static int CapIndex(uint32_t cap);
     // Issues the selected unit when OpenGL's differs.
     void FlushActiveTexture();
-    // Before a draw: issues the held clear, less the colour buffer when the
-    // draw covers it.
+    // Before a draw: issues the held clear, its colour part only outside
+    // what the draw covers.
     void IssueDeferredClearForDraw();
+    // Clears the colour buffer outside the rectangle, in at most four
+    // scissored strips.
+    void ClearColorOutside(const Cover& cover);
 
     bool m_bBypass = false;
     uint64_t m_ulCalls = 0;
@@ -163,6 +174,6 @@ private:
     std::array<float, 4> m_deferredColor{};
     float m_fDeferredDepth = 1.0f;
     int m_iDeferredStencil = 0;
-    bool m_bNextDrawCovers = false;
-    uint64_t m_ulSparedClears = 0;
+    Cover m_nextDrawCovers;
+    uint64_t m_ulNarrowedClears = 0;
 };

@@ -599,10 +599,11 @@ TEST_F(RenderStep, FullScreenOpaqueQuadDropsWhatItHidesWithTheSamePixels)
 
 namespace {
 
-// The frame's clear held back until its first draw: where that draw is an
-// unblended quad over the whole screen, the colour clear is spared; the
-// frame is always the one an immediate clear gives, from a framebuffer that
-// held something else (red).
+// The frame's clear held back until its first draw: where that draw is a
+// large unblended quad, the colour clear is narrowed to the pixels around
+// it (none under a quad over the whole screen); the frame is always the one
+// an immediate clear gives, from a framebuffer that held something else
+// (red).
 struct HeldClearCase
 {
     const char* what;
@@ -610,10 +611,10 @@ struct HeldClearCase
     bool zTest;
     int viewportWidth; // 0: the whole framebuffer
     bool flushFirst;   // the first primitive flushed on its own
-    uint64_t spared;
+    uint64_t narrowed;
 };
 
-TEST_F(RenderStep, ClearHeldToTheFirstDrawIsSparedOnlyUnderAFullScreenOpaqueQuad)
+TEST_F(RenderStep, ClearHeldToTheFirstDrawIsNarrowedToWhatALargeOpaqueQuadLeaves)
 {
     const float w = static_cast<float>(gl.Width()), h = static_cast<float>(gl.Height());
     const std::vector<HeldClearCase> cases = {
@@ -625,7 +626,18 @@ TEST_F(RenderStep, ClearHeldToTheFirstDrawIsSparedOnlyUnderAFullScreenOpaqueQuad
          true, 0, false, 1},
         {"a blended full-screen quad", {{true, 0, 0, 0, w, h, 30, 90, 60, 128, false}}, true, 0, false, 0},
         {"an opaque quad a pixel short of the screen", {{false, 0, 0, 0, w, h - 1, 30, 90, 60, 255, false}}, true,
-         0, false, 0},
+         0, false, 1},
+        {"an opaque quad seven pixels inside each edge, blended rims over the border",
+         {{false, 0, 7, 7, w - 7, h - 7, 30, 90, 60, 255, false},
+          {true, 0, 0, 0, w, 7, 200, 200, 0, 128, false},
+          {true, 0, 0, h - 7, w, h, 200, 200, 0, 128, false},
+          {true, 0, 0, 7, 7, h - 7, 200, 200, 0, 128, false},
+          {true, 0, w - 7, 7, w, h - 7, 200, 200, 0, 128, false}},
+         true, 0, false, 1},
+        {"an opaque quad with edges between pixels",
+         {{false, 0, 7.5f, 6.25f, w - 7.5f, h - 5.75f, 30, 90, 60, 255, false}}, true, 0, false, 1},
+        {"an opaque quad too small to look at", {{false, 0, 4, 4, 20, 20, 30, 90, 60, 255, false}}, true, 0, false,
+         0},
         {"a small quad drawn before the opaque full-screen one",
          {{true, 0, 0, 0, 8, 8, 200, 0, 0, 128, false}, {false, 0, 0, 0, w, h, 30, 90, 60, 255, false}}, true, 0,
          true, 0},
@@ -666,12 +678,12 @@ TEST_F(RenderStep, ClearHeldToTheFirstDrawIsSparedOnlyUnderAFullScreenOpaqueQuad
             Step().SetZTest(true);
             EXPECT_EQ(state.GetDeferredClear(), 0u);
             glViewport(0, 0, gl.Width(), gl.Height());
-            return std::make_pair(state.GetSparedClears(), Frame());
+            return std::make_pair(state.GetNarrowedClears(), Frame());
         };
         const auto immediate = frame(false);
         const auto held = frame(true);
         EXPECT_EQ(immediate.first, 0u);
-        EXPECT_EQ(held.first, c.spared);
+        EXPECT_EQ(held.first, c.narrowed);
         EXPECT_TRUE(held.second == immediate.second);
         EXPECT_EQ(held.second[0], immediate.second[0]);
     }
