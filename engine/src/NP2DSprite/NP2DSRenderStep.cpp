@@ -231,26 +231,17 @@ bool RenderStepTexelExact(const NP2DSRenderStep::Vertex* v, float texW, float te
 // it, whatever the rounding on the way to the screen: a sixteenth of a pixel.
 constexpr float kRenderStepCoverMargin = 1.0f / 16.0f;
 
-// The rectangle of the framebuffer whose every pixel an unblended draw of
-// elements [first, first + count) of a pack writes: the pixels whose
-// centres lie inside its first large axis-aligned quad, on the screen the
-// camera looks at. Whatever else the draw holds, or the depth test keeps
-// out there, lights only pixels that quad lights too, so none of them
-// keeps what it held. None (0 wide) unless the viewport is the screen's,
-// which the shell makes the whole window each frame.
-NPRenderState::Cover RenderStepCover(const NP2DSRenderStep::Pack& pack, uint16_t first, uint16_t count)
+// The rectangle of the framebuffer whose every pixel a flush overwrites
+// whatever it held before, from an unblended axis-aligned quad of the
+// flush: the pixels whose centres lie inside the quad, on the screen the
+// camera looks at. Everything submitted before the quad lies under it (an
+// opaque quad hides it; where the packs draw out of order the depth test
+// keeps the order), so what shows there is the quad and what came after
+// it. None (0 wide) unless the viewport is the screen's, which the shell
+// makes the whole window each frame.
+NPRenderState::Cover RenderStepCover(const NP2DSRenderStep::Vertex* quad)
 {
     NPRenderState::Cover cover;
-    if (pack.kind != NP2DSRenderStep::kRect)
-        return cover;
-    const NP2DSRenderStep::Vertex* quad = nullptr;
-    for (uint16_t e = first; e < first + count && !quad; ++e) {
-        const NP2DSRenderStep::Vertex* v = pack.elements[e];
-        if (RenderStepWorthALook(v) && RenderStepAxisAligned(v))
-            quad = v;
-    }
-    if (!quad)
-        return cover;
     const int w = static_cast<int>(NPRender::GetResolutionW()), h = static_cast<int>(NPRender::GetResolutionH());
     GLint viewport[4] = {-1, -1, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -711,16 +702,10 @@ void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest, u
         return; // reported when the batcher was built
     mesh->SetProgram(program);
     mesh->SetFilter(pack.filter);
-    // The frame's first draw may narrow or spare its colour clear; the look
-    // is made only while a clear is held, so at most once a frame.
-    NPRenderState& state = NPRenderState::Current();
-    if (!blended && m_bZTest && state.GetDeferredClear() != 0)
-        state.SetNextDrawCovers(RenderStepCover(pack, first, count));
     if (pack.kind == kLine)
         mesh->RenderLine();
     else
         mesh->RenderPoly();
-    state.SetNextDrawCovers(NPRenderState::Cover());
 #ifndef NDEBUG
     // Every call of a pack is ours and its arguments are checked, so an
     // error here is a fault of the batcher or the renderer: stop Debug
@@ -761,11 +746,41 @@ void NP2DSRenderStep::DrawInSubmissionOrder()
     }
 }
 
+const NP2DSRenderStep::Vertex* NP2DSRenderStep::LargestOpaqueQuad() const
+{
+    const Vertex* largest = nullptr;
+    float largestArea = 0.0f;
+    for (uint16_t i = 0; i < m_uNACount; ++i) {
+        const Pack& p = m_naPacks[i];
+        if (p.kind != kRect)
+            continue;
+        for (uint16_t e = 0; e < p.elementCount; ++e) {
+            const Vertex* v = p.elements[e];
+            if (!RenderStepWorthALook(v) || !RenderStepAxisAligned(v))
+                continue;
+            const float area = std::fabs((v[1].x - v[0].x) * (v[1].y - v[0].y));
+            if (area > largestArea) {
+                largest = v;
+                largestArea = area;
+            }
+        }
+    }
+    return largest;
+}
+
 void NP2DSRenderStep::RenderImmediate()
 {
     if (m_uVertexCount == 0)
         return;
     m_bFlushing = true;
+    // The frame's first flush may narrow or spare its colour clear to what
+    // its largest opaque quad leaves; the look is made only while a clear
+    // is held, so at most once a frame. A program that did not link would
+    // leave its pack undrawn: then nothing is known to be overwritten.
+    NPRenderState& state = NPRenderState::Current();
+    if (m_bZTest && IsReady() && state.GetDeferredClear() != 0)
+        if (const Vertex* quad = LargestOpaqueQuad())
+            state.SetNextDrawCovers(RenderStepCover(quad));
     Commit();
     m_uLeadHA = CountLeadHAPacks();
     // Nearest filtering samples one texel a pixel instead of four.
@@ -781,6 +796,7 @@ void NP2DSRenderStep::RenderImmediate()
         DrawInSubmissionOrder();
         ++m_uiInOrderFlushes;
         Reset();
+        state.SetNextDrawCovers(NPRenderState::Cover());
         m_bFlushing = false;
         return;
     }
@@ -798,5 +814,6 @@ void NP2DSRenderStep::RenderImmediate()
     for (uint16_t i = m_uLeadHA; i < m_uHACount; ++i)
         DrawPack(m_haPacks[i], true, depth && m_haDepth[i]);
     Reset();
+    state.SetNextDrawCovers(NPRenderState::Cover());
     m_bFlushing = false;
 }

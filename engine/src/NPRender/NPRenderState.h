@@ -106,10 +106,11 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
         int framebufferWidth = 0, framebufferHeight = 0;
     };
-    // The rectangle every pixel of which the next draw writes, whatever the
-    // pixels held (none when 0 wide): a held colour clear then clears only
-    // the rest of the framebuffer, nothing when the rectangle is all of it.
-    // Only the draw right after says so; every draw forgets it.
+    // The rectangle every pixel of which the coming draws overwrite, whatever
+    // the pixels held (none when 0 wide): a held colour clear then clears
+    // only the rest of the framebuffer, nothing when the rectangle is all of
+    // it. The next draw takes it (and forgets it); whoever says it unsays it
+    // once its draws are done.
     void SetNextDrawCovers(const Cover& cover) { m_nextDrawCovers = cover; }
     // Colour clears narrowed so (or spared), since the last ClearCallCount.
     uint64_t GetNarrowedClears() const { return m_ulNarrowedClears; }
