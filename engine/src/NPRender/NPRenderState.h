@@ -91,9 +91,10 @@ public:
     void Clear(uint32_t mask);
 
     // Holds a clear (GL_*_BUFFER_BIT mask, with its values) back until just
-    // before the next draw, so that a first draw that writes every pixel of
-    // the framebuffer spares the colour clear: on a software renderer a
-    // pass over the whole screen. Bypassed, clears at once.
+    // before the next draw, so that draws known to overwrite part of the
+    // framebuffer (SetNextDrawCovers) narrow the colour clear to the rest:
+    // on a software renderer a clear is a pass over the whole screen.
+    // Bypassed, clears at once.
     void DeferClear(uint32_t mask, const std::array<float, 4>& colour, float depth, int stencil);
     // The buffers a held clear will clear; 0 when none is held.
     uint32_t GetDeferredClear() const { return m_uiDeferredMask; }
