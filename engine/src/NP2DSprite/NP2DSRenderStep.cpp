@@ -227,6 +227,51 @@ bool RenderStepTexelExact(const NP2DSRenderStep::Vertex* v, float texW, float te
            t0 == std::floor(t0);
 }
 
+// How far inside a quad's edge a pixel centre must lie to count as lit by
+// it, whatever the rounding on the way to the screen: a sixteenth of a pixel.
+constexpr float kRenderStepCoverMargin = 1.0f / 16.0f;
+
+// The rectangle of the framebuffer whose every pixel a flush overwrites
+// whatever it held before, from an unblended axis-aligned quad of the
+// flush: the pixels whose centres lie inside the quad, on the screen the
+// camera looks at. Everything submitted before the quad lies under it (an
+// opaque quad hides it; where the packs draw out of order the depth test
+// keeps the order), so what shows there is the quad and what came after
+// it. None (0 wide) unless the viewport is the screen's, which the shell
+// makes the whole window each frame.
+NPRenderState::Cover RenderStepCover(const NP2DSRenderStep::Vertex* quad)
+{
+    NPRenderState::Cover cover;
+    const int w = static_cast<int>(NPRender::GetResolutionW()), h = static_cast<int>(NPRender::GetResolutionH());
+    GLint viewport[4] = {-1, -1, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != w || viewport[3] != h)
+        return cover;
+    float cx = 0.0f, cy = 0.0f;
+    if (NPCamera* camera = NPRender::GetCamera()) {
+        const NPVector3 eye = camera->GetWorldTranslation();
+        cx = eye.x;
+        cy = eye.y;
+    }
+    // Screen pixels from the top-left corner: the first and one past the
+    // last whose centres lie inside the quad.
+    auto firstInside = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f + kRenderStepCoverMargin)); };
+    auto endInside = [](float edge) { return static_cast<int>(std::floor(edge + 0.5f - kRenderStepCoverMargin)); };
+    const int left = std::max(firstInside(std::min(quad[0].x, quad[1].x) - cx), 0);
+    const int right = std::min(endInside(std::max(quad[0].x, quad[1].x) - cx), w);
+    const int top = std::max(firstInside(std::min(quad[0].y, quad[1].y) - cy), 0);
+    const int bottom = std::min(endInside(std::max(quad[0].y, quad[1].y) - cy), h);
+    if (right <= left || bottom <= top)
+        return cover;
+    cover.x = left;
+    cover.y = h - bottom; // OpenGL counts rows from the bottom
+    cover.width = right - left;
+    cover.height = bottom - top;
+    cover.framebufferWidth = w;
+    cover.framebufferHeight = h;
+    return cover;
+}
+
 // Whether the framebuffer drawn to has a depth buffer.
 bool RenderStepDepthBufferBound()
 {
@@ -719,11 +764,41 @@ void NP2DSRenderStep::DrawInSubmissionOrder()
     }
 }
 
+const NP2DSRenderStep::Vertex* NP2DSRenderStep::LargestOpaqueQuad() const
+{
+    const Vertex* largest = nullptr;
+    float largestArea = 0.0f;
+    for (uint16_t i = 0; i < m_uNACount; ++i) {
+        const Pack& p = m_naPacks[i];
+        if (p.kind != kRect)
+            continue;
+        for (uint16_t e = 0; e < p.elementCount; ++e) {
+            const Vertex* v = p.elements[e];
+            if (!RenderStepWorthALook(v) || !RenderStepAxisAligned(v))
+                continue;
+            const float area = std::fabs((v[1].x - v[0].x) * (v[1].y - v[0].y));
+            if (area > largestArea) {
+                largest = v;
+                largestArea = area;
+            }
+        }
+    }
+    return largest;
+}
+
 void NP2DSRenderStep::RenderImmediate()
 {
     if (m_uVertexCount == 0)
         return;
     m_bFlushing = true;
+    // The frame's first flush may narrow or spare its colour clear to what
+    // its largest opaque quad leaves; the look is made only while a clear
+    // is held, so at most once a frame. A program that did not link would
+    // leave its pack undrawn: then nothing is known to be overwritten.
+    NPRenderState& state = NPRenderState::Current();
+    if (m_bZTest && IsReady() && state.GetDeferredClear() != 0)
+        if (const Vertex* quad = LargestOpaqueQuad())
+            state.SetNextDrawCovers(RenderStepCover(quad));
     Commit();
     m_uLeadHA = CountLeadHAPacks();
     // Nearest filtering samples one texel a pixel instead of four.
@@ -739,6 +814,7 @@ void NP2DSRenderStep::RenderImmediate()
         DrawInSubmissionOrder();
         ++m_uiInOrderFlushes;
         Reset();
+        state.SetNextDrawCovers(NPRenderState::Cover());
         m_bFlushing = false;
         return;
     }
@@ -756,5 +832,6 @@ void NP2DSRenderStep::RenderImmediate()
     for (uint16_t i = m_uLeadHA; i < m_uHACount; ++i)
         DrawPack(m_haPacks[i], true, depth && m_haDepth[i]);
     Reset();
+    state.SetNextDrawCovers(NPRenderState::Cover());
     m_bFlushing = false;
 }

@@ -210,6 +210,9 @@ private:
     // Draws `count` primitives of the pack from its `first` (the whole pack
     // by default).
     void DrawPack(const Pack& pack, bool blended, bool depthTest, uint16_t first = 0, uint16_t count = 0xFFFF);
+    // The held unblended quad of the largest area among those axis-aligned
+    // and large enough to look at; null when none.
+    const Vertex* LargestOpaqueQuad() const;
     // Draws every held primitive untested in submission order, a run of
     // consecutive primitives of one pack with one call.
     void DrawInSubmissionOrder();
