@@ -456,11 +456,12 @@ void HideTexts(NPGUIControl& control, std::vector<HiddenText>& hidden)
         HideTexts(*control.GetChild(i), hidden);
 }
 
-// The screen as the desktop draws it now, rows from the top.
-std::vector<uint32_t> DrawScreen(const HeadlessGL& gl)
+// The screen as the desktop draws it now over a screen of the colour
+// `under`, rows from the top.
+std::vector<uint32_t> DrawScreen(const HeadlessGL& gl, const NPColor& under)
 {
     NPRender::ResetState();
-    NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+    NPRender::Clear(NPRender::kClearColor, under, 1.0f, 0);
     NPGUIDesktop::sInstance->RedrawRecur();
     NPGUIDesktop::sInstance->Render();
     NP2DSRenderStep::sInstance->RenderImmediate();
@@ -544,20 +545,31 @@ TEST_P(LayoutTexts, EveryShippedTextStandsOutFromThePanelUnderIt)
             }
             // A box shown settles its layout in the next update.
             NPGUIDesktop::sInstance->Update(0.0f);
-            const std::vector<uint32_t> screen = DrawScreen(gl);
+            // A page's see-through panels lie over whatever page is under
+            // it (the tutorial's tips over the item page's light cards, a
+            // dimming veil over the dark game): drawn over a black and
+            // over a white screen, the letters must read on either.
+            const std::vector<uint32_t> overDark = DrawScreen(gl, NPColor::Black);
+            const std::vector<uint32_t> overLight = DrawScreen(gl, NPColor::White);
             for (auto it = changed.rbegin(); it != changed.rend(); ++it)
                 it->first->SetVisible(it->second);
             for (const Entry& e : entries) {
-                const double ground = GroundLuminance(screen, 960, 640, e.text.box);
-                if (ground < 0.0)
-                    continue; // off the screen
-                ++measured;
                 // The letters' colour as the desktop blends it over the
                 // panel.
                 const NPColor& c = e.text.draw.normalColor;
                 const double a = std::clamp(static_cast<double>(c.a), 0.0, 1.0);
-                const double lum = Luminance(c.r, c.g, c.b) * a + ground * (1.0 - a);
-                const double ratio = ContrastRatio(lum, ground);
+                double ground = -1.0, ratio = 0.0;
+                for (const std::vector<uint32_t>* screen : {&overDark, &overLight}) {
+                    const double under = GroundLuminance(*screen, 960, 640, e.text.box);
+                    const double lum = Luminance(c.r, c.g, c.b) * a + under * (1.0 - a);
+                    if (under >= 0.0 && (ground < 0.0 || ContrastRatio(lum, under) < ratio)) {
+                        ground = under;
+                        ratio = ContrastRatio(lum, under);
+                    }
+                }
+                if (ground < 0.0)
+                    continue; // off the screen
+                ++measured;
                 if (ratio < 4.5) {
                     char figure[16];
                     std::snprintf(figure, sizeof(figure), "%.2f", ratio);
