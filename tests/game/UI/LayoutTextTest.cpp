@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <ft2build.h>
@@ -16,7 +17,9 @@
 #include "HeadlessGL.h"
 #include "LinuxPaths.h"
 #include "ShippedLayouts.h"
+#include "NP2DSFrame.h"
 #include "NP2DSFrameFileMgr.h"
+#include "NP2DSImageRef.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPConfig.h"
@@ -163,9 +166,26 @@ std::string TextFault(NPGUILabel& label, const std::wstring& text, const std::st
     return "";
 }
 
+// The widths of the left and right sides a control's nine-slice back frame
+// keeps at their size (its rim and rounded corners), or zeros for a frame
+// that is stretched whole.
+std::pair<int, int> FrameSides(const NPGUIControl& control)
+{
+    for (const NPGUIFrameRefWrap& wrap : control.m_BackFrame) {
+        NP2DSFrame* frame = wrap.m_Frame.GetFrame();
+        if (frame == nullptr || !frame->AcceptScale || frame->GetImageRefs().size() < NP2DSFrame::kSliceCount)
+            continue;
+        const NPRect left = frame->GetImageRefs()[0]->GetOrignBounding();
+        const NPRect right = frame->GetImageRefs()[2]->GetOrignBounding();
+        return {left.right - left.left, right.right - right.left};
+    }
+    return {0, 0};
+}
+
 // What is wrong with the caption a tab draws on a page's button, or "" when
 // it fits: the tab draws it from the button's template, in the template's
-// font, inside the button less the template's padding, on one line.
+// font, inside the button less the template's padding, on one line, and
+// clear of the rim the button's frame draws at its sides.
 std::string ToggleCaptionFault(const NPGUITab& tab, const NPGUITabPage& page, const NPRect& button)
 {
     const NPGUIToggle* look = page.GetToggleTemplate();
@@ -183,7 +203,8 @@ std::string ToggleCaptionFault(const NPGUITab& tab, const NPGUITabPage& page, co
     if (font.size <= 0)
         return "caption font without a size";
     const NPRect& pd = look->m_ClientPD;
-    const int width = button.right - button.left - pd.left - pd.right;
+    const auto [leftSide, rightSide] = FrameSides(*look);
+    const int width = button.right - button.left - std::max<int>(pd.left, leftSide) - std::max<int>(pd.right, rightSide);
     const int32_t needed = NPFontImpl::sInstance->MearsureSizeW(page.m_strToggleText, font, look->GetTextBackDraw());
     if (needed > width)
         return "caption \"" + Utf8(page.m_strToggleText) + "\" needs " + std::to_string(needed) +
