@@ -792,6 +792,68 @@ TEST_P(LayoutTexts, TextsWrittenIntoRowsFitTheirLabelsInsideTheRow)
     }
 }
 
+// Numbers a page writes beside a caption that says what they count: the
+// caption is the key's text, shows whenever the number does (the same
+// box holds both, the caption shown in the file) and stands against the number,
+// over it or beside it, in the layout and in the row templates the lists
+// clone.
+struct NumberCaption
+{
+    const char* where;   // a layout, or a row template's name
+    const char* number;  // the label the page writes the number into
+    const char* caption; // the label that names it
+    const char* key;
+};
+
+const NumberCaption kNumberCaptions[] = {
+    {"Art/Pairlink/Layout/ItemSelection.npLayout", "CostN_Label", "CostCaption_Label", "item_cost_coins"},
+    {"Art/Pairlink/Layout/ItemSelection.npLayout", "DiamondCostN_Label", "DiamondCostCaption_Label",
+     "item_cost_diamonds"},
+    {"Art/Pairlink/Layout/QuickGameStage.npLayout", "StageNumber_Label", "StageCaption_Label", "hud_stage"},
+    {"Art/Pairlink/Layout/EndlessStage.npLayout", "Score_Label", "ScoreCaption_Label", "hud_score"},
+    {"RankItem", "ComboN_Friend_Label", "ComboCap_Friend_Label", "rank_combo"},
+    {"RankItem", "ComboN_Self_Label", "ComboCap_Self_Label", "rank_combo"},
+};
+
+TEST_P(LayoutTexts, NumbersStandBesideTheCaptionThatNamesThem)
+{
+    // How far apart a caption and its number may stand.
+    constexpr int kNear = 12;
+    for (const NumberCaption& c : kNumberCaptions) {
+        SCOPED_TRACE(std::string(c.where) + " " + c.number);
+        NPGUIControl* holder = nullptr;
+        if (std::string(c.where).find('/') != std::string::npos) {
+            holder = NPGUIDesktop::sInstance->AddWindowFromFile(c.where);
+        } else {
+            for (NPGUIControl* t : NPGUIListBoxAdvItem::sTemplates().Live())
+                if (t->GetName() == c.where) {
+                    auto item = NPMakeOwned<NPGUIListBoxAdvItem>();
+                    item->CloneFrom(t);
+                    item->m_bVisible = true;
+                    holder = NPGUIDesktop::sInstance->AddChild(NPGUIControlOwned(item.release()), false);
+                }
+        }
+        ASSERT_NE(holder, nullptr) << "no " << c.where;
+        holder->RetextRecur();
+        NPGUIDesktop::sInstance->Update(0.0f);
+        NPGUIControl* number = holder->RecChildByName(c.number);
+        auto* caption = dynamic_cast<NPGUILabel*>(holder->RecChildByName(c.caption));
+        EXPECT_NE(number, nullptr);
+        EXPECT_NE(caption, nullptr) << "the number has no caption " << c.caption;
+        if (number != nullptr && caption != nullptr) {
+            EXPECT_EQ(caption->m_strTextKey, c.key);
+            EXPECT_FALSE(caption->m_strText.empty()) << "the caption shows no words";
+            EXPECT_EQ(caption->GetParent(), number->GetParent()) << "the caption and the number show apart";
+            EXPECT_TRUE(caption->m_bVisible || !number->m_bVisible) << "the caption is hidden in the file";
+            const NPRect n = number->GetRenderRealRTAbs();
+            const NPRect t = caption->GetRenderRealRTAbs();
+            const NPRect near(n.left - kNear, n.top - kNear, n.right + kNear, n.bottom + kNear);
+            EXPECT_TRUE(Meet(near, t)) << "the caption stands away from its number";
+        }
+        NPGUIDesktop::sInstance->DelChild(holder, true);
+    }
+}
+
 // The languages the game offers: English and German.
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, LayoutTexts, ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
