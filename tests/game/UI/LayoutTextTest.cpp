@@ -754,6 +754,19 @@ const RowText kRowTexts[] = {
     {"AchieveRankItem", "Info_Label", 291, {}, "the achievement ranking's medals"},
     {"AchieveRankItem", "Info_Label", 292, {}, "the achievement ranking's season rank"},
     {"AchieveRankItem", "Name_Label", 293, {}, "the achievement ranking's unheld row"},
+    // What a card's achievement cell counts, over its number, in either
+    // cell of a row, on a friend's card and on a nearby player's.
+    {"AchieveItem", "Caption1_Label", 265, {}, "the card's games played"},
+    {"AchieveItem", "Caption2_Label", 266, {}, "the card's best stage"},
+    {"AchieveItem", "Caption1_Label", 267, {}, "the card's best combo"},
+    {"AchieveItem", "Caption2_Label", 269, {}, "the card's boards cleared"},
+    {"AchieveItem", "Caption2_Label", 289, {}, "the card's best quick score"},
+    {"AchieveItem", "Caption2_Label", 290, {}, "the card's best endless score"},
+    {"AchieveItem", "Caption1_Label", 693, {}, "the card's medals"},
+    {"AchieveItem", "Caption2_Label", 694, {}, "the card's best ranking"},
+    {"LBSAchieveItem", "Caption2_Label", 290, {}, "the nearby card's best endless score"},
+    {"LBSAchieveItem", "Caption1_Label", 693, {}, "the nearby card's medals"},
+    {"LBSAchieveItem", "Caption2_Label", 694, {}, "the nearby card's best ranking"},
 };
 
 TEST_P(LayoutTexts, TextsWrittenIntoRowsFitTheirLabelsInsideTheRow)
