@@ -31,6 +31,7 @@
 #include "NPGUIFrameRef.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUILanguage.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUITemplateList.h"
@@ -166,18 +167,28 @@ std::string TextFault(NPGUILabel& label, const std::wstring& text, const std::st
     return "";
 }
 
+// The borders a nine-slice frame keeps at their size (its rim and rounded
+// corners): the widths of its left and right sides and the heights of its
+// top and bottom; zeros for a frame that is stretched whole.
+NPRect SliceBorders(const NPGUIFrameRef& ref)
+{
+    NP2DSFrame* frame = ref.GetFrame();
+    if (frame == nullptr || !frame->AcceptScale || frame->GetImageRefs().size() < NP2DSFrame::kSliceCount)
+        return NPRect();
+    const NPRect topLeft = frame->GetImageRefs()[0]->GetOrignBounding();
+    const NPRect bottomRight = frame->GetImageRefs()[8]->GetOrignBounding();
+    return NPRect(topLeft.right - topLeft.left, topLeft.bottom - topLeft.top, bottomRight.right - bottomRight.left,
+                  bottomRight.bottom - bottomRight.top);
+}
+
 // The widths of the left and right sides a control's nine-slice back frame
-// keeps at their size (its rim and rounded corners), or zeros for a frame
-// that is stretched whole.
+// keeps at their size, or zeros.
 std::pair<int, int> FrameSides(const NPGUIControl& control)
 {
     for (const NPGUIFrameRefWrap& wrap : control.m_BackFrame) {
-        NP2DSFrame* frame = wrap.m_Frame.GetFrame();
-        if (frame == nullptr || !frame->AcceptScale || frame->GetImageRefs().size() < NP2DSFrame::kSliceCount)
-            continue;
-        const NPRect left = frame->GetImageRefs()[0]->GetOrignBounding();
-        const NPRect right = frame->GetImageRefs()[2]->GetOrignBounding();
-        return {left.right - left.left, right.right - right.left};
+        const NPRect borders = SliceBorders(wrap.m_Frame);
+        if (borders.left > 0 || borders.right > 0)
+            return {borders.left, borders.right};
     }
     return {0, 0};
 }
@@ -441,6 +452,44 @@ TEST_P(LayoutTexts, NoShippedTextMeetsAnotherControl)
     VisitShippedRows([&](NPGUIWindow& window, const std::string& row) { CollectOverlaps(window, row, faults); });
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts meet another control in language "
                                 << NPConfig::mGlobalLang << ":" << ShippedFaultList(faults);
+}
+
+// A nine-slice frame drawn smaller than its borders folds its rim and
+// corners over each other (a tab drawn as a box in a box). Every framed
+// control and picture of the shipped layouts and templates is at least as
+// wide and as high as its frame's borders.
+void CollectSqueezedFrames(NPGUIControl& control, const std::string& where, std::vector<std::string>& faults)
+{
+    std::vector<NPGUIFrameRef> frames;
+    for (const NPGUIFrameRefWrap& wrap : control.m_BackFrame)
+        frames.push_back(wrap.m_Frame);
+    if (auto* picture = dynamic_cast<NPGUIPictureCondition*>(&control))
+        for (const NPGUIPictureCondition::RenderData& data : picture->m_RenderDataList)
+            frames.push_back(data.m_Frame);
+    const NPRect box = control.GetRenderRealRTAbs();
+    for (const NPGUIFrameRef& frame : frames) {
+        const NPRect b = SliceBorders(frame);
+        if (box.right - box.left < b.left + b.right || box.bottom - box.top < b.top + b.bottom)
+            faults.push_back(where + " " + ShippedControlPath(control) + ": " + std::to_string(box.right - box.left) +
+                             " x " + std::to_string(box.bottom - box.top) + " px, its frame's borders need " +
+                             std::to_string(b.left + b.right) + " x " + std::to_string(b.top + b.bottom));
+    }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectSqueezedFrames(*control.GetChild(i), where, faults);
+}
+
+TEST_P(LayoutTexts, NoFrameIsDrawnSmallerThanItsBorders)
+{
+    const std::vector<std::string> layouts = ShippedLayouts();
+    ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
+    std::vector<std::string> faults;
+    VisitShippedWindows(*NPGUIDesktop::sInstance, layouts, faults, [&](NPGUIWindow& window, const std::string& layout) {
+        NPGUIDesktop::sInstance->Update(0.0f);
+        CollectSqueezedFrames(window, layout, faults);
+    });
+    VisitShippedRows([&](NPGUIWindow& window, const std::string& row) { CollectSqueezedFrames(window, row, faults); });
+    EXPECT_TRUE(faults.empty()) << faults.size() << " frames drawn smaller than their borders:"
+                                << ShippedFaultList(faults);
 }
 
 // WCAG's relative luminance of an sRGB colour whose parts run from 0 to 1.
