@@ -49,6 +49,9 @@
 
 namespace {
 
+// The game's push button in "Art/GUI/gui.xml".
+constexpr uint32_t kPushButtonFrame = 1;
+
 // Every layout the game ships, loaded at the game's 960 x 640 with the
 // bundle's engine configuration, language table and system font: each label
 // or button that carries a text (or a language key) must show words a player
@@ -560,6 +563,47 @@ std::string Hex(double r, double g, double b)
     std::snprintf(text, sizeof(text), "#%02x%02x%02x", static_cast<int>(std::lround(r * 255.0)),
                   static_cast<int>(std::lround(g * 255.0)), static_cast<int>(std::lround(b * 255.0)));
     return text;
+}
+
+// One text style per kind of place: a caption on the game's push-button
+// frame is drawn, at rest, as the push-button template draws it (its
+// letters' colour, outline or none), on every page and in every row.
+void CollectButtonStyles(NPGUIControl& control, const std::string& where, const NPFontDraw& style,
+                         std::vector<std::string>& faults)
+{
+    auto* button = dynamic_cast<NPGUIButton*>(&control);
+    const bool pushFrame = button != nullptr && !button->m_BackFrame.empty() &&
+                           button->m_BackFrame[0].m_Frame == NPGUIFrameRef(button->m_BackFrame[0].m_Frame.m_uFrameFile,
+                                                                          kPushButtonFrame);
+    if (pushFrame && (!button->m_strText.empty() || !button->m_strTextKey.empty())) {
+        const NPFontDraw draw = button->GetTextBackDraw();
+        const bool outline = (draw.drawFlag & NPGUILabel::kStrokeFlag) != 0, styleOutline = (style.drawFlag & NPGUILabel::kStrokeFlag) != 0;
+        const NPColor& c = draw.normalColor;
+        const NPColor& s = style.normalColor;
+        if (outline != styleOutline || std::fabs(c.r - s.r) > 0.01f || std::fabs(c.g - s.g) > 0.01f ||
+            std::fabs(c.b - s.b) > 0.01f)
+            faults.push_back(where + " " + ShippedControlPath(control) + ": letters " + Hex(c.r, c.g, c.b) +
+                             (outline ? " outlined" : "") + ", the push button's " + Hex(s.r, s.g, s.b) +
+                             (styleOutline ? " outlined" : ""));
+    }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectButtonStyles(*control.GetChild(i), where, style, faults);
+}
+
+TEST_P(LayoutTexts, PushButtonCaptionsShareOneStyle)
+{
+    const auto* look = dynamic_cast<const NPGUIButton*>(NPGUIButton::sGetTemplate("PushButton"));
+    ASSERT_NE(look, nullptr) << "no push-button template";
+    const NPFontDraw style = look->GetTextBackDraw();
+    const std::vector<std::string> layouts = ShippedLayouts();
+    ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
+    std::vector<std::string> faults;
+    VisitShippedWindows(*NPGUIDesktop::sInstance, layouts, faults, [&](NPGUIWindow& window, const std::string& layout) {
+        CollectButtonStyles(window, layout, style, faults);
+    });
+    VisitShippedRows([&](NPGUIWindow& window, const std::string& row) { CollectButtonStyles(window, row, style, faults); });
+    EXPECT_TRUE(faults.empty()) << faults.size() << " push-button captions drawn in another style:"
+                                << ShippedFaultList(faults);
 }
 
 // Each text of every layout against what the page draws under it: the
