@@ -413,8 +413,8 @@ void VisitShippedRows(Visit visit)
     std::vector<NPGUIControl*> rows;
     for (NPGUIControl* t : NPGUIListBoxAdvItem::sTemplates().Live())
         rows.push_back(t);
-    // The combo effects float over the board's tiles, outlined for any
-    // ground: no card lies under them.
+    // The combo effects float over the board's tiles, not on a card (their
+    // letters are held against the light board on their own).
     for (NPGUIControl* t : NPGUIPanel::sTemplates().Live())
         if (t->GetName() != "ActiveComboPanel")
             rows.push_back(t);
@@ -704,6 +704,26 @@ TEST_P(LayoutTexts, EveryShippedTextStandsOutFromThePanelUnderIt)
     EXPECT_GT(measured, layouts.size()) << "hardly any text was measured";
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts stand out too little from their panels in language "
                                 << NPConfig::mGlobalLang << ":" << ShippedFaultList(faults);
+}
+
+// The words a link floats over the board (the combo, the points, the
+// bonus time) stand on the board's light tiles and sky: their letters stand
+// out from white by WCAG's 4.5:1.
+TEST_P(LayoutTexts, ComboWordsStandOutFromTheLightBoard)
+{
+    const NPGUIControl* combo = NPGUIPanel::sGetTemplate("ActiveComboPanel");
+    ASSERT_NE(combo, nullptr) << "no combo template";
+    size_t labels = 0;
+    for (size_t i = 0; i < combo->GetChildCount(); ++i) {
+        const auto* label = dynamic_cast<const NPGUILabel*>(combo->GetChild(i));
+        if (label == nullptr)
+            continue;
+        ++labels;
+        const NPColor& c = label->GetTextBackDraw().normalColor;
+        const double ratio = ContrastRatio(Luminance(c.r, c.g, c.b), 1.0);
+        EXPECT_GE(ratio, 4.5) << label->GetName() << ": letters " << Hex(c.r, c.g, c.b) << " on white";
+    }
+    EXPECT_GT(labels, 0u);
 }
 
 TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
