@@ -495,6 +495,57 @@ TEST_P(LayoutTexts, NoFrameIsDrawnSmallerThanItsBorders)
                                 << ShippedFaultList(faults);
 }
 
+// A framed box laid on a card (a sibling behind it whose nine-slice frame
+// draws a rim) lies inside the card's rim, not across it: the result
+// page's tip strip ran over its card's edge. Boxes that hold the whole card
+// (a veil) or lie off it are no concern.
+NPRect NineSliceBorders(const NPGUIControl& control)
+{
+    for (const NPGUIFrameRefWrap& wrap : control.m_BackFrame) {
+        const NPRect b = SliceBorders(wrap.m_Frame);
+        if (b.left > 0 || b.top > 0 || b.right > 0 || b.bottom > 0)
+            return b;
+    }
+    return NPRect();
+}
+
+void CollectBoxesOverRims(NPGUIControl& control, const std::string& where, std::vector<std::string>& faults)
+{
+    for (size_t i = 0; i < control.GetChildCount(); ++i) {
+        NPGUIControl& box = *control.GetChild(i);
+        const NPRect boxBorders = NineSliceBorders(box);
+        if (!box.m_bVisible || !box.m_bDrawFrame || (boxBorders.left == 0 && boxBorders.top == 0))
+            continue;
+        const NPRect r = box.GetRenderRealRTAbs();
+        for (size_t j = i + 1; j < control.GetChildCount(); ++j) { // children are kept front first
+            NPGUIControl& card = *control.GetChild(j);
+            const NPRect b = NineSliceBorders(card);
+            if (!card.m_bVisible || !card.m_bDrawFrame || (b.left == 0 && b.top == 0))
+                continue;
+            // The rim a player sees is the outer half of the frame's
+            // borders; the inner half is the card's own fill.
+            const NPRect c = card.GetRenderRealRTAbs();
+            const NPRect inside(c.left + b.left / 2, c.top + b.top / 2, c.right - b.right / 2, c.bottom - b.bottom / 2);
+            if (Meet(r, c) && !Holds(inside, r) && !Holds(r, c))
+                faults.push_back(where + " " + ShippedControlPath(box) + ": runs across the rim of " + card.GetName());
+        }
+    }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectBoxesOverRims(*control.GetChild(i), where, faults);
+}
+
+TEST_P(LayoutTexts, NoFramedBoxRunsAcrossTheRimOfTheCardUnderIt)
+{
+    const std::vector<std::string> layouts = ShippedLayouts();
+    ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
+    std::vector<std::string> faults;
+    VisitShippedWindows(*NPGUIDesktop::sInstance, layouts, faults, [&](NPGUIWindow& window, const std::string& layout) {
+        NPGUIDesktop::sInstance->Update(0.0f);
+        CollectBoxesOverRims(window, layout, faults);
+    });
+    EXPECT_TRUE(faults.empty()) << faults.size() << " boxes run across a card's rim:" << ShippedFaultList(faults);
+}
+
 // WCAG's relative luminance of an sRGB colour whose parts run from 0 to 1.
 double Luminance(double r, double g, double b)
 {
