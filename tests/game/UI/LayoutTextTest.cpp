@@ -442,6 +442,24 @@ void VisitShippedRows(Visit visit)
     }
 }
 
+// Every shipped layout, settled, and every row template as VisitShippedRows
+// places it, handed to `collect(root, where, faults)`: the faults it found,
+// and each layout that does not load.
+template <class Collect>
+std::vector<std::string> SweepShipped(Collect collect)
+{
+    std::vector<std::string> faults;
+    const std::vector<std::string> layouts = ShippedLayouts();
+    if (layouts.empty())
+        faults.push_back("no layout under " + LinuxPaths::BundleDir());
+    VisitShippedWindows(*NPGUIDesktop::sInstance, layouts, faults, [&](NPGUIWindow& window, const std::string& layout) {
+        NPGUIDesktop::sInstance->Update(0.0f);
+        collect(window, layout, faults);
+    });
+    VisitShippedRows([&](NPGUIWindow& window, const std::string& row) { collect(window, row, faults); });
+    return faults;
+}
+
 TEST_P(LayoutTexts, NoShippedTextMeetsAnotherControl)
 {
     const std::vector<std::string> layouts = ShippedLayouts();
@@ -483,14 +501,7 @@ void CollectSqueezedFrames(NPGUIControl& control, const std::string& where, std:
 
 TEST_P(LayoutTexts, NoFrameIsDrawnSmallerThanItsBorders)
 {
-    const std::vector<std::string> layouts = ShippedLayouts();
-    ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
-    std::vector<std::string> faults;
-    VisitShippedWindows(*NPGUIDesktop::sInstance, layouts, faults, [&](NPGUIWindow& window, const std::string& layout) {
-        NPGUIDesktop::sInstance->Update(0.0f);
-        CollectSqueezedFrames(window, layout, faults);
-    });
-    VisitShippedRows([&](NPGUIWindow& window, const std::string& row) { CollectSqueezedFrames(window, row, faults); });
+    const std::vector<std::string> faults = SweepShipped(CollectSqueezedFrames);
     EXPECT_TRUE(faults.empty()) << faults.size() << " frames drawn smaller than their borders:"
                                 << ShippedFaultList(faults);
 }
@@ -536,13 +547,7 @@ void CollectBoxesOverRims(NPGUIControl& control, const std::string& where, std::
 
 TEST_P(LayoutTexts, NoFramedBoxRunsAcrossTheRimOfTheCardUnderIt)
 {
-    const std::vector<std::string> layouts = ShippedLayouts();
-    ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
-    std::vector<std::string> faults;
-    VisitShippedWindows(*NPGUIDesktop::sInstance, layouts, faults, [&](NPGUIWindow& window, const std::string& layout) {
-        NPGUIDesktop::sInstance->Update(0.0f);
-        CollectBoxesOverRims(window, layout, faults);
-    });
+    const std::vector<std::string> faults = SweepShipped(CollectBoxesOverRims);
     EXPECT_TRUE(faults.empty()) << faults.size() << " boxes run across a card's rim:" << ShippedFaultList(faults);
 }
 
@@ -646,13 +651,10 @@ TEST_P(LayoutTexts, PushButtonCaptionsShareOneStyle)
     const auto* look = dynamic_cast<const NPGUIButton*>(NPGUIButton::sGetTemplate("PushButton"));
     ASSERT_NE(look, nullptr) << "no push-button template";
     const NPFontDraw style = look->GetTextBackDraw();
-    const std::vector<std::string> layouts = ShippedLayouts();
-    ASSERT_FALSE(layouts.empty()) << "no layout under " << LinuxPaths::BundleDir();
-    std::vector<std::string> faults;
-    VisitShippedWindows(*NPGUIDesktop::sInstance, layouts, faults, [&](NPGUIWindow& window, const std::string& layout) {
-        CollectButtonStyles(window, layout, style, faults);
-    });
-    VisitShippedRows([&](NPGUIWindow& window, const std::string& row) { CollectButtonStyles(window, row, style, faults); });
+    const std::vector<std::string> faults =
+        SweepShipped([&](NPGUIControl& root, const std::string& where, std::vector<std::string>& found) {
+            CollectButtonStyles(root, where, style, found);
+        });
     EXPECT_TRUE(faults.empty()) << faults.size() << " push-button captions drawn in another style:"
                                 << ShippedFaultList(faults);
 }
