@@ -6,10 +6,12 @@
 #include "FriendInvitationUIImp.h"
 #include "GameHelper.h"
 #include "MenuPageFixture.h"
+#include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPicture.h"
+#include "NPRect.h"
 #include "PageText.h"
 
 using Lumora::FriendInvitationUIImp;
