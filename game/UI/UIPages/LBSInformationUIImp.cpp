@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "AchieveItemVisual.h"
 #include "AchieveManager.h"
 #include "Debug.h"
 #include "GameData.h"
@@ -162,6 +163,8 @@ void LBSAchieveItemVisual::OnLoadChildren(NPGUIEventArgs& args)
     m_pAchive2_Button = NPObjectRef::DynamicCast<NPGUIButton>(find("Achive2_Button"));
     m_pNumber1_Label = NPObjectRef::DynamicCast<NPGUILabel>(find("Number1_Label"));
     m_pNumber2_Label = NPObjectRef::DynamicCast<NPGUILabel>(find("Number2_Label"));
+    m_pCaption1_Label = NPObjectRef::DynamicCast<NPGUILabel>(find("Caption1_Label"));
+    m_pCaption2_Label = NPObjectRef::DynamicCast<NPGUILabel>(find("Caption2_Label"));
     for (int i = 0; i < 6; ++i) {
         char name[32];
         std::snprintf(name, sizeof(name), "AchieveItem%d_Panel", i + 1);
@@ -230,6 +233,7 @@ void LBSAchiveItem::SetAchieveItemUI(LBSAchieveItemVisual* v, int kind)
                   v->m_pAchive4_21_PictureCondition);
     if (mode != 1 && mode != 2)
         return;
+    SetAchieveCellCaption(cell == 0 ? v->m_pCaption1_Label : v->m_pCaption2_Label, kind, mode);
     NPGUILabel* label = cell == 0 ? v->m_pNumber1_Label : v->m_pNumber2_Label;
     int value = 0;
     int level = -1;
