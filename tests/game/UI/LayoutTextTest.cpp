@@ -928,11 +928,11 @@ const RowText kRowTexts[] = {
     {"AchieveItem", "Caption2_Label", 269, {}, "the card's boards cleared"},
     {"AchieveItem", "Caption2_Label", 289, {}, "the card's best quick score"},
     {"AchieveItem", "Caption2_Label", 290, {}, "the card's best endless score"},
-    {"AchieveItem", "Caption1_Label", 693, {}, "the card's medals"},
-    {"AchieveItem", "Caption2_Label", 694, {}, "the card's best ranking"},
+    {"AchieveItem", "Caption1_Label", 697, {}, "the card's medals"},
+    {"AchieveItem", "Caption2_Label", 698, {}, "the card's best ranking"},
     {"LBSAchieveItem", "Caption2_Label", 290, {}, "the nearby card's best endless score"},
-    {"LBSAchieveItem", "Caption1_Label", 693, {}, "the nearby card's medals"},
-    {"LBSAchieveItem", "Caption2_Label", 694, {}, "the nearby card's best ranking"},
+    {"LBSAchieveItem", "Caption1_Label", 697, {}, "the nearby card's medals"},
+    {"LBSAchieveItem", "Caption2_Label", 698, {}, "the nearby card's best ranking"},
 };
 
 TEST_P(LayoutTexts, TextsWrittenIntoRowsFitTheirLabelsInsideTheRow)
