@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameEvents.h"
 #include "NPGUIListBoxAdvItem.h"
 
 class NPGUIButton;
@@ -44,9 +45,8 @@ class AchieveItemVisual : public NPGUIListBoxAdvItem
 {
     NP_DECLARE_RTTI
 public:
-    // The event a cell raises: category 9, this type, data a pointer to
-    // the slot number.
-    static constexpr int EVENT_ACHIEVE_CELL = 11;
+    // A cell raises EVENT_ACHIEVE_CELL (category 9), data a pointer to the
+    // slot number.
 
     static NPOwned<NPGUIListBoxAdvItem> CreateItem();
 

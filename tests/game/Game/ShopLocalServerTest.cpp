@@ -27,6 +27,7 @@
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "SdkRunLoop.h"
+#include "SdkStoreMainLoop.h"
 #include "ShopUIImp.h"
 #include "SocketPump.h"
 #include "StorePaymentQueue.h"
@@ -65,6 +66,7 @@ protected:
         Lumora::MessageBoxUI::InitMessageBox();
         Lumora::InstallGamePages(*Lumora::PanelCenter::self);
         SdkRunLoop::ResetMain();
+        SdkStoreMainLoop::InstallForProcess();
         unlink(StorePaymentQueue::UnfinishedPath().c_str());
         for (const auto& product : settings.storeProducts)
             StoreCatalogue::Default().AddProduct({product.id, 0.99, "en_US"});
