@@ -808,6 +808,96 @@ TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
                                 << ":" << list;
 }
 
+// Captions that read as words yet carry no language key: a German player
+// would meet them in English. A text counts as words when it holds two
+// letters in a row ("Paused", "OK"); a number, a placeholder digit or a
+// number with its unit ("60", "0C") is no caption to translate. Each text
+// the layouts keep on purpose, with why.
+const struct
+{
+    const char* text;
+    const char* why;
+} kCaptionsWithoutKey[] = {
+    {"II", "the pause button's two bars, a sign in every language"},
+};
+
+// Latin letters, with the accented ones of Latin-1 and Latin Extended-A/B
+// (not the multiplication and division signs that Latin-1 keeps among them).
+bool IsLetter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+}
+
+bool ReadsAsWords(const std::wstring& text)
+{
+    for (size_t i = 1; i < text.size(); ++i)
+        if (IsLetter(text[i - 1]) && IsLetter(text[i]))
+            return true;
+    return false;
+}
+
+bool KeptWithoutKey(const std::wstring& text)
+{
+    for (const auto& kept : kCaptionsWithoutKey)
+        if (Utf8(text) == kept.text)
+            return true;
+    return false;
+}
+
+// Every caption in words of the control and its children into `captions`,
+// and those without a key also into `unkeyed`, each as
+// `<where> <path>: "<text>"`: a label's or button's own text, each prepared
+// text of a condition label, each caption of a tab's buttons.
+void CollectWordCaptions(NPGUIControl& control, const std::string& where, std::vector<std::string>& captions,
+                         std::vector<std::string>& unkeyed)
+{
+    const auto note = [&](const std::string& path, const std::wstring& text, const std::string& key) {
+        if (!ReadsAsWords(text))
+            return;
+        const std::string caption = where + " " + path + ": \"" + Utf8(text) + "\"";
+        captions.push_back(caption);
+        if (key.empty() && !KeptWithoutKey(text))
+            unkeyed.push_back(caption);
+    };
+    const std::string path = ShippedControlPath(control);
+    if (auto* condition = dynamic_cast<NPGUILabelCondition*>(&control)) {
+        for (const NPGUILabelCondition::RenderText& prepared : condition->m_RenderTextList)
+            note(path, prepared.m_strText, prepared.m_strTextKey);
+    } else if (auto* label = dynamic_cast<NPGUILabel*>(&control)) {
+        note(path, label->m_strText, label->m_strTextKey);
+    }
+    if (auto* tab = dynamic_cast<NPGUITab*>(&control))
+        for (const auto& [page, button] : tab->GetToggleRects())
+            note(path + "/" + page->GetName(), page->m_strToggleText, page->m_strToggleTextKey);
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectWordCaptions(*control.GetChild(i), where, captions, unkeyed);
+}
+
+// Every caption in words of the shipped layouts and templates has a
+// language key (the file's text stays as the English one), so each
+// language shows its own words.
+TEST_P(LayoutTexts, EveryShippedCaptionInWordsHasALanguageKey)
+{
+    std::vector<std::string> captions;
+    std::vector<std::string> unkeyed;
+    const std::vector<std::string> faults =
+        SweepShipped([&](NPGUIControl& root, const std::string& where, std::vector<std::string>&) {
+            // The showcase of every control that the GUI's own tests load
+            // is no page of the game.
+            if (where.rfind("Art/GUITest/", 0) == 0)
+                return;
+            // Keyed captions in this language's words, so that they count.
+            root.RetextRecur();
+            CollectWordCaptions(root, where, captions, unkeyed);
+        });
+    EXPECT_TRUE(faults.empty()) << ShippedFaultList(faults);
+    // The layouts' own words: with none seen, the sweep read nothing.
+    EXPECT_GT(captions.size(), 100u) << "hardly any caption in words: were the layouts read?";
+    EXPECT_TRUE(unkeyed.empty()) << unkeyed.size() << " captions in words without a language key:"
+                                 << ShippedFaultList(unkeyed);
+}
+
 // Texts the pages write into their labels while they run: a language text
 // (filled with the widest values it takes, when it takes any), or a text of
 // its own (no key). Each
