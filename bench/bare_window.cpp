@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <SDL_opengles2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,7 +83,9 @@ int main(int argc, char** argv)
         if (frame % kBareFramesPerLine == 0)
             std::printf("probe: frames %ld\n", frame);
         std::fflush(stdout);
-        next += std::chrono::milliseconds(kBareFrameMs);
+        // A frame come late (the process was stopped: the benchmark takes
+        // turns with the game) is not made up by hurried ones.
+        next = std::max(next + std::chrono::milliseconds(kBareFrameMs), std::chrono::steady_clock::now());
         std::this_thread::sleep_until(next);
     }
     SDL_GL_DeleteContext(context);

@@ -15,20 +15,26 @@
 #                during a quick game vs the bare window;
 #   frame CPU    utime + stime (/proc/PID/stat, every thread) over a counted
 #                number of frames (the "probe: frames N" lines) on the login
-#                page, the main menu, during play and during a combo (pairs
-#                linked one after another, each with its particles) vs the
-#                bare window; each screen but the combo is rated by the
-#                least of three windows in a row: load from elsewhere on the
-#                machine only adds CPU time to a window (the same build has
-#                measured from 4.4 to 9.2 ms a frame in play within minutes
-#                on a shared machine).
+#                page, the main menu, during play, during a combo (pairs
+#                linked one after another, each with its particles) and in
+#                the quick game, each interleaved with the bare window: the
+#                two run side by side and take turns, one stopped (SIGSTOP)
+#                while the other is timed, three rounds of one window each
+#                (the combo: bare, combo, bare). Each side is rated by the
+#                least of its windows of the same rounds: load from elsewhere
+#                on the machine only adds CPU time to a window, and load that
+#                lasts a minute weighs on both sides alike (the same build
+#                has measured from 4.4 to 9.2 ms a frame in play within
+#                minutes on a shared machine).
 #
 # Prints each figure with its baseline, the goals (start-up <= 3x bare,
-# memory <= bare + 150 MB, frame CPU <= 1/4 of the 33 ms frame on every
-# screen) and one line "ratio: X", the login page's frame CPU over the bare
-# window's. Checks what it measures: each screen is the one the game says it
-# entered, each frame count grew; exits non-zero when a step fails, not when
-# a goal is missed (the figures are for the record).
+# memory <= bare + 150 MB; frame CPU: the board screens, play, combo and
+# quick game, <= 4x the bare window of their rounds and <= 5 ms, the login
+# page and the main menu <= 3x) and one line "ratio: X", the login page's
+# frame CPU over the bare window's. Checks what it measures: each screen is
+# the one the game says it entered, each frame count grew, the game runs (not
+# paused) when timed; exits non-zero when a step fails, not when a goal is missed (the
+# figures are for the record).
 #
 # Usage: bench/game_perf.sh BUILD_DIR [--smoke]   (fewer frames with --smoke)
 set -euo pipefail
@@ -51,8 +57,10 @@ source tools/common/xvfb.sh
 out=$(mktemp -d)
 xvfb_pid=""
 pid=""
+bare_pid=""
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -n "$pid" ] && kill -CONT "$pid" 2>/dev/null && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -n "$bare_pid" ] && kill -CONT "$bare_pid" 2>/dev/null && kill "$bare_pid" 2>/dev/null && wait "$bare_pid" 2>/dev/null
   stop_local_server
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$out"
@@ -60,8 +68,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Displays from :121 on, apart from the walks' (from :90).
-start_xvfb "$out" 121
+# Displays from :121 on, apart from the walks' (from :90); wide enough for
+# the game and the bare window side by side, neither covering the other (a
+# covered window shows less, and the mouse would reach the wrong one).
+start_xvfb "$out" 121 1920x800
 export SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 
 fail() { echo "game_perf: $1" >&2; [ -n "${log:-}" ] && tail -n 15 "$log" >&2; exit 1; }
@@ -85,24 +95,65 @@ frames_now() { (grep '^probe: frames ' "$log" || echo "probe: frames 0") | tail 
 # CPU ticks (every thread, user + system) of the process.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 
-# Milliseconds of CPU per frame over at least n frames, from one frame line
-# to a later one, three windows in a row: the least goes to the named
-# variable.
-frame_cpu() {
-  local var=$1 n=$2 start f0 t0 f1 t1 figures=()
+# Milliseconds of CPU per frame over ticks t in f frames.
+per_frame() { awk -v t="$1" -v f="$2" -v hz="$ticks_per_s" 'BEGIN { printf "%.2f", 1000 * t / hz / f }'; }
+
+# Milliseconds of CPU per frame over at least n frames of the current
+# process ($pid, $log), from one frame line to a later one.
+window_cpu() {
+  local n=$1 start f0 t0 f1 t1
   start=$(frames_now)
   for _ in $(seq 1 3000); do [ "$(frames_now)" -gt "$start" ] && break; sleep 0.01; done
   f0=$(frames_now); t0=$(cpu_ticks)
-  [ "$f0" -gt "$start" ] || fail "no frames told on $var"
-  for _ in 1 2 3; do
-    for _ in $(seq 1 12000); do [ "$(frames_now)" -ge $((f0 + n)) ] && break; sleep 0.01; done
-    f1=$(frames_now); t1=$(cpu_ticks)
-    [ "$f1" -ge $((f0 + n)) ] || fail "$var: the frames stopped at $f1"
-    figures+=("$(awk -v t=$((t1 - t0)) -v f=$((f1 - f0)) -v hz="$ticks_per_s" 'BEGIN { printf "%.2f", 1000 * t / hz / f }')")
-    f0=$f1; t0=$t1
-  done
-  printf -v "$var" '%s' "$(printf '%s\n' "${figures[@]}" | sort -g | head -n1)"
+  [ "$f0" -gt "$start" ] || fail "no frames told"
+  for _ in $(seq 1 12000); do [ "$(frames_now)" -ge $((f0 + n)) ] && break; sleep 0.01; done
+  f1=$(frames_now); t1=$(cpu_ticks)
+  [ "$f1" -ge $((f0 + n)) ] || fail "the frames stopped at $f1"
+  per_frame $((t1 - t0)) $((f1 - f0))
 }
+
+least() { printf '%s\n' "$@" | sort -g | head -n1; }
+
+# The bare window takes the place of the game as the current process while
+# the game is stopped, and gives it back.
+game_pid="" game_log=""
+to_bare() {
+  game_pid=$pid game_log=$log
+  kill -STOP "$game_pid"
+  kill -CONT "$bare_pid"
+  pid=$bare_pid log=$bare_log
+}
+to_game() {
+  kill -STOP "$bare_pid"
+  kill -CONT "$game_pid"
+  pid=$game_pid log=$game_log
+}
+
+# A window of the bare window between two of the game's.
+bare_window_cpu() {
+  local figure
+  to_bare
+  figure=$(window_cpu "$1")
+  to_game
+  echo "$figure"
+}
+
+# Three rounds of one game window and one bare window on the screen shown:
+# the least of each side goes to cpu_KEY and bare_KEY.
+rounds_cpu() {
+  local key=$1 n=$2 game=() bare=()
+  for _ in 1 2 3; do
+    game+=("$(window_cpu "$n")")
+    bare+=("$(bare_window_cpu "$n")")
+  done
+  printf -v "cpu_$key" '%s' "$(least "${game[@]}")"
+  printf -v "bare_$key" '%s' "$(least "${bare[@]}")"
+  playing || fail "the game paused on $key (it lost the focus)"
+}
+
+# Whether the game runs: not paused since it last resumed (it pauses when
+# its window loses the focus).
+playing() { [ "$(grep -E '^probe: (paused|resumed)' "$log" | tail -n1)" != "probe: paused" ]; }
 
 # Resident memory in MB: "rss hwm".
 memory_mb() { awk '/^VmRSS:/ { r = $2 } /^VmHWM:/ { h = $2 } END { printf "%.1f %.1f", r / 1024, h / 1024 }' "/proc/$pid/status"; }
@@ -138,6 +189,7 @@ start_game() {
   done
   [ -n "$window" ] || fail "no game window"
   game_size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { split($2, a, "x"); print a[1], a[2] }')
+  xdotool windowmove --sync "$window" 0 0
 }
 
 end_process() {
@@ -145,6 +197,32 @@ end_process() {
   wait "$pid" 2>/dev/null || true
   pid=""
   stop_local_server
+}
+
+# The bare window of the game's size, started alone and stopped until its
+# turn. Started before the game that it takes turns with: without a window
+# manager SDL gives a new window the focus, which the game would lose and
+# pause on.
+start_bare() {
+  local width height bare_window
+  read -r width height <<<"$game_size"
+  [ -n "${height:-}" ] || fail "the game window's size is not known"
+  bare_log="$out/bare.log"
+  log=$bare_log
+  started=$(now_ms)
+  "$bare_bin" "$width" "$height" >"$bare_log" 2>&1 &
+  bare_pid=$!
+  pid=$bare_pid
+  wait_for "first frame" || fail "the bare window drew no frame"
+  startup_bare=$(($(now_ms) - started))
+  bare_window=$(xdotool search --name '^Bare$' | head -n1)
+  [ -n "$bare_window" ] || fail "no bare window"
+  # Beside the game's place, neither covering the other.
+  xdotool windowmove --sync "$bare_window" "$width" 0
+  sleep 1
+  read -r bare_rss bare_hwm <<<"$(memory_mb)"
+  kill -STOP "$bare_pid"
+  pid="" log=""
 }
 
 # Links pairs as a quick player does, each as soon as the last went (the
@@ -168,12 +246,13 @@ combo_cpu() {
   f1=$(frames_now); t1=$(cpu_ticks)
   [ "$linked" -ge 2 ] || fail "no combo: $linked pairs linked"
   combo_pairs=$linked
-  printf -v "$var" '%s' "$(awk -v t=$((t1 - t0)) -v f=$((f1 - f0)) -v hz="$ticks_per_s" 'BEGIN { printf "%.2f", 1000 * t / hz / f }')"
+  printf -v "$var" '%s' "$(per_frame $((t1 - t0)) $((f1 - f0)))"
 }
 
-# The game, run 1: login page, then the messaging-app login to the main
-# menu (a new player's first login shows its reward page over the menu),
-# then the tutorial's game: play, and a combo.
+# The game, run 1: start-up alone; then, beside the bare window, the login
+# page, the messaging-app login to the main menu (a new player's first login
+# shows its reward page over the menu), then the tutorial's game: play, and
+# a combo.
 start_game account
 wait_for "first frame" || fail "the game drew no frame"
 startup_game=$(($(now_ms) - started))
@@ -181,21 +260,30 @@ first_screen=$(grep -m1 '^probe: screen ' "$log" | cut -d' ' -f3)
 [ "$first_screen" = Login ] || fail "the first frame showed ${first_screen:-no screen}, not the login page"
 wait_for "control MivoLogin2_Button " || fail "the login page never came"
 startup_buttons=$(($(now_ms) - started))
+end_process
+start_bare
+start_game account
+wait_for "control MivoLogin2_Button " || fail "the login page never came"
 sleep 1
-frame_cpu cpu_login "$frames"
+rounds_cpu login "$frames"
 click MivoLogin2_Button
 wait_for "page 24" || fail "the main menu never came"
 sleep 2
 read -r menu_rss menu_hwm <<<"$(memory_mb)"
-frame_cpu cpu_menu "$frames"
+rounds_cpu menu "$frames"
 click Start_Button
 wait_for "screen Tutorial" || fail "the tutorial never came"
 click ContinueButton
 click Click_Button
 wait_for "pair " || fail "the board never offered a pair"
 sleep 1
-frame_cpu cpu_play "$frames"
-combo_cpu cpu_combo "$((frames < 60 ? 60 : frames))"
+rounds_cpu play "$frames"
+combo_frames=$((frames < 60 ? 60 : frames))
+bare_before=$(bare_window_cpu "$combo_frames")
+combo_cpu cpu_combo "$combo_frames"
+bare_after=$(bare_window_cpu "$combo_frames")
+bare_combo=$(least "$bare_before" "$bare_after")
+playing || fail "the game paused during the combo (it lost the focus)"
 end_process
 
 # The game, run 2: the guest's quick game.
@@ -204,27 +292,14 @@ click Testgame_Button
 wait_for "screen PairlinkQuick" || fail "the quick game never came"
 sleep 3
 read -r quick_rss quick_hwm <<<"$(memory_mb)"
-frame_cpu cpu_quick "$frames"
-end_process
-
-# The bare window of the game's size.
-log="$out/bare.log"
-read -r width height <<<"$game_size"
-[ -n "${height:-}" ] || fail "the game window's size is not known"
-started=$(now_ms)
-"$bare_bin" "$width" "$height" >"$log" 2>&1 &
-pid=$!
-wait_for "first frame" || fail "the bare window drew no frame"
-startup_bare=$(($(now_ms) - started))
-sleep 1
-frame_cpu cpu_bare "$frames"
-read -r bare_rss bare_hwm <<<"$(memory_mb)"
+rounds_cpu quick "$frames"
 end_process
 
 # The figures, each with its baseline and goal.
-goal_frame=$(awk 'BEGIN { printf "%.2f", 33 / 4 }')
+read -r width height <<<"$game_size"
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "MISSED") }'; }
-echo "window ${width}x${height}, frame CPU the least of three windows of $frames frames (the combo one window), CPU clock $ticks_per_s ticks/s"
+ratio_of() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 0.01) }'; }
+echo "window ${width}x${height}, frame CPU the least of three windows of $frames frames interleaved with as many of the bare window (the combo one window between two), CPU clock $ticks_per_s ticks/s"
 startup_ratio=$(awk -v a="$startup_game" -v b="$startup_bare" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1) }')
 echo "start-up: game $startup_game ms to its first frame (the login page), bare window $startup_bare ms: ${startup_ratio}x (goal <= 3x: $(verdict "$startup_ratio" 3)); the login buttons after $startup_buttons ms, past the logo and the background's opening"
 for m in menu:"main menu" quick:"quick game"; do
@@ -233,10 +308,14 @@ for m in menu:"main menu" quick:"quick game"; do
   extra=$(awk -v a="${!rss_var}" -v b="$bare_rss" 'BEGIN { printf "%.1f", a - b }')
   echo "memory, $what: VmRSS ${!rss_var} MB (VmHWM ${!hwm_var} MB), bare window VmRSS $bare_rss MB (VmHWM $bare_hwm MB): bare + $extra MB (goal <= bare + 150 MB: $(verdict "$extra" 150))"
 done
-for c in login:"login page" menu:"main menu" play:"play (tutorial game)" combo:"combo ($combo_pairs pairs linked)" quick:"quick game"; do
-  key=${c%%:*} what=${c#*:}
-  var=cpu_$key
-  ratio=$(awk -v a="${!var}" -v b="$cpu_bare" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 0.01) }')
-  echo "frame CPU, $what: ${!var} ms, bare window $cpu_bare ms: ${ratio}x (goal <= $goal_frame ms: $(verdict "${!var}" "$goal_frame"))"
+# key:goal ratio:goal ms (none for the pages):what
+for c in login:3::"login page" menu:3::"main menu" play:4:5:"play (tutorial game)" \
+  combo:4:5:"combo ($combo_pairs pairs linked)" quick:4:5:"quick game"; do
+  IFS=: read -r key goal_ratio goal_ms what <<<"$c"
+  cpu_var=cpu_$key bare_var=bare_$key
+  ratio=$(ratio_of "${!cpu_var}" "${!bare_var}")
+  line="frame CPU, $what: ${!cpu_var} ms, bare window ${!bare_var} ms: ${ratio}x (goal <= ${goal_ratio}x: $(verdict "$ratio" "$goal_ratio")"
+  [ -n "$goal_ms" ] && line+="; goal <= $goal_ms ms: $(verdict "${!cpu_var}" "$goal_ms")"
+  echo "$line)"
 done
-echo "ratio: $(awk -v a="$cpu_login" -v b="$cpu_bare" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 0.01) }')"
+echo "ratio: $(ratio_of "$cpu_login" "$bare_login")"

@@ -1161,11 +1161,14 @@ done
 end_run
 check_catcher
 
-# The social data the local game server keeps reached the game's stores at
-# the first run's login: each store logs its counts as a reply lands.
+# The local game server's rolling notice reached the main menu's scrolling
+# line in the first run (its pop-up notice, mails, hearts and rankings are
+# checked by their own steps).
 social_log="$out/run1.log"
-grep -qE '^\[NoticeManager\] popups [0-9]+, rolling [1-9]' "$social_log" ||
-  fail social "the local server's notice never reached the notice manager"
-grep -q '^\[MailBox\] mails ' "$social_log" || fail social "no mail list reached the mailbox"
-echo "e2e: social data: $(grep -E '^\[(NoticeManager|MailBox|FriendListData|FocusListData)\]' "$social_log" | tail -n 4 | paste -sd ';')"
+rolling=$(python3 -c 'import json, sys
+print(next(n["content"] for n in json.load(open(sys.argv[1]))["notices"] if n.get("type", 0) == 0))' \
+  "$walk_server_settings") || fail social "no rolling notice in the local server's settings"
+grep -qxF "probe: text toptips_Label $rolling" "$social_log" ||
+  fail social "the local server's rolling notice '$rolling' never showed on the main menu"
+echo "e2e: social data: the rolling notice '$rolling' shown on the main menu"
 echo "e2e: every step passed; pictures in $out"

@@ -75,6 +75,11 @@ std::string NumberFormat(int n)
     return text;
 }
 
+std::string CountText(int n)
+{
+    return "\u00D7" + NumberFormat(n);
+}
+
 std::string DecimalToBinaryStr(const std::string& text)
 {
     std::string digits;

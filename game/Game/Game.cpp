@@ -526,7 +526,7 @@ void Game::AfterHUD()
     Debug::TraceTimeEnd("Game AfterHUD");
 }
 
-bool Game::BeforeProcessInput(unsigned short type, unsigned int id, short x, short y, short x2, short y2)
+bool Game::GUIKeepsTouch(unsigned short type, unsigned int id, short x, short y, short x2, short y2)
 {
     if (NPGUITouchProc* touches = NPGUITouchProc::sInstance) {
         const auto touch = static_cast<int32_t>(id);
@@ -537,13 +537,19 @@ bool Game::BeforeProcessInput(unsigned short type, unsigned int id, short x, sho
         default: break;
         }
     }
-    if (const NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
-        const NPGUIControl* focus = desktop->GetFocusCtrl();
-        if (focus != nullptr && focus != desktop && focus->m_strControl != PASS_THROUGH_PANEL)
-            return true;
-        if (desktop->GetModalTop() != nullptr)
-            return true;
-    }
+    const NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    if (desktop == nullptr)
+        return false;
+    const NPGUIControl* focus = desktop->GetFocusCtrl();
+    if (focus != nullptr && focus != desktop && focus->m_strControl != PASS_THROUGH_PANEL)
+        return true;
+    return desktop->GetModalTop() != nullptr;
+}
+
+bool Game::BeforeProcessInput(unsigned short type, unsigned int id, short x, short y, short x2, short y2)
+{
+    if (GUIKeepsTouch(type, id, x, y, x2, y2))
+        return true;
     if (NPTouchManager::sInstance != nullptr)
         NPTouchManager::sInstance->OnEvent(static_cast<int16_t>(type), static_cast<int32_t>(id), x, y);
     return false;

@@ -56,6 +56,11 @@ public:
     void AfterDisplay() override;
     void AfterHUD() override;
     bool BeforeProcessInput(unsigned short type, unsigned int id, short x, short y, short x2, short y2) override;
+    // Offers a touch to the GUI (any phase other than down, move and up
+    // is not fed to it) and says whether the GUI keeps it from the game
+    // world: it does while a modal window is up or a control other than the
+    // desktop and the pass-through panel holds the focus. Needs no game.
+    static bool GUIKeepsTouch(unsigned short type, unsigned int id, short x, short y, short x2, short y2);
 
     void Pause(bool flag);
     void Pause() { Pause(false); }

@@ -5,6 +5,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "Entity.h"
+#include "GameEvents.h"
 #include "GUIManager.h"
 #include "Game.h"
 #include "GameData.h"
@@ -29,18 +30,19 @@ void GameAIComponent::OnEvent(Vezaz::Event* event)
         InitGame();
         return;
     }
-    if (event->category != Vezaz::EVENT_CATEGORY_GAME || event->type < CMD_START_GAME || event->type > CMD_CLOSE_GATE) {
+    if (event->category != Vezaz::EVENT_CATEGORY_GAME || event->type < EVENT_START_GAME ||
+        event->type > EVENT_CLOSE_GATE) {
         Vezaz::AIComponent::OnEvent(event);
         return;
     }
     switch (event->type) {
-    case CMD_START_GAME:
-    case CMD_OPEN_GATE: m_iUpdateGate = GATE_OPEN; break;
-    case CMD_CLOSE_GATE: m_iUpdateGate = GATE_CLOSED; break;
-    case CMD_RESTART: Restart(); break;
-    case CMD_PAUSE:
-    case CMD_RESUME: {
-        const bool pause = event->type == CMD_PAUSE;
+    case EVENT_START_GAME:
+    case EVENT_OPEN_GATE: m_iUpdateGate = GATE_OPEN; break;
+    case EVENT_CLOSE_GATE: m_iUpdateGate = GATE_CLOSED; break;
+    case EVENT_RESTART: Restart(); break;
+    case EVENT_PAUSE:
+    case EVENT_RESUME: {
+        const bool pause = event->type == EVENT_PAUSE;
         if (pause)
             Pause();
         else
@@ -51,8 +53,8 @@ void GameAIComponent::OnEvent(Vezaz::Event* event)
         }
         break;
     }
-    case CMD_EXIT_TO_RESULT: ExitToResult(); break;
-    case CMD_EXIT_TO_ITEM_SELECT: {
+    case EVENT_QUIT_TO_RESULT: ExitToResult(); break;
+    case EVENT_QUIT_TO_ITEM_SELECT: {
         const int level = PlayerData::self != nullptr ? PlayerData::self->GetLevel() : 0;
         const int unlock = ItemData::self != nullptr ? ItemData::self->GetMinUnlockItemLevel() : 0;
         if (level >= unlock)
@@ -180,7 +182,7 @@ void GameAIComponent::ExitToItemSelect()
     GameData* data = GameData::self;
     if (data != nullptr && data->IsItemSelect()) {
         if (Vezaz::GUIManager::self != nullptr) {
-            Vezaz::Event show(Vezaz::EVENT_CATEGORY_PAGE, EVENT_PAGE_SHOW_ITEM_SELECT);
+            Vezaz::Event show(Vezaz::EVENT_CATEGORY_PAGE, EVENT_REOPEN_ITEM_SELECT);
             Vezaz::GUIManager::self->OnEvent(&show);
         }
         return;

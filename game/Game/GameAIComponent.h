@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AIComponent.h"
+#include "GameEvents.h"
 
 namespace Lumora {
 
@@ -16,27 +17,6 @@ class GameAIComponent : public Vezaz::AIComponent
 {
 public:
     static const Vezaz::RTTI sRTTI;
-
-    // Flow commands of category 6 handled here.
-    enum Command
-    {
-        CMD_START_GAME = 3,
-        CMD_RESTART = 4,
-        CMD_PAUSE = 5,
-        CMD_RESUME = 6,
-        CMD_EXIT_TO_RESULT = 7,
-        CMD_EXIT_TO_SPLASH = 8,
-        CMD_EXIT_TO_ITEM_SELECT = 9,
-        CMD_EXIT_TO_SPLASH_2 = 10,
-        CMD_RESULT_CONFIRMED = 11,
-        CMD_OPEN_GATE = 12,
-        CMD_CLOSE_GATE = 13,
-    };
-    // Sent to the sprite visual manager around a pause.
-    static constexpr int EVENT_VISUAL_RESUMED = 15;
-    static constexpr int EVENT_VISUAL_PAUSED = 16;
-    // Page event (category 9) that shows the kept item selection.
-    static constexpr int EVENT_PAGE_SHOW_ITEM_SELECT = 14;
 
     enum StageState
     {

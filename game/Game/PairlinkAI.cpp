@@ -9,6 +9,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "GameData.h"
+#include "GameEvents.h"
 #include "GameSocketService.h"
 #include "ItemData.h"
 #include "PairlinkConfig.h"
@@ -248,12 +249,12 @@ void PairlinkAI::OnEvent(Vezaz::Event* event)
         if (--m_iShakePending == 0)
             RefreshMapShow();
         break;
-    case EVENT_APPEAR_ENDED:
-    case EVENT_REAPPEAR_ENDED:
+    case EVENT_APPEARED:
+    case EVENT_REAPPEARED:
         --m_iAppearPending;
         GameAIComponent::OnEvent(event);
         break;
-    case EVENT_TIME_BONUS:
+    case EVENT_TIME_ATTACH_REMOVED:
         if (!ItemValues(ITEM_TIME).empty()) {
             GetSafeCheckInfo().UseItem(ITEM_TIME);
             m_fExtraTime += static_cast<float>(ItemValues(ITEM_TIME)[0]);
@@ -454,7 +455,7 @@ void PairlinkAI::ShowMap()
             // off. They go to the pass state like any shown tile.
             SetItemVisualState(index, ITEM_PREPARED_SHOWN, 0);
         else
-            SetItemVisualState(index, pass, pass == ITEM_REAPPEAR ? EVENT_REAPPEAR_ENDED : 0);
+            SetItemVisualState(index, pass, pass == ITEM_REAPPEAR ? EVENT_REAPPEARED : 0);
     }
 }
 
@@ -556,7 +557,7 @@ void PairlinkAI::OnUpdate(float dt)
                 if (!m_pView->IsItemValid(index) || block->attribute == BLOCK_ATTRIBUTE_ROAD)
                     continue;
                 m_pView->SetItemType(index, block->type - 1, 0);
-                SetItemVisualState(index, ITEM_APPEAR, EVENT_APPEAR_ENDED);
+                SetItemVisualState(index, ITEM_APPEAR, EVENT_APPEARED);
                 ++m_iAppearPending;
             }
         m_iState = STATE_APPEAR_WAIT;

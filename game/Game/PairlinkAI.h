@@ -8,6 +8,7 @@
 
 #include "Block.h"
 #include "GameAIComponent.h"
+#include "GameEvents.h"
 #include "PairlinkBoardView.h"
 #include "PairlinkConfig.h"
 #include "PairlinkItemHost.h"
@@ -106,23 +107,6 @@ public:
         COMBO_QUICK_RESTART = 3,
     };
 
-    // Events of category 6 the rules send or receive.
-    enum RulesEvent
-    {
-        EVENT_SELECT = 14,
-        EVENT_SELECT_ENDED = 18,
-        EVENT_REMOVE_ENDED = 19,
-        EVENT_REMOVE_ENDED_SHAKE = 20,
-        EVENT_SHAKE_ENDED = 21,
-        EVENT_APPEAR_ENDED = 23,
-        EVENT_REAPPEAR_ENDED = 24,
-        EVENT_TIME_BONUS = 27,
-        EVENT_WIN = 32,
-        EVENT_LOSE = 33,
-        EVENT_REFRESH_SHAKE = 35,
-        EVENT_SCORE_CHANGED = 51,
-    };
-
     // Tile visual states (see PairlinkBoardView).
     enum ItemState
     {
@@ -199,7 +183,8 @@ public:
 
     const Vezaz::RTTI* GetRTTI() const override { return &sRTTI; }
     std::unique_ptr<Vezaz::Component> Clone() const override { return std::make_unique<PairlinkAI>(); }
-    // Handles the result events (ResultEvent) before the rules' own.
+    // Handles the result events (EVENT_SHOW_RESULT to EVENT_TO_SHOW_SCORE)
+    // before the rules' own.
     void OnEvent(Vezaz::Event* event) override;
     void OnUpdate(float dt) override;
     void OnFinalize() override;
@@ -430,15 +415,6 @@ protected:
 
     // End of a game and the result request (PairlinkAIResult.cpp) ------------
 public:
-    // Events of category 6 on the road to the result pages.
-    enum ResultEvent
-    {
-        EVENT_SHOW_RESULT = 36,
-        EVENT_RESULT_LEFT = 37,
-        EVENT_RANK_CHANGE_LEFT = 38,
-        EVENT_SHOW_SCORE_LEFT = 39,
-        EVENT_TO_SHOW_SCORE = 40,
-    };
     static constexpr int STATE_RESULT = 8;
     static constexpr int QUIT_PAUSE_TOO_LONG = 2; // CSProto::EQuitGameMode
     static constexpr unsigned int CMD_SEASON_SCORE = 124;

@@ -6,6 +6,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "GameData.h"
+#include "GameEvents.h"
 #include "ItemData.h"
 #include "PairlinkConfig.h"
 #include "PairlinkConfigEndlessMode.h"
@@ -60,10 +61,12 @@ void PairlinkAIEndlessMode::OnEvent(Vezaz::Event* event)
             Debug::Trace("[Endless mode] no magnet, show result\n");
             SetStateShowResult();
         } else {
-            SendToSelf(EVENT_MAGNET_BONUS);
+            // Straight to the magnet bonus, as when the page's score-plus
+            // animation ends.
+            SendToSelf(EVENT_SCORE_PLUS_ENDED);
         }
         break;
-    case EVENT_MAGNET_BONUS:
+    case EVENT_SCORE_PLUS_ENDED:
         m_iSelectA = m_iSelectB = -1;
         m_iHintA = m_iHintB = -1;
         m_iState = STATE_MAGNET_BONUS;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "GameEvents.h"
 #include "PairlinkAI.h"
 #include "PairlinkModeConfig.h"
 
@@ -31,13 +32,6 @@ public:
         STATE_MAGNET_BONUS = 6,
         STATE_MAGNET_NEXT = 7,
         STATE_SHOW_RESULT = 8,
-    };
-    // Category-6 events of the end sequence.
-    enum EndEvent
-    {
-        EVENT_TIME_OVER_SHOWN = 47,
-        EVENT_SCORE_PLUS_SHOWN = 48,
-        EVENT_MAGNET_BONUS = 49,
     };
     enum EndlessSound
     {

@@ -7,6 +7,7 @@
 #include "Debug.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameEvents.h"
 #include "PairlinkConfig.h"
 #include "PairlinkConfigQuickMode.h"
 #include "PairlinkEUI.h"
@@ -411,8 +412,8 @@ void PairlinkAIQuickMode::OnEvent(Vezaz::Event* event)
         if (index != nullptr)
             StageClearCheck(*index);
         return;
-    case EVENT_SUPER_REMOVED: RefreshBoardForSuper(); break;
-    case EVENT_ATTACH_BOMB_REMOVED: AttachBombGoesOff(); break;
+    case EVENT_SUPER_ATTACH_REMOVED: RefreshBoardForSuper(); break;
+    case EVENT_BOMB_ATTACH_REMOVED: AttachBombGoesOff(); break;
     case EVENT_BOMB_BONUS_START:
         m_iSelectA = m_iSelectB = m_iHintA = m_iHintB = -1;
         m_iState = STATE_BONUS_START;
@@ -427,7 +428,7 @@ void PairlinkAIQuickMode::OnEvent(Vezaz::Event* event)
         if (TimerManager::self != nullptr)
             TimerManager::self->ScheduleNewTimer(LOSE_WAIT, this, &PairlinkAIQuickMode::PlayScorePlusAnimation);
         break;
-    case EVENT_SCORE_PLUS:
+    case EVENT_SCORE_PLUS_SHOWN:
         if (CountBombTiles() == 0 || m_bMapRefused) {
             Debug::Trace("[Quick mode] no bomb, show result\n");
             SetStateShowResult();
@@ -463,7 +464,7 @@ void PairlinkAIQuickMode::SetStateShowResult()
 
 void PairlinkAIQuickMode::PlayScorePlusAnimation()
 {
-    SendToSelf(EVENT_SCORE_PLUS);
+    SendToSelf(EVENT_SCORE_PLUS_SHOWN);
 }
 
 void PairlinkAIQuickMode::StageClearCheck(int index)

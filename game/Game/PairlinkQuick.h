@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "GameEvents.h"
 #include "PairlinkAI.h"
 
 namespace Lumora {
@@ -23,22 +24,6 @@ class PairlinkAIQuickMode : public PairlinkAI
 {
 public:
     static const Vezaz::RTTI sRTTI;
-
-    // Category-6 events of the quick mode.
-    enum QuickEvent
-    {
-        EVENT_SUPER_REMOVED = 28,
-        EVENT_ATTACH_BOMB_REMOVED = 29,
-        EVENT_BOMB_BONUS_START = 30,
-        EVENT_SHOW_RESULT_LATER = 31,
-        EVENT_SHOW_RESULT = 36,
-        EVENT_BONUS_ENDED = 46,
-        EVENT_TIME_OVER_SHOWN = 47,
-        EVENT_SCORE_PLUS = 48,
-        EVENT_BONUS_EXPLODED = 50,
-        EVENT_BOMBING_ENDED = 52,
-        EVENT_BOMBING_ENDED_SHAKE = 53,
-    };
 
     enum QuickState
     {

@@ -10,6 +10,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "Game.h"
+#include "GameEvents.h"
 #include "GameSocketService.h"
 #include "KestrelPlatformObserver.h"
 #include "NPGUIWindow.h"
@@ -190,7 +191,7 @@ void PairlinkUIBase::QuitResultScore()
 void PairlinkUIBase::ResultOK()
 {
     if (owner != nullptr)
-        SendToRules(EVENT_RESULT_OK);
+        SendToRules(EVENT_RESULT_CONFIRMED);
 }
 
 void PairlinkUIBase::SendToRules(int type)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "GameEvents.h"
 #include "GameUIComponent.h"
 #include "NPVector2.h"
 #include "PairlinkUILink.h"
@@ -24,25 +25,8 @@ class PairlinkUIBase : public GameUIComponent
 public:
     static const Vezaz::RTTI sRTTI;
 
-    // Events of category 6 sent to the rules.
-    enum RulesEvent
-    {
-        EVENT_START_GAME = 3,
-        EVENT_PAUSE = 5,
-        EVENT_RESUME = 6,
-        EVENT_QUIT_TO_RESULT = 7,
-        EVENT_QUIT_TO_ITEM_SELECT = 9,
-        EVENT_RESULT_OK = 11,
-        EVENT_RESULT_LEFT = 37,
-        EVENT_RANK_CHANGE_LEFT = 38,
-        EVENT_SHOW_SCORE_LEFT = 39,
-        EVENT_TIME_OVER_ENDED = 47,
-        EVENT_SCORE_PLUS_ENDED = 49,
-    };
-    // Share results the platform bridge posts (category 10) and the codes
-    // that make the result page show its invite error.
-    static constexpr int EVENT_SHARE_SUCCEEDED = 44;
-    static constexpr int EVENT_SHARE_FAILED = 45;
+    // The share failures (EVENT_SHARE_FAILED) that make the result page show
+    // its invite error.
     static constexpr int SHARE_ERROR_NO_APP = 4100;
     static constexpr int SHARE_ERROR_NOT_SENT = 4101;
     // The start-game request: its body is one zero 32-bit word.
@@ -72,8 +56,8 @@ public:
     virtual void SetAnimState(bool) {}
     virtual void SetScorePlus() {}
     virtual void ReleaseUIImp() { ReleaseComboEffect(); }
-    virtual void OnTimeOverAnmiFinish() { SendToRules(EVENT_TIME_OVER_ENDED); }
-    virtual void OnGameOverAnmiFinish() { SendToRules(EVENT_TIME_OVER_ENDED); }
+    virtual void OnTimeOverAnmiFinish() { SendToRules(EVENT_TIME_OVER_SHOWN); }
+    virtual void OnGameOverAnmiFinish() { SendToRules(EVENT_TIME_OVER_SHOWN); }
     virtual void OnScorePlusOverAnmiFinish() {}
     virtual void HideGameLayout() {}
     virtual void ShowResultScore();

@@ -6,6 +6,7 @@
 #include "CSReplySlot.h"
 #include "DeploySettings.h"
 #include "Event.h"
+#include "GameEvents.h"
 #include "GUIManager.h"
 #include "GameHelper.h"
 #include "GameSocketService.h"
@@ -26,8 +27,6 @@ constexpr int TEXT_LATER = 498;
 constexpr int TEXT_REWARD_TITLE = 499;
 constexpr int TEXT_REWARD_GRANTED = 500; // "%d" coins, then "%d" hearts
 constexpr int TEXT_NO_THANKS = 501;
-constexpr int GUI_EVENT_CATEGORY = 9;
-constexpr int GUI_EVENT_RATE_REWARDED = 15;
 
 // Formats a language text that should hold exactly two "%d" with the two
 // numbers. Any other conversion, or another count, and the text is used as
@@ -129,7 +128,7 @@ void RateManager::RecvUpdataRateReqSucess(const CSProto::StarCommentRes& reply, 
                 FormatTwoNumbers(GetTranslation(TEXT_REWARD_GRANTED), m_iRewardCoins, m_iRewardHearts), nullptr,
                 nullptr, BOX_ONE_BUTTON, GetTranslation(TEXT_OK_BUTTON));
     if (Vezaz::GUIManager::self != nullptr) {
-        Vezaz::Event event(GUI_EVENT_CATEGORY, GUI_EVENT_RATE_REWARDED);
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, EVENT_CURRENCY_CHANGED);
         event.propagate = true;
         event.extra = true;
         Vezaz::GUIManager::self->OnEvent(&event);

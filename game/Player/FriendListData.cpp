@@ -8,6 +8,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "FocusListData.h"
+#include "GameEvents.h"
 #include "GUIManager.h"
 #include "LoginNM.h"
 #include "SocialPages.h"
@@ -322,7 +323,7 @@ void FriendListData::DeliverPage(const FriendPageResult& result, uint8_t notify)
     } else if (notify == NOTIFY_MAIN_MENU) {
         if (Vezaz::GUIManager::self != nullptr) {
             FriendPageResult data = result;
-            Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, EVENT_PAGE_RESULT, &data);
+            Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, EVENT_PAGE_ARRIVED, &data);
             Vezaz::GUIManager::self->OnEvent(&event);
         }
     }

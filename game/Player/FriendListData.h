@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameEvents.h"
 #include "PlayerData.h"
 #include "Singleton.h"
 #include "gs_client_proto.h"
@@ -81,8 +82,6 @@ public:
         NOTIFY_MAIN_MENU = 1,
         NOTIFY_FOCUS = 2,
     };
-    // The page event the main-menu ranking wrapper receives.
-    static constexpr int EVENT_PAGE_RESULT = 7;
 
     using FriendModeData = PlayerData::ModeRecord;
 

@@ -5,26 +5,11 @@
 #include <string>
 
 #include "Component.h"
+#include "GameEvents.h"
 
 class NPAudioManager;
 
 namespace Lumora {
-
-// The audio events of category 10; the data of the play and stop events
-// is a std::string holding the sound's file path.
-enum AudioEventType
-{
-    EVENT_AUDIO_PLAY_BGM = 24,
-    EVENT_AUDIO_STOP_BGM = 25,
-    EVENT_AUDIO_PAUSE_BGM = 26,
-    EVENT_AUDIO_RESUME_BGM = 27,
-    EVENT_AUDIO_PLAY_SFX = 28,
-    EVENT_AUDIO_PLAY_SFX_LOOP = 29,
-    EVENT_AUDIO_PLAY_SFX_MODE2 = 30,
-    EVENT_AUDIO_PLAY_SFX_LOOP_MODE2 = 31,
-    EVENT_AUDIO_STOP_SFX = 32,
-    EVENT_AUDIO_FORGET_ALL = 33,
-};
 
 // The entity's sound player: drives the engine's music manager (one music
 // per component) and effect manager on the audio events the sound manager

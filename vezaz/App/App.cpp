@@ -14,7 +14,6 @@
 #include "IAManager.h"
 #include "PhysComponent.h"
 #include "PhysManager.h"
-#include "ScreenMetrics.h"
 #include "SimpleSpawner.h"
 #include "TransformComponent.h"
 #include "TransformManager.h"
@@ -176,10 +175,11 @@ void App::ProcessInput(unsigned short type, unsigned int id, short x, short y, s
 {
     if (!m_bInitialized)
         return;
-    if (!Lumora::g_LANDSCAPE) {
+    const ScreenFrame screen = m_ScreenFrame ? m_ScreenFrame() : ScreenFrame{};
+    if (!screen.landscape) {
         // Truncated toward zero as the float-to-int conversion does; the
         // result is clamped into short so a stray position cannot wrap.
-        const float rotated = Lumora::g_SCREEN_H - static_cast<float>(y);
+        const float rotated = screen.height - static_cast<float>(y);
         const long truncated = static_cast<long>(rotated < -32768.0f  ? -32768.0f
                                                  : rotated > 32767.0f ? 32767.0f
                                                                       : rotated);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "AppListener.h"
 #include "Singleton.h"
 
@@ -23,6 +26,15 @@ public:
         INPUT_UP = 2,
     };
 
+    // The screen touches come from, in pixels: in portrait, ProcessInput
+    // turns a touch into the portrait frame by the screen's height.
+    struct ScreenFrame
+    {
+        bool landscape = true;
+        float height = 0.0f;
+    };
+    using ScreenFrameSource = std::function<ScreenFrame()>;
+
     App();
     // Runs Destroy: the listener must still be alive.
     virtual ~App();
@@ -39,6 +51,11 @@ public:
     void DoProcessInput(unsigned short type, unsigned int id, short x, short y, short x2, short y2);
     void Destroy();
 
+    // Asked on every touch, so a screen measured after start-up is seen;
+    // the layer that measures the screen installs it. Without a source every
+    // touch is taken as landscape.
+    void SetScreenFrameSource(ScreenFrameSource source) { m_ScreenFrame = std::move(source); }
+
     AppListener* GetListener() const { return m_pListener; }
 
 private:
@@ -51,6 +68,7 @@ private:
     // Stands in for a missing listener so that no phase dereferences null.
     AppListener m_DefaultListener;
     AppListener* m_pListener = &m_DefaultListener;
+    ScreenFrameSource m_ScreenFrame;
     float m_fPhysAccumulator = 0.0f;
     float m_fPhysStep = 0.0f;
     bool m_bInitialized = false;

@@ -25,29 +25,34 @@ enum InputEventType
 // Category 3: data is a TransformChangeData whose new local is applied.
 constexpr int EVENT_TRANSFORM_APPLY = 3;
 
-// Category 10.
+// Category 10: id, name (data). Each row gives Vezaz::EVENT_ENTITY_<name>.
+#define VEZAZ_ENTITY_EVENT_TABLE(X)                                                                                    \
+    X(1, TRANSFORM_CHANGED) /* TransformChangeData */                                                                  \
+    X(2, DEPTH_CHANGED)     /* float depth */                                                                          \
+    X(3, ENABLE_AI)                                                                                                    \
+    X(4, DISABLE_AI)                                                                                                   \
+    X(5, TOUCH_DOWN)    /* TouchData */                                                                                \
+    X(6, TOUCH_UP)      /* TouchData */                                                                                \
+    X(7, TOUCH_MOVE)    /* TouchData */                                                                                \
+    X(8, TAP)           /* TouchData */                                                                                \
+    X(9, CONTACT_BEGIN) /* PhysContactData */                                                                          \
+    X(10, CONTACT_END)  /* PhysContactData */                                                                          \
+    X(12, ANIMATION_END)                                                                                               \
+    X(13, ANIMATION_EVENT)                                                                                             \
+    X(14, ACTOR_TOUCHED)                                                                                               \
+    X(21, SCREEN_LOADED)                                                                                               \
+    X(22, WAYPOINT_REACHED)                                                                                            \
+    X(23, MOVEMENT_FINISHED)                                                                                           \
+    X(47, APP_RESUMED)                                                                                                 \
+    X(48, APP_PAUSED)                                                                                                  \
+    X(49, LOCATION_FOUND)  /* int* 1 */                                                                                \
+    X(50, LOCATION_FAILED) /* int* error code */
+
 enum EntityEventType
 {
-    EVENT_ENTITY_TRANSFORM_CHANGED = 1, // TransformChangeData
-    EVENT_ENTITY_DEPTH_CHANGED = 2,     // float depth
-    EVENT_ENTITY_ENABLE_AI = 3,
-    EVENT_ENTITY_DISABLE_AI = 4,
-    EVENT_ENTITY_TOUCH_DOWN = 5,    // TouchData
-    EVENT_ENTITY_TOUCH_UP = 6,      // TouchData
-    EVENT_ENTITY_TOUCH_MOVE = 7,    // TouchData
-    EVENT_ENTITY_TAP = 8,           // TouchData
-    EVENT_ENTITY_CONTACT_BEGIN = 9, // PhysContactData
-    EVENT_ENTITY_CONTACT_END = 10,  // PhysContactData
-    EVENT_ENTITY_ANIMATION_END = 12,
-    EVENT_ENTITY_ANIMATION_EVENT = 13,
-    EVENT_ENTITY_ACTOR_TOUCHED = 14,
-    EVENT_ENTITY_SCREEN_LOADED = 21,
-    EVENT_ENTITY_WAYPOINT_REACHED = 22,
-    EVENT_ENTITY_MOVEMENT_FINISHED = 23,
-    EVENT_ENTITY_APP_RESUMED = 47,
-    EVENT_ENTITY_APP_PAUSED = 48,
-    EVENT_ENTITY_LOCATION_FOUND = 49,  // int* 1
-    EVENT_ENTITY_LOCATION_FAILED = 50, // int* error code
+#define VEZAZ_ENTITY_EVENT_CONSTANT(id, name) EVENT_ENTITY_##name = id,
+    VEZAZ_ENTITY_EVENT_TABLE(VEZAZ_ENTITY_EVENT_CONSTANT)
+#undef VEZAZ_ENTITY_EVENT_CONSTANT
 };
 
 } // namespace Vezaz

@@ -6,21 +6,6 @@
 #include "NPMathWrap.h"
 #include "NPMatrix4x4.h"
 
-namespace {
-
-uint32_t VertexCountOf(uint32_t type)
-{
-    switch (type) {
-    case NP2DSRenderPool::kNALine:
-    case NP2DSRenderPool::kHALine: return 2;
-    case NP2DSRenderPool::kNAPoly:
-    case NP2DSRenderPool::kHAPoly: return 3;
-    default: return 4;
-    }
-}
-
-} // namespace
-
 NP2DSRenderPool::~NP2DSRenderPool() = default;
 
 void NP2DSRenderPool::AddElement(uint32_t type, const Vertex* vertices, uint16_t count, uint32_t texture,
@@ -42,21 +27,10 @@ void NP2DSRenderPool::AddElement(uint32_t type, const Vertex* vertices, uint16_t
 
 void NP2DSRenderPool::AddElementToMgr() const
 {
+    // Most controls record into one of their pools only.
     NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
-    if (!step)
-        return;
-    for (const RenderElem* e : m_elements) {
-        step->MakeRoom(VertexCountOf(e->type));
-        switch (e->type) {
-        case kNALine: step->AddNALine(e->vertices); break;
-        case kHALine: step->AddHALine(e->vertices); break;
-        case kNARect: step->AddNARect(e->vertices, e->texture, e->program, e->filter); break;
-        case kHARect: step->AddHARect(e->vertices, e->texture, e->program, e->filter, e->srcABM, e->dstABM); break;
-        case kNAPoly: step->AddNAPoly(e->vertices, e->texture, e->program, e->filter); break;
-        case kHAPoly: step->AddHAPoly(e->vertices, e->texture, e->program, e->filter, e->srcABM, e->dstABM); break;
-        default: break;
-        }
-    }
+    if (step != nullptr && !m_elements.empty())
+        step->AddRecorded(m_elements);
 }
 
 void NP2DSRenderPool::DelElement()

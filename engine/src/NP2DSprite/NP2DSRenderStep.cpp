@@ -227,6 +227,51 @@ bool RenderStepTexelExact(const NP2DSRenderStep::Vertex* v, float texW, float te
            t0 == std::floor(t0);
 }
 
+// How far inside a quad's edge a pixel centre must lie to count as lit by
+// it, whatever the rounding on the way to the screen: a sixteenth of a pixel.
+constexpr float kRenderStepCoverMargin = 1.0f / 16.0f;
+
+// The rectangle of the framebuffer whose every pixel a flush overwrites
+// whatever it held before, from an unblended axis-aligned quad of the
+// flush: the pixels whose centres lie inside the quad, on the screen the
+// camera looks at. Everything submitted before the quad lies under it (an
+// opaque quad hides it; where the packs draw out of order the depth test
+// keeps the order), so what shows there is the quad and what came after
+// it. None (0 wide) unless the viewport is the screen's, which the shell
+// makes the whole window each frame.
+NPRenderState::Cover RenderStepCover(const NP2DSRenderStep::Vertex* quad)
+{
+    NPRenderState::Cover cover;
+    const int w = static_cast<int>(NPRender::GetResolutionW()), h = static_cast<int>(NPRender::GetResolutionH());
+    GLint viewport[4] = {-1, -1, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != w || viewport[3] != h)
+        return cover;
+    float cx = 0.0f, cy = 0.0f;
+    if (NPCamera* camera = NPRender::GetCamera()) {
+        const NPVector3 eye = camera->GetWorldTranslation();
+        cx = eye.x;
+        cy = eye.y;
+    }
+    // Screen pixels from the top-left corner: the first and one past the
+    // last whose centres lie inside the quad.
+    auto firstInside = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f + kRenderStepCoverMargin)); };
+    auto endInside = [](float edge) { return static_cast<int>(std::floor(edge + 0.5f - kRenderStepCoverMargin)); };
+    const int left = std::max(firstInside(std::min(quad[0].x, quad[1].x) - cx), 0);
+    const int right = std::min(endInside(std::max(quad[0].x, quad[1].x) - cx), w);
+    const int top = std::max(firstInside(std::min(quad[0].y, quad[1].y) - cy), 0);
+    const int bottom = std::min(endInside(std::max(quad[0].y, quad[1].y) - cy), h);
+    if (right <= left || bottom <= top)
+        return cover;
+    cover.x = left;
+    cover.y = h - bottom; // OpenGL counts rows from the bottom
+    cover.width = right - left;
+    cover.height = bottom - top;
+    cover.framebufferWidth = w;
+    cover.framebufferHeight = h;
+    return cover;
+}
+
 // Whether the framebuffer drawn to has a depth buffer.
 bool RenderStepDepthBufferBound()
 {
@@ -304,34 +349,62 @@ NPShaderProgram* NP2DSRenderStep::GetProgram(uint32_t index) const
 
 void NP2DSRenderStep::AddNALine(const Vertex* vertices)
 {
-    Add(vertices, 2, kLine, kVtx, 0, 0, 0, kNoTexture, false);
+    Add<2>(vertices, kVtx, 0, 0, 0, kNoTexture, false);
 }
 
 void NP2DSRenderStep::AddHALine(const Vertex* vertices)
 {
-    Add(vertices, 2, kLine, kVtx, 0, 0, 0, kNoTexture, true);
+    Add<2>(vertices, kVtx, 0, 0, 0, kNoTexture, true);
 }
 
 void NP2DSRenderStep::AddNAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter)
 {
-    Add(vertices, 3, kPoly, program, filter, 0, 0, texture, false);
+    Add<3>(vertices, program, filter, 0, 0, texture, false);
 }
 
 void NP2DSRenderStep::AddNARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter)
 {
-    Add(vertices, 4, kRect, program, filter, 0, 0, texture, false);
+    Add<4>(vertices, program, filter, 0, 0, texture, false);
 }
 
 void NP2DSRenderStep::AddHAPoly(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
                                 uint32_t srcABM, uint32_t dstABM)
 {
-    Add(vertices, 3, kPoly, program, filter, srcABM, dstABM, texture, true);
+    Add<3>(vertices, program, filter, srcABM, dstABM, texture, true);
 }
 
 void NP2DSRenderStep::AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter,
                                 uint32_t srcABM, uint32_t dstABM)
 {
-    Add(vertices, 4, kRect, program, filter, srcABM, dstABM, texture, true);
+    Add<4>(vertices, program, filter, srcABM, dstABM, texture, true);
+}
+
+void NP2DSRenderStep::AddRecorded(const std::vector<NP2DSRenderPool::RenderElem*>& elements)
+{
+    for (const NP2DSRenderPool::RenderElem* e : elements) {
+        // The odd types are the blended ones; only those keep a blend.
+        const bool blended = (e->type & 1u) != 0;
+        const uint32_t srcABM = blended ? e->srcABM : 0;
+        const uint32_t dstABM = blended ? e->dstABM : 0;
+        switch (e->type) {
+        case NP2DSRenderPool::kNALine:
+        case NP2DSRenderPool::kHALine:
+            MakeRoom(2);
+            Add<2>(e->vertices, kVtx, 0, 0, 0, kNoTexture, blended);
+            break;
+        case NP2DSRenderPool::kNARect:
+        case NP2DSRenderPool::kHARect:
+            MakeRoom(4);
+            Add<4>(e->vertices, e->program, e->filter, srcABM, dstABM, e->texture, blended);
+            break;
+        case NP2DSRenderPool::kNAPoly:
+        case NP2DSRenderPool::kHAPoly:
+            MakeRoom(3);
+            Add<3>(e->vertices, e->program, e->filter, srcABM, dstABM, e->texture, blended);
+            break;
+        default: break;
+        }
+    }
 }
 
 NP2DSRenderStep::Pack* NP2DSRenderStep::OpenPack(Pack& p, const Key& key)
@@ -347,19 +420,10 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::OpenPack(Pack& p, const Key& key)
     return &p;
 }
 
-NP2DSRenderStep::Pack* NP2DSRenderStep::FindNAPack(const Key& key)
+NP2DSRenderStep::Pack* NP2DSRenderStep::SearchNAPacks(const Key& key)
 {
-    auto takes = [&key](const Pack& p) {
-        return p.kind == key.kind && p.program == key.program && p.filter == key.filter && p.texture == key.texture &&
-               p.elementCount < kMaxElements;
-    };
-    // A pack of a key opens only when the packs of that key before it are
-    // full, so the one that took the last primitive of a key is the first
-    // of its key with room, as long as no drop made room before it.
-    if (m_lastNA != nullptr && takes(*m_lastNA))
-        return m_lastNA;
     for (uint16_t i = 0; i < m_uNACount; ++i) {
-        if (takes(m_naPacks[i]))
+        if (NATakes(m_naPacks[i], key))
             return m_lastNA = &m_naPacks[i];
     }
     if (m_uNACount >= kMaxNAPacks)
@@ -381,18 +445,21 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::FindHAPack(const Key& key)
     return OpenPack(m_haPacks[m_uHACount++], key);
 }
 
-bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, uint32_t kind, uint32_t program, uint32_t filter,
-                          uint32_t srcABM, uint32_t dstABM, uint32_t texture, bool blended)
+template <uint32_t N>
+bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM,
+                          uint32_t texture, bool blended)
 {
+    static_assert(N >= 2 && N <= 4, "lines, polygons and rectangles");
+    constexpr uint32_t kind = N == 2 ? kLine : (N == 3 ? kPoly : kRect);
     if (!vertices)
         return false;
-    const Key key{PlainProgramWhereSame(program, texture, vertices, n), filter, srcABM, dstABM, texture, kind};
+    const Key key{PlainProgramWhereSame(program, texture, vertices, N), filter, srcABM, dstABM, texture, kind};
     // An unblended quad over the whole screen hides everything held so far
     // (with the depth test the painter's order holds), so none of it is
     // drawn: on a software renderer a full-screen picture under another
     // costs as much as the frame's other work. Most quads are far smaller
     // than the share that pays for a look, and go without one.
-    if (!blended && m_bZTest && key.kind == kRect && !m_bFlushing && RenderStepWorthALook(vertices) &&
+    if (kind == kRect && !blended && m_bZTest && !m_bFlushing && RenderStepWorthALook(vertices) &&
         RenderStepAxisAligned(vertices)) {
         if (RenderStepCoversScreen(vertices)) {
             m_uiHiddenDropped += m_uDrawSeq;
@@ -401,7 +468,7 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, uint32_t kind, uin
             DropCovered(vertices);
         }
     }
-    if (!HasRoomFor(n))
+    if (!HasRoomFor(N))
         return false;
     Pack* pack = blended ? FindHAPack(key) : FindNAPack(key);
     if (!pack) {
@@ -416,18 +483,14 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t n, uint32_t kind, uin
             return false;
     }
     Vertex* dest = &m_vertices[m_uVertexCount];
-    // Quads, most of what comes, are copied with a size the compiler knows.
-    if (n == 4)
-        std::memcpy(dest, vertices, sizeof(Vertex) * 4);
-    else
-        std::memcpy(dest, vertices, sizeof(Vertex) * n);
+    std::memcpy(dest, vertices, sizeof(Vertex) * N);
     if (m_bZTest) {
         const float z = (static_cast<float>(m_uDrawSeq) - 20000.0f) / 100.0f;
-        for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t i = 0; i < N; ++i)
             dest[i].z = z;
     }
     pack->elements[pack->elementCount++] = dest;
-    m_uVertexCount = static_cast<uint16_t>(m_uVertexCount + n);
+    m_uVertexCount = static_cast<uint16_t>(m_uVertexCount + N);
     ++m_uDrawSeq;
     return true;
 }
@@ -701,11 +764,41 @@ void NP2DSRenderStep::DrawInSubmissionOrder()
     }
 }
 
+const NP2DSRenderStep::Vertex* NP2DSRenderStep::LargestOpaqueQuad() const
+{
+    const Vertex* largest = nullptr;
+    float largestArea = 0.0f;
+    for (uint16_t i = 0; i < m_uNACount; ++i) {
+        const Pack& p = m_naPacks[i];
+        if (p.kind != kRect)
+            continue;
+        for (uint16_t e = 0; e < p.elementCount; ++e) {
+            const Vertex* v = p.elements[e];
+            if (!RenderStepWorthALook(v) || !RenderStepAxisAligned(v))
+                continue;
+            const float area = std::fabs((v[1].x - v[0].x) * (v[1].y - v[0].y));
+            if (area > largestArea) {
+                largest = v;
+                largestArea = area;
+            }
+        }
+    }
+    return largest;
+}
+
 void NP2DSRenderStep::RenderImmediate()
 {
     if (m_uVertexCount == 0)
         return;
     m_bFlushing = true;
+    // The frame's first flush may narrow or spare its colour clear to what
+    // its largest opaque quad leaves; the look is made only while a clear
+    // is held, so at most once a frame. A program that did not link would
+    // leave its pack undrawn: then nothing is known to be overwritten.
+    NPRenderState& state = NPRenderState::Current();
+    if (m_bZTest && IsReady() && state.GetDeferredClear() != 0)
+        if (const Vertex* quad = LargestOpaqueQuad())
+            state.SetNextDrawCovers(RenderStepCover(quad));
     Commit();
     m_uLeadHA = CountLeadHAPacks();
     // Nearest filtering samples one texel a pixel instead of four.
@@ -721,6 +814,7 @@ void NP2DSRenderStep::RenderImmediate()
         DrawInSubmissionOrder();
         ++m_uiInOrderFlushes;
         Reset();
+        state.SetNextDrawCovers(NPRenderState::Cover());
         m_bFlushing = false;
         return;
     }
@@ -738,5 +832,6 @@ void NP2DSRenderStep::RenderImmediate()
     for (uint16_t i = m_uLeadHA; i < m_uHACount; ++i)
         DrawPack(m_haPacks[i], true, depth && m_haDepth[i]);
     Reset();
+    state.SetNextDrawCovers(NPRenderState::Cover());
     m_bFlushing = false;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NP2DSRenderPool.h"
 #include "NPObjectRef.h"
@@ -107,6 +108,12 @@ public:
     void AddHARect(const Vertex* vertices, uint32_t texture, uint32_t program, uint32_t filter, uint32_t srcABM,
                    uint32_t dstABM);
 
+    // Adds a pool's recorded primitives in their order, each as the Add
+    // call of its type would, making room for each (MakeRoom) first: one
+    // call for the whole recording, as cached controls replay theirs every
+    // frame.
+    void AddRecorded(const std::vector<NP2DSRenderPool::RenderElem*>& elements);
+
     // The Add calls refuse a primitive the vertex table cannot hold. Callers
     // that must not lose one call this first: when `vertexCount` more would
     // not fit it draws what is held (a flush, which keeps the draw order:
@@ -170,19 +177,42 @@ private:
     bool HasRoomFor(uint32_t n) const { return m_uVertexCount <= kMaxVertices - 1 - n; }
     // MakeRoom's flush.
     void FlushForRoom();
-    // n vertices of a primitive of the kind with its render state; false
-    // when refused. The state comes as plain values, not as a Key: a Key
-    // built by the caller and copied here whole stalls each call, its
-    // fields being read back wider than they were written.
-    bool Add(const Vertex* vertices, uint32_t n, uint32_t kind, uint32_t program, uint32_t filter, uint32_t srcABM,
-             uint32_t dstABM, uint32_t texture, bool blended);
+    // A primitive of N vertices (2 a line, 3 a polygon, 4 a rectangle)
+    // with its render state; false when refused. The state comes as plain
+    // values, not as a Key: a Key built by the caller and copied here whole
+    // stalls each call, its fields being read back wider than they were
+    // written. N is fixed at compile time, so that the copies and the
+    // per-vertex checks are unrolled for each kind.
+    template <uint32_t N>
+    bool Add(const Vertex* vertices, uint32_t program, uint32_t filter, uint32_t srcABM, uint32_t dstABM,
+             uint32_t texture, bool blended);
     Pack* OpenPack(Pack& pack, const Key& key);
-    Pack* FindNAPack(const Key& key);
+    // Whether an unblended pack takes a primitive of the key.
+    static bool NATakes(const Pack& p, const Key& key)
+    {
+        return p.kind == key.kind && p.program == key.program && p.filter == key.filter && p.texture == key.texture &&
+               p.elementCount < kMaxElements;
+    }
+    // The unblended pack for a primitive of the key. A pack of a key opens
+    // only when the packs of that key before it are full, so the one that
+    // took the last primitive of a key is the first of its key with room,
+    // as long as no drop made room before it. Inline: most primitives go
+    // where the one before them went.
+    Pack* FindNAPack(const Key& key)
+    {
+        return m_lastNA != nullptr && NATakes(*m_lastNA, key) ? m_lastNA : SearchNAPacks(key);
+    }
+    // FindNAPack's search of every unblended pack, opening one when none
+    // takes the key; null when the table is full.
+    Pack* SearchNAPacks(const Key& key);
     Pack* FindHAPack(const Key& key);
     void Commit();
     // Draws `count` primitives of the pack from its `first` (the whole pack
     // by default).
     void DrawPack(const Pack& pack, bool blended, bool depthTest, uint16_t first = 0, uint16_t count = 0xFFFF);
+    // The held unblended quad of the largest area among those axis-aligned
+    // and large enough to look at; null when none.
+    const Vertex* LargestOpaqueQuad() const;
     // Draws every held primitive untested in submission order, a run of
     // consecutive primitives of one pack with one call.
     void DrawInSubmissionOrder();

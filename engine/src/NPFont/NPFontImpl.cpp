@@ -223,8 +223,9 @@ uint32_t NPFontImpl::GetCharIndex(const std::wstring& text, const NPFontInfo& fo
 
 // The layout of several lines: the pen starts at the rectangle's top-left
 // (or the start position, whose offset counts as used width); a line feed
-// or a word that no longer fits ends a line; a word that does not fit even
-// at the start of a line ends the layout. `line` draws or counts a line and
+// or a word that no longer fits ends a line (a space that no longer fits
+// ends it and is dropped); a word that does not fit even at the start of a
+// line ends the layout. `line` draws or counts a line and
 // returns the pen after it; `count` receives the number of lines.
 template <class LineFn>
 NPVector2 NPFontImpl::LayoutLines(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw,
@@ -262,6 +263,10 @@ NPVector2 NPFontImpl::LayoutLines(const std::wstring& text, const NPFontInfo& fo
             if (used == 0)
                 break;
             breakLine();
+            // The space a line broke at ends that line: the next one starts
+            // with the word after it, not with a blank.
+            if (word == L" ")
+                pos += word.size();
             continue;
         }
         collected += word;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "NP2DSFrame.h"
 #include "NP2DSFrameDraw.h"
@@ -61,6 +63,7 @@ void NPGUIControl::DestroyChildren()
     while (!m_children.empty()) {
         NPGUIControlOwned child = std::move(m_children.back());
         m_children.pop_back();
+        ++m_uChildrenChanges;
         child->m_pParent = nullptr;
         child.reset();
     }
@@ -76,6 +79,45 @@ size_t NPGUIControl::IndexOf(const NPGUIControl* child) const
     return kNotFound;
 }
 
+namespace {
+// The children of the walks in progress, one list after another: a walk
+// puts its list at the end and takes it off when done, so nested walks (a
+// child's update walks the child's own children) share this memory and a
+// frame allocates nothing for them.
+std::vector<NPGUIControl*>& WalkLists()
+{
+    static thread_local std::vector<NPGUIControl*> lists;
+    return lists;
+}
+} // namespace
+
+template <class Visit>
+void NPGUIControl::WalkChildren(bool backToFront, Visit visit)
+{
+    std::vector<NPGUIControl*>& lists = WalkLists();
+    const size_t base = lists.size();
+    for (const NPGUIControlOwned& c : m_children)
+        lists.push_back(c.get());
+    const size_t n = lists.size() - base;
+    // Takes the list off again however the walk ends.
+    struct Drop
+    {
+        std::vector<NPGUIControl*>& lists;
+        size_t base;
+        ~Drop() { lists.resize(base); }
+    } drop{lists, base};
+    const uint32_t changes = m_uChildrenChanges;
+    for (size_t k = 0; k < n; ++k) {
+        // By index: a nested walk may move the lists.
+        NPGUIControl* c = lists[base + (backToFront ? n - 1 - k : k)];
+        // Once the children changed, a child removed by an earlier visit
+        // may be gone: it is looked for by address alone.
+        if (m_uChildrenChanges != changes && IndexOf(c) == kNotFound)
+            continue;
+        visit(c);
+    }
+}
+
 void NPGUIControl::Insert(NPGUIControlOwned child, bool back)
 {
     size_t firstNormal = 0;
@@ -87,6 +129,7 @@ void NPGUIControl::Insert(NPGUIControlOwned child, bool back)
     else
         at = back ? m_children.size() : firstNormal;
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(at), std::move(child));
+    ++m_uChildrenChanges;
 }
 
 NPGUIControl* NPGUIControl::AddChild(NPGUIControlOwned child, bool back)
@@ -127,6 +170,7 @@ NPGUIControlOwned NPGUIControl::DelChild(NPGUIControl* child, bool destroy)
         return nullptr;
     NPGUIControlOwned owned = std::move(m_children[i]);
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(i));
+    ++m_uChildrenChanges;
     owned->m_pParent = nullptr;
     if (!destroy)
         return owned;
@@ -153,6 +197,7 @@ void NPGUIControl::BringToFront()
     const size_t i = parent->IndexOf(this);
     NPGUIControlOwned self = std::move(parent->m_children[i]);
     parent->m_children.erase(parent->m_children.begin() + static_cast<std::ptrdiff_t>(i));
+    ++parent->m_uChildrenChanges;
     parent->Insert(std::move(self), false);
 }
 
@@ -164,6 +209,7 @@ void NPGUIControl::BringToBack()
     const size_t i = parent->IndexOf(this);
     NPGUIControlOwned self = std::move(parent->m_children[i]);
     parent->m_children.erase(parent->m_children.begin() + static_cast<std::ptrdiff_t>(i));
+    ++parent->m_uChildrenChanges;
     parent->Insert(std::move(self), true);
 }
 
@@ -636,15 +682,10 @@ void NPGUIControl::Update(float dt)
         m_bInvalid = false;
     }
     UpdateSelf(dt);
-    std::vector<NPGUIControl*> copy;
-    copy.reserve(m_children.size());
-    for (const NPGUIControlOwned& c : m_children)
-        copy.push_back(c.get());
-    for (NPGUIControl* c : copy) {
-        // A child removed by an earlier sibling's update is skipped.
-        if (IndexOf(c) != kNotFound && c->m_bVisible)
+    WalkChildren(false, [dt](NPGUIControl* c) {
+        if (c->m_bVisible)
             c->Update(dt);
-    }
+    });
 }
 
 void NPGUIControl::Render()
@@ -717,18 +758,10 @@ void NPGUIControl::RenderBack()
 
 void NPGUIControl::RenderList()
 {
-    std::vector<NPGUIControl*> copy;
-    copy.reserve(m_children.size());
-    for (const NPGUIControlOwned& c : m_children)
-        copy.push_back(c.get());
-    for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
-        NPGUIControl* c = *it;
-        if (!c->m_bVisible || IndexOf(c) == kNotFound)
-            continue;
-        if (IsEmptyRect(c->GetClipedRealRTAbs().GetIntersection(c->OwnRect())))
-            continue;
-        c->Render();
-    }
+    WalkChildren(true, [](NPGUIControl* c) {
+        if (c->m_bVisible && !IsEmptyRect(c->GetClipedRealRTAbs().GetIntersection(c->OwnRect())))
+            c->Render();
+    });
 }
 
 void NPGUIControl::RenderAnim()

@@ -441,6 +441,11 @@ private:
     // Inserts an unlinked control at its z-order place.
     void Insert(NPGUIControlOwned child, bool back);
     size_t IndexOf(const NPGUIControl* child) const;
+    // Calls visit(child) for every child the list held when the walk began
+    // (from the back when backToFront), skipping those an earlier visit
+    // removed; children added meanwhile wait for the next walk.
+    template <class Visit>
+    void WalkChildren(bool backToFront, Visit visit);
     void StartFireAnim(NPGUIActorRef* actor, uint32_t fireEvent);
     void StopFireAnims(uint32_t keep);
     void PlayKeyAnim(const NPGUIActorKeyData& data, void (NPGUIControl::*onPlay)(NPGUIEventArgs&),
@@ -449,6 +454,7 @@ private:
     NPVector2 ScaledSize();
 
     std::vector<NPGUIControlOwned> m_children;
+    uint32_t m_uChildrenChanges = 0; // counts every insertion and removal
     std::vector<NPOwned<NPGUIActorRef>> m_fireAnims;
     // The padding was just read from a file and is not yet divided by the
     // global coefficient; a copied padding (a clone, a template link) is

@@ -51,16 +51,6 @@ void NPRender::ShutDown()
     NPRenderState::Current().Reset(true);
 }
 
-uint32_t NPRender::GetResolutionW()
-{
-    return sInstance ? sInstance->m_uiWidth : kDefaultWidth;
-}
-
-uint32_t NPRender::GetResolutionH()
-{
-    return sInstance ? sInstance->m_uiHeight : kDefaultHeight;
-}
-
 void NPRender::SetResolutionW(uint32_t width)
 {
     if (!sInstance)
@@ -98,19 +88,41 @@ void NPRender::SetCamera(NPCamera* camera)
         sInstance->m_pCamera = camera;
 }
 
+namespace {
+
+// OpenGL's buffer bits for the clear flags; other flag bits are ignored.
+GLbitfield ClearMask(uint32_t flags)
+{
+    GLbitfield mask = 0;
+    if (flags & NPRender::kClearColor)
+        mask |= GL_COLOR_BUFFER_BIT;
+    if (flags & NPRender::kClearDepth)
+        mask |= GL_DEPTH_BUFFER_BIT;
+    if (flags & NPRender::kClearStencil)
+        mask |= GL_STENCIL_BUFFER_BIT;
+    return mask;
+}
+
+} // namespace
+
 void NPRender::Clear(uint32_t flags, const NPColor& colour, float depth, uint32_t stencil)
 {
     NPRenderState& state = NPRenderState::Current();
     state.ClearColor(colour.r, colour.g, colour.b, colour.a);
     state.ClearStencil(static_cast<GLint>(stencil));
     state.ClearDepth(depth);
-    GLbitfield mask = 0;
-    if (flags & kClearColor)
-        mask |= GL_COLOR_BUFFER_BIT;
-    if (flags & kClearDepth)
-        mask |= GL_DEPTH_BUFFER_BIT;
-    if (flags & kClearStencil)
-        mask |= GL_STENCIL_BUFFER_BIT;
+    const GLbitfield mask = ClearMask(flags);
     if (mask != 0)
         state.Clear(mask);
+}
+
+void NPRender::ClearBeforeFirstDraw(uint32_t flags, const NPColor& colour, float depth, uint32_t stencil)
+{
+    NPRenderState::Current().DeferClear(ClearMask(flags), {colour.r, colour.g, colour.b, colour.a}, depth,
+                                        static_cast<int>(stencil));
+}
+
+void NPRender::FinishClear()
+{
+    NPRenderState::Current().FlushDeferredClear();
 }

@@ -37,8 +37,10 @@ public:
     static void Init();
     static void ShutDown();
 
-    static uint32_t GetResolutionW();
-    static uint32_t GetResolutionH();
+    // Inline: the batcher asks for every unblended quad, the GUI for every
+    // control it renders.
+    static uint32_t GetResolutionW() { return sInstance ? sInstance->m_uiWidth : kDefaultWidth; }
+    static uint32_t GetResolutionH() { return sInstance ? sInstance->m_uiHeight : kDefaultHeight; }
     // Store the size and rebuild the current camera's projection.
     static void SetResolutionW(uint32_t width);
     static void SetResolutionH(uint32_t height);
@@ -50,6 +52,12 @@ public:
     // Sets the three clear values, then clears the buffers the flags select
     // (bit 0 colour, bit 1 depth, bit 2 stencil) in one call.
     static void Clear(uint32_t flags, const NPColor& colour, float depth, uint32_t stencil);
+    // The same clear, held back until just before the next draw: draws known
+    // to overwrite part of the framebuffer narrow the colour clear to the
+    // rest, or spare it (NPRenderState::DeferClear). FinishClear issues a
+    // clear still held, at the latest before the frame is shown or read.
+    static void ClearBeforeFirstDraw(uint32_t flags, const NPColor& colour, float depth, uint32_t stencil);
+    static void FinishClear();
 
     NPRender(uint32_t width, uint32_t height) : m_uiWidth(width), m_uiHeight(height) {}
 

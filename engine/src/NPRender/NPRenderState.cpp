@@ -1,5 +1,7 @@
 #include "NPRenderState.h"
 
+#include <algorithm>
+
 #include "Debug.h"
 #include "NPGL.h"
 #include "NPTexture.h"
@@ -232,14 +234,88 @@ void NPRenderState::Uniform1i(int location, int value)
 
 void NPRenderState::DrawElements(uint32_t mode, int count, uint32_t type, const void* indices)
 {
+    IssueDeferredClearForDraw();
     glDrawElements(mode, count, type, indices);
     ++m_ulCalls;
 }
 
 void NPRenderState::DrawArrays(uint32_t mode, int first, int count)
 {
+    IssueDeferredClearForDraw();
     glDrawArrays(mode, first, count);
     ++m_ulCalls;
+}
+
+void NPRenderState::IssueDeferredClearForDraw()
+{
+    const Cover cover = m_nextDrawCovers;
+    m_nextDrawCovers = Cover();
+    if (m_uiDeferredMask == 0)
+        return;
+    if (!(m_uiDeferredMask & GL_COLOR_BUFFER_BIT) || cover.width <= 0 || cover.height <= 0) {
+        FlushDeferredClear();
+        return;
+    }
+    m_uiDeferredMask &= ~static_cast<uint32_t>(GL_COLOR_BUFFER_BIT);
+    FlushDeferredClear();
+    ClearColorOutside(cover);
+    ++m_ulNarrowedClears;
+}
+
+void NPRenderState::ClearColorOutside(const Cover& cover)
+{
+    const int w = cover.framebufferWidth, h = cover.framebufferHeight;
+    const int x0 = std::max(cover.x, 0), y0 = std::max(cover.y, 0);
+    const int x1 = std::min(cover.x + cover.width, w), y1 = std::min(cover.y + cover.height, h);
+    // Below, above, left and right of the rectangle.
+    const std::array<std::array<int, 4>, 4> strips{{
+        {0, 0, w, y0},
+        {0, y1, w, h - y1},
+        {0, y0, x0, y1 - y0},
+        {x1, y0, w - x1, y1 - y0},
+    }};
+    bool scissored = false;
+    GLint box[4] = {0, 0, 0, 0};
+    const bool wasScissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    for (const auto& strip : strips) {
+        if (strip[2] <= 0 || strip[3] <= 0)
+            continue;
+        if (!scissored) {
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            glEnable(GL_SCISSOR_TEST);
+            ClearColor(m_deferredColor[0], m_deferredColor[1], m_deferredColor[2], m_deferredColor[3]);
+            scissored = true;
+        }
+        glScissor(strip[0], strip[1], strip[2], strip[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_ulCalls += 2;
+    }
+    if (scissored) {
+        glScissor(box[0], box[1], box[2], box[3]);
+        if (!wasScissored)
+            glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void NPRenderState::DeferClear(uint32_t mask, const std::array<float, 4>& colour, float depth, int stencil)
+{
+    m_uiDeferredMask = mask;
+    m_deferredColor = colour;
+    m_fDeferredDepth = depth;
+    m_iDeferredStencil = stencil;
+    if (m_bBypass)
+        FlushDeferredClear();
+}
+
+void NPRenderState::FlushDeferredClear()
+{
+    const uint32_t mask = m_uiDeferredMask;
+    if (mask == 0)
+        return;
+    ClearColor(m_deferredColor[0], m_deferredColor[1], m_deferredColor[2], m_deferredColor[3]);
+    ClearDepth(m_fDeferredDepth);
+    ClearStencil(m_iDeferredStencil);
+    Clear(mask);
 }
 
 void NPRenderState::ClearColor(float r, float g, float b, float a)
@@ -275,6 +351,7 @@ void NPRenderState::ClearStencil(int stencil)
 
 void NPRenderState::Clear(uint32_t mask)
 {
+    m_uiDeferredMask &= ~mask;
     glClear(mask);
     ++m_ulCalls;
 }

@@ -46,7 +46,11 @@ public:
 
     // OpenGL calls issued through this object since the last ClearCallCount.
     uint64_t GetCallCount() const { return m_ulCalls; }
-    void ClearCallCount() { m_ulCalls = 0; }
+    void ClearCallCount()
+    {
+        m_ulCalls = 0;
+        m_ulNarrowedClears = 0;
+    }
 
     void UseProgram(uint32_t program);
     uint32_t GetProgram() const { return m_uiProgram; } // kUnknown when not known
@@ -82,7 +86,35 @@ public:
     void ClearColor(float r, float g, float b, float a);
     void ClearDepth(float depth);
     void ClearStencil(int stencil);
+    // Clears now; a held clear of the same buffers is dropped (this one
+    // overwrites them anyway).
     void Clear(uint32_t mask);
+
+    // Holds a clear (GL_*_BUFFER_BIT mask, with its values) back until just
+    // before the next draw, so that draws known to overwrite part of the
+    // framebuffer (SetNextDrawCovers) narrow the colour clear to the rest:
+    // on a software renderer a clear is a pass over the whole screen.
+    // Bypassed, clears at once.
+    void DeferClear(uint32_t mask, const std::array<float, 4>& colour, float depth, int stencil);
+    // The buffers a held clear will clear; 0 when none is held.
+    uint32_t GetDeferredClear() const { return m_uiDeferredMask; }
+    // Issues the held clear now (before the frame is shown or read).
+    void FlushDeferredClear();
+    // A rectangle of the framebuffer (pixels, from its bottom-left corner as
+    // OpenGL counts) inside a framebuffer of the given size.
+    struct Cover
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        int framebufferWidth = 0, framebufferHeight = 0;
+    };
+    // The rectangle every pixel of which the coming draws overwrite, whatever
+    // the pixels held (none when 0 wide): a held colour clear then clears
+    // only the rest of the framebuffer, nothing when the rectangle is all of
+    // it. The next draw takes it (and forgets it); whoever says it unsays it
+    // once its draws are done.
+    void SetNextDrawCovers(const Cover& cover) { m_nextDrawCovers = cover; }
+    // Colour clears narrowed so (or spared), since the last ClearCallCount.
+    uint64_t GetNarrowedClears() const { return m_ulNarrowedClears; }
 
     // OpenGL forgets a deleted object's bindings; so does the cache.
     void ProgramDeleted(uint32_t program);
@@ -110,6 +142,12 @@ private:
     static int CapIndex(uint32_t cap);
     // Issues the selected unit when OpenGL's differs.
     void FlushActiveTexture();
+    // Before a draw: issues the held clear, its colour part only outside
+    // what the draw covers.
+    void IssueDeferredClearForDraw();
+    // Clears the colour buffer outside the rectangle, in at most four
+    // scissored strips.
+    void ClearColorOutside(const Cover& cover);
 
     bool m_bBypass = false;
     uint64_t m_ulCalls = 0;
@@ -134,4 +172,10 @@ private:
     bool m_bClearColorKnown = false;
     bool m_bClearDepthKnown = false;
     bool m_bClearStencilKnown = false;
+    uint32_t m_uiDeferredMask = 0;
+    std::array<float, 4> m_deferredColor{};
+    float m_fDeferredDepth = 1.0f;
+    int m_iDeferredStencil = 0;
+    Cover m_nextDrawCovers;
+    uint64_t m_ulNarrowedClears = 0;
 };

@@ -6,6 +6,7 @@
 #include "AchieveRankVisual.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameEvents.h"
 #include "MenuReturn.h"
 #include "PanelCenter.h"
 #include "SplashUIImp.h"
@@ -44,9 +45,9 @@ void AchieveRankUI::OnEvent(Vezaz::Event* event)
     if (event == nullptr || event->category != Vezaz::EVENT_CATEGORY_PAGE || event->data == nullptr ||
         m_pPage == nullptr)
         return;
-    if (event->type == AchieveRankVisual::EVENT_INFO_PLAYER)
+    if (event->type == Lumora::EVENT_INFO_PLAYER)
         m_pPage->AchieveRankToInfoPlayer(*static_cast<const std::string*>(event->data));
-    else if (event->type == AchieveRankVisual::EVENT_INFO_ACHIEVE)
+    else if (event->type == Lumora::EVENT_INFO_ACHIEVE)
         m_pPage->AchieveRankToInfoAchieve(*static_cast<const int*>(event->data));
 }
 

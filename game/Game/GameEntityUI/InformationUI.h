@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GameEvents.h"
 #include "InformationUIImp.h"
 #include "PageWrapper.h"
 
@@ -18,8 +19,6 @@ public:
     using AchieveData = AchieveRowData;
     // The information page's next state after the thief's card opens.
     static constexpr int NEXT_STATE_THIEF = 4;
-    // The achievement cell event: category 9, this type, data a slot pointer.
-    static constexpr int EVENT_ACHIEVE_CELL = 11;
     static const Vezaz::RTTI sRTTI;
 
     void InitInformationUI(const std::string& playerId);

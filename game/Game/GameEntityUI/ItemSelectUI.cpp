@@ -4,6 +4,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "GameData.h"
+#include "GameEvents.h"
 #include "ItemData.h"
 #include "ItemSelectUIImp.h"
 #include "PanelCenter.h"
@@ -56,7 +57,7 @@ void ItemSelectUI::OnEvent(Vezaz::Event* event)
         return;
     if (event->type == EVENT_CURRENCY_CHANGED && m_pPage != nullptr)
         m_pPage->UpdatePlayerInfoUI();
-    else if (event->type == EVENT_REOPEN)
+    else if (event->type == EVENT_REOPEN_ITEM_SELECT)
         InitItemSelectUI(nullptr, nullptr, nullptr, false);
 }
 

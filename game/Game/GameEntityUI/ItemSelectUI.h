@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "GameEvents.h"
 #include "GameUIComponent.h"
 
 class NPGUIWindow;
@@ -28,9 +29,6 @@ public:
 
     // Music of the page when it opens on its own screen.
     static constexpr int ITEM_SELECT_BGM = 0;
-    // Page events (category 9) this component answers.
-    static constexpr int EVENT_REOPEN = 14;
-    static constexpr int EVENT_CURRENCY_CHANGED = 15;
 
     // One entry of the item introduction list.
     struct ItemIntroData

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameEvents.h"
 #include "PageWrapper.h"
 #include "ShopUIImp.h"
 
@@ -10,8 +11,7 @@ namespace Lumora {
 class ShopUI : public PageWrapper<ShopUI, ShopUIImp, PT_SHOP>
 {
 public:
-    // Category 9: the balances changed; the shop hides its gift button.
-    static constexpr int EVENT_CURRENCY_CHANGED = 15;
+    // On EVENT_CURRENCY_CHANGED (category 9) the shop hides its gift button.
     static const Vezaz::RTTI sRTTI;
 
     void InitShopUI(short tab, NPGUIWindow* parent)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameEvents.h"
 #include "GameUIComponent.h"
 
 class NPGUIWindow;
@@ -48,18 +49,6 @@ public:
         ROW_LOADING_TOP = 8,
     };
 
-    // Events of the page-data category (9) this component answers.
-    enum PageEvent
-    {
-        EVENT_ROW_CHANGED = 4,
-        EVENT_SELF_HEART_CHANGED = 5,
-        EVENT_OPEN_INFORMATION = 6,
-        EVENT_PAGE_ARRIVED = 7,
-        EVENT_PAGE_FAILED = 8,
-        EVENT_PREV_PAGE = 9,
-        EVENT_NEXT_PAGE = 10,
-        EVENT_CURRENCY_CHANGED = 15,
-    };
     // Share failures that mean the messaging app cannot invite.
     static constexpr int SHARE_NOT_INSTALLED = 4100;
     static constexpr int SHARE_NOT_SUPPORTED = 4101;

@@ -7,6 +7,7 @@
 #include "Debug.h"
 #include "Entity.h"
 #include "Event.h"
+#include "GameEvents.h"
 #include "GUIManager.h"
 #include "ItemShow.h"
 #include "NP2DSActorRef.h"
@@ -91,11 +92,11 @@ const StateRow kStates[] = {
     {"SHOT_REMOVE", {Companion("disappear"), Companion("disappear"), Companion("disappear")}, -1, true, 0},
     {"BOMB_REMOVE_2", {Companion("bomb"), Companion("disappear"), kNone}, 28, false, 0},
     {"APPEAR", {Once("appear"), kNone, kNone}, 24, false, 0},
-    {"APPEARING", {kNone, Once("appear"), Once("appear")}, 0, false, PairlinkItemVisual::EVENT_APPEARED},
-    {"ICE_APPEARING", {Once("iceAppear"), kAssert, kAssert}, 25, false, PairlinkItemVisual::EVENT_APPEARED},
-    {"TURNING", {Once("roll"), kAssert, kAssert}, 0, false, PairlinkItemVisual::EVENT_TURNED},
+    {"APPEARING", {kNone, Once("appear"), Once("appear")}, 0, false, Lumora::EVENT_APPEARED},
+    {"ICE_APPEARING", {Once("iceAppear"), kAssert, kAssert}, 25, false, Lumora::EVENT_APPEARED},
+    {"TURNING", {Once("roll"), kAssert, kAssert}, 0, false, Lumora::EVENT_REAPPEARED},
     {"PREPARE", {Loop("unlimited"), Loop("unlimited"), Loop("unlimited")}, kStay, false, 0},
-    {"TURNING", {Once("roll"), kAssert, kAssert}, 0, false, PairlinkItemVisual::EVENT_APPEARED},
+    {"TURNING", {Once("roll"), kAssert, kAssert}, 0, false, Lumora::EVENT_APPEARED},
     {"ICE", {Loop("ice"), kAssert, kAssert}, kStay, false, 0},
     {"REFRESH", {Once("refresh_01"), kAssert, kAssert}, kStay, true, 0},
     {"REFRESH_SHOW", {Once("refresh_02"), Once("appear"), Once("appear")}, 0, false, 0},
@@ -359,11 +360,11 @@ void PairlinkItemVisual::EnterNewItemState(int state)
     // The attachment goes with the tile: its owner hears of it first.
     if (IsRemoval(state) && m_iKind == KIND_SQUARE && m_iAttach != 0) {
         if (m_iAttach & ATTACH_SUPER)
-            SendGameEvent(EVENT_SUPER_ATTACH);
+            SendGameEvent(EVENT_SUPER_ATTACH_REMOVED);
         else if (m_iAttach & ATTACH_TIME)
-            SendGameEvent(EVENT_TIME_ATTACH);
+            SendGameEvent(EVENT_TIME_ATTACH_REMOVED);
         else if (m_iAttach & (ATTACH_BOMB_SMALL | ATTACH_BOMB_MIDDLE | ATTACH_BOMB_LARGE))
-            SendGameEvent(EVENT_BOMB_ATTACH);
+            SendGameEvent(EVENT_BOMB_ATTACH_REMOVED);
         const bool timed = (m_iAttach & ATTACH_TIME) != 0;
         RemoveAttach();
         if (timed)
@@ -536,14 +537,14 @@ void PairlinkItemVisual::OnUpdate(float dt)
 
 void PairlinkItemVisual::OnEvent(Vezaz::Event* event)
 {
-    if (event && event->category == EVENT_CATEGORY_GAME && event->type == EVENT_PAUSE && !m_bPaused) {
+    if (event && event->category == Vezaz::EVENT_CATEGORY_GAME && event->type == EVENT_VISUAL_PAUSED && !m_bPaused) {
         m_bPaused = true;
         m_bPausedVisible = m_pActor && m_pActor->IsEnabled();
         if (m_pActor)
             m_pActor->SetEnabled(false);
         return;
     }
-    if (event && event->category == EVENT_CATEGORY_GAME && event->type == EVENT_RESUME && m_bPaused) {
+    if (event && event->category == Vezaz::EVENT_CATEGORY_GAME && event->type == EVENT_VISUAL_RESUMED && m_bPaused) {
         m_bPaused = false;
         if (m_pActor)
             m_pActor->SetEnabled(m_bPausedVisible);
@@ -588,7 +589,7 @@ void PairlinkItemVisual::PlaySoundAndRelativeComboEffect(bool bombSound, bool bi
         return;
     }
     if (Vezaz::GUIManager::self) {
-        Vezaz::Event full(EVENT_CATEGORY_GAME, EVENT_COMBO_FULL, this);
+        Vezaz::Event full(Vezaz::EVENT_CATEGORY_GAME, EVENT_COMBO_FULL, this);
         Vezaz::GUIManager::self->OnEvent(&full);
     }
 }
@@ -606,7 +607,7 @@ void PairlinkItemVisual::SendAIMessage()
     const int id = m_iPendingMessage;
     m_iPendingMessage = 0;
     if (Vezaz::AIManager::self) {
-        Vezaz::Event message(EVENT_CATEGORY_GAME, id, m_pHost ? m_pHost->GetCellRecord(m_iCell) : nullptr);
+        Vezaz::Event message(Vezaz::EVENT_CATEGORY_GAME, id, m_pHost ? m_pHost->GetCellRecord(m_iCell) : nullptr);
         Vezaz::AIManager::self->OnEvent(&message);
     }
 }
@@ -614,7 +615,7 @@ void PairlinkItemVisual::SendAIMessage()
 void PairlinkItemVisual::SendGameEvent(int type)
 {
     if (Vezaz::AIManager::self) {
-        Vezaz::Event event(EVENT_CATEGORY_GAME, type, m_pHost ? m_pHost->GetCellRecord(m_iCell) : nullptr);
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type, m_pHost ? m_pHost->GetCellRecord(m_iCell) : nullptr);
         Vezaz::AIManager::self->OnEvent(&event);
     }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "GameEvents.h"
 #include "LumoraVisualComponent.h"
 #include "PairlinkSprite.h"
 
@@ -77,17 +78,6 @@ public:
     static constexpr int ATTACH_BOMB_SMALL = 16;
     static constexpr int ATTACH_BOMB_MIDDLE = 32;
     static constexpr int ATTACH_BOMB_LARGE = 64;
-
-    // AI and GUI events the tile sends (category 6).
-    static constexpr int EVENT_CATEGORY_GAME = 6;
-    static constexpr int EVENT_APPEARED = 23;
-    static constexpr int EVENT_TURNED = 24;
-    static constexpr int EVENT_TIME_ATTACH = 27;
-    static constexpr int EVENT_SUPER_ATTACH = 28;
-    static constexpr int EVENT_BOMB_ATTACH = 29;
-    static constexpr int EVENT_COMBO_FULL = 17;
-    static constexpr int EVENT_PAUSE = 16;
-    static constexpr int EVENT_RESUME = 15;
 
     static constexpr const char* EFFECT_PATH = "Art/Pairlink/Action/Effect/";
     static constexpr const char* EFFECT_FILE = "Hint.npAction";

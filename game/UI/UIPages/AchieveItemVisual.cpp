@@ -17,6 +17,7 @@
 #include "NPGUIPictureCondition.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
+#include "StringHelper.h"
 
 NP_IMPLEMENT_RTTI(Lumora::AchieveItemVisual, NPGUIListBoxAdvItem)
 
@@ -25,7 +26,27 @@ namespace Lumora {
 namespace {
 constexpr int kItemLevelPictures = 5;
 constexpr int kItemHiddenCellText = 297;
+
+// What each slot counts, in the quick mode and in the endless mode.
+struct CellCaption
+{
+    const char* quick;
+    const char* endless;
+};
+constexpr CellCaption kCellCaptions[6] = {
+    {"ach_q_plays", "ach_e_plays"},           {"ach_q_stage", "ach_e_clear"},
+    {"ach_q_combo", "ach_e_combo"},           {"ach_info_score_q", "ach_info_score_e"},
+    {"ach_cell_medals", "ach_cell_medals"}, {"ach_cell_rank", "ach_cell_rank"},
+};
 } // namespace
+
+void SetAchieveCellCaption(NPGUILabel* caption, int slot, int mode)
+{
+    if (caption == nullptr || slot < 0 || slot >= 6)
+        return;
+    caption->m_strTextKey = mode == 2 ? kCellCaptions[slot].endless : kCellCaptions[slot].quick;
+    caption->Retext();
+}
 
 NPOwned<NPGUIListBoxAdvItem> AchieveItemVisual::CreateItem()
 {
@@ -42,6 +63,8 @@ void AchieveItemVisual::OnLoadChildren(NPGUIEventArgs& args)
     v.Bind(m_pAchive2_Button, "Achive2_Button");
     v.Bind(m_pNumber1_Label, "Number1_Label");
     v.Bind(m_pNumber2_Label, "Number2_Label");
+    v.Bind(m_pCaption1_Label, "Caption1_Label");
+    v.Bind(m_pCaption2_Label, "Caption2_Label");
     v.Bind(m_pAchive1_Picture, "Achive1_Picture");
     v.Bind(m_pAchive11_Picture, "Achive11_Picture");
     v.Bind(m_pAchive2_1_Picture, "Achive2_1_Picture");
@@ -102,6 +125,7 @@ void AchiveItem::SetAchieveItemUI(AchieveItemVisual* item, int slot)
     int level = -1;
     const bool has = page->SlotValue(slot, value, level);
     NPGUILabel* label = slot % 2 == 0 ? item->m_pNumber1_Label : item->m_pNumber2_Label;
+    SetAchieveCellCaption(slot % 2 == 0 ? item->m_pCaption1_Label : item->m_pCaption2_Label, slot, mode);
     if (slot == 1) {
         PageSteps::ShowAtOnce(item->m_pAchive2_1_Picture, !endless);
         PageSteps::ShowAtOnce(item->m_pAchive2_11_Picture, !endless);
@@ -118,7 +142,7 @@ void AchiveItem::SetAchieveItemUI(AchieveItemVisual* item, int slot)
     const int index = 4 - level;
     switch (slot) {
     case 0:
-        PageSteps::SetText(label, page->ModeDataVisible(mode) ? std::to_string(value)
+        PageSteps::SetText(label, page->ModeDataVisible(mode) ? NumberFormat(value)
                                                               : GetTranslation(static_cast<unsigned long>(kItemHiddenCellText)));
         break;
     case 3:
@@ -128,20 +152,20 @@ void AchiveItem::SetAchieveItemUI(AchieveItemVisual* item, int slot)
         InformationUIImp::SetPictureIndex(endless ? item->m_pAchive4_21_PictureCondition
                                                   : item->m_pAchive4_11_PictureCondition,
                                           index, kItemLevelPictures);
-        PageSteps::SetText(label, std::to_string(value));
+        PageSteps::SetText(label, NumberFormat(value));
         break;
     case 4:
         InformationUIImp::SetPictureIndex(item->m_pAchive5_PictureCondition, index, kItemLevelPictures);
         InformationUIImp::SetPictureIndex(item->m_pAchive51_PictureCondition, index, kItemLevelPictures);
-        PageSteps::SetText(label, std::to_string(value));
+        PageSteps::SetText(label, NumberFormat(value));
         break;
     case 5:
         InformationUIImp::SetPictureIndex(item->m_pAchive6_PictureCondition, index, kItemLevelPictures);
         InformationUIImp::SetPictureIndex(item->m_pAchive61_PictureCondition, index, kItemLevelPictures);
-        PageSteps::SetText(label, std::to_string(value) + "%");
+        PageSteps::SetText(label, NumberFormat(value) + "%");
         break;
     default:
-        PageSteps::SetText(label, std::to_string(value));
+        PageSteps::SetText(label, NumberFormat(value));
         break;
     }
 }

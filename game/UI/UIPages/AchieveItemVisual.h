@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameEvents.h"
 #include "NPGUIListBoxAdvItem.h"
 
 class NPGUIButton;
@@ -32,15 +33,20 @@ struct AchiveItem
     static void SetAchieveItemUI(AchieveItemVisual* item, int slot);
 };
 
+// Names what an achievement cell counts over its number: the caption of
+// slot 0 to 5 in the mode (1 quick, 2 endless), as a language key so that
+// it follows the player's language. A friend's card and a nearby player's
+// card caption their cells alike.
+void SetAchieveCellCaption(NPGUILabel* caption, int slot, int mode);
+
 // The list item of one achievement row: two cells, each a button over the
 // six slot looks (panels "AchieveItem1_Panel" to "AchieveItem6_Panel").
 class AchieveItemVisual : public NPGUIListBoxAdvItem
 {
     NP_DECLARE_RTTI
 public:
-    // The event a cell raises: category 9, this type, data a pointer to
-    // the slot number.
-    static constexpr int EVENT_ACHIEVE_CELL = 11;
+    // A cell raises EVENT_ACHIEVE_CELL (category 9), data a pointer to the
+    // slot number.
 
     static NPOwned<NPGUIListBoxAdvItem> CreateItem();
 
@@ -53,6 +59,8 @@ public:
     NPGUIButton* m_pAchive2_Button = nullptr;
     NPGUILabel* m_pNumber1_Label = nullptr;
     NPGUILabel* m_pNumber2_Label = nullptr;
+    NPGUILabel* m_pCaption1_Label = nullptr;
+    NPGUILabel* m_pCaption2_Label = nullptr;
     NPGUIPicture* m_pAchive1_Picture = nullptr;
     NPGUIPicture* m_pAchive11_Picture = nullptr;
     NPGUIPicture* m_pAchive2_1_Picture = nullptr;

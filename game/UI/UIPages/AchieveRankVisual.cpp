@@ -20,6 +20,7 @@
 #include "NPStringUtil.h"
 #include "PageSteps.h"
 #include "PlayerData.h"
+#include "StringHelper.h"
 #include "TextFit.h"
 #include "UIFunction.h"
 
@@ -119,7 +120,7 @@ void AchieveRankVisual::Flush(int r)
             PageSteps::ShowAtOnce(m_pUnpublished_Label, false);
             PageSteps::ShowAtOnce(m_pScore_Label, true);
             PageSteps::SetText(m_pScore_Label,
-                               r == 5 ? std::to_string(holder->value) + "%" : std::to_string(holder->value));
+                               r == 5 ? NumberFormat(holder->value) + "%" : NumberFormat(holder->value));
         }
     }
     if (m_pMode_PictureCondition != nullptr)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "GameEvents.h"
 #include "NPGUIListBoxAdvItem.h"
 
 class NPGUIButton;
@@ -19,10 +20,9 @@ class AchieveRankVisual : public NPGUIListBoxAdvItem
 {
     NP_DECLARE_RTTI
 public:
-    // Events a row posts, category 9: a holder's card (data: the id
-    // string), or an unheld achievement (data: an index row + (mode-1)*6).
-    static constexpr int EVENT_INFO_PLAYER = 12;
-    static constexpr int EVENT_INFO_ACHIEVE = 13;
+    // A row posts, category 9, EVENT_INFO_PLAYER for a holder's card (data:
+    // the id string) or EVENT_INFO_ACHIEVE for an unheld achievement (data:
+    // an index row + (mode-1)*6).
 
     static NPOwned<NPGUIListBoxAdvItem> CreateItem();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "AchieveItemVisual.h"
 #include "AchieveManager.h"
 #include "Debug.h"
 #include "GameData.h"
@@ -108,7 +109,7 @@ std::string CardFormat(int id, int value)
 
 std::string CardMedal(int count)
 {
-    return "X" + std::to_string(count);
+    return CountText(count);
 }
 
 // Whether the kind-0 counter of the mode is public in a record's toggle
@@ -161,6 +162,8 @@ void LBSAchieveItemVisual::OnLoadChildren(NPGUIEventArgs& args)
     m_pAchive2_Button = NPObjectRef::DynamicCast<NPGUIButton>(find("Achive2_Button"));
     m_pNumber1_Label = NPObjectRef::DynamicCast<NPGUILabel>(find("Number1_Label"));
     m_pNumber2_Label = NPObjectRef::DynamicCast<NPGUILabel>(find("Number2_Label"));
+    m_pCaption1_Label = NPObjectRef::DynamicCast<NPGUILabel>(find("Caption1_Label"));
+    m_pCaption2_Label = NPObjectRef::DynamicCast<NPGUILabel>(find("Caption2_Label"));
     for (int i = 0; i < 6; ++i) {
         char name[32];
         std::snprintf(name, sizeof(name), "AchieveItem%d_Panel", i + 1);
@@ -229,6 +232,7 @@ void LBSAchiveItem::SetAchieveItemUI(LBSAchieveItemVisual* v, int kind)
                   v->m_pAchive4_21_PictureCondition);
     if (mode != 1 && mode != 2)
         return;
+    SetAchieveCellCaption(cell == 0 ? v->m_pCaption1_Label : v->m_pCaption2_Label, kind, mode);
     NPGUILabel* label = cell == 0 ? v->m_pNumber1_Label : v->m_pNumber2_Label;
     int value = 0;
     int level = -1;
@@ -244,18 +248,18 @@ void LBSAchiveItem::SetAchieveItemUI(LBSAchieveItemVisual* v, int kind)
         return;
     }
     if (kind <= 2) {
-        CardSetText(label, std::to_string(value));
+        CardSetText(label, NumberFormat(value));
         return;
     }
     const unsigned long picture = LBSInformationUIImp::LevelPictureIndex(level);
     if (kind == 3) {
         CardSetIndex(quick ? v->m_pAchive4_1_PictureCondition : v->m_pAchive4_2_PictureCondition, picture);
         CardSetIndex(quick ? v->m_pAchive4_11_PictureCondition : v->m_pAchive4_21_PictureCondition, picture);
-        CardSetText(label, std::to_string(value));
+        CardSetText(label, NumberFormat(value));
     } else if (kind == 4) {
         CardSetIndex(v->m_pAchive5_PictureCondition, picture);
         CardSetIndex(v->m_pAchive51_PictureCondition, picture);
-        CardSetText(label, std::to_string(value));
+        CardSetText(label, NumberFormat(value));
     } else {
         CardSetIndex(v->m_pAchive6_PictureCondition, picture);
         CardSetIndex(v->m_pAchive61_PictureCondition, picture);
@@ -1064,7 +1068,7 @@ void LBSInformationUIImp::RefreshAchieveItemUI(int level, int value, int mode, i
         if (kind == 0 && !CounterVisible(mode))
             CardSetText(label, CardText(TEXT_HIDDEN_CELL));
         else
-            CardSetText(label, std::to_string(value));
+            CardSetText(label, NumberFormat(value));
         return;
     }
     const unsigned long picture = LevelPictureIndex(level);
@@ -1075,11 +1079,11 @@ void LBSInformationUIImp::RefreshAchieveItemUI(int level, int value, int mode, i
     } else if (kind == 4) {
         CardSetIndex(v.m_pAchive5_PictureCondition, picture);
         CardSetIndex(v.m_pAchive51_PictureCondition, picture);
-        CardSetText(label, std::to_string(value));
+        CardSetText(label, NumberFormat(value));
     } else if (kind == 3) {
         CardSetIndex(mode == 2 ? v.m_pAchive4_2_PictureCondition : v.m_pAchive4_1_PictureCondition, picture);
         CardSetIndex(mode == 2 ? v.m_pAchive4_21_PictureCondition : v.m_pAchive4_11_PictureCondition, picture);
-        CardSetText(label, std::to_string(value));
+        CardSetText(label, NumberFormat(value));
     }
 }
 

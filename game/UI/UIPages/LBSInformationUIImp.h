@@ -53,6 +53,8 @@ public:
     NPGUIButton* m_pAchive2_Button = nullptr;
     NPGUILabel* m_pNumber1_Label = nullptr;
     NPGUILabel* m_pNumber2_Label = nullptr;
+    NPGUILabel* m_pCaption1_Label = nullptr;
+    NPGUILabel* m_pCaption2_Label = nullptr;
     NPGUIControl* m_pAchieveItem_Panel[6] = {};
     NPGUIControl* m_pAchive2_1_Picture = nullptr;
     NPGUIControl* m_pAchive2_11_Picture = nullptr;

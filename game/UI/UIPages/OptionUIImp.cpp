@@ -6,6 +6,7 @@
 #include "CSReplySlot.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameEvents.h"
 #include "GameHelper.h"
 #include "GameSave.h"
 #include "GMUIImp.h"
@@ -300,7 +301,7 @@ void OptionUIImp::SendHeartSwitchChangeReq(bool on)
     if (PlayerData::self != nullptr)
         PlayerData::self->ModifyToggleSetting(TOGGLE_HEART, on);
     if (Vezaz::GUIManager::self != nullptr) {
-        Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, SplashUI::EVENT_SELF_HEART_CHANGED, nullptr);
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_SELF_HEART_CHANGED, nullptr);
         Vezaz::GUIManager::self->OnEvent(&event);
     }
     if (GameSocketService* service = GameSocketService::GetInstance()) {

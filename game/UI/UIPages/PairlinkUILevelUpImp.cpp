@@ -11,6 +11,7 @@
 #include "PlayerData.h"
 #include "PostGameSparks.h"
 #include "SoundManager.h"
+#include "StringHelper.h"
 #include "TimerManager.h"
 #include "UIBackgroundAnime.h"
 
@@ -92,7 +93,7 @@ void PairlinkUILevelUpImp::UpdateUI()
     LevelUpShow(m_pBonusCoin_Panel, diamonds < 1);
     LevelUpShow(m_pBonus_Panel, diamonds >= 1);
     if (diamonds >= 1 && m_pDiamond_Label != nullptr)
-        m_pDiamond_Label->SetTextA("X" + std::to_string(diamonds));
+        m_pDiamond_Label->SetTextA(CountText(diamonds));
 
     if (TimerManager::self != nullptr) {
         TimerManager::self->RemoveTimerForObject(this);

@@ -6,6 +6,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "FriendListData.h"
+#include "GameEvents.h"
 #include "GUIManager.h"
 #include "GameSocketService.h"
 #include "NPGUIButton.h"
@@ -128,7 +129,7 @@ void RankItem::SendRowChanged()
 {
     if (Vezaz::GUIManager::self == nullptr || m_pRankData == nullptr)
         return;
-    Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, SplashUI::EVENT_ROW_CHANGED, m_pRankData);
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_ROW_CHANGED, m_pRankData);
     Vezaz::GUIManager::self->OnEvent(&event);
 }
 

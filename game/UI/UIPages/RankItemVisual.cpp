@@ -9,6 +9,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "FriendListData.h"
+#include "GameEvents.h"
 #include "GUIManager.h"
 #include "GameHelper.h"
 #include "KestrelPlatformUtil.h"
@@ -297,11 +298,11 @@ void RankItemVisual::OnEventButtonClick(NPGUIEventArgs& args)
         Vezaz::GUIManager::self->OnEvent(&event);
     };
     if (sender == m_pInformation_Button)
-        post(SplashUI::EVENT_OPEN_INFORMATION, &row->playerId);
+        post(Lumora::EVENT_OPEN_INFORMATION, &row->playerId);
     else if (sender == m_pUp_Button)
-        post(SplashUI::EVENT_PREV_PAGE, row);
+        post(Lumora::EVENT_PREV_PAGE, row);
     else if (sender == m_pDown_Button)
-        post(SplashUI::EVENT_NEXT_PAGE, row);
+        post(Lumora::EVENT_NEXT_PAGE, row);
     else if (sender == m_pInvite_Button) {
         Invitation(RankItemSplashPage(true));
         if (ShareGate::ButtonsUnavailable())

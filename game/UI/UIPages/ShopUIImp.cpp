@@ -24,6 +24,7 @@
 #include "RateManager.h"
 #include "ShopMessages.h"
 #include "ShopUI.h"
+#include "StringHelper.h"
 #include "NPStringUtil.h"
 #include "UIBackgroundAnime.h"
 
@@ -61,7 +62,7 @@ void ShopIndex(NPGUIPictureCondition* picture, unsigned long index)
 
 std::string ShopCountText(uint32_t count)
 {
-    return "X" + std::to_string(count);
+    return CountText(int(count));
 }
 
 ShopUIImp* ShopPage(bool create)

@@ -7,7 +7,7 @@ std::unique_ptr<MyStoreObserver> MyStoreObserver::s_instance;
 bool MyStoreObserver::s_productListWaiting = false;
 bool MyStoreObserver::s_paymentWaiting = false;
 bool MyStoreObserver::s_storeInitialised = false;
-SdkRunLoop::TimerId MyStoreObserver::s_productListTimer = 0;
+StoreMainLoop::TimerId MyStoreObserver::s_productListTimer = 0;
 
 MyStoreObserver* MyStoreObserver::sGetInstance()
 {
@@ -23,7 +23,7 @@ void MyStoreObserver::sDestroyInstance()
     if (StorePaymentQueue* queue = StorePaymentQueue::PeekDefault())
         queue->RemoveTransactionObserver(s_instance.get());
     if (s_productListTimer != 0)
-        SdkRunLoop::Main().CancelTimer(s_productListTimer);
+        StoreMainLoop::Get().CancelTimer(s_productListTimer);
     s_instance.reset();
     s_productListWaiting = false;
     s_paymentWaiting = false;
@@ -68,7 +68,7 @@ void MyStoreObserver::requestProductData(const std::set<std::string>& productIds
     // One shot; an answer does not cancel it, the cleared flag makes it
     // harmless.
     s_productListTimer =
-        SdkRunLoop::Main().AddTimer(PRODUCT_LIST_TIMEOUT, false, [] {
+        StoreMainLoop::Get().AddTimer(PRODUCT_LIST_TIMEOUT, [] {
             if (s_instance)
                 s_instance->handleProductListTimerOut();
         });

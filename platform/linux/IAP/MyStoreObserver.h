@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SdkRunLoop.h"
+#include "StoreMainLoop.h"
 #include "StorePaymentQueue.h"
 #include "StoreProductsRequest.h"
 
@@ -57,7 +57,7 @@ private:
     static bool s_productListWaiting;
     static bool s_paymentWaiting;
     static bool s_storeInitialised;
-    static SdkRunLoop::TimerId s_productListTimer;
+    static StoreMainLoop::TimerId s_productListTimer;
 };
 
 // What the control calls of the store side.

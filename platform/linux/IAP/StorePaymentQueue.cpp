@@ -13,7 +13,7 @@
 #include "AtomicFile.h"
 #include "Debug.h"
 #include "LinuxPaths.h"
-#include "SdkRunLoop.h"
+#include "StoreMainLoop.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ void StorePaymentQueue::AddPayment(const std::string& productId)
     Deliver({added});
     for (const Step& step : steps) {
         std::shared_ptr<bool> alive = m_alive;
-        SdkRunLoop::Main().Post([this, alive, added, step] {
+        StoreMainLoop::Get().Post([this, alive, added, step] {
             if (!*alive)
                 return;
             added->state = step.state;
@@ -136,7 +136,7 @@ void StorePaymentQueue::AddPayment(const std::string& productId)
 void StorePaymentQueue::Deliver(std::vector<StoreTransaction*> transactions)
 {
     std::shared_ptr<bool> alive = m_alive;
-    SdkRunLoop::Main().Post([this, alive, transactions] {
+    StoreMainLoop::Get().Post([this, alive, transactions] {
         if (*alive)
             Notify(transactions);
     });

@@ -41,8 +41,8 @@ public:
 // The payment queue of the store stand-in (a store of ours on Linux, in
 // place of the platform store). A payment plays its product's script of
 // states (by default purchasing, then purchased); every change reaches the
-// observers on the main run loop (SdkRunLoop::Main), as a platform store
-// calls on the main thread.
+// observers on the main loop the host installs (StoreMainLoop), as a
+// platform store calls on the main thread.
 //
 // Transaction ids are random and so never come again, also after the file
 // below was lost: the game server credits each id once.

@@ -8,7 +8,7 @@
 
 #include "DeploySettings.h"
 #include "Log.h"
-#include "SdkRunLoop.h"
+#include "StoreMainLoop.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ void StoreCatalogue::Answer(StoreProductsRequest* request)
         return;
     }
     std::shared_ptr<bool> alive = request->m_alive;
-    SdkRunLoop::Main().Post([request, alive] {
+    StoreMainLoop::Get().Post([request, alive] {
         if (*alive)
             request->Respond();
     });

@@ -83,14 +83,21 @@ void EngineHooks::Install()
     });
     // Each frame starts from black; the batcher clears depth when it flushes.
     // SDL and the platform layer touch OpenGL between frames, so the
-    // render-state cache starts each frame knowing nothing.
+    // render-state cache starts each frame knowing nothing. The black is
+    // held back until the frame's first draw, which spares it when it
+    // covers the screen (a full-screen picture); a post-processing pass
+    // draws into its own target, so the window is cleared at once then.
     Fill(hooks.renderClear, [] {
         NPRender::ResetState();
-        NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+        if (ActivePostProcessing())
+            NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+        else
+            NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
     });
     Fill(hooks.renderBatch, [] {
         if (NP2DSRenderStep::sInstance)
             NP2DSRenderStep::sInstance->RenderImmediate();
+        NPRender::FinishClear();
     });
     Fill(hooks.postProcessBegin, [] {
         if (NPRenderPostProcessing* pass = ActivePostProcessing())

@@ -20,7 +20,9 @@
 #include "RandomGenerator.h"
 #include "RecordManager.h"
 #include "ScreenShotUtil.h"
+#include "ScreenMetrics.h"
 #include "SdkRunLoop.h"
+#include "SdkStoreMainLoop.h"
 #include "SoundManager.h"
 #include "StoreProductsRequest.h"
 #include "v3oFrameWorkHooks.h"
@@ -50,11 +52,16 @@ LumoraDeviceFacts FrameworkHooks::DeviceFacts()
 void FrameworkHooks::CreateApp()
 {
     // The store stand-in sells what the deployment lists, before any page
-    // asks it for prices.
+    // asks it for prices, and answers on the SDKs' loop, which the frame
+    // update runs.
+    SdkStoreMainLoop::InstallForProcess();
     StoreCatalogue::Default().AddDeployedProducts();
     Lumora::Game::Create();
     Vezaz::Singleton<Vezaz::App>::Create();
     Vezaz::App::self->Initialize(Lumora::Game::self, 0.0f);
+    // The screen is measured after the app exists: the frame is read per touch.
+    Vezaz::App::self->SetScreenFrameSource(
+        [] { return Vezaz::App::ScreenFrame{Lumora::g_LANDSCAPE, Lumora::g_SCREEN_H}; });
 }
 
 void FrameworkHooks::DestroyGame()

@@ -37,6 +37,17 @@ TEST(NumberFormat, GroupsOfThree)
         EXPECT_EQ(NumberFormat(c.n), c.text) << c.n;
 }
 
+TEST(CountText, TimesSignAndGroupedCount)
+{
+    const struct
+    {
+        int n;
+        const char* text;
+    } cases[] = {{1000, "\u00D71,000"}, {5, "\u00D75"}, {0, "\u00D70"}, {12000, "\u00D712,000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CountText(c.n), c.text) << c.n;
+}
+
 TEST(DecimalToBinaryStr, LeastSignificantFirst)
 {
     const struct

@@ -6,6 +6,7 @@
 #include "EventDefs.h"
 #include "GameAIComponent.h"
 #include "GameData.h"
+#include "GameEvents.h"
 #include "GameFixture.h"
 #include "ItemData.h"
 #include "FrameworkFixture.h"
@@ -62,7 +63,7 @@ protected:
         int count = 0;
         for (const auto& event : watcher.events)
             count += event == std::make_pair(int(Vezaz::EVENT_CATEGORY_PAGE),
-                                             int(GameAIComponent::EVENT_PAGE_SHOW_ITEM_SELECT));
+                                             int(Lumora::EVENT_REOPEN_ITEM_SELECT));
         return count;
     }
 };
@@ -89,7 +90,7 @@ TEST_F(GameAIComponentTest, LoadedGameStartsGatedAndOpensOnStart)
     ASSERT_NE(flow, nullptr);
     EXPECT_FALSE(flow->CanUpdate()) << "the stage starts with the gate closed";
     EXPECT_EQ(flow->GetStage(), 1);
-    Send(*flow, GameAIComponent::CMD_START_GAME);
+    Send(*flow, Lumora::EVENT_START_GAME);
     EXPECT_TRUE(flow->CanUpdate());
 }
 
@@ -97,12 +98,12 @@ TEST_F(GameAIComponentTest, PauseThenResumeBalancesThePauseLevel)
 {
     GameAIComponent* flow = StartQuickGame();
     ASSERT_NE(flow, nullptr);
-    Send(*flow, GameAIComponent::CMD_START_GAME);
+    Send(*flow, Lumora::EVENT_START_GAME);
     const int level = TheGame().GetPauseLevel();
-    Send(*flow, GameAIComponent::CMD_PAUSE);
+    Send(*flow, Lumora::EVENT_PAUSE);
     EXPECT_EQ(TheGame().GetPauseLevel(), level + 1);
     EXPECT_FALSE(flow->CanUpdate());
-    Send(*flow, GameAIComponent::CMD_RESUME);
+    Send(*flow, Lumora::EVENT_RESUME);
     EXPECT_EQ(TheGame().GetPauseLevel(), level);
     EXPECT_TRUE(flow->CanUpdate());
 }
@@ -126,7 +127,7 @@ TEST_F(GameAIComponentTest, SecondQuitToItemSelectionOnlySendsThePageEvent)
         ASSERT_NE(flow, nullptr) << round;
         PageWatcher* watcher = WatchPageEvents();
         ASSERT_NE(watcher, nullptr) << round;
-        Send(*flow, GameAIComponent::CMD_EXIT_TO_ITEM_SELECT);
+        Send(*flow, Lumora::EVENT_QUIT_TO_ITEM_SELECT);
         EXPECT_TRUE(Alive(LumoraLoader::PAIRLINK_QUICK).empty()) << round;
         // The first exit opens the page's screen; the second finds the page's
         // entity kept and only tells the GUI components to show it again.
@@ -147,7 +148,7 @@ TEST_F(GameAIComponentTest, PlayerBelowUnlockLevelQuitsToTheSplash)
     config.wCount = 1;
     config.astItem[0].wUnlockLevel = 3;
     Lumora::ItemData::self->DealItemConfig(config);
-    Send(*flow, GameAIComponent::CMD_EXIT_TO_ITEM_SELECT);
+    Send(*flow, Lumora::EVENT_QUIT_TO_ITEM_SELECT);
     Loader().Update(0.03f);
     EXPECT_EQ(Alive(LumoraLoader::SPLASH).size(), 1u);
     EXPECT_TRUE(Alive(LumoraLoader::ITEM_SELECT).empty());
@@ -159,11 +160,11 @@ TEST_F(GameAIComponentTest, ExitsResumeOnceEach)
     {
         int command;
     };
-    for (const Case c : {Case{GameAIComponent::CMD_EXIT_TO_SPLASH}, Case{GameAIComponent::CMD_EXIT_TO_SPLASH_2},
-                         Case{GameAIComponent::CMD_RESULT_CONFIRMED}}) {
+    for (const Case c : {Case{Lumora::EVENT_EXIT_TO_SPLASH}, Case{Lumora::EVENT_EXIT_TO_SPLASH_2},
+                         Case{Lumora::EVENT_RESULT_CONFIRMED}}) {
         GameAIComponent* flow = StartQuickGame();
         ASSERT_NE(flow, nullptr);
-        Send(*flow, GameAIComponent::CMD_PAUSE);
+        Send(*flow, Lumora::EVENT_PAUSE);
         Send(*flow, c.command);
         EXPECT_EQ(TheGame().GetPauseLevel(), 0) << c.command;
         EXPECT_EQ(Loader().GetPendingScreen(), LumoraLoader::LT_Splash) << c.command;

@@ -10,6 +10,7 @@
 #include "PlayerData.h"
 #include "SdkClock.h"
 #include "SdkRunLoop.h"
+#include "SdkStoreMainLoop.h"
 #include "StorePaymentQueue.h"
 #include "StoreProductsRequest.h"
 #include "StoreServerFixture.h"
@@ -47,6 +48,7 @@ protected:
         StoreServerFixture::SetUp();
         SdkClock::SetShared(clock);
         SdkRunLoop::ResetMain();
+        SdkStoreMainLoop::InstallForProcess();
         unlink(StorePaymentQueue::UnfinishedPath().c_str());
         StoreCatalogue::Default().AddProduct({"diamonds.60", 0.99, "en_US"});
         StoreCatalogue::Default().AddProduct({"diamonds.300", 6.0, "zh_CN"});

@@ -2,6 +2,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "FriendListData.h"
+#include "GameEvents.h"
 #include "GUIComponent.h"
 #include "GUIManager.h"
 #include "GameData.h"
@@ -396,7 +397,7 @@ public:
     void OnEvent(Vezaz::Event* event) override
     {
         if (page != nullptr && event->category == Vezaz::EVENT_CATEGORY_PAGE &&
-            event->type == SplashUI::EVENT_ROW_CHANGED)
+            event->type == Lumora::EVENT_ROW_CHANGED)
             page->SyncRankData(static_cast<const SplashUI::RankData*>(event->data));
     }
     SplashUIImp* page = nullptr;

@@ -24,6 +24,7 @@
 #include "LumoraLoader.h"
 #include "MailFeedbackUIImp.h"
 #include "NPGUILabelCondition.h"
+#include "NPGUILanguage.h"
 #include "NPGUIListBoxBase.h"
 #include "NPGUIPicture.h"
 #include "NPGUIRemotePicture.h"
@@ -888,7 +889,12 @@ TEST_F(FriendCardGLTest, FriendCardFillsAchievementsAndDrawsHeartPictures)
     auto* list = dynamic_cast<NPGUIListBoxBase*>(page->RecChildByName("NPGUIListBoxRow"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemCount(), 3u) << "three rows of two achievements";
-    const char* const values[6] = {"12", "3", "7", "18000", "3", "12%"};
+    const char* const values[6] = {"12", "3", "7", "18,000", "3", "12%"};
+    // What each number counts, said over it.
+    const char* const captions[6] = {"ach_q_plays",      "ach_q_stage",     "ach_q_combo",
+                                     "ach_info_score_q", "ach_cell_medals", "ach_cell_rank"};
+    const NPGUILanguage* table = NPGUILanguage::GetInstance();
+    ASSERT_NE(table, nullptr);
     for (uint32_t row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         auto* item = dynamic_cast<Lumora::AchieveItemVisual*>(list->GetItem(row));
@@ -900,6 +906,11 @@ TEST_F(FriendCardGLTest, FriendCardFillsAchievementsAndDrawsHeartPictures)
             NPGUILabel* number = side == 0 ? item->m_pNumber1_Label : item->m_pNumber2_Label;
             ASSERT_NE(number, nullptr);
             EXPECT_EQ(number->GetTextA(), values[slot]);
+            NPGUILabel* caption = side == 0 ? item->m_pCaption1_Label : item->m_pCaption2_Label;
+            ASSERT_NE(caption, nullptr) << "the number has no caption";
+            EXPECT_TRUE(caption->m_bVisible);
+            EXPECT_FALSE(caption->m_strText.empty());
+            EXPECT_EQ(caption->m_strText, table->GetText(captions[slot]));
             for (int look = side; look < 6; look += 2) {
                 NPGUIControl* panel = item->m_pAchieveItems_Panel[look];
                 ASSERT_NE(panel, nullptr);

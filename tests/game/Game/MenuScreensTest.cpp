@@ -11,6 +11,7 @@
 #include "FlowUI.h"
 #include "FriendInvitationUI.h"
 #include "FriendListData.h"
+#include "GameEvents.h"
 #include "GMUI.h"
 #include "OptionUI.h"
 #include "GameFixture.h"
@@ -68,9 +69,9 @@ protected:
     // page when it has one.
     static void SendItemSelectEvents(Lumora::ItemSelectUI& wrapper)
     {
-        Vezaz::Event currency(Vezaz::EVENT_CATEGORY_PAGE, Lumora::ItemSelectUI::EVENT_CURRENCY_CHANGED, nullptr);
+        Vezaz::Event currency(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_CURRENCY_CHANGED, nullptr);
         wrapper.OnEvent(&currency);
-        Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::ItemSelectUI::EVENT_REOPEN, nullptr);
+        Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, nullptr);
         wrapper.OnEvent(&reopen);
     }
 };

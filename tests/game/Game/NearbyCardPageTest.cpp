@@ -8,6 +8,7 @@
 #include "NPGUIDesktop.h"
 #include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
+#include "NPGUILanguage.h"
 #include "NPGUIListBoxRow.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIToggle.h"
@@ -116,7 +117,7 @@ TEST_P(NearbyCardPageTest, UnknownPaperSenderHidesLevelAndScoreUntilARecordArriv
     EXPECT_EQ(card->m_pLevel_Label->GetTextA(), "12");
     EXPECT_TRUE(Shown(card->m_pScore_Label));
     EXPECT_FALSE(Shown(card->m_pLoading_Panel));
-    EXPECT_EQ(card->m_pGold_Label->GetTextA(), "X2");
+    EXPECT_EQ(card->m_pGold_Label->GetTextA(), "\u00D72");
 }
 
 TEST_P(NearbyCardPageTest, TemplatesNeverRepeatAndTheCounterNeverGoesBelowZero)
@@ -204,6 +205,35 @@ TEST_P(NearbyCardPageTest, HiddenCounterOfAnotherPlayerStaysHidden)
     // A later refresh keeps it hidden.
     card->RefreshAchieveItemUI(-1, 77, 1, 0);
     EXPECT_EQ(items[0].visual->m_pNumber1_Label->GetTextA(), Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_CELL));
+}
+
+// Each achievement cell of a nearby player's card says over its number
+// what the number counts, in the mode the card shows.
+TEST_P(NearbyCardPageTest, EveryAchievementCellNamesWhatItCounts)
+{
+    Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("other");
+    ASSERT_NE(f, nullptr);
+    f->isSelf = false;
+    Lumora::PaperInfo paper;
+    paper.senderId = "other";
+    card->InitUI(&paper, 2, nullptr);
+    const auto& items = card->GetAchieveInfo().items;
+    ASSERT_EQ(items.size(), 3u);
+    for (int i = 0; i < 60 && (items[0].visual == nullptr || items[2].visual == nullptr); ++i)
+        Frame();
+    const NPGUILanguage* table = NPGUILanguage::GetInstance();
+    ASSERT_NE(table, nullptr);
+    const char* const keys[6] = {"ach_e_plays",      "ach_e_clear",     "ach_e_combo",
+                                 "ach_info_score_e", "ach_cell_medals", "ach_cell_rank"};
+    for (int kind = 0; kind < 6; ++kind) {
+        SCOPED_TRACE(kind);
+        const auto* visual = items[size_t(kind / 2)].visual;
+        ASSERT_NE(visual, nullptr) << "the row is not drawn";
+        const NPGUILabel* caption = kind % 2 == 0 ? visual->m_pCaption1_Label : visual->m_pCaption2_Label;
+        ASSERT_NE(caption, nullptr) << "the cell has no caption";
+        EXPECT_FALSE(caption->m_strText.empty());
+        EXPECT_EQ(caption->m_strText, table->GetText(keys[kind]));
+    }
 }
 
 TEST_P(NearbyCardPageTest, OwnToggleFollowsTheDetailSwitch)

@@ -11,6 +11,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "GameData.h"
+#include "GameEvents.h"
 #include "GameFixture.h"
 #include "ItemData.h"
 #include "PairlinkAI.h"
@@ -77,7 +78,7 @@ protected:
             m_pRules->SetStage(stage);
         Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
         m_pRules->OnEvent(&loaded);
-        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_START_GAME);
         m_pRules->OnEvent(&start);
     }
     // Runs frames until the board is in play, ending every animation.
@@ -176,7 +177,7 @@ TEST_F(PairlinkAITest, WarningStartsFiveSecondsBeforeLimitPlusExtraTimeOnce)
         StartStage(2);
         PlayUntilPlaying();
         for (int i = 0; i < c.bonuses; ++i) {
-            Vezaz::Event bonus(Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_TIME_BONUS);
+            Vezaz::Event bonus(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_TIME_ATTACH_REMOVED);
             m_pRules->OnEvent(&bonus);
         }
         const float extra = c.timeItem.empty() ? 0.0f : static_cast<float>(c.timeItem[0] * c.bonuses);
@@ -354,11 +355,11 @@ TEST_F(PairlinkAITest, EventsWithoutDataOrOutsideTheBoardChangeNothing)
     };
     const Case cases[] = {
         {Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_ACTOR_TOUCHED, nullptr},
-        {Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT, nullptr},
-        {Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT, &outside},
-        {Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT, &negative},
-        {Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT_ENDED, &outside},
-        {Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT_ENDED, nullptr},
+        {Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT, nullptr},
+        {Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT, &outside},
+        {Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT, &negative},
+        {Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT_ENDED, &outside},
+        {Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT_ENDED, nullptr},
     };
     for (const Case& c : cases) {
         Vezaz::Event event(c.category, c.type, c.data);
@@ -403,7 +404,7 @@ TEST_F(PairlinkAITest, LinkDrawsPathThenRemovesBothAndScores)
     EXPECT_FALSE(record.shake);
     EXPECT_EQ(record.type, Lumora::REMOVE_LINK);
     EXPECT_EQ(m_pView->LastCall(Index(5, 1)).state, PairlinkAI::ITEM_SELECTED_SECOND);
-    EXPECT_EQ(m_pView->LastCall(Index(5, 1)).eventId, PairlinkAI::EVENT_SELECT_ENDED);
+    EXPECT_EQ(m_pView->LastCall(Index(5, 1)).eventId, Lumora::EVENT_SELECT_ENDED);
     EXPECT_EQ(m_pView->segments.size(), 1u);
     EXPECT_EQ(m_pView->glows.size(), 1u);
     EXPECT_EQ(m_pRules->GetScore(), 0);
@@ -437,9 +438,9 @@ TEST_F(PairlinkAITest, LinkLeavingNoPairShakesOutReshufflesAndReappears)
         return std::count_if(calls.begin(), calls.end(),
                              [&](const auto& c) { return c.state == state && c.eventId == eventId; });
     };
-    EXPECT_EQ(count(PairlinkAI::ITEM_REMOVED_LINK, PairlinkAI::EVENT_REMOVE_ENDED_SHAKE), 2);
-    EXPECT_EQ(count(PairlinkAI::ITEM_SHAKE_OUT, PairlinkAI::EVENT_SHAKE_ENDED), 4);
-    EXPECT_EQ(count(PairlinkAI::ITEM_REAPPEAR, PairlinkAI::EVENT_REAPPEAR_ENDED), 4);
+    EXPECT_EQ(count(PairlinkAI::ITEM_REMOVED_LINK, Lumora::EVENT_REMOVE_ENDED_SHAKE), 2);
+    EXPECT_EQ(count(PairlinkAI::ITEM_SHAKE_OUT, Lumora::EVENT_SHAKE_ENDED), 4);
+    EXPECT_EQ(count(PairlinkAI::ITEM_REAPPEAR, Lumora::EVENT_REAPPEARED), 4);
     Pos a, b;
     EXPECT_TRUE(Lumora::PairlinkMap::self->GetHintPair(&a, &b));
 }

@@ -19,6 +19,7 @@
 #include "Game.h"
 #include "GameAIComponent.h"
 #include "GameData.h"
+#include "GameEvents.h"
 #include "HeadlessGL.h"
 #include "LumoraLoader.h"
 #include "PairlinkConfig.h"
@@ -123,7 +124,7 @@ TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
     ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
     m_pRules = LoadGame();
     ASSERT_NE(m_pRules, nullptr) << "the template's rules are the endless mode";
-    Send(Lumora::GameAIComponent::CMD_START_GAME);
+    Send(Lumora::EVENT_START_GAME);
     ASSERT_NE(dynamic_cast<Lumora::PairlinkEntityView*>(&m_pRules->GetBoardView()), nullptr);
     ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY);
 
@@ -160,8 +161,8 @@ TEST_F(PairlinkEndLessGLPlayTest, EndlessGamePlayedByTouchesToTheResult)
         Frame();
     EXPECT_EQ(m_pRules->GetStageState(), Lumora::GameAIComponent::STAGE_FAILED);
     EXPECT_GE(m_pRules->GetFinalScore(), m_pRules->GetScore());
-    Send(PairlinkAIEndlessMode::EVENT_TIME_OVER_SHOWN);
-    Send(PairlinkAIEndlessMode::EVENT_SCORE_PLUS_SHOWN);
+    Send(Lumora::EVENT_TIME_OVER_SHOWN);
+    Send(Lumora::EVENT_SCORE_PLUS_SHOWN);
     for (int i = 0; i < 64 * 40 && m_pRules->GetState() != PairlinkAIEndlessMode::STATE_SHOW_RESULT; ++i)
         Frame();
     EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_SHOW_RESULT);

@@ -15,6 +15,7 @@
 #include "EventDefs.h"
 #include "FixedSeed.h"
 #include "GameData.h"
+#include "GameEvents.h"
 #include "GameFixture.h"
 #include "ItemData.h"
 #include "LinuxPaths.h"
@@ -106,7 +107,7 @@ protected:
         m_pRules->StartStage(Lumora::PAIRLINK_MODE_ENDLESS, 0, 1);
         Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
         m_pRules->OnEvent(&loaded);
-        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_START_GAME);
         m_pRules->OnEvent(&start);
         ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY);
     }
@@ -129,7 +130,7 @@ protected:
     }
     void Select(int index)
     {
-        Vezaz::Event select(Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT, &index);
+        Vezaz::Event select(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT, &index);
         m_pRules->OnEvent(&select);
     }
     void Send(int type)
@@ -575,8 +576,8 @@ TEST_F(PairlinkEndLessTest, GamePlaysThroughWavesMagnetsAndFeverToTheResult)
     EXPECT_GE(finalScore, m_pRules->GetScore());
 
     // The head-up page's time-over animation, then its score-plus one.
-    Send(PairlinkAIEndlessMode::EVENT_TIME_OVER_SHOWN);
-    Send(PairlinkAIEndlessMode::EVENT_SCORE_PLUS_SHOWN);
+    Send(Lumora::EVENT_TIME_OVER_SHOWN);
+    Send(Lumora::EVENT_SCORE_PLUS_SHOWN);
     // Magnets earned and never tapped are left for the bonus, one a second.
     const int magnets = Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS);
     ASSERT_GT(magnets, 1);
@@ -606,8 +607,8 @@ TEST_F(PairlinkEndLessTest, UntouchedGameEndsOnAFullBoard)
     for (int i = 0; i < 40; ++i)
         Step();
     EXPECT_EQ(m_pRules->Count(PairlinkAIEndlessMode::SOUND_BOARD_FULL), 1);
-    Send(PairlinkAIEndlessMode::EVENT_TIME_OVER_SHOWN);
-    Send(PairlinkAIEndlessMode::EVENT_SCORE_PLUS_SHOWN);
+    Send(Lumora::EVENT_TIME_OVER_SHOWN);
+    Send(Lumora::EVENT_SCORE_PLUS_SHOWN);
     EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_SHOW_RESULT);
 }
 

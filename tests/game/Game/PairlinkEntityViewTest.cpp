@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "GameEvents.h"
 #include "PairlinkEntityView.h"
 #include "PairlinkItemVisual.h"
 #include "PlayTestMode.h"
@@ -45,7 +46,7 @@ TEST_F(PairlinkEntityViewTest, StateIsReadBackFromTheTileVisual)
     view.SetItemState(0, PairlinkAI::ITEM_NORMAL, 0);
     EXPECT_EQ(tile->GetItemState(), PairlinkItemVisual::STAY);
     // A square tile's removal moves it on at once: it is hidden.
-    view.SetItemState(0, PairlinkAI::ITEM_REMOVED_LINK, PairlinkAI::EVENT_REMOVE_ENDED);
+    view.SetItemState(0, PairlinkAI::ITEM_REMOVED_LINK, Lumora::EVENT_REMOVE_ENDED);
     EXPECT_EQ(view.GetItemState(0), PairlinkItemVisual::HIDDEN);
     view.InvalidateItem(0);
     EXPECT_FALSE(view.IsItemValid(0));
@@ -69,7 +70,7 @@ TEST_F(PairlinkEntityViewTest, FreedOrMissingEntitiesLeaveTheDrawingOut)
     for (int index = 0; index < 4; ++index) {
         EXPECT_EQ(view.Item(index), nullptr) << index;
         view.SetItemType(index, 1, 0);
-        view.SetItemState(index, PairlinkAI::ITEM_SELECTED, PairlinkAI::EVENT_SELECT_ENDED);
+        view.SetItemState(index, PairlinkAI::ITEM_SELECTED, Lumora::EVENT_SELECT_ENDED);
         EXPECT_EQ(view.GetItemState(index), PairlinkAI::ITEM_SELECTED) << index;
         view.SetItemStar(index);
         view.SetItemBomb(index);

@@ -22,6 +22,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameAIComponent.h"
+#include "GameEvents.h"
 #include "HeadlessGL.h"
 #include "ItemShow.h"
 #include "LumoraLoader.h"
@@ -110,7 +111,7 @@ protected:
         ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
         m_pRules = LoadGame();
         ASSERT_NE(m_pRules, nullptr);
-        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_START_GAME);
         m_pRules->OnEvent(&start);
         ASSERT_NE(View(), nullptr) << "the rules drive the board entities' visuals";
     }

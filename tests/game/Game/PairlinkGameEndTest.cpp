@@ -17,6 +17,7 @@
 #include "FakeGameServer.h"
 #include "FrameworkFixture.h"
 #include "GameData.h"
+#include "GameEvents.h"
 #include "GameFixture.h"
 #include "GameServiceLogin.h"
 #include "NPSocketManager.h"
@@ -72,9 +73,9 @@ public:
     {
         std::vector<int> out;
         for (int type : events)
-            if (type >= Quick::EVENT_BOMB_BONUS_START && type != PairlinkAI::EVENT_SCORE_CHANGED &&
-                type != Quick::EVENT_BONUS_EXPLODED && type != PairlinkAI::EVENT_WIN &&
-                type != PairlinkAI::EVENT_LOSE && type != PairlinkAI::EVENT_REFRESH_SHAKE)
+            if (type >= Lumora::EVENT_BOMB_BONUS_START && type != Lumora::EVENT_SCORE_CHANGED &&
+                type != Lumora::EVENT_BONUS_EXPLODED && type != Lumora::EVENT_WIN &&
+                type != Lumora::EVENT_LOSE && type != Lumora::EVENT_REFRESH_SHAKE)
                 out.push_back(type);
         return out;
     }
@@ -159,7 +160,7 @@ protected:
         rules->StartStage(mode, 0, 1);
         Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
         rules->OnEvent(&loaded);
-        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_START_GAME);
         rules->OnEvent(&start);
         return rules;
     }
@@ -205,7 +206,7 @@ protected:
             return false;
         for (const Pos& cell : {a, b}) {
             int index = m_pRules->GetIndexByVec(cell);
-            Vezaz::Event select(Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_SELECT, &index);
+            Vezaz::Event select(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT, &index);
             m_pRules->OnEvent(&select);
             if (m_pRules->GetRemoveData().empty() && m_pRules->GetSelectA() < 0)
                 break; // a fever tap removes both at once
@@ -285,8 +286,8 @@ TEST_F(PairlinkGameEnd, QuickGameWithBombsLeftPlaysThroughTheBonusToTheSplashScr
     EXPECT_GE(rules->GetStageReached(), 3) << "the bonus went on into the next board";
     EXPECT_EQ(scoreAtResult, finalScore) << "the score sent is the total on screen";
     EXPECT_EQ(rules->EndEvents(),
-              (std::vector<int>{Quick::EVENT_TIME_OVER_SHOWN, Quick::EVENT_SCORE_PLUS, Quick::EVENT_BOMB_BONUS_START,
-                                Quick::EVENT_BONUS_ENDED, Quick::EVENT_SHOW_RESULT, PairlinkAI::EVENT_RESULT_LEFT}));
+              (std::vector<int>{Lumora::EVENT_TIME_OVER_SHOWN, Lumora::EVENT_SCORE_PLUS_SHOWN, Lumora::EVENT_BOMB_BONUS_START,
+                                Lumora::EVENT_BONUS_ENDED, Lumora::EVENT_SHOW_RESULT, Lumora::EVENT_RESULT_LEFT}));
     EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
 
     const std::vector<CSProto::SeasonScoreReq> sent = ResultRequests();
@@ -359,9 +360,9 @@ TEST_P(PairlinkEndlessGameEnd, EndsAndReachesTheSplashScreenThroughTheResult)
     ASSERT_NE(HeadUp(), nullptr);
     EXPECT_TRUE(HeadUp()->Called("EndGame"));
     EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
-    EXPECT_EQ(rules->CountEvent(Endless::EVENT_TIME_OVER_SHOWN), 1);
-    EXPECT_EQ(rules->CountEvent(Endless::EVENT_SCORE_PLUS_SHOWN), 1);
-    EXPECT_EQ(rules->CountEvent(PairlinkAI::EVENT_SHOW_RESULT), 1);
+    EXPECT_EQ(rules->CountEvent(Lumora::EVENT_TIME_OVER_SHOWN), 1);
+    EXPECT_EQ(rules->CountEvent(Lumora::EVENT_SCORE_PLUS_SHOWN), 1);
+    EXPECT_EQ(rules->CountEvent(Lumora::EVENT_SHOW_RESULT), 1);
     EXPECT_GE(rules->GetScore(), scoreAtEnd) << "the magnets left explode for points";
     EXPECT_EQ(rules->GetScore(), finalScore) << "the score sent is the total on screen";
     // The head-up read the same total before the result page came: the

@@ -32,6 +32,7 @@
 #include "SocketPump.h"
 #include "StringHelper.h"
 #include "TempDir.h"
+#include "TopTenUIImp.h"
 #include "TouchTap.h"
 #include "TutorialManager.h"
 
@@ -170,7 +171,15 @@ TEST_F(PairlinkLocalServerRoadGL, NewPlayersQuickGameResultShowsTheScoreTheServe
             Frame();
     EXPECT_EQ(removed, kLocalRoadPairs);
 
-    // Time up: the result page, its counts run to their end.
+    // Time up: a new player's first score places him among the server's
+    // characters, so the medal page of his place comes first; its OK leads
+    // to the result page, whose counts run to their end.
+    Lumora::TopTenUIImp* medal = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        medal = Lumora::TopTenUIImp::Find(false);
+        return medal != nullptr && Shown(medal->m_pOK4_Button);
+    })) << "the first score's medal page never came";
+    TapThroughTouch(medal->m_pOK4_Button);
     Lumora::PairlinkUIResultScoreImp* result = nullptr;
     ASSERT_TRUE(FramesUntil([&] {
         result = Find<Lumora::PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);

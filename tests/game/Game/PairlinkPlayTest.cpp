@@ -5,6 +5,7 @@
 #include "ComboEffectManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameEvents.h"
 #include "GameFixture.h"
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
@@ -71,7 +72,7 @@ TEST_F(PairlinkPlayTest, MapPlayedToAnEmptyBoardScoresTheComputedSum)
     m_pRules->StartStage(Lumora::PAIRLINK_MODE_QUICK, 0, 1);
     Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
     m_pRules->OnEvent(&loaded);
-    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_START_GAME);
     m_pRules->OnEvent(&start);
     ASSERT_TRUE(m_pRules->BoardBuilt());
     Lumora::PairlinkMap& map = *Lumora::PairlinkMap::self;

@@ -9,6 +9,7 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "FixedSeed.h"
+#include "GameEvents.h"
 #include "GameFixture.h"
 #include "GUIComponent.h"
 #include "PairlinkConfig.h"
@@ -96,7 +97,7 @@ protected:
         m_pRules->StartStage(Lumora::PAIRLINK_MODE_QUICK, 0, 1);
         Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
         m_pRules->OnEvent(&loaded);
-        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_START_GAME);
         m_pRules->OnEvent(&start);
         ASSERT_FALSE(m_pRules->IsMapRefused());
         StepUntil([this] { return m_pRules->GetState() == PairlinkAI::STATE_PLAY; }, 200);
@@ -337,7 +338,7 @@ TEST_F(PairlinkQuickTest, AttachBombRemovesItsPairsInStepsByKind)
     for (int kind : kinds) {
         Start();
         m_pRules->SetAttachBomb(kind, 6);
-        Vezaz::Event fired(Vezaz::EVENT_CATEGORY_GAME, Quick::EVENT_ATTACH_BOMB_REMOVED);
+        Vezaz::Event fired(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_BOMB_ATTACH_REMOVED);
         m_pRules->OnEvent(&fired);
         ASSERT_EQ(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING) << "kind " << kind;
         const int all = static_cast<int>(m_pRules->GetAttachBombPairs().size());
@@ -406,13 +407,13 @@ TEST_F(PairlinkQuickTest, TimeUpWithBombsLeftExplodesThemIntoTheNextBoardThenSho
     EXPECT_GT(finalScore, m_pRules->GetScore());
 
     // The head-up page's time-over animation ends.
-    Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Quick::EVENT_TIME_OVER_SHOWN);
+    Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_TIME_OVER_SHOWN);
     m_pRules->OnEvent(&shown);
-    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SCORE_PLUS) > 0; }, 10);
-    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_SCORE_PLUS), 0) << "before 0.5 s";
-    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SCORE_PLUS) > 0; }, 20);
-    ASSERT_EQ(m_pRules->CountEvent(Quick::EVENT_SCORE_PLUS), 1);
-    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_BOMB_BONUS_START), 1);
+    StepUntil([this] { return m_pRules->CountEvent(Lumora::EVENT_SCORE_PLUS_SHOWN) > 0; }, 10);
+    EXPECT_EQ(m_pRules->CountEvent(Lumora::EVENT_SCORE_PLUS_SHOWN), 0) << "before 0.5 s";
+    StepUntil([this] { return m_pRules->CountEvent(Lumora::EVENT_SCORE_PLUS_SHOWN) > 0; }, 20);
+    ASSERT_EQ(m_pRules->CountEvent(Lumora::EVENT_SCORE_PLUS_SHOWN), 1);
+    EXPECT_EQ(m_pRules->CountEvent(Lumora::EVENT_BOMB_BONUS_START), 1);
     EXPECT_TRUE(m_pRules->IsBonusStarted());
     EXPECT_EQ(m_pRules->GetState(), Quick::STATE_BONUS_START);
     Step();
@@ -422,7 +423,7 @@ TEST_F(PairlinkQuickTest, TimeUpWithBombsLeftExplodesThemIntoTheNextBoardThenSho
     int explosions = 0;
     std::vector<int> framesBetween;
     int frames = 0;
-    for (int guard = 0; guard < 32 * 30 && m_pRules->CountEvent(Quick::EVENT_BONUS_ENDED) == 0; ++guard) {
+    for (int guard = 0; guard < 32 * 30 && m_pRules->CountEvent(Lumora::EVENT_BONUS_ENDED) == 0; ++guard) {
         Step();
         ++frames;
         if (BombBonusExplosions() > explosions) {
@@ -435,14 +436,14 @@ TEST_F(PairlinkQuickTest, TimeUpWithBombsLeftExplodesThemIntoTheNextBoardThenSho
     EXPECT_GE(m_pRules->GetStageReached(), 3) << "the bonus went on into the next board";
     for (size_t i = 1; i < framesBetween.size(); ++i)
         EXPECT_GE(framesBetween[i], 32) << "explosion " << i;
-    ASSERT_EQ(m_pRules->CountEvent(Quick::EVENT_BONUS_ENDED), 1);
+    ASSERT_EQ(m_pRules->CountEvent(Lumora::EVENT_BONUS_ENDED), 1);
     EXPECT_EQ(m_pRules->CountBombTiles(), 0);
 
     // (6, 46) -> 0.5 s -> (6, 36).
-    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT) > 0; }, 10);
-    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT), 0) << "before 0.5 s";
-    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT) > 0; }, 20);
-    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT), 1);
+    StepUntil([this] { return m_pRules->CountEvent(Lumora::EVENT_SHOW_RESULT) > 0; }, 10);
+    EXPECT_EQ(m_pRules->CountEvent(Lumora::EVENT_SHOW_RESULT), 0) << "before 0.5 s";
+    StepUntil([this] { return m_pRules->CountEvent(Lumora::EVENT_SHOW_RESULT) > 0; }, 20);
+    EXPECT_EQ(m_pRules->CountEvent(Lumora::EVENT_SHOW_RESULT), 1);
     EXPECT_EQ(m_pRules->GetScore(), finalScore) << "the score sent is the total on screen";
 }
 
@@ -464,7 +465,7 @@ TEST_F(PairlinkQuickTest, TimeUpComesAtTheLimitPlusTheTimeTilesBonus)
         SetItem(PairlinkAI::ITEM_TIME, !c.timeItem.empty(), c.timeItem);
         Start();
         for (int i = 0; i < c.bonuses; ++i) {
-            Vezaz::Event bonus(Vezaz::EVENT_CATEGORY_GAME, PairlinkAI::EVENT_TIME_BONUS);
+            Vezaz::Event bonus(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_TIME_ATTACH_REMOVED);
             m_pRules->OnEvent(&bonus);
         }
         const float end = Dynamic().quickTimeLimit + c.extra;
@@ -484,15 +485,15 @@ TEST_F(PairlinkQuickTest, TimeUpWithoutBombsShowsTheResultStraightAway)
     m_pRules->SetPlayTime(Dynamic().quickTimeLimit + 0.1f);
     StepUntil([this] { return !m_pRules->CanUpdate(); }, 40);
     ASSERT_FALSE(m_pRules->CanUpdate());
-    Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Quick::EVENT_TIME_OVER_SHOWN);
+    Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_TIME_OVER_SHOWN);
     m_pRules->OnEvent(&shown);
-    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT) > 0; }, 40);
+    StepUntil([this] { return m_pRules->CountEvent(Lumora::EVENT_SHOW_RESULT) > 0; }, 40);
     const std::vector<int>& e = m_pRules->events;
-    const auto plus = std::find(e.begin(), e.end(), Quick::EVENT_SCORE_PLUS);
+    const auto plus = std::find(e.begin(), e.end(), Lumora::EVENT_SCORE_PLUS_SHOWN);
     ASSERT_NE(plus, e.end());
     ASSERT_NE(plus + 1, e.end());
-    EXPECT_EQ(*(plus + 1), Quick::EVENT_SHOW_RESULT);
-    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_BOMB_BONUS_START), 0);
+    EXPECT_EQ(*(plus + 1), Lumora::EVENT_SHOW_RESULT);
+    EXPECT_EQ(m_pRules->CountEvent(Lumora::EVENT_BOMB_BONUS_START), 0);
     EXPECT_FALSE(m_pRules->IsBonusStarted());
 }
 
@@ -509,18 +510,18 @@ TEST_F(PairlinkQuickTest, ARefusedMapEndsTheGameThroughTimeUp)
     m_pRules->StartStage(Lumora::PAIRLINK_MODE_QUICK, 0, 1);
     Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
     m_pRules->OnEvent(&loaded);
-    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::GameAIComponent::CMD_START_GAME);
+    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_START_GAME);
     m_pRules->OnEvent(&start);
     ASSERT_TRUE(m_pRules->IsMapRefused());
 
     StepUntil([this] { return !m_pRules->CanUpdate(); }, 64);
     EXPECT_FALSE(m_pRules->CanUpdate()) << "the game ended";
     EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
-    Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Quick::EVENT_TIME_OVER_SHOWN);
+    Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_TIME_OVER_SHOWN);
     m_pRules->OnEvent(&shown);
-    StepUntil([this] { return m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT) > 0; }, 40);
-    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_SHOW_RESULT), 1);
-    EXPECT_EQ(m_pRules->CountEvent(Quick::EVENT_BOMB_BONUS_START), 0);
+    StepUntil([this] { return m_pRules->CountEvent(Lumora::EVENT_SHOW_RESULT) > 0; }, 40);
+    EXPECT_EQ(m_pRules->CountEvent(Lumora::EVENT_SHOW_RESULT), 1);
+    EXPECT_EQ(m_pRules->CountEvent(Lumora::EVENT_BOMB_BONUS_START), 0);
 }
 
 // Every map the Map table can draw, for either orientation's second map

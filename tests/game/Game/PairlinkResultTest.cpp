@@ -12,6 +12,7 @@
 #include "FakeGameServer.h"
 #include "FrameworkFixture.h"
 #include "GameData.h"
+#include "GameEvents.h"
 #include "GameFixture.h"
 #include "GameHelper.h"
 #include "GameServiceLogin.h"
@@ -272,7 +273,7 @@ TEST_F(PairlinkResult, GuestSendsNothingAndLandsOnTheLoginScreen)
     Player().SetGuest(true);
     ResultRules& rules = NewGame();
     rules.WaitForSpendsThenResult();
-    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
     PumpFor(100);
     EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 0);
     EXPECT_EQ(PendingScreen(), Loader::LT_LoginAfter);
@@ -319,7 +320,7 @@ TEST_F(PairlinkResult, OfflineFinalResultWaitsForTheEndAnimations)
     rules.RequestResultOnce();
     EXPECT_TRUE(rules.IsResultArrived());
     EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
-    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
     EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
     ASSERT_TRUE(Pump(&LeaveResultPage));
     ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
@@ -335,7 +336,7 @@ TEST_F(PairlinkResult, AnswerBeforeStateEightIsHeldUntilTheEndAnimations)
     EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
     EXPECT_EQ(Player().GetScoreQuickMode(), 1234);
 
-    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
     EXPECT_EQ(rules.GetState(), PairlinkAI::STATE_RESULT);
     EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
     // The result page is left (6, 37): no rank change, no level-up record.
@@ -349,7 +350,7 @@ TEST_F(PairlinkResult, AnswerInStateEightShowsTheResultAtOnce)
     ReplyWith(0);
     ResultRules& rules = NewGame();
     rules.WaitForSpendsThenResult();
-    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
     EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
     ASSERT_TRUE(Pump([&] { return HeadUp() != nullptr && HeadUp()->Called("ShowResultScore"); }));
     EXPECT_EQ(Lumora::GameData::self->GetGameScoreData().mode, 1);
@@ -359,7 +360,7 @@ TEST_F(PairlinkResult, InvalidScoreShowsTheServersTextThenTheSplashScreen)
 {
     ReplyWith(PairlinkAI::RESULT_INVALID_SCORE, "too fast");
     ResultRules& rules = NewGame();
-    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
     rules.WaitForSpendsThenResult();
     ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
     EXPECT_EQ(BoxProbe::Title(LastBox()), Text(533));
@@ -433,7 +434,7 @@ TEST_F(PairlinkResult, NoAnswerInStateEightShowsTheNetworkErrorBox)
     server.SetScript(PairlinkAI::CMD_SEASON_SCORE,
                      [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
     ResultRules& rules = NewGame();
-    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
     rules.WaitForSpendsThenResult();
     // The service's own time-out (10001) ends the request.
     rules.HandleRequestResultFailure(10001, 0);
@@ -445,7 +446,7 @@ TEST_F(PairlinkResult, FailureCodesInStateEight)
 {
     ReplyWith(PairlinkAI::RESULT_GAME_GONE);
     ResultRules& gone = NewGame();
-    SendEvent(gone, PairlinkAI::EVENT_SHOW_RESULT);
+    SendEvent(gone, Lumora::EVENT_SHOW_RESULT);
     gone.RequestResult();
     ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
     EXPECT_TRUE(BoxProbe::Open().empty());
@@ -455,7 +456,7 @@ TEST_F(PairlinkResult, NetworkErrorBoxLeadsThroughTheLogoutBoxToTheLeaveRequest)
 {
     ReplyWith(9);
     ResultRules& rules = NewGame();
-    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
     rules.RequestResult();
     ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
     EXPECT_EQ(BoxProbe::Title(LastBox()), Text(174));
@@ -479,7 +480,7 @@ TEST_F(PairlinkResult, NetworkErrorBoxFirstButtonRetries)
 {
     ReplyWith(9);
     ResultRules& rules = NewGame();
-    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
     rules.RequestResult();
     ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
     ReplyWith(0);
@@ -526,7 +527,7 @@ TEST_F(PairlinkResult, MedalPlaceShowsTheTopTenPageBeforeTheResultPage)
         reply.body->stSeasonScoreRes.bValue16 = 1;
     });
     ResultRules& rules = NewGame();
-    SendEvent(rules, PairlinkAI::EVENT_SHOW_RESULT);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
     rules.WaitForSpendsThenResult();
     ASSERT_TRUE(Pump([] {
         Lumora::TopTenUIImp* medal = Lumora::TopTenUIImp::Find(false);
@@ -551,7 +552,7 @@ TEST_F(PairlinkResult, HeadUpSendsTimeOverShortlyAfterEndGame)
     EXPECT_EQ(HeadUp()->calls.back(), "EndGame 99");
     EXPECT_TRUE(rules.gameEvents.empty());
     ASSERT_TRUE(Pump([&] { return !rules.gameEvents.empty(); }));
-    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_TIME_OVER_ENDED});
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_TIME_OVER_SHOWN});
 }
 
 TEST_F(PairlinkResult, AnswerAfterTheGameIsGoneReachesNoRules)
@@ -579,7 +580,7 @@ TEST_F(PairlinkResult, HeadUpStartSendsTheStartRequestForAPlayerOnly)
         ResultRules& rules = NewGame();
         const int before = RequestCount(Lumora::PairlinkUIBase::CMD_START_GAME_REQ);
         HeadUp()->Component().StartGame();
-        EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_START_GAME});
+        EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_START_GAME});
         EXPECT_TRUE(rules.CanUpdate());
         if (guest) {
             // Give a request time to arrive: none does.
@@ -607,17 +608,17 @@ TEST_F(PairlinkResult, BackgroundPauseOpensThePauseMenuOnceDuringPlay)
     ASSERT_NE(headUp->GetPage(), nullptr) << "the game's head-up page is bound";
     Vezaz::Event paused(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_APP_PAUSED);
 
-    SendEvent(rules, Lumora::GameAIComponent::CMD_CLOSE_GATE);
+    SendEvent(rules, Lumora::EVENT_CLOSE_GATE);
     headUp->OnEvent(&paused);
     EXPECT_FALSE(TheGame().IsGamePauseMenu()) << "no pause menu before play";
 
-    SendEvent(rules, Lumora::GameAIComponent::CMD_OPEN_GATE);
+    SendEvent(rules, Lumora::EVENT_OPEN_GATE);
     rules.gameEvents.clear();
     headUp->OnEvent(&paused);
     EXPECT_TRUE(TheGame().IsGamePauseMenu());
-    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_PAUSE});
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE});
     headUp->OnEvent(&paused);
-    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::PairlinkUIBase::EVENT_PAUSE}) << "the menu is open already";
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE}) << "the menu is open already";
 }
 
 } // namespace

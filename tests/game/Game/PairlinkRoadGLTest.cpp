@@ -14,6 +14,7 @@
 #include "FriendRankEntry.h"
 #include "Game.h"
 #include "GameData.h"
+#include "GameEvents.h"
 #include "GameServiceLogin.h"
 #include "ItemData.h"
 #include "ItemSelectUIImp.h"
@@ -300,7 +301,7 @@ TEST_P(PairlinkRoadGL, EachStartOpensTheKeptItemSelectionAfterAGame)
             Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
             Lumora::GameData::self->SetItemSelect(true);
         } else {
-            Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::ItemSelectUI::EVENT_REOPEN, nullptr);
+            Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, nullptr);
             Vezaz::GUIManager::self->OnEvent(&reopen);
         }
         Lumora::ItemSelectUIImp* select = nullptr;

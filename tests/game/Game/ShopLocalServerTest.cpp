@@ -27,9 +27,11 @@
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "SdkRunLoop.h"
+#include "SdkStoreMainLoop.h"
 #include "ShopUIImp.h"
 #include "SocketPump.h"
 #include "StorePaymentQueue.h"
+#include "StringHelper.h"
 #include "StoreProductsRequest.h"
 #include "TempDir.h"
 #include "TouchTap.h"
@@ -64,6 +66,7 @@ protected:
         Lumora::MessageBoxUI::InitMessageBox();
         Lumora::InstallGamePages(*Lumora::PanelCenter::self);
         SdkRunLoop::ResetMain();
+        SdkStoreMainLoop::InstallForProcess();
         unlink(StorePaymentQueue::UnfinishedPath().c_str());
         for (const auto& product : settings.storeProducts)
             StoreCatalogue::Default().AddProduct({product.id, 0.99, "en_US"});
@@ -193,7 +196,7 @@ TEST_F(ShopLocalServer, CoinsForDiamondsAndAStorePurchaseConfirmedAtTheServer)
     row = ShownRow(ShopUIImp::TYPE_DIAMOND);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->m_pPrice1_Label->GetTextA(), "$0.99") << "the store's price";
-    EXPECT_EQ(row->m_pItemCount_Label->GetTextA(), "X" + std::to_string(product.diamonds));
+    EXPECT_EQ(row->m_pItemCount_Label->GetTextA(), Lumora::CountText(int(product.diamonds)));
     TapThroughTouch(row->m_pBuy2_Button);
     ASSERT_TRUE(Pump([&] { return player.GetDisplayDiamondNumber() == afterCoins + int(product.diamonds); }))
         << "the server's answer to the receipt";

@@ -7,6 +7,7 @@
 #include "Debug.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
+#include "GameEvents.h"
 #include "GUIComponent.h"
 #include "GUIManager.h"
 #include "PlayerData.h"
@@ -52,7 +53,7 @@ class PageWatcher : public Vezaz::GUIComponent
 public:
     void OnEvent(Vezaz::Event* event) override
     {
-        if (event->category == Vezaz::EVENT_CATEGORY_PAGE && event->type == FriendListData::EVENT_PAGE_RESULT)
+        if (event->category == Vezaz::EVENT_CATEGORY_PAGE && event->type == Lumora::EVENT_PAGE_ARRIVED)
             results.push_back(*static_cast<const FriendPageResult*>(event->data));
     }
     std::vector<FriendPageResult> results;

@@ -20,6 +20,7 @@
 #include "CIapControl.h"
 #include "MyStoreObserver.h"
 #include "SdkRunLoop.h"
+#include "SdkStoreMainLoop.h"
 #include "StorePaymentQueue.h"
 #include "StoreProductsRequest.h"
 #include "ItemData.h"
@@ -770,6 +771,7 @@ TEST_F(PlayerDataServer, SessionFromTheLoginThroughTwoGamesAndAPurchaseToTheLogi
     // Diamonds bought in the store, shipped once the server checks the receipt.
     DeploySettings::Set(Lumora::IAPProductData::PAYMENT_PLATFORM_SETTING, "test-pay");
     DeploySettings::Set(Lumora::IAPProductData::CHECK_TEXT_SETTING, "");
+    SdkStoreMainLoop::InstallForProcess();
     Lumora::IAPProductData::Create();
     Lumora::IAPProductData::self->ClearProducts();
     CSProto::IapProductInfo product{};

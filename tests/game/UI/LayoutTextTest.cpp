@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <ft2build.h>
@@ -16,7 +17,9 @@
 #include "HeadlessGL.h"
 #include "LinuxPaths.h"
 #include "ShippedLayouts.h"
+#include "NP2DSFrame.h"
 #include "NP2DSFrameFileMgr.h"
+#include "NP2DSImageRef.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPConfig.h"
@@ -28,6 +31,7 @@
 #include "NPGUIFrameRef.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUILanguage.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUITemplateList.h"
@@ -44,6 +48,9 @@
 #include "TextFormat.h"
 
 namespace {
+
+// The game's push button in "Art/GUI/gui.xml".
+constexpr uint32_t kPushButtonFrame = 1;
 
 // Every layout the game ships, loaded at the game's 960 x 640 with the
 // bundle's engine configuration, language table and system font: each label
@@ -163,9 +170,36 @@ std::string TextFault(NPGUILabel& label, const std::wstring& text, const std::st
     return "";
 }
 
+// The borders a nine-slice frame keeps at their size (its rim and rounded
+// corners): the widths of its left and right sides and the heights of its
+// top and bottom; zeros for a frame that is stretched whole.
+NPRect SliceBorders(const NPGUIFrameRef& ref)
+{
+    NP2DSFrame* frame = ref.GetFrame();
+    if (frame == nullptr || !frame->AcceptScale || frame->GetImageRefs().size() < NP2DSFrame::kSliceCount)
+        return NPRect();
+    const NPRect topLeft = frame->GetImageRefs()[0]->GetOrignBounding();
+    const NPRect bottomRight = frame->GetImageRefs()[8]->GetOrignBounding();
+    return NPRect(topLeft.right - topLeft.left, topLeft.bottom - topLeft.top, bottomRight.right - bottomRight.left,
+                  bottomRight.bottom - bottomRight.top);
+}
+
+// The widths of the left and right sides a control's nine-slice back frame
+// keeps at their size, or zeros.
+std::pair<int, int> FrameSides(const NPGUIControl& control)
+{
+    for (const NPGUIFrameRefWrap& wrap : control.m_BackFrame) {
+        const NPRect borders = SliceBorders(wrap.m_Frame);
+        if (borders.left > 0 || borders.right > 0)
+            return {borders.left, borders.right};
+    }
+    return {0, 0};
+}
+
 // What is wrong with the caption a tab draws on a page's button, or "" when
 // it fits: the tab draws it from the button's template, in the template's
-// font, inside the button less the template's padding, on one line.
+// font, inside the button less the template's padding, on one line, and
+// clear of the rim the button's frame draws at its sides.
 std::string ToggleCaptionFault(const NPGUITab& tab, const NPGUITabPage& page, const NPRect& button)
 {
     const NPGUIToggle* look = page.GetToggleTemplate();
@@ -183,7 +217,8 @@ std::string ToggleCaptionFault(const NPGUITab& tab, const NPGUITabPage& page, co
     if (font.size <= 0)
         return "caption font without a size";
     const NPRect& pd = look->m_ClientPD;
-    const int width = button.right - button.left - pd.left - pd.right;
+    const auto [leftSide, rightSide] = FrameSides(*look);
+    const int width = button.right - button.left - std::max<int>(pd.left, leftSide) - std::max<int>(pd.right, rightSide);
     const int32_t needed = NPFontImpl::sInstance->MearsureSizeW(page.m_strToggleText, font, look->GetTextBackDraw());
     if (needed > width)
         return "caption \"" + Utf8(page.m_strToggleText) + "\" needs " + std::to_string(needed) +
@@ -378,8 +413,8 @@ void VisitShippedRows(Visit visit)
     std::vector<NPGUIControl*> rows;
     for (NPGUIControl* t : NPGUIListBoxAdvItem::sTemplates().Live())
         rows.push_back(t);
-    // The combo effects float over the board's tiles, outlined for any
-    // ground: no card lies under them.
+    // The combo effects float over the board's tiles, not on a card (their
+    // letters are held against the light board on their own).
     for (NPGUIControl* t : NPGUIPanel::sTemplates().Live())
         if (t->GetName() != "ActiveComboPanel")
             rows.push_back(t);
@@ -407,6 +442,24 @@ void VisitShippedRows(Visit visit)
     }
 }
 
+// Every shipped layout, settled, and every row template as VisitShippedRows
+// places it, handed to `collect(root, where, faults)`: the faults it found,
+// and each layout that does not load.
+template <class Collect>
+std::vector<std::string> SweepShipped(Collect collect)
+{
+    std::vector<std::string> faults;
+    const std::vector<std::string> layouts = ShippedLayouts();
+    if (layouts.empty())
+        faults.push_back("no layout under " + LinuxPaths::BundleDir());
+    VisitShippedWindows(*NPGUIDesktop::sInstance, layouts, faults, [&](NPGUIWindow& window, const std::string& layout) {
+        NPGUIDesktop::sInstance->Update(0.0f);
+        collect(window, layout, faults);
+    });
+    VisitShippedRows([&](NPGUIWindow& window, const std::string& row) { collect(window, row, faults); });
+    return faults;
+}
+
 TEST_P(LayoutTexts, NoShippedTextMeetsAnotherControl)
 {
     const std::vector<std::string> layouts = ShippedLayouts();
@@ -420,6 +473,82 @@ TEST_P(LayoutTexts, NoShippedTextMeetsAnotherControl)
     VisitShippedRows([&](NPGUIWindow& window, const std::string& row) { CollectOverlaps(window, row, faults); });
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts meet another control in language "
                                 << NPConfig::mGlobalLang << ":" << ShippedFaultList(faults);
+}
+
+// A nine-slice frame drawn smaller than its borders folds its rim and
+// corners over each other (a tab drawn as a box in a box). Every framed
+// control and picture of the shipped layouts and templates is at least as
+// wide and as high as its frame's borders.
+void CollectSqueezedFrames(NPGUIControl& control, const std::string& where, std::vector<std::string>& faults)
+{
+    std::vector<NPGUIFrameRef> frames;
+    for (const NPGUIFrameRefWrap& wrap : control.m_BackFrame)
+        frames.push_back(wrap.m_Frame);
+    if (auto* picture = dynamic_cast<NPGUIPictureCondition*>(&control))
+        for (const NPGUIPictureCondition::RenderData& data : picture->m_RenderDataList)
+            frames.push_back(data.m_Frame);
+    const NPRect box = control.GetRenderRealRTAbs();
+    for (const NPGUIFrameRef& frame : frames) {
+        const NPRect b = SliceBorders(frame);
+        if (box.right - box.left < b.left + b.right || box.bottom - box.top < b.top + b.bottom)
+            faults.push_back(where + " " + ShippedControlPath(control) + ": " + std::to_string(box.right - box.left) +
+                             " x " + std::to_string(box.bottom - box.top) + " px, its frame's borders need " +
+                             std::to_string(b.left + b.right) + " x " + std::to_string(b.top + b.bottom));
+    }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectSqueezedFrames(*control.GetChild(i), where, faults);
+}
+
+TEST_P(LayoutTexts, NoFrameIsDrawnSmallerThanItsBorders)
+{
+    const std::vector<std::string> faults = SweepShipped(CollectSqueezedFrames);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " frames drawn smaller than their borders:"
+                                << ShippedFaultList(faults);
+}
+
+// A framed box laid on a card (a sibling behind it whose nine-slice frame
+// draws a rim) lies inside the card's rim, not across it: the result
+// page's tip strip ran over its card's edge. Boxes that hold the whole card
+// (a veil) or lie off it are no concern.
+NPRect NineSliceBorders(const NPGUIControl& control)
+{
+    for (const NPGUIFrameRefWrap& wrap : control.m_BackFrame) {
+        const NPRect b = SliceBorders(wrap.m_Frame);
+        if (b.left > 0 || b.top > 0 || b.right > 0 || b.bottom > 0)
+            return b;
+    }
+    return NPRect();
+}
+
+void CollectBoxesOverRims(NPGUIControl& control, const std::string& where, std::vector<std::string>& faults)
+{
+    for (size_t i = 0; i < control.GetChildCount(); ++i) {
+        NPGUIControl& box = *control.GetChild(i);
+        const NPRect boxBorders = NineSliceBorders(box);
+        if (!box.m_bVisible || !box.m_bDrawFrame || (boxBorders.left == 0 && boxBorders.top == 0))
+            continue;
+        const NPRect r = box.GetRenderRealRTAbs();
+        for (size_t j = i + 1; j < control.GetChildCount(); ++j) { // children are kept front first
+            NPGUIControl& card = *control.GetChild(j);
+            const NPRect b = NineSliceBorders(card);
+            if (!card.m_bVisible || !card.m_bDrawFrame || (b.left == 0 && b.top == 0))
+                continue;
+            // The rim a player sees is the outer half of the frame's
+            // borders; the inner half is the card's own fill.
+            const NPRect c = card.GetRenderRealRTAbs();
+            const NPRect inside(c.left + b.left / 2, c.top + b.top / 2, c.right - b.right / 2, c.bottom - b.bottom / 2);
+            if (Meet(r, c) && !Holds(inside, r) && !Holds(r, c))
+                faults.push_back(where + " " + ShippedControlPath(box) + ": runs across the rim of " + card.GetName());
+        }
+    }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectBoxesOverRims(*control.GetChild(i), where, faults);
+}
+
+TEST_P(LayoutTexts, NoFramedBoxRunsAcrossTheRimOfTheCardUnderIt)
+{
+    const std::vector<std::string> faults = SweepShipped(CollectBoxesOverRims);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " boxes run across a card's rim:" << ShippedFaultList(faults);
 }
 
 // WCAG's relative luminance of an sRGB colour whose parts run from 0 to 1.
@@ -456,11 +585,12 @@ void HideTexts(NPGUIControl& control, std::vector<HiddenText>& hidden)
         HideTexts(*control.GetChild(i), hidden);
 }
 
-// The screen as the desktop draws it now, rows from the top.
-std::vector<uint32_t> DrawScreen(const HeadlessGL& gl)
+// The screen as the desktop draws it now over a screen of the colour
+// `under`, rows from the top.
+std::vector<uint32_t> DrawScreen(const HeadlessGL& gl, const NPColor& under)
 {
     NPRender::ResetState();
-    NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+    NPRender::Clear(NPRender::kClearColor, under, 1.0f, 0);
     NPGUIDesktop::sInstance->RedrawRecur();
     NPGUIDesktop::sInstance->Render();
     NP2DSRenderStep::sInstance->RenderImmediate();
@@ -489,6 +619,44 @@ std::string Hex(double r, double g, double b)
     std::snprintf(text, sizeof(text), "#%02x%02x%02x", static_cast<int>(std::lround(r * 255.0)),
                   static_cast<int>(std::lround(g * 255.0)), static_cast<int>(std::lround(b * 255.0)));
     return text;
+}
+
+// One text style per kind of place: a caption on the game's push-button
+// frame is drawn, at rest, as the push-button template draws it (its
+// letters' colour, outline or none), on every page and in every row.
+void CollectButtonStyles(NPGUIControl& control, const std::string& where, const NPFontDraw& style,
+                         std::vector<std::string>& faults)
+{
+    auto* button = dynamic_cast<NPGUIButton*>(&control);
+    const bool pushFrame = button != nullptr && !button->m_BackFrame.empty() &&
+                           button->m_BackFrame[0].m_Frame == NPGUIFrameRef(button->m_BackFrame[0].m_Frame.m_uFrameFile,
+                                                                          kPushButtonFrame);
+    if (pushFrame && (!button->m_strText.empty() || !button->m_strTextKey.empty())) {
+        const NPFontDraw draw = button->GetTextBackDraw();
+        const bool outline = (draw.drawFlag & NPGUILabel::kStrokeFlag) != 0, styleOutline = (style.drawFlag & NPGUILabel::kStrokeFlag) != 0;
+        const NPColor& c = draw.normalColor;
+        const NPColor& s = style.normalColor;
+        if (outline != styleOutline || std::fabs(c.r - s.r) > 0.01f || std::fabs(c.g - s.g) > 0.01f ||
+            std::fabs(c.b - s.b) > 0.01f)
+            faults.push_back(where + " " + ShippedControlPath(control) + ": letters " + Hex(c.r, c.g, c.b) +
+                             (outline ? " outlined" : "") + ", the push button's " + Hex(s.r, s.g, s.b) +
+                             (styleOutline ? " outlined" : ""));
+    }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectButtonStyles(*control.GetChild(i), where, style, faults);
+}
+
+TEST_P(LayoutTexts, PushButtonCaptionsShareOneStyle)
+{
+    const auto* look = dynamic_cast<const NPGUIButton*>(NPGUIButton::sGetTemplate("PushButton"));
+    ASSERT_NE(look, nullptr) << "no push-button template";
+    const NPFontDraw style = look->GetTextBackDraw();
+    const std::vector<std::string> faults =
+        SweepShipped([&](NPGUIControl& root, const std::string& where, std::vector<std::string>& found) {
+            CollectButtonStyles(root, where, style, found);
+        });
+    EXPECT_TRUE(faults.empty()) << faults.size() << " push-button captions drawn in another style:"
+                                << ShippedFaultList(faults);
 }
 
 // Each text of every layout against what the page draws under it: the
@@ -544,20 +712,31 @@ TEST_P(LayoutTexts, EveryShippedTextStandsOutFromThePanelUnderIt)
             }
             // A box shown settles its layout in the next update.
             NPGUIDesktop::sInstance->Update(0.0f);
-            const std::vector<uint32_t> screen = DrawScreen(gl);
+            // A page's see-through panels lie over whatever page is under
+            // it (the tutorial's tips over the item page's light cards, a
+            // dimming veil over the dark game): drawn over a black and
+            // over a white screen, the letters must read on either.
+            const std::vector<uint32_t> overDark = DrawScreen(gl, NPColor::Black);
+            const std::vector<uint32_t> overLight = DrawScreen(gl, NPColor::White);
             for (auto it = changed.rbegin(); it != changed.rend(); ++it)
                 it->first->SetVisible(it->second);
             for (const Entry& e : entries) {
-                const double ground = GroundLuminance(screen, 960, 640, e.text.box);
-                if (ground < 0.0)
-                    continue; // off the screen
-                ++measured;
                 // The letters' colour as the desktop blends it over the
                 // panel.
                 const NPColor& c = e.text.draw.normalColor;
                 const double a = std::clamp(static_cast<double>(c.a), 0.0, 1.0);
-                const double lum = Luminance(c.r, c.g, c.b) * a + ground * (1.0 - a);
-                const double ratio = ContrastRatio(lum, ground);
+                double ground = -1.0, ratio = 0.0;
+                for (const std::vector<uint32_t>* screen : {&overDark, &overLight}) {
+                    const double under = GroundLuminance(*screen, 960, 640, e.text.box);
+                    const double lum = Luminance(c.r, c.g, c.b) * a + under * (1.0 - a);
+                    if (under >= 0.0 && (ground < 0.0 || ContrastRatio(lum, under) < ratio)) {
+                        ground = under;
+                        ratio = ContrastRatio(lum, under);
+                    }
+                }
+                if (ground < 0.0)
+                    continue; // off the screen
+                ++measured;
                 if (ratio < 4.5) {
                     char figure[16];
                     std::snprintf(figure, sizeof(figure), "%.2f", ratio);
@@ -578,6 +757,26 @@ TEST_P(LayoutTexts, EveryShippedTextStandsOutFromThePanelUnderIt)
     EXPECT_GT(measured, layouts.size()) << "hardly any text was measured";
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts stand out too little from their panels in language "
                                 << NPConfig::mGlobalLang << ":" << ShippedFaultList(faults);
+}
+
+// The words a link floats over the board (the combo, the points, the
+// bonus time) stand on the board's light tiles and sky: their letters stand
+// out from white by WCAG's 4.5:1.
+TEST_P(LayoutTexts, ComboWordsStandOutFromTheLightBoard)
+{
+    const NPGUIControl* combo = NPGUIPanel::sGetTemplate("ActiveComboPanel");
+    ASSERT_NE(combo, nullptr) << "no combo template";
+    size_t labels = 0;
+    for (size_t i = 0; i < combo->GetChildCount(); ++i) {
+        const auto* label = dynamic_cast<const NPGUILabel*>(combo->GetChild(i));
+        if (label == nullptr)
+            continue;
+        ++labels;
+        const NPColor& c = label->GetTextBackDraw().normalColor;
+        const double ratio = ContrastRatio(Luminance(c.r, c.g, c.b), 1.0);
+        EXPECT_GE(ratio, 4.5) << label->GetName() << ": letters " << Hex(c.r, c.g, c.b) << " on white";
+    }
+    EXPECT_GT(labels, 0u);
 }
 
 TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
@@ -607,6 +806,96 @@ TEST_P(LayoutTexts, EveryShippedLayoutShowsReadableTextsThatFitTheirBoxes)
     EXPECT_GT(layouts.size(), 0u);
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts a player cannot read in language " << NPConfig::mGlobalLang
                                 << ":" << list;
+}
+
+// Captions that read as words yet carry no language key: a German player
+// would meet them in English. A text counts as words when it holds two
+// letters in a row ("Paused", "OK"); a number, a placeholder digit or a
+// number with its unit ("60", "0C") is no caption to translate. Each text
+// the layouts keep on purpose, with why.
+const struct
+{
+    const char* text;
+    const char* why;
+} kCaptionsWithoutKey[] = {
+    {"II", "the pause button's two bars, a sign in every language"},
+};
+
+// Latin letters, with the accented ones of Latin-1 and Latin Extended-A/B
+// (not the multiplication and division signs that Latin-1 keeps among them).
+bool IsLetter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+}
+
+bool ReadsAsWords(const std::wstring& text)
+{
+    for (size_t i = 1; i < text.size(); ++i)
+        if (IsLetter(text[i - 1]) && IsLetter(text[i]))
+            return true;
+    return false;
+}
+
+bool KeptWithoutKey(const std::wstring& text)
+{
+    for (const auto& kept : kCaptionsWithoutKey)
+        if (Utf8(text) == kept.text)
+            return true;
+    return false;
+}
+
+// Every caption in words of the control and its children into `captions`,
+// and those without a key also into `unkeyed`, each as
+// `<where> <path>: "<text>"`: a label's or button's own text, each prepared
+// text of a condition label, each caption of a tab's buttons.
+void CollectWordCaptions(NPGUIControl& control, const std::string& where, std::vector<std::string>& captions,
+                         std::vector<std::string>& unkeyed)
+{
+    const auto note = [&](const std::string& path, const std::wstring& text, const std::string& key) {
+        if (!ReadsAsWords(text))
+            return;
+        const std::string caption = where + " " + path + ": \"" + Utf8(text) + "\"";
+        captions.push_back(caption);
+        if (key.empty() && !KeptWithoutKey(text))
+            unkeyed.push_back(caption);
+    };
+    const std::string path = ShippedControlPath(control);
+    if (auto* condition = dynamic_cast<NPGUILabelCondition*>(&control)) {
+        for (const NPGUILabelCondition::RenderText& prepared : condition->m_RenderTextList)
+            note(path, prepared.m_strText, prepared.m_strTextKey);
+    } else if (auto* label = dynamic_cast<NPGUILabel*>(&control)) {
+        note(path, label->m_strText, label->m_strTextKey);
+    }
+    if (auto* tab = dynamic_cast<NPGUITab*>(&control))
+        for (const auto& [page, button] : tab->GetToggleRects())
+            note(path + "/" + page->GetName(), page->m_strToggleText, page->m_strToggleTextKey);
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectWordCaptions(*control.GetChild(i), where, captions, unkeyed);
+}
+
+// Every caption in words of the shipped layouts and templates has a
+// language key (the file's text stays as the English one), so each
+// language shows its own words.
+TEST_P(LayoutTexts, EveryShippedCaptionInWordsHasALanguageKey)
+{
+    std::vector<std::string> captions;
+    std::vector<std::string> unkeyed;
+    const std::vector<std::string> faults =
+        SweepShipped([&](NPGUIControl& root, const std::string& where, std::vector<std::string>&) {
+            // The showcase of every control that the GUI's own tests load
+            // is no page of the game.
+            if (where.rfind("Art/GUITest/", 0) == 0)
+                return;
+            // Keyed captions in this language's words, so that they count.
+            root.RetextRecur();
+            CollectWordCaptions(root, where, captions, unkeyed);
+        });
+    EXPECT_TRUE(faults.empty()) << ShippedFaultList(faults);
+    // The layouts' own words: with none seen, the sweep read nothing.
+    EXPECT_GT(captions.size(), 100u) << "hardly any caption in words: were the layouts read?";
+    EXPECT_TRUE(unkeyed.empty()) << unkeyed.size() << " captions in words without a language key:"
+                                 << ShippedFaultList(unkeyed);
 }
 
 // Texts the pages write into their labels while they run: a language text
@@ -721,6 +1010,19 @@ const RowText kRowTexts[] = {
     {"AchieveRankItem", "Info_Label", 291, {}, "the achievement ranking's medals"},
     {"AchieveRankItem", "Info_Label", 292, {}, "the achievement ranking's season rank"},
     {"AchieveRankItem", "Name_Label", 293, {}, "the achievement ranking's unheld row"},
+    // What a card's achievement cell counts, over its number, in either
+    // cell of a row, on a friend's card and on a nearby player's.
+    {"AchieveItem", "Caption1_Label", 265, {}, "the card's games played"},
+    {"AchieveItem", "Caption2_Label", 266, {}, "the card's best stage"},
+    {"AchieveItem", "Caption1_Label", 267, {}, "the card's best combo"},
+    {"AchieveItem", "Caption2_Label", 269, {}, "the card's boards cleared"},
+    {"AchieveItem", "Caption2_Label", 289, {}, "the card's best quick score"},
+    {"AchieveItem", "Caption2_Label", 290, {}, "the card's best endless score"},
+    {"AchieveItem", "Caption1_Label", 697, {}, "the card's medals"},
+    {"AchieveItem", "Caption2_Label", 698, {}, "the card's best ranking"},
+    {"LBSAchieveItem", "Caption2_Label", 290, {}, "the nearby card's best endless score"},
+    {"LBSAchieveItem", "Caption1_Label", 697, {}, "the nearby card's medals"},
+    {"LBSAchieveItem", "Caption2_Label", 698, {}, "the nearby card's best ranking"},
 };
 
 TEST_P(LayoutTexts, TextsWrittenIntoRowsFitTheirLabelsInsideTheRow)
@@ -756,6 +1058,68 @@ TEST_P(LayoutTexts, TextsWrittenIntoRowsFitTheirLabelsInsideTheRow)
                 << c.label << " runs past " << up->GetName();
         }
         NPGUIDesktop::sInstance->DelChild(placed, true);
+    }
+}
+
+// Numbers a page writes beside a caption that says what they count: the
+// caption is the key's text, shows whenever the number does (the same
+// box holds both, the caption shown in the file) and stands against the number,
+// over it or beside it, in the layout and in the row templates the lists
+// clone.
+struct NumberCaption
+{
+    const char* where;   // a layout, or a row template's name
+    const char* number;  // the label the page writes the number into
+    const char* caption; // the label that names it
+    const char* key;
+};
+
+const NumberCaption kNumberCaptions[] = {
+    {"Art/Pairlink/Layout/ItemSelection.npLayout", "CostN_Label", "CostCaption_Label", "item_cost_coins"},
+    {"Art/Pairlink/Layout/ItemSelection.npLayout", "DiamondCostN_Label", "DiamondCostCaption_Label",
+     "item_cost_diamonds"},
+    {"Art/Pairlink/Layout/QuickGameStage.npLayout", "StageNumber_Label", "StageCaption_Label", "hud_stage"},
+    {"Art/Pairlink/Layout/EndlessStage.npLayout", "Score_Label", "ScoreCaption_Label", "hud_score"},
+    {"RankItem", "ComboN_Friend_Label", "ComboCap_Friend_Label", "rank_combo"},
+    {"RankItem", "ComboN_Self_Label", "ComboCap_Self_Label", "rank_combo"},
+};
+
+TEST_P(LayoutTexts, NumbersStandBesideTheCaptionThatNamesThem)
+{
+    // How far apart a caption and its number may stand.
+    constexpr int kNear = 12;
+    for (const NumberCaption& c : kNumberCaptions) {
+        SCOPED_TRACE(std::string(c.where) + " " + c.number);
+        NPGUIControl* holder = nullptr;
+        if (std::string(c.where).find('/') != std::string::npos) {
+            holder = NPGUIDesktop::sInstance->AddWindowFromFile(c.where);
+        } else {
+            for (NPGUIControl* t : NPGUIListBoxAdvItem::sTemplates().Live())
+                if (t->GetName() == c.where) {
+                    auto item = NPMakeOwned<NPGUIListBoxAdvItem>();
+                    item->CloneFrom(t);
+                    item->m_bVisible = true;
+                    holder = NPGUIDesktop::sInstance->AddChild(NPGUIControlOwned(item.release()), false);
+                }
+        }
+        ASSERT_NE(holder, nullptr) << "no " << c.where;
+        holder->RetextRecur();
+        NPGUIDesktop::sInstance->Update(0.0f);
+        NPGUIControl* number = holder->RecChildByName(c.number);
+        auto* caption = dynamic_cast<NPGUILabel*>(holder->RecChildByName(c.caption));
+        EXPECT_NE(number, nullptr);
+        EXPECT_NE(caption, nullptr) << "the number has no caption " << c.caption;
+        if (number != nullptr && caption != nullptr) {
+            EXPECT_EQ(caption->m_strTextKey, c.key);
+            EXPECT_FALSE(caption->m_strText.empty()) << "the caption shows no words";
+            EXPECT_EQ(caption->GetParent(), number->GetParent()) << "the caption and the number show apart";
+            EXPECT_TRUE(caption->m_bVisible || !number->m_bVisible) << "the caption is hidden in the file";
+            const NPRect n = number->GetRenderRealRTAbs();
+            const NPRect t = caption->GetRenderRealRTAbs();
+            const NPRect near(n.left - kNear, n.top - kNear, n.right + kNear, n.bottom + kNear);
+            EXPECT_TRUE(Meet(near, t)) << "the caption stands away from its number";
+        }
+        NPGUIDesktop::sInstance->DelChild(holder, true);
     }
 }
 

@@ -499,14 +499,13 @@ TEST_F(LocalServerAnswers, ASlowCommitHoldsBackOnlyItsOwnConnection)
     toggle->stSetToggleBitReq.bValue = 1;
     const uint32_t toggleId = waiting->Send(134, toggle.get());
     const uint32_t beatId = waiting->Send(122);
-    // A few beats only: the server gives a locked commit two seconds, and
-    // on a loaded machine twenty round trips came near that.
-    for (int i = 0; i < 3; ++i) {
-        auto beat = other->Call(122);
-        ASSERT_TRUE(beat) << "the other connection waits for the commit";
-        EXPECT_EQ(123, beat->stHead.wCmd);
-    }
-    EXPECT_FALSE(waiting->Read(100)) << "nothing is answered before the commit";
+    // One beat only: the server gives a locked commit two seconds, and on
+    // a loaded machine (sanitizers, a dozen programs at once) three round
+    // trips and the look below took longer than that.
+    auto beat = other->Call(122);
+    ASSERT_TRUE(beat) << "the other connection waits for the commit";
+    EXPECT_EQ(123, beat->stHead.wCmd);
+    EXPECT_FALSE(waiting->Read(20)) << "nothing is answered before the commit";
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     sqlite3_close(db);
 

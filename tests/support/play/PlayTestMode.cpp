@@ -2,6 +2,7 @@
 
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameEvents.h"
 #include "PairlinkConfig.h"
 #include "PairlinkConfigQuickMode.h"
 #include "PairlinkModeConfig.h"
@@ -26,7 +27,7 @@ void PlayTestMode::OnEvent(Vezaz::Event* event)
     Lumora::PairlinkAI::OnEvent(event);
     if (event == nullptr || event->category != Vezaz::EVENT_CATEGORY_GAME || event->data == nullptr)
         return;
-    if (event->type != EVENT_REMOVE_ENDED && event->type != EVENT_REMOVE_ENDED_SHAKE)
+    if (event->type != Lumora::EVENT_REMOVE_ENDED && event->type != Lumora::EVENT_REMOVE_ENDED_SHAKE)
         return;
     m_RemovedList.remove(*static_cast<const int*>(event->data));
     if (m_iState == STATE_PLAY && m_RemovedList.empty() && m_RemoveData.empty() && Map().NormalBlocksEmpty())

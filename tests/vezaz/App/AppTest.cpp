@@ -15,7 +15,6 @@
 #include "IAManager.h"
 #include "PhysComponent.h"
 #include "PhysManager.h"
-#include "ScreenMetrics.h"
 #include "TransformComponent.h"
 #include "TransformManager.h"
 #include "VisualComponent.h"
@@ -123,14 +122,7 @@ protected:
               "<ClassName>Transform</ClassName>", "<ClassName>Visual</ClassName>", "<ClassName>GUI</ClassName>"}},
             {"Touchable", {"<ClassName>IAComponent</ClassName>"}},
         }));
-        Lumora::ResetScreenMetrics();
     }
-    void TearDown() override
-    {
-        Fixture::TearDown();
-        Lumora::ResetScreenMetrics();
-    }
-
     // The log of one Update with dt, the entity "All" present.
     std::vector<std::string> Frame(float dt)
     {
@@ -245,8 +237,8 @@ TEST_F(AppTest, EntityRemovedInAHookIsGoneAtTheEndOfThatFrame)
 
 TEST_F(AppTest, TouchesAreRotatedInPortraitAndReachBothHooks)
 {
-    Lumora::g_LANDSCAPE = false;
-    Lumora::g_SCREEN_H = 640.0f;
+    App::ScreenFrame screen{false, 640.0f};
+    App::self->SetScreenFrameSource([&screen] { return screen; });
     App::self->ProcessInput(0, 1, 100, 50, 0, 0);
     ASSERT_EQ(listener.touches.size(), 2u);
     for (const Touch& touch : listener.touches) {
@@ -256,6 +248,37 @@ TEST_F(AppTest, TouchesAreRotatedInPortraitAndReachBothHooks)
     ASSERT_EQ(IAManager::self->GetTouches().size(), 1u);
     EXPECT_EQ(IAManager::self->GetTouches()[0].x, 590);
     EXPECT_EQ(IAManager::self->GetTouches()[0].y, 100);
+}
+
+// The frame is asked for on every touch: a screen measured or turned after
+// the source was installed is seen by the next touch.
+TEST_F(AppTest, EachTouchTakesTheScreenFrameOfItsMoment)
+{
+    const struct
+    {
+        App::ScreenFrame screen;
+        short x, y;
+    } cases[] = {
+        {{true, 640.0f}, 100, 50},   // landscape: as given
+        {{false, 640.0f}, 590, 100}, // portrait: by the height
+        {{false, 1280.0f}, 1230, 100},
+        {{true, 1280.0f}, 100, 50},
+    };
+    App::ScreenFrame screen;
+    App::self->SetScreenFrameSource([&screen] { return screen; });
+    for (const auto& c : cases) {
+        screen = c.screen;
+        listener.touches.clear();
+        App::self->ProcessInput(1, 1, 100, 50, 0, 0);
+        ASSERT_FALSE(listener.touches.empty());
+        EXPECT_EQ(listener.touches[0].x, c.x) << c.screen.landscape << " " << c.screen.height;
+        EXPECT_EQ(listener.touches[0].y, c.y) << c.screen.landscape << " " << c.screen.height;
+    }
+    App::self->SetScreenFrameSource(nullptr);
+    listener.touches.clear();
+    App::self->ProcessInput(1, 1, 100, 50, 0, 0);
+    ASSERT_FALSE(listener.touches.empty());
+    EXPECT_EQ(listener.touches[0].x, 100) << "without a source the screen is landscape";
 }
 
 TEST_F(AppTest, OnlyDownMoveAndUpReachTheInteractionManager)

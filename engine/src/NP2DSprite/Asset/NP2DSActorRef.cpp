@@ -109,6 +109,7 @@ void NP2DSActorRef::CalShowLayerVec()
     // Layers that stay keep their shown flags and outline-skip values.
     m_shown.resize(n, true);
     m_olSkip.resize(n, 0);
+    m_tempSources.resize(n);
     while (m_temps.size() < n)
         m_temps.push_back(NPMakeOwned<NP2DSFrameRef>(nullptr));
     while (m_temps.size() > n)
@@ -118,6 +119,7 @@ void NP2DSActorRef::CalShowLayerVec()
 void NP2DSActorRef::Synch()
 {
     CalShowLayerVec();
+    std::fill(m_tempSources.begin(), m_tempSources.end(), TempSource());
 }
 
 void NP2DSActorRef::CalTempFrameRef(uint32_t layer)
@@ -127,6 +129,11 @@ void NP2DSActorRef::CalTempFrameRef(uint32_t layer)
         return;
     NP2DSFrameRef* cur = GetCurrFrameRef(layer);
     NP2DSFrameRef* next = GetNextFrameRef(layer);
+    const bool blends = cur != nullptr && next != nullptr && cur->Smooth;
+    const TempSource source{GetActor(), cur, next, blends ? m_uTick : uint16_t(0), true};
+    if (m_tempSources[layer] == source)
+        return;
+    m_tempSources[layer] = source;
     NP2DSFrameRef* temp = m_temps[layer];
     if (cur == nullptr) {
         temp->SetFrame(kNone, kNone);

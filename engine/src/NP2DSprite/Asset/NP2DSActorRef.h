@@ -82,7 +82,27 @@ private:
     void FinishParticles();
     void DeleteParticles();
 
+    // What a layer's frame reference was last made from: the actor, its
+    // current and next key frames and, while it blends between them, the
+    // tick. The same again make the same frame reference, so a layer that
+    // holds still (a settled tile) is not made anew each update and keeps
+    // its recorded drawing.
+    struct TempSource
+    {
+        const NP2DSActor* actor = nullptr;
+        const NP2DSFrameRef* cur = nullptr;
+        const NP2DSFrameRef* next = nullptr;
+        uint16_t tick = 0;
+        bool made = false;
+
+        bool operator==(const TempSource& o) const
+        {
+            return made && o.made && actor == o.actor && cur == o.cur && next == o.next && tick == o.tick;
+        }
+    };
+
     NPOwnedVector<NP2DSFrameRef> m_temps; // one per layer
+    std::vector<TempSource> m_tempSources; // one per layer
     std::vector<std::string> m_events;
     std::vector<std::string> m_sounds;
     NPOwnedVector<NPParticleSFX> m_particles; // one per effect name

@@ -48,6 +48,37 @@ TEST_F(RenderPool, ReplaysEveryTypeInOrderAndTwiceWhenAskedTwice)
     EXPECT_FALSE(pool.WasInvalid());
 }
 
+TEST_F(RenderPool, AReplayLargerThanTheVertexTableDrawsWhatItHoldsAndKeepsTheRest)
+{
+    // Of each type, more primitives than the vertex table holds: the replay
+    // draws the table when it is full (one early flush) and goes on, so the
+    // batcher ends holding the primitives the flush left, none lost.
+    const struct
+    {
+        uint32_t type;
+        uint16_t count; // vertices
+    } cases[] = {
+        {NP2DSRenderPool::kNALine, 2}, {NP2DSRenderPool::kHALine, 2}, {NP2DSRenderPool::kNARect, 4},
+        {NP2DSRenderPool::kHARect, 4}, {NP2DSRenderPool::kNAPoly, 3}, {NP2DSRenderPool::kHAPoly, 3},
+    };
+    for (const auto& c : cases) {
+        // A table of kMaxVertices keeps one vertex spare.
+        const uint32_t fits = (NP2DSRenderStep::kMaxVertices - 1) / c.count;
+        const uint32_t total = fits + 100;
+        NP2DSRenderPool pool;
+        Vertex v[4];
+        Quad(v, 0, 0, 1, 1, 9, 9, 9, 255);
+        for (uint32_t i = 0; i < total; ++i)
+            pool.AddElement(c.type, v, c.count, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, 3, 3);
+        const uint32_t flushes = Step().GetEarlyFlushCount();
+        pool.AddElementToMgr();
+        EXPECT_EQ(Step().GetEarlyFlushCount(), flushes + 1) << c.type;
+        EXPECT_EQ(Step().GetDrawSequence(), total - fits) << c.type;
+        EXPECT_EQ(Step().GetVertexCount(), (total - fits) * c.count) << c.type;
+        Step().Clear();
+    }
+}
+
 TEST_F(RenderPool, RotationAboutOneAxisAroundThePivot)
 {
     NP2DSRenderPool pool;

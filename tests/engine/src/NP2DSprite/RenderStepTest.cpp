@@ -599,6 +599,104 @@ TEST_F(RenderStep, FullScreenOpaqueQuadDropsWhatItHidesWithTheSamePixels)
 
 namespace {
 
+// The frame's clear held back until its first draw: where that draw is a
+// large unblended quad, the colour clear is narrowed to the pixels around
+// it (none under a quad over the whole screen); the frame is always the one
+// an immediate clear gives, from a framebuffer that held something else
+// (red).
+struct HeldClearCase
+{
+    const char* what;
+    std::vector<OrderPrim> prims;
+    bool zTest;
+    int viewportWidth; // 0: the whole framebuffer
+    bool flushFirst;   // the first primitive flushed on its own
+    uint64_t narrowed;
+};
+
+TEST_F(RenderStep, ClearHeldToTheFirstDrawIsNarrowedToWhatALargeOpaqueQuadLeaves)
+{
+    const float w = static_cast<float>(gl.Width()), h = static_cast<float>(gl.Height());
+    const std::vector<HeldClearCase> cases = {
+        {"an opaque full-screen quad first", {{false, 0, 0, 0, w, h, 30, 90, 60, 255, false}}, true, 0, false, 1},
+        {"blended quads over the opaque full-screen one",
+         {{false, 0, 0, 0, w, h, 30, 90, 60, 255, false},
+          {true, 0, 10, 10, 50, 50, 0, 0, 200, 128, false},
+          {false, 1, 40, 5, 60, 25, 0, 250, 250, 255, false}},
+         true, 0, false, 1},
+        {"a blended full-screen quad", {{true, 0, 0, 0, w, h, 30, 90, 60, 128, false}}, true, 0, false, 0},
+        {"an opaque quad a pixel short of the screen", {{false, 0, 0, 0, w, h - 1, 30, 90, 60, 255, false}}, true,
+         0, false, 1},
+        {"an opaque quad seven pixels inside each edge, blended rims over the border",
+         {{false, 0, 7, 7, w - 7, h - 7, 30, 90, 60, 255, false},
+          {true, 0, 0, 0, w, 7, 200, 200, 0, 128, false},
+          {true, 0, 0, h - 7, w, h, 200, 200, 0, 128, false},
+          {true, 0, 0, 7, 7, h - 7, 200, 200, 0, 128, false},
+          {true, 0, w - 7, 7, w, h - 7, 200, 200, 0, 128, false}},
+         true, 0, false, 1},
+        {"an opaque quad with edges between pixels",
+         {{false, 0, 7.5f, 6.25f, w - 7.5f, h - 5.75f, 30, 90, 60, 255, false}}, true, 0, false, 1},
+        {"a blended quad drawn first, under a large opaque quad of the same flush",
+         {{true, 0, 0, 0, 40, 40, 200, 0, 0, 128, false}, {false, 0, 7, 7, w - 7, h - 7, 30, 90, 60, 255, false}},
+         true, 0, false, 1},
+        {"a blended pack with quads under and over the opaque quad",
+         {{true, 0, 0, 0, 40, 40, 200, 0, 0, 128, false},
+          {false, 0, 7, 7, w - 7, h - 7, 30, 90, 60, 255, false},
+          {true, 0, 20, 20, 60, 60, 200, 0, 0, 128, false}},
+         true, 0, false, 1},
+        {"an opaque quad too small to look at", {{false, 0, 4, 4, 20, 20, 30, 90, 60, 255, false}}, true, 0, false,
+         0},
+        {"a small quad drawn before the opaque full-screen one",
+         {{true, 0, 0, 0, 8, 8, 200, 0, 0, 128, false}, {false, 0, 0, 0, w, h, 30, 90, 60, 255, false}}, true, 0,
+         true, 0},
+        {"an opaque full-screen quad without the depth test",
+         {{false, 0, 0, 0, w, h, 30, 90, 60, 255, false}}, false, 0, false, 0},
+        {"an opaque full-screen quad in a viewport short of the framebuffer",
+         {{false, 0, 0, 0, w, h, 30, 90, 60, 255, false}}, true, gl.Width() / 2, false, 0},
+        {"nothing drawn", {}, true, 0, false, 0},
+    };
+    NPRenderState& state = NPRenderState::Current();
+    for (const HeldClearCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto frame = [&](bool held) {
+            glViewport(0, 0, gl.Width(), gl.Height());
+            glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            NPRender::ResetState();
+            if (c.viewportWidth > 0)
+                glViewport(0, 0, c.viewportWidth, gl.Height());
+            state.ClearCallCount();
+            if (held)
+                NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+            else
+                NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+            Step().SetZTest(c.zTest);
+            for (const OrderPrim& p : c.prims) {
+                Vertex v[4];
+                Quad(v, p.x0, p.y0, p.x1, p.y1, p.r, p.g, p.b, p.a);
+                if (p.blended)
+                    Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, p.filter, 0, 0);
+                else
+                    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, p.filter);
+                if (c.flushFirst && &p == &c.prims.front())
+                    Step().RenderImmediate();
+            }
+            Step().RenderImmediate();
+            NPRender::FinishClear();
+            Step().SetZTest(true);
+            EXPECT_EQ(state.GetDeferredClear(), 0u);
+            glViewport(0, 0, gl.Width(), gl.Height());
+            return std::make_pair(state.GetNarrowedClears(), Frame());
+        };
+        const auto immediate = frame(false);
+        const auto held = frame(true);
+        EXPECT_EQ(immediate.first, 0u);
+        EXPECT_EQ(held.first, c.narrowed);
+        EXPECT_TRUE(held.second == immediate.second);
+        EXPECT_EQ(held.second[0], immediate.second[0]);
+    }
+}
+
 // A large unblended quad drops the held triangles and quads that lie inside
 // it, nothing else, and the frame is the one every primitive drawn blended
 // in order gives.

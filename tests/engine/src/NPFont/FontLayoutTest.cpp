@@ -65,6 +65,8 @@ TEST_F(FontLayout, HeightCountsTheLaidOutLines)
     const Case cases[] = {
         {L"abc\n", 100, 15}, {L"ab\ncd", 100, 30}, {L"", 100, 0},       {L"ab cd", 30, 30},
         {L"1234", 25, 30},   {L"abc", 5, 0},       {L"abcdef", 35, 30},
+        // The space the line breaks at is dropped: no line of a lone blank.
+        {L"ab cd", 25, 30},  {L"ab cd ef", 25, 45},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Font().MearsureSizeH(c.text, art, draw, NPRect(0, 0, c.width, 100), false), c.height) << c.width;
@@ -187,5 +189,18 @@ TEST_F(FontLayout, WrappedTextDrawsLineByLine)
     ASSERT_EQ(pool.GetElements().size(), 5u); // a, b, space, c, d
     EXPECT_FLOAT_EQ(pool.GetElements()[3]->vertices[0].x, 5.0f);
     EXPECT_FLOAT_EQ(pool.GetElements()[3]->vertices[0].y, 17.0f);
+}
+
+// A line that breaks at a space starts the next one with the word after it.
+TEST_F(FontLayout, WrappedLineStartsWithTheWordAfterTheSpace)
+{
+    NPFontDraw draw;
+    NP2DSRenderPool pool;
+    NP2DSRenderUtil::SetRenderPool(&pool);
+    Font().DrawTextW(L"ab cd", Art(), draw, NPRect(5, 5, 30, 100), false, false, NPVector2());
+    NP2DSRenderUtil::SetRenderPool(nullptr);
+    ASSERT_EQ(pool.GetElements().size(), 4u); // a, b, then c, d
+    EXPECT_FLOAT_EQ(pool.GetElements()[2]->vertices[0].x, 5.0f);
+    EXPECT_FLOAT_EQ(pool.GetElements()[2]->vertices[0].y, 17.0f);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App.h"
+#include "Game.h"
 #include "GUITestSupport.h"
 #include "ShellAppListener.h"
 
@@ -46,7 +47,31 @@ TEST_F(ShellListener, TouchesReachTheGUIFirstAndAreKeptOnlyWhenAControlHoldsTheF
     Offer(Vezaz::App::INPUT_UP, 900, 600);
     Desktop().DelModalWnd(window);
 
-    EXPECT_FALSE(Offer(99, 150, 120)); // not a touch phase: left to the entities
+    // Not a touch phase: the GUI is not fed it, and with nothing holding the
+    // focus it is left to the entities.
+    Desktop().SetFocusCtrl(nullptr);
+    log.clear();
+    EXPECT_FALSE(Offer(99, 150, 120));
+    EXPECT_TRUE(log.empty());
+}
+
+// The listener keeps a touch by the game's own rule: the full-screen panel
+// of the game screens lets touches through to the world although it holds
+// the focus.
+TEST_F(ShellListener, KeepsTouchesByTheGameRule)
+{
+    struct Case
+    {
+        const char* focusName;
+        bool kept;
+    };
+    const Case cases[] = {{"StartButton", true}, {Lumora::Game::PASS_THROUGH_PANEL, false}};
+    for (const Case& c : cases) {
+        button->m_strControl = c.focusName;
+        Desktop().SetFocusCtrl(button);
+        EXPECT_EQ(Offer(Vezaz::App::INPUT_MOVE, 900, 600), c.kept) << c.focusName;
+    }
+    Desktop().SetFocusCtrl(nullptr);
 }
 
 } // namespace

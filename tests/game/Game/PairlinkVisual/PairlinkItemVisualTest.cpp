@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "Event.h"
+#include "GameEvents.h"
 #include "NP2DSActorRef.h"
 #include "EncryptFile.h"
 #include "EncryptFileStream.h"
@@ -333,8 +334,8 @@ TEST_F(TileAppearance, PauseHidesTheTileAndResumeRestoresIt)
 {
     PairlinkItemVisual& tile = NewTile();
     tile.GetActor()->SetEnabled(true);
-    Vezaz::Event pause(6, PairlinkItemVisual::EVENT_PAUSE);
-    Vezaz::Event resume(6, PairlinkItemVisual::EVENT_RESUME);
+    Vezaz::Event pause(6, Lumora::EVENT_VISUAL_PAUSED);
+    Vezaz::Event resume(6, Lumora::EVENT_VISUAL_RESUMED);
     tile.OnEvent(&pause);
     EXPECT_FALSE(tile.GetActor()->IsEnabled());
     tile.OnEvent(&resume);

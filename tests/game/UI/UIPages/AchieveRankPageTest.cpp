@@ -10,6 +10,7 @@
 #include "EventDefs.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
+#include "GameEvents.h"
 #include "GUIComponent.h"
 #include "GUIManager.h"
 #include "InformationUIImp.h"
@@ -30,9 +31,9 @@ public:
     {
         if (event->category != Vezaz::EVENT_CATEGORY_PAGE)
             return;
-        if (event->type == Lumora::AchieveRankVisual::EVENT_INFO_PLAYER)
+        if (event->type == Lumora::EVENT_INFO_PLAYER)
             events.push_back({event->type, *static_cast<const std::string*>(event->data), -1});
-        else if (event->type == Lumora::AchieveRankVisual::EVENT_INFO_ACHIEVE)
+        else if (event->type == Lumora::EVENT_INFO_ACHIEVE)
             events.push_back({event->type, std::string(), *static_cast<const int*>(event->data)});
     }
     struct Seen

@@ -6,10 +6,12 @@
 #include "FriendInvitationUIImp.h"
 #include "GameHelper.h"
 #include "MenuPageFixture.h"
+#include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPicture.h"
+#include "NPRect.h"
 #include "PageText.h"
 
 using Lumora::FriendInvitationUIImp;
@@ -63,7 +65,8 @@ TEST_P(FriendInvitation, RowsShowTheFriendsAndTheirMarkers)
 }
 
 // Cancelling the confirmation leaves the friend uninvited; confirming
-// marks the friend, and a second press asks nothing more.
+// marks the friend, and a second press asks nothing more. The question
+// stands in the middle of the screen once its opening has ended.
 TEST_P(FriendInvitation, InvitingAsksFirstAndHappensOnce)
 {
     FriendItemVisual* row = Row(0);
@@ -72,6 +75,13 @@ TEST_P(FriendInvitation, InvitingAsksFirstAndHappensOnce)
     Lumora::MessageBoxUI* box = BoxProbe::Only();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(BoxProbe::Text(box), Lumora::FormatOneString(Lumora::GetTranslation(157), "Ana"));
+    Frames(30);
+    const NPRect r = box->GetRenderRealRTAbs();
+    ASSERT_GT(NPConfig::mGUIDesktop.x, 0.0f);
+    EXPECT_GT(r.right - r.left, 200) << "no box drawn";
+    EXPECT_LT(r.right - r.left, NPConfig::mGUIDesktop.x) << "the box is the whole screen";
+    EXPECT_NEAR((r.left + r.right) / 2.0, NPConfig::mGUIDesktop.x / 2.0, 2.0) << "the box lies at x " << r.left;
+    EXPECT_NEAR((r.top + r.bottom) / 2.0, NPConfig::mGUIDesktop.y / 2.0, 2.0) << "the box lies at y " << r.top;
     ASSERT_TRUE(BoxProbe::Press(box, Lumora::MessageBoxUI::RESULT_CLOSE));
     EXPECT_FALSE(friends[0].invited);
 

@@ -6,6 +6,7 @@
 #include "BoxProbe.h"
 #include "ConfigCenter.h"
 #include "EventDefs.h"
+#include "GameEvents.h"
 #include "GameHelper.h"
 #include "KestrelPlatformUtil.h"
 #include "LogReporter.h"
@@ -101,7 +102,7 @@ protected:
         ShareRet ret;
         ret.platform = 1;
         ret.flag = flag;
-        Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, type, type == PairlinkUIBase::EVENT_SHARE_FAILED ? &ret
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, type, type == Lumora::EVENT_SHARE_FAILED ? &ret
                                                                                                         : nullptr);
         component.OnEvent(&event);
     }
@@ -197,7 +198,7 @@ TEST_P(ResultShare, AnswersSettleTheMomentsShare)
         SCOPED_TRACE(c.flag);
         Tap(page->m_pTesselMomentShareButton);
         ASSERT_TRUE(page->IsAwaitingMomentResult());
-        Answer(PairlinkUIBase::EVENT_SHARE_FAILED, c.flag);
+        Answer(Lumora::EVENT_SHARE_FAILED, c.flag);
         EXPECT_FALSE(page->IsAwaitingMomentResult());
         EXPECT_FALSE(page->IsMomentShared());
         if (c.inviteError)
@@ -211,10 +212,10 @@ TEST_P(ResultShare, AnswersSettleTheMomentsShare)
     answers.shares.clear();
     Tap(page->m_pTesselMomentShareButton);
     ASSERT_EQ(answers.shares.size(), 1u);
-    Answer(PairlinkUIBase::EVENT_SHARE_SUCCEEDED, 0);
+    Answer(Lumora::EVENT_SHARE_SUCCEEDED, 0);
     EXPECT_TRUE(page->IsMomentShared());
     // A late answer without a share waiting changes nothing.
-    Answer(PairlinkUIBase::EVENT_SHARE_FAILED, 4102);
+    Answer(Lumora::EVENT_SHARE_FAILED, 4102);
     EXPECT_TRUE(page->IsMomentShared());
     Tap(page->m_pbtnSend);
     Frames(3);
@@ -239,7 +240,7 @@ TEST_P(ResultShare, AnswersOfAnotherComponentAreIgnored)
     PairlinkUIBase other;
     ShareRet ret;
     ret.flag = PairlinkUIBase::SHARE_ERROR_NO_APP;
-    Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, PairlinkUIBase::EVENT_SHARE_FAILED, &ret);
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, Lumora::EVENT_SHARE_FAILED, &ret);
     other.OnEvent(&event);
     EXPECT_TRUE(page->IsAwaitingMomentResult());
     EXPECT_TRUE(BoxTexts().empty());

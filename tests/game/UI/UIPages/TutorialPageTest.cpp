@@ -1,11 +1,15 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "AchieveManager.h"
+#include "ItemSelectUIImp.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPRect.h"
 #include "NPVector2.h"
 #include "TutorialManager.h"
 #include "TutorialUIImp.h"
@@ -144,6 +148,45 @@ TEST_P(TutorialPage, ThreeAchievementsShowThreeBannersOfThreeSecondsEach)
         EXPECT_NEAR(t, TutorialUIImp::ACHIEVE_SHOW_SECONDS, dt);
     EXPECT_FALSE(page->m_pAchive_Panel->m_bVisible) << "hidden after the last";
     EXPECT_TRUE(page->GetPendingAchieves().empty());
+}
+
+// A newly unlocked item's "New item!" tip lies over that item on the item
+// page (the tutorial is a window of its own over the page): in the quick
+// mode each slot's item, in the endless mode the item of its second slot,
+// which the tip of its own marks.
+TEST_P(TutorialPage, NewItemTipLiesOverTheUnlockedItem)
+{
+    auto* items = Open<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+    ASSERT_NE(items, nullptr);
+    const struct
+    {
+        int mode;
+        int unlocked; // what the tutorial manager hands the page
+        int slot;     // where the item page shows that item
+    } cases[] = {
+        {Lumora::AchieveManager::MODE_QUICK, 0, 0},   {Lumora::AchieveManager::MODE_QUICK, 1, 1},
+        {Lumora::AchieveManager::MODE_QUICK, 2, 2},   {Lumora::AchieveManager::MODE_QUICK, 3, 3},
+        {Lumora::AchieveManager::MODE_QUICK, 4, 4},   {Lumora::AchieveManager::MODE_ENDLESS, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", item " + std::to_string(c.unlocked));
+        Lumora::GameData::self->SetGameMode(c.mode);
+        page->HideAll();
+        Frame(0.0f);
+        page->TutorialInItemSelectUnlock(c.unlocked);
+        Frame(0.0f);
+        NPGUIPanel* tip = nullptr;
+        for (NPGUIPanel* panel : page->m_pItem_Panel)
+            if (panel != nullptr && panel->m_bVisible)
+                tip = panel;
+        ASSERT_NE(tip, nullptr) << "no tip shows";
+        NPGUIControl* item = items->m_ItemControls[c.slot].m_pItemn_Panel;
+        ASSERT_NE(item, nullptr);
+        const NPRect at = tip->GetRenderRealRTAbs(), want = item->GetRenderRealRTAbs();
+        EXPECT_TRUE(at.left == want.left && at.top == want.top && at.right == want.right && at.bottom == want.bottom)
+            << "the tip covers (" << at.left << ", " << at.top << ") - (" << at.right << ", " << at.bottom
+            << "), the item (" << want.left << ", " << want.top << ") - (" << want.right << ", " << want.bottom << ")";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, TutorialPage, ::testing::Bool());

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +11,8 @@
 #include "Debug.h"
 #include "DeploySettings.h"
 #include "SdkRunLoop.h"
+#include "SdkStoreMainLoop.h"
+#include "StoreMainLoop.h"
 #include "StoreProductsRequest.h"
 
 namespace {
@@ -111,10 +115,12 @@ protected:
     void SetUp() override
     {
         SdkRunLoop::ResetMain();
+        SdkStoreMainLoop::InstallForProcess();
         StoreCatalogue::ResetDefault();
     }
     void TearDown() override
     {
+        SdkStoreMainLoop::InstallForProcess();
         Debug::SetCapture(false);
         DeploySettings::Set(StoreCatalogue::PRODUCTS_SETTING, nullptr);
         StoreCatalogue::ResetDefault();
@@ -170,6 +176,36 @@ TEST_F(DeployedProductsCatalogue, NoSettingAddsNothing)
     EXPECT_EQ(StoreCatalogue::Default().AddDeployedProducts(), 0u);
     EXPECT_EQ(Debug::TakeCaptured().find("warning"), std::string::npos);
     EXPECT_NE(StoreCatalogue::Default().Find("kept"), nullptr);
+}
+
+// The store answers on the loop its host installs, at that loop's next
+// pass; with none installed the answer is dropped with an error.
+TEST_F(DeployedProductsCatalogue, AnswersRunOnTheInstalledMainLoop)
+{
+    struct PostedOnly : StoreMainLoop
+    {
+        void Post(std::function<void()> call) override { posted.push_back(std::move(call)); }
+        TimerId AddTimer(double, std::function<void()>) override { return 0; }
+        void CancelTimer(TimerId) override {}
+        std::vector<std::function<void()>> posted;
+    } loop;
+    StoreCatalogue::Default().AddProduct({"kept", 1.0, "en_US"});
+    StoreMainLoop::Install(&loop);
+    StoreProductsRequest request({"kept"}, this);
+    request.Start();
+    SdkRunLoop::Main().RunDue();
+    EXPECT_EQ(responses, 0) << "the SDKs' loop is not the store's";
+    ASSERT_EQ(loop.posted.size(), 1u);
+    loop.posted[0]();
+    ASSERT_EQ(responses, 1);
+    ASSERT_EQ(response.products.size(), 1u);
+
+    StoreMainLoop::Install(nullptr);
+    Debug::SetCapture(true);
+    StoreProductsRequest unanswered({"kept"}, this);
+    unanswered.Start();
+    EXPECT_NE(Debug::TakeCaptured().find("error: store: no main loop installed"), std::string::npos);
+    EXPECT_EQ(responses, 1);
 }
 
 } // namespace

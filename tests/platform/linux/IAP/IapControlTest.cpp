@@ -14,6 +14,7 @@
 #include "MyStoreObserver.h"
 #include "SdkClock.h"
 #include "SdkRunLoop.h"
+#include "SdkStoreMainLoop.h"
 #include "StorePaymentQueue.h"
 #include "StoreProductsRequest.h"
 
@@ -60,6 +61,7 @@ protected:
     {
         SdkClock::SetShared(clock);
         SdkRunLoop::ResetMain();
+        SdkStoreMainLoop::InstallForProcess();
         unlink(StorePaymentQueue::UnfinishedPath().c_str());
         StoreCatalogue::Default().AddProduct({"diamonds.60", 0.99, "en_US"});
         StoreCatalogue::Default().AddProduct({"diamonds.300", 500.0, "ja_JP"});

@@ -16,6 +16,7 @@
 #include "NPSystem.h"
 #include "NPSystemInfo.h"
 #include "RecordingReportSink.h"
+#include "ScreenMetrics.h"
 #include "v3oFrameWork.h"
 #include "v3oFrameWorkHooks.h"
 
@@ -75,6 +76,29 @@ TEST_F(FrameworkHooksTest, DriverRunsTheApplicationObject)
     v3oFrameWorkDone();
     EXPECT_EQ(Vezaz::App::self, nullptr);
     EXPECT_EQ(Vezaz::EntityManager::self, nullptr);
+}
+
+// The game's screen metrics, as they are at each touch, decide its frame.
+TEST_F(FrameworkHooksTest, TouchesFollowTheGameScreen)
+{
+    v3oFrameWorkInit(960, 640);
+    const struct
+    {
+        bool landscape;
+        float height;
+        int x, y;
+    } cases[] = {{true, 640.0f, 10, 20}, {false, 640.0f, 620, 10}, {false, 720.0f, 700, 10}};
+    for (const auto& c : cases) {
+        Lumora::g_LANDSCAPE = c.landscape;
+        Lumora::g_SCREEN_H = c.height;
+        const auto& touches = Vezaz::IAManager::self->GetTouches();
+        const size_t before = touches.size();
+        v3oFrameWorkTouch(0, static_cast<uint32_t>(before + 1), 10, 20);
+        ASSERT_EQ(touches.size(), before + 1) << c.landscape << " " << c.height;
+        EXPECT_EQ(touches.back().x, c.x) << c.landscape << " " << c.height;
+        EXPECT_EQ(touches.back().y, c.y) << c.landscape << " " << c.height;
+    }
+    Lumora::ResetScreenMetrics();
 }
 
 // The platform login results the bridge hands on.

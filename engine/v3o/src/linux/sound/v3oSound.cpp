@@ -2,10 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "v3oFile.h"
 #include "v3oLog.h"
@@ -21,6 +23,15 @@ ALCcontext* g_context = nullptr;
 std::recursive_mutex g_lock;
 // Buffers taken off a source while refilling it.
 ALuint g_scratch[V3O_SOUND_STREAM_BUFFERS];
+// Every channel that holds a source, so that the device can be paused
+// while none of them plays: a running device mixes silence on its own
+// thread all the same.
+std::vector<v3oSoundChannel*> g_sourced;
+// The device's pause and resume (ALC_SOFT_pause_device); null where the
+// device has no such extension, which then simply runs on.
+LPALCDEVICEPAUSESOFT g_pauseDevice = nullptr;
+LPALCDEVICERESUMESOFT g_resumeDevice = nullptr;
+bool g_devicePaused = false;
 
 void SoundLog(const char* text)
 {
@@ -156,6 +167,52 @@ ALint SourceState(ALuint source)
     return state;
 }
 
+void ResumeDevice()
+{
+    if (g_devicePaused) {
+        g_resumeDevice(g_device);
+        g_devicePaused = false;
+    }
+}
+
+// Pauses the device when no source plays. Called wherever a source may
+// have stopped playing; a source starts only through play, which resumes.
+void PauseDeviceWhenSilent()
+{
+    if (!g_pauseDevice || g_devicePaused)
+        return;
+    for (const v3oSoundChannel* channel : g_sourced)
+        if (SourceState(channel->source) == AL_PLAYING)
+            return;
+    g_pauseDevice(g_device);
+    g_devicePaused = true;
+}
+
+// OpenAL Soft's wave file writer leaves its file at the header when it
+// stops, so a resumed recording would write over the header: that device
+// records what is heard and is never paused.
+constexpr const char* kWaveWriterDevice = "Wave File Writer";
+
+// The device's pause and resume, when it has them.
+void FindDevicePause()
+{
+    g_pauseDevice = nullptr;
+    g_resumeDevice = nullptr;
+    g_devicePaused = false;
+    if (!alcIsExtensionPresent(g_device, "ALC_SOFT_pause_device"))
+        return;
+    // The plain specifier names the library, the full one the device.
+    const ALCchar* name = alcGetString(g_device, ALC_ALL_DEVICES_SPECIFIER);
+    if (name && std::strcmp(name, kWaveWriterDevice) == 0)
+        return;
+    auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(g_device, "alcDevicePauseSOFT"));
+    auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(g_device, "alcDeviceResumeSOFT"));
+    if (pause && resume) {
+        g_pauseDevice = pause;
+        g_resumeDevice = resume;
+    }
+}
+
 // Pause and stop: the OpenAL call, then the record's state; 1 without a source.
 int SourceCommand(v3oSoundChannel* channel, void (*command)(ALuint), int state)
 {
@@ -164,6 +221,7 @@ int SourceCommand(v3oSoundChannel* channel, void (*command)(ALuint), int state)
         return 1;
     command(channel->source);
     channel->state = state;
+    PauseDeviceWhenSilent();
     return 0;
 }
 
@@ -198,6 +256,8 @@ int v3oSoundInitialize()
         return 1;
     }
     g_initialized = true;
+    FindDevicePause();
+    PauseDeviceWhenSilent();
     return 0;
 }
 
@@ -205,6 +265,10 @@ int v3oSoundTerminate()
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     if (g_initialized) {
+        g_sourced.clear();
+        g_pauseDevice = nullptr;
+        g_resumeDevice = nullptr;
+        g_devicePaused = false;
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(g_context);
         alcCloseDevice(g_device);
@@ -219,6 +283,12 @@ bool v3oSoundIsInitialized()
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     return g_initialized;
+}
+
+bool v3oSoundIsDevicePaused()
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    return g_devicePaused;
 }
 
 v3oSoundChannel* v3oSoundCreateChannel()
@@ -259,6 +329,7 @@ int v3oSoundPrepareChannel(v3oSoundChannel* channel, const _v3oSoundInfo* info)
         v3oSoundUnPrepareChannel(channel);
         return 1;
     }
+    g_sourced.push_back(channel);
 
     if (info->streamed) {
         // One second of sound per buffer.
@@ -324,6 +395,8 @@ int v3oSoundUnPrepareChannel(v3oSoundChannel* channel)
         alSourceRewind(channel->source);
         alDeleteSources(1, &channel->source);
         channel->source = 0;
+        g_sourced.erase(std::remove(g_sourced.begin(), g_sourced.end(), channel), g_sourced.end());
+        PauseDeviceWhenSilent();
     }
     channel->endOfData = false;
     channel->streamBuffers = 0;
@@ -345,6 +418,7 @@ int v3oSoundChannelPlay(v3oSoundChannel* channel, bool loop)
     }
     // A stream loops by rewinding its decoder, not through OpenAL.
     alSourcei(channel->source, AL_LOOPING, loop && !channel->infoCopy.streamed ? AL_TRUE : AL_FALSE);
+    ResumeDevice();
     alSourcePlay(channel->source);
     channel->state = V3O_SOUND_PLAYING;
     return 0;
@@ -366,8 +440,10 @@ void v3oSoundUpdateBuffer(v3oSoundChannel* channel)
     if (!channel || !channel->source)
         return;
     // The sound has ended by itself (a stream ends once its source drains).
-    if (SourceState(channel->source) == AL_STOPPED && channel->state != V3O_SOUND_STOPPED)
+    if (SourceState(channel->source) == AL_STOPPED && channel->state != V3O_SOUND_STOPPED) {
         channel->state = V3O_SOUND_STOPPED;
+        PauseDeviceWhenSilent();
+    }
     if (!channel->infoCopy.streamed || SourceState(channel->source) != AL_PLAYING || !IsStreamOpen(channel))
         return;
 
@@ -405,8 +481,10 @@ void v3oSoundUpdateBuffer(v3oSoundChannel* channel)
     if (count > 0)
         alSourceQueueBuffers(channel->source, count, refilled);
     // It ran dry before the refill: start it again.
-    if (count > 0 && SourceState(channel->source) == AL_STOPPED && channel->state == V3O_SOUND_PLAYING)
+    if (count > 0 && SourceState(channel->source) == AL_STOPPED && channel->state == V3O_SOUND_PLAYING) {
+        ResumeDevice();
         alSourcePlay(channel->source);
+    }
 }
 
 void v3oSetSoundChannelVolume(v3oSoundChannel* channel, int volume)

@@ -88,6 +88,9 @@ int v3oSoundInitialize();
 int v3oSoundTerminate();
 // True between a successful v3oSoundInitialize and v3oSoundTerminate.
 bool v3oSoundIsInitialized();
+// True while the device is paused: it is whenever no source plays (and the
+// device can pause), and resumes when a channel plays.
+bool v3oSoundIsDevicePaused();
 
 v3oSoundChannel* v3oSoundCreateChannel();
 void v3oSoundReleaseChannel(v3oSoundChannel* channel);

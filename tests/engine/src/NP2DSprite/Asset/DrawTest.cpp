@@ -1,4 +1,11 @@
 #include "AssetTexts.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "NP2DSActorRef.h"
 #include "NP2DSFrame.h"
 #include "NP2DSFrameDraw.h"
 #include "NP2DSFrameFile.h"
@@ -39,8 +46,18 @@ protected:
                 Frame(2, "nine", nine, "<AcceptScale>True</AcceptScale>") +
                 Frame(3, "four", four, "<AcceptScale>True</AcceptScale>") +
                 Frame(4, "outlined",
-                      ImageRef(7, 0, 0, 0, "<OLInfo><Outline>True</Outline><OutlineWidth>1</OutlineWidth></OLInfo>"))));
-        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
+                      ImageRef(7, 0, 0, 0, "<OLInfo><Outline>True</Outline><OutlineWidth>1</OutlineWidth></OLInfo>")) +
+                Frame(5, "green", ImageRef(7, 1, 0, 0))));
+        // Looping actors that settle: red for four ticks, then green for
+        // good; the same gliding 32 pixels right over those four ticks.
+        const std::string glide = "<Smooth>True</Smooth><LocalTrans x=\"0\" y=\"0\" z=\"0\"/>";
+        Write("Action/act.xml",
+              ActorFile(Actor(0, "settles", Layer("body", Key(11, 0, 0) + Key(11, 5, 4)), true, 4) +
+                        Actor(1, "glides",
+                              Layer("body", Key(11, 0, 0, glide) +
+                                                Key(11, 5, 4, "<LocalTrans x=\"32\" y=\"0\" z=\"0\"/>")),
+                              true, 4)));
+        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), Meta(21, "Action/", "act.xml"));
         Start();
     }
 
@@ -68,6 +85,86 @@ TEST_F(Draw, FrameReferenceRecordsOnceWhileNothingMoves)
     ref.Render();
     EXPECT_EQ(ref.GetRecordCount(), 3u);
     Step().Clear();
+}
+
+// An actor that has settled on its last key frame draws from its recorded
+// drawing instead of making its frame anew each update, and is drawn as a
+// fresh instance at the same point of its play would be when it then moves
+// or plays again.
+TEST_F(Draw, SettledActorKeepsItsDrawingAndIsDrawnRightWhenMovedOrPlayedAgain)
+{
+    // Each step changes the long-lived instance, then it updates by 50 ms.
+    struct Change
+    {
+        const char* what;
+        std::function<void(NP2DSActorRef&)> change;
+        bool recordsAnew;
+        bool red; // else green
+    };
+    auto moveTo = [](float x) {
+        return [x](NP2DSActorRef& a) {
+            a.LocalTrans = NPVector3(x, 8, 0);
+            a.SetLocalChanged();
+        };
+    };
+    auto none = [](NP2DSActorRef&) {};
+    const std::vector<Change> steps = {
+        {"starts", none, true, true},
+        {"red", none, false, true},
+        {"red", none, false, true},
+        {"red", none, false, true},
+        {"turns green", none, true, false},
+        {"settled", none, false, false},
+        {"settled", none, false, false},
+        {"moved", moveTo(20), true, false},
+        {"settled there", none, false, false},
+        {"played again",
+         [](NP2DSActorRef& a) {
+             a.m_uElapsed = 0;
+             a.Reset();
+         },
+         true, true},
+        {"moved while red", moveTo(4), true, true},
+        {"red there", none, false, true},
+    };
+    for (uint32_t actor : {0u, 1u}) {
+        NP2DSActorRef ref(nullptr);
+        ref.SetActor(0, actor);
+        ref.m_bPlaying = true;
+        for (const Change& step : steps) {
+            SCOPED_TRACE(std::string(actor == 0 ? "settles: " : "glides: ") + step.what);
+            step.change(ref);
+            const uint32_t elapsed = ref.m_uElapsed;
+            const NPVector3 at = ref.LocalTrans;
+            ref.Update(0.05f);
+            const NP2DSFrameRef* temp = ref.GetTempFrameRef(0);
+            ASSERT_NE(temp, nullptr);
+            const uint32_t records = temp->GetRecordCount();
+            ClearScreen();
+            ref.Render();
+            Step().RenderImmediate();
+            const std::vector<uint32_t> drawn = gl.PixelsFromTop();
+            const uint32_t colour = step.red ? RGBA(255, 0, 0, 255) : RGBA(0, 255, 0, 255);
+            EXPECT_NE(std::count(drawn.begin(), drawn.end(), colour), 0);
+            // A gliding actor records anew at every tick of its glide.
+            if (actor == 0)
+                EXPECT_EQ(temp->GetRecordCount() != records, step.recordsAnew);
+
+            // Made without picking any key frame: its first update makes
+            // each layer's frame from nothing.
+            NP2DSActorRef fresh(0, actor, nullptr);
+            fresh.m_bPlaying = true;
+            fresh.m_uElapsed = elapsed;
+            fresh.LocalTrans = at;
+            fresh.SetLocalChanged();
+            fresh.Update(0.05f);
+            ClearScreen();
+            fresh.Render();
+            Step().RenderImmediate();
+            EXPECT_TRUE(drawn == gl.PixelsFromTop());
+            EXPECT_EQ(fresh.m_uTick, ref.m_uTick);
+        }
+    }
 }
 
 TEST_F(Draw, LanguageFramesDrawOnlyTheCurrentLanguage)

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -175,6 +176,82 @@ TEST_F(SoundLayer, SoundInMemoryPlaysPausesStopsFromOneBuffer)
     ALfloat gain = 0;
     alGetSourcef(channel->source, AL_GAIN, &gain);
     EXPECT_FLOAT_EQ(gain, 0.4f);
+}
+
+// The device mixes on its own thread even when every source is silent: it
+// is paused while none plays and runs again as soon as one plays.
+TEST_F(SoundLayer, DeviceRunsOnlyWhileASourcePlays)
+{
+    dir.WriteFile("hit.wav", Wav(1, 8000, 16, Ramp(8000)));
+    Sound hit(dir.File("hit.wav"), false);
+    ASSERT_TRUE(hit.loaded);
+    v3oSoundChannel* other = v3oSoundCreateChannel();
+    v3oSoundChannel* const a = channel;
+    const struct
+    {
+        const char* what;
+        std::function<int()> op;
+        bool paused;
+    } steps[] = {
+        {"nothing prepared", [] { return 0; }, true},
+        {"a prepared", [&] { return v3oSoundPrepareChannel(a, &hit.info); }, true},
+        {"a plays", [&] { return v3oSoundChannelPlay(a, true); }, false},
+        {"b prepared", [&] { return v3oSoundPrepareChannel(other, &hit.info); }, false},
+        {"b plays too", [&] { return v3oSoundChannelPlay(other, true); }, false},
+        {"a stops, b plays", [&] { return v3oSoundChannelStop(a); }, false},
+        {"b paused", [&] { return v3oSoundChannelPause(other); }, true},
+        {"b resumes", [&] { return v3oSoundChannelPlay(other, true); }, false},
+        {"b unprepared", [&] { return v3oSoundUnPrepareChannel(other); }, true},
+        {"a plays again", [&] { return v3oSoundChannelPlay(a, true); }, false},
+        {"a prepared anew", [&] { return v3oSoundPrepareChannel(a, &hit.info); }, true},
+        {"a plays once more", [&] { return v3oSoundChannelPlay(a, false); }, false},
+        {"a released while playing",
+         [&] {
+             v3oSoundReleaseChannel(a);
+             channel = v3oSoundCreateChannel();
+             return 0;
+         },
+         true},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(step.op(), 0) << step.what;
+        EXPECT_EQ(v3oSoundIsDevicePaused(), step.paused) << step.what;
+    }
+    v3oSoundReleaseChannel(other);
+}
+
+// A sound that ends by itself pauses the device once its channel's update
+// sees it end; it played to its end, so the device had run for it.
+TEST_F(SoundLayer, SoundThatEndsByItselfPausesTheDevice)
+{
+    // 0.1 s of 8-bit mono at 8,000 Hz.
+    dir.WriteFile("tick.wav", Wav(1, 8000, 8, Ramp(800)));
+    for (bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "in memory");
+        Sound tick(dir.File("tick.wav"), streamed);
+        ASSERT_TRUE(tick.loaded);
+        ASSERT_EQ(v3oSoundPrepareChannel(channel, &tick.info), 0);
+        ASSERT_TRUE(v3oSoundIsDevicePaused());
+        ASSERT_EQ(v3oSoundChannelPlay(channel, false), 0);
+        EXPECT_FALSE(v3oSoundIsDevicePaused());
+        PumpUntil([&] { return channel->state == V3O_SOUND_STOPPED; }, 5000ms);
+        EXPECT_EQ(channel->state, V3O_SOUND_STOPPED);
+        EXPECT_TRUE(v3oSoundIsDevicePaused());
+    }
+}
+
+// Without the device's pause (or without a device) everything else works
+// as before: nothing reports the device paused.
+TEST(SoundLayerWithoutDevice, NoDeviceIsNeverPausedAndRefusesChannels)
+{
+    ASSERT_FALSE(v3oSoundIsInitialized());
+    EXPECT_FALSE(v3oSoundIsDevicePaused());
+    v3oSoundChannel* channel = v3oSoundCreateChannel();
+    _v3oSoundInfo info{};
+    EXPECT_EQ(v3oSoundPrepareChannel(channel, &info), 1);
+    EXPECT_EQ(v3oSoundChannelPlay(channel, false), 1);
+    EXPECT_FALSE(v3oSoundIsDevicePaused());
+    v3oSoundReleaseChannel(channel);
 }
 
 TEST_F(SoundLayer, ChannelWithoutSourceRefusesEverything)
