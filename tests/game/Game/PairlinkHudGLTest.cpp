@@ -451,7 +451,7 @@ TEST_F(PairlinkHudGLTest, EndlessBoardLiesClearOfTheHeadUpBarsWhichStayOnScreen)
         }
     for (NPGUIControl* label : {static_cast<NPGUIControl*>(page->m_pCountPB_Label),
                                 static_cast<NPGUIControl*>(page->m_pScore_Label),
-                                page->RecChildByName("FeverTitle_Label")})
+                                page->RecChildByName("FeverTitle_Label"), page->RecChildByName("BombTitle_Label")})
         ExpectTextDrawn(label);
     WriteScreen("EndlessStageBars");
 }
