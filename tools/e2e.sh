@@ -60,7 +60,9 @@ mkdir -p "$out"
 # written N:keep starts it again with the user folder, and so the saved
 # login and the local server's state, the run before left; N:tester, or
 # N:keep:tester, starts it over a tester's bundle, the Release bundle
-# whose deployment settings allow the GM console, see make_tester_bundle).
+# whose deployment settings allow the GM console, see make_tester_bundle;
+# N:nolocation, or N:keep:nolocation, starts it with no location fix to
+# give, as a phone whose location service finds none).
 # Actions: none, now (nothing done, and the picture taken as soon as the
 # line comes, without waiting for animations to settle: for what shows for
 # a few frames only, as the logo), click:CONTROL (the control's centre, from the probe;
@@ -149,7 +151,7 @@ PY
 }
 
 run_game() {
-  local run=$1 keep=${2:-} tester=${3:-}
+  local run=$1 keep=${2:-} tester=${3:-} located=${4:-located}
   [ "$keep" = keep ] && [ -n "$home" ] || home=$(mktemp -d)
   game_bundle=""
   if [ "$tester" = tester ]; then
@@ -159,8 +161,10 @@ run_game() {
   export LUMORA_HOME="$home" LUMORA_BUNDLE="${game_bundle:-$PWD/$build/bundle}"
   # The platform layer's locating takes its fix (longitude,latitude) from
   # here, as a phone's location service would give one: the nearby players
-  # page then lists the local server's players instead of the failure box.
+  # page then lists the local server's players instead of the failure box,
+  # which a run without the fix walks.
   export LUMORA_LOCATION="13.40,52.52"
+  [ "$located" = located ] || unset LUMORA_LOCATION
   start_local_server "$build/server/Program/lumora_local_server" --port 0 --settings "$walk_server_settings"
   game_trace=""
   game_tracer=()
@@ -1039,17 +1043,19 @@ for entry in "${steps[@]}"; do
   IFS='|' read -r name action line controls run <<<"$entry"
   keep=""
   tester=""
+  located=located
   IFS=: read -r run run_options <<<"$run"
   for option in ${run_options//:/ }; do
     case $option in
       keep) keep=keep ;;
       tester) tester=tester ;;
+      nolocation) located=unlocated ;;
       *) fail "$name" "unknown run option '$option'" ;;
     esac
   done
   if [ "$run" != "$current" ]; then
     [ "$current" != 0 ] && end_run "$keep"
-    run_game "$run" "$keep" "$tester"
+    run_game "$run" "$keep" "$tester" "$located"
     current=$run
   fi
   log="$out/run$run.log"

@@ -280,6 +280,32 @@ TEST_P(ServicePages, HelpListsSevenEntriesAndTheArrowsFollowTheScroll)
     }
 }
 
+// The nearby page's location failure box sends the player to the help,
+// which opens at its end: the last entry is the one that answers for the
+// location, and it is in view.
+TEST_P(ServicePages, HelpFromTheLocationFailureShowsTheLocationAnswer)
+{
+    auto* page = Open<Lumora::QAUIImp>(Lumora::PT_QA);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_pQA_ScrollPanel, nullptr);
+    page->InitQAUI(true);
+    Frames(2);
+    NPGUIControl* last = nullptr;
+    for (size_t i = 0; i < page->m_pQA_ScrollPanel->GetChildCount(); ++i) {
+        NPGUIControl* entry = page->m_pQA_ScrollPanel->GetChild(i);
+        if (PageLabelText(dynamic_cast<NPGUILabel*>(entry->RecChildByName("Number_Label"))) ==
+            std::to_string(Lumora::QAUIImp::QA_RULES_NUM))
+            last = entry;
+    }
+    ASSERT_NE(last, nullptr);
+    const std::string answer = PageLabelText(dynamic_cast<NPGUILabel*>(last->RecChildByName("A_Label")));
+    EXPECT_NE(answer.find("location"), std::string::npos) << answer;
+    const NPRect view = page->m_pQA_ScrollPanel->GetRenderRealRTAbs();
+    const NPRect shown = last->GetRenderRealRTAbs();
+    EXPECT_GE(shown.top, view.top);
+    EXPECT_LE(shown.bottom, view.bottom);
+}
+
 // The arrows are buttons too: below, the answers glide down by most of a
 // view; above, back up; neither past the list's ends.
 TEST_P(ServicePages, HelpArrowsScrollTheAnswers)
