@@ -149,9 +149,10 @@ TEST_F(LumoraLoaderTest, MenuScreensCarryTheirWrappers)
     DeploySettings::Set("debug.gmConsole", 0);
 }
 
-// The pages move between screens, open the help, information, ranking,
-// options and item selection pages and read the version through the services the game installs, each
-// reaching its own screen.
+// The pages find the game running, move between screens, open the help,
+// information (a player's or an achievement's), ranking, options and item
+// selection pages and read the version through the services the game
+// installs, each reaching its own screen.
 TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
 {
     using Lumora::PanelServices;
@@ -164,8 +165,11 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
     const Case cases[] = {
         {PanelServices::SCREEN_TUTORIAL, LumoraLoader::TUTORIAL},  {PanelServices::SCREEN_FLOW, LumoraLoader::FLOW},
         {PanelServices::SCREEN_DEBUG_CONSOLE, LumoraLoader::GM},   {PanelServices::SCREEN_ABOUT, LumoraLoader::ABOUT},
-        {PanelServices::SCREEN_NOTICE_BOARD, LumoraLoader::Board}, {PanelServices::SCREEN_NEARBY, LumoraLoader::LBS}};
+        {PanelServices::SCREEN_NOTICE_BOARD, LumoraLoader::Board}, {PanelServices::SCREEN_NEARBY, LumoraLoader::LBS},
+        {PanelServices::SCREEN_FRIEND_INVITATION, LumoraLoader::FRIEND_INVITATION},
+        {PanelServices::SCREEN_HEART_MAIL, LumoraLoader::MAIL_HEART}};
     PanelServices& services = PanelServices::Get();
+    EXPECT_TRUE(services.IsGameRunning());
     for (const Case& c : cases) {
         services.EnterScreen(c.screen);
         EXPECT_EQ(Alive(c.name).size(), 1u) << c.name;
@@ -175,8 +179,10 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
     }
     services.EnterHelp(nullptr, false);
     EXPECT_EQ(Alive(LumoraLoader::QA).size(), 1u);
-    services.EnterInformation("me");
+    services.EnterAchievementDetail(4);
     EXPECT_EQ(Alive(LumoraLoader::INFORMATION).size(), 1u);
+    services.EnterInformation("me");
+    EXPECT_EQ(Alive(LumoraLoader::INFORMATION).size(), 2u);
     services.EnterAchieveRank(nullptr);
     EXPECT_EQ(Alive(LumoraLoader::ACHIEVE_RANK).size(), 1u);
     services.EnterOptions(nullptr);
