@@ -2,6 +2,7 @@
 
 #include "Entity.h"
 #include "Event.h"
+#include "EventDefs.h"
 #include "Game.h"
 #include "GameAIComponent.h"
 #include "PairlinkAI.h"
