@@ -8,6 +8,8 @@
 #include "ItemSelectUI.h"
 #include "GameData.h"
 #include "GameFixture.h"
+#include "InformationManager.h"
+#include "InformationUI.h"
 #include "LumoraAudioComponent.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
@@ -197,6 +199,30 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
     Loader().Update(0.03f);
     EXPECT_EQ(Alive(LumoraLoader::SPLASH).size(), 1u);
     DeploySettings::Set("debug.gmConsole", 0);
+}
+
+// Leaving one's own information page while the heart thief is being looked
+// for opens the thief's, once: the page finds the game running through the
+// services.
+TEST_F(LumoraLoaderTest, LeavingOwnInformationWhileLookingForTheThiefOpensTheThiefs)
+{
+    Lumora::PlayerData::self->SetPlayerID("me");
+    Lumora::InformationManager& stack = *Lumora::InformationManager::self;
+    stack.Clear();
+    stack.Push("me");
+    stack.SetThiefInfo(Lumora::THIEF_LOOKING, "thief");
+    Loader().EnterInformation("me");
+    const std::vector<Vezaz::Entity*> own = Alive(LumoraLoader::INFORMATION);
+    ASSERT_EQ(own.size(), 1u);
+    const auto ownId = own.front()->id;
+    auto* wrapper = dynamic_cast<Lumora::InformationUI*>(own.front()->GetComponent(Vezaz::GUIComponent::FAMILY));
+    ASSERT_NE(wrapper, nullptr);
+    wrapper->Back(false);
+    EXPECT_EQ(stack.GetThiefStatus(), Lumora::THIEF_LOOKED);
+    EXPECT_TRUE(stack.GetThiefID().empty());
+    const std::vector<Vezaz::Entity*> thiefs = Alive(LumoraLoader::INFORMATION);
+    ASSERT_EQ(thiefs.size(), 1u) << "the own page goes, the thief's comes";
+    EXPECT_NE(thiefs.front()->id, ownId);
 }
 
 // The console's entity exists only where the deployment allows the console;
