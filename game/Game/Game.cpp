@@ -22,6 +22,7 @@
 #include "FsmManager.h"
 #include "GameAIComponent.h"
 #include "GameData.h"
+#include "GameHudShell.h"
 #include "GamePanelServices.h"
 #include "GameStoreShell.h"
 #include "GameResSet.h"
@@ -298,14 +299,17 @@ void Game::DestroyManagers()
 }
 
 // The stores tell the game of a logout and stamp their orders with its frame
-// count through the shell's answers, from the moment the game exists.
+// count, and the head-up pages reach the pause menu's flag and the rules,
+// through the shell's answers, from the moment the game exists.
 Game::Game() : m_pLoader(std::make_unique<LumoraLoader>())
 {
     StoreShell::Install(&GameStoreShell::Instance());
+    HudShell::Install(&GameHudShell::Instance());
 }
 
 Game::~Game()
 {
+    HudShell::Install(nullptr);
     StoreShell::Install(nullptr);
 }
 

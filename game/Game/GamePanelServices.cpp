@@ -91,6 +91,11 @@ int64_t GamePanelServices::NowMs() const
     return static_cast<int64_t>(v3oTimerGetMonotonic());
 }
 
+bool GamePanelServices::IsGameRunning() const
+{
+    return Game::self != nullptr;
+}
+
 void GamePanelServices::EnterScreen(Screen screen)
 {
     // Each screen a page moves to, with the loader's way in.
@@ -108,6 +113,8 @@ void GamePanelServices::EnterScreen(Screen screen)
         {SCREEN_GAME_QUICK, [](LumoraLoader& loader) { loader.EnterGameQuick(); }},
         {SCREEN_GAME_ENDLESS, [](LumoraLoader& loader) { loader.EnterGameEndless(); }},
         {SCREEN_NEARBY, [](LumoraLoader& loader) { loader.EnterLBS(false); }},
+        {SCREEN_FRIEND_INVITATION, [](LumoraLoader& loader) { loader.EnterFriendInvitation(); }},
+        {SCREEN_HEART_MAIL, [](LumoraLoader& loader) { loader.EnterMailHeart(); }},
     };
     if (Game::self == nullptr)
         return;
@@ -126,6 +133,12 @@ void GamePanelServices::EnterInformation(const std::string& playerId)
 {
     if (Game::self != nullptr)
         Game::self->GetLoader().EnterInformation(playerId);
+}
+
+void GamePanelServices::EnterAchievementDetail(int achievement)
+{
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterInformation(achievement);
 }
 
 void GamePanelServices::EnterAchieveRank(NPGUIWindow* over)

@@ -27,9 +27,11 @@ public:
     void SetClickShopItemType(char type) override;
     void EnterShop(short type, NPGUIWindow* over) override;
     int64_t NowMs() const override;
+    bool IsGameRunning() const override;
     void EnterScreen(Screen screen) override;
     void EnterHelp(NPGUIWindow* over, bool flag) override;
     void EnterInformation(const std::string& playerId) override;
+    void EnterAchievementDetail(int achievement) override;
     void EnterAchieveRank(NPGUIWindow* over) override;
     void EnterOptions(NPGUIWindow* over) override;
     void EnterItemSelect(NPGUIWindow* over) override;

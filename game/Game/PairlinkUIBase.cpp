@@ -9,12 +9,11 @@
 #include "Entity.h"
 #include "Event.h"
 #include "EventDefs.h"
-#include "Game.h"
 #include "GameEvents.h"
 #include "GameSocketService.h"
+#include "HudShell.h"
 #include "KestrelPlatformObserver.h"
 #include "NPGUIWindow.h"
-#include "PairlinkAI.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIShowScoreImp.h"
@@ -196,13 +195,7 @@ void PairlinkUIBase::ResultOK()
 
 void PairlinkUIBase::SendToRules(int type)
 {
-    if (owner == nullptr)
-        return;
-    auto* rules = dynamic_cast<PairlinkAI*>(owner->GetComponent(Vezaz::AIComponent::FAMILY));
-    if (rules == nullptr)
-        return;
-    Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
-    rules->OnEvent(&event);
+    HudShell::Get().SendToRules(owner, type);
 }
 
 void PairlinkUIBase::SendToAllRules(int type)
@@ -217,10 +210,7 @@ void PairlinkUIBase::SendToAllRules(int type)
 
 bool PairlinkUIBase::ShouldPressPause() const
 {
-    if (Game::self == nullptr || Game::self->GetPauseLevel() != 0 || owner == nullptr)
-        return false;
-    auto* rules = dynamic_cast<GameAIComponent*>(owner->GetComponent(Vezaz::AIComponent::FAMILY));
-    return rules != nullptr && rules->CanUpdate();
+    return HudShell::Get().IsPlaying(owner);
 }
 
 void PairlinkUIBase::HideItemSelectPage()

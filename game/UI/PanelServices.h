@@ -51,7 +51,10 @@ public:
     virtual int64_t NowMs() const = 0;
 
     // What the pages ask of the game and its screen loader; with nothing
-    // installed there is no version and every call does nothing.
+    // installed no game runs, there is no version and every call does
+    // nothing.
+    // Whether the game exists (its loader takes the pages' moves).
+    virtual bool IsGameRunning() const { return false; }
     // The screens a page moves to.
     enum Screen
     {
@@ -64,12 +67,16 @@ public:
         SCREEN_GAME_QUICK,
         SCREEN_GAME_ENDLESS,
         SCREEN_NEARBY,
+        SCREEN_FRIEND_INVITATION,
+        SCREEN_HEART_MAIL,
     };
     virtual void EnterScreen(Screen /*screen*/) {}
     // The help page over a page (flag: the help wrapper's own).
     virtual void EnterHelp(NPGUIWindow* /*over*/, bool /*flag*/) {}
     // A player's information page, by player id.
     virtual void EnterInformation(const std::string& /*playerId*/) {}
+    // The information page on one achievement's detail, by its index.
+    virtual void EnterAchievementDetail(int /*achievement*/) {}
     // The achievement ranking over a page (none: over the menu).
     virtual void EnterAchieveRank(NPGUIWindow* /*over*/) {}
     // The options page and the item selection over a page.

@@ -2,11 +2,10 @@
 
 #include "Event.h"
 #include "EventDefs.h"
-#include "Game.h"
 #include "InformationManager.h"
 #include "InformationUIImp.h"
 #include "PanelCenter.h"
-#include "LumoraLoader.h"
+#include "PanelServices.h"
 #include "PlayerData.h"
 #include "v3oTimer.h"
 
@@ -74,12 +73,12 @@ void InformationUI::Back(bool pop)
     if (pop && stack != nullptr)
         stack->Pop();
     RemoveSelf();
-    if (stack == nullptr || PlayerData::self == nullptr || Game::self == nullptr)
+    if (stack == nullptr || PlayerData::self == nullptr || !PanelServices::Get().IsGameRunning())
         return;
     if (stack->GetSize() == 1 && stack->Top() == PlayerData::self->GetPlayerID() &&
         stack->GetThiefStatus() == THIEF_LOOKING) {
         const std::string thief = stack->GetThiefID();
-        Game::self->GetLoader().EnterInformation(thief);
+        PanelServices::Get().EnterInformation(thief);
         stack->SetThiefInfo(THIEF_LOOKED, std::string());
         if (PanelCenter::self != nullptr)
             if (auto* card = dynamic_cast<InformationUIImp*>(PanelCenter::self->GetPanel(PT_INFORMATION, true)))

@@ -11,10 +11,8 @@
 #include "Debug.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
-#include "Game.h"
 #include "GameSocketService.h"
 #include "InformationUIImp.h"
-#include "LumoraLoader.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIListBoxCol.h"
@@ -23,6 +21,7 @@
 #include "NPMemberSlot2.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "UIBackgroundAnime.h"
 
 NP_IMPLEMENT_RTTI(Lumora::AchieveRankUIImp, AchieveRankUIDesign)
@@ -329,16 +328,17 @@ void AchieveRankUIImp::ProcessNextState()
 {
     const uint8_t state = m_cNextState != 0 ? m_cNextState : m_cWaitState;
     if (state == kRankStateInfo) {
-        if (Game::self == nullptr)
+        PanelServices& services = PanelServices::Get();
+        if (!services.IsGameRunning())
             return;
         if (!m_InfoPlayerID.empty()) {
             const std::string id = m_InfoPlayerID;
             m_InfoPlayerID.clear();
-            Game::self->GetLoader().EnterInformation(id);
+            services.EnterInformation(id);
         } else {
             const int index = m_iInfoAchieveIndex;
             m_iInfoAchieveIndex = -1;
-            Game::self->GetLoader().EnterInformation(index);
+            services.EnterAchievementDetail(index);
         }
     } else if (state == kRankStateBack) {
         if (m_pComponent != nullptr)

@@ -6,13 +6,11 @@
 #include "AchieveRankUIImp.h"
 #include "CSReplySlot.h"
 #include "FocusListData.h"
-#include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSocketService.h"
 #include "InformationManager.h"
 #include "InformationUI.h"
-#include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -31,6 +29,7 @@
 #include "PageSteps.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "PlayerData.h"
 #include "PlayerInfoPanelUITemplate.h"
 #include "SplashUIImp.h"
@@ -395,8 +394,7 @@ void InformationUIImp::OnEventButtonClick(NPGUIEventArgs& args)
     } else if (sender == m_pAchivement_Button) {
         if (m_pComponent != nullptr)
             m_pComponent->Back(true);
-        if (Game::self != nullptr)
-            Game::self->GetLoader().EnterAchieveRank(nullptr);
+        PanelServices::Get().EnterAchieveRank(nullptr);
     } else if (sender == m_pPlayerPicture_Button) {
         if (m_pZoomPanel != nullptr)
             m_pZoomPanel->SetShowAnimPlay();
@@ -486,8 +484,8 @@ void InformationUIImp::ProcessNextState()
             m_pComponent->Back(true);
         if (InformationManager::self != nullptr)
             InformationManager::self->Clear();
-        if (Game::self != nullptr && PlayerData::self != nullptr) {
-            Game::self->GetLoader().EnterInformation(PlayerData::self->GetPlayerID());
+        if (PanelServices::Get().IsGameRunning() && PlayerData::self != nullptr) {
+            PanelServices::Get().EnterInformation(PlayerData::self->GetPlayerID());
             page = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(PT_INFORMATION, true) : nullptr;
             if (InformationUIImp* card = dynamic_cast<InformationUIImp*>(page))
                 card->SetNextState(NEXT_SPLASH);

@@ -3,14 +3,13 @@
 #include <string>
 
 #include "Entity.h"
-#include "Game.h"
+#include "HudShell.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIProgressBar.h"
 #include "NPVector2.h"
-#include "PairlinkAI.h"
 #include "PairlinkHudParts.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
@@ -87,8 +86,7 @@ protected:
     // pause clock runs and the rules pause.
     void OpenPauseMenu()
     {
-        if (Game::self != nullptr)
-            Game::self->SetGamePauseMenu(true);
+        HudShell::Get().SetPauseMenuOpen(true);
         HudParts::PlayShowAnim(this->m_pPauseMenu_Panel);
         HudParts::SetActive(this->m_pPause_Button, false);
         m_PauseClock.Start();
@@ -98,36 +96,20 @@ protected:
     // The pause menu closes; the seconds paused in this game so far.
     float ClosePauseMenu()
     {
-        if (Game::self != nullptr)
-            Game::self->SetGamePauseMenu(false);
+        HudShell::Get().SetPauseMenuOpen(false);
         HudParts::HideAnimated(this->m_pPauseMenu_Panel);
         m_PauseClock.Stop();
         return m_PauseClock.TotalSeconds();
     }
     // Paused too long: the rules end the game with quit mode 2.
-    void EndPausedTooLong()
-    {
-        if (PairlinkAI* rules = Rules()) {
-            rules->SetQuitGameMode(QUIT_PAUSED_TOO_LONG);
-            rules->RequestResult();
-            rules->ShowTooLongPauseMessage();
-        }
-    }
+    void EndPausedTooLong() { HudShell::Get().EndPausedTooLong(GameEntity()); }
     void PlayStartSound()
     {
         if (SoundManager::self != nullptr)
-            SoundManager::self->PlaySoundEffect(m_pComponent != nullptr ? m_pComponent->GetOwner() : nullptr,
-                                                HudParts::START_SOUND, false);
+            SoundManager::self->PlaySoundEffect(GameEntity(), HudParts::START_SOUND, false);
     }
-    // The rules component of the component's entity, or null.
-    PairlinkAI* Rules() const
-    {
-        if (m_pComponent == nullptr || m_pComponent->GetOwner() == nullptr)
-            return nullptr;
-        return dynamic_cast<PairlinkAI*>(m_pComponent->GetOwner()->GetComponent(Vezaz::AIComponent::FAMILY));
-    }
-
-    static constexpr int QUIT_PAUSED_TOO_LONG = 2;
+    // The game entity the component belongs to, or null.
+    Vezaz::Entity* GameEntity() const { return m_pComponent != nullptr ? m_pComponent->GetOwner() : nullptr; }
 
     Component* m_pComponent = nullptr;
     float m_fStageTime = 0.0f;

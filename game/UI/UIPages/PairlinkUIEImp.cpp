@@ -2,7 +2,7 @@
 
 #include "ComboEffectManager.h"
 #include "Entity.h"
-#include "Game.h"
+#include "HudShell.h"
 #include "GameData.h"
 #include "ItemData.h"
 #include "NPGUIButton.h"
@@ -10,7 +10,6 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIProgressBar.h"
-#include "PairlinkAI.h"
 #include "PairlinkEUI.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
@@ -88,8 +87,7 @@ void PairlinkUIEImp::StartCount()
     HudParts::SlideInFromAbove(m_pNPGUIPanel);
     HudParts::PostAnimMessage(m_pPause_Panel, true);
     HudParts::SetActive(m_pPause_Button, false);
-    if (PairlinkAI* rules = Rules())
-        rules->SetPlayBGM();
+    HudShell::Get().PlayMusic(GameEntity());
 }
 
 void PairlinkUIEImp::InitBombPanel()

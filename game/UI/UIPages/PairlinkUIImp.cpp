@@ -2,7 +2,7 @@
 
 #include "ComboEffectManager.h"
 #include "Entity.h"
-#include "Game.h"
+#include "HudShell.h"
 #include "ItemData.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
@@ -10,7 +10,6 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIProgressBar.h"
-#include "PairlinkAI.h"
 #include "PairlinkModeConfig.h"
 #include "PairlinkUI.h"
 #include "PanelCenter.h"
@@ -120,8 +119,7 @@ void PairlinkUIImp::PlayStart()
 {
     PlayStartSound();
     HudParts::PlayShowAnim(m_pStart_Picture);
-    if (PairlinkAI* rules = Rules())
-        rules->SetPlayBGM();
+    HudShell::Get().PlayMusic(GameEntity());
 }
 
 void PairlinkUIImp::SetClickButton(bool active)
@@ -227,8 +225,7 @@ void PairlinkUIImp::QuitGame()
 {
     if (QuickHudIsGuest()) {
         // A guest's result is shown here, not sent.
-        if (PairlinkAI* rules = Rules())
-            rules->ShowResult();
+        HudShell::Get().ShowResult(GameEntity());
         return;
     }
     if (ItemData::self != nullptr) {

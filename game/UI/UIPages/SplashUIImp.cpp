@@ -12,7 +12,6 @@
 #include "FocusListData.h"
 #include "FriendListData.h"
 #include "GUIManager.h"
-#include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSave.h"
@@ -20,7 +19,6 @@
 #include "ItemData.h"
 #include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
-#include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -32,6 +30,7 @@
 #include "NPGUIPictureCondition.h"
 #include "NPGUITabPage.h"
 #include "PanelCenter.h"
+#include "PanelServices.h"
 #include "PlayerData.h"
 #include "PlayerInfoPanelUITemplate.h"
 #include "RankItemVisual.h"
@@ -449,8 +448,8 @@ void SplashUIImp::OnEventButtonClick(NPGUIEventArgs& args)
     else if (sender == m_pFriend_Button)
         Invitation();
     // The invitation list opens over the menu, which stays as it is.
-    else if (sender == m_pInviteList_Button && Game::self != nullptr)
-        Game::self->GetLoader().EnterFriendInvitation();
+    else if (sender == m_pInviteList_Button)
+        PanelServices::Get().EnterScreen(PanelServices::SCREEN_FRIEND_INVITATION);
     else if (sender == m_pOption_Button)
         Leave(ACTION_OPTION);
     else if (sender == m_pFeedB_Button)
@@ -560,7 +559,7 @@ void SplashUIImp::HideBanner()
 
 void SplashUIImp::RunPendingAction()
 {
-    LumoraLoader* loader = Game::self != nullptr ? &Game::self->GetLoader() : nullptr;
+    PanelServices& services = PanelServices::Get();
     switch (m_nPendingAction) {
     case ACTION_FEEDBACK:
     case ACTION_OPTION:
@@ -576,14 +575,12 @@ void SplashUIImp::RunPendingAction()
     case ACTION_MAIL:
         HideBanner();
         Hide(true);
-        if (loader != nullptr)
-            loader->EnterMailHeart();
+        services.EnterScreen(PanelServices::SCREEN_HEART_MAIL);
         m_bReshow = true;
         break;
     case ACTION_INFORMATION:
         HideBanner();
-        if (loader != nullptr)
-            loader->EnterInformation(m_strInfoPlayerId);
+        services.EnterInformation(m_strInfoPlayerId);
         m_bReshow = true;
         break;
     case ACTION_ITEM_SELECT: GotoItemSelect(); break;
@@ -594,13 +591,11 @@ void SplashUIImp::RunPendingAction()
         }
         break;
     case ACTION_SHOP:
-        if (loader != nullptr)
-            loader->EnterShop(GameData::self != nullptr ? GameData::self->GetClickShopItemType() : 0, this);
+        services.EnterShop(GameData::self != nullptr ? GameData::self->GetClickShopItemType() : 0, this);
         m_bReshow = true;
         break;
     case ACTION_ACHIEVE_RANK:
-        if (loader != nullptr)
-            loader->EnterAchieveRank(this);
+        services.EnterAchieveRank(this);
         m_bReshow = true;
         break;
     case ACTION_FOCUS_EDIT:

@@ -8,6 +8,8 @@
 #include "ItemSelectUI.h"
 #include "GameData.h"
 #include "GameFixture.h"
+#include "InformationManager.h"
+#include "InformationUI.h"
 #include "LumoraAudioComponent.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
@@ -149,9 +151,10 @@ TEST_F(LumoraLoaderTest, MenuScreensCarryTheirWrappers)
     DeploySettings::Set("debug.gmConsole", 0);
 }
 
-// The pages move between screens, open the help, information, ranking,
-// options and item selection pages and read the version through the services the game installs, each
-// reaching its own screen.
+// The pages find the game running, move between screens, open the help,
+// information (a player's or an achievement's), ranking, options and item
+// selection pages and read the version through the services the game
+// installs, each reaching its own screen.
 TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
 {
     using Lumora::PanelServices;
@@ -164,8 +167,11 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
     const Case cases[] = {
         {PanelServices::SCREEN_TUTORIAL, LumoraLoader::TUTORIAL},  {PanelServices::SCREEN_FLOW, LumoraLoader::FLOW},
         {PanelServices::SCREEN_DEBUG_CONSOLE, LumoraLoader::GM},   {PanelServices::SCREEN_ABOUT, LumoraLoader::ABOUT},
-        {PanelServices::SCREEN_NOTICE_BOARD, LumoraLoader::Board}, {PanelServices::SCREEN_NEARBY, LumoraLoader::LBS}};
+        {PanelServices::SCREEN_NOTICE_BOARD, LumoraLoader::Board}, {PanelServices::SCREEN_NEARBY, LumoraLoader::LBS},
+        {PanelServices::SCREEN_FRIEND_INVITATION, LumoraLoader::FRIEND_INVITATION},
+        {PanelServices::SCREEN_HEART_MAIL, LumoraLoader::MAIL_HEART}};
     PanelServices& services = PanelServices::Get();
+    EXPECT_TRUE(services.IsGameRunning());
     for (const Case& c : cases) {
         services.EnterScreen(c.screen);
         EXPECT_EQ(Alive(c.name).size(), 1u) << c.name;
@@ -175,8 +181,10 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
     }
     services.EnterHelp(nullptr, false);
     EXPECT_EQ(Alive(LumoraLoader::QA).size(), 1u);
-    services.EnterInformation("me");
+    services.EnterAchievementDetail(4);
     EXPECT_EQ(Alive(LumoraLoader::INFORMATION).size(), 1u);
+    services.EnterInformation("me");
+    EXPECT_EQ(Alive(LumoraLoader::INFORMATION).size(), 2u);
     services.EnterAchieveRank(nullptr);
     EXPECT_EQ(Alive(LumoraLoader::ACHIEVE_RANK).size(), 1u);
     services.EnterOptions(nullptr);
@@ -191,6 +199,30 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
     Loader().Update(0.03f);
     EXPECT_EQ(Alive(LumoraLoader::SPLASH).size(), 1u);
     DeploySettings::Set("debug.gmConsole", 0);
+}
+
+// Leaving one's own information page while the heart thief is being looked
+// for opens the thief's, once: the page finds the game running through the
+// services.
+TEST_F(LumoraLoaderTest, LeavingOwnInformationWhileLookingForTheThiefOpensTheThiefs)
+{
+    Lumora::PlayerData::self->SetPlayerID("me");
+    Lumora::InformationManager& stack = *Lumora::InformationManager::self;
+    stack.Clear();
+    stack.Push("me");
+    stack.SetThiefInfo(Lumora::THIEF_LOOKING, "thief");
+    Loader().EnterInformation("me");
+    const std::vector<Vezaz::Entity*> own = Alive(LumoraLoader::INFORMATION);
+    ASSERT_EQ(own.size(), 1u);
+    const auto ownId = own.front()->id;
+    auto* wrapper = dynamic_cast<Lumora::InformationUI*>(own.front()->GetComponent(Vezaz::GUIComponent::FAMILY));
+    ASSERT_NE(wrapper, nullptr);
+    wrapper->Back(false);
+    EXPECT_EQ(stack.GetThiefStatus(), Lumora::THIEF_LOOKED);
+    EXPECT_TRUE(stack.GetThiefID().empty());
+    const std::vector<Vezaz::Entity*> thiefs = Alive(LumoraLoader::INFORMATION);
+    ASSERT_EQ(thiefs.size(), 1u) << "the own page goes, the thief's comes";
+    EXPECT_NE(thiefs.front()->id, ownId);
 }
 
 // The console's entity exists only where the deployment allows the console;

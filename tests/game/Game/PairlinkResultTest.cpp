@@ -15,6 +15,7 @@
 #include "GameEvents.h"
 #include "GameFixture.h"
 #include "GameHelper.h"
+#include "GameHudShell.h"
 #include "GameServiceLogin.h"
 #include "ItemData.h"
 #include "NetworkState.h"
@@ -619,6 +620,33 @@ TEST_F(PairlinkResult, BackgroundPauseOpensThePauseMenuOnceDuringPlay)
     EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE});
     headUp->OnEvent(&paused);
     EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE}) << "the menu is open already";
+}
+
+// Without the shell's answers the head-up finds no play and no rules: the
+// frame driver's pause and the player's buttons reach nothing.
+TEST_F(PairlinkResult, WithoutTheShellsAnswersTheHeadUpReachesNoRules)
+{
+    ResultRules& rules = NewGame();
+    auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
+    ASSERT_NE(headUp, nullptr);
+    SendEvent(rules, Lumora::EVENT_OPEN_GATE);
+    rules.gameEvents.clear();
+    struct Uninstalled
+    {
+        Uninstalled() { Lumora::HudShell::Install(nullptr); }
+        ~Uninstalled() { Lumora::HudShell::Install(&Lumora::GameHudShell::Instance()); }
+    };
+    {
+        Uninstalled none;
+        Vezaz::Event paused(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_APP_PAUSED);
+        headUp->OnEvent(&paused);
+        headUp->Pause();
+        headUp->ResultOK();
+    }
+    EXPECT_FALSE(TheGame().IsGamePauseMenu());
+    EXPECT_TRUE(rules.gameEvents.empty());
+    headUp->Pause();
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE}) << "the shell's answers are back";
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#include "GameHudShell.h"
+
+#include "Entity.h"
+#include "Event.h"
+#include "EventDefs.h"
+#include "Game.h"
+#include "GameAIComponent.h"
+#include "PairlinkAI.h"
+
+namespace Lumora {
+
+namespace {
+
+// The rules component of the game entity, or null.
+PairlinkAI* RulesOf(Vezaz::Entity* game)
+{
+    return game != nullptr ? dynamic_cast<PairlinkAI*>(game->GetComponent(Vezaz::AIComponent::FAMILY)) : nullptr;
+}
+
+} // namespace
+
+GameHudShell& GameHudShell::Instance()
+{
+    static GameHudShell shell;
+    return shell;
+}
+
+void GameHudShell::SetPauseMenuOpen(bool open)
+{
+    if (Game::self != nullptr)
+        Game::self->SetGamePauseMenu(open);
+}
+
+bool GameHudShell::IsPlaying(Vezaz::Entity* game) const
+{
+    if (Game::self == nullptr || Game::self->GetPauseLevel() != 0 || game == nullptr)
+        return false;
+    auto* rules = dynamic_cast<GameAIComponent*>(game->GetComponent(Vezaz::AIComponent::FAMILY));
+    return rules != nullptr && rules->CanUpdate();
+}
+
+void GameHudShell::SendToRules(Vezaz::Entity* game, int type)
+{
+    if (PairlinkAI* rules = RulesOf(game)) {
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
+        rules->OnEvent(&event);
+    }
+}
+
+void GameHudShell::PlayMusic(Vezaz::Entity* game)
+{
+    if (PairlinkAI* rules = RulesOf(game))
+        rules->SetPlayBGM();
+}
+
+void GameHudShell::ShowResult(Vezaz::Entity* game)
+{
+    if (PairlinkAI* rules = RulesOf(game))
+        rules->ShowResult();
+}
+
+void GameHudShell::EndPausedTooLong(Vezaz::Entity* game)
+{
+    if (PairlinkAI* rules = RulesOf(game)) {
+        rules->SetQuitGameMode(PairlinkAI::QUIT_PAUSE_TOO_LONG);
+        rules->RequestResult();
+        rules->ShowTooLongPauseMessage();
+    }
+}
+
+} // namespace Lumora
