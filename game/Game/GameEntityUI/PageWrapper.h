@@ -19,7 +19,8 @@ namespace Lumora {
 // the opening call on, and at the end unbinds, forgets the page and removes
 // its entity. A page the registry could not make leaves the page pointer
 // null: the wrapper then forwards nothing, but its leaving operations still
-// forget the type and remove the entity.
+// forget the type and remove the entity. A page the registry no longer
+// holds is not touched again.
 //
 // Where a page opens over another window (the calling window), that window
 // is hidden at once while the page is up and shown again when it goes. The
@@ -79,9 +80,13 @@ protected:
     NPGUIWindow* m_pParent = nullptr; // not owned
 
 private:
+    // Only a page the registry still holds is touched: another page may
+    // have deleted this one (the help, leaving for the main menu, takes the
+    // nearby page it was opened over with it) while its entity lives on
+    // until the world is reset.
     void BindPage(Derived* wrapper)
     {
-        if (m_pPage != nullptr)
+        if (m_pPage != nullptr && PanelCenter::self != nullptr && PanelCenter::self->GetPanel(Type, false) == m_pPage)
             m_pPage->SetComponent(wrapper);
     }
 };

@@ -31,6 +31,7 @@
 #include "NPGUIMultiEditBox.h"
 #include "QAUIImp.h"
 #include "WaitingUIImp.h"
+#include "v3oLocation.h"
 #include "NPConfig.h"
 #include "NPFontImpl.h"
 #include "NPGUIButton.h"
@@ -964,6 +965,46 @@ TEST_F(FriendCardGLTest, BackButtonGoesBackToTheMainMenu)
     EXPECT_TRUE(start->m_bEnable) << "the menu's buttons stay disabled";
 }
 
+
+// The nearby page where no location can be found, tapped as a player does:
+// its failure box comes, OK looks again and the box is there again, No
+// thanks opens the help in the nearby page's place, and the help's close
+// leads to the main menu, the nearby page gone with it.
+class NearbyFailureGLTest : public MenuPagesGLBase
+{
+};
+
+TEST_F(NearbyFailureGLTest, NoThanksLeadsThroughTheHelpToTheMainMenu)
+{
+    unsetenv("LUMORA_LOCATION");
+    v3oLocationReset();
+    Lumora::SplashUIImp* menu = OpenMainMenu();
+    ASSERT_NE(menu, nullptr) << "the main menu is up";
+    MenuPagesLoader().EnterLBS(false);
+    Frames(kMenuPagesSettleFrames);
+    Lumora::MessageBoxUI* box = BoxProbe::Only();
+    ASSERT_NE(box, nullptr) << "no failure box over the nearby page";
+    ASSERT_TRUE(BoxProbe::Shown(box->m_pConfirm21_Button, box));
+    TapThroughTouch(box->m_pConfirm21_Button);
+    Frames(kMenuPagesSettleFrames);
+    box = BoxProbe::Only();
+    ASSERT_NE(box, nullptr) << "OK looked again and the box did not come back";
+    ASSERT_TRUE(BoxProbe::Shown(box->m_pCancel22_Button, box));
+    TapThroughTouch(box->m_pCancel22_Button);
+    Frames(kMenuPagesSettleFrames);
+    NPGUIWindow* help = PanelCenter::self->GetPanel(Lumora::PT_QA, false);
+    ASSERT_NE(help, nullptr) << "No thanks opened no help";
+    auto* close = dynamic_cast<NPGUIButton*>(help->RecChildByName("Cancel_Button"));
+    ASSERT_NE(close, nullptr);
+
+    TapThroughTouch(close);
+    Frames(kMenuPagesSettleFrames);
+    EXPECT_EQ(PanelCenter::self->GetPanel(Lumora::PT_QA, false), nullptr) << "the help stays open";
+    EXPECT_EQ(PanelCenter::self->GetPanel(Lumora::PT_LBS, false), nullptr) << "the nearby page stays";
+    menu = dynamic_cast<Lumora::SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false));
+    ASSERT_NE(menu, nullptr) << "no main menu after the help";
+    EXPECT_TRUE(menu->m_bVisible);
+}
 
 // One row of the main menu's ranking as the server sends it.
 struct RankRowState
