@@ -82,6 +82,10 @@ public:
 
     void DrawElements(uint32_t mode, int count, uint32_t type, const void* indices);
     void DrawArrays(uint32_t mode, int first, int count);
+    // Draw calls issued through this object since it was made: whoever
+    // needs to know whether anything was drawn in between compares two
+    // readings.
+    uint64_t GetDrawCount() const { return m_ulDraws; }
 
     void ClearColor(float r, float g, float b, float a);
     void ClearDepth(float depth);
@@ -146,11 +150,13 @@ private:
     // what the draw covers.
     void IssueDeferredClearForDraw();
     // Clears the colour buffer outside the rectangle, in at most four
-    // scissored strips.
+    // scissored strips, each inside the scissor box when the scissor test
+    // is on (what lies outside that box is not the frame's to clear).
     void ClearColorOutside(const Cover& cover);
 
     bool m_bBypass = false;
     uint64_t m_ulCalls = 0;
+    uint64_t m_ulDraws = 0;
     uint32_t m_uiGeneration = 1;
 
     uint32_t m_uiProgram = kUnknown;
