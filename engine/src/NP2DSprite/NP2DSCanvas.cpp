@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 
 #include "Debug.h"
 #include "NP2DSRenderStep.h"
@@ -12,38 +13,6 @@
 #include "NPRenderState.h"
 
 namespace {
-
-// The canvas copied to the window: each pixel centre samples its own texel
-// (nearest filtering, a texture of the viewport's size), so the window gets
-// the canvas's bytes.
-const char* const kPresentVS = "attribute vec2 position;\n"
-                               "attribute vec2 texcoord;\n"
-                               "varying highp vec2 t;\n"
-                               "void main()\n"
-                               "{\n"
-                               "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                               "    t = texcoord;\n"
-                               "}\n";
-const char* const kPresentPS = "precision mediump float;\n"
-                               "varying highp vec2 t;\n"
-                               "uniform sampler2D canvas;\n"
-                               "void main() { gl_FragColor = texture2D(canvas, t); }\n";
-constexpr GLuint kPositionLocation = 0;
-constexpr GLuint kTexcoordLocation = 1;
-
-GLuint CompileShader(GLenum type, const char* text)
-{
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 bool HasExtension(const char* name)
 {
@@ -55,6 +24,24 @@ bool HasExtension(const char* name)
         if ((at == all || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
             return true;
     return false;
+}
+
+// OpenGL ES 3 names the ES 2 headers lack.
+constexpr GLenum kReadFramebuffer = 0x8CA8;
+constexpr GLenum kDrawFramebuffer = 0x8CA9;
+
+// An entry point of the current context, through whichever window-system
+// library the process has loaded (each hands out the same dispatching
+// entry points); null when none knows it.
+void* GLEntryPoint(const char* name)
+{
+    if (void* direct = dlsym(RTLD_DEFAULT, name))
+        return direct;
+    for (const char* lookup : {"eglGetProcAddress", "glXGetProcAddressARB"})
+        if (void* find = dlsym(RTLD_DEFAULT, lookup))
+            if (void* found = reinterpret_cast<void* (*)(const char*)>(find)(name))
+                return found;
+    return nullptr;
 }
 
 // The view the batcher draws through: the camera's projection and view.
@@ -85,43 +72,22 @@ void NP2DSCanvas::Release(bool deleteObjects)
             glDeleteTextures(1, &m_uiTexture);
             NPRenderState::Current().TextureDeleted(m_uiTexture);
         }
-        if (m_uiProgram != 0) {
-            glDeleteProgram(m_uiProgram);
-            NPRenderState::Current().ProgramDeleted(m_uiProgram);
-        }
     }
-    m_uiFramebuffer = m_uiTexture = m_uiDepth = m_uiProgram = 0;
+    m_uiFramebuffer = m_uiTexture = m_uiDepth = 0;
     m_iWidth = m_iHeight = 0;
     m_bPreviousKnown = false;
 }
 
-bool NP2DSCanvas::MakePresentProgram()
+void NP2DSCanvas::FindEntryPoints()
 {
-    const GLuint vs = CompileShader(GL_VERTEX_SHADER, kPresentVS);
-    const GLuint ps = CompileShader(GL_FRAGMENT_SHADER, kPresentPS);
-    if (vs == 0 || ps == 0) {
-        glDeleteShader(vs);
-        glDeleteShader(ps);
-        return false;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, ps);
-    glBindAttribLocation(program, kPositionLocation, "position");
-    glBindAttribLocation(program, kTexcoordLocation, "texcoord");
-    glLinkProgram(program);
-    glDeleteShader(vs); // freed with the program
-    glDeleteShader(ps);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        glDeleteProgram(program);
-        return false;
-    }
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "canvas"), 0);
-    m_uiProgram = program;
-    return true;
+    m_pClipControl = nullptr;
+    m_pBlit = nullptr;
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0)
+        return;
+    m_pBlit = reinterpret_cast<decltype(m_pBlit)>(GLEntryPoint("glBlitFramebuffer"));
+    if (HasExtension("GL_EXT_clip_control"))
+        m_pClipControl = reinterpret_cast<decltype(m_pClipControl)>(GLEntryPoint("glClipControlEXT"));
 }
 
 bool NP2DSCanvas::Make(int width, int height)
@@ -141,9 +107,13 @@ bool NP2DSCanvas::Make(int width, int height)
     else if (depthBits != 0)
         return false;
 
-    if (m_uiProgram == 0 && !MakePresentProgram())
+    FindEntryPoints();
+    if (!m_pClipControl || !m_pBlit)
         return false;
-    const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
+    // Blue first where it may be: the window's own layout, which a blit
+    // copies without converting.
+    const bool bgra = alphaBits > 0 && HasExtension("GL_EXT_texture_format_BGRA8888");
+    const GLenum format = bgra ? GL_BGRA_EXT : (alphaBits > 0 ? GL_RGBA : GL_RGB);
     glGenTextures(1, &m_uiTexture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_uiTexture);
@@ -202,6 +172,10 @@ bool NP2DSCanvas::BeginFrame()
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
+    // The window system keeps the window's rows top first, and so its
+    // fragments' window coordinates run downwards: so do the canvas's.
+    m_pClipControl(GL_UPPER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+    state.SetRowsTopFirst(true);
     m_ulDrawsAtBegin = state.GetDrawCount();
     m_bFrameOpen = true;
     return true;
@@ -277,7 +251,7 @@ void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
         ++m_stats.whole;
     } else {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(redraw.x, redraw.y, redraw.width, redraw.height);
+        glScissor(redraw.x, m_iHeight - redraw.y - redraw.height, redraw.width, redraw.height);
         if (redraw.width > 0) {
             step.RenderImmediate();
             ++m_stats.partial;
@@ -289,6 +263,8 @@ void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
         NPRender::FinishClear();
         glDisable(GL_SCISSOR_TEST);
     }
+    m_pClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+    state.SetRowsTopFirst(false);
     m_lastRedrawn = redraw;
     m_previous.swap(m_current);
     m_bPreviousKnown = !drewBefore;
@@ -297,28 +273,11 @@ void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
 
 void NP2DSCanvas::Present()
 {
-    static const float kQuad[16] = {
-        // x, y, u, v: a strip over the whole viewport
-        -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, 0.0f, -1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-    };
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(m_uiProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_uiTexture);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    for (GLuint location = 0; location < static_cast<GLuint>(NPRenderState::kAttribCount); ++location)
-        glDisableVertexAttribArray(location);
-    glEnableVertexAttribArray(kPositionLocation);
-    glEnableVertexAttribArray(kTexcoordLocation);
-    glVertexAttribPointer(kPositionLocation, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), kQuad);
-    glVertexAttribPointer(kTexcoordLocation, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), kQuad + 2);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(kPositionLocation);
-    glDisableVertexAttribArray(kTexcoordLocation);
-    // Everything above went behind the render-state cache's back.
-    NPRenderState::Current().Reset();
+    // The canvas's rows top first, as the window's: turned over in OpenGL's
+    // terms, a straight copy in memory.
+    glBindFramebuffer(kReadFramebuffer, m_uiFramebuffer);
+    glBindFramebuffer(kDrawFramebuffer, 0);
+    m_pBlit(0, 0, m_iWidth, m_iHeight, 0, m_iHeight, m_iWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

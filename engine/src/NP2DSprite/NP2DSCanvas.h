@@ -27,6 +27,14 @@ class NP2DSRenderStep;
 // canvas are drawn whole, so correctness never rests on the comparison
 // alone.
 //
+// The canvas is drawn with the clip origin at the upper left: its rows
+// then lie as the window system lays out the window's (top row first),
+// every fragment gets the window coordinates, fill rule and interpolation
+// it gets in the window (the same pixels to the last bit, texel ties and
+// pixel-centre edges included), and showing the canvas is a plain copy (a
+// framebuffer blit). A context without OpenGL ES 3 and clip control draws
+// every frame to the window as without a canvas.
+//
 // Main thread only; needs the context current from BeginFrame to the
 // destructor.
 class NP2DSCanvas
@@ -63,8 +71,9 @@ public:
     // At the start of a frame, before anything is drawn or cleared: makes
     // the canvas the framebuffer drawn to (made, or made again at a new
     // viewport size or on a new context). False when it cannot (the
-    // viewport does not start at the window's corner, a framebuffer object
-    // of the window's kind cannot be made): the frame is then drawn to the
+    // viewport does not start at the window's corner, the context lacks
+    // what the canvas needs, a framebuffer object of the window's kind
+    // cannot be made): the frame is then drawn to the
     // window as without a canvas, and the next one whole.
     bool BeginFrame();
     // In place of the batcher's last flush of a frame BeginFrame accepted:
@@ -85,20 +94,23 @@ private:
     // Deletes the OpenGL objects, or forgets them when they belonged to a
     // context no longer current.
     void Release(bool deleteObjects);
-    bool MakePresentProgram();
     // The window rectangle a box of vertex coordinates may light; false
     // when the view is not a plain 2D one.
     bool ToWindow(const NP2DSDamage::Box& box, Rect& rect) const;
     void Present();
+    // Finds the OpenGL ES 3 and clip-control entry points.
+    void FindEntryPoints();
 
     uint32_t m_uiFramebuffer = 0;
     uint32_t m_uiTexture = 0;
     uint32_t m_uiDepth = 0;
-    uint32_t m_uiProgram = 0;
     int m_iWidth = 0;
     int m_iHeight = 0;
     uint32_t m_uiGeneration = 0; // the render-state cache's when the objects were made
-    bool m_bBroken = false;      // OpenGL refused the canvas on this context
+    // Entry points, null when the context lacks them.
+    void (*m_pClipControl)(uint32_t origin, uint32_t depth) = nullptr;
+    void (*m_pBlit)(int, int, int, int, int, int, int, int, uint32_t, uint32_t) = nullptr;
+    bool m_bBroken = false; // OpenGL refused the canvas on this context
     bool m_bFrameOpen = false;
     uint64_t m_ulDrawsAtBegin = 0;
     NPMatrix4x4 m_view;

@@ -267,8 +267,9 @@ void NPRenderState::IssueDeferredClearForDraw()
 void NPRenderState::ClearColorOutside(const Cover& cover)
 {
     const int w = cover.framebufferWidth, h = cover.framebufferHeight;
-    const int x0 = std::max(cover.x, 0), y0 = std::max(cover.y, 0);
-    const int x1 = std::min(cover.x + cover.width, w), y1 = std::min(cover.y + cover.height, h);
+    const int coverY = m_bRowsTopFirst ? h - cover.y - cover.height : cover.y;
+    const int x0 = std::max(cover.x, 0), y0 = std::max(coverY, 0);
+    const int x1 = std::min(cover.x + cover.width, w), y1 = std::min(coverY + cover.height, h);
     // Below, above, left and right of the rectangle.
     const std::array<std::array<int, 4>, 4> strips{{
         {0, 0, w, y0},

@@ -117,6 +117,13 @@ public:
     // it. The next draw takes it (and forgets it); whoever says it unsays it
     // once its draws are done.
     void SetNextDrawCovers(const Cover& cover) { m_nextDrawCovers = cover; }
+    // Whether the framebuffer drawn to keeps the picture's top row first (as
+    // the window system keeps a window's), its draws clipped with the
+    // origin at the upper left: a cover, given from the picture's bottom,
+    // is then turned over before it narrows a clear. Nobody else's state:
+    // it survives Reset.
+    void SetRowsTopFirst(bool topFirst) { m_bRowsTopFirst = topFirst; }
+    bool RowsTopFirst() const { return m_bRowsTopFirst; }
     // Colour clears narrowed so (or spared), since the last ClearCallCount.
     uint64_t GetNarrowedClears() const { return m_ulNarrowedClears; }
 
@@ -155,6 +162,7 @@ private:
     void ClearColorOutside(const Cover& cover);
 
     bool m_bBypass = false;
+    bool m_bRowsTopFirst = false;
     uint64_t m_ulCalls = 0;
     uint64_t m_ulDraws = 0;
     uint32_t m_uiGeneration = 1;

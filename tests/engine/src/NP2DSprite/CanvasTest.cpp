@@ -206,14 +206,14 @@ struct Scene
     {
         Scene s;
         s.sprites.push_back({0, 56, 4, 60, 255, 255, 255, 255, false, false});
-        s.sprites.push_back({4, 4, kWidth - 4, kHeight - 4, 40, 60, 90, 255, false, true});
+        s.sprites.push_back({4, 10, kWidth - 4, kHeight - 3, 40, 60, 90, 255, false, true});
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 5; ++col) {
                 const float x = 8.0f + 14.0f * static_cast<float>(col), y = 14.0f + 14.0f * static_cast<float>(row);
                 s.sprites.push_back({x, y, x + 16, y + 16, 255, 255, 255, 200, true, true});
             }
         s.sprites.push_back({0, 0, kWidth, 8, 250, 200, 20, 160, true, false});          // head-up bar
-        s.sprites.push_back({30.25f, 40, 46.25f, 56, 255, 90, 90, 255, false, true});    // moving, edges between pixels
+        s.sprites.push_back({30.5f, 40, 44.5f, 54, 255, 90, 90, 255, false, true});      // moving, half-pixel edges
         s.sprites.push_back({10, 58, 80, 58, 0, 255, 0, 255, false, false, true, true}); // a line
         return s;
     }
@@ -384,7 +384,7 @@ const std::vector<Canvas::FrameCase>& BoardFrames()
         {"a sprite moved into the cleared rim",
          [](Scene& s, Canvas&) {
              s.sprites[Scene::kMoving].x0 = kWidth - 10.0f;
-             s.sprites[Scene::kMoving].x1 = kWidth + 6.0f;
+             s.sprites[Scene::kMoving].x1 = kWidth + 3.0f;
          },
          Drawn::kPartial},
         {"two overlapping tiles swap their order",
