@@ -758,8 +758,7 @@ void NP2DSRenderStep::DrawInSubmissionOrder()
         while (end < held.size() && held[end].pack == held[i].pack &&
                held[end].index == held[end - 1].index + 1)
             ++end;
-        DrawPack(PackOf(held[i]), held[i].pack >= kMaxNAPacks, false, held[i].index,
-                 static_cast<uint16_t>(end - i));
+        DrawPack(PackOf(held[i]), held[i].pack >= kMaxNAPacks, false, held[i].index, static_cast<uint16_t>(end - i));
         i = end;
     }
 }
@@ -801,7 +800,7 @@ const NP2DSRenderStep::Vertex* NP2DSRenderStep::LargestOpaqueQuad() const
     return largest;
 }
 
-void NP2DSRenderStep::RenderImmediate()
+void NP2DSRenderStep::RenderImmediate(bool keepHeld)
 {
     if (m_uVertexCount == 0)
         return;
@@ -828,7 +827,8 @@ void NP2DSRenderStep::RenderImmediate()
         // Nothing to test against: the painter's order itself.
         DrawInSubmissionOrder();
         ++m_uiInOrderFlushes;
-        Reset();
+        if (!keepHeld)
+            Reset();
         state.SetNextDrawCovers(NPRenderState::Cover());
         m_bFlushing = false;
         return;
@@ -846,7 +846,8 @@ void NP2DSRenderStep::RenderImmediate()
         DrawPack(m_naPacks[i], false, depth && m_naDepth[i]);
     for (uint16_t i = m_uLeadHA; i < m_uHACount; ++i)
         DrawPack(m_haPacks[i], true, depth && m_haDepth[i]);
-    Reset();
+    if (!keepHeld)
+        Reset();
     state.SetNextDrawCovers(NPRenderState::Cover());
     m_bFlushing = false;
 }
