@@ -10,17 +10,17 @@
 class NP2DSRenderStep;
 
 // The frame kept in a texture (a framebuffer object the viewport's size)
-// from one frame to the next, redrawn only where it changed, and shown in
-// the window as one opaque full-screen quad. On a software renderer the
-// pixels shaded are most of a frame's cost, and on the board screens most
-// of the picture (the backdrop, the settled tiles, the head-up frame) stays
-// as it was.
+// from one frame to the next, redrawn only where it changed, and copied
+// whole to the window each frame. On a software renderer the pixels shaded
+// are most of a frame's cost, and on most screens most of the picture (a
+// page's backdrop and panels; on the board screens the backdrop, the
+// settled tiles, the head-up frame) stays as it was.
 //
-// What changed is found in the batcher, where every 2D primitive passes:
-// the primitives of the frame's flush are compared with the last frame's
-// (NP2DSDamage), and the flush and the frame's held clear are scissored to
-// the box of what differs. The comparison needs the whole frame in that one
-// flush: a frame that draws before it (a rotated control flushes the
+// What changed is found in the batcher, where every 2D primitive of every
+// screen passes, rather than in the scene graph: the primitives of the
+// frame's flush are compared with the last frame's (NP2DSDamage), and the
+// flush and the frame's held clear are scissored to the boxes of what
+// differs. The comparison needs the whole frame in that one flush: a frame that draws before it (a rotated control flushes the
 // batcher on its own, a full vertex table flushes early, anything drawing
 // outside the batcher), a new view (projection, camera, viewport), a frame
 // whose changes cover most of the screen, and the first frame on a new
