@@ -228,58 +228,44 @@ void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
     // Anything drawn already this frame lies outside what the comparison
     // sees: such a frame is drawn whole, and so is the next.
     const bool drewBefore = state.GetDrawCount() != m_ulDrawsAtBegin;
-    const bool clearHeld = state.GetDeferredClear() != 0;
     const NPMatrix4x4 view = CurrentView();
     bool whole = !m_bPreviousKnown || drewBefore || !step.GetZTest() || view != m_view;
     m_view = view;
     m_current.clear();
     step.CollectHeld(m_current);
-    std::vector<Rect>& redraw = m_lastRedrawn;
-    redraw.clear();
+    Rect redraw{0, 0, m_iWidth, m_iHeight};
     if (!whole) {
-        std::vector<NP2DSDamage::Box> changed;
-        whole = !NP2DSDamage::Changed(m_previous, m_current, kMaxChanged, changed);
-        float area = 0.0f;
-        for (const NP2DSDamage::Box& box : NP2DSDamage::Gather(changed, kMaxRects)) {
-            if (whole)
-                break;
-            Rect rect;
-            whole = !ToWindow(box, rect);
-            if (rect.width > 0) {
-                redraw.push_back(rect);
-                area += static_cast<float>(rect.width) * static_cast<float>(rect.height);
-            }
-        }
-        whole = whole || area > kWholeShare * static_cast<float>(m_iWidth) * static_cast<float>(m_iHeight);
+        NP2DSDamage::Box box;
+        whole = !NP2DSDamage::Changed(m_previous, m_current, kMaxChanged, box);
+        if (!whole && box.empty)
+            redraw = Rect();
+        else if (!whole)
+            whole = !ToWindow(box, redraw) ||
+                    static_cast<float>(redraw.width) * static_cast<float>(redraw.height) >
+                        kWholeShare * static_cast<float>(m_iWidth) * static_cast<float>(m_iHeight);
     }
     if (whole) {
-        redraw.assign(1, Rect{0, 0, m_iWidth, m_iHeight});
+        redraw = Rect{0, 0, m_iWidth, m_iHeight};
         step.RenderImmediate();
         NPRender::FinishClear();
         ++m_stats.whole;
-    } else if (redraw.empty()) {
-        step.Clear();
-        // A scissor box of nothing: the held clear clears nothing.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, 0, 0);
-        NPRender::FinishClear();
-        glDisable(GL_SCISSOR_TEST);
-        ++m_stats.unchanged;
     } else {
         glEnable(GL_SCISSOR_TEST);
-        for (size_t i = 0; i < redraw.size(); ++i) {
-            const Rect& r = redraw[i];
-            glScissor(r.x, m_iHeight - r.y - r.height, r.width, r.height);
-            if (i > 0 && clearHeld)
-                state.DeferClearAgain();
-            step.RenderImmediate(i + 1 < redraw.size());
-            NPRender::FinishClear();
+        glScissor(redraw.x, m_iHeight - redraw.y - redraw.height, redraw.width, redraw.height);
+        if (redraw.width > 0) {
+            step.RenderImmediate();
+            ++m_stats.partial;
+        } else {
+            step.Clear();
+            ++m_stats.unchanged;
         }
+        // Scissored too: an empty box clears nothing.
+        NPRender::FinishClear();
         glDisable(GL_SCISSOR_TEST);
-        ++m_stats.partial;
     }
     m_pClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
     state.SetRowsTopFirst(false);
+    m_lastRedrawn = redraw;
     m_previous.swap(m_current);
     m_bPreviousKnown = !drewBefore;
     Present();

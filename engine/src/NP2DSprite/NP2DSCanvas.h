@@ -19,7 +19,7 @@ class NP2DSRenderStep;
 // What changed is found in the batcher, where every 2D primitive of every
 // screen passes, rather than in the scene graph: the primitives of the
 // frame's flush are compared with the last frame's (NP2DSDamage), and the
-// flush and the frame's held clear are scissored to the boxes of what
+// flush and the frame's held clear are scissored to the box of what
 // differs. The comparison needs the whole frame in that one flush: a frame that draws before it (a rotated control flushes the
 // batcher on its own, a full vertex table flushes early, anything drawing
 // outside the batcher), a new view (projection, camera, viewport), a frame
@@ -40,8 +40,8 @@ class NP2DSRenderStep;
 class NP2DSCanvas
 {
 public:
-    // A window rectangle a frame redrew, OpenGL's way (from the bottom-left
-    // corner).
+    // The window rectangle a frame redrew, OpenGL's way (from the
+    // bottom-left corner); 0 wide when nothing.
     struct Rect
     {
         int x = 0, y = 0, width = 0, height = 0;
@@ -56,14 +56,9 @@ public:
         uint64_t unchanged = 0;
     };
 
-    // A frame whose changed boxes cover more than this share of the screen
+    // A frame whose changed box covers more than this share of the screen
     // is drawn whole: scissoring saves nothing there.
     static constexpr float kWholeShare = 0.75f;
-    // The changed primitives' boxes are gathered into at most this many
-    // rectangles, each redrawn by a flush of its own (every held primitive
-    // drawn again inside its scissor box): changes far apart (a tile here,
-    // a score there) need not redraw what lies between them.
-    static constexpr size_t kMaxRects = 4;
     // A frame with more changed primitives than this is drawn whole without
     // finishing the comparison.
     static constexpr size_t kMaxChanged = 600;
@@ -90,9 +85,7 @@ public:
     void Invalidate() { m_bPreviousKnown = false; }
 
     const Stats& GetStats() const { return m_stats; }
-    // What the last frame redrew: the whole viewport, some rectangles, or
-    // none.
-    const std::vector<Rect>& GetLastRedrawn() const { return m_lastRedrawn; }
+    const Rect& GetLastRedrawn() const { return m_lastRedrawn; }
 
 private:
     // Makes the framebuffer object for a viewport of w x h; false (and
@@ -125,5 +118,5 @@ private:
     std::vector<NP2DSDamage::Prim> m_previous;
     std::vector<NP2DSDamage::Prim> m_current;
     Stats m_stats;
-    std::vector<Rect> m_lastRedrawn;
+    Rect m_lastRedrawn;
 };

@@ -1,7 +1,6 @@
 #include "NP2DSDamage.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -94,85 +93,30 @@ NP2DSDamage::Prim NP2DSDamage::MakePrim(uint32_t kind, bool blended, uint32_t pr
     return p;
 }
 
-void NP2DSDamage::Box::Add(const Box& b)
+void NP2DSDamage::Box::Add(const Prim& p)
 {
-    if (b.empty)
-        return;
     if (empty) {
-        *this = b;
+        left = p.left;
+        top = p.top;
+        right = p.right;
+        bottom = p.bottom;
+        empty = false;
         return;
     }
-    left = std::min(left, b.left);
-    top = std::min(top, b.top);
-    right = std::max(right, b.right);
-    bottom = std::max(bottom, b.bottom);
-}
-
-bool NP2DSDamage::Box::Holds(const Box& inner) const
-{
-    return inner.empty ||
-           (!empty && left <= inner.left && top <= inner.top && right >= inner.right && bottom >= inner.bottom);
-}
-
-NP2DSDamage::Box NP2DSDamage::BoxOf(const Prim& p)
-{
-    Box box;
-    box.left = p.left;
-    box.top = p.top;
-    box.right = p.right;
-    box.bottom = p.bottom;
-    box.empty = false;
-    return box;
-}
-
-std::vector<NP2DSDamage::Box> NP2DSDamage::Gather(const std::vector<Box>& boxes, size_t most)
-{
-    std::vector<Box> gathered;
-    most = std::max<size_t>(most, 1);
-    for (const Box& b : boxes) {
-        if (b.empty)
-            continue;
-        size_t best = gathered.size();
-        float bestGrowth = 0.0f;
-        for (size_t i = 0; i < gathered.size(); ++i) {
-            Box grown = gathered[i];
-            grown.Add(b);
-            const float growth = grown.Area() - gathered[i].Area();
-            if (best == gathered.size() || growth < bestGrowth) {
-                best = i;
-                bestGrowth = growth;
-            }
-        }
-        if (best == gathered.size() || (gathered.size() < most && bestGrowth > b.Area()))
-            gathered.push_back(b);
-        else
-            gathered[best].Add(b);
-    }
-    // Boxes that came to overlap are one box: their pixels would be drawn
-    // twice.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < gathered.size() && !merged; ++i)
-            for (size_t j = i + 1; j < gathered.size() && !merged; ++j) {
-                const Box& a = gathered[i];
-                const Box& c = gathered[j];
-                if (a.left < c.right && c.left < a.right && a.top < c.bottom && c.top < a.bottom) {
-                    gathered[i].Add(c);
-                    gathered.erase(gathered.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                }
-            }
-    }
-    return gathered;
+    left = std::min(left, p.left);
+    top = std::min(top, p.top);
+    right = std::max(right, p.right);
+    bottom = std::max(bottom, p.bottom);
 }
 
 bool NP2DSDamage::Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
-                          std::vector<Box>& changed)
+                          Box& changed)
 {
-    changed.clear();
+    changed = Box();
+    size_t unmatched = 0;
     auto lose = [&](const Prim& p) {
-        changed.push_back(BoxOf(p));
-        return changed.size() <= maxChanged;
+        changed.Add(p);
+        return ++unmatched <= maxChanged;
     };
     // A greedy matching that keeps the order in both frames: equal
     // primitives match; otherwise the shorter of a run inserted (the old

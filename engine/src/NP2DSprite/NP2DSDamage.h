@@ -55,23 +55,14 @@ public:
         float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
         bool empty = true;
 
-        void Add(const Box& b);
-        float Area() const { return empty ? 0.0f : (right - left) * (bottom - top); }
-        // Whether every point of `inner` lies in this box.
-        bool Holds(const Box& inner) const;
+        void Add(const Prim& p);
     };
-    static Box BoxOf(const Prim& p);
 
-    // The boxes of the primitives of `before` and `after` left unmatched:
-    // every pixel the two frames may draw differently lies in one of them.
-    // False when there are more than `maxChanged`: the caller then treats
-    // the whole frame as changed.
+    // The box of what changed from `before` to `after`. False when more
+    // than `maxChanged` primitives of the two frames are left unmatched:
+    // the caller then treats the whole frame as changed.
     static bool Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
-                        std::vector<Box>& changed);
-    // At most `most` boxes holding every one of `boxes`: each taken into the
-    // gathered box it grows least, or one of its own while there is room
-    // and every gathered box would grow by more than its own area.
-    static std::vector<Box> Gather(const std::vector<Box>& boxes, size_t most);
+                        Box& changed);
 
     // How far ahead the matching looks for a primitive inserted or removed.
     static constexpr size_t kLookAhead = 48;

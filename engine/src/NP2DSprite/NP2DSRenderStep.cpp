@@ -758,7 +758,8 @@ void NP2DSRenderStep::DrawInSubmissionOrder()
         while (end < held.size() && held[end].pack == held[i].pack &&
                held[end].index == held[end - 1].index + 1)
             ++end;
-        DrawPack(PackOf(held[i]), held[i].pack >= kMaxNAPacks, false, held[i].index, static_cast<uint16_t>(end - i));
+        DrawPack(PackOf(held[i]), held[i].pack >= kMaxNAPacks, false, held[i].index,
+                 static_cast<uint16_t>(end - i));
         i = end;
     }
 }
@@ -800,7 +801,7 @@ const NP2DSRenderStep::Vertex* NP2DSRenderStep::LargestOpaqueQuad() const
     return largest;
 }
 
-void NP2DSRenderStep::RenderImmediate(bool keepHeld)
+void NP2DSRenderStep::RenderImmediate()
 {
     if (m_uVertexCount == 0)
         return;
@@ -827,8 +828,7 @@ void NP2DSRenderStep::RenderImmediate(bool keepHeld)
         // Nothing to test against: the painter's order itself.
         DrawInSubmissionOrder();
         ++m_uiInOrderFlushes;
-        if (!keepHeld)
-            Reset();
+        Reset();
         state.SetNextDrawCovers(NPRenderState::Cover());
         m_bFlushing = false;
         return;
@@ -846,8 +846,7 @@ void NP2DSRenderStep::RenderImmediate(bool keepHeld)
         DrawPack(m_naPacks[i], false, depth && m_naDepth[i]);
     for (uint16_t i = m_uLeadHA; i < m_uHACount; ++i)
         DrawPack(m_haPacks[i], true, depth && m_haDepth[i]);
-    if (!keepHeld)
-        Reset();
+    Reset();
     state.SetNextDrawCovers(NPRenderState::Cover());
     m_bFlushing = false;
 }

@@ -136,10 +136,8 @@ public:
     void CollectHeld(std::vector<NP2DSDamage::Prim>& out) const;
     // Drops everything added since the last flush.
     void Clear();
-    // The flush; does nothing (not even the depth clear) when empty. With
-    // `keepHeld` what was drawn stays held, to be drawn again (inside
-    // another scissor box).
-    void RenderImmediate(bool keepHeld = false);
+    // The flush; does nothing (not even the depth clear) when empty.
+    void RenderImmediate();
     void SetZTest(bool enabled);
     bool GetZTest() const { return m_bZTest; }
 

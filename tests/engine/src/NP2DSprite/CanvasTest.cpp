@@ -1,6 +1,5 @@
 #include "BatcherFixture.h"
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,12 +47,10 @@ NP2DSDamage::Box BoxOf(float left, float top, float right, float bottom)
     return box;
 }
 
-NP2DSDamage::Box Union(const std::vector<NP2DSDamage::Box>& boxes)
+bool Holds(const NP2DSDamage::Box& outer, const NP2DSDamage::Box& inner)
 {
-    NP2DSDamage::Box all;
-    for (const NP2DSDamage::Box& b : boxes)
-        all.Add(b);
-    return all;
+    return inner.empty || (!outer.empty && outer.left <= inner.left && outer.top <= inner.top &&
+                           outer.right >= inner.right && outer.bottom >= inner.bottom);
 }
 
 bool Reaches(const NP2DSDamage::Box& a, const NP2DSDamage::Box& b)
@@ -124,47 +121,13 @@ TEST(CanvasDamage, WhatChangedCoversEveryPixelTwoFramesMayDrawDifferently)
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<NP2DSDamage::Box> boxes;
-        ASSERT_EQ(NP2DSDamage::Changed(c.before, c.after, NP2DSCanvas::kMaxChanged, boxes), c.compared);
+        NP2DSDamage::Box changed;
+        ASSERT_EQ(NP2DSDamage::Changed(c.before, c.after, NP2DSCanvas::kMaxChanged, changed), c.compared);
         if (!c.compared)
             continue;
-        const NP2DSDamage::Box changed = Union(boxes);
         EXPECT_EQ(changed.empty, c.empty);
-        EXPECT_TRUE(changed.Holds(c.must));
+        EXPECT_TRUE(Holds(changed, c.must));
         EXPECT_FALSE(Reaches(changed, c.mustNot));
-    }
-}
-
-TEST(CanvasDamage, GatheredBoxesHoldEveryChangedBoxAndKeepFarOnesApart)
-{
-    struct GatherCase
-    {
-        const char* what;
-        std::vector<NP2DSDamage::Box> boxes;
-        size_t most;
-        size_t gathered;
-    };
-    const NP2DSDamage::Box tile = BoxOf(0, 0, 10, 10), tileMoved = BoxOf(2, 0, 12, 10),
-                           score = BoxOf(300, 200, 340, 220), far = BoxOf(0, 200, 10, 210),
-                           across = BoxOf(5, 5, 305, 205);
-    const std::vector<GatherCase> cases = {
-        {"nothing", {}, 4, 0},
-        {"a moved tile's old and new place: one box", {tile, tileMoved}, 4, 1},
-        {"a tile and a score far apart: two boxes", {tile, score}, 4, 2},
-        {"three far apart, room for two", {tile, score, far}, 2, 2},
-        {"three far apart, room for one", {tile, score, far}, 1, 1},
-        {"one across the others: their boxes overlap, one box", {tile, score, far, across}, 4, 1},
-    };
-    for (const GatherCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<NP2DSDamage::Box> gathered = NP2DSDamage::Gather(c.boxes, c.most);
-        EXPECT_EQ(gathered.size(), c.gathered);
-        for (const NP2DSDamage::Box& b : c.boxes)
-            EXPECT_TRUE(
-                std::any_of(gathered.begin(), gathered.end(), [&](const NP2DSDamage::Box& g) { return g.Holds(b); }));
-        for (size_t i = 0; i < gathered.size(); ++i)
-            for (size_t j = i + 1; j < gathered.size(); ++j)
-                EXPECT_FALSE(Reaches(gathered[i], gathered[j]));
     }
 }
 
@@ -370,7 +333,6 @@ public:
         const char* what;
         std::function<void(Scene&, Canvas&)> change;
         Drawn drawn;
-        size_t rects = 0; // rectangles redrawn, when the case says
     };
 protected:
     void Play(const std::vector<FrameCase>& frames)
@@ -388,13 +350,9 @@ protected:
             EXPECT_EQ(after.whole - before.whole, f.drawn == Drawn::kWhole ? 1u : 0u);
             EXPECT_EQ(after.partial - before.partial, f.drawn == Drawn::kPartial ? 1u : 0u);
             EXPECT_EQ(after.unchanged - before.unchanged, f.drawn == Drawn::kUnchanged ? 1u : 0u);
-            int area = 0;
-            for (const NP2DSCanvas::Rect& r : canvas->GetLastRedrawn())
-                area += r.width * r.height;
+            const NP2DSCanvas::Rect& redrawn = canvas->GetLastRedrawn();
             if (f.drawn == Drawn::kPartial)
-                EXPECT_LT(area, kWidth * kHeight / 2);
-            if (f.rects != 0)
-                EXPECT_EQ(canvas->GetLastRedrawn().size(), f.rects);
+                EXPECT_LT(redrawn.width * redrawn.height, kWidth * kHeight / 2);
         }
     }
 
@@ -429,13 +387,6 @@ const std::vector<Canvas::FrameCase>& BoardFrames()
              s.sprites[Scene::kMoving].x1 = kWidth + 3.0f;
          },
          Drawn::kPartial},
-        {"the mark and the moving sprite changed far apart: a rectangle each, the sprite's old and new place",
-         [](Scene& s, Canvas&) {
-             s.sprites[Scene::kMark].g = 20;
-             s.sprites[Scene::kMoving].x0 -= 30;
-             s.sprites[Scene::kMoving].x1 -= 30;
-         },
-         Drawn::kPartial, 3},
         {"two overlapping tiles swap their order",
          [](Scene& s, Canvas&) { std::swap(s.sprites[Scene::kTile], s.sprites[Scene::kTile + 1]); }, Drawn::kPartial},
         {"the texture's pixels uploaded again: every textured sprite", [](Scene&, Canvas& c) { c.Upload(3); },
