@@ -20,9 +20,10 @@ class NP2DSRenderStep;
 // screen passes, rather than in the scene graph: the primitives of the
 // frame's flush are compared with the last frame's (NP2DSDamage), and the
 // flush and the frame's held clear are scissored to the box of what
-// differs. The comparison needs the whole frame in that one flush: a frame that draws before it (a rotated control flushes the
-// batcher on its own, a full vertex table flushes early, anything drawing
-// outside the batcher), a new view (projection, camera, viewport), a frame
+// differs. The comparison needs the whole frame in that one flush: a frame
+// that draws before it (a rotated control flushes the batcher on its own,
+// a full vertex table flushes early, anything drawing outside the
+// batcher), a new view (projection, camera, viewport), a frame
 // whose changes cover most of the screen, and the first frame on a new
 // canvas are drawn whole, so correctness never rests on the comparison
 // alone.

@@ -387,6 +387,13 @@ const std::vector<Canvas::FrameCase>& BoardFrames()
              s.sprites[Scene::kMoving].x1 = kWidth + 3.0f;
          },
          Drawn::kPartial},
+        {"the mark and the moving sprite changed far apart",
+         [](Scene& s, Canvas&) {
+             s.sprites[Scene::kMark].g = 20;
+             s.sprites[Scene::kMoving].x0 -= 30;
+             s.sprites[Scene::kMoving].x1 -= 30;
+         },
+         Drawn::kPartial},
         {"two overlapping tiles swap their order",
          [](Scene& s, Canvas&) { std::swap(s.sprites[Scene::kTile], s.sprites[Scene::kTile + 1]); }, Drawn::kPartial},
         {"the texture's pixels uploaded again: every textured sprite", [](Scene&, Canvas& c) { c.Upload(3); },
