@@ -733,17 +733,12 @@ void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest, u
 #endif
 }
 
-void NP2DSRenderStep::DrawInSubmissionOrder()
+std::vector<NP2DSRenderStep::Held> NP2DSRenderStep::HeldInOrder() const
 {
-    // Every held primitive with its pack (unblended ones first in the
-    // numbering) and its place there; their addresses give the order.
-    struct Held
-    {
-        const Vertex* at;
-        uint16_t pack;
-        uint16_t index;
-    };
+    // Primitives are stored in m_vertices in submission order, so their
+    // addresses give the order.
     std::vector<Held> held;
+    held.reserve(m_uDrawSeq);
     auto collect = [&](const Pack* packs, uint16_t count, uint16_t base) {
         for (uint16_t i = 0; i < count; ++i)
             for (uint16_t e = 0; e < packs[i].elementCount; ++e)
@@ -752,15 +747,35 @@ void NP2DSRenderStep::DrawInSubmissionOrder()
     collect(m_naPacks.get(), m_uNACount, 0);
     collect(m_haPacks.get(), m_uHACount, kMaxNAPacks);
     std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.at < b.at; });
+    return held;
+}
+
+void NP2DSRenderStep::DrawInSubmissionOrder()
+{
+    const std::vector<Held> held = HeldInOrder();
     for (size_t i = 0; i < held.size();) {
         size_t end = i + 1;
         while (end < held.size() && held[end].pack == held[i].pack &&
                held[end].index == held[end - 1].index + 1)
             ++end;
-        const bool blended = held[i].pack >= kMaxNAPacks;
-        const Pack& pack = blended ? m_haPacks[held[i].pack - kMaxNAPacks] : m_naPacks[held[i].pack];
-        DrawPack(pack, blended, false, held[i].index, static_cast<uint16_t>(end - i));
+        DrawPack(PackOf(held[i]), held[i].pack >= kMaxNAPacks, false, held[i].index,
+                 static_cast<uint16_t>(end - i));
         i = end;
+    }
+}
+
+void NP2DSRenderStep::CollectHeld(std::vector<NP2DSDamage::Prim>& out) const
+{
+    const std::vector<Held> held = HeldInOrder();
+    out.reserve(out.size() + held.size());
+    for (const Held& h : held) {
+        const Pack& p = PackOf(h);
+        uint32_t serial = 0;
+        if (p.texture != kNoTexture && NP2DSTextureCache::sInstance)
+            if (const NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(p.texture))
+                serial = texture->GetContentSerial();
+        out.push_back(NP2DSDamage::MakePrim(p.kind, h.pack >= kMaxNAPacks, p.program, p.filter, p.srcABM, p.dstABM,
+                                            p.texture, serial, h.at, VerticesOf(p.kind)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NP2DSDamage.h"
 #include "NP2DSRenderPool.h"
 #include "NPObjectRef.h"
 #include "NPOwned.h"
@@ -130,6 +131,9 @@ public:
     // would keep it above. False when the depth test is off, and when the
     // look grows too long (the depth test then keeps the order).
     bool LiesOverBlended(const Vertex* vertices, uint32_t n) const;
+    // Every primitive held for the next flush, in submission order, with
+    // its pack's state and its texture's content serial (appended to out).
+    void CollectHeld(std::vector<NP2DSDamage::Prim>& out) const;
     // Drops everything added since the last flush.
     void Clear();
     // The flush; does nothing (not even the depth clear) when empty.
@@ -213,6 +217,20 @@ private:
     // The held unblended quad of the largest area among those axis-aligned
     // and large enough to look at; null when none.
     const Vertex* LargestOpaqueQuad() const;
+    // A held primitive: its vertices, its pack (unblended ones first in the
+    // numbering, blended ones from kMaxNAPacks) and its place there.
+    struct Held
+    {
+        const Vertex* at;
+        uint16_t pack;
+        uint16_t index;
+    };
+    // Every held primitive in submission order.
+    std::vector<Held> HeldInOrder() const;
+    const Pack& PackOf(const Held& held) const
+    {
+        return held.pack >= kMaxNAPacks ? m_haPacks[held.pack - kMaxNAPacks] : m_naPacks[held.pack];
+    }
     // Draws every held primitive untested in submission order, a run of
     // consecutive primitives of one pack with one call.
     void DrawInSubmissionOrder();

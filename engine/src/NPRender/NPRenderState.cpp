@@ -237,6 +237,7 @@ void NPRenderState::DrawElements(uint32_t mode, int count, uint32_t type, const 
     IssueDeferredClearForDraw();
     glDrawElements(mode, count, type, indices);
     ++m_ulCalls;
+    ++m_ulDraws;
 }
 
 void NPRenderState::DrawArrays(uint32_t mode, int first, int count)
@@ -244,6 +245,7 @@ void NPRenderState::DrawArrays(uint32_t mode, int first, int count)
     IssueDeferredClearForDraw();
     glDrawArrays(mode, first, count);
     ++m_ulCalls;
+    ++m_ulDraws;
 }
 
 void NPRenderState::IssueDeferredClearForDraw()
@@ -265,8 +267,9 @@ void NPRenderState::IssueDeferredClearForDraw()
 void NPRenderState::ClearColorOutside(const Cover& cover)
 {
     const int w = cover.framebufferWidth, h = cover.framebufferHeight;
-    const int x0 = std::max(cover.x, 0), y0 = std::max(cover.y, 0);
-    const int x1 = std::min(cover.x + cover.width, w), y1 = std::min(cover.y + cover.height, h);
+    const int coverY = m_bRowsTopFirst ? h - cover.y - cover.height : cover.y;
+    const int x0 = std::max(cover.x, 0), y0 = std::max(coverY, 0);
+    const int x1 = std::min(cover.x + cover.width, w), y1 = std::min(coverY + cover.height, h);
     // Below, above, left and right of the rectangle.
     const std::array<std::array<int, 4>, 4> strips{{
         {0, 0, w, y0},
@@ -277,16 +280,27 @@ void NPRenderState::ClearColorOutside(const Cover& cover)
     bool scissored = false;
     GLint box[4] = {0, 0, 0, 0};
     const bool wasScissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (wasScissored)
+        glGetIntegerv(GL_SCISSOR_BOX, box);
     for (const auto& strip : strips) {
-        if (strip[2] <= 0 || strip[3] <= 0)
+        int sx0 = strip[0], sy0 = strip[1], sx1 = strip[0] + strip[2], sy1 = strip[1] + strip[3];
+        if (wasScissored) {
+            sx0 = std::max(sx0, box[0]);
+            sy0 = std::max(sy0, box[1]);
+            sx1 = std::min(sx1, box[0] + box[2]);
+            sy1 = std::min(sy1, box[1] + box[3]);
+        }
+        if (sx1 <= sx0 || sy1 <= sy0)
             continue;
         if (!scissored) {
-            glGetIntegerv(GL_SCISSOR_BOX, box);
-            glEnable(GL_SCISSOR_TEST);
+            if (!wasScissored) {
+                glGetIntegerv(GL_SCISSOR_BOX, box);
+                glEnable(GL_SCISSOR_TEST);
+            }
             ClearColor(m_deferredColor[0], m_deferredColor[1], m_deferredColor[2], m_deferredColor[3]);
             scissored = true;
         }
-        glScissor(strip[0], strip[1], strip[2], strip[3]);
+        glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
         glClear(GL_COLOR_BUFFER_BIT);
         m_ulCalls += 2;
     }

@@ -82,6 +82,10 @@ public:
 
     void DrawElements(uint32_t mode, int count, uint32_t type, const void* indices);
     void DrawArrays(uint32_t mode, int first, int count);
+    // Draw calls issued through this object since it was made: whoever
+    // needs to know whether anything was drawn in between compares two
+    // readings.
+    uint64_t GetDrawCount() const { return m_ulDraws; }
 
     void ClearColor(float r, float g, float b, float a);
     void ClearDepth(float depth);
@@ -113,6 +117,13 @@ public:
     // it. The next draw takes it (and forgets it); whoever says it unsays it
     // once its draws are done.
     void SetNextDrawCovers(const Cover& cover) { m_nextDrawCovers = cover; }
+    // Whether the framebuffer drawn to keeps the picture's top row first (as
+    // the window system keeps a window's), its draws clipped with the
+    // origin at the upper left: a cover, given from the picture's bottom,
+    // is then turned over before it narrows a clear. Nobody else's state:
+    // it survives Reset.
+    void SetRowsTopFirst(bool topFirst) { m_bRowsTopFirst = topFirst; }
+    bool RowsTopFirst() const { return m_bRowsTopFirst; }
     // Colour clears narrowed so (or spared), since the last ClearCallCount.
     uint64_t GetNarrowedClears() const { return m_ulNarrowedClears; }
 
@@ -146,11 +157,14 @@ private:
     // what the draw covers.
     void IssueDeferredClearForDraw();
     // Clears the colour buffer outside the rectangle, in at most four
-    // scissored strips.
+    // scissored strips, each inside the scissor box when the scissor test
+    // is on (what lies outside that box is not the frame's to clear).
     void ClearColorOutside(const Cover& cover);
 
     bool m_bBypass = false;
+    bool m_bRowsTopFirst = false;
     uint64_t m_ulCalls = 0;
+    uint64_t m_ulDraws = 0;
     uint32_t m_uiGeneration = 1;
 
     uint32_t m_uiProgram = kUnknown;

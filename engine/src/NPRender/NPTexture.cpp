@@ -36,8 +36,18 @@ NPTexture::~NPTexture()
     DeleteGLTexture();
 }
 
+uint32_t NPTexture::NewContentSerial()
+{
+    // Main thread only, as every OpenGL call; 0 is never handed out.
+    static uint32_t last = 0;
+    if (++last == 0)
+        ++last;
+    return last;
+}
+
 void NPTexture::DoBind()
 {
+    m_uiContentSerial = NewContentSerial();
     // Always issued: uploads must reach this texture whatever the cache
     // believes is bound.
     glBindTexture(GL_TEXTURE_2D, m_uiName);
@@ -88,6 +98,7 @@ void NPTexture::DeleteGLTexture()
         glDeleteTextures(1, &name);
         NPRenderState::Current().TextureDeleted(name);
         m_uiName = 0;
+        m_uiContentSerial = NewContentSerial();
         m_sampler = SamplerRecord();
     }
 }

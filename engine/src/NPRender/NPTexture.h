@@ -18,6 +18,8 @@ public:
     NPTexture(uint32_t width, uint32_t height, uint32_t format);
     ~NPTexture() override;
 
+    // Binds the texture for an upload (every upload goes through here),
+    // which gives it a new content serial.
     virtual void DoBind();
     // Uploads level 0 from `data` (length bytes; compressed formats take the
     // length as their block size). Sizes that are not powers of two are
@@ -48,6 +50,11 @@ public:
     // opaque) for textures created without pixels.
     const NPOpacityMap& GetOpacity() const { return m_opacity; }
 
+    // Changes whenever the texture's pixels may have changed (an upload, a
+    // new or deleted OpenGL texture); unique among every texture's serials,
+    // so that whoever kept a serial knows whether it still draws the same.
+    uint32_t GetContentSerial() const { return m_uiContentSerial; }
+
     static uint32_t NextPowerOfTwo(uint32_t value); // 0 stays 0
 
 protected:
@@ -62,4 +69,8 @@ protected:
     uint32_t m_uiSourceHeight = 0;
     SamplerRecord m_sampler;
     NPOpacityMap m_opacity;
+    uint32_t m_uiContentSerial = NewContentSerial();
+
+private:
+    static uint32_t NewContentSerial();
 };

@@ -1,11 +1,15 @@
 #include "EngineHooks.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "Debug.h"
 #include "LogReporter.h"
+#include "NP2DSCanvas.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPAudio.h"
@@ -33,6 +37,35 @@ NPRenderPostProcessing* ActivePostProcessing()
     if (gPostProcessIndex < 0 || gPostProcessIndex > 1)
         return nullptr;
     return gPostprocessing[gPostProcessIndex];
+}
+
+// The frame canvas (NP2DSCanvas): made at the first frame unless
+// LUMORA_CANVAS=0 turns it off (every frame then drawn straight to the
+// window, as a regression hunt may want), gone with the renderer.
+std::unique_ptr<NP2DSCanvas>& Canvas()
+{
+    static std::unique_ptr<NP2DSCanvas> canvas;
+    return canvas;
+}
+
+bool CanvasWanted()
+{
+    static const bool wanted = [] {
+        const char* setting = std::getenv("LUMORA_CANVAS");
+        return !(setting && std::strcmp(setting, "0") == 0);
+    }();
+    return wanted;
+}
+
+// The canvas of this frame, when the frame is drawn into one: not with a
+// post-processing pass, which draws into a target of its own.
+NP2DSCanvas* FrameCanvas(bool postProcessing)
+{
+    if (postProcessing || !CanvasWanted() || !NP2DSRenderStep::sInstance)
+        return nullptr;
+    if (!Canvas())
+        Canvas() = std::make_unique<NP2DSCanvas>();
+    return Canvas().get();
 }
 
 template <class Hook, class Value>
@@ -70,7 +103,10 @@ void EngineHooks::Install()
     Fill(hooks.inputShutDown, [] { NPInput::ShutDown(); });
 
     Fill(hooks.renderInit, [] { NPRender::Init(); });
-    Fill(hooks.renderShutDown, [] { NPRender::ShutDown(); });
+    Fill(hooks.renderShutDown, [] {
+        Canvas().reset();
+        NPRender::ShutDown();
+    });
     Fill(hooks.spriteInit, [] { NP2DSLib::Init(); });
     Fill(hooks.spriteShutDown, [] { NP2DSLib::ShutDown(); });
     Fill(hooks.fontInit, [] { NPFTDraw::Init(); });
@@ -87,14 +123,23 @@ void EngineHooks::Install()
     // held back until the frame's first draw, which spares it when it
     // covers the screen (a full-screen picture); a post-processing pass
     // draws into its own target, so the window is cleared at once then.
+    // Without one the frame is drawn into the canvas, which the batcher's
+    // last flush redraws where the frame changed and shows in the window.
     Fill(hooks.renderClear, [] {
         NPRender::ResetState();
-        if (ActivePostProcessing())
+        const bool postProcessing = ActivePostProcessing() != nullptr;
+        if (NP2DSCanvas* canvas = FrameCanvas(postProcessing))
+            canvas->BeginFrame();
+        if (postProcessing)
             NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
         else
             NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
     });
     Fill(hooks.renderBatch, [] {
+        if (NP2DSCanvas* canvas = FrameCanvas(ActivePostProcessing() != nullptr)) {
+            canvas->EndFrame(*NP2DSRenderStep::sInstance);
+            return;
+        }
         if (NP2DSRenderStep::sInstance)
             NP2DSRenderStep::sInstance->RenderImmediate();
         NPRender::FinishClear();

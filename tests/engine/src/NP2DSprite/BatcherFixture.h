@@ -41,6 +41,7 @@ protected:
 
     NP2DSRenderStep& Step() { return *NP2DSRenderStep::sInstance; }
 
+public:
     // A rect of four vertices covering (x0, y0)-(x1, y1), one colour, full
     // texture coordinates.
     static void Quad(NP2DSRenderPool::Vertex v[4], float x0, float y0, float x1, float y1, uint8_t r, uint8_t g,
@@ -61,6 +62,7 @@ protected:
         }
     }
 
+protected:
     // Every pixel of the framebuffer, rows from the top.
     std::vector<uint32_t> Frame() const
     {

@@ -1,0 +1,283 @@
+#include "NP2DSCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <dlfcn.h>
+
+#include "Debug.h"
+#include "NP2DSRenderStep.h"
+#include "NPCamera.h"
+#include "NPGL.h"
+#include "NPRender.h"
+#include "NPRenderState.h"
+
+namespace {
+
+bool HasExtension(const char* name)
+{
+    const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!all)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(all, name); at; at = std::strstr(at + 1, name))
+        if ((at == all || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+
+// OpenGL ES 3 names the ES 2 headers lack.
+constexpr GLenum kReadFramebuffer = 0x8CA8;
+constexpr GLenum kDrawFramebuffer = 0x8CA9;
+
+// An entry point of the current context, through whichever window-system
+// library the process has loaded (each hands out the same dispatching
+// entry points); null when none knows it.
+void* GLEntryPoint(const char* name)
+{
+    if (void* direct = dlsym(RTLD_DEFAULT, name))
+        return direct;
+    for (const char* lookup : {"eglGetProcAddress", "glXGetProcAddressARB"})
+        if (void* find = dlsym(RTLD_DEFAULT, lookup))
+            if (void* found = reinterpret_cast<void* (*)(const char*)>(find)(name))
+                return found;
+    return nullptr;
+}
+
+// The view the batcher draws through: the camera's projection and view.
+NPMatrix4x4 CurrentView()
+{
+    if (NPCamera* camera = NPRender::GetCamera())
+        return camera->GetProjection() * camera->GetViewMatrix();
+    return NPMatrix4x4::Identity;
+}
+
+} // namespace
+
+NP2DSCanvas::NP2DSCanvas() = default;
+
+NP2DSCanvas::~NP2DSCanvas()
+{
+    Release(m_uiGeneration == NPRenderState::Current().GetGeneration());
+}
+
+void NP2DSCanvas::Release(bool deleteObjects)
+{
+    if (deleteObjects) {
+        if (m_uiFramebuffer != 0)
+            glDeleteFramebuffers(1, &m_uiFramebuffer);
+        if (m_uiDepth != 0)
+            glDeleteRenderbuffers(1, &m_uiDepth);
+        if (m_uiTexture != 0) {
+            glDeleteTextures(1, &m_uiTexture);
+            NPRenderState::Current().TextureDeleted(m_uiTexture);
+        }
+    }
+    m_uiFramebuffer = m_uiTexture = m_uiDepth = 0;
+    m_iWidth = m_iHeight = 0;
+    m_bPreviousKnown = false;
+}
+
+void NP2DSCanvas::FindEntryPoints()
+{
+    m_pClipControl = nullptr;
+    m_pBlit = nullptr;
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0)
+        return;
+    m_pBlit = reinterpret_cast<decltype(m_pBlit)>(GLEntryPoint("glBlitFramebuffer"));
+    if (HasExtension("GL_EXT_clip_control"))
+        m_pClipControl = reinterpret_cast<decltype(m_pClipControl)>(GLEntryPoint("glClipControlEXT"));
+}
+
+bool NP2DSCanvas::Make(int width, int height)
+{
+    // The canvas has what the window has, so that every draw gives the
+    // same pixels in it: alpha when the window keeps alpha (blending may
+    // read it), a depth buffer of the same precision when the window has
+    // one (the batcher's depth steps are finer than 16 bits tell apart).
+    GLint alphaBits = 0, depthBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    GLenum depthFormat = 0;
+    if (depthBits == 16)
+        depthFormat = GL_DEPTH_COMPONENT16;
+    else if (depthBits == 24 && HasExtension("GL_OES_depth24"))
+        depthFormat = GL_DEPTH_COMPONENT24_OES;
+    else if (depthBits != 0)
+        return false;
+
+    FindEntryPoints();
+    if (!m_pClipControl || !m_pBlit)
+        return false;
+    // Blue first where it may be: the window's own layout, which a blit
+    // copies without converting.
+    const bool bgra = alphaBits > 0 && HasExtension("GL_EXT_texture_format_BGRA8888");
+    const GLenum format = bgra ? GL_BGRA_EXT : (alphaBits > 0 ? GL_RGBA : GL_RGB);
+    glGenTextures(1, &m_uiTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_uiTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &m_uiFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiTexture, 0);
+    if (depthFormat != 0) {
+        glGenRenderbuffers(1, &m_uiDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_uiDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uiDepth);
+    }
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Bound behind the render-state cache's back.
+    NPRenderState::Current().Reset();
+    if (!complete) {
+        Debug::Trace("[NP2DSCanvas] no framebuffer object of %dx%d: frames go to the window", width, height);
+        Release(true);
+        return false;
+    }
+    m_iWidth = width;
+    m_iHeight = height;
+    m_bPreviousKnown = false;
+    return true;
+}
+
+bool NP2DSCanvas::BeginFrame()
+{
+    m_bFrameOpen = false;
+    NPRenderState& state = NPRenderState::Current();
+    if (m_uiGeneration != state.GetGeneration()) {
+        // A new context: the names were the old one's.
+        Release(false);
+        m_bBroken = false;
+        m_uiGeneration = state.GetGeneration();
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (m_bBroken || bound != 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 || viewport[3] <= 0) {
+        m_bPreviousKnown = false;
+        return false;
+    }
+    if (m_uiFramebuffer == 0 || viewport[2] != m_iWidth || viewport[3] != m_iHeight) {
+        Release(true);
+        if (!Make(viewport[2], viewport[3])) {
+            m_bBroken = true;
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
+    // The window system keeps the window's rows top first, and so its
+    // fragments' window coordinates run downwards: so do the canvas's.
+    m_pClipControl(GL_UPPER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+    state.SetRowsTopFirst(true);
+    m_ulDrawsAtBegin = state.GetDrawCount();
+    m_bFrameOpen = true;
+    return true;
+}
+
+bool NP2DSCanvas::ToWindow(const NP2DSDamage::Box& box, Rect& rect) const
+{
+    const float* m = m_view.m;
+    // A plain 2D view: window x and y are affine in vertex x and y alone.
+    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f || m[8] != 0.0f || m[9] != 0.0f)
+        return false;
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    const float xs[2] = {box.left, box.right}, ys[2] = {box.top, box.bottom};
+    for (int i = 0; i < 4; ++i) {
+        const float x = xs[i & 1], y = ys[i >> 1];
+        const float wx = (m[0] * x + m[4] * y + m[12] + 1.0f) * 0.5f * static_cast<float>(m_iWidth);
+        const float wy = (m[1] * x + m[5] * y + m[13] + 1.0f) * 0.5f * static_cast<float>(m_iHeight);
+        if (i == 0) {
+            x0 = x1 = wx;
+            y0 = y1 = wy;
+        }
+        x0 = std::min(x0, wx);
+        x1 = std::max(x1, wx);
+        y0 = std::min(y0, wy);
+        y1 = std::max(y1, wy);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return false;
+    // A pixel is lit when its centre lies inside; a pixel's margin all round
+    // keeps any rounding on the way to the window inside the rectangle.
+    const int left = std::max(static_cast<int>(std::floor(std::max(x0, -1.0e6f))) - 1, 0);
+    const int bottom = std::max(static_cast<int>(std::floor(std::max(y0, -1.0e6f))) - 1, 0);
+    const int right = std::min(static_cast<int>(std::ceil(std::min(x1, 1.0e6f))) + 1, m_iWidth);
+    const int top = std::min(static_cast<int>(std::ceil(std::min(y1, 1.0e6f))) + 1, m_iHeight);
+    rect = Rect();
+    if (right > left && top > bottom)
+        rect = Rect{left, bottom, right - left, top - bottom};
+    return true;
+}
+
+void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
+{
+    if (!m_bFrameOpen) {
+        step.RenderImmediate();
+        NPRender::FinishClear();
+        return;
+    }
+    m_bFrameOpen = false;
+    NPRenderState& state = NPRenderState::Current();
+    // Anything drawn already this frame lies outside what the comparison
+    // sees: such a frame is drawn whole, and so is the next.
+    const bool drewBefore = state.GetDrawCount() != m_ulDrawsAtBegin;
+    const NPMatrix4x4 view = CurrentView();
+    bool whole = !m_bPreviousKnown || drewBefore || !step.GetZTest() || view != m_view;
+    m_view = view;
+    m_current.clear();
+    step.CollectHeld(m_current);
+    Rect redraw{0, 0, m_iWidth, m_iHeight};
+    if (!whole) {
+        NP2DSDamage::Box box;
+        whole = !NP2DSDamage::Changed(m_previous, m_current, kMaxChanged, box);
+        if (!whole && box.empty)
+            redraw = Rect();
+        else if (!whole)
+            whole = !ToWindow(box, redraw) ||
+                    static_cast<float>(redraw.width) * static_cast<float>(redraw.height) >
+                        kWholeShare * static_cast<float>(m_iWidth) * static_cast<float>(m_iHeight);
+    }
+    if (whole) {
+        redraw = Rect{0, 0, m_iWidth, m_iHeight};
+        step.RenderImmediate();
+        NPRender::FinishClear();
+        ++m_stats.whole;
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(redraw.x, m_iHeight - redraw.y - redraw.height, redraw.width, redraw.height);
+        if (redraw.width > 0) {
+            step.RenderImmediate();
+            ++m_stats.partial;
+        } else {
+            step.Clear();
+            ++m_stats.unchanged;
+        }
+        // Scissored too: an empty box clears nothing.
+        NPRender::FinishClear();
+        glDisable(GL_SCISSOR_TEST);
+    }
+    m_pClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+    state.SetRowsTopFirst(false);
+    m_lastRedrawn = redraw;
+    m_previous.swap(m_current);
+    m_bPreviousKnown = !drewBefore;
+    Present();
+}
+
+void NP2DSCanvas::Present()
+{
+    glDisable(GL_SCISSOR_TEST);
+    // The canvas's rows top first, as the window's: turned over in OpenGL's
+    // terms, a straight copy in memory.
+    glBindFramebuffer(kReadFramebuffer, m_uiFramebuffer);
+    glBindFramebuffer(kDrawFramebuffer, 0);
+    m_pBlit(0, 0, m_iWidth, m_iHeight, 0, m_iHeight, m_iWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "NP2DSRenderPool.h"
+
+// What one frame's batcher flush drew, primitive by primitive in submission
+// order, and what changed from one frame to the next: the screen box whose
+// pixels the two frames may draw differently.
+//
+// A pixel's colour is a function of the primitives that may light it, in
+// their order (the batcher keeps the painter's order, whatever its packs,
+// depth test and clear narrowing do). Two frames are matched primitive for
+// primitive, keeping the order in both; a pixel outside the boxes of every
+// primitive left unmatched is lit by the same primitives in the same order
+// in both frames, so it keeps its colour.
+class NP2DSDamage
+{
+public:
+    using Vertex = NP2DSRenderPool::Vertex;
+
+    // A primitive as the batcher holds it: its render state, the content
+    // serial of its texture (0 when it has none), its vertices (depth left
+    // out: the batcher sets it from the submission order) and the box of
+    // the pixels it may light, in the vertices' coordinates.
+    struct Prim
+    {
+        uint32_t kind = 0; // NP2DSRenderStep::Kind
+        uint32_t blended = 0;
+        uint32_t program = 0;
+        uint32_t filter = 0;
+        uint32_t srcABM = 0;
+        uint32_t dstABM = 0;
+        uint32_t texture = 0;
+        uint32_t textureSerial = 0;
+        Vertex v[4];
+        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+        uint64_t hash = 0;
+
+        bool operator==(const Prim& o) const;
+        bool operator!=(const Prim& o) const { return !(*this == o); }
+    };
+
+    // A primitive of `count` vertices (2 a line, 3 a triangle, 4 a quad)
+    // with its state: depth zeroed, box and hash filled.
+    static Prim MakePrim(uint32_t kind, bool blended, uint32_t program, uint32_t filter, uint32_t srcABM,
+                         uint32_t dstABM, uint32_t texture, uint32_t textureSerial, const Vertex* vertices,
+                         uint32_t count);
+
+    // A box in the vertices' coordinates; empty when nothing changed.
+    struct Box
+    {
+        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+        bool empty = true;
+
+        void Add(const Prim& p);
+    };
+
+    // The box of what changed from `before` to `after`. False when more
+    // than `maxChanged` primitives of the two frames are left unmatched:
+    // the caller then treats the whole frame as changed.
+    static bool Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
+                        Box& changed);
+
+    // How far ahead the matching looks for a primitive inserted or removed.
+    static constexpr size_t kLookAhead = 48;
+};
