@@ -6,9 +6,11 @@
 
 #include "NP2DSCanvas.h"
 #include "NP2DSDamage.h"
+#include "NPCamera.h"
 #include "NPCommonTexture.h"
 #include "NPGL.h"
 #include "NPRect.h"
+#include "NPRender.h"
 #include "NPRenderState.h"
 
 namespace {
