@@ -1155,7 +1155,15 @@ for entry in "${steps[@]}"; do
   fi
   # The step's animations settle: a page slides or fades in over six frames
   # (0.2 s); the longer loops (twinkling stars) never settle.
-  [ "$action" = now ] || sleep 0.6
+  if [ "$action" != now ]; then
+    sleep 0.6
+    # A page that asks the server as it opens shows the waiting page over
+    # itself: the picture is of the page once the answer came.
+    if waiting_shown "$log"; then
+      wait_no_waiting "$log" || fail "$name" "the waiting page never left the screen"
+      sleep 0.6
+    fi
+  fi
   shot="$out/$name.png"
   import -window "$window" "$shot"
   for wanted in $controls; do check_control "$name" "$shot" "$log" "$(shown_of "$log" "$wanted")"; done

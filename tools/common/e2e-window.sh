@@ -184,6 +184,25 @@ wait_for() {
   return 1
 }
 
+# Whether the waiting page covers the screen, by the probe's newest line of
+# it: a page that asks the server shows it over itself while the answer
+# comes, and a click then reaches it, not the control under it.
+waiting_shown() {
+  awk '$0 == "probe: waiting" { w = 1 } $0 == "probe: gone waiting" { w = 0 } END { exit !w }' "$1"
+}
+
+# Waits until the waiting page has left the screen (at most 60 s); fails at
+# once when the game ended.
+wait_no_waiting() {
+  local log=$1
+  for _ in $(seq 1 600); do
+    waiting_shown "$log" || return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 # Clicks a control's centre once it is on screen, and checks by the probe's
 # touch line that the GUI gave the touch to that control, not to one over
 # it or to none. Sets mark: what is waited for next comes after the click.
@@ -191,6 +210,7 @@ click_control() {
   local step=$1 log=$2 name=$3 x0 y0 x1 y1 x y before hit=""
   # A new run draws its controls some frames after its window appears.
   wait_control "$log" "$name" || fail "$step" "no $name on screen to click"
+  wait_no_waiting "$log" || fail "$step" "the waiting page never left the screen to click $name"
   read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name")" || true
   [ -n "${x1:-}" ] || fail "$step" "no $name to click"
   x=$(((x0 + x1) / 2))
