@@ -184,9 +184,10 @@ wait_for() {
   return 1
 }
 
-# Whether the waiting page covers the screen, by the probe's newest line of
-# it: a page that asks the server shows it over itself while the answer
-# comes, and a click then reaches it, not the control under it.
+# Whether the waiting page covers the screen with nothing to press on it, by
+# the probe's newest line of it: a page that asks the server shows it over
+# itself while the answer comes, and a click then reaches it, not the
+# control under it.
 waiting_shown() {
   awk '$0 == "probe: waiting" { w = 1 } $0 == "probe: gone waiting" { w = 0 } END { exit !w }' "$1"
 }

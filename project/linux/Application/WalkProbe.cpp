@@ -253,6 +253,19 @@ std::string TouchPath(const NPGUIControl* control, int x, int y)
     return path;
 }
 
+// Whether a shown control holds a shown button, at any depth.
+bool HoldsVisibleButton(const NPGUIControl& control)
+{
+    for (size_t i = 0; i < control.GetChildCount(); ++i) {
+        const NPGUIControl* child = control.GetChild(i);
+        if (child == nullptr || !child->m_bVisible)
+            continue;
+        if (dynamic_cast<const NPGUIButton*>(child) != nullptr || HoldsVisibleButton(*child))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void WalkProbe::BeforeTouch(uint16_t phase, int x, int y)
@@ -311,8 +324,11 @@ void WalkProbe::Collect(WalkProbe::Lines& lines) const
         for (const auto& page : Lumora::PanelCenter::self->GetPanels()) {
             lines.emplace("", "page " + std::to_string(page.first));
             // The waiting page is kept once made and covers the screen while
-            // shown: a walk waits for it to go before it clicks.
-            if (page.first == Lumora::PT_WAITING && page.second != nullptr && page.second->m_bVisible)
+            // shown: a walk waits for it to go before it clicks. It also
+            // holds the message boxes opened over no page; one with a button
+            // is there to be pressed, not waited out.
+            if (page.first == Lumora::PT_WAITING && page.second != nullptr && page.second->m_bVisible &&
+                !HoldsVisibleButton(*page.second))
                 lines.emplace("", "waiting");
         }
     if (NPGUIDesktop::sInstance != nullptr)

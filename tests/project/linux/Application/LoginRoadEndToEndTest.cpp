@@ -33,6 +33,8 @@
 #include "MivoApiDatastore.h"
 #include "NPAudio.h"
 #include "NetworkState.h"
+#include "PanelCenter.h"
+#include "PanelType.h"
 #include "PlayerData.h"
 #include "RecordingReportSink.h"
 #include "SdkClock.h"
@@ -42,6 +44,7 @@
 #include "TempDir.h"
 #include "TesselApi.h"
 #include "TouchTap.h"
+#include "WaitingUIImp.h"
 #include "WalkProbe.h"
 #include "FakeMivoSignOnApp.h"
 #include "OpenApi.h"
@@ -376,6 +379,28 @@ TEST_F(FailureBoxes, LoginFailureShowsItsBoxAndConfirmingOffersTheButtonsAgain)
         EXPECT_TRUE(BoxProbe::Open().empty());
         EXPECT_EQ(ProbeSays().find("probe: box "), std::string::npos);
     }
+}
+
+// The walk waits out the waiting page before it clicks, but not the
+// message the same page holds with a button to press (the feedback's
+// thanks, a box opened over no page).
+TEST_F(FailureBoxes, TheProbeTellsTheWaitingPageOnlyWhileItHasNothingToPress)
+{
+    ASSERT_TRUE(RunUntil(ButtonsOffered));
+    auto* waiting =
+        dynamic_cast<Lumora::WaitingUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_WAITING, true));
+    ASSERT_NE(waiting, nullptr);
+    const std::string told = "probe: waiting\n";
+    waiting->Reset();
+    waiting->Show(true);
+    EXPECT_NE(ProbeSays().find(told), std::string::npos) << "the spinner is not told";
+    waiting->ShowMessage("Thank you!", true, nullptr, nullptr, nullptr);
+    EXPECT_EQ(ProbeSays().find(told), std::string::npos) << "a message with its button is told as waiting";
+    waiting->Reset();
+    EXPECT_NE(ProbeSays().find(told), std::string::npos);
+    waiting->Hide(true);
+    EXPECT_EQ(ProbeSays().find(told), std::string::npos) << "a hidden waiting page is told";
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_WAITING);
 }
 
 TEST_F(FailureBoxes, ServerGoneDuringPlayIsRetriedThenTheConnectionLostBoxLeadsToTheLoginPage)
