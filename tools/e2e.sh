@@ -1166,6 +1166,16 @@ for entry in "${steps[@]}"; do
   fi
   shot="$out/$name.png"
   import -window "$window" "$shot"
+  if [ "$action" = now ]; then
+    # What shows for a few frames only may be caught in its first, faint
+    # frame (the logo fades in from black): pictured again, a tenth of a
+    # second apart, until every key control shows drawn (at most 3 s).
+    for _ in $(seq 1 30); do
+      controls_drawn "$shot" "$log" $(for wanted in $controls; do shown_of "$log" "$wanted"; done) && break
+      sleep 0.1
+      import -window "$window" "$shot"
+    done
+  fi
   for wanted in $controls; do check_control "$name" "$shot" "$log" "$(shown_of "$log" "$wanted")"; done
   if [ "$action" = own-picture-shown ]; then
     check_own_picture "$name" "$shot" "$log"

@@ -229,11 +229,11 @@ click_control() {
     fail "$step" "the click on $name at ($x,$y) reached another control: ${hit#probe: }"
 }
 
-# Drawn: the crop is not one flat colour; a caption: many shades (glyph edges).
-check_control() {
-  local step=$1 shot=$2 log=$3 wanted=$4
-  local name=${wanted%%:*} want=""
-  [ "$wanted" != "$name" ] && want=${wanted#*:}
+# Where a control shows in a shot and what the crop holds: "CROP SHADES
+# SPREAD" (its colours and the spread of its grey levels); nothing when no
+# rectangle is known for it.
+control_look() {
+  local shot=$1 log=$2 name=$3
   local x0 y0 x1 y1
   if [ "$name" = board ]; then
     # The board fills the middle of the screen.
@@ -242,15 +242,33 @@ check_control() {
     # Where the control was last seen: the logo's goes soon after its shot.
     read -r x0 y0 x1 y1 _ <<<"$(control_rect "$log" "$name" || true)" || true
     [ -n "${x1:-}" ] || read -r x0 y0 x1 y1 _ <<<"$(grep "^probe: control $name " "$log" | tail -n1 | cut -d' ' -f4-)" || true
-    [ -n "${x1:-}" ] || fail "$step" "no rectangle for $name"
+    [ -n "${x1:-}" ] || return 0
   fi
-  local w=$((x1 - x0)) h=$((y1 - y0))
-  local crop="$w"x"$h"+"$x0"+"$y0"
-  local spread shades
+  local crop="$((x1 - x0))x$((y1 - y0))+$x0+$y0"
   # One decoding of the shot for both figures: the colours, then the spread
   # of the grey levels.
-  read -r shades spread <<<"$(convert "$shot" -crop "$crop" +repage -format '%k ' -write info:- \
+  echo "$crop $(convert "$shot" -crop "$crop" +repage -format '%k ' -write info:- \
     -colorspace gray -format '%[fx:standard_deviation]' info:-)"
+}
+
+# Whether every control of a step's list shows drawn in a shot (see
+# check_control), quietly.
+controls_drawn() {
+  local shot=$1 log=$2 wanted crop shades spread
+  shift 2
+  for wanted in "$@"; do
+    read -r crop shades spread <<<"$(control_look "$shot" "$log" "${wanted%%:*}")" || return 1
+    [ -n "${spread:-}" ] && awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || return 1
+  done
+}
+
+# Drawn: the crop is not one flat colour; a caption: many shades (glyph edges).
+check_control() {
+  local step=$1 shot=$2 log=$3 wanted=$4
+  local name=${wanted%%:*} want="" crop shades spread
+  [ "$wanted" != "$name" ] && want=${wanted#*:}
+  read -r crop shades spread <<<"$(control_look "$shot" "$log" "$name")" || true
+  [ -n "${crop:-}" ] || fail "$step" "no rectangle for $name"
   [ -n "${spread:-}" ] || fail "$step" "$name: the shot $shot could not be read"
   echo "e2e: step $step: $name at $crop: spread $spread, $shades colours"
   awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || fail "$step" "$name is not drawn (one flat colour)"
