@@ -20,7 +20,8 @@ class NP2DSRenderStep;
 // screen passes, rather than in the scene graph: the primitives of the
 // frame's flush are compared with the last frame's (NP2DSDamage), and the
 // flush and the frame's held clear are scissored to the box of what
-// differs. The comparison needs the whole frame in that one flush: a frame
+// differs; changes far apart, to a few boxes, each redrawn by a pass of its
+// own over the held primitives that may light it. The comparison needs the whole frame in that one flush: a frame
 // that draws before it (a rotated control flushes the batcher on its own,
 // a full vertex table flushes early, anything drawing outside the
 // batcher), a new view (projection, camera, viewport), a frame
