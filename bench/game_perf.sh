@@ -20,7 +20,7 @@
 #                the quick game, each interleaved with the bare window: the
 #                two run side by side and take turns, one stopped (SIGSTOP)
 #                while the other is timed, three rounds of one window each
-#                (the combo: bare, combo, bare). Each side is rated by the
+#                (the combo: a bare window first). Each side is rated by the
 #                least of its windows of the same rounds: load from elsewhere
 #                on the machine only adds CPU time to a window, and load that
 #                lasts a minute weighs on both sides alike (the same build
@@ -278,12 +278,25 @@ click Click_Button
 wait_for "pair " || fail "the board never offered a pair"
 sleep 1
 rounds_cpu play "$frames"
+# The combo as the other screens: three rounds, each a window of links and
+# one of the bare window (after one bare window first), the least of each
+# side. The tutorial's board is cleared in about twelve pairs, and the
+# next one fades in over the whole screen: a round that takes that fade
+# weighs more, as a busy minute does.
 combo_frames=$((frames < 60 ? 60 : frames))
-bare_before=$(bare_window_cpu "$combo_frames")
-combo_cpu cpu_combo "$combo_frames"
-bare_after=$(bare_window_cpu "$combo_frames")
-bare_combo=$(least "$bare_before" "$bare_after")
+combo_game=() combo_bare=("$(bare_window_cpu "$combo_frames")") combo_linked=0
+for _ in 1 2 3; do
+  combo_cpu combo_round "$combo_frames"
+  combo_game+=("$combo_round")
+  combo_linked=$((combo_linked + combo_pairs))
+  combo_bare+=("$(bare_window_cpu "$combo_frames")")
+done
+cpu_combo=$(least "${combo_game[@]}")
+bare_combo=$(least "${combo_bare[@]}")
+combo_pairs=$combo_linked
 playing || fail "the game paused during the combo (it lost the focus)"
+clock_left=$(grep '^probe: text CountPB_Label ' "$log" | tail -n1 | cut -d' ' -f4)
+[ "${clock_left:-0}" -gt 0 ] 2>/dev/null || fail "the tutorial's game ran out of time during the combo"
 end_process
 
 # The game, run 2: the guest's quick game.
@@ -299,7 +312,7 @@ end_process
 read -r width height <<<"$game_size"
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "MISSED") }'; }
 ratio_of() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 0.01) }'; }
-echo "window ${width}x${height}, frame CPU the least of three windows of $frames frames interleaved with as many of the bare window (the combo one window between two), CPU clock $ticks_per_s ticks/s"
+echo "window ${width}x${height}, frame CPU the least of three windows of $frames frames interleaved with as many of the bare window (the combo after one of the bare window), CPU clock $ticks_per_s ticks/s"
 startup_ratio=$(awk -v a="$startup_game" -v b="$startup_bare" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1) }')
 echo "start-up: game $startup_game ms to its first frame (the login page), bare window $startup_bare ms: ${startup_ratio}x (goal <= 3x: $(verdict "$startup_ratio" 3)); the login buttons after $startup_buttons ms, past the logo and the background's opening"
 for m in menu:"main menu" quick:"quick game"; do
@@ -310,7 +323,7 @@ for m in menu:"main menu" quick:"quick game"; do
 done
 # key:goal ratio:goal ms (none for the pages):what
 for c in login:3::"login page" menu:3::"main menu" play:4:5:"play (tutorial game)" \
-  combo:4:5:"combo ($combo_pairs pairs linked)" quick:4:5:"quick game"; do
+  combo:4:5:"combo ($combo_pairs pairs linked in three windows)" quick:4:5:"quick game"; do
   IFS=: read -r key goal_ratio goal_ms what <<<"$c"
   cpu_var=cpu_$key bare_var=bare_$key
   ratio=$(ratio_of "${!cpu_var}" "${!bare_var}")

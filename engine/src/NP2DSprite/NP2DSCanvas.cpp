@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -216,6 +217,73 @@ bool NP2DSCanvas::ToWindow(const NP2DSDamage::Box& box, Rect& rect) const
     return true;
 }
 
+namespace {
+
+bool Meet(const NP2DSCanvas::Rect& a, const NP2DSCanvas::Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+NP2DSCanvas::Rect Round(const NP2DSCanvas::Rect& a, const NP2DSCanvas::Rect& b)
+{
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return NP2DSCanvas::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+bool NP2DSCanvas::WindowBoxes(const std::vector<NP2DSDamage::Box>& changed, std::vector<Rect>& boxes) const
+{
+    boxes.clear();
+    for (const NP2DSDamage::Box& box : NP2DSDamage::Gather(changed, kMaxBoxes)) {
+        Rect rect;
+        if (!ToWindow(box, rect))
+            return false;
+        if (rect.width > 0)
+            boxes.push_back(rect);
+    }
+    // The pixel's margin round each may make two meet: one box then, so
+    // that no pixel is drawn in two passes.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (size_t j = i + 1; j < boxes.size() && !merged; ++j)
+                if (Meet(boxes[i], boxes[j])) {
+                    boxes[i] = Round(boxes[i], boxes[j]);
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+    }
+    float area = 0.0f;
+    for (const Rect& r : boxes)
+        area += static_cast<float>(r.width) * static_cast<float>(r.height);
+    return area <= kWholeShare * static_cast<float>(m_iWidth) * static_cast<float>(m_iHeight);
+}
+
+void NP2DSCanvas::RedrawBoxes(NP2DSRenderStep& step, const std::vector<Rect>& boxes)
+{
+    NPRenderState& state = NPRenderState::Current();
+    const bool clearHeld = state.GetDeferredClear() != 0;
+    // Where each held primitive may light the window.
+    std::vector<Rect> lit(m_current.size());
+    std::vector<bool> drawn(m_current.size(), false);
+    for (size_t i = 0; i < m_current.size(); ++i)
+        if (!ToWindow(NP2DSDamage::BoxOf(m_current[i]), lit[i]))
+            lit[i] = Rect{0, 0, m_iWidth, m_iHeight};
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        const Rect& box = boxes[b];
+        for (size_t i = 0; i < m_current.size(); ++i)
+            drawn[i] = lit[i].width > 0 && Meet(lit[i], box);
+        glScissor(box.x, m_iHeight - box.y - box.height, box.width, box.height);
+        if (b > 0 && clearHeld)
+            state.DeferClearAgain();
+        step.RenderSelected(drawn);
+        NPRender::FinishClear();
+    }
+    step.Clear();
+}
+
 void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
 {
     if (!m_bFrameOpen) {
@@ -233,39 +301,41 @@ void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
     m_view = view;
     m_current.clear();
     step.CollectHeld(m_current);
-    Rect redraw{0, 0, m_iWidth, m_iHeight};
+    std::vector<Rect>& boxes = m_lastBoxes;
+    boxes.clear();
     if (!whole) {
-        NP2DSDamage::Box box;
-        whole = !NP2DSDamage::Changed(m_previous, m_current, kMaxChanged, box);
-        if (!whole && box.empty)
-            redraw = Rect();
-        else if (!whole)
-            whole = !ToWindow(box, redraw) ||
-                    static_cast<float>(redraw.width) * static_cast<float>(redraw.height) >
-                        kWholeShare * static_cast<float>(m_iWidth) * static_cast<float>(m_iHeight);
+        std::vector<NP2DSDamage::Box> changed;
+        whole = !NP2DSDamage::Changed(m_previous, m_current, kMaxChanged, changed) || !WindowBoxes(changed, boxes);
     }
     if (whole) {
-        redraw = Rect{0, 0, m_iWidth, m_iHeight};
+        boxes.assign(1, Rect{0, 0, m_iWidth, m_iHeight});
         step.RenderImmediate();
         NPRender::FinishClear();
         ++m_stats.whole;
     } else {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(redraw.x, m_iHeight - redraw.y - redraw.height, redraw.width, redraw.height);
-        if (redraw.width > 0) {
+        if (boxes.size() > 1) {
+            RedrawBoxes(step, boxes);
+            ++m_stats.partial;
+        } else if (boxes.size() == 1) {
+            glScissor(boxes[0].x, m_iHeight - boxes[0].y - boxes[0].height, boxes[0].width, boxes[0].height);
             step.RenderImmediate();
+            NPRender::FinishClear();
             ++m_stats.partial;
         } else {
+            // A scissor box of nothing: the held clear clears nothing.
+            glScissor(0, 0, 0, 0);
             step.Clear();
+            NPRender::FinishClear();
             ++m_stats.unchanged;
         }
-        // Scissored too: an empty box clears nothing.
-        NPRender::FinishClear();
         glDisable(GL_SCISSOR_TEST);
     }
     m_pClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
     state.SetRowsTopFirst(false);
-    m_lastRedrawn = redraw;
+    m_lastRedrawn = Rect();
+    for (const Rect& r : boxes)
+        m_lastRedrawn = m_lastRedrawn.width > 0 ? Round(m_lastRedrawn, r) : r;
     m_previous.swap(m_current);
     m_bPreviousKnown = !drewBefore;
     Present();

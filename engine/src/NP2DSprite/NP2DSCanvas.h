@@ -20,7 +20,8 @@ class NP2DSRenderStep;
 // screen passes, rather than in the scene graph: the primitives of the
 // frame's flush are compared with the last frame's (NP2DSDamage), and the
 // flush and the frame's held clear are scissored to the box of what
-// differs. The comparison needs the whole frame in that one flush: a frame
+// differs; changes far apart, to a few boxes, each redrawn by a pass of its
+// own over the held primitives that may light it. The comparison needs the whole frame in that one flush: a frame
 // that draws before it (a rotated control flushes the batcher on its own,
 // a full vertex table flushes early, anything drawing outside the
 // batcher), a new view (projection, camera, viewport), a frame
@@ -63,6 +64,10 @@ public:
     // A frame with more changed primitives than this is drawn whole without
     // finishing the comparison.
     static constexpr size_t kMaxChanged = 600;
+    // Changes far apart (a particle flying to the score, the clock's bar)
+    // are redrawn in at most this many boxes, each a pass of its own that
+    // draws only the primitives that may light it.
+    static constexpr size_t kMaxBoxes = 4;
 
     NP2DSCanvas();
     ~NP2DSCanvas();
@@ -86,7 +91,9 @@ public:
     void Invalidate() { m_bPreviousKnown = false; }
 
     const Stats& GetStats() const { return m_stats; }
+    // The box round what the last frame redrew, and the boxes it redrew.
     const Rect& GetLastRedrawn() const { return m_lastRedrawn; }
+    const std::vector<Rect>& GetLastRedrawnBoxes() const { return m_lastBoxes; }
 
 private:
     // Makes the framebuffer object for a viewport of w x h; false (and
@@ -98,6 +105,11 @@ private:
     // The window rectangle a box of vertex coordinates may light; false
     // when the view is not a plain 2D one.
     bool ToWindow(const NP2DSDamage::Box& box, Rect& rect) const;
+    // The window rectangles of the changed boxes, apart from one another;
+    // false when the frame is to be drawn whole.
+    bool WindowBoxes(const std::vector<NP2DSDamage::Box>& changed, std::vector<Rect>& boxes) const;
+    // Draws the held frame again inside each of the boxes (two or more).
+    void RedrawBoxes(NP2DSRenderStep& step, const std::vector<Rect>& boxes);
     void Present();
     // Finds the OpenGL ES 3 and clip-control entry points.
     void FindEntryPoints();
@@ -120,4 +132,5 @@ private:
     std::vector<NP2DSDamage::Prim> m_current;
     Stats m_stats;
     Rect m_lastRedrawn;
+    std::vector<Rect> m_lastBoxes;
 };

@@ -1,6 +1,7 @@
 #include "NP2DSDamage.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -93,30 +94,85 @@ NP2DSDamage::Prim NP2DSDamage::MakePrim(uint32_t kind, bool blended, uint32_t pr
     return p;
 }
 
-void NP2DSDamage::Box::Add(const Prim& p)
+void NP2DSDamage::Box::Add(const Box& b)
 {
+    if (b.empty)
+        return;
     if (empty) {
-        left = p.left;
-        top = p.top;
-        right = p.right;
-        bottom = p.bottom;
-        empty = false;
+        *this = b;
         return;
     }
-    left = std::min(left, p.left);
-    top = std::min(top, p.top);
-    right = std::max(right, p.right);
-    bottom = std::max(bottom, p.bottom);
+    left = std::min(left, b.left);
+    top = std::min(top, b.top);
+    right = std::max(right, b.right);
+    bottom = std::max(bottom, b.bottom);
+}
+
+NP2DSDamage::Box NP2DSDamage::BoxOf(const Prim& p)
+{
+    Box box;
+    box.left = p.left;
+    box.top = p.top;
+    box.right = p.right;
+    box.bottom = p.bottom;
+    box.empty = false;
+    return box;
+}
+
+std::vector<NP2DSDamage::Box> NP2DSDamage::Gather(const std::vector<Box>& boxes, size_t most)
+{
+    std::vector<Box> gathered;
+    most = std::max<size_t>(most, 1);
+    for (const Box& b : boxes) {
+        if (b.empty)
+            continue;
+        size_t best = gathered.size();
+        float bestGrowth = 0.0f;
+        for (size_t i = 0; i < gathered.size(); ++i) {
+            Box grown = gathered[i];
+            grown.Add(b);
+            const float growth = grown.Area() - gathered[i].Area();
+            if (best == gathered.size() || growth < bestGrowth) {
+                best = i;
+                bestGrowth = growth;
+            }
+        }
+        if (best == gathered.size() || (gathered.size() < most && bestGrowth > b.Area()))
+            gathered.push_back(b);
+        else
+            gathered[best].Add(b);
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < gathered.size() && !merged; ++i)
+            for (size_t j = i + 1; j < gathered.size() && !merged; ++j)
+                if (gathered[i].Meets(gathered[j])) {
+                    gathered[i].Add(gathered[j]);
+                    gathered.erase(gathered.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+    }
+    return gathered;
 }
 
 bool NP2DSDamage::Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
                           Box& changed)
 {
+    std::vector<Box> boxes;
+    const bool compared = Changed(before, after, maxChanged, boxes);
     changed = Box();
-    size_t unmatched = 0;
+    for (const Box& b : boxes)
+        changed.Add(b);
+    return compared;
+}
+
+bool NP2DSDamage::Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
+                          std::vector<Box>& changed)
+{
+    changed.clear();
     auto lose = [&](const Prim& p) {
-        changed.Add(p);
-        return ++unmatched <= maxChanged;
+        changed.push_back(BoxOf(p));
+        return changed.size() <= maxChanged;
     };
     // A greedy matching that keeps the order in both frames: equal
     // primitives match; otherwise the shorter of a run inserted (the old

@@ -55,14 +55,30 @@ public:
         float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
         bool empty = true;
 
-        void Add(const Prim& p);
+        void Add(const Box& b);
+        float Area() const { return empty ? 0.0f : (right - left) * (bottom - top); }
+        bool Meets(const Box& b) const
+        {
+            return !empty && !b.empty && left < b.right && b.left < right && top < b.bottom && b.top < bottom;
+        }
     };
+    static Box BoxOf(const Prim& p);
 
-    // The box of what changed from `before` to `after`. False when more
-    // than `maxChanged` primitives of the two frames are left unmatched:
-    // the caller then treats the whole frame as changed.
+    // The boxes of the primitives of `before` and `after` left unmatched:
+    // every pixel the two frames may draw differently lies in one of them.
+    // False when more than `maxChanged` primitives are left unmatched: the
+    // caller then treats the whole frame as changed.
+    static bool Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
+                        std::vector<Box>& changed);
+    // The same, as one box round them all.
     static bool Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
                         Box& changed);
+    // At most `most` boxes, none meeting another, that hold every one of
+    // `boxes`: each is taken into the gathered box it grows least, or
+    // starts one of its own while there is room and every gathered box
+    // would grow by more than its own area; boxes that come to meet are
+    // one box.
+    static std::vector<Box> Gather(const std::vector<Box>& boxes, size_t most);
 
     // How far ahead the matching looks for a primitive inserted or removed.
     static constexpr size_t kLookAhead = 48;

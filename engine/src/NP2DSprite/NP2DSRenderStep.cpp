@@ -764,6 +764,34 @@ void NP2DSRenderStep::DrawInSubmissionOrder()
     }
 }
 
+void NP2DSRenderStep::RenderSelected(const std::vector<bool>& selected)
+{
+    if (m_uVertexCount == 0)
+        return;
+    m_bFlushing = true;
+    NPRenderState& state = NPRenderState::Current();
+    if (m_bZTest && IsReady() && state.GetDeferredClear() != 0)
+        if (const Vertex* quad = LargestOpaqueQuad())
+            state.SetNextDrawCovers(RenderStepCover(quad));
+    Commit();
+    FilterExactPacksNearest();
+    const std::vector<Held> held = HeldInOrder();
+    for (size_t i = 0; i < held.size();) {
+        if (i >= selected.size() || !selected[i]) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < held.size() && end < selected.size() && selected[end] && held[end].pack == held[i].pack &&
+               held[end].index == held[end - 1].index + 1)
+            ++end;
+        DrawPack(PackOf(held[i]), held[i].pack >= kMaxNAPacks, false, held[i].index, static_cast<uint16_t>(end - i));
+        i = end;
+    }
+    state.SetNextDrawCovers(NPRenderState::Cover());
+    m_bFlushing = false;
+}
+
 void NP2DSRenderStep::CollectHeld(std::vector<NP2DSDamage::Prim>& out) const
 {
     const std::vector<Held> held = HeldInOrder();

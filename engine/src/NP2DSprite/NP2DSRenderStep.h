@@ -138,6 +138,12 @@ public:
     void Clear();
     // The flush; does nothing (not even the depth clear) when empty.
     void RenderImmediate();
+    // Draws the held primitives whose flag in `selected` is set (one flag a
+    // primitive, in the order CollectHeld lists them), untested in
+    // submission order, and keeps every primitive held: one of several
+    // passes over a frame, each inside its own scissor box and drawing only
+    // what may light it. The held colour clear is narrowed as by the flush.
+    void RenderSelected(const std::vector<bool>& selected);
     void SetZTest(bool enabled);
     bool GetZTest() const { return m_bZTest; }
 

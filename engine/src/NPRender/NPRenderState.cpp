@@ -313,7 +313,7 @@ void NPRenderState::ClearColorOutside(const Cover& cover)
 
 void NPRenderState::DeferClear(uint32_t mask, const std::array<float, 4>& colour, float depth, int stencil)
 {
-    m_uiDeferredMask = mask;
+    m_uiDeferredMask = m_uiLastDeferredMask = mask;
     m_deferredColor = colour;
     m_fDeferredDepth = depth;
     m_iDeferredStencil = stencil;

@@ -104,6 +104,9 @@ public:
     uint32_t GetDeferredClear() const { return m_uiDeferredMask; }
     // Issues the held clear now (before the frame is shown or read).
     void FlushDeferredClear();
+    // Holds the clear last held once more, with the same values: a frame
+    // drawn again inside another scissor box clears that box too.
+    void DeferClearAgain() { m_uiDeferredMask = m_uiLastDeferredMask; }
     // A rectangle of the framebuffer (pixels, from its bottom-left corner as
     // OpenGL counts) inside a framebuffer of the given size.
     struct Cover
@@ -187,6 +190,7 @@ private:
     bool m_bClearDepthKnown = false;
     bool m_bClearStencilKnown = false;
     uint32_t m_uiDeferredMask = 0;
+    uint32_t m_uiLastDeferredMask = 0;
     std::array<float, 4> m_deferredColor{};
     float m_fDeferredDepth = 1.0f;
     int m_iDeferredStencil = 0;

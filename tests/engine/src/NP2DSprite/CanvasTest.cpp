@@ -1,5 +1,6 @@
 #include "BatcherFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -180,6 +181,46 @@ TEST(CanvasDamage, EveryPartOfAPrimitiveTellsItApartDepthAside)
     EXPECT_GE(line.right, 11.0f);
 }
 
+// Changes far apart are gathered into a few boxes that hold every one of
+// them and never meet (a pixel in two would be drawn twice).
+TEST(CanvasDamage, GatheredBoxesHoldEveryChangeAndNeverMeet)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<NP2DSDamage::Box> changed;
+        size_t most;
+        size_t boxes; // how many come out
+    } cases[] = {
+        {"nothing", {}, 4, 0},
+        {"one", {BoxOf(10, 10, 20, 20)}, 4, 1},
+        {"two far apart", {BoxOf(0, 0, 10, 10), BoxOf(500, 300, 520, 320)}, 4, 2},
+        {"two overlapping", {BoxOf(0, 0, 10, 10), BoxOf(5, 5, 15, 15)}, 4, 1},
+        {"two side by side: one box round them adds nothing", {BoxOf(0, 0, 10, 10), BoxOf(10, 0, 20, 10)}, 4, 1},
+        {"a small one a little apart from a large one", {BoxOf(0, 0, 100, 100), BoxOf(101, 0, 110, 100)}, 4, 2},
+        {"the clock's bar, the score, a star and the bomb bar",
+         {BoxOf(20, 10, 350, 70), BoxOf(400, 10, 560, 70), BoxOf(600, 200, 660, 260), BoxOf(20, 560, 340, 620),
+          BoxOf(610, 210, 650, 250)},
+         4, 4},
+        {"more far apart than boxes allowed",
+         {BoxOf(0, 0, 10, 10), BoxOf(100, 0, 110, 10), BoxOf(200, 0, 210, 10), BoxOf(300, 0, 310, 10)}, 2, 2},
+        {"gathered boxes that come to meet are one",
+         {BoxOf(0, 0, 10, 10), BoxOf(40, 0, 50, 10), BoxOf(0, 0, 50, 10)}, 4, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<NP2DSDamage::Box> gathered = NP2DSDamage::Gather(c.changed, c.most);
+        EXPECT_EQ(gathered.size(), c.boxes);
+        EXPECT_LE(gathered.size(), c.most);
+        for (const NP2DSDamage::Box& change : c.changed)
+            EXPECT_TRUE(std::any_of(gathered.begin(), gathered.end(),
+                                    [&](const NP2DSDamage::Box& g) { return Holds(g, change); }));
+        for (size_t i = 0; i < gathered.size(); ++i)
+            for (size_t j = i + 1; j < gathered.size(); ++j)
+                EXPECT_FALSE(Reaches(gathered[i], gathered[j])) << i << " meets " << j;
+    }
+}
+
 // ------------------------------------------------------ the canvas on screen
 
 constexpr int kWidth = 96;
@@ -335,6 +376,7 @@ public:
         const char* what;
         std::function<void(Scene&, Canvas&)> change;
         Drawn drawn;
+        size_t boxes = 0; // at least so many boxes a partial frame is redrawn in
     };
 protected:
     void Play(const std::vector<FrameCase>& frames)
@@ -352,9 +394,13 @@ protected:
             EXPECT_EQ(after.whole - before.whole, f.drawn == Drawn::kWhole ? 1u : 0u);
             EXPECT_EQ(after.partial - before.partial, f.drawn == Drawn::kPartial ? 1u : 0u);
             EXPECT_EQ(after.unchanged - before.unchanged, f.drawn == Drawn::kUnchanged ? 1u : 0u);
-            const NP2DSCanvas::Rect& redrawn = canvas->GetLastRedrawn();
-            if (f.drawn == Drawn::kPartial)
-                EXPECT_LT(redrawn.width * redrawn.height, kWidth * kHeight / 2);
+            if (f.drawn == Drawn::kPartial) {
+                int area = 0;
+                for (const NP2DSCanvas::Rect& r : canvas->GetLastRedrawnBoxes())
+                    area += r.width * r.height;
+                EXPECT_LT(area, kWidth * kHeight / 2);
+                EXPECT_GE(canvas->GetLastRedrawnBoxes().size(), f.boxes);
+            }
         }
     }
 
@@ -395,7 +441,7 @@ const std::vector<Canvas::FrameCase>& BoardFrames()
              s.sprites[Scene::kMoving].x0 -= 30;
              s.sprites[Scene::kMoving].x1 -= 30;
          },
-         Drawn::kPartial},
+         Drawn::kPartial, 2},
         {"two overlapping tiles swap their order",
          [](Scene& s, Canvas&) { std::swap(s.sprites[Scene::kTile], s.sprites[Scene::kTile + 1]); }, Drawn::kPartial},
         {"the texture's pixels uploaded again: every textured sprite", [](Scene&, Canvas& c) { c.Upload(3); },
