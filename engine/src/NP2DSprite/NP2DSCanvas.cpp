@@ -271,6 +271,7 @@ void NP2DSCanvas::RedrawBoxes(NP2DSRenderStep& step, const std::vector<Rect>& bo
     for (size_t i = 0; i < m_current.size(); ++i)
         if (!ToWindow(NP2DSDamage::BoxOf(m_current[i]), lit[i]))
             lit[i] = Rect{0, 0, m_iWidth, m_iHeight};
+    step.BeginPasses();
     for (size_t b = 0; b < boxes.size(); ++b) {
         const Rect& box = boxes[b];
         for (size_t i = 0; i < m_current.size(); ++i)
@@ -278,10 +279,10 @@ void NP2DSCanvas::RedrawBoxes(NP2DSRenderStep& step, const std::vector<Rect>& bo
         glScissor(box.x, m_iHeight - box.y - box.height, box.width, box.height);
         if (b > 0 && clearHeld)
             state.DeferClearAgain();
-        step.RenderSelected(drawn);
+        step.RenderPass(drawn);
         NPRender::FinishClear();
     }
-    step.Clear();
+    step.EndPasses();
 }
 
 void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)

@@ -67,7 +67,7 @@ public:
     // Changes far apart (a particle flying to the score, the clock's bar)
     // are redrawn in at most this many boxes, each a pass of its own that
     // draws only the primitives that may light it.
-    static constexpr size_t kMaxBoxes = 4;
+    static constexpr size_t kMaxBoxes = 16;
 
     NP2DSCanvas();
     ~NP2DSCanvas();

@@ -764,7 +764,14 @@ void NP2DSRenderStep::DrawInSubmissionOrder()
     }
 }
 
-void NP2DSRenderStep::RenderSelected(const std::vector<bool>& selected)
+void NP2DSRenderStep::BeginPasses()
+{
+    Commit();
+    FilterExactPacksNearest();
+    m_passOrder = HeldInOrder();
+}
+
+void NP2DSRenderStep::RenderPass(const std::vector<bool>& selected)
 {
     if (m_uVertexCount == 0)
         return;
@@ -773,9 +780,7 @@ void NP2DSRenderStep::RenderSelected(const std::vector<bool>& selected)
     if (m_bZTest && IsReady() && state.GetDeferredClear() != 0)
         if (const Vertex* quad = LargestOpaqueQuad())
             state.SetNextDrawCovers(RenderStepCover(quad));
-    Commit();
-    FilterExactPacksNearest();
-    const std::vector<Held> held = HeldInOrder();
+    const std::vector<Held>& held = m_passOrder;
     for (size_t i = 0; i < held.size();) {
         if (i >= selected.size() || !selected[i]) {
             ++i;
@@ -790,6 +795,12 @@ void NP2DSRenderStep::RenderSelected(const std::vector<bool>& selected)
     }
     state.SetNextDrawCovers(NPRenderState::Cover());
     m_bFlushing = false;
+}
+
+void NP2DSRenderStep::EndPasses()
+{
+    m_passOrder.clear();
+    Reset();
 }
 
 void NP2DSRenderStep::CollectHeld(std::vector<NP2DSDamage::Prim>& out) const

@@ -138,12 +138,15 @@ public:
     void Clear();
     // The flush; does nothing (not even the depth clear) when empty.
     void RenderImmediate();
-    // Draws the held primitives whose flag in `selected` is set (one flag a
-    // primitive, in the order CollectHeld lists them), untested in
-    // submission order, and keeps every primitive held: one of several
-    // passes over a frame, each inside its own scissor box and drawing only
-    // what may light it. The held colour clear is narrowed as by the flush.
-    void RenderSelected(const std::vector<bool>& selected);
+    // The flush in passes, each inside a scissor box the caller sets and
+    // drawing only what may light it: BeginPasses readies the held
+    // primitives once, each RenderPass draws those whose flag in `selected`
+    // is set (one flag a primitive, in the order CollectHeld lists them),
+    // untested in submission order, with the held colour clear narrowed as
+    // by the flush, and EndPasses drops them.
+    void BeginPasses();
+    void RenderPass(const std::vector<bool>& selected);
+    void EndPasses();
     void SetZTest(bool enabled);
     bool GetZTest() const { return m_bZTest; }
 
@@ -233,6 +236,8 @@ private:
     };
     // Every held primitive in submission order.
     std::vector<Held> HeldInOrder() const;
+    // The held primitives in submission order while drawn in passes.
+    std::vector<Held> m_passOrder;
     const Pack& PackOf(const Held& held) const
     {
         return held.pack >= kMaxNAPacks ? m_haPacks[held.pack - kMaxNAPacks] : m_naPacks[held.pack];
