@@ -752,10 +752,19 @@ std::vector<NP2DSRenderStep::Held> NP2DSRenderStep::HeldInOrder() const
 
 void NP2DSRenderStep::DrawInSubmissionOrder()
 {
-    const std::vector<Held> held = HeldInOrder();
+    DrawRuns(HeldInOrder(), nullptr);
+}
+
+void NP2DSRenderStep::DrawRuns(const std::vector<Held>& held, const std::vector<bool>* selected)
+{
+    auto drawn = [&](size_t i) { return selected == nullptr || (i < selected->size() && (*selected)[i]); };
     for (size_t i = 0; i < held.size();) {
+        if (!drawn(i)) {
+            ++i;
+            continue;
+        }
         size_t end = i + 1;
-        while (end < held.size() && held[end].pack == held[i].pack &&
+        while (end < held.size() && drawn(end) && held[end].pack == held[i].pack &&
                held[end].index == held[end - 1].index + 1)
             ++end;
         DrawPack(PackOf(held[i]), held[i].pack >= kMaxNAPacks, false, held[i].index,
@@ -776,24 +785,9 @@ void NP2DSRenderStep::RenderPass(const std::vector<bool>& selected)
     if (m_uVertexCount == 0)
         return;
     m_bFlushing = true;
-    NPRenderState& state = NPRenderState::Current();
-    if (m_bZTest && IsReady() && state.GetDeferredClear() != 0)
-        if (const Vertex* quad = LargestOpaqueQuad())
-            state.SetNextDrawCovers(RenderStepCover(quad));
-    const std::vector<Held>& held = m_passOrder;
-    for (size_t i = 0; i < held.size();) {
-        if (i >= selected.size() || !selected[i]) {
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < held.size() && end < selected.size() && selected[end] && held[end].pack == held[i].pack &&
-               held[end].index == held[end - 1].index + 1)
-            ++end;
-        DrawPack(PackOf(held[i]), held[i].pack >= kMaxNAPacks, false, held[i].index, static_cast<uint16_t>(end - i));
-        i = end;
-    }
-    state.SetNextDrawCovers(NPRenderState::Cover());
+    NarrowHeldClear();
+    DrawRuns(m_passOrder, &selected);
+    NPRenderState::Current().SetNextDrawCovers(NPRenderState::Cover());
     m_bFlushing = false;
 }
 
@@ -840,11 +834,8 @@ const NP2DSRenderStep::Vertex* NP2DSRenderStep::LargestOpaqueQuad() const
     return largest;
 }
 
-void NP2DSRenderStep::RenderImmediate()
+void NP2DSRenderStep::NarrowHeldClear() const
 {
-    if (m_uVertexCount == 0)
-        return;
-    m_bFlushing = true;
     // The frame's first flush may narrow or spare its colour clear to what
     // its largest opaque quad leaves; the look is made only while a clear
     // is held, so at most once a frame. A program that did not link would
@@ -853,6 +844,15 @@ void NP2DSRenderStep::RenderImmediate()
     if (m_bZTest && IsReady() && state.GetDeferredClear() != 0)
         if (const Vertex* quad = LargestOpaqueQuad())
             state.SetNextDrawCovers(RenderStepCover(quad));
+}
+
+void NP2DSRenderStep::RenderImmediate()
+{
+    if (m_uVertexCount == 0)
+        return;
+    m_bFlushing = true;
+    NarrowHeldClear();
+    NPRenderState& state = NPRenderState::Current();
     Commit();
     m_uLeadHA = CountLeadHAPacks();
     // Nearest filtering samples one texel a pixel instead of four.

@@ -226,6 +226,10 @@ private:
     // The held unblended quad of the largest area among those axis-aligned
     // and large enough to look at; null when none.
     const Vertex* LargestOpaqueQuad() const;
+    // While a colour clear is held, tells the renderer that the next draw
+    // leaves the largest opaque quad's rectangle covered, so the clear
+    // spares it.
+    void NarrowHeldClear() const;
     // A held primitive: its vertices, its pack (unblended ones first in the
     // numbering, blended ones from kMaxNAPacks) and its place there.
     struct Held
@@ -245,6 +249,9 @@ private:
     // Draws every held primitive untested in submission order, a run of
     // consecutive primitives of one pack with one call.
     void DrawInSubmissionOrder();
+    // The same over `held` (in submission order), drawing only the
+    // primitives whose flag in `selected` is set, or every one without.
+    void DrawRuns(const std::vector<Held>& held, const std::vector<bool>* selected);
     void Reset();
     // Drops held triangles and quads inside the axis-aligned quad v.
     void DropCovered(const Vertex* v);
