@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -488,33 +490,48 @@ TEST(LocalServerStart, APortInUseIsReportedWithItsReasonBeforeTheStateFileIsOpen
 // ahead of what its connection sent later.
 TEST_F(LocalServerAnswers, ASlowCommitHoldsBackOnlyItsOwnConnection)
 {
-    auto waiting = Player("TOKEN-A", "P1");
-    auto other = Player("TOKEN-B", "P2");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    // The server gives a locked commit two seconds. On a machine loaded past
+    // that (sanitizers, a dozen programs at once) the beat's round trip and
+    // the look below can outlast it: the commit then gives up before the
+    // lock goes, which is not the case at hand, and it is played again.
+    constexpr auto kInsideTheServersWait = std::chrono::milliseconds(1500);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        auto waiting = Player("TOKEN-A", "P1");
+        auto other = Player("TOKEN-B", "P2");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        const auto locked = std::chrono::steady_clock::now();
 
-    auto toggle = NewBody(134);
-    toggle->stSetToggleBitReq.bBit = 4;
-    toggle->stSetToggleBitReq.bValue = 1;
-    const uint32_t toggleId = waiting->Send(134, toggle.get());
-    const uint32_t beatId = waiting->Send(122);
-    // One beat only: the server gives a locked commit two seconds, and on
-    // a loaded machine (sanitizers, a dozen programs at once) three round
-    // trips and the look below took longer than that.
-    auto beat = other->Call(122);
-    ASSERT_TRUE(beat) << "the other connection waits for the commit";
-    EXPECT_EQ(123, beat->stHead.wCmd);
-    EXPECT_FALSE(waiting->Read(20)) << "nothing is answered before the commit";
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
-    sqlite3_close(db);
+        auto toggle = NewBody(134);
+        toggle->stSetToggleBitReq.bBit = 4;
+        toggle->stSetToggleBitReq.bValue = 1;
+        const uint32_t toggleId = waiting->Send(134, toggle.get());
+        const uint32_t beatId = waiting->Send(122);
+        auto beat = other->Call(122);
+        const bool answeredEarly = waiting->Read(20) != nullptr;
+        if (std::chrono::steady_clock::now() - locked > kInsideTheServersWait) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            continue;
+        }
+        ASSERT_TRUE(beat) << "the other connection waits for the commit";
+        EXPECT_EQ(123, beat->stHead.wCmd);
+        EXPECT_FALSE(answeredEarly) << "nothing is answered before the commit";
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        sqlite3_close(db);
 
-    auto first = waiting->Read();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(toggleId, first->stHead.dwRequestID);
-    EXPECT_EQ(0, first->stBody.stSetToggleBitRes.nResult);
-    EXPECT_EQ(1u << 4, first->stBody.stSetToggleBitRes.dwToggleSetting);
-    auto second = waiting->Read();
-    ASSERT_TRUE(second);
-    EXPECT_EQ(beatId, second->stHead.dwRequestID);
+        auto first = waiting->Read();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(toggleId, first->stHead.dwRequestID);
+        EXPECT_EQ(0, first->stBody.stSetToggleBitRes.nResult);
+        EXPECT_EQ(1u << 4, first->stBody.stSetToggleBitRes.dwToggleSetting);
+        auto second = waiting->Read();
+        ASSERT_TRUE(second);
+        EXPECT_EQ(beatId, second->stHead.dwRequestID);
+        return;
+    }
+    FAIL() << "three tries outlasted the server's wait for the lock: the other connection was held back too, or "
+              "the machine is too loaded to tell";
 }
