@@ -77,6 +77,7 @@ void NP2DSCanvas::Release(bool deleteObjects)
     m_uiFramebuffer = m_uiTexture = m_uiDepth = 0;
     m_iWidth = m_iHeight = 0;
     m_bPreviousKnown = false;
+    m_bWindowKnown = false;
 }
 
 void NP2DSCanvas::FindEntryPoints()
@@ -147,9 +148,29 @@ bool NP2DSCanvas::Make(int width, int height)
     return true;
 }
 
+void NP2DSCanvas::SetWindowKept(bool kept)
+{
+    m_bWindowKept = kept;
+    m_bWindowKnown = false;
+}
+
+bool NP2DSCanvas::TakeShown(std::vector<Rect>& boxes)
+{
+    boxes.clear();
+    const bool vouched = m_bShown && NPRenderState::Current().GetDrawCount() == m_ulDrawsAtShown;
+    m_bShown = false;
+    if (!vouched) {
+        m_bWindowKnown = false;
+        return false;
+    }
+    boxes = m_shown;
+    return true;
+}
+
 bool NP2DSCanvas::BeginFrame()
 {
     m_bFrameOpen = false;
+    m_bShown = false;
     NPRenderState& state = NPRenderState::Current();
     if (m_uiGeneration != state.GetGeneration()) {
         // A new context: the names were the old one's.
@@ -163,6 +184,7 @@ bool NP2DSCanvas::BeginFrame()
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     if (m_bBroken || bound != 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 || viewport[3] <= 0) {
         m_bPreviousKnown = false;
+        m_bWindowKnown = false;
         return false;
     }
     if (m_uiFramebuffer == 0 || viewport[2] != m_iWidth || viewport[3] != m_iHeight) {
@@ -290,6 +312,7 @@ void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
     if (!m_bFrameOpen) {
         step.RenderImmediate();
         NPRender::FinishClear();
+        m_bWindowKnown = false;
         return;
     }
     m_bFrameOpen = false;
@@ -339,16 +362,29 @@ void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
         m_lastRedrawn = m_lastRedrawn.width > 0 ? Round(m_lastRedrawn, r) : r;
     m_previous.swap(m_current);
     m_bPreviousKnown = !drewBefore;
-    Present();
+    // The window holds the last frame only when it is kept and the canvas
+    // put that frame there.
+    if (m_bWindowKept && m_bWindowKnown && !whole)
+        m_shown = boxes;
+    else
+        m_shown.assign(1, Rect{0, 0, m_iWidth, m_iHeight});
+    Present(m_shown);
+    m_bWindowKnown = m_bWindowKept;
+    m_bShown = true;
+    m_ulDrawsAtShown = state.GetDrawCount();
 }
 
-void NP2DSCanvas::Present()
+void NP2DSCanvas::Present(const std::vector<Rect>& boxes)
 {
     glDisable(GL_SCISSOR_TEST);
     // The canvas's rows top first, as the window's: turned over in OpenGL's
     // terms, a straight copy in memory.
     glBindFramebuffer(kReadFramebuffer, m_uiFramebuffer);
     glBindFramebuffer(kDrawFramebuffer, 0);
-    m_pBlit(0, 0, m_iWidth, m_iHeight, 0, m_iHeight, m_iWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const Rect& r : boxes) {
+        const int top = m_iHeight - r.y - r.height;
+        m_pBlit(r.x, top, r.x + r.width, top + r.height, r.x, r.y + r.height, r.x + r.width, r.y, GL_COLOR_BUFFER_BIT,
+                GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

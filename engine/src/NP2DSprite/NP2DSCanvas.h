@@ -37,6 +37,14 @@ class NP2DSRenderStep;
 // framebuffer blit). A context without OpenGL ES 3 and clip control draws
 // every frame to the window as without a canvas.
 //
+// A window system that shows the window's framebuffer by copying a part of
+// it to the screen, never swapping it for another, leaves in it what the
+// last frame put there: told so (SetWindowKept), the canvas copies to the
+// window only the boxes it redrew, and the window system shows only those
+// (TakeShown). What the canvas cannot vouch for (a first frame, a frame
+// drawn without it, a draw into the window after its copy) is copied and
+// shown whole.
+//
 // Main thread only; needs the context current from BeginFrame to the
 // destructor.
 class NP2DSCanvas
@@ -89,6 +97,17 @@ public:
     void EndFrame(NP2DSRenderStep& step);
     // The next frame is drawn whole.
     void Invalidate() { m_bPreviousKnown = false; }
+    // Whether the window's framebuffer keeps its pixels from one frame to
+    // the next (false, the default, when it is swapped: then each frame is
+    // copied to it whole).
+    void SetWindowKept(bool kept);
+    // After the frame, before the window system shows it: the boxes of the
+    // window that changed since the last frame shown (none when nothing
+    // did), true when the canvas vouches for the rest; false when the whole
+    // window is to be shown (the frame was not drawn through the canvas,
+    // or something drew into the window after its copy). Each frame is
+    // taken once.
+    bool TakeShown(std::vector<Rect>& boxes);
 
     const Stats& GetStats() const { return m_stats; }
     // The box round what the last frame redrew, and the boxes it redrew.
@@ -110,7 +129,8 @@ private:
     bool WindowBoxes(const std::vector<NP2DSDamage::Box>& changed, std::vector<Rect>& boxes) const;
     // Draws the held frame again inside each of the boxes (two or more).
     void RedrawBoxes(NP2DSRenderStep& step, const std::vector<Rect>& boxes);
-    void Present();
+    // Copies the boxes of the canvas to the window.
+    void Present(const std::vector<Rect>& boxes);
     // Finds the OpenGL ES 3 and clip-control entry points.
     void FindEntryPoints();
 
@@ -133,4 +153,11 @@ private:
     Stats m_stats;
     Rect m_lastRedrawn;
     std::vector<Rect> m_lastBoxes;
+    // The window: kept from frame to frame, holding the canvas's last
+    // frame; the boxes copied to it this frame, and the draw count then.
+    bool m_bWindowKept = false;
+    bool m_bWindowKnown = false;
+    bool m_bShown = false;
+    uint64_t m_ulDrawsAtShown = 0;
+    std::vector<Rect> m_shown;
 };

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Debug.h"
 #include "DeploySettings.h"
@@ -237,6 +238,9 @@ int AppShell::Run(const Options& options)
                      renderer ? reinterpret_cast<const char*>(renderer) : "?", width, height);
         EngineHooks::Install();
         FrameworkHooks::Install();
+        EngineHooks::SetWindowKept(view.KeepsFrame());
+        if (view.KeepsFrame())
+            Debug::Trace("[Shell] frames shown by copying what changed to the screen");
 
         view.SetFramebuffer(width, height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -265,6 +269,7 @@ int AppShell::Run(const Options& options)
         bool paused = false;
         long frames = 0;
         long drawn = 0;
+        std::vector<GLView::Box> shown;
         while (running) {
             int viewWidth = width, viewHeight = height;
             view.GetViewSize(viewWidth, viewHeight);
@@ -282,6 +287,8 @@ int AppShell::Run(const Options& options)
                     // consumes window events.
                     v3oImeController::sharedInstance()->handleEvent(event);
                     Uint8 what = event.window.event;
+                    if (what == SDL_WINDOWEVENT_EXPOSED)
+                        view.Exposed();
                     if ((what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED) && !paused) {
                         v3oFrameWorkPause();
                         paused = true;
@@ -304,7 +311,8 @@ int AppShell::Run(const Options& options)
             v3oFrameWorkUpdate();
             v3oFrameWorkRender();
             Debug::TraceTimeEnd("ImpLoop");
-            if (!view.PresentFramebuffer())
+            const bool vouched = view.KeepsFrame() && EngineHooks::TakeShown(shown);
+            if (!view.PresentFramebuffer(vouched ? &shown : nullptr))
                 exitCode = 1;
             probe.Frame(drawn++);
             if (options.frames >= 0 && ++frames >= options.frames)

@@ -48,6 +48,13 @@ std::unique_ptr<NP2DSCanvas>& Canvas()
     return canvas;
 }
 
+// What the window keeps, told to each canvas as it is made.
+bool& WindowKept()
+{
+    static bool kept = false;
+    return kept;
+}
+
 bool CanvasWanted()
 {
     static const bool wanted = [] {
@@ -63,8 +70,10 @@ NP2DSCanvas* FrameCanvas(bool postProcessing)
 {
     if (postProcessing || !CanvasWanted() || !NP2DSRenderStep::sInstance)
         return nullptr;
-    if (!Canvas())
+    if (!Canvas()) {
         Canvas() = std::make_unique<NP2DSCanvas>();
+        Canvas()->SetWindowKept(WindowKept());
+    }
     return Canvas().get();
 }
 
@@ -166,6 +175,24 @@ void EngineHooks::Install()
     NPHTTPClient::SetMainThreadPoster([](std::function<void()> task) { v3oMainThreadQueue::Post(std::move(task)); });
     // The keyboard bridge exists from launch on, as its view did.
     v3oImeController::sharedInstance();
+}
+
+void EngineHooks::SetWindowKept(bool kept)
+{
+    WindowKept() = kept;
+    if (Canvas())
+        Canvas()->SetWindowKept(kept);
+}
+
+bool EngineHooks::TakeShown(std::vector<GLView::Box>& boxes)
+{
+    boxes.clear();
+    std::vector<NP2DSCanvas::Rect> shown;
+    if (!Canvas() || !Canvas()->TakeShown(shown))
+        return false;
+    for (const NP2DSCanvas::Rect& r : shown)
+        boxes.push_back(GLView::Box{r.x, r.y, r.width, r.height});
+    return true;
 }
 
 void EngineHooks::Uninstall()

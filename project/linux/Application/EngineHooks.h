@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "GLView.h"
+
 // Fills the frame driver's hooks (v3oFrameWorkHooks) with the engine
 // libraries this program links: the configuration, the renderer and the
 // batcher's flush, audio, input, the keyboard bridge and the HTTP client's
@@ -11,4 +15,12 @@ public:
     static void Install();
     // Releases what Install created for the shell (the keyboard bridge).
     static void Uninstall();
+
+    // Whether the window keeps its frame between frames (GLView::KeepsFrame):
+    // the frame canvas then copies to it only what changed.
+    static void SetWindowKept(bool kept);
+    // After a frame: the boxes to show, true when the frame canvas vouches
+    // that the rest of the window holds the frame already; false when the
+    // whole window is to be shown.
+    static bool TakeShown(std::vector<GLView::Box>& boxes);
 };

@@ -3,8 +3,28 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
+#include <cstring>
+#include <dlfcn.h>
 
 #include "Debug.h"
+
+namespace {
+
+// GLX's name for the screen a context was made on (glXQueryContext).
+constexpr int kGlxScreen = 0x800C;
+
+bool HasWord(const char* list, const char* word)
+{
+    if (!list)
+        return false;
+    const size_t length = std::strlen(word);
+    for (const char* at = std::strstr(list, word); at; at = std::strstr(at + 1, word))
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+
+} // namespace
 
 GLView::~GLView()
 {
@@ -57,7 +77,39 @@ bool GLView::CreateSDL(const char* title, int width, int height)
     }
     SDL_GL_MakeCurrent(m_window, m_sdlContext);
     SDL_GL_SetSwapInterval(1); // the display link: one frame per refresh
+    FindCopySubBuffer();
     return true;
+}
+
+void GLView::FindCopySubBuffer()
+{
+    // Only a library SDL has loaded already: SDL may have made its context
+    // through EGL, and then GLX has no current context, or is not loaded.
+    void* library = dlopen("libGLX.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        return;
+    auto currentContext = reinterpret_cast<void* (*)()>(dlsym(library, "glXGetCurrentContext"));
+    auto currentDisplay = reinterpret_cast<void* (*)()>(dlsym(library, "glXGetCurrentDisplay"));
+    auto currentDrawable = reinterpret_cast<unsigned long (*)()>(dlsym(library, "glXGetCurrentDrawable"));
+    auto queryContext = reinterpret_cast<int (*)(void*, void*, int, int*)>(dlsym(library, "glXQueryContext"));
+    auto extensions = reinterpret_cast<const char* (*)(void*, int)>(dlsym(library, "glXQueryExtensionsString"));
+    auto procAddress = reinterpret_cast<void* (*)(const unsigned char*)>(dlsym(library, "glXGetProcAddressARB"));
+    int screen = -1;
+    void* display = nullptr;
+    const bool ours = currentContext && currentDisplay && currentDrawable && queryContext && extensions &&
+                      procAddress && currentContext() == m_sdlContext && (display = currentDisplay()) != nullptr &&
+                      queryContext(display, m_sdlContext, kGlxScreen, &screen) == 0 && screen >= 0;
+    void* copy = nullptr;
+    if (ours && HasWord(extensions(display, screen), "GLX_MESA_copy_sub_buffer"))
+        copy = procAddress(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA"));
+    if (!copy) {
+        dlclose(library);
+        return;
+    }
+    m_glxLibrary = library;
+    m_glxDisplay = display;
+    m_glxDrawable = currentDrawable();
+    m_pCopySubBuffer = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(copy);
 }
 
 bool GLView::CreateHeadless(int width, int height)
@@ -118,6 +170,9 @@ bool GLView::CreateHeadless(int width, int height)
 
 void GLView::Destroy()
 {
+    m_pCopySubBuffer = nullptr;
+    m_glxDisplay = nullptr;
+    m_glxDrawable = 0;
     if (m_sdlContext) {
         SDL_GL_DeleteContext(m_sdlContext);
         m_sdlContext = nullptr;
@@ -136,6 +191,10 @@ void GLView::Destroy()
         eglReleaseThread();
         m_eglDisplay = m_eglSurface = m_eglContext = nullptr;
     }
+    if (m_glxLibrary) {
+        dlclose(m_glxLibrary);
+        m_glxLibrary = nullptr;
+    }
 }
 
 void GLView::SetFramebuffer(int width, int height)
@@ -149,8 +208,32 @@ void GLView::SetFramebuffer(int width, int height)
     glViewport(0, 0, width, height);
 }
 
-bool GLView::PresentFramebuffer()
+void GLView::CopyBox(const Box& box)
 {
+    if (box.width > 0 && box.height > 0)
+        m_pCopySubBuffer(m_glxDisplay, m_glxDrawable, box.x, box.y, box.width, box.height);
+}
+
+void GLView::Exposed()
+{
+    if (m_pCopySubBuffer)
+        PresentFramebuffer(nullptr);
+}
+
+bool GLView::PresentFramebuffer(const std::vector<Box>* changed)
+{
+    if (m_pCopySubBuffer) {
+        // The back buffer is never swapped, so it holds the whole frame.
+        if (changed) {
+            for (const Box& box : *changed)
+                CopyBox(box);
+        } else {
+            Box whole;
+            SDL_GL_GetDrawableSize(m_window, &whole.width, &whole.height);
+            CopyBox(whole);
+        }
+        return true;
+    }
     if (m_sdlContext) {
         SDL_GL_SwapWindow(m_window);
         return true;
