@@ -341,12 +341,18 @@ protected:
         return Frame();
     }
 
-    // The frame drawn through the canvas, the window holding something
-    // else (magenta) before.
-    std::vector<uint32_t> Through(const Scene& scene)
+    static void Magenta()
     {
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // The frame drawn through the canvas, the window holding something
+    // else (magenta) before, or what it held when it is kept.
+    std::vector<uint32_t> Through(const Scene& scene, bool windowKept = false)
+    {
+        if (!windowKept)
+            Magenta();
         NPRender::ResetState();
         EXPECT_TRUE(canvas->BeginFrame());
         NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
@@ -356,6 +362,20 @@ protected:
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         EXPECT_EQ(bound, 0);
         return Frame();
+    }
+
+    static bool Same(const std::vector<NP2DSCanvas::Rect>& a, const std::vector<NP2DSCanvas::Rect>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width || a[i].height != b[i].height)
+                return false;
+        return true;
+    }
+    static bool Whole(const std::vector<NP2DSCanvas::Rect>& boxes)
+    {
+        return Same(boxes, {NP2DSCanvas::Rect{0, 0, kWidth, kHeight}});
     }
 
     static std::string FirstDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want)
@@ -379,17 +399,38 @@ public:
         size_t boxes = 0; // at least so many boxes a partial frame is redrawn in
     };
 protected:
-    void Play(const std::vector<FrameCase>& frames)
+    // With the window kept, the window is never cleared between frames and
+    // the canvas copies to it only what it redrew: the direct frames are
+    // drawn first, the scene then played again from its start.
+    void Play(const std::vector<FrameCase>& frames, bool windowKept = false)
     {
+        std::vector<std::vector<uint32_t>> directs;
+        if (windowKept) {
+            Scene scene = Scene::Board();
+            for (const FrameCase& f : frames) {
+                f.change(scene, *this);
+                directs.push_back(Direct(scene));
+            }
+            Upload(0);
+            Magenta();
+        }
         canvas = std::make_unique<NP2DSCanvas>();
+        canvas->SetWindowKept(windowKept);
         Scene scene = Scene::Board();
-        for (const FrameCase& f : frames) {
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const FrameCase& f = frames[i];
             SCOPED_TRACE(f.what);
             f.change(scene, *this);
-            const std::vector<uint32_t> direct = Direct(scene);
+            const std::vector<uint32_t> direct = windowKept ? directs[i] : Direct(scene);
             const NP2DSCanvas::Stats before = canvas->GetStats();
-            const std::vector<uint32_t> through = Through(scene);
+            const std::vector<uint32_t> through = Through(scene, windowKept);
             EXPECT_EQ(FirstDifference(through, direct), "");
+            std::vector<NP2DSCanvas::Rect> shown;
+            EXPECT_TRUE(canvas->TakeShown(shown));
+            if (!windowKept || f.drawn == Drawn::kWhole)
+                EXPECT_TRUE(Whole(shown));
+            else
+                EXPECT_TRUE(Same(shown, canvas->GetLastRedrawnBoxes()));
             const NP2DSCanvas::Stats& after = canvas->GetStats();
             EXPECT_EQ(after.whole - before.whole, f.drawn == Drawn::kWhole ? 1u : 0u);
             EXPECT_EQ(after.partial - before.partial, f.drawn == Drawn::kPartial ? 1u : 0u);
@@ -488,6 +529,70 @@ protected:
 TEST_F(CanvasWithDepth, FramesRedrawnWhereTheyChangedHaveTheDirectFramesPixels)
 {
     Play(BoardFrames());
+}
+
+// A window that keeps its frame (shown by copying, never swapped): each
+// frame only the boxes redrawn are copied to it, and it still holds every
+// frame's pixels.
+TEST_F(Canvas, AKeptWindowGetsOnlyTheRedrawnBoxesAndHoldsEveryFrame)
+{
+    Play(BoardFrames(), true);
+}
+
+// What the canvas did not put in a kept window makes it copy the whole
+// frame again: a draw into the window after the canvas's copy, a frame
+// drawn without the canvas.
+TEST_F(Canvas, AKeptWindowIsCopiedWholeAfterWhatTheCanvasDidNotDraw)
+{
+    canvas = std::make_unique<NP2DSCanvas>();
+    canvas->SetWindowKept(true);
+    Scene scene = Scene::Board();
+    std::vector<NP2DSCanvas::Rect> shown;
+    const auto moveALittle = [&scene] {
+        scene.sprites[Scene::kMoving].x0 += 3;
+        scene.sprites[Scene::kMoving].x1 += 3;
+    };
+
+    Through(scene);
+    EXPECT_TRUE(canvas->TakeShown(shown));
+    EXPECT_TRUE(Whole(shown));
+    moveALittle();
+    Through(scene, true);
+    EXPECT_TRUE(canvas->TakeShown(shown));
+    EXPECT_FALSE(shown.empty());
+    EXPECT_FALSE(Whole(shown));
+
+    // A draw into the window after the copy: the window is shown whole,
+    // and the next frame copied whole.
+    moveALittle();
+    Through(scene, true);
+    Vertex v[4];
+    Quad(v, 0, 0, 6, 6, 0, 255, 255, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    Step().RenderImmediate();
+    EXPECT_FALSE(canvas->TakeShown(shown));
+    moveALittle();
+    std::vector<uint32_t> direct = Direct(scene);
+    EXPECT_EQ(FirstDifference(Through(scene), direct), "");
+    EXPECT_TRUE(canvas->TakeShown(shown));
+    EXPECT_TRUE(Whole(shown));
+
+    // A frame drawn without the canvas (a viewport off the corner).
+    glViewport(8, 0, kWidth - 8, kHeight);
+    NPRender::ResetState();
+    EXPECT_FALSE(canvas->BeginFrame());
+    Add(scene);
+    canvas->EndFrame(Step());
+    glViewport(0, 0, kWidth, kHeight);
+    EXPECT_FALSE(canvas->TakeShown(shown));
+    moveALittle();
+    direct = Direct(scene);
+    EXPECT_EQ(FirstDifference(Through(scene), direct), "");
+    EXPECT_TRUE(canvas->TakeShown(shown));
+    EXPECT_TRUE(Whole(shown));
+
+    // Each frame is taken once.
+    EXPECT_FALSE(canvas->TakeShown(shown));
 }
 
 TEST_F(Canvas, AViewportOffTheWindowCornerDrawsStraightToTheWindow)
