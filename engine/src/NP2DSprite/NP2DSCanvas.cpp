@@ -187,6 +187,19 @@ bool NP2DSCanvas::BeginFrame()
         m_bWindowKnown = false;
         return false;
     }
+    if (m_bWindowKept) {
+        // The window holds the last frame: the frame is drawn into it, where
+        // it changed, and nothing is copied.
+        if (m_uiFramebuffer != 0)
+            Release(true);
+        if (!m_bWindowKnown || viewport[2] != m_iWidth || viewport[3] != m_iHeight)
+            m_bPreviousKnown = false;
+        m_iWidth = viewport[2];
+        m_iHeight = viewport[3];
+        m_ulDrawsAtBegin = state.GetDrawCount();
+        m_bFrameOpen = true;
+        return true;
+    }
     if (m_uiFramebuffer == 0 || viewport[2] != m_iWidth || viewport[3] != m_iHeight) {
         Release(true);
         if (!Make(viewport[2], viewport[3])) {
@@ -298,7 +311,7 @@ void NP2DSCanvas::RedrawBoxes(NP2DSRenderStep& step, const std::vector<Rect>& bo
         const Rect& box = boxes[b];
         for (size_t i = 0; i < m_current.size(); ++i)
             drawn[i] = lit[i].width > 0 && Meet(lit[i], box);
-        glScissor(box.x, m_iHeight - box.y - box.height, box.width, box.height);
+        Scissor(box);
         if (b > 0 && clearHeld)
             state.DeferClearAgain();
         step.RenderPass(drawn);
@@ -342,7 +355,7 @@ void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
             RedrawBoxes(step, boxes);
             ++m_stats.partial;
         } else if (boxes.size() == 1) {
-            glScissor(boxes[0].x, m_iHeight - boxes[0].y - boxes[0].height, boxes[0].width, boxes[0].height);
+            Scissor(boxes[0]);
             step.RenderImmediate();
             NPRender::FinishClear();
             ++m_stats.partial;
@@ -355,36 +368,38 @@ void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
         }
         glDisable(GL_SCISSOR_TEST);
     }
-    m_pClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
-    state.SetRowsTopFirst(false);
     m_lastRedrawn = Rect();
     for (const Rect& r : boxes)
         m_lastRedrawn = m_lastRedrawn.width > 0 ? Round(m_lastRedrawn, r) : r;
     m_previous.swap(m_current);
     m_bPreviousKnown = !drewBefore;
-    // The window holds the last frame only when it is kept and the canvas
-    // put that frame there.
-    if (m_bWindowKept && m_bWindowKnown && !whole)
+    if (m_bWindowKept) {
         m_shown = boxes;
-    else
+        m_bWindowKnown = true;
+    } else {
+        m_pClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+        state.SetRowsTopFirst(false);
+        Present();
         m_shown.assign(1, Rect{0, 0, m_iWidth, m_iHeight});
-    Present(m_shown);
-    m_bWindowKnown = m_bWindowKept;
+    }
     m_bShown = true;
     m_ulDrawsAtShown = state.GetDrawCount();
 }
 
-void NP2DSCanvas::Present(const std::vector<Rect>& boxes)
+void NP2DSCanvas::Scissor(const Rect& box) const
+{
+    // The canvas's rows run top first; the window's, OpenGL's way.
+    const int y = m_bWindowKept ? box.y : m_iHeight - box.y - box.height;
+    glScissor(box.x, y, box.width, box.height);
+}
+
+void NP2DSCanvas::Present()
 {
     glDisable(GL_SCISSOR_TEST);
     // The canvas's rows top first, as the window's: turned over in OpenGL's
     // terms, a straight copy in memory.
     glBindFramebuffer(kReadFramebuffer, m_uiFramebuffer);
     glBindFramebuffer(kDrawFramebuffer, 0);
-    for (const Rect& r : boxes) {
-        const int top = m_iHeight - r.y - r.height;
-        m_pBlit(r.x, top, r.x + r.width, top + r.height, r.x, r.y + r.height, r.x + r.width, r.y, GL_COLOR_BUFFER_BIT,
-                GL_NEAREST);
-    }
+    m_pBlit(0, 0, m_iWidth, m_iHeight, 0, m_iHeight, m_iWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -39,11 +39,11 @@ class NP2DSRenderStep;
 //
 // A window system that shows the window's framebuffer by copying a part of
 // it to the screen, never swapping it for another, leaves in it what the
-// last frame put there: told so (SetWindowKept), the canvas copies to the
-// window only the boxes it redrew, and the window system shows only those
-// (TakeShown). What the canvas cannot vouch for (a first frame, a frame
-// drawn without it, a draw into the window after its copy) is copied and
-// shown whole.
+// last frame put there: told so (SetWindowKept), the canvas needs no
+// texture. Each frame is drawn into the window itself, where it changed,
+// and the window system shows only the boxes redrawn (TakeShown). What the
+// canvas cannot vouch for (a first frame, a frame drawn without it, a draw
+// into the window after its own) is drawn and shown whole.
 //
 // Main thread only; needs the context current from BeginFrame to the
 // destructor.
@@ -129,8 +129,10 @@ private:
     bool WindowBoxes(const std::vector<NP2DSDamage::Box>& changed, std::vector<Rect>& boxes) const;
     // Draws the held frame again inside each of the boxes (two or more).
     void RedrawBoxes(NP2DSRenderStep& step, const std::vector<Rect>& boxes);
-    // Copies the boxes of the canvas to the window.
-    void Present(const std::vector<Rect>& boxes);
+    // Scissors to a window box, in the framebuffer drawn to.
+    void Scissor(const Rect& box) const;
+    // Copies the canvas to the window.
+    void Present();
     // Finds the OpenGL ES 3 and clip-control entry points.
     void FindEntryPoints();
 
@@ -153,8 +155,9 @@ private:
     Stats m_stats;
     Rect m_lastRedrawn;
     std::vector<Rect> m_lastBoxes;
-    // The window: kept from frame to frame, holding the canvas's last
-    // frame; the boxes copied to it this frame, and the draw count then.
+    // The window: kept from frame to frame (the frame drawn into it),
+    // holding the canvas's last frame; the boxes shown this frame, and the
+    // draw count when the frame was done.
     bool m_bWindowKept = false;
     bool m_bWindowKnown = false;
     bool m_bShown = false;

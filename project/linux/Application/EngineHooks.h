@@ -17,7 +17,7 @@ public:
     static void Uninstall();
 
     // Whether the window keeps its frame between frames (GLView::KeepsFrame):
-    // the frame canvas then copies to it only what changed.
+    // the frame canvas then draws into it only where the frame changed.
     static void SetWindowKept(bool kept);
     // After a frame: the boxes to show, true when the frame canvas vouches
     // that the rest of the window holds the frame already; false when the

@@ -400,8 +400,8 @@ public:
     };
 protected:
     // With the window kept, the window is never cleared between frames and
-    // the canvas copies to it only what it redrew: the direct frames are
-    // drawn first, the scene then played again from its start.
+    // the canvas draws into it only where the frame changed: the direct
+    // frames are drawn first, the scene then played again from its start.
     void Play(const std::vector<FrameCase>& frames, bool windowKept = false)
     {
         std::vector<std::vector<uint32_t>> directs;
@@ -532,17 +532,17 @@ TEST_F(CanvasWithDepth, FramesRedrawnWhereTheyChangedHaveTheDirectFramesPixels)
 }
 
 // A window that keeps its frame (shown by copying, never swapped): each
-// frame only the boxes redrawn are copied to it, and it still holds every
-// frame's pixels.
-TEST_F(Canvas, AKeptWindowGetsOnlyTheRedrawnBoxesAndHoldsEveryFrame)
+// frame is drawn into it only where it changed, those boxes are what is
+// shown, and the window holds every frame's pixels.
+TEST_F(Canvas, AKeptWindowIsRedrawnOnlyWhereTheFrameChangedAndHoldsEveryFrame)
 {
     Play(BoardFrames(), true);
 }
 
-// What the canvas did not put in a kept window makes it copy the whole
-// frame again: a draw into the window after the canvas's copy, a frame
-// drawn without the canvas.
-TEST_F(Canvas, AKeptWindowIsCopiedWholeAfterWhatTheCanvasDidNotDraw)
+// What the canvas did not put in a kept window makes it draw and show the
+// whole frame again: a draw into the window after the canvas's frame, a
+// frame drawn without the canvas.
+TEST_F(Canvas, AKeptWindowIsDrawnWholeAfterWhatTheCanvasDidNotDraw)
 {
     canvas = std::make_unique<NP2DSCanvas>();
     canvas->SetWindowKept(true);
@@ -562,8 +562,8 @@ TEST_F(Canvas, AKeptWindowIsCopiedWholeAfterWhatTheCanvasDidNotDraw)
     EXPECT_FALSE(shown.empty());
     EXPECT_FALSE(Whole(shown));
 
-    // A draw into the window after the copy: the window is shown whole,
-    // and the next frame copied whole.
+    // A draw into the window after the frame: the window is shown whole,
+    // and the next frame drawn whole.
     moveALittle();
     Through(scene, true);
     Vertex v[4];
