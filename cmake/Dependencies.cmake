@@ -23,6 +23,8 @@ lumora_pkg(lz4 liblz4)
 lumora_pkg(sqlite sqlite3)
 lumora_pkg(crypto libcrypto)
 lumora_pkg(zlib zlib)
+# Tests read what a window shows on a virtual X display.
+lumora_pkg(x11 x11)
 # The art generator's rasteriser (build time only).
 lumora_pkg(rsvg librsvg-2.0)
 lumora_pkg(cairo cairo)

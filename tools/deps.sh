@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgbm1
+  libsdl2-dev libx11-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgbm1
   libopenal-dev libopenal1
   libfreetype-dev libpng-dev libjpeg-dev libgif-dev
   libvorbis-dev libogg-dev
