@@ -17,14 +17,7 @@ namespace {
 
 bool HasExtension(const char* name)
 {
-    const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!all)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* at = std::strstr(all, name); at; at = std::strstr(at + 1, name))
-        if ((at == all || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
+    return NPRender::ListsExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 // OpenGL ES 3 names the ES 2 headers lack.

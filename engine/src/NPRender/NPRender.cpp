@@ -1,5 +1,8 @@
 #include "NPRender.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "NPCamera.h"
 #include "NPGL.h"
 #include "NPImageLoader.h"
@@ -19,6 +22,17 @@ constexpr float kNear = 0.0f;
 constexpr float kFar = 1000.0f;
 
 } // namespace
+
+bool NPRender::ListsExtension(const char* list, const char* name)
+{
+    if (!list || !name || name[0] == '\0')
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at; at = std::strstr(at + 1, name))
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
 
 void NPRender::Init()
 {

@@ -32,6 +32,10 @@ public:
     // may have changed OpenGL state.
     static void ResetState();
 
+    // Whether an extension list (names apart by spaces, as OpenGL, EGL and
+    // GLX give them) names the extension; false for a null list.
+    static bool ListsExtension(const char* list, const char* name);
+
     // Starts the image loader, the default camera and properties, the
     // streaming workers, the renderer itself and the sine tables.
     static void Init();

@@ -3,26 +3,15 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
-#include <cstring>
 #include <dlfcn.h>
 
 #include "Debug.h"
+#include "NPRender.h"
 
 namespace {
 
 // GLX's name for the screen a context was made on (glXQueryContext).
 constexpr int kGlxScreen = 0x800C;
-
-bool HasWord(const char* list, const char* word)
-{
-    if (!list)
-        return false;
-    const size_t length = std::strlen(word);
-    for (const char* at = std::strstr(list, word); at; at = std::strstr(at + 1, word))
-        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -100,7 +89,7 @@ void GLView::FindCopySubBuffer()
                       procAddress && currentContext() == m_sdlContext && (display = currentDisplay()) != nullptr &&
                       queryContext(display, m_sdlContext, kGlxScreen, &screen) == 0 && screen >= 0;
     void* copy = nullptr;
-    if (ours && HasWord(extensions(display, screen), "GLX_MESA_copy_sub_buffer"))
+    if (ours && NPRender::ListsExtension(extensions(display, screen), "GLX_MESA_copy_sub_buffer"))
         copy = procAddress(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA"));
     if (!copy) {
         dlclose(library);

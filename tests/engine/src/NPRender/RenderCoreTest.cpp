@@ -277,4 +277,27 @@ TEST_F(RenderCore, TexturePropertyBindsUnitsAndEndsOnUnitSeven)
     EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
 }
 
+// A name counts only whole, between spaces or at an end of the list.
+TEST(ExtensionList, NamesCountOnlyWhole)
+{
+    struct Case
+    {
+        const char* list;
+        const char* name;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"GLX_ARB_a GLX_MESA_copy_sub_buffer GLX_EXT_b", "GLX_MESA_copy_sub_buffer", true},
+        {"GLX_MESA_copy_sub_buffer", "GLX_MESA_copy_sub_buffer", true},
+        {"GLX_MESA_copy_sub_buffer_two GLX_X", "GLX_MESA_copy_sub_buffer", false},
+        {"GLX_XGLX_MESA_copy_sub_buffer", "GLX_MESA_copy_sub_buffer", false},
+        {"GL_A_B GL_A", "GL_A", true},
+        {"", "GL_A", false},
+        {nullptr, "GL_A", false},
+        {"GL_A", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NPRender::ListsExtension(c.list, c.name), c.listed) << (c.list ? c.list : "null") << " / " << c.name;
+}
+
 } // namespace
