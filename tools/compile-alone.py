@@ -8,7 +8,10 @@ default configure and the README's other builds compile one object per
 source and stop there. This check compiles every C and C++ source changed on
 this branch, each on its own, with the flags the sanitizer build gives it
 (build/test/compile_commands.json; a source inside a unity file takes the
-unity file's flags) and with warnings as errors, checking syntax only.
+unity file's flags) but without the tests' precompiled header, which GCC's
+builds lack (a test source then gets no header it does not include, nor one
+before its own: Xlib's macros ahead of GoogleTest break it), and with
+warnings as errors, checking syntax only.
 
 Changed means changed since the merge base with main (main or origin/main);
 on main itself, or without a main, the last commit's changes. The last
@@ -108,10 +111,11 @@ def alone_command(words, unit, source):
             continue
         if word in ("-c", "-MD", "-MMD"):
             continue
-        # A precompiled header that this build has not made yet is read in
-        # its text form, which the following -include names.
-        if word == "-Xclang" and i + 3 < len(words) and words[i + 1] == "-include-pch" \
-                and not os.path.exists(words[i + 3]):
+        # The tests' precompiled header, and its text form that the
+        # following -include names: a default build (GCC) has none, so a
+        # source gets only what it includes, in its own order.
+        if word == "-Xclang" and i + 3 < len(words) and words[i + 1] in ("-include-pch", "-include") \
+                and words[i + 2] == "-Xclang":
             skip = 3
             continue
         if os.path.normpath(word) == unit:
