@@ -251,6 +251,12 @@ control_look() {
     -colorspace gray -format '%[fx:standard_deviation]' info:-)"
 }
 
+# Drawn: a crop whose grey levels spread (SPREAD from control_look) is not
+# one flat colour.
+spread_drawn() {
+  awk -v s="$1" 'BEGIN { exit !(s > 0.01) }'
+}
+
 # Whether every control of a step's list shows drawn in a shot (see
 # check_control), quietly.
 controls_drawn() {
@@ -258,7 +264,7 @@ controls_drawn() {
   shift 2
   for wanted in "$@"; do
     read -r crop shades spread <<<"$(control_look "$shot" "$log" "${wanted%%:*}")" || return 1
-    [ -n "${spread:-}" ] && awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || return 1
+    [ -n "${spread:-}" ] && spread_drawn "$spread" || return 1
   done
 }
 
@@ -271,7 +277,7 @@ check_control() {
   [ -n "${crop:-}" ] || fail "$step" "no rectangle for $name"
   [ -n "${spread:-}" ] || fail "$step" "$name: the shot $shot could not be read"
   echo "e2e: step $step: $name at $crop: spread $spread, $shades colours"
-  awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || fail "$step" "$name is not drawn (one flat colour)"
+  spread_drawn "$spread" || fail "$step" "$name is not drawn (one flat colour)"
   if [ "$want" = text ]; then
     [ "$shades" -ge 6 ] || fail "$step" "$name shows no caption"
   fi

@@ -156,7 +156,11 @@ bool NP2DSCanvas::TakeShown(std::vector<Rect>& boxes)
         m_bWindowKnown = false;
         return false;
     }
-    boxes = m_shown;
+    // A kept window got the boxes redrawn; a swapped one, the whole canvas.
+    if (m_bWindowKept)
+        boxes = m_lastBoxes;
+    else
+        boxes.assign(1, Rect{0, 0, m_iWidth, m_iHeight});
     return true;
 }
 
@@ -273,16 +277,7 @@ bool NP2DSCanvas::WindowBoxes(const std::vector<NP2DSDamage::Box>& changed, std:
     }
     // The pixel's margin round each may make two meet: one box then, so
     // that no pixel is drawn in two passes.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < boxes.size() && !merged; ++i)
-            for (size_t j = i + 1; j < boxes.size() && !merged; ++j)
-                if (Meet(boxes[i], boxes[j])) {
-                    boxes[i] = Round(boxes[i], boxes[j]);
-                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                }
-    }
+    NP2DSDamage::UniteMeeting(boxes, Meet, [](Rect& a, const Rect& b) { a = Round(a, b); });
     float area = 0.0f;
     for (const Rect& r : boxes)
         area += static_cast<float>(r.width) * static_cast<float>(r.height);
@@ -367,13 +362,11 @@ void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
     m_previous.swap(m_current);
     m_bPreviousKnown = !drewBefore;
     if (m_bWindowKept) {
-        m_shown = boxes;
         m_bWindowKnown = true;
     } else {
         m_pClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
         state.SetRowsTopFirst(false);
         Present();
-        m_shown.assign(1, Rect{0, 0, m_iWidth, m_iHeight});
     }
     m_bShown = true;
     m_ulDrawsAtShown = state.GetDrawCount();

@@ -21,7 +21,8 @@ class NP2DSRenderStep;
 // frame's flush are compared with the last frame's (NP2DSDamage), and the
 // flush and the frame's held clear are scissored to the box of what
 // differs; changes far apart, to a few boxes, each redrawn by a pass of its
-// own over the held primitives that may light it. The comparison needs the whole frame in that one flush: a frame
+// own over the held primitives that may light it. The comparison needs the
+// whole frame in that one flush: a frame
 // that draws before it (a rotated control flushes the batcher on its own,
 // a full vertex table flushes early, anything drawing outside the
 // batcher), a new view (projection, camera, viewport), a frame
@@ -105,8 +106,8 @@ public:
     // window that changed since the last frame shown (none when nothing
     // did), true when the canvas vouches for the rest; false when the whole
     // window is to be shown (the frame was not drawn through the canvas,
-    // or something drew into the window after its copy). Each frame is
-    // taken once.
+    // or something drew into the window after it). Each frame is taken
+    // once.
     bool TakeShown(std::vector<Rect>& boxes);
 
     const Stats& GetStats() const { return m_stats; }
@@ -156,11 +157,10 @@ private:
     Rect m_lastRedrawn;
     std::vector<Rect> m_lastBoxes;
     // The window: kept from frame to frame (the frame drawn into it),
-    // holding the canvas's last frame; the boxes shown this frame, and the
-    // draw count when the frame was done.
+    // holding the canvas's last frame; a frame done and not yet taken, and
+    // the draw count when it was done.
     bool m_bWindowKept = false;
     bool m_bWindowKnown = false;
     bool m_bShown = false;
     uint64_t m_ulDrawsAtShown = 0;
-    std::vector<Rect> m_shown;
 };

@@ -142,28 +142,9 @@ std::vector<NP2DSDamage::Box> NP2DSDamage::Gather(const std::vector<Box>& boxes,
         else
             gathered[best].Add(b);
     }
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < gathered.size() && !merged; ++i)
-            for (size_t j = i + 1; j < gathered.size() && !merged; ++j)
-                if (gathered[i].Meets(gathered[j])) {
-                    gathered[i].Add(gathered[j]);
-                    gathered.erase(gathered.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                }
-    }
+    UniteMeeting(
+        gathered, [](const Box& a, const Box& b) { return a.Meets(b); }, [](Box& a, const Box& b) { a.Add(b); });
     return gathered;
-}
-
-bool NP2DSDamage::Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
-                          Box& changed)
-{
-    std::vector<Box> boxes;
-    const bool compared = Changed(before, after, maxChanged, boxes);
-    changed = Box();
-    for (const Box& b : boxes)
-        changed.Add(b);
-    return compared;
 }
 
 bool NP2DSDamage::Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,

@@ -70,15 +70,28 @@ public:
     // caller then treats the whole frame as changed.
     static bool Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
                         std::vector<Box>& changed);
-    // The same, as one box round them all.
-    static bool Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
-                        Box& changed);
     // At most `most` boxes, none meeting another, that hold every one of
     // `boxes`: each is taken into the gathered box it grows least, or
     // starts one of its own while there is room and every gathered box
     // would grow by more than its own area; boxes that come to meet are
     // one box.
     static std::vector<Box> Gather(const std::vector<Box>& boxes, size_t most);
+    // Makes boxes that meet one box, until none meets another: `meets(a, b)`
+    // tells whether two meet, `unite(a, b)` grows a to hold b too.
+    template <class B, class Meets, class Unite>
+    static void UniteMeeting(std::vector<B>& boxes, Meets meets, Unite unite)
+    {
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < boxes.size() && !merged; ++i)
+                for (size_t j = i + 1; j < boxes.size() && !merged; ++j)
+                    if (meets(boxes[i], boxes[j])) {
+                        unite(boxes[i], boxes[j]);
+                        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                        merged = true;
+                    }
+        }
+    }
 
     // How far ahead the matching looks for a primitive inserted or removed.
     static constexpr size_t kLookAhead = 48;

@@ -61,6 +61,18 @@ bool Reaches(const NP2DSDamage::Box& a, const NP2DSDamage::Box& b)
     return !a.empty && !b.empty && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// What changed from before to after, as one box round every change; false
+// when too much changed to compare.
+bool ChangedBox(const std::vector<Prim>& before, const std::vector<Prim>& after, NP2DSDamage::Box& changed)
+{
+    std::vector<NP2DSDamage::Box> boxes;
+    const bool compared = NP2DSDamage::Changed(before, after, NP2DSCanvas::kMaxChanged, boxes);
+    changed = NP2DSDamage::Box();
+    for (const NP2DSDamage::Box& box : boxes)
+        changed.Add(box);
+    return compared;
+}
+
 TEST(CanvasDamage, WhatChangedCoversEveryPixelTwoFramesMayDrawDifferently)
 {
     const Prim a = QuadPrim(0, 0, 10, 10), b = QuadPrim(20, 0, 30, 10), c = QuadPrim(40, 0, 50, 10),
@@ -125,7 +137,7 @@ TEST(CanvasDamage, WhatChangedCoversEveryPixelTwoFramesMayDrawDifferently)
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.what);
         NP2DSDamage::Box changed;
-        ASSERT_EQ(NP2DSDamage::Changed(c.before, c.after, NP2DSCanvas::kMaxChanged, changed), c.compared);
+        ASSERT_EQ(ChangedBox(c.before, c.after, changed), c.compared);
         if (!c.compared)
             continue;
         EXPECT_EQ(changed.empty, c.empty);
