@@ -539,16 +539,14 @@ bool ResourceUpdateService::IgnoreCurrentUpdate()
 
 float ResourceUpdateService::GetUpdateProgress()
 {
-    int32_t total = 0;
-    int32_t done = 0;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        total = m_totalSize;
-        done = m_downloaded;
-    }
-    if (total <= 0)
+    // The installed bytes and the running download's bytes are read in one
+    // step: a package that has just installed joins the installed bytes in
+    // the same step that its client is given back (OnDownloaded), so it is
+    // never counted twice.
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_totalSize <= 0)
         return 0.0f;
-    return float(double(done) + double(m_http->GetCurDownloadSize())) / float(total);
+    return float(double(m_downloaded) + double(m_http->GetCurDownloadSize())) / float(m_totalSize);
 }
 
 void ResourceUpdateService::GetPackageFileInfo(int index, char* name, size_t nameSize, int* size) const
@@ -643,9 +641,10 @@ void ResourceUpdateService::OnDownloaded(NPHTTPClient* client, unsigned int stat
             finished = m_strategy.toDownload.empty();
         }
         m_downloading = false;
+        // The body is not read any more: the client may be reset. Given back
+        // under the lock, with its bytes joining the installed ones above.
+        m_http->RetrieveHttpClient(client);
     }
-    // The body is not read any more: the client may be reset.
-    m_http->RetrieveHttpClient(client);
     if (error >= 0)
         ReportInstall(error);
     else if (finished)
