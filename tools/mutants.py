@@ -537,11 +537,11 @@ def changed_lines(root, since):
     return {p: ls for p, ls in result.items() if ls}
 
 
-def given_lines(root, specs):
+def given_lines(root, items):
     """{path: set of lines or None for all} from path[:a-b[,c-d]] texts."""
     result = {}
-    for spec in specs:
-        path, _, ranges = spec.partition(":")
+    for item in items:
+        path, _, ranges = item.partition(":")
         path = os.path.relpath(os.path.abspath(path), root)
         if not os.path.isfile(os.path.join(root, path)):
             raise Fail("no such file: %s" % path)
@@ -552,7 +552,7 @@ def given_lines(root, specs):
         for part in ranges.split(","):
             m = re.match(r"^(\d+)(?:-(\d+))?$", part)
             if not m:
-                raise Fail("not a line range: %s" % spec)
+                raise Fail("not a line range: %s" % item)
             a = int(m.group(1))
             b = int(m.group(2) or a)
             lines.update(range(a, b + 1))

@@ -7,7 +7,6 @@ does not compile, files restored however the run ends).
     python3 mutants_test.py PATH/TO/mutants.py
 """
 
-import importlib.util
 import os
 import shutil
 import signal
@@ -15,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import types
 import unittest
 
 sys.dont_write_bytecode = True
@@ -23,9 +23,10 @@ mutants = None
 
 
 def load(path):
-    spec = importlib.util.spec_from_file_location("mutants_tool", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = types.ModuleType("mutants_tool")
+    module.__file__ = path
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), module.__dict__)
     return module
 
 
