@@ -1065,6 +1065,9 @@ def main(argv=None):
     parser.add_argument("--only", nargs="+", metavar="ID",
                         help="run just these mutants (ids as --list prints them; path:line takes every mutant of the line)")
     parser.add_argument("--list", action="store_true", help="print the picked mutants and run none")
+    parser.add_argument("--programs", action="append", default=[], metavar="GLOB",
+                        help="run only the test programs whose names match (repeatable): a quick check "
+                        "that a new test catches a mutant; survivors then say nothing of the other programs")
     parser.add_argument("--build", default=DEFAULT_BUILD, help="build folder (%s)" % DEFAULT_BUILD)
     parser.add_argument("--jobs", type=int, default=4, help="build jobs and programs run at once (4)")
     parser.add_argument("--timeout", type=float, default=0,
@@ -1182,6 +1185,9 @@ def run(root, build, mutants, options):
                 stem_users = includes.users([stem + ".h", stem + ".hpp"]) | {path}
             objects = sorted(set(o for s in sources for o in graph.objects.get(s, [])))
             programs = graph.programs_linking(objects)
+            if options.programs:
+                programs = [p for p in programs
+                            if any(fnmatch.fnmatch(os.path.basename(p["exe"]), g) for g in options.programs)]
             plan[path] = {"objects": objects, "programs": programs, "users": stem_users,
                           "own": [] if path.endswith(HEADER_EXTENSIONS) else graph.objects.get(path, [])}
 

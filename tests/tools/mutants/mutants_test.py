@@ -344,6 +344,11 @@ class WholeRuns(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout)
         self.assertEqual(self.source(), PROJECT["src/Calc.cpp"])
 
+    def test_only_the_programs_named_run(self):
+        done = self.tool("--only", "src/Calc.cpp:6:2", "--programs", "other*")
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertIn("no test program 1", done.stdout)
+
     def test_an_unknown_mutant_is_an_error(self):
         done = self.tool("--only", "src/Calc.cpp:6:99")
         self.assertEqual(done.returncode, 2)
