@@ -1,0 +1,415 @@
+#!/usr/bin/env python3
+"""Checks tools/mutants.py: the mutants it makes of lines, the lines it
+takes from a diff, how it spreads its picks, and whole runs over a small
+CMake project made by the test (killed and surviving mutants, a mutant that
+does not compile, files restored however the run ends).
+
+    python3 mutants_test.py PATH/TO/mutants.py
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import types
+import unittest
+
+sys.dont_write_bytecode = True
+TOOL = None
+mutants = None
+
+
+def load(path):
+    module = types.ModuleType("mutants_tool")
+    module.__file__ = path
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), module.__dict__)
+    return module
+
+
+def made(text, line=None):
+    """The mutated lines the tool makes of a text (of one line of it)."""
+    lines = None if line is None else {line}
+    return [m.new.strip() for m in mutants.mutants_of_text("a.cpp", text, lines)]
+
+
+# (what the case shows, line of code, mutated lines that must be among those made)
+MADE = [
+    ("a bound shifted by one and flipped",
+     "    if (count < limit)",
+     ["if (count <= limit)", "if (count >= limit)"]),
+    ("an equality flipped, the condition forced either way",
+     "    if (a == b)",
+     ["if (a != b)", "if (true)", "if (false)"]),
+    ("and/or swapped, each operand forced to the truth that keeps the other deciding",
+     "    if (ready && count > 0)",
+     ["if (ready || count > 0)", "if (true && count > 0)", "if (ready && true)"]),
+    ("an operand of an or forced false",
+     "    if (a || b)",
+     ["if (false || b)", "if (a || false)"]),
+    ("a call statement dropped",
+     "    headUp->SetScore(m_iScore);",
+     [";"]),
+    ("an assignment and a compound assignment dropped",
+     "    bytes += Blocks(*d) * 2;",
+     [";", "bytes += Blocks(*d) * 3;", "bytes += Blocks(*d) * 1;"]),
+    ("a returned truth changed",
+     "    return true;",
+     ["return false;"]),
+    ("a returned comparison negated",
+     "    return a != b;",
+     ["return !(a != b);", "return a == b;"]),
+    ("a returned value replaced by an empty one",
+     "    return outcome;",
+     ["return {};"]),
+    ("an assigned constant changed, hexadecimal kept",
+     "    const uint32_t kMask = 0x0F;",
+     ["const uint32_t kMask = 0x10;", "const uint32_t kMask = 0x0E;"]),
+    ("zero becomes one, a float keeps its suffix",
+     "    float x = 0.5f; int n = 0;",
+     ["float x = 1.5f; int n = 0;", "float x = 0.5f; int n = 1;"]),
+    ("a min or max reduced to one side",
+     "    SetGuestScore(std::max(final, running));",
+     ["SetGuestScore(final);", "SetGuestScore(running);"]),
+    ("neighbouring arguments swapped",
+     "    Move(from, to, 3);",
+     ["Move(to, from, 3);", "Move(from, 3, to);"]),
+    ("a choice's condition and its operands forced",
+     "    return page != nullptr && page->m_bVisible ? page : nullptr;",
+     ["return page != nullptr && true ? page : nullptr;", "return true && page->m_bVisible ? page : nullptr;",
+      "return false ? page : nullptr;"]),
+    ("a loop condition forced false, never true",
+     "    while (left > 0)",
+     ["while (false)"]),
+]
+
+# (what the case shows, text, 1-based line that must get no mutant)
+LEFT_ALONE = [
+    ("a comment", "    // if (a < b) return 1;\n", 1),
+    ("a block comment over lines", "/* first\n   if (a == b) return 2;\n*/\n", 2),
+    ("a string's contents", '    Print("a < b && c == 1");\n', None),
+    ("a preprocessor line and its continuation", "#define MAX(a, b) \\\n    ((a) < (b) ? (b) : (a))\n", 2),
+    ("template brackets and shifts", "    std::vector<int> v; x = y << 2 >> 1;\n", None),
+    ("a debug trace and an assertion", '    Debug::Trace("x %d", n < 3);\n    Debug::Assert(n == 3);\n', None),
+    ("an operator declaration", "bool operator==(const A& a, const A& b);\n", 1),
+    ("a raw string over lines", 'auto s = R"(\n if (a == b) return 1;\n)";\n', 2),
+]
+
+
+class MadeMutants(unittest.TestCase):
+    def test_each_rule_makes_its_mutants(self):
+        for what, line, expected in MADE:
+            with self.subTest(what):
+                got = made(line + "\n", 1)
+                for mutated in expected:
+                    self.assertIn(mutated, got)
+
+    def test_a_while_loop_is_never_forced_true(self):
+        self.assertNotIn("while (true)", made("    while (left > 0)\n"))
+
+    def test_comments_strings_and_preprocessor_lines_are_left_alone(self):
+        for what, text, line in LEFT_ALONE:
+            with self.subTest(what):
+                found = mutants.mutants_of_text("a.cpp", text)
+                if line is None:
+                    # The only mutants allowed are of the code outside the literal.
+                    self.assertFalse([m for m in found if m.kind not in ("statement", "constant")],
+                                     [m.new for m in found])
+                    self.assertFalse([m for m in found if "<" in m.old and m.kind == "relational"])
+                else:
+                    self.assertEqual([m.new for m in found if m.line == line], [])
+
+    def test_a_statement_continued_from_the_line_before_is_not_dropped(self):
+        text = "int F()\n{\n    return\n        Compute(a);\n}\n"
+        self.assertNotIn(";", made(text, 4))
+
+    def test_ids_are_stable_and_unique(self):
+        text = "    if (a < b && c == d)\n        Call(x, y);\n"
+        first = [m.id for m in mutants.mutants_of_text("a.cpp", text)]
+        second = [m.id for m in mutants.mutants_of_text("a.cpp", text)]
+        self.assertEqual(first, second)
+        self.assertEqual(len(first), len(set(first)))
+
+
+class Picks(unittest.TestCase):
+    def make(self, files, per_line, lines=3):
+        made = []
+        for f in range(files):
+            for line in range(1, lines + 1):
+                for k in range(per_line):
+                    m = mutants.Mutant("f%d.cpp" % f, line, "constant", "x", "y%d" % k, "")
+                    m.index = k + 1
+                    made.append(m)
+        return made
+
+    def test_every_file_once_before_any_twice_and_every_line_once_before_any_twice(self):
+        picked = mutants.spread(self.make(5, 3), seed=7, per_file=0, most=0)
+        self.assertEqual(len(picked), 45)
+        self.assertEqual(len(set(m.path for m in picked[:5])), 5)
+        for path in set(m.path for m in picked):
+            of_file = [m for m in picked if m.path == path]
+            self.assertEqual(len(set(m.line for m in of_file[:3])), 3)
+
+    def test_budgets_and_seed(self):
+        all_made = self.make(4, 2)
+        self.assertEqual(len(mutants.spread(all_made, 1, per_file=2, most=0)), 8)
+        self.assertEqual(len(mutants.spread(all_made, 1, per_file=0, most=5)), 5)
+        one = [m.id for m in mutants.spread(all_made, 3, 0, 0)]
+        self.assertEqual(one, [m.id for m in mutants.spread(all_made, 3, 0, 0)])
+        self.assertNotEqual(one, [m.id for m in mutants.spread(all_made, 4, 0, 0)])
+
+
+def git(root, *args):
+    subprocess.run(["git", "-C", root] + list(args), check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+class ChangedLines(unittest.TestCase):
+    def test_added_and_changed_lines_committed_or_not_and_new_files(self):
+        with tempfile.TemporaryDirectory() as root:
+            git(root, "init", "-q")
+            git(root, "config", "user.email", "t@example.invalid")
+            git(root, "config", "user.name", "t")
+            with open(os.path.join(root, "a.cpp"), "w") as f:
+                f.write("one\ntwo\nthree\nfour\n")
+            git(root, "add", ".")
+            git(root, "commit", "-qm", "first")
+            base = subprocess.run(["git", "-C", root, "rev-parse", "HEAD"], stdout=subprocess.PIPE,
+                                  text=True, check=True).stdout.strip()
+            with open(os.path.join(root, "a.cpp"), "w") as f:
+                f.write("one\nTWO\nthree\nfour\nfive\n")
+            git(root, "commit", "-qam", "second")
+            with open(os.path.join(root, "a.cpp"), "w") as f:
+                f.write("ONE\nTWO\nthree\nfour\nfive\n")
+            with open(os.path.join(root, "b.h"), "w") as f:
+                f.write("x\ny\n")
+            lines = mutants.changed_lines(root, base)
+            self.assertEqual(lines["a.cpp"], {1, 2, 5})
+            self.assertEqual(lines["b.h"], {1, 2, 3})
+
+    def test_given_ranges(self):
+        with tempfile.TemporaryDirectory() as root:
+            open(os.path.join(root, "a.cpp"), "w").close()
+            old = os.getcwd()
+            os.chdir(root)
+            try:
+                got = mutants.given_lines(root, ["a.cpp:3-5,9", "a.cpp:12"])
+                self.assertEqual(got, {"a.cpp": {3, 4, 5, 9, 12}})
+                self.assertEqual(mutants.given_lines(root, ["a.cpp"]), {"a.cpp": None})
+                with self.assertRaises(mutants.Fail):
+                    mutants.given_lines(root, ["a.cpp:x"])
+            finally:
+                os.chdir(old)
+
+
+# A small project: a clamp its test checks at both bounds, and a parity
+# check no test calls; a second program links the same library but none of
+# the clamp's code.
+PROJECT = {
+    "CMakeLists.txt": """cmake_minimum_required(VERSION 3.16)
+project(Tiny CXX)
+enable_testing()
+add_library(calc STATIC src/Calc.cpp src/Other.cpp)
+target_include_directories(calc PUBLIC src)
+add_executable(calc_test check/CalcCheck.cpp)
+target_link_libraries(calc_test calc)
+add_test(NAME calc_test COMMAND calc_test)
+add_executable(other_test check/OtherCheck.cpp)
+target_link_libraries(other_test calc)
+add_test(NAME other_test COMMAND other_test)
+""",
+    "src/Other.cpp": """int Other()
+{
+    return 1;
+}
+""",
+    "check/OtherCheck.cpp": """int Other();
+
+int main()
+{
+    return Other() == 1 ? 0 : 1;
+}
+""",
+    "src/Calc.h": """#pragma once
+int Clamp(int v, int lo, int hi);
+bool IsEven(int v);
+int Describe(int v, const char* name);
+int Twice(int v, const char* name);
+""",
+    "src/Calc.cpp": """#include "Calc.h"
+#include <cstring>
+
+int Clamp(int v, int lo, int hi)
+{
+    if (v < lo)
+        return lo;
+    if (v > hi)
+        return hi;
+    return v;
+}
+
+bool IsEven(int v)
+{
+    return v % 2 == 0;
+}
+
+int Describe(int v, const char* name)
+{
+    return v + int(std::strlen(name));
+}
+
+int Twice(int v, const char* name)
+{
+    return Describe(v, name) * 2;
+}
+""",
+    "check/CalcCheck.cpp": """#include "Calc.h"
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+int main()
+{
+    // A slow run, for the tests that stop the tool while a program runs; it
+    // ends with the tool, or after a minute.
+    const pid_t tool = getppid();
+    for (int i = 0; std::getenv("TINY_SLOW") != nullptr && getppid() == tool && i < 600; ++i)
+        usleep(100000);
+    int bad = 0;
+    bad += Clamp(-1, 0, 9) != 0;
+    bad += Clamp(0, 0, 9) != 0;
+    bad += Clamp(9, 0, 9) != 9;
+    bad += Clamp(10, 0, 9) != 9;
+    bad += Clamp(5, 0, 9) != 5;
+    bad += Twice(1, "ab") != 6;
+    if (bad)
+        std::printf("%d checks failed\\n", bad);
+    return bad;
+}
+""",
+}
+
+
+class WholeRuns(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.root = tempfile.mkdtemp(prefix="mutants-test-")
+        for rel, text in PROJECT.items():
+            path = os.path.join(cls.root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        git(cls.root, "init", "-q")
+        git(cls.root, "add", ".")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    def source(self):
+        with open(os.path.join(self.root, "src/Calc.cpp")) as f:
+            return f.read()
+
+    def tool(self, *args, env=None):
+        return subprocess.run([sys.executable, TOOL] + list(args), cwd=self.root, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True, env=env, timeout=600)
+
+    def test_bounds_the_test_checks_are_killed_and_the_untested_function_survives(self):
+        before = self.source()
+        done = self.tool("--files", "src/Calc.cpp:6,15", "--kinds", "relational,condition,return")
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertEqual(self.source(), before)
+        lines = done.stdout.splitlines()
+        for killed in ("src/Calc.cpp:6:2", "src/Calc.cpp:6:3", "src/Calc.cpp:6:4"):
+            self.assertTrue([l for l in lines if "killed %s " % killed in l], done.stdout)
+        self.assertIn("  src/Calc.cpp:15 return v % 2 == 0; → return !(v % 2 == 0);", lines)
+        self.assertIn("made 5, killed 3, survived 2, same code 0, no test program 0, did not compile 0", done.stdout)
+        self.assertIn("1 test programs hold their code", done.stdout)
+
+    def test_only_killed_mutants_exit_zero(self):
+        # v <= lo returns lo == v: the same result, so only the others.
+        done = self.tool("--only", "src/Calc.cpp:6:2", "src/Calc.cpp:6:3", "src/Calc.cpp:6:4")
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertRegex(done.stdout, r"survived 0")
+
+    def test_a_swap_of_unlike_arguments_did_not_compile(self):
+        listed = self.tool("--list", "--files", "src/Calc.cpp:25", "--kinds", "swap").stdout
+        swap = [l.split()[0] for l in listed.splitlines() if "swap" in l]
+        self.assertTrue(swap, listed)
+        done = self.tool("--only", swap[0])
+        self.assertIn("did not compile 1", done.stdout)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertEqual(self.source(), PROJECT["src/Calc.cpp"])
+
+    def test_only_the_programs_named_run(self):
+        done = self.tool("--only", "src/Calc.cpp:6:2", "--programs", "other*")
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertIn("no test program 1", done.stdout)
+
+    def test_an_unknown_mutant_is_an_error(self):
+        done = self.tool("--only", "src/Calc.cpp:6:99")
+        self.assertEqual(done.returncode, 2)
+
+    def start_slow_run(self):
+        env = dict(os.environ, TINY_SLOW="1")
+        # A run that has built its programs unmutated before holds a
+        # mutated file while the slow program runs.
+        self.tool("--only", "src/Calc.cpp:6:1")
+        child = subprocess.Popen([sys.executable, TOOL, "--only", "src/Calc.cpp:8:1", "--timeout", "120"],
+                                 cwd=self.root, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True)
+        journal = os.path.join(self.root, "build/mutants", mutants.STATE_FILE)
+        deadline = time.monotonic() + 300
+        while not os.path.exists(journal) or self.source() == PROJECT["src/Calc.cpp"]:
+            if child.poll() is not None:
+                self.fail(child.stdout.read())
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.05)
+        time.sleep(0.5)
+        return child
+
+    def test_stopped_by_a_signal_it_restores_the_file(self):
+        # The unmutated run of the slow program is taken once, then kept.
+        for stop in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=stop):
+                child = self.start_slow_run()
+                started = time.monotonic()
+                child.send_signal(stop)
+                out, _ = child.communicate(timeout=60)
+                self.assertEqual(child.returncode, 130, out)
+                self.assertLess(time.monotonic() - started, 20, "the running program was not ended")
+                self.assertEqual(self.source(), PROJECT["src/Calc.cpp"])
+
+    def test_killed_outright_the_next_run_restores_the_file(self):
+        child = self.start_slow_run()
+        child.kill()
+        child.communicate()
+        self.assertNotEqual(self.source(), PROJECT["src/Calc.cpp"])
+        done = self.tool("--list", "--files", "src/Calc.cpp:6")
+        self.assertIn("restored src/Calc.cpp", done.stdout)
+        self.assertEqual(self.source(), PROJECT["src/Calc.cpp"])
+
+    def test_a_file_edited_after_a_killed_run_is_not_overwritten(self):
+        child = self.start_slow_run()
+        child.kill()
+        child.communicate()
+        path = os.path.join(self.root, "src/Calc.cpp")
+        with open(path, "a") as f:
+            f.write("// edited\n")
+        edited = self.source()
+        done = self.tool("--list", "--files", "src/Calc.cpp:6")
+        self.assertEqual(done.returncode, 2, done.stdout)
+        self.assertEqual(self.source(), edited)
+        # Put right by hand, as the message says.
+        with open(path, "w") as f:
+            f.write(PROJECT["src/Calc.cpp"])
+        os.remove(os.path.join(self.root, "build/mutants", mutants.STATE_FILE))
+
+
+if __name__ == "__main__":
+    TOOL = os.path.abspath(sys.argv.pop(1))
+    mutants = load(TOOL)
+    unittest.main(verbosity=2)
