@@ -86,6 +86,15 @@ public:
         const Vertex* elements[kMaxElements + 1] = {};
     };
 
+    // A held primitive: its vertices, its pack (unblended ones first in the
+    // numbering, blended ones from kMaxNAPacks) and its place there.
+    struct Held
+    {
+        const Vertex* at;
+        uint16_t pack;
+        uint16_t index;
+    };
+
     static NP2DSRenderStep* sInstance;
     static void Init();
     static void ShutDown();
@@ -223,29 +232,14 @@ private:
     // Draws `count` primitives of the pack from its `first` (the whole pack
     // by default).
     void DrawPack(const Pack& pack, bool blended, bool depthTest, uint16_t first = 0, uint16_t count = 0xFFFF);
-    // The held unblended quad of the largest area among those axis-aligned
-    // and large enough to look at; null when none.
-    const Vertex* LargestOpaqueQuad() const;
     // While a colour clear is held, tells the renderer that the next draw
     // leaves the largest opaque quad's rectangle covered, so the clear
     // spares it.
     void NarrowHeldClear() const;
-    // A held primitive: its vertices, its pack (unblended ones first in the
-    // numbering, blended ones from kMaxNAPacks) and its place there.
-    struct Held
-    {
-        const Vertex* at;
-        uint16_t pack;
-        uint16_t index;
-    };
     // Every held primitive in submission order.
     std::vector<Held> HeldInOrder() const;
     // The held primitives in submission order while drawn in passes.
     std::vector<Held> m_passOrder;
-    const Pack& PackOf(const Held& held) const
-    {
-        return held.pack >= kMaxNAPacks ? m_haPacks[held.pack - kMaxNAPacks] : m_naPacks[held.pack];
-    }
     // Draws every held primitive untested in submission order, a run of
     // consecutive primitives of one pack with one call.
     void DrawInSubmissionOrder();

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "NPRect.h"
+
 // Xlib last: its macros (None, Bool, Status) would rename what the headers
 // above declare.
 #include <SDL_syswm.h>
@@ -130,11 +132,12 @@ protected:
         return pixels;
     }
 
-    static void Clear(float r, float g, float b, const GLView::Box* box = nullptr)
+    // Clears the back buffer, or a rectangle of it (rows from the top).
+    static void Clear(float r, float g, float b, const NPRect* rect = nullptr)
     {
-        if (box) {
+        if (rect) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(box->x, box->y, box->width, box->height);
+            glScissor(rect->left, kHeight - rect->bottom, rect->Width(), rect->Height());
         }
         glClearColor(r, g, b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -163,10 +166,11 @@ protected:
 
 constexpr unsigned long kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
-// Under GLX the window keeps its frame: only the boxes given are shown, the
-// box's rows counted from the bottom as OpenGL counts them, and an exposure
-// shows the whole frame the window holds.
-TEST_F(WindowOnX, AKeptFrameShowsOnlyTheChangedBoxesAndAllOfItWhenExposed)
+// Under GLX the window keeps its frame: only the rectangles given are shown,
+// every one of them, rows counted from the top as the window system counts
+// them (what lies outside the window left out), and an exposure shows the
+// whole frame the window holds.
+TEST_F(WindowOnX, AKeptFrameShowsOnlyTheChangedRectanglesAndAllOfItWhenExposed)
 {
     ASSERT_TRUE(view.Create("GLViewTest", kWidth, kHeight, false)) << view.Error();
     ASSERT_FALSE(view.IsHeadless());
@@ -174,29 +178,31 @@ TEST_F(WindowOnX, AKeptFrameShowsOnlyTheChangedBoxesAndAllOfItWhenExposed)
     view.SetFramebuffer(kWidth, kHeight);
 
     Clear(1, 0, 0);
-    ASSERT_TRUE(view.PresentFramebuffer());
+    ASSERT_TRUE(view.PresentFramebuffer({NPRect(0, 0, kWidth, kHeight)}));
     EXPECT_EQ(FirstWrong([](int, int) { return kRed; }), "");
 
-    // The back buffer turns green with a blue box near its bottom; only the
-    // box is shown.
-    const GLView::Box box{8, 4, 16, 8};
-    const auto inBox = [&box](int x, int y) {
-        const int row = kHeight - 1 - y;
-        return x >= box.x && x < box.x + box.width && row >= box.y && row < box.y + box.height;
+    // The back buffer turns green with blue rectangles near its top, at its
+    // bottom right corner (reaching past the window) and at its left; only
+    // those are shown.
+    const std::vector<NPRect> changed{NPRect(8, 4, 24, 12), NPRect(50, 40, 80, 60), NPRect(0, 20, 5, 30)};
+    const auto inChanged = [&changed](int x, int y) {
+        for (const NPRect& r : changed)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                return true;
+        return false;
     };
     Clear(0, 1, 0);
-    Clear(0, 0, 1, &box);
-    const std::vector<GLView::Box> changed{box};
-    ASSERT_TRUE(view.PresentFramebuffer(&changed));
-    EXPECT_EQ(FirstWrong([&](int x, int y) { return inBox(x, y) ? kBlue : kRed; }), "");
+    for (const NPRect& r : changed)
+        Clear(0, 0, 1, &r);
+    ASSERT_TRUE(view.PresentFramebuffer(changed));
+    EXPECT_EQ(FirstWrong([&](int x, int y) { return inChanged(x, y) ? kBlue : kRed; }), "");
 
     // Nothing changed: nothing shown.
-    const std::vector<GLView::Box> none;
-    ASSERT_TRUE(view.PresentFramebuffer(&none));
-    EXPECT_EQ(FirstWrong([&](int x, int y) { return inBox(x, y) ? kBlue : kRed; }), "");
+    ASSERT_TRUE(view.PresentFramebuffer({}));
+    EXPECT_EQ(FirstWrong([&](int x, int y) { return inChanged(x, y) ? kBlue : kRed; }), "");
 
     view.Exposed();
-    EXPECT_EQ(FirstWrong([&](int x, int y) { return inBox(x, y) ? kBlue : kGreen; }), "");
+    EXPECT_EQ(FirstWrong([&](int x, int y) { return inChanged(x, y) ? kBlue : kGreen; }), "");
 }
 
 // A context SDL made through EGL has no GLX copy: frames are swapped whole.
@@ -208,7 +214,7 @@ TEST_F(WindowOnX, AnEGLContextSwapsWholeFrames)
     EXPECT_FALSE(view.KeepsFrame());
     view.SetFramebuffer(kWidth, kHeight);
     Clear(0, 0, 1);
-    ASSERT_TRUE(view.PresentFramebuffer());
+    ASSERT_TRUE(view.PresentFramebuffer({}));
     EXPECT_EQ(FirstWrong([](int, int) { return kBlue; }), "");
 }
 
