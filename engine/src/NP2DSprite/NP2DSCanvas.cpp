@@ -41,6 +41,19 @@ void* GLEntryPoint(const char* name)
     return nullptr;
 }
 
+// A texture format with the window's layout: blue first where it may be,
+// which a blit copies without converting, and which a software renderer
+// draws into on the same paths as into the window (its fast 2D path, and so
+// its rounding, takes only that layout); alpha when the window keeps it.
+GLenum WindowFormat()
+{
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    if (alphaBits > 0 && HasExtension("GL_EXT_texture_format_BGRA8888"))
+        return GL_BGRA_EXT;
+    return alphaBits > 0 ? GL_RGBA : GL_RGB;
+}
+
 // The view the batcher draws through: the camera's projection and view.
 NPMatrix4x4 CurrentView()
 {
@@ -126,8 +139,7 @@ bool NP2DSCanvas::Make(int width, int height)
     // same pixels in it: alpha when the window keeps alpha (blending may
     // read it), a depth buffer of the same precision when the window has
     // one (the batcher's depth steps are finer than 16 bits tell apart).
-    GLint alphaBits = 0, depthBits = 0;
-    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     GLenum depthFormat = 0;
     if (depthBits == 16)
@@ -140,10 +152,7 @@ bool NP2DSCanvas::Make(int width, int height)
     FindEntryPoints();
     if (!m_pClipControl || !m_pBlit)
         return false;
-    // Blue first where it may be: the window's own layout, which a blit
-    // copies without converting.
-    const bool bgra = alphaBits > 0 && HasExtension("GL_EXT_texture_format_BGRA8888");
-    const GLenum format = bgra ? GL_BGRA_EXT : (alphaBits > 0 ? GL_RGBA : GL_RGB);
+    const GLenum format = WindowFormat();
     glGenTextures(1, &m_uiTexture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_uiTexture);
@@ -338,10 +347,13 @@ void NP2DSCanvas::DrawWholePicture(NP2DSRenderStep& step)
             glDeleteTextures(1, &m_uiWholeTexture);
             NPRenderState::Current().TextureDeleted(m_uiWholeTexture);
         }
+        // The window's layout, as the texture's: the same pixels.
+        const GLenum format = WindowFormat();
         glGenTextures(1, &m_uiWholeTexture);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_uiWholeTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                     nullptr);
         glGenFramebuffers(1, &m_uiWholeFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, m_uiWholeFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiWholeTexture, 0);
@@ -351,20 +363,34 @@ void NP2DSCanvas::DrawWholePicture(NP2DSRenderStep& step)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_uiWholeFramebuffer);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        // As the frame is drawn straight to the window: the black it starts
-        // from, then every primitive of its flush in submission order.
+        // Drawn as the window would be: its rows top first where the
+        // context can say so (the same pixels to the last bit, as the
+        // texture's), the black it starts from, then every primitive of
+        // the flush in submission order.
+        if (!m_pClipControl)
+            FindEntryPoints();
+        const bool topFirst = m_pClipControl != nullptr;
+        if (topFirst) {
+            m_pClipControl(GL_UPPER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+            NPRenderState::Current().SetRowsTopFirst(true);
+        }
         NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
         AddAgain(m_current, step);
         step.RenderImmediate();
+        if (topFirst) {
+            m_pClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+            NPRenderState::Current().SetRowsTopFirst(false);
+        }
         std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         m_whole.pixels.assign(rgba.size() / 4, 0);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                // OpenGL reads rows from the bottom.
-                const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) +
-                                          static_cast<size_t>(x)) * 4];
+                // OpenGL reads the rows as they lie in memory.
+                const int row = topFirst ? y : height - 1 - y;
+                const uint8_t* p =
+                    &rgba[(static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
                 m_whole.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
                     (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
             }

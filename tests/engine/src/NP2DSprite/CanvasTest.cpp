@@ -308,7 +308,7 @@ TEST(CanvasDamage, APrimitivesWindowRectangleHoldsItsPixelsAndOneMoreOnEverySide
         EXPECT_TRUE(Holds(NPRect(want.left - 1, want.top - 1, want.right + 1, want.bottom + 1), lit));
     }
     // Off the window: nothing.
-    EXPECT_TRUE(PixelView(width, height).Lit(QuadPrim(900, 10, 950, 20)).IsEmpty());
+    EXPECT_TRUE(PixelView(width, height).Lit(QuadPrim(1100, 10, 1150, 20)).IsEmpty());
 }
 
 // Changes whose primitives lie apart but whose window rectangles meet once
