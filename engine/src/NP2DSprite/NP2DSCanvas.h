@@ -33,10 +33,12 @@ class NP2DSRenderStep;
 // a texture the viewport's size, copied whole to the window each frame
 // (kTexture). One rule says what the canvas may vouch for: the buffer about
 // to be drawn holds the canvas's last frame when that frame's primitives
-// were all of it and nothing was drawn since; then only the damage since
-// that frame is redrawn. A buffer the canvas does not know (a first frame,
-// a new size or context, a frame drawn without it, a draw after its own) is
-// drawn whole.
+// were all of it and nothing drew into the buffer since (into the window,
+// where everything else draws; the texture is bound only inside the
+// canvas's frames); then only the damage since that frame is redrawn. A
+// buffer the canvas does not know (a first frame, a new size or context, a
+// frame drawn without it, a draw into the window after its own) is drawn
+// whole.
 //
 // The texture is drawn with the clip origin at the upper left: its rows
 // then lie as the window system lays out the window's (top row first),

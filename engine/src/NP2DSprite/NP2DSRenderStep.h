@@ -33,7 +33,9 @@ class NPShaderProgram;
 // framebuffer has no depth buffer (a window made without one lets a
 // software renderer take its faster paths), the held primitives are drawn
 // untested in submission order instead, each run of one pack's primitives
-// with one call: the same painter's order.
+// with one call: the same painter's order. Those decisions are
+// NP2DSDrawOrder's, pure functions over the packs; the batcher asks OpenGL
+// and the renderer what they need and draws what they decide.
 class NP2DSRenderStep : public NPObjectRef
 {
     NP_DECLARE_RTTI
