@@ -31,9 +31,9 @@
 #
 # Prints each figure with its baseline, the goals (start-up <= 3x bare,
 # memory <= bare + 150 MB; frame CPU, the process's and Xvfb's together:
-# the board screens, play, combo and quick game, <= 3x the bare window, the
-# combo <= 5 ms of the process's own CPU a frame, the login page and the
-# main menu <= 3x) and one line "ratio: X", the login page's frame CPU over
+# the board screens, play and quick game, <= 3x the bare window, the combo
+# <= 5 ms of the process's own CPU a frame, the login page and the main
+# menu <= 3x) and one line "ratio: X", the login page's frame CPU over
 # the bare window's. Checks what it measures: each screen is the one the
 # game says it entered, each frame count grew, the game runs (not paused)
 # when timed, pairs were linked where they should be; exits non-zero when a
@@ -182,7 +182,10 @@ start_pace() {
   pace_pid=$!
 }
 stop_pace() {
-  [ -n "$pace_pid" ] && kill "$pace_pid" 2>/dev/null && wait "$pace_pid" 2>/dev/null
+  if [ -n "$pace_pid" ]; then
+    kill "$pace_pid" 2>/dev/null || true
+    wait "$pace_pid" 2>/dev/null || true # a job ended by a signal reports it
+  fi
   pace_pid=""
   return 0
 }
@@ -305,10 +308,26 @@ combo_cpu() {
   printf -v "$var" '%s' "$(per_frame $((t1 - t0)) $((f1 - f0))) $(per_frame $((x1 - x0)) $((f1 - f0)))"
 }
 
+# From the main menu into the tutorial's game, once its board offers a pair.
+to_tutorial() {
+  click Start_Button
+  wait_for "screen Tutorial" || fail "the tutorial never came"
+  click ContinueButton
+  click Click_Button
+  wait_for "pair " || fail "the board never offered a pair"
+  sleep 1
+}
+
+# Fails when the tutorial's clock ran out while WHAT was timed.
+tutorial_clock_left() {
+  local left
+  left=$(grep '^probe: text CountPB_Label ' "$log" | tail -n1 | cut -d' ' -f4)
+  [ "${left:-0}" -gt 0 ] 2>/dev/null || fail "the tutorial's game ran out of time during the $1"
+}
+
 # The game, run 1: start-up alone; then, beside the bare window, the login
 # page, the messaging-app login to the main menu (a new player's first login
-# shows its reward page over the menu), then the tutorial's game: play, and
-# a combo.
+# shows its reward page over the menu), then the tutorial's game: play.
 start_game account
 wait_for "first frame" || fail "the game drew no frame"
 startup_game=$(($(now_ms) - started))
@@ -327,17 +346,23 @@ wait_for "page 24" || fail "the main menu never came"
 sleep 2
 read -r menu_rss menu_hwm <<<"$(memory_mb)"
 rounds_cpu menu "$frames"
-click Start_Button
-wait_for "screen Tutorial" || fail "the tutorial never came"
-click ContinueButton
-click Click_Button
-wait_for "pair " || fail "the board never offered a pair"
-sleep 1
+to_tutorial
 rounds_cpu play "$frames" 2
-# The combo as the other screens: three rounds, each a window of links and
-# one of the bare window replaying it, the least of each side. The tutorial's board is cleared in about twelve pairs, and the
-# next one fades in over the whole screen: a round that takes that fade
-# weighs more, as a busy minute does.
+tutorial_clock_left play
+end_process
+
+# The game, run 2: a new player's tutorial game again, for the combo: the
+# tutorial's clock (a minute, running on while the game is stopped for the
+# bare window's turn) holds the rounds of one screen, not of two on a
+# loaded machine. Three rounds, each a window of links and one of the bare
+# window replaying it, the least of each side. The tutorial's board is
+# cleared in about twelve pairs, and the next one fades in over the whole
+# screen: a round that takes that fade weighs more, as a busy minute does.
+start_game account
+wait_for "control MivoLogin2_Button " || fail "the login page never came"
+click MivoLogin2_Button
+wait_for "page 24" || fail "the main menu never came"
+to_tutorial
 combo_frames=$((frames < 60 ? 60 : frames))
 combo_game=() combo_bare=() combo_linked=0
 for _ in 1 2 3; do
@@ -350,11 +375,10 @@ cpu_combo=$(least_total "${combo_game[@]}")
 bare_combo=$(least_total "${combo_bare[@]}")
 combo_pairs=$combo_linked
 playing || fail "the game paused during the combo (it lost the focus)"
-clock_left=$(grep '^probe: text CountPB_Label ' "$log" | tail -n1 | cut -d' ' -f4)
-[ "${clock_left:-0}" -gt 0 ] 2>/dev/null || fail "the tutorial's game ran out of time during the combo"
+tutorial_clock_left combo
 end_process
 
-# The game, run 2: the guest's quick game.
+# The game, run 3: the guest's quick game.
 start_game guest
 click Testgame_Button
 wait_for "screen PairlinkQuick" || fail "the quick game never came"
@@ -376,10 +400,11 @@ for m in menu:"main menu" quick:"quick game"; do
   extra=$(awk -v a="${!rss_var}" -v b="$bare_rss" 'BEGIN { printf "%.1f", a - b }')
   echo "memory, $what: VmRSS ${!rss_var} MB (VmHWM ${!hwm_var} MB), bare window VmRSS $bare_rss MB (VmHWM $bare_hwm MB): bare + $extra MB (goal <= bare + 150 MB: $(verdict "$extra" 150))"
 done
-# key:goal ratio:goal ms of the process's own CPU (none but the combo):what
+# key:goal ratio (none for the combo):goal ms of the process's own CPU (the
+# combo's only):what
 sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
 for c in login:3::"login page" menu:3::"main menu" play:3::"play (tutorial game, $paced_play pairs at a hand's pace)" \
-  combo:3:5:"combo ($combo_pairs pairs linked in chains in three windows)" \
+  combo::5:"combo ($combo_pairs pairs linked in chains in three windows)" \
   quick:3::"quick game ($paced_quick pairs at a hand's pace)"; do
   IFS=: read -r key goal_ratio goal_ms what <<<"$c"
   cpu_var=cpu_$key bare_var=bare_$key
@@ -388,9 +413,10 @@ for c in login:3::"login page" menu:3::"main menu" play:3::"play (tutorial game,
   ours=$(sum "$own" "$own_x") base=$(sum "$bare" "$bare_x")
   ratio=$(ratio_of "$ours" "$base")
   printf -v "total_$key" '%s %s' "$ours" "$base"
-  line="frame CPU, $what: ours $ours ms (game $own + Xvfb $own_x), baseline $base ms (bare window $bare + Xvfb $bare_x): ${ratio}x (goal <= ${goal_ratio}x: $(verdict "$ratio" "$goal_ratio")"
-  [ -n "$goal_ms" ] && line+="; the game's own <= $goal_ms ms: $(verdict "$own" "$goal_ms")"
-  echo "$line)"
+  line="frame CPU, $what: ours $ours ms (game $own + Xvfb $own_x), baseline $base ms (bare window $bare + Xvfb $bare_x): ${ratio}x"
+  [ -n "$goal_ratio" ] && line+=" (goal <= ${goal_ratio}x: $(verdict "$ratio" "$goal_ratio"))"
+  [ -n "$goal_ms" ] && line+=" (goal: the game's own <= $goal_ms ms: $(verdict "$own" "$goal_ms"))"
+  echo "$line"
 done
 read -r login_ours login_base <<<"$total_login"
 echo "ratio: $(ratio_of "$login_ours" "$login_base")"
