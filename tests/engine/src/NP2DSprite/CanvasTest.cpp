@@ -311,6 +311,24 @@ TEST(CanvasDamage, APrimitivesWindowRectangleHoldsItsPixelsAndOneMoreOnEverySide
     EXPECT_TRUE(PixelView(width, height).Lit(QuadPrim(1100, 10, 1150, 20)).IsEmpty());
 }
 
+// Up to kMaxChanged primitives left unmatched are compared; one more, and
+// the frame is drawn whole unfinished.
+TEST(CanvasDamage, AtMostTheLimitOfChangedPrimitivesIsCompared)
+{
+    for (const size_t moved : {NP2DSCanvas::kMaxChanged / 2, NP2DSCanvas::kMaxChanged / 2 + 1}) {
+        SCOPED_TRACE(moved);
+        std::vector<Prim> before, after;
+        for (size_t i = 0; i < moved; ++i) {
+            const float x = static_cast<float>(i % 500);
+            before.push_back(QuadPrim(x, 100, x + 1, 101));
+            after.push_back(QuadPrim(x, 200, x + 1, 201)); // each moved: two unmatched
+        }
+        std::vector<NPRect> changed;
+        EXPECT_EQ(NP2DSDamage::Changed(before, after, PixelView(), NP2DSCanvas::kMaxChanged, changed),
+                  2 * moved <= NP2DSCanvas::kMaxChanged);
+    }
+}
+
 // Changes whose primitives lie apart but whose window rectangles meet once
 // each has its pixel's margin are redrawn as one: a pixel is never redrawn
 // in two passes.
@@ -731,8 +749,14 @@ TEST_F(Canvas, TheWholePictureIsTheFrameDrawnStraightToTheWindow)
         SCOPED_TRACE(mode == NP2DSCanvas::Mode::kTexture ? "texture" : "kept window");
         const bool kept = mode == NP2DSCanvas::Mode::kKeptWindow;
         canvas = std::make_unique<NP2DSCanvas>(mode);
+        // Before any frame: the whole window (whatever its size) to show.
+        const std::vector<NPRect> before = canvas->WindowChanged();
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_TRUE(before[0].left <= 0 && before[0].top <= 0 && before[0].right >= kWidth &&
+                    before[0].bottom >= kHeight);
         Scene scene = Scene::Board();
         Through(scene, kept);
+        EXPECT_EQ(canvas->GetWholePicture(), nullptr) << "not asked for";
         scene.sprites[Scene::kMoving].x0 += 2.5f;
         scene.sprites[Scene::kMoving].x1 += 2.5f;
         scene.flushMidFrame = true;

@@ -259,6 +259,11 @@ TEST(DrawOrder, AnOpaquePrimitiveOverABlendedOneIsSeen)
     EXPECT_FALSE(NP2DSDrawOrder::OverlapsBlended(v, kRect, held.ha, held.haCount, lead, 100));
     Held::Quad(v, 25, 25, 35, 35);
     EXPECT_FALSE(NP2DSDrawOrder::OverlapsBlended(v, kRect, held.ha, held.haCount, lead, 0));
+    // With nothing unblended held, every blended pack comes first.
+    Held blendedOnly({{true, 0, kRect, 0, 0, 10, 10}, {true, 1, kRect, 20, 20, 30, 30}});
+    EXPECT_EQ(NP2DSDrawOrder::CountLeadHAPacks(blendedOnly.na, blendedOnly.naCount, blendedOnly.ha,
+                                               blendedOnly.haCount),
+              2);
 }
 
 // Linear filtering may give way to nearest only where every pixel centre
