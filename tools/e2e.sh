@@ -125,7 +125,34 @@ trap 'stop_walk_update_server; cleanup_walk; stop_http_catcher' EXIT
 
 start_xvfb "$out"
 
-fail() { echo "e2e: step $1: $2" >&2; exit 1; }
+# The screen's truth, checked over every step: every Nth frame the game
+# also draws the frame whole off the window and compares it with what the
+# window shows, read back from the X server; a difference writes both
+# pictures and the rectangles shown into $out/screen-check and ends the
+# game with exit code 3 (LUMORA_SCREEN_CHECK, every 10th frame unless the
+# caller says otherwise; 0 turns it off).
+export LUMORA_SCREEN_CHECK="${LUMORA_SCREEN_CHECK:-10}"
+export LUMORA_SCREEN_CHECK_DIR="$PWD/$out/screen-check"
+
+# A difference the game found says more than the step that met the game's end.
+fail() {
+  echo "e2e: step $1: $2" >&2
+  grep -h "^lumora: screen check: frame" "$out"/*.log >&2 2>/dev/null || true
+  exit 1
+}
+
+# The frames each run of the game compared, added up; the walk fails when
+# the check was on and compared none (a check that saw nothing).
+check_screen_truth() {
+  [ "$LUMORA_SCREEN_CHECK" = 0 ] && return 0
+  local compared
+  ! grep -h "^lumora: screen check: frame" "$out"/*.log >&2 2>/dev/null ||
+    fail screen-check "the window showed what a whole redraw would not (see $LUMORA_SCREEN_CHECK_DIR)"
+  compared=$(grep -h "^lumora: screen check: [0-9]* frames compared" "$out"/*.log 2>/dev/null |
+    awk '{ n += $4 } END { print n + 0 }')
+  [ "$compared" -gt 0 ] || fail screen-check "no frame was compared with the frame drawn whole"
+  echo "e2e: screen check: $compared frames compared with the frame drawn whole (every ${LUMORA_SCREEN_CHECK}th), none differed"
+}
 
 # A tester's bundle, in the walk's folder: the Release bundle mirrored by
 # symbolic links, but for its deployment settings, a copy that differs only
@@ -1184,6 +1211,7 @@ for entry in "${steps[@]}"; do
 done
 end_run
 check_catcher
+check_screen_truth
 
 # The local game server's rolling notice reached the main menu's scrolling
 # line in the first run (its pop-up notice, mails, hearts and rankings are

@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <cstring>
 #include <dlfcn.h>
+#include <limits>
 
 #include "Debug.h"
+#include "NP2DSDrawOrder.h"
 #include "NP2DSRenderStep.h"
 #include "NPCamera.h"
+#include "NPColor.h"
 #include "NPGL.h"
 #include "NPRender.h"
 #include "NPRenderState.h"
@@ -38,6 +41,19 @@ void* GLEntryPoint(const char* name)
     return nullptr;
 }
 
+// A texture format with the window's layout: blue first where it may be,
+// which a blit copies without converting, and which a software renderer
+// draws into on the same paths as into the window (its fast 2D path, and so
+// its rounding, takes only that layout); alpha when the window keeps it.
+GLenum WindowFormat()
+{
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    if (alphaBits > 0 && HasExtension("GL_EXT_texture_format_BGRA8888"))
+        return GL_BGRA_EXT;
+    return alphaBits > 0 ? GL_RGBA : GL_RGB;
+}
+
 // The view the batcher draws through: the camera's projection and view.
 NPMatrix4x4 CurrentView()
 {
@@ -46,9 +62,39 @@ NPMatrix4x4 CurrentView()
     return NPMatrix4x4::Identity;
 }
 
+// Adds the primitives to the batcher again, each as the Add call of its
+// kind, in their order.
+void AddAgain(const std::vector<NP2DSDamage::Prim>& prims, NP2DSRenderStep& step)
+{
+    for (const NP2DSDamage::Prim& p : prims) {
+        step.MakeRoom(NP2DSDrawOrder::VerticesOf(p.kind));
+        const bool blended = p.blended != 0;
+        switch (p.kind) {
+        case NP2DSRenderStep::kLine:
+            if (blended)
+                step.AddHALine(p.v);
+            else
+                step.AddNALine(p.v);
+            break;
+        case NP2DSRenderStep::kRect:
+            if (blended)
+                step.AddHARect(p.v, p.texture, p.program, p.filter, p.srcABM, p.dstABM);
+            else
+                step.AddNARect(p.v, p.texture, p.program, p.filter);
+            break;
+        default:
+            if (blended)
+                step.AddHAPoly(p.v, p.texture, p.program, p.filter, p.srcABM, p.dstABM);
+            else
+                step.AddNAPoly(p.v, p.texture, p.program, p.filter);
+            break;
+        }
+    }
+}
+
 } // namespace
 
-NP2DSCanvas::NP2DSCanvas() = default;
+NP2DSCanvas::NP2DSCanvas(Mode mode) : m_mode(mode) {}
 
 NP2DSCanvas::~NP2DSCanvas()
 {
@@ -58,19 +104,21 @@ NP2DSCanvas::~NP2DSCanvas()
 void NP2DSCanvas::Release(bool deleteObjects)
 {
     if (deleteObjects) {
-        if (m_uiFramebuffer != 0)
-            glDeleteFramebuffers(1, &m_uiFramebuffer);
+        for (uint32_t* framebuffer : {&m_uiFramebuffer, &m_uiWholeFramebuffer})
+            if (*framebuffer != 0)
+                glDeleteFramebuffers(1, framebuffer);
         if (m_uiDepth != 0)
             glDeleteRenderbuffers(1, &m_uiDepth);
-        if (m_uiTexture != 0) {
-            glDeleteTextures(1, &m_uiTexture);
-            NPRenderState::Current().TextureDeleted(m_uiTexture);
-        }
+        for (uint32_t* texture : {&m_uiTexture, &m_uiWholeTexture})
+            if (*texture != 0) {
+                glDeleteTextures(1, texture);
+                NPRenderState::Current().TextureDeleted(*texture);
+            }
     }
     m_uiFramebuffer = m_uiTexture = m_uiDepth = 0;
-    m_iWidth = m_iHeight = 0;
+    m_uiWholeFramebuffer = m_uiWholeTexture = 0;
+    m_whole = Picture();
     m_bPreviousKnown = false;
-    m_bWindowKnown = false;
 }
 
 void NP2DSCanvas::FindEntryPoints()
@@ -91,8 +139,7 @@ bool NP2DSCanvas::Make(int width, int height)
     // same pixels in it: alpha when the window keeps alpha (blending may
     // read it), a depth buffer of the same precision when the window has
     // one (the batcher's depth steps are finer than 16 bits tell apart).
-    GLint alphaBits = 0, depthBits = 0;
-    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     GLenum depthFormat = 0;
     if (depthBits == 16)
@@ -105,10 +152,7 @@ bool NP2DSCanvas::Make(int width, int height)
     FindEntryPoints();
     if (!m_pClipControl || !m_pBlit)
         return false;
-    // Blue first where it may be: the window's own layout, which a blit
-    // copies without converting.
-    const bool bgra = alphaBits > 0 && HasExtension("GL_EXT_texture_format_BGRA8888");
-    const GLenum format = bgra ? GL_BGRA_EXT : (alphaBits > 0 ? GL_RGBA : GL_RGB);
+    const GLenum format = WindowFormat();
     glGenTextures(1, &m_uiTexture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_uiTexture);
@@ -135,39 +179,25 @@ bool NP2DSCanvas::Make(int width, int height)
         Release(true);
         return false;
     }
-    m_iWidth = width;
-    m_iHeight = height;
-    m_bPreviousKnown = false;
     return true;
 }
 
-void NP2DSCanvas::SetWindowKept(bool kept)
+std::vector<NPRect> NP2DSCanvas::WindowChanged() const
 {
-    m_bWindowKept = kept;
-    m_bWindowKnown = false;
-}
-
-bool NP2DSCanvas::TakeShown(std::vector<Rect>& boxes)
-{
-    boxes.clear();
-    const bool vouched = m_bShown && NPRenderState::Current().GetDrawCount() == m_ulDrawsAtShown;
-    m_bShown = false;
-    if (!vouched) {
-        m_bWindowKnown = false;
-        return false;
-    }
-    // A kept window got the boxes redrawn; a swapped one, the whole canvas.
-    if (m_bWindowKept)
-        boxes = m_lastBoxes;
-    else
-        boxes.assign(1, Rect{0, 0, m_iWidth, m_iHeight});
-    return true;
+    if (m_mode == Mode::kKeptWindow && m_bLastFrameOurs &&
+        NPRenderState::Current().GetDrawCount() == m_ulDrawsAtEnd)
+        return m_redrawn;
+    // The whole window, whatever its size when no frame told it.
+    if (m_view.width > 0 && m_view.height > 0)
+        return {m_view.Whole()};
+    return {NPRect(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max())};
 }
 
 bool NP2DSCanvas::BeginFrame()
 {
     m_bFrameOpen = false;
-    m_bShown = false;
+    m_bLastFrameOurs = false;
+    m_bWholeDrawn = false;
     NPRenderState& state = NPRenderState::Current();
     if (m_uiGeneration != state.GetGeneration()) {
         // A new context: the names were the old one's.
@@ -179,127 +209,62 @@ bool NP2DSCanvas::BeginFrame()
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    if (m_bBroken || bound != 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 || viewport[3] <= 0) {
+    if (m_mode == Mode::kOff || m_bBroken || bound != 0 || viewport[0] != 0 || viewport[1] != 0 ||
+        viewport[2] <= 0 || viewport[3] <= 0) {
         m_bPreviousKnown = false;
-        m_bWindowKnown = false;
         return false;
     }
-    if (m_bWindowKept) {
-        // The window holds the last frame: the frame is drawn into it, where
-        // it changed, and nothing is copied.
-        if (m_uiFramebuffer != 0)
+    const bool resized = viewport[2] != m_view.width || viewport[3] != m_view.height;
+    m_view.width = viewport[2];
+    m_view.height = viewport[3];
+    // The one rule: the buffer holds the last frame of the canvas only when
+    // nothing drew into it since that frame ended, at the same size. The
+    // window is where everything else draws; the texture is bound only
+    // inside the canvas's frames.
+    const bool drawnSince = state.GetDrawCount() != m_ulDrawsAtEnd;
+    if (resized || (m_mode == Mode::kKeptWindow && drawnSince))
+        m_bPreviousKnown = false;
+    if (m_mode == Mode::kTexture) {
+        if (m_uiFramebuffer == 0 || resized) {
             Release(true);
-        if (!m_bWindowKnown || viewport[2] != m_iWidth || viewport[3] != m_iHeight)
-            m_bPreviousKnown = false;
-        m_iWidth = viewport[2];
-        m_iHeight = viewport[3];
-        m_ulDrawsAtBegin = state.GetDrawCount();
-        m_bFrameOpen = true;
-        return true;
-    }
-    if (m_uiFramebuffer == 0 || viewport[2] != m_iWidth || viewport[3] != m_iHeight) {
-        Release(true);
-        if (!Make(viewport[2], viewport[3])) {
-            m_bBroken = true;
-            return false;
+            if (!Make(m_view.width, m_view.height)) {
+                m_bBroken = true;
+                return false;
+            }
         }
+        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
+        // The window system keeps the window's rows top first, and so its
+        // fragments' window coordinates run downwards: so do the canvas's.
+        m_pClipControl(GL_UPPER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+        state.SetRowsTopFirst(true);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
-    // The window system keeps the window's rows top first, and so its
-    // fragments' window coordinates run downwards: so do the canvas's.
-    m_pClipControl(GL_UPPER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
-    state.SetRowsTopFirst(true);
     m_ulDrawsAtBegin = state.GetDrawCount();
     m_bFrameOpen = true;
     return true;
 }
 
-bool NP2DSCanvas::ToWindow(const NP2DSDamage::Box& box, Rect& rect) const
+bool NP2DSCanvas::Boxes(const std::vector<NPRect>& changed, std::vector<NPRect>& boxes) const
 {
-    const float* m = m_view.m;
-    // A plain 2D view: window x and y are affine in vertex x and y alone.
-    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f || m[8] != 0.0f || m[9] != 0.0f)
-        return false;
-    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-    const float xs[2] = {box.left, box.right}, ys[2] = {box.top, box.bottom};
-    for (int i = 0; i < 4; ++i) {
-        const float x = xs[i & 1], y = ys[i >> 1];
-        const float wx = (m[0] * x + m[4] * y + m[12] + 1.0f) * 0.5f * static_cast<float>(m_iWidth);
-        const float wy = (m[1] * x + m[5] * y + m[13] + 1.0f) * 0.5f * static_cast<float>(m_iHeight);
-        if (i == 0) {
-            x0 = x1 = wx;
-            y0 = y1 = wy;
-        }
-        x0 = std::min(x0, wx);
-        x1 = std::max(x1, wx);
-        y0 = std::min(y0, wy);
-        y1 = std::max(y1, wy);
-    }
-    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
-        return false;
-    // A pixel is lit when its centre lies inside; a pixel's margin all round
-    // keeps any rounding on the way to the window inside the rectangle.
-    const int left = std::max(static_cast<int>(std::floor(std::max(x0, -1.0e6f))) - 1, 0);
-    const int bottom = std::max(static_cast<int>(std::floor(std::max(y0, -1.0e6f))) - 1, 0);
-    const int right = std::min(static_cast<int>(std::ceil(std::min(x1, 1.0e6f))) + 1, m_iWidth);
-    const int top = std::min(static_cast<int>(std::ceil(std::min(y1, 1.0e6f))) + 1, m_iHeight);
-    rect = Rect();
-    if (right > left && top > bottom)
-        rect = Rect{left, bottom, right - left, top - bottom};
-    return true;
+    boxes = NP2DSDamage::Gather(changed, kMaxBoxes);
+    int64_t area = 0;
+    for (const NPRect& r : boxes)
+        area += static_cast<int64_t>(r.Width()) * r.Height();
+    return static_cast<float>(area) <=
+           kWholeShare * static_cast<float>(m_view.width) * static_cast<float>(m_view.height);
 }
 
-namespace {
-
-bool Meet(const NP2DSCanvas::Rect& a, const NP2DSCanvas::Rect& b)
-{
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-NP2DSCanvas::Rect Round(const NP2DSCanvas::Rect& a, const NP2DSCanvas::Rect& b)
-{
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-    return NP2DSCanvas::Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-} // namespace
-
-bool NP2DSCanvas::WindowBoxes(const std::vector<NP2DSDamage::Box>& changed, std::vector<Rect>& boxes) const
-{
-    boxes.clear();
-    for (const NP2DSDamage::Box& box : NP2DSDamage::Gather(changed, kMaxBoxes)) {
-        Rect rect;
-        if (!ToWindow(box, rect))
-            return false;
-        if (rect.width > 0)
-            boxes.push_back(rect);
-    }
-    // The pixel's margin round each may make two meet: one box then, so
-    // that no pixel is drawn in two passes.
-    NP2DSDamage::UniteMeeting(boxes, Meet, [](Rect& a, const Rect& b) { a = Round(a, b); });
-    float area = 0.0f;
-    for (const Rect& r : boxes)
-        area += static_cast<float>(r.width) * static_cast<float>(r.height);
-    return area <= kWholeShare * static_cast<float>(m_iWidth) * static_cast<float>(m_iHeight);
-}
-
-void NP2DSCanvas::RedrawBoxes(NP2DSRenderStep& step, const std::vector<Rect>& boxes)
+void NP2DSCanvas::RedrawBoxes(NP2DSRenderStep& step, const std::vector<NPRect>& boxes)
 {
     NPRenderState& state = NPRenderState::Current();
     const bool clearHeld = state.GetDeferredClear() != 0;
-    // Where each held primitive may light the window.
-    std::vector<Rect> lit(m_current.size());
-    std::vector<bool> drawn(m_current.size(), false);
+    std::vector<NPRect> lit(m_current.size());
     for (size_t i = 0; i < m_current.size(); ++i)
-        if (!ToWindow(NP2DSDamage::BoxOf(m_current[i]), lit[i]))
-            lit[i] = Rect{0, 0, m_iWidth, m_iHeight};
+        lit[i] = m_view.Lit(m_current[i]);
+    std::vector<bool> drawn;
     step.BeginPasses();
     for (size_t b = 0; b < boxes.size(); ++b) {
-        const Rect& box = boxes[b];
-        for (size_t i = 0; i < m_current.size(); ++i)
-            drawn[i] = lit[i].width > 0 && Meet(lit[i], box);
-        Scissor(box);
+        NP2DSDrawOrder::PassSelection(lit, boxes[b], drawn);
+        Scissor(boxes[b]);
         if (b > 0 && clearHeld)
             state.DeferClearAgain();
         step.RenderPass(drawn);
@@ -310,82 +275,146 @@ void NP2DSCanvas::RedrawBoxes(NP2DSRenderStep& step, const std::vector<Rect>& bo
 
 void NP2DSCanvas::EndFrame(NP2DSRenderStep& step)
 {
+    NPRenderState& state = NPRenderState::Current();
     if (!m_bFrameOpen) {
         step.RenderImmediate();
         NPRender::FinishClear();
-        m_bWindowKnown = false;
+        m_bPreviousKnown = false;
+        m_bLastFrameOurs = false;
         return;
     }
     m_bFrameOpen = false;
-    NPRenderState& state = NPRenderState::Current();
     // Anything drawn already this frame lies outside what the comparison
     // sees: such a frame is drawn whole, and so is the next.
     const bool drewBefore = state.GetDrawCount() != m_ulDrawsAtBegin;
     const NPMatrix4x4 view = CurrentView();
-    bool whole = !m_bPreviousKnown || drewBefore || !step.GetZTest() || view != m_view;
-    m_view = view;
+    bool whole = !m_bPreviousKnown || drewBefore || !step.GetZTest() || view != m_view.transform;
+    m_view.transform = view;
     m_current.clear();
     step.CollectHeld(m_current);
-    std::vector<Rect>& boxes = m_lastBoxes;
-    boxes.clear();
+    m_redrawn.clear();
     if (!whole) {
-        std::vector<NP2DSDamage::Box> changed;
-        whole = !NP2DSDamage::Changed(m_previous, m_current, kMaxChanged, changed) || !WindowBoxes(changed, boxes);
+        std::vector<NPRect> changed;
+        whole = !NP2DSDamage::Changed(m_previous, m_current, m_view, kMaxChanged, changed) ||
+                !Boxes(changed, m_redrawn);
     }
     if (whole) {
-        boxes.assign(1, Rect{0, 0, m_iWidth, m_iHeight});
+        m_redrawn.assign(1, m_view.Whole());
         step.RenderImmediate();
         NPRender::FinishClear();
         ++m_stats.whole;
+    } else if (m_redrawn.empty()) {
+        // Nothing changed: the held primitives and the held clear are
+        // dropped unissued, and the frame costs no OpenGL call (a clear
+        // scissored to nothing is still a pass over the screen on a
+        // software renderer).
+        step.Clear();
+        state.DropDeferredClear();
+        ++m_stats.unchanged;
     } else {
         glEnable(GL_SCISSOR_TEST);
-        if (boxes.size() > 1) {
-            RedrawBoxes(step, boxes);
-            ++m_stats.partial;
-        } else if (boxes.size() == 1) {
-            Scissor(boxes[0]);
+        if (m_redrawn.size() > 1) {
+            RedrawBoxes(step, m_redrawn);
+        } else {
+            Scissor(m_redrawn[0]);
             step.RenderImmediate();
             NPRender::FinishClear();
-            ++m_stats.partial;
-        } else {
-            // A scissor box of nothing: the held clear clears nothing.
-            glScissor(0, 0, 0, 0);
-            step.Clear();
-            NPRender::FinishClear();
-            ++m_stats.unchanged;
         }
         glDisable(GL_SCISSOR_TEST);
+        ++m_stats.partial;
     }
-    m_lastRedrawn = Rect();
-    for (const Rect& r : boxes)
-        m_lastRedrawn = m_lastRedrawn.width > 0 ? Round(m_lastRedrawn, r) : r;
-    m_previous.swap(m_current);
-    m_bPreviousKnown = !drewBefore;
-    if (m_bWindowKept) {
-        m_bWindowKnown = true;
-    } else {
+    if (m_mode == Mode::kTexture) {
         m_pClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
         state.SetRowsTopFirst(false);
-        Present();
     }
-    m_bShown = true;
-    m_ulDrawsAtShown = state.GetDrawCount();
+    if (m_bWholeWanted && !drewBefore)
+        DrawWholePicture(step);
+    m_previous.swap(m_current);
+    m_bPreviousKnown = !drewBefore;
+    if (m_mode == Mode::kTexture)
+        Present();
+    m_ulDrawsAtEnd = state.GetDrawCount();
+    m_bLastFrameOurs = true;
 }
 
-void NP2DSCanvas::Scissor(const Rect& box) const
+void NP2DSCanvas::DrawWholePicture(NP2DSRenderStep& step)
 {
-    // The canvas's rows run top first; the window's, OpenGL's way.
-    const int y = m_bWindowKept ? box.y : m_iHeight - box.y - box.height;
-    glScissor(box.x, y, box.width, box.height);
+    const int width = m_view.width, height = m_view.height;
+    if (m_uiWholeFramebuffer == 0 || m_whole.width != width || m_whole.height != height) {
+        if (m_uiWholeFramebuffer != 0)
+            glDeleteFramebuffers(1, &m_uiWholeFramebuffer);
+        if (m_uiWholeTexture != 0) {
+            glDeleteTextures(1, &m_uiWholeTexture);
+            NPRenderState::Current().TextureDeleted(m_uiWholeTexture);
+        }
+        // The window's layout, as the texture's: the same pixels.
+        const GLenum format = WindowFormat();
+        glGenTextures(1, &m_uiWholeTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_uiWholeTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenFramebuffers(1, &m_uiWholeFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_uiWholeFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiWholeTexture, 0);
+        NPRenderState::Current().Reset();
+        m_whole.width = width;
+        m_whole.height = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_uiWholeFramebuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        // Drawn as the window would be: its rows top first where the
+        // context can say so (the same pixels to the last bit, as the
+        // texture's), the black it starts from, then every primitive of
+        // the flush in submission order.
+        if (!m_pClipControl)
+            FindEntryPoints();
+        const bool topFirst = m_pClipControl != nullptr;
+        if (topFirst) {
+            m_pClipControl(GL_UPPER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+            NPRenderState::Current().SetRowsTopFirst(true);
+        }
+        NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+        AddAgain(m_current, step);
+        step.RenderImmediate();
+        if (topFirst) {
+            m_pClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+            NPRenderState::Current().SetRowsTopFirst(false);
+        }
+        std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        m_whole.pixels.assign(rgba.size() / 4, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                // OpenGL reads the rows as they lie in memory.
+                const int row = topFirst ? y : height - 1 - y;
+                const uint8_t* p =
+                    &rgba[(static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+                m_whole.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                    (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+            }
+        m_bWholeWanted = false;
+        m_bWholeDrawn = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void NP2DSCanvas::Scissor(const NPRect& box) const
+{
+    // The texture's rows run top first; the window's, OpenGL's way.
+    const int y = m_mode == Mode::kTexture ? box.top : m_view.height - box.bottom;
+    glScissor(box.left, y, box.Width(), box.Height());
 }
 
 void NP2DSCanvas::Present()
 {
     glDisable(GL_SCISSOR_TEST);
-    // The canvas's rows top first, as the window's: turned over in OpenGL's
-    // terms, a straight copy in memory.
+    // The texture's rows top first, as the window's: turned over in
+    // OpenGL's terms, a straight copy in memory.
+    const int width = m_view.width, height = m_view.height;
     glBindFramebuffer(kReadFramebuffer, m_uiFramebuffer);
     glBindFramebuffer(kDrawFramebuffer, 0);
-    m_pBlit(0, 0, m_iWidth, m_iHeight, 0, m_iHeight, m_iWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_pBlit(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -1,6 +1,7 @@
 #include "NP2DSDamage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -94,66 +95,100 @@ NP2DSDamage::Prim NP2DSDamage::MakePrim(uint32_t kind, bool blended, uint32_t pr
     return p;
 }
 
-void NP2DSDamage::Box::Add(const Box& b)
+bool NP2DSDamage::View::Plain() const
 {
-    if (b.empty)
-        return;
-    if (empty) {
-        *this = b;
-        return;
+    const float* m = transform.m;
+    return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f && m[8] == 0.0f && m[9] == 0.0f;
+}
+
+NPRect NP2DSDamage::View::Lit(const Prim& p) const
+{
+    if (!Plain())
+        return Whole();
+    const float* m = transform.m;
+    // Window coordinates as OpenGL counts them, rows from the bottom.
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    const float xs[2] = {p.left, p.right}, ys[2] = {p.top, p.bottom};
+    for (int i = 0; i < 4; ++i) {
+        const float x = xs[i & 1], y = ys[i >> 1];
+        const float wx = (m[0] * x + m[4] * y + m[12] + 1.0f) * 0.5f * static_cast<float>(width);
+        const float wy = (m[1] * x + m[5] * y + m[13] + 1.0f) * 0.5f * static_cast<float>(height);
+        if (i == 0) {
+            x0 = x1 = wx;
+            y0 = y1 = wy;
+        }
+        x0 = std::min(x0, wx);
+        x1 = std::max(x1, wx);
+        y0 = std::min(y0, wy);
+        y1 = std::max(y1, wy);
     }
-    left = std::min(left, b.left);
-    top = std::min(top, b.top);
-    right = std::max(right, b.right);
-    bottom = std::max(bottom, b.bottom);
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return Whole();
+    // A pixel is lit when its centre lies inside; a pixel's margin all round
+    // keeps any rounding on the way to the window inside the rectangle.
+    const int left = std::max(static_cast<int>(std::floor(std::max(x0, -1.0e6f))) - 1, 0);
+    const int right = std::min(static_cast<int>(std::ceil(std::min(x1, 1.0e6f))) + 1, width);
+    const int lowest = std::max(static_cast<int>(std::floor(std::max(y0, -1.0e6f))) - 1, 0);
+    const int highest = std::min(static_cast<int>(std::ceil(std::min(y1, 1.0e6f))) + 1, height);
+    if (right <= left || highest <= lowest)
+        return NPRect::Empty;
+    return NPRect(left, height - highest, right, height - lowest);
 }
 
-NP2DSDamage::Box NP2DSDamage::BoxOf(const Prim& p)
+void NP2DSDamage::UniteMeeting(std::vector<NPRect>& rects)
 {
-    Box box;
-    box.left = p.left;
-    box.top = p.top;
-    box.right = p.right;
-    box.bottom = p.bottom;
-    box.empty = false;
-    return box;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j)
+                if (rects[i].Meets(rects[j])) {
+                    rects[i] = rects[i].Union(rects[j]);
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+    }
 }
 
-std::vector<NP2DSDamage::Box> NP2DSDamage::Gather(const std::vector<Box>& boxes, size_t most)
+std::vector<NPRect> NP2DSDamage::Gather(const std::vector<NPRect>& rects, size_t most)
 {
-    std::vector<Box> gathered;
+    const auto area = [](const NPRect& r) {
+        return r.IsEmpty() ? int64_t{0} : static_cast<int64_t>(r.Width()) * static_cast<int64_t>(r.Height());
+    };
+    std::vector<NPRect> gathered;
     most = std::max<size_t>(most, 1);
-    for (const Box& b : boxes) {
-        if (b.empty)
+    for (const NPRect& r : rects) {
+        if (r.IsEmpty())
             continue;
         size_t best = gathered.size();
-        float bestGrowth = 0.0f;
+        int64_t bestGrowth = 0;
         for (size_t i = 0; i < gathered.size(); ++i) {
-            Box grown = gathered[i];
-            grown.Add(b);
-            const float growth = grown.Area() - gathered[i].Area();
+            const int64_t growth = area(gathered[i].Union(r)) - area(gathered[i]);
             if (best == gathered.size() || growth < bestGrowth) {
                 best = i;
                 bestGrowth = growth;
             }
         }
-        if (best == gathered.size() || (gathered.size() < most && bestGrowth > b.Area()))
-            gathered.push_back(b);
+        if (best == gathered.size() || (gathered.size() < most && bestGrowth > area(r)))
+            gathered.push_back(r);
         else
-            gathered[best].Add(b);
+            gathered[best] = gathered[best].Union(r);
     }
-    UniteMeeting(
-        gathered, [](const Box& a, const Box& b) { return a.Meets(b); }, [](Box& a, const Box& b) { a.Add(b); });
+    UniteMeeting(gathered);
     return gathered;
 }
 
-bool NP2DSDamage::Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
-                          std::vector<Box>& changed)
+bool NP2DSDamage::Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, const View& view,
+                          size_t maxChanged, std::vector<NPRect>& changed)
 {
     changed.clear();
+    if (!view.Plain())
+        return false;
+    size_t lost = 0;
     auto lose = [&](const Prim& p) {
-        changed.push_back(BoxOf(p));
-        return changed.size() <= maxChanged;
+        const NPRect lit = view.Lit(p);
+        if (!lit.IsEmpty())
+            changed.push_back(lit);
+        return ++lost <= maxChanged;
     };
     // A greedy matching that keeps the order in both frames: equal
     // primitives match; otherwise the shorter of a run inserted (the old

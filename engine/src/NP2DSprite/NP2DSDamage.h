@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "NP2DSRenderPool.h"
+#include "NPMatrix4x4.h"
+#include "NPRect.h"
 
 // What one frame's batcher flush drew, primitive by primitive in submission
-// order, and what changed from one frame to the next: the screen box whose
-// pixels the two frames may draw differently.
+// order, and what changed from one frame to the next: the window rectangles
+// whose pixels the two frames may draw differently.
 //
 // A pixel's colour is a function of the primitives that may light it, in
 // their order (the batcher keeps the painter's order, whatever its packs,
@@ -49,49 +51,40 @@ public:
                          uint32_t dstABM, uint32_t texture, uint32_t textureSerial, const Vertex* vertices,
                          uint32_t count);
 
-    // A box in the vertices' coordinates; empty when nothing changed.
-    struct Box
+    // How the vertices reach the window's pixels: the view (projection and
+    // camera) and the viewport's size, its corner at the window's.
+    struct View
     {
-        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-        bool empty = true;
+        NPMatrix4x4 transform;
+        int width = 0;
+        int height = 0;
 
-        void Add(const Box& b);
-        float Area() const { return empty ? 0.0f : (right - left) * (bottom - top); }
-        bool Meets(const Box& b) const
-        {
-            return !empty && !b.empty && left < b.right && b.left < right && top < b.bottom && b.top < bottom;
-        }
+        // Whether window x and y are affine in vertex x and y alone (a plain
+        // 2D view): only then is a primitive's window rectangle its box's.
+        bool Plain() const;
+        // The window pixels (rows from the top) a primitive may light, with
+        // a pixel's margin all round against any rounding on the way to the
+        // window, inside the viewport; empty when none. Meant for a plain
+        // view: any other gives the whole viewport.
+        NPRect Lit(const Prim& p) const;
+        NPRect Whole() const { return NPRect(0, 0, width, height); }
     };
-    static Box BoxOf(const Prim& p);
 
-    // The boxes of the primitives of `before` and `after` left unmatched:
-    // every pixel the two frames may draw differently lies in one of them.
-    // False when more than `maxChanged` primitives are left unmatched: the
+    // The window rectangles (through `view`) of the primitives of `before`
+    // and `after` left unmatched: every pixel the two frames may draw
+    // differently lies in one of them. False when more than `maxChanged`
+    // primitives are left unmatched, or the view is not a plain one: the
     // caller then treats the whole frame as changed.
-    static bool Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, size_t maxChanged,
-                        std::vector<Box>& changed);
-    // At most `most` boxes, none meeting another, that hold every one of
-    // `boxes`: each is taken into the gathered box it grows least, or
-    // starts one of its own while there is room and every gathered box
-    // would grow by more than its own area; boxes that come to meet are
-    // one box.
-    static std::vector<Box> Gather(const std::vector<Box>& boxes, size_t most);
-    // Makes boxes that meet one box, until none meets another: `meets(a, b)`
-    // tells whether two meet, `unite(a, b)` grows a to hold b too.
-    template <class B, class Meets, class Unite>
-    static void UniteMeeting(std::vector<B>& boxes, Meets meets, Unite unite)
-    {
-        for (bool merged = true; merged;) {
-            merged = false;
-            for (size_t i = 0; i < boxes.size() && !merged; ++i)
-                for (size_t j = i + 1; j < boxes.size() && !merged; ++j)
-                    if (meets(boxes[i], boxes[j])) {
-                        unite(boxes[i], boxes[j]);
-                        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
-                        merged = true;
-                    }
-        }
-    }
+    static bool Changed(const std::vector<Prim>& before, const std::vector<Prim>& after, const View& view,
+                        size_t maxChanged, std::vector<NPRect>& changed);
+    // At most `most` rectangles, none meeting another, that hold every one
+    // of `rects`: each is taken into the gathered one it grows least, or
+    // starts one of its own while there is room and every gathered one
+    // would grow by more than its own area; gathered rectangles that come
+    // to meet are one (so that no pixel is redrawn in two passes).
+    static std::vector<NPRect> Gather(const std::vector<NPRect>& rects, size_t most);
+    // Makes rectangles that meet one, until none meets another.
+    static void UniteMeeting(std::vector<NPRect>& rects);
 
     // How far ahead the matching looks for a primitive inserted or removed.
     static constexpr size_t kLookAhead = 48;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "NP2DSDrawOrder.h"
 #include "NP2DSRenderMesh.h"
 #include "NP2DSTextureCache.h"
 #include "Debug.h"
@@ -78,11 +79,6 @@ const char* const kPixelShaders[NP2DSRenderStep::kProgramCount] = {
 
 #undef NP2DS_PS_HEAD
 
-uint32_t VerticesOf(uint32_t kind)
-{
-    return kind == NP2DSRenderStep::kLine ? 2 : (kind == NP2DSRenderStep::kRect ? 4 : 3);
-}
-
 // The plain texture program where the asked one gives the same colour for
 // every vertex: modulating by opaque white, or adding black at full alpha,
 // changes no texel. The plain program neither interpolates the colour nor
@@ -107,166 +103,50 @@ uint32_t PlainProgramWhereSame(uint32_t program, uint32_t texture, const NP2DSRe
     return differ == 0 ? static_cast<uint32_t>(NP2DSRenderStep::kTex) : program;
 }
 
-// Whether a quad (corners top-left, bottom-right, bottom-left, top-right)
-// is axis-aligned.
-bool RenderStepAxisAligned(const NP2DSRenderStep::Vertex* v)
+// The screen's size alone: the look at every large quad needs no more.
+NP2DSDrawOrder::Screen ScreenSize()
 {
-    return v[0].x == v[2].x && v[1].x == v[3].x && v[0].y == v[3].y && v[1].y == v[2].y;
+    NP2DSDrawOrder::Screen screen;
+    screen.width = static_cast<float>(NPRender::GetResolutionW());
+    screen.height = static_cast<float>(NPRender::GetResolutionH());
+    return screen;
 }
 
-// Whether a quad (corners top-left, bottom-right, bottom-left, top-right),
-// when axis-aligned, is large enough for a look through what is held under
-// it: looking costs more than drawing a small quad over it saves; large
-// pictures (backgrounds, panels) are what stack up. A quad that covers the
-// screen always is. Asked first, as it turns away most quads at once.
-bool RenderStepWorthALook(const NP2DSRenderStep::Vertex* v)
+// The screen the camera looks at, as the draw-order decisions take it.
+NP2DSDrawOrder::Screen ScreenNow()
 {
-    const float w = std::max(v[0].x, v[1].x) - std::min(v[0].x, v[1].x);
-    const float h = std::max(v[0].y, v[1].y) - std::min(v[0].y, v[1].y);
-    const float screen =
-        static_cast<float>(NPRender::GetResolutionW()) * static_cast<float>(NPRender::GetResolutionH());
-    return !(w * h * NP2DSRenderStep::kCoverScanShare < screen);
-}
-
-// Whether an axis-aligned quad covers the whole screen the camera looks at.
-bool RenderStepCoversScreen(const NP2DSRenderStep::Vertex* v)
-{
-    float cx = 0.0f, cy = 0.0f;
+    NP2DSDrawOrder::Screen screen = ScreenSize();
     if (NPCamera* camera = NPRender::GetCamera()) {
         const NPVector3 eye = camera->GetWorldTranslation();
-        cx = eye.x;
-        cy = eye.y;
+        screen.eyeX = eye.x;
+        screen.eyeY = eye.y;
     }
-    const float w = static_cast<float>(NPRender::GetResolutionW());
-    const float h = static_cast<float>(NPRender::GetResolutionH());
-    const float left = std::min(v[0].x, v[1].x), right = std::max(v[0].x, v[1].x);
-    const float top = std::min(v[0].y, v[1].y), bottom = std::max(v[0].y, v[1].y);
-    return w > 0.0f && h > 0.0f && left <= cx && top <= cy && right >= cx + w && bottom >= cy + h;
+    return screen;
 }
-
-// Whether every vertex of a primitive lies inside the rectangle (edges
-// included). A triangle or quad so placed lights only pixels the rectangle
-// lights too; lines are never counted inside (their pixels may lie outside
-// their end points' box).
-bool RenderStepInside(const NP2DSRenderStep::Vertex* v, uint32_t kind, float left, float top, float right,
-                      float bottom)
-{
-    if (kind == NP2DSRenderStep::kLine)
-        return false;
-    const uint32_t n = kind == NP2DSRenderStep::kRect ? 4 : 3;
-    for (uint32_t i = 0; i < n; ++i)
-        if (!(v[i].x >= left && v[i].x <= right && v[i].y >= top && v[i].y <= bottom))
-            return false;
-    return true;
-}
-
-// The screen box a primitive may light. A triangle lights only pixels whose
-// centres lie inside it, so two boxes that merely touch share no pixel; a
-// line may light pixels beside its end points' box, which is widened by a
-// pixel for it.
-struct RenderStepBox
-{
-    float left, top, right, bottom;
-
-    bool Overlaps(const RenderStepBox& o) const
-    {
-        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-    }
-};
-
-RenderStepBox RenderStepBoxOf(const NP2DSRenderStep::Vertex* v, uint32_t kind)
-{
-    RenderStepBox box{v[0].x, v[0].y, v[0].x, v[0].y};
-    for (uint32_t i = 1; i < VerticesOf(kind); ++i) {
-        box.left = std::min(box.left, v[i].x);
-        box.right = std::max(box.right, v[i].x);
-        box.top = std::min(box.top, v[i].y);
-        box.bottom = std::max(box.bottom, v[i].y);
-    }
-    if (kind == NP2DSRenderStep::kLine) {
-        box.left -= 1.0f;
-        box.top -= 1.0f;
-        box.right += 1.0f;
-        box.bottom += 1.0f;
-    }
-    return box;
-}
-
-// Whether the screen's pixels are the render resolution's, one for one, at
-// whole-pixel camera positions: the viewport is the resolution's size and
-// the camera sits on a whole pixel.
-bool RenderStepPixelExactView()
-{
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    if (viewport[2] <= 0 || static_cast<uint32_t>(viewport[2]) != NPRender::GetResolutionW() ||
-        static_cast<uint32_t>(viewport[3]) != NPRender::GetResolutionH())
-        return false;
-    if (NPCamera* camera = NPRender::GetCamera()) {
-        const NPVector3 eye = camera->GetWorldTranslation();
-        if (eye.x != std::floor(eye.x) || eye.y != std::floor(eye.y))
-            return false;
-    }
-    return true;
-}
-
-// Whether the axis-aligned quad v (corners top-left, bottom-right,
-// bottom-left, top-right) shows its texture one texel per pixel, unmirrored,
-// with its corners on whole pixels and whole texels: then every pixel centre
-// samples a texel centre, where linear filtering gives the texel itself,
-// as nearest filtering does.
-bool RenderStepTexelExact(const NP2DSRenderStep::Vertex* v, float texW, float texH)
-{
-    if (!(v[0].x == v[2].x && v[1].x == v[3].x && v[0].y == v[3].y && v[1].y == v[2].y))
-        return false;
-    if (!(v[0].u == v[2].u && v[1].u == v[3].u && v[0].v == v[3].v && v[1].v == v[2].v))
-        return false;
-    const float u0 = v[0].u * texW, u1 = v[1].u * texW, t0 = v[0].v * texH, t1 = v[1].v * texH;
-    return v[1].x > v[0].x && v[1].y > v[0].y && v[1].x - v[0].x == u1 - u0 && v[1].y - v[0].y == t1 - t0 &&
-           v[0].x == std::floor(v[0].x) && v[0].y == std::floor(v[0].y) && u0 == std::floor(u0) &&
-           t0 == std::floor(t0);
-}
-
-// How far inside a quad's edge a pixel centre must lie to count as lit by
-// it, whatever the rounding on the way to the screen: a sixteenth of a pixel.
-constexpr float kRenderStepCoverMargin = 1.0f / 16.0f;
 
 // The rectangle of the framebuffer whose every pixel a flush overwrites
 // whatever it held before, from an unblended axis-aligned quad of the
-// flush: the pixels whose centres lie inside the quad, on the screen the
-// camera looks at. Everything submitted before the quad lies under it (an
-// opaque quad hides it; where the packs draw out of order the depth test
-// keeps the order), so what shows there is the quad and what came after
-// it. None (0 wide) unless the viewport is the screen's, which the shell
-// makes the whole window each frame.
+// flush. Everything submitted before the quad lies under it (an opaque quad
+// hides it; where the packs draw out of order the depth test keeps the
+// order), so what shows there is the quad and what came after it. None (0
+// wide) unless the viewport is the screen's, which the shell makes the
+// whole window each frame.
 NPRenderState::Cover RenderStepCover(const NP2DSRenderStep::Vertex* quad)
 {
     NPRenderState::Cover cover;
-    const int w = static_cast<int>(NPRender::GetResolutionW()), h = static_cast<int>(NPRender::GetResolutionH());
+    const NP2DSDrawOrder::Screen screen = ScreenNow();
+    const int w = static_cast<int>(screen.width), h = static_cast<int>(screen.height);
     GLint viewport[4] = {-1, -1, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != w || viewport[3] != h)
         return cover;
-    float cx = 0.0f, cy = 0.0f;
-    if (NPCamera* camera = NPRender::GetCamera()) {
-        const NPVector3 eye = camera->GetWorldTranslation();
-        cx = eye.x;
-        cy = eye.y;
-    }
-    // Screen pixels from the top-left corner: the first and one past the
-    // last whose centres lie inside the quad.
-    auto firstInside = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f + kRenderStepCoverMargin)); };
-    auto endInside = [](float edge) { return static_cast<int>(std::floor(edge + 0.5f - kRenderStepCoverMargin)); };
-    const int left = std::max(firstInside(std::min(quad[0].x, quad[1].x) - cx), 0);
-    const int right = std::min(endInside(std::max(quad[0].x, quad[1].x) - cx), w);
-    const int top = std::max(firstInside(std::min(quad[0].y, quad[1].y) - cy), 0);
-    const int bottom = std::min(endInside(std::max(quad[0].y, quad[1].y) - cy), h);
-    if (right <= left || bottom <= top)
+    const NPRect covered = NP2DSDrawOrder::Covered(quad, screen);
+    if (covered.IsEmpty())
         return cover;
-    cover.x = left;
-    cover.y = h - bottom; // OpenGL counts rows from the bottom
-    cover.width = right - left;
-    cover.height = bottom - top;
+    cover.x = covered.left;
+    cover.y = h - covered.bottom; // OpenGL counts rows from the bottom
+    cover.width = covered.Width();
+    cover.height = covered.Height();
     cover.framebufferWidth = w;
     cover.framebufferHeight = h;
     return cover;
@@ -459,9 +339,9 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t program, uint32_t fil
     // drawn: on a software renderer a full-screen picture under another
     // costs as much as the frame's other work. Most quads are far smaller
     // than the share that pays for a look, and go without one.
-    if (kind == kRect && !blended && m_bZTest && !m_bFlushing && RenderStepWorthALook(vertices) &&
-        RenderStepAxisAligned(vertices)) {
-        if (RenderStepCoversScreen(vertices)) {
+    if (kind == kRect && !blended && m_bZTest && !m_bFlushing &&
+        NP2DSDrawOrder::WorthALook(vertices, ScreenSize()) && NP2DSDrawOrder::AxisAligned(vertices)) {
+        if (NP2DSDrawOrder::CoversScreen(vertices, ScreenNow())) {
             m_uiHiddenDropped += m_uDrawSeq;
             Reset();
         } else {
@@ -497,120 +377,30 @@ bool NP2DSRenderStep::Add(const Vertex* vertices, uint32_t program, uint32_t fil
 
 void NP2DSRenderStep::DropCovered(const Vertex* v)
 {
-    const float left = std::min(v[0].x, v[1].x), right = std::max(v[0].x, v[1].x);
-    const float top = std::min(v[0].y, v[1].y), bottom = std::max(v[0].y, v[1].y);
     m_lastNA = nullptr; // a drop may make room in an earlier pack
-    auto dropFrom = [&](Pack* packs, uint16_t count) {
-        for (uint16_t i = 0; i < count; ++i) {
-            Pack& p = packs[i];
-            // Kept in order: blended packs draw their elements in turn.
-            const Vertex** end = std::remove_if(p.elements, p.elements + p.elementCount, [&](const Vertex* e) {
-                return RenderStepInside(e, p.kind, left, top, right, bottom);
-            });
-            const auto kept = static_cast<uint16_t>(end - p.elements);
-            m_uiHiddenDropped += p.elementCount - kept;
-            p.elementCount = kept;
-        }
-    };
-    dropFrom(m_naPacks.get(), m_uNACount);
-    dropFrom(m_haPacks.get(), m_uHACount);
+    m_uiHiddenDropped += NP2DSDrawOrder::DropInside(v, m_naPacks.get(), m_uNACount);
+    m_uiHiddenDropped += NP2DSDrawOrder::DropInside(v, m_haPacks.get(), m_uHACount);
 }
 
 bool NP2DSRenderStep::LiesOverBlended(const Vertex* vertices, uint32_t n) const
 {
     if (!vertices || !m_bZTest || m_uHACount == 0 || (n != 2 && n != 3 && n != 4))
         return false;
-    const RenderStepBox box = RenderStepBoxOf(vertices, n == 2 ? kLine : n == 3 ? kPoly : kRect);
     // Blended packs that precede every unblended primitive draw first: the
     // new one comes after them in any case.
-    uint32_t checks = 0;
-    for (uint16_t j = CountLeadHAPacks(); j < m_uHACount; ++j) {
-        const Pack& p = m_haPacks[j];
-        for (uint16_t k = 0; k < p.elementCount; ++k) {
-            if (++checks > kRenderStepOverChecks)
-                return false;
-            if (box.Overlaps(RenderStepBoxOf(p.elements[k], p.kind)))
-                return true;
-        }
-    }
-    return false;
+    return NP2DSDrawOrder::OverlapsBlended(vertices, n == 2 ? kLine : n == 3 ? kPoly : kRect, m_haPacks.get(),
+                                           m_uHACount, CountLeadHAPacks(), kRenderStepOverChecks);
 }
 
 bool NP2DSRenderStep::MarkDepthPacks()
 {
-    // Primitives are stored in m_vertices in submission order, so their
-    // addresses give the order. Unblended packs draw first, each in turn,
-    // then blended ones, whose elements come in submission order as a whole;
-    // within a pack elements keep their order. What can come out of order is
-    // an unblended primitive drawn before an earlier one of a later
-    // unblended pack or of a blended pack. Where such a pair overlaps, both
-    // packs take the depth test: the one drawn second is tested, the one
-    // drawn first writes the depth that hides the other. A pack in no such
-    // pair overlaps only what it is drawn in order with, so it lights the
-    // same pixels untested, and the depth it leaves unwritten is never what
-    // a later test needs (everything drawn after it over it is later).
-    std::fill(m_naDepth.begin(), m_naDepth.end(), false);
-    std::fill(m_haDepth.begin(), m_haDepth.end(), false);
-    auto all = [&] {
-        std::fill(m_naDepth.begin(), m_naDepth.end(), true);
-        std::fill(m_haDepth.begin(), m_haDepth.end(), true);
-        return true;
-    };
-    bool any = false;
-    uint32_t checks = 0;
-    for (uint16_t i = 0; i < m_uNACount; ++i) {
-        const Pack& na = m_naPacks[i];
-        for (uint16_t e = 0; e < na.elementCount; ++e) {
-            const Vertex* q = na.elements[e];
-            const RenderStepBox box = RenderStepBoxOf(q, na.kind);
-            auto outOfOrder = [&](const Pack& p) {
-                for (uint16_t k = 0; k < p.elementCount && p.elements[k] < q; ++k) {
-                    ++checks;
-                    if (box.Overlaps(RenderStepBoxOf(p.elements[k], p.kind)))
-                        return true;
-                }
-                return false;
-            };
-            for (uint16_t j = static_cast<uint16_t>(i + 1); j < m_uNACount; ++j) {
-                if ((m_naDepth[i] && m_naDepth[j]) || !outOfOrder(m_naPacks[j]))
-                    continue;
-                m_naDepth[i] = m_naDepth[j] = any = true;
-            }
-            for (uint16_t j = m_uLeadHA; j < m_uHACount; ++j) {
-                const Pack& ha = m_haPacks[j];
-                if (ha.elementCount > 0 && ha.elements[0] > q)
-                    break; // this pack and the ones after it come later
-                if ((m_naDepth[i] && m_haDepth[j]) || !outOfOrder(ha))
-                    continue;
-                m_naDepth[i] = m_haDepth[j] = any = true;
-            }
-            if (checks > kRenderStepOrderChecks)
-                return all();
-        }
-    }
-    return any;
+    return NP2DSDrawOrder::MarkDepthPacks(m_naPacks.get(), m_uNACount, m_haPacks.get(), m_uHACount, m_uLeadHA,
+                                          kRenderStepOrderChecks, m_naDepth.data(), m_haDepth.data());
 }
 
 uint16_t NP2DSRenderStep::CountLeadHAPacks() const
 {
-    // Primitives are stored in submission order, so the first unblended one
-    // is the lowest first element of the unblended packs.
-    const Vertex* firstNA = nullptr;
-    for (uint16_t i = 0; i < m_uNACount; ++i) {
-        const Pack& p = m_naPacks[i];
-        if (p.elementCount > 0 && (!firstNA || p.elements[0] < firstNA))
-            firstNA = p.elements[0];
-    }
-    if (!firstNA)
-        return m_uHACount; // nothing unblended: every blended pack is in order
-    uint16_t lead = 0;
-    while (lead < m_uHACount) {
-        const Pack& p = m_haPacks[lead];
-        if (p.elementCount > 0 && p.elements[p.elementCount - 1] > firstNA)
-            break;
-        ++lead;
-    }
-    return lead;
+    return NP2DSDrawOrder::CountLeadHAPacks(m_naPacks.get(), m_uNACount, m_haPacks.get(), m_uHACount);
 }
 
 void NP2DSRenderStep::FilterExactPacksNearest()
@@ -628,10 +418,12 @@ void NP2DSRenderStep::FilterExactPacksNearest()
             return;
         const float texW = static_cast<float>(texture->GetWidth()), texH = static_cast<float>(texture->GetHeight());
         for (uint16_t e = 0; e < p.elementCount; ++e)
-            if (!RenderStepTexelExact(p.elements[e], texW, texH))
+            if (!NP2DSDrawOrder::TexelExact(p.elements[e], texW, texH))
                 return;
         if (!viewChecked) {
-            viewExact = RenderStepPixelExactView();
+            GLint viewport[4] = {0, 0, 0, 0};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            viewExact = NP2DSDrawOrder::PixelExactView(viewport[2], viewport[3], ScreenNow());
             viewChecked = true;
         }
         if (viewExact) {
@@ -681,7 +473,7 @@ void NP2DSRenderStep::Commit()
             Pack& p = packs[i];
             if (p.elementCount == 0)
                 continue;
-            const uint32_t per = VerticesOf(p.kind);
+            const uint32_t per = NP2DSDrawOrder::VerticesOf(p.kind);
             p.firstVertex = static_cast<uint16_t>(total);
             for (uint16_t e = 0; e < p.elementCount; ++e)
                 std::memcpy(out + total + per * e, p.elements[e], sizeof(Vertex) * per);
@@ -699,7 +491,7 @@ void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest, u
         return;
     count = std::min<uint16_t>(count, static_cast<uint16_t>(pack.elementCount - first));
     const bool rect = pack.kind == kRect;
-    const auto per = static_cast<uint16_t>(VerticesOf(pack.kind));
+    const auto per = static_cast<uint16_t>(NP2DSDrawOrder::VerticesOf(pack.kind));
     NP2DSRenderMesh* mesh = rect ? m_pRectMesh.get() : m_pLineMesh.get();
     mesh->SetDepthTest(depthTest);
     mesh->SetVBRegion(static_cast<uint16_t>(pack.firstVertex + first * per), static_cast<uint16_t>(count * per));
@@ -735,19 +527,7 @@ void NP2DSRenderStep::DrawPack(const Pack& pack, bool blended, bool depthTest, u
 
 std::vector<NP2DSRenderStep::Held> NP2DSRenderStep::HeldInOrder() const
 {
-    // Primitives are stored in m_vertices in submission order, so their
-    // addresses give the order.
-    std::vector<Held> held;
-    held.reserve(m_uDrawSeq);
-    auto collect = [&](const Pack* packs, uint16_t count, uint16_t base) {
-        for (uint16_t i = 0; i < count; ++i)
-            for (uint16_t e = 0; e < packs[i].elementCount; ++e)
-                held.push_back({packs[i].elements[e], static_cast<uint16_t>(base + i), e});
-    };
-    collect(m_naPacks.get(), m_uNACount, 0);
-    collect(m_haPacks.get(), m_uHACount, kMaxNAPacks);
-    std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.at < b.at; });
-    return held;
+    return NP2DSDrawOrder::InOrder(m_naPacks.get(), m_uNACount, m_haPacks.get(), m_uHACount);
 }
 
 void NP2DSRenderStep::DrawInSubmissionOrder()
@@ -757,19 +537,10 @@ void NP2DSRenderStep::DrawInSubmissionOrder()
 
 void NP2DSRenderStep::DrawRuns(const std::vector<Held>& held, const std::vector<bool>* selected)
 {
-    auto drawn = [&](size_t i) { return selected == nullptr || (i < selected->size() && (*selected)[i]); };
-    for (size_t i = 0; i < held.size();) {
-        if (!drawn(i)) {
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < held.size() && drawn(end) && held[end].pack == held[i].pack &&
-               held[end].index == held[end - 1].index + 1)
-            ++end;
-        DrawPack(PackOf(held[i]), held[i].pack >= kMaxNAPacks, false, held[i].index,
-                 static_cast<uint16_t>(end - i));
-        i = end;
+    for (const NP2DSDrawOrder::Run& run : NP2DSDrawOrder::Runs(held, selected)) {
+        const bool blended = run.pack >= kMaxNAPacks;
+        const Pack& pack = blended ? m_haPacks[run.pack - kMaxNAPacks] : m_naPacks[run.pack];
+        DrawPack(pack, blended, false, run.first, run.count);
     }
 }
 
@@ -802,36 +573,14 @@ void NP2DSRenderStep::CollectHeld(std::vector<NP2DSDamage::Prim>& out) const
     const std::vector<Held> held = HeldInOrder();
     out.reserve(out.size() + held.size());
     for (const Held& h : held) {
-        const Pack& p = PackOf(h);
+        const Pack& p = h.pack >= kMaxNAPacks ? m_haPacks[h.pack - kMaxNAPacks] : m_naPacks[h.pack];
         uint32_t serial = 0;
         if (p.texture != kNoTexture && NP2DSTextureCache::sInstance)
             if (const NPTexture* texture = NP2DSTextureCache::sInstance->GetTexture(p.texture))
                 serial = texture->GetContentSerial();
         out.push_back(NP2DSDamage::MakePrim(p.kind, h.pack >= kMaxNAPacks, p.program, p.filter, p.srcABM, p.dstABM,
-                                            p.texture, serial, h.at, VerticesOf(p.kind)));
+                                            p.texture, serial, h.at, NP2DSDrawOrder::VerticesOf(p.kind)));
     }
-}
-
-const NP2DSRenderStep::Vertex* NP2DSRenderStep::LargestOpaqueQuad() const
-{
-    const Vertex* largest = nullptr;
-    float largestArea = 0.0f;
-    for (uint16_t i = 0; i < m_uNACount; ++i) {
-        const Pack& p = m_naPacks[i];
-        if (p.kind != kRect)
-            continue;
-        for (uint16_t e = 0; e < p.elementCount; ++e) {
-            const Vertex* v = p.elements[e];
-            if (!RenderStepWorthALook(v) || !RenderStepAxisAligned(v))
-                continue;
-            const float area = std::fabs((v[1].x - v[0].x) * (v[1].y - v[0].y));
-            if (area > largestArea) {
-                largest = v;
-                largestArea = area;
-            }
-        }
-    }
-    return largest;
 }
 
 void NP2DSRenderStep::NarrowHeldClear() const
@@ -842,7 +591,7 @@ void NP2DSRenderStep::NarrowHeldClear() const
     // leave its pack undrawn: then nothing is known to be overwritten.
     NPRenderState& state = NPRenderState::Current();
     if (m_bZTest && IsReady() && state.GetDeferredClear() != 0)
-        if (const Vertex* quad = LargestOpaqueQuad())
+        if (const Vertex* quad = NP2DSDrawOrder::LargestOpaqueQuad(m_naPacks.get(), m_uNACount, ScreenSize()))
             state.SetNextDrawCovers(RenderStepCover(quad));
 }
 

@@ -33,7 +33,9 @@ class NPShaderProgram;
 // framebuffer has no depth buffer (a window made without one lets a
 // software renderer take its faster paths), the held primitives are drawn
 // untested in submission order instead, each run of one pack's primitives
-// with one call: the same painter's order.
+// with one call: the same painter's order. Those decisions are
+// NP2DSDrawOrder's, pure functions over the packs; the batcher asks OpenGL
+// and the renderer what they need and draws what they decide.
 class NP2DSRenderStep : public NPObjectRef
 {
     NP_DECLARE_RTTI
@@ -84,6 +86,15 @@ public:
         uint16_t elementCount = 0;
         uint16_t firstSequence = 0; // draw sequence of the pack's first primitive
         const Vertex* elements[kMaxElements + 1] = {};
+    };
+
+    // A held primitive: its vertices, its pack (unblended ones first in the
+    // numbering, blended ones from kMaxNAPacks) and its place there.
+    struct Held
+    {
+        const Vertex* at;
+        uint16_t pack;
+        uint16_t index;
     };
 
     static NP2DSRenderStep* sInstance;
@@ -223,29 +234,14 @@ private:
     // Draws `count` primitives of the pack from its `first` (the whole pack
     // by default).
     void DrawPack(const Pack& pack, bool blended, bool depthTest, uint16_t first = 0, uint16_t count = 0xFFFF);
-    // The held unblended quad of the largest area among those axis-aligned
-    // and large enough to look at; null when none.
-    const Vertex* LargestOpaqueQuad() const;
     // While a colour clear is held, tells the renderer that the next draw
     // leaves the largest opaque quad's rectangle covered, so the clear
     // spares it.
     void NarrowHeldClear() const;
-    // A held primitive: its vertices, its pack (unblended ones first in the
-    // numbering, blended ones from kMaxNAPacks) and its place there.
-    struct Held
-    {
-        const Vertex* at;
-        uint16_t pack;
-        uint16_t index;
-    };
     // Every held primitive in submission order.
     std::vector<Held> HeldInOrder() const;
     // The held primitives in submission order while drawn in passes.
     std::vector<Held> m_passOrder;
-    const Pack& PackOf(const Held& held) const
-    {
-        return held.pack >= kMaxNAPacks ? m_haPacks[held.pack - kMaxNAPacks] : m_naPacks[held.pack];
-    }
     // Draws every held primitive untested in submission order, a run of
     // consecutive primitives of one pack with one call.
     void DrawInSubmissionOrder();

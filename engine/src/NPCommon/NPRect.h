@@ -20,6 +20,21 @@ public:
     // zero-height) overlap, not Empty.
     NPRect GetIntersection(const NPRect& other) const;
 
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    // Whether the rectangle holds no pixel (right not past left, or bottom
+    // not past top).
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    // Whether the two share a pixel: rectangles that only touch along an
+    // edge do not meet, nor does an empty one meet anything.
+    bool Meets(const NPRect& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom &&
+               !IsEmpty() && !other.IsEmpty();
+    }
+    // The least rectangle holding both; an empty one adds nothing.
+    NPRect Union(const NPRect& other) const;
+
     int left;
     int top;
     int right;

@@ -107,6 +107,13 @@ public:
     // Holds the clear last held once more, with the same values: a frame
     // drawn again inside another scissor box clears that box too.
     void DeferClearAgain() { m_uiDeferredMask = m_uiLastDeferredMask; }
+    // Drops the held clear unissued (and what the next draw was said to
+    // cover): a frame that changed nothing leaves the framebuffer as it is.
+    void DropDeferredClear()
+    {
+        m_uiDeferredMask = 0;
+        m_nextDrawCovers = Cover();
+    }
     // A rectangle of the framebuffer (pixels, from its bottom-left corner as
     // OpenGL counts) inside a framebuffer of the given size.
     struct Cover

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -17,8 +18,10 @@
 #include "FrameworkHooks.h"
 #include "GLView.h"
 #include "LinuxPaths.h"
+#include "NP2DSLib.h"
 #include "Log.h"
 #include "NPSystemInfo.h"
+#include "ScreenCheck.h"
 #include "SystemFonts.h"
 #include "NPGUIScrollable.h"
 #include "TouchTranslator.h"
@@ -76,6 +79,33 @@ bool ParseServer(const char* text, std::string& host, int& port)
     host = value.substr(0, colon);
     port = int(number);
     return true;
+}
+
+// LUMORA_SHOWN_RECORD=FILE: each frame shown, one line of the rectangles
+// the window showed (left top right bottom, rows from the top), after the
+// frame's number as --probe counts it: what a bare window replays to show
+// what the game showed (bench/game_perf.sh). Null when not asked for or
+// not writable.
+FILE* OpenShownRecord()
+{
+    const char* path = std::getenv("LUMORA_SHOWN_RECORD");
+    if (!path || !*path)
+        return nullptr;
+    FILE* file = std::fopen(path, "w");
+    if (!file)
+        std::fprintf(stderr, "lumora: %s: %s: no record of the rectangles shown\n", path, std::strerror(errno));
+    return file;
+}
+
+void RecordShown(FILE* file, long frame, const std::vector<NPRect>& shown)
+{
+    if (!file)
+        return;
+    std::fprintf(file, "%ld", frame);
+    for (const NPRect& r : shown)
+        std::fprintf(file, " %d %d %d %d", r.left, r.top, r.right, r.bottom);
+    std::fputc('\n', file);
+    std::fflush(file);
 }
 
 // Where the checks below and every warning of the run are written.
@@ -236,9 +266,8 @@ int AppShell::Run(const Options& options)
         const GLubyte* renderer = glGetString(GL_RENDERER);
         Debug::Trace("[Shell] %s context on %s, %d x %d", view.IsHeadless() ? "headless EGL" : "SDL",
                      renderer ? reinterpret_cast<const char*>(renderer) : "?", width, height);
-        EngineHooks::Install();
+        EngineHooks::Install(EngineHooks::CanvasMode(view.KeepsFrame()));
         FrameworkHooks::Install();
-        EngineHooks::SetWindowKept(view.KeepsFrame());
         if (view.KeepsFrame())
             Debug::Trace("[Shell] frames shown by copying what changed to the screen");
 
@@ -269,7 +298,12 @@ int AppShell::Run(const Options& options)
         bool paused = false;
         long frames = 0;
         long drawn = 0;
-        std::vector<GLView::Box> shown;
+        const char* checkFolder = std::getenv("LUMORA_SCREEN_CHECK_DIR");
+        ScreenCheck check(ScreenCheck::EveryFromEnvironment(),
+                          checkFolder && *checkFolder ? checkFolder : LinuxPaths::Join(userDir, "screen-check"));
+        FILE* shownRecord = OpenShownRecord();
+        if (check.On() && !NP2DSLib::GetCanvas())
+            std::fprintf(stderr, "lumora: screen check: no frame canvas (LUMORA_CANVAS=0): nothing to compare\n");
         while (running) {
             int viewWidth = width, viewHeight = height;
             view.GetViewSize(viewWidth, viewHeight);
@@ -307,17 +341,29 @@ int AppShell::Run(const Options& options)
                 continue;
 
             view.SetFramebuffer(width, height);
+            check.BeforeFrame(NP2DSLib::GetCanvas());
             Debug::TraceTimeBegin(0, true);
             v3oFrameWorkUpdate();
             v3oFrameWorkRender();
             Debug::TraceTimeEnd("ImpLoop");
-            const bool vouched = view.KeepsFrame() && EngineHooks::TakeShown(shown);
-            if (!view.PresentFramebuffer(vouched ? &shown : nullptr))
+            const std::vector<NPRect> shown = NP2DSLib::WindowChanged();
+            if (!view.PresentFramebuffer(shown))
                 exitCode = 1;
+            RecordShown(shownRecord, drawn, shown);
+            if (!check.AfterShown(view, NP2DSLib::GetCanvas(), shown)) {
+                std::fprintf(stderr, "lumora: screen check: %s\n", check.Error().c_str());
+                exitCode = ScreenCheck::kFailed;
+                running = false;
+            }
             probe.Frame(drawn++);
             if (options.frames >= 0 && ++frames >= options.frames)
                 running = false;
         }
+        if (check.On())
+            std::fprintf(stderr, "lumora: screen check: %ld frames compared with the frame drawn whole\n",
+                         check.Compared());
+        if (shownRecord)
+            std::fclose(shownRecord);
         v3oFrameWorkDone();
         std::set_terminate(nullptr);
         FrameworkHooks::Uninstall();

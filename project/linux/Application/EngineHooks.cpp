@@ -3,15 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 
 #include "Debug.h"
 #include "LogReporter.h"
-#include "NP2DSCanvas.h"
 #include "NP2DSLib.h"
-#include "NP2DSRenderStep.h"
 #include "NPAudio.h"
 #include "NPAudioManager.h"
 #include "NPConfig.h"
@@ -39,44 +36,6 @@ NPRenderPostProcessing* ActivePostProcessing()
     return gPostprocessing[gPostProcessIndex];
 }
 
-// The frame canvas (NP2DSCanvas): made at the first frame unless
-// LUMORA_CANVAS=0 turns it off (every frame then drawn straight to the
-// window, as a regression hunt may want), gone with the renderer.
-std::unique_ptr<NP2DSCanvas>& Canvas()
-{
-    static std::unique_ptr<NP2DSCanvas> canvas;
-    return canvas;
-}
-
-// What the window keeps, told to each canvas as it is made.
-bool& WindowKept()
-{
-    static bool kept = false;
-    return kept;
-}
-
-bool CanvasWanted()
-{
-    static const bool wanted = [] {
-        const char* setting = std::getenv("LUMORA_CANVAS");
-        return !(setting && std::strcmp(setting, "0") == 0);
-    }();
-    return wanted;
-}
-
-// The canvas of this frame, when the frame is drawn into one: not with a
-// post-processing pass, which draws into a target of its own.
-NP2DSCanvas* FrameCanvas(bool postProcessing)
-{
-    if (postProcessing || !CanvasWanted() || !NP2DSRenderStep::sInstance)
-        return nullptr;
-    if (!Canvas()) {
-        Canvas() = std::make_unique<NP2DSCanvas>();
-        Canvas()->SetWindowKept(WindowKept());
-    }
-    return Canvas().get();
-}
-
 template <class Hook, class Value>
 void Fill(Hook& hook, Value fill)
 {
@@ -86,7 +45,15 @@ void Fill(Hook& hook, Value fill)
 
 } // namespace
 
-void EngineHooks::Install()
+NP2DSCanvas::Mode EngineHooks::CanvasMode(bool windowKeepsFrame)
+{
+    const char* setting = std::getenv("LUMORA_CANVAS");
+    if (setting && std::strcmp(setting, "0") == 0)
+        return NP2DSCanvas::Mode::kOff;
+    return windowKeepsFrame ? NP2DSCanvas::Mode::kKeptWindow : NP2DSCanvas::Mode::kTexture;
+}
+
+void EngineHooks::Install(NP2DSCanvas::Mode canvas)
 {
     v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
 
@@ -112,11 +79,8 @@ void EngineHooks::Install()
     Fill(hooks.inputShutDown, [] { NPInput::ShutDown(); });
 
     Fill(hooks.renderInit, [] { NPRender::Init(); });
-    Fill(hooks.renderShutDown, [] {
-        Canvas().reset();
-        NPRender::ShutDown();
-    });
-    Fill(hooks.spriteInit, [] { NP2DSLib::Init(); });
+    Fill(hooks.renderShutDown, [] { NPRender::ShutDown(); });
+    Fill(hooks.spriteInit, [canvas] { NP2DSLib::Init(canvas); });
     Fill(hooks.spriteShutDown, [] { NP2DSLib::ShutDown(); });
     Fill(hooks.fontInit, [] { NPFTDraw::Init(); });
     Fill(hooks.fontShutDown, [] { NPFTDraw::ShutDown(); });
@@ -132,27 +96,17 @@ void EngineHooks::Install()
     // held back until the frame's first draw, which spares it when it
     // covers the screen (a full-screen picture); a post-processing pass
     // draws into its own target, so the window is cleared at once then.
-    // Without one the frame is drawn into the canvas, which the batcher's
-    // last flush redraws where the frame changed and shows in the window.
+    // Without one the frame goes through the sprite library's canvas.
     Fill(hooks.renderClear, [] {
         NPRender::ResetState();
         const bool postProcessing = ActivePostProcessing() != nullptr;
-        if (NP2DSCanvas* canvas = FrameCanvas(postProcessing))
-            canvas->BeginFrame();
+        NP2DSLib::BeginFrame(!postProcessing);
         if (postProcessing)
             NPRender::Clear(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
         else
             NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
     });
-    Fill(hooks.renderBatch, [] {
-        if (NP2DSCanvas* canvas = FrameCanvas(ActivePostProcessing() != nullptr)) {
-            canvas->EndFrame(*NP2DSRenderStep::sInstance);
-            return;
-        }
-        if (NP2DSRenderStep::sInstance)
-            NP2DSRenderStep::sInstance->RenderImmediate();
-        NPRender::FinishClear();
-    });
+    Fill(hooks.renderBatch, [] { NP2DSLib::EndFrame(); });
     Fill(hooks.postProcessBegin, [] {
         if (NPRenderPostProcessing* pass = ActivePostProcessing())
             pass->BeginFrame();
@@ -175,24 +129,6 @@ void EngineHooks::Install()
     NPHTTPClient::SetMainThreadPoster([](std::function<void()> task) { v3oMainThreadQueue::Post(std::move(task)); });
     // The keyboard bridge exists from launch on, as its view did.
     v3oImeController::sharedInstance();
-}
-
-void EngineHooks::SetWindowKept(bool kept)
-{
-    WindowKept() = kept;
-    if (Canvas())
-        Canvas()->SetWindowKept(kept);
-}
-
-bool EngineHooks::TakeShown(std::vector<GLView::Box>& boxes)
-{
-    boxes.clear();
-    std::vector<NP2DSCanvas::Rect> shown;
-    if (!Canvas() || !Canvas()->TakeShown(shown))
-        return false;
-    for (const NP2DSCanvas::Rect& r : shown)
-        boxes.push_back(GLView::Box{r.x, r.y, r.width, r.height});
-    return true;
 }
 
 void EngineHooks::Uninstall()

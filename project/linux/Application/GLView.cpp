@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <dlfcn.h>
+#include <limits>
 
 #include "Debug.h"
 #include "NPRender.h"
@@ -197,30 +198,29 @@ void GLView::SetFramebuffer(int width, int height)
     glViewport(0, 0, width, height);
 }
 
-void GLView::CopyBox(const Box& box)
+void GLView::CopyRect(const NPRect& rect)
 {
-    if (box.width > 0 && box.height > 0)
-        m_pCopySubBuffer(m_glxDisplay, m_glxDrawable, box.x, box.y, box.width, box.height);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    const NPRect shown = rect.GetIntersection(NPRect(0, 0, width, height));
+    // GLX counts the back buffer's rows from the bottom.
+    if (!shown.IsEmpty())
+        m_pCopySubBuffer(m_glxDisplay, m_glxDrawable, shown.left, height - shown.bottom, shown.Width(),
+                         shown.Height());
 }
 
 void GLView::Exposed()
 {
     if (m_pCopySubBuffer)
-        PresentFramebuffer(nullptr);
+        CopyRect(NPRect(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
 }
 
-bool GLView::PresentFramebuffer(const std::vector<Box>* changed)
+bool GLView::PresentFramebuffer(const std::vector<NPRect>& changed)
 {
     if (m_pCopySubBuffer) {
         // The back buffer is never swapped, so it holds the whole frame.
-        if (changed) {
-            for (const Box& box : *changed)
-                CopyBox(box);
-        } else {
-            Box whole;
-            SDL_GL_GetDrawableSize(m_window, &whole.width, &whole.height);
-            CopyBox(whole);
-        }
+        for (const NPRect& rect : changed)
+            CopyRect(rect);
         return true;
     }
     if (m_sdlContext) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "NPRect.h"
+
 // The window and its OpenGL ES 2.0 context (RGBA8 colour, 16-bit depth).
 // With a display, or under SDL's offscreen driver, it is an SDL window with
 // an SDL GL context. Where SDL gives no GLES context (no display, or an
@@ -21,18 +23,14 @@ public:
     bool Create(const char* title, int width, int height, bool forceHeadless);
     void Destroy();
 
-    // A rectangle of the window, OpenGL's way (from the bottom-left corner).
-    struct Box
-    {
-        int x = 0, y = 0, width = 0, height = 0;
-    };
-
     // Binds the default framebuffer and sets the viewport to (0, 0, w, h).
     void SetFramebuffer(int width, int height);
-    // Shows the frame; false without a context. Given the boxes that
-    // changed since the last frame shown, a window that keeps its frame
-    // shows only those; without them, the whole frame.
-    bool PresentFramebuffer(const std::vector<Box>* changed = nullptr);
+    // Shows the frame; false without a context. A window that keeps its
+    // frame shows only the rectangles given (rows from the top, as the
+    // window system counts them; what lies outside the window is left out):
+    // those that changed since the last frame shown. A swapped one shows
+    // the whole frame whatever they are.
+    bool PresentFramebuffer(const std::vector<NPRect>& changed);
     // True when the window's framebuffer keeps its pixels from one frame to
     // the next: it is shown by copying it to the screen (GLX's
     // MESA_copy_sub_buffer), never swapped.
@@ -53,7 +51,9 @@ private:
     // Finds GLX's copy of part of the back buffer to the screen, when SDL
     // made its context through GLX and the GLX there offers it.
     void FindCopySubBuffer();
-    void CopyBox(const Box& box);
+    // Copies a rectangle (rows from the top) of the back buffer to the
+    // screen, as much of it as lies in the window.
+    void CopyRect(const NPRect& rect);
 
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_sdlContext = nullptr;

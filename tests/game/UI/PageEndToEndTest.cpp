@@ -17,6 +17,7 @@
 #include "GLView.h"
 #include "LinuxPaths.h"
 #include "MessageBoxUI.h"
+#include "NP2DSLib.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -205,7 +206,7 @@ Outcome RunShell(bool binary)
             view.SetFramebuffer(width, height);
             v3oFrameWorkUpdate();
             v3oFrameWorkRender();
-            drawn = view.PresentFramebuffer() && drawn;
+            drawn = view.PresentFramebuffer(NP2DSLib::WindowChanged()) && drawn;
         }
         v3oFrameWorkDone();
         EngineHooks::Uninstall();

@@ -1,5 +1,6 @@
 #include "NP2DSLib.h"
 
+#include <memory>
 #include <tinyxml.h>
 
 #include "NP2DSActorFileMgr.h"
@@ -11,18 +12,63 @@
 #include "NP2DSTextureCache.h"
 #include "NPAssetFileTable.h"
 #include "NPConfig.h"
+#include "NPRender.h"
 #include "NPXmlHelper.h"
 
-void NP2DSLib::Init()
+namespace {
+
+// The frame canvas, made with the library and ended before the renderer.
+std::unique_ptr<NP2DSCanvas>& Canvas()
+{
+    static std::unique_ptr<NP2DSCanvas> canvas;
+    return canvas;
+}
+
+} // namespace
+
+void NP2DSLib::Init(NP2DSCanvas::Mode canvas)
 {
     NP2DSRenderUtil::Init();
     NP2DSRenderStep::Init();
+    if (canvas != NP2DSCanvas::Mode::kOff)
+        Canvas() = std::make_unique<NP2DSCanvas>(canvas);
     InitTables();
     NP2DSSceneFileMgr::Init();
 }
 
+NP2DSCanvas* NP2DSLib::GetCanvas()
+{
+    return Canvas().get();
+}
+
+void NP2DSLib::BeginFrame(bool toWindow)
+{
+    if (Canvas() && toWindow)
+        Canvas()->BeginFrame();
+}
+
+void NP2DSLib::EndFrame()
+{
+    NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
+    if (Canvas() && step) {
+        Canvas()->EndFrame(*step);
+        return;
+    }
+    if (step)
+        step->RenderImmediate();
+    NPRender::FinishClear();
+}
+
+std::vector<NPRect> NP2DSLib::WindowChanged()
+{
+    if (Canvas())
+        return Canvas()->WindowChanged();
+    return {NPRect(0, 0, static_cast<int>(NPRender::GetResolutionW()), static_cast<int>(NPRender::GetResolutionH()))};
+}
+
 void NP2DSLib::ShutDown()
 {
+    Canvas().reset();
     NP2DSRenderUtil::ShutDown();
     NP2DSRenderStep::ShutDown();
     ShutDownTables();

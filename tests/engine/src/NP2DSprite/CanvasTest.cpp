@@ -1,6 +1,8 @@
 #include "BatcherFixture.h"
 
 #include <algorithm>
+#include <dlfcn.h>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,52 @@
 #include "NPRect.h"
 #include "NPRender.h"
 #include "NPRenderState.h"
+
+// The OpenGL calls that cost a frame its time, counted: the test program's
+// own definitions stand before the driver's for every library it links, and
+// pass each call on to the driver.
+namespace {
+int g_glCalls = 0;
+
+template <class F>
+F Driver(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+} // namespace
+
+extern "C" {
+GL_APICALL void GL_APIENTRY glClear(GLbitfield mask)
+{
+    ++g_glCalls;
+    static const auto next = Driver<void (*)(GLbitfield)>("glClear");
+    next(mask);
+}
+GL_APICALL void GL_APIENTRY glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    ++g_glCalls;
+    static const auto next = Driver<void (*)(GLint, GLint, GLsizei, GLsizei)>("glScissor");
+    next(x, y, width, height);
+}
+GL_APICALL void GL_APIENTRY glEnable(GLenum cap)
+{
+    ++g_glCalls;
+    static const auto next = Driver<void (*)(GLenum)>("glEnable");
+    next(cap);
+}
+GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    ++g_glCalls;
+    static const auto next = Driver<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
+    next(mode, count, type, indices);
+}
+GL_APICALL void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    ++g_glCalls;
+    static const auto next = Driver<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
+    next(mode, first, count);
+}
+}
 
 namespace {
 
@@ -28,48 +76,47 @@ Prim QuadPrim(float x0, float y0, float x1, float y1, uint8_t red = 200, uint32_
     return NP2DSDamage::MakePrim(NP2DSRenderStep::kRect, true, NP2DSRenderStep::kModulate, 0, 1, 2, 7, serial, v, 4);
 }
 
+// A view whose window pixels are the vertices' own, rows from the top (a
+// size of powers of two: every step of the mapping exact).
+NP2DSDamage::View PixelView(int width = 1024, int height = 512)
+{
+    NP2DSDamage::View view;
+    view.transform = NPMatrix4x4::Identity;
+    view.transform.m[0] = 2.0f / static_cast<float>(width);
+    view.transform.m[5] = -2.0f / static_cast<float>(height);
+    view.transform.m[12] = -1.0f;
+    view.transform.m[13] = 1.0f;
+    view.width = width;
+    view.height = height;
+    return view;
+}
+
 struct ChangeCase
 {
     const char* what;
     std::vector<Prim> before;
     std::vector<Prim> after;
-    bool compared;            // false: too many changes to compare
-    bool empty;               // nothing changed
-    NP2DSDamage::Box must;    // what the changed box must hold at least
-    NP2DSDamage::Box mustNot; // a box it must not reach (empty: none)
+    bool compared;  // false: too many changes to compare
+    bool empty;     // nothing changed
+    NPRect must;    // what the changed rectangles must hold at least
+    NPRect mustNot; // what they must not reach (empty: none)
 };
 
-NP2DSDamage::Box BoxOf(float left, float top, float right, float bottom)
+bool Holds(const NPRect& outer, const NPRect& inner)
 {
-    NP2DSDamage::Box box;
-    box.left = left;
-    box.top = top;
-    box.right = right;
-    box.bottom = bottom;
-    box.empty = false;
-    return box;
+    return inner.IsEmpty() || (!outer.IsEmpty() && outer.left <= inner.left && outer.top <= inner.top &&
+                               outer.right >= inner.right && outer.bottom >= inner.bottom);
 }
 
-bool Holds(const NP2DSDamage::Box& outer, const NP2DSDamage::Box& inner)
+// What changed from before to after, as one rectangle round every change;
+// false when too much changed to compare.
+bool ChangedRect(const std::vector<Prim>& before, const std::vector<Prim>& after, NPRect& changed)
 {
-    return inner.empty || (!outer.empty && outer.left <= inner.left && outer.top <= inner.top &&
-                           outer.right >= inner.right && outer.bottom >= inner.bottom);
-}
-
-bool Reaches(const NP2DSDamage::Box& a, const NP2DSDamage::Box& b)
-{
-    return !a.empty && !b.empty && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-// What changed from before to after, as one box round every change; false
-// when too much changed to compare.
-bool ChangedBox(const std::vector<Prim>& before, const std::vector<Prim>& after, NP2DSDamage::Box& changed)
-{
-    std::vector<NP2DSDamage::Box> boxes;
-    const bool compared = NP2DSDamage::Changed(before, after, NP2DSCanvas::kMaxChanged, boxes);
-    changed = NP2DSDamage::Box();
-    for (const NP2DSDamage::Box& box : boxes)
-        changed.Add(box);
+    std::vector<NPRect> rects;
+    const bool compared = NP2DSDamage::Changed(before, after, PixelView(), NP2DSCanvas::kMaxChanged, rects);
+    changed = NPRect::Empty;
+    for (const NPRect& r : rects)
+        changed = changed.Union(r);
     return compared;
 }
 
@@ -82,7 +129,7 @@ TEST(CanvasDamage, WhatChangedCoversEveryPixelTwoFramesMayDrawDifferently)
         many.push_back(QuadPrim(static_cast<float>(i), 100, static_cast<float>(i + 1), 101));
         manyMoved.push_back(QuadPrim(static_cast<float>(i), 102, static_cast<float>(i + 1), 103));
     }
-    const NP2DSDamage::Box none;
+    const NPRect none = NPRect::Empty;
     const std::vector<ChangeCase> cases = {
         {"the same frame", {a, b, c}, {a, b, c}, true, true, none, none},
         {"an actor moved: old and new place",
@@ -90,59 +137,59 @@ TEST(CanvasDamage, WhatChangedCoversEveryPixelTwoFramesMayDrawDifferently)
          {a, QuadPrim(22, 0, 32, 10), c},
          true,
          false,
-         BoxOf(20, 0, 32, 10),
-         BoxOf(40, 0, 50, 10)},
+         NPRect(20, 0, 32, 10),
+         NPRect(40, 0, 50, 10)},
         {"an actor hidden in the middle: its old place only",
          {a, b, c, d},
          {a, c, d},
          true,
          false,
-         BoxOf(20, 0, 30, 10),
-         BoxOf(40, 0, 70, 10)},
+         NPRect(20, 0, 30, 10),
+         NPRect(40, 0, 70, 10)},
         {"an actor shown: its new place only",
          {a, c, d},
          {a, b, c, d},
          true,
          false,
-         BoxOf(20, 0, 30, 10),
-         BoxOf(40, 0, 70, 10)},
-        {"the last actor hidden", {a, b, c}, {a, b}, true, false, BoxOf(40, 0, 50, 10), BoxOf(0, 0, 30, 10)},
-        {"the first actor shown", {b, c}, {a, b, c}, true, false, BoxOf(0, 0, 10, 10), BoxOf(20, 0, 50, 10)},
+         NPRect(20, 0, 30, 10),
+         NPRect(40, 0, 70, 10)},
+        {"the last actor hidden", {a, b, c}, {a, b}, true, false, NPRect(40, 0, 50, 10), NPRect(0, 0, 30, 10)},
+        {"the first actor shown", {b, c}, {a, b, c}, true, false, NPRect(0, 0, 10, 10), NPRect(20, 0, 50, 10)},
         {"recoloured in place",
          {a, b, c},
          {a, QuadPrim(20, 0, 30, 10, 90), c},
          true,
          false,
-         BoxOf(20, 0, 30, 10),
-         BoxOf(40, 0, 50, 10)},
+         NPRect(20, 0, 30, 10),
+         NPRect(40, 0, 50, 10)},
         {"its texture's pixels uploaded again",
          {a, b, c},
          {a, QuadPrim(20, 0, 30, 10, 200, 5), c},
          true,
          false,
-         BoxOf(20, 0, 30, 10),
-         BoxOf(0, 0, 10, 10)},
+         NPRect(20, 0, 30, 10),
+         NPRect(0, 0, 10, 10)},
         // Where the two overlap the one on top changes sides.
         {"two overlapping actors swap their order",
          {under, over},
          {over, under},
          true,
          false,
-         BoxOf(20, 30, 40, 40),
+         NPRect(20, 30, 40, 40),
          none},
         {"everything new, beyond what is worth comparing", many, manyMoved, false, false, none, none},
-        {"a frame from nothing", {}, {a, b}, true, false, BoxOf(0, 0, 30, 10), none},
-        {"a frame to nothing", {a, b}, {}, true, false, BoxOf(0, 0, 30, 10), none},
+        {"a frame from nothing", {}, {a, b}, true, false, NPRect(0, 0, 30, 10), none},
+        {"a frame to nothing", {a, b}, {}, true, false, NPRect(0, 0, 30, 10), none},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        NP2DSDamage::Box changed;
-        ASSERT_EQ(ChangedBox(c.before, c.after, changed), c.compared);
+        NPRect changed;
+        ASSERT_EQ(ChangedRect(c.before, c.after, changed), c.compared);
         if (!c.compared)
             continue;
-        EXPECT_EQ(changed.empty, c.empty);
+        EXPECT_EQ(changed.IsEmpty(), c.empty);
         EXPECT_TRUE(Holds(changed, c.must));
-        EXPECT_FALSE(Reaches(changed, c.mustNot));
+        EXPECT_FALSE(changed.Meets(c.mustNot));
     }
 }
 
@@ -200,37 +247,102 @@ TEST(CanvasDamage, GatheredBoxesHoldEveryChangeAndNeverMeet)
     const struct
     {
         const char* what;
-        std::vector<NP2DSDamage::Box> changed;
+        std::vector<NPRect> changed;
         size_t most;
         size_t boxes; // how many come out
     } cases[] = {
         {"nothing", {}, 4, 0},
-        {"one", {BoxOf(10, 10, 20, 20)}, 4, 1},
-        {"two far apart", {BoxOf(0, 0, 10, 10), BoxOf(500, 300, 520, 320)}, 4, 2},
-        {"two overlapping", {BoxOf(0, 0, 10, 10), BoxOf(5, 5, 15, 15)}, 4, 1},
-        {"two side by side: one box round them adds nothing", {BoxOf(0, 0, 10, 10), BoxOf(10, 0, 20, 10)}, 4, 1},
-        {"a small one a little apart from a large one", {BoxOf(0, 0, 100, 100), BoxOf(101, 0, 110, 100)}, 4, 2},
+        {"one", {NPRect(10, 10, 20, 20)}, 4, 1},
+        {"two far apart", {NPRect(0, 0, 10, 10), NPRect(500, 300, 520, 320)}, 4, 2},
+        {"two overlapping", {NPRect(0, 0, 10, 10), NPRect(5, 5, 15, 15)}, 4, 1},
+        {"two side by side: one box round them adds nothing", {NPRect(0, 0, 10, 10), NPRect(10, 0, 20, 10)}, 4, 1},
+        {"a small one a little apart from a large one", {NPRect(0, 0, 100, 100), NPRect(101, 0, 110, 100)}, 4, 2},
         {"the clock's bar, the score, a star and the bomb bar",
-         {BoxOf(20, 10, 350, 70), BoxOf(400, 10, 560, 70), BoxOf(600, 200, 660, 260), BoxOf(20, 560, 340, 620),
-          BoxOf(610, 210, 650, 250)},
+         {NPRect(20, 10, 350, 70), NPRect(400, 10, 560, 70), NPRect(600, 200, 660, 260), NPRect(20, 560, 340, 620),
+          NPRect(610, 210, 650, 250)},
          4, 4},
         {"more far apart than boxes allowed",
-         {BoxOf(0, 0, 10, 10), BoxOf(100, 0, 110, 10), BoxOf(200, 0, 210, 10), BoxOf(300, 0, 310, 10)}, 2, 2},
+         {NPRect(0, 0, 10, 10), NPRect(100, 0, 110, 10), NPRect(200, 0, 210, 10), NPRect(300, 0, 310, 10)}, 2, 2},
         {"gathered boxes that come to meet are one",
-         {BoxOf(0, 0, 10, 10), BoxOf(40, 0, 50, 10), BoxOf(0, 0, 50, 10)}, 4, 1},
+         {NPRect(0, 0, 10, 10), NPRect(40, 0, 50, 10), NPRect(0, 0, 50, 10)}, 4, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<NP2DSDamage::Box> gathered = NP2DSDamage::Gather(c.changed, c.most);
+        const std::vector<NPRect> gathered = NP2DSDamage::Gather(c.changed, c.most);
         EXPECT_EQ(gathered.size(), c.boxes);
         EXPECT_LE(gathered.size(), c.most);
-        for (const NP2DSDamage::Box& change : c.changed)
-            EXPECT_TRUE(std::any_of(gathered.begin(), gathered.end(),
-                                    [&](const NP2DSDamage::Box& g) { return Holds(g, change); }));
+        for (const NPRect& change : c.changed)
+            EXPECT_TRUE(
+                std::any_of(gathered.begin(), gathered.end(), [&](const NPRect& g) { return Holds(g, change); }));
         for (size_t i = 0; i < gathered.size(); ++i)
             for (size_t j = i + 1; j < gathered.size(); ++j)
-                EXPECT_FALSE(Reaches(gathered[i], gathered[j])) << i << " meets " << j;
+                EXPECT_FALSE(gathered[i].Meets(gathered[j])) << i << " meets " << j;
     }
+}
+
+// A primitive's window rectangle holds every pixel whose centre it covers
+// and a pixel more on every side (rounding on the way to the window never
+// leaves a lit pixel outside), rows counted from the top; sub-pixel
+// positions round neither way. Pixels lie on whole numbers in PixelView.
+TEST(CanvasDamage, APrimitivesWindowRectangleHoldsItsPixelsAndOneMoreOnEverySide)
+{
+    const struct
+    {
+        float x0, y0, x1, y1;
+    } quads[] = {
+        {10, 20, 30, 40},         {10.25f, 20.25f, 30.25f, 40.25f}, {10.5f, 20.5f, 30.5f, 40.5f},
+        {10.75f, 20.75f, 30.75f, 40.75f}, {10.97f, 20.03f, 30.03f, 40.97f}, {0.4f, 0.6f, 1023.6f, 511.4f},
+    };
+    const int width = 1024, height = 512;
+    for (const auto& q : quads) {
+        SCOPED_TRACE(std::to_string(q.x0) + "," + std::to_string(q.y0));
+        // The pixels whose centres lie inside, one more on every side, kept
+        // inside the window.
+        const int first = static_cast<int>(std::ceil(q.x0 - 0.5f)), end = static_cast<int>(std::ceil(q.x1 - 0.5f));
+        const int top = static_cast<int>(std::ceil(q.y0 - 0.5f)), bottom = static_cast<int>(std::ceil(q.y1 - 0.5f));
+        const NPRect want(std::max(first - 1, 0), std::max(top - 1, 0), std::min(end + 1, width),
+                          std::min(bottom + 1, height));
+        const NPRect lit = PixelView(width, height).Lit(QuadPrim(q.x0, q.y0, q.x1, q.y1));
+        EXPECT_TRUE(Holds(lit, want)) << lit.left << "," << lit.top << " " << lit.right << "," << lit.bottom;
+        // And little more: a stray pixel redrawn is work.
+        EXPECT_TRUE(Holds(NPRect(want.left - 1, want.top - 1, want.right + 1, want.bottom + 1), lit));
+    }
+    // Off the window: nothing.
+    EXPECT_TRUE(PixelView(width, height).Lit(QuadPrim(1100, 10, 1150, 20)).IsEmpty());
+}
+
+// Up to kMaxChanged primitives left unmatched are compared; one more, and
+// the frame is drawn whole unfinished.
+TEST(CanvasDamage, AtMostTheLimitOfChangedPrimitivesIsCompared)
+{
+    for (const size_t moved : {NP2DSCanvas::kMaxChanged / 2, NP2DSCanvas::kMaxChanged / 2 + 1}) {
+        SCOPED_TRACE(moved);
+        std::vector<Prim> before, after;
+        for (size_t i = 0; i < moved; ++i) {
+            const float x = static_cast<float>(i % 500);
+            before.push_back(QuadPrim(x, 100, x + 1, 101));
+            after.push_back(QuadPrim(x, 200, x + 1, 201)); // each moved: two unmatched
+        }
+        std::vector<NPRect> changed;
+        EXPECT_EQ(NP2DSDamage::Changed(before, after, PixelView(), NP2DSCanvas::kMaxChanged, changed),
+                  2 * moved <= NP2DSCanvas::kMaxChanged);
+    }
+}
+
+// Changes whose primitives lie apart but whose window rectangles meet once
+// each has its pixel's margin are redrawn as one: a pixel is never redrawn
+// in two passes.
+TEST(CanvasDamage, ChangesWhoseMarginsMeetAreOneRectangle)
+{
+    const Prim wide = QuadPrim(0, 0, 100, 10), tall = QuadPrim(101, 0, 110, 100), far = QuadPrim(400, 400, 410, 410);
+    std::vector<NPRect> changed;
+    ASSERT_TRUE(NP2DSDamage::Changed({}, {wide, tall, far}, PixelView(), NP2DSCanvas::kMaxChanged, changed));
+    ASSERT_EQ(changed.size(), 3u);
+    EXPECT_TRUE(changed[0].Meets(changed[1]));
+    const std::vector<NPRect> gathered = NP2DSDamage::Gather(changed, NP2DSCanvas::kMaxBoxes);
+    ASSERT_EQ(gathered.size(), 2u);
+    EXPECT_TRUE(Holds(gathered[0], changed[0].Union(changed[1])));
+    EXPECT_FALSE(gathered[0].Meets(gathered[1]));
 }
 
 // ------------------------------------------------------ the canvas on screen
@@ -376,18 +488,21 @@ protected:
         return Frame();
     }
 
-    static bool Same(const std::vector<NP2DSCanvas::Rect>& a, const std::vector<NP2DSCanvas::Rect>& b)
+    static bool Whole(const std::vector<NPRect>& rects)
     {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width || a[i].height != b[i].height)
-                return false;
-        return true;
+        return rects.size() == 1 && rects[0] == NPRect(0, 0, kWidth, kHeight);
     }
-    static bool Whole(const std::vector<NP2DSCanvas::Rect>& boxes)
+
+    // What the screen shows after the window system copies the rectangles
+    // given (rows from the top) from the window's buffer to it.
+    static void Show(std::vector<uint32_t>& screen, const std::vector<uint32_t>& buffer,
+                     const std::vector<NPRect>& rects)
     {
-        return Same(boxes, {NP2DSCanvas::Rect{0, 0, kWidth, kHeight}});
+        screen.resize(buffer.size(), 0);
+        for (const NPRect& r : rects)
+            for (int y = std::max(r.top, 0); y < std::min(r.bottom, kHeight); ++y)
+                for (int x = std::max(r.left, 0); x < std::min(r.right, kWidth); ++x)
+                    screen[static_cast<size_t>(y * kWidth + x)] = buffer[static_cast<size_t>(y * kWidth + x)];
     }
 
     static std::string FirstDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want)
@@ -426,9 +541,12 @@ protected:
             Upload(0);
             Magenta();
         }
-        canvas = std::make_unique<NP2DSCanvas>();
-        canvas->SetWindowKept(windowKept);
+        canvas = std::make_unique<NP2DSCanvas>(windowKept ? NP2DSCanvas::Mode::kKeptWindow
+                                                          : NP2DSCanvas::Mode::kTexture);
         Scene scene = Scene::Board();
+        // What a kept window's screen shows: only the rectangles the canvas
+        // tells are copied to it from the window's buffer.
+        std::vector<uint32_t> screen;
         for (size_t i = 0; i < frames.size(); ++i) {
             const FrameCase& f = frames[i];
             SCOPED_TRACE(f.what);
@@ -437,23 +555,24 @@ protected:
             const NP2DSCanvas::Stats before = canvas->GetStats();
             const std::vector<uint32_t> through = Through(scene, windowKept);
             EXPECT_EQ(FirstDifference(through, direct), "");
-            std::vector<NP2DSCanvas::Rect> shown;
-            EXPECT_TRUE(canvas->TakeShown(shown));
+            const std::vector<NPRect> shown = canvas->WindowChanged();
             if (!windowKept || f.drawn == Drawn::kWhole)
                 EXPECT_TRUE(Whole(shown));
-            else
-                EXPECT_TRUE(Same(shown, canvas->GetLastRedrawnBoxes()));
+            Show(screen, through, shown);
+            EXPECT_EQ(FirstDifference(screen, direct), "") << "on the screen";
             const NP2DSCanvas::Stats& after = canvas->GetStats();
             EXPECT_EQ(after.whole - before.whole, f.drawn == Drawn::kWhole ? 1u : 0u);
             EXPECT_EQ(after.partial - before.partial, f.drawn == Drawn::kPartial ? 1u : 0u);
             EXPECT_EQ(after.unchanged - before.unchanged, f.drawn == Drawn::kUnchanged ? 1u : 0u);
             if (f.drawn == Drawn::kPartial) {
                 int area = 0;
-                for (const NP2DSCanvas::Rect& r : canvas->GetLastRedrawnBoxes())
-                    area += r.width * r.height;
+                for (const NPRect& r : canvas->GetLastRedrawn())
+                    area += r.Width() * r.Height();
                 EXPECT_LT(area, kWidth * kHeight / 2);
-                EXPECT_GE(canvas->GetLastRedrawnBoxes().size(), f.boxes);
+                EXPECT_GE(canvas->GetLastRedrawn().size(), f.boxes);
             }
+            if (f.drawn == Drawn::kUnchanged && windowKept)
+                EXPECT_TRUE(shown.empty());
         }
     }
 
@@ -556,23 +675,19 @@ TEST_F(Canvas, AKeptWindowIsRedrawnOnlyWhereTheFrameChangedAndHoldsEveryFrame)
 // frame drawn without the canvas.
 TEST_F(Canvas, AKeptWindowIsDrawnWholeAfterWhatTheCanvasDidNotDraw)
 {
-    canvas = std::make_unique<NP2DSCanvas>();
-    canvas->SetWindowKept(true);
+    canvas = std::make_unique<NP2DSCanvas>(NP2DSCanvas::Mode::kKeptWindow);
     Scene scene = Scene::Board();
-    std::vector<NP2DSCanvas::Rect> shown;
     const auto moveALittle = [&scene] {
         scene.sprites[Scene::kMoving].x0 += 3;
         scene.sprites[Scene::kMoving].x1 += 3;
     };
 
     Through(scene);
-    EXPECT_TRUE(canvas->TakeShown(shown));
-    EXPECT_TRUE(Whole(shown));
+    EXPECT_TRUE(Whole(canvas->WindowChanged()));
     moveALittle();
     Through(scene, true);
-    EXPECT_TRUE(canvas->TakeShown(shown));
-    EXPECT_FALSE(shown.empty());
-    EXPECT_FALSE(Whole(shown));
+    EXPECT_FALSE(canvas->WindowChanged().empty());
+    EXPECT_FALSE(Whole(canvas->WindowChanged()));
 
     // A draw into the window after the frame: the window is shown whole,
     // and the next frame drawn whole.
@@ -582,12 +697,11 @@ TEST_F(Canvas, AKeptWindowIsDrawnWholeAfterWhatTheCanvasDidNotDraw)
     Quad(v, 0, 0, 6, 6, 0, 255, 255, 255);
     Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
     Step().RenderImmediate();
-    EXPECT_FALSE(canvas->TakeShown(shown));
+    EXPECT_TRUE(Whole(canvas->WindowChanged()));
     moveALittle();
     std::vector<uint32_t> direct = Direct(scene);
     EXPECT_EQ(FirstDifference(Through(scene), direct), "");
-    EXPECT_TRUE(canvas->TakeShown(shown));
-    EXPECT_TRUE(Whole(shown));
+    EXPECT_TRUE(Whole(canvas->WindowChanged()));
 
     // A frame drawn without the canvas (a viewport off the corner).
     glViewport(8, 0, kWidth - 8, kHeight);
@@ -596,20 +710,115 @@ TEST_F(Canvas, AKeptWindowIsDrawnWholeAfterWhatTheCanvasDidNotDraw)
     Add(scene);
     canvas->EndFrame(Step());
     glViewport(0, 0, kWidth, kHeight);
-    EXPECT_FALSE(canvas->TakeShown(shown));
+    EXPECT_TRUE(Whole(canvas->WindowChanged()));
     moveALittle();
     direct = Direct(scene);
     EXPECT_EQ(FirstDifference(Through(scene), direct), "");
-    EXPECT_TRUE(canvas->TakeShown(shown));
-    EXPECT_TRUE(Whole(shown));
+    EXPECT_TRUE(Whole(canvas->WindowChanged()));
+}
 
-    // Each frame is taken once.
-    EXPECT_FALSE(canvas->TakeShown(shown));
+// Off, the canvas draws every frame straight to the window, whole, and
+// shows it whole.
+TEST_F(Canvas, OffDrawsEveryFrameStraightToTheWindow)
+{
+    canvas = std::make_unique<NP2DSCanvas>(NP2DSCanvas::Mode::kOff);
+    for (int frame = 0; frame < 2; ++frame) {
+        Magenta();
+        NPRender::ResetState();
+        EXPECT_FALSE(canvas->BeginFrame());
+        NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+        Add(Scene::Board());
+        canvas->EndFrame(Step());
+        const std::vector<uint32_t> through = Frame();
+        EXPECT_EQ(FirstDifference(through, Direct(Scene::Board())), "");
+        const std::vector<NPRect> shown = canvas->WindowChanged();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(Holds(shown[0], NPRect(0, 0, kWidth, kHeight)));
+    }
+    const NP2DSCanvas::Stats& stats = canvas->GetStats();
+    EXPECT_EQ(stats.whole + stats.partial + stats.unchanged, 0u);
+}
+
+// The frame drawn whole off the window, for a check of what the window
+// shows, has the pixels of the frame drawn straight to the window, on a
+// frame redrawn only where it changed too; a frame that flushed before its
+// last flush is not whole there, and waits for the next.
+TEST_F(Canvas, TheWholePictureIsTheFrameDrawnStraightToTheWindow)
+{
+    for (const NP2DSCanvas::Mode mode : {NP2DSCanvas::Mode::kTexture, NP2DSCanvas::Mode::kKeptWindow}) {
+        SCOPED_TRACE(mode == NP2DSCanvas::Mode::kTexture ? "texture" : "kept window");
+        const bool kept = mode == NP2DSCanvas::Mode::kKeptWindow;
+        canvas = std::make_unique<NP2DSCanvas>(mode);
+        // Before any frame: the whole window (whatever its size) to show.
+        const std::vector<NPRect> before = canvas->WindowChanged();
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_TRUE(before[0].left <= 0 && before[0].top <= 0 && before[0].right >= kWidth &&
+                    before[0].bottom >= kHeight);
+        Scene scene = Scene::Board();
+        Through(scene, kept);
+        EXPECT_EQ(canvas->GetWholePicture(), nullptr) << "not asked for";
+        scene.sprites[Scene::kMoving].x0 += 2.5f;
+        scene.sprites[Scene::kMoving].x1 += 2.5f;
+        scene.flushMidFrame = true;
+        canvas->WantWholePicture();
+        Through(scene, kept);
+        EXPECT_EQ(canvas->GetWholePicture(), nullptr);
+        scene.flushMidFrame = false;
+        // The frame after it (drawn whole), then one redrawn where it changed.
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(whole ? "drawn whole" : "drawn where it changed");
+            if (!whole) {
+                canvas->WantWholePicture();
+                scene.sprites[Scene::kMoving].x0 += 2.5f;
+                scene.sprites[Scene::kMoving].x1 += 2.5f;
+            }
+            const NP2DSCanvas::Stats before = canvas->GetStats();
+            // What the canvas drew is the direct frame (the frame tests above).
+            std::vector<uint32_t> rgb = Through(scene, kept);
+            EXPECT_EQ(canvas->GetStats().whole, before.whole + (whole ? 1 : 0));
+            const NP2DSCanvas::Picture* picture = canvas->GetWholePicture();
+            ASSERT_NE(picture, nullptr);
+            ASSERT_EQ(picture->width, kWidth);
+            ASSERT_EQ(picture->height, kHeight);
+            for (uint32_t& pixel : rgb)
+                pixel = ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+            EXPECT_EQ(FirstDifference(picture->pixels, rgb), "");
+        }
+        // Asked once: the next frame draws none.
+        Through(scene, kept);
+        EXPECT_EQ(canvas->GetWholePicture(), nullptr);
+    }
+}
+
+// A frame that changed nothing costs a kept window no OpenGL call: no draw,
+// no clear (not even one scissored to nothing, which is still a pass over
+// the screen on a software renderer), no scissor; and shows nothing.
+TEST_F(Canvas, AnUnchangedFrameMakesNoOpenGLCall)
+{
+    canvas = std::make_unique<NP2DSCanvas>(NP2DSCanvas::Mode::kKeptWindow);
+    const Scene scene = Scene::Board();
+    Through(scene);
+    const std::vector<uint32_t> before = Frame();
+    NPRender::ResetState();
+    ASSERT_TRUE(canvas->BeginFrame());
+    NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+    Add(scene);
+    g_glCalls = 0;
+    const uint64_t cached = NPRenderState::Current().GetCallCount();
+    canvas->EndFrame(Step());
+    EXPECT_EQ(g_glCalls, 0);
+    EXPECT_EQ(NPRenderState::Current().GetCallCount(), cached);
+    EXPECT_EQ(canvas->GetStats().unchanged, 1u);
+    EXPECT_TRUE(canvas->WindowChanged().empty());
+    EXPECT_EQ(FirstDifference(Frame(), before), "");
+    // Nothing held is left for the next frame.
+    EXPECT_EQ(Step().GetVertexCount(), 0u);
+    EXPECT_EQ(NPRenderState::Current().GetDeferredClear(), 0u);
 }
 
 TEST_F(Canvas, AViewportOffTheWindowCornerDrawsStraightToTheWindow)
 {
-    canvas = std::make_unique<NP2DSCanvas>();
+    canvas = std::make_unique<NP2DSCanvas>(NP2DSCanvas::Mode::kTexture);
     glViewport(8, 0, kWidth - 8, kHeight);
     NPRender::ResetState();
     EXPECT_FALSE(canvas->BeginFrame());

@@ -181,6 +181,38 @@ TEST(NPColorPalette, CopiesTheCallersEntries)
     EXPECT_EQ(palette.GetEntries()[1].c[3], 8);
 }
 
+// Two rectangles meet when they share a pixel; their union holds both, and
+// an empty one adds nothing to it.
+TEST(NPRect, MeetAndUnion)
+{
+    struct
+    {
+        NPRect a, b;
+        bool meet;
+        NPRect together;
+    } rows[] = {
+        {{0, 0, 10, 10}, {5, 5, 20, 20}, true, {0, 0, 20, 20}},
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, false, {0, 0, 20, 10}}, // edge only
+        {{0, 0, 10, 10}, {0, 10, 10, 20}, false, {0, 0, 10, 20}},
+        {{0, 0, 10, 10}, {9, 9, 30, 12}, true, {0, 0, 30, 12}},
+        {{0, 0, 10, 10}, {-5, 3, 1, 4}, true, {-5, 0, 10, 10}},
+        {{0, 0, 10, 10}, {3, 3, 3, 8}, false, {0, 0, 10, 10}},   // empty
+        {{0, 0, 0, 0}, {4, 5, 6, 7}, false, {4, 5, 6, 7}},
+        {{2, 2, 8, 8}, {0, 0, 10, 10}, true, {0, 0, 10, 10}},   // inside
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.a.Meets(row.b), row.meet);
+        EXPECT_EQ(row.b.Meets(row.a), row.meet);
+        EXPECT_EQ(row.a.Union(row.b), row.together);
+        EXPECT_EQ(row.b.Union(row.a), row.together);
+    }
+    EXPECT_TRUE(NPRect(3, 3, 3, 8).IsEmpty());
+    EXPECT_TRUE(NPRect(3, 8, 9, 8).IsEmpty());
+    EXPECT_FALSE(NPRect(3, 7, 4, 8).IsEmpty());
+    EXPECT_EQ(NPRect(3, 7, 10, 20).Width(), 7);
+    EXPECT_EQ(NPRect(3, 7, 10, 20).Height(), 13);
+}
+
 TEST(NPRect, IntersectionOfTouchingRectanglesIsNotEmpty)
 {
     struct

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -14,6 +16,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "NP2DSCanvas.h"
+#include "NP2DSLib.h"
+#include "NP2DSRenderStep.h"
+#include "NPColor.h"
+#include "NPRect.h"
+#include "NPRender.h"
+#include "ScreenCheck.h"
+#include "TempDir.h"
 
 // Xlib last: its macros (None, Bool, Status) would rename what the headers
 // above declare.
@@ -130,11 +141,12 @@ protected:
         return pixels;
     }
 
-    static void Clear(float r, float g, float b, const GLView::Box* box = nullptr)
+    // Clears the back buffer, or a rectangle of it (rows from the top).
+    static void Clear(float r, float g, float b, const NPRect* rect = nullptr)
     {
-        if (box) {
+        if (rect) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(box->x, box->y, box->width, box->height);
+            glScissor(rect->left, kHeight - rect->bottom, rect->Width(), rect->Height());
         }
         glClearColor(r, g, b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -163,10 +175,11 @@ protected:
 
 constexpr unsigned long kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
-// Under GLX the window keeps its frame: only the boxes given are shown, the
-// box's rows counted from the bottom as OpenGL counts them, and an exposure
-// shows the whole frame the window holds.
-TEST_F(WindowOnX, AKeptFrameShowsOnlyTheChangedBoxesAndAllOfItWhenExposed)
+// Under GLX the window keeps its frame: only the rectangles given are shown,
+// every one of them, rows counted from the top as the window system counts
+// them (what lies outside the window left out), and an exposure shows the
+// whole frame the window holds.
+TEST_F(WindowOnX, AKeptFrameShowsOnlyTheChangedRectanglesAndAllOfItWhenExposed)
 {
     ASSERT_TRUE(view.Create("GLViewTest", kWidth, kHeight, false)) << view.Error();
     ASSERT_FALSE(view.IsHeadless());
@@ -174,29 +187,122 @@ TEST_F(WindowOnX, AKeptFrameShowsOnlyTheChangedBoxesAndAllOfItWhenExposed)
     view.SetFramebuffer(kWidth, kHeight);
 
     Clear(1, 0, 0);
-    ASSERT_TRUE(view.PresentFramebuffer());
+    ASSERT_TRUE(view.PresentFramebuffer({NPRect(0, 0, kWidth, kHeight)}));
     EXPECT_EQ(FirstWrong([](int, int) { return kRed; }), "");
 
-    // The back buffer turns green with a blue box near its bottom; only the
-    // box is shown.
-    const GLView::Box box{8, 4, 16, 8};
-    const auto inBox = [&box](int x, int y) {
-        const int row = kHeight - 1 - y;
-        return x >= box.x && x < box.x + box.width && row >= box.y && row < box.y + box.height;
+    // The back buffer turns green with blue rectangles near its top, at its
+    // bottom right corner (reaching past the window) and at its left; only
+    // those are shown.
+    const std::vector<NPRect> changed{NPRect(8, 4, 24, 12), NPRect(50, 40, 80, 60), NPRect(0, 20, 5, 30)};
+    const auto inChanged = [&changed](int x, int y) {
+        for (const NPRect& r : changed)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                return true;
+        return false;
     };
     Clear(0, 1, 0);
-    Clear(0, 0, 1, &box);
-    const std::vector<GLView::Box> changed{box};
-    ASSERT_TRUE(view.PresentFramebuffer(&changed));
-    EXPECT_EQ(FirstWrong([&](int x, int y) { return inBox(x, y) ? kBlue : kRed; }), "");
+    for (const NPRect& r : changed)
+        Clear(0, 0, 1, &r);
+    ASSERT_TRUE(view.PresentFramebuffer(changed));
+    EXPECT_EQ(FirstWrong([&](int x, int y) { return inChanged(x, y) ? kBlue : kRed; }), "");
 
     // Nothing changed: nothing shown.
-    const std::vector<GLView::Box> none;
-    ASSERT_TRUE(view.PresentFramebuffer(&none));
-    EXPECT_EQ(FirstWrong([&](int x, int y) { return inBox(x, y) ? kBlue : kRed; }), "");
+    ASSERT_TRUE(view.PresentFramebuffer({}));
+    EXPECT_EQ(FirstWrong([&](int x, int y) { return inChanged(x, y) ? kBlue : kRed; }), "");
 
     view.Exposed();
-    EXPECT_EQ(FirstWrong([&](int x, int y) { return inBox(x, y) ? kBlue : kGreen; }), "");
+    EXPECT_EQ(FirstWrong([&](int x, int y) { return inChanged(x, y) ? kBlue : kGreen; }), "");
+}
+
+// A frame of coloured quads drawn through the sprite library's canvas,
+// shown as the shell shows it (through a change of the rectangles shown,
+// to show a break of that step), then checked against the frame drawn
+// whole: true while the check passes.
+struct CheckedFrames
+{
+    GLView& view;
+    ScreenCheck& check;
+
+    bool Frame(float moving, const std::function<void(std::vector<NPRect>&)>& breakShown = nullptr)
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                view.Exposed();
+        view.SetFramebuffer(kWidth, kHeight);
+        check.BeforeFrame(NP2DSLib::GetCanvas());
+        NPRender::ResetState();
+        NP2DSLib::BeginFrame(true);
+        NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+        Quad(2, 2, kWidth - 2, kHeight - 2, 30, 60, 90);          // a backdrop
+        Quad(moving, 4, moving + 6.5f, 10, 250, 200, 20);         // moving along the top
+        Quad(kWidth - 10, moving, kWidth - 4, moving + 5, 20, 250, 90); // and down the right side
+        NP2DSLib::EndFrame();
+        std::vector<NPRect> shown = NP2DSLib::WindowChanged();
+        if (breakShown)
+            breakShown(shown);
+        EXPECT_TRUE(view.PresentFramebuffer(shown));
+        return check.AfterShown(view, NP2DSLib::GetCanvas(), shown);
+    }
+
+    static void Quad(float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b)
+    {
+        NP2DSRenderPool::Vertex v[4];
+        const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y1, y1, y0};
+        for (int i = 0; i < 4; ++i) {
+            v[i] = NP2DSRenderPool::Vertex();
+            v[i].x = xs[i];
+            v[i].y = ys[i];
+            v[i].r = r;
+            v[i].g = g;
+            v[i].b = b;
+            v[i].a = 255;
+        }
+        NP2DSRenderStep::sInstance->AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    }
+};
+
+// The screen check, through the objects the game installs (the window, the
+// sprite library's canvas drawing into the kept window), passes every frame
+// the window shows right, and finds the frame whose changed rectangles the
+// window did not all show: its pictures and rectangles written.
+TEST_F(WindowOnX, TheScreenCheckFindsAFrameTheWindowShowsWrong)
+{
+    ASSERT_TRUE(view.Create("GLViewTest", kWidth, kHeight, false)) << view.Error();
+    ASSERT_TRUE(view.KeepsFrame());
+    view.SetFramebuffer(kWidth, kHeight);
+    NPRender::Init();
+    NPRender::SetResolutionW(kWidth);
+    NPRender::SetResolutionH(kHeight);
+    NP2DSLib::Init(NP2DSCanvas::Mode::kKeptWindow);
+    TempDir folder;
+    ScreenCheck check(1, folder.Path());
+    CheckedFrames frames{view, check};
+    float moving = 4.0f;
+    // The window shown and exposed first; then frames shown right.
+    for (int i = 0; i < 60 && check.Compared() < 8; ++i)
+        ASSERT_TRUE(frames.Frame(moving += 1.5f)) << check.Error();
+    EXPECT_GE(check.Compared(), 8);
+    EXPECT_GT(NP2DSLib::GetCanvas()->GetStats().partial, 4u);
+
+    // The window shows only the first of the rectangles that changed.
+    const bool right = frames.Frame(moving += 1.5f, [](std::vector<NPRect>& shown) {
+        ASSERT_EQ(shown.size(), 2u);
+        shown.resize(1);
+    });
+    EXPECT_FALSE(right);
+    EXPECT_NE(check.Error().find("the window shows pixels"), std::string::npos) << check.Error();
+    for (const std::string ending : {"-window.png", "-whole.png", "-rects.txt"}) {
+        bool written = false;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            written = written || (name.size() > ending.size() &&
+                                  name.compare(name.size() - ending.size(), ending.size(), ending) == 0);
+        }
+        EXPECT_TRUE(written) << ending;
+    }
+    NP2DSLib::ShutDown();
+    NPRender::ShutDown();
 }
 
 // A context SDL made through EGL has no GLX copy: frames are swapped whole.
@@ -208,7 +314,7 @@ TEST_F(WindowOnX, AnEGLContextSwapsWholeFrames)
     EXPECT_FALSE(view.KeepsFrame());
     view.SetFramebuffer(kWidth, kHeight);
     Clear(0, 0, 1);
-    ASSERT_TRUE(view.PresentFramebuffer());
+    ASSERT_TRUE(view.PresentFramebuffer({}));
     EXPECT_EQ(FirstWrong([](int, int) { return kBlue; }), "");
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "NPRect.h"
+
+class GLView;
+class NP2DSCanvas;
+
+// The screen's truth, checked (LUMORA_SCREEN_CHECK=N): every Nth frame the
+// frame canvas also draws the frame whole off the window, as it would be
+// drawn straight to the window (NP2DSCanvas::WantWholePicture), and once
+// the window has shown the frame, what the window shows is read back from
+// the X server (not from the game's own buffer) and compared with it. A
+// difference writes both pictures and the rectangles shown since the last
+// check into the folder given, and the run ends with kFailed.
+//
+// A frame whose picture the canvas could not draw whole (it flushed before
+// its last flush) is checked at the next one that it can; a frame shown
+// while the window system has an exposure to tell (a part of the window it
+// lost, which the shell shows again when told) is left unchecked.
+class ScreenCheck
+{
+public:
+    // The exit code of a run whose window showed what a whole redraw would
+    // not.
+    static constexpr int kFailed = 3;
+
+    // N from LUMORA_SCREEN_CHECK: 0 (off) when unset, 0 or not a count.
+    static long EveryFromEnvironment();
+
+    // Off when `every` is 0; pictures go into `folder`.
+    ScreenCheck(long every, std::string folder);
+
+    bool On() const { return m_every > 0; }
+    // Before a frame is drawn: asks the canvas for the whole picture every
+    // Nth frame (and until one is drawn).
+    void BeforeFrame(NP2DSCanvas* canvas);
+    // After the window showed the frame's `shown` rectangles: false when
+    // the window shows something else than the whole picture (the pictures
+    // and rectangles then written, and the reason in Error()).
+    bool AfterShown(const GLView& view, NP2DSCanvas* canvas, const std::vector<NPRect>& shown);
+
+    long Compared() const { return m_compared; }
+    const std::string& Error() const { return m_error; }
+
+    // Where two pictures (0xRRGGBB, top row first, the same size) differ:
+    // the box round every differing pixel; empty when none does.
+    static NPRect Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width);
+
+private:
+    // Writes the two pictures and the rectangles; false with the reason.
+    bool WriteEvidence(int width, int height, const std::vector<uint32_t>& window, const std::vector<uint32_t>& whole,
+                       const NPRect& differing, std::string& written);
+
+    long m_every = 0;
+    std::string m_folder;
+    long m_frame = 0;
+    bool m_wanted = false;
+    long m_compared = 0;
+    // The rectangles shown since the last check, frame by frame.
+    std::vector<std::vector<NPRect>> m_shownSince;
+    std::string m_error;
+};

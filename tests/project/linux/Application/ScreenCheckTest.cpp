@@ -1,0 +1,65 @@
+#include "ScreenCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// LUMORA_SCREEN_CHECK=N: a positive count turns the check on every Nth
+// frame; anything else leaves it off.
+TEST(ScreenCheck, EveryNthFrameFromTheEnvironment)
+{
+    const struct
+    {
+        const char* setting; // null: unset
+        long every;
+    } cases[] = {
+        {nullptr, 0}, {"", 0}, {"10", 10}, {"1", 1}, {"0", 0}, {"-3", 0}, {"ten", 0}, {"5x", 0},
+        {"99999999999999999999999", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+        if (c.setting)
+            setenv("LUMORA_SCREEN_CHECK", c.setting, 1);
+        else
+            unsetenv("LUMORA_SCREEN_CHECK");
+        EXPECT_EQ(ScreenCheck::EveryFromEnvironment(), c.every);
+        EXPECT_EQ(ScreenCheck(ScreenCheck::EveryFromEnvironment(), "").On(), c.every > 0);
+    }
+    unsetenv("LUMORA_SCREEN_CHECK");
+}
+
+// The box round every pixel where two pictures differ (rows from the top);
+// empty when they are the same.
+TEST(ScreenCheck, TheDifferingBoxHoldsEveryPixelThatDiffers)
+{
+    constexpr int kWidth = 5, kHeight = 4;
+    const std::vector<uint32_t> base(kWidth * kHeight, 0x102030u);
+    const struct
+    {
+        const char* what;
+        std::vector<int> changed; // pixel indices
+        NPRect box;
+    } cases[] = {
+        {"the same", {}, NPRect::Empty},
+        {"the first pixel", {0}, NPRect(0, 0, 1, 1)},
+        {"the last pixel", {kWidth * kHeight - 1}, NPRect(4, 3, 5, 4)},
+        {"two apart", {1 * kWidth + 3, 3 * kWidth + 1}, NPRect(1, 1, 4, 4)},
+        {"a row's end and the next row's start", {kWidth - 1, kWidth}, NPRect(0, 0, 5, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> other = base;
+        for (int i : c.changed)
+            other[static_cast<size_t>(i)] ^= 0x000100u;
+        const NPRect box = ScreenCheck::Differing(base, other, kWidth);
+        EXPECT_EQ(box.IsEmpty(), c.box.IsEmpty());
+        if (!c.box.IsEmpty())
+            EXPECT_EQ(box, c.box) << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+    }
+}
+
+} // namespace
