@@ -162,21 +162,22 @@ bare_window_cpu() {
 # The least of several "process Xvfb" figures, by their sum: "process Xvfb".
 least_total() { printf '%s\n' "$@" | awk '{ t = $1 + $2; if (NR == 1 || t < best) { best = t; line = $0 } } END { print line }'; }
 
-# Links the pair the board offers (the newest "probe: pair" line) every
-# SECONDS, in the background, until stopped (stop_pace); the links made
-# are counted in $out/paced.
+# Links the pair the board offers (the newest "probe: pair" line) at once
+# and then every SECONDS, in the background, until stopped (stop_pace); the
+# links made are counted in $out/paced. The first link comes at the start
+# of the window, so a short window (--smoke, a slow machine) still has one.
 pace_pid=""
 start_pace() {
   local seconds=$1
   (
     while true; do
-      sleep "$seconds"
       line=$(grep -E "^probe: (gone )?pair " "$log" | tail -n1 | grep "^probe: pair " || true)
       if [ -n "$line" ]; then
         read -r _ _ ax ay bx by <<<"$line"
         xdotool mousemove --window "$window" "$ax" "$ay" click 1 mousemove --window "$window" "$bx" "$by" click 1
         echo >>"$out/paced"
       fi
+      sleep "$seconds"
     done
   ) &
   pace_pid=$!
@@ -223,8 +224,24 @@ control_centre() {
   echo "$(((x0 + x1) / 2)) $(((y0 + y1) / 2))"
 }
 
+# Waits until the control NAME has stood still for a count of frames (three
+# looks of the probe, a page's slide or fade in takes six frames): a page
+# that comes sliding in tells each place its button passes.
+settled() {
+  local name=$1 seen f
+  for _ in $(seq 1 50); do
+    seen=$(grep -c "^probe: \(gone \)\?control $name " "$log" || true)
+    f=$(frames_now)
+    for _ in $(seq 1 1000); do [ "$(frames_now)" -gt "$f" ] && break; sleep 0.01; done
+    [ "$(frames_now)" -gt "$f" ] || return 1
+    [ "$(grep -c "^probe: \(gone \)\?control $name " "$log" || true)" = "$seen" ] && return 0
+  done
+  return 1
+}
+
 click() {
   wait_for "control $1 " || fail "no $1 on screen"
+  settled "$1" || fail "$1 never stood still"
   local xy
   xy=$(control_centre "$1")
   xdotool mousemove --window "$window" $xy click 1
