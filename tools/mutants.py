@@ -453,7 +453,8 @@ def mutate_line(path, number, line, masked, prev_code):
                 add("minmax", m.start(), close + 1, line[ka:kb], "std::%s reduced to %s" % (m.group(1), line[ka:kb]))
 
     for m in CALL_OPEN.finditer(masked):
-        if m.group(1) in KEYWORDS:
+        # Keywords are no calls; min and max give the same either way round.
+        if m.group(1) in KEYWORDS or (m.group(1) in ("min", "max") and masked[:m.start()].endswith("std::")):
             continue
         close = matching_paren(masked, m.end() - 1)
         if close < 0:

@@ -107,6 +107,10 @@ class MadeMutants(unittest.TestCase):
                 for mutated in expected:
                     self.assertIn(mutated, got)
 
+    def test_the_sides_of_a_min_or_max_are_not_swapped(self):
+        self.assertNotIn("SetGuestScore(std::max(running, final));",
+                         made("    SetGuestScore(std::max(final, running));\n"))
+
     def test_a_while_loop_is_never_forced_true(self):
         self.assertNotIn("while (true)", made("    while (left > 0)\n"))
 
