@@ -1016,6 +1016,19 @@ def file_digest(path):
 # ---------------------------------------------------------------------------
 # The run
 
+def compiler_cache_dir(root):
+    """The compiler cache the project's builds share (tools/builds.sh says
+    which), or None: its settings let clones and build folders share
+    objects, which a cache of one's own would not."""
+    script = os.path.join(root, "tools", "builds.sh")
+    if not os.path.isfile(script):
+        return None
+    done = subprocess.run(["bash", "-c", 'source "$1" >/dev/null 2>&1; printf %s "${CCACHE_DIR:-}"', "bash", script],
+                          cwd=root, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                          env={k: v for k, v in os.environ.items() if k != "CCACHE_DIR"})
+    return done.stdout or None
+
+
 def configure(root, build):
     cache = os.path.join(build, "CMakeCache.txt")
     if os.path.isfile(os.path.join(build, "build.ninja")) and os.path.isfile(cache):
@@ -1137,6 +1150,10 @@ def main(argv=None):
         print("no mutants: no changed product lines")
         return 0
 
+    if "CCACHE_DIR" not in os.environ:
+        cache = compiler_cache_dir(root)
+        if cache:
+            os.environ["CCACHE_DIR"] = cache
     os.makedirs(build, exist_ok=True)
     lock = open(os.path.join(build, LOCK_FILE), "w")
     try:

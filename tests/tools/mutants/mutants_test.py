@@ -209,6 +209,16 @@ class ChangedLines(unittest.TestCase):
                 os.chdir(old)
 
 
+class CompilerCache(unittest.TestCase):
+    def test_the_builds_shared_cache_is_taken_from_the_projects_build_script(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.assertIsNone(mutants.compiler_cache_dir(root))
+            os.makedirs(os.path.join(root, "tools"))
+            with open(os.path.join(root, "tools", "builds.sh"), "w") as f:
+                f.write('export CCACHE_DIR="${CCACHE_DIR:-/shared/cache}"\necho noise\n')
+            self.assertEqual(mutants.compiler_cache_dir(root), "/shared/cache")
+
+
 # A small project: a clamp its test checks at both bounds, and a parity
 # check no test calls; a second program links the same library but none of
 # the clamp's code.
