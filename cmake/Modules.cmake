@@ -25,7 +25,9 @@ endfunction()
 #   sharding: every case runs in exactly one of them), so that a parallel
 #   CTest run is not left waiting for one long program at its end.
 #   PER_CASE registers each case as a test of its own, in a process of its
-#   own, for a program whose cases cannot share one.
+#   own, so that a parallel run spreads a program of a few long cases; the
+#   program also runs whole once, as <name>.whole (every program passes
+#   whole: a case must not lean on the cases before it).
 function(lumora_test name)
   cmake_parse_arguments(ARG "PER_CASE" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -54,6 +56,12 @@ function(lumora_test name)
         TIMEOUT 300
         LABELS ${name}
         ENVIRONMENT "${LUMORA_TEST_ENV}")
+    add_test(NAME ${name}.whole COMMAND ${name} --gtest_color=no
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.whole PROPERTIES
+      TIMEOUT 1500
+      LABELS ${name}
+      ENVIRONMENT "${LUMORA_TEST_ENV}")
     return()
   endif()
   if(NOT ARG_SHARDS)

@@ -453,7 +453,8 @@ def mutate_line(path, number, line, masked, prev_code):
                 add("minmax", m.start(), close + 1, line[ka:kb], "std::%s reduced to %s" % (m.group(1), line[ka:kb]))
 
     for m in CALL_OPEN.finditer(masked):
-        if m.group(1) in KEYWORDS:
+        # Keywords are no calls; min and max give the same either way round.
+        if m.group(1) in KEYWORDS or (m.group(1) in ("min", "max") and masked[:m.start()].endswith("std::")):
             continue
         close = matching_paren(masked, m.end() - 1)
         if close < 0:
@@ -1015,6 +1016,19 @@ def file_digest(path):
 # ---------------------------------------------------------------------------
 # The run
 
+def compiler_cache_dir(root):
+    """The compiler cache the project's builds share (tools/builds.sh says
+    which), or None: its settings let clones and build folders share
+    objects, which a cache of one's own would not."""
+    script = os.path.join(root, "tools", "builds.sh")
+    if not os.path.isfile(script):
+        return None
+    done = subprocess.run(["bash", "-c", 'source "$1" >/dev/null 2>&1; printf %s "${CCACHE_DIR:-}"', "bash", script],
+                          cwd=root, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                          env={k: v for k, v in os.environ.items() if k != "CCACHE_DIR"})
+    return done.stdout or None
+
+
 def configure(root, build):
     cache = os.path.join(build, "CMakeCache.txt")
     if os.path.isfile(os.path.join(build, "build.ninja")) and os.path.isfile(cache):
@@ -1070,6 +1084,9 @@ def main(argv=None):
                         "that a new test catches a mutant; survivors then say nothing of the other programs")
     parser.add_argument("--build", default=DEFAULT_BUILD, help="build folder (%s)" % DEFAULT_BUILD)
     parser.add_argument("--jobs", type=int, default=4, help="build jobs and programs run at once (4)")
+    parser.add_argument("--most-programs", type=int, default=0, metavar="N",
+                        help="run at most the N nearest test programs a mutant (default: every one that holds "
+                        "its code); a survivor is then one the N nearest pass, and says so")
     parser.add_argument("--timeout", type=float, default=0,
                         help="seconds a program may run (default: five times its unmutated run, at least 60)")
     parser.add_argument("--verbose", action="store_true", help="print every mutant's outcome, not only survivors")
@@ -1136,6 +1153,10 @@ def main(argv=None):
         print("no mutants: no changed product lines")
         return 0
 
+    if "CCACHE_DIR" not in os.environ:
+        cache = compiler_cache_dir(root)
+        if cache:
+            os.environ["CCACHE_DIR"] = cache
     os.makedirs(build, exist_ok=True)
     lock = open(os.path.join(build, LOCK_FILE), "w")
     try:
@@ -1221,9 +1242,10 @@ def run(root, build, mutants, options):
                 print("time budget spent: %d mutants left untried" % counts["untried"], flush=True)
                 break
             entry = plan[mutant.path]
+            began = time.monotonic()
             outcome, detail = try_mutant(runner, workspace, build, mutant, entry, options)
             counts[outcome] += 1
-            tag = "[%d/%d]" % (number, len(mutants))
+            tag = "[%d/%d %ds]" % (number, len(mutants), time.monotonic() - began)
             if outcome in ("survived", "no test program"):
                 survivors.append((mutant, outcome))
                 print("%s SURVIVED %s%s" % (tag, mutant.shown(),
@@ -1236,7 +1258,8 @@ def run(root, build, mutants, options):
         made = sum(counts[k] for k in ("killed", "survived", "same code", "no test program"))
         print("")
         if survivors:
-            print("survivors:")
+            print("survivors%s:" % ("" if not options.most_programs else
+                                    " (of the %d nearest test programs)" % options.most_programs))
             for mutant, outcome in survivors:
                 print("  " + mutant.shown() + ("" if outcome == "survived" else "  (no test program builds it)"))
         print("made %d, killed %d, survived %d, same code %d, no test program %d, did not compile %d, untried %d (%.1f min)" %
@@ -1344,6 +1367,8 @@ def try_mutant(runner, workspace, build, mutant, entry, options):
     if not programs:
         return "no test program", ""
     order = sorted(programs, key=lambda p: (nearness(p, mutant.path, entry["users"]), p.get("seconds", 0), p["target"]))
+    if options.most_programs:
+        order = order[:options.most_programs]
     log_dir = runner.logs
     if entry["own"]:
         # The unmutated object, to tell a mutant that compiles to the same

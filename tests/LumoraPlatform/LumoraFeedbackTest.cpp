@@ -1,5 +1,6 @@
 #include "BridgeFixture.h"
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,47 @@ TEST_F(LumoraFeedbackTest, BodyOverTheRoomIsRefused)
     const std::string tooLong(LumoraFeedbackPost::kMaxBodyBytes, 'a');
     EXPECT_TRUE(LumoraFeedbackPost::BuildBody(1, "g", "o", tooLong).empty());
     EXPECT_FALSE(LumoraFeedbackPost::Post(""));
+}
+
+// A post still under way is told as under way however often the game asks,
+// and its outcome once that has come.
+TEST_F(LumoraFeedbackTest, SlowPostIsToldAsSendingUntilItsOutcomeComes)
+{
+    using Outcome = LumoraFeedbackPost::Outcome;
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    // The service answers once the test lets it (and at the latest when the
+    // test ends, before the server stops).
+    struct Gate
+    {
+        std::promise<void> open;
+        std::shared_future<void> opened = open.get_future().share();
+        bool done = false;
+        void Open()
+        {
+            if (!done)
+                open.set_value();
+            done = true;
+        }
+        ~Gate() { Open(); }
+    } gate;
+    std::shared_future<void> opened = gate.opened;
+    server.Route("/feedback", [opened](const std::string&) {
+        opened.wait();
+        return TestHttpReply::Ok("");
+    });
+    DeploySettings::Set("platform.feedbackUrl", server.Url("/feedback"));
+
+    const unsigned ticket = LumoraFeedbackPost::Post(LumoraFeedbackPost::BuildBody(2, "quarl", "OID", "slow"));
+    ASSERT_NE(ticket, 0u);
+    EXPECT_EQ(LumoraFeedbackPost::Poll(ticket), Outcome::Sending);
+    EXPECT_EQ(LumoraFeedbackPost::Poll(ticket), Outcome::Sending) << "still under way";
+    gate.Open();
+    LumoraFeedbackPost::WaitIdle();
+    EXPECT_EQ(server.Hits("/feedback"), 1);
+    EXPECT_EQ(LumoraFeedbackPost::Poll(ticket), Outcome::Sent);
+    EXPECT_EQ(LumoraFeedbackPost::Poll(ticket), Outcome::Unknown) << "told once";
+    DeploySettings::Set("platform.feedbackUrl", nullptr);
 }
 
 // Every way a question can end, as the game asks for it by the post's

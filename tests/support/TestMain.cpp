@@ -1,3 +1,5 @@
+#include "CaseResets.h"
+#include "DeploySettings.h"
 #include "TempDir.h"
 
 #include <csignal>
@@ -46,8 +48,10 @@ void EmptyFolder(const std::filesystem::path& folder)
 
 // All cases of a program run in one process, and each starts where a
 // process of its own would: an empty user folder, the environment and the
-// working folder the program started with. A case that changed them and
-// failed before putting them back cannot steer the cases after it.
+// working folder the program started with, and the deployment settings
+// unread (the bundle's file, read at the first use), and what the program
+// adds to support/CaseResets.h put back. A case that changed them and failed
+// before putting them back cannot steer the cases after it.
 class CaseStartReset : public testing::EmptyTestEventListener
 {
 public:
@@ -75,6 +79,8 @@ public:
         if (std::filesystem::current_path(error) != m_workingFolder)
             std::filesystem::current_path(m_workingFolder, error);
         EmptyFolder(g_userDir->Path());
+        DeploySettings::Reset();
+        CaseResets::RunAll();
     }
 
 private:

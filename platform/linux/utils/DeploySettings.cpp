@@ -158,6 +158,14 @@ void Clear()
     State().loaded = true;
 }
 
+void Reset()
+{
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().error.clear();
+    State().root = nlohmann::json::object();
+    State().loaded = false;
+}
+
 bool Has(const std::string& key)
 {
     EnsureLoaded();

@@ -19,6 +19,9 @@ bool LoadFile(const std::string& path);
 // Why the last load failed ("" when it did not).
 std::string LoadError();
 void Clear();
+// Forgets what was loaded or set: the next read loads the bundle's file
+// again, as at the start of a process (tests start each case so).
+void Reset();
 
 bool Has(const std::string& key);
 std::string GetString(const std::string& key, const std::string& fallback = "");

@@ -75,24 +75,27 @@ void AnaRealTimeEventHandler::setMaxSizeDataListener(std::shared_ptr<AnaUplaodNo
 
 void AnaRealTimeEventHandler::saveObject(const std::shared_ptr<NSEventRecord>& event)
 {
-    if (!event)
-        return;
+    if (event && listEvent(event))
+        fireSchedule();
+}
+
+bool AnaRealTimeEventHandler::listEvent(const std::shared_ptr<NSEventRecord>& event)
+{
     std::lock_guard<std::recursive_mutex> guard(sharedLock());
     SharedState& s = Shared();
     s.list.push_back(event);
     // Reaching the count sends at once, timer or not: a count of 1 or less
     // would otherwise never start one and the events would wait for good.
-    if (static_cast<int>(s.list.size()) >= m_realEventMaxCount) {
-        fireSchedule();
-        return;
-    }
+    if (static_cast<int>(s.list.size()) >= m_realEventMaxCount)
+        return true;
     if (s.scheduled)
-        return;
+        return false;
     s.scheduled = true;
     if (SdkRunLoop::Current() == &SdkRunLoop::Main())
         initTimer();
     else
         SdkRunLoop::Main().Post([this] { initTimer(); });
+    return false;
 }
 
 void AnaRealTimeEventHandler::initTimer()
@@ -213,11 +216,16 @@ void AnaRealTimeMergeEventHandler::saveObject(const std::shared_ptr<NSEventRecor
 {
     if (!event)
         return;
-    std::lock_guard<std::recursive_mutex> guard(sharedLock());
-    if (auto listed = findObjectByName(event->eventName)) {
-        EventRecordHandler::mergeEvent(listed.get(), event.get());
-        return;
+    bool full = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(sharedLock());
+        if (auto listed = findObjectByName(event->eventName)) {
+            EventRecordHandler::mergeEvent(listed.get(), event.get());
+            return;
+        }
+        EventRecordHandler::initMergeEvent(event.get());
+        full = listEvent(event);
     }
-    EventRecordHandler::initMergeEvent(event.get());
-    AnaRealTimeEventHandler::saveObject(event);
+    if (full)
+        fireSchedule();
 }

@@ -45,6 +45,10 @@ public:
 
 protected:
     static std::recursive_mutex& sharedLock();
+    // Lists the event; true when the list has reached its count and goes
+    // out now. The caller sends it (fireSchedule) once the shared lock is
+    // released: the listener takes its own lock and then this one.
+    bool listEvent(const std::shared_ptr<NSEventRecord>& event);
 
 private:
     int m_realEventDuration = kDefaultDurationMinutes;

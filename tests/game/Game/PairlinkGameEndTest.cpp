@@ -333,10 +333,25 @@ TEST_P(PairlinkEndlessGameEnd, EndsAndReachesTheSplashScreenThroughTheResult)
     EndlessRules* rules = StartGame<EndlessRules>(Lumora::PAIRLINK_MODE_ENDLESS, kEndlessGame);
     ASSERT_NE(rules, nullptr);
     ASSERT_EQ(rules->GetState(), PairlinkAI::STATE_PLAY);
+    // The score the head-up shows after each frame: it only ever counts up,
+    // the magnets' points after the end included (made at once for the
+    // result, they are counted again on screen as the magnets go).
+    std::vector<int> shownAfterFrames;
+    const auto watchShown = [&] {
+        if (HeadUp() == nullptr)
+            return;
+        std::string last;
+        for (const std::string& call : HeadUp()->calls)
+            if (call.rfind("SetScore ", 0) == 0)
+                last = call.substr(9);
+        if (!last.empty())
+            shownAfterFrames.push_back(std::stoi(last));
+    };
     for (int frame = 0; frame < 32 * 600 && rules->GetState() == PairlinkAI::STATE_PLAY; ++frame) {
         if (c.play && frame % kFramesBetweenLinks == 0)
             LinkOnePair();
         Step();
+        watchShown();
     }
     ASSERT_EQ(rules->GetState(), PairlinkAI::STATE_LOST);
     EXPECT_EQ(rules->GetEndReason(), c.endReason);
@@ -345,7 +360,12 @@ TEST_P(PairlinkEndlessGameEnd, EndsAndReachesTheSplashScreenThroughTheResult)
         EXPECT_GE(rules->GetFeversEntered(), 1);
         EXPECT_GE(rules->GetMagnetsEarned(), 1);
     }
-    StepUntil([&] { return !rules->CanUpdate(); }, 40);
+    StepUntil(
+        [&] {
+            watchShown();
+            return !rules->CanUpdate();
+        },
+        40);
     ASSERT_FALSE(rules->CanUpdate());
     const int finalScore = rules->GetFinalScore();
     const int finalCombo = rules->GetFinalMaxCombo();
@@ -354,7 +374,13 @@ TEST_P(PairlinkEndlessGameEnd, EndsAndReachesTheSplashScreenThroughTheResult)
     EXPECT_GE(finalScore, scoreAtEnd);
     const float totalTime = rules->GetPlayTime();
 
-    ASSERT_TRUE(PlayUntil(&LeaveResultPage));
+    ASSERT_TRUE(PlayUntil([&] {
+        watchShown();
+        return LeaveResultPage();
+    }));
+    ASSERT_FALSE(shownAfterFrames.empty());
+    EXPECT_TRUE(std::is_sorted(shownAfterFrames.begin(), shownAfterFrames.end())) << "the shown score went down";
+    EXPECT_EQ(shownAfterFrames.back(), finalScore);
     ASSERT_TRUE(PlayUntil([&] { return SplashPending(); }));
     EXPECT_EQ(rules->GetState(), PairlinkAI::STATE_RESULT);
     ASSERT_NE(HeadUp(), nullptr);

@@ -77,6 +77,14 @@ public:
         m_usGrade3 = c;
     }
     void SetCombos(const std::vector<int>& combos) { m_CoinInfo.combos = combos; }
+    // A game as the pause menu's quit or its end leave it: its running
+    // score, and a final score only when the end has come.
+    void Quit(int running, int finalScore)
+    {
+        m_iScore = running;
+        m_iFinalScore = finalScore;
+        m_iState = STATE_PLAY;
+    }
     void SetSpecialsTapped(int n) { m_iSpecialsTapped = n; }
 
     ModeResult modeResult;
@@ -283,6 +291,39 @@ TEST_F(PairlinkResult, GuestSendsNothingAndLandsOnTheLoginScreen)
     EXPECT_EQ(Player().TakeGuestScore(), -1);
 }
 
+// The login page tells a guest what he scored: the final score when his game
+// ran to its end (the magnets left are credited to it after the running
+// score is put back), the running score when he quit before the end (the
+// pause menu's quit shows a guest's result at once).
+TEST_F(PairlinkResult, GuestIsToldHisFinalScoreOrHisRunningOneWhenHeQuit)
+{
+    Player().SetGuest(true);
+    const struct
+    {
+        const char* name;
+        bool quit;
+        int running;
+        int finalScore;
+        int told;
+    } cases[] = {
+        {"ran to its end", false, 1234, 1234, 1234},
+        {"the magnets credited after the end", false, 1234, 1500, 1500},
+        {"quit before the end", true, 560, 0, 560},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultRules& rules = NewGame();
+        rules.Quit(c.running, c.finalScore);
+        if (c.quit)
+            Lumora::HudShell::Get().ShowResult(Entities().GetEntity(m_uGame));
+        else
+            SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
+        EXPECT_EQ(PendingScreen(), Loader::LT_LoginAfter);
+        EXPECT_EQ(Player().TakeGuestScore(), c.told);
+    }
+    EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 0);
+}
+
 TEST_F(PairlinkResult, OfflineShowsTheResultWithoutARequest)
 {
     Lumora::PairlinkConfig::self->SetOffline(true);
@@ -414,6 +455,49 @@ TEST_F(PairlinkResult, PauseTooLongBoxStaysOnScreenWhenTheAnswerComes)
         ASSERT_TRUE(BoxProbe::Press(0));
         EXPECT_EQ(PendingScreen(), Loader::LT_Splash);
     }
+}
+
+// The boxes of a game's end open over its head-up page while the page is
+// shown; once it is hidden (the medal page hides it) or the head-up has let
+// it go, they open on the desktop, where the player sees and answers them.
+TEST_F(PairlinkResult, EndBoxesOpenWhereThePlayerSeesThem)
+{
+    enum Page
+    {
+        kShown,
+        kHidden,
+        kReleased,
+    };
+    const char* const kPageStates[] = {"page shown", "page hidden", "page let go"};
+    const struct
+    {
+        const char* name;
+        void (*open)(PairlinkAI&);
+    } boxes[] = {
+        {"log-out", [](PairlinkAI& rules) { rules.ShowLogoutMessage(); }},
+        {"invalid score", [](PairlinkAI& rules) { rules.ShowInvalidScoreMessage("too fast"); }},
+        {"paused too long", [](PairlinkAI& rules) { rules.ShowTooLongPauseMessage(); }},
+    };
+    for (const auto& b : boxes)
+        for (Page state : {kShown, kHidden, kReleased}) {
+            SCOPED_TRACE(std::string(b.name) + ", " + kPageStates[state]);
+            ResultRules& rules = NewGame();
+            NPGUIWindow* page = HeadUp()->Component().GetGameUIControl();
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(page->m_bVisible);
+            if (state == kHidden)
+                page->Hide(false);
+            if (state == kReleased)
+                HeadUp()->Component().ReleaseUIImp();
+            b.open(rules);
+            Lumora::MessageBoxUI* box = LastBox();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->GetParent() == page, state == kShown);
+            EXPECT_TRUE(BoxProbe::OnScreen(box->m_pContent1_Label));
+            EXPECT_GE(BoxProbe::Buttons(box), 1);
+            BoxProbe::CloseAll();
+            page->Show(false);
+        }
 }
 
 TEST_F(PairlinkResult, FailureBeforeStateEightIsRetriedAfterATenthOfASecond)

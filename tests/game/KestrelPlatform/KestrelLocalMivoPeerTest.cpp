@@ -4,6 +4,11 @@
 #include "KestrelLocalMivoPeer.h"
 #include "KestrelPlatformUtil.h"
 #include "LinuxPaths.h"
+#include "LumoraInterface.h"
+#include "OpenApi.h"
+#include "SharingKeyedArchive.h"
+#include "SharingPasteboard.h"
+#include "SharingUrlDispatcher.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +91,30 @@ TEST_F(KestrelLocalMivoPeerTest, SettingOffLeavesNoPeer)
     EXPECT_FALSE(KestrelLocalMivoPeer::InstallIfEnabled());
     EXPECT_FALSE(KestrelLocalMivoPeer::IsInstalled());
     EXPECT_FALSE(SharingUrlDispatcher::canOpenURL(OpenApi::kSignOnProbe));
+}
+
+// The local account answers the game's sign-in with its open id and token
+// and, as the account's name, the name of the user the game runs as.
+TEST_F(KestrelLocalMivoPeerTest, ReplyNamesTheAccountAfterTheUser)
+{
+    const std::string name = KestrelLocalMivoPeer::LocalAccountName();
+    ASSERT_FALSE(name.empty()) << "the user the tests run as has a name";
+    const std::string scheme = std::string(OpenApi::kAppSchemePrefix) + LumoraAppIds::Mivo();
+    std::vector<std::string> answered;
+    ASSERT_TRUE(SharingUrlDispatcher::SetHandler(scheme, [&](const std::string& url) { answered.push_back(url); }));
+    ASSERT_TRUE(SharingUrlDispatcher::openURL(std::string(OpenApi::kSignOnScheme) + "://" + OpenApi::kSignOnHost + "/" +
+                                              scheme + "/reply?generalpastboard=1"));
+    Pump();
+    SharingUrlDispatcher::RemoveHandler(scheme);
+    ASSERT_EQ(answered.size(), 1u);
+    const auto data = SharingPasteboard::generalPasteboard().dataForPasteboardType("reply");
+    ASSERT_TRUE(data);
+    OpenApiRecord reply;
+    ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(*data, reply));
+    ASSERT_NE(reply.text("openid"), nullptr);
+    EXPECT_EQ(reply.text("openid")->size(), 32u);
+    ASSERT_NE(reply.text("nickname"), nullptr);
+    EXPECT_EQ(*reply.text("nickname"), name);
 }
 
 TEST_F(KestrelLocalMivoPeerTest, OnlyTheGameGetsTheLocalAccount)

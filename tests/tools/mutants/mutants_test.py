@@ -107,6 +107,10 @@ class MadeMutants(unittest.TestCase):
                 for mutated in expected:
                     self.assertIn(mutated, got)
 
+    def test_the_sides_of_a_min_or_max_are_not_swapped(self):
+        self.assertNotIn("SetGuestScore(std::max(running, final));",
+                         made("    SetGuestScore(std::max(final, running));\n"))
+
     def test_a_while_loop_is_never_forced_true(self):
         self.assertNotIn("while (true)", made("    while (left > 0)\n"))
 
@@ -205,9 +209,20 @@ class ChangedLines(unittest.TestCase):
                 os.chdir(old)
 
 
+class CompilerCache(unittest.TestCase):
+    def test_the_builds_shared_cache_is_taken_from_the_projects_build_script(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.assertIsNone(mutants.compiler_cache_dir(root))
+            os.makedirs(os.path.join(root, "tools"))
+            with open(os.path.join(root, "tools", "builds.sh"), "w") as f:
+                f.write('export CCACHE_DIR="${CCACHE_DIR:-/shared/cache}"\necho noise\n')
+            self.assertEqual(mutants.compiler_cache_dir(root), "/shared/cache")
+
+
 # A small project: a clamp its test checks at both bounds, and a parity
-# check no test calls; a second program links the same library but none of
-# the clamp's code.
+# check only a far program (check/) tells from its negation; another program
+# links the same library but none of the clamp's code; the near one
+# (tests/src, as the code's folder) checks little.
 PROJECT = {
     "CMakeLists.txt": """cmake_minimum_required(VERSION 3.16)
 project(Tiny CXX)
@@ -220,6 +235,28 @@ add_test(NAME calc_test COMMAND calc_test)
 add_executable(other_test check/OtherCheck.cpp)
 target_link_libraries(other_test calc)
 add_test(NAME other_test COMMAND other_test)
+add_executable(parity_test check/ParityCheck.cpp)
+target_link_libraries(parity_test calc)
+add_test(NAME parity_test COMMAND parity_test)
+add_subdirectory(tests/src)
+""",
+    "tests/src/CMakeLists.txt": """add_executable(near_test NearCheck.cpp)
+target_link_libraries(near_test calc)
+add_test(NAME near_test COMMAND near_test)
+""",
+    "tests/src/NearCheck.cpp": """#include "Calc.h"
+
+int main()
+{
+    return Clamp(5, 0, 9) == 5 ? 0 : 1;
+}
+""",
+    "check/ParityCheck.cpp": """#include "Calc.h"
+
+int main()
+{
+    return IsEven(2) && !IsEven(3) ? 0 : 1;
+}
 """,
     "src/Other.cpp": """int Other()
 {
@@ -317,17 +354,18 @@ class WholeRuns(unittest.TestCase):
         return subprocess.run([sys.executable, TOOL] + list(args), cwd=self.root, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, text=True, env=env, timeout=600)
 
-    def test_bounds_the_test_checks_are_killed_and_the_untested_function_survives(self):
+    def test_bounds_the_tests_check_are_killed_and_a_slip_no_test_sees_survives(self):
         before = self.source()
-        done = self.tool("--files", "src/Calc.cpp:6,15", "--kinds", "relational,condition,return")
+        done = self.tool("--files", "src/Calc.cpp:6", "--kinds", "relational,condition")
         self.assertEqual(done.returncode, 1, done.stdout)
         self.assertEqual(self.source(), before)
         lines = done.stdout.splitlines()
         for killed in ("src/Calc.cpp:6:2", "src/Calc.cpp:6:3", "src/Calc.cpp:6:4"):
             self.assertTrue([l for l in lines if "killed %s " % killed in l], done.stdout)
-        self.assertIn("  src/Calc.cpp:15 return v % 2 == 0; → return !(v % 2 == 0);", lines)
-        self.assertIn("made 5, killed 3, survived 2, same code 0, no test program 0, did not compile 0", done.stdout)
-        self.assertIn("1 test programs hold their code", done.stdout)
+        # v <= lo clamps v == lo to lo, which it is: no test can see it.
+        self.assertIn("  src/Calc.cpp:6 if (v < lo) → if (v <= lo)", lines)
+        self.assertIn("made 4, killed 3, survived 1, same code 0, no test program 0, did not compile 0", done.stdout)
+        self.assertIn("3 test programs hold their code", done.stdout)
 
     def test_only_killed_mutants_exit_zero(self):
         # v <= lo returns lo == v: the same result, so only the others.
@@ -343,6 +381,17 @@ class WholeRuns(unittest.TestCase):
         self.assertIn("did not compile 1", done.stdout)
         self.assertEqual(done.returncode, 0, done.stdout)
         self.assertEqual(self.source(), PROJECT["src/Calc.cpp"])
+
+    def test_with_a_cap_only_the_nearest_programs_run(self):
+        listed = self.tool("--list", "--files", "src/Calc.cpp:15", "--kinds", "equality").stdout
+        negated = [l.split()[0] for l in listed.splitlines() if "!= 0" in l]
+        self.assertEqual(len(negated), 1, listed)
+        capped = self.tool("--only", negated[0], "--most-programs", "1")
+        self.assertEqual(capped.returncode, 1, capped.stdout)
+        self.assertIn("survivors (of the 1 nearest test programs):", capped.stdout)
+        whole = self.tool("--only", negated[0])
+        self.assertEqual(whole.returncode, 0, whole.stdout)
+        self.assertIn("parity_test", whole.stdout)
 
     def test_only_the_programs_named_run(self):
         done = self.tool("--only", "src/Calc.cpp:6:2", "--programs", "other*")

@@ -73,6 +73,28 @@ TEST_F(ControlFile, TemplateLinkCopiesTheTemplateButKeepsTheFilesIdentity)
     EXPECT_TRUE(c->GetChild(0)->m_bTemplateLink);
 }
 
+// A file that leaves out a key with a default gives the control that
+// default whatever it held before (a control read again); a key without a
+// default keeps what the control held.
+TEST_F(ControlFile, OmittedKeysTakeTheirDefaultsWhateverTheControlHeld)
+{
+    NPGUIControlOwned c = ReadXml("NPGUIPanel", R"(<NPGUIPanel ID="5" Name="held">
+        <RenderPT xk="0" xb="3" yk="0" yb="4"/><UserText>kept</UserText><AlignHorz>3</AlignHorz>
+        <AlignVert>2</AlignVert><Visible>False</Visible></NPGUIPanel>)");
+    ASSERT_EQ(c->GetID(), 5u);
+    ASSERT_FALSE(c->m_bVisible);
+    TiXmlDocument doc;
+    ASSERT_TRUE(NPXmlHelper::ParseText(doc, R"(<NPGUIPanel Name="again"/>)"));
+    c->LoadXmlProperty(doc.FirstChildElement());
+    EXPECT_EQ(c->GetName(), "again");
+    EXPECT_EQ(c->GetID(), NPGUIControl::kNoID);
+    EXPECT_EQ(c->m_RenderPT, NPGUIUnitVec2::Zero);
+    EXPECT_EQ(c->m_uAlignHorz, 0);
+    EXPECT_EQ(c->m_uAlignVert, 0);
+    EXPECT_TRUE(c->m_bVisible);
+    EXPECT_EQ(c->m_strUserText, "kept") << "no default: the value stays";
+}
+
 TEST_F(ControlFile, GlobalCoefficientDividesThePaddingOnceWithOrWithoutATemplate)
 {
     for (uint16_t coef : {2, 3}) {

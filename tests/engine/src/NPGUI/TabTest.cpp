@@ -268,6 +268,35 @@ TEST(TabFile, OlderPixelOffsetsBecomeTheFirstButtonsOffset)
     EXPECT_EQ(saved.FirstChildElement("ToggleIndent"), nullptr) << "never written";
 }
 
+// A template-linked tab takes its first button's place from its template:
+// the older pixel offsets its own file still holds are not read over it,
+// while a plain tab's file places the button by them.
+TEST_F(Tab, LinkedTabKeepsItsTemplatesPlacementOverOlderOffsetsInItsFile)
+{
+    NPGUITab proto;
+    proto.SetName("PlacedTab");
+    proto.m_ToggleRela = Pixels(proto, 7, 9);
+    ASSERT_NE(proto.AddTemplate(), nullptr);
+    const char* older = "<ToggleIndent>12</ToggleIndent><ToggleOffset>3</ToggleOffset>";
+    const struct
+    {
+        const char* name;
+        std::string head;
+        NPVector2 placed;
+    } cases[] = {
+        {"linked", R"(<NPGUITab Name="mine" TemplateLink="True" TemplateLinkCtrl="PlacedTab">)", NPVector2(7, 9)},
+        {"plain", R"(<NPGUITab Name="mine">)", NPVector2(12, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiXmlDocument doc;
+        ASSERT_TRUE(NPXmlHelper::ParseText(doc, c.head + older + "</NPGUITab>"));
+        NPGUITab read;
+        read.LoadXmlProperty(doc.FirstChildElement());
+        EXPECT_EQ(read.m_ToggleRela.ToReal(read.m_bAcceptPTLS), c.placed);
+    }
+}
+
 TEST(TabFile, BundleCarriesATabTemplateThatFindsItsButtonTemplate)
 {
     for (bool binary : {false, true}) {

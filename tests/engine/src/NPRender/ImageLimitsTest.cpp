@@ -334,6 +334,95 @@ TEST(ImageLimits, CompressedDataTooShortForItsSizeIsRefusedBeforeAllocating)
     }
 }
 
+// A JPEG's bytes after its scan header: what the decoder has left to read
+// once it knows the picture's size.
+size_t JpegDataBytes(const Bytes& file)
+{
+    for (size_t i = 0; i + 3 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA)
+            return file.size() - (i + 2 + ((size_t(file[i + 2]) << 8) | file[i + 3]));
+    return 0;
+}
+
+// A picture whose buffers stay within the small pictures' allowance (4 MiB)
+// is decoded whatever its data holds; past it, its data must be able to fill
+// it. A progressive picture's buffers are its pixels and, made before any
+// scan is read, its coefficients (64 of 2 bytes a block): 6 bytes a pixel
+// for grey, so a grey progressive picture passes the allowance at a side of
+// 837, a sequential one at 1025. Each file here is an 8 x 8 picture, under
+// 700 bytes, stating the side.
+TEST(ImageLimits, SmallPicturesAllowanceCountsAProgressivePicturesCoefficients)
+{
+    NPImageReaderJPG jpg;
+    const struct
+    {
+        const char* name;
+        JpegCoding coding;
+        uint16_t side;
+        bool loads;
+    } cases[] = {
+        {"sequential, 4 MiB of pixels", JpegCoding::Baseline, 1024, true},
+        {"sequential, a row of blocks more", JpegCoding::Baseline, 1032, false},
+        {"progressive, pixels and coefficients under 4 MiB", JpegCoding::Progressive, 832, true},
+        {"progressive, a row of blocks more", JpegCoding::Progressive, 840, false},
+        {"progressive, 4 MiB of pixels", JpegCoding::Progressive, 1024, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = JpegClaiming(c.side, c.side, c.coding);
+        ASSERT_LT(file.size(), 700u);
+        const Outcome o = ReadOutcome(jpg, file);
+        ASSERT_EQ(static_cast<bool>(o.pixels), c.loads);
+        if (c.loads)
+            EXPECT_EQ(o.pixels->GetWidth(), c.side);
+        else
+            EXPECT_EQ(o.allocated, 0u) << "pixel bytes";
+    }
+}
+
+// Past the allowance a picture loads when the bytes after its scan header
+// could code it at one bit per 8 x 8 block, (blocks + 7) / 8 of them, and is
+// refused with one byte fewer: the same 8 x 8 picture stating the size,
+// with zeros after its end to make up the bytes.
+TEST(ImageLimits, LargePictureNeedsABitOfDataForEachBlock)
+{
+    NPImageReaderJPG jpg;
+    const struct
+    {
+        const char* name;
+        JpegCoding coding;
+        uint16_t side;
+        int shortBy;
+        bool loads;
+    } cases[] = {
+        // 129 x 129 blocks: 16641, a byte of them left over a whole 8.
+        {"sequential, just enough", JpegCoding::Baseline, 1032, 0, true},
+        {"sequential, a byte short", JpegCoding::Baseline, 1032, 1, false},
+        // 136 x 136 blocks: 18496, a whole number of bytes.
+        {"sequential, whole bytes, just enough", JpegCoding::Baseline, 1088, 0, true},
+        {"sequential, whole bytes, a byte short", JpegCoding::Baseline, 1088, 1, false},
+        {"progressive, just enough", JpegCoding::Progressive, 1032, 0, true},
+        {"progressive, a byte short", JpegCoding::Progressive, 1032, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t blocks = uint64_t((c.side + 7) / 8) * ((c.side + 7) / 8);
+        const size_t needed = size_t((blocks + 7) / 8);
+        Bytes file = JpegClaiming(c.side, c.side, c.coding);
+        const size_t data = JpegDataBytes(file);
+        ASSERT_GT(data, 0u);
+        ASSERT_LT(data, needed);
+        file.resize(file.size() + (needed - data) - size_t(c.shortBy), 0);
+        ASSERT_EQ(JpegDataBytes(file), needed - size_t(c.shortBy));
+        const Outcome o = ReadOutcome(jpg, file);
+        ASSERT_EQ(static_cast<bool>(o.pixels), c.loads);
+        if (c.loads)
+            EXPECT_EQ(o.pixels->GetWidth(), c.side);
+        else
+            EXPECT_EQ(o.allocated, 0u) << "pixel bytes";
+    }
+}
+
 // The best-compressed images of a large size still load: a plain colour
 // fills a big image from little data, within each format's ratio.
 TEST(ImageLimits, HighlyCompressedImagesOfALargeSizeStillLoad)

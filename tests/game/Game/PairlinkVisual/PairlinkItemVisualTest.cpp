@@ -4,11 +4,17 @@
 #include <set>
 #include <tuple>
 
+#include "AIComponent.h"
+#include "App.h"
+#include "Entity.h"
+#include "EntityManager.h"
 #include "Event.h"
+#include "EventDefs.h"
 #include "GameEvents.h"
 #include "NP2DSActorRef.h"
 #include "EncryptFile.h"
 #include "EncryptFileStream.h"
+#include "FrameworkFixture.h"
 #include "ItemShow.h"
 #include "PairlinkArtRegistry.h"
 #include "PairlinkConfig.h"
@@ -226,6 +232,73 @@ TEST_F(TileAppearance, RemovingASquareMovesOnAtOnceAndTheCompanionPlays)
     tile.SetItemState(PairlinkItemVisual::REMOVE, 0, false);
     EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
     EXPECT_EQ(tile.GetAttach(), 0);
+}
+
+namespace {
+
+// The game's rules (the AI components) hear what went with a removed
+// square: each kind of attachment its own event, so that a bomb goes off,
+// the seconds are added or the super attachment clears its line.
+class TileRemovalEvents : public TileAppearance
+{
+protected:
+    static constexpr char kRules[] = "RecordingRules";
+    using Rules = FrameworkTest::Recording<Vezaz::AIComponent, kRules>;
+
+    void SetUp() override
+    {
+        TileAppearance::SetUp();
+        Vezaz::App::Create();
+        Vezaz::App::self->Initialize(&listener, 0.0f);
+        Vezaz::EntityManager::self->AddComponentPrototype(std::make_unique<Rules>());
+        FrameworkTest::AddTemplates(FrameworkTest::TemplateXml({{"Game", {"<ClassName>RecordingRules</ClassName>"}}}));
+        Vezaz::Entity* game = Vezaz::EntityManager::self->CreateEntity("Game", "game");
+        ASSERT_NE(game, nullptr);
+        rules = dynamic_cast<Rules*>(game->GetComponent(Vezaz::AIComponent::FAMILY));
+        ASSERT_NE(rules, nullptr);
+    }
+    void TearDown() override
+    {
+        tiles.clear();
+        Vezaz::Singleton<Vezaz::App>::Destroy();
+        TileAppearance::TearDown();
+    }
+
+    Vezaz::AppListener listener;
+    Rules* rules = nullptr;
+};
+
+} // namespace
+
+TEST_F(TileRemovalEvents, EachAttachmentTellsTheRulesWhenItsSquareGoes)
+{
+    using Item = PairlinkItemVisual;
+    const struct
+    {
+        const char* name;
+        int attach;
+        int removal;
+        int event; // 0: none
+    } cases[] = {
+        {"super", Item::ATTACH_SUPER, Item::REMOVE, EVENT_SUPER_ATTACH_REMOVED},
+        {"time", Item::ATTACH_TIME, Item::REMOVE, EVENT_TIME_ATTACH_REMOVED},
+        {"small bomb", Item::ATTACH_BOMB_SMALL, Item::REMOVE, EVENT_BOMB_ATTACH_REMOVED},
+        {"middle bomb, blown away", Item::ATTACH_BOMB_MIDDLE, Item::BOMB_REMOVE, EVENT_BOMB_ATTACH_REMOVED},
+        {"large bomb", Item::ATTACH_BOMB_LARGE, Item::REMOVE, EVENT_BOMB_ATTACH_REMOVED},
+        {"no attachment", 0, Item::REMOVE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PairlinkItemVisual& tile = NewTile();
+        tile.SetType(1, c.attach);
+        rules->events.clear();
+        tile.SetItemState(c.removal, 0, false);
+        const std::vector<std::pair<int, int>> heard =
+            c.event == 0 ? std::vector<std::pair<int, int>>{}
+                         : std::vector<std::pair<int, int>>{{Vezaz::EVENT_CATEGORY_GAME, c.event}};
+        EXPECT_EQ(rules->events, heard);
+        EXPECT_EQ(tile.GetAttach(), 0);
+    }
 }
 
 TEST_F(TileAppearance, AnUndrawableActionEndsAtTheNextUpdate)

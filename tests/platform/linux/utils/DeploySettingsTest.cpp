@@ -23,6 +23,18 @@ TEST(DeploySettings, BundleFileLoads)
     EXPECT_TRUE(DeploySettings::GetJson("a.missing").is_null());
 }
 
+// After a reset the settings read as at a process's start: the bundle's
+// file, without what was set or cleared before.
+TEST(DeploySettings, ResetReadsTheBundlesFileAgain)
+{
+    DeploySettings::Clear();
+    DeploySettings::Set("analytics.requestKey", "set by a case");
+    DeploySettings::Reset();
+    EXPECT_NE(DeploySettings::GetString("analytics.requestKey"), "set by a case");
+    EXPECT_FALSE(DeploySettings::GetString("analytics.requestKey").empty()) << "the bundle's key";
+    EXPECT_EQ(DeploySettings::LoadError(), "");
+}
+
 TEST(DeploySettings, DamagedFileIsRefusedAndKeepsValues)
 {
     DeploySettings::Clear();
