@@ -323,6 +323,7 @@ bool LocalGameServer::Start(const std::string& statePath, uint16_t port, std::st
         m_stopping = false;
     }
     m_storeThread = std::thread([this] { RunStore(); });
+    m_namerThread = std::thread([this] { RunNamer(); });
     if (!m_loop.Start(port, error)) {
         Stop();
         return false;
@@ -340,10 +341,15 @@ void LocalGameServer::Stop()
         m_stopping = true;
     }
     m_jobsReady.notify_all();
+    m_namingReady.notify_all();
+    // The namer first: what it hands the store after this is still served.
+    if (m_namerThread.joinable())
+        m_namerThread.join();
     if (m_storeThread.joinable())
         m_storeThread.join();
     std::lock_guard<std::recursive_mutex> lock(m_loop.Mutex());
     m_sessions.clear();
+    m_naming.clear();
     m_store.Close();
 }
 
@@ -404,14 +410,10 @@ void LocalGameServer::AddCoins(PlayerRecord& record, uint64_t coins) const
 
 void LocalGameServer::OnAccept(int connection)
 {
+    // Its player is named when it logs in, on the namer's thread: a
+    // connection that never logs in costs no naming.
     auto session = std::make_shared<Session>();
-    sockaddr_in local{};
-    sockaddr_in remote{};
-    if (m_loop.Endpoints(connection, &local, &remote)) {
-        // As long as a name field of the protocol holds, whole characters.
-        const std::string name = m_accountNamer(local, remote);
-        session->accountName = name.substr(0, WholeCharacters(name, kMaxNameBytes));
-    }
+    session->endsKnown = m_loop.Endpoints(connection, &session->local, &session->remote);
     m_sessions[connection] = std::move(session);
 }
 
@@ -431,7 +433,12 @@ void LocalGameServer::OnDrop(int connection, GsServerLoop::Drop why)
 
 void LocalGameServer::OnClose(int connection)
 {
-    m_sessions.erase(connection);
+    auto session = m_sessions.find(connection);
+    if (session != m_sessions.end()) {
+        // After its packets: what it left open is settled in order.
+        Queue(session->second, connection, Job{Job::Kind::Closed, {}});
+        m_sessions.erase(session);
+    }
     std::lock_guard<std::mutex> lock(m_onlineMutex);
     auto found = m_onlineById.find(connection);
     if (found == m_onlineById.end())
@@ -504,17 +511,36 @@ bool LocalGameServer::OnPacket(int connection, const uint8_t* data, uint32_t siz
     }
     if (pause)
         m_loop.PauseReading(connection);
+    Job job{Job::Kind::Packet, std::vector<uint8_t>(data, data + size)};
+    if (x.head.wCmd == GsCmdLoginToken && !session->namingAsked) {
+        session->namingAsked = true;
+        job.kind = Job::Kind::NamedFirst;
+    }
+    Queue(session, connection, std::move(job));
+    return true;
+}
+
+void LocalGameServer::Queue(const std::shared_ptr<Session>& session, int connection, Job job)
+{
+    bool naming = false;
     {
         std::lock_guard<std::mutex> lock(m_jobsMutex);
         session->connection = connection;
-        session->jobs.emplace_back(data, data + size);
+        // A login with nothing before it is named at once, while the store
+        // serves the others; one behind other packets when its turn comes.
+        naming = !session->ready && job.kind == Job::Kind::NamedFirst;
+        if (naming)
+            job.kind = Job::Kind::Packet;
+        session->jobs.push_back(std::move(job));
         if (!session->ready) {
             session->ready = true;
-            m_ready.push_back(session);
+            (naming ? m_naming : m_ready).push_back(session);
         }
     }
-    m_jobsReady.notify_one();
-    return true;
+    if (naming)
+        m_namingReady.notify_one();
+    else
+        m_jobsReady.notify_one();
 }
 
 // --- the store's side --------------------------------------------------------------
@@ -523,7 +549,7 @@ void LocalGameServer::RunStore()
 {
     for (;;) {
         std::shared_ptr<Session> session;
-        std::vector<uint8_t> packet;
+        Job job;
         int connection = 0;
         {
             std::unique_lock<std::mutex> lock(m_jobsMutex);
@@ -532,11 +558,19 @@ void LocalGameServer::RunStore()
                 return;
             session = std::move(m_ready.front());
             m_ready.pop_front();
-            packet = std::move(session->jobs.front());
+            if (session->jobs.front().kind == Job::Kind::NamedFirst) {
+                // Out of the round until named: its later packets wait
+                // behind the login, the other connections do not.
+                session->jobs.front().kind = Job::Kind::Packet;
+                m_naming.push_back(std::move(session));
+                m_namingReady.notify_one();
+                continue;
+            }
+            job = std::move(session->jobs.front());
             session->jobs.pop_front();
             connection = session->connection;
         }
-        ServeJob(*session, connection, packet);
+        ServeJob(*session, connection, job);
         {
             // Its next packet waits for the turn of every connection that
             // came meanwhile.
@@ -549,8 +583,13 @@ void LocalGameServer::RunStore()
     }
 }
 
-void LocalGameServer::ServeJob(Session& session, int connection, std::vector<uint8_t>& packet)
+void LocalGameServer::ServeJob(Session& session, int connection, Job& job)
 {
+    if (job.kind == Job::Kind::Closed) {
+        Settle(session);
+        return;
+    }
+    const std::vector<uint8_t>& packet = job.packet;
     Exchange& x = *m_storeExchange;
     if (!session.rejected && (!Decode(x, connection, packet.data(), uint32_t(packet.size())) ||
                               !Serve(x, session, CommandFor(x.head.wCmd)))) {
@@ -568,6 +607,38 @@ void LocalGameServer::ServeJob(Session& session, int connection, std::vector<uin
     }
     if (resume)
         m_loop.ResumeReading(connection);
+}
+
+void LocalGameServer::Settle(Session& session)
+{
+    if (session.gameStarted && session.gameFree && !m_store.ReturnFreeGame(session.openId))
+        m_log("free game not given back: " + m_store.LastError());
+    session.gameStarted = session.gameFree = false;
+}
+
+// --- the namer's side ---------------------------------------------------------------
+
+void LocalGameServer::RunNamer()
+{
+    for (;;) {
+        std::shared_ptr<Session> session;
+        {
+            std::unique_lock<std::mutex> lock(m_jobsMutex);
+            m_namingReady.wait(lock, [this] { return m_stopping || !m_naming.empty(); });
+            if (m_stopping)
+                return;
+            session = std::move(m_naming.front());
+            m_naming.pop_front();
+        }
+        // As long as a name field of the protocol holds, whole characters.
+        const std::string name = session->endsKnown ? m_accountNamer(session->local, session->remote) : std::string();
+        session->accountName = name.substr(0, WholeCharacters(name, kMaxNameBytes));
+        {
+            std::lock_guard<std::mutex> lock(m_jobsMutex);
+            m_ready.push_back(std::move(session));
+        }
+        m_jobsReady.notify_one();
+    }
 }
 
 // --- both sides --------------------------------------------------------------------

@@ -33,11 +33,13 @@ struct MailEntry;
 // The game server of one machine: it answers every request the client
 // sends, keeps players in a PlayerStore and listens on 127.0.0.1 only.
 //
-// Two threads: the loop's cuts packets, checks each header (magic and
+// Three threads: the loop's cuts packets, checks each header (magic and
 // version) and answers what needs no store (heartbeats and the like); the
 // store's answers the rest in arrival order per connection, the connections
 // in turn (one packet each), one transaction each, and sends each reply
-// after its commit. A slow commit holds back no answer of the loop's thread.
+// after its commit; the namer's names a connection's player once, at its
+// first login, before the store serves it. A slow commit or a slow naming
+// holds back no answer of the loop's thread.
 //
 // A connection is served once its login token (120) was accepted, and then
 // for that player alone, whatever open id later headers carry. A request
@@ -89,7 +91,8 @@ public:
     // A player is named after the system account his connection comes from
     // (this machine's owner of its socket unless set; set before Start), so
     // that two players of one machine tell their rows apart; without one,
-    // after the settings' player name.
+    // after the settings' player name. It runs on the namer's thread, once
+    // per connection, when its first login comes.
     void SetAccountNamer(AccountNamer namer);
     // Listens on 127.0.0.1:port (0: any), then opens the state file: a port
     // in use leaves the state file alone.
@@ -111,6 +114,7 @@ public:
 
 private:
     struct Session;
+    struct Job;
     struct Exchange;
     struct Command;
     struct Friend;
@@ -126,9 +130,18 @@ private:
     void OnDrop(int connection, GsServerLoop::Drop why) override;
     void OnClose(int connection) override;
 
+    // Queues work of the connection for the store (the loop's thread).
+    void Queue(const std::shared_ptr<Session>& session, int connection, Job job);
+
     // The store's side.
     void RunStore();
-    void ServeJob(Session& session, int connection, std::vector<uint8_t>& packet);
+    void ServeJob(Session& session, int connection, Job& job);
+    // The connection closed: a free game it started and left without a
+    // result is the account's again.
+    void Settle(Session& session);
+
+    // The namer's side.
+    void RunNamer();
 
     // Both sides: each on its own Exchange.
     bool Decode(Exchange& x, int connection, const uint8_t* data, uint32_t size);
@@ -254,7 +267,7 @@ private:
     int64_t m_accountMinute = -1;
     uint32_t m_accountsThisMinute = 0;
     Log m_log;
-    AccountNamer m_accountNamer; // the loop's thread alone, once started
+    AccountNamer m_accountNamer; // the namer's thread alone, once started
     PlayerStore m_store; // the store's thread alone, once started
 
     // Sessions by connection: the loop's thread alone adds, finds and
@@ -274,8 +287,13 @@ private:
     std::mutex m_jobsMutex;
     std::condition_variable m_jobsReady;
     std::deque<std::shared_ptr<Session>> m_ready;
+    // Connections whose first login waits to be named (under the job mutex),
+    // out of the store's round until named.
+    std::condition_variable m_namingReady;
+    std::deque<std::shared_ptr<Session>> m_naming;
     bool m_stopping = false;
     std::thread m_storeThread;
+    std::thread m_namerThread;
 
     GsServerLoop m_loop; // last: stopped first, while the rest still stands
 };
