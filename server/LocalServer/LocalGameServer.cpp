@@ -318,6 +318,9 @@ bool LocalGameServer::Start(const std::string& statePath, uint16_t port, std::st
         m_loop.Stop();
         return false;
     }
+    // A server stopped (or killed) during a free game left it taken.
+    if (!m_store.ReturnFreeGamesLeftOpen())
+        m_log("free games not given back: " + m_store.LastError());
     {
         std::lock_guard<std::mutex> lock(m_jobsMutex);
         m_stopping = false;
@@ -586,7 +589,7 @@ void LocalGameServer::RunStore()
 void LocalGameServer::ServeJob(Session& session, int connection, Job& job)
 {
     if (job.kind == Job::Kind::Closed) {
-        Settle(session);
+        DropGame(session);
         return;
     }
     const std::vector<uint8_t>& packet = job.packet;
@@ -609,7 +612,7 @@ void LocalGameServer::ServeJob(Session& session, int connection, Job& job)
         m_loop.ResumeReading(connection);
 }
 
-void LocalGameServer::Settle(Session& session)
+void LocalGameServer::DropGame(Session& session)
 {
     if (session.gameStarted && session.gameFree && !m_store.ReturnFreeGame(session.openId))
         m_log("free game not given back: " + m_store.LastError());
@@ -1188,9 +1191,10 @@ bool LocalGameServer::AnswerStartGame(Exchange& x)
     // Its heart may still be on its way: the spend queue sends it after an
     // order in flight, and a game's result waits for every spend.
     Session& session = *x.session;
+    // A start replaces the login's game left without a result.
+    DropGame(session);
     session.gameStarted = true;
     session.gamePaid = !session.paidGames.empty();
-    session.gameFree = false;
     if (session.gamePaid) {
         session.gameMode = session.paidGames.front();
         session.paidGames.pop_front();
@@ -1214,31 +1218,22 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     const SeasonScoreReq& request = x.request->stSeasonScoreReq;
     SeasonScoreRes& reply = x.reply->stSeasonScoreRes;
     Session& session = *x.session;
-    auto invalid = [&](const char* text) {
+    // A game has one result, counted or not: a second one finds it closed.
+    auto notCounted = [&](const char* text) {
+        DropGame(session);
         reply.nResult = kInvalidScore;
         CopyText(reply.szMessage, text);
         return true;
     };
-    // A game has one result, counted or not: a second one finds it closed.
-    // The free game of a result that does not count is the account's again.
-    bool counted = session.gameStarted && session.gamePaid && request.bMode == session.gameMode;
-    const bool free = session.gameStarted && session.gameFree;
-    session.gameStarted = false;
-    session.gameFree = false;
-    auto notCounted = [&](const char* text) {
-        if (free && !m_store.ReturnFreeGame(session.openId))
-            m_log("free game not given back: " + m_store.LastError());
-        return invalid(text);
-    };
-    if (!counted)
+    if (!session.gameStarted || !session.gamePaid || request.bMode != session.gameMode)
         return notCounted("No game of this mode was started and paid for on this connection.");
     uint32_t score = request.dwValue4;
     if (score > m_settings.scoreCap)
         return notCounted("The score is above the highest one game can reach.");
+    // Until the game's record is written the game stays open: the client
+    // sends its result again.
     PlayerRecord record;
     if (!LoadPlayer(session, &record)) {
-        session.gameStarted = true; // the client tries again
-        session.gameFree = free;
         reply.nResult = kRefused;
         return true;
     }
@@ -1267,11 +1262,10 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     AddCoins(record, score / m_settings.scorePerCoin);
     RecoverHearts(record, x.now, m_settings);
     if (!Commit(record)) {
-        session.gameStarted = true;
-        session.gameFree = free;
         reply.nResult = kRefused;
         return true;
     }
+    session.gameStarted = session.gameFree = false;
     x.applied = true;
     // By wire position (field numbers of the reply as the client reads it):
     // 2 level, 4 the game's score, 6 experience gained, 7 coins won, 8 the

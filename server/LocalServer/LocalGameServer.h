@@ -136,9 +136,10 @@ private:
     // The store's side.
     void RunStore();
     void ServeJob(Session& session, int connection, Job& job);
-    // The connection closed: a free game it started and left without a
-    // result is the account's again.
-    void Settle(Session& session);
+    // The login's started game ends without a counted result (refused,
+    // replaced by another start, or its connection closed): a free game it
+    // took is the account's again.
+    void DropGame(Session& session);
 
     // The namer's side.
     void RunNamer();

@@ -187,7 +187,7 @@ struct PlayerStore::Statements
     Stmt insertMail, trimMails, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
     Stmt saveGift, findGift, insertHeart, trimHearts, listHearts, deleteHeart;
     Stmt loadWallet, saveWallet, findReceipt, insertReceipt;
-    Stmt takeFreeGame, returnFreeGame;
+    Stmt takeFreeGame, returnFreeGame, returnOpenFreeGames;
     Stmt dataVersion;
 };
 
@@ -412,6 +412,8 @@ bool PlayerStore::Prepare()
                                      " VALUES(?1, ?2, ?3, ?4)"},
         {&Statements::takeFreeGame, "INSERT OR IGNORE INTO free_games(open_id, time) VALUES(?1, ?2)"},
         {&Statements::returnFreeGame, "DELETE FROM free_games WHERE open_id = ?1"},
+        {&Statements::returnOpenFreeGames, "DELETE FROM free_games WHERE open_id NOT IN"
+                                           " (SELECT open_id FROM records WHERE plays > 0)"},
         {&Statements::dataVersion, "PRAGMA data_version"},
     };
     for (const Entry& entry : entries) {
@@ -1024,4 +1026,11 @@ bool PlayerStore::ReturnFreeGame(const std::string& openId)
     Use give(m_stmt->returnFreeGame);
     BindText(*give, 1, openId);
     return sqlite3_step(*give) == SQLITE_DONE || Fail("cannot give the free game back");
+}
+
+bool PlayerStore::ReturnFreeGamesLeftOpen()
+{
+    if (!m_db)
+        return false;
+    return StepOnce(m_stmt->returnOpenFreeGames) == SQLITE_DONE || Fail("cannot give the free games back");
 }

@@ -164,6 +164,9 @@ public:
     // game and has not taken it before; given back when it did not count.
     FreeGame TakeFreeGame(const PlayerRecord& player, int64_t time);
     bool ReturnFreeGame(const std::string& openId);
+    // Every free game taken by an account that has finished no game: at the
+    // server's start no game is in flight, so none of them was played.
+    bool ReturnFreeGamesLeftOpen();
 
     // Adds a mail (its id set) and drops the owner's oldest past keep.
     bool AddMail(MailRecord& mail, size_t keep);

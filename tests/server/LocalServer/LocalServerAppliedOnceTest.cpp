@@ -3,8 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
 #include <limits>
+#include <thread>
 
 using namespace CSProto;
 
@@ -214,6 +216,119 @@ TEST_F(LocalServerAppliedOnce, TheFreeGameIsTakenOncePerAccountAcrossLogins)
     auto again = later->Call(124, ResultOf(0, 1000).get());
     ASSERT_TRUE(again);
     EXPECT_EQ(LocalGameServer::kInvalidScore, again->stBody.stSeasonScoreRes.nResult);
+}
+
+namespace {
+
+// Free games taken by the account and not given back, as the state file has them.
+std::string FreeGamesTaken(const std::string& path, const std::string& openId)
+{
+    return StateSnapshot(path, {("SELECT COUNT(*) FROM free_games WHERE open_id = '" + openId + "'").c_str()});
+}
+
+// Waits (up to twenty seconds) until the state file has the account's free game back.
+bool FreeGameBack(const std::string& path, const std::string& openId)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (FreeGamesTaken(path, openId) != "0|\n") {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+} // namespace
+
+// A free game whose game ends without a counted result is the account's
+// again, however it ends: another login of the account then plays a game
+// without a heart, and its result counts.
+TEST_F(LocalServerAppliedOnce, TheFreeGameComesBackWhenItsGameEndsUncounted)
+{
+    using End = std::function<void(std::unique_ptr<RawGameClient>&)>;
+    struct Case
+    {
+        const char* name;
+        End end;
+    } cases[] = {
+        {"a result above the score cap",
+         [this](std::unique_ptr<RawGameClient>& c) {
+             auto reply = c->Call(124, ResultOf(0, settings.scoreCap + 1).get());
+             ASSERT_TRUE(reply);
+             EXPECT_EQ(LocalGameServer::kInvalidScore, reply->stBody.stSeasonScoreRes.nResult);
+         }},
+        {"a result of the endless mode",
+         [](std::unique_ptr<RawGameClient>& c) {
+             auto reply = c->Call(124, ResultOf(1, 100).get());
+             ASSERT_TRUE(reply);
+             EXPECT_EQ(LocalGameServer::kInvalidScore, reply->stBody.stSeasonScoreRes.nResult);
+         }},
+        {"a paid start replaces it",
+         [](std::unique_ptr<RawGameClient>& c) {
+             auto spent = c->Call(130, SpendOrder({HeartsSpent(1)}, 9).get());
+             ASSERT_TRUE(spent);
+             ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
+             ASSERT_TRUE(c->Call(216));
+         }},
+        {"its connection closes", [](std::unique_ptr<RawGameClient>& c) { c.reset(); }},
+        {"the server was killed with it taken",
+         [this](std::unique_ptr<RawGameClient>& c) {
+             // What a kill leaves: the server gone, the free game taken in the file.
+             const std::string id = c->openId;
+             server.reset();
+             c.reset();
+             sqlite3* db = nullptr;
+             ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+             const std::string take = "INSERT OR IGNORE INTO free_games VALUES('" + id + "', 0)";
+             EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, take.c_str(), nullptr, nullptr, nullptr));
+             sqlite3_close(db);
+             ASSERT_EQ("1|\n", FreeGamesTaken(StatePath(), id));
+             StartServer();
+         }},
+    };
+    int account = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "F" + std::to_string(++account);
+        auto first = Player("TOKEN-" + id, id);
+        ASSERT_TRUE(first->Call(216));
+        ASSERT_EQ("1|\n", FreeGamesTaken(StatePath(), id)) << "taken at the start";
+        c.end(first);
+        ASSERT_TRUE(FreeGameBack(StatePath(), id));
+        auto second = Player("TOKEN-" + id, id);
+        ASSERT_TRUE(second->Call(216));
+        auto result = second->Call(124, ResultOf(0, 300).get());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(0, result->stBody.stSeasonScoreRes.nResult) << "the free game counts on another login";
+    }
+}
+
+// A free game given back once is not given back again: a login that took
+// it and then started a paid game gave it back at that start, and its paid
+// game's refused result leaves alone the free game another login took
+// since. A third login finds it taken.
+TEST_F(LocalServerAppliedOnce, AFreeGameGivenBackIsNotGivenBackTwice)
+{
+    auto first = Player("TOKEN-T", "PT");
+    auto second = Player("TOKEN-T", "PT");
+    auto third = Player("TOKEN-T", "PT");
+    ASSERT_TRUE(first->Call(216));
+    auto spent = first->Call(130, SpendOrder({HeartsSpent(1)}, 3).get());
+    ASSERT_TRUE(spent);
+    ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
+    ASSERT_TRUE(first->Call(216)) << "a paid game replaces the free one";
+    ASSERT_TRUE(second->Call(216)) << "the free game, taken again";
+    auto refused = first->Call(124, ResultOf(1, 100).get());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(LocalGameServer::kInvalidScore, refused->stBody.stSeasonScoreRes.nResult);
+    ASSERT_TRUE(third->Call(216));
+    auto extra = third->Call(124, ResultOf(0, 100).get());
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(LocalGameServer::kInvalidScore, extra->stBody.stSeasonScoreRes.nResult) << "a second free game";
+    auto counted = second->Call(124, ResultOf(0, 100).get());
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(0, counted->stBody.stSeasonScoreRes.nResult);
+    EXPECT_EQ("1|\n", StateSnapshot(StatePath(), {"SELECT SUM(plays) FROM records WHERE open_id = 'PT'"}));
 }
 
 // A spend applied on a login is known by its order id for the whole login,
