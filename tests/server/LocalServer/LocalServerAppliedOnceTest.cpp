@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -333,35 +334,64 @@ TEST_F(LocalServerAppliedOnce, AFreeGameGivenBackIsNotGivenBackTwice)
 
 // A spend applied on a login is known by its order id for the whole login,
 // not only while its reply is among the last few kept: re-sent under a new
-// sequence id after eight other state-changing requests (language changes)
-// it is answered with success and what the player has now, and charged
-// nothing; other events under its id are still refused.
+// sequence id after other state-changing requests (language changes, other
+// spends under their own order ids, one after the other) it is answered
+// with success and what the player has now, and charged nothing; other
+// events under its id are still refused.
 TEST_F(LocalServerAppliedOnce, ASpendReSentAfterManyOtherChangesIsNotChargedAgain)
 {
-    auto client = Player();
-    auto order = SpendOrder({HeartsSpent(1), ItemBought(0)}, 77);
-    auto first = client->Call(130, order.get());
-    ASSERT_TRUE(first);
-    ASSERT_EQ(0, first->stBody.stCostGoldOrderRes.nResult);
-    for (int i = 0; i < 12; ++i) {
-        auto language = NewBody(210);
-        language->stChangeLanguageReq.wLanguage = uint16_t(i % 3);
-        auto changed = client->Call(210, language.get());
-        ASSERT_TRUE(changed);
-        ASSERT_EQ(0, changed->stBody.stChangeLanguageRes.iResult);
+    struct Case
+    {
+        const char* name;
+        int languages; // language changes, each followed by a spend when there are spends
+        int spends;    // other orders since, each under its own id
+    } cases[] = {
+        {"after twelve language changes", 12, 0},
+        {"after forty other spends with language changes between them", 40, 40},
+    };
+    int player = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "P" + std::to_string(++player);
+        auto client = Player("TOKEN-" + id, id);
+        auto order = SpendOrder({HeartsSpent(1), ItemBought(0)}, 77);
+        auto first = client->Call(130, order.get());
+        ASSERT_TRUE(first);
+        ASSERT_EQ(0, first->stBody.stCostGoldOrderRes.nResult);
+        for (int i = 0; i < std::max(c.languages, c.spends); ++i) {
+            if (i < c.languages) {
+                auto language = NewBody(210);
+                language->stChangeLanguageReq.wLanguage = uint16_t(i % 3);
+                auto changed = client->Call(210, language.get());
+                ASSERT_TRUE(changed);
+                ASSERT_EQ(0, changed->stBody.stChangeLanguageRes.iResult);
+            }
+            if (i < c.spends) {
+                // Nothing to pay: the order is applied and kept by its id all the same.
+                auto spent = client->Call(130, SpendOrder({}, 1000 + uint64_t(i)).get());
+                ASSERT_TRUE(spent);
+                ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
+            }
+        }
+        const std::string charged = Snapshot(StatePath());
+
+        const uint32_t requestId = client->Send(130, order.get());
+        auto resent = client->Read();
+        ASSERT_TRUE(resent);
+        // What the player has now: the other orders cost nothing, the last
+        // of them names the game ticket.
+        const CostGoldOrderRes& now = resent->stBody.stCostGoldOrderRes;
+        EXPECT_EQ(requestId, resent->stHead.dwRequestID);
+        EXPECT_EQ(0, now.nResult);
+        EXPECT_EQ(first->stBody.stCostGoldOrderRes.dwCoin, now.dwCoin);
+        EXPECT_EQ(first->stBody.stCostGoldOrderRes.stHeartInfo.dwHeartNum, now.stHeartInfo.dwHeartNum);
+        EXPECT_EQ(charged, Snapshot(StatePath())) << "charged again";
+
+        auto other = client->Call(130, SpendOrder({HeartsSpent(2)}, 77).get());
+        ASSERT_TRUE(other);
+        EXPECT_EQ(LocalGameServer::kRefused, other->stBody.stCostGoldOrderRes.nResult);
+        EXPECT_EQ(charged, Snapshot(StatePath()));
     }
-    const std::string charged = Snapshot(StatePath());
-
-    const uint32_t id = client->Send(130, order.get());
-    auto resent = client->Read();
-    ASSERT_TRUE(resent);
-    ExpectSameSpend(*first, *resent, id);
-    EXPECT_EQ(charged, Snapshot(StatePath())) << "charged again";
-
-    auto other = client->Call(130, SpendOrder({HeartsSpent(2)}, 77).get());
-    ASSERT_TRUE(other);
-    EXPECT_EQ(LocalGameServer::kRefused, other->stBody.stCostGoldOrderRes.nResult);
-    EXPECT_EQ(charged, Snapshot(StatePath()));
 }
 
 // Games at the score cap, over and over: the level climbs to the curve's
