@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace CSProto;
@@ -898,9 +899,10 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
     fresh.hearts = m_settings.maxHearts;
     fresh.heartTime = x.now;
     fresh.language = request.wLanguage;
-    fresh.name = x.session->accountName;
-    switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1), MayRegister(x.now))) {
-    case PlayerStore::TokenCheck::Registered: Registered(x.now); break;
+    const std::string& account = x.session->accountName;
+    fresh.name = DistinctName(openId, account, std::string());
+    switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1), MayRegister(x.now, account))) {
+    case PlayerStore::TokenCheck::Registered: Registered(x.now, account); break;
     case PlayerStore::TokenCheck::Accepted: break;
     case PlayerStore::TokenCheck::Unregistered:
         reply.nResult = kRefused;
@@ -934,20 +936,53 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
     return true;
 }
 
-bool LocalGameServer::MayRegister(int64_t now)
+bool LocalGameServer::MayRegister(int64_t now, const std::string& account)
 {
     const int64_t minute = now / 60;
     if (minute != m_accountMinute) {
         m_accountMinute = minute;
         m_accountsThisMinute = 0;
+        m_accountsOfSystemAccount.clear();
     }
-    return m_accountsThisMinute < m_settings.newAccountsPerMinute;
+    auto mine = m_accountsOfSystemAccount.find(account);
+    const uint32_t own = mine != m_accountsOfSystemAccount.end() ? mine->second : 0;
+    return own < m_settings.newAccountsPerSystemAccount && m_accountsThisMinute < m_settings.newAccountsPerMinute;
 }
 
-void LocalGameServer::Registered(int64_t now)
+void LocalGameServer::Registered(int64_t now, const std::string& account)
 {
-    if (MayRegister(now))
+    if (MayRegister(now, account)) {
         ++m_accountsThisMinute;
+        ++m_accountsOfSystemAccount[account];
+    }
+}
+
+std::string LocalGameServer::DistinctName(const std::string& openId, const std::string& account,
+                                          const std::string& current)
+{
+    if (account.empty())
+        return current;
+    PlayerIndex& index = m_store.Index();
+    auto numbered = [&](size_t n) {
+        if (n == 1)
+            return account;
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        return account.substr(0, WholeCharacters(account, kMaxNameBytes - suffix.size())) + suffix;
+    };
+    // His own name stays his while it is of this account: "root (2)" does
+    // not become "root" when the first "root" goes by another name.
+    const size_t open = current.rfind(" (");
+    const size_t held = current == account ? 1
+                        : open != std::string::npos && current.back() == ')'
+                            ? size_t(std::strtoul(current.c_str() + open + 2, nullptr, 10))
+                            : 0;
+    if (held != 0 && numbered(held) == current && !index.NameHeldByAnother(current, openId))
+        return current;
+    for (size_t n = 1;; ++n) {
+        std::string name = numbered(n);
+        if (!index.NameHeldByAnother(name, openId))
+            return name;
+    }
 }
 
 void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, EndlessInfo& endless)
@@ -1084,9 +1119,10 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
         if (record.rewardDay <= m_settings.loginReward.size())
             AddCoins(record, m_settings.loginReward[record.rewardDay - 1]);
     }
-    // The player goes by the system account he comes from this time.
-    const std::string& name = x.session->accountName;
-    if (!name.empty() && name != record.name) {
+    // The player goes by the system account he comes from this time, told
+    // apart from the other players of that account.
+    const std::string name = DistinctName(record.openId, x.session->accountName, record.name);
+    if (name != record.name) {
         record.name = name;
         changed = true;
     }

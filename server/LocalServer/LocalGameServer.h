@@ -229,9 +229,14 @@ private:
     bool FriendAt(PlayerIndex& index, const std::string& self, int mode, int64_t now, size_t place,
                   Friend* out) const;
     static void SortFriends(std::vector<Friend>& friends, int mode);
-    // Whether a new account may be registered now, and counting one that was.
-    bool MayRegister(int64_t now);
-    void Registered(int64_t now);
+    // Whether a new account may be registered now from a system account
+    // (empty: one that cannot be told), and counting one that was.
+    bool MayRegister(int64_t now, const std::string& account);
+    void Registered(int64_t now, const std::string& account);
+    // The name a player of a system account goes by: the account's, or
+    // "name (2)", "name (3)"... when another player or character has it; the
+    // current one while it is his. Empty account: the current name.
+    std::string DistinctName(const std::string& openId, const std::string& account, const std::string& current);
     // 1-based places of self in the mode's weekly ranking with his week's
     // score before a game and after it, 0 for none (no score, or the player
     // not listed). Worked out before the game's record is written, so that
@@ -264,9 +269,11 @@ private:
 
     const LocalServerSettings m_settings;
     Clock m_clock;
-    // New accounts of the current minute (the store's thread alone).
+    // New accounts of the current minute, in all and by system account (the
+    // store's thread alone).
     int64_t m_accountMinute = -1;
     uint32_t m_accountsThisMinute = 0;
+    std::unordered_map<std::string, uint32_t> m_accountsOfSystemAccount;
     Log m_log;
     AccountNamer m_accountNamer; // the namer's thread alone, once started
     PlayerStore m_store; // the store's thread alone, once started

@@ -49,6 +49,9 @@ public:
     size_t Size() const { return m_entries.size(); }
     const Entry* Find(const std::string& id) const;
     const Entries& All() const { return m_entries; }
+    // Whether a player or character other than id goes by this name (a
+    // player's own, not the settings' name of the unnamed).
+    bool NameHeldByAnother(const std::string& name, const std::string& id) const;
 
     // The ranking of a mode as `viewer` sees it in `week`: this week's score,
     // then a score last week, then the viewer himself, then the ids' bytes.
@@ -78,6 +81,8 @@ private:
                                    __gnu_pbds::tree_order_statistics_node_update>;
 
     Key KeyOf(const Entry& entry, int mode) const;
+    // Its keys in each mode's order.
+    void Rank(const Entry& entry);
     void Insert(const Entry& entry);
     void Erase(const Entry& entry);
     void SetWeek(int64_t week);
@@ -85,6 +90,7 @@ private:
     size_t Ahead(int mode, uint32_t score, bool lastWeek) const;
 
     Entries m_entries;
+    std::unordered_multimap<std::string, std::string> m_holders; // name -> ids that go by it
     std::array<Order, 2> m_orders;
     int64_t m_week = 0; // the week the orders' keys are of
 };

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -178,8 +179,85 @@ TEST_F(LocalServerNaming, ABurstOfConnectionsIsNotNamedOnlyLoginsAre)
     auto fresh = Player("TOKEN-F", "PF");
     auto enter = fresh->EnterGame();
     ASSERT_TRUE(enter);
-    EXPECT_STREQ("Named", enter->stBody.stEnterGameRes.stStaticPlayer.szName);
+    EXPECT_STREQ("Named (2)", enter->stBody.stEnterGameRes.stStaticPlayer.szName) << "the account's second player";
     // Two logins on one connection are named once.
     ASSERT_TRUE(fresh->Login("TOKEN-F"));
     EXPECT_EQ(2, namings.load()) << "connections named besides the two logins";
+}
+
+// Players of one system account are told apart: the first goes by the
+// account's name, each later one by "name (2)", "name (3)"..., cut so that
+// the number fits the name field on a whole character. Each keeps his own
+// at every login and over a restart, and sees the others by theirs.
+TEST_F(LocalServerNaming, PlayersOfOneSystemAccountAreToldApart)
+{
+    // 31 two-byte characters and one byte: the field's 63 bytes.
+    std::string longName;
+    for (int i = 0; i < 31; ++i)
+        longName += "\xC3\xA9";
+    longName += "x";
+    std::mutex mutex;
+    std::string account = "root";
+    namer = [&](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return account;
+    };
+    RestartServer();
+    auto ownName = [](RawGameClient& client) {
+        auto enter = client.EnterGame();
+        return enter ? std::string(enter->stBody.stEnterGameRes.stStaticPlayer.szName) : std::string("no reply");
+    };
+    auto first = Player("TOKEN-1", "P1");
+    auto second = Player("TOKEN-2", "P2");
+    auto third = Player("TOKEN-3", "P3");
+    EXPECT_EQ("root", ownName(*first));
+    EXPECT_EQ("root (2)", ownName(*second));
+    EXPECT_EQ("root (3)", ownName(*third));
+    auto again = Player("TOKEN-2", "P2");
+    EXPECT_EQ("root (2)", ownName(*again)) << "his name at the next login";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = "ann";
+    }
+    auto elsewhere = Player("TOKEN-1", "P1");
+    EXPECT_EQ("ann", ownName(*elsewhere)) << "the first player, from another account";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = "root";
+    }
+    auto kept = Player("TOKEN-2", "P2");
+    EXPECT_EQ("root (2)", ownName(*kept)) << "a name is not taken from its player when another's is free";
+
+    auto top = third->Call(206, [] {
+        auto request = NewBody(206);
+        request->stGetRankListReq.bPageSize = 30;
+        request->stGetRankListReq.bPage = 1;
+        return request;
+    }().get());
+    ASSERT_TRUE(top);
+    std::map<std::string, std::string> shown;
+    const GetRankListRes& list = top->stBody.stGetRankListRes;
+    for (size_t i = 0; i < list.bCount; ++i)
+        shown[list.astFriend[i].szPlayerID] = list.astFriend[i].szName;
+    EXPECT_EQ("ann", shown["P1"]);
+    EXPECT_EQ("root (2)", shown["P2"]);
+    EXPECT_EQ("root (3)", shown["P3"]);
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = longName;
+    }
+    auto longFirst = Player("TOKEN-4", "P4");
+    auto longSecond = Player("TOKEN-5", "P5");
+    EXPECT_EQ(longName, ownName(*longFirst));
+    const std::string cut = ownName(*longSecond);
+    EXPECT_EQ(longName.substr(0, 58) + " (2)", cut) << "the number fits the field, no character split";
+
+    RestartServer();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = "root";
+    }
+    auto afterRestart = Player("TOKEN-3", "P3");
+    EXPECT_EQ("root (3)", ownName(*afterRestart)) << "kept in the state file";
 }

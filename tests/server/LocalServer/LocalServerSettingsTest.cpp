@@ -32,6 +32,9 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
     EXPECT_EQ(builtIn.loginTimeoutMs, loaded.loginTimeoutMs);
     EXPECT_EQ(builtIn.idleTimeoutMs, loaded.idleTimeoutMs);
     EXPECT_EQ(builtIn.newAccountsPerMinute, loaded.newAccountsPerMinute);
+    EXPECT_EQ(builtIn.newAccountsPerSystemAccount, loaded.newAccountsPerSystemAccount);
+    EXPECT_LT(loaded.newAccountsPerSystemAccount, loaded.newAccountsPerMinute)
+        << "one system account cannot take the server's allowance";
     EXPECT_EQ(builtIn.scoreCap, loaded.scoreCap);
     EXPECT_EQ(builtIn.maxCoins, loaded.maxCoins);
     EXPECT_GE(loaded.idleTimeoutMs, 2000u * loaded.heartBeatSeconds) << "several heartbeats";
@@ -65,6 +68,7 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"an uncut bound below a request", {{"maxUncutBytes", 16}}},
         {"no login time", {{"loginTimeoutMs", 0}}},
         {"no new account", {{"newAccountsPerMinute", 0}}},
+        {"no new account of a system account", {{"newAccountsPerSystemAccount", 0}}},
         {"more coins than the client can show", {{"maxCoins", 3000000000ll}}},
         {"start coins above the most", {{"startCoins", 5000}, {"maxCoins", 100}}},
         {"no score at all", {{"scoreCap", 0}}},
