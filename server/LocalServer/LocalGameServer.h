@@ -219,6 +219,9 @@ private:
     // scores; self is the asking player.
     // A player's name as others see it: his own, else the settings'.
     const std::string& PlayerName(const std::string& own) const;
+    // The name of a player or character of the index as others see it (a
+    // character's own); the settings' for none.
+    const std::string& NameShown(const PlayerIndex::Entry* entry) const;
     Friend FriendOf(PlayerIndex& index, const PlayerIndex::Entry& entry, const std::string& self, int64_t now) const;
     // The 0-based place a player or character holds in the mode's weekly
     // ranking as he sees it; none (kNoPlace) without a score this week: a
@@ -258,7 +261,7 @@ private:
                    CSProto::CltFriendEntry& overtaken);
     void FillFriendEntry(Exchange& x, const PlayerRecord& self, const Friend& f, CSProto::CltFriendEntry& entry);
     void FillRankTrailer(const PlayerRecord& self, CSProto::GetRankListRes& reply) const;
-    static void FillMailEntry(const MailRecord& mail, CSProto::MailEntry& entry);
+    void FillMailEntry(const MailRecord& mail, CSProto::MailEntry& entry);
     // Sends a notification to the player when he is online; dropped otherwise.
     void Push(const std::string& openId, uint16_t cmd, const CSProto::GsBody& body);
 

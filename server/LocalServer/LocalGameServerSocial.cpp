@@ -51,7 +51,6 @@ constexpr uint32_t kHeartCardReadySeconds = 86400;
 // AttachmentInfo::bType of what a mail can carry.
 constexpr uint8_t kAttachCoins = 1;
 constexpr uint8_t kAttachHearts = 2;
-constexpr uint8_t kMailAttachTaken = 2; // the flag of a mail whose attachment was taken
 
 // Location fields of 176 and 180: millionths of a degree, offset so that
 // they fit unsigned.
@@ -124,12 +123,19 @@ size_t LocalGameServer::PlaceHeld(PlayerIndex& index, const std::string& id, int
     return index.PlaceOf(id, mode, week);
 }
 
+const std::string& LocalGameServer::NameShown(const PlayerIndex::Entry* entry) const
+{
+    if (!entry)
+        return m_settings.playerName;
+    return entry->character ? entry->name : PlayerName(entry->name);
+}
+
 LocalGameServer::Friend LocalGameServer::FriendOf(PlayerIndex& index, const PlayerIndex::Entry& entry,
                                                   const std::string& self, int64_t now) const
 {
     Friend f;
     f.id = entry.id;
-    f.name = entry.character ? entry.name : PlayerName(entry.name);
+    f.name = NameShown(&entry);
     f.self = entry.id == self;
     // A player's level as his record is read (a damaged row held to the curve).
     const uint32_t level = entry.character ? entry.level : std::clamp<uint32_t>(entry.level, 1, m_settings.TopLevel());
@@ -541,8 +547,15 @@ void LocalGameServer::FillMailEntry(const MailRecord& mail, MailEntry& entry)
 {
     entry.ullMailID = mail.id;
     CopyCut(entry.szSenderID, mail.senderId);
-    CopyCut(entry.szSenderName, mail.senderName);
-    CopyCut(entry.szSenderIconUrl, mail.senderIcon);
+    if (mail.type == kMailTypePaper) {
+        // A player wrote it: he is shown as this server knows him now,
+        // whatever a paper stored before said.
+        CopyCut(entry.szSenderName, NameShown(m_store.Index().Find(mail.senderId)));
+        CopyCut(entry.szSenderIconUrl, m_settings.AvatarUrl(mail.senderId));
+    } else {
+        CopyCut(entry.szSenderName, mail.senderName);
+        CopyCut(entry.szSenderIconUrl, mail.senderIcon);
+    }
     entry.ullTime = uint64_t(mail.time);
     entry.bMailType = mail.type;
     entry.bHasRead = mail.flag;
@@ -576,18 +589,25 @@ bool LocalGameServer::AnswerSendMail(Exchange& x)
     std::memcpy(reply.szReceiverID, request.szReceiverID, sizeof(reply.szReceiverID));
     std::string receiver = FieldText(request.szReceiverID);
     PlayerRecord other;
-    // The sender is the login, whatever the request names.
-    if (receiver == x.session->openId || !m_store.Load(receiver, &other)) {
+    // The sender is the login, whatever the request names, and he goes by
+    // his name and picture on this server, never by the request's.
+    const std::string& sender = x.session->openId;
+    size_t unanswered = 0;
+    if (receiver == sender || !m_store.Load(receiver, &other) ||
+        !m_store.CountUnanswered(receiver, sender, kMailTypePaper, &unanswered)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    // A box takes a few papers of one sender until its owner answers.
+    if (unanswered >= m_settings.maxNoResponseSend) {
         reply.nResult = kRefused;
         return true;
     }
     MailRecord mail;
     mail.owner = receiver;
-    mail.senderId = x.session->openId;
-    char name[sizeof(request.szSenderName)];
-    CopyCut(name, FieldText(request.szSenderName));
-    mail.senderName = name;
-    mail.senderIcon = FieldText(request.szSenderIconUrl);
+    mail.senderId = sender;
+    mail.senderName = NameShown(m_store.Index().Find(sender));
+    mail.senderIcon = m_settings.AvatarUrl(sender);
     char text[sizeof(request.szContent)];
     CopyCut(text, FieldText(request.szContent), m_settings.paperMaxSize);
     mail.content = text;
@@ -635,7 +655,7 @@ bool LocalGameServer::AnswerMailAttachment(Exchange& x)
     MailRecord mail;
     bool found = false;
     if (!LoadPlayer(*x.session, &record) || !m_store.FindMail(record.openId, request.ullMailID, &mail, &found) ||
-        !found || mail.flag == kMailAttachTaken) {
+        !found || mail.flag == MailRecord::kAttachmentTaken) {
         reply.nResult = kRefused;
         return true;
     }
@@ -647,14 +667,14 @@ bool LocalGameServer::AnswerMailAttachment(Exchange& x)
     }
     // A mail that carried nothing but its attachment leaves the box.
     const bool remove = mail.content.empty();
-    if (!m_store.TakeAttachment(record, mail.id, kMailAttachTaken, remove)) {
+    if (!m_store.TakeAttachment(record, mail.id, MailRecord::kAttachmentTaken, remove)) {
         m_log("attachment not taken: " + m_store.LastError());
         reply.nResult = kRefused;
         return true;
     }
     x.applied = true;
     reply.nResult = GsResult_Success;
-    reply.bValue1 = kMailAttachTaken;
+    reply.bValue1 = MailRecord::kAttachmentTaken;
     reply.bValue2 = remove ? 1 : 0;
     return true;
 }

@@ -184,7 +184,7 @@ struct PlayerStore::Statements
     Stmt loadHonours, saveHonours, loadName, saveName;
     Stmt loadWeekly, saveWeekly, loadSocial, saveSocial, loadFollows, clearFollows, insertFollow;
     Stmt listPlayers;
-    Stmt insertMail, trimMails, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
+    Stmt insertMail, trimMails, countUnanswered, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
     Stmt saveGift, findGift, insertHeart, trimHearts, listHearts, deleteHeart;
     Stmt loadWallet, saveWallet, findReceipt, insertReceipt;
     Stmt takeFreeGame, returnFreeGame, returnOpenFreeGames;
@@ -387,8 +387,16 @@ bool PlayerStore::Prepare()
         {&Statements::listPlayers, "SELECT open_id FROM players ORDER BY open_id"},
         {&Statements::insertMail, "INSERT INTO mails(owner, sender_id, sender_name, sender_icon, content, time, type,"
                                   " flag, attach_type, attach_count) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"},
-        {&Statements::trimMails, "DELETE FROM mails WHERE owner = ?1 AND id NOT IN"
-                                 " (SELECT id FROM mails WHERE owner = ?1 ORDER BY id DESC LIMIT ?2)"},
+        // ?3: the flag of a taken attachment. The waiting ones stay and
+        // leave the others the rest of keep.
+        {&Statements::trimMails,
+         "DELETE FROM mails WHERE owner = ?1 AND NOT (attach_type != 0 AND attach_count != 0 AND flag != ?3)"
+         " AND id NOT IN (SELECT id FROM mails WHERE owner = ?1"
+         " AND NOT (attach_type != 0 AND attach_count != 0 AND flag != ?3) ORDER BY id DESC LIMIT max(0, ?2 -"
+         " (SELECT COUNT(*) FROM mails WHERE owner = ?1 AND attach_type != 0 AND attach_count != 0 AND flag != ?3)))"},
+        {&Statements::countUnanswered,
+         "SELECT COUNT(*) FROM mails WHERE owner = ?1 AND sender_id = ?2 AND type = ?3 AND id >"
+         " COALESCE((SELECT MAX(id) FROM mails WHERE owner = ?2 AND sender_id = ?1 AND type = ?3), 0)"},
         {&Statements::listMails, "SELECT id, sender_id, sender_name, sender_icon, content, time, type, flag,"
                                  " attach_type, attach_count, owner FROM mails WHERE owner = ?1"
                                  " ORDER BY id DESC LIMIT ?2"},
@@ -828,10 +836,25 @@ bool PlayerStore::AddMail(MailRecord& mail, size_t keep)
         Use trim(s.trimMails);
         BindText(*trim, 1, mail.owner);
         sqlite3_bind_int64(*trim, 2, sqlite3_int64(keep));
+        sqlite3_bind_int(*trim, 3, MailRecord::kAttachmentTaken);
         if (sqlite3_step(*trim) != SQLITE_DONE)
             return Fail("cannot trim the mails");
     }
     return tx.Commit() || Fail("cannot commit");
+}
+
+bool PlayerStore::CountUnanswered(const std::string& owner, const std::string& sender, uint8_t type, size_t* count)
+{
+    if (!m_db)
+        return false;
+    Use find(m_stmt->countUnanswered);
+    BindText(*find, 1, owner);
+    BindText(*find, 2, sender);
+    sqlite3_bind_int(*find, 3, type);
+    if (sqlite3_step(*find) != SQLITE_ROW)
+        return Fail("cannot count the unanswered mails");
+    *count = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(*find, 0)));
+    return true;
 }
 
 bool PlayerStore::ListMails(const std::string& owner, size_t limit, std::vector<MailRecord>* out)

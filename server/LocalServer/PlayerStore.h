@@ -87,6 +87,9 @@ struct PlayerRecord
 // A mail or a paper in its receiver's box.
 struct MailRecord
 {
+    // The flag of a mail whose attachment was taken.
+    static constexpr uint8_t kAttachmentTaken = 2;
+
     uint64_t id = 0; // given by the store, rising
     std::string owner;
     std::string senderId;
@@ -98,6 +101,9 @@ struct MailRecord
     uint8_t flag = 0;
     uint8_t attachType = 0;  // 0 none, 1 coins, 2 hearts
     uint32_t attachCount = 0;
+
+    // It carries something its owner has not taken yet.
+    bool AttachmentWaiting() const { return attachType != 0 && attachCount != 0 && flag != kAttachmentTaken; }
 };
 
 // A heart received and not yet accepted.
@@ -168,8 +174,13 @@ public:
     // server's start no game is in flight, so none of them was played.
     bool ReturnFreeGamesLeftOpen();
 
-    // Adds a mail (its id set) and drops the owner's oldest past keep.
+    // Adds a mail (its id set) and drops the owner's oldest past keep. A
+    // mail whose attachment waits is never dropped: it counts toward keep,
+    // and the oldest of the others go first.
     bool AddMail(MailRecord& mail, size_t keep);
+    // Mails of a type from sender in owner's box that came after owner's
+    // last one of that type to sender: the ones he has not answered.
+    bool CountUnanswered(const std::string& owner, const std::string& sender, uint8_t type, size_t* count);
     // The owner's mails, newest first, at most limit.
     bool ListMails(const std::string& owner, size_t limit, std::vector<MailRecord>* out);
     // False when the owner has no such mail (found false) or the store failed.
