@@ -8,7 +8,7 @@
 #include "LocalServerExchange.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -23,7 +23,8 @@ constexpr int64_t kWeekOffset = 4 * 86400;
 constexpr size_t kRankPageSize = 30;
 constexpr size_t kFollowedRows = 50;
 constexpr size_t kTopRows = 10;
-constexpr size_t kMostNearby = 100;
+constexpr size_t kMostNearby = 100;     // rows of the nearby list
+constexpr size_t kMostNearbyRead = 1000; // players it reads, the nearest cells' first
 constexpr size_t kMostNearbyScores = 50;
 
 // GetRankListReq's first two bytes.
@@ -55,8 +56,6 @@ constexpr uint8_t kAttachHearts = 2;
 // Location fields of 176 and 180: millionths of a degree, offset so that
 // they fit unsigned.
 constexpr int64_t kDegreeOffset = 1000000000;
-constexpr double kEarthRadius = 6371000.0; // metres
-
 
 int64_t WeekOf(int64_t now)
 {
@@ -67,19 +66,6 @@ int64_t WeekOf(int64_t now)
 int64_t WeekStart(int64_t week)
 {
     return week * kSecondsPerWeek + kWeekOffset;
-}
-
-double Radians(int64_t millionths)
-{
-    return double(millionths) / 1e6 * 3.14159265358979323846 / 180.0;
-}
-
-double Distance(const PlayerRecord& a, const PlayerIndex::Entry& b)
-{
-    double la1 = Radians(a.latitude), la2 = Radians(b.latitude);
-    double dla = la2 - la1, dlo = Radians(b.longitude) - Radians(a.longitude);
-    double h = std::sin(dla / 2) * std::sin(dla / 2) + std::cos(la1) * std::cos(la2) * std::sin(dlo / 2) * std::sin(dlo / 2);
-    return 2 * kEarthRadius * std::asin(std::sqrt(std::min(1.0, h)));
 }
 
 } // namespace
@@ -790,22 +776,24 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
         double distance;
     };
     std::vector<Near> near;
-    const PlayerIndex::Entry* own = m_store.Index().Find(self.openId);
+    PlayerIndex& index = m_store.Index();
+    const PlayerIndex::Entry* own = index.Find(self.openId);
     if (own)
-        near.push_back(Near{FriendOf(m_store.Index(), *own, self.openId, x.now), 0.0});
-    // The players who told where they are: the index in memory, no store read.
-    for (const auto& [id, entry] : m_store.Index().All()) {
-        if (entry.character || !entry.located || !self.located || id == self.openId)
-            continue;
-        const double d = Distance(self, entry);
-        if (d <= double(m_settings.nearbyRadius))
-            near.push_back(Near{FriendOf(m_store.Index(), entry, self.openId, x.now), d});
+        near.push_back(Near{FriendOf(index, *own, self.openId, x.now), 0.0});
+    // The players around him, nearest first, from the grid of places in
+    // memory: a bounded number read, a row built for each of the nearest.
+    if (self.located) {
+        const NearbyGrid::Place center{self.latitude, self.longitude};
+        for (const NearbyGrid::Near& found : index.Located().Around(center, double(m_settings.nearbyRadius),
+                                                                    kMostNearbyRead, kMostNearby)) {
+            const PlayerIndex::Entry* entry = index.Find(found.id);
+            if (!entry || entry->character || found.id == self.openId)
+                continue;
+            if (near.size() >= kMostNearby)
+                break;
+            near.push_back(Near{FriendOf(index, *entry, self.openId, x.now), found.distance});
+        }
     }
-    std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.player.id < b.player.id;
-    });
-    if (near.size() > kMostNearby)
-        near.resize(kMostNearby);
     for (size_t i = 0; i < near.size(); ++i) {
         LBSPlayer& p = reply.astPlayer[reply.bPlayerCount++];
         CopyCut(p.szPlayerID, near[i].player.id);

@@ -36,6 +36,8 @@ void PlayerIndex::Insert(const Entry& entry)
     Rank(entry);
     if (!entry.name.empty())
         m_holders.emplace(entry.name, entry.id);
+    if (entry.located)
+        m_located.Put(entry.id, NearbyGrid::Place{entry.latitude, entry.longitude});
 }
 
 void PlayerIndex::Erase(const Entry& entry)
@@ -49,12 +51,14 @@ void PlayerIndex::Erase(const Entry& entry)
             break;
         }
     }
+    m_located.Remove(entry.id);
 }
 
 void PlayerIndex::Clear()
 {
     m_entries.clear();
     m_holders.clear();
+    m_located.Clear();
     for (Order& order : m_orders)
         order.clear();
 }

@@ -743,6 +743,46 @@ TEST_F(LocalServerSocial, NearbyPlayersAreThoseWithinTheRadiusUntilTheyWithdraw)
     EXPECT_EQ((std::vector<std::string>{"PM"}), ask());
 }
 
+// The nearby list holds the player and then the nearest others, nearest
+// first, up to its hundred rows: 150 players stand at 50 m steps north of
+// him.
+TEST_F(LocalServerSocial, NearbyListsTheNearestFirstUpToItsRows)
+{
+    constexpr int64_t kLatitude = 48856600, kLongitude = 2352200;
+    auto me = Player("TOKEN-M", "PM");
+    server.reset();
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        for (int i = 0; i < 150; ++i) {
+            PlayerRecord player;
+            // Ids in the other order than the distances: the list is not sorted by id.
+            player.openId = "N" + std::to_string(1000 - i);
+            player.located = true;
+            player.latitude = kLatitude + 450 * (i + 1); // 50 m a step
+            player.longitude = kLongitude;
+            ASSERT_EQ(PlayerStore::TokenCheck::Registered, store.CheckToken(player, "hash-" + player.openId));
+        }
+    }
+    StartServer();
+    me = Player("TOKEN-M", "PM");
+    auto where = NewBody(176);
+    where->stReportScoreAndLocationReq.ullValue1 = uint64_t(1000000000 + kLatitude);
+    where->stReportScoreAndLocationReq.ullValue2 = uint64_t(1000000000 + kLongitude);
+    ASSERT_TRUE(me->Call(176, where.get()));
+    auto reply = me->Call(180, NewBody(180).get());
+    ASSERT_TRUE(reply);
+    const GetPlayerListByLocationRes& list = reply->stBody.stGetPlayerListByLocationRes;
+    ASSERT_EQ(100, list.bPlayerCount);
+    EXPECT_STREQ("PM", list.astPlayer[0].szPlayerID);
+    for (size_t i = 1; i < list.bPlayerCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ("N" + std::to_string(1000 - int(i - 1)), std::string(list.astPlayer[i].szPlayerID));
+        EXPECT_LT(list.astPlayer[i - 1].dwValue3, list.astPlayer[i].dwValue3);
+    }
+}
+
 // The rankings and the nearby list are read from memory, and follow the
 // state file all the same: a change another connection commits to it while
 // the server runs (an administrator's sqlite3) is in the next answer.
