@@ -14,68 +14,82 @@
 
 namespace {
 
-// 1: players, records, items. 2: the social tables below. 3: the wallet,
-// the social-space shares and the store receipts. 4: the free games taken.
-// 5: the honours (each mode's best stage and medals) and the names.
-// An older file gains the tables it lacks at Open (every one is new, so
-// creating them is the upgrade); a player without a wallet row has not been
-// given diamonds yet, one without a free game row has not taken it, one
-// without honours has reached no stage and won no medal yet, and one without
-// a name goes by the settings' until he comes again.
+// The state file's version: a file of an older one gains the tables it
+// lacks at Open (every one is new, so creating them is the upgrade). A
+// player without a wallet row has not been given diamonds yet, one without a
+// free game row has not taken it, one without honours has reached no stage
+// and won no medal yet, and one without a name goes by the settings' until
+// he comes again.
 constexpr int kSchemaVersion = 5;
 
-const char* const kSchema = "CREATE TABLE IF NOT EXISTS players("
-                            " open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
-                            " level INTEGER NOT NULL, exp INTEGER NOT NULL, coins INTEGER NOT NULL,"
-                            " hearts INTEGER NOT NULL, heart_time INTEGER NOT NULL,"
-                            " toggles INTEGER NOT NULL, language INTEGER NOT NULL,"
-                            " reward_day INTEGER NOT NULL, last_login_day INTEGER NOT NULL,"
-                            " last_ticket INTEGER NOT NULL);"
-                            "CREATE TABLE IF NOT EXISTS records("
-                            " open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
-                            " last_score INTEGER NOT NULL, best_score INTEGER NOT NULL,"
-                            " best_combo INTEGER NOT NULL, plays INTEGER NOT NULL,"
-                            " PRIMARY KEY(open_id, mode));"
-                            "CREATE TABLE IF NOT EXISTS items("
-                            " open_id TEXT NOT NULL, item_type INTEGER NOT NULL, count INTEGER NOT NULL,"
-                            " PRIMARY KEY(open_id, item_type));"
-                            "CREATE TABLE IF NOT EXISTS weekly("
-                            " open_id TEXT NOT NULL, mode INTEGER NOT NULL, week INTEGER NOT NULL,"
-                            " score INTEGER NOT NULL, prev_score INTEGER NOT NULL, PRIMARY KEY(open_id, mode));"
-                            "CREATE TABLE IF NOT EXISTS social("
-                            " open_id TEXT PRIMARY KEY, follow_state INTEGER NOT NULL, located INTEGER NOT NULL,"
-                            " latitude INTEGER NOT NULL, longitude INTEGER NOT NULL,"
-                            " shares_used INTEGER NOT NULL, share_day INTEGER NOT NULL);"
-                            "CREATE TABLE IF NOT EXISTS follows("
-                            " open_id TEXT NOT NULL, friend_id TEXT NOT NULL, position INTEGER NOT NULL,"
-                            " PRIMARY KEY(open_id, friend_id));"
-                            "CREATE TABLE IF NOT EXISTS mails("
-                            " id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL, sender_id TEXT NOT NULL,"
-                            " sender_name TEXT NOT NULL, sender_icon TEXT NOT NULL, content TEXT NOT NULL,"
-                            " time INTEGER NOT NULL, type INTEGER NOT NULL, flag INTEGER NOT NULL,"
-                            " attach_type INTEGER NOT NULL, attach_count INTEGER NOT NULL);"
-                            "CREATE INDEX IF NOT EXISTS mails_owner ON mails(owner, id);"
-                            "CREATE TABLE IF NOT EXISTS hearts("
-                            " id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL, sender TEXT NOT NULL,"
-                            " time INTEGER NOT NULL);"
-                            "CREATE INDEX IF NOT EXISTS hearts_owner ON hearts(owner, id);"
-                            "CREATE TABLE IF NOT EXISTS gifts("
-                            " giver TEXT NOT NULL, receiver TEXT NOT NULL, time INTEGER NOT NULL,"
-                            " PRIMARY KEY(giver, receiver));"
-                            "CREATE TABLE IF NOT EXISTS wallet("
-                            " open_id TEXT PRIMARY KEY, diamonds INTEGER NOT NULL,"
-                            " arbor_used INTEGER NOT NULL, arbor_day INTEGER NOT NULL);"
-                            "CREATE TABLE IF NOT EXISTS receipts("
-                            " open_id TEXT NOT NULL, transaction_id TEXT NOT NULL, product_id TEXT NOT NULL,"
-                            " time INTEGER NOT NULL, PRIMARY KEY(open_id, transaction_id));"
-                            "CREATE TABLE IF NOT EXISTS free_games("
-                            " open_id TEXT PRIMARY KEY, time INTEGER NOT NULL);"
-                            "CREATE TABLE IF NOT EXISTS honours("
-                            " open_id TEXT NOT NULL, mode INTEGER NOT NULL, best_stage INTEGER NOT NULL,"
-                            " gold INTEGER NOT NULL, silver INTEGER NOT NULL, bronze INTEGER NOT NULL,"
-                            " PRIMARY KEY(open_id, mode));"
-                            "CREATE TABLE IF NOT EXISTS names("
-                            " open_id TEXT PRIMARY KEY, name TEXT NOT NULL);";
+// Each table and index of the state file, with the version that brought it.
+struct SchemaPart
+{
+    const char* name;
+    int since;
+    const char* sql;
+};
+const SchemaPart kSchema[] = {
+    {"players", 1,
+     "CREATE TABLE IF NOT EXISTS players(open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
+     " level INTEGER NOT NULL, exp INTEGER NOT NULL, coins INTEGER NOT NULL,"
+     " hearts INTEGER NOT NULL, heart_time INTEGER NOT NULL, toggles INTEGER NOT NULL, language INTEGER NOT NULL,"
+     " reward_day INTEGER NOT NULL, last_login_day INTEGER NOT NULL, last_ticket INTEGER NOT NULL)"},
+    {"records", 1,
+     "CREATE TABLE IF NOT EXISTS records(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
+     " last_score INTEGER NOT NULL, best_score INTEGER NOT NULL, best_combo INTEGER NOT NULL,"
+     " plays INTEGER NOT NULL, PRIMARY KEY(open_id, mode))"},
+    {"items", 1,
+     "CREATE TABLE IF NOT EXISTS items(open_id TEXT NOT NULL, item_type INTEGER NOT NULL,"
+     " count INTEGER NOT NULL, PRIMARY KEY(open_id, item_type))"},
+    {"weekly", 2,
+     "CREATE TABLE IF NOT EXISTS weekly(open_id TEXT NOT NULL, mode INTEGER NOT NULL, week INTEGER NOT NULL,"
+     " score INTEGER NOT NULL, prev_score INTEGER NOT NULL, PRIMARY KEY(open_id, mode))"},
+    {"social", 2,
+     "CREATE TABLE IF NOT EXISTS social(open_id TEXT PRIMARY KEY, follow_state INTEGER NOT NULL,"
+     " located INTEGER NOT NULL, latitude INTEGER NOT NULL, longitude INTEGER NOT NULL,"
+     " shares_used INTEGER NOT NULL, share_day INTEGER NOT NULL)"},
+    {"follows", 2,
+     "CREATE TABLE IF NOT EXISTS follows(open_id TEXT NOT NULL, friend_id TEXT NOT NULL,"
+     " position INTEGER NOT NULL, PRIMARY KEY(open_id, friend_id))"},
+    {"mails", 2,
+     "CREATE TABLE IF NOT EXISTS mails(id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL,"
+     " sender_id TEXT NOT NULL, sender_name TEXT NOT NULL, sender_icon TEXT NOT NULL, content TEXT NOT NULL,"
+     " time INTEGER NOT NULL, type INTEGER NOT NULL, flag INTEGER NOT NULL,"
+     " attach_type INTEGER NOT NULL, attach_count INTEGER NOT NULL)"},
+    {"mails_owner", 2, "CREATE INDEX IF NOT EXISTS mails_owner ON mails(owner, id)"},
+    {"hearts", 2,
+     "CREATE TABLE IF NOT EXISTS hearts(id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL,"
+     " sender TEXT NOT NULL, time INTEGER NOT NULL)"},
+    {"hearts_owner", 2, "CREATE INDEX IF NOT EXISTS hearts_owner ON hearts(owner, id)"},
+    {"gifts", 2,
+     "CREATE TABLE IF NOT EXISTS gifts(giver TEXT NOT NULL, receiver TEXT NOT NULL, time INTEGER NOT NULL,"
+     " PRIMARY KEY(giver, receiver))"},
+    {"wallet", 3,
+     "CREATE TABLE IF NOT EXISTS wallet(open_id TEXT PRIMARY KEY, diamonds INTEGER NOT NULL,"
+     " arbor_used INTEGER NOT NULL, arbor_day INTEGER NOT NULL)"},
+    {"receipts", 3,
+     "CREATE TABLE IF NOT EXISTS receipts(open_id TEXT NOT NULL, transaction_id TEXT NOT NULL,"
+     " product_id TEXT NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(open_id, transaction_id))"},
+    {"free_games", 4, "CREATE TABLE IF NOT EXISTS free_games(open_id TEXT PRIMARY KEY, time INTEGER NOT NULL)"},
+    {"honours", 5,
+     "CREATE TABLE IF NOT EXISTS honours(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
+     " best_stage INTEGER NOT NULL, gold INTEGER NOT NULL, silver INTEGER NOT NULL, bronze INTEGER NOT NULL,"
+     " PRIMARY KEY(open_id, mode))"},
+    {"names", 5, "CREATE TABLE IF NOT EXISTS names(open_id TEXT PRIMARY KEY, name TEXT NOT NULL)"},
+};
+
+// A table of the server's, or of SQLite's own (sqlite_sequence of the
+// counted ids, the statistics of an ANALYZE).
+bool OurTable(const std::string& name)
+{
+    if (name.rfind("sqlite_", 0) == 0)
+        return true;
+    for (const SchemaPart& part : kSchema)
+        if (name == part.name && std::strncmp(part.sql, "CREATE TABLE", 12) == 0)
+            return true;
+    return false;
+}
 
 struct StmtDeleter
 {
@@ -262,6 +276,26 @@ bool PlayerStore::Open(const std::string& path, std::string* error)
         Close();
         return false;
     }
+    // Another program's file is not taken over: what it holds besides the
+    // server's tables (an administrator's indexes aside) is named.
+    std::string foreign;
+    {
+        Stmt list = PrepareOne(m_db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger')"
+                                     " ORDER BY type, name");
+        while (list && sqlite3_step(list.get()) == SQLITE_ROW) {
+            const std::string type = ColumnText(list.get(), 0), name = ColumnText(list.get(), 1);
+            // The server makes no view and no trigger.
+            if (type != "table" || !OurTable(name))
+                foreign += (foreign.empty() ? "" : ", ") + type + " " + name;
+        }
+        if (!list)
+            foreign = "a schema that cannot be read";
+    }
+    if (!foreign.empty()) {
+        *error = path + " holds what this server did not make (" + foreign + "); it is left as it is";
+        Close();
+        return false;
+    }
     if (!exists || (st.st_mode & 0777) != 0600)
         chmod(path.c_str(), 0600);
     // WAL with NORMAL: a commit survives the process being killed, and a
@@ -273,7 +307,10 @@ bool PlayerStore::Open(const std::string& path, std::string* error)
         Close();
         return false;
     }
-    if (!Exec(kSchema) || !Exec(setVersion.c_str()) || !Exec("COMMIT")) {
+    bool made = true;
+    for (const SchemaPart& part : kSchema)
+        made = made && Exec(part.sql);
+    if (!made || !Exec(setVersion.c_str()) || !Exec("COMMIT")) {
         *error = path + ": cannot write the schema: " + m_error;
         Exec("ROLLBACK");
         Close();

@@ -91,3 +91,52 @@ TEST(PlayerStore, ReadsUnderAReadingShareOneStateOfTheFileUntilItEnds)
     ASSERT_TRUE(store.Load("P1", &read));
     EXPECT_EQ(3u, read.coins);
 }
+
+// A file with tables, views or triggers the server did not make is another
+// program's, whatever its version says: it is refused with a message naming
+// them, and left as it is. An administrator's index on the server's tables
+// is no reason to refuse a state file.
+TEST(PlayerStore, AFileWithWhatTheServerDidNotMakeIsRefusedAndLeftAsItIs)
+{
+    const std::string players = "CREATE TABLE players(open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
+                                " level INTEGER NOT NULL, exp INTEGER NOT NULL, coins INTEGER NOT NULL,"
+                                " hearts INTEGER NOT NULL, heart_time INTEGER NOT NULL, toggles INTEGER NOT NULL,"
+                                " language INTEGER NOT NULL, reward_day INTEGER NOT NULL,"
+                                " last_login_day INTEGER NOT NULL, last_ticket INTEGER NOT NULL);";
+    struct Case
+    {
+        const char* what;
+        std::string sql;
+        const char* named; // in the message; null: the file is the server's
+    } cases[] = {
+        {"another program's table", "CREATE TABLE notes(text); INSERT INTO notes VALUES('keep');", "table notes"},
+        {"a view beside the players", players + "CREATE VIEW rich AS SELECT open_id FROM players;", "view rich"},
+        {"a trigger on the players",
+         players + "CREATE TABLE audit(id); CREATE TRIGGER watch AFTER UPDATE ON players BEGIN"
+                   " INSERT INTO audit VALUES(new.open_id); END;",
+         "trigger watch"},
+        {"a view named as a table of the server's", "CREATE VIEW names AS SELECT 1 AS open_id, 'x' AS name;",
+         "view names"},
+        {"an index on the players", players + "CREATE INDEX by_coins ON players(coins);", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.File("state.db");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, (c.sql + "PRAGMA user_version = 1;").c_str(), nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+        const std::string before = Bytes(path);
+        PlayerStore store;
+        std::string error;
+        const bool opened = store.Open(path, &error);
+        if (!c.named) {
+            EXPECT_TRUE(opened) << error;
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_NE(std::string::npos, error.find(c.named)) << error;
+        EXPECT_EQ(before, Bytes(path)) << "the file is left as it is";
+    }
+}
