@@ -300,6 +300,10 @@ bool LocalGameServer::Start(const std::string& statePath, uint16_t port, std::st
         error = &ignored;
     if (!m_loop.Listen(port, error))
         return false;
+    if (!m_bounds.Load(LinuxPaths::BundleDir(), error)) {
+        m_loop.Stop();
+        return false;
+    }
     // The settings' characters stand among the players in every ranking.
     std::vector<PlayerIndexEntry> characters;
     for (const LocalServerSettings::Npc& npc : m_settings.npcs) {
@@ -1266,6 +1270,12 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     uint32_t score = request.dwValue4;
     if (score > m_settings.scoreCap)
         return notCounted("The score is above the highest one game can reach.");
+    // The client's score stops at the cap while its links go on: below it,
+    // the combo and the stages claimed need their points.
+    const uint32_t stages = request.bMode == PlayerRecord::kQuick ? request.stSpecialData.stQuick.bCount : 0;
+    if (score < m_settings.scoreCap &&
+        (request.wValue2 > m_bounds.MostCombo(request.bMode, score) || stages > m_bounds.MostStages(score)))
+        return notCounted("The combo or the stages are beyond what this score can reach.");
     // Until the game's record is written the game stays open: the client
     // sends its result again.
     PlayerRecord record;
@@ -1279,8 +1289,7 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     mode.bestCombo = std::max<uint32_t>(mode.bestCombo, request.wValue2);
     mode.plays = Saturate32(uint64_t(mode.plays) + 1);
     // A quick game lists each stage it reached.
-    if (request.bMode == PlayerRecord::kQuick)
-        mode.bestStage = std::max<uint32_t>(mode.bestStage, request.stSpecialData.stQuick.bCount);
+    mode.bestStage = std::max(mode.bestStage, stages);
     // The week's ranking counts the week's best.
     RollWeek(record, x.now);
     const uint32_t weekScoreBefore = mode.weekScore;

@@ -4,6 +4,7 @@
 #include "LocalServerSettings.h"
 #include "PlayerIndex.h"
 #include "PlayerStore.h"
+#include "ResultBounds.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -94,8 +95,9 @@ public:
     // after the settings' player name. It runs on the namer's thread, once
     // per connection, when its first login comes.
     void SetAccountNamer(AccountNamer namer);
-    // Listens on 127.0.0.1:port (0: any), then opens the state file: a port
-    // in use leaves the state file alone.
+    // Listens on 127.0.0.1:port (0: any), reads the game's scoring tables
+    // from the bundle, then opens the state file: a port in use or a table
+    // that cannot be read leaves the state file alone.
     bool Start(const std::string& statePath, uint16_t port, std::string* error);
     void Stop();
     uint16_t Port() const { return m_loop.Port(); }
@@ -271,6 +273,7 @@ private:
     void AddCoins(PlayerRecord& record, uint64_t coins) const;
 
     const LocalServerSettings m_settings;
+    ResultBounds m_bounds; // read at Start
     Clock m_clock;
     // New accounts of the current minute, in all and by system account (the
     // store's thread alone).

@@ -258,6 +258,12 @@ TEST_F(LocalServerAppliedOnce, TheFreeGameComesBackWhenItsGameEndsUncounted)
              ASSERT_TRUE(reply);
              EXPECT_EQ(LocalGameServer::kInvalidScore, reply->stBody.stSeasonScoreRes.nResult);
          }},
+        {"a result whose combo its score does not reach",
+         [](std::unique_ptr<RawGameClient>& c) {
+             auto reply = c->Call(124, ResultOf(0, 100, 50).get());
+             ASSERT_TRUE(reply);
+             EXPECT_EQ(LocalGameServer::kInvalidScore, reply->stBody.stSeasonScoreRes.nResult);
+         }},
         {"a result of the endless mode",
          [](std::unique_ptr<RawGameClient>& c) {
              auto reply = c->Call(124, ResultOf(1, 100).get());
@@ -391,6 +397,58 @@ TEST_F(LocalServerAppliedOnce, ASpendReSentAfterManyOtherChangesIsNotChargedAgai
         ASSERT_TRUE(other);
         EXPECT_EQ(LocalGameServer::kRefused, other->stBody.stCostGoldOrderRes.nResult);
         EXPECT_EQ(charged, Snapshot(StatePath()));
+    }
+}
+
+// A result's combo and stages are bounded by what the game's tables reach
+// for its score; past them it is refused as an invalid score and changes
+// nothing. The bundle's tables: each link scores at least 50, 100, 110,
+// 120, 130, 150, 170... points by combo step in both modes (steps 0 to 5
+// take 660 points), and the smallest board (the tutorial's first) holds
+// one pair, so each stage past the first takes 50. At the score cap the
+// game's score stops while its links go on: any combo counts.
+TEST_F(LocalServerAppliedOnce, ACombosAndStagesBeyondWhatTheScoreReachesAreRefused)
+{
+    settings.maxHearts = 20;
+    RestartServer();
+    struct Case
+    {
+        const char* name;
+        uint8_t mode;
+        uint32_t score;
+        uint16_t combo;
+        uint8_t stages;
+        bool counted;
+    } cases[] = {
+        {"a game without a link", 0, 0, 0, 1, true},
+        {"combo 5 with its points", 0, 660, 5, 1, true},
+        {"combo 5 a point short", 0, 659, 5, 1, false},
+        {"an endless combo 5 with its points", 1, 660, 5, 0, true},
+        {"an endless combo 5 a point short", 1, 659, 5, 0, false},
+        {"combo 65,535 with 1,000 points", 0, 1000, 65535, 1, false},
+        {"50 stages with their points", 0, 2450, 0, 50, true},
+        {"50 stages a point short", 0, 2449, 0, 50, false},
+        {"50 stages with 1,000 points", 0, 1000, 0, 50, false},
+        {"any combo and stages at the cap", 0, settings.scoreCap, 65535, 50, true},
+    };
+    auto client = Player();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string kept = StateSnapshot(StatePath(), {"SELECT * FROM records ORDER BY 1, 2",
+                                                             "SELECT * FROM honours ORDER BY 1, 2"});
+        auto reply = client->PlayGame(c.mode, c.score, c.combo, c.stages);
+        ASSERT_TRUE(reply);
+        const SeasonScoreRes& result = reply->stBody.stSeasonScoreRes;
+        if (c.counted) {
+            EXPECT_EQ(0, result.nResult);
+            const auto& info = c.mode == 0 ? result.stQuickPlayInfo.wBestCombo : result.stEndlessInfo.wBestCombo;
+            EXPECT_LE(c.combo, info);
+            continue;
+        }
+        EXPECT_EQ(LocalGameServer::kInvalidScore, result.nResult);
+        EXPECT_NE('\0', result.szMessage[0]) << "the client shows the reason";
+        EXPECT_EQ(kept, StateSnapshot(StatePath(), {"SELECT * FROM records ORDER BY 1, 2",
+                                                     "SELECT * FROM honours ORDER BY 1, 2"}));
     }
 }
 
