@@ -1130,6 +1130,8 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
         record.name = name;
         changed = true;
     }
+    const bool greet = GreetNewCrowns(record, x.now);
+    changed = changed || greet;
     if (changed) {
         if (!Commit(record)) {
             reply.nResult = kRefused;
@@ -1139,8 +1141,9 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
     }
     reply.nResult = GsResult_Success;
     reply.chHasData = 1;
-    // The client asks for the top ten (182) only when this is set.
-    reply.bValue = 1;
+    // The client asks for the top ten (182) and greets the player with his
+    // crowns only when this is set.
+    reply.bValue = greet ? 1 : 0;
     CopyText(reply.stStaticPlayer.szPlayerID, record.openId);
     CopyCut(reply.stStaticPlayer.szName, PlayerName(record.name));
     CopyCut(reply.stStaticPlayer.szIconUrl, m_settings.AvatarUrl(record.openId));

@@ -234,6 +234,10 @@ private:
     bool FriendAt(PlayerIndex& index, const std::string& self, int mode, int64_t now, size_t place,
                   Friend* out) const;
     static void SortFriends(std::vector<Friend>& friends, int mode);
+    // Whether the top ten greets the player at sign-in: a crown (a place of
+    // the first three of a mode's top ten) better than the one he was
+    // greeted with this week. Marks it greeted in the record.
+    bool GreetNewCrowns(PlayerRecord& record, int64_t now);
     // Whether a new account may be registered now from a system account
     // (empty: one that cannot be told), and counting one that was.
     bool MayRegister(int64_t now, const std::string& account);

@@ -23,6 +23,7 @@ constexpr int64_t kWeekOffset = 4 * 86400;
 constexpr size_t kRankPageSize = 30;
 constexpr size_t kFollowedRows = 50;
 constexpr size_t kTopRows = 10;
+constexpr size_t kCrowns = 3; // the places of a top ten that crown (gold, silver, bronze)
 constexpr size_t kMostNearby = 100;     // rows of the nearby list
 constexpr size_t kMostNearbyRead = 1000; // players it reads, the nearest cells' first
 constexpr size_t kMostNearbyScores = 50;
@@ -114,6 +115,26 @@ const std::string& LocalGameServer::NameShown(const PlayerIndex::Entry* entry) c
     if (!entry)
         return m_settings.playerName;
     return entry->character ? entry->name : PlayerName(entry->name);
+}
+
+bool LocalGameServer::GreetNewCrowns(PlayerRecord& record, int64_t now)
+{
+    PlayerIndex& index = m_store.Index();
+    const int64_t week = WeekOf(now);
+    if (record.greetedWeek != week) {
+        record.greetedWeek = week;
+        record.greeted = {PlayerRecord::kNoCrown, PlayerRecord::kNoCrown};
+    }
+    bool greet = false;
+    for (int m = 0; m < 2; ++m) {
+        const size_t place = PlaceHeld(index, record.openId, m, week);
+        int32_t& greeted = record.greeted[size_t(m)];
+        if (place < kCrowns && (greeted == PlayerRecord::kNoCrown || int32_t(place) < greeted)) {
+            greeted = int32_t(place);
+            greet = true;
+        }
+    }
+    return greet;
 }
 
 LocalGameServer::Friend LocalGameServer::FriendOf(PlayerIndex& index, const PlayerIndex::Entry& entry,

@@ -18,9 +18,9 @@ namespace {
 // lacks at Open (every one is new, so creating them is the upgrade). A
 // player without a wallet row has not been given diamonds yet, one without a
 // free game row has not taken it, one without honours has reached no stage
-// and won no medal yet, and one without a name goes by the settings' until
-// he comes again.
-constexpr int kSchemaVersion = 5;
+// and won no medal yet, one without a name goes by the settings' until he
+// comes again, and one without a greeting has been greeted with no crown.
+constexpr int kSchemaVersion = 6;
 
 // Each table and index of the state file, with the version that brought it.
 struct SchemaPart
@@ -77,6 +77,9 @@ const SchemaPart kSchema[] = {
      " best_stage INTEGER NOT NULL, gold INTEGER NOT NULL, silver INTEGER NOT NULL, bronze INTEGER NOT NULL,"
      " PRIMARY KEY(open_id, mode))"},
     {"names", 5, "CREATE TABLE IF NOT EXISTS names(open_id TEXT PRIMARY KEY, name TEXT NOT NULL)"},
+    {"greetings", 6,
+     "CREATE TABLE IF NOT EXISTS greetings(open_id TEXT PRIMARY KEY, week INTEGER NOT NULL,"
+     " quick INTEGER NOT NULL, endless INTEGER NOT NULL)"},
 };
 
 // A table of the server's, or of SQLite's own (sqlite_sequence of the
@@ -195,7 +198,7 @@ struct PlayerStore::Statements
     Stmt findToken, insertPlayer;
     Stmt loadPlayer, loadModes, loadItems;
     Stmt updatePlayer, saveMode, clearItems, insertItem;
-    Stmt loadHonours, saveHonours, loadName, saveName;
+    Stmt loadHonours, saveHonours, loadName, saveName, loadGreeting, saveGreeting;
     Stmt loadWeekly, saveWeekly, loadSocial, saveSocial, loadFollows, clearFollows, insertFollow;
     Stmt listPlayers;
     Stmt insertMail, trimMails, countUnanswered, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
@@ -411,6 +414,9 @@ bool PlayerStore::Prepare()
                                    " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"},
         {&Statements::loadName, "SELECT name FROM names WHERE open_id = ?1"},
         {&Statements::saveName, "INSERT OR REPLACE INTO names(open_id, name) VALUES(?1, ?2)"},
+        {&Statements::loadGreeting, "SELECT week, quick, endless FROM greetings WHERE open_id = ?1"},
+        {&Statements::saveGreeting, "INSERT OR REPLACE INTO greetings(open_id, week, quick, endless)"
+                                    " VALUES(?1, ?2, ?3, ?4)"},
         {&Statements::loadWeekly, "SELECT mode, week, score, prev_score FROM weekly WHERE open_id = ?1"},
         {&Statements::saveWeekly, "INSERT OR REPLACE INTO weekly(open_id, mode, week, score, prev_score)"
                                   " VALUES(?1, ?2, ?3, ?4, ?5)"},
@@ -572,6 +578,15 @@ bool PlayerStore::Load(const std::string& openId, PlayerRecord* out)
             record.name = ColumnText(*name, 0);
     }
     {
+        Use greeting(s.loadGreeting);
+        BindText(*greeting, 1, openId);
+        if (sqlite3_step(*greeting) == SQLITE_ROW) {
+            record.greetedWeek = ColumnIn(*greeting, 0, -1, PlayerRecord::kLatestSecond / (7 * 86400));
+            for (int mode = 0; mode < 2; ++mode)
+                record.greeted[size_t(mode)] = int32_t(ColumnIn(*greeting, 1 + mode, PlayerRecord::kNoCrown, 2));
+        }
+    }
+    {
         Use honours(s.loadHonours);
         BindText(*honours, 1, openId);
         while (sqlite3_step(*honours) == SQLITE_ROW) {
@@ -679,6 +694,15 @@ bool PlayerStore::WriteRecord(const PlayerRecord& r)
         BindText(*name, 2, r.name);
         if (sqlite3_step(*name) != SQLITE_DONE)
             return Fail("cannot write the name");
+    }
+    {
+        Use greeting(s.saveGreeting);
+        BindText(*greeting, 1, r.openId);
+        sqlite3_bind_int64(*greeting, 2, r.greetedWeek);
+        sqlite3_bind_int(*greeting, 3, r.greeted[0]);
+        sqlite3_bind_int(*greeting, 4, r.greeted[1]);
+        if (sqlite3_step(*greeting) != SQLITE_DONE)
+            return Fail("cannot write the greeting");
     }
     for (int i = 0; i < 2; ++i) {
         const PlayerRecord::Mode& m = r.modes[size_t(i)];

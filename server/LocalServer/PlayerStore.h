@@ -82,6 +82,12 @@ struct PlayerRecord
     bool hasWallet = false;
     uint32_t arborUsed = 0; // social-space shares made on arborDay
     int64_t arborDay = -1;
+    // The crowns (each mode's place, 0 to 2, among the first three of its
+    // top ten; kNoCrown for none) the top ten greeted him with at sign-in
+    // in greetedWeek.
+    static constexpr int32_t kNoCrown = -1;
+    int64_t greetedWeek = -1;
+    std::array<int32_t, 2> greeted = {kNoCrown, kNoCrown};
 };
 
 // A mail or a paper in its receiver's box.

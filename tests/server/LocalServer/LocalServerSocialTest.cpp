@@ -897,7 +897,7 @@ TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPl
     sqlite3_stmt* version = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(version));
-    EXPECT_EQ(5, sqlite3_column_int(version, 0));
+    EXPECT_EQ(6, sqlite3_column_int(version, 0));
     sqlite3_finalize(version);
     sqlite3_close(db);
     ASSERT_TRUE(store.Open(path, &error)) << error;
@@ -1033,6 +1033,49 @@ TEST_F(LocalServerSocial, RecordsCountGamesStagesAndMedalsForThePlayerAndHisFrie
     const CltFriendEntry ada = entryOf("NPC001");
     EXPECT_EQ(0, ada.stQuick.wGoldMedal) << "passed: Ada stands second now";
     EXPECT_EQ(1, ada.stQuick.wSilverMedal);
+}
+
+// The top ten greets a player at sign-in (the enter-game reply's flag that
+// makes the client ask for it and show his crowns) only for a crown he was
+// not greeted with this week: a place of the first three of a mode's top
+// ten, better than the one greeted. Games in the characters' quick ranking
+// (Ada 300, Bo 0), one after the other.
+TEST_F(LocalServerSocial, TheTopTenGreetsAtSignInOnlyForANewCrown)
+{
+    auto me = Player("TOKEN-M", "PM");
+    auto other = Player("TOKEN-O", "PO");
+    auto greeted = [](RawGameClient& client) {
+        auto enter = client.EnterGame();
+        return enter ? int(enter->stBody.stEnterGameRes.bValue) : -1;
+    };
+    struct Step
+    {
+        const char* what;
+        RawGameClient* player;
+        uint32_t score;  // a quick game before signing in again; 0 for none
+        int64_t advance; // seconds on the clock before it
+        int greeting;    // of the player's sign-in after it
+    } steps[] = {
+        {"no crown", me.get(), 0, 0, 0},
+        {"silver, behind Ada's 300", me.get(), 100, 0, 1},
+        {"silver again", me.get(), 0, 0, 0},
+        {"gold", me.get(), 400, 0, 1},
+        {"gold again", me.get(), 0, 0, 0},
+        {"the other takes gold", other.get(), 500, 0, 1},
+        {"down to silver", me.get(), 0, 0, 0},
+        {"a new week, no score yet", me.get(), 0, kWeek, 0},
+        {"silver of the new week", me.get(), 100, 0, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        now += step.advance;
+        if (step.score != 0)
+            ASSERT_TRUE(step.player->PlayGame(0, step.score));
+        EXPECT_EQ(step.greeting, greeted(*step.player));
+    }
+    RestartServer();
+    auto again = Player("TOKEN-M", "PM");
+    EXPECT_EQ(0, greeted(*again)) << "greeted before the restart";
 }
 
 // Two players of one machine go by the system accounts they come from, so
