@@ -420,9 +420,7 @@ void LocalGameServer::OnAccept(int connection)
 {
     // Its player is named when it logs in, on the namer's thread: a
     // connection that never logs in costs no naming.
-    auto session = std::make_shared<Session>();
-    session->endsKnown = m_loop.Endpoints(connection, &session->local, &session->remote);
-    m_sessions[connection] = std::move(session);
+    m_sessions[connection] = std::make_shared<Session>();
 }
 
 void LocalGameServer::OnStreamError(int connection, int code)
@@ -630,6 +628,7 @@ void LocalGameServer::RunNamer()
 {
     for (;;) {
         std::shared_ptr<Session> session;
+        int connection = 0;
         {
             std::unique_lock<std::mutex> lock(m_jobsMutex);
             m_namingReady.wait(lock, [this] { return m_stopping || !m_naming.empty(); });
@@ -637,9 +636,13 @@ void LocalGameServer::RunNamer()
                 return;
             session = std::move(m_naming.front());
             m_naming.pop_front();
+            connection = session->connection;
         }
+        // A connection closed meanwhile has no ends, nor a player to name.
         // As long as a name field of the protocol holds, whole characters.
-        const std::string name = session->endsKnown ? m_accountNamer(session->local, session->remote) : std::string();
+        sockaddr_in local{}, remote{};
+        const std::string name =
+            m_loop.Endpoints(connection, &local, &remote) ? m_accountNamer(local, remote) : std::string();
         session->accountName = name.substr(0, WholeCharacters(name, kMaxNameBytes));
         {
             std::lock_guard<std::mutex> lock(m_jobsMutex);

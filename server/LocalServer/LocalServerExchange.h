@@ -4,8 +4,6 @@
 #include "GsHead.h"
 #include "LocalGameServer.h"
 
-#include <netinet/in.h>
-
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -77,10 +75,6 @@ struct LocalGameServer::Session
     std::deque<Job> jobs;
     bool ready = false;
 
-    // The connection's two ends, ours and the client's, as accepted.
-    bool endsKnown = false;
-    sockaddr_in local{};
-    sockaddr_in remote{};
     bool namingAsked = false; // the loop's: its first login went to be named
 
     std::string openId; // empty until 120 was accepted
