@@ -842,9 +842,12 @@ int main(int argc, char** argv)
         }
         const int opened = std::min(smoke ? 300 : 3000, std::max(room, 0));
         const double settle = smoke ? 0.1 : 0.5;
+        // A slowest round trip is one sample of a loaded machine's stalls:
+        // the median of five runs of each.
+        const int burstRepeats = smoke ? 1 : 5;
         std::vector<double> quietLogin, quietBeat, burstLogin, burstBeat;
         int fresh = 0;
-        for (int r = 0; r < repeats; ++r) {
+        for (int r = 0; r < burstRepeats; ++r) {
             const BurstFigures quiet = TimeBurst(burstServer.Port(), 0, "Q" + std::to_string(++fresh), settle);
             const BurstFigures burst = TimeBurst(burstServer.Port(), opened, "B" + std::to_string(++fresh), settle);
             quietLogin.push_back(quiet.freshLogin);
