@@ -416,13 +416,6 @@ void LocalGameServer::AddCoins(PlayerRecord& record, uint64_t coins) const
 
 // --- the loop's side ---------------------------------------------------------------
 
-void LocalGameServer::OnAccept(int connection)
-{
-    // Its player is named when it logs in, on the namer's thread: a
-    // connection that never logs in costs no naming.
-    m_sessions[connection] = std::make_shared<Session>();
-}
-
 void LocalGameServer::OnStreamError(int connection, int code)
 {
     m_log("connection " + std::to_string(connection) + " closed: the length field cannot hold a header (" +
@@ -498,6 +491,8 @@ bool LocalGameServer::OnPacket(int connection, const uint8_t* data, uint32_t siz
     Exchange& x = *m_loopExchange;
     if (!Decode(x, connection, data, size))
         return false;
+    // A connection's login begins with its first packet: one that never
+    // sends any costs no session and no naming.
     std::shared_ptr<Session>& session = m_sessions[connection];
     if (!session)
         session = std::make_shared<Session>();

@@ -126,7 +126,6 @@ private:
     static const Command& CommandFor(uint16_t cmd);
 
     // The loop's side.
-    void OnAccept(int connection) override;
     bool OnPacket(int connection, const uint8_t* data, uint32_t size) override;
     void OnStreamError(int connection, int code) override;
     void OnDrop(int connection, GsServerLoop::Drop why) override;

@@ -22,62 +22,67 @@ namespace {
 // comes again, and one without a greeting has been greeted with no crown.
 constexpr int kSchemaVersion = 6;
 
-// Each table and index of the state file, with the version that brought it.
+// Each table and index of the state file, under the version that brought it.
 struct SchemaPart
 {
     const char* name;
-    int since;
     const char* sql;
 };
 const SchemaPart kSchema[] = {
-    {"players", 1,
+    // Version 1.
+    {"players",
      "CREATE TABLE IF NOT EXISTS players(open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
      " level INTEGER NOT NULL, exp INTEGER NOT NULL, coins INTEGER NOT NULL,"
      " hearts INTEGER NOT NULL, heart_time INTEGER NOT NULL, toggles INTEGER NOT NULL, language INTEGER NOT NULL,"
      " reward_day INTEGER NOT NULL, last_login_day INTEGER NOT NULL, last_ticket INTEGER NOT NULL)"},
-    {"records", 1,
+    {"records",
      "CREATE TABLE IF NOT EXISTS records(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
      " last_score INTEGER NOT NULL, best_score INTEGER NOT NULL, best_combo INTEGER NOT NULL,"
      " plays INTEGER NOT NULL, PRIMARY KEY(open_id, mode))"},
-    {"items", 1,
+    {"items",
      "CREATE TABLE IF NOT EXISTS items(open_id TEXT NOT NULL, item_type INTEGER NOT NULL,"
      " count INTEGER NOT NULL, PRIMARY KEY(open_id, item_type))"},
-    {"weekly", 2,
+    // Version 2.
+    {"weekly",
      "CREATE TABLE IF NOT EXISTS weekly(open_id TEXT NOT NULL, mode INTEGER NOT NULL, week INTEGER NOT NULL,"
      " score INTEGER NOT NULL, prev_score INTEGER NOT NULL, PRIMARY KEY(open_id, mode))"},
-    {"social", 2,
+    {"social",
      "CREATE TABLE IF NOT EXISTS social(open_id TEXT PRIMARY KEY, follow_state INTEGER NOT NULL,"
      " located INTEGER NOT NULL, latitude INTEGER NOT NULL, longitude INTEGER NOT NULL,"
      " shares_used INTEGER NOT NULL, share_day INTEGER NOT NULL)"},
-    {"follows", 2,
+    {"follows",
      "CREATE TABLE IF NOT EXISTS follows(open_id TEXT NOT NULL, friend_id TEXT NOT NULL,"
      " position INTEGER NOT NULL, PRIMARY KEY(open_id, friend_id))"},
-    {"mails", 2,
+    {"mails",
      "CREATE TABLE IF NOT EXISTS mails(id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL,"
      " sender_id TEXT NOT NULL, sender_name TEXT NOT NULL, sender_icon TEXT NOT NULL, content TEXT NOT NULL,"
      " time INTEGER NOT NULL, type INTEGER NOT NULL, flag INTEGER NOT NULL,"
      " attach_type INTEGER NOT NULL, attach_count INTEGER NOT NULL)"},
-    {"mails_owner", 2, "CREATE INDEX IF NOT EXISTS mails_owner ON mails(owner, id)"},
-    {"hearts", 2,
+    {"mails_owner", "CREATE INDEX IF NOT EXISTS mails_owner ON mails(owner, id)"},
+    {"hearts",
      "CREATE TABLE IF NOT EXISTS hearts(id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL,"
      " sender TEXT NOT NULL, time INTEGER NOT NULL)"},
-    {"hearts_owner", 2, "CREATE INDEX IF NOT EXISTS hearts_owner ON hearts(owner, id)"},
-    {"gifts", 2,
+    {"hearts_owner", "CREATE INDEX IF NOT EXISTS hearts_owner ON hearts(owner, id)"},
+    {"gifts",
      "CREATE TABLE IF NOT EXISTS gifts(giver TEXT NOT NULL, receiver TEXT NOT NULL, time INTEGER NOT NULL,"
      " PRIMARY KEY(giver, receiver))"},
-    {"wallet", 3,
+    // Version 3.
+    {"wallet",
      "CREATE TABLE IF NOT EXISTS wallet(open_id TEXT PRIMARY KEY, diamonds INTEGER NOT NULL,"
      " arbor_used INTEGER NOT NULL, arbor_day INTEGER NOT NULL)"},
-    {"receipts", 3,
+    {"receipts",
      "CREATE TABLE IF NOT EXISTS receipts(open_id TEXT NOT NULL, transaction_id TEXT NOT NULL,"
      " product_id TEXT NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(open_id, transaction_id))"},
-    {"free_games", 4, "CREATE TABLE IF NOT EXISTS free_games(open_id TEXT PRIMARY KEY, time INTEGER NOT NULL)"},
-    {"honours", 5,
+    // Version 4.
+    {"free_games", "CREATE TABLE IF NOT EXISTS free_games(open_id TEXT PRIMARY KEY, time INTEGER NOT NULL)"},
+    // Version 5.
+    {"honours",
      "CREATE TABLE IF NOT EXISTS honours(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
      " best_stage INTEGER NOT NULL, gold INTEGER NOT NULL, silver INTEGER NOT NULL, bronze INTEGER NOT NULL,"
      " PRIMARY KEY(open_id, mode))"},
-    {"names", 5, "CREATE TABLE IF NOT EXISTS names(open_id TEXT PRIMARY KEY, name TEXT NOT NULL)"},
-    {"greetings", 6,
+    {"names", "CREATE TABLE IF NOT EXISTS names(open_id TEXT PRIMARY KEY, name TEXT NOT NULL)"},
+    // Version 6.
+    {"greetings",
      "CREATE TABLE IF NOT EXISTS greetings(open_id TEXT PRIMARY KEY, week INTEGER NOT NULL,"
      " quick INTEGER NOT NULL, endless INTEGER NOT NULL)"},
 };

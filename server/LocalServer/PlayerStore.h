@@ -107,9 +107,6 @@ struct MailRecord
     uint8_t flag = 0;
     uint8_t attachType = 0;  // 0 none, 1 coins, 2 hearts
     uint32_t attachCount = 0;
-
-    // It carries something its owner has not taken yet.
-    bool AttachmentWaiting() const { return attachType != 0 && attachCount != 0 && flag != kAttachmentTaken; }
 };
 
 // A heart received and not yet accepted.

@@ -129,6 +129,22 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
     }
 }
 
+// The least of the new-account bounds are bounds still: one new account a
+// minute, one per system account.
+TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
+{
+    nlohmann::json doc = BundleSettings();
+    doc["newAccountsPerMinute"] = 1;
+    doc["newAccountsPerSystemAccount"] = 1;
+    TempDir dir;
+    dir.WriteFile("settings.json", doc.dump());
+    LocalServerSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.Load(dir.File("settings.json"), &error)) << error;
+    EXPECT_EQ(1u, settings.newAccountsPerMinute);
+    EXPECT_EQ(1u, settings.newAccountsPerSystemAccount);
+}
+
 // The picture base is an http or https address or nothing: any other
 // scheme, a base without a host, a base holding what a URL may not hold,
 // or one too long for the client's field with an id after it is refused.

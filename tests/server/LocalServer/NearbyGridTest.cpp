@@ -121,6 +121,7 @@ TEST(NearbyGrid, ReadsThePlayersAroundThePlaceNotEveryPlayer)
     size_t read = 0;
     const auto found = grid.Around(center, 10000, 1000, 100, &read);
     EXPECT_EQ(30u, std::count_if(found.begin(), found.end(), [](const auto& n) { return n.id[0] == 'N'; }));
+    EXPECT_GE(read, found.size()) << "each player found was read";
     EXPECT_LE(read, 40u) << "players read for 30 around the place";
 }
 
@@ -140,7 +141,7 @@ TEST(NearbyGrid, PlayersReadAndRowsStopAtTheirBounds)
     }
     size_t read = 0;
     const auto found = grid.Around(center, 10000, 1000, 100, &read);
-    EXPECT_LE(read, 1000u);
+    EXPECT_EQ(1000u, read);
     ASSERT_EQ(100u, found.size());
     EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
                                [](const auto& a, const auto& b) { return a.distance < b.distance; }));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -26,6 +27,17 @@ struct Fd
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
 };
+
+size_t OpenDescriptors()
+{
+    size_t count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir))
+            ++count;
+        closedir(dir);
+    }
+    return count;
+}
 
 // A listener on 127.0.0.1 and its port.
 int Listen(sockaddr_in* at)
@@ -116,6 +128,7 @@ TEST(SystemAccount, TcpSocketOwnerIsTheUidOfTheSocketWithBothEnds)
         {"a port nobody holds", nobody, serverEnd, false},
         {"another address", otherAddress, serverEnd, false},
     };
+    const size_t descriptors = OpenDescriptors();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         uid_t uid = 12345;
@@ -123,6 +136,7 @@ TEST(SystemAccount, TcpSocketOwnerIsTheUidOfTheSocketWithBothEnds)
         if (c.found)
             EXPECT_EQ(getuid(), uid);
     }
+    EXPECT_EQ(descriptors, OpenDescriptors()) << "each question's socket is closed";
 }
 
 // A socket another account made is told as that account's: run where the
