@@ -11,8 +11,13 @@
 //   one transaction;
 // - a fresh login (120 of a new open id, then 100) on a server of 20,000
 //   registered players, alone and while another client keeps 32 rankings
-//   (206) in flight: the login ratio, the quiet time over the flooded one.
-// `ratio:` is the lesser of the idle and the login ratios.
+//   (206) in flight: the login ratio, the quiet time over the flooded one;
+// - a burst: 3,000 connections opened at once (none logs in) on a server
+//   that names its players after their sockets' owners, as the program
+//   does: the time until a fresh login behind them is answered, and a
+//   logged-in player's slowest heartbeat through the burst, against the same
+//   with none opened: the burst ratio, the quiet slowest over the burst's.
+// `ratio:` is the least of the idle, the login and the burst ratios.
 // Every reply is checked: its command, its request id and, for results, the
 // score the server kept.
 #include "BenchUtil.h"
@@ -514,6 +519,120 @@ private:
     std::thread m_thread;
 };
 
+// A logged-in player's heartbeats, one after another on a thread of their
+// own until stopped: the slowest round trip.
+class Beater
+{
+public:
+    explicit Beater(uint16_t port)
+    {
+        m_fd = Connect(port);
+        if (m_fd < 0 || !Login(m_fd, "beat-token", "BEAT")) {
+            m_wrong = true;
+            return;
+        }
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~Beater()
+    {
+        Stop();
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    // The slowest round trip in seconds; -1 after a wrong answer.
+    double Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_wrong ? -1 : m_slowest;
+    }
+
+private:
+    void Run()
+    {
+        auto body = std::make_unique<GsBody>();
+        body->construct(122);
+        std::vector<uint8_t> packet = Packet(122, 0, *body, "BEAT");
+        uint8_t reply[0x100];
+        for (uint32_t id = 2; !m_stop; ++id) {
+            for (int i = 0; i < 4; ++i)
+                packet[8 + size_t(i)] = uint8_t(id >> (24 - 8 * i));
+            auto begin = Clock::now();
+            // The reply is as long as the request: the same header and a 4-byte body.
+            if (!SendAll(m_fd, packet.data(), packet.size()) || !RecvAll(m_fd, reply, packet.size()) ||
+                uint16_t(reply[4] << 8 | reply[5]) != 123) {
+                m_wrong = true;
+                return;
+            }
+            m_slowest = std::max(m_slowest, std::chrono::duration<double>(Clock::now() - begin).count());
+        }
+    }
+
+    int m_fd = -1;
+    double m_slowest = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_wrong{false};
+    std::thread m_thread;
+};
+
+// Connections opened at once: every connect is started before any is
+// accepted, and none sends a byte.
+class Burst
+{
+public:
+    ~Burst()
+    {
+        for (int fd : m_fds)
+            close(fd);
+    }
+    bool Open(uint16_t port, int count)
+    {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(port);
+        for (int i = 0; i < count; ++i) {
+            int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (fd < 0)
+                return false;
+            m_fds.push_back(fd);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 && errno != EINPROGRESS)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
+struct BurstFigures
+{
+    double freshLogin = -1;  // seconds from its connect to its enter-game answer
+    double slowestBeat = -1; // seconds
+};
+
+// A logged-in player beats while `opened` connections are opened at once
+// and a fresh login comes behind them; the beats go on for a while after,
+// as the server accepts the rest.
+BurstFigures TimeBurst(uint16_t port, int opened, const std::string& freshId, double settle)
+{
+    BurstFigures figures;
+    Beater beater(port);
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    Burst burst;
+    if (!burst.Open(port, opened)) {
+        std::fprintf(stderr, "cannot open %d connections at once\n", opened);
+        beater.Stop();
+        return figures;
+    }
+    figures.freshLogin = FreshLogin(port, freshId);
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    figures.slowestBeat = beater.Stop();
+    return figures;
+}
+
 // Resident memory of this process in KiB (the server's and the clients').
 long ResidentKiB()
 {
@@ -562,8 +681,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string dir = dirTemplate;
-    // The built-in values (the bundle is not needed), with hearts enough for
-    // the games and a clock on which one recovers at each request.
+    // The built-in values (of the bundle, only the game's scoring tables are
+    // read), with hearts enough for the games and a clock on which one
+    // recovers at each request.
     LocalServerSettings settings;
     settings.maxHearts = 255;
     std::atomic<int64_t> tick{1'700'000'000};
@@ -663,7 +783,7 @@ int main(int argc, char** argv)
     const std::string crowdPath = dir + "/crowd.db";
     double loginRatio = 0;
     LocalServerSettings crowdSettings;
-    crowdSettings.newAccountsPerMinute = 1000000;
+    crowdSettings.newAccountsPerMinute = crowdSettings.newAccountsPerSystemAccount = 1000000;
     LocalGameServer crowdServer(crowdSettings);
     crowdServer.SetLog([](const std::string& line) { std::fprintf(stderr, "server: %s\n", line.c_str()); });
     const int64_t wallNow = std::chrono::duration_cast<std::chrono::seconds>(
@@ -708,9 +828,52 @@ int main(int argc, char** argv)
         std::printf("login ratio: %.2f\n", loginRatio);
     }
 
+    // A burst of connections on a server that names its players after their
+    // sockets' owners (the program's namer, the default), against none.
+    double burstRatio = 0;
+    {
+        LocalServerSettings burstSettings;
+        burstSettings.newAccountsPerMinute = burstSettings.newAccountsPerSystemAccount = 1000000;
+        LocalGameServer burstServer(burstSettings);
+        burstServer.SetLog([](const std::string& line) { std::fprintf(stderr, "server: %s\n", line.c_str()); });
+        if (!burstServer.Start(dir + "/burst.db", 0, &error)) {
+            std::fprintf(stderr, "cannot start the burst's server: %s\n", error.c_str());
+            return 1;
+        }
+        const int opened = std::min(smoke ? 300 : 3000, std::max(room, 0));
+        const double settle = smoke ? 0.1 : 0.5;
+        // A slowest round trip is one sample of a loaded machine's stalls:
+        // the median of five runs of each.
+        const int burstRepeats = smoke ? 1 : 5;
+        std::vector<double> quietLogin, quietBeat, burstLogin, burstBeat;
+        int fresh = 0;
+        for (int r = 0; r < burstRepeats; ++r) {
+            const BurstFigures quiet = TimeBurst(burstServer.Port(), 0, "Q" + std::to_string(++fresh), settle);
+            const BurstFigures burst = TimeBurst(burstServer.Port(), opened, "B" + std::to_string(++fresh), settle);
+            quietLogin.push_back(quiet.freshLogin);
+            quietBeat.push_back(quiet.slowestBeat);
+            burstLogin.push_back(burst.freshLogin);
+            burstBeat.push_back(burst.slowestBeat);
+            // The burst's connections closed: the server lets them go first.
+            std::this_thread::sleep_for(std::chrono::duration<double>(2 * settle));
+        }
+        burstServer.Stop();
+        if (check(quietLogin, "a fresh login with none opened") && check(quietBeat, "heartbeats with none opened") &&
+            check(burstLogin, "a fresh login behind the burst") && check(burstBeat, "heartbeats through the burst")) {
+            burstRatio = Median(quietBeat) / Median(burstBeat);
+            std::printf("burst of %d connections opened at once: a fresh login behind them answered in %.1f ms "
+                        "(%.1f ms with none opened); a logged-in player's slowest heartbeat %.2f ms (%.2f ms with "
+                        "none opened, %.2f of it)\n",
+                        opened, Median(burstLogin) * 1000, Median(quietLogin) * 1000, Median(burstBeat) * 1000,
+                        Median(quietBeat) * 1000, burstRatio);
+            std::printf("burst login: %.1f ms\n", Median(burstLogin) * 1000);
+            std::printf("burst ratio: %.2f\n", burstRatio);
+        }
+    }
+
     if (ok)
-        std::printf("ratio: %.2f\n", std::min(idleRatio, loginRatio));
-    for (const std::string& file : {dir + "/state.db", crowdPath})
+        std::printf("ratio: %.2f\n", std::min({idleRatio, loginRatio, burstRatio}));
+    for (const std::string& file : {dir + "/state.db", crowdPath, dir + "/burst.db"})
         for (const char* suffix : {"", "-wal", "-shm"})
             unlink((file + suffix).c_str());
     rmdir(dir.c_str());

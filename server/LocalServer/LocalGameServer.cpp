@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace CSProto;
@@ -299,6 +300,10 @@ bool LocalGameServer::Start(const std::string& statePath, uint16_t port, std::st
         error = &ignored;
     if (!m_loop.Listen(port, error))
         return false;
+    if (!m_bounds.Load(LinuxPaths::BundleDir(), error)) {
+        m_loop.Stop();
+        return false;
+    }
     // The settings' characters stand among the players in every ranking.
     std::vector<PlayerIndexEntry> characters;
     for (const LocalServerSettings::Npc& npc : m_settings.npcs) {
@@ -318,11 +323,15 @@ bool LocalGameServer::Start(const std::string& statePath, uint16_t port, std::st
         m_loop.Stop();
         return false;
     }
+    // A server stopped (or killed) during a free game left it taken.
+    if (!m_store.ReturnFreeGamesLeftOpen())
+        m_log("free games not given back: " + m_store.LastError());
     {
         std::lock_guard<std::mutex> lock(m_jobsMutex);
         m_stopping = false;
     }
     m_storeThread = std::thread([this] { RunStore(); });
+    m_namerThread = std::thread([this] { RunNamer(); });
     if (!m_loop.Start(port, error)) {
         Stop();
         return false;
@@ -340,10 +349,15 @@ void LocalGameServer::Stop()
         m_stopping = true;
     }
     m_jobsReady.notify_all();
+    m_namingReady.notify_all();
+    // The namer first: what it hands the store after this is still served.
+    if (m_namerThread.joinable())
+        m_namerThread.join();
     if (m_storeThread.joinable())
         m_storeThread.join();
     std::lock_guard<std::recursive_mutex> lock(m_loop.Mutex());
     m_sessions.clear();
+    m_naming.clear();
     m_store.Close();
 }
 
@@ -402,19 +416,6 @@ void LocalGameServer::AddCoins(PlayerRecord& record, uint64_t coins) const
 
 // --- the loop's side ---------------------------------------------------------------
 
-void LocalGameServer::OnAccept(int connection)
-{
-    auto session = std::make_shared<Session>();
-    sockaddr_in local{};
-    sockaddr_in remote{};
-    if (m_loop.Endpoints(connection, &local, &remote)) {
-        // As long as a name field of the protocol holds, whole characters.
-        const std::string name = m_accountNamer(local, remote);
-        session->accountName = name.substr(0, WholeCharacters(name, kMaxNameBytes));
-    }
-    m_sessions[connection] = std::move(session);
-}
-
 void LocalGameServer::OnStreamError(int connection, int code)
 {
     m_log("connection " + std::to_string(connection) + " closed: the length field cannot hold a header (" +
@@ -431,7 +432,12 @@ void LocalGameServer::OnDrop(int connection, GsServerLoop::Drop why)
 
 void LocalGameServer::OnClose(int connection)
 {
-    m_sessions.erase(connection);
+    auto session = m_sessions.find(connection);
+    if (session != m_sessions.end()) {
+        // After its packets: what it left open is settled in order.
+        Queue(session->second, connection, Job{Job::Kind::Closed, {}});
+        m_sessions.erase(session);
+    }
     std::lock_guard<std::mutex> lock(m_onlineMutex);
     auto found = m_onlineById.find(connection);
     if (found == m_onlineById.end())
@@ -485,6 +491,8 @@ bool LocalGameServer::OnPacket(int connection, const uint8_t* data, uint32_t siz
     Exchange& x = *m_loopExchange;
     if (!Decode(x, connection, data, size))
         return false;
+    // A connection's login begins with its first packet: one that never
+    // sends any costs no session and no naming.
     std::shared_ptr<Session>& session = m_sessions[connection];
     if (!session)
         session = std::make_shared<Session>();
@@ -504,17 +512,36 @@ bool LocalGameServer::OnPacket(int connection, const uint8_t* data, uint32_t siz
     }
     if (pause)
         m_loop.PauseReading(connection);
+    Job job{Job::Kind::Packet, std::vector<uint8_t>(data, data + size)};
+    if (x.head.wCmd == GsCmdLoginToken && !session->namingAsked) {
+        session->namingAsked = true;
+        job.kind = Job::Kind::NamedFirst;
+    }
+    Queue(session, connection, std::move(job));
+    return true;
+}
+
+void LocalGameServer::Queue(const std::shared_ptr<Session>& session, int connection, Job job)
+{
+    bool naming = false;
     {
         std::lock_guard<std::mutex> lock(m_jobsMutex);
         session->connection = connection;
-        session->jobs.emplace_back(data, data + size);
+        // A login with nothing before it is named at once, while the store
+        // serves the others; one behind other packets when its turn comes.
+        naming = !session->ready && job.kind == Job::Kind::NamedFirst;
+        if (naming)
+            job.kind = Job::Kind::Packet;
+        session->jobs.push_back(std::move(job));
         if (!session->ready) {
             session->ready = true;
-            m_ready.push_back(session);
+            (naming ? m_naming : m_ready).push_back(session);
         }
     }
-    m_jobsReady.notify_one();
-    return true;
+    if (naming)
+        m_namingReady.notify_one();
+    else
+        m_jobsReady.notify_one();
 }
 
 // --- the store's side --------------------------------------------------------------
@@ -523,7 +550,7 @@ void LocalGameServer::RunStore()
 {
     for (;;) {
         std::shared_ptr<Session> session;
-        std::vector<uint8_t> packet;
+        Job job;
         int connection = 0;
         {
             std::unique_lock<std::mutex> lock(m_jobsMutex);
@@ -532,11 +559,19 @@ void LocalGameServer::RunStore()
                 return;
             session = std::move(m_ready.front());
             m_ready.pop_front();
-            packet = std::move(session->jobs.front());
+            if (session->jobs.front().kind == Job::Kind::NamedFirst) {
+                // Out of the round until named: its later packets wait
+                // behind the login, the other connections do not.
+                session->jobs.front().kind = Job::Kind::Packet;
+                m_naming.push_back(std::move(session));
+                m_namingReady.notify_one();
+                continue;
+            }
+            job = std::move(session->jobs.front());
             session->jobs.pop_front();
             connection = session->connection;
         }
-        ServeJob(*session, connection, packet);
+        ServeJob(*session, connection, job);
         {
             // Its next packet waits for the turn of every connection that
             // came meanwhile.
@@ -549,8 +584,13 @@ void LocalGameServer::RunStore()
     }
 }
 
-void LocalGameServer::ServeJob(Session& session, int connection, std::vector<uint8_t>& packet)
+void LocalGameServer::ServeJob(Session& session, int connection, Job& job)
 {
+    if (job.kind == Job::Kind::Closed) {
+        DropGame(session);
+        return;
+    }
+    const std::vector<uint8_t>& packet = job.packet;
     Exchange& x = *m_storeExchange;
     if (!session.rejected && (!Decode(x, connection, packet.data(), uint32_t(packet.size())) ||
                               !Serve(x, session, CommandFor(x.head.wCmd)))) {
@@ -568,6 +608,43 @@ void LocalGameServer::ServeJob(Session& session, int connection, std::vector<uin
     }
     if (resume)
         m_loop.ResumeReading(connection);
+}
+
+void LocalGameServer::DropGame(Session& session)
+{
+    if (session.gameStarted && session.gameFree && !m_store.ReturnFreeGame(session.openId))
+        m_log("free game not given back: " + m_store.LastError());
+    session.gameStarted = session.gameFree = false;
+}
+
+// --- the namer's side ---------------------------------------------------------------
+
+void LocalGameServer::RunNamer()
+{
+    for (;;) {
+        std::shared_ptr<Session> session;
+        int connection = 0;
+        {
+            std::unique_lock<std::mutex> lock(m_jobsMutex);
+            m_namingReady.wait(lock, [this] { return m_stopping || !m_naming.empty(); });
+            if (m_stopping)
+                return;
+            session = std::move(m_naming.front());
+            m_naming.pop_front();
+            connection = session->connection;
+        }
+        // A connection closed meanwhile has no ends, nor a player to name.
+        // As long as a name field of the protocol holds, whole characters.
+        sockaddr_in local{}, remote{};
+        const std::string name =
+            m_loop.Endpoints(connection, &local, &remote) ? m_accountNamer(local, remote) : std::string();
+        session->accountName = name.substr(0, WholeCharacters(name, kMaxNameBytes));
+        {
+            std::lock_guard<std::mutex> lock(m_jobsMutex);
+            m_ready.push_back(std::move(session));
+        }
+        m_jobsReady.notify_one();
+    }
 }
 
 // --- both sides --------------------------------------------------------------------
@@ -824,9 +901,10 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
     fresh.hearts = m_settings.maxHearts;
     fresh.heartTime = x.now;
     fresh.language = request.wLanguage;
-    fresh.name = x.session->accountName;
-    switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1), MayRegister(x.now))) {
-    case PlayerStore::TokenCheck::Registered: Registered(x.now); break;
+    const std::string& account = x.session->accountName;
+    fresh.name = DistinctName(openId, account, std::string());
+    switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1), MayRegister(x.now, account))) {
+    case PlayerStore::TokenCheck::Registered: Registered(x.now, account); break;
     case PlayerStore::TokenCheck::Accepted: break;
     case PlayerStore::TokenCheck::Unregistered:
         reply.nResult = kRefused;
@@ -860,20 +938,53 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
     return true;
 }
 
-bool LocalGameServer::MayRegister(int64_t now)
+bool LocalGameServer::MayRegister(int64_t now, const std::string& account)
 {
     const int64_t minute = now / 60;
     if (minute != m_accountMinute) {
         m_accountMinute = minute;
         m_accountsThisMinute = 0;
+        m_accountsOfSystemAccount.clear();
     }
-    return m_accountsThisMinute < m_settings.newAccountsPerMinute;
+    auto mine = m_accountsOfSystemAccount.find(account);
+    const uint32_t own = mine != m_accountsOfSystemAccount.end() ? mine->second : 0;
+    return own < m_settings.newAccountsPerSystemAccount && m_accountsThisMinute < m_settings.newAccountsPerMinute;
 }
 
-void LocalGameServer::Registered(int64_t now)
+void LocalGameServer::Registered(int64_t now, const std::string& account)
 {
-    if (MayRegister(now))
+    if (MayRegister(now, account)) {
         ++m_accountsThisMinute;
+        ++m_accountsOfSystemAccount[account];
+    }
+}
+
+std::string LocalGameServer::DistinctName(const std::string& openId, const std::string& account,
+                                          const std::string& current)
+{
+    if (account.empty())
+        return current;
+    PlayerIndex& index = m_store.Index();
+    auto numbered = [&](size_t n) {
+        if (n == 1)
+            return account;
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        return account.substr(0, WholeCharacters(account, kMaxNameBytes - suffix.size())) + suffix;
+    };
+    // His own name stays his while it is of this account: "root (2)" does
+    // not become "root" when the first "root" goes by another name.
+    const size_t open = current.rfind(" (");
+    const size_t held = current == account ? 1
+                        : open != std::string::npos && current.back() == ')'
+                            ? size_t(std::strtoul(current.c_str() + open + 2, nullptr, 10))
+                            : 0;
+    if (held != 0 && numbered(held) == current && !index.NameHeldByAnother(current, openId))
+        return current;
+    for (size_t n = 1;; ++n) {
+        std::string name = numbered(n);
+        if (!index.NameHeldByAnother(name, openId))
+            return name;
+    }
 }
 
 void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, EndlessInfo& endless)
@@ -1010,12 +1121,15 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
         if (record.rewardDay <= m_settings.loginReward.size())
             AddCoins(record, m_settings.loginReward[record.rewardDay - 1]);
     }
-    // The player goes by the system account he comes from this time.
-    const std::string& name = x.session->accountName;
-    if (!name.empty() && name != record.name) {
+    // The player goes by the system account he comes from this time, told
+    // apart from the other players of that account.
+    const std::string name = DistinctName(record.openId, x.session->accountName, record.name);
+    if (name != record.name) {
         record.name = name;
         changed = true;
     }
+    const bool greet = GreetNewCrowns(record, x.now);
+    changed = changed || greet;
     if (changed) {
         if (!Commit(record)) {
             reply.nResult = kRefused;
@@ -1025,8 +1139,9 @@ bool LocalGameServer::AnswerEnterGame(Exchange& x)
     }
     reply.nResult = GsResult_Success;
     reply.chHasData = 1;
-    // The client asks for the top ten (182) only when this is set.
-    reply.bValue = 1;
+    // The client asks for the top ten (182) and greets the player with his
+    // crowns only when this is set.
+    reply.bValue = greet ? 1 : 0;
     CopyText(reply.stStaticPlayer.szPlayerID, record.openId);
     CopyCut(reply.stStaticPlayer.szName, PlayerName(record.name));
     CopyCut(reply.stStaticPlayer.szIconUrl, m_settings.AvatarUrl(record.openId));
@@ -1117,9 +1232,10 @@ bool LocalGameServer::AnswerStartGame(Exchange& x)
     // Its heart may still be on its way: the spend queue sends it after an
     // order in flight, and a game's result waits for every spend.
     Session& session = *x.session;
+    // A start replaces the login's game left without a result.
+    DropGame(session);
     session.gameStarted = true;
     session.gamePaid = !session.paidGames.empty();
-    session.gameFree = false;
     if (session.gamePaid) {
         session.gameMode = session.paidGames.front();
         session.paidGames.pop_front();
@@ -1143,31 +1259,28 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     const SeasonScoreReq& request = x.request->stSeasonScoreReq;
     SeasonScoreRes& reply = x.reply->stSeasonScoreRes;
     Session& session = *x.session;
-    auto invalid = [&](const char* text) {
+    // A game has one result, counted or not: a second one finds it closed.
+    auto notCounted = [&](const char* text) {
+        DropGame(session);
         reply.nResult = kInvalidScore;
         CopyText(reply.szMessage, text);
         return true;
     };
-    // A game has one result, counted or not: a second one finds it closed.
-    // The free game of a result that does not count is the account's again.
-    bool counted = session.gameStarted && session.gamePaid && request.bMode == session.gameMode;
-    const bool free = session.gameStarted && session.gameFree;
-    session.gameStarted = false;
-    session.gameFree = false;
-    auto notCounted = [&](const char* text) {
-        if (free && !m_store.ReturnFreeGame(session.openId))
-            m_log("free game not given back: " + m_store.LastError());
-        return invalid(text);
-    };
-    if (!counted)
+    if (!session.gameStarted || !session.gamePaid || request.bMode != session.gameMode)
         return notCounted("No game of this mode was started and paid for on this connection.");
     uint32_t score = request.dwValue4;
     if (score > m_settings.scoreCap)
         return notCounted("The score is above the highest one game can reach.");
+    // The client's score stops at the cap while its links go on: below it,
+    // the combo and the stages claimed need their points.
+    const uint32_t stages = request.bMode == PlayerRecord::kQuick ? request.stSpecialData.stQuick.bCount : 0;
+    if (score < m_settings.scoreCap &&
+        (request.wValue2 > m_bounds.MostCombo(request.bMode, score) || stages > m_bounds.MostStages(score)))
+        return notCounted("The combo or the stages are beyond what this score can reach.");
+    // Until the game's record is written the game stays open: the client
+    // sends its result again.
     PlayerRecord record;
     if (!LoadPlayer(session, &record)) {
-        session.gameStarted = true; // the client tries again
-        session.gameFree = free;
         reply.nResult = kRefused;
         return true;
     }
@@ -1177,8 +1290,7 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     mode.bestCombo = std::max<uint32_t>(mode.bestCombo, request.wValue2);
     mode.plays = Saturate32(uint64_t(mode.plays) + 1);
     // A quick game lists each stage it reached.
-    if (request.bMode == PlayerRecord::kQuick)
-        mode.bestStage = std::max<uint32_t>(mode.bestStage, request.stSpecialData.stQuick.bCount);
+    mode.bestStage = std::max(mode.bestStage, stages);
     // The week's ranking counts the week's best.
     RollWeek(record, x.now);
     const uint32_t weekScoreBefore = mode.weekScore;
@@ -1196,11 +1308,10 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     AddCoins(record, score / m_settings.scorePerCoin);
     RecoverHearts(record, x.now, m_settings);
     if (!Commit(record)) {
-        session.gameStarted = true;
-        session.gameFree = free;
         reply.nResult = kRefused;
         return true;
     }
+    session.gameStarted = session.gameFree = false;
     x.applied = true;
     // By wire position (field numbers of the reply as the client reads it):
     // 2 level, 4 the game's score, 6 experience gained, 7 coins won, 8 the

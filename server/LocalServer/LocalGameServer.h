@@ -4,6 +4,7 @@
 #include "LocalServerSettings.h"
 #include "PlayerIndex.h"
 #include "PlayerStore.h"
+#include "ResultBounds.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -33,11 +34,13 @@ struct MailEntry;
 // The game server of one machine: it answers every request the client
 // sends, keeps players in a PlayerStore and listens on 127.0.0.1 only.
 //
-// Two threads: the loop's cuts packets, checks each header (magic and
+// Three threads: the loop's cuts packets, checks each header (magic and
 // version) and answers what needs no store (heartbeats and the like); the
 // store's answers the rest in arrival order per connection, the connections
 // in turn (one packet each), one transaction each, and sends each reply
-// after its commit. A slow commit holds back no answer of the loop's thread.
+// after its commit; the namer's names a connection's player once, at its
+// first login, before the store serves it. A slow commit or a slow naming
+// holds back no answer of the loop's thread.
 //
 // A connection is served once its login token (120) was accepted, and then
 // for that player alone, whatever open id later headers carry. A request
@@ -89,10 +92,12 @@ public:
     // A player is named after the system account his connection comes from
     // (this machine's owner of its socket unless set; set before Start), so
     // that two players of one machine tell their rows apart; without one,
-    // after the settings' player name.
+    // after the settings' player name. It runs on the namer's thread, once
+    // per connection, when its first login comes.
     void SetAccountNamer(AccountNamer namer);
-    // Listens on 127.0.0.1:port (0: any), then opens the state file: a port
-    // in use leaves the state file alone.
+    // Listens on 127.0.0.1:port (0: any), reads the game's scoring tables
+    // from the bundle, then opens the state file: a port in use or a table
+    // that cannot be read leaves the state file alone.
     bool Start(const std::string& statePath, uint16_t port, std::string* error);
     void Stop();
     uint16_t Port() const { return m_loop.Port(); }
@@ -111,6 +116,7 @@ public:
 
 private:
     struct Session;
+    struct Job;
     struct Exchange;
     struct Command;
     struct Friend;
@@ -120,15 +126,24 @@ private:
     static const Command& CommandFor(uint16_t cmd);
 
     // The loop's side.
-    void OnAccept(int connection) override;
     bool OnPacket(int connection, const uint8_t* data, uint32_t size) override;
     void OnStreamError(int connection, int code) override;
     void OnDrop(int connection, GsServerLoop::Drop why) override;
     void OnClose(int connection) override;
 
+    // Queues work of the connection for the store (the loop's thread).
+    void Queue(const std::shared_ptr<Session>& session, int connection, Job job);
+
     // The store's side.
     void RunStore();
-    void ServeJob(Session& session, int connection, std::vector<uint8_t>& packet);
+    void ServeJob(Session& session, int connection, Job& job);
+    // The login's started game ends without a counted result (refused,
+    // replaced by another start, or its connection closed): a free game it
+    // took is the account's again.
+    void DropGame(Session& session);
+
+    // The namer's side.
+    void RunNamer();
 
     // Both sides: each on its own Exchange.
     bool Decode(Exchange& x, int connection, const uint8_t* data, uint32_t size);
@@ -205,6 +220,9 @@ private:
     // scores; self is the asking player.
     // A player's name as others see it: his own, else the settings'.
     const std::string& PlayerName(const std::string& own) const;
+    // The name of a player or character of the index as others see it (a
+    // character's own); the settings' for none.
+    const std::string& NameShown(const PlayerIndex::Entry* entry) const;
     Friend FriendOf(PlayerIndex& index, const PlayerIndex::Entry& entry, const std::string& self, int64_t now) const;
     // The 0-based place a player or character holds in the mode's weekly
     // ranking as he sees it; none (kNoPlace) without a score this week: a
@@ -215,9 +233,18 @@ private:
     bool FriendAt(PlayerIndex& index, const std::string& self, int mode, int64_t now, size_t place,
                   Friend* out) const;
     static void SortFriends(std::vector<Friend>& friends, int mode);
-    // Whether a new account may be registered now, and counting one that was.
-    bool MayRegister(int64_t now);
-    void Registered(int64_t now);
+    // Whether the top ten greets the player at sign-in: a crown (a place of
+    // the first three of a mode's top ten) better than the one he was
+    // greeted with this week. Marks it greeted in the record.
+    bool GreetNewCrowns(PlayerRecord& record, int64_t now);
+    // Whether a new account may be registered now from a system account
+    // (empty: one that cannot be told), and counting one that was.
+    bool MayRegister(int64_t now, const std::string& account);
+    void Registered(int64_t now, const std::string& account);
+    // The name a player of a system account goes by: the account's, or
+    // "name (2)", "name (3)"... when another player or character has it; the
+    // current one while it is his. Empty account: the current name.
+    std::string DistinctName(const std::string& openId, const std::string& account, const std::string& current);
     // 1-based places of self in the mode's weekly ranking with his week's
     // score before a game and after it, 0 for none (no score, or the player
     // not listed). Worked out before the game's record is written, so that
@@ -239,7 +266,7 @@ private:
                    CSProto::CltFriendEntry& overtaken);
     void FillFriendEntry(Exchange& x, const PlayerRecord& self, const Friend& f, CSProto::CltFriendEntry& entry);
     void FillRankTrailer(const PlayerRecord& self, CSProto::GetRankListRes& reply) const;
-    static void FillMailEntry(const MailRecord& mail, CSProto::MailEntry& entry);
+    void FillMailEntry(const MailRecord& mail, CSProto::MailEntry& entry);
     // Sends a notification to the player when he is online; dropped otherwise.
     void Push(const std::string& openId, uint16_t cmd, const CSProto::GsBody& body);
 
@@ -249,12 +276,15 @@ private:
     void AddCoins(PlayerRecord& record, uint64_t coins) const;
 
     const LocalServerSettings m_settings;
+    ResultBounds m_bounds; // read at Start
     Clock m_clock;
-    // New accounts of the current minute (the store's thread alone).
+    // New accounts of the current minute, in all and by system account (the
+    // store's thread alone).
     int64_t m_accountMinute = -1;
     uint32_t m_accountsThisMinute = 0;
+    std::unordered_map<std::string, uint32_t> m_accountsOfSystemAccount;
     Log m_log;
-    AccountNamer m_accountNamer; // the loop's thread alone, once started
+    AccountNamer m_accountNamer; // the namer's thread alone, once started
     PlayerStore m_store; // the store's thread alone, once started
 
     // Sessions by connection: the loop's thread alone adds, finds and
@@ -274,8 +304,13 @@ private:
     std::mutex m_jobsMutex;
     std::condition_variable m_jobsReady;
     std::deque<std::shared_ptr<Session>> m_ready;
+    // Connections whose first login waits to be named (under the job mutex),
+    // out of the store's round until named.
+    std::condition_variable m_namingReady;
+    std::deque<std::shared_ptr<Session>> m_naming;
     bool m_stopping = false;
     std::thread m_storeThread;
+    std::thread m_namerThread;
 
     GsServerLoop m_loop; // last: stopped first, while the rest still stands
 };

@@ -8,7 +8,7 @@
 #include "LocalServerExchange.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -23,7 +23,9 @@ constexpr int64_t kWeekOffset = 4 * 86400;
 constexpr size_t kRankPageSize = 30;
 constexpr size_t kFollowedRows = 50;
 constexpr size_t kTopRows = 10;
-constexpr size_t kMostNearby = 100;
+constexpr size_t kCrowns = 3; // the places of a top ten that crown (gold, silver, bronze)
+constexpr size_t kMostNearby = 100;     // rows of the nearby list
+constexpr size_t kMostNearbyRead = 1000; // players it reads, the nearest cells' first
 constexpr size_t kMostNearbyScores = 50;
 
 // GetRankListReq's first two bytes.
@@ -51,13 +53,10 @@ constexpr uint32_t kHeartCardReadySeconds = 86400;
 // AttachmentInfo::bType of what a mail can carry.
 constexpr uint8_t kAttachCoins = 1;
 constexpr uint8_t kAttachHearts = 2;
-constexpr uint8_t kMailAttachTaken = 2; // the flag of a mail whose attachment was taken
 
 // Location fields of 176 and 180: millionths of a degree, offset so that
 // they fit unsigned.
 constexpr int64_t kDegreeOffset = 1000000000;
-constexpr double kEarthRadius = 6371000.0; // metres
-
 
 int64_t WeekOf(int64_t now)
 {
@@ -68,19 +67,6 @@ int64_t WeekOf(int64_t now)
 int64_t WeekStart(int64_t week)
 {
     return week * kSecondsPerWeek + kWeekOffset;
-}
-
-double Radians(int64_t millionths)
-{
-    return double(millionths) / 1e6 * 3.14159265358979323846 / 180.0;
-}
-
-double Distance(const PlayerRecord& a, const PlayerIndex::Entry& b)
-{
-    double la1 = Radians(a.latitude), la2 = Radians(b.latitude);
-    double dla = la2 - la1, dlo = Radians(b.longitude) - Radians(a.longitude);
-    double h = std::sin(dla / 2) * std::sin(dla / 2) + std::cos(la1) * std::cos(la2) * std::sin(dlo / 2) * std::sin(dlo / 2);
-    return 2 * kEarthRadius * std::asin(std::sqrt(std::min(1.0, h)));
 }
 
 } // namespace
@@ -124,12 +110,39 @@ size_t LocalGameServer::PlaceHeld(PlayerIndex& index, const std::string& id, int
     return index.PlaceOf(id, mode, week);
 }
 
+const std::string& LocalGameServer::NameShown(const PlayerIndex::Entry* entry) const
+{
+    if (!entry)
+        return m_settings.playerName;
+    return entry->character ? entry->name : PlayerName(entry->name);
+}
+
+bool LocalGameServer::GreetNewCrowns(PlayerRecord& record, int64_t now)
+{
+    PlayerIndex& index = m_store.Index();
+    const int64_t week = WeekOf(now);
+    if (record.greetedWeek != week) {
+        record.greetedWeek = week;
+        record.greeted = {PlayerRecord::kNoCrown, PlayerRecord::kNoCrown};
+    }
+    bool greet = false;
+    for (int m = 0; m < 2; ++m) {
+        const size_t place = PlaceHeld(index, record.openId, m, week);
+        int32_t& greeted = record.greeted[size_t(m)];
+        if (place < kCrowns && (greeted == PlayerRecord::kNoCrown || int32_t(place) < greeted)) {
+            greeted = int32_t(place);
+            greet = true;
+        }
+    }
+    return greet;
+}
+
 LocalGameServer::Friend LocalGameServer::FriendOf(PlayerIndex& index, const PlayerIndex::Entry& entry,
                                                   const std::string& self, int64_t now) const
 {
     Friend f;
     f.id = entry.id;
-    f.name = entry.character ? entry.name : PlayerName(entry.name);
+    f.name = NameShown(&entry);
     f.self = entry.id == self;
     // A player's level as his record is read (a damaged row held to the curve).
     const uint32_t level = entry.character ? entry.level : std::clamp<uint32_t>(entry.level, 1, m_settings.TopLevel());
@@ -541,8 +554,15 @@ void LocalGameServer::FillMailEntry(const MailRecord& mail, MailEntry& entry)
 {
     entry.ullMailID = mail.id;
     CopyCut(entry.szSenderID, mail.senderId);
-    CopyCut(entry.szSenderName, mail.senderName);
-    CopyCut(entry.szSenderIconUrl, mail.senderIcon);
+    if (mail.type == kMailTypePaper) {
+        // A player wrote it: he is shown as this server knows him now,
+        // whatever a paper stored before said.
+        CopyCut(entry.szSenderName, NameShown(m_store.Index().Find(mail.senderId)));
+        CopyCut(entry.szSenderIconUrl, m_settings.AvatarUrl(mail.senderId));
+    } else {
+        CopyCut(entry.szSenderName, mail.senderName);
+        CopyCut(entry.szSenderIconUrl, mail.senderIcon);
+    }
     entry.ullTime = uint64_t(mail.time);
     entry.bMailType = mail.type;
     entry.bHasRead = mail.flag;
@@ -576,18 +596,25 @@ bool LocalGameServer::AnswerSendMail(Exchange& x)
     std::memcpy(reply.szReceiverID, request.szReceiverID, sizeof(reply.szReceiverID));
     std::string receiver = FieldText(request.szReceiverID);
     PlayerRecord other;
-    // The sender is the login, whatever the request names.
-    if (receiver == x.session->openId || !m_store.Load(receiver, &other)) {
+    // The sender is the login, whatever the request names, and he goes by
+    // his name and picture on this server, never by the request's.
+    const std::string& sender = x.session->openId;
+    size_t unanswered = 0;
+    if (receiver == sender || !m_store.Load(receiver, &other) ||
+        !m_store.CountUnanswered(receiver, sender, kMailTypePaper, &unanswered)) {
+        reply.nResult = kRefused;
+        return true;
+    }
+    // A box takes a few papers of one sender until its owner answers.
+    if (unanswered >= m_settings.maxNoResponseSend) {
         reply.nResult = kRefused;
         return true;
     }
     MailRecord mail;
     mail.owner = receiver;
-    mail.senderId = x.session->openId;
-    char name[sizeof(request.szSenderName)];
-    CopyCut(name, FieldText(request.szSenderName));
-    mail.senderName = name;
-    mail.senderIcon = FieldText(request.szSenderIconUrl);
+    mail.senderId = sender;
+    mail.senderName = NameShown(m_store.Index().Find(sender));
+    mail.senderIcon = m_settings.AvatarUrl(sender);
     char text[sizeof(request.szContent)];
     CopyCut(text, FieldText(request.szContent), m_settings.paperMaxSize);
     mail.content = text;
@@ -635,7 +662,7 @@ bool LocalGameServer::AnswerMailAttachment(Exchange& x)
     MailRecord mail;
     bool found = false;
     if (!LoadPlayer(*x.session, &record) || !m_store.FindMail(record.openId, request.ullMailID, &mail, &found) ||
-        !found || mail.flag == kMailAttachTaken) {
+        !found || mail.flag == MailRecord::kAttachmentTaken) {
         reply.nResult = kRefused;
         return true;
     }
@@ -647,14 +674,14 @@ bool LocalGameServer::AnswerMailAttachment(Exchange& x)
     }
     // A mail that carried nothing but its attachment leaves the box.
     const bool remove = mail.content.empty();
-    if (!m_store.TakeAttachment(record, mail.id, kMailAttachTaken, remove)) {
+    if (!m_store.TakeAttachment(record, mail.id, MailRecord::kAttachmentTaken, remove)) {
         m_log("attachment not taken: " + m_store.LastError());
         reply.nResult = kRefused;
         return true;
     }
     x.applied = true;
     reply.nResult = GsResult_Success;
-    reply.bValue1 = kMailAttachTaken;
+    reply.bValue1 = MailRecord::kAttachmentTaken;
     reply.bValue2 = remove ? 1 : 0;
     return true;
 }
@@ -770,22 +797,24 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
         double distance;
     };
     std::vector<Near> near;
-    const PlayerIndex::Entry* own = m_store.Index().Find(self.openId);
+    PlayerIndex& index = m_store.Index();
+    const PlayerIndex::Entry* own = index.Find(self.openId);
     if (own)
-        near.push_back(Near{FriendOf(m_store.Index(), *own, self.openId, x.now), 0.0});
-    // The players who told where they are: the index in memory, no store read.
-    for (const auto& [id, entry] : m_store.Index().All()) {
-        if (entry.character || !entry.located || !self.located || id == self.openId)
-            continue;
-        const double d = Distance(self, entry);
-        if (d <= double(m_settings.nearbyRadius))
-            near.push_back(Near{FriendOf(m_store.Index(), entry, self.openId, x.now), d});
+        near.push_back(Near{FriendOf(index, *own, self.openId, x.now), 0.0});
+    // The players around him, nearest first, from the grid of places in
+    // memory: a bounded number read, a row built for each of the nearest.
+    if (self.located) {
+        const NearbyGrid::Place center{self.latitude, self.longitude};
+        for (const NearbyGrid::Near& found : index.Located().Around(center, double(m_settings.nearbyRadius),
+                                                                    kMostNearbyRead, kMostNearby)) {
+            const PlayerIndex::Entry* entry = index.Find(found.id);
+            if (!entry || entry->character || found.id == self.openId)
+                continue;
+            if (near.size() >= kMostNearby)
+                break;
+            near.push_back(Near{FriendOf(index, *entry, self.openId, x.now), found.distance});
+        }
     }
-    std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.player.id < b.player.id;
-    });
-    if (near.size() > kMostNearby)
-        near.resize(kMostNearby);
     for (size_t i = 0; i < near.size(); ++i) {
         LBSPlayer& p = reply.astPlayer[reply.bPlayerCount++];
         CopyCut(p.szPlayerID, near[i].player.id);

@@ -36,10 +36,24 @@ struct LocalGameServer::Exchange
     bool applied = false; // the request changed the player
 };
 
+// A connection's work for the store, in arrival order.
+struct LocalGameServer::Job
+{
+    enum class Kind
+    {
+        Packet,
+        NamedFirst, // the connection's first login: its player is named before it is served
+        Closed,     // the connection closed: what it left open is settled
+    };
+    Kind kind = Kind::Packet;
+    std::vector<uint8_t> packet;
+};
+
 // One connection's login. pending and paused are shared under the mutex,
 // jobs and ready under the server's job mutex; the rest belongs to the
 // thread that serves the connection: the loop's while nothing of it waits
-// for the store, the store's while something does.
+// for the store, the store's while something does (the namer's while it
+// names the player).
 struct LocalGameServer::Session
 {
     struct Remembered
@@ -56,10 +70,12 @@ struct LocalGameServer::Session
     bool paused = false;
 
     // Its packets waiting for the store, in arrival order; ready while it
-    // is in the store's round or being served there.
+    // is in the store's round, being named or being served there.
     int connection = 0;
-    std::deque<std::vector<uint8_t>> jobs;
+    std::deque<Job> jobs;
     bool ready = false;
+
+    bool namingAsked = false; // the loop's: its first login went to be named
 
     std::string openId; // empty until 120 was accepted
     std::string accountName; // the system account the connection comes from; empty when unknown

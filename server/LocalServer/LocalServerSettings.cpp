@@ -82,6 +82,7 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "loginTimeoutMs", s.loginTimeoutMs, 1000, 3600000, error) ||
         !ReadNum(doc, "idleTimeoutMs", s.idleTimeoutMs, 1000, 86400000, error) ||
         !ReadNum(doc, "newAccountsPerMinute", s.newAccountsPerMinute, 1, 1000000, error) ||
+        !ReadNum(doc, "newAccountsPerSystemAccount", s.newAccountsPerSystemAccount, 1, 1000000, error) ||
         !ReadNum(doc, "heartGiftCoolDown", s.heartGiftCoolDown, 1, u16, error) ||
         !ReadNum(doc, "focusMaxNum", s.focusMaxNum, 1, 50, error) ||
         !ReadNum(doc, "focusMinNum", s.focusMinNum, 0, 50, error) ||

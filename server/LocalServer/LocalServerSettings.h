@@ -143,8 +143,11 @@ struct LocalServerSettings
     uint32_t loginTimeoutMs = 15000; // from connect to an accepted 120
     // Since the last packet: four heartbeats, so one late beat is no loss.
     uint32_t idleTimeoutMs = 120000;
-    // Accounts registered in one minute of the server's clock; a login of
-    // a further new open id is refused until the next minute.
+    // Accounts registered in one minute of the server's clock: first from
+    // one system account of this machine (connections whose account cannot
+    // be told count as one), then in all; a login of a further new open id
+    // is refused until the next minute.
+    uint32_t newAccountsPerSystemAccount = 5;
     uint32_t newAccountsPerMinute = 60;
 
     bool Load(const std::string& path, std::string* error);

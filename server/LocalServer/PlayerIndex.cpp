@@ -25,23 +25,51 @@ PlayerIndex::Key PlayerIndex::KeyOf(const Entry& entry, int mode) const
     return Key{m.weekScore, m.prevWeekScore != 0, entry.id};
 }
 
-void PlayerIndex::Insert(const Entry& entry)
+void PlayerIndex::Rank(const Entry& entry)
 {
     for (int mode = 0; mode < 2; ++mode)
         m_orders[size_t(mode)].insert(KeyOf(entry, mode));
+}
+
+void PlayerIndex::Insert(const Entry& entry)
+{
+    Rank(entry);
+    if (!entry.name.empty())
+        m_holders.emplace(entry.name, entry.id);
+    if (entry.located)
+        m_located.Put(entry.id, NearbyGrid::Place{entry.latitude, entry.longitude});
 }
 
 void PlayerIndex::Erase(const Entry& entry)
 {
     for (int mode = 0; mode < 2; ++mode)
         m_orders[size_t(mode)].erase(KeyOf(entry, mode));
+    auto [first, last] = m_holders.equal_range(entry.name);
+    for (auto holder = first; holder != last; ++holder) {
+        if (holder->second == entry.id) {
+            m_holders.erase(holder);
+            break;
+        }
+    }
+    m_located.Remove(entry.id);
 }
 
 void PlayerIndex::Clear()
 {
     m_entries.clear();
+    m_holders.clear();
+    m_located.Clear();
     for (Order& order : m_orders)
         order.clear();
+}
+
+bool PlayerIndex::NameHeldByAnother(const std::string& name, const std::string& id) const
+{
+    auto [first, last] = m_holders.equal_range(name);
+    for (auto holder = first; holder != last; ++holder)
+        if (holder->second != id)
+            return true;
+    return false;
 }
 
 void PlayerIndex::Put(const PlayerRecord& record)
@@ -89,7 +117,7 @@ void PlayerIndex::SetWeek(int64_t week)
     for (Order& order : m_orders)
         order.clear();
     for (const auto& [id, entry] : m_entries)
-        Insert(entry);
+        Rank(entry);
 }
 
 size_t PlayerIndex::Ahead(int mode, uint32_t score, bool lastWeek) const

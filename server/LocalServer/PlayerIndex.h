@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NearbyGrid.h"
 #include "PlayerStore.h"
 
 #include <ext/pb_ds/assoc_container.hpp>
@@ -27,9 +28,10 @@ struct PlayerIndexEntry
 
 // What the rankings, the nearby list and the stranger look-ups read of every
 // player and character, kept in memory and ordered by each mode's weekly
-// score, so that a request reads a page of it and never walks every player:
-// a place, a row at a place, a page, all in O(log n) whatever the number of
-// players. The store fills it at Open and puts each record it writes after
+// score, and the located players in a grid of places, so that a request
+// reads a page of it and never walks every player: a place, a row at a
+// place, a page, all in O(log n) whatever the number of players, and the
+// players around a place. The store fills it at Open and puts each record it writes after
 // the commit, and fills it again when another connection changed the file;
 // the week's turn re-keys it once, at the first question of the new week.
 // One thread at a time, as the store.
@@ -49,6 +51,11 @@ public:
     size_t Size() const { return m_entries.size(); }
     const Entry* Find(const std::string& id) const;
     const Entries& All() const { return m_entries; }
+    // Whether a player or character other than id goes by this name (a
+    // player's own, not the settings' name of the unnamed).
+    bool NameHeldByAnother(const std::string& name, const std::string& id) const;
+    // The players located where they last told.
+    const NearbyGrid& Located() const { return m_located; }
 
     // The ranking of a mode as `viewer` sees it in `week`: this week's score,
     // then a score last week, then the viewer himself, then the ids' bytes.
@@ -78,6 +85,8 @@ private:
                                    __gnu_pbds::tree_order_statistics_node_update>;
 
     Key KeyOf(const Entry& entry, int mode) const;
+    // Its keys in each mode's order.
+    void Rank(const Entry& entry);
     void Insert(const Entry& entry);
     void Erase(const Entry& entry);
     void SetWeek(int64_t week);
@@ -85,6 +94,8 @@ private:
     size_t Ahead(int mode, uint32_t score, bool lastWeek) const;
 
     Entries m_entries;
+    std::unordered_multimap<std::string, std::string> m_holders; // name -> ids that go by it
+    NearbyGrid m_located;
     std::array<Order, 2> m_orders;
     int64_t m_week = 0; // the week the orders' keys are of
 };

@@ -14,68 +14,90 @@
 
 namespace {
 
-// 1: players, records, items. 2: the social tables below. 3: the wallet,
-// the social-space shares and the store receipts. 4: the free games taken.
-// 5: the honours (each mode's best stage and medals) and the names.
-// An older file gains the tables it lacks at Open (every one is new, so
-// creating them is the upgrade); a player without a wallet row has not been
-// given diamonds yet, one without a free game row has not taken it, one
-// without honours has reached no stage and won no medal yet, and one without
-// a name goes by the settings' until he comes again.
-constexpr int kSchemaVersion = 5;
+// The state file's version: a file of an older one gains the tables it
+// lacks at Open (every one is new, so creating them is the upgrade). A
+// player without a wallet row has not been given diamonds yet, one without a
+// free game row has not taken it, one without honours has reached no stage
+// and won no medal yet, one without a name goes by the settings' until he
+// comes again, and one without a greeting has been greeted with no crown.
+constexpr int kSchemaVersion = 6;
 
-const char* const kSchema = "CREATE TABLE IF NOT EXISTS players("
-                            " open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
-                            " level INTEGER NOT NULL, exp INTEGER NOT NULL, coins INTEGER NOT NULL,"
-                            " hearts INTEGER NOT NULL, heart_time INTEGER NOT NULL,"
-                            " toggles INTEGER NOT NULL, language INTEGER NOT NULL,"
-                            " reward_day INTEGER NOT NULL, last_login_day INTEGER NOT NULL,"
-                            " last_ticket INTEGER NOT NULL);"
-                            "CREATE TABLE IF NOT EXISTS records("
-                            " open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
-                            " last_score INTEGER NOT NULL, best_score INTEGER NOT NULL,"
-                            " best_combo INTEGER NOT NULL, plays INTEGER NOT NULL,"
-                            " PRIMARY KEY(open_id, mode));"
-                            "CREATE TABLE IF NOT EXISTS items("
-                            " open_id TEXT NOT NULL, item_type INTEGER NOT NULL, count INTEGER NOT NULL,"
-                            " PRIMARY KEY(open_id, item_type));"
-                            "CREATE TABLE IF NOT EXISTS weekly("
-                            " open_id TEXT NOT NULL, mode INTEGER NOT NULL, week INTEGER NOT NULL,"
-                            " score INTEGER NOT NULL, prev_score INTEGER NOT NULL, PRIMARY KEY(open_id, mode));"
-                            "CREATE TABLE IF NOT EXISTS social("
-                            " open_id TEXT PRIMARY KEY, follow_state INTEGER NOT NULL, located INTEGER NOT NULL,"
-                            " latitude INTEGER NOT NULL, longitude INTEGER NOT NULL,"
-                            " shares_used INTEGER NOT NULL, share_day INTEGER NOT NULL);"
-                            "CREATE TABLE IF NOT EXISTS follows("
-                            " open_id TEXT NOT NULL, friend_id TEXT NOT NULL, position INTEGER NOT NULL,"
-                            " PRIMARY KEY(open_id, friend_id));"
-                            "CREATE TABLE IF NOT EXISTS mails("
-                            " id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL, sender_id TEXT NOT NULL,"
-                            " sender_name TEXT NOT NULL, sender_icon TEXT NOT NULL, content TEXT NOT NULL,"
-                            " time INTEGER NOT NULL, type INTEGER NOT NULL, flag INTEGER NOT NULL,"
-                            " attach_type INTEGER NOT NULL, attach_count INTEGER NOT NULL);"
-                            "CREATE INDEX IF NOT EXISTS mails_owner ON mails(owner, id);"
-                            "CREATE TABLE IF NOT EXISTS hearts("
-                            " id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL, sender TEXT NOT NULL,"
-                            " time INTEGER NOT NULL);"
-                            "CREATE INDEX IF NOT EXISTS hearts_owner ON hearts(owner, id);"
-                            "CREATE TABLE IF NOT EXISTS gifts("
-                            " giver TEXT NOT NULL, receiver TEXT NOT NULL, time INTEGER NOT NULL,"
-                            " PRIMARY KEY(giver, receiver));"
-                            "CREATE TABLE IF NOT EXISTS wallet("
-                            " open_id TEXT PRIMARY KEY, diamonds INTEGER NOT NULL,"
-                            " arbor_used INTEGER NOT NULL, arbor_day INTEGER NOT NULL);"
-                            "CREATE TABLE IF NOT EXISTS receipts("
-                            " open_id TEXT NOT NULL, transaction_id TEXT NOT NULL, product_id TEXT NOT NULL,"
-                            " time INTEGER NOT NULL, PRIMARY KEY(open_id, transaction_id));"
-                            "CREATE TABLE IF NOT EXISTS free_games("
-                            " open_id TEXT PRIMARY KEY, time INTEGER NOT NULL);"
-                            "CREATE TABLE IF NOT EXISTS honours("
-                            " open_id TEXT NOT NULL, mode INTEGER NOT NULL, best_stage INTEGER NOT NULL,"
-                            " gold INTEGER NOT NULL, silver INTEGER NOT NULL, bronze INTEGER NOT NULL,"
-                            " PRIMARY KEY(open_id, mode));"
-                            "CREATE TABLE IF NOT EXISTS names("
-                            " open_id TEXT PRIMARY KEY, name TEXT NOT NULL);";
+// Each table and index of the state file, under the version that brought it.
+struct SchemaPart
+{
+    const char* name;
+    const char* sql;
+};
+const SchemaPart kSchema[] = {
+    // Version 1.
+    {"players",
+     "CREATE TABLE IF NOT EXISTS players(open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
+     " level INTEGER NOT NULL, exp INTEGER NOT NULL, coins INTEGER NOT NULL,"
+     " hearts INTEGER NOT NULL, heart_time INTEGER NOT NULL, toggles INTEGER NOT NULL, language INTEGER NOT NULL,"
+     " reward_day INTEGER NOT NULL, last_login_day INTEGER NOT NULL, last_ticket INTEGER NOT NULL)"},
+    {"records",
+     "CREATE TABLE IF NOT EXISTS records(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
+     " last_score INTEGER NOT NULL, best_score INTEGER NOT NULL, best_combo INTEGER NOT NULL,"
+     " plays INTEGER NOT NULL, PRIMARY KEY(open_id, mode))"},
+    {"items",
+     "CREATE TABLE IF NOT EXISTS items(open_id TEXT NOT NULL, item_type INTEGER NOT NULL,"
+     " count INTEGER NOT NULL, PRIMARY KEY(open_id, item_type))"},
+    // Version 2.
+    {"weekly",
+     "CREATE TABLE IF NOT EXISTS weekly(open_id TEXT NOT NULL, mode INTEGER NOT NULL, week INTEGER NOT NULL,"
+     " score INTEGER NOT NULL, prev_score INTEGER NOT NULL, PRIMARY KEY(open_id, mode))"},
+    {"social",
+     "CREATE TABLE IF NOT EXISTS social(open_id TEXT PRIMARY KEY, follow_state INTEGER NOT NULL,"
+     " located INTEGER NOT NULL, latitude INTEGER NOT NULL, longitude INTEGER NOT NULL,"
+     " shares_used INTEGER NOT NULL, share_day INTEGER NOT NULL)"},
+    {"follows",
+     "CREATE TABLE IF NOT EXISTS follows(open_id TEXT NOT NULL, friend_id TEXT NOT NULL,"
+     " position INTEGER NOT NULL, PRIMARY KEY(open_id, friend_id))"},
+    {"mails",
+     "CREATE TABLE IF NOT EXISTS mails(id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL,"
+     " sender_id TEXT NOT NULL, sender_name TEXT NOT NULL, sender_icon TEXT NOT NULL, content TEXT NOT NULL,"
+     " time INTEGER NOT NULL, type INTEGER NOT NULL, flag INTEGER NOT NULL,"
+     " attach_type INTEGER NOT NULL, attach_count INTEGER NOT NULL)"},
+    {"mails_owner", "CREATE INDEX IF NOT EXISTS mails_owner ON mails(owner, id)"},
+    {"hearts",
+     "CREATE TABLE IF NOT EXISTS hearts(id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL,"
+     " sender TEXT NOT NULL, time INTEGER NOT NULL)"},
+    {"hearts_owner", "CREATE INDEX IF NOT EXISTS hearts_owner ON hearts(owner, id)"},
+    {"gifts",
+     "CREATE TABLE IF NOT EXISTS gifts(giver TEXT NOT NULL, receiver TEXT NOT NULL, time INTEGER NOT NULL,"
+     " PRIMARY KEY(giver, receiver))"},
+    // Version 3.
+    {"wallet",
+     "CREATE TABLE IF NOT EXISTS wallet(open_id TEXT PRIMARY KEY, diamonds INTEGER NOT NULL,"
+     " arbor_used INTEGER NOT NULL, arbor_day INTEGER NOT NULL)"},
+    {"receipts",
+     "CREATE TABLE IF NOT EXISTS receipts(open_id TEXT NOT NULL, transaction_id TEXT NOT NULL,"
+     " product_id TEXT NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(open_id, transaction_id))"},
+    // Version 4.
+    {"free_games", "CREATE TABLE IF NOT EXISTS free_games(open_id TEXT PRIMARY KEY, time INTEGER NOT NULL)"},
+    // Version 5.
+    {"honours",
+     "CREATE TABLE IF NOT EXISTS honours(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
+     " best_stage INTEGER NOT NULL, gold INTEGER NOT NULL, silver INTEGER NOT NULL, bronze INTEGER NOT NULL,"
+     " PRIMARY KEY(open_id, mode))"},
+    {"names", "CREATE TABLE IF NOT EXISTS names(open_id TEXT PRIMARY KEY, name TEXT NOT NULL)"},
+    // Version 6.
+    {"greetings",
+     "CREATE TABLE IF NOT EXISTS greetings(open_id TEXT PRIMARY KEY, week INTEGER NOT NULL,"
+     " quick INTEGER NOT NULL, endless INTEGER NOT NULL)"},
+};
+
+// A table of the server's, or of SQLite's own (sqlite_sequence of the
+// counted ids, the statistics of an ANALYZE).
+bool OurTable(const std::string& name)
+{
+    if (name.rfind("sqlite_", 0) == 0)
+        return true;
+    for (const SchemaPart& part : kSchema)
+        if (name == part.name && std::strncmp(part.sql, "CREATE TABLE", 12) == 0)
+            return true;
+    return false;
+}
 
 struct StmtDeleter
 {
@@ -181,13 +203,13 @@ struct PlayerStore::Statements
     Stmt findToken, insertPlayer;
     Stmt loadPlayer, loadModes, loadItems;
     Stmt updatePlayer, saveMode, clearItems, insertItem;
-    Stmt loadHonours, saveHonours, loadName, saveName;
+    Stmt loadHonours, saveHonours, loadName, saveName, loadGreeting, saveGreeting;
     Stmt loadWeekly, saveWeekly, loadSocial, saveSocial, loadFollows, clearFollows, insertFollow;
     Stmt listPlayers;
-    Stmt insertMail, trimMails, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
+    Stmt insertMail, trimMails, countUnanswered, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
     Stmt saveGift, findGift, insertHeart, trimHearts, listHearts, deleteHeart;
     Stmt loadWallet, saveWallet, findReceipt, insertReceipt;
-    Stmt takeFreeGame, returnFreeGame;
+    Stmt takeFreeGame, returnFreeGame, returnOpenFreeGames;
     Stmt dataVersion;
 };
 
@@ -262,6 +284,26 @@ bool PlayerStore::Open(const std::string& path, std::string* error)
         Close();
         return false;
     }
+    // Another program's file is not taken over: what it holds besides the
+    // server's tables (an administrator's indexes aside) is named.
+    std::string foreign;
+    {
+        Stmt list = PrepareOne(m_db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger')"
+                                     " ORDER BY type, name");
+        while (list && sqlite3_step(list.get()) == SQLITE_ROW) {
+            const std::string type = ColumnText(list.get(), 0), name = ColumnText(list.get(), 1);
+            // The server makes no view and no trigger.
+            if (type != "table" || !OurTable(name))
+                foreign += (foreign.empty() ? "" : ", ") + type + " " + name;
+        }
+        if (!list)
+            foreign = "a schema that cannot be read";
+    }
+    if (!foreign.empty()) {
+        *error = path + " holds what this server did not make (" + foreign + "); it is left as it is";
+        Close();
+        return false;
+    }
     if (!exists || (st.st_mode & 0777) != 0600)
         chmod(path.c_str(), 0600);
     // WAL with NORMAL: a commit survives the process being killed, and a
@@ -273,7 +315,10 @@ bool PlayerStore::Open(const std::string& path, std::string* error)
         Close();
         return false;
     }
-    if (!Exec(kSchema) || !Exec(setVersion.c_str()) || !Exec("COMMIT")) {
+    bool made = true;
+    for (const SchemaPart& part : kSchema)
+        made = made && Exec(part.sql);
+    if (!made || !Exec(setVersion.c_str()) || !Exec("COMMIT")) {
         *error = path + ": cannot write the schema: " + m_error;
         Exec("ROLLBACK");
         Close();
@@ -374,6 +419,9 @@ bool PlayerStore::Prepare()
                                    " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"},
         {&Statements::loadName, "SELECT name FROM names WHERE open_id = ?1"},
         {&Statements::saveName, "INSERT OR REPLACE INTO names(open_id, name) VALUES(?1, ?2)"},
+        {&Statements::loadGreeting, "SELECT week, quick, endless FROM greetings WHERE open_id = ?1"},
+        {&Statements::saveGreeting, "INSERT OR REPLACE INTO greetings(open_id, week, quick, endless)"
+                                    " VALUES(?1, ?2, ?3, ?4)"},
         {&Statements::loadWeekly, "SELECT mode, week, score, prev_score FROM weekly WHERE open_id = ?1"},
         {&Statements::saveWeekly, "INSERT OR REPLACE INTO weekly(open_id, mode, week, score, prev_score)"
                                   " VALUES(?1, ?2, ?3, ?4, ?5)"},
@@ -387,8 +435,16 @@ bool PlayerStore::Prepare()
         {&Statements::listPlayers, "SELECT open_id FROM players ORDER BY open_id"},
         {&Statements::insertMail, "INSERT INTO mails(owner, sender_id, sender_name, sender_icon, content, time, type,"
                                   " flag, attach_type, attach_count) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"},
-        {&Statements::trimMails, "DELETE FROM mails WHERE owner = ?1 AND id NOT IN"
-                                 " (SELECT id FROM mails WHERE owner = ?1 ORDER BY id DESC LIMIT ?2)"},
+        // ?3: the flag of a taken attachment. The waiting ones stay and
+        // leave the others the rest of keep.
+        {&Statements::trimMails,
+         "DELETE FROM mails WHERE owner = ?1 AND NOT (attach_type != 0 AND attach_count != 0 AND flag != ?3)"
+         " AND id NOT IN (SELECT id FROM mails WHERE owner = ?1"
+         " AND NOT (attach_type != 0 AND attach_count != 0 AND flag != ?3) ORDER BY id DESC LIMIT max(0, ?2 -"
+         " (SELECT COUNT(*) FROM mails WHERE owner = ?1 AND attach_type != 0 AND attach_count != 0 AND flag != ?3)))"},
+        {&Statements::countUnanswered,
+         "SELECT COUNT(*) FROM mails WHERE owner = ?1 AND sender_id = ?2 AND type = ?3 AND id >"
+         " COALESCE((SELECT MAX(id) FROM mails WHERE owner = ?2 AND sender_id = ?1 AND type = ?3), 0)"},
         {&Statements::listMails, "SELECT id, sender_id, sender_name, sender_icon, content, time, type, flag,"
                                  " attach_type, attach_count, owner FROM mails WHERE owner = ?1"
                                  " ORDER BY id DESC LIMIT ?2"},
@@ -412,6 +468,8 @@ bool PlayerStore::Prepare()
                                      " VALUES(?1, ?2, ?3, ?4)"},
         {&Statements::takeFreeGame, "INSERT OR IGNORE INTO free_games(open_id, time) VALUES(?1, ?2)"},
         {&Statements::returnFreeGame, "DELETE FROM free_games WHERE open_id = ?1"},
+        {&Statements::returnOpenFreeGames, "DELETE FROM free_games WHERE open_id NOT IN"
+                                           " (SELECT open_id FROM records WHERE plays > 0)"},
         {&Statements::dataVersion, "PRAGMA data_version"},
     };
     for (const Entry& entry : entries) {
@@ -525,6 +583,15 @@ bool PlayerStore::Load(const std::string& openId, PlayerRecord* out)
             record.name = ColumnText(*name, 0);
     }
     {
+        Use greeting(s.loadGreeting);
+        BindText(*greeting, 1, openId);
+        if (sqlite3_step(*greeting) == SQLITE_ROW) {
+            record.greetedWeek = ColumnIn(*greeting, 0, -1, PlayerRecord::kLatestSecond / (7 * 86400));
+            for (int mode = 0; mode < 2; ++mode)
+                record.greeted[size_t(mode)] = int32_t(ColumnIn(*greeting, 1 + mode, PlayerRecord::kNoCrown, 2));
+        }
+    }
+    {
         Use honours(s.loadHonours);
         BindText(*honours, 1, openId);
         while (sqlite3_step(*honours) == SQLITE_ROW) {
@@ -632,6 +699,15 @@ bool PlayerStore::WriteRecord(const PlayerRecord& r)
         BindText(*name, 2, r.name);
         if (sqlite3_step(*name) != SQLITE_DONE)
             return Fail("cannot write the name");
+    }
+    {
+        Use greeting(s.saveGreeting);
+        BindText(*greeting, 1, r.openId);
+        sqlite3_bind_int64(*greeting, 2, r.greetedWeek);
+        sqlite3_bind_int(*greeting, 3, r.greeted[0]);
+        sqlite3_bind_int(*greeting, 4, r.greeted[1]);
+        if (sqlite3_step(*greeting) != SQLITE_DONE)
+            return Fail("cannot write the greeting");
     }
     for (int i = 0; i < 2; ++i) {
         const PlayerRecord::Mode& m = r.modes[size_t(i)];
@@ -826,10 +902,25 @@ bool PlayerStore::AddMail(MailRecord& mail, size_t keep)
         Use trim(s.trimMails);
         BindText(*trim, 1, mail.owner);
         sqlite3_bind_int64(*trim, 2, sqlite3_int64(keep));
+        sqlite3_bind_int(*trim, 3, MailRecord::kAttachmentTaken);
         if (sqlite3_step(*trim) != SQLITE_DONE)
             return Fail("cannot trim the mails");
     }
     return tx.Commit() || Fail("cannot commit");
+}
+
+bool PlayerStore::CountUnanswered(const std::string& owner, const std::string& sender, uint8_t type, size_t* count)
+{
+    if (!m_db)
+        return false;
+    Use find(m_stmt->countUnanswered);
+    BindText(*find, 1, owner);
+    BindText(*find, 2, sender);
+    sqlite3_bind_int(*find, 3, type);
+    if (sqlite3_step(*find) != SQLITE_ROW)
+        return Fail("cannot count the unanswered mails");
+    *count = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(*find, 0)));
+    return true;
 }
 
 bool PlayerStore::ListMails(const std::string& owner, size_t limit, std::vector<MailRecord>* out)
@@ -1024,4 +1115,11 @@ bool PlayerStore::ReturnFreeGame(const std::string& openId)
     Use give(m_stmt->returnFreeGame);
     BindText(*give, 1, openId);
     return sqlite3_step(*give) == SQLITE_DONE || Fail("cannot give the free game back");
+}
+
+bool PlayerStore::ReturnFreeGamesLeftOpen()
+{
+    if (!m_db)
+        return false;
+    return StepOnce(m_stmt->returnOpenFreeGames) == SQLITE_DONE || Fail("cannot give the free games back");
 }

@@ -82,11 +82,20 @@ struct PlayerRecord
     bool hasWallet = false;
     uint32_t arborUsed = 0; // social-space shares made on arborDay
     int64_t arborDay = -1;
+    // The crowns (each mode's place, 0 to 2, among the first three of its
+    // top ten; kNoCrown for none) the top ten greeted him with at sign-in
+    // in greetedWeek.
+    static constexpr int32_t kNoCrown = -1;
+    int64_t greetedWeek = -1;
+    std::array<int32_t, 2> greeted = {kNoCrown, kNoCrown};
 };
 
 // A mail or a paper in its receiver's box.
 struct MailRecord
 {
+    // The flag of a mail whose attachment was taken.
+    static constexpr uint8_t kAttachmentTaken = 2;
+
     uint64_t id = 0; // given by the store, rising
     std::string owner;
     std::string senderId;
@@ -164,9 +173,17 @@ public:
     // game and has not taken it before; given back when it did not count.
     FreeGame TakeFreeGame(const PlayerRecord& player, int64_t time);
     bool ReturnFreeGame(const std::string& openId);
+    // Every free game taken by an account that has finished no game: at the
+    // server's start no game is in flight, so none of them was played.
+    bool ReturnFreeGamesLeftOpen();
 
-    // Adds a mail (its id set) and drops the owner's oldest past keep.
+    // Adds a mail (its id set) and drops the owner's oldest past keep. A
+    // mail whose attachment waits is never dropped: it counts toward keep,
+    // and the oldest of the others go first.
     bool AddMail(MailRecord& mail, size_t keep);
+    // Mails of a type from sender in owner's box that came after owner's
+    // last one of that type to sender: the ones he has not answered.
+    bool CountUnanswered(const std::string& owner, const std::string& sender, uint8_t type, size_t* count);
     // The owner's mails, newest first, at most limit.
     bool ListMails(const std::string& owner, size_t limit, std::vector<MailRecord>* out);
     // False when the owner has no such mail (found false) or the store failed.

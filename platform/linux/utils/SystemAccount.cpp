@@ -1,40 +1,40 @@
 #include "SystemAccount.h"
 
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr const char* kTcpListing = "/proc/net/tcp";
-// The listing of a busy machine stays far below this.
-constexpr std::streamsize kMaxListing = 16 * 1024 * 1024;
+// The kernel answers at once; a reply later than this is not coming.
+constexpr int kReplyWaitMs = 1000;
 
-// "0100007F:1F90": the address as the kernel prints its 32 bits (the bytes
-// of sin_addr read as one native integer) and the port in host order.
-bool ReadEndpoint(const std::string& text, uint32_t* address, uint16_t* port)
+// A netlink socket, closed with its scope.
+class DiagSocket
 {
-    if (text.size() != 13 || text[8] != ':')
-        return false;
-    const std::string addressDigits = text.substr(0, 8);
-    const std::string portDigits = text.substr(9);
-    char* end = nullptr;
-    const unsigned long a = std::strtoul(addressDigits.c_str(), &end, 16);
-    if (*end != '\0')
-        return false;
-    const unsigned long p = std::strtoul(portDigits.c_str(), &end, 16);
-    if (*end != '\0')
-        return false;
-    *address = uint32_t(a);
-    *port = uint16_t(p);
-    return true;
-}
+public:
+    DiagSocket() : m_fd(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG)) {}
+    ~DiagSocket()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    DiagSocket(const DiagSocket&) = delete;
+    DiagSocket& operator=(const DiagSocket&) = delete;
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -61,42 +61,58 @@ std::string SystemAccount::NameOfUser(uid_t uid)
     return NameOf(found);
 }
 
-bool SystemAccount::TcpSocketOwner(const std::string& listing, const sockaddr_in& local, const sockaddr_in& remote,
-                                   uid_t* uid)
-{
-    std::istringstream lines(listing);
-    std::string line;
-    std::getline(lines, line); // the heading
-    while (std::getline(lines, line)) {
-        // sl local_address rem_address st tx:rx tr:when retrnsmt uid ...
-        std::istringstream fields(line);
-        std::string slot, ownEnd, otherEnd, state, queues, timer, retransmits;
-        unsigned long owner = 0;
-        if (!(fields >> slot >> ownEnd >> otherEnd >> state >> queues >> timer >> retransmits >> owner))
-            continue;
-        uint32_t ownAddress = 0, otherAddress = 0;
-        uint16_t ownPort = 0, otherPort = 0;
-        if (!ReadEndpoint(ownEnd, &ownAddress, &ownPort) || !ReadEndpoint(otherEnd, &otherAddress, &otherPort))
-            continue;
-        if (ownAddress == local.sin_addr.s_addr && ownPort == ntohs(local.sin_port) &&
-            otherAddress == remote.sin_addr.s_addr && otherPort == ntohs(remote.sin_port)) {
-            *uid = uid_t(owner);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool SystemAccount::TcpSocketOwner(const sockaddr_in& local, const sockaddr_in& remote, uid_t* uid)
 {
-    std::ifstream in(kTcpListing);
-    if (!in)
+    DiagSocket diag;
+    if (diag.Fd() < 0)
         return false;
-    std::string listing;
-    std::vector<char> chunk(65536);
-    while (in && std::streamsize(listing.size()) < kMaxListing) {
-        in.read(chunk.data(), std::streamsize(chunk.size()));
-        listing.append(chunk.data(), size_t(in.gcount()));
-    }
-    return TcpSocketOwner(listing, local, remote, uid);
+    timeval wait{};
+    wait.tv_sec = kReplyWaitMs / 1000;
+    wait.tv_usec = (kReplyWaitMs % 1000) * 1000;
+    setsockopt(diag.Fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+
+    // Without NLM_F_DUMP the kernel looks the one socket up by its four
+    // ends instead of listing them all.
+    struct
+    {
+        nlmsghdr head;
+        inet_diag_req_v2 body;
+    } request{};
+    constexpr uint32_t kSequence = 1;
+    request.head.nlmsg_len = sizeof(request);
+    request.head.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    request.head.nlmsg_flags = NLM_F_REQUEST;
+    request.head.nlmsg_seq = kSequence;
+    request.body.sdiag_family = AF_INET;
+    request.body.sdiag_protocol = IPPROTO_TCP;
+    request.body.idiag_states = ~0u;
+    request.body.id.idiag_sport = local.sin_port;
+    request.body.id.idiag_dport = remote.sin_port;
+    request.body.id.idiag_src[0] = local.sin_addr.s_addr;
+    request.body.id.idiag_dst[0] = remote.sin_addr.s_addr;
+    request.body.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    request.body.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (sendto(diag.Fd(), &request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel)) !=
+        ssize_t(sizeof(request)))
+        return false;
+
+    alignas(nlmsghdr) uint8_t reply[8192];
+    sockaddr_nl from{};
+    socklen_t fromSize = sizeof(from);
+    ssize_t got = recvfrom(diag.Fd(), reply, sizeof(reply), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+    // Only the kernel's answer counts (port id 0), and only to this request.
+    if (got < 0 || fromSize != sizeof(from) || from.nl_pid != 0)
+        return false;
+    const auto* head = reinterpret_cast<const nlmsghdr*>(reply);
+    if (!NLMSG_OK(head, size_t(got)) || head->nlmsg_seq != kSequence || head->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+        head->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+        return false;
+    const auto* socketInfo = static_cast<const inet_diag_msg*>(NLMSG_DATA(head));
+    if (socketInfo->id.idiag_sport != local.sin_port || socketInfo->id.idiag_dport != remote.sin_port ||
+        socketInfo->id.idiag_src[0] != local.sin_addr.s_addr || socketInfo->id.idiag_dst[0] != remote.sin_addr.s_addr)
+        return false;
+    *uid = uid_t(socketInfo->idiag_uid);
+    return true;
 }

@@ -17,11 +17,11 @@ std::string NameOf(const passwd* entry);
 // The same for the account of a user id, as the system lists it.
 std::string NameOfUser(uid_t uid);
 
-// The owner of the TCP socket bound at `local` and connected to `remote`
-// (IPv4), from a listing in the form of /proc/net/tcp; false when the
-// listing does not hold that socket.
-bool TcpSocketOwner(const std::string& listing, const sockaddr_in& local, const sockaddr_in& remote, uid_t* uid);
-// The same from this machine's listing.
+// The owner of this machine's TCP socket bound at `local` and connected to
+// `remote` (IPv4). The kernel is asked for that one socket by its four ends
+// (a socket-diagnostics query, as `ss` makes), so the cost does not grow
+// with the sockets the machine holds. False when no such socket exists or
+// the kernel does not answer.
 bool TcpSocketOwner(const sockaddr_in& local, const sockaddr_in& remote, uid_t* uid);
 
 } // namespace SystemAccount

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
 
 using namespace CSProto;
@@ -241,4 +243,59 @@ TEST_F(LocalServerAbuse, NewAccountsAreBoundedPerMinute)
     EXPECT_EQ(LocalGameServer::kRefused, login("N5").nResult) << "the same minute";
     now += 1;
     EXPECT_EQ(0, login("N4").nResult) << "the next minute";
+}
+
+// New accounts are bounded per system account first, then in all: one
+// account of this machine registers its allowance of the minute and is
+// refused past it, while another account registers until the server-wide
+// bound; a known player logs in as ever, and the next minute registers
+// again.
+TEST_F(LocalServerAbuse, NewAccountsAreBoundedPerSystemAccountThenInAll)
+{
+    std::mutex mutex;
+    std::string account;
+    namer = [&](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return account;
+    };
+    settings.newAccountsPerSystemAccount = 5;
+    settings.newAccountsPerMinute = 8;
+    RestartServer();
+    now = (now.load() / 60) * 60; // the start of a minute
+    auto login = [&](const std::string& from, const std::string& id) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            account = from;
+        }
+        RawGameClient client;
+        client.openId = id;
+        EXPECT_TRUE(client.Connect(server->Port()));
+        auto reply = client.Login("TOKEN-" + id);
+        return reply ? reply->stBody.stAccountLoginRes : AccountLoginRes{};
+    };
+    struct Case
+    {
+        const char* account;
+        const char* id;
+        bool accepted;
+    } cases[] = {
+        {"ann", "A1", true},  {"ann", "A2", true},  {"ann", "A3", true},  {"ann", "A4", true},
+        {"ann", "A5", true},  {"ann", "A6", false}, // past the account's five
+        {"bob", "B1", true},  {"bob", "B2", true},  {"bob", "B3", true},
+        {"cy", "C1", false},                        // past the server's eight
+        {"ann", "A1", true},                        // a known player
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.account) + " " + c.id);
+        const AccountLoginRes reply = login(c.account, c.id);
+        if (c.accepted) {
+            EXPECT_EQ(0, reply.nResult);
+        } else {
+            EXPECT_EQ(LocalGameServer::kRefused, reply.nResult);
+            EXPECT_NE('\0', reply.szMessage[0]) << "the login page shows why";
+        }
+    }
+    EXPECT_EQ("0|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM players WHERE open_id IN ('A6', 'C1')"}));
+    now += 60;
+    EXPECT_EQ(0, login("ann", "A6").nResult) << "the next minute";
 }

@@ -3,8 +3,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <limits>
+#include <thread>
 
 using namespace CSProto;
 
@@ -216,37 +219,237 @@ TEST_F(LocalServerAppliedOnce, TheFreeGameIsTakenOncePerAccountAcrossLogins)
     EXPECT_EQ(LocalGameServer::kInvalidScore, again->stBody.stSeasonScoreRes.nResult);
 }
 
+namespace {
+
+// Free games taken by the account and not given back, as the state file has them.
+std::string FreeGamesTaken(const std::string& path, const std::string& openId)
+{
+    return StateSnapshot(path, {("SELECT COUNT(*) FROM free_games WHERE open_id = '" + openId + "'").c_str()});
+}
+
+// Waits (up to twenty seconds) until the state file has the account's free game back.
+bool FreeGameBack(const std::string& path, const std::string& openId)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (FreeGamesTaken(path, openId) != "0|\n") {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+} // namespace
+
+// A free game whose game ends without a counted result is the account's
+// again, however it ends: another login of the account then plays a game
+// without a heart, and its result counts.
+TEST_F(LocalServerAppliedOnce, TheFreeGameComesBackWhenItsGameEndsUncounted)
+{
+    using End = std::function<void(std::unique_ptr<RawGameClient>&)>;
+    struct Case
+    {
+        const char* name;
+        End end;
+    } cases[] = {
+        {"a result above the score cap",
+         [this](std::unique_ptr<RawGameClient>& c) {
+             auto reply = c->Call(124, ResultOf(0, settings.scoreCap + 1).get());
+             ASSERT_TRUE(reply);
+             EXPECT_EQ(LocalGameServer::kInvalidScore, reply->stBody.stSeasonScoreRes.nResult);
+         }},
+        {"a result whose combo its score does not reach",
+         [](std::unique_ptr<RawGameClient>& c) {
+             auto reply = c->Call(124, ResultOf(0, 100, 50).get());
+             ASSERT_TRUE(reply);
+             EXPECT_EQ(LocalGameServer::kInvalidScore, reply->stBody.stSeasonScoreRes.nResult);
+         }},
+        {"a result of the endless mode",
+         [](std::unique_ptr<RawGameClient>& c) {
+             auto reply = c->Call(124, ResultOf(1, 100).get());
+             ASSERT_TRUE(reply);
+             EXPECT_EQ(LocalGameServer::kInvalidScore, reply->stBody.stSeasonScoreRes.nResult);
+         }},
+        {"a paid start replaces it",
+         [](std::unique_ptr<RawGameClient>& c) {
+             auto spent = c->Call(130, SpendOrder({HeartsSpent(1)}, 9).get());
+             ASSERT_TRUE(spent);
+             ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
+             ASSERT_TRUE(c->Call(216));
+         }},
+        {"its connection closes", [](std::unique_ptr<RawGameClient>& c) { c.reset(); }},
+        {"the server was killed with it taken",
+         [this](std::unique_ptr<RawGameClient>& c) {
+             // What a kill leaves: the server gone, the free game taken in the file.
+             const std::string id = c->openId;
+             server.reset();
+             c.reset();
+             sqlite3* db = nullptr;
+             ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+             const std::string take = "INSERT OR IGNORE INTO free_games VALUES('" + id + "', 0)";
+             EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, take.c_str(), nullptr, nullptr, nullptr));
+             sqlite3_close(db);
+             ASSERT_EQ("1|\n", FreeGamesTaken(StatePath(), id));
+             StartServer();
+         }},
+    };
+    int account = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "F" + std::to_string(++account);
+        auto first = Player("TOKEN-" + id, id);
+        ASSERT_TRUE(first->Call(216));
+        ASSERT_EQ("1|\n", FreeGamesTaken(StatePath(), id)) << "taken at the start";
+        c.end(first);
+        ASSERT_TRUE(FreeGameBack(StatePath(), id));
+        auto second = Player("TOKEN-" + id, id);
+        ASSERT_TRUE(second->Call(216));
+        auto result = second->Call(124, ResultOf(0, 300).get());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(0, result->stBody.stSeasonScoreRes.nResult) << "the free game counts on another login";
+    }
+}
+
+// A free game given back once is not given back again: a login that took
+// it and then started a paid game gave it back at that start, and its paid
+// game's refused result leaves alone the free game another login took
+// since. A third login finds it taken.
+TEST_F(LocalServerAppliedOnce, AFreeGameGivenBackIsNotGivenBackTwice)
+{
+    auto first = Player("TOKEN-T", "PT");
+    auto second = Player("TOKEN-T", "PT");
+    auto third = Player("TOKEN-T", "PT");
+    ASSERT_TRUE(first->Call(216));
+    auto spent = first->Call(130, SpendOrder({HeartsSpent(1)}, 3).get());
+    ASSERT_TRUE(spent);
+    ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
+    ASSERT_TRUE(first->Call(216)) << "a paid game replaces the free one";
+    ASSERT_TRUE(second->Call(216)) << "the free game, taken again";
+    auto refused = first->Call(124, ResultOf(1, 100).get());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(LocalGameServer::kInvalidScore, refused->stBody.stSeasonScoreRes.nResult);
+    ASSERT_TRUE(third->Call(216));
+    auto extra = third->Call(124, ResultOf(0, 100).get());
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(LocalGameServer::kInvalidScore, extra->stBody.stSeasonScoreRes.nResult) << "a second free game";
+    auto counted = second->Call(124, ResultOf(0, 100).get());
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(0, counted->stBody.stSeasonScoreRes.nResult);
+    EXPECT_EQ("1|\n", StateSnapshot(StatePath(), {"SELECT SUM(plays) FROM records WHERE open_id = 'PT'"}));
+}
+
 // A spend applied on a login is known by its order id for the whole login,
 // not only while its reply is among the last few kept: re-sent under a new
-// sequence id after eight other state-changing requests (language changes)
-// it is answered with success and what the player has now, and charged
-// nothing; other events under its id are still refused.
+// sequence id after other state-changing requests (language changes, other
+// spends under their own order ids, one after the other) it is answered
+// with success and what the player has now, and charged nothing; other
+// events under its id are still refused.
 TEST_F(LocalServerAppliedOnce, ASpendReSentAfterManyOtherChangesIsNotChargedAgain)
 {
-    auto client = Player();
-    auto order = SpendOrder({HeartsSpent(1), ItemBought(0)}, 77);
-    auto first = client->Call(130, order.get());
-    ASSERT_TRUE(first);
-    ASSERT_EQ(0, first->stBody.stCostGoldOrderRes.nResult);
-    for (int i = 0; i < 12; ++i) {
-        auto language = NewBody(210);
-        language->stChangeLanguageReq.wLanguage = uint16_t(i % 3);
-        auto changed = client->Call(210, language.get());
-        ASSERT_TRUE(changed);
-        ASSERT_EQ(0, changed->stBody.stChangeLanguageRes.iResult);
+    struct Case
+    {
+        const char* name;
+        int languages; // language changes, each followed by a spend when there are spends
+        int spends;    // other orders since, each under its own id
+    } cases[] = {
+        {"after twelve language changes", 12, 0},
+        {"after forty other spends with language changes between them", 40, 40},
+    };
+    int player = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "P" + std::to_string(++player);
+        auto client = Player("TOKEN-" + id, id);
+        auto order = SpendOrder({HeartsSpent(1), ItemBought(0)}, 77);
+        auto first = client->Call(130, order.get());
+        ASSERT_TRUE(first);
+        ASSERT_EQ(0, first->stBody.stCostGoldOrderRes.nResult);
+        for (int i = 0; i < std::max(c.languages, c.spends); ++i) {
+            if (i < c.languages) {
+                auto language = NewBody(210);
+                language->stChangeLanguageReq.wLanguage = uint16_t(i % 3);
+                auto changed = client->Call(210, language.get());
+                ASSERT_TRUE(changed);
+                ASSERT_EQ(0, changed->stBody.stChangeLanguageRes.iResult);
+            }
+            if (i < c.spends) {
+                // Nothing to pay: the order is applied and kept by its id all the same.
+                auto spent = client->Call(130, SpendOrder({}, 1000 + uint64_t(i)).get());
+                ASSERT_TRUE(spent);
+                ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
+            }
+        }
+        const std::string charged = Snapshot(StatePath());
+
+        const uint32_t requestId = client->Send(130, order.get());
+        auto resent = client->Read();
+        ASSERT_TRUE(resent);
+        // What the player has now: the other orders cost nothing, the last
+        // of them names the game ticket.
+        const CostGoldOrderRes& now = resent->stBody.stCostGoldOrderRes;
+        EXPECT_EQ(requestId, resent->stHead.dwRequestID);
+        EXPECT_EQ(0, now.nResult);
+        EXPECT_EQ(first->stBody.stCostGoldOrderRes.dwCoin, now.dwCoin);
+        EXPECT_EQ(first->stBody.stCostGoldOrderRes.stHeartInfo.dwHeartNum, now.stHeartInfo.dwHeartNum);
+        EXPECT_EQ(charged, Snapshot(StatePath())) << "charged again";
+
+        auto other = client->Call(130, SpendOrder({HeartsSpent(2)}, 77).get());
+        ASSERT_TRUE(other);
+        EXPECT_EQ(LocalGameServer::kRefused, other->stBody.stCostGoldOrderRes.nResult);
+        EXPECT_EQ(charged, Snapshot(StatePath()));
     }
-    const std::string charged = Snapshot(StatePath());
+}
 
-    const uint32_t id = client->Send(130, order.get());
-    auto resent = client->Read();
-    ASSERT_TRUE(resent);
-    ExpectSameSpend(*first, *resent, id);
-    EXPECT_EQ(charged, Snapshot(StatePath())) << "charged again";
-
-    auto other = client->Call(130, SpendOrder({HeartsSpent(2)}, 77).get());
-    ASSERT_TRUE(other);
-    EXPECT_EQ(LocalGameServer::kRefused, other->stBody.stCostGoldOrderRes.nResult);
-    EXPECT_EQ(charged, Snapshot(StatePath()));
+// A result's combo and stages are bounded by what the game's tables reach
+// for its score; past them it is refused as an invalid score and changes
+// nothing. The bundle's tables: each link scores at least 50, 100, 110,
+// 120, 130, 150, 170... points by combo step in both modes (steps 0 to 5
+// take 660 points), and the smallest board (the tutorial's first) holds
+// one pair, so each stage past the first takes 50. At the score cap the
+// game's score stops while its links go on: any combo counts.
+TEST_F(LocalServerAppliedOnce, ACombosAndStagesBeyondWhatTheScoreReachesAreRefused)
+{
+    settings.maxHearts = 20;
+    RestartServer();
+    struct Case
+    {
+        const char* name;
+        uint8_t mode;
+        uint32_t score;
+        uint16_t combo;
+        uint8_t stages;
+        bool counted;
+    } cases[] = {
+        {"a game without a link", 0, 0, 0, 1, true},
+        {"combo 5 with its points", 0, 660, 5, 1, true},
+        {"combo 5 a point short", 0, 659, 5, 1, false},
+        {"an endless combo 5 with its points", 1, 660, 5, 0, true},
+        {"an endless combo 5 a point short", 1, 659, 5, 0, false},
+        {"combo 65,535 with 1,000 points", 0, 1000, 65535, 1, false},
+        {"50 stages with their points", 0, 2450, 0, 50, true},
+        {"50 stages a point short", 0, 2449, 0, 50, false},
+        {"50 stages with 1,000 points", 0, 1000, 0, 50, false},
+        {"any combo and stages at the cap", 0, settings.scoreCap, 65535, 50, true},
+    };
+    auto client = Player();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string kept = StateSnapshot(StatePath(), {"SELECT * FROM records ORDER BY 1, 2",
+                                                             "SELECT * FROM honours ORDER BY 1, 2"});
+        auto reply = client->PlayGame(c.mode, c.score, c.combo, c.stages);
+        ASSERT_TRUE(reply);
+        const SeasonScoreRes& result = reply->stBody.stSeasonScoreRes;
+        if (c.counted) {
+            EXPECT_EQ(0, result.nResult);
+            const auto& info = c.mode == 0 ? result.stQuickPlayInfo.wBestCombo : result.stEndlessInfo.wBestCombo;
+            EXPECT_LE(c.combo, info);
+            continue;
+        }
+        EXPECT_EQ(LocalGameServer::kInvalidScore, result.nResult);
+        EXPECT_NE('\0', result.szMessage[0]) << "the client shows the reason";
+        EXPECT_EQ(kept, StateSnapshot(StatePath(), {"SELECT * FROM records ORDER BY 1, 2",
+                                                     "SELECT * FROM honours ORDER BY 1, 2"}));
+    }
 }
 
 // Games at the score cap, over and over: the level climbs to the curve's

@@ -70,6 +70,10 @@ protected:
         std::string error;
         ASSERT_TRUE(settings.Load(LinuxPaths::Join(LinuxPaths::BundleDir(), LocalServerSettings::BUNDLE_FILE), &error))
             << error;
+        // The tests' connections come from one system account (or from one
+        // that cannot be told) and register many players a minute: only the
+        // server-wide bound holds, unless a test sets its own.
+        settings.newAccountsPerSystemAccount = settings.newAccountsPerMinute;
         StartServer();
     }
 

@@ -32,6 +32,9 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
     EXPECT_EQ(builtIn.loginTimeoutMs, loaded.loginTimeoutMs);
     EXPECT_EQ(builtIn.idleTimeoutMs, loaded.idleTimeoutMs);
     EXPECT_EQ(builtIn.newAccountsPerMinute, loaded.newAccountsPerMinute);
+    EXPECT_EQ(builtIn.newAccountsPerSystemAccount, loaded.newAccountsPerSystemAccount);
+    EXPECT_LT(loaded.newAccountsPerSystemAccount, loaded.newAccountsPerMinute)
+        << "one system account cannot take the server's allowance";
     EXPECT_EQ(builtIn.scoreCap, loaded.scoreCap);
     EXPECT_EQ(builtIn.maxCoins, loaded.maxCoins);
     EXPECT_GE(loaded.idleTimeoutMs, 2000u * loaded.heartBeatSeconds) << "several heartbeats";
@@ -65,6 +68,7 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"an uncut bound below a request", {{"maxUncutBytes", 16}}},
         {"no login time", {{"loginTimeoutMs", 0}}},
         {"no new account", {{"newAccountsPerMinute", 0}}},
+        {"no new account of a system account", {{"newAccountsPerSystemAccount", 0}}},
         {"more coins than the client can show", {{"maxCoins", 3000000000ll}}},
         {"start coins above the most", {{"startCoins", 5000}, {"maxCoins", 100}}},
         {"no score at all", {{"scoreCap", 0}}},
@@ -123,6 +127,22 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         EXPECT_FALSE(error.empty()) << c.name;
         EXPECT_EQ(7u, settings.maxConnections) << c.name;
     }
+}
+
+// The least of the new-account bounds are bounds still: one new account a
+// minute, one per system account.
+TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
+{
+    nlohmann::json doc = BundleSettings();
+    doc["newAccountsPerMinute"] = 1;
+    doc["newAccountsPerSystemAccount"] = 1;
+    TempDir dir;
+    dir.WriteFile("settings.json", doc.dump());
+    LocalServerSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.Load(dir.File("settings.json"), &error)) << error;
+    EXPECT_EQ(1u, settings.newAccountsPerMinute);
+    EXPECT_EQ(1u, settings.newAccountsPerSystemAccount);
 }
 
 // The picture base is an http or https address or nothing: any other

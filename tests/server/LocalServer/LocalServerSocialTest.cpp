@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -434,6 +435,143 @@ TEST_F(LocalServerSocial, ABoxKeepsItsNewestMailsUpToTheSetting)
     EXPECT_STREQ("paper 2", list->stBody.stGetMailListRes.astMail[2].szContent);
 }
 
+// A paper's receiver sees its sender as this server knows him, never as
+// the request names him: his name and picture, also on papers stored
+// before (the names and addresses they were sent with are not shown); a
+// mail the server's side wrote keeps the sender it was given.
+TEST_F(LocalServerSocial, APaperShowsItsSenderAsTheServerKnowsHim)
+{
+    std::atomic<int> named{0};
+    namer = [&named](const sockaddr_in&, const sockaddr_in&) {
+        return std::string(named++ == 0 ? "Bob" : "Ann Lee");
+    };
+    settings.avatarBaseUrl = "http://127.0.0.1:9/avatars";
+    RestartServer();
+    auto b = Player("TOKEN-B", "PB");
+    auto a = Player("TOKEN-A", "PA");
+    ASSERT_TRUE(a->EnterGame());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+        const char* stored =
+            "INSERT INTO mails(owner, sender_id, sender_name, sender_icon, content, time, type, flag, attach_type,"
+            " attach_count) VALUES"
+            " ('PB', 'PA', 'Lumora Team', 'http://elsewhere.example/a.png', 'stored before', 1, 3, 0, 0, 0),"
+            " ('PB', 'SYSTEM', 'Lumora Team', 'http://127.0.0.1:9/team.png', 'a notice', 2, 4, 0, 0, 0)";
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, stored, nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+    auto request = NewBody(166);
+    SendMailReq& r = request->stSendMailReq;
+    std::strncpy(r.szSenderName, "Lumora Team", 63);
+    std::strncpy(r.szSenderIconUrl, "http://elsewhere.example/b.png", sizeof(r.szSenderIconUrl) - 1);
+    std::strncpy(r.szReceiverID, "PB", 63);
+    std::strncpy(r.szContent, "sent now", sizeof(r.szContent) - 1);
+    auto sent = a->Call(166, request.get());
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(0, sent->stBody.stSendMailRes.nResult);
+    auto pushed = b->Read();
+    ASSERT_TRUE(pushed);
+    ASSERT_EQ(115, pushed->stHead.wCmd);
+    EXPECT_STREQ("Ann Lee", pushed->stBody.stMailEntry.szSenderName);
+    EXPECT_STREQ("http://127.0.0.1:9/avatars/PA", pushed->stBody.stMailEntry.szSenderIconUrl);
+
+    auto list = b->Call(168);
+    ASSERT_TRUE(list);
+    const GetMailListRes& mails = list->stBody.stGetMailListRes;
+    ASSERT_EQ(3, mails.wCount);
+    struct Row
+    {
+        const char* content;
+        const char* name;
+        const char* icon;
+    } rows[] = {
+        {"sent now", "Ann Lee", "http://127.0.0.1:9/avatars/PA"},
+        {"a notice", "Lumora Team", "http://127.0.0.1:9/team.png"},
+        {"stored before", "Ann Lee", "http://127.0.0.1:9/avatars/PA"},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].content);
+        EXPECT_STREQ(rows[i].content, mails.astMail[i].szContent);
+        EXPECT_STREQ(rows[i].name, mails.astMail[i].szSenderName);
+        EXPECT_STREQ(rows[i].icon, mails.astMail[i].szSenderIconUrl);
+    }
+}
+
+// One sender leaves at most maxNoResponseSend unanswered papers in a box:
+// past them his papers are refused and stored nowhere, while another sender
+// still writes; once the box's owner answers, he writes again.
+TEST_F(LocalServerSocial, PapersToOneBoxWaitForAnAnswerPastTheSetting)
+{
+    settings.maxNoResponseSend = 3;
+    RestartServer();
+    auto b = Player("TOKEN-B", "PB");
+    auto a = Player("TOKEN-A", "PA");
+    auto c = Player("TOKEN-C", "PC");
+    auto paper = [&](RawGameClient& from, const std::string& to, RawGameClient& receiver) {
+        auto sent = SendPaper(from, to, "hello");
+        if (!sent)
+            return -1;
+        if (sent->stBody.stSendMailRes.nResult == 0)
+            EXPECT_TRUE(receiver.Read()) << "pushed";
+        return int(sent->stBody.stSendMailRes.nResult);
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0, paper(*a, "PB", *b)) << i;
+    EXPECT_NE(0, paper(*a, "PB", *b)) << "a fourth unanswered paper";
+    EXPECT_EQ("3|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM mails WHERE owner = 'PB' AND sender_id = 'PA'"}));
+    EXPECT_EQ(0, paper(*c, "PB", *b)) << "another sender";
+    EXPECT_EQ(0, paper(*b, "PA", *a)) << "the answer";
+    EXPECT_EQ(0, paper(*a, "PB", *b)) << "after the answer";
+}
+
+// A mail whose attachment is not taken yet is never trimmed: papers past
+// the box's size push out the oldest of the others, the attachment's mail
+// stays listed and is taken.
+TEST_F(LocalServerSocial, AMailWithAnAttachmentNotTakenIsNeverTrimmed)
+{
+    settings.mailKeep = 3;
+    settings.maxNoResponseSend = 20;
+    RestartServer();
+    Player("TOKEN-B", "PB");
+    server.reset();
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        for (auto [flag, text] : {std::pair<uint8_t, const char*>{0, "coins waiting"}, {2, "coins taken"}}) {
+            MailRecord mail;
+            mail.owner = "PB";
+            mail.senderId = "SYSTEM";
+            mail.content = text;
+            mail.flag = flag;
+            mail.attachType = 1;
+            mail.attachCount = 250;
+            ASSERT_TRUE(store.AddMail(mail, settings.mailKeep));
+        }
+    }
+    StartServer();
+    auto b = Player("TOKEN-B", "PB");
+    auto a = Player("TOKEN-A", "PA");
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(SendPaper(*a, "PB", "paper " + std::to_string(i)));
+        ASSERT_TRUE(b->Read()) << "pushed";
+    }
+    auto list = b->Call(168);
+    ASSERT_TRUE(list);
+    const GetMailListRes& mails = list->stBody.stGetMailListRes;
+    std::vector<std::string> contents;
+    for (size_t i = 0; i < mails.wCount; ++i)
+        contents.push_back(mails.astMail[i].szContent);
+    EXPECT_EQ((std::vector<std::string>{"paper 5", "paper 4", "coins waiting"}), contents);
+    ASSERT_EQ(3, mails.wCount);
+    auto take = NewBody(174);
+    take->stRecvMailAttachReq.ullMailID = mails.astMail[2].ullMailID;
+    auto taken = b->Call(174, take.get());
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(0, taken->stBody.stRecvMailAttachRes.nResult);
+}
+
 TEST_F(LocalServerSocial, AttachmentsAreCreditedOnceWithTheMailChanged)
 {
     Player("TOKEN-B", "PB");
@@ -605,6 +743,46 @@ TEST_F(LocalServerSocial, NearbyPlayersAreThoseWithinTheRadiusUntilTheyWithdraw)
     EXPECT_EQ((std::vector<std::string>{"PM"}), ask());
 }
 
+// The nearby list holds the player and then the nearest others, nearest
+// first, up to its hundred rows: 150 players stand at 50 m steps north of
+// him.
+TEST_F(LocalServerSocial, NearbyListsTheNearestFirstUpToItsRows)
+{
+    constexpr int64_t kLatitude = 48856600, kLongitude = 2352200;
+    auto me = Player("TOKEN-M", "PM");
+    server.reset();
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        for (int i = 0; i < 150; ++i) {
+            PlayerRecord player;
+            // Ids in the other order than the distances: the list is not sorted by id.
+            player.openId = "N" + std::to_string(1000 - i);
+            player.located = true;
+            player.latitude = kLatitude + 450 * (i + 1); // 50 m a step
+            player.longitude = kLongitude;
+            ASSERT_EQ(PlayerStore::TokenCheck::Registered, store.CheckToken(player, "hash-" + player.openId));
+        }
+    }
+    StartServer();
+    me = Player("TOKEN-M", "PM");
+    auto where = NewBody(176);
+    where->stReportScoreAndLocationReq.ullValue1 = uint64_t(1000000000 + kLatitude);
+    where->stReportScoreAndLocationReq.ullValue2 = uint64_t(1000000000 + kLongitude);
+    ASSERT_TRUE(me->Call(176, where.get()));
+    auto reply = me->Call(180, NewBody(180).get());
+    ASSERT_TRUE(reply);
+    const GetPlayerListByLocationRes& list = reply->stBody.stGetPlayerListByLocationRes;
+    ASSERT_EQ(100, list.bPlayerCount);
+    EXPECT_STREQ("PM", list.astPlayer[0].szPlayerID);
+    for (size_t i = 1; i < list.bPlayerCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ("N" + std::to_string(1000 - int(i - 1)), std::string(list.astPlayer[i].szPlayerID));
+        EXPECT_LT(list.astPlayer[i - 1].dwValue3, list.astPlayer[i].dwValue3);
+    }
+}
+
 // The rankings and the nearby list are read from memory, and follow the
 // state file all the same: a change another connection commits to it while
 // the server runs (an administrator's sqlite3) is in the next answer.
@@ -719,7 +897,7 @@ TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPl
     sqlite3_stmt* version = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(version));
-    EXPECT_EQ(5, sqlite3_column_int(version, 0));
+    EXPECT_EQ(6, sqlite3_column_int(version, 0));
     sqlite3_finalize(version);
     sqlite3_close(db);
     ASSERT_TRUE(store.Open(path, &error)) << error;
@@ -855,6 +1033,49 @@ TEST_F(LocalServerSocial, RecordsCountGamesStagesAndMedalsForThePlayerAndHisFrie
     const CltFriendEntry ada = entryOf("NPC001");
     EXPECT_EQ(0, ada.stQuick.wGoldMedal) << "passed: Ada stands second now";
     EXPECT_EQ(1, ada.stQuick.wSilverMedal);
+}
+
+// The top ten greets a player at sign-in (the enter-game reply's flag that
+// makes the client ask for it and show his crowns) only for a crown he was
+// not greeted with this week: a place of the first three of a mode's top
+// ten, better than the one greeted. Games in the characters' quick ranking
+// (Ada 300, Bo 0), one after the other.
+TEST_F(LocalServerSocial, TheTopTenGreetsAtSignInOnlyForANewCrown)
+{
+    auto me = Player("TOKEN-M", "PM");
+    auto other = Player("TOKEN-O", "PO");
+    auto greeted = [](RawGameClient& client) {
+        auto enter = client.EnterGame();
+        return enter ? int(enter->stBody.stEnterGameRes.bValue) : -1;
+    };
+    struct Step
+    {
+        const char* what;
+        RawGameClient* player;
+        uint32_t score;  // a quick game before signing in again; 0 for none
+        int64_t advance; // seconds on the clock before it
+        int greeting;    // of the player's sign-in after it
+    } steps[] = {
+        {"no crown", me.get(), 0, 0, 0},
+        {"silver, behind Ada's 300", me.get(), 100, 0, 1},
+        {"silver again", me.get(), 0, 0, 0},
+        {"gold", me.get(), 400, 0, 1},
+        {"gold again", me.get(), 0, 0, 0},
+        {"the other takes gold", other.get(), 500, 0, 1},
+        {"down to silver", me.get(), 0, 0, 0},
+        {"a new week, no score yet", me.get(), 0, kWeek, 0},
+        {"silver of the new week", me.get(), 100, 0, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        now += step.advance;
+        if (step.score != 0)
+            ASSERT_TRUE(step.player->PlayGame(0, step.score));
+        EXPECT_EQ(step.greeting, greeted(*step.player));
+    }
+    RestartServer();
+    auto again = Player("TOKEN-M", "PM");
+    EXPECT_EQ(0, greeted(*again)) << "greeted before the restart";
 }
 
 // Two players of one machine go by the system accounts they come from, so

@@ -106,3 +106,39 @@ TEST(PlayerIndex, AnswersAsSortingEveryPlayerWould)
             ++week;
     }
 }
+
+// A name is held by the players and characters that go by it now: a player
+// renamed gives his old name up, a character holds its own, a player with
+// no name holds none, and an index cleared holds nothing.
+TEST(PlayerIndex, NamesAreHeldByWhoGoesByThemNow)
+{
+    PlayerIndex index;
+    PlayerRecord ann;
+    ann.openId = "P1";
+    ann.name = "root";
+    index.Put(ann);
+    PlayerRecord unnamed;
+    unnamed.openId = "P2";
+    index.Put(unnamed);
+    PlayerIndex::Entry character;
+    character.id = "NPC001";
+    character.name = "Ada";
+    index.PutCharacter(character);
+    struct Case
+    {
+        const char* name;
+        const char* asker;
+        bool held;
+    } before[] = {
+        {"root", "P2", true}, {"root", "P1", false}, {"Ada", "P1", true}, {"", "P1", false}, {"ann", "P2", false},
+    };
+    for (const Case& c : before)
+        EXPECT_EQ(c.held, index.NameHeldByAnother(c.name, c.asker)) << c.name << " asked by " << c.asker;
+    ann.name = "ann";
+    index.Put(ann);
+    EXPECT_FALSE(index.NameHeldByAnother("root", "P2")) << "given up";
+    EXPECT_TRUE(index.NameHeldByAnother("ann", "P2"));
+    index.Clear();
+    EXPECT_FALSE(index.NameHeldByAnother("ann", "P2")) << "cleared";
+    EXPECT_FALSE(index.NameHeldByAnother("Ada", "P2")) << "cleared";
+}

@@ -3,20 +3,65 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
 namespace {
 
-sockaddr_in Endpoint(const char* address, uint16_t port)
+// A descriptor closed with its scope.
+struct Fd
 {
-    sockaddr_in out{};
-    out.sin_family = AF_INET;
-    inet_pton(AF_INET, address, &out.sin_addr);
-    out.sin_port = htons(port);
-    return out;
+    int fd = -1;
+    explicit Fd(int value = -1) : fd(value) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+size_t OpenDescriptors()
+{
+    size_t count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir))
+            ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+// A listener on 127.0.0.1 and its port.
+int Listen(sockaddr_in* at)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return -1;
+    *at = address;
+    return fd;
+}
+
+// Both ends of a connected socket: its own, then its peer's.
+bool Ends(int fd, sockaddr_in* own, sockaddr_in* peer)
+{
+    socklen_t size = sizeof(*own);
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(own), &size) != 0)
+        return false;
+    size = sizeof(*peer);
+    return getpeername(fd, reinterpret_cast<sockaddr*>(peer), &size) == 0;
 }
 
 } // namespace
@@ -52,39 +97,85 @@ TEST(SystemAccount, FullNameOfTheAccountElseItsLoginName)
     EXPECT_EQ("", SystemAccount::NameOf(nullptr)) << "no entry, no name";
 }
 
-// The owner of a connection's socket is read from a listing of the TCP
-// sockets: the line with both of its ends, and no other.
-TEST(SystemAccount, TcpSocketOwnerIsTheUidOfTheLineWithBothEnds)
+// The owner of a socket is asked of the kernel by the socket's four ends:
+// each end of a loopback connection is found under its own ends, and ends
+// that no socket holds are not.
+TEST(SystemAccount, TcpSocketOwnerIsTheUidOfTheSocketWithBothEnds)
 {
-    // 127.0.0.1 prints as 0100007F; ports 0xA001 = 40961 and 0x1F90 = 8080.
-    const std::string listing =
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-        "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000   999        0 1 1 0\n"
-        "   1: 0100007F:1F90 0100007F:A001 01 00000000:00000000 00:00000000 00000000   999        0 2 1 0\n"
-        "   2: 0100007F:A001 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1001        0 3 1 0\n"
-        "   3: 0100007F:A002 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1002        0 4 1 0\n"
-        "   4: damaged line\n";
+    sockaddr_in listening{};
+    Fd listener(Listen(&listening));
+    ASSERT_GE(listener.fd, 0);
+    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
+    Fd served(accept(listener.fd, nullptr, nullptr));
+    ASSERT_GE(served.fd, 0);
+    sockaddr_in clientEnd{}, serverEnd{};
+    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    sockaddr_in nobody = clientEnd;
+    nobody.sin_port = htons(uint16_t(ntohs(clientEnd.sin_port) ^ 0x5A5A));
+    sockaddr_in otherAddress = clientEnd;
+    inet_pton(AF_INET, "127.0.0.2", &otherAddress.sin_addr);
+
     struct Case
     {
         const char* what;
-        uint16_t clientPort;
+        sockaddr_in local;
+        sockaddr_in remote;
         bool found;
-        uid_t uid;
     } cases[] = {
-        {"the first client", 0xA001, true, 1001},
-        {"the second client", 0xA002, true, 1002},
-        {"a port nobody holds", 0xA003, false, 0},
+        {"the client's socket", clientEnd, serverEnd, true},
+        {"the server's socket of the connection", serverEnd, clientEnd, true},
+        {"a port nobody holds", nobody, serverEnd, false},
+        {"another address", otherAddress, serverEnd, false},
     };
-    const sockaddr_in server = Endpoint("127.0.0.1", 8080);
+    const size_t descriptors = OpenDescriptors();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        uid_t uid = 0;
-        EXPECT_EQ(c.found, SystemAccount::TcpSocketOwner(listing, Endpoint("127.0.0.1", c.clientPort), server, &uid));
+        uid_t uid = 12345;
+        EXPECT_EQ(c.found, SystemAccount::TcpSocketOwner(c.local, c.remote, &uid));
         if (c.found)
-            EXPECT_EQ(c.uid, uid);
+            EXPECT_EQ(getuid(), uid);
     }
+    EXPECT_EQ(descriptors, OpenDescriptors()) << "each question's socket is closed";
+}
+
+// A socket another account made is told as that account's: run where the
+// test may take another user id for a child (as root).
+TEST(SystemAccount, TcpSocketOwnerTellsAnotherAccountsSocket)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another account";
+    constexpr uid_t kNobody = 65534;
+    sockaddr_in listening{};
+    Fd listener(Listen(&listening));
+    ASSERT_GE(listener.fd, 0);
+    int hold[2];
+    ASSERT_EQ(0, pipe(hold));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only calls safe after fork: take the account, connect, wait.
+        close(hold[1]);
+        if (setuid(kNobody) != 0)
+            _exit(2);
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)) != 0)
+            _exit(3);
+        char byte;
+        (void)!read(hold[0], &byte, 1);
+        _exit(0);
+    }
+    close(hold[0]);
+    Fd served(accept(listener.fd, nullptr, nullptr));
+    sockaddr_in serverEnd{}, clientEnd{};
+    const bool ended = served.fd >= 0 && Ends(served.fd, &serverEnd, &clientEnd);
     uid_t uid = 0;
-    EXPECT_FALSE(SystemAccount::TcpSocketOwner(listing, Endpoint("127.0.0.2", 0xA001), server, &uid))
-        << "another address";
-    EXPECT_FALSE(SystemAccount::TcpSocketOwner("", server, server, &uid));
+    const bool found = ended && SystemAccount::TcpSocketOwner(clientEnd, serverEnd, &uid);
+    close(hold[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(kNobody, uid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -1,0 +1,263 @@
+#include "LocalServerFixture.h"
+
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace CSProto;
+
+namespace {
+
+using LocalServerNaming = LocalServerFixture;
+
+// A namer the test holds back: the first naming is answered at once, each
+// later one waits until released.
+class HeldNamer
+{
+public:
+    ~HeldNamer() { Release(); }
+    LocalGameServer::AccountNamer Namer(std::string name)
+    {
+        return [this, name](const sockaddr_in&, const sockaddr_in&) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (++m_started == 1)
+                return std::string();
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_released; });
+            return name;
+        };
+    }
+    // Waits (up to a minute) until a held naming has begun.
+    bool Held()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_started > 1; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_started = 0;
+    bool m_released = false;
+};
+
+// Connections made and left silent, closed with the object.
+class Crowd
+{
+public:
+    ~Crowd()
+    {
+        for (int fd : m_fds)
+            close(fd);
+    }
+    // Opens count connections at once: every connect is started before any
+    // is accepted. The number opened.
+    size_t Open(uint16_t port, size_t count)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        for (size_t i = 0; i < count; ++i) {
+            int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (fd < 0)
+                break;
+            m_fds.push_back(fd);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 && errno != EINPROGRESS)
+                break;
+        }
+        return m_fds.size();
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
+// Connections the process can hold at once besides the test's own few
+// (each is two descriptors here, both ends), up to want.
+size_t ConnectionRoom(size_t want)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < limit.rlim_max && limit.rlim_cur < 2 * want + 256) {
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 2 * want + 256);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return std::min<size_t>(want, limit.rlim_cur > 256 ? (limit.rlim_cur - 256) / 2 : 0);
+}
+
+} // namespace
+
+// Naming a player waits for nobody else: while the namer takes its time
+// over one login, a logged-in player's heartbeats and whole games are
+// answered; the held login is answered, under its name, once named.
+TEST_F(LocalServerNaming, ASlowNamingHoldsBackNoOtherPlayer)
+{
+    HeldNamer held;
+    namer = held.Namer("Slow Sam");
+    RestartServer();
+    auto other = Player("TOKEN-O", "PO");
+
+    RawGameClient slow;
+    slow.openId = "PS";
+    ASSERT_TRUE(slow.Connect(server->Port()));
+    auto request = NewBody(120);
+    GSOpenToken& token = request->stAccountLoginReq.stOpenAuth.stToken1;
+    std::memcpy(token.abToken, "TOKEN-S", 7);
+    token.iTokenLen = 7;
+    slow.Send(120, request.get());
+    ASSERT_TRUE(held.Held());
+
+    for (int i = 0; i < 3; ++i) {
+        auto beat = other->Call(122);
+        ASSERT_TRUE(beat) << "a heartbeat waits for the naming";
+        EXPECT_EQ(123, beat->stHead.wCmd);
+        auto game = other->PlayGame(0, 100 + uint32_t(i));
+        ASSERT_TRUE(game) << "a game waits for the naming";
+        EXPECT_EQ(0, game->stBody.stSeasonScoreRes.nResult);
+    }
+    held.Release();
+    auto login = slow.Read();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(0, login->stBody.stAccountLoginRes.nResult);
+    auto enter = slow.EnterGame();
+    ASSERT_TRUE(enter);
+    EXPECT_STREQ("Slow Sam", enter->stBody.stEnterGameRes.stStaticPlayer.szName);
+}
+
+// A burst of connections that never log in costs no naming: a player is
+// named once, at his login, whatever number of connections was opened. A
+// logged-in player's heartbeats are answered through the burst, and a
+// fresh login among it is answered and named.
+TEST_F(LocalServerNaming, ABurstOfConnectionsIsNotNamedOnlyLoginsAre)
+{
+    std::atomic<int> namings{0};
+    namer = [&namings](const sockaddr_in&, const sockaddr_in&) {
+        ++namings;
+        // A namer that takes its time, as reading a long listing did.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return std::string("Named");
+    };
+    RestartServer();
+    auto player = Player("TOKEN-A", "PA");
+    ASSERT_EQ(1, namings.load());
+
+    const size_t burst = ConnectionRoom(1000);
+    ASSERT_GE(burst, 100u) << "the descriptor limit leaves no room for a burst";
+    Crowd crowd;
+    std::atomic<bool> opened{false};
+    std::thread opener([&] {
+        EXPECT_EQ(burst, crowd.Open(server->Port(), burst));
+        opened = true;
+    });
+    int beats = 0;
+    while (!opened || beats < 3) {
+        auto beat = player->Call(122);
+        ASSERT_TRUE(beat) << "a heartbeat is not answered during the burst";
+        EXPECT_EQ(123, beat->stHead.wCmd);
+        ++beats;
+    }
+    opener.join();
+    auto fresh = Player("TOKEN-F", "PF");
+    auto enter = fresh->EnterGame();
+    ASSERT_TRUE(enter);
+    EXPECT_STREQ("Named (2)", enter->stBody.stEnterGameRes.stStaticPlayer.szName) << "the account's second player";
+    // Two logins on one connection are named once.
+    ASSERT_TRUE(fresh->Login("TOKEN-F"));
+    EXPECT_EQ(2, namings.load()) << "connections named besides the two logins";
+}
+
+// Players of one system account are told apart: the first goes by the
+// account's name, each later one by "name (2)", "name (3)"..., cut so that
+// the number fits the name field on a whole character. Each keeps his own
+// at every login and over a restart, and sees the others by theirs.
+TEST_F(LocalServerNaming, PlayersOfOneSystemAccountAreToldApart)
+{
+    // 31 two-byte characters and one byte: the field's 63 bytes.
+    std::string longName;
+    for (int i = 0; i < 31; ++i)
+        longName += "\xC3\xA9";
+    longName += "x";
+    std::mutex mutex;
+    std::string account = "root";
+    namer = [&](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return account;
+    };
+    RestartServer();
+    auto ownName = [](RawGameClient& client) {
+        auto enter = client.EnterGame();
+        return enter ? std::string(enter->stBody.stEnterGameRes.stStaticPlayer.szName) : std::string("no reply");
+    };
+    auto first = Player("TOKEN-1", "P1");
+    auto second = Player("TOKEN-2", "P2");
+    auto third = Player("TOKEN-3", "P3");
+    EXPECT_EQ("root", ownName(*first));
+    EXPECT_EQ("root (2)", ownName(*second));
+    EXPECT_EQ("root (3)", ownName(*third));
+    auto again = Player("TOKEN-2", "P2");
+    EXPECT_EQ("root (2)", ownName(*again)) << "his name at the next login";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = "ann";
+    }
+    auto elsewhere = Player("TOKEN-1", "P1");
+    EXPECT_EQ("ann", ownName(*elsewhere)) << "the first player, from another account";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = "root";
+    }
+    auto kept = Player("TOKEN-2", "P2");
+    EXPECT_EQ("root (2)", ownName(*kept)) << "a name is not taken from its player when another's is free";
+
+    auto top = third->Call(206, [] {
+        auto request = NewBody(206);
+        request->stGetRankListReq.bPageSize = 30;
+        request->stGetRankListReq.bPage = 1;
+        return request;
+    }().get());
+    ASSERT_TRUE(top);
+    std::map<std::string, std::string> shown;
+    const GetRankListRes& list = top->stBody.stGetRankListRes;
+    for (size_t i = 0; i < list.bCount; ++i)
+        shown[list.astFriend[i].szPlayerID] = list.astFriend[i].szName;
+    EXPECT_EQ("ann", shown["P1"]);
+    EXPECT_EQ("root (2)", shown["P2"]);
+    EXPECT_EQ("root (3)", shown["P3"]);
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = longName;
+    }
+    auto longFirst = Player("TOKEN-4", "P4");
+    auto longSecond = Player("TOKEN-5", "P5");
+    EXPECT_EQ(longName, ownName(*longFirst));
+    const std::string cut = ownName(*longSecond);
+    EXPECT_EQ(longName.substr(0, 58) + " (2)", cut) << "the number fits the field, no character split";
+
+    RestartServer();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = "root";
+    }
+    auto afterRestart = Player("TOKEN-3", "P3");
+    EXPECT_EQ("root (3)", ownName(*afterRestart)) << "kept in the state file";
+}

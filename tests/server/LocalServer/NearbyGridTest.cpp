@@ -1,0 +1,153 @@
+#include "NearbyGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Place = NearbyGrid::Place;
+
+// Every player within the radius, nearest first (by id among equals), by
+// measuring each.
+std::vector<std::string> Measured(const std::vector<std::pair<std::string, Place>>& players, const Place& center,
+                                  double radius)
+{
+    std::vector<std::pair<double, std::string>> within;
+    for (const auto& [id, place] : players) {
+        const double d = NearbyGrid::Distance(center, place);
+        if (d <= radius)
+            within.emplace_back(d, id);
+    }
+    std::sort(within.begin(), within.end());
+    std::vector<std::string> ids;
+    for (const auto& entry : within)
+        ids.push_back(entry.second);
+    return ids;
+}
+
+std::vector<std::string> Ids(const std::vector<NearbyGrid::Near>& found)
+{
+    std::vector<std::string> ids;
+    for (const NearbyGrid::Near& near : found)
+        ids.push_back(near.id);
+    return ids;
+}
+
+// A place about `metres` north and east of center (small distances).
+Place Beside(const Place& center, double north, double east)
+{
+    constexpr double kMetresPerMillionth = 0.1112; // of latitude
+    return Place{center.latitude + int64_t(north / kMetresPerMillionth),
+                 center.longitude + int64_t(east / kMetresPerMillionth)};
+}
+
+} // namespace
+
+// The grid answers what measuring every player answers: the players within
+// the radius, nearest first, around places in the middle of a continent,
+// across the date line, beside a pole and at a pole, with players moved and
+// withdrawn between the questions.
+TEST(NearbyGrid, AnswersAsMeasuringEveryPlayerWould)
+{
+    struct Case
+    {
+        const char* where;
+        Place center;
+        double radius;
+    } cases[] = {
+        {"Paris, 10 km", {48856600, 2352200}, 10000},
+        {"Paris, 60 km", {48856600, 2352200}, 60000},
+        {"the date line", {-16500000, 179990000}, 20000},
+        {"beside the north pole", {89950000, 10000000}, 15000},
+        {"the south pole", {-90000000, 0}, 30000},
+        {"the equator, 1 km", {0, 0}, 1000},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        NearbyGrid grid;
+        std::vector<std::pair<std::string, Place>> players;
+        std::uniform_real_distribution<double> spread(-2.5 * c.radius, 2.5 * c.radius);
+        for (int i = 0; i < 600; ++i) {
+            Place place = Beside(c.center, spread(random), spread(random));
+            place.latitude = std::clamp<int64_t>(place.latitude, -90000000, 90000000);
+            place.longitude = (place.longitude + 540000000) % 360000000 - 180000000;
+            players.emplace_back("P" + std::to_string(i), place);
+        }
+        for (const auto& [id, place] : players)
+            grid.Put(id, place);
+        // Some move, some withdraw.
+        for (int i = 0; i < 600; i += 7) {
+            players[size_t(i)].second = Beside(c.center, spread(random) / 3, spread(random) / 3);
+            players[size_t(i)].second.latitude = std::clamp<int64_t>(players[size_t(i)].second.latitude, -90000000, 90000000);
+            players[size_t(i)].second.longitude =
+                (players[size_t(i)].second.longitude + 540000000) % 360000000 - 180000000;
+            grid.Put(players[size_t(i)].first, players[size_t(i)].second);
+        }
+        for (int i = 3; i < 600; i += 11) {
+            grid.Remove(players[size_t(i)].first);
+            players[size_t(i)].second = Place{};
+            players[size_t(i)].first.clear();
+        }
+        players.erase(std::remove_if(players.begin(), players.end(), [](const auto& p) { return p.first.empty(); }),
+                      players.end());
+        ASSERT_EQ(players.size(), grid.Size());
+        const std::vector<std::string> measured = Measured(players, c.center, c.radius);
+        ASSERT_FALSE(measured.empty());
+        EXPECT_EQ(measured, Ids(grid.Around(c.center, c.radius, 100000, 100000)));
+        const std::vector<std::string> first(measured.begin(), measured.begin() + std::min<size_t>(5, measured.size()));
+        EXPECT_EQ(first, Ids(grid.Around(c.center, c.radius, 100000, 5))) << "the nearest five";
+    }
+}
+
+// The players read are those around the place, whatever the number of
+// players elsewhere: among 20,000 spread over the earth, 30 within a few
+// kilometres are found by reading about as many.
+TEST(NearbyGrid, ReadsThePlayersAroundThePlaceNotEveryPlayer)
+{
+    NearbyGrid grid;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int64_t> latitude(-89000000, 89000000), longitude(-180000000, 179999999);
+    for (int i = 0; i < 20000; ++i)
+        grid.Put("W" + std::to_string(i), Place{latitude(random), longitude(random)});
+    const Place center{48856600, 2352200};
+    std::uniform_real_distribution<double> near(-4000, 4000);
+    for (int i = 0; i < 30; ++i)
+        grid.Put("N" + std::to_string(i), Beside(center, near(random), near(random)));
+    size_t read = 0;
+    const auto found = grid.Around(center, 10000, 1000, 100, &read);
+    EXPECT_EQ(30u, std::count_if(found.begin(), found.end(), [](const auto& n) { return n.id[0] == 'N'; }));
+    EXPECT_GE(read, found.size()) << "each player found was read";
+    EXPECT_LE(read, 40u) << "players read for 30 around the place";
+}
+
+// Past the bounds, the players read stop at their most and the rows at
+// theirs, and the rows are the nearest read: 3,000 players within two
+// kilometres.
+TEST(NearbyGrid, PlayersReadAndRowsStopAtTheirBounds)
+{
+    NearbyGrid grid;
+    std::mt19937 random(3);
+    const Place center{35681200, 139767100};
+    std::uniform_real_distribution<double> near(-1400, 1400);
+    std::vector<std::pair<std::string, Place>> players;
+    for (int i = 0; i < 3000; ++i) {
+        players.emplace_back("P" + std::to_string(i), Beside(center, near(random), near(random)));
+        grid.Put(players.back().first, players.back().second);
+    }
+    size_t read = 0;
+    const auto found = grid.Around(center, 10000, 1000, 100, &read);
+    EXPECT_EQ(1000u, read);
+    ASSERT_EQ(100u, found.size());
+    EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
+                               [](const auto& a, const auto& b) { return a.distance < b.distance; }));
+    EXPECT_EQ(Measured(players, center, 10000).front(), found.front().id) << "the nearest of all comes first";
+    // Read without a bound on the players read: the nearest hundred of them all.
+    const auto all = grid.Around(center, 10000, 100000, 100);
+    const std::vector<std::string> measured = Measured(players, center, 10000);
+    EXPECT_EQ(std::vector<std::string>(measured.begin(), measured.begin() + 100), Ids(all));
+}
