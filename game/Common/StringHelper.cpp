@@ -77,7 +77,7 @@ std::string NumberFormat(int n)
 
 std::string CountText(int n)
 {
-    return "\u00D7" + NumberFormat(n);
+    return "X" + std::to_string(n);
 }
 
 std::string DecimalToBinaryStr(const std::string& text)

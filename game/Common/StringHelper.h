@@ -16,8 +16,8 @@ std::string IntToStringEx(int n, int width);
 
 // n with its digits in groups of three separated by ","; "0" for n <= 0.
 std::string NumberFormat(int n);
-// A count of things as the pages show it beside their picture: "×" and the
-// count grouped as NumberFormat groups it ("×1,000").
+// A count of things as the pages show it beside their picture: "X" and the
+// count in plain decimal ("X1000"); counts are not grouped as scores are.
 std::string CountText(int n);
 // The binary digits of atoi(text), least significant first; "" for 0 or
 // less. The save file stores bit masks this way.

@@ -559,8 +559,9 @@ void MessageBoxUI::ShowMessageBoxBuyConfirm(NPGUIControl* parent, void* owner, i
     box->m_pCallback = callback;
     ShowAtOnce(box->m_pPanel[1], true);
     ShowAtOnce(box->m_pBtn2_Panel, true);
-    SetText(box->m_pContent21_Label, CountText(count1));
-    SetText(box->m_pContent22_Label, CountText(count2));
+    // The buy box writes its counts with a blank after the "X".
+    SetText(box->m_pContent21_Label, "X " + std::to_string(count1));
+    SetText(box->m_pContent22_Label, "X " + std::to_string(count2));
     ShowAtOnce(box->m_pTitle21_Label, kind == 2);
     ShowAtOnce(box->m_pTitle22_Label, kind != 0 && kind != 2);
     SetIndex(box->m_pPicCondition21, kind == 0 ? 0 : 1);

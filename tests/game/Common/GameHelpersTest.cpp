@@ -37,13 +37,13 @@ TEST(NumberFormat, GroupsOfThree)
         EXPECT_EQ(NumberFormat(c.n), c.text) << c.n;
 }
 
-TEST(CountText, TimesSignAndGroupedCount)
+TEST(CountText, XAndThePlainCountUngrouped)
 {
     const struct
     {
         int n;
         const char* text;
-    } cases[] = {{1000, "\u00D71,000"}, {5, "\u00D75"}, {0, "\u00D70"}, {12000, "\u00D712,000"}};
+    } cases[] = {{1000, "X1000"}, {5, "X5"}, {0, "X0"}, {12000, "X12000"}};
     for (const auto& c : cases)
         EXPECT_EQ(CountText(c.n), c.text) << c.n;
 }

@@ -117,7 +117,7 @@ TEST_P(NearbyCardPageTest, UnknownPaperSenderHidesLevelAndScoreUntilARecordArriv
     EXPECT_EQ(card->m_pLevel_Label->GetTextA(), "12");
     EXPECT_TRUE(Shown(card->m_pScore_Label));
     EXPECT_FALSE(Shown(card->m_pLoading_Panel));
-    EXPECT_EQ(card->m_pGold_Label->GetTextA(), "\u00D72");
+    EXPECT_EQ(card->m_pGold_Label->GetTextA(), "X2");
 }
 
 TEST_P(NearbyCardPageTest, TemplatesNeverRepeatAndTheCounterNeverGoesBelowZero)

@@ -316,8 +316,8 @@ TEST_F(MessageBoxTest, BuyAndItemLackBoxesPickTheirPicturesByKind)
         EXPECT_EQ(box->m_pTitle22_Label->m_bVisible, c.title22);
         EXPECT_EQ(box->m_pPicCondition21->GetIndex(), c.pic21);
         EXPECT_EQ(box->m_pPicCondition22->GetIndex(), c.pic22);
-        EXPECT_EQ(box->m_pContent21_Label->GetTextA(), "\u00D73");
-        EXPECT_EQ(box->m_pContent22_Label->GetTextA(), "\u00D740");
+        EXPECT_EQ(box->m_pContent21_Label->GetTextA(), "X 3");
+        EXPECT_EQ(box->m_pContent22_Label->GetTextA(), "X 40");
         EXPECT_TRUE(box->m_pBuy_Button->m_bVisible);
         EXPECT_TRUE(box->m_pCancel_Button->m_bVisible);
         Click(box->m_pBuy_Button);
@@ -341,8 +341,8 @@ TEST_F(MessageBoxTest, InviteRewardShowsOneOrTwoAmountsWithTheirPictures)
         const char* texts[3];
         uint32_t indexes[3];
     } cases[] = {
-        {0, 7, 0, {true, false, false}, {"\u00D77", "", ""}, {1, 0, 0}},
-        {5, 0, 9, {false, true, true}, {"", "\u00D75", "\u00D79"}, {0, 0, 2}},
+        {0, 7, 0, {true, false, false}, {"X7", "", ""}, {1, 0, 0}},
+        {5, 0, 9, {false, true, true}, {"", "X5", "X9"}, {0, 0, 2}},
         {1, 2, 3, {false, false, false}, {"", "", ""}, {0, 0, 0}},
         {0, 0, 0, {false, false, false}, {"", "", ""}, {0, 0, 0}},
     };
@@ -556,7 +556,7 @@ TEST(MessageBoxText, RewardAmountsReadXAndTheNumber)
 {
     std::string out;
     MessageBoxUI::GetRewardNumString(25, out);
-    EXPECT_EQ(out, "\u00D725");
+    EXPECT_EQ(out, "X25");
 }
 
 // Both templates carry every control the box binds, in both forms, and the
