@@ -127,10 +127,14 @@ start_xvfb "$out"
 
 fail() { echo "e2e: step $1: $2" >&2; exit 1; }
 
+# The bundle names no feedback service (its feedback page says so); the
+# tester's bundle names this one, which the HTTP catcher below answers.
+walk_feedback_url="http://feedback.walk.invalid/lumora/feedback"
+
 # A tester's bundle, in the walk's folder: the Release bundle mirrored by
 # symbolic links, but for its deployment settings, a copy that differs only
-# in debug.gmConsole, 1 (so its reports.send stays the bundle's). Prints
-# the folder.
+# in debug.gmConsole, 1, and platform.feedbackUrl, the walk's feedback
+# service (so its reports.send stays the bundle's). Prints the folder.
 make_tester_bundle() {
   local from="$PWD/$build/bundle" dir="$PWD/$out/tester-bundle" entry
   rm -rf "$dir"
@@ -141,10 +145,11 @@ make_tester_bundle() {
   for entry in "$from/Settings"/* "$from/Settings"/.[!.]*; do
     [ -e "$entry" ] && [ "${entry##*/}" != deploy.json ] && ln -s "$entry" "$dir/Settings/"
   done
-  python3 - "$from/Settings/deploy.json" "$dir/Settings/deploy.json" <<'PY' || fail tester "cannot write the tester's deployment settings"
+  python3 - "$from/Settings/deploy.json" "$dir/Settings/deploy.json" "$walk_feedback_url" <<'PY' || fail tester "cannot write the tester's deployment settings"
 import json, sys
 settings = json.load(open(sys.argv[1]))
 settings.setdefault("debug", {})["gmConsole"] = 1
+settings.setdefault("platform", {})["feedbackUrl"] = sys.argv[3]
 json.dump(settings, open(sys.argv[2], "w"), indent=2)
 PY
   echo "$dir"
@@ -828,15 +833,13 @@ shown_of() {
   echo "${wanted%%,*}"
 }
 
-# The feedback a player sends goes to the deployment's feedback endpoint,
-# a host beyond this machine. The game's HTTP (curl honours http_proxy) is
-# pointed at a catcher on loopback that answers that endpoint alone and
-# records every request it gets; check_catcher fails the walk on any other,
-# so no HTTP request of the game hides behind it.
+# The feedback a tester sends goes to the walk's feedback endpoint, a host
+# beyond this machine. The game's HTTP (curl honours http_proxy) is pointed
+# at a catcher on loopback that answers that endpoint alone and records
+# every request it gets; check_catcher fails the walk on any other, so no
+# HTTP request of the game hides behind it.
 start_http_catcher() {
-  local url port=""
-  url=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["platform"]["feedbackUrl"])' \
-    "$build/bundle/Settings/deploy.json")
+  local url=$walk_feedback_url port=""
   catcher_log="$out/http-catcher.log"
   : >"$catcher_log"
   python3 - "$url" "$catcher_log" "$out/http-catcher.port" <<'PY' &
