@@ -14,8 +14,16 @@ void SplitString(const std::string& text, char separator, std::vector<std::strin
 // n in decimal, padded on the left with "0" to at least width digits.
 std::string IntToStringEx(int n, int width);
 
-// n with its digits in groups of three separated by ","; "0" for n <= 0.
+// The language table's key of the separator between groups of three digits
+// ("," in English, "." in German).
+constexpr const char* kNumberGroupSeparatorKey = "number_group_separator";
+// n with its digits in groups of three separated by the current language's
+// separator ("," without a table or that row); "0" for n <= 0. Scores and
+// coins are written so wherever they show.
 std::string NumberFormat(int n);
+// A balance (coins, diamonds) as its label shows it: NumberFormat(amount)
+// below `shownBelow`, else the highest shown amount and "+".
+std::string BalanceText(int amount, int shownBelow);
 // A count of things as the pages show it beside their picture: "X" and the
 // count in plain decimal ("X1000"); counts are not grouped as scores are.
 std::string CountText(int n);

@@ -194,10 +194,11 @@ TEST_P(ShopPage, BalancesAboveTheLabelsShowWithAPlus)
         int value;
         const char* coins;
         const char* diamonds;
-    } const cases[] = {{10000000, "9999999+", "99999+"},
-                       {9999999, "9999999", "99999+"},
-                       {100000, "100000", "99999+"},
-                       {99999, "99999", "99999"}};
+    } const cases[] = {{10000000, "9,999,999+", "99,999+"},
+                       {9999999, "9,999,999", "99,999+"},
+                       {100000, "100,000", "99,999+"},
+                       {99999, "99,999", "99,999"},
+                       {2111, "2,111", "2,111"}};
     for (const Case& c : cases) {
         EXPECT_EQ(ShopUIImp::CoinText(c.value), c.coins) << c.value;
         EXPECT_EQ(ShopUIImp::DiamondText(c.value), c.diamonds) << c.value;
@@ -205,8 +206,8 @@ TEST_P(ShopPage, BalancesAboveTheLabelsShowWithAPlus)
     Lumora::PlayerData::self->UpdateCoinNumFromReward(10000000);
     Lumora::PlayerData::self->SetBalance(99999);
     ASSERT_NE(OpenShop(ShopUIImp::TYPE_HEART), nullptr);
-    EXPECT_EQ(PageLabelText(page->m_pPInfoCoinNum_Label), "9999999+");
-    EXPECT_EQ(PageLabelText(page->m_pLabDiamond), "99999");
+    EXPECT_EQ(PageLabelText(page->m_pPInfoCoinNum_Label), "9,999,999+");
+    EXPECT_EQ(PageLabelText(page->m_pLabDiamond), "99,999");
 }
 
 // Confirming a coin row sends 160 with no heart item, the player data takes
