@@ -84,6 +84,13 @@ std::string BalanceText(int amount, int shownBelow)
     return amount < shownBelow ? NumberFormat(amount) : NumberFormat(shownBelow - 1) + "+";
 }
 
+std::string RankingText(float hundredths)
+{
+    if (!(hundredths > 0.0f))
+        return "-";
+    return std::to_string(int(hundredths * 0.01f)) + "%";
+}
+
 std::string CountText(int n)
 {
     return "X" + std::to_string(n);

@@ -24,6 +24,9 @@ std::string NumberFormat(int n);
 // A balance (coins, diamonds) as its label shows it: NumberFormat(amount)
 // below `shownBelow`, else the highest shown amount and "+".
 std::string BalanceText(int amount, int shownBelow);
+// A best ranking, kept in hundredths of a percent, as the cards write it:
+// the whole percent and "%" ("12%"), or "-" for a player never placed (0).
+std::string RankingText(float hundredths);
 // A count of things as the pages show it beside their picture: "X" and the
 // count in plain decimal ("X1000"); counts are not grouped as scores are.
 std::string CountText(int n);

@@ -983,7 +983,7 @@ unsigned long LBSInformationUIImp::LevelPictureIndex(int level)
 
 std::string LBSInformationUIImp::PercentText(int hundredths)
 {
-    return std::to_string(int(float(hundredths) * 0.01f)) + "%";
+    return RankingText(float(hundredths));
 }
 
 bool LBSInformationUIImp::AchieveValue(int kind, int mode, int& value, int& level) const

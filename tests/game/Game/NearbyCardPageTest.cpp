@@ -202,7 +202,8 @@ TEST_P(NearbyCardPageTest, TemplatesNeverRepeatAndTheCounterNeverGoesBelowZero)
 TEST(NearbyCardAchievementText, PercentIsTruncatedAndLevelPicturesStayInRange)
 {
     EXPECT_EQ(LBSInformationUIImp::PercentText(1999), "19%");
-    EXPECT_EQ(LBSInformationUIImp::PercentText(0), "0%");
+    EXPECT_EQ(LBSInformationUIImp::PercentText(99), "0%");
+    EXPECT_EQ(LBSInformationUIImp::PercentText(0), "-") << "never placed";
     EXPECT_EQ(LBSInformationUIImp::LevelPictureIndex(4), 0u);
     EXPECT_EQ(LBSInformationUIImp::LevelPictureIndex(0), 4u);
     EXPECT_EQ(LBSInformationUIImp::LevelPictureIndex(5), NPGUIPictureCondition::kNoIndex);

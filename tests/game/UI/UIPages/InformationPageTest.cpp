@@ -385,6 +385,37 @@ TEST_P(InformationPage, RankAndHiddenEndlessData)
     EXPECT_EQ(PageLabelText(cell->m_pNumber1_Label), Text(297));
 }
 
+// A friend's best ranking reads its whole percent in the detail panel and in
+// its cell of the list; a friend never placed (a built-in character plays
+// no game) reads "-", never "0%".
+TEST_P(InformationPage, BestRankingReadsItsPercentOrADashForNone)
+{
+    Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
+    Lumora::GameData::self->SetGameMode(1);
+    const struct
+    {
+        float hundredths;
+        const char* text;
+    } cases[] = {{1234.0f, "12%"}, {0.0f, "-"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        info->quick.bestRank = c.hundredths;
+        page->InitInformationUI(kFriendId);
+        std::vector<Lumora::AchieveRowData> rows = {{0}, {1}, {2}};
+        page->SetAchieveData(rows);
+        NPGUIDesktop::sInstance->Update(0.0f);
+        ASSERT_GE(page->m_pNPGUIListBoxRow->GetItemCount(), 3u);
+        auto* cell = NPObjectRef::DynamicCast<Lumora::AchieveItemVisual>(page->m_pNPGUIListBoxRow->GetItem(2));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(PageLabelText(cell->m_pNumber2_Label), c.text) << "the list's cell";
+        page->RefreshAchievement();
+        EXPECT_EQ(PageLabelText(cell->m_pNumber2_Label), c.text) << "the cell refreshed";
+        int slot = 5;
+        page->OpenDetailAchievePanel(&slot);
+        EXPECT_EQ(page->m_pNumber_Label->GetTextA(), c.text) << "the detail panel";
+    }
+}
+
 TEST_P(InformationPage, GenderOutOfRangeShowsNoPicture)
 {
     Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
