@@ -208,7 +208,7 @@ echo "e2e-failures: step board-lost: lumora.log: $(grep -F "$unsent_title" "$hom
 click_control board-lost-again "$log" Confirm21_Button
 wait_for "$log" "text Message_LabelLabel .*$grouped" 10 || fail board-lost-again "nothing says the score is sent again"
 settle=0.3 shoot sending Message_LabelLabel:text
-wait_for "$log" "box .*sent 2 times" 30 || fail board-lost-again "the box did not come back counting the sends"
+wait_for "$log" "box .*[Ss]ent 2 times" 30 || fail board-lost-again "the box did not come back counting the sends"
 shoot again Content1_Label:text Confirm21_Button:text Cancel21_Button:text
 # Cancel asks to log out; its OK leads to the login page.
 click_control board-lost-logout "$log" Cancel21_Button

@@ -347,14 +347,16 @@ void PairlinkAI::RequestResult()
 void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply, unsigned int sequence)
 {
     Debug::Trace("request reault succeeded!\n");
+    if (reply.nResult != 0 && reply.nResult != RESULT_INVALID_SCORE) {
+        // The server answered (the connection holds) and refused; the
+        // failure road takes the waiting page down.
+        m_bResultRefused = true;
+        HandleRequestResultFailure(reply.nResult, sequence);
+        return;
+    }
     ShowWaiting(false);
     PlayerData* player = PlayerData::self;
     if (reply.nResult != 0) {
-        if (reply.nResult != RESULT_INVALID_SCORE) {
-            m_bResultRefused = true; // the server answered: the connection holds
-            HandleRequestResultFailure(reply.nResult, sequence);
-            return;
-        }
         if (player != nullptr)
             player->SetValidScore(false,
                                   std::string(reply.szMessage, strnlen(reply.szMessage, sizeof(reply.szMessage))));

@@ -168,8 +168,11 @@ TEST(ConfigCenter, NewRecordTipSpeaksOfTheOwnBestOnly)
     ASSERT_NE(bundle, nullptr);
     NPConfig::mGUILanguagePath = std::string(bundle) + "/Language/";
     NPGUILanguage::Init();
+    ASSERT_FALSE(Lumora::GetTranslation("TIP_NEW_RECORD").empty()) << "the bundle's language table";
     ConfigCenter::Create();
     ConfigCenter::self->Init();
+    ConfigCenter::self->LoadShareConfig(1); // the tips come with the share table
+    ASSERT_FALSE(ConfigCenter::self->GetResultTipsConfig()->GetTips().empty()) << "the bundle's tips";
     const struct
     {
         int language;

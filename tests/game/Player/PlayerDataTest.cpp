@@ -14,6 +14,7 @@
 #include "DeploySettings.h"
 #include "Game.h"
 #include "GameData.h"
+#include "GameHelper.h"
 #include "GameSocialPages.h"
 #include "GameStoreShell.h"
 #include "IAPProductData.h"

@@ -679,20 +679,28 @@ TEST_P(MessageBoxBundle, TextsAreDarkOnTheLightBox)
 }
 
 // The location failure box keeps its buttons' meanings (OK looks for the
-// location again, No thanks opens the help over the nearby page): its text
-// names both captions and so says what each does, in every language.
+// location again, No thanks opens the help over the nearby page): the text
+// of a failed search names both captions and so says what each does, in
+// every language; after the last search, when OK looks no more, it names
+// No thanks only.
 TEST_P(MessageBoxBundle, LocationFailureSaysWhatEachButtonDoes)
 {
     for (uint16_t language : {uint16_t(0), uint16_t(1)}) {
         NPConfig::mGlobalLang = language;
-        NPOwned<MessageBoxUI> box = NPMakeOwned<MessageBoxUI>(language);
-        auto* label = dynamic_cast<NPGUILabel*>(box->RecChildByName("Content6_Label"));
-        ASSERT_NE(label, nullptr);
-        const std::string text = label->GetTextA();
-        for (unsigned long caption : {142ul, 146ul}) {
-            const std::string name = GetTranslation(caption);
-            ASSERT_FALSE(name.empty()) << "text " << caption;
-            EXPECT_NE(text.find(name), std::string::npos) << '"' << text << "\" does not name " << name;
+        const struct
+        {
+            const char* key;
+            std::vector<unsigned long> captions;
+        } texts[] = {{"location_fail_search", {142ul, 146ul}}, {"location_fail_last", {146ul}}};
+        for (const auto& t : texts) {
+            SCOPED_TRACE(t.key);
+            const std::string text = GetTranslation(t.key);
+            ASSERT_FALSE(text.empty()) << language;
+            for (unsigned long caption : t.captions) {
+                const std::string name = GetTranslation(caption);
+                ASSERT_FALSE(name.empty()) << "text " << caption;
+                EXPECT_NE(text.find(name), std::string::npos) << '"' << text << "\" does not name " << name;
+            }
         }
     }
     NPConfig::mGlobalLang = 0;

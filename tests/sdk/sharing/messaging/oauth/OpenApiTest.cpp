@@ -167,8 +167,9 @@ TEST_F(OpenApiTest, RepliesSetTokensAndTellTheSignIn)
         EXPECT_EQ(c.token, session->accessToken());
         EXPECT_EQ(c.payToken, session->payToken());
         EXPECT_EQ(c.encryToken, session->encryToken());
-        // The sign-on reply carries no name: a "nickname" in it is not read.
-        EXPECT_EQ("N0", session->userNick());
+        // A sign-in starts without a name, and the sign-on reply carries
+        // none: a "nickname" in it is not read.
+        EXPECT_EQ("", session->userNick());
     }
 }
 
