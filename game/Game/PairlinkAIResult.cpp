@@ -426,10 +426,13 @@ void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply
 
 void PairlinkAI::HandleRequestResultFailure(int code, unsigned int)
 {
-    if (m_iState == STATE_RESULT && code != RESULT_GAME_GONE && m_bSendingAgainShown && TimerManager::self != nullptr) {
+    // After the end animations a failure is the player's to hear of.
+    const bool told = m_iState == STATE_RESULT && code != RESULT_GAME_GONE;
+    if (told)
+        ++m_iResultFailures;
+    if (told && m_bSendingAgainShown && TimerManager::self != nullptr) {
         // The page says the score is sent again for a moment even when the
         // send fails at once (no connection): then the box comes back.
-        ++m_iResultFailures;
         TimerManager::self->ScheduleNewTimer(SENDING_AGAIN_SECONDS, this, &PairlinkAI::ShowNetworkErrorAfterSending);
         return;
     }
@@ -445,7 +448,6 @@ void PairlinkAI::HandleRequestResultFailure(int code, unsigned int)
         return;
     }
     Debug::Trace("request result failed, show message box\n");
-    ++m_iResultFailures;
     ShowNetworkErrorMessage();
 }
 
