@@ -489,20 +489,25 @@ click_tiles() {
 
 # One pair clicked as the game's hint shows it (the hint comes after the
 # player waited, so the pair is linked on its own, outside any chain): the
-# game's score must rise, with no chain running (its combo line reads 0).
+# game's score must rise, with no chain running: no combo line since the
+# click reads above 0 (the chain of the pair alone reads 0, and -1 once its
+# time ran out, which a busy machine may reach before the score is read).
 click_scoring_pair() {
-  local step=$1 log=$2 before after="" combo
+  local step=$1 log=$2 before after="" combo start
   before=$(probe_value "$log" score)
   [ -n "$before" ] || fail "$step" "the game tells no score: no board"
+  start=$(wc -l <"$log")
   click_tiles "$step" "$log" hint 1 30
   for _ in $(seq 1 100); do
     after=$(probe_value "$log" score)
     [ "${after:-0}" -gt "$before" ] && break
     sleep 0.1
   done
-  combo=$(probe_value "$log" combo)
+  combo=$(awk -v s="$start" -v now="$(probe_value "$log" combo)" \
+    'NR > s && $1 == "probe:" && $2 == "combo" { if (!seen || $3 + 0 > best) best = $3 + 0; seen = 1 }
+     END { print seen ? best : now }' "$log")
   [ "${after:-0}" -gt "$before" ] || fail "$step" "the pair scored nothing: score $before, then '$after'"
-  [ "$combo" = 0 ] || fail "$step" "the pair was not linked on its own (combo $combo)"
+  [ "${combo:-1}" -le 0 ] || fail "$step" "the pair was not linked on its own (combo $combo)"
   echo "e2e: step $step: a pair on its own scored $((after - before)) ($before -> $after)"
 }
 
