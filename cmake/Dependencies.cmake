@@ -12,6 +12,8 @@ lumora_pkg(sdl2 sdl2)
 lumora_pkg(gles glesv2)
 lumora_pkg(egl egl)
 lumora_pkg(openal openal)
+# ALSA, which OpenAL drives: the sound layer quiets its error lines.
+lumora_pkg(alsa alsa)
 lumora_pkg(freetype freetype2)
 lumora_pkg(png libpng16)
 lumora_pkg(vorbisfile vorbisfile)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   libsdl2-dev libx11-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgbm1
-  libopenal-dev libopenal1
+  libopenal-dev libopenal1 libasound2-dev
   libfreetype-dev libpng-dev libjpeg-dev libgif-dev
   libvorbis-dev libogg-dev
   libcurl4-openssl-dev ca-certificates

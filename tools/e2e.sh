@@ -154,10 +154,14 @@ check_screen_truth() {
   echo "e2e: screen check: $compared frames compared with the frame drawn whole (every ${LUMORA_SCREEN_CHECK}th), none differed"
 }
 
+# The bundle names no feedback service (its feedback page says so); the
+# tester's bundle names this one, which the HTTP catcher below answers.
+walk_feedback_url="http://feedback.walk.invalid/lumora/feedback"
+
 # A tester's bundle, in the walk's folder: the Release bundle mirrored by
 # symbolic links, but for its deployment settings, a copy that differs only
-# in debug.gmConsole, 1 (so its reports.send stays the bundle's). Prints
-# the folder.
+# in debug.gmConsole, 1, and platform.feedbackUrl, the walk's feedback
+# service (so its reports.send stays the bundle's). Prints the folder.
 make_tester_bundle() {
   local from="$PWD/$build/bundle" dir="$PWD/$out/tester-bundle" entry
   rm -rf "$dir"
@@ -168,10 +172,11 @@ make_tester_bundle() {
   for entry in "$from/Settings"/* "$from/Settings"/.[!.]*; do
     [ -e "$entry" ] && [ "${entry##*/}" != deploy.json ] && ln -s "$entry" "$dir/Settings/"
   done
-  python3 - "$from/Settings/deploy.json" "$dir/Settings/deploy.json" <<'PY' || fail tester "cannot write the tester's deployment settings"
+  python3 - "$from/Settings/deploy.json" "$dir/Settings/deploy.json" "$walk_feedback_url" <<'PY' || fail tester "cannot write the tester's deployment settings"
 import json, sys
 settings = json.load(open(sys.argv[1]))
 settings.setdefault("debug", {})["gmConsole"] = 1
+settings.setdefault("platform", {})["feedbackUrl"] = sys.argv[3]
 json.dump(settings, open(sys.argv[2], "w"), indent=2)
 PY
   echo "$dir"
@@ -511,20 +516,25 @@ click_tiles() {
 
 # One pair clicked as the game's hint shows it (the hint comes after the
 # player waited, so the pair is linked on its own, outside any chain): the
-# game's score must rise, with no chain running (its combo line reads 0).
+# game's score must rise, with no chain running: no combo line since the
+# click reads above 0 (the chain of the pair alone reads 0, and -1 once its
+# time ran out, which a busy machine may reach before the score is read).
 click_scoring_pair() {
-  local step=$1 log=$2 before after="" combo
+  local step=$1 log=$2 before after="" combo start
   before=$(probe_value "$log" score)
   [ -n "$before" ] || fail "$step" "the game tells no score: no board"
+  start=$(wc -l <"$log")
   click_tiles "$step" "$log" hint 1 30
   for _ in $(seq 1 100); do
     after=$(probe_value "$log" score)
     [ "${after:-0}" -gt "$before" ] && break
     sleep 0.1
   done
-  combo=$(probe_value "$log" combo)
+  combo=$(awk -v s="$start" -v now="$(probe_value "$log" combo)" \
+    'NR > s && $1 == "probe:" && $2 == "combo" { if (!seen || $3 + 0 > best) best = $3 + 0; seen = 1 }
+     END { print seen ? best : now }' "$log")
   [ "${after:-0}" -gt "$before" ] || fail "$step" "the pair scored nothing: score $before, then '$after'"
-  [ "$combo" = 0 ] || fail "$step" "the pair was not linked on its own (combo $combo)"
+  [ "${combo:-1}" -le 0 ] || fail "$step" "the pair was not linked on its own (combo $combo)"
   echo "e2e: step $step: a pair on its own scored $((after - before)) ($before -> $after)"
 }
 
@@ -855,15 +865,13 @@ shown_of() {
   echo "${wanted%%,*}"
 }
 
-# The feedback a player sends goes to the deployment's feedback endpoint,
-# a host beyond this machine. The game's HTTP (curl honours http_proxy) is
-# pointed at a catcher on loopback that answers that endpoint alone and
-# records every request it gets; check_catcher fails the walk on any other,
-# so no HTTP request of the game hides behind it.
+# The feedback a tester sends goes to the walk's feedback endpoint, a host
+# beyond this machine. The game's HTTP (curl honours http_proxy) is pointed
+# at a catcher on loopback that answers that endpoint alone and records
+# every request it gets; check_catcher fails the walk on any other, so no
+# HTTP request of the game hides behind it.
 start_http_catcher() {
-  local url port=""
-  url=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["platform"]["feedbackUrl"])' \
-    "$build/bundle/Settings/deploy.json")
+  local url=$walk_feedback_url port=""
   catcher_log="$out/http-catcher.log"
   : >"$catcher_log"
   python3 - "$url" "$catcher_log" "$out/http-catcher.port" <<'PY' &

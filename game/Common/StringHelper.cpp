@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Debug.h"
+#include "GameHelper.h"
 
 namespace Lumora {
 
@@ -65,19 +66,34 @@ std::string NumberFormat(int n)
 {
     if (n <= 0)
         return "0";
+    std::string separator = GetTranslation(kNumberGroupSeparatorKey);
+    if (separator.empty())
+        separator = ",";
     char group[16];
     std::snprintf(group, sizeof(group), n < 1000 ? "%d" : "%03d", n % 1000);
     std::string text = group;
     for (n /= 1000; n > 0; n /= 1000) {
-        std::snprintf(group, sizeof(group), n < 1000 ? "%d," : "%03d,", n % 1000);
-        text.insert(0, group);
+        std::snprintf(group, sizeof(group), n < 1000 ? "%d" : "%03d", n % 1000);
+        text.insert(0, std::string(group) + separator);
     }
     return text;
 }
 
+std::string BalanceText(int amount, int shownBelow)
+{
+    return amount < shownBelow ? NumberFormat(amount) : NumberFormat(shownBelow - 1) + "+";
+}
+
+std::string RankingText(float hundredths)
+{
+    if (!(hundredths > 0.0f))
+        return "-";
+    return std::to_string(int(hundredths * 0.01f)) + "%";
+}
+
 std::string CountText(int n)
 {
-    return "\u00D7" + NumberFormat(n);
+    return "X" + std::to_string(n);
 }
 
 std::string DecimalToBinaryStr(const std::string& text)

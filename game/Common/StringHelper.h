@@ -14,10 +14,21 @@ void SplitString(const std::string& text, char separator, std::vector<std::strin
 // n in decimal, padded on the left with "0" to at least width digits.
 std::string IntToStringEx(int n, int width);
 
-// n with its digits in groups of three separated by ","; "0" for n <= 0.
+// The language table's key of the separator between groups of three digits
+// ("," in English, "." in German).
+constexpr const char* kNumberGroupSeparatorKey = "number_group_separator";
+// n with its digits in groups of three separated by the current language's
+// separator ("," without a table or that row); "0" for n <= 0. Scores and
+// coins are written so wherever they show.
 std::string NumberFormat(int n);
-// A count of things as the pages show it beside their picture: "×" and the
-// count grouped as NumberFormat groups it ("×1,000").
+// A balance (coins, diamonds) as its label shows it: NumberFormat(amount)
+// below `shownBelow`, else the highest shown amount and "+".
+std::string BalanceText(int amount, int shownBelow);
+// A best ranking, kept in hundredths of a percent, as the cards write it:
+// the whole percent and "%" ("12%"), or "-" for a player never placed (0).
+std::string RankingText(float hundredths);
+// A count of things as the pages show it beside their picture: "X" and the
+// count in plain decimal ("X1000"); counts are not grouped as scores are.
 std::string CountText(int n);
 // The binary digits of atoi(text), least significant first; "" for 0 or
 // less. The save file stores bit masks this way.

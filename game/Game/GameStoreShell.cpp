@@ -1,6 +1,7 @@
 #include "GameStoreShell.h"
 
 #include "Game.h"
+#include "GameSocketService.h"
 #include "LoginGUIImpl.h"
 #include "LumoraLoader.h"
 
@@ -29,6 +30,8 @@ void GameStoreShell::EnterLoginAfterLogout()
     // game starts anew.
     LoginGUIImpl::s_Updated = false;
     LoginGUIImpl::s_DisableResourceDownload = true;
+    if (GameSocketService* service = GameSocketService::GetExisting())
+        service->AbandonLogin();
     if (Game::self != nullptr)
         Game::self->GetLoader().EnterLoginAfter();
 }

@@ -422,6 +422,9 @@ public:
     static constexpr int RESULT_INVALID_SCORE = 47;
     static constexpr int RESULT_GAME_GONE = 44;
     static constexpr float RESULT_RETRY_SECONDS = 0.1f;
+    // How long the waiting page says the score is sent again, at least
+    // (long enough to read it).
+    static constexpr float SENDING_AGAIN_SECONDS = 2.0f;
     // The request's bounded lists.
     static constexpr size_t MAX_RESULT_STAGES = 50;
     static constexpr size_t MAX_RESULT_COMBOS = 32;
@@ -481,6 +484,8 @@ public:
     // The request as it would go out now.
     void BuildResultRequest(CSProto::SeasonScoreReq& request) const;
     bool IsResultArrived() const { return m_bResultArrived; }
+    // Sends of the result that failed after the end animations.
+    int GetResultFailures() const { return m_iResultFailures; }
     int GetQuitMode() const { return m_iQuitMode; }
 
 protected:
@@ -496,9 +501,20 @@ protected:
     static void OnInvalidScoreBox(void* entityId, int result, void*);
     static void OnTooLongPauseBox(void* entityId, int result, void*);
 
+    // The result's box when a send fails in state 8: it names the score
+    // that could not be sent, why (a lost connection or the server's
+    // refusal) and how many sends failed.
+    std::string NetworkErrorText() const;
+    // OK on that box: the waiting page says the score is sent again.
+    void ShowSendingAgain();
+    void ShowNetworkErrorAfterSending();
+
     int m_iQuitMode = 0;
     bool m_bResultArrived = false;
     bool m_bResultRequested = false; // this game's result road has started
+    int m_iResultFailures = 0;       // sends that failed in state 8
+    bool m_bResultRefused = false;   // the last send's answer was a refusal
+    bool m_bSendingAgainShown = false;
     uint64_t m_uRequestTime = 0;
 };
 

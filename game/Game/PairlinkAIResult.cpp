@@ -15,6 +15,7 @@
 #include "GameSave.h"
 #include "GameSocketService.h"
 #include "ItemData.h"
+#include "Log.h"
 #include "LumoraLoader.h"
 #include "NPMemberSlot2.h"
 #include "PairlinkAI.h"
@@ -29,8 +30,11 @@
 #include "RateManager.h"
 #include "ResultMessages.h"
 #include "SoundManager.h"
+#include "StringHelper.h"
+#include "TextFormat.h"
 #include "TextureManager.h"
 #include "TimerManager.h"
+#include "WaitingUIImp.h"
 #include "v3oTimer.h"
 
 // The end of a game: the result request (124) once the coin spends are
@@ -50,14 +54,21 @@ constexpr int kResultModeEndless = 2;
 // Translation text ids of the boxes.
 constexpr int kResultTextRetry = 142;
 constexpr int kTextCancel = 143;
-constexpr int kResultTextLogoutConfirm = 144;
-constexpr int kTextLogoutBack = 145;
+constexpr int kResultTextLogoutLater = 144; // back to the result's box
+constexpr int kTextLogoutOk = 145;
 constexpr int kResultTextLogoutTitle = 170;
 constexpr int kResultTextLogoutText = 171;
-constexpr int kTextNetworkTitle = 174;
-constexpr int kTextNetworkText = 175;
 constexpr int kTextInvalidScoreTitle = 533;
 constexpr int kTextPauseTooLong = 534;
+// The result's own box (the connection box's rows 174 and 175 would say a
+// connection broke where the server refused): keys of the language table.
+constexpr const char* kTextUnsentTitle = "result_unsent_title";
+constexpr const char* kTextUnsentLost = "result_unsent_lost";       // the score, %s
+constexpr const char* kTextUnsentRefused = "result_unsent_refused"; // the score, %s
+constexpr const char* kTextUnsentChoice = "result_unsent_choice";
+constexpr const char* kTextUnsentAgain = "result_unsent_again"; // the sends, %d
+constexpr const char* kTextSendingAgain = "result_sending_again"; // the score, %s
+constexpr size_t kResultBoxBytes = 1024;
 
 uint8_t Byte(int64_t value)
 {
@@ -121,8 +132,28 @@ void PairlinkAI::ShowWaiting(bool shown)
 {
     if (PanelCenter::self == nullptr)
         return;
-    if (NPGUIWindow* waiting = PanelCenter::self->GetPanel(kResultPanelWaiting, shown))
-        waiting->SetVisible(shown);
+    NPGUIWindow* waiting = PanelCenter::self->GetPanel(kResultPanelWaiting, shown);
+    if (waiting == nullptr)
+        return;
+    if (!shown && m_bSendingAgainShown) {
+        // The page's next user finds it in its loading state.
+        m_bSendingAgainShown = false;
+        if (auto* page = dynamic_cast<WaitingUIImp*>(waiting))
+            page->Reset();
+    }
+    waiting->SetVisible(shown);
+}
+
+void PairlinkAI::ShowSendingAgain()
+{
+    auto* waiting = PanelCenter::self != nullptr
+                        ? dynamic_cast<WaitingUIImp*>(PanelCenter::self->GetPanel(kResultPanelWaiting, true))
+                        : nullptr;
+    if (waiting == nullptr)
+        return;
+    m_bSendingAgainShown = true;
+    waiting->BringToFront();
+    waiting->ShowProgress(FormatText(GetTranslation(kTextSendingAgain), {NumberFormat(m_iFinalScore)}, kResultBoxBytes));
 }
 
 void PairlinkAI::Failed()
@@ -297,6 +328,7 @@ void PairlinkAI::RequestResult()
 {
     Debug::Trace("PairlinkAI::RequestResult %d\n", m_iState);
     m_uRequestTime = v3oTimerGetUST();
+    m_bResultRefused = false;
     GameSocketService* service = GameSocketService::GetInstance();
     if (service == nullptr) {
         HandleRequestResultFailure(0, 0);
@@ -315,13 +347,16 @@ void PairlinkAI::RequestResult()
 void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply, unsigned int sequence)
 {
     Debug::Trace("request reault succeeded!\n");
+    if (reply.nResult != 0 && reply.nResult != RESULT_INVALID_SCORE) {
+        // The server answered (the connection holds) and refused; the
+        // failure road takes the waiting page down.
+        m_bResultRefused = true;
+        HandleRequestResultFailure(reply.nResult, sequence);
+        return;
+    }
     ShowWaiting(false);
     PlayerData* player = PlayerData::self;
     if (reply.nResult != 0) {
-        if (reply.nResult != RESULT_INVALID_SCORE) {
-            HandleRequestResultFailure(reply.nResult, sequence);
-            return;
-        }
         if (player != nullptr)
             player->SetValidScore(false,
                                   std::string(reply.szMessage, strnlen(reply.szMessage, sizeof(reply.szMessage))));
@@ -391,6 +426,16 @@ void PairlinkAI::HandleRequestResultSuccess(const CSProto::SeasonScoreRes& reply
 
 void PairlinkAI::HandleRequestResultFailure(int code, unsigned int)
 {
+    // After the end animations a failure is the player's to hear of.
+    const bool told = m_iState == STATE_RESULT && code != RESULT_GAME_GONE;
+    if (told)
+        ++m_iResultFailures;
+    if (told && m_bSendingAgainShown && TimerManager::self != nullptr) {
+        // The page says the score is sent again for a moment even when the
+        // send fails at once (no connection): then the box comes back.
+        TimerManager::self->ScheduleNewTimer(SENDING_AGAIN_SECONDS, this, &PairlinkAI::ShowNetworkErrorAfterSending);
+        return;
+    }
     ShowWaiting(false);
     if (m_iState != STATE_RESULT) {
         Debug::Trace("request result failed, schedule timer\n");
@@ -513,10 +558,33 @@ PairlinkAI* PairlinkAI::FindRules(unsigned int entityId)
     return dynamic_cast<PairlinkAI*>(entity->GetComponent(Vezaz::AIComponent::FAMILY));
 }
 
+void PairlinkAI::ShowNetworkErrorAfterSending()
+{
+    ShowWaiting(false);
+    ShowNetworkErrorMessage();
+}
+
+std::string PairlinkAI::NetworkErrorText() const
+{
+    const std::string score = NumberFormat(m_iFinalScore);
+    std::string text =
+        FormatText(GetTranslation(m_bResultRefused ? kTextUnsentRefused : kTextUnsentLost), {score}, kResultBoxBytes);
+    const std::string choice = m_iResultFailures > 1
+                                   ? FormatText(GetTranslation(kTextUnsentAgain), {m_iResultFailures}, kResultBoxBytes)
+                                   : GetTranslation(kTextUnsentChoice);
+    if (!choice.empty())
+        text += " " + choice;
+    return text;
+}
+
 void PairlinkAI::ShowNetworkErrorMessage()
 {
-    ShowGameBox(nullptr, Text(kTextNetworkTitle), Text(kTextNetworkText), IdAsUserData(OwnerId()),
-                &PairlinkAI::OnNetworkErrorBox, BOX_TWO_BUTTONS, Text(kResultTextRetry), Text(kTextCancel));
+    const std::string title = GetTranslation(kTextUnsentTitle);
+    const std::string text = NetworkErrorText();
+    // A score the player may lose is in the log too.
+    Log::Warning("%s: %s", title.c_str(), text.c_str());
+    ShowGameBox(nullptr, title, text, IdAsUserData(OwnerId()), &PairlinkAI::OnNetworkErrorBox, BOX_TWO_BUTTONS,
+                Text(kResultTextRetry), Text(kTextCancel));
 }
 
 void PairlinkAI::OnNetworkErrorBox(void* entityId, int result, void*)
@@ -524,16 +592,20 @@ void PairlinkAI::OnNetworkErrorBox(void* entityId, int result, void*)
     PairlinkAI* rules = FindRules(UserDataAsId(entityId));
     if (rules == nullptr)
         return;
-    if (result == MessageBoxUI::RESULT_CONFIRM)
+    if (result == MessageBoxUI::RESULT_CONFIRM) {
+        // Said before it is sent: a send that fails at once brings the box
+        // back over a page already told to stop.
+        rules->ShowSendingAgain();
         rules->RequestResult();
-    else if (result == MessageBoxUI::RESULT_CANCEL)
+    } else if (result == MessageBoxUI::RESULT_CANCEL) {
         rules->ShowLogoutMessage();
+    }
 }
 
 void PairlinkAI::ShowLogoutMessage()
 {
     ShowGameBox(GetCurGameUI(), Text(kResultTextLogoutTitle), Text(kResultTextLogoutText), IdAsUserData(OwnerId()),
-                &PairlinkAI::OnLogoutBox, BOX_TWO_BUTTONS, Text(kTextLogoutBack), Text(kResultTextLogoutConfirm));
+                &PairlinkAI::OnLogoutBox, BOX_TWO_BUTTONS, Text(kTextLogoutOk), Text(kResultTextLogoutLater));
 }
 
 void PairlinkAI::OnLogoutBox(void* entityId, int result, void*)

@@ -9,10 +9,8 @@
 #include "SharingPasteboard.h"
 #include "SharingUrlDispatcher.h"
 
-#include "SystemAccount.h"
 
 #include <sys/random.h>
-#include <unistd.h>
 
 namespace Lumora {
 
@@ -88,12 +86,8 @@ void AnswerSignOn(const std::string& url)
     OpenApiRecord reply;
     std::string openId;
     std::string token;
-    if (KestrelLocalMivoPeer::LoadOrMakeLocalAccount(openId, token)) {
+    if (KestrelLocalMivoPeer::LoadOrMakeLocalAccount(openId, token))
         reply.texts = {{"openid", openId}, {"access_token", token}};
-        const std::string name = KestrelLocalMivoPeer::LocalAccountName();
-        if (!name.empty())
-            reply.texts["nickname"] = name;
-    }
     // Without an account the reply has no token: the sign-in fails.
     const std::optional<SharingBytes> bytes = SharingKeyedArchiver::archivedDataWithRootObject(reply);
     if (!bytes || !board->setData(*bytes, type))
@@ -178,11 +172,6 @@ bool KestrelLocalMivoPeer::LoadOrMakeLocalAccount(std::string& openId, std::stri
     openId = id;
     accessToken = tok;
     return true;
-}
-
-std::string KestrelLocalMivoPeer::LocalAccountName()
-{
-    return SystemAccount::NameOfUser(getuid());
 }
 
 } // namespace Lumora

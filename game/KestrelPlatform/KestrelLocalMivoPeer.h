@@ -10,9 +10,8 @@ namespace Lumora {
 // switch the messaging app answers. Installed on the URL dispatcher when the
 // deployment setting "platform.localMivoPeer" is on (it is for the local
 // server), it holds the sign-on schemes, answers each sign-on request with a
-// reply record from the local account (named after the system account, so
-// that two players of one machine tell their rows apart), and hands what
-// opens the game's own messaging scheme to the platform bridge.
+// reply record from the local account, and hands what opens the game's own
+// messaging scheme to the platform bridge.
 namespace KestrelLocalMivoPeer {
 
 constexpr const char* kSettingKey = "platform.localMivoPeer";
@@ -29,10 +28,6 @@ std::string LocalAccountPath();
 // Reads the account, or makes and stores a new one when there is none or the
 // file does not hold one; false when no account can be had.
 bool LoadOrMakeLocalAccount(std::string& openId, std::string& accessToken);
-
-// The local account's name: that of the system account this process runs as
-// (SystemAccount::NameOf).
-std::string LocalAccountName();
 
 } // namespace KestrelLocalMivoPeer
 

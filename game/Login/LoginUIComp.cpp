@@ -12,7 +12,6 @@
 #include "LoginRewardUIImp.h"
 #include "PanelServices.h"
 #include "GameBox.h"
-#include "Log.h"
 #include "NPGUIWindow.h"
 #include "NP2DSRenderStep.h"
 #include "NPConfig.h"
@@ -562,8 +561,6 @@ void LoginUIComp::RenderOnce()
 
 void LoginUIComp::ShowMessageBox(const std::string& text, std::function<void()> confirmed)
 {
-    // Only failures reach the player through this box.
-    Log::Warning("login: %s", text.c_str());
     m_BoxConfirmed = std::move(confirmed);
     ShowGameBox(m_pLoginPage, std::string(), text, this, &LoginUIComp::OnBoxAnswer, BOX_ONE_BUTTON);
 }

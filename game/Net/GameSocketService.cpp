@@ -106,6 +106,16 @@ void GameSocketService::StartLogin()
     Login();
 }
 
+void GameSocketService::AbandonLogin()
+{
+    m_bRetryPending = false;
+    for (unsigned int* sequence : {&m_uLoginTokenSeq, &m_uEnterGameSeq}) {
+        if (*sequence != 0)
+            RemoveRequest(*sequence);
+        *sequence = 0;
+    }
+}
+
 void GameSocketService::Update(float frameTime)
 {
     NPPortwaySocketService::Update(frameTime);

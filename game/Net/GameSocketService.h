@@ -72,6 +72,10 @@ public:
 
     // Logs in from scratch on a new connection (first login and retries).
     void StartLogin();
+    // The player logged out: a login the service was still trying on its
+    // own (after a lost connection) is given up, so that its failure finds
+    // no login page to tell of a sign-in the player never tried.
+    void AbandonLogin();
 
     // Heartbeat: 4 zero bytes, no answer awaited.
     void RequestHeartBeat();

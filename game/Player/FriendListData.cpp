@@ -397,7 +397,9 @@ void FriendListData::SyncSelfData(bool toList)
         FriendInfo& info = *AddFriendIntoList(id);
         info.isNPC = false;
         info.isSelf = true;
-        info.base.attribute = 0;
+        // The gender the player told, or the byte of none told: the card's
+        // default picture is chosen by it.
+        info.base.attribute = player->GetGender();
         info.base.name = player->GetPlayerName();
         info.base.iconUrl = player->GetPlayerIconUrl();
         info.level = uint32_t(player->GetLevel());

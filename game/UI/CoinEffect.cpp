@@ -6,6 +6,7 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "StringHelper.h"
 
 namespace Lumora {
 
@@ -35,7 +36,7 @@ void CoinEffect::Play(int coins)
         m_pAnim->Show(true);
     }
     if (m_pLabel != nullptr) {
-        m_pLabel->SetTextA(std::to_string(coins) + "C");
+        m_pLabel->SetTextA(NumberFormat(coins) + "C");
         m_pLabel->Refresh();
         // The label's key-frame show animation is what ends the effect: its
         // end hides the panel (IsAnimStop). Show(true) would only start fire

@@ -40,6 +40,8 @@ constexpr unsigned long TEXT_HEART_RECEIVE_OFF = 163;
 constexpr const char* KEY_HEART_RECEIVE_OFF_HINT = "heart_receive_off_hint";
 constexpr unsigned long TEXT_HEART_SEND_ASK = 167;
 constexpr unsigned long TEXT_MEDAL_SHARE = 227;
+// The location-failure box's own words (its label's key).
+constexpr const char* TEXT_LOCATION_FAIL = "location_fail";
 
 constexpr const char* KEY_SEND = "send";
 constexpr const char* KEY_NO_SEND = "noSend";
@@ -172,6 +174,7 @@ void MessageBoxUI::ResetControls()
     m_pPicCondition21 = BindControl<NPGUIPictureCondition>(this, "PicCondition21");
     m_pPicCondition22 = BindControl<NPGUIPictureCondition>(this, "PicCondition22");
     m_pContent3_Label = BindControl<NPGUILabel>(this, "Content3_Label");
+    m_pContent6_Label = BindControl<NPGUILabel>(this, "Content6_Label");
     m_pPicCondition31 = BindControl<NPGUIPictureCondition>(this, "PicCondition31");
     m_pContent41_Label = BindControl<NPGUILabel>(this, "Content41_Label");
     m_pContent42_Label = BindControl<NPGUILabel>(this, "Content42_Label");
@@ -559,8 +562,9 @@ void MessageBoxUI::ShowMessageBoxBuyConfirm(NPGUIControl* parent, void* owner, i
     box->m_pCallback = callback;
     ShowAtOnce(box->m_pPanel[1], true);
     ShowAtOnce(box->m_pBtn2_Panel, true);
-    SetText(box->m_pContent21_Label, CountText(count1));
-    SetText(box->m_pContent22_Label, CountText(count2));
+    // The buy box writes its counts with a blank after the "X".
+    SetText(box->m_pContent21_Label, "X " + std::to_string(count1));
+    SetText(box->m_pContent22_Label, "X " + std::to_string(count2));
     ShowAtOnce(box->m_pTitle21_Label, kind == 2);
     ShowAtOnce(box->m_pTitle22_Label, kind != 0 && kind != 2);
     SetIndex(box->m_pPicCondition21, kind == 0 ? 0 : 1);
@@ -614,7 +618,8 @@ void MessageBoxUI::ShowMessageBoxGetLocationConfirm(NPGUIControl* parent, void* 
     box->ProcessBtn2Panel(nullptr, nullptr);
 }
 
-void MessageBoxUI::ShowMessageBoxGetLocationFail(NPGUIControl* parent, void* owner, void* userData, Callback callback)
+void MessageBoxUI::ShowMessageBoxGetLocationFail(NPGUIControl* parent, void* owner, void* userData, Callback callback,
+                                                 const std::string& text)
 {
     MessageBoxUI* box = Open(parent);
     if (box == nullptr)
@@ -622,6 +627,8 @@ void MessageBoxUI::ShowMessageBoxGetLocationFail(NPGUIControl* parent, void* own
     box->m_pOwner = owner;
     box->m_pUserData = userData;
     box->m_pCallback = callback;
+    // A box taken again from the pool shows this call's words, not the last.
+    SetText(box->m_pContent6_Label, text.empty() ? GetTranslation(TEXT_LOCATION_FAIL) : text);
     ShowAtOnce(box->m_pPanel[5], true);
     ShowAtOnce(box->m_pBtn2_Panel, true);
     ShowAtOnce(box->m_pClose_Button, true);

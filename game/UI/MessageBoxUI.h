@@ -80,7 +80,10 @@ public:
     static void ShowMessageBoxSendHeartAvilableConfirm(NPGUIControl* parent, void* owner, bool available,
                                                        void* userData, Callback callback);
     static void ShowMessageBoxGetLocationConfirm(NPGUIControl* parent, void* owner, void* userData, Callback callback);
-    static void ShowMessageBoxGetLocationFail(NPGUIControl* parent, void* owner, void* userData, Callback callback);
+    // text: which search failed, as the caller words it; empty keeps the
+    // row's own words.
+    static void ShowMessageBoxGetLocationFail(NPGUIControl* parent, void* owner, void* userData, Callback callback,
+                                              const std::string& text = std::string());
     static void ShowMessageBoxArborShareConfirm(NPGUIControl* parent, int, bool, void* userData, Callback callback);
     static void ShowMessageBoxMedalShareConfirm(NPGUIControl* parent, const std::string& medalName, void* userData,
                                                 Callback callback);
@@ -176,6 +179,7 @@ public:
     NPGUIPictureCondition* m_pPicCondition21 = nullptr;
     NPGUIPictureCondition* m_pPicCondition22 = nullptr;
     NPGUILabel* m_pContent3_Label = nullptr;
+    NPGUILabel* m_pContent6_Label = nullptr;
     NPGUIPictureCondition* m_pPicCondition31 = nullptr;
     NPGUILabel* m_pContent41_Label = nullptr;
     NPGUILabel* m_pContent42_Label = nullptr;

@@ -10,6 +10,7 @@
 #include "PanelType.h"
 #include "PanelServices.h"
 #include "RandomGenerator.h"
+#include "StringHelper.h"
 #include "TimeWraper.h"
 
 namespace Lumora {
@@ -142,7 +143,7 @@ void PlayerInfoPanelUITemplate::RefreshUI()
 
     if (coins != m_iShownCoins) {
         m_iShownCoins = coins;
-        SetPanelText(m_pCoinLabel, coins >= kCoinsShown ? "9999999+" : std::to_string(coins));
+        SetPanelText(m_pCoinLabel, BalanceText(coins, kCoinsShown));
     }
 }
 

@@ -1046,6 +1046,7 @@ void LocalGameServer::FillItems(const PlayerRecord& r, ItemInfoWire& out)
 void LocalGameServer::FillPlayer(const PlayerRecord& r, int64_t now, CltPlayer& out) const
 {
     // The social-space shares left today (146).
+    out.bGender = kGenderNotTold;
     out.bValue = uint8_t(std::min<uint32_t>(ArborSharesLeft(r, now), 0xFF));
     out.wLevel = uint16_t(std::min<uint32_t>(r.level, 0xFFFF));
     out.dwExp = r.exp;

@@ -77,6 +77,9 @@ public:
     static constexpr int32_t kReceiptInvalid = -102;
     static constexpr int32_t kReceiptUsed = -104;
     static constexpr int32_t kReceiptRefused = -107;
+    // The gender byte of every player: this server learns no gender (the
+    // local account tells none), and 2 is the one that claims none.
+    static constexpr uint8_t kGenderNotTold = 2;
     // Pushed to a player online: a heart (110) and a mail or paper (115).
     static constexpr uint16_t kCmdHeartNotice = 110;
     static constexpr uint16_t kCmdMailNotice = 115;

@@ -199,6 +199,7 @@ void LocalGameServer::FillFriendEntry(Exchange& x, const PlayerRecord& self, con
     entry.bHasBase = entry.bHasComm = entry.bHasQuick = entry.bHasEndless = entry.bHasName = 1;
     CopyCut(entry.stBase.szPlayerID, f.name);
     CopyCut(entry.stBase.szIconUrl, m_settings.AvatarUrl(f.id));
+    entry.stBase.bGender = kGenderNotTold;
     CopyCut(entry.szName, f.name);
     entry.stComm.wLevel = f.level;
     entry.stComm.dwToggleSetting = f.toggles;
@@ -820,6 +821,7 @@ bool LocalGameServer::AnswerNearby(Exchange& x)
         CopyCut(p.szPlayerID, near[i].player.id);
         CopyCut(p.szName, near[i].player.name);
         CopyCut(p.szIconUrl, m_settings.AvatarUrl(near[i].player.id));
+        p.bGender = kGenderNotTold;
         p.wValue2 = near[i].player.level;
         p.dwValue3 = uint32_t(std::min(near[i].distance, 4294967295.0));
     }

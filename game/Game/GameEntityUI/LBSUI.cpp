@@ -11,8 +11,11 @@
 #include "PanelServices.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
+#include "GameHelper.h"
 #include "StoreRequest.h"
 #include "SystemUtil.h"
+#include "TextFormat.h"
+#include "TimerManager.h"
 
 namespace Lumora {
 
@@ -24,12 +27,17 @@ constexpr int kLBSResultClose = 2;
 constexpr int kLBSResultCancel = 1;
 constexpr double kLBSUnitsPerDegree = 1000000.0;
 constexpr int64_t kLBSDegreeOffset = 1000000000;
+constexpr size_t kLBSBoxTextBytes = 512;
+constexpr const char* kLBSTextSearchFailed = "location_fail_search"; // search %d of %d
+constexpr const char* kLBSTextSearchesFailed = "location_fail_last"; // none of the %d
 } // namespace
 
 const Vezaz::RTTI LBSUI::sRTTI("LBSUI", &Vezaz::GUIComponent::sRTTI);
 
 LBSUI::~LBSUI()
 {
+    if (TimerManager::self != nullptr)
+        TimerManager::self->RemoveTimerForObject(this);
     if (m_uListRequest != 0)
         if (GameSocketService* service = GameSocketService::GetExisting())
             service->RemoveRequest(m_uListRequest);
@@ -69,17 +77,39 @@ void LBSUI::OnEvent(Vezaz::Event* event)
 {
     if (event == nullptr || event->category != kLBSAppCategory)
         return;
-    if (event->type == kLBSEventFix)
+    if (event->type == kLBSEventFix) {
         RequestLBS(true);
-    else if (event->type == kLBSEventNoFix)
-        ShowLocationFailBox();
+    } else if (event->type == kLBSEventNoFix) {
+        // A search that fails at once still shows the page looking for the
+        // whole of its loading sign's hold: the box comes when that ends.
+        const float hold = m_pPage != nullptr ? m_pPage->GetLoadingHold() : 0.0f;
+        if (hold > 0.0f && TimerManager::self != nullptr)
+            TimerManager::self->ScheduleNewTimer(hold, this, &LBSUI::ShowLocationFailBox);
+        else
+            ShowLocationFailBox();
+    }
+}
+
+int LBSUI::SearchNumber(int retryCount)
+{
+    // Each search raises the count once, each OK once more: 1, 3, 5.
+    return (retryCount + 1) / 2;
+}
+
+std::string LBSUI::LocationFailText(int retryCount)
+{
+    const int search = SearchNumber(retryCount);
+    if (search < SEARCHES)
+        return FormatText(GetTranslation(kLBSTextSearchFailed), {search, SEARCHES}, kLBSBoxTextBytes);
+    return FormatText(GetTranslation(kLBSTextSearchesFailed), {SEARCHES}, kLBSBoxTextBytes);
 }
 
 void LBSUI::ShowLocationFailBox()
 {
     if (m_pPage != nullptr)
         m_pPage->ShowLoading(false, false);
-    MessageBoxUI::ShowMessageBoxGetLocationFail(m_pPage, nullptr, this, &LBSUI::MsgBoxCall);
+    MessageBoxUI::ShowMessageBoxGetLocationFail(m_pPage, nullptr, this, &LBSUI::MsgBoxCall,
+                                                LocationFailText(m_iRetryCount));
 }
 
 void LBSUI::MsgBoxCall(void* userData, int result, void* owner)

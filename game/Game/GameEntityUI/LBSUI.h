@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "LBSUIImp.h"
 #include "PageWrapper.h"
@@ -23,6 +24,8 @@ public:
     static constexpr int ANY_GENDER = 2;
     // Confirming the failure box locates again only below this count.
     static constexpr int MAX_RETRY_COUNT = 5;
+    // The searches of one opening that count allows.
+    static constexpr int SEARCHES = (MAX_RETRY_COUNT + 1) / 2;
     static const Vezaz::RTTI sRTTI;
 
     ~LBSUI() override;
@@ -45,6 +48,10 @@ public:
     static uint64_t LocationValue(double degrees);
 
     int GetRetryCount() const { return m_iRetryCount; }
+    // The failure box's words after the search the retry count has reached:
+    // which of the searches failed, and after the last that none is left.
+    static std::string LocationFailText(int retryCount);
+    static int SearchNumber(int retryCount);
     unsigned int GetPendingRequest() const { return m_uListRequest; }
 
 private:

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Log.h"
 #include "LoginPageLinks.h"
 #include "NPBinaryStream.h"
 #include "NPGUIButton.h"
@@ -449,9 +450,10 @@ void LoginGUIImpl::ShowPlatformButtons()
     SetLoginBtnVisible(true);
     // Back from a guest's game, which shows no result page and keeps
     // nothing: the box says what the game scored and why nothing is kept.
+    // It is no failure: the log is not told.
     const std::string told = m_pLinks != nullptr ? m_pLinks->TakeGuestResultText() : std::string();
     if (!told.empty())
-        ShowFailureBox(told, false);
+        m_pLinks->ShowMessageBox(told, std::function<void()>());
 }
 
 void LoginGUIImpl::SetLoginBtnVisible(bool visible)
@@ -577,6 +579,8 @@ void LoginGUIImpl::ShowFailureBox(const std::string& text, bool beforeLoginOnCon
 {
     if (m_pLinks == nullptr)
         return;
+    // A failure the player is told of is written to the log as well.
+    Log::Warning("login: %s", text.c_str());
     std::function<void()> confirmed;
     if (beforeLoginOnConfirm)
         confirmed = [this] { BeforeLogin(); };

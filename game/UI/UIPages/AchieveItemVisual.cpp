@@ -162,7 +162,7 @@ void AchiveItem::SetAchieveItemUI(AchieveItemVisual* item, int slot)
     case 5:
         InformationUIImp::SetPictureIndex(item->m_pAchive6_PictureCondition, index, kItemLevelPictures);
         InformationUIImp::SetPictureIndex(item->m_pAchive61_PictureCondition, index, kItemLevelPictures);
-        PageSteps::SetText(label, NumberFormat(value) + "%");
+        PageSteps::SetText(label, RankingText(float(value)));
         break;
     default:
         PageSteps::SetText(label, NumberFormat(value));

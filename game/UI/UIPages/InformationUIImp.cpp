@@ -122,11 +122,6 @@ void InfoHideAndPlay(NPGUIControl* control)
     control->SetShowAnimPlay();
 }
 
-std::string InfoPercent(int value)
-{
-    return std::to_string(value) + "%";
-}
-
 const FriendListData::FriendModeData& InfoModeOf(const FriendListData::FriendInfo& info, int mode)
 {
     return info.Mode(mode);
@@ -1040,7 +1035,7 @@ bool InformationUIImp::SlotValue(int slot, int& value, int& level) const
         case 2: value = r.bestCombo; break;
         case 3: value = r.bestScore; break;
         case 4: value = r.goldMedals + r.silverMedals + r.bronzeMedals; break;
-        case 5: value = static_cast<int>(r.bestRank * 0.01f); break;
+        case 5: value = static_cast<int>(r.bestRank); break; // hundredths of a percent
         default: return false;
         }
         if (slot >= 3)
@@ -1052,6 +1047,8 @@ bool InformationUIImp::SlotValue(int slot, int& value, int& level) const
                         : AchieveManager::QuickAchieveValue(m_pTopData->quick, slot);
         if (slot == 2)
             value = endless ? m_pTopData->endless.wValue : m_pTopData->quick.wValue;
+        if (slot == 5) // hundredths of a percent, as a friend's record keeps it
+            value = endless ? m_pTopData->endless.wBestRank : m_pTopData->quick.wBestRank;
         if (slot >= 3)
             level = m_pTopData->achievements[(endless ? 3 : 0) + slot - 3];
         return slot >= 0 && slot < 6;
@@ -1114,7 +1111,7 @@ void InformationUIImp::OpenDetailAchievePanel(const int* slotPointer)
     const int c = endless ? s : s - 3;
     const int panel = (endless ? kInfoAddEndless[s - 3] : kInfoAddQuick[s - 3]) + 1;
     if (has)
-        PageSteps::SetText(m_pNumber_Label, s == 5 ? InfoPercent(value) : std::to_string(value));
+        PageSteps::SetText(m_pNumber_Label, s == 5 ? RankingText(float(value)) : std::to_string(value));
     ShowDetailAchievePicCond(panel, 4 - level);
     PageSteps::SetText(m_pTittle_Label, InfoText(kInfoTextLevelTitle - level));
     const int need = (endless ? kInfoTextNeedEndless : kInfoTextNeedQuick) + s;
@@ -1182,8 +1179,6 @@ void InformationUIImp::RefreshAchievement()
         int value = 0;
         int level = -1;
         SlotValue(s, value, level);
-        if (s == 5)
-            value = static_cast<int>(m_pFriendInfo->Mode(mode).bestRank);
         RefreshAchieveItemUI(s < 3 ? -1 : level, value, mode, s);
     }
 }
@@ -1212,7 +1207,7 @@ void InformationUIImp::RefreshAchieveItemUI(int level, int value, int mode, int 
     } else if (slot == 5) {
         SetPictureIndex(item->m_pAchive6_PictureCondition, index, kInfoLevelPictures);
         SetPictureIndex(item->m_pAchive61_PictureCondition, index, kInfoLevelPictures);
-        PageSteps::SetText(item->m_pNumber2_Label, InfoPercent(static_cast<int>(static_cast<float>(value) * 0.01f)));
+        PageSteps::SetText(item->m_pNumber2_Label, RankingText(float(value)));
     }
 }
 

@@ -97,7 +97,8 @@ public:
     // Whether the shown player's data of the mode may be shown (slot 0).
     bool ModeDataVisible(int mode) const;
     // A slot's value and level (-1: none) from the shown records; false
-    // without a record.
+    // without a record. The best ranking (slot 5) in hundredths of a
+    // percent, 0 for a player never placed.
     bool SlotValue(int slot, int& value, int& level) const;
 
     // Sets a picture's condition index, or none when the index is outside

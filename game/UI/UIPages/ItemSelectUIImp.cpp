@@ -718,11 +718,11 @@ void ItemSelectUIImp::ShowUnlock(int item)
 
 void ItemSelectUIImp::ShowAfterUnlockAnim(int slot)
 {
-    if (m_iSelectedCount >= MAX_SELECTED)
-        for (int i = 0; i < SLOT_COUNT; ++i)
-            if (m_ItemControls[i].IsSelected())
-                ShowItemAfterClick(i, false);
-    ShowItemAfterClick(slot, true);
+    // The new item is described, not picked: a pick can cost coins, and the
+    // next Start would spend them without the player having chosen it. The
+    // player's own picks stay as they are.
+    if (slot >= 0 && slot < SLOT_COUNT && !m_ItemControls[slot].IsLocked())
+        UpdateItemDesc(slot);
 }
 
 void ItemSelectUIImp::OnEventAnimStop(NPGUIEventArgs& args)

@@ -58,6 +58,7 @@ constexpr int kCardTextCompleteEnd = 268; // + k: endless kinds 0-2, and kinds 3
 constexpr int kCardTextUnlock = 274;      // + k for kinds 3-5 (a format)
 constexpr int kCardTextCounterTitle = 298;
 constexpr int kCardTextLevelTitle = 303; // - level
+constexpr int kCardTextLevel = 5;         // "Lv.%d", as the friend's card writes it
 constexpr int kCardTemplateText[] = {404, 405, 406, 407, 408};
 // Scores count in ten-thousands against their thresholds, kind 5 in percent.
 constexpr int kCardScoreUnit = 10000;
@@ -105,6 +106,11 @@ std::string CardText(int id)
 std::string CardFormat(int id, int value)
 {
     return FormatText(CardText(id), {value}, kCardFormatBytes);
+}
+
+std::string CardLevel(int level)
+{
+    return CardFormat(kCardTextLevel, level);
 }
 
 std::string CardMedal(int count)
@@ -414,8 +420,9 @@ void LBSInformationUIImp::SetName(const std::string& name, int gender)
         width = AboutUIImp::GetRealWidth(m_pName_Label);
     }
     if (m_pgender_PictureCondition != nullptr) {
-        // A gender byte outside the marks selects no mark.
-        const bool known = gender >= 0 && gender < GENDER_COUNT;
+        // Only a gender the player told has a mark: "not told" (and a byte
+        // outside the marks) shows none.
+        const bool known = gender >= 0 && gender < GENDER_COUNT && gender != GENDER_NOT_TOLD;
         CardSetVisible(m_pgender_PictureCondition, known);
         if (known)
             m_pgender_PictureCondition->SetIndex(static_cast<unsigned long>(gender));
@@ -464,7 +471,7 @@ void LBSInformationUIImp::Flush(bool writing)
         const LBSFriendListData::LBSPlayerData& d = *m_pScoreEntry->player;
         SetName(d.name, d.gender);
         CardSetVisible(m_pLevel_Label, true);
-        CardSetText(m_pLevel_Label, std::to_string(d.value2));
+        CardSetText(m_pLevel_Label, CardLevel(d.value2));
         ShowScore(int(m_pScoreEntry->bestScore), true);
         RequestIcon(d.iconUrl);
         if (d.value1 != 0) {
@@ -488,7 +495,7 @@ void LBSInformationUIImp::Flush(bool writing)
         const PlayerData* own = PlayerData::self;
         SetName(own != nullptr ? own->GetPlayerName() : std::string(), own != nullptr ? own->GetGender() : 0);
         CardSetVisible(m_pLevel_Label, true);
-        CardSetText(m_pLevel_Label, std::to_string(own != nullptr ? own->GetLevel() : 0));
+        CardSetText(m_pLevel_Label, CardLevel(own != nullptr ? own->GetLevel() : 0));
         ShowScore(own != nullptr ? own->GetScoreBestByMode(m_iMode) : 0, false);
         RequestIcon(own != nullptr ? own->GetPlayerIconUrl() : std::string());
         RefreshFriendDataUI();
@@ -511,7 +518,7 @@ void LBSInformationUIImp::RefreshFriendDataUI()
         CardSetVisible(m_pLoading_Panel, false);
         if (!CardVisible(m_pLevel_Label)) {
             CardSetVisible(m_pLevel_Label, true);
-            CardSetText(m_pLevel_Label, std::to_string(n->level));
+            CardSetText(m_pLevel_Label, CardLevel(int(n->level)));
         }
         if (!CardVisible(m_pScore_Label))
             ShowScore(int(quick ? n->quick.dwBestScore : n->endless.dwBestScore), true);
@@ -536,7 +543,7 @@ void LBSInformationUIImp::RefreshFriendDataUI()
     CardSetVisible(m_pLoading_Panel, false);
     if (!CardVisible(m_pLevel_Label)) {
         CardSetVisible(m_pLevel_Label, true);
-        CardSetText(m_pLevel_Label, std::to_string(f->level));
+        CardSetText(m_pLevel_Label, CardLevel(int(f->level)));
     }
     const FriendListData::FriendModeData& m = f->Mode(m_iMode);
     if (!CardVisible(m_pScore_Label))
@@ -976,7 +983,7 @@ unsigned long LBSInformationUIImp::LevelPictureIndex(int level)
 
 std::string LBSInformationUIImp::PercentText(int hundredths)
 {
-    return std::to_string(int(float(hundredths) * 0.01f)) + "%";
+    return RankingText(float(hundredths));
 }
 
 bool LBSInformationUIImp::AchieveValue(int kind, int mode, int& value, int& level) const

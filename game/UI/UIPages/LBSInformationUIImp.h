@@ -97,6 +97,9 @@ public:
     static constexpr size_t PAPER_MAX_BYTES = 279;
     static constexpr int PAPER_TEMPLATES = 5;
     static constexpr int GENDER_COUNT = 3;
+    // The gender byte of a player who told none (its mark, a question mark,
+    // would claim nothing true).
+    static constexpr int GENDER_NOT_TOLD = 2;
     static constexpr int MAX_LEVEL = 4;
     static constexpr float ACHIEVE_REFRESH_DELAY = 1.0f; // seconds
 

@@ -38,7 +38,10 @@ public:
     static constexpr int TEXT_PLATFORM_OTHER = 106;
     static constexpr int TEXT_PLATFORM_CHAT_APP = 107;
     static constexpr int TEXT_LOGOUT_TITLE = 170;
-    static constexpr int TEXT_LOGOUT = 171;
+    // The options page's own log-out question: where logging out leads (the
+    // spend and result boxes ask with text 171, which speaks of what the
+    // server has not confirmed).
+    static constexpr const char* TEXT_LOGOUT = "option_logout_question";
     static constexpr int TEXT_LANGUAGE_NAME = 490;
     static constexpr int PLATFORM_CHAT_APP = 1;
     // Seconds.

@@ -13,6 +13,7 @@
 #include "PairlinkHudParts.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
+#include "StringHelper.h"
 
 namespace Lumora {
 
@@ -54,7 +55,7 @@ public:
         if (seconds < HudParts::LAST_SECOND)
             HudParts::SetActive(this->m_pPause_Button, false);
     }
-    void SetScore(int score) { HudParts::SetText(this->m_pScore_Label, std::to_string(score)); }
+    void SetScore(int score) { HudParts::SetText(this->m_pScore_Label, NumberFormat(score)); }
     void SetScoreVisible(bool visible) { HudParts::SetVisibleNow(this->m_pScore_Label, visible); }
     void SetScorePlus() { HudParts::PlayShowAnim(this->m_pTimeplus_Picture); }
     void ShowTimeAddEffect() { HudParts::PlayShowAnim(this->m_pCountPB_Label); }

@@ -22,6 +22,7 @@
 #include "SoundManager.h"
 #include "StringHelper.h"
 #include "TextFit.h"
+#include "TextFormat.h"
 #include "UIBackgroundAnime.h"
 #include "UserImageMgr.h"
 #include "UserImageTexture.h"
@@ -78,6 +79,22 @@ int RankChangeMode()
 std::string RankChangeFriendId()
 {
     return GameData::self != nullptr ? GameData::self->GetGameScoreData().playerId : std::string();
+}
+
+// Each number says what it counts: the week's score, the level, the place.
+std::string ScoreText(int score)
+{
+    return FormatText(GetTranslation(RankChangeUIImp::TEXT_SCORE), {NumberFormat(score)}, RankChangeUIImp::TEXT_BYTES);
+}
+
+std::string LevelText(int level)
+{
+    return FormatText(GetTranslation(RankChangeUIImp::TEXT_LEVEL), {level}, RankChangeUIImp::TEXT_BYTES);
+}
+
+std::string PlaceText(int place)
+{
+    return FormatText(GetTranslation(RankChangeUIImp::TEXT_PLACE), {place}, RankChangeUIImp::TEXT_BYTES);
 }
 
 FriendListData::FriendInfo* RankChangeFriend()
@@ -158,9 +175,9 @@ void RankChangeUIImp::RefreshUI()
     const PlayerData::ModeRecord* record = RankChangeRecord(mode);
     const int rank = record != nullptr ? int(record->rank) : 0;
     RankChangeName(m_pPlayerName2_Label, player != nullptr ? player->GetPlayerName() : std::string());
-    RankChangeText(m_pPlayerScore2_Label, NumberFormat(record != nullptr ? record->score : 0));
-    RankChangeText(m_pLabLVPan2, std::to_string(player != nullptr ? player->GetLevel() : 0));
-    RankChangeText(m_pLabRank1, std::to_string(rank));
+    RankChangeText(m_pPlayerScore2_Label, ScoreText(record != nullptr ? record->score : 0));
+    RankChangeText(m_pLabLVPan2, LevelText(player != nullptr ? player->GetLevel() : 0));
+    RankChangeText(m_pLabRank1, PlaceText(rank));
 
     const FriendListData::FriendInfo* friendInfo = RankChangeFriend();
     if (friendInfo == nullptr) {
@@ -172,10 +189,11 @@ void RankChangeUIImp::RefreshUI()
         return;
     }
     RankChangeName(m_pPlayerName_Label, friendInfo->base.name);
-    RankChangeText(m_pPlayerScore_Label, NumberFormat(friendInfo->Mode(mode).score));
-    RankChangeText(m_pLabLVPan1, std::to_string(friendInfo->level));
+    RankChangeText(m_pPlayerScore_Label, ScoreText(friendInfo->Mode(mode).score));
+    RankChangeText(m_pLabLVPan1, LevelText(int(friendInfo->level)));
     // The friend's new place is just below the player's.
-    RankChangeText(m_pLabRank2, std::to_string(rank + 1));
+    RankChangeText(m_pLabRank2, PlaceText(rank + 1));
+    RankChangeText(m_pTitle_Label, FormatText(GetTranslation(TEXT_TITLE), {friendInfo->base.name}, TEXT_BYTES));
 
     if (UserImageMgr::self != nullptr) {
         if (player != nullptr)

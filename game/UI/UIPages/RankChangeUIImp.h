@@ -25,6 +25,12 @@ public:
     static constexpr unsigned int CMD_P2P_SHARE = 200;
     static constexpr int TEXT_SEND_FAILED = 66;
     static constexpr int TEXT_SENT = 67;
+    // The title (the friend's name, %s) and the numbers' captions.
+    static constexpr const char* TEXT_TITLE = "rank_change_title";
+    static constexpr const char* TEXT_SCORE = "rank_change_score"; // %s, grouped
+    static constexpr int TEXT_LEVEL = 5;                            // "Lv.%d"
+    static constexpr const char* TEXT_PLACE = "rank_change_place";  // %d
+    static constexpr size_t TEXT_BYTES = 256;
     // Dots that close a name cut to its label's width.
     static constexpr int NAME_DOTS = 3;
 

@@ -269,12 +269,12 @@ ShopUIImp::~ShopUIImp()
 
 std::string ShopUIImp::CoinText(int coins)
 {
-    return coins < COIN_DISPLAY_LIMIT ? std::to_string(coins) : std::string("9999999+");
+    return BalanceText(coins, COIN_DISPLAY_LIMIT);
 }
 
 std::string ShopUIImp::DiamondText(int diamonds)
 {
-    return diamonds < DIAMOND_DISPLAY_LIMIT ? std::to_string(diamonds) : std::string("99999+");
+    return BalanceText(diamonds, DIAMOND_DISPLAY_LIMIT);
 }
 
 uint32_t ShopUIImp::BonusCount(uint32_t count, int8_t percent)

@@ -151,7 +151,7 @@ void TopTenVisual::Flush()
     }
     NPGUILabel* score = own ? m_pScore_Self_Label : m_pScore_Friend_Label;
     PageSteps::ShowAtOnce(score, true);
-    PageSteps::SetText(score, std::to_string(entry->score));
+    PageSteps::SetText(score, NumberFormat(entry->score));
     if (own)
         PageSteps::ShowAtOnce(m_pReward_Panel, false);
     const std::string url = own ? (me != nullptr ? me->GetPlayerIconUrl() : std::string()) : entry->iconUrl;

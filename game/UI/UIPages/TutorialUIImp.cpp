@@ -343,7 +343,7 @@ void TutorialUIImp::EndHintStep()
         if (m_nUnlockItemIndex >= 0)
             tutorial->SetBitToServer(m_nUnlockItemIndex + kTutorialUnlockFirstBit + 3,
                                      m_nUnlockItemIndex + kTutorialUnlockFirstBit, true);
-        // Item select plays the slot's unlock, whose end picks the new item.
+        // Item select plays the slot's unlock, whose end describes the new item.
         if (PanelCenter::self != nullptr)
             if (NPGUIWindow* select = PanelCenter::self->GetPanel(PT_ITEM_SELECT, false)) {
                 select->BringToFront();

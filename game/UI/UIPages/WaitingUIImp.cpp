@@ -43,6 +43,14 @@ void WaitingUIImp::ShowMessage(const std::string& text, bool withButton, void* t
     m_pArgument = argument;
 }
 
+void WaitingUIImp::ShowProgress(const std::string& text)
+{
+    ShowMessage(text, false, nullptr, nullptr, nullptr);
+    // No button to press: the answer ends it.
+    if (m_pCancel_Button != nullptr)
+        m_pCancel_Button->SetVisible(false);
+}
+
 void WaitingUIImp::Reset()
 {
     if (m_ploading_Picture != nullptr)

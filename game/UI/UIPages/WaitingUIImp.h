@@ -24,6 +24,9 @@ public:
     // Message state: the text, with the confirm button or (withButton
     // false) the inert cancel button; the page shows itself.
     void ShowMessage(const std::string& text, bool withButton, void* target, Callback callback, void* argument);
+    // Progress state: a line of text of what is under way ("Sending your
+    // score again..."), no button; the page shows itself.
+    void ShowProgress(const std::string& text);
     // Back to loading state without hiding the page.
     void Reset();
     // Calls the stored callback, then hides the page and returns it to

@@ -18,9 +18,9 @@
 namespace {
 
 // The keys the two apps exchange, which is all a record is read for.
-const char* const kTextKeys[] = {"scope",         "app_id",         "client_id", "app_name",
-                                 "response_type", "user_cancelled", "openid",    "access_token",
-                                 "expires_in",    "encrytoken",     "pay_token", "nickname"};
+const char* const kTextKeys[] = {"scope",       "app_id",       "client_id",    "app_name",   "response_type",
+                                 "user_cancelled", "openid",    "access_token", "expires_in", "encrytoken",
+                                 "pay_token"};
 const char* const kDataKeys[] = {"response_data"};
 
 struct State
@@ -425,9 +425,6 @@ bool OpenApi::processMessage(const std::string& url)
     session->setEncryToken(encry ? *encry : std::string());
     if (const std::string* pay = record->text("pay_token"))
         session->setPayToken(*pay);
-    // The account's name, where the app gives it with the sign-on.
-    if (const std::string* nickname = record->text("nickname"))
-        session->setUserNick(*nickname);
     if (!session->openId().empty() && !session->accessToken().empty() && session->expirationDate())
         login->varnholtDidLogin();
     else

@@ -37,13 +37,39 @@ TEST(NumberFormat, GroupsOfThree)
         EXPECT_EQ(NumberFormat(c.n), c.text) << c.n;
 }
 
-TEST(CountText, TimesSignAndGroupedCount)
+// Scores and coins are grouped with the language's separator: the bundle's
+// table gives "," in English and "." in German.
+TEST(NumberFormat, GroupsWithTheLanguagesSeparator)
+{
+    const char* bundle = std::getenv("LUMORA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    NPConfig::mGUILanguagePath = std::string(bundle) + "/Language/";
+    NPGUILanguage::Init();
+    ASSERT_NE(NPGUILanguage::GetInstance(), nullptr);
+    const struct
+    {
+        int language;
+        int n;
+        const char* text;
+    } cases[] = {{0, 9440, "9,440"}, {1, 9440, "9.440"}, {1, 18000, "18.000"}, {1, 1234567, "1.234.567"},
+                 {1, 999, "999"},    {0, 2111, "2,111"}, {1, 0, "0"}};
+    for (const auto& c : cases) {
+        NPConfig::mGlobalLang = c.language;
+        EXPECT_EQ(NumberFormat(c.n), c.text) << c.language << " " << c.n;
+    }
+    NPConfig::mGlobalLang = 0;
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath.clear();
+    EXPECT_EQ(NumberFormat(9440), "9,440") << "without a table";
+}
+
+TEST(CountText, XAndThePlainCountUngrouped)
 {
     const struct
     {
         int n;
         const char* text;
-    } cases[] = {{1000, "\u00D71,000"}, {5, "\u00D75"}, {0, "\u00D70"}, {12000, "\u00D712,000"}};
+    } cases[] = {{1000, "X1000"}, {5, "X5"}, {0, "X0"}, {12000, "X12000"}};
     for (const auto& c : cases)
         EXPECT_EQ(CountText(c.n), c.text) << c.n;
 }

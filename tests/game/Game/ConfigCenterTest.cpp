@@ -1,3 +1,5 @@
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -155,4 +157,39 @@ TEST(ConfigCenter, BundleTablesLoadAfterInitAndTheirPicturesFitTheBuffer)
     EXPECT_EQ(centre.GetTipByScore(50, 10, 40), before) << "which changes no answer";
     EXPECT_NE(centre.GetShareMsg(0).link.find("messaging"), std::string::npos) << "the other platform's links";
     ConfigCenter::Destroy();
+}
+
+// The bundle's tip for a score above the player's own best speaks of his
+// own best only: it claims nothing of how others did (a medal page may just
+// have told him that someone beat him), in either language.
+TEST(ConfigCenter, NewRecordTipSpeaksOfTheOwnBestOnly)
+{
+    const char* bundle = std::getenv("LUMORA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    NPConfig::mGUILanguagePath = std::string(bundle) + "/Language/";
+    NPGUILanguage::Init();
+    ASSERT_FALSE(Lumora::GetTranslation("TIP_NEW_RECORD").empty()) << "the bundle's language table";
+    ConfigCenter::Create();
+    ConfigCenter::self->Init();
+    ConfigCenter::self->LoadShareConfig(1); // the tips come with the share table
+    ASSERT_FALSE(ConfigCenter::self->GetResultTipsConfig()->GetTips().empty()) << "the bundle's tips";
+    const struct
+    {
+        int language;
+        const char* others;
+    } cases[] = {{0, "nobody"}, {1, "niemand"}};
+    for (const auto& c : cases) {
+        NPConfig::mGlobalLang = c.language;
+        const std::string tip = ConfigCenter::self->GetTipByScore(5000, 1000, 4000);
+        ASSERT_FALSE(tip.empty()) << c.language;
+        EXPECT_EQ(tip, Lumora::GetTranslation("TIP_NEW_RECORD")) << "above the own best";
+        std::string lower = tip;
+        for (char& ch : lower)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(lower.find(c.others), std::string::npos) << tip;
+    }
+    NPConfig::mGlobalLang = 0;
+    ConfigCenter::Destroy();
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath.clear();
 }

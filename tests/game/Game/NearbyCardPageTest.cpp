@@ -114,10 +114,39 @@ TEST_P(NearbyCardPageTest, UnknownPaperSenderHidesLevelAndScoreUntilARecordArriv
     f->quick.goldMedals = 2;
     card->FriendStaticDataCall({"stranger"});
     EXPECT_TRUE(Shown(card->m_pLevel_Label));
-    EXPECT_EQ(card->m_pLevel_Label->GetTextA(), "12");
+    EXPECT_EQ(card->m_pLevel_Label->GetTextA(), "Lv.12");
     EXPECT_TRUE(Shown(card->m_pScore_Label));
     EXPECT_FALSE(Shown(card->m_pLoading_Panel));
-    EXPECT_EQ(card->m_pGold_Label->GetTextA(), "\u00D72");
+    EXPECT_EQ(card->m_pGold_Label->GetTextA(), "X2");
+}
+
+// A nearby player's card writes his level as the friend's card does
+// ("Lv.3"), and marks only a gender he told: the byte of "not told" (2),
+// and one outside the marks, show no mark.
+TEST_P(NearbyCardPageTest, LevelReadsLvAndOnlyAToldGenderIsMarked)
+{
+    const struct
+    {
+        uint8_t gender;
+        bool marked;
+    } cases[] = {{0, true}, {1, true}, {LBSInformationUIImp::GENDER_NOT_TOLD, false}, {7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.gender));
+        Lumora::LBSFriendListData::LBSPlayerData near;
+        near.id = "near";
+        near.name = "Near";
+        near.gender = c.gender;
+        near.value2 = 3;
+        Lumora::LBSFriendListData::LBSScoreData entry;
+        entry.player = &near;
+        entry.bestScore = 100;
+        card->InitUI(&entry, 1, nullptr, nullptr, false);
+        EXPECT_EQ(card->m_pLevel_Label->GetTextA(), "Lv.3");
+        ASSERT_NE(card->m_pgender_PictureCondition, nullptr);
+        EXPECT_EQ(Shown(card->m_pgender_PictureCondition), c.marked);
+        if (c.marked)
+            EXPECT_EQ(card->m_pgender_PictureCondition->GetIndex(), c.gender);
+    }
 }
 
 TEST_P(NearbyCardPageTest, TemplatesNeverRepeatAndTheCounterNeverGoesBelowZero)
@@ -173,7 +202,8 @@ TEST_P(NearbyCardPageTest, TemplatesNeverRepeatAndTheCounterNeverGoesBelowZero)
 TEST(NearbyCardAchievementText, PercentIsTruncatedAndLevelPicturesStayInRange)
 {
     EXPECT_EQ(LBSInformationUIImp::PercentText(1999), "19%");
-    EXPECT_EQ(LBSInformationUIImp::PercentText(0), "0%");
+    EXPECT_EQ(LBSInformationUIImp::PercentText(99), "0%");
+    EXPECT_EQ(LBSInformationUIImp::PercentText(0), "-") << "never placed";
     EXPECT_EQ(LBSInformationUIImp::LevelPictureIndex(4), 0u);
     EXPECT_EQ(LBSInformationUIImp::LevelPictureIndex(0), 4u);
     EXPECT_EQ(LBSInformationUIImp::LevelPictureIndex(5), NPGUIPictureCondition::kNoIndex);

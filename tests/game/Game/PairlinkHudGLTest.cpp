@@ -657,14 +657,20 @@ TEST_F(PairlinkHudGLTest, ItemSelectionTwoItemsTappedThenStartFliesTheHeartIntoT
 }
 
 // A newly unlocked item's star flashes over its picture, then goes: the
-// animation's end selects the item and leaves its picture clear.
-TEST_F(PairlinkHudGLTest, ItemSelectionUnlockStarGoesWhenItsFlashEnds)
+// animation's end leaves its picture clear and describes the item, but
+// picks nothing (a pick costs coins the player did not choose to spend)
+// and leaves the player's own picks as they were.
+TEST_F(PairlinkHudGLTest, ItemSelectionUnlockStarGoesWhenItsFlashEndsAndPicksNothing)
 {
     Lumora::ItemSelectUIImp* page = OpenGuestQuickItemSelection();
     ASSERT_NE(page, nullptr);
     constexpr int kSlot = 2;
     NPGUIPicture* star = page->m_ItemControls[kSlot].m_pActive_Picture;
     ASSERT_NE(star, nullptr);
+    TapControl(page->m_ItemControls[0].m_pItem_Button);
+    Frame();
+    ASSERT_EQ(page->GetSelectedCount(), 1);
+    const int coins = page->GetCoinTotal();
     ASSERT_FALSE(page->m_ItemControls[kSlot].IsSelected());
     page->ShowUnlock(kSlot);
     Frame();
@@ -672,7 +678,11 @@ TEST_F(PairlinkHudGLTest, ItemSelectionUnlockStarGoesWhenItsFlashEnds)
     for (int i = 0; i < kHudStartFrames && star->m_bVisible; ++i)
         Frame();
     EXPECT_FALSE(star->m_bVisible) << "the star is left over the item picture";
-    EXPECT_TRUE(page->m_ItemControls[kSlot].IsSelected()) << "the unlock's end selects the item";
+    EXPECT_FALSE(page->m_ItemControls[kSlot].IsSelected()) << "the unlock's end picks nothing";
+    EXPECT_TRUE(page->m_ItemControls[0].IsSelected()) << "the player's own pick stays";
+    EXPECT_EQ(page->GetSelectedCount(), 1);
+    EXPECT_EQ(page->GetCoinTotal(), coins) << "nothing more to spend";
+    EXPECT_EQ(page->GetDescribedSlot(), kSlot) << "the new item is described";
     Frame();
     WriteScreen("ItemSelectionUnlocked");
 }

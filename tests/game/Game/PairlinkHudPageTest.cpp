@@ -7,6 +7,7 @@
 #include "../UI/DesignFixture.h"
 #include "GameData.h"
 #include "ItemData.h"
+#include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
@@ -97,6 +98,29 @@ TEST_P(HudPage, EveryBoundControlIsInBothLayouts)
     ASSERT_NE(endless, nullptr);
     endless->Members(check);
     EXPECT_EQ(check.missing, 0);
+}
+
+// The head-up writes the score as the result and the ranking do: grouped
+// by three with the language's separator.
+TEST_P(HudPage, ScoreIsGroupedWithTheLanguagesSeparator)
+{
+    PairlinkUIImp* quick = Quick();
+    PairlinkUIEImp* endless = Endless();
+    ASSERT_NE(quick, nullptr);
+    ASSERT_NE(endless, nullptr);
+    const struct
+    {
+        int language;
+        const char* text;
+    } cases[] = {{0, "9,440"}, {1, "9.440"}};
+    for (const auto& c : cases) {
+        NPConfig::mGlobalLang = c.language;
+        quick->SetScore(9440);
+        endless->SetScore(9440);
+        EXPECT_EQ(quick->m_pScore_Label->GetTextA(), c.text);
+        EXPECT_EQ(endless->m_pScore_Label->GetTextA(), c.text);
+    }
+    NPConfig::mGlobalLang = 0;
 }
 
 TEST_P(HudPage, CountdownShowsWholeSecondsRoundedUp)

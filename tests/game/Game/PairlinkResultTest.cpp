@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "BoxProbe.h"
+#include "Debug.h"
 
 #include "Event.h"
 #include "EventDefs.h"
@@ -29,7 +30,9 @@
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
+#include "TextFormat.h"
 #include "TimerManager.h"
+#include "WaitingUIImp.h"
 
 namespace {
 
@@ -200,6 +203,15 @@ protected:
     static Lumora::MessageBoxUI* LastBox() { return BoxProbe::Only(); }
     bool WithGui() const override { return true; }
     static std::string Text(int id) { return Lumora::GetTranslation(static_cast<unsigned long>(id), 0); }
+    // The waiting page's message while it shows one, else "".
+    static std::string WaitingMessage()
+    {
+        auto* waiting = dynamic_cast<Lumora::WaitingUIImp*>(Lumora::PanelCenter::self->GetPanel(15, false));
+        if (waiting == nullptr || !waiting->m_bVisible || waiting->m_pMessage_Panel == nullptr ||
+            !waiting->m_pMessage_Panel->m_bVisible || waiting->m_pMessage_LabelLabel == nullptr)
+            return std::string();
+        return waiting->m_pMessage_LabelLabel->GetTextA();
+    }
     int PendingScreen() const { return Loader().GetPendingScreen(); }
 
     FakeGameServer server;
@@ -514,17 +526,47 @@ TEST_F(PairlinkResult, FailureBeforeStateEightIsRetriedAfterATenthOfASecond)
     EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
-TEST_F(PairlinkResult, NoAnswerInStateEightShowsTheNetworkErrorBox)
+// A send that fails in state 8 brings the result's own box: it names the
+// score that could not be sent and why (a lost connection, or the server's
+// refusal, which says nothing of a connection), and the box is written to
+// the log.
+TEST_F(PairlinkResult, UnsentScoreBoxNamesTheScoreAndWhyAndIsLogged)
 {
-    server.SetScript(PairlinkAI::CMD_SEASON_SCORE,
-                     [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
-    ResultRules& rules = NewGame();
-    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
-    rules.WaitForSpendsThenResult();
-    // The service's own time-out (10001) ends the request.
-    rules.HandleRequestResultFailure(10001, 0);
-    ASSERT_NE(LastBox(), nullptr);
-    EXPECT_EQ(BoxProbe::Title(LastBox()), Text(174));
+    struct Case
+    {
+        const char* name;
+        bool serverRefuses; // else the service's own time-out (10001)
+        const char* reason;
+    };
+    const Case cases[] = {{"lost", false, "result_unsent_lost"}, {"refused", true, "result_unsent_refused"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.serverRefuses)
+            ReplyWith(9);
+        else
+            server.SetScript(PairlinkAI::CMD_SEASON_SCORE,
+                             [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
+        ResultRules& rules = NewGame(Lumora::PAIRLINK_MODE_QUICK, 9440);
+        SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
+        Debug::SetCapture(true);
+        rules.RequestResult();
+        if (!c.serverRefuses)
+            rules.HandleRequestResultFailure(10001, 0);
+        ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
+        const std::string logged = Debug::TakeCaptured();
+        Debug::SetCapture(false);
+        const std::string title = Lumora::GetTranslation("result_unsent_title");
+        ASSERT_FALSE(title.empty()) << "the language table is loaded";
+        EXPECT_EQ(BoxProbe::Title(LastBox()), title);
+        const std::string text = BoxProbe::Text(LastBox());
+        const std::string reason = Lumora::FormatText(Lumora::GetTranslation(c.reason), {"9,440"}, 1024);
+        EXPECT_EQ(text.rfind(reason, 0), 0u) << text;
+        EXPECT_NE(text.find("9,440"), std::string::npos) << "the score that could not be sent: " << text;
+        EXPECT_EQ(text.find(Text(175)), std::string::npos) << "row 175 is the connection's own box";
+        EXPECT_NE(logged.find(title + ": " + text), std::string::npos) << logged;
+        EXPECT_EQ(BoxProbe::Buttons(LastBox()), 2);
+        BoxProbe::CloseAll();
+    }
 }
 
 TEST_F(PairlinkResult, FailureCodesInStateEight)
@@ -544,8 +586,7 @@ TEST_F(PairlinkResult, NetworkErrorBoxLeadsThroughTheLogoutBoxToTheLeaveRequest)
     SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
     rules.RequestResult();
     ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
-    EXPECT_EQ(BoxProbe::Title(LastBox()), Text(174));
-    EXPECT_EQ(BoxProbe::Text(LastBox()), Text(175));
+    EXPECT_EQ(BoxProbe::Title(LastBox()), Lumora::GetTranslation("result_unsent_title"));
     EXPECT_EQ(BoxProbe::Buttons(LastBox()), 2);
 
     ASSERT_TRUE(BoxProbe::Press(1));
@@ -572,6 +613,37 @@ TEST_F(PairlinkResult, NetworkErrorBoxFirstButtonRetries)
     ASSERT_TRUE(BoxProbe::Press(0));
     ASSERT_TRUE(Pump([&] { return HeadUp() != nullptr && HeadUp()->Called("ShowResultScore"); }));
     EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 2);
+    EXPECT_EQ(WaitingMessage(), "") << "the answer ends the waiting page's message";
+}
+
+// OK on the box says that the score is sent again (the waiting page's
+// message) for at least a moment, also when the send fails at once; the
+// box that comes back counts the sends.
+TEST_F(PairlinkResult, OkSaysTheScoreIsSentAgainAndTheBoxCountsTheSends)
+{
+    ReplyWith(9);
+    ResultRules& rules = NewGame(Lumora::PAIRLINK_MODE_QUICK, 9440);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
+    rules.RequestResult();
+    ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
+    EXPECT_NE(BoxProbe::Text(LastBox()).find(Lumora::GetTranslation("result_unsent_choice")), std::string::npos);
+    const std::string sending = Lumora::FormatText(Lumora::GetTranslation("result_sending_again"), {"9,440"}, 1024);
+    ASSERT_FALSE(sending.empty());
+    for (int sends = 2; sends <= 3; ++sends) {
+        SCOPED_TRACE(sends);
+        ASSERT_TRUE(BoxProbe::Press(0));
+        EXPECT_TRUE(BoxProbe::Open().empty());
+        EXPECT_EQ(WaitingMessage(), sending) << "the page says the score is sent again";
+        // The refusal comes at once; the box waits for the message's moment.
+        ASSERT_TRUE(Pump([&] { return rules.GetResultFailures() == sends; }));
+        EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), sends);
+        EXPECT_TRUE(BoxProbe::Open().empty()) << "the message stays a moment after the refusal";
+        EXPECT_EQ(WaitingMessage(), sending);
+        ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
+        const std::string counted =
+            Lumora::FormatText(Lumora::GetTranslation("result_unsent_again"), {sends}, 1024);
+        EXPECT_NE(BoxProbe::Text(LastBox()).find(counted), std::string::npos) << BoxProbe::Text(LastBox());
+    }
 }
 
 TEST_F(PairlinkResult, AnswerWhilePausedLeadsToTheItemSelectionOrTheSplashScreen)

@@ -421,6 +421,32 @@ TEST_F(GameSocketServiceTest, HeartBeatAfterTheServerWentAwayReachesTheRetryRule
     EXPECT_TRUE(links.loginFailed.empty());
 }
 
+// The player logs out while the service still tries to log in again on its
+// own (the server went away): that login is given up, so the login page
+// that follows hears of no sign-in the player never tried, and no retry
+// starts after it.
+TEST_F(GameSocketServiceTest, ALoginTriedOnItsOwnIsGivenUpAtLogout)
+{
+    ScriptLogin();
+    service->StartLogin();
+    ASSERT_TRUE(LoggedIn());
+    server.Stop();
+    ASSERT_TRUE(PumpUntil([this] { return service->GetLoginState() == NPSocketService::LOGIN_NONE; }));
+    links.retries = {true, true, true};
+    const size_t ruleCalls = links.autoLogin.size();
+
+    service->RequestHeartBeat(); // the game's own login starts
+    ASSERT_NE(0u, service->GetLoginTokenSequence()) << "a login is in flight";
+    links.page = true; // the player logged out: the login page is up
+    service->AbandonLogin();
+    EXPECT_EQ(0u, service->GetLoginTokenSequence());
+    EXPECT_EQ(0u, service->GetEnterGameSequence());
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(links.loginFailed.empty()) << "a sign-in failure the player never tried";
+    EXPECT_TRUE(links.enterFailed.empty());
+    EXPECT_EQ(ruleCalls, links.autoLogin.size()) << "no retry after the logout";
+}
+
 TEST_F(GameSocketServiceTest, TrafficCountersOnlyForKnownNetworks)
 {
     ScriptLogin();

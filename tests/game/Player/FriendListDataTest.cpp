@@ -334,6 +334,9 @@ TEST_F(FriendRanking, UnknownFriendsAreFetchedTenAtATime)
 
 TEST_F(FriendRanking, TheOwnRowFollowsThePlayer)
 {
+    CSProto::CltPlayer record{};
+    record.bGender = 2; // none told
+    Lumora::PlayerData::self->DealCltPlayer(record, false);
     Lumora::PlayerData::self->SetPlayerName("Before");
     Friends().SyncSelfData(true);
     Lumora::PlayerData::self->SetPlayerName("After");
@@ -342,6 +345,7 @@ TEST_F(FriendRanking, TheOwnRowFollowsThePlayer)
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->base.name, "After");
     EXPECT_EQ(own->quick.score, 77);
+    EXPECT_EQ(own->base.attribute, 2u) << "the gender the player told, none here";
 }
 
 TEST_F(FriendRanking, HeartCoolDownsRunOnlyWithTheHeartSwitchOn)

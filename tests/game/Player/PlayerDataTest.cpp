@@ -14,6 +14,7 @@
 #include "DeploySettings.h"
 #include "Game.h"
 #include "GameData.h"
+#include "GameHelper.h"
 #include "GameSocialPages.h"
 #include "GameStoreShell.h"
 #include "IAPProductData.h"
@@ -352,6 +353,12 @@ TEST_F(PlayerDataServer, CancellingTheErrorBoxTwiceOffersItAgainThenLogsOut)
     ASSERT_TRUE(BoxProbe::Press(1));
     ASSERT_NE(BoxProbe::Only(), nullptr);
     EXPECT_NE(BoxProbe::Title(BoxProbe::Only()), errorTitle) << "the logout question";
+    // It warns that the server has not confirmed the spend (row 171, which
+    // the options page's own log-out question does not share).
+    const std::string question = BoxProbe::Text(BoxProbe::Only());
+    ASSERT_FALSE(question.empty()) << "the language table is loaded";
+    EXPECT_EQ(question, Lumora::GetTranslation(171));
+    EXPECT_NE(question.find("not been confirmed"), std::string::npos) << question;
     ASSERT_TRUE(BoxProbe::Press(1));
     ASSERT_NE(BoxProbe::Only(), nullptr);
     EXPECT_EQ(BoxProbe::Title(BoxProbe::Only()), errorTitle) << "cancel on the logout question asks again";

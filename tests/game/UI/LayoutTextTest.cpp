@@ -951,6 +951,13 @@ TEST_P(LayoutTexts, TextsThePagesWriteFitTheirLabels)
         {"Art/Pairlink/Layout/ResultScore.npLayout", "Pop_Label", "result_top_score", {}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Number_Label", "", {}, "99999"},
         {"Art/Pairlink/Layout/information.npLayout", "Number_Label", "", {}, "100%"},
+        {"Art/Pairlink/Layout/information.npLayout", "Number_Label", "", {}, "-"},
+        // A card's steal tips: the level a steal needs, and a heart that
+        // could not be taken.
+        {"Art/Pairlink/Layout/information.npLayout", "StealFailLimit_Label", "heart_steal_level", {99}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "GetFailTip_Label", "heart_take_failed", {}, ""},
+        // The waiting page while an unsent score is sent again.
+        {"Art/Pairlink/Layout/waiting.npLayout", "Message_LabelLabel", "result_sending_again", {"9,999,999"}, ""},
     };
     NPGUILanguage* language = NPGUILanguage::GetInstance();
     ASSERT_NE(language, nullptr);

@@ -316,8 +316,8 @@ TEST_F(MessageBoxTest, BuyAndItemLackBoxesPickTheirPicturesByKind)
         EXPECT_EQ(box->m_pTitle22_Label->m_bVisible, c.title22);
         EXPECT_EQ(box->m_pPicCondition21->GetIndex(), c.pic21);
         EXPECT_EQ(box->m_pPicCondition22->GetIndex(), c.pic22);
-        EXPECT_EQ(box->m_pContent21_Label->GetTextA(), "\u00D73");
-        EXPECT_EQ(box->m_pContent22_Label->GetTextA(), "\u00D740");
+        EXPECT_EQ(box->m_pContent21_Label->GetTextA(), "X 3");
+        EXPECT_EQ(box->m_pContent22_Label->GetTextA(), "X 40");
         EXPECT_TRUE(box->m_pBuy_Button->m_bVisible);
         EXPECT_TRUE(box->m_pCancel_Button->m_bVisible);
         Click(box->m_pBuy_Button);
@@ -341,8 +341,8 @@ TEST_F(MessageBoxTest, InviteRewardShowsOneOrTwoAmountsWithTheirPictures)
         const char* texts[3];
         uint32_t indexes[3];
     } cases[] = {
-        {0, 7, 0, {true, false, false}, {"\u00D77", "", ""}, {1, 0, 0}},
-        {5, 0, 9, {false, true, true}, {"", "\u00D75", "\u00D79"}, {0, 0, 2}},
+        {0, 7, 0, {true, false, false}, {"X7", "", ""}, {1, 0, 0}},
+        {5, 0, 9, {false, true, true}, {"", "X5", "X9"}, {0, 0, 2}},
         {1, 2, 3, {false, false, false}, {"", "", ""}, {0, 0, 0}},
         {0, 0, 0, {false, false, false}, {"", "", ""}, {0, 0, 0}},
     };
@@ -556,7 +556,7 @@ TEST(MessageBoxText, RewardAmountsReadXAndTheNumber)
 {
     std::string out;
     MessageBoxUI::GetRewardNumString(25, out);
-    EXPECT_EQ(out, "\u00D725");
+    EXPECT_EQ(out, "X25");
 }
 
 // Both templates carry every control the box binds, in both forms, and the
@@ -679,20 +679,28 @@ TEST_P(MessageBoxBundle, TextsAreDarkOnTheLightBox)
 }
 
 // The location failure box keeps its buttons' meanings (OK looks for the
-// location again, No thanks opens the help over the nearby page): its text
-// names both captions and so says what each does, in every language.
+// location again, No thanks opens the help over the nearby page): the text
+// of a failed search names both captions and so says what each does, in
+// every language; after the last search, when OK looks no more, it names
+// No thanks only.
 TEST_P(MessageBoxBundle, LocationFailureSaysWhatEachButtonDoes)
 {
     for (uint16_t language : {uint16_t(0), uint16_t(1)}) {
         NPConfig::mGlobalLang = language;
-        NPOwned<MessageBoxUI> box = NPMakeOwned<MessageBoxUI>(language);
-        auto* label = dynamic_cast<NPGUILabel*>(box->RecChildByName("Content6_Label"));
-        ASSERT_NE(label, nullptr);
-        const std::string text = label->GetTextA();
-        for (unsigned long caption : {142ul, 146ul}) {
-            const std::string name = GetTranslation(caption);
-            ASSERT_FALSE(name.empty()) << "text " << caption;
-            EXPECT_NE(text.find(name), std::string::npos) << '"' << text << "\" does not name " << name;
+        const struct
+        {
+            const char* key;
+            std::vector<unsigned long> captions;
+        } texts[] = {{"location_fail_search", {142ul, 146ul}}, {"location_fail_last", {146ul}}};
+        for (const auto& t : texts) {
+            SCOPED_TRACE(t.key);
+            const std::string text = GetTranslation(t.key);
+            ASSERT_FALSE(text.empty()) << language;
+            for (unsigned long caption : t.captions) {
+                const std::string name = GetTranslation(caption);
+                ASSERT_FALSE(name.empty()) << "text " << caption;
+                EXPECT_NE(text.find(name), std::string::npos) << '"' << text << "\" does not name " << name;
+            }
         }
     }
     NPConfig::mGlobalLang = 0;

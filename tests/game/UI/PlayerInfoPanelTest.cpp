@@ -180,9 +180,10 @@ TEST_F(PlayerPanelTest, StagesBuildUpFromTheTopWithinTheLastQuarter)
     EXPECT_EQ(Stages(1), 0x7);
 }
 
-TEST_F(PlayerPanelTest, CoinLabelCapsAtTenMillion)
+TEST_F(PlayerPanelTest, CoinLabelIsGroupedAndCapsAtTenMillion)
 {
-    const std::pair<int, const char*> cases[] = {{10000000, "9999999+"}, {9999999, "9999999"}, {-3, "0"}};
+    const std::pair<int, const char*> cases[] = {
+        {10000000, "9,999,999+"}, {9999999, "9,999,999"}, {2111, "2,111"}, {999, "999"}, {-3, "0"}};
     for (const auto& c : cases) {
         data.coins = c.first;
         panel->RefreshUI();

@@ -310,7 +310,7 @@ TEST_P(PostGamePages, LevelUpShowsTheDiamondsItBrought)
         uint8_t diamonds;
         bool diamondPanel;
         const char* label; // nullptr: not checked (the panel is hidden)
-    } cases[] = {{0, false, nullptr}, {1, true, "\u00D71"}, {3, true, "\u00D73"}};
+    } cases[] = {{0, false, nullptr}, {1, true, "X1"}, {3, true, "X3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.diamonds));
         CSProto::SeasonScoreRes reply{};

@@ -79,6 +79,7 @@ TEST_F(LocalServerAnswers, LoginCarriesTokensAwardsConfigurationAndReward)
     EXPECT_EQ(1, game.stLoginReward.wValue) << "day";
     EXPECT_EQ(settings.startCoins + settings.loginReward[0], game.stPlayer.dwCoin);
     EXPECT_EQ(settings.maxHearts, game.stPlayer.stHeartInfo.dwHeartNum);
+    EXPECT_EQ(LocalGameServer::kGenderNotTold, game.stPlayer.bGender) << "the local account tells no gender";
 
     auto again = client.EnterGame();
     ASSERT_TRUE(again);

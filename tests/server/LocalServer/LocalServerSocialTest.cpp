@@ -133,6 +133,9 @@ TEST_F(LocalServerSocial, RankingOrdersScoresLastWeekSelfThenIdsAndEndsWithTheTr
     EXPECT_STREQ(settings.playerName.c_str(), top.szName);
     EXPECT_STREQ("Ada", list.astFriend[2].stBase.szPlayerID);
     EXPECT_EQ(3, list.astFriend[2].stComm.wLevel);
+    // Nobody told the server a gender: every row says so.
+    for (size_t i = 0; i < list.bCount; ++i)
+        EXPECT_EQ(LocalGameServer::kGenderNotTold, list.astFriend[i].stBase.bGender) << i;
     EXPECT_EQ(0, list.bValue8);
     EXPECT_EQ(0, list.bValue9) << "no group yet";
 
@@ -730,8 +733,10 @@ TEST_F(LocalServerSocial, NearbyPlayersAreThoseWithinTheRadiusUntilTheyWithdraw)
         std::vector<std::string> ids;
         if (reply) {
             const GetPlayerListByLocationRes& list = reply->stBody.stGetPlayerListByLocationRes;
-            for (size_t i = 0; i < list.bPlayerCount; ++i)
+            for (size_t i = 0; i < list.bPlayerCount; ++i) {
                 ids.push_back(list.astPlayer[i].szPlayerID);
+                EXPECT_EQ(LocalGameServer::kGenderNotTold, list.astPlayer[i].bGender) << "no gender told";
+            }
             EXPECT_EQ(list.bPlayerCount, list.bScoreCount1);
         }
         return ids;

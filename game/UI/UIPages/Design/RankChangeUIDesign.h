@@ -39,6 +39,7 @@ public:
     NPGUIPicture* m_pPicRankUp = nullptr;
     NPGUIPicture* m_pRankActive_Picture = nullptr;
     NPGUIPanel* m_pStar_Panel = nullptr;
+    NPGUILabel* m_pTitle_Label = nullptr; // what happened, over the two cards
 };
 
 template <class V>
@@ -58,6 +59,7 @@ void RankChangeUIDesign::Members(V& v)
     v.Bind(m_pCancel2_Button, "Cancel2_Button");
     v.Bind(m_pLabLVPan2, "LabLVPan2");
     v.Bind(m_pLabLVPan1, "LabLVPan1");
+    v.Bind(m_pTitle_Label, "Title_Label");
     v.Bind(m_pLabRank1, "LabRank1");
     v.Bind(m_pLabRank2, "LabRank2");
     v.Bind(m_pPicRankUp, "PicRankUp");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "Debug.h"
 #include "LoginGUIImpl.h"
 #include "LoginPageLinks.h"
 #include "NPConfig.h"
@@ -319,11 +320,13 @@ TEST_F(LoginPageTest, PlatformButtonsFollowTheChatAppAndTheButtonMode)
 }
 
 // Back from a guest's game (no result page, nothing kept), the page tells
-// what it scored in a box as its buttons come, after the logo, once.
+// what it scored in a box as its buttons come, after the logo, once. It is
+// no failure: nothing of it goes to the log's warnings.
 TEST_F(LoginPageTest, GuestResultIsToldOnceWithTheButtons)
 {
     links.customerMode = true;
     links.guestResult = "Your guest game scored 1,250 points.";
+    Debug::SetCapture(true);
     page->Init();
     page->BeforeLogin();
     EXPECT_TRUE(links.boxes.empty()) << "nothing over the logo";
@@ -334,6 +337,9 @@ TEST_F(LoginPageTest, GuestResultIsToldOnceWithTheButtons)
     page->ShowPlatformSelect();
     EXPECT_TRUE(Shown(page->m_pTestgame_Button));
     EXPECT_EQ(links.boxes.size(), 1u) << "told once";
+    const std::string logged = Debug::TakeCaptured();
+    Debug::SetCapture(false);
+    EXPECT_EQ(logged.find("1,250"), std::string::npos) << logged;
 }
 
 TEST_F(LoginPageTest, PlatformButtonsLogInOnTheirPlatform)
@@ -395,9 +401,13 @@ TEST_F(LoginPageTest, LoginFailureTextsByResult)
         LoginGUIImpl::s_Updated = true;
         links.boxes.clear();
         page->ShowLoading();
+        Debug::SetCapture(true);
         page->SetLoginFailed(c.result, "server says no");
+        const std::string logged = Debug::TakeCaptured();
+        Debug::SetCapture(false);
         ASSERT_EQ(links.boxes.size(), 1u) << c.result;
         EXPECT_EQ(links.boxes[0].text, c.text) << c.result;
+        EXPECT_NE(logged.find("login: " + c.text), std::string::npos) << "a failure is logged: " << logged;
         EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_NONE) << c.result;
         EXPECT_FALSE(Shown(page->m_ppan_Loading)) << c.result;
         EXPECT_EQ(LoginGUIImpl::s_Updated, c.result != 42) << "result 42 checks for updates again";

@@ -311,6 +311,57 @@ TEST_P(InformationPage, StealBelowTheUnlockLevelSendsNothing)
     EXPECT_EQ(page->m_pStealFailLimit_Label->GetTextA(), Lumora::FormatText(Text(552), {8}, 256));
 }
 
+// The two tips of a steal say what happened in a text of their own size (a
+// label without one drew nothing), and their buttons read Cancel and OK:
+// below the level a steal needs, and when the server did not let the
+// heart be taken.
+TEST_P(InformationPage, StealTipsSayWhatHappenedAndTheirButtonsReadCancelAndOk)
+{
+    AddFriend(kFriendId);
+    ScriptHeart(2, 2);
+    server.SetScript(kCmdSteal, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stStealHeartRes.iResult = 1;
+    });
+    struct Case
+    {
+        int level;
+        const char* panel;
+        const char* label;
+        std::string text;
+        const char* cancel;
+        const char* ok;
+    };
+    const Case cases[] = {
+        {7, "StealFailTip_Panel", "StealFailLimit_Label", Lumora::FormatText(Text(552), {8}, 256),
+         "StealFailCancel_Button", "StealFailOK_Button"},
+        {20, "GetFailTip_Panel", "GetFailTip_Label", Lumora::GetTranslation("heart_take_failed"), "GetFailCancel_Button",
+         "GetFailOK_Button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Lumora::PlayerData::self->SetLevel(c.level);
+        OpenCard(kFriendId);
+        Tap(page->m_pStole__Button);
+        NPGUIControl* panel = page->RecChildByName(c.panel);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(Pump([&] { return PageVisible(panel) && page->m_HeartStatusReqID == 0; }));
+        auto* label = dynamic_cast<NPGUILabel*>(panel->RecChildByName(c.label));
+        ASSERT_NE(label, nullptr);
+        ASSERT_FALSE(c.text.empty()) << "the language table is loaded";
+        EXPECT_EQ(label->GetTextA(), c.text);
+        ASSERT_FALSE(label->m_TextFontUnitList.empty()) << "a text size of its own";
+        EXPECT_GT(label->m_TextFontUnitList[0].b, 0.0f);
+        auto* cancel = dynamic_cast<NPGUILabel*>(panel->RecChildByName(c.cancel));
+        auto* ok = dynamic_cast<NPGUILabel*>(panel->RecChildByName(c.ok));
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(cancel->GetTextA(), Lumora::GetTranslation("cancel"));
+        EXPECT_EQ(ok->GetTextA(), Lumora::GetTranslation("ok"));
+        Tap(static_cast<NPGUIControl*>(ok));
+        EXPECT_FALSE(PageVisible(panel)) << "OK closes the tip";
+    }
+}
+
 TEST_P(InformationPage, ToggleSendsOnlyAfterTheDetailPanelShowedIt)
 {
     Lumora::FriendListData::FriendInfo* self = AddFriend("ME");
@@ -383,6 +434,37 @@ TEST_P(InformationPage, RankAndHiddenEndlessData)
     auto* cell = NPObjectRef::DynamicCast<Lumora::AchieveItemVisual>(page->m_pNPGUIListBoxRow->GetItem(0));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(PageLabelText(cell->m_pNumber1_Label), Text(297));
+}
+
+// A friend's best ranking reads its whole percent in the detail panel and in
+// its cell of the list; a friend never placed (a built-in character plays
+// no game) reads "-", never "0%".
+TEST_P(InformationPage, BestRankingReadsItsPercentOrADashForNone)
+{
+    Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
+    Lumora::GameData::self->SetGameMode(1);
+    const struct
+    {
+        float hundredths;
+        const char* text;
+    } cases[] = {{1234.0f, "12%"}, {0.0f, "-"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        info->quick.bestRank = c.hundredths;
+        page->InitInformationUI(kFriendId);
+        std::vector<Lumora::AchieveRowData> rows = {{0}, {1}, {2}};
+        page->SetAchieveData(rows);
+        NPGUIDesktop::sInstance->Update(0.0f);
+        ASSERT_GE(page->m_pNPGUIListBoxRow->GetItemCount(), 3u);
+        auto* cell = NPObjectRef::DynamicCast<Lumora::AchieveItemVisual>(page->m_pNPGUIListBoxRow->GetItem(2));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(PageLabelText(cell->m_pNumber2_Label), c.text) << "the list's cell";
+        page->RefreshAchievement();
+        EXPECT_EQ(PageLabelText(cell->m_pNumber2_Label), c.text) << "the cell refreshed";
+        int slot = 5;
+        page->OpenDetailAchievePanel(&slot);
+        EXPECT_EQ(page->m_pNumber_Label->GetTextA(), c.text) << "the detail panel";
+    }
 }
 
 TEST_P(InformationPage, GenderOutOfRangeShowsNoPicture)

@@ -311,9 +311,9 @@ TEST_P(ItemSelectPage, APaidStartSpendsFliesTheHeartAndStartsWhenItLands)
 }
 
 // A newly unlocked item's tutorial step ends on its OK: item select plays
-// that slot's unlock, and the unlock's end picks the item, its price the
-// pick's cost.
-TEST_P(ItemSelectPage, UnlockStepsOkPlaysTheUnlockThatPicksTheNewItem)
+// that slot's unlock, and the unlock's end describes the item but picks
+// nothing, so the next Start spends nothing the player did not choose.
+TEST_P(ItemSelectPage, UnlockStepsOkPlaysTheUnlockThatDescribesTheNewItemAndPicksNothing)
 {
     ASSERT_NE(OpenPage(), nullptr);
     Lumora::AchieveManager::Create();
@@ -325,12 +325,14 @@ TEST_P(ItemSelectPage, UnlockStepsOkPlaysTheUnlockThatPicksTheNewItem)
     tutorial->BringToFront();
     ASSERT_FALSE(page->m_ItemControls[2].IsSelected());
     Tap(tutorial->m_pClick_Button);
-    for (int i = 0; i < 100 && !page->m_ItemControls[2].IsSelected(); ++i) {
+    for (int i = 0; i < 100 && page->GetDescribedSlot() != 2; ++i) {
         NPGUIDesktop::sInstance->ProcGUIMsg();
         NPGUIDesktop::sInstance->Update(0.1f);
     }
-    EXPECT_TRUE(page->m_ItemControls[2].IsSelected());
-    EXPECT_EQ(PageLabelText(page->m_pCostN_Label), std::to_string(kItemPrices[2]));
+    EXPECT_EQ(page->GetDescribedSlot(), 2) << "the unlock's end describes the new item";
+    EXPECT_FALSE(page->m_ItemControls[2].IsSelected());
+    EXPECT_EQ(page->GetSelectedCount(), 0);
+    EXPECT_EQ(PageLabelText(page->m_pCostN_Label), "0");
     EXPECT_EQ(Lumora::TutorialManager::self->GetTutorialClickCond(), Lumora::TutorialManager::TCC_None);
     Lumora::AchieveManager::Destroy();
 }

@@ -7,7 +7,9 @@
 #include "InformationUI.h"
 #include "LBSFriendListData.h"
 #include "LBSUI.h"
+#include "GameHelper.h"
 #include "MenuPageFixture.h"
+#include "TimerManager.h"
 #include "v3oLocation.h"
 
 namespace {
@@ -84,6 +86,47 @@ TEST_P(NearbyWrapper, ThreeConfirmationsOfTheFailureBoxLocateTwice)
     EXPECT_NE(BoxProbe::Only(), nullptr) << "the box shows again";
     PumpFor(50);
     EXPECT_TRUE(Commands().empty()) << "a failed fix sends nothing";
+}
+
+// The failure box names the search that failed (the first, the second of
+// three), and after the last says that none is left; a search that fails
+// at once leaves the page's loading sign up for its whole hold before the
+// box comes, so the player sees it looking.
+TEST_P(NearbyWrapper, EachFailedSearchIsNamedOnceTheLoadingSignHasShown)
+{
+    Lumora::TimerManager::Create();
+    Lumora::LBSUIImp* page = lbs->GetPage();
+    lbs->InitLBSUI();
+    // The page comes in; its loading sign is up from then on.
+    for (int i = 0; i < 40 && !page->IsReady(); ++i)
+        Frames(1);
+    ASSERT_TRUE(page->IsReady());
+    const std::string searches[] = {"1", "2", "3"};
+    for (const std::string& search : searches) {
+        SCOPED_TRACE(search);
+        ASSERT_GT(page->GetLoadingHold(), 0.0f) << "the page shows it is looking";
+        Deliver(50);
+        EXPECT_TRUE(BoxProbe::Open().empty()) << "no box while the loading sign holds";
+        for (int i = 0; i < 30 && BoxProbe::Open().empty(); ++i) {
+            Frames(1);
+            Lumora::TimerManager::self->Update(0.1f);
+        }
+        ASSERT_NE(BoxProbe::Only(), nullptr);
+        const std::string text = BoxProbe::LabelText(BoxProbe::Only()->m_pContent6_Label);
+        EXPECT_EQ(text, Lumora::LBSUI::LocationFailText(lbs->GetRetryCount()));
+        ASSERT_FALSE(text.empty());
+        if (search != "3") {
+            EXPECT_NE(text.find(search + " "), std::string::npos) << text;
+            ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+        } else {
+            EXPECT_NE(text, Lumora::LBSUI::LocationFailText(1)) << "none is left: " << text;
+            EXPECT_NE(text.find("3"), std::string::npos) << text;
+            EXPECT_EQ(text.find("%"), std::string::npos) << text;
+        }
+    }
+    BoxProbe::CloseAll();
+    lbs.reset();
+    Lumora::TimerManager::Destroy();
 }
 
 TEST(NearbyLocation, CoordinatesTravelAsOffsetMillionthsOfADegree)

@@ -92,12 +92,43 @@ TEST_P(RankChangePage, LayoutsBindEveryControl)
     ASSERT_NE(rank, nullptr);
     BoundCount rankCount;
     rank->Members(rankCount);
-    EXPECT_EQ(rankCount.bound, 19);
+    EXPECT_EQ(rankCount.bound, 20);
     auto* show = Open<PairlinkUIShowScoreImp>(Lumora::PT_SHOW_SCORE);
     ASSERT_NE(show, nullptr);
     BoundCount showCount;
     show->Members(showCount);
     EXPECT_EQ(showCount.bound, 4);
+}
+
+// The page says what happened in its title (the friend passed) and what
+// each number counts: score, level and place, in both languages.
+TEST_P(RankChangePage, TitleNamesTheFriendAndEachNumberItsCaption)
+{
+    const struct
+    {
+        int language;
+        const char* title;
+        const char* score;
+        const char* level;
+        const char* place;
+    } cases[] = {
+        {0, "You passed Bob!", "Score 12,345", "Lv.12", "Place 3"},
+        {1, "Du hast Bob \u00fcberholt!", "Punkte 12.345", "Lv.12", "Platz 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        NPConfig::mGlobalLang = c.language;
+        RankChangeUIImp* page = OpenRankChange("f1");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(PageLabelText(page->m_pTitle_Label), c.title);
+        EXPECT_TRUE(PageVisible(page->m_pTitle_Label));
+        EXPECT_EQ(PageLabelText(page->m_pPlayerScore2_Label), c.score);
+        EXPECT_EQ(PageLabelText(page->m_pLabLVPan2), c.level);
+        EXPECT_EQ(PageLabelText(page->m_pLabRank1), c.place);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_RANK_CHANGE);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+    NPConfig::mGlobalLang = 0;
 }
 
 TEST_P(RankChangePage, ShowsBothSidesAndTheButtonsTheFriendAllows)
@@ -115,14 +146,14 @@ TEST_P(RankChangePage, ShowsBothSidesAndTheButtonsTheFriendAllows)
         SCOPED_TRACE(c.friendId);
         RankChangeUIImp* page = OpenRankChange(c.friendId);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(PageLabelText(page->m_pLabRank1), "3");
-        EXPECT_EQ(PageLabelText(page->m_pLabRank2), "4");
+        EXPECT_EQ(PageLabelText(page->m_pLabRank1), "Place 3");
+        EXPECT_EQ(PageLabelText(page->m_pLabRank2), "Place 4");
         EXPECT_EQ(PageLabelText(page->m_pPlayerName2_Label), "Ann");
         EXPECT_EQ(PageLabelText(page->m_pPlayerName_Label), c.name);
-        EXPECT_EQ(PageLabelText(page->m_pPlayerScore2_Label), "12,345");
-        EXPECT_EQ(PageLabelText(page->m_pPlayerScore_Label), "12,000");
-        EXPECT_EQ(PageLabelText(page->m_pLabLVPan2), "12");
-        EXPECT_EQ(PageLabelText(page->m_pLabLVPan1), "7");
+        EXPECT_EQ(PageLabelText(page->m_pPlayerScore2_Label), "Score 12,345");
+        EXPECT_EQ(PageLabelText(page->m_pPlayerScore_Label), "Score 12,000");
+        EXPECT_EQ(PageLabelText(page->m_pLabLVPan2), "Lv.12");
+        EXPECT_EQ(PageLabelText(page->m_pLabLVPan1), "Lv.7");
         EXPECT_EQ(page->IsFriendNPC(), !c.send);
         EXPECT_EQ(PageVisible(page->m_pbtnSend), c.send);
         EXPECT_EQ(PageVisible(page->m_pbtnCancel), c.send);

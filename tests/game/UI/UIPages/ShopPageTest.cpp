@@ -15,7 +15,6 @@
 #include "NPGUIPictureCondition.h"
 #include "NPGUITabPage.h"
 #include "ShopUIImp.h"
-#include "StringHelper.h"
 
 namespace {
 
@@ -157,7 +156,8 @@ TEST_P(ShopPage, CoinBonusShowsBeforeAndAfterAndInTheConfirmation)
         bool benefitShown;
         const char* count;
         const char* after;
-    } const cases[] = {{20, true, "\u00D71,000", "\u00D71,200"}, {0, false, "\u00D71,000", "\u00D71,000"}};
+        const char* boxAfter; // the buy box writes "X %d"
+    } const cases[] = {{20, true, "X1000", "X1200", "X 1200"}, {0, false, "X1000", "X1000", "X 1000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bonus);
         bonus = c.bonus;
@@ -179,8 +179,8 @@ TEST_P(ShopPage, CoinBonusShowsBeforeAndAfterAndInTheConfirmation)
         Tap(row->m_pBuy_Button);
         Lumora::MessageBoxUI* box = BoxProbe::Only();
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(BoxProbe::LabelText(box->m_pContent21_Label), Lumora::CountText(kShopCoinPrice));
-        EXPECT_EQ(BoxProbe::LabelText(box->m_pContent22_Label), std::string(c.after));
+        EXPECT_EQ(BoxProbe::LabelText(box->m_pContent21_Label), "X " + std::to_string(kShopCoinPrice));
+        EXPECT_EQ(BoxProbe::LabelText(box->m_pContent22_Label), std::string(c.boxAfter));
         BoxProbe::CloseAll();
         Lumora::PanelCenter::self->DelPanel(Lumora::PT_SHOP);
         NPGUIDesktop::sInstance->ProcGUIMsg();
@@ -194,10 +194,11 @@ TEST_P(ShopPage, BalancesAboveTheLabelsShowWithAPlus)
         int value;
         const char* coins;
         const char* diamonds;
-    } const cases[] = {{10000000, "9999999+", "99999+"},
-                       {9999999, "9999999", "99999+"},
-                       {100000, "100000", "99999+"},
-                       {99999, "99999", "99999"}};
+    } const cases[] = {{10000000, "9,999,999+", "99,999+"},
+                       {9999999, "9,999,999", "99,999+"},
+                       {100000, "100,000", "99,999+"},
+                       {99999, "99,999", "99,999"},
+                       {2111, "2,111", "2,111"}};
     for (const Case& c : cases) {
         EXPECT_EQ(ShopUIImp::CoinText(c.value), c.coins) << c.value;
         EXPECT_EQ(ShopUIImp::DiamondText(c.value), c.diamonds) << c.value;
@@ -205,8 +206,8 @@ TEST_P(ShopPage, BalancesAboveTheLabelsShowWithAPlus)
     Lumora::PlayerData::self->UpdateCoinNumFromReward(10000000);
     Lumora::PlayerData::self->SetBalance(99999);
     ASSERT_NE(OpenShop(ShopUIImp::TYPE_HEART), nullptr);
-    EXPECT_EQ(PageLabelText(page->m_pPInfoCoinNum_Label), "9999999+");
-    EXPECT_EQ(PageLabelText(page->m_pLabDiamond), "99999");
+    EXPECT_EQ(PageLabelText(page->m_pPInfoCoinNum_Label), "9,999,999+");
+    EXPECT_EQ(PageLabelText(page->m_pLabDiamond), "99,999");
 }
 
 // Confirming a coin row sends 160 with no heart item, the player data takes
@@ -392,7 +393,7 @@ TEST_P(ShopPage, ABonusStartingWhileTheCoinTabShowsRebuildsItsRows)
     row = Row(ShopUIImp::TYPE_COIN, 0);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(PageVisible(row->m_pPriceBenifit_Panel));
-    EXPECT_EQ(PageLabelText(row->m_pPriceAfter_Label), "\u00D71,200");
+    EXPECT_EQ(PageLabelText(row->m_pPriceAfter_Label), "X1200");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, ShopPage, ::testing::Values(false, true),

@@ -185,7 +185,14 @@ TEST_P(TopTenPage, EndlessGoldWithShareThenQuickBronzeThenTheList)
         EXPECT_EQ(PageVisible(row->m_pIn_Self_Panel), i == 2) << i;
     }
     EXPECT_EQ(PageLabelText(dynamic_cast<TopTenVisual*>(list->GetItem(3))->m_pRank_Label), "4");
-    EXPECT_EQ(PageLabelText(dynamic_cast<TopTenVisual*>(list->GetItem(0))->m_pScore_Friend_Label), "9000");
+    // The list says what it is.
+    auto* title = dynamic_cast<NPGUILabel*>(page->m_pTop10_Panel->RecChildByName("TopTenTitle_Label"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(PageVisible(title));
+    EXPECT_EQ(PageLabelText(title), Lumora::GetTranslation("top_ten_title"));
+    EXPECT_FALSE(PageLabelText(title).empty());
+    EXPECT_EQ(PageLabelText(dynamic_cast<TopTenVisual*>(list->GetItem(0))->m_pScore_Friend_Label), "9,000")
+        << "grouped as every score";
     // The show animation's end enables the leave button; it hides the list.
     EXPECT_TRUE(page->m_pOK2_Button->m_bEnable);
     Tap(page->m_pOK2_Button);

@@ -86,10 +86,12 @@ TEST(DeploySettings, TheShippedFileNamesNoKeyTwice)
 // read from the shipped settings, none from a value built into the program:
 // each is present in the file and of its kind. (The messaging service's REST
 // calls go to the OAuth service's scheme and host unless "varnholt.apiScheme"
-// and "varnholt.apiHost" name others.)
+// and "varnholt.apiHost" name others.) The feedback service is the
+// deployment's to name: the bundle names none (empty), and a name there is
+// a URL.
 TEST(DeploySettings, TheShippedFileCarriesEveryAddressAndKeyTheGameReaches)
 {
-    enum Kind { kHost, kPort, kUrl, kScheme, kKey };
+    enum Kind { kHost, kPort, kUrl, kUrlOrNone, kScheme, kKey };
     const struct
     {
         const char* key;
@@ -116,7 +118,7 @@ TEST(DeploySettings, TheShippedFileCarriesEveryAddressAndKeyTheGameReaches)
         {"platform.tesselAppId", kKey},
         {"platform.mivoAppId", kKey},
         {"platform.tesselInstallUrl", kUrl},
-        {"platform.feedbackUrl", kUrl},
+        {"platform.feedbackUrl", kUrlOrNone},
         {"feedback.website", kUrl},
         {"feedback.forum", kUrl},
         {"statistics.reportUrl", kUrl},
@@ -155,6 +157,9 @@ TEST(DeploySettings, TheShippedFileCarriesEveryAddressAndKeyTheGameReaches)
         case kUrl:
             EXPECT_TRUE(std::regex_match(text, url)) << entry.key << " = " << text;
             break;
+        case kUrlOrNone:
+            EXPECT_TRUE(text.empty() || std::regex_match(text, url)) << entry.key << " = " << text;
+            break;
         case kScheme:
             EXPECT_TRUE(text == "http" || text == "https") << entry.key << " = " << text;
             break;
@@ -163,4 +168,7 @@ TEST(DeploySettings, TheShippedFileCarriesEveryAddressAndKeyTheGameReaches)
             break;
         }
     }
+    // No feedback service runs for a local player: the bundle names no host
+    // that does not exist, and its feedback page says so.
+    EXPECT_EQ(DeploySettings::GetString("platform.feedbackUrl"), "");
 }

@@ -3,7 +3,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <alsa/asoundlib.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -37,6 +39,32 @@ void SoundLog(const char* text)
 {
     v3oLog("%s", text);
 }
+
+// A machine without a sound card is told once, in the game's own words.
+void PlaysSilent(const char* why)
+{
+    v3oLog("[v3oSound] %s: the game plays silent\n", why);
+}
+
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// While the device is looked for and opened: ALSA's library, which OpenAL
+// drives, says nothing (without a card it writes a line for each step of
+// its configuration that finds none), and neither does OpenAL's own log
+// unless ALSOFT_LOGLEVEL asks for it (OpenAL reads it once, at its first
+// call). What failed is then told in one line of ours.
+class QuietWhileOpening
+{
+public:
+    QuietWhileOpening()
+    {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        snd_lib_error_set_handler(&QuietAlsaError);
+    }
+    ~QuietWhileOpening() { snd_lib_error_set_handler(nullptr); }
+    QuietWhileOpening(const QuietWhileOpening&) = delete;
+    QuietWhileOpening& operator=(const QuietWhileOpening&) = delete;
+};
 
 // Bytes of one sample frame, so that a buffer never ends inside a frame.
 uint32_t FrameBytes(uint32_t format)
@@ -234,20 +262,21 @@ int v3oSoundInitialize()
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     if (g_initialized)
         return 0;
+    QuietWhileOpening quiet;
     // The specifier list names the devices, separated by NULs; take the first.
     const ALCchar* devices = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
     if (!devices || !devices[0]) {
-        SoundLog("[v3oSound] no audio device\n");
+        PlaysSilent("no sound device");
         return 1;
     }
     g_device = alcOpenDevice(devices);
     if (!g_device) {
-        SoundLog("[v3oSound] cannot open the audio device\n");
+        PlaysSilent("the sound device cannot be opened");
         return 1;
     }
     g_context = alcCreateContext(g_device, nullptr);
     if (!g_context || !alcMakeContextCurrent(g_context)) {
-        SoundLog("[v3oSound] cannot create the audio context\n");
+        PlaysSilent("the sound device gives no context");
         if (g_context)
             alcDestroyContext(g_context);
         alcCloseDevice(g_device);

@@ -1,13 +1,17 @@
 #include "v3oSound.h"
 
 #include <AL/al.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "NPAudioLoader.h"
 #include "TempDir.h"
 #include "TestAudioFiles.h"
@@ -252,6 +256,54 @@ TEST(SoundLayerWithoutDevice, NoDeviceIsNeverPausedAndRefusesChannels)
     EXPECT_EQ(v3oSoundChannelPlay(channel, false), 1);
     EXPECT_FALSE(v3oSoundIsDevicePaused());
     v3oSoundReleaseChannel(channel);
+}
+
+// The sound layer's start in a process of its own (OpenAL reads its
+// drivers once a process), run by the test below.
+constexpr char kSilentChild[] = "LUMORA_SOUND_SILENT_CHILD";
+
+TEST(SoundLayerWithoutDevice, SilentChild)
+{
+    if (std::getenv(kSilentChild) == nullptr)
+        GTEST_SKIP() << "run by NoSoundCardIsToldInOneLine";
+    EXPECT_NE(v3oSoundInitialize(), 0);
+    EXPECT_FALSE(v3oSoundIsInitialized());
+}
+
+// Without a sound card (OpenAL over ALSA whose configuration names no
+// device, on any machine) the start says in one line of the game's own
+// that it plays silent: none of ALSA's lines for each step of its search,
+// nor OpenAL's own.
+TEST(SoundLayerWithoutDevice, NoSoundCardIsToldInOneLine)
+{
+    TempDir dir;
+    dir.WriteFile("asound.conf", "");
+    ChildProcess::Options options;
+    options.env = {{kSilentChild, "1"},
+                   {"ALSOFT_DRIVERS", "alsa"},
+                   {"ALSA_CONFIG_PATH", dir.Path() + "/asound.conf"}};
+    options.captureOutput = true;
+    options.captureErrors = true;
+    options.leakCheck = false; // ALSA's configuration cache lives to the exit
+    ChildProcess child;
+    ASSERT_TRUE(child.Start("/proc/self/exe",
+                            {"/proc/self/exe", "--gtest_filter=SoundLayerWithoutDevice.SilentChild"}, options));
+    std::string output;
+    while (child.Read(output, 10000)) {
+    }
+    ASSERT_EQ(child.Wait(), 0) << output;
+    int silent = 0;
+    size_t start = 0;
+    while (start < output.size()) {
+        const size_t end = std::min(output.find('\n', start), output.size());
+        const std::string line = output.substr(start, end - start);
+        start = end + 1;
+        EXPECT_NE(line.rfind("ALSA lib", 0), 0u) << line;
+        EXPECT_NE(line.rfind("AL lib", 0), 0u) << line;
+        if (line.find("the game plays silent") != std::string::npos)
+            ++silent;
+    }
+    EXPECT_EQ(silent, 1) << output;
 }
 
 TEST_F(SoundLayer, ChannelWithoutSourceRefusesEverything)
