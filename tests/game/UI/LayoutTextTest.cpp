@@ -16,6 +16,7 @@
 
 #include "HeadlessGL.h"
 #include "LinuxPaths.h"
+#include "ShippedGui.h"
 #include "ShippedLayouts.h"
 #include "NP2DSFrame.h"
 #include "NP2DSFrameFileMgr.h"
@@ -68,58 +69,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.Ok()) << gl.Error();
-        NPConfig::Reset();
-        NPConfig::LoadConfig("VOZodeve.npConfig");
-        ASSERT_FALSE(NPConfig::mSysFontVec.empty()) << "the engine configuration names no system font";
-        // The game installs each named face from the platform's fonts.
-        for (std::string& name : NPConfig::mSysFontVec) {
-            const std::string file = SystemFont::FindPlatformFont(name);
-            ASSERT_FALSE(file.empty()) << "no installed font " << name;
-            name = file;
-        }
-        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
-        NPConfig::mBinaryLoad = std::get<0>(GetParam());
-        NPConfig::mGlobalLang = std::get<1>(GetParam());
-        // The renderer, so that a page can be drawn to measure what its
-        // texts stand on.
-        NPRender::Init();
-        NPRender::SetResolutionW(960);
-        NPRender::SetResolutionH(640);
-        NP2DSLib::Init();
-        NPFontImpl::Init();
-        NPGUILib::Init();
+        StartShippedGui(std::get<1>(GetParam()), std::get<0>(GetParam()));
+        if (HasFatalFailure())
+            return;
     }
-    void TearDown() override
-    {
-        NPGUILib::ShutDown();
-        NPGUIControl::ClearControlFactories();
-        NPFontImpl::ShutDown();
-        NP2DSLib::ShutDown();
-        NPRender::ShutDown();
-        NPConfig::Reset();
-    }
+    void TearDown() override { StopShippedGui(); }
 
     HeadlessGL gl{960, 640};
 };
-
-std::string Utf8(const std::wstring& text)
-{
-    std::string out;
-    for (const wchar_t wide : text) {
-        const uint32_t c = static_cast<uint32_t>(wide);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // What is wrong with one text a label draws (its own, or one of a condition
 // label's prepared texts), or "" when it reads well. Every key has its English
@@ -168,20 +125,6 @@ std::string TextFault(NPGUILabel& label, const std::wstring& text, const std::st
                    std::to_string(height);
     }
     return "";
-}
-
-// The borders a nine-slice frame keeps at their size (its rim and rounded
-// corners): the widths of its left and right sides and the heights of its
-// top and bottom; zeros for a frame that is stretched whole.
-NPRect SliceBorders(const NPGUIFrameRef& ref)
-{
-    NP2DSFrame* frame = ref.GetFrame();
-    if (frame == nullptr || !frame->AcceptScale || frame->GetImageRefs().size() < NP2DSFrame::kSliceCount)
-        return NPRect();
-    const NPRect topLeft = frame->GetImageRefs()[0]->GetOrignBounding();
-    const NPRect bottomRight = frame->GetImageRefs()[8]->GetOrignBounding();
-    return NPRect(topLeft.right - topLeft.left, topLeft.bottom - topLeft.top, bottomRight.right - bottomRight.left,
-                  bottomRight.bottom - bottomRight.top);
 }
 
 // The widths of the left and right sides a control's nine-slice back frame
@@ -312,17 +255,6 @@ std::vector<PlacedText> PlacedTexts(NPGUIControl& control, const std::wstring& s
         place(label->m_strText);
     }
     return placed;
-}
-
-bool Meet(const NPRect& a, const NPRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool Holds(const NPRect& outer, const NPRect& inner)
-{
-    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
-           inner.bottom <= outer.bottom;
 }
 
 // What a shown control puts on the screen, each with the control that
