@@ -110,6 +110,10 @@ public:
 private:
     // Ends a step: the overlay lets touches through.
     void ReleaseTouches();
+    // Puts the step's confirming buttons on its hint box: the OK centred in
+    // the box's foot, the second confirm over the whole box (a tap on the
+    // tip confirms it too).
+    void PlaceConfirmIn(NPGUIControl* box);
     void EndIntroduction();
     void EndHintStep();
 
