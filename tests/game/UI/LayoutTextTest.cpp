@@ -1012,6 +1012,7 @@ const NumberCaption kNumberCaptions[] = {
      "item_cost_diamonds"},
     {"Art/Pairlink/Layout/QuickGameStage.npLayout", "StageNumber_Label", "StageCaption_Label", "hud_stage"},
     {"Art/Pairlink/Layout/EndlessStage.npLayout", "Score_Label", "ScoreCaption_Label", "hud_score"},
+    {"Art/Pairlink/Layout/About.npLayout", "Score_Label", "ScoreCaption_Label", "result_best"},
     {"RankItem", "ComboN_Friend_Label", "ComboCap_Friend_Label", "rank_combo"},
     {"RankItem", "ComboN_Self_Label", "ComboCap_Self_Label", "rank_combo"},
 };
