@@ -785,6 +785,44 @@ protected:
     LayoutExceptions() : LayoutCheck(GetParam()) {}
 };
 
+// Captions of one list of settings start at one left edge, a column a
+// player reads down (the options page's switches once had each caption
+// centred in its own box). Per language, since the words differ in length.
+struct Column
+{
+    const char* layout;
+    std::vector<const char*> labels;
+};
+
+const Column kColumns[] = {
+    {"Art/Pairlink/Layout/Option.npLayout",
+     {"VoiceName_Label", "MusicName_Label", "HeartName_Label", "VersionName_Label", "LanguageName_Label"}},
+};
+
+TEST_P(LayoutExceptions, SettingsCaptionsStandInOneColumn)
+{
+    for (const Column& column : kColumns) {
+        SCOPED_TRACE(column.layout);
+        NPGUIWindow* window = NPGUIDesktop::sInstance->AddWindowFromFile(column.layout);
+        ASSERT_NE(window, nullptr);
+        window->RetextRecur();
+        NPGUIDesktop::sInstance->Update(0.0f);
+        std::vector<int> lefts;
+        for (const char* name : column.labels) {
+            auto* label = dynamic_cast<NPGUILabel*>(window->RecChildByName(name));
+            ASSERT_NE(label, nullptr) << name;
+            ASSERT_FALSE(label->m_strText.empty()) << name << " shows no words";
+            std::vector<std::pair<NPGUIControl*, NPRect>> drawn;
+            DrawnRects(*label, drawn);
+            ASSERT_FALSE(drawn.empty()) << name;
+            lefts.push_back(drawn.back().second.left);
+        }
+        for (size_t i = 1; i < lefts.size(); ++i)
+            EXPECT_NEAR(lefts[i], lefts[0], 1) << column.labels[i] << " starts apart from " << column.labels[0];
+        NPGUIDesktop::sInstance->DelChild(window, true);
+    }
+}
+
 // A row of the table that matches nothing any more would let a new fault
 // of that control through unseen: every row is still needed.
 TEST_P(LayoutExceptions, EveryRowStillMatchesAFault)

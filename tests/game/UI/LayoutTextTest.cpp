@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -689,6 +690,69 @@ TEST_P(LayoutTexts, EveryShippedTextStandsOutFromThePanelUnderIt)
     EXPECT_GT(measured, layouts.size()) << "hardly any text was measured";
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts stand out too little from their panels in language "
                                 << NPConfig::mGlobalLang << ":" << ShippedFaultList(faults);
+}
+
+// A tab's chosen button draws its caption in its template's pushed colour
+// on its pushed frame: that caption stands out from the frame by WCAG's
+// 4.5:1, over a dark and a light screen, for every button template that
+// draws a pushed frame (the shop's chosen tab once wrote navy on blue).
+void CollectCaptionedTabLooks(NPGUIControl& control, std::set<const NPGUIToggle*>& looks)
+{
+    if (auto* tab = dynamic_cast<NPGUITab*>(&control))
+        for (const auto& [page, button] : tab->GetToggleRects())
+            if (!page->m_strToggleTextKey.empty() || !page->m_strToggleText.empty()) {
+                const NPGUIToggle* look = page->GetToggleTemplate();
+                looks.insert(look != nullptr ? look : tab->GetToggleTemplate());
+            }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectCaptionedTabLooks(*control.GetChild(i), looks);
+}
+
+TEST_P(LayoutTexts, ChosenTabCaptionsStandOutFromTheirButton)
+{
+    // The button templates of the shipped tabs whose buttons carry their
+    // own captions (a tab whose page lays labels over its buttons draws
+    // none).
+    std::set<const NPGUIToggle*> looks;
+    std::vector<std::string> faults;
+    VisitShippedWindows(*NPGUIDesktop::sInstance, ShippedLayouts(), faults,
+                        [&](NPGUIWindow& window, const std::string&) { CollectCaptionedTabLooks(window, looks); });
+    looks.erase(nullptr);
+    size_t measured = 0;
+    for (const NPGUIToggle* look : looks) {
+        const NPGUIControl* t = look;
+        if (look->m_DownFrame.empty())
+            continue; // a button that draws nothing when chosen
+        SCOPED_TRACE(t->GetName());
+        NPGUIControl* window = NPGUIDesktop::sInstance->AddChild(NPGUIControlOwned(new NPGUIWindow()), false);
+        window->SetRenderRealW(960.0f);
+        window->SetRenderRealH(640.0f);
+        NPGUIControlOwned item = NPGUIControl::NewControl(t->GetClassName());
+        item->CloneFrom(const_cast<NPGUIControl*>(t));
+        item->m_bTemplate = false;
+        item->m_bVisible = true;
+        auto* toggle = static_cast<NPGUIToggle*>(window->AddChild(std::move(item), false));
+        toggle->SetRenderRealX(100.0f);
+        toggle->SetRenderRealY(100.0f);
+        toggle->SetPushed(true, false);
+        toggle->m_strText.clear();
+        NPGUIDesktop::sInstance->Update(0.0f);
+        // The middle of the button, where its caption stands, clear of its
+        // rim.
+        const NPRect r = toggle->GetRenderRealRTAbs();
+        const NPRect middle(r.left + (r.right - r.left) / 4, r.top + (r.bottom - r.top) / 4,
+                            r.right - (r.right - r.left) / 4, r.bottom - (r.bottom - r.top) / 4);
+        const NPColor& c = look->GetTextDownDraw().normalColor;
+        for (const NPColor& under : {NPColor::Black, NPColor::White}) {
+            const double ground = GroundLuminance(DrawScreen(gl, under), 960, 640, middle);
+            const double ratio = ContrastRatio(Luminance(c.r, c.g, c.b), ground);
+            EXPECT_GE(ratio, 4.5) << "letters " << Hex(c.r, c.g, c.b) << " on a chosen button of luminance " << ground;
+        }
+        ++measured;
+        NPGUIDesktop::sInstance->DelChild(window, true);
+    }
+    EXPECT_TRUE(faults.empty()) << ShippedFaultList(faults);
+    EXPECT_GT(measured, 1u) << "hardly any tab's chosen button was measured: were the layouts read?";
 }
 
 // The words a link floats over the board (the combo, the points, the
