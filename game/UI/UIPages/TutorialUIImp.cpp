@@ -164,6 +164,10 @@ void TutorialUIImp::Update(float dt)
     TutorialUIDesign::Update(dt);
     if (m_pContentListBoxRow != nullptr)
         m_pContentListBoxRow->SetHScrollValue(0);
+    // A box that opens over the heart after the hand showed (the share
+    // prompt comes with the heart's request) takes the hand away.
+    if (m_pCarrotArrow_Picture != nullptr && m_pCarrotArrow_Picture->m_bVisible && TutorialBoxOpenAt(m_CarrotPoint))
+        TutorialHideIfVisible(m_pCarrotArrow_Picture);
     if (!m_bAchieveTimerOn)
         return;
     m_fAchieveTime += dt;
@@ -299,6 +303,7 @@ void TutorialUIImp::TutorialInSplashSendCarrot(const NPVector2& position)
         m_pCarrotArrow_Picture->SetRenderRealY(position.y - float(r.bottom - r.top) / 2.0f - parent.y);
         // A box opened over the heart (the share prompt) hides what the
         // hand would point at: it then points at nothing.
+        m_CarrotPoint = position;
         if (!TutorialBoxOpenAt(position))
             TutorialShowIfHidden(m_pCarrotArrow_Picture);
     }

@@ -120,6 +120,7 @@ private:
     TutorialUI* m_pComponent = nullptr; // not owned
     TutorialInfo m_Info;
     int m_nUnlockItemIndex = -1;
+    NPVector2 m_CarrotPoint; // where the send-carrot hand points, screen pixels
     bool m_bAchieveTimerOn = false;
     float m_fAchieveTime = 0.0f; // seconds
     std::vector<CSProto::AchieveID> m_Achieves;

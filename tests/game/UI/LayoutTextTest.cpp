@@ -939,6 +939,9 @@ TEST_P(LayoutTexts, TextsThePagesWriteFitTheirLabels)
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_e_next_rank", {100}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_locked", {}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_all_done", {}, ""},
+        // The mailbox's empty heart list: none came yet, or all were taken.
+        {"Art/Pairlink/Layout/mail.npLayout", "Empty_Label", "mail_empty_hearts", {}, ""},
+        {"Art/Pairlink/Layout/mail.npLayout", "Empty_Label", "mail_hearts_taken", {}, ""},
         // The result page's word under the numbers: each tip it may pick.
         {"Art/Pairlink/Layout/ResultScore.npLayout", "Pop_Label", "TIP_NEW_RECORD", {}, ""},
         {"Art/Pairlink/Layout/ResultScore.npLayout", "Pop_Label", "TIP_NEAR_RECORD", {}, ""},

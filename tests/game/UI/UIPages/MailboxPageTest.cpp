@@ -270,7 +270,7 @@ TEST_P(MailboxPage, EmptyHeartListSaysWhetherHeartsWereTaken)
     }));
     EXPECT_TRUE(PageVisible(page->m_pEmpty_Label));
     EXPECT_EQ(PageLabelText(dynamic_cast<NPGUILabel*>(page->m_pEmpty_Label)),
-              "Every heart is taken. Friends can send you more.");
+              "All hearts taken.");
 }
 
 // Accept all with reward mails and no hearts: no accept-heart request, one

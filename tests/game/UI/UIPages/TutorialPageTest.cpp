@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AchieveManager.h"
+#include "BoxProbe.h"
 #include "ItemSelectUIImp.h"
 #include "MessageBoxUI.h"
 #include "MenuPageFixture.h"
@@ -140,6 +141,16 @@ TEST_P(TutorialPage, TheSendCarrotHandHidesUnderAnOpenBox)
     Frame(0.0f);
     page->TutorialInSplashSendCarrot(NPVector2(500.0f, 460.0f));
     EXPECT_TRUE(page->m_pCarrot_Panel->m_bVisible);
+    EXPECT_FALSE(page->m_pCarrotArrow_Picture->m_bVisible);
+
+    // A prompt that opens after the hand showed takes it away.
+    BoxProbe::CloseAll();
+    page->HideAll();
+    Frame(1.0f);
+    page->TutorialInSplashSendCarrot(NPVector2(500.0f, 460.0f));
+    ASSERT_TRUE(page->m_pCarrotArrow_Picture->m_bVisible);
+    Lumora::MessageBoxUI::ShowMessageBoxSendHeartTipConfirm(menu, 1, nullptr, [](void*, int, void*) {});
+    Frame(1.0f);
     EXPECT_FALSE(page->m_pCarrotArrow_Picture->m_bVisible);
 }
 
