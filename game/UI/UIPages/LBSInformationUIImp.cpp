@@ -99,7 +99,7 @@ bool CardVisible(const NPGUIControl* c)
 
 // The word a sent paper leaves, and how long it stays (seconds).
 constexpr const char* kCardKeyPaperOnItsWay = "paper_on_its_way";
-constexpr float kCardNoticeSeconds = 2.0f;
+constexpr float kCardNoticeSeconds = 3.0f;
 
 std::string CardText(int id)
 {

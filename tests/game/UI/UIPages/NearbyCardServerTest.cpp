@@ -174,7 +174,7 @@ TEST_P(NearbyCardServer, SentPaperReachesTheServerInTheCodecsOrderAndIsRecorded)
     const std::string word = Lumora::GetTranslation(std::string("paper_on_its_way"));
     EXPECT_EQ(word, "Your paper is on its way.");
     EXPECT_EQ(OnlyBox(), (std::vector<std::string>{"", word}));
-    Frames(25);
+    Frames(35);
     EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
