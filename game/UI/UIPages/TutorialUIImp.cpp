@@ -47,6 +47,7 @@ constexpr int kTutorialAchieveTextMax = 256;
 // The banner's panel of a quick achievement id, of an endless id less 3.
 constexpr int kTutorialQuickAchievePanel[] = {0, 2, 3};
 constexpr int kTutorialEndlessAchievePanel[] = {1, 2, 3};
+
 // Whether an open message box lies over the screen point.
 bool TutorialBoxOpenAt(const NPVector2& point)
 {
@@ -260,8 +261,8 @@ void TutorialUIImp::PlaceConfirmIn(NPGUIControl* box)
 {
     if (box == nullptr)
         return;
-    // The box's place on the page (the overlay fills the screen from its
-    // origin); a hidden box settles its place when it is shown.
+    // The box's place on the screen, and the overlay's own (the buttons are
+    // placed in the overlay).
     const NPRect r = box->GetRenderRealRTAbs();
     const NPVector2 page = GetRenderRealPTAbs();
     if (m_pButton_Panel != nullptr) {
