@@ -224,8 +224,9 @@ uint32_t NPFontImpl::GetCharIndex(const std::wstring& text, const NPFontInfo& fo
 // The layout of several lines: the pen starts at the rectangle's top-left
 // (or the start position, whose offset counts as used width); a line feed
 // or a word that no longer fits ends a line (a space that no longer fits
-// ends it and is dropped); a word that does not fit even at the start of a
-// line ends the layout. `line` draws or counts a line and
+// ends it and is dropped; a run of characters since the line's last blank
+// moves whole to the next line); a word that does not fit even at the
+// start of a line ends the layout. `line` draws or counts a line and
 // returns the pen after it; `count` receives the number of lines.
 template <class LineFn>
 NPVector2 NPFontImpl::LayoutLines(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw,
@@ -262,6 +263,17 @@ NPVector2 NPFontImpl::LayoutLines(const std::wstring& text, const NPFontInfo& fo
         if (used + width - draw.horzGap > maxWidth) {
             if (used == 0)
                 break;
+            // A line breaks at a blank: the run of characters written
+            // since the line's last blank (a word with its full stop, a
+            // number with its unit) moves to the next line whole, so that
+            // no line starts with ". ". A line without a blank breaks where
+            // it is full.
+            const size_t blank = collected.find_last_of(L' ');
+            if (word != L" " && pos > 0 && text[pos - 1] != L' ' && blank != std::wstring::npos &&
+                blank + 1 < collected.size()) {
+                pos -= collected.size() - (blank + 1);
+                collected.resize(blank);
+            }
             breakLine();
             // The space a line broke at ends that line: the next one starts
             // with the word after it, not with a blank.

@@ -25,6 +25,11 @@ constexpr int kEventComboFull = 17;
 constexpr int kEventCategoryEntity = 10;
 constexpr int kEventAnimationEnd = 12;
 constexpr int kEventAnimationNamed = 13;
+// Where the last seconds' ringing clock stands, in design pixels: beside
+// the board, left of its first column and below the head-up's top bar, its
+// picture (centred on this place) wholly inside the window in either mode.
+constexpr float kTimeOverX = 52.0f;
+constexpr float kTimeOverY = 130.0f;
 
 int MemoryLevel()
 {
@@ -93,6 +98,7 @@ void PairlinkVisual::OnCreate(const TiXmlElement* element)
     const int fever = PairlinkSprite::ActorFileId(kHudPath, "Fever.npAction", "PairlinkVisual::OnCreate fever");
     m_TimeOver.Create(m_pActor, fever, "timeover");
     m_TimeOver.Play("timeover", true);
+    m_TimeOver.SetPosition(kTimeOverX * g_SCALE_X, kTimeOverY * g_SCALE_Y);
     const bool pinwheel = m_iTeam == kFeverTeam;
     const int feverFile =
         pinwheel ? PairlinkSprite::ActorFileId(kBgPath, "fengcheBG.npAction", "PairlinkVisual::OnCreate fever") : fever;

@@ -21,10 +21,10 @@ namespace Lumora {
 namespace {
 
 // Confirmation: close button and one-button panel; notice: one-button
-// panel, gone after half a second or a tap.
+// panel, gone after three seconds (long enough to read it) or a tap.
 constexpr int kInviteConfirmFlags = 3;
 constexpr int kInviteNoticeFlags = 2;
-constexpr float kInviteNoticeSeconds = 0.5f;
+constexpr float kInviteNoticeSeconds = 3.0f;
 
 NPGUIControl* InvitationPage()
 {

@@ -98,6 +98,10 @@ bool CardVisible(const NPGUIControl* c)
     return c != nullptr && c->m_bVisible;
 }
 
+// The word a sent paper leaves, and how long it stays (seconds).
+constexpr const char* kCardKeyPaperOnItsWay = "paper_on_its_way";
+constexpr float kCardNoticeSeconds = 3.0f;
+
 std::string CardText(int id)
 {
     return GetTranslation(static_cast<unsigned long>(id), 0);
@@ -928,6 +932,9 @@ void LBSInformationUIImp::ResponseSendPaperSuccess(const CSProto::SendMailRes& r
     if (m_pMessage_EditBox != nullptr)
         m_pMessage_EditBox->SetTextA("");
     SetPaperInitState();
+    // A word that the paper went, gone by itself after a moment or a tap.
+    MessageBoxUI::ShowMessageBox(this, nullptr, std::string(), GetTranslation(kCardKeyPaperOnItsWay), nullptr, nullptr,
+                                 kCardNoticeSeconds, true, MessageBoxUI::FLAG_BUTTON1, nullptr, nullptr, false);
 }
 
 void LBSInformationUIImp::ResponseSendPaperFailure()

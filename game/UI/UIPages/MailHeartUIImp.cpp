@@ -37,6 +37,10 @@ namespace Lumora {
 
 namespace {
 
+// The empty heart list's words: none came yet, or every one was taken.
+constexpr const char* kMailKeyNoHearts = "mail_empty_hearts";
+constexpr const char* kMailKeyHeartsTaken = "mail_hearts_taken";
+
 constexpr int kMailDots = 3;
 constexpr size_t kMailTextBytes = 128;
 // Frames of a row's arrow: shut and open.
@@ -556,6 +560,7 @@ void MailHeartUIImp::InitMailHeartUI()
     MailEnable(m_pCancel_Button, true);
     m_uTab = 0;
     m_bLoaded = false;
+    m_bHadHearts = false;
     ShowTip();
     ShowTitle();
     ShowNumber();
@@ -651,6 +656,7 @@ void MailHeartUIImp::ShowEmpty()
         return;
     if (m_uTab == 0) {
         if (data->GetSystemMailNum() > 0) {
+            m_bHadHearts = true;
             MailShow(m_pEmpty_Panel, false);
             return;
         }
@@ -659,6 +665,8 @@ void MailHeartUIImp::ShowEmpty()
         const bool failed = data->IsHeartDataGetFailed();
         MailShow(m_pempty4_Label, failed);
         MailShow(m_pEmpty_Label, !failed);
+        MailText(dynamic_cast<NPGUILabel*>(m_pEmpty_Label),
+                 GetTranslation(std::string(m_bHadHearts ? kMailKeyHeartsTaken : kMailKeyNoHearts)));
         return;
     }
     if (data->GetActivityMailNum() > 0) {

@@ -173,6 +173,9 @@ private:
     bool m_bOpenIsNotice = false;
     // The paper reminder the activity list was last built with.
     bool m_bListRemind = false;
+    // Whether the heart list held hearts since the page opened: once they
+    // are taken the empty list says so, not that none came.
+    bool m_bHadHearts = false;
     uint8_t m_uTab = 0;
     MailHeartUI* m_pComponent = nullptr; // not owned
     std::unique_ptr<UIBackgroundAnime> m_pBackground;

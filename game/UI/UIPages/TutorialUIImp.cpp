@@ -8,6 +8,7 @@
 #include "InformationUIImp.h"
 #include "ItemSelectUIImp.h"
 #include "KestrelPlatformUtil.h"
+#include "MessageBoxUI.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -46,6 +47,22 @@ constexpr int kTutorialAchieveTextMax = 256;
 // The banner's panel of a quick achievement id, of an endless id less 3.
 constexpr int kTutorialQuickAchievePanel[] = {0, 2, 3};
 constexpr int kTutorialEndlessAchievePanel[] = {1, 2, 3};
+
+// Whether an open message box lies over the screen point.
+bool TutorialBoxOpenAt(const NPVector2& point)
+{
+    for (MessageBoxUI* box : MessageBoxUI::GetPool()) {
+        if (box->IsFree() || !box->m_bVisible)
+            continue;
+        const NPRect r = box->GetRenderRealRTAbs();
+        if (point.x >= float(r.left) && point.x < float(r.right) && point.y >= float(r.top) && point.y < float(r.bottom))
+            return true;
+    }
+    return false;
+}
+
+// Pixels between a hint box's OK and the box's foot.
+constexpr float kConfirmFoot = 12.0f;
 
 void TutorialStoreBit(int bit)
 {
@@ -148,6 +165,10 @@ void TutorialUIImp::Update(float dt)
     TutorialUIDesign::Update(dt);
     if (m_pContentListBoxRow != nullptr)
         m_pContentListBoxRow->SetHScrollValue(0);
+    // A box that opens over the heart after the hand showed (the share
+    // prompt comes with the heart's request) takes the hand away.
+    if (m_pCarrotArrow_Picture != nullptr && m_pCarrotArrow_Picture->m_bVisible && TutorialBoxOpenAt(m_CarrotPoint))
+        TutorialHideIfVisible(m_pCarrotArrow_Picture);
     if (!m_bAchieveTimerOn)
         return;
     m_fAchieveTime += dt;
@@ -236,12 +257,36 @@ void TutorialUIImp::EndIntroduction()
 
 // ---------------------------------------------------------------- hint steps
 
+void TutorialUIImp::PlaceConfirmIn(NPGUIControl* box)
+{
+    if (box == nullptr)
+        return;
+    // The box's place on the screen, and the overlay's own (the buttons are
+    // placed in the overlay).
+    const NPRect r = box->GetRenderRealRTAbs();
+    const NPVector2 page = GetRenderRealPTAbs();
+    if (m_pButton_Panel != nullptr) {
+        const NPRect b = m_pButton_Panel->GetRenderRealRTAbs();
+        const float width = float(b.right - b.left);
+        const float height = float(b.bottom - b.top);
+        m_pButton_Panel->SetRenderRealX(float(r.left + r.right) / 2.0f - width / 2.0f - page.x);
+        m_pButton_Panel->SetRenderRealY(float(r.bottom) - height - kConfirmFoot - page.y);
+    }
+    if (m_pClick2_Button != nullptr) {
+        m_pClick2_Button->SetRenderRealX(float(r.left) - page.x);
+        m_pClick2_Button->SetRenderRealY(float(r.top) - page.y);
+        m_pClick2_Button->SetRenderRealW(float(r.right - r.left));
+        m_pClick2_Button->SetRenderRealH(float(r.bottom - r.top));
+    }
+}
+
 void TutorialUIImp::TutorialInSplashCarrotHint()
 {
     for (NPGUIControl* control : {static_cast<NPGUIControl*>(m_pCarrot_Panel2), static_cast<NPGUIControl*>(m_pBG2_Picture),
                                   static_cast<NPGUIControl*>(m_pClick_Button), static_cast<NPGUIControl*>(m_pClick2_Button),
                                   static_cast<NPGUIControl*>(m_pButton_Panel)})
         TutorialShowIfHidden(control);
+    PlaceConfirmIn(m_pCarrot_Panel2);
     if (NPConfig::mGlobalLang == 1)
         TutorialHideIfVisible(m_pChineseHeart_Picture);
     else if (NPConfig::mGlobalLang == 0)
@@ -257,12 +302,17 @@ void TutorialUIImp::TutorialInSplashSendCarrot(const NPVector2& position)
                                      : NPVector2(0.0f, 0.0f);
         m_pCarrotArrow_Picture->SetRenderRealX(position.x - float(r.right - r.left) - parent.x);
         m_pCarrotArrow_Picture->SetRenderRealY(position.y - float(r.bottom - r.top) / 2.0f - parent.y);
-        TutorialShowIfHidden(m_pCarrotArrow_Picture);
+        // A box opened over the heart (the share prompt) hides what the
+        // hand would point at: it then points at nothing.
+        m_CarrotPoint = position;
+        if (!TutorialBoxOpenAt(position))
+            TutorialShowIfHidden(m_pCarrotArrow_Picture);
     }
     for (NPGUIControl* control : {static_cast<NPGUIControl*>(m_pCarrot_Panel), static_cast<NPGUIControl*>(m_pBG2_Picture),
                                   static_cast<NPGUIControl*>(m_pClick_Button), static_cast<NPGUIControl*>(m_pClick2_Button),
                                   static_cast<NPGUIControl*>(m_pButton_Panel)})
         TutorialShowIfHidden(control);
+    PlaceConfirmIn(m_pCarrot_Panel);
 }
 
 void TutorialUIImp::TutorialInItemSelectUnlock(int slot)
@@ -276,6 +326,8 @@ void TutorialUIImp::TutorialInItemSelectUnlock(int slot)
     for (NPGUIControl* control : {static_cast<NPGUIControl*>(m_pBG2_Picture), static_cast<NPGUIControl*>(m_pClick_Button),
                                   static_cast<NPGUIControl*>(m_pClick2_Button), static_cast<NPGUIControl*>(m_pButton_Panel)})
         TutorialShowIfHidden(control);
+    if (panel >= 1 && panel <= 6)
+        PlaceConfirmIn(m_pItem_Panel[panel - 1]);
 }
 
 void TutorialUIImp::TutorialInSplashStealHeart()

@@ -110,12 +110,17 @@ public:
 private:
     // Ends a step: the overlay lets touches through.
     void ReleaseTouches();
+    // Puts the step's confirming buttons on its hint box: the OK centred in
+    // the box's foot, the second confirm over the whole box (a tap on the
+    // tip confirms it too).
+    void PlaceConfirmIn(NPGUIControl* box);
     void EndIntroduction();
     void EndHintStep();
 
     TutorialUI* m_pComponent = nullptr; // not owned
     TutorialInfo m_Info;
     int m_nUnlockItemIndex = -1;
+    NPVector2 m_CarrotPoint; // where the send-carrot hand points, screen pixels
     bool m_bAchieveTimerOn = false;
     float m_fAchieveTime = 0.0f; // seconds
     std::vector<CSProto::AchieveID> m_Achieves;

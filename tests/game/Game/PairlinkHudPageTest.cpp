@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,56 @@ TEST_P(HudPage, QuickBombBarAndMarkerFollowTheKills)
     EXPECT_FLOAT_EQ(bar->GetProgress(), 0.0f);
     EXPECT_EQ(page->GetBombAnim().RoundsLeft(), HudParts::BOMB_ANIM_ROUNDS);
     EXPECT_TRUE(HudParts::IsFirstActorPlaying(page->m_pPicBomb));
+}
+
+// The bomb marker runs along the bar as the kills count up, in both head-up
+// pages: its middle on the bar, clear of the "Bomb" caption above it, and
+// inside the bomb box.
+TEST_P(HudPage, BombMarkerRunsAlongTheBarClearOfItsCaption)
+{
+    // An endless threshold with a marker to show (the default, 2, shows none).
+    Dynamic().magnetComboStep = 12;
+    PairlinkUIImp* quick = Quick();
+    PairlinkUIEImp* endless = Endless();
+    ASSERT_NE(quick, nullptr);
+    ASSERT_NE(endless, nullptr);
+    const struct
+    {
+        const char* name;
+        NPGUIControl* page;
+        std::function<void(int)> set;
+        int kills;
+    } pages[] = {
+        {"quick", quick, [quick](int c) { quick->SetBombPanel(c, false); }, quick->GetKillsPerBomb()},
+        {"endless", endless, [endless](int c) { endless->SetBombPanel(c); }, endless->GetBombThreshold()},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        NPGUIControl* marker = p.page->RecChildByName("vic_Picture");
+        NPGUIControl* bar = p.page->RecChildByName("Bomb_ProgressBar");
+        NPGUIControl* caption = p.page->RecChildByName("BombTitle_Label");
+        NPGUIControl* box = p.page->RecChildByName("Bomb_Panel");
+        ASSERT_TRUE(marker != nullptr && bar != nullptr && caption != nullptr && box != nullptr);
+        ASSERT_GT(p.kills, 3);
+        for (int counter = 3; counter < p.kills; ++counter) {
+            SCOPED_TRACE(counter);
+            p.set(counter);
+            NPGUIDesktop::sInstance->Update(0.0f);
+            ASSERT_TRUE(marker->m_bVisible);
+            const NPRect m = marker->GetRenderRealRTAbs();
+            const NPRect b = bar->GetRenderRealRTAbs();
+            const NPRect c = caption->GetRenderRealRTAbs();
+            const NPRect k = box->GetRenderRealRTAbs();
+            const float middle = (m.left + m.right) / 2.0f;
+            // The middle at the bar's fraction of its length, to a pixel.
+            EXPECT_NEAR(middle, b.left + float(b.right - b.left) * float(counter) / float(p.kills), 1.0f);
+            EXPECT_TRUE(m.top < b.bottom && b.top < m.bottom) << "off the bar's row";
+            EXPECT_FALSE(m.left < c.right && c.left < m.right && m.top < c.bottom && c.top < m.bottom)
+                << "over the caption";
+            EXPECT_TRUE(m.left >= k.left && m.right <= k.right && m.top >= k.top && m.bottom <= k.bottom)
+                << "out of the bomb box";
+        }
+    }
 }
 
 // A threshold, stage time or fever count below 1 would divide by zero: the

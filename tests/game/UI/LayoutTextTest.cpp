@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "HeadlessGL.h"
 #include "LinuxPaths.h"
+#include "ShippedGui.h"
 #include "ShippedLayouts.h"
 #include "NP2DSFrame.h"
 #include "NP2DSFrameFileMgr.h"
@@ -68,58 +70,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.Ok()) << gl.Error();
-        NPConfig::Reset();
-        NPConfig::LoadConfig("VOZodeve.npConfig");
-        ASSERT_FALSE(NPConfig::mSysFontVec.empty()) << "the engine configuration names no system font";
-        // The game installs each named face from the platform's fonts.
-        for (std::string& name : NPConfig::mSysFontVec) {
-            const std::string file = SystemFont::FindPlatformFont(name);
-            ASSERT_FALSE(file.empty()) << "no installed font " << name;
-            name = file;
-        }
-        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
-        NPConfig::mBinaryLoad = std::get<0>(GetParam());
-        NPConfig::mGlobalLang = std::get<1>(GetParam());
-        // The renderer, so that a page can be drawn to measure what its
-        // texts stand on.
-        NPRender::Init();
-        NPRender::SetResolutionW(960);
-        NPRender::SetResolutionH(640);
-        NP2DSLib::Init();
-        NPFontImpl::Init();
-        NPGUILib::Init();
+        StartShippedGui(std::get<1>(GetParam()), std::get<0>(GetParam()));
+        if (HasFatalFailure())
+            return;
     }
-    void TearDown() override
-    {
-        NPGUILib::ShutDown();
-        NPGUIControl::ClearControlFactories();
-        NPFontImpl::ShutDown();
-        NP2DSLib::ShutDown();
-        NPRender::ShutDown();
-        NPConfig::Reset();
-    }
+    void TearDown() override { StopShippedGui(); }
 
     HeadlessGL gl{960, 640};
 };
-
-std::string Utf8(const std::wstring& text)
-{
-    std::string out;
-    for (const wchar_t wide : text) {
-        const uint32_t c = static_cast<uint32_t>(wide);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // What is wrong with one text a label draws (its own, or one of a condition
 // label's prepared texts), or "" when it reads well. Every key has its English
@@ -168,20 +126,6 @@ std::string TextFault(NPGUILabel& label, const std::wstring& text, const std::st
                    std::to_string(height);
     }
     return "";
-}
-
-// The borders a nine-slice frame keeps at their size (its rim and rounded
-// corners): the widths of its left and right sides and the heights of its
-// top and bottom; zeros for a frame that is stretched whole.
-NPRect SliceBorders(const NPGUIFrameRef& ref)
-{
-    NP2DSFrame* frame = ref.GetFrame();
-    if (frame == nullptr || !frame->AcceptScale || frame->GetImageRefs().size() < NP2DSFrame::kSliceCount)
-        return NPRect();
-    const NPRect topLeft = frame->GetImageRefs()[0]->GetOrignBounding();
-    const NPRect bottomRight = frame->GetImageRefs()[8]->GetOrignBounding();
-    return NPRect(topLeft.right - topLeft.left, topLeft.bottom - topLeft.top, bottomRight.right - bottomRight.left,
-                  bottomRight.bottom - bottomRight.top);
 }
 
 // The widths of the left and right sides a control's nine-slice back frame
@@ -312,17 +256,6 @@ std::vector<PlacedText> PlacedTexts(NPGUIControl& control, const std::wstring& s
         place(label->m_strText);
     }
     return placed;
-}
-
-bool Meet(const NPRect& a, const NPRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool Holds(const NPRect& outer, const NPRect& inner)
-{
-    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
-           inner.bottom <= outer.bottom;
 }
 
 // What a shown control puts on the screen, each with the control that
@@ -759,6 +692,69 @@ TEST_P(LayoutTexts, EveryShippedTextStandsOutFromThePanelUnderIt)
                                 << NPConfig::mGlobalLang << ":" << ShippedFaultList(faults);
 }
 
+// A tab's chosen button draws its caption in its template's pushed colour
+// on its pushed frame: that caption stands out from the frame by WCAG's
+// 4.5:1, over a dark and a light screen, for every button template that
+// draws a pushed frame (the shop's chosen tab once wrote navy on blue).
+void CollectCaptionedTabLooks(NPGUIControl& control, std::set<const NPGUIToggle*>& looks)
+{
+    if (auto* tab = dynamic_cast<NPGUITab*>(&control))
+        for (const auto& [page, button] : tab->GetToggleRects())
+            if (!page->m_strToggleTextKey.empty() || !page->m_strToggleText.empty()) {
+                const NPGUIToggle* look = page->GetToggleTemplate();
+                looks.insert(look != nullptr ? look : tab->GetToggleTemplate());
+            }
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        CollectCaptionedTabLooks(*control.GetChild(i), looks);
+}
+
+TEST_P(LayoutTexts, ChosenTabCaptionsStandOutFromTheirButton)
+{
+    // The button templates of the shipped tabs whose buttons carry their
+    // own captions (a tab whose page lays labels over its buttons draws
+    // none).
+    std::set<const NPGUIToggle*> looks;
+    std::vector<std::string> faults;
+    VisitShippedWindows(*NPGUIDesktop::sInstance, ShippedLayouts(), faults,
+                        [&](NPGUIWindow& window, const std::string&) { CollectCaptionedTabLooks(window, looks); });
+    looks.erase(nullptr);
+    size_t measured = 0;
+    for (const NPGUIToggle* look : looks) {
+        const NPGUIControl* t = look;
+        if (look->m_DownFrame.empty())
+            continue; // a button that draws nothing when chosen
+        SCOPED_TRACE(t->GetName());
+        NPGUIControl* window = NPGUIDesktop::sInstance->AddChild(NPGUIControlOwned(new NPGUIWindow()), false);
+        window->SetRenderRealW(960.0f);
+        window->SetRenderRealH(640.0f);
+        NPGUIControlOwned item = NPGUIControl::NewControl(t->GetClassName());
+        item->CloneFrom(const_cast<NPGUIControl*>(t));
+        item->m_bTemplate = false;
+        item->m_bVisible = true;
+        auto* toggle = static_cast<NPGUIToggle*>(window->AddChild(std::move(item), false));
+        toggle->SetRenderRealX(100.0f);
+        toggle->SetRenderRealY(100.0f);
+        toggle->SetPushed(true, false);
+        toggle->m_strText.clear();
+        NPGUIDesktop::sInstance->Update(0.0f);
+        // The middle of the button, where its caption stands, clear of its
+        // rim.
+        const NPRect r = toggle->GetRenderRealRTAbs();
+        const NPRect middle(r.left + (r.right - r.left) / 4, r.top + (r.bottom - r.top) / 4,
+                            r.right - (r.right - r.left) / 4, r.bottom - (r.bottom - r.top) / 4);
+        const NPColor& c = look->GetTextDownDraw().normalColor;
+        for (const NPColor& under : {NPColor::Black, NPColor::White}) {
+            const double ground = GroundLuminance(DrawScreen(gl, under), 960, 640, middle);
+            const double ratio = ContrastRatio(Luminance(c.r, c.g, c.b), ground);
+            EXPECT_GE(ratio, 4.5) << "letters " << Hex(c.r, c.g, c.b) << " on a chosen button of luminance " << ground;
+        }
+        ++measured;
+        NPGUIDesktop::sInstance->DelChild(window, true);
+    }
+    EXPECT_TRUE(faults.empty()) << ShippedFaultList(faults);
+    EXPECT_GT(measured, 1u) << "hardly any tab's chosen button was measured: were the layouts read?";
+}
+
 // The words a link floats over the board (the combo, the points, the
 // bonus time) stand on the board's light tiles and sky: their letters stand
 // out from white by WCAG's 4.5:1.
@@ -943,6 +939,9 @@ TEST_P(LayoutTexts, TextsThePagesWriteFitTheirLabels)
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_e_next_rank", {100}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_locked", {}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_all_done", {}, ""},
+        // The mailbox's empty heart list: none came yet, or all were taken.
+        {"Art/Pairlink/Layout/mail.npLayout", "Empty_Label", "mail_empty_hearts", {}, ""},
+        {"Art/Pairlink/Layout/mail.npLayout", "Empty_Label", "mail_hearts_taken", {}, ""},
         // The result page's word under the numbers: each tip it may pick.
         {"Art/Pairlink/Layout/ResultScore.npLayout", "Pop_Label", "TIP_NEW_RECORD", {}, ""},
         {"Art/Pairlink/Layout/ResultScore.npLayout", "Pop_Label", "TIP_NEAR_RECORD", {}, ""},
@@ -1087,6 +1086,7 @@ const NumberCaption kNumberCaptions[] = {
      "item_cost_diamonds"},
     {"Art/Pairlink/Layout/QuickGameStage.npLayout", "StageNumber_Label", "StageCaption_Label", "hud_stage"},
     {"Art/Pairlink/Layout/EndlessStage.npLayout", "Score_Label", "ScoreCaption_Label", "hud_score"},
+    {"Art/Pairlink/Layout/About.npLayout", "Score_Label", "ScoreCaption_Label", "result_best"},
     {"RankItem", "ComboN_Friend_Label", "ComboCap_Friend_Label", "rank_combo"},
     {"RankItem", "ComboN_Self_Label", "ComboCap_Self_Label", "rank_combo"},
 };

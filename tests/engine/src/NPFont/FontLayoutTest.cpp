@@ -67,6 +67,8 @@ TEST_F(FontLayout, HeightCountsTheLaidOutLines)
         {L"1234", 25, 30},   {L"abc", 5, 0},       {L"abcdef", 35, 30},
         // The space the line breaks at is dropped: no line of a lone blank.
         {L"ab cd", 25, 30},  {L"ab cd ef", 25, 45},
+        // A word with its full stop moves whole to the next line.
+        {L"ab cd.", 50, 30}, {L"ab cd. ef", 50, 45},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Font().MearsureSizeH(c.text, art, draw, NPRect(0, 0, c.width, 100), false), c.height) << c.width;
@@ -202,5 +204,31 @@ TEST_F(FontLayout, WrappedLineStartsWithTheWordAfterTheSpace)
     ASSERT_EQ(pool.GetElements().size(), 4u); // a, b, then c, d
     EXPECT_FLOAT_EQ(pool.GetElements()[2]->vertices[0].x, 5.0f);
     EXPECT_FLOAT_EQ(pool.GetElements()[2]->vertices[0].y, 17.0f);
+}
+// A line breaks only at a blank: the run since the line's last blank (a
+// word and its full stop, "(10K)") moves whole, so that no line starts
+// with "."; a run wider than a line breaks where the line is full.
+TEST_F(FontLayout, WrappedLinesBreakOnlyAtBlanks)
+{
+    NPFontDraw draw;
+    NP2DSRenderPool pool;
+    NP2DSRenderUtil::SetRenderPool(&pool);
+    Font().DrawTextW(L"ab cd.", Art(), draw, NPRect(5, 5, 55, 100), false, false, NPVector2());
+    NP2DSRenderUtil::SetRenderPool(nullptr);
+    ASSERT_EQ(pool.GetElements().size(), 5u); // a, b, then c, d, .
+    EXPECT_FLOAT_EQ(pool.GetElements()[2]->vertices[0].x, 5.0f);
+    EXPECT_FLOAT_EQ(pool.GetElements()[2]->vertices[0].y, 17.0f);
+    EXPECT_FLOAT_EQ(pool.GetElements()[4]->vertices[0].x, 25.0f);
+    EXPECT_FLOAT_EQ(pool.GetElements()[4]->vertices[0].y, 17.0f);
+
+    // No blank on the line: it breaks where it is full.
+    NP2DSRenderPool whole;
+    NP2DSRenderUtil::SetRenderPool(&whole);
+    Font().DrawTextW(L"abcd.ef", Art(), draw, NPRect(5, 5, 55, 100), false, false, NPVector2());
+    NP2DSRenderUtil::SetRenderPool(nullptr);
+    ASSERT_EQ(whole.GetElements().size(), 7u);
+    EXPECT_FLOAT_EQ(whole.GetElements()[4]->vertices[0].y, 5.0f); // "abcd." fills the first line
+    EXPECT_FLOAT_EQ(whole.GetElements()[5]->vertices[0].x, 5.0f);
+    EXPECT_FLOAT_EQ(whole.GetElements()[5]->vertices[0].y, 17.0f);
 }
 } // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "PairlinkArtRegistry.h"
@@ -7,6 +9,7 @@
 #include "PairlinkStarVisual.h"
 #include "PairlinkVisual.h"
 #include "RandomGenerator.h"
+#include "ScreenMetrics.h"
 #include "System.h"
 
 using namespace Lumora;
@@ -114,6 +117,23 @@ TEST_F(BoardVisuals, ConsecutiveStagesNeverRepeatABackgroundAndFadeAcross)
         EXPECT_FALSE(previous.IsShown());
         EXPECT_TRUE(next.IsShown());
     }
+}
+
+// The last seconds' ringing clock stands wholly inside the window (its
+// picture is centred on its place), not cut by the window's corner.
+TEST_F(BoardVisuals, TimeOverClockStandsInsideTheWindow)
+{
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    visual.SetTimeOver(true);
+    const PairlinkSprite& clock = visual.GetTimeOver();
+    EXPECT_TRUE(clock.IsShown());
+    // The clock's picture is 64 pixels square (tools/artgen, "timeover").
+    const float half = std::max(clock.GetArtWidth(), 64.0f) / 2.0f;
+    EXPECT_GE(clock.GetX() - half, 0.0f);
+    EXPECT_LE(clock.GetX() + half, Lumora::g_SCREEN_W);
+    EXPECT_GE(clock.GetY() - half, 0.0f);
+    EXPECT_LE(clock.GetY() + half, Lumora::g_SCREEN_H);
 }
 
 TEST_F(BoardVisuals, OneBackgroundFadesInAgain)

@@ -240,6 +240,39 @@ TEST_P(MailboxPage, HeartRowsShowTheirDayAndTheDaysLeft)
     }
 }
 
+// The empty heart list says why it is empty: no heart came yet, or every
+// heart that was there has just been taken (not "no hearts yet" right after
+// one was accepted).
+TEST_P(MailboxPage, EmptyHeartListSaysWhetherHeartsWereTaken)
+{
+    // The server's heart list came, empty.
+    Data().RequestGetHeartDataList();
+    ASSERT_TRUE(Pump([] { return !GameData::self->IsHeartDataGetFailed(); }));
+    ASSERT_NE(OpenMailbox(), nullptr);
+    EXPECT_TRUE(PageVisible(page->m_pEmpty_Label));
+    EXPECT_EQ(PageLabelText(dynamic_cast<NPGUILabel*>(page->m_pEmpty_Label)), "No hearts yet.");
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_HEART);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+
+    // One heart, accepted: the server answers for that heart.
+    server.SetScript(GameData::CMD_ACCEPT_HEART, [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+        reply.body->stAcceptHeartRes.dwValue2 = uint32_t(request.body->stAcceptHeartReq.value);
+    });
+    AddHeart(7, kMailboxNoon - kMailboxHour);
+    ASSERT_NE(OpenMailbox(), nullptr);
+    EXPECT_FALSE(PageVisible(page->m_pEmpty_Panel));
+    HeartVisual* row = HeartRow(0);
+    ASSERT_NE(row, nullptr);
+    Tap(row->m_pAccept_Button);
+    ASSERT_TRUE(Pump([&] {
+        Frames(1);
+        return Data().GetSystemMailNum() == 0 && PageVisible(page->m_pEmpty_Panel);
+    }));
+    EXPECT_TRUE(PageVisible(page->m_pEmpty_Label));
+    EXPECT_EQ(PageLabelText(dynamic_cast<NPGUILabel*>(page->m_pEmpty_Label)),
+              "All hearts taken.");
+}
+
 // Accept all with reward mails and no hearts: no accept-heart request, one
 // attachment request per reward mail; a row's own button takes its mail.
 TEST_P(MailboxPage, AcceptAllWithoutHeartsAsksEachRewardMail)

@@ -168,9 +168,14 @@ TEST_P(NearbyCardServer, SentPaperReachesTheServerInTheCodecsOrderAndIsRecorded)
         return record != nullptr && !PageVisible(card->m_pLoading_Panel);
     }));
     EXPECT_EQ(record->usedSlots, 1);
-    EXPECT_TRUE(BoxProbe::Open().empty());
     EXPECT_TRUE(PageVisible(card->m_ppaperthrow_Button));
     EXPECT_FALSE(PageVisible(card->m_ppaper_Panel));
+    // A word that it went, which goes by itself.
+    const std::string word = Lumora::GetTranslation(std::string("paper_on_its_way"));
+    EXPECT_EQ(word, "Your paper is on its way.");
+    EXPECT_EQ(OnlyBox(), (std::vector<std::string>{"", word}));
+    Frames(35);
+    EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
 // The suggested paper cleared with the backspace key and the player's own

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "AchieveManager.h"
+#include "BoxProbe.h"
 #include "ItemSelectUIImp.h"
+#include "MessageBoxUI.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -76,6 +78,80 @@ TEST_P(TutorialPage, StepsStartHiddenAndTheSendCarrotArrowPointsAtThePosition)
     const NPRect arrow = page->m_pCarrotArrow_Picture->GetRenderRealRTAbs();
     EXPECT_EQ(arrow.right, 400);
     EXPECT_NEAR((arrow.top + arrow.bottom) / 2.0, 300.0, 1.0);
+}
+
+// Each hint step holds its buttons in its own box: the OK in the box's foot
+// (a tap there reaches it), the second confirm over the whole box and
+// nowhere else (no button left at the screen's corner).
+TEST_P(TutorialPage, EveryHintStepHoldsItsConfirmInItsBox)
+{
+    const struct
+    {
+        const char* name;
+        void (*show)(TutorialUIImp&);
+        NPGUIPanel* TutorialUIImp::*box;
+        int item; // the item panel's index, for the item steps
+    } steps[] = {
+        {"carrot hint", [](TutorialUIImp& p) { p.TutorialInSplashCarrotHint(); }, &TutorialUIImp::m_pCarrot_Panel2, -1},
+        {"send carrot", [](TutorialUIImp& p) { p.TutorialInSplashSendCarrot(NPVector2(500.0f, 460.0f)); },
+         &TutorialUIImp::m_pCarrot_Panel, -1},
+        {"first item", [](TutorialUIImp& p) { p.TutorialInItemSelectUnlock(0); }, nullptr, 0},
+        {"third item", [](TutorialUIImp& p) { p.TutorialInItemSelectUnlock(2); }, nullptr, 2},
+        {"fifth item", [](TutorialUIImp& p) { p.TutorialInItemSelectUnlock(4); }, nullptr, 4},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        page->HideAll();
+        step.show(*page);
+        Frame(0.0f);
+        NPGUIControl* box = step.box != nullptr ? static_cast<NPGUIControl*>(page->*step.box)
+                                                : static_cast<NPGUIControl*>(page->m_pItem_Panel[step.item]);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->m_bVisible);
+        ASSERT_TRUE(page->m_pClick_Button->m_bVisible);
+        const NPRect r = box->GetRenderRealRTAbs();
+        const NPRect ok = page->m_pClick_Button->GetRenderRealRTAbs();
+        EXPECT_TRUE(ok.left > r.left && ok.right < r.right && ok.top > r.top && ok.bottom < r.bottom)
+            << "the OK " << ok.left << "," << ok.top << " lies outside its box " << r.left << "," << r.top << " - "
+            << r.right << "," << r.bottom;
+        // In the box's foot, clear of the words above it.
+        EXPECT_GT(ok.top, (r.top + r.bottom) / 2);
+        EXPECT_TRUE(page->m_pClick2_Button->GetRenderRealRTAbs() == r) << "the second confirm lies apart from the box";
+        EXPECT_FALSE(page->m_pClick2_Button->m_bDrawFrame) << "a second button drawn over the tip";
+        // A tap on the OK reaches it, not the box or a control in front.
+        page->m_bAcceptHits = true;
+        page->BringToFront();
+        const NPVector2 at((ok.left + ok.right) / 2.0f, (ok.top + ok.bottom) / 2.0f);
+        EXPECT_EQ(NPGUIDesktop::sInstance->GetControlAtPosition(at), page->m_pClick_Button);
+    }
+}
+
+// The hand that points at the heart a player sent shows only where the
+// heart can be seen: with the share prompt open over it, it points at
+// nothing and stays away.
+TEST_P(TutorialPage, TheSendCarrotHandHidesUnderAnOpenBox)
+{
+    page->TutorialInSplashSendCarrot(NPVector2(500.0f, 460.0f));
+    EXPECT_TRUE(page->m_pCarrotArrow_Picture->m_bVisible);
+    page->HideAll();
+    Frame(1.0f);
+    NPGUIWindow* menu = Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true);
+    ASSERT_NE(menu, nullptr);
+    Lumora::MessageBoxUI::ShowMessageBoxSendHeartTipConfirm(menu, 1, nullptr, [](void*, int, void*) {});
+    Frame(0.0f);
+    page->TutorialInSplashSendCarrot(NPVector2(500.0f, 460.0f));
+    EXPECT_TRUE(page->m_pCarrot_Panel->m_bVisible);
+    EXPECT_FALSE(page->m_pCarrotArrow_Picture->m_bVisible);
+
+    // A prompt that opens after the hand showed takes it away.
+    BoxProbe::CloseAll();
+    page->HideAll();
+    Frame(1.0f);
+    page->TutorialInSplashSendCarrot(NPVector2(500.0f, 460.0f));
+    ASSERT_TRUE(page->m_pCarrotArrow_Picture->m_bVisible);
+    Lumora::MessageBoxUI::ShowMessageBoxSendHeartTipConfirm(menu, 1, nullptr, [](void*, int, void*) {});
+    Frame(1.0f);
+    EXPECT_FALSE(page->m_pCarrotArrow_Picture->m_bVisible);
 }
 
 // The carrot hint ends on its button: bit 2 goes to the server as setting
@@ -183,7 +259,8 @@ TEST_P(TutorialPage, NewItemTipLiesOverTheUnlockedItem)
         NPGUIControl* item = items->m_ItemControls[c.slot].m_pItemn_Panel;
         ASSERT_NE(item, nullptr);
         const NPRect at = tip->GetRenderRealRTAbs(), want = item->GetRenderRealRTAbs();
-        EXPECT_TRUE(at.left == want.left && at.top == want.top && at.right == want.right && at.bottom == want.bottom)
+        // Over the item, and on below it to hold the tip's OK.
+        EXPECT_TRUE(at.left == want.left && at.top == want.top && at.right == want.right && at.bottom > want.bottom)
             << "the tip covers (" << at.left << ", " << at.top << ") - (" << at.right << ", " << at.bottom
             << "), the item (" << want.left << ", " << want.top << ") - (" << want.right << ", " << want.bottom << ")";
     }
