@@ -21,7 +21,7 @@ struct PaperRecordData;
 // open ignores its operations. The game installs the pages' answers once
 // the pages exist; until then, and when nothing is installed, every call
 // does nothing. Tests install a recording double.
-class SocialPages : public InstalledPort<SocialPages>
+class SocialPages : public InstalledPort<SocialPages, SocialPages>
 {
 public:
     // Page types the stores name.

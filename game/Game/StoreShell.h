@@ -8,7 +8,7 @@ namespace Lumora {
 // with, the game resumed and the login screen entered again when the player
 // logs out. The shell installs its answers; until then, and when nothing is
 // installed, the frame is 0 and every call does nothing.
-class StoreShell : public InstalledPort<StoreShell>
+class StoreShell : public InstalledPort<StoreShell, StoreShell>
 {
 public:
     virtual ~StoreShell() = default;

@@ -13,7 +13,7 @@ namespace Lumora {
 // component of a game entity. The shell installs its answers; until then,
 // and when nothing is installed, no entity plays or has rules and every
 // call does nothing.
-class HudShell : public InstalledPort<HudShell>
+class HudShell : public InstalledPort<HudShell, HudShell>
 {
 public:
     virtual ~HudShell() = default;
