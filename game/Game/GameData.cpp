@@ -13,6 +13,7 @@
 #include "GameSocketService.h"
 #include "IAPProductData.h"
 #include "LBSFriendListData.h"
+#include "MenuPages.h"
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"
 #include "PlayerData.h"
@@ -414,7 +415,7 @@ void GameData::SetShareState(bool state)
 {
     m_bShareState = state;
     if (state)
-        SocialPages::Get().ShowInviteError();
+        MenuPages::Get().ShowInviteError();
 }
 
 void GameData::ClearNoticeMailInfo()

@@ -13,6 +13,7 @@
 #include "Debug.h"
 #include "GameHelper.h"
 #include "LBSFriendListData.h"
+#include "NearbyPages.h"
 #include "PlayerData.h"
 #include "SocialPages.h"
 #include "StoreRequest.h"
@@ -479,7 +480,7 @@ void GameData::OnSendPaper(const CSProto::SendMailRes& reply, unsigned int seque
         record = LBSFriendListData::self->AddPaperRecord(m_strPaperReceiver, m_strPaperText, uint64_t(now), true);
         LBSFriendListData::self->SavePaperRecord();
     }
-    SocialPages::Get().ResponseSendPaperSuccess(reply, reply.nResult == 0 ? record : nullptr);
+    NearbyPages::Get().ResponseSendPaperSuccess(reply, reply.nResult == 0 ? record : nullptr);
 }
 
 void GameData::OnSendPaperFailed(int, unsigned int sequenceId)
@@ -487,7 +488,7 @@ void GameData::OnSendPaperFailed(int, unsigned int sequenceId)
     if (sequenceId != m_uPaperRequestID)
         return;
     m_uPaperRequestID = 0;
-    SocialPages::Get().ResponseSendPaperFailure();
+    NearbyPages::Get().ResponseSendPaperFailure();
 }
 
 void GameData::RequestFlagPaper(int index)

@@ -33,4 +33,10 @@ void GameStoreShell::EnterLoginAfterLogout()
         Game::self->GetLoader().EnterLoginAfter();
 }
 
+void GameStoreShell::EnterNoticeBoard()
+{
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterBoard();
+}
+
 } // namespace Lumora

@@ -4,23 +4,18 @@
 
 #include "InstalledPort.h"
 
-class NPVector2;
-
-namespace CSProto {
-struct SendMailRes;
-}
-
 namespace Lumora {
 
 class LoginUIComp;
-struct PaperRecordData;
 
-// What the social and mail stores, the notices, the achievements and the
-// debug console ask of the pages: the waiting page, message boxes over the
-// mail page, and the few page operations they drive. A page that is not
-// open ignores its operations. The game installs the pages' answers once
-// the pages exist; until then, and when nothing is installed, every call
-// does nothing. Tests install a recording double.
+// What the stores ask of any page by its type: the registry's pages, the
+// game's boxes over them, the waiting page, the item selection's close and
+// the preloading of pages while the login screen is up. A page that is not
+// open ignores its operations. The pages of one family answer in ports of
+// their own (TutorialPages, MenuPages, FocusPages, NearbyPages,
+// ConsolePage). The game installs the pages' answers; until then, and when
+// nothing is installed, every call does nothing. Tests install a recording
+// double.
 class SocialPages : public InstalledPort<SocialPages, SocialPages>
 {
 public:
@@ -75,9 +70,6 @@ public:
 
     // Item selection page: it goes with the entity that wraps it.
     virtual void CloseItemSelect() {}
-    // Top ten page: the invitation could not be shared.
-    virtual void ShowInviteError() {}
-
     // Preloading while the login screen is up: the combo effects' pool; a
     // page of that type built, drawn once hidden and left for closing
     // (false when it could not be made); the login page told that
@@ -95,58 +87,6 @@ public:
     virtual void ShowMessageBox(int /*pageType*/, const std::string& /*title*/, const std::string& /*text*/) {}
     // A server result code in a one-button box on the page of that type.
     virtual void ShowErrorCode(int /*pageType*/, int /*code*/) {}
-
-    // Nearby-player information page (type 27): the paper request's end;
-    // the record is null when the server refused the paper.
-    virtual void ResponseSendPaperSuccess(const CSProto::SendMailRes& /*reply*/, const PaperRecordData* /*record*/) {}
-    virtual void ResponseSendPaperFailure() {}
-
-    // Screen loader: the notice board over the main menu.
-    virtual void EnterNoticeBoard() {}
-
-    // Tutorial page (type 19): the achievement banner.
-    virtual void AchieveShow() {}
-    virtual void AchieveStop() {}
-    // The tutorial page opened (made when missing): false when it cannot be.
-    // The steps below act on it when it is open.
-    virtual bool OpenTutorial() { return false; }
-    // Brought to the front with every step hidden.
-    virtual void TutorialToFront() {}
-    virtual void TutorialItemUnlock(int /*item*/) {}
-    virtual void TutorialSendCarrot(const NPVector2& /*position*/) {}
-    virtual void TutorialCarrotHint() {}
-    // The steal-heart step over the main menu, or over the information page.
-    virtual void TutorialStealHeart(bool /*overInformation*/) {}
-
-    // Main menu page (type 3), when it is open: brought to the front; the
-    // endless toggle's and the start button's tutorial animations; the start
-    // button's click (false when it started nothing).
-    virtual void MainMenuToFront() {}
-    virtual void MainMenuEndlessToggleAnim() {}
-    virtual void MainMenuStartButtonAnim() {}
-    virtual bool MainMenuStartGameClick() { return false; }
-
-    // Main menu wrapper and page (type 3).
-    virtual void RefreshPauseTime() {}
-    virtual void ShowFocusGroupDismissTip() {}
-    virtual void EnterFocusMode() {}
-    virtual void EnterFocusEdit() {}
-    // The followed list the view or the editor waits for did not come
-    // (refused, failed, timed out or never sent): the waiting page goes and
-    // the player is told, over the editor when it is open, else the menu.
-    virtual void FocusListFailed() {}
-
-    // Followed-group editor (type 31).
-    virtual void GotoFocusRank() {}
-    virtual void RefreshFocusEdit() {}
-    // The editor's save was refused or failed.
-    virtual void FocusEditSaveFailed() {}
-
-    // Information page (type 23): the result of following one player.
-    virtual void SetAddFocusGroupRes(bool /*success*/) {}
-
-    // Debug console (type 16), created when it is not open: a reply text.
-    virtual void ShowGMReply(const std::string& /*text*/) {}
 };
 
 } // namespace Lumora

@@ -7,7 +7,11 @@
 #include "FocusEditUIImp.h"
 #include "GameData.h"
 #include "GameScoreView.h"
+#include "GameFocusPages.h"
+#include "GameMenuPages.h"
+#include "GameNearbyPages.h"
 #include "GameSocialPages.h"
+#include "GameTutorialPages.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
 #include "InformationUIImp.h"
@@ -86,9 +90,12 @@ void InstallGamePages(PanelCenter& registry)
     UIDataSource::GetPlayerIconUrl = [] {
         return PlayerData::self != nullptr ? PlayerData::self->GetPlayerIconUrl() : std::string();
     };
-    // The stores' answers (waiting page, paper replies, followed group)
-    // reach the pages through one installed object.
+    // The stores reach the pages through the ports of the pages' families.
     SocialPages::Install(&GameSocialPages::Instance());
+    TutorialPages::Install(&GameTutorialPages::Instance());
+    MenuPages::Install(&GameMenuPages::Instance());
+    FocusPages::Install(&GameFocusPages::Instance());
+    NearbyPages::Install(&GameNearbyPages::Instance());
 }
 
 } // namespace Lumora

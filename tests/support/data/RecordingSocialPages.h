@@ -3,18 +3,44 @@
 #include <string>
 #include <vector>
 
+#include "ConsolePage.h"
+#include "FocusPages.h"
 #include "MailMessages.h"
+#include "MenuPages.h"
+#include "NearbyPages.h"
 #include "PaperRecordData.h"
 #include "SocialPages.h"
+#include "TutorialPages.h"
 
-// The pages the social stores call, as a recording double: every call in
-// order as one text ("ShowErrorCode 22 26", "ShowMessageBox 22 title|text").
-// Installed for its lifetime.
-class RecordingSocialPages : public Lumora::SocialPages
+// The pages the social stores call, as a recording double of every page
+// port: every call in order as one text ("ShowErrorCode 22 26",
+// "ShowMessageBox 22 title|text"). Installed for its lifetime.
+class RecordingSocialPages : public Lumora::SocialPages,
+                             public Lumora::TutorialPages,
+                             public Lumora::MenuPages,
+                             public Lumora::FocusPages,
+                             public Lumora::NearbyPages,
+                             public Lumora::ConsolePage
 {
 public:
-    RecordingSocialPages() { Install(this); }
-    ~RecordingSocialPages() override { Install(nullptr); }
+    RecordingSocialPages()
+    {
+        Lumora::SocialPages::Install(this);
+        Lumora::TutorialPages::Install(this);
+        Lumora::MenuPages::Install(this);
+        Lumora::FocusPages::Install(this);
+        Lumora::NearbyPages::Install(this);
+        Lumora::ConsolePage::Install(this);
+    }
+    ~RecordingSocialPages() override
+    {
+        Lumora::ConsolePage::Install(nullptr);
+        Lumora::NearbyPages::Install(nullptr);
+        Lumora::FocusPages::Install(nullptr);
+        Lumora::MenuPages::Install(nullptr);
+        Lumora::TutorialPages::Install(nullptr);
+        Lumora::SocialPages::Install(nullptr);
+    }
     RecordingSocialPages(const RecordingSocialPages&) = delete;
     RecordingSocialPages& operator=(const RecordingSocialPages&) = delete;
 
@@ -34,7 +60,6 @@ public:
         paperRecord = record;
     }
     void ResponseSendPaperFailure() override { calls.push_back("ResponseSendPaperFailure"); }
-    void EnterNoticeBoard() override { calls.push_back("EnterNoticeBoard"); }
     void AchieveShow() override { calls.push_back("AchieveShow"); }
     void AchieveStop() override { calls.push_back("AchieveStop"); }
     void RefreshPauseTime() override { calls.push_back("RefreshPauseTime"); }

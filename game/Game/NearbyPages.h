@@ -1,0 +1,26 @@
+#pragma once
+
+#include "InstalledPort.h"
+
+namespace CSProto {
+struct SendMailRes;
+}
+
+namespace Lumora {
+
+struct PaperRecordData;
+
+// What the mailbox asks of the nearby-player information page (type 27)
+// when a paper it sent is answered; nothing when that page is not open.
+class NearbyPages : public InstalledPort<NearbyPages, NearbyPages>
+{
+public:
+    virtual ~NearbyPages() = default;
+
+    // The paper request's end; the record is null when the server refused
+    // the paper.
+    virtual void ResponseSendPaperSuccess(const CSProto::SendMailRes& /*reply*/, const PaperRecordData* /*record*/) {}
+    virtual void ResponseSendPaperFailure() {}
+};
+
+} // namespace Lumora

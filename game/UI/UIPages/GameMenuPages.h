@@ -1,0 +1,22 @@
+#pragma once
+
+#include "MenuPages.h"
+
+namespace Lumora {
+
+// The main menu's and the top ten's answers: each finds its page in the
+// registry and does nothing when it is not open.
+class GameMenuPages : public MenuPages
+{
+public:
+    void MainMenuToFront() override;
+    void MainMenuEndlessToggleAnim() override;
+    void MainMenuStartButtonAnim() override;
+    bool MainMenuStartGameClick() override;
+    void ShowInviteError() override;
+
+    // The one instance the game installs.
+    static GameMenuPages& Instance();
+};
+
+} // namespace Lumora

@@ -1,0 +1,25 @@
+#include "GameNearbyPages.h"
+
+#include "LBSInformationUIImp.h"
+
+namespace Lumora {
+
+GameNearbyPages& GameNearbyPages::Instance()
+{
+    static GameNearbyPages pages;
+    return pages;
+}
+
+void GameNearbyPages::ResponseSendPaperSuccess(const CSProto::SendMailRes& reply, const PaperRecordData* record)
+{
+    if (LBSInformationUIImp* card = LBSInformationUIImp::Find(false))
+        card->ResponseSendPaperSuccess(reply, const_cast<PaperRecordData*>(record));
+}
+
+void GameNearbyPages::ResponseSendPaperFailure()
+{
+    if (LBSInformationUIImp* card = LBSInformationUIImp::Find(false))
+        card->ResponseSendPaperFailure();
+}
+
+} // namespace Lumora
