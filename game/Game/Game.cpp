@@ -23,7 +23,8 @@
 #include "GameAIComponent.h"
 #include "GameData.h"
 #include "GameHudShell.h"
-#include "GamePanelServices.h"
+#include "GamePanelData.h"
+#include "GameShellNavigation.h"
 #include "GameStoreShell.h"
 #include "GameResSet.h"
 #include "GameRoadComponent.h"
@@ -137,10 +138,16 @@ void PlayBoardSound(Vezaz::Entity* entity, int soundId, bool loop)
         SoundManager::self->PlaySoundEffect(entity, soundId, loop);
 }
 
-GamePanelServices& GameServices()
+GamePanelData& PagesData()
 {
-    static GamePanelServices services;
-    return services;
+    static GamePanelData data;
+    return data;
+}
+
+GameShellNavigation& PagesNavigation()
+{
+    static GameShellNavigation navigation;
+    return navigation;
 }
 
 void StopBoardSound(Vezaz::Entity* entity, int soundId)
@@ -159,16 +166,18 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"LumoraVisualManager", [](Game&) { LumoraVisualManager::Create(); }, &DestroySingleton<LumoraVisualManager>},
         {"ConfigCenter", [](Game&) { ConfigCenter::Create(); }, &DestroySingleton<ConfigCenter>},
         {"PlayerData", [](Game&) { PlayerData::Create(); }, &DestroySingleton<PlayerData>},
-        // The shared panels read the game's stores through the services,
-        // which look each store up when asked.
+        // The pages read the game's stores and move between screens
+        // through the game's answers, which look each store up when asked.
         {"PanelCenter",
          [](Game&) {
              PanelCenter::Create();
              InstallGamePages(*PanelCenter::self);
-             PanelServices::Install(&GameServices());
+             PanelData::Install(&PagesData());
+             ShellNavigation::Install(&PagesNavigation());
          },
          [] {
-             PanelServices::Install(nullptr);
+             ShellNavigation::Install(nullptr);
+             PanelData::Install(nullptr);
              PanelCenter::Destroy();
          }},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},

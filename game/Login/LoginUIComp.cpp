@@ -10,7 +10,6 @@
 #include "KestrelPlatformUtil.h"
 #include "LoginGUIImpl.h"
 #include "LoginRewardUIImp.h"
-#include "PanelServices.h"
 #include "GameBox.h"
 #include "Log.h"
 #include "NPGUIWindow.h"
@@ -25,6 +24,7 @@
 #include "ResourceUpdateService.h"
 #include "RandomGenerator.h"
 #include "ServerListDB.h"
+#include "ShellNavigation.h"
 #include "SoundManager.h"
 #include "StringHelper.h"
 #include "SystemUtil.h"
@@ -285,11 +285,11 @@ void LoginUIComp::ShowVerifyCodeImage(unsigned char* png, int length)
 void LoginUIComp::GotoSplash(bool afterLogin)
 {
     if (m_bPlayOffline) {
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
         return;
     }
     if (PlayerData::self != nullptr && PlayerData::self->IsGuest()) {
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_QUICK);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_GAME_QUICK);
         return;
     }
     if (afterLogin && GameData::self != nullptr) {
@@ -339,7 +339,7 @@ void LoginUIComp::GotoGame()
         }
         if (data != nullptr)
             data->SetIsRankSerail(false);
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_TUTORIAL);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_TUTORIAL);
     } else {
         if (PanelCenter::self != nullptr)
             if (auto* reward = dynamic_cast<LoginRewardUIImp*>(PanelCenter::self->GetPanel(PAGE_LOGIN_REWARD, true))) {
@@ -383,7 +383,7 @@ void LoginUIComp::EnterSplash()
     Vezaz::Entity* entity = GetOwner();
     if (entity != nullptr && Vezaz::EntityManager::self != nullptr)
         Vezaz::EntityManager::self->RemoveEntity(entity->id);
-    PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+    ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
 }
 
 // ---------------------------------------------------------------- the page's links
@@ -419,7 +419,7 @@ bool LoginUIComp::SelectPlatformServer(int platform)
     servers->SetSelectServerData(entry);
     if (PairlinkConfig::self != nullptr)
         PairlinkConfig::self->SetOffline(false);
-    PanelServices::Get().RestartNetwork();
+    ShellNavigation::Get().RestartNetwork();
     return true;
 }
 
@@ -433,7 +433,7 @@ bool LoginUIComp::RequestUpdateInfo(LoginGUIImpl& page)
     ReleaseUpdateLink();
     ResourceUpdateService* service = ResourceUpdateService::GetInstance();
     service->Init(NPHostInfo(server->updateHost.c_str(), server->updatePort, UPDATE_CONNECT_TIMEOUT),
-                  PanelServices::Get().GameVersion());
+                  ShellNavigation::Get().GameVersion());
     m_pUpdateLink = std::make_unique<LoginUpdateLink>(&page);
     service->SetCallback(m_pUpdateLink.get());
     service->RequestUpdateInfo();

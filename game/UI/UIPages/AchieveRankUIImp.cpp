@@ -21,7 +21,7 @@
 #include "NPMemberSlot2.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
+#include "ShellNavigation.h"
 #include "UIBackgroundAnime.h"
 
 NP_IMPLEMENT_RTTI(Lumora::AchieveRankUIImp, AchieveRankUIDesign)
@@ -328,7 +328,7 @@ void AchieveRankUIImp::ProcessNextState()
 {
     const uint8_t state = m_cNextState != 0 ? m_cNextState : m_cWaitState;
     if (state == kRankStateInfo) {
-        PanelServices& services = PanelServices::Get();
+        ShellNavigation& services = ShellNavigation::Get();
         if (!services.IsGameRunning())
             return;
         if (!m_InfoPlayerID.empty()) {

@@ -10,7 +10,7 @@
 #include "FriendInvitationUIDesign.h"
 #include "GMUIDesign.h"
 #include "DesignMembers.h"
-#include "FakePanelServices.h"
+#include "FakePanelPorts.h"
 #include "LBSInformationUIDesign.h"
 #include "LBSPaperUIDesign.h"
 #include "LBSUIDesign.h"
@@ -162,7 +162,7 @@ TEST_P(Bindings, FreshMainMenuStartsWithItsControlsQuiet)
 
 TEST_P(Bindings, MainMenuStripsBindOverTheMenuLayout)
 {
-    FakePanelServices data;
+    FakePanelPorts data;
     data.hearts = 3;
     data.recoverLeft = 125;
     SplashUIDesign* menu = Load<SplashUIDesign>();
@@ -208,7 +208,7 @@ TEST_P(Bindings, RegistryMakesEachMenuPageWithItsLayoutClass)
     EXPECT_NE(dynamic_cast<FriendInvitationUIDesign*>(registry.GetPanel(Lumora::PT_FRIEND_INVITATION, true)),
               nullptr);
     // The default panel services find pages through the registry.
-    EXPECT_EQ(Lumora::PanelServices::Get().FindPanel(Lumora::PT_SHOP), registry.GetPanel(Lumora::PT_SHOP, false));
+    EXPECT_EQ(Lumora::PanelData::Get().FindPanel(Lumora::PT_SHOP), registry.GetPanel(Lumora::PT_SHOP, false));
     registry.DelAll();
     Desktop().ProcGUIMsg();
     Lumora::PanelCenter::Destroy();
@@ -216,7 +216,7 @@ TEST_P(Bindings, RegistryMakesEachMenuPageWithItsLayoutClass)
 
 TEST_P(Bindings, LackBoxConfirmOpensTheShopOverTheMenu)
 {
-    FakePanelServices data;
+    FakePanelPorts data;
     MessageBoxUI::InitMessageBox();
     SplashUIDesign* menu = Load<SplashUIDesign>();
     ASSERT_NE(menu, nullptr);
@@ -401,7 +401,7 @@ protected:
     }
 
     PanelConfigFixture config;
-    FakePanelServices data;
+    FakePanelPorts data;
     NPGUIControlOwned day;
     LoginRewardInfoUI cell;
 };
