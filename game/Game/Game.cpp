@@ -22,10 +22,7 @@
 #include "FsmManager.h"
 #include "GameAIComponent.h"
 #include "GameData.h"
-#include "GameHudShell.h"
-#include "GamePanelData.h"
-#include "GameShellNavigation.h"
-#include "GameStoreShell.h"
+#include "GamePorts.h"
 #include "GameResSet.h"
 #include "GameRoadComponent.h"
 #include "GameSave.h"
@@ -138,18 +135,6 @@ void PlayBoardSound(Vezaz::Entity* entity, int soundId, bool loop)
         SoundManager::self->PlaySoundEffect(entity, soundId, loop);
 }
 
-GamePanelData& PagesData()
-{
-    static GamePanelData data;
-    return data;
-}
-
-GameShellNavigation& PagesNavigation()
-{
-    static GameShellNavigation navigation;
-    return navigation;
-}
-
 void StopBoardSound(Vezaz::Entity* entity, int soundId)
 {
     if (SoundManager::self != nullptr)
@@ -166,20 +151,12 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"LumoraVisualManager", [](Game&) { LumoraVisualManager::Create(); }, &DestroySingleton<LumoraVisualManager>},
         {"ConfigCenter", [](Game&) { ConfigCenter::Create(); }, &DestroySingleton<ConfigCenter>},
         {"PlayerData", [](Game&) { PlayerData::Create(); }, &DestroySingleton<PlayerData>},
-        // The pages read the game's stores and move between screens
-        // through the game's answers, which look each store up when asked.
         {"PanelCenter",
          [](Game&) {
              PanelCenter::Create();
              InstallGamePages(*PanelCenter::self);
-             PanelData::Install(&PagesData());
-             ShellNavigation::Install(&PagesNavigation());
          },
-         [] {
-             ShellNavigation::Install(nullptr);
-             PanelData::Install(nullptr);
-             PanelCenter::Destroy();
-         }},
+         &DestroySingleton<PanelCenter>},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},
         {"ComboEffectManager",
          [](Game&) {
@@ -307,19 +284,16 @@ void Game::DestroyManagers()
     StorePaymentQueue::ResetDefault();
 }
 
-// The stores tell the game of a logout and stamp their orders with its frame
-// count, and the head-up pages reach the pause menu's flag and the rules,
-// through the shell's answers, from the moment the game exists.
+// The stores and the pages reach what is above them through the game's
+// answers from the moment the game exists until it goes.
 Game::Game() : m_pLoader(std::make_unique<LumoraLoader>())
 {
-    StoreShell::Install(&GameStoreShell::Instance());
-    HudShell::Install(&GameHudShell::Instance());
+    GamePorts::Install();
 }
 
 Game::~Game()
 {
-    HudShell::Install(nullptr);
-    StoreShell::Install(nullptr);
+    GamePorts::Remove();
 }
 
 void Game::OnCreateManagers()

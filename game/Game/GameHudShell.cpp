@@ -19,12 +19,6 @@ PairlinkAI* RulesOf(Vezaz::Entity* game)
 
 } // namespace
 
-GameHudShell& GameHudShell::Instance()
-{
-    static GameHudShell shell;
-    return shell;
-}
-
 void GameHudShell::SetPauseMenuOpen(bool open)
 {
     if (Game::self != nullptr)

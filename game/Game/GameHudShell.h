@@ -8,7 +8,7 @@ namespace Lumora {
 // pause menu's flag and pause level of the running game, and the rules
 // component (PairlinkAI) of a game entity. The game is looked up when
 // asked, so the answers may be installed before it exists and outlive it.
-class GameHudShell : public HudShell
+class GameHudShell final : public HudShell
 {
 public:
     void SetPauseMenuOpen(bool open) override;
@@ -17,9 +17,6 @@ public:
     void PlayMusic(Vezaz::Entity* game) override;
     void ShowResult(Vezaz::Entity* game) override;
     void EndPausedTooLong(Vezaz::Entity* game) override;
-
-    // The one instance the game installs.
-    static GameHudShell& Instance();
 };
 
 } // namespace Lumora

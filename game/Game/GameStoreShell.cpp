@@ -6,12 +6,6 @@
 
 namespace Lumora {
 
-GameStoreShell& GameStoreShell::Instance()
-{
-    static GameStoreShell shell;
-    return shell;
-}
-
 int GameStoreShell::FrameCount() const
 {
     return Game::self != nullptr ? Game::self->GetFrameCount() : 0;

@@ -10,12 +10,6 @@
 
 namespace Lumora {
 
-GameFocusPages& GameFocusPages::Instance()
-{
-    static GameFocusPages pages;
-    return pages;
-}
-
 void GameFocusPages::EnterFocusMode()
 {
     if (SplashUIImp* menu = FindOpenPage<SplashUIImp>(PT_SPLASH))

@@ -7,7 +7,7 @@ namespace Lumora {
 // The answers of the pages that show the followed group: the main menu, the
 // group editor and the information page, each found in the registry; a
 // page that is not open ignores its operations.
-class GameFocusPages : public FocusPages
+class GameFocusPages final : public FocusPages
 {
 public:
     void EnterFocusMode() override;
@@ -17,9 +17,6 @@ public:
     void GotoFocusRank() override;
     void RefreshFocusEdit() override;
     void FocusEditSaveFailed() override;
-
-    // The one instance the game installs.
-    static GameFocusPages& Instance();
 };
 
 } // namespace Lumora

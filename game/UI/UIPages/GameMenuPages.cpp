@@ -7,12 +7,6 @@
 
 namespace Lumora {
 
-GameMenuPages& GameMenuPages::Instance()
-{
-    static GameMenuPages pages;
-    return pages;
-}
-
 void GameMenuPages::MainMenuToFront()
 {
     if (auto* splash = FindOpenPage<SplashUIImp>(PT_SPLASH))

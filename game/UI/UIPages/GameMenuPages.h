@@ -6,7 +6,7 @@ namespace Lumora {
 
 // The main menu's and the top ten's answers: each finds its page in the
 // registry and does nothing when it is not open.
-class GameMenuPages : public MenuPages
+class GameMenuPages final : public MenuPages
 {
 public:
     void MainMenuToFront() override;
@@ -14,9 +14,6 @@ public:
     void MainMenuStartButtonAnim() override;
     bool MainMenuStartGameClick() override;
     void ShowInviteError() override;
-
-    // The one instance the game installs.
-    static GameMenuPages& Instance();
 };
 
 } // namespace Lumora

@@ -4,12 +4,6 @@
 
 namespace Lumora {
 
-GameNearbyPages& GameNearbyPages::Instance()
-{
-    static GameNearbyPages pages;
-    return pages;
-}
-
 void GameNearbyPages::ResponseSendPaperSuccess(const CSProto::SendMailRes& reply, const PaperRecordData* record)
 {
     if (LBSInformationUIImp* card = LBSInformationUIImp::Find(false))

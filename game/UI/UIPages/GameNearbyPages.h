@@ -5,14 +5,11 @@
 namespace Lumora {
 
 // The nearby-player information page's answers (type 27), when it is open.
-class GameNearbyPages : public NearbyPages
+class GameNearbyPages final : public NearbyPages
 {
 public:
     void ResponseSendPaperSuccess(const CSProto::SendMailRes& reply, const PaperRecordData* record) override;
     void ResponseSendPaperFailure() override;
-
-    // The one instance the game installs.
-    static GameNearbyPages& Instance();
 };
 
 } // namespace Lumora

@@ -7,11 +7,6 @@
 #include "FocusEditUIImp.h"
 #include "GameData.h"
 #include "GameScoreView.h"
-#include "GameFocusPages.h"
-#include "GameMenuPages.h"
-#include "GameNearbyPages.h"
-#include "GameSocialPages.h"
-#include "GameTutorialPages.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
 #include "InformationUIImp.h"
@@ -90,12 +85,6 @@ void InstallGamePages(PanelCenter& registry)
     UIDataSource::GetPlayerIconUrl = [] {
         return PlayerData::self != nullptr ? PlayerData::self->GetPlayerIconUrl() : std::string();
     };
-    // The stores reach the pages through the ports of the pages' families.
-    SocialPages::Install(&GameSocialPages::Instance());
-    TutorialPages::Install(&GameTutorialPages::Instance());
-    MenuPages::Install(&GameMenuPages::Instance());
-    FocusPages::Install(&GameFocusPages::Instance());
-    NearbyPages::Install(&GameNearbyPages::Instance());
 }
 
 } // namespace Lumora

@@ -30,12 +30,6 @@ static_assert(std::is_same_v<SocialPages::BoxAnswer, MessageBoxUI::Callback>, "a
 
 } // namespace
 
-GameSocialPages& GameSocialPages::Instance()
-{
-    static GameSocialPages pages;
-    return pages;
-}
-
 bool GameSocialPages::IsPageOpen(int pageType)
 {
     return PageOfType(pageType, false) != nullptr;

@@ -7,7 +7,7 @@ namespace Lumora {
 // The pages' answers to the stores that name a page by its type: each
 // operation finds its page in the registry, creating it only where the
 // operation says so, and does nothing when the page is not open.
-class GameSocialPages : public SocialPages
+class GameSocialPages final : public SocialPages
 {
 public:
     bool IsPageOpen(int pageType) override;
@@ -27,9 +27,6 @@ public:
 
     void ShowWaitingPage() override;
     void HideWaitingPage() override;
-
-    // The one instance the game installs.
-    static GameSocialPages& Instance();
 };
 
 } // namespace Lumora

@@ -6,12 +6,6 @@
 
 namespace Lumora {
 
-GameTutorialPages& GameTutorialPages::Instance()
-{
-    static GameTutorialPages pages;
-    return pages;
-}
-
 bool GameTutorialPages::OpenTutorial()
 {
     return PanelCenter::self != nullptr &&

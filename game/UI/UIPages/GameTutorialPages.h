@@ -6,7 +6,7 @@ namespace Lumora {
 
 // The tutorial page's answers (type 19): each step finds the page in the
 // registry and does nothing when it is not open.
-class GameTutorialPages : public TutorialPages
+class GameTutorialPages final : public TutorialPages
 {
 public:
     bool OpenTutorial() override;
@@ -15,9 +15,6 @@ public:
     void TutorialSendCarrot(const NPVector2& position) override;
     void TutorialCarrotHint() override;
     void TutorialStealHeart(bool overInformation) override;
-
-    // The one instance the game installs.
-    static GameTutorialPages& Instance();
 };
 
 } // namespace Lumora

@@ -15,6 +15,7 @@
 #include "DataServerFixture.h"
 #include "GameData.h"
 #include "GameSocialPages.h"
+#include "ScopedAnswer.h"
 #include "TestLanguage.h"
 #include "GameHelper.h"
 #include "IAPProductData.h"
@@ -198,8 +199,6 @@ protected:
     {
         gui = std::make_unique<ScopedGui>();
         Lumora::PanelCenter::Create();
-        // The stores reach the registry's pages through the pages' answers.
-        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
         Lumora::MessageBoxUI::InitMessageBox();
         GameData::Create();
         Lumora::PlayerData::Create();
@@ -210,12 +209,13 @@ protected:
         GameData::Destroy();
         Lumora::MessageBoxUI::ReleaseMessageBox();
         NPGUIDesktop::sInstance->ProcGUIMsg();
-        Lumora::SocialPages::Install(nullptr);
         Lumora::PanelCenter::Destroy();
         gui.reset();
     }
     static GameData& Data() { return *GameData::self; }
     std::unique_ptr<ScopedGui> gui;
+    // The stores reach the registry's pages through the pages' answers.
+    ScopedAnswer<Lumora::SocialPages, Lumora::GameSocialPages> pages;
 };
 
 TEST_F(GameDataStore, LoginRewardAppendsUntilReset)

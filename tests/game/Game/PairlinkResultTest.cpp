@@ -634,7 +634,8 @@ TEST_F(PairlinkResult, WithoutTheShellsAnswersTheHeadUpReachesNoRules)
     struct Uninstalled
     {
         Uninstalled() { Lumora::HudShell::Install(nullptr); }
-        ~Uninstalled() { Lumora::HudShell::Install(&Lumora::GameHudShell::Instance()); }
+        ~Uninstalled() { Lumora::HudShell::Install(game); }
+        Lumora::HudShell* game = Lumora::HudShell::Installed();
     };
     {
         Uninstalled none;

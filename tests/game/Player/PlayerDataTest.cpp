@@ -15,6 +15,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameSocialPages.h"
+#include "ScopedAnswer.h"
 #include "GameStoreShell.h"
 #include "IAPProductData.h"
 #include "CIapControl.h"
@@ -77,8 +78,6 @@ protected:
         DataServerFixture::SetUp();
         Lumora::GameData::Create();
         Lumora::PanelCenter::Create();
-        // The stores reach the registry's pages through the pages' answers.
-        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
         Lumora::ActivityListData::Create();
         ItemData::Create();
         // Order values that only a rebuilt catalogue loses.
@@ -113,7 +112,6 @@ protected:
         PlayerData::Destroy();
         ItemData::Destroy();
         Lumora::ActivityListData::Destroy();
-        Lumora::SocialPages::Install(nullptr);
         Lumora::PanelCenter::Destroy();
         Lumora::GameData::Destroy();
         Lumora::PairlinkConfig::Destroy();
@@ -155,6 +153,8 @@ protected:
     int serverHearts = 5;
     int serverCoins = 1000;
     uint16_t rejectWith = 0;
+    // The stores reach the registry's pages through the pages' answers.
+    ScopedAnswer<Lumora::SocialPages, Lumora::GameSocialPages> pages;
 };
 
 TEST_F(PlayerDataServer, SecondGameWhileTheOrderIsInFlightQueuesUntilTheReply)
@@ -631,7 +631,7 @@ TEST_F(PlayerDataServer, SignOutsEndTheAccountAndPlatformSessions)
     const Case cases[] = {{"wait for confirmation", &PlayerData::LogoutButWaitConfirm, false},
                           {"logout", &PlayerData::Logout, true}};
     // The shell's answers re-arm the login page, with no game running.
-    Lumora::StoreShell::Install(&Lumora::GameStoreShell::Instance());
+    ScopedAnswer<Lumora::StoreShell, Lumora::GameStoreShell> shell;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (service->GetLoginState() != NPSocketService::LOGIN_AUTHENTICATED) {
@@ -664,7 +664,6 @@ TEST_F(PlayerDataServer, SignOutsEndTheAccountAndPlatformSessions)
         NPIOSLoginService::DestroyInstance();
         Lumora::TextureManager::Destroy();
     }
-    Lumora::StoreShell::Install(nullptr);
     Lumora::LoginGUIImpl::ResetStatics();
     if (ownCache)
         NP2DSTextureCache::ShutDown();

@@ -9,6 +9,7 @@
 #include "NPConfig.h"
 #include "GameData.h"
 #include "GamePages.h"
+#include "GamePorts.h"
 #include "KestrelPlatformUtil.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -45,9 +46,11 @@ protected:
         DesignFixture::SetUp();
         PanelCenter::Create();
         Lumora::InstallGamePages(*PanelCenter::self);
+        Lumora::GamePorts::Install();
     }
     void TearDown() override
     {
+        Lumora::GamePorts::Remove();
         Vezaz::Singleton<PanelCenter>::Destroy();
         DesignFixture::TearDown();
     }
