@@ -1,6 +1,7 @@
 #include "GamePanelData.h"
 
 #include "GameData.h"
+#include "GameScoreView.h"
 #include "NoticeManager.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
@@ -36,6 +37,29 @@ bool GamePanelData::IsLoggedIn() const
 bool GamePanelData::IsVIP() const
 {
     return PlayerData::self != nullptr && PlayerData::self->IsVIP();
+}
+
+std::string GamePanelData::GetPlayerID() const
+{
+    return PlayerData::self != nullptr ? PlayerData::self->GetPlayerID() : std::string();
+}
+
+std::string GamePanelData::GetPlayerIconUrl() const
+{
+    return PlayerData::self != nullptr ? PlayerData::self->GetPlayerIconUrl() : std::string();
+}
+
+void GamePanelData::GetCurrentShowScoreMessage(std::string& title, std::string& text, int type) const
+{
+    title.clear();
+    text.clear();
+    if (GameData::self != nullptr)
+        GameData::self->GetCurrentShowScoreMessage(title, text, type);
+}
+
+bool GamePanelData::IsBestImproved() const
+{
+    return GameData::self != nullptr && GameScoreView(GameData::self->GetGameScoreData()).BestImproved();
 }
 
 bool GamePanelData::GetLoginRewardByIndex(int day, uint16_t& amount) const

@@ -13,10 +13,10 @@ namespace Lumora {
 
 class QuietPanelData;
 
-// What the pages read of the game's stores: the player store's hearts,
-// coins and flags, the login reward, the notice manager's rolling list and
-// its requests, the shop tab the player chose, the registry's open pages and
-// a clock. The game installs its stores' answers; tests install a double.
+// What the pages read of the game's stores: the player store's identity,
+// hearts, coins and flags, the login reward, the last game's share texts,
+// the notice manager's rolling list and its requests, the shop tab the
+// player chose, the registry's open pages and a clock. The game installs its stores' answers; tests install a double.
 class PanelData : public InstalledPort<PanelData, QuietPanelData>
 {
 public:
@@ -29,6 +29,16 @@ public:
     virtual int GetDisplayItemCoinNumber() const = 0;
     virtual bool IsLoggedIn() const = 0;
     virtual bool IsVIP() const = 0;
+    // The own player id (empty before login) and picture address, for the
+    // boxes that show the player's own picture.
+    virtual std::string GetPlayerID() const = 0;
+    virtual std::string GetPlayerIconUrl() const = 0;
+
+    // Game data: a title and a text for sharing the last game's result
+    // (type 0 a score, 1 a rank-up message to a friend, 2 a new best), both
+    // empty without a record; whether that game raised the mode's best.
+    virtual void GetCurrentShowScoreMessage(std::string& title, std::string& text, int type) const = 0;
+    virtual bool IsBestImproved() const = 0;
     // Game data: the login reward of a day counted from 0; false when there
     // is no record for it.
     virtual bool GetLoginRewardByIndex(int day, uint16_t& amount) const = 0;
@@ -49,7 +59,7 @@ public:
     virtual int64_t NowMs() const = 0;
 };
 
-// With no stores the panels read zeroes and find no notices; pages are
+// With no stores the panels read zeroes and empty texts and find no notices; pages are
 // found in the page registry and the clock is the platform's.
 class QuietPanelData final : public PanelData
 {
@@ -60,6 +70,14 @@ public:
     int GetDisplayItemCoinNumber() const override { return 0; }
     bool IsLoggedIn() const override { return false; }
     bool IsVIP() const override { return false; }
+    std::string GetPlayerID() const override { return std::string(); }
+    std::string GetPlayerIconUrl() const override { return std::string(); }
+    void GetCurrentShowScoreMessage(std::string& title, std::string& text, int) const override
+    {
+        title.clear();
+        text.clear();
+    }
+    bool IsBestImproved() const override { return false; }
     bool GetLoginRewardByIndex(int, uint16_t&) const override { return false; }
     std::vector<CSProto::NoticeEntry>& GetRollingNoticeList() override;
     void RequestNoticeList(int) override {}

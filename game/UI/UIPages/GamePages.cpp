@@ -5,8 +5,6 @@
 #include "BoardUIImp.h"
 #include "FlowUIImp.h"
 #include "FocusEditUIImp.h"
-#include "GameData.h"
-#include "GameScoreView.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
 #include "InformationUIImp.h"
@@ -24,7 +22,6 @@
 #include "PairlinkUIImp.h"
 #include "PairlinkUIShowScoreImp.h"
 #include "PanelCenter.h"
-#include "PlayerData.h"
 #include "QAUIImp.h"
 #include "RankChangeUIImp.h"
 #include "ServerSelectUIImp.h"
@@ -32,7 +29,6 @@
 #include "SplashUIImp.h"
 #include "TopTenUIImp.h"
 #include "TutorialUIImp.h"
-#include "UIDataSource.h"
 
 namespace Lumora {
 
@@ -66,25 +62,6 @@ void InstallGamePages(PanelCenter& registry)
     registry.SetCreator(PT_SERVER_SELECT, &ServerSelectUIImp::CreateInstance);
     registry.SetCreator(PT_TOP_TEN, &TopTenUIImp::CreateInstance);
     registry.SetCreator(PT_FOCUS_EDIT, &FocusEditUIImp::CreateInstance);
-    // The share and rank-up message boxes fill their texts from the last
-    // game's record; left unset they would show empty messages.
-    UIDataSource::GetCurrentShowScoreMessage = [](std::string& title, std::string& text, int kind) {
-        title.clear();
-        text.clear();
-        if (GameData::self != nullptr)
-            GameData::self->GetCurrentShowScoreMessage(title, text, kind);
-    };
-    UIDataSource::IsBestImproved = [] {
-        return GameData::self != nullptr && GameScoreView(GameData::self->GetGameScoreData()).BestImproved();
-    };
-    // The boxes that show the player's own picture (medals, rank-up)
-    // ask for it by his id and picture address.
-    UIDataSource::GetPlayerID = [] {
-        return PlayerData::self != nullptr ? PlayerData::self->GetPlayerID() : std::string();
-    };
-    UIDataSource::GetPlayerIconUrl = [] {
-        return PlayerData::self != nullptr ? PlayerData::self->GetPlayerIconUrl() : std::string();
-    };
 }
 
 } // namespace Lumora

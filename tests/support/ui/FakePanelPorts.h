@@ -33,6 +33,14 @@ public:
     int GetDisplayItemCoinNumber() const override { return coins; }
     bool IsLoggedIn() const override { return loggedIn; }
     bool IsVIP() const override { return vip; }
+    std::string GetPlayerID() const override { return playerId; }
+    std::string GetPlayerIconUrl() const override { return iconUrl; }
+    void GetCurrentShowScoreMessage(std::string& title, std::string& text, int) const override
+    {
+        title.clear();
+        text.clear();
+    }
+    bool IsBestImproved() const override { return bestImproved; }
     bool GetLoginRewardByIndex(int day, uint16_t& amount) const override
     {
         if (day < 0 || static_cast<size_t>(day) >= rewards.size())
@@ -83,6 +91,9 @@ public:
     int coins = 0;
     bool loggedIn = false;
     bool vip = false;
+    std::string playerId;
+    std::string iconUrl;
+    bool bestImproved = false;
     std::vector<uint16_t> rewards;
     int64_t nowMs = 1;
     std::vector<CSProto::NoticeEntry> notices;
