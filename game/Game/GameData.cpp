@@ -136,19 +136,11 @@ int PreloadPageOfStep(int step)
 GameData::GameData()
 {
     Initialize();
-    TimeWraper::SetServerTimeQuery([](long& seconds) {
-        const GameData* data = GameData::self;
-        if (data == nullptr || !data->IsServerTimeInit())
-            return false;
-        seconds = long(uint32_t(data->GetSyncServerTime())) + long(data->GetDeltaTimeAfterSyncServer());
-        return true;
-    });
 }
 
 GameData::~GameData()
 {
     ReleaseNotification();
-    TimeWraper::SetServerTimeQuery(nullptr);
 }
 
 void GameData::Initialize()

@@ -2,13 +2,16 @@
 
 #include <type_traits>
 
+#include "GameDeviceQueries.h"
 #include "GameFocusPages.h"
 #include "GameHudShell.h"
 #include "GameMenuPages.h"
 #include "GameNearbyPages.h"
 #include "GamePanelData.h"
 #include "GameShellNavigation.h"
+#include "GameShellQueries.h"
 #include "GameSocialPages.h"
+#include "GameStoreQueries.h"
 #include "GameStoreShell.h"
 #include "GameTutorialPages.h"
 
@@ -38,6 +41,11 @@ GamePorts::Row Answered(const char* port)
 const std::vector<GamePorts::Row>& GamePorts::Order()
 {
     static const std::vector<Row> order = {
+        // The game's lower libraries ask the stores, the platform and the
+        // shell.
+        Answered<StoreQueries, GameStoreQueries>("StoreQueries"),
+        Answered<DeviceQueries, GameDeviceQueries>("DeviceQueries"),
+        Answered<ShellQueries, GameShellQueries>("ShellQueries"),
         // The stores ask the shell and the pages.
         Answered<StoreShell, GameStoreShell>("StoreShell"),
         Answered<SocialPages, GameSocialPages>("SocialPages"),

@@ -15,6 +15,7 @@
 #include "DataServerFixture.h"
 #include "GameData.h"
 #include "GameSocialPages.h"
+#include "GameStoreQueries.h"
 #include "ScopedAnswer.h"
 #include "TestLanguage.h"
 #include "GameHelper.h"
@@ -214,8 +215,10 @@ protected:
     }
     static GameData& Data() { return *GameData::self; }
     std::unique_ptr<ScopedGui> gui;
-    // The stores reach the registry's pages through the pages' answers.
+    // The stores reach the registry's pages and the clock reads the game
+    // data through the game's answers.
     ScopedAnswer<Lumora::SocialPages, Lumora::GameSocialPages> pages;
+    ScopedAnswer<Lumora::StoreQueries, Lumora::GameStoreQueries> storeQueries;
 };
 
 TEST_F(GameDataStore, LoginRewardAppendsUntilReset)

@@ -12,6 +12,7 @@
 #include "DataServerFixture.h"
 #include "AccountSdkOffline.h"
 #include "DeploySettings.h"
+#include "FakeQueries.h"
 #include "Game.h"
 #include "GameData.h"
 #include "GameSocialPages.h"
@@ -860,10 +861,8 @@ TEST(PlayerDataFlow, WindowAndTodayComeFromTheServerClockAroundMidnight)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Lumora::TimeWraper::SetServerTimeQuery([&c](long& now) {
-            now = c.server;
-            return true;
-        });
+        FakeStoreQueries clock;
+        clock.serverTime = c.server;
         PlayerData::Create();
         const std::map<int, float>& flow = PlayerData::self->GetFlowDataMap();
         ASSERT_EQ(flow.size(), size_t(PlayerData::FLOW_DAYS));
@@ -872,7 +871,6 @@ TEST(PlayerDataFlow, WindowAndTodayComeFromTheServerClockAroundMidnight)
         EXPECT_EQ(PlayerData::GetTodayTimeStr(), c.today);
         EXPECT_EQ(flow.count(std::stoi(std::string(c.today).substr(4))), 1u);
         PlayerData::Destroy();
-        Lumora::TimeWraper::SetServerTimeQuery(nullptr);
     }
 }
 
