@@ -439,10 +439,10 @@ int GameData::ErrorCodeText(int16_t code)
     return 0;
 }
 
-void GameData::ShowErrorCode(int16_t code)
+void GameData::ShowErrorCode(int pageType, int16_t code)
 {
     int id = ErrorCodeText(code);
-    SocialPages::Get().ShowGameBox(SocialPages::PAGE_NONE, false, std::string(),
+    SocialPages::Get().ShowGameBox(pageType, false, std::string(),
                                    id != 0 ? GetTranslation(id) : std::string(), nullptr, nullptr,
                                    SocialPages::BOX_ONE_BUTTON);
 }

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "GameConsolePage.h"
 #include "GameDeviceQueries.h"
 #include "GameFocusPages.h"
 #include "GameHudShell.h"
@@ -53,6 +54,7 @@ const std::vector<GamePorts::Row>& GamePorts::Order()
         Answered<MenuPages, GameMenuPages>("MenuPages"),
         Answered<FocusPages, GameFocusPages>("FocusPages"),
         Answered<NearbyPages, GameNearbyPages>("NearbyPages"),
+        Answered<ConsolePage, GameConsolePage>("ConsolePage"),
         // The pages read the stores and ask the shell.
         Answered<PanelData, GamePanelData>("PanelData"),
         Answered<ShellNavigation, GameShellNavigation>("ShellNavigation"),

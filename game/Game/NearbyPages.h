@@ -8,19 +8,29 @@ struct SendMailRes;
 
 namespace Lumora {
 
+class QuietNearbyPages;
+
 struct PaperRecordData;
 
 // What the mailbox asks of the nearby-player information page (type 27)
 // when a paper it sent is answered; nothing when that page is not open.
-class NearbyPages : public InstalledPort<NearbyPages, NearbyPages>
+class NearbyPages : public InstalledPort<NearbyPages, QuietNearbyPages>
 {
 public:
     virtual ~NearbyPages() = default;
 
     // The paper request's end; the record is null when the server refused
     // the paper.
-    virtual void ResponseSendPaperSuccess(const CSProto::SendMailRes& /*reply*/, const PaperRecordData* /*record*/) {}
-    virtual void ResponseSendPaperFailure() {}
+    virtual void ResponseSendPaperSuccess(const CSProto::SendMailRes& reply, const PaperRecordData* record) = 0;
+    virtual void ResponseSendPaperFailure() = 0;
+};
+
+// With no pages installed every call does nothing.
+class QuietNearbyPages final : public NearbyPages
+{
+public:
+    void ResponseSendPaperSuccess(const CSProto::SendMailRes&, const PaperRecordData*) override {}
+    void ResponseSendPaperFailure() override {}
 };
 
 } // namespace Lumora

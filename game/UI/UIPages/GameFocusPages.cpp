@@ -2,6 +2,7 @@
 
 #include "FocusEditUIImp.h"
 #include "GameHelper.h"
+#include "InformationUIImp.h"
 #include "MessageBoxUI.h"
 #include "OpenPage.h"
 #include "PanelType.h"
@@ -9,6 +10,12 @@
 #include "SplashUIImp.h"
 
 namespace Lumora {
+
+void GameFocusPages::ShowFocusGroupDismissTip()
+{
+    if (SplashUIImp* menu = FindOpenPage<SplashUIImp>(PT_SPLASH))
+        menu->ShowFocusGroupDismissTip();
+}
 
 void GameFocusPages::EnterFocusMode()
 {
@@ -52,6 +59,12 @@ void GameFocusPages::FocusEditSaveFailed()
 {
     if (FocusEditUIImp* editor = FocusEditUIImp::Find(false))
         editor->SaveFailed();
+}
+
+void GameFocusPages::SetAddFocusGroupRes(bool success)
+{
+    if (InformationUIImp* card = FindOpenPage<InformationUIImp>(PT_INFORMATION))
+        card->SetAddFocusGroupRes(success);
 }
 
 } // namespace Lumora

@@ -10,6 +10,7 @@ namespace Lumora {
 class GameFocusPages final : public FocusPages
 {
 public:
+    void ShowFocusGroupDismissTip() override;
     void EnterFocusMode() override;
     void EnterFocusEdit() override;
     void FocusListFailed() override;
@@ -17,6 +18,8 @@ public:
     void GotoFocusRank() override;
     void RefreshFocusEdit() override;
     void FocusEditSaveFailed() override;
+
+    void SetAddFocusGroupRes(bool success) override;
 };
 
 } // namespace Lumora

@@ -2,6 +2,7 @@
 
 #include "OpenPage.h"
 #include "PanelType.h"
+#include "SplashUI.h"
 #include "SplashUIImp.h"
 #include "TopTenUIImp.h"
 
@@ -29,6 +30,11 @@ bool GameMenuPages::MainMenuStartGameClick()
 {
     auto* splash = FindOpenPage<SplashUIImp>(PT_SPLASH);
     return splash != nullptr && splash->DealStartGameClick();
+}
+
+void GameMenuPages::RefreshPauseTime()
+{
+    SplashUI::RefreshPauseTime();
 }
 
 void GameMenuPages::ShowInviteError()

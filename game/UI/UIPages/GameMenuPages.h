@@ -4,8 +4,9 @@
 
 namespace Lumora {
 
-// The main menu's and the top ten's answers: each finds its page in the
-// registry and does nothing when it is not open.
+// The answers of the main menu, its wrapper and the top ten: each page is
+// found in the registry and does nothing when it is not open; the
+// wrapper's pause time is kept for every wrapper.
 class GameMenuPages final : public MenuPages
 {
 public:
@@ -13,6 +14,7 @@ public:
     void MainMenuEndlessToggleAnim() override;
     void MainMenuStartButtonAnim() override;
     bool MainMenuStartGameClick() override;
+    void RefreshPauseTime() override;
     void ShowInviteError() override;
 };
 

@@ -6,6 +6,26 @@
 
 namespace Lumora {
 
+void GameTutorialPages::AchieveShow()
+{
+    if (PanelCenter::self == nullptr)
+        return;
+    auto* page = dynamic_cast<TutorialUIImp*>(PanelCenter::self->GetPanel(PT_TUTORIAL, true));
+    if (page == nullptr)
+        return;
+    page->BringToFront();
+    page->HideAll();
+    // The banner never catches touches: the page below it plays on.
+    page->m_bAcceptHits = false;
+    page->AchieveShow();
+}
+
+void GameTutorialPages::AchieveStop()
+{
+    if (auto* page = FindOpenPage<TutorialUIImp>(PT_TUTORIAL))
+        page->StopAchieveShow();
+}
+
 bool GameTutorialPages::OpenTutorial()
 {
     return PanelCenter::self != nullptr &&

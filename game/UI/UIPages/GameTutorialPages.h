@@ -4,11 +4,14 @@
 
 namespace Lumora {
 
-// The tutorial page's answers (type 19): each step finds the page in the
+// The tutorial page's answers (type 19): the banner and the page's opening
+// make it when it is missing; every other step finds the page in the
 // registry and does nothing when it is not open.
 class GameTutorialPages final : public TutorialPages
 {
 public:
+    void AchieveShow() override;
+    void AchieveStop() override;
     bool OpenTutorial() override;
     void TutorialToFront() override;
     void TutorialItemUnlock(int item) override;

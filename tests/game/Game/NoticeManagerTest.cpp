@@ -30,6 +30,9 @@ class BoardCountingShell : public Lumora::StoreShell
 public:
     BoardCountingShell() { Install(this); }
     ~BoardCountingShell() override { Install(nullptr); }
+    int FrameCount() const override { return 0; }
+    void Resume() override {}
+    void EnterLoginAfterLogout() override {}
     void EnterNoticeBoard() override { ++boards; }
 
     int boards = 0;
