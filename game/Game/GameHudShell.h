@@ -13,7 +13,6 @@ class GameHudShell final : public HudShell
 public:
     void SetPauseMenuOpen(bool open) override;
     bool IsPlaying(Vezaz::Entity* game) const override;
-    void SendToRules(Vezaz::Entity* game, int type) override;
     void PlayMusic(Vezaz::Entity* game) override;
     void ShowResult(Vezaz::Entity* game) override;
     void EndPausedTooLong(Vezaz::Entity* game) override;

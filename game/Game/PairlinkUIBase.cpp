@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "AIComponent.h"
 #include "AIManager.h"
 #include "ComboEffectManager.h"
 #include "Entity.h"
@@ -195,7 +196,11 @@ void PairlinkUIBase::ResultOK()
 
 void PairlinkUIBase::SendToRules(int type)
 {
-    HudShell::Get().SendToRules(owner, type);
+    Vezaz::Component* rules = owner != nullptr ? owner->GetComponent(Vezaz::AIComponent::FAMILY) : nullptr;
+    if (rules == nullptr)
+        return;
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
+    rules->OnEvent(&event);
 }
 
 void PairlinkUIBase::SendToAllRules(int type)

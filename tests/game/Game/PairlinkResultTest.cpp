@@ -15,12 +15,13 @@
 #include "GameEvents.h"
 #include "GameFixture.h"
 #include "GameHelper.h"
-#include "GameHudShell.h"
+#include "HudShell.h"
 #include "GameServiceLogin.h"
 #include "ItemData.h"
 #include "NetworkState.h"
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
+#include "PairlinkUIImp.h"
 #include "NPGUIDesktop.h"
 #include "RecordingHeadUp.h"
 #include "NPGUIButton.h"
@@ -622,9 +623,49 @@ TEST_F(PairlinkResult, BackgroundPauseOpensThePauseMenuOnceDuringPlay)
     EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE}) << "the menu is open already";
 }
 
-// Without the shell's answers the head-up finds no play and no rules: the
-// frame driver's pause and the player's buttons reach nothing.
-TEST_F(PairlinkResult, WithoutTheShellsAnswersTheHeadUpReachesNoRules)
+// The pause menu's flag is the game's own while the menu is open: set by
+// the head-up's pause, cleared by its resume, through the game's answers.
+TEST_F(PairlinkResult, PauseMenuFlagIsSetByPauseAndClearedByResume)
+{
+    ResultRules& rules = NewGame();
+    auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
+    ASSERT_NE(headUp, nullptr);
+    Lumora::PairlinkUIImp* page = headUp->GetPage();
+    ASSERT_NE(page, nullptr);
+    SendEvent(rules, Lumora::EVENT_OPEN_GATE);
+    rules.gameEvents.clear();
+    page->PressPause();
+    EXPECT_TRUE(TheGame().IsGamePauseMenu());
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE});
+    page->ShowPause(false);
+    EXPECT_FALSE(TheGame().IsGamePauseMenu()) << "the menu closed";
+}
+
+// While the game is paused (the frame driver's pause level) nothing plays:
+// a pause of the application then opens no pause menu, until the game
+// resumes.
+TEST_F(PairlinkResult, NoPauseMenuWhileTheGameIsPausedUntilItResumes)
+{
+    ResultRules& rules = NewGame();
+    auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
+    ASSERT_NE(headUp, nullptr);
+    SendEvent(rules, Lumora::EVENT_OPEN_GATE);
+    rules.gameEvents.clear();
+    Vezaz::Event paused(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_APP_PAUSED);
+    TheGame().Pause(true);
+    headUp->OnEvent(&paused);
+    EXPECT_FALSE(TheGame().IsGamePauseMenu());
+    EXPECT_TRUE(rules.gameEvents.empty());
+    TheGame().Resume();
+    headUp->OnEvent(&paused);
+    EXPECT_TRUE(TheGame().IsGamePauseMenu());
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE});
+}
+
+// The head-up's buttons reach the rules through the component's own event
+// call; whether the game plays is the shell's answer, so without it the
+// frame driver's pause presses nothing.
+TEST_F(PairlinkResult, WithoutTheShellsAnswersOnlyTheButtonsReachTheRules)
 {
     ResultRules& rules = NewGame();
     auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
@@ -641,13 +682,11 @@ TEST_F(PairlinkResult, WithoutTheShellsAnswersTheHeadUpReachesNoRules)
         Uninstalled none;
         Vezaz::Event paused(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_APP_PAUSED);
         headUp->OnEvent(&paused);
+        EXPECT_FALSE(TheGame().IsGamePauseMenu());
+        EXPECT_TRUE(rules.gameEvents.empty()) << "no play found, no pause pressed";
         headUp->Pause();
-        headUp->ResultOK();
     }
-    EXPECT_FALSE(TheGame().IsGamePauseMenu());
-    EXPECT_TRUE(rules.gameEvents.empty());
-    headUp->Pause();
-    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE}) << "the shell's answers are back";
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE});
 }
 
 } // namespace
