@@ -27,6 +27,7 @@
 #include "NPGUIButton.h"
 #include "NPGUIPictureCondition.h"
 #include "TopTenUIImp.h"
+#include "TutorialUIImp.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
@@ -545,6 +546,37 @@ TEST_F(PairlinkResult, MedalPlaceShowsTheTopTenPageBeforeTheResultPage)
     medal->OnEventButtonClick(ok);
     EXPECT_EQ(Lumora::TopTenUIImp::Find(false), nullptr);
     EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
+}
+
+// A result that reached an achievement (the server's unlock word) opens the
+// result page with the achievement banner on the tutorial page over it.
+TEST_F(PairlinkResult, AReachedAchievementsBannerComesOverTheResultPage)
+{
+    server.SetScript(PairlinkAI::CMD_SEASON_SCORE, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::SeasonScoreRes& res = reply.body->stSeasonScoreRes;
+        res.wLevel = 3;
+        res.stQuickPlayInfo.dwBestScore = 20000;
+        res.wValue13 = 1 << 0; // the quick score achievement
+        res.abValue[0] = 1;
+    });
+    ResultRules& rules = NewGame();
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
+    rules.WaitForSpendsThenResult();
+    ASSERT_TRUE(Pump([&] { return HeadUp() != nullptr && HeadUp()->Called("ShowResultScore"); }));
+    NPGUIWindow* result = Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false);
+    auto* banner = dynamic_cast<Lumora::TutorialUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_TUTORIAL, false));
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(banner, nullptr) << "no banner page";
+    ASSERT_NE(banner->m_pAchive_Panel, nullptr);
+    EXPECT_TRUE(banner->m_pAchive_Panel->m_bVisible);
+    const NPGUIDesktop& desktop = *NPGUIDesktop::sInstance;
+    size_t bannerPlace = 0;
+    size_t resultPlace = 0;
+    for (size_t i = 0; i < desktop.GetChildCount(); ++i) {
+        bannerPlace = desktop.GetChild(i) == banner ? i : bannerPlace;
+        resultPlace = desktop.GetChild(i) == result ? i : resultPlace;
+    }
+    EXPECT_LT(bannerPlace, resultPlace) << "the banner is under the result page (the front is first)";
 }
 
 TEST_F(PairlinkResult, HeadUpSendsTimeOverShortlyAfterEndGame)

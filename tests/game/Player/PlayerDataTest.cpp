@@ -695,6 +695,26 @@ TEST_F(PlayerDataServer, GameResultSetsBalancesAndDiamondsOnlyWhenItHasThem)
     EXPECT_EQ(Player().GetDisplayDiamondNumber(), 9);
 }
 
+// A game's result names the achievements it reached (the unlock word, bit
+// i for achievement i) and the player's levels in them; each result
+// replaces the last one's.
+TEST_F(PlayerDataServer, GameResultHandsTheAchievementsWhatTheGameReached)
+{
+    Lumora::AchieveManager::Create();
+    auto result = std::make_unique<CSProto::SeasonScoreRes>();
+    result->construct();
+    result->wValue13 = 0b001001;
+    result->abValue[0] = 2;
+    result->abValue[3] = 1;
+    Player().DealSeasonScore(*result);
+    EXPECT_EQ(Lumora::AchieveManager::self->GetUnlockAchieveVec(), (std::vector<CSProto::AchieveID>{CSProto::AchieveID(0), CSProto::AchieveID(3)}));
+    EXPECT_EQ(Lumora::AchieveManager::self->GetMyselfAchieveAdditionByInex(3), 1);
+    result->wValue13 = 0;
+    Player().DealSeasonScore(*result);
+    EXPECT_TRUE(Lumora::AchieveManager::self->GetUnlockAchieveVec().empty());
+    Lumora::AchieveManager::Destroy();
+}
+
 TEST_F(PlayerDataServer, InviteRewardIsAskedOnlyWhileTheSwitchIsOn)
 {
     Lumora::PairlinkConfig::Create();
