@@ -55,6 +55,9 @@ AchieveRankUIImp::AchieveRankUIImp()
 
 AchieveRankUIImp::~AchieveRankUIImp()
 {
+    // A ranking that comes after the page closed calls no handler of it.
+    if (GameSocketService* service = GameSocketService::GetExisting())
+        service->RemoveRequest(this);
     m_pBGAnime.reset();
     if (AchieveManager* achieves = AchieveManager::self) {
         achieves->UnregisterAchieveInfoCallback(this);
