@@ -21,6 +21,7 @@
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
 #include "PairlinkUIShowScoreImp.h"
+#include "PageList.h"
 #include "PanelCenter.h"
 #include "QAUIImp.h"
 #include "RankChangeUIImp.h"
@@ -34,34 +35,14 @@ namespace Lumora {
 
 void InstallGamePages(PanelCenter& registry)
 {
-    registry.SetCreator(PT_QUICK_GAME, &PairlinkUIImp::CreateInstance);
-    registry.SetCreator(PT_ENDLESS_GAME, &PairlinkUIEImp::CreateInstance);
-    registry.SetCreator(PT_SPLASH, &SplashUIImp::CreateInstance);
-    registry.SetCreator(PT_LOGIN_REWARD, &LoginRewardUIImp::CreateInstance);
-    registry.SetCreator(PT_RESULT_SCORE, &PairlinkUIResultScoreImp::CreateInstance);
-    registry.SetCreator(PT_LEVEL_UP, &PairlinkUILevelUpImp::CreateInstance);
-    registry.SetCreator(PT_ITEM_SELECT, &ItemSelectUIImp::CreateInstance);
-    registry.SetCreator(PT_RANK_CHANGE, &RankChangeUIImp::CreateInstance);
-    registry.SetCreator(PT_SHOW_SCORE, &PairlinkUIShowScoreImp::CreateInstance);
-    registry.SetCreator(PT_GM, &GMUIImp::CreateInstance);
-    registry.SetCreator(PT_FLOW, &FlowUIImp::CreateInstance);
-    registry.SetCreator(PT_ABOUT, &AboutUIImp::CreateInstance);
-    registry.SetCreator(PT_BOARD, &BoardUIImp::CreateInstance);
-    registry.SetCreator(PT_FRIEND_INVITATION, &FriendInvitationUIImp::CreateInstance);
-    registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
-    registry.SetCreator(PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
-    registry.SetCreator(PT_SHOP, &ShopUIImp::CreateInstance);
-    registry.SetCreator(PT_INFORMATION, &InformationUIImp::CreateInstance);
-    registry.SetCreator(PT_ACHIEVE_RANK, &AchieveRankUIImp::CreateInstance);
-    registry.SetCreator(PT_LBS, &LBSUIImp::CreateInstance);
-    registry.SetCreator(PT_LBS_PAPER, &LBSPaperUIImp::CreateInstance);
-    registry.SetCreator(PT_MAIL_HEART, &MailHeartUIImp::CreateInstance);
-    registry.SetCreator(PT_OPTION, &OptionUIImp::CreateInstance);
-    registry.SetCreator(PT_QA, &QAUIImp::CreateInstance);
-    registry.SetCreator(PT_MAIL_FEEDBACK, &MailFeedbackUIImp::CreateInstance);
-    registry.SetCreator(PT_SERVER_SELECT, &ServerSelectUIImp::CreateInstance);
-    registry.SetCreator(PT_TOP_TEN, &TopTenUIImp::CreateInstance);
-    registry.SetCreator(PT_FOCUS_EDIT, &FocusEditUIImp::CreateInstance);
+#define LUMORA_PAGE_CREATOR_UI(type, pageClass)
+#define LUMORA_PAGE_CREATOR_PAGES(type, pageClass) registry.SetCreator(type, &pageClass::CreateInstance);
+#define LUMORA_PAGE_CREATOR(type, number, pageClass, floor, layout, portrait)                                        \
+    LUMORA_PAGE_CREATOR_##floor(type, pageClass)
+    LUMORA_PAGE_LIST(LUMORA_PAGE_CREATOR)
+#undef LUMORA_PAGE_CREATOR
+#undef LUMORA_PAGE_CREATOR_PAGES
+#undef LUMORA_PAGE_CREATOR_UI
 }
 
 } // namespace Lumora
