@@ -1,6 +1,7 @@
 #include "CIapControl.h"
 #include "DeploySettings.h"
 #include "GameHelper.h"
+#include "GamePages.h"
 #include "IAPProductData.h"
 #include "BoxProbe.h"
 #include "MyStoreObserver.h"
@@ -56,6 +57,8 @@ protected:
         Lumora::PlayerData::Create();
         Lumora::PlayerData::self->SetPlayerID("P1");
         Lumora::PanelCenter::Create();
+        // The shop the boxes stand over is the game's page.
+        Lumora::InstallGamePages(*Lumora::PanelCenter::self);
         BoxProbe::CloseAll();
         server.SetScript(CHECK, [this](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
             reply.body->stIapRechargeRes.iResult = result.load();
