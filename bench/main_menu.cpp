@@ -184,7 +184,7 @@ int main(int argc, char** argv)
     Lumora::TutorialManager::Create();
     Lumora::PanelCenter::Create();
     Lumora::InstallGamePages(*Lumora::PanelCenter::self);
-    Lumora::GamePorts::Install();
+    Lumora::GamePorts::InstallAll();
     Lumora::GameData::self->SetGameMode(1);
 
     int status = 0;
@@ -274,7 +274,7 @@ int main(int argc, char** argv)
         page->SetRankData(1, SplashUIImp::RANK_MODE_TOP, {});
     }
 
-    Lumora::GamePorts::Remove();
+    Lumora::GamePorts::RemoveAll();
     Lumora::PanelCenter::Destroy();
     NPGUIDesktop::sInstance->ProcGUIMsg();
     NPGUILib::ShutDown();

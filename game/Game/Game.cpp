@@ -240,12 +240,12 @@ void Game::DestroyManagers()
 // answers from the moment the game exists until it goes.
 Game::Game() : m_pLoader(std::make_unique<LumoraLoader>())
 {
-    GamePorts::Install();
+    GamePorts::InstallAll();
 }
 
 Game::~Game()
 {
-    GamePorts::Remove();
+    GamePorts::RemoveAll();
 }
 
 void Game::OnCreateManagers()

@@ -63,13 +63,13 @@ const std::vector<GamePorts::Row>& GamePorts::Order()
     return order;
 }
 
-void GamePorts::Install()
+void GamePorts::InstallAll()
 {
     for (const Row& row : Order())
         row.install();
 }
 
-void GamePorts::Remove()
+void GamePorts::RemoveAll()
 {
     const std::vector<Row>& order = Order();
     for (auto row = order.rbegin(); row != order.rend(); ++row)

@@ -22,9 +22,9 @@ public:
     static const std::vector<Row>& Order();
 
     // Every row's port installed with the game's answer, in order.
-    static void Install();
+    static void InstallAll();
     // Every row's port back to its quiet object, in reverse order.
-    static void Remove();
+    static void RemoveAll();
 };
 
 } // namespace Lumora

@@ -39,13 +39,13 @@ protected:
         GameData::Create();
         Lumora::PanelCenter::Create();
         Lumora::InstallGamePages(*Lumora::PanelCenter::self);
-        Lumora::GamePorts::Install();
+        Lumora::GamePorts::InstallAll();
         Lumora::SoundManager::Create();
         Lumora::ComboEffectManager::Create();
     }
     void TearDown() override
     {
-        Lumora::GamePorts::Remove();
+        Lumora::GamePorts::RemoveAll();
         Lumora::ComboEffectManager::Destroy();
         Lumora::SoundManager::Destroy();
         Lumora::PanelCenter::Destroy();

@@ -42,11 +42,11 @@ protected:
         NPConfig::mBinaryLoad = GetParam();
         PanelCenter::Create();
         Lumora::InstallGamePages(*PanelCenter::self);
-        Lumora::GamePorts::Install();
+        Lumora::GamePorts::InstallAll();
     }
     void TearDown() override
     {
-        Lumora::GamePorts::Remove();
+        Lumora::GamePorts::RemoveAll();
         PanelCenter::Destroy();
         NPGUIDesktop::sInstance->ProcGUIMsg();
         gui.reset();

@@ -66,7 +66,7 @@ protected:
         Lumora::PanelCenter::Create();
         Lumora::MessageBoxUI::InitMessageBox();
         Lumora::InstallGamePages(*Lumora::PanelCenter::self);
-        Lumora::GamePorts::Install();
+        Lumora::GamePorts::InstallAll();
         SdkRunLoop::ResetMain();
         SdkStoreMainLoop::InstallForProcess();
         unlink(StorePaymentQueue::UnfinishedPath().c_str());
@@ -91,7 +91,7 @@ protected:
     }
     void TearDown() override
     {
-        Lumora::GamePorts::Remove();
+        Lumora::GamePorts::RemoveAll();
         BoxProbe::CloseAll();
         if (Lumora::PanelCenter::self != nullptr)
             Lumora::PanelCenter::self->DelPanel(Lumora::PT_SHOP);

@@ -46,11 +46,11 @@ protected:
         DesignFixture::SetUp();
         PanelCenter::Create();
         Lumora::InstallGamePages(*PanelCenter::self);
-        Lumora::GamePorts::Install();
+        Lumora::GamePorts::InstallAll();
     }
     void TearDown() override
     {
-        Lumora::GamePorts::Remove();
+        Lumora::GamePorts::RemoveAll();
         Vezaz::Singleton<PanelCenter>::Destroy();
         DesignFixture::TearDown();
     }

@@ -30,11 +30,11 @@ public:
         m_gui = std::make_unique<ScopedGui>(binary);
         Lumora::PanelCenter::Create();
         // The stores reach the registry's pages through the game's answers.
-        Lumora::GamePorts::Install();
+        Lumora::GamePorts::InstallAll();
     }
     ~ScopedMenuPageStores()
     {
-        Lumora::GamePorts::Remove();
+        Lumora::GamePorts::RemoveAll();
         Lumora::PanelCenter::Destroy();
         NPGUIDesktop::sInstance->ProcGUIMsg();
         m_gui.reset();

@@ -33,11 +33,11 @@ protected:
         Lumora::GameSave::Create();
         Lumora::ItemData::Create();
         Lumora::InstallGamePages(*Lumora::PanelCenter::self);
-        Lumora::GamePorts::Install();
+        Lumora::GamePorts::InstallAll();
     }
     void TearDown() override
     {
-        Lumora::GamePorts::Remove();
+        Lumora::GamePorts::RemoveAll();
         Lumora::ItemData::Destroy();
         Lumora::GameSave::Destroy();
         Lumora::GameData::Destroy();
