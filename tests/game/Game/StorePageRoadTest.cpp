@@ -1,5 +1,6 @@
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -238,16 +239,23 @@ void ConsoleShowsAFailedCommand(StorePageRoad& road)
     Lumora::CmdLineManager::Destroy();
 }
 
+// The information page while the registry has it (a page may go between
+// frames); null otherwise.
+Lumora::InformationUIImp* InformationPage()
+{
+    return dynamic_cast<Lumora::InformationUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_INFORMATION, false));
+}
+
 // Following the card's player from his information page: once the server
 // agrees, the follow button gives way to the followed mark.
-void FollowedFromTheInformationPage(StorePageRoad& road)
+void FollowedFromTheInformationPage(StorePageRoad&)
 {
-    auto* card = StorePageRoad::OpenPage<Lumora::InformationUIImp>(Lumora::PT_INFORMATION);
-    ASSERT_NE(card, nullptr);
+    ASSERT_NE(StorePageRoad::OpenPage<Lumora::InformationUIImp>(Lumora::PT_INFORMATION), nullptr);
     ASSERT_EQ(Lumora::FocusListData::self->ReqAddFocusData("F1"), 1);
-    ASSERT_TRUE(StorePageRoad::FramesUntil([&] { return StorePageRoad::Shown(card->m_pConcerned_Label); }))
+    ASSERT_TRUE(StorePageRoad::FramesUntil(
+        [] { return InformationPage() != nullptr && StorePageRoad::Shown(InformationPage()->m_pConcerned_Label); }))
         << "the followed mark never showed";
-    EXPECT_FALSE(StorePageRoad::Shown(card->m_pConcern_Button));
+    EXPECT_FALSE(StorePageRoad::Shown(InformationPage()->m_pConcern_Button));
 }
 
 // Following refused: the follow button can be pressed again.
@@ -262,9 +270,11 @@ void FollowRefusedOnTheInformationPage(StorePageRoad& road)
                               reply.body->stSetFocusGroupMemberRes.value = 3;
                           });
     ASSERT_EQ(Lumora::FocusListData::self->ReqAddFocusData("F1"), 1);
-    EXPECT_TRUE(StorePageRoad::FramesUntil([&] { return card->m_pConcern_Button->m_bEnable; }))
+    EXPECT_TRUE(StorePageRoad::FramesUntil(
+        [] { return InformationPage() != nullptr && InformationPage()->m_pConcern_Button->m_bEnable; }))
         << "the follow button stayed disabled";
-    EXPECT_FALSE(StorePageRoad::Shown(card->m_pConcerned_Label));
+    ASSERT_NE(InformationPage(), nullptr);
+    EXPECT_FALSE(StorePageRoad::Shown(InformationPage()->m_pConcerned_Label));
 }
 
 // The followed group was dissolved: the main menu tells the player in a box.
@@ -294,6 +304,11 @@ void NewRankTimeClearsTheRankingsPauseTime(StorePageRoad&)
     ASSERT_NE(Lumora::SplashUI::GetPauseTime(), 0u) << "the pause was not noted";
     Lumora::FriendListData::self->SetRankTime(1000);
     EXPECT_EQ(Lumora::SplashUI::GetPauseTime(), 0u);
+}
+
+void PrintTo(const Road& road, std::ostream* out)
+{
+    *out << road.name;
 }
 
 const Road kRoads[] = {
