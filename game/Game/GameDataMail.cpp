@@ -13,7 +13,7 @@
 #include "Debug.h"
 #include "GameHelper.h"
 #include "LBSFriendListData.h"
-#include "NearbyPages.h"
+#include "NearbyCardPage.h"
 #include "PlayerData.h"
 #include "SocialPages.h"
 #include "StoreRequest.h"
@@ -486,7 +486,7 @@ void GameData::OnSendPaper(const CSProto::SendMailRes& reply, unsigned int seque
         record = LBSFriendListData::self->AddPaperRecord(m_strPaperReceiver, m_strPaperText, uint64_t(now), true);
         LBSFriendListData::self->SavePaperRecord();
     }
-    NearbyPages::Get().ResponseSendPaperSuccess(reply, reply.nResult == 0 ? record : nullptr);
+    NearbyCardPage::Get().ResponseSendPaperSuccess(reply, reply.nResult == 0 ? record : nullptr);
 }
 
 void GameData::OnSendPaperFailed(int, unsigned int sequenceId)
@@ -494,7 +494,7 @@ void GameData::OnSendPaperFailed(int, unsigned int sequenceId)
     if (sequenceId != m_uPaperRequestID)
         return;
     m_uPaperRequestID = 0;
-    NearbyPages::Get().ResponseSendPaperFailure();
+    NearbyCardPage::Get().ResponseSendPaperFailure();
 }
 
 void GameData::RequestFlagPaper(int index)

@@ -7,7 +7,7 @@
 #include "GameFocusPages.h"
 #include "GameHudShell.h"
 #include "GameMenuPages.h"
-#include "GameNearbyPages.h"
+#include "GameNearbyCardPage.h"
 #include "GamePanelData.h"
 #include "GameShellNavigation.h"
 #include "GameShellQueries.h"
@@ -53,7 +53,7 @@ const std::vector<GamePorts::Row>& GamePorts::Order()
         Answered<TutorialPages, GameTutorialPages>("TutorialPages"),
         Answered<MenuPages, GameMenuPages>("MenuPages"),
         Answered<FocusPages, GameFocusPages>("FocusPages"),
-        Answered<NearbyPages, GameNearbyPages>("NearbyPages"),
+        Answered<NearbyCardPage, GameNearbyCardPage>("NearbyCardPage"),
         Answered<ConsolePage, GameConsolePage>("ConsolePage"),
         // The pages read the stores and ask the shell.
         Answered<PanelData, GamePanelData>("PanelData"),

@@ -13,7 +13,7 @@ class QuietSocialPages;
 // game's boxes over them, the waiting page, the item selection's close and
 // the preloading of pages while the login screen is up. A page that is not
 // open ignores its operations. The pages of one family answer in ports of
-// their own (TutorialPages, MenuPages, FocusPages, NearbyPages,
+// their own (TutorialPages, MenuPages, FocusPages, NearbyCardPage,
 // ConsolePage). The game installs the pages' answers; tests install a
 // recording double.
 class SocialPages : public InstalledPort<SocialPages, QuietSocialPages>

@@ -7,7 +7,7 @@
 #include "FocusPages.h"
 #include "MailMessages.h"
 #include "MenuPages.h"
-#include "NearbyPages.h"
+#include "NearbyCardPage.h"
 #include "PaperRecordData.h"
 #include "SocialPages.h"
 #include "TutorialPages.h"
@@ -21,7 +21,7 @@ class RecordingSocialPages : public Lumora::SocialPages,
                              public Lumora::TutorialPages,
                              public Lumora::MenuPages,
                              public Lumora::FocusPages,
-                             public Lumora::NearbyPages,
+                             public Lumora::NearbyCardPage,
                              public Lumora::ConsolePage
 {
 public:
@@ -31,13 +31,13 @@ public:
         Lumora::TutorialPages::Install(this);
         Lumora::MenuPages::Install(this);
         Lumora::FocusPages::Install(this);
-        Lumora::NearbyPages::Install(this);
+        Lumora::NearbyCardPage::Install(this);
         Lumora::ConsolePage::Install(this);
     }
     ~RecordingSocialPages() override
     {
         Lumora::ConsolePage::Install(nullptr);
-        Lumora::NearbyPages::Install(nullptr);
+        Lumora::NearbyCardPage::Install(nullptr);
         Lumora::FocusPages::Install(nullptr);
         Lumora::MenuPages::Install(nullptr);
         Lumora::TutorialPages::Install(nullptr);

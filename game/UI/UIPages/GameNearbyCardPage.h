@@ -1,11 +1,11 @@
 #pragma once
 
-#include "NearbyPages.h"
+#include "NearbyCardPage.h"
 
 namespace Lumora {
 
 // The nearby-player information page's answers (type 27), when it is open.
-class GameNearbyPages final : public NearbyPages
+class GameNearbyCardPage final : public NearbyCardPage
 {
 public:
     void ResponseSendPaperSuccess(const CSProto::SendMailRes& reply, const PaperRecordData* record) override;

@@ -1,16 +1,16 @@
-#include "GameNearbyPages.h"
+#include "GameNearbyCardPage.h"
 
 #include "LBSInformationUIImp.h"
 
 namespace Lumora {
 
-void GameNearbyPages::ResponseSendPaperSuccess(const CSProto::SendMailRes& reply, const PaperRecordData* record)
+void GameNearbyCardPage::ResponseSendPaperSuccess(const CSProto::SendMailRes& reply, const PaperRecordData* record)
 {
     if (LBSInformationUIImp* card = LBSInformationUIImp::Find(false))
         card->ResponseSendPaperSuccess(reply, const_cast<PaperRecordData*>(record));
 }
 
-void GameNearbyPages::ResponseSendPaperFailure()
+void GameNearbyCardPage::ResponseSendPaperFailure()
 {
     if (LBSInformationUIImp* card = LBSInformationUIImp::Find(false))
         card->ResponseSendPaperFailure();

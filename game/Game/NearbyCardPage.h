@@ -8,16 +8,16 @@ struct SendMailRes;
 
 namespace Lumora {
 
-class QuietNearbyPages;
+class QuietNearbyCardPage;
 
 struct PaperRecordData;
 
 // What the mailbox asks of the nearby-player information page (type 27)
 // when a paper it sent is answered; nothing when that page is not open.
-class NearbyPages : public InstalledPort<NearbyPages, QuietNearbyPages>
+class NearbyCardPage : public InstalledPort<NearbyCardPage, QuietNearbyCardPage>
 {
 public:
-    virtual ~NearbyPages() = default;
+    virtual ~NearbyCardPage() = default;
 
     // The paper request's end; the record is null when the server refused
     // the paper.
@@ -26,7 +26,7 @@ public:
 };
 
 // With no pages installed every call does nothing.
-class QuietNearbyPages final : public NearbyPages
+class QuietNearbyCardPage final : public NearbyCardPage
 {
 public:
     void ResponseSendPaperSuccess(const CSProto::SendMailRes&, const PaperRecordData*) override {}
