@@ -27,6 +27,7 @@
 #include "BenchUtil.h"
 #include "GameData.h"
 #include "GamePages.h"
+#include "GamePorts.h"
 #include "GameSave.h"
 #include "ItemData.h"
 #include "NP2DSLib.h"
@@ -183,6 +184,7 @@ int main(int argc, char** argv)
     Lumora::TutorialManager::Create();
     Lumora::PanelCenter::Create();
     Lumora::InstallGamePages(*Lumora::PanelCenter::self);
+    Lumora::GamePorts::InstallAll();
     Lumora::GameData::self->SetGameMode(1);
 
     int status = 0;
@@ -272,6 +274,7 @@ int main(int argc, char** argv)
         page->SetRankData(1, SplashUIImp::RANK_MODE_TOP, {});
     }
 
+    Lumora::GamePorts::RemoveAll();
     Lumora::PanelCenter::Destroy();
     NPGUIDesktop::sInstance->ProcGUIMsg();
     NPGUILib::ShutDown();

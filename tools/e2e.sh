@@ -305,6 +305,10 @@ settings["avatarBaseUrl"] = sys.argv[2]
 # player placing third in that mode.
 for npc in settings.get("npcs", []):
     npc["endless"] = npc["endless"] * 10
+# The paced endless game's best score of the week reaches the first level of
+# the endless score achievement, whose banner the result page shows
+# (tools/e2e-steps/30-endless.txt); the walked quick games stay below it.
+settings["achieveThresholds"] = [10000, 100000, 1000000, 10000000]
 notices = settings.setdefault("notices", [])
 notices.append({"id": max([n["id"] for n in notices] + [0]) + 1, "type": 1, "priority": 5,
                 "title": sys.argv[4], "content": sys.argv[5]})

@@ -5,7 +5,7 @@ The game stands on three floors, written once in game/floors.txt (which the
 build reads too): the data stores, the pages over them and the shell over
 both. The stores reach the pages only through SocialPages and the shell
 only through StoreShell; the pages reach the shell only through
-PanelServices and, from the head-up pages, HudShell. The build keeps the stores' library from linking the pages
+ShellNavigation and, from the head-up pages, HudShell. The build keeps the stores' library from linking the pages
 and the shell, but the floors share folders, and a folder is an include
 directory of the library built there: an include of Game.h from a store
 compiles all the same. This check reads the includes themselves.
@@ -137,7 +137,7 @@ def main():
         failed = True
     if failed:
         print("floor-includes: a store reaches the pages through SocialPages and the shell through StoreShell; "
-              "a page reaches the shell through PanelServices and HudShell")
+              "a page reaches the shell through ShellNavigation and HudShell")
         return 1
     placed = len([p for p in files if floor_of(p, floors) is not None])
     print("floor-includes: %d files on their floors, %d includes still allowed to climb" % (placed, len(allowed)))

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "DeviceQueries.h"
+
 namespace Lumora {
 
 bool g_LANDSCAPE = true;
@@ -19,8 +21,6 @@ int g_ITEM_RANGE_W = 38;
 int g_ITEM_RANGE_H = 48;
 
 namespace {
-
-std::function<void()> s_LargeScreenFontHook;
 
 int Scaled(int size)
 {
@@ -42,8 +42,9 @@ void InitScreen(int width, int height)
     g_ITEM_H_P = Scaled(g_ITEM_H_P);
     g_ITEM_RANGE_W = Scaled(g_ITEM_RANGE_W);
     g_ITEM_RANGE_H = Scaled(g_ITEM_RANGE_H);
-    if ((width >= 1800 || height >= 1200) && s_LargeScreenFontHook)
-        s_LargeScreenFontHook();
+    // A large screen's system text is drawn from large glyph atlases.
+    if (width >= 1800 || height >= 1200)
+        DeviceQueries::Get().UseLargeScreenFonts();
 }
 
 void ResetScreenMetrics()
@@ -56,11 +57,6 @@ void ResetScreenMetrics()
     g_ITEM_H = g_ITEM_H_P = 96;
     g_ITEM_RANGE_W = 38;
     g_ITEM_RANGE_H = 48;
-}
-
-void SetLargeScreenFontHook(std::function<void()> hook)
-{
-    s_LargeScreenFontHook = std::move(hook);
 }
 
 } // namespace Lumora

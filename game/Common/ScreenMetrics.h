@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 // The screen metrics of the game layer, set once from the device's screen
 // size against the design size 960 x 640. Sizes are in pixels.
 namespace Lumora {
@@ -25,14 +23,11 @@ constexpr float DESIGN_SCREEN_H = 640.0f;
 
 // Called once by the frame driver's initialisation with the screen size.
 // Tile sizes are multiplied from their current values, so a second call
-// scales them again.
+// scales them again. A large screen (width at least 1800 or height at least
+// 1200) asks for large font atlases (DeviceQueries).
 void InitScreen(int width, int height);
 
 // Puts every metric back to its design value (tests build several games).
 void ResetScreenMetrics();
-
-// Called by InitScreen for large screens (width at least 1800 or height at
-// least 1200): the font system makes its glyph atlases 1024 x 1024.
-void SetLargeScreenFontHook(std::function<void()> hook);
 
 } // namespace Lumora

@@ -1,15 +1,13 @@
 #include "TimeWraper.h"
 
 #include <cstdio>
-#include <utility>
 
+#include "StoreQueries.h"
 #include "v3oTimer.h"
 
 namespace Lumora {
 
 namespace {
-
-std::function<bool(long&)> s_ServerTimeQuery;
 
 std::tm LocalTime(time_t time)
 {
@@ -30,11 +28,6 @@ std::string Number(int value, const char* format)
 
 } // namespace
 
-void TimeWraper::SetServerTimeQuery(std::function<bool(long&)> query)
-{
-    s_ServerTimeQuery = std::move(query);
-}
-
 void TimeWraper::GetCurSystemTime(uint64_t& ms)
 {
     ms = v3oTimerGetUST();
@@ -43,7 +36,7 @@ void TimeWraper::GetCurSystemTime(uint64_t& ms)
 void TimeWraper::GetCurTime(long& seconds)
 {
     long server = 0;
-    if (s_ServerTimeQuery && s_ServerTimeQuery(server)) {
+    if (StoreQueries::Get().ServerTime(server)) {
         seconds = server;
         return;
     }

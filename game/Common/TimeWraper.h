@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <string>
 
 namespace Lumora {
@@ -13,8 +12,8 @@ class TimeWraper
 public:
     // Milliseconds since 1970 from the platform clock; 0 when it fails.
     static void GetCurSystemTime(uint64_t& ms);
-    // Seconds since 1970: the synchronised server time when the server
-    // clock query answers, else the system clock.
+    // Seconds since 1970: the game data's synchronised server time once
+    // there is one (StoreQueries), else the system clock.
     static void GetCurTime(long& seconds);
     // date = year * 10000 + month * 100 + day; clock = hour * 100 + minute.
     static void GetCurTime(int& date, int& clock);
@@ -36,11 +35,6 @@ public:
     // Minutes and seconds as "%02d<separator>%02d"; whole hours are dropped.
     static std::string GetFormatMinutesTimeStringBySeconds(int secs, const std::string& separator);
     static std::string GetYearTimeString(const std::string& separator);
-
-    // The game data store's synchronised clock: true with the current
-    // server time in seconds once it has been synchronised. Empty (the
-    // default) means not synchronised.
-    static void SetServerTimeQuery(std::function<bool(long&)> query);
 
 private:
     static std::tm LocalNow();

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "ConsolePage.h"
 #include "Debug.h"
 #include "GameData.h"
 #include "PlayerData.h"
 #include "RecordManager.h"
-#include "SocialPages.h"
 #include "StoreRequest.h"
 #include "StringHelper.h"
 
@@ -65,7 +65,7 @@ void CmdLineManager::ResponseGMCommandSuccess(const CSProto::GMCmdRes& reply, un
     Debug::Trace("%s\n", answer.c_str());
     if (reply.chHasPlayer == 1 && PlayerData::self != nullptr)
         PlayerData::self->DealCltPlayer(reply.stPlayer, false);
-    SocialPages::Get().ShowGMReply(answer);
+    ConsolePage::Get().ShowGMReply(answer);
     if (!m_Queue.empty())
         m_Queue.pop_front();
     RequestGMCommand();
@@ -76,7 +76,7 @@ void CmdLineManager::ResponseGMCommandFailure(int code, unsigned int)
     m_bInFlight = false;
     m_Queue.clear();
     Debug::Trace("GM command failed since network error code = %d, Please try again later!\n", code);
-    SocialPages::Get().ShowGMReply("GM command failed");
+    ConsolePage::Get().ShowGMReply("GM command failed");
 }
 
 } // namespace Lumora

@@ -22,9 +22,7 @@
 #include "FsmManager.h"
 #include "GameAIComponent.h"
 #include "GameData.h"
-#include "GameHudShell.h"
-#include "GamePanelServices.h"
-#include "GameStoreShell.h"
+#include "GamePorts.h"
 #include "GameResSet.h"
 #include "GameRoadComponent.h"
 #include "GameSave.h"
@@ -112,17 +110,6 @@ void DestroySingleton()
     T::Destroy();
 }
 
-// The save file's integer, -1 when the key (or the save object) is missing.
-int ReadSaveInt(const char* key)
-{
-    return GameSave::self != nullptr ? GameSave::self->GetInt(key, -1) : -1;
-}
-
-bool IsPauseMenuShown()
-{
-    return Game::self != nullptr && Game::self->IsGamePauseMenu();
-}
-
 // The sprite library's view of the board art; it keeps no state of its own,
 // so one instance serves every game of the process.
 PairlinkSpriteArt& BoardArt()
@@ -135,12 +122,6 @@ void PlayBoardSound(Vezaz::Entity* entity, int soundId, bool loop)
 {
     if (SoundManager::self != nullptr)
         SoundManager::self->PlaySoundEffect(entity, soundId, loop);
-}
-
-GamePanelServices& GameServices()
-{
-    static GamePanelServices services;
-    return services;
 }
 
 void StopBoardSound(Vezaz::Entity* entity, int soundId)
@@ -159,36 +140,14 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"LumoraVisualManager", [](Game&) { LumoraVisualManager::Create(); }, &DestroySingleton<LumoraVisualManager>},
         {"ConfigCenter", [](Game&) { ConfigCenter::Create(); }, &DestroySingleton<ConfigCenter>},
         {"PlayerData", [](Game&) { PlayerData::Create(); }, &DestroySingleton<PlayerData>},
-        // The shared panels read the game's stores through the services,
-        // which look each store up when asked.
         {"PanelCenter",
          [](Game&) {
              PanelCenter::Create();
              InstallGamePages(*PanelCenter::self);
-             PanelServices::Install(&GameServices());
          },
-         [] {
-             PanelServices::Install(nullptr);
-             PanelCenter::Destroy();
-         }},
+         &DestroySingleton<PanelCenter>},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},
-        {"ComboEffectManager",
-         [](Game&) {
-             ComboEffectManager::Create();
-             ComboEffectManager::self->SetMemoryLevelQuery([] {
-                 return System::self() != nullptr ? System::self()->GetMemoryLevel()
-                                                  : ComboEffectManager::FULL_VOICE_LEVEL;
-             });
-             ComboEffectManager::self->SetComboTimeItemQuery([](int& percent) {
-                 const int item = ComboEffectManager::COMBO_TIME_ITEM;
-                 if (ItemData::self == nullptr || !ItemData::self->IsItemInUse(item) ||
-                     ItemData::self->GetItemValues(item).empty())
-                     return false;
-                 percent = ItemData::self->GetItemValues(item)[0];
-                 return true;
-             });
-         },
-         &DestroySingleton<ComboEffectManager>},
+        {"ComboEffectManager", [](Game&) { ComboEffectManager::Create(); }, &DestroySingleton<ComboEffectManager>},
         // The configuration names the board's actor and frame files, so the
         // art registry is in place before it is read.
         {"PairlinkConfig",
@@ -216,28 +175,10 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
         {"LBSFriendListData", [](Game&) { LBSFriendListData::Create(); }, &DestroySingleton<LBSFriendListData>},
         {"IAPProductData", [](Game&) { IAPProductData::Create(); }, &DestroySingleton<IAPProductData>},
         {"ActivityListData", [](Game&) { ActivityListData::Create(); }, &DestroySingleton<ActivityListData>},
-        {"TextureManager",
-         [](Game&) {
-             TextureManager::Create();
-             TextureManager::self->SetMainMenuFlag(
-                 {[] { return GameData::self != nullptr && GameData::self->IsMainMenuTextureLoaded(); },
-                  [] {
-                      if (GameData::self != nullptr)
-                          GameData::self->SetMainMenuTextureLoaded(true);
-                  }});
-         },
-         &DestroySingleton<TextureManager>},
+        {"TextureManager", [](Game&) { TextureManager::Create(); }, &DestroySingleton<TextureManager>},
         {"InformationManager", [](Game&) { InformationManager::Create(); }, &DestroySingleton<InformationManager>},
         {"LoginNM", [](Game&) { LoginNM::Create(); }, &DestroySingleton<LoginNM>},
-        // The option page's particle switch decides whether screen
-        // particles play; without the game data they do.
-        {"ParticleManager",
-         [](Game&) {
-             ParticleManager::Create();
-             ParticleManager::self->SetSwitchQuery(
-                 [] { return GameData::self == nullptr || GameData::self->IsParticleEffectOn(); });
-         },
-         &DestroySingleton<ParticleManager>},
+        {"ParticleManager", [](Game&) { ParticleManager::Create(); }, &DestroySingleton<ParticleManager>},
         {"MessageBoxUI", [](Game&) { MessageBoxUI::InitMessageBox(); }, [] { MessageBoxUI::ReleaseMessageBox(); }},
         {"TimerManager", [](Game&) { TimerManager::Create(); }, &DestroySingleton<TimerManager>},
         {"UserImageMgr",
@@ -254,13 +195,11 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
              GameSave::self->Init();
          },
          &DestroySingleton<GameSave>},
-        // The manager takes the player's switches from the save file when it
-        // is made, so the reader is in place before it.
+        // The manager takes the player's switches from the save file, made
+        // before it, when it is made.
         {"SoundManager",
          [](Game&) {
-             SoundManager::SetSaveReader(&ReadSaveInt);
              SoundManager::Create();
-             SoundManager::self->SetPauseMenuQuery(&IsPauseMenuShown);
              SoundManager::self->SetSFXPlayMode(kSFXPlayMode);
              SoundManager::self->PreloadLogoAudio();
              PairlinkSound::Set(&PlayBoardSound, &StopBoardSound);
@@ -268,7 +207,6 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
          [] {
              PairlinkSound::Set(nullptr, nullptr);
              SoundManager::Destroy();
-             SoundManager::SetSaveReader(nullptr);
          }},
         {"TutorialManager", [](Game&) { TutorialManager::Create(); }, &DestroySingleton<TutorialManager>},
         {"AchieveManager", [](Game&) { AchieveManager::Create(); }, &DestroySingleton<AchieveManager>},
@@ -298,19 +236,16 @@ void Game::DestroyManagers()
     StorePaymentQueue::ResetDefault();
 }
 
-// The stores tell the game of a logout and stamp their orders with its frame
-// count, and the head-up pages reach the pause menu's flag and the rules,
-// through the shell's answers, from the moment the game exists.
+// The stores and the pages reach what is above them through the game's
+// answers from the moment the game exists until it goes.
 Game::Game() : m_pLoader(std::make_unique<LumoraLoader>())
 {
-    StoreShell::Install(&GameStoreShell::Instance());
-    HudShell::Install(&GameHudShell::Instance());
+    GamePorts::InstallAll();
 }
 
 Game::~Game()
 {
-    HudShell::Install(nullptr);
-    StoreShell::Install(nullptr);
+    GamePorts::RemoveAll();
 }
 
 void Game::OnCreateManagers()

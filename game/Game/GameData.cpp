@@ -13,6 +13,7 @@
 #include "GameSocketService.h"
 #include "IAPProductData.h"
 #include "LBSFriendListData.h"
+#include "MenuPages.h"
 #include "NPMemberSlot2.h"
 #include "NPMemberSlot3.h"
 #include "PlayerData.h"
@@ -135,19 +136,11 @@ int PreloadPageOfStep(int step)
 GameData::GameData()
 {
     Initialize();
-    TimeWraper::SetServerTimeQuery([](long& seconds) {
-        const GameData* data = GameData::self;
-        if (data == nullptr || !data->IsServerTimeInit())
-            return false;
-        seconds = long(uint32_t(data->GetSyncServerTime())) + long(data->GetDeltaTimeAfterSyncServer());
-        return true;
-    });
 }
 
 GameData::~GameData()
 {
     ReleaseNotification();
-    TimeWraper::SetServerTimeQuery(nullptr);
 }
 
 void GameData::Initialize()
@@ -414,7 +407,7 @@ void GameData::SetShareState(bool state)
 {
     m_bShareState = state;
     if (state)
-        SocialPages::Get().ShowInviteError();
+        MenuPages::Get().ShowInviteError();
 }
 
 void GameData::ClearNoticeMailInfo()
@@ -446,10 +439,10 @@ int GameData::ErrorCodeText(int16_t code)
     return 0;
 }
 
-void GameData::ShowErrorCode(int16_t code)
+void GameData::ShowErrorCode(int pageType, int16_t code)
 {
     int id = ErrorCodeText(code);
-    SocialPages::Get().ShowGameBox(SocialPages::PAGE_NONE, false, std::string(),
+    SocialPages::Get().ShowGameBox(pageType, false, std::string(),
                                    id != 0 ? GetTranslation(id) : std::string(), nullptr, nullptr,
                                    SocialPages::BOX_ONE_BUTTON);
 }

@@ -186,9 +186,9 @@ public:
     std::string GetGameModeName(int mode) const;
     void GetCurrentShowScoreMessage(std::string& title, std::string& text, int kind) const;
 
-    // A server result code in a one-button box; unknown codes give an
-    // empty text.
-    static void ShowErrorCode(int16_t code);
+    // A server result code in a one-button box over the page of that type
+    // (SocialPages); unknown codes give an empty text.
+    static void ShowErrorCode(int pageType, int16_t code);
     static int ErrorCodeText(int16_t code);
 
     // Notice mails: id and the four texts of a notice entry, in its order.

@@ -13,6 +13,7 @@
 #include "Debug.h"
 #include "GameHelper.h"
 #include "LBSFriendListData.h"
+#include "NearbyCardPage.h"
 #include "PlayerData.h"
 #include "SocialPages.h"
 #include "StoreRequest.h"
@@ -30,6 +31,13 @@ constexpr int kTextHeartTitle = 77;
 constexpr int kTextHeartText = 78;
 constexpr int kTextMailErrorTitle = 174;
 constexpr int kTextMailErrorText = 175;
+
+// The mailbox's one-button box over the mail page.
+void ShowMailBox(const std::string& title, const std::string& text)
+{
+    SocialPages::Get().ShowGameBox(SocialPages::PAGE_MAIL, false, title, text, nullptr, nullptr,
+                                   SocialPages::BOX_ONE_BUTTON);
+}
 
 template <size_t N>
 std::string MailText(const char (&field)[N])
@@ -314,7 +322,7 @@ void GameData::OnMailAttach(const CSProto::RecvMailAttachRes& reply, unsigned in
 {
     AttachReplyArrived();
     if (reply.nResult != 0) {
-        SocialPages::Get().ShowErrorCode(SocialPages::PAGE_MAIL, reply.nResult);
+        ShowErrorCode(SocialPages::PAGE_MAIL, reply.nResult);
         return;
     }
     if (reply.bValue2 != 0) {
@@ -332,8 +340,7 @@ void GameData::OnMailAttach(const CSProto::RecvMailAttachRes& reply, unsigned in
 void GameData::OnMailAttachFailed(int, unsigned int)
 {
     AttachReplyArrived();
-    SocialPages::Get().ShowMessageBox(SocialPages::PAGE_MAIL, GetTranslation(kTextMailErrorTitle),
-                                      GetTranslation(kTextMailErrorText));
+    ShowMailBox(GetTranslation(kTextMailErrorTitle), GetTranslation(kTextMailErrorText));
 }
 
 void GameData::SetInMailLayout(bool open)
@@ -479,7 +486,7 @@ void GameData::OnSendPaper(const CSProto::SendMailRes& reply, unsigned int seque
         record = LBSFriendListData::self->AddPaperRecord(m_strPaperReceiver, m_strPaperText, uint64_t(now), true);
         LBSFriendListData::self->SavePaperRecord();
     }
-    SocialPages::Get().ResponseSendPaperSuccess(reply, reply.nResult == 0 ? record : nullptr);
+    NearbyCardPage::Get().ResponseSendPaperSuccess(reply, reply.nResult == 0 ? record : nullptr);
 }
 
 void GameData::OnSendPaperFailed(int, unsigned int sequenceId)
@@ -487,7 +494,7 @@ void GameData::OnSendPaperFailed(int, unsigned int sequenceId)
     if (sequenceId != m_uPaperRequestID)
         return;
     m_uPaperRequestID = 0;
-    SocialPages::Get().ResponseSendPaperFailure();
+    NearbyCardPage::Get().ResponseSendPaperFailure();
 }
 
 void GameData::RequestFlagPaper(int index)
@@ -675,21 +682,19 @@ void GameData::OnAcceptHeart(const CSProto::AcceptHeartRes& reply, unsigned int)
             player->DealHeartInfo(reply.stHeartInfo);
             gained = std::max(player->GetDisplayTotalHeartNumber() - before, 1);
         }
-        SocialPages::Get().ShowMessageBox(SocialPages::PAGE_MAIL, GetTranslation(kTextHeartTitle),
-                                          FormatOneInt(GetTranslation(kTextHeartText), gained));
+        ShowMailBox(GetTranslation(kTextHeartTitle), FormatOneInt(GetTranslation(kTextHeartText), gained));
         LogMailbox();
         return;
     }
     if (reply.nResult == RESULT_HEART_GONE)
         RemoveAcceptedHearts(id);
-    SocialPages::Get().ShowErrorCode(SocialPages::PAGE_MAIL, reply.nResult);
+    ShowErrorCode(SocialPages::PAGE_MAIL, reply.nResult);
 }
 
 void GameData::OnAcceptHeartFailed(int, unsigned int)
 {
     SocialPages::Get().HideWaitingPage();
-    SocialPages::Get().ShowMessageBox(SocialPages::PAGE_MAIL, GetTranslation(kTextMailErrorTitle),
-                                      GetTranslation(kTextMailErrorText));
+    ShowMailBox(GetTranslation(kTextMailErrorTitle), GetTranslation(kTextMailErrorText));
 }
 
 const HeartData* GameData::GetHeartDataByIndex(int index) const

@@ -1,8 +1,6 @@
 #include "GameHudShell.h"
 
 #include "Entity.h"
-#include "Event.h"
-#include "EventDefs.h"
 #include "Game.h"
 #include "GameAIComponent.h"
 #include "PairlinkAI.h"
@@ -19,12 +17,6 @@ PairlinkAI* RulesOf(Vezaz::Entity* game)
 
 } // namespace
 
-GameHudShell& GameHudShell::Instance()
-{
-    static GameHudShell shell;
-    return shell;
-}
-
 void GameHudShell::SetPauseMenuOpen(bool open)
 {
     if (Game::self != nullptr)
@@ -37,14 +29,6 @@ bool GameHudShell::IsPlaying(Vezaz::Entity* game) const
         return false;
     auto* rules = dynamic_cast<GameAIComponent*>(game->GetComponent(Vezaz::AIComponent::FAMILY));
     return rules != nullptr && rules->CanUpdate();
-}
-
-void GameHudShell::SendToRules(Vezaz::Entity* game, int type)
-{
-    if (PairlinkAI* rules = RulesOf(game)) {
-        Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
-        rules->OnEvent(&event);
-    }
 }
 
 void GameHudShell::PlayMusic(Vezaz::Entity* game)

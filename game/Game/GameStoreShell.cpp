@@ -7,12 +7,6 @@
 
 namespace Lumora {
 
-GameStoreShell& GameStoreShell::Instance()
-{
-    static GameStoreShell shell;
-    return shell;
-}
-
 int GameStoreShell::FrameCount() const
 {
     return Game::self != nullptr ? Game::self->GetFrameCount() : 0;
@@ -34,6 +28,12 @@ void GameStoreShell::EnterLoginAfterLogout()
         service->AbandonLogin();
     if (Game::self != nullptr)
         Game::self->GetLoader().EnterLoginAfter();
+}
+
+void GameStoreShell::EnterNoticeBoard()
+{
+    if (Game::self != nullptr)
+        Game::self->GetLoader().EnterBoard();
 }
 
 } // namespace Lumora

@@ -7,6 +7,7 @@
 #include "PlayerData.h"
 #include "SocialPages.h"
 #include "StoreRequest.h"
+#include "StoreShell.h"
 
 namespace Lumora {
 
@@ -116,7 +117,7 @@ void NoticeManager::DealPopupNoticeShow()
 {
     m_bFirstLogin = false;
     if (!m_Popups.empty())
-        SocialPages::Get().EnterNoticeBoard();
+        StoreShell::Get().EnterNoticeBoard();
 }
 
 void NoticeManager::OnMainMenuBuilt()

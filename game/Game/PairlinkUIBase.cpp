@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "AIComponent.h"
 #include "AIManager.h"
 #include "ComboEffectManager.h"
 #include "Entity.h"
@@ -88,35 +89,36 @@ void PairlinkUIBase::OnFinalize()
 namespace {
 
 // Hides the result page (another post-game page covers it), gets the page
-// of the type, binds the component, fills it and brings it forward. False
+// of the type, binds the component, fills it and brings it forward. Null
 // when the page cannot be made.
 template <class Page, class Fill>
-bool OpenPostGamePage(int type, PairlinkUIBase* component, Fill fill)
+Page* OpenPostGamePage(int type, PairlinkUIBase* component, Fill fill)
 {
     if (PanelCenter::self == nullptr)
-        return false;
+        return nullptr;
     if (type != PT_RESULT_SCORE)
         if (NPGUIWindow* result = PanelCenter::self->GetPanel(PT_RESULT_SCORE, false))
             result->SetVisible(false);
     auto* page = dynamic_cast<Page*>(PanelCenter::self->GetPanel(type, true));
     if (page == nullptr)
-        return false;
+        return nullptr;
     page->SetComponent(component);
     fill(*page);
     page->SetVisible(true);
     page->BringToFront();
-    return true;
+    return page;
 }
 
 } // namespace
 
 void PairlinkUIBase::ShowResultScore()
 {
-    if (OpenPostGamePage<PairlinkUIResultScoreImp>(PT_RESULT_SCORE, this, [](PairlinkUIResultScoreImp& page) {
-            page.RefreshUI();
-            page.ShowAchieveUI();
-        }))
+    if (auto* page = OpenPostGamePage<PairlinkUIResultScoreImp>(PT_RESULT_SCORE, this,
+                                                                 [](PairlinkUIResultScoreImp& shown) { shown.RefreshUI(); })) {
+        // The achievement banner's page comes over the result page.
+        page->ShowAchieveUI();
         return;
+    }
     // Without a page (no GUI): the player leaves the result at once.
     if (TimerManager::self != nullptr)
         TimerManager::self->ScheduleNewTimer(RESULT_PAGE_SECONDS, this, &PairlinkUIBase::QuitResultScore);
@@ -195,7 +197,11 @@ void PairlinkUIBase::ResultOK()
 
 void PairlinkUIBase::SendToRules(int type)
 {
-    HudShell::Get().SendToRules(owner, type);
+    Vezaz::Component* rules = owner != nullptr ? owner->GetComponent(Vezaz::AIComponent::FAMILY) : nullptr;
+    if (rules == nullptr)
+        return;
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
+    rules->OnEvent(&event);
 }
 
 void PairlinkUIBase::SendToAllRules(int type)

@@ -86,7 +86,8 @@ public:
     void QuitShowScore() { SendToAllRules(EVENT_SHOW_SCORE_LEFT); }
 
 protected:
-    // Straight to the rules component of this entity; nothing without one.
+    // Straight to the rules component of this entity, through its own event
+    // call; nothing without one.
     void SendToRules(int type);
     // Through the AI manager to every rules component, sound effects stopped.
     static void SendToAllRules(int type);

@@ -8,10 +8,12 @@
 #include "GameSave.h"
 #include "GameSocketService.h"
 #include "ItemData.h"
+#include "MenuPages.h"
 #include "NPVector2.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
 #include "SocialPages.h"
+#include "TutorialPages.h"
 
 namespace Lumora {
 
@@ -177,7 +179,7 @@ bool TutorialManager::TutorialInItemSelectProc()
             wanted = wanted || UsableIn(item.gameModeType, mode);
         // Without the page the unlocks stay listed, to be shown next time.
         if (wanted && m_bItemSelectBit && OpenTutorialPage()) {
-            SocialPages& pages = SocialPages::Get();
+            TutorialPages& pages = TutorialPages::Get();
             pages.TutorialToFront();
             const int item = GetUnlockItemIndex(unlocks);
             if (item != -1) {
@@ -202,12 +204,12 @@ bool TutorialManager::TutorialInSplashEndlessToggle()
         return false;
     // The state stays untouched without the splash page, so that the step
     // comes when the page is open.
-    SocialPages& pages = SocialPages::Get();
-    if (!pages.IsPageOpen(SocialPages::PAGE_MAIN_MENU))
+    if (!SocialPages::Get().IsPageOpen(SocialPages::PAGE_MAIN_MENU))
         return false;
-    pages.MainMenuToFront();
+    MenuPages& menu = MenuPages::Get();
+    menu.MainMenuToFront();
     m_iClickCond = TCC_EndlessToggle;
-    pages.MainMenuEndlessToggleAnim();
+    menu.MainMenuEndlessToggleAnim();
     m_iEndlessState = TES_Started;
     return true;
 }
@@ -218,20 +220,20 @@ bool TutorialManager::TutorialInSplashSendCarrotProc(const NPVector2& position)
         return true;
     if (!OpenTutorialPage())
         return false;
-    SocialPages::Get().TutorialToFront();
+    TutorialPages::Get().TutorialToFront();
     m_iClickCond = TCC_SendCarrot;
-    SocialPages::Get().TutorialSendCarrot(position);
+    TutorialPages::Get().TutorialSendCarrot(position);
     return true;
 }
 
 bool TutorialManager::TutorialInSplashCarrotHintProc()
 {
     if (m_Bits[TSB_CarrotHint])
-        return SocialPages::Get().MainMenuStartGameClick();
+        return MenuPages::Get().MainMenuStartGameClick();
     if (!OpenTutorialPage())
         return false;
     m_iClickCond = TCC_StartButton;
-    SocialPages::Get().TutorialCarrotHint();
+    TutorialPages::Get().TutorialCarrotHint();
     return true;
 }
 
@@ -239,12 +241,12 @@ void TutorialManager::TutorialInSplashStartBtnProc()
 {
     if (m_Bits[TSB_SplashStartBtn])
         return;
-    SocialPages& pages = SocialPages::Get();
-    if (!pages.IsPageOpen(SocialPages::PAGE_MAIN_MENU))
+    if (!SocialPages::Get().IsPageOpen(SocialPages::PAGE_MAIN_MENU))
         return;
-    pages.MainMenuToFront();
+    MenuPages& menu = MenuPages::Get();
+    menu.MainMenuToFront();
     m_iClickCond = TCC_StartButton;
-    pages.MainMenuStartButtonAnim();
+    menu.MainMenuStartButtonAnim();
 }
 
 bool TutorialManager::TutorialInSplashStealHeart()
@@ -263,13 +265,13 @@ bool TutorialManager::ShowStealHeart(int bit, bool overInformation)
         return false;
     if (!OpenTutorialPage())
         return false;
-    SocialPages::Get().TutorialStealHeart(overInformation);
+    TutorialPages::Get().TutorialStealHeart(overInformation);
     return true;
 }
 
 bool TutorialManager::OpenTutorialPage()
 {
-    if (SocialPages::Get().OpenTutorial())
+    if (TutorialPages::Get().OpenTutorial())
         return true;
     Debug::Trace("[TutorialManager] m_pTutorialUIImp == NULL");
     return false;

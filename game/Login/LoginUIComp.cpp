@@ -10,7 +10,6 @@
 #include "KestrelPlatformUtil.h"
 #include "LoginGUIImpl.h"
 #include "LoginRewardUIImp.h"
-#include "PanelServices.h"
 #include "GameBox.h"
 #include "NPGUIWindow.h"
 #include "NP2DSRenderStep.h"
@@ -24,6 +23,7 @@
 #include "ResourceUpdateService.h"
 #include "RandomGenerator.h"
 #include "ServerListDB.h"
+#include "ShellNavigation.h"
 #include "SoundManager.h"
 #include "StringHelper.h"
 #include "SystemUtil.h"
@@ -284,11 +284,11 @@ void LoginUIComp::ShowVerifyCodeImage(unsigned char* png, int length)
 void LoginUIComp::GotoSplash(bool afterLogin)
 {
     if (m_bPlayOffline) {
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
         return;
     }
     if (PlayerData::self != nullptr && PlayerData::self->IsGuest()) {
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_QUICK);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_GAME_QUICK);
         return;
     }
     if (afterLogin && GameData::self != nullptr) {
@@ -338,7 +338,7 @@ void LoginUIComp::GotoGame()
         }
         if (data != nullptr)
             data->SetIsRankSerail(false);
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_TUTORIAL);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_TUTORIAL);
     } else {
         if (PanelCenter::self != nullptr)
             if (auto* reward = dynamic_cast<LoginRewardUIImp*>(PanelCenter::self->GetPanel(PAGE_LOGIN_REWARD, true))) {
@@ -382,7 +382,7 @@ void LoginUIComp::EnterSplash()
     Vezaz::Entity* entity = GetOwner();
     if (entity != nullptr && Vezaz::EntityManager::self != nullptr)
         Vezaz::EntityManager::self->RemoveEntity(entity->id);
-    PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+    ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
 }
 
 // ---------------------------------------------------------------- the page's links
@@ -418,7 +418,7 @@ bool LoginUIComp::SelectPlatformServer(int platform)
     servers->SetSelectServerData(entry);
     if (PairlinkConfig::self != nullptr)
         PairlinkConfig::self->SetOffline(false);
-    PanelServices::Get().RestartNetwork();
+    ShellNavigation::Get().RestartNetwork();
     return true;
 }
 
@@ -432,7 +432,7 @@ bool LoginUIComp::RequestUpdateInfo(LoginGUIImpl& page)
     ReleaseUpdateLink();
     ResourceUpdateService* service = ResourceUpdateService::GetInstance();
     service->Init(NPHostInfo(server->updateHost.c_str(), server->updatePort, UPDATE_CONNECT_TIMEOUT),
-                  PanelServices::Get().GameVersion());
+                  ShellNavigation::Get().GameVersion());
     m_pUpdateLink = std::make_unique<LoginUpdateLink>(&page);
     service->SetCallback(m_pUpdateLink.get());
     service->RequestUpdateInfo();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Debug.h"
+#include "FocusPages.h"
 #include "FriendListData.h"
 #include "PlayerData.h"
 #include "SocialPages.h"
@@ -128,13 +129,13 @@ void FocusListData::FocusListFailed(int mode, unsigned int sequenceId)
     if (m_bInitEditPending || m_bEnterFocusPending) {
         m_bInitEditPending = false;
         m_bEnterFocusPending = false;
-        SocialPages::Get().FocusListFailed();
+        FocusPages::Get().FocusListFailed();
     } else if (m_bFinishEditPending) {
         // The save itself went through: the editor leaves for the followed
         // view, which loads the list again.
         m_bFinishEditPending = false;
         LeaveEdit();
-        SocialPages::Get().GotoFocusRank();
+        FocusPages::Get().GotoFocusRank();
     }
 }
 
@@ -167,7 +168,7 @@ void FocusListData::OnFocusList(int mode, const CSProto::GetRankListRes& reply, 
     } else if (m_bFinishEditPending) {
         m_bFinishEditPending = false;
         LeaveEdit();
-        SocialPages::Get().GotoFocusRank();
+        FocusPages::Get().GotoFocusRank();
     }
 }
 
@@ -176,7 +177,7 @@ void FocusListData::SetFocusData(const CSProto::GetRankListRes& reply)
     m_bFocusDataReceived = true;
     m_bFocusListExists = reply.bValue9 == FOLLOW_EXISTS;
     if (reply.bValue9 == FOLLOW_DISMISSED)
-        SocialPages::Get().ShowFocusGroupDismissTip();
+        FocusPages::Get().ShowFocusGroupDismissTip();
     m_iFollowedCount = reply.bValue8;
 }
 
@@ -196,7 +197,7 @@ int FocusListData::EnterFocus(int mode)
                 EnterFocusEdit(mode);
             } else {
                 SocialPages::Get().HideWaitingPage();
-                SocialPages::Get().EnterFocusMode();
+                FocusPages::Get().EnterFocusMode();
             }
             return 0;
         }
@@ -205,7 +206,7 @@ int FocusListData::EnterFocus(int mode)
     if (!ValidFocusMode(mode) || m_uListRequestID[mode - 1] == 0) {
         // Nothing went out, so no reply would ever end the wait.
         m_bEnterFocusPending = false;
-        SocialPages::Get().FocusListFailed();
+        FocusPages::Get().FocusListFailed();
         return 0;
     }
     return 1;
@@ -215,7 +216,7 @@ void FocusListData::EnterFocusEdit(int mode)
 {
     SocialPages::Get().HideWaitingPage();
     InitEditFocusList(mode);
-    SocialPages::Get().EnterFocusEdit();
+    FocusPages::Get().EnterFocusEdit();
 }
 
 void FocusListData::InitEditFocusList(int mode)
@@ -277,7 +278,7 @@ void FocusListData::GenerateList(const FriendPageResult& result)
         const int mode = result.mode == 2 ? 2 : 1;
         FriendListData::self->SortFriendInfoFocusGroup(m_EditList, mode, Ids(mode));
     }
-    SocialPages::Get().RefreshFocusEdit();
+    FocusPages::Get().RefreshFocusEdit();
 }
 
 bool FocusListData::AddEditFocusDataToList(const std::string& id)
@@ -375,7 +376,7 @@ void FocusListData::OnChange(const CSProto::SetFocusGroupMemberRes& reply, unsig
         RequestFocusList(m_iMode);
     }
     if (m_bAddFromInformation)
-        SocialPages::Get().SetAddFocusGroupRes(success);
+        FocusPages::Get().SetAddFocusGroupRes(success);
     else if (!success)
         FinishEditFailed();
 }
@@ -386,7 +387,7 @@ void FocusListData::FinishEditFailed()
     if (!m_bFinishEditPending)
         return;
     m_bFinishEditPending = false;
-    SocialPages::Get().FocusEditSaveFailed();
+    FocusPages::Get().FocusEditSaveFailed();
 }
 
 void FocusListData::OnChangeFailed(int, unsigned int sequenceId)
@@ -395,7 +396,7 @@ void FocusListData::OnChangeFailed(int, unsigned int sequenceId)
         return;
     m_uChangeRequestID = 0;
     if (m_bAddFromInformation)
-        SocialPages::Get().SetAddFocusGroupRes(false);
+        FocusPages::Get().SetAddFocusGroupRes(false);
     else
         FinishEditFailed();
 }

@@ -11,7 +11,7 @@
 #include "GameEvents.h"
 #include "GUIManager.h"
 #include "LoginNM.h"
-#include "SocialPages.h"
+#include "MenuPages.h"
 #include "StoreRequest.h"
 #include "StringHelper.h"
 
@@ -491,7 +491,7 @@ void FriendListData::SetRankTime(uint32_t seconds)
     m_dLastRankTime = double(seconds);
     if (LoginNM::self != nullptr)
         LoginNM::self->SetRankTime(float(seconds));
-    SocialPages::Get().RefreshPauseTime();
+    MenuPages::Get().RefreshPauseTime();
 }
 
 void FriendListData::RegisterObserver(std::unique_ptr<FriendListDataObserverHandlerBase> handler)

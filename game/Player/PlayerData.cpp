@@ -516,8 +516,11 @@ void PlayerData::DealSeasonScore(const CSProto::SeasonScoreRes& reply)
         m_iDiamonds = int32_t(reply.dwValue10);
     ApplyHeartInfo(reply.stHeartInfo);
     ApplyModeRecords(reply.stQuickPlayInfo, reply.stEndlessInfo);
-    if (AchieveManager* achievements = AchieveManager::self)
+    if (AchieveManager* achievements = AchieveManager::self) {
+        // The achievements this game reached, for the result page's banner.
+        achievements->DealAchieveUnlock(reply.wValue13);
         achievements->DealAchieveAddition(reply.abValue);
+    }
     if (ItemData* items = ItemData::self)
         items->DealItemRemaining(reply.stItemInfo);
     if (FocusListData* focus = FocusListData::self)

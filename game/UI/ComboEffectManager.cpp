@@ -4,11 +4,13 @@
 #include <iterator>
 
 #include "DesignBind.h"
+#include "DeviceQueries.h"
 #include "NPGUIEvent.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "ParticleManager.h"
 #include "SoundManager.h"
+#include "StoreQueries.h"
 #include "Debug.h"
 
 namespace Lumora {
@@ -42,7 +44,6 @@ ComboEffectManager::ComboEffectManager()
 {
     SetSoundPlayer(nullptr);
     SetParticlePlayer(nullptr);
-    SetMemoryLevelQuery(nullptr);
 }
 
 ComboEffectManager::~ComboEffectManager()
@@ -64,16 +65,6 @@ void ComboEffectManager::SetParticlePlayer(ParticlePlayer player)
         if (ParticleManager::self != nullptr)
             ParticleManager::self->PlayScreenParticle(type, x, y, false);
     });
-}
-
-void ComboEffectManager::SetMemoryLevelQuery(MemoryLevelQuery query)
-{
-    m_MemoryLevel = query ? std::move(query) : MemoryLevelQuery([] { return FULL_VOICE_LEVEL; });
-}
-
-void ComboEffectManager::SetComboTimeItemQuery(ComboTimeItemQuery query)
-{
-    m_ComboTimeItem = std::move(query);
 }
 
 void ComboEffectManager::Init()
@@ -209,7 +200,7 @@ float ComboEffectManager::GetComboTime(int combo) const
     }
     // The combo-time item lengthens the window by its value in percent.
     int percent = 0;
-    if (m_ComboTimeItem && m_ComboTimeItem(percent))
+    if (StoreQueries::Get().ComboTimeItemPercent(percent))
         return seconds * (1.0f + 0.01f * static_cast<float>(percent));
     return seconds;
 }
@@ -245,7 +236,7 @@ void ComboEffectManager::SetComboNormalSound(int combo, bool flag)
 {
     if (SoundManager::self == nullptr)
         return;
-    for (int id : ComboSounds(combo, flag, m_MemoryLevel() == 0))
+    for (int id : ComboSounds(combo, flag, DeviceQueries::Get().MemoryLevel() == 0))
         m_SoundPlayer(m_pEntity, id);
 }
 

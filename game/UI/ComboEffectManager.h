@@ -37,7 +37,6 @@ public:
     static constexpr int WORD_COUNT = 8;
     static const char* const kWordNames[WORD_COUNT];
     static constexpr int COIN_SOUND = 41;
-    static constexpr int COMBO_TIME_ITEM = 3;
     // Combo window without a configuration, seconds.
     static constexpr float DEFAULT_COMBO_TIME = 2.0f;
     // The rule values' defaults: fast and restart margins (milliseconds)
@@ -50,14 +49,9 @@ public:
     // the sound and particle managers' by default.
     using SoundPlayer = std::function<void(Vezaz::Entity* entity, int soundId)>;
     using ParticlePlayer = std::function<void(int type, int x, int y)>;
-    // Level 0 picks the short voice set. The game answers with the
-    // system's memory level; without an answer the full set plays.
-    using MemoryLevelQuery = std::function<int()>;
-    static constexpr int FULL_VOICE_LEVEL = 2;
-    // Whether the combo-time item (type 3) is chosen for the current game
-    // with an effect value, and that value (percent). The game answers from
-    // its item data; without an answer no item counts.
-    using ComboTimeItemQuery = std::function<bool(int& percent)>;
+    // A device of memory level 0 (DeviceQueries) plays the short voice set;
+    // the combo-time item chosen for the game (StoreQueries) lengthens the
+    // combo window.
 
     ComboEffectManager();
     virtual ~ComboEffectManager();
@@ -102,8 +96,6 @@ public:
 
     void SetSoundPlayer(SoundPlayer player);
     void SetParticlePlayer(ParticlePlayer player);
-    void SetMemoryLevelQuery(MemoryLevelQuery query);
-    void SetComboTimeItemQuery(ComboTimeItemQuery query);
 
 private:
     void SetComboNormalSound(int combo, bool flag);
@@ -135,8 +127,6 @@ private:
     uint16_t m_uGradePoints = DEFAULT_GRADE_POINTS;
     SoundPlayer m_SoundPlayer;
     ParticlePlayer m_ParticlePlayer;
-    MemoryLevelQuery m_MemoryLevel;
-    ComboTimeItemQuery m_ComboTimeItem;
 };
 
 } // namespace Lumora

@@ -16,8 +16,8 @@
 #include "NPGUIRemotePicture.h"
 #include "NPGUIWindow.h"
 #include "PanelCenter.h"
+#include "PanelData.h"
 #include "StringHelper.h"
-#include "UIDataSource.h"
 #include "UIFunction.h"
 #include "UserImageMgr.h"
 
@@ -543,8 +543,8 @@ std::string MessageBoxUI::FormatMedalText(const std::string& format, const std::
 void MessageBoxUI::LoadOwnAvatar(NPGUIRemotePicture* icon)
 {
     s_CurPlayerIcon = icon;
-    const std::string id = UIDataSource::GetPlayerID ? UIDataSource::GetPlayerID() : std::string();
-    const std::string url = UIDataSource::GetPlayerIconUrl ? UIDataSource::GetPlayerIconUrl() : std::string();
+    const std::string id = PanelData::Get().GetPlayerID();
+    const std::string url = PanelData::Get().GetPlayerIconUrl();
     if (UserImageMgr::self != nullptr)
         UserImageMgr::self->SetContent(&MessageBoxUI::UserImageMgrCallback, id, GetUrl(url, false, false));
 }
@@ -646,9 +646,8 @@ void MessageBoxUI::ShowMessageBoxArborShareConfirm(NPGUIControl* parent, int, bo
     ShowAtOnce(box->m_pBtn2_Panel, true);
     std::string title;
     std::string text;
-    const bool best = UIDataSource::IsBestImproved && UIDataSource::IsBestImproved();
-    if (UIDataSource::GetCurrentShowScoreMessage)
-        UIDataSource::GetCurrentShowScoreMessage(title, text, best ? 2 : 0);
+    const PanelData& data = PanelData::Get();
+    data.GetCurrentShowScoreMessage(title, text, data.IsBestImproved() ? 2 : 0);
     SetText(box->m_pEnWeek_Label, text);
     ShowAtOnce(box->m_pEnHistory_Label, false);
     box->LoadOwnAvatar(box->m_pIcon8_RemotePicture);
@@ -685,8 +684,7 @@ void MessageBoxUI::ShowMessageBoxRankUpTipConfirm(NPGUIControl* parent, int, voi
     ShowAtOnce(box->m_pBtn2_Panel, true);
     std::string title;
     std::string text;
-    if (UIDataSource::GetCurrentShowScoreMessage)
-        UIDataSource::GetCurrentShowScoreMessage(title, text, 1);
+    PanelData::Get().GetCurrentShowScoreMessage(title, text, 1);
     SetText(box->m_pEnContent10_Label, text);
     box->LoadOwnAvatar(box->m_pIcon10_RemotePicture);
     box->ProcessBtn2Panel(nullptr, nullptr);

@@ -12,8 +12,9 @@ namespace Lumora {
 // the desktop) or a page built in code. Null when the page does not load.
 using PanelCreator = NPGUIWindow* (*)();
 
-// One row of the page table. A page's creator is filled in when its classes
-// exist; a row without one makes no page yet.
+// One row of the page table (one row of the page list). The creator is
+// that of a page whose class is of this library; a page whose class lives
+// above it has none here and registers its own (PanelCenter::SetCreator).
 struct PageTableRow
 {
     LumoraPanelType type;

@@ -4,7 +4,7 @@
 
 #include "NPGUIControl.h"
 #include "NPGUIEventArgs.h"
-#include "PanelServices.h"
+#include "PanelData.h"
 
 namespace Lumora {
 
@@ -77,8 +77,8 @@ void PlayerInfoHeartUIControl::SetEffectShow()
 void PlayerInfoHeartUIControl::SetRecoverShow(int left)
 {
     if (left < 1)
-        left = PanelServices::Get().GetHeartRecoverTotalTime();
-    const int quarter = PanelServices::Get().GetHeartRecoverTotalTime() / 4;
+        left = PanelData::Get().GetHeartRecoverTotalTime();
+    const int quarter = PanelData::Get().GetHeartRecoverTotalTime() / 4;
     // Threshold i * quarter shows stage 4 - i; a stage already up is passed
     // over, so the last quarter builds stage 3, then 2, then 1.
     for (int i = 1; i <= 3; ++i) {

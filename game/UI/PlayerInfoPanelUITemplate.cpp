@@ -7,9 +7,10 @@
 #include "NPGUIButton.h"
 #include "MessageBoxUI.h"
 #include "NPGUILabel.h"
+#include "PanelData.h"
 #include "PanelType.h"
-#include "PanelServices.h"
 #include "RandomGenerator.h"
+#include "ShellNavigation.h"
 #include "StringHelper.h"
 #include "TimeWraper.h"
 
@@ -93,7 +94,7 @@ void PlayerInfoPanelUITemplate::Update(float dt)
 
 void PlayerInfoPanelUITemplate::RefreshUI()
 {
-    PanelServices& data = PanelServices::Get();
+    PanelData& data = PanelData::Get();
     const int hearts = std::max(0, data.GetDisplayTotalHeartNumber());
     const int recovery = std::max(0, data.GetAutoHeartRecoverTime());
     const int coins = std::max(0, data.GetDisplayItemCoinNumber());
@@ -218,7 +219,7 @@ void PlayerInfoPanelUITemplate::OnEventButtonClick(NPGUIEventArgs& args)
 
 void PlayerInfoPanelUITemplate::OnClickShop(short kind)
 {
-    PanelServices& services = PanelServices::Get();
+    PanelData& services = PanelData::Get();
     if (m_pShopCallback != nullptr) {
         services.SetClickShopItemType(static_cast<char>(kind));
         m_pShopCallback(m_pShopUser);
@@ -226,7 +227,7 @@ void PlayerInfoPanelUITemplate::OnClickShop(short kind)
     }
     for (int type : kShopHostPages) {
         if (NPGUIWindow* page = services.FindPanel(type)) {
-            services.EnterShop(kind, page);
+            ShellNavigation::Get().EnterShop(kind, page);
             return;
         }
     }

@@ -6,7 +6,7 @@
 #include "NPGUILabel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIWindow.h"
-#include "PanelServices.h"
+#include "PanelData.h"
 #include "PanelType.h"
 
 namespace Lumora {
@@ -118,7 +118,7 @@ void RollingInfoPanelUITemplate::SetCurrRollingState()
 
 void RollingInfoPanelUITemplate::RefreshUI(float dt)
 {
-    PanelServices& services = PanelServices::Get();
+    PanelData& services = PanelData::Get();
 
     currTime = services.NowMs();
     if (lastTime == 0)
@@ -172,7 +172,7 @@ void RollingInfoPanelUITemplate::RefreshUI(float dt)
 
 void RollingInfoPanelUITemplate::InitRollingLabel(bool load)
 {
-    std::vector<CSProto::NoticeEntry>& list = PanelServices::Get().GetRollingNoticeList();
+    std::vector<CSProto::NoticeEntry>& list = PanelData::Get().GetRollingNoticeList();
     if (!load || list.empty() || m_pLabel == nullptr)
         return;
     const CSProto::NoticeEntry& notice = list.front();
@@ -192,7 +192,7 @@ void RollingInfoPanelUITemplate::FinishCurrRolling()
 {
     if (m_pLabel != nullptr)
         m_pLabel->SetRenderRealX(PanelWidth());
-    PanelServices& services = PanelServices::Get();
+    PanelData& services = PanelData::Get();
     std::vector<CSProto::NoticeEntry>& list = services.GetRollingNoticeList();
     if (list.empty())
         return;

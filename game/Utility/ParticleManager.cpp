@@ -3,6 +3,7 @@
 #include "Debug.h"
 #include "NPParticleSFX.h"
 #include "ScreenMetrics.h"
+#include "StoreQueries.h"
 
 namespace Lumora {
 
@@ -30,7 +31,7 @@ const char* const ParticleManager::kParticleFiles[kTypeCount] = {
     "Art/Pairlink/Particle/icebomb.particle",
 };
 
-ParticleManager::ParticleManager() : m_switch([] { return true; }) {}
+ParticleManager::ParticleManager() = default;
 
 ParticleManager::~ParticleManager() = default;
 
@@ -79,7 +80,7 @@ NPOwned<NPParticleSFX> ParticleManager::CreateParticle(ParticleType type)
 
 bool ParticleManager::PlayScreenParticle(ParticleType type, int x, int y, bool underUI, Callback callback, void* data)
 {
-    if (m_switch && !m_switch())
+    if (!StoreQueries::Get().IsParticleEffectOn())
         return true;
     const NPParticleSFX* effect = GetTemplate(type);
     if (effect == nullptr) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,8 +25,6 @@ public:
     static const char* const kParticleFiles[kTypeCount];
 
     using Callback = void (*)(void* data);
-    // The game data's "particle effect" switch; on until that store exists.
-    using SwitchQuery = std::function<bool()>;
 
     ParticleManager();
     virtual ~ParticleManager();
@@ -42,15 +39,15 @@ public:
     // A new instance owned by the caller; null (with an error) when the type
     // has no template.
     NPOwned<NPParticleSFX> CreateParticle(ParticleType type);
-    // Plays a copy at (x, y) scaled by g_SCALE. With the switch off nothing
-    // plays and the result is true; without a template the result is false.
+    // Plays a copy at (x, y) scaled by g_SCALE. With the option page's
+    // particle switch off (StoreQueries) nothing plays and the result is
+    // true; without a template the result is false.
     bool PlayScreenParticle(ParticleType type, int x, int y, bool underUI, Callback callback = nullptr,
                             void* data = nullptr);
     void Update(float dt);
     void RenderUnderUI();
     void RenderOverUI();
 
-    void SetSwitchQuery(SwitchQuery query) { m_switch = std::move(query); }
     // The last failure's text ("" when none).
     const std::string& GetLastError() const { return m_lastError; }
 
@@ -77,7 +74,6 @@ private:
     std::map<ParticleType, NPOwned<NPParticleSFX>> m_templates;
     Layer m_underUI; // m_ParticleInstanceDBUnderUIMap
     Layer m_overUI;
-    SwitchQuery m_switch;
     std::string m_lastError;
 };
 

@@ -9,18 +9,14 @@
 #include "EventDefs.h"
 #include "LumoraAudioComponent.h"
 #include "NPAudioManager.h"
+#include "ShellQueries.h"
 #include "SoundFileTable.h"
+#include "StoreQueries.h"
 #include "System.h"
 
 namespace Lumora {
 
 namespace {
-
-SoundManager::SaveReader& StoredSaveReader()
-{
-    static SoundManager::SaveReader reader;
-    return reader;
-}
 
 LumoraAudioComponent* AudioOf(Vezaz::Entity* entity)
 {
@@ -44,16 +40,11 @@ void SendAudioEvent(Vezaz::Entity* entity, int type, const std::string* path)
 
 } // namespace
 
-void SoundManager::SetSaveReader(SaveReader reader)
-{
-    StoredSaveReader() = std::move(reader);
-}
-
 SoundManager::SoundManager()
 {
-    const SaveReader& read = StoredSaveReader();
-    const int music = read ? read(SAVE_KEY_MUSIC) : -1;
-    const int effects = read ? read(SAVE_KEY_EFFECTS) : -1;
+    const StoreQueries& saved = StoreQueries::Get();
+    const int music = saved.SavedInt(SAVE_KEY_MUSIC);
+    const int effects = saved.SavedInt(SAVE_KEY_EFFECTS);
     SetSoundBGMOnOff(music != 0);
     SetSoundEffectOnOff(effects != 0);
 }
@@ -284,7 +275,7 @@ void SoundManager::Resume()
         kind = m_PauseStack.back();
         m_PauseStack.pop_back();
     }
-    if (m_pauseMenu && m_pauseMenu()) {
+    if (ShellQueries::Get().IsPauseMenuShown()) {
         // The pause menu resumes the music itself when it closes.
         if (kind == PAUSE_FULL_STOP) {
             m_bFullStop = false;

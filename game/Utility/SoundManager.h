@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,17 +30,8 @@ public:
     static constexpr const char* SAVE_KEY_MUSIC = "Sound";
     static constexpr const char* SAVE_KEY_EFFECTS = "SoundEffect";
 
-    // The save file's integer under a key, -1 when the key is missing.
-    using SaveReader = std::function<int(const char* key)>;
-    // Whether the game's pause menu is shown.
-    using PauseMenuQuery = std::function<bool()>;
-
-    // The reader the constructor takes the switches from; without one both
-    // switches are on. The game's listener sets it to the save file.
-    static void SetSaveReader(SaveReader reader);
-
-    // Applies the saved switches: 0 is off, anything else (a missing key
-    // too) on.
+    // Applies the save file's switches (StoreQueries): 0 is off, anything
+    // else (a missing key too) on.
     SoundManager();
     virtual ~SoundManager() = default;
 
@@ -74,8 +64,6 @@ public:
     void Pause(bool fullStop);
     void Resume();
     bool IsResumeSFXStop() const { return m_bEffectsStopped; }
-
-    void SetPauseMenuQuery(PauseMenuQuery query) { m_pauseMenu = std::move(query); }
 
     int GetCurrentBGM() const { return m_iCurBGM; }
     int GetSavedBGM() const { return m_iSavedBGM; }
@@ -113,7 +101,6 @@ private:
     int m_iSavedBGM = -1;
     std::vector<int> m_PlayedThisFrame;
     std::vector<uint8_t> m_PauseStack;
-    PauseMenuQuery m_pauseMenu;
 };
 
 } // namespace Lumora

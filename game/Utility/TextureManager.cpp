@@ -2,6 +2,7 @@
 
 #include "Debug.h"
 #include "NP2DSTextureCache.h"
+#include "StoreQueries.h"
 
 namespace Lumora {
 
@@ -65,14 +66,12 @@ void TextureManager::AfterItemIntro()
 void TextureManager::EnterMainMenu()
 {
     Queue(m_DeleteQueue, {PAIRLINK_TUTORIAL});
-    const bool done = m_mainMenuFlag.isSet ? m_mainMenuFlag.isSet() : m_bMainMenuDone;
-    if (done)
+    // The game data's flag: the main menu's one-time textures go once.
+    StoreQueries& stores = StoreQueries::Get();
+    if (stores.IsMainMenuTextureLoaded())
         return;
     Queue(m_DeleteQueue, {PAIRLINK_ACHIEVE, PAIRLINK_COUNT2});
-    if (m_mainMenuFlag.set)
-        m_mainMenuFlag.set();
-    else
-        m_bMainMenuDone = true;
+    stores.SetMainMenuTextureLoaded();
 }
 
 void TextureManager::RemoveAbout()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <list>
 
 #include "Singleton.h"
@@ -45,15 +44,6 @@ public:
     static constexpr TextureFile PAIRLINK_COUNT2 = TEXTURE_FILE_TABLE[TEX_PAIRLINK_COUNT2];
     static constexpr TextureFile PAIRLINK_EN = TEXTURE_FILE_TABLE[TEX_PAIRLINK_EN];
 
-    // The game data's main-menu texture flag: whether the main menu's
-    // one-time textures were already let go. Without it the manager keeps
-    // the flag itself.
-    struct MainMenuFlag
-    {
-        std::function<bool()> isSet;
-        std::function<void()> set;
-    };
-
     TextureManager() = default;
     virtual ~TextureManager() = default;
 
@@ -72,7 +62,6 @@ public:
     // Every frame, also while the game is paused: at most one slot.
     void Update(float dt);
 
-    void SetMainMenuFlag(MainMenuFlag flag) { m_mainMenuFlag = std::move(flag); }
 
     const std::list<unsigned long>& GetLoadQueue() const { return m_LoadQueue; }
     const std::list<unsigned long>& GetDeleteQueue() const { return m_DeleteQueue; }
@@ -83,8 +72,6 @@ private:
 
     std::list<unsigned long> m_LoadQueue;
     std::list<unsigned long> m_DeleteQueue;
-    MainMenuFlag m_mainMenuFlag;
-    bool m_bMainMenuDone = false; // used without a MainMenuFlag
 };
 
 } // namespace Lumora

@@ -1031,6 +1031,27 @@ void LocalGameServer::FillHonours(const PlayerRecord::Mode& mode, EndlessInfo& i
     FillModeHonours(mode, info);
 }
 
+namespace {
+// The score achievement of each mode (client ids: 0 to 2 quick, 3 to 5
+// endless, the first of each its best score).
+constexpr int kScoreAchieve[] = {0, 3};
+} // namespace
+
+uint8_t LocalGameServer::ScoreAchieveLevel(uint32_t weekScore) const
+{
+    uint8_t level = 0;
+    for (uint32_t threshold : m_settings.achieveThresholds)
+        level += weekScore >= threshold ? 1 : 0;
+    return level;
+}
+
+void LocalGameServer::FillAchievements(const PlayerRecord& r, uint8_t (&levels)[6]) const
+{
+    std::fill(std::begin(levels), std::end(levels), uint8_t(0));
+    levels[kScoreAchieve[PlayerRecord::kQuick]] = ScoreAchieveLevel(r.modes[PlayerRecord::kQuick].weekScore);
+    levels[kScoreAchieve[PlayerRecord::kEndless]] = ScoreAchieveLevel(r.modes[PlayerRecord::kEndless].weekScore);
+}
+
 void LocalGameServer::FillItems(const PlayerRecord& r, ItemInfoWire& out)
 {
     out.shCount = 0;
@@ -1055,6 +1076,7 @@ void LocalGameServer::FillPlayer(const PlayerRecord& r, int64_t now, CltPlayer& 
     out.dwCoin = r.coins;
     FillHeartInfo(r, now, m_settings, out.stHeartInfo);
     FillModes(r, out.stQuickPlayInfo, out.stEndlessInfo);
+    FillAchievements(r, out.abAchieveInfo);
     FillItems(r, out.stItemInfo);
     out.wFocusMaxNum = m_settings.focusMaxNum;
 }
@@ -1332,6 +1354,11 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     reply.dwValue11 = record.coins;
     FillHeartInfo(record, x.now, m_settings, reply.stHeartInfo);
     FillModes(record, reply.stQuickPlayInfo, reply.stEndlessInfo);
+    // Field 20: the achievements this game reached (bit i for id i), field
+    // 21 the levels; the result page's banner names the reached ones.
+    FillAchievements(record, reply.abValue);
+    if (ScoreAchieveLevel(mode.weekScore) > ScoreAchieveLevel(weekScoreBefore))
+        reply.wValue13 = uint16_t(1u << kScoreAchieve[request.bMode]);
     FillItems(record, reply.stItemInfo);
     // The place (0: none without a score). A rise is told by the places
     // gained, at least one (16: the client then records a place in the top

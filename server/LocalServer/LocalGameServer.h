@@ -214,6 +214,12 @@ private:
     static void FillHonours(const PlayerRecord::Mode& mode, CSProto::QuickPlayInfo& info);
     static void FillHonours(const PlayerRecord::Mode& mode, CSProto::EndlessInfo& info);
     static void FillItems(const PlayerRecord& record, CSProto::ItemInfoWire& out);
+    // The player's level in each achievement (the client's bonus bytes):
+    // the best score of the week of a mode earns its mode's score
+    // achievement one level for each threshold of the settings it reaches;
+    // the other achievements stay at 0.
+    uint8_t ScoreAchieveLevel(uint32_t weekScore) const;
+    void FillAchievements(const PlayerRecord& record, uint8_t (&levels)[6]) const;
 
     // Hearts given or attached: past maxHearts, up to the ceiling.
     void GainHearts(PlayerRecord& record, uint64_t count, int64_t now) const;

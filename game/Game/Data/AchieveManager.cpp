@@ -4,7 +4,7 @@
 
 #include "CommonDefine.h"
 #include "PlayerData.h"
-#include "SocialPages.h"
+#include "TutorialPages.h"
 
 namespace Lumora {
 
@@ -240,12 +240,12 @@ void AchieveManager::UnregisterAchieveInfoCallback(void* key)
 
 void AchieveManager::AchieveShow()
 {
-    SocialPages::Get().AchieveShow();
+    TutorialPages::Get().AchieveShow();
 }
 
 void AchieveManager::AchieveStop()
 {
-    SocialPages::Get().AchieveStop();
+    TutorialPages::Get().AchieveStop();
 }
 
 } // namespace Lumora

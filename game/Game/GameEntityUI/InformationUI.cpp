@@ -5,8 +5,8 @@
 #include "InformationManager.h"
 #include "InformationUIImp.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "PlayerData.h"
+#include "ShellNavigation.h"
 #include "v3oTimer.h"
 
 namespace Lumora {
@@ -73,12 +73,12 @@ void InformationUI::Back(bool pop)
     if (pop && stack != nullptr)
         stack->Pop();
     RemoveSelf();
-    if (stack == nullptr || PlayerData::self == nullptr || !PanelServices::Get().IsGameRunning())
+    if (stack == nullptr || PlayerData::self == nullptr || !ShellNavigation::Get().IsGameRunning())
         return;
     if (stack->GetSize() == 1 && stack->Top() == PlayerData::self->GetPlayerID() &&
         stack->GetThiefStatus() == THIEF_LOOKING) {
         const std::string thief = stack->GetThiefID();
-        PanelServices::Get().EnterInformation(thief);
+        ShellNavigation::Get().EnterInformation(thief);
         stack->SetThiefInfo(THIEF_LOOKED, std::string());
         if (PanelCenter::self != nullptr)
             if (auto* card = dynamic_cast<InformationUIImp*>(PanelCenter::self->GetPanel(PT_INFORMATION, true)))

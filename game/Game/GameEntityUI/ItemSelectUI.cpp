@@ -8,8 +8,8 @@
 #include "ItemData.h"
 #include "ItemSelectUIImp.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "PlayerData.h"
+#include "ShellNavigation.h"
 #include "SoundManager.h"
 #include "SplashUIImp.h"
 
@@ -96,9 +96,9 @@ void ItemSelectUI::StartGame()
         return;
     const int mode = GameData::self->GetGameMode();
     if (mode == kItemSelectEndless)
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_ENDLESS);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_GAME_ENDLESS);
     else if (mode == kItemSelectQuick)
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_QUICK);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_GAME_QUICK);
 }
 
 void ItemSelectUI::RemoveSelf()
@@ -109,7 +109,7 @@ void ItemSelectUI::RemoveSelf()
         // The main screen keeps the music that plays now.
         if (SoundManager::self != nullptr)
             SoundManager::self->SetEnableStopBGMWhenDestroyEntity(owner, false);
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
         return;
     }
     if (!m_pParent->m_bVisible)

@@ -8,8 +8,8 @@
 #include "LBSFriendListData.h"
 #include "MenuReturn.h"
 #include "MessageBoxUI.h"
-#include "PanelServices.h"
 #include "PlayerData.h"
+#include "ShellNavigation.h"
 #include "SoundManager.h"
 #include "GameHelper.h"
 #include "StoreRequest.h"
@@ -126,7 +126,7 @@ void LBSUI::MsgBoxCall(void* userData, int result, void* owner)
     } else if (result == kLBSResultCancel) {
         if (SoundManager::self != nullptr && self->owner != nullptr)
             SoundManager::self->SetEnableStopBGMWhenDestroyEntity(self->owner, false);
-        PanelServices::Get().EnterHelp(self->m_pPage, true);
+        ShellNavigation::Get().EnterHelp(self->m_pPage, true);
     } else if (result == MessageBoxUI::RESULT_CONFIRM) {
         if (self->m_iRetryCount >= MAX_RETRY_COUNT) {
             self->ShowLocationFailBox();

@@ -11,8 +11,8 @@
 #include "LumoraPlatformObserver.h"
 #include "NoticeManager.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "PlayerData.h"
+#include "ShellNavigation.h"
 #include "SoundManager.h"
 #include "SplashUIImp.h"
 #include "TimerManager.h"
@@ -347,26 +347,26 @@ void SplashUI::StartGame()
         GameData::self->SetStartGameByte(0);
     const int mode = SplashCurrentMode();
     if (mode == 2)
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_ENDLESS);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_GAME_ENDLESS);
     else if (mode == 1)
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_QUICK);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_GAME_QUICK);
 }
 
 void SplashUI::ExitToLBS()
 {
     if (SoundManager::self != nullptr)
         SoundManager::self->SetEnableStopBGMWhenDestroyEntity(GetOwner(), false);
-    PanelServices::Get().EnterScreen(PanelServices::SCREEN_NEARBY);
+    ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_NEARBY);
 }
 
 void SplashUI::StartOption(NPGUIWindow* window)
 {
-    PanelServices::Get().EnterOptions(window);
+    ShellNavigation::Get().EnterOptions(window);
 }
 
 void SplashUI::GoToItemSelect(NPGUIWindow* window)
 {
-    PanelServices::Get().EnterItemSelect(window);
+    ShellNavigation::Get().EnterItemSelect(window);
 }
 
 void SplashUI::ShowFeedback()

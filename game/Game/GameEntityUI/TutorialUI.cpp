@@ -1,7 +1,7 @@
 #include "TutorialUI.h"
 
 #include "GameData.h"
-#include "PanelServices.h"
+#include "ShellNavigation.h"
 #include "TextureManager.h"
 
 namespace Lumora {
@@ -30,7 +30,7 @@ void TutorialUI::StartGame()
 {
     if (GameData::self != nullptr)
         GameData::self->SetGameMode(kTutorialQuickMode);
-    PanelServices::Get().EnterScreen(PanelServices::SCREEN_GAME_QUICK);
+    ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_GAME_QUICK);
 }
 
 } // namespace Lumora

@@ -21,7 +21,7 @@
 #include "NPMemberSlot2.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
+#include "ShellNavigation.h"
 #include "UIBackgroundAnime.h"
 
 NP_IMPLEMENT_RTTI(Lumora::AchieveRankUIImp, AchieveRankUIDesign)
@@ -55,6 +55,9 @@ AchieveRankUIImp::AchieveRankUIImp()
 
 AchieveRankUIImp::~AchieveRankUIImp()
 {
+    // A ranking that comes after the page closed calls no handler of it.
+    if (GameSocketService* service = GameSocketService::GetExisting())
+        service->RemoveRequest(this);
     m_pBGAnime.reset();
     if (AchieveManager* achieves = AchieveManager::self) {
         achieves->UnregisterAchieveInfoCallback(this);
@@ -328,7 +331,7 @@ void AchieveRankUIImp::ProcessNextState()
 {
     const uint8_t state = m_cNextState != 0 ? m_cNextState : m_cWaitState;
     if (state == kRankStateInfo) {
-        PanelServices& services = PanelServices::Get();
+        ShellNavigation& services = ShellNavigation::Get();
         if (!services.IsGameRunning())
             return;
         if (!m_InfoPlayerID.empty()) {

@@ -6,7 +6,6 @@
 #include "FriendListData.h"
 #include "GameData.h"
 #include "GameHelper.h"
-#include "GameSocialPages.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUICheckBox.h"
@@ -19,6 +18,7 @@
 #include "PageSteps.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
+#include "SocialPages.h"
 #include "SplashUIImp.h"
 #include "StringHelper.h"
 #include "TextFit.h"
@@ -66,9 +66,9 @@ int FocusEditMode()
 void FocusEditWaiting(bool show)
 {
     if (show)
-        GameSocialPages::Instance().ShowWaitingPage();
+        SocialPages::Get().ShowWaitingPage();
     else
-        GameSocialPages::Instance().HideWaitingPage();
+        SocialPages::Get().HideWaitingPage();
 }
 
 } // namespace

@@ -5,9 +5,6 @@
 #include "BoardUIImp.h"
 #include "FlowUIImp.h"
 #include "FocusEditUIImp.h"
-#include "GameData.h"
-#include "GameScoreView.h"
-#include "GameSocialPages.h"
 #include "FriendInvitationUIImp.h"
 #include "GMUIImp.h"
 #include "InformationUIImp.h"
@@ -24,8 +21,8 @@
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
 #include "PairlinkUIShowScoreImp.h"
+#include "PageList.h"
 #include "PanelCenter.h"
-#include "PlayerData.h"
 #include "QAUIImp.h"
 #include "RankChangeUIImp.h"
 #include "ServerSelectUIImp.h"
@@ -33,62 +30,19 @@
 #include "SplashUIImp.h"
 #include "TopTenUIImp.h"
 #include "TutorialUIImp.h"
-#include "UIDataSource.h"
 
 namespace Lumora {
 
 void InstallGamePages(PanelCenter& registry)
 {
-    registry.SetCreator(PT_QUICK_GAME, &PairlinkUIImp::CreateInstance);
-    registry.SetCreator(PT_ENDLESS_GAME, &PairlinkUIEImp::CreateInstance);
-    registry.SetCreator(PT_SPLASH, &SplashUIImp::CreateInstance);
-    registry.SetCreator(PT_LOGIN_REWARD, &LoginRewardUIImp::CreateInstance);
-    registry.SetCreator(PT_RESULT_SCORE, &PairlinkUIResultScoreImp::CreateInstance);
-    registry.SetCreator(PT_LEVEL_UP, &PairlinkUILevelUpImp::CreateInstance);
-    registry.SetCreator(PT_ITEM_SELECT, &ItemSelectUIImp::CreateInstance);
-    registry.SetCreator(PT_RANK_CHANGE, &RankChangeUIImp::CreateInstance);
-    registry.SetCreator(PT_SHOW_SCORE, &PairlinkUIShowScoreImp::CreateInstance);
-    registry.SetCreator(PT_GM, &GMUIImp::CreateInstance);
-    registry.SetCreator(PT_FLOW, &FlowUIImp::CreateInstance);
-    registry.SetCreator(PT_ABOUT, &AboutUIImp::CreateInstance);
-    registry.SetCreator(PT_BOARD, &BoardUIImp::CreateInstance);
-    registry.SetCreator(PT_FRIEND_INVITATION, &FriendInvitationUIImp::CreateInstance);
-    registry.SetCreator(PT_TUTORIAL, &TutorialUIImp::CreateInstance);
-    registry.SetCreator(PT_LBS_INFORMATION, &LBSInformationUIImp::CreateInstance);
-    registry.SetCreator(PT_SHOP, &ShopUIImp::CreateInstance);
-    registry.SetCreator(PT_INFORMATION, &InformationUIImp::CreateInstance);
-    registry.SetCreator(PT_ACHIEVE_RANK, &AchieveRankUIImp::CreateInstance);
-    registry.SetCreator(PT_LBS, &LBSUIImp::CreateInstance);
-    registry.SetCreator(PT_LBS_PAPER, &LBSPaperUIImp::CreateInstance);
-    registry.SetCreator(PT_MAIL_HEART, &MailHeartUIImp::CreateInstance);
-    registry.SetCreator(PT_OPTION, &OptionUIImp::CreateInstance);
-    registry.SetCreator(PT_QA, &QAUIImp::CreateInstance);
-    registry.SetCreator(PT_MAIL_FEEDBACK, &MailFeedbackUIImp::CreateInstance);
-    registry.SetCreator(PT_SERVER_SELECT, &ServerSelectUIImp::CreateInstance);
-    registry.SetCreator(PT_TOP_TEN, &TopTenUIImp::CreateInstance);
-    registry.SetCreator(PT_FOCUS_EDIT, &FocusEditUIImp::CreateInstance);
-    // The share and rank-up message boxes fill their texts from the last
-    // game's record; left unset they would show empty messages.
-    UIDataSource::GetCurrentShowScoreMessage = [](std::string& title, std::string& text, int kind) {
-        title.clear();
-        text.clear();
-        if (GameData::self != nullptr)
-            GameData::self->GetCurrentShowScoreMessage(title, text, kind);
-    };
-    UIDataSource::IsBestImproved = [] {
-        return GameData::self != nullptr && GameScoreView(GameData::self->GetGameScoreData()).BestImproved();
-    };
-    // The boxes that show the player's own picture (medals, rank-up)
-    // ask for it by his id and picture address.
-    UIDataSource::GetPlayerID = [] {
-        return PlayerData::self != nullptr ? PlayerData::self->GetPlayerID() : std::string();
-    };
-    UIDataSource::GetPlayerIconUrl = [] {
-        return PlayerData::self != nullptr ? PlayerData::self->GetPlayerIconUrl() : std::string();
-    };
-    // The stores' answers (waiting page, paper replies, followed group)
-    // reach the pages through one installed object.
-    SocialPages::Install(&GameSocialPages::Instance());
+#define LUMORA_PAGE_CREATOR_UI(type, pageClass)
+#define LUMORA_PAGE_CREATOR_PAGES(type, pageClass) registry.SetCreator(type, &pageClass::CreateInstance);
+#define LUMORA_PAGE_CREATOR(type, number, pageClass, floor, layout, portrait)                                        \
+    LUMORA_PAGE_CREATOR_##floor(type, pageClass)
+    LUMORA_PAGE_LIST(LUMORA_PAGE_CREATOR)
+#undef LUMORA_PAGE_CREATOR
+#undef LUMORA_PAGE_CREATOR_PAGES
+#undef LUMORA_PAGE_CREATOR_UI
 }
 
 } // namespace Lumora

@@ -4,8 +4,9 @@ namespace Lumora {
 
 class PanelCenter;
 
-// Makes the registry build the pages whose behaviour classes have landed as
-// those classes (the layout classes build the others).
+// Makes the registry build each page of the page list whose class lives
+// above the page framework with that class (the page table names the
+// framework's own).
 void InstallGamePages(PanelCenter& registry);
 
 } // namespace Lumora

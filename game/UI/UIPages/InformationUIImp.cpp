@@ -29,9 +29,9 @@
 #include "PageSteps.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "PlayerData.h"
 #include "PlayerInfoPanelUITemplate.h"
+#include "ShellNavigation.h"
 #include "SplashUIImp.h"
 #include "StringHelper.h"
 #include "TextFit.h"
@@ -389,7 +389,7 @@ void InformationUIImp::OnEventButtonClick(NPGUIEventArgs& args)
     } else if (sender == m_pAchivement_Button) {
         if (m_pComponent != nullptr)
             m_pComponent->Back(true);
-        PanelServices::Get().EnterAchieveRank(nullptr);
+        ShellNavigation::Get().EnterAchieveRank(nullptr);
     } else if (sender == m_pPlayerPicture_Button) {
         if (m_pZoomPanel != nullptr)
             m_pZoomPanel->SetShowAnimPlay();
@@ -479,8 +479,8 @@ void InformationUIImp::ProcessNextState()
             m_pComponent->Back(true);
         if (InformationManager::self != nullptr)
             InformationManager::self->Clear();
-        if (PanelServices::Get().IsGameRunning() && PlayerData::self != nullptr) {
-            PanelServices::Get().EnterInformation(PlayerData::self->GetPlayerID());
+        if (ShellNavigation::Get().IsGameRunning() && PlayerData::self != nullptr) {
+            ShellNavigation::Get().EnterInformation(PlayerData::self->GetPlayerID());
             page = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(PT_INFORMATION, true) : nullptr;
             if (InformationUIImp* card = dynamic_cast<InformationUIImp*>(page))
                 card->SetNextState(NEXT_SPLASH);

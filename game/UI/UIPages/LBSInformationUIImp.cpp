@@ -24,7 +24,6 @@
 #include "NPGUIToggle.h"
 #include "NPStringUtil.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "PaperRecordData.h"
 #include "PlayerData.h"
 #include "RabbitBearBG.h"
@@ -32,6 +31,7 @@
 #include "PageSteps.h"
 #include "AboutUIImp.h"
 #include "NPGUIDesktop.h"
+#include "ShellNavigation.h"
 #include "StringHelper.h"
 #include "TextFit.h"
 #include "TextFormat.h"
@@ -753,7 +753,7 @@ void LBSInformationUIImp::OnEventButtonClick(NPGUIEventArgs& args)
             CloseCard();
     } else if (sender == m_pAchivement_Button) {
         CloseCard();
-        PanelServices::Get().EnterAchieveRank(nullptr);
+        ShellNavigation::Get().EnterAchieveRank(nullptr);
     } else if (sender == m_pPlayerPicture_Button) {
         OpenZoom();
     } else if (sender == m_ppaperthrow_Button || sender == m_pReply_Button) {

@@ -11,7 +11,7 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
-#include "PanelServices.h"
+#include "ShellNavigation.h"
 #include "TopTenUIImp.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
@@ -125,7 +125,7 @@ void LoginRewardUIImp::Quit()
             data->SetIsRankSerail(false);
             data->WaitUntilTopTenDataOK(this, &LoginRewardUIImp::TopTenCallbackFunc);
         } else {
-            PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+            ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
         }
         return;
     }
@@ -133,7 +133,7 @@ void LoginRewardUIImp::Quit()
         data->SetIsRankSerail(false);
     if (PanelCenter::self != nullptr)
         PanelCenter::self->DelPanel(PT_LOGIN_REWARD);
-    PanelServices::Get().EnterScreen(PanelServices::SCREEN_TUTORIAL);
+    ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_TUTORIAL);
 }
 
 void LoginRewardUIImp::TopTenCallbackFunc(void* context)

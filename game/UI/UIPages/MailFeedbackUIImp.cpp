@@ -12,7 +12,7 @@
 #include "OptionUIImp.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
+#include "ShellNavigation.h"
 #include "SplashUIImp.h"
 #include "StringHelper.h"
 #include "SystemUtil.h"
@@ -134,7 +134,7 @@ void MailFeedbackUIImp::OnClickSendBtn()
     if (m_uHintState == HINT_PENDING)
         return; // one message under way at a time
     const std::string typed = m_pMessage_Box != nullptr ? m_pMessage_Box->GetTextA() : std::string();
-    const std::string text = FeedbackText(PanelServices::Get().GameVersion(), typed);
+    const std::string text = FeedbackText(ShellNavigation::Get().GameVersion(), typed);
     if (text.empty()) {
         m_uHintState = HINT_EMPTY;
         ShowHintMessage();

@@ -28,9 +28,9 @@
 #include "OptionUI.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "PlayerData.h"
 #include "RabbitBearBG.h"
+#include "ShellNavigation.h"
 #include "SoundManager.h"
 #include "PairlinkConfig.h"
 #include "SplashUI.h"
@@ -153,7 +153,7 @@ void OptionUIImp::InitOptionUI()
         SetBGMSwitchOn(SoundManager::self->IsSoundBGMOn());
         SetSoundEffectSwitchOn(SoundManager::self->IsSoundEffectOn());
     }
-    PageSteps::SetText(m_pedition_Label, ShortVersion(PanelServices::Get().GameVersion()));
+    PageSteps::SetText(m_pedition_Label, ShortVersion(ShellNavigation::Get().GameVersion()));
     SetFriendHeartSendSwitchOn(PlayerData::self != nullptr && PlayerData::self->GetToggleSetting(TOGGLE_HEART));
     RefreshLabelText();
     SetPushSwitchOn(false);
@@ -227,8 +227,8 @@ void OptionUIImp::GotoBack()
         if (m_pComponent != nullptr)
             m_pComponent->Back();
         break;
-    case BS_QA: PanelServices::Get().EnterHelp(this, false); break;
-    case BS_FLOW: PanelServices::Get().EnterScreen(PanelServices::SCREEN_FLOW); break;
+    case BS_QA: ShellNavigation::Get().EnterHelp(this, false); break;
+    case BS_FLOW: ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_FLOW); break;
     case BS_FEEDBACK:
         if (PanelCenter::self != nullptr)
             if (auto* feedback =
@@ -356,9 +356,9 @@ void OptionUIImp::OnEventButtonClick(NPGUIEventArgs& args)
                                                  : sender == m_pQA_Button ? &OptionUIImp::HidePreloadQAUI
                                                                           : &OptionUIImp::HidePreloadFeedbackUI);
     } else if (sender == m_pGM_Button) {
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_DEBUG_CONSOLE);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_DEBUG_CONSOLE);
     } else if (sender == m_pAbout_Button) {
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_ABOUT);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_ABOUT);
     } else if (sender == m_plogout_Button) {
         MessageBoxUI::ShowMessageBox(this, m_plogout_Button, GetTranslation(TEXT_LOGOUT_TITLE),
                                      GetTranslation(TEXT_LOGOUT), this, &OptionUIImp::MessageBoxCall, -1.0f, false,

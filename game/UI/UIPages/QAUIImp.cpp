@@ -14,8 +14,8 @@
 #include "OptionUIImp.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "QAUI.h"
+#include "ShellNavigation.h"
 #include "UIBackgroundAnime.h"
 
 NP_IMPLEMENT_RTTI(Lumora::QAUIImp, QAUIDesign)
@@ -187,7 +187,7 @@ void QAUIImp::OnEventAnimStop(NPGUIEventArgs& args)
             component->Exit(); // deletes this page
         if (PanelCenter::self != nullptr)
             PanelCenter::self->DelPanel(PT_LBS);
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
         return;
     }
     if (PanelCenter::self != nullptr)

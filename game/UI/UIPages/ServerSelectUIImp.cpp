@@ -7,8 +7,8 @@
 #include "PageSteps.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "ServerListDB.h"
+#include "ShellNavigation.h"
 
 NP_IMPLEMENT_RTTI(Lumora::ServerSelectUIImp, ServerSelectUIDesign)
 
@@ -101,7 +101,7 @@ void ServerSelectUIImp::OnStart()
         ServerListDB::self->SetSelectServerData(server);
     if (PairlinkConfig::self != nullptr)
         PairlinkConfig::self->SetOffline(false);
-    PanelServices::Get().RestartNetwork();
+    ShellNavigation::Get().RestartNetwork();
     if (m_pLoginComp != nullptr)
         m_pLoginComp->DoAfterSelectService();
     if (PanelCenter::self != nullptr)
@@ -112,7 +112,7 @@ void ServerSelectUIImp::OnOffline()
 {
     if (PairlinkConfig::self != nullptr)
         PairlinkConfig::self->SetOffline(true);
-    PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+    ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
     if (m_pLoginComp != nullptr && m_pLoginComp->owner != nullptr && Vezaz::EntityManager::self != nullptr)
         Vezaz::EntityManager::self->RemoveEntity(m_pLoginComp->owner->id);
     if (PanelCenter::self != nullptr)

@@ -30,7 +30,6 @@
 #include "NPGUIPictureCondition.h"
 #include "NPGUITabPage.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "PlayerData.h"
 #include "PlayerInfoPanelUITemplate.h"
 #include "RankItemVisual.h"
@@ -38,6 +37,7 @@
 #include "RollingInfoPanelUITemplate.h"
 #include "ScreenMetrics.h"
 #include "ShareGate.h"
+#include "ShellNavigation.h"
 #include "TextFormat.h"
 #include "TextureManager.h"
 #include "TutorialManager.h"
@@ -449,7 +449,7 @@ void SplashUIImp::OnEventButtonClick(NPGUIEventArgs& args)
         Invitation();
     // The invitation list opens over the menu, which stays as it is.
     else if (sender == m_pInviteList_Button)
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_FRIEND_INVITATION);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_FRIEND_INVITATION);
     else if (sender == m_pOption_Button)
         Leave(ACTION_OPTION);
     else if (sender == m_pFeedB_Button)
@@ -559,7 +559,7 @@ void SplashUIImp::HideBanner()
 
 void SplashUIImp::RunPendingAction()
 {
-    PanelServices& services = PanelServices::Get();
+    ShellNavigation& services = ShellNavigation::Get();
     switch (m_nPendingAction) {
     case ACTION_FEEDBACK:
     case ACTION_OPTION:
@@ -575,7 +575,7 @@ void SplashUIImp::RunPendingAction()
     case ACTION_MAIL:
         HideBanner();
         Hide(true);
-        services.EnterScreen(PanelServices::SCREEN_HEART_MAIL);
+        services.EnterScreen(ShellNavigation::SCREEN_HEART_MAIL);
         m_bReshow = true;
         break;
     case ACTION_INFORMATION:

@@ -24,11 +24,11 @@
 #include "NPStringUtil.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "PlayerData.h"
 #include "ScreenShotUtil.h"
 #include "ShareConfig.h"
 #include "ShareGate.h"
+#include "ShellNavigation.h"
 #include "SoundManager.h"
 #include "StoreRequest.h"
 #include "StringHelper.h"
@@ -266,7 +266,7 @@ void TopTenUIImp::ShowTopTen()
         // desktop) and the main menu follows; nothing more runs on it.
         if (PanelCenter::self != nullptr)
             PanelCenter::self->DelPanel(PT_TOP_TEN);
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
         return;
     }
     if (AchieveManager::self != nullptr)
@@ -563,7 +563,7 @@ void TopTenUIImp::OnEventAnimStop(NPGUIEventArgs& args)
     } else if (args.fireEvent == NPGUIEvent::Hide) {
         TopTenEmpty(m_pTop1_ListBoxCol);
         TopTenEmpty(m_pTop2_ListBoxCol);
-        PanelServices::Get().EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+        ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
     }
 }
 

@@ -23,9 +23,9 @@
 #include "NPGUIRemotePicture.h"
 #include "PageSteps.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "PlayerData.h"
 #include "RankItemVisual.h"
+#include "ShellNavigation.h"
 #include "SplashUIImp.h"
 #include "TextFormat.h"
 #include "TextureManager.h"
@@ -439,7 +439,7 @@ void TutorialUIImp::OnEventButtonClick(NPGUIEventArgs& args)
         ReleaseTouches();
         // The own card, which its back button closes towards the main menu.
         if (PlayerData::self != nullptr)
-            PanelServices::Get().EnterInformation(PlayerData::self->GetPlayerID());
+            ShellNavigation::Get().EnterInformation(PlayerData::self->GetPlayerID());
         if (InformationUIImp* card = TutorialInformationPage())
             card->SetNextState(InformationUIImp::NEXT_SPLASH);
     } else if (sender == m_pMivoInvite_Button || sender == m_pTesselInvite_Button) {

@@ -13,7 +13,6 @@
 #include "NPAudioManager.h"
 #include "NPConfig.h"
 #include "NPFTDraw.h"
-#include "NPFontTextureSys.h"
 #include "NPGUILib.h"
 #include "NPHTTPClient.h"
 #include "NPInput.h"
@@ -58,8 +57,6 @@ void EngineHooks::Install(NP2DSCanvas::Mode canvas)
     v3oFrameWorkHooks& hooks = v3oFrameWorkGetHooks();
 
     Fill(hooks.randomInit, [] { Lumora::RandomGenerator::Init(); });
-    // Large screens draw system text from 1024 x 1024 glyph atlases.
-    Lumora::SetLargeScreenFontHook([] { NPFontTextureSys::SetDefaultFontTextureSize(1024, 1024); });
     Fill(hooks.initScreen, [](int w, int h) { Lumora::InitScreen(w, h); });
     Fill(hooks.loadConfig, [](const char* path) { NPConfig::LoadConfig(path); });
     Fill(hooks.setGlobalCoef, [](uint16_t coef) { NPConfig::mGlobalCoef = coef; });
@@ -133,7 +130,6 @@ void EngineHooks::Install(NP2DSCanvas::Mode canvas)
 
 void EngineHooks::Uninstall()
 {
-    Lumora::SetLargeScreenFontHook(nullptr);
     NPHTTPClient::SetMainThreadPoster(nullptr);
     v3oImeController::destroyInstance();
 }

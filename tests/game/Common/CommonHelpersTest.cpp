@@ -1,3 +1,4 @@
+#include "FakeQueries.h"
 #include "ScreenMetrics.h"
 #include "StringHelper.h"
 
@@ -89,17 +90,15 @@ TEST(ScreenMetrics, InitScreenScalesTileSizesOnce)
     };
     for (const Case& c : cases) {
         ResetScreenMetrics();
-        bool large = false;
-        SetLargeScreenFontHook([&large] { large = true; });
+        FakeDeviceQueries device;
         InitScreen(c.w, c.h);
         EXPECT_FLOAT_EQ(g_SCALE, c.scale) << c.w;
         EXPECT_EQ(g_ITEM_W, c.itemW) << c.w;
         EXPECT_EQ(g_ITEM_H, c.itemH) << c.w;
         EXPECT_EQ(g_ITEM_W_P, c.itemW) << c.w;
         EXPECT_EQ(g_SCREEN_W, static_cast<float>(c.w));
-        EXPECT_EQ(large, c.largeFonts) << c.w;
+        EXPECT_EQ(device.largeScreenFonts, c.largeFonts ? 1 : 0) << c.w;
     }
-    SetLargeScreenFontHook(nullptr);
     ResetScreenMetrics();
     EXPECT_EQ(g_ITEM_W, 76);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeQueries.h"
 #include "GameHelper.h"
 #include "GameResSet.h"
 #include "NPConfig.h"
@@ -286,7 +287,6 @@ protected:
     }
     void TearDown() override
     {
-        TimeWraper::SetServerTimeQuery(nullptr);
         if (m_HadTz)
             setenv("TZ", m_OldTz.c_str(), 1);
         else
@@ -295,6 +295,7 @@ protected:
     }
     bool m_HadTz = false;
     std::string m_OldTz;
+    FakeStoreQueries stores; // the game data's server clock
 };
 
 TEST_F(TimeWraperTest, SplitsSeconds)
@@ -320,10 +321,7 @@ TEST_F(TimeWraperTest, LocalCalendarFields)
 TEST_F(TimeWraperTest, ServerTimeWinsOverTheSystemClock)
 {
     static constexpr long server = 365L * 86400 + 3 * 3600 + 7 * 60 + 9; // 1971-01-01 03:07:09 UTC
-    TimeWraper::SetServerTimeQuery([](long& now) {
-        now = server;
-        return true;
-    });
+    stores.serverTime = server;
     long now = 0;
     TimeWraper::GetCurTime(now);
     EXPECT_EQ(now, server);
@@ -338,7 +336,7 @@ TEST_F(TimeWraperTest, ServerTimeWinsOverTheSystemClock)
     EXPECT_EQ(TimeWraper::GetYearDay(), 0);
     EXPECT_EQ(TimeWraper::GetYearTimeString("-"), "1971-1-1-11-07-09");
 
-    TimeWraper::SetServerTimeQuery([](long&) { return false; });
+    stores.serverTime.reset();
     const long before = static_cast<long>(std::time(nullptr));
     TimeWraper::GetCurTime(now);
     EXPECT_GE(now, before);

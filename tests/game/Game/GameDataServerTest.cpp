@@ -15,6 +15,8 @@
 #include "DataServerFixture.h"
 #include "GameData.h"
 #include "GameSocialPages.h"
+#include "GameStoreQueries.h"
+#include "ScopedAnswer.h"
 #include "TestLanguage.h"
 #include "GameHelper.h"
 #include "IAPProductData.h"
@@ -198,8 +200,6 @@ protected:
     {
         gui = std::make_unique<ScopedGui>();
         Lumora::PanelCenter::Create();
-        // The stores reach the registry's pages through the pages' answers.
-        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
         Lumora::MessageBoxUI::InitMessageBox();
         GameData::Create();
         Lumora::PlayerData::Create();
@@ -210,12 +210,15 @@ protected:
         GameData::Destroy();
         Lumora::MessageBoxUI::ReleaseMessageBox();
         NPGUIDesktop::sInstance->ProcGUIMsg();
-        Lumora::SocialPages::Install(nullptr);
         Lumora::PanelCenter::Destroy();
         gui.reset();
     }
     static GameData& Data() { return *GameData::self; }
     std::unique_ptr<ScopedGui> gui;
+    // The stores reach the registry's pages and the clock reads the game
+    // data through the game's answers.
+    ScopedAnswer<Lumora::SocialPages, Lumora::GameSocialPages> pages;
+    ScopedAnswer<Lumora::StoreQueries, Lumora::GameStoreQueries> storeQueries;
 };
 
 TEST_F(GameDataStore, LoginRewardAppendsUntilReset)
@@ -272,13 +275,13 @@ TEST_F(GameDataStore, ScoreMessagesFormatTheScoreAndUseOddTitlesLiterally)
 TEST_F(GameDataStore, ErrorCodesShowTheirTextInAOneButtonBox)
 {
     TestLanguage language({{187, "Code ten"}});
-    GameData::ShowErrorCode(10);
+    GameData::ShowErrorCode(Lumora::SocialPages::PAGE_NONE, 10);
     Lumora::MessageBoxUI* box = BoxProbe::Only();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(BoxProbe::Text(box), "Code ten");
     EXPECT_EQ(BoxProbe::Buttons(box), 1);
     ASSERT_TRUE(BoxProbe::Press(box, 0));
-    GameData::ShowErrorCode(15);
+    GameData::ShowErrorCode(Lumora::SocialPages::PAGE_NONE, 15);
     ASSERT_NE(BoxProbe::Only(), nullptr);
     EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), "");
     EXPECT_EQ(GameData::ErrorCodeText(31), 198);

@@ -9,6 +9,7 @@
 
 #include "ComboEffectManager.h"
 #include "GameData.h"
+#include "GamePorts.h"
 #include "LoginUIComp.h"
 #include "BoxProbe.h"
 #include "NPGUIWindow.h"
@@ -38,11 +39,13 @@ protected:
         GameData::Create();
         Lumora::PanelCenter::Create();
         Lumora::InstallGamePages(*Lumora::PanelCenter::self);
+        Lumora::GamePorts::InstallAll();
         Lumora::SoundManager::Create();
         Lumora::ComboEffectManager::Create();
     }
     void TearDown() override
     {
+        Lumora::GamePorts::RemoveAll();
         Lumora::ComboEffectManager::Destroy();
         Lumora::SoundManager::Destroy();
         Lumora::PanelCenter::Destroy();

@@ -28,7 +28,7 @@
 #include "PairlinkSpriteArt.h"
 #include "NoticeManager.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
+#include "PanelData.h"
 #include "RateManager.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
@@ -112,7 +112,7 @@ TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
     EXPECT_FALSE(TheGame().GetVersion().empty()) << "the bundle's version file is read";
 
     // The shared panels read the game's own stores.
-    Lumora::PanelServices& services = Lumora::PanelServices::Get();
+    Lumora::PanelData& services = Lumora::PanelData::Get();
     EXPECT_EQ(&services.GetRollingNoticeList(), &Lumora::NoticeManager::self->GetRollingNoticeList());
     EXPECT_EQ(services.GetDisplayTotalHeartNumber(), Lumora::PlayerData::self->GetDisplayTotalHeartNumber());
     EXPECT_EQ(services.GetDisplayItemCoinNumber(), Lumora::PlayerData::self->GetDisplayItemCoinNumber());

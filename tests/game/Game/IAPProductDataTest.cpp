@@ -1,7 +1,7 @@
 #include "CIapControl.h"
 #include "DeploySettings.h"
 #include "GameHelper.h"
-#include "GameSocialPages.h"
+#include "GamePages.h"
 #include "IAPProductData.h"
 #include "BoxProbe.h"
 #include "MyStoreObserver.h"
@@ -57,8 +57,8 @@ protected:
         Lumora::PlayerData::Create();
         Lumora::PlayerData::self->SetPlayerID("P1");
         Lumora::PanelCenter::Create();
-        // The stores reach the registry's pages through the pages' answers.
-        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
+        // The shop the boxes stand over is the game's page.
+        Lumora::InstallGamePages(*Lumora::PanelCenter::self);
         BoxProbe::CloseAll();
         server.SetScript(CHECK, [this](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
             reply.body->stIapRechargeRes.iResult = result.load();
@@ -71,7 +71,6 @@ protected:
     {
         StopShop();
         StoreCatalogue::ResetDefault();
-        Lumora::SocialPages::Install(nullptr);
         Lumora::PanelCenter::Destroy();
         Lumora::PlayerData::Destroy();
         BoxProbe::CloseAll();

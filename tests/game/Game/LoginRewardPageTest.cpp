@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GamePages.h"
+#include "GamePorts.h"
 #include "GameSave.h"
 #include "LoginMessages.h"
 #include "LoginRewardUIImp.h"
@@ -41,9 +42,11 @@ protected:
         NPConfig::mBinaryLoad = GetParam();
         PanelCenter::Create();
         Lumora::InstallGamePages(*PanelCenter::self);
+        Lumora::GamePorts::InstallAll();
     }
     void TearDown() override
     {
+        Lumora::GamePorts::RemoveAll();
         PanelCenter::Destroy();
         NPGUIDesktop::sInstance->ProcGUIMsg();
         gui.reset();

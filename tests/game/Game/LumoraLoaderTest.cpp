@@ -13,8 +13,8 @@
 #include "LumoraAudioComponent.h"
 #include "PairlinkConfig.h"
 #include "PanelCenter.h"
-#include "PanelServices.h"
 #include "PlayerData.h"
+#include "ShellNavigation.h"
 #include "SoundManager.h"
 
 namespace {
@@ -157,20 +157,20 @@ TEST_F(LumoraLoaderTest, MenuScreensCarryTheirWrappers)
 // installs, each reaching its own screen.
 TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
 {
-    using Lumora::PanelServices;
+    using Lumora::ShellNavigation;
     struct Case
     {
-        PanelServices::Screen screen;
+        ShellNavigation::Screen screen;
         const std::string& name;
     };
     DeploySettings::Set("debug.gmConsole", 1);
     const Case cases[] = {
-        {PanelServices::SCREEN_TUTORIAL, LumoraLoader::TUTORIAL},  {PanelServices::SCREEN_FLOW, LumoraLoader::FLOW},
-        {PanelServices::SCREEN_DEBUG_CONSOLE, LumoraLoader::GM},   {PanelServices::SCREEN_ABOUT, LumoraLoader::ABOUT},
-        {PanelServices::SCREEN_NOTICE_BOARD, LumoraLoader::Board}, {PanelServices::SCREEN_NEARBY, LumoraLoader::LBS},
-        {PanelServices::SCREEN_FRIEND_INVITATION, LumoraLoader::FRIEND_INVITATION},
-        {PanelServices::SCREEN_HEART_MAIL, LumoraLoader::MAIL_HEART}};
-    PanelServices& services = PanelServices::Get();
+        {ShellNavigation::SCREEN_TUTORIAL, LumoraLoader::TUTORIAL},  {ShellNavigation::SCREEN_FLOW, LumoraLoader::FLOW},
+        {ShellNavigation::SCREEN_DEBUG_CONSOLE, LumoraLoader::GM},   {ShellNavigation::SCREEN_ABOUT, LumoraLoader::ABOUT},
+        {ShellNavigation::SCREEN_NOTICE_BOARD, LumoraLoader::Board}, {ShellNavigation::SCREEN_NEARBY, LumoraLoader::LBS},
+        {ShellNavigation::SCREEN_FRIEND_INVITATION, LumoraLoader::FRIEND_INVITATION},
+        {ShellNavigation::SCREEN_HEART_MAIL, LumoraLoader::MAIL_HEART}};
+    ShellNavigation& services = ShellNavigation::Get();
     EXPECT_TRUE(services.IsGameRunning());
     for (const Case& c : cases) {
         services.EnterScreen(c.screen);
@@ -195,7 +195,7 @@ TEST_F(LumoraLoaderTest, PagesReachTheScreensThroughTheGamesServices)
     EXPECT_EQ(Alive(LumoraLoader::ITEM_SELECT).size(), 1u);
     EXPECT_FALSE(services.GameVersion().empty());
     EXPECT_EQ(services.GameVersion(), TheGame().GetVersion());
-    services.EnterScreen(PanelServices::SCREEN_MAIN_MENU);
+    services.EnterScreen(ShellNavigation::SCREEN_MAIN_MENU);
     Loader().Update(0.03f);
     EXPECT_EQ(Alive(LumoraLoader::SPLASH).size(), 1u);
     DeploySettings::Set("debug.gmConsole", 0);

@@ -311,7 +311,7 @@ TEST_F(MailboxServer, AcceptedHeartsShowTheGainOfAtLeastOne)
         Lumora::PlayerData::self->DealHeartInfo(CSProto::HeartInfo{});
         Data().RequestAcceptHeart(7);
         ASSERT_TRUE(Pump([this] { return pages.PageCalls().size() == 1; }));
-        EXPECT_EQ(pages.PageCalls()[0], std::string("ShowMessageBox 22 Hearts|") + c.text);
+        EXPECT_EQ(pages.PageCalls()[0], std::string("ShowGameBox 22 Hearts|") + c.text);
         EXPECT_EQ(Data().GetHeartCount(), 0);
     }
 }
@@ -332,7 +332,7 @@ TEST_F(MailboxServer, AcceptRepliesOtherThanSuccess)
     });
     Data().RequestAcceptHeart(GameData::ACCEPT_ALL_HEARTS);
     ASSERT_TRUE(Pump([this] { return !pages.PageCalls().empty(); }));
-    EXPECT_EQ(pages.PageCalls(), (std::vector<std::string>{"ShowErrorCode 22 26"}));
+    EXPECT_EQ(pages.PageCalls(), (std::vector<std::string>{"ShowGameBox 22 |text194"}));
     EXPECT_EQ(Data().GetHeartCount(), 0) << "hearts already taken go from the list";
 
     const CSProto::HeartRec heart = Heart(3, 300);
@@ -344,14 +344,14 @@ TEST_F(MailboxServer, AcceptRepliesOtherThanSuccess)
     });
     Data().RequestAcceptHeart(3);
     ASSERT_TRUE(Pump([this] { return !pages.PageCalls().empty(); }));
-    EXPECT_EQ(pages.PageCalls(), (std::vector<std::string>{"ShowErrorCode 22 12"}));
+    EXPECT_EQ(pages.PageCalls(), (std::vector<std::string>{"ShowGameBox 22 |text189"}));
     EXPECT_EQ(Data().GetHeartCount(), 1) << "another refusal keeps the heart";
 
     pages.calls.clear();
     server.CloseOnRequest(GameData::CMD_ACCEPT_HEART);
     Data().RequestAcceptHeart(3);
     ASSERT_TRUE(Pump([this] { return !pages.PageCalls().empty(); }));
-    EXPECT_EQ(pages.PageCalls(), (std::vector<std::string>{"ShowMessageBox 22 Oops|Try later"}));
+    EXPECT_EQ(pages.PageCalls(), (std::vector<std::string>{"ShowGameBox 22 Oops|Try later"}));
 }
 
 TEST_F(MailboxServer, AttachmentRepliesDeleteOrReflagTheirMail)
@@ -379,7 +379,7 @@ TEST_F(MailboxServer, AttachmentRepliesDeleteOrReflagTheirMail)
         reply.body->stRecvMailAttachRes.nResult = 14;
     });
     Data().RequestGetMailAttach(1);
-    ASSERT_TRUE(Pump([this] { return pages.Count("ShowErrorCode 22 14") == 1; }));
+    ASSERT_TRUE(Pump([this] { return pages.Count("ShowGameBox 22 |text191") == 1; }));
     EXPECT_NE(Data().GetMailInfoByID(1), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -419,6 +420,28 @@ TEST_F(MenuRoad, RankingFromACardOverAHiddenMenuGoesBackToTheMenu)
         return Ranking() == nullptr && menu != nullptr && menu->m_bVisible && Shown(menu->m_pNPanel) &&
                menu->m_pStart_Button != nullptr && menu->m_pStart_Button->m_bEnable;
     })) << "no main menu came back after the ranking";
+}
+
+// A ranking left before its server's answer came is not called by that
+// answer: the page withdrew its request when it went.
+TEST_F(MenuRoad, ARankingLeftBeforeItsAnswerCameIsNotCalledByIt)
+{
+    Lumora::RankItemVisual* row = MainMenuWithFriendRow();
+    ASSERT_NE(row, nullptr) << "the ranking never showed the friend's row";
+    Tap(row->m_pInformation_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::INFORMATION).size() == 1 && Card() != nullptr; }));
+    Frames(30);
+    const int rankingsBefore = RequestCount(kRoadRankCmd);
+    server.SetReplyDelay(std::chrono::milliseconds(1500));
+    Tap(Card()->m_pAchivement_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Ranking() != nullptr && RequestCount(kRoadRankCmd) > rankingsBefore; }));
+    Tap(Ranking()->m_pback_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Ranking() == nullptr && Alive(LumoraLoader::ACHIEVE_RANK).empty(); }));
+    // The answer comes after the page was deleted; the frames go on past it.
+    GameServiceLogin::Pump([] { return false; }, 2500);
+    Frames(20);
+    server.SetReplyDelay(std::chrono::milliseconds(0));
+    EXPECT_EQ(Ranking(), nullptr);
 }
 
 // The main menu's invitation list button opens the list (page 6) over the

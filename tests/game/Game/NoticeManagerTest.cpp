@@ -9,6 +9,7 @@
 #include "NoticeManager.h"
 #include "PlayerData.h"
 #include "RecordingSocialPages.h"
+#include "StoreShell.h"
 
 using Lumora::NoticeManager;
 
@@ -22,6 +23,20 @@ CSProto::NoticeEntry Notice(uint64_t id, uint8_t type)
     std::strcpy(notice.szText1, "title");
     return notice;
 }
+
+// The shell as the notices see it: the notice boards it is asked to enter.
+class BoardCountingShell : public Lumora::StoreShell
+{
+public:
+    BoardCountingShell() { Install(this); }
+    ~BoardCountingShell() override { Install(nullptr); }
+    int FrameCount() const override { return 0; }
+    void Resume() override {}
+    void EnterLoginAfterLogout() override {}
+    void EnterNoticeBoard() override { ++boards; }
+
+    int boards = 0;
+};
 
 class Notices : public DataServerFixture
 {
@@ -60,6 +75,7 @@ protected:
     }
 
     RecordingSocialPages pages;
+    BoardCountingShell shell;
 };
 
 } // namespace
@@ -131,6 +147,7 @@ TEST_F(Notices, MainMenuWaitsUpToThreeSecondsForTheFirstList)
         SCOPED_TRACE(c.name);
         Manager().Init();
         pages.calls.clear();
+        shell.boards = 0;
         ScriptList(0, {1});
         server.SetReplyDelay(std::chrono::milliseconds(200));
         Manager().RequestNoticeList(CSProto::GetNoticeReason_EnterGame);
@@ -140,10 +157,10 @@ TEST_F(Notices, MainMenuWaitsUpToThreeSecondsForTheFirstList)
             Manager().OnMainMenuUpdate(0.5f);
         ASSERT_TRUE(Pump([] { return NoticeManager::self->GetRequestID() == 0; }));
         Manager().OnMainMenuUpdate(0.5f);
-        EXPECT_EQ(pages.Count("EnterNoticeBoard"), c.boardOpens ? 1 : 0);
+        EXPECT_EQ(shell.boards, c.boardOpens ? 1 : 0);
         EXPECT_FALSE(Manager().IsFirstLogin());
         Manager().OnMainMenuUpdate(0.5f);
-        EXPECT_LE(pages.Count("EnterNoticeBoard"), 1) << "once a login";
+        EXPECT_LE(shell.boards, 1) << "once a login";
         server.SetReplyDelay(std::chrono::milliseconds(0));
     }
     Manager().Init();

@@ -16,17 +16,19 @@
 #include "GameEvents.h"
 #include "GameFixture.h"
 #include "GameHelper.h"
-#include "GameHudShell.h"
+#include "HudShell.h"
 #include "GameServiceLogin.h"
 #include "ItemData.h"
 #include "NetworkState.h"
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
+#include "PairlinkUIImp.h"
 #include "NPGUIDesktop.h"
 #include "RecordingHeadUp.h"
 #include "NPGUIButton.h"
 #include "NPGUIPictureCondition.h"
 #include "TopTenUIImp.h"
+#include "TutorialUIImp.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ResultMessages.h"
@@ -702,6 +704,37 @@ TEST_F(PairlinkResult, MedalPlaceShowsTheTopTenPageBeforeTheResultPage)
     EXPECT_TRUE(HeadUp()->Called("ShowResultScore"));
 }
 
+// A result that reached an achievement (the server's unlock word) opens the
+// result page with the achievement banner on the tutorial page over it.
+TEST_F(PairlinkResult, AReachedAchievementsBannerComesOverTheResultPage)
+{
+    server.SetScript(PairlinkAI::CMD_SEASON_SCORE, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::SeasonScoreRes& res = reply.body->stSeasonScoreRes;
+        res.wLevel = 3;
+        res.stQuickPlayInfo.dwBestScore = 20000;
+        res.wValue13 = 1 << 0; // the quick score achievement
+        res.abValue[0] = 1;
+    });
+    ResultRules& rules = NewGame();
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
+    rules.WaitForSpendsThenResult();
+    ASSERT_TRUE(Pump([&] { return HeadUp() != nullptr && HeadUp()->Called("ShowResultScore"); }));
+    NPGUIWindow* result = Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false);
+    auto* banner = dynamic_cast<Lumora::TutorialUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_TUTORIAL, false));
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(banner, nullptr) << "no banner page";
+    ASSERT_NE(banner->m_pAchive_Panel, nullptr);
+    EXPECT_TRUE(banner->m_pAchive_Panel->m_bVisible);
+    const NPGUIDesktop& desktop = *NPGUIDesktop::sInstance;
+    size_t bannerPlace = 0;
+    size_t resultPlace = 0;
+    for (size_t i = 0; i < desktop.GetChildCount(); ++i) {
+        bannerPlace = desktop.GetChild(i) == banner ? i : bannerPlace;
+        resultPlace = desktop.GetChild(i) == result ? i : resultPlace;
+    }
+    EXPECT_LT(bannerPlace, resultPlace) << "the banner is under the result page (the front is first)";
+}
+
 TEST_F(PairlinkResult, HeadUpSendsTimeOverShortlyAfterEndGame)
 {
     ResultRules& rules = NewGame();
@@ -778,9 +811,49 @@ TEST_F(PairlinkResult, BackgroundPauseOpensThePauseMenuOnceDuringPlay)
     EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE}) << "the menu is open already";
 }
 
-// Without the shell's answers the head-up finds no play and no rules: the
-// frame driver's pause and the player's buttons reach nothing.
-TEST_F(PairlinkResult, WithoutTheShellsAnswersTheHeadUpReachesNoRules)
+// The pause menu's flag is the game's own while the menu is open: set by
+// the head-up's pause, cleared by its resume, through the game's answers.
+TEST_F(PairlinkResult, PauseMenuFlagIsSetByPauseAndClearedByResume)
+{
+    ResultRules& rules = NewGame();
+    auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
+    ASSERT_NE(headUp, nullptr);
+    Lumora::PairlinkUIImp* page = headUp->GetPage();
+    ASSERT_NE(page, nullptr);
+    SendEvent(rules, Lumora::EVENT_OPEN_GATE);
+    rules.gameEvents.clear();
+    page->PressPause();
+    EXPECT_TRUE(TheGame().IsGamePauseMenu());
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE});
+    page->ShowPause(false);
+    EXPECT_FALSE(TheGame().IsGamePauseMenu()) << "the menu closed";
+}
+
+// While the game is paused (the frame driver's pause level) nothing plays:
+// a pause of the application then opens no pause menu, until the game
+// resumes.
+TEST_F(PairlinkResult, NoPauseMenuWhileTheGameIsPausedUntilItResumes)
+{
+    ResultRules& rules = NewGame();
+    auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
+    ASSERT_NE(headUp, nullptr);
+    SendEvent(rules, Lumora::EVENT_OPEN_GATE);
+    rules.gameEvents.clear();
+    Vezaz::Event paused(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_APP_PAUSED);
+    TheGame().Pause(true);
+    headUp->OnEvent(&paused);
+    EXPECT_FALSE(TheGame().IsGamePauseMenu());
+    EXPECT_TRUE(rules.gameEvents.empty());
+    TheGame().Resume();
+    headUp->OnEvent(&paused);
+    EXPECT_TRUE(TheGame().IsGamePauseMenu());
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE});
+}
+
+// The head-up's buttons reach the rules through the component's own event
+// call; whether the game plays is the shell's answer, so without it the
+// frame driver's pause presses nothing.
+TEST_F(PairlinkResult, WithoutTheShellsAnswersOnlyTheButtonsReachTheRules)
 {
     ResultRules& rules = NewGame();
     auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
@@ -790,19 +863,18 @@ TEST_F(PairlinkResult, WithoutTheShellsAnswersTheHeadUpReachesNoRules)
     struct Uninstalled
     {
         Uninstalled() { Lumora::HudShell::Install(nullptr); }
-        ~Uninstalled() { Lumora::HudShell::Install(&Lumora::GameHudShell::Instance()); }
+        ~Uninstalled() { Lumora::HudShell::Install(game); }
+        Lumora::HudShell* game = Lumora::HudShell::Installed();
     };
     {
         Uninstalled none;
         Vezaz::Event paused(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_APP_PAUSED);
         headUp->OnEvent(&paused);
+        EXPECT_FALSE(TheGame().IsGamePauseMenu());
+        EXPECT_TRUE(rules.gameEvents.empty()) << "no play found, no pause pressed";
         headUp->Pause();
-        headUp->ResultOK();
     }
-    EXPECT_FALSE(TheGame().IsGamePauseMenu());
-    EXPECT_TRUE(rules.gameEvents.empty());
-    headUp->Pause();
-    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE}) << "the shell's answers are back";
+    EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "DeploySettings.h"
 #include "GameData.h"
 #include "GamePages.h"
+#include "GamePorts.h"
 #include "GameSocketService.h"
 #include "IAPProductData.h"
 #include "LinuxPaths.h"
@@ -65,6 +66,7 @@ protected:
         Lumora::PanelCenter::Create();
         Lumora::MessageBoxUI::InitMessageBox();
         Lumora::InstallGamePages(*Lumora::PanelCenter::self);
+        Lumora::GamePorts::InstallAll();
         SdkRunLoop::ResetMain();
         SdkStoreMainLoop::InstallForProcess();
         unlink(StorePaymentQueue::UnfinishedPath().c_str());
@@ -89,6 +91,7 @@ protected:
     }
     void TearDown() override
     {
+        Lumora::GamePorts::RemoveAll();
         BoxProbe::CloseAll();
         if (Lumora::PanelCenter::self != nullptr)
             Lumora::PanelCenter::self->DelPanel(Lumora::PT_SHOP);

@@ -3,6 +3,7 @@
 #include "BoxProbe.h"
 #include "FakeGameServer.h"
 #include "GameSocialPages.h"
+#include "ScopedAnswer.h"
 #include "PanelCenter.h"
 #include "GameServiceLogin.h"
 #include "GameSocketService.h"
@@ -29,8 +30,6 @@ protected:
     {
         gui = std::make_unique<ScopedGui>();
         Lumora::PanelCenter::Create();
-        // The stores reach the registry's pages through the pages' answers.
-        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
         Lumora::MessageBoxUI::InitMessageBox();
         NetworkState::ForceType(NETWORK_WIFI);
         ASSERT_TRUE(server.Start());
@@ -45,7 +44,6 @@ protected:
         NetworkState::Reset();
         Lumora::MessageBoxUI::ReleaseMessageBox();
         NPGUIDesktop::sInstance->ProcGUIMsg();
-        Lumora::SocialPages::Install(nullptr);
         Lumora::PanelCenter::Destroy();
         gui.reset();
     }
@@ -75,4 +73,6 @@ protected:
     FakeGameServer server;
     GameSocketService* service = nullptr; // the process-wide instance
     size_t requestBase = 0;
+    // The stores reach the registry's pages through the pages' answers.
+    ScopedAnswer<Lumora::SocialPages, Lumora::GameSocialPages> pages;
 };

@@ -1,4 +1,5 @@
 #include "GameData.h"
+#include "GamePorts.h"
 #include "GameSave.h"
 #include "ItemData.h"
 #include "NPVector2.h"
@@ -37,12 +38,14 @@ protected:
         gui = std::make_unique<ScopedGui>();
         PanelCenter::Create();
         Lumora::InstallGamePages(*PanelCenter::self);
+        Lumora::GamePorts::InstallAll();
         Lumora::GameData::self->SetGameMode(1);
         // The steps are asked for while the main menu is open.
         PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true);
     }
     void TearDown() override
     {
+        Lumora::GamePorts::RemoveAll();
         PanelCenter::Destroy();
         NPGUIDesktop::sInstance->ProcGUIMsg();
         gui.reset();

@@ -12,10 +12,12 @@
 #include "DataServerFixture.h"
 #include "AccountSdkOffline.h"
 #include "DeploySettings.h"
+#include "FakeQueries.h"
 #include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSocialPages.h"
+#include "ScopedAnswer.h"
 #include "GameStoreShell.h"
 #include "IAPProductData.h"
 #include "CIapControl.h"
@@ -78,8 +80,6 @@ protected:
         DataServerFixture::SetUp();
         Lumora::GameData::Create();
         Lumora::PanelCenter::Create();
-        // The stores reach the registry's pages through the pages' answers.
-        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
         Lumora::ActivityListData::Create();
         ItemData::Create();
         // Order values that only a rebuilt catalogue loses.
@@ -114,7 +114,6 @@ protected:
         PlayerData::Destroy();
         ItemData::Destroy();
         Lumora::ActivityListData::Destroy();
-        Lumora::SocialPages::Install(nullptr);
         Lumora::PanelCenter::Destroy();
         Lumora::GameData::Destroy();
         Lumora::PairlinkConfig::Destroy();
@@ -156,6 +155,8 @@ protected:
     int serverHearts = 5;
     int serverCoins = 1000;
     uint16_t rejectWith = 0;
+    // The stores reach the registry's pages through the pages' answers.
+    ScopedAnswer<Lumora::SocialPages, Lumora::GameSocialPages> pages;
 };
 
 TEST_F(PlayerDataServer, SecondGameWhileTheOrderIsInFlightQueuesUntilTheReply)
@@ -638,7 +639,7 @@ TEST_F(PlayerDataServer, SignOutsEndTheAccountAndPlatformSessions)
     const Case cases[] = {{"wait for confirmation", &PlayerData::LogoutButWaitConfirm, false},
                           {"logout", &PlayerData::Logout, true}};
     // The shell's answers re-arm the login page, with no game running.
-    Lumora::StoreShell::Install(&Lumora::GameStoreShell::Instance());
+    ScopedAnswer<Lumora::StoreShell, Lumora::GameStoreShell> shell;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (service->GetLoginState() != NPSocketService::LOGIN_AUTHENTICATED) {
@@ -671,7 +672,6 @@ TEST_F(PlayerDataServer, SignOutsEndTheAccountAndPlatformSessions)
         NPIOSLoginService::DestroyInstance();
         Lumora::TextureManager::Destroy();
     }
-    Lumora::StoreShell::Install(nullptr);
     Lumora::LoginGUIImpl::ResetStatics();
     if (ownCache)
         NP2DSTextureCache::ShutDown();
@@ -700,6 +700,26 @@ TEST_F(PlayerDataServer, GameResultSetsBalancesAndDiamondsOnlyWhenItHasThem)
     result->bValue5 = 1;
     Player().DealSeasonScore(*result);
     EXPECT_EQ(Player().GetDisplayDiamondNumber(), 9);
+}
+
+// A game's result names the achievements it reached (the unlock word, bit
+// i for achievement i) and the player's levels in them; each result
+// replaces the last one's.
+TEST_F(PlayerDataServer, GameResultHandsTheAchievementsWhatTheGameReached)
+{
+    Lumora::AchieveManager::Create();
+    auto result = std::make_unique<CSProto::SeasonScoreRes>();
+    result->construct();
+    result->wValue13 = 0b001001;
+    result->abValue[0] = 2;
+    result->abValue[3] = 1;
+    Player().DealSeasonScore(*result);
+    EXPECT_EQ(Lumora::AchieveManager::self->GetUnlockAchieveVec(), (std::vector<CSProto::AchieveID>{CSProto::AchieveID(0), CSProto::AchieveID(3)}));
+    EXPECT_EQ(Lumora::AchieveManager::self->GetMyselfAchieveAdditionByInex(3), 1);
+    result->wValue13 = 0;
+    Player().DealSeasonScore(*result);
+    EXPECT_TRUE(Lumora::AchieveManager::self->GetUnlockAchieveVec().empty());
+    Lumora::AchieveManager::Destroy();
 }
 
 TEST_F(PlayerDataServer, InviteRewardIsAskedOnlyWhileTheSwitchIsOn)
@@ -868,10 +888,8 @@ TEST(PlayerDataFlow, WindowAndTodayComeFromTheServerClockAroundMidnight)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Lumora::TimeWraper::SetServerTimeQuery([&c](long& now) {
-            now = c.server;
-            return true;
-        });
+        FakeStoreQueries clock;
+        clock.serverTime = c.server;
         PlayerData::Create();
         const std::map<int, float>& flow = PlayerData::self->GetFlowDataMap();
         ASSERT_EQ(flow.size(), size_t(PlayerData::FLOW_DAYS));
@@ -880,7 +898,6 @@ TEST(PlayerDataFlow, WindowAndTodayComeFromTheServerClockAroundMidnight)
         EXPECT_EQ(PlayerData::GetTodayTimeStr(), c.today);
         EXPECT_EQ(flow.count(std::stoi(std::string(c.today).substr(4))), 1u);
         PlayerData::Destroy();
-        Lumora::TimeWraper::SetServerTimeQuery(nullptr);
     }
 }
 

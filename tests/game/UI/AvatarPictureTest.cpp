@@ -17,7 +17,7 @@
 #include "NPTexture.h"
 #include "TestHttpServer.h"
 #include "TestPng.h"
-#include "UIDataSource.h"
+#include "FakePanelPorts.h"
 #include "UITestSupport.h"
 #include "UserImageMgr.h"
 
@@ -41,8 +41,8 @@ protected:
         std::filesystem::remove_all(LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Caches/UserImage"));
         UserImageMgr::Create();
         UserImageMgr::self->Init("");
-        UIDataSource::GetPlayerID = [] { return std::string("P7"); };
-        UIDataSource::GetPlayerIconUrl = [this] { return http.Url("/face"); };
+        data.playerId = "P7";
+        data.iconUrl = http.Url("/face");
         MessageBoxUI::InitMessageBox();
         NPOwned<NPGUIWindow> window = NPMakeOwned<NPGUIWindow>();
         page = window.get();
@@ -52,8 +52,6 @@ protected:
     {
         MessageBoxUI::ReleaseMessageBox();
         EndFrame();
-        UIDataSource::GetPlayerID = nullptr;
-        UIDataSource::GetPlayerIconUrl = nullptr;
         UserImageMgr::Destroy();
         NPImageLoader::ShutDown();
         NP2DSLib::ShutDown();
@@ -72,6 +70,7 @@ protected:
 
     HeadlessGL gl{64, 64};
     TestHttpServer http;
+    FakePanelPorts data; // the player's id and picture address
     NPGUIWindow* page = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ComboEffectManager.h"
+#include "FakeQueries.h"
 #include "GameHelper.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
@@ -115,14 +116,12 @@ TEST(ComboEffectTime, FollowsThePairsAndTheComboTimeItem)
         {true, true, 7, 2.88f}, {false, true, 7, 2.0f}, {false, false, 40, 2.0f},
     };
     for (const Case& c : cases) {
+        FakeStoreQueries stores;
+        if (c.item)
+            stores.comboTimePercent = 20;
         ComboEffectManager manager;
         if (c.configured)
             manager.SetComboConfig(ComboPairs({{5, 20}, {10, 30}}));
-        if (c.item)
-            manager.SetComboTimeItemQuery([](int& percent) {
-                percent = 20;
-                return true;
-            });
         EXPECT_NEAR(manager.GetComboTime(c.combo), c.seconds, 1e-5f) << c.combo << " item " << c.item;
     }
 }

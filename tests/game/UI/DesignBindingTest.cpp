@@ -10,7 +10,7 @@
 #include "FriendInvitationUIDesign.h"
 #include "GMUIDesign.h"
 #include "DesignMembers.h"
-#include "FakePanelServices.h"
+#include "FakePanelPorts.h"
 #include "LBSInformationUIDesign.h"
 #include "LBSPaperUIDesign.h"
 #include "LBSUIDesign.h"
@@ -162,7 +162,7 @@ TEST_P(Bindings, FreshMainMenuStartsWithItsControlsQuiet)
 
 TEST_P(Bindings, MainMenuStripsBindOverTheMenuLayout)
 {
-    FakePanelServices data;
+    FakePanelPorts data;
     data.hearts = 3;
     data.recoverLeft = 125;
     SplashUIDesign* menu = Load<SplashUIDesign>();
@@ -184,31 +184,42 @@ TEST_P(Bindings, MainMenuStripsBindOverTheMenuLayout)
     Lumora::RollingInfoPanelUITemplate::ResetStatics();
 }
 
-TEST_P(Bindings, RegistryMakesEachMenuPageWithItsLayoutClass)
+// The registry's library makes none of the menu pages itself: their classes
+// live above it and register their creators (the game's, GamePages). Given
+// a layout class's own creator, each page loads into it.
+template <class Design>
+Design* Made(Lumora::PanelCenter& registry, int type)
+{
+    EXPECT_EQ(registry.CreatePanel(type), nullptr) << type;
+    registry.SetCreator(type, &Design::CreateInstance);
+    return dynamic_cast<Design*>(registry.GetPanel(type, true));
+}
+
+TEST_P(Bindings, RegistryMakesEachMenuPageWithTheCreatorGiven)
 {
     Lumora::PanelCenter::Create();
     auto& registry = *Lumora::PanelCenter::self;
-    EXPECT_NE(dynamic_cast<SplashUIDesign*>(registry.GetPanel(Lumora::PT_SPLASH, true)), nullptr);
-    EXPECT_NE(dynamic_cast<OptionUIDesign*>(registry.GetPanel(Lumora::PT_OPTION, true)), nullptr);
-    EXPECT_NE(dynamic_cast<ShopUIDesign*>(registry.GetPanel(Lumora::PT_SHOP, true)), nullptr);
-    EXPECT_NE(dynamic_cast<ServerSelectUIDesign*>(registry.GetPanel(Lumora::PT_SERVER_SELECT, true)), nullptr);
-    EXPECT_NE(dynamic_cast<MailFeedbackUIDesign*>(registry.GetPanel(Lumora::PT_MAIL_FEEDBACK, true)), nullptr);
-    EXPECT_NE(dynamic_cast<TutorialUIDesign*>(registry.GetPanel(Lumora::PT_TUTORIAL, true)), nullptr);
-    EXPECT_NE(dynamic_cast<QAUIDesign*>(registry.GetPanel(Lumora::PT_QA, true)), nullptr);
-    EXPECT_NE(dynamic_cast<MailHeartUIDesign*>(registry.GetPanel(Lumora::PT_MAIL_HEART, true)), nullptr);
-    EXPECT_NE(dynamic_cast<LoginRewardUIDesign*>(registry.GetPanel(Lumora::PT_LOGIN_REWARD, true)), nullptr);
-    EXPECT_NE(dynamic_cast<TopTenUIDesign*>(registry.GetPanel(Lumora::PT_TOP_TEN, true)), nullptr);
-    EXPECT_NE(dynamic_cast<LBSUIDesign*>(registry.GetPanel(Lumora::PT_LBS, true)), nullptr);
-    EXPECT_NE(dynamic_cast<LBSInformationUIDesign*>(registry.GetPanel(Lumora::PT_LBS_INFORMATION, true)), nullptr);
-    EXPECT_NE(dynamic_cast<LBSPaperUIDesign*>(registry.GetPanel(Lumora::PT_LBS_PAPER, true)), nullptr);
-    EXPECT_NE(dynamic_cast<GMUIDesign*>(registry.GetPanel(Lumora::PT_GM, true)), nullptr);
-    EXPECT_NE(dynamic_cast<AboutUIDesign*>(registry.GetPanel(Lumora::PT_ABOUT, true)), nullptr);
-    EXPECT_NE(dynamic_cast<FlowUIDesign*>(registry.GetPanel(Lumora::PT_FLOW, true)), nullptr);
-    EXPECT_NE(dynamic_cast<BoardUIDesign*>(registry.GetPanel(Lumora::PT_BOARD, true)), nullptr);
-    EXPECT_NE(dynamic_cast<FriendInvitationUIDesign*>(registry.GetPanel(Lumora::PT_FRIEND_INVITATION, true)),
+    EXPECT_NE(Made<SplashUIDesign>(registry, Lumora::PT_SPLASH), nullptr);
+    EXPECT_NE(Made<OptionUIDesign>(registry, Lumora::PT_OPTION), nullptr);
+    EXPECT_NE(Made<ShopUIDesign>(registry, Lumora::PT_SHOP), nullptr);
+    EXPECT_NE(Made<ServerSelectUIDesign>(registry, Lumora::PT_SERVER_SELECT), nullptr);
+    EXPECT_NE(Made<MailFeedbackUIDesign>(registry, Lumora::PT_MAIL_FEEDBACK), nullptr);
+    EXPECT_NE(Made<TutorialUIDesign>(registry, Lumora::PT_TUTORIAL), nullptr);
+    EXPECT_NE(Made<QAUIDesign>(registry, Lumora::PT_QA), nullptr);
+    EXPECT_NE(Made<MailHeartUIDesign>(registry, Lumora::PT_MAIL_HEART), nullptr);
+    EXPECT_NE(Made<LoginRewardUIDesign>(registry, Lumora::PT_LOGIN_REWARD), nullptr);
+    EXPECT_NE(Made<TopTenUIDesign>(registry, Lumora::PT_TOP_TEN), nullptr);
+    EXPECT_NE(Made<LBSUIDesign>(registry, Lumora::PT_LBS), nullptr);
+    EXPECT_NE(Made<LBSInformationUIDesign>(registry, Lumora::PT_LBS_INFORMATION), nullptr);
+    EXPECT_NE(Made<LBSPaperUIDesign>(registry, Lumora::PT_LBS_PAPER), nullptr);
+    EXPECT_NE(Made<GMUIDesign>(registry, Lumora::PT_GM), nullptr);
+    EXPECT_NE(Made<AboutUIDesign>(registry, Lumora::PT_ABOUT), nullptr);
+    EXPECT_NE(Made<FlowUIDesign>(registry, Lumora::PT_FLOW), nullptr);
+    EXPECT_NE(Made<BoardUIDesign>(registry, Lumora::PT_BOARD), nullptr);
+    EXPECT_NE(Made<FriendInvitationUIDesign>(registry, Lumora::PT_FRIEND_INVITATION),
               nullptr);
     // The default panel services find pages through the registry.
-    EXPECT_EQ(Lumora::PanelServices::Get().FindPanel(Lumora::PT_SHOP), registry.GetPanel(Lumora::PT_SHOP, false));
+    EXPECT_EQ(Lumora::PanelData::Get().FindPanel(Lumora::PT_SHOP), registry.GetPanel(Lumora::PT_SHOP, false));
     registry.DelAll();
     Desktop().ProcGUIMsg();
     Lumora::PanelCenter::Destroy();
@@ -216,7 +227,7 @@ TEST_P(Bindings, RegistryMakesEachMenuPageWithItsLayoutClass)
 
 TEST_P(Bindings, LackBoxConfirmOpensTheShopOverTheMenu)
 {
-    FakePanelServices data;
+    FakePanelPorts data;
     MessageBoxUI::InitMessageBox();
     SplashUIDesign* menu = Load<SplashUIDesign>();
     ASSERT_NE(menu, nullptr);
@@ -401,7 +412,7 @@ protected:
     }
 
     PanelConfigFixture config;
-    FakePanelServices data;
+    FakePanelPorts data;
     NPGUIControlOwned day;
     LoginRewardInfoUI cell;
 };

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "FakePanelServices.h"
+#include "FakePanelPorts.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
@@ -61,7 +61,7 @@ protected:
     }
 
     PanelConfigFixture config;
-    FakePanelServices data;
+    FakePanelPorts data;
     NPGUIControlOwned root;
     std::unique_ptr<PlayerInfoPanelUITemplate> panel;
 };
@@ -263,7 +263,7 @@ TEST_F(PlayerPanelTest, StageFourFlashEndsOnItsAnimationStop)
 TEST(PlayerPanelMissing, ANullPanelBindsNothingAndRefreshesSafely)
 {
     PanelConfigFixture config;
-    FakePanelServices data;
+    FakePanelPorts data;
     data.hearts = 2;
     PlayerInfoPanelUITemplate panel(nullptr, true);
     panel.Update(1.0f);

@@ -6,6 +6,7 @@
 #include "BoundCount.h"
 #include "DesignFixture.h"
 #include "DesignMembers.h"
+#include "GamePorts.h"
 #include "NPConfig.h"
 #include "GameData.h"
 #include "GamePages.h"
@@ -22,11 +23,11 @@
 #include "PairlinkUIResultScoreImp.h"
 #include "GameHelper.h"
 #include "PanelCenter.h"
+#include "PanelData.h"
 #include "PlayerData.h"
 #include "ScoreLabelAnimator.h"
 #include "StringHelper.h"
 #include "ScreenShotUtil.h"
-#include "UIDataSource.h"
 
 namespace {
 
@@ -45,9 +46,11 @@ protected:
         DesignFixture::SetUp();
         PanelCenter::Create();
         Lumora::InstallGamePages(*PanelCenter::self);
+        Lumora::GamePorts::InstallAll();
     }
     void TearDown() override
     {
+        Lumora::GamePorts::RemoveAll();
         Vezaz::Singleton<PanelCenter>::Destroy();
         DesignFixture::TearDown();
     }
@@ -218,19 +221,18 @@ TEST_P(PostGamePages, TopScoreTextAboveTheTipTablesLimit)
     Vezaz::Singleton<Lumora::GameData>::Destroy();
 }
 
-// The boxes that show the player's own picture ask the installed pages for
-// his id and picture address: the logged-in player's, none before a login.
-TEST_P(PostGamePages, OwnPictureHooksNameTheLoggedInPlayer)
+// The boxes that show the player's own picture ask the game's data for his
+// id and picture address: the logged-in player's, none before a login.
+TEST_P(PostGamePages, OwnPictureNamesTheLoggedInPlayer)
 {
-    using Lumora::UIDataSource;
-    ASSERT_TRUE(UIDataSource::GetPlayerID && UIDataSource::GetPlayerIconUrl);
-    EXPECT_EQ(UIDataSource::GetPlayerID(), "");
-    EXPECT_EQ(UIDataSource::GetPlayerIconUrl(), "");
+    const Lumora::PanelData& data = Lumora::PanelData::Get();
+    EXPECT_EQ(data.GetPlayerID(), "");
+    EXPECT_EQ(data.GetPlayerIconUrl(), "");
     Lumora::PlayerData::Create();
     Lumora::PlayerData::self->SetPlayerID("P-42");
     Lumora::PlayerData::self->SetPlayerIconUrl("http://127.0.0.1/avatars/P-42");
-    EXPECT_EQ(UIDataSource::GetPlayerID(), "P-42");
-    EXPECT_EQ(UIDataSource::GetPlayerIconUrl(), "http://127.0.0.1/avatars/P-42");
+    EXPECT_EQ(data.GetPlayerID(), "P-42");
+    EXPECT_EQ(data.GetPlayerIconUrl(), "http://127.0.0.1/avatars/P-42");
     Vezaz::Singleton<Lumora::PlayerData>::Destroy();
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "FakePanelServices.h"
+#include "FakePanelPorts.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
@@ -46,7 +46,7 @@ protected:
     }
 
     PanelConfigFixture config;
-    FakePanelServices notices;
+    FakePanelPorts notices;
     NPGUIControlOwned root;
     NPGUILabel* label = nullptr;
     std::unique_ptr<RollingInfoPanelUITemplate> strip;
@@ -66,7 +66,7 @@ TEST_F(RollingPanelTest, NoticeSpeedLevelSetsPixelsPerStep)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         strip->SetCurrRollingState();
-        notices.notices = {FakePanelServices::Notice(1, c.first, 0, 0, "hello")};
+        notices.notices = {FakePanelPorts::Notice(1, c.first, 0, 0, "hello")};
         strip->Update(kFrame); // starts rolling
         strip->Update(kFrame); // loads the notice
         strip->Update(kFrame); // first step
@@ -81,7 +81,7 @@ TEST_F(RollingPanelTest, NoticeSpeedLevelSetsPixelsPerStep)
 
 TEST_F(RollingPanelTest, RepeatedNoticeScrollsThreeTimesWithPausesAndThreeReports)
 {
-    notices.notices = {FakePanelServices::Notice(7, 2, 5, 2)};
+    notices.notices = {FakePanelPorts::Notice(7, 2, 5, 2)};
     std::vector<float> passEnds; // strip time at the end of each pass
     float clock = 0.0f;
     for (int frame = 0; frame < 5000 && !notices.notices.empty(); ++frame) {
@@ -112,7 +112,7 @@ TEST_F(RollingPanelTest, PassScrollsTheWholeTextThroughAPanelAwayFromThePageEdge
         RollingInfoPanelUITemplate::ResetStatics();
         root->SetRenderRealX(panelX);
         label->SetRenderRealX(400.0f);
-        notices.notices = {FakePanelServices::Notice(1, 0, 0, 0)};
+        notices.notices = {FakePanelPorts::Notice(1, 0, 0, 0)};
         notices.reports.clear();
         float leftmost = 400.0f;
         for (int frame = 0; frame < 10000 && notices.reports.empty(); ++frame) {
@@ -133,7 +133,7 @@ TEST_F(RollingPanelTest, NoPassStartsWhileTheNoticeBoardIsVisible)
 {
     NPGUIWindow board;
     notices.pages = {{17, &board}};
-    notices.notices = {FakePanelServices::Notice(1, 0, 0, 0)};
+    notices.notices = {FakePanelPorts::Notice(1, 0, 0, 0)};
     for (int frame = 0; frame < 20; ++frame)
         strip->Update(kFrame);
     EXPECT_FALSE(strip->IsRolling());
@@ -150,7 +150,7 @@ TEST_F(RollingPanelTest, NoPassStartsWhileTheNoticeBoardIsVisible)
 
 TEST_F(RollingPanelTest, LeavingThePageCountsTheRollingNoticeAsOnePass)
 {
-    notices.notices = {FakePanelServices::Notice(4, 0, 3, 1)};
+    notices.notices = {FakePanelPorts::Notice(4, 0, 3, 1)};
     strip->Update(kFrame);
     ASSERT_TRUE(strip->IsRolling());
     strip->SetCurrRollingState();
@@ -193,7 +193,7 @@ TEST_F(RollingPanelTest, NoRequestWhileLoggedOut)
 
 TEST_F(RollingPanelTest, RefreshSignalResumesANewStripAtTheLastPosition)
 {
-    notices.notices = {FakePanelServices::Notice(1, 0, 0, 0)};
+    notices.notices = {FakePanelPorts::Notice(1, 0, 0, 0)};
     for (int frame = 0; frame < 10; ++frame)
         strip->Update(kFrame);
     const float reached = RollingInfoPanelUITemplate::FLOAT_ROLLING_POS;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeQueries.h"
 #include "NP2DSRenderStep.h"
 #include "NPParticleSFX.h"
 #include "ParticleManager.h"
@@ -174,7 +175,8 @@ TEST_F(ParticleManagerTest, TheCallbackRunsOnceInTheUpdateThatEndsTheEffect)
 TEST_F(ParticleManagerTest, WithTheSwitchOffNothingPlaysAndNothingCallsBack)
 {
     ASSERT_TRUE(manager->LoadParticleTemplate(ParticleManager::kParticleFiles[6], 6));
-    manager->SetSwitchQuery([] { return false; });
+    FakeStoreQueries stores;
+    stores.particlesOn = false;
     CallbackLog log;
     EXPECT_TRUE(manager->PlayScreenParticle(6, 5, 5, true, &CallbackLog::Count, &log));
     EXPECT_TRUE(manager->PlayScreenParticle(3, 5, 5, true, &CallbackLog::Count, &log)); // no template either

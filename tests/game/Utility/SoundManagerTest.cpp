@@ -15,6 +15,7 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "FakeQueries.h"
 #include "LumoraAudioComponent.h"
 #include "NPAudio.h"
 #include "NPAudioChannel.h"
@@ -57,7 +58,6 @@ protected:
     void TearDown() override
     {
         SoundManager::Destroy();
-        SoundManager::SetSaveReader(nullptr);
         Vezaz::EntityManager::Destroy();
         Lumora::System::Destroy();
         NPAudio::ShutDown();
@@ -109,6 +109,8 @@ protected:
 
     std::vector<AudioEventRecorder*> recorders;
     TempDir dir;
+    FakeStoreQueries stores; // the save file's switches
+    FakeShellQueries shell;  // the game's pause menu
 };
 
 TEST_F(SoundFixture, OneEffectTwiceInAFrameSoundsOnceAndAgainNextFrame)
@@ -202,15 +204,14 @@ TEST_F(SoundFixture, GamePauseAndResumeOfMusicAndEffects)
 TEST_F(SoundFixture, ResumeUnderThePauseMenuOnlyArmsTheMusicRestart)
 {
     SoundManager::Create();
-    bool menuShown = true;
-    SoundManager::self->SetPauseMenuQuery([&] { return menuShown; });
+    shell.pauseMenuShown = true;
     Vezaz::Entity* entity = MakeEntity();
     SoundManager::self->PlayBGM(entity, 0);
     SoundManager::self->Pause(false); // the game's pause menu opens
     SoundManager::self->Pause(true);  // the application leaves the foreground
     SoundManager::self->Resume();     // it comes back while the menu shows
     EXPECT_TRUE(Music()->GetPlayingBGMId().empty());
-    menuShown = false;
+    shell.pauseMenuShown = false;
     SoundManager::self->Resume(); // the menu closes
     ASSERT_FALSE(Music()->GetPlayingBGMId().empty());
     EXPECT_EQ(Music()->GetPlayingBGMId().front(), MusicId(0));
@@ -305,10 +306,7 @@ TEST_F(SoundFixture, SavedSwitchesTurnMusicAndEffectsOnOrOff)
         {{{"Sound", 0}, {"SoundEffect", 0}}, false, false},
     };
     for (const Case& c : cases) {
-        SoundManager::SetSaveReader([&](const char* key) {
-            auto found = c.saved.find(key);
-            return found == c.saved.end() ? -1 : found->second;
-        });
+        stores.saved = c.saved;
         SoundManager::Destroy();
         SoundManager::Create();
         EXPECT_EQ(SoundManager::self->IsSoundBGMOn(), c.music);
@@ -318,7 +316,7 @@ TEST_F(SoundFixture, SavedSwitchesTurnMusicAndEffectsOnOrOff)
 
 TEST_F(SoundFixture, MusicOffStillRecordsTheMusicButPlaysNothing)
 {
-    SoundManager::SetSaveReader([](const char* key) { return std::string(key) == "Sound" ? 0 : -1; });
+    stores.saved = {{"Sound", 0}};
     SoundManager::Create();
     Vezaz::Entity* entity = MakeEntity();
     SoundManager::self->PlayBGM(entity, 0);

@@ -1,3 +1,4 @@
+#include "FakeQueries.h"
 #include "TextureManager.h"
 
 #include <cstdlib>
@@ -45,6 +46,7 @@ protected:
         return count;
     }
 
+    FakeStoreQueries stores; // the game data's main-menu texture flag
     TextureManager textures;
 };
 
@@ -92,16 +94,14 @@ TEST_F(TexturePhases, FirstMainMenuQueuesThreeAndLaterOnesOne)
     ASSERT_EQ(textures.GetDeleteQueue().size(), 4u);
     EXPECT_EQ(textures.GetDeleteQueue().back(), Slot(TextureManager::PAIRLINK_TUTORIAL));
 
-    // The game data's flag, when given, is the one read and set.
+    // The flag is the game data's: another manager finds it set, and
+    // cleared (a new login) the one-time textures go again.
     TextureManager other;
-    bool flag = false;
-    other.SetMainMenuFlag({[&] { return flag; }, [&] { flag = true; }});
     other.EnterMainMenu();
-    EXPECT_TRUE(flag);
-    EXPECT_EQ(other.GetDeleteQueue().size(), 3u);
-    flag = false;
+    EXPECT_EQ(other.GetDeleteQueue().size(), 1u);
+    stores.mainMenuTextureLoaded = false;
     other.EnterMainMenu();
-    EXPECT_EQ(other.GetDeleteQueue().size(), 6u);
+    EXPECT_EQ(other.GetDeleteQueue().size(), 4u);
 }
 
 TEST_F(TexturePhases, TwoDeletionsOfOneTextureLeaveItRegistered)

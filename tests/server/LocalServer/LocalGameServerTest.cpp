@@ -147,6 +147,46 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
     EXPECT_STREQ(settings.playerName.c_str(), own->stBase.szPlayerID) << "read as the name";
 }
 
+// A mode's best score of the week earns its score achievement (quick id 0,
+// endless id 3) one level per threshold reached: the result names the
+// achievement in its unlock word when a game raised the level, and carries
+// the levels of both modes; the login carries them too.
+TEST_F(LocalServerAnswers, ResultNamesTheScoreAchievementAWeeksBestRaises)
+{
+    settings.achieveThresholds = {10000, 20000, 30000, 40000};
+    RestartServer();
+    auto client = Player();
+    const struct
+    {
+        uint8_t mode;
+        uint32_t score;
+        uint16_t unlocked;
+        uint8_t quickLevel;
+        uint8_t endlessLevel;
+    } games[] = {
+        {1, 5000, 0, 0, 0},
+        {1, 12000, 1u << 3, 0, 1},
+        {1, 11000, 0, 0, 1},        // below the week's best
+        {1, 35000, 1u << 3, 0, 3}, // two thresholds at once: one achievement
+        {0, 10000, 1u << 0, 1, 3},
+    };
+    for (const auto& g : games) {
+        SCOPED_TRACE(std::to_string(g.mode) + " " + std::to_string(g.score));
+        auto reply = client->PlayGame(g.mode, g.score);
+        ASSERT_TRUE(reply);
+        const SeasonScoreRes& res = reply->stBody.stSeasonScoreRes;
+        ASSERT_EQ(0, res.nResult);
+        EXPECT_EQ(g.unlocked, res.wValue13);
+        EXPECT_EQ(g.quickLevel, res.abValue[0]);
+        EXPECT_EQ(g.endlessLevel, res.abValue[3]);
+        EXPECT_EQ(0, res.abValue[1] + res.abValue[2] + res.abValue[4] + res.abValue[5]);
+    }
+    auto enter = client->EnterGame();
+    ASSERT_TRUE(enter);
+    EXPECT_EQ(1, enter->stBody.stEnterGameRes.stPlayer.abAchieveInfo[0]);
+    EXPECT_EQ(3, enter->stBody.stEnterGameRes.stPlayer.abAchieveInfo[3]);
+}
+
 TEST_F(LocalServerAnswers, ANewPlayerReachesLevelTwoAfterAFewCasualGames)
 {
     // Each counted game earns its own share besides its score's, so the

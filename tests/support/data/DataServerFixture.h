@@ -10,6 +10,7 @@
 #include "CSReplySlot.h"
 #include "FakeGameServer.h"
 #include "GameData.h"
+#include "GameStoreQueries.h"
 #include "GameServiceLogin.h"
 #include "GameSocketService.h"
 #include "BoxProbe.h"
@@ -18,6 +19,7 @@
 #include "NPSocketManager.h"
 #include "NetworkState.h"
 #include "PlayerData.h"
+#include "ScopedAnswer.h"
 
 // The data stores against the fake game server, through the game socket
 // service logged in to it, with the GUI up so that their message boxes open
@@ -102,6 +104,9 @@ protected:
         return Pump([&] { return feed.done; });
     }
 
+    // The stores' own answers to the clock and the managers, as the game
+    // installs them.
+    ScopedAnswer<Lumora::StoreQueries, Lumora::GameStoreQueries> storeQueries;
     std::unique_ptr<ScopedGui> gui; // before the server: boxes outlive no GUI
     FakeGameServer server;
     GameSocketService* service = nullptr; // the process-wide instance

@@ -4,8 +4,8 @@
 
 #include "BoxProbe.h"
 #include "GameData.h"
+#include "GamePorts.h"
 #include "GameSave.h"
-#include "GameSocialPages.h"
 #include "ItemData.h"
 #include "NPGUIDesktop.h"
 #include "PanelCenter.h"
@@ -29,12 +29,12 @@ public:
         Lumora::TutorialManager::Create();
         m_gui = std::make_unique<ScopedGui>(binary);
         Lumora::PanelCenter::Create();
-        // The stores reach the registry's pages through the pages' answers.
-        Lumora::SocialPages::Install(&Lumora::GameSocialPages::Instance());
+        // The stores reach the registry's pages through the game's answers.
+        Lumora::GamePorts::InstallAll();
     }
     ~ScopedMenuPageStores()
     {
-        Lumora::SocialPages::Install(nullptr);
+        Lumora::GamePorts::RemoveAll();
         Lumora::PanelCenter::Destroy();
         NPGUIDesktop::sInstance->ProcGUIMsg();
         m_gui.reset();

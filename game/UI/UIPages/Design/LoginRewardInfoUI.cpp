@@ -10,7 +10,7 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPictureCondition.h"
 #include "PageSteps.h"
-#include "PanelServices.h"
+#include "PanelData.h"
 #include "StringHelper.h"
 #include "TextFormat.h"
 
@@ -37,7 +37,7 @@ void LoginRewardInfoUI::FlushByInfo(int day, char state)
     if (m_pRoot == nullptr)
         return;
     uint16_t amount = 0;
-    const bool known = Lumora::PanelServices::Get().GetLoginRewardByIndex(day, amount);
+    const bool known = Lumora::PanelData::Get().GetLoginRewardByIndex(day, amount);
     const std::string text = known ? Lumora::NumberFormat(amount) : std::string();
     // Which day of the week the cell stands for, counted from 1.
     auto* dayLabel = dynamic_cast<NPGUILabel*>(m_pRoot->RecChildByName("Day_Label"));
@@ -50,7 +50,7 @@ void LoginRewardInfoUI::FlushByInfo(int day, char state)
         Lumora::PageSteps::ShowAtOnce(m_pPassedPanel, false);
         SetIndex(m_pDatePicture, day);
         Lumora::PageSteps::SetText(m_pPriceLabel, text);
-        const bool vip = Lumora::PanelServices::Get().IsVIP();
+        const bool vip = Lumora::PanelData::Get().IsVIP();
         Lumora::PageSteps::ShowAtOnce(m_pMemberPanel, vip);
         Lumora::PageSteps::ShowAtOnce(m_pBigRabbitPicture, !vip);
         return;

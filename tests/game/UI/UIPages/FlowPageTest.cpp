@@ -1,9 +1,11 @@
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "FakeQueries.h"
 #include "FlowUI.h"
 #include "FlowUIImp.h"
 #include "GameHelper.h"
@@ -35,6 +37,7 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         MenuPageFixture::SetUp();
+        clock.emplace();
         SetNow(kSunday);
         page = Open<Lumora::FlowUIImp>(Lumora::PT_FLOW);
         ASSERT_NE(page, nullptr);
@@ -44,7 +47,7 @@ protected:
     int LoginNetworkType() const override { return NETWORK_MOBILE; }
     void TearDown() override
     {
-        Lumora::TimeWraper::SetServerTimeQuery(nullptr);
+        clock.reset();
         MenuPageFixture::TearDown();
         if (m_bHadTz)
             setenv("TZ", m_strTz.c_str(), 1);
@@ -55,10 +58,7 @@ protected:
     // The clock, and the player data's fourteen days around it.
     void SetNow(long seconds)
     {
-        Lumora::TimeWraper::SetServerTimeQuery([seconds](long& now) {
-            now = seconds;
-            return true;
-        });
+        clock->serverTime = seconds;
         Lumora::PlayerData::self->Reset();
     }
     // Megabytes of day i (0 the earliest of the fourteen).
@@ -74,6 +74,7 @@ protected:
     }
     float Bar(int n) const { return page->m_pProgressBar[n - 1]->GetProgress(); }
 
+    std::optional<FakeStoreQueries> clock; // the server's, over the game's own answers
     Lumora::FlowUIImp* page = nullptr;
     std::string m_strTz;
     bool m_bHadTz = false;

@@ -1,11 +1,13 @@
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../BoundCount.h"
+#include "FakeQueries.h"
 #include "GameData.h"
 #include "GameHelper.h"
 #include "MailHeartUIImp.h"
@@ -42,6 +44,7 @@ protected:
     void SetUp() override
     {
         MenuPageFixture::SetUp();
+        clock.emplace();
         Lumora::PlayerData::self->SetLogin(true);
         SetNow(kMailboxNoon);
         Lumora::SystemUtil::SetWebOpener([this](const std::string& url) {
@@ -52,19 +55,13 @@ protected:
     void TearDown() override
     {
         Lumora::SystemUtil::SetWebOpener(nullptr);
-        Lumora::TimeWraper::SetServerTimeQuery(nullptr);
+        clock.reset();
         MenuPageFixture::TearDown();
     }
-    static void SetNow(uint64_t seconds)
-    {
-        Lumora::TimeWraper::SetServerTimeQuery([seconds](long& now) {
-            now = long(seconds);
-            return true;
-        });
-    }
+    void SetNow(uint64_t seconds) { clock->serverTime = long(seconds); }
     static GameData& Data() { return *GameData::self; }
     // An empty store whose clock says now.
-    static void FreshStore(uint64_t now)
+    void FreshStore(uint64_t now)
     {
         GameData::Destroy();
         GameData::Create();
@@ -134,6 +131,7 @@ protected:
     }
 
     ScopedTimeZone utc; // the page's dates are local
+    std::optional<FakeStoreQueries> clock; // the server's, over the game's own answers
     MailHeartUIImp* page = nullptr;
     std::vector<std::string> opened;
 };

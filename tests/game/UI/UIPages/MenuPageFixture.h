@@ -7,6 +7,7 @@
 
 #include "DataServerFixture.h"
 #include "DeploySettings.h"
+#include "GamePorts.h"
 #include "GameSave.h"
 #include "ItemData.h"
 #include "GamePages.h"
@@ -32,9 +33,11 @@ protected:
         Lumora::GameSave::Create();
         Lumora::ItemData::Create();
         Lumora::InstallGamePages(*Lumora::PanelCenter::self);
+        Lumora::GamePorts::InstallAll();
     }
     void TearDown() override
     {
+        Lumora::GamePorts::RemoveAll();
         Lumora::ItemData::Destroy();
         Lumora::GameSave::Destroy();
         Lumora::GameData::Destroy();

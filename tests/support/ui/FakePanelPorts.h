@@ -1,20 +1,31 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "NPConfig.h"
 #include "NPGUIControl.h"
-#include "PanelServices.h"
+#include "PanelData.h"
+#include "ShellNavigation.h"
 
-// A scripted player store, notice manager, registry lookup and loader for the
-// shared panels; installed for its lifetime.
-class FakePanelServices : public Lumora::PanelServices
+// A scripted player store, notice manager and registry lookup for the
+// shared panels, and a loader that records the shops opened; installed for
+// its lifetime as the pages' data and navigation.
+class FakePanelPorts : public Lumora::PanelData, public Lumora::ShellNavigation
 {
 public:
-    FakePanelServices() { Install(this); }
-    ~FakePanelServices() override { Install(nullptr); }
+    FakePanelPorts()
+    {
+        Lumora::PanelData::Install(this);
+        Lumora::ShellNavigation::Install(this);
+    }
+    ~FakePanelPorts() override
+    {
+        Lumora::ShellNavigation::Install(nullptr);
+        Lumora::PanelData::Install(nullptr);
+    }
 
     int GetDisplayTotalHeartNumber() const override { return hearts; }
     int GetAutoHeartRecoverTime() const override { return recoverLeft; }
@@ -22,6 +33,14 @@ public:
     int GetDisplayItemCoinNumber() const override { return coins; }
     bool IsLoggedIn() const override { return loggedIn; }
     bool IsVIP() const override { return vip; }
+    std::string GetPlayerID() const override { return playerId; }
+    std::string GetPlayerIconUrl() const override { return iconUrl; }
+    void GetCurrentShowScoreMessage(std::string& title, std::string& text, int) const override
+    {
+        title.clear();
+        text.clear();
+    }
+    bool IsBestImproved() const override { return bestImproved; }
     bool GetLoginRewardByIndex(int day, uint16_t& amount) const override
     {
         if (day < 0 || static_cast<size_t>(day) >= rewards.size())
@@ -40,8 +59,19 @@ public:
         return nullptr;
     }
     void SetClickShopItemType(char type) override { shopItemType = type; }
-    void EnterShop(short type, NPGUIWindow* over) override { shops.emplace_back(type, over); }
     int64_t NowMs() const override { return nowMs; }
+
+    bool IsGameRunning() const override { return false; }
+    void EnterScreen(Screen) override {}
+    void EnterShop(short type, NPGUIWindow* over) override { shops.emplace_back(type, over); }
+    void EnterHelp(NPGUIWindow*, bool) override {}
+    void EnterInformation(const std::string&) override {}
+    void EnterAchievementDetail(int) override {}
+    void EnterAchieveRank(NPGUIWindow*) override {}
+    void EnterOptions(NPGUIWindow*) override {}
+    void EnterItemSelect(NPGUIWindow*) override {}
+    std::string GameVersion() const override { return std::string(); }
+    void RestartNetwork() override {}
 
     static CSProto::NoticeEntry Notice(uint64_t id, uint8_t speed, uint32_t pause, uint32_t passesLeft,
                                        const char* text = "notice")
@@ -61,6 +91,9 @@ public:
     int coins = 0;
     bool loggedIn = false;
     bool vip = false;
+    std::string playerId;
+    std::string iconUrl;
+    bool bestImproved = false;
     std::vector<uint16_t> rewards;
     int64_t nowMs = 1;
     std::vector<CSProto::NoticeEntry> notices;
