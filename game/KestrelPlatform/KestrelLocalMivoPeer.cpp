@@ -9,7 +9,6 @@
 #include "SharingPasteboard.h"
 #include "SharingUrlDispatcher.h"
 
-
 #include <sys/random.h>
 
 namespace Lumora {

@@ -93,12 +93,10 @@ TEST_F(KestrelLocalMivoPeerTest, SettingOffLeavesNoPeer)
     EXPECT_FALSE(SharingUrlDispatcher::canOpenURL(OpenApi::kSignOnProbe));
 }
 
-// The local account answers the game's sign-in with its open id and token
-// and, as the account's name, the name of the user the game runs as.
-TEST_F(KestrelLocalMivoPeerTest, ReplyNamesTheAccountAfterTheUser)
+// The local account answers the game's sign-in with its open id and token,
+// the keys the apps exchange, and nothing more.
+TEST_F(KestrelLocalMivoPeerTest, ReplyCarriesTheAccountsOpenIdAndToken)
 {
-    const std::string name = KestrelLocalMivoPeer::LocalAccountName();
-    ASSERT_FALSE(name.empty()) << "the user the tests run as has a name";
     const std::string scheme = std::string(OpenApi::kAppSchemePrefix) + LumoraAppIds::Mivo();
     std::vector<std::string> answered;
     ASSERT_TRUE(SharingUrlDispatcher::SetHandler(scheme, [&](const std::string& url) { answered.push_back(url); }));
@@ -113,8 +111,9 @@ TEST_F(KestrelLocalMivoPeerTest, ReplyNamesTheAccountAfterTheUser)
     ASSERT_TRUE(SharingKeyedUnarchiver::unarchiveRootObject(*data, reply));
     ASSERT_NE(reply.text("openid"), nullptr);
     EXPECT_EQ(reply.text("openid")->size(), 32u);
-    ASSERT_NE(reply.text("nickname"), nullptr);
-    EXPECT_EQ(*reply.text("nickname"), name);
+    ASSERT_NE(reply.text("access_token"), nullptr);
+    EXPECT_FALSE(reply.text("access_token")->empty());
+    EXPECT_EQ(reply.texts.size(), 2u);
 }
 
 TEST_F(KestrelLocalMivoPeerTest, OnlyTheGameGetsTheLocalAccount)
