@@ -60,6 +60,20 @@ protected:
     }
     void Fill(int rankMode = SplashUIImp::RANK_MODE_TOP) { page->SetRankData(1, rankMode, rows.Rows()); }
     static bool Shown(const NPGUIControl* c) { return c != nullptr && c->m_bVisible; }
+    // The quick list's row of the player, scrolled into view: the list ends
+    // above the start button, and later rows are reached by scrolling, as a
+    // player does.
+    RankItemVisual* RowScrolledTo(const std::string& id)
+    {
+        NPGUIListBoxCol* list = page->m_pRankBox1_ListBoxCol;
+        for (int scroll = 0; list != nullptr && scroll <= list->GetItemPixel(); scroll += 20) {
+            list->SetVScrollValue(scroll);
+            NPGUIDesktop::sInstance->Update(0.0f);
+            if (RankItemVisual* visual = page->FindRankItemVisualByPlayerId(id))
+                return visual;
+        }
+        return nullptr;
+    }
 
     std::unique_ptr<ScopedMenuPageStores> stores;
     SplashUIImp* page = nullptr;
@@ -127,7 +141,7 @@ TEST_P(MainMenuPageTest, RowsShowMedalsForTheFirstThreeOfEachPage)
     Fill();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rank);
-        RankItemVisual* visual = page->FindRankItemVisualByPlayerId("p" + std::to_string(c.rank));
+        RankItemVisual* visual = RowScrolledTo("p" + std::to_string(c.rank));
         ASSERT_NE(visual, nullptr);
         EXPECT_EQ(Shown(visual->m_pMedal_PictureCondition), c.medal);
         EXPECT_EQ(Shown(visual->m_pNewMedal_PictureCondition), c.newMedal);
