@@ -136,7 +136,7 @@ private:
 
 // A game's result reached the endless best-score achievement: the banner
 // slides in on the tutorial page, over the result page, naming it.
-void AchievementBannerOverTheResultPage(StorePageRoad& road)
+void AchievementBannerOverTheResultPage(StorePageRoad&)
 {
     Lumora::AchieveManager& achieves = *Lumora::AchieveManager::self;
     CSProto::AchieveConfig config{};
