@@ -531,45 +531,45 @@ TEST_F(PairlinkResult, FailureBeforeStateEightIsRetriedAfterATenthOfASecond)
 // A send that fails in state 8 brings the result's own box: it names the
 // score that could not be sent and why (a lost connection, or the server's
 // refusal, which says nothing of a connection), and the box is written to
-// the log.
-TEST_F(PairlinkResult, UnsentScoreBoxNamesTheScoreAndWhyAndIsLogged)
+// the log. Each way in a game of its own: a lost send's request stays with
+// the connection, and would be answered in the next game's place.
+class PairlinkUnsentScore : public PairlinkResult, public ::testing::WithParamInterface<bool>
 {
-    struct Case
-    {
-        const char* name;
-        bool serverRefuses; // else the service's own time-out (10001)
-        const char* reason;
-    };
-    const Case cases[] = {{"lost", false, "result_unsent_lost"}, {"refused", true, "result_unsent_refused"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.serverRefuses)
-            ReplyWith(9);
-        else
-            server.SetScript(PairlinkAI::CMD_SEASON_SCORE,
-                             [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
-        ResultRules& rules = NewGame(Lumora::PAIRLINK_MODE_QUICK, 9440);
-        SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
-        Debug::SetCapture(true);
-        rules.RequestResult();
-        if (!c.serverRefuses)
-            rules.HandleRequestResultFailure(10001, 0);
-        ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
-        const std::string logged = Debug::TakeCaptured();
-        Debug::SetCapture(false);
-        const std::string title = Lumora::GetTranslation("result_unsent_title");
-        ASSERT_FALSE(title.empty()) << "the language table is loaded";
-        EXPECT_EQ(BoxProbe::Title(LastBox()), title);
-        const std::string text = BoxProbe::Text(LastBox());
-        const std::string reason = Lumora::FormatText(Lumora::GetTranslation(c.reason), {"9,440"}, 1024);
-        EXPECT_EQ(text.rfind(reason, 0), 0u) << text;
-        EXPECT_NE(text.find("9,440"), std::string::npos) << "the score that could not be sent: " << text;
-        EXPECT_EQ(text.find(Text(175)), std::string::npos) << "row 175 is the connection's own box";
-        EXPECT_NE(logged.find(title + ": " + text), std::string::npos) << logged;
-        EXPECT_EQ(BoxProbe::Buttons(LastBox()), 2);
-        BoxProbe::CloseAll();
-    }
+};
+
+TEST_P(PairlinkUnsentScore, BoxNamesTheScoreAndWhyAndIsLogged)
+{
+    const bool serverRefuses = GetParam(); // else the service's own time-out (10001)
+    const char* reason = serverRefuses ? "result_unsent_refused" : "result_unsent_lost";
+    if (serverRefuses)
+        ReplyWith(9);
+    else
+        server.SetScript(PairlinkAI::CMD_SEASON_SCORE,
+                         [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
+    ResultRules& rules = NewGame(Lumora::PAIRLINK_MODE_QUICK, 9440);
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
+    Debug::SetCapture(true);
+    rules.RequestResult();
+    if (!serverRefuses)
+        rules.HandleRequestResultFailure(10001, 0);
+    ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
+    const std::string logged = Debug::TakeCaptured();
+    Debug::SetCapture(false);
+    const std::string title = Lumora::GetTranslation("result_unsent_title");
+    ASSERT_FALSE(title.empty()) << "the language table is loaded";
+    EXPECT_EQ(BoxProbe::Title(LastBox()), title);
+    const std::string text = BoxProbe::Text(LastBox());
+    const std::string why = Lumora::FormatText(Lumora::GetTranslation(reason), {"9,440"}, 1024);
+    EXPECT_EQ(text.rfind(why, 0), 0u) << text;
+    EXPECT_NE(text.find("9,440"), std::string::npos) << "the score that could not be sent: " << text;
+    EXPECT_EQ(text.find(Text(175)), std::string::npos) << "row 175 is the connection's own box";
+    EXPECT_NE(logged.find(title + ": " + text), std::string::npos) << logged;
+    EXPECT_EQ(BoxProbe::Buttons(LastBox()), 2);
+    BoxProbe::CloseAll();
 }
+
+INSTANTIATE_TEST_SUITE_P(LostOrRefused, PairlinkUnsentScore, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Refused" : "Lost"; });
 
 TEST_F(PairlinkResult, FailureCodesInStateEight)
 {
