@@ -1037,6 +1037,14 @@ def configure(root, build):
         for wrong in ("LUMORA_SANITIZE:BOOL=ON", "LUMORA_UNITY:BOOL=ON", "LUMORA_TSAN:BOOL=ON"):
             if wrong in text:
                 raise Fail("%s is configured with %s; the mutation check wants a folder of its own" % (build, wrong))
+        # The build files are brought up to date before the graph is read
+        # from them: a folder configured before a source or program was
+        # added would not know which programs build it.
+        done = subprocess.run(["ninja", "-C", build, "build.ninja"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if done.returncode != 0:
+            sys.stdout.write(done.stdout[-4000:])
+            raise Fail("cmake could not bring %s up to date" % build)
         return
     print("configuring %s" % os.path.relpath(build, root), flush=True)
     done = subprocess.run(["cmake", "-S", root, "-B", build] + CONFIGURE,

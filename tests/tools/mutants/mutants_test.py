@@ -458,6 +458,47 @@ class WholeRuns(unittest.TestCase):
         os.remove(os.path.join(self.root, "build/mutants", mutants.STATE_FILE))
 
 
+class LaterSources(unittest.TestCase):
+    """A source and a program added after the build folder was configured."""
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="mutants-later-")
+        for rel, text in PROJECT.items():
+            path = os.path.join(self.root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        git(self.root, "init", "-q")
+        git(self.root, "add", ".")
+
+    def tearDown(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def tool(self, *args):
+        return subprocess.run([sys.executable, TOOL] + list(args), cwd=self.root, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True, timeout=600)
+
+    def test_a_source_added_after_the_folder_was_configured_is_tested(self):
+        first = self.tool("--only", "src/Calc.cpp:6:2")
+        self.assertIn("made 1", first.stdout)
+        files = {
+            "src/Late.cpp": "int Late()\n{\n    return 7;\n}\n",
+            "check/LateCheck.cpp": "int Late();\n\nint main()\n{\n    return Late() == 7 ? 0 : 1;\n}\n",
+        }
+        for rel, text in files.items():
+            with open(os.path.join(self.root, rel), "w") as f:
+                f.write(text)
+        with open(os.path.join(self.root, "CMakeLists.txt"), "a") as f:
+            f.write("add_library(late STATIC src/Late.cpp)\n"
+                    "add_executable(late_test check/LateCheck.cpp)\n"
+                    "target_link_libraries(late_test late)\n"
+                    "add_test(NAME late_test COMMAND late_test)\n")
+        done = self.tool("--files", "src/Late.cpp", "--kinds", "constant")
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertIn("no test program 0", done.stdout)
+        self.assertRegex(done.stdout, r"killed [1-9]")
+
+
 if __name__ == "__main__":
     TOOL = os.path.abspath(sys.argv.pop(1))
     mutants = load(TOOL)
