@@ -9,6 +9,7 @@
 #include "LBSUI.h"
 #include "GameHelper.h"
 #include "MenuPageFixture.h"
+#include "TextFormat.h"
 #include "TimerManager.h"
 #include "v3oLocation.h"
 
@@ -120,6 +121,8 @@ TEST_P(NearbyWrapper, EachFailedSearchIsNamedOnceTheLoadingSignHasShown)
             ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
         } else {
             EXPECT_NE(text, Lumora::LBSUI::LocationFailText(1)) << "none is left: " << text;
+            EXPECT_EQ(text, Lumora::FormatText(Lumora::GetTranslation("location_fail_last"), {3}, 1024))
+                << "none is left: " << text;
             EXPECT_NE(text.find("3"), std::string::npos) << text;
             EXPECT_EQ(text.find("%"), std::string::npos) << text;
         }
