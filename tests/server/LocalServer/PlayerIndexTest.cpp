@@ -109,14 +109,18 @@ TEST(PlayerIndex, AnswersAsSortingEveryPlayerWould)
 
 // A name is held by the players and characters that go by it now: a player
 // renamed gives his old name up, a character holds its own, a player with
-// no name holds none, and an index cleared holds nothing.
+// no name holds none, and an index cleared holds nothing, no place either.
 TEST(PlayerIndex, NamesAreHeldByWhoGoesByThemNow)
 {
     PlayerIndex index;
     PlayerRecord ann;
     ann.openId = "P1";
     ann.name = "root";
+    ann.located = true;
+    ann.latitude = 52500000;
+    ann.longitude = 13400000;
     index.Put(ann);
+    ASSERT_EQ(index.Located().Size(), 1u);
     PlayerRecord unnamed;
     unnamed.openId = "P2";
     index.Put(unnamed);
@@ -141,4 +145,5 @@ TEST(PlayerIndex, NamesAreHeldByWhoGoesByThemNow)
     index.Clear();
     EXPECT_FALSE(index.NameHeldByAnother("ann", "P2")) << "cleared";
     EXPECT_FALSE(index.NameHeldByAnother("Ada", "P2")) << "cleared";
+    EXPECT_EQ(index.Located().Size(), 0u) << "no place is left of a cleared index";
 }
