@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -21,12 +22,14 @@
 #include "GMUIImp.h"
 #include "InformationUIImp.h"
 #include "NetworkState.h"
+#include "NPFontTextureSys.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
+#include "ScreenMetrics.h"
 #include "SplashUI.h"
 #include "TextFormat.h"
 #include "TutorialUIImp.h"
@@ -306,6 +309,18 @@ void NewRankTimeClearsTheRankingsPauseTime(StorePageRoad&)
     EXPECT_EQ(Lumora::SplashUI::GetPauseTime(), 0u);
 }
 
+// A large screen: the screen metrics ask the game, through the device
+// queries it installed, for the large glyph atlases, 1024 pixels square.
+void LargeScreenAsksForLargeGlyphAtlases(StorePageRoad&)
+{
+    const uint32_t width = NPFontTextureSys::FONT_TEXTURE_DEF_W, height = NPFontTextureSys::FONT_TEXTURE_DEF_H;
+    Lumora::InitScreen(1920, 1280);
+    EXPECT_EQ(NPFontTextureSys::FONT_TEXTURE_DEF_W, 1024u);
+    EXPECT_EQ(NPFontTextureSys::FONT_TEXTURE_DEF_H, 1024u);
+    NPFontTextureSys::SetDefaultFontTextureSize(width, height);
+    Lumora::ResetScreenMetrics();
+}
+
 void PrintTo(const Road& road, std::ostream* out)
 {
     *out << road.name;
@@ -321,6 +336,7 @@ const Road kRoads[] = {
     {"FollowRefusedOnTheInformationPage", &FollowRefusedOnTheInformationPage},
     {"DissolvedGroupTipOverTheMainMenu", &DissolvedGroupTipOverTheMainMenu},
     {"NewRankTimeClearsTheRankingsPauseTime", &NewRankTimeClearsTheRankingsPauseTime},
+    {"LargeScreenAsksForLargeGlyphAtlases", &LargeScreenAsksForLargeGlyphAtlases},
 };
 
 } // namespace
