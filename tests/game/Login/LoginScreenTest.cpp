@@ -38,6 +38,8 @@
 #include "NPGUILabel.h"
 #include "NPGUILib.h"
 #include "NPGUIPanel.h"
+#include "PlayerData.h"
+#include "TextFormat.h"
 #include "ServerListDB.h"
 #include "TesselApi.h"
 #include "FakeMivoSignOnApp.h"
@@ -376,6 +378,18 @@ TEST_F(LoginUpdateTest, PageInstallsTheOfferedPackageAndTheGameReadsItsFiles)
     EXPECT_EQ(button->GetTextA(), "Get it now");
     window->SetVisible(false);
     NPGUIDesktop::sInstance->PostGUIMsg(NPGUIMsg(window, NPGUIMsg::kDelete));
+}
+
+// What the login page tells of a guest's game: the score, grouped by three,
+// in its own row, and told once.
+TEST_F(LoginScreenTest, GuestsScoreIsToldOnceInItsOwnRow)
+{
+    ASSERT_NE(Lumora::PlayerData::self, nullptr);
+    Lumora::PlayerData::self->SetGuestScore(12345);
+    const std::string told = login->TakeGuestResultText();
+    EXPECT_EQ(told, Lumora::FormatText(Lumora::GetTranslation("guest_result"), {"12,345"}, 1024));
+    EXPECT_NE(told.find("12,345"), std::string::npos) << told;
+    EXPECT_EQ(login->TakeGuestResultText(), "") << "told once";
 }
 
 TEST_F(LoginScreenTest, LoginTextsAreInTheLanguageTable)
