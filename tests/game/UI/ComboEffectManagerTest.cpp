@@ -12,6 +12,7 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIWindow.h"
+#include "SoundManager.h"
 #include "UITestSupport.h"
 
 using Lumora::ComboEffectManager;
@@ -172,6 +173,35 @@ TEST_F(ComboEffectTest, MilestonesPlayTheirWordAndParticle)
     EXPECT_FALSE(comboPanel->m_bVisible);
     EXPECT_TRUE(plain->m_bVisible);
     EXPECT_FALSE(manager->IsPlaying());
+}
+
+// The device's memory level picks the voice set a combo plays: the short
+// set on a device low on memory, the full one on others.
+TEST_F(ComboEffectTest, ComboVoiceSetFollowsTheDevicesMemory)
+{
+    Attach();
+    const bool made = Lumora::SoundManager::self == nullptr;
+    if (made)
+        Lumora::SoundManager::Create();
+    struct Case
+    {
+        int memoryLevel;
+        int combo;
+        bool shortSet;
+    };
+    const Case cases[] = {{0, 7, true}, {FakeDeviceQueries::HIGH_MEMORY_LEVEL, 8, false}, {1, 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memoryLevel);
+        FakeDeviceQueries device;
+        device.memoryLevel = c.memoryLevel;
+        sounds.clear();
+        manager->SetComboNum(c.combo, false);
+        EXPECT_EQ(sounds, ComboEffectManager::ComboSounds(c.combo, false, c.shortSet));
+        EXPECT_NE(ComboEffectManager::ComboSounds(c.combo, false, true), ComboEffectManager::ComboSounds(c.combo, false, false))
+            << "the two sets differ at this combo";
+    }
+    if (made)
+        Lumora::SoundManager::Destroy();
 }
 
 TEST_F(ComboEffectTest, SameComboTwiceDoesNothingTheSecondTime)
