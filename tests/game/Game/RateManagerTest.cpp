@@ -1,5 +1,11 @@
 #include "AlertLayer.h"
 #include "DeploySettings.h"
+#include "Entity.h"
+#include "Event.h"
+#include "FrameworkFixture.h"
+#include "GUIComponent.h"
+#include "GUIManager.h"
+#include "GameEvents.h"
 #include "GameHelper.h"
 #include "PlayerData.h"
 #include "RateManager.h"
@@ -13,6 +19,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using Lumora::AlertLayer;
@@ -246,6 +253,56 @@ TEST_F(RateManagerTest, RatingReplyAppliesOnlyTheAwardsItHoldsAndOnlyOnSuccess)
             EXPECT_EQ(BoxProbe::Title(BoxProbe::Only()), Lumora::GetTranslation(499));
             EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), "You received 50 coins and 2 hearts.");
         }
+    }
+}
+
+constexpr char kListeningPage[] = "ListeningPage";
+
+// A page component registered with the page manager for its lifetime,
+// noting the page events it hears.
+class ListeningPage
+{
+public:
+    using Heard = std::vector<std::pair<int, int>>;
+    ListeningPage()
+    {
+        Vezaz::GUIManager::Create();
+        component.Attach(&entity);
+        Vezaz::GUIManager::self->Register(&component);
+    }
+    ~ListeningPage()
+    {
+        Vezaz::GUIManager::self->Unregister(&component);
+        component.Detach(&entity);
+        Vezaz::GUIManager::Destroy();
+    }
+    Heard& heard() { return component.events; }
+
+private:
+    Vezaz::Entity entity{1, "page", "page"};
+    FrameworkTest::Recording<Vezaz::GUIComponent, kListeningPage> component;
+};
+
+// The pages showing coins and hearts (main menu, shop, item selection) hear
+// that the balances changed once a rating's awards are applied, and not when
+// the server refused the rating.
+TEST_F(RateManagerTest, GrantedRatingTellsThePagesTheBalancesChanged)
+{
+    ListeningPage page;
+    for (int result : {5, 0}) {
+        SCOPED_TRACE(result);
+        page.heard().clear();
+        Rate().SetShopRateEnable(true);
+        server.SetScript(STAR_COMMENT, [result](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            reply.body->stStarCommentRes.iResult = result;
+            reply.body->stStarCommentRes.bAwardCount = 1;
+            reply.body->stStarCommentRes.astAward[0] = {0, 60};
+        });
+        Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
+        PressAndWaitForRequest(1);
+        PumpFor(100);
+        const ListeningPage::Heard told = {{Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_CURRENCY_CHANGED}};
+        EXPECT_EQ(page.heard(), result == 0 ? told : ListeningPage::Heard{});
     }
 }
 
