@@ -400,6 +400,12 @@ TEST_F(ListBox, FreeSizeGeometryFollowsEveryChangeOfTheRecords)
              list->SetItemPixel(20, 0);
              list->m_iVertGrap = -25;
          }},
+        {"every record a step before the last",
+         [&] {
+             for (uint32_t i = 0; i < list->GetItemCount(); ++i)
+                 list->SetItemPixel(i, 10);
+             list->m_iVertGrap = -12;
+         }},
         {"all records anew",
          [&] {
              list->m_iVertGrap = 1;
