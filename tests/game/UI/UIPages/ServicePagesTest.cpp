@@ -330,8 +330,10 @@ TEST_P(ServicePages, HelpArrowsScrollTheAnswers)
     Tap(page->m_pArrow2_Picture);
     Frames(20);
     const long down = list->GetVScrollValue();
-    EXPECT_GT(down, 0);
-    EXPECT_LE(down, max);
+    // Most of a view, and the line at the view's bottom edge still in sight.
+    const NPRect view = list->GetRenderRealRTAbs();
+    EXPECT_GT(down, (view.bottom - view.top) / 2);
+    EXPECT_LT(down, view.bottom - view.top);
     for (int i = 0; i < 10; ++i) {
         Tap(page->m_pArrow2_Picture);
         Frames(20);
