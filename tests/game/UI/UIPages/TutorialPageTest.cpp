@@ -114,8 +114,10 @@ TEST_P(TutorialPage, EveryHintStepHoldsItsConfirmInItsBox)
         EXPECT_TRUE(ok.left > r.left && ok.right < r.right && ok.top > r.top && ok.bottom < r.bottom)
             << "the OK " << ok.left << "," << ok.top << " lies outside its box " << r.left << "," << r.top << " - "
             << r.right << "," << r.bottom;
-        // In the box's foot, clear of the words above it.
+        // In the box's foot, clear of the words above it, and centred under
+        // them.
         EXPECT_GT(ok.top, (r.top + r.bottom) / 2);
+        EXPECT_NEAR((ok.left + ok.right) / 2.0, (r.left + r.right) / 2.0, 1.0);
         EXPECT_TRUE(page->m_pClick2_Button->GetRenderRealRTAbs() == r) << "the second confirm lies apart from the box";
         EXPECT_FALSE(page->m_pClick2_Button->m_bDrawFrame) << "a second button drawn over the tip";
         // A tap on the OK reaches it, not the box or a control in front.
