@@ -76,6 +76,24 @@ TEST_F(Scrollable, SoftAxisDraggedPastZeroFollowsAtHalfSpeedAndSnapsBackIn15Fram
     EXPECT_EQ(Clicks(), 0u) << "a drag is no click";
 }
 
+// A scroll panel scrolls up and down only: a sideways drag over content
+// wider than the view moves nothing sideways.
+TEST_F(Scrollable, PanelScrollsOnlyUpAndDown)
+{
+    Place(*item, 0, 0, 600, 600);
+    panel->Invalid();
+    Desktop().Update(0.0f);
+    Touch().OnTouchDown(1, 250, 150, 0, 0);
+    Touch().OnTouchMove(1, 200, 150, 0, 0);
+    Touch().OnTouchMove(1, 150, 150, 0, 0);
+    EXPECT_EQ(panel->GetHScrollValue(), 0);
+    EXPECT_EQ(item->GetScrollOffset().x, 0.0f);
+    Touch().OnTouchRise(1, 150, 150, 0, 0);
+    for (int i = 0; i < 16; ++i)
+        Desktop().Update(kFrame);
+    EXPECT_EQ(panel->GetHScrollValue(), 0);
+}
+
 TEST_F(Scrollable, TouchOnMovingContentClicksNothing)
 {
     const struct
