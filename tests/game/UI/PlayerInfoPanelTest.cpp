@@ -154,8 +154,9 @@ TEST_F(PlayerPanelTest, RecoveryStagesFollowTheQuarters)
         int left;
         int stages; // bit 0 = stage 1
     };
-    // Full recovery 600 s, quarters of 150 s, no stage up yet.
-    const Case cases[] = {{140, 1 << 2}, {200, 1 << 1}, {500, 0}, {449, 1 << 0}, {450, 0}};
+    // Full recovery 600 s, quarters of 150 s, no stage up yet; no time left
+    // known (0 or less) is a recovery just begun.
+    const Case cases[] = {{140, 1 << 2}, {200, 1 << 1}, {500, 0}, {449, 1 << 0}, {450, 0}, {0, 0}, {-3, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
         PlayerInfoHeartUIControl heart;
