@@ -319,21 +319,25 @@ TEST_P(ItemSelectPage, UnlockStepsOkPlaysTheUnlockThatDescribesTheNewItemAndPick
     Lumora::AchieveManager::Create();
     auto* tutorial = Open<Lumora::TutorialUIImp>(Lumora::PT_TUTORIAL);
     ASSERT_NE(tutorial, nullptr);
-    Lumora::TutorialManager::self->SetTutorialClickCond(Lumora::TutorialManager::TCC_ItemUnlock);
-    tutorial->TutorialInItemSelectUnlock(2);
-    tutorial->m_bAcceptHits = true; // as the manager leaves it while the step shows
-    tutorial->BringToFront();
-    ASSERT_FALSE(page->m_ItemControls[2].IsSelected());
-    Tap(tutorial->m_pClick_Button);
-    for (int i = 0; i < 100 && page->GetDescribedSlot() != 2; ++i) {
-        NPGUIDesktop::sInstance->ProcGUIMsg();
-        NPGUIDesktop::sInstance->Update(0.1f);
+    // The first slot (a new player's first unlock) and one further on.
+    for (int slot : {0, 2}) {
+        SCOPED_TRACE(slot);
+        Lumora::TutorialManager::self->SetTutorialClickCond(Lumora::TutorialManager::TCC_ItemUnlock);
+        tutorial->TutorialInItemSelectUnlock(slot);
+        tutorial->m_bAcceptHits = true; // as the manager leaves it while the step shows
+        tutorial->BringToFront();
+        ASSERT_FALSE(page->m_ItemControls[slot].IsSelected());
+        Tap(tutorial->m_pClick_Button);
+        for (int i = 0; i < 100 && page->GetDescribedSlot() != slot; ++i) {
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            NPGUIDesktop::sInstance->Update(0.1f);
+        }
+        EXPECT_EQ(page->GetDescribedSlot(), slot) << "the unlock's end describes the new item";
+        EXPECT_FALSE(page->m_ItemControls[slot].IsSelected());
+        EXPECT_EQ(page->GetSelectedCount(), 0);
+        EXPECT_EQ(PageLabelText(page->m_pCostN_Label), "0");
+        EXPECT_EQ(Lumora::TutorialManager::self->GetTutorialClickCond(), Lumora::TutorialManager::TCC_None);
     }
-    EXPECT_EQ(page->GetDescribedSlot(), 2) << "the unlock's end describes the new item";
-    EXPECT_FALSE(page->m_ItemControls[2].IsSelected());
-    EXPECT_EQ(page->GetSelectedCount(), 0);
-    EXPECT_EQ(PageLabelText(page->m_pCostN_Label), "0");
-    EXPECT_EQ(Lumora::TutorialManager::self->GetTutorialClickCond(), Lumora::TutorialManager::TCC_None);
     Lumora::AchieveManager::Destroy();
 }
 
