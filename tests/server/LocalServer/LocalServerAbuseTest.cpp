@@ -170,6 +170,16 @@ TEST_F(LocalServerAbuse, ALoginIsNotServedBehindAnotherConnectionsQueue)
     auto counted = busy->Call(206, RankPageRequest().get());
     ASSERT_TRUE(counted);
     const uint16_t playersBefore = counted->stBody.stGetRankListRes.wTotalCount;
+    // The new connection's first login is named on a thread of its own
+    // before it joins the round; a login without a token, refused, takes
+    // that naming now, so that the login below joins the round as the loop
+    // reads it, whatever the namer's thread is given of the processor.
+    auto fresh = std::make_unique<RawGameClient>();
+    fresh->openId = "NEW";
+    ASSERT_TRUE(fresh->Connect(server->Port()));
+    auto refused = fresh->Call(120);
+    ASSERT_TRUE(refused);
+    ASSERT_EQ(LocalGameServer::kRefused, refused->stBody.stAccountLoginRes.nResult);
 
     sqlite3* db = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
@@ -186,9 +196,6 @@ TEST_F(LocalServerAbuse, ALoginIsNotServedBehindAnotherConnectionsQueue)
     // each connection a turn: the whole queue is in before the login.
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(watcher->Call(122));
-    auto fresh = std::make_unique<RawGameClient>();
-    fresh->openId = "NEW";
-    ASSERT_TRUE(fresh->Connect(server->Port()));
     auto request = NewBody(120);
     GSOpenToken& token = request->stAccountLoginReq.stOpenAuth.stToken1;
     std::memcpy(token.abToken, "TOKEN-N", 7);
