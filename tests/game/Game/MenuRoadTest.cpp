@@ -20,6 +20,7 @@
 #include "InformationUI.h"
 #include "InformationUIImp.h"
 #include "ItemData.h"
+#include "LoggedInGameFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
@@ -28,7 +29,6 @@
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
 #include "NPGUITouchProc.h"
-#include "NetworkState.h"
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
@@ -56,19 +56,16 @@ constexpr int kRoadPageRows = 30;
 // rankings (the friend first, then the player), the heart status and the
 // steal. Frames run the game, the GUI and the sockets; taps go through the
 // GUI's touch path.
-class MenuRoad : public GameFixture
+class MenuRoad : public LoggedInGameFixture<GameFixture>
 {
 protected:
-    bool WithGui() const override { return true; }
+    const char* PlayerId() const override { return kRoadOwnId; }
 
     void SetUp() override
     {
-        NetworkState::ForceType(NETWORK_WIFI);
-        BoxProbe::CloseAll();
-        GameFixture::SetUp();
-        ASSERT_TRUE(server.Start());
-        ASSERT_NE(GameServiceLogin::LogIn(server, requestBase), nullptr);
-        Lumora::PlayerData::self->SetPlayerID(kRoadOwnId);
+        LoggedInGameFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         Lumora::PlayerData::self->SetPlayerName("Myself");
         Lumora::PlayerData::self->SetLevel(20);
         Lumora::PairlinkModeConfig::s_DynamicGameplayData.heartStealLevel = 8;
@@ -92,15 +89,6 @@ protected:
             res.stHeartInfo.dwHeartNum = 4;
         });
     }
-    void TearDown() override
-    {
-        BoxProbe::CloseAll();
-        GameFixture::TearDown();
-        GameServiceLogin::LogOut();
-        server.Stop();
-        NetworkState::Reset();
-    }
-
     // One frame: the game (loader, wrappers, timers), the GUI with its
     // messages, and the sockets.
     static void Frame()
@@ -295,8 +283,6 @@ protected:
         return MainMenu();
     }
 
-    FakeGameServer server;
-    size_t requestBase = 0;
     bool stolen = false;
 };
 

@@ -19,9 +19,10 @@
 #include "GameFixture.h"
 #include "GameHelper.h"
 #include "GameServiceLogin.h"
+#include "GameServiceLogin.h"
 #include "GMUIImp.h"
 #include "InformationUIImp.h"
-#include "NetworkState.h"
+#include "LoggedInGameFixture.h"
 #include "NPFontTextureSys.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -54,29 +55,9 @@ struct Road
 // in to the fake game server: what a store asks of the pages goes through
 // the ports the game itself installs to the game's own pages, and each
 // road looks at what the player then sees.
-class StorePageRoad : public GameFixture, public ::testing::WithParamInterface<Road>
+class StorePageRoad : public LoggedInGameFixture<GameFixture>, public ::testing::WithParamInterface<Road>
 {
 public:
-    bool WithGui() const override { return true; }
-
-    void SetUp() override
-    {
-        NetworkState::ForceType(NETWORK_WIFI);
-        BoxProbe::CloseAll();
-        GameFixture::SetUp();
-        ASSERT_TRUE(server.Start());
-        ASSERT_NE(GameServiceLogin::LogIn(server, requestBase), nullptr);
-        Lumora::PlayerData::self->SetPlayerID("ME");
-    }
-    void TearDown() override
-    {
-        BoxProbe::CloseAll();
-        GameFixture::TearDown();
-        GameServiceLogin::LogOut();
-        server.Stop();
-        NetworkState::Reset();
-    }
-
     // Frames of the game, the GUI and the sockets until done (false when it
     // never is).
     static bool FramesUntil(const std::function<bool()>& done, int maxFrames = 200)
@@ -119,9 +100,6 @@ public:
                 return int(i);
         return -1;
     }
-
-    FakeGameServer server;
-    size_t requestBase = 0;
 };
 
 // A deployment setting for a road's length.
