@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,43 @@ TEST(AppShellSmoke, RunsHeadlessForThreeHundredFrames)
 TEST(AppShellSmoke, RunsTheSmallPhoneOnTheEGLFallback)
 {
     EXPECT_EQ(RunGame({"--frames", "30", "--headless", "--device", "phone"}), 0);
+}
+
+// LUMORA_SHOWN_RECORD: a reader of the record while the game runs (the
+// benchmark's replay, which stops the game by a signal) finds a line for
+// every frame the game has shown, from frame 0 and in order.
+TEST(AppShellSmoke, ShownRecordHoldsEveryFrameShownWhileTheGameRuns)
+{
+    TempDir folder;
+    const std::string record = folder.File("shown.record");
+    ChildProcess::Options options;
+    options.leakCheck = false;
+    options.captureOutput = true;
+    options.env = {{"LUMORA_SHOWN_RECORD", record}};
+    ChildProcess game;
+    ASSERT_TRUE(game.Start(LUMORA_EXECUTABLE, {"--probe", "--frames", "100000"}, options));
+    // The probe counts frame 30 after the shell recorded it.
+    const std::string counted = "probe: frames 30\n";
+    std::string output;
+    while (output.find(counted) == std::string::npos && game.Read(output, 20000)) {
+    }
+    ASSERT_NE(output.find(counted), std::string::npos) << output;
+
+    std::ifstream in(record);
+    ASSERT_TRUE(in) << record;
+    std::vector<long> frames;
+    std::string line;
+    // Frame 31 and later may be on their way.
+    while (frames.size() < 31 && std::getline(in, line)) {
+        std::istringstream fields(line);
+        long frame = -1;
+        fields >> frame;
+        frames.push_back(frame);
+    }
+    ASSERT_EQ(frames.size(), 31u) << "frames 0 to 30 were shown";
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i], static_cast<long>(i)) << "line " << i;
+    game.Kill(SIGKILL);
 }
 
 TEST(AppShellSmoke, BadOptionsEndWithUsageError)
