@@ -305,6 +305,61 @@ TEST_F(WindowOnX, TheScreenCheckFindsAFrameTheWindowShowsWrong)
     NPRender::ShutDown();
 }
 
+// Window events waiting when the window has shown a frame leave the frame
+// unchecked only when one of them tells of an exposure; however many wait,
+// they stay in the queue for the shell.
+TEST_F(WindowOnX, OnlyAWaitingExposureLeavesAShownFrameUnchecked)
+{
+    ASSERT_TRUE(view.Create("GLViewTest", kWidth, kHeight, false)) << view.Error();
+    ASSERT_TRUE(view.KeepsFrame());
+    view.SetFramebuffer(kWidth, kHeight);
+    NPRender::Init();
+    NPRender::SetResolutionW(kWidth);
+    NPRender::SetResolutionH(kHeight);
+    NP2DSLib::Init(NP2DSCanvas::Mode::kKeptWindow);
+    TempDir folder;
+    ScreenCheck check(1, folder.Path());
+    CheckedFrames frames{view, check};
+    float moving = 4.0f;
+    for (int i = 0; i < 60 && check.Compared() < 2; ++i)
+        ASSERT_TRUE(frames.Frame(moving += 1.5f)) << check.Error();
+    ASSERT_GE(check.Compared(), 2);
+
+    const Uint32 windowId = SDL_GetWindowID(view.Window());
+    const struct
+    {
+        const char* what;
+        int moves;
+        bool exposed; // an exposure behind the moves
+        bool compared;
+    } cases[] = {
+        {"more moves than the check looks at", 40, false, true},
+        {"an exposure behind the moves", 31, true, false},
+        {"a few moves", 3, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long before = check.Compared();
+        const bool right = frames.Frame(moving += 1.5f, [&](std::vector<NPRect>&) {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.windowID = windowId;
+            for (int i = 0; i < c.moves + (c.exposed ? 1 : 0); ++i) {
+                event.window.event = i < c.moves ? SDL_WINDOWEVENT_MOVED : SDL_WINDOWEVENT_EXPOSED;
+                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            }
+        });
+        EXPECT_TRUE(right) << check.Error();
+        EXPECT_EQ(check.Compared() - before, c.compared ? 1 : 0);
+        std::vector<SDL_Event> waiting(256);
+        const int count = SDL_PeepEvents(waiting.data(), static_cast<int>(waiting.size()), SDL_PEEKEVENT,
+                                         SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        EXPECT_GE(count, c.moves + (c.exposed ? 1 : 0)) << "the events are left for the shell";
+    }
+    NP2DSLib::ShutDown();
+    NPRender::ShutDown();
+}
+
 // A context SDL made through EGL has no GLX copy: frames are swapped whole.
 TEST_F(WindowOnX, AnEGLContextSwapsWholeFrames)
 {
