@@ -351,6 +351,38 @@ TEST_F(TutorialManagerTest, StepsWithoutTheirPageAreNotShown)
     }
 }
 
+TEST_F(TutorialManagerTest, WithNoPagesInstalledNoStepIsShownAndUnlocksWait)
+{
+    // The manager used without the game (a tool, a store's test): no answer
+    // is installed, so no step claims a page, sets a click condition or
+    // takes an unlock off the list.
+    CSProto::ItemConfigInfo config{};
+    config.wCount = 6;
+    for (auto& entry : config.astItem)
+        entry.wUnlockLevel = 50;
+    config.astItem[5].wUnlockLevel = 3; // endless only
+    Lumora::ItemData::self->DealItemConfig(config);
+    Lumora::PlayerData::self->SetLevel(3);
+    Lumora::GameData::self->SetGameMode(2);
+    Lumora::GamePorts::RemoveAll();
+    for (const Step& step : Steps()) {
+        SCOPED_TRACE(step.name);
+        TutorialManager& tutorial = Arrive(0);
+        tutorial.SetTutorialClickCond(TutorialManager::TCC_None);
+        const bool answer = step.run(tutorial);
+        if (step.bit != TutorialManager::TSB_SplashStartBtn)
+            EXPECT_FALSE(answer);
+        EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
+    }
+    TutorialManager& tutorial = *TutorialManager::self;
+    tutorial.SetTutorialItemSelectBit(true);
+    EXPECT_FALSE(tutorial.TutorialInItemSelectProc());
+    EXPECT_EQ(tutorial.GetShownUnlockItem(), -1);
+    EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
+    EXPECT_EQ(Lumora::ItemData::self->GetUnlockItems().size(), 1u) << "still listed";
+    EXPECT_EQ(TutorialPage(), nullptr);
+}
+
 TEST_F(TutorialManagerTest, EndlessToggleAnimatesTheSplashPage)
 {
     TutorialManager& tutorial = Arrive(0);
