@@ -100,6 +100,19 @@ TEST_F(Notices, TypesGoToTheBannerThePopupsAndTheNoticeMails)
     EXPECT_FALSE(Manager().IsGetDataFailed());
 }
 
+TEST_F(Notices, AListArrivingAfterTheGameDataIsGoneKeepsTheBannerAndThePopups)
+{
+    // The game data may go before the manager (a logout tearing the stores
+    // down): the notice mails have nowhere to go, the rest is still sorted.
+    ScriptList(0, {0, 1, 3, 4});
+    Lumora::GameData::Destroy();
+    ASSERT_TRUE(RequestAndWait());
+    EXPECT_EQ(Manager().GetRollingNoticeListSize(), 1u);
+    EXPECT_EQ(Manager().GetPopupNoticeListSize(), 2u);
+    EXPECT_FALSE(Manager().IsGetDataFailed());
+    EXPECT_FALSE(Manager().GetWaitingState());
+}
+
 TEST_F(Notices, ARefusedOrFailedListKeepsTheNoticesAndMarksTheFailure)
 {
     ScriptList(0, {0, 1});
