@@ -69,6 +69,8 @@ TEST(ResultTips, FirstRowAboveTheScoreDecidesByTheReferences)
     const Against truths[] = {
         {0, 0, 0, nullptr},       {0, 500, 900, nullptr}, {900, 500, 900, "THREE"}, {900, 900, 900, nullptr},
         {500, 500, 900, nullptr}, {10, 0, 0, "ONE"},      {899, 900, 900, "TWO"},
+        // Against a one-point record its share is 0 points: still no tip.
+        {0, 0, 1, nullptr},       {0, 1, 0, nullptr},
     };
     for (const Against& c : truths) {
         const std::string* key = tips.GetTipKeyByScore(c.score, c.reference2, c.reference1);
