@@ -530,6 +530,45 @@ TEST_F(PairlinkAITest, LinkInsideTheFastMarginGradesOneWithItsBonus)
     }
 }
 
+TEST_F(PairlinkAITest, ComboTimeItemLengthensTheWindowForTheNextLink)
+{
+    // The server gives 2 s up to the fifth link; the item's first value
+    // lengthens that by its percent (25: 2.5 s).
+    CSProto::ComboConfig config{};
+    config.wCount = 1;
+    config.astPair[0].bComboCount = 5;
+    config.astPair[0].bComboTime = 20; // tenths of a second
+    config.wValue1 = Lumora::ComboEffectManager::DEFAULT_FAST_MARGIN;
+    config.wValue2 = Lumora::ComboEffectManager::DEFAULT_RESTART_MARGIN;
+    config.wValue3 = Lumora::ComboEffectManager::DEFAULT_GRADE_POINTS;
+    Lumora::ComboEffectManager::self->SetComboConfig(config);
+    struct Case
+    {
+        bool chosen;
+        int percent;
+        float since; // seconds from one link to the next
+        int grade;
+    };
+    const Case cases[] = {
+        {false, 25, 2.25f, PairlinkAI::COMBO_NONE},
+        {true, 25, 2.25f, PairlinkAI::COMBO_IN_TIME},
+        {true, 25, 2.6f, PairlinkAI::COMBO_NONE},
+        {true, 0, 2.25f, PairlinkAI::COMBO_NONE},
+    };
+    for (const Case& c : cases) {
+        SetItem(PairlinkAI::ITEM_COMBO, c.chosen, {c.percent, 5, 10, 1, 2});
+        StartStage(2);
+        m_pRules->SetCombo(0);
+        m_pRules->SetLastLinkTime(10.0f);
+        m_pRules->SetPlayTime(11.0f);
+        m_pRules->AddCombo(-1, -1, Lumora::REMOVE_LINK, 1);
+        m_pRules->SetPlayTime(11.0f + c.since);
+        m_pRules->AddCombo(-1, -1, Lumora::REMOVE_LINK, 1);
+        EXPECT_EQ(m_pRules->GetComboGrade(), c.grade)
+            << "chosen " << c.chosen << ", " << c.percent << " %, " << c.since << " s";
+    }
+}
+
 TEST_F(PairlinkAITest, GradeBonusPaysPointsPerTenth)
 {
     SetFastMargin(1000);
