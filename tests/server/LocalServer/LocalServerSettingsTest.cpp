@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -50,6 +52,42 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
     // A game of either mode may stand paused a while before it ends.
     EXPECT_GE(loaded.timeLimitWithPauses, loaded.quickTimeLimit + 20u);
     EXPECT_GE(loaded.timeLimitWithPauses, loaded.endlessTimeLimit + 20u);
+}
+
+// The game's clock and rules that the client plays by are the bundle's
+// also in a file that leaves one of them out: each built-in value is the
+// bundle's.
+TEST(LocalServerSettings, AGameRuleLeftOutIsTheBundlesValue)
+{
+    using S = LocalServerSettings;
+    const struct
+    {
+        const char* key;
+        uint32_t (*value)(const S&);
+    } rules[] = {
+        {"heartBeatSeconds", [](const S& s) -> uint32_t { return s.heartBeatSeconds; }},
+        {"quickTimeLimit", [](const S& s) -> uint32_t { return s.quickTimeLimit; }},
+        {"endlessTimeLimit", [](const S& s) -> uint32_t { return s.endlessTimeLimit; }},
+        {"timeLimitWithPauses", [](const S& s) -> uint32_t { return s.timeLimitWithPauses; }},
+        {"bombKillCount", [](const S& s) -> uint32_t { return s.bombKillCount; }},
+        {"magnetComboStep", [](const S& s) -> uint32_t { return s.magnetComboStep; }},
+        {"feverKills", [](const S& s) -> uint32_t { return s.feverKills; }},
+        {"feverSeconds", [](const S& s) -> uint32_t { return s.feverSeconds; }},
+        {"vipAdd", [](const S& s) -> uint32_t { return s.vipAdd; }},
+    };
+    S bundle;
+    std::string error;
+    ASSERT_TRUE(bundle.Load(LinuxPaths::Join(LinuxPaths::BundleDir(), S::BUNDLE_FILE), &error)) << error;
+    TempDir dir;
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(rule.key);
+        nlohmann::json doc = BundleSettings();
+        ASSERT_EQ(1u, doc.erase(rule.key)) << "the bundle sets it";
+        dir.WriteFile("settings.json", doc.dump());
+        S loaded;
+        ASSERT_TRUE(loaded.Load(dir.File("settings.json"), &error)) << error;
+        EXPECT_EQ(rule.value(bundle), rule.value(loaded));
+    }
 }
 
 // A bound that would close every client, or let one hold what it likes, is
