@@ -447,6 +447,34 @@ TEST_F(GameSocketServiceTest, ALoginTriedOnItsOwnIsGivenUpAtLogout)
     EXPECT_EQ(ruleCalls, links.autoLogin.size()) << "no retry after the logout";
 }
 
+// The same for the first login of a service, whose request is the first
+// it sends: given up before its answer, it is withdrawn, so no time-out of
+// it reaches the service's listener later and nothing of it stays.
+TEST_F(GameSocketServiceTest, AFirstLoginGivenUpIsNeverTimedOutLater)
+{
+    server.SetAutoReply(false); // the login is never answered
+    double now = 1000.0;
+    std::vector<unsigned int> failed;
+    GameSocketService first;
+    first.SetLinks(&links);
+    first.SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
+    first.SetClock([&now] { return now; });
+    first.SetErrorListener([&failed](int, const std::vector<unsigned int>& ids) {
+        failed.insert(failed.end(), ids.begin(), ids.end());
+    });
+    links.page = true;
+    first.StartLogin();
+    ASSERT_TRUE(PumpUntil([this] { return Count(120) == 1; })) << "the login reached the server";
+    ASSERT_NE(0u, first.GetLoginTokenSequence());
+
+    first.AbandonLogin();
+    now += NPSocketService::REQUEST_TIMEOUT + 1.0;
+    first.Update(0.016f);
+    EXPECT_TRUE(failed.empty()) << "request " << failed.front() << " timed out after it was given up";
+    EXPECT_TRUE(links.loginFailed.empty());
+    EXPECT_EQ(0u, first.GetRequestCount());
+}
+
 TEST_F(GameSocketServiceTest, TrafficCountersOnlyForKnownNetworks)
 {
     ScriptLogin();
