@@ -398,6 +398,33 @@ TEST_P(MainMenuPageTest, ClosedSharingIsSaidOnceThenAddFriendShowsUnavailable)
     EXPECT_TRUE(BoxProbe::Open().empty()) << "said once";
 }
 
+// A tap that takes the player to another page (the options, the achievement
+// ranking) turns the whole menu off while it hides, Add friend with the rest:
+// a second tap lands on nothing.
+TEST_P(MainMenuPageTest, LeavingForAnotherPageTurnsEveryMenuButtonOffAddFriendToo)
+{
+    Lumora::PlayerData::self->SetCurrentInviteInfo(3);
+    for (const bool achievements : {false, true}) {
+        SCOPED_TRACE(achievements ? "achievement ranking" : "options");
+        if (achievements) {
+            PanelCenter::self->DelPanel(Lumora::PT_SPLASH);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            page = dynamic_cast<SplashUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true));
+            ASSERT_NE(page, nullptr);
+        }
+        Fill();
+        ASSERT_TRUE(page->m_pFriend_Button && page->m_pStart_Button && page->m_pOption_Button && page->m_pAchive_Button);
+        ASSERT_TRUE(page->m_pFriend_Button->m_bEnable) << "the invitation count is there";
+        ASSERT_TRUE(page->m_pStart_Button->m_bEnable);
+        NPGUIEventArgs args(achievements ? static_cast<NPGUIControl*>(page->m_pAchive_Button)
+                                         : static_cast<NPGUIControl*>(page->m_pOption_Button));
+        page->OnEventButtonClick(args);
+        EXPECT_FALSE(page->m_pStart_Button->m_bEnable);
+        EXPECT_FALSE(page->m_pAchive_Button->m_bEnable);
+        EXPECT_FALSE(page->m_pFriend_Button->m_bEnable);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, MainMenuPageTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
 
