@@ -648,6 +648,25 @@ TEST_F(PairlinkResult, OkSaysTheScoreIsSentAgainAndTheBoxCountsTheSends)
     }
 }
 
+// While the score is sent again the waiting page's message offers no button:
+// neither OK nor Cancel, the server's answer ends it.
+TEST_F(PairlinkResult, SendingAgainMessageOffersNoButton)
+{
+    ReplyWith(9);
+    ResultRules& rules = NewGame();
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
+    rules.RequestResult();
+    ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
+    ASSERT_TRUE(BoxProbe::Press(0));
+    ASSERT_FALSE(WaitingMessage().empty());
+    auto* waiting = dynamic_cast<Lumora::WaitingUIImp*>(Lumora::PanelCenter::self->GetPanel(15, false));
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(waiting->m_pMessage_Button, nullptr);
+    ASSERT_NE(waiting->m_pCancel_Button, nullptr);
+    EXPECT_FALSE(waiting->m_pMessage_Button->m_bVisible);
+    EXPECT_FALSE(waiting->m_pCancel_Button->m_bVisible);
+}
+
 TEST_F(PairlinkResult, AnswerWhilePausedLeadsToTheItemSelectionOrTheSplashScreen)
 {
     struct Case
