@@ -144,6 +144,24 @@ TEST_P(ServicePages, FeedbackSentIsConfirmedAfterTheDelayThenThePageCloses)
         << "no options page is made for the notice";
 }
 
+// Send tapped again while the message is under way sends nothing more: the
+// service gets the message once and the player is thanked once.
+TEST_P(ServicePages, FeedbackSendTappedAgainWhileSendingSendsOnce)
+{
+    MailFeedbackUIImp* page = OpenFeedback();
+    ASSERT_NE(page, nullptr);
+    page->m_pMessage_Box->SetTextA("the tiles are great");
+    Tap(page->m_pSend_Button);
+    ASSERT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_PENDING));
+    Tap(page->m_pSend_Button);
+    EXPECT_EQ(Lumora::TimerManager::self->GetTimerCount(), 1u) << "one confirmation awaited";
+    LumoraFeedbackPost::WaitIdle();
+    EXPECT_EQ(feedbackServer.Hits("/feedback"), 1);
+    Frames(4);
+    EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_CONFIRMED));
+    EXPECT_EQ(WaitingText(), Lumora::GetTranslation(MailFeedbackUIImp::TEXT_SENT));
+}
+
 // The page's confirmation timer goes with it.
 TEST_P(ServicePages, FeedbackClosedBeforeTheDelayShowsNoConfirmation)
 {
