@@ -301,6 +301,40 @@ TEST_F(TileRemovalEvents, EachAttachmentTellsTheRulesWhenItsSquareGoes)
     }
 }
 
+// A square coming onto the board plays its way in and then rests in its
+// stay loop, ready for a touch; the rules hear once that it is in (a board's
+// first tiles and a refilled one) or back (a turned one).
+TEST_F(TileRemovalEvents, SquareComingInRestsInItsStayLoopAndTellsTheRules)
+{
+    using Item = PairlinkItemVisual;
+    const struct
+    {
+        int state;
+        std::vector<int> then; // the states it moves through, one a finished action
+        int event;
+    } cases[] = {
+        {Item::APPEAR, {Item::TURNING_2, Item::STAY}, EVENT_APPEARED},
+        {Item::TURNING, {Item::STAY}, EVENT_REAPPEARED},
+        {Item::ICE_APPEARING, {Item::ICE}, EVENT_APPEARED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Item::StateName(c.state));
+        PairlinkItemVisual& tile = NewTile();
+        tile.SetType(0, 0);
+        rules->events.clear();
+        tile.SetItemState(c.state, 0, false);
+        std::vector<int> states;
+        for (int i = 0; i < 4; ++i) {
+            tile.OnUpdate(1.0f / 32.0f);
+            if (states.empty() || states.back() != tile.GetItemState())
+                states.push_back(tile.GetItemState());
+        }
+        EXPECT_EQ(states, c.then);
+        EXPECT_TRUE(tile.GetSprite().IsLooping()) << tile.GetSprite().GetAction();
+        EXPECT_EQ(rules->events, (std::vector<std::pair<int, int>>{{Vezaz::EVENT_CATEGORY_GAME, c.event}}));
+    }
+}
+
 TEST_F(TileAppearance, AnUndrawableActionEndsAtTheNextUpdate)
 {
     // Without art the bomb's removal would otherwise never reach its end.
