@@ -408,6 +408,40 @@ TEST_F(MenuRoad, RankingFromACardOverAHiddenMenuGoesBackToTheMenu)
     })) << "no main menu came back after the ranking";
 }
 
+// A ranking row nobody holds yet opens the information page on that
+// achievement: the ranking hides under it and the card opens on the
+// achievement, not on a player.
+TEST_F(MenuRoad, UnheldAchievementRowOpensItsDetail)
+{
+    Lumora::RankItemVisual* row = MainMenuWithFriendRow();
+    ASSERT_NE(row, nullptr) << "the ranking never showed the friend's row";
+    Tap(row->m_pInformation_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::INFORMATION).size() == 1 && Card() != nullptr; }));
+    Frames(30);
+    Tap(Card()->m_pAchivement_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::ACHIEVE_RANK).size() == 1 && Ranking() != nullptr; }));
+    Lumora::AchieveRankUIImp* ranking = Ranking();
+    ASSERT_TRUE(FramesUntil([&] { return !Shown(ranking->m_pLoading_Panel); }));
+    Frames(40);
+
+    Lumora::AchieveRankVisual* unheld = nullptr;
+    NPGUIListBoxCol* list = ranking->m_pRankBox1_ListBoxCol;
+    ASSERT_NE(list, nullptr);
+    for (uint32_t i = 0; i < list->GetItemCount() && unheld == nullptr; ++i) {
+        auto* visual = NPObjectRef::DynamicCast<Lumora::AchieveRankVisual>(list->GetItem(i));
+        if (visual != nullptr && visual->m_ID.empty() && Shown(visual->m_pImfo_Button))
+            unheld = visual;
+    }
+    ASSERT_NE(unheld, nullptr) << "every row has a holder";
+    Tap(unheld->m_pImfo_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::INFORMATION).size() == 1 && Card() != nullptr; }))
+        << "the row never opened the achievement's detail";
+    Lumora::InformationUIImp* card = Card();
+    EXPECT_TRUE(Shown(card->m_pAchive_Panel));
+    ASSERT_EQ(Ranking(), ranking) << "the ranking waits under the card";
+    EXPECT_FALSE(Shown(ranking->m_pNPanel));
+}
+
 // A ranking left before its server's answer came is not called by that
 // answer: the page withdrew its request when it went.
 TEST_F(MenuRoad, ARankingLeftBeforeItsAnswerCameIsNotCalledByIt)
