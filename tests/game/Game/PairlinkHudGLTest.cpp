@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -34,6 +35,9 @@
 #include "PairlinkUIShowScoreImp.h"
 #include "RankChangeUIImp.h"
 #include "ItemSelectUIImp.h"
+#include "LumoraAudioComponent.h"
+#include "PairlinkHudParts.h"
+#include "RecordingSoundEffects.h"
 #include "DeploySettings.h"
 #include "FlowUIImp.h"
 #include "FriendInvitationUIImp.h"
@@ -231,6 +235,26 @@ protected:
             Frame();
         EXPECT_FALSE(panel->m_bVisible) << "the letter stays drawn after its animation";
     }
+    // The game of the mode loaded with a recorder beside its entity's audio
+    // component: the start picture comes with the start sound, once.
+    template <class Page>
+    void ExpectStartSoundWithTheStartPicture(const std::string& entity, int mode, int pageType)
+    {
+        PairlinkAI* rules = LoadGame<PairlinkAI>(entity, mode);
+        ASSERT_NE(rules, nullptr);
+        Vezaz::Entity* game = rules->GetOwner();
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(game->GetComponent(Lumora::LumoraAudioComponent::FAMILY), nullptr) << "the game entity plays sounds";
+        auto recorder = std::make_unique<RecordingSoundEffects>();
+        const RecordingSoundEffects& sounds = *recorder;
+        game->AddComponent(std::move(recorder));
+        auto* page = dynamic_cast<Page*>(Lumora::PanelCenter::self->GetPanel(pageType, false));
+        ASSERT_NE(page, nullptr);
+        ASSERT_FALSE(page->m_pStart_Picture->m_bVisible) << "the start is still to come";
+        ASSERT_TRUE(UntilStartShows(page->m_pStart_Picture));
+        const std::string start = Lumora::LumoraAudioComponent::SoundFilePath(Lumora::HudParts::START_SOUND);
+        EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), start), 1);
+    }
     // A finger down and up on the control's centre, as the platform
     // delivers it.
     static void TapControl(NPGUIControl* control)
@@ -360,6 +384,18 @@ TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)
     EXPECT_TRUE(page->m_pPause_Button->m_bEnable);
     EXPECT_TRUE(CountsDown(*page->m_pCountPB_Label));
     WriteScreen("EndlessStage");
+}
+
+TEST_F(PairlinkHudGLTest, QuickStartPictureComesWithTheStartSound)
+{
+    ExpectStartSoundWithTheStartPicture<Lumora::PairlinkUIImp>(Lumora::LumoraLoader::PAIRLINK_QUICK,
+                                                               Lumora::PAIRLINK_MODE_QUICK, Lumora::PT_QUICK_GAME);
+}
+
+TEST_F(PairlinkHudGLTest, EndlessStartPictureComesWithTheStartSound)
+{
+    ExpectStartSoundWithTheStartPicture<Lumora::PairlinkUIEImp>(Lumora::LumoraLoader::PAIRLINK_ENDLESS,
+                                                                Lumora::PAIRLINK_MODE_ENDLESS, Lumora::PT_ENDLESS_GAME);
 }
 
 namespace {
