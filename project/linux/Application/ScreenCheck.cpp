@@ -151,13 +151,23 @@ void ScreenCheck::BeforeFrame(NP2DSCanvas* canvas)
         canvas->WantWholePicture();
 }
 
+bool ScreenCheck::Alike(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int apart = static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu);
+        if (apart > kLevelsAlike || apart < -kLevelsAlike)
+            return false;
+    }
+    return true;
+}
+
 NPRect ScreenCheck::Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width)
 {
     NPRect box = NPRect::Empty;
     if (width <= 0)
         return box;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (a[i] != b[i]) {
+        if (!Alike(a[i], b[i])) {
             const int x = static_cast<int>(i % static_cast<size_t>(width));
             const int y = static_cast<int>(i / static_cast<size_t>(width));
             box = box.Union(NPRect(x, y, x + 1, y + 1));

@@ -46,8 +46,21 @@ public:
     long Compared() const { return m_compared; }
     const std::string& Error() const { return m_error; }
 
+    // How far apart a colour channel of one pixel may lie in the two
+    // pictures and still count as the same. The window's frame is drawn in
+    // passes, scissored and in submission order without the depth test,
+    // and the whole picture in one flush, some packs depth-tested; OpenGL
+    // keeps a fragment's colour invariant only across state other than
+    // those switches. The walk, under load, has met one pixel of a blended
+    // star's edge one level apart in one channel, about once in a thousand
+    // compared frames; a part of the window the canvas failed to redraw
+    // shows another picture there, further apart than a level.
+    static constexpr int kLevelsAlike = 1;
+    // Whether two pixels (0xRRGGBB) count as the same.
+    static bool Alike(uint32_t a, uint32_t b);
     // Where two pictures (0xRRGGBB, top row first, the same size) differ:
-    // the box round every differing pixel; empty when none does.
+    // the box round every pixel that does not count as the same; empty
+    // when none.
     static NPRect Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width);
 
 private:

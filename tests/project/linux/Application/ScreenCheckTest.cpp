@@ -54,11 +54,36 @@ TEST(ScreenCheck, TheDifferingBoxHoldsEveryPixelThatDiffers)
         SCOPED_TRACE(c.what);
         std::vector<uint32_t> other = base;
         for (int i : c.changed)
-            other[static_cast<size_t>(i)] ^= 0x000100u;
+            other[static_cast<size_t>(i)] ^= 0x000200u;
         const NPRect box = ScreenCheck::Differing(base, other, kWidth);
         EXPECT_EQ(box.IsEmpty(), c.box.IsEmpty());
         if (!c.box.IsEmpty())
             EXPECT_EQ(box, c.box) << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+    }
+}
+
+// A pixel counts as the same in both pictures while each of its channels
+// lies at most one level apart (the rounding of two roads of the
+// renderer); a channel two levels apart, or any further, differs.
+TEST(ScreenCheck, PixelsOneLevelApartCountAsTheSame)
+{
+    const struct
+    {
+        uint32_t a, b;
+        bool alike;
+    } cases[] = {
+        {0x102030u, 0x102030u, true},  {0x102030u, 0x112030u, true},  {0x102030u, 0x0F2030u, true},
+        {0x102030u, 0x102130u, true},  {0x102030u, 0x10202Fu, true},  {0x102030u, 0x112131u, true},
+        {0x102030u, 0x122030u, false}, {0x102030u, 0x101E30u, false}, {0x102030u, 0x102032u, false},
+        {0x00FF00u, 0x01FE01u, true},  {0xFF0000u, 0x000000u, false}, {0x0000FFu, 0x000100u, false},
+        {0x000000u, 0xFFFFFFu, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+        EXPECT_EQ(ScreenCheck::Alike(c.a, c.b), c.alike);
+        EXPECT_EQ(ScreenCheck::Alike(c.b, c.a), c.alike);
+        const std::vector<uint32_t> a{0, c.a, 0}, b{0, c.b, 0};
+        EXPECT_EQ(ScreenCheck::Differing(a, b, 3).IsEmpty(), c.alike);
     }
 }
 
