@@ -1136,7 +1136,12 @@ void InformationUIImp::OpenDetailAchievePanel(const int* slotPointer)
 
 void InformationUIImp::InitInformationUI(int k)
 {
-    PageSteps::ShowAtOnce(m_pCancel_Panel, false);
+    // The detail box lies in the card's body: the body stays, without a
+    // player's parts, or the box and its close button would be hidden too.
+    PageSteps::ShowAtOnce(m_pCancel_Panel, true);
+    for (NPGUIControl* part : {static_cast<NPGUIControl*>(m_pInformation1_Panel),
+                               static_cast<NPGUIControl*>(m_pNPGUIListBoxRow), static_cast<NPGUIControl*>(m_pHeart_Panel)})
+        PageSteps::ShowAtOnce(part, false);
     PageSteps::ShowAtOnce(m_pAchive_Panel, true);
     PageSteps::ShowAtOnce(m_pComplete1_Label, true);
     PageSteps::ShowAtOnce(m_pComplete_Label, false);

@@ -29,6 +29,8 @@
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
 #include "NPGUITouchProc.h"
+#include "NPRect.h"
+#include "NPVector2.h"
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
@@ -409,8 +411,8 @@ TEST_F(MenuRoad, RankingFromACardOverAHiddenMenuGoesBackToTheMenu)
 }
 
 // A ranking row nobody holds yet opens the information page on that
-// achievement: the ranking hides under it and the card opens on the
-// achievement, not on a player.
+// achievement: the ranking hides under it, the achievement's detail shows,
+// and its close button brings the ranking back.
 TEST_F(MenuRoad, UnheldAchievementRowOpensItsDetail)
 {
     Lumora::RankItemVisual* row = MainMenuWithFriendRow();
@@ -440,6 +442,19 @@ TEST_F(MenuRoad, UnheldAchievementRowOpensItsDetail)
     EXPECT_TRUE(Shown(card->m_pAchive_Panel));
     ASSERT_EQ(Ranking(), ranking) << "the ranking waits under the card";
     EXPECT_FALSE(Shown(ranking->m_pNPanel));
+
+    // The detail is on the screen: a tap on its close button reaches the
+    // button, which leads back to the ranking.
+    Frames(30);
+    ASSERT_NE(card->m_pCancel_Button, nullptr);
+    NPGUIDesktop::sInstance->Update(0.0f);
+    const NPRect r = card->m_pCancel_Button->GetRenderRealRTAbs();
+    EXPECT_EQ(NPGUIDesktop::sInstance->GetControlAtPosition(
+                  NPVector2(float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f)),
+              card->m_pCancel_Button);
+    Tap(card->m_pCancel_Button);
+    EXPECT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::INFORMATION).empty() && Shown(ranking->m_pNPanel); }))
+        << "the ranking never came back";
 }
 
 // A ranking left before its server's answer came is not called by that
