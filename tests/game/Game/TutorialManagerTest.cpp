@@ -56,6 +56,19 @@ protected:
         Lumora::PlayerData::Destroy();
     }
 
+    // A level-3 player of the endless game, whose one item unlocked at his
+    // level is the endless mode's (the others wait for level 50).
+    static void EndlessItemUnlockedAtLevel3()
+    {
+        CSProto::ItemConfigInfo config{};
+        config.wCount = 6;
+        for (auto& entry : config.astItem)
+            entry.wUnlockLevel = 50;
+        config.astItem[5].wUnlockLevel = 3; // endless only
+        Lumora::ItemData::self->DealItemConfig(config);
+        Lumora::PlayerData::self->SetLevel(3);
+        Lumora::GameData::self->SetGameMode(2);
+    }
     // The player record's toggle word arrives; bits 0-2 are stored inverted.
     static TutorialManager& Arrive(uint32_t toggles)
     {
@@ -356,14 +369,7 @@ TEST_F(TutorialManagerTest, WithNoPagesInstalledNoStepIsShownAndUnlocksWait)
     // The manager used without the game (a tool, a store's test): no answer
     // is installed, so no step claims a page, sets a click condition or
     // takes an unlock off the list.
-    CSProto::ItemConfigInfo config{};
-    config.wCount = 6;
-    for (auto& entry : config.astItem)
-        entry.wUnlockLevel = 50;
-    config.astItem[5].wUnlockLevel = 3; // endless only
-    Lumora::ItemData::self->DealItemConfig(config);
-    Lumora::PlayerData::self->SetLevel(3);
-    Lumora::GameData::self->SetGameMode(2);
+    EndlessItemUnlockedAtLevel3();
     Lumora::GamePorts::RemoveAll();
     for (const Step& step : Steps()) {
         SCOPED_TRACE(step.name);
@@ -402,14 +408,7 @@ TEST_F(TutorialManagerTest, EndlessToggleAnimatesTheSplashPage)
 
 TEST_F(TutorialManagerTest, ItemUnlockIsShownOnTheTutorialPage)
 {
-    CSProto::ItemConfigInfo config{};
-    config.wCount = 6;
-    for (auto& entry : config.astItem)
-        entry.wUnlockLevel = 50;
-    config.astItem[5].wUnlockLevel = 3; // endless only
-    Lumora::ItemData::self->DealItemConfig(config);
-    Lumora::PlayerData::self->SetLevel(3);
-    Lumora::GameData::self->SetGameMode(2);
+    EndlessItemUnlockedAtLevel3();
     TutorialManager& tutorial = Arrive(0);
 
     EXPECT_FALSE(tutorial.TutorialInItemSelectProc());

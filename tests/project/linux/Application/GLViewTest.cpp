@@ -169,6 +169,24 @@ protected:
         return "";
     }
 
+    // The window as the shell makes it under GLX, keeping its frame, with
+    // the sprite library's canvas drawing into it.
+    void StartKeptCanvas()
+    {
+        ASSERT_TRUE(view.Create("GLViewTest", kWidth, kHeight, false)) << view.Error();
+        ASSERT_TRUE(view.KeepsFrame());
+        view.SetFramebuffer(kWidth, kHeight);
+        NPRender::Init();
+        NPRender::SetResolutionW(kWidth);
+        NPRender::SetResolutionH(kHeight);
+        NP2DSLib::Init(NP2DSCanvas::Mode::kKeptWindow);
+    }
+    static void StopKeptCanvas()
+    {
+        NP2DSLib::ShutDown();
+        NPRender::ShutDown();
+    }
+
     VirtualDisplay display;
     GLView view;
 };
@@ -268,13 +286,7 @@ struct CheckedFrames
 // window did not all show: its pictures and rectangles written.
 TEST_F(WindowOnX, TheScreenCheckFindsAFrameTheWindowShowsWrong)
 {
-    ASSERT_TRUE(view.Create("GLViewTest", kWidth, kHeight, false)) << view.Error();
-    ASSERT_TRUE(view.KeepsFrame());
-    view.SetFramebuffer(kWidth, kHeight);
-    NPRender::Init();
-    NPRender::SetResolutionW(kWidth);
-    NPRender::SetResolutionH(kHeight);
-    NP2DSLib::Init(NP2DSCanvas::Mode::kKeptWindow);
+    ASSERT_NO_FATAL_FAILURE(StartKeptCanvas());
     TempDir folder;
     ScreenCheck check(1, folder.Path());
     CheckedFrames frames{view, check};
@@ -301,8 +313,7 @@ TEST_F(WindowOnX, TheScreenCheckFindsAFrameTheWindowShowsWrong)
         }
         EXPECT_TRUE(written) << ending;
     }
-    NP2DSLib::ShutDown();
-    NPRender::ShutDown();
+    StopKeptCanvas();
 }
 
 // Window events waiting when the window has shown a frame leave the frame
@@ -310,13 +321,7 @@ TEST_F(WindowOnX, TheScreenCheckFindsAFrameTheWindowShowsWrong)
 // they stay in the queue for the shell.
 TEST_F(WindowOnX, OnlyAWaitingExposureLeavesAShownFrameUnchecked)
 {
-    ASSERT_TRUE(view.Create("GLViewTest", kWidth, kHeight, false)) << view.Error();
-    ASSERT_TRUE(view.KeepsFrame());
-    view.SetFramebuffer(kWidth, kHeight);
-    NPRender::Init();
-    NPRender::SetResolutionW(kWidth);
-    NPRender::SetResolutionH(kHeight);
-    NP2DSLib::Init(NP2DSCanvas::Mode::kKeptWindow);
+    ASSERT_NO_FATAL_FAILURE(StartKeptCanvas());
     TempDir folder;
     ScreenCheck check(1, folder.Path());
     CheckedFrames frames{view, check};
@@ -356,8 +361,7 @@ TEST_F(WindowOnX, OnlyAWaitingExposureLeavesAShownFrameUnchecked)
                                          SDL_WINDOWEVENT, SDL_WINDOWEVENT);
         EXPECT_GE(count, c.moves + (c.exposed ? 1 : 0)) << "the events are left for the shell";
     }
-    NP2DSLib::ShutDown();
-    NPRender::ShutDown();
+    StopKeptCanvas();
 }
 
 // A context SDL made through EGL has no GLX copy: frames are swapped whole.
