@@ -25,6 +25,7 @@
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
+#include "NPGUIListBoxRow.h"
 #include "NPGUIPanel.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
@@ -440,6 +441,11 @@ TEST_F(MenuRoad, UnheldAchievementRowOpensItsDetail)
         << "the row never opened the achievement's detail";
     Lumora::InformationUIImp* card = Card();
     EXPECT_TRUE(Shown(card->m_pAchive_Panel));
+    // Nobody's card: the achievement's detail stands alone, without a
+    // player's profile, hearts or achievement list under it.
+    EXPECT_FALSE(Shown(card->m_pInformation1_Panel));
+    EXPECT_FALSE(Shown(card->m_pHeart_Panel));
+    EXPECT_FALSE(Shown(card->m_pNPGUIListBoxRow));
     ASSERT_EQ(Ranking(), ranking) << "the ranking waits under the card";
     EXPECT_FALSE(Shown(ranking->m_pNPanel));
 
