@@ -162,6 +162,20 @@ protected:
              TutorialManager::TCC_None, Calls{"Bean_Panel"}, Calls{}},
         };
     }
+    // Each step run on its own: none answers that it was shown (the start
+    // button's answers nothing) nor sets a click condition.
+    static void ExpectNoStepShown()
+    {
+        for (const Step& step : Steps()) {
+            SCOPED_TRACE(step.name);
+            TutorialManager& tutorial = Arrive(0);
+            tutorial.SetTutorialClickCond(TutorialManager::TCC_None);
+            const bool answer = step.run(tutorial);
+            if (step.bit != TutorialManager::TSB_SplashStartBtn)
+                EXPECT_FALSE(answer);
+            EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
+        }
+    }
 };
 
 TEST_F(TutorialManagerTest, StepsAreAllDoneUntilThePlayerRecordArrives)
@@ -353,15 +367,7 @@ TEST_F(TutorialManagerTest, FinishedCarrotHintAnswersWithTheStartButton)
 TEST_F(TutorialManagerTest, StepsWithoutTheirPageAreNotShown)
 {
     PanelCenter::Destroy();
-    for (const Step& step : Steps()) {
-        SCOPED_TRACE(step.name);
-        TutorialManager& tutorial = Arrive(0);
-        tutorial.SetTutorialClickCond(TutorialManager::TCC_None);
-        const bool answer = step.run(tutorial);
-        if (step.bit != TutorialManager::TSB_SplashStartBtn)
-            EXPECT_FALSE(answer);
-        EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
-    }
+    ExpectNoStepShown();
 }
 
 TEST_F(TutorialManagerTest, WithNoPagesInstalledNoStepIsShownAndUnlocksWait)
@@ -371,15 +377,7 @@ TEST_F(TutorialManagerTest, WithNoPagesInstalledNoStepIsShownAndUnlocksWait)
     // takes an unlock off the list.
     EndlessItemUnlockedAtLevel3();
     Lumora::GamePorts::RemoveAll();
-    for (const Step& step : Steps()) {
-        SCOPED_TRACE(step.name);
-        TutorialManager& tutorial = Arrive(0);
-        tutorial.SetTutorialClickCond(TutorialManager::TCC_None);
-        const bool answer = step.run(tutorial);
-        if (step.bit != TutorialManager::TSB_SplashStartBtn)
-            EXPECT_FALSE(answer);
-        EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
-    }
+    ExpectNoStepShown();
     TutorialManager& tutorial = *TutorialManager::self;
     tutorial.SetTutorialItemSelectBit(true);
     EXPECT_FALSE(tutorial.TutorialInItemSelectProc());

@@ -240,6 +240,16 @@ struct CheckedFrames
 {
     GLView& view;
     ScreenCheck& check;
+    float moving = 4.0f;
+
+    // Frames shown right, the window shown and exposed first, until the
+    // check has compared `count` of them (at most 60 frames).
+    void UntilCompared(long count)
+    {
+        for (int i = 0; i < 60 && check.Compared() < count; ++i)
+            ASSERT_TRUE(Frame(moving += 1.5f)) << check.Error();
+        ASSERT_GE(check.Compared(), count);
+    }
 
     bool Frame(float moving, const std::function<void(std::vector<NPRect>&)>& breakShown = nullptr)
     {
@@ -290,15 +300,11 @@ TEST_F(WindowOnX, TheScreenCheckFindsAFrameTheWindowShowsWrong)
     TempDir folder;
     ScreenCheck check(1, folder.Path());
     CheckedFrames frames{view, check};
-    float moving = 4.0f;
-    // The window shown and exposed first; then frames shown right.
-    for (int i = 0; i < 60 && check.Compared() < 8; ++i)
-        ASSERT_TRUE(frames.Frame(moving += 1.5f)) << check.Error();
-    EXPECT_GE(check.Compared(), 8);
+    ASSERT_NO_FATAL_FAILURE(frames.UntilCompared(8));
     EXPECT_GT(NP2DSLib::GetCanvas()->GetStats().partial, 4u);
 
     // The window shows only the first of the rectangles that changed.
-    const bool right = frames.Frame(moving += 1.5f, [](std::vector<NPRect>& shown) {
+    const bool right = frames.Frame(frames.moving += 1.5f, [](std::vector<NPRect>& shown) {
         ASSERT_EQ(shown.size(), 2u);
         shown.resize(1);
     });
@@ -325,10 +331,7 @@ TEST_F(WindowOnX, OnlyAWaitingExposureLeavesAShownFrameUnchecked)
     TempDir folder;
     ScreenCheck check(1, folder.Path());
     CheckedFrames frames{view, check};
-    float moving = 4.0f;
-    for (int i = 0; i < 60 && check.Compared() < 2; ++i)
-        ASSERT_TRUE(frames.Frame(moving += 1.5f)) << check.Error();
-    ASSERT_GE(check.Compared(), 2);
+    ASSERT_NO_FATAL_FAILURE(frames.UntilCompared(2));
 
     const Uint32 windowId = SDL_GetWindowID(view.Window());
     const struct
@@ -345,7 +348,7 @@ TEST_F(WindowOnX, OnlyAWaitingExposureLeavesAShownFrameUnchecked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const long before = check.Compared();
-        const bool right = frames.Frame(moving += 1.5f, [&](std::vector<NPRect>&) {
+        const bool right = frames.Frame(frames.moving += 1.5f, [&](std::vector<NPRect>&) {
             SDL_Event event{};
             event.type = SDL_WINDOWEVENT;
             event.window.windowID = windowId;
