@@ -1758,14 +1758,15 @@ const ComposedCase kComposedCases[] = {
          static_cast<ComposedScreenGLTest&>(fixture).Settle();
          ASSERT_TRUE(options->m_pLanguage_Panel->m_bVisible) << "the chooser never opened";
      }},
-    // A confirm box over the shop's rows.
-    {"composed-shop-confirm",
+    // The logout's question over the options page's switches and lines.
+    {"composed-box-over-options",
      [](MenuPagesGLBase& fixture, Lumora::SplashUIImp& menu) {
-         MenuPagesOpenShop(menu);
+         MenuPagesLoader().EnterOption(&menu);
          static_cast<ComposedScreenGLTest&>(fixture).Settle();
-         NPGUIWindow* shop = PanelCenter::self->GetPanel(Lumora::PT_SHOP, false);
-         ASSERT_NE(shop, nullptr);
-         Lumora::MessageBoxUI::ShowMessageBoxBuyConfirm(shop, nullptr, 80, 10000, 0, nullptr, nullptr);
+         auto* options = dynamic_cast<Lumora::OptionUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+         ASSERT_NE(options, nullptr);
+         NPGUIEventArgs args(options->m_plogout_Button);
+         options->OnEventButtonClick(args);
          ASSERT_EQ(BoxProbe::Open().size(), 1u);
      }},
     // The main menu's ranking with more rows than it shows at once: whole
@@ -1786,15 +1787,26 @@ const ComposedCase kComposedCases[] = {
          pack.Add(1, 3);
          menu.SetRankData(1, Lumora::SplashUIImp::RANK_MODE_TOP, pack.Rows());
      }},
-    // The achievement box over the player's own card.
+    // An achievement's box over a friend's card, as its cell's button
+    // opens it.
     {"composed-card-achievement",
      [](MenuPagesGLBase& fixture, Lumora::SplashUIImp& menu) {
-         menu.MainMenuToInformation(Lumora::PlayerData::self->GetPlayerID());
+         Lumora::FriendListData::FriendInfo* bo = Lumora::FriendListData::self->AddFriendIntoList("NPC002");
+         ASSERT_NE(bo, nullptr);
+         bo->base.name = "Bo";
+         bo->level = 2;
+         menu.MainMenuToInformation("NPC002");
          static_cast<ComposedScreenGLTest&>(fixture).Settle();
-         auto* card =
-             dynamic_cast<Lumora::InformationUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_INFORMATION, false));
+         NPGUIWindow* card = PanelCenter::self->GetPanel(Lumora::PT_INFORMATION, false);
          ASSERT_NE(card, nullptr);
-         card->InitInformationUI(3);
+         auto* list = dynamic_cast<NPGUIListBoxBase*>(card->RecChildByName("NPGUIListBoxRow"));
+         ASSERT_NE(list, nullptr);
+         auto* cell = dynamic_cast<Lumora::AchieveItemVisual*>(list->GetItem(0));
+         ASSERT_TRUE(cell != nullptr && cell->m_pAchive1_Button != nullptr);
+         NPGUIEventArgs args(cell->m_pAchive1_Button);
+         cell->OnEventButtonClick(args);
+         static_cast<ComposedScreenGLTest&>(fixture).Settle();
+         ASSERT_TRUE(card->RecChildByName("Achive_Panel")->m_bVisible) << "the achievement's box never opened";
      }},
 };
 

@@ -770,6 +770,18 @@ TEST_F(PairlinkHudGLTest, RankChangeAndShowScorePagesDraw)
     for (int i = 0; i < kHudLoadFrames; ++i)
         Frame();
     WriteScreen("RankChange");
+    // The title lies clear of the card's rim (the outer half of the
+    // dialog frame's 32-pixel borders), and the two buttons say what each
+    // does: send the friend a message, or close.
+    auto* title = dynamic_cast<NPGUILabel*>(rank->RecChildByName("Title_Label"));
+    NPGUIControl* card = rank->RecChildByName("RankChange_Panel");
+    ASSERT_TRUE(title != nullptr && card != nullptr);
+    title->SetTextA("You passed Ada!");
+    const NPRect letters = title->GetShownTextRectAbs();
+    EXPECT_GE(letters.top, card->GetRenderRealRTAbs().top + 16) << "the title lies on the card's rim";
+    ASSERT_TRUE(rank->m_pbtnSend != nullptr && rank->m_pbtnCancel != nullptr);
+    EXPECT_EQ(rank->m_pbtnSend->GetTextA(), "Send a message");
+    EXPECT_EQ(rank->m_pbtnCancel->GetTextA(), "Close");
     Lumora::PanelCenter::self->DelPanel(Lumora::PT_RANK_CHANGE);
     auto* show =
         dynamic_cast<Lumora::PairlinkUIShowScoreImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SHOW_SCORE, true));
