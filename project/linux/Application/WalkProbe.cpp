@@ -281,6 +281,12 @@ const ComposedException kComposedExceptions[] = {
      "the notice runs through its strip, in at the right, out at the left"},
     {"ItemSelection/topTips_Panel/toptips_Label", "inside",
      "the notice runs through its strip, in at the right, out at the left"},
+    {"Q&A/Q&A_Panel/Q&A_ScrollPanel/Q&A_Panel/Number_Label", "inside",
+     "the questions scroll through their panel; the page's arrows show there are more"},
+    {"Q&A/Q&A_Panel/Q&A_ScrollPanel/Q&A_Panel/Tittle_Label", "inside",
+     "the questions scroll through their panel; the page's arrows show there are more"},
+    {"Q&A/Q&A_Panel/Q&A_ScrollPanel/Q&A_Panel/A_Label", "inside",
+     "the questions scroll through their panel; the page's arrows show there are more"},
 };
 
 // The faults of the screen as composed: every page and box the desktop
