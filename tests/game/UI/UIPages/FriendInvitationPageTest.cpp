@@ -71,6 +71,15 @@ TEST_P(FriendInvitation, InvitingAsksFirstAndHappensOnce)
 {
     FriendItemVisual* row = Row(0);
     ASSERT_NE(row, nullptr);
+    // Ben, invited already, is offered no more: his row's button takes no
+    // press; a row drawing him and then Ana follows whom it draws.
+    EXPECT_TRUE(row->m_pInvite_Button->m_bEnable);
+    EXPECT_FALSE(Row(1)->m_pInvite_Button->m_bEnable);
+    Lumora::FriendItem* ana = row->GetItem();
+    row->InitVisual(Row(1)->GetItem());
+    EXPECT_FALSE(row->m_pInvite_Button->m_bEnable);
+    row->InitVisual(ana);
+    EXPECT_TRUE(row->m_pInvite_Button->m_bEnable);
     Click(row->m_pInvite_Button);
     Lumora::MessageBoxUI* box = BoxProbe::Only();
     ASSERT_NE(box, nullptr);
