@@ -737,11 +737,16 @@ bool LocalGameServer::AnswerReportLocation(Exchange& x)
 {
     const ReportScoreAndLocationReq& request = x.request->stReportScoreAndLocationReq;
     uint16_t& result = x.reply->stReportScoreAndLocationRes.value;
-    int64_t latitude = int64_t(request.ullValue1) - kDegreeOffset;
-    int64_t longitude = int64_t(request.ullValue2) - kDegreeOffset;
+    // The fields are bounded before they are taken as signed numbers: a
+    // field past the largest one would overflow the subtraction.
+    if (request.ullValue1 > uint64_t(2 * kDegreeOffset) || request.ullValue2 > uint64_t(2 * kDegreeOffset)) {
+        result = kRefused;
+        return true;
+    }
+    const int64_t latitude = int64_t(request.ullValue1) - kDegreeOffset;
+    const int64_t longitude = int64_t(request.ullValue2) - kDegreeOffset;
     PlayerRecord record;
-    if (request.ullValue1 > uint64_t(2 * kDegreeOffset) || request.ullValue2 > uint64_t(2 * kDegreeOffset) ||
-        std::llabs(latitude) > 90000000 || std::llabs(longitude) > 180000000 || !LoadPlayer(*x.session, &record)) {
+    if (std::llabs(latitude) > 90000000 || std::llabs(longitude) > 180000000 || !LoadPlayer(*x.session, &record)) {
         result = kRefused;
         return true;
     }

@@ -748,6 +748,33 @@ TEST_F(LocalServerSocial, NearbyPlayersAreThoseWithinTheRadiusUntilTheyWithdraw)
     EXPECT_EQ((std::vector<std::string>{"PM"}), ask());
 }
 
+// A place whose fields lie past the offset range is refused, however far
+// past: values beyond the largest signed number included, where a signed
+// subtraction would overflow. The place reported before is kept.
+TEST_F(LocalServerSocial, APlaceOutOfRangeIsRefusedWhateverItsValue)
+{
+    auto me = Player("TOKEN-M", "PM");
+    auto report = [&](uint64_t latitude, uint64_t longitude) {
+        auto request = NewBody(176);
+        request->stReportScoreAndLocationReq.ullValue1 = latitude;
+        request->stReportScoreAndLocationReq.ullValue2 = longitude;
+        auto reply = me->Call(176, request.get());
+        return reply ? int(reply->stBody.stReportScoreAndLocationRes.value) : -1;
+    };
+    constexpr uint64_t kAtZero = 1000000000;
+    ASSERT_EQ(0, report(kAtZero + 48856600, kAtZero + 2352200));
+    const uint64_t kSignBit = uint64_t(1) << 63;
+    const uint64_t outside[] = {2 * kAtZero + 1, kSignBit - 1, kSignBit, kSignBit + 5, kSignBit + kAtZero - 1,
+                                kSignBit + kAtZero, ~uint64_t(0)};
+    for (uint64_t value : outside) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(int(LocalGameServer::kRefused), report(value, kAtZero)) << "latitude";
+        EXPECT_EQ(int(LocalGameServer::kRefused), report(kAtZero, value)) << "longitude";
+    }
+    EXPECT_EQ("1|48856600|2352200|\n",
+              StateSnapshot(StatePath(), {"SELECT located, latitude, longitude FROM social WHERE open_id = 'PM'"}));
+}
+
 // The nearby list holds the player and then the nearest others, nearest
 // first, up to its hundred rows: 150 players stand at 50 m steps north of
 // him.
