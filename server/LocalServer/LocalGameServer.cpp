@@ -1294,11 +1294,12 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     uint32_t score = request.dwValue4;
     if (score > m_settings.scoreCap)
         return notCounted("The score is above the highest one game can reach.");
-    // The client's score stops at the cap while its links go on: below it,
-    // the combo and the stages claimed need their points.
+    // The combo and the stages claimed need their points, at the cap as
+    // below it: the client's score stops there while its links go on, but
+    // no game of a time limit links on far enough past the cap for the
+    // cap's own bounds to refuse it.
     const uint32_t stages = request.bMode == PlayerRecord::kQuick ? request.stSpecialData.stQuick.bCount : 0;
-    if (score < m_settings.scoreCap &&
-        (request.wValue2 > m_bounds.MostCombo(request.bMode, score) || stages > m_bounds.MostStages(score)))
+    if (request.wValue2 > m_bounds.MostCombo(request.bMode, score) || stages > m_bounds.MostStages(score))
         return notCounted("The combo or the stages are beyond what this score can reach.");
     // Until the game's record is written the game stays open: the client
     // sends its result again.
