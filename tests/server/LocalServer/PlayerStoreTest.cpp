@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <dirent.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,8 +27,55 @@ size_t OpenDescriptors()
 
 std::string Bytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? size_t(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+bool Exec(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A state file the server made, with two players and a mail, its whole
+// content in the one file as a server that stopped leaves it (in WAL mode),
+// or switched back to the rollback journal.
+void MakeStateFile(const std::string& path, bool wal = false)
+{
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(path, &error)) << error;
+        for (const char* id : {"P1", "P2"}) {
+            PlayerRecord player;
+            player.openId = id;
+            player.coins = 700;
+            player.followed = {"NPC001"};
+            player.located = true;
+            player.latitude = 48856600;
+            ASSERT_EQ(PlayerStore::TokenCheck::Registered, store.CheckToken(player, std::string("hash-") + id));
+        }
+        MailRecord mail;
+        mail.owner = "P1";
+        mail.senderId = "P2";
+        mail.content = "hello";
+        mail.type = 3;
+        ASSERT_TRUE(store.AddMail(mail, 50));
+    }
+    if (!wal)
+        ASSERT_TRUE(Exec(path, "PRAGMA journal_mode=DELETE;"));
 }
 
 } // namespace
@@ -140,6 +189,89 @@ TEST(PlayerStore, AFileWithWhatTheServerDidNotMakeIsRefusedAndLeftAsItIs)
         EXPECT_NE(std::string::npos, error.find(c.named)) << error;
         EXPECT_EQ(before, Bytes(path)) << "the file is left as it is";
     }
+}
+
+// A file whose tables bear the server's names but not its columns, or a
+// table of a later version than the file's, is not the server's: it is
+// refused before anything is written (no table added, no version set, the
+// journal not switched), with the table named.
+TEST(PlayerStore, AFileWhoseTablesAreNotTheServersIsRefusedBeforeAnyWrite)
+{
+    struct Case
+    {
+        const char* what;
+        std::string sql;      // run on a state file the server made; empty: a file of that sql alone
+        std::string alone;    // the foreign file's own sql
+        const char* named;
+    } cases[] = {
+        {"another program's tables under the server's names", "",
+         "CREATE TABLE players(a, b); CREATE TABLE items(id, title); CREATE TABLE mails(id, subject, body);"
+         "INSERT INTO players VALUES(1, 2);",
+         "table players"},
+        {"the same at the first version", "",
+         "CREATE TABLE players(a, b); CREATE TABLE items(id, title); PRAGMA user_version = 1;", "table players"},
+        {"a column of the mails dropped", "ALTER TABLE mails DROP COLUMN attach_count;", "", "table mails"},
+        {"a column added to the wallet", "ALTER TABLE wallet ADD COLUMN note TEXT;", "", "table wallet"},
+        {"a column of another type",
+         "DROP TABLE free_games; CREATE TABLE free_games(open_id TEXT PRIMARY KEY, time TEXT NOT NULL);", "",
+         "table free_games"},
+        {"a key of its own",
+         "DROP TABLE names; CREATE TABLE names(open_id TEXT NOT NULL, name TEXT PRIMARY KEY);", "", "table names"},
+        {"a table a later version brought", "PRAGMA user_version = 2;", "", "table greetings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.File("state.db");
+        if (c.alone.empty()) {
+            MakeStateFile(path);
+            ASSERT_TRUE(Exec(path, c.sql));
+        } else {
+            ASSERT_TRUE(Exec(path, c.alone));
+        }
+        const std::string before = Bytes(path);
+        PlayerStore store;
+        std::string error;
+        EXPECT_FALSE(store.Open(path, &error));
+        EXPECT_NE(std::string::npos, error.find(c.named)) << error;
+        EXPECT_EQ(before, Bytes(path)) << "written before it was refused";
+        EXPECT_NE(0, access((path + "-wal").c_str(), F_OK)) << "the journal switched";
+    }
+}
+
+// A state file with one bit flipped at a sample of places (its header and
+// its schema's page densely, the rest sparsely) is either a state file the
+// server can use or refused as it is: nothing is written before a refusal.
+TEST(PlayerStore, ABitFlippedStateFileIsUsedOrLeftAsItIs)
+{
+    TempDir dir;
+    const std::string sound = dir.File("sound.db");
+    MakeStateFile(sound, true);
+    const std::string original = Bytes(sound);
+    ASSERT_GT(original.size(), 4096u);
+    const std::string path = dir.File("state.db");
+    // The header whole, a byte in five of the rest of the first page (the
+    // schema's text), a byte in 251 beyond.
+    std::vector<size_t> places;
+    for (size_t at = 0; at < 4096; at += at < 100 ? 1 : 5)
+        places.push_back(at);
+    for (size_t at = 4096; at < original.size(); at += 251)
+        places.push_back(at);
+    size_t refused = 0;
+    for (size_t at : places) {
+        std::string flipped = original;
+        flipped[at] = char(uint8_t(flipped[at]) ^ uint8_t(1u << (at % 8)));
+        WriteBytes(path, flipped);
+        PlayerStore store;
+        std::string error;
+        if (store.Open(path, &error))
+            continue;
+        ++refused;
+        ASSERT_EQ(flipped, Bytes(path)) << "byte " << at << " bit " << at % 8 << ": " << error;
+        std::remove((path + "-wal").c_str());
+        std::remove((path + "-shm").c_str());
+    }
+    EXPECT_GT(refused, 0u) << "no flip was refused: the check proves nothing";
 }
 
 // A state file of each older version opens, gains the tables that came
