@@ -815,6 +815,57 @@ TEST_F(LocalServerSocial, NearbyListsTheNearestFirstUpToItsRows)
     }
 }
 
+// A crowd in the player's own cell hides none of the players nearer than
+// it: 1,200 players stand at the far side of his cell, about a kilometre
+// away, and twenty between 150 and 300 m away round him, most in the cells
+// beside; the twenty are listed first after him, nearest first.
+TEST_F(LocalServerSocial, NearbyListsTheNearerPlayersBeforeACrowdInTheCell)
+{
+    // 55 m inside the south-west corner of a cell of the grid.
+    constexpr int64_t kLatitude = 48852000 + 500, kLongitude = 2349000 + 500;
+    auto me = Player("TOKEN-M", "PM");
+    server.reset();
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        auto add = [&](const std::string& id, int64_t latitude, int64_t longitude) {
+            PlayerRecord player;
+            player.openId = id;
+            player.located = true;
+            player.latitude = latitude;
+            player.longitude = longitude;
+            return store.CheckToken(player, "hash-" + id) == PlayerStore::TokenCheck::Registered;
+        };
+        for (int i = 0; i < 1200; ++i)
+            ASSERT_TRUE(add("C" + std::to_string(i), kLatitude + 8000 + i % 40, kLongitude + 8000 + i / 40));
+        // 1,350 to 2,700 millionths of a degree: 150 to 300 m north or south,
+        // 100 to 200 m east or west; the nearest first by their number.
+        for (int i = 0; i < 20; ++i) {
+            const int64_t step = 1350 + 70 * i;
+            const int64_t north = i % 4 < 2 ? step : -step;
+            const int64_t east = i % 2 == 0 ? step : -step;
+            ASSERT_TRUE(add("N" + std::to_string(10 + i), kLatitude + north, kLongitude + east));
+        }
+    }
+    StartServer();
+    me = Player("TOKEN-M", "PM");
+    auto where = NewBody(176);
+    where->stReportScoreAndLocationReq.ullValue1 = uint64_t(1000000000 + kLatitude);
+    where->stReportScoreAndLocationReq.ullValue2 = uint64_t(1000000000 + kLongitude);
+    ASSERT_TRUE(me->Call(176, where.get()));
+    auto reply = me->Call(180, NewBody(180).get());
+    ASSERT_TRUE(reply);
+    const GetPlayerListByLocationRes& list = reply->stBody.stGetPlayerListByLocationRes;
+    ASSERT_EQ(100, list.bPlayerCount);
+    EXPECT_STREQ("PM", list.astPlayer[0].szPlayerID);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ("N" + std::to_string(10 + i), std::string(list.astPlayer[1 + i].szPlayerID));
+    }
+    EXPECT_EQ('C', list.astPlayer[21].szPlayerID[0]) << "the crowd after them";
+}
+
 // The rankings and the nearby list are read from memory, and follow the
 // state file all the same: a change another connection commits to it while
 // the server runs (an administrator's sqlite3) is in the next answer.
