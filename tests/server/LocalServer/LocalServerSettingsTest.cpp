@@ -29,6 +29,11 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
         << error;
     const LocalServerSettings builtIn;
     EXPECT_EQ(builtIn.maxConnections, loaded.maxConnections);
+    EXPECT_EQ(builtIn.maxConnectionsPerSystemAccount, loaded.maxConnectionsPerSystemAccount);
+    EXPECT_LT(loaded.maxConnectionsPerSystemAccount, loaded.maxConnections)
+        << "one system account cannot take every connection";
+    EXPECT_EQ(builtIn.maxStrangerPapers, loaded.maxStrangerPapers);
+    EXPECT_LT(loaded.maxStrangerPapers, loaded.mailKeep) << "strangers cannot fill a box";
     EXPECT_EQ(builtIn.maxUncutBytes, loaded.maxUncutBytes);
     EXPECT_EQ(builtIn.maxUnsentBytes, loaded.maxUnsentBytes);
     EXPECT_EQ(builtIn.loginTimeoutMs, loaded.loginTimeoutMs);
@@ -107,6 +112,8 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"no login time", {{"loginTimeoutMs", 0}}},
         {"no new account", {{"newAccountsPerMinute", 0}}},
         {"no new account of a system account", {{"newAccountsPerSystemAccount", 0}}},
+        {"no connection of a system account", {{"maxConnectionsPerSystemAccount", 0}}},
+        {"strangers' papers filling a box", {{"maxStrangerPapers", 50}, {"mailKeep", 50}}},
         {"more coins than the client can show", {{"maxCoins", 3000000000ll}}},
         {"start coins above the most", {{"startCoins", 5000}, {"maxCoins", 100}}},
         {"no score at all", {{"scoreCap", 0}}},

@@ -445,9 +445,7 @@ TEST_F(LocalServerSocial, ABoxKeepsItsNewestMailsUpToTheSetting)
 TEST_F(LocalServerSocial, APaperShowsItsSenderAsTheServerKnowsHim)
 {
     std::atomic<int> named{0};
-    namer = [&named](const sockaddr_in&, const sockaddr_in&) {
-        return std::string(named++ == 0 ? "Bob" : "Ann Lee");
-    };
+    namer = [&named](const sockaddr_in&, const sockaddr_in&) { return AccountNamed(named++ == 0 ? "Bob" : "Ann Lee"); };
     settings.avatarBaseUrl = "http://127.0.0.1:9/avatars";
     RestartServer();
     auto b = Player("TOKEN-B", "PB");
@@ -1163,16 +1161,18 @@ TEST_F(LocalServerSocial, TheTopTenGreetsAtSignInOnlyForANewCrown)
 
 // Two players of one machine go by the system accounts they come from, so
 // that each tells his row from the other's; a connection whose account is
-// not known keeps the name the player had, and a player never named goes by
-// the settings' name.
+// not known keeps the name the player had, and a player of an account
+// without a name goes by the settings' name.
 TEST_F(LocalServerSocial, PlayersGoByTheSystemAccountsTheyComeFrom)
 {
-    const std::vector<std::string> accounts = {"Ann Lee", "Bob", "", ""};
+    const std::vector<LocalGameServer::ConnectionOwner> accounts = {AccountNamed("Ann Lee"), AccountNamed("Bob"),
+                                                                    LocalGameServer::ConnectionOwner(),
+                                                                    AccountNamed("")};
     std::mutex mutex;
     size_t next = 0;
     namer = [&](const sockaddr_in&, const sockaddr_in&) {
         std::lock_guard<std::mutex> lock(mutex);
-        return next < accounts.size() ? accounts[next++] : std::string();
+        return next < accounts.size() ? accounts[next++] : AccountNamed("");
     };
     RestartServer();
     auto ann = Player("TOKEN-A", "PA");
