@@ -20,14 +20,19 @@ namespace {
 // free game row has not taken it, one without honours has reached no stage
 // and won no medal yet, one without a name goes by the settings' until he
 // comes again, and one without a greeting has been greeted with no crown.
-constexpr int kSchemaVersion = 6;
+// The papers written before version 7 tell who wrote to whom; the system
+// account a player's papers come from is known from his next paper.
+constexpr int kSchemaVersion = 7;
 
-// Each table and index of the state file, with the version that brought it.
+// Each table and index of the state file, with the version that brought it,
+// and what an older file's table is filled with from what it held (null
+// for nothing).
 struct SchemaPart
 {
     int version;
     const char* name;
     const char* sql;
+    const char* fill = nullptr;
 };
 const SchemaPart kSchema[] = {
     {1, "players",
@@ -80,6 +85,12 @@ const SchemaPart kSchema[] = {
     {6, "greetings",
      "CREATE TABLE IF NOT EXISTS greetings(open_id TEXT PRIMARY KEY, week INTEGER NOT NULL,"
      " quick INTEGER NOT NULL, endless INTEGER NOT NULL)"},
+    // The system account each player last sent a paper from.
+    {7, "accounts", "CREATE TABLE IF NOT EXISTS accounts(open_id TEXT PRIMARY KEY, account INTEGER NOT NULL)"},
+    // Who ever wrote a paper to whom (type 3: a paper).
+    {7, "written",
+     "CREATE TABLE IF NOT EXISTS written(writer TEXT NOT NULL, reader TEXT NOT NULL, PRIMARY KEY(writer, reader))",
+     "INSERT OR IGNORE INTO written(writer, reader) SELECT DISTINCT sender_id, owner FROM mails WHERE type = 3"},
 };
 
 // SQLite's own tables (sqlite_sequence of the counted ids, the statistics
@@ -257,6 +268,8 @@ struct PlayerStore::Statements
     Stmt loadWeekly, saveWeekly, loadSocial, saveSocial, loadFollows, clearFollows, insertFollow;
     Stmt listPlayers;
     Stmt insertMail, trimMails, countUnanswered, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
+    Stmt saveAccount, recordWritten, findWritten, countUnansweredOfAccount, countFromStrangers, trimForStranger;
+    Stmt findMailId;
     Stmt saveGift, findGift, insertHeart, trimHearts, listHearts, deleteHeart;
     Stmt loadWallet, saveWallet, findReceipt, insertReceipt;
     Stmt takeFreeGame, returnFreeGame, returnOpenFreeGames;
@@ -353,7 +366,7 @@ bool PlayerStore::Open(const std::string& path, std::string* error)
     }
     bool made = true;
     for (const SchemaPart& part : kSchema)
-        made = made && Exec(part.sql);
+        made = made && Exec(part.sql) && (!part.fill || version >= part.version || Exec(part.fill));
     const std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
     if (!made || (version != kSchemaVersion && !Exec(setVersion.c_str()))) {
         *error = path + ": cannot write the schema: " + m_error;
@@ -494,6 +507,31 @@ bool PlayerStore::Prepare()
          " AND id NOT IN (SELECT id FROM mails WHERE owner = ?1"
          " AND NOT (attach_type != 0 AND attach_count != 0 AND flag != ?3) ORDER BY id DESC LIMIT max(0, ?2 -"
          " (SELECT COUNT(*) FROM mails WHERE owner = ?1 AND attach_type != 0 AND attach_count != 0 AND flag != ?3)))"},
+        // ?3: the flag of a taken attachment, ?4 the type of a paper. As
+        // trimMails, and a paper of a player the owner wrote to stays too.
+        {&Statements::trimForStranger,
+         "DELETE FROM mails WHERE owner = ?1 AND NOT (attach_type != 0 AND attach_count != 0 AND flag != ?3)"
+         " AND NOT (type = ?4 AND sender_id IN (SELECT reader FROM written WHERE writer = ?1))"
+         " AND id NOT IN (SELECT id FROM mails WHERE owner = ?1"
+         " AND NOT (attach_type != 0 AND attach_count != 0 AND flag != ?3)"
+         " AND NOT (type = ?4 AND sender_id IN (SELECT reader FROM written WHERE writer = ?1))"
+         " ORDER BY id DESC LIMIT max(0, ?2 - (SELECT COUNT(*) FROM mails WHERE owner = ?1"
+         " AND ((attach_type != 0 AND attach_count != 0 AND flag != ?3)"
+         " OR (type = ?4 AND sender_id IN (SELECT reader FROM written WHERE writer = ?1))))))"},
+        {&Statements::saveAccount, "INSERT OR REPLACE INTO accounts(open_id, account) VALUES(?1, ?2)"},
+        {&Statements::recordWritten, "INSERT OR IGNORE INTO written(writer, reader) VALUES(?1, ?2)"},
+        {&Statements::findWritten, "SELECT 1 FROM written WHERE writer = ?1 AND reader = ?2"},
+        {&Statements::findMailId, "SELECT 1 FROM mails WHERE id = ?1"},
+        // The papers of each sender of the account after the owner's last
+        // paper to that sender.
+        {&Statements::countUnansweredOfAccount,
+         "SELECT COUNT(*) FROM mails JOIN accounts ON accounts.open_id = mails.sender_id"
+         " WHERE mails.owner = ?1 AND accounts.account = ?2 AND mails.type = ?3 AND mails.id >"
+         " COALESCE((SELECT MAX(id) FROM mails AS answers WHERE answers.owner = mails.sender_id"
+         " AND answers.sender_id = ?1 AND answers.type = ?3), 0)"},
+        {&Statements::countFromStrangers,
+         "SELECT COUNT(*) FROM mails WHERE owner = ?1 AND type = ?2"
+         " AND sender_id NOT IN (SELECT reader FROM written WHERE writer = ?1)"},
         {&Statements::countUnanswered,
          "SELECT COUNT(*) FROM mails WHERE owner = ?1 AND sender_id = ?2 AND type = ?3 AND id >"
          " COALESCE((SELECT MAX(id) FROM mails WHERE owner = ?2 AND sender_id = ?1 AND type = ?3), 0)"},
@@ -959,6 +997,108 @@ bool PlayerStore::AddMail(MailRecord& mail, size_t keep)
             return Fail("cannot trim the mails");
     }
     return tx.Commit() || Fail("cannot commit");
+}
+
+bool PlayerStore::AddPaper(MailRecord& paper, int64_t senderAccount, size_t keep, bool fromStranger, bool* stored)
+{
+    *stored = false;
+    if (!m_db)
+        return false;
+    Statements& s = *m_stmt;
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.IsOpen())
+        return Fail("cannot begin");
+    {
+        Use insert(s.insertMail);
+        sqlite3_stmt* p = *insert;
+        BindText(p, 1, paper.owner);
+        BindText(p, 2, paper.senderId);
+        BindText(p, 3, paper.senderName);
+        BindText(p, 4, paper.senderIcon);
+        BindText(p, 5, paper.content);
+        sqlite3_bind_int64(p, 6, paper.time);
+        sqlite3_bind_int(p, 7, paper.type);
+        sqlite3_bind_int(p, 8, paper.flag);
+        sqlite3_bind_int(p, 9, paper.attachType);
+        sqlite3_bind_int64(p, 10, paper.attachCount);
+        if (sqlite3_step(p) != SQLITE_DONE)
+            return Fail("cannot write the paper");
+        paper.id = uint64_t(sqlite3_last_insert_rowid(m_db));
+    }
+    {
+        Use written(s.recordWritten);
+        BindText(*written, 1, paper.senderId);
+        BindText(*written, 2, paper.owner);
+        Use account(s.saveAccount);
+        BindText(*account, 1, paper.senderId);
+        sqlite3_bind_int64(*account, 2, senderAccount);
+        if (sqlite3_step(*written) != SQLITE_DONE || sqlite3_step(*account) != SQLITE_DONE)
+            return Fail("cannot record the paper's sender");
+    }
+    {
+        Use trim(fromStranger ? s.trimForStranger : s.trimMails);
+        BindText(*trim, 1, paper.owner);
+        sqlite3_bind_int64(*trim, 2, sqlite3_int64(keep));
+        sqlite3_bind_int(*trim, 3, MailRecord::kAttachmentTaken);
+        if (fromStranger)
+            sqlite3_bind_int(*trim, 4, paper.type);
+        if (sqlite3_step(*trim) != SQLITE_DONE)
+            return Fail("cannot trim the mails");
+    }
+    // Trimmed itself: the box had nothing else to give. Nothing is kept.
+    {
+        Use find(s.findMailId);
+        sqlite3_bind_int64(*find, 1, sqlite3_int64(paper.id));
+        const int rc = sqlite3_step(*find);
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW)
+            return Fail("cannot read the mails");
+    }
+    if (!tx.Commit())
+        return Fail("cannot commit");
+    *stored = true;
+    return true;
+}
+
+bool PlayerStore::Wrote(const std::string& writer, const std::string& reader, bool* wrote)
+{
+    *wrote = false;
+    if (!m_db)
+        return false;
+    Use find(m_stmt->findWritten);
+    BindText(*find, 1, writer);
+    BindText(*find, 2, reader);
+    const int rc = sqlite3_step(*find);
+    *wrote = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE || Fail("cannot read who wrote to whom");
+}
+
+bool PlayerStore::CountUnansweredOfAccount(const std::string& owner, int64_t account, uint8_t type, size_t* count)
+{
+    if (!m_db)
+        return false;
+    Use find(m_stmt->countUnansweredOfAccount);
+    BindText(*find, 1, owner);
+    sqlite3_bind_int64(*find, 2, account);
+    sqlite3_bind_int(*find, 3, type);
+    if (sqlite3_step(*find) != SQLITE_ROW)
+        return Fail("cannot count the unanswered papers");
+    *count = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(*find, 0)));
+    return true;
+}
+
+bool PlayerStore::CountFromStrangers(const std::string& owner, uint8_t type, size_t* count)
+{
+    if (!m_db)
+        return false;
+    Use find(m_stmt->countFromStrangers);
+    BindText(*find, 1, owner);
+    sqlite3_bind_int(*find, 2, type);
+    if (sqlite3_step(*find) != SQLITE_ROW)
+        return Fail("cannot count the strangers' papers");
+    *count = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(*find, 0)));
+    return true;
 }
 
 bool PlayerStore::CountUnanswered(const std::string& owner, const std::string& sender, uint8_t type, size_t* count)

@@ -526,6 +526,134 @@ TEST_F(LocalServerSocial, PapersToOneBoxWaitForAnAnswerPastTheSetting)
     EXPECT_EQ(0, paper(*a, "PB", *b)) << "after the answer";
 }
 
+// Unanswered papers in a box are bounded per sender's system account too,
+// and in all from players the box's owner never wrote to: one account's
+// throw-away senders leave its few papers in all, strangers fill their
+// share and no more, while a player the owner wrote to still writes; a
+// stranger the owner answers is one no more.
+TEST_F(LocalServerSocial, PapersAreBoundedPerSystemAccountAndFromStrangersInAll)
+{
+    settings.maxNoResponseSend = 3;
+    settings.maxStrangerPapers = 5;
+    std::mutex mutex;
+    std::string account;
+    namer = [&](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return AccountNamed(account);
+    };
+    RestartServer();
+    auto from = [&](const std::string& system, const std::string& id) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            account = system;
+        }
+        return Player("TOKEN-" + id, id);
+    };
+    auto owner = from("reader", "PR");
+    auto paper = [&](RawGameClient& sender, const std::string& to, RawGameClient& receiver) {
+        auto sent = SendPaper(sender, to, "hello");
+        if (!sent)
+            return -1;
+        if (sent->stBody.stSendMailRes.nResult == 0)
+            EXPECT_TRUE(receiver.Read()) << "pushed";
+        return int(sent->stBody.stSendMailRes.nResult);
+    };
+    auto friendly = from("friend", "PF");
+    ASSERT_EQ(0, paper(*owner, "PF", *friendly)) << "the owner writes to his friend first";
+
+    // Three throw-away senders of one account: three papers in all.
+    std::vector<std::unique_ptr<RawGameClient>> throwaway;
+    for (const char* id : {"M1", "M2", "M3"})
+        throwaway.push_back(from("mallory", id));
+    EXPECT_EQ(0, paper(*throwaway[0], "PR", *owner));
+    EXPECT_EQ(0, paper(*throwaway[0], "PR", *owner));
+    EXPECT_EQ(0, paper(*throwaway[1], "PR", *owner));
+    EXPECT_NE(0, paper(*throwaway[1], "PR", *owner)) << "a fourth paper of one account";
+    EXPECT_NE(0, paper(*throwaway[2], "PR", *owner)) << "a fresh sender of that account";
+
+    // Strangers of their own accounts: five strangers' papers in all.
+    std::vector<std::unique_ptr<RawGameClient>> strangers;
+    for (const char* id : {"S1", "S2", "S3"})
+        strangers.push_back(from(std::string("account of ") + id, id));
+    EXPECT_EQ(0, paper(*strangers[0], "PR", *owner));
+    EXPECT_EQ(0, paper(*strangers[1], "PR", *owner));
+    EXPECT_NE(0, paper(*strangers[2], "PR", *owner)) << "a sixth stranger's paper";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0, paper(*friendly, "PR", *owner)) << "the friend writes all the same, " << i;
+    EXPECT_EQ("8|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM mails WHERE owner = 'PR'"}));
+
+    // The owner answers a stranger, who is one no more: a stranger's place frees.
+    EXPECT_EQ(0, paper(*owner, "S1", *strangers[0]));
+    EXPECT_EQ(0, paper(*strangers[0], "PR", *owner)) << "no stranger now";
+    EXPECT_EQ(0, paper(*strangers[2], "PR", *owner)) << "a stranger in the place S1's paper left";
+}
+
+// A stranger's paper never trims a paper of a player the box's owner wrote
+// to, nor a mail whose attachment waits: the oldest strangers' papers go
+// first, and with nothing else to give the stranger's paper is refused and
+// the box stays as it was. A paper of a player the owner wrote to still
+// trims the oldest of the others.
+TEST_F(LocalServerSocial, AStrangersPaperTrimsNoFriendsPaperNorAWaitingGift)
+{
+    settings.mailKeep = 5;
+    settings.maxStrangerPapers = 4;
+    settings.maxNoResponseSend = 10;
+    Player("TOKEN-R", "PR");
+    server.reset();
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        MailRecord gift;
+        gift.owner = "PR";
+        gift.senderId = "SYSTEM";
+        gift.content = "coins waiting";
+        gift.attachType = 1;
+        gift.attachCount = 250;
+        ASSERT_TRUE(store.AddMail(gift, settings.mailKeep));
+    }
+    StartServer();
+    auto owner = Player("TOKEN-R", "PR");
+    auto paper = [&](RawGameClient& sender, const std::string& to, const std::string& text,
+                     RawGameClient& receiver) {
+        auto sent = SendPaper(sender, to, text);
+        if (!sent)
+            return -1;
+        if (sent->stBody.stSendMailRes.nResult == 0)
+            EXPECT_TRUE(receiver.Read()) << "pushed";
+        return int(sent->stBody.stSendMailRes.nResult);
+    };
+    auto friendly = Player("TOKEN-F", "PF");
+    ASSERT_EQ(0, paper(*owner, "PF", "hi friend", *friendly));
+    ASSERT_EQ(0, paper(*friendly, "PR", "friend 1", *owner));
+    ASSERT_EQ(0, paper(*friendly, "PR", "friend 2", *owner));
+    auto box = [&] {
+        auto list = owner->Call(168);
+        std::vector<std::string> contents;
+        if (list)
+            for (size_t i = 0; i < list->stBody.stGetMailListRes.wCount; ++i)
+                contents.push_back(list->stBody.stGetMailListRes.astMail[i].szContent);
+        return contents;
+    };
+    auto stranger = Player("TOKEN-S", "PS");
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_EQ(0, paper(*stranger, "PR", "stranger " + std::to_string(i), *owner)) << i;
+    EXPECT_EQ((std::vector<std::string>{"stranger 4", "stranger 3", "friend 2", "friend 1", "coins waiting"}), box())
+        << "the strangers' oldest went, the friend's papers and the gift stayed";
+
+    // Protected mails alone fill a box: a stranger's paper finds no room.
+    settings.mailKeep = 3;
+    RestartServer();
+    owner = Player("TOKEN-R", "PR");
+    stranger = Player("TOKEN-S", "PS");
+    friendly = Player("TOKEN-F", "PF");
+    const std::string kept = StateSnapshot(StatePath(), {"SELECT * FROM mails ORDER BY id"});
+    EXPECT_NE(0, paper(*stranger, "PR", "no room", *owner));
+    EXPECT_EQ(kept, StateSnapshot(StatePath(), {"SELECT * FROM mails ORDER BY id"})) << "the box as it was";
+    EXPECT_EQ(0, paper(*friendly, "PR", "friend 3", *owner)) << "the friend's paper trims the oldest others";
+    EXPECT_EQ((std::vector<std::string>{"friend 3", "stranger 4", "coins waiting"}), box());
+}
+
 // A mail whose attachment is not taken yet is never trimmed: papers past
 // the box's size push out the oldest of the others, the attachment's mail
 // stays listed and is taken.
@@ -978,7 +1106,7 @@ TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPl
     sqlite3_stmt* version = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(version));
-    EXPECT_EQ(6, sqlite3_column_int(version, 0));
+    EXPECT_EQ(7, sqlite3_column_int(version, 0));
     sqlite3_finalize(version);
     sqlite3_close(db);
     ASSERT_TRUE(store.Open(path, &error)) << error;

@@ -90,7 +90,7 @@ TEST(PlayerStore, ForeignDatabaseIsRefusedWithNothingLeftOpen)
     sqlite3* db = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('keep');"
-                                          "PRAGMA user_version = 7;",
+                                          "PRAGMA user_version = 1000;",
                                       nullptr, nullptr, nullptr));
     sqlite3_close(db);
     const std::string before = Bytes(path);
@@ -285,11 +285,12 @@ TEST(PlayerStore, AStateFileOfEachOlderVersionOpensAndKeepsItsPlayers)
         std::vector<const char*> later; // tables that came after it
     } versions[] = {
         {1, {"weekly", "social", "follows", "mails", "hearts", "gifts", "wallet", "receipts", "free_games", "honours",
-             "names", "greetings"}},
-        {2, {"wallet", "receipts", "free_games", "honours", "names", "greetings"}},
-        {3, {"free_games", "honours", "names", "greetings"}},
-        {4, {"honours", "names", "greetings"}},
-        {5, {"greetings"}},
+             "names", "greetings", "accounts", "written"}},
+        {2, {"wallet", "receipts", "free_games", "honours", "names", "greetings", "accounts", "written"}},
+        {3, {"free_games", "honours", "names", "greetings", "accounts", "written"}},
+        {4, {"honours", "names", "greetings", "accounts", "written"}},
+        {5, {"greetings", "accounts", "written"}},
+        {6, {"accounts", "written"}},
     };
     for (const Version& v : versions) {
         SCOPED_TRACE("version " + std::to_string(v.number));
@@ -305,6 +306,12 @@ TEST(PlayerStore, AStateFileOfEachOlderVersionOpensAndKeepsItsPlayers)
             player.modes[0].bestScore = 20;
             player.modes[0].plays = 1;
             ASSERT_EQ(PlayerStore::TokenCheck::Registered, store.CheckToken(player, "hash"));
+            // A paper OLD wrote to another player, in a file that has papers.
+            MailRecord paper;
+            paper.owner = "OTHER";
+            paper.senderId = "OLD";
+            paper.type = 3;
+            ASSERT_TRUE(store.AddMail(paper, 50));
         }
         sqlite3* db = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
@@ -328,13 +335,16 @@ TEST(PlayerStore, AStateFileOfEachOlderVersionOpensAndKeepsItsPlayers)
         ASSERT_TRUE(store.Save(old)) << store.LastError();
         store.Close();
         ASSERT_TRUE(store.Open(path, &error)) << error;
+        bool wrote = false;
+        ASSERT_TRUE(store.Wrote("OLD", "OTHER", &wrote)) << store.LastError();
+        EXPECT_EQ(v.number >= 2, wrote) << "who wrote to whom, read from the papers of a file that had them";
         PlayerRecord again;
         ASSERT_TRUE(store.Load("OLD", &again));
         EXPECT_EQ(1, again.greeted[0]);
         EXPECT_EQ(2900, again.greetedWeek);
         EXPECT_EQ("Ann", again.name);
         store.Close();
-        EXPECT_EQ("6|\n", [&] {
+        EXPECT_EQ("7|\n", [&] {
             sqlite3* check = nullptr;
             sqlite3_open(path.c_str(), &check);
             sqlite3_stmt* stmt = nullptr;
