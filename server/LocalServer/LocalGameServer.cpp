@@ -264,7 +264,9 @@ LocalGameServer::AccountNamer LocalGameServer::SocketOwnerNamer()
         ConnectionOwner owner;
         // The client's socket is bound at our remote end, connected to ours.
         uid_t uid = 0;
-        if (!namer->owners.Owner(remote, local, &uid))
+        const SystemAccount::SocketOwners::Answer answer = namer->owners.Ask(remote, local, &uid);
+        owner.gone = answer == SystemAccount::SocketOwners::Answer::Gone;
+        if (answer != SystemAccount::SocketOwners::Answer::Held)
             return owner;
         const auto now = std::chrono::steady_clock::now();
         auto kept = namer->names.find(uid);
@@ -726,32 +728,32 @@ bool LocalGameServer::Name(Session& session, int connection)
     // Only a connection open at both ends is named, and only while it
     // stays so: the socket of a client that closed it belongs to nobody
     // (the kernel reads an orphan or TIME-WAIT as user 0's), and one of
-    // the loop's dropped has no ends at all.
+    // the loop's dropped has no ends at all. Checked before the question,
+    // by the kernel's answer itself (a socket held open), and again after
+    // it: a connection the loop closed meanwhile is gone too.
     sockaddr_in local{}, remote{};
     ConnectionOwner owner;
-    bool open = m_loop.PeerOpen(connection, &local, &remote);
-    if (open) {
+    const bool open = m_loop.PeerOpen(connection, &local, &remote);
+    if (open)
         owner = m_accountNamer(local, remote);
-        open = m_loop.PeerOpen(connection);
-    }
-    if (!open) {
-        LogBounded("gone before its login was named",
-                   "connection " + std::to_string(connection) + " closed: gone before its login was named");
-        return false;
-    }
     // As long as a name field of the protocol holds, whole characters.
     session.account = owner.known ? int64_t(owner.uid) : kNoAccount;
     session.accountName = owner.name.substr(0, WholeCharacters(owner.name, kMaxNameBytes));
+    bool gone = !open || owner.gone;
     {
         std::lock_guard<std::mutex> lock(m_jobsMutex);
-        if (session.closed)
-            return true; // its close is behind its packets: nothing to count
-        uint32_t& held = m_connectionsOfAccount[session.account];
-        if (held < m_settings.maxConnectionsPerSystemAccount) {
-            ++held;
+        gone = gone || session.closed;
+        uint32_t* held = gone ? nullptr : &m_connectionsOfAccount[session.account];
+        if (held && *held < m_settings.maxConnectionsPerSystemAccount) {
+            ++*held;
             session.accountCounted = true;
             return true;
         }
+    }
+    if (gone) {
+        LogBounded("gone before its login was named",
+                   "connection " + std::to_string(connection) + " closed: gone before its login was named");
+        return false;
     }
     LogBounded("its system account holds its most connections",
                "connection " + std::to_string(connection) + " closed: its system account holds its most connections (" +
@@ -811,6 +813,7 @@ bool LocalGameServer::Serve(Exchange& x, Session& session, const Command& comman
     x.reply->construct(x.replyCmd);
     x.now = m_clock();
     x.applied = false;
+    x.loggedIn = false;
     uint64_t digest = command.changesState ? Digest(cmd, x.body, x.bodySize) : 0;
     if (command.changesState && Recall(x, session, command, digest))
         return true;
@@ -834,7 +837,8 @@ bool LocalGameServer::Serve(Exchange& x, Session& session, const Command& comman
             session.remembered.pop_front();
         }
     }
-    m_loop.Send(x.connection, std::move(packed));
+    // One hold of the loop's lock for the reply and the login's clock.
+    m_loop.Send(x.connection, std::move(packed), GsServerLoop::Clock::time_point(), x.loggedIn);
     return true;
 }
 
@@ -1042,7 +1046,7 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
         m_online[openId] = x.connection;
         m_onlineById[x.connection] = openId;
     }
-    m_loop.StartIdleClock(x.connection);
+    x.loggedIn = true;
     reply.nResult = GsResult_Success;
     reply.stOpenAuth = request.stOpenAuth;
     reply.bAwardCount = uint8_t(std::min<size_t>(m_settings.ratingAwards.size(), std::size(reply.astAward)));

@@ -37,11 +37,13 @@ struct MailEntry;
 //
 // Three threads: the loop's cuts packets, checks each header (magic and
 // version) and answers what needs no store (heartbeats and the like); the
-// store's answers the rest in arrival order per connection, the connections
-// in turn (one packet each), one transaction each, and sends each reply
-// after its commit; the namer's names a connection's player once, at its
-// first login, before the store serves it. A slow commit or a slow naming
-// holds back no answer of the loop's thread.
+// store's answers the rest in arrival order per connection, the system
+// accounts in turn and each account's connections in turn (one packet
+// each), one transaction each, and sends each reply after its commit; the
+// namer's names a connection's player once, at its first login, while the
+// connection is open at both ends, before the store serves it. A slow
+// commit or a slow naming holds back no answer of the loop's thread, and
+// one account's burst of logins holds back no other account's.
 //
 // A connection is served once its login token (120) was accepted, and then
 // for that player alone, whatever open id later headers carry. A request
@@ -49,7 +51,8 @@ struct MailEntry;
 // sequence id it gets its first reply; a game result (124) counts only for
 // a game started (216) and paid (a heart spent in its mode) on the same
 // login, once. Input that does not decode, and a connection past one of the
-// settings' bounds, close that connection alone, with one log line.
+// settings' bounds, close that connection alone, logged at most once a
+// second for each reason.
 class LocalGameServer : private GsServerLoop::Handler
 {
 public:
@@ -61,12 +64,14 @@ public:
     using Log = std::function<void(const std::string& line)>;
     // The system account of this machine a connection comes from: known,
     // with its user id and the name it goes by (empty for an account
-    // without one), or not known.
+    // without one), or not known; or the connection is gone (its client's
+    // socket is no longer held open).
     struct ConnectionOwner
     {
         bool known = false;
         uint32_t uid = 0;
         std::string name;
+        bool gone = false;
     };
     // Tells the system account a connection comes from by its two ends,
     // ours and the client's.

@@ -34,6 +34,7 @@ struct LocalGameServer::Exchange
     uint16_t replyCmd = 0;
     int64_t now = 0;
     bool applied = false; // the request changed the player
+    bool loggedIn = false; // a login accepted: the idle clock starts with its reply
 };
 
 // A connection's work for the store, in arrival order.

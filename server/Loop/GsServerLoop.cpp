@@ -174,12 +174,15 @@ bool GsServerLoop::IsRunning() const
     return m_running;
 }
 
-bool GsServerLoop::Send(int connection, std::vector<uint8_t> bytes, Clock::time_point notBefore)
+bool GsServerLoop::Send(int connection, std::vector<uint8_t> bytes, Clock::time_point notBefore,
+                        bool startIdleClock)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Client* client = Find(connection);
     if (!client)
         return false;
+    if (startIdleClock)
+        StartIdleClock(connection);
     if (m_limits.maxUnsentBytes != 0 && client->unsent + bytes.size() > m_limits.maxUnsentBytes) {
         DropClient(*client, Drop::UnsentBytes);
         Wake();

@@ -105,8 +105,10 @@ public:
 
     // Queues bytes for a connection, not written before notBefore. False
     // when the connection is not open or the queue passed its bound (the
-    // connection is then closed).
-    bool Send(int connection, std::vector<uint8_t> bytes, Clock::time_point notBefore = Clock::time_point());
+    // connection is then closed). With startIdleClock, the login completes
+    // with these bytes (as StartIdleClock, under the same lock).
+    bool Send(int connection, std::vector<uint8_t> bytes, Clock::time_point notBefore = Clock::time_point(),
+              bool startIdleClock = false);
     // True when it closed an open connection.
     bool Close(int connection);
     void CloseAll();

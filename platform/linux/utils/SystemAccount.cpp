@@ -42,9 +42,12 @@ bool HeldOpen(const inet_diag_msg& socketInfo, const sockaddr_in& local, const s
            socketInfo.idiag_state == TCP_ESTABLISHED && socketInfo.idiag_inode != 0;
 }
 
-// One question on a diagnostics socket: false when the answer is not the
-// kernel's, not to this question, or not a socket held open.
-bool AskOwner(int fd, uint32_t sequence, const sockaddr_in& local, const sockaddr_in& remote, uid_t* uid)
+using Answer = SystemAccount::SocketOwners::Answer;
+
+// One question on a diagnostics socket: Held with the owner, Gone when the
+// kernel answers that it holds no such socket open, Unknown when no answer
+// of the kernel's to this question comes.
+Answer AskOwner(int fd, uint32_t sequence, const sockaddr_in& local, const sockaddr_in& remote, uid_t* uid)
 {
     // Without NLM_F_DUMP the kernel looks the one socket up by its four
     // ends instead of listing them all.
@@ -70,7 +73,7 @@ bool AskOwner(int fd, uint32_t sequence, const sockaddr_in& local, const sockadd
     kernel.nl_family = AF_NETLINK;
     if (sendto(fd, &request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel)) !=
         ssize_t(sizeof(request)))
-        return false;
+        return Answer::Unknown;
     alignas(nlmsghdr) uint8_t reply[8192];
     for (;;) {
         sockaddr_nl from{};
@@ -79,20 +82,23 @@ bool AskOwner(int fd, uint32_t sequence, const sockaddr_in& local, const sockadd
             recvfrom(fd, reply, sizeof(reply), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
         // Only the kernel's answer counts (port id 0).
         if (got < 0 || fromSize != sizeof(from) || from.nl_pid != 0)
-            return false;
+            return Answer::Unknown;
         const auto* head = reinterpret_cast<const nlmsghdr*>(reply);
         if (!NLMSG_OK(head, size_t(got)))
-            return false;
+            return Answer::Unknown;
         // An answer to an earlier question that timed out is passed over.
         if (head->nlmsg_seq != sequence)
             continue;
+        // No such socket: the kernel answers with an error.
+        if (head->nlmsg_type == NLMSG_ERROR)
+            return Answer::Gone;
         if (head->nlmsg_type != SOCK_DIAG_BY_FAMILY || head->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
-            return false;
+            return Answer::Unknown;
         const auto* socketInfo = static_cast<const inet_diag_msg*>(NLMSG_DATA(head));
         if (!HeldOpen(*socketInfo, local, remote))
-            return false;
+            return Answer::Gone;
         *uid = uid_t(socketInfo->idiag_uid);
-        return true;
+        return Answer::Held;
     }
 }
 
@@ -135,12 +141,13 @@ SystemAccount::SocketOwners::~SocketOwners()
         close(m_fd);
 }
 
-bool SystemAccount::SocketOwners::Owner(const sockaddr_in& local, const sockaddr_in& remote, uid_t* uid)
+SystemAccount::SocketOwners::Answer SystemAccount::SocketOwners::Ask(const sockaddr_in& local,
+                                                                    const sockaddr_in& remote, uid_t* uid)
 {
     if (m_fd < 0)
         m_fd = OpenDiagSocket();
     if (m_fd < 0)
-        return false;
+        return Answer::Unknown;
     // Sequence 0 is no question's.
     if (++m_sequence == 0)
         ++m_sequence;

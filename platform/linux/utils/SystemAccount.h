@@ -32,11 +32,22 @@ bool TcpSocketOwner(const sockaddr_in& local, const sockaddr_in& remote, uid_t* 
 class SocketOwners
 {
 public:
+    enum class Answer
+    {
+        Held,    // a process holds the socket open: *uid is its owner
+        Gone,    // the kernel knows no such socket held open
+        Unknown, // the kernel did not answer
+    };
+
     SocketOwners();
     ~SocketOwners();
     SocketOwners(const SocketOwners&) = delete;
     SocketOwners& operator=(const SocketOwners&) = delete;
-    bool Owner(const sockaddr_in& local, const sockaddr_in& remote, uid_t* uid);
+    Answer Ask(const sockaddr_in& local, const sockaddr_in& remote, uid_t* uid);
+    bool Owner(const sockaddr_in& local, const sockaddr_in& remote, uid_t* uid)
+    {
+        return Ask(local, remote, uid) == Answer::Held;
+    }
 
 private:
     int m_fd = -1;

@@ -185,6 +185,9 @@ TEST(SystemAccount, ASocketItsProcessClosedHasNoOwner)
         }
         uid = 12345;
         EXPECT_FALSE(SystemAccount::TcpSocketOwner(clientEnd, serverEnd, &uid)) << "owned by " << uid;
+        SystemAccount::SocketOwners owners;
+        EXPECT_EQ(SystemAccount::SocketOwners::Answer::Gone, owners.Ask(clientEnd, serverEnd, &uid))
+            << "the kernel's answer: no socket held open, not no answer";
     }
 }
 
@@ -206,9 +209,9 @@ TEST(SystemAccount, SocketOwnersAnswerEachQuestionInTurn)
     const size_t descriptors = OpenDescriptors();
     for (int i = 0; i < 20; ++i) {
         uid_t uid = 12345;
-        EXPECT_TRUE(owners.Owner(clientEnd, serverEnd, &uid));
+        EXPECT_EQ(SystemAccount::SocketOwners::Answer::Held, owners.Ask(clientEnd, serverEnd, &uid));
         EXPECT_EQ(getuid(), uid);
-        EXPECT_FALSE(owners.Owner(nobody, serverEnd, &uid));
+        EXPECT_EQ(SystemAccount::SocketOwners::Answer::Gone, owners.Ask(nobody, serverEnd, &uid));
     }
     EXPECT_EQ(descriptors, OpenDescriptors()) << "one kernel socket for them all";
 }
