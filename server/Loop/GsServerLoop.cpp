@@ -197,22 +197,15 @@ bool GsServerLoop::Send(int connection, std::vector<uint8_t> bytes, Clock::time_
         last->bytes.insert(last->bytes.end(), bytes.begin(), bytes.end());
     else
         client->out.push_back(Chunk{std::move(bytes), 0, notBefore});
-    if (OnLoopThread()) {
-        // Written once the turn is over, together with the turn's other replies.
-        if (!client->queuedForFlush) {
-            client->queuedForFlush = true;
-            m_flush.push_back(connection);
-        }
-        return true;
-    }
-    auto now = Clock::now();
-    if (!WriteClient(*client, now)) {
-        CloseClient(*client);
+    // Written by the loop's thread once its turn is over, together with the
+    // turn's other replies: another thread holds the lock for no system
+    // call of the socket's, so a thread preempted while it holds the lock
+    // stalls no logged-in player's answer.
+    if (!client->queuedForFlush) {
+        client->queuedForFlush = true;
+        m_flush.push_back(connection);
         Wake();
-        return false;
     }
-    if (Schedule(*client, now))
-        Wake();
     return true;
 }
 

@@ -103,7 +103,9 @@ public:
 
     std::recursive_mutex& Mutex() const { return m_mutex; }
 
-    // Queues bytes for a connection, not written before notBefore. False
+    // Queues bytes for a connection, not written before notBefore; the
+    // loop's thread writes them at the end of its turn (woken for them when
+    // another thread sends), never the caller under the lock. False
     // when the connection is not open or the queue passed its bound (the
     // connection is then closed). With startIdleClock, the login completes
     // with these bytes (as StartIdleClock, under the same lock).

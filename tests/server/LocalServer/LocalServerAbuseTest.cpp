@@ -1,7 +1,10 @@
 #include "FakeGameServer.h"
+#include "GsServerLoop.h"
 #include "LocalServerFixture.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace CSProto;
 
@@ -490,4 +494,56 @@ TEST_F(LocalServerAbuse, SilentConnectionsAtTheCapMakeWayAndAreLoggedAtABoundedR
     EXPECT_LE(lines, 2 + size_t(seconds)) << "lines for " << silent.size() << " connections in " << seconds << " s";
     for (int fd : silent)
         close(fd);
+}
+
+namespace {
+
+// Takes every packet and answers none; the test sends from its own thread.
+class SilentHandler : public GsServerLoop::Handler
+{
+public:
+    bool OnPacket(int, const uint8_t*, uint32_t) override { return true; }
+};
+
+// Whether the socket has bytes to read within ms.
+bool ReadableWithin(int fd, int ms)
+{
+    pollfd ready{fd, POLLIN, 0};
+    return poll(&ready, 1, ms) == 1 && (ready.revents & POLLIN) != 0;
+}
+
+} // namespace
+
+// A reply sent from another thread than the loop's (the store's) is written
+// by the loop's thread: the sender never makes a socket call under the
+// loop's lock, where being preempted would stall every answer of the loop.
+TEST(LocalServerLoop, AReplyFromAnotherThreadIsWrittenByTheLoopNotUnderItsLock)
+{
+    SilentHandler handler;
+    GsServerLoop loop(handler);
+    ASSERT_TRUE(loop.Start());
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(loop.Port());
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    std::vector<int> open;
+    for (int tries = 0; open.empty() && tries < 500; ++tries) {
+        open = loop.Connections();
+        if (open.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(open.size(), 1u);
+    {
+        std::lock_guard<std::recursive_mutex> lock(loop.Mutex());
+        ASSERT_TRUE(loop.Send(open[0], {1, 2, 3}));
+        EXPECT_FALSE(ReadableWithin(fd, 200)) << "written by the sender, under the loop's lock";
+    }
+    ASSERT_TRUE(ReadableWithin(fd, 10000));
+    uint8_t got[3] = {};
+    EXPECT_EQ(recv(fd, got, sizeof(got), MSG_WAITALL), 3);
+    EXPECT_EQ(got[2], 3);
+    close(fd);
+    loop.Stop();
 }
