@@ -33,6 +33,7 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
     EXPECT_LT(loaded.maxConnectionsPerSystemAccount, loaded.maxConnections)
         << "one system account cannot take every connection";
     EXPECT_EQ(builtIn.maxStrangerPapers, loaded.maxStrangerPapers);
+    EXPECT_EQ(builtIn.maxNoResponseSend, loaded.maxNoResponseSend);
     EXPECT_LT(loaded.maxStrangerPapers, loaded.mailKeep) << "strangers cannot fill a box";
     EXPECT_EQ(builtIn.maxUncutBytes, loaded.maxUncutBytes);
     EXPECT_EQ(builtIn.maxUnsentBytes, loaded.maxUnsentBytes);
