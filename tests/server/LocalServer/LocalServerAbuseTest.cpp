@@ -458,6 +458,41 @@ TEST_F(LocalServerAbuse, ASystemAccountHoldsAtMostItsConnections)
     EXPECT_EQ(0, again->stBody.stAccountLoginRes.nResult);
 }
 
+// A connection closed before it was ever named (here: a request before
+// its login) gives back no place: the connections that cannot be told
+// keep their bound, with a stray one opened and closed among them.
+TEST_F(LocalServerAbuse, AConnectionClosedUnnamedGivesBackNoAccountsPlace)
+{
+    settings.maxConnectionsPerSystemAccount = 2;
+    std::mutex mutex;
+    std::string account = "holder";
+    namer = [&](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return account == "?" ? LocalGameServer::ConnectionOwner() : AccountNamed(account);
+    };
+    RestartServer();
+    // Registered while named: a connection that cannot be told registers none.
+    Player("TOKEN-1", "P1").reset();
+    Player("TOKEN-2", "P2").reset();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = "?";
+    }
+    std::vector<std::unique_ptr<RawGameClient>> held;
+    held.push_back(Player("TOKEN-1", "P1"));
+    held.push_back(Player("TOKEN-2", "P2"));
+    RawGameClient stray;
+    ASSERT_TRUE(stray.Connect(server->Port()));
+    ASSERT_TRUE(stray.SendBytes(HeartBeat()));
+    EXPECT_TRUE(stray.WaitClosed()) << "a request before a login closes its connection";
+    // Answered in a turn after the stray's close was handed over.
+    ASSERT_TRUE(held[0]->Call(122));
+    RawGameClient over;
+    over.openId = "P1";
+    ASSERT_TRUE(over.Connect(server->Port()));
+    EXPECT_FALSE(over.Login("TOKEN-1")) << "a third connection of what cannot be told was answered";
+}
+
 // A holder of silent connections at the connection cap keeps nobody out:
 // the connection silent longest makes way for a new one, and a player logs
 // in while the holder opens hundreds more. The log tells the connections
