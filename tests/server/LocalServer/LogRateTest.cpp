@@ -48,4 +48,10 @@ TEST(LogRate, OneLineOfAKindASecondWithTheHeldOnesCounted)
     rate.Flush([&log](const std::string& text) { log.push_back(text); });
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ("1 more not logged one by one: cap", log[0]);
+    // Told once: neither a second flush nor the next line tells them again.
+    rate.Flush([&log](const std::string& text) { log.push_back(text); });
+    EXPECT_EQ(1u, log.size());
+    rate.Write([&log](const std::string& text) { log.push_back(text); }, "cap", "cap 3001", start + milliseconds(3001));
+    ASSERT_EQ(2u, log.size());
+    EXPECT_EQ("cap 3001", log[1]);
 }
