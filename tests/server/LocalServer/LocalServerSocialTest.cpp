@@ -888,6 +888,24 @@ TEST_F(LocalServerSocial, APlaceOutOfRangeIsRefusedWhateverItsValue)
         return reply ? int(reply->stBody.stReportScoreAndLocationRes.value) : -1;
     };
     constexpr uint64_t kAtZero = 1000000000;
+    // The bounds themselves are places (the poles, the date line); a
+    // millionth of a degree past them is not.
+    const struct
+    {
+        int64_t latitude, longitude;
+        int result;
+    } edges[] = {
+        {90000000, 180000000, 0},
+        {-90000000, -180000000, 0},
+        {90000001, 0, int(LocalGameServer::kRefused)},
+        {-90000001, 0, int(LocalGameServer::kRefused)},
+        {0, 180000001, int(LocalGameServer::kRefused)},
+        {0, -180000001, int(LocalGameServer::kRefused)},
+    };
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(std::to_string(edge.latitude) + ", " + std::to_string(edge.longitude));
+        EXPECT_EQ(edge.result, report(uint64_t(int64_t(kAtZero) + edge.latitude), uint64_t(int64_t(kAtZero) + edge.longitude)));
+    }
     ASSERT_EQ(0, report(kAtZero + 48856600, kAtZero + 2352200));
     const uint64_t kSignBit = uint64_t(1) << 63;
     const uint64_t outside[] = {2 * kAtZero + 1, kSignBit - 1, kSignBit, kSignBit + 5, kSignBit + kAtZero - 1,
