@@ -176,12 +176,13 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
 }
 
 // The least of the new-account bounds are bounds still: one new account a
-// minute, one per system account.
+// minute, one per system account; and one connection per system account.
 TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
 {
     nlohmann::json doc = BundleSettings();
     doc["newAccountsPerMinute"] = 1;
     doc["newAccountsPerSystemAccount"] = 1;
+    doc["maxConnectionsPerSystemAccount"] = 1;
     TempDir dir;
     dir.WriteFile("settings.json", doc.dump());
     LocalServerSettings settings;
@@ -189,6 +190,7 @@ TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
     ASSERT_TRUE(settings.Load(dir.File("settings.json"), &error)) << error;
     EXPECT_EQ(1u, settings.newAccountsPerMinute);
     EXPECT_EQ(1u, settings.newAccountsPerSystemAccount);
+    EXPECT_EQ(1u, settings.maxConnectionsPerSystemAccount);
 }
 
 // The picture base is an http or https address or nothing: any other
