@@ -359,7 +359,7 @@ wait_for "control MivoLogin2_Button " || fail "the login page never came"
 sleep 1
 rounds_cpu login "$frames"
 click MivoLogin2_Button
-wait_for "page 24" || fail "the main menu never came"
+wait_for "page 24\$" || fail "the main menu never came"
 sleep 2
 read -r menu_rss menu_hwm <<<"$(memory_mb)"
 rounds_cpu menu "$frames"
@@ -378,7 +378,7 @@ end_process
 start_game account
 wait_for "control MivoLogin2_Button " || fail "the login page never came"
 click MivoLogin2_Button
-wait_for "page 24" || fail "the main menu never came"
+wait_for "page 24\$" || fail "the main menu never came"
 to_tutorial
 combo_frames=$((frames < 60 ? 60 : frames))
 combo_game=() combo_bare=() combo_linked=0
