@@ -173,6 +173,7 @@ public:
     // CollectHeld lists them.
     std::vector<uint16_t> PassDrawOfHeld() const;
     size_t GetPassDrawCount() const { return m_passDraws.size(); }
+    const Draw& GetPassDraw(size_t d) const { return m_passDraws[d]; }
     void RenderPass(const std::vector<bool>& selected);
     void EndPasses();
     void SetZTest(bool enabled);

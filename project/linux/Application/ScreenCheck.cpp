@@ -177,6 +177,12 @@ NPRect ScreenCheck::Differing(const std::vector<uint32_t>& a, const std::vector<
     return box;
 }
 
+NPRect ScreenCheck::Differing(const std::vector<uint32_t>& window, const NP2DSCanvas& canvas,
+                              const NP2DSCanvas::Picture& whole)
+{
+    return Differing(window, whole.pixels, whole.width, [&canvas](int x, int y) { return canvas.TiedAt(x, y); });
+}
+
 bool ScreenCheck::AfterShown(const GLView& view, NP2DSCanvas* canvas, const std::vector<NPRect>& shown)
 {
     if (!On() || !canvas)
@@ -195,8 +201,7 @@ bool ScreenCheck::AfterShown(const GLView& view, NP2DSCanvas* canvas, const std:
     if (width != whole->width || height != whole->height)
         return true; // a window of another size than the frame's: nothing to compare
     ++m_compared;
-    const NPRect differing =
-        Differing(window, whole->pixels, width, [canvas](int x, int y) { return canvas->TiedAt(x, y); });
+    const NPRect differing = Differing(window, *canvas, *whole);
     if (differing.IsEmpty()) {
         m_shownSince.clear();
         return true;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "NP2DSCanvas.h"
 #include "NPRect.h"
 
 class GLView;
-class NP2DSCanvas;
 
 // The screen's truth, checked (LUMORA_SCREEN_CHECK=N): every Nth frame the
 // frame canvas also draws the frame whole off the window, as it would be
@@ -70,6 +70,10 @@ public:
     // empty when none.
     static NPRect Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width,
                             const std::function<bool(int x, int y)>& tied = nullptr);
+    // Where the window's pixels differ from the canvas's whole picture, the
+    // pixels the canvas's last frame ties left out.
+    static NPRect Differing(const std::vector<uint32_t>& window, const NP2DSCanvas& canvas,
+                            const NP2DSCanvas::Picture& whole);
 
 private:
     // Writes the two pictures and the rectangles; false with the reason.

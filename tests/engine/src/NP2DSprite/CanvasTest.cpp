@@ -21,6 +21,8 @@
 // pass each call on to the driver.
 namespace {
 int g_glCalls = 0;
+int g_glDraws = 0;
+int g_glClears = 0;
 
 template <class F>
 F Driver(const char* name)
@@ -33,6 +35,7 @@ extern "C" {
 GL_APICALL void GL_APIENTRY glClear(GLbitfield mask)
 {
     ++g_glCalls;
+    ++g_glClears;
     static const auto next = Driver<void (*)(GLbitfield)>("glClear");
     next(mask);
 }
@@ -51,12 +54,14 @@ GL_APICALL void GL_APIENTRY glEnable(GLenum cap)
 GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
 {
     ++g_glCalls;
+    ++g_glDraws;
     static const auto next = Driver<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
     next(mode, count, type, indices);
 }
 GL_APICALL void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     ++g_glCalls;
+    ++g_glDraws;
     static const auto next = Driver<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
     next(mode, first, count);
 }
@@ -354,18 +359,62 @@ TEST(CanvasDamage, APixelIsTiedWhereAPrimitivesSideAlmostMeetsItsCentre)
     EXPECT_TRUE(view.Tied(turned, 95, 105));
     EXPECT_FALSE(view.Tied(turned, 104, 95));
     EXPECT_FALSE(view.Tied(turned, 100, 100));
-    // A line ties the pixels whose centres it passes through.
-    v[0].x = 200.5f;
-    v[0].y = 50.5f;
-    v[1].x = 260.5f;
-    v[1].y = 50.5f;
-    const Prim line = NP2DSDamage::MakePrim(NP2DSRenderStep::kLine, false, NP2DSRenderStep::kVtx, 0, 0, 0, 0, 0, v, 2);
-    EXPECT_TRUE(view.Tied(line, 230, 50));
-    EXPECT_FALSE(view.Tied(line, 230, 51));
-    // A view that is not plain ties nothing.
+    // A line ties the pixels whose centres it passes through, and only
+    // those of its one side (its unused vertices lie at the origin, on the
+    // diagonal through the centres of (1,1) and (2,2)).
+    Vertex w[4];
+    BatcherFixture::Quad(w, 0, 0, 0, 0, 255, 255, 255, 255);
+    w[0].x = 40.5f;
+    w[0].y = 4.5f;
+    w[1].x = 4.5f;
+    w[1].y = 4.5f;
+    const Prim line = NP2DSDamage::MakePrim(NP2DSRenderStep::kLine, false, NP2DSRenderStep::kVtx, 0, 0, 0, 0, 0, w, 2);
+    EXPECT_TRUE(view.Tied(line, 20, 4));
+    EXPECT_FALSE(view.Tied(line, 20, 5));
+    EXPECT_FALSE(view.Tied(line, 2, 2));
+    EXPECT_FALSE(view.Tied(line, 1, 1));
+    // A triangle ties along its three sides: the long one from (60.5,
+    // 60.5) to (80.5, 80.5) through the centres on its diagonal.
+    w[2] = w[1];
+    w[0].x = 60.5f;
+    w[0].y = 60.5f;
+    w[1].x = 80.5f;
+    w[1].y = 60.5f;
+    w[2].x = 80.5f;
+    w[2].y = 80.5f;
+    w[3].x = 60.5f; // a fourth vertex a quad would have, no triangle's
+    w[3].y = 80.5f;
+    const Prim triangle = NP2DSDamage::MakePrim(NP2DSRenderStep::kPoly, true, NP2DSRenderStep::kVtx, 0, 1, 2, 0, 0, w, 3);
+    EXPECT_TRUE(view.Tied(triangle, 70, 60));
+    EXPECT_TRUE(view.Tied(triangle, 80, 70));
+    EXPECT_TRUE(view.Tied(triangle, 70, 70));
+    EXPECT_FALSE(view.Tied(triangle, 60, 70));
+    EXPECT_FALSE(view.Tied(triangle, 70, 80));
+    // A primitive no bigger than a point at a pixel's centre ties that
+    // pixel; a side shorter than a pixel ties the centre it passes.
+    const Prim point = QuadPrim(50.5f, 50.5f, 50.5f, 50.5f);
+    EXPECT_TRUE(view.Tied(point, 50, 50));
+    EXPECT_FALSE(view.Tied(point, 51, 50));
+    const Prim sliver = QuadPrim(90.25f, 20.5f, 90.75f, 20.5f + hair);
+    EXPECT_TRUE(view.Tied(sliver, 90, 20));
+    // Through a view that turns the picture a quarter round (window x
+    // taken from vertex y), the sides tie the turned pixels.
     NP2DSDamage::View turnedView = view;
-    turnedView.transform.m[1] = 0.5f;
+    std::fill(std::begin(turnedView.transform.m), std::end(turnedView.transform.m), 0.0f);
+    turnedView.transform.m[4] = 2.0f / 1024.0f;
+    turnedView.transform.m[1] = -2.0f / 512.0f;
+    turnedView.transform.m[12] = -1.0f;
+    turnedView.transform.m[13] = 1.0f;
+    turnedView.transform.m[10] = 1.0f;
+    turnedView.transform.m[15] = 1.0f;
+    ASSERT_TRUE(turnedView.Plain());
+    EXPECT_TRUE(turnedView.Tied(quad, 25, 10));
     EXPECT_FALSE(turnedView.Tied(quad, 10, 25));
+    // A view that is not plain (a perspective) ties nothing.
+    NP2DSDamage::View perspective = view;
+    perspective.transform.m[3] = 0.001f;
+    ASSERT_FALSE(perspective.Plain());
+    EXPECT_FALSE(perspective.Tied(quad, 10, 25));
 }
 
 // Up to kMaxChanged primitives left unmatched are compared; one more, and
@@ -850,6 +899,59 @@ TEST_F(Canvas, TheWholePictureIsTheFrameDrawnStraightToTheWindow)
 // A frame that changed nothing costs a kept window no OpenGL call: no draw,
 // no clear (not even one scissored to nothing, which is still a pass over
 // the screen on a software renderer), no scissor; and shows nothing.
+// A frame drawn in passes: the batcher plans the flush's draw calls once,
+// each held primitive in one of them (as many in each as it draws), and a
+// pass issues only the calls flagged for it, one OpenGL draw each, clearing
+// depth inside the pass where the planned calls test it (a window with a
+// depth buffer), nothing where they do not; the plan goes with the passes.
+void PassesIssueThePlannedCalls(NP2DSRenderStep& step, const std::function<void()>& add, bool depthBuffer)
+{
+    NPRender::ResetState();
+    add();
+    std::vector<NP2DSDamage::Prim> held;
+    step.CollectHeld(held);
+    step.BeginPasses();
+    const size_t calls = step.GetPassDrawCount();
+    ASSERT_GT(calls, 2u);
+    const std::vector<uint16_t> drawOf = step.PassDrawOfHeld();
+    ASSERT_EQ(drawOf.size(), held.size());
+    std::vector<size_t> inCall(calls, 0);
+    for (uint16_t d : drawOf) {
+        ASSERT_LT(d, calls);
+        ++inCall[d];
+    }
+    for (size_t d = 0; d < calls; ++d)
+        EXPECT_EQ(inCall[d], step.GetPassDraw(d).count) << "call " << d;
+    bool tested = false;
+    for (size_t d = 0; d < calls; ++d)
+        tested = tested || step.GetPassDraw(d).depthTest;
+    EXPECT_EQ(tested, depthBuffer);
+    for (size_t only = 0; only < calls; only += calls - 1) {
+        std::vector<bool> selected(calls, false);
+        selected[only] = true;
+        g_glDraws = g_glClears = 0;
+        step.RenderPass(selected);
+        EXPECT_EQ(g_glDraws, 1) << "call " << only;
+        EXPECT_EQ(g_glClears, tested ? 1 : 0) << "call " << only;
+    }
+    g_glDraws = 0;
+    step.RenderPass(std::vector<bool>(calls, false));
+    EXPECT_EQ(g_glDraws, 0);
+    step.EndPasses();
+    EXPECT_EQ(step.GetPassDrawCount(), 0u);
+    EXPECT_EQ(step.GetVertexCount(), 0u);
+}
+
+TEST_F(Canvas, APassIssuesOnlyTheFlushsPlannedCallsFlaggedForIt)
+{
+    PassesIssueThePlannedCalls(Step(), [this] { Add(Scene::Board()); }, false);
+}
+
+TEST_F(CanvasWithDepth, APassIssuesOnlyTheFlushsPlannedCallsFlaggedForIt)
+{
+    PassesIssueThePlannedCalls(Step(), [this] { Add(Scene::Board()); }, true);
+}
+
 TEST_F(Canvas, AnUnchangedFrameMakesNoOpenGLCall)
 {
     canvas = std::make_unique<NP2DSCanvas>(NP2DSCanvas::Mode::kKeptWindow);
