@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "NP2DSRenderStep.h"
 
@@ -142,23 +143,23 @@ bool NP2DSDamage::View::Tied(const Prim& p, int x, int y) const
     if (!Plain())
         return false;
     const float* m = transform.m;
-    const uint32_t count = p.kind == NP2DSRenderStep::kLine ? 2 : p.kind == NP2DSRenderStep::kPoly ? 3 : 4;
-    // The vertices in window pixels, rows from the top.
+    // The vertices in window pixels, rows from the top (a line's and a
+    // triangle's unused ones are the origin's).
     float wx[4], wy[4];
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < 4; ++i) {
         wx[i] = (m[0] * p.v[i].x + m[4] * p.v[i].y + m[12] + 1.0f) * 0.5f * static_cast<float>(width);
         wy[i] = static_cast<float>(height) -
                 (m[1] * p.v[i].x + m[5] * p.v[i].y + m[13] + 1.0f) * 0.5f * static_cast<float>(height);
     }
     const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
-    // The sides: a line's one, a triangle's three, a quad's four round its
-    // two triangles (0 1 2 and 0 3 1, which share 0-1 inside it).
-    static const uint8_t kQuadSides[4][2] = {{1, 2}, {2, 0}, {0, 3}, {3, 1}};
-    static const uint8_t kPolySides[3][2] = {{0, 1}, {1, 2}, {2, 0}};
-    const uint8_t(*sides)[2] = count == 4 ? kQuadSides : kPolySides;
-    const uint32_t sideCount = count == 4 ? 4 : count == 3 ? 3 : 1;
-    for (uint32_t s = 0; s < sideCount; ++s) {
-        const uint32_t i = sides[s][0], j = sides[s][1];
+    // The sides, from one table: a line's one (the first), a triangle's
+    // three (the first three), a quad's four round its two triangles (0 1 2
+    // and 0 3 1, which share 0-1 inside it: the last four).
+    static const uint8_t kSides[5][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 1}};
+    const uint32_t first = p.kind == NP2DSRenderStep::kRect ? 1 : 0;
+    const size_t end = p.kind == NP2DSRenderStep::kRect ? std::size(kSides) : p.kind == NP2DSRenderStep::kPoly ? 3 : 1;
+    for (size_t s = first; s < end; ++s) {
+        const uint32_t i = kSides[s][0], j = kSides[s][1];
         const float dx = wx[j] - wx[i], dy = wy[j] - wy[i];
         const float length2 = dx * dx + dy * dy;
         float t = length2 > 0.0f ? ((cx - wx[i]) * dx + (cy - wy[i]) * dy) / length2 : 0.0f;

@@ -360,7 +360,7 @@ TEST(CanvasDamage, APixelIsTiedWhereAPrimitivesSideAlmostMeetsItsCentre)
     EXPECT_FALSE(view.Tied(turned, 104, 95));
     EXPECT_FALSE(view.Tied(turned, 100, 100));
     // A line ties the pixels whose centres it passes through, and only
-    // those of its one side (its unused vertices lie at the origin, on the
+    // those of its one side (its unused vertices are the origin, on the
     // diagonal through the centres of (1,1) and (2,2)).
     Vertex w[4];
     BatcherFixture::Quad(w, 0, 0, 0, 0, 255, 255, 255, 255);
@@ -390,6 +390,7 @@ TEST(CanvasDamage, APixelIsTiedWhereAPrimitivesSideAlmostMeetsItsCentre)
     EXPECT_TRUE(view.Tied(triangle, 70, 70));
     EXPECT_FALSE(view.Tied(triangle, 60, 70));
     EXPECT_FALSE(view.Tied(triangle, 70, 80));
+    EXPECT_FALSE(view.Tied(triangle, 30, 30)); // towards its unused fourth vertex, the origin
     // A primitive no bigger than a point at a pixel's centre ties that
     // pixel; a side shorter than a pixel ties the centre it passes.
     const Prim point = QuadPrim(50.5f, 50.5f, 50.5f, 50.5f);
@@ -940,6 +941,29 @@ void PassesIssueThePlannedCalls(NP2DSRenderStep& step, const std::function<void(
     step.EndPasses();
     EXPECT_EQ(step.GetPassDrawCount(), 0u);
     EXPECT_EQ(step.GetVertexCount(), 0u);
+
+    // The passes over, primitives added go to the next flush as before it:
+    // an opaque quad over the whole screen drops what it hides.
+    add();
+    const uint32_t dropped = step.GetHiddenDropCount();
+    NP2DSRenderPool::Vertex cover[4];
+    BatcherFixture::Quad(cover, 0, 0, static_cast<float>(NPRender::GetResolutionW()),
+                         static_cast<float>(NPRender::GetResolutionH()), 9, 9, 9, 255);
+    step.AddNARect(cover, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    EXPECT_GT(step.GetHiddenDropCount(), dropped);
+    step.Clear();
+
+    // Without the depth test (a control drawn through a perspective), no
+    // planned call tests depth, whatever the flush before it marked.
+    add();
+    step.SetZTest(false);
+    const uint32_t depthFree = step.GetDepthFreeFlushCount();
+    step.BeginPasses();
+    for (size_t d = 0; d < step.GetPassDrawCount(); ++d)
+        EXPECT_FALSE(step.GetPassDraw(d).depthTest) << "call " << d;
+    EXPECT_EQ(step.GetDepthFreeFlushCount(), depthFree);
+    step.EndPasses();
+    step.SetZTest(true);
 }
 
 TEST_F(Canvas, APassIssuesOnlyTheFlushsPlannedCallsFlaggedForIt)
