@@ -934,6 +934,14 @@ stop_http_catcher() {
   return 0
 }
 
+# The game's events over every run of the walk: each one made was heard
+# by a receiver, and each row of the event tables was made, but for those
+# tools/event-ledger.allowed gives a reason (see tools/event-ledger.py).
+check_event_ledger() {
+  python3 tools/event-ledger.py "$out"/run*.log ||
+    fail events "an event the game made went unanswered, or one a receiver awaits was never made"
+}
+
 # Every HTTP request the catcher got was a feedback post.
 check_catcher() {
   local other
@@ -1224,6 +1232,7 @@ done
 end_run
 check_catcher
 check_screen_truth
+check_event_ledger
 
 # The local game server's rolling notice reached the main menu's scrolling
 # line in the first run (its pop-up notice, mails, hearts and rankings are

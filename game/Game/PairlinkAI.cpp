@@ -264,8 +264,9 @@ void PairlinkAI::OnEvent(Vezaz::Event* event)
     case EVENT_WIN: Win(); break;
     case EVENT_LOSE: Failed(); break;
     case EVENT_REFRESH_SHAKE: RefreshMapShake(); break;
-    default: GameAIComponent::OnEvent(event); break;
+    default: GameAIComponent::OnEvent(event); return;
     }
+    event->Heard();
 }
 
 // Stage start ----------------------------------------------------------------

@@ -49,10 +49,12 @@ void PairlinkAIEndlessMode::OnEvent(Vezaz::Event* event)
         return;
     switch (event->type) {
     case EVENT_TIME_OVER_SHOWN:
+        event->Heard();
         if (TimerManager::self != nullptr)
             TimerManager::self->ScheduleNewTimer(LOSE_WAIT, this, &PairlinkAIEndlessMode::PlayScorePlusAnimation);
         break;
     case EVENT_SCORE_PLUS_SHOWN:
+        event->Heard();
         // The end sequence runs once, whoever sends the step.
         if (m_bScorePlusShown || m_iState != STATE_LOST)
             break;
@@ -67,6 +69,7 @@ void PairlinkAIEndlessMode::OnEvent(Vezaz::Event* event)
         }
         break;
     case EVENT_SCORE_PLUS_ENDED:
+        event->Heard();
         m_iSelectA = m_iSelectB = -1;
         m_iHintA = m_iHintB = -1;
         m_iState = STATE_MAGNET_BONUS;

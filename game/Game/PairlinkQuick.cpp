@@ -409,26 +409,37 @@ void PairlinkAIQuickMode::OnEvent(Vezaz::Event* event)
     switch (event->type) {
     case EVENT_REMOVE_ENDED:
     case EVENT_REMOVE_ENDED_SHAKE:
+        event->Heard();
         if (index != nullptr)
             StageClearCheck(*index);
         return;
-    case EVENT_SUPER_ATTACH_REMOVED: RefreshBoardForSuper(); break;
-    case EVENT_BOMB_ATTACH_REMOVED: AttachBombGoesOff(); break;
+    case EVENT_SUPER_ATTACH_REMOVED:
+        event->Heard();
+        RefreshBoardForSuper();
+        break;
+    case EVENT_BOMB_ATTACH_REMOVED:
+        event->Heard();
+        AttachBombGoesOff();
+        break;
     case EVENT_BOMB_BONUS_START:
+        event->Heard();
         m_iSelectA = m_iSelectB = m_iHintA = m_iHintB = -1;
         m_iState = STATE_BONUS_START;
         m_bBonusStarted = true;
         return;
     case EVENT_SHOW_RESULT_LATER:
     case EVENT_BONUS_ENDED:
+        event->Heard();
         if (TimerManager::self != nullptr)
             TimerManager::self->ScheduleNewTimer(RESULT_WAIT, this, &PairlinkAIQuickMode::SetStateShowResult);
         break;
     case EVENT_TIME_OVER_SHOWN:
+        event->Heard();
         if (TimerManager::self != nullptr)
             TimerManager::self->ScheduleNewTimer(LOSE_WAIT, this, &PairlinkAIQuickMode::PlayScorePlusAnimation);
         break;
     case EVENT_SCORE_PLUS_SHOWN:
+        event->Heard();
         if (CountBombTiles() == 0 || m_bMapRefused) {
             Debug::Trace("[Quick mode] no bomb, show result\n");
             SetStateShowResult();
@@ -439,6 +450,7 @@ void PairlinkAIQuickMode::OnEvent(Vezaz::Event* event)
         }
         break;
     case EVENT_BONUS_EXPLODED:
+        event->Heard();
         Debug::Assert(!m_BombBonusPrepairRemoveBlocksVec.empty(),
                       "PairlinkAIQuickMode::OnEvent m_BombBonusPrepairRemoveBlocksVec.size() > 0");
         if (!m_BombBonusPrepairRemoveBlocksVec.empty()) {
@@ -449,6 +461,7 @@ void PairlinkAIQuickMode::OnEvent(Vezaz::Event* event)
         return;
     case EVENT_BOMBING_ENDED:
     case EVENT_BOMBING_ENDED_SHAKE:
+        event->Heard();
         if (index != nullptr && m_iState == STATE_ATTACH_BOMBING)
             BombingEnded(*index);
         break;

@@ -52,15 +52,18 @@ void InformationUI::OnEvent(Vezaz::Event* event)
     if (event == nullptr)
         return;
     if (event->category == Vezaz::EVENT_CATEGORY_PAGE && event->type == EVENT_ACHIEVE_CELL) {
+        event->Heard();
         if (event->data != nullptr && m_pPage != nullptr)
             m_pPage->OpenDetailAchievePanel(static_cast<const int*>(event->data));
         return;
     }
     if (event->category != kInfoAppCategory)
         return;
-    if (event->type == kInfoEventPausing)
+    if (event->type == kInfoEventPausing) {
+        event->Heard();
         ms_iPauseTime = v3oTimerGetUST();
-    else if (event->type == kInfoEventResumed) {
+    } else if (event->type == kInfoEventResumed) {
+        event->Heard();
         const int seconds = TakePauseSeconds(v3oTimerGetUST());
         if (seconds >= 0 && m_pPage != nullptr)
             m_pPage->UpdateTimer(seconds);

@@ -78,8 +78,10 @@ void LBSUI::OnEvent(Vezaz::Event* event)
     if (event == nullptr || event->category != kLBSAppCategory)
         return;
     if (event->type == kLBSEventFix) {
+        event->Heard();
         RequestLBS(true);
     } else if (event->type == kLBSEventNoFix) {
+        event->Heard();
         // A search that fails at once still shows the page looking for the
         // whole of its loading sign's hold: the box comes when that ends.
         const float hold = m_pPage != nullptr ? m_pPage->GetLoadingHold() : 0.0f;

@@ -538,6 +538,7 @@ void PairlinkItemVisual::OnUpdate(float dt)
 void PairlinkItemVisual::OnEvent(Vezaz::Event* event)
 {
     if (event && event->category == Vezaz::EVENT_CATEGORY_GAME && event->type == EVENT_VISUAL_PAUSED && !m_bPaused) {
+        event->Heard();
         m_bPaused = true;
         m_bPausedVisible = m_pActor && m_pActor->IsEnabled();
         if (m_pActor)
@@ -545,6 +546,7 @@ void PairlinkItemVisual::OnEvent(Vezaz::Event* event)
         return;
     }
     if (event && event->category == Vezaz::EVENT_CATEGORY_GAME && event->type == EVENT_VISUAL_RESUMED && m_bPaused) {
+        event->Heard();
         m_bPaused = false;
         if (m_pActor)
             m_pActor->SetEnabled(m_bPausedVisible);

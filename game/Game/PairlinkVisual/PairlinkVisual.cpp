@@ -235,6 +235,7 @@ void PairlinkVisual::OnUpdate(float dt)
 void PairlinkVisual::OnEvent(Vezaz::Event* event)
 {
     if (event && event->category == kEventCategoryGame && event->type == kEventComboFull) {
+        event->Heard();
         ShowComboFullParticle(true, true);
         return;
     }

@@ -5,6 +5,9 @@
 
 #include "Entity.h"
 #include "EntityManager.h"
+#include "EventDefs.h"
+#include "EventLedger.h"
+#include "GameEvents.h"
 #include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
@@ -230,6 +233,30 @@ void CollectHint(const Vezaz::Entity& entity, WalkProbe::Lines& lines)
 
 // A control by its named parents ("Page/Panel/Button"), the way a walk finds
 // it in the control lines; unnamed levels are left out.
+// Each event of the game's tables once it was first made and once a
+// receiver first acted on it (the walk finds an event nothing answers, and
+// an answer waiting for an event nothing makes).
+void CollectEvents(WalkProbe::Lines& lines)
+{
+    auto row = [&lines](int category, int type, const char* name) {
+        const Vezaz::EventLedger::Count count = Vezaz::EventLedger::Of(category, type);
+        const std::string event = std::to_string(category) + " " + std::to_string(type) + " " + name;
+        if (count.posted > 0)
+            lines.emplace("", "event posted " + event);
+        if (count.heard > 0)
+            lines.emplace("", "event heard " + event);
+    };
+#define LUMORA_PROBE_GAME_EVENT(id, name) row(Vezaz::EVENT_CATEGORY_GAME, id, #name);
+#define LUMORA_PROBE_PAGE_EVENT(id, name) row(Vezaz::EVENT_CATEGORY_PAGE, id, #name);
+#define LUMORA_PROBE_ENTITY_EVENT(id, name) row(Vezaz::EVENT_CATEGORY_ENTITY, id, #name);
+    LUMORA_GAME_EVENT_TABLE(LUMORA_PROBE_GAME_EVENT)
+    LUMORA_PAGE_EVENT_TABLE(LUMORA_PROBE_PAGE_EVENT)
+    LUMORA_ENTITY_EVENT_TABLE(LUMORA_PROBE_ENTITY_EVENT)
+#undef LUMORA_PROBE_GAME_EVENT
+#undef LUMORA_PROBE_PAGE_EVENT
+#undef LUMORA_PROBE_ENTITY_EVENT
+}
+
 std::string ControlPath(const NPGUIControl* control)
 {
     if (control == nullptr)
@@ -334,6 +361,7 @@ void WalkProbe::Collect(WalkProbe::Lines& lines) const
     if (NPGUIDesktop::sInstance != nullptr)
         CollectControls(NPGUIDesktop::sInstance, lines);
     CollectOpenBoxes(lines);
+    CollectEvents(lines);
 }
 
 void WalkProbe::Frame(long frame)

@@ -48,6 +48,11 @@
 //                                    control line)
 //   probe: paused / probe: resumed   (the window lost or got back focus)
 //   probe: wheel Q&A_ScrollPanel     (the mouse wheel moved that control)
+//   probe: event posted 6 51 SCORE_CHANGED
+//   probe: event heard 6 51 SCORE_CHANGED
+//                                    (an event of the game's tables, once
+//                                    first made, and once a receiver first
+//                                    acted on it)
 class WalkProbe
 {
 public:
