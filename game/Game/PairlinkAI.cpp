@@ -20,6 +20,7 @@
 #include "System.h"
 #include "TimerManager.h"
 #include "TransformComponent.h"
+#include "TutorialManager.h"
 #include "v3oTimer.h"
 
 namespace Lumora {
@@ -391,6 +392,12 @@ void PairlinkAI::AddBlocks(int mode, bool show)
         m_fLastLinkTime = m_fPlayTime;
         m_bReappear = true;
     } else {
+        // Until the player has played the tutorial's game, a quick game's
+        // boards are the tutorial's. (The endless mode has no tutorial
+        // boards: its board would stay empty.)
+        if (mode == GENERATE_STAGE && m_iMode == PAIRLINK_MODE_QUICK && TutorialManager::self != nullptr &&
+            !TutorialManager::self->GetTutorialSingleBit(TutorialManager::TSB_TutorialGame))
+            mode = GENERATE_TUTORIAL;
         GenerateMap(mode);
         if (mode == GENERATE_BOMBS && Map().NormalBlocksEmpty()) {
             m_fPreparedBombTimer = -1.0f;

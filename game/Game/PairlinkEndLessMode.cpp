@@ -74,6 +74,18 @@ void PairlinkAIEndlessMode::OnEvent(Vezaz::Event* event)
         m_iHintA = m_iHintB = -1;
         m_iState = STATE_MAGNET_BONUS;
         break;
+    // The head-up page's effects (the time mark's seconds were added by the
+    // base).
+    case EVENT_TIME_ATTACH_REMOVED:
+        if (!ItemValues(ITEM_TIME).empty())
+            if (PairlinkEUI* headUp = EndlessHeadUp())
+                headUp->ShowTimeAddEffect();
+        break;
+    case EVENT_SCORE_CHANGED:
+        event->Heard();
+        if (PairlinkEUI* headUp = EndlessHeadUp())
+            headUp->ShowStarScoreEffect();
+        break;
     default: break;
     }
 }

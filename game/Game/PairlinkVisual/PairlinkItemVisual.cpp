@@ -8,8 +8,8 @@
 #include "Entity.h"
 #include "Event.h"
 #include "GameEvents.h"
-#include "GUIManager.h"
 #include "ItemShow.h"
+#include "LumoraVisualManager.h"
 #include "NP2DSActorRef.h"
 #include "NPParticleSFX.h"
 #include "PairlinkConfig.h"
@@ -590,9 +590,11 @@ void PairlinkItemVisual::PlaySoundAndRelativeComboEffect(bool bombSound, bool bi
         PlaySound(tesselPang ? kSoundTesselPangLink : kSoundLink);
         return;
     }
-    if (Vezaz::GUIManager::self) {
+    // A full combo bursts on the board: the event goes to the visual
+    // components, the board's visual among them, which shows the bursts.
+    if (LumoraVisualManager::self) {
         Vezaz::Event full(Vezaz::EVENT_CATEGORY_GAME, EVENT_COMBO_FULL, this);
-        Vezaz::GUIManager::self->OnEvent(&full);
+        LumoraVisualManager::self->OnEvent(&full);
     }
 }
 

@@ -33,6 +33,7 @@
 #include "RecordingBoardView.h"
 #include "ResultMessages.h"
 #include "TimerManager.h"
+#include "TutorialManager.h"
 
 // Whole games of both modes played headless to their end on the fake game
 // server: the rules of the bundle's modes with the head-up stand-ins, a
@@ -116,6 +117,10 @@ protected:
         Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
         // The login screen's stand-in plays offline; these games are online.
         Lumora::PairlinkConfig::self->SetOffline(false);
+        // A player past the tutorial's game: quick games play the stage boards.
+        using Lumora::TutorialManager;
+        TutorialManager::self->SetBitToServer(TutorialManager::SettingBitOf(TutorialManager::TSB_TutorialGame),
+                                              TutorialManager::TSB_TutorialGame, true);
         server.SetScript(PairlinkAI::CMD_SEASON_SCORE, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
             reply.body->stSeasonScoreRes.nResult = 0;
         });

@@ -74,6 +74,7 @@ TEST(LocalServerSettings, AGameRuleLeftOutIsTheBundlesValue)
         {"feverKills", [](const S& s) -> uint32_t { return s.feverKills; }},
         {"feverSeconds", [](const S& s) -> uint32_t { return s.feverSeconds; }},
         {"vipAdd", [](const S& s) -> uint32_t { return s.vipAdd; }},
+        {"customerMode", [](const S& s) -> uint32_t { return s.customerMode; }},
     };
     S bundle;
     std::string error;

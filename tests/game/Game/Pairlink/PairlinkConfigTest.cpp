@@ -1,5 +1,6 @@
 #include "EncryptFile.h"
 #include "EncryptFileStream.h"
+#include "FakeQueries.h"
 #include "HintRules.h"
 #include "LinuxPaths.h"
 #include "PairlinkArtRegistry.h"
@@ -318,11 +319,12 @@ TEST(PairlinkConfigQuickMode, PairNumberFollowsTheTutorialUntilItIsDone)
                    "\"/><MapConfigPortrait File=\"" + land + "\"/><MapConfigTutorial File=\"" + tutorial +
                    "\"/></Data>");
     quick.CreateModeConfig(dir.File("Quick.xml"));
-    EXPECT_EQ(quick.GetBlockPairNum(1), 10);
-    bool done = false;
-    quick.SetTutorialState([&done] { return done; }, [] { return 2; });
+    EXPECT_EQ(quick.GetBlockPairNum(1), 10); // no stores: the tutorial is done
+    FakeStoreQueries stores;
+    stores.tutorialGameDone = false;
+    stores.tutorialMap = 2;
     EXPECT_EQ(quick.GetBlockPairNum(1), 3);
-    done = true;
+    stores.tutorialGameDone = true;
     EXPECT_EQ(quick.GetBlockPairNum(2), 8);
     EXPECT_EQ(quick.GetBlockPairNum(3), 0);
 }
