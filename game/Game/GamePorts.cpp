@@ -15,6 +15,8 @@
 #include "GameStoreQueries.h"
 #include "GameStoreShell.h"
 #include "GameTutorialPages.h"
+#include "LumoraLoginFlow.h"
+#include "LumoraLoginLinks.h"
 
 namespace Lumora {
 
@@ -47,6 +49,10 @@ const std::vector<GamePorts::Row>& GamePorts::Order()
         Answered<StoreQueries, GameStoreQueries>("StoreQueries"),
         Answered<DeviceQueries, GameDeviceQueries>("DeviceQueries"),
         Answered<ShellQueries, GameShellQueries>("ShellQueries"),
+        // The game server's connection and its login manager ask the game,
+        // and the platform bridge tells it a login's or a share's result.
+        Answered<GameLoginLinks, LumoraLoginLinks>("GameLoginLinks"),
+        Answered<KestrelLoginFlow, LumoraLoginFlow>("KestrelLoginFlow"),
         // The stores ask the shell and the pages.
         Answered<StoreShell, GameStoreShell>("StoreShell"),
         Answered<SocialPages, GameSocialPages>("SocialPages"),

@@ -162,7 +162,7 @@ void SplashUI::OnEvent(Vezaz::Event* event)
             ms_iPauseTime = v3oTimerGetUST();
         else if (event->type == Vezaz::EVENT_ENTITY_APP_RESUMED)
             OnResume();
-        else if (event->type == KestrelPlatformObserver::kEventShareFailed && event->data != nullptr) {
+        else if (event->type == EVENT_SHARE_FAILED && event->data != nullptr) {
             event->Heard();
             const ShareRet& ret = *static_cast<const ShareRet*>(event->data);
             if ((ret.flag == SHARE_NOT_INSTALLED || ret.flag == SHARE_NOT_SUPPORTED) && m_pPage != nullptr)

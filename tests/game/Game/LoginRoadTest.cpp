@@ -155,7 +155,7 @@ TEST_F(LoginRoadFixture, PlatformLoginFailureShowsItsTextUnlessThePlayerCancelle
         page.calls.clear();
         LoginRet ret;
         ret.flag = c.flag;
-        Lumora::LoginRoad::self->Flow().PlatformLoginFailed(ret);
+        Lumora::KestrelLoginFlow::Get().PlatformLoginFailed(ret);
         EXPECT_EQ(page.calls, std::vector<std::string>{"ShowInitLayout"});
         if (c.text == 0) {
             EXPECT_TRUE(BoxProbe::Open().empty());
@@ -176,7 +176,7 @@ TEST_F(LoginRoadFixture, FifthPagelessFailureAsksToLogInAgainOnlyOutsideAGame)
         BoxProbe::CloseAll();
         Lumora::GameData::self->SetInGame(inGame);
         Lumora::PlayerData::self->SetLogin(true);
-        Lumora::LumoraLoginLinks& links = Lumora::LoginRoad::self->Links();
+        GameLoginLinks& links = GameLoginLinks::Get();
         for (int failure = 1; failure < Lumora::LoginNM::MAX_AUTO_LOGIN_FAILURES; ++failure)
             EXPECT_TRUE(links.AutoLoginResult(false, false)) << failure;
         EXPECT_FALSE(links.AutoLoginResult(false, false));
@@ -214,7 +214,7 @@ TEST_F(LoginRoadFixture, WakeupFromAnotherPlayerLogsOutWhileOffline)
         WakeupRet wakeup;
         wakeup.platform = c.platform;
         wakeup.open_id = c.openId;
-        Lumora::LoginRoad::self->Flow().PlatformWakeup(wakeup);
+        Lumora::KestrelLoginFlow::Get().PlatformWakeup(wakeup);
         EXPECT_EQ(KestrelPlatformUtil::GetIns()->GetPlatform() == 0, c.logsOut);
         EXPECT_TRUE(BoxProbe::Open().empty());
         if (c.logsOut)
@@ -225,7 +225,7 @@ TEST_F(LoginRoadFixture, WakeupFromAnotherPlayerLogsOutWhileOffline)
 TEST_F(LoginRoadFixture, LoginAfterACrashClearsItsMark)
 {
     Lumora::GameSave::self->SetInt(Lumora::LumoraLoginLinks::SAVE_KEY_CRASHED, 1);
-    Lumora::LoginRoad::self->Links().AfterFollowUps();
+    GameLoginLinks::Get().AfterFollowUps();
     EXPECT_EQ(Lumora::GameSave::self->GetInt(Lumora::LumoraLoginLinks::SAVE_KEY_CRASHED, -1), 0);
 }
 
@@ -237,7 +237,7 @@ TEST_F(LoginRoadFixture, WakeupWhileOnlineTellsTheServerAndAsksAboutTheOtherPlat
 
     WakeupRet wakeup;
     wakeup.platform = kPlatformTessel;
-    Lumora::LoginRoad::self->Flow().PlatformWakeup(wakeup);
+    Lumora::KestrelLoginFlow::Get().PlatformWakeup(wakeup);
     FakeGameServer::Request startType;
     ASSERT_TRUE(server.WaitForRequest(Lumora::LumoraLoginFlow::CMD_GAME_START_TYPE, &startType));
     EXPECT_EQ(startType.body->stGameStartTypeReq.value, 0) << "woken by the chat app";
