@@ -6,6 +6,7 @@
 #include "GameDeviceQueries.h"
 #include "GameFocusPages.h"
 #include "GameHudShell.h"
+#include "GameLoginPageLinks.h"
 #include "GameMenuPages.h"
 #include "GameNearbyCardPage.h"
 #include "GamePanelData.h"
@@ -53,6 +54,8 @@ const std::vector<GamePorts::Row>& GamePorts::Order()
         // and the platform bridge tells it a login's or a share's result.
         Answered<GameLoginLinks, LumoraLoginLinks>("GameLoginLinks"),
         Answered<KestrelLoginFlow, LumoraLoginFlow>("KestrelLoginFlow"),
+        // The login page asks the login screen's component.
+        Answered<LoginPageLinks, GameLoginPageLinks>("LoginPageLinks"),
         // The stores ask the shell and the pages.
         Answered<StoreShell, GameStoreShell>("StoreShell"),
         Answered<SocialPages, GameSocialPages>("SocialPages"),
