@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "GameBoardSounds.h"
 #include "GameConsolePage.h"
 #include "GameDeviceQueries.h"
 #include "GameFocusPages.h"
@@ -18,6 +19,7 @@
 #include "GameTutorialPages.h"
 #include "LumoraLoginFlow.h"
 #include "LumoraLoginLinks.h"
+#include "PairlinkSpriteArt.h"
 
 namespace Lumora {
 
@@ -50,6 +52,10 @@ const std::vector<GamePorts::Row>& GamePorts::Order()
         Answered<StoreQueries, GameStoreQueries>("StoreQueries"),
         Answered<DeviceQueries, GameDeviceQueries>("DeviceQueries"),
         Answered<ShellQueries, GameShellQueries>("ShellQueries"),
+        // The board's configuration registers its art with the sprite
+        // library, and the board visuals sound through the sound manager.
+        Answered<PairlinkArtRegistry, PairlinkSpriteArt>("PairlinkArtRegistry"),
+        Answered<PairlinkSound, GameBoardSounds>("PairlinkSound"),
         // The game server's connection and its login manager ask the game,
         // and the platform bridge tells it a login's or a share's result.
         Answered<GameLoginLinks, LumoraLoginLinks>("GameLoginLinks"),

@@ -626,7 +626,7 @@ void PairlinkItemVisual::SendGameEvent(int type)
 
 void PairlinkItemVisual::PlaySound(int sound)
 {
-    PairlinkSound::Play(owner, sound);
+    PairlinkSound::Get().Play(owner, sound, false);
 }
 
 void PairlinkItemVisual::ShowParticle(bool shown)

@@ -213,7 +213,7 @@ void PairlinkVisual::OnUpdate(float dt)
         if (PairlinkSprite* current = Current())
             current->Show(false);
         if (m_iTeam == kFeverTeam)
-            PairlinkSound::Play(owner, SOUND_FEVER_LOOP, true);
+            PairlinkSound::Get().Play(owner, SOUND_FEVER_LOOP, true);
     }
     if (PlayedOut(m_FeverOut, m_bFeverOutRunning)) {
         m_FeverOut.Show(false);
@@ -264,7 +264,7 @@ void PairlinkVisual::SetFever(bool on)
             m_Shine.Show(true);
             ShowFrieParticle(true);
         } else {
-            PairlinkSound::Play(owner, SOUND_FEVER_ON);
+            PairlinkSound::Get().Play(owner, SOUND_FEVER_ON, false);
         }
         return;
     }
@@ -278,8 +278,8 @@ void PairlinkVisual::SetFever(bool on)
     if (PairlinkSprite* current = Current())
         current->Show(true);
     if (m_iTeam == kFeverTeam) {
-        PairlinkSound::Stop(owner, SOUND_FEVER_LOOP);
-        PairlinkSound::Play(owner, SOUND_FEVER_OFF);
+        PairlinkSound::Get().Stop(owner, SOUND_FEVER_LOOP);
+        PairlinkSound::Get().Play(owner, SOUND_FEVER_OFF, false);
     }
 }
 

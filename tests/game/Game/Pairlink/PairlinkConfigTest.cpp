@@ -32,6 +32,8 @@ struct FakeArtRegistry : PairlinkArtRegistry
         return static_cast<int>(frameFiles.size());
     }
     int GetFrameCount(int) override { return 5; }
+    int CloneActorFile(int) override { return -1; }
+    bool SetCloneLayerFrame(int, int, int, int) override { return false; }
 };
 
 // The whole gameplay configuration of the bundle, loaded once per test.
@@ -40,14 +42,14 @@ class BundleConfig : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PairlinkConfig::SetArtRegistry(&registry);
+        PairlinkArtRegistry::Install(&registry);
         PairlinkConfig::Create();
         PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH);
     }
     void TearDown() override
     {
         PairlinkConfig::Destroy();
-        PairlinkConfig::SetArtRegistry(nullptr);
+        PairlinkArtRegistry::Install(nullptr);
     }
     FakeArtRegistry registry;
 };

@@ -21,6 +21,16 @@ struct AnyArt : PairlinkArtRegistry
     int GetActorFileID(const std::string&, const std::string&) override { return 7; }
     int GetFrameFileID(const std::string&, const std::string&) override { return 3; }
     int GetFrameCount(int) override { return 5; }
+    int CloneActorFile(int) override { return -1; }
+    bool SetCloneLayerFrame(int, int, int, int) override { return false; }
+};
+
+// The board visuals' sounds, as ids played (stops as minus the id).
+struct RecordedSounds : PairlinkSound
+{
+    void Play(Vezaz::Entity*, int id, bool) override { ids.push_back(id); }
+    void Stop(Vezaz::Entity*, int id) override { ids.push_back(-id); }
+    std::vector<int> ids;
 };
 
 // The bundle's gameplay configuration: team 0 lists background 0, team 1
@@ -32,17 +42,16 @@ protected:
     {
         RandomGenerator::Init(5);
         System::Create();
-        PairlinkConfig::SetArtRegistry(&art);
+        PairlinkArtRegistry::Install(&art);
         PairlinkConfig::Create();
         ASSERT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
-        PairlinkSound::Set([this](Vezaz::Entity*, int id, bool) { sounds.push_back(id); },
-                           [this](Vezaz::Entity*, int id) { sounds.push_back(-id); });
+        PairlinkSound::Install(&recorded);
     }
     void TearDown() override
     {
-        PairlinkSound::Set(nullptr, nullptr);
+        PairlinkSound::Install(nullptr);
         PairlinkConfig::Destroy();
-        PairlinkConfig::SetArtRegistry(nullptr);
+        PairlinkArtRegistry::Install(nullptr);
         System::Destroy();
     }
 
@@ -62,7 +71,8 @@ protected:
     }
 
     AnyArt art;
-    std::vector<int> sounds;
+    RecordedSounds recorded;
+    std::vector<int>& sounds = recorded.ids;
 };
 
 } // namespace
