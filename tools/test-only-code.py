@@ -12,7 +12,8 @@ the sources, without a build, and finds each of them:
     included; not tests/, bench/ or fuzz/). A call from inside a function
     of the same name does not count: a forwarder that nothing calls is
     itself not called. Said "only tests call it" with a test's place when
-    a test does, else "nothing calls it".
+    a test does, else "nothing calls it". A const member function only
+    reads: it makes no join and is not looked at.
   - an event of the game's tables (game/Common/GameEvents.h) that product
     code posts and no product code handles (a `case` or a comparison of
     the name), or handles and no product code posts, or neither.
@@ -372,12 +373,7 @@ def check(root):
         for name, where in uses.items():
             product_uses.setdefault(name, []).extend((source, w) for w in where)
         classes |= class_names(source)
-        for word, _ in source.macro_words:
-            pass
     # Names made by pasting in a macro (OnEvent##name) are called through it.
-    for source in product_sources:
-        for path_text in [source.path]:
-            pass
     for path in product:
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             for m in re.finditer(r"\b([A-Za-z_]\w*)\s*##", f.read()):
