@@ -1,6 +1,8 @@
 #include "PairlinkAI.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
 
 #include "ComboEffectManager.h"
 #include "Debug.h"
@@ -33,8 +35,33 @@ PairlinkAI::PairlinkAI() : m_pView(std::make_unique<PairlinkBoardView>())
         m_fHintDelay = PairlinkConfig::self->GetGameplay().hintDelay;
 }
 
+namespace {
+
+// Each finalised rules component by its entity.
+std::unordered_map<const Vezaz::Entity*, PairlinkAI*>& RulesByEntity()
+{
+    static std::unordered_map<const Vezaz::Entity*, PairlinkAI*> rules;
+    return rules;
+}
+
+void Forget(PairlinkAI* rules)
+{
+    auto& known = RulesByEntity();
+    for (auto entry = known.begin(); entry != known.end();)
+        entry = entry->second == rules ? known.erase(entry) : std::next(entry);
+}
+
+} // namespace
+
+PairlinkAI* PairlinkAI::Of(const Vezaz::Entity* game)
+{
+    auto found = RulesByEntity().find(game);
+    return found != RulesByEntity().end() ? found->second : nullptr;
+}
+
 PairlinkAI::~PairlinkAI()
 {
+    Forget(this);
     // A timer left behind would call into a freed component.
     if (TimerManager::self != nullptr)
         TimerManager::self->RemoveTimerForObject(this);
@@ -158,6 +185,15 @@ void PairlinkAI::OnFinalize()
 {
     GameAIComponent::OnFinalize();
     m_iState = STATE_NONE;
+    Forget(this);
+    if (owner != nullptr)
+        RulesByEntity()[owner] = this;
+}
+
+void PairlinkAI::OnDetached()
+{
+    Forget(this);
+    GameAIComponent::OnDetached();
 }
 
 void PairlinkAI::SendToSelf(int type, void* data)

@@ -188,6 +188,11 @@ public:
     void OnEvent(Vezaz::Event* event) override;
     void OnUpdate(float dt) override;
     void OnFinalize() override;
+    void OnDetached() override;
+
+    // The rules component of a game entity, or null: a rules component is
+    // known by its entity from its finalising until it leaves the entity.
+    static PairlinkAI* Of(const Vezaz::Entity* game);
 
     void StartStage(int mode, char flag, int stage) override;
     void GiveUpGame() override { m_iState = STATE_LOST; }

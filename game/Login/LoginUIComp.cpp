@@ -339,7 +339,7 @@ void LoginUIComp::GotoGame()
         ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_TUTORIAL);
     } else {
         if (PanelCenter::self != nullptr)
-            if (auto* reward = dynamic_cast<LoginRewardUIImp*>(PanelCenter::self->GetPanel(PAGE_LOGIN_REWARD, true))) {
+            if (auto* reward = dynamic_cast<LoginRewardUIImp*>(PanelCenter::self->GetPanel(PT_LOGIN_REWARD, true))) {
                 reward->RefreshUI();
                 reward->BringToFront();
                 reward->Show(true);
@@ -353,7 +353,7 @@ void LoginUIComp::GotoGame()
 void LoginUIComp::TopTenCallbackFunc(void* context)
 {
     if (PanelCenter::self != nullptr)
-        if (auto* topTen = dynamic_cast<TopTenUIImp*>(PanelCenter::self->GetPanel(PAGE_TOP_TEN, true)))
+        if (auto* topTen = dynamic_cast<TopTenUIImp*>(PanelCenter::self->GetPanel(PT_TOP_TEN, true)))
             topTen->ShowTopTen();
     // The music starts on the login entity only while that component is
     // still the one waiting; a component gone meanwhile is not touched.

@@ -39,8 +39,6 @@ public:
     static constexpr float PLAY_BGM_DELAY = 0.01f;
     // Seconds the update server's connection may take to come up.
     static constexpr int UPDATE_CONNECT_TIMEOUT = 5;
-    static constexpr int PAGE_LOGIN_REWARD = 24;
-    static constexpr int PAGE_TOP_TEN = 25;
 
     LoginUIComp();
     ~LoginUIComp() override;
