@@ -309,6 +309,9 @@ for npc in settings.get("npcs", []):
 # the endless score achievement, whose banner the result page shows
 # (tools/e2e-steps/30-endless.txt); the walked quick games stay below it.
 settings["achieveThresholds"] = [10000, 100000, 1000000, 10000000]
+# No guest game from the next start on: a login page after the first login
+# of a user folder offers no guest button (check_joins).
+settings["customerMode"] = 0
 notices = settings.setdefault("notices", [])
 notices.append({"id": max([n["id"] for n in notices] + [0]) + 1, "type": 1, "priority": 5,
                 "title": sys.argv[4], "content": sys.argv[5]})
@@ -934,12 +937,26 @@ stop_http_catcher() {
   return 0
 }
 
-# The game's events over every run of the walk: each one made was heard
-# by a receiver, and each row of the event tables was made, but for those
-# tools/event-ledger.allowed gives a reason (see tools/event-ledger.py).
-check_event_ledger() {
+# The game's joins over every run of the walk: each event made was heard by
+# a receiver, and each row of the event tables was made, but for those
+# tools/event-ledger.allowed gives a reason (see tools/event-ledger.py); the
+# score label pulsed in both modes' games and a full combo burst on the
+# board; the login page followed the server's customer mode: a fresh user
+# folder's page (run 1) offered the guest game, the page after a logout in
+# the folder of a login (run 2, the walk's server sending mode 0) did not.
+check_joins() {
   python3 tools/event-ledger.py "$out"/run*.log ||
     fail events "an event the game made went unanswered, or one a receiver awaits was never made"
+  local mode
+  for mode in PairlinkQuick PairlinkEndLess; do
+    cat "$out"/run*.log | awk -v m="$mode" '/^probe: screen / { s = $3 } /^probe: pulse Score_Label$/ && s == m { n++ }
+      END { exit !n }' || fail joins "the score label never pulsed in a game of $mode"
+  done
+  grep -qx 'probe: bursts' "$out"/run*.log || fail joins "a full combo never burst on the board"
+  cat "$out"/run1*.log | grep -q '^probe: control Testgame_Button ' || fail joins "the first login page offered no guest game"
+  ! cat "$out"/run2*.log | grep -q '^probe: control Testgame_Button ' ||
+    fail joins "the login page after the logout offered the guest game the server switched off"
+  echo "e2e: joins: the score pulsed in both modes, a full combo burst, the guest button followed the server"
 }
 
 # Every HTTP request the catcher got was a feedback post.
@@ -1232,7 +1249,7 @@ done
 end_run
 check_catcher
 check_screen_truth
-check_event_ledger
+check_joins
 
 # The local game server's rolling notice reached the main menu's scrolling
 # line in the first run (its pop-up notice, mails, hearts and rankings are

@@ -12,8 +12,9 @@ the sources, without a build, and finds each of them:
     included; not tests/, bench/ or fuzz/). A call from inside a function
     of the same name does not count: a forwarder that nothing calls is
     itself not called. Said "only tests call it" with a test's place when
-    a test does, else "nothing calls it". A const member function only
-    reads: it makes no join and is not looked at.
+    a test does, else "nothing calls it". A const member function, and an
+    accessor that only gives a field back, only read: they make no join and
+    are not looked at.
   - an event of the game's tables (game/Common/GameEvents.h) that product
     code posts and no product code handles (a `case` or a comparison of
     the name), or handles and no product code posts, or neither.
@@ -184,6 +185,24 @@ def body_after(toks, i):
     return None
 
 
+def reads_a_field(toks, body):
+    """Whether a body only gives a field (or its address) back: an
+    accessor, which makes no join whether it is const or not."""
+    inner = [t[1] for t in toks[body[0] + 1:body[1]]]
+    if len(inner) < 3 or inner[0] != "return" or inner[-1] != ";":
+        return False
+    rest = inner[1:-1]
+    if rest and rest[0] == "&":
+        rest = rest[1:]
+    # ident ( . ident | -> ident | :: ident )*
+    if not rest or not re.fullmatch(r"[A-Za-z_]\w*", rest[0]):
+        return False
+    for k in range(1, len(rest), 2):
+        if rest[k] not in (".", "->", "::") or k + 1 >= len(rest) or not re.fullmatch(r"[A-Za-z_]\w*", rest[k + 1]):
+            return False
+    return len(rest) % 2 == 1
+
+
 class Function:
     def __init__(self, source, index, name, qualified, body, observer):
         self.source = source
@@ -222,7 +241,7 @@ def scan(source, checked):
         bodies.append((body[0], body[1], text))
         if checked:
             close = matching(toks, i + 1, "(", ")")
-            observer = close + 1 < len(toks) and toks[close + 1][1] == "const"
+            observer = (close + 1 < len(toks) and toks[close + 1][1] == "const") or reads_a_field(toks, body)
             definitions.append(Function(source, i, text, qualified, body, observer))
     uses = {}
     bodies.sort()

@@ -627,7 +627,11 @@ void PairlinkAI::OnUpdate(float dt)
         }
         if (m_fTimeAttachTimer > 0.0f) {
             m_fTimeAttachTimer -= dt;
-            if (m_fTimeAttachTimer < 0.0f) {
+            // A clock that lands on 0 exactly has run out too (whole seconds
+            // counted down in steps that divide them would stay at 0, and
+            // the mark never come); below 0 it starts again at the next pair.
+            if (m_fTimeAttachTimer <= 0.0f) {
+                m_fTimeAttachTimer = -1.0f;
                 Map().AddBlockAttach(BLOCK_ATTACH_TIME, 1, false, BLOCK_RANGE_BLOCKS);
                 ShowMap();
             }

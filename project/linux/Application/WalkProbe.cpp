@@ -21,7 +21,9 @@
 #include "NPGUITabPage.h"
 #include "NPGUITouchProc.h"
 #include "NPGUIWindow.h"
+#include "LumoraVisualComponent.h"
 #include "PairlinkAI.h"
+#include "PairlinkVisual.h"
 #include "PanelCenter.h"
 
 namespace {
@@ -257,6 +259,49 @@ void CollectEvents(WalkProbe::Lines& lines)
 #undef LUMORA_PROBE_ENTITY_EVENT
 }
 
+// The named control of a window's tree, or null.
+NPGUIControl* FindNamed(NPGUIControl* control, const std::string& name)
+{
+    if (control == nullptr || control->GetName() == name)
+        return control;
+    for (size_t i = 0; i < control->GetChildCount(); ++i)
+        if (NPGUIControl* found = FindNamed(control->GetChild(i), name))
+            return found;
+    return nullptr;
+}
+
+// Whether a named label of the head-up pages plays a key animation now.
+bool HeadUpPulses(const std::string& name)
+{
+    if (Lumora::PanelCenter::self == nullptr)
+        return false;
+    for (int type : {Lumora::PT_QUICK_GAME, Lumora::PT_ENDLESS_GAME}) {
+        NPGUIControl* page = Lumora::PanelCenter::self->GetPanel(type, false);
+        if (page == nullptr || !page->m_bVisible)
+            continue;
+        if (NPGUIControl* label = FindNamed(page, name))
+            if (label->m_bVisible && label->GetMoveCtrl().IsPlaying())
+                return true;
+    }
+    return false;
+}
+
+// Whether the board visual of a game shows combo-full bursts now.
+bool BoardBursts()
+{
+    if (Vezaz::EntityManager::self == nullptr)
+        return false;
+    for (const auto& entry : Vezaz::EntityManager::self->GetEntities()) {
+        if (entry.second->IsDead())
+            continue;
+        const auto* board =
+            dynamic_cast<const Lumora::PairlinkVisual*>(entry.second->GetComponent(Lumora::LumoraVisualComponent::FAMILY));
+        if (board != nullptr && board->CountActiveCombo() > 0)
+            return true;
+    }
+    return false;
+}
+
 std::string ControlPath(const NPGUIControl* control)
 {
     if (control == nullptr)
@@ -364,6 +409,21 @@ void WalkProbe::Collect(WalkProbe::Lines& lines) const
     CollectEvents(lines);
 }
 
+void WalkProbe::Effects()
+{
+    // Looked at every frame: a pulse lasts a few frames only.
+    for (size_t i = 0; i < kPulsedLabels.size(); ++i) {
+        const bool pulsing = HeadUpPulses(kPulsedLabels[i]);
+        if (pulsing && !m_bPulsing[i])
+            std::fprintf(m_out, "probe: pulse %s\n", kPulsedLabels[i]);
+        m_bPulsing[i] = pulsing;
+    }
+    const bool bursting = BoardBursts();
+    if (bursting && !m_bBursting)
+        std::fprintf(m_out, "probe: bursts\n");
+    m_bBursting = bursting;
+}
+
 void WalkProbe::Frame(long frame)
 {
     if (m_out == nullptr)
@@ -376,6 +436,7 @@ void WalkProbe::Frame(long frame)
         std::fprintf(m_out, "probe: frames %ld\n", frame);
         std::fflush(m_out);
     }
+    Effects();
     if (frame % kFramesPerLook != 0)
         return;
     Lines lines;

@@ -587,6 +587,37 @@ TEST_F(MenuRoad, RankingPagesNumberTheirRowsAndPageBackToTheEnd)
     EXPECT_EQ(QuickList(*menu)->GetVScrollValue(), end) << "the quick list is back where it was";
 }
 
+// A ranking page the server refuses is told to the main menu as failed:
+// the page on show stays, as the current one, with its rows.
+TEST_F(MenuRoad, ARefusedRankingPageKeepsThePageOnShow)
+{
+    ScriptRanking(45, 3, 20);
+    Lumora::SplashUIImp* menu = MainMenuWithRanking();
+    ASSERT_NE(menu, nullptr) << "no main menu";
+    ASSERT_EQ(menu->GetRankInfo(1).m_Items.size(), 32u) << "30 rows, the invitation, the next page";
+    const Lumora::SplashUI* wrapper = nullptr;
+    for (const auto& entry : Entities().GetEntities())
+        if (!entry.second->IsDead())
+            if (const auto* ui = dynamic_cast<const Lumora::SplashUI*>(entry.second->GetComponent("GUI")))
+                wrapper = ui;
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_EQ(wrapper->GetQuickCurPage(), 1);
+
+    server.SetScript(kRoadRankCmd, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stGetRankListRes.nResult = 1;
+    });
+    const int asked = RequestCount(kRoadRankCmd);
+    Lumora::RankItemVisual* next = QuickRowOfType(*menu, Lumora::SplashUI::ROW_NEXT_PAGE);
+    ASSERT_NE(next, nullptr);
+    Tap(next->m_pDown_Button);
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadRankCmd) > asked; })) << "page 2 was never asked";
+    Frames(40);
+    EXPECT_EQ(wrapper->GetQuickCurPage(), 1) << "the refused page did not become the current one";
+    ASSERT_EQ(menu->GetRankInfo(1).m_Items.size(), 32u) << "page 1's rows stay";
+    ASSERT_NE(menu->GetRankInfo(1).m_Items.front().m_pRankData, nullptr);
+    EXPECT_EQ(menu->GetRankInfo(1).m_Items.front().m_pRankData->rank, 1);
+}
+
 // The start button spends one heart of the mode on show, in its category
 // (quick 0, endless 1), and starts a game of that mode once the heart has
 // flown. The player is below every item's unlock level, so no item
