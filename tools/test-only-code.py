@@ -147,8 +147,13 @@ def is_declaration(toks, i):
         return True
     if kind == "ident":
         return text not in USE_WORDS
-    if text in ("*", "&", "&&"):
-        return j >= 2 and (toks[j - 2][0] == "ident" or toks[j - 2][1] in (">", "*", "&"))
+    if text in ("*", "&"):
+        # Foo* Name( or const Foo& Name(, not a * Name( or b & Name(: a
+        # type's word stands right before, with a type or a line start
+        # before it.
+        if j < 2 or not (toks[j - 2][0] == "ident" or toks[j - 2][1] in (">", "*", "&")):
+            return False
+        return j < 3 or toks[j - 3][0] == "ident" or toks[j - 3][1] in ("{", "}", ";", ":", ">", "(", ",", "::")
     if text == ">":
         k = matching(toks, j - 1, ">", "<", -1)
         return k > 0 and toks[k - 1][0] == "ident"

@@ -204,9 +204,4 @@ void GameAIComponent::InitStageSound()
         SoundManager::self->PreloadLevelupAndRankUp();
 }
 
-void GameAIComponent::StartUpdate(bool)
-{
-    m_iUpdateGate = GATE_OPEN;
-}
-
 } // namespace Lumora

@@ -3,6 +3,7 @@
 #include "CSReplySlot.h"
 #include "Debug.h"
 #include "NPMemberSlot2.h"
+#include "StringHelper.h"
 #include "gs_client_proto.h"
 
 #include <algorithm>
@@ -26,10 +27,8 @@ std::unique_ptr<GameSocketService>& Instance()
 // (the server's record separator) turned into "_".
 void CopyDeviceText(char (&field)[GameSocketService::DEVICE_TEXT_SIZE], const std::string& text)
 {
-    size_t length = std::min(text.size(), sizeof(field) - 1);
     std::memset(field, 0, sizeof(field));
-    for (size_t i = 0; i < length; ++i)
-        field[i] = text[i] == '|' ? '_' : text[i];
+    Lumora::charArrReplace(text.c_str(), field, sizeof(field), "|", "_");
 }
 
 // A bridge token into a wire entry. A value longer than the entry holds is

@@ -54,8 +54,11 @@ CASES = [
     ("a call from another program, a pointer, a macro's pasted name and a const observer",
      {"game/Game/Rules.cpp": ("void Rules::Later() { }\nvoid Rules::Go() { Schedule(&Rules::Later); }\n"
                               "void Rules::Served() { }\nvoid Ui::OnEventClick(Args& a) { }\n"
-                              "int Rules::Count() const { return n; }\n"),
-      "server/Main.cpp": "int main() { Rules r; r.Served(); r.Go(); }\n",
+                              "int Rules::Count() const { return n; }\n"
+                              "bool Check(int k) { return k > 0; }\n"
+                              "int Weigh(int k) { return k; }\n"
+                              "bool Rules::Ready() { return ready && Check(1) && n * Weigh(2) > 0; }\n"),
+      "server/Main.cpp": "int main() { Rules r; r.Served(); r.Go(); r.Ready(); }\n",
       "engine/Control.cpp": "#define HOOK(name) void Dispatch() { OnEvent##name(args); }\n"},
      []),
     ("an event posted that only a test handles, and one handled that nothing posts",
