@@ -13,6 +13,7 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameEvents.h"
 #include "Game.h"
 #include "GameData.h"
 #include "GameSave.h"
@@ -33,10 +34,6 @@
 namespace Lumora {
 
 namespace {
-
-// Posted to every entity once the game is entered, before the held
-// requests go out.
-constexpr int kEventEnteredGame = 46;
 
 // Device texts are read as the login token carries them: 64 bytes with the
 // terminating NUL.
@@ -229,7 +226,7 @@ void LumoraLoginLinks::BeforeAuthSuccess()
     if (FriendListData::self != nullptr)
         FriendListData::self->SyncSelfData(true);
     if (Vezaz::EntityManager* entities = Vezaz::EntityManager::self) {
-        Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, kEventEnteredGame);
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, EVENT_ENTERED_GAME);
         entities->OnEvent(&event);
     }
 }

@@ -260,7 +260,7 @@ public:
     // the visual components of the board entities it makes (a plain state
     // keeper where there is no entity manager); a view given here is kept.
     void SetBoardView(std::unique_ptr<PairlinkBoardView> view);
-    PairlinkBoardView& GetBoardView() { return *m_pView; }
+    PairlinkBoardView& GetBoardView() const { return *m_pView; }
     // The game data's statistics, which the result request sends; the
     // rules' own record only without a game data store.
     SafeCheckInfo& GetSafeCheckInfo();

@@ -428,6 +428,7 @@ void PairlinkAIEndlessMode::EnterFever()
     Debug::Trace("[Endless mode] Enter fever mode\n");
     m_bFever = true;
     m_iFeverKills = 0;
+    m_pView->SetFever(true);
     if (PairlinkEUI* headUp = EndlessHeadUp())
         headUp->SetFeverState(false);
     PlaySound(SOUND_FEVER);
@@ -443,6 +444,7 @@ void PairlinkAIEndlessMode::LeaveFever()
 {
     Debug::Trace("[Endless mode] Leave fever mode\n");
     m_bFever = false;
+    m_pView->SetFever(false);
     m_iFeverProgress = m_iFeverKills = 0;
     m_fFeverTime = 0.0f;
     if (PairlinkEUI* headUp = EndlessHeadUp()) {

@@ -176,6 +176,12 @@ void PairlinkEntityView::SetTimeOver(bool over)
         board->SetTimeOver(over);
 }
 
+void PairlinkEntityView::SetFever(bool on)
+{
+    if (PairlinkVisual* board = Board())
+        board->SetFever(on);
+}
+
 void PairlinkEntityView::LaunchStar(int index, float wait)
 {
     for (unsigned int id : m_Entities.stars) {

@@ -744,6 +744,7 @@ void PairlinkAIQuickMode::EnterFever()
 {
     Debug::Trace("[Quick mode] Enter fever mode\n");
     m_bFever = true;
+    m_pView->SetFever(true);
 }
 
 void PairlinkAIQuickMode::LeaveFever()
@@ -751,6 +752,7 @@ void PairlinkAIQuickMode::LeaveFever()
     if (m_bFever)
         Debug::Trace("[Quick mode] Leave fever mode\n");
     m_bFever = false;
+    m_pView->SetFever(false);
 }
 
 } // namespace Lumora

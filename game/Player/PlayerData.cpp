@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "MenuPages.h"
 #include "NoticeManager.h"
 #include "LBSFriendListData.h"
 #include "FriendListData.h"
@@ -367,6 +368,9 @@ void PlayerData::OnInviteReward(const CSProto::InviteFriendSuccRes& reply, unsig
     m_uCoins = reply.dwValue5;
     m_iActivityCredit = 0;
     ApplyHeartInfo(reply.stHeartInfo);
+    // The counts after the heart record and after the diamonds, then the one
+    // before the heart record.
+    MenuPages::Get().MainMenuInviteReward(reply.wValue2, reply.wValue4, reply.wValue1);
 }
 
 void PlayerData::OnInviteRewardFailed(int, unsigned int) {}

@@ -433,8 +433,11 @@ TEST_P(PairlinkEffectsRoadGL, AScoredPairPulsesTheScoreLabelAndAFullComboBurstsO
     ASSERT_NE(score, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return score->m_bVisible && !Pulses(score); }));
 
+    // A pair the board offers (an endless board may be between its waves).
     Lumora::PairlinkMap::Pos a, b;
-    ASSERT_TRUE(Lumora::PairlinkMap::self->GetHintPair(&a, &b));
+    ASSERT_TRUE(FramesUntil([&] {
+        return rules->GetState() == PairlinkAI::STATE_PLAY && Lumora::PairlinkMap::self->GetHintPair(&a, &b) != 0;
+    }));
     const int before = rules->GetScore();
     EXPECT_TRUE(TapPairUntil(*rules, a, b, [&] { return Pulses(score); }, 40))
         << "the score went from " << before << " to " << rules->GetScore() << " without a pulse";
