@@ -86,9 +86,9 @@
     X(31, AUDIO_PLAY_SFX_LOOP_MODE2)                                                                                   \
     X(32, AUDIO_STOP_SFX)                                                                                              \
     X(33, AUDIO_FORGET_ALL)                                                                                            \
-    X(46, ENTERED_GAME)                                                                                                \
     X(44, SHARE_SUCCEEDED)                                                                                             \
-    X(45, SHARE_FAILED)
+    X(45, SHARE_FAILED)                                                                                                \
+    X(46, ENTERED_GAME)
 
 namespace Lumora {
 #define LUMORA_EVENT_CONSTANT(id, name) constexpr int EVENT_##name = id;
