@@ -949,12 +949,14 @@ check_joins() {
     fail events "an event the game made went unanswered, or one a receiver awaits was never made"
   local mode
   for mode in PairlinkQuick PairlinkEndLess; do
-    cat "$out"/run*.log | awk -v m="$mode" '/^probe: screen / { s = $3 } /^probe: pulse Score_Label$/ && s == m { n++ }
-      END { exit !n }' || fail joins "the score label never pulsed in a game of $mode"
+    awk -v m="$mode" '/^probe: screen / { s = $3 } /^probe: pulse Score_Label$/ && s == m { n++ }
+      END { exit !n }' "$out"/run*.log || fail joins "the score label never pulsed in a game of $mode"
   done
   grep -qx 'probe: bursts' "$out"/run*.log || fail joins "a full combo never burst on the board"
-  cat "$out"/run1*.log | grep -q '^probe: control Testgame_Button ' || fail joins "the first login page offered no guest game"
-  ! cat "$out"/run2*.log | grep -q '^probe: control Testgame_Button ' ||
+  # grep reads the files itself: a pipe from cat would fail (pipefail)
+  # when grep -q stops at its first line.
+  grep -q '^probe: control Testgame_Button ' "$out"/run1*.log || fail joins "the first login page offered no guest game"
+  ! grep -q '^probe: control Testgame_Button ' "$out"/run2*.log ||
     fail joins "the login page after the logout offered the guest game the server switched off"
   echo "e2e: joins: the score pulsed in both modes, a full combo burst, the guest button followed the server"
 }
