@@ -316,4 +316,10 @@ TEST_F(LoginRoadFixture, TheServersCustomerModeAndDumpReachTheSaveFileAndTheDebu
     // The messaging app's platform, on Wi-Fi (the fixture's network).
     EXPECT_EQ(Lumora::GetUrl("http://pics/7", false, false), "http://pics/7/100");
     EXPECT_EQ(Lumora::GetUrl("http://pics/7", true, false), "http://pics/7/140");
+    // The chat app's platform, once the bridge applies its login.
+    LoginRet tessel;
+    tessel.platform = kPlatformTessel;
+    tessel.open_id = "chat";
+    KestrelPlatformUtil::GetIns()->ApplyLogin(tessel);
+    EXPECT_EQ(Lumora::GetUrl("http://pics/7", false, false), "http://pics/7/132");
 }

@@ -27,6 +27,7 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
 #include "NPGUIPanel.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
 #include "NPGUITouchProc.h"
@@ -616,6 +617,37 @@ TEST_F(MenuRoad, ARefusedRankingPageKeepsThePageOnShow)
     ASSERT_EQ(menu->GetRankInfo(1).m_Items.size(), 32u) << "page 1's rows stay";
     ASSERT_NE(menu->GetRankInfo(1).m_Items.front().m_pRankData, nullptr);
     EXPECT_EQ(menu->GetRankInfo(1).m_Items.front().m_pRankData->rank, 1);
+}
+
+// The invitation reward the server grants comes over the main menu as its
+// box, the counts in the reply's order: after the heart record, after the
+// diamonds, before the heart record.
+TEST_F(MenuRoad, AnInvitationRewardComesOverTheMainMenu)
+{
+    ASSERT_NE(MainMenuWithFriendRow(), nullptr) << "no main menu";
+    server.SetScript(Lumora::PlayerData::CMD_INVITE_REWARD,
+                     [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                         CSProto::InviteFriendSuccRes& res = reply.body->stInviteFriendSuccRes;
+                         res.bValue = 4;
+                         res.bHasReward = 1;
+                         res.wValue2 = 5;
+                         res.wValue4 = 0;
+                         res.wValue1 = 9;
+                     });
+    CSProto::CltConfig config{};
+    config.bInviteReward = 1;
+    Lumora::PlayerData::self->DealCltConfig(config);
+    Lumora::PlayerData::self->SetCurrentInviteInfo(1);
+    Lumora::PlayerData::self->DeductInviteCount();
+    ASSERT_TRUE(FramesUntil([] { return !BoxProbe::Open().empty(); })) << "no box came";
+    ASSERT_EQ(BoxProbe::Open().size(), 1u);
+    Lumora::MessageBoxUI* box = BoxProbe::Only();
+    EXPECT_FALSE(BoxProbe::Shown(box->m_pX_Label[0], box));
+    // Each amount beside the picture of its reward (the reply's place).
+    EXPECT_EQ(BoxProbe::LabelText(box->m_pX_Label[1]), "X5");
+    EXPECT_EQ(box->m_pPictureCondition[1]->GetIndex(), 0u);
+    EXPECT_EQ(BoxProbe::LabelText(box->m_pX_Label[2]), "X9");
+    EXPECT_EQ(box->m_pPictureCondition[2]->GetIndex(), 2u);
 }
 
 // The start button spends one heart of the mode on show, in its category

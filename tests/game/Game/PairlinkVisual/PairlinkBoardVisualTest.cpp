@@ -25,12 +25,19 @@ struct AnyArt : PairlinkArtRegistry
     bool SetCloneLayerFrame(int, int, int, int) override { return false; }
 };
 
-// The board visuals' sounds, as ids played (stops as minus the id).
+// The board visuals' sounds, as ids played (stops as minus the id), and
+// the ids played looped.
 struct RecordedSounds : PairlinkSound
 {
-    void Play(Vezaz::Entity*, int id, bool) override { ids.push_back(id); }
+    void Play(Vezaz::Entity*, int id, bool loop) override
+    {
+        ids.push_back(id);
+        if (loop)
+            looped.push_back(id);
+    }
     void Stop(Vezaz::Entity*, int id) override { ids.push_back(-id); }
     std::vector<int> ids;
+    std::vector<int> looped;
 };
 
 // The bundle's gameplay configuration: team 0 lists background 0, team 1
@@ -184,6 +191,7 @@ TEST_F(BoardVisuals, SecondFeverOnDoesNothingAndOffRestoresTheBackground)
     EXPECT_TRUE(visual.GetBackgrounds()[0]->actor.IsShown());
     // Team 1 starts with sound 59, loops 60 and ends with 61.
     EXPECT_EQ(sounds, std::vector<int>({59, 60, -60, 61}));
+    EXPECT_EQ(recorded.looped, std::vector<int>({60}));
 }
 
 TEST_F(BoardVisuals, AttachBombEffectNeedsMemory)
@@ -260,6 +268,7 @@ TEST_F(BoardVisuals, StarCirclesThenArrivesAtItsTarget)
     EXPECT_TRUE(star.m_bArrived);
     EXPECT_FALSE(star.GetSprite().IsShown());
     EXPECT_EQ(sounds, std::vector<int>({PairlinkStarVisual::SOUND_ARRIVAL}));
+    EXPECT_TRUE(recorded.looped.empty()) << "the arrival plays once";
 }
 
 TEST_F(BoardVisuals, NegativeStarWaitCountsAsNone)
