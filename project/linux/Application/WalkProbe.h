@@ -29,7 +29,8 @@
 //                                    centre)
 //   probe: score 1200                (the running game's score)
 //   probe: first frame               (once the first frame is drawn)
-//   probe: frames 300                (frames drawn so far, every 30 frames)
+//   probe: frames 300                (frames drawn so far, every 30 frames,
+//                                    told after that frame's look)
 //   probe: switch Voice_Switch on    (the side an on / off switch rests on)
 //   probe: toggle Click2_Toggle pushed  (or released: a toggle's state)
 //   probe: box Sign-in failed. ...   (an open message box's text)
@@ -58,6 +59,11 @@
 //                                    (an event of the game's tables, once
 //                                    first made, and once a receiver first
 //                                    acted on it)
+//   probe: composed cut Option/Content_Panel/MusicName_Label: its words ...
+//                                    (a fault of the screen as composed:
+//                                    every page and box shown, one over
+//                                    another, under the rules of
+//                                    NPGUIComposedCheck: inside, cut, held)
 class WalkProbe
 {
 public:
