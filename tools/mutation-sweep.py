@@ -90,9 +90,9 @@ def load_tool(root):
 # ---------------------------------------------------------------------------
 # Picking
 
-def folder_of(path, folders=FOLDERS):
+def folder_of(path):
     best = None
-    for folder in folders:
+    for folder in FOLDERS:
         if path.startswith(folder.rstrip("/") + "/") and (best is None or len(folder) > len(best)):
             best = folder
     return best
@@ -287,7 +287,8 @@ def table(rows):
     return "\n".join(lines)
 
 
-def report(stretches_by_folder, journal, entries, out=sys.stdout):
+def report(stretches_by_folder, journal, entries, out=None):
+    out = out or sys.stdout
     rows, left, unused = tally(stretches_by_folder, journal, entries)
     out.write(table(rows) + "\n")
     out.write("(picked: one a stretch; made: killed + survived + explained, a pick that does not compile "
@@ -382,6 +383,7 @@ def run(root, tool, stretches, journal_path, options):
     finally:
         tool.try_mutant = try_mutant
         journal.close()
+        lock.close()
 
 
 def main(argv=None):
@@ -402,7 +404,7 @@ def main(argv=None):
     tool = load_tool(root)
     folders = [f for f in FOLDERS if not options.folder or f in options.folder]
     stretches_by_folder = sweep_stretches(root, tool, folders)
-    journal_path = options.journal
+    journal_path = os.path.abspath(options.journal) if options.journal else None
     if not journal_path:
         commit = subprocess.run(["git", "-C", root, "rev-parse", "--short=12", "HEAD"], stdout=subprocess.PIPE,
                                 text=True, check=True).stdout.strip()
