@@ -204,6 +204,18 @@ TEST_F(IAPProductDataTest, NewShopListAsksTheStoreAgainBeforeCallingBack)
     EXPECT_FALSE(Store().IsSynced());
 }
 
+// The game server's products are named to the store once, however often
+// the store is asked for its prices.
+TEST_F(IAPProductDataTest, TheServersProductsAreNamedOnceHoweverOftenTheStoreIsAsked)
+{
+    Store().RequestIAPItemList();
+    RunStore();
+    const CIapControl* control = CIapControl::getInstance();
+    EXPECT_STREQ(control->getGameServerProductInfo(0), "diamonds.60");
+    EXPECT_STREQ(control->getGameServerProductInfo(1), "diamonds.300");
+    EXPECT_EQ(control->getGameServerProductInfo(2), nullptr);
+}
+
 TEST_F(IAPProductDataTest, CheckCarriesTheReceiptAndTheDeploymentStrings)
 {
     result = IAPProductData::RESULT_REFUSED;
