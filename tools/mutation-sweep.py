@@ -15,9 +15,10 @@ pick that does not compile gives way to another of its stretch.
 
 Each pick is run as tools/mutants.py runs a mutant, with one difference:
 only the MOST_PROGRAMS nearest test programs that hold its code run, nearest
-being first those whose test sources include the file (or its header),
-then those whose tests mirror its folder, then the rest; the quickest first
-within each. A survivor is then one those programs pass.
+being first those with a test named for the file (ItemDataTest.cpp for
+ItemData.cpp), then those whose test sources include the file (or its
+header), then those whose tests mirror its folder, then the rest; the
+quickest first within each. A survivor is then one those programs pass.
 
 Outcomes go to a journal (--journal; by default one per commit in the build
 folder), a line a mutant as it ends: a run stopped for any reason resumes
@@ -308,14 +309,30 @@ def report(stretches_by_folder, journal, entries, out=None):
 # Running
 
 def nearness(tool):
-    """The sweep's order of a mutant's programs: a program whose test
-    sources include the file (or its header) first, then those whose tests
-    mirror its folder, then the rest."""
+    """The sweep's order of a mutant's programs: first a program with a
+    test source named for the file (ItemDataTest.cpp for ItemData.cpp or
+    .h, PairlinkAITest.cpp for PairlinkAIScore.cpp) that includes it or
+    mirrors its folder, then those whose test sources include the file (or
+    its header), then those whose tests mirror its folder, then the rest."""
+
+    def test_stem(source):
+        stem = os.path.splitext(os.path.basename(source))[0]
+        for suffix in ("Tests", "Test"):
+            if stem.endswith(suffix) and len(stem) > len(suffix):
+                return stem[:-len(suffix)]
+        return ""
 
     def near(program, mutant_path, users):
-        if users & set(program["own_sources"]):
+        stem = os.path.splitext(os.path.basename(mutant_path))[0]
+        includes = bool(users & set(program["own_sources"]))
+        mirrors = tool_nearness(program, mutant_path, users) == 0
+        named = any(t and (stem.startswith(t) or t.startswith(stem))
+                    for t in (test_stem(s) for s in program["own_sources"]))
+        if named and (includes or mirrors):
             return 0
-        return 1 if tool_nearness(program, mutant_path, users) == 0 else 2
+        if includes:
+            return 1
+        return 2 if mirrors else 3
 
     tool_nearness = tool.nearness
     return near

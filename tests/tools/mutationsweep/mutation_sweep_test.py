@@ -90,6 +90,28 @@ class Picks(unittest.TestCase):
         self.assertIsNone(sweep.pick(stretch, journal))
 
 
+class Programs(unittest.TestCase):
+    def test_a_program_with_a_test_named_for_the_file_runs_first(self):
+        sweep = fresh()
+        tool = load(TOOL, "mutants_tool")
+        near = sweep.nearness(tool)
+
+        def program(source_dir, *sources):
+            return {"source_dir": source_dir, "own_sources": set(sources)}
+
+        users = {"game/Data/Items.h", "tests/game/Data/ItemsTest.cpp", "tests/game/Road/RoadTest.cpp"}
+        # (program, order), nearest first
+        cases = [
+            (program("tests/game/Data", "tests/game/Data/ItemsTest.cpp"), 0),
+            (program("tests/game/Road", "tests/game/Road/RoadTest.cpp"), 1),
+            (program("tests/game/Data", "tests/game/Data/SaveTest.cpp"), 2),
+            (program("tests/engine", "tests/engine/ItemsTest.cpp"), 3),
+        ]
+        for program_, order in cases:
+            self.assertEqual(near(program_, "game/Data/Items.cpp", users), order, program_)
+        self.assertEqual(near(cases[0][0], "game/Data/ItemsStore.cpp", users), 0, "a test of the file's family")
+
+
 def record(path, line, old, new, outcome):
     return {"path": path, "line": line, "old": old, "new": new, "outcome": outcome}
 
