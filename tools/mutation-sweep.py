@@ -446,4 +446,15 @@ def main(argv=None):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except KeyboardInterrupt:
+        sys.exit(130)
+    except Exception as error:          # the tool's own Stop and Fail
+        if type(error).__name__ == "Stop":
+            print("mutation-sweep.py: stopped by %s; files restored" % error, file=sys.stderr)
+            sys.exit(130)
+        if type(error).__name__ == "Fail":
+            print("mutation-sweep.py: %s" % error, file=sys.stderr)
+            sys.exit(2)
+        raise
