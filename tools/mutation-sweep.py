@@ -17,8 +17,9 @@ Each pick is run as tools/mutants.py runs a mutant, with one difference:
 only the MOST_PROGRAMS nearest test programs that hold its code run, nearest
 being first those with a test named for the file (ItemDataTest.cpp for
 ItemData.cpp), then those whose test sources include the file (or its
-header), then those whose tests mirror its folder, then the rest; the
-quickest first within each. A survivor is then one those programs pass.
+header, directly or not) and name its class, then those that only include
+it, then those whose tests mirror its folder, then the rest; the quickest
+first within each. A survivor is then one those programs pass.
 
 Outcomes go to a journal (--journal; by default one per commit in the build
 folder), a line a mutant as it ends: a run stopped for any reason resumes
@@ -41,6 +42,7 @@ import json
 import math
 import os
 import random
+import re
 import subprocess
 import sys
 import time
@@ -63,16 +65,17 @@ FOLDERS = (
 SEED = 77
 # Budget. Of each kind a file has, one pick for every LINES_PER_PICK lines
 # holding that kind, at least one and at most KIND_CAP; a pick that does
-# not compile gives way to the next of its stretch, TRIES in all. Each pick
-# runs the MOST_PROGRAMS nearest programs. On the shared machine at
-# --jobs 3 a killed mutant took 10 s and a survivor 130 s when every
-# program holding its code ran (up to 148 of them, rebuilt and run); with
-# the nearest 8 a survivor takes about 40 s, and the sweep's 2,400 picks
-# end in about a working day rather than three.
+# not compile gives way to the next of its stretch, TRIES in all: about
+# 2,200 picks of the 57,000 mutants the five folders have. Each pick runs
+# the MOST_PROGRAMS nearest programs. Measured on the shared machine at
+# --jobs 3: a killed mutant took 14 s and a survivor 164 s when every
+# program holding its code was rebuilt and run (up to 148), which for a
+# third of the picks surviving would be three days; with the nearest 10 a
+# survivor takes 15 to 40 s and the sweep about 12 hours.
 LINES_PER_PICK = 60
 KIND_CAP = 3
 TRIES = 3
-MOST_PROGRAMS = 8
+MOST_PROGRAMS = 10
 
 EXPLAINED = "tools/mutation-sweep-explained.txt"
 
@@ -308,12 +311,25 @@ def report(stretches_by_folder, journal, entries, out=None):
 # ---------------------------------------------------------------------------
 # Running
 
-def nearness(tool):
-    """The sweep's order of a mutant's programs: first a program with a
-    test source named for the file (ItemDataTest.cpp for ItemData.cpp or
-    .h, PairlinkAITest.cpp for PairlinkAIScore.cpp) that includes it or
-    mirrors its folder, then those whose test sources include the file (or
-    its header), then those whose tests mirror its folder, then the rest."""
+def nearness(tool, root):
+    """The sweep's order of a mutant's programs, nearest first:
+    0. a program with a test named for the file (ItemDataTest.cpp for
+       ItemData.cpp or .h, PairlinkAITest.cpp for PairlinkAIScore.cpp)
+       that includes it or mirrors its folder;
+    1. a program whose test sources name the file's class (its stem) and
+       include it, directly or through other headers;
+    2. one whose test sources include it; 3. one whose tests mirror its
+       folder; 4. the rest."""
+    texts = {}
+
+    def text(source):
+        if source not in texts:
+            try:
+                with open(os.path.join(root, source), encoding="utf-8", errors="replace") as f:
+                    texts[source] = f.read()
+            except OSError:
+                texts[source] = ""
+        return texts[source]
 
     def test_stem(source):
         stem = os.path.splitext(os.path.basename(source))[0]
@@ -331,8 +347,9 @@ def nearness(tool):
         if named and (includes or mirrors):
             return 0
         if includes:
-            return 1
-        return 2 if mirrors else 3
+            word = re.compile(r"\b%s\b" % re.escape(stem))
+            return 1 if any(word.search(text(s)) for s in program["own_sources"]) else 2
+        return 3 if mirrors else 4
 
     tool_nearness = tool.nearness
     return near
@@ -360,7 +377,7 @@ def run(root, tool, stretches, journal_path, options):
 
     started = time.monotonic()
     try_mutant = tool.try_mutant
-    tool.nearness = nearness(tool)
+    tool.nearness = nearness(tool, root)
     os.makedirs(os.path.dirname(journal_path), exist_ok=True)
     journal = open(journal_path, "a", encoding="utf-8", errors="surrogateescape")
 

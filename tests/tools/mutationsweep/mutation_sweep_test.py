@@ -91,21 +91,37 @@ class Picks(unittest.TestCase):
 
 
 class Programs(unittest.TestCase):
-    def test_a_program_with_a_test_named_for_the_file_runs_first(self):
+    def test_a_program_testing_the_file_runs_before_those_that_only_hold_it(self):
         sweep = fresh()
         tool = load(TOOL, "mutants_tool")
-        near = sweep.nearness(tool)
+        root = tempfile.mkdtemp(prefix="mutation-sweep-programs-")
+        self.addCleanup(shutil.rmtree, root, True)
+        sources = {
+            "tests/game/Data/ItemsTest.cpp": "#include \"Items.h\"\n",
+            "tests/game/Road/RoadTest.cpp": "#include \"Game.h\"\nItems* items = game.Items();\n",
+            "tests/game/Road/MenuTest.cpp": "#include \"Game.h\"\nItemsStore* store;\n",
+            "tests/game/Data/SaveTest.cpp": "#include \"Save.h\"\n",
+            "tests/engine/ItemsTest.cpp": "",
+        }
+        for rel, text in sources.items():
+            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+            with open(os.path.join(root, rel), "w") as f:
+                f.write(text)
+        near = sweep.nearness(tool, root)
 
-        def program(source_dir, *sources):
-            return {"source_dir": source_dir, "own_sources": set(sources)}
+        def program(*names):
+            return {"source_dir": os.path.dirname(names[0]), "own_sources": set(names)}
 
-        users = {"game/Data/Items.h", "tests/game/Data/ItemsTest.cpp", "tests/game/Road/RoadTest.cpp"}
+        # Every test but the engine's and the save's includes Items.h, some through Game.h.
+        users = {"game/Data/Items.h", "game/Game.h", "tests/game/Data/ItemsTest.cpp",
+                 "tests/game/Road/RoadTest.cpp", "tests/game/Road/MenuTest.cpp"}
         # (program, order), nearest first
         cases = [
-            (program("tests/game/Data", "tests/game/Data/ItemsTest.cpp"), 0),
-            (program("tests/game/Road", "tests/game/Road/RoadTest.cpp"), 1),
-            (program("tests/game/Data", "tests/game/Data/SaveTest.cpp"), 2),
-            (program("tests/engine", "tests/engine/ItemsTest.cpp"), 3),
+            (program("tests/game/Data/ItemsTest.cpp"), 0),
+            (program("tests/game/Road/RoadTest.cpp"), 1),
+            (program("tests/game/Road/MenuTest.cpp"), 2),
+            (program("tests/game/Data/SaveTest.cpp"), 3),
+            (program("tests/engine/ItemsTest.cpp"), 4),
         ]
         for program_, order in cases:
             self.assertEqual(near(program_, "game/Data/Items.cpp", users), order, program_)
