@@ -376,6 +376,9 @@ TEST_F(RateManagerTest, AlertsAreBoxesWhoseButtonsAreTheChoices)
         Rate().PopRateWnd(c.kind);
         Lumora::MessageBoxUI* box = BoxProbe::Only();
         ASSERT_NE(box, nullptr);
+        ASSERT_EQ(AlertLayer::GetAlerts().size(), 1u);
+        EXPECT_EQ(BoxProbe::Title(box), AlertLayer::GetAlerts()[0].GetTitle());
+        EXPECT_EQ(BoxProbe::Text(box), AlertLayer::GetAlerts()[0].GetMessage());
         EXPECT_EQ(BoxProbe::Buttons(box), 2);
         ASSERT_TRUE(BoxProbe::Press(box, c.boxAnswer));
         EXPECT_TRUE(AlertLayer::GetAlerts().empty()) << "the answer closes the alert";
