@@ -19,7 +19,9 @@ being first those with a test named for the file (ItemDataTest.cpp for
 ItemData.cpp), then those whose test sources include the file (or its
 header, directly or not) and name its class, then those that only include
 it, then those whose tests mirror its folder, then the rest; the quickest
-first within each. A survivor is then one those programs pass.
+first within each. Most mutants a test kills are killed there; a mutant
+those pass is run against the rest, nearest first, and survives only when
+every program that holds its code passes.
 
 Outcomes go to a journal (--journal; by default one per commit in the build
 folder), a line a mutant as it ends: a run stopped for any reason resumes
@@ -67,11 +69,11 @@ SEED = 77
 # holding that kind, at least one and at most KIND_CAP; a pick that does
 # not compile gives way to the next of its stretch, TRIES in all: about
 # 2,200 picks of the 57,000 mutants the five folders have. Each pick runs
-# the MOST_PROGRAMS nearest programs. Measured on the shared machine at
-# --jobs 3: a killed mutant took 14 s and a survivor 164 s when every
-# program holding its code was rebuilt and run (up to 148), which for a
-# third of the picks surviving would be three days; with the nearest 10 a
-# survivor takes 15 to 40 s and the sweep about 12 hours.
+# the MOST_PROGRAMS nearest programs first, and the rest only when those
+# pass. Measured on the shared machine at --jobs 3: a killed mutant took
+# 14 s and a survivor 164 s when every program holding its code was rebuilt
+# and run in turn (up to 148); the nearest ten kill most mutants a test
+# kills, at the killed mutant's cost.
 LINES_PER_PICK = 60
 KIND_CAP = 3
 TRIES = 3
@@ -384,9 +386,20 @@ def run(root, tool, stretches, journal_path, options):
     def recorded(runner, workspace, build_dir, mutant, entry, run_options):
         began = time.monotonic()
         outcome, detail = try_mutant(runner, workspace, build_dir, mutant, entry, run_options)
+        if outcome == "survived" and run_options.most_programs:
+            # The nearest passed: the rest of the programs that hold the
+            # code decide, nearest first.
+            order = sorted(entry["programs"], key=lambda p: (tool.nearness(p, mutant.path, entry["users"]),
+                                                             p.get("seconds", 0), p["target"]))
+            rest = order[run_options.most_programs:]
+            if rest:
+                every = argparse.Namespace(**dict(vars(run_options), most_programs=0))
+                outcome, detail = try_mutant(runner, workspace, build_dir, mutant, dict(entry, programs=rest), every)
+                if outcome == "killed":
+                    detail += " (past the nearest %d)" % run_options.most_programs
         journal.write(json.dumps({"path": mutant.path, "line": mutant.line, "id": mutant.id,
                                   "kind": mutant.kind, "old": mutant.old, "new": mutant.new,
-                                  "outcome": outcome, "detail": detail,
+                                  "outcome": outcome, "detail": detail, "every": True,
                                   "seconds": round(time.monotonic() - began, 1)}) + "\n")
         journal.flush()
         return outcome, detail
@@ -397,7 +410,10 @@ def run(root, tool, stretches, journal_path, options):
         for round_number in range(1, TRIES + 1):
             done = read_journal(journal_path)
             picks = [m for m in (pick(s, done) for s in stretches) if m is not None]
-            todo = [m for m in picks if key_of(m) not in done]
+            # A survivor of an earlier sweep's nearest programs alone is
+            # run again.
+            todo = [m for m in picks if key_of(m) not in done or
+                    (done[key_of(m)]["outcome"] == "survived" and not done[key_of(m)].get("every"))]
             print("round %d: %d picks, %d in %s, %d to run" %
                   (round_number, len(picks), len(picks) - len(todo), os.path.relpath(journal_path, root),
                    len(todo)), flush=True)

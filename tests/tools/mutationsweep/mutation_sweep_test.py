@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks tools/mutation-sweep.py: its picks over each kind and the lines
 of a file, the pick that gives way when it does not compile, the
-explanations and the table, and a whole run over a small CMake project made
-by the test (outcomes journalled, survivors reported until explained, a
-second run resuming with nothing left to run).
+explanations and the table, the order of a mutant's programs, and a whole
+run over a small CMake project made by the test (a survivor of the nearest
+program run against the rest, outcomes journalled, survivors reported until
+explained, a second run resuming with nothing left to run).
 
     python3 mutation_sweep_test.py PATH/TO/mutation-sweep.py PATH/TO/mutants.py
 """
@@ -189,6 +190,16 @@ enable_testing()
 add_library(calc STATIC src/Calc.cpp)
 target_include_directories(calc PUBLIC src)
 add_subdirectory(tests/src)
+add_executable(scale_check check/ScaleCheck.cpp)
+target_link_libraries(scale_check calc)
+add_test(NAME scale_check COMMAND scale_check)
+""",
+    "check/ScaleCheck.cpp": """int Scale(int v, const char* unit);
+
+int main()
+{
+    return Scale(2, "m") != 6;
+}
 """,
     "tests/src/CMakeLists.txt": """add_executable(calc_test CalcCheck.cpp)
 target_link_libraries(calc_test calc)
@@ -243,7 +254,6 @@ int main()
     bad += Clamp(9, 0, 9) != 9;
     bad += Clamp(10, 0, 9) != 9;
     bad += Clamp(5, 0, 9) != 5;
-    bad += Scale(2, "m") != 6;
     return bad;
 }
 """,
@@ -272,12 +282,13 @@ class WholeRun(unittest.TestCase):
         sweep = fresh()
         sweep.FOLDERS = ("src",)
         sweep.SEED = self.seed
+        sweep.MOST_PROGRAMS = 1
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
             code = sweep.main(["--jobs", "2", "--journal", "sweep.jsonl"] + list(args))
         return code, out.getvalue(), sweep
 
-    def test_survivors_are_reported_until_explained_and_a_second_run_resumes(self):
+    def test_survivors_of_every_program_are_reported_until_explained_and_a_second_run_resumes(self):
         # A seed whose pick of the swaps is first the one that does not
         # compile (an int and a text swapped), then one that does.
         sweep = fresh()
@@ -295,6 +306,11 @@ class WholeRun(unittest.TestCase):
                     for s in stretches if sweep.pick(s, journal) is not None]
         self.assertIn("killed", outcomes)
         self.assertNotIn("did not compile", outcomes)
+        # The near program (tests/src) checks only Clamp; the far one, run
+        # when the near one passes, kills the swap in Scale.
+        swaps = [r for r in journal.values() if r["kind"] == "swap" and r["outcome"] != "did not compile"]
+        self.assertEqual([(r["outcome"], r["detail"]) for r in swaps], [("killed", "scale_check exit 1 (past the nearest 1)")])
+        self.assertTrue(all(r["every"] for r in journal.values()))
         # Every kind of the file was made at least once.
         kinds = set(m.kind for s in stretches for m in s)
         self.assertEqual(kinds, set(r["kind"] for r in journal.values() if r["outcome"] != "did not compile"))
