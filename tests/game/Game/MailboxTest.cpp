@@ -272,6 +272,21 @@ TEST_F(MailboxServer, AMailInTheListAndAgainAsANotificationIsStoredOnce)
     EXPECT_EQ(record->usedSlots, 1) << "the paper record holds the paper once";
 }
 
+TEST_F(MailboxServer, APaperArrivingAloneIsKeptForTheNextStart)
+{
+    Lumora::LBSFriendListData::self->LoadPaperRecord();
+    auto body = Body(GameData::CMD_NEW_MAIL);
+    body->stMailEntry = Mail(6, 90, CSProto::kMailTypePaper, 0, "PAL");
+    server.Push(GameData::CMD_NEW_MAIL, *body);
+    ASSERT_TRUE(Pump([] { return GameData::self->GetPaperCount() == 1; }));
+    Lumora::LBSFriendListData::Destroy();
+    Lumora::LBSFriendListData::Create();
+    Lumora::LBSFriendListData::self->LoadPaperRecord();
+    const Lumora::PaperRecordData* record = Lumora::LBSFriendListData::self->GetPaperRecordByID("PAL", false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->usedSlots, 1);
+}
+
 TEST_F(MailboxServer, ARefusedMailListChangesNothingAndIsAskedAgain)
 {
     server.SetScript(GameData::CMD_MAIL_LIST, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
