@@ -20,8 +20,8 @@ ItemData.cpp), then those whose test sources include the file (or its
 header, directly or not) and name its class, then those that only include
 it, then those whose tests mirror its folder, then the rest; the quickest
 first within each. Most mutants a test kills are killed there; a mutant
-those pass is run against the rest, nearest first, and survives only when
-every program that holds its code passes.
+those pass is run against the CONFIRM_PROGRAMS next nearest, and survives
+when they pass too.
 
 Outcomes go to a journal (--journal; by default one per commit in the build
 folder), a line a mutant as it ends: a run stopped for any reason resumes
@@ -69,15 +69,18 @@ SEED = 77
 # holding that kind, at least one and at most KIND_CAP; a pick that does
 # not compile gives way to the next of its stretch, TRIES in all: about
 # 2,200 picks of the 57,000 mutants the five folders have. Each pick runs
-# the MOST_PROGRAMS nearest programs first, and the rest only when those
-# pass. Measured on the shared machine at --jobs 3: a killed mutant took
-# 14 s and a survivor 164 s when every program holding its code was rebuilt
-# and run in turn (up to 148); the nearest ten kill most mutants a test
-# kills, at the killed mutant's cost.
+# the MOST_PROGRAMS nearest programs that hold its code, and when they all
+# pass, the CONFIRM_PROGRAMS next nearest. Measured on the shared machine at
+# --jobs 3: a killed mutant took 14 s, and a survivor 164 s when every
+# program holding its code (up to 148) was rebuilt and run, 40 s with the
+# nearest ten and 120 to 170 s with all the rest after them, which never
+# killed one of the first thirty survivors. With twenty programs at most
+# the sweep takes about half a day.
 LINES_PER_PICK = 60
 KIND_CAP = 3
 TRIES = 3
 MOST_PROGRAMS = 10
+CONFIRM_PROGRAMS = 10
 
 EXPLAINED = "tools/mutation-sweep-explained.txt"
 
@@ -387,11 +390,10 @@ def run(root, tool, stretches, journal_path, options):
         began = time.monotonic()
         outcome, detail = try_mutant(runner, workspace, build_dir, mutant, entry, run_options)
         if outcome == "survived" and run_options.most_programs:
-            # The nearest passed: the rest of the programs that hold the
-            # code decide, nearest first.
+            # The nearest passed: the next nearest decide.
             order = sorted(entry["programs"], key=lambda p: (tool.nearness(p, mutant.path, entry["users"]),
                                                              p.get("seconds", 0), p["target"]))
-            rest = order[run_options.most_programs:]
+            rest = order[run_options.most_programs:run_options.most_programs + CONFIRM_PROGRAMS]
             if rest:
                 every = argparse.Namespace(**dict(vars(run_options), most_programs=0))
                 outcome, detail = try_mutant(runner, workspace, build_dir, mutant, dict(entry, programs=rest), every)
@@ -399,7 +401,7 @@ def run(root, tool, stretches, journal_path, options):
                     detail += " (past the nearest %d)" % run_options.most_programs
         journal.write(json.dumps({"path": mutant.path, "line": mutant.line, "id": mutant.id,
                                   "kind": mutant.kind, "old": mutant.old, "new": mutant.new,
-                                  "outcome": outcome, "detail": detail, "every": True,
+                                  "outcome": outcome, "detail": detail, "confirmed": True,
                                   "seconds": round(time.monotonic() - began, 1)}) + "\n")
         journal.flush()
         return outcome, detail
@@ -413,7 +415,8 @@ def run(root, tool, stretches, journal_path, options):
             # A survivor of an earlier sweep's nearest programs alone is
             # run again.
             todo = [m for m in picks if key_of(m) not in done or
-                    (done[key_of(m)]["outcome"] == "survived" and not done[key_of(m)].get("every"))]
+                    (done[key_of(m)]["outcome"] == "survived" and not
+                     (done[key_of(m)].get("confirmed") or done[key_of(m)].get("every")))]
             print("round %d: %d picks, %d in %s, %d to run" %
                   (round_number, len(picks), len(picks) - len(todo), os.path.relpath(journal_path, root),
                    len(todo)), flush=True)
@@ -472,8 +475,8 @@ def main(argv=None):
         stretches = [s for _, stretches in stretches_by_folder.values() for s in stretches]
         run(root, tool, stretches, journal_path, options)
         print("")
-    print("sweep %s: seed %d, a pick per %d lines of a kind (1 to %d), the %d nearest programs" %
-          (os.path.relpath(journal_path, root), SEED, LINES_PER_PICK, KIND_CAP, MOST_PROGRAMS))
+    print("sweep %s: seed %d, a pick per %d lines of a kind (1 to %d), the %d nearest programs and %d more" %
+          (os.path.relpath(journal_path, root), SEED, LINES_PER_PICK, KIND_CAP, MOST_PROGRAMS, CONFIRM_PROGRAMS))
     return report(stretches_by_folder, read_journal(journal_path),
                   read_explanations(os.path.join(root, EXPLAINED)))
 

@@ -3,7 +3,7 @@
 of a file, the pick that gives way when it does not compile, the
 explanations and the table, the order of a mutant's programs, and a whole
 run over a small CMake project made by the test (a survivor of the nearest
-program run against the rest, outcomes journalled, survivors reported until
+program run against the next, outcomes journalled, survivors reported until
 explained, a second run resuming with nothing left to run).
 
     python3 mutation_sweep_test.py PATH/TO/mutation-sweep.py PATH/TO/mutants.py
@@ -283,6 +283,7 @@ class WholeRun(unittest.TestCase):
         sweep.FOLDERS = ("src",)
         sweep.SEED = self.seed
         sweep.MOST_PROGRAMS = 1
+        sweep.CONFIRM_PROGRAMS = 1
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
             code = sweep.main(["--jobs", "2", "--journal", "sweep.jsonl"] + list(args))
@@ -310,7 +311,7 @@ class WholeRun(unittest.TestCase):
         # when the near one passes, kills the swap in Scale.
         swaps = [r for r in journal.values() if r["kind"] == "swap" and r["outcome"] != "did not compile"]
         self.assertEqual([(r["outcome"], r["detail"]) for r in swaps], [("killed", "scale_check exit 1 (past the nearest 1)")])
-        self.assertTrue(all(r["every"] for r in journal.values()))
+        self.assertTrue(all(r["confirmed"] for r in journal.values()))
         # Every kind of the file was made at least once.
         kinds = set(m.kind for s in stretches for m in s)
         self.assertEqual(kinds, set(r["kind"] for r in journal.values() if r["outcome"] != "did not compile"))
