@@ -10,6 +10,7 @@
 #include "BoxProbe.h"
 #include "CmdLineManager.h"
 #include "DeploySettings.h"
+#include "DeviceQueries.h"
 #include "Event.h"
 #include "EventDefs.h"
 #include "FakeGameServer.h"
@@ -32,6 +33,7 @@
 #include "PlayerData.h"
 #include "ScreenMetrics.h"
 #include "SplashUI.h"
+#include "System.h"
 #include "TextFormat.h"
 #include "TutorialUIImp.h"
 
@@ -299,6 +301,21 @@ void LargeScreenAsksForLargeGlyphAtlases(StorePageRoad&)
     Lumora::ResetScreenMetrics();
 }
 
+// The device's memory, as the platform measured it, is what the game's
+// libraries are told (the combo voices and the board's art choose by it);
+// before the platform has measured, the device has memory to spare.
+void DeviceMemoryIsThePlatformsMeasure(StorePageRoad&)
+{
+    ASSERT_EQ(Lumora::System::self(), nullptr);
+    EXPECT_EQ(Lumora::DeviceQueries::Get().MemoryLevel(), Lumora::DeviceQueries::HIGH_MEMORY_LEVEL);
+    Lumora::System::Create();
+    for (int megabytes : {100, 4096}) {
+        Lumora::System::self()->SetMemoryLevel(megabytes);
+        EXPECT_EQ(Lumora::DeviceQueries::Get().MemoryLevel(), megabytes < 300 ? 0 : 2) << megabytes;
+    }
+    Lumora::System::Destroy();
+}
+
 void PrintTo(const Road& road, std::ostream* out)
 {
     *out << road.name;
@@ -315,6 +332,7 @@ const Road kRoads[] = {
     {"DissolvedGroupTipOverTheMainMenu", &DissolvedGroupTipOverTheMainMenu},
     {"NewRankTimeClearsTheRankingsPauseTime", &NewRankTimeClearsTheRankingsPauseTime},
     {"LargeScreenAsksForLargeGlyphAtlases", &LargeScreenAsksForLargeGlyphAtlases},
+    {"DeviceMemoryIsThePlatformsMeasure", &DeviceMemoryIsThePlatformsMeasure},
 };
 
 } // namespace
