@@ -12,6 +12,7 @@
 #include "FriendListData.h"
 #include "GameData.h"
 #include "GameFixture.h"
+#include "GamePanelData.h"
 #include "FrameworkFixture.h"
 #include "IAManager.h"
 #include "LinuxPaths.h"
@@ -310,6 +311,49 @@ TEST_F(GameListenerTest, ParticleSettingSwitchesScreenParticles)
     Lumora::GameData::self->SetParticleEffect(true);
     EXPECT_FALSE(particles.PlayScreenParticle(combo, 10, 20, true)) << "switched on, the type is looked for";
     EXPECT_EQ(particles.GetLastError(), "Particle [6] not loaded yet!");
+}
+
+// The game's answers to the shared panels look each store up when asked:
+// before the stores exist, or after they are gone, they are the quiet ones.
+TEST(GamePanelDataTest, WithoutTheStoresEachAnswerIsTheQuietOne)
+{
+    ASSERT_EQ(Lumora::PlayerData::self, nullptr);
+    ASSERT_EQ(Lumora::GameData::self, nullptr);
+    ASSERT_EQ(Lumora::NoticeManager::self, nullptr);
+    ASSERT_EQ(Lumora::PanelCenter::self, nullptr);
+    Lumora::GamePanelData game;
+    Lumora::QuietPanelData quiet;
+    struct Number
+    {
+        const char* name;
+        int (Lumora::PanelData::*answer)() const;
+    };
+    for (const Number& n : {Number{"hearts", &Lumora::PanelData::GetDisplayTotalHeartNumber},
+                            Number{"next heart", &Lumora::PanelData::GetAutoHeartRecoverTime},
+                            Number{"heart time", &Lumora::PanelData::GetHeartRecoverTotalTime},
+                            Number{"coins", &Lumora::PanelData::GetDisplayItemCoinNumber}})
+        EXPECT_EQ((game.*n.answer)(), (quiet.*n.answer)()) << n.name;
+    struct Truth
+    {
+        const char* name;
+        bool (Lumora::PanelData::*answer)() const;
+    };
+    for (const Truth& t : {Truth{"logged in", &Lumora::PanelData::IsLoggedIn}, Truth{"vip", &Lumora::PanelData::IsVIP},
+                           Truth{"best improved", &Lumora::PanelData::IsBestImproved}})
+        EXPECT_EQ((game.*t.answer)(), (quiet.*t.answer)()) << t.name;
+    EXPECT_EQ(game.GetPlayerID(), quiet.GetPlayerID());
+    EXPECT_EQ(game.GetPlayerIconUrl(), quiet.GetPlayerIconUrl());
+    std::string title = "old", text = "old";
+    game.GetCurrentShowScoreMessage(title, text, 1);
+    EXPECT_EQ(title + text, "");
+    uint16_t amount = 7;
+    EXPECT_FALSE(game.GetLoginRewardByIndex(0, amount));
+    EXPECT_EQ(amount, 7);
+    EXPECT_TRUE(game.GetRollingNoticeList().empty());
+    EXPECT_EQ(game.FindPanel(Lumora::PT_SPLASH), nullptr);
+    game.RequestNoticeList(0);
+    game.SendNoticeStatus(CSProto::NoticeEntry{});
+    game.SetClickShopItemType(1);
 }
 
 // The board's art and sounds reach the sprite library and the sound manager
