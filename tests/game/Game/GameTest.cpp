@@ -37,6 +37,7 @@
 #include "TimerManager.h"
 #include "UserImageMgr.h"
 #include "v3oFile.h"
+#include "v3oTimer.h"
 
 namespace {
 
@@ -354,6 +355,11 @@ TEST(GamePanelDataTest, WithoutTheStoresEachAnswerIsTheQuietOne)
     game.RequestNoticeList(0);
     game.SendNoticeStatus(CSProto::NoticeEntry{});
     game.SetClickShopItemType(1);
+    // The panels' clock is the monotonic one, in milliseconds.
+    const int64_t before = int64_t(v3oTimerGetMonotonic());
+    const int64_t now = game.NowMs();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, int64_t(v3oTimerGetMonotonic()));
 }
 
 // The board's art and sounds reach the sprite library and the sound manager

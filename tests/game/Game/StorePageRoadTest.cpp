@@ -29,7 +29,9 @@
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
+#include "NoticeManager.h"
 #include "PanelCenter.h"
+#include "PanelData.h"
 #include "PlayerData.h"
 #include "ScreenMetrics.h"
 #include "SplashUI.h"
@@ -316,6 +318,32 @@ void DeviceMemoryIsThePlatformsMeasure(StorePageRoad&)
     Lumora::System::Destroy();
 }
 
+// A notice a panel has shown is told to the server by its id through the
+// notice store the game installs; one the server keeps no status of is not.
+void ShownNoticeIsToldToTheServer(StorePageRoad& road)
+{
+    CSProto::NoticeEntry notice{};
+    notice.bNoticeType = Lumora::NoticeManager::NOTICE_NO_STATUS;
+    notice.ullNoticeID = 76;
+    Lumora::PanelData::Get().SendNoticeStatus(notice);
+    notice.bNoticeType = Lumora::NoticeManager::NOTICE_ROLLING;
+    notice.ullNoticeID = 77;
+    Lumora::PanelData::Get().SendNoticeStatus(notice);
+    FakeGameServer::Request request;
+    ASSERT_TRUE(road.server.WaitForRequest(Lumora::NoticeManager::CMD_NOTICE_STATUS, &request));
+    EXPECT_EQ(request.body->stSetNoticeStatusReq.value, 77u);
+}
+
+// The shared panels find an open page through the page registry the game
+// installs; looking for a page that is not open does not make it.
+void PanelsFindTheOpenPage(StorePageRoad&)
+{
+    EXPECT_EQ(Lumora::PanelData::Get().FindPanel(Lumora::PT_MAIL_HEART), nullptr);
+    NPGUIWindow* mail = StorePageRoad::OpenPage(Lumora::PT_MAIL_HEART);
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(Lumora::PanelData::Get().FindPanel(Lumora::PT_MAIL_HEART), mail);
+}
+
 void PrintTo(const Road& road, std::ostream* out)
 {
     *out << road.name;
@@ -333,6 +361,8 @@ const Road kRoads[] = {
     {"NewRankTimeClearsTheRankingsPauseTime", &NewRankTimeClearsTheRankingsPauseTime},
     {"LargeScreenAsksForLargeGlyphAtlases", &LargeScreenAsksForLargeGlyphAtlases},
     {"DeviceMemoryIsThePlatformsMeasure", &DeviceMemoryIsThePlatformsMeasure},
+    {"ShownNoticeIsToldToTheServer", &ShownNoticeIsToldToTheServer},
+    {"PanelsFindTheOpenPage", &PanelsFindTheOpenPage},
 };
 
 } // namespace
