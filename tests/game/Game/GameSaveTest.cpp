@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +219,13 @@ TEST_F(GameSaveTest, LastLoginRoundTripsA32CharacterId)
     GameSave& save = Restart();
     EXPECT_EQ(save.GetLastLoginID(), id);
     EXPECT_FALSE(save.IsCustomerModeShow());
+    // The mode read is noted for the debug output; read before the game's
+    // data store exists, it is read all the same.
+    const std::vector<std::string> notes = Lumora::GameData::self->TakeOutputFileInfo();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "m_bCustomerModeShow 0"), notes.end());
+    Lumora::GameData::Destroy();
+    EXPECT_EQ(Restart().GetLastLoginID(), id);
+    Lumora::GameData::Create();
 }
 
 TEST_F(GameSaveTest, ShortLastLoginFileCountsAsMissing)
