@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "AtomicFile.h"
@@ -65,6 +67,14 @@ ssize_t FailingWrite(int, const void*, size_t)
 {
     errno = EIO;
     return -1;
+}
+
+// A writer that lets every write through, counting them.
+int g_passedWrites = 0;
+ssize_t PassingWrite(int fd, const void* data, size_t size)
+{
+    ++g_passedWrites;
+    return ::write(fd, data, size);
 }
 
 // A fresh user folder with the stores the save file talks to.
@@ -273,6 +283,16 @@ TEST_F(GameSaveTest, InterruptedSaveLeavesOldFileLoadable)
     EXPECT_EQ(reloaded.GetInt("More", -1), -1);
     for (const auto& entry : std::filesystem::directory_iterator(Documents() + "/Log"))
         EXPECT_EQ(entry.path().filename(), "p1.dat") << "no temporary file is left behind";
+
+    // A writer that succeeds writes the save through it.
+    reloaded.SetInt("More", 6);
+    g_passedWrites = 0;
+    GameSave::SetWriteFunction(&PassingWrite);
+    reloaded.SaveFile(false);
+    GameSave::SetWriteFunction(nullptr);
+    EXPECT_GT(g_passedWrites, 0);
+    Restart();
+    EXPECT_EQ(LoginAs("p1").GetInt("More", -1), 6);
 }
 
 TEST_F(GameSaveTest, FileThatCannotBeReadIsNeverWrittenOver)
