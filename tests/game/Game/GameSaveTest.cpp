@@ -284,13 +284,17 @@ TEST_F(GameSaveTest, InterruptedSaveLeavesOldFileLoadable)
     for (const auto& entry : std::filesystem::directory_iterator(Documents() + "/Log"))
         EXPECT_EQ(entry.path().filename(), "p1.dat") << "no temporary file is left behind";
 
-    // A writer that succeeds writes the save through it.
+    // A writer that succeeds writes the save through it, with the file mode
+    // of the plain write.
+    const std::string path = Documents() + "/Log/p1.dat";
+    const std::filesystem::perms plain = std::filesystem::status(path).permissions();
     reloaded.SetInt("More", 6);
     g_passedWrites = 0;
     GameSave::SetWriteFunction(&PassingWrite);
     reloaded.SaveFile(false);
     GameSave::SetWriteFunction(nullptr);
     EXPECT_GT(g_passedWrites, 0);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), plain);
     Restart();
     EXPECT_EQ(LoginAs("p1").GetInt("More", -1), 6);
 }
