@@ -236,6 +236,13 @@ TEST_F(GameSaveTest, LastLoginRoundTripsA32CharacterId)
     Lumora::GameData::Destroy();
     EXPECT_EQ(Restart().GetLastLoginID(), id);
     Lumora::GameData::Create();
+
+    // A shorter id is followed by zeros to its field's end.
+    LoginAs("p1");
+    GameSave::self->SaveNextTimeCustomerMode(1);
+    const std::string bytes = ReadAll(Documents() + "/LastLoginInfo.dat");
+    ASSERT_EQ(bytes.size(), 36u);
+    EXPECT_EQ(bytes.substr(0, 32), "p1" + std::string(30, '\0'));
 }
 
 TEST_F(GameSaveTest, ShortLastLoginFileCountsAsMissing)
