@@ -13,6 +13,7 @@
 #include "GameData.h"
 #include "GameFixture.h"
 #include "GamePanelData.h"
+#include "GameShellNavigation.h"
 #include "FrameworkFixture.h"
 #include "IAManager.h"
 #include "LinuxPaths.h"
@@ -360,6 +361,25 @@ TEST(GamePanelDataTest, WithoutTheStoresEachAnswerIsTheQuietOne)
     const int64_t now = game.NowMs();
     EXPECT_GE(now, before);
     EXPECT_LE(now, int64_t(v3oTimerGetMonotonic()));
+}
+
+// So are its moves through the game: before the game exists, or after it is
+// gone, each does nothing.
+TEST(GameShellNavigationTest, WithoutTheGameEachMoveDoesNothing)
+{
+    ASSERT_EQ(Lumora::Game::self, nullptr);
+    Lumora::GameShellNavigation game;
+    EXPECT_FALSE(game.IsGameRunning());
+    EXPECT_EQ(game.GameVersion(), "");
+    game.EnterScreen(Lumora::ShellNavigation::SCREEN_NEARBY);
+    game.EnterShop(1, nullptr);
+    game.EnterHelp(nullptr, false);
+    game.EnterInformation("me");
+    game.EnterAchievementDetail(4);
+    game.EnterAchieveRank(nullptr);
+    game.EnterOptions(nullptr);
+    game.EnterItemSelect(nullptr);
+    game.RestartNetwork();
 }
 
 // The board's art and sounds reach the sprite library and the sound manager
