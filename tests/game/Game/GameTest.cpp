@@ -14,6 +14,7 @@
 #include "GameFixture.h"
 #include "GamePanelData.h"
 #include "GameShellNavigation.h"
+#include "GameShellQueries.h"
 #include "FrameworkFixture.h"
 #include "IAManager.h"
 #include "LinuxPaths.h"
@@ -380,6 +381,7 @@ TEST(GameShellNavigationTest, WithoutTheGameEachMoveDoesNothing)
     game.EnterOptions(nullptr);
     game.EnterItemSelect(nullptr);
     game.RestartNetwork();
+    EXPECT_FALSE(Lumora::GameShellQueries().IsPauseMenuShown()) << "no game, no pause menu";
 }
 
 // The board's art and sounds reach the sprite library and the sound manager
