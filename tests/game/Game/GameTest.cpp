@@ -13,10 +13,13 @@
 #include "GameData.h"
 #include "GameFixture.h"
 #include "GamePanelData.h"
+#include "GameSave.h"
 #include "GameShellNavigation.h"
 #include "GameShellQueries.h"
+#include "GameStoreQueries.h"
 #include "FrameworkFixture.h"
 #include "IAManager.h"
+#include "ItemData.h"
 #include "LinuxPaths.h"
 #include "LumoraAudioComponent.h"
 #include "LumoraVisualComponent.h"
@@ -35,6 +38,7 @@
 #include "RateManager.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
+#include "StoreQueries.h"
 #include "TextureManager.h"
 #include "TimerManager.h"
 #include "UserImageMgr.h"
@@ -127,6 +131,7 @@ TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
     EXPECT_TRUE(services.GetLoginRewardByIndex(2, amount));
     EXPECT_EQ(amount, 30);
     EXPECT_FALSE(services.GetLoginRewardByIndex(Lumora::GameData::LOGIN_REWARD_DAYS, amount));
+    EXPECT_EQ(Lumora::StoreQueries::Get().SavedInt("NoSuchKey"), -1) << "a key the save lacks";
 }
 
 TEST_F(GameListenerTest, ShortVersionKeepsThreeParts)
@@ -362,6 +367,27 @@ TEST(GamePanelDataTest, WithoutTheStoresEachAnswerIsTheQuietOne)
     const int64_t now = game.NowMs();
     EXPECT_GE(now, before);
     EXPECT_LE(now, int64_t(v3oTimerGetMonotonic()));
+}
+
+// The game's answers to its lower libraries: without the stores, the quiet
+// ones (nothing saved, no server time, particles on).
+TEST(GameStoreQueriesTest, WithoutTheStoresEachAnswerIsTheQuietOne)
+{
+    ASSERT_EQ(Lumora::GameSave::self, nullptr);
+    ASSERT_EQ(Lumora::GameData::self, nullptr);
+    ASSERT_EQ(Lumora::ItemData::self, nullptr);
+    Lumora::GameStoreQueries game;
+    Lumora::QuietStoreQueries quiet;
+    EXPECT_EQ(game.SavedInt("Sound"), quiet.SavedInt("Sound"));
+    long seconds = 5;
+    EXPECT_EQ(game.ServerTime(seconds), quiet.ServerTime(seconds));
+    EXPECT_EQ(seconds, 5);
+    EXPECT_EQ(game.IsParticleEffectOn(), quiet.IsParticleEffectOn());
+    EXPECT_EQ(game.IsMainMenuTextureLoaded(), quiet.IsMainMenuTextureLoaded());
+    game.SetMainMenuTextureLoaded();
+    int percent = 9;
+    EXPECT_FALSE(game.ComboTimeItemPercent(percent));
+    EXPECT_EQ(percent, 9);
 }
 
 // So are its moves through the game: before the game exists, or after it is
