@@ -29,6 +29,12 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
         << error;
     const LocalServerSettings builtIn;
     EXPECT_EQ(builtIn.maxConnections, loaded.maxConnections);
+    EXPECT_EQ(builtIn.maxConnectionsPerSystemAccount, loaded.maxConnectionsPerSystemAccount);
+    EXPECT_LT(loaded.maxConnectionsPerSystemAccount, loaded.maxConnections)
+        << "one system account cannot take every connection";
+    EXPECT_EQ(builtIn.maxStrangerPapers, loaded.maxStrangerPapers);
+    EXPECT_EQ(builtIn.maxNoResponseSend, loaded.maxNoResponseSend);
+    EXPECT_LT(loaded.maxStrangerPapers, loaded.mailKeep) << "strangers cannot fill a box";
     EXPECT_EQ(builtIn.maxUncutBytes, loaded.maxUncutBytes);
     EXPECT_EQ(builtIn.maxUnsentBytes, loaded.maxUnsentBytes);
     EXPECT_EQ(builtIn.loginTimeoutMs, loaded.loginTimeoutMs);
@@ -107,6 +113,8 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"no login time", {{"loginTimeoutMs", 0}}},
         {"no new account", {{"newAccountsPerMinute", 0}}},
         {"no new account of a system account", {{"newAccountsPerSystemAccount", 0}}},
+        {"no connection of a system account", {{"maxConnectionsPerSystemAccount", 0}}},
+        {"strangers' papers filling a box", {{"maxStrangerPapers", 50}, {"mailKeep", 50}}},
         {"more coins than the client can show", {{"maxCoins", 3000000000ll}}},
         {"start coins above the most", {{"startCoins", 5000}, {"maxCoins", 100}}},
         {"no score at all", {{"scoreCap", 0}}},
@@ -121,12 +129,16 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"a box past the list reply's 50", {{"mailKeep", 51}}},
         {"a heart ceiling below the recovered most", {{"maxHearts", 10}, {"heartCeiling", 9}}},
         {"a character without an id", {{"npcs", {{{"name", "X"}, {"quick", 1}, {"endless", 1}}}}}},
-        {"a character with a negative score", {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", -1}, {"endless", 1}}}}}},
+        {"a character with a negative score",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", -1}, {"endless", 1}}}}}},
         {"a notice without content", {{"notices", {{{"id", 1}, {"type", 0}}}}}},
         {"eleven notices", {{"notices", nlohmann::json::array()}}},
         {"a notice title longer than its field",
          {{"notices", {{{"id", 1}, {"type", 1}, {"content", "c"}, {"title", std::string(64, 't')}}}}}},
         {"a notice title that is no text", {{"notices", {{{"id", 1}, {"type", 1}, {"content", "c"}, {"title", 5}}}}}},
+        {"a notice language that is no number",
+         {{"notices", {{{"id", 1}, {"type", 0}, {"content", "c"}, {"language", "de"}}}}}},
+        {"a notice language below 0", {{"notices", {{{"id", 1}, {"type", 0}, {"content", "c"}, {"language", -1}}}}}},
         {"thresholds that fall", {{"achieveThresholds", {5, 4}}}},
         {"game-master commands as a number", {{"gmCommands", 1}}},
         {"start diamonds above the most", {{"startDiamonds", 500}, {"maxDiamonds", 100}}},
@@ -168,12 +180,13 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
 }
 
 // The least of the new-account bounds are bounds still: one new account a
-// minute, one per system account.
+// minute, one per system account; and one connection per system account.
 TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
 {
     nlohmann::json doc = BundleSettings();
     doc["newAccountsPerMinute"] = 1;
     doc["newAccountsPerSystemAccount"] = 1;
+    doc["maxConnectionsPerSystemAccount"] = 1;
     TempDir dir;
     dir.WriteFile("settings.json", doc.dump());
     LocalServerSettings settings;
@@ -181,18 +194,20 @@ TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
     ASSERT_TRUE(settings.Load(dir.File("settings.json"), &error)) << error;
     EXPECT_EQ(1u, settings.newAccountsPerMinute);
     EXPECT_EQ(1u, settings.newAccountsPerSystemAccount);
+    EXPECT_EQ(1u, settings.maxConnectionsPerSystemAccount);
 }
 
 // The picture base is an http or https address or nothing: any other
 // scheme, a base without a host, a base holding what a URL may not hold,
 // or one too long for the client's field with an id after it is refused.
 // A pop-up notice may carry a heading, up to the board's field; one without
-// keeps none.
-TEST(LocalServerSettings, NoticeTitleIsOptional)
+// keeps none. A notice may name the language of its words; one without goes
+// to every player.
+TEST(LocalServerSettings, NoticeTitleAndLanguageAreOptional)
 {
     nlohmann::json doc = BundleSettings();
     doc["notices"] = {{{"id", 1}, {"type", 1}, {"content", "body"}, {"title", std::string(63, 't')}},
-                      {{"id", 2}, {"type", 0}, {"content", "rolling"}}};
+                      {{"id", 2}, {"type", 0}, {"content", "rolling"}, {"language", 1}}};
     TempDir dir;
     dir.WriteFile("settings.json", doc.dump());
     LocalServerSettings settings;
@@ -202,6 +217,8 @@ TEST(LocalServerSettings, NoticeTitleIsOptional)
     EXPECT_EQ(std::string(63, 't'), settings.notices[0].title);
     EXPECT_EQ("body", settings.notices[0].content);
     EXPECT_EQ("", settings.notices[1].title);
+    EXPECT_EQ(-1, settings.notices[0].language) << "a notice with no language goes to every player";
+    EXPECT_EQ(1, settings.notices[1].language);
 }
 
 TEST(LocalServerSettings, PictureBaseIsHttpOrHttpsOrNothing)
