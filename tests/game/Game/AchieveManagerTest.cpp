@@ -61,6 +61,8 @@ TEST_F(Achievements, ThresholdsOfScoreAchievementsCountInTenThousands)
     EXPECT_EQ(Manager().GetAchieveConfigData(6, 0), 0);
     EXPECT_EQ(Manager().GetAchieveConfigData(2, 4), 0);
     EXPECT_EQ(Manager().GetAchieveConfigData(2, 0), 0);
+    EXPECT_EQ(Manager().GetAchieveConfigData(1, -1), 0) << "not the level before it, of the achievement before";
+    EXPECT_EQ(Manager().GetAchieveConfigData(-1, 3), 0);
 }
 
 TEST_F(Achievements, UnlockBitsListTheAchievementsInOrder)

@@ -102,16 +102,25 @@ TEST_F(DebugCommands, ALongCommandIsCutTo255BytesBetweenCharacters)
     EXPECT_EQ(std::string(request.body->stGMCmdReq.szCmd), std::string(254, 'b')) << "no half character";
 }
 
-TEST_F(DebugCommands, TheReplysPlayerRecordIsApplied)
+TEST_F(DebugCommands, TheReplysPlayerRecordIsAppliedOnlyWhenItHoldsOne)
 {
-    server.SetScript(CmdLineManager::CMD_GM, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
-        reply.body->stGMCmdRes.chHasPlayer = 1;
-        reply.body->stGMCmdRes.stPlayer.dwCoin = 4321;
-        std::strcpy(reply.body->stGMCmdRes.szAnswer, "ok");
-    });
-    Commands().ParseCmd("-gm give");
-    ASSERT_TRUE(Pump([this] { return !pages.calls.empty(); }));
-    EXPECT_EQ(Lumora::PlayerData::self->GetCoins(), 4321u);
+    struct Case
+    {
+        char hasPlayer;
+        unsigned coins; // the player's coins after the reply
+    };
+    Lumora::PlayerData::self->UpdateCoinNumFromReward(77);
+    for (const Case& c : {Case{0, 77}, Case{1, 4321}}) {
+        server.SetScript(CmdLineManager::CMD_GM, [c](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            reply.body->stGMCmdRes.chHasPlayer = c.hasPlayer;
+            reply.body->stGMCmdRes.stPlayer.dwCoin = 4321;
+            std::strcpy(reply.body->stGMCmdRes.szAnswer, "ok");
+        });
+        pages.calls.clear();
+        Commands().ParseCmd("-gm give");
+        ASSERT_TRUE(Pump([this] { return !pages.calls.empty(); }));
+        EXPECT_EQ(Lumora::PlayerData::self->GetCoins(), c.coins) << int(c.hasPlayer);
+    }
 }
 
 TEST_F(DebugCommands, AFailureDropsEveryQueuedCommand)

@@ -1,6 +1,7 @@
 #include <lz4.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cwchar>
 #include <cstring>
@@ -112,6 +113,28 @@ TEST_F(GameDataServer, ShopWaitWhileARequestIsPendingSendsNothingMoreAndCallsBac
     Data().WaitUntilSyncShopItemDataFinish(waiter, nullptr);
     EXPECT_EQ(calls, 2) << "synced lists call back at once";
     EXPECT_EQ(RequestCount(GameData::CMD_SHOP_LIST), 1);
+}
+
+// A new list replaces the old: an item it leaves out is gone.
+TEST_F(GameDataServer, EachShopReplyReplacesTheLists)
+{
+    std::atomic<int16_t> item{5};
+    server.SetScript(GameData::CMD_SHOP_LIST, [&item](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        auto& res = reply.body->stDiamondExchangeMartRes;
+        res.shCount1 = 1;
+        res.astList1[0] = {uint16_t(item.load()), 10, 100};
+        res.shCount2 = 1;
+        res.astList2[0] = {uint16_t(item.load()), 7, 70};
+    });
+    for (int16_t id : {5, 6}) {
+        item = id;
+        Data().RequestShopItemList();
+        ASSERT_TRUE(Pump([&] { return Data().GetShopItemData(id, GameData::SHOP_LIST1) != nullptr; }));
+    }
+    for (int list : {GameData::SHOP_LIST1, GameData::SHOP_LIST2}) {
+        EXPECT_EQ(Data().GetShopItemData(5, list), nullptr) << list;
+        EXPECT_NE(Data().GetShopItemData(6, list), nullptr) << list;
+    }
 }
 
 TEST_F(GameDataServer, FailedShopReplyKeepsTheListsAndStillCallsTheWaiter)
@@ -337,6 +360,41 @@ TEST(GameDataBundle, LanguageRowsSitAtTheirTextIds)
         EXPECT_EQ(Lumora::GetTranslation(c.id), c.text) << c.id;
     for (int id : {142, 143, 144, 145, 170, 171, 174, 175, 176, 177, 180, 187, 198, 209, 213, 222, 223, 225, 239, 259})
         EXPECT_NE(Lumora::GetTranslation(id), "") << id;
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath.clear();
+}
+
+// The box of a refused request says why, by the server's code.
+TEST(GameDataBundle, EachServerErrorCodeShowsItsReason)
+{
+    const char* bundle = std::getenv("LUMORA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    NPGUILanguage::ShutDown();
+    NPConfig::mGUILanguagePath = std::string(bundle) + "/Language/";
+    NPGUILanguage::Init();
+    struct Case
+    {
+        int16_t code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {10, "Not enough coins."},
+        {11, "Not enough diamonds."},
+        {12, "Not enough hearts."},
+        {13, "This item is sold out."},
+        {14, "This mail no longer exists."},
+        {17, "This attachment has already been collected."},
+        {23, "The mailbox is full."},
+        {26, "This player cannot receive hearts yet."},
+        {28, "The friend list is full."},
+        {29, "The player was not found."},
+        {30, "This is not possible right now."},
+        {31, "Please try again later."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lumora::GetTranslation(GameData::ErrorCodeText(c.code)), c.reason) << c.code;
+    for (int16_t code : {0, 9, 15, 16, 18, 22, 24, 25, 27, 32})
+        EXPECT_EQ(GameData::ErrorCodeText(code), 0) << code;
     NPGUILanguage::ShutDown();
     NPConfig::mGUILanguagePath.clear();
 }

@@ -247,6 +247,14 @@ TEST_F(GameDataTest, ScoreRecordTakesTheReplyFieldsInTheirWireOrderAndTheRulesVa
     EXPECT_FALSE(Data().GetGameScoreData().valid);
     EXPECT_EQ(Data().GetGameScoreData().playerId, "");
     EXPECT_EQ(Data().GetGameScoreData().value[0], 11);
+
+    // No reply (a rank change told alone): the reply's values are 0, the
+    // rules' values kept.
+    Data().SetGameScoreData(nullptr, 3, 5, true, false, false, "", 0, 0, 0, 0);
+    EXPECT_FALSE(Data().GetGameScoreData().valid);
+    EXPECT_EQ(Data().GetGameScoreData().mode, 3);
+    EXPECT_EQ(Data().GetGameScoreData().value[0], 0);
+    EXPECT_EQ(Data().GetGameScoreData().value[6], 5);
 }
 
 TEST_F(GameDataTest, ShareStateTellsAnOpenTopTenPageOnlyWhenSet)

@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,14 @@ ssize_t FailingWrite(int, const void*, size_t)
 {
     errno = EIO;
     return -1;
+}
+
+// A writer that lets every write through, counting them.
+int g_passedWrites = 0;
+ssize_t PassingWrite(int fd, const void* data, size_t size)
+{
+    ++g_passedWrites;
+    return ::write(fd, data, size);
 }
 
 // A fresh user folder with the stores the save file talks to.
@@ -217,6 +229,20 @@ TEST_F(GameSaveTest, LastLoginRoundTripsA32CharacterId)
     GameSave& save = Restart();
     EXPECT_EQ(save.GetLastLoginID(), id);
     EXPECT_FALSE(save.IsCustomerModeShow());
+    // The mode read is noted for the debug output; read before the game's
+    // data store exists, it is read all the same.
+    const std::vector<std::string> notes = Lumora::GameData::self->TakeOutputFileInfo();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "m_bCustomerModeShow 0"), notes.end());
+    Lumora::GameData::Destroy();
+    EXPECT_EQ(Restart().GetLastLoginID(), id);
+    Lumora::GameData::Create();
+
+    // A shorter id is followed by zeros to its field's end.
+    LoginAs("p1");
+    GameSave::self->SaveNextTimeCustomerMode(1);
+    const std::string bytes = ReadAll(Documents() + "/LastLoginInfo.dat");
+    ASSERT_EQ(bytes.size(), 36u);
+    EXPECT_EQ(bytes.substr(0, 32), "p1" + std::string(30, '\0'));
 }
 
 TEST_F(GameSaveTest, ShortLastLoginFileCountsAsMissing)
@@ -264,6 +290,20 @@ TEST_F(GameSaveTest, InterruptedSaveLeavesOldFileLoadable)
     EXPECT_EQ(reloaded.GetInt("More", -1), -1);
     for (const auto& entry : std::filesystem::directory_iterator(Documents() + "/Log"))
         EXPECT_EQ(entry.path().filename(), "p1.dat") << "no temporary file is left behind";
+
+    // A writer that succeeds writes the save through it, with the file mode
+    // of the plain write.
+    const std::string path = Documents() + "/Log/p1.dat";
+    const std::filesystem::perms plain = std::filesystem::status(path).permissions();
+    reloaded.SetInt("More", 6);
+    g_passedWrites = 0;
+    GameSave::SetWriteFunction(&PassingWrite);
+    reloaded.SaveFile(false);
+    GameSave::SetWriteFunction(nullptr);
+    EXPECT_GT(g_passedWrites, 0);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), plain);
+    Restart();
+    EXPECT_EQ(LoginAs("p1").GetInt("More", -1), 6);
 }
 
 TEST_F(GameSaveTest, FileThatCannotBeReadIsNeverWrittenOver)

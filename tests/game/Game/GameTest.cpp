@@ -12,8 +12,14 @@
 #include "FriendListData.h"
 #include "GameData.h"
 #include "GameFixture.h"
+#include "GamePanelData.h"
+#include "GameSave.h"
+#include "GameShellNavigation.h"
+#include "GameShellQueries.h"
+#include "GameStoreQueries.h"
 #include "FrameworkFixture.h"
 #include "IAManager.h"
+#include "ItemData.h"
 #include "LinuxPaths.h"
 #include "LumoraAudioComponent.h"
 #include "LumoraVisualComponent.h"
@@ -32,10 +38,12 @@
 #include "RateManager.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
+#include "StoreQueries.h"
 #include "TextureManager.h"
 #include "TimerManager.h"
 #include "UserImageMgr.h"
 #include "v3oFile.h"
+#include "v3oTimer.h"
 
 namespace {
 
@@ -123,6 +131,7 @@ TEST_F(GameListenerTest, ManagersAreCreatedInTheirFixedOrder)
     EXPECT_TRUE(services.GetLoginRewardByIndex(2, amount));
     EXPECT_EQ(amount, 30);
     EXPECT_FALSE(services.GetLoginRewardByIndex(Lumora::GameData::LOGIN_REWARD_DAYS, amount));
+    EXPECT_EQ(Lumora::StoreQueries::Get().SavedInt("NoSuchKey"), -1) << "a key the save lacks";
 }
 
 TEST_F(GameListenerTest, ShortVersionKeepsThreeParts)
@@ -310,6 +319,95 @@ TEST_F(GameListenerTest, ParticleSettingSwitchesScreenParticles)
     Lumora::GameData::self->SetParticleEffect(true);
     EXPECT_FALSE(particles.PlayScreenParticle(combo, 10, 20, true)) << "switched on, the type is looked for";
     EXPECT_EQ(particles.GetLastError(), "Particle [6] not loaded yet!");
+}
+
+// The game's answers to the shared panels look each store up when asked:
+// before the stores exist, or after they are gone, they are the quiet ones.
+TEST(GamePanelDataTest, WithoutTheStoresEachAnswerIsTheQuietOne)
+{
+    ASSERT_EQ(Lumora::PlayerData::self, nullptr);
+    ASSERT_EQ(Lumora::GameData::self, nullptr);
+    ASSERT_EQ(Lumora::NoticeManager::self, nullptr);
+    ASSERT_EQ(Lumora::PanelCenter::self, nullptr);
+    Lumora::GamePanelData game;
+    Lumora::QuietPanelData quiet;
+    struct Number
+    {
+        const char* name;
+        int (Lumora::PanelData::*answer)() const;
+    };
+    for (const Number& n : {Number{"hearts", &Lumora::PanelData::GetDisplayTotalHeartNumber},
+                            Number{"next heart", &Lumora::PanelData::GetAutoHeartRecoverTime},
+                            Number{"heart time", &Lumora::PanelData::GetHeartRecoverTotalTime},
+                            Number{"coins", &Lumora::PanelData::GetDisplayItemCoinNumber}})
+        EXPECT_EQ((game.*n.answer)(), (quiet.*n.answer)()) << n.name;
+    struct Truth
+    {
+        const char* name;
+        bool (Lumora::PanelData::*answer)() const;
+    };
+    for (const Truth& t : {Truth{"logged in", &Lumora::PanelData::IsLoggedIn}, Truth{"vip", &Lumora::PanelData::IsVIP},
+                           Truth{"best improved", &Lumora::PanelData::IsBestImproved}})
+        EXPECT_EQ((game.*t.answer)(), (quiet.*t.answer)()) << t.name;
+    EXPECT_EQ(game.GetPlayerID(), quiet.GetPlayerID());
+    EXPECT_EQ(game.GetPlayerIconUrl(), quiet.GetPlayerIconUrl());
+    std::string title = "old", text = "old";
+    game.GetCurrentShowScoreMessage(title, text, 1);
+    EXPECT_EQ(title + text, "");
+    uint16_t amount = 7;
+    EXPECT_FALSE(game.GetLoginRewardByIndex(0, amount));
+    EXPECT_EQ(amount, 7);
+    EXPECT_TRUE(game.GetRollingNoticeList().empty());
+    EXPECT_EQ(game.FindPanel(Lumora::PT_SPLASH), nullptr);
+    game.RequestNoticeList(0);
+    game.SendNoticeStatus(CSProto::NoticeEntry{});
+    game.SetClickShopItemType(1);
+    // The panels' clock is the monotonic one, in milliseconds.
+    const int64_t before = int64_t(v3oTimerGetMonotonic());
+    const int64_t now = game.NowMs();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, int64_t(v3oTimerGetMonotonic()));
+}
+
+// The game's answers to its lower libraries: without the stores, the quiet
+// ones (nothing saved, no server time, particles on).
+TEST(GameStoreQueriesTest, WithoutTheStoresEachAnswerIsTheQuietOne)
+{
+    ASSERT_EQ(Lumora::GameSave::self, nullptr);
+    ASSERT_EQ(Lumora::GameData::self, nullptr);
+    ASSERT_EQ(Lumora::ItemData::self, nullptr);
+    Lumora::GameStoreQueries game;
+    Lumora::QuietStoreQueries quiet;
+    EXPECT_EQ(game.SavedInt("Sound"), quiet.SavedInt("Sound"));
+    long seconds = 5;
+    EXPECT_EQ(game.ServerTime(seconds), quiet.ServerTime(seconds));
+    EXPECT_EQ(seconds, 5);
+    EXPECT_EQ(game.IsParticleEffectOn(), quiet.IsParticleEffectOn());
+    EXPECT_EQ(game.IsMainMenuTextureLoaded(), quiet.IsMainMenuTextureLoaded());
+    game.SetMainMenuTextureLoaded();
+    int percent = 9;
+    EXPECT_FALSE(game.ComboTimeItemPercent(percent));
+    EXPECT_EQ(percent, 9);
+}
+
+// So are its moves through the game: before the game exists, or after it is
+// gone, each does nothing.
+TEST(GameShellNavigationTest, WithoutTheGameEachMoveDoesNothing)
+{
+    ASSERT_EQ(Lumora::Game::self, nullptr);
+    Lumora::GameShellNavigation game;
+    EXPECT_FALSE(game.IsGameRunning());
+    EXPECT_EQ(game.GameVersion(), "");
+    game.EnterScreen(Lumora::ShellNavigation::SCREEN_NEARBY);
+    game.EnterShop(1, nullptr);
+    game.EnterHelp(nullptr, false);
+    game.EnterInformation("me");
+    game.EnterAchievementDetail(4);
+    game.EnterAchieveRank(nullptr);
+    game.EnterOptions(nullptr);
+    game.EnterItemSelect(nullptr);
+    game.RestartNetwork();
+    EXPECT_FALSE(Lumora::GameShellQueries().IsPauseMenuShown()) << "no game, no pause menu";
 }
 
 // The board's art and sounds reach the sprite library and the sound manager

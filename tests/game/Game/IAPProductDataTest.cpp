@@ -204,6 +204,32 @@ TEST_F(IAPProductDataTest, NewShopListAsksTheStoreAgainBeforeCallingBack)
     EXPECT_FALSE(Store().IsSynced());
 }
 
+// The shop reply's product ids are kept up to 95 bytes, always ended.
+TEST_F(IAPProductDataTest, ProductIdsAreKeptUpTo95Bytes)
+{
+    for (size_t length : {95u, 96u, 127u}) {
+        Store().ClearProducts();
+        Store().AddProduct(Record(std::string(length, 'p').c_str(), 60));
+        const Lumora::IAPProductInfo product = Store().GetProductInfo(0);
+        EXPECT_EQ(std::string(product.productId.data(), strnlen(product.productId.data(), product.productId.size())),
+                  std::string(95, 'p'))
+            << length;
+        EXPECT_EQ(product.productId.back(), '\0') << length;
+    }
+}
+
+// The game server's products are named to the store once, however often
+// the store is asked for its prices.
+TEST_F(IAPProductDataTest, TheServersProductsAreNamedOnceHoweverOftenTheStoreIsAsked)
+{
+    Store().RequestIAPItemList();
+    RunStore();
+    const CIapControl* control = CIapControl::getInstance();
+    EXPECT_STREQ(control->getGameServerProductInfo(0), "diamonds.60");
+    EXPECT_STREQ(control->getGameServerProductInfo(1), "diamonds.300");
+    EXPECT_EQ(control->getGameServerProductInfo(2), nullptr);
+}
+
 TEST_F(IAPProductDataTest, CheckCarriesTheReceiptAndTheDeploymentStrings)
 {
     result = IAPProductData::RESULT_REFUSED;

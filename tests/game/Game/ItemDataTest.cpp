@@ -84,6 +84,10 @@ TEST_F(ItemDataTest, QuickSelectionIsSavedAsBitsAndRestoredFromDigits)
     Lumora::GameData::self->SetGameMode(ENDLESS);
     EXPECT_TRUE(Items().GetLastTimeSelectItems().empty()) << "each mode keeps its own selection";
     EXPECT_FALSE(Items().GetItemSelectEnterGame());
+    Items().InitEndlessLastSelect("011");
+    EXPECT_EQ(Types(Items().GetLastTimeSelectItems()), (std::vector<uint32_t>{1, 2}));
+    Lumora::GameData::self->SetGameMode(QUICK);
+    EXPECT_EQ(Types(Items().GetLastTimeSelectItems()), (std::vector<uint32_t>{0, 2, 5}));
 }
 
 TEST_F(ItemDataTest, OwnedItemsAllPendingArePaidWithCoins)
@@ -115,6 +119,19 @@ TEST_F(ItemDataTest, SlotsOutsideTheSelectionOrModeAreNeutral)
     EXPECT_EQ(Items().GetSelectedItemID(0), -1);
     Items().SaveSelectedToLocalFile();
     EXPECT_EQ(Lumora::GameSave::self->GetInt(ItemData::QUICK_SAVE_KEY, -1), -1);
+}
+
+TEST_F(ItemDataTest, PicksOfNoItemTakeNoSlot)
+{
+    Configure({1, 1, 1, 1, 1, 1});
+    for (int index : {-1, 6, 2}) {
+        Items().SetSelectedItem(index);
+        Items().SetCasualSelectedItem(index);
+    }
+    EXPECT_EQ(Items().GetSelectedItemID(0), 2);
+    EXPECT_EQ(Items().GetSelectedItemID(1), -1);
+    EXPECT_FALSE(Items().IsItemInUse(-1));
+    EXPECT_TRUE(Items().GetItemValues(-1).empty());
 }
 
 TEST_F(ItemDataTest, DebugMoneyTypeBlocksCoinsInTheQuickModeOnly)
@@ -184,6 +201,20 @@ TEST_F(ItemDataTest, OwnedCountsFollowEveryRecord)
     record.shCount = 500;
     Items().DealItemRemaining(record);
     EXPECT_EQ(Items().GetItemByTypeIndex(1).ownedCount, 6) << "a count past the record reads only the record";
+
+    // The record's last entry is read; what lies after the record is not.
+    struct
+    {
+        CSProto::ItemInfoWire record{};
+        CSProto::ItemCountInfo after[2]{{4, 99}, {4, 99}};
+    } trapped;
+    trapped.record.astItem[15] = {2, 7};
+    for (int16_t count : {int16_t(16), int16_t(17)}) {
+        trapped.record.shCount = count;
+        Items().DealItemRemaining(trapped.record);
+        EXPECT_EQ(Items().GetItemByTypeIndex(2).ownedCount, 7) << count;
+        EXPECT_EQ(Items().GetItemByTypeIndex(4).ownedCount, 0) << count;
+    }
 }
 
 TEST_F(ItemDataTest, ItemUnlockingAtThePlayersLevelIsListedOnce)

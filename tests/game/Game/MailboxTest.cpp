@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -109,7 +110,16 @@ TEST_F(Mailbox, MailsAreOrderedNewestFirstAndEqualTimesKeepTheirArrival)
     EXPECT_EQ(Data().GetRewardMailIDByOrderIndex(0), 5u);
     EXPECT_EQ(Data().GetMailOrderIndexByID(4), 2);
     EXPECT_EQ(Data().GetMailOrderIndexByID(5), -1) << "a reward mail is not in the ordinary order";
-    EXPECT_EQ(Data().GetMailInfoByIndex(4), nullptr);
+    for (int outside : {-1, 4})
+        EXPECT_EQ(Data().GetMailInfoByIndex(outside), nullptr) << outside;
+    // A mail taken out of an order leaves nothing readable past its end.
+    const CSProto::MailEntry taken = Mail(6, 26, 1, 1);
+    Data().AddMail(&taken);
+    Data().DelMailInfoByID(6);
+    ASSERT_EQ(Data().GetRewardMailCount(), 1u);
+    EXPECT_EQ(Data().GetRewardMailInfoByIndex(0)->id, 5u);
+    for (int outside : {-1, 1})
+        EXPECT_EQ(Data().GetRewardMailInfoByIndex(outside), nullptr) << outside;
     EXPECT_EQ(Data().GetRewardMailIDByOrderIndex(1), 0u);
 
     Data().DelMailInfoByID(5);
@@ -117,6 +127,9 @@ TEST_F(Mailbox, MailsAreOrderedNewestFirstAndEqualTimesKeepTheirArrival)
     Data().DelMailInfoByID(3);
     EXPECT_EQ(Data().GetMailOrderIndexByID(3), -1);
     EXPECT_EQ(Data().GetOrdinaryMailCount(), 3u);
+    for (int outside : {-1, 3})
+        Data().RequestFlagMailByIndex(outside);
+    EXPECT_FALSE(Data().GetMailInfoByID(1)->HasRead()) << "nothing past the order's end is flagged";
 }
 
 TEST_F(Mailbox, HeartsMarkTheFirstHeartOfEachDayInAnyOrder)
@@ -187,6 +200,39 @@ TEST_F(Mailbox, OnePaperPerSenderAndFiftyAtMost)
     EXPECT_EQ(Data().GetPaperInfoByIndex(0)->id, 501u);
     EXPECT_FALSE(Data().FindPlayerInPaper("S0")) << "the oldest paper was pushed out";
     EXPECT_EQ(Data().GetNotReadPaperIDCount(), int(GameData::MAX_PAPERS));
+}
+
+// A player signing out leaves the next one no mail, paper or heart, and no
+// change waiting to be shown.
+TEST_F(Mailbox, AResetLeavesNothingAndNoChangeToShow)
+{
+    const CSProto::MailEntry mails[] = {Mail(1, 10), Mail(2, 20, 1, 1)};
+    for (const CSProto::MailEntry& mail : mails)
+        Data().AddMail(&mail);
+    const CSProto::MailEntry paper = Mail(3, 30, 3, 0, "A");
+    ASSERT_TRUE(Data().AddPaper(&paper));
+    const CSProto::HeartRec heart = Heart(1, 5);
+    Data().AddHeart(&heart);
+    struct Flag
+    {
+        const char* name;
+        bool (GameData::*changed)() const;
+    };
+    const Flag flags[] = {
+        {"mails", &GameData::IsMailInfoChanged},
+        {"reward mails", &GameData::IsRewardMailInfoChanged},
+        {"papers", &GameData::IsPaperInfoChanged},
+    };
+    for (const Flag& flag : flags)
+        ASSERT_TRUE((Data().*flag.changed)()) << flag.name;
+
+    Data().Reset();
+    for (const Flag& flag : flags)
+        EXPECT_FALSE((Data().*flag.changed)()) << flag.name;
+    EXPECT_FALSE(Data().IsHeartDataChanged());
+    EXPECT_EQ(Data().GetMailCount(), 0u);
+    EXPECT_EQ(Data().GetPaperCount(), 0);
+    EXPECT_EQ(Data().GetHeartCount(), 0);
 }
 
 TEST_F(Mailbox, TabCountersCapAndCountUnread)
@@ -270,6 +316,21 @@ TEST_F(MailboxServer, AMailInTheListAndAgainAsANotificationIsStoredOnce)
     const Lumora::PaperRecordData* record = Lumora::LBSFriendListData::self->GetPaperRecordByID("PAL", false);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->usedSlots, 1) << "the paper record holds the paper once";
+}
+
+TEST_F(MailboxServer, APaperArrivingAloneIsKeptForTheNextStart)
+{
+    Lumora::LBSFriendListData::self->LoadPaperRecord();
+    auto body = Body(GameData::CMD_NEW_MAIL);
+    body->stMailEntry = Mail(6, 90, CSProto::kMailTypePaper, 0, "PAL");
+    server.Push(GameData::CMD_NEW_MAIL, *body);
+    ASSERT_TRUE(Pump([] { return GameData::self->GetPaperCount() == 1; }));
+    Lumora::LBSFriendListData::Destroy();
+    Lumora::LBSFriendListData::Create();
+    Lumora::LBSFriendListData::self->LoadPaperRecord();
+    const Lumora::PaperRecordData* record = Lumora::LBSFriendListData::self->GetPaperRecordByID("PAL", false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->usedSlots, 1);
 }
 
 TEST_F(MailboxServer, ARefusedMailListChangesNothingAndIsAskedAgain)
@@ -359,8 +420,10 @@ TEST_F(MailboxServer, AttachmentRepliesDeleteOrReflagTheirMail)
     for (const CSProto::MailEntry& mail : {Mail(1, 10, 1, 1), Mail(2, 20, 1, 2)})
         Data().AddMail(&mail);
     Data().SetRewardMailInfoUnchanged();
+    std::atomic<int> collect{-1}; // the request's "take the attachment" value
     server.SetScript(GameData::CMD_MAIL_ATTACH,
-                     [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                     [&collect](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                         collect = request.body->stRecvMailAttachReq.bValue;
                          CSProto::RecvMailAttachRes& res = reply.body->stRecvMailAttachRes;
                          res.ullMailID = request.body->stRecvMailAttachReq.ullMailID;
                          res.bValue1 = 1;
@@ -369,6 +432,7 @@ TEST_F(MailboxServer, AttachmentRepliesDeleteOrReflagTheirMail)
     Data().RequestAcceptRewardMail();
     ASSERT_TRUE(Pump([] { return GameData::self->GetRewardMailCount() == 1 && GameData::self->IsMailFlagChanged(); }));
     EXPECT_EQ(RequestCount(GameData::CMD_MAIL_ATTACH), 2);
+    EXPECT_EQ(collect, 1);
     EXPECT_EQ(Data().GetMailInfoByID(2), nullptr);
     EXPECT_TRUE(Data().IsRewardMailInfoChanged());
     EXPECT_TRUE(Data().GetMailInfoByID(1)->HasRead());

@@ -423,6 +423,9 @@ TEST_F(PairlinkResult, InvalidScoreShowsTheServersTextThenTheSplashScreen)
     EXPECT_EQ(BoxProbe::Text(LastBox()), "too fast");
     EXPECT_EQ(BoxProbe::Buttons(LastBox()), 1);
     EXPECT_FALSE(HeadUp()->Called("ShowResultScore"));
+    BoxProbe::TapBody(LastBox());
+    ASSERT_NE(LastBox(), nullptr) << "the game's box closes by its button only";
+    EXPECT_FALSE(LastBox()->IsFree());
     ASSERT_TRUE(BoxProbe::Press(0));
     EXPECT_EQ(PendingScreen(), Loader::LT_Splash);
 }

@@ -174,6 +174,20 @@ TEST_F(RateManagerTest, LaterInTheTwoButtonAlertSendsNothing)
     EXPECT_TRUE(Opened().empty());
 }
 
+// A press that names no button of the alert (a box answer the alert has no
+// button for comes to this) leaves the alert open and tells nobody.
+TEST_F(RateManagerTest, PressNamingNoButtonLeavesTheAlertOpen)
+{
+    Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
+    for (int index : {-1, 2}) {
+        EXPECT_FALSE(AlertLayer::Press(index)) << index;
+        EXPECT_EQ(AlertLayer::GetAlerts().size(), 1u) << index;
+    }
+    PumpFor(50);
+    EXPECT_EQ(CountRequests(STAR_COMMENT), 0u);
+    EXPECT_TRUE(Rate().IsShopRateEnable());
+}
+
 TEST_F(RateManagerTest, ThreeButtonChoicesSendTheirRateTypes)
 {
     struct Case
@@ -362,6 +376,9 @@ TEST_F(RateManagerTest, AlertsAreBoxesWhoseButtonsAreTheChoices)
         Rate().PopRateWnd(c.kind);
         Lumora::MessageBoxUI* box = BoxProbe::Only();
         ASSERT_NE(box, nullptr);
+        ASSERT_EQ(AlertLayer::GetAlerts().size(), 1u);
+        EXPECT_EQ(BoxProbe::Title(box), AlertLayer::GetAlerts()[0].GetTitle());
+        EXPECT_EQ(BoxProbe::Text(box), AlertLayer::GetAlerts()[0].GetMessage());
         EXPECT_EQ(BoxProbe::Buttons(box), 2);
         ASSERT_TRUE(BoxProbe::Press(box, c.boxAnswer));
         EXPECT_TRUE(AlertLayer::GetAlerts().empty()) << "the answer closes the alert";

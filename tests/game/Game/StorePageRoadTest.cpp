@@ -10,6 +10,7 @@
 #include "BoxProbe.h"
 #include "CmdLineManager.h"
 #include "DeploySettings.h"
+#include "DeviceQueries.h"
 #include "Event.h"
 #include "EventDefs.h"
 #include "FakeGameServer.h"
@@ -28,10 +29,13 @@
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
+#include "NoticeManager.h"
 #include "PanelCenter.h"
+#include "PanelData.h"
 #include "PlayerData.h"
 #include "ScreenMetrics.h"
 #include "SplashUI.h"
+#include "System.h"
 #include "TextFormat.h"
 #include "TutorialUIImp.h"
 
@@ -300,6 +304,47 @@ void LargeScreenAsksForLargeGlyphAtlases(StorePageRoad&)
     Lumora::ResetScreenMetrics();
 }
 
+// The device's memory, as the platform measured it, is what the game's
+// libraries are told (the combo voices and the board's art choose by it);
+// before the platform has measured, the device has memory to spare.
+void DeviceMemoryIsThePlatformsMeasure(StorePageRoad&)
+{
+    ASSERT_EQ(Lumora::System::self(), nullptr);
+    EXPECT_EQ(Lumora::DeviceQueries::Get().MemoryLevel(), Lumora::DeviceQueries::HIGH_MEMORY_LEVEL);
+    Lumora::System::Create();
+    for (int megabytes : {100, 4096}) {
+        Lumora::System::self()->SetMemoryLevel(megabytes);
+        EXPECT_EQ(Lumora::DeviceQueries::Get().MemoryLevel(), megabytes < 300 ? 0 : 2) << megabytes;
+    }
+    Lumora::System::Destroy();
+}
+
+// A notice a panel has shown is told to the server by its id through the
+// notice store the game installs; one the server keeps no status of is not.
+void ShownNoticeIsToldToTheServer(StorePageRoad& road)
+{
+    CSProto::NoticeEntry notice{};
+    notice.bNoticeType = Lumora::NoticeManager::NOTICE_NO_STATUS;
+    notice.ullNoticeID = 76;
+    Lumora::PanelData::Get().SendNoticeStatus(notice);
+    notice.bNoticeType = Lumora::NoticeManager::NOTICE_ROLLING;
+    notice.ullNoticeID = 77;
+    Lumora::PanelData::Get().SendNoticeStatus(notice);
+    FakeGameServer::Request request;
+    ASSERT_TRUE(road.server.WaitForRequest(Lumora::NoticeManager::CMD_NOTICE_STATUS, &request));
+    EXPECT_EQ(request.body->stSetNoticeStatusReq.value, 77u);
+}
+
+// The shared panels find an open page through the page registry the game
+// installs; looking for a page that is not open does not make it.
+void PanelsFindTheOpenPage(StorePageRoad&)
+{
+    EXPECT_EQ(Lumora::PanelData::Get().FindPanel(Lumora::PT_MAIL_HEART), nullptr);
+    NPGUIWindow* mail = StorePageRoad::OpenPage(Lumora::PT_MAIL_HEART);
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(Lumora::PanelData::Get().FindPanel(Lumora::PT_MAIL_HEART), mail);
+}
+
 void PrintTo(const Road& road, std::ostream* out)
 {
     *out << road.name;
@@ -316,6 +361,9 @@ const Road kRoads[] = {
     {"DissolvedGroupTipOverTheMainMenu", &DissolvedGroupTipOverTheMainMenu},
     {"NewRankTimeClearsTheRankingsPauseTime", &NewRankTimeClearsTheRankingsPauseTime},
     {"LargeScreenAsksForLargeGlyphAtlases", &LargeScreenAsksForLargeGlyphAtlases},
+    {"DeviceMemoryIsThePlatformsMeasure", &DeviceMemoryIsThePlatformsMeasure},
+    {"ShownNoticeIsToldToTheServer", &ShownNoticeIsToldToTheServer},
+    {"PanelsFindTheOpenPage", &PanelsFindTheOpenPage},
 };
 
 } // namespace

@@ -119,6 +119,13 @@ inline bool Press(Lumora::MessageBoxUI* box, int answer)
     return false;
 }
 
+// Taps the box's body outside its buttons (a box may close by such a tap).
+inline void TapBody(Lumora::MessageBoxUI* box)
+{
+    NPGUIEventArgs args(box->m_pMsgBoxClick_Btn);
+    box->m_pMsgBoxClick_Btn->HandleEvent(NPGUIEvent::ButtonClick, args);
+}
+
 // Closes every open box unanswered.
 inline void CloseAll()
 {

@@ -1,4 +1,5 @@
 #include "SafeCheckInfo.h"
+#include "v3oTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,15 @@ TEST(SafeCheckInfo, IntervalsFallIntoTheFirstBucketAboveThem)
     EXPECT_EQ(info.m_Histogram[0], 2);
 }
 
+TEST(SafeCheckInfo, ALinkIsTimedByTheClock)
+{
+    SafeCheckInfo info;
+    const uint32_t before = static_cast<uint32_t>(v3oTimerGetUST());
+    info.AddCheck();
+    const uint32_t after = static_cast<uint32_t>(v3oTimerGetUST());
+    EXPECT_LE(info.m_uLastLinkTime - before, after - before) << "the low clock bits at the link";
+}
+
 TEST(SafeCheckInfo, WithoutThresholdsOnlyTheLastLinkTimeMoves)
 {
     SafeCheckInfo info;
@@ -39,6 +49,9 @@ TEST(SafeCheckInfo, ItemsCountOnlyWhileInUseAndClearKeepsThresholds)
     info.AddThreshold(300);
     info.UseItem(2);
     EXPECT_EQ(info.m_ItemUseCount[2], 0);
+    info.ItemInUse(0);
+    info.UseItem(0);
+    EXPECT_EQ(info.m_ItemUseCount[0], 1) << "slot 0 is the first item's";
     info.ItemInUse(2);
     info.ItemInUse(16);
     info.ItemInUse(-1);

@@ -231,6 +231,23 @@ TEST_P(ItemSelectPage, LastGamesPickIsRestoredAndDiscounted)
     }
 }
 
+// An item the last game took from its free uses is not picked again when
+// the page opens; the time after, it is.
+TEST_P(ItemSelectPage, ItemTakenFromItsFreeUsesIsPickedAgainOnlyTheTimeAfter)
+{
+    CSProto::ItemInfoWire owned{};
+    owned.shCount = 1;
+    owned.astItem[0] = {2, 3};
+    ItemData::self->DealItemRemaining(owned);
+    ItemData::self->ClearSelectedItems();
+    ItemData::self->SetSelectedItem(2);
+    ItemData::self->SetItemSelectEnterGame(true);
+    ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_FALSE(page->m_ItemControls[2].IsSelected());
+    ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_TRUE(page->m_ItemControls[2].IsSelected());
+}
+
 TEST_P(ItemSelectPage, NothingPickedHidesTheDiscounts)
 {
     ASSERT_NE(OpenPage(), nullptr);
