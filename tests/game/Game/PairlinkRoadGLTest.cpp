@@ -65,8 +65,10 @@ constexpr int kRoadIntroBit = 11;
 constexpr int kRoadIntroSetting = 14;
 constexpr int kRoadHearts = 5;
 constexpr int kRoadCoins = 1000;
-// Shortened play time: a few pairs fit, the walk stays short.
-constexpr float kRoadPlaySeconds = 8.0f;
+// Shortened play time: a few pairs fit, the walk stays short. Not a whole
+// number of frames, as a real clock's time limit is not: the last frame
+// before the end leaves part of a second on the clock.
+constexpr float kRoadPlaySeconds = 8.01f;
 constexpr int kRoadPairs = 3;
 
 CSProto::CltFriendEntry RoadEntry(const char* id, const char* name, uint16_t level, uint32_t bestScore)
@@ -244,6 +246,11 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
     ASSERT_TRUE(FramesUntil([&] { return RequestCount(PairlinkAI::CMD_SEASON_SCORE) == 1; }))
         << "time up never sent the result";
     EXPECT_GT(rules->GetScore(), scoreBefore) << "the tapped pairs scored";
+    // Under the time-over picture the clock reads 0 in either mode.
+    auto* clock = dynamic_cast<NPGUILabel*>(
+        Lumora::PanelCenter::self->GetPanel(c.hudType, false)->RecChildByName("CountPB_Label"));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->GetTextA(), "0");
 
     // The result page, left by its button.
     Lumora::PairlinkUIResultScoreImp* result = nullptr;
