@@ -15,10 +15,12 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameEvents.h"
+#include "GameHelper.h"
 #include "GameServiceLogin.h"
 #include "ItemData.h"
 #include "ItemSelectUIImp.h"
 #include "LumoraLoader.h"
+#include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
@@ -274,6 +276,24 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
         << Lumora::GameData::self->GetGameScoreData().valid << ", flag1 " << Lumora::GameData::self->GetGameScoreData().flag1;
     Frames(32);
     WriteScreen(std::string("Road") + c.name + "RankChange");
+    // Its send button asks first, in words, with the message the friend
+    // would get; Cancel sends nothing in the player's name.
+    TapThroughTouch(rank->m_pbtnSend);
+    Frame();
+    Lumora::MessageBoxUI* ask = BoxProbe::Only();
+    ASSERT_NE(ask, nullptr) << "the send button asked nothing";
+    std::string tipTitle;
+    std::string tipText;
+    Lumora::GameData::self->GetCurrentShowScoreMessage(tipTitle, tipText, 1);
+    EXPECT_TRUE(BoxProbe::Shown(ask->m_pScore10_Label, ask));
+    EXPECT_EQ(BoxProbe::LabelText(ask->m_pScore10_Label), Lumora::GetTranslation("rank_tip_ask"));
+    EXPECT_FALSE(BoxProbe::LabelText(ask->m_pScore10_Label).empty());
+    EXPECT_EQ(BoxProbe::LabelText(ask->m_pEnContent10_Label), tipText);
+    EXPECT_EQ(BoxProbe::Buttons(ask), 2);
+    WriteScreen(std::string("Road") + c.name + "RankChangeAsk");
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CANCEL));
+    Frames(8);
+    EXPECT_EQ(RequestCount(Lumora::RankChangeUIImp::CMD_P2P_SHARE), 0) << "a message went out unasked";
     TapThroughTouch(rank->m_pbtnCancel);
 
     // The level up, closed by its button, leads to the main menu.
