@@ -187,6 +187,54 @@ protected:
                 return requests[i].body->stGoldCostOrder;
         return CSProto::GoldCostOrder{};
     }
+    // The result, rank change and level-up pages, each left by its button,
+    // to the main menu; false when the menu never came.
+    bool LeavePostGamePages(const std::string& entity)
+    {
+        return FramesUntil([&] {
+            if (auto* page = Find<Lumora::PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+                page != nullptr && Shown(page->m_pbtnCancel))
+                TapThroughTouch(page->m_pbtnCancel);
+            else if (auto* rank = Find<Lumora::RankChangeUIImp>(Lumora::PT_RANK_CHANGE);
+                     rank != nullptr && Shown(rank->m_pbtnCancel))
+                TapThroughTouch(rank->m_pbtnCancel);
+            else if (auto* levelUp = Find<Lumora::PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
+                     levelUp != nullptr && Shown(levelUp->m_pClose_Button))
+                TapThroughTouch(levelUp->m_pClose_Button);
+            return Find<Lumora::SplashUIImp>(Lumora::PT_SPLASH) != nullptr && Rules(entity) == nullptr;
+        });
+    }
+    // The hearts the page's top bar draws as full: of its five heart places,
+    // those where a picture of the full heart shows (the full heart, its
+    // sparkle, a refill stage that draws as one). -1 without the bar.
+    static int HeartsDrawnFull(NPGUIWindow* page)
+    {
+        NPGUIControl* bar = page != nullptr ? page->RecChildByName("PInfo_Panel") : nullptr;
+        if (bar == nullptr || !Shown(bar))
+            return -1;
+        int full = 0;
+        for (int i = 1; i <= 5; ++i) {
+            NPGUIControl* place = bar->RecChildByName("PInfo" + std::to_string(i) + "_Panel");
+            NPGUIControl* heart = place != nullptr ? place->RecChildByName("PInfoH_Picture") : nullptr;
+            if (heart == nullptr)
+                return -1;
+            bool drawn = false;
+            for (size_t k = 0; k < place->GetChildCount(); ++k) {
+                const NPGUIControl* picture = place->GetChild(k);
+                drawn = drawn || (picture->m_bVisible && picture->GetBackFrame() == heart->GetBackFrame());
+            }
+            full += drawn;
+        }
+        return full;
+    }
+    // The heart count the head-up page of that type shows.
+    static std::string HeadUpHearts(int hudType)
+    {
+        NPGUIWindow* page = Lumora::PanelCenter::self->GetPanel(hudType, false);
+        auto* label = page != nullptr ? dynamic_cast<NPGUILabel*>(page->RecChildByName("Coin_Label")) : nullptr;
+        return label != nullptr ? label->GetTextA() : std::string();
+    }
+
     Lumora::PairlinkModeConfig::DynamicGameplayData m_SavedDynamic;
     FakeGameServer server;
     size_t requestBase = 0;
@@ -352,22 +400,80 @@ TEST_P(PairlinkRoadGL, EachStartOpensTheKeptItemSelectionAfterAGame)
             << heart.GetElapsed() << ", page shown " << select->m_bVisible;
         ASSERT_TRUE(FramesUntil([&] { return RequestCount(PairlinkAI::CMD_SEASON_SCORE) == game; }))
             << "time up never sent the result";
-        // The result, rank change and level-up pages, each left by its
-        // button, lead back to the main menu.
-        ASSERT_TRUE(FramesUntil([&] {
-            if (auto* page = Find<Lumora::PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
-                page != nullptr && Shown(page->m_pbtnCancel))
-                TapThroughTouch(page->m_pbtnCancel);
-            else if (auto* rank = Find<Lumora::RankChangeUIImp>(Lumora::PT_RANK_CHANGE);
-                     rank != nullptr && Shown(rank->m_pbtnCancel))
-                TapThroughTouch(rank->m_pbtnCancel);
-            else if (auto* levelUp = Find<Lumora::PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
-                     levelUp != nullptr && Shown(levelUp->m_pClose_Button))
-                TapThroughTouch(levelUp->m_pClose_Button);
-            return Find<Lumora::SplashUIImp>(Lumora::PT_SPLASH) != nullptr && Rules(*c.entity) == nullptr;
-        })) << "the post-game pages never led to the main menu";
+        ASSERT_TRUE(LeavePostGamePages(*c.entity)) << "the post-game pages never led to the main menu";
     }
     EXPECT_EQ(RequestCount(kRoadSpendCmd), 2) << "each Start paid";
+}
+
+// Hearts counted one way: the main menu's top bar draws as many full hearts
+// as the head-up had left at the game's end, the next game's head-up shows
+// one fewer, and back on the menu the bar draws that many again. The next
+// heart is two thirds of its way back all along (200 s of 600 left): a
+// refilling heart is drawn as refilling, never as a full one.
+TEST_P(PairlinkRoadGL, TheMenuDrawsTheHeartsEachGameLeft)
+{
+    const RoadMode& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetUpPlayer(c.mode));
+    constexpr uint32_t kRefillLeft = 200;
+    uint32_t hearts = 4;
+    // The server's count: each paid start takes a heart; the result leaves
+    // the count as it stands.
+    auto fill = [&](CSProto::HeartInfo& info) {
+        info.dwHeartNum = hearts;
+        info.dwRecoverTime = kRefillLeft;
+    };
+    server.SetScript(kRoadSpendCmd, [&](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        --hearts;
+        reply.body->stCostGoldOrderRes.nResult = 0;
+        reply.body->stCostGoldOrderRes.dwCoin = kRoadCoins;
+        fill(reply.body->stCostGoldOrderRes.stHeartInfo);
+    });
+    server.SetScript(PairlinkAI::CMD_SEASON_SCORE, [&](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::SeasonScoreRes& res = reply.body->stSeasonScoreRes;
+        res.nResult = 0;
+        res.wLevel = kRoadLevel;
+        res.dwValue11 = kRoadCoins;
+        fill(res.stHeartInfo);
+    });
+    CSProto::HeartInfo start{};
+    fill(start);
+    Lumora::PlayerData::self->DealHeartInfo(start);
+
+    int menuHearts = int(hearts);
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        if (!Lumora::GameData::self->IsItemSelect()) {
+            Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+            Lumora::GameData::self->SetItemSelect(true);
+        } else {
+            Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, nullptr);
+            Vezaz::GUIManager::self->OnEvent(&reopen);
+        }
+        Lumora::ItemSelectUIImp* select = nullptr;
+        ASSERT_TRUE(FramesUntil([&] {
+            select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+            return select != nullptr && Shown(select->m_pStart_Button);
+        }));
+        Frames(32);
+        EXPECT_EQ(HeartsDrawnFull(select), menuHearts) << "the item page's bar";
+        TapThroughTouch(select->m_pStart_Button);
+        PairlinkAI* rules = nullptr;
+        ASSERT_TRUE(FramesUntil([&] { return (rules = Rules(*c.entity)) != nullptr; })) << "the game never entered";
+        ASSERT_TRUE(FramesUntil([&] { return rules->GetState() == PairlinkAI::STATE_PLAY; }));
+        // The head-up: the heart this game took is gone.
+        ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadSpendCmd) == game && Lumora::PlayerData::self->GetHearts() == int(hearts); }));
+        Frame();
+        const std::string headUp = HeadUpHearts(c.hudType);
+        EXPECT_EQ(headUp, std::to_string(menuHearts - 1));
+        ASSERT_TRUE(FramesUntil([&] { return RequestCount(PairlinkAI::CMD_SEASON_SCORE) == game; }))
+            << "time up never sent the result";
+        ASSERT_TRUE(LeavePostGamePages(*c.entity)) << "the post-game pages never led to the main menu";
+        Frames(32);
+        // The menu's bar draws what the head-up had left.
+        menuHearts = HeartsDrawnFull(Find<Lumora::SplashUIImp>(Lumora::PT_SPLASH));
+        EXPECT_EQ(std::to_string(menuHearts), headUp);
+        WriteScreen(std::string("Road") + c.name + "MenuHearts" + std::to_string(game));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
