@@ -285,6 +285,14 @@ void SplashUIImp::PlayerIconShow(const std::string& playerId)
             item.ShowPlayerIcon(playerId);
 }
 
+void SplashUIImp::Retext()
+{
+    SplashUIDesign::Retext();
+    for (RankInfo* rank : {&m_QuickRank, &m_EndlessRank})
+        for (RankItem& item : rank->m_Items)
+            item.Redraw();
+}
+
 void SplashUIImp::OnEventListBoxItemShow(NPGUIEventArgs& args)
 {
     SplashUIDesign::OnEventListBoxItemShow(args);

@@ -29,6 +29,9 @@
 #include "NPGUIPanel.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
+#include "NPConfig.h"
+#include "LanguageItemVisual.h"
+#include "OptionUIImp.h"
 #include "NPGUITouchProc.h"
 #include "NPRect.h"
 #include "NPVector2.h"
@@ -643,3 +646,55 @@ INSTANTIATE_TEST_SUITE_P(Modes, MenuRoadStart, ::testing::Values(std::make_pair(
                          });
 
 } // namespace
+
+// A language switch from the options page regroups the main menu's numbers
+// at once, in the new language's separator: the top bar's coins and the
+// ranking's scores ("9,000" becomes "9.000"); the texts the rows write
+// follow the language too.
+TEST_F(MenuRoad, ALanguageSwitchRegroupsTheMenusNumbersAtOnce)
+{
+    server.SetScript(kRoadRankCmd, [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+        CSProto::CltFriendEntry friendRow = FriendRankEntry(kRoadFriendId, "Bea", 12, 9000);
+        friendRow.stQuick.dwScore = 9000; // this week's
+        FillTwoRowRankPage(request.body->stGetRankListReq, reply.body->stGetRankListRes, friendRow,
+                           FriendRankEntry(kRoadOwnId, "Myself", 20, 100));
+    });
+    Lumora::PairlinkConfig::self->SetOffline(false);
+    Lumora::PlayerData::self->UpdateCoinNumFromReward(1500);
+    Lumora::RankItemVisual* row = MainMenuWithFriendRow();
+    ASSERT_NE(row, nullptr) << "the ranking never showed the friend's row";
+    Lumora::SplashUIImp* menu = MainMenu();
+    NPGUILabel* coins = dynamic_cast<NPGUILabel*>(menu->RecChildByName("PInfoCoinNum_Label"));
+    ASSERT_NE(coins, nullptr);
+    ASSERT_EQ(NPConfig::mGlobalLang, 0);
+    EXPECT_EQ(coins->GetTextA(), "1,500");
+    EXPECT_EQ(row->m_pScore_Friend_Label->GetTextA(), "9,000");
+
+    // The options page, its language chooser set to the second language.
+    Tap(menu->m_pOption_Button);
+    Lumora::OptionUIImp* options = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        options = dynamic_cast<Lumora::OptionUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+        return options != nullptr && Shown(options->m_pLanguage_Button);
+    }));
+    Frames(40);
+    Tap(options->m_pLanguage_Button);
+    Frames(3);
+    Lumora::LanguageItemVisual* chooser = options->GetLanguageRow();
+    ASSERT_NE(chooser, nullptr);
+    Tap(chooser->m_pChange_Button[1]);
+    Frames(1);
+    Tap(options->m_pLangConfirm_Button);
+    ASSERT_TRUE(FramesUntil([] { return NPConfig::mGlobalLang == 1; }));
+    Frames(80); // the switch's waiting page goes
+    Tap(options->m_pCancel_Button);
+    ASSERT_TRUE(FramesUntil([&] {
+        return Lumora::PanelCenter::self->GetPanel(Lumora::PT_OPTION, false) == nullptr && menu->m_bVisible;
+    })) << "the options page never gave the menu back";
+    Frames(10);
+    EXPECT_EQ(coins->GetTextA(), "1.500");
+    row = menu->FindRankItemVisualByPlayerId(kRoadFriendId);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_pScore_Friend_Label->GetTextA(), "9.000");
+    NPConfig::mGlobalLang = 0;
+}
