@@ -1,15 +1,26 @@
 #!/usr/bin/env python3
 """Mutation check: one-line breaks of changed code, and whether a test fails.
 
-Each mutant is one slip made in one line of product code: a comparison
-flipped or shifted by one, `&&` and `||` swapped, a condition or one operand
-of it forced true or false, a statement (a call, an assignment) dropped, a
-number or a returned truth changed, `std::min`/`std::max` reduced to one
-side, two neighbouring call arguments swapped. For each, alone, the test
+Each mutant is one slip made in one statement of product code: a
+comparison flipped or shifted by one, `&&` and `||` swapped, a condition or
+one operand of it forced true or false, a statement (a call, an assignment)
+dropped, a number, a truth or a returned value changed, `std::min`,
+`std::max` or `std::clamp` reduced to one side or its bound moved by one,
+two neighbouring arguments or fields swapped. A statement, a call or a
+condition written over several lines is one unit: its continuation lines
+are mutated with it. A row of a table (a braced initialiser among rows) is
+dropped, or a field of it takes the value the neighbouring row has there.
+SQL in string literals (a statement begun by SELECT, INSERT, UPDATE,
+DELETE, REPLACE or WITH in capitals, over adjacent literals) gets its own
+slips: a
+comparison flipped or shifted by one, AND and OR swapped, a NOT dropped, a
+compared column replaced by another of the statement, a LIMIT moved by one,
+a number changed, MIN and MAX swapped, an order reversed, neighbouring
+selected columns or inserted values swapped. For each, alone, the test
 programs that link the file are rebuilt and run whole; a mutant that every
 one of them passes has survived: no test guards that line against that
-slip. Comments, strings, preprocessor lines, traces, assertions and test
-sources are left alone.
+slip. Comments, other strings, preprocessor lines, traces, assertions and
+test sources are left alone.
 
     python3 tools/mutants.py                      # lines changed since main
     python3 tools/mutants.py --since 8ca13be3     # lines changed since a commit
@@ -24,7 +35,9 @@ lines come from `git diff` there, against the merge base with `--base`
 Budget: `--max N` mutants, `--per-file K` a file, `--minutes M` (no mutant
 starts after M minutes). The picks are spread: every file gets one mutant
 before any file gets two, and within a file every changed line one before
-any line two; the order is fixed by `--seed`, so a run can be repeated.
+any line two, a line's bounds (a comparison shifted by one, a bound or a
+LIMIT moved by one) before its other mutants; the order is fixed by
+`--seed`, so a run can be repeated.
 
 Builds go to a folder of their own (`build/mutants`: Debug, no sanitizers,
 no unity sources, so a mutant recompiles one object), configured when
@@ -196,8 +209,8 @@ LOGICAL = re.compile(r"(?<=\s)(&&|\|\|)(?=\s)")
 CONTROL = re.compile(r"\b(if|while)\s*\(")
 CALL_OPEN = re.compile(r"([A-Za-z_]\w*)\s*(?:<[^<>()]*>)?\s*\(")
 LVALUE = r"(?:\*\s*)?(?:this->)?[A-Za-z_]\w*(?:(?:::|\.|->)[A-Za-z_]\w*|\[[^\]]*\])*"
-CALL_STATEMENT = re.compile(r"^((?:[A-Za-z_]\w*\s*(?:::|\.|->)\s*)*[A-Za-z_]\w*)\s*\((.*)\)\s*;$")
-ASSIGN_STATEMENT = re.compile(r"^" + LVALUE + r"\s*(?:[-+*/%&|^]|<<|>>)?=(?!=).*;$")
+CALL_STATEMENT = re.compile(r"^((?:[A-Za-z_]\w*\s*(?:::|\.|->)\s*)*[A-Za-z_]\w*)\s*\((.*)\)\s*;$", re.S)
+ASSIGN_STATEMENT = re.compile(r"^" + LVALUE + r"\s*(?:[-+*/%&|^]|<<|>>)?=(?!=).*;$", re.S)
 STEP_STATEMENT = re.compile(r"^(?:(?:\+\+|--)\s*" + LVALUE + r"|" + LVALUE + r"\s*(?:\+\+|--))\s*;$")
 SIMPLE_ARGUMENT = re.compile(
     r"^[&*]?\s*(?:(?:this->)?[A-Za-z_]\w*(?:(?:::|\.|->)[A-Za-z_]\w*)*(?:\(\s*\))?"
@@ -207,7 +220,14 @@ FLIP = {"<": ">=", "<=": ">", ">": "<=", ">=": "<", "==": "!=", "!=": "=="}
 SHIFT = {"<": "<=", "<=": "<", ">": ">=", ">=": ">"}
 
 
+# Kinds of mutant that move a bound by one: picked first within a line.
+BOUND_NOTES = re.compile(r"^(?:<=? → <=?|>=? → >=?|bound |LIMIT |SQL (?:<=?|>=?) → (?:<=?|>=?)$)")
+
+
 class Mutant:
+    """One slip: the lines from `line` (1-based) that read `old` read `new`
+    instead (either may hold several lines, joined by newlines)."""
+
     __slots__ = ("path", "line", "index", "kind", "old", "new", "note")
 
     def __init__(self, path, line, kind, old, new, note):
@@ -219,8 +239,22 @@ class Mutant:
     def id(self):
         return "%s:%d:%d" % (self.path, self.line, self.index)
 
+    @property
+    def lines(self):
+        """The 1-based lines the slip changes."""
+        return range(self.line, self.line + self.old.count("\n") + 1)
+
+    @property
+    def bound(self):
+        return bool(BOUND_NOTES.match(self.note))
+
     def shown(self):
-        return "%s:%d %s → %s" % (self.path, self.line, self.old.strip(), self.new.strip())
+        return "%s:%d %s → %s" % (self.path, self.line, one_line(self.old), one_line(self.new))
+
+
+def one_line(text):
+    """A text of several lines as one, for a report."""
+    return re.sub(r"\s*\n\s*", " ", text.strip())
 
 
 def matching_paren(masked, open_at):
@@ -243,18 +277,28 @@ def matching_paren(masked, open_at):
 
 
 def top_level_split(masked, start, end, separator):
-    """Spans (a, b) of masked[start:end] split at separator outside brackets."""
+    """Spans (a, b) of masked[start:end] split at separator outside brackets.
+    A separator with a space on each side (" && ") matches the operator
+    between any white space, a line break included."""
     spans = []
     depth = 0
     i = start
     begin = start
+    core = separator.strip()
+    spaced = core != separator
     while i < end:
         c = masked[i]
         if c in "([{":
             depth += 1
         elif c in ")]}":
             depth -= 1
-        elif depth == 0 and masked.startswith(separator, i):
+        elif depth == 0 and spaced and masked.startswith(core, i) and i > start and masked[i - 1].isspace() \
+                and i + len(core) < end and masked[i + len(core)].isspace():
+            spans.append((begin, i))
+            i += len(core)
+            begin = i
+            continue
+        elif depth == 0 and not spaced and masked.startswith(separator, i):
             spans.append((begin, i))
             i += len(separator)
             begin = i
@@ -469,15 +513,421 @@ def mutate_line(path, number, line, masked, prev_code):
             new = line[:a1] + line[a2:b2] + line[b1:a2] + line[a1:b1] + line[b2:]
             found.append(Mutant(path, number, "swap", line, new,
                                 "arguments %s and %s swapped" % (line[a1:b1], line[a2:b2])))
+    # A truth given as an argument or a field of an initialiser.
+    for m in re.finditer(r"(?<=[,({])\s*\b(true|false)\b(?=\s*[,)}])", masked):
+        other = "false" if m.group(1) == "true" else "true"
+        add("constant", m.start(1), m.end(1), other, "%s → %s" % (m.group(1), other))
+
+    # Neighbouring fields of a braced initialiser swapped (the fields of a
+    # table's row, a structure's values).
+    for m in re.finditer(r"\{", masked):
+        close = matching_paren(masked, m.start())
+        if close < 0:
+            continue
+        fields = [trim(masked, a, b) for a, b in top_level_split(masked, m.end(), close, ",")]
+        for (a1, b1), (a2, b2) in zip(fields, fields[1:]):
+            one, two = masked[a1:b1], masked[a2:b2]
+            if not SIMPLE_ARGUMENT.match(one) or not SIMPLE_ARGUMENT.match(two) or line[a1:b1] == line[a2:b2]:
+                continue
+            # Fields of one form only (two names, two numbers, two texts):
+            # a name and a text swapped seldom compile.
+            if field_form(one) != field_form(two):
+                continue
+            new = line[:a1] + line[a2:b2] + line[b1:a2] + line[a1:b1] + line[b2:]
+            found.append(Mutant(path, number, "swap", line, new,
+                                "fields %s and %s swapped" % (line[a1:b1], line[a2:b2])))
+
+    # A bound met exactly: the bound of a std::min, std::max or std::clamp
+    # (its last argument, and the low one of a clamp) moved by one either
+    # way. A number there is changed by the number rule already.
+    for m in re.finditer(r"\bstd::(min|max|clamp)\s*(?:<[^<>()]*>)?\s*\(", masked):
+        close = matching_paren(masked, m.end() - 1)
+        if close < 0:
+            continue
+        args = [trim(masked, a, b) for a, b in top_level_split(masked, m.end(), close, ",")]
+        bounds = args[1:] if m.group(1) == "clamp" and len(args) == 3 else args[1:] if len(args) == 2 else []
+        for ba, bb in bounds:
+            text = line[ba:bb]
+            if ba >= bb or NUMBER.fullmatch(masked[ba:bb].strip()):
+                continue
+            plain = re.fullmatch(r"(?:this->)?[\w:]+(?:(?:\.|->)\w+)*(?:\(\s*\))?", masked[ba:bb])
+            operand = text if plain else "(" + text + ")"
+            for step in ("+", "-"):
+                add("bound", ba, bb, "%s %s 1" % (operand, step), "bound %s %s 1" % (one_line(text), step))
+
     seen = set()
     unique = []
     for mutant in found:
         if mutant.new not in seen:
             seen.add(mutant.new)
             unique.append(mutant)
-    for i, mutant in enumerate(unique):
-        mutant.index = i + 1
     return unique
+
+
+def field_form(masked):
+    """What a simple field is: a text, a number, an address or a name."""
+    text = masked.strip()
+    if text.startswith(('"', "'")):
+        return "text"
+    if re.match(r"-?\d", text):
+        return "number"
+    if text.startswith("&"):
+        return "address"
+    return "name"
+
+
+# ---------------------------------------------------------------------------
+# Statements over several lines
+
+# A line that ends with one of these goes on in the next one; so does a
+# line whose next one begins with one of the others.
+CONTINUES_AFTER = re.compile(r"(?:&&|\|\||[-+*/%=<>?|&^]|\breturn)$")
+CONTINUES_BEFORE = re.compile(r"^(?:&&|\|\||\?|:(?!:)|<<|>>|\.(?=[A-Za-z_])|->|[=!<>]=|[-+*/%<>=](?=\s))")
+MOST_UNIT_LINES = 60
+
+
+def statement_units(masked, flags):
+    """(first, last) 0-based line pairs: each statement, call, condition
+    or initialiser row that goes on over lines is one unit; every other line
+    is one of its own. A unit ends at a line ending with an opening brace
+    (a block, a lambda's body), and at one ending with `;` or `}` outside
+    brackets."""
+    units = []
+    n = len(masked)
+    i = 0
+    while i < n:
+        if flags[i] or not masked[i].strip():
+            units.append((i, i))
+            i += 1
+            continue
+        depth = 0
+        braces = []
+        j = i
+        last = i
+        while True:
+            text = masked[j]
+            stripped = text.rstrip()
+            for k, c in enumerate(text):
+                if c in "([":
+                    depth += 1
+                elif c in ")]":
+                    depth -= 1
+                elif c == "{":
+                    inline = k < len(stripped) - 1
+                    braces.append(inline)
+                    depth += 1 if inline else 0
+                elif c == "}":
+                    if braces and braces.pop():
+                        depth -= 1
+            if stripped:
+                last = j
+            end = masked[last].rstrip()
+            if end.endswith("{") or (depth <= 0 and end.endswith((";", "}"))):
+                break
+            following = j + 1
+            while following < n and not flags[following] and not masked[following].strip():
+                following += 1
+            if following >= n or flags[following] or following - i >= MOST_UNIT_LINES:
+                break
+            goes_on = depth > 0 or CONTINUES_AFTER.search(end) or \
+                CONTINUES_BEFORE.match(masked[following].lstrip())
+            if not goes_on:
+                break
+            j = following
+        if j - i >= MOST_UNIT_LINES:
+            j = i
+        units.append((i, last if last >= i else i))
+        i = max(j, last) + 1
+    return units
+
+
+def narrowed(path, first, old_lines, new_text, kind, note):
+    """The mutant of a unit (0-based first line) whose text becomes
+    new_text, held to the lines it changes."""
+    new_lines = new_text.split("\n")
+    start = 0
+    while start < len(old_lines) and start < len(new_lines) and old_lines[start] == new_lines[start]:
+        start += 1
+    end_old, end_new = len(old_lines), len(new_lines)
+    while end_old > start and end_new > start and old_lines[end_old - 1] == new_lines[end_new - 1]:
+        end_old -= 1
+        end_new -= 1
+    if end_old == start:
+        # Only lines added: the one before them is the one changed.
+        start = max(0, start - 1)
+    return Mutant(path, first + start + 1, kind, "\n".join(old_lines[start:end_old]),
+                  "\n".join(new_lines[start:end_new]), note)
+
+
+# ---------------------------------------------------------------------------
+# SQL in string literals
+
+# A statement of SQL in capitals, as the code writes it: a text that only
+# begins with "select" is no statement.
+SQL_START = re.compile(r"^\s*(?:SELECT|INSERT|UPDATE|DELETE|REPLACE|WITH)\b")
+SQL_BODY = re.compile(r"\b(?:FROM|INTO|SET|WHERE|VALUES)\b")
+SQL_TOKEN = re.compile(r"'(?:[^']|'')*'?|[A-Za-z_]\w*|\?\d*|\d+(?:\.\d+)?|<=|>=|<>|!=|==|\|\||\S")
+SQL_COMPARE = {"=": ["!="], "==": ["!="], "!=": ["="], "<>": ["="],
+               "<": ["<=", ">="], "<=": ["<", ">"], ">": [">=", "<="], ">=": [">", "<"]}
+SQL_WORDS = {
+    "ABORT", "ALL", "AND", "AS", "ASC", "BEGIN", "BETWEEN", "BY", "CASE", "COLLATE", "CONFLICT", "CROSS",
+    "DEFAULT", "DELETE", "DESC", "DISTINCT", "DO", "ELSE", "END", "ESCAPE", "EXCEPT", "EXISTS", "FAIL", "FROM",
+    "FULL", "GLOB", "GROUP", "HAVING", "IGNORE", "IN", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "ISNULL",
+    "JOIN", "LEFT", "LIKE", "LIMIT", "MATCH", "NATURAL", "NOT", "NOTHING", "NOTNULL", "NULL", "OFFSET", "ON",
+    "OR", "ORDER", "OUTER", "REGEXP", "REPLACE", "RETURNING", "RIGHT", "ROLLBACK", "SELECT", "SET", "THEN",
+    "UNION", "UPDATE", "USING", "VALUES", "WHEN", "WHERE", "WITH", "TRUE", "FALSE", "CURRENT_TIMESTAMP",
+}
+
+
+class SqlToken:
+    __slots__ = ("start", "end", "text", "upper", "depth")
+
+    def __init__(self, start, end, text, depth):
+        self.start, self.end, self.text, self.upper, self.depth = start, end, text, text.upper(), depth
+
+    @property
+    def word(self):
+        return bool(re.match(r"[A-Za-z_]", self.text))
+
+
+def sql_tokens(sql):
+    tokens = []
+    depth = 0
+    for m in SQL_TOKEN.finditer(sql):
+        text = m.group(0)
+        if text == ")":
+            depth -= 1
+        tokens.append(SqlToken(m.start(), m.end(), text, depth))
+        if text == "(":
+            depth += 1
+    return tokens
+
+
+def sql_closing(tokens, at):
+    """Index of the token closing the bracket at tokens[at], or -1."""
+    for k in range(at + 1, len(tokens)):
+        if tokens[k].text == ")" and tokens[k].depth == tokens[at].depth:
+            return k
+    return -1
+
+
+def sql_items(tokens, first, stop):
+    """Lists of token indexes of the comma-separated items of tokens[first:stop]
+    at the depth of tokens[first]."""
+    if first >= stop:
+        return []
+    depth = tokens[first].depth
+    items = [[]]
+    for k in range(first, stop):
+        if tokens[k].text == "," and tokens[k].depth == depth:
+            items.append([])
+        else:
+            items[-1].append(k)
+    return items
+
+
+def sql_mutants(sql):
+    """(kind, edits, note) of one SQL statement; an edit is (start, end,
+    replacement) in the statement's text."""
+    tokens = sql_tokens(sql)
+    found = []
+    if not tokens:
+        return found
+
+    def add(edits, note, kind="sql"):
+        found.append((kind, edits, note))
+
+    def column(k):
+        """Whether tokens[k] names a column (not a word of SQL, a function,
+        a table or a table's qualifier)."""
+        t = tokens[k]
+        if not t.word or t.upper in SQL_WORDS:
+            return False
+        after = tokens[k + 1].text if k + 1 < len(tokens) else ""
+        before = tokens[k - 1].upper if k > 0 else ""
+        return after not in ("(", ".") and before not in ("FROM", "INTO", "UPDATE", "JOIN", "TABLE", "AS")
+
+    columns = []
+    for k in range(len(tokens)):
+        if column(k) and tokens[k].text not in columns:
+            columns.append(tokens[k].text)
+    assigning = False
+    for k, t in enumerate(tokens):
+        nxt = tokens[k + 1] if k + 1 < len(tokens) else None
+        if t.upper == "SET":
+            assigning = True
+        elif t.upper in ("WHERE", "FROM", "RETURNING"):
+            assigning = False
+        if t.upper in ("AND", "OR") and t.word:
+            other = "OR" if t.upper == "AND" else "AND"
+            add([(t.start, t.end, other if t.text.isupper() else other.lower())], "SQL %s → %s" % (t.upper, other))
+        elif t.upper == "NOT" and nxt is not None:
+            add([(t.start, nxt.start, "")], "SQL NOT dropped")
+        elif t.text in SQL_COMPARE and not assigning:
+            for other in SQL_COMPARE[t.text]:
+                add([(t.start, t.end, other)], "SQL %s → %s" % (t.text, other))
+            if k > 0 and column(k - 1):
+                name = tokens[k - 1].text
+                others = [c for c in columns[columns.index(name) + 1:] + columns[:columns.index(name)] if c != name]
+                if others:
+                    add([(tokens[k - 1].start, tokens[k - 1].end, others[0])],
+                        "SQL column %s → %s" % (name, others[0]))
+        elif re.fullmatch(r"\d+", t.text) and not (k > 0 and tokens[k - 1].text == "?"):
+            for new in bump_number(t.text, ""):
+                add([(t.start, t.end, new)], "SQL %s → %s" % (t.text, new))
+        elif t.upper in ("MIN", "MAX") and nxt is not None and nxt.text == "(":
+            close = sql_closing(tokens, k + 1)
+            items = sql_items(tokens, k + 2, close) if close > 0 else []
+            if len(items) == 1:
+                other = "MIN" if t.upper == "MAX" else "MAX"
+                add([(t.start, t.end, other if t.text.isupper() else other.lower())],
+                    "SQL %s → %s" % (t.upper, other))
+            elif len(items) == 2 and all(items):
+                for keep in items:
+                    text = sql[tokens[keep[0]].start:tokens[keep[-1]].end]
+                    add([(t.start, tokens[close].end, text)], "SQL %s reduced to %s" % (t.upper, one_line(text)))
+        elif t.upper == "LIMIT" and nxt is not None:
+            # The operand's end: a value, or a call or a bracket to its close.
+            end = k + 1
+            if tokens[end].word and end + 1 < len(tokens) and tokens[end + 1].text == "(":
+                end = sql_closing(tokens, end + 1)
+            elif tokens[end].text == "(":
+                end = sql_closing(tokens, end)
+            if end > 0:
+                for step in ("+", "-"):
+                    add([(tokens[end].end, tokens[end].end, " %s 1" % step)], "LIMIT %s 1" % step)
+        elif t.upper == "BY" and k > 0 and tokens[k - 1].upper == "ORDER":
+            items = []
+            stop = k + 1
+            while stop < len(tokens) and tokens[stop].depth >= t.depth and tokens[stop].text != ")" and \
+                    tokens[stop].upper not in ("LIMIT", "OFFSET", ";"):
+                stop += 1
+            for item in sql_items(tokens, k + 1, stop):
+                if not item:
+                    continue
+                last = tokens[item[-1]]
+                if last.upper == "DESC":
+                    add([(tokens[item[-2]].end if len(item) > 1 else last.start, last.end, "")],
+                        "SQL order DESC → ASC")
+                elif last.upper == "ASC":
+                    add([(last.start, last.end, "DESC")], "SQL order ASC → DESC")
+                else:
+                    add([(last.end, last.end, " DESC")], "SQL order reversed")
+
+    # Neighbouring columns selected, or values inserted, swapped.
+    lists = []
+    for k, t in enumerate(tokens):
+        if t.upper == "SELECT":
+            stop = next((j for j in range(k + 1, len(tokens))
+                         if tokens[j].upper == "FROM" and tokens[j].depth == t.depth), -1)
+            start = k + 1
+            if start < len(tokens) and tokens[start].upper == "DISTINCT":
+                start += 1
+            if stop > start:
+                lists.append(("selected columns", sql_items(tokens, start, stop)))
+        elif t.upper == "VALUES" and k + 1 < len(tokens) and tokens[k + 1].text == "(":
+            close = sql_closing(tokens, k + 1)
+            if close > 0:
+                lists.append(("values", sql_items(tokens, k + 2, close)))
+    for what, items in lists:
+        for one, two in zip(items, items[1:]):
+            if len(one) != 1 or len(two) != 1:
+                continue
+            a, b = tokens[one[0]], tokens[two[0]]
+            if a.text == b.text:
+                continue
+            add([(a.start, a.end, b.text), (b.start, b.end, a.text)],
+                "SQL %s %s and %s swapped" % (what, a.text, b.text), "sql")
+    return found
+
+
+def literal_chains(text, masked):
+    """The string literals of a unit, adjacent ones (only white space
+    between) chained: each chain a list of (start, end) of the pieces'
+    contents in text."""
+    if 'R"' in masked:
+        return []
+    quotes = [i for i, c in enumerate(masked) if c == '"']
+    if len(quotes) % 2:
+        return []
+    chains = []
+    for k in range(0, len(quotes), 2):
+        a, b = quotes[k] + 1, quotes[k + 1]
+        if chains and not masked[chains[-1][-1][1] + 1:a - 1].strip():
+            chains[-1].append((a, b))
+        else:
+            chains.append([(a, b)])
+    return chains
+
+
+def sql_unit_mutants(text, masked):
+    """(kind, new text, note) of the SQL statements in a unit's literals."""
+    found = []
+    for chain in literal_chains(text, masked):
+        sql = "".join(text[a:b] for a, b in chain)
+        if not SQL_START.match(sql) or not SQL_BODY.search(sql):
+            continue
+        offsets = []
+        at = 0
+        for a, b in chain:
+            offsets.append((at, at + b - a, a))
+            at += b - a
+
+        def place(start, end):
+            # The unit's offsets of a span of the statement, when it lies in one piece.
+            for low, high, a in offsets:
+                if low <= start and end <= high and (start < high or start == end):
+                    return a + start - low, a + end - low
+            return None
+
+        for kind, edits, note in sql_mutants(sql):
+            spans = [place(s, e) for s, e, _ in edits]
+            if None in spans or any('"' in r or "\\" in r for _, _, r in edits):
+                continue
+            new = text
+            for (a, b), (_, _, replacement) in sorted(zip(spans, edits), key=lambda p: -p[0][0]):
+                new = new[:a] + replacement + new[b:]
+            if new != text:
+                found.append((kind, new, note))
+    return found
+
+
+# ---------------------------------------------------------------------------
+# Rows of tables
+
+def row_fields(text, masked, prev_code):
+    """The fields (start, end) of a unit that is one row of a table (a
+    braced initialiser after an opening brace or another row), else None."""
+    if not prev_code.endswith(("{", ",")):
+        return None
+    open_at = len(masked) - len(masked.lstrip())
+    if masked[open_at:open_at + 1] != "{":
+        return None
+    close = matching_paren(masked, open_at)
+    if close < 0 or masked[close + 1:].strip() not in ("", ","):
+        return None
+    fields = [trim(masked, a, b) for a, b in top_level_split(masked, open_at + 1, close, ",")]
+    return [f for f in fields if f[0] < f[1]]
+
+
+def row_mutants(text, masked, fields, neighbour):
+    """(kind, new text, note) of a row: dropped, and each simple field given
+    the neighbouring row's value (neighbour: (text, masked, fields, which))."""
+    found = [("row", "", "row dropped")]
+    if neighbour is not None:
+        other_text, other_masked, other_fields, which = neighbour
+        if len(other_fields) == len(fields):
+            for i in range(len(fields) - 1, -1, -1):
+                a, b = fields[i]
+                oa, ob = other_fields[i]
+                mine, theirs = text[a:b], other_text[oa:ob]
+                if mine == theirs or "\n" in mine or "\n" in theirs:
+                    continue
+                if not SIMPLE_ARGUMENT.match(masked[a:b]) or not SIMPLE_ARGUMENT.match(other_masked[oa:ob]):
+                    continue
+                found.append(("row", text[:a] + theirs + text[b:],
+                              "field %d %s → %s, the row %s's" % (i + 1, mine, theirs, which)))
+    return found
 
 
 def mutants_of_file(root, path, lines=None):
@@ -489,14 +939,48 @@ def mutants_of_file(root, path, lines=None):
 def mutants_of_text(path, text, lines=None):
     original = text.split("\n")
     masked, flags = mask_source(text)
+    units = statement_units(masked, flags)
+    joined = [("\n".join(original[a:b + 1]), "\n".join(masked[a:b + 1])) for a, b in units]
+    prev = [previous_code_line(masked, flags, a) for a, _ in units]
+    rows = [None if flags[a] else row_fields(joined[u][0], joined[u][1], prev[u]) for u, (a, _) in enumerate(units)]
+
+    def neighbour(u):
+        for step, which in ((-1, "before"), (1, "after")):
+            v = u + step
+            while 0 <= v < len(units) and not joined[v][1].strip():
+                v += step
+            if 0 <= v < len(units) and rows[v] is not None:
+                return joined[v][0], joined[v][1], rows[v], which
+        return None
+
     result = []
-    for i, line in enumerate(original):
-        number = i + 1
-        if lines is not None and number not in lines:
+    by_line = {}
+    for u, (first, last) in enumerate(units):
+        if flags[first]:
             continue
-        if flags[i]:
+        if lines is not None and not any(n + 1 in lines for n in range(first, last + 1)):
             continue
-        result.extend(mutate_line(path, number, line, masked[i], previous_code_line(masked, flags, i)))
+        unit_text, unit_masked = joined[u]
+        old_lines = original[first:last + 1]
+        made = []
+        for m in mutate_line(path, first + 1, unit_text, unit_masked, prev[u]):
+            made.append((m.kind, m.new, m.note))
+        if not QUIET_LINE.search(unit_masked):
+            made.extend(sql_unit_mutants(unit_text, unit_masked))
+            if rows[u] is not None:
+                made.extend(row_mutants(unit_text, unit_masked, rows[u], neighbour(u)))
+        seen = set()
+        for kind, new, note in made:
+            if new == unit_text or new in seen:
+                continue
+            seen.add(new)
+            mutant = narrowed(path, first, old_lines, new, kind, note)
+            # Numbered before the lines are picked: an id names the same
+            # mutant whichever lines were asked for.
+            by_line.setdefault(mutant.line, []).append(mutant)
+            mutant.index = len(by_line[mutant.line])
+            if lines is None or any(n in lines for n in mutant.lines):
+                result.append(mutant)
     return result
 
 
@@ -579,6 +1063,9 @@ def spread(mutants, seed, per_file, most):
         rng.shuffle(lines)
         for line in lines:
             rng.shuffle(by_line[line])
+            # A line's bounds first: a slip of one at a limit is the one a
+            # test most often leaves unseen.
+            by_line[line].sort(key=lambda m: not m.bound)
         order = []
         depth = 0
         while len(order) < len(by_file[path]):
@@ -856,10 +1343,11 @@ class Workspace:
         path = os.path.join(self.root, mutant.path)
         original = _read_bytes(path)
         lines = original.split(b"\n")
-        old = mutant.old.encode("utf-8", "surrogateescape")
-        if lines[mutant.line - 1] != old:
+        old = mutant.old.encode("utf-8", "surrogateescape").split(b"\n")
+        at = mutant.line - 1
+        if lines[at:at + len(old)] != old:
             raise Fail("%s:%d changed since its mutants were made" % (mutant.path, mutant.line))
-        lines[mutant.line - 1] = mutant.new.encode("utf-8", "surrogateescape")
+        lines[at:at + len(old)] = mutant.new.encode("utf-8", "surrogateescape").split(b"\n")
         mutated = b"\n".join(lines)
         os.makedirs(self.backups, exist_ok=True)
         backup = os.path.join(self.backups, mutant.path.replace("/", "__"))
@@ -1083,7 +1571,7 @@ def main(argv=None):
     parser.add_argument("--minutes", type=float, default=0, metavar="M", help="start no mutant after M minutes")
     parser.add_argument("--seed", type=int, default=1, help="order of the picks (1)")
     parser.add_argument("--kinds", default="", help="only these kinds, comma-separated: relational, equality, "
-                        "logical, condition, statement, return, constant, minmax, swap")
+                        "logical, condition, statement, return, constant, minmax, bound, swap, sql, row")
     parser.add_argument("--only", nargs="+", metavar="ID",
                         help="run just these mutants (ids as --list prints them; path:line takes every mutant of the line)")
     parser.add_argument("--list", action="store_true", help="print the picked mutants and run none")
@@ -1154,7 +1642,7 @@ def main(argv=None):
 
     if options.list:
         for m in mutants:
-            print("%-60s %-10s %s → %s" % (m.id, m.kind, m.old.strip(), m.new.strip()))
+            print("%-60s %-10s %s → %s" % (m.id, m.kind, one_line(m.old), one_line(m.new)))
         print("%d mutants in %d files" % (len(mutants), len(set(m.path for m in mutants))))
         return 0
     if not mutants:

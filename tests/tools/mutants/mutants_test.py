@@ -84,6 +84,18 @@ MADE = [
     ("a loop condition forced false, never true",
      "    while (left > 0)",
      ["while (false)"]),
+    ("the bound of a min moved by one either way, a name bracketed where it must be",
+     "    n = std::min(count, m_settings.limit);",
+     ["n = std::min(count, m_settings.limit + 1);", "n = std::min(count, m_settings.limit - 1);"]),
+    ("both bounds of a clamp moved",
+     "    n = std::clamp(v, low, high - gap);",
+     ["n = std::clamp(v, low + 1, high - gap);", "n = std::clamp(v, low, (high - gap) - 1);"]),
+    ("a truth given as an argument or a field flipped",
+     "    Set({kStore, true}, false);",
+     ["Set({kStore, false}, false);", "Set({kStore, true}, true);"]),
+    ("neighbouring fields of an initialiser swapped",
+     "    Timer due{when, id};",
+     ["Timer due{id, when};"]),
 ]
 
 # (what the case shows, text, 1-based line that must get no mutant)
@@ -99,6 +111,67 @@ LEFT_ALONE = [
 ]
 
 
+def made_over(text, line=None):
+    """(first line, mutated lines joined by one space) of each mutant of a
+    text of several lines (of those changing one line of it)."""
+    lines = None if line is None else {line}
+    return [(m.line, mutants.one_line(m.new)) for m in mutants.mutants_of_text("a.cpp", text, lines)]
+
+
+# (what the case shows, text, (first line changed, what it reads) that must be among those made)
+MADE_OVER_LINES = [
+    ("a condition over two lines: forced whole, its operator at a line's end swapped, each operand forced, "
+     "a comparison at a line's end shifted",
+     "    if (count <\n        limit &&\n        ready)\n        Go();\n",
+     [(1, "if (true)"), (1, "if (false)"), (2, "limit ||"), (3, "true)"), (1, "if (true &&"),
+      (1, "if (count <="), (1, "if (count >=")]),
+    ("a call over two lines dropped, its arguments swapped across the line break",
+     "    Store(first,\n          second);\n",
+     [(1, ";"), (1, "Store(second, first);")]),
+    ("a returned comparison over two lines negated",
+     "    return count + extra <\n           limit;\n",
+     [(1, "return !(count + extra < limit);")]),
+    ("a table's row dropped, and each field given the neighbouring row's value",
+     "const Row kRows[] = {\n    {1, kStore, &A},\n    {2, kLoop, &B},\n};\n",
+     [(2, ""), (2, "{1, kLoop, &A},"), (2, "{1, kStore, &B},"), (3, "{2, kStore, &B},"), (3, "{2, kLoop, &A},")]),
+    ("a row over several lines dropped whole",
+     "const Part kParts[] = {\n    {\"one\",\n     \"CREATE TABLE one(a)\"},\n    {\"two\", \"CREATE TABLE two(b)\"},\n};\n",
+     [(2, ""), (2, '{"two",')]),
+    ("SQL over two literals: a comparison flipped and shifted, a column replaced, AND and OR swapped, "
+     "the order reversed, the LIMIT moved by one",
+     '    Prepare("SELECT id FROM mails WHERE owner = ?1 AND time < ?2"\n'
+     '            " ORDER BY id DESC LIMIT ?3");\n',
+     [(1, 'Prepare("SELECT id FROM mails WHERE owner != ?1 AND time < ?2"'),
+      (1, 'Prepare("SELECT id FROM mails WHERE owner = ?1 AND time <= ?2"'),
+      (1, 'Prepare("SELECT id FROM mails WHERE owner = ?1 AND time >= ?2"'),
+      (1, 'Prepare("SELECT id FROM mails WHERE time = ?1 AND time < ?2"'),
+      (1, 'Prepare("SELECT id FROM mails WHERE owner = ?1 OR time < ?2"'),
+      (2, '" ORDER BY id LIMIT ?3");'),
+      (2, '" ORDER BY id DESC LIMIT ?3 + 1");'),
+      (2, '" ORDER BY id DESC LIMIT ?3 - 1");')]),
+    ("SQL: a NOT dropped, MAX made MIN, a number changed",
+     '    Prepare("SELECT COUNT(*) FROM t WHERE id NOT IN (SELECT MAX(id) FROM t) AND n > 0");\n',
+     [(1, 'Prepare("SELECT COUNT(*) FROM t WHERE id IN (SELECT MAX(id) FROM t) AND n > 0");'),
+      (1, 'Prepare("SELECT COUNT(*) FROM t WHERE id NOT IN (SELECT MIN(id) FROM t) AND n > 0");'),
+      (1, 'Prepare("SELECT COUNT(*) FROM t WHERE id NOT IN (SELECT MAX(id) FROM t) AND n > 1");')]),
+    ("SQL: neighbouring values inserted and columns selected swapped",
+     '    Prepare("INSERT INTO t(a, b) VALUES(?1, 0)"); Prepare("SELECT a, b FROM t");\n',
+     [(1, 'Prepare("INSERT INTO t(a, b) VALUES(0, ?1)"); Prepare("SELECT a, b FROM t");'),
+      (1, 'Prepare("INSERT INTO t(a, b) VALUES(?1, 0)"); Prepare("SELECT b, a FROM t");')]),
+]
+
+# (what the case shows, text, mutated line (one space between lines) that must not be made)
+NOT_MADE_OVER_LINES = [
+    ("the value an UPDATE sets is not compared", '    Prepare("UPDATE t SET flag = ?2 WHERE id = ?1");\n',
+     'Prepare("UPDATE t SET flag != ?2 WHERE id = ?1");'),
+    ("a text that only begins with a word of SQL is no statement", '    Log("select a player < 3 from the list");\n',
+     'Log("select a player <= 3 from the list");'),
+    ("fields of unlike forms are not swapped", "    Row r{kName, \"text\"};\n", 'Row r{"text", kName};'),
+    ("a lambda's body is no part of the call around it: a statement in it is dropped alone",
+     "    Sort(a, [](int x) {\n        return x < 1;\n    });\n", "Sort(a, [](int x) { return x < 1; });"),
+]
+
+
 class MadeMutants(unittest.TestCase):
     def test_each_rule_makes_its_mutants(self):
         for what, line, expected in MADE:
@@ -110,6 +183,26 @@ class MadeMutants(unittest.TestCase):
     def test_the_sides_of_a_min_or_max_are_not_swapped(self):
         self.assertNotIn("SetGuestScore(std::max(running, final));",
                          made("    SetGuestScore(std::max(final, running));\n"))
+
+    def test_a_statement_over_several_lines_is_mutated_as_one(self):
+        for what, text, expected in MADE_OVER_LINES:
+            with self.subTest(what):
+                got = made_over(text)
+                for mutated in expected:
+                    self.assertIn(mutated, got)
+
+    def test_what_is_not_made_over_several_lines(self):
+        for what, text, unwanted in NOT_MADE_OVER_LINES:
+            with self.subTest(what):
+                self.assertNotIn(unwanted, [new for _, new in made_over(text)])
+
+    def test_a_mutant_of_several_lines_is_picked_by_any_line_it_changes(self):
+        text = "    Store(first,\n          second);\n"
+        self.assertIn((1, "Store(second, first);"), made_over(text, 2))
+        self.assertNotIn((1, ";"), made_over("    Store(first,\n          second);\n    Other();\n", 3))
+
+    def test_a_lambdas_body_keeps_its_own_statements(self):
+        self.assertIn((2, ";"), made_over("    Visit(a, [&](int x) {\n        Count(x);\n    });\n"))
 
     def test_a_while_loop_is_never_forced_true(self):
         self.assertNotIn("while (true)", made("    while (left > 0)\n"))
@@ -137,6 +230,13 @@ class MadeMutants(unittest.TestCase):
         self.assertEqual(first, second)
         self.assertEqual(len(first), len(set(first)))
 
+    def test_an_id_names_the_same_mutant_whichever_lines_are_asked_for(self):
+        text = "    if (a < b &&\n        c == d)\n        Call(x, y);\n"
+        every = {m.id: m.new for m in mutants.mutants_of_text("a.cpp", text)}
+        for line in (1, 2, 3):
+            for m in mutants.mutants_of_text("a.cpp", text, {line}):
+                self.assertEqual(every[m.id], m.new)
+
 
 class Picks(unittest.TestCase):
     def make(self, files, per_line, lines=3):
@@ -156,6 +256,13 @@ class Picks(unittest.TestCase):
         for path in set(m.path for m in picked):
             of_file = [m for m in picked if m.path == path]
             self.assertEqual(len(set(m.line for m in of_file[:3])), 3)
+
+    def test_a_lines_bounds_are_picked_before_its_other_mutants(self):
+        made = mutants.mutants_of_text("a.cpp", "    if (count < limit && ready)\n        Go(a, b);\n")
+        for seed in range(1, 6):
+            picked = mutants.spread(made, seed=seed, per_file=2, most=0)
+            first_line = [m for m in picked if m.line == 1]
+            self.assertEqual(first_line[0].note, "< → <=", seed)
 
     def test_budgets_and_seed(self):
         all_made = self.make(4, 2)
@@ -275,6 +382,7 @@ int Clamp(int v, int lo, int hi);
 bool IsEven(int v);
 int Describe(int v, const char* name);
 int Twice(int v, const char* name);
+int Below(int v, int limit);
 """,
     "src/Calc.cpp": """#include "Calc.h"
 #include <cstring>
@@ -302,6 +410,14 @@ int Twice(int v, const char* name)
 {
     return Describe(v, name) * 2;
 }
+
+int Below(int v, int limit)
+{
+    if (v >= 0 &&
+        v < limit)
+        return v;
+    return -1;
+}
 """,
     "check/CalcCheck.cpp": """#include "Calc.h"
 #include <cstdio>
@@ -322,6 +438,8 @@ int main()
     bad += Clamp(10, 0, 9) != 9;
     bad += Clamp(5, 0, 9) != 5;
     bad += Twice(1, "ab") != 6;
+    bad += Below(2, 3) != 2;
+    bad += Below(3, 3) != -1;
     if (bad)
         std::printf("%d checks failed\\n", bad);
     return bad;
@@ -366,6 +484,17 @@ class WholeRuns(unittest.TestCase):
         self.assertIn("  src/Calc.cpp:6 if (v < lo) → if (v <= lo)", lines)
         self.assertIn("made 4, killed 3, survived 1, same code 0, no test program 0, did not compile 0", done.stdout)
         self.assertIn("3 test programs hold their code", done.stdout)
+
+    def test_a_condition_over_two_lines_is_mutated_built_and_restored(self):
+        # Below's condition: lines 30 and 31.
+        listed = self.tool("--list", "--files", "src/Calc.cpp:31").stdout
+        whole = [l.split()[0] for l in listed.splitlines() if "if (true)" in l]
+        self.assertEqual(len(whole), 1, listed)
+        done = self.tool("--only", whole[0], "src/Calc.cpp:31")
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertRegex(done.stdout, r"killed [2-9]")
+        self.assertIn("survived 0", done.stdout)
+        self.assertEqual(self.source(), PROJECT["src/Calc.cpp"])
 
     def test_only_killed_mutants_exit_zero(self):
         # v <= lo returns lo == v: the same result, so only the others.
