@@ -995,7 +995,9 @@ void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, End
     quick.dwBestScore = q.bestScore;
     quick.wMaxCombo = uint16_t(std::min<uint32_t>(q.bestCombo, 0xFFFF));
     quick.wBestCombo = quick.wMaxCombo;
-    quick.wSeasonRank = quick.wBestRank = q.plays > 0 ? 1 : 0;
+    // This server keeps no ranking in percent of all players: it names none
+    // (a client shows "-"), where 1 claimed the top 0.01% after any game.
+    quick.wSeasonRank = quick.wBestRank = 0;
     FillHonours(q, quick);
     const PlayerRecord::Mode& e = r.modes[PlayerRecord::kEndless];
     endless.dwLastScore = e.lastScore;
@@ -1003,7 +1005,7 @@ void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, End
     endless.dwBestScore = e.bestScore;
     endless.wMaxCombo = uint16_t(std::min<uint32_t>(e.bestCombo, 0xFFFF));
     endless.wBestCombo = endless.wMaxCombo;
-    endless.wSeasonRank = endless.wBestRank = e.plays > 0 ? 1 : 0;
+    endless.wSeasonRank = endless.wBestRank = 0;
     FillHonours(e, endless);
 }
 
