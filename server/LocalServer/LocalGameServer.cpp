@@ -311,11 +311,15 @@ bool LocalGameServer::Start(const std::string& statePath, uint16_t port, std::st
         character.id = npc.id;
         character.name = npc.name;
         character.level = npc.level;
-        // A character's scores are this week's and last week's alike.
-        character.modes[PlayerRecord::kQuick].weekScore = npc.quickScore;
-        character.modes[PlayerRecord::kQuick].prevWeekScore = npc.quickScore;
-        character.modes[PlayerRecord::kEndless].weekScore = npc.endlessScore;
-        character.modes[PlayerRecord::kEndless].prevWeekScore = npc.endlessScore;
+        // A character's scores are this week's and last week's alike, with
+        // the games, combos and stages its card shows beside them.
+        for (int m : {PlayerRecord::kQuick, PlayerRecord::kEndless}) {
+            PlayerRecord::Mode& mode = character.modes[size_t(m)];
+            mode.weekScore = mode.prevWeekScore = npc.Score(m);
+            mode.plays = npc.Plays(m);
+            mode.bestCombo = npc.Combo(m);
+        }
+        character.modes[PlayerRecord::kQuick].bestStage = npc.Stage();
         characters.push_back(std::move(character));
     }
     m_store.SetCharacters(std::move(characters));

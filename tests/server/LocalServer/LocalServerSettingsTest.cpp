@@ -44,6 +44,15 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
     ASSERT_EQ(2u, loaded.npcs.size());
     EXPECT_EQ("NPC001", loaded.npcs[0].id);
     EXPECT_EQ("NPC002", loaded.npcs[1].id);
+    // Each character's card has games, a combo and stages beside its scores.
+    for (const LocalServerSettings::Npc& npc : loaded.npcs)
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(npc.id + " mode " + std::to_string(mode));
+            EXPECT_GT(npc.Score(mode), 0u);
+            EXPECT_GT(npc.plays[size_t(mode)], 1u);
+            EXPECT_GT(npc.combo[size_t(mode)], 1u);
+            EXPECT_GT(npc.stage, 1u);
+        }
     EXPECT_GE(loaded.heartCeiling, loaded.maxHearts);
     EXPECT_FALSE(loaded.shopCoins.empty()) << "the shop sells coins";
     EXPECT_FALSE(loaded.shopHearts.empty()) << "and hearts";
@@ -122,6 +131,12 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"a heart ceiling below the recovered most", {{"maxHearts", 10}, {"heartCeiling", 9}}},
         {"a character without an id", {{"npcs", {{{"name", "X"}, {"quick", 1}, {"endless", 1}}}}}},
         {"a character with a negative score", {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", -1}, {"endless", 1}}}}}},
+        {"a character's plays of one mode only",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"plays", {3}}}}}}},
+        {"a character's combo past its field",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"combo", {70000, 1}}}}}}},
+        {"a character's stages past their field",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"stage", 256}}}}}},
         {"a notice without content", {{"notices", {{{"id", 1}, {"type", 0}}}}}},
         {"eleven notices", {{"notices", nlohmann::json::array()}}},
         {"a notice title longer than its field",
