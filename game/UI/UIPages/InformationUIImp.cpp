@@ -65,6 +65,9 @@ constexpr int kInfoTextPaoPaoTime = 561;
 constexpr int kInfoTextPaoPaoOwn = 562;
 constexpr int kInfoTextPaoPaoOther = 564;
 constexpr int kInfoTextStealLimit = 567;
+// The steal panel's hint, and what it says once the heart was refused.
+constexpr const char* kInfoStealHintLabel = "StealHint_Label";
+constexpr const char* kInfoTextTakeRefused = "heart_take_failed";
 constexpr int kInfoTextStealLimitTitle = 568;
 // Achievement texts.
 constexpr int kInfoTextPlainQuick = 265;
@@ -209,6 +212,7 @@ void InformationUIImp::SetPictureIndex(NPGUIPictureCondition* picture, int index
 void InformationUIImp::InitInformationUI(const std::string& playerId)
 {
     m_ShowPlayerID = playerId;
+    m_TakeRefusedID.clear();
     if (InformationManager::self != nullptr)
         InformationManager::self->Push(playerId);
     const bool own = IsOwnCard();
@@ -567,6 +571,19 @@ void InformationUIImp::ResponseHeartStatusSuccess(const CSProto::GetHeartStatusR
     m_HeartStatus = reply.bValue1;
     ShowDetailStatus(reply);
     m_LastAction = ACTION_NONE;
+    // A heart just refused is not offered again as if it could be taken:
+    // its button stays off and the steal hint says what happened.
+    const bool refused = !m_TakeRefusedID.empty() && m_TakeRefusedID == m_ShowPlayerID;
+    if (refused) {
+        InfoEnable(m_pGet_Button, false);
+        InfoEnable(m_pStole__Button, false);
+    }
+    if (auto* hint = dynamic_cast<NPGUILabel*>(RecChildByName(kInfoStealHintLabel))) {
+        if (refused)
+            PageSteps::SetText(hint, GetTranslation(kInfoTextTakeRefused));
+        else
+            hint->Retext();
+    }
 }
 
 void InformationUIImp::ResponseHeartStatusFailure(int, unsigned int sequenceId)
@@ -857,6 +874,7 @@ void InformationUIImp::ResponseStealHeartSuccess(const CSProto::StealHeartRes& r
     switch (reply.iResult) {
     case 1:
     case 52:
+        m_TakeRefusedID = m_ShowPlayerID;
         PageSteps::ShowAtOnce(m_pGetFailTip_Panel, true);
         break;
     case 53:

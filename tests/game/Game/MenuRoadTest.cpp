@@ -16,6 +16,7 @@
 #include "FriendRankEntry.h"
 #include "GameData.h"
 #include "GameFixture.h"
+#include "GameHelper.h"
 #include "GameServiceLogin.h"
 #include "InformationUI.h"
 #include "InformationUIImp.h"
@@ -697,4 +698,42 @@ TEST_F(MenuRoad, ALanguageSwitchRegroupsTheMenusNumbersAtOnce)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->m_pScore_Friend_Label->GetTextA(), "9.000");
     NPConfig::mGlobalLang = 0;
+}
+
+// A heart the server will not let be taken (result 1) is not offered again
+// right after the refusal: the card still shows the ready heart, its Steal
+// button stays off and the hint says it could not be taken, until the card
+// is opened again.
+TEST_F(MenuRoad, ARefusedHeartIsNotOfferedAgainOnItsCard)
+{
+    server.SetScript(kRoadStealCmd, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stStealHeartRes.iResult = 1; // stays ready: the status never changes
+    });
+    Lumora::RankItemVisual* row = MainMenuWithFriendRow();
+    ASSERT_NE(row, nullptr) << "the ranking never showed the friend's row";
+    Tap(row->m_pInformation_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::INFORMATION).size() == 1 && Card() != nullptr; }));
+    Lumora::InformationUIImp* card = Card();
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadHeartCmd) >= 1 && card->m_HeartStatusReqID == 0; }));
+    Frames(30);
+    ASSERT_EQ(HeartPanel(*card), 1);
+    auto* hint = dynamic_cast<NPGUILabel*>(card->RecChildByName("StealHint_Label"));
+    ASSERT_NE(hint, nullptr);
+    const std::string offer = hint->GetTextA();
+    EXPECT_TRUE(card->m_pStole__Button->m_bEnable);
+
+    const int heartsBefore = RequestCount(kRoadHeartCmd);
+    Tap(card->m_pStole__Button);
+    ASSERT_TRUE(FramesUntil([&] {
+        return RequestCount(kRoadStealCmd) == 1 && RequestCount(kRoadHeartCmd) > heartsBefore &&
+               card->m_HeartStatusReqID == 0 && card->m_StealHeartReqID == 0;
+    }));
+    Frames(30);
+    EXPECT_TRUE(Shown(card->m_pGetFailTip_Panel)) << "the refusal is told";
+    Tap(card->m_pGetFailOK_Button);
+    Frames(10);
+    EXPECT_EQ(HeartPanel(*card), 1) << "the heart is still there to see";
+    EXPECT_FALSE(card->m_pStole__Button->m_bEnable) << "Steal offered again right after its refusal";
+    EXPECT_EQ(hint->GetTextA(), Lumora::GetTranslation("heart_take_failed"));
+    EXPECT_NE(hint->GetTextA(), offer);
 }
