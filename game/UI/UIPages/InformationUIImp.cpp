@@ -65,6 +65,11 @@ constexpr int kInfoTextPaoPaoTime = 561;
 constexpr int kInfoTextPaoPaoOwn = 562;
 constexpr int kInfoTextPaoPaoOther = 564;
 constexpr int kInfoTextStealLimit = 567;
+// The caption under the medals, naming the mode they were won in.
+constexpr const char* kInfoMedalModeLabel = "MedalMode_Label";
+constexpr const char* kInfoTextMedalMode = "card_medals_mode"; // %s: the mode's name
+constexpr int kInfoTextQuickName = 9;
+constexpr int kInfoTextEndlessName = 8;
 // The steal panel's hint, and what it says once the heart was refused.
 constexpr const char* kInfoStealHintLabel = "StealHint_Label";
 constexpr const char* kInfoTextTakeRefused = "heart_take_failed";
@@ -212,7 +217,12 @@ void InformationUIImp::SetPictureIndex(NPGUIPictureCondition* picture, int index
 void InformationUIImp::InitInformationUI(const std::string& playerId)
 {
     m_ShowPlayerID = playerId;
-    m_TakeRefusedID.clear();
+    // A card opened again offers its heart again.
+    if (!m_TakeRefusedID.empty()) {
+        m_TakeRefusedID.clear();
+        InfoEnable(m_pGet_Button, true);
+        InfoEnable(m_pStole__Button, true);
+    }
     if (InformationManager::self != nullptr)
         InformationManager::self->Push(playerId);
     const bool own = IsOwnCard();
@@ -339,6 +349,13 @@ void InformationUIImp::FillCard(const FriendListData::FriendInfo* info, const Ac
     PageSteps::SetText(m_pGold_Label, InfoFormat(kInfoTextMedals, {gold}));
     PageSteps::SetText(m_pSilver_Label, InfoFormat(kInfoTextMedals, {silver}));
     PageSteps::SetText(m_pCooper_Label, InfoFormat(kInfoTextMedals, {bronze}));
+    // The medals are the card's mode's: the card says which.
+    if (auto* caption = dynamic_cast<NPGUILabel*>(RecChildByName(kInfoMedalModeLabel)))
+        PageSteps::SetText(caption,
+                           FormatText(GetTranslation(kInfoTextMedalMode),
+                                      {InfoText(mode == AchieveManager::MODE_ENDLESS ? kInfoTextEndlessName
+                                                                                    : kInfoTextQuickName)},
+                                      kInfoTextMax));
     (void)own;
 }
 
