@@ -629,11 +629,8 @@ void SplashUIImp::GotoItemSelect()
         GameData::self->SetStartGameByte(0);
     if (m_pComponent == nullptr)
         return;
-    if (ItemData::self != nullptr) {
-        ItemData::self->UpdateUnlockItems();
-        if (!ItemData::self->GetUnlockItems().empty() && TutorialManager::self != nullptr)
-            TutorialManager::self->SetTutorialItemSelectBit(true);
-    }
+    if (TutorialManager::self != nullptr)
+        TutorialManager::self->AnnounceNewItemsOnItemSelect();
     RollingInfoPanelUITemplate::SetRefreshSignal(true);
     if (m_pRollingInfoPanel)
         m_pRollingInfoPanel->SetUIVisible(false);

@@ -43,6 +43,7 @@
 #include "ItemSelectUI.h"
 #include "TouchTap.h"
 #include "TutorialManager.h"
+#include "TutorialUIImp.h"
 
 // A player's game walked headless from the item selection to the main menu
 // against the fake game server: two items tapped and paid, the head-up's
@@ -473,6 +474,74 @@ TEST_P(PairlinkRoadGL, TheMenuDrawsTheHeartsEachGameLeft)
         menuHearts = HeartsDrawnFull(Find<Lumora::SplashUIImp>(Lumora::PT_SPLASH));
         EXPECT_EQ(std::to_string(menuHearts), headUp);
         WriteScreen(std::string("Road") + c.name + "MenuHearts" + std::to_string(game));
+    }
+}
+
+// An item first seen after the pause menu's restart is announced there: the
+// item selection that restart brings back shows its "New item!" step, as
+// the main menu's Start would; once its OK is pressed the next restart
+// shows the item plain, never "New item!" for an item already seen.
+TEST_P(PairlinkRoadGL, AnItemFirstSeenAfterARestartIsAnnouncedThereOnce)
+{
+    const RoadMode& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetUpPlayer(c.mode));
+    constexpr int kHintItem = 0;
+    Lumora::TutorialManager& tutorial = *Lumora::TutorialManager::self;
+    // Every item already shown to the player: the hint's turn comes below.
+    for (int item = 0; item < int(Lumora::ItemData::self->GetItems().size()); ++item) {
+        const int bit = Lumora::ItemData::UNLOCK_TUTORIAL_BIT + item;
+        tutorial.SetBitToServer(Lumora::TutorialManager::SettingBitOf(bit), bit, true);
+    }
+    Lumora::PlayerData::self->UpdateHeartNumFromReward(kRoadHearts);
+    Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+    Lumora::GameData::self->SetItemSelect(true);
+    Lumora::ItemSelectUIImp* select = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+        return select != nullptr && Shown(select->m_pStart_Button);
+    }));
+    Frames(32);
+    TapThroughTouch(select->m_pStart_Button);
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE("restart " + std::to_string(restart));
+        PairlinkAI* rules = nullptr;
+        ASSERT_TRUE(FramesUntil([&] { return (rules = Rules(*c.entity)) != nullptr; })) << "the game never entered";
+        ASSERT_TRUE(FramesUntil([&] { return rules->CanUpdate() && rules->GetState() == PairlinkAI::STATE_PLAY; }));
+        if (restart == 1) // the hint item opens to the player during this game
+            tutorial.SetBitToServer(Lumora::TutorialManager::SettingBitOf(Lumora::ItemData::UNLOCK_TUTORIAL_BIT + kHintItem),
+                                    Lumora::ItemData::UNLOCK_TUTORIAL_BIT + kHintItem, false);
+        // The pause menu's restart leads back to the item selection.
+        NPGUIWindow* hud = Lumora::PanelCenter::self->GetPanel(c.hudType, false);
+        ASSERT_NE(hud, nullptr);
+        NPGUIControl* pause = hud->RecChildByName("Pause_Button");
+        ASSERT_TRUE(FramesUntil([&] { return Shown(pause); }));
+        TapThroughTouch(pause);
+        NPGUIControl* again = hud->RecChildByName("restart_Button");
+        ASSERT_TRUE(FramesUntil([&] { return Shown(again); })) << "no pause menu";
+        Frames(16);
+        TapThroughTouch(again);
+        ASSERT_TRUE(FramesUntil([&] {
+            select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+            return select != nullptr && Shown(select->m_pStart_Button) && Rules(*c.entity) == nullptr;
+        })) << "the restart led to no item selection";
+        Frames(32);
+        auto* page = Find<Lumora::TutorialUIImp>(Lumora::PT_TUTORIAL);
+        const bool announced = page != nullptr && Shown(page->m_pClick_Button);
+        if (restart == 1) {
+            EXPECT_TRUE(announced) << "the item first seen here was not announced";
+            EXPECT_EQ(tutorial.GetShownUnlockItem(), kHintItem);
+            WriteScreen(std::string("Road") + c.name + "NewItemAfterRestart");
+            ASSERT_NE(page, nullptr);
+            TapThroughTouch(page->m_pClick_Button);
+            Frames(32);
+            EXPECT_TRUE(tutorial.GetTutorialSingleBit(Lumora::ItemData::UNLOCK_TUTORIAL_BIT + kHintItem));
+        } else {
+            EXPECT_FALSE(announced) << "\"New item!\" again for an item already seen";
+            EXPECT_EQ(tutorial.GetShownUnlockItem(), -1);
+        }
+        Lumora::PlayerData::self->UpdateHeartNumFromReward(kRoadHearts);
+        ASSERT_TRUE(FramesUntil([&] { return Shown(select->m_pStart_Button); }));
+        TapThroughTouch(select->m_pStart_Button);
     }
 }
 
