@@ -1343,12 +1343,16 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     session.gameStarted = session.gameFree = false;
     x.applied = true;
     // By wire position (field numbers of the reply as the client reads it):
-    // 2 level, 4 the game's score, 6 experience gained, 7 coins won, 8 the
-    // level rose (the client then shows its level-up page), 9 has diamonds,
-    // 12 experience, 13 level-up experience, 14 diamonds, 15 coins. The
-    // result page counts fields 4, 6 and 7 up from 0.
+    // 2 level, 3 the bonus (the points the game's x2 and x4 marks added, as
+    // the request's mark record reports them, at most the score), 4 the
+    // game's score, 6 experience gained, 7 coins won, 8 the level rose (the
+    // client then shows its level-up page), 9 has diamonds, 12 experience,
+    // 13 level-up experience, 14 diamonds, 15 coins. The result page counts
+    // fields 4, 6 and 7 up from 0 and shows field 3 as its bonus.
     reply.nResult = GsResult_Success;
     reply.wLevel = uint16_t(record.level);
+    reply.dwExp = uint32_t(
+        std::min<uint64_t>(score, uint64_t(request.stBlockData.dwValue3) + request.stBlockData.dwValue6));
     reply.dwLevelUpExp = score;
     reply.wValue2 = uint16_t(std::min<uint64_t>(gainedExp, 0xFFFF));
     reply.wValue3 = uint16_t(std::min<uint32_t>(record.coins - coinsBefore, 0xFFFF));
