@@ -485,7 +485,7 @@ TEST_P(InformationPage, MedalsSayWhichModeTheyCount)
         int mode;
         const char* caption;
         const char* gold;
-    } cases[] = {{1, "Medals in Quick games", "X0"}, {2, "Medals in Endless games", "X2"}};
+    } cases[] = {{1, "Medals won in Quick", "X0"}, {2, "Medals won in Endless", "X2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         Lumora::GameData::self->SetGameMode(c.mode);
