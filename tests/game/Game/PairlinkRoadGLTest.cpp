@@ -188,6 +188,26 @@ protected:
                 return requests[i].body->stGoldCostOrder;
         return CSProto::GoldCostOrder{};
     }
+    // The item selection as a Start leads to it: opened the first time, the
+    // kept page brought back by the page event after a game; the page once
+    // its Start button (and its first item, when asked) is shown.
+    Lumora::ItemSelectUIImp* OpenItemSelect(bool withItem)
+    {
+        if (!Lumora::GameData::self->IsItemSelect()) {
+            Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+            Lumora::GameData::self->SetItemSelect(true);
+        } else {
+            Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, nullptr);
+            Vezaz::GUIManager::self->OnEvent(&reopen);
+        }
+        Lumora::ItemSelectUIImp* select = nullptr;
+        const bool shown = FramesUntil([&] {
+            select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+            return select != nullptr && Shown(select->m_pStart_Button) &&
+                   (!withItem || Shown(select->m_ItemControls[0].m_pItem_Button));
+        });
+        return shown ? select : nullptr;
+    }
     // The result, rank change and level-up pages, each left by its button,
     // to the main menu; false when the menu never came.
     bool LeavePostGamePages(const std::string& entity)
@@ -373,18 +393,8 @@ TEST_P(PairlinkRoadGL, EachStartOpensTheKeptItemSelectionAfterAGame)
         // The fake's replies leave the player without hearts: a heart for
         // each game, as the clock gives them back.
         Lumora::PlayerData::self->UpdateHeartNumFromReward(kRoadHearts);
-        if (!Lumora::GameData::self->IsItemSelect()) {
-            Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
-            Lumora::GameData::self->SetItemSelect(true);
-        } else {
-            Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, nullptr);
-            Vezaz::GUIManager::self->OnEvent(&reopen);
-        }
-        Lumora::ItemSelectUIImp* select = nullptr;
-        ASSERT_TRUE(FramesUntil([&] {
-            select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
-            return select != nullptr && Shown(select->m_pStart_Button) && Shown(select->m_ItemControls[0].m_pItem_Button);
-        })) << "the start led to no item selection";
+        Lumora::ItemSelectUIImp* select = OpenItemSelect(true);
+        ASSERT_NE(select, nullptr) << "the start led to no item selection";
         Frames(32);
         // Nothing left of the heart the last Start flew over the page.
         const Lumora::HeartPayEffect& heart = select->GetHeartPayEffect();
@@ -443,18 +453,8 @@ TEST_P(PairlinkRoadGL, TheMenuDrawsTheHeartsEachGameLeft)
     int menuHearts = int(hearts);
     for (int game = 1; game <= 2; ++game) {
         SCOPED_TRACE("game " + std::to_string(game));
-        if (!Lumora::GameData::self->IsItemSelect()) {
-            Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
-            Lumora::GameData::self->SetItemSelect(true);
-        } else {
-            Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, nullptr);
-            Vezaz::GUIManager::self->OnEvent(&reopen);
-        }
-        Lumora::ItemSelectUIImp* select = nullptr;
-        ASSERT_TRUE(FramesUntil([&] {
-            select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
-            return select != nullptr && Shown(select->m_pStart_Button);
-        }));
+        Lumora::ItemSelectUIImp* select = OpenItemSelect(false);
+        ASSERT_NE(select, nullptr) << "the start led to no item selection";
         Frames(32);
         EXPECT_EQ(HeartsDrawnFull(select), menuHearts) << "the item page's bar";
         TapThroughTouch(select->m_pStart_Button);
@@ -493,13 +493,8 @@ TEST_P(PairlinkRoadGL, AnItemFirstSeenAfterARestartIsAnnouncedThereOnce)
         tutorial.SetBitToServer(Lumora::TutorialManager::SettingBitOf(bit), bit, true);
     }
     Lumora::PlayerData::self->UpdateHeartNumFromReward(kRoadHearts);
-    Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
-    Lumora::GameData::self->SetItemSelect(true);
-    Lumora::ItemSelectUIImp* select = nullptr;
-    ASSERT_TRUE(FramesUntil([&] {
-        select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
-        return select != nullptr && Shown(select->m_pStart_Button);
-    }));
+    Lumora::ItemSelectUIImp* select = OpenItemSelect(false);
+    ASSERT_NE(select, nullptr);
     Frames(32);
     TapThroughTouch(select->m_pStart_Button);
     for (int restart = 1; restart <= 2; ++restart) {
