@@ -10,6 +10,7 @@
 #include "EventDefs.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
+#include "GameHelper.h"
 #include "GameEvents.h"
 #include "GUIComponent.h"
 #include "GUIManager.h"
