@@ -72,6 +72,7 @@ constexpr int kInfoTextQuickName = 9;
 constexpr int kInfoTextEndlessName = 8;
 // The steal panel's hint, and what it says once the heart was refused.
 constexpr const char* kInfoStealHintLabel = "StealHint_Label";
+constexpr const char* kInfoTextStealHint = "heart_steal_hint";
 constexpr const char* kInfoTextTakeRefused = "heart_take_failed";
 constexpr int kInfoTextStealLimitTitle = 568;
 // Achievement texts.
@@ -218,8 +219,8 @@ void InformationUIImp::InitInformationUI(const std::string& playerId)
 {
     m_ShowPlayerID = playerId;
     // A card opened again offers its heart again.
-    if (!m_TakeRefusedID.empty()) {
-        m_TakeRefusedID.clear();
+    if (m_bTakeRefused) {
+        m_bTakeRefused = false;
         InfoEnable(m_pGet_Button, true);
         InfoEnable(m_pStole__Button, true);
     }
@@ -590,17 +591,12 @@ void InformationUIImp::ResponseHeartStatusSuccess(const CSProto::GetHeartStatusR
     m_LastAction = ACTION_NONE;
     // A heart just refused is not offered again as if it could be taken:
     // its button stays off and the steal hint says what happened.
-    const bool refused = !m_TakeRefusedID.empty() && m_TakeRefusedID == m_ShowPlayerID;
-    if (refused) {
+    if (m_bTakeRefused) {
         InfoEnable(m_pGet_Button, false);
         InfoEnable(m_pStole__Button, false);
     }
-    if (auto* hint = dynamic_cast<NPGUILabel*>(RecChildByName(kInfoStealHintLabel))) {
-        if (refused)
-            PageSteps::SetText(hint, GetTranslation(kInfoTextTakeRefused));
-        else
-            hint->Retext();
-    }
+    if (auto* hint = dynamic_cast<NPGUILabel*>(RecChildByName(kInfoStealHintLabel)))
+        PageSteps::SetText(hint, GetTranslation(m_bTakeRefused ? kInfoTextTakeRefused : kInfoTextStealHint));
 }
 
 void InformationUIImp::ResponseHeartStatusFailure(int, unsigned int sequenceId)
@@ -891,7 +887,7 @@ void InformationUIImp::ResponseStealHeartSuccess(const CSProto::StealHeartRes& r
     switch (reply.iResult) {
     case 1:
     case 52:
-        m_TakeRefusedID = m_ShowPlayerID;
+        m_bTakeRefused = true;
         PageSteps::ShowAtOnce(m_pGetFailTip_Panel, true);
         break;
     case 53:

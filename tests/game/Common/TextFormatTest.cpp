@@ -92,6 +92,12 @@ TEST(TextFormat, ChoicesFollowTheCountWrittenBeforeThem)
         {"%d {a|b", 1, "1 {a|b"},  // not closed
         {"%d {ab}", 1, "1 {ab}"},   // no bar
         {"%d {a{b|c}", 1, "1 {ab"},   // the choice is the innermost pair
+        {"%d {a}b}", 1, "1 {a}b}"},   // closed before its bar: no choice
+        {"%d {a|b|c}", 1, "1 {a|b|c}"}, // a second bar: no choice
+        {"%d a|b}", 1, "1 a|b}"},     // no opening brace
+        {"%d item{|s}", 1, "1 item"},  // an empty branch
+        {"%d item{|s}", 3, "3 items"},
+        {"%d {x|}", 2, "2 "},
     };
     for (const auto& c : cases) {
         const bool clock = std::string(c.format).find("%02d") != std::string::npos;

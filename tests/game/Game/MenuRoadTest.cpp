@@ -734,6 +734,17 @@ TEST_F(MenuRoad, ARefusedHeartIsNotOfferedAgainOnItsCard)
     Frames(10);
     EXPECT_EQ(HeartPanel(*card), 1) << "the heart is still there to see";
     EXPECT_FALSE(card->m_pStole__Button->m_bEnable) << "Steal offered again right after its refusal";
+    EXPECT_FALSE(card->m_pGet_Button->m_bEnable);
     EXPECT_EQ(hint->GetTextA(), Lumora::GetTranslation("heart_take_failed"));
     EXPECT_NE(hint->GetTextA(), offer);
+
+    // Opened again, the card offers its heart again.
+    const int statusBefore = RequestCount(kRoadHeartCmd);
+    card->InitInformationUI(kRoadFriendId);
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadHeartCmd) > statusBefore && card->m_HeartStatusReqID == 0; }));
+    Frames(10);
+    EXPECT_EQ(HeartPanel(*card), 1);
+    EXPECT_TRUE(card->m_pStole__Button->m_bEnable);
+    EXPECT_TRUE(card->m_pGet_Button->m_bEnable);
+    EXPECT_EQ(hint->GetTextA(), offer);
 }

@@ -1047,7 +1047,10 @@ TEST_F(LocalServerSocial, RecordsCountGamesStagesAndMedalsForThePlayerAndHisFrie
 // mode without: no card shows "0" beside a score.
 TEST_F(LocalServerSocial, ACharactersEntryShowsGamesCombosAndStagesBesideItsScores)
 {
-    settings.npcs = {{"NPC001", "Ada", 300, 700, 3, {24, 15}, {22, 30}, 4}, {"NPC002", "Bo", 90, 0, 2}};
+    settings.npcs = {{"NPC001", "Ada", 300, 700, 3, {24, 15}, {22, 30}, 4},
+                     {"NPC002", "Bo", 90, 0, 2},
+                     {"NPC003", "Cy", 1, 0, 1},
+                     {"NPC004", "Di", 0, 0, 1}};
     RestartServer();
     auto me = Player("TOKEN-A", "PA");
     std::map<std::string, CltFriendEntry> entries;
@@ -1065,6 +1068,8 @@ TEST_F(LocalServerSocial, ACharactersEntryShowsGamesCombosAndStagesBesideItsScor
     } cases[] = {
         {"NPC001", 24, 22, 4, 15, 30},
         {"NPC002", 1, 1, 1, 0, 0},
+        {"NPC003", 1, 1, 1, 0, 0}, // a score of one point
+        {"NPC004", 0, 0, 0, 0, 0}, // no score at all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

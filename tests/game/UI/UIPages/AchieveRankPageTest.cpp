@@ -198,6 +198,7 @@ TEST_P(AchieveRankPage, TheRecordsOfNothingReachedStayUnheld)
 {
     CSProto::QuickPlayInfo own{};
     own.dwBestPlay = 5; // row 0: five games
+    own.bBestStage = 1; // row 1: one stage, the least that counts
     own.wBestRank = 40; // row 5: top 0.4%, below a whole percent
     Lumora::AchieveManager::self->DealQuickAchieveData(&own);
     OpenWith(1, std::vector<CSProto::CltFriendEntry>(12));
@@ -206,7 +207,7 @@ TEST_P(AchieveRankPage, TheRecordsOfNothingReachedStayUnheld)
         uint32_t row;
         const char* holder;
         const char* value;
-    } cases[] = {{0, "ME", "5"}, {1, "", nullptr}, {2, "", nullptr}, {3, "", nullptr}, {4, "", nullptr},
+    } cases[] = {{0, "ME", "5"}, {1, "ME", "1"}, {2, "", nullptr}, {3, "", nullptr}, {4, "", nullptr},
                  {5, "", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
