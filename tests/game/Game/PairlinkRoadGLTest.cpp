@@ -314,6 +314,16 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
         else
             Frame();
     EXPECT_EQ(removed, kRoadPairs);
+    // Time up dims the board under its picture in either mode.
+    NPGUIWindow* headUp = Lumora::PanelCenter::self->GetPanel(c.hudType, false);
+    ASSERT_NE(headUp, nullptr);
+    NPGUIControl* timeOver = headUp->RecChildByName("TimeOver_Picture");
+    NPGUIControl* dim = headUp->RecChildByName("BG_Picture");
+    ASSERT_TRUE(timeOver != nullptr && dim != nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return Shown(timeOver); })) << "time up showed no picture";
+    Frame();
+    EXPECT_TRUE(Shown(dim)) << "the board is not dimmed under the time-over picture";
+    WriteScreen(std::string("Road") + c.name + "TimeUp");
     ASSERT_TRUE(FramesUntil([&] { return RequestCount(PairlinkAI::CMD_SEASON_SCORE) == 1; }))
         << "time up never sent the result";
     EXPECT_GT(rules->GetScore(), scoreBefore) << "the tapped pairs scored";
