@@ -550,6 +550,47 @@ TEST_P(PairlinkRoadGL, AnItemFirstSeenAfterARestartIsAnnouncedThereOnce)
     }
 }
 
+// The heart the recovery clock counts to comes when the clock runs out: the
+// bar draws the hearts the player has until then, asks the server, and
+// draws the one more it answers with (a refill drawn as a full heart before
+// it came made the heart seem never to come).
+TEST_P(PairlinkRoadGL, TheRecoveryClockRunningOutBringsItsHeart)
+{
+    const RoadMode& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetUpPlayer(c.mode));
+    // The player's record and the game's settings have come, as at login:
+    // from then on the clock runs, up to five hearts.
+    CSProto::CltPlayer record{};
+    record.wLevel = kRoadLevel;
+    Lumora::PlayerData::self->DealCltPlayer(record, false);
+    CSProto::CltConfig config{};
+    config.bMaxHeart = 5;
+    config.wHeartRecoverTime = 600;
+    Lumora::PlayerData::self->DealCltConfig(config);
+    server.SetScript(Lumora::PlayerData::CMD_QUERY_GOLD, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stQueryGoldInfoRes.nResult = 0;
+        reply.body->stQueryGoldInfoRes.stHeartInfo.dwHeartNum = 4;
+        reply.body->stQueryGoldInfoRes.stHeartInfo.dwRecoverTime = 600;
+    });
+    CSProto::HeartInfo start{};
+    start.dwHeartNum = 3;
+    start.dwRecoverTime = 2;
+    Lumora::PlayerData::self->DealHeartInfo(start);
+    Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+    Lumora::ItemSelectUIImp* select = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+        return select != nullptr && Shown(select->m_pStart_Button);
+    }));
+    EXPECT_EQ(HeartsDrawnFull(select), 3) << "the refilling heart is drawn full before it came";
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(Lumora::PlayerData::CMD_QUERY_GOLD) == 1; }))
+        << "the clock ran out and nothing asked for the heart";
+    ASSERT_TRUE(FramesUntil([] { return Lumora::PlayerData::self->GetHearts() == 4; }));
+    Frames(4);
+    EXPECT_EQ(HeartsDrawnFull(select), 4) << "the heart came and the bar did not draw it";
+    EXPECT_GT(Lumora::PlayerData::self->GetAutoHeartRecoverTime(), 500);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, PairlinkRoadGL,
     ::testing::Values(RoadMode{"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK, Lumora::PT_QUICK_GAME,
