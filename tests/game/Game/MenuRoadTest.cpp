@@ -44,6 +44,7 @@
 #include "SplashUI.h"
 #include "SplashUIImp.h"
 #include "TutorialManager.h"
+#include "TutorialUIImp.h"
 
 namespace {
 
@@ -639,6 +640,49 @@ TEST_P(MenuRoadStart, StartSpendsAHeartOfTheModeOnShow)
     EXPECT_EQ(order.astEvent[0].bValue1, category);
     const std::string& screen = mode == 2 ? LumoraLoader::PAIRLINK_ENDLESS : LumoraLoader::PAIRLINK_QUICK;
     EXPECT_TRUE(FramesUntil([&] { return !Alive(screen).empty(); })) << "no game of the mode started";
+}
+
+// An item the player has not been shown yet is announced by the item
+// selection the main menu's Start opens: its "New item!" step comes, for
+// that item, before the player picks.
+TEST_P(MenuRoadStart, StartAnnouncesAnItemNotShownBefore)
+{
+    const int mode = GetParam().first;
+    ScriptRanking(2, 1, 1);
+    Lumora::SplashUIImp* menu = MainMenuWithRanking();
+    ASSERT_NE(menu, nullptr) << "no main menu";
+    constexpr int kNewItem = 0;
+    CSProto::ItemConfigInfo items{};
+    items.wCount = uint16_t(Lumora::ItemData::self->GetItems().size());
+    for (size_t i = 0; i < items.wCount && i < std::size(items.astItem); ++i) {
+        items.astItem[i].wItemType = uint16_t(i);
+        items.astItem[i].wUnlockLevel = 1;
+        items.astItem[i].wGoldPrice = 100;
+    }
+    Lumora::ItemData::self->DealItemConfig(items);
+    Lumora::TutorialManager& tutorial = *Lumora::TutorialManager::self;
+    tutorial.SetBitToServer(Lumora::SplashUIImp::SETTING_START_BUTTON, Lumora::SplashUIImp::TUTORIAL_BIT_START_BUTTON,
+                            true);
+    // Every item shown to the player before but the first.
+    for (int item = 0; item < int(items.wCount); ++item) {
+        const int bit = Lumora::ItemData::UNLOCK_TUTORIAL_BIT + item;
+        tutorial.SetBitToServer(Lumora::TutorialManager::SettingBitOf(bit), bit, item != kNewItem);
+    }
+    Lumora::PairlinkConfig::self->SetOffline(false);
+    Lumora::PlayerData::self->UpdateHeartNumFromReward(5);
+    Lumora::PlayerData::self->UpdateCoinNumFromReward(1000);
+    TapModeTab(*menu, 3 - mode);
+    Frames(10);
+    TapModeTab(*menu, mode);
+    Frames(10);
+    Tap(menu->m_pStart_Button);
+    Lumora::TutorialUIImp* page = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        page = dynamic_cast<Lumora::TutorialUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_TUTORIAL, false));
+        return page != nullptr && Shown(page->m_pClick_Button);
+    })) << "the item not shown before was not announced";
+    EXPECT_NE(Lumora::PanelCenter::self->GetPanel(Lumora::PT_ITEM_SELECT, false), nullptr);
+    EXPECT_EQ(tutorial.GetShownUnlockItem(), kNewItem);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MenuRoadStart, ::testing::Values(std::make_pair(1, 0), std::make_pair(2, 1)),
