@@ -140,6 +140,8 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
          {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"plays", {1, 0x100000000ll}}}}}}},
         {"a character's plays that are no list",
          {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"plays", 3}}}}}},
+        {"a character's plays as two named values",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"plays", {{"quick", 1}, {"endless", 2}}}}}}}},
         {"a character's combo below zero",
          {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"combo", {-1, 1}}}}}}},
         {"a character's stages past their field",
