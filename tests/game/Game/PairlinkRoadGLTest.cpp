@@ -19,6 +19,7 @@
 #include "GameServiceLogin.h"
 #include "ItemData.h"
 #include "ItemSelectUIImp.h"
+#include "LoginMessages.h"
 #include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
