@@ -30,6 +30,7 @@ for arg in "$@"; do
 done
 source tools/local-server.sh
 source tools/common/e2e-window.sh
+source tools/common/e2e-composed.sh
 build_for_walk lumora lumora_local_server loginrecord lumora_update_server
 if [ "$no_traffic" = 1 ] && [ -z "${LUMORA_E2E_NETNS:-}" ]; then
   python3 - "$build/bundle/Settings/deploy.json" <<'PY' || exit 1
@@ -1216,6 +1217,8 @@ for entry in "${steps[@]}"; do
     done
   fi
   for wanted in $controls; do check_control "$name" "$shot" "$log" "$(shown_of "$log" "$wanted")"; done
+  # Every page and box of the picture as composed (tools/common/e2e-composed.sh).
+  check_composed "$name" "$log"
   if [ "$action" = own-picture-shown ]; then
     check_own_picture "$name" "$shot" "$log"
   fi

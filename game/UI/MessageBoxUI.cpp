@@ -128,6 +128,7 @@ void MessageBoxUI::ResetControls()
     for (int i = 0; i < 7; ++i)
         m_pPanel[i] = BindControl<NPGUIPanel>(this, panels[i]);
     m_pBG_Picture = BindControl<NPGUIPicture>(this, "BG_Picture");
+    m_pVeil_Picture = BindControl<NPGUIPicture>(this, "Veil_Picture");
     m_pPanel7 = BindControl<NPGUIPanel>(this, "Panel7");
     m_pRemind7_CheckBox = BindControl<NPGUICheckBox>(this, "Remind7_CheckBox");
     m_pAsk71_Label = BindControl<NPGUILabel>(this, "Ask71_Label");
@@ -305,6 +306,10 @@ void MessageBoxUI::AttachParent(NPGUIControl* parent)
     for (NPGUIPanel* panel : m_pPanel)
         ShowAtOnce(panel, false);
     ShowAtOnce(m_pBG_Picture, true);
+    // The box dims the page it opens on; the waiting page, which holds the
+    // boxes opened over no page, dims what lies under it already.
+    PanelCenter* registry = PanelCenter::self;
+    ShowAtOnce(m_pVeil_Picture, registry == nullptr || registry->GetPanel(PT_WAITING, false) != parent);
     m_fTime = -1.0f;
     m_bTapClose = false;
     m_pUserData = nullptr;

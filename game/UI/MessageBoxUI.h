@@ -138,6 +138,7 @@ public:
     NPGUIButton* m_pNoSend_Button = nullptr;
     NPGUIPanel* m_pPanel[7] = {}; // "Panel1" to "Panel6", "Panel11"
     NPGUIPicture* m_pBG_Picture = nullptr;
+    NPGUIPicture* m_pVeil_Picture = nullptr; // dims the page under the box
     NPGUIPanel* m_pPanel7 = nullptr;
     NPGUICheckBox* m_pRemind7_CheckBox = nullptr;
     NPGUILabel* m_pAsk71_Label = nullptr;

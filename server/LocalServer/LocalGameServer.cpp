@@ -200,7 +200,7 @@ const LocalGameServer::Command LocalGameServer::kCommands[] = {
     {GsCmdClearLocation, kStore, kChanges, &LocalGameServer::AnswerClearLocation, nullptr},
     {GsCmdNearby, kStore, kKeeps, &LocalGameServer::AnswerNearby, nullptr},
     {GsCmdTopTen, kStore, kKeeps, &LocalGameServer::AnswerTopTen, nullptr},
-    {GsCmdNoticeList, kLoop, kKeeps, &LocalGameServer::AnswerNoticeList, nullptr},
+    {GsCmdNoticeList, kStore, kKeeps, &LocalGameServer::AnswerNoticeList, nullptr},
     {GsCmdNoticeStatus, kLoop, kKeeps, &LocalGameServer::AnswerNoticeStatus, nullptr},
     {GsCmdStrangerInfo, kStore, kKeeps, &LocalGameServer::AnswerStrangerInfo, nullptr},
     {GsCmdStrangers, kStore, kKeeps, &LocalGameServer::AnswerStrangers, nullptr},

@@ -708,10 +708,16 @@ bool LocalGameServer::AnswerNoticeList(Exchange& x)
     const GetNoticeListReq& request = x.request->stGetNoticeListReq;
     GetNoticeListRes& reply = x.reply->stGetNoticeListRes;
     reply.nResult = GsResult_Success;
+    // A notice written in one language goes to the players of that
+    // language alone (the one the player's game last told).
+    PlayerRecord record;
+    const bool known = LoadPlayer(*x.session, &record);
     for (const LocalServerSettings::Notice& notice : m_settings.notices) {
         if (reply.wCount >= std::size(reply.astNotice))
             break;
         if (request.wLevel < notice.minLevel)
+            continue;
+        if (notice.language >= 0 && (!known || record.language != uint32_t(notice.language)))
             continue;
         NoticeEntry& entry = reply.astNotice[reply.wCount++];
         entry.ullNoticeID = notice.id;

@@ -277,9 +277,14 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
                 *error = "\"notices\" holds a title that is no text of at most 63 bytes";
                 return false;
             }
+            if (e.contains("language") && !isU(e["language"], u8)) {
+                *error = "\"notices\" holds a language that is no display language number";
+                return false;
+            }
             s.notices.push_back(Notice{uint64_t(e["id"].get<long long>()), uint8_t(e["type"].get<int>()),
                                        uint8_t(e.value("priority", 0)), uint16_t(e.value("minLevel", 0)),
-                                       e["content"].get<std::string>(), e.value("title", std::string())});
+                                       e["content"].get<std::string>(), e.value("title", std::string()),
+                                       e.contains("language") ? e["language"].get<int>() : -1});
         }
     }
     if (auto* thresholds = list("achieveThresholds", 4)) {

@@ -49,6 +49,7 @@ struct LocalServerSettings
         uint16_t minLevel = 0;
         std::string content;
         std::string title; // a pop-up's heading on the notice board; may be empty
+        int language = -1; // the display language of its words: only for players of it; -1 for all
     };
     struct Award
     {

@@ -32,6 +32,12 @@ public:
         return left < other.right && other.left < right && top < other.bottom && other.top < bottom &&
                !IsEmpty() && !other.IsEmpty();
     }
+    // Whether every pixel of `inner` is one of this rectangle's (an empty
+    // inner one included, wherever it lies along the edges).
+    bool Holds(const NPRect& inner) const
+    {
+        return inner.left >= left && inner.right <= right && inner.top >= top && inner.bottom <= bottom;
+    }
     // The least rectangle holding both; an empty one adds nothing.
     NPRect Union(const NPRect& other) const;
 

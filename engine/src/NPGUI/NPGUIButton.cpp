@@ -121,6 +121,11 @@ NPRect NPGUIButton::GetTextRect()
     return rect;
 }
 
+NPRect NPGUIButton::GetShownTextRectAbs()
+{
+    return PlacedTextRectAbs(m_strText, GetTextRect());
+}
+
 void NPGUIButton::RenderFore()
 {
     if (!m_strText.empty())

@@ -34,6 +34,7 @@ public:
     void OnMouseClick(NPGUIEventArgs& args) override;
     void RenderBack() override;
     void RenderFore() override;
+    NPRect GetShownTextRectAbs() override;
     NPFontInfo GetRealFontInfo() const override;
     NPFontDraw GetRealFontDraw() override;
 

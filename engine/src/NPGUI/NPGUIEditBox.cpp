@@ -249,6 +249,13 @@ void NPGUIEditBox::DrawSelection(unsigned int from, unsigned int count, const NP
     DrawColor(NPRect(left, row.top, left + width, row.bottom), NPColor::Blue);
 }
 
+NPRect NPGUIEditBox::GetShownTextRectAbs()
+{
+    if (m_strText.empty())
+        return PlacedTextRectAbs(m_strHintText, TextArea());
+    return PlacedTextRectAbs(Masked(Part(m_uFirstShown, m_uFirstShown + GetShowCount())), TextArea());
+}
+
 void NPGUIEditBox::RenderFore()
 {
     const NPRect area = TextArea();

@@ -48,6 +48,7 @@ public:
     void Update(float dt) override;
     void Render() override;
     void RenderFore() override;
+    NPRect GetShownTextRectAbs() override;
 
     // ---- text-input manager
     NPGUIControl& GetImeControl() override { return *this; }

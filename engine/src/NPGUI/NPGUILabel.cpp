@@ -173,6 +173,29 @@ void NPGUILabel::DrawText(const std::wstring& text, const NPRect& rect, const NP
     engine->DrawTextTrans(text, font, draw, placed, singleLine, TextTransform());
 }
 
+NPRect NPGUILabel::PlacedTextRectAbs(const std::wstring& text, const NPRect& rect)
+{
+    NPFontImpl* engine = NPFontImpl::sInstance;
+    if (engine == nullptr || text.empty())
+        return NPRect::Empty;
+    const uint32_t code = m_uTextAlign > kMaxAlign ? 0u : m_uTextAlign;
+    const NPRect placed = engine->MearsureRect(text, GetRealFontInfo(), GetRealFontDraw(), rect, m_bTextSL, code);
+    if (placed.IsEmpty())
+        return NPRect::Empty;
+    // As TextTransform places the drawn letters.
+    const NPVector2 scale = GetRenderRealScale();
+    const NPVector2 at = GetRenderRealPTAbs();
+    return NPRect(static_cast<int>(at.x + static_cast<float>(placed.left) * scale.x),
+                  static_cast<int>(at.y + static_cast<float>(placed.top) * scale.y),
+                  static_cast<int>(at.x + static_cast<float>(placed.right) * scale.x),
+                  static_cast<int>(at.y + static_cast<float>(placed.bottom) * scale.y));
+}
+
+NPRect NPGUILabel::GetShownTextRectAbs()
+{
+    return PlacedTextRectAbs(m_strText, GetClientRect());
+}
+
 void NPGUILabel::RenderFore()
 {
     if (m_strText.empty())

@@ -54,9 +54,17 @@ public:
     // The client rectangle in control-local pixels: the render size inside
     // the padding.
     NPRect GetClientRect() const;
+    // Where the letters the control shows now lie, in window pixels: the
+    // rectangle the font lays its text in as RenderFore draws it; Empty
+    // when it shows no text.
+    virtual NPRect GetShownTextRectAbs();
 
     void Retext() override;
     void RenderFore() override;
+
+    // Where DrawText lays `text` in `rect` (control-local pixels), in
+    // window pixels; Empty for no text or no font engine.
+    NPRect PlacedTextRectAbs(const std::wstring& text, const NPRect& rect);
 
     // The default font unit: NPFontInfo's default size against the GUI
     // desktop's height.

@@ -64,6 +64,13 @@ NPFontDraw NPGUILabelCondition::GetRealFontDraw()
     return draw;
 }
 
+NPRect NPGUILabelCondition::GetShownTextRectAbs()
+{
+    if (m_uIndex >= m_RenderTextList.size())
+        return NPRect::Empty;
+    return PlacedTextRectAbs(m_RenderTextList[m_uIndex].m_strText, GetClientRect());
+}
+
 void NPGUILabelCondition::RenderFore()
 {
     if (m_uIndex < m_RenderTextList.size())

@@ -44,6 +44,7 @@ public:
 
     void Retext() override;
     void RenderFore() override;
+    NPRect GetShownTextRectAbs() override;
     NPFontInfo GetRealFontInfo() const override;
     NPFontDraw GetRealFontDraw() override;
 

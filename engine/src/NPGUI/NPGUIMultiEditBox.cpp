@@ -131,6 +131,11 @@ void NPGUIMultiEditBox::PerformLayout()
     SplitText();
 }
 
+NPRect NPGUIMultiEditBox::GetShownTextRectAbs()
+{
+    return m_strText.size() <= 1 ? NPRect::Empty : TextAreaAbs();
+}
+
 void NPGUIMultiEditBox::RenderFore()
 {
     if (m_strText.size() <= 1)

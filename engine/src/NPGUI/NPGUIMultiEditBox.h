@@ -49,6 +49,8 @@ public:
     void OnRenderSZChanged(NPGUIEventArgs& args) override;
     void PerformLayout() override;
     void RenderFore() override;
+    // The text area while it holds lines: they are drawn clipped to it.
+    NPRect GetShownTextRectAbs() override;
 
     int32_t m_iLineHeight = kDefaultLineHeight; // design pixels, stored only
     NPGUIUnit m_UnitHeight;                     // the line height used

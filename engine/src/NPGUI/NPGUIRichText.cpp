@@ -150,6 +150,26 @@ NPVector2 NPGUIRichText::GetBlockOrigin()
     return NPVector2(static_cast<float>(x0), static_cast<float>(y0));
 }
 
+NPRect NPGUIRichText::GetShownTextRectAbs()
+{
+    SplitElem();
+    const NPVector2 origin = GetBlockOrigin();
+    const NPVector2 at = GetRenderRealPTAbs();
+    const NPVector2 scale = GetRenderRealScale();
+    NPRect all;
+    for (const Line& line : m_Lines)
+        for (const LineElem& piece : line) {
+            const float left = origin.x + static_cast<float>(piece.m_Rect.left);
+            const float top = origin.y + static_cast<float>(piece.m_Rect.top);
+            const float right = origin.x + static_cast<float>(piece.m_Rect.right);
+            const float bottom = origin.y + static_cast<float>(piece.m_Rect.bottom);
+            all =
+                all.Union(NPRect(static_cast<int>(at.x + left * scale.x), static_cast<int>(at.y + top * scale.y),
+                                 static_cast<int>(at.x + right * scale.x), static_cast<int>(at.y + bottom * scale.y)));
+        }
+    return all;
+}
+
 void NPGUIRichText::RenderFore()
 {
     SplitElem();

@@ -64,6 +64,8 @@ public:
 
     void Retext() override;
     void RenderFore() override;
+    // Every piece of text and icon of its lines together.
+    NPRect GetShownTextRectAbs() override;
 
     // Stored, loaded and cloned only; the layout uses m_UnitHeight.
     uint32_t m_uLineHeight = 20;

@@ -4,6 +4,7 @@
 
 #include "CommonDefine.h"
 #include "PlayerData.h"
+#include "StringHelper.h"
 #include "TutorialPages.h"
 
 namespace Lumora {
@@ -12,6 +13,12 @@ namespace {
 // Achievements 0 (best play) and 3 (best score) are configured in units of
 // 10,000.
 constexpr int32_t kAchieveScoreUnit = 10000;
+
+bool ScoreAchieve(int index)
+{
+    return index == 0 || index == 3;
+}
+
 constexpr float kAchieveRankScale = 0.01f;
 
 // The values shared by both modes' records, by achievement index; the
@@ -100,9 +107,17 @@ void AchieveManager::InitAchieveConfig(int index, const CSProto::AchieveConfig* 
     if (!ValidAchieveIndex(index) || config == nullptr)
         return;
     const uint32_t levels[ACHIEVE_LEVELS] = {config->dwValue2, config->dwValue3, config->dwValue4, config->dwValue5};
-    const bool scaled = index == 0 || index == 3;
+    const bool scaled = ScoreAchieve(index);
     for (int level = 0; level < ACHIEVE_LEVELS; ++level)
         m_Thresholds[index][level] = int32_t(scaled ? levels[level] / kAchieveScoreUnit : levels[level]);
+}
+
+TextArg AchieveManager::GetAchieveConfigText(int index, int level) const
+{
+    const int value = GetAchieveConfigData(index, level);
+    if (ScoreAchieve(index))
+        return TextArg(NumberFormat(value * kAchieveScoreUnit));
+    return TextArg(value);
 }
 
 int AchieveManager::GetAchieveConfigData(int index, int level) const

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Singleton.h"
+#include "TextFormat.h"
 #include "gs_client_proto.h"
 
 namespace Lumora {
@@ -62,6 +63,10 @@ public:
     // values; achievements 0 and 3 count in units of 10,000.
     void InitAchieveConfig(int index, const CSProto::AchieveConfig* config);
     int GetAchieveConfigData(int index, int level) const;
+    // A threshold as the achievement texts write it: a score threshold as
+    // the score, grouped as scores are everywhere (NumberFormat), the others
+    // as the number itself.
+    TextArg GetAchieveConfigText(int index, int level) const;
 
     void DealAchieveAddition(const uint8_t* bytes);
     int GetMyselfAchieveAdditionByInex(int index) const;

@@ -62,6 +62,15 @@ void FriendItemVisual::InitVisual(FriendItem* item)
         else
             m_pInviteMarker_Picture->Hide(true);
     }
+    ShowInviteOffered(!item->data->invited);
+}
+
+void FriendItemVisual::ShowInviteOffered(bool offered)
+{
+    // A friend invited already is asked for no more: the button says so by
+    // taking no press (drawn dimmed) beside the marker.
+    if (m_pInvite_Button != nullptr && m_pInvite_Button->m_bEnable != offered)
+        m_pInvite_Button->SetEnable(offered);
 }
 
 void FriendItemVisual::OnEventButtonClick(NPGUIEventArgs& args)
@@ -91,6 +100,7 @@ void FriendItemVisual::AcceptButton(NPGUIControl* control)
     m_pItem->data->invited = true;
     if (m_pInviteMarker_Picture != nullptr)
         m_pInviteMarker_Picture->Show(true);
+    ShowInviteOffered(false);
     MessageBoxUI::ShowMessageBox(InvitationPage(), nullptr, std::string(),
                                  GetTranslation(FriendInvitationUIImp::TEXT_SENT), nullptr, nullptr,
                                  kInviteNoticeSeconds, true, kInviteNoticeFlags, nullptr, nullptr, false);

@@ -50,6 +50,8 @@ public:
 
 private:
     void Bind();
+    // The invite button takes presses only while the friend is not invited.
+    void ShowInviteOffered(bool offered);
     FriendItem* m_pItem = nullptr;
 };
 

@@ -22,6 +22,7 @@
 #include "RateManager.h"
 #include "RollingInfoPanelUITemplate.h"
 #include "SoundManager.h"
+#include "StringHelper.h"
 #include "TextFormat.h"
 #include "TextureManager.h"
 #include "TutorialManager.h"
@@ -300,8 +301,8 @@ void ItemSelectUIImp::DealLastTimeSelect()
 
 void ItemSelectUIImp::WriteTotals()
 {
-    ItemSelectText(m_pCostN_Label, std::to_string(m_iCoinTotal));
-    ItemSelectText(m_pDiamondCostN_Label, std::to_string(m_iDiamondTotal));
+    ItemSelectText(m_pCostN_Label, NumberFormat(m_iCoinTotal));
+    ItemSelectText(m_pDiamondCostN_Label, NumberFormat(m_iDiamondTotal));
 }
 
 void ItemSelectUIImp::ShowItemAfterClick(int slot, bool fromUnlock)
@@ -372,14 +373,14 @@ void ItemSelectUIImp::UpdatePriceInfo()
         m_iSavedAmount = factor != 0 ? repeat - m_iPayAmount : 0;
         if (ItemData::self != nullptr)
             ItemData::self->SetActivityPriceCount(m_iSavedAmount);
-        ItemSelectText(m_pCostAc_Label, std::to_string(m_iPayAmount));
+        ItemSelectText(m_pCostAc_Label, NumberFormat(m_iPayAmount));
         if (m_iCoinTotal > 0) {
             ItemSelectShow(m_pCostAc_Label, true);
             ItemSelectShow(m_pCostBG_Pic, true);
             SetLineStateAndLength(true, m_iCoinTotal);
         }
         ItemSelectText(m_pDiamondDiscountN_Label,
-                       std::to_string(REPEAT_NUMERATOR * m_iDiamondTotal / REPEAT_DENOMINATOR));
+                       NumberFormat(REPEAT_NUMERATOR * m_iDiamondTotal / REPEAT_DENOMINATOR));
         if (m_iDiamondTotal > 0) {
             ItemSelectShow(m_pDiamondDiscountN_Label, true);
             ItemSelectShow(m_pDiamondLines_Label, true);
@@ -392,7 +393,7 @@ void ItemSelectUIImp::UpdatePriceInfo()
     if (factor != 0) {
         m_iPayAmount = m_iCoinTotal * factor / 10;
         m_iSavedAmount = m_iCoinTotal - m_iPayAmount;
-        ItemSelectText(m_pCostAc_Label, std::to_string(m_iPayAmount));
+        ItemSelectText(m_pCostAc_Label, NumberFormat(m_iPayAmount));
         const bool show = m_iCoinTotal >= 1;
         ItemSelectShow(m_pCostAc_Label, show);
         ItemSelectShow(m_pCostBG_Pic, show);
@@ -426,9 +427,10 @@ void ItemSelectUIImp::SetLineStateAndLength(bool show, int value)
         m_pLines_Label->SetVisible(false);
         return;
     }
-    // One underscore more than the value has digits strikes the price out.
-    const size_t digits = std::to_string(value < 0 ? -value : value).size();
-    ItemSelectText(m_pLines_Label, std::string(digits + 1, '_'));
+    // One underscore more than the price has characters as written (grouped)
+    // strikes it out.
+    const size_t characters = NumberFormat(value).size();
+    ItemSelectText(m_pLines_Label, std::string(characters + 1, '_'));
     m_pLines_Label->SetVisible(true);
 }
 

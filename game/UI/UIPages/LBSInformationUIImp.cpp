@@ -107,7 +107,7 @@ std::string CardText(int id)
     return GetTranslation(static_cast<unsigned long>(id), 0);
 }
 
-std::string CardFormat(int id, int value)
+std::string CardFormat(int id, const TextArg& value)
 {
     return FormatText(CardText(id), {value}, kCardFormatBytes);
 }
@@ -1160,7 +1160,7 @@ void LBSInformationUIImp::OpenDetailAchievePanel(int kind)
     CardSetVisible(m_pTittle_Label, true);
     const int index = quick ? kind - 3 : kind;
     auto threshold = [&](int step) {
-        return AchieveManager::self != nullptr ? AchieveManager::self->GetAchieveConfigData(index, step) : 0;
+        return AchieveManager::self != nullptr ? AchieveManager::self->GetAchieveConfigText(index, step) : TextArg(0);
     };
     CardSetText(m_pComplete1_Label, CardFormat(kCardTextCompleteEnd + kind, threshold(level == 0 ? 0 : level - 1)));
     CardSetVisible(m_pComplete1_Label, true);

@@ -194,7 +194,7 @@ void ShopItemVisual::Flush()
         GameData::self != nullptr ? GameData::self->GetShopItemData(m_iRowID, type) : nullptr;
     if (item == nullptr)
         return;
-    ShopText(m_pPrice_Label, std::to_string(item->wValue));
+    ShopText(m_pPrice_Label, NumberFormat(item->wValue));
     if (bonus) {
         ShopText(m_pPriceBefore_Label, ShopCountText(item->dwPrice));
         ShopText(m_pPriceAfter_Label, ShopCountText(ShopUIImp::BonusCount(item->dwPrice, m_iBonusPercent)));

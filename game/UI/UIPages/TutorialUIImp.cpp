@@ -502,7 +502,7 @@ void TutorialUIImp::ShowSingleAchieve()
         ShowDetailAchievePicCond(panel, 4 - level);
         PageSteps::SetText(m_pAchieve1_Label,
                            FormatText(GetTranslation(TEXT_ACHIEVE_FIRST + achieve),
-                                      {achieves->GetAchieveConfigData(achieve, level - 1)}, kTutorialAchieveTextMax));
+                                      {achieves->GetAchieveConfigText(achieve, level - 1)}, kTutorialAchieveTextMax));
     }
     m_Achieves.erase(m_Achieves.begin());
     if (m_pActive1_Panel != nullptr) {

@@ -8,6 +8,7 @@
 #include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
+#include "NPGUIComposedCheck.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
@@ -266,6 +267,45 @@ bool HoldsVisibleButton(const NPGUIControl& control)
     return false;
 }
 
+// What the composed screen's rules find on purpose, by control path and
+// rule, with why.
+struct ComposedException
+{
+    const char* path;
+    const char* rule;
+    const char* why;
+};
+
+const ComposedException kComposedExceptions[] = {
+    {"MainMenu/topTips_Panel/toptips_Label", "inside",
+     "the notice runs through its strip, in at the right, out at the left"},
+    {"ItemSelection/topTips_Panel/toptips_Label", "inside",
+     "the notice runs through its strip, in at the right, out at the left"},
+    {"Q&A/Q&A_Panel/Q&A_ScrollPanel/Q&A_Panel/Number_Label", "inside",
+     "the questions scroll through their panel; the page's arrows show there are more"},
+    {"Q&A/Q&A_Panel/Q&A_ScrollPanel/Q&A_Panel/Tittle_Label", "inside",
+     "the questions scroll through their panel; the page's arrows show there are more"},
+    {"Q&A/Q&A_Panel/Q&A_ScrollPanel/Q&A_Panel/A_Label", "inside",
+     "the questions scroll through their panel; the page's arrows show there are more"},
+};
+
+// The faults of the screen as composed: every page and box the desktop
+// shows, one over another (NPGUIComposedCheck), each as
+//   composed RULE PATH: WHAT
+// for a walk to fail on.
+void CollectComposed(NPGUIDesktop& desktop, WalkProbe::Lines& lines)
+{
+    for (const NPGUIComposedCheck::Fault& fault : NPGUIComposedCheck::Check(desktop, desktop.GetRenderRealRTAbs())) {
+        const std::string path = ControlPath(fault.control);
+        bool excepted = false;
+        for (const ComposedException& e : kComposedExceptions)
+            excepted = excepted || (path == e.path && std::string(fault.rule) == e.rule);
+        if (!excepted)
+            lines.emplace(ProbeOwner(fault.control),
+                          std::string("composed ") + fault.rule + " " + path + ": " + fault.what);
+    }
+}
+
 } // namespace
 
 void WalkProbe::BeforeTouch(uint16_t phase, int x, int y)
@@ -331,8 +371,10 @@ void WalkProbe::Collect(WalkProbe::Lines& lines) const
                 !HoldsVisibleButton(*page.second))
                 lines.emplace("", "waiting");
         }
-    if (NPGUIDesktop::sInstance != nullptr)
+    if (NPGUIDesktop::sInstance != nullptr) {
         CollectControls(NPGUIDesktop::sInstance, lines);
+        CollectComposed(*NPGUIDesktop::sInstance, lines);
+    }
     CollectOpenBoxes(lines);
 }
 
@@ -344,20 +386,22 @@ void WalkProbe::Frame(long frame)
         std::fprintf(m_out, "probe: first frame\n");
         std::fflush(m_out);
     }
+    if (frame % kFramesPerLook == 0) {
+        Lines lines;
+        Collect(lines);
+        for (const auto& line : m_last)
+            if (lines.count(line) == 0)
+                std::fprintf(m_out, "probe: gone %s\n", line.second.c_str());
+        for (const auto& line : lines)
+            if (m_last.count(line) == 0)
+                std::fprintf(m_out, "probe: %s\n", line.second.c_str());
+        std::fflush(m_out);
+        m_last = std::move(lines);
+    }
+    // After the look of its frame: a walk that reads the count has the
+    // look's lines too.
     if (frame > 0 && frame % kFramesPerCount == 0) {
         std::fprintf(m_out, "probe: frames %ld\n", frame);
         std::fflush(m_out);
     }
-    if (frame % kFramesPerLook != 0)
-        return;
-    Lines lines;
-    Collect(lines);
-    for (const auto& line : m_last)
-        if (lines.count(line) == 0)
-            std::fprintf(m_out, "probe: gone %s\n", line.second.c_str());
-    for (const auto& line : lines)
-        if (m_last.count(line) == 0)
-            std::fprintf(m_out, "probe: %s\n", line.second.c_str());
-    std::fflush(m_out);
-    m_last = std::move(lines);
 }

@@ -28,7 +28,8 @@
 //                                    centre)
 //   probe: score 1200                (the running game's score)
 //   probe: first frame               (once the first frame is drawn)
-//   probe: frames 300                (frames drawn so far, every 30 frames)
+//   probe: frames 300                (frames drawn so far, every 30 frames,
+//                                    told after that frame's look)
 //   probe: switch Voice_Switch on    (the side an on / off switch rests on)
 //   probe: toggle Click2_Toggle pushed  (or released: a toggle's state)
 //   probe: box Sign-in failed. ...   (an open message box's text)
@@ -48,6 +49,11 @@
 //                                    control line)
 //   probe: paused / probe: resumed   (the window lost or got back focus)
 //   probe: wheel Q&A_ScrollPanel     (the mouse wheel moved that control)
+//   probe: composed cut Option/Content_Panel/MusicName_Label: its words ...
+//                                    (a fault of the screen as composed:
+//                                    every page and box shown, one over
+//                                    another, under the rules of
+//                                    NPGUIComposedCheck: inside, cut, held)
 class WalkProbe
 {
 public:

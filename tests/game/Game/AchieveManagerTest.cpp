@@ -171,3 +171,31 @@ TEST_F(Achievements, TheBannerIsTheTutorialPages)
     Manager().AchieveStop();
     EXPECT_EQ(pages.calls, (std::vector<std::string>{"AchieveShow", "AchieveStop"}));
 }
+
+// A threshold as the texts write it: a score achievement's as the score,
+// grouped as every score is; the others as the number itself.
+TEST_F(Achievements, ThresholdTextsWriteScoresGrouped)
+{
+    const CSProto::AchieveConfig config{7, 50000, 120000, 300000, 1000000};
+    for (int index : {0, 1, 3, 4})
+        Manager().InitAchieveConfig(index, &config);
+    struct Case
+    {
+        int index, level;
+        bool isText;
+        const char* text;
+        int number;
+    } cases[] = {
+        {0, 0, true, "50,000", 0},     {0, 3, true, "1,000,000", 0}, {3, 1, true, "120,000", 0},
+        {1, 2, false, "", 300000},     {4, 0, false, "", 50000},     {3, 4, true, "0", 0}, // past the levels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.level));
+        const Lumora::TextArg arg = Manager().GetAchieveConfigText(c.index, c.level);
+        EXPECT_EQ(arg.isText, c.isText);
+        if (c.isText)
+            EXPECT_EQ(arg.text, c.text);
+        else
+            EXPECT_EQ(arg.number, c.number);
+    }
+}

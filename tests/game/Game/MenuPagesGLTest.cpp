@@ -22,6 +22,7 @@
 #include "LBSPaperUIImp.h"
 #include "LBSUIImp.h"
 #include "LumoraLoader.h"
+#include "MessageBoxUI.h"
 #include "MailFeedbackUIImp.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUILanguage.h"
@@ -35,6 +36,8 @@
 #include "NPConfig.h"
 #include "NPFontImpl.h"
 #include "NPGUIButton.h"
+#include "NPGUIComposedCheck.h"
+#include "NPGUIDesktop.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
 #include "NPGUILabel.h"
@@ -452,8 +455,16 @@ const MenuPageCloseCase kMenuPageCloseCases[] = {
      "btnCancel", Lumora::PT_SPLASH, "Panel"},
     {"top-ten", Lumora::PT_TOP_TEN, [](Lumora::SplashUIImp&) { MenuPagesRaise(Lumora::PT_TOP_TEN); }, nullptr,
      "OK2_Button", Lumora::PT_SPLASH},
-    {"nearby", Lumora::PT_LBS, [](Lumora::SplashUIImp&) { MenuPagesLoader().EnterLBS(false); }, nullptr,
-     "back_Button", Lumora::PT_SPLASH},
+    // With a location fix, as the walk gives one: without, the failure box
+    // over the dimmed page is to be answered first (NearbyFailureGLTest).
+    {"nearby", Lumora::PT_LBS,
+     [](Lumora::SplashUIImp&) {
+         setenv("LUMORA_LOCATION", "13.40,52.52", 1);
+         v3oLocationReset();
+         MenuPagesLoader().EnterLBS(false);
+         unsetenv("LUMORA_LOCATION");
+     },
+     nullptr, "back_Button", Lumora::PT_SPLASH},
     {"papers", Lumora::PT_LBS_PAPER,
      [](Lumora::SplashUIImp&) {
          if (auto* papers = dynamic_cast<Lumora::LBSPaperUIImp*>(MenuPagesRaise(Lumora::PT_LBS_PAPER)))
@@ -1691,3 +1702,131 @@ TEST_F(AchieveRankGLTest, TappingAModeNameShowsThatModesRowsAndTabLook)
         }
     }
 }
+
+// The screen as composed, every page and box the desktop shows one over
+// another, under the rules the walk's probe holds it to (no control outside
+// its box, no caption cut by a box over it unless that box dims the page, a
+// box over a dimmed page holding its buttons):
+// the boxes a player opens over the main menu's pages.
+struct ComposedCase
+{
+    const char* name; // also the picture's name under <build>/screens/
+    void (*open)(MenuPagesGLBase& fixture, Lumora::SplashUIImp& menu);
+};
+
+void PrintTo(const ComposedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ComposedScreenGLTest : public MenuPagesGLBase, public ::testing::WithParamInterface<ComposedCase>
+{
+public:
+    void Settle() { Frames(kMenuPagesSettleFrames); }
+    // The faults of the screen now, each as "RULE PATH: WHAT".
+    static std::vector<std::string> Faults()
+    {
+        std::vector<std::string> said;
+        for (const NPGUIComposedCheck::Fault& f :
+             NPGUIComposedCheck::Check(*NPGUIDesktop::sInstance, NPRect(0, 0, kWidth, kHeight))) {
+            std::string path;
+            for (const NPGUIControl* c = f.control; c != nullptr; c = c->GetParent())
+                if (!c->GetName().empty())
+                    path = path.empty() ? c->GetName() : c->GetName() + "/" + path;
+            said.push_back(std::string(f.rule) + " " + path + ": " + f.what);
+        }
+        return said;
+    }
+    // Rows a case hands the main menu, kept as the menu's wrapper keeps
+    // them while the menu shows them.
+    Lumora::SplashUI::RankDataPack rows;
+};
+
+const ComposedCase kComposedCases[] = {
+    // The language chooser over the options page: the page's words it cuts
+    // lie under its veil.
+    {"composed-language-chooser",
+     [](MenuPagesGLBase& fixture, Lumora::SplashUIImp& menu) {
+         MenuPagesLoader().EnterOption(&menu);
+         static_cast<ComposedScreenGLTest&>(fixture).Settle();
+         auto* options = dynamic_cast<Lumora::OptionUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+         ASSERT_NE(options, nullptr);
+         ASSERT_NE(options->m_pLanguage_Button, nullptr);
+         options->m_pLanguage_Button->Show(false);
+         NPGUIEventArgs args(options->m_pLanguage_Button);
+         options->OnEventButtonClick(args);
+         static_cast<ComposedScreenGLTest&>(fixture).Settle();
+         ASSERT_TRUE(options->m_pLanguage_Panel->m_bVisible) << "the chooser never opened";
+     }},
+    // The logout's question over the options page's switches and lines.
+    {"composed-box-over-options",
+     [](MenuPagesGLBase& fixture, Lumora::SplashUIImp& menu) {
+         MenuPagesLoader().EnterOption(&menu);
+         static_cast<ComposedScreenGLTest&>(fixture).Settle();
+         auto* options = dynamic_cast<Lumora::OptionUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+         ASSERT_NE(options, nullptr);
+         NPGUIEventArgs args(options->m_plogout_Button);
+         options->OnEventButtonClick(args);
+         ASSERT_EQ(BoxProbe::Open().size(), 1u);
+     }},
+    // The main menu's ranking with more rows than it shows at once: whole
+    // rows, and the scroll bar telling there are more.
+    {"composed-ranking-of-six",
+     [](MenuPagesGLBase& fixture, Lumora::SplashUIImp& menu) {
+         Lumora::SplashUI::RankDataPack& pack = static_cast<ComposedScreenGLTest&>(fixture).rows;
+         const char* names[] = {"Ada", "Bo", "Cy", "Di", "Ed"};
+         for (int i = 0; i < 5; ++i) {
+             Lumora::SplashUI::RankData& row = pack.Add(1, 4);
+             row.rank = i + 1;
+             row.score = 18000 - 1000 * i;
+             row.level = 3;
+             row.name = names[i];
+             row.playerId = std::string("row-") + names[i];
+             row.isNpc = true;
+         }
+         pack.Add(1, 3);
+         menu.SetRankData(1, Lumora::SplashUIImp::RANK_MODE_TOP, pack.Rows());
+     }},
+    // An achievement's box over a friend's card, as its cell's button
+    // opens it.
+    {"composed-card-achievement",
+     [](MenuPagesGLBase& fixture, Lumora::SplashUIImp& menu) {
+         Lumora::FriendListData::FriendInfo* bo = Lumora::FriendListData::self->AddFriendIntoList("NPC002");
+         ASSERT_NE(bo, nullptr);
+         bo->base.name = "Bo";
+         bo->level = 2;
+         menu.MainMenuToInformation("NPC002");
+         static_cast<ComposedScreenGLTest&>(fixture).Settle();
+         NPGUIWindow* card = PanelCenter::self->GetPanel(Lumora::PT_INFORMATION, false);
+         ASSERT_NE(card, nullptr);
+         auto* list = dynamic_cast<NPGUIListBoxBase*>(card->RecChildByName("NPGUIListBoxRow"));
+         ASSERT_NE(list, nullptr);
+         auto* cell = dynamic_cast<Lumora::AchieveItemVisual*>(list->GetItem(0));
+         ASSERT_TRUE(cell != nullptr && cell->m_pAchive1_Button != nullptr);
+         NPGUIEventArgs args(cell->m_pAchive1_Button);
+         cell->OnEventButtonClick(args);
+         static_cast<ComposedScreenGLTest&>(fixture).Settle();
+         ASSERT_TRUE(card->RecChildByName("Achive_Panel")->m_bVisible) << "the achievement's box never opened";
+     }},
+};
+
+TEST_P(ComposedScreenGLTest, ScreenAsComposedKeepsItsRules)
+{
+    const ComposedCase& c = GetParam();
+    Lumora::SplashUIImp* menu = OpenMainMenu();
+    ASSERT_NE(menu, nullptr) << "the main menu is up";
+    c.open(*this, *menu);
+    if (HasFatalFailure())
+        return;
+    Settle();
+    WriteScreen(c.name);
+    const std::vector<std::string> faults = Faults();
+    std::string list;
+    for (const std::string& f : faults)
+        list += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << c.name << ":" << list;
+    BoxProbe::CloseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, ComposedScreenGLTest, ::testing::ValuesIn(kComposedCases),
+                         &MenuPagesTestName<ComposedCase>);

@@ -91,7 +91,8 @@ TEST_F(MenuScreens, AboutOpensWithTheBestScoreAndClosesByItsButton)
 
 // The invitation list: the friends the game holds, by name and none
 // invited; the player's own record and the game's characters are not
-// among them. Inviting asks first and marks the row; a second press of the
+// among them. Inviting asks first and marks the row, whose button then takes
+// no press (drawn dimmed, so the player sees it done); a second press of the
 // invited row asks nothing. The close button takes page and entity away.
 TEST_F(MenuScreens, FriendInvitationListsTheHeldFriendsAndInvitesOnce)
 {
@@ -137,13 +138,19 @@ TEST_F(MenuScreens, FriendInvitationListsTheHeldFriendsAndInvitesOnce)
         NPGUIEventArgs args(control);
         control->HandleEvent(NPGUIEvent::ButtonClick, args);
     };
+    ASSERT_NE(row->m_pInvite_Button, nullptr);
+    EXPECT_TRUE(row->m_pInvite_Button->m_bEnable) << "a friend not invited is offered";
     press(row->m_pInvite_Button);
     ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
     EXPECT_TRUE(wrapper->GetFriends()[0].invited);
     EXPECT_FALSE(wrapper->GetFriends()[1].invited);
+    EXPECT_FALSE(row->m_pInvite_Button->m_bEnable) << "the invited friend's button still takes a press";
     BoxProbe::CloseAll();
     press(row->m_pInvite_Button);
     EXPECT_TRUE(BoxProbe::Open().empty()) << "an invited friend is not asked for again";
+    // Drawn again (the row scrolled out and back): still offered no more.
+    row->InitVisual(row->GetItem());
+    EXPECT_FALSE(row->m_pInvite_Button->m_bEnable);
 
     Tap(page->m_pCancel_Button);
     EXPECT_TRUE(Alive(LumoraLoader::FRIEND_INVITATION).empty());

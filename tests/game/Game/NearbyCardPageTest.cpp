@@ -266,6 +266,26 @@ TEST_P(NearbyCardPageTest, EveryAchievementCellNamesWhatItCounts)
     }
 }
 
+// A score achievement's detail names the thresholds of the level reached
+// and of the next as scores are written, grouped.
+TEST_P(NearbyCardPageTest, ScoreThresholdsAreGroupedAsScoresAre)
+{
+    const CSProto::AchieveConfig config{7, 50000, 120000, 300000, 1000000};
+    Lumora::AchieveManager::self->InitAchieveConfig(0, &config);
+    Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("other");
+    ASSERT_NE(f, nullptr);
+    f->isSelf = false;
+    f->quick.bestScore = 150000; // the second level's
+    Lumora::PaperInfo paper;
+    paper.senderId = "other";
+    card->InitUI(&paper, 1, nullptr);
+    card->OpenDetailAchievePanel(3);
+    const std::string complete = card->m_pComplete1_Label->GetTextA();
+    const std::string unlock = card->m_pUnlock_Label->GetTextA();
+    EXPECT_NE(complete.find("120,000"), std::string::npos) << complete;
+    EXPECT_NE(unlock.find("300,000"), std::string::npos) << unlock;
+}
+
 TEST_P(NearbyCardPageTest, OwnToggleFollowsTheDetailSwitch)
 {
     Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("me");

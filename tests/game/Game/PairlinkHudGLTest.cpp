@@ -17,6 +17,7 @@
 #include "LumoraLoader.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
+#include "NPGUIComposedCheck.h"
 #include "NPFontImpl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
@@ -34,6 +35,7 @@
 #include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIShowScoreImp.h"
 #include "RankChangeUIImp.h"
+#include "TutorialManager.h"
 #include "ItemSelectUIImp.h"
 #include "LumoraAudioComponent.h"
 #include "PairlinkHudParts.h"
@@ -96,13 +98,21 @@ protected:
     // A game of the mode played until it runs, then the check above on its
     // head-up page of the type.
     void ExpectGameShowsComboWordAndCoins(const std::string& entity, int mode, int pageType, const std::string& screen);
+    // A guest's game unless `guest` is false: a new player's, whose first
+    // quick game opens with the time's tutorial panel.
     template <class Rules>
-    Rules* LoadGame(const std::string& name, int mode)
+    Rules* LoadGame(const std::string& name, int mode, bool guest = true)
     {
         Lumora::PairlinkConfig::self->SetMode(mode);
         for (int i = 0; i < kHudPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
             Step();
-        Lumora::PlayerData::self->SetGuest(true);
+        Lumora::PlayerData::self->SetGuest(guest);
+        if (!guest) {
+            // A new player, who has seen no tutorial step yet: the time's
+            // (tutorial bit 11) among them.
+            Lumora::PlayerData::self->ModifyToggleSetting(Lumora::TutorialManager::SettingBitOf(11), false);
+            Lumora::TutorialManager::self->SetTutorialBits();
+        }
         // The tiles' art, as the item selection leaves it for a game.
         Lumora::PairlinkConfig& configs = *Lumora::PairlinkConfig::self;
         configs.SetBestPlayTotal(Lumora::PairlinkConfig::FULL_TEAM_RESULTS);
@@ -320,6 +330,31 @@ TEST_F(PairlinkHudGLTest, QuickHeadUpShowsItsNumbersAndPauseButtonWhole)
         EXPECT_TRUE(inside(own, panel)) << text(own) << " in " << text(panel);
         EXPECT_TRUE(inside(panel, screen)) << text(panel);
     }
+}
+
+// A new player's first quick game opens with the time's tutorial panel over
+// the head-up, which a veil dims: the panel's OK lies in the panel's foot,
+// its words clear of the panel's sides, and the screen as composed breaks
+// none of its rules (NPGUIComposedCheck).
+TEST_F(PairlinkHudGLTest, QuickTimeIntroHoldsItsOKInItsPanelOverTheDimmedBars)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK, false);
+    ASSERT_NE(rules, nullptr);
+    auto* page =
+        dynamic_cast<Lumora::PairlinkUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_QUICK_GAME, false));
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < kHudLoadFrames && !page->m_pTimeover_Panel->m_bVisible; ++i)
+        Frame();
+    ASSERT_TRUE(page->m_pTimeover_Panel->m_bVisible) << "no time panel for a new player";
+    ASSERT_TRUE(page->m_pClick_Button->m_bVisible);
+    WriteScreenPicture(LUMORA_SCREENS_DIR, "hud-time-intro", kWidth, kHeight);
+    const NPRect panel = page->m_pTimeover_Panel->GetRenderRealRTAbs();
+    EXPECT_TRUE(panel.Holds(page->m_pClick_Button->GetRenderRealRTAbs())) << "the OK lies outside its panel";
+    std::string faults;
+    for (const NPGUIComposedCheck::Fault& f :
+         NPGUIComposedCheck::Check(*NPGUIDesktop::sInstance, NPRect(0, 0, kWidth, kHeight)))
+        faults += std::string("\n  ") + f.rule + " " + f.control->GetName() + ": " + f.what;
+    EXPECT_TRUE(faults.empty()) << faults;
 }
 
 // The result page's menu button ends the game: its entity, with the
@@ -735,6 +770,18 @@ TEST_F(PairlinkHudGLTest, RankChangeAndShowScorePagesDraw)
     for (int i = 0; i < kHudLoadFrames; ++i)
         Frame();
     WriteScreen("RankChange");
+    // The title lies clear of the card's rim (the outer half of the
+    // dialog frame's 32-pixel borders), and the two buttons say what each
+    // does: send the friend a message, or close.
+    auto* title = dynamic_cast<NPGUILabel*>(rank->RecChildByName("Title_Label"));
+    NPGUIControl* card = rank->RecChildByName("RankChange_Panel");
+    ASSERT_TRUE(title != nullptr && card != nullptr);
+    title->SetTextA("You passed Ada!");
+    const NPRect letters = title->GetShownTextRectAbs();
+    EXPECT_GE(letters.top, card->GetRenderRealRTAbs().top + 16) << "the title lies on the card's rim";
+    ASSERT_TRUE(rank->m_pbtnSend != nullptr && rank->m_pbtnCancel != nullptr);
+    EXPECT_EQ(rank->m_pbtnSend->GetTextA(), "Send a message");
+    EXPECT_EQ(rank->m_pbtnCancel->GetTextA(), "Close");
     Lumora::PanelCenter::self->DelPanel(Lumora::PT_RANK_CHANGE);
     auto* show =
         dynamic_cast<Lumora::PairlinkUIShowScoreImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SHOW_SCORE, true));

@@ -116,7 +116,8 @@ private:
 // ---- the roads
 
 // A game's result reached the endless best-score achievement: the banner
-// slides in on the tutorial page, over the result page, naming it.
+// slides in on the tutorial page, over the result page, naming it and the
+// score it took.
 void AchievementBannerOverTheResultPage(StorePageRoad&)
 {
     Lumora::AchieveManager& achieves = *Lumora::AchieveManager::self;
@@ -139,8 +140,8 @@ void AchievementBannerOverTheResultPage(StorePageRoad&)
     EXPECT_LT(StorePageRoad::DesktopPlace(tutorial), StorePageRoad::DesktopPlace(result))
         << "the banner is under the result page";
     EXPECT_FALSE(tutorial->m_bAcceptHits) << "the banner catches the result page's touches";
-    EXPECT_EQ(BoxProbe::LabelText(tutorial->m_pAchieve1_Label),
-              Lumora::FormatText(Lumora::GetTranslation(Lumora::TutorialUIImp::TEXT_ACHIEVE_FIRST + 3), {1}, 64));
+    // The threshold is a score, grouped as scores are.
+    EXPECT_EQ(BoxProbe::LabelText(tutorial->m_pAchieve1_Label), "Best score of 10,000 reached");
 
     achieves.AchieveStop();
     EXPECT_FALSE(StorePageRoad::Shown(tutorial->m_pAchive_Panel)) << "the banner stayed";

@@ -17,6 +17,7 @@
 #include "NPFontImpl.h"
 #include "NPGUIButton.h"
 #include "NPGUICheckBox.h"
+#include "NPGUIComposedCheck.h"
 #include "NPGUIControl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEditBox.h"
@@ -51,7 +52,8 @@ namespace {
 //   words   every button says what it does (a caption, or a picture), every
 //           check box has words beside it, every language key has a text;
 //   inside  every control lies inside the box that holds it (a box clips
-//           what it holds) and every window inside the screen;
+//           what it holds, unless the control says it does not) and every
+//           window inside the screen;
 //   covers  no drawn control lies across another drawn control beside it
 //           (partly over it, or over the whole of it without letting it
 //           show through);
@@ -172,31 +174,6 @@ uint32_t GuiFile()
     return NP2DSFrameFileMgr::sInstance->GetFileID("Art/GUI/", "gui.xml", true);
 }
 
-// Whether the control draws a frame or its colour itself (not counting
-// what its children draw).
-bool DrawsItself(const NPGUIControl& control)
-{
-    if (control.m_bDrawColor && control.m_Color.a * control.m_fAlpha > 0.0f)
-        return true;
-    if (control.m_bDrawFrame)
-        for (const NPGUIFrameRefWrap& frame : control.m_BackFrame)
-            if (frame.m_Frame.GetFrame() != nullptr && frame.m_Color.a > 0.0f)
-                return true;
-    return false;
-}
-
-// Whether what the control draws lets what lies under it show through (a
-// dimming veil, a tinted highlight).
-bool SeeThrough(const NPGUIControl& control)
-{
-    if (control.m_fAlpha < 1.0f)
-        return true;
-    for (const NPGUIFrameRefWrap& frame : control.m_BackFrame)
-        if (frame.m_Color.a < 1.0f)
-            return true;
-    return false;
-}
-
 // Whether the control's back frame is a picture (not one of the plain
 // frames every box and button shares).
 bool DrawsPicture(const NPGUIControl& control)
@@ -298,7 +275,7 @@ bool OverSomethingDrawn(NPGUIControl& button)
     if (parent == nullptr)
         return false;
     for (NPGUIControl* up = parent; up != nullptr && up != NPGUIDesktop::sInstance; up = up->GetParent())
-        if ((DrawsItself(*up) && up->GetName() != "Screen") || !Caption(*up).empty())
+        if ((NPGUIComposedCheck::DrawsItself(*up) && up->GetName() != "Screen") || !Caption(*up).empty())
             return true;
     for (size_t i = 0; i < parent->GetChildCount(); ++i) {
         NPGUIControl* sibling = parent->GetChild(i);
@@ -323,7 +300,8 @@ constexpr int kCaptionMargin = 12;
 void CheckMargins(NPGUIButton& button, const std::string& where, Findings& found)
 {
     const std::wstring caption = Caption(button);
-    if (caption.empty() || !button.m_bTextSL || NPFontImpl::sInstance == nullptr || !DrawsItself(button))
+    if (caption.empty() || !button.m_bTextSL || NPFontImpl::sInstance == nullptr ||
+        !NPGUIComposedCheck::DrawsItself(button))
         return;
     const int width = NPFontImpl::sInstance->MearsureSizeW(caption, button.GetRealFontInfo(), button.GetRealFontDraw());
     const NPRect r = button.GetRenderRealRTAbs();
@@ -365,7 +343,7 @@ void CheckWords(NPGUIControl& control, const std::string& where, Findings& found
             found.Add(where, control, "words", "a check box with no words beside it");
     } else if (dynamic_cast<NPGUIButton*>(&control) != nullptr && dynamic_cast<NPGUIEditBox*>(&control) == nullptr) {
         if (Caption(control).empty() && !ShowsPicture(control)) {
-            if (DrawsItself(control))
+            if (NPGUIComposedCheck::DrawsItself(control))
                 found.Add(where, control, "words", "a button with neither words nor a picture");
             else if (!OverSomethingDrawn(control))
                 found.Add(where, control, "words", "a button that shows nothing, over nothing drawn");
@@ -384,8 +362,10 @@ void CheckInside(NPGUIControl& control, const std::string& where, Findings& foun
         NPGUIControl& child = *control.GetChild(i);
         if (!Looked(child, found))
             continue;
+        // A box its holder does not clip (the holder of a box and the veil
+        // over the screen behind it) is not cut by it.
         const NPRect r = child.GetRenderRealRTAbs();
-        if (!Empty(r) && !Holds(box, r))
+        if (!Empty(r) && !Holds(box, r) && child.m_bAcceptClip)
             found.Add(where, child, "inside", Box(r) + " runs out of " + control.GetName() + " " + Box(box));
         CheckInside(child, where, found);
     }
@@ -398,7 +378,7 @@ void DrawnRects(NPGUIControl& control, std::vector<std::pair<NPGUIControl*, NPRe
     if (!control.m_bVisible)
         return;
     const NPRect box = control.GetRenderRealRTAbs();
-    if (DrawsItself(control) && !Empty(box))
+    if (NPGUIComposedCheck::DrawsItself(control) && !Empty(box))
         drawn.emplace_back(&control, box);
     auto* label = dynamic_cast<NPGUILabel*>(&control);
     const std::wstring caption = Caption(control);
@@ -418,8 +398,7 @@ void DrawnRects(NPGUIControl& control, std::vector<std::pair<NPGUIControl*, NPRe
 // A see-through box over the whole screen that dims what lies under it.
 bool IsVeil(NPGUIControl& control)
 {
-    return control.m_bVisible && DrawsItself(control) && SeeThrough(control) &&
-           Holds(control.GetRenderRealRTAbs(), NPRect(0, 0, 960, 640));
+    return NPGUIComposedCheck::IsVeil(control, NPRect(0, 0, 960, 640));
 }
 
 void CheckCovers(NPGUIControl& control, const std::string& where, Findings& found)
@@ -445,7 +424,7 @@ void CheckCovers(NPGUIControl& control, const std::string& where, Findings& foun
                 for (const auto& [b, rb] : drawn[j]) {
                     if (reported || !Meet(ra, rb) || Holds(rb, ra))
                         continue; // apart, or lying on it
-                    if (Holds(ra, rb) && SeeThrough(*a))
+                    if (Holds(ra, rb) && NPGUIComposedCheck::SeeThrough(*a))
                         continue; // a veil over it
                     // A picture wholly behind another is not seen, and
                     // nothing is missed; a button or a text is.
@@ -560,7 +539,7 @@ void CheckTracks(NPGUIControl& control, const std::string& where, Findings& foun
         bool track = false;
         for (size_t j = i + 1; j < control.GetChildCount(); ++j) {
             const NPRect t = control.GetChild(j)->GetRenderRealRTAbs();
-            track = track || (DrawsItself(*control.GetChild(j)) && Holds(t, r) && Holds(near, t));
+            track = track || (NPGUIComposedCheck::DrawsItself(*control.GetChild(j)) && Holds(t, r) && Holds(near, t));
         }
         if (!track)
             found.Add(where, *bar, "track", "a gauge " + Box(r) + " with no track under it");

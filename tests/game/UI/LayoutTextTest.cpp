@@ -932,10 +932,14 @@ TEST_P(LayoutTexts, TextsThePagesWriteFitTheirLabels)
         {"Art/Pairlink/Layout/information.npLayout", "Complete_Label", "ach_q_plays", {}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Complete_Label", "ach_e_clear", {}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Complete_Label", "ach_private_detail", {}, ""},
-        {"Art/Pairlink/Layout/information.npLayout", "Complete1_Label", "ach_q_need_score", {99999}, ""},
+        // A score threshold as the scores are written: grouped.
+        {"Art/Pairlink/Layout/information.npLayout", "Complete1_Label", "ach_q_need_score", {"999,990,000"}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Complete1_Label", "ach_e_need_medals", {9999}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Complete1_Label", "ach_q_need_rank", {100}, ""},
-        {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_q_next_score", {99999}, ""},
+        {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_q_next_score", {"999,990,000"}, ""},
+        // The achievement banner over any page names the score it took, up
+        // to the highest level's ten million.
+        {"Art/Tutorial/Layout/Tutorial.npLayout", "Achieve1_Label", "ach_e_need_score", {"10,000,000"}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_e_next_rank", {100}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_locked", {}, ""},
         {"Art/Pairlink/Layout/information.npLayout", "Unlock_Label", "ach_all_done", {}, ""},

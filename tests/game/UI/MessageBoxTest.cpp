@@ -6,6 +6,7 @@
 #include "GameHelper.h"
 #include "MessageBoxUI.h"
 #include "NPConfig.h"
+#include "NPGUIComposedCheck.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIPicture.h"
@@ -485,6 +486,35 @@ TEST_F(MessageBoxTest, WaitingPageItOpenedGoesWithTheBoxOneAlreadyVisibleStays)
         PanelCenter::self->DelPanel(PT_WAITING);
         EndFrame();
     }
+}
+
+// A box dims the page it opens on with its veil over the whole screen; the
+// waiting page, which holds the boxes opened over no page, dims what lies
+// under it already: a box there shows no veil of its own.
+TEST_F(MessageBoxTest, ABoxDimsThePageItOpensOnTheWaitingPageDimsItself)
+{
+    MessageBoxUI* box = Show(2, false, -1.0f);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->m_pVeil_Picture, nullptr);
+    EXPECT_TRUE(box->m_pVeil_Picture->m_bVisible);
+    EndFrame();
+    EXPECT_TRUE(NPGUIComposedCheck::IsVeil(*box->m_pVeil_Picture, Desktop().GetRenderRealRTAbs()));
+    box->Close();
+    EndFrame();
+
+    NPGUIWindow* waiting = PanelCenter::self->GetPanel(PT_WAITING, true);
+    ASSERT_NE(waiting, nullptr);
+    MessageBoxUI::ShowMessageBox(waiting, nullptr, "", "Text", nullptr, &Record, -1.0f, false, 2, nullptr, nullptr,
+                                 false);
+    box = BoxOn(waiting);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->m_pVeil_Picture->m_bVisible);
+    PanelCenter::self->DelPanel(PT_WAITING);
+    EndFrame();
+    // Back on a page, the box dims it again.
+    box = Show(2, false, -1.0f);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->m_pVeil_Picture->m_bVisible);
 }
 
 TEST_F(MessageBoxTest, DeletingAPageClosesItsBoxesSoThePoolKeepsThem)

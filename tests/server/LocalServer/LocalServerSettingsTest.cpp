@@ -151,6 +151,9 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"a notice title longer than its field",
          {{"notices", {{{"id", 1}, {"type", 1}, {"content", "c"}, {"title", std::string(64, 't')}}}}}},
         {"a notice title that is no text", {{"notices", {{{"id", 1}, {"type", 1}, {"content", "c"}, {"title", 5}}}}}},
+        {"a notice language that is no number",
+         {{"notices", {{{"id", 1}, {"type", 0}, {"content", "c"}, {"language", "de"}}}}}},
+        {"a notice language below 0", {{"notices", {{{"id", 1}, {"type", 0}, {"content", "c"}, {"language", -1}}}}}},
         {"thresholds that fall", {{"achieveThresholds", {5, 4}}}},
         {"game-master commands as a number", {{"gmCommands", 1}}},
         {"start diamonds above the most", {{"startDiamonds", 500}, {"maxDiamonds", 100}}},
@@ -245,12 +248,13 @@ TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
 // scheme, a base without a host, a base holding what a URL may not hold,
 // or one too long for the client's field with an id after it is refused.
 // A pop-up notice may carry a heading, up to the board's field; one without
-// keeps none.
-TEST(LocalServerSettings, NoticeTitleIsOptional)
+// keeps none. A notice may name the language of its words; one without goes
+// to every player.
+TEST(LocalServerSettings, NoticeTitleAndLanguageAreOptional)
 {
     nlohmann::json doc = BundleSettings();
     doc["notices"] = {{{"id", 1}, {"type", 1}, {"content", "body"}, {"title", std::string(63, 't')}},
-                      {{"id", 2}, {"type", 0}, {"content", "rolling"}}};
+                      {{"id", 2}, {"type", 0}, {"content", "rolling"}, {"language", 1}}};
     TempDir dir;
     dir.WriteFile("settings.json", doc.dump());
     LocalServerSettings settings;
@@ -260,6 +264,8 @@ TEST(LocalServerSettings, NoticeTitleIsOptional)
     EXPECT_EQ(std::string(63, 't'), settings.notices[0].title);
     EXPECT_EQ("body", settings.notices[0].content);
     EXPECT_EQ("", settings.notices[1].title);
+    EXPECT_EQ(-1, settings.notices[0].language) << "a notice with no language goes to every player";
+    EXPECT_EQ(1, settings.notices[1].language);
 }
 
 TEST(LocalServerSettings, PictureBaseIsHttpOrHttpsOrNothing)

@@ -626,6 +626,35 @@ TEST_F(LocalServerSocial, AttachmentsAreCreditedOnceWithTheMailChanged)
     EXPECT_EQ(1, b->Call(168)->stBody.stGetMailListRes.wCount);
 }
 
+// A notice written in one language goes to the players of that language
+// alone, the one the player's game told last; one with no language goes to
+// every player.
+TEST_F(LocalServerSocial, NoticesInALanguageGoToThePlayersOfIt)
+{
+    settings.notices = {{1, 0, 1, 0, "Welcome", "", 0}, {2, 0, 1, 0, "Willkommen", "", 1}, {3, 1, 1, 0, "for all", ""}};
+    RestartServer();
+    auto a = Player("TOKEN-A", "PA");
+    auto ask = NewBody(184);
+    ask->stGetNoticeListReq.wLevel = 1;
+    const auto ids = [&] {
+        std::vector<uint64_t> got;
+        auto reply = a->Call(184, ask.get());
+        if (reply)
+            for (int i = 0; i < reply->stBody.stGetNoticeListRes.wCount; ++i)
+                got.push_back(reply->stBody.stGetNoticeListRes.astNotice[i].ullNoticeID);
+        return got;
+    };
+    EXPECT_EQ(ids(), (std::vector<uint64_t>{1, 3})) << "a new player's language is 0";
+    for (uint16_t language : {1, 0}) {
+        auto change = NewBody(210);
+        change->stChangeLanguageReq.wLanguage = language;
+        auto changed = a->Call(210, change.get());
+        ASSERT_TRUE(changed);
+        ASSERT_EQ(0, changed->stBody.stChangeLanguageRes.iResult);
+        EXPECT_EQ(ids(), (std::vector<uint64_t>{language == 1 ? 2u : 1u, 3})) << "language " << language;
+    }
+}
+
 TEST_F(LocalServerSocial, TopTenNoticesStrangersSharesAndGameMasterCommands)
 {
     settings.notices = {

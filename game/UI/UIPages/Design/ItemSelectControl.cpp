@@ -10,6 +10,7 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
+#include "StringHelper.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ void ItemSelectControl::InitItemsData(int itemType, int unlockLevel, int moneyTy
     ItemSlotShow(m_pNew_Picture, false);
     ItemSlotShow(m_pFree_Label, false);
     if (moneyType == MONEY_COIN || moneyType == MONEY_DIAMOND) {
-        ItemSlotText(m_pPrice_Label, std::to_string(price));
-        ItemSlotText(m_pPriceS_Label, std::to_string(price));
+        ItemSlotText(m_pPrice_Label, Lumora::NumberFormat(price));
+        ItemSlotText(m_pPriceS_Label, Lumora::NumberFormat(price));
     }
 }
 

@@ -182,7 +182,8 @@ TEST(NPColorPalette, CopiesTheCallersEntries)
 }
 
 // Two rectangles meet when they share a pixel; their union holds both, and
-// an empty one adds nothing to it.
+// an empty one adds nothing to it. One holds the other when every pixel of
+// the other is its own.
 TEST(NPRect, MeetAndUnion)
 {
     struct
@@ -190,21 +191,27 @@ TEST(NPRect, MeetAndUnion)
         NPRect a, b;
         bool meet;
         NPRect together;
+        bool aHoldsB, bHoldsA;
     } rows[] = {
-        {{0, 0, 10, 10}, {5, 5, 20, 20}, true, {0, 0, 20, 20}},
-        {{0, 0, 10, 10}, {10, 0, 20, 10}, false, {0, 0, 20, 10}}, // edge only
-        {{0, 0, 10, 10}, {0, 10, 10, 20}, false, {0, 0, 10, 20}},
-        {{0, 0, 10, 10}, {9, 9, 30, 12}, true, {0, 0, 30, 12}},
-        {{0, 0, 10, 10}, {-5, 3, 1, 4}, true, {-5, 0, 10, 10}},
-        {{0, 0, 10, 10}, {3, 3, 3, 8}, false, {0, 0, 10, 10}},   // empty
-        {{0, 0, 0, 0}, {4, 5, 6, 7}, false, {4, 5, 6, 7}},
-        {{2, 2, 8, 8}, {0, 0, 10, 10}, true, {0, 0, 10, 10}},   // inside
+        {{0, 0, 10, 10}, {5, 5, 20, 20}, true, {0, 0, 20, 20}, false, false},
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, false, {0, 0, 20, 10}, false, false}, // edge only
+        {{0, 0, 10, 10}, {0, 10, 10, 20}, false, {0, 0, 10, 20}, false, false},
+        {{0, 0, 10, 10}, {9, 9, 30, 12}, true, {0, 0, 30, 12}, false, false},
+        {{0, 0, 10, 10}, {-5, 3, 1, 4}, true, {-5, 0, 10, 10}, false, false},
+        {{0, 0, 10, 10}, {3, 3, 3, 8}, false, {0, 0, 10, 10}, true, false}, // empty
+        {{0, 0, 0, 0}, {4, 5, 6, 7}, false, {4, 5, 6, 7}, false, false},
+        {{2, 2, 8, 8}, {0, 0, 10, 10}, true, {0, 0, 10, 10}, false, true},   // inside
+        {{0, 0, 10, 10}, {0, 0, 10, 10}, true, {0, 0, 10, 10}, true, true},  // the same
+        {{0, 0, 10, 10}, {0, 0, 10, 11}, true, {0, 0, 10, 11}, false, true}, // one row more
+        {{0, 0, 10, 10}, {-1, 0, 10, 10}, true, {-1, 0, 10, 10}, false, true},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.a.Meets(row.b), row.meet);
         EXPECT_EQ(row.b.Meets(row.a), row.meet);
         EXPECT_EQ(row.a.Union(row.b), row.together);
         EXPECT_EQ(row.b.Union(row.a), row.together);
+        EXPECT_EQ(row.a.Holds(row.b), row.aHoldsB);
+        EXPECT_EQ(row.b.Holds(row.a), row.bHoldsA);
     }
     EXPECT_TRUE(NPRect(3, 3, 3, 8).IsEmpty());
     EXPECT_TRUE(NPRect(3, 8, 9, 8).IsEmpty());

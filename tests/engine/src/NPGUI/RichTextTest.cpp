@@ -139,6 +139,24 @@ TEST_F(RichText, SeveralLinesStartAtTheLeftWhateverTheColumn)
     EXPECT_EQ(rich->GetBlockOrigin(), NPVector2(5, 5));
 }
 
+// Its letters, as the composed-screen check asks for them, lie over every
+// line it makes, however it is aligned; it makes its lines when asked.
+TEST_F(RichText, ShownLettersCoverEveryLineWhereItIsDrawn)
+{
+    rich->m_uTextAlign = 4;
+    rich->m_RichElemList = {Text(L"Hi there")};
+    const int w = Width(L"Hi there");
+    EXPECT_EQ(rich->GetShownTextRectAbs(), NPRect(25 + (200 - w) / 2, 55, 25 + (200 - w) / 2 + w, 75));
+    rich->m_uTextAlign = 0;
+    rich->m_RichElemList = {Text(L"one\ntwo")};
+    const NPRect shown = rich->GetShownTextRectAbs();
+    ASSERT_EQ(rich->GetLines().size(), 2u);
+    EXPECT_EQ(shown.left, 25);
+    EXPECT_EQ(shown.top, 15);
+    EXPECT_EQ(shown.bottom, 55) << "both lines, 20 pixels each";
+    EXPECT_EQ(shown.right, 25 + std::max(rich->GetLines()[0][0].m_Rect.right, rich->GetLines()[1][0].m_Rect.right));
+}
+
 TEST_F(RichText, WordWiderThanTheClientAreaIsCutAtLeastOneCharacterPerLine)
 {
     const std::wstring word = L"Supercalifragilisticexpialidocious";

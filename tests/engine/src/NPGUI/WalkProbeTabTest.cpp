@@ -6,6 +6,7 @@
 #include "GUITestSupport.h"
 #include "NPGUIClassTable.h"
 #include "NPGUILanguage.h"
+#include "NPGUIPanel.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
 #include "NPGUITouchProc.h"
@@ -102,6 +103,44 @@ TEST_F(WalkProbeTab, TogglesAreToldByTheirPagesAndTheirTapsNameThePage)
     EXPECT_NE(touches.find("probe: touch down 230 110 on Menu/Modes/EndlessPage\n"), std::string::npos) << touches;
     EXPECT_NE(touches.find("probe: touch up 230 110 on Menu/Modes/EndlessPage\n"), std::string::npos) << touches;
     EXPECT_NE(touches.find("probe: touch up 400 110 on Menu/Modes\n"), std::string::npos) << touches;
+}
+
+// The screen as composed is told with every look: a fault as a "composed"
+// line naming the control by its holders, "gone" once mended; the notice
+// strip's text running through its strip is no fault. The frame count is
+// told after its frame's look, so a walk reading it has the look's lines.
+TEST_F(WalkProbeTab, ComposedFaultsAreToldAndGoneOnceMended)
+{
+    NPGUIWindow* menu = AddWindow(NPMakeOwned<NPGUIWindow>(), 0, 0, 960, 300);
+    menu->SetName("MainMenu");
+    NPGUIControl* box = menu->AddChild(NPGUIPanel::NewControl(), true);
+    Place(*box, 50, 60, 100, 50);
+    box->SetName("Box");
+    NPGUIControl* spill = box->AddChild(NPGUIPanel::NewControl(), true);
+    Place(*spill, 80, 0, 50, 50);
+    spill->SetName("Spill");
+    NPGUIControl* strip = menu->AddChild(NPGUIPanel::NewControl(), true);
+    Place(*strip, 640, 8, 300, 52);
+    strip->SetName("topTips_Panel");
+    NPGUIControl* notice = strip->AddChild(NPGUIPanel::NewControl(), true);
+    Place(*notice, 200, 6, 500, 32);
+    notice->SetName("toptips_Label");
+    Desktop().Update(0.0f);
+
+    WalkProbe probe(out);
+    probe.Frame(0);
+    const std::string said = Said();
+    const std::string fault = "probe: composed inside MainMenu/Box/Spill: 50x50+130+60 runs out of Box 100x50+50+60\n";
+    EXPECT_NE(said.find(fault), std::string::npos) << said;
+    EXPECT_EQ(said.find("toptips_Label"), std::string::npos) << said;
+
+    Place(*spill, 40, 0, 50, 50);
+    Desktop().Update(0.0f);
+    probe.Frame(30);
+    const std::string mended = Said();
+    const size_t gone = mended.find("probe: gone " + fault.substr(std::string("probe: ").size()));
+    ASSERT_NE(gone, std::string::npos) << mended;
+    EXPECT_LT(gone, mended.find("probe: frames 30\n")) << "the count came before its frame's look";
 }
 
 } // namespace

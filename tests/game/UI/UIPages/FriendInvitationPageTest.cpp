@@ -65,18 +65,29 @@ TEST_P(FriendInvitation, RowsShowTheFriendsAndTheirMarkers)
 }
 
 // Cancelling the confirmation leaves the friend uninvited; confirming
-// marks the friend, and a second press asks nothing more. The question
-// stands in the middle of the screen once its opening has ended.
+// marks the friend, and a second press asks nothing more. The question's
+// card stands in the middle of the screen once its opening has ended.
 TEST_P(FriendInvitation, InvitingAsksFirstAndHappensOnce)
 {
     FriendItemVisual* row = Row(0);
     ASSERT_NE(row, nullptr);
+    // Ben, invited already, is offered no more: his row's button takes no
+    // press; a row drawing him and then Ana follows whom it draws.
+    EXPECT_TRUE(row->m_pInvite_Button->m_bEnable);
+    EXPECT_FALSE(Row(1)->m_pInvite_Button->m_bEnable);
+    Lumora::FriendItem* ana = row->GetItem();
+    row->InitVisual(Row(1)->GetItem());
+    EXPECT_FALSE(row->m_pInvite_Button->m_bEnable);
+    row->InitVisual(ana);
+    EXPECT_TRUE(row->m_pInvite_Button->m_bEnable);
     Click(row->m_pInvite_Button);
     Lumora::MessageBoxUI* box = BoxProbe::Only();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(BoxProbe::Text(box), Lumora::FormatOneString(Lumora::GetTranslation(157), "Ana"));
     Frames(30);
-    const NPRect r = box->GetRenderRealRTAbs();
+    // The box's card (over the veil that dims the whole page under it).
+    ASSERT_NE(box->m_pBG_Picture, nullptr);
+    const NPRect r = box->m_pBG_Picture->GetRenderRealRTAbs();
     ASSERT_GT(NPConfig::mGUIDesktop.x, 0.0f);
     EXPECT_GT(r.right - r.left, 200) << "no box drawn";
     EXPECT_LT(r.right - r.left, NPConfig::mGUIDesktop.x) << "the box is the whole screen";

@@ -412,6 +412,46 @@ TEST_P(InformationPage, AchievementLevelsPickPictureAndTexts)
     }
 }
 
+// The detail of a score achievement names its thresholds as scores are
+// written, grouped: the level's own and the next one's; a count (the second
+// achievement's) stays a plain number. A locked achievement's card names its
+// last threshold.
+TEST_P(InformationPage, ScoreThresholdsAreGroupedAsScoresAre)
+{
+    const CSProto::AchieveConfig scores{7, 50000, 120000, 300000, 1000000};
+    const CSProto::AchieveConfig counts{7, 5000, 12000, 30000, 100000};
+    const CSProto::AchieveConfig endless{7, 60000, 130000, 310000, 1100000};
+    Lumora::AchieveManager::self->InitAchieveConfig(0, &scores);
+    Lumora::AchieveManager::self->InitAchieveConfig(1, &counts);
+    Lumora::AchieveManager::self->InitAchieveConfig(3, &endless);
+    Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
+    const struct
+    {
+        int slot, level;
+        const char* complete; // in the line of what the level took
+        const char* unlock;   // in the line of what the next level takes
+    } cases[] = {
+        {3, 0, "50,000", nullptr}, {3, 2, "120,000", "300,000"}, {4, 1, "5000", "12000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.slot) + " at level " + std::to_string(c.level));
+        info->achievements[c.slot - 3] = uint8_t(c.level);
+        page->InitInformationUI(kFriendId);
+        page->OpenDetailAchievePanel(&c.slot);
+        const std::string complete = page->m_pComplete1_Label->GetTextA();
+        EXPECT_NE(complete.find(c.complete), std::string::npos) << complete;
+        if (c.unlock != nullptr) {
+            const std::string unlock = page->m_pUnlock_Label->GetTextA();
+            EXPECT_NE(unlock.find(c.unlock), std::string::npos) << unlock;
+        }
+    }
+    for (const auto& locked : {std::pair<int, const char*>{3, "1,000,000"}, {9, "1,100,000"}}) {
+        page->InitInformationUI(locked.first);
+        const std::string complete = page->m_pComplete1_Label->GetTextA();
+        EXPECT_NE(complete.find(locked.second), std::string::npos) << complete;
+    }
+}
+
 TEST_P(InformationPage, RankAndHiddenEndlessData)
 {
     Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);

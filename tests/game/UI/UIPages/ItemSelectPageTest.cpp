@@ -9,6 +9,8 @@
 #include "GameHelper.h"
 #include "ItemSelectUI.h"
 #include "ItemSelectUIImp.h"
+#include "ItemSelectControl.h"
+#include "StringHelper.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
@@ -426,6 +428,48 @@ TEST_P(ItemSelectPage, BackgroundStarsAreClearOfThePanels)
                     at.bottom <= screen.bottom)
             << "off the screen";
     }
+}
+
+// Prices and totals past a thousand are grouped as scores are: each slot's
+// price, the coins of the picks, last game's pick at the activity's price
+// with the old total struck out by one underscore more than it has
+// characters; the diamonds of the picks and the diamonds the repeat saves
+// are written too (a diamond price stays under a thousand).
+TEST_P(ItemSelectPage, PricesAndTotalsAreGroupedAsScoresAre)
+{
+    CSProto::ItemConfigInfo config{};
+    config.wCount = 6;
+    const int prices[6] = {1200, 1300, 1500, 70, 80, 90};
+    for (int i = 0; i < 6; ++i) {
+        config.astItem[i].wItemType = uint16_t(i);
+        config.astItem[i].wUnlockLevel = 1;
+        config.astItem[i].wGoldPrice = uint16_t(prices[i]);
+    }
+    ItemData::self->DealItemConfig(config);
+    ASSERT_TRUE(ItemData::self->SetItemMoneyType(1, ItemSelectControl::MONEY_DIAMOND));
+    factor = 8;
+    LoadActivities();
+    ItemData::self->ClearSelectedItems();
+    for (int item : {0, 1, 2})
+        ItemData::self->SetSelectedItem(item);
+    ItemData::self->SetItemSelectEnterGame(true);
+    ASSERT_NE(OpenPage(), nullptr);
+    for (int slot : {0, 1, 2}) {
+        SCOPED_TRACE(slot);
+        const std::string price = slot == 0 ? "1,200" : slot == 1 ? "20" : "1,500"; // the second in diamonds
+        EXPECT_EQ(PageLabelText(page->m_ItemControls[slot].m_pPrice_Label), price);
+        EXPECT_EQ(PageLabelText(page->m_ItemControls[slot].m_pPriceS_Label), price);
+    }
+    EXPECT_EQ(page->GetCoinTotal(), 2700);
+    EXPECT_EQ(PageLabelText(page->m_pCostN_Label), "2,700");
+    EXPECT_EQ(PageLabelText(page->m_pDiamondCostN_Label), "20");
+    EXPECT_EQ(PageLabelText(page->m_pCostAc_Label), "1,728") << "2,700 at 8/10, and at 80 % of that";
+    EXPECT_EQ(PageLabelText(page->m_pLines_Label), "______") << "\"2,700\" and one more";
+    EXPECT_EQ(PageLabelText(page->m_pDiamondDiscountN_Label),
+              std::to_string(ItemSelectUIImp::REPEAT_NUMERATOR * 20 / ItemSelectUIImp::REPEAT_DENOMINATOR));
+    TapSlot(0); // no longer last game's pick: the activity's price alone
+    EXPECT_EQ(PageLabelText(page->m_pCostN_Label), "1,500");
+    EXPECT_EQ(PageLabelText(page->m_pCostAc_Label), "1,200");
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, ItemSelectPage, ::testing::Bool());

@@ -228,6 +228,21 @@ TEST_P(TutorialPage, ThreeAchievementsShowThreeBannersOfThreeSecondsEach)
     EXPECT_TRUE(page->GetPendingAchieves().empty());
 }
 
+// A score achievement's banner names the score the player reached, the
+// threshold of the level just won, grouped as every score is.
+TEST_P(TutorialPage, AnAchievementBannerNamesTheScoreReachedGrouped)
+{
+    const CSProto::AchieveConfig config{7, 50000, 120000, 300000, 1000000};
+    Lumora::AchieveManager::self->InitAchieveConfig(0, &config);
+    const uint8_t levels[Lumora::AchieveManager::ACHIEVE_COUNT] = {2};
+    Lumora::AchieveManager::self->DealAchieveAddition(levels);
+    Lumora::AchieveManager::self->DealAchieveUnlock(0x01);
+    page->AchieveShow();
+    ASSERT_TRUE(page->m_pAchive_Panel->m_bVisible);
+    const std::string banner = PageLabelText(page->m_pAchieve1_Label);
+    EXPECT_NE(banner.find("120,000"), std::string::npos) << banner;
+}
+
 // A newly unlocked item's "New item!" tip lies over that item on the item
 // page (the tutorial is a window of its own over the page): in the quick
 // mode each slot's item, in the endless mode the item of its second slot,
