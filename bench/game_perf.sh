@@ -14,20 +14,35 @@
 #                machine;
 #   memory       VmRSS and VmHWM (/proc/PID/status) on the main menu and
 #                during a quick game vs the bare window;
-#   frame CPU    utime + stime (/proc/PID/stat, every thread) of the
-#                process and of Xvfb (which does the showing's share of
-#                the work for both) over a counted number of frames (the
+#   frame CPU    the time on a processor of every thread of the process
+#                (/proc/PID/task/*/schedstat, in nanoseconds) and of Xvfb
+#                (which does the showing's share of the work for both)
+#                over a counted number of frames (the
 #                "probe: frames N" lines) on the login page, the main menu,
 #                during play and the quick game (a pair linked every 2 s, a
 #                hand's pace), during a combo (pairs linked in chains, each
-#                as soon as the last went, each with its particles), each
-#                interleaved with the bare window replaying what the game
-#                showed just before: the two run side by side and take
-#                turns, one stopped (SIGSTOP) while the other is timed,
-#                three rounds of one window each. Each side is rated by the least of its windows of
-#                the same rounds: load from elsewhere on the machine only
-#                adds CPU time to a window, and load that lasts a minute
-#                weighs on both sides alike.
+#                list of the board's linkable pairs clicked at once, each
+#                link with its particles), each in three rounds: a window
+#                of the game, then a window of the bare window replaying
+#                what the game showed in it, the two side by side taking
+#                turns, one stopped (SIGSTOP) while the other is timed. A
+#                round's ratio is its game window over its bare window,
+#                which load from elsewhere weighs alike when it lasts; each
+#                screen is rated by the median of its rounds' ratios (its
+#                own CPU, the combo's goal, by the median of its game
+#                windows). Each round is printed as it ends; a round that
+#                did not do what it times (play or the quick game that
+#                linked no pair, a combo whose counter did not reach 2, a
+#                chain of three, the game's clock out) is told and run
+#                again, at most twice.
+#
+# The links are the game's own: its board lists the pairs it could link
+# ("probe: pair", "probe: pairs") and counts those it linked ("probe:
+# kills", "probe: combo"); a round counts what the game counted, not the
+# clicks. The local game server runs with the bench's own settings: a quick
+# game's clock (the tutorial's too) of 255 s, the longest it can give, so
+# that its rounds, whose stopped turns its clock runs through, end before
+# it does on a loaded machine.
 #
 # Prints each figure with its baseline, the goals (start-up <= 3x bare,
 # memory <= bare + 150 MB; frame CPU, the process's and Xvfb's together:
@@ -62,7 +77,7 @@ xvfb_pid=""
 pid=""
 bare_pid=""
 cleanup() {
-  stop_pace
+  stop_linker
   [ -n "$pid" ] && kill -CONT "$pid" 2>/dev/null && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   [ -n "$bare_pid" ] && kill -CONT "$bare_pid" 2>/dev/null && kill "$bare_pid" 2>/dev/null && wait "$bare_pid" 2>/dev/null
   stop_local_server
@@ -79,8 +94,18 @@ start_xvfb "$out" 121 1920x800
 export SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 
 fail() { echo "game_perf: $1" >&2; [ -n "${log:-}" ] && tail -n 15 "$log" >&2; exit 1; }
+
+# The bundle's local server settings with the longest clock a quick game
+# (and the tutorial's) can be given (a byte of seconds): the rounds of a
+# screen, whose stopped turns the game's clock runs through, end before it.
+python3 - "$build/bundle/Settings/local-server.json" "$out/local-server.json" <<'PY' || fail "cannot write the local server's settings"
+import json, sys
+settings = json.load(open(sys.argv[1]))
+settings["quickTimeLimit"] = 255
+settings["timeLimitWithPauses"] = max(settings.get("timeLimitWithPauses", 0), 255 + 20)
+json.dump(settings, open(sys.argv[2], "w"))
+PY
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-ticks_per_s=$(getconf CLK_TCK)
 
 # Waits (at most 60 s) for a probe line starting so; polls every 10 ms.
 wait_for() {
@@ -96,31 +121,32 @@ wait_for() {
 # The newest frame count told, 0 before the first.
 frames_now() { (grep '^probe: frames ' "$log" || echo "probe: frames 0") | tail -n1 | cut -d' ' -f3; }
 
-# CPU ticks (every thread, user + system) of the process, and of Xvfb.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-xvfb_ticks() { awk '{ print $14 + $15 }' "/proc/$xvfb_pid/stat"; }
+# CPU time in nanoseconds (every thread's time on a processor, from the
+# scheduler's own count: a tick of /proc/PID/stat is 10 ms, as much as a
+# window of the login page costs) of a process.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
 
-# Milliseconds of CPU per frame over ticks t in f frames.
-per_frame() { awk -v t="$1" -v f="$2" -v hz="$ticks_per_s" 'BEGIN { printf "%.2f", 1000 * t / hz / f }'; }
+# Milliseconds of CPU per frame over ns nanoseconds in f frames.
+per_frame() { awk -v t="$1" -v f="$2" 'BEGIN { printf "%.3f", t / 1e6 / f }'; }
 
 # Milliseconds of CPU per frame over at least n frames of the current
-# process ($pid, $log), from one frame line to a later one: "process Xvfb".
-# The frames' numbers go to window_first and window_end (a file, as this
-# runs in a command substitution's subshell).
+# process ($pid, $log), from one frame line to a later one: "process Xvfb"
+# into window_figure; the frames' numbers into $out/window. False, with the
+# reason in window_failed, when the frames did not come.
 window_cpu() {
   local n=$1 start f0 t0 x0 f1 t1 x1
+  window_figure="" window_failed=""
+  kill -0 "$pid" 2>/dev/null || { window_failed="the process $pid is gone"; return 1; }
   start=$(frames_now)
   for _ in $(seq 1 3000); do [ "$(frames_now)" -gt "$start" ] && break; sleep 0.01; done
-  f0=$(frames_now); t0=$(cpu_ticks); x0=$(xvfb_ticks)
-  [ "$f0" -gt "$start" ] || fail "no frames told"
+  f0=$(frames_now); t0=$(cpu_ns "$pid"); x0=$(cpu_ns "$xvfb_pid")
+  [ "$f0" -gt "$start" ] || { window_failed="no frames told after frame $start"; return 1; }
   for _ in $(seq 1 12000); do [ "$(frames_now)" -ge $((f0 + n)) ] && break; sleep 0.01; done
-  f1=$(frames_now); t1=$(cpu_ticks); x1=$(xvfb_ticks)
-  [ "$f1" -ge $((f0 + n)) ] || fail "the frames stopped at $f1"
+  f1=$(frames_now); t1=$(cpu_ns "$pid"); x1=$(cpu_ns "$xvfb_pid")
+  [ "$f1" -ge $((f0 + n)) ] || { window_failed="the frames stopped at $f1"; return 1; }
   echo "$f0 $f1" >"$out/window"
-  echo "$(per_frame $((t1 - t0)) $((f1 - f0))) $(per_frame $((x1 - x0)) $((f1 - f0)))"
+  window_figure="$(per_frame $((t1 - t0)) $((f1 - f0))) $(per_frame $((x1 - x0)) $((f1 - f0)))"
 }
-
-least() { printf '%s\n' "$@" | sort -g | head -n1; }
 
 # The bare window takes the place of the game as the current process while
 # the game is stopped, and gives it back.
@@ -148,66 +174,134 @@ hand_over_shown() {
   mv "$out/replay.tmp" "$out/replay"
 }
 
-# A window of the bare window between two of the game's, replaying what
-# the game showed in the one before.
+# A window of the bare window after one of the game's, replaying what the
+# game showed in it (window_figure, or false as window_cpu).
 bare_window_cpu() {
-  local figure
+  local status=0
   hand_over_shown
   to_bare
-  figure=$(window_cpu "$1")
+  window_cpu "$1" || status=1
   to_game
-  echo "$figure"
+  return $status
 }
 
-# The least of several "process Xvfb" figures, by their sum: "process Xvfb".
-least_total() { printf '%s\n' "$@" | awk '{ t = $1 + $2; if (NR == 1 || t < best) { best = t; line = $0 } } END { print line }'; }
+# The newest value of a probe line of the game as a whole ("kills",
+# "combo"), or the default given.
+probe_value() { (grep "^probe: $1 " "$log" || echo "probe: $1 $2") | tail -n1 | cut -d' ' -f3; }
 
-# Links the pair the board offers (the newest "probe: pair" line) at once
-# and then every SECONDS, in the background, until stopped (stop_pace); the
-# links made are counted in $out/paced. The first link comes at the start
-# of the window, so a short window (--smoke, a slow machine) still has one.
-pace_pid=""
-start_pace() {
-  local seconds=$1
+# The median of numbers (the middle one of an odd count).
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# A hand that links the game's pairs while the game is timed, in the
+# background until stopped (stop_linker):
+#   pace   the pair the board could link now (the newest "probe: pair"
+#          line), at once and then every 2 s, a hand's pace;
+#   chain  every pair of the board's list of disjoint linkable pairs (the
+#          newest "probe: pairs" line), clicked in one run, 0.1 s between
+#          the tiles of a pair and 0.2 s between pairs, well inside the
+#          combo time; then, once the game counted them or a second went
+#          by, the next list: a chain that goes on as long as the window.
+linker_pid=""
+start_linker() {
+  local how=$1
   (
     while true; do
-      line=$(grep -E "^probe: (gone )?pair " "$log" | tail -n1 | grep "^probe: pair " || true)
-      if [ -n "$line" ]; then
-        read -r _ _ ax ay bx by <<<"$line"
-        xdotool mousemove --window "$window" "$ax" "$ay" click 1 mousemove --window "$window" "$bx" "$by" click 1
-        echo >>"$out/paced"
+      if [ "$how" = pace ]; then
+        line=$(grep -E "^probe: (gone )?pair " "$log" | tail -n1 | grep "^probe: pair " || true)
+        if [ -n "$line" ]; then
+          read -r _ _ ax ay bx by <<<"$line"
+          xdotool mousemove --window "$window" "$ax" "$ay" click 1 sleep 0.1 mousemove --window "$window" "$bx" "$by" click 1
+        fi
+        sleep 2
+        continue
       fi
-      sleep "$seconds"
+      line=$(grep -E "^probe: (gone )?pairs " "$log" | tail -n1 | grep "^probe: pairs " || true)
+      if [ -n "$line" ]; then
+        read -r -a coords <<<"${line#probe: pairs }"
+        args=()
+        for ((i = 0; i + 3 < ${#coords[@]}; i += 4)); do
+          args+=(mousemove --window "$window" "${coords[i]}" "${coords[i + 1]}" click 1 sleep 0.1
+            mousemove --window "$window" "${coords[i + 2]}" "${coords[i + 3]}" click 1 sleep 0.2)
+        done
+        kills=$(probe_value kills 0)
+        xdotool "${args[@]}"
+        for _ in $(seq 1 10); do
+          [ "$(probe_value kills 0)" -gt "$kills" ] && break
+          sleep 0.1
+        done
+      else
+        sleep 0.1
+      fi
     done
   ) &
-  pace_pid=$!
+  linker_pid=$!
 }
-stop_pace() {
-  if [ -n "$pace_pid" ]; then
-    kill "$pace_pid" 2>/dev/null || true
-    wait "$pace_pid" 2>/dev/null || true # a job ended by a signal reports it
+stop_linker() {
+  if [ -n "$linker_pid" ]; then
+    kill "$linker_pid" 2>/dev/null || true
+    wait "$linker_pid" 2>/dev/null || true # a job ended by a signal reports it
   fi
-  pace_pid=""
+  linker_pid=""
   return 0
 }
 
-# Three rounds of one game window and one bare window on the screen shown
-# (with PACE seconds: a pair linked so often while the game is timed): the
-# least of each side goes to cpu_KEY and bare_KEY ("process Xvfb").
-rounds_cpu() {
-  local key=$1 n=$2 pace=${3:-} game=() bare=()
-  : >"$out/paced"
-  for _ in 1 2 3; do
-    [ -n "$pace" ] && start_pace "$pace"
-    game+=("$(window_cpu "$n")")
-    stop_pace
-    bare+=("$(bare_window_cpu "$n")")
+# The seconds left on the game's clock, as its head-up page reads them.
+clock_left() { (grep '^probe: text CountPB_Label ' "$log" || echo "probe: text CountPB_Label 0") | tail -n1 | cut -d' ' -f4 | tr -cd '0-9'; }
+
+# The rounds of one screen: a window of the game of n frames (with LINKER
+# pace or chain linking pairs meanwhile), then a window of the bare window
+# replaying what the game showed in it, three times. Each round is printed
+# as it ends, with its ratio (game and Xvfb over the bare window and Xvfb)
+# and what the game counted: the pairs it linked (its kills) and the
+# highest link of its chains (its combo counter: 0 the first link of a
+# chain, so 2 is a chain of three). A round whose game window did not do
+# what it times is told and run again, at most twice: play and the quick
+# game must link a pair, a combo must reach 2, the clock must still run at
+# its end. Sets cpu_KEY and bare_KEY (the medians, "process Xvfb"),
+# ratio_KEY (the median of the rounds' ratios), own_KEY (the median of the
+# game's own CPU), linked_KEY and combo_KEY (all rounds' links, the highest
+# combo).
+rounds() {
+  local key=$1 n=$2 how=${3:-} round=0 tries=0 game bare kills0 kills1 mark0 combo ratio why g gx b bx
+  local -a games=() bares=() ratios=() owns=() xs=() bxs=()
+  local linked=0 best=-1
+  while [ "$round" -lt 3 ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 5 ] || fail "$key: two rounds of the three failed three times each"
+    kills0=$(probe_value kills 0)
+    mark0=$(wc -l <"$log")
+    [ -n "$how" ] && start_linker "$how"
+    window_cpu "$n" || { stop_linker; fail "$key: the game's window failed: $window_failed"; }
+    game=$window_figure
+    stop_linker
+    kills1=$(probe_value kills 0)
+    combo=$(awk -v m="$mark0" 'NR > m && $1 == "probe:" && $2 == "combo" && $3 + 0 > best + 0 { best = $3 } END { print best + 0 }' "$log")
+    why=""
+    if [ -n "$how" ] && [ "$kills1" -le "$kills0" ]; then why="no pair linked"; fi
+    if [ "$how" = chain ] && [ "$combo" -lt 2 ]; then why="a chain of ${combo#-} links at most, no combo"; fi
+    if [ -n "$how" ] && [ "$(clock_left)" -le 0 ] 2>/dev/null; then why="the game's clock ran out"; fi
+    playing || why="the game paused (it lost the focus)"
+    bare_window_cpu "$n" || fail "$key: the bare window's window failed: $window_failed$(tail -n 5 "$bare_log" | sed 's/^/; /')"
+    bare=$window_figure
+    if [ -n "$why" ]; then
+      echo "game_perf: $key, round $((round + 1)), try $tries: void, $why (game $game, bare $bare); run again"
+      continue
+    fi
+    round=$((round + 1))
+    read -r g gx <<<"$game"
+    read -r b bx <<<"$bare"
+    ratio=$(awk -v g="$g" -v gx="$gx" -v b="$b" -v bx="$bx" 'BEGIN { d = b + bx; printf "%.2f", (g + gx) / (d > 0 ? d : 0.01) }')
+    games+=("$g") xs+=("$gx") bares+=("$b") bxs+=("$bx") ratios+=("$ratio") owns+=("$g")
+    linked=$((linked + kills1 - kills0))
+    [ "$combo" -gt "$best" ] && best=$combo
+    echo "game_perf: $key, round $round: game $g ms + Xvfb $gx ms a frame, bare window $b + $bx ms: ${ratio}x$([ -n "$how" ] && echo "; the game linked $((kills1 - kills0)) pairs (kills $kills0 -> $kills1), combo up to $combo")"
   done
-  printf -v "cpu_$key" '%s' "$(least_total "${game[@]}")"
-  printf -v "bare_$key" '%s' "$(least_total "${bare[@]}")"
-  printf -v "paced_$key" '%s' "$(wc -l <"$out/paced")"
-  if [ -n "$pace" ] && [ "$(wc -l <"$out/paced")" -lt 2 ]; then fail "no pairs linked on $key"; fi
-  playing || fail "the game paused on $key (it lost the focus)"
+  printf -v "cpu_$key" '%s %s' "$(median "${games[@]}")" "$(median "${xs[@]}")"
+  printf -v "bare_$key" '%s %s' "$(median "${bares[@]}")" "$(median "${bxs[@]}")"
+  printf -v "ratio_$key" '%s' "$(median "${ratios[@]}")"
+  printf -v "own_$key" '%s' "$(median "${owns[@]}")"
+  printf -v "linked_$key" '%s' "$linked"
+  printf -v "combo_$key" '%s' "$best"
 }
 
 # Whether the game runs: not paused since it last resumed (it pauses when
@@ -252,7 +346,7 @@ start_game() {
   home=$(mktemp -d -p "$out")
   log="$out/$name.log"
   export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
-  start_local_server "$server_bin" --port 0 >/dev/null
+  start_local_server "$server_bin" --port 0 --settings "$out/local-server.json" >/dev/null
   started=$(now_ms)
   LUMORA_SHOWN_RECORD="$out/shown.record" "$game_bin" --probe --server "127.0.0.1:$LOCAL_SERVER_PORT" >"$log" 2>&1 &
   pid=$!
@@ -300,31 +394,6 @@ start_bare() {
   pid="" log=""
 }
 
-# Links pairs as a quick player does, in a chain, each as soon as the last
-# went (the board's "pair" probe lines), while the frames are counted; ends
-# when the count is reached. Sets VAR to "process Xvfb".
-combo_cpu() {
-  local var=$1 n=$2 start f0 t0 x0 f1 t1 x1 line ax ay bx by linked=0
-  start=$(frames_now)
-  for _ in $(seq 1 3000); do [ "$(frames_now)" -gt "$start" ] && break; sleep 0.01; done
-  f0=$(frames_now); t0=$(cpu_ticks); x0=$(xvfb_ticks)
-  while [ "$(frames_now)" -lt $((f0 + n)) ]; do
-    line=$(grep -E "^probe: (gone )?pair " "$log" | tail -n1 | grep "^probe: pair " || true)
-    if [ -n "$line" ]; then
-      read -r _ _ ax ay bx by <<<"$line"
-      xdotool mousemove --window "$window" "$ax" "$ay" click 1 mousemove --window "$window" "$bx" "$by" click 1
-      linked=$((linked + 1))
-    fi
-    kill -0 "$pid" 2>/dev/null || fail "the game ended during the combo"
-    sleep 0.4
-  done
-  f1=$(frames_now); t1=$(cpu_ticks); x1=$(xvfb_ticks)
-  [ "$linked" -ge 2 ] || fail "no combo: $linked pairs linked"
-  combo_pairs=$linked
-  echo "$f0 $f1" >"$out/window"
-  printf -v "$var" '%s' "$(per_frame $((t1 - t0)) $((f1 - f0))) $(per_frame $((x1 - x0)) $((f1 - f0)))"
-}
-
 # From the main menu into the tutorial's game, once its board offers a pair.
 to_tutorial() {
   click Start_Button
@@ -333,13 +402,6 @@ to_tutorial() {
   click Click_Button
   wait_for "pair " || fail "the board never offered a pair"
   sleep 1
-}
-
-# Fails when the tutorial's clock ran out while WHAT was timed.
-tutorial_clock_left() {
-  local left
-  left=$(grep '^probe: text CountPB_Label ' "$log" | tail -n1 | cut -d' ' -f4)
-  [ "${left:-0}" -gt 0 ] 2>/dev/null || fail "the tutorial's game ran out of time during the $1"
 }
 
 # The game, run 1: start-up alone; then, beside the bare window, the login
@@ -357,42 +419,26 @@ start_bare
 start_game account
 wait_for "control MivoLogin2_Button " || fail "the login page never came"
 sleep 1
-rounds_cpu login "$frames"
+rounds login "$frames"
 click MivoLogin2_Button
-wait_for "page 24" || fail "the main menu never came"
+wait_for "page 24\$" || fail "the main menu never came"
 sleep 2
 read -r menu_rss menu_hwm <<<"$(memory_mb)"
-rounds_cpu menu "$frames"
+rounds menu "$frames"
 to_tutorial
-rounds_cpu play "$frames" 2
-tutorial_clock_left play
+rounds play "$frames" pace
 end_process
 
-# The game, run 2: a new player's tutorial game again, for the combo: the
-# tutorial's clock (a minute, running on while the game is stopped for the
-# bare window's turn) holds the rounds of one screen, not of two on a
-# loaded machine. Three rounds, each a window of links and one of the bare
-# window replaying it, the least of each side. The tutorial's board is
-# cleared in about twelve pairs, and the next one fades in over the whole
-# screen: a round that takes that fade weighs more, as a busy minute does.
+# The game, run 2: a new player's tutorial game again, for the combo. The
+# tutorial's board is cleared in about twelve pairs, and the next one
+# fades in over the whole screen: a round that takes that fade weighs
+# more, as a busy minute does.
 start_game account
 wait_for "control MivoLogin2_Button " || fail "the login page never came"
 click MivoLogin2_Button
-wait_for "page 24" || fail "the main menu never came"
+wait_for "page 24\$" || fail "the main menu never came"
 to_tutorial
-combo_frames=$((frames < 60 ? 60 : frames))
-combo_game=() combo_bare=() combo_linked=0
-for _ in 1 2 3; do
-  combo_cpu combo_round "$combo_frames"
-  combo_game+=("$combo_round")
-  combo_linked=$((combo_linked + combo_pairs))
-  combo_bare+=("$(bare_window_cpu "$combo_frames")")
-done
-cpu_combo=$(least_total "${combo_game[@]}")
-bare_combo=$(least_total "${combo_bare[@]}")
-combo_pairs=$combo_linked
-playing || fail "the game paused during the combo (it lost the focus)"
-tutorial_clock_left combo
+rounds combo "$((frames < 60 ? 60 : frames))" chain
 end_process
 
 # The game, run 3: the guest's quick game.
@@ -401,14 +447,13 @@ click Testgame_Button
 wait_for "screen PairlinkQuick" || fail "the quick game never came"
 sleep 3
 read -r quick_rss quick_hwm <<<"$(memory_mb)"
-rounds_cpu quick "$frames" 2
+rounds quick "$frames" pace
 end_process
 
 # The figures, each with its baseline and goal.
 read -r width height <<<"$game_size"
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "MISSED") }'; }
-ratio_of() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 0.01) }'; }
-echo "window ${width}x${height}, frame CPU the least (process + Xvfb) of three windows of $frames frames, each followed by as many of the bare window replaying the rectangles it showed; CPU clock $ticks_per_s ticks/s"
+echo "window ${width}x${height}, frame CPU of three rounds of $frames frames (the combo's at least 60), each a window of the game and one of the bare window replaying the rectangles it showed; each screen's ratio the median of its rounds'; CPU time as the scheduler counts it (/proc/PID/task/*/schedstat)"
 startup_ratio=$(awk -v a="$startup_game" -v b="$startup_bare" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1) }')
 echo "start-up: game $startup_game ms to its first frame (the login page), bare window $startup_bare ms: ${startup_ratio}x (goal <= 3x: $(verdict "$startup_ratio" 3)); the login buttons after $startup_buttons ms, past the logo and the background's opening"
 for m in menu:"main menu" quick:"quick game"; do
@@ -417,23 +462,19 @@ for m in menu:"main menu" quick:"quick game"; do
   extra=$(awk -v a="${!rss_var}" -v b="$bare_rss" 'BEGIN { printf "%.1f", a - b }')
   echo "memory, $what: VmRSS ${!rss_var} MB (VmHWM ${!hwm_var} MB), bare window VmRSS $bare_rss MB (VmHWM $bare_hwm MB): bare + $extra MB (goal <= bare + 150 MB: $(verdict "$extra" 150))"
 done
-# key:goal ratio (none for the combo):goal ms of the process's own CPU (the
-# combo's only):what
-sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
-for c in login:3::"login page" menu:3::"main menu" play:3::"play (tutorial game, $paced_play pairs at a hand's pace)" \
-  combo::5:"combo ($combo_pairs pairs linked in chains in three windows)" \
-  quick:3::"quick game ($paced_quick pairs at a hand's pace)"; do
+# key:goal ratio:goal ms of the process's own CPU (the combo's only):what
+for c in login:3::"login page" menu:3::"main menu" \
+  play:3::"play (tutorial game, $linked_play pairs linked at a hand's pace)" \
+  combo::5:"combo ($linked_combo pairs linked in chains, the game's combo counter up to $combo_combo)" \
+  quick:3::"quick game ($linked_quick pairs linked at a hand's pace)"; do
   IFS=: read -r key goal_ratio goal_ms what <<<"$c"
-  cpu_var=cpu_$key bare_var=bare_$key
+  cpu_var=cpu_$key bare_var=bare_$key ratio_var=ratio_$key own_var=own_$key
   read -r own own_x <<<"${!cpu_var}"
   read -r bare bare_x <<<"${!bare_var}"
-  ours=$(sum "$own" "$own_x") base=$(sum "$bare" "$bare_x")
-  ratio=$(ratio_of "$ours" "$base")
-  printf -v "total_$key" '%s %s' "$ours" "$base"
-  line="frame CPU, $what: ours $ours ms (game $own + Xvfb $own_x), baseline $base ms (bare window $bare + Xvfb $bare_x): ${ratio}x"
+  ratio=${!ratio_var}
+  line="frame CPU, $what: the rounds' medians: game $own + Xvfb $own_x ms a frame, bare window $bare + Xvfb $bare_x ms; the median of the rounds' ratios ${ratio}x"
   [ -n "$goal_ratio" ] && line+=" (goal <= ${goal_ratio}x: $(verdict "$ratio" "$goal_ratio"))"
-  [ -n "$goal_ms" ] && line+=" (goal: the game's own <= $goal_ms ms: $(verdict "$own" "$goal_ms"))"
+  [ -n "$goal_ms" ] && line+=" (goal: the game's own <= $goal_ms ms: $(verdict "${!own_var}" "$goal_ms"))"
   echo "$line"
 done
-read -r login_ours login_base <<<"$total_login"
-echo "ratio: $(ratio_of "$login_ours" "$login_base")"
+echo "ratio: $ratio_login"

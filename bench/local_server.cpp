@@ -17,7 +17,12 @@
 //   does: the time until a fresh login behind them is answered, and a
 //   logged-in player's slowest heartbeat through the burst, against the same
 //   with none opened: the burst ratio, the quiet slowest over the burst's.
-// `ratio:` is the least of the idle, the login and the burst ratios.
+// - a login burst: 3,000 connections of one system account each sending a
+//   login (every one served), and a fresh login of another account behind
+//   them: its time, and a logged-in player's slowest heartbeat through the
+//   burst against the same with no burst: the login burst ratio.
+// `ratio:` is the least of the idle, the login, the burst and the login
+// burst ratios.
 // Every reply is checked: its command, its request id and, for results, the
 // score the server kept.
 #include "BenchUtil.h"
@@ -35,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -432,12 +438,14 @@ bool RegisterPlayers(const std::string& path, int count, int64_t now)
 
 // A fresh login as the game makes it: connect, 120 of a new open id, then
 // 100; its time in seconds, -1 when an answer is not the right one.
-double FreshLogin(uint16_t port, const std::string& id)
+double FreshLogin(uint16_t port, const std::string& id, const std::function<void(int fd)>& connected = nullptr)
 {
     auto begin = Clock::now();
     int fd = Connect(port);
     if (fd < 0)
         return -1;
+    if (connected)
+        connected(fd);
     auto enter = std::make_unique<GsBody>();
     enter->construct(100);
     enter->stEnterGameReq.value = 2;
@@ -607,6 +615,34 @@ private:
     std::vector<int> m_fds;
 };
 
+// Connections of one system account, each sending a login of one known
+// player and reading no answer; made one after another as fast as the
+// machine connects.
+class LoginBurst
+{
+public:
+    ~LoginBurst()
+    {
+        for (int fd : m_fds)
+            close(fd);
+    }
+    bool Open(uint16_t port, int count, const std::vector<uint8_t>& login)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int fd = Connect(port);
+            if (fd < 0)
+                return false;
+            m_fds.push_back(fd);
+            if (!SendAll(fd, login.data(), login.size()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
 struct BurstFigures
 {
     double freshLogin = -1;  // seconds from its connect to its enter-game answer
@@ -631,6 +667,45 @@ BurstFigures TimeBurst(uint16_t port, int opened, const std::string& freshId, do
     std::this_thread::sleep_for(std::chrono::duration<double>(settle));
     figures.slowestBeat = beater.Stop();
     return figures;
+}
+
+// A logged-in player beats while `logins` connections of one system
+// account each send a login, and a fresh login of another account comes
+// behind them (connected marks its connection as that account's).
+BurstFigures TimeLoginBurst(uint16_t port, int logins, const std::string& freshId, double settle,
+                            const std::function<void(int fd)>& connected)
+{
+    BurstFigures figures;
+    Beater beater(port);
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    auto body = std::make_unique<GsBody>();
+    body->construct(120);
+    GSOpenToken& entry = body->stAccountLoginReq.stOpenAuth.stToken1;
+    std::memcpy(entry.abToken, "burst-token", 11);
+    entry.iTokenLen = 11;
+    const std::vector<uint8_t> login = Packet(120, 1, *body, "BURST");
+    LoginBurst burst;
+    if (!burst.Open(port, logins, login)) {
+        std::fprintf(stderr, "cannot open %d connections that log in\n", logins);
+        beater.Stop();
+        return figures;
+    }
+    figures.freshLogin = FreshLogin(port, freshId, connected);
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    figures.slowestBeat = beater.Stop();
+    return figures;
+}
+
+// The runs in milliseconds, as they came.
+std::string Listed(const std::vector<double>& runs)
+{
+    std::string text;
+    for (double run : runs) {
+        char one[32];
+        std::snprintf(one, sizeof(one), "%s%.0f", text.empty() ? "" : " ", run * 1000);
+        text += one;
+    }
+    return text;
 }
 
 // Resident memory of this process in KiB (the server's and the clients').
@@ -686,6 +761,8 @@ int main(int argc, char** argv)
     // recovers at each request.
     LocalServerSettings settings;
     settings.maxHearts = 255;
+    // Thousands of idle players of this one system account.
+    settings.maxConnectionsPerSystemAccount = settings.maxConnections;
     std::atomic<int64_t> tick{1'700'000'000};
     LocalGameServer server(settings, [&] { return tick += settings.heartRecoverSeconds; });
     server.SetLog([](const std::string& line) {
@@ -834,6 +911,7 @@ int main(int argc, char** argv)
     {
         LocalServerSettings burstSettings;
         burstSettings.newAccountsPerMinute = burstSettings.newAccountsPerSystemAccount = 1000000;
+        burstSettings.maxConnectionsPerSystemAccount = burstSettings.maxConnections;
         LocalGameServer burstServer(burstSettings);
         burstServer.SetLog([](const std::string& line) { std::fprintf(stderr, "server: %s\n", line.c_str()); });
         if (!burstServer.Start(dir + "/burst.db", 0, &error)) {
@@ -871,9 +949,75 @@ int main(int argc, char** argv)
         }
     }
 
+    // A burst of logins of one system account on a server that names its
+    // players after their sockets' owners, the account's every connection
+    // served (its bound raised), and a fresh login of another account
+    // behind it: the program's namer, with that one connection told as
+    // another account's.
+    double loginBurstRatio = 0;
+    {
+        LocalServerSettings burstSettings;
+        burstSettings.newAccountsPerMinute = burstSettings.newAccountsPerSystemAccount = 1000000;
+        burstSettings.maxConnectionsPerSystemAccount = burstSettings.maxConnections;
+        LocalGameServer burstServer(burstSettings);
+        burstServer.SetLog([](const std::string& line) { std::fprintf(stderr, "server: %s\n", line.c_str()); });
+        std::atomic<uint16_t> otherPort{0};
+        const LocalGameServer::AccountNamer owners = LocalGameServer::SocketOwnerNamer();
+        burstServer.SetAccountNamer([&otherPort, owners](const sockaddr_in& local, const sockaddr_in& remote) {
+            LocalGameServer::ConnectionOwner owner = owners(local, remote);
+            if (owner.known && ntohs(remote.sin_port) == otherPort.load())
+                ++owner.uid;
+            return owner;
+        });
+        // The burst's player, registered first: the burst's logins are known ones.
+        const int first = burstServer.Start(dir + "/logins.db", 0, &error) ? Connect(burstServer.Port()) : -1;
+        const bool registered = first >= 0 && Login(first, "burst-token", "BURST");
+        if (first >= 0)
+            close(first);
+        if (!registered) {
+            std::fprintf(stderr, "cannot start the login burst's server: %s\n", error.c_str());
+            return 1;
+        }
+        const int logins = std::min(smoke ? 300 : 3000, std::max(room, 0));
+        const double settle = smoke ? 0.1 : 0.5;
+        const int burstRepeats = smoke ? 1 : 5;
+        auto marked = [&otherPort](int fd) {
+            sockaddr_in own{};
+            socklen_t size = sizeof(own);
+            if (getsockname(fd, reinterpret_cast<sockaddr*>(&own), &size) == 0)
+                otherPort = ntohs(own.sin_port);
+        };
+        std::vector<double> quietLogin, quietBeat, burstLogin, burstBeat;
+        int fresh = 0;
+        for (int r = 0; r < burstRepeats; ++r) {
+            const BurstFigures calm =
+                TimeLoginBurst(burstServer.Port(), 0, "LQ" + std::to_string(++fresh), settle, marked);
+            const BurstFigures burst =
+                TimeLoginBurst(burstServer.Port(), logins, "LB" + std::to_string(++fresh), settle, marked);
+            quietLogin.push_back(calm.freshLogin);
+            quietBeat.push_back(calm.slowestBeat);
+            burstLogin.push_back(burst.freshLogin);
+            burstBeat.push_back(burst.slowestBeat);
+            std::this_thread::sleep_for(std::chrono::duration<double>(2 * settle));
+        }
+        burstServer.Stop();
+        if (check(quietLogin, "a fresh login with no burst") && check(quietBeat, "heartbeats with no burst") &&
+            check(burstLogin, "a fresh login of another account behind the logins") &&
+            check(burstBeat, "heartbeats through the logins")) {
+            loginBurstRatio = Median(quietBeat) / Median(burstBeat);
+            std::printf("burst of %d logins of one account: a fresh login of another account behind them answered "
+                        "in %.1f ms (%.1f ms with none; each burst: %s); a logged-in player's slowest heartbeat "
+                        "%.2f ms (%.2f ms with none, %.2f of it)\n",
+                        logins, Median(burstLogin) * 1000, Median(quietLogin) * 1000, Listed(burstLogin).c_str(),
+                        Median(burstBeat) * 1000, Median(quietBeat) * 1000, loginBurstRatio);
+            std::printf("login burst login: %.1f ms\n", Median(burstLogin) * 1000);
+            std::printf("login burst ratio: %.2f\n", loginBurstRatio);
+        }
+    }
+
     if (ok)
-        std::printf("ratio: %.2f\n", std::min({idleRatio, loginRatio, burstRatio}));
-    for (const std::string& file : {dir + "/state.db", crowdPath, dir + "/burst.db"})
+        std::printf("ratio: %.2f\n", std::min({idleRatio, loginRatio, burstRatio, loginBurstRatio}));
+    for (const std::string& file : {dir + "/state.db", crowdPath, dir + "/burst.db", dir + "/logins.db"})
         for (const char* suffix : {"", "-wal", "-shm"})
             unlink((file + suffix).c_str());
     rmdir(dir.c_str());

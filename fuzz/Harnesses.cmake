@@ -26,7 +26,8 @@ set(LUMORA_FUZZ_HARNESSES
   openapi
   mivoarchive
   mivourl
-  resourceupdate)
+  resourceupdate
+  localserver)
 
 set(LUMORA_FUZZ_protocol_LIBS lumora_protocol)
 set(LUMORA_FUZZ_values_LIBS np_util lumora_platform)
@@ -54,6 +55,7 @@ set(LUMORA_FUZZ_openapi_LIBS sdk_sharing_messaging)
 set(LUMORA_FUZZ_mivoarchive_LIBS sdk_sharing_messaging)
 set(LUMORA_FUZZ_mivourl_LIBS sdk_sharing_messaging)
 set(LUMORA_FUZZ_resourceupdate_LIBS resource_update)
+set(LUMORA_FUZZ_localserver_LIBS lumora_local_server_lib)
 
 # lumora_fuzz_harness(NAME): the object library fuzz_harness_NAME, the
 # harness and its extra sources compiled once for both programs a test build

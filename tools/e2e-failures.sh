@@ -118,7 +118,7 @@ LUMORA_HOME="$server_dir" LUMORA_BUNDLE="$PWD/$build/bundle" start_local_server 
 start_game "$LOCAL_SERVER_PORT" "$out/fail-connection-lost.log"
 click_control connection-lost "$log" MivoLogin2_Button
 # The first login's reward page: logged in, outside a board.
-wait_for "$log" "page 24" || fail connection-lost "the login never reached the reward page"
+wait_for "$log" "page 24\$" || fail connection-lost "the login never reached the reward page"
 sleep 1
 import -window "$window" "$out/fail-connection-lost-before.png"
 check_control connection-lost "$out/fail-connection-lost-before.png" "$log" Start_Button:text
@@ -164,7 +164,7 @@ LUMORA_HOME="$server_dir" LUMORA_BUNDLE="$PWD/$build/bundle" start_local_server 
   "$build/server/Program/lumora_local_server" --port 0 --settings "$settings" --state "$server_dir/state.db"
 start_game "$LOCAL_SERVER_PORT" "$out/fail-board-lost.log"
 click_control board-lost "$log" MivoLogin2_Button
-wait_for "$log" "page 24" || fail board-lost "the login never reached the reward page"
+wait_for "$log" "page 24\$" || fail board-lost "the login never reached the reward page"
 sleep 1 # the page slides in
 click_control board-lost "$log" Start_Button
 wait_for "$log" "screen Tutorial" || fail board-lost "no tutorial game"
@@ -206,13 +206,13 @@ echo "e2e-failures: step board-lost: lumora.log: $(grep -F "$unsent_title" "$hom
 # OK: the score is sent again, and the waiting page says so; the send fails
 # (no server), and the box comes back counting the sends.
 click_control board-lost-again "$log" Confirm21_Button
-wait_for "$log" "text Message_LabelLabel .*$grouped" 10 || fail board-lost-again "nothing says the score is sent again"
+wait_for "$log" "text Message_LabelLabel .*$grouped " 10 || fail board-lost-again "nothing says the score is sent again"
 settle=0.3 shoot sending Message_LabelLabel:text
 wait_for "$log" "box .*[Ss]ent 2 times" 30 || fail board-lost-again "the box did not come back counting the sends"
 shoot again Content1_Label:text Confirm21_Button:text Cancel21_Button:text
 # Cancel asks to log out; its OK leads to the login page.
 click_control board-lost-logout "$log" Cancel21_Button
-wait_for "$log" "box $logout_text" 10 || fail board-lost-logout "Cancel did not ask to log out"
+wait_for "$log" "box $logout_text\$" 10 || fail board-lost-logout "Cancel did not ask to log out"
 logout_ok=$(on_screen Confirm21_Button Confirm2_Button)
 shoot logout Content1_Label:text "$logout_ok:text" Cancel_Button:text
 click_control board-lost-login "$log" "$logout_ok"
@@ -221,7 +221,7 @@ wait_control "$log" MivoLogin2_Button || fail board-lost-login "the login page's
 # The login page stays free of a sign-in failure nobody tried, past the
 # next heartbeats.
 sleep 25
-if tail -n "+$((mark + 1))" "$log" | grep -q "^probe: box $signin_failed"; then
+if tail -n "+$((mark + 1))" "$log" | grep -q "^probe: box $signin_failed\$"; then
   fail board-lost-login "the login page tells of a sign-in the player never tried"
 fi
 shoot login MivoLogin2_Button:text Testgame_Button:text

@@ -55,7 +55,8 @@ mkdir -p "$out"
 
 # Steps, one a line in the files under tools/e2e-steps/, run in the order
 # of the files' names, each file going on from where the one before left
-# the game: name | action | probe line to wait for | key controls (name, or
+# the game: name | action | probe line to wait for (LINE && LINE: each of
+# them) | key controls (name, or
 # name:text for a control that must show a caption) | run (a new number
 # starts the game again, with a user folder of its own; a new number
 # written N:keep starts it again with the user folder, and so the saved
@@ -65,15 +66,17 @@ mkdir -p "$out"
 # N:nolocation, or N:keep:nolocation, starts it with no location fix to
 # give, as a phone whose location service finds none).
 # Actions: none, now (nothing done, and the picture taken as soon as the
-# line comes, without waiting for animations to settle: for what shows for
-# a few frames only, as the logo), click:CONTROL (the control's centre, from the probe;
+# line comes, with the game held still, without waiting for animations to
+# settle: for what shows for a moment only, as the logo or "GO!", see
+# picture_moment; now+ACTION: ACTION, then such a picture), click:CONTROL
+# (the control's centre, from the probe;
 # CONTROL@ANCHOR: the one in the list row of ANCHOR, see control_rect),
 # pairs:N (N pairs clicked as the game's hint shows them, see click_tiles),
 # pair-scores (one pair clicked as the hint shows it, a pair on its own,
 # and the game's score rises by it, see click_scoring_pair), pace:SECONDS
 # (a pair the board could link clicked every SECONDS until the game's end
-# picture comes; the game must have lasted at least a minute of its
-# clock, see click_pace),
+# picture comes; the game must have run a minute of its clock or more,
+# see click_pace),
 # combo:N (N pairs the board could link, clicked one after another, see
 # click_tiles), score (the game's score, its head-up and result pages
 # and the local server's record agree, see check_score; a medal page
@@ -84,7 +87,9 @@ mkdir -p "$out"
 # leave:CONTROL:PAGE... also fails unless each PAGE came), pay:CONTROL
 # (CONTROL clicked, the coins drawn drop by the cost the page reads, see
 # pay_coins), chain:N (N pairs linked fast, a few per look, see
-# click_chain; chain:bomb, as many as a bomb needs), bomb (the bomb tile the board shows clicked, see
+# click_chain; chain:bomb, as many as a bomb needs; chain:achieve, on until
+# the game's score reaches the first level of the score achievement of the
+# walk's local server), bomb (the bomb tile the board shows clicked, see
 # click_bomb), gift:CONTROL (a friend's heart put in the player's box at
 # the local server, then CONTROL clicked, see give_heart), credited:CONTROL
 # (CONTROL clicked, then the hearts of the box credited at the server,
@@ -288,9 +293,10 @@ check_own_picture() {
 }
 
 # The bundle's local server settings with the pictures' base of the walk's
-# update server, the characters' endless scores raised (see below), and a
-# pop-up notice of ours besides the bundle's rolling one: the notice board shows it over the first main menu of each start
-# (tools/e2e-steps/*.txt wait for it and close it).
+# update server, the characters' endless scores and the score achievement's
+# levels set (see below), and a pop-up notice of ours besides the bundle's
+# rolling one: the notice board shows it over the first main menu of each
+# start (tools/e2e-steps/*.txt wait for it and close it).
 walk_notice_title="Welcome, players"
 walk_notice_text="Thank you for playing Lumora. Link the pairs and have fun!"
 write_walk_server_settings() {
@@ -300,16 +306,20 @@ write_walk_server_settings() {
 import json, sys
 settings = json.load(open(sys.argv[1]))
 settings["avatarBaseUrl"] = sys.argv[2]
-# The characters' endless scores out of a walked game's reach: the paced
-# endless game scores what its waves allow, and the steps of
+# The characters' endless scores above any game's: a game stops at the
+# score cap, and the paced endless game scores what the machine's pace
+# allows (its combos, its waves). The steps of
 # tools/e2e-steps/40-friend-card.txt and 97-crown-share.txt follow the
 # player placing third in that mode.
+cap = settings["scoreCap"]
 for npc in settings.get("npcs", []):
-    npc["endless"] = npc["endless"] * 10
-# The paced endless game's best score of the week reaches the first level of
-# the endless score achievement, whose banner the result page shows
-# (tools/e2e-steps/30-endless.txt); the walked quick games stay below it.
-settings["achieveThresholds"] = [10000, 100000, 1000000, 10000000]
+    npc["endless"] = cap + npc["endless"]
+# The endless game links pairs until its score reaches the first level of
+# the score achievement (chain:achieve), whose banner the result page then
+# shows (tools/e2e-steps/30-endless.txt); the levels above it lie past the
+# score cap, so that no pace of the machine reaches a second one (the game
+# names each level in units of 10,000).
+settings["achieveThresholds"] = [10000] + [(cap // 10000 + n) * 10000 for n in (1, 2, 3)]
 notices = settings.setdefault("notices", [])
 notices.append({"id": max([n["id"] for n in notices] + [0]) + 1, "type": 1, "priority": 5,
                 "title": sys.argv[4], "content": sys.argv[5]})
@@ -547,11 +557,14 @@ click_scoring_pair() {
 # beat, the newest pair the board could link (the probe's pair line, while
 # shown) is clicked, its two tiles 0.1 s apart; a beat without one is
 # skipped. Ends when the game's end picture comes (or fails after ten
-# minutes). The game must have lasted at least 60 s of its own clock: its
-# countdown's first reading in this game less its last reading before the
-# end.
+# minutes). The game must have run 60 s of its own clock or more, told by
+# its countdown (whole seconds, rounded up): a game whose time ran out
+# (TIME UP, the countdown's last reading before it 1 or 0) ran all of its
+# highest reading; a game whose board filled up ran its highest reading
+# less its last. However many pairs a busy machine lets the hand link, the
+# clock's run is the game's.
 click_pace() {
-  local step=$1 log=$2 pace=$3 start line ax ay bx by pairs=0 beats=0 first last lasted
+  local step=$1 log=$2 pace=$3 start line ax ay bx by pairs=0 beats=0 first last lasted end
   start=$(grep -n '^probe: screen PairlinkEndLess$\|^probe: screen PairlinkQuick$' "$log" | tail -n1 | cut -d: -f1)
   [ -n "$start" ] || fail "$step" "no game on screen to play"
   mark=$(wc -l <"$log")
@@ -573,12 +586,20 @@ click_pace() {
     next=$(awk -v n="$next" -v p="$pace" 'BEGIN { printf "%.3f", n + p }')
     sleep "$(awk -v n="$next" -v now="$(date +%s.%N)" 'BEGIN { d = n - now; printf "%.3f", (d > 0 ? d : 0) }')"
   done
-  first=$(awk -v s="$start" 'NR >= s && /^probe: text CountPB_Label / { print $4; exit }' "$log" | digits)
-  last=$(awk -v s="$start" 'NR < s { next } /^probe: control [A-Za-z]*Over_PictureText / { exit } /^probe: text CountPB_Label / { v = $4 } END { print v }' "$log" | digits)
+  first=$(awk -v s="$start" 'NR < s { next } /^probe: control [A-Za-z]*Over_PictureText / { exit }
+    /^probe: text CountPB_Label [0-9]+$/ && $4 + 0 > v + 0 { v = $4 } END { print v }' "$log")
+  last=$(awk -v s="$start" 'NR < s { next } /^probe: control [A-Za-z]*Over_PictureText / { exit }
+    /^probe: text CountPB_Label [0-9]+$/ { v = $4 } END { print v }' "$log")
+  end=$(awk -v m="$mark" 'NR > m && /^probe: control [A-Za-z]*Over_PictureText / { print $3; exit }' "$log")
   [ -n "$first" ] && [ -n "$last" ] || fail "$step" "the game told no countdown"
-  lasted=$((first - last))
-  echo "e2e: step $step: $pairs pairs clicked in $beats beats of $pace s; the game lasted $lasted s of its clock ($first -> $last)"
-  [ "$lasted" -ge 60 ] || fail "$step" "the game ended after $lasted s of its clock, a pair every $pace s"
+  if [ "$end" = TimeOver_PictureText ]; then
+    [ "$last" -le 1 ] || fail "$step" "TIME UP came with $last s on the clock"
+    lasted=$first
+  else
+    lasted=$((first - last))
+  fi
+  echo "e2e: step $step: $pairs pairs clicked in $beats beats of $pace s; the game ran $lasted s of its clock ($first -> $last, then $end)"
+  [ "$lasted" -ge 60 ] || fail "$step" "the game ended after $lasted s of its clock ($end), a pair every $pace s"
 }
 
 # What a control's newest text line reads (the line of a page gone stays
@@ -621,20 +642,28 @@ probe_value() {
 # at least three links. N "bomb": at least the kills a quick game's bomb
 # needs, as the local server's settings give them to the game, and on
 # until a bomb tile shows (a tap the game takes as a miss costs the bomb's
-# count one kill), at most ten more.
+# count one kill), at most ten more. N "achieve": every pair of each list,
+# until the game's score reaches the first level of the score achievement
+# the walk's local server gives (its settings' achieveThresholds): what the
+# game scores a pair depends on the chain it lengthens, and so on the
+# machine's pace, but not whether the score gets there.
 click_chain() {
-  local step=$1 log=$2 n=$3 start kills before line at kat best stalls=0 k i until_bomb=0 most lim
+  local step=$1 log=$2 n=$3 start kills before line at kat best stalls=0 k i until_bomb=0 most lim goal=0
   local -a coords args
   if [ "$n" = bomb ]; then
     n=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["bombKillCount"])' \
       "$build/bundle/Settings/local-server.json") || fail "$step" "no bombKillCount in the local server's settings"
     until_bomb=1
+  elif [ "$n" = achieve ]; then
+    goal=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["achieveThresholds"][0])' \
+      "$walk_server_settings") || fail "$step" "no achieveThresholds in the walk's local server settings"
+    n=0
   fi
   most=$((n + 10 * until_bomb))
   start=$(probe_value "$log" kills)
   [ -n "$start" ] || fail "$step" "the game tells no kills: no board"
   kills=$start
-  while [ "$((kills - start))" -lt "$n" ] ||
+  while [ "$((kills - start))" -lt "$n" ] || [ "$(probe_value "$log" score || echo 0)" -lt "$goal" ] ||
     { [ "$until_bomb" = 1 ] && [ -z "$(wait_shown "$log" bomb 1)" ] && [ "$((kills - start))" -lt "$most" ]; }; do
     line=""
     for t in $(seq 1 100); do
@@ -649,12 +678,13 @@ click_chain() {
       kill -0 "$game_pid" 2>/dev/null || break
       sleep 0.1
     done
-    [ -n "$line" ] || fail "$step" "no linkable pairs listed after $((kills - start)) of $n"
+    [ -n "$line" ] || fail "$step" "no linkable pairs listed after $((kills - start)) of $n (score $(probe_value "$log" score) of $goal)"
     read -r -a coords <<<"${line#probe: pairs }"
     args=()
     k=0
-    # Past n, waiting for a bomb: a pair a look.
+    # Past n, waiting for a bomb: a pair a look; towards a score, the list.
     lim=$((kills - start < n ? n : kills - start + 1))
+    [ "$goal" -gt 0 ] && lim=$((kills - start + ${#coords[@]} / 4))
     for ((i = 0; i + 3 < ${#coords[@]} && kills - start + k < lim; i += 4)); do
       args+=(mousemove --window "$window" "${coords[i]}" "${coords[i + 1]}" click 1 sleep 0.1
         mousemove --window "$window" "${coords[i + 2]}" "${coords[i + 3]}" click 1 sleep 0.2)
@@ -674,7 +704,7 @@ click_chain() {
     done
     # A board just dealt takes no clicks until its tiles have appeared.
     if [ "$kills" -gt "$before" ]; then stalls=0; else stalls=$((stalls + 1)); fi
-    [ "$stalls" -lt 3 ] || fail "$step" "three lists clicked in vain after $((kills - start)) of $n pairs"
+    [ "$stalls" -lt 3 ] || fail "$step" "three lists clicked in vain after $((kills - start)) of $n pairs (score $(probe_value "$log" score) of $goal)"
   done
   best=$(awk -v from="$(grep -n "^probe: kills $start\$" "$log" | tail -n1 | cut -d: -f1)" \
     'NR >= from && $1 == "probe:" && $2 == "combo" && $3 + 0 > best + 0 { best = $3 } END { print best + 0 }' "$log")
@@ -1046,6 +1076,72 @@ set_week_score() {
   echo "e2e: step $step: the player's week's score in mode $mode is now $score"
 }
 
+# The game held still: its process stopped (SIGSTOP, under a tracer too),
+# so that the window keeps the frame it showed last, until release_game.
+# Waits until the process is stopped (at most a second).
+hold_game() {
+  kill -STOP "$game_pid" 2>/dev/null || return 1
+  for _ in $(seq 1 100); do
+    case $(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null) in T | t) return 0 ;; esac
+    sleep 0.01
+  done
+  return 1
+}
+
+release_game() {
+  kill -CONT "$game_pid" 2>/dev/null || true
+}
+
+# Whether each probe line of a step (LINE, or LINE && LINE ...: each of
+# them) came after the last click (WHETHER came), or holds (WHETHER holds,
+# see line_holds).
+step_lines() {
+  local rest=$1 whether=$2 log=$3 one
+  while [ -n "$rest" ]; do
+    one=${rest%% && *}
+    if [ "$one" = "$rest" ]; then rest=""; else rest=${rest#* && }; fi
+    case $whether in
+      came) tail -n "+$((mark + 1))" "$log" | grep -q "^probe: $one" || return 1 ;;
+      holds) line_holds "$log" "$one" || return 1 ;;
+    esac
+  done
+}
+
+# Whether the probe's newest line on the subject of a step's line (its
+# first two words: "text CountPB_Label", "control Start_PictureText") is
+# that line, not one of its going or another reading.
+line_holds() {
+  local log=$1 line=$2 kind name newest
+  read -r kind name _ <<<"$line"
+  name=${name%\$}
+  newest=$(grep "^probe: \(gone \)\?$kind $name\( \|\$\)" "$log" | tail -n1 || true)
+  [ -n "$newest" ] && [ "${newest#probe: gone }" = "$newest" ] && grep -q "^probe: $line" <<<"$newest"
+}
+
+# A moment's picture (the now steps): what shows for a moment only (the
+# logo fading in and out, "GO!", the clock's last seconds, a banner that
+# slides away) is pictured with the game held still, the moment the step's
+# line comes, and only while the probe still tells that line (it looks
+# every few frames): the picture is of one frame that shows what the step
+# says, however slowly the machine runs the walk. A picture whose key
+# controls are not all drawn yet (a first, faint frame of a fade) is taken
+# again a tenth of a second later, for at most 3 s.
+picture_moment() {
+  local step=$1 log=$2 line=$3 shot=$4 wanted=() control
+  for control in $5; do wanted+=("$(shown_of "$log" "$control")"); done
+  for _ in $(seq 1 30); do
+    hold_game || fail "$step" "the game could not be held still for its picture"
+    if ! step_lines "$line" holds "$log"; then
+      release_game
+      fail "$step" "'$line' had gone when the game was held still: the moment passed unpictured"
+    fi
+    import -window "$window" "$shot"
+    release_game
+    controls_drawn "$shot" "$log" "${wanted[@]}" && return 0
+    sleep 0.1
+  done
+}
+
 # The first login of a new day opens the login reward page (24) before
 # anything else, for every player: a walk that crosses midnight meets it
 # where a later login expected the top ten or the main menu. A step not
@@ -1055,9 +1151,9 @@ set_week_score() {
 wait_step() {
   local step=$1 log=$2 line=$3 seconds=$4 taken=0 kept shot
   for _ in $(seq 1 "$((seconds * 10))"); do
-    tail -n "+$((mark + 1))" "$log" | grep -q "^probe: $line" && return 0
+    step_lines "$line" came "$log" && return 0
     kill -0 "$game_pid" 2>/dev/null || return 1
-    if [ "$taken" = 0 ] && [ "$line" != "page 24" ] &&
+    if [ "$taken" = 0 ] && [ "${line%\$}" != "page 24" ] &&
       tail -n "+$((mark + 1))" "$log" | grep -qx 'probe: page 24' && page_open "$log" 24 &&
       [ -n "$(control_rect "$log" Start_Button)" ]; then
       taken=1
@@ -1081,6 +1177,12 @@ start_walk_update_server
 current=0
 for entry in "${steps[@]}"; do
   IFS='|' read -r name action line controls run <<<"$entry"
+  # now, or now+ACTION: the step's picture is a moment's (picture_moment).
+  moment=""
+  case $action in
+    now) moment=1 action=none ;;
+    now+*) moment=1 action=${action#now+} ;;
+  esac
   keep=""
   tester=""
   located=located
@@ -1172,6 +1274,8 @@ for entry in "${steps[@]}"; do
     seconds=${action#wait:}
   fi
   wait_step "$name" "$log" "$line" "$seconds" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
+  shot="$out/$name.png"
+  [ -n "$moment" ] && picture_moment "$name" "$log" "$line" "$shot" "$controls"
   if [ "$action" = score ]; then
     check_score "$name" "$log"
   fi
@@ -1195,7 +1299,7 @@ for entry in "${steps[@]}"; do
   fi
   # The step's animations settle: a page slides or fades in over six frames
   # (0.2 s); the longer loops (twinkling stars) never settle.
-  if [ "$action" != now ]; then
+  if [ -z "$moment" ]; then
     sleep 0.6
     # A page that asks the server as it opens shows the waiting page over
     # itself: the picture is of the page once the answer came.
@@ -1203,18 +1307,7 @@ for entry in "${steps[@]}"; do
       wait_no_waiting "$log" || fail "$name" "the waiting page never left the screen"
       sleep 0.6
     fi
-  fi
-  shot="$out/$name.png"
-  import -window "$window" "$shot"
-  if [ "$action" = now ]; then
-    # What shows for a few frames only may be caught in its first, faint
-    # frame (the logo fades in from black): pictured again, a tenth of a
-    # second apart, until every key control shows drawn (at most 3 s).
-    for _ in $(seq 1 30); do
-      controls_drawn "$shot" "$log" $(for wanted in $controls; do shown_of "$log" "$wanted"; done) && break
-      sleep 0.1
-      import -window "$window" "$shot"
-    done
+    import -window "$window" "$shot"
   fi
   for wanted in $controls; do check_control "$name" "$shot" "$log" "$(shown_of "$log" "$wanted")"; done
   # Every page and box of the picture as composed (tools/common/e2e-composed.sh).

@@ -1434,6 +1434,10 @@ class Runner:
             child = subprocess.Popen(command, cwd=cwd, env=env, stdout=out, stderr=subprocess.STDOUT,
                                      stdin=subprocess.DEVNULL, start_new_session=True)
             self.children.add(child)
+            # A stop that came between the check above and the child's
+            # joining the set ended every child but this one.
+            if self.stopping:
+                _end_group(child)
             try:
                 code = child.wait(timeout=timeout)
             except subprocess.TimeoutExpired:

@@ -13,6 +13,9 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +39,10 @@ constexpr size_t kRemembered = 8;
 constexpr size_t kMostAppliedOrders = 4096;
 // Games paid for and not yet started that a login keeps.
 constexpr size_t kMostPaidGames = 16;
+// How long a system account's name, once read, names its connections, and
+// the most names kept so.
+constexpr std::chrono::seconds kNameKeptFor{5};
+constexpr size_t kMostNamesKept = 1024;
 
 // The requests answered with more than a zeroed body.
 enum : uint16_t
@@ -240,10 +247,40 @@ LocalGameServer::LocalGameServer(LocalServerSettings settings, Clock clock)
       m_loop(*this, LimitsOf(m_settings))
 {
     m_log = [](const std::string& line) { std::fprintf(stderr, "local server: %s\n", line.c_str()); };
-    m_accountNamer = [](const sockaddr_in& local, const sockaddr_in& remote) {
+    m_accountNamer = SocketOwnerNamer();
+}
+
+LocalGameServer::AccountNamer LocalGameServer::SocketOwnerNamer()
+{
+    struct Namer
+    {
+        SystemAccount::SocketOwners owners;
+        // Names by user id, as read at a time: a burst of one account's
+        // logins reads the system's list of accounts once.
+        std::unordered_map<uid_t, std::pair<std::string, std::chrono::steady_clock::time_point>> names;
+    };
+    auto namer = std::make_shared<Namer>();
+    return [namer](const sockaddr_in& local, const sockaddr_in& remote) {
+        ConnectionOwner owner;
         // The client's socket is bound at our remote end, connected to ours.
         uid_t uid = 0;
-        return SystemAccount::TcpSocketOwner(remote, local, &uid) ? SystemAccount::NameOfUser(uid) : std::string();
+        const SystemAccount::SocketOwners::Answer answer = namer->owners.Ask(remote, local, &uid);
+        owner.gone = answer == SystemAccount::SocketOwners::Answer::Gone;
+        if (answer != SystemAccount::SocketOwners::Answer::Held)
+            return owner;
+        const auto now = std::chrono::steady_clock::now();
+        auto kept = namer->names.find(uid);
+        if (kept == namer->names.end() || now - kept->second.second > kNameKeptFor) {
+            // Past the bound the names kept go all at once: a machine of
+            // more accounts than that reads them again.
+            if (namer->names.size() >= kMostNamesKept)
+                namer->names.clear();
+            kept = namer->names.insert_or_assign(uid, std::make_pair(SystemAccount::NameOfUser(uid), now)).first;
+        }
+        owner.known = true;
+        owner.uid = uint32_t(uid);
+        owner.name = kept->second.first;
+        return owner;
     };
 }
 
@@ -362,7 +399,11 @@ void LocalGameServer::Stop()
     std::lock_guard<std::recursive_mutex> lock(m_loop.Mutex());
     m_sessions.clear();
     m_naming.clear();
+    m_turns.clear();
+    m_readyAccounts.clear();
+    m_connectionsOfAccount.clear();
     m_store.Close();
+    m_logRate.Flush(m_log);
 }
 
 void LocalGameServer::RecoverHearts(PlayerRecord& r, int64_t now, const LocalServerSettings& s)
@@ -428,10 +469,16 @@ void LocalGameServer::OnStreamError(int connection, int code)
 
 void LocalGameServer::OnDrop(int connection, GsServerLoop::Drop why)
 {
+    const std::string reason = GsServerLoop::DropText(why);
     if (connection == 0)
-        m_log(std::string("a connection was ") + GsServerLoop::DropText(why));
+        LogBounded(reason, "a connection was " + reason);
     else
-        m_log("connection " + std::to_string(connection) + " closed: " + GsServerLoop::DropText(why));
+        LogBounded(reason, "connection " + std::to_string(connection) + " closed: " + reason);
+}
+
+void LocalGameServer::LogBounded(const std::string& kind, const std::string& line)
+{
+    m_logRate.Write(m_log, kind, line);
 }
 
 void LocalGameServer::OnClose(int connection)
@@ -531,6 +578,16 @@ void LocalGameServer::Queue(const std::shared_ptr<Session>& session, int connect
     {
         std::lock_guard<std::mutex> lock(m_jobsMutex);
         session->connection = connection;
+        if (job.kind == Job::Kind::Closed) {
+            // Its account holds one connection fewer from now on.
+            session->closed = true;
+            if (session->accountCounted) {
+                session->accountCounted = false;
+                auto held = m_connectionsOfAccount.find(session->account);
+                if (held != m_connectionsOfAccount.end() && --held->second == 0)
+                    m_connectionsOfAccount.erase(held);
+            }
+        }
         // A login with nothing before it is named at once, while the store
         // serves the others; one behind other packets when its turn comes.
         naming = !session->ready && job.kind == Job::Kind::NamedFirst;
@@ -539,13 +596,24 @@ void LocalGameServer::Queue(const std::shared_ptr<Session>& session, int connect
         session->jobs.push_back(std::move(job));
         if (!session->ready) {
             session->ready = true;
-            (naming ? m_naming : m_ready).push_back(session);
+            if (naming)
+                m_naming.push_back(session);
+            else
+                MakeReady(session);
         }
     }
     if (naming)
         m_namingReady.notify_one();
     else
         m_jobsReady.notify_one();
+}
+
+void LocalGameServer::MakeReady(const std::shared_ptr<Session>& session)
+{
+    Turn& turn = m_turns[session->account];
+    if (turn.sessions.empty())
+        m_readyAccounts.push_back(session->account);
+    turn.sessions.push_back(session);
 }
 
 // --- the store's side --------------------------------------------------------------
@@ -558,11 +626,19 @@ void LocalGameServer::RunStore()
         int connection = 0;
         {
             std::unique_lock<std::mutex> lock(m_jobsMutex);
-            m_jobsReady.wait(lock, [this] { return m_stopping || !m_ready.empty(); });
-            if (m_ready.empty())
+            m_jobsReady.wait(lock, [this] { return m_stopping || !m_readyAccounts.empty(); });
+            if (m_readyAccounts.empty())
                 return;
-            session = std::move(m_ready.front());
-            m_ready.pop_front();
+            // The account whose turn it is, and its connection whose turn it is.
+            const int64_t account = m_readyAccounts.front();
+            m_readyAccounts.pop_front();
+            auto turn = m_turns.find(account);
+            session = std::move(turn->second.sessions.front());
+            turn->second.sessions.pop_front();
+            if (turn->second.sessions.empty())
+                m_turns.erase(turn);
+            else
+                m_readyAccounts.push_back(account);
             if (session->jobs.front().kind == Job::Kind::NamedFirst) {
                 // Out of the round until named: its later packets wait
                 // behind the login, the other connections do not.
@@ -577,13 +653,13 @@ void LocalGameServer::RunStore()
         }
         ServeJob(*session, connection, job);
         {
-            // Its next packet waits for the turn of every connection that
-            // came meanwhile.
+            // Its next packet waits for the turn of every account, and of
+            // every connection of its own, that came meanwhile.
             std::lock_guard<std::mutex> lock(m_jobsMutex);
             if (session->jobs.empty())
                 session->ready = false;
             else
-                m_ready.push_back(std::move(session));
+                MakeReady(session);
         }
     }
 }
@@ -637,18 +713,56 @@ void LocalGameServer::RunNamer()
             m_naming.pop_front();
             connection = session->connection;
         }
-        // A connection closed meanwhile has no ends, nor a player to name.
-        // As long as a name field of the protocol holds, whole characters.
-        sockaddr_in local{}, remote{};
-        const std::string name =
-            m_loop.Endpoints(connection, &local, &remote) ? m_accountNamer(local, remote) : std::string();
-        session->accountName = name.substr(0, WholeCharacters(name, kMaxNameBytes));
+        // A connection refused here still joins the store's round: its
+        // packets are passed over there, in order with its close.
+        if (!Name(*session, connection)) {
+            session->rejected = true;
+            m_loop.Close(connection);
+        }
         {
             std::lock_guard<std::mutex> lock(m_jobsMutex);
-            m_ready.push_back(std::move(session));
+            MakeReady(session);
         }
         m_jobsReady.notify_one();
     }
+}
+
+bool LocalGameServer::Name(Session& session, int connection)
+{
+    // Only a connection open at both ends is named, and only while it
+    // stays so: the socket of a client that closed it belongs to nobody
+    // (the kernel reads an orphan or TIME-WAIT as user 0's), and one of
+    // the loop's dropped has no ends at all. Checked before the question,
+    // by the kernel's answer itself (a socket held open), and again after
+    // it: a connection the loop closed meanwhile is gone too.
+    sockaddr_in local{}, remote{};
+    ConnectionOwner owner;
+    const bool open = m_loop.PeerOpen(connection, &local, &remote);
+    if (open)
+        owner = m_accountNamer(local, remote);
+    // As long as a name field of the protocol holds, whole characters.
+    session.account = owner.known ? int64_t(owner.uid) : kNoAccount;
+    session.accountName = owner.name.substr(0, WholeCharacters(owner.name, kMaxNameBytes));
+    bool gone = !open || owner.gone;
+    {
+        std::lock_guard<std::mutex> lock(m_jobsMutex);
+        gone = gone || session.closed;
+        uint32_t* held = gone ? nullptr : &m_connectionsOfAccount[session.account];
+        if (held && *held < m_settings.maxConnectionsPerSystemAccount) {
+            ++*held;
+            session.accountCounted = true;
+            return true;
+        }
+    }
+    if (gone) {
+        LogBounded("gone before its login was named",
+                   "connection " + std::to_string(connection) + " closed: gone before its login was named");
+        return false;
+    }
+    LogBounded("its system account holds its most connections",
+               "connection " + std::to_string(connection) + " closed: its system account holds its most connections (" +
+                   std::to_string(m_settings.maxConnectionsPerSystemAccount) + ")");
+    return false;
 }
 
 // --- both sides --------------------------------------------------------------------
@@ -703,6 +817,7 @@ bool LocalGameServer::Serve(Exchange& x, Session& session, const Command& comman
     x.reply->construct(x.replyCmd);
     x.now = m_clock();
     x.applied = false;
+    x.loggedIn = false;
     uint64_t digest = command.changesState ? Digest(cmd, x.body, x.bodySize) : 0;
     if (command.changesState && Recall(x, session, command, digest))
         return true;
@@ -726,7 +841,8 @@ bool LocalGameServer::Serve(Exchange& x, Session& session, const Command& comman
             session.remembered.pop_front();
         }
     }
-    m_loop.Send(x.connection, std::move(packed));
+    // One hold of the loop's lock for the reply and the login's clock.
+    m_loop.Send(x.connection, std::move(packed), GsServerLoop::Clock::time_point(), x.loggedIn);
     return true;
 }
 
@@ -905,14 +1021,17 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
     fresh.hearts = m_settings.maxHearts;
     fresh.heartTime = x.now;
     fresh.language = request.wLanguage;
-    const std::string& account = x.session->accountName;
-    fresh.name = DistinctName(openId, account, std::string());
+    const int64_t account = x.session->account;
+    fresh.name = DistinctName(openId, x.session->accountName, std::string());
     switch (m_store.CheckToken(fresh, TokenHash(request.stOpenAuth.stToken1), MayRegister(x.now, account))) {
     case PlayerStore::TokenCheck::Registered: Registered(x.now, account); break;
     case PlayerStore::TokenCheck::Accepted: break;
     case PlayerStore::TokenCheck::Unregistered:
         reply.nResult = kRefused;
-        CopyText(reply.szMessage, "Too many new accounts on this server now. Please try again in a minute.");
+        CopyText(reply.szMessage, account == kNoAccount
+                                      ? "This server cannot tell which account of this machine you play from, so it "
+                                        "registers no new player for you."
+                                      : "Too many new accounts on this server now. Please try again in a minute.");
         return true;
     case PlayerStore::TokenCheck::Mismatch:
         reply.nResult = kTokenMismatch;
@@ -931,7 +1050,7 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
         m_online[openId] = x.connection;
         m_onlineById[x.connection] = openId;
     }
-    m_loop.StartIdleClock(x.connection);
+    x.loggedIn = true;
     reply.nResult = GsResult_Success;
     reply.stOpenAuth = request.stOpenAuth;
     reply.bAwardCount = uint8_t(std::min<size_t>(m_settings.ratingAwards.size(), std::size(reply.astAward)));
@@ -942,7 +1061,7 @@ bool LocalGameServer::AnswerLoginToken(Exchange& x)
     return true;
 }
 
-bool LocalGameServer::MayRegister(int64_t now, const std::string& account)
+bool LocalGameServer::MayRegister(int64_t now, int64_t account)
 {
     const int64_t minute = now / 60;
     if (minute != m_accountMinute) {
@@ -950,12 +1069,16 @@ bool LocalGameServer::MayRegister(int64_t now, const std::string& account)
         m_accountsThisMinute = 0;
         m_accountsOfSystemAccount.clear();
     }
+    // A connection whose account cannot be told has no allowance of its own:
+    // it would be every such connection's.
+    if (account == kNoAccount)
+        return false;
     auto mine = m_accountsOfSystemAccount.find(account);
     const uint32_t own = mine != m_accountsOfSystemAccount.end() ? mine->second : 0;
     return own < m_settings.newAccountsPerSystemAccount && m_accountsThisMinute < m_settings.newAccountsPerMinute;
 }
 
-void LocalGameServer::Registered(int64_t now, const std::string& account)
+void LocalGameServer::Registered(int64_t now, int64_t account)
 {
     if (MayRegister(now, account)) {
         ++m_accountsThisMinute;
@@ -1300,11 +1423,12 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     uint32_t score = request.dwValue4;
     if (score > m_settings.scoreCap)
         return notCounted("The score is above the highest one game can reach.");
-    // The client's score stops at the cap while its links go on: below it,
-    // the combo and the stages claimed need their points.
+    // The combo and the stages claimed need their points, at the cap as
+    // below it: the client's score stops there while its links go on, but
+    // no game of a time limit links on far enough past the cap for the
+    // cap's own bounds to refuse it.
     const uint32_t stages = request.bMode == PlayerRecord::kQuick ? request.stSpecialData.stQuick.bCount : 0;
-    if (score < m_settings.scoreCap &&
-        (request.wValue2 > m_bounds.MostCombo(request.bMode, score) || stages > m_bounds.MostStages(score)))
+    if (request.wValue2 > m_bounds.MostCombo(request.bMode, score) || stages > m_bounds.MostStages(score))
         return notCounted("The combo or the stages are beyond what this score can reach.");
     // Until the game's record is written the game stays open: the client
     // sends its result again.

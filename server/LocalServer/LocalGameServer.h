@@ -2,6 +2,7 @@
 
 #include "GsServerLoop.h"
 #include "LocalServerSettings.h"
+#include "LogRate.h"
 #include "PlayerIndex.h"
 #include "PlayerStore.h"
 #include "ResultBounds.h"
@@ -36,11 +37,13 @@ struct MailEntry;
 //
 // Three threads: the loop's cuts packets, checks each header (magic and
 // version) and answers what needs no store (heartbeats and the like); the
-// store's answers the rest in arrival order per connection, the connections
-// in turn (one packet each), one transaction each, and sends each reply
-// after its commit; the namer's names a connection's player once, at its
-// first login, before the store serves it. A slow commit or a slow naming
-// holds back no answer of the loop's thread.
+// store's answers the rest in arrival order per connection, the system
+// accounts in turn and each account's connections in turn (one packet
+// each), one transaction each, and sends each reply after its commit; the
+// namer's names a connection's player once, at its first login, while the
+// connection is open at both ends, before the store serves it. A slow
+// commit or a slow naming holds back no answer of the loop's thread, and
+// one account's burst of logins holds back no other account's.
 //
 // A connection is served once its login token (120) was accepted, and then
 // for that player alone, whatever open id later headers carry. A request
@@ -48,7 +51,8 @@ struct MailEntry;
 // sequence id it gets its first reply; a game result (124) counts only for
 // a game started (216) and paid (a heart spent in its mode) on the same
 // login, once. Input that does not decode, and a connection past one of the
-// settings' bounds, close that connection alone, with one log line.
+// settings' bounds, close that connection alone, logged at most once a
+// second for each reason.
 class LocalGameServer : private GsServerLoop::Handler
 {
 public:
@@ -58,10 +62,29 @@ public:
     // Seconds since the epoch; tests inject their own.
     using Clock = std::function<int64_t()>;
     using Log = std::function<void(const std::string& line)>;
-    // The name of the system account a connection comes from (ours and the
-    // client's ends of it); empty when it cannot be told.
-    using AccountNamer = std::function<std::string(const sockaddr_in& local, const sockaddr_in& remote)>;
+    // The system account of this machine a connection comes from: known,
+    // with its user id and the name it goes by (empty for an account
+    // without one), or not known; or the connection is gone (its client's
+    // socket is no longer held open).
+    struct ConnectionOwner
+    {
+        bool known = false;
+        uint32_t uid = 0;
+        std::string name;
+        bool gone = false;
+    };
+    // Tells the system account a connection comes from by its two ends,
+    // ours and the client's.
+    using AccountNamer = std::function<ConnectionOwner(const sockaddr_in& local, const sockaddr_in& remote)>;
+    // The namer a server has unless told otherwise: this machine's owner of
+    // the client's socket, asked of the kernel for that one socket and known
+    // only while a process holds it open; the account's name as the system
+    // lists it, read again after a few seconds. For one thread.
+    static AccountNamer SocketOwnerNamer();
 
+    // The account of a connection whose system account cannot be told (or
+    // is not told yet); the others go by their user ids.
+    static constexpr int64_t kNoAccount = -1;
     // Result of 121 for a known open id with another token.
     static constexpr uint16_t kTokenMismatch = 46;
     // Result of a request we refuse (an unknown item, the GM console, stolen
@@ -96,7 +119,9 @@ public:
     // (this machine's owner of its socket unless set; set before Start), so
     // that two players of one machine tell their rows apart; without one,
     // after the settings' player name. It runs on the namer's thread, once
-    // per connection, when its first login comes.
+    // per connection, when its first login comes, while the connection is
+    // open at both ends: one gone before it is named, or during the naming,
+    // is closed unserved.
     void SetAccountNamer(AccountNamer namer);
     // Listens on 127.0.0.1:port (0: any), reads the game's scoring tables
     // from the bundle, then opens the state file: a port in use or a table
@@ -147,6 +172,15 @@ private:
 
     // The namer's side.
     void RunNamer();
+    // Names the connection's player; false when the connection must close
+    // (gone, or its account holds its most connections), logged.
+    bool Name(Session& session, int connection);
+    // A session with work joins the store's round behind the others of its
+    // system account, and the account joins the round when it has none
+    // waiting (under the job mutex).
+    void MakeReady(const std::shared_ptr<Session>& session);
+    // A log line at most once a second per kind (its reason).
+    void LogBounded(const std::string& kind, const std::string& line);
 
     // Both sides: each on its own Exchange.
     bool Decode(Exchange& x, int connection, const uint8_t* data, uint32_t size);
@@ -247,9 +281,10 @@ private:
     // greeted with this week. Marks it greeted in the record.
     bool GreetNewCrowns(PlayerRecord& record, int64_t now);
     // Whether a new account may be registered now from a system account
-    // (empty: one that cannot be told), and counting one that was.
-    bool MayRegister(int64_t now, const std::string& account);
-    void Registered(int64_t now, const std::string& account);
+    // (kNoAccount: one that cannot be told, which registers none), and
+    // counting one that was.
+    bool MayRegister(int64_t now, int64_t account);
+    void Registered(int64_t now, int64_t account);
     // The name a player of a system account goes by: the account's, or
     // "name (2)", "name (3)"... when another player or character has it; the
     // current one while it is his. Empty account: the current name.
@@ -291,8 +326,9 @@ private:
     // store's thread alone).
     int64_t m_accountMinute = -1;
     uint32_t m_accountsThisMinute = 0;
-    std::unordered_map<std::string, uint32_t> m_accountsOfSystemAccount;
+    std::unordered_map<int64_t, uint32_t> m_accountsOfSystemAccount;
     Log m_log;
+    LogRate m_logRate;
     AccountNamer m_accountNamer; // the namer's thread alone, once started
     PlayerStore m_store; // the store's thread alone, once started
 
@@ -307,12 +343,22 @@ private:
     std::unordered_map<int, std::string> m_onlineById;
     std::unique_ptr<Exchange> m_storeExchange;
 
-    // The store serves connections in turn, one packet each, so that a
-    // connection's queue never holds back another's: m_ready holds each
-    // connection with packets waiting once, in the order of its turn.
+    // The store serves the system accounts of this machine in turn, and each
+    // account's connections in turn, one packet each, so that neither a
+    // connection's queue nor an account's many connections hold back
+    // another's: m_readyAccounts holds each account with packets waiting
+    // once, in the order of its turn; its turn holds its connections with
+    // packets waiting, each once, in theirs.
+    struct Turn
+    {
+        std::deque<std::shared_ptr<Session>> sessions;
+    };
     std::mutex m_jobsMutex;
     std::condition_variable m_jobsReady;
-    std::deque<std::shared_ptr<Session>> m_ready;
+    std::unordered_map<int64_t, Turn> m_turns;
+    std::deque<int64_t> m_readyAccounts;
+    // Open connections named for each system account (under the job mutex).
+    std::unordered_map<int64_t, uint32_t> m_connectionsOfAccount;
     // Connections whose first login waits to be named (under the job mutex),
     // out of the store's round until named.
     std::condition_variable m_namingReady;

@@ -600,14 +600,23 @@ bool LocalGameServer::AnswerSendMail(Exchange& x)
     // The sender is the login, whatever the request names, and he goes by
     // his name and picture on this server, never by the request's.
     const std::string& sender = x.session->openId;
-    size_t unanswered = 0;
+    const int64_t account = x.session->account;
+    size_t unanswered = 0, ofAccount = 0, fromStrangers = 0;
+    bool known = false;
     if (receiver == sender || !m_store.Load(receiver, &other) ||
-        !m_store.CountUnanswered(receiver, sender, kMailTypePaper, &unanswered)) {
+        !m_store.CountUnanswered(receiver, sender, kMailTypePaper, &unanswered) ||
+        !m_store.CountUnansweredOfAccount(receiver, account, kMailTypePaper, &ofAccount) ||
+        !m_store.Wrote(receiver, sender, &known) ||
+        (!known && !m_store.CountFromStrangers(receiver, kMailTypePaper, &fromStrangers))) {
         reply.nResult = kRefused;
         return true;
     }
-    // A box takes a few papers of one sender until its owner answers.
-    if (unanswered >= m_settings.maxNoResponseSend) {
+    // A box takes a few papers of one sender, and of the senders of one
+    // system account, until its owner answers; and a few in all from the
+    // players its owner never wrote to, so that throw-away senders fill no
+    // box.
+    if (unanswered >= m_settings.maxNoResponseSend || ofAccount >= m_settings.maxNoResponseSend ||
+        (!known && fromStrangers >= m_settings.maxStrangerPapers)) {
         reply.nResult = kRefused;
         return true;
     }
@@ -621,8 +630,14 @@ bool LocalGameServer::AnswerSendMail(Exchange& x)
     mail.content = text;
     mail.time = x.now;
     mail.type = kMailTypePaper;
-    if (!m_store.AddMail(mail, m_settings.mailKeep)) {
+    bool stored = false;
+    if (!m_store.AddPaper(mail, account, m_settings.mailKeep, !known, &stored)) {
         m_log("paper not stored: " + m_store.LastError());
+        reply.nResult = kRefused;
+        return true;
+    }
+    // A box full of its friends' papers and waiting gifts takes no stranger's.
+    if (!stored) {
         reply.nResult = kRefused;
         return true;
     }
@@ -743,11 +758,16 @@ bool LocalGameServer::AnswerReportLocation(Exchange& x)
 {
     const ReportScoreAndLocationReq& request = x.request->stReportScoreAndLocationReq;
     uint16_t& result = x.reply->stReportScoreAndLocationRes.value;
-    int64_t latitude = int64_t(request.ullValue1) - kDegreeOffset;
-    int64_t longitude = int64_t(request.ullValue2) - kDegreeOffset;
+    // The fields are bounded before they are taken as signed numbers: a
+    // field past the largest one would overflow the subtraction.
+    if (request.ullValue1 > uint64_t(2 * kDegreeOffset) || request.ullValue2 > uint64_t(2 * kDegreeOffset)) {
+        result = kRefused;
+        return true;
+    }
+    const int64_t latitude = int64_t(request.ullValue1) - kDegreeOffset;
+    const int64_t longitude = int64_t(request.ullValue2) - kDegreeOffset;
     PlayerRecord record;
-    if (request.ullValue1 > uint64_t(2 * kDegreeOffset) || request.ullValue2 > uint64_t(2 * kDegreeOffset) ||
-        std::llabs(latitude) > 90000000 || std::llabs(longitude) > 180000000 || !LoadPlayer(*x.session, &record)) {
+    if (std::llabs(latitude) > 90000000 || std::llabs(longitude) > 180000000 || !LoadPlayer(*x.session, &record)) {
         result = kRefused;
         return true;
     }

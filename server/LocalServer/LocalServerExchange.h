@@ -34,6 +34,7 @@ struct LocalGameServer::Exchange
     uint16_t replyCmd = 0;
     int64_t now = 0;
     bool applied = false; // the request changed the player
+    bool loggedIn = false; // a login accepted: the idle clock starts with its reply
 };
 
 // A connection's work for the store, in arrival order.
@@ -70,15 +71,24 @@ struct LocalGameServer::Session
     bool paused = false;
 
     // Its packets waiting for the store, in arrival order; ready while it
-    // is in the store's round, being named or being served there.
+    // is in the store's round (in its account's turn), being named or being
+    // served there.
     int connection = 0;
     std::deque<Job> jobs;
     bool ready = false;
 
     bool namingAsked = false; // the loop's: its first login went to be named
 
+    // The system account the connection comes from, once named: its user id
+    // (kNoAccount when it cannot be told) and its name (empty for none).
+    int64_t account = LocalGameServer::kNoAccount;
+    std::string accountName;
+    // Under the server's job mutex: counted among its account's connections
+    // (until closed), and closed.
+    bool accountCounted = false;
+    bool closed = false;
+
     std::string openId; // empty until 120 was accepted
-    std::string accountName; // the system account the connection comes from; empty when unknown
     bool rejected = false;
     std::deque<Remembered> remembered;
     uint32_t forgottenUpTo = 0; // highest sequence id whose reply is no longer kept

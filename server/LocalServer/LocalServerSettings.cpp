@@ -77,6 +77,7 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "scoreCap", s.scoreCap, 1, u32, error) ||
         !ReadNum(doc, "maxCoins", s.maxCoins, 0, i32, error) ||
         !ReadNum(doc, "maxConnections", s.maxConnections, 1, 1000000, error) ||
+        !ReadNum(doc, "maxConnectionsPerSystemAccount", s.maxConnectionsPerSystemAccount, 1, 1000000, error) ||
         !ReadNum(doc, "maxUncutBytes", s.maxUncutBytes, 1024, 1 << 20, error) ||
         !ReadNum(doc, "maxUnsentBytes", s.maxUnsentBytes, 0x10000, 1 << 30, error) ||
         !ReadNum(doc, "loginTimeoutMs", s.loginTimeoutMs, 1000, 3600000, error) ||
@@ -88,6 +89,7 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "focusMinNum", s.focusMinNum, 0, 50, error) ||
         !ReadNum(doc, "paperMaxSize", s.paperMaxSize, 1, 279, error) ||
         !ReadNum(doc, "maxNoResponseSend", s.maxNoResponseSend, 1, u16, error) ||
+        !ReadNum(doc, "maxStrangerPapers", s.maxStrangerPapers, 1, 50, error) ||
         !ReadNum(doc, "mailKeep", s.mailKeep, 1, 50, error) || !ReadNum(doc, "heartKeep", s.heartKeep, 1, 50, error) ||
         !ReadNum(doc, "nearbyRadius", s.nearbyRadius, 1, 20000000, error) ||
         !ReadNum(doc, "allowedShares", s.allowedShares, 0, u32, error) ||
@@ -96,6 +98,10 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "startDiamonds", s.startDiamonds, 0, i32, error) ||
         !ReadNum(doc, "maxDiamonds", s.maxDiamonds, 0, i32, error))
         return false;
+    if (s.maxStrangerPapers >= s.mailKeep) {
+        *error = "\"maxStrangerPapers\" is not below \"mailKeep\": strangers could fill a box";
+        return false;
+    }
     if (!doc.contains("heartCeiling"))
         s.heartCeiling = std::max(s.heartCeiling, s.maxHearts);
     if (s.heartCeiling < s.maxHearts) {

@@ -117,7 +117,12 @@ struct LocalServerSettings
     uint16_t focusMaxNum = 10;         // the followed group's most and least members
     uint8_t focusMinNum = 1;
     uint16_t paperMaxSize = 279;       // bytes of a paper's text
-    uint16_t maxNoResponseSend = 5;    // papers sent to one player that he has not answered
+    // Papers in a box that its owner has not answered, from one sender and
+    // from all the senders of one system account of this machine.
+    uint16_t maxNoResponseSend = 5;
+    // Papers in a box from players its owner never wrote to, in all: below
+    // mailKeep, so strangers never fill a box.
+    uint32_t maxStrangerPapers = 20;
     // Weekly scores that earn the achievements' additions, lowest first.
     std::vector<uint32_t> achieveThresholds{50000, 120000, 300000, 1000000};
     uint32_t mailKeep = 50;      // mails and papers a box keeps; the oldest go first
@@ -150,7 +155,13 @@ struct LocalServerSettings
     bool gmCommands = false;
 
     // Bounds of the connections; past one, that connection alone closes.
+    // At the cap a connection that has sent nothing yet makes way for a new
+    // one, the longest waiting first.
     uint32_t maxConnections = 4096;
+    // Connections of one system account of this machine once its logins are
+    // named (those that cannot be named count as one account): one more is
+    // closed at its login.
+    uint32_t maxConnectionsPerSystemAccount = 256;
     // A packet not yet whole; the client writes no request over 32,768 bytes.
     uint32_t maxUncutBytes = 32768;
     // Replies a client has not read yet.
@@ -159,9 +170,9 @@ struct LocalServerSettings
     // Since the last packet: four heartbeats, so one late beat is no loss.
     uint32_t idleTimeoutMs = 120000;
     // Accounts registered in one minute of the server's clock: first from
-    // one system account of this machine (connections whose account cannot
-    // be told count as one), then in all; a login of a further new open id
-    // is refused until the next minute.
+    // one system account of this machine (a connection whose account cannot
+    // be told registers none), then in all; a login of a further new open
+    // id is refused until the next minute.
     uint32_t newAccountsPerSystemAccount = 5;
     uint32_t newAccountsPerMinute = 60;
 

@@ -13,8 +13,12 @@
 // degree (about a kilometre of latitude) by as much of longitude, so that
 // the nearby list reads the players around a place, nearest first, and
 // never every player: its cost is the cells of its radius and the players
-// it reads, which a caller bounds. One thread at a time, as the index that
-// holds it.
+// it reads, which a caller bounds. A cell's players are kept by their
+// place in it (a Z-order code), so a crowded cell is read a quarter at a
+// time, each quarter of more than a few players again by quarters, down to
+// squares of about nine metres: the nearest players come first in a crowd
+// too, and its far side is never read before a nearer cell. One thread at
+// a time, as the index that holds it.
 class NearbyGrid
 {
 public:
@@ -38,7 +42,7 @@ public:
 
     // The players within radius metres of center, nearest first: at most
     // mostRows, from at most mostRead players read out of the grid (the
-    // cells nearest the center first); read, when given, is how many were.
+    // squares nearest the center first); read, when given, is how many were.
     std::vector<Near> Around(const Place& center, double radius, size_t mostRead, size_t mostRows,
                              size_t* read = nullptr) const;
 
@@ -46,10 +50,15 @@ public:
     static double Distance(const Place& a, const Place& b);
 
 private:
-    using Row = std::set<std::pair<int32_t, std::string>>; // (column, id)
+    // A cell's players by (code of their place in the cell, id).
+    using Cell = std::set<std::pair<uint32_t, std::string>>;
+    using Row = std::map<int32_t, Cell>; // by column
 
     static int32_t RowOf(int64_t latitude);
     static int32_t ColumnOf(int64_t longitude);
+    // The Z-order code of a place within its cell: the bits of its offsets
+    // from the cell's south-west corner, interleaved.
+    static uint32_t CodeOf(const Place& place);
 
     std::unordered_map<std::string, Place> m_places;
     std::map<int32_t, Row> m_rows; // the rows that hold a player

@@ -20,83 +20,93 @@ namespace {
 // free game row has not taken it, one without honours has reached no stage
 // and won no medal yet, one without a name goes by the settings' until he
 // comes again, and one without a greeting has been greeted with no crown.
-constexpr int kSchemaVersion = 6;
+// The papers written before version 7 tell who wrote to whom; the system
+// account a player's papers come from is known from his next paper.
+constexpr int kSchemaVersion = 7;
 
-// Each table and index of the state file, under the version that brought it.
+// Each table and index of the state file, with the version that brought it,
+// and what an older file's table is filled with from what it held (null
+// for nothing).
 struct SchemaPart
 {
+    int version;
     const char* name;
     const char* sql;
+    const char* fill = nullptr;
 };
 const SchemaPart kSchema[] = {
-    // Version 1.
-    {"players",
+    {1, "players",
      "CREATE TABLE IF NOT EXISTS players(open_id TEXT PRIMARY KEY, token_hash BLOB NOT NULL,"
      " level INTEGER NOT NULL, exp INTEGER NOT NULL, coins INTEGER NOT NULL,"
      " hearts INTEGER NOT NULL, heart_time INTEGER NOT NULL, toggles INTEGER NOT NULL, language INTEGER NOT NULL,"
      " reward_day INTEGER NOT NULL, last_login_day INTEGER NOT NULL, last_ticket INTEGER NOT NULL)"},
-    {"records",
+    {1, "records",
      "CREATE TABLE IF NOT EXISTS records(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
      " last_score INTEGER NOT NULL, best_score INTEGER NOT NULL, best_combo INTEGER NOT NULL,"
      " plays INTEGER NOT NULL, PRIMARY KEY(open_id, mode))"},
-    {"items",
+    {1, "items",
      "CREATE TABLE IF NOT EXISTS items(open_id TEXT NOT NULL, item_type INTEGER NOT NULL,"
      " count INTEGER NOT NULL, PRIMARY KEY(open_id, item_type))"},
-    // Version 2.
-    {"weekly",
+    {2, "weekly",
      "CREATE TABLE IF NOT EXISTS weekly(open_id TEXT NOT NULL, mode INTEGER NOT NULL, week INTEGER NOT NULL,"
      " score INTEGER NOT NULL, prev_score INTEGER NOT NULL, PRIMARY KEY(open_id, mode))"},
-    {"social",
+    {2, "social",
      "CREATE TABLE IF NOT EXISTS social(open_id TEXT PRIMARY KEY, follow_state INTEGER NOT NULL,"
      " located INTEGER NOT NULL, latitude INTEGER NOT NULL, longitude INTEGER NOT NULL,"
      " shares_used INTEGER NOT NULL, share_day INTEGER NOT NULL)"},
-    {"follows",
+    {2, "follows",
      "CREATE TABLE IF NOT EXISTS follows(open_id TEXT NOT NULL, friend_id TEXT NOT NULL,"
      " position INTEGER NOT NULL, PRIMARY KEY(open_id, friend_id))"},
-    {"mails",
+    {2, "mails",
      "CREATE TABLE IF NOT EXISTS mails(id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL,"
      " sender_id TEXT NOT NULL, sender_name TEXT NOT NULL, sender_icon TEXT NOT NULL, content TEXT NOT NULL,"
      " time INTEGER NOT NULL, type INTEGER NOT NULL, flag INTEGER NOT NULL,"
      " attach_type INTEGER NOT NULL, attach_count INTEGER NOT NULL)"},
-    {"mails_owner", "CREATE INDEX IF NOT EXISTS mails_owner ON mails(owner, id)"},
-    {"hearts",
+    {2, "mails_owner", "CREATE INDEX IF NOT EXISTS mails_owner ON mails(owner, id)"},
+    {2, "hearts",
      "CREATE TABLE IF NOT EXISTS hearts(id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL,"
      " sender TEXT NOT NULL, time INTEGER NOT NULL)"},
-    {"hearts_owner", "CREATE INDEX IF NOT EXISTS hearts_owner ON hearts(owner, id)"},
-    {"gifts",
+    {2, "hearts_owner", "CREATE INDEX IF NOT EXISTS hearts_owner ON hearts(owner, id)"},
+    {2, "gifts",
      "CREATE TABLE IF NOT EXISTS gifts(giver TEXT NOT NULL, receiver TEXT NOT NULL, time INTEGER NOT NULL,"
      " PRIMARY KEY(giver, receiver))"},
-    // Version 3.
-    {"wallet",
+    {3, "wallet",
      "CREATE TABLE IF NOT EXISTS wallet(open_id TEXT PRIMARY KEY, diamonds INTEGER NOT NULL,"
      " arbor_used INTEGER NOT NULL, arbor_day INTEGER NOT NULL)"},
-    {"receipts",
+    {3, "receipts",
      "CREATE TABLE IF NOT EXISTS receipts(open_id TEXT NOT NULL, transaction_id TEXT NOT NULL,"
      " product_id TEXT NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(open_id, transaction_id))"},
-    // Version 4.
-    {"free_games", "CREATE TABLE IF NOT EXISTS free_games(open_id TEXT PRIMARY KEY, time INTEGER NOT NULL)"},
-    // Version 5.
-    {"honours",
+    {4, "free_games", "CREATE TABLE IF NOT EXISTS free_games(open_id TEXT PRIMARY KEY, time INTEGER NOT NULL)"},
+    {5, "honours",
      "CREATE TABLE IF NOT EXISTS honours(open_id TEXT NOT NULL, mode INTEGER NOT NULL,"
      " best_stage INTEGER NOT NULL, gold INTEGER NOT NULL, silver INTEGER NOT NULL, bronze INTEGER NOT NULL,"
      " PRIMARY KEY(open_id, mode))"},
-    {"names", "CREATE TABLE IF NOT EXISTS names(open_id TEXT PRIMARY KEY, name TEXT NOT NULL)"},
-    // Version 6.
-    {"greetings",
+    {5, "names", "CREATE TABLE IF NOT EXISTS names(open_id TEXT PRIMARY KEY, name TEXT NOT NULL)"},
+    {6, "greetings",
      "CREATE TABLE IF NOT EXISTS greetings(open_id TEXT PRIMARY KEY, week INTEGER NOT NULL,"
      " quick INTEGER NOT NULL, endless INTEGER NOT NULL)"},
+    // The system account each player last sent a paper from.
+    {7, "accounts", "CREATE TABLE IF NOT EXISTS accounts(open_id TEXT PRIMARY KEY, account INTEGER NOT NULL)"},
+    // Who ever wrote a paper to whom (type 3: a paper).
+    {7, "written",
+     "CREATE TABLE IF NOT EXISTS written(writer TEXT NOT NULL, reader TEXT NOT NULL, PRIMARY KEY(writer, reader))",
+     "INSERT OR IGNORE INTO written(writer, reader) SELECT DISTINCT sender_id, owner FROM mails WHERE type = 3"},
 };
 
-// A table of the server's, or of SQLite's own (sqlite_sequence of the
-// counted ids, the statistics of an ANALYZE).
-bool OurTable(const std::string& name)
+// SQLite's own tables (sqlite_sequence of the counted ids, the statistics
+// of an ANALYZE).
+bool SqliteTable(const std::string& name)
 {
-    if (name.rfind("sqlite_", 0) == 0)
-        return true;
+    return name.rfind("sqlite_", 0) == 0;
+}
+
+// The server's table of that name; null for none.
+const SchemaPart* OurTable(const std::string& name)
+{
     for (const SchemaPart& part : kSchema)
         if (name == part.name && std::strncmp(part.sql, "CREATE TABLE", 12) == 0)
-            return true;
-    return false;
+            return &part;
+    return nullptr;
 }
 
 struct StmtDeleter
@@ -161,6 +171,57 @@ int64_t ColumnIn(sqlite3_stmt* stmt, int column, int64_t low, int64_t high)
     return std::clamp<int64_t>(sqlite3_column_int64(stmt, column), low, high);
 }
 
+// A table's columns as SQLite lists them (name, declared type, not null,
+// default, place in the key), one line each; empty when it cannot be read.
+std::string ColumnsOf(sqlite3* db, const std::string& table)
+{
+    Stmt list = PrepareOne(db, "SELECT name, type, \"notnull\", quote(dflt_value), pk FROM pragma_table_info(?1)");
+    if (!list)
+        return std::string();
+    BindText(list.get(), 1, table);
+    std::string columns;
+    while (sqlite3_step(list.get()) == SQLITE_ROW)
+        for (int i = 0; i < 5; ++i)
+            columns += ColumnText(list.get(), i) + (i < 4 ? "|" : "\n");
+    return columns;
+}
+
+// What a file holds that the server did not make, read without a write:
+// tables, views and triggers that are not the server's (an administrator's
+// index on its tables aside), a table a later version than the file's
+// brought, and a table of the server's name whose columns are not the
+// ones the server makes. Each named; empty for none.
+std::string NotOurs(sqlite3* db, int version)
+{
+    // The server's tables as it makes them, in a database in memory.
+    sqlite3* made = nullptr;
+    bool ok = sqlite3_open_v2(":memory:", &made, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    for (const SchemaPart& part : kSchema)
+        ok = ok && sqlite3_exec(made, part.sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string foreign;
+    auto name = [&foreign](const std::string& what) { foreign += (foreign.empty() ? "" : ", ") + what; };
+    Stmt list = ok ? PrepareOne(db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger')"
+                                    " ORDER BY type, name")
+                   : Stmt();
+    while (list && sqlite3_step(list.get()) == SQLITE_ROW) {
+        const std::string type = ColumnText(list.get(), 0), table = ColumnText(list.get(), 1);
+        // The server makes no view and no trigger.
+        const SchemaPart* ours = type == "table" ? OurTable(table) : nullptr;
+        if (type == "table" && SqliteTable(table))
+            continue;
+        if (!ours)
+            name(type + " " + table);
+        else if (ours->version > version)
+            name("table " + table + " of version " + std::to_string(ours->version));
+        else if (ColumnsOf(db, table) != ColumnsOf(made, table))
+            name("table " + table + " with columns of its own");
+    }
+    if (!list)
+        foreign = "a schema that cannot be read";
+    sqlite3_close(made);
+    return foreign;
+}
+
 // Rolls back unless committed.
 class Transaction
 {
@@ -207,6 +268,8 @@ struct PlayerStore::Statements
     Stmt loadWeekly, saveWeekly, loadSocial, saveSocial, loadFollows, clearFollows, insertFollow;
     Stmt listPlayers;
     Stmt insertMail, trimMails, countUnanswered, listMails, findMail, flagMail, deleteMail, deleteMailsOfType;
+    Stmt saveAccount, recordWritten, findWritten, countUnansweredOfAccount, countFromStrangers, trimForStranger;
+    Stmt findMailId;
     Stmt saveGift, findGift, insertHeart, trimHearts, listHearts, deleteHeart;
     Stmt loadWallet, saveWallet, findReceipt, insertReceipt;
     Stmt takeFreeGame, returnFreeGame, returnOpenFreeGames;
@@ -270,35 +333,22 @@ bool PlayerStore::Open(const std::string& path, std::string* error)
     sqlite3_busy_timeout(m_db, 2000);
     // Read before anything writes: a damaged or foreign file stays as it
     // is. The checks' statements end before the handle may be closed.
-    bool usable = false;
+    int version = -1;
     {
         Stmt check = PrepareOne(m_db, "PRAGMA quick_check");
         bool ok = check && sqlite3_step(check.get()) == SQLITE_ROW &&
                   std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)), "ok") == 0;
-        Stmt version = ok ? PrepareOne(m_db, "PRAGMA user_version") : Stmt();
-        int found = version && sqlite3_step(version.get()) == SQLITE_ROW ? sqlite3_column_int(version.get(), 0) : -1;
-        usable = ok && found >= 0 && found <= kSchemaVersion;
+        Stmt read = ok ? PrepareOne(m_db, "PRAGMA user_version") : Stmt();
+        version = read && sqlite3_step(read.get()) == SQLITE_ROW ? sqlite3_column_int(read.get(), 0) : -1;
     }
-    if (!usable) {
+    if (version < 0 || version > kSchemaVersion) {
         *error = path + " is not a state file this server can use";
         Close();
         return false;
     }
     // Another program's file is not taken over: what it holds besides the
-    // server's tables (an administrator's indexes aside) is named.
-    std::string foreign;
-    {
-        Stmt list = PrepareOne(m_db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger')"
-                                     " ORDER BY type, name");
-        while (list && sqlite3_step(list.get()) == SQLITE_ROW) {
-            const std::string type = ColumnText(list.get(), 0), name = ColumnText(list.get(), 1);
-            // The server makes no view and no trigger.
-            if (type != "table" || !OurTable(name))
-                foreign += (foreign.empty() ? "" : ", ") + type + " " + name;
-        }
-        if (!list)
-            foreign = "a schema that cannot be read";
-    }
+    // server's tables, or in place of them, is named.
+    const std::string foreign = NotOurs(m_db, version);
     if (!foreign.empty()) {
         *error = path + " holds what this server did not make (" + foreign + "); it is left as it is";
         Close();
@@ -306,25 +356,40 @@ bool PlayerStore::Open(const std::string& path, std::string* error)
     }
     if (!exists || (st.st_mode & 0777) != 0600)
         chmod(path.c_str(), 0600);
-    // WAL with NORMAL: a commit survives the process being killed, and a
-    // result costs no fsync of its own (a power loss may take the last ones).
-    std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec("PRAGMA foreign_keys=ON") ||
-        !Exec("BEGIN IMMEDIATE")) {
+    // The tables a file of an older version lacks, its version, the
+    // statements and the index in one transaction: a file that fails any
+    // of them is refused as it was.
+    if (!Exec("PRAGMA foreign_keys=ON") || !Exec("BEGIN IMMEDIATE")) {
         *error = path + ": " + m_error;
         Close();
         return false;
     }
     bool made = true;
     for (const SchemaPart& part : kSchema)
-        made = made && Exec(part.sql);
-    if (!made || !Exec(setVersion.c_str()) || !Exec("COMMIT")) {
+        made = made && Exec(part.sql) && (!part.fill || version >= part.version || Exec(part.fill));
+    const std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
+    if (!made || (version != kSchemaVersion && !Exec(setVersion.c_str()))) {
         *error = path + ": cannot write the schema: " + m_error;
         Exec("ROLLBACK");
         Close();
         return false;
     }
     if (!Prepare() || !FillIndex()) {
+        *error = path + ": " + m_error;
+        Exec("ROLLBACK");
+        Close();
+        return false;
+    }
+    if (!Exec("COMMIT")) {
+        *error = path + ": cannot write the schema: " + m_error;
+        Exec("ROLLBACK");
+        Close();
+        return false;
+    }
+    // WAL with NORMAL, once the file is known to be the server's: a commit
+    // survives the process being killed, and a result costs no fsync of
+    // its own (a power loss may take the last ones).
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")) {
         *error = path + ": " + m_error;
         Close();
         return false;
@@ -442,6 +507,31 @@ bool PlayerStore::Prepare()
          " AND id NOT IN (SELECT id FROM mails WHERE owner = ?1"
          " AND NOT (attach_type != 0 AND attach_count != 0 AND flag != ?3) ORDER BY id DESC LIMIT max(0, ?2 -"
          " (SELECT COUNT(*) FROM mails WHERE owner = ?1 AND attach_type != 0 AND attach_count != 0 AND flag != ?3)))"},
+        // ?3: the flag of a taken attachment, ?4 the type of a paper. As
+        // trimMails, and a paper of a player the owner wrote to stays too.
+        {&Statements::trimForStranger,
+         "DELETE FROM mails WHERE owner = ?1 AND NOT (attach_type != 0 AND attach_count != 0 AND flag != ?3)"
+         " AND NOT (type = ?4 AND sender_id IN (SELECT reader FROM written WHERE writer = ?1))"
+         " AND id NOT IN (SELECT id FROM mails WHERE owner = ?1"
+         " AND NOT (attach_type != 0 AND attach_count != 0 AND flag != ?3)"
+         " AND NOT (type = ?4 AND sender_id IN (SELECT reader FROM written WHERE writer = ?1))"
+         " ORDER BY id DESC LIMIT max(0, ?2 - (SELECT COUNT(*) FROM mails WHERE owner = ?1"
+         " AND ((attach_type != 0 AND attach_count != 0 AND flag != ?3)"
+         " OR (type = ?4 AND sender_id IN (SELECT reader FROM written WHERE writer = ?1))))))"},
+        {&Statements::saveAccount, "INSERT OR REPLACE INTO accounts(open_id, account) VALUES(?1, ?2)"},
+        {&Statements::recordWritten, "INSERT OR IGNORE INTO written(writer, reader) VALUES(?1, ?2)"},
+        {&Statements::findWritten, "SELECT 1 FROM written WHERE writer = ?1 AND reader = ?2"},
+        {&Statements::findMailId, "SELECT 1 FROM mails WHERE id = ?1"},
+        // The papers of each sender of the account after the owner's last
+        // paper to that sender.
+        {&Statements::countUnansweredOfAccount,
+         "SELECT COUNT(*) FROM mails JOIN accounts ON accounts.open_id = mails.sender_id"
+         " WHERE mails.owner = ?1 AND accounts.account = ?2 AND mails.type = ?3 AND mails.id >"
+         " COALESCE((SELECT MAX(id) FROM mails AS answers WHERE answers.owner = mails.sender_id"
+         " AND answers.sender_id = ?1 AND answers.type = ?3), 0)"},
+        {&Statements::countFromStrangers,
+         "SELECT COUNT(*) FROM mails WHERE owner = ?1 AND type = ?2"
+         " AND sender_id NOT IN (SELECT reader FROM written WHERE writer = ?1)"},
         {&Statements::countUnanswered,
          "SELECT COUNT(*) FROM mails WHERE owner = ?1 AND sender_id = ?2 AND type = ?3 AND id >"
          " COALESCE((SELECT MAX(id) FROM mails WHERE owner = ?2 AND sender_id = ?1 AND type = ?3), 0)"},
@@ -907,6 +997,108 @@ bool PlayerStore::AddMail(MailRecord& mail, size_t keep)
             return Fail("cannot trim the mails");
     }
     return tx.Commit() || Fail("cannot commit");
+}
+
+bool PlayerStore::AddPaper(MailRecord& paper, int64_t senderAccount, size_t keep, bool fromStranger, bool* stored)
+{
+    *stored = false;
+    if (!m_db)
+        return false;
+    Statements& s = *m_stmt;
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.IsOpen())
+        return Fail("cannot begin");
+    {
+        Use insert(s.insertMail);
+        sqlite3_stmt* p = *insert;
+        BindText(p, 1, paper.owner);
+        BindText(p, 2, paper.senderId);
+        BindText(p, 3, paper.senderName);
+        BindText(p, 4, paper.senderIcon);
+        BindText(p, 5, paper.content);
+        sqlite3_bind_int64(p, 6, paper.time);
+        sqlite3_bind_int(p, 7, paper.type);
+        sqlite3_bind_int(p, 8, paper.flag);
+        sqlite3_bind_int(p, 9, paper.attachType);
+        sqlite3_bind_int64(p, 10, paper.attachCount);
+        if (sqlite3_step(p) != SQLITE_DONE)
+            return Fail("cannot write the paper");
+        paper.id = uint64_t(sqlite3_last_insert_rowid(m_db));
+    }
+    {
+        Use written(s.recordWritten);
+        BindText(*written, 1, paper.senderId);
+        BindText(*written, 2, paper.owner);
+        Use account(s.saveAccount);
+        BindText(*account, 1, paper.senderId);
+        sqlite3_bind_int64(*account, 2, senderAccount);
+        if (sqlite3_step(*written) != SQLITE_DONE || sqlite3_step(*account) != SQLITE_DONE)
+            return Fail("cannot record the paper's sender");
+    }
+    {
+        Use trim(fromStranger ? s.trimForStranger : s.trimMails);
+        BindText(*trim, 1, paper.owner);
+        sqlite3_bind_int64(*trim, 2, sqlite3_int64(keep));
+        sqlite3_bind_int(*trim, 3, MailRecord::kAttachmentTaken);
+        if (fromStranger)
+            sqlite3_bind_int(*trim, 4, paper.type);
+        if (sqlite3_step(*trim) != SQLITE_DONE)
+            return Fail("cannot trim the mails");
+    }
+    // Trimmed itself: the box had nothing else to give. Nothing is kept.
+    {
+        Use find(s.findMailId);
+        sqlite3_bind_int64(*find, 1, sqlite3_int64(paper.id));
+        const int rc = sqlite3_step(*find);
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW)
+            return Fail("cannot read the mails");
+    }
+    if (!tx.Commit())
+        return Fail("cannot commit");
+    *stored = true;
+    return true;
+}
+
+bool PlayerStore::Wrote(const std::string& writer, const std::string& reader, bool* wrote)
+{
+    *wrote = false;
+    if (!m_db)
+        return false;
+    Use find(m_stmt->findWritten);
+    BindText(*find, 1, writer);
+    BindText(*find, 2, reader);
+    const int rc = sqlite3_step(*find);
+    *wrote = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE || Fail("cannot read who wrote to whom");
+}
+
+bool PlayerStore::CountUnansweredOfAccount(const std::string& owner, int64_t account, uint8_t type, size_t* count)
+{
+    if (!m_db)
+        return false;
+    Use find(m_stmt->countUnansweredOfAccount);
+    BindText(*find, 1, owner);
+    sqlite3_bind_int64(*find, 2, account);
+    sqlite3_bind_int(*find, 3, type);
+    if (sqlite3_step(*find) != SQLITE_ROW)
+        return Fail("cannot count the unanswered papers");
+    *count = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(*find, 0)));
+    return true;
+}
+
+bool PlayerStore::CountFromStrangers(const std::string& owner, uint8_t type, size_t* count)
+{
+    if (!m_db)
+        return false;
+    Use find(m_stmt->countFromStrangers);
+    BindText(*find, 1, owner);
+    sqlite3_bind_int(*find, 2, type);
+    if (sqlite3_step(*find) != SQLITE_ROW)
+        return Fail("cannot count the strangers' papers");
+    *count = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(*find, 0)));
+    return true;
 }
 
 bool PlayerStore::CountUnanswered(const std::string& owner, const std::string& sender, uint8_t type, size_t* count)

@@ -181,9 +181,23 @@ public:
     // mail whose attachment waits is never dropped: it counts toward keep,
     // and the oldest of the others go first.
     bool AddMail(MailRecord& mail, size_t keep);
+    // A paper (its id set), in one transaction with the record that its
+    // sender wrote to its owner and of the system account he sent it from;
+    // the owner's box is then trimmed to keep as AddMail does, and a
+    // stranger's paper (from a player the owner never wrote to) trims no
+    // paper of a player the owner wrote to either. A paper the trimming
+    // would take itself (the box has nothing else to give) is not stored:
+    // stored false, nothing changed.
+    bool AddPaper(MailRecord& paper, int64_t senderAccount, size_t keep, bool fromStranger, bool* stored);
+    // Whether writer ever wrote reader a paper (also before it was trimmed).
+    bool Wrote(const std::string& writer, const std::string& reader, bool* wrote);
     // Mails of a type from sender in owner's box that came after owner's
     // last one of that type to sender: the ones he has not answered.
     bool CountUnanswered(const std::string& owner, const std::string& sender, uint8_t type, size_t* count);
+    // The same for every sender whose last paper came from a system account.
+    bool CountUnansweredOfAccount(const std::string& owner, int64_t account, uint8_t type, size_t* count);
+    // Mails of a type in owner's box from players he never wrote to.
+    bool CountFromStrangers(const std::string& owner, uint8_t type, size_t* count);
     // The owner's mails, newest first, at most limit.
     bool ListMails(const std::string& owner, size_t limit, std::vector<MailRecord>* out);
     // False when the owner has no such mail (found false) or the store failed.

@@ -55,6 +55,7 @@ const char* GsServerLoop::DropText(Drop why)
     switch (why) {
     case Drop::ConnectionCap: return "refused: the connection cap is reached";
     case Drop::DescriptorLimit: return "refused: the process has no file descriptor left";
+    case Drop::Displaced: return "closed to make way for a new connection: it had sent nothing";
     case Drop::UncutBytes: return "a packet outgrew the bound on bytes read before it is whole";
     case Drop::UnsentBytes: return "its write queue passed its bound: the peer does not read";
     case Drop::LoginTimeout: return "no login within the login time-out";
@@ -151,6 +152,7 @@ void GsServerLoop::Stop()
         CloseClient(*m_clients[id]);
     Reap();
     m_clients.clear();
+    m_silent.clear();
     m_work.clear();
     m_flush.clear();
     m_timers = decltype(m_timers)();
@@ -172,12 +174,15 @@ bool GsServerLoop::IsRunning() const
     return m_running;
 }
 
-bool GsServerLoop::Send(int connection, std::vector<uint8_t> bytes, Clock::time_point notBefore)
+bool GsServerLoop::Send(int connection, std::vector<uint8_t> bytes, Clock::time_point notBefore,
+                        bool startIdleClock)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Client* client = Find(connection);
     if (!client)
         return false;
+    if (startIdleClock)
+        StartIdleClock(connection);
     if (m_limits.maxUnsentBytes != 0 && client->unsent + bytes.size() > m_limits.maxUnsentBytes) {
         DropClient(*client, Drop::UnsentBytes);
         Wake();
@@ -192,22 +197,15 @@ bool GsServerLoop::Send(int connection, std::vector<uint8_t> bytes, Clock::time_
         last->bytes.insert(last->bytes.end(), bytes.begin(), bytes.end());
     else
         client->out.push_back(Chunk{std::move(bytes), 0, notBefore});
-    if (OnLoopThread()) {
-        // Written once the turn is over, together with the turn's other replies.
-        if (!client->queuedForFlush) {
-            client->queuedForFlush = true;
-            m_flush.push_back(connection);
-        }
-        return true;
-    }
-    auto now = Clock::now();
-    if (!WriteClient(*client, now)) {
-        CloseClient(*client);
+    // Written by the loop's thread once its turn is over, together with the
+    // turn's other replies: another thread holds the lock for no system
+    // call of the socket's, so a thread preempted while it holds the lock
+    // stalls no logged-in player's answer.
+    if (!client->queuedForFlush) {
+        client->queuedForFlush = true;
+        m_flush.push_back(connection);
         Wake();
-        return false;
     }
-    if (Schedule(*client, now))
-        Wake();
     return true;
 }
 
@@ -243,17 +241,29 @@ std::vector<int> GsServerLoop::Connections() const
     return ids;
 }
 
-bool GsServerLoop::Endpoints(int connection, sockaddr_in* local, sockaddr_in* remote) const
+bool GsServerLoop::PeerOpen(int connection, sockaddr_in* local, sockaddr_in* remote) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    auto found = m_clients.find(connection);
-    if (found == m_clients.end())
+    const Client* client = Find(connection);
+    if (!client || client->peerClosed)
         return false;
-    socklen_t size = sizeof(*local);
-    if (getsockname(found->second->fd, reinterpret_cast<sockaddr*>(local), &size) != 0 || size != sizeof(*local))
+    // The client's close reaches our socket at once over loopback: it is
+    // then no longer connected, whether or not the loop has read its end.
+    tcp_info info{};
+    socklen_t size = sizeof(info);
+    if (getsockopt(client->fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_state != TCP_ESTABLISHED)
         return false;
-    size = sizeof(*remote);
-    return getpeername(found->second->fd, reinterpret_cast<sockaddr*>(remote), &size) == 0 && size == sizeof(*remote);
+    if (local) {
+        size = sizeof(*local);
+        if (getsockname(client->fd, reinterpret_cast<sockaddr*>(local), &size) != 0 || size != sizeof(*local))
+            return false;
+    }
+    if (remote) {
+        size = sizeof(*remote);
+        if (getpeername(client->fd, reinterpret_cast<sockaddr*>(remote), &size) != 0 || size != sizeof(*remote))
+            return false;
+    }
+    return true;
 }
 
 void GsServerLoop::StartIdleClock(int connection)
@@ -410,9 +420,13 @@ void GsServerLoop::AcceptAll(Clock::time_point now)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
                 return;
+            // Out of descriptors, a silent connection gives its own up.
+            const bool outOfDescriptors = errno == EMFILE || errno == ENFILE;
+            if (outOfDescriptors && DisplaceSilent())
+                continue;
             // Accept takes a descriptor before it looks at the backlog: out
             // of descriptors it fails even when nobody waits.
-            Shed shed = errno == EMFILE || errno == ENFILE ? ShedOneConnection() : Shed::Failed;
+            Shed shed = outOfDescriptors ? ShedOneConnection() : Shed::Failed;
             if (shed == Shed::One) {
                 ++accepted;
                 continue;
@@ -425,7 +439,7 @@ void GsServerLoop::AcceptAll(Clock::time_point now)
             return;
         }
         ++accepted;
-        if (m_limits.maxConnections != 0 && m_open >= m_limits.maxConnections) {
+        if (m_limits.maxConnections != 0 && m_open >= m_limits.maxConnections && !DisplaceSilent()) {
             close(fd);
             m_handler.OnDrop(0, Drop::ConnectionCap);
             continue;
@@ -449,9 +463,32 @@ void GsServerLoop::AcceptAll(Clock::time_point now)
         Client& added = *client;
         m_clients.emplace(id, std::move(client));
         ++m_open;
+        // The ids of connections closed or spoken since are dropped from the
+        // front as they reach it: the list stays within the connections
+        // accepted in a login time-out or so.
+        while (!m_silent.empty()) {
+            const Client* oldest = Find(m_silent.front());
+            if (oldest && oldest->silent)
+                break;
+            m_silent.pop_front();
+        }
+        m_silent.push_back(id);
         Schedule(added, now);
         m_handler.OnAccept(id);
     }
+}
+
+bool GsServerLoop::DisplaceSilent()
+{
+    while (!m_silent.empty()) {
+        Client* oldest = Find(m_silent.front());
+        m_silent.pop_front();
+        if (oldest && oldest->silent) {
+            DropClient(*oldest, Drop::Displaced);
+            return true;
+        }
+    }
+    return false;
 }
 
 GsServerLoop::Shed GsServerLoop::ShedOneConnection()
@@ -574,6 +611,7 @@ bool GsServerLoop::CutPackets(Client& client, size_t budget, Clock::time_point n
         if (length == 0)
             break;
         client.lastPacket = now;
+        client.silent = false;
         if (!m_handler.OnPacket(client.id, client.in.data() + offset, length)) {
             CloseClient(client);
             return false;

@@ -28,10 +28,13 @@ struct sockaddr_in;
 // OnDrop call: the bytes of a packet not yet whole, the bytes queued to
 // write, the time from accept until the handler calls StartIdleClock (the
 // login), the time since the last packet after it, and the connections
-// open at once. When the process runs out of descriptors, the pending
-// connection is accepted through a reserve descriptor and closed at once;
-// if even that fails, accepting stops until a connection closes or a second
-// has passed. The loop never spins.
+// open at once. At that cap, and when the process runs out of descriptors,
+// the connection that has waited longest without sending a byte makes way
+// for the new one: connections that say nothing cannot keep every other
+// client out. With none such, the pending connection is refused (accepted
+// through a reserve descriptor and closed at once when descriptors ran
+// out); if even that fails, accepting stops until a connection closes or a
+// second has passed. The loop never spins.
 //
 // Handler calls run with Mutex() held, on the loop's thread, except OnDrop
 // for a write queue over its bound, which runs on the thread that called
@@ -57,6 +60,7 @@ public:
     {
         ConnectionCap,   // refused at accept: the cap was reached
         DescriptorLimit, // refused at accept: the process has no descriptor left
+        Displaced,       // silent since accepted, closed to make way for a new connection
         UncutBytes,
         UnsentBytes,
         LoginTimeout,
@@ -99,10 +103,14 @@ public:
 
     std::recursive_mutex& Mutex() const { return m_mutex; }
 
-    // Queues bytes for a connection, not written before notBefore. False
+    // Queues bytes for a connection, not written before notBefore; the
+    // loop's thread writes them at the end of its turn (woken for them when
+    // another thread sends), never the caller under the lock. False
     // when the connection is not open or the queue passed its bound (the
-    // connection is then closed).
-    bool Send(int connection, std::vector<uint8_t> bytes, Clock::time_point notBefore = Clock::time_point());
+    // connection is then closed). With startIdleClock, the login completes
+    // with these bytes (as StartIdleClock, under the same lock).
+    bool Send(int connection, std::vector<uint8_t> bytes, Clock::time_point notBefore = Clock::time_point(),
+              bool startIdleClock = false);
     // True when it closed an open connection.
     bool Close(int connection);
     void CloseAll();
@@ -110,9 +118,10 @@ public:
     std::vector<int> Connections() const;
     // The login completed: the idle time-out holds from now on.
     void StartIdleClock(int connection);
-    // The connection's two ends: ours and the client's. False when it is
-    // not open.
-    bool Endpoints(int connection, sockaddr_in* local, sockaddr_in* remote) const;
+    // Whether the connection is open at both ends: ours holds it and the
+    // client has not closed its end (our socket is still connected); with
+    // its two ends, ours and the client's, where asked.
+    bool PeerOpen(int connection, sockaddr_in* local = nullptr, sockaddr_in* remote = nullptr) const;
     // Stops handing over the connection's packets (and reading it) until
     // ResumeReading: a handler whose queue of work for it is full.
     void PauseReading(int connection);
@@ -142,6 +151,7 @@ private:
         bool queuedForFlush = false; // owes a write of what the loop's thread queued
         bool blocked = false; // the socket took less than it was offered
         bool closing = false;
+        bool silent = true; // no packet cut from it yet
         uint32_t events = 0;  // what epoll watches for it
         uint64_t turn = 0;    // the last wake-up that served it
     };
@@ -159,6 +169,8 @@ private:
         Failed, // no reserve, or accepting failed even with it
     };
     Shed ShedOneConnection();
+    // Closes the connection silent longest; false with none.
+    bool DisplaceSilent();
     void PauseAccepting(Clock::time_point now);
     void ResumeAccepting();
     void Serve(Client& client, Clock::time_point now);
@@ -191,6 +203,9 @@ private:
     std::vector<int> m_work;  // clients with whole packets left over from their turn
     std::vector<int> m_flush; // clients the loop's own thread queued bytes for
     std::vector<int> m_dead;  // closed, to be removed and reported
+    // Connections in accept order, for the silent one that waited longest;
+    // ids of closed or spoken ones are passed over when met.
+    std::deque<int> m_silent;
     std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> m_timers;
     // A connection's turn reads at most this much.
     static constexpr size_t kReadChunk = 16384;

@@ -5,6 +5,7 @@
 //
 //   fuzz_seed_writer CORPUS_DIR BUNDLE_DIR
 #include "AnaServerEnvelope.h"
+#include "BodyBytes.h"
 #include "AssetTexts.h"
 #include "AnaZip.h"
 #include "AnaZipUtil.h"
@@ -151,6 +152,99 @@ void SocketSeeds()
          Cat({{0x02}, Chunk(Bytes(beat.begin(), beat.begin() + 10)), Chunk(Bytes(beat.begin() + 10, beat.end()))}));
     // Everything in one read.
     Seed("socket", "one-read", Cat({{0x03}, {0x00}, loginReply, beat, notice}));
+}
+
+// --- the local server's requests -------------------------------------------
+
+// One request of fuzz/localserver.cpp: its selector, its sequence id and
+// the bytes that fill its body.
+Bytes LocalServerRequest(uint16_t cmd, uint8_t id, CSProto::GsBody& body)
+{
+    const std::vector<uint16_t>& requests = fuzz::RequestCommands();
+    const auto at = std::find(requests.begin(), requests.end(), cmd);
+    if (at == requests.end())
+        throw std::runtime_error("not a request: " + std::to_string(cmd));
+    Bytes out = {uint8_t(at - requests.begin()), id};
+    fuzz::BodyWriter writer(out);
+    body.visit(cmd, writer, 0);
+    return out;
+}
+
+std::unique_ptr<CSProto::GsBody> ZeroBody(uint16_t cmd)
+{
+    auto body = std::make_unique<CSProto::GsBody>();
+    std::memset(static_cast<void*>(body.get()), 0, sizeof(CSProto::GsBody));
+    body->construct(cmd);
+    return body;
+}
+
+void LocalServerSeeds()
+{
+    // The clock (hours after the start) and the mode: player P0, logged in,
+    // in the game, from the first system account.
+    const Bytes loggedIn = {0x00, 0x00, 0x0C};
+    // Each request with its body zeroed.
+    Bytes every = loggedIn;
+    uint8_t id = 10;
+    for (uint16_t cmd : fuzz::RequestCommands()) {
+        if (cmd == 120)
+            continue;
+        Bytes one = LocalServerRequest(cmd, id++, *ZeroBody(cmd));
+        every.insert(every.end(), one.begin(), one.end());
+        Seed("localserver", "request-" + std::to_string(cmd), Cat({loggedIn, one}));
+    }
+    Seed("localserver", "every-request", every);
+
+    // A game: a heart spent, a start, a result with a combo and stages.
+    auto spend = ZeroBody(130);
+    spend->stGoldCostOrder.bCount = 1;
+    spend->stGoldCostOrder.astEvent[0].wValue = 1;
+    spend->stGoldCostOrder.ullTime = 77;
+    auto result = ZeroBody(124);
+    result->stSeasonScoreReq.dwValue4 = 2450;
+    result->stSeasonScoreReq.wValue2 = 3;
+    result->stSeasonScoreReq.stSpecialData.stQuick.bCount = 4;
+    Seed("localserver", "a-game",
+         Cat({loggedIn, LocalServerRequest(130, 1, *spend), LocalServerRequest(216, 2, *ZeroBody(216)),
+              LocalServerRequest(124, 3, *result)}));
+
+    // A paper to another player, then the box and its flag.
+    auto paper = ZeroBody(166);
+    std::strcpy(paper->stSendMailReq.szReceiverID, "P1");
+    std::strcpy(paper->stSendMailReq.szContent, "hello");
+    paper->stSendMailReq.bValue1 = 3;
+    auto flag = ZeroBody(172);
+    flag->stSetMailFlagReq.ullMailID = 1;
+    flag->stSetMailFlagReq.bFlag = 1;
+    Seed("localserver", "a-paper",
+         Cat({loggedIn, LocalServerRequest(166, 1, *paper), LocalServerRequest(168, 2, *ZeroBody(168)),
+              LocalServerRequest(172, 3, *flag)}));
+
+    // A place at the edge of the signed numbers, then the players nearby.
+    auto place = ZeroBody(176);
+    place->stReportScoreAndLocationReq.ullValue1 = (uint64_t(1) << 63) + 5;
+    place->stReportScoreAndLocationReq.ullValue2 = 1000000000 + 2352200;
+    auto paris = ZeroBody(176);
+    paris->stReportScoreAndLocationReq.ullValue1 = 1000000000 + 48856600;
+    paris->stReportScoreAndLocationReq.ullValue2 = 1000000000 + 2352200;
+    Seed("localserver", "places",
+         Cat({loggedIn, LocalServerRequest(176, 1, *place), LocalServerRequest(176, 2, *paris),
+              LocalServerRequest(180, 3, *ZeroBody(180))}));
+
+    // A ranking page, and a login of a new open id from an account that
+    // cannot be told, before any other request.
+    auto page = ZeroBody(206);
+    page->stGetRankListReq.bPageSize = 30;
+    page->stGetRankListReq.bPage = 1;
+    Seed("localserver", "a-ranking", Cat({loggedIn, LocalServerRequest(206, 1, *page)}));
+    auto login = ZeroBody(120);
+    login->stAccountLoginReq.stOpenAuth.stToken1.iTokenLen = 5;
+    std::memcpy(login->stAccountLoginReq.stOpenAuth.stToken1.abToken, "TOKEN", 5);
+    Seed("localserver", "a-login-untold", Cat({{0x00, 0x01, 0x43}, LocalServerRequest(120, 1, *login)}));
+    // A packet sent as it is: a heartbeat of another magic.
+    Bytes raw = Packet(122, 9, *ZeroBody(122));
+    raw[0] ^= 0xFF;
+    Seed("localserver", "raw-bad-magic", Cat({loggedIn, {0xFF, 0x00, uint8_t(raw.size())}, raw}));
 }
 
 // --- value forms ----------------------------------------------------------
@@ -828,6 +922,7 @@ int main(int argc, char** argv)
         SpriteSeeds();
         SaveFileSeeds();
         ResourceUpdateSeeds();
+        LocalServerSeeds();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fuzz_seed_writer: %s\n", error.what());
         return 1;

@@ -95,10 +95,12 @@ launch_game() {
 }
 
 # Ends the game by its own pid and reaps what this shell started: the game,
-# or its tracer, which ends once its tracee has.
+# or its tracer, which ends once its tracee has. A game held still (SIGSTOP)
+# is let go, so that it takes the end.
 stop_game() {
   if [ -n "$game_pid" ]; then
     kill "$game_pid" 2>/dev/null || true
+    kill -CONT "$game_pid" 2>/dev/null || true
   elif [ -n "$tracer_pid" ]; then
     kill "$tracer_pid" 2>/dev/null || true # it never started the game
   fi

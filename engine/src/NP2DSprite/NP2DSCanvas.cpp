@@ -257,11 +257,17 @@ void NP2DSCanvas::RedrawBoxes(NP2DSRenderStep& step, const std::vector<NPRect>& 
 {
     NPRenderState& state = NPRenderState::Current();
     const bool clearHeld = state.GetDeferredClear() != 0;
-    std::vector<NPRect> lit(m_current.size());
-    for (size_t i = 0; i < m_current.size(); ++i)
-        lit[i] = m_view.Lit(m_current[i]);
-    std::vector<bool> drawn;
     step.BeginPasses();
+    // What each of the flush's draw calls may light: the box round its
+    // primitives'. A box is redrawn with every call that may light it,
+    // whole (see NP2DSRenderStep::BeginPasses).
+    const std::vector<uint16_t> drawOf = step.PassDrawOfHeld();
+    std::vector<NPRect> lit(step.GetPassDrawCount(), NPRect::Empty);
+    for (size_t i = 0; i < m_current.size() && i < drawOf.size(); ++i) {
+        NPRect& call = lit[drawOf[i]];
+        call = call.Union(m_view.Lit(m_current[i]));
+    }
+    std::vector<bool> drawn;
     for (size_t b = 0; b < boxes.size(); ++b) {
         NP2DSDrawOrder::PassSelection(lit, boxes[b], drawn);
         Scissor(boxes[b]);
@@ -398,6 +404,14 @@ void NP2DSCanvas::DrawWholePicture(NP2DSRenderStep& step)
         m_bWholeDrawn = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool NP2DSCanvas::TiedAt(int x, int y) const
+{
+    for (const NP2DSDamage::Prim& p : m_previous)
+        if (m_view.Tied(p, x, y))
+            return true;
+    return false;
 }
 
 void NP2DSCanvas::Scissor(const NPRect& box) const

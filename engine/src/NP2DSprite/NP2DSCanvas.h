@@ -18,8 +18,9 @@ class NP2DSRenderStep;
 // screen passes, rather than in the scene graph: the primitives of the
 // frame's last flush are compared with the last frame's (NP2DSDamage), and
 // the flush and the frame's held clear are scissored to the window
-// rectangles of what differs, each redrawn by a pass of its own over the
-// held primitives that may light it (NP2DSDrawOrder). The comparison needs
+// rectangles of what differs, each redrawn by a pass of its own with the
+// flush's draw calls that may light it, each whole (NP2DSDrawOrder,
+// NP2DSRenderStep::BeginPasses). The comparison needs
 // the whole frame in that one flush: a frame that draws before it (a
 // rotated control flushes the batcher on its own, a full vertex table
 // flushes early, anything drawing outside the batcher), a new view
@@ -88,7 +89,7 @@ public:
     static constexpr size_t kMaxChanged = 600;
     // Changes far apart (a particle flying to the score, the clock's bar)
     // are redrawn in at most this many rectangles, each a pass of its own
-    // that draws only the primitives that may light it.
+    // that draws only the flush's calls that may light it.
     static constexpr size_t kMaxBoxes = 16;
 
     explicit NP2DSCanvas(Mode mode);
@@ -126,6 +127,11 @@ public:
     // That frame's picture, once drawn: null before, and after the next
     // BeginFrame.
     const Picture* GetWholePicture() const { return m_bWholeDrawn ? &m_whole : nullptr; }
+    // Whether a side of a primitive of the last frame passes within a hair
+    // of the centre of window pixel (x, y) (rows from the top), so that
+    // the renderer lights the pixel or not by its road (NP2DSDamage::
+    // View::Tied): the window and the whole picture may then differ there.
+    bool TiedAt(int x, int y) const;
 
     const Stats& GetStats() const { return m_stats; }
     // The rectangles the last frame redrew (rows from the top): the whole

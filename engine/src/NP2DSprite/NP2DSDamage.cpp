@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+
+#include "NP2DSRenderStep.h"
 
 namespace {
 
@@ -133,6 +136,39 @@ NPRect NP2DSDamage::View::Lit(const Prim& p) const
     if (right <= left || highest <= lowest)
         return NPRect::Empty;
     return NPRect(left, height - highest, right, height - lowest);
+}
+
+bool NP2DSDamage::View::Tied(const Prim& p, int x, int y) const
+{
+    if (!Plain())
+        return false;
+    const float* m = transform.m;
+    // The vertices in window pixels, rows from the top (a line's and a
+    // triangle's unused ones are the origin's).
+    float wx[4], wy[4];
+    for (uint32_t i = 0; i < 4; ++i) {
+        wx[i] = (m[0] * p.v[i].x + m[4] * p.v[i].y + m[12] + 1.0f) * 0.5f * static_cast<float>(width);
+        wy[i] = static_cast<float>(height) -
+                (m[1] * p.v[i].x + m[5] * p.v[i].y + m[13] + 1.0f) * 0.5f * static_cast<float>(height);
+    }
+    const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+    // The sides, from one table: a line's one (the first), a triangle's
+    // three (the first three), a quad's four round its two triangles (0 1 2
+    // and 0 3 1, which share 0-1 inside it: the last four).
+    static const uint8_t kSides[5][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 1}};
+    const uint32_t first = p.kind == NP2DSRenderStep::kRect ? 1 : 0;
+    const size_t end = p.kind == NP2DSRenderStep::kRect ? std::size(kSides) : p.kind == NP2DSRenderStep::kPoly ? 3 : 1;
+    for (size_t s = first; s < end; ++s) {
+        const uint32_t i = kSides[s][0], j = kSides[s][1];
+        const float dx = wx[j] - wx[i], dy = wy[j] - wy[i];
+        const float length2 = dx * dx + dy * dy;
+        float t = length2 > 0.0f ? ((cx - wx[i]) * dx + (cy - wy[i]) * dy) / length2 : 0.0f;
+        t = std::min(std::max(t, 0.0f), 1.0f);
+        const float ex = wx[i] + t * dx - cx, ey = wy[i] + t * dy - cy;
+        if (ex * ex + ey * ey <= kTieDistance * kTieDistance)
+            return true;
+    }
+    return false;
 }
 
 void NP2DSDamage::UniteMeeting(std::vector<NPRect>& rects)

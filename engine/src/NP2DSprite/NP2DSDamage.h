@@ -67,6 +67,14 @@ public:
         // window, inside the viewport; empty when none. Meant for a plain
         // view: any other gives the whole viewport.
         NPRect Lit(const Prim& p) const;
+        // Whether a side of the primitive (a segment between two of its
+        // vertices, a quad's inner one left out) passes within
+        // kTieDistance of the centre of window
+        // pixel (x, y) (rows from the top): whether the pixel is lit is
+        // then a tie the renderer breaks by its road (the buffer drawn to,
+        // the rest of the draw call), each road rounding the window
+        // coordinates its own way. False for a view that is not plain.
+        bool Tied(const Prim& p, int x, int y) const;
         NPRect Whole() const { return NPRect(0, 0, width, height); }
     };
 
@@ -85,6 +93,12 @@ public:
     static std::vector<NPRect> Gather(const std::vector<NPRect>& rects, size_t most);
     // Makes rectangles that meet one, until none meets another.
     static void UniteMeeting(std::vector<NPRect>& rects);
+
+    // How far from a pixel's centre, in pixels, a primitive's side leaves
+    // the pixel's lighting to the renderer's road: a few of its 1/256 pixel
+    // steps (sides met 1/500 of a pixel from a centre lit one way in the
+    // window and the other off it).
+    static constexpr float kTieDistance = 1.0f / 128.0f;
 
     // How far ahead the matching looks for a primitive inserted or removed.
     static constexpr size_t kLookAhead = 48;

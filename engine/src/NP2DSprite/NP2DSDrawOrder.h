@@ -131,7 +131,7 @@ public:
 
     // --- the canvas's passes ----------------------------------------------------
 
-    // Which primitives a pass inside `box` draws: those whose lit rectangle
-    // (one a primitive, in submission order) meets it.
+    // Which of the flush's draw calls a pass inside `box` draws: those whose
+    // lit rectangle (one a call, the box round its primitives') meets it.
     static void PassSelection(const std::vector<NPRect>& lit, const NPRect& box, std::vector<bool>& drawn);
 };

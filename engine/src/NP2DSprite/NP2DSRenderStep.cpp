@@ -530,25 +530,70 @@ std::vector<NP2DSRenderStep::Held> NP2DSRenderStep::HeldInOrder() const
     return NP2DSDrawOrder::InOrder(m_naPacks.get(), m_uNACount, m_haPacks.get(), m_uHACount);
 }
 
-void NP2DSRenderStep::DrawInSubmissionOrder()
+bool NP2DSRenderStep::PlanFlush(std::vector<Draw>& draws)
 {
-    DrawRuns(HeldInOrder(), nullptr);
+    draws.clear();
+    Commit();
+    m_uLeadHA = CountLeadHAPacks();
+    // Nearest filtering samples one texel a pixel instead of four.
+    FilterExactPacksNearest();
+    // Each fragment tested costs more on a software renderer: packs whose
+    // overlaps the draw order keeps anyway (a background drawn first, most
+    // blended packs) go untested.
+    const bool depth = m_bZTest && MarkDepthPacks();
+    if (m_bZTest && !depth)
+        ++m_uiDepthFree;
+    if (depth && !RenderStepDepthBufferBound()) {
+        // Nothing to test against: the painter's order itself, a run of
+        // consecutive primitives of one pack a call.
+        for (const NP2DSDrawOrder::Run& run : NP2DSDrawOrder::Runs(HeldInOrder(), nullptr))
+            draws.push_back({run.pack, run.first, run.count, false});
+        ++m_uiInOrderFlushes;
+        return false;
+    }
+    // Blended packs submitted before every unblended primitive go first,
+    // untested: nothing drawn after them comes earlier.
+    for (uint16_t i = 0; i < m_uLeadHA; ++i)
+        draws.push_back({static_cast<uint16_t>(kMaxNAPacks + i), 0, m_haPacks[i].elementCount, false});
+    for (uint16_t i = 0; i < m_uNACount; ++i)
+        draws.push_back({i, 0, m_naPacks[i].elementCount, depth && m_naDepth[i]});
+    for (uint16_t i = m_uLeadHA; i < m_uHACount; ++i)
+        draws.push_back(
+            {static_cast<uint16_t>(kMaxNAPacks + i), 0, m_haPacks[i].elementCount, depth && m_haDepth[i]});
+    // Only the batcher's tested packs read or write depth (an untested draw
+    // writes none), so a flush without them leaves the buffer alone: on a
+    // software renderer clearing it is a pass over the whole screen.
+    return depth;
 }
 
-void NP2DSRenderStep::DrawRuns(const std::vector<Held>& held, const std::vector<bool>* selected)
+void NP2DSRenderStep::DrawPlanned(const Draw& draw)
 {
-    for (const NP2DSDrawOrder::Run& run : NP2DSDrawOrder::Runs(held, selected)) {
-        const bool blended = run.pack >= kMaxNAPacks;
-        const Pack& pack = blended ? m_haPacks[run.pack - kMaxNAPacks] : m_naPacks[run.pack];
-        DrawPack(pack, blended, false, run.first, run.count);
-    }
+    const bool blended = draw.pack >= kMaxNAPacks;
+    const Pack& pack = blended ? m_haPacks[draw.pack - kMaxNAPacks] : m_naPacks[draw.pack];
+    DrawPack(pack, blended, draw.depthTest, draw.first, draw.count);
 }
 
 void NP2DSRenderStep::BeginPasses()
 {
-    Commit();
-    FilterExactPacksNearest();
-    m_passOrder = HeldInOrder();
+    m_bPassDepth = PlanFlush(m_passDraws);
+}
+
+std::vector<uint16_t> NP2DSRenderStep::PassDrawOfHeld() const
+{
+    // Each planned draw's primitives, by their pack and place there.
+    std::vector<std::vector<uint16_t>> drawOf(kMaxNAPacks + kMaxHAPacks);
+    for (size_t d = 0; d < m_passDraws.size(); ++d) {
+        const Draw& draw = m_passDraws[d];
+        std::vector<uint16_t>& places = drawOf[draw.pack];
+        if (places.size() < static_cast<size_t>(draw.first + draw.count))
+            places.resize(static_cast<size_t>(draw.first + draw.count), 0);
+        for (uint16_t k = draw.first; k < draw.first + draw.count; ++k)
+            places[k] = static_cast<uint16_t>(d);
+    }
+    std::vector<uint16_t> out;
+    for (const Held& h : HeldInOrder())
+        out.push_back(h.index < drawOf[h.pack].size() ? drawOf[h.pack][h.index] : 0);
+    return out;
 }
 
 void NP2DSRenderStep::RenderPass(const std::vector<bool>& selected)
@@ -557,14 +602,19 @@ void NP2DSRenderStep::RenderPass(const std::vector<bool>& selected)
         return;
     m_bFlushing = true;
     NarrowHeldClear();
-    DrawRuns(m_passOrder, &selected);
+    // Cleared inside the pass's scissor box only.
+    if (m_bPassDepth)
+        NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 1.0f, 0);
+    for (size_t d = 0; d < m_passDraws.size() && d < selected.size(); ++d)
+        if (selected[d])
+            DrawPlanned(m_passDraws[d]);
     NPRenderState::Current().SetNextDrawCovers(NPRenderState::Cover());
     m_bFlushing = false;
 }
 
 void NP2DSRenderStep::EndPasses()
 {
-    m_passOrder.clear();
+    m_passDraws.clear();
     Reset();
 }
 
@@ -601,40 +651,12 @@ void NP2DSRenderStep::RenderImmediate()
         return;
     m_bFlushing = true;
     NarrowHeldClear();
-    NPRenderState& state = NPRenderState::Current();
-    Commit();
-    m_uLeadHA = CountLeadHAPacks();
-    // Nearest filtering samples one texel a pixel instead of four.
-    FilterExactPacksNearest();
-    // Each fragment tested costs more on a software renderer: packs whose
-    // overlaps the draw order keeps anyway (a background drawn first, most
-    // blended packs) go untested.
-    const bool depth = m_bZTest && MarkDepthPacks();
-    if (m_bZTest && !depth)
-        ++m_uiDepthFree;
-    if (depth && !RenderStepDepthBufferBound()) {
-        // Nothing to test against: the painter's order itself.
-        DrawInSubmissionOrder();
-        ++m_uiInOrderFlushes;
-        Reset();
-        state.SetNextDrawCovers(NPRenderState::Cover());
-        m_bFlushing = false;
-        return;
-    }
-    // Only the batcher's tested packs read or write depth (an untested draw
-    // writes none), so a flush without them leaves the buffer alone: on a
-    // software renderer clearing it is a pass over the whole screen.
-    if (depth)
+    std::vector<Draw> draws;
+    if (PlanFlush(draws))
         NPRender::Clear(NPRender::kClearDepth, NPColor::Black, 1.0f, 0);
-    // Blended packs submitted before every unblended primitive go first,
-    // untested: nothing drawn after them comes earlier.
-    for (uint16_t i = 0; i < m_uLeadHA; ++i)
-        DrawPack(m_haPacks[i], true, false);
-    for (uint16_t i = 0; i < m_uNACount; ++i)
-        DrawPack(m_naPacks[i], false, depth && m_naDepth[i]);
-    for (uint16_t i = m_uLeadHA; i < m_uHACount; ++i)
-        DrawPack(m_haPacks[i], true, depth && m_haDepth[i]);
+    for (const Draw& draw : draws)
+        DrawPlanned(draw);
     Reset();
-    state.SetNextDrawCovers(NPRenderState::Cover());
+    NPRenderState::Current().SetNextDrawCovers(NPRenderState::Cover());
     m_bFlushing = false;
 }

@@ -149,13 +149,31 @@ public:
     void Clear();
     // The flush; does nothing (not even the depth clear) when empty.
     void RenderImmediate();
-    // The flush in passes, each inside a scissor box the caller sets and
-    // drawing only what may light it: BeginPasses readies the held
-    // primitives once, each RenderPass draws those whose flag in `selected`
-    // is set (one flag a primitive, in the order CollectHeld lists them),
-    // untested in submission order, with the held colour clear narrowed as
-    // by the flush, and EndPasses drops them.
+    // One draw call of a flush: `count` primitives of a pack from its
+    // `first` (packs numbered as in Held), tested against depth or not.
+    struct Draw
+    {
+        uint16_t pack;
+        uint16_t first;
+        uint16_t count;
+        bool depthTest;
+    };
+    // The flush in passes, each inside a scissor box the caller sets:
+    // BeginPasses plans the flush's draw calls once, as RenderImmediate
+    // would issue them; each RenderPass issues those whose flag in
+    // `selected` is set (one flag a planned draw), whole and in the flush's
+    // order, with the held colour clear narrowed and the depth cleared (in
+    // the box) as by the flush; EndPasses drops the held primitives. A pass
+    // never draws a part of a draw call: the software renderer draws a
+    // primitive on one road or another by what else its call holds (one
+    // crossing the window's edge among them), so only the flush's own calls
+    // give a box the flush's pixels.
     void BeginPasses();
+    // The planned draw that draws each held primitive, in the order
+    // CollectHeld lists them.
+    std::vector<uint16_t> PassDrawOfHeld() const;
+    size_t GetPassDrawCount() const { return m_passDraws.size(); }
+    const Draw& GetPassDraw(size_t d) const { return m_passDraws[d]; }
     void RenderPass(const std::vector<bool>& selected);
     void EndPasses();
     void SetZTest(bool enabled);
@@ -240,14 +258,19 @@ private:
     void NarrowHeldClear() const;
     // Every held primitive in submission order.
     std::vector<Held> HeldInOrder() const;
-    // The held primitives in submission order while drawn in passes.
-    std::vector<Held> m_passOrder;
-    // Draws every held primitive untested in submission order, a run of
-    // consecutive primitives of one pack with one call.
-    void DrawInSubmissionOrder();
-    // The same over `held` (in submission order), drawing only the
-    // primitives whose flag in `selected` is set, or every one without.
-    void DrawRuns(const std::vector<Held>& held, const std::vector<bool>* selected);
+    // The flush's draw calls in their order (commits the packs first): the
+    // leading blended packs, the unblended ones and the other blended ones,
+    // each whole, tested where the order needs it; or, where it would need
+    // the depth test and the framebuffer has no depth buffer, every held
+    // primitive untested in submission order, a run of consecutive
+    // primitives of one pack a call. True when the draws test depth (the
+    // flush then clears it first).
+    bool PlanFlush(std::vector<Draw>& draws);
+    void DrawPlanned(const Draw& draw);
+    // The flush's draws while it is drawn in passes, and whether they test
+    // depth.
+    std::vector<Draw> m_passDraws;
+    bool m_bPassDepth = false;
     void Reset();
     // Drops held triangles and quads inside the axis-aligned quad v.
     void DropCovered(const Vertex* v);

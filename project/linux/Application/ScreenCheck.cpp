@@ -161,7 +161,8 @@ bool ScreenCheck::Alike(uint32_t a, uint32_t b)
     return true;
 }
 
-NPRect ScreenCheck::Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width)
+NPRect ScreenCheck::Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width,
+                              const std::function<bool(int x, int y)>& tied)
 {
     NPRect box = NPRect::Empty;
     if (width <= 0)
@@ -170,9 +171,16 @@ NPRect ScreenCheck::Differing(const std::vector<uint32_t>& a, const std::vector<
         if (!Alike(a[i], b[i])) {
             const int x = static_cast<int>(i % static_cast<size_t>(width));
             const int y = static_cast<int>(i / static_cast<size_t>(width));
-            box = box.Union(NPRect(x, y, x + 1, y + 1));
+            if (!tied || !tied(x, y))
+                box = box.Union(NPRect(x, y, x + 1, y + 1));
         }
     return box;
+}
+
+NPRect ScreenCheck::Differing(const std::vector<uint32_t>& window, const NP2DSCanvas& canvas,
+                              const NP2DSCanvas::Picture& whole)
+{
+    return Differing(window, whole.pixels, whole.width, [&canvas](int x, int y) { return canvas.TiedAt(x, y); });
 }
 
 bool ScreenCheck::AfterShown(const GLView& view, NP2DSCanvas* canvas, const std::vector<NPRect>& shown)
@@ -193,7 +201,7 @@ bool ScreenCheck::AfterShown(const GLView& view, NP2DSCanvas* canvas, const std:
     if (width != whole->width || height != whole->height)
         return true; // a window of another size than the frame's: nothing to compare
     ++m_compared;
-    const NPRect differing = Differing(window, whole->pixels, width);
+    const NPRect differing = Differing(window, *canvas, *whole);
     if (differing.IsEmpty()) {
         m_shownSince.clear();
         return true;

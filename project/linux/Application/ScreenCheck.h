@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "NP2DSCanvas.h"
 #include "NPRect.h"
 
 class GLView;
-class NP2DSCanvas;
 
 // The screen's truth, checked (LUMORA_SCREEN_CHECK=N): every Nth frame the
 // frame canvas also draws the frame whole off the window, as it would be
@@ -47,21 +48,32 @@ public:
     const std::string& Error() const { return m_error; }
 
     // How far apart a colour channel of one pixel may lie in the two
-    // pictures and still count as the same. The window's frame is drawn in
-    // passes, scissored and in submission order without the depth test,
-    // and the whole picture in one flush, some packs depth-tested; OpenGL
-    // keeps a fragment's colour invariant only across state other than
-    // those switches. The walk, under load, has met one pixel of a blended
-    // star's edge one level apart in one channel, about once in a thousand
-    // compared frames; a part of the window the canvas failed to redraw
-    // shows another picture there, further apart than a level.
+    // pictures and still count as the same. The software renderer draws a
+    // primitive by one road or another (the buffer drawn to; the rest of
+    // its draw call, a primitive crossing the window's edge among it), and
+    // the roads round a blended edge differently, and break a tie between
+    // a primitive's side and a pixel's centre differently: the walk has met
+    // one pixel of a blended star's edge one level apart, and a star's side
+    // 1/500 of a pixel past a pixel's centre lit that pixel column in the
+    // window and not in the whole picture. Tied pixels (NP2DSCanvas::TiedAt)
+    // are left out of the comparison; the canvas redraws a box with the
+    // flush's own calls, so the rest is the whole picture's. A part of the
+    // window the canvas failed to redraw shows another picture there,
+    // further apart than a level and not only on a side's tie.
     static constexpr int kLevelsAlike = 1;
     // Whether two pixels (0xRRGGBB) count as the same.
     static bool Alike(uint32_t a, uint32_t b);
     // Where two pictures (0xRRGGBB, top row first, the same size) differ:
-    // the box round every pixel that does not count as the same; empty
-    // when none.
-    static NPRect Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width);
+    // the box round every pixel that does not count as the same, but for
+    // those `tied` tells (a side of the frame's primitives through the
+    // pixel's centre, lit one way or the other by the renderer's road);
+    // empty when none.
+    static NPRect Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width,
+                            const std::function<bool(int x, int y)>& tied = nullptr);
+    // Where the window's pixels differ from the canvas's whole picture, the
+    // pixels the canvas's last frame ties left out.
+    static NPRect Differing(const std::vector<uint32_t>& window, const NP2DSCanvas& canvas,
+                            const NP2DSCanvas::Picture& whole);
 
 private:
     // Writes the two pictures and the rectangles; false with the reason.

@@ -1,12 +1,23 @@
 #include "FakeGameServer.h"
+#include "GsServerLoop.h"
 #include "LocalServerFixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <set>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace CSProto;
 
@@ -256,14 +267,15 @@ TEST_F(LocalServerAbuse, NewAccountsAreBoundedPerMinute)
 // account of this machine registers its allowance of the minute and is
 // refused past it, while another account registers until the server-wide
 // bound; a known player logs in as ever, and the next minute registers
-// again.
+// again. A connection whose account cannot be told registers nobody, in
+// any minute: its allowance would be that of every such connection.
 TEST_F(LocalServerAbuse, NewAccountsAreBoundedPerSystemAccountThenInAll)
 {
     std::mutex mutex;
     std::string account;
     namer = [&](const sockaddr_in&, const sockaddr_in&) {
         std::lock_guard<std::mutex> lock(mutex);
-        return account;
+        return account == "?" ? LocalGameServer::ConnectionOwner() : AccountNamed(account);
     };
     settings.newAccountsPerSystemAccount = 5;
     settings.newAccountsPerMinute = 8;
@@ -291,6 +303,7 @@ TEST_F(LocalServerAbuse, NewAccountsAreBoundedPerSystemAccountThenInAll)
         {"bob", "B1", true},  {"bob", "B2", true},  {"bob", "B3", true},
         {"cy", "C1", false},                        // past the server's eight
         {"ann", "A1", true},                        // a known player
+        {"?", "B1", true},                          // a known player from an account not told
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.account) + " " + c.id);
@@ -304,5 +317,268 @@ TEST_F(LocalServerAbuse, NewAccountsAreBoundedPerSystemAccountThenInAll)
     }
     EXPECT_EQ("0|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM players WHERE open_id IN ('A6', 'C1')"}));
     now += 60;
+    const AccountLoginRes untold = login("?", "U1");
+    EXPECT_EQ(LocalGameServer::kRefused, untold.nResult) << "from an account not told";
+    EXPECT_NE('\0', untold.szMessage[0]) << "the login page shows why";
     EXPECT_EQ(0, login("ann", "A6").nResult) << "the next minute";
+    EXPECT_EQ("0|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM players WHERE open_id = 'U1'"}));
+}
+
+namespace {
+
+// The port of a connection's client end.
+uint16_t ClientPort(const sockaddr_in& remote)
+{
+    return ntohs(remote.sin_port);
+}
+
+} // namespace
+
+// The store serves the system accounts of the machine in turn: a login of
+// one account that comes behind a burst of another account's logins is
+// served after at most the one in hand, not after the burst. The store is
+// held by a lock on the state file while the burst and the login come in;
+// the order the players were registered in is the order they were served.
+TEST_F(LocalServerAbuse, OneAccountsBurstOfLoginsHoldsBackNoOtherAccountsLogin)
+{
+    std::mutex mutex;
+    std::set<uint16_t> others; // the client ports of the other account's connections
+    std::atomic<int> named{0};
+    namer = [&](const sockaddr_in&, const sockaddr_in& remote) {
+        ++named;
+        std::lock_guard<std::mutex> lock(mutex);
+        return AccountNamed(others.count(ClientPort(remote)) ? "other" : "burst");
+    };
+    settings.newAccountsPerMinute = settings.newAccountsPerSystemAccount = 1000;
+    RestartServer();
+    constexpr int kBurst = 120;
+    std::vector<std::unique_ptr<RawGameClient>> burst;
+    for (int i = 0; i < kBurst; ++i) {
+        burst.push_back(std::make_unique<RawGameClient>());
+        burst.back()->openId = "B" + std::to_string(1000 + i);
+        ASSERT_TRUE(burst.back()->Connect(server->Port()));
+    }
+    RawGameClient other;
+    other.openId = "OTHER";
+    ASSERT_TRUE(other.Connect(server->Port()));
+    {
+        sockaddr_in own{};
+        socklen_t size = sizeof(own);
+        ASSERT_EQ(0, getsockname(other.Fd(), reinterpret_cast<sockaddr*>(&own), &size));
+        std::lock_guard<std::mutex> lock(mutex);
+        others.insert(ntohs(own.sin_port));
+    }
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    auto login = [](RawGameClient& client) {
+        auto request = NewBody(120);
+        GSOpenToken& token = request->stAccountLoginReq.stOpenAuth.stToken1;
+        std::memcpy(token.abToken, "TOKEN", 5);
+        token.iTokenLen = 5;
+        client.Send(120, request.get());
+    };
+    for (auto& client : burst)
+        login(*client);
+    // Every login of the burst named (and so in the store's round) before
+    // the other account's comes.
+    for (int wait = 0; named < kBurst && wait < 6000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(kBurst, named.load());
+    login(other);
+    for (int wait = 0; named < kBurst + 1 && wait < 6000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(kBurst + 1, named.load());
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+
+    auto answer = other.Read();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(0, answer->stBody.stAccountLoginRes.nResult);
+    for (auto& client : burst) {
+        auto reply = client->Read();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(0, reply->stBody.stAccountLoginRes.nResult);
+    }
+    const std::string order = StateSnapshot(StatePath(), {"SELECT open_id FROM players ORDER BY rowid"});
+    const size_t before = std::count(order.begin(), order.begin() + long(order.find("OTHER|")), '\n');
+    EXPECT_LE(before, 2u) << "logins of the burst served before the other account's";
+}
+
+// Once named, a system account holds at most its connections: one more is
+// closed at its login, unanswered, with a log line, while another account
+// logs in; a connection of the account closed makes room again.
+TEST_F(LocalServerAbuse, ASystemAccountHoldsAtMostItsConnections)
+{
+    settings.maxConnectionsPerSystemAccount = 3;
+    std::mutex mutex;
+    std::string account = "holder";
+    namer = [&](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return AccountNamed(account);
+    };
+    RestartServer();
+    std::vector<std::unique_ptr<RawGameClient>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(Player("TOKEN-H", "PH"));
+    RawGameClient over;
+    over.openId = "PH";
+    ASSERT_TRUE(over.Connect(server->Port()));
+    const size_t before = LogLines();
+    EXPECT_FALSE(over.Login("TOKEN-H")) << "answered past the account's connections";
+    EXPECT_TRUE(over.WaitClosed());
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        ASSERT_EQ(before + 1, log.size());
+        EXPECT_NE(std::string::npos, log.back().find("system account holds its most connections")) << log.back();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = "another";
+    }
+    auto other = Player("TOKEN-O", "PO");
+    ASSERT_TRUE(other->Call(122)) << "another account's player is served";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = "holder";
+    }
+    held.pop_back();
+    // The closed connection's count goes with its close, behind its packets.
+    std::unique_ptr<GsPack> again;
+    for (int attempt = 0; attempt < 50 && !again; ++attempt) {
+        RawGameClient retry;
+        retry.openId = "PH";
+        ASSERT_TRUE(retry.Connect(server->Port()));
+        again = retry.Login("TOKEN-H");
+        if (!again)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(again) << "room again once one of its connections closed";
+    EXPECT_EQ(0, again->stBody.stAccountLoginRes.nResult);
+}
+
+// A connection closed before it was ever named (here: a request before
+// its login) gives back no place: the connections that cannot be told
+// keep their bound, with a stray one opened and closed among them.
+TEST_F(LocalServerAbuse, AConnectionClosedUnnamedGivesBackNoAccountsPlace)
+{
+    settings.maxConnectionsPerSystemAccount = 2;
+    std::mutex mutex;
+    std::string account = "holder";
+    namer = [&](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return account == "?" ? LocalGameServer::ConnectionOwner() : AccountNamed(account);
+    };
+    RestartServer();
+    // Registered while named: a connection that cannot be told registers none.
+    Player("TOKEN-1", "P1").reset();
+    Player("TOKEN-2", "P2").reset();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        account = "?";
+    }
+    std::vector<std::unique_ptr<RawGameClient>> held;
+    held.push_back(Player("TOKEN-1", "P1"));
+    held.push_back(Player("TOKEN-2", "P2"));
+    RawGameClient stray;
+    ASSERT_TRUE(stray.Connect(server->Port()));
+    ASSERT_TRUE(stray.SendBytes(HeartBeat()));
+    EXPECT_TRUE(stray.WaitClosed()) << "a request before a login closes its connection";
+    // Answered in a turn after the stray's close was handed over.
+    ASSERT_TRUE(held[0]->Call(122));
+    RawGameClient over;
+    over.openId = "P1";
+    ASSERT_TRUE(over.Connect(server->Port()));
+    EXPECT_FALSE(over.Login("TOKEN-1")) << "a third connection of what cannot be told was answered";
+}
+
+// A holder of silent connections at the connection cap keeps nobody out:
+// the connection silent longest makes way for a new one, and a player logs
+// in while the holder opens hundreds more. The log tells the connections
+// that made way at most once a second, with a count of the others.
+TEST_F(LocalServerAbuse, SilentConnectionsAtTheCapMakeWayAndAreLoggedAtABoundedRate)
+{
+    settings.maxConnections = 20;
+    settings.maxConnectionsPerSystemAccount = 20;
+    RestartServer();
+    auto bystander = Player("TOKEN-B", "PB");
+    const size_t before = LogLines();
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<int> silent;
+    for (int i = 0; i < 300; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(server->Port());
+        ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+        silent.push_back(fd);
+    }
+    auto player = Player("TOKEN-P", "PP");
+    ASSERT_TRUE(player->Call(122)) << "a player logged in past the holder's connections";
+    ASSERT_TRUE(bystander->Call(122)) << "the bystander, who spoke, stays";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    size_t lines = 0;
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        for (size_t i = before; i < log.size(); ++i)
+            lines += log[i].find("make way") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, 2 + size_t(seconds)) << "lines for " << silent.size() << " connections in " << seconds << " s";
+    for (int fd : silent)
+        close(fd);
+}
+
+namespace {
+
+// Takes every packet and answers none; the test sends from its own thread.
+class SilentHandler : public GsServerLoop::Handler
+{
+public:
+    bool OnPacket(int, const uint8_t*, uint32_t) override { return true; }
+};
+
+// Whether the socket has bytes to read within ms.
+bool ReadableWithin(int fd, int ms)
+{
+    pollfd ready{fd, POLLIN, 0};
+    return poll(&ready, 1, ms) == 1 && (ready.revents & POLLIN) != 0;
+}
+
+} // namespace
+
+// A reply sent from another thread than the loop's (the store's) is written
+// by the loop's thread: the sender never makes a socket call under the
+// loop's lock, where being preempted would stall every answer of the loop.
+TEST(LocalServerLoop, AReplyFromAnotherThreadIsWrittenByTheLoopNotUnderItsLock)
+{
+    SilentHandler handler;
+    GsServerLoop loop(handler);
+    ASSERT_TRUE(loop.Start());
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(loop.Port());
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    std::vector<int> open;
+    for (int tries = 0; open.empty() && tries < 500; ++tries) {
+        open = loop.Connections();
+        if (open.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(open.size(), 1u);
+    {
+        std::lock_guard<std::recursive_mutex> lock(loop.Mutex());
+        ASSERT_TRUE(loop.Send(open[0], {1, 2, 3}));
+        EXPECT_FALSE(ReadableWithin(fd, 200)) << "written by the sender, under the loop's lock";
+    }
+    ASSERT_TRUE(ReadableWithin(fd, 10000));
+    uint8_t got[3] = {};
+    EXPECT_EQ(recv(fd, got, sizeof(got), MSG_WAITALL), 3);
+    EXPECT_EQ(got[2], 3);
+    close(fd);
+    loop.Stop();
 }

@@ -1,5 +1,6 @@
 #include "FakeGameServer.h"
 #include "LocalServerFixture.h"
+#include "ResultBounds.h"
 
 #include <sqlite3.h>
 
@@ -406,11 +407,19 @@ TEST_F(LocalServerAppliedOnce, ASpendReSentAfterManyOtherChangesIsNotChargedAgai
 // 120, 130, 150, 170... points by combo step in both modes (steps 0 to 5
 // take 660 points), and the smallest board (the tutorial's first) holds
 // one pair, so each stage past the first takes 50. At the score cap the
-// game's score stops while its links go on: any combo counts.
+// bounds are the cap's, as below it: a combo the capped score does not
+// reach is refused there too.
 TEST_F(LocalServerAppliedOnce, ACombosAndStagesBeyondWhatTheScoreReachesAreRefused)
 {
     settings.maxHearts = 20;
     RestartServer();
+    ResultBounds bounds;
+    std::string error;
+    ASSERT_TRUE(bounds.Load(LinuxPaths::BundleDir(), &error)) << error;
+    const uint32_t mostAtCap = bounds.MostCombo(0, settings.scoreCap);
+    ASSERT_LT(mostAtCap, 65535u) << "a combo the wire holds and the cap does not reach";
+    const uint32_t mostEndlessAtCap = bounds.MostCombo(1, settings.scoreCap);
+    ASSERT_LT(mostEndlessAtCap, 65535u);
     struct Case
     {
         const char* name;
@@ -429,7 +438,11 @@ TEST_F(LocalServerAppliedOnce, ACombosAndStagesBeyondWhatTheScoreReachesAreRefus
         {"50 stages with their points", 0, 2450, 0, 50, true},
         {"50 stages a point short", 0, 2449, 0, 50, false},
         {"50 stages with 1,000 points", 0, 1000, 0, 50, false},
-        {"any combo and stages at the cap", 0, settings.scoreCap, 65535, 50, true},
+        {"the most combo the cap reaches, 50 stages", 0, settings.scoreCap, uint16_t(mostAtCap), 50, true},
+        {"a combo past the cap's most", 0, settings.scoreCap, uint16_t(mostAtCap + 1), 1, false},
+        {"combo 65,535 at the cap", 0, settings.scoreCap, 65535, 50, false},
+        {"the most endless combo the cap reaches", 1, settings.scoreCap, uint16_t(mostEndlessAtCap), 0, true},
+        {"an endless combo past the cap's most", 1, settings.scoreCap, uint16_t(mostEndlessAtCap + 1), 0, false},
     };
     auto client = Player();
     for (const Case& c : cases) {

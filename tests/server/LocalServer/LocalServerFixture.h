@@ -6,9 +6,11 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -57,6 +59,17 @@ constexpr const char* kFirstVersionStateTables =
     "CREATE TABLE items(open_id TEXT NOT NULL, item_type INTEGER NOT NULL,"
     " count INTEGER NOT NULL, PRIMARY KEY(open_id, item_type));";
 
+// A system account of the tests' machine by the name it goes by: one user
+// id for each name ("" for an account without a name).
+inline LocalGameServer::ConnectionOwner AccountNamed(const std::string& name)
+{
+    LocalGameServer::ConnectionOwner owner;
+    owner.known = true;
+    owner.uid = 20000 + uint32_t(std::hash<std::string>{}(name) % 1000000);
+    owner.name = name;
+    return owner;
+}
+
 // A local server on an ephemeral port over a state file in a temporary
 // folder, with the bundle's settings, a clock the test sets and its log
 // lines kept.
@@ -70,10 +83,11 @@ protected:
         std::string error;
         ASSERT_TRUE(settings.Load(LinuxPaths::Join(LinuxPaths::BundleDir(), LocalServerSettings::BUNDLE_FILE), &error))
             << error;
-        // The tests' connections come from one system account (or from one
-        // that cannot be told) and register many players a minute: only the
-        // server-wide bound holds, unless a test sets its own.
+        // The tests' connections come from few system accounts and register
+        // many players a minute: only the server-wide bounds hold, unless a
+        // test sets its own.
         settings.newAccountsPerSystemAccount = settings.newAccountsPerMinute;
+        settings.maxConnectionsPerSystemAccount = settings.maxConnections;
         StartServer();
     }
 
@@ -124,7 +138,13 @@ protected:
     std::mutex logMutex;
     std::vector<std::string> log;
     std::unique_ptr<LocalGameServer> server;
-    // Names the system accounts connections come from: none known, unless a
-    // test sets its own (or none, for this machine's).
-    LocalGameServer::AccountNamer namer = [](const sockaddr_in&, const sockaddr_in&) { return std::string(); };
+    // Names the system accounts connections come from: each connection an
+    // account of its own without a name, unless a test sets its own namer
+    // (or none, for this machine's).
+    LocalGameServer::AccountNamer namer = [](const sockaddr_in&, const sockaddr_in& remote) {
+        LocalGameServer::ConnectionOwner owner;
+        owner.known = true;
+        owner.uid = 2000000 + ntohs(remote.sin_port);
+        return owner;
+    };
 };

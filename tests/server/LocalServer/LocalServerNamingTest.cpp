@@ -1,16 +1,22 @@
+#include "FakeGameServer.h"
 #include "LocalServerFixture.h"
+#include "SystemAccount.h"
 
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -31,10 +37,10 @@ public:
         return [this, name](const sockaddr_in&, const sockaddr_in&) {
             std::unique_lock<std::mutex> lock(m_mutex);
             if (++m_started == 1)
-                return std::string();
+                return AccountNamed("");
             m_changed.notify_all();
             m_changed.wait(lock, [this] { return m_released; });
-            return name;
+            return AccountNamed(name);
         };
     }
     // Waits (up to a minute) until a held naming has begun.
@@ -154,7 +160,7 @@ TEST_F(LocalServerNaming, ABurstOfConnectionsIsNotNamedOnlyLoginsAre)
         ++namings;
         // A namer that takes its time, as reading a long listing did.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return std::string("Named");
+        return AccountNamed("Named");
     };
     RestartServer();
     auto player = Player("TOKEN-A", "PA");
@@ -200,7 +206,7 @@ TEST_F(LocalServerNaming, PlayersOfOneSystemAccountAreToldApart)
     std::string account = "root";
     namer = [&](const sockaddr_in&, const sockaddr_in&) {
         std::lock_guard<std::mutex> lock(mutex);
-        return account;
+        return AccountNamed(account);
     };
     RestartServer();
     auto ownName = [](RawGameClient& client) {
@@ -260,4 +266,87 @@ TEST_F(LocalServerNaming, PlayersOfOneSystemAccountAreToldApart)
     }
     auto afterRestart = Player("TOKEN-3", "P3");
     EXPECT_EQ("root (3)", ownName(*afterRestart)) << "kept in the state file";
+}
+
+namespace {
+
+// A login request (120) of openId with its token, as bytes.
+std::vector<uint8_t> LoginPacket(const std::string& openId, const std::string& token)
+{
+    auto body = NewBody(120);
+    GSOpenToken& entry = body->stAccountLoginReq.stOpenAuth.stToken1;
+    std::memcpy(entry.abToken, token.data(), token.size());
+    entry.iTokenLen = int32_t(token.size());
+    return FakeGameServer::BuildPacket(120, 1, openId, *body);
+}
+
+} // namespace
+
+// A login whose connection is closed at once is gone before it is named:
+// the socket its client closed belongs to nobody, and reads as root's or as
+// no one's. Such a login is neither served nor registered; one that stays
+// is named after the account its client runs as. The tries run in a child
+// process, as another account where the test may take one (as root), so
+// that a login named "root" is a wrong name here too.
+TEST_F(LocalServerNaming, ALoginGoneBeforeItIsNamedIsNeitherServedNorRegistered)
+{
+    namer = nullptr; // this machine's: the kernel's owner of each socket
+    RestartServer();
+    const uid_t account = getuid() == 0 ? 65534 : getuid();
+    const std::string expected = SystemAccount::NameOfUser(account);
+    if (expected.empty())
+        GTEST_SKIP() << "the account " << account << " has no name to tell from none";
+    constexpr int kTries = 50;
+    std::vector<std::vector<uint8_t>> packets;
+    for (int i = 0; i < kTries; ++i)
+        packets.push_back(LoginPacket("GONE" + std::to_string(i), "TOKEN-G"));
+    const std::vector<uint8_t> last = LoginPacket("LAST", "TOKEN-L");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(server->Port());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only calls safe after fork: take the account, log in and hang up
+        // at once, then log in once and wait for the answer.
+        if (getuid() == 0 && setuid(account) != 0)
+            _exit(2);
+        for (const std::vector<uint8_t>& packet : packets) {
+            int fd = socket(AF_INET, SOCK_STREAM, 0);
+            if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+                write(fd, packet.data(), packet.size()) != ssize_t(packet.size()))
+                _exit(3);
+            close(fd);
+        }
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+            write(fd, last.data(), last.size()) != ssize_t(last.size()))
+            _exit(4);
+        // The answer of the last login: every earlier one was named before
+        // it and served (or passed over) before it, in its account's turn.
+        uint8_t reply[64];
+        if (read(fd, reply, sizeof(reply)) <= 0)
+            _exit(5);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's status " << status;
+
+    const std::string rows = StateSnapshot(
+        StatePath(), {"SELECT open_id, name FROM players LEFT JOIN names USING(open_id) ORDER BY open_id"});
+    EXPECT_NE(std::string::npos, rows.find("LAST|" + expected + "|\n")) << rows;
+    std::istringstream lines(rows);
+    std::string line;
+    int registered = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("GONE", 0) != 0)
+            continue;
+        ++registered;
+        EXPECT_EQ(expected, line.substr(line.find('|') + 1, line.rfind('|') - line.find('|') - 1))
+            << "a login registered under another account's name: " << line;
+    }
+    std::printf("%d of %d logins closed at once were served in time\n", registered, kTries);
 }

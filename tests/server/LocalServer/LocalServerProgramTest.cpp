@@ -157,10 +157,11 @@ TEST(LocalServerProgram, SigkillWhileResultsWaitForTheStoreLosesNoAnsweredOne)
     EXPECT_EQ(0600u, st.st_mode & 0777);
 }
 
-// Out of descriptors, the server closes each further connection at once
-// through its reserve descriptor instead of leaving it in the backlog, and
-// waits without burning CPU; the connections it holds are served on, and
-// once descriptors free, logins succeed again.
+// Out of descriptors, with every connection it holds logged in, the server
+// closes each further connection at once through its reserve descriptor
+// instead of leaving it in the backlog, and waits without burning CPU; the
+// connections it holds are served on, and once descriptors free, logins
+// succeed again.
 TEST(LocalServerProgram, OutOfDescriptorsItShedsNewConnectionsAndDoesNotSpin)
 {
     TempDir dir;
@@ -174,11 +175,17 @@ TEST(LocalServerProgram, OutOfDescriptorsItShedsNewConnectionsAndDoesNotSpin)
 
     rlimit low{64, 64};
     ASSERT_EQ(0, prlimit(process.Pid(), RLIMIT_NOFILE, &low, nullptr));
+    // Every connection held has spoken: none of them makes way.
     std::vector<std::unique_ptr<RawGameClient>> held;
     for (int i = 0; i < 100; ++i) {
-        held.push_back(std::make_unique<RawGameClient>());
-        ASSERT_TRUE(held.back()->Connect(port));
+        auto client = std::make_unique<RawGameClient>();
+        client->openId = "PH";
+        if (!client->Connect(port) || !client->Login("TOKEN-H"))
+            break;
+        held.push_back(std::move(client));
     }
+    ASSERT_GT(held.size(), 10u);
+    ASSERT_LT(held.size(), 100u) << "the descriptors did not run out";
     RawGameClient late;
     ASSERT_TRUE(late.Connect(port));
     EXPECT_FALSE(late.Login("TOKEN-L")) << "past the limit a connection is closed, not answered";
@@ -203,6 +210,47 @@ TEST(LocalServerProgram, OutOfDescriptorsItShedsNewConnectionsAndDoesNotSpin)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(loggedIn) << "descriptors freed: logins succeed again";
+    EXPECT_EQ(0, process.Kill(SIGTERM));
+}
+
+// Out of descriptors, a connection that has sent nothing since it was
+// accepted makes way for a new one, the one that waited longest first: a
+// holder of silent connections keeps no other player out, and the server
+// does not spin.
+TEST(LocalServerProgram, OutOfDescriptorsASilentConnectionMakesWay)
+{
+    TempDir dir;
+    ServerProcess process;
+    ASSERT_TRUE(process.Spawn({"--port", "0", "--state", dir.File("state.db")}));
+    uint16_t port = process.WaitListening();
+    ASSERT_NE(0, port);
+    RawGameClient bystander;
+    ASSERT_TRUE(bystander.Connect(port));
+    ASSERT_TRUE(bystander.Login("TOKEN-B"));
+
+    rlimit low{64, 64};
+    ASSERT_EQ(0, prlimit(process.Pid(), RLIMIT_NOFILE, &low, nullptr));
+    std::vector<std::unique_ptr<RawGameClient>> silent;
+    for (int i = 0; i < 100; ++i) {
+        silent.push_back(std::make_unique<RawGameClient>());
+        ASSERT_TRUE(silent.back()->Connect(port));
+    }
+    RawGameClient late;
+    late.openId = "PL";
+    ASSERT_TRUE(late.Connect(port));
+    auto login = late.Login("TOKEN-L");
+    ASSERT_TRUE(login) << "a silent holder keeps a player out";
+    EXPECT_EQ(0, login->stBody.stAccountLoginRes.nResult);
+    EXPECT_TRUE(silent.front()->WaitClosed(5000)) << "the longest silent made way";
+
+    const double cpuBefore = CpuSeconds(process.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpuAfter = CpuSeconds(process.Pid());
+    ASSERT_GE(cpuBefore, 0);
+    EXPECT_LT(cpuAfter - cpuBefore, 0.3) << "CPU seconds used in one second of waiting";
+    auto beat = bystander.Call(122);
+    ASSERT_TRUE(beat);
+    EXPECT_EQ(123, beat->stHead.wCmd);
     EXPECT_EQ(0, process.Kill(SIGTERM));
 }
 

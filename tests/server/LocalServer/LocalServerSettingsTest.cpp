@@ -30,6 +30,12 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
         << error;
     const LocalServerSettings builtIn;
     EXPECT_EQ(builtIn.maxConnections, loaded.maxConnections);
+    EXPECT_EQ(builtIn.maxConnectionsPerSystemAccount, loaded.maxConnectionsPerSystemAccount);
+    EXPECT_LT(loaded.maxConnectionsPerSystemAccount, loaded.maxConnections)
+        << "one system account cannot take every connection";
+    EXPECT_EQ(builtIn.maxStrangerPapers, loaded.maxStrangerPapers);
+    EXPECT_EQ(builtIn.maxNoResponseSend, loaded.maxNoResponseSend);
+    EXPECT_LT(loaded.maxStrangerPapers, loaded.mailKeep) << "strangers cannot fill a box";
     EXPECT_EQ(builtIn.maxUncutBytes, loaded.maxUncutBytes);
     EXPECT_EQ(builtIn.maxUnsentBytes, loaded.maxUnsentBytes);
     EXPECT_EQ(builtIn.loginTimeoutMs, loaded.loginTimeoutMs);
@@ -117,6 +123,8 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"no login time", {{"loginTimeoutMs", 0}}},
         {"no new account", {{"newAccountsPerMinute", 0}}},
         {"no new account of a system account", {{"newAccountsPerSystemAccount", 0}}},
+        {"no connection of a system account", {{"maxConnectionsPerSystemAccount", 0}}},
+        {"strangers' papers filling a box", {{"maxStrangerPapers", 50}, {"mailKeep", 50}}},
         {"more coins than the client can show", {{"maxCoins", 3000000000ll}}},
         {"start coins above the most", {{"startCoins", 5000}, {"maxCoins", 100}}},
         {"no score at all", {{"scoreCap", 0}}},
@@ -229,12 +237,13 @@ TEST(LocalServerSettings, ACharactersRecordsAreReadOrLeftToItsScores)
 }
 
 // The least of the new-account bounds are bounds still: one new account a
-// minute, one per system account.
+// minute, one per system account; and one connection per system account.
 TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
 {
     nlohmann::json doc = BundleSettings();
     doc["newAccountsPerMinute"] = 1;
     doc["newAccountsPerSystemAccount"] = 1;
+    doc["maxConnectionsPerSystemAccount"] = 1;
     TempDir dir;
     dir.WriteFile("settings.json", doc.dump());
     LocalServerSettings settings;
@@ -242,6 +251,7 @@ TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
     ASSERT_TRUE(settings.Load(dir.File("settings.json"), &error)) << error;
     EXPECT_EQ(1u, settings.newAccountsPerMinute);
     EXPECT_EQ(1u, settings.newAccountsPerSystemAccount);
+    EXPECT_EQ(1u, settings.maxConnectionsPerSystemAccount);
 }
 
 // The picture base is an http or https address or nothing: any other

@@ -446,9 +446,7 @@ TEST_F(LocalServerSocial, ABoxKeepsItsNewestMailsUpToTheSetting)
 TEST_F(LocalServerSocial, APaperShowsItsSenderAsTheServerKnowsHim)
 {
     std::atomic<int> named{0};
-    namer = [&named](const sockaddr_in&, const sockaddr_in&) {
-        return std::string(named++ == 0 ? "Bob" : "Ann Lee");
-    };
+    namer = [&named](const sockaddr_in&, const sockaddr_in&) { return AccountNamed(named++ == 0 ? "Bob" : "Ann Lee"); };
     settings.avatarBaseUrl = "http://127.0.0.1:9/avatars";
     RestartServer();
     auto b = Player("TOKEN-B", "PB");
@@ -527,6 +525,134 @@ TEST_F(LocalServerSocial, PapersToOneBoxWaitForAnAnswerPastTheSetting)
     EXPECT_EQ(0, paper(*c, "PB", *b)) << "another sender";
     EXPECT_EQ(0, paper(*b, "PA", *a)) << "the answer";
     EXPECT_EQ(0, paper(*a, "PB", *b)) << "after the answer";
+}
+
+// Unanswered papers in a box are bounded per sender's system account too,
+// and in all from players the box's owner never wrote to: one account's
+// throw-away senders leave its few papers in all, strangers fill their
+// share and no more, while a player the owner wrote to still writes; a
+// stranger the owner answers is one no more.
+TEST_F(LocalServerSocial, PapersAreBoundedPerSystemAccountAndFromStrangersInAll)
+{
+    settings.maxNoResponseSend = 3;
+    settings.maxStrangerPapers = 5;
+    std::mutex mutex;
+    std::string account;
+    namer = [&](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return AccountNamed(account);
+    };
+    RestartServer();
+    auto from = [&](const std::string& system, const std::string& id) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            account = system;
+        }
+        return Player("TOKEN-" + id, id);
+    };
+    auto owner = from("reader", "PR");
+    auto paper = [&](RawGameClient& sender, const std::string& to, RawGameClient& receiver) {
+        auto sent = SendPaper(sender, to, "hello");
+        if (!sent)
+            return -1;
+        if (sent->stBody.stSendMailRes.nResult == 0)
+            EXPECT_TRUE(receiver.Read()) << "pushed";
+        return int(sent->stBody.stSendMailRes.nResult);
+    };
+    auto friendly = from("friend", "PF");
+    ASSERT_EQ(0, paper(*owner, "PF", *friendly)) << "the owner writes to his friend first";
+
+    // Three throw-away senders of one account: three papers in all.
+    std::vector<std::unique_ptr<RawGameClient>> throwaway;
+    for (const char* id : {"M1", "M2", "M3"})
+        throwaway.push_back(from("mallory", id));
+    EXPECT_EQ(0, paper(*throwaway[0], "PR", *owner));
+    EXPECT_EQ(0, paper(*throwaway[0], "PR", *owner));
+    EXPECT_EQ(0, paper(*throwaway[1], "PR", *owner));
+    EXPECT_NE(0, paper(*throwaway[1], "PR", *owner)) << "a fourth paper of one account";
+    EXPECT_NE(0, paper(*throwaway[2], "PR", *owner)) << "a fresh sender of that account";
+
+    // Strangers of their own accounts: five strangers' papers in all.
+    std::vector<std::unique_ptr<RawGameClient>> strangers;
+    for (const char* id : {"S1", "S2", "S3"})
+        strangers.push_back(from(std::string("account of ") + id, id));
+    EXPECT_EQ(0, paper(*strangers[0], "PR", *owner));
+    EXPECT_EQ(0, paper(*strangers[1], "PR", *owner));
+    EXPECT_NE(0, paper(*strangers[2], "PR", *owner)) << "a sixth stranger's paper";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0, paper(*friendly, "PR", *owner)) << "the friend writes all the same, " << i;
+    EXPECT_EQ("8|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM mails WHERE owner = 'PR'"}));
+
+    // The owner answers a stranger, who is one no more: a stranger's place frees.
+    EXPECT_EQ(0, paper(*owner, "S1", *strangers[0]));
+    EXPECT_EQ(0, paper(*strangers[0], "PR", *owner)) << "no stranger now";
+    EXPECT_EQ(0, paper(*strangers[2], "PR", *owner)) << "a stranger in the place S1's paper left";
+}
+
+// A stranger's paper never trims a paper of a player the box's owner wrote
+// to, nor a mail whose attachment waits: the oldest strangers' papers go
+// first, and with nothing else to give the stranger's paper is refused and
+// the box stays as it was. A paper of a player the owner wrote to still
+// trims the oldest of the others.
+TEST_F(LocalServerSocial, AStrangersPaperTrimsNoFriendsPaperNorAWaitingGift)
+{
+    settings.mailKeep = 5;
+    settings.maxStrangerPapers = 4;
+    settings.maxNoResponseSend = 10;
+    Player("TOKEN-R", "PR");
+    server.reset();
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        MailRecord gift;
+        gift.owner = "PR";
+        gift.senderId = "SYSTEM";
+        gift.content = "coins waiting";
+        gift.attachType = 1;
+        gift.attachCount = 250;
+        ASSERT_TRUE(store.AddMail(gift, settings.mailKeep));
+    }
+    StartServer();
+    auto owner = Player("TOKEN-R", "PR");
+    auto paper = [&](RawGameClient& sender, const std::string& to, const std::string& text,
+                     RawGameClient& receiver) {
+        auto sent = SendPaper(sender, to, text);
+        if (!sent)
+            return -1;
+        if (sent->stBody.stSendMailRes.nResult == 0)
+            EXPECT_TRUE(receiver.Read()) << "pushed";
+        return int(sent->stBody.stSendMailRes.nResult);
+    };
+    auto friendly = Player("TOKEN-F", "PF");
+    ASSERT_EQ(0, paper(*owner, "PF", "hi friend", *friendly));
+    ASSERT_EQ(0, paper(*friendly, "PR", "friend 1", *owner));
+    ASSERT_EQ(0, paper(*friendly, "PR", "friend 2", *owner));
+    auto box = [&] {
+        auto list = owner->Call(168);
+        std::vector<std::string> contents;
+        if (list)
+            for (size_t i = 0; i < list->stBody.stGetMailListRes.wCount; ++i)
+                contents.push_back(list->stBody.stGetMailListRes.astMail[i].szContent);
+        return contents;
+    };
+    auto stranger = Player("TOKEN-S", "PS");
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_EQ(0, paper(*stranger, "PR", "stranger " + std::to_string(i), *owner)) << i;
+    EXPECT_EQ((std::vector<std::string>{"stranger 4", "stranger 3", "friend 2", "friend 1", "coins waiting"}), box())
+        << "the strangers' oldest went, the friend's papers and the gift stayed";
+
+    // Protected mails alone fill a box: a stranger's paper finds no room.
+    settings.mailKeep = 3;
+    RestartServer();
+    owner = Player("TOKEN-R", "PR");
+    stranger = Player("TOKEN-S", "PS");
+    friendly = Player("TOKEN-F", "PF");
+    const std::string kept = StateSnapshot(StatePath(), {"SELECT * FROM mails ORDER BY id"});
+    EXPECT_NE(0, paper(*stranger, "PR", "no room", *owner));
+    EXPECT_EQ(kept, StateSnapshot(StatePath(), {"SELECT * FROM mails ORDER BY id"})) << "the box as it was";
+    EXPECT_EQ(0, paper(*friendly, "PR", "friend 3", *owner)) << "the friend's paper trims the oldest others";
+    EXPECT_EQ((std::vector<std::string>{"friend 3", "stranger 4", "coins waiting"}), box());
 }
 
 // A mail whose attachment is not taken yet is never trimmed: papers past
@@ -778,6 +904,51 @@ TEST_F(LocalServerSocial, NearbyPlayersAreThoseWithinTheRadiusUntilTheyWithdraw)
     EXPECT_EQ((std::vector<std::string>{"PM"}), ask());
 }
 
+// A place whose fields lie past the offset range is refused, however far
+// past: values beyond the largest signed number included, where a signed
+// subtraction would overflow. The place reported before is kept.
+TEST_F(LocalServerSocial, APlaceOutOfRangeIsRefusedWhateverItsValue)
+{
+    auto me = Player("TOKEN-M", "PM");
+    auto report = [&](uint64_t latitude, uint64_t longitude) {
+        auto request = NewBody(176);
+        request->stReportScoreAndLocationReq.ullValue1 = latitude;
+        request->stReportScoreAndLocationReq.ullValue2 = longitude;
+        auto reply = me->Call(176, request.get());
+        return reply ? int(reply->stBody.stReportScoreAndLocationRes.value) : -1;
+    };
+    constexpr uint64_t kAtZero = 1000000000;
+    // The bounds themselves are places (the poles, the date line); a
+    // millionth of a degree past them is not.
+    const struct
+    {
+        int64_t latitude, longitude;
+        int result;
+    } edges[] = {
+        {90000000, 180000000, 0},
+        {-90000000, -180000000, 0},
+        {90000001, 0, int(LocalGameServer::kRefused)},
+        {-90000001, 0, int(LocalGameServer::kRefused)},
+        {0, 180000001, int(LocalGameServer::kRefused)},
+        {0, -180000001, int(LocalGameServer::kRefused)},
+    };
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(std::to_string(edge.latitude) + ", " + std::to_string(edge.longitude));
+        EXPECT_EQ(edge.result, report(uint64_t(int64_t(kAtZero) + edge.latitude), uint64_t(int64_t(kAtZero) + edge.longitude)));
+    }
+    ASSERT_EQ(0, report(kAtZero + 48856600, kAtZero + 2352200));
+    const uint64_t kSignBit = uint64_t(1) << 63;
+    const uint64_t outside[] = {2 * kAtZero + 1, kSignBit - 1, kSignBit, kSignBit + 5, kSignBit + kAtZero - 1,
+                                kSignBit + kAtZero, ~uint64_t(0)};
+    for (uint64_t value : outside) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(int(LocalGameServer::kRefused), report(value, kAtZero)) << "latitude";
+        EXPECT_EQ(int(LocalGameServer::kRefused), report(kAtZero, value)) << "longitude";
+    }
+    EXPECT_EQ("1|48856600|2352200|\n",
+              StateSnapshot(StatePath(), {"SELECT located, latitude, longitude FROM social WHERE open_id = 'PM'"}));
+}
+
 // The nearby list holds the player and then the nearest others, nearest
 // first, up to its hundred rows: 150 players stand at 50 m steps north of
 // him.
@@ -816,6 +987,57 @@ TEST_F(LocalServerSocial, NearbyListsTheNearestFirstUpToItsRows)
         EXPECT_EQ("N" + std::to_string(1000 - int(i - 1)), std::string(list.astPlayer[i].szPlayerID));
         EXPECT_LT(list.astPlayer[i - 1].dwValue3, list.astPlayer[i].dwValue3);
     }
+}
+
+// A crowd in the player's own cell hides none of the players nearer than
+// it: 1,200 players stand at the far side of his cell, about a kilometre
+// away, and twenty between 150 and 300 m away round him, most in the cells
+// beside; the twenty are listed first after him, nearest first.
+TEST_F(LocalServerSocial, NearbyListsTheNearerPlayersBeforeACrowdInTheCell)
+{
+    // 55 m inside the south-west corner of a cell of the grid.
+    constexpr int64_t kLatitude = 48852000 + 500, kLongitude = 2349000 + 500;
+    auto me = Player("TOKEN-M", "PM");
+    server.reset();
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        auto add = [&](const std::string& id, int64_t latitude, int64_t longitude) {
+            PlayerRecord player;
+            player.openId = id;
+            player.located = true;
+            player.latitude = latitude;
+            player.longitude = longitude;
+            return store.CheckToken(player, "hash-" + id) == PlayerStore::TokenCheck::Registered;
+        };
+        for (int i = 0; i < 1200; ++i)
+            ASSERT_TRUE(add("C" + std::to_string(i), kLatitude + 8000 + i % 40, kLongitude + 8000 + i / 40));
+        // 1,350 to 2,700 millionths of a degree: 150 to 300 m north or south,
+        // 100 to 200 m east or west; the nearest first by their number.
+        for (int i = 0; i < 20; ++i) {
+            const int64_t step = 1350 + 70 * i;
+            const int64_t north = i % 4 < 2 ? step : -step;
+            const int64_t east = i % 2 == 0 ? step : -step;
+            ASSERT_TRUE(add("N" + std::to_string(10 + i), kLatitude + north, kLongitude + east));
+        }
+    }
+    StartServer();
+    me = Player("TOKEN-M", "PM");
+    auto where = NewBody(176);
+    where->stReportScoreAndLocationReq.ullValue1 = uint64_t(1000000000 + kLatitude);
+    where->stReportScoreAndLocationReq.ullValue2 = uint64_t(1000000000 + kLongitude);
+    ASSERT_TRUE(me->Call(176, where.get()));
+    auto reply = me->Call(180, NewBody(180).get());
+    ASSERT_TRUE(reply);
+    const GetPlayerListByLocationRes& list = reply->stBody.stGetPlayerListByLocationRes;
+    ASSERT_EQ(100, list.bPlayerCount);
+    EXPECT_STREQ("PM", list.astPlayer[0].szPlayerID);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ("N" + std::to_string(10 + i), std::string(list.astPlayer[1 + i].szPlayerID));
+    }
+    EXPECT_EQ('C', list.astPlayer[21].szPlayerID[0]) << "the crowd after them";
 }
 
 // The rankings and the nearby list are read from memory, and follow the
@@ -932,7 +1154,7 @@ TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPl
     sqlite3_stmt* version = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(version));
-    EXPECT_EQ(6, sqlite3_column_int(version, 0));
+    EXPECT_EQ(7, sqlite3_column_int(version, 0));
     sqlite3_finalize(version);
     sqlite3_close(db);
     ASSERT_TRUE(store.Open(path, &error)) << error;
@@ -1157,16 +1379,18 @@ TEST_F(LocalServerSocial, TheTopTenGreetsAtSignInOnlyForANewCrown)
 
 // Two players of one machine go by the system accounts they come from, so
 // that each tells his row from the other's; a connection whose account is
-// not known keeps the name the player had, and a player never named goes by
-// the settings' name.
+// not known keeps the name the player had, and a player of an account
+// without a name goes by the settings' name.
 TEST_F(LocalServerSocial, PlayersGoByTheSystemAccountsTheyComeFrom)
 {
-    const std::vector<std::string> accounts = {"Ann Lee", "Bob", "", ""};
+    const std::vector<LocalGameServer::ConnectionOwner> accounts = {AccountNamed("Ann Lee"), AccountNamed("Bob"),
+                                                                    LocalGameServer::ConnectionOwner(),
+                                                                    AccountNamed("")};
     std::mutex mutex;
     size_t next = 0;
     namer = [&](const sockaddr_in&, const sockaddr_in&) {
         std::lock_guard<std::mutex> lock(mutex);
-        return next < accounts.size() ? accounts[next++] : std::string();
+        return next < accounts.size() ? accounts[next++] : AccountNamed("");
     };
     RestartServer();
     auto ann = Player("TOKEN-A", "PA");

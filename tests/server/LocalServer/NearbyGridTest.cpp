@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,13 +142,66 @@ TEST(NearbyGrid, PlayersReadAndRowsStopAtTheirBounds)
     }
     size_t read = 0;
     const auto found = grid.Around(center, 10000, 1000, 100, &read);
-    EXPECT_EQ(1000u, read);
+    EXPECT_LE(read, 1000u);
     ASSERT_EQ(100u, found.size());
     EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
                                [](const auto& a, const auto& b) { return a.distance < b.distance; }));
-    EXPECT_EQ(Measured(players, center, 10000).front(), found.front().id) << "the nearest of all comes first";
-    // Read without a bound on the players read: the nearest hundred of them all.
-    const auto all = grid.Around(center, 10000, 100000, 100);
+    // The nearest hundred of them all, read first.
     const std::vector<std::string> measured = Measured(players, center, 10000);
-    EXPECT_EQ(std::vector<std::string>(measured.begin(), measured.begin() + 100), Ids(all));
+    EXPECT_EQ(std::vector<std::string>(measured.begin(), measured.begin() + 100), Ids(found));
+    size_t few = 0;
+    const auto fewRead = grid.Around(center, 10000, 50, 100, &few);
+    EXPECT_EQ(50u, few) << "the players read stop at their bound";
+    EXPECT_EQ(50u, fewRead.size());
+}
+
+// A crowded cell is read nearest part first: a crowd of more than the
+// players a list reads, at the far side of the player's own cell or on one
+// spot, hides none of the players nearer than it in the cells around. The
+// list is what measuring every player gives, and the players read stay
+// within their bound.
+TEST(NearbyGrid, ACrowdedCellHidesNoNearerPlayer)
+{
+    // A place 55 m inside the south-west corner of its cell.
+    const Place center{48852000 + 500, 2349000 + 500};
+    struct Case
+    {
+        const char* what;
+        int crowd;
+        double crowdNorth, crowdEast, crowdSpread; // metres from the center; spread square
+        bool beyond; // the crowd stands beyond the twenty
+    } cases[] = {
+        {"1,200 at the far edge of the player's cell", 1200, 900, 600, 50, true},
+        {"2,000 on one spot 500 m away", 2000, 400, 300, 0, true},
+        {"3,000 spread over the player's cell and round him", 3000, 450, 300, 900, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NearbyGrid grid;
+        std::vector<std::pair<std::string, Place>> players;
+        std::mt19937 random(17);
+        std::uniform_real_distribution<double> unit(0, 1);
+        for (int i = 0; i < c.crowd; ++i)
+            players.emplace_back("C" + std::to_string(i),
+                                 Beside(center, c.crowdNorth + c.crowdSpread * (unit(random) - 0.5),
+                                        c.crowdEast + c.crowdSpread * (unit(random) - 0.5)));
+        // Twenty players 150 to 300 m away all round, most in the cells beside.
+        for (int i = 0; i < 20; ++i) {
+            const double bearing = 2 * 3.14159265358979 * i / 20, distance = 150 + 150 * unit(random);
+            players.emplace_back("N" + std::to_string(i),
+                                 Beside(center, distance * std::cos(bearing), distance * std::sin(bearing)));
+        }
+        for (const auto& [id, place] : players)
+            grid.Put(id, place);
+        size_t read = 0;
+        const auto found = grid.Around(center, 10000, 1000, 100, &read);
+        const std::vector<std::string> measured = Measured(players, center, 10000);
+        ASSERT_GE(measured.size(), 100u);
+        EXPECT_EQ(std::vector<std::string>(measured.begin(), measured.begin() + 100), Ids(found));
+        if (c.beyond)
+            EXPECT_EQ(20, std::count_if(found.begin(), found.begin() + std::min<size_t>(20, found.size()),
+                                        [](const auto& n) { return n.id[0] == 'N'; }))
+                << "the twenty nearer players first";
+        EXPECT_LE(read, 1000u);
+    }
 }

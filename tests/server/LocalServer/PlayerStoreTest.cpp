@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <dirent.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,8 +27,55 @@ size_t OpenDescriptors()
 
 std::string Bytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? size_t(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+bool Exec(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A state file the server made, with two players and a mail, its whole
+// content in the one file as a server that stopped leaves it (in WAL mode),
+// or switched back to the rollback journal.
+void MakeStateFile(const std::string& path, bool wal = false)
+{
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(path, &error)) << error;
+        for (const char* id : {"P1", "P2"}) {
+            PlayerRecord player;
+            player.openId = id;
+            player.coins = 700;
+            player.followed = {"NPC001"};
+            player.located = true;
+            player.latitude = 48856600;
+            ASSERT_EQ(PlayerStore::TokenCheck::Registered, store.CheckToken(player, std::string("hash-") + id));
+        }
+        MailRecord mail;
+        mail.owner = "P1";
+        mail.senderId = "P2";
+        mail.content = "hello";
+        mail.type = 3;
+        ASSERT_TRUE(store.AddMail(mail, 50));
+    }
+    if (!wal)
+        ASSERT_TRUE(Exec(path, "PRAGMA journal_mode=DELETE;"));
 }
 
 } // namespace
@@ -41,7 +90,7 @@ TEST(PlayerStore, ForeignDatabaseIsRefusedWithNothingLeftOpen)
     sqlite3* db = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('keep');"
-                                          "PRAGMA user_version = 7;",
+                                          "PRAGMA user_version = 1000;",
                                       nullptr, nullptr, nullptr));
     sqlite3_close(db);
     const std::string before = Bytes(path);
@@ -142,6 +191,89 @@ TEST(PlayerStore, AFileWithWhatTheServerDidNotMakeIsRefusedAndLeftAsItIs)
     }
 }
 
+// A file whose tables bear the server's names but not its columns, or a
+// table of a later version than the file's, is not the server's: it is
+// refused before anything is written (no table added, no version set, the
+// journal not switched), with the table named.
+TEST(PlayerStore, AFileWhoseTablesAreNotTheServersIsRefusedBeforeAnyWrite)
+{
+    struct Case
+    {
+        const char* what;
+        std::string sql;      // run on a state file the server made; empty: a file of that sql alone
+        std::string alone;    // the foreign file's own sql
+        const char* named;
+    } cases[] = {
+        {"another program's tables under the server's names", "",
+         "CREATE TABLE players(a, b); CREATE TABLE items(id, title); CREATE TABLE mails(id, subject, body);"
+         "INSERT INTO players VALUES(1, 2);",
+         "table players"},
+        {"the same at the first version", "",
+         "CREATE TABLE players(a, b); CREATE TABLE items(id, title); PRAGMA user_version = 1;", "table players"},
+        {"a column of the mails dropped", "ALTER TABLE mails DROP COLUMN attach_count;", "", "table mails"},
+        {"a column added to the wallet", "ALTER TABLE wallet ADD COLUMN note TEXT;", "", "table wallet"},
+        {"a column of another type",
+         "DROP TABLE free_games; CREATE TABLE free_games(open_id TEXT PRIMARY KEY, time TEXT NOT NULL);", "",
+         "table free_games"},
+        {"a key of its own",
+         "DROP TABLE names; CREATE TABLE names(open_id TEXT NOT NULL, name TEXT PRIMARY KEY);", "", "table names"},
+        {"a table a later version brought", "PRAGMA user_version = 2;", "", "table greetings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.File("state.db");
+        if (c.alone.empty()) {
+            MakeStateFile(path);
+            ASSERT_TRUE(Exec(path, c.sql));
+        } else {
+            ASSERT_TRUE(Exec(path, c.alone));
+        }
+        const std::string before = Bytes(path);
+        PlayerStore store;
+        std::string error;
+        EXPECT_FALSE(store.Open(path, &error));
+        EXPECT_NE(std::string::npos, error.find(c.named)) << error;
+        EXPECT_EQ(before, Bytes(path)) << "written before it was refused";
+        EXPECT_NE(0, access((path + "-wal").c_str(), F_OK)) << "the journal switched";
+    }
+}
+
+// A state file with one bit flipped at a sample of places (its header and
+// its schema's page densely, the rest sparsely) is either a state file the
+// server can use or refused as it is: nothing is written before a refusal.
+TEST(PlayerStore, ABitFlippedStateFileIsUsedOrLeftAsItIs)
+{
+    TempDir dir;
+    const std::string sound = dir.File("sound.db");
+    MakeStateFile(sound, true);
+    const std::string original = Bytes(sound);
+    ASSERT_GT(original.size(), 4096u);
+    const std::string path = dir.File("state.db");
+    // The header whole, a byte in five of the rest of the first page (the
+    // schema's text), a byte in 251 beyond.
+    std::vector<size_t> places;
+    for (size_t at = 0; at < 4096; at += at < 100 ? 1 : 5)
+        places.push_back(at);
+    for (size_t at = 4096; at < original.size(); at += 251)
+        places.push_back(at);
+    size_t refused = 0;
+    for (size_t at : places) {
+        std::string flipped = original;
+        flipped[at] = char(uint8_t(flipped[at]) ^ uint8_t(1u << (at % 8)));
+        WriteBytes(path, flipped);
+        PlayerStore store;
+        std::string error;
+        if (store.Open(path, &error))
+            continue;
+        ++refused;
+        ASSERT_EQ(flipped, Bytes(path)) << "byte " << at << " bit " << at % 8 << ": " << error;
+        std::remove((path + "-wal").c_str());
+        std::remove((path + "-shm").c_str());
+    }
+    EXPECT_GT(refused, 0u) << "no flip was refused: the check proves nothing";
+}
+
 // A state file of each older version opens, gains the tables that came
 // after it and keeps what it held: made here at the current version, then
 // taken back to an older one by dropping the later tables.
@@ -153,11 +285,12 @@ TEST(PlayerStore, AStateFileOfEachOlderVersionOpensAndKeepsItsPlayers)
         std::vector<const char*> later; // tables that came after it
     } versions[] = {
         {1, {"weekly", "social", "follows", "mails", "hearts", "gifts", "wallet", "receipts", "free_games", "honours",
-             "names", "greetings"}},
-        {2, {"wallet", "receipts", "free_games", "honours", "names", "greetings"}},
-        {3, {"free_games", "honours", "names", "greetings"}},
-        {4, {"honours", "names", "greetings"}},
-        {5, {"greetings"}},
+             "names", "greetings", "accounts", "written"}},
+        {2, {"wallet", "receipts", "free_games", "honours", "names", "greetings", "accounts", "written"}},
+        {3, {"free_games", "honours", "names", "greetings", "accounts", "written"}},
+        {4, {"honours", "names", "greetings", "accounts", "written"}},
+        {5, {"greetings", "accounts", "written"}},
+        {6, {"accounts", "written"}},
     };
     for (const Version& v : versions) {
         SCOPED_TRACE("version " + std::to_string(v.number));
@@ -173,6 +306,12 @@ TEST(PlayerStore, AStateFileOfEachOlderVersionOpensAndKeepsItsPlayers)
             player.modes[0].bestScore = 20;
             player.modes[0].plays = 1;
             ASSERT_EQ(PlayerStore::TokenCheck::Registered, store.CheckToken(player, "hash"));
+            // A paper OLD wrote to another player, in a file that has papers.
+            MailRecord paper;
+            paper.owner = "OTHER";
+            paper.senderId = "OLD";
+            paper.type = 3;
+            ASSERT_TRUE(store.AddMail(paper, 50));
         }
         sqlite3* db = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
@@ -196,13 +335,16 @@ TEST(PlayerStore, AStateFileOfEachOlderVersionOpensAndKeepsItsPlayers)
         ASSERT_TRUE(store.Save(old)) << store.LastError();
         store.Close();
         ASSERT_TRUE(store.Open(path, &error)) << error;
+        bool wrote = false;
+        ASSERT_TRUE(store.Wrote("OLD", "OTHER", &wrote)) << store.LastError();
+        EXPECT_EQ(v.number >= 2, wrote) << "who wrote to whom, read from the papers of a file that had them";
         PlayerRecord again;
         ASSERT_TRUE(store.Load("OLD", &again));
         EXPECT_EQ(1, again.greeted[0]);
         EXPECT_EQ(2900, again.greetedWeek);
         EXPECT_EQ("Ann", again.name);
         store.Close();
-        EXPECT_EQ("6|\n", [&] {
+        EXPECT_EQ("7|\n", [&] {
             sqlite3* check = nullptr;
             sqlite3_open(path.c_str(), &check);
             sqlite3_stmt* stmt = nullptr;

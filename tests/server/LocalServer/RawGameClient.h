@@ -33,6 +33,8 @@ public:
     bool WaitClosed(int timeoutMs = 5000);
     // Shuts both directions: a send blocked on another thread returns.
     void Shutdown();
+    // The connection's descriptor (-1 before Connect).
+    int Fd() const { return m_fd; }
 
     // 120 with this access token, then (when asked) 100; the 121 reply.
     std::unique_ptr<CSProto::GsPack> Login(const std::string& token);

@@ -21,6 +21,8 @@
 // pass each call on to the driver.
 namespace {
 int g_glCalls = 0;
+int g_glDraws = 0;
+int g_glClears = 0;
 
 template <class F>
 F Driver(const char* name)
@@ -33,6 +35,7 @@ extern "C" {
 GL_APICALL void GL_APIENTRY glClear(GLbitfield mask)
 {
     ++g_glCalls;
+    ++g_glClears;
     static const auto next = Driver<void (*)(GLbitfield)>("glClear");
     next(mask);
 }
@@ -51,12 +54,14 @@ GL_APICALL void GL_APIENTRY glEnable(GLenum cap)
 GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
 {
     ++g_glCalls;
+    ++g_glDraws;
     static const auto next = Driver<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
     next(mode, count, type, indices);
 }
 GL_APICALL void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     ++g_glCalls;
+    ++g_glDraws;
     static const auto next = Driver<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
     next(mode, first, count);
 }
@@ -309,6 +314,110 @@ TEST(CanvasDamage, APrimitivesWindowRectangleHoldsItsPixelsAndOneMoreOnEverySide
     }
     // Off the window: nothing.
     EXPECT_TRUE(PixelView(width, height).Lit(QuadPrim(1100, 10, 1150, 20)).IsEmpty());
+}
+
+// A pixel is tied to a primitive when one of its sides passes within a
+// hair (a few of the renderer's 1/256 steps) of the pixel's centre: in a
+// row or column of a side, and nowhere else; a rotated primitive's slanted
+// side, and a line, tie the pixels it passes through the centres of.
+TEST(CanvasDamage, APixelIsTiedWhereAPrimitivesSideAlmostMeetsItsCentre)
+{
+    const NP2DSDamage::View view = PixelView();
+    const float hair = 1.0f / 500.0f;
+    const Prim quad = QuadPrim(10.5f + hair, 20.5f - hair, 30.5f - hair, 40.75f);
+    const struct
+    {
+        int x, y;
+        bool tied;
+    } cases[] = {
+        {10, 25, true},  {10, 20, true},  {29, 30, false}, {30, 30, true}, {15, 20, true},
+        {11, 25, false}, {9, 25, false},  {20, 30, false}, {15, 40, false}, {15, 41, false},
+        {10, 19, false}, {31, 45, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(view.Tied(quad, c.x, c.y), c.tied);
+    }
+    // Further than the tie's distance from every centre: no pixel is tied.
+    const Prim apart = QuadPrim(10.51f, 20.49f, 30.53f, 40.47f);
+    for (int y = 15; y < 45; ++y)
+        for (int x = 5; x < 35; ++x)
+            EXPECT_FALSE(view.Tied(apart, x, y)) << x << "," << y;
+    // A quad turned an eighth round a pixel centre (its vertices as the
+    // batcher takes them: 0 and 1 opposite, the triangles 0 1 2 and 0 3 1):
+    // its slanted sides run through the centres of the pixels on their
+    // lines, the line between its triangles is no side.
+    Vertex v[4];
+    BatcherFixture::Quad(v, 0, 0, 0, 0, 255, 255, 255, 255);
+    const float corners[4][2] = {{100.5f, 90.5f}, {100.5f, 110.5f}, {90.5f, 100.5f}, {110.5f, 100.5f}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = corners[i][0];
+        v[i].y = corners[i][1];
+    }
+    const Prim turned =
+        NP2DSDamage::MakePrim(NP2DSRenderStep::kRect, true, NP2DSRenderStep::kModulate, 0, 1, 2, 7, 0, v, 4);
+    EXPECT_TRUE(view.Tied(turned, 105, 95));
+    EXPECT_TRUE(view.Tied(turned, 95, 105));
+    EXPECT_FALSE(view.Tied(turned, 104, 95));
+    EXPECT_FALSE(view.Tied(turned, 100, 100));
+    // A line ties the pixels whose centres it passes through, and only
+    // those of its one side (its unused vertices are the origin, on the
+    // diagonal through the centres of (1,1) and (2,2)).
+    Vertex w[4];
+    BatcherFixture::Quad(w, 0, 0, 0, 0, 255, 255, 255, 255);
+    w[0].x = 40.5f;
+    w[0].y = 4.5f;
+    w[1].x = 4.5f;
+    w[1].y = 4.5f;
+    const Prim line = NP2DSDamage::MakePrim(NP2DSRenderStep::kLine, false, NP2DSRenderStep::kVtx, 0, 0, 0, 0, 0, w, 2);
+    EXPECT_TRUE(view.Tied(line, 20, 4));
+    EXPECT_FALSE(view.Tied(line, 20, 5));
+    EXPECT_FALSE(view.Tied(line, 2, 2));
+    EXPECT_FALSE(view.Tied(line, 1, 1));
+    // A triangle ties along its three sides: the long one from (60.5,
+    // 60.5) to (80.5, 80.5) through the centres on its diagonal.
+    w[2] = w[1];
+    w[0].x = 60.5f;
+    w[0].y = 60.5f;
+    w[1].x = 80.5f;
+    w[1].y = 60.5f;
+    w[2].x = 80.5f;
+    w[2].y = 80.5f;
+    w[3].x = 60.5f; // a fourth vertex a quad would have, no triangle's
+    w[3].y = 80.5f;
+    const Prim triangle =
+        NP2DSDamage::MakePrim(NP2DSRenderStep::kPoly, true, NP2DSRenderStep::kVtx, 0, 1, 2, 0, 0, w, 3);
+    EXPECT_TRUE(view.Tied(triangle, 70, 60));
+    EXPECT_TRUE(view.Tied(triangle, 80, 70));
+    EXPECT_TRUE(view.Tied(triangle, 70, 70));
+    EXPECT_FALSE(view.Tied(triangle, 60, 70));
+    EXPECT_FALSE(view.Tied(triangle, 70, 80));
+    EXPECT_FALSE(view.Tied(triangle, 30, 30)); // towards its unused fourth vertex, the origin
+    // A primitive no bigger than a point at a pixel's centre ties that
+    // pixel; a side shorter than a pixel ties the centre it passes.
+    const Prim point = QuadPrim(50.5f, 50.5f, 50.5f, 50.5f);
+    EXPECT_TRUE(view.Tied(point, 50, 50));
+    EXPECT_FALSE(view.Tied(point, 51, 50));
+    const Prim sliver = QuadPrim(90.25f, 20.5f, 90.75f, 20.5f + hair);
+    EXPECT_TRUE(view.Tied(sliver, 90, 20));
+    // Through a view that turns the picture a quarter round (window x
+    // taken from vertex y), the sides tie the turned pixels.
+    NP2DSDamage::View turnedView = view;
+    std::fill(std::begin(turnedView.transform.m), std::end(turnedView.transform.m), 0.0f);
+    turnedView.transform.m[4] = 2.0f / 1024.0f;
+    turnedView.transform.m[1] = -2.0f / 512.0f;
+    turnedView.transform.m[12] = -1.0f;
+    turnedView.transform.m[13] = 1.0f;
+    turnedView.transform.m[10] = 1.0f;
+    turnedView.transform.m[15] = 1.0f;
+    ASSERT_TRUE(turnedView.Plain());
+    EXPECT_TRUE(turnedView.Tied(quad, 25, 10));
+    EXPECT_FALSE(turnedView.Tied(quad, 10, 25));
+    // A view that is not plain (a perspective) ties nothing.
+    NP2DSDamage::View perspective = view;
+    perspective.transform.m[3] = 0.001f;
+    ASSERT_FALSE(perspective.Plain());
+    EXPECT_FALSE(perspective.Tied(quad, 10, 25));
 }
 
 // Up to kMaxChanged primitives left unmatched are compared; one more, and
@@ -793,6 +902,82 @@ TEST_F(Canvas, TheWholePictureIsTheFrameDrawnStraightToTheWindow)
 // A frame that changed nothing costs a kept window no OpenGL call: no draw,
 // no clear (not even one scissored to nothing, which is still a pass over
 // the screen on a software renderer), no scissor; and shows nothing.
+// A frame drawn in passes: the batcher plans the flush's draw calls once,
+// each held primitive in one of them (as many in each as it draws), and a
+// pass issues only the calls flagged for it, one OpenGL draw each, clearing
+// depth inside the pass where the planned calls test it (a window with a
+// depth buffer), nothing where they do not; the plan goes with the passes.
+void PassesIssueThePlannedCalls(NP2DSRenderStep& step, const std::function<void()>& add, bool depthBuffer)
+{
+    NPRender::ResetState();
+    add();
+    std::vector<NP2DSDamage::Prim> held;
+    step.CollectHeld(held);
+    step.BeginPasses();
+    const size_t calls = step.GetPassDrawCount();
+    ASSERT_GT(calls, 2u);
+    const std::vector<uint16_t> drawOf = step.PassDrawOfHeld();
+    ASSERT_EQ(drawOf.size(), held.size());
+    std::vector<size_t> inCall(calls, 0);
+    for (uint16_t d : drawOf) {
+        ASSERT_LT(d, calls);
+        ++inCall[d];
+    }
+    for (size_t d = 0; d < calls; ++d)
+        EXPECT_EQ(inCall[d], step.GetPassDraw(d).count) << "call " << d;
+    bool tested = false;
+    for (size_t d = 0; d < calls; ++d)
+        tested = tested || step.GetPassDraw(d).depthTest;
+    EXPECT_EQ(tested, depthBuffer);
+    for (size_t only = 0; only < calls; only += calls - 1) {
+        std::vector<bool> selected(calls, false);
+        selected[only] = true;
+        g_glDraws = g_glClears = 0;
+        step.RenderPass(selected);
+        EXPECT_EQ(g_glDraws, 1) << "call " << only;
+        EXPECT_EQ(g_glClears, tested ? 1 : 0) << "call " << only;
+    }
+    g_glDraws = 0;
+    step.RenderPass(std::vector<bool>(calls, false));
+    EXPECT_EQ(g_glDraws, 0);
+    step.EndPasses();
+    EXPECT_EQ(step.GetPassDrawCount(), 0u);
+    EXPECT_EQ(step.GetVertexCount(), 0u);
+
+    // The passes over, primitives added go to the next flush as before it:
+    // an opaque quad over the whole screen drops what it hides.
+    add();
+    const uint32_t dropped = step.GetHiddenDropCount();
+    NP2DSRenderPool::Vertex cover[4];
+    BatcherFixture::Quad(cover, 0, 0, static_cast<float>(NPRender::GetResolutionW()),
+                         static_cast<float>(NPRender::GetResolutionH()), 9, 9, 9, 255);
+    step.AddNARect(cover, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    EXPECT_GT(step.GetHiddenDropCount(), dropped);
+    step.Clear();
+
+    // Without the depth test (a control drawn through a perspective), no
+    // planned call tests depth, whatever the flush before it marked.
+    add();
+    step.SetZTest(false);
+    const uint32_t depthFree = step.GetDepthFreeFlushCount();
+    step.BeginPasses();
+    for (size_t d = 0; d < step.GetPassDrawCount(); ++d)
+        EXPECT_FALSE(step.GetPassDraw(d).depthTest) << "call " << d;
+    EXPECT_EQ(step.GetDepthFreeFlushCount(), depthFree);
+    step.EndPasses();
+    step.SetZTest(true);
+}
+
+TEST_F(Canvas, APassIssuesOnlyTheFlushsPlannedCallsFlaggedForIt)
+{
+    PassesIssueThePlannedCalls(Step(), [this] { Add(Scene::Board()); }, false);
+}
+
+TEST_F(CanvasWithDepth, APassIssuesOnlyTheFlushsPlannedCallsFlaggedForIt)
+{
+    PassesIssueThePlannedCalls(Step(), [this] { Add(Scene::Board()); }, true);
+}
+
 TEST_F(Canvas, AnUnchangedFrameMakesNoOpenGLCall)
 {
     canvas = std::make_unique<NP2DSCanvas>(NP2DSCanvas::Mode::kKeptWindow);
@@ -835,4 +1020,233 @@ TEST_F(Canvas, AViewportOffTheWindowCornerDrawsStraightToTheWindow)
     EXPECT_EQ(canvas->GetStats().whole, 1u);
 }
 
+
+// ------------------------------------------------ a box drawn by the flush's calls
+
+// Falling stars of the result page, one texture and program, as the game
+// drew them in a frame the screen check found wrong (positions to the last
+// bit): the last one crosses the window's top edge, and the twelfth has its
+// left edge a five-hundredth of a pixel from a pixel's centre.
+struct FallingStar
+{
+    struct
+    {
+        float x, y, u, v;
+        uint32_t rgba;
+    } v[4];
+};
+const FallingStar kFallingStars[] = {
+    {{{0x1.8e72fcp+9, 0x1.4a03d8p+8, 0x0p+0, 0x1p+0, 0xd8e7b0ff},
+      {0x1.9969ep+9, 0x1.34160ep+8, 0x1p+0, 0x0p+0, 0xd8e7b0ff},
+      {0x1.8e72fcp+9, 0x1.34160ep+8, 0x0p+0, 0x0p+0, 0xd8e7b0ff},
+      {0x1.9969ep+9, 0x1.4a03d8p+8, 0x1p+0, 0x1p+0, 0xd8e7b0ff}}},
+    {{{0x1.8d645ep+9, 0x1.3b28d8p+8, 0x0p+0, 0x1p+0, 0xf4b3e5ff},
+      {0x1.97ea9ap+9, 0x1.261c64p+8, 0x1p+0, 0x0p+0, 0xf4b3e5ff},
+      {0x1.8d645ep+9, 0x1.261c64p+8, 0x0p+0, 0x0p+0, 0xf4b3e5ff},
+      {0x1.97ea9ap+9, 0x1.3b28d8p+8, 0x1p+0, 0x1p+0, 0xf4b3e5ff}}},
+    {{{0x1.85ffcep+9, 0x1.e067p+7, 0x0p+0, 0x1p+0, 0xefe270ff},
+      {0x1.8e847ep+9, 0x1.be543ep+7, 0x1p+0, 0x0p+0, 0xefe270ff},
+      {0x1.85ffcep+9, 0x1.be543ep+7, 0x0p+0, 0x0p+0, 0xefe270ff},
+      {0x1.8e847ep+9, 0x1.e067p+7, 0x1p+0, 0x1p+0, 0xefe270ff}}},
+    {{{0x1.880c1ep+9, 0x1.4dbdd2p+8, 0x0p+0, 0x1p+0, 0xd8b358ff},
+      {0x1.9255dap+9, 0x1.392a5ap+8, 0x1p+0, 0x0p+0, 0xd8b358ff},
+      {0x1.880c1ep+9, 0x1.392a5ap+8, 0x0p+0, 0x0p+0, 0xd8b358ff},
+      {0x1.9255dap+9, 0x1.4dbdd2p+8, 0x1p+0, 0x1p+0, 0xd8b358ff}}},
+    {{{0x1.788e36p+9, 0x1.604feap+8, 0x0p+0, 0x1p+0, 0xe8993eff},
+      {0x1.81ee1ep+9, 0x1.4d901ap+8, 0x1p+0, 0x0p+0, 0xe8993eff},
+      {0x1.788e36p+9, 0x1.4d901ap+8, 0x0p+0, 0x0p+0, 0xe8993eff},
+      {0x1.81ee1ep+9, 0x1.604feap+8, 0x1p+0, 0x1p+0, 0xe8993eff}}},
+    {{{0x1.78458ap+9, 0x1.d80358p+7, 0x0p+0, 0x1p+0, 0xe3c096ff},
+      {0x1.80487cp+9, 0x1.b7f79p+7, 0x1p+0, 0x0p+0, 0xe3c096ff},
+      {0x1.78458ap+9, 0x1.b7f79p+7, 0x0p+0, 0x0p+0, 0xe3c096ff},
+      {0x1.80487cp+9, 0x1.d80358p+7, 0x1p+0, 0x1p+0, 0xe3c096ff}}},
+    {{{0x1.962a7ap+9, 0x1.15c43ap+8, 0x0p+0, 0x1p+0, 0xd4cd3cff},
+      {0x1.9ef76cp+9, 0x1.042a58p+8, 0x1p+0, 0x0p+0, 0xd4cd3cff},
+      {0x1.962a7ap+9, 0x1.042a58p+8, 0x0p+0, 0x0p+0, 0xd4cd3cff},
+      {0x1.9ef76cp+9, 0x1.15c43ap+8, 0x1p+0, 0x1p+0, 0xd4cd3cff}}},
+    {{{0x1.88096cp+9, 0x1.d9ec7ep+7, 0x0p+0, 0x1p+0, 0xd4cb46ff},
+      {0x1.934166p+9, 0x1.ad0c98p+7, 0x1p+0, 0x0p+0, 0xd4cb46ff},
+      {0x1.88096cp+9, 0x1.ad0c98p+7, 0x0p+0, 0x0p+0, 0xd4cb46ff},
+      {0x1.934166p+9, 0x1.d9ec7ep+7, 0x1p+0, 0x1p+0, 0xd4cb46ff}}},
+    {{{0x1.93e38ap+9, 0x1.440ce2p+8, 0x0p+0, 0x1p+0, 0xfaa77dff},
+      {0x1.9fb778p+9, 0x1.2c6506p+8, 0x1p+0, 0x0p+0, 0xfaa77dff},
+      {0x1.93e38ap+9, 0x1.2c6506p+8, 0x0p+0, 0x0p+0, 0xfaa77dff},
+      {0x1.9fb778p+9, 0x1.440ce2p+8, 0x1p+0, 0x1p+0, 0xfaa77dff}}},
+    {{{0x1.94749ep+9, 0x1.f4ed8p+7, 0x0p+0, 0x1p+0, 0xf1fe81ff},
+      {0x1.9bbaf8p+9, 0x1.d7d418p+7, 0x1p+0, 0x0p+0, 0xf1fe81ff},
+      {0x1.94749ep+9, 0x1.d7d418p+7, 0x0p+0, 0x0p+0, 0xf1fe81ff},
+      {0x1.9bbaf8p+9, 0x1.f4ed8p+7, 0x1p+0, 0x1p+0, 0xf1fe81ff}}},
+    {{{0x1.9585aep+9, 0x1.1f8654p+8, 0x0p+0, 0x1p+0, 0xe2c18fff},
+      {0x1.9fad8ep+9, 0x1.0b3694p+8, 0x1p+0, 0x0p+0, 0xe2c18fff},
+      {0x1.9585aep+9, 0x1.0b3694p+8, 0x0p+0, 0x0p+0, 0xe2c18fff},
+      {0x1.9fad8ep+9, 0x1.1f8654p+8, 0x1p+0, 0x1p+0, 0xe2c18fff}}},
+    {{{0x1.91c03ep+9, 0x1.269212p+8, 0x0p+0, 0x1p+0, 0xf6c3beff},
+      {0x1.9be134p+9, 0x1.125026p+8, 0x1p+0, 0x0p+0, 0xf6c3beff},
+      {0x1.91c03ep+9, 0x1.125026p+8, 0x0p+0, 0x0p+0, 0xf6c3beff},
+      {0x1.9be134p+9, 0x1.269212p+8, 0x1p+0, 0x1p+0, 0xf6c3beff}}},
+    {{{0x1.901db6p+9, 0x1.ffd08cp+7, 0x0p+0, 0x1p+0, 0xfdd6b6ff},
+      {0x1.978fb6p+9, 0x1.e2088ap+7, 0x1p+0, 0x0p+0, 0xfdd6b6ff},
+      {0x1.901db6p+9, 0x1.e2088ap+7, 0x0p+0, 0x0p+0, 0xfdd6b6ff},
+      {0x1.978fb6p+9, 0x1.ffd08cp+7, 0x1p+0, 0x1p+0, 0xfdd6b6ff}}},
+    {{{0x1.c0dbf4p+9, 0x1.d98cdp+7, 0x0p+0, 0x1p+0, 0xd0da68ff},
+      {0x1.cc7ed4p+9, 0x1.ab015p+7, 0x1p+0, 0x0p+0, 0xd0da68ff},
+      {0x1.c0dbf4p+9, 0x1.ab015p+7, 0x0p+0, 0x0p+0, 0xd0da68ff},
+      {0x1.cc7ed4p+9, 0x1.d98cdp+7, 0x1p+0, 0x1p+0, 0xd0da68ff}}},
+    {{{0x1.f0bf5cp+8, 0x1.75468p+5, 0x0p+0, 0x1p+0, 0xdfd0ccff},
+      {0x1.025a5p+9, 0x1.ab38ap+4, 0x1p+0, 0x0p+0, 0xdfd0ccff},
+      {0x1.f0bf5cp+8, 0x1.ab38ap+4, 0x0p+0, 0x0p+0, 0xdfd0ccff},
+      {0x1.025a5p+9, 0x1.75468p+5, 0x1p+0, 0x1p+0, 0xdfd0ccff}}},
+    {{{0x1.bdbd52p+9, 0x1.10df9cp+8, 0x0p+0, 0x1p+0, 0xeaedc1ff},
+      {0x1.c62c8cp+9, 0x1.000128p+8, 0x1p+0, 0x0p+0, 0xeaedc1ff},
+      {0x1.bdbd52p+9, 0x1.000128p+8, 0x0p+0, 0x0p+0, 0xeaedc1ff},
+      {0x1.c62c8cp+9, 0x1.10df9cp+8, 0x1p+0, 0x1p+0, 0xeaedc1ff}}},
+    {{{0x1.b36e9cp+9, 0x1.67366ep+8, 0x0p+0, 0x1p+0, 0xd8b259ff},
+      {0x1.be4ab8p+9, 0x1.517e38p+8, 0x1p+0, 0x0p+0, 0xd8b259ff},
+      {0x1.b36e9cp+9, 0x1.517e38p+8, 0x0p+0, 0x0p+0, 0xd8b259ff},
+      {0x1.be4ab8p+9, 0x1.67366ep+8, 0x1p+0, 0x1p+0, 0xd8b259ff}}},
+    {{{0x1.1827f4p+9, 0x1.870f3p+4, 0x0p+0, 0x1p+0, 0xd0ded7ff},
+      {0x1.224a28p+9, 0x1.0b22cp+2, 0x1p+0, 0x0p+0, 0xd0ded7ff},
+      {0x1.1827f4p+9, 0x1.0b22cp+2, 0x0p+0, 0x0p+0, 0xd0ded7ff},
+      {0x1.224a28p+9, 0x1.870f3p+4, 0x1p+0, 0x1p+0, 0xd0ded7ff}}},
+    {{{0x1.c79aecp+9, 0x1.9d31b2p+6, 0x0p+0, 0x1p+0, 0xccf594ff},
+      {0x1.d0f83cp+9, 0x1.52472ap+6, 0x1p+0, 0x0p+0, 0xccf594ff},
+      {0x1.c79aecp+9, 0x1.52472ap+6, 0x0p+0, 0x0p+0, 0xccf594ff},
+      {0x1.d0f83cp+9, 0x1.9d31b2p+6, 0x1p+0, 0x1p+0, 0xccf594ff}}},
+    {{{0x1.a7972p+9, 0x1.4adfcp+8, 0x0p+0, 0x1p+0, 0xdef0efff},
+      {0x1.b09086p+9, 0x1.38ecf4p+8, 0x1p+0, 0x0p+0, 0xdef0efff},
+      {0x1.a7972p+9, 0x1.38ecf4p+8, 0x0p+0, 0x0p+0, 0xdef0efff},
+      {0x1.b09086p+9, 0x1.4adfcp+8, 0x1p+0, 0x1p+0, 0xdef0efff}}},
+    {{{0x1.785144p+9, 0x1.52c5p+3, 0x0p+0, 0x1p+0, 0xf3afdbff},
+      {0x1.841bbcp+9, -0x1.9fd9p+3, 0x1p+0, 0x0p+0, 0xf3afdbff},
+      {0x1.785144p+9, -0x1.9fd9p+3, 0x0p+0, 0x0p+0, 0xf3afdbff},
+      {0x1.841bbcp+9, 0x1.52c5p+3, 0x1p+0, 0x1p+0, 0xf3afdbff}}},
+};
+constexpr size_t kTieStar = 11;
+
+class CanvasOverFallingStars : public BatcherFixture
+{
+protected:
+    static constexpr int kScreenW = 960;
+    static constexpr int kScreenH = 640;
+
+    CanvasOverFallingStars() : BatcherFixture(kScreenW, kScreenH, false) {}
+
+    void SetUp() override
+    {
+        BatcherFixture::SetUp();
+        m_star = NP2DSTextureCache::sInstance->GetCommonTextureID(4, 4, NPPixelFormat::kRGBA8888);
+        const std::vector<uint8_t> white(64, 255);
+        static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(m_star))
+            ->Upload(NPRect(0, 0, 4, 4), white.data());
+    }
+    void TearDown() override
+    {
+        canvas.reset();
+        BatcherFixture::TearDown();
+    }
+
+    // The page's backdrop, the stars (the one at kTieStar tinted by `tint`)
+    // and a mark far from them at (markX, 560).
+    void Add(uint8_t tint, float markX)
+    {
+        Vertex v[4];
+        Quad(v, 0, 0, kScreenW, kScreenH, 40, 60, 90, 255);
+        Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+        for (size_t s = 0; s < std::size(kFallingStars); ++s) {
+            for (int k = 0; k < 4; ++k) {
+                const auto& in = kFallingStars[s].v[k];
+                v[k] = Vertex();
+                v[k].x = in.x;
+                v[k].y = in.y;
+                v[k].u = in.u;
+                v[k].v = in.v;
+                v[k].r = static_cast<uint8_t>((in.rgba >> 24) - (s == kTieStar ? tint : 0));
+                v[k].g = static_cast<uint8_t>(in.rgba >> 16);
+                v[k].b = static_cast<uint8_t>(in.rgba >> 8);
+                v[k].a = static_cast<uint8_t>(in.rgba);
+            }
+            Step().AddHARect(v, m_star, NP2DSRenderStep::kModulate, 1, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        Quad(v, markX, 560, markX + 12, 572, 250, 200, 20, 160);
+        Step().AddHARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0, GL_SRC_ALPHA,
+                         GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    std::vector<uint32_t> Direct(uint8_t tint, float markX)
+    {
+        NPRender::ResetState();
+        NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+        Add(tint, markX);
+        Step().RenderImmediate();
+        NPRender::FinishClear();
+        return Frame();
+    }
+
+    std::vector<uint32_t> Through(uint8_t tint, float markX)
+    {
+        NPRender::ResetState();
+        EXPECT_TRUE(canvas->BeginFrame());
+        NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+        Add(tint, markX);
+        canvas->EndFrame(Step());
+        return Frame();
+    }
+
+    std::unique_ptr<NP2DSCanvas> canvas;
+    uint32_t m_star = 0;
+};
+
+// After a frame, the canvas tells the pixels its primitives tie: the star
+// whose left side lies 1/500 of a pixel from a pixel column's centres ties
+// that column along it, and nothing away from its sides; the next frame's
+// primitives replace the last's.
+TEST_F(CanvasOverFallingStars, TheLastFramesPrimitivesTellTheTiedPixels)
+{
+    canvas = std::make_unique<NP2DSCanvas>(NP2DSCanvas::Mode::kTexture);
+    Through(0, 100);
+    EXPECT_TRUE(canvas->TiedAt(803, 281));
+    EXPECT_TRUE(canvas->TiedAt(803, 290));
+    EXPECT_FALSE(canvas->TiedAt(804, 281));
+    EXPECT_FALSE(canvas->TiedAt(803, 200));
+    EXPECT_FALSE(canvas->TiedAt(500, 500));
+    // The page's backdrop's sides run along the window's edges, between
+    // pixels, through no centre.
+    EXPECT_FALSE(canvas->TiedAt(0, 300));
+    NPRender::ResetState();
+    ASSERT_TRUE(canvas->BeginFrame());
+    Vertex v[4];
+    Quad(v, 0, 0, kScreenW, kScreenH, 40, 60, 90, 255);
+    Step().AddNARect(v, NP2DSRenderStep::kNoTexture, NP2DSRenderStep::kVtx, 0);
+    canvas->EndFrame(Step());
+    EXPECT_FALSE(canvas->TiedAt(803, 281));
+}
+
+// The software renderer draws a primitive on one road or another by what
+// else its draw call holds (a star crossing the window's edge among them):
+// a box redrawn with a part of one of the flush's draw calls lit a pixel
+// column of a star's edge that the frame drawn whole did not, six to nine
+// levels apart. A box is redrawn with every draw call of the flush that
+// lights it, whole, so the frame redrawn in boxes has the whole frame's
+// pixels to the last bit.
+TEST_F(CanvasOverFallingStars, BoxesRedrawTheFlushsOwnDrawCalls)
+{
+    for (const NP2DSCanvas::Mode mode : {NP2DSCanvas::Mode::kTexture, NP2DSCanvas::Mode::kKeptWindow}) {
+        SCOPED_TRACE(mode == NP2DSCanvas::Mode::kTexture ? "texture" : "kept window");
+        // The second frame drawn straight to the window first: a kept
+        // window holds the canvas's frames only while nothing else draws.
+        const std::vector<uint32_t> direct = Direct(1, 130);
+        canvas = std::make_unique<NP2DSCanvas>(mode);
+        Through(0, 100);
+        // The tied star recoloured and the mark moved, far apart: two boxes.
+        const std::vector<uint32_t> through = Through(1, 130);
+        ASSERT_GE(canvas->GetLastRedrawn().size(), 2u);
+        size_t differing = 0, first = through.size();
+        for (size_t i = 0; i < through.size() && i < direct.size(); ++i)
+            if (through[i] != direct[i]) {
+                ++differing;
+                first = std::min(first, i);
+            }
+        EXPECT_EQ(differing, 0u) << "first at " << first % kScreenW << "," << first / kScreenW;
+    }
+}
 } // namespace

@@ -139,6 +139,83 @@ TEST(SystemAccount, TcpSocketOwnerIsTheUidOfTheSocketWithBothEnds)
     EXPECT_EQ(descriptors, OpenDescriptors()) << "each question's socket is closed";
 }
 
+// A socket its process has closed belongs to nobody, whatever the kernel
+// still keeps of it: closed while its peer holds the connection (an orphan
+// waiting for the peer's end), or in TIME-WAIT once both ends closed, or
+// half closed by its own process. Only a socket a process holds open and
+// connected has an owner.
+TEST(SystemAccount, ASocketItsProcessClosedHasNoOwner)
+{
+    sockaddr_in listening{};
+    Fd listener(Listen(&listening));
+    ASSERT_GE(listener.fd, 0);
+    struct Case
+    {
+        const char* what;
+        bool closeClient;  // the client's process closes its socket
+        bool closeServer;  // then the server's end closes too: TIME-WAIT
+        bool halfClose;    // the client only shuts its writing down
+    } cases[] = {
+        {"an orphan: the client closed, the server holds on", true, false, false},
+        {"TIME-WAIT: the client closed first, then the server", true, true, false},
+        {"half closed by the client's process", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
+        Fd served(accept(listener.fd, nullptr, nullptr));
+        ASSERT_GE(served.fd, 0);
+        sockaddr_in clientEnd{}, serverEnd{};
+        ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+        uid_t uid = 12345;
+        ASSERT_TRUE(SystemAccount::TcpSocketOwner(clientEnd, serverEnd, &uid)) << "held open, it has one";
+        if (c.halfClose)
+            ASSERT_EQ(0, shutdown(client.fd, SHUT_WR));
+        if (c.closeClient) {
+            close(client.fd);
+            client.fd = -1;
+        }
+        if (c.closeServer) {
+            char byte;
+            // The client's end reaches the server first: then the server closes.
+            ASSERT_EQ(0, read(served.fd, &byte, 1));
+            close(served.fd);
+            served.fd = -1;
+        }
+        uid = 12345;
+        EXPECT_FALSE(SystemAccount::TcpSocketOwner(clientEnd, serverEnd, &uid)) << "owned by " << uid;
+        SystemAccount::SocketOwners owners;
+        EXPECT_EQ(SystemAccount::SocketOwners::Answer::Gone, owners.Ask(clientEnd, serverEnd, &uid))
+            << "the kernel's answer: no socket held open, not no answer";
+    }
+}
+
+// One object asks many questions over one kernel socket: each answer is to
+// its own question.
+TEST(SystemAccount, SocketOwnersAnswerEachQuestionInTurn)
+{
+    sockaddr_in listening{};
+    Fd listener(Listen(&listening));
+    ASSERT_GE(listener.fd, 0);
+    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
+    Fd served(accept(listener.fd, nullptr, nullptr));
+    sockaddr_in clientEnd{}, serverEnd{};
+    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    sockaddr_in nobody = clientEnd;
+    nobody.sin_port = htons(uint16_t(ntohs(clientEnd.sin_port) ^ 0x5A5A));
+    SystemAccount::SocketOwners owners;
+    const size_t descriptors = OpenDescriptors();
+    for (int i = 0; i < 20; ++i) {
+        uid_t uid = 12345;
+        EXPECT_EQ(SystemAccount::SocketOwners::Answer::Held, owners.Ask(clientEnd, serverEnd, &uid));
+        EXPECT_EQ(getuid(), uid);
+        EXPECT_EQ(SystemAccount::SocketOwners::Answer::Gone, owners.Ask(nobody, serverEnd, &uid));
+    }
+    EXPECT_EQ(descriptors, OpenDescriptors()) << "one kernel socket for them all";
+}
+
 // A socket another account made is told as that account's: run where the
 // test may take another user id for a child (as root).
 TEST(SystemAccount, TcpSocketOwnerTellsAnotherAccountsSocket)

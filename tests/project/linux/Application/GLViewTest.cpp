@@ -322,6 +322,32 @@ TEST_F(WindowOnX, TheScreenCheckFindsAFrameTheWindowShowsWrong)
     StopKeptCanvas();
 }
 
+// The check asks the canvas which pixels its last frame ties: a pixel on a
+// side that lies 1/500 of a pixel from the centres of its column (x 20,
+// rows 12 to 24) is left out however far apart the window shows it, the
+// pixel across the diagonal (y 20) is not.
+TEST_F(WindowOnX, TheScreenCheckLeavesOutThePixelsTheCanvasTies)
+{
+    ASSERT_NO_FATAL_FAILURE(StartKeptCanvas());
+    NP2DSCanvas* canvas = NP2DSLib::GetCanvas();
+    view.SetFramebuffer(kWidth, kHeight);
+    canvas->WantWholePicture();
+    NPRender::ResetState();
+    NP2DSLib::BeginFrame(true);
+    NPRender::ClearBeforeFirstDraw(NPRender::kClearColor, NPColor::Black, 1.0f, 0);
+    CheckedFrames::Quad(2, 2, kWidth - 2, kHeight - 2, 30, 60, 90);
+    CheckedFrames::Quad(20.5f + 1.0f / 500.0f, 12.25f, 30.25f, 24.75f, 250, 200, 20);
+    NP2DSLib::EndFrame();
+    const NP2DSCanvas::Picture* whole = canvas->GetWholePicture();
+    ASSERT_NE(whole, nullptr);
+    std::vector<uint32_t> window = whole->pixels;
+    window[static_cast<size_t>(16 * kWidth + 20)] ^= 0xFFFFFFu;
+    EXPECT_TRUE(ScreenCheck::Differing(window, *canvas, *whole).IsEmpty());
+    window[static_cast<size_t>(20 * kWidth + 16)] ^= 0xFFFFFFu;
+    EXPECT_EQ(ScreenCheck::Differing(window, *canvas, *whole), NPRect(16, 20, 17, 21));
+    StopKeptCanvas();
+}
+
 // Window events waiting when the window has shown a frame leave the frame
 // unchecked only when one of them tells of an exposure; however many wait,
 // they stay in the queue for the shell.

@@ -62,6 +62,23 @@ TEST(ScreenCheck, TheDifferingBoxHoldsEveryPixelThatDiffers)
     }
 }
 
+// Pixels the frame's primitives tie (a side through the pixel's centre, lit
+// one way in the window and the other in the whole picture) are left out of
+// the differing box, however far apart; the others still count.
+TEST(ScreenCheck, TiedPixelsAreLeftOutOfTheDifferingBox)
+{
+    constexpr int kWidth = 6;
+    const std::vector<uint32_t> window(kWidth * 4, 0x4E667Fu);
+    std::vector<uint32_t> whole = window;
+    whole[1 * kWidth + 2] = 0x5F7081u; // a star's side, lit in the whole picture only
+    whole[2 * kWidth + 2] = 0x5C6E81u;
+    const auto column2 = [](int x, int) { return x == 2; };
+    EXPECT_TRUE(ScreenCheck::Differing(window, whole, kWidth, column2).IsEmpty());
+    EXPECT_EQ(ScreenCheck::Differing(window, whole, kWidth), NPRect(2, 1, 3, 3));
+    whole[3 * kWidth + 4] = 0x000000u; // and a pixel no side ties
+    EXPECT_EQ(ScreenCheck::Differing(window, whole, kWidth, column2), NPRect(4, 3, 5, 4));
+}
+
 // A pixel counts as the same in both pictures while each of its channels
 // lies at most one level apart (the rounding of two roads of the
 // renderer); a channel two levels apart, or any further, differs.

@@ -15,13 +15,18 @@ TEST_F(VarnholtOAuthTest, WebRedirectGivesTokensAndLoginAfterTheClose)
     ASSERT_TRUE(session->authorize({"get_user_info"}, false));
     EXPECT_TRUE(session->isWatchingNetwork());
     ASSERT_TRUE(PumpWithClock([&] { return !host.events.empty(); }));
+    // The pump moves the shared clock while the fake server answers, as far
+    // as the machine's pace takes it: the token expires 60 s after some
+    // moment of the sign-in, no sooner than its start and no later than now.
+    const double end = SdkClock::SharedNow();
 
     EXPECT_EQ(std::vector<std::string>{"login"}, host.events);
     EXPECT_TRUE(host.windowGoneAtLogin) << "the login is told once the page's window has gone";
     EXPECT_EQ("T", session->accessToken());
     EXPECT_EQ("O", session->openId());
     ASSERT_TRUE(session->expirationDate().has_value());
-    EXPECT_NEAR(start + 60, *session->expirationDate(), 2.0);
+    EXPECT_GE(*session->expirationDate(), start + 60);
+    EXPECT_LE(*session->expirationDate(), end + 60);
     EXPECT_TRUE(session->isSessionValid());
     EXPECT_FALSE(session->isWatchingNetwork());
     EXPECT_TRUE(server.Requests(FakeVarnholtServer::kOpenIdPath).empty());
