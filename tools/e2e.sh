@@ -320,6 +320,9 @@ for npc in settings.get("npcs", []):
 # score cap, so that no pace of the machine reaches a second one (the game
 # names each level in units of 10,000).
 settings["achieveThresholds"] = [10000] + [(cap // 10000 + n) * 10000 for n in (1, 2, 3)]
+# No guest game from the next start on: a login page after the first login
+# of a user folder offers no guest button (check_joins).
+settings["customerMode"] = 0
 notices = settings.setdefault("notices", [])
 notices.append({"id": max([n["id"] for n in notices] + [0]) + 1, "type": 1, "priority": 5,
                 "title": sys.argv[4], "content": sys.argv[5]})
@@ -965,6 +968,30 @@ stop_http_catcher() {
   return 0
 }
 
+# The game's joins over every run of the walk: each event made was heard by
+# a receiver, and each row of the event tables was made, but for those
+# tools/event-ledger.allowed gives a reason (see tools/event-ledger.py); the
+# score label pulsed in both modes' games and a full combo burst on the
+# board; the login page followed the server's customer mode: a fresh user
+# folder's page (run 1) offered the guest game, the page after a logout in
+# the folder of a login (run 2, the walk's server sending mode 0) did not.
+check_joins() {
+  python3 tools/event-ledger.py "$out"/run*.log ||
+    fail events "an event the game made went unanswered, or one a receiver awaits was never made"
+  local mode
+  for mode in PairlinkQuick PairlinkEndLess; do
+    awk -v m="$mode" '/^probe: screen / { s = $3 } /^probe: pulse Score_Label$/ && s == m { n++ }
+      END { exit !n }' "$out"/run*.log || fail joins "the score label never pulsed in a game of $mode"
+  done
+  grep -qx 'probe: bursts' "$out"/run*.log || fail joins "a full combo never burst on the board"
+  # grep reads the files itself: a pipe from cat would fail (pipefail)
+  # when grep -q stops at its first line.
+  grep -q '^probe: control Testgame_Button ' "$out"/run1*.log || fail joins "the first login page offered no guest game"
+  ! grep -q '^probe: control Testgame_Button ' "$out"/run2*.log ||
+    fail joins "the login page after the logout offered the guest game the server switched off"
+  echo "e2e: joins: the score pulsed in both modes, a full combo burst, the guest button followed the server"
+}
+
 # Every HTTP request the catcher got was a feedback post.
 check_catcher() {
   local other
@@ -1320,6 +1347,7 @@ done
 end_run
 check_catcher
 check_screen_truth
+check_joins
 
 # The local game server's rolling notice reached the main menu's scrolling
 # line in the first run (its pop-up notice, mails, hearts and rankings are

@@ -72,7 +72,9 @@
 // Category 10 (Vezaz::EVENT_CATEGORY_ENTITY): the game's rows beside the
 // framework's (VEZAZ_ENTITY_EVENT_TABLE), whose numbers they never take.
 // The data of the audio play and stop events is a std::string holding the
-// sound's file path; the share results come from the platform bridge.
+// sound's file path; the share results come from the platform bridge; the
+// entered game is posted to every entity once the game server's login is
+// through, before the held requests go out.
 #define LUMORA_ENTITY_EVENT_TABLE(X)                                                                                   \
     X(24, AUDIO_PLAY_BGM)                                                                                              \
     X(25, AUDIO_STOP_BGM)                                                                                              \
@@ -85,7 +87,8 @@
     X(32, AUDIO_STOP_SFX)                                                                                              \
     X(33, AUDIO_FORGET_ALL)                                                                                            \
     X(44, SHARE_SUCCEEDED)                                                                                             \
-    X(45, SHARE_FAILED)
+    X(45, SHARE_FAILED)                                                                                                \
+    X(46, ENTERED_GAME)
 
 namespace Lumora {
 #define LUMORA_EVENT_CONSTANT(id, name) constexpr int EVENT_##name = id;

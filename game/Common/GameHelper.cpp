@@ -1,27 +1,21 @@
 #include "GameHelper.h"
 
 #include <cstdint>
-#include <utility>
 
+#include "DeviceQueries.h"
 #include "FileStream.h"
 #include "NPGUILanguage.h"
 #include "NPStringUtil.h"
 
 namespace Lumora {
 
-namespace {
-
-std::function<int()> s_PlatformQuery;
-std::function<bool()> s_WifiQuery;
-
-} // namespace
-
 std::string GetUrl(const std::string& base, bool big, bool hd)
 {
     if (hd)
         return base + "/HD";
-    const bool onWifi = s_WifiQuery && s_WifiQuery();
-    if (s_PlatformQuery && s_PlatformQuery() == PLATFORM_TESSEL) {
+    const DeviceQueries& device = DeviceQueries::Get();
+    const bool onWifi = device.IsOnWifi();
+    if (device.LoginPlatform() == PLATFORM_TESSEL) {
         if (big)
             return base + "/0";
         return base + (onWifi ? "/132" : "/64");
@@ -29,12 +23,6 @@ std::string GetUrl(const std::string& base, bool big, bool hd)
     if (big)
         return base + "/140";
     return base + (onWifi ? "/100" : "/40");
-}
-
-void SetUrlQueries(std::function<int()> platform, std::function<bool()> onWifi)
-{
-    s_PlatformQuery = std::move(platform);
-    s_WifiQuery = std::move(onWifi);
 }
 
 bool LoadImgSrcData(const std::string& path, char* buffer, int capacity, int& size)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 // Avatar URLs, whole-file loading and display texts of the game layer.
@@ -11,12 +10,9 @@ constexpr int PLATFORM_TESSEL = 1;
 
 // The avatar picture URL: base + "/HD" for hd; on the Tessel platform "/0"
 // for big, else "/132" on Wi-Fi and "/64" otherwise; elsewhere "/140" for
-// big, else "/100" on Wi-Fi and "/40" otherwise.
+// big, else "/100" on Wi-Fi and "/40" otherwise. The platform and the
+// network are asked of the device (DeviceQueries).
 std::string GetUrl(const std::string& base, bool big, bool hd);
-// What GetUrl asks: the signed-in platform and whether the game server
-// connection came up on Wi-Fi. Filled by the login and network layers;
-// empty (the default) means not Tessel and not Wi-Fi.
-void SetUrlQueries(std::function<int()> platform, std::function<bool()> onWifi);
 
 // Reads the whole file into buffer when its size is below capacity; size
 // receives the file's size. False when the file does not open or is too big.

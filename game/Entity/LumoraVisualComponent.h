@@ -66,7 +66,6 @@ public:
     int GetActorFile() const { return m_iActorFile; }
     void SetActorFile(int actorFile) { m_iActorFile = actorFile; }
     int GetLayer() const { return m_iLayer; }
-    void SetLayer(int layer) { m_iLayer = layer; }
     float GetDepth() const { return m_fDepth; }
     bool IsWatched(const NP2DSActorRef* actor) const;
 

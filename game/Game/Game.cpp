@@ -73,8 +73,6 @@
 #include "PairlinkConfig.h"
 #include "PairlinkEndLessMode.h"
 #include "PairlinkMap.h"
-#include "PairlinkSound.h"
-#include "PairlinkSpriteArt.h"
 #include "ParticleManager.h"
 #include "ActivityListData.h"
 #include "PlayerData.h"
@@ -110,26 +108,6 @@ void DestroySingleton()
     T::Destroy();
 }
 
-// The sprite library's view of the board art; it keeps no state of its own,
-// so one instance serves every game of the process.
-PairlinkSpriteArt& BoardArt()
-{
-    static PairlinkSpriteArt art;
-    return art;
-}
-
-void PlayBoardSound(Vezaz::Entity* entity, int soundId, bool loop)
-{
-    if (SoundManager::self != nullptr)
-        SoundManager::self->PlaySoundEffect(entity, soundId, loop);
-}
-
-void StopBoardSound(Vezaz::Entity* entity, int soundId)
-{
-    if (SoundManager::self != nullptr)
-        SoundManager::self->StopSoundEffect(entity, soundId);
-}
-
 } // namespace
 
 const std::vector<Game::ManagerStep>& Game::ManagerOrder()
@@ -148,18 +126,14 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
          &DestroySingleton<PanelCenter>},
         {"Box2dManager", [](Game&) { Vezaz::Box2dManager::Create(); }, &DestroySingleton<Vezaz::Box2dManager>},
         {"ComboEffectManager", [](Game&) { ComboEffectManager::Create(); }, &DestroySingleton<ComboEffectManager>},
-        // The configuration names the board's actor and frame files, so the
-        // art registry is in place before it is read.
+        // The configuration names the board's actor and frame files, which
+        // it registers through the sprite library's answer of the ports.
         {"PairlinkConfig",
          [](Game&) {
-             PairlinkConfig::SetArtRegistry(&BoardArt());
              PairlinkConfig::Create();
              PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH);
          },
-         [] {
-             PairlinkConfig::Destroy();
-             PairlinkConfig::SetArtRegistry(nullptr);
-         }},
+         &DestroySingleton<PairlinkConfig>},
         {"LoadVersion", [](Game& game) { game.LoadVersion(); }, nullptr},
         {"PairlinkMap", [](Game&) { PairlinkMap::Create(); }, &DestroySingleton<PairlinkMap>},
         {"GameResSet",
@@ -202,12 +176,8 @@ const std::vector<Game::ManagerStep>& Game::ManagerOrder()
              SoundManager::Create();
              SoundManager::self->SetSFXPlayMode(kSFXPlayMode);
              SoundManager::self->PreloadLogoAudio();
-             PairlinkSound::Set(&PlayBoardSound, &StopBoardSound);
          },
-         [] {
-             PairlinkSound::Set(nullptr, nullptr);
-             SoundManager::Destroy();
-         }},
+         &DestroySingleton<SoundManager>},
         {"TutorialManager", [](Game&) { TutorialManager::Create(); }, &DestroySingleton<TutorialManager>},
         {"AchieveManager", [](Game&) { AchieveManager::Create(); }, &DestroySingleton<AchieveManager>},
         {"NoticeManager", [](Game&) { NoticeManager::Create(); }, &DestroySingleton<NoticeManager>},

@@ -36,6 +36,8 @@ void GameAIComponent::OnEvent(Vezaz::Event* event)
         Vezaz::AIComponent::OnEvent(event);
         return;
     }
+    // Every flow command is answered.
+    event->Heard();
     switch (event->type) {
     case EVENT_START_GAME:
     case EVENT_OPEN_GATE: m_iUpdateGate = GATE_OPEN; break;
@@ -64,7 +66,10 @@ void GameAIComponent::OnEvent(Vezaz::Event* event)
             ExitToSplashUI();
         break;
     }
-    default: ExitToSplashUI(); break; // 8, 10 and 11
+    case EVENT_EXIT_TO_SPLASH:
+    case EVENT_EXIT_TO_SPLASH_2:
+    case EVENT_RESULT_CONFIRMED: ExitToSplashUI(); break;
+    default: break;
     }
 }
 
@@ -201,11 +206,6 @@ void GameAIComponent::InitStageSound()
 {
     if (SoundManager::self != nullptr)
         SoundManager::self->PreloadLevelupAndRankUp();
-}
-
-void GameAIComponent::StartUpdate(bool)
-{
-    m_iUpdateGate = GATE_OPEN;
 }
 
 } // namespace Lumora

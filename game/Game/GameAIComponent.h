@@ -49,8 +49,6 @@ public:
     virtual void InitStageSound();
 
     void InitGame();
-    // Opens the update gate whatever the argument.
-    void StartUpdate(bool);
     void SetStage(int stage);
     bool CanUpdate() const { return m_iUpdateGate >= 0; }
 

@@ -125,9 +125,9 @@ GameData::QuitHandler& QuitHandlerSlot()
 int PreloadPageOfStep(int step)
 {
     switch (step) {
-    case 4: return SocialPages::PAGE_INFORMATION;
-    case 5: return SocialPages::PAGE_ITEM_SELECT;
-    case 6: return SocialPages::PAGE_MAIN_MENU;
+    case 4: return PT_INFORMATION;
+    case 5: return PT_ITEM_SELECT;
+    case 6: return PT_SPLASH;
     default: return 0;
     }
 }

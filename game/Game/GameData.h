@@ -271,7 +271,6 @@ public:
     bool IsRewardMailInfoChanged() const { return m_bRewardMailsChanged; }
     void SetRewardMailInfoUnchanged() { m_bRewardMailsChanged = false; }
     bool IsMailFlagChanged() const { return m_bMailFlagChanged; }
-    void SetMailFlagUnchanged() { m_bMailFlagChanged = false; }
     bool IsMailListReceived() const { return m_bMailListReceived; }
     int GetReadActivityNoticeNum() const { return m_iReadNoticeCount; }
 
@@ -286,8 +285,6 @@ public:
     int GetNotReadPaperIDCount() const;
     bool FindPlayerInPaper(const std::string& playerId) const;
     void RequestDelPaperInfoAll();
-    static bool ComparePlayerID(const PaperInfo& a, const PaperInfo& b) { return a.senderId < b.senderId; }
-    static bool CheckSamePlayerID(const PaperInfo& a, const PaperInfo& b) { return a.senderId == b.senderId; }
     bool IsPaperInfoChanged() const { return m_bPapersChanged; }
     void SetPaperInfoUnchanged() { m_bPapersChanged = false; }
     void SetPaperInfoChanged() { m_bPapersChanged = true; }

@@ -38,7 +38,7 @@ constexpr size_t kMailBoxTextBytes = 512;
 // The mailbox's one-button box over the mail page.
 void ShowMailBox(const std::string& title, const std::string& text)
 {
-    SocialPages::Get().ShowGameBox(SocialPages::PAGE_MAIL, false, title, text, nullptr, nullptr,
+    SocialPages::Get().ShowGameBox(PT_MAIL_HEART, false, title, text, nullptr, nullptr,
                                    SocialPages::BOX_ONE_BUTTON);
 }
 
@@ -291,7 +291,7 @@ void GameData::OnMailAttach(const CSProto::RecvMailAttachRes& reply, unsigned in
 {
     AttachReplyArrived();
     if (reply.nResult != 0) {
-        ShowErrorCode(SocialPages::PAGE_MAIL, reply.nResult);
+        ShowErrorCode(PT_MAIL_HEART, reply.nResult);
         return;
     }
     if (reply.bValue2 != 0) {
@@ -657,7 +657,7 @@ void GameData::OnAcceptHeart(const CSProto::AcceptHeartRes& reply, unsigned int)
     }
     if (reply.nResult == RESULT_HEART_GONE)
         RemoveAcceptedHearts(id);
-    ShowErrorCode(SocialPages::PAGE_MAIL, reply.nResult);
+    ShowErrorCode(PT_MAIL_HEART, reply.nResult);
 }
 
 void GameData::OnAcceptHeartFailed(int, unsigned int)

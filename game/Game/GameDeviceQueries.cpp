@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
+#include "GameSocketService.h"
+#include "KestrelPlatformUtil.h"
 #include "NPFontTextureSys.h"
+#include "NPNetWorkUtils.h"
 #include "System.h"
 
 namespace Lumora {
@@ -20,6 +23,17 @@ int GameDeviceQueries::MemoryLevel() const
 void GameDeviceQueries::UseLargeScreenFonts()
 {
     NPFontTextureSys::SetDefaultFontTextureSize(kLargeScreenAtlas, kLargeScreenAtlas);
+}
+
+int GameDeviceQueries::LoginPlatform() const
+{
+    return KestrelPlatformUtil::GetIns()->GetPlatform();
+}
+
+bool GameDeviceQueries::IsOnWifi() const
+{
+    const GameSocketService* service = GameSocketService::GetExisting();
+    return service != nullptr && service->GetNetworkType() == NETWORK_WIFI;
 }
 
 } // namespace Lumora

@@ -1,8 +1,6 @@
 #include "GameHudShell.h"
 
-#include "Entity.h"
 #include "Game.h"
-#include "GameAIComponent.h"
 #include "PairlinkAI.h"
 
 namespace Lumora {
@@ -12,7 +10,7 @@ namespace {
 // The rules component of the game entity, or null.
 PairlinkAI* RulesOf(Vezaz::Entity* game)
 {
-    return game != nullptr ? dynamic_cast<PairlinkAI*>(game->GetComponent(Vezaz::AIComponent::FAMILY)) : nullptr;
+    return PairlinkAI::Of(game);
 }
 
 } // namespace
@@ -27,7 +25,7 @@ bool GameHudShell::IsPlaying(Vezaz::Entity* game) const
 {
     if (Game::self == nullptr || Game::self->GetPauseLevel() != 0 || game == nullptr)
         return false;
-    auto* rules = dynamic_cast<GameAIComponent*>(game->GetComponent(Vezaz::AIComponent::FAMILY));
+    const PairlinkAI* rules = RulesOf(game);
     return rules != nullptr && rules->CanUpdate();
 }
 

@@ -2,10 +2,12 @@
 
 #include <type_traits>
 
+#include "GameBoardSounds.h"
 #include "GameConsolePage.h"
 #include "GameDeviceQueries.h"
 #include "GameFocusPages.h"
 #include "GameHudShell.h"
+#include "GameLoginPageLinks.h"
 #include "GameMenuPages.h"
 #include "GameNearbyCardPage.h"
 #include "GamePanelData.h"
@@ -15,6 +17,9 @@
 #include "GameStoreQueries.h"
 #include "GameStoreShell.h"
 #include "GameTutorialPages.h"
+#include "LumoraLoginFlow.h"
+#include "LumoraLoginLinks.h"
+#include "PairlinkSpriteArt.h"
 
 namespace Lumora {
 
@@ -47,6 +52,16 @@ const std::vector<GamePorts::Row>& GamePorts::Order()
         Answered<StoreQueries, GameStoreQueries>("StoreQueries"),
         Answered<DeviceQueries, GameDeviceQueries>("DeviceQueries"),
         Answered<ShellQueries, GameShellQueries>("ShellQueries"),
+        // The board's configuration registers its art with the sprite
+        // library, and the board visuals sound through the sound manager.
+        Answered<PairlinkArtRegistry, PairlinkSpriteArt>("PairlinkArtRegistry"),
+        Answered<PairlinkSound, GameBoardSounds>("PairlinkSound"),
+        // The game server's connection and its login manager ask the game,
+        // and the platform bridge tells it a login's or a share's result.
+        Answered<GameLoginLinks, LumoraLoginLinks>("GameLoginLinks"),
+        Answered<KestrelLoginFlow, LumoraLoginFlow>("KestrelLoginFlow"),
+        // The login page asks the login screen's component.
+        Answered<LoginPageLinks, GameLoginPageLinks>("LoginPageLinks"),
         // The stores ask the shell and the pages.
         Answered<StoreShell, GameStoreShell>("StoreShell"),
         Answered<SocialPages, GameSocialPages>("SocialPages"),

@@ -18,6 +18,7 @@
 #include "NPConfig.h"
 #include "NPSystem.h"
 #include "PlayerData.h"
+#include "StringHelper.h"
 #include "v3oFile.h"
 
 namespace Lumora {
@@ -80,16 +81,6 @@ std::string TodayFlowKey()
     char key[32];
     std::snprintf(key, sizeof(key), "FLOW%d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     return key;
-}
-
-std::string ToBinary(unsigned int mask)
-{
-    if (mask == 0)
-        return "0";
-    std::string bits;
-    for (; mask != 0; mask >>= 1)
-        bits.insert(bits.begin(), (mask & 1u) != 0 ? '1' : '0');
-    return bits;
 }
 
 bool Exists(const std::string& path)
@@ -258,10 +249,10 @@ void GameSave::ApplyPlayerRecord(const SaveInfo& record)
                                       static_cast<float>(std::atof(record.value)));
     } else if (std::strcmp(record.key, "QuickItem") == 0) {
         if (ItemData::self != nullptr)
-            ItemData::self->InitQuickLastSelect(ToBinary(static_cast<unsigned int>(std::atoi(record.value))));
+            ItemData::self->InitQuickLastSelect(DecimalToBinaryStr(record.value));
     } else if (std::strcmp(record.key, "EndlessItem") == 0) {
         if (ItemData::self != nullptr)
-            ItemData::self->InitEndlessLastSelect(ToBinary(static_cast<unsigned int>(std::atoi(record.value))));
+            ItemData::self->InitEndlessLastSelect(DecimalToBinaryStr(record.value));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "GameData.h"
 #include "GameSave.h"
 #include "ItemData.h"
+#include "TutorialManager.h"
 
 namespace Lumora {
 
@@ -45,6 +46,28 @@ bool GameStoreQueries::ComboTimeItemPercent(int& percent) const
         return false;
     percent = items->GetItemValues(COMBO_TIME_ITEM)[0];
     return true;
+}
+
+bool GameStoreQueries::IsTutorialGameDone() const
+{
+    return TutorialManager::self == nullptr ||
+           TutorialManager::self->GetTutorialSingleBit(TutorialManager::TSB_TutorialGame);
+}
+
+int GameStoreQueries::TutorialMap() const
+{
+    return TutorialManager::self != nullptr ? TutorialManager::self->GetCurrentTutorialMap() : 0;
+}
+
+void GameStoreQueries::SaveNextTimeCustomerMode(int mode)
+{
+    if (GameSave::self != nullptr)
+        GameSave::self->SaveNextTimeCustomerMode(mode);
+}
+
+std::vector<std::string> GameStoreQueries::TakeOutputLines()
+{
+    return GameData::self != nullptr ? GameData::self->TakeOutputFileInfo() : std::vector<std::string>();
 }
 
 } // namespace Lumora

@@ -5,9 +5,10 @@
 namespace Lumora {
 
 // The stores' answers to the game's lower libraries: the game data's server
-// clock, particle switch and main-menu texture flag, the save file's
-// switches and the item catalogue's combo-time item. Each store is looked
-// up when asked; a missing one answers as the quiet object does.
+// clock, particle switch, main-menu texture flag and debug output, the save
+// file's switches and customer mode, the item catalogue's combo-time item
+// and the tutorial manager's quick game. Each store is looked up when
+// asked; a missing one answers as the quiet object does.
 class GameStoreQueries final : public StoreQueries
 {
 public:
@@ -17,6 +18,10 @@ public:
     bool IsMainMenuTextureLoaded() const override;
     void SetMainMenuTextureLoaded() override;
     bool ComboTimeItemPercent(int& percent) const override;
+    bool IsTutorialGameDone() const override;
+    int TutorialMap() const override;
+    void SaveNextTimeCustomerMode(int mode) override;
+    std::vector<std::string> TakeOutputLines() override;
 };
 
 } // namespace Lumora

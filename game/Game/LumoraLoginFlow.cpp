@@ -4,13 +4,14 @@
 
 #include "Debug.h"
 #include "GameHelper.h"
+#include "GameLoginLinks.h"
 #include "GameSocketService.h"
 #include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
+#include "LoginRoad.h"
 #include "LoginRoadPage.h"
 #include "LogReporter.h"
 #include "NPGUIWindow.h"
-#include "LumoraLoginLinks.h"
 #include "GameBox.h"
 #include "Log.h"
 #include "PlayerData.h"
@@ -36,20 +37,20 @@ void LumoraLoginFlow::PlatformLoginSuccess(LoginRet& ret)
     const std::string& access = KestrelPlatformUtil::GetIns()->GetTokenValue(kTokenSlotAccess);
     if (access.size() > size_t(NPPortwaySocketService::MAX_TICKET_SIZE)) {
         Debug::Trace("PlatformLoginSuccess: access token of %zu bytes refused\n", access.size());
-        m_links.LogoutPlatform();
-        m_links.SetLoginFailed(1, nullptr);
+        GameLoginLinks::Get().LogoutPlatform();
+        GameLoginLinks::Get().SetLoginFailed(1, nullptr);
         return;
     }
     std::vector<char> ticket(access.begin(), access.end());
     service->ReqAuth(0, 0, int(ticket.size()), ticket.data(), nullptr, 0);
     service->SetCallBack(LoginNM::self);
-    if (LoginRoadPage* page = m_links.GetPage())
+    if (LoginRoadPage* page = LoginRoad::Page())
         page->ShowLoading();
 }
 
 void LumoraLoginFlow::PlatformLoginFailed(LoginRet& ret)
 {
-    LoginRoadPage* page = m_links.GetPage();
+    LoginRoadPage* page = LoginRoad::Page();
     if (page == nullptr) {
         if (PlayerData::self != nullptr)
             PlayerData::self->Logout();
@@ -77,7 +78,7 @@ void LumoraLoginFlow::PlatformWakeup(WakeupRet& ret)
     const int recorded = KestrelPlatformUtil::GetIns()->GetPlatformRecord(record);
     if (ret.platform != recorded) {
         if (!online)
-            m_links.LogoutPlatform();
+            GameLoginLinks::Get().LogoutPlatform();
         else
             ShowWakeupBox(recorded == kPlatformMivo ? TEXT_OTHER_PLATFORM_MIVO : TEXT_OTHER_PLATFORM_TESSEL);
         return;
@@ -85,7 +86,7 @@ void LumoraLoginFlow::PlatformWakeup(WakeupRet& ret)
     if (ret.open_id.empty() || ret.open_id == record.open_id)
         return;
     if (!online)
-        m_links.LogoutPlatform();
+        GameLoginLinks::Get().LogoutPlatform();
     else
         ShowWakeupBox(recorded == kPlatformMivo ? TEXT_OTHER_ID_MIVO : TEXT_OTHER_ID_TESSEL);
 }

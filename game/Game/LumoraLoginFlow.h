@@ -4,13 +4,11 @@
 
 namespace Lumora {
 
-class LumoraLoginLinks;
-
-// The login manager's answers to the platform bridge: a platform login that
-// succeeded starts the game server's login with the bridge's tokens, one
-// that failed goes back to the login page (or logs the player out when
-// there is none), and a wake-up from the other app checks that the same
-// player is still the one logged in.
+// The game's answers to the platform bridge (installed in the game's wiring
+// table): a platform login that succeeded starts the game server's login
+// with the bridge's tokens, one that failed goes back to the login road's
+// page (or logs the player out when there is none), and a wake-up from the
+// other app checks that the same player is still the one logged in.
 class LumoraLoginFlow : public KestrelLoginFlow
 {
 public:
@@ -22,9 +20,6 @@ public:
     static constexpr int TEXT_OTHER_ID_TESSEL = 104;
     static constexpr int TEXT_OTHER_PLATFORM_TESSEL = 105;
 
-    // The links tell whether a login page exists.
-    explicit LumoraLoginFlow(LumoraLoginLinks& links) : m_links(links) {}
-
     void PlatformLoginSuccess(LoginRet& ret) override;
     void PlatformLoginFailed(LoginRet& ret) override;
     void PlatformWakeup(WakeupRet& ret) override;
@@ -33,8 +28,6 @@ public:
 
 private:
     static void ShowWakeupBox(int text);
-
-    LumoraLoginLinks& m_links;
 };
 
 } // namespace Lumora

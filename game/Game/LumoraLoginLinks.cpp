@@ -1,6 +1,7 @@
 #include "LumoraLoginLinks.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "NoticeManager.h"
 #include "LBSFriendListData.h"
@@ -12,12 +13,17 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameEvents.h"
 #include "Game.h"
 #include "GameData.h"
 #include "GameSave.h"
 #include "ItemData.h"
 #include "KestrelPlatformUtil.h"
+#include "GameBox.h"
+#include "GameHelper.h"
+#include "Log.h"
 #include "LoginNM.h"
+#include "LoginRoad.h"
 #include "LoginRoadPage.h"
 #include "NPConfig.h"
 #include "NPSystemInfo.h"
@@ -28,10 +34,6 @@
 namespace Lumora {
 
 namespace {
-
-// Posted to every entity once the game is entered, before the held
-// requests go out.
-constexpr int kEventEnteredGame = 46;
 
 // Device texts are read as the login token carries them: 64 bytes with the
 // terminating NUL.
@@ -131,11 +133,9 @@ void LumoraLoginLinks::AddOutputFileInfo(const std::string& key, const std::stri
         GameData::self->AddOutputFileInfo(key, value);
 }
 
-LoginRoadPage* LumoraLoginLinks::GetPage() const
+LoginRoadPage* LumoraLoginLinks::GetPage()
 {
-    if (m_pPage != nullptr)
-        return m_pPage;
-    return LoginUICompPage::Exists() ? &m_componentPage : nullptr;
+    return LoginRoad::Page();
 }
 
 bool LumoraLoginLinks::IsInSplash() const
@@ -226,7 +226,7 @@ void LumoraLoginLinks::BeforeAuthSuccess()
     if (FriendListData::self != nullptr)
         FriendListData::self->SyncSelfData(true);
     if (Vezaz::EntityManager* entities = Vezaz::EntityManager::self) {
-        Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, kEventEnteredGame);
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, EVENT_ENTERED_GAME);
         entities->OnEvent(&event);
     }
 }
@@ -279,6 +279,48 @@ void LumoraLoginLinks::AfterFollowUps()
         if (save->GetInt(SAVE_KEY_CRASHED, 0) == 1)
             save->SetInt(SAVE_KEY_CRASHED, 0);
     }
+}
+
+bool LumoraLoginLinks::IsInGame() const
+{
+    return GameData::self != nullptr && GameData::self->IsInGame();
+}
+
+void LumoraLoginLinks::ShowReloginFailed(int title, int text)
+{
+    Log::Warning("%s: %s", GetTranslation(title).c_str(), GetTranslation(text).c_str());
+    ShowGameBox(
+        nullptr, GetTranslation(title), GetTranslation(text), LoginNM::self,
+        [](void* manager, int code, void* owner) {
+            if (LoginNM::self != nullptr && manager == LoginNM::self)
+                LoginNM::self->MessageBoxConfirm(manager, code, owner);
+        },
+        BOX_ONE_BUTTON);
+}
+
+void LumoraLoginLinks::LogoutButWaitConfirm()
+{
+    if (PlayerData::self != nullptr)
+        PlayerData::self->LogoutButWaitConfirm(); // signs the platform out too
+    else
+        LogoutPlatform();
+}
+
+void LumoraLoginLinks::Logout()
+{
+    if (PlayerData::self != nullptr)
+        PlayerData::self->Logout();
+}
+
+void LumoraLoginLinks::LoginSucceeded()
+{
+    if (LoginRoadPage* page = GetPage())
+        page->GotoSplash(true);
+}
+
+int LumoraLoginLinks::Random(int bound)
+{
+    return bound > 0 ? std::rand() % bound : 0;
 }
 
 } // namespace Lumora

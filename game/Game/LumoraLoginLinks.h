@@ -1,15 +1,18 @@
 #pragma once
 
 #include "GameLoginLinks.h"
-#include "LoginUICompPage.h"
 
 namespace Lumora {
 
-// The game's answers to the game socket service: tokens and open id from the
+class LoginRoadPage;
+
+// The game's answers to the game socket service and the login manager
+// (installed in the game's wiring table): tokens and open id from the
 // platform bridge, device facts from the system information, the game
-// version, the login page when one is registered, the login manager's retry
-// rule, and the stores that the login fills in the order the game expects.
-class LumoraLoginLinks : public GameLoginLinks
+// version, the login road's page, the login manager's retry rule, the
+// stores that the login fills in the order the game expects, and the box
+// and the logout of a login lost for good. Each is looked up when asked.
+class LumoraLoginLinks final : public GameLoginLinks
 {
 public:
     // The save-file integer that a crash leaves at 1 until the next login.
@@ -17,10 +20,8 @@ public:
     // A login-token answer normally carries two comment awards.
     static constexpr int COMMENT_AWARDS = 2;
 
-    // Not owned. A page set here stands before the login component's; with
-    // neither, there is no login page.
-    void SetPage(LoginRoadPage* page) { m_pPage = page; }
-    LoginRoadPage* GetPage() const;
+    // The login road's page; null without one.
+    static LoginRoadPage* GetPage();
 
     int GetPlatform() const override;
     GameToken GetToken(int slot) const override;
@@ -53,10 +54,12 @@ public:
     bool RequestFollowUp(unsigned int cmd) override;
     void AfterFollowUps() override;
 
-private:
-    LoginRoadPage* m_pPage = nullptr; // not owned
-    // The login screen's component while it shows its page.
-    mutable LoginUICompPage m_componentPage;
+    bool IsInGame() const override;
+    void ShowReloginFailed(int title, int text) override;
+    void LogoutButWaitConfirm() override;
+    void Logout() override;
+    void LoginSucceeded() override;
+    int Random(int bound) override;
 };
 
 } // namespace Lumora

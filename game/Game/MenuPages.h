@@ -21,6 +21,9 @@ public:
     virtual void MainMenuEndlessToggleAnim() = 0;
     virtual void MainMenuStartButtonAnim() = 0;
     virtual bool MainMenuStartGameClick() = 0;
+    // The reward of the friends the player invited came: the box telling
+    // it, with the reply's three counts, over the main menu.
+    virtual void MainMenuInviteReward(int first, int second, int third) = 0;
 
     // Main menu wrapper: a new rank time came, so the ranking's cool-downs
     // are not shortened by a pause before it.
@@ -39,6 +42,7 @@ public:
     void MainMenuEndlessToggleAnim() override {}
     void MainMenuStartButtonAnim() override {}
     bool MainMenuStartGameClick() override { return false; }
+    void MainMenuInviteReward(int, int, int) override {}
     void RefreshPauseTime() override {}
     void ShowInviteError() override {}
 };

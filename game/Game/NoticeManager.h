@@ -43,11 +43,8 @@ public:
     size_t GetRollingNoticeListSize() const { return m_Rolling.size(); }
 
     bool IsFirstLogin() const { return m_bFirstLogin; }
-    void SetFirstLogin(bool first) { m_bFirstLogin = first; }
     bool GetWaitingState() const { return m_bWaiting; }
-    void SetWaitingState(bool waiting) { m_bWaiting = waiting; }
     bool GetUIWaitingState() const { return m_bUIWaiting; }
-    void SetUIWaitingState(bool waiting) { m_bUIWaiting = waiting; }
     float GetWaitingTime() const { return m_fWaitingTime; }
     // Adds the seconds to the waiting time.
     void SetWaitingTime(float seconds) { m_fWaitingTime += seconds; }

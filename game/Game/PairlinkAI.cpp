@@ -1,6 +1,8 @@
 #include "PairlinkAI.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
 
 #include "ComboEffectManager.h"
 #include "Debug.h"
@@ -20,6 +22,7 @@
 #include "System.h"
 #include "TimerManager.h"
 #include "TransformComponent.h"
+#include "TutorialManager.h"
 #include "v3oTimer.h"
 
 namespace Lumora {
@@ -32,8 +35,33 @@ PairlinkAI::PairlinkAI() : m_pView(std::make_unique<PairlinkBoardView>())
         m_fHintDelay = PairlinkConfig::self->GetGameplay().hintDelay;
 }
 
+namespace {
+
+// Each finalised rules component by its entity.
+std::unordered_map<const Vezaz::Entity*, PairlinkAI*>& RulesByEntity()
+{
+    static std::unordered_map<const Vezaz::Entity*, PairlinkAI*> rules;
+    return rules;
+}
+
+void Forget(PairlinkAI* rules)
+{
+    auto& known = RulesByEntity();
+    for (auto entry = known.begin(); entry != known.end();)
+        entry = entry->second == rules ? known.erase(entry) : std::next(entry);
+}
+
+} // namespace
+
+PairlinkAI* PairlinkAI::Of(const Vezaz::Entity* game)
+{
+    auto found = RulesByEntity().find(game);
+    return found != RulesByEntity().end() ? found->second : nullptr;
+}
+
 PairlinkAI::~PairlinkAI()
 {
+    Forget(this);
     // A timer left behind would call into a freed component.
     if (TimerManager::self != nullptr)
         TimerManager::self->RemoveTimerForObject(this);
@@ -157,6 +185,15 @@ void PairlinkAI::OnFinalize()
 {
     GameAIComponent::OnFinalize();
     m_iState = STATE_NONE;
+    Forget(this);
+    if (owner != nullptr)
+        RulesByEntity()[owner] = this;
+}
+
+void PairlinkAI::OnDetached()
+{
+    Forget(this);
+    GameAIComponent::OnDetached();
 }
 
 void PairlinkAI::SendToSelf(int type, void* data)
@@ -264,8 +301,9 @@ void PairlinkAI::OnEvent(Vezaz::Event* event)
     case EVENT_WIN: Win(); break;
     case EVENT_LOSE: Failed(); break;
     case EVENT_REFRESH_SHAKE: RefreshMapShake(); break;
-    default: GameAIComponent::OnEvent(event); break;
+    default: GameAIComponent::OnEvent(event); return;
     }
+    event->Heard();
 }
 
 // Stage start ----------------------------------------------------------------
@@ -390,6 +428,12 @@ void PairlinkAI::AddBlocks(int mode, bool show)
         m_fLastLinkTime = m_fPlayTime;
         m_bReappear = true;
     } else {
+        // Until the player has played the tutorial's game, a quick game's
+        // boards are the tutorial's. (The endless mode has no tutorial
+        // boards: its board would stay empty.)
+        if (mode == GENERATE_STAGE && m_iMode == PAIRLINK_MODE_QUICK && TutorialManager::self != nullptr &&
+            !TutorialManager::self->GetTutorialSingleBit(TutorialManager::TSB_TutorialGame))
+            mode = GENERATE_TUTORIAL;
         GenerateMap(mode);
         if (mode == GENERATE_BOMBS && Map().NormalBlocksEmpty()) {
             m_fPreparedBombTimer = -1.0f;
@@ -583,7 +627,11 @@ void PairlinkAI::OnUpdate(float dt)
         }
         if (m_fTimeAttachTimer > 0.0f) {
             m_fTimeAttachTimer -= dt;
-            if (m_fTimeAttachTimer < 0.0f) {
+            // A clock that lands on 0 exactly has run out too (whole seconds
+            // counted down in steps that divide them would stay at 0, and
+            // the mark never come); below 0 it starts again at the next pair.
+            if (m_fTimeAttachTimer <= 0.0f) {
+                m_fTimeAttachTimer = -1.0f;
                 Map().AddBlockAttach(BLOCK_ATTACH_TIME, 1, false, BLOCK_RANGE_BLOCKS);
                 ShowMap();
             }

@@ -188,6 +188,11 @@ public:
     void OnEvent(Vezaz::Event* event) override;
     void OnUpdate(float dt) override;
     void OnFinalize() override;
+    void OnDetached() override;
+
+    // The rules component of a game entity, or null: a rules component is
+    // known by its entity from its finalising until it leaves the entity.
+    static PairlinkAI* Of(const Vezaz::Entity* game);
 
     void StartStage(int mode, char flag, int stage) override;
     void GiveUpGame() override { m_iState = STATE_LOST; }
@@ -255,7 +260,7 @@ public:
     // the visual components of the board entities it makes (a plain state
     // keeper where there is no entity manager); a view given here is kept.
     void SetBoardView(std::unique_ptr<PairlinkBoardView> view);
-    PairlinkBoardView& GetBoardView() { return *m_pView; }
+    PairlinkBoardView& GetBoardView() const { return *m_pView; }
     // The game data's statistics, which the result request sends; the
     // rules' own record only without a game data store.
     SafeCheckInfo& GetSafeCheckInfo();

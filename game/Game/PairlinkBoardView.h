@@ -40,6 +40,8 @@ public:
     virtual void DrawPathEx(const Pos&, const Pos&) {}
     virtual void DrawGlow(const Pos&, const Pos&) {}
     virtual void SetTimeOver(bool) {}
+    // The board's fever display, on while a fever lasts.
+    virtual void SetFever(bool) {}
     // One flying star from a tile towards the score, after wait seconds.
     virtual void LaunchStar(int, float) {}
 

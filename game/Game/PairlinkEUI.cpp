@@ -84,22 +84,10 @@ void PairlinkEUI::EndGame(int code)
         m_pPage->EndGame(code);
 }
 
-void PairlinkEUI::SetScorePlus()
-{
-    if (m_pPage != nullptr)
-        m_pPage->SetScorePlus();
-}
-
 void PairlinkEUI::UpdateAI(float dt)
 {
     if (m_pPage != nullptr)
         m_pPage->UpdateAI(dt);
-}
-
-void PairlinkEUI::SetScoreVisible(bool visible)
-{
-    if (m_pPage != nullptr)
-        m_pPage->SetScoreVisible(visible);
 }
 
 void PairlinkEUI::ShowTimeAddEffect()
@@ -171,11 +159,6 @@ void PairlinkEUI::HideGameLayout()
 NPGUIWindow* PairlinkEUI::GetGameUIControl()
 {
     return m_pPage;
-}
-
-NPVector2 PairlinkEUI::GetTimeLabelPos()
-{
-    return m_pPage != nullptr ? m_pPage->GetTimeLabelPos() : NPVector2(0.0f, 0.0f);
 }
 
 } // namespace Lumora

@@ -27,13 +27,11 @@ public:
     void SetBombPanel(int counter) override;
     void SetScore(int score) override;
     void EndGame(int code) override;
-    void SetScorePlus() override;
     void ReleaseUIImp() override;
     void OnScorePlusOverAnmiFinish() override { SendToRules(EVENT_SCORE_PLUS_ENDED); }
     void HideGameLayout() override;
     void UpdateAI(float dt) override;
     NPGUIWindow* GetGameUIControl() override;
-    NPVector2 GetTimeLabelPos() override;
 
     void InitFeverPanel();
     void SetFeverCond(bool ready);
@@ -43,7 +41,6 @@ public:
     void ShowTimeAddEffect();
     void ShowStarScoreEffect();
     void SetTotalBlock(int count);
-    void SetScoreVisible(bool visible);
 
     PairlinkUIEImp* GetPage() const { return m_pPage; }
 

@@ -49,10 +49,12 @@ void PairlinkAIEndlessMode::OnEvent(Vezaz::Event* event)
         return;
     switch (event->type) {
     case EVENT_TIME_OVER_SHOWN:
+        event->Heard();
         if (TimerManager::self != nullptr)
             TimerManager::self->ScheduleNewTimer(LOSE_WAIT, this, &PairlinkAIEndlessMode::PlayScorePlusAnimation);
         break;
     case EVENT_SCORE_PLUS_SHOWN:
+        event->Heard();
         // The end sequence runs once, whoever sends the step.
         if (m_bScorePlusShown || m_iState != STATE_LOST)
             break;
@@ -67,9 +69,22 @@ void PairlinkAIEndlessMode::OnEvent(Vezaz::Event* event)
         }
         break;
     case EVENT_SCORE_PLUS_ENDED:
+        event->Heard();
         m_iSelectA = m_iSelectB = -1;
         m_iHintA = m_iHintB = -1;
         m_iState = STATE_MAGNET_BONUS;
+        break;
+    // The head-up page's effects (the time mark's seconds were added by the
+    // base).
+    case EVENT_TIME_ATTACH_REMOVED:
+        if (!ItemValues(ITEM_TIME).empty())
+            if (PairlinkEUI* headUp = EndlessHeadUp())
+                headUp->ShowTimeAddEffect();
+        break;
+    case EVENT_SCORE_CHANGED:
+        event->Heard();
+        if (PairlinkEUI* headUp = EndlessHeadUp())
+            headUp->ShowStarScoreEffect();
         break;
     default: break;
     }
@@ -417,6 +432,7 @@ void PairlinkAIEndlessMode::EnterFever()
     Debug::Trace("[Endless mode] Enter fever mode\n");
     m_bFever = true;
     m_iFeverKills = 0;
+    m_pView->SetFever(true);
     if (PairlinkEUI* headUp = EndlessHeadUp())
         headUp->SetFeverState(false);
     PlaySound(SOUND_FEVER);
@@ -432,6 +448,7 @@ void PairlinkAIEndlessMode::LeaveFever()
 {
     Debug::Trace("[Endless mode] Leave fever mode\n");
     m_bFever = false;
+    m_pView->SetFever(false);
     m_iFeverProgress = m_iFeverKills = 0;
     m_fFeverTime = 0.0f;
     if (PairlinkEUI* headUp = EndlessHeadUp()) {

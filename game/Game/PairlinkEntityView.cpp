@@ -86,8 +86,11 @@ void PairlinkEntityView::Bind(const PairlinkCellGeometry& geometry, const std::v
             show->InitItemShow(static_cast<float>(at.x), static_cast<float>(at.y), scale);
         }
     }
-    if (PairlinkLinkVisual* link = Link())
+    if (PairlinkLinkVisual* link = Link()) {
         link->SetGeometry(geometry);
+        // The score bonus item's game draws its links with the second art.
+        link->SetLinkType(m_Rules.IsItemInUse(PairlinkAI::ITEM_SCORE_BONUS) ? 1 : 0);
+    }
     Vezaz::EntityManager* entities = Vezaz::EntityManager::self;
     Vezaz::Entity* game = entities != nullptr ? entities->GetEntity(m_Entities.game) : nullptr;
     for (unsigned int id : m_Entities.stars)
@@ -171,6 +174,12 @@ void PairlinkEntityView::SetTimeOver(bool over)
 {
     if (PairlinkVisual* board = Board())
         board->SetTimeOver(over);
+}
+
+void PairlinkEntityView::SetFever(bool on)
+{
+    if (PairlinkVisual* board = Board())
+        board->SetFever(on);
 }
 
 void PairlinkEntityView::LaunchStar(int index, float wait)

@@ -59,6 +59,7 @@ public:
     void DrawPathEx(const Pos& a, const Pos& b) override;
     void DrawGlow(const Pos& a, const Pos& b) override;
     void SetTimeOver(bool over) override;
+    void SetFever(bool on) override;
     void LaunchStar(int index, float wait) override;
 
     PairlinkItemVisual* Item(int index) const;

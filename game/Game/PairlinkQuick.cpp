@@ -14,7 +14,9 @@
 #include "PairlinkUI.h"
 #include "RandomGenerator.h"
 #include "SoundManager.h"
+#include "TextureManager.h"
 #include "TimerManager.h"
+#include "TutorialManager.h"
 
 namespace Lumora {
 
@@ -130,17 +132,32 @@ void PairlinkAIQuickMode::GenerateRandomGameplayData(const PairlinkModeConfig::R
 void PairlinkAIQuickMode::GenerateMap(int mode)
 {
     PairlinkAI::GenerateMap(mode);
-    if (mode != GENERATE_STAGE || PairlinkConfig::self == nullptr)
+    const bool tutorial = mode == GENERATE_TUTORIAL;
+    if ((mode != GENERATE_STAGE && !tutorial) || PairlinkConfig::self == nullptr)
         return;
     PairlinkConfigQuickMode& quick = PairlinkConfig::self->GetQuickMode();
-    const float remaining = GetTimeLimit() + m_fExtraTime - m_fPlayTime;
-    const int map = quick.GetMapIndex(m_iStageOrFever, remaining < SECOND_MAP_BELOW);
-    Debug::Trace("PairlinkAIQuickMode::GenerateMap %d\n", map);
-    const std::vector<int> pairs = PairlinkModeConfig::GetTypeInfo(quick.GetConfigFileStr(), map);
+    int map = 0;
+    std::string file;
+    std::vector<int> pairs;
+    if (tutorial) {
+        // The tutorial's boards one after the other; the tutorial pages'
+        // textures are no longer needed.
+        if (TextureManager::self != nullptr)
+            TextureManager::self->EnterTutorialStage();
+        map = TutorialManager::self != nullptr ? TutorialManager::self->GetTutorialMapIndex() : 0;
+        Debug::Trace("PairlinkAIQuickMode::Tutorial GenerateMap %d\n", map);
+        file = quick.GetTutorialMapFilePath(map);
+        pairs = PairlinkModeConfig::GetTypeInfo(quick.GetTutorialConfigFileStr(), map);
+    } else {
+        const float remaining = GetTimeLimit() + m_fExtraTime - m_fPlayTime;
+        map = quick.GetMapIndex(m_iStageOrFever, remaining < SECOND_MAP_BELOW);
+        Debug::Trace("PairlinkAIQuickMode::GenerateMap %d\n", map);
+        file = quick.GetMapFilePath(map);
+        pairs = PairlinkModeConfig::GetTypeInfo(quick.GetConfigFileStr(), map);
+    }
     // A refused map leaves no normal tile, and play runs only while one
     // remains: the game ends through time up instead of freezing.
-    m_bMapRefused =
-        map < 1 || !Map().GenerateMapByIndex(quick.GetMapFilePath(map), TUTORIAL_KINDS, m_iCarriedBombs, pairs, {});
+    m_bMapRefused = map < 1 || !Map().GenerateMapByIndex(file, TUTORIAL_KINDS, m_iCarriedBombs, pairs, {});
     if (m_bMapRefused) {
         Debug::Trace("[Quick mode] map %d refused, time up\n", map);
         return;
@@ -158,6 +175,9 @@ void PairlinkAIQuickMode::GenerateMap(int mode)
             }
         m_Stages.push_back({tiles, static_cast<int>(kinds.size()), map, 0});
     }
+    // The super and attach-bomb cycles are the stage boards'.
+    if (tutorial)
+        return;
 
     bool superOn = false;
     if (m_iStageOrFever >= m_Dynamic.superFromStage) {
@@ -409,26 +429,37 @@ void PairlinkAIQuickMode::OnEvent(Vezaz::Event* event)
     switch (event->type) {
     case EVENT_REMOVE_ENDED:
     case EVENT_REMOVE_ENDED_SHAKE:
+        event->Heard();
         if (index != nullptr)
             StageClearCheck(*index);
         return;
-    case EVENT_SUPER_ATTACH_REMOVED: RefreshBoardForSuper(); break;
-    case EVENT_BOMB_ATTACH_REMOVED: AttachBombGoesOff(); break;
+    case EVENT_SUPER_ATTACH_REMOVED:
+        event->Heard();
+        RefreshBoardForSuper();
+        break;
+    case EVENT_BOMB_ATTACH_REMOVED:
+        event->Heard();
+        AttachBombGoesOff();
+        break;
     case EVENT_BOMB_BONUS_START:
+        event->Heard();
         m_iSelectA = m_iSelectB = m_iHintA = m_iHintB = -1;
         m_iState = STATE_BONUS_START;
         m_bBonusStarted = true;
         return;
     case EVENT_SHOW_RESULT_LATER:
     case EVENT_BONUS_ENDED:
+        event->Heard();
         if (TimerManager::self != nullptr)
             TimerManager::self->ScheduleNewTimer(RESULT_WAIT, this, &PairlinkAIQuickMode::SetStateShowResult);
         break;
     case EVENT_TIME_OVER_SHOWN:
+        event->Heard();
         if (TimerManager::self != nullptr)
             TimerManager::self->ScheduleNewTimer(LOSE_WAIT, this, &PairlinkAIQuickMode::PlayScorePlusAnimation);
         break;
     case EVENT_SCORE_PLUS_SHOWN:
+        event->Heard();
         if (CountBombTiles() == 0 || m_bMapRefused) {
             Debug::Trace("[Quick mode] no bomb, show result\n");
             SetStateShowResult();
@@ -439,6 +470,7 @@ void PairlinkAIQuickMode::OnEvent(Vezaz::Event* event)
         }
         break;
     case EVENT_BONUS_EXPLODED:
+        event->Heard();
         Debug::Assert(!m_BombBonusPrepairRemoveBlocksVec.empty(),
                       "PairlinkAIQuickMode::OnEvent m_BombBonusPrepairRemoveBlocksVec.size() > 0");
         if (!m_BombBonusPrepairRemoveBlocksVec.empty()) {
@@ -449,8 +481,21 @@ void PairlinkAIQuickMode::OnEvent(Vezaz::Event* event)
         return;
     case EVENT_BOMBING_ENDED:
     case EVENT_BOMBING_ENDED_SHAKE:
+        event->Heard();
         if (index != nullptr && m_iState == STATE_ATTACH_BOMBING)
             BombingEnded(*index);
+        break;
+    // The head-up page's effects; the rules go on with the event (the time
+    // mark's seconds are added there).
+    case EVENT_TIME_ATTACH_REMOVED:
+        if (!ItemValues(ITEM_TIME).empty())
+            if (PairlinkUI* headUp = QuickHeadUp())
+                headUp->ShowTimeAddEffect();
+        break;
+    case EVENT_SCORE_CHANGED:
+        event->Heard();
+        if (PairlinkUI* headUp = QuickHeadUp())
+            headUp->ShowStarScoreEffect();
         break;
     default: break;
     }
@@ -699,6 +744,7 @@ void PairlinkAIQuickMode::EnterFever()
 {
     Debug::Trace("[Quick mode] Enter fever mode\n");
     m_bFever = true;
+    m_pView->SetFever(true);
 }
 
 void PairlinkAIQuickMode::LeaveFever()
@@ -706,6 +752,7 @@ void PairlinkAIQuickMode::LeaveFever()
     if (m_bFever)
         Debug::Trace("[Quick mode] Leave fever mode\n");
     m_bFever = false;
+    m_pView->SetFever(false);
 }
 
 } // namespace Lumora

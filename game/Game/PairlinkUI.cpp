@@ -84,22 +84,10 @@ void PairlinkUI::EndGame(int code)
         m_pPage->EndGame(code);
 }
 
-void PairlinkUI::SetScorePlus()
-{
-    if (m_pPage != nullptr)
-        m_pPage->SetScorePlus();
-}
-
 void PairlinkUI::UpdateAI(float dt)
 {
     if (m_pPage != nullptr)
         m_pPage->UpdateAI(dt);
-}
-
-void PairlinkUI::SetScoreVisible(bool visible)
-{
-    if (m_pPage != nullptr)
-        m_pPage->SetScoreVisible(visible);
 }
 
 void PairlinkUI::ShowTimeAddEffect()
@@ -141,11 +129,6 @@ void PairlinkUI::HideGameLayout()
 NPGUIWindow* PairlinkUI::GetGameUIControl()
 {
     return m_pPage;
-}
-
-NPVector2 PairlinkUI::GetTimeLabelPos()
-{
-    return m_pPage != nullptr ? m_pPage->GetTimeLabelPos() : NPVector2(0.0f, 0.0f);
 }
 
 } // namespace Lumora

@@ -27,15 +27,12 @@ public:
     void EndGame(int code) override;
     // The rules only ever switch the countdown animation off.
     void SetAnimState(bool) override;
-    void SetScorePlus() override;
     void ReleaseUIImp() override;
     void HideGameLayout() override;
     void UpdateAI(float dt) override;
     NPGUIWindow* GetGameUIControl() override;
-    NPVector2 GetTimeLabelPos() override;
 
     void SetQuickBombPanel(int counter, bool countedUp);
-    void SetScoreVisible(bool visible);
     void ShowTimeAddEffect();
     void ShowStarScoreEffect();
 

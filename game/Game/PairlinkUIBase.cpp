@@ -57,8 +57,10 @@ void PairlinkUILink::Set(PairlinkUIBase* component)
 void PairlinkUIBase::OnEvent(Vezaz::Event* event)
 {
     if (event != nullptr && event->category == Vezaz::EVENT_CATEGORY_ENTITY &&
-        (event->type == EVENT_SHARE_SUCCEEDED || event->type == EVENT_SHARE_FAILED))
+        (event->type == EVENT_SHARE_SUCCEEDED || event->type == EVENT_SHARE_FAILED)) {
+        event->Heard();
         OnShareResult(*event);
+    }
     GameUIComponent::OnEvent(event);
 }
 

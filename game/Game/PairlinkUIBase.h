@@ -49,12 +49,7 @@ public:
     virtual void SetBombPanel(int) {}
     virtual void SetScore(int) {}
     virtual void EndGame(int) {}
-    virtual void SetAllItems() {}
-    virtual void SetItemButtonUnlock(int, bool) {}
-    virtual void SetItemButtonEnable(int, bool) {}
-    virtual void SetItemButtonClickable(int, bool) {}
     virtual void SetAnimState(bool) {}
-    virtual void SetScorePlus() {}
     virtual void ReleaseUIImp() { ReleaseComboEffect(); }
     virtual void OnTimeOverAnmiFinish() { SendToRules(EVENT_TIME_OVER_SHOWN); }
     virtual void OnGameOverAnmiFinish() { SendToRules(EVENT_TIME_OVER_SHOWN); }
@@ -69,7 +64,6 @@ public:
     virtual void InitComboEffect(NPGUIControl* page, NPGUIControl* score);
     virtual void ReleaseComboEffect();
     virtual void OnEventAnimStop(NPGUIEventArgs& args);
-    virtual NPVector2 GetTimeLabelPos() { return NPVector2(0.0f, 0.0f); }
 
     // The start animation ended: play starts; a player (not a guest) also
     // tells the server.

@@ -3,15 +3,18 @@
 #include <string>
 
 #include "InstalledPort.h"
+#include "PanelType.h"
 
 namespace Lumora {
 
 class LoginUIComp;
 class QuietSocialPages;
 
-// What the stores ask of any page by its type: the registry's pages, the
-// game's boxes over them, the waiting page, the item selection's close and
-// the preloading of pages while the login screen is up. A page that is not
+// What the stores ask of any page by its type (PanelType.h, made from the
+// page list; PT_NONE for no page, a box then goes on the waiting page): the
+// registry's pages, the game's boxes over them, the waiting page, the item
+// selection's close and the preloading of pages while the login screen is
+// up. A page that is not
 // open ignores its operations. The pages of one family answer in ports of
 // their own (TutorialPages, MenuPages, FocusPages, NearbyCardPage,
 // ConsolePage). The game installs the pages' answers; tests install a
@@ -19,22 +22,6 @@ class QuietSocialPages;
 class SocialPages : public InstalledPort<SocialPages, QuietSocialPages>
 {
 public:
-    // Page types the stores name.
-    enum PageType
-    {
-        PAGE_NONE = 0, // no page: a box goes on the waiting page
-        PAGE_MAIN_MENU = 3,
-        PAGE_SHOP = 8,
-        PAGE_ITEM_SELECT = 9,
-        PAGE_WAITING = 15,
-        PAGE_DEBUG_CONSOLE = 16,
-        PAGE_TUTORIAL = 19,
-        PAGE_MAIL = 22,
-        PAGE_INFORMATION = 23,
-        PAGE_NEARBY_INFORMATION = 27,
-        PAGE_FOCUS_EDITOR = 31,
-    };
-
     // Button rows of a store's box, and the answer of its first button.
     enum BoxButtons
     {
@@ -57,7 +44,7 @@ public:
 
     // The game's own box, with no time-out and no closing by tap, over the
     // page of that type (opened first when openPage is set), or on the
-    // waiting page when that page is not open or is PAGE_NONE. Empty
+    // waiting page when that page is not open or is PT_NONE. Empty
     // captions leave their slot's standard button.
     virtual void ShowGameBox(int pageType, bool openPage, const std::string& title,
                              const std::string& text, void* userData, BoxAnswer answer,

@@ -213,7 +213,7 @@ bool TutorialManager::TutorialInSplashEndlessToggle()
         return false;
     // The state stays untouched without the splash page, so that the step
     // comes when the page is open.
-    if (!SocialPages::Get().IsPageOpen(SocialPages::PAGE_MAIN_MENU))
+    if (!SocialPages::Get().IsPageOpen(PT_SPLASH))
         return false;
     MenuPages& menu = MenuPages::Get();
     menu.MainMenuToFront();
@@ -250,7 +250,7 @@ void TutorialManager::TutorialInSplashStartBtnProc()
 {
     if (m_Bits[TSB_SplashStartBtn])
         return;
-    if (!SocialPages::Get().IsPageOpen(SocialPages::PAGE_MAIN_MENU))
+    if (!SocialPages::Get().IsPageOpen(PT_SPLASH))
         return;
     MenuPages& menu = MenuPages::Get();
     menu.MainMenuToFront();

@@ -21,6 +21,8 @@ public:
     {
         TSB_CarrotHint = 2,
         TSB_SendCarrot = 3,
+        // The tutorial's quick game, played on the tutorial boards.
+        TSB_TutorialGame = 11,
         TSB_SplashStartBtn = 12,
         TSB_EndlessToggle = 13,
         TSB_BombRemind1 = 15,
@@ -58,7 +60,11 @@ public:
 
     // The first item of the list usable in the current game mode, or -1.
     static int GetUnlockItemIndex(const std::vector<UnlockItemInfo>& items);
+    // Advances to the next tutorial board and gives its map: 1 to 5, then
+    // 4 and 5 in turn.
     int GetTutorialMapIndex();
+    // The tutorial board now played, 0 before the first.
+    int GetCurrentTutorialMap() const { return m_iMapIndex; }
     void AddGameCnt();
     bool NeedRemindBomb();
     // Whether the item-selection page shows an item-unlock step on the

@@ -2,6 +2,9 @@
 
 #include "EntityManager.h"
 #include "Event.h"
+#include "EventDefs.h"
+#include "GameEvents.h"
+#include "KestrelLoginFlow.h"
 #include "KestrelPlatformUtil.h"
 
 namespace Lumora {
@@ -9,35 +12,30 @@ namespace Lumora {
 void KestrelPlatformObserver::OnLoginNotify(LoginRet& ret)
 {
     m_waitPlatform = 0;
-    KestrelLoginFlow* flow = m_util.GetLoginFlow();
     if (ret.flag != kFlagSuccess) {
-        if (flow)
-            flow->PlatformLoginFailed(ret);
+        KestrelLoginFlow::Get().PlatformLoginFailed(ret);
         return;
     }
     m_util.ApplyLogin(ret);
-    if (flow)
-        flow->PlatformLoginSuccess(ret);
+    KestrelLoginFlow::Get().PlatformLoginSuccess(ret);
 }
 
 void KestrelPlatformObserver::OnShareNotify(ShareRet& ret)
 {
     const bool ok = ret.flag == kFlagSuccess;
-    if (ok) {
-        if (KestrelLoginFlow* flow = m_util.GetLoginFlow())
-            flow->PlatformShareSucceeded();
-    }
+    if (ok)
+        KestrelLoginFlow::Get().PlatformShareSucceeded();
     Vezaz::EntityManager* entities = Vezaz::EntityManager::self;
     if (!entities)
         return;
-    Vezaz::Event event(kEventCategory, ok ? kEventShareSucceeded : kEventShareFailed, ok ? nullptr : &ret);
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, ok ? EVENT_SHARE_SUCCEEDED : EVENT_SHARE_FAILED,
+                       ok ? nullptr : &ret);
     entities->OnEvent(&event);
 }
 
 void KestrelPlatformObserver::OnWakeupNotify(WakeupRet& ret)
 {
-    if (KestrelLoginFlow* flow = m_util.GetLoginFlow())
-        flow->PlatformWakeup(ret);
+    KestrelLoginFlow::Get().PlatformWakeup(ret);
     // The wake-up's tag names the report and is its body.
     m_util.ReportEvent(ret.message_ext, ret.message_ext, true);
 }

@@ -11,9 +11,6 @@ class KestrelPlatformObserver : public LumoraPlatformObserver
 {
 public:
     static constexpr const char* kNoCallbackDesc = "KestrelPlatform Protect: No Callback from Sdk!";
-    static constexpr int kEventCategory = 10;
-    static constexpr int kEventShareSucceeded = 44;
-    static constexpr int kEventShareFailed = 45;
 
     explicit KestrelPlatformObserver(KestrelPlatformUtil& util) : m_util(util) {}
 

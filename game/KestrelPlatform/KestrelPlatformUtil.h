@@ -1,5 +1,4 @@
 #pragma once
-#include "KestrelLoginFlow.h"
 #include "KestrelPlatformObserver.h"
 #include "LumoraFeedbackPost.h"
 
@@ -59,8 +58,6 @@ public:
     void ReportEvent(const std::string& name, const std::string& body, bool direct);
 
     // The login flow that receives the results; not owned, null until set.
-    void SetLoginFlow(KestrelLoginFlow* flow) { m_loginFlow = flow; }
-    KestrelLoginFlow* GetLoginFlow() const { return m_loginFlow; }
 
     int GetPlatform() const { return m_platform; }
     const std::string& GetOpenId() const { return m_openId; }
@@ -93,7 +90,6 @@ private:
     TokenSlot m_tokens[kTokenSlotCount];
     std::string m_pf;
     std::string m_pfKey;
-    KestrelLoginFlow* m_loginFlow = nullptr;
 };
 
 } // namespace Lumora

@@ -86,8 +86,6 @@ LoginUIComp::~LoginUIComp()
         MessageBoxUI::CloseBoxesIn(m_pLoginPage);
     if (TimerManager::self != nullptr)
         TimerManager::self->RemoveTimerForObject(this);
-    if (m_pLoginPage != nullptr)
-        m_pLoginPage->SetLinks(nullptr);
     if (NPIOSLoginService* service = NPIOSLoginService::PeekInstance())
         if (service->GetCallBack() == this)
             service->SetCallBack(nullptr);
@@ -130,7 +128,6 @@ void LoginUIComp::Show()
         m_pLoginPage = NPObjectRef::DynamicCast<LoginGUIImpl>(LoginGUIDesign::CreateInstance());
     if (m_pLoginPage == nullptr)
         return;
-    m_pLoginPage->SetLinks(this);
     m_pLoginPage->SetVisible(true);
 }
 
@@ -141,7 +138,6 @@ void LoginUIComp::OnDestroy()
     if (LoginGUIImpl* page = std::exchange(m_pLoginPage, nullptr)) {
         // Its boxes would call this component back.
         MessageBoxUI::CloseBoxesIn(page);
-        page->SetLinks(nullptr);
         page->SetVisible(false);
         if (NPGUIDesktop::sInstance != nullptr)
             NPGUIDesktop::sInstance->PostGUIMsg(NPGUIMsg(page, NPGUIMsg::kDelete));
@@ -153,8 +149,10 @@ void LoginUIComp::OnDestroy()
         s_pActive = nullptr;
 }
 
-void LoginUIComp::PageGone()
+void LoginUIComp::PageGone(LoginGUIImpl* page)
 {
+    if (page != m_pLoginPage)
+        return;
     ReleaseUpdateLink();
     m_pLoginPage = nullptr;
 }
@@ -341,7 +339,7 @@ void LoginUIComp::GotoGame()
         ShellNavigation::Get().EnterScreen(ShellNavigation::SCREEN_TUTORIAL);
     } else {
         if (PanelCenter::self != nullptr)
-            if (auto* reward = dynamic_cast<LoginRewardUIImp*>(PanelCenter::self->GetPanel(PAGE_LOGIN_REWARD, true))) {
+            if (auto* reward = dynamic_cast<LoginRewardUIImp*>(PanelCenter::self->GetPanel(PT_LOGIN_REWARD, true))) {
                 reward->RefreshUI();
                 reward->BringToFront();
                 reward->Show(true);
@@ -355,7 +353,7 @@ void LoginUIComp::GotoGame()
 void LoginUIComp::TopTenCallbackFunc(void* context)
 {
     if (PanelCenter::self != nullptr)
-        if (auto* topTen = dynamic_cast<TopTenUIImp*>(PanelCenter::self->GetPanel(PAGE_TOP_TEN, true)))
+        if (auto* topTen = dynamic_cast<TopTenUIImp*>(PanelCenter::self->GetPanel(PT_TOP_TEN, true)))
             topTen->ShowTopTen();
     // The music starts on the login entity only while that component is
     // still the one waiting; a component gone meanwhile is not touched.

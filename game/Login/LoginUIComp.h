@@ -15,9 +15,10 @@ class LoginUpdateLink;
 
 // The login entity's GUI component: it owns the login page, starts platform
 // and account logins, and after a successful login leads the player on to
-// the tutorial, the login reward or the main menu. It is the page's
-// LoginPageLinks, reaching the bridge, the server list, the stores and the
-// screen for it.
+// the tutorial, the login reward or the main menu. It answers the page's
+// LoginPageLinks while it is the active one (GameLoginPageLinks reaches
+// it), reaching the bridge, the server list, the stores and the screen for
+// the page.
 class LoginUIComp : public GameUIComponent, public NPLoginServiceCallBack, public LoginPageLinks
 {
 public:
@@ -38,8 +39,6 @@ public:
     static constexpr float PLAY_BGM_DELAY = 0.01f;
     // Seconds the update server's connection may take to come up.
     static constexpr int UPDATE_CONNECT_TIMEOUT = 5;
-    static constexpr int PAGE_LOGIN_REWARD = 24;
-    static constexpr int PAGE_TOP_TEN = 25;
 
     LoginUIComp();
     ~LoginUIComp() override;
@@ -77,7 +76,7 @@ public:
     void GotoSplash(bool afterLogin) override;
     void GotoGame() override;
     void EnterSplash() override;
-    void PageGone() override;
+    void PageGone(LoginGUIImpl* page) override;
 
     // LoginPageLinks: what the page reaches through the component.
     int GetPlatformRecord() const override;

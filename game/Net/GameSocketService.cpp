@@ -3,6 +3,7 @@
 #include "CSReplySlot.h"
 #include "Debug.h"
 #include "NPMemberSlot2.h"
+#include "StringHelper.h"
 #include "gs_client_proto.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ static_assert(sizeof(CSProto::GsBody) <= NPPortwaySocketService::DECODE_BUFFER_S
               "every body fits the decoding buffer");
 
 namespace {
-
-GameLoginLinks s_noLinks;
 
 // Made on first use, inside main, so that at exit it goes before the socket
 // manager's lists, from which its destructor unregisters it.
@@ -28,10 +27,8 @@ std::unique_ptr<GameSocketService>& Instance()
 // (the server's record separator) turned into "_".
 void CopyDeviceText(char (&field)[GameSocketService::DEVICE_TEXT_SIZE], const std::string& text)
 {
-    size_t length = std::min(text.size(), sizeof(field) - 1);
     std::memset(field, 0, sizeof(field));
-    for (size_t i = 0; i < length; ++i)
-        field[i] = text[i] == '|' ? '_' : text[i];
+    Lumora::charArrReplace(text.c_str(), field, sizeof(field), "|", "_");
 }
 
 // A bridge token into a wire entry. A value longer than the entry holds is
@@ -74,16 +71,11 @@ void GameSocketService::DestroyInstance()
 }
 
 GameSocketService::GameSocketService()
-    : m_pLinks(&s_noLinks), m_uLoginTokenSeq(0), m_uEnterGameSeq(0), m_fHeartBeatInterval(HEART_BEAT_TIME_LIMIT),
+    : m_uLoginTokenSeq(0), m_uEnterGameSeq(0), m_fHeartBeatInterval(HEART_BEAT_TIME_LIMIT),
       m_fHeartBeatElapsed(0.0f), m_bRetryPending(false)
 {}
 
 GameSocketService::~GameSocketService() = default;
-
-void GameSocketService::SetLinks(GameLoginLinks* links)
-{
-    m_pLinks = links != nullptr ? links : &s_noLinks;
-}
 
 uint64_t GameSocketService::GetTotalSendBytes(int networkType) const
 {
@@ -155,7 +147,7 @@ int GameSocketService::PackMsg(unsigned int cmd, unsigned int sequenceId, unsign
     }
     pack->stHead.wCmd = uint16_t(cmd);
     pack->stHead.dwRequestID = sequenceId;
-    std::string openId = m_pLinks->GetOpenId();
+    std::string openId = Links().GetOpenId();
     size_t idLength = std::min(openId.size(), CSProto::kOpenIdSize - 1);
     std::memcpy(pack->stHead.szOpenID, openId.data(), idLength);
     pack->stHead.szOpenID[idLength] = '\0';
@@ -217,7 +209,7 @@ void GameSocketService::HandlePacket(const unsigned char* data, unsigned int siz
         // requests carry that open id.
         head.szOpenID[CSProto::kOpenIdSize - 1] = '\0';
         if (head.wCmd == CMD_LOGIN_TOKEN_RES && head.szOpenID[0] != '\0')
-            m_pLinks->SetOpenId(head.szOpenID);
+            Links().SetOpenId(head.szOpenID);
         // The request's own slot decodes the body into its reply type.
         HandleRequestResponse(head.dwRequestID, head.wCmd, data + used, size - used);
         return;
@@ -245,7 +237,7 @@ bool GameSocketService::IsValidSequenceID(unsigned int sequenceId)
 
 void GameSocketService::OnAuthSuccess()
 {
-    m_pLinks->SetOnline(true);
+    Links().SetOnline(true);
     NPPortwaySocketService::OnAuthSuccess();
 }
 
@@ -275,22 +267,22 @@ void GameSocketService::FillLoginToken(CSProto::AccountLoginReq& request) const
 {
     std::memset(static_cast<void*>(&request), 0, sizeof(request));
     request.wAccountType = 0;
-    if (m_pLinks->GetPlatform() == GAME_PLATFORM_CHAT_APP) {
-        GameToken longLived = m_pLinks->GetToken(TOKEN_SLOT_CHAT_LONG);
+    if (Links().GetPlatform() == GAME_PLATFORM_CHAT_APP) {
+        GameToken longLived = Links().GetToken(TOKEN_SLOT_CHAT_LONG);
         if (!longLived.value.empty())
             CopyToken(request.stOpenAuth.stToken2, longLived);
         else
-            CopyToken(request.stOpenAuth.stToken4, m_pLinks->GetToken(TOKEN_SLOT_CHAT_CODE));
+            CopyToken(request.stOpenAuth.stToken4, Links().GetToken(TOKEN_SLOT_CHAT_CODE));
     } else {
-        CopyToken(request.stOpenAuth.stToken1, m_pLinks->GetToken(TOKEN_SLOT_ACCESS));
-        CopyToken(request.stOpenAuth.stToken3, m_pLinks->GetToken(TOKEN_SLOT_MESSAGING_PAY));
+        CopyToken(request.stOpenAuth.stToken1, Links().GetToken(TOKEN_SLOT_ACCESS));
+        CopyToken(request.stOpenAuth.stToken3, Links().GetToken(TOKEN_SLOT_MESSAGING_PAY));
     }
 
-    std::string version = m_pLinks->GetGameVersion();
+    std::string version = Links().GetGameVersion();
     request.dwClientVersion = ParseClientVersion(version);
 
     CSProto::CltPlatform& platform = request.stCltPlatform;
-    GameDeviceFacts facts = m_pLinks->GetDeviceFacts();
+    GameDeviceFacts facts = Links().GetDeviceFacts();
     platform.wPlatform = 0;
     CopyDeviceText(platform.szClientVer, version);
     CopyDeviceText(platform.szSystemSoftware, facts.softwareVersion);
@@ -300,13 +292,13 @@ void GameSocketService::FillLoginToken(CSProto::AccountLoginReq& request) const
     std::memcpy(&platform.fDensity, &facts.density, sizeof(platform.fDensity));
     platform.wScreenWidth = facts.screenWidth;
     platform.wScreenHeight = facts.screenHeight;
-    platform.wChannelID = m_pLinks->GetChannelID();
+    platform.wChannelID = Links().GetChannelID();
     platform.wMemory = uint16_t(facts.memory);
     CopyDeviceText(platform.szUUID, facts.uuid);
     CopyDeviceText(platform.szCpuHardware, facts.cpuHardware);
     CopyDeviceText(platform.szGLRender, facts.glRender);
     CopyDeviceText(platform.szGLVersion, facts.glVersion);
-    request.wLanguage = m_pLinks->GetLanguage();
+    request.wLanguage = Links().GetLanguage();
 
     static const struct
     {
@@ -323,10 +315,10 @@ void GameSocketService::FillLoginToken(CSProto::AccountLoginReq& request) const
         {"accountLogin.stCltPlatform.szGLRender", &CSProto::CltPlatform::szGLRender},
         {"accountLogin.stCltPlatform.szGLVersion", &CSProto::CltPlatform::szGLVersion},
     };
-    m_pLinks->AddOutputFileInfo("accountLogin.stCltPlatform.wPlatform", std::to_string(platform.wPlatform));
+    Links().AddOutputFileInfo("accountLogin.stCltPlatform.wPlatform", std::to_string(platform.wPlatform));
     for (const auto& item : kRecorded)
-        m_pLinks->AddOutputFileInfo(item.key, platform.*item.field);
-    m_pLinks->AddOutputFileInfo("accountLogin.stCltPlatform.wMemory", std::to_string(platform.wMemory));
+        Links().AddOutputFileInfo(item.key, platform.*item.field);
+    Links().AddOutputFileInfo("accountLogin.stCltPlatform.wMemory", std::to_string(platform.wMemory));
 }
 
 void GameSocketService::SendLoginToken()
@@ -340,8 +332,8 @@ void GameSocketService::SendLoginToken()
                    CSProto::MakeReplySlot(this, &GameSocketService::LoginTokenSuccess),
                    std::make_unique<NPMemberSlot2<GameSocketService, int, unsigned int>>(
                        this, &GameSocketService::LoginTokenFailure));
-    if (m_pLinks->HasLoginPage() && m_pLinks->IsInSplash())
-        m_pLinks->StartPreloading();
+    if (Links().HasLoginPage() && Links().IsInSplash())
+        Links().StartPreloading();
 }
 
 void GameSocketService::LoginTokenSuccess(const CSProto::AccountLoginRes& reply, unsigned int sequenceId)
@@ -354,23 +346,23 @@ void GameSocketService::LoginTokenSuccess(const CSProto::AccountLoginRes& reply,
     if (reply.nResult != CSProto::GsResult_Success) {
         Debug::Trace("LoginTokenSuccess error!! %d\n", int(reply.nResult));
         HandleError(ERROR_CONNECTION_LOST);
-        if (m_pLinks->HasLoginPage()) {
-            m_pLinks->LogoutPlatform();
+        if (Links().HasLoginPage()) {
+            Links().LogoutPlatform();
             char text[sizeof(reply.szMessage) + 1] = {};
             std::memcpy(text, reply.szMessage, sizeof(reply.szMessage));
-            m_pLinks->SetLoginFailed(reply.nResult, text);
+            Links().SetLoginFailed(reply.nResult, text);
         } else {
-            m_pLinks->AutoLoginResult(false, true);
+            Links().AutoLoginResult(false, true);
         }
         return;
     }
     const CSProto::GSOpenAuth& auth = reply.stOpenAuth;
-    m_pLinks->SetToken(TOKEN_SLOT_ACCESS, TokenText(auth.stToken1), uint32_t(auth.stToken1.ullExpireTime));
-    if (m_pLinks->GetPlatform() == GAME_PLATFORM_CHAT_APP)
-        m_pLinks->SetToken(TOKEN_SLOT_CHAT_LONG, TokenText(auth.stToken2), uint32_t(auth.stToken2.ullExpireTime));
+    Links().SetToken(TOKEN_SLOT_ACCESS, TokenText(auth.stToken1), uint32_t(auth.stToken1.ullExpireTime));
+    if (Links().GetPlatform() == GAME_PLATFORM_CHAT_APP)
+        Links().SetToken(TOKEN_SLOT_CHAT_LONG, TokenText(auth.stToken2), uint32_t(auth.stToken2.ullExpireTime));
     else
-        m_pLinks->SetToken(TOKEN_SLOT_MESSAGING_PAY, TokenText(auth.stToken3), uint32_t(auth.stToken3.ullExpireTime));
-    m_pLinks->OnLoginTokenAccepted(reply);
+        Links().SetToken(TOKEN_SLOT_MESSAGING_PAY, TokenText(auth.stToken3), uint32_t(auth.stToken3.ullExpireTime));
+    Links().OnLoginTokenAccepted(reply);
     SendEnterGame();
 }
 
@@ -381,10 +373,10 @@ void GameSocketService::LoginTokenFailure(int code, unsigned int sequenceId)
     m_uLoginTokenSeq = 0;
     Debug::Trace("LoginTokenFailure: %d\n", code);
     HandleError(ERROR_CONNECTION_LOST);
-    if (m_pLinks->HasLoginPage()) {
-        m_pLinks->LogoutPlatform();
-        m_pLinks->SetLoginFailed(1, nullptr);
-    } else if (m_pLinks->AutoLoginResult(false, false)) {
+    if (Links().HasLoginPage()) {
+        Links().LogoutPlatform();
+        Links().SetLoginFailed(1, nullptr);
+    } else if (Links().AutoLoginResult(false, false)) {
         RetryWithoutPage();
     }
 }
@@ -409,18 +401,18 @@ void GameSocketService::EnterGameSuccess(const CSProto::EnterGameRes& reply, uns
     if (reply.nResult != CSProto::GsResult_Success) {
         Debug::Trace("EnterGameSuccess error!! %d\n", int(reply.nResult));
         HandleError(ERROR_CONNECTION_LOST);
-        if (m_pLinks->HasLoginPage()) {
-            m_pLinks->LogoutPlatform();
-            m_pLinks->SetEnterGameFailed(reply.nResult);
+        if (Links().HasLoginPage()) {
+            Links().LogoutPlatform();
+            Links().SetEnterGameFailed(reply.nResult);
         } else {
-            m_pLinks->AutoLoginResult(false, true);
+            Links().AutoLoginResult(false, true);
         }
         return;
     }
     if (reply.chHasData != 0)
         SetHeartBeatInterval(float(reply.stConfig.bHeartBeatTime));
-    m_pLinks->OnEnterGame(reply);
-    m_pLinks->AutoLoginResult(true, false);
+    Links().OnEnterGame(reply);
+    Links().AutoLoginResult(true, false);
     AfterEnterGame();
 }
 
@@ -431,10 +423,10 @@ void GameSocketService::EnterGameFailure(int code, unsigned int sequenceId)
     m_uEnterGameSeq = 0;
     Debug::Trace("EnterGameFailure: %d\n", code);
     HandleError(ERROR_CONNECTION_LOST);
-    if (m_pLinks->HasLoginPage()) {
-        m_pLinks->LogoutPlatform();
-        m_pLinks->SetEnterGameFailed(1);
-    } else if (m_pLinks->AutoLoginResult(false, false)) {
+    if (Links().HasLoginPage()) {
+        Links().LogoutPlatform();
+        Links().SetEnterGameFailed(1);
+    } else if (Links().AutoLoginResult(false, false)) {
         RetryWithoutPage();
     }
 }
@@ -449,7 +441,7 @@ void GameSocketService::RetryWithoutPage()
 
 void GameSocketService::AfterEnterGame()
 {
-    m_pLinks->BeforeAuthSuccess();
+    Links().BeforeAuthSuccess();
     // Held until the authentication below, like the requests that pages
     // sent during the login.
     SendFollowUp(CMD_TOP_TEN);
@@ -458,7 +450,7 @@ void GameSocketService::AfterEnterGame()
                                               CMD_NOTICE_LIST,   CMD_BALANCE,         CMD_SHARE_STATUS};
     for (unsigned int cmd : kFollowUps)
         SendFollowUp(cmd);
-    m_pLinks->AfterFollowUps();
+    Links().AfterFollowUps();
     std::vector<std::pair<std::string, std::function<void()>>> actions;
     actions.swap(m_AfterLogin);
     for (auto& entry : actions)
@@ -489,7 +481,7 @@ bool GameSocketService::HasAfterNextLogin(const std::string& key) const
 // notice list with reason 0) and its answer finds no slot.
 void GameSocketService::SendFollowUp(unsigned int cmd)
 {
-    if (m_pLinks->RequestFollowUp(cmd))
+    if (Links().RequestFollowUp(cmd))
         return;
     auto body = std::make_unique<CSProto::GsBody>();
     body->construct(cmd);
@@ -508,7 +500,7 @@ void GameSocketService::RequestHeartBeat()
 
 void GameSocketService::UpdateHeartBeat(float frameTime)
 {
-    if (!m_pLinks->IsOnline())
+    if (!Links().IsOnline())
         return;
     if (m_fHeartBeatElapsed > m_fHeartBeatInterval) {
         m_fHeartBeatElapsed = 0.0f;

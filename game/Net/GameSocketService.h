@@ -63,9 +63,9 @@ public:
     GameSocketService();
     ~GameSocketService() override;
 
-    // Not owned; null restores the do-nothing links.
-    void SetLinks(GameLoginLinks* links);
-    GameLoginLinks& Links() const { return *m_pLinks; }
+    // What the service reaches outside the connection: the installed
+    // answer of its port.
+    static GameLoginLinks& Links() { return GameLoginLinks::Get(); }
 
     uint64_t GetTotalSendBytes(int networkType) const;
     uint64_t GetTotalRecvBytes(int networkType) const;
@@ -132,7 +132,6 @@ private:
     void EnterGameSuccess(const CSProto::EnterGameRes& reply, unsigned int sequenceId);
     void EnterGameFailure(int code, unsigned int sequenceId);
 
-    GameLoginLinks* m_pLinks; // not owned
     unsigned int m_uLoginTokenSeq;
     unsigned int m_uEnterGameSeq;
     float m_fHeartBeatInterval;

@@ -1,8 +1,7 @@
 #include "LoginNM.h"
 
+#include "GameLoginLinks.h"
 #include "GameSocketService.h"
-
-#include <cstdlib>
 
 namespace Lumora {
 
@@ -46,20 +45,18 @@ bool LoginNM::AutoLoginResult(bool success, bool serverResult)
     m_iAutoLoginFailures = 0;
     // During a game the player is not interrupted; the next heartbeat
     // starts another round of retries.
-    bool inGame = m_hooks.isInGame && m_hooks.isInGame();
-    if (!inGame) {
-        if (m_hooks.showReloginFailed)
-            m_hooks.showReloginFailed(TEXT_RELOGIN_TITLE, TEXT_RELOGIN_FAILED);
-        if (m_hooks.logoutButWaitConfirm)
-            m_hooks.logoutButWaitConfirm();
+    GameLoginLinks& links = GameLoginLinks::Get();
+    if (!links.IsInGame()) {
+        links.ShowReloginFailed(TEXT_RELOGIN_TITLE, TEXT_RELOGIN_FAILED);
+        links.LogoutButWaitConfirm();
     }
     return false;
 }
 
 void LoginNM::MessageBoxConfirm(void* userData, int result, void*)
 {
-    if (userData != nullptr && result == 0 && m_hooks.logout)
-        m_hooks.logout();
+    if (userData != nullptr && result == 0)
+        GameLoginLinks::Get().Logout();
 }
 
 int LoginNM::GetFailedMsgId(int flag)
@@ -105,7 +102,7 @@ void LoginNM::SetAddFriendNotify(int percent)
 
 bool LoginNM::ShowOnceAddFriendNotify()
 {
-    int draw = m_hooks.random ? m_hooks.random(100) : std::rand() % 100;
+    int draw = GameLoginLinks::Get().Random(100);
     int chance = m_iAddFriendChance;
     m_bAddFriendArmed = false;
     m_iAddFriendChance = 0;
@@ -114,8 +111,7 @@ bool LoginNM::ShowOnceAddFriendNotify()
 
 void LoginNM::OnAuthSuccess()
 {
-    if (m_hooks.onAuthSuccess)
-        m_hooks.onAuthSuccess();
+    GameLoginLinks::Get().LoginSucceeded();
 }
 
 void LoginNM::OnAuthFailed(int) {}

@@ -3,8 +3,6 @@
 #include "NPPortwaySocketServiceCallBack.h"
 #include "Singleton.h"
 
-#include <functional>
-
 class GameSocketService;
 
 namespace Lumora {
@@ -12,7 +10,8 @@ namespace Lumora {
 // The login manager: the retry rule of logins without a login page, the
 // heartbeat timer, the platform login failure texts, the rank-time
 // countdown and the add-friend prompt. What it shows and whom it logs out
-// are the host's (Hooks), so that it runs without the pages.
+// it asks of the game through the socket service's port (GameLoginLinks),
+// so that it runs without the pages.
 class LoginNM : public Vezaz::Singleton<LoginNM>, public NPPortwaySocketServiceCallBack
 {
 public:
@@ -23,23 +22,9 @@ public:
     static constexpr int TEXT_RELOGIN_TITLE = 174;
     static constexpr int TEXT_RELOGIN_FAILED = 175;
 
-    struct Hooks
-    {
-        std::function<bool()> isInGame;
-        // Title and text ids of the box whose confirmation logs out.
-        std::function<void(int, int)> showReloginFailed;
-        // Online flag cleared, account service and platform logged out.
-        std::function<void()> logoutButWaitConfirm;
-        std::function<void()> logout;
-        std::function<void()> onAuthSuccess;
-        // 0 to bound - 1.
-        std::function<int(int)> random;
-    };
-
     LoginNM();
     virtual ~LoginNM();
 
-    void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // Not owned; the game socket service's single instance when null.
     void SetService(GameSocketService* service) { m_pService = service; }
 
@@ -78,7 +63,6 @@ public:
 private:
     GameSocketService& Service() const;
 
-    Hooks m_hooks;
     GameSocketService* m_pService; // not owned
     float m_fRankTime;
     bool m_bAddFriendArmed;

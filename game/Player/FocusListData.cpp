@@ -406,11 +406,6 @@ void FocusListData::DelQuick(const std::string& id)
     m_QuickIds.erase(std::remove(m_QuickIds.begin(), m_QuickIds.end(), id), m_QuickIds.end());
 }
 
-void FocusListData::DelEndless(const std::string& id)
-{
-    m_EndlessIds.erase(std::remove(m_EndlessIds.begin(), m_EndlessIds.end(), id), m_EndlessIds.end());
-}
-
 void FocusListData::DelFocusFlag(int mode)
 {
     FriendListData* friends = FriendListData::self;

@@ -76,11 +76,7 @@ public:
     void SetFocusDataMinNum(int min) { m_iMinNum = min; }
 
     void AddQuick(const std::string& id) { AddOrdered(1, id); }
-    void AddEndless(const std::string& id) { AddOrdered(2, id); }
     void DelQuick(const std::string& id);
-    void DelEndless(const std::string& id);
-    void DelQuickFocusFlag() { DelFocusFlag(1); }
-    void DelEndlessFocusFlag() { DelFocusFlag(2); }
     // Whether a new row goes before a listed row e.
     static bool CompareOrder(int32_t eScore, int32_t newScore, int32_t eLastScore, int32_t newLastScore,
                              const std::string& newId);

@@ -321,9 +321,12 @@ void FriendListData::DeliverPage(const FriendPageResult& result, uint8_t notify)
         if (FocusListData::self != nullptr)
             FocusListData::self->GenerateList(result);
     } else if (notify == NOTIFY_MAIN_MENU) {
+        // A failed request is told as such: the main menu then keeps the
+        // page it shows instead of taking an unreceived one for it.
         if (Vezaz::GUIManager::self != nullptr) {
             FriendPageResult data = result;
-            Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, EVENT_PAGE_ARRIVED, &data);
+            Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, result.success ? EVENT_PAGE_ARRIVED : EVENT_PAGE_FAILED,
+                               &data);
             Vezaz::GUIManager::self->OnEvent(&event);
         }
     }

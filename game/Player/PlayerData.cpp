@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "MenuPages.h"
 #include "NoticeManager.h"
 #include "LBSFriendListData.h"
 #include "FriendListData.h"
@@ -367,6 +368,9 @@ void PlayerData::OnInviteReward(const CSProto::InviteFriendSuccRes& reply, unsig
     m_uCoins = reply.dwValue5;
     m_iActivityCredit = 0;
     ApplyHeartInfo(reply.stHeartInfo);
+    // The counts after the heart record and after the diamonds, then the one
+    // before the heart record.
+    MenuPages::Get().MainMenuInviteReward(reply.wValue2, reply.wValue4, reply.wValue1);
 }
 
 void PlayerData::OnInviteRewardFailed(int, unsigned int) {}
@@ -762,7 +766,7 @@ void PlayerData::OnUseCoin(const CSProto::CostGoldOrderRes& reply, unsigned int)
     if (m_Queue.empty()) {
         m_Order.bCount = 0;
         RefreshUseCoinNumber();
-        SocialPages::Get().SetPageVisible(SocialPages::PAGE_WAITING, false);
+        SocialPages::Get().SetPageVisible(PT_WAITING, false);
         m_bWaiterPending = false;
         CallWaiter();
         return;
@@ -813,7 +817,7 @@ void PlayerData::WaitUntilUseCoinRequestFinish(Waiter waiter, void* context, boo
     m_Waiter = std::move(waiter);
     m_pWaiterContext = context;
     if (showWaiting)
-        SocialPages::Get().SetPageVisible(SocialPages::PAGE_WAITING, true);
+        SocialPages::Get().SetPageVisible(PT_WAITING, true);
     if (m_uSpendRequestID != 0)
         m_bWaiterPending = true;
     else
@@ -823,7 +827,7 @@ void PlayerData::WaitUntilUseCoinRequestFinish(Waiter waiter, void* context, boo
 void PlayerData::ShowCoinWaitingErrorMsgBox()
 {
     m_bWaiterPending = false;
-    SocialPages::Get().ShowGameBox(SocialPages::PAGE_NONE, false, GetTranslation(kTextSpendErrorTitle),
+    SocialPages::Get().ShowGameBox(PT_NONE, false, GetTranslation(kTextSpendErrorTitle),
                                    GetTranslation(kTextSpendErrorText), this, &PlayerData::OnCoinWaitingErrorBox,
                                    SocialPages::BOX_TWO_BUTTONS, GetTranslation(kTextRetry),
                                    GetTranslation(kTextGiveUp));
@@ -846,7 +850,7 @@ void PlayerData::OnCoinWaitingErrorBox(void* self, int result, void*)
 
 void PlayerData::ShowLogoutConfirm()
 {
-    SocialPages::Get().ShowGameBox(SocialPages::PAGE_NONE, false, GetTranslation(kTextLogoutTitle),
+    SocialPages::Get().ShowGameBox(PT_NONE, false, GetTranslation(kTextLogoutTitle),
                                    GetTranslation(kTextLogoutText), this, &PlayerData::OnLogoutConfirmBox,
                                    SocialPages::BOX_TWO_BUTTONS, GetTranslation(kTextLogoutConfirm),
                                    GetTranslation(kTextLogoutCancel));
@@ -880,7 +884,7 @@ void PlayerData::NotificationLeaveGame(unsigned int, const unsigned char* body, 
     for (const LeaveText& entry : kLeaveTexts)
         if (entry.reason == note.bReason)
             text = entry.text;
-    SocialPages::Get().ShowGameBox(SocialPages::PAGE_NONE, false, std::string(), GetTranslation(text), this,
+    SocialPages::Get().ShowGameBox(PT_NONE, false, std::string(), GetTranslation(text), this,
                                    &PlayerData::OnLeaveGameBox, SocialPages::BOX_ONE_BUTTON);
     LogoutButWaitConfirm();
 }
@@ -918,7 +922,7 @@ void PlayerData::SignOutAccounts()
 
 void PlayerData::Logout()
 {
-    SocialPages::Get().SetPageVisible(SocialPages::PAGE_WAITING, false);
+    SocialPages::Get().SetPageVisible(PT_WAITING, false);
     Reset();
     if (GameData::self != nullptr)
         GameData::self->Reset();

@@ -164,7 +164,6 @@ public:
     int GetScoreQuickMode() const { return m_Quick.score; }
     void SetScoreQuickMode(int score) { m_Quick.score = score; }
     int GetScoreEndlessMode() const { return m_Endless.score; }
-    void SetScoreEndlessMode(int score) { m_Endless.score = score; }
     int GetScoreByMode(int mode) const { return Record(mode).score; }
     int GetScoreLastByMode(int mode) const { return Record(mode).lastScore; }
     int GetScoreBestByMode(int mode) const { return Record(mode).bestScore; }

@@ -61,6 +61,8 @@ void LumoraAudioComponent::OnEvent(Vezaz::Event* event)
         return;
     if (event->type < EVENT_AUDIO_PLAY_BGM || event->type > EVENT_AUDIO_FORGET_ALL)
         return;
+    // Every audio event is answered.
+    event->Heard();
     NPAudioManager* audio = NPAudioManager::sInstance;
     const auto* path = static_cast<const std::string*>(event->data);
     switch (event->type) {

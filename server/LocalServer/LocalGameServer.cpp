@@ -1241,6 +1241,7 @@ void LocalGameServer::FillConfig(const LocalServerSettings& s, CltConfig& c)
     // The client's games stop at this score; a result above it is refused.
     c.dwValue1 = s.scoreCap;
     c.dwValue2 = s.timeLimitWithPauses;
+    c.bValue7 = s.customerMode;
     c.wPaperMaxSize = s.paperMaxSize;
     c.wMaxNoResponseSend = s.maxNoResponseSend;
     c.bFocusMinNum = s.focusMinNum;

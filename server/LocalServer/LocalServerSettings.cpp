@@ -71,7 +71,8 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
         !ReadNum(doc, "magnetComboStep", s.magnetComboStep, 1, u8, error) ||
         !ReadNum(doc, "feverKills", s.feverKills, 1, u8, error) ||
         !ReadNum(doc, "feverSeconds", s.feverSeconds, 1, u8, error) ||
-        !ReadNum(doc, "vipAdd", s.vipAdd, 0, u8, error) || !ReadNum(doc, "scorePerExp", s.scorePerExp, 1, u32, error) ||
+        !ReadNum(doc, "vipAdd", s.vipAdd, 0, u8, error) || !ReadNum(doc, "customerMode", s.customerMode, 0, u8, error) ||
+        !ReadNum(doc, "scorePerExp", s.scorePerExp, 1, u32, error) ||
         !ReadNum(doc, "expPerGame", s.expPerGame, 0, u16, error) ||
         !ReadNum(doc, "scorePerCoin", s.scorePerCoin, 1, u32, error) ||
         !ReadNum(doc, "scoreCap", s.scoreCap, 1, u32, error) ||

@@ -90,6 +90,9 @@ struct LocalServerSettings
     uint8_t feverKills = 12;
     uint8_t feverSeconds = 5;
     uint8_t vipAdd = 100;
+    // The client's customer mode for its next start: the login page offers
+    // the guest game while it is not 0 (the client keeps it on disk).
+    uint8_t customerMode = 1;
     // A counted game earns expPerGame experience, plus one point per
     // scorePerExp of its score: a few games at a casual pace reach level 2.
     uint32_t expPerGame = 35;

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "DeviceQueries.h"
 #include "ShellQueries.h"
@@ -41,12 +42,20 @@ public:
         percent = *comboTimePercent;
         return true;
     }
+    bool IsTutorialGameDone() const override { return tutorialGameDone; }
+    int TutorialMap() const override { return tutorialMap; }
+    void SaveNextTimeCustomerMode(int mode) override { customerModes.push_back(mode); }
+    std::vector<std::string> TakeOutputLines() override { return std::move(outputLines); }
 
     std::optional<long> serverTime; // none: not synchronised
     std::map<std::string, int> saved;
     bool particlesOn = true;
     bool mainMenuTextureLoaded = false;
     std::optional<int> comboTimePercent; // none: the item is not chosen
+    bool tutorialGameDone = true;
+    int tutorialMap = 0;
+    std::vector<int> customerModes; // each mode saved, in order
+    std::vector<std::string> outputLines;
 
 private:
     Lumora::StoreQueries* m_previous;
@@ -62,9 +71,13 @@ public:
 
     int MemoryLevel() const override { return memoryLevel; }
     void UseLargeScreenFonts() override { ++largeScreenFonts; }
+    int LoginPlatform() const override { return loginPlatform; }
+    bool IsOnWifi() const override { return onWifi; }
 
     int memoryLevel = HIGH_MEMORY_LEVEL;
     int largeScreenFonts = 0; // times asked
+    int loginPlatform = 0;
+    bool onWifi = false;
 
 private:
     Lumora::DeviceQueries* m_previous;

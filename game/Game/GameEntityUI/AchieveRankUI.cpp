@@ -45,10 +45,13 @@ void AchieveRankUI::OnEvent(Vezaz::Event* event)
     if (event == nullptr || event->category != Vezaz::EVENT_CATEGORY_PAGE || event->data == nullptr ||
         m_pPage == nullptr)
         return;
-    if (event->type == Lumora::EVENT_INFO_PLAYER)
+    if (event->type == Lumora::EVENT_INFO_PLAYER) {
+        event->Heard();
         m_pPage->AchieveRankToInfoPlayer(*static_cast<const std::string*>(event->data));
-    else if (event->type == Lumora::EVENT_INFO_ACHIEVE)
+    } else if (event->type == Lumora::EVENT_INFO_ACHIEVE) {
+        event->Heard();
         m_pPage->AchieveRankToInfoAchieve(*static_cast<const int*>(event->data));
+    }
 }
 
 } // namespace Lumora

@@ -12,9 +12,6 @@
 namespace Lumora {
 
 namespace {
-constexpr int kInfoAppCategory = 10;
-constexpr int kInfoEventResumed = 47;
-constexpr int kInfoEventPausing = 48;
 constexpr int kInfoAchievements = 3;
 } // namespace
 
@@ -52,15 +49,18 @@ void InformationUI::OnEvent(Vezaz::Event* event)
     if (event == nullptr)
         return;
     if (event->category == Vezaz::EVENT_CATEGORY_PAGE && event->type == EVENT_ACHIEVE_CELL) {
+        event->Heard();
         if (event->data != nullptr && m_pPage != nullptr)
             m_pPage->OpenDetailAchievePanel(static_cast<const int*>(event->data));
         return;
     }
-    if (event->category != kInfoAppCategory)
+    if (event->category != Vezaz::EVENT_CATEGORY_ENTITY)
         return;
-    if (event->type == kInfoEventPausing)
+    if (event->type == Vezaz::EVENT_ENTITY_APP_PAUSED) {
+        event->Heard();
         ms_iPauseTime = v3oTimerGetUST();
-    else if (event->type == kInfoEventResumed) {
+    } else if (event->type == Vezaz::EVENT_ENTITY_APP_RESUMED) {
+        event->Heard();
         const int seconds = TakePauseSeconds(v3oTimerGetUST());
         if (seconds >= 0 && m_pPage != nullptr)
             m_pPage->UpdateTimer(seconds);

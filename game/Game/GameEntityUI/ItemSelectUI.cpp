@@ -55,10 +55,13 @@ void ItemSelectUI::OnEvent(Vezaz::Event* event)
     GameUIComponent::OnEvent(event);
     if (event == nullptr || event->category != Vezaz::EVENT_CATEGORY_PAGE)
         return;
-    if (event->type == EVENT_CURRENCY_CHANGED && m_pPage != nullptr)
+    if (event->type == EVENT_CURRENCY_CHANGED && m_pPage != nullptr) {
+        event->Heard();
         m_pPage->UpdatePlayerInfoUI();
-    else if (event->type == EVENT_REOPEN_ITEM_SELECT)
+    } else if (event->type == EVENT_REOPEN_ITEM_SELECT) {
+        event->Heard();
         InitItemSelectUI(nullptr, nullptr, nullptr, false);
+    }
 }
 
 void ItemSelectUI::InitItemSelectUI(ConfirmCallback callback, void* data, NPGUIWindow* parent, bool fromGame)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Event.h"
+#include "EventDefs.h"
 #include "GameSave.h"
 #include "GameSocketService.h"
 #include "LBSFriendListData.h"
@@ -20,9 +21,6 @@
 namespace Lumora {
 
 namespace {
-constexpr int kLBSAppCategory = 10;
-constexpr int kLBSEventFix = 49;
-constexpr int kLBSEventNoFix = 50;
 constexpr int kLBSResultClose = 2;
 constexpr int kLBSResultCancel = 1;
 constexpr double kLBSUnitsPerDegree = 1000000.0;
@@ -75,11 +73,13 @@ void LBSUI::StartLocating()
 
 void LBSUI::OnEvent(Vezaz::Event* event)
 {
-    if (event == nullptr || event->category != kLBSAppCategory)
+    if (event == nullptr || event->category != Vezaz::EVENT_CATEGORY_ENTITY)
         return;
-    if (event->type == kLBSEventFix) {
+    if (event->type == Vezaz::EVENT_ENTITY_LOCATION_FOUND) {
+        event->Heard();
         RequestLBS(true);
-    } else if (event->type == kLBSEventNoFix) {
+    } else if (event->type == Vezaz::EVENT_ENTITY_LOCATION_FAILED) {
+        event->Heard();
         // A search that fails at once still shows the page looking for the
         // whole of its loading sign's hold: the box comes when that ends.
         const float hold = m_pPage != nullptr ? m_pPage->GetLoadingHold() : 0.0f;

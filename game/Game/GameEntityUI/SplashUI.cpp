@@ -162,7 +162,8 @@ void SplashUI::OnEvent(Vezaz::Event* event)
             ms_iPauseTime = v3oTimerGetUST();
         else if (event->type == Vezaz::EVENT_ENTITY_APP_RESUMED)
             OnResume();
-        else if (event->type == KestrelPlatformObserver::kEventShareFailed && event->data != nullptr) {
+        else if (event->type == EVENT_SHARE_FAILED && event->data != nullptr) {
+            event->Heard();
             const ShareRet& ret = *static_cast<const ShareRet*>(event->data);
             if ((ret.flag == SHARE_NOT_INSTALLED || ret.flag == SHARE_NOT_SUPPORTED) && m_pPage != nullptr)
                 m_pPage->ShowInviteError();
@@ -248,8 +249,9 @@ void SplashUI::OnPageEvent(Vezaz::Event& event)
         if (m_pPage != nullptr)
             m_pPage->UpdatePlayerInfoUI();
         break;
-    default: GameUIComponent::OnEvent(&event); break;
+    default: GameUIComponent::OnEvent(&event); return;
     }
+    event.Heard();
 }
 
 void SplashUI::TurnPage(const RankData* row, int step)

@@ -12,7 +12,6 @@ namespace Lumora {
 
 namespace {
 
-PairlinkArtRegistry* s_pArtRegistry = nullptr;
 
 // "tiles.png" with k = 2 gives "tiles_2.png": the suffix goes before the first ".".
 std::string LayerFileName(const std::string& file, int k)
@@ -36,10 +35,10 @@ ArtDataInfo Art(const TiXmlElement* element, const char* actionAttribute)
 
 int ActorFileID(const TiXmlElement* element)
 {
-    if (s_pArtRegistry == nullptr || element == nullptr)
+    if (element == nullptr)
         return -1;
-    return s_pArtRegistry->GetActorFileID(XmlConfigHelper::Attribute(element, "Path"),
-                                          XmlConfigHelper::Attribute(element, "File"));
+    return PairlinkArtRegistry::Get().GetActorFileID(XmlConfigHelper::Attribute(element, "Path"),
+                                                     XmlConfigHelper::Attribute(element, "File"));
 }
 
 } // namespace
@@ -51,16 +50,6 @@ PairlinkConfig::PairlinkConfig()
 {}
 
 PairlinkConfig::~PairlinkConfig() = default;
-
-PairlinkArtRegistry* PairlinkConfig::GetArtRegistry()
-{
-    return s_pArtRegistry;
-}
-
-void PairlinkConfig::SetArtRegistry(PairlinkArtRegistry* registry)
-{
-    s_pArtRegistry = registry;
-}
 
 bool PairlinkConfig::CreateGameConfig(const std::string& path)
 {
@@ -92,14 +81,13 @@ bool PairlinkConfig::CreateGameConfig(const std::string& path)
         for (int k = 1; k <= LAYER_COUNT; ++k) {
             BlockSprite sprite;
             sprite.spriteIndex = spriteIndex;
-            if (s_pArtRegistry != nullptr) {
-                sprite.id = s_pArtRegistry->GetFrameFileID(XmlConfigHelper::Attribute(e, "Path"),
-                                                           LayerFileName(XmlConfigHelper::Attribute(e, "File"), k));
-                Debug::Assert(sprite.id != -1, "PairlinkConfig::CreateGameConfig -1 != kBlockSprite.id");
-                const int frames = sprite.id != -1 ? s_pArtRegistry->GetFrameCount(sprite.id) : -1;
-                Debug::Assert(frames >= 0, "PairlinkConfig::CreateGameConfig NULL != pFrameFile");
-                sprite.frames = frames > 0 ? frames : 0;
-            }
+            PairlinkArtRegistry& art = PairlinkArtRegistry::Get();
+            sprite.id = art.GetFrameFileID(XmlConfigHelper::Attribute(e, "Path"),
+                                           LayerFileName(XmlConfigHelper::Attribute(e, "File"), k));
+            Debug::Assert(sprite.id != -1, "PairlinkConfig::CreateGameConfig -1 != kBlockSprite.id");
+            const int frames = sprite.id != -1 ? art.GetFrameCount(sprite.id) : -1;
+            Debug::Assert(frames >= 0, "PairlinkConfig::CreateGameConfig NULL != pFrameFile");
+            sprite.frames = frames > 0 ? frames : 0;
             m_BlockSprites[k - 1].push_back(sprite);
         }
     }

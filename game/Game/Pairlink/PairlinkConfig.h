@@ -10,7 +10,6 @@
 
 namespace Lumora {
 
-class PairlinkArtRegistry;
 
 // The two game modes.
 enum PairlinkMode
@@ -161,15 +160,11 @@ public:
     int LoginBlockClone(int index);
     // The clone showing (sprite, frame), reusing one that shows it, else a
     // free one, else a new one; gives its actor file id. Without drawing
-    // (no registry or no copy) the id is -2 - record index: unique, never a
-    // file, so tiles still share and free clones by id.
+    // (no copy from the sprite system, PairlinkArtRegistry) the id is
+    // -2 - record index: unique, never a file, so tiles still share and
+    // free clones by id.
     int LoginBlockClone(int sprite, int frame);
     void LogoutBlockClone(int cloneId);
-
-    // The sprite system that registers the art; not owned, null for none
-    // (the art then keeps id -1 and no frames).
-    static void SetArtRegistry(PairlinkArtRegistry* registry);
-    static PairlinkArtRegistry* GetArtRegistry();
 
 private:
     PairlinkConfigQuickMode m_QuickMode;

@@ -43,11 +43,9 @@ int PairlinkConfig::AddBlockClone(int sprite, int frame)
     BlockClone clone;
     clone.sprite = sprite;
     clone.frame = frame;
-    PairlinkArtRegistry* art = GetArtRegistry();
-    if (art != nullptr) {
-        const int normal = art->GetActorFileID(m_NormalBlock.path, m_NormalBlock.file);
-        clone.id = normal >= 0 ? art->CloneActorFile(normal) : -1;
-    }
+    PairlinkArtRegistry& art = PairlinkArtRegistry::Get();
+    const int normal = art.GetActorFileID(m_NormalBlock.path, m_NormalBlock.file);
+    clone.id = normal >= 0 ? art.CloneActorFile(normal) : -1;
     if (clone.id < 0)
         clone.id = -2 - index;
     m_BlockCloneVec.push_back(clone);
@@ -107,8 +105,8 @@ void PairlinkConfig::LogoutBlockClone(int cloneId)
 
 bool PairlinkConfig::CalculateBlockClone(BlockClone& clone)
 {
-    PairlinkArtRegistry* art = GetArtRegistry();
-    if (art == nullptr || clone.id < 0) {
+    PairlinkArtRegistry& art = PairlinkArtRegistry::Get();
+    if (clone.id < 0) {
         Debug::Assert(false, "PairlinkConfig::CalculateBlockClone NULL != pClone");
         return false;
     }
@@ -118,7 +116,7 @@ bool PairlinkConfig::CalculateBlockClone(BlockClone& clone)
         if (clone.sprite < 0 || static_cast<size_t>(clone.sprite) >= sprites.size())
             continue;
         const BlockSprite& variant = sprites[static_cast<size_t>(clone.sprite)];
-        if (!art->SetCloneLayerFrame(clone.id, m_NormalBlockLayer[k], variant.id, clone.frame)) {
+        if (!art.SetCloneLayerFrame(clone.id, m_NormalBlockLayer[k], variant.id, clone.frame)) {
             Debug::Assert(false, "PairlinkConfig::CalculateBlockClone NULL != pLayer");
             ok = false;
         }

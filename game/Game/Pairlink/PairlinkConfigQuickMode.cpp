@@ -9,6 +9,7 @@
 #include "EncryptTiXmlDocument.h"
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
+#include "StoreQueries.h"
 #include "StringHelper.h"
 #include "XmlConfigHelper.h"
 
@@ -166,22 +167,16 @@ std::string PairlinkConfigQuickMode::GetTutorialMapFilePath(int map) const
 
 int PairlinkConfigQuickMode::GetBlockPairNum(int map) const
 {
-    const bool tutorialDone = !m_TutorialDone || m_TutorialDone();
+    const StoreQueries& stores = StoreQueries::Get();
     const std::vector<int>* counts = &m_TutorialBlockCounts;
     int index = map;
-    if (tutorialDone)
+    if (stores.IsTutorialGameDone())
         counts = g_LANDSCAPE ? &m_LandscapeBlockCounts : &m_PortraitBlockCounts;
-    else if (m_TutorialMap)
-        index = m_TutorialMap();
+    else
+        index = stores.TutorialMap();
     if (index < 1 || static_cast<size_t>(index) > counts->size())
         return 0;
     return (*counts)[static_cast<size_t>(index) - 1];
-}
-
-void PairlinkConfigQuickMode::SetTutorialState(std::function<bool()> done, std::function<int()> currentMap)
-{
-    m_TutorialDone = std::move(done);
-    m_TutorialMap = std::move(currentMap);
 }
 
 void PairlinkConfigQuickMode::SetMapPaths(const std::string& landscape, const std::string& portrait)

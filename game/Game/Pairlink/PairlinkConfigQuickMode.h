@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,13 +32,11 @@ public:
     int GetMapIndex(int stage, bool second) const;
     std::string GetMapFilePath(int map) const;
     std::string GetTutorialMapFilePath(int map) const;
-    // The pair count of a map: by orientation once the tutorial is done,
-    // else from the tutorial list at the tutorial's current map.
+    // The pair count of a map: by orientation once the tutorial's game is
+    // done, else from the tutorial list at the tutorial's current map (both
+    // asked of the stores, StoreQueries).
     int GetBlockPairNum(int map) const;
 
-    // The tutorial's state (its completion bit and current map), which the
-    // tutorial manager provides.
-    void SetTutorialState(std::function<bool()> done, std::function<int()> currentMap);
     void SetMapPaths(const std::string& landscape, const std::string& portrait);
 
     const std::vector<int>& GetDifficulty() const { return m_Difficulty; }
@@ -60,8 +57,6 @@ private:
     std::vector<int> m_SecondMapIndexes;
     std::string m_strMapPathLandscape;
     std::string m_strMapPathPortrait;
-    std::function<bool()> m_TutorialDone;
-    std::function<int()> m_TutorialMap;
 };
 
 } // namespace Lumora

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,22 +182,14 @@ public:
         int DrawAttachBomb(int& strength) const;
     };
 
-    // Callers of the server values that belong to other subsystems.
-    struct DynamicDataHooks
-    {
-        // Stores the customer mode for the next start in the local save.
-        std::function<void(int)> saveNextTimeCustomerMode;
-        // Hands over and clears the game data store's buffered output lines.
-        std::function<std::vector<std::string>()> takeOutputLines;
-    };
-
     static DynamicGameplayData s_DynamicGameplayData;
 
     // Overwrites the values from the server's client configuration (the
-    // record of the enter-game reply; null changes nothing).
+    // record of the enter-game reply; null changes nothing). The customer
+    // mode goes to the save file and the dump switch takes the game data's
+    // output lines, both through the stores' port (StoreQueries).
     static void SetDynamicGameplayData(const CSProto::CltConfig* config);
     static void SetDynamicGameplayData(const ServerGameplayValues& values);
-    static void SetDynamicDataHooks(DynamicDataHooks hooks);
     // Back to the built-in defaults (tests).
     static void ResetDynamicGameplayData();
 

@@ -3,15 +3,16 @@
 #include "PairlinkModeConfig.h"
 
 #include <cctype>
-#include <ctime>
 
 #include <algorithm>
 
 #include "AtomicFile.h"
 #include "Debug.h"
 #include "LoginMessages.h"
-#include "v3oFile.h"
 #include "RandomGenerator.h"
+#include "StoreQueries.h"
+#include "TimeWraper.h"
+#include "v3oFile.h"
 
 namespace Lumora {
 
@@ -20,8 +21,6 @@ std::string g_outputFileName;
 PairlinkModeConfig::DynamicGameplayData PairlinkModeConfig::s_DynamicGameplayData;
 
 namespace {
-
-PairlinkModeConfig::DynamicDataHooks s_Hooks;
 
 // The rows the quick mode starts with: (double, quadruple) counts of stages 1 to 10.
 const int DEFAULT_STAGE_COUNTS[10][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 1},
@@ -45,18 +44,6 @@ PairlinkModeConfig::RandomnessGameplayData Row(int stage, float from, float to, 
     return row;
 }
 
-// "year_month_day_hh_mm_ss" of the local time, as the log reporter expects.
-std::string YearTimeString(const char* separator)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[96];
-    std::snprintf(text, sizeof(text), "%d%s%d%s%d%s%02d%s%02d%s%02d", local.tm_year + 1900, separator, local.tm_mon + 1,
-                  separator, local.tm_mday, separator, local.tm_hour, separator, local.tm_min, separator, local.tm_sec);
-    return text;
-}
-
 // Login tokens and open ids never go into the dump.
 bool MayHoldSecret(const std::string& line)
 {
@@ -76,15 +63,14 @@ void WriteDebugOutput()
         return;
     const std::string folder = std::string(home) + "/Documents";
     v3oCreateDirectories(folder.c_str());
-    g_outputFileName = folder + "/output-" + YearTimeString("_") + ".txt";
+    // "year_month_day_hh_mm_ss" of the local time, as the log reporter expects.
+    g_outputFileName = folder + "/output-" + TimeWraper::GetYearTimeString("_") + ".txt";
 
     std::string text;
-    if (s_Hooks.takeOutputLines) {
-        for (const std::string& record : s_Hooks.takeOutputLines()) {
-            const std::string line = record.substr(0, record.find('\0'));
-            if (!MayHoldSecret(line))
-                text += line;
-        }
+    for (const std::string& record : StoreQueries::Get().TakeOutputLines()) {
+        const std::string line = record.substr(0, record.find('\0'));
+        if (!MayHoldSecret(line))
+            text += line;
     }
     if (!AtomicFile::Write(g_outputFileName, text, 0600))
         Debug::Trace("[Pairlink config] cannot write %s\n", g_outputFileName.c_str());
@@ -181,8 +167,7 @@ void PairlinkModeConfig::SetDynamicGameplayData(const ServerGameplayValues& v)
 
     d.timeLimitWithPauses = static_cast<float>(v.u2);
     d.customerMode = v.s2;
-    if (s_Hooks.saveNextTimeCustomerMode)
-        s_Hooks.saveNextTimeCustomerMode(v.s2);
+    StoreQueries::Get().SaveNextTimeCustomerMode(v.s2);
 
     d.dumpSwitch = v.s5;
     if (v.s5 == 1)
@@ -225,11 +210,6 @@ void PairlinkModeConfig::SetDynamicGameplayData(const ServerGameplayValues& v)
     }
 
     d.attachBombStageRates.assign(v.bombStageRates, v.bombStageRates + 50);
-}
-
-void PairlinkModeConfig::SetDynamicDataHooks(DynamicDataHooks hooks)
-{
-    s_Hooks = std::move(hooks);
 }
 
 void PairlinkModeConfig::ResetDynamicGameplayData()

@@ -8,8 +8,8 @@
 #include "Entity.h"
 #include "Event.h"
 #include "GameEvents.h"
-#include "GUIManager.h"
 #include "ItemShow.h"
+#include "LumoraVisualManager.h"
 #include "NP2DSActorRef.h"
 #include "NPParticleSFX.h"
 #include "PairlinkConfig.h"
@@ -538,6 +538,7 @@ void PairlinkItemVisual::OnUpdate(float dt)
 void PairlinkItemVisual::OnEvent(Vezaz::Event* event)
 {
     if (event && event->category == Vezaz::EVENT_CATEGORY_GAME && event->type == EVENT_VISUAL_PAUSED && !m_bPaused) {
+        event->Heard();
         m_bPaused = true;
         m_bPausedVisible = m_pActor && m_pActor->IsEnabled();
         if (m_pActor)
@@ -545,6 +546,7 @@ void PairlinkItemVisual::OnEvent(Vezaz::Event* event)
         return;
     }
     if (event && event->category == Vezaz::EVENT_CATEGORY_GAME && event->type == EVENT_VISUAL_RESUMED && m_bPaused) {
+        event->Heard();
         m_bPaused = false;
         if (m_pActor)
             m_pActor->SetEnabled(m_bPausedVisible);
@@ -588,9 +590,11 @@ void PairlinkItemVisual::PlaySoundAndRelativeComboEffect(bool bombSound, bool bi
         PlaySound(tesselPang ? kSoundTesselPangLink : kSoundLink);
         return;
     }
-    if (Vezaz::GUIManager::self) {
+    // A full combo bursts on the board: the event goes to the visual
+    // components, the board's visual among them, which shows the bursts.
+    if (LumoraVisualManager::self) {
         Vezaz::Event full(Vezaz::EVENT_CATEGORY_GAME, EVENT_COMBO_FULL, this);
-        Vezaz::GUIManager::self->OnEvent(&full);
+        LumoraVisualManager::self->OnEvent(&full);
     }
 }
 
@@ -622,7 +626,7 @@ void PairlinkItemVisual::SendGameEvent(int type)
 
 void PairlinkItemVisual::PlaySound(int sound)
 {
-    PairlinkSound::Play(owner, sound);
+    PairlinkSound::Get().Play(owner, sound, false);
 }
 
 void PairlinkItemVisual::ShowParticle(bool shown)

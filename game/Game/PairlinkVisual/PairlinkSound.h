@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include "InstalledPort.h"
 
 namespace Vezaz {
 class Entity;
@@ -8,19 +8,24 @@ class Entity;
 
 namespace Lumora {
 
-// How the board visuals sound (ids of the game's sound table). The game
-// hands in its sound manager's calls; until then, and in tests that do not
-// listen, sounds go nowhere. Kept apart from the sound manager so that the
-// visuals' library does not depend on it.
-class PairlinkSound
+class QuietPairlinkSound;
+
+// How the board visuals sound (ids of the game's sound table): a port of
+// the game, answered by its sound manager (installed in the game's wiring
+// table); without it, as in tests that do not listen, sounds go nowhere.
+class PairlinkSound : public InstalledPort<PairlinkSound, QuietPairlinkSound>
 {
 public:
-    using Player = std::function<void(Vezaz::Entity* entity, int soundId, bool loop)>;
-    using Stopper = std::function<void(Vezaz::Entity* entity, int soundId)>;
+    virtual ~PairlinkSound() = default;
+    virtual void Play(Vezaz::Entity* entity, int soundId, bool loop) = 0;
+    virtual void Stop(Vezaz::Entity* entity, int soundId) = 0;
+};
 
-    static void Set(Player play, Stopper stop);
-    static void Play(Vezaz::Entity* entity, int soundId, bool loop = false);
-    static void Stop(Vezaz::Entity* entity, int soundId);
+class QuietPairlinkSound final : public PairlinkSound
+{
+public:
+    void Play(Vezaz::Entity*, int, bool) override {}
+    void Stop(Vezaz::Entity*, int) override {}
 };
 
 } // namespace Lumora

@@ -6,9 +6,9 @@ namespace Lumora {
 
 // The tile game's art as the sprite library holds it: actor and frame files
 // by catalogue path, frame counts, and the tile-appearance copies of the
-// normal tile's actor file. The game hands one to PairlinkConfig before it
-// reads its configuration (PairlinkConfig::SetArtRegistry).
-class PairlinkSpriteArt : public PairlinkArtRegistry
+// normal tile's actor file. It keeps no state of its own: the game's wiring
+// table installs one as the configuration's PairlinkArtRegistry.
+class PairlinkSpriteArt final : public PairlinkArtRegistry
 {
 public:
     int GetActorFileID(const std::string& path, const std::string& file) override;

@@ -126,7 +126,7 @@ void PairlinkStarVisual::OnUpdate(float dt)
             m_Sprite.Reset();
             if (ParticleManager::self)
                 ParticleManager::self->PlayScreenParticle(PARTICLE_ARRIVAL, int(m_Target.x), int(m_Target.y), false);
-            PairlinkSound::Play(m_pSoundEntity, SOUND_ARRIVAL);
+            PairlinkSound::Get().Play(m_pSoundEntity, SOUND_ARRIVAL, false);
         }
     }
     m_Sprite.SetPosition(m_Position.x, m_Position.y);

@@ -1,6 +1,8 @@
 #include "PairlinkVisual.h"
 
 #include "Event.h"
+#include "EventDefs.h"
+#include "GameEvents.h"
 #include "NP2DSActorRef.h"
 #include "NPParticleSFX.h"
 #include "PairlinkConfig.h"
@@ -20,11 +22,6 @@ constexpr const char* kBgPath = "Art/Pairlink/Action/Bg/";
 constexpr const char* kHudPath = "Art/Pairlink/Action/Hud/";
 constexpr int kFeverTeam = 1; // the pinwheel team: its own fever art and loop sound
 constexpr int kShineTeam = 2; // the team whose fever shines, burns and sits at the centre
-constexpr int kEventCategoryGame = 6;
-constexpr int kEventComboFull = 17;
-constexpr int kEventCategoryEntity = 10;
-constexpr int kEventAnimationEnd = 12;
-constexpr int kEventAnimationNamed = 13;
 // Where the last seconds' ringing clock stands, in design pixels: beside
 // the board, left of its first column and below the head-up's top bar, its
 // picture (centred on this place) wholly inside the window in either mode.
@@ -216,7 +213,7 @@ void PairlinkVisual::OnUpdate(float dt)
         if (PairlinkSprite* current = Current())
             current->Show(false);
         if (m_iTeam == kFeverTeam)
-            PairlinkSound::Play(owner, SOUND_FEVER_LOOP, true);
+            PairlinkSound::Get().Play(owner, SOUND_FEVER_LOOP, true);
     }
     if (PlayedOut(m_FeverOut, m_bFeverOutRunning)) {
         m_FeverOut.Show(false);
@@ -234,12 +231,13 @@ void PairlinkVisual::OnUpdate(float dt)
 
 void PairlinkVisual::OnEvent(Vezaz::Event* event)
 {
-    if (event && event->category == kEventCategoryGame && event->type == kEventComboFull) {
+    if (event && event->category == Vezaz::EVENT_CATEGORY_GAME && event->type == EVENT_COMBO_FULL) {
+        event->Heard();
         ShowComboFullParticle(true, true);
         return;
     }
-    if (event && event->category == kEventCategoryEntity &&
-        (event->type == kEventAnimationEnd || event->type == kEventAnimationNamed))
+    if (event && event->category == Vezaz::EVENT_CATEGORY_ENTITY &&
+        (event->type == Vezaz::EVENT_ENTITY_ANIMATION_END || event->type == Vezaz::EVENT_ENTITY_ANIMATION_EVENT))
         return;
     LumoraVisualComponent::OnEvent(event);
 }
@@ -266,7 +264,7 @@ void PairlinkVisual::SetFever(bool on)
             m_Shine.Show(true);
             ShowFrieParticle(true);
         } else {
-            PairlinkSound::Play(owner, SOUND_FEVER_ON);
+            PairlinkSound::Get().Play(owner, SOUND_FEVER_ON, false);
         }
         return;
     }
@@ -280,8 +278,8 @@ void PairlinkVisual::SetFever(bool on)
     if (PairlinkSprite* current = Current())
         current->Show(true);
     if (m_iTeam == kFeverTeam) {
-        PairlinkSound::Stop(owner, SOUND_FEVER_LOOP);
-        PairlinkSound::Play(owner, SOUND_FEVER_OFF);
+        PairlinkSound::Get().Stop(owner, SOUND_FEVER_LOOP);
+        PairlinkSound::Get().Play(owner, SOUND_FEVER_OFF, false);
     }
 }
 

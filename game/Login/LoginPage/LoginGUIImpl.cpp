@@ -98,20 +98,12 @@ void LoginGUIImpl::ResetStatics()
 LoginGUIImpl::LoginGUIImpl() = default;
 LoginGUIImpl::~LoginGUIImpl()
 {
-    if (LoginPageLinks* links = std::exchange(m_pLinks, nullptr))
-        links->PageGone();
-}
-
-void LoginGUIImpl::SetLinks(LoginPageLinks* links)
-{
-    m_pLinks = links;
-    if (links != nullptr)
-        m_iButtonMode = links->IsSecondList() ? BUTTONS_SECOND_LIST : BUTTONS_BOTH;
+    Links().PageGone(this);
 }
 
 bool LoginGUIImpl::FontReady() const
 {
-    return m_pLinks == nullptr || m_pLinks->IsSystemFontReady();
+    return Links().IsSystemFontReady();
 }
 
 void LoginGUIImpl::OnLoadChildren(NPGUIEventArgs& args)
@@ -142,12 +134,10 @@ void LoginGUIImpl::Init()
     }
     s_IsFirst = false;
     s_IsFirstUpdate = true;
-    if (m_pLinks != nullptr)
-        m_pLinks->StartBackground();
+    Links().StartBackground();
     HideControl(m_pContent_Panel);
     ShowControl(m_pLOGO_Panel);
-    if (m_pLinks != nullptr)
-        m_pLinks->RenderOnce();
+    Links().RenderOnce();
 }
 
 void LoginGUIImpl::Update(float dt)
@@ -162,10 +152,8 @@ void LoginGUIImpl::Update(float dt)
                 m_bLogoShowing = true;
                 ShowControl(m_pLOGO_Panel);
                 ShowFadeInLogoAnim();
-                if (m_pLinks != nullptr) {
-                    m_pLinks->CreateSystemFont();
-                    m_pLinks->PlayLogoSound();
-                }
+                Links().CreateSystemFont();
+                Links().PlayLogoSound();
             }
         }
     }
@@ -173,8 +161,8 @@ void LoginGUIImpl::Update(float dt)
         s_LogoMinTime = std::max(0.0f, s_LogoMinTime - dt);
 
     ApplyDownloadResults();
-    if (m_bDownloading && m_pLinks != nullptr) {
-        const float progress = std::clamp(m_pLinks->GetUpdateProgress(), 0.0f, 1.0f);
+    if (m_bDownloading) {
+        const float progress = std::clamp(Links().GetUpdateProgress(), 0.0f, 1.0f);
         if (m_pUpdate_ProgressBar != nullptr && m_pUpdate_ProgressBar->GetProgress() != progress)
             m_pUpdate_ProgressBar->SetProgress(progress);
         if (m_pRate_Label != nullptr) {
@@ -218,24 +206,21 @@ void LoginGUIImpl::ShowFadeOutLogoAnim()
 void LoginGUIImpl::InitLogoAfter()
 {
     m_bLogoShowing = false;
-    if (m_pLinks != nullptr)
-        m_pLinks->StopAllSoundEffects();
+    Links().StopAllSoundEffects();
     ShowControl(m_pContent_Panel);
     HideControl(m_pLOGO_Panel);
-    if (m_pLinks != nullptr)
-        m_pLinks->PlayBackgroundAfterLogo();
-    m_iCurrentBubble = m_pLinks != nullptr ? std::clamp(m_pLinks->Random(3), 0, 2) : 0;
+    Links().PlayBackgroundAfterLogo();
+    m_iCurrentBubble = std::clamp(Links().Random(3), 0, 2);
     PlayShowAnim(m_ppaopao_Picture[m_iCurrentBubble]);
-    if (m_pLinks != nullptr)
-        m_pLinks->TexturesBeforeLogin();
+    Links().TexturesBeforeLogin();
     ProcessSplashInit();
 }
 
 void LoginGUIImpl::ProcessSplashInit()
 {
     m_bInSplash = true;
-    if (m_uStep > STEP_PLATFORM_BUTTONS && m_pLinks != nullptr)
-        m_pLinks->StartPreloading();
+    if (m_uStep > STEP_PLATFORM_BUTTONS)
+        Links().StartPreloading();
     switch (m_uStep) {
     case STEP_UPDATE_CHECK: ShowControl(m_pupdate_Loading); break;
     case STEP_UPDATE_OFFERED:
@@ -259,8 +244,7 @@ void LoginGUIImpl::ProcessSplashInit()
         m_strPendingTip.clear();
         break;
     case STEP_LOGIN_SUCCEEDED:
-        if (m_pLinks != nullptr)
-            m_pLinks->GotoGame();
+        Links().GotoGame();
         break;
     default: break;
     }
@@ -287,7 +271,7 @@ void LoginGUIImpl::RequestUpdateInfo()
     if (m_bInSplash)
         ShowControl(m_pupdate_Loading);
     s_Updated = true;
-    if (m_pLinks == nullptr || !m_pLinks->RequestUpdateInfo(*this))
+    if (!Links().RequestUpdateInfo(*this))
         RequestUpdateInfoFailure(-1);
 }
 
@@ -295,9 +279,8 @@ void LoginGUIImpl::RequestUpdateInfoSuccess(const LoginUpdateInfo& info)
 {
     if (m_bInSplash)
         HideControl(m_pupdate_Loading);
-    m_iButtonMode = info.secondListEmpty ? BUTTONS_BOTH : BUTTONS_SECOND_LIST;
-    if (m_pLinks != nullptr)
-        m_pLinks->SetSecondList(!info.secondListEmpty);
+    // The buttons follow the flag (GetButtonMode).
+    Links().SetSecondList(!info.secondListEmpty);
     if (info.type != LoginUpdateInfo::TYPE_PACKAGE && info.type != LoginUpdateInfo::TYPE_RESOURCES) {
         ShowPlatformSelect();
         return;
@@ -314,9 +297,7 @@ void LoginGUIImpl::RequestUpdateInfoSuccess(const LoginUpdateInfo& info)
     }
     ShowUpdateOffer(info.allowed);
     const std::string text =
-        m_pLinks != nullptr ? m_pLinks->GetText(info.type == LoginUpdateInfo::TYPE_RESOURCES ? TEXT_UPDATE_RESOURCES
-                                                                                             : TEXT_UPDATE_PACKAGE)
-                            : std::string();
+        Links().GetText(info.type == LoginUpdateInfo::TYPE_RESOURCES ? TEXT_UPDATE_RESOURCES : TEXT_UPDATE_PACKAGE);
     if (info.type == LoginUpdateInfo::TYPE_RESOURCES) {
         m_bInGameDownload = true;
         // The size goes in by replacement, not as a printf format: the text
@@ -368,14 +349,11 @@ std::string LoginGUIImpl::GetReadableSize(int bytes)
 void LoginGUIImpl::OnUpdateButton()
 {
     if (!m_bInGameDownload) {
-        if (m_pLinks != nullptr) {
-            const bool hasScheme = m_strUpdateURL.find("://") != std::string::npos;
-            m_pLinks->OpenWebView(hasScheme ? m_strUpdateURL : "http://" + m_strUpdateURL);
-        }
+        const bool hasScheme = m_strUpdateURL.find("://") != std::string::npos;
+        Links().OpenWebView(hasScheme ? m_strUpdateURL : "http://" + m_strUpdateURL);
         return;
     }
-    if (m_pLinks != nullptr)
-        m_pLinks->StartUpdateResource();
+    Links().StartUpdateResource();
     HideControl(m_pPanel);
     ShowControl(m_pProgress_Panel);
     if (m_pUpdate_ProgressBar != nullptr) {
@@ -389,8 +367,8 @@ void LoginGUIImpl::OnUpdateButton()
 
 void LoginGUIImpl::OnCancelButton()
 {
-    if (IsPushed(m_pPrompt_Toggle) && m_pLinks != nullptr)
-        m_pLinks->IgnoreCurrentUpdate();
+    if (IsPushed(m_pPrompt_Toggle))
+        Links().IgnoreCurrentUpdate();
     HideControl(m_pUpdate_Panel);
     ShowPlatformSelect();
 }
@@ -419,8 +397,7 @@ void LoginGUIImpl::ApplyDownloadResults()
         return;
     m_iDownloadFailures += failures;
     if (m_iDownloadFailures < MAX_DOWNLOAD_TRIES) {
-        if (m_pLinks != nullptr)
-            m_pLinks->StartUpdateResource();
+        Links().StartUpdateResource();
         return;
     }
     // A download that keeps failing would restart forever: the player gets
@@ -434,7 +411,7 @@ void LoginGUIImpl::ApplyDownloadResults()
 void LoginGUIImpl::ShowPlatformSelect()
 {
     HideControl(m_ppan_Loading);
-    const int platform = m_pLinks != nullptr ? m_pLinks->GetPlatformRecord() : 0;
+    const int platform = Links().GetPlatformRecord();
     if (platform != 0) {
         m_uStep = STEP_PLATFORM_LOGIN;
         LoginPlatform(platform);
@@ -451,9 +428,9 @@ void LoginGUIImpl::ShowPlatformButtons()
     // Back from a guest's game, which shows no result page and keeps
     // nothing: the box says what the game scored and why nothing is kept.
     // It is no failure: the log is not told.
-    const std::string told = m_pLinks != nullptr ? m_pLinks->TakeGuestResultText() : std::string();
+    const std::string told = Links().TakeGuestResultText();
     if (!told.empty())
-        m_pLinks->ShowMessageBox(told, std::function<void()>());
+        Links().ShowMessageBox(told, std::function<void()>());
 }
 
 void LoginGUIImpl::SetLoginBtnVisible(bool visible)
@@ -469,15 +446,15 @@ void LoginGUIImpl::SetLoginBtnVisible(bool visible)
         HideControl(m_pGuestHint_Label);
         return;
     }
-    const bool chatApp = m_pLinks != nullptr && m_pLinks->HasInstalled(PLATFORM_CHAT_APP);
-    const bool both = chatApp && m_iButtonMode == BUTTONS_BOTH;
+    const bool chatApp = Links().HasInstalled(PLATFORM_CHAT_APP);
+    const bool both = chatApp && GetButtonMode() == BUTTONS_BOTH;
     if (m_pMivoLogin2_Button != nullptr)
         m_pMivoLogin2_Button->SetVisible(!both);
     if (m_pMivoLogin_Button != nullptr)
         m_pMivoLogin_Button->SetVisible(both);
     if (m_pTesselLogin_Button != nullptr)
         m_pTesselLogin_Button->SetVisible(both);
-    const bool guest = m_pLinks != nullptr && m_pLinks->IsCustomerModeShow();
+    const bool guest = Links().IsCustomerModeShow();
     if (m_pTestgame_Button != nullptr) {
         m_pTestgame_Button->SetVisible(guest);
         m_pTestgame_Button->SetEnable(guest);
@@ -490,32 +467,28 @@ void LoginGUIImpl::LoginPlatform(int platform)
 {
     if (m_bInSplash) {
         SetLoginBtnVisible(false);
-        if (m_pLinks != nullptr)
-            m_pLinks->DisableBackgroundShowButton();
+        Links().DisableBackgroundShowButton();
     }
-    if (m_pLinks == nullptr)
-        return;
     // A platform without a server entry cannot log in: back to the buttons.
-    if (!m_pLinks->SelectPlatformServer(platform)) {
+    if (!Links().SelectPlatformServer(platform)) {
         m_uStep = STEP_PLATFORM_BUTTONS;
         if (m_bInSplash)
             SetLoginBtnVisible(true);
         return;
     }
-    m_pLinks->LoginPlatform(platform);
+    Links().LoginPlatform(platform);
 }
 
 void LoginGUIImpl::OnGuestButton()
 {
-    if (m_pLinks != nullptr) {
-        m_pLinks->SetGuest(true);
-        m_pLinks->TexturesAfterLogin();
-        if (m_pLinks->IsPreloadingEnd()) {
-            m_pLinks->GotoSplash(false);
-        } else {
-            m_pLinks->StartPreloading();
-            m_pLinks->StartPreloadingAfterLogin();
-        }
+    LoginPageLinks& links = Links();
+    links.SetGuest(true);
+    links.TexturesAfterLogin();
+    if (links.IsPreloadingEnd()) {
+        links.GotoSplash(false);
+    } else {
+        links.StartPreloading();
+        links.StartPreloadingAfterLogin();
     }
     SetLoginBtnVisible(false);
     ShowLoading();
@@ -577,14 +550,12 @@ void LoginGUIImpl::ShowTipMessage(const char* text)
 
 void LoginGUIImpl::ShowFailureBox(const std::string& text, bool beforeLoginOnConfirm)
 {
-    if (m_pLinks == nullptr)
-        return;
     // A failure the player is told of is written to the log as well.
     Log::Warning("login: %s", text.c_str());
     std::function<void()> confirmed;
     if (beforeLoginOnConfirm)
         confirmed = [this] { BeforeLogin(); };
-    m_pLinks->ShowMessageBox(text, std::move(confirmed));
+    Links().ShowMessageBox(text, std::move(confirmed));
 }
 
 void LoginGUIImpl::SetLoginFailed(short result, const char* text)
@@ -603,7 +574,7 @@ void LoginGUIImpl::SetLoginFailed(short result, const char* text)
     }
     std::string message;
     if (textId != 0)
-        message = m_pLinks != nullptr ? m_pLinks->GetText(textId) : std::string();
+        message = Links().GetText(textId);
     else
         message = text != nullptr ? text : "";
     ShowFailureBox(message, true);
@@ -613,7 +584,7 @@ void LoginGUIImpl::SetLoginFailed(short result, const char* text)
 
 void LoginGUIImpl::SetEnterGameFailed(short)
 {
-    ShowFailureBox(m_pLinks != nullptr ? m_pLinks->GetText(TEXT_LOGIN_FAILED) : std::string(), false);
+    ShowFailureBox(Links().GetText(TEXT_LOGIN_FAILED), false);
     BeforeLogin();
 }
 
@@ -677,12 +648,10 @@ void LoginGUIImpl::OnEventButtonClick(NPGUIEventArgs& args)
     if (sender == nullptr)
         return;
     if (sender == m_pMivoLogin_Button || sender == m_pMivoLogin2_Button) {
-        if (m_pLinks != nullptr)
-            m_pLinks->SetGuest(false);
+        Links().SetGuest(false);
         LoginPlatform(PLATFORM_MESSAGING_APP);
     } else if (sender == m_pTesselLogin_Button) {
-        if (m_pLinks != nullptr)
-            m_pLinks->SetGuest(false);
+        Links().SetGuest(false);
         LoginPlatform(PLATFORM_CHAT_APP);
     } else if (sender == m_pTestgame_Button) {
         OnGuestButton();
@@ -700,16 +669,16 @@ void LoginGUIImpl::OnEventMouseClick(NPGUIEventArgs& args)
 {
     LoginGUIDesign::OnEventMouseClick(args);
     NPGUIControl* sender = args.sender;
-    if (sender == nullptr || m_pLinks == nullptr)
+    if (sender == nullptr)
         return;
     if (sender == m_pLoginButton) {
         const std::string account = m_pAccountEditBox != nullptr ? m_pAccountEditBox->GetTextA() : std::string();
         const std::string password = m_pPasswordEditBox != nullptr ? m_pPasswordEditBox->GetTextA() : std::string();
-        m_pLinks->Login(account, password);
+        Links().Login(account, password);
     } else if (sender == m_pvc_pciture) {
-        m_pLinks->RefreshVerifyCode();
+        Links().RefreshVerifyCode();
     } else if (sender == m_pbtn_Verification) {
-        m_pLinks->CommitVerifyCode(m_pvc_editBox != nullptr ? m_pvc_editBox->GetTextA() : std::string());
+        Links().CommitVerifyCode(m_pvc_editBox != nullptr ? m_pvc_editBox->GetTextA() : std::string());
     } else if (sender == m_pbtn_Confirm) {
         HideControl(m_ppanel_PopupBox);
         SetPanelsEnabled(true);
@@ -747,14 +716,13 @@ void LoginGUIImpl::OnEventAnimStop(NPGUIEventArgs& args)
             if (sender != m_ppaopao_Picture[i] || i != m_iCurrentBubble)
                 continue;
             HideControl(m_ppaopao_Picture[i]);
-            const int step = m_pLinks != nullptr ? std::clamp(m_pLinks->Random(2), 0, 1) : 0;
+            const int step = std::clamp(Links().Random(2), 0, 1);
             m_iCurrentBubble = (m_iCurrentBubble + step + 1) % 3;
             PlayShowAnim(m_ppaopao_Picture[m_iCurrentBubble]);
             return;
         }
     } else if (args.fireEvent == NPGUIEvent::Hide && sender == m_pUIBG_Picture) {
-        if (m_pLinks != nullptr)
-            m_pLinks->EnterSplash();
+        Links().EnterSplash();
     }
 }
 

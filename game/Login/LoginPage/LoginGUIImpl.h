@@ -5,12 +5,12 @@
 #include <string>
 
 #include "LoginGUIDesign.h"
+#include "LoginPageLinks.h"
 
 class NPGUIControl;
 
 namespace Lumora {
 
-class LoginPageLinks;
 
 // What the resource-update service answers to an update query.
 struct LoginUpdateInfo
@@ -92,10 +92,6 @@ public:
     LoginGUIImpl();
     ~LoginGUIImpl() override;
 
-    // Not owned; null until the component sets it and after it goes.
-    void SetLinks(LoginPageLinks* links);
-    LoginPageLinks* GetLinks() const { return m_pLinks; }
-
     void OnLoadChildren(NPGUIEventArgs& args) override;
     void Update(float dt) override;
     void OnEventButtonClick(NPGUIEventArgs& args) override;
@@ -135,7 +131,9 @@ public:
     static std::string GetReadableSize(int bytes);
 
     uint8_t GetStep() const { return m_uStep; }
-    int GetButtonMode() const { return m_iButtonMode; }
+    // Both platforms' buttons, or only the messaging app's while the update
+    // server's second list holds something.
+    int GetButtonMode() const { return Links().IsSecondList() ? BUTTONS_SECOND_LIST : BUTTONS_BOTH; }
     bool IsLogoShowing() const { return m_bLogoShowing; }
     const std::string& GetPendingTip() const { return m_strPendingTip; }
     bool IsDownloading() const { return m_bDownloading; }
@@ -156,8 +154,10 @@ private:
     void ShowPlatformButtons();
     void ApplyDownloadResults();
     bool FontReady() const;
+    // Everything outside the page's controls: its port's installed answer
+    // (the login screen's component in the game).
+    static LoginPageLinks& Links() { return LoginPageLinks::Get(); }
 
-    LoginPageLinks* m_pLinks = nullptr; // not owned
     bool m_bVerificationShown = false;
     // Nothing sets it: the account form always sends the typed password.
     [[maybe_unused]] bool m_bSavedPassword = false;
@@ -170,7 +170,6 @@ private:
     int32_t m_iCurrentBubble = 0;
     std::string m_strUpdateURL;
     std::string m_strPendingTip;
-    int32_t m_iButtonMode = BUTTONS_BOTH;
     bool m_bFadeOutPending = false;
     int m_iDownloadFailures = 0;
     // Set on the update service's thread, taken by Update.

@@ -69,11 +69,6 @@ void NPIOSLoginService::Login(char const* account, unsigned char* password, unsi
     m_sdk->loginWithPasswd(m_account, appId, bytes, kTicketBitmap, kFlagBytePassword);
 }
 
-void NPIOSLoginService::CancelLogin()
-{
-    m_sdk->resetLoginProcess();
-}
-
 void NPIOSLoginService::CommitVerifyCode(char const* code)
 {
     m_sdk->checkPictureAndLogin(m_account, code ? code : "");

@@ -33,7 +33,6 @@ public:
 
     void Login(char const* account, char const* password, unsigned int appId) override;
     void Login(char const* account, unsigned char* password, unsigned int length, unsigned int appId) override;
-    void CancelLogin() override;
     void CommitVerifyCode(char const* code) override;
     void RefreshVerifyCodeImage() override;
     bool LoginByTGT() override;
@@ -42,8 +41,6 @@ public:
                          const std::vector<uint8_t>* passwdSig) override;
     void loginFailed(int32_t code, const std::string* msg) override;
     void showPicture(const std::vector<uint8_t>* picture) override;
-
-    FenwickSdk& Sdk() { return *m_sdk; }
 
 private:
     std::unique_ptr<FenwickSdk> m_sdk;

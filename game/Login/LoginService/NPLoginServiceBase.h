@@ -37,7 +37,6 @@ public:
 
     virtual void Login(char const* account, char const* password, unsigned int appId);
     virtual void Login(char const* account, unsigned char* password, unsigned int length, unsigned int appId);
-    virtual void CancelLogin() {}
     virtual void CommitVerifyCode(char const*) {}
     virtual void RefreshVerifyCodeImage() {}
     virtual bool LoginByTGT() { return false; }

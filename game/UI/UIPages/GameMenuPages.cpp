@@ -32,6 +32,12 @@ bool GameMenuPages::MainMenuStartGameClick()
     return splash != nullptr && splash->DealStartGameClick();
 }
 
+void GameMenuPages::MainMenuInviteReward(int first, int second, int third)
+{
+    if (auto* splash = FindOpenPage<SplashUIImp>(PT_SPLASH))
+        splash->ShowInviteFriendRewardNodify(first, second, third);
+}
+
 void GameMenuPages::RefreshPauseTime()
 {
     SplashUI::RefreshPauseTime();

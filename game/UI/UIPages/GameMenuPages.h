@@ -16,6 +16,7 @@ public:
     bool MainMenuStartGameClick() override;
     void RefreshPauseTime() override;
     void ShowInviteError() override;
+    void MainMenuInviteReward(int first, int second, int third) override;
 };
 
 } // namespace Lumora

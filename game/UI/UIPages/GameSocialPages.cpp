@@ -20,7 +20,7 @@ namespace {
 
 NPGUIWindow* PageOfType(int type, bool create)
 {
-    return PanelCenter::self != nullptr && type != SocialPages::PAGE_NONE ? PanelCenter::self->GetPanel(type, create)
+    return PanelCenter::self != nullptr && type != PT_NONE ? PanelCenter::self->GetPanel(type, create)
                                                                           : nullptr;
 }
 

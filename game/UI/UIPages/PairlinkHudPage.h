@@ -56,8 +56,6 @@ public:
             HudParts::SetActive(this->m_pPause_Button, false);
     }
     void SetScore(int score) { HudParts::SetText(this->m_pScore_Label, NumberFormat(score)); }
-    void SetScoreVisible(bool visible) { HudParts::SetVisibleNow(this->m_pScore_Label, visible); }
-    void SetScorePlus() { HudParts::PlayShowAnim(this->m_pTimeplus_Picture); }
     void ShowTimeAddEffect() { HudParts::PlayShowAnim(this->m_pCountPB_Label); }
     void ShowStarScoreEffect()
     {
@@ -67,10 +65,6 @@ public:
         this->m_pScore_Label->SetShowAnimPlay();
     }
     void UpdateAI(float) {}
-    NPVector2 GetTimeLabelPos()
-    {
-        return this->m_pCountPB_Label != nullptr ? this->m_pCountPB_Label->GetRenderRealPTAbs() : NPVector2(0.0f, 0.0f);
-    }
 
     void Update(float dt) override
     {

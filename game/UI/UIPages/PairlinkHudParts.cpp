@@ -61,12 +61,6 @@ void SetActive(NPGUIControl* control, bool active)
         control->SetEnable(active);
 }
 
-void ShowAnimated(NPGUIControl* control)
-{
-    if (control != nullptr)
-        control->Show(true);
-}
-
 void HideAnimated(NPGUIControl* control)
 {
     if (control != nullptr)

@@ -41,7 +41,6 @@ void SetProgress(NPGUIProgressBar* bar, float progress);
 void SetText(NPGUILabel* label, const std::string& text);
 void SetVisibleNow(NPGUIControl* control, bool visible);
 void SetActive(NPGUIControl* control, bool active);
-void ShowAnimated(NPGUIControl* control);
 void HideAnimated(NPGUIControl* control);
 // The layout's key-frame show animation (its end raises ANIM_SHOWN).
 void PlayShowAnim(NPGUIControl* control);

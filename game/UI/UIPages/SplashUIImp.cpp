@@ -8,6 +8,7 @@
 #include "Entity.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameEvents.h"
 #include "FocusEditUIImp.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
@@ -637,7 +638,7 @@ void SplashUIImp::GotoItemSelect()
     if (GameData::self != nullptr && GameData::self->IsItemSelect()) {
         Hide(true);
         if (Vezaz::GUIManager::self != nullptr) {
-            Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, 14, nullptr);
+            Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, EVENT_REOPEN_ITEM_SELECT, nullptr);
             Vezaz::GUIManager::self->OnEvent(&event);
         }
     } else {

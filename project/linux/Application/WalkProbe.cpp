@@ -5,6 +5,9 @@
 
 #include "Entity.h"
 #include "EntityManager.h"
+#include "EventDefs.h"
+#include "EventLedger.h"
+#include "GameEvents.h"
 #include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
@@ -19,7 +22,9 @@
 #include "NPGUITabPage.h"
 #include "NPGUITouchProc.h"
 #include "NPGUIWindow.h"
+#include "LumoraVisualComponent.h"
 #include "PairlinkAI.h"
+#include "PairlinkVisual.h"
 #include "PanelCenter.h"
 
 namespace {
@@ -231,6 +236,73 @@ void CollectHint(const Vezaz::Entity& entity, WalkProbe::Lines& lines)
 
 // A control by its named parents ("Page/Panel/Button"), the way a walk finds
 // it in the control lines; unnamed levels are left out.
+// Each event of the game's tables once it was first made and once a
+// receiver first acted on it (the walk finds an event nothing answers, and
+// an answer waiting for an event nothing makes).
+void CollectEvents(WalkProbe::Lines& lines)
+{
+    auto row = [&lines](int category, int type, const char* name) {
+        const Vezaz::EventLedger::Count count = Vezaz::EventLedger::Of(category, type);
+        const std::string event = std::to_string(category) + " " + std::to_string(type) + " " + name;
+        if (count.posted > 0)
+            lines.emplace("", "event posted " + event);
+        if (count.heard > 0)
+            lines.emplace("", "event heard " + event);
+    };
+#define LUMORA_PROBE_GAME_EVENT(id, name) row(Vezaz::EVENT_CATEGORY_GAME, id, #name);
+#define LUMORA_PROBE_PAGE_EVENT(id, name) row(Vezaz::EVENT_CATEGORY_PAGE, id, #name);
+#define LUMORA_PROBE_ENTITY_EVENT(id, name) row(Vezaz::EVENT_CATEGORY_ENTITY, id, #name);
+    LUMORA_GAME_EVENT_TABLE(LUMORA_PROBE_GAME_EVENT)
+    LUMORA_PAGE_EVENT_TABLE(LUMORA_PROBE_PAGE_EVENT)
+    LUMORA_ENTITY_EVENT_TABLE(LUMORA_PROBE_ENTITY_EVENT)
+#undef LUMORA_PROBE_GAME_EVENT
+#undef LUMORA_PROBE_PAGE_EVENT
+#undef LUMORA_PROBE_ENTITY_EVENT
+}
+
+// The named control of a window's tree, or null.
+NPGUIControl* FindNamed(NPGUIControl* control, const std::string& name)
+{
+    if (control == nullptr || control->GetName() == name)
+        return control;
+    for (size_t i = 0; i < control->GetChildCount(); ++i)
+        if (NPGUIControl* found = FindNamed(control->GetChild(i), name))
+            return found;
+    return nullptr;
+}
+
+// Whether a named label of the head-up pages plays a key animation now.
+bool HeadUpPulses(const std::string& name)
+{
+    if (Lumora::PanelCenter::self == nullptr)
+        return false;
+    for (int type : {Lumora::PT_QUICK_GAME, Lumora::PT_ENDLESS_GAME}) {
+        NPGUIControl* page = Lumora::PanelCenter::self->GetPanel(type, false);
+        if (page == nullptr || !page->m_bVisible)
+            continue;
+        if (NPGUIControl* label = FindNamed(page, name))
+            if (label->m_bVisible && label->GetMoveCtrl().IsPlaying())
+                return true;
+    }
+    return false;
+}
+
+// Whether the board visual of a game shows combo-full bursts now.
+bool BoardBursts()
+{
+    if (Vezaz::EntityManager::self == nullptr)
+        return false;
+    for (const auto& entry : Vezaz::EntityManager::self->GetEntities()) {
+        if (entry.second->IsDead())
+            continue;
+        const auto* board =
+            dynamic_cast<const Lumora::PairlinkVisual*>(entry.second->GetComponent(Lumora::LumoraVisualComponent::FAMILY));
+        if (board != nullptr && board->CountActiveCombo() > 0)
+            return true;
+    }
+    return false;
+}
+
 std::string ControlPath(const NPGUIControl* control)
 {
     if (control == nullptr)
@@ -376,6 +448,22 @@ void WalkProbe::Collect(WalkProbe::Lines& lines) const
         CollectComposed(*NPGUIDesktop::sInstance, lines);
     }
     CollectOpenBoxes(lines);
+    CollectEvents(lines);
+}
+
+void WalkProbe::Effects()
+{
+    // Looked at every frame: a pulse lasts a few frames only.
+    for (size_t i = 0; i < kPulsedLabels.size(); ++i) {
+        const bool pulsing = HeadUpPulses(kPulsedLabels[i]);
+        if (pulsing && !m_bPulsing[i])
+            std::fprintf(m_out, "probe: pulse %s\n", kPulsedLabels[i]);
+        m_bPulsing[i] = pulsing;
+    }
+    const bool bursting = BoardBursts();
+    if (bursting && !m_bBursting)
+        std::fprintf(m_out, "probe: bursts\n");
+    m_bBursting = bursting;
 }
 
 void WalkProbe::Frame(long frame)
@@ -386,6 +474,7 @@ void WalkProbe::Frame(long frame)
         std::fprintf(m_out, "probe: first frame\n");
         std::fflush(m_out);
     }
+    Effects();
     if (frame % kFramesPerLook == 0) {
         Lines lines;
         Collect(lines);

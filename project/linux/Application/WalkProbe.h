@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -49,6 +50,15 @@
 //                                    control line)
 //   probe: paused / probe: resumed   (the window lost or got back focus)
 //   probe: wheel Q&A_ScrollPanel     (the mouse wheel moved that control)
+//   probe: pulse Score_Label         (a head-up label's key animation
+//                                    started: the score's and the
+//                                    countdown's pulse, looked at every frame)
+//   probe: bursts                    (the board's combo-full bursts began)
+//   probe: event posted 6 51 SCORE_CHANGED
+//   probe: event heard 6 51 SCORE_CHANGED
+//                                    (an event of the game's tables, once
+//                                    first made, and once a receiver first
+//                                    acted on it)
 //   probe: composed cut Option/Content_Panel/MusicName_Label: its words ...
 //                                    (a fault of the screen as composed:
 //                                    every page and box shown, one over
@@ -76,7 +86,12 @@ public:
     void Note(const char* what);
 
 private:
+    // The head-up labels whose pulse the walk looks for.
+    static constexpr std::array<const char*, 2> kPulsedLabels = {"Score_Label", "CountPB_Label"};
+
     void Collect(Lines& lines) const;
+    // The short effects, looked at every frame.
+    void Effects();
 
     std::FILE* m_out;
     Lines m_last;
@@ -84,4 +99,6 @@ private:
     // touch was held already.
     std::string m_caughtBefore;
     bool m_heldBefore = false;
+    std::array<bool, kPulsedLabels.size()> m_bPulsing{};
+    bool m_bBursting = false;
 };

@@ -204,11 +204,13 @@ TEST(GetUrl, SizeSuffixByPlatformAndNetwork)
         {2, true, false, false, "/100"}, {2, false, false, false, "/40"},
     };
     for (const auto& c : cases) {
-        SetUrlQueries([&c] { return c.platform; }, [&c] { return c.wifi; });
+        FakeDeviceQueries device;
+        device.loginPlatform = c.platform;
+        device.onWifi = c.wifi;
         EXPECT_EQ(GetUrl("http://img/p", c.big, c.hd), std::string("http://img/p") + c.suffix)
             << c.platform << c.wifi << c.big << c.hd;
     }
-    SetUrlQueries(nullptr, nullptr);
+    // Without the device's answers: not Tessel and not Wi-Fi.
     EXPECT_EQ(GetUrl("b", false, false), "b/40");
     EXPECT_EQ(GetUrl("b", true, false), "b/140");
 }

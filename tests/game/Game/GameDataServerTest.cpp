@@ -280,13 +280,13 @@ TEST_F(GameDataStore, ScoreMessagesFormatTheScoreAndUseOddTitlesLiterally)
 TEST_F(GameDataStore, ErrorCodesShowTheirTextInAOneButtonBox)
 {
     TestLanguage language({{187, "Code ten"}});
-    GameData::ShowErrorCode(Lumora::SocialPages::PAGE_NONE, 10);
+    GameData::ShowErrorCode(Lumora::PT_NONE, 10);
     Lumora::MessageBoxUI* box = BoxProbe::Only();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(BoxProbe::Text(box), "Code ten");
     EXPECT_EQ(BoxProbe::Buttons(box), 1);
     ASSERT_TRUE(BoxProbe::Press(box, 0));
-    GameData::ShowErrorCode(Lumora::SocialPages::PAGE_NONE, 15);
+    GameData::ShowErrorCode(Lumora::PT_NONE, 15);
     ASSERT_NE(BoxProbe::Only(), nullptr);
     EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), "");
     EXPECT_EQ(GameData::ErrorCodeText(31), 198);

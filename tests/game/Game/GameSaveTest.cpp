@@ -303,13 +303,19 @@ TEST_F(GameSaveTest, GameSaveSwitchOffSuspendsLoadAndSave)
 TEST_F(GameSaveTest, PlayerRecordsReachItemSelectionAndTraffic)
 {
     WriteFile(Documents() + "/Log/p1.dat",
-              Record(1, 9, 1, "QuickItem", "5") + Record(2, 12, 8, "FLOW20261212", "1.500000"));
+              Record(1, 9, 1, "QuickItem", "5") + Record(1, 11, 1, "EndlessItem", "6") +
+                  Record(2, 12, 8, "FLOW20261212", "1.500000"));
     Restart();
     LoginAs("p1");
     Lumora::GameData::self->SetGameMode(1);
-    const std::vector<Lumora::ItemInfo> items = Lumora::ItemData::self->GetLastTimeSelectItems();
+    std::vector<Lumora::ItemInfo> items = Lumora::ItemData::self->GetLastTimeSelectItems();
     ASSERT_EQ(items.size(), 2u) << "5 is the digits 101, lowest bit first";
     EXPECT_EQ(items[0].type, 0u);
+    EXPECT_EQ(items[1].type, 2u);
+    Lumora::GameData::self->SetGameMode(2);
+    items = Lumora::ItemData::self->GetLastTimeSelectItems();
+    ASSERT_EQ(items.size(), 2u) << "6 is the digits 011, lowest bit first: items 1 and 2";
+    EXPECT_EQ(items[0].type, 1u);
     EXPECT_EQ(items[1].type, 2u);
     EXPECT_FLOAT_EQ(Lumora::PlayerData::self->GetFlow().at(20261212), 1.5f);
 }

@@ -316,14 +316,14 @@ TEST_F(GameListenerTest, ParticleSettingSwitchesScreenParticles)
 // of a running game, and nothing is left pointing at them once it is gone.
 TEST_F(GameListenerTest, BoardArtAndSoundsAreInstalledWhileTheGameRuns)
 {
-    EXPECT_NE(dynamic_cast<Lumora::PairlinkSpriteArt*>(Lumora::PairlinkConfig::GetArtRegistry()), nullptr);
+    EXPECT_NE(dynamic_cast<Lumora::PairlinkSpriteArt*>(Lumora::PairlinkArtRegistry::Installed()), nullptr);
 
     Vezaz::Entity* player = MakeSoundEntity();
     auto watcher = std::make_unique<GameTest::Watcher>();
     GameTest::Watcher& heard = *watcher;
     player->AddComponent(std::move(watcher));
-    Lumora::PairlinkSound::Play(player, 14);
-    Lumora::PairlinkSound::Stop(player, 14);
+    Lumora::PairlinkSound::Get().Play(player, 14, false);
+    Lumora::PairlinkSound::Get().Stop(player, 14);
     EXPECT_EQ(heard.events,
               (std::vector<std::pair<int, int>>{{Vezaz::EVENT_CATEGORY_ENTITY, Lumora::EVENT_AUDIO_PLAY_SFX},
                                                 {Vezaz::EVENT_CATEGORY_ENTITY, Lumora::EVENT_AUDIO_STOP_SFX}}));
@@ -331,7 +331,7 @@ TEST_F(GameListenerTest, BoardArtAndSoundsAreInstalledWhileTheGameRuns)
     Vezaz::Singleton<Vezaz::App>::Destroy();
     Lumora::Game::Destroy();
     Lumora::Game::DestroyManagers();
-    EXPECT_EQ(Lumora::PairlinkConfig::GetArtRegistry(), nullptr);
+    EXPECT_EQ(Lumora::PairlinkArtRegistry::Installed(), nullptr);
 }
 
 } // namespace

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "GameLoginLinks.h"
+#include "LoginLinksDouble.h"
 #include "PlayerData.h"
 
 // A messaging-app login of one player to the local game server, whose
 // entered game feeds the player data as the game's login does, and whose
-// balance follow-up (192) sets the player's diamonds.
-class LocalServerLinks : public GameLoginLinks
+// balance follow-up (192) sets the player's diamonds; installed for its
+// lifetime.
+class LocalServerLinks : public LoginLinksDouble
 {
 public:
     std::string openId;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "AchieveManager.h"
+#include "AtomicFile.h"
 #include "ComboEffectManager.h"
 #include "ConfigCenter.h"
 #include "FriendListData.h"
@@ -15,6 +16,7 @@
 #include "LoginRoadFixture.h"
 #include "LumoraLoginFlow.h"
 #include "LumoraLoginLinks.h"
+#include "PairlinkModeConfig.h"
 #include "PlayerData.h"
 
 using namespace LoginRoadTest;
@@ -155,7 +157,7 @@ TEST_F(LoginRoadFixture, PlatformLoginFailureShowsItsTextUnlessThePlayerCancelle
         page.calls.clear();
         LoginRet ret;
         ret.flag = c.flag;
-        Lumora::LoginRoad::self->Flow().PlatformLoginFailed(ret);
+        Lumora::KestrelLoginFlow::Get().PlatformLoginFailed(ret);
         EXPECT_EQ(page.calls, std::vector<std::string>{"ShowInitLayout"});
         if (c.text == 0) {
             EXPECT_TRUE(BoxProbe::Open().empty());
@@ -176,7 +178,7 @@ TEST_F(LoginRoadFixture, FifthPagelessFailureAsksToLogInAgainOnlyOutsideAGame)
         BoxProbe::CloseAll();
         Lumora::GameData::self->SetInGame(inGame);
         Lumora::PlayerData::self->SetLogin(true);
-        Lumora::LumoraLoginLinks& links = Lumora::LoginRoad::self->Links();
+        GameLoginLinks& links = GameLoginLinks::Get();
         for (int failure = 1; failure < Lumora::LoginNM::MAX_AUTO_LOGIN_FAILURES; ++failure)
             EXPECT_TRUE(links.AutoLoginResult(false, false)) << failure;
         EXPECT_FALSE(links.AutoLoginResult(false, false));
@@ -214,7 +216,7 @@ TEST_F(LoginRoadFixture, WakeupFromAnotherPlayerLogsOutWhileOffline)
         WakeupRet wakeup;
         wakeup.platform = c.platform;
         wakeup.open_id = c.openId;
-        Lumora::LoginRoad::self->Flow().PlatformWakeup(wakeup);
+        Lumora::KestrelLoginFlow::Get().PlatformWakeup(wakeup);
         EXPECT_EQ(KestrelPlatformUtil::GetIns()->GetPlatform() == 0, c.logsOut);
         EXPECT_TRUE(BoxProbe::Open().empty());
         if (c.logsOut)
@@ -225,7 +227,7 @@ TEST_F(LoginRoadFixture, WakeupFromAnotherPlayerLogsOutWhileOffline)
 TEST_F(LoginRoadFixture, LoginAfterACrashClearsItsMark)
 {
     Lumora::GameSave::self->SetInt(Lumora::LumoraLoginLinks::SAVE_KEY_CRASHED, 1);
-    Lumora::LoginRoad::self->Links().AfterFollowUps();
+    GameLoginLinks::Get().AfterFollowUps();
     EXPECT_EQ(Lumora::GameSave::self->GetInt(Lumora::LumoraLoginLinks::SAVE_KEY_CRASHED, -1), 0);
 }
 
@@ -237,7 +239,7 @@ TEST_F(LoginRoadFixture, WakeupWhileOnlineTellsTheServerAndAsksAboutTheOtherPlat
 
     WakeupRet wakeup;
     wakeup.platform = kPlatformTessel;
-    Lumora::LoginRoad::self->Flow().PlatformWakeup(wakeup);
+    Lumora::KestrelLoginFlow::Get().PlatformWakeup(wakeup);
     FakeGameServer::Request startType;
     ASSERT_TRUE(server.WaitForRequest(Lumora::LumoraLoginFlow::CMD_GAME_START_TYPE, &startType));
     EXPECT_EQ(startType.body->stGameStartTypeReq.value, 0) << "woken by the chat app";
@@ -263,4 +265,61 @@ TEST_F(LoginRoadFixture, PagelessLoginCutOffRetriesOnNewConnectionsThenAsksToLog
     EXPECT_EQ(Count(100), 0);
     ASSERT_EQ(BoxProbe::Open().size(), 1u);
     EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED));
+}
+
+// What the server's client configuration tells the stores reaches them
+// through the game's own answers: its customer mode is kept in the
+// last-login file for the next start (the login page's guest button follows
+// it), and its dump switch writes the game data's buffered output, the
+// login's device lines among them. The avatar sizes follow the network the
+// connection came up on.
+TEST_F(LoginRoadFixture, TheServersCustomerModeAndDumpReachTheSaveFileAndTheDebugOutput)
+{
+    Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
+    EXPECT_EQ(Lumora::GetUrl("http://pics/7", false, false), "http://pics/7/40") << "not yet connected";
+    for (uint8_t mode : {uint8_t(0), uint8_t(3)}) {
+        SCOPED_TRACE(int(mode));
+        server.SetScript(100, [mode](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            CSProto::EnterGameRes& res = reply.body->stEnterGameRes;
+            res.chHasData = 1;
+            std::strcpy(res.stStaticPlayer.szPlayerID, kPlayerId);
+            res.stConfig.bValue7 = mode;
+            res.stConfig.bValue10 = 1; // the dump switch
+        });
+        const size_t before = server.Requests().size();
+        if (mode != 0)
+            GameSocketService::GetInstance()->StartLogin();
+        else
+            ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
+        ASSERT_TRUE(Pump([&] {
+            for (size_t i = before; i < server.Requests().size(); ++i)
+                if (server.Requests()[i].head.wCmd == 100)
+                    return Lumora::PlayerData::self->GetPlayerID() == kPlayerId;
+            return false;
+        }));
+        ASSERT_TRUE(Pump([&] { return Lumora::GameSave::self->IsCustomerModeShow() == (mode != 0); }))
+            << "the save file kept the server's customer mode";
+        std::string lastLogin;
+        ASSERT_TRUE(
+            AtomicFile::Read(LinuxPaths::Join(LinuxPaths::UserDir(), "Documents/LastLoginInfo.dat"), lastLogin, 64));
+        ASSERT_EQ(lastLogin.size(), 36u);
+        EXPECT_EQ(lastLogin.substr(0, std::strlen(kPlayerId)), kPlayerId);
+        EXPECT_EQ(static_cast<unsigned char>(lastLogin[32]), mode) << "the mode, least significant byte first";
+
+        ASSERT_FALSE(Lumora::g_outputFileName.empty()) << "the dump switch wrote no file";
+        std::string dump;
+        ASSERT_TRUE(AtomicFile::Read(Lumora::g_outputFileName, dump, 1 << 20));
+        EXPECT_NE(dump.find("accountLogin.stCltPlatform.wPlatform"), std::string::npos)
+            << "the login's device lines, buffered by the game data, are in the dump: " << dump;
+        EXPECT_TRUE(Lumora::GameData::self->GetOutputFileInfo().empty()) << "the buffer was taken";
+    }
+    // The messaging app's platform, on Wi-Fi (the fixture's network).
+    EXPECT_EQ(Lumora::GetUrl("http://pics/7", false, false), "http://pics/7/100");
+    EXPECT_EQ(Lumora::GetUrl("http://pics/7", true, false), "http://pics/7/140");
+    // The chat app's platform, once the bridge applies its login.
+    LoginRet tessel;
+    tessel.platform = kPlatformTessel;
+    tessel.open_id = "chat";
+    KestrelPlatformUtil::GetIns()->ApplyLogin(tessel);
+    EXPECT_EQ(Lumora::GetUrl("http://pics/7", false, false), "http://pics/7/132");
 }

@@ -28,6 +28,7 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
 #include "NPGUIPanel.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
 #include "NPConfig.h"
@@ -590,6 +591,68 @@ TEST_F(MenuRoad, RankingPagesNumberTheirRowsAndPageBackToTheEnd)
     Frames(10);
     ASSERT_EQ(Lumora::GameData::self->GetGameMode(), 1);
     EXPECT_EQ(QuickList(*menu)->GetVScrollValue(), end) << "the quick list is back where it was";
+}
+
+// A ranking page the server refuses is told to the main menu as failed:
+// the page on show stays, as the current one, with its rows.
+TEST_F(MenuRoad, ARefusedRankingPageKeepsThePageOnShow)
+{
+    ScriptRanking(45, 3, 20);
+    Lumora::SplashUIImp* menu = MainMenuWithRanking();
+    ASSERT_NE(menu, nullptr) << "no main menu";
+    ASSERT_EQ(menu->GetRankInfo(1).m_Items.size(), 32u) << "30 rows, the invitation, the next page";
+    const Lumora::SplashUI* wrapper = nullptr;
+    for (const auto& entry : Entities().GetEntities())
+        if (!entry.second->IsDead())
+            if (const auto* ui = dynamic_cast<const Lumora::SplashUI*>(entry.second->GetComponent("GUI")))
+                wrapper = ui;
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_EQ(wrapper->GetQuickCurPage(), 1);
+
+    server.SetScript(kRoadRankCmd, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stGetRankListRes.nResult = 1;
+    });
+    const int asked = RequestCount(kRoadRankCmd);
+    Lumora::RankItemVisual* next = QuickRowOfType(*menu, Lumora::SplashUI::ROW_NEXT_PAGE);
+    ASSERT_NE(next, nullptr);
+    Tap(next->m_pDown_Button);
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadRankCmd) > asked; })) << "page 2 was never asked";
+    Frames(40);
+    EXPECT_EQ(wrapper->GetQuickCurPage(), 1) << "the refused page did not become the current one";
+    ASSERT_EQ(menu->GetRankInfo(1).m_Items.size(), 32u) << "page 1's rows stay";
+    ASSERT_NE(menu->GetRankInfo(1).m_Items.front().m_pRankData, nullptr);
+    EXPECT_EQ(menu->GetRankInfo(1).m_Items.front().m_pRankData->rank, 1);
+}
+
+// The invitation reward the server grants comes over the main menu as its
+// box, the counts in the reply's order: after the heart record, after the
+// diamonds, before the heart record.
+TEST_F(MenuRoad, AnInvitationRewardComesOverTheMainMenu)
+{
+    ASSERT_NE(MainMenuWithFriendRow(), nullptr) << "no main menu";
+    server.SetScript(Lumora::PlayerData::CMD_INVITE_REWARD,
+                     [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                         CSProto::InviteFriendSuccRes& res = reply.body->stInviteFriendSuccRes;
+                         res.bValue = 4;
+                         res.bHasReward = 1;
+                         res.wValue2 = 5;
+                         res.wValue4 = 0;
+                         res.wValue1 = 9;
+                     });
+    CSProto::CltConfig config{};
+    config.bInviteReward = 1;
+    Lumora::PlayerData::self->DealCltConfig(config);
+    Lumora::PlayerData::self->SetCurrentInviteInfo(1);
+    Lumora::PlayerData::self->DeductInviteCount();
+    ASSERT_TRUE(FramesUntil([] { return !BoxProbe::Open().empty(); })) << "no box came";
+    ASSERT_EQ(BoxProbe::Open().size(), 1u);
+    Lumora::MessageBoxUI* box = BoxProbe::Only();
+    EXPECT_FALSE(BoxProbe::Shown(box->m_pX_Label[0], box));
+    // Each amount beside the picture of its reward (the reply's place).
+    EXPECT_EQ(BoxProbe::LabelText(box->m_pX_Label[1]), "X5");
+    EXPECT_EQ(box->m_pPictureCondition[1]->GetIndex(), 0u);
+    EXPECT_EQ(BoxProbe::LabelText(box->m_pX_Label[2]), "X9");
+    EXPECT_EQ(box->m_pPictureCondition[2]->GetIndex(), 2u);
 }
 
 // The start button spends one heart of the mode on show, in its category

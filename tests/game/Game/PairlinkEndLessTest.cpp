@@ -374,10 +374,12 @@ TEST_F(PairlinkEndLessTest, TwelveKillsStartFeverWithSoundTen)
         m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
     EXPECT_FALSE(m_pRules->IsFever());
     EXPECT_EQ(m_pRules->GetFeverProgress(), 11);
+    EXPECT_TRUE(m_pView->fevers.empty());
     m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
     EXPECT_TRUE(m_pRules->IsFever());
     EXPECT_EQ(m_pRules->Count(PairlinkAIEndlessMode::SOUND_FEVER), 1);
     EXPECT_EQ(m_pRules->GetFeversEntered(), 1);
+    EXPECT_EQ(m_pView->fevers, std::vector<bool>{true}) << "the board's fever display on";
 }
 
 TEST_F(PairlinkEndLessTest, FeverEndsAfterItsKillLimitOrItsTime)
@@ -412,6 +414,7 @@ TEST_F(PairlinkEndLessTest, FeverEndsAfterItsKillLimitOrItsTime)
         EXPECT_EQ(m_pRules->IsFever(), c.feverAfter);
         if (!c.feverAfter)
             EXPECT_EQ(m_pRules->GetFeverProgress(), 0);
+        EXPECT_EQ(m_pView->fevers.back(), c.feverAfter) << "the board's fever display follows";
     }
 }
 

@@ -23,6 +23,7 @@
 #include "NPSocketManager.h"
 #include "NetworkState.h"
 #include "PairlinkConfig.h"
+#include "PairlinkConfigQuickMode.h"
 #include "PairlinkEndLessMode.h"
 #include "NPGUIDesktop.h"
 #include "RecordingHeadUp.h"
@@ -33,6 +34,7 @@
 #include "RecordingBoardView.h"
 #include "ResultMessages.h"
 #include "TimerManager.h"
+#include "TutorialManager.h"
 
 // Whole games of both modes played headless to their end on the fake game
 // server: the rules of the bundle's modes with the head-up stand-ins, a
@@ -116,6 +118,10 @@ protected:
         Lumora::PairlinkModeConfig::ResetDynamicGameplayData();
         // The login screen's stand-in plays offline; these games are online.
         Lumora::PairlinkConfig::self->SetOffline(false);
+        // A player past the tutorial's game: quick games play the stage boards.
+        using Lumora::TutorialManager;
+        TutorialManager::self->SetBitToServer(TutorialManager::SettingBitOf(TutorialManager::TSB_TutorialGame),
+                                              TutorialManager::TSB_TutorialGame, true);
         server.SetScript(PairlinkAI::CMD_SEASON_SCORE, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
             reply.body->stSeasonScoreRes.nResult = 0;
         });
@@ -238,6 +244,40 @@ protected:
     PairlinkAI* m_pRules = nullptr;
     PlayTest::RecordingBoardView* m_pView = nullptr;
 };
+
+// A player who has not played the tutorial's game yet plays it on the
+// tutorial's boards, one after the other, and the credit of the bombs left
+// at its end counts the pairs of the tutorial board now played: the rules
+// ask the tutorial manager, through the game's answer of the stores' port.
+TEST_F(PairlinkGameEnd, BeforeTheTutorialsGameTheQuickBoardsAndTheBombCreditAreTheTutorials)
+{
+    using Lumora::TutorialManager;
+    TutorialManager::self->SetBitToServer(TutorialManager::SettingBitOf(TutorialManager::TSB_TutorialGame),
+                                          TutorialManager::TSB_TutorialGame, false);
+    QuickRules* rules = StartGame<QuickRules>(Lumora::PAIRLINK_MODE_QUICK, kQuickGame);
+    ASSERT_NE(rules, nullptr);
+    ASSERT_FALSE(rules->IsMapRefused());
+    EXPECT_EQ(TutorialManager::self->GetCurrentTutorialMap(), 1) << "the first tutorial board";
+    const Lumora::PairlinkConfigQuickMode& quick = Lumora::PairlinkConfig::self->GetQuickMode();
+    const std::vector<int>& tutorial = quick.GetTutorialBlockCounts();
+    ASSERT_GE(tutorial.size(), 2u);
+    int tiles = 0;
+    for (const Lumora::Block* block : Board().GetBlockList())
+        tiles += block->attribute == Lumora::BLOCK_ATTRIBUTE_NORMAL || block->attribute == Lumora::BLOCK_ATTRIBUTE_ICE;
+    EXPECT_EQ(tiles, 2 * tutorial[0]) << "the board holds the first tutorial map's pairs";
+    // Whatever stage map the credit would name, the tutorial's count holds.
+    EXPECT_EQ(quick.GetBlockPairNum(quick.GetMapIndex(3, false)), tutorial[0]);
+
+    // The next board is the tutorial's second.
+    for (int guard = 0; guard < 4000 && rules->GetStageReached() == 1; ++guard)
+        if (rules->GetState() != PairlinkAI::STATE_PLAY || !LinkOnePair())
+            Step();
+        else
+            StepUntil([] { return false; }, kFramesBetweenLinks);
+    ASSERT_EQ(rules->GetStageReached(), 2);
+    EXPECT_EQ(TutorialManager::self->GetCurrentTutorialMap(), 2);
+    EXPECT_EQ(quick.GetBlockPairNum(quick.GetMapIndex(3, false)), tutorial[1]);
+}
 
 // Stage 1 cleared by touches, bombs carried into stage 2, time up there with
 // bombs left: the bonus explodes them one a second, going on into the next

@@ -103,7 +103,7 @@ protected:
         links.openId = kLocalRoadOpenId;
         links.access = kLocalRoadToken;
         GameSocketService* service = GameSocketService::GetInstance();
-        service->SetLinks(&links);
+        GameLoginLinks::Install(&links); // over the game's own answer
         service->SetHostInfoVec({NPHostInfo("127.0.0.1", server->Port(), 5)});
         service->StartLogin();
         return PumpUntil(

@@ -324,8 +324,11 @@ TEST_F(PairlinkQuickTest, RemovingTheSuperMarkedTileEntersFever)
     EXPECT_FALSE(m_pRules->IsFever());
     m_pRules->KilledItem(-1, marked, Lumora::REMOVE_LINK);
     EXPECT_TRUE(m_pRules->IsFever());
+    ASSERT_FALSE(m_pView->fevers.empty());
+    EXPECT_TRUE(m_pView->fevers.back()) << "the board's fever display on";
     m_pRules->Win();
     EXPECT_FALSE(m_pRules->IsFever()) << "a cleared stage leaves fever";
+    EXPECT_FALSE(m_pView->fevers.back()) << "and its display off";
 }
 
 // A high attach bomb removes a third of its pairs (rounded up) a step, one

@@ -20,6 +20,7 @@
 #include "ItemData.h"
 #include "ItemSelectUIImp.h"
 #include "LoginMessages.h"
+#include "LumoraVisualComponent.h"
 #include "LumoraLoader.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
@@ -33,6 +34,7 @@
 #include "PairlinkUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
+#include "PairlinkVisual.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "RankChangeUIImp.h"
@@ -591,6 +593,191 @@ TEST_P(PairlinkRoadGL, TheRecoveryClockRunningOutBringsItsHeart)
     EXPECT_EQ(HeartsDrawnFull(select), 4) << "the heart came and the bar did not draw it";
     EXPECT_GT(Lumora::PlayerData::self->GetAutoHeartRecoverTime(), 500);
 }
+
+// The game's joins as the player sees them on the mode's own head-up page and
+// board: the score label pulses when a pair scores, a time mark cleared with
+// the time item pulses the countdown, and a full combo bursts on the board.
+class PairlinkEffectsRoadGL : public PairlinkRoadGL
+{
+protected:
+    // A game of the mode entered through the item selection, the time item
+    // chosen when asked (its values: 5 seconds added, a mark after 1 to 1
+    // seconds); its rules once the board plays.
+    PairlinkAI* StartGame(bool timeItem)
+    {
+        const RoadMode& c = GetParam();
+        Lumora::PairlinkModeConfig::s_DynamicGameplayData.quickTimeLimit = kEffectsPlaySeconds;
+        Lumora::PairlinkModeConfig::s_DynamicGameplayData.endlessTimeLimit = kEffectsPlaySeconds;
+        EXPECT_NO_FATAL_FAILURE(SetUpPlayer(c.mode));
+        if (timeItem) {
+            CSProto::ItemConfigInfo config{};
+            config.wCount = 6;
+            for (int i = 0; i < 6; ++i) {
+                config.astItem[i].wItemType = uint16_t(i);
+                config.astItem[i].wUnlockLevel = 1;
+                config.astItem[i].wGoldPrice = uint16_t(kRoadItemPrices[i]);
+            }
+            std::snprintf(config.astItem[PairlinkAI::ITEM_TIME].szEffectIndex,
+                          sizeof(config.astItem[PairlinkAI::ITEM_TIME].szEffectIndex), "%s", "5,1,1");
+            Lumora::ItemData::self->DealItemConfig(config);
+        }
+        Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+        Lumora::ItemSelectUIImp* select = nullptr;
+        EXPECT_TRUE(FramesUntil([&] {
+            select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+            return select != nullptr && Shown(select->m_pStart_Button);
+        }));
+        if (select == nullptr)
+            return nullptr;
+        Frames(32);
+        if (timeItem) {
+            TapThroughTouch(select->m_ItemControls[PairlinkAI::ITEM_TIME].m_pItem_Button);
+            Frame();
+        }
+        TapThroughTouch(select->m_pStart_Button);
+        PairlinkAI* rules = nullptr;
+        EXPECT_TRUE(FramesUntil([&] {
+            rules = Rules(*c.entity);
+            return rules != nullptr && rules->CanUpdate() && rules->GetState() == PairlinkAI::STATE_PLAY;
+        })) << "the game never played";
+        return rules != nullptr && rules->GetState() == PairlinkAI::STATE_PLAY ? rules : nullptr;
+    }
+    // The named control of the mode's head-up page.
+    NPGUIControl* HeadUpControl(const std::string& name) const
+    {
+        return Named(Lumora::PanelCenter::self->GetPanel(GetParam().hudType, false), name);
+    }
+    static NPGUIControl* Named(NPGUIControl* control, const std::string& name)
+    {
+        if (control == nullptr || control->GetName() == name)
+            return control;
+        for (size_t i = 0; i < control->GetChildCount(); ++i)
+            if (NPGUIControl* found = Named(control->GetChild(i), name))
+                return found;
+        return nullptr;
+    }
+    static bool Pulses(NPGUIControl* label) { return label != nullptr && label->GetMoveCtrl().IsPlaying(); }
+    // Taps the pair a and b, then frames until done() (at most `frames`).
+    bool TapPairUntil(const PairlinkAI& rules, const Lumora::PairlinkMap::Pos& a, const Lumora::PairlinkMap::Pos& b,
+                      const std::function<bool()>& done, int frames)
+    {
+        Tap(rules, a);
+        Frame();
+        Tap(rules, b);
+        for (int i = 0; i < frames; ++i) {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
+    }
+    static constexpr float kEffectsPlaySeconds = 30.0f;
+};
+
+TEST_P(PairlinkEffectsRoadGL, AScoredPairPulsesTheScoreLabelAndAFullComboBurstsOnTheBoard)
+{
+    PairlinkAI* rules = StartGame(false);
+    ASSERT_NE(rules, nullptr);
+    NPGUIControl* score = HeadUpControl("Score_Label");
+    ASSERT_NE(score, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return score->m_bVisible && !Pulses(score); }));
+
+    // A pair the board offers (an endless board may be between its waves).
+    Lumora::PairlinkMap::Pos a, b;
+    ASSERT_TRUE(FramesUntil([&] {
+        return rules->GetState() == PairlinkAI::STATE_PLAY && Lumora::PairlinkMap::self->GetHintPair(&a, &b) != 0;
+    }));
+    const int before = rules->GetScore();
+    EXPECT_TRUE(TapPairUntil(*rules, a, b, [&] { return Pulses(score); }, 40))
+        << "the score went from " << before << " to " << rules->GetScore() << " without a pulse";
+    EXPECT_GT(rules->GetScore(), before);
+    WriteScreen(std::string("Effects") + GetParam().name + "ScorePulse");
+
+    // Pairs linked one after the other, as fast as the board allows, until
+    // the combo display reaches its first milestone (ten): the board bursts.
+    const auto* board = dynamic_cast<const Lumora::PairlinkVisual*>(
+        rules->GetOwner()->GetComponent(Lumora::LumoraVisualComponent::FAMILY));
+    ASSERT_NE(board, nullptr);
+    bool burst = false;
+    for (int guard = 0; guard < kRoadGLMaxFrames && !burst; ++guard) {
+        if (rules->GetState() == PairlinkAI::STATE_PLAY && Lumora::PairlinkMap::self->GetHintPair(&a, &b))
+            burst = TapPairUntil(*rules, a, b, [&] { return board->CountActiveCombo() > 0; }, 2);
+        else
+            Frame();
+    }
+    EXPECT_TRUE(burst) << "combo reached " << rules->GetComboNum() + 1 << " without a burst";
+    if (burst)
+        WriteScreen(std::string("Effects") + GetParam().name + "ComboBursts");
+}
+
+// The time mark is placed on a tile of the board's block list, which an
+// endless board leaves empty: the quick mode's.
+using PairlinkTimeMarkRoadGL = PairlinkEffectsRoadGL;
+
+TEST_P(PairlinkTimeMarkRoadGL, ATimeMarkClearedWithTheTimeItemPulsesTheCountdown)
+{
+    PairlinkAI* rules = StartGame(true);
+    ASSERT_NE(rules, nullptr);
+    NPGUIControl* countdown = HeadUpControl("CountPB_Label");
+    ASSERT_NE(countdown, nullptr);
+    // The mark comes on a tile a second after a pair is linked; its pair is
+    // linked once the board offers it, other pairs going first.
+    bool pulsed = false;
+    int marksSeen = 0;
+    int markTaps = 0;
+    using Pos = Lumora::PairlinkMap::Pos;
+    for (int guard = 0; guard < kRoadGLMaxFrames && !pulsed; ++guard) {
+        const Lumora::PairlinkMap& board = *Lumora::PairlinkMap::self;
+        const Lumora::Block* marked = nullptr;
+        for (const Lumora::Block* block : board.GetBlockList())
+            if (block->NormalVisible() && block->attach == Lumora::BLOCK_ATTACH_TIME)
+                marked = block;
+        const Lumora::PairlinkMap::BlockVec pairs = board.GetAllHintPair();
+        marksSeen += marked != nullptr;
+        if (rules->GetState() != PairlinkAI::STATE_PLAY || pairs.size() < 2) {
+            Frame();
+            continue;
+        }
+        // Without a mark, a pair linked starts the mark's clock again.
+        auto holds = [marked](const Lumora::Block* one, const Lumora::Block* other) {
+            return marked != nullptr && ((one->x == marked->x && one->y == marked->y) ||
+                                         (other->x == marked->x && other->y == marked->y));
+        };
+        size_t pick = 0; // the marked tile's pair, else the first pair without it
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+            if (holds(pairs[i], pairs[i + 1])) {
+                pick = i;
+                break;
+            }
+        const bool marks = holds(pairs[pick], pairs[pick + 1]);
+        const Pos a(pairs[pick]->x, pairs[pick]->y), b(pairs[pick + 1]->x, pairs[pick + 1]->y);
+        markTaps += marks;
+        if (marks)
+            pulsed = TapPairUntil(*rules, a, b, [&] { return Pulses(countdown); }, 40);
+        else
+            TapPairUntil(*rules, a, b, [] { return false; }, kRoadGLFramesBetweenPairs);
+    }
+    EXPECT_TRUE(pulsed) << "no time mark was cleared with a pulse of the countdown: item in use "
+                        << Lumora::ItemData::self->IsItemInUse(PairlinkAI::ITEM_TIME) << ", values "
+                        << Lumora::ItemData::self->GetItemValues(PairlinkAI::ITEM_TIME).size() << ", marks seen "
+                        << marksSeen << ", marked pairs tapped " << markTaps << ", kills " << rules->GetKillTimes()
+                        << ", state " << rules->GetState();
+    if (pulsed)
+        WriteScreen(std::string("Effects") + GetParam().name + "TimeAdded");
+}
+
+INSTANTIATE_TEST_SUITE_P(Quick, PairlinkTimeMarkRoadGL,
+                         ::testing::Values(RoadMode{"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK,
+                                                    Lumora::PT_QUICK_GAME, "QuickGameStage"}),
+                         [](const ::testing::TestParamInfo<RoadMode>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PairlinkEffectsRoadGL,
+    ::testing::Values(RoadMode{"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK, Lumora::PT_QUICK_GAME,
+                               "QuickGameStage"},
+                      RoadMode{"Endless", Lumora::PAIRLINK_MODE_ENDLESS, &Loader::PAIRLINK_ENDLESS,
+                               Lumora::PT_ENDLESS_GAME, "EndlessStage"}),
+    [](const ::testing::TestParamInfo<RoadMode>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PairlinkRoadGL,

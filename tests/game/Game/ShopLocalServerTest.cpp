@@ -82,7 +82,7 @@ protected:
         IAPProductData::Create();
         links.access = "TOKEN-SHOP";
         GameSocketService* service = GameSocketService::GetInstance();
-        service->SetLinks(&links);
+        GameLoginLinks::Install(&links); // over the game's own answer
         service->SetHostInfoVec({NPHostInfo("127.0.0.1", server->Port(), 5)});
         service->StartLogin();
         ASSERT_TRUE(Pump([&] {

@@ -202,6 +202,9 @@ TEST_F(TutorialManagerTest, BitsComeFromTheirToggleSettings)
             EXPECT_EQ(tutorial.GetTutorialSingleBit(bit), expected) << "setting " << c.setting << " bit " << bit;
         }
     }
+    // The tutorial's quick game is the server's bit 11 (setting 14).
+    EXPECT_TRUE(Arrive(1u << 14).GetTutorialSingleBit(TutorialManager::TSB_TutorialGame));
+    EXPECT_FALSE(Arrive(1u << 15).GetTutorialSingleBit(TutorialManager::TSB_TutorialGame));
 }
 
 TEST_F(TutorialManagerTest, SavedTutorialIntKeepsTheLocalBits)

@@ -128,7 +128,6 @@ protected:
         Lumora::FocusListData::Create();
         loggedIn = true;
         GameSocketService* service = GameSocketService::GetInstance();
-        service->SetLinks(&links);
         service->SetHostInfoVec({NPHostInfo("127.0.0.1", server->Port(), 5)});
         service->StartLogin();
         return Pump([&] {

@@ -1,6 +1,7 @@
 #include "AnaDevicesUtil.h"
 #include "BridgeFixture.h"
 #include "DeploySettings.h"
+#include "KestrelLoginFlow.h"
 #include "KestrelPlatformUtil.h"
 #include "LumoraInterface.h"
 #include "SdkClock.h"
@@ -19,6 +20,7 @@ public:
     }
     void PlatformLoginFailed(LoginRet& ret) override { failures.push_back(ret); }
     void PlatformWakeup(WakeupRet& ret) override { wakeups.push_back(ret); }
+    void PlatformShareSucceeded() override {}
 
     std::vector<LoginRet> successes;
     std::vector<LoginRet> failures;
@@ -35,11 +37,12 @@ protected:
         KestrelPlatformUtil::DestroyIns();
         util = KestrelPlatformUtil::GetIns();
         util->InitPlatform();
-        util->SetLoginFlow(&flow);
+        KestrelLoginFlow::Install(&flow);
     }
 
     void TearDown() override
     {
+        KestrelLoginFlow::Install(nullptr);
         KestrelPlatformUtil::DestroyIns();
         BridgeFixture::TearDown();
     }

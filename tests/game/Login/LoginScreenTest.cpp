@@ -12,6 +12,7 @@
 #include "DeploySettings.h"
 #include "GameFixture.h"
 #include "HeadlessGL.h"
+#include "KestrelLoginFlow.h"
 #include "KestrelPlatformUtil.h"
 #include "LinuxPaths.h"
 #include "LoginGUIImpl.h"
@@ -72,6 +73,7 @@ public:
     void PlatformLoginSuccess(LoginRet& ret) override { successes.push_back(ret.platform); }
     void PlatformLoginFailed(LoginRet& ret) override { failures.push_back(ret.flag); }
     void PlatformWakeup(WakeupRet&) override {}
+    void PlatformShareSucceeded() override {}
 
     std::vector<int> successes;
     std::vector<int> failures;
@@ -117,8 +119,9 @@ protected:
         NPGUILib::Init();
         NP2DSLib::Init();
         GameFixture::SetUp();
-        // In place of the login road's flow, which the game installs.
-        KestrelPlatformUtil::GetIns()->SetLoginFlow(&flow);
+        // In place of the login road's flow, which the game installs (and
+        // removes with its ports when it goes).
+        Lumora::KestrelLoginFlow::Install(&flow);
         for (int i = 0; i < 5 && LoginUIComp::GetActive() == nullptr; ++i)
             Loader().Update(0.03f);
         login = LoginUIComp::GetActive();

@@ -1,5 +1,6 @@
 #include "FakeGameServer.h"
 #include "GameSocketService.h"
+#include "LoginLinksDouble.h"
 #include "LoopbackListener.h"
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
@@ -33,8 +34,9 @@ void SetEntry(CSProto::GSOpenToken& entry, const std::string& text, uint64_t exp
     entry.ullExpireTime = expiry;
 }
 
-// The bridge, the page, the retry rule and the stores, as recordings.
-class RecordingLinks : public GameLoginLinks
+// The bridge, the page, the retry rule and the stores, as recordings;
+// installed while it lives.
+class RecordingLinks : public LoginLinksDouble
 {
 public:
     int platform = 2;
@@ -95,7 +97,6 @@ protected:
         NetworkState::ForceType(NETWORK_WIFI);
         ASSERT_TRUE(server.Start());
         service = std::make_unique<GameSocketService>();
-        service->SetLinks(&links);
         service->SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
     }
     void TearDown() override
@@ -171,7 +172,6 @@ TEST(GameSocketServiceToken, FillsTheEntriesOfThePlatform)
         links.platform = c.platform;
         links.tokens = c.tokens;
         GameSocketService service;
-        service.SetLinks(&links);
         auto request = std::make_unique<CSProto::AccountLoginReq>();
         service.FillLoginToken(*request);
         const CSProto::GSOpenAuth& auth = request->stOpenAuth;
@@ -191,7 +191,6 @@ TEST(GameSocketServiceToken, VersionAndDeviceTexts)
     links.facts.network = std::string(100, 'n');
     links.facts.memory = 0x12345;
     GameSocketService service;
-    service.SetLinks(&links);
     auto request = std::make_unique<CSProto::AccountLoginReq>();
     service.FillLoginToken(*request);
 
@@ -385,7 +384,6 @@ TEST_F(GameSocketServiceTest, RefusedConnectionFailsTheLoginStep)
         told.page = c.page;
         told.retries = c.retries;
         GameSocketService refused;
-        refused.SetLinks(&told);
         refused.SetHostInfoVec({NPHostInfo("127.0.0.1", refusing.Port(), 5)});
         refused.StartLogin();
         ASSERT_TRUE(PumpUntil([&] { return c.page ? !told.loginFailed.empty() : told.autoLogin.size() >= c.ruleCalls; }));
@@ -456,7 +454,6 @@ TEST_F(GameSocketServiceTest, AFirstLoginGivenUpIsNeverTimedOutLater)
     double now = 1000.0;
     std::vector<unsigned int> failed;
     GameSocketService first;
-    first.SetLinks(&links);
     first.SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
     first.SetClock([&now] { return now; });
     first.SetErrorListener([&failed](int, const std::vector<unsigned int>& ids) {

@@ -1,4 +1,5 @@
 #include "GameSocketService.h"
+#include "LoginLinksDouble.h"
 #include "LoginNM.h"
 
 #include <gtest/gtest.h>
@@ -10,28 +11,36 @@ using Lumora::LoginNM;
 
 namespace {
 
-class LoginNMTest : public ::testing::Test
+// What the login manager shows and whom it logs out, recorded.
+class ManagerLinks : public LoginLinksDouble
 {
-protected:
-    void SetUp() override
-    {
-        LoginNM::Hooks hooks;
-        hooks.isInGame = [this] { return inGame; };
-        hooks.showReloginFailed = [this](int title, int text) { boxes.emplace_back(title, text); };
-        hooks.logoutButWaitConfirm = [this] { ++waitLogouts; };
-        hooks.logout = [this] { ++logouts; };
-        hooks.random = [this](int) { return draw; };
-        manager.SetHooks(hooks);
-        manager.SetService(&service);
-    }
+public:
+    bool IsInGame() const override { return inGame; }
+    void ShowReloginFailed(int title, int text) override { boxes.emplace_back(title, text); }
+    void LogoutButWaitConfirm() override { ++waitLogouts; }
+    void Logout() override { ++logouts; }
+    int Random(int) override { return draw; }
 
-    GameSocketService service;
-    LoginNM manager;
     bool inGame = false;
     int draw = 0;
     std::vector<std::pair<int, int>> boxes;
     int waitLogouts = 0;
     int logouts = 0;
+};
+
+class LoginNMTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { manager.SetService(&service); }
+
+    ManagerLinks links;
+    GameSocketService service;
+    LoginNM manager;
+    bool& inGame = links.inGame;
+    int& draw = links.draw;
+    std::vector<std::pair<int, int>>& boxes = links.boxes;
+    int& waitLogouts = links.waitLogouts;
+    int& logouts = links.logouts;
 };
 
 } // namespace

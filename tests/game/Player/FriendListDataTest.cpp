@@ -53,10 +53,14 @@ class PageWatcher : public Vezaz::GUIComponent
 public:
     void OnEvent(Vezaz::Event* event) override
     {
-        if (event->category == Vezaz::EVENT_CATEGORY_PAGE && event->type == Lumora::EVENT_PAGE_ARRIVED)
+        if (event->category == Vezaz::EVENT_CATEGORY_PAGE &&
+            (event->type == Lumora::EVENT_PAGE_ARRIVED || event->type == Lumora::EVENT_PAGE_FAILED)) {
             results.push_back(*static_cast<const FriendPageResult*>(event->data));
+            types.push_back(event->type);
+        }
     }
     std::vector<FriendPageResult> results;
+    std::vector<int> types; // each result's event: arrived or failed
 };
 
 class FriendRanking : public SocialListFixture
@@ -237,6 +241,8 @@ TEST_F(FriendRanking, PageZeroAnsweredWithTheOwnPageIsRememberedAndReportedOnFai
     Friends().RequestFriendData(1, 0, FriendListData::NOTIFY_MAIN_MENU);
     ASSERT_TRUE(WaitForResults(2));
     EXPECT_FALSE(watcher.results[1].success);
+    EXPECT_EQ(watcher.types[1], Lumora::EVENT_PAGE_FAILED) << "a failure is told as one";
+    EXPECT_EQ(watcher.types[0], Lumora::EVENT_PAGE_ARRIVED);
     EXPECT_EQ(watcher.results[1].page, 4) << "a failed page 0 reports the own page";
     EXPECT_TRUE(watcher.results[1].received);
     EXPECT_TRUE(Friends().NeedReqQuickPage(0));

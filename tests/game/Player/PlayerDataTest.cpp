@@ -41,6 +41,7 @@
 #include "FriendListData.h"
 #include "LBSFriendListData.h"
 #include "PlayerData.h"
+#include "RecordingSocialPages.h"
 #include "TestLanguage.h"
 #include "TextureManager.h"
 #include "TimeWraper.h"
@@ -732,7 +733,11 @@ TEST_F(PlayerDataServer, InviteRewardIsAskedOnlyWhileTheSwitchIsOn)
         res.dwValue3 = 12;  // diamonds
         res.dwValue5 = 700; // coins
         res.stHeartInfo.dwHeartNum = 9;
+        res.wValue1 = 1; // the counts the main menu's box tells
+        res.wValue2 = 2;
+        res.wValue4 = 3;
     });
+    RecordingSocialPages menu; // the main menu's reward box
     Player().SetCurrentInviteInfo(2);
     Player().SetCurrentInviteInfo(-1);
     EXPECT_EQ(Player().GetCurrentInviteInfo(), 2);
@@ -749,6 +754,8 @@ TEST_F(PlayerDataServer, InviteRewardIsAskedOnlyWhileTheSwitchIsOn)
     EXPECT_EQ(Player().GetDisplayDiamondNumber(), 12);
     EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 700);
     EXPECT_EQ(Player().GetHearts(), 9);
+    EXPECT_EQ(menu.calls, std::vector<std::string>{"MainMenuInviteReward 2 3 1"})
+        << "after the heart record, after the diamonds, before the heart record";
 }
 
 TEST_F(PlayerDataServer, LostOrderAfterTheGameShowsTheErrorBoxAtOnce)

@@ -86,10 +86,66 @@ private:
     }
 };
 
+// The page type whose layout each binding class binds (its page's row of
+// the page list).
+template <class Design>
+constexpr Lumora::LumoraPanelType kPageOf = Lumora::PT_NONE;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<LBSUIDesign> = Lumora::PT_LBS;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<LBSInformationUIDesign> = Lumora::PT_LBS_INFORMATION;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<LBSPaperUIDesign> = Lumora::PT_LBS_PAPER;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<MailHeartUIDesign> = Lumora::PT_MAIL_HEART;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<MailFeedbackUIDesign> = Lumora::PT_MAIL_FEEDBACK;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<LoginRewardUIDesign> = Lumora::PT_LOGIN_REWARD;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<ShopUIDesign> = Lumora::PT_SHOP;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<OptionUIDesign> = Lumora::PT_OPTION;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<ServerSelectUIDesign> = Lumora::PT_SERVER_SELECT;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<QAUIDesign> = Lumora::PT_QA;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<SplashUIDesign> = Lumora::PT_SPLASH;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<TopTenUIDesign> = Lumora::PT_TOP_TEN;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<TutorialUIDesign> = Lumora::PT_TUTORIAL;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<GMUIDesign> = Lumora::PT_GM;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<AboutUIDesign> = Lumora::PT_ABOUT;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<FlowUIDesign> = Lumora::PT_FLOW;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<BoardUIDesign> = Lumora::PT_BOARD;
+template <>
+constexpr Lumora::LumoraPanelType kPageOf<FriendInvitationUIDesign> = Lumora::PT_FRIEND_INVITATION;
+
+template <class Design>
+NPOwned<NPGUIWindow> MakeDesign()
+{
+    return NPOwned<NPGUIWindow>(new Design());
+}
+
+// The page's layout loaded into its binding class alone (the game makes
+// each page as its behaviour class, which derives from it).
+template <class Design>
+NPGUIWindow* LoadDesign()
+{
+    static_assert(kPageOf<Design> != Lumora::PT_NONE, "the binding class has its page type above");
+    return Lumora::PanelCenter::LoadPage(kPageOf<Design>, &MakeDesign<Design>);
+}
+
 template <class Design>
 Design* Load()
 {
-    return dynamic_cast<Design*>(Design::CreateInstance());
+    return dynamic_cast<Design*>(LoadDesign<Design>());
 }
 
 template <class Design>
@@ -191,7 +247,7 @@ template <class Design>
 Design* Made(Lumora::PanelCenter& registry, int type)
 {
     EXPECT_EQ(registry.CreatePanel(type), nullptr) << type;
-    registry.SetCreator(type, &Design::CreateInstance);
+    registry.SetCreator(type, &LoadDesign<Design>);
     return dynamic_cast<Design*>(registry.GetPanel(type, true));
 }
 

@@ -75,6 +75,8 @@ TEST_F(LocalServerAnswers, LoginCarriesTokensAwardsConfigurationAndReward)
     EXPECT_EQ(settings.feverKills, game.stConfig.bValue4);
     EXPECT_EQ(settings.feverSeconds, game.stConfig.bValue5);
     EXPECT_GE(game.stConfig.bValue3, 1);
+    // The guest button at the client's next start.
+    EXPECT_EQ(settings.customerMode, game.stConfig.bValue7);
     EXPECT_EQ(1, game.stLoginReward.wRewardDay) << "present flag";
     EXPECT_EQ(1, game.stLoginReward.wValue) << "day";
     EXPECT_EQ(settings.startCoins + settings.loginReward[0], game.stPlayer.dwCoin);

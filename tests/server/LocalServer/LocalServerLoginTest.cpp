@@ -1,6 +1,7 @@
 #include "CSReplySlot.h"
 #include "GameSocketService.h"
 #include "LocalServerFixture.h"
+#include "LoginLinksDouble.h"
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
 #include "NetworkState.h"
@@ -17,7 +18,7 @@ using LocalServerLogin = LocalServerFixture;
 
 // A platform-2 login as the messaging-app stand-in gives it: open id and
 // access token; the entered game's records kept.
-class RecordedLinks : public GameLoginLinks
+class RecordedLinks : public LoginLinksDouble
 {
 public:
     std::string openId = "MSG-0001";
@@ -54,7 +55,6 @@ public:
     explicit ServiceSession(uint16_t port)
     {
         NetworkState::ForceType(NETWORK_WIFI);
-        service.SetLinks(&links);
         service.SetHostInfoVec({NPHostInfo("127.0.0.1", port, 5)});
     }
     ~ServiceSession()

@@ -90,6 +90,7 @@ TEST(LocalServerSettings, AGameRuleLeftOutIsTheBundlesValue)
         {"feverKills", [](const S& s) -> uint32_t { return s.feverKills; }},
         {"feverSeconds", [](const S& s) -> uint32_t { return s.feverSeconds; }},
         {"vipAdd", [](const S& s) -> uint32_t { return s.vipAdd; }},
+        {"customerMode", [](const S& s) -> uint32_t { return s.customerMode; }},
     };
     S bundle;
     std::string error;
@@ -132,6 +133,7 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"no pause left to the quick game", {{"quickTimeLimit", 120}, {"timeLimitWithPauses", 110}}},
         {"a magnet on no combo step", {{"magnetComboStep", 0}}},
         {"a fever of no kills", {{"feverKills", 0}}},
+        {"a customer mode past its byte", {{"customerMode", 256}}},
         {"a bound that is no number", {{"idleTimeoutMs", "long"}}},
         {"a followed group whose least is above its most", {{"focusMinNum", 5}, {"focusMaxNum", 4}}},
         {"a followed group past the request's 50", {{"focusMaxNum", 51}}},

@@ -88,6 +88,11 @@ public:
     void MainMenuEndlessToggleAnim() override { calls.push_back("MainMenuEndlessToggleAnim"); }
     void MainMenuStartButtonAnim() override { calls.push_back("MainMenuStartButtonAnim"); }
     bool MainMenuStartGameClick() override { return false; }
+    void MainMenuInviteReward(int first, int second, int third) override
+    {
+        calls.push_back("MainMenuInviteReward " + std::to_string(first) + " " + std::to_string(second) + " " +
+                        std::to_string(third));
+    }
     void RefreshPauseTime() override { calls.push_back("RefreshPauseTime"); }
     void ShowInviteError() override { calls.push_back("ShowInviteError"); }
 

@@ -30,6 +30,7 @@ public:
     void DrawPathEx(const Pos& a, const Pos& b) override;
     void DrawGlow(const Pos& a, const Pos& b) override;
     void SetTimeOver(bool over) override;
+    void SetFever(bool on) override { fevers.push_back(on); }
 
     // Delivers the held end events in order, including those the deliveries
     // cause, until none is left; returns how many were delivered.
@@ -42,6 +43,7 @@ public:
     std::vector<std::pair<Pos, Pos>> segments;
     std::vector<std::pair<Pos, Pos>> glows;
     std::vector<bool> timeOvers;
+    std::vector<bool> fevers; // the board's fever display, each switch
 
 private:
     std::vector<std::pair<int, int>> m_Pending; // (index, event id)

@@ -12,8 +12,6 @@ class AboutUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    static NPGUIWindow* CreateInstance();
-    static NPOwned<NPGUIWindow> Create();
 
     // Binds the table; the agreement panel is made visible at once.
     void OnLoadChildren(NPGUIEventArgs& args) override;

@@ -14,9 +14,6 @@ class AchieveRankUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    static NPGUIWindow* CreateInstance();
-    static NPOwned<NPGUIWindow> Create();
-
     void OnLoadChildren(NPGUIEventArgs& args) override;
 
     template <class V>

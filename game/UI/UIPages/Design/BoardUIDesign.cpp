@@ -7,19 +7,8 @@
 #include "NPGUIPicture.h"
 #include "NPGUIRemotePicture.h"
 #include "NPGUIScrollPanel.h"
-#include "PanelCenter.h"
 
 NP_IMPLEMENT_RTTI(BoardUIDesign, NPGUIWindow)
-
-NPGUIWindow* BoardUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_BOARD, &BoardUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> BoardUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new BoardUIDesign());
-}
 
 void BoardUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

@@ -16,8 +16,6 @@ class BoardUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    static NPGUIWindow* CreateInstance();
-    static NPOwned<NPGUIWindow> Create();
 
     // Binds the table; the downloaded picture starts hidden.
     void OnLoadChildren(NPGUIEventArgs& args) override;

@@ -5,19 +5,8 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIProgressBar.h"
-#include "PanelCenter.h"
 
 NP_IMPLEMENT_RTTI(FlowUIDesign, NPGUIWindow)
-
-NPGUIWindow* FlowUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_FLOW, &FlowUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> FlowUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new FlowUIDesign());
-}
 
 void FlowUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

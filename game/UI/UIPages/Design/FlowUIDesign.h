@@ -16,8 +16,6 @@ class FlowUIDesign : public NPGUIWindow
 public:
     static constexpr int DAY_COUNT = 14;
 
-    static NPGUIWindow* CreateInstance();
-    static NPOwned<NPGUIWindow> Create();
 
     // Binds the table; every bar starts empty.
     void OnLoadChildren(NPGUIEventArgs& args) override;

@@ -6,19 +6,8 @@
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
-#include "PanelCenter.h"
 
 NP_IMPLEMENT_RTTI(FocusEditUIDesign, NPGUIWindow)
-
-NPGUIWindow* FocusEditUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_FOCUS_EDIT, &FocusEditUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> FocusEditUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new FocusEditUIDesign());
-}
 
 void FocusEditUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

@@ -15,11 +15,6 @@ class FocusEditUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    // Loads the page's layout into a new window; null when it does not load.
-    static NPGUIWindow* CreateInstance();
-    // The binding class alone; the game registers the behaviour class.
-    static NPOwned<NPGUIWindow> Create();
-
     FocusEditUIDesign() = default;
     ~FocusEditUIDesign() override = default;
     void OnLoadChildren(NPGUIEventArgs& args) override;

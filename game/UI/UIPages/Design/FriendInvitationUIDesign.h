@@ -11,9 +11,6 @@ class FriendInvitationUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    static NPGUIWindow* CreateInstance();
-    static NPOwned<NPGUIWindow> Create();
-
     void OnLoadChildren(NPGUIEventArgs& args) override;
 
     template <class V>

@@ -12,9 +12,6 @@ class GMUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    static NPGUIWindow* CreateInstance();
-    static NPOwned<NPGUIWindow> Create();
-
     void OnLoadChildren(NPGUIEventArgs& args) override;
 
     template <class V>

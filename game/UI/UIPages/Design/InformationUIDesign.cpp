@@ -11,19 +11,8 @@
 #include "NPGUIProgressBar.h"
 #include "NPGUIRemotePicture.h"
 #include "NPGUIToggle.h"
-#include "PanelCenter.h"
 
 NP_IMPLEMENT_RTTI(InformationUIDesign, NPGUIWindow)
-
-NPGUIWindow* InformationUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_INFORMATION, &InformationUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> InformationUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new InformationUIDesign());
-}
 
 void InformationUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

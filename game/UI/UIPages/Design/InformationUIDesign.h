@@ -21,9 +21,6 @@ class InformationUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    static NPGUIWindow* CreateInstance();
-    static NPOwned<NPGUIWindow> Create();
-
     void OnLoadChildren(NPGUIEventArgs& args) override;
 
     template <class V>

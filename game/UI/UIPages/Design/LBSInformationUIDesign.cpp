@@ -10,20 +10,9 @@
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
 #include "NPGUIToggle.h"
-#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(LBSInformationUIDesign, NPGUIWindow)
-
-NPGUIWindow* LBSInformationUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_LBS_INFORMATION, &LBSInformationUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> LBSInformationUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new LBSInformationUIDesign());
-}
 
 void LBSInformationUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

@@ -16,11 +16,6 @@ class LBSUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    // Loads the page's layout into a new window; null when it does not load.
-    static NPGUIWindow* CreateInstance();
-    // The page factory: the binding class until the behaviour class lands.
-    static NPOwned<NPGUIWindow> Create();
-
     LBSUIDesign() = default;
     ~LBSUIDesign() override = default;
     void OnLoadChildren(NPGUIEventArgs& args) override;

@@ -7,20 +7,9 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
-#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(LoginRewardUIDesign, NPGUIWindow)
-
-NPGUIWindow* LoginRewardUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_LOGIN_REWARD, &LoginRewardUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> LoginRewardUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new LoginRewardUIDesign());
-}
 
 void LoginRewardUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

@@ -15,11 +15,6 @@ class MailFeedbackUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    // Loads the page's layout into a new window; null when it does not load.
-    static NPGUIWindow* CreateInstance();
-    // The page factory: the binding class until the behaviour class lands.
-    static NPOwned<NPGUIWindow> Create();
-
     MailFeedbackUIDesign() = default;
     ~MailFeedbackUIDesign() override = default;
     void OnLoadChildren(NPGUIEventArgs& args) override;

@@ -6,20 +6,9 @@
 #include "NPGUIListBoxRow.h"
 #include "NPGUIPanel.h"
 #include "NPGUISwitch.h"
-#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(OptionUIDesign, NPGUIWindow)
-
-NPGUIWindow* OptionUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_OPTION, &OptionUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> OptionUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new OptionUIDesign());
-}
 
 void OptionUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

@@ -6,19 +6,8 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIProgressBar.h"
-#include "PanelCenter.h"
 
 NP_IMPLEMENT_RTTI(PairlinkUIDesign, NPGUIWindow)
-
-NPGUIWindow* PairlinkUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_QUICK_GAME, &PairlinkUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> PairlinkUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new PairlinkUIDesign());
-}
 
 void PairlinkUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

@@ -6,19 +6,8 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIProgressBar.h"
-#include "PanelCenter.h"
 
 NP_IMPLEMENT_RTTI(PairlinkUIEDesign, NPGUIWindow)
-
-NPGUIWindow* PairlinkUIEDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_ENDLESS_GAME, &PairlinkUIEDesign::Create);
-}
-
-NPOwned<NPGUIWindow> PairlinkUIEDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new PairlinkUIEDesign());
-}
 
 void PairlinkUIEDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

@@ -16,10 +16,6 @@ class PairlinkUIEDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    // Loads the page's layout into a new window; null when it does not load.
-    static NPGUIWindow* CreateInstance();
-    static NPOwned<NPGUIWindow> Create();
-
     void OnLoadChildren(NPGUIEventArgs& args) override;
 
     // The binding table, in binding order.

@@ -13,11 +13,6 @@ class QAUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    // Loads the page's layout into a new window; null when it does not load.
-    static NPGUIWindow* CreateInstance();
-    // The page factory: the binding class until the behaviour class lands.
-    static NPOwned<NPGUIWindow> Create();
-
     QAUIDesign() = default;
     ~QAUIDesign() override = default;
     void OnLoadChildren(NPGUIEventArgs& args) override;

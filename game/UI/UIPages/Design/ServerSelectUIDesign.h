@@ -11,11 +11,6 @@ class ServerSelectUIDesign : public NPGUIWindow
 {
     NP_DECLARE_RTTI
 public:
-    // Loads the page's layout into a new window; null when it does not load.
-    static NPGUIWindow* CreateInstance();
-    // The page factory: the binding class until the behaviour class lands.
-    static NPOwned<NPGUIWindow> Create();
-
     ServerSelectUIDesign() = default;
     ~ServerSelectUIDesign() override = default;
     void OnLoadChildren(NPGUIEventArgs& args) override;

@@ -7,20 +7,9 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUITabPage.h"
-#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(ShopUIDesign, NPGUIWindow)
-
-NPGUIWindow* ShopUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_SHOP, &ShopUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> ShopUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new ShopUIDesign());
-}
 
 void ShopUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

@@ -8,20 +8,9 @@
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUITabPage.h"
-#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(SplashUIDesign, NPGUIWindow)
-
-NPGUIWindow* SplashUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_SPLASH, &SplashUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> SplashUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new SplashUIDesign());
-}
 
 void SplashUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

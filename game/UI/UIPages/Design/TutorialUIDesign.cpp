@@ -8,20 +8,9 @@
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
-#include "PanelCenter.h"
 #include "DesignMembers.h"
 
 NP_IMPLEMENT_RTTI(TutorialUIDesign, NPGUIWindow)
-
-NPGUIWindow* TutorialUIDesign::CreateInstance()
-{
-    return Lumora::PanelCenter::LoadPage(Lumora::PT_TUTORIAL, &TutorialUIDesign::Create);
-}
-
-NPOwned<NPGUIWindow> TutorialUIDesign::Create()
-{
-    return NPOwned<NPGUIWindow>(new TutorialUIDesign());
-}
 
 void TutorialUIDesign::OnLoadChildren(NPGUIEventArgs& args)
 {

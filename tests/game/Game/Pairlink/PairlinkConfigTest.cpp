@@ -1,5 +1,6 @@
 #include "EncryptFile.h"
 #include "EncryptFileStream.h"
+#include "FakeQueries.h"
 #include "HintRules.h"
 #include "LinuxPaths.h"
 #include "PairlinkArtRegistry.h"
@@ -31,6 +32,8 @@ struct FakeArtRegistry : PairlinkArtRegistry
         return static_cast<int>(frameFiles.size());
     }
     int GetFrameCount(int) override { return 5; }
+    int CloneActorFile(int) override { return -1; }
+    bool SetCloneLayerFrame(int, int, int, int) override { return false; }
 };
 
 // The whole gameplay configuration of the bundle, loaded once per test.
@@ -39,14 +42,14 @@ class BundleConfig : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PairlinkConfig::SetArtRegistry(&registry);
+        PairlinkArtRegistry::Install(&registry);
         PairlinkConfig::Create();
         PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH);
     }
     void TearDown() override
     {
         PairlinkConfig::Destroy();
-        PairlinkConfig::SetArtRegistry(nullptr);
+        PairlinkArtRegistry::Install(nullptr);
     }
     FakeArtRegistry registry;
 };
@@ -318,11 +321,12 @@ TEST(PairlinkConfigQuickMode, PairNumberFollowsTheTutorialUntilItIsDone)
                    "\"/><MapConfigPortrait File=\"" + land + "\"/><MapConfigTutorial File=\"" + tutorial +
                    "\"/></Data>");
     quick.CreateModeConfig(dir.File("Quick.xml"));
-    EXPECT_EQ(quick.GetBlockPairNum(1), 10);
-    bool done = false;
-    quick.SetTutorialState([&done] { return done; }, [] { return 2; });
+    EXPECT_EQ(quick.GetBlockPairNum(1), 10); // no stores: the tutorial is done
+    FakeStoreQueries stores;
+    stores.tutorialGameDone = false;
+    stores.tutorialMap = 2;
     EXPECT_EQ(quick.GetBlockPairNum(1), 3);
-    done = true;
+    stores.tutorialGameDone = true;
     EXPECT_EQ(quick.GetBlockPairNum(2), 8);
     EXPECT_EQ(quick.GetBlockPairNum(3), 0);
 }

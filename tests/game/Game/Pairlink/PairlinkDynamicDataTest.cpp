@@ -1,3 +1,4 @@
+#include "FakeQueries.h"
 #include "LoginMessages.h"
 #include "PairlinkModeConfig.h"
 #include "RandomGenerator.h"
@@ -16,11 +17,9 @@ namespace {
 class DynamicData : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        PairlinkModeConfig::SetDynamicDataHooks({});
-        PairlinkModeConfig::ResetDynamicGameplayData();
-    }
+    void TearDown() override { PairlinkModeConfig::ResetDynamicGameplayData(); }
+
+    FakeStoreQueries stores; // the save file's customer mode, the game data's output lines
 };
 
 void ExpectRow(const PairlinkModeConfig::RandomnessGameplayData* row, float from, float to, int doubles, int quadruples)
@@ -96,8 +95,6 @@ TEST_F(DynamicData, ServerValuesOverwriteFieldByField)
     for (int i = 0; i < 50; ++i)
         v.bombStageRates[i] = static_cast<uint8_t>(i * 2);
 
-    int savedMode = -1;
-    PairlinkModeConfig::SetDynamicDataHooks({[&savedMode](int mode) { savedMode = mode; }, nullptr});
     PairlinkModeConfig::SetDynamicGameplayData(v);
     const Data& d = PairlinkModeConfig::s_DynamicGameplayData;
     EXPECT_EQ(d.quickTimeLimit, 90.0f);
@@ -126,7 +123,7 @@ TEST_F(DynamicData, ServerValuesOverwriteFieldByField)
     EXPECT_FLOAT_EQ(d.attachBombGapTime, 1.5f);
     EXPECT_EQ(d.timeLimitWithPauses, 150.0f);
     EXPECT_EQ(d.customerMode, 2);
-    EXPECT_EQ(savedMode, 2);
+    EXPECT_EQ(stores.customerModes, std::vector<int>{2});
     EXPECT_EQ(d.value28, 12);
     EXPECT_EQ(d.value29, 11);
     EXPECT_EQ(d.heartStealLevel, 13);
@@ -249,17 +246,12 @@ TEST_F(DynamicData, AttachBombDrawFollowsTheRates)
 
 TEST_F(DynamicData, DumpIsPrivateClosedAndFreeOfLoginSecrets)
 {
-    bool taken = false;
-    PairlinkModeConfig::SetDynamicDataHooks({nullptr, [&taken] {
-                                                 taken = true;
-                                                 return std::vector<std::string>{
-                                                     std::string("frame 1 ok\n\0garbage", 19), "login token=abc\n",
-                                                     "OpenId 42\n", "frame 2 ok\n"};
-                                             }});
+    stores.outputLines = {std::string("frame 1 ok\n\0garbage", 19), "login token=abc\n", "OpenId 42\n",
+                          "frame 2 ok\n"};
     ServerGameplayValues v;
     v.s5 = 1;
     PairlinkModeConfig::SetDynamicGameplayData(v);
-    EXPECT_TRUE(taken);
+    EXPECT_TRUE(stores.outputLines.empty()); // taken
     ASSERT_FALSE(g_outputFileName.empty());
     EXPECT_NE(g_outputFileName.find("/Documents/output-"), std::string::npos);
     EXPECT_EQ(g_outputFileName.substr(g_outputFileName.size() - 4), ".txt");

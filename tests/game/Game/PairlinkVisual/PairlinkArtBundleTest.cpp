@@ -36,7 +36,7 @@ protected:
         NP2DSLib::Init();
         System::Create();
         RandomGenerator::Init(9);
-        PairlinkConfig::SetArtRegistry(&art);
+        PairlinkArtRegistry::Install(&art);
         PairlinkConfig::Create();
         ASSERT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
         PairlinkConfig::self->InitBlockTeamSprite(PAIRLINK_MODE_QUICK);
@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         PairlinkConfig::Destroy();
-        PairlinkConfig::SetArtRegistry(nullptr);
+        PairlinkArtRegistry::Install(nullptr);
         System::Destroy();
         NP2DSLib::ShutDown();
         NPRender::ShutDown();

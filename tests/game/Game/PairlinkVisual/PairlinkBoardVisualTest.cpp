@@ -21,6 +21,23 @@ struct AnyArt : PairlinkArtRegistry
     int GetActorFileID(const std::string&, const std::string&) override { return 7; }
     int GetFrameFileID(const std::string&, const std::string&) override { return 3; }
     int GetFrameCount(int) override { return 5; }
+    int CloneActorFile(int) override { return -1; }
+    bool SetCloneLayerFrame(int, int, int, int) override { return false; }
+};
+
+// The board visuals' sounds, as ids played (stops as minus the id), and
+// the ids played looped.
+struct RecordedSounds : PairlinkSound
+{
+    void Play(Vezaz::Entity*, int id, bool loop) override
+    {
+        ids.push_back(id);
+        if (loop)
+            looped.push_back(id);
+    }
+    void Stop(Vezaz::Entity*, int id) override { ids.push_back(-id); }
+    std::vector<int> ids;
+    std::vector<int> looped;
 };
 
 // The bundle's gameplay configuration: team 0 lists background 0, team 1
@@ -32,17 +49,16 @@ protected:
     {
         RandomGenerator::Init(5);
         System::Create();
-        PairlinkConfig::SetArtRegistry(&art);
+        PairlinkArtRegistry::Install(&art);
         PairlinkConfig::Create();
         ASSERT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
-        PairlinkSound::Set([this](Vezaz::Entity*, int id, bool) { sounds.push_back(id); },
-                           [this](Vezaz::Entity*, int id) { sounds.push_back(-id); });
+        PairlinkSound::Install(&recorded);
     }
     void TearDown() override
     {
-        PairlinkSound::Set(nullptr, nullptr);
+        PairlinkSound::Install(nullptr);
         PairlinkConfig::Destroy();
-        PairlinkConfig::SetArtRegistry(nullptr);
+        PairlinkArtRegistry::Install(nullptr);
         System::Destroy();
     }
 
@@ -62,7 +78,8 @@ protected:
     }
 
     AnyArt art;
-    std::vector<int> sounds;
+    RecordedSounds recorded;
+    std::vector<int>& sounds = recorded.ids;
 };
 
 } // namespace
@@ -174,6 +191,7 @@ TEST_F(BoardVisuals, SecondFeverOnDoesNothingAndOffRestoresTheBackground)
     EXPECT_TRUE(visual.GetBackgrounds()[0]->actor.IsShown());
     // Team 1 starts with sound 59, loops 60 and ends with 61.
     EXPECT_EQ(sounds, std::vector<int>({59, 60, -60, 61}));
+    EXPECT_EQ(recorded.looped, std::vector<int>({60}));
 }
 
 TEST_F(BoardVisuals, AttachBombEffectNeedsMemory)
@@ -250,6 +268,7 @@ TEST_F(BoardVisuals, StarCirclesThenArrivesAtItsTarget)
     EXPECT_TRUE(star.m_bArrived);
     EXPECT_FALSE(star.GetSprite().IsShown());
     EXPECT_EQ(sounds, std::vector<int>({PairlinkStarVisual::SOUND_ARRIVAL}));
+    EXPECT_TRUE(recorded.looped.empty()) << "the arrival plays once";
 }
 
 TEST_F(BoardVisuals, NegativeStarWaitCountsAsNone)

@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         RandomGenerator::Init(11);
-        PairlinkConfig::SetArtRegistry(&registry);
+        PairlinkArtRegistry::Install(&registry);
         PairlinkConfig::Create();
         ASSERT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
         PairlinkConfig::self->SetBestPlayTotal(PairlinkConfig::FULL_TEAM_RESULTS);
@@ -73,7 +73,7 @@ protected:
     {
         tiles.clear();
         PairlinkConfig::Destroy();
-        PairlinkConfig::SetArtRegistry(nullptr);
+        PairlinkArtRegistry::Install(nullptr);
     }
 
     PairlinkItemVisual& NewTile()
@@ -419,7 +419,7 @@ TEST(TileTeams, FourTeamsNeverRepeatThePreviousTeam)
     xml += "</NormalTeamSprite></Data>";
     dir.WriteFile(GetEncryptFileName("Cfg.xml"), EncodeEncryptedFile(xml));
     CloningRegistry registry;
-    PairlinkConfig::SetArtRegistry(&registry);
+    PairlinkArtRegistry::Install(&registry);
     PairlinkConfig config;
     config.CreateGameConfig(dir.File("Cfg.xml"));
     ASSERT_EQ(config.GetNormalTeamSprites().size(), 4u);
@@ -434,7 +434,7 @@ TEST(TileTeams, FourTeamsNeverRepeatThePreviousTeam)
         previous = team;
     }
     EXPECT_EQ(seen.size(), 4u);
-    PairlinkConfig::SetArtRegistry(nullptr);
+    PairlinkArtRegistry::Install(nullptr);
 }
 
 TEST_F(TileAppearance, PauseHidesTheTileAndResumeRestoresIt)

@@ -10,7 +10,7 @@
 
 #include "Debug.h"
 #include "LoginGUIImpl.h"
-#include "LoginPageLinks.h"
+#include "LoginPageLinksDouble.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -28,8 +28,8 @@ using Lumora::LoginGUIImpl;
 namespace {
 
 // The page's outside, recorded: every call as a line, the answers set by
-// the test.
-struct RecordingLinks : Lumora::LoginPageLinks
+// the test; installed while it lives.
+struct RecordingLinks : LoginPageLinksDouble
 {
     struct Box
     {
@@ -107,7 +107,6 @@ protected:
         NPGUILib::Init();
         page = NPObjectRef::DynamicCast<LoginGUIImpl>(LoginGUIDesign::CreateInstance());
         ASSERT_NE(page, nullptr);
-        page->SetLinks(&links);
     }
     void TearDown() override
     {
@@ -301,7 +300,6 @@ TEST_F(LoginPageTest, PlatformButtonsFollowTheChatAppAndTheButtonMode)
         links.chatApp = c.chatApp;
         links.secondList = c.secondList;
         links.customerMode = c.customerMode;
-        page->SetLinks(&links);
         page->SetLoginBtnVisible(true);
         const std::string name =
             std::string("chat app ") + (c.chatApp ? "on" : "off") + ", second list " + (c.secondList ? "set" : "clear");

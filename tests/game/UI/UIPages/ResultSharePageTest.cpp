@@ -246,6 +246,20 @@ TEST_P(ResultShare, AnswersOfAnotherComponentAreIgnored)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// An entity event other than a share's answer leaves the share waiting.
+TEST_P(ResultShare, OtherEntityEventsAreNoShareAnswer)
+{
+    Record(false);
+    PairlinkUIResultScoreImp* page = OpenSharePanel();
+    ASSERT_NE(page, nullptr);
+    Tap(page->m_pTesselMomentShareButton);
+    ASSERT_TRUE(page->IsAwaitingMomentResult());
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_ANIMATION_END, nullptr);
+    component.OnEvent(&event);
+    EXPECT_TRUE(page->IsAwaitingMomentResult());
+    EXPECT_FALSE(page->IsMomentShared());
+}
+
 // Signed in through the messaging product, the panel offers the messaging
 // friend and the social space. The social-space share spends one of the
 // day's allowance when the server accepts it (147 result 0: text 67);

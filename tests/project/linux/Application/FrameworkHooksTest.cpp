@@ -11,6 +11,7 @@
 #include "FrameworkFixture.h"
 #include "FrameworkHooks.h"
 #include "IAManager.h"
+#include "KestrelLoginFlow.h"
 #include "KestrelPlatformUtil.h"
 #include "LumoraPlatform.h"
 #include "NPSystem.h"
@@ -107,6 +108,7 @@ struct RecordingFlow : Lumora::KestrelLoginFlow
     void PlatformLoginSuccess(LoginRet&) override {}
     void PlatformLoginFailed(LoginRet& ret) override { failures.push_back(ret); }
     void PlatformWakeup(WakeupRet&) override {}
+    void PlatformShareSucceeded() override {}
     std::vector<LoginRet> failures;
 };
 
@@ -117,7 +119,7 @@ TEST_F(FrameworkHooksTest, StartUpLinksTheBridgeAndResumeEndsAnUnansweredLogin)
     EXPECT_EQ(LumoraPlatform::GetInstance().GetObserver(), &bridge.GetObserver()) << "initPlatform ran";
     EXPECT_EQ(LumoraPlatform::GetInstance().Permissions(), LumoraPlatform::kDefaultPermissions);
     RecordingFlow flow;
-    bridge.SetLoginFlow(&flow);
+    Lumora::KestrelLoginFlow::Install(&flow);
 
     const struct
     {
@@ -139,7 +141,7 @@ TEST_F(FrameworkHooksTest, StartUpLinksTheBridgeAndResumeEndsAnUnansweredLogin)
         EXPECT_EQ(flow.failures[0].flag, c.flag);
         EXPECT_EQ(flow.failures[0].desc, Lumora::KestrelPlatformObserver::kNoCallbackDesc);
     }
-    bridge.SetLoginFlow(nullptr);
+    Lumora::KestrelLoginFlow::Install(nullptr);
 }
 
 // The usage reports get the device as the platform layer knows it when the

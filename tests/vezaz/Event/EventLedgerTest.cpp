@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "Event.h"
+#include "EventLedger.h"
+
+using Vezaz::Event;
+using Vezaz::EventLedger;
+
+namespace {
+
+class EventLedgerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { EventLedger::Reset(); }
+    void TearDown() override { EventLedger::Reset(); }
+};
+
+} // namespace
+
+// Each event made counts as posted, and each receiver that acts on it as
+// heard; other kinds stay at zero.
+TEST_F(EventLedgerTest, CountsEventsMadeAndHeardByKind)
+{
+    {
+        Event full(6, 17);
+        Event again(6, 17);
+        full.Heard();
+        full.Heard(); // a second receiver
+        Event page(9, 8);
+    }
+    const EventLedger::Count full = EventLedger::Of(6, 17);
+    EXPECT_EQ(full.posted, 2u);
+    EXPECT_EQ(full.heard, 2u);
+    const EventLedger::Count page = EventLedger::Of(9, 8);
+    EXPECT_EQ(page.posted, 1u);
+    EXPECT_EQ(page.heard, 0u) << "made, but nothing acted on it";
+    EXPECT_EQ(EventLedger::Of(6, 51).posted, 0u);
+
+    EventLedger::Reset();
+    EXPECT_EQ(EventLedger::Of(6, 17).posted, 0u);
+    EXPECT_EQ(EventLedger::Of(6, 17).heard, 0u);
+}
+
+// Kinds outside the ledger's table are neither counted nor read.
+TEST_F(EventLedgerTest, KindsOutsideTheTableAreNotCounted)
+{
+    const struct
+    {
+        int category;
+        int type;
+    } cases[] = {{-1, 3},
+                 {EventLedger::CATEGORIES, 3},
+                 {6, -1},
+                 {6, EventLedger::TYPES},
+                 {EventLedger::CATEGORIES - 1, EventLedger::TYPES - 1}};
+    for (const auto& c : cases) {
+        Event event(c.category, c.type);
+        event.Heard();
+    }
+    const EventLedger::Count last = EventLedger::Of(EventLedger::CATEGORIES - 1, EventLedger::TYPES - 1);
+    EXPECT_EQ(last.posted, 1u) << "the last kind of the table is counted";
+    EXPECT_EQ(last.heard, 1u);
+    for (const auto& c : cases) {
+        if (c.category == EventLedger::CATEGORIES - 1)
+            continue;
+        EXPECT_EQ(EventLedger::Of(c.category, c.type).posted, 0u) << c.category << " " << c.type;
+    }
+    EXPECT_EQ(EventLedger::Of(6, EventLedger::TYPES - 1).posted, 0u);
+    EXPECT_EQ(EventLedger::Of(0, 3).posted, 0u);
+}
