@@ -39,6 +39,23 @@ bool TextFormatKinds(const std::string& format, std::vector<char>& kinds)
     return true;
 }
 
+// A count's choice "{one|other}" at text[i]: appends the branch for a
+// count of one or for any other count and returns the index of the closing
+// brace; npos when text[i] starts no choice (then '{' is plain text).
+size_t TextFormatChoice(const std::string& text, size_t i, bool one, std::string& out)
+{
+    if (text[i] != '{')
+        return std::string::npos;
+    const size_t bar = text.find_first_of("|{}", i + 1);
+    if (bar == std::string::npos || text[bar] != '|')
+        return std::string::npos;
+    const size_t close = text.find_first_of("|{}", bar + 1);
+    if (close == std::string::npos || text[close] != '}')
+        return std::string::npos;
+    out += one ? text.substr(i + 1, bar - i - 1) : text.substr(bar + 1, close - bar - 1);
+    return close;
+}
+
 // The number with at least width digits, zeros after its sign.
 std::string TextFormatNumber(int value, int width)
 {
@@ -80,14 +97,22 @@ std::string FormatText(const std::string& format, std::initializer_list<TextArg>
         return CutUtf8Text(format, maxBytes);
     std::string out;
     const TextArg* arg = args.begin();
+    // Whether the last conversion wrote a count of one, for the choices
+    // after it; a text argument counts by what it writes ("1").
+    bool one = false;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
-            out += format[i];
+            const size_t close = TextFormatChoice(format, i, one, out);
+            if (close != std::string::npos)
+                i = close;
+            else
+                out += format[i];
             continue;
         }
         const int pad = TextFormatPad(format, i + 1);
         if (pad > 0) {
             out += TextFormatNumber(arg->number, pad);
+            one = arg->number == 1;
             ++arg;
             i += 3;
             continue;
@@ -97,10 +122,24 @@ std::string FormatText(const std::string& format, std::initializer_list<TextArg>
             out += '%';
         else {
             out += arg->isText ? arg->text : std::to_string(arg->number);
+            one = arg->isText ? arg->text == "1" : arg->number == 1;
             ++arg;
         }
     }
     return CutUtf8Text(out, maxBytes);
+}
+
+std::string ChooseCount(const std::string& text, int count)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t close = TextFormatChoice(text, i, count == 1, out);
+        if (close != std::string::npos)
+            i = close;
+        else
+            out += text[i];
+    }
+    return out;
 }
 
 } // namespace Lumora

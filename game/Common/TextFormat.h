@@ -21,11 +21,18 @@ struct TextArg
 
 // Fills a language text's "%d" and "%s" in order from args ("%%" gives
 // "%"; "%0Nd", N a digit 1 to 9, a number of at least N digits, zeros after
-// its sign, as a clock shows "0:05:09"). The texts come from a translated table, so they are never handed to
+// its sign, as a clock shows "0:05:09"). A choice "{one|other}" after a
+// conversion writes its first branch when that conversion wrote a count of
+// one ("1"), else its second: "%d {heart|hearts}" gives "1 heart" and
+// "2 hearts"; before any conversion the second. The texts come from a translated table, so they are never handed to
 // printf: a text whose conversions are not exactly the arguments' kinds, in
 // order, is used literally. The result is cut to at most maxBytes bytes,
 // never inside a UTF-8 character.
 std::string FormatText(const std::string& format, std::initializer_list<TextArg> args, size_t maxBytes);
+
+// Each choice "{one|other}" of the text written for one count: for a text
+// whose count is filled in by other means.
+std::string ChooseCount(const std::string& text, int count);
 
 // True when the format's conversions are exactly the arguments' kinds.
 bool FormatMatches(const std::string& format, std::initializer_list<TextArg> args);

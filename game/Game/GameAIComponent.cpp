@@ -17,6 +17,7 @@
 #include "PairlinkVisual.h"
 #include "PlayerData.h"
 #include "SoundManager.h"
+#include "TutorialManager.h"
 
 namespace Lumora {
 
@@ -184,6 +185,9 @@ void GameAIComponent::ExitToItemSelect()
     if (SoundManager::self != nullptr)
         SoundManager::self->SetEnableStopBGMWhenDestroyEntity(owner, false);
     RemoveOwnEntity();
+    // A restart's item selection announces new items as the menu's does.
+    if (TutorialManager::self != nullptr)
+        TutorialManager::self->AnnounceNewItemsOnItemSelect();
     GameData* data = GameData::self;
     if (data != nullptr && data->IsItemSelect()) {
         if (Vezaz::GUIManager::self != nullptr) {

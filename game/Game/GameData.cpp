@@ -18,6 +18,7 @@
 #include "NPMemberSlot3.h"
 #include "PlayerData.h"
 #include "StringHelper.h"
+#include "TextFormat.h"
 #include "TimeWraper.h"
 #include "Debug.h"
 #include "NP2DSLib.h"
@@ -345,7 +346,7 @@ void GameData::GetCurrentShowScoreMessage(std::string& title, std::string& text,
     if (const PlayerData* player = PlayerData::self)
         score = m_iGameMode == 1 ? player->GetScoreQuickMode() : player->GetScoreEndlessMode();
     title = FormatWithoutArguments(GetTranslation(kScoreMessages[kind].title));
-    text = GetTranslation(kScoreMessages[kind].text);
+    text = ChooseCount(GetTranslation(kScoreMessages[kind].text), score);
     ReplaceAll(text, "%d", NumberFormat(score));
     ReplaceAll(text, "%s", GetGameModeName(m_iGameMode));
 }

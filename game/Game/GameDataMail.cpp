@@ -18,6 +18,7 @@
 #include "SocialPages.h"
 #include "StoreRequest.h"
 #include "StringHelper.h"
+#include "TextFormat.h"
 #include "TimeWraper.h"
 
 namespace Lumora {
@@ -31,6 +32,8 @@ constexpr int kTextHeartTitle = 77;
 constexpr int kTextHeartText = 78;
 constexpr int kTextMailErrorTitle = 174;
 constexpr int kTextMailErrorText = 175;
+// The longest text a mail box shows, in bytes.
+constexpr size_t kMailBoxTextBytes = 512;
 
 // The mailbox's one-button box over the mail page.
 void ShowMailBox(const std::string& title, const std::string& text)
@@ -43,40 +46,6 @@ template <size_t N>
 std::string MailText(const char (&field)[N])
 {
     return std::string(field, strnlen(field, N));
-}
-
-// A language text used as a printf format with one integer: only a text
-// with exactly one "%d" (and "%%" escapes) takes it; any other text is
-// shown as it stands.
-std::string FormatOneInt(const std::string& text, int value)
-{
-    int conversions = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%')
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == '%') {
-            ++i;
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == 'd') {
-            ++conversions;
-            ++i;
-            continue;
-        }
-        return text;
-    }
-    if (conversions != 1)
-        return text;
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size()) {
-            out += text[i + 1] == 'd' ? std::to_string(value) : std::string("%");
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 int YearDay(uint64_t seconds)
@@ -682,7 +651,7 @@ void GameData::OnAcceptHeart(const CSProto::AcceptHeartRes& reply, unsigned int)
             player->DealHeartInfo(reply.stHeartInfo);
             gained = std::max(player->GetDisplayTotalHeartNumber() - before, 1);
         }
-        ShowMailBox(GetTranslation(kTextHeartTitle), FormatOneInt(GetTranslation(kTextHeartText), gained));
+        ShowMailBox(GetTranslation(kTextHeartTitle), FormatText(GetTranslation(kTextHeartText), {gained}, kMailBoxTextBytes));
         LogMailbox();
         return;
     }

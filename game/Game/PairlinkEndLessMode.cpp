@@ -296,7 +296,8 @@ void PairlinkAIEndlessMode::OnUpdate(float dt)
             }
         }
         TryGenerateNextItemsAfterStageClear();
-        if (m_fPlayTime > GetTimeLimit() + m_fExtraTime) {
+        const bool timeOut = m_fPlayTime > GetTimeLimit() + m_fExtraTime;
+        if (timeOut) {
             Debug::Trace("[Endless mode] time out!\n");
             if (m_bFever)
                 LeaveFever();
@@ -309,12 +310,15 @@ void PairlinkAIEndlessMode::OnUpdate(float dt)
             m_iSelectA = m_iSelectB = -1;
             EndPlay(END_TIME_OUT);
             ShowMap();
-            break;
         }
+        // Also on the frame the time runs out: the clock then reads 0 under
+        // the time-over picture, as the quick game's does.
         if (PairlinkEUI* headUp = EndlessHeadUp()) {
             headUp->SetCountDown(GetTimeLimit() + m_fExtraTime - m_fPlayTime);
             headUp->UpdateAI(dt);
         }
+        if (timeOut)
+            break;
         if (m_fMagnetTimer >= 0.0f) {
             m_fMagnetTimer += dt;
             if (m_fMagnetTimer > 0.0f) {

@@ -14,6 +14,7 @@
 #include "NPMemberSlot2.h"
 #include "PlayerData.h"
 #include "SystemUtil.h"
+#include "TextFormat.h"
 
 namespace Lumora {
 
@@ -27,32 +28,8 @@ constexpr int TEXT_LATER = 498;
 constexpr int TEXT_REWARD_TITLE = 499;
 constexpr int TEXT_REWARD_GRANTED = 500; // "%d" coins, then "%d" hearts
 constexpr int TEXT_NO_THANKS = 501;
-
-// Formats a language text that should hold exactly two "%d" with the two
-// numbers. Any other conversion, or another count, and the text is used as
-// it is: a damaged table never reaches printf.
-std::string FormatTwoNumbers(const std::string& format, int first, int second)
-{
-    std::string out;
-    int used = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
-            out.push_back(format[i]);
-            continue;
-        }
-        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
-        if (next == '%') {
-            out.push_back('%');
-        } else if (next == 'd' && used < 2) {
-            out += std::to_string(used == 0 ? first : second);
-            ++used;
-        } else {
-            return format;
-        }
-        ++i;
-    }
-    return used == 2 ? out : format;
-}
+// The longest reward text a box shows, in bytes.
+constexpr size_t TEXT_REWARD_BYTES = 512;
 
 } // namespace
 
@@ -125,7 +102,7 @@ void RateManager::RecvUpdataRateReqSucess(const CSProto::StarCommentRes& reply, 
     for (size_t i = 0; i < count; ++i)
         AchieveReward(reply.astAward[i]);
     ShowGameBox(nullptr, GetTranslation(TEXT_REWARD_TITLE),
-                FormatTwoNumbers(GetTranslation(TEXT_REWARD_GRANTED), m_iRewardCoins, m_iRewardHearts), nullptr,
+                FormatText(GetTranslation(TEXT_REWARD_GRANTED), {m_iRewardCoins, m_iRewardHearts}, TEXT_REWARD_BYTES), nullptr,
                 nullptr, BOX_ONE_BUTTON, GetTranslation(TEXT_OK_BUTTON));
     if (Vezaz::GUIManager::self != nullptr) {
         Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, EVENT_CURRENCY_CHANGED);
@@ -192,7 +169,7 @@ void RateMsgBoxWrap::PopUp(RateWndType type)
     m_bBusy = true;
     const RateManager& rate = *RateManager::self;
     const std::string question =
-        FormatTwoNumbers(GetTranslation(TEXT_REWARD_QUESTION), rate.GetRewardCoinNum(), rate.GetRewardHeartNum());
+        FormatText(GetTranslation(TEXT_REWARD_QUESTION), {rate.GetRewardCoinNum(), rate.GetRewardHeartNum()}, TEXT_REWARD_BYTES);
     if (type == RATE_WND_THREE_BUTTONS) {
         AlertLayer::Show(AlertView(question, "", &m_Delegate, GetTranslation(TEXT_NO_THANKS),
                                    {GetTranslation(TEXT_RATE_NOW), GetTranslation(TEXT_LATER)}));

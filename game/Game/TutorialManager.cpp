@@ -166,6 +166,15 @@ bool TutorialManager::NeedRemindBomb()
     return false;
 }
 
+void TutorialManager::AnnounceNewItemsOnItemSelect()
+{
+    if (ItemData::self == nullptr)
+        return;
+    ItemData::self->UpdateUnlockItems();
+    if (!ItemData::self->GetUnlockItems().empty())
+        m_bItemSelectBit = true;
+}
+
 bool TutorialManager::TutorialInItemSelectProc()
 {
     bool shown = false;

@@ -89,6 +89,10 @@ public:
     bool GetTutorialResultScoreBit() const { return m_bResultScoreBit; }
     void SetTutorialResultScoreBit(bool bit) { m_bResultScoreBit = bit; }
     void SetTutorialItemSelectBit(bool bit) { m_bItemSelectBit = bit; }
+    // Every road to the item selection: when the catalogue holds an item
+    // the player was never shown, the page's next showing announces it
+    // ("New item!"), whichever road led there.
+    void AnnounceNewItemsOnItemSelect();
     int GetTutorialClickCond() const { return m_iClickCond; }
     void SetTutorialClickCond(int cond) { m_iClickCond = cond; }
     int GetEndlessTutorialState() const { return m_iEndlessState; }

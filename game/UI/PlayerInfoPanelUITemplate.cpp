@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "MessageBoxUI.h"
 #include "NPGUILabel.h"
@@ -142,8 +143,10 @@ void PlayerInfoPanelUITemplate::RefreshUI()
             m_hearts[h].SetRecoverShow(recovery);
     }
 
-    if (coins != m_iShownCoins) {
+    const int language = int(NPConfig::mGlobalLang);
+    if (coins != m_iShownCoins || language != m_iShownLanguage) {
         m_iShownCoins = coins;
+        m_iShownLanguage = language;
         SetPanelText(m_pCoinLabel, BalanceText(coins, kCoinsShown));
     }
 }

@@ -83,6 +83,9 @@ private:
     int m_iShownHearts = -1;
     int m_iShownRecover = -1;
     int m_iShownCoins = -1;
+    // The display language the coins were written in: a switch regroups
+    // them ("1,500" becomes "1.500").
+    int m_iShownLanguage = -1;
     Vezaz::GUIComponent* m_pComponent = nullptr;
     NPGUIControl* m_pPanel = nullptr;
     NPGUIControl* m_pLoading = nullptr;

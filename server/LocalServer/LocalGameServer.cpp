@@ -348,11 +348,15 @@ bool LocalGameServer::Start(const std::string& statePath, uint16_t port, std::st
         character.id = npc.id;
         character.name = npc.name;
         character.level = npc.level;
-        // A character's scores are this week's and last week's alike.
-        character.modes[PlayerRecord::kQuick].weekScore = npc.quickScore;
-        character.modes[PlayerRecord::kQuick].prevWeekScore = npc.quickScore;
-        character.modes[PlayerRecord::kEndless].weekScore = npc.endlessScore;
-        character.modes[PlayerRecord::kEndless].prevWeekScore = npc.endlessScore;
+        // A character's scores are this week's and last week's alike, with
+        // the games, combos and stages its card shows beside them.
+        for (int m : {PlayerRecord::kQuick, PlayerRecord::kEndless}) {
+            PlayerRecord::Mode& mode = character.modes[size_t(m)];
+            mode.weekScore = mode.prevWeekScore = npc.Score(m);
+            mode.plays = npc.Plays(m);
+            mode.bestCombo = npc.Combo(m);
+        }
+        character.modes[PlayerRecord::kQuick].bestStage = npc.Stage();
         characters.push_back(std::move(character));
     }
     m_store.SetCharacters(std::move(characters));
@@ -1118,7 +1122,9 @@ void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, End
     quick.dwBestScore = q.bestScore;
     quick.wMaxCombo = uint16_t(std::min<uint32_t>(q.bestCombo, 0xFFFF));
     quick.wBestCombo = quick.wMaxCombo;
-    quick.wSeasonRank = quick.wBestRank = q.plays > 0 ? 1 : 0;
+    // This server keeps no ranking in percent of all players: it names none
+    // (a client shows "-"), where 1 claimed the top 0.01% after any game.
+    quick.wSeasonRank = quick.wBestRank = 0;
     FillHonours(q, quick);
     const PlayerRecord::Mode& e = r.modes[PlayerRecord::kEndless];
     endless.dwLastScore = e.lastScore;
@@ -1126,7 +1132,7 @@ void LocalGameServer::FillModes(const PlayerRecord& r, QuickPlayInfo& quick, End
     endless.dwBestScore = e.bestScore;
     endless.wMaxCombo = uint16_t(std::min<uint32_t>(e.bestCombo, 0xFFFF));
     endless.wBestCombo = endless.wMaxCombo;
-    endless.wSeasonRank = endless.wBestRank = e.plays > 0 ? 1 : 0;
+    endless.wSeasonRank = endless.wBestRank = 0;
     FillHonours(e, endless);
 }
 
@@ -1462,12 +1468,16 @@ bool LocalGameServer::AnswerResult(Exchange& x)
     session.gameStarted = session.gameFree = false;
     x.applied = true;
     // By wire position (field numbers of the reply as the client reads it):
-    // 2 level, 4 the game's score, 6 experience gained, 7 coins won, 8 the
-    // level rose (the client then shows its level-up page), 9 has diamonds,
-    // 12 experience, 13 level-up experience, 14 diamonds, 15 coins. The
-    // result page counts fields 4, 6 and 7 up from 0.
+    // 2 level, 3 the bonus (the points the game's x2 and x4 marks added, as
+    // the request's mark record reports them, at most the score), 4 the
+    // game's score, 6 experience gained, 7 coins won, 8 the level rose (the
+    // client then shows its level-up page), 9 has diamonds, 12 experience,
+    // 13 level-up experience, 14 diamonds, 15 coins. The result page counts
+    // fields 4, 6 and 7 up from 0 and shows field 3 as its bonus.
     reply.nResult = GsResult_Success;
     reply.wLevel = uint16_t(record.level);
+    reply.dwExp = uint32_t(
+        std::min<uint64_t>(score, uint64_t(request.stBlockData.dwValue3) + request.stBlockData.dwValue6));
     reply.dwLevelUpExp = score;
     reply.wValue2 = uint16_t(std::min<uint64_t>(gainedExp, 0xFFFF));
     reply.wValue3 = uint16_t(std::min<uint32_t>(record.coins - coinsBefore, 0xFFFF));

@@ -250,9 +250,24 @@ bool LocalServerSettings::Load(const std::string& path, std::string* error)
                 *error = "\"npcs\" holds an entry without id, name, quick and endless";
                 return false;
             }
-            s.npcs.push_back(Npc{e["id"].get<std::string>(), e["name"].get<std::string>(),
-                                 uint32_t(e["quick"].get<long long>()), uint32_t(e["endless"].get<long long>()),
-                                 uint16_t(e.value("level", 1))});
+            Npc npc{e["id"].get<std::string>(), e["name"].get<std::string>(),
+                    uint32_t(e["quick"].get<long long>()), uint32_t(e["endless"].get<long long>()),
+                    uint16_t(e.value("level", 1))};
+            // Optional: games played and best combo of both modes, stages.
+            auto pair = [&](const char* key, long long high, std::array<uint32_t, 2>& out) {
+                const nlohmann::json& v = e.value(key, nlohmann::json::array({0, 0}));
+                if (!v.is_array() || v.size() != 2 || !isU(v[0], high) || !isU(v[1], high))
+                    return false;
+                out = {uint32_t(v[0].get<long long>()), uint32_t(v[1].get<long long>())};
+                return true;
+            };
+            if (!pair("plays", u32, npc.plays) || !pair("combo", u16, npc.combo) ||
+                !isU(e.value("stage", nlohmann::json(0)), u8)) {
+                *error = "\"npcs\" holds an entry whose plays, combo or stage are out of range";
+                return false;
+            }
+            npc.stage = uint32_t(e.value("stage", 0));
+            s.npcs.push_back(std::move(npc));
         }
     }
     if (auto* notices = list("notices", 10)) {

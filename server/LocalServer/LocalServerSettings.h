@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,19 @@ struct LocalServerSettings
         uint32_t quickScore = 0;
         uint32_t endlessScore = 0;
         uint16_t level = 1;
+        // What its card shows beside the scores, quick then endless: games
+        // played and best combo, and the most stages of a quick game. Left
+        // at 0, a mode with a score counts one game, a combo of one and one
+        // stage: a card never shows "0" beside a score.
+        std::array<uint32_t, 2> plays = {0, 0};
+        std::array<uint32_t, 2> combo = {0, 0};
+        uint32_t stage = 0;
+
+        // The mode's score (0 quick, 1 endless) and what it shows with it.
+        uint32_t Score(int mode) const { return mode == 0 ? quickScore : endlessScore; }
+        uint32_t Plays(int mode) const { return plays[size_t(mode)] != 0 ? plays[size_t(mode)] : Score(mode) > 0; }
+        uint32_t Combo(int mode) const { return combo[size_t(mode)] != 0 ? combo[size_t(mode)] : Score(mode) > 0; }
+        uint32_t Stage() const { return stage != 0 ? stage : quickScore > 0; }
     };
     struct Notice
     {

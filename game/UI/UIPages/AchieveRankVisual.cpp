@@ -77,7 +77,11 @@ void AchieveRankVisual::Flush(int r)
     const int* add = endless ? kRankAddEndless : kRankAddQuick;
     AchieveManager* achieves = AchieveManager::self;
     const AchieveTopData* holder = achieves != nullptr ? achieves->GetAchieveTopData(m_eMode, r) : nullptr;
-    m_ID = holder != nullptr ? holder->playerId : std::string();
+    // A record of nothing (the player's own first record holds every row,
+    // with 0 where he reached nothing) is no record: the row stays unheld
+    // rather than list "0" or "0%".
+    const bool held = holder != nullptr && holder->value > 0;
+    m_ID = held ? holder->playerId : std::string();
     if (m_ID.empty()) {
         PageSteps::ShowAtOnce(m_pScore_Label, false);
         PageSteps::ShowAtOnce(m_pNumber_Label, false);

@@ -65,6 +65,15 @@ constexpr int kInfoTextPaoPaoTime = 561;
 constexpr int kInfoTextPaoPaoOwn = 562;
 constexpr int kInfoTextPaoPaoOther = 564;
 constexpr int kInfoTextStealLimit = 567;
+// The caption under the medals, naming the mode they were won in.
+constexpr const char* kInfoMedalModeLabel = "MedalMode_Label";
+constexpr const char* kInfoTextMedalMode = "card_medals_mode"; // %s: the mode's name
+constexpr int kInfoTextQuickName = 9;
+constexpr int kInfoTextEndlessName = 8;
+// The steal panel's hint, and what it says once the heart was refused.
+constexpr const char* kInfoStealHintLabel = "StealHint_Label";
+constexpr const char* kInfoTextStealHint = "heart_steal_hint";
+constexpr const char* kInfoTextTakeRefused = "heart_take_failed";
 constexpr int kInfoTextStealLimitTitle = 568;
 // Achievement texts.
 constexpr int kInfoTextPlainQuick = 265;
@@ -209,6 +218,12 @@ void InformationUIImp::SetPictureIndex(NPGUIPictureCondition* picture, int index
 void InformationUIImp::InitInformationUI(const std::string& playerId)
 {
     m_ShowPlayerID = playerId;
+    // A card opened again offers its heart again.
+    if (m_bTakeRefused) {
+        m_bTakeRefused = false;
+        InfoEnable(m_pGet_Button, true);
+        InfoEnable(m_pStole__Button, true);
+    }
     if (InformationManager::self != nullptr)
         InformationManager::self->Push(playerId);
     const bool own = IsOwnCard();
@@ -335,6 +350,13 @@ void InformationUIImp::FillCard(const FriendListData::FriendInfo* info, const Ac
     PageSteps::SetText(m_pGold_Label, InfoFormat(kInfoTextMedals, {gold}));
     PageSteps::SetText(m_pSilver_Label, InfoFormat(kInfoTextMedals, {silver}));
     PageSteps::SetText(m_pCooper_Label, InfoFormat(kInfoTextMedals, {bronze}));
+    // The medals are the card's mode's: the card says which.
+    if (auto* caption = dynamic_cast<NPGUILabel*>(RecChildByName(kInfoMedalModeLabel)))
+        PageSteps::SetText(caption,
+                           FormatText(GetTranslation(kInfoTextMedalMode),
+                                      {InfoText(mode == AchieveManager::MODE_ENDLESS ? kInfoTextEndlessName
+                                                                                    : kInfoTextQuickName)},
+                                      kInfoTextMax));
     (void)own;
 }
 
@@ -567,6 +589,14 @@ void InformationUIImp::ResponseHeartStatusSuccess(const CSProto::GetHeartStatusR
     m_HeartStatus = reply.bValue1;
     ShowDetailStatus(reply);
     m_LastAction = ACTION_NONE;
+    // A heart just refused is not offered again as if it could be taken:
+    // its button stays off and the steal hint says what happened.
+    if (m_bTakeRefused) {
+        InfoEnable(m_pGet_Button, false);
+        InfoEnable(m_pStole__Button, false);
+    }
+    if (auto* hint = dynamic_cast<NPGUILabel*>(RecChildByName(kInfoStealHintLabel)))
+        PageSteps::SetText(hint, GetTranslation(m_bTakeRefused ? kInfoTextTakeRefused : kInfoTextStealHint));
 }
 
 void InformationUIImp::ResponseHeartStatusFailure(int, unsigned int sequenceId)
@@ -857,6 +887,7 @@ void InformationUIImp::ResponseStealHeartSuccess(const CSProto::StealHeartRes& r
     switch (reply.iResult) {
     case 1:
     case 52:
+        m_bTakeRefused = true;
         PageSteps::ShowAtOnce(m_pGetFailTip_Panel, true);
         break;
     case 53:

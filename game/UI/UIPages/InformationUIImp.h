@@ -112,6 +112,10 @@ public:
     unsigned int m_HeartStatusReqID = 0;
     unsigned int m_StealHeartReqID = 0;
     int m_LastAction = ACTION_NONE;
+    // The server would not let the card's heart be taken (steal results 1
+    // and 52): neither Get nor Steal is offered again until the card is
+    // opened again.
+    bool m_bTakeRefused = false;
     float m_CDTime = 0.0f;
     float m_ReadyTime = 0.0f;
     bool m_ReadyPanelAllowed = true;

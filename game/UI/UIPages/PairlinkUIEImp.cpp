@@ -218,11 +218,8 @@ void PairlinkUIEImp::OnEventButtonClick(NPGUIEventArgs& args)
         if (m_pComponent != nullptr)
             m_pComponent->QuitToItemSelect();
     } else if (sender == m_pQuitGame_Button) {
-        if (ItemData::self != nullptr) {
-            ItemData::self->UpdateUnlockItems();
-            if (!ItemData::self->GetUnlockItems().empty() && TutorialManager::self != nullptr)
-                TutorialManager::self->SetTutorialItemSelectBit(true);
-        }
+        if (TutorialManager::self != nullptr)
+            TutorialManager::self->AnnounceNewItemsOnItemSelect();
         if (m_pComponent != nullptr)
             m_pComponent->QuitToResultScore();
     } else if (sender == m_pCancel_Button || sender == m_pOK_Button) {

@@ -3,7 +3,6 @@
 #include "ComboEffectManager.h"
 #include "Entity.h"
 #include "HudShell.h"
-#include "ItemData.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
@@ -228,11 +227,8 @@ void PairlinkUIImp::QuitGame()
         HudShell::Get().ShowResult(GameEntity());
         return;
     }
-    if (ItemData::self != nullptr) {
-        ItemData::self->UpdateUnlockItems();
-        if (!ItemData::self->GetUnlockItems().empty() && TutorialManager::self != nullptr)
-            TutorialManager::self->SetTutorialItemSelectBit(true);
-    }
+    if (TutorialManager::self != nullptr)
+        TutorialManager::self->AnnounceNewItemsOnItemSelect();
     if (m_pComponent != nullptr)
         m_pComponent->QuitToResultScore();
     if (!QuickHudTutorialBit(kQuickHudIntroBit))

@@ -286,6 +286,14 @@ void SplashUIImp::PlayerIconShow(const std::string& playerId)
             item.ShowPlayerIcon(playerId);
 }
 
+void SplashUIImp::Retext()
+{
+    SplashUIDesign::Retext();
+    for (RankInfo* rank : {&m_QuickRank, &m_EndlessRank})
+        for (RankItem& item : rank->m_Items)
+            item.Redraw();
+}
+
 void SplashUIImp::OnEventListBoxItemShow(NPGUIEventArgs& args)
 {
     SplashUIDesign::OnEventListBoxItemShow(args);
@@ -622,11 +630,8 @@ void SplashUIImp::GotoItemSelect()
         GameData::self->SetStartGameByte(0);
     if (m_pComponent == nullptr)
         return;
-    if (ItemData::self != nullptr) {
-        ItemData::self->UpdateUnlockItems();
-        if (!ItemData::self->GetUnlockItems().empty() && TutorialManager::self != nullptr)
-            TutorialManager::self->SetTutorialItemSelectBit(true);
-    }
+    if (TutorialManager::self != nullptr)
+        TutorialManager::self->AnnounceNewItemsOnItemSelect();
     RollingInfoPanelUITemplate::SetRefreshSignal(true);
     if (m_pRollingInfoPanel)
         m_pRollingInfoPanel->SetUIVisible(false);

@@ -125,6 +125,9 @@ public:
     NPGUIButton* m_pInviteList_Button = nullptr;
 
     void Update(float dt) override;
+    // A language switch: the rows on screen are drawn again, their numbers
+    // grouped and their texts written in the new language.
+    void Retext() override;
     void OnLoadChildren(NPGUIEventArgs& args) override;
     void OnEventShow(NPGUIEventArgs& args) override;
     void OnEventButtonClick(NPGUIEventArgs& args) override;

@@ -1,6 +1,9 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -345,4 +348,51 @@ TEST_F(TimeWraperTest, ServerTimeWinsOverTheSystemClock)
     uint64_t ms = 0;
     TimeWraper::GetCurSystemTime(ms);
     EXPECT_GE(ms, static_cast<uint64_t>(before) * 1000);
+}
+
+// Every count the language table writes before a counted noun lets the
+// count choose the noun ("%d {heart|hearts}"): a count of one never reads
+// "1 hearts". An English noun of more than one ends in "s"; a German noun
+// is written with a capital (units and abbreviations do not change).
+// Failures name the file's line.
+TEST(LanguageTable, EveryCountedNounFollowsItsCount)
+{
+    const char* bundle = std::getenv("LUMORA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    const std::string path = std::string(bundle) + "/Language/Language.csv";
+    std::ifstream file(path);
+    ASSERT_TRUE(file.good()) << path;
+    const struct
+    {
+        size_t column;
+        std::regex counted;         // a count and the word after it
+        std::set<std::string> same; // words that are no noun, or never change
+    } languages[] = {
+        {2, std::regex("%[ds] ([A-Za-z]+s)\\b"), {"is", "was", "has", "this", "its", "his", "as", "us", "plus"}},
+        {3, std::regex("%[ds] ([A-Z][^ ,.;:!?)]*)([.]?)"), {"MB", "Prozent"}},
+    };
+    std::string line;
+    int number = 0;
+    int rows = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        std::vector<std::string> fields;
+        SplitString(line, ',', fields, 3);
+        if (number == 1 || fields.size() < 3)
+            continue;
+        ++rows;
+        for (const auto& language : languages) {
+            if (language.column >= fields.size())
+                continue;
+            const std::string& text = fields[language.column];
+            for (std::sregex_iterator it(text.begin(), text.end(), language.counted), end; it != end; ++it) {
+                const std::string word = (*it)[1];
+                const bool abbreviated = it->size() > 2 && (*it)[2].length() > 0;
+                EXPECT_TRUE(language.same.count(word) > 0 || abbreviated)
+                    << "Language.csv:" << number << ": " << fields[0] << " writes a count before \"" << word
+                    << "\" without a choice \"{one|other}\": " << text;
+            }
+        }
+    }
+    EXPECT_GT(rows, 500) << "the bundle's table was not read";
 }

@@ -69,3 +69,49 @@ TEST(TextFormat, CutsAtTheByteLimitOnACharacterBoundary)
     EXPECT_EQ(CutUtf8Text("abc\xC3\xA9", 5), "abc\xC3\xA9");
     EXPECT_EQ(CutUtf8Text("", 0), "");
 }
+
+// A count's noun follows the count written before it: "{one|other}" picks
+// its first branch for a count of one, its second for any other; a text
+// argument counts by what it writes; a brace that opens no choice is text.
+TEST(TextFormat, ChoicesFollowTheCountWrittenBeforeThem)
+{
+    const struct
+    {
+        const char* format;
+        int number;
+        const char* shown;
+    } cases[] = {
+        {"You got %d {heart|hearts}.", 1, "You got 1 heart."},
+        {"You got %d {heart|hearts}.", 2, "You got 2 hearts."},
+        {"You got %d {heart|hearts}.", 0, "You got 0 hearts."},
+        {"You got %d {heart|hearts}.", -1, "You got -1 hearts."},
+        {"Noch %d {Tag|Tage}", 1, "Noch 1 Tag"},
+        {"{Day|Days} left: %d", 1, "Days left: 1"}, // no count before it yet
+        {"%d:%02d {minute|minutes}", 1, "7:01 minute"},
+        {"%d {a|b} {c|d}", 1, "1 a c"},
+        {"%d {a|b", 1, "1 {a|b"},  // not closed
+        {"%d {ab}", 1, "1 {ab}"},   // no bar
+        {"%d {a{b|c}", 1, "1 {ab"},   // the choice is the innermost pair
+        {"%d {a}b}", 1, "1 {a}b}"},   // closed before its bar: no choice
+        {"%d {a|b|c}", 1, "1 {a|b|c}"}, // a second bar: no choice
+        {"%d a|b}", 1, "1 a|b}"},     // no opening brace
+        {"%d item{|s}", 1, "1 item"},  // an empty branch
+        {"%d item{|s}", 3, "3 items"},
+        {"%d {x|}", 2, "2 "},
+    };
+    for (const auto& c : cases) {
+        const bool clock = std::string(c.format).find("%02d") != std::string::npos;
+        const std::string shown = clock ? FormatText(c.format, {7, c.number}, 255) : FormatText(c.format, {c.number}, 255);
+        EXPECT_EQ(shown, c.shown) << c.format << " " << c.number;
+    }
+    // Two counts, each with its own noun.
+    EXPECT_EQ(FormatText("%d {coin|coins} and %d {heart|hearts}", {1, 5}, 255), "1 coin and 5 hearts");
+    EXPECT_EQ(FormatText("%d {coin|coins} and %d {heart|hearts}", {20, 1}, 255), "20 coins and 1 heart");
+    // A count already written as text ("1,500") counts by its text.
+    EXPECT_EQ(FormatText("%s {coin|coins}", {"1"}, 255), "1 coin");
+    EXPECT_EQ(FormatText("%s {coin|coins}", {"1,000"}, 255), "1,000 coins");
+    // The same choices for a count filled in elsewhere.
+    EXPECT_EQ(Lumora::ChooseCount("%d {point|points} in %s", 1), "%d point in %s");
+    EXPECT_EQ(Lumora::ChooseCount("%d {point|points} in %s", 10), "%d points in %s");
+    EXPECT_EQ(Lumora::ChooseCount("{x", 1), "{x");
+}

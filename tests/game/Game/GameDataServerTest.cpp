@@ -272,7 +272,7 @@ TEST_F(GameDataStore, ScoreMessagesFormatTheScoreAndUseOddTitlesLiterally)
                            {223, "%s best"},
                            {224, "100%% great"},
                            {225, "plain"},
-                           {235, "%d points in %s"}});
+                           {235, "%d {point|points} in %s"}});
     Lumora::PlayerData::self->SetScoreQuickMode(12345);
     struct Case
     {
@@ -293,6 +293,11 @@ TEST_F(GameDataStore, ScoreMessagesFormatTheScoreAndUseOddTitlesLiterally)
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(text, c.text);
     }
+    // The noun follows the score the text writes.
+    Lumora::PlayerData::self->SetScoreQuickMode(1);
+    std::string title, text;
+    Data().GetCurrentShowScoreMessage(title, text, 2);
+    EXPECT_EQ(text, "1 point in Quick");
 }
 
 TEST_F(GameDataStore, ErrorCodesShowTheirTextInAOneButtonBox)
@@ -355,7 +360,7 @@ TEST(GameDataBundle, LanguageRowsSitAtTheirTextIds)
         int id;
         const char* text;
     };
-    const Case cases[] = {{9, "Quick"}, {8, "Endless"}, {224, "Great game!"}, {235, "New best score: %d points!"}};
+    const Case cases[] = {{9, "Quick"}, {8, "Endless"}, {224, "Great game!"}, {235, "New best score: %d {point|points}!"}};
     for (const Case& c : cases)
         EXPECT_EQ(Lumora::GetTranslation(c.id), c.text) << c.id;
     for (int id : {142, 143, 144, 145, 170, 171, 174, 175, 176, 177, 180, 187, 198, 209, 213, 222, 223, 225, 239, 259})

@@ -13,6 +13,7 @@
 #include "GameData.h"
 #include "GameSave.h"
 #include "ItemData.h"
+#include "NPConfig.h"
 #include "PlayerData.h"
 #include "TempDir.h"
 
@@ -360,3 +361,19 @@ TEST_F(GameSaveTest, PlayerRecordsReachItemSelectionAndTraffic)
 }
 
 } // namespace
+
+// The language a player picks is kept in his file under "Language" but not
+// applied at the next start: the game starts in its first language, and the
+// stored choice stays for the options page to write again.
+TEST_F(GameSaveTest, StoredLanguageIsKeptButTheGameStartsInItsFirstLanguage)
+{
+    Restart();
+    GameSave& save = LoginAs("p1");
+    save.SaveNextTimeCustomerMode(0);
+    save.SetInt("Language", 1);
+    save.SaveFile(false);
+    NPConfig::mGlobalLang = 1;
+    Restart();
+    EXPECT_EQ(NPConfig::mGlobalLang, 0);
+    EXPECT_EQ(LoginAs("p1").GetInt("Language", -1), 1) << "the choice itself is not lost";
+}

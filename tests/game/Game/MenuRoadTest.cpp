@@ -16,6 +16,7 @@
 #include "FriendRankEntry.h"
 #include "GameData.h"
 #include "GameFixture.h"
+#include "GameHelper.h"
 #include "GameServiceLogin.h"
 #include "InformationUI.h"
 #include "InformationUIImp.h"
@@ -30,6 +31,9 @@
 #include "NPGUIPictureCondition.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
+#include "NPConfig.h"
+#include "LanguageItemVisual.h"
+#include "OptionUIImp.h"
 #include "NPGUITouchProc.h"
 #include "NPRect.h"
 #include "NPVector2.h"
@@ -41,6 +45,7 @@
 #include "SplashUI.h"
 #include "SplashUIImp.h"
 #include "TutorialManager.h"
+#include "TutorialUIImp.h"
 
 namespace {
 
@@ -700,9 +705,153 @@ TEST_P(MenuRoadStart, StartSpendsAHeartOfTheModeOnShow)
     EXPECT_TRUE(FramesUntil([&] { return !Alive(screen).empty(); })) << "no game of the mode started";
 }
 
+// An item the player has not been shown yet is announced by the item
+// selection the main menu's Start opens: its "New item!" step comes, for
+// that item, before the player picks.
+TEST_P(MenuRoadStart, StartAnnouncesAnItemNotShownBefore)
+{
+    const int mode = GetParam().first;
+    ScriptRanking(2, 1, 1);
+    Lumora::SplashUIImp* menu = MainMenuWithRanking();
+    ASSERT_NE(menu, nullptr) << "no main menu";
+    constexpr int kNewItem = 0;
+    CSProto::ItemConfigInfo items{};
+    items.wCount = uint16_t(Lumora::ItemData::self->GetItems().size());
+    for (size_t i = 0; i < items.wCount && i < std::size(items.astItem); ++i) {
+        items.astItem[i].wItemType = uint16_t(i);
+        items.astItem[i].wUnlockLevel = 1;
+        items.astItem[i].wGoldPrice = 100;
+    }
+    Lumora::ItemData::self->DealItemConfig(items);
+    Lumora::TutorialManager& tutorial = *Lumora::TutorialManager::self;
+    tutorial.SetBitToServer(Lumora::SplashUIImp::SETTING_START_BUTTON, Lumora::SplashUIImp::TUTORIAL_BIT_START_BUTTON,
+                            true);
+    // Every item shown to the player before but the first.
+    for (int item = 0; item < int(items.wCount); ++item) {
+        const int bit = Lumora::ItemData::UNLOCK_TUTORIAL_BIT + item;
+        tutorial.SetBitToServer(Lumora::TutorialManager::SettingBitOf(bit), bit, item != kNewItem);
+    }
+    Lumora::PairlinkConfig::self->SetOffline(false);
+    Lumora::PlayerData::self->UpdateHeartNumFromReward(5);
+    Lumora::PlayerData::self->UpdateCoinNumFromReward(1000);
+    TapModeTab(*menu, 3 - mode);
+    Frames(10);
+    TapModeTab(*menu, mode);
+    Frames(10);
+    Tap(menu->m_pStart_Button);
+    Lumora::TutorialUIImp* page = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        page = dynamic_cast<Lumora::TutorialUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_TUTORIAL, false));
+        return page != nullptr && Shown(page->m_pClick_Button);
+    })) << "the item not shown before was not announced";
+    EXPECT_NE(Lumora::PanelCenter::self->GetPanel(Lumora::PT_ITEM_SELECT, false), nullptr);
+    EXPECT_EQ(tutorial.GetShownUnlockItem(), kNewItem);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MenuRoadStart, ::testing::Values(std::make_pair(1, 0), std::make_pair(2, 1)),
                          [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
                              return info.param.first == 2 ? std::string("Endless") : std::string("Quick");
                          });
 
 } // namespace
+
+// A language switch from the options page regroups the main menu's numbers
+// at once, in the new language's separator: the top bar's coins and the
+// ranking's scores ("9,000" becomes "9.000"); the texts the rows write
+// follow the language too.
+TEST_F(MenuRoad, ALanguageSwitchRegroupsTheMenusNumbersAtOnce)
+{
+    server.SetScript(kRoadRankCmd, [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+        CSProto::CltFriendEntry friendRow = FriendRankEntry(kRoadFriendId, "Bea", 12, 9000);
+        friendRow.stQuick.dwScore = 9000; // this week's
+        FillTwoRowRankPage(request.body->stGetRankListReq, reply.body->stGetRankListRes, friendRow,
+                           FriendRankEntry(kRoadOwnId, "Myself", 20, 100));
+    });
+    Lumora::PairlinkConfig::self->SetOffline(false);
+    Lumora::PlayerData::self->UpdateCoinNumFromReward(1500);
+    Lumora::RankItemVisual* row = MainMenuWithFriendRow();
+    ASSERT_NE(row, nullptr) << "the ranking never showed the friend's row";
+    Lumora::SplashUIImp* menu = MainMenu();
+    NPGUILabel* coins = dynamic_cast<NPGUILabel*>(menu->RecChildByName("PInfoCoinNum_Label"));
+    ASSERT_NE(coins, nullptr);
+    ASSERT_EQ(NPConfig::mGlobalLang, 0);
+    EXPECT_EQ(coins->GetTextA(), "1,500");
+    EXPECT_EQ(row->m_pScore_Friend_Label->GetTextA(), "9,000");
+
+    // The options page, its language chooser set to the second language.
+    Tap(menu->m_pOption_Button);
+    Lumora::OptionUIImp* options = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        options = dynamic_cast<Lumora::OptionUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_OPTION, false));
+        return options != nullptr && Shown(options->m_pLanguage_Button);
+    }));
+    Frames(40);
+    Tap(options->m_pLanguage_Button);
+    Frames(3);
+    Lumora::LanguageItemVisual* chooser = options->GetLanguageRow();
+    ASSERT_NE(chooser, nullptr);
+    Tap(chooser->m_pChange_Button[1]);
+    Frames(1);
+    Tap(options->m_pLangConfirm_Button);
+    ASSERT_TRUE(FramesUntil([] { return NPConfig::mGlobalLang == 1; }));
+    Frames(80); // the switch's waiting page goes
+    Tap(options->m_pCancel_Button);
+    ASSERT_TRUE(FramesUntil([&] {
+        return Lumora::PanelCenter::self->GetPanel(Lumora::PT_OPTION, false) == nullptr && menu->m_bVisible;
+    })) << "the options page never gave the menu back";
+    Frames(10);
+    EXPECT_EQ(coins->GetTextA(), "1.500");
+    row = menu->FindRankItemVisualByPlayerId(kRoadFriendId);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_pScore_Friend_Label->GetTextA(), "9.000");
+    NPConfig::mGlobalLang = 0;
+}
+
+// A heart the server will not let be taken (result 1) is not offered again
+// right after the refusal: the card still shows the ready heart, its Steal
+// button stays off and the hint says it could not be taken, until the card
+// is opened again.
+TEST_F(MenuRoad, ARefusedHeartIsNotOfferedAgainOnItsCard)
+{
+    server.SetScript(kRoadStealCmd, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stStealHeartRes.iResult = 1; // stays ready: the status never changes
+    });
+    Lumora::RankItemVisual* row = MainMenuWithFriendRow();
+    ASSERT_NE(row, nullptr) << "the ranking never showed the friend's row";
+    Tap(row->m_pInformation_Button);
+    ASSERT_TRUE(FramesUntil([&] { return Alive(LumoraLoader::INFORMATION).size() == 1 && Card() != nullptr; }));
+    Lumora::InformationUIImp* card = Card();
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadHeartCmd) >= 1 && card->m_HeartStatusReqID == 0; }));
+    Frames(30);
+    ASSERT_EQ(HeartPanel(*card), 1);
+    auto* hint = dynamic_cast<NPGUILabel*>(card->RecChildByName("StealHint_Label"));
+    ASSERT_NE(hint, nullptr);
+    const std::string offer = hint->GetTextA();
+    EXPECT_TRUE(card->m_pStole__Button->m_bEnable);
+
+    const int heartsBefore = RequestCount(kRoadHeartCmd);
+    Tap(card->m_pStole__Button);
+    ASSERT_TRUE(FramesUntil([&] {
+        return RequestCount(kRoadStealCmd) == 1 && RequestCount(kRoadHeartCmd) > heartsBefore &&
+               card->m_HeartStatusReqID == 0 && card->m_StealHeartReqID == 0;
+    }));
+    Frames(30);
+    EXPECT_TRUE(Shown(card->m_pGetFailTip_Panel)) << "the refusal is told";
+    Tap(card->m_pGetFailOK_Button);
+    Frames(10);
+    EXPECT_EQ(HeartPanel(*card), 1) << "the heart is still there to see";
+    EXPECT_FALSE(card->m_pStole__Button->m_bEnable) << "Steal offered again right after its refusal";
+    EXPECT_FALSE(card->m_pGet_Button->m_bEnable);
+    EXPECT_EQ(hint->GetTextA(), Lumora::GetTranslation("heart_take_failed"));
+    EXPECT_NE(hint->GetTextA(), offer);
+
+    // Opened again, the card offers its heart again.
+    const int statusBefore = RequestCount(kRoadHeartCmd);
+    card->InitInformationUI(kRoadFriendId);
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadHeartCmd) > statusBefore && card->m_HeartStatusReqID == 0; }));
+    Frames(10);
+    EXPECT_EQ(HeartPanel(*card), 1);
+    EXPECT_TRUE(card->m_pStole__Button->m_bEnable);
+    EXPECT_TRUE(card->m_pGet_Button->m_bEnable);
+    EXPECT_EQ(hint->GetTextA(), offer);
+}

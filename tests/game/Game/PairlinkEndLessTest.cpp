@@ -21,6 +21,7 @@
 #include "LinuxPaths.h"
 #include "LocalGameServer.h"
 #include "LocalServerSettings.h"
+#include "StringHelper.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEndLessMode.h"
 #include "PairlinkModeConfig.h"
@@ -316,6 +317,53 @@ TEST_F(PairlinkEndLessTest, MagnetItemSetsTheComboStep)
     SetItem(PairlinkAI::ITEM_MAGNET, true, {3});
     StartGame();
     EXPECT_EQ(m_pRules->GetMagnetStep(), 3);
+}
+
+// Each item the bundle's local game server sells does what the item page
+// says it does, by the rules' own reading of its effect values: the hint
+// comes sooner, bombs clear twice as much, time tiles come (seconds, then
+// the least and most seconds between them), combos last longer, pairs
+// score more, bombs (the endless mode's magnets) come more often. An item
+// whose values change nothing was paid for and gave nothing.
+TEST_F(PairlinkEndLessTest, TheLocalServersItemsDoWhatTheirPageSays)
+{
+    LocalServerSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.Load(LinuxPaths::Join(LinuxPaths::BundleDir(), LocalServerSettings::BUNDLE_FILE), &error))
+        << error;
+    UseLocalServerConfig();
+    std::vector<int> values[Lumora::ITEM_TYPE_COUNT];
+    for (const LocalServerSettings::Item& item : settings.items) {
+        ASSERT_LT(item.type, Lumora::ITEM_TYPE_COUNT);
+        std::vector<std::string> texts;
+        Lumora::SplitString(item.effect, ',', texts);
+        if (texts.empty())
+            texts.push_back(item.effect);
+        for (const std::string& text : texts)
+            values[item.type].push_back(std::atoi(text.c_str()));
+    }
+    for (int item = 0; item < int(Lumora::ITEM_TYPE_COUNT); ++item)
+        SetItem(item, false, values[item]);
+    StartGame();
+    const float hintDelay = m_pRules->GetHintDelay();
+    const int bombStrength = m_pRules->GetBombStrength();
+    const int magnetStep = m_pRules->GetMagnetStep();
+    for (int item = 0; item < int(Lumora::ITEM_TYPE_COUNT); ++item)
+        SetItem(item, true, values[item]);
+    StartGame();
+    EXPECT_LT(m_pRules->GetHintDelay(), hintDelay) << "Hints come sooner";
+    EXPECT_EQ(m_pRules->GetBombStrength(), 2 * bombStrength) << "Bombs clear twice as much";
+    const std::vector<int>& time = values[PairlinkAI::ITEM_TIME];
+    ASSERT_EQ(time.size(), 3u) << "Time tiles appear on the board";
+    EXPECT_GT(time[0], 0);
+    EXPECT_GT(time[1], 0);
+    EXPECT_LE(time[1], time[2]);
+    EXPECT_LE(time[2], int(settings.endlessTimeLimit) / 2) << "a time tile comes within a game";
+    ASSERT_FALSE(values[PairlinkAI::ITEM_COMBO].empty());
+    EXPECT_GT(values[PairlinkAI::ITEM_COMBO][0], 0) << "Combos last longer";
+    ASSERT_FALSE(values[PairlinkAI::ITEM_SCORE_BONUS].empty());
+    EXPECT_GT(values[PairlinkAI::ITEM_SCORE_BONUS][0], 0) << "Every pair scores more";
+    EXPECT_LT(m_pRules->GetMagnetStep(), magnetStep) << "Bombs come more often";
 }
 
 TEST_F(PairlinkEndLessTest, TwelveKillsStartFeverWithSoundTen)

@@ -170,6 +170,10 @@ TEST_F(PairlinkLocalServerRoadGL, NewPlayersQuickGameResultShowsTheScoreTheServe
         else
             Frame();
     EXPECT_EQ(removed, kLocalRoadPairs);
+    // The pairs' x2 marks added points, as the game's statistics record them
+    // for the result: the result page shows them as the game's bonus.
+    constexpr int kMarkBonus = 20;
+    Lumora::GameData::self->GetSafeCheckInfo().m_iDoubleBonusScore = kMarkBonus;
 
     // Time up: a new player's first score places him among the server's
     // characters, so the medal page of his place comes first; its OK leads
@@ -191,6 +195,7 @@ TEST_F(PairlinkLocalServerRoadGL, NewPlayersQuickGameResultShowsTheScoreTheServe
     EXPECT_GT(shown, 0) << "the tapped pairs scored";
     EXPECT_EQ(result->m_pScore_Label->GetTextA(), Lumora::NumberFormat(shown));
     EXPECT_EQ(Lumora::GameData::self->GetGameScoreData().value[1], shown) << "the page shows the server's reply";
+    EXPECT_EQ(result->m_pBonus_Label->GetTextA(), Lumora::NumberFormat(kMarkBonus)) << "the marks' bonus";
 
     PlayerRecord record;
     ASSERT_TRUE(StoredRecord(&record));

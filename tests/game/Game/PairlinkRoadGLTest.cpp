@@ -15,11 +15,14 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameEvents.h"
+#include "GameHelper.h"
 #include "GameServiceLogin.h"
 #include "ItemData.h"
 #include "ItemSelectUIImp.h"
+#include "LoginMessages.h"
 #include "LumoraVisualComponent.h"
 #include "LumoraLoader.h"
+#include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
@@ -43,6 +46,7 @@
 #include "ItemSelectUI.h"
 #include "TouchTap.h"
 #include "TutorialManager.h"
+#include "TutorialUIImp.h"
 
 // A player's game walked headless from the item selection to the main menu
 // against the fake game server: two items tapped and paid, the head-up's
@@ -67,8 +71,10 @@ constexpr int kRoadIntroBit = 11;
 constexpr int kRoadIntroSetting = 14;
 constexpr int kRoadHearts = 5;
 constexpr int kRoadCoins = 1000;
-// Shortened play time: a few pairs fit, the walk stays short.
-constexpr float kRoadPlaySeconds = 8.0f;
+// Shortened play time: a few pairs fit, the walk stays short. Not a whole
+// number of frames, as a real clock's time limit is not: the last frame
+// before the end leaves part of a second on the clock.
+constexpr float kRoadPlaySeconds = 8.01f;
 constexpr int kRoadPairs = 3;
 
 CSProto::CltFriendEntry RoadEntry(const char* id, const char* name, uint16_t level, uint32_t bestScore)
@@ -185,6 +191,74 @@ protected:
                 return requests[i].body->stGoldCostOrder;
         return CSProto::GoldCostOrder{};
     }
+    // The item selection as a Start leads to it: opened the first time, the
+    // kept page brought back by the page event after a game; the page once
+    // its Start button (and its first item, when asked) is shown.
+    Lumora::ItemSelectUIImp* OpenItemSelect(bool withItem)
+    {
+        if (!Lumora::GameData::self->IsItemSelect()) {
+            Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+            Lumora::GameData::self->SetItemSelect(true);
+        } else {
+            Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, nullptr);
+            Vezaz::GUIManager::self->OnEvent(&reopen);
+        }
+        Lumora::ItemSelectUIImp* select = nullptr;
+        const bool shown = FramesUntil([&] {
+            select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+            return select != nullptr && Shown(select->m_pStart_Button) &&
+                   (!withItem || Shown(select->m_ItemControls[0].m_pItem_Button));
+        });
+        return shown ? select : nullptr;
+    }
+    // The result, rank change and level-up pages, each left by its button,
+    // to the main menu; false when the menu never came.
+    bool LeavePostGamePages(const std::string& entity)
+    {
+        return FramesUntil([&] {
+            if (auto* page = Find<Lumora::PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+                page != nullptr && Shown(page->m_pbtnCancel))
+                TapThroughTouch(page->m_pbtnCancel);
+            else if (auto* rank = Find<Lumora::RankChangeUIImp>(Lumora::PT_RANK_CHANGE);
+                     rank != nullptr && Shown(rank->m_pbtnCancel))
+                TapThroughTouch(rank->m_pbtnCancel);
+            else if (auto* levelUp = Find<Lumora::PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
+                     levelUp != nullptr && Shown(levelUp->m_pClose_Button))
+                TapThroughTouch(levelUp->m_pClose_Button);
+            return Find<Lumora::SplashUIImp>(Lumora::PT_SPLASH) != nullptr && Rules(entity) == nullptr;
+        });
+    }
+    // The hearts the page's top bar draws as full: of its five heart places,
+    // those where a picture of the full heart shows (the full heart, its
+    // sparkle, a refill stage that draws as one). -1 without the bar.
+    static int HeartsDrawnFull(NPGUIWindow* page)
+    {
+        NPGUIControl* bar = page != nullptr ? page->RecChildByName("PInfo_Panel") : nullptr;
+        if (bar == nullptr || !Shown(bar))
+            return -1;
+        int full = 0;
+        for (int i = 1; i <= 5; ++i) {
+            NPGUIControl* place = bar->RecChildByName("PInfo" + std::to_string(i) + "_Panel");
+            NPGUIControl* heart = place != nullptr ? place->RecChildByName("PInfoH_Picture") : nullptr;
+            if (heart == nullptr)
+                return -1;
+            bool drawn = false;
+            for (size_t k = 0; k < place->GetChildCount(); ++k) {
+                const NPGUIControl* picture = place->GetChild(k);
+                drawn = drawn || (picture->m_bVisible && picture->GetBackFrame() == heart->GetBackFrame());
+            }
+            full += drawn;
+        }
+        return full;
+    }
+    // The heart count the head-up page of that type shows.
+    static std::string HeadUpHearts(int hudType)
+    {
+        NPGUIWindow* page = Lumora::PanelCenter::self->GetPanel(hudType, false);
+        auto* label = page != nullptr ? dynamic_cast<NPGUILabel*>(page->RecChildByName("Coin_Label")) : nullptr;
+        return label != nullptr ? label->GetTextA() : std::string();
+    }
+
     Lumora::PairlinkModeConfig::DynamicGameplayData m_SavedDynamic;
     FakeGameServer server;
     size_t requestBase = 0;
@@ -243,9 +317,24 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
         else
             Frame();
     EXPECT_EQ(removed, kRoadPairs);
+    // Time up dims the board under its picture in either mode.
+    NPGUIWindow* headUp = Lumora::PanelCenter::self->GetPanel(c.hudType, false);
+    ASSERT_NE(headUp, nullptr);
+    NPGUIControl* timeOver = headUp->RecChildByName("TimeOver_Picture");
+    NPGUIControl* dim = headUp->RecChildByName("BG_Picture");
+    ASSERT_TRUE(timeOver != nullptr && dim != nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return Shown(timeOver); })) << "time up showed no picture";
+    Frame();
+    EXPECT_TRUE(Shown(dim)) << "the board is not dimmed under the time-over picture";
+    WriteScreen(std::string("Road") + c.name + "TimeUp");
     ASSERT_TRUE(FramesUntil([&] { return RequestCount(PairlinkAI::CMD_SEASON_SCORE) == 1; }))
         << "time up never sent the result";
     EXPECT_GT(rules->GetScore(), scoreBefore) << "the tapped pairs scored";
+    // Under the time-over picture the clock reads 0 in either mode.
+    auto* clock = dynamic_cast<NPGUILabel*>(
+        Lumora::PanelCenter::self->GetPanel(c.hudType, false)->RecChildByName("CountPB_Label"));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->GetTextA(), "0");
 
     // The result page, left by its button.
     Lumora::PairlinkUIResultScoreImp* result = nullptr;
@@ -269,6 +358,24 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
         << Lumora::GameData::self->GetGameScoreData().valid << ", flag1 " << Lumora::GameData::self->GetGameScoreData().flag1;
     Frames(32);
     WriteScreen(std::string("Road") + c.name + "RankChange");
+    // Its send button asks first, in words, with the message the friend
+    // would get; Cancel sends nothing in the player's name.
+    TapThroughTouch(rank->m_pbtnSend);
+    Frame();
+    Lumora::MessageBoxUI* ask = BoxProbe::Only();
+    ASSERT_NE(ask, nullptr) << "the send button asked nothing";
+    std::string tipTitle;
+    std::string tipText;
+    Lumora::GameData::self->GetCurrentShowScoreMessage(tipTitle, tipText, 1);
+    EXPECT_TRUE(BoxProbe::Shown(ask->m_pScore10_Label, ask));
+    EXPECT_EQ(BoxProbe::LabelText(ask->m_pScore10_Label), Lumora::GetTranslation("rank_tip_ask"));
+    EXPECT_FALSE(BoxProbe::LabelText(ask->m_pScore10_Label).empty());
+    EXPECT_EQ(BoxProbe::LabelText(ask->m_pEnContent10_Label), tipText);
+    EXPECT_EQ(BoxProbe::Buttons(ask), 2);
+    WriteScreen(std::string("Road") + c.name + "RankChangeAsk");
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CANCEL));
+    Frames(8);
+    EXPECT_EQ(RequestCount(Lumora::RankChangeUIImp::CMD_P2P_SHARE), 0) << "a message went out unasked";
     TapThroughTouch(rank->m_pbtnCancel);
 
     // The level up, closed by its button, leads to the main menu.
@@ -299,18 +406,8 @@ TEST_P(PairlinkRoadGL, EachStartOpensTheKeptItemSelectionAfterAGame)
         // The fake's replies leave the player without hearts: a heart for
         // each game, as the clock gives them back.
         Lumora::PlayerData::self->UpdateHeartNumFromReward(kRoadHearts);
-        if (!Lumora::GameData::self->IsItemSelect()) {
-            Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
-            Lumora::GameData::self->SetItemSelect(true);
-        } else {
-            Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, nullptr);
-            Vezaz::GUIManager::self->OnEvent(&reopen);
-        }
-        Lumora::ItemSelectUIImp* select = nullptr;
-        ASSERT_TRUE(FramesUntil([&] {
-            select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
-            return select != nullptr && Shown(select->m_pStart_Button) && Shown(select->m_ItemControls[0].m_pItem_Button);
-        })) << "the start led to no item selection";
+        Lumora::ItemSelectUIImp* select = OpenItemSelect(true);
+        ASSERT_NE(select, nullptr) << "the start led to no item selection";
         Frames(32);
         // Nothing left of the heart the last Start flew over the page.
         const Lumora::HeartPayEffect& heart = select->GetHeartPayEffect();
@@ -327,22 +424,174 @@ TEST_P(PairlinkRoadGL, EachStartOpensTheKeptItemSelectionAfterAGame)
             << heart.GetElapsed() << ", page shown " << select->m_bVisible;
         ASSERT_TRUE(FramesUntil([&] { return RequestCount(PairlinkAI::CMD_SEASON_SCORE) == game; }))
             << "time up never sent the result";
-        // The result, rank change and level-up pages, each left by its
-        // button, lead back to the main menu.
-        ASSERT_TRUE(FramesUntil([&] {
-            if (auto* page = Find<Lumora::PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
-                page != nullptr && Shown(page->m_pbtnCancel))
-                TapThroughTouch(page->m_pbtnCancel);
-            else if (auto* rank = Find<Lumora::RankChangeUIImp>(Lumora::PT_RANK_CHANGE);
-                     rank != nullptr && Shown(rank->m_pbtnCancel))
-                TapThroughTouch(rank->m_pbtnCancel);
-            else if (auto* levelUp = Find<Lumora::PairlinkUILevelUpImp>(Lumora::PT_LEVEL_UP);
-                     levelUp != nullptr && Shown(levelUp->m_pClose_Button))
-                TapThroughTouch(levelUp->m_pClose_Button);
-            return Find<Lumora::SplashUIImp>(Lumora::PT_SPLASH) != nullptr && Rules(*c.entity) == nullptr;
-        })) << "the post-game pages never led to the main menu";
+        ASSERT_TRUE(LeavePostGamePages(*c.entity)) << "the post-game pages never led to the main menu";
     }
     EXPECT_EQ(RequestCount(kRoadSpendCmd), 2) << "each Start paid";
+}
+
+// Hearts counted one way: the main menu's top bar draws as many full hearts
+// as the head-up had left at the game's end, the next game's head-up shows
+// one fewer, and back on the menu the bar draws that many again. The next
+// heart is two thirds of its way back all along (200 s of 600 left): a
+// refilling heart is drawn as refilling, never as a full one.
+TEST_P(PairlinkRoadGL, TheMenuDrawsTheHeartsEachGameLeft)
+{
+    const RoadMode& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetUpPlayer(c.mode));
+    constexpr uint32_t kRefillLeft = 200;
+    uint32_t hearts = 4;
+    // The server's count: each paid start takes a heart; the result leaves
+    // the count as it stands.
+    auto fill = [&](CSProto::HeartInfo& info) {
+        info.dwHeartNum = hearts;
+        info.dwRecoverTime = kRefillLeft;
+    };
+    server.SetScript(kRoadSpendCmd, [&](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        --hearts;
+        reply.body->stCostGoldOrderRes.nResult = 0;
+        reply.body->stCostGoldOrderRes.dwCoin = kRoadCoins;
+        fill(reply.body->stCostGoldOrderRes.stHeartInfo);
+    });
+    server.SetScript(PairlinkAI::CMD_SEASON_SCORE, [&](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::SeasonScoreRes& res = reply.body->stSeasonScoreRes;
+        res.nResult = 0;
+        res.wLevel = kRoadLevel;
+        res.dwValue11 = kRoadCoins;
+        fill(res.stHeartInfo);
+    });
+    CSProto::HeartInfo start{};
+    fill(start);
+    Lumora::PlayerData::self->DealHeartInfo(start);
+
+    int menuHearts = int(hearts);
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        Lumora::ItemSelectUIImp* select = OpenItemSelect(false);
+        ASSERT_NE(select, nullptr) << "the start led to no item selection";
+        Frames(32);
+        EXPECT_EQ(HeartsDrawnFull(select), menuHearts) << "the item page's bar";
+        TapThroughTouch(select->m_pStart_Button);
+        PairlinkAI* rules = nullptr;
+        ASSERT_TRUE(FramesUntil([&] { return (rules = Rules(*c.entity)) != nullptr; })) << "the game never entered";
+        ASSERT_TRUE(FramesUntil([&] { return rules->GetState() == PairlinkAI::STATE_PLAY; }));
+        // The head-up: the heart this game took is gone.
+        ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadSpendCmd) == game && Lumora::PlayerData::self->GetHearts() == int(hearts); }));
+        Frame();
+        const std::string headUp = HeadUpHearts(c.hudType);
+        EXPECT_EQ(headUp, std::to_string(menuHearts - 1));
+        ASSERT_TRUE(FramesUntil([&] { return RequestCount(PairlinkAI::CMD_SEASON_SCORE) == game; }))
+            << "time up never sent the result";
+        ASSERT_TRUE(LeavePostGamePages(*c.entity)) << "the post-game pages never led to the main menu";
+        Frames(32);
+        // The menu's bar draws what the head-up had left.
+        menuHearts = HeartsDrawnFull(Find<Lumora::SplashUIImp>(Lumora::PT_SPLASH));
+        EXPECT_EQ(std::to_string(menuHearts), headUp);
+        WriteScreen(std::string("Road") + c.name + "MenuHearts" + std::to_string(game));
+    }
+}
+
+// An item first seen after the pause menu's restart is announced there: the
+// item selection that restart brings back shows its "New item!" step, as
+// the main menu's Start would; once its OK is pressed the next restart
+// shows the item plain, never "New item!" for an item already seen.
+TEST_P(PairlinkRoadGL, AnItemFirstSeenAfterARestartIsAnnouncedThereOnce)
+{
+    const RoadMode& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetUpPlayer(c.mode));
+    constexpr int kHintItem = 0;
+    Lumora::TutorialManager& tutorial = *Lumora::TutorialManager::self;
+    // Every item already shown to the player: the hint's turn comes below.
+    for (int item = 0; item < int(Lumora::ItemData::self->GetItems().size()); ++item) {
+        const int bit = Lumora::ItemData::UNLOCK_TUTORIAL_BIT + item;
+        tutorial.SetBitToServer(Lumora::TutorialManager::SettingBitOf(bit), bit, true);
+    }
+    Lumora::PlayerData::self->UpdateHeartNumFromReward(kRoadHearts);
+    Lumora::ItemSelectUIImp* select = OpenItemSelect(false);
+    ASSERT_NE(select, nullptr);
+    Frames(32);
+    TapThroughTouch(select->m_pStart_Button);
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE("restart " + std::to_string(restart));
+        PairlinkAI* rules = nullptr;
+        ASSERT_TRUE(FramesUntil([&] { return (rules = Rules(*c.entity)) != nullptr; })) << "the game never entered";
+        ASSERT_TRUE(FramesUntil([&] { return rules->CanUpdate() && rules->GetState() == PairlinkAI::STATE_PLAY; }));
+        if (restart == 1) // the hint item opens to the player during this game
+            tutorial.SetBitToServer(Lumora::TutorialManager::SettingBitOf(Lumora::ItemData::UNLOCK_TUTORIAL_BIT + kHintItem),
+                                    Lumora::ItemData::UNLOCK_TUTORIAL_BIT + kHintItem, false);
+        // The pause menu's restart leads back to the item selection.
+        NPGUIWindow* hud = Lumora::PanelCenter::self->GetPanel(c.hudType, false);
+        ASSERT_NE(hud, nullptr);
+        NPGUIControl* pause = hud->RecChildByName("Pause_Button");
+        ASSERT_TRUE(FramesUntil([&] { return Shown(pause); }));
+        TapThroughTouch(pause);
+        NPGUIControl* again = hud->RecChildByName("restart_Button");
+        ASSERT_TRUE(FramesUntil([&] { return Shown(again); })) << "no pause menu";
+        Frames(16);
+        TapThroughTouch(again);
+        ASSERT_TRUE(FramesUntil([&] {
+            select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+            return select != nullptr && Shown(select->m_pStart_Button) && Rules(*c.entity) == nullptr;
+        })) << "the restart led to no item selection";
+        Frames(32);
+        auto* page = Find<Lumora::TutorialUIImp>(Lumora::PT_TUTORIAL);
+        const bool announced = page != nullptr && Shown(page->m_pClick_Button);
+        if (restart == 1) {
+            EXPECT_TRUE(announced) << "the item first seen here was not announced";
+            EXPECT_EQ(tutorial.GetShownUnlockItem(), kHintItem);
+            WriteScreen(std::string("Road") + c.name + "NewItemAfterRestart");
+            ASSERT_NE(page, nullptr);
+            TapThroughTouch(page->m_pClick_Button);
+            Frames(32);
+            EXPECT_TRUE(tutorial.GetTutorialSingleBit(Lumora::ItemData::UNLOCK_TUTORIAL_BIT + kHintItem));
+        } else {
+            EXPECT_FALSE(announced) << "\"New item!\" again for an item already seen";
+            EXPECT_EQ(tutorial.GetShownUnlockItem(), -1);
+        }
+        Lumora::PlayerData::self->UpdateHeartNumFromReward(kRoadHearts);
+        ASSERT_TRUE(FramesUntil([&] { return Shown(select->m_pStart_Button); }));
+        TapThroughTouch(select->m_pStart_Button);
+    }
+}
+
+// The heart the recovery clock counts to comes when the clock runs out: the
+// bar draws the hearts the player has until then, asks the server, and
+// draws the one more it answers with (a refill drawn as a full heart before
+// it came made the heart seem never to come).
+TEST_P(PairlinkRoadGL, TheRecoveryClockRunningOutBringsItsHeart)
+{
+    const RoadMode& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetUpPlayer(c.mode));
+    // The player's record and the game's settings have come, as at login:
+    // from then on the clock runs, up to five hearts.
+    CSProto::CltPlayer record{};
+    record.wLevel = kRoadLevel;
+    Lumora::PlayerData::self->DealCltPlayer(record, false);
+    CSProto::CltConfig config{};
+    config.bMaxHeart = 5;
+    config.wHeartRecoverTime = 600;
+    Lumora::PlayerData::self->DealCltConfig(config);
+    server.SetScript(Lumora::PlayerData::CMD_QUERY_GOLD, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stQueryGoldInfoRes.nResult = 0;
+        reply.body->stQueryGoldInfoRes.stHeartInfo.dwHeartNum = 4;
+        reply.body->stQueryGoldInfoRes.stHeartInfo.dwRecoverTime = 600;
+    });
+    CSProto::HeartInfo start{};
+    start.dwHeartNum = 3;
+    start.dwRecoverTime = 2;
+    Lumora::PlayerData::self->DealHeartInfo(start);
+    Lumora::Game::self->GetLoader().EnterItemSelect(nullptr, nullptr, nullptr);
+    Lumora::ItemSelectUIImp* select = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        select = Find<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+        return select != nullptr && Shown(select->m_pStart_Button);
+    }));
+    EXPECT_EQ(HeartsDrawnFull(select), 3) << "the refilling heart is drawn full before it came";
+    ASSERT_TRUE(FramesUntil([&] { return RequestCount(Lumora::PlayerData::CMD_QUERY_GOLD) == 1; }))
+        << "the clock ran out and nothing asked for the heart";
+    ASSERT_TRUE(FramesUntil([] { return Lumora::PlayerData::self->GetHearts() == 4; }));
+    Frames(4);
+    EXPECT_EQ(HeartsDrawnFull(select), 4) << "the heart came and the bar did not draw it";
+    EXPECT_GT(Lumora::PlayerData::self->GetAutoHeartRecoverTime(), 500);
 }
 
 // The game's joins as the player sees them on the mode's own head-up page and

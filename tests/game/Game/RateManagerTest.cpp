@@ -162,6 +162,12 @@ TEST_F(RateManagerTest, AlertsCarryTheRewardInTheirTexts)
     EXPECT_EQ(two.GetMessage(), "Rate us and get 50 coins and 2 hearts!");
     EXPECT_EQ(two.GetNumberOfButtons(), 2);
     EXPECT_EQ(two.GetButtonTitle(0), Lumora::GetTranslation(498));
+    // A reward of one of each reads so.
+    Rate().InitRewardData({0, 1});
+    Rate().InitRewardData({1, 1});
+    Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
+    ASSERT_EQ(AlertLayer::GetAlerts().size(), 3u);
+    EXPECT_EQ(AlertLayer::GetAlerts()[2].GetMessage(), "Rate us and get 1 coin and 1 heart!");
 }
 
 TEST_F(RateManagerTest, LaterInTheTwoButtonAlertSendsNothing)

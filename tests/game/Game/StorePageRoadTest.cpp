@@ -169,7 +169,8 @@ void AttachmentRefusalBoxOverTheMailPage(StorePageRoad& road)
     EXPECT_EQ(BoxProbe::Text(StorePageRoad::BoxOver(mail)), expected);
 }
 
-// A heart is accepted: the box over the mail page says how many came.
+// A heart is accepted: the box over the mail page says how many came, in
+// the words for one.
 void AcceptedHeartBoxOverTheMailPage(StorePageRoad& road)
 {
     NPGUIWindow* mail = StorePageRoad::OpenPage(Lumora::PT_MAIL_HEART);
@@ -189,6 +190,8 @@ void AcceptedHeartBoxOverTheMailPage(StorePageRoad& road)
         << "no box over the mail page";
     const Lumora::MessageBoxUI* box = StorePageRoad::BoxOver(mail);
     EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(77));
+    // One heart came: its noun counts one.
+    EXPECT_EQ(BoxProbe::Text(box), "You got 1 heart from your friends.");
     EXPECT_EQ(BoxProbe::Buttons(box), 1);
 }
 

@@ -296,3 +296,28 @@ TEST_F(TwoPlayersLocalServer, ASecondUserFolderSeesTheFirstPlayersScoreRankedAnd
     unsetenv("LUMORA_LOCATION");
     v3oLocationReset();
 }
+
+// The bundle's characters reach a player's friend list with the games,
+// stages and combos their cards show beside their scores: none of them
+// reads "Games played 0" beside a best score.
+TEST_F(TwoPlayersLocalServer, TheCharactersCardsCountGamesStagesAndCombosBesideTheirScores)
+{
+    TempDir home;
+    UserFolder folder(home.Path());
+    const LocalAccount player = AccountOf(home);
+    ASSERT_TRUE(LogIn(player.openId, player.token));
+    ASSERT_FALSE(settings.npcs.empty());
+    for (const LocalServerSettings::Npc& npc : settings.npcs) {
+        SCOPED_TRACE(npc.id);
+        ASSERT_TRUE(SeesRanked(npc.id));
+        const FriendListData::FriendInfo* character = FriendListData::self->GetFriendInfo(npc.id);
+        ASSERT_NE(character, nullptr);
+        const FriendListData::FriendModeData& quick = character->Mode(1);
+        EXPECT_EQ(int32_t(npc.quickScore), quick.bestScore);
+        EXPECT_GT(quick.bestPlay, 0) << "games played";
+        EXPECT_GT(quick.bestStageOrFever, 0) << "best stage";
+        EXPECT_GT(quick.bestCombo, 0) << "best combo";
+        EXPECT_EQ(int32_t(npc.plays[0]), quick.bestPlay);
+        EXPECT_EQ(int32_t(npc.stage), quick.bestStageOrFever);
+    }
+}

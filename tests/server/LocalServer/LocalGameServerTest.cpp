@@ -153,6 +153,25 @@ TEST_F(LocalServerAnswers, ResultReplyIsReadByWirePositionAndKeptPerMode)
 // endless id 3) one level per threshold reached: the result names the
 // achievement in its unlock word when a game raised the level, and carries
 // the levels of both modes; the login carries them too.
+// The server keeps no ranking in percent of all players: after a game of
+// either mode the player's records of both modes name none (0, which the
+// cards show as "-"), never the top 0.01% that 1 would claim.
+TEST_F(LocalServerAnswers, ThePlayersRecordsNameNoPercentRanking)
+{
+    auto client = Player();
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "quick" : "endless");
+        auto reply = client->PlayGame(mode, 5000, 7);
+        ASSERT_TRUE(reply);
+        const SeasonScoreRes& res = reply->stBody.stSeasonScoreRes;
+        ASSERT_EQ(0, res.nResult);
+        EXPECT_EQ(0, res.stQuickPlayInfo.wSeasonRank);
+        EXPECT_EQ(0, res.stQuickPlayInfo.wBestRank);
+        EXPECT_EQ(0, res.stEndlessInfo.wSeasonRank);
+        EXPECT_EQ(0, res.stEndlessInfo.wBestRank);
+    }
+}
+
 TEST_F(LocalServerAnswers, ResultNamesTheScoreAchievementAWeeksBestRaises)
 {
     settings.achieveThresholds = {10000, 20000, 30000, 40000};

@@ -495,3 +495,36 @@ TEST_F(LocalServerAppliedOnce, ExperienceAndCoinsStayWithinTheCurveAndTheSetting
     EXPECT_EQ(top, enter->stBody.stEnterGameRes.stPlayer.wLevel) << "as kept";
     EXPECT_EQ(settings.scoreCap, enter->stBody.stEnterGameRes.stConfig.dwValue1) << "the cap the client plays to";
 }
+
+// The result's bonus (field 3) is what the game's x2 and x4 marks added,
+// as the request's mark record reports it, never more than the score: a
+// game that hit marks reads a bonus, one that hit none reads 0.
+TEST_F(LocalServerAppliedOnce, TheResultsBonusIsWhatTheMarksAdded)
+{
+    auto client = Player();
+    const struct
+    {
+        const char* what;
+        uint32_t score, doubles, quadruples, bonus;
+    } cases[] = {
+        {"no marks", 5000, 0, 0, 0},
+        {"x2 and x4 marks", 5000, 300, 1200, 1500},
+        {"more than the score claimed", 1000, 900, 900, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto spent = client->Call(130, SpendOrder({HeartsSpent(1, 0)}, 1000 + int(c.score) + int(c.doubles)).get());
+        ASSERT_TRUE(spent);
+        ASSERT_EQ(0, spent->stBody.stCostGoldOrderRes.nResult);
+        ASSERT_TRUE(client->Call(216));
+        auto request = ResultOf(0, c.score);
+        request->stSeasonScoreReq.stBlockData.dwValue3 = c.doubles;
+        request->stSeasonScoreReq.stBlockData.dwValue6 = c.quadruples;
+        auto result = client->Call(124, request.get());
+        ASSERT_TRUE(result);
+        const SeasonScoreRes& res = result->stBody.stSeasonScoreRes;
+        ASSERT_EQ(0, res.nResult);
+        EXPECT_EQ(c.score, res.dwLevelUpExp) << "the game's score";
+        EXPECT_EQ(c.bonus, res.dwExp) << "its bonus";
+    }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -50,6 +51,15 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
     ASSERT_EQ(2u, loaded.npcs.size());
     EXPECT_EQ("NPC001", loaded.npcs[0].id);
     EXPECT_EQ("NPC002", loaded.npcs[1].id);
+    // Each character's card has games, a combo and stages beside its scores.
+    for (const LocalServerSettings::Npc& npc : loaded.npcs)
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(npc.id + " mode " + std::to_string(mode));
+            EXPECT_GT(npc.Score(mode), 0u);
+            EXPECT_GT(npc.plays[size_t(mode)], 1u);
+            EXPECT_GT(npc.combo[size_t(mode)], 1u);
+            EXPECT_GT(npc.stage, 1u);
+        }
     EXPECT_GE(loaded.heartCeiling, loaded.maxHearts);
     EXPECT_FALSE(loaded.shopCoins.empty()) << "the shop sells coins";
     EXPECT_FALSE(loaded.shopHearts.empty()) << "and hearts";
@@ -131,8 +141,21 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"a box past the list reply's 50", {{"mailKeep", 51}}},
         {"a heart ceiling below the recovered most", {{"maxHearts", 10}, {"heartCeiling", 9}}},
         {"a character without an id", {{"npcs", {{{"name", "X"}, {"quick", 1}, {"endless", 1}}}}}},
-        {"a character with a negative score",
-         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", -1}, {"endless", 1}}}}}},
+        {"a character with a negative score", {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", -1}, {"endless", 1}}}}}},
+        {"a character's plays of one mode only",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"plays", {3}}}}}}},
+        {"a character's combo past its field",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"combo", {70000, 1}}}}}}},
+        {"a character's plays past their field",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"plays", {1, 0x100000000ll}}}}}}},
+        {"a character's plays that are no list",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"plays", 3}}}}}},
+        {"a character's plays as two named values",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"plays", {{"quick", 1}, {"endless", 2}}}}}}}},
+        {"a character's combo below zero",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"combo", {-1, 1}}}}}}},
+        {"a character's stages past their field",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"stage", 256}}}}}},
         {"a notice without content", {{"notices", {{{"id", 1}, {"type", 0}}}}}},
         {"eleven notices", {{"notices", nlohmann::json::array()}}},
         {"a notice title longer than its field",
@@ -179,6 +202,40 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         EXPECT_FALSE(error.empty()) << c.name;
         EXPECT_EQ(7u, settings.maxConnections) << c.name;
     }
+}
+
+// A character's games, combos and stages are read as the file gives them,
+// the largest each field holds included; left out, they are 0, and the
+// card's figures follow its scores (one of each in a mode with a score).
+TEST(LocalServerSettings, ACharactersRecordsAreReadOrLeftToItsScores)
+{
+    nlohmann::json doc = BundleSettings();
+    doc["npcs"] = {{{"id", "A"}, {"name", "Ann"}, {"quick", 10}, {"endless", 20}, {"level", 4},
+                    {"plays", {7, 0xFFFFFFFFll}}, {"combo", {65535, 3}}, {"stage", 255}},
+                   {{"id", "B"}, {"name", "Ben"}, {"quick", 0}, {"endless", 5}}};
+    TempDir dir;
+    dir.WriteFile("settings.json", doc.dump());
+    LocalServerSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.Load(dir.File("settings.json"), &error)) << error;
+    ASSERT_EQ(2u, settings.npcs.size());
+    const LocalServerSettings::Npc& a = settings.npcs[0];
+    EXPECT_EQ(4, a.level);
+    EXPECT_EQ((std::array<uint32_t, 2>{7, 0xFFFFFFFFu}), a.plays);
+    EXPECT_EQ((std::array<uint32_t, 2>{65535, 3}), a.combo);
+    EXPECT_EQ(255u, a.stage);
+    const LocalServerSettings::Npc& b = settings.npcs[1];
+    EXPECT_EQ(1, b.level) << "a level left out is 1";
+    EXPECT_EQ((std::array<uint32_t, 2>{0, 0}), b.plays);
+    EXPECT_EQ((std::array<uint32_t, 2>{0, 0}), b.combo);
+    EXPECT_EQ(0u, b.stage);
+    // What B's card shows: nothing in the quick mode he has no score in,
+    // one game and a combo of one beside his endless score.
+    EXPECT_EQ(0u, b.Plays(0));
+    EXPECT_EQ(0u, b.Combo(0));
+    EXPECT_EQ(0u, b.Stage());
+    EXPECT_EQ(1u, b.Plays(1));
+    EXPECT_EQ(1u, b.Combo(1));
 }
 
 // The least of the new-account bounds are bounds still: one new account a

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -1289,6 +1290,48 @@ TEST_F(LocalServerSocial, RecordsCountGamesStagesAndMedalsForThePlayerAndHisFrie
     const CltFriendEntry ada = entryOf("NPC001");
     EXPECT_EQ(0, ada.stQuick.wGoldMedal) << "passed: Ada stands second now";
     EXPECT_EQ(1, ada.stQuick.wSilverMedal);
+}
+
+// A character's entry carries the games, combos and stages of its settings
+// beside its scores; a character whose settings give none counts, in a mode
+// with a score, one game, a combo of one and one stage, and nothing in a
+// mode without: no card shows "0" beside a score.
+TEST_F(LocalServerSocial, ACharactersEntryShowsGamesCombosAndStagesBesideItsScores)
+{
+    settings.npcs = {{"NPC001", "Ada", 300, 700, 3, {24, 15}, {22, 30}, 4},
+                     {"NPC002", "Bo", 90, 0, 2},
+                     {"NPC003", "Cy", 1, 0, 1},
+                     {"NPC004", "Di", 0, 0, 1}};
+    RestartServer();
+    auto me = Player("TOKEN-A", "PA");
+    std::map<std::string, CltFriendEntry> entries;
+    for (uint8_t mode : {0, 1}) {
+        auto page = RankPage(*me, mode, 1);
+        ASSERT_TRUE(page);
+        const GetRankListRes& list = page->stBody.stGetRankListRes;
+        for (size_t i = 0; i < list.bCount; ++i)
+            entries[list.astFriend[i].szPlayerID] = list.astFriend[i];
+    }
+    const struct
+    {
+        const char* id;
+        uint32_t quickPlays, quickCombo, stage, endlessPlays, endlessCombo;
+    } cases[] = {
+        {"NPC001", 24, 22, 4, 15, 30},
+        {"NPC002", 1, 1, 1, 0, 0},
+        {"NPC003", 1, 1, 1, 0, 0}, // a score of one point
+        {"NPC004", 0, 0, 0, 0, 0}, // no score at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(1u, entries.count(c.id));
+        const CltFriendEntry& e = entries[c.id];
+        EXPECT_EQ(c.quickPlays, e.stQuick.dwBestPlay);
+        EXPECT_EQ(c.quickCombo, e.stQuick.wBestCombo);
+        EXPECT_EQ(c.stage, e.stQuick.bBestStage);
+        EXPECT_EQ(c.endlessPlays, e.stEndless.dwBestPlay);
+        EXPECT_EQ(c.endlessCombo, e.stEndless.wBestCombo);
+    }
 }
 
 // The top ten greets a player at sign-in (the enter-game reply's flag that

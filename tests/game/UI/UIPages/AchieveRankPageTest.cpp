@@ -10,6 +10,7 @@
 #include "EventDefs.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
+#include "GameHelper.h"
 #include "GameEvents.h"
 #include "GUIComponent.h"
 #include "GUIManager.h"
@@ -188,6 +189,36 @@ TEST_P(AchieveRankPage, AServerHolderWithAnEqualValueLeavesThePlayerTheHolder)
         Lumora::AchieveRankVisual* row = Row(1, uint32_t(c.index));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->m_ID, c.holder) << "the row shows the holder";
+    }
+}
+
+// The player's own records hold every row at first, also where he reached
+// nothing: such a row reads as unheld, with no "0" or "0%" listed as held.
+TEST_P(AchieveRankPage, TheRecordsOfNothingReachedStayUnheld)
+{
+    CSProto::QuickPlayInfo own{};
+    own.dwBestPlay = 5; // row 0: five games
+    own.bBestStage = 1; // row 1: one stage, the least that counts
+    own.wBestRank = 40; // row 5: top 0.4%, below a whole percent
+    Lumora::AchieveManager::self->DealQuickAchieveData(&own);
+    OpenWith(1, std::vector<CSProto::CltFriendEntry>(12));
+    const struct
+    {
+        uint32_t row;
+        const char* holder;
+        const char* value;
+    } cases[] = {{0, "ME", "5"}, {1, "ME", "1"}, {2, "", nullptr}, {3, "", nullptr}, {4, "", nullptr},
+                 {5, "", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        Lumora::AchieveRankVisual* row = Row(1, c.row);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->m_ID, c.holder);
+        EXPECT_EQ(PageVisible(row->m_pScore_Label), c.value != nullptr);
+        if (c.value != nullptr)
+            EXPECT_EQ(PageLabelText(row->m_pScore_Label), c.value);
+        else
+            EXPECT_EQ(PageLabelText(row->m_pName_Label), Lumora::GetTranslation("ach_unheld"));
     }
 }
 

@@ -253,6 +253,10 @@ TEST_P(InformationPage, StealOutcomes)
     for (const Case& c : cases) {
         BoxProbe::CloseAll();
         page->m_pGetFailTip_Panel->SetVisible(false);
+        // Each outcome on a card opened afresh: a refused heart is not
+        // offered again on the card that refused it.
+        OpenCard(kFriendId);
+        ASSERT_EQ(VisibleHeartPanel(), 1) << c.result;
         server.SetScript(kCmdSteal, [=](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
             reply.body->stStealHeartRes.iResult = c.result;
         });
@@ -504,6 +508,34 @@ TEST_P(InformationPage, BestRankingReadsItsPercentOrADashForNone)
         int slot = 5;
         page->OpenDetailAchievePanel(&slot);
         EXPECT_EQ(page->m_pNumber_Label->GetTextA(), c.text) << "the detail panel";
+    }
+}
+
+// The medals on the card are its mode's alone: the caption under them says
+// which mode, so that two bronze medals won in two modes never read as one
+// gone missing.
+TEST_P(InformationPage, MedalsSayWhichModeTheyCount)
+{
+    Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
+    info->quick.bronzeMedals = 1;
+    info->endless.bronzeMedals = 1;
+    info->endless.goldMedals = 2;
+    const struct
+    {
+        int mode;
+        const char* caption;
+        const char* gold;
+    } cases[] = {{1, "Medals won in Quick", "X0"}, {2, "Medals won in Endless", "X2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Lumora::GameData::self->SetGameMode(c.mode);
+        OpenCard(kFriendId);
+        auto* caption = dynamic_cast<NPGUILabel*>(page->RecChildByName("MedalMode_Label"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(PageVisible(caption));
+        EXPECT_EQ(caption->GetTextA(), c.caption);
+        EXPECT_EQ(page->m_pCooper_Label->GetTextA(), "X1");
+        EXPECT_EQ(page->m_pGold_Label->GetTextA(), c.gold);
     }
 }
 
