@@ -59,8 +59,15 @@ launch_game() {
   local log=$1
   shift
   export LUMORA_HOME="$home" LUMORA_BUNDLE="${game_bundle:-$PWD/$build/bundle}"
-  SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
-    "${game_tracer[@]}" "$build/project/linux/Application/lumora" --probe "$@" >"$log" 2>&1 &
+  # The game ignores hang-ups: the walk holds it still (SIGSTOP), and when
+  # the walk runs with no parent outside its process group (started from a
+  # shell that has gone), the kernel hangs up such a group, stopped member
+  # and all, as soon as any process of it exits (an import, a sleep).
+  (
+    trap '' HUP
+    SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
+      exec "${game_tracer[@]}" "$build/project/linux/Application/lumora" --probe "$@"
+  ) >"$log" 2>&1 &
   game_pid=$!
   tracer_pid=""
   mark=0
