@@ -337,7 +337,11 @@ TEST_F(LocalServerNaming, ALoginGoneBeforeItIsNamedIsNeitherServedNorRegistered)
 
     const std::string rows = StateSnapshot(
         StatePath(), {"SELECT open_id, name FROM players LEFT JOIN names USING(open_id) ORDER BY open_id"});
-    EXPECT_NE(std::string::npos, rows.find("LAST|" + expected + "|\n")) << rows;
+    // A login served in time is the account's player: its name, or the
+    // name with its number when an earlier player of the account has it.
+    const auto ofAccount = [&expected](const std::string& name) {
+        return name == expected || (name.rfind(expected + " (", 0) == 0 && name.back() == ')');
+    };
     std::istringstream lines(rows);
     std::string line;
     int registered = 0;
@@ -345,8 +349,12 @@ TEST_F(LocalServerNaming, ALoginGoneBeforeItIsNamedIsNeitherServedNorRegistered)
         if (line.rfind("GONE", 0) != 0)
             continue;
         ++registered;
-        EXPECT_EQ(expected, line.substr(line.find('|') + 1, line.rfind('|') - line.find('|') - 1))
+        EXPECT_TRUE(ofAccount(line.substr(line.find('|') + 1, line.rfind('|') - line.find('|') - 1)))
             << "a login registered under another account's name: " << line;
     }
+    // The last login is the account's next player after those served in
+    // time, told apart from them by its number.
+    const std::string lastName = registered == 0 ? expected : expected + " (" + std::to_string(registered + 1) + ")";
+    EXPECT_NE(std::string::npos, rows.find("LAST|" + lastName + "|\n")) << rows;
     std::printf("%d of %d logins closed at once were served in time\n", registered, kTries);
 }
