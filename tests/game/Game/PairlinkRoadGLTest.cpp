@@ -9,6 +9,7 @@
 
 #include "BoxProbe.h"
 #include "Entity.h"
+#include "FixedSeed.h"
 #include "EntityManager.h"
 #include "FakeGameServer.h"
 #include "FriendRankEntry.h"
@@ -37,6 +38,7 @@
 #include "PairlinkVisual.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
+#include "RandomGenerator.h"
 #include "RankChangeUIImp.h"
 #include "ResultMessages.h"
 #include "RoadGLFixture.h"
@@ -600,6 +602,12 @@ TEST_P(PairlinkRoadGL, TheRecoveryClockRunningOutBringsItsHeart)
 class PairlinkEffectsRoadGL : public PairlinkRoadGL
 {
 protected:
+    // Every game's boards drawn from one seed: which link reaches a combo's
+    // milestone, or whether a bomb's or a magnet's link takes the count past
+    // it unmarked, is the same at every run, not the clock's draw.
+    void BeforeStart() override { Lumora::RandomGenerator::SetSeedRecorder(&m_Seed); }
+    void AfterDone() override { Lumora::RandomGenerator::SetSeedRecorder(nullptr); }
+
     // A game of the mode entered through the item selection, the time item
     // chosen when asked (its values: 5 seconds added, a mark after 1 to 1
     // seconds); its rules once the board plays.
@@ -672,6 +680,7 @@ protected:
         return done();
     }
     static constexpr float kEffectsPlaySeconds = 30.0f;
+    PlayTest::FixedSeed m_Seed{5u};
 };
 
 TEST_P(PairlinkEffectsRoadGL, AScoredPairPulsesTheScoreLabelAndAFullComboBurstsOnTheBoard)
