@@ -153,6 +153,20 @@ TEST_F(TileAppearance, TesselPangKindsShowFramesOfSpriteOne)
     }
 }
 
+// Only -1 means the sprite system could not copy the file: a copy it numbers
+// 0 gets its layers like any other.
+TEST_F(TileAppearance, ACopyNumberedZeroShowsItsFrames)
+{
+    registry.nextClone = 0;
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetType(-5, 0);
+    ASSERT_EQ(tile.GetCloneId(), 0);
+    for (int k = 0; k < PairlinkConfig::LAYER_COUNT; ++k) {
+        const int layer = PairlinkConfig::self->GetNormalBlockLayer(k);
+        EXPECT_NE(registry.layers.find({0, layer}), registry.layers.end()) << layer;
+    }
+}
+
 TEST_F(TileAppearance, BoardTypeZeroHidesTheTile)
 {
     PairlinkItemVisual& tile = NewTile();
