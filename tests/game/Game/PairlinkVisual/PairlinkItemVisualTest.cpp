@@ -28,22 +28,23 @@ using namespace Lumora;
 namespace {
 
 // The sprite system as the appearance pool sees it: every file exists with
-// five frames; copies get ids from 500 and remember the frame each layer
-// shows.
+// five frames, the actor file is number 7; copies get ids from 500 and
+// remember the frame each layer shows.
 struct CloningRegistry : PairlinkArtRegistry
 {
-    int GetActorFileID(const std::string&, const std::string& file) override { return file.empty() ? -1 : 7; }
+    int GetActorFileID(const std::string&, const std::string& file) override { return file.empty() ? -1 : actorFile; }
     int GetFrameFileID(const std::string&, const std::string& file) override
     {
         return static_cast<int>(std::hash<std::string>()(file) % 1000);
     }
     int GetFrameCount(int) override { return 5; }
-    int CloneActorFile(int actorFileId) override { return actorFileId == 7 ? nextClone++ : -1; }
+    int CloneActorFile(int actorFileId) override { return actorFileId == actorFile ? nextClone++ : -1; }
     bool SetCloneLayerFrame(int cloneId, int layer, int frameFileId, int frame) override
     {
         layers[{cloneId, layer}] = {frameFileId, frame};
         return true;
     }
+    int actorFile = 7;
     int nextClone = 500;
     std::map<std::pair<int, int>, std::pair<int, int>> layers;
 };
@@ -153,10 +154,11 @@ TEST_F(TileAppearance, TesselPangKindsShowFramesOfSpriteOne)
     }
 }
 
-// Only -1 means the sprite system could not copy the file: a copy it numbers
-// 0 gets its layers like any other.
+// Only -1 means the sprite system has no such file or could not copy it: a
+// file and a copy it numbers 0 are used like any other.
 TEST_F(TileAppearance, ACopyNumberedZeroShowsItsFrames)
 {
+    registry.actorFile = 0;
     registry.nextClone = 0;
     PairlinkItemVisual& tile = NewTile();
     tile.SetType(-5, 0);
