@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "AIComponent.h"
 #include "App.h"
@@ -20,6 +22,7 @@
 #include "PairlinkConfig.h"
 #include "PairlinkItemHost.h"
 #include "PairlinkItemVisual.h"
+#include "PairlinkSound.h"
 #include "RandomGenerator.h"
 #include "TempDir.h"
 
@@ -167,6 +170,34 @@ TEST_F(TileAppearance, ACopyNumberedZeroShowsItsFrames)
         const int layer = PairlinkConfig::self->GetNormalBlockLayer(k);
         EXPECT_NE(registry.layers.find({0, layer}), registry.layers.end()) << layer;
     }
+}
+
+namespace {
+
+// The board's sounds as the tiles play them.
+struct TileSounds : PairlinkSound
+{
+    void Play(Vezaz::Entity*, int id, bool loop) override { played.push_back({id, loop}); }
+    void Stop(Vezaz::Entity*, int) override {}
+    std::vector<std::pair<int, bool>> played;
+};
+
+} // namespace
+
+// A tile's link and bomb sounds play once each: none of them loops.
+TEST_F(TileAppearance, ATilesSoundsPlayOnceWithoutLooping)
+{
+    TileSounds sounds;
+    PairlinkSound::Install(&sounds);
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetType(2, 0);
+    tile.PlaySoundAndRelativeComboEffect(true, false);
+    tile.PlaySoundAndRelativeComboEffect(true, true);
+    PairlinkSound::Install(nullptr);
+    ASSERT_EQ(sounds.played.size(), 2u);
+    EXPECT_NE(sounds.played[0].first, sounds.played[1].first) << "the big bomb has its own sound";
+    for (const auto& sound : sounds.played)
+        EXPECT_FALSE(sound.second) << sound.first;
 }
 
 TEST_F(TileAppearance, BoardTypeZeroHidesTheTile)
