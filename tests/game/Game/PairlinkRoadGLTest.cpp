@@ -719,8 +719,8 @@ TEST_P(PairlinkEffectsRoadGL, AScoredPairPulsesTheScoreLabelAndAFullComboBurstsO
         WriteScreen(std::string("Effects") + GetParam().name + "ComboBursts");
 }
 
-// The time mark is placed on a tile of the board's block list, which an
-// endless board leaves empty: the quick mode's.
+// The time item's mark, placed on a tile of either mode's board and cleared
+// with its pair.
 using PairlinkTimeMarkRoadGL = PairlinkEffectsRoadGL;
 
 TEST_P(PairlinkTimeMarkRoadGL, ATimeMarkClearedWithTheTimeItemPulsesTheCountdown)
@@ -775,10 +775,13 @@ TEST_P(PairlinkTimeMarkRoadGL, ATimeMarkClearedWithTheTimeItemPulsesTheCountdown
         WriteScreen(std::string("Effects") + GetParam().name + "TimeAdded");
 }
 
-INSTANTIATE_TEST_SUITE_P(Quick, PairlinkTimeMarkRoadGL,
-                         ::testing::Values(RoadMode{"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK,
-                                                    Lumora::PT_QUICK_GAME, "QuickGameStage"}),
-                         [](const ::testing::TestParamInfo<RoadMode>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PairlinkTimeMarkRoadGL,
+    ::testing::Values(RoadMode{"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK, Lumora::PT_QUICK_GAME,
+                               "QuickGameStage"},
+                      RoadMode{"Endless", Lumora::PAIRLINK_MODE_ENDLESS, &Loader::PAIRLINK_ENDLESS,
+                               Lumora::PT_ENDLESS_GAME, "EndlessStage"}),
+    [](const ::testing::TestParamInfo<RoadMode>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PairlinkEffectsRoadGL,

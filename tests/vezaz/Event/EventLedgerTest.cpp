@@ -63,7 +63,9 @@ TEST_F(EventLedgerTest, KindsOutsideTheTableAreNotCounted)
     for (const auto& c : cases) {
         if (c.category == EventLedger::CATEGORIES - 1)
             continue;
-        EXPECT_EQ(EventLedger::Of(c.category, c.type).posted, 0u) << c.category << " " << c.type;
+        const EventLedger::Count outside = EventLedger::Of(c.category, c.type);
+        EXPECT_EQ(outside.posted, 0u) << c.category << " " << c.type;
+        EXPECT_EQ(outside.heard, 0u) << c.category << " " << c.type << ": heard though heard by no one";
     }
     EXPECT_EQ(EventLedger::Of(6, EventLedger::TYPES - 1).posted, 0u);
     EXPECT_EQ(EventLedger::Of(0, 3).posted, 0u);

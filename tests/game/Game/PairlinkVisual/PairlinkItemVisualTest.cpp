@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "AIComponent.h"
 #include "App.h"
@@ -20,6 +22,7 @@
 #include "PairlinkConfig.h"
 #include "PairlinkItemHost.h"
 #include "PairlinkItemVisual.h"
+#include "PairlinkSound.h"
 #include "RandomGenerator.h"
 #include "TempDir.h"
 
@@ -28,22 +31,23 @@ using namespace Lumora;
 namespace {
 
 // The sprite system as the appearance pool sees it: every file exists with
-// five frames; copies get ids from 500 and remember the frame each layer
-// shows.
+// five frames, the actor file is number 7; copies get ids from 500 and
+// remember the frame each layer shows.
 struct CloningRegistry : PairlinkArtRegistry
 {
-    int GetActorFileID(const std::string&, const std::string& file) override { return file.empty() ? -1 : 7; }
+    int GetActorFileID(const std::string&, const std::string& file) override { return file.empty() ? -1 : actorFile; }
     int GetFrameFileID(const std::string&, const std::string& file) override
     {
         return static_cast<int>(std::hash<std::string>()(file) % 1000);
     }
     int GetFrameCount(int) override { return 5; }
-    int CloneActorFile(int actorFileId) override { return actorFileId == 7 ? nextClone++ : -1; }
+    int CloneActorFile(int actorFileId) override { return actorFileId == actorFile ? nextClone++ : -1; }
     bool SetCloneLayerFrame(int cloneId, int layer, int frameFileId, int frame) override
     {
         layers[{cloneId, layer}] = {frameFileId, frame};
         return true;
     }
+    int actorFile = 7;
     int nextClone = 500;
     std::map<std::pair<int, int>, std::pair<int, int>> layers;
 };
@@ -151,6 +155,49 @@ TEST_F(TileAppearance, TesselPangKindsShowFramesOfSpriteOne)
         EXPECT_EQ(it->second.first, PairlinkConfig::self->GetBlockSprites(k)[1].id);
         EXPECT_EQ(it->second.second, 3);
     }
+}
+
+// Only -1 means the sprite system has no such file or could not copy it: a
+// file and a copy it numbers 0 are used like any other.
+TEST_F(TileAppearance, ACopyNumberedZeroShowsItsFrames)
+{
+    registry.actorFile = 0;
+    registry.nextClone = 0;
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetType(-5, 0);
+    ASSERT_EQ(tile.GetCloneId(), 0);
+    for (int k = 0; k < PairlinkConfig::LAYER_COUNT; ++k) {
+        const int layer = PairlinkConfig::self->GetNormalBlockLayer(k);
+        EXPECT_NE(registry.layers.find({0, layer}), registry.layers.end()) << layer;
+    }
+}
+
+namespace {
+
+// The board's sounds as the tiles play them.
+struct TileSounds : PairlinkSound
+{
+    void Play(Vezaz::Entity*, int id, bool loop) override { played.push_back({id, loop}); }
+    void Stop(Vezaz::Entity*, int) override {}
+    std::vector<std::pair<int, bool>> played;
+};
+
+} // namespace
+
+// A tile's link and bomb sounds play once each: none of them loops.
+TEST_F(TileAppearance, ATilesSoundsPlayOnceWithoutLooping)
+{
+    TileSounds sounds;
+    PairlinkSound::Install(&sounds);
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetType(2, 0);
+    tile.PlaySoundAndRelativeComboEffect(true, false);
+    tile.PlaySoundAndRelativeComboEffect(true, true);
+    PairlinkSound::Install(nullptr);
+    ASSERT_EQ(sounds.played.size(), 2u);
+    EXPECT_NE(sounds.played[0].first, sounds.played[1].first) << "the big bomb has its own sound";
+    for (const auto& sound : sounds.played)
+        EXPECT_FALSE(sound.second) << sound.first;
 }
 
 TEST_F(TileAppearance, BoardTypeZeroHidesTheTile)
