@@ -239,6 +239,13 @@ TEST_F(ComposedCheck, ABoxOverADimmedPageHoldsItsButtons)
     Add<NPGUIButton>(Box(stage, "Rules", 100, 50, 200, 140), "Close", 50, 90, 100, 40);
     EXPECT_EQ(Faults(), Said{});
     Desktop()->DelChild(stage, true);
+    // A button the veil holds itself lies on no box, whether the veil is on
+    // the screen looked at or is the root the check looks from.
+    NPGUIPanel* dim = Veil(nullptr);
+    Add<NPGUIButton>(dim, "OK", 150, 140, 100, 40);
+    EXPECT_EQ(Faults(), Said{"held OK"});
+    EXPECT_EQ(Told(dim), Said{"held OK: 100x40+150+140 over the veil Veil lies on no box over it"});
+    Desktop()->DelChild(dim, true);
 
     // A veil over the page's own veil is no box.
     NPGUIWindow* page = Page("Stage");
