@@ -11,6 +11,7 @@
 #include "NPGUIDesktop.h"
 #include "NPGUIFrameRef.h"
 #include "NPGUILabel.h"
+#include "NPGUIMultiEditBox.h"
 #include "NPGUIPanel.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUISwiper.h"
@@ -256,8 +257,9 @@ TEST_F(ComposedCheck, ABoxOverADimmedPageHoldsItsButtons)
 }
 
 // What is not drawn is not looked at: a hidden control, one clipped away
-// whole by its box, and what they hold; a see-through box (a highlight)
-// over a caption lets it show; a control of no name is told by its class.
+// whole by its box, and what they hold, and letters given no room; a
+// see-through box (a highlight) over a caption lets it show; a control of
+// no name is told by its class.
 TEST_F(ComposedCheck, OnlyWhatIsDrawnCountsAndCuts)
 {
     NPGUIWindow* page = Page("Options");
@@ -269,6 +271,11 @@ TEST_F(ComposedCheck, OnlyWhatIsDrawnCountsAndCuts)
     NPGUIPanel* card = Box(over, "Card", 100, 150, 200, 100);
     Box(Box(card, "Away", 250, 0, 100, 50), "AwaysSpill", 80, 0, 100, 50);
     Box(over, "Highlight", 60, 0, 200, 100, 0.5f);
+    // Text in a box whose padding leaves its letters no room shows none.
+    auto* notes = Add<NPGUIMultiEditBox>(card, "Notes", 10, 60, 100, 30);
+    notes->m_TextFontInfoList[0] = Art();
+    notes->SetTextA("ab");
+    notes->m_ClientPD = NPRect(60, 0, 60, 0);
     EXPECT_EQ(Told(), Said{});
 
     auto* unnamed = Add<NPGUIPanel>(card, "", 10, 10, 50, 50);
