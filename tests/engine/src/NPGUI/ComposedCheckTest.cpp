@@ -11,6 +11,7 @@
 #include "NPGUIDesktop.h"
 #include "NPGUIFrameRef.h"
 #include "NPGUILabel.h"
+#include "NPGUIMultiEditBox.h"
 #include "NPGUIPanel.h"
 #include "NPGUIScrollPanel.h"
 #include "NPGUISwiper.h"
@@ -239,6 +240,13 @@ TEST_F(ComposedCheck, ABoxOverADimmedPageHoldsItsButtons)
     Add<NPGUIButton>(Box(stage, "Rules", 100, 50, 200, 140), "Close", 50, 90, 100, 40);
     EXPECT_EQ(Faults(), Said{});
     Desktop()->DelChild(stage, true);
+    // A button the veil holds itself lies on no box, whether the veil is on
+    // the screen looked at or is the root the check looks from.
+    NPGUIPanel* dim = Veil(nullptr);
+    Add<NPGUIButton>(dim, "OK", 150, 140, 100, 40);
+    EXPECT_EQ(Faults(), Said{"held OK"});
+    EXPECT_EQ(Told(dim), Said{"held OK: 100x40+150+140 over the veil Veil lies on no box over it"});
+    Desktop()->DelChild(dim, true);
 
     // A veil over the page's own veil is no box.
     NPGUIWindow* page = Page("Stage");
@@ -249,8 +257,9 @@ TEST_F(ComposedCheck, ABoxOverADimmedPageHoldsItsButtons)
 }
 
 // What is not drawn is not looked at: a hidden control, one clipped away
-// whole by its box, and what they hold; a see-through box (a highlight)
-// over a caption lets it show; a control of no name is told by its class.
+// whole by its box, and what they hold, and letters given no room; a
+// see-through box (a highlight) over a caption lets it show; a control of
+// no name is told by its class.
 TEST_F(ComposedCheck, OnlyWhatIsDrawnCountsAndCuts)
 {
     NPGUIWindow* page = Page("Options");
@@ -262,6 +271,11 @@ TEST_F(ComposedCheck, OnlyWhatIsDrawnCountsAndCuts)
     NPGUIPanel* card = Box(over, "Card", 100, 150, 200, 100);
     Box(Box(card, "Away", 250, 0, 100, 50), "AwaysSpill", 80, 0, 100, 50);
     Box(over, "Highlight", 60, 0, 200, 100, 0.5f);
+    // Text in a box whose padding leaves its letters no room shows none.
+    auto* notes = Add<NPGUIMultiEditBox>(card, "Notes", 10, 60, 100, 30);
+    notes->m_TextFontInfoList[0] = Art();
+    notes->SetTextA("ab");
+    notes->m_ClientPD = NPRect(60, 0, 60, 0);
     EXPECT_EQ(Told(), Said{});
 
     auto* unnamed = Add<NPGUIPanel>(card, "", 10, 10, 50, 50);

@@ -5,12 +5,14 @@
 
 #include "../NPFont/FontFixture.h"
 #include "GUITestSupport.h"
+#include "NPFTDraw.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUIMultiEditBox.h"
+#include "NPRect.h"
 
 namespace {
 
@@ -162,6 +164,19 @@ TEST_F(ShownText, LettersFollowTheAlignment)
     shown = label->GetShownTextRectAbs();
     EXPECT_EQ(shown.left, 20);
     EXPECT_EQ(shown.top, 10);
+}
+
+// Once the font engine is gone (the fonts still listed), a label's words
+// lie nowhere: asking where does not reach for the engine.
+TEST_F(ShownText, NoWordsLieAnywhereWithoutTheFontEngine)
+{
+    auto* label = Add<NPGUILabel>();
+    label->m_strText = L"abc";
+    NPGUIDesktop::sInstance->Update(0.0f);
+    ASSERT_NE(label->GetShownTextRectAbs(), NPRect::Empty);
+    NPFTDraw::ShutDown();
+    EXPECT_EQ(label->GetShownTextRectAbs(), NPRect::Empty);
+    NPFTDraw::Init();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShownTextCases, ::testing::ValuesIn(kShownCases),
