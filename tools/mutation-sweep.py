@@ -28,8 +28,9 @@ folder), a line a mutant as it ends: a run stopped for any reason resumes
 from it, and --report reads it. A survivor that cannot change behaviour is
 explained in tools/mutation-sweep-explained.txt (a block per mutant: its
 place, its line as it stands and as the mutant writes it, and the reason),
-which the report reads; a mutant that compiles to the same object as the
-code is explained by that. The table's last column is the share of the
+which the report reads (with --folder, only those of the folders asked
+for); a mutant that compiles to the same object as the code is explained
+by that. The table's last column is the share of the
 mutants that can change behaviour that a test killed: killed / (killed +
 survived). The report ends with each survivor left, in the explanations'
 form.
@@ -257,7 +258,9 @@ COLUMNS = ("folder", "files", "picked", "made", "killed", "survived", "explained
 
 def tally(stretches_by_folder, journal, entries):
     """The report's rows, the survivors left (neither killed nor explained)
-    and the explanations of no survivor."""
+    and the explanations of no survivor, of the folders of the report only:
+    an explanation of a folder not asked for is neither used nor judged."""
+    entries = [e for e in entries if folder_of(e["path"]) in stretches_by_folder]
     rows = []
     left = []
     picked = {folder: [m for m in (pick(s, journal) for s in stretches) if m is not None]

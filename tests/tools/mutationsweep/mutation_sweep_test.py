@@ -164,6 +164,7 @@ class Explanations(unittest.TestCase):
 
     def test_the_table_counts_a_folders_picks_by_outcome(self):
         sweep = fresh()
+        sweep.FOLDERS = ("src",)
         tool = load(TOOL, "mutants_tool")
         made = tool.mutants_of_text("src/a.cpp", conditions(2))
         stretches = [[m] for m in made[:6]]
@@ -181,6 +182,22 @@ class Explanations(unittest.TestCase):
         self.assertEqual(rows, [("src", 1, 7, 5, 2, 1, 2, 1, "66.7%")])
         self.assertEqual([r["line"] for r in left], [stretches[2][0].line])
         self.assertEqual(unused, [])
+
+    def test_a_report_of_some_folders_judges_only_their_explanations(self):
+        # An explanation of a folder left out of the report neither counts
+        # nor fails it; one of a folder asked for that explains nothing does.
+        sweep = fresh()
+        sweep.FOLDERS = ("src", "src/ui", "lib")
+        tool = load(TOOL, "mutants_tool")
+        made = tool.mutants_of_text("src/a.cpp", conditions(1))[0]
+        journal = {sweep.key_of(made): record(made.path, made.line, made.old, made.new, "survived")}
+        block = lambda path: {"path": path, "line": made.line, "old": sweep.one_line(made.old),
+                              "new": sweep.one_line(made.new), "why": "w"}
+        entries = [block("src/a.cpp"), block("lib/b.cpp"), block("src/ui/c.cpp"), block("src/d.cpp")]
+        rows, left, unused = sweep.tally({"src": (["src/a.cpp"], [[made]])}, journal, entries)
+        self.assertEqual(rows, [("src", 1, 1, 1, 0, 0, 1, 0, "-")])
+        self.assertEqual(left, [])
+        self.assertEqual([e["path"] for e in unused], ["src/d.cpp"])
 
 
 PROJECT = {
