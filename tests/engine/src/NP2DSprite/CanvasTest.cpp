@@ -420,6 +420,31 @@ TEST(CanvasDamage, APixelIsTiedWhereAPrimitivesSideAlmostMeetsItsCentre)
     EXPECT_FALSE(perspective.Tied(quad, 10, 25));
 }
 
+// The tie's distance is a bound that counts: a side 1/128 of a pixel (two
+// of the renderer's 1/256 steps) from a pixel's centre ties it, on either
+// side of the centre, and one a 1/1024 pixel further does not (every
+// coordinate here exact in floats).
+TEST(CanvasDamage, ASideExactlyTheTieDistanceFromACentreTiesIt)
+{
+    const NP2DSDamage::View view = PixelView();
+    const float tie = 1.0f / 128.0f, further = tie + 1.0f / 1024.0f;
+    const struct
+    {
+        float left; // the quad's left side, at pixel column 10's centre (10.5) and beside it
+        bool tied;
+    } cases[] = {
+        {10.5f + tie, true},
+        {10.5f - tie, true},
+        {10.5f + further, false},
+        {10.5f - further, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        // Rows 20 to 36: pixel row 28's centre lies 7.5/16 of the side along.
+        EXPECT_EQ(view.Tied(QuadPrim(c.left, 20.0f, 30.0f, 36.0f), 10, 28), c.tied);
+    }
+}
+
 // Up to kMaxChanged primitives left unmatched are compared; one more, and
 // the frame is drawn whole unfinished.
 TEST(CanvasDamage, AtMostTheLimitOfChangedPrimitivesIsCompared)
