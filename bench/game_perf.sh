@@ -123,8 +123,9 @@ frames_now() { (grep '^probe: frames ' "$log" || echo "probe: frames 0") | tail 
 
 # CPU time in nanoseconds (every thread's time on a processor, from the
 # scheduler's own count: a tick of /proc/PID/stat is 10 ms, as much as a
-# window of the login page costs) of a process.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+# window of the login page costs) of a process. Printed with %.0f: mawk's
+# %d stops at 2^31 - 1, about 2.1 s, past which every window read 0.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 
 # Milliseconds of CPU per frame over ns nanoseconds in f frames.
 per_frame() { awk -v t="$1" -v f="$2" 'BEGIN { printf "%.3f", t / 1e6 / f }'; }
@@ -132,7 +133,7 @@ per_frame() { awk -v t="$1" -v f="$2" 'BEGIN { printf "%.3f", t / 1e6 / f }'; }
 # Milliseconds of CPU per frame over at least n frames of the current
 # process ($pid, $log), from one frame line to a later one: "process Xvfb"
 # into window_figure; the frames' numbers into $out/window. False, with the
-# reason in window_failed, when the frames did not come.
+# reason in window_failed, when the frames did not come or the CPU count did not grow.
 window_cpu() {
   local n=$1 start f0 t0 x0 f1 t1 x1
   window_figure="" window_failed=""
@@ -144,6 +145,7 @@ window_cpu() {
   for _ in $(seq 1 12000); do [ "$(frames_now)" -ge $((f0 + n)) ] && break; sleep 0.01; done
   f1=$(frames_now); t1=$(cpu_ns "$pid"); x1=$(cpu_ns "$xvfb_pid")
   [ "$f1" -ge $((f0 + n)) ] || { window_failed="the frames stopped at $f1"; return 1; }
+  [ "$t1" -gt "$t0" ] || { window_failed="the process's CPU count did not grow over frames $f0 to $f1"; return 1; }
   echo "$f0 $f1" >"$out/window"
   window_figure="$(per_frame $((t1 - t0)) $((f1 - f0))) $(per_frame $((x1 - x0)) $((f1 - f0)))"
 }
