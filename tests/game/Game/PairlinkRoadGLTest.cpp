@@ -775,28 +775,20 @@ TEST_P(PairlinkTimeMarkRoadGL, ATimeMarkClearedWithTheTimeItemPulsesTheCountdown
         WriteScreen(std::string("Effects") + GetParam().name + "TimeAdded");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, PairlinkTimeMarkRoadGL,
-    ::testing::Values(RoadMode{"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK, Lumora::PT_QUICK_GAME,
-                               "QuickGameStage"},
-                      RoadMode{"Endless", Lumora::PAIRLINK_MODE_ENDLESS, &Loader::PAIRLINK_ENDLESS,
-                               Lumora::PT_ENDLESS_GAME, "EndlessStage"}),
-    [](const ::testing::TestParamInfo<RoadMode>& info) { return std::string(info.param.name); });
+// Both modes, each road test run in each.
+const RoadMode kRoadModes[] = {
+    {"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK, Lumora::PT_QUICK_GAME, "QuickGameStage"},
+    {"Endless", Lumora::PAIRLINK_MODE_ENDLESS, &Loader::PAIRLINK_ENDLESS, Lumora::PT_ENDLESS_GAME, "EndlessStage"},
+};
+std::string RoadModeName(const ::testing::TestParamInfo<RoadMode>& info)
+{
+    return info.param.name;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, PairlinkEffectsRoadGL,
-    ::testing::Values(RoadMode{"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK, Lumora::PT_QUICK_GAME,
-                               "QuickGameStage"},
-                      RoadMode{"Endless", Lumora::PAIRLINK_MODE_ENDLESS, &Loader::PAIRLINK_ENDLESS,
-                               Lumora::PT_ENDLESS_GAME, "EndlessStage"}),
-    [](const ::testing::TestParamInfo<RoadMode>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, PairlinkTimeMarkRoadGL, ::testing::ValuesIn(kRoadModes), RoadModeName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, PairlinkRoadGL,
-    ::testing::Values(RoadMode{"Quick", Lumora::PAIRLINK_MODE_QUICK, &Loader::PAIRLINK_QUICK, Lumora::PT_QUICK_GAME,
-                               "QuickGameStage"},
-                      RoadMode{"Endless", Lumora::PAIRLINK_MODE_ENDLESS, &Loader::PAIRLINK_ENDLESS,
-                               Lumora::PT_ENDLESS_GAME, "EndlessStage"}),
-    [](const ::testing::TestParamInfo<RoadMode>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, PairlinkEffectsRoadGL, ::testing::ValuesIn(kRoadModes), RoadModeName);
+
+INSTANTIATE_TEST_SUITE_P(Modes, PairlinkRoadGL, ::testing::ValuesIn(kRoadModes), RoadModeName);
 
 } // namespace
