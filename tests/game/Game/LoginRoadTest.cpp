@@ -13,6 +13,7 @@
 #include "GameHelper.h"
 #include "GameSave.h"
 #include "LoginNM.h"
+#include "LoginRoad.h"
 #include "LoginRoadFixture.h"
 #include "LumoraLoginFlow.h"
 #include "LumoraLoginLinks.h"
@@ -41,6 +42,18 @@ std::vector<uint16_t> After100(const std::vector<uint16_t>& commands)
 }
 
 } // namespace
+
+// A login answer may come after the game's login road is gone (the game
+// shutting down): the links then find no page and no splash, and ask nothing
+// of the missing road.
+TEST(LoginRoadGone, TheLinksFindNoPageWithoutTheRoad)
+{
+    ASSERT_EQ(Lumora::LoginRoad::self, nullptr);
+    Lumora::LumoraLoginLinks links;
+    EXPECT_EQ(links.GetPage(), nullptr);
+    EXPECT_FALSE(links.HasLoginPage());
+    EXPECT_FALSE(links.IsInSplash());
+}
 
 TEST_F(LoginRoadFixture, MessagingLoginCarriesBridgeTokensAndFillsTheStores)
 {

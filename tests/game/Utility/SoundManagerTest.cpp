@@ -15,6 +15,8 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "EventLedger.h"
+#include "GameEvents.h"
 #include "FakeQueries.h"
 #include "LumoraAudioComponent.h"
 #include "NPAudio.h"
@@ -360,6 +362,34 @@ TEST_F(SoundFixture, DamagedBundleSoundIsSkippedByThePreloading)
     setenv("LUMORA_BUNDLE", bundle.c_str(), 1);
     EXPECT_EQ(RegisteredEffects(), (std::vector<std::string>{"Sound/coin.ogg", "Sound/wind.ogg"}));
     EXPECT_EQ(SoundManager::self->GetNextPreloadIndex(), 9);
+}
+
+// The walk's event ledger tells an event nobody answers: every audio row of
+// the entity table is answered by the audio component once per event, with
+// or without a sound to play, and the rows beside them are not.
+TEST_F(SoundFixture, EveryAudioEventIsHeardOnceAndNoOtherEntityEvent)
+{
+    LumoraAudioComponent audio;
+    std::string path = "Sound/none.ogg";
+#define AUDIO_ROW(id, name) {id, #name, std::string(#name).rfind("AUDIO_", 0) == 0},
+    const struct
+    {
+        int type;
+        const char* name;
+        bool audio;
+    } rows[] = {LUMORA_ENTITY_EVENT_TABLE(AUDIO_ROW)};
+#undef AUDIO_ROW
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Vezaz::EventLedger::Reset();
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, row.type, &path);
+        audio.OnEvent(&event);
+        EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_ENTITY, row.type).heard, row.audio ? 1u : 0u);
+    }
+    Vezaz::EventLedger::Reset();
+    Vezaz::Event otherCategory(Vezaz::EVENT_CATEGORY_ENTITY + 1, Lumora::EVENT_AUDIO_PLAY_BGM, &path);
+    audio.OnEvent(&otherCategory);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_ENTITY + 1, Lumora::EVENT_AUDIO_PLAY_BGM).heard, 0u);
 }
 
 TEST_F(SoundFixture, DestroyingTheEntityStopsItsMusicAndEffects)
