@@ -43,9 +43,10 @@ Builds go to a folder of their own (`build/mutants`: Debug, no sanitizers,
 no unity sources, so a mutant recompiles one object), configured when
 missing. The test programs are those CTest runs; each is first built and
 run unmutated (a program that fails then is left out and named). A mutant's
-programs run nearest first (the ones whose tests mirror the file's folder
-or include it), a few at once (`--jobs`), each with a time-out, until one
-fails. GoogleTest programs stop at their first failing case.
+programs run nearest first (one with a test named for the file, then those
+whose tests include it and name its class, those that include it, those
+mirroring its folder: nearness_in), a few at once (`--jobs`), each with a
+time-out, until one fails. GoogleTest programs stop at their first failing case.
 
 Every file is restored however the run ends (an error, Ctrl-C, SIGTERM);
 a run killed outright (SIGKILL) is mended at the next start from the copy
@@ -1546,7 +1547,7 @@ def configure(root, build):
         raise Fail("cmake could not configure %s" % build)
 
 
-def nearness(program, mutant_path, users):
+def folder_nearness(program, mutant_path, users):
     """0: the program's tests mirror the file's folder; 1: a test source of
     the program includes the file (or its header); 2: it only links it."""
     folder = os.path.dirname(mutant_path)
@@ -1556,6 +1557,56 @@ def nearness(program, mutant_path, users):
     if users & set(program["own_sources"]):
         return 1
     return 2
+
+
+def nearness_in(root):
+    """The order of a mutant's test programs, nearest first, for the clone
+    at root (its test sources are read):
+    0. a program with a test named for the file (ItemDataTest.cpp for
+       ItemData.cpp or .h, PairlinkAITest.cpp for PairlinkAIScore.cpp)
+       that includes it or mirrors its folder;
+    1. a program whose test sources name the file's class (its stem) and
+       include it, directly or through other headers;
+    2. one whose test sources include it; 3. one whose tests mirror its
+       folder; 4. the rest.
+    With --most-programs, a folder of many test programs would otherwise
+    give its quickest ones, not the one testing the file."""
+    texts = {}
+
+    def text(source):
+        if source not in texts:
+            try:
+                with open(os.path.join(root, source), encoding="utf-8", errors="replace") as f:
+                    texts[source] = f.read()
+            except OSError:
+                texts[source] = ""
+        return texts[source]
+
+    def test_stem(source):
+        stem = os.path.splitext(os.path.basename(source))[0]
+        for suffix in ("Tests", "Test"):
+            if stem.endswith(suffix) and len(stem) > len(suffix):
+                return stem[:-len(suffix)]
+        return ""
+
+    def near(program, mutant_path, users):
+        stem = os.path.splitext(os.path.basename(mutant_path))[0]
+        includes = bool(users & set(program["own_sources"]))
+        mirrors = folder_nearness(program, mutant_path, users) == 0
+        named = any(t and (stem.startswith(t) or t.startswith(stem))
+                    for t in (test_stem(s) for s in program["own_sources"]))
+        if named and (includes or mirrors):
+            return 0
+        if includes:
+            word = re.compile(r"\b%s\b" % re.escape(stem))
+            return 1 if any(word.search(text(s)) for s in program["own_sources"]) else 2
+        return 3 if mirrors else 4
+
+    return near
+
+
+# The ranking try_mutant uses: main sets the clone's (nearness_in).
+nearness = folder_nearness
 
 
 def main(argv=None):
@@ -1594,6 +1645,8 @@ def main(argv=None):
 
     root = git(os.getcwd(), "rev-parse", "--show-toplevel").strip()
     build = os.path.join(root, options.build) if not os.path.isabs(options.build) else options.build
+    global nearness
+    nearness = nearness_in(root)
 
     # A file left mutated by a run killed outright is put back first.
     if os.path.isdir(build):

@@ -319,50 +319,6 @@ def report(stretches_by_folder, journal, entries, out=None):
 # ---------------------------------------------------------------------------
 # Running
 
-def nearness(tool, root):
-    """The sweep's order of a mutant's programs, nearest first:
-    0. a program with a test named for the file (ItemDataTest.cpp for
-       ItemData.cpp or .h, PairlinkAITest.cpp for PairlinkAIScore.cpp)
-       that includes it or mirrors its folder;
-    1. a program whose test sources name the file's class (its stem) and
-       include it, directly or through other headers;
-    2. one whose test sources include it; 3. one whose tests mirror its
-       folder; 4. the rest."""
-    texts = {}
-
-    def text(source):
-        if source not in texts:
-            try:
-                with open(os.path.join(root, source), encoding="utf-8", errors="replace") as f:
-                    texts[source] = f.read()
-            except OSError:
-                texts[source] = ""
-        return texts[source]
-
-    def test_stem(source):
-        stem = os.path.splitext(os.path.basename(source))[0]
-        for suffix in ("Tests", "Test"):
-            if stem.endswith(suffix) and len(stem) > len(suffix):
-                return stem[:-len(suffix)]
-        return ""
-
-    def near(program, mutant_path, users):
-        stem = os.path.splitext(os.path.basename(mutant_path))[0]
-        includes = bool(users & set(program["own_sources"]))
-        mirrors = tool_nearness(program, mutant_path, users) == 0
-        named = any(t and (stem.startswith(t) or t.startswith(stem))
-                    for t in (test_stem(s) for s in program["own_sources"]))
-        if named and (includes or mirrors):
-            return 0
-        if includes:
-            word = re.compile(r"\b%s\b" % re.escape(stem))
-            return 1 if any(word.search(text(s)) for s in program["own_sources"]) else 2
-        return 3 if mirrors else 4
-
-    tool_nearness = tool.nearness
-    return near
-
-
 def run(root, tool, stretches, journal_path, options):
     """Runs the picks not yet in the journal through the tool's own run,
     recording each outcome as it ends; a pick that did not compile gives
@@ -385,7 +341,7 @@ def run(root, tool, stretches, journal_path, options):
 
     started = time.monotonic()
     try_mutant = tool.try_mutant
-    tool.nearness = nearness(tool, root)
+    tool.nearness = tool.nearness_in(root)
     os.makedirs(os.path.dirname(journal_path), exist_ok=True)
     journal = open(journal_path, "a", encoding="utf-8", errors="surrogateescape")
 

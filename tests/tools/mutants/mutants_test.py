@@ -278,6 +278,42 @@ def git(root, *args):
                    stderr=subprocess.DEVNULL)
 
 
+class Nearness(unittest.TestCase):
+    def test_a_program_testing_the_file_runs_before_those_that_only_hold_it(self):
+        root = tempfile.mkdtemp(prefix="mutants-programs-")
+        self.addCleanup(shutil.rmtree, root, True)
+        sources = {
+            "tests/game/Data/ItemsTest.cpp": "#include \"Items.h\"\n",
+            "tests/game/Road/RoadTest.cpp": "#include \"Game.h\"\nItems* items = game.Items();\n",
+            "tests/game/Road/MenuTest.cpp": "#include \"Game.h\"\nItemsStore* store;\n",
+            "tests/game/Data/SaveTest.cpp": "#include \"Save.h\"\n",
+            "tests/engine/ItemsTest.cpp": "",
+        }
+        for rel, text in sources.items():
+            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+            with open(os.path.join(root, rel), "w") as f:
+                f.write(text)
+        near = mutants.nearness_in(root)
+
+        def program(*names):
+            return {"source_dir": os.path.dirname(names[0]), "own_sources": set(names)}
+
+        # Every test but the engine's and the save's includes Items.h, some through Game.h.
+        users = {"game/Data/Items.h", "game/Game.h", "tests/game/Data/ItemsTest.cpp",
+                 "tests/game/Road/RoadTest.cpp", "tests/game/Road/MenuTest.cpp"}
+        # (program, order), nearest first
+        cases = [
+            (program("tests/game/Data/ItemsTest.cpp"), 0),
+            (program("tests/game/Road/RoadTest.cpp"), 1),
+            (program("tests/game/Road/MenuTest.cpp"), 2),
+            (program("tests/game/Data/SaveTest.cpp"), 3),
+            (program("tests/engine/ItemsTest.cpp"), 4),
+        ]
+        for program_, order in cases:
+            self.assertEqual(near(program_, "game/Data/Items.cpp", users), order, program_)
+        self.assertEqual(near(cases[0][0], "game/Data/ItemsStore.cpp", users), 0, "a test of the file's family")
+
+
 class ChangedLines(unittest.TestCase):
     def test_added_and_changed_lines_committed_or_not_and_new_files(self):
         with tempfile.TemporaryDirectory() as root:
@@ -347,11 +383,11 @@ target_link_libraries(parity_test calc)
 add_test(NAME parity_test COMMAND parity_test)
 add_subdirectory(tests/src)
 """,
-    "tests/src/CMakeLists.txt": """add_executable(near_test NearCheck.cpp)
+    "tests/src/CMakeLists.txt": """add_executable(near_test CalcTest.cpp)
 target_link_libraries(near_test calc)
 add_test(NAME near_test COMMAND near_test)
 """,
-    "tests/src/NearCheck.cpp": """#include "Calc.h"
+    "tests/src/CalcTest.cpp": """#include "Calc.h"
 
 int main()
 {

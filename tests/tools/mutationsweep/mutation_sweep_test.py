@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks tools/mutation-sweep.py: its picks over each kind and the lines
 of a file, the pick that gives way when it does not compile, the
-explanations and the table, the order of a mutant's programs, and a whole
+explanations and the table, and a whole
 run over a small CMake project made by the test (a survivor of the nearest
 program run against the next, outcomes journalled, survivors reported until
 explained, a second run resuming with nothing left to run).
@@ -89,44 +89,6 @@ class Picks(unittest.TestCase):
         for mutant in stretch:
             journal[sweep.key_of(mutant)] = {"outcome": "did not compile"}
         self.assertIsNone(sweep.pick(stretch, journal))
-
-
-class Programs(unittest.TestCase):
-    def test_a_program_testing_the_file_runs_before_those_that_only_hold_it(self):
-        sweep = fresh()
-        tool = load(TOOL, "mutants_tool")
-        root = tempfile.mkdtemp(prefix="mutation-sweep-programs-")
-        self.addCleanup(shutil.rmtree, root, True)
-        sources = {
-            "tests/game/Data/ItemsTest.cpp": "#include \"Items.h\"\n",
-            "tests/game/Road/RoadTest.cpp": "#include \"Game.h\"\nItems* items = game.Items();\n",
-            "tests/game/Road/MenuTest.cpp": "#include \"Game.h\"\nItemsStore* store;\n",
-            "tests/game/Data/SaveTest.cpp": "#include \"Save.h\"\n",
-            "tests/engine/ItemsTest.cpp": "",
-        }
-        for rel, text in sources.items():
-            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
-            with open(os.path.join(root, rel), "w") as f:
-                f.write(text)
-        near = sweep.nearness(tool, root)
-
-        def program(*names):
-            return {"source_dir": os.path.dirname(names[0]), "own_sources": set(names)}
-
-        # Every test but the engine's and the save's includes Items.h, some through Game.h.
-        users = {"game/Data/Items.h", "game/Game.h", "tests/game/Data/ItemsTest.cpp",
-                 "tests/game/Road/RoadTest.cpp", "tests/game/Road/MenuTest.cpp"}
-        # (program, order), nearest first
-        cases = [
-            (program("tests/game/Data/ItemsTest.cpp"), 0),
-            (program("tests/game/Road/RoadTest.cpp"), 1),
-            (program("tests/game/Road/MenuTest.cpp"), 2),
-            (program("tests/game/Data/SaveTest.cpp"), 3),
-            (program("tests/engine/ItemsTest.cpp"), 4),
-        ]
-        for program_, order in cases:
-            self.assertEqual(near(program_, "game/Data/Items.cpp", users), order, program_)
-        self.assertEqual(near(cases[0][0], "game/Data/ItemsStore.cpp", users), 0, "a test of the file's family")
 
 
 def record(path, line, old, new, outcome):
