@@ -433,4 +433,28 @@ TEST_F(TutorialManagerTest, ItemUnlockIsShownOnTheTutorialPage)
     EXPECT_TRUE(Lumora::ItemData::self->GetUnlockItems().empty());
 }
 
+// A road to the item selection announces only what is new when it is taken:
+// with nothing new then, an item unlocked later waits for the next road's
+// announcement instead of coming as "New item!" on its own.
+TEST_F(TutorialManagerTest, AnnouncementWithNothingNewAnnouncesNothingLater)
+{
+    EndlessItemUnlockedAtLevel3();
+    TutorialManager& tutorial = Arrive(0);
+    Lumora::PlayerData::self->SetLevel(1);
+    tutorial.AnnounceNewItemsOnItemSelect();
+    EXPECT_TRUE(Lumora::ItemData::self->GetUnlockItems().empty());
+
+    Lumora::PlayerData::self->SetLevel(3);
+    EXPECT_FALSE(tutorial.TutorialInItemSelectProc()) << "announced while nothing was new";
+    EXPECT_EQ(tutorial.GetShownUnlockItem(), -1);
+    EXPECT_EQ(tutorial.GetTutorialClickCond(), TutorialManager::TCC_None);
+    EXPECT_EQ(TutorialPage(), nullptr);
+    EXPECT_EQ(Lumora::ItemData::self->GetUnlockItems().size(), 1u) << "still listed";
+
+    tutorial.AnnounceNewItemsOnItemSelect();
+    EXPECT_TRUE(tutorial.TutorialInItemSelectProc());
+    EXPECT_EQ(tutorial.GetShownUnlockItem(), 5);
+    EXPECT_EQ(TutorialCalls(), (Calls{"Item_Panel6"}));
+}
+
 } // namespace
