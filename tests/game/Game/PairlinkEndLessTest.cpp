@@ -646,6 +646,22 @@ TEST_F(PairlinkEndLessTest, GamePlaysThroughWavesMagnetsAndFeverToTheResult)
     EXPECT_EQ(m_pRules->GetScore(), finalScore) << "the score sent is the total on screen";
 }
 
+// The game lasts its whole limit, as the quick game does: on the frame the
+// clock reaches the limit exactly it reads 0 and play goes on; the next
+// frame, past the limit, ends the game on time.
+TEST_F(PairlinkEndLessTest, TimeRunsOutPastTheLimitNotOnIt)
+{
+    Dynamic().endlessTimeLimit = 2.0f; // 64 frames of 1/32 s, summed exactly
+    StartGame();
+    for (int frame = 0; frame < 64 && m_pRules->GetState() == PairlinkAI::STATE_PLAY; ++frame)
+        Step();
+    ASSERT_EQ(m_pRules->GetPlayTime(), 2.0f);
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY) << "ended with the limit reached, not passed";
+    Step();
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
+    EXPECT_EQ(m_pRules->GetEndReason(), PairlinkAIEndlessMode::END_TIME_OUT);
+}
+
 // Left alone, the waves fill the board and the game is lost on it.
 TEST_F(PairlinkEndLessTest, UntouchedGameEndsOnAFullBoard)
 {
