@@ -10,6 +10,7 @@
 #include "ItemData.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
+#include "NPGUIEventArgs.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
@@ -289,6 +290,39 @@ TEST_P(HudPage, EndlessThresholdFromThePickedItem)
         EXPECT_FLOAT_EQ(page->m_pBomb_ProgressBar->GetProgress(), c.progress);
         EXPECT_TRUE(std::isfinite(page->m_pBomb_ProgressBar->GetProgress()));
     }
+    Lumora::ItemData::Destroy();
+}
+
+// A player's quit from either head-up page, in a game run without a
+// tutorial manager (a tool, a store's test): with an item new to announce,
+// nothing is asked of the missing manager and the item stays listed.
+TEST_P(HudPage, QuitWithoutATutorialManagerLeavesTheNewItemListed)
+{
+    Lumora::PlayerData::Create();
+    Lumora::PlayerData::self->SetGuest(false);
+    Lumora::PlayerData::self->SetLevel(3);
+    Lumora::ItemData::Create();
+    CSProto::ItemConfigInfo config{};
+    config.wCount = 6;
+    for (int i = 0; i < 6; ++i) {
+        config.astItem[i].wItemType = uint16_t(i);
+        config.astItem[i].wUnlockLevel = 50;
+    }
+    config.astItem[5].wUnlockLevel = 3;
+    Lumora::ItemData::self->DealItemConfig(config);
+    ASSERT_EQ(Lumora::TutorialManager::self, nullptr);
+    const auto quitFrom = [](const char* name, auto* page) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->m_pQuitGame_Button, nullptr);
+        NPGUIEventArgs args(page->m_pQuitGame_Button);
+        page->OnEventButtonClick(args);
+        Lumora::ItemData::self->UpdateUnlockItems();
+        ASSERT_EQ(Lumora::ItemData::self->GetUnlockItems().size(), 1u);
+        EXPECT_EQ(Lumora::ItemData::self->GetUnlockItems()[0].itemId, 5);
+    };
+    quitFrom("quick", Quick());
+    quitFrom("endless", Endless());
     Lumora::ItemData::Destroy();
 }
 
