@@ -107,19 +107,93 @@ json.dump(settings, open(sys.argv[2], "w"))
 PY
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# Waits (at most 60 s) for a probe line starting so; polls every 10 ms.
+# The script's own looks at the game cost the machine next to nothing: a
+# look started no process (a subshell, grep, sleep) a few hundred times a
+# second, which on a loaded or two-core machine took the processors from
+# the game being timed. The log is read on from where the last look
+# stopped, and waits are reads that time out.
+#
+# nap SECONDS: sleeps without starting a process (a read on a FIFO the
+# script holds open at both ends, which nothing writes to).
+mkfifo "$out/nap"
+exec {nap_fd}<>"$out/nap"
+nap() { read -r -t "$1" -u "$nap_fd" _ || true; }
+
+# follow: reads the lines the current process's log ($log) gained since the
+# last look. newest["LOG KIND"] is the newest probe line of each kind in
+# LOG ("probe: frames 120" is of kind "frames", "probe: gone pairs ..." of
+# "gone pairs"), newest_at["LOG KIND"] its line's number. A line still
+# being written waits for its end. Never from a subshell ($(...)), which
+# would read on the shell's own file offset and keep what it read: a
+# background loop starts its own looks (unfollow).
+declare -A follow_fd=() follow_part=() follow_n=() newest=() newest_at=()
+follow() {
+  local fd=${follow_fd[$log]:-} line="" rest key
+  if [ -z "$fd" ]; then
+    exec {fd}<"$log"
+    follow_fd[$log]=$fd follow_part[$log]="" follow_n[$log]=0
+  fi
+  while IFS= read -r -u "$fd" line; do
+    line=${follow_part[$log]}$line
+    follow_part[$log]=""
+    follow_n[$log]=$((${follow_n[$log]} + 1))
+    case $line in
+      "probe: gone "*) rest=${line#probe: gone } key="$log gone ${rest%% *}" ;;
+      "probe: "*) rest=${line#probe: } key="$log ${rest%% *}" ;;
+      *) continue ;;
+    esac
+    newest[$key]=$line newest_at[$key]=${follow_n[$log]}
+  done
+  follow_part[$log]+=$line
+}
+unfollow() { follow_fd=() follow_part=() follow_n=() newest=() newest_at=(); }
+
+# Forgets what was read of the log LOG: a process starts writing it anew.
+unfollow_log() {
+  local fd=${follow_fd[$1]:-} key
+  [ -z "$fd" ] || exec {fd}<&-
+  unset "follow_fd[$1]" "follow_part[$1]" "follow_n[$1]"
+  for key in "${!newest[@]}"; do
+    [[ $key == "$1 "* ]] && unset "newest[$key]" "newest_at[$key]"
+  done
+  return 0
+}
+
+# The newest value of a probe line of the game as a whole ("frames",
+# "kills", "combo"), or the default given: sets value.
+probe_value() {
+  follow
+  value=${newest["$log $1"]:-probe: $1 $2}
+  value=${value#probe: $1 }
+  value=${value%% *}
+}
+
+# The newest frame count told, 0 before the first: sets seen_frames.
+frames_now() {
+  probe_value frames 0
+  seen_frames=$value
+}
+
+# The newest line of a kind that no newer "gone" line took back ("pair",
+# "pairs"), or nothing: sets standing.
+standing_line() {
+  follow
+  standing=""
+  if [ -n "${newest["$log $1"]:-}" ] && [ "${newest_at["$log $1"]}" -gt "${newest_at["$log gone $1"]:-0}" ]; then
+    standing=${newest["$log $1"]}
+  fi
+}
+
+# Waits (at most 60 s) for a probe line starting so; looks every 10 ms.
 wait_for() {
   local line=$1
   for _ in $(seq 1 6000); do
     grep -q "^probe: $line" "$log" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.01
+    nap 0.01
   done
   return 1
 }
-
-# The newest frame count told, 0 before the first.
-frames_now() { (grep '^probe: frames ' "$log" || echo "probe: frames 0") | tail -n1 | cut -d' ' -f3; }
 
 # CPU time in nanoseconds (every thread's time on a processor, from the
 # scheduler's own count: a tick of /proc/PID/stat is 10 ms, as much as a
@@ -138,12 +212,13 @@ window_cpu() {
   local n=$1 start f0 t0 x0 f1 t1 x1
   window_figure="" window_failed=""
   kill -0 "$pid" 2>/dev/null || { window_failed="the process $pid is gone"; return 1; }
-  start=$(frames_now)
-  for _ in $(seq 1 3000); do [ "$(frames_now)" -gt "$start" ] && break; sleep 0.01; done
-  f0=$(frames_now); t0=$(cpu_ns "$pid"); x0=$(cpu_ns "$xvfb_pid")
+  frames_now
+  start=$seen_frames
+  for _ in $(seq 1 3000); do frames_now && [ "$seen_frames" -gt "$start" ] && break; nap 0.01; done
+  f0=$seen_frames t0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb_pid")
   [ "$f0" -gt "$start" ] || { window_failed="no frames told after frame $start"; return 1; }
-  for _ in $(seq 1 12000); do [ "$(frames_now)" -ge $((f0 + n)) ] && break; sleep 0.01; done
-  f1=$(frames_now); t1=$(cpu_ns "$pid"); x1=$(cpu_ns "$xvfb_pid")
+  for _ in $(seq 1 12000); do frames_now && [ "$seen_frames" -ge $((f0 + n)) ] && break; nap 0.01; done
+  f1=$seen_frames t1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb_pid")
   [ "$f1" -ge $((f0 + n)) ] || { window_failed="the frames stopped at $f1"; return 1; }
   [ "$t1" -gt "$t0" ] || { window_failed="the process's CPU count did not grow over frames $f0 to $f1"; return 1; }
   echo "$f0 $f1" >"$out/window"
@@ -187,10 +262,6 @@ bare_window_cpu() {
   return $status
 }
 
-# The newest value of a probe line of the game as a whole ("kills",
-# "combo"), or the default given.
-probe_value() { (grep "^probe: $1 " "$log" || echo "probe: $1 $2") | tail -n1 | cut -d' ' -f3; }
-
 # The median of numbers (the middle one of an odd count).
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -207,32 +278,35 @@ linker_pid=""
 start_linker() {
   local how=$1
   (
+    unfollow
     while true; do
       if [ "$how" = pace ]; then
-        line=$(grep -E "^probe: (gone )?pair " "$log" | tail -n1 | grep "^probe: pair " || true)
-        if [ -n "$line" ]; then
-          read -r _ _ ax ay bx by <<<"$line"
+        standing_line pair
+        if [ -n "$standing" ]; then
+          read -r _ _ ax ay bx by <<<"$standing"
           xdotool mousemove --window "$window" "$ax" "$ay" click 1 sleep 0.1 mousemove --window "$window" "$bx" "$by" click 1
         fi
-        sleep 2
+        nap 2
         continue
       fi
-      line=$(grep -E "^probe: (gone )?pairs " "$log" | tail -n1 | grep "^probe: pairs " || true)
-      if [ -n "$line" ]; then
-        read -r -a coords <<<"${line#probe: pairs }"
+      standing_line pairs
+      if [ -n "$standing" ]; then
+        read -r -a coords <<<"${standing#probe: pairs }"
         args=()
         for ((i = 0; i + 3 < ${#coords[@]}; i += 4)); do
           args+=(mousemove --window "$window" "${coords[i]}" "${coords[i + 1]}" click 1 sleep 0.1
             mousemove --window "$window" "${coords[i + 2]}" "${coords[i + 3]}" click 1 sleep 0.2)
         done
-        kills=$(probe_value kills 0)
+        probe_value kills 0
+        kills=$value
         xdotool "${args[@]}"
         for _ in $(seq 1 10); do
-          [ "$(probe_value kills 0)" -gt "$kills" ] && break
-          sleep 0.1
+          probe_value kills 0
+          [ "$value" -gt "$kills" ] && break
+          nap 0.1
         done
       else
-        sleep 0.1
+        nap 0.1
       fi
     done
   ) &
@@ -270,13 +344,15 @@ rounds() {
   while [ "$round" -lt 3 ]; do
     tries=$((tries + 1))
     [ "$tries" -le 5 ] || fail "$key: two rounds of the three failed three times each"
-    kills0=$(probe_value kills 0)
+    probe_value kills 0
+    kills0=$value
     mark0=$(wc -l <"$log")
     [ -n "$how" ] && start_linker "$how"
     window_cpu "$n" || { stop_linker; fail "$key: the game's window failed: $window_failed"; }
     game=$window_figure
     stop_linker
-    kills1=$(probe_value kills 0)
+    probe_value kills 0
+    kills1=$value
     combo=$(awk -v m="$mark0" 'NR > m && $1 == "probe:" && $2 == "combo" && $3 + 0 > best + 0 { best = $3 } END { print best + 0 }' "$log")
     why=""
     if [ -n "$how" ] && [ "$kills1" -le "$kills0" ]; then why="no pair linked"; fi
@@ -327,9 +403,10 @@ settled() {
   local name=$1 seen f
   for _ in $(seq 1 50); do
     seen=$(grep -c "^probe: \(gone \)\?control $name " "$log" || true)
-    f=$(frames_now)
-    for _ in $(seq 1 1000); do [ "$(frames_now)" -gt "$f" ] && break; sleep 0.01; done
-    [ "$(frames_now)" -gt "$f" ] || return 1
+    frames_now
+    f=$seen_frames
+    for _ in $(seq 1 1000); do frames_now && [ "$seen_frames" -gt "$f" ] && break; nap 0.01; done
+    [ "$seen_frames" -gt "$f" ] || return 1
     [ "$(grep -c "^probe: \(gone \)\?control $name " "$log" || true)" = "$seen" ] && return 0
   done
   return 1
@@ -347,6 +424,7 @@ start_game() {
   local name=$1
   home=$(mktemp -d -p "$out")
   log="$out/$name.log"
+  unfollow_log "$log"
   export LUMORA_HOME="$home" LUMORA_BUNDLE="$PWD/$build/bundle"
   start_local_server "$server_bin" --port 0 --settings "$out/local-server.json" >/dev/null
   started=$(now_ms)
@@ -380,6 +458,7 @@ start_bare() {
   [ -n "${height:-}" ] || fail "the game window's size is not known"
   bare_log="$out/bare.log"
   log=$bare_log
+  unfollow_log "$log"
   started=$(now_ms)
   "$bare_bin" "$width" "$height" "$out/replay" >"$bare_log" 2>&1 &
   bare_pid=$!
