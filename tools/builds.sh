@@ -35,15 +35,19 @@ start_afresh_unless_clang() {
   fi
 }
 
-# Release with warnings as errors, benchmarks built: unity build. Clang, as
-# the other builds: its test programs share the precompiled test header
+# Release with warnings as errors, benchmarks built: unity build. The tests
+# of the scripts that build projects of their own (LUMORA_SCRIPT_TESTS: the
+# mutation check, the sweep, the project as a subproject) run nothing of
+# this build and run once, in the sanitizer build's run (here they took
+# about two of the Release tests' nine minutes of test time). Clang, as the
+# other builds: its test programs share the precompiled test header
 # (GCC would compile it in each program, see cmake/Modules.cmake), which
 # with its faster compiles takes about a third off this build on two cores.
 configure_release() {
   start_afresh_unless_clang build/release
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DLUMORA_TESTS=ON -DLUMORA_BENCH=ON -DLUMORA_UNITY=ON "$@"
+    -DLUMORA_TESTS=ON -DLUMORA_BENCH=ON -DLUMORA_UNITY=ON -DLUMORA_SCRIPT_TESTS=OFF "$@"
 }
 
 # ThreadSanitizer over the threaded modules' tests: unity build. Clang: it

@@ -146,6 +146,11 @@ int main(int argc, char** argv)
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Mesa's software renderer draws in the thread that asks, unless the
+    // caller chose otherwise: the test programs run several at a time on
+    // few cores, where its own threads (one a core) mostly wait on each
+    // other and cost a fifth more processor time for the same pixels.
+    setenv("LP_NUM_THREADS", "0", 0);
     g_userDir = std::make_unique<TempDir>();
     setenv("LUMORA_HOME", g_userDir->Path().c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
