@@ -286,6 +286,36 @@ TEST_P(NearbyCardPageTest, ScoreThresholdsAreGroupedAsScoresAre)
     EXPECT_NE(unlock.find("300,000"), std::string::npos) << unlock;
 }
 
+// Without the achievement manager (a card opened before the game's
+// configuration is loaded) each level achievement's detail still opens, at
+// the first level with no threshold known: the threshold reads 0, written
+// into the text as every other threshold is, and the next level is locked.
+TEST_P(NearbyCardPageTest, LevelDetailsWithoutTheAchievementManagerReadAZeroThreshold)
+{
+    Lumora::AchieveManager::Destroy();
+    Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("other");
+    ASSERT_NE(f, nullptr);
+    f->isSelf = false;
+    f->quick.bestScore = 150000;
+    f->endless.bestScore = 150000;
+    Lumora::PaperInfo paper;
+    paper.senderId = "other";
+    for (int mode = 1; mode <= 2; ++mode) {
+        card->InitUI(&paper, mode, nullptr);
+        for (int kind = 3; kind <= 5; ++kind) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", kind " << kind);
+            card->OpenDetailAchievePanel(kind);
+            EXPECT_TRUE(Shown(card->m_pAchive_Panel));
+            EXPECT_TRUE(Shown(card->m_pComplete1_Label));
+            const std::string complete = card->m_pComplete1_Label->GetTextA();
+            EXPECT_NE(complete.find('0'), std::string::npos) << complete;
+            EXPECT_EQ(complete.find('%'), std::string::npos) << complete;
+            EXPECT_TRUE(Shown(card->m_pUnlock_Label));
+            EXPECT_EQ(card->m_pUnlock_Label->GetTextA(), Lumora::GetTranslation(LBSInformationUIImp::TEXT_LOCKED));
+        }
+    }
+}
+
 TEST_P(NearbyCardPageTest, OwnToggleFollowsTheDetailSwitch)
 {
     Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("me");
