@@ -748,6 +748,36 @@ TEST_P(MenuRoadStart, StartAnnouncesAnItemNotShownBefore)
     EXPECT_EQ(tutorial.GetShownUnlockItem(), kNewItem);
 }
 
+// In a game run without a tutorial manager (a tool, a store's test) the
+// main menu's Start still opens the item selection for an unlocked item:
+// nothing is asked of the missing manager.
+TEST_P(MenuRoadStart, StartWithoutATutorialManagerOpensTheItemSelection)
+{
+    const int mode = GetParam().first;
+    ScriptRanking(2, 1, 1);
+    Lumora::SplashUIImp* menu = MainMenuWithRanking();
+    ASSERT_NE(menu, nullptr) << "no main menu";
+    CSProto::ItemConfigInfo items{};
+    items.wCount = uint16_t(Lumora::ItemData::self->GetItems().size());
+    for (size_t i = 0; i < items.wCount && i < std::size(items.astItem); ++i) {
+        items.astItem[i].wItemType = uint16_t(i);
+        items.astItem[i].wUnlockLevel = 1;
+        items.astItem[i].wGoldPrice = 100;
+    }
+    Lumora::ItemData::self->DealItemConfig(items);
+    Lumora::TutorialManager::Destroy();
+    Lumora::PairlinkConfig::self->SetOffline(false);
+    Lumora::PlayerData::self->UpdateHeartNumFromReward(5);
+    TapModeTab(*menu, 3 - mode);
+    Frames(10);
+    TapModeTab(*menu, mode);
+    Frames(10);
+    Tap(menu->m_pStart_Button);
+    EXPECT_TRUE(FramesUntil([] { return Lumora::PanelCenter::self->GetPanel(Lumora::PT_ITEM_SELECT, false) != nullptr; }))
+        << "no item selection";
+    EXPECT_TRUE(Lumora::GameData::self->IsItemSelect());
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MenuRoadStart, ::testing::Values(std::make_pair(1, 0), std::make_pair(2, 1)),
                          [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
                              return info.param.first == 2 ? std::string("Endless") : std::string("Quick");

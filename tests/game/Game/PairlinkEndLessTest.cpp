@@ -662,6 +662,49 @@ TEST_F(PairlinkEndLessTest, TimeRunsOutPastTheLimitNotOnIt)
     EXPECT_EQ(m_pRules->GetEndReason(), PairlinkAIEndlessMode::END_TIME_OUT);
 }
 
+// A magnet earned on the clock's last frame turns real as time runs out,
+// and the ended game's board stays as the player left it: a board without
+// a pair to link is not shaken after the end (a shake would reorder the
+// kinds and, kept up to its limit, thaw the ice).
+TEST_F(PairlinkEndLessTest, MagnetPendingAsTimeRunsOutLeavesTheBoardUnshaken)
+{
+    Dynamic().endlessTimeLimit = 2.0f;
+    StartGame();
+    for (int frame = 0; frame < 64 && m_pRules->GetState() == PairlinkAI::STATE_PLAY; ++frame)
+        Step();
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY);
+    UseBoard({"abcdefgh....", "A...........", "............", "............", "............", "............",
+              "............", "............"});
+    m_pRules->SetWaveTime(0.0f); // no wave comes on the last frame
+    m_pRules->SetCombo(1);
+    const int earned = m_pRules->GetMagnetsEarned();
+    m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
+    ASSERT_EQ(m_pRules->GetMagnetsEarned(), earned + 1);
+    const auto prepared = [] {
+        return Map().GetBlockNumber(Lumora::BLOCK_PARAM_STATE, Lumora::BLOCK_STATE_PREPARED, Lumora::BLOCK_RANGE_ROADS);
+    };
+    ASSERT_EQ(prepared(), 1);
+    ASSERT_EQ(Map().GetHintPair(nullptr, nullptr), 0);
+    const auto kinds = [] {
+        std::vector<int> out;
+        for (int y = 1; y + 1 < Map().GetRows(); ++y)
+            for (int x = 1; x + 1 < Map().GetColumns(); ++x) {
+                const Lumora::Block* b = Map().GetBlock(x, y);
+                out.push_back(b->attribute == Lumora::BLOCK_ATTRIBUTE_MAGNET ? 0 : b->attribute * 100 + b->type);
+            }
+        return out;
+    };
+    const std::vector<int> before = kinds();
+
+    Step();
+    ASSERT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
+    EXPECT_EQ(m_pRules->GetEndReason(), PairlinkAIEndlessMode::END_TIME_OUT);
+    EXPECT_EQ(prepared(), 0);
+    EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS), 1);
+    EXPECT_EQ(kinds(), before);
+    EXPECT_EQ(Count(Lumora::BLOCK_ATTRIBUTE_ICE, Lumora::BLOCK_RANGE_BLOCKS), 1);
+}
+
 // Left alone, the waves fill the board and the game is lost on it.
 TEST_F(PairlinkEndLessTest, UntouchedGameEndsOnAFullBoard)
 {
