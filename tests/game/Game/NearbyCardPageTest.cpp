@@ -308,7 +308,11 @@ TEST_P(NearbyCardPageTest, LevelDetailsWithoutTheAchievementManagerReadAZeroThre
             EXPECT_TRUE(Shown(card->m_pAchive_Panel));
             EXPECT_TRUE(Shown(card->m_pComplete1_Label));
             const std::string complete = card->m_pComplete1_Label->GetTextA();
-            EXPECT_NE(complete.find('0'), std::string::npos) << complete;
+            std::string digits;
+            for (const char c : complete)
+                if (c >= '0' && c <= '9')
+                    digits += c;
+            EXPECT_EQ(digits, "0") << complete;
             EXPECT_EQ(complete.find('%'), std::string::npos) << complete;
             EXPECT_TRUE(Shown(card->m_pUnlock_Label));
             EXPECT_EQ(card->m_pUnlock_Label->GetTextA(), Lumora::GetTranslation(LBSInformationUIImp::TEXT_LOCKED));

@@ -452,6 +452,43 @@ TEST_P(InformationPage, ScoreThresholdsAreGroupedAsScoresAre)
     }
 }
 
+// Without the achievement manager (the game's configuration not loaded)
+// every threshold a level achievement's detail names reads 0, written into
+// its text as the known ones are (a score's as text, a count's as a
+// number): on a friend's detail, in both modes, and on a locked
+// achievement's card.
+TEST_P(InformationPage, ThresholdsWithoutTheAchievementManagerReadZero)
+{
+    Lumora::AchieveManager::Destroy();
+    Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
+    const auto onlyZero = [](const std::string& text) {
+        std::string digits;
+        for (const char c : text)
+            if (c >= '0' && c <= '9')
+                digits += c;
+        return digits == "0" && text.find('%') == std::string::npos;
+    };
+    for (int mode = 1; mode <= 2; ++mode) {
+        Lumora::GameData::self->SetGameMode(mode);
+        for (int slot = 3; slot <= 5; ++slot) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", slot " << slot);
+            info->achievements[(mode - 1) * 3 + slot - 3] = 1;
+            page->InitInformationUI(kFriendId);
+            page->OpenDetailAchievePanel(&slot);
+            const std::string complete = page->m_pComplete1_Label->GetTextA();
+            const std::string unlock = page->m_pUnlock_Label->GetTextA();
+            EXPECT_TRUE(onlyZero(complete)) << complete;
+            EXPECT_TRUE(onlyZero(unlock)) << unlock;
+        }
+    }
+    for (const int locked : {3, 4, 5, 9, 10, 11}) {
+        SCOPED_TRACE(testing::Message() << "locked " << locked);
+        page->InitInformationUI(locked);
+        const std::string complete = page->m_pComplete1_Label->GetTextA();
+        EXPECT_TRUE(onlyZero(complete)) << complete;
+    }
+}
+
 TEST_P(InformationPage, RankAndHiddenEndlessData)
 {
     Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
