@@ -401,6 +401,45 @@ TEST_F(LocalServerAppliedOnce, ASpendReSentAfterManyOtherChangesIsNotChargedAgai
     }
 }
 
+// Only requests that change the player keep their reply: a toggle sent
+// again under its sequence id gets its first reply even after more reads
+// of one kind than replies are kept, whichever read it is. A read kept as
+// a change would push the toggle's reply out, and the re-send would be
+// refused as an id whose reply is gone.
+TEST_F(LocalServerAppliedOnce, ReadsPushNoKeptReplyOut)
+{
+    const struct
+    {
+        const char* name;
+        uint16_t cmd;
+    } reads[] = {
+        {"coin info", 128},     {"heart list", 138}, {"mail list", 168},    {"nearby", 180},
+        {"top ten", 182},       {"notice list", 184}, {"stranger info", 190}, {"balance", 192},
+        {"share status", 198},  {"rank list", 206},  {"strangers", 214},    {"heart status", 218},
+    };
+    auto client = Player();
+    uint8_t value = 0;
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.name);
+        auto toggle = NewBody(134);
+        toggle->stSetToggleBitReq.bBit = 3;
+        toggle->stSetToggleBitReq.bValue = value ^= 1;
+        const uint32_t toggleId = client->Send(134, toggle.get());
+        const auto packet = FakeGameServer::BuildPacket(134, toggleId, "P1", *toggle);
+        auto first = client->Read();
+        ASSERT_TRUE(first);
+        ASSERT_EQ(0, ResultCode(*first));
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(client->Call(read.cmd)) << i;
+        ASSERT_TRUE(client->SendBytes(packet));
+        auto again = client->Read();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(toggleId, again->stHead.dwRequestID);
+        EXPECT_EQ(0, ResultCode(*again));
+    }
+    EXPECT_EQ(0u, LogLines());
+}
+
 // A result's combo and stages are bounded by what the game's tables reach
 // for its score; past them it is refused as an invalid score and changes
 // nothing. The bundle's tables: each link scores at least 50, 100, 110,
