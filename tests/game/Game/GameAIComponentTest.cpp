@@ -14,6 +14,7 @@
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PlayerData.h"
+#include "TutorialManager.h"
 
 namespace {
 
@@ -137,6 +138,23 @@ TEST_F(GameAIComponentTest, SecondQuitToItemSelectionOnlySendsThePageEvent)
         EXPECT_EQ(Alive(LumoraLoader::ITEM_SELECT).size(), 1u) << round;
     }
     EXPECT_TRUE(Lumora::GameData::self->IsItemSelect());
+}
+
+// In a game run without a tutorial manager (a tool, a store's test) the
+// restart still leads to the item selection: nothing is asked of the
+// missing manager, whether the page is opened or shown again.
+TEST_F(GameAIComponentTest, QuitToItemSelectionWithoutATutorialManager)
+{
+    Lumora::TutorialManager::Destroy();
+    for (int round = 0; round < 2; ++round) {
+        GameAIComponent* flow = StartQuickGame();
+        ASSERT_NE(flow, nullptr) << round;
+        Send(*flow, Lumora::EVENT_QUIT_TO_ITEM_SELECT);
+        EXPECT_TRUE(Alive(LumoraLoader::PAIRLINK_QUICK).empty()) << round;
+        for (int i = 0; i < 3; ++i)
+            Loader().Update(0.03f);
+        EXPECT_EQ(Alive(LumoraLoader::ITEM_SELECT).size(), 1u) << round;
+    }
 }
 
 TEST_F(GameAIComponentTest, PlayerBelowUnlockLevelQuitsToTheSplash)

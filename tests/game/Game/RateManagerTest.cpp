@@ -12,6 +12,7 @@
 #include "BoxProbe.h"
 #include "StoreServerFixture.h"
 #include "TempDir.h"
+#include "TestLanguage.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -168,6 +169,22 @@ TEST_F(RateManagerTest, AlertsCarryTheRewardInTheirTexts)
     Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
     ASSERT_EQ(AlertLayer::GetAlerts().size(), 3u);
     EXPECT_EQ(AlertLayer::GetAlerts()[2].GetMessage(), "Rate us and get 1 coin and 1 heart!");
+}
+
+// A reward text is shown up to 512 bytes: a translation that fills them
+// exactly is shown whole, a longer one loses what is past them.
+TEST_F(RateManagerTest, RewardTextsAreShownUpToFiveHundredTwelveBytes)
+{
+    // "50", the filler, "2": the filler's length plus three bytes.
+    for (const size_t filler : {size_t(509), size_t(510)}) {
+        SCOPED_TRACE(filler);
+        const std::string pad(filler, 'x');
+        TestLanguage language({{496, "%d" + pad + "%d"}});
+        AlertLayer::Clear();
+        Rate().PopRateWnd(Lumora::RATE_WND_THREE_BUTTONS);
+        ASSERT_EQ(AlertLayer::GetAlerts().size(), 1u);
+        EXPECT_EQ(AlertLayer::GetAlerts()[0].GetTitle(), ("50" + pad + "2").substr(0, 512));
+    }
 }
 
 TEST_F(RateManagerTest, LaterInTheTwoButtonAlertSendsNothing)
