@@ -5,7 +5,10 @@
 #include "NPVector2.h"
 #include "BoxProbe.h"
 #include "GamePages.h"
+#include "NPGUIEventArgs.h"
 #include "NPGUIPanel.h"
+#include "PairlinkUIEImp.h"
+#include "PairlinkUIImp.h"
 #include "TutorialUIImp.h"
 #include "SplashUIImp.h"
 #include "NPGUIPicture.h"
@@ -325,6 +328,27 @@ TEST_F(TutorialManagerTest, ItemSelectShowsTheFirstUnlockOfTheMode)
     tutorial.SetBitToServer(TutorialManager::SettingBitOf(endlessItemBit), endlessItemBit, true);
     tutorial.SetTutorialItemSelectBit(true);
     EXPECT_FALSE(tutorial.TutorialInItemSelectProc()) << "the quick item waits for the quick mode";
+}
+
+// A player's quit from either head-up page announces an item unlocked
+// during the game: the item selection the quit leads to shows it.
+TEST_F(TutorialManagerTest, QuitFromEitherHeadUpPageAnnouncesTheNewItem)
+{
+    EndlessItemUnlockedAtLevel3();
+    TutorialManager& tutorial = Arrive(0);
+    Lumora::PlayerData::self->SetGuest(false);
+    const auto quitFrom = [&tutorial](const char* name, auto* page) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->m_pQuitGame_Button, nullptr);
+        tutorial.SetTutorialItemSelectBit(false);
+        NPGUIEventArgs args(page->m_pQuitGame_Button);
+        page->OnEventButtonClick(args);
+        EXPECT_TRUE(tutorial.TutorialInItemSelectProc());
+        EXPECT_EQ(tutorial.GetShownUnlockItem(), 5);
+    };
+    quitFrom("quick", dynamic_cast<Lumora::PairlinkUIImp*>(Lumora::PairlinkUIImp::CreateInstance()));
+    quitFrom("endless", dynamic_cast<Lumora::PairlinkUIEImp*>(Lumora::PairlinkUIEImp::CreateInstance()));
 }
 
 TEST_F(TutorialManagerTest, DoneStepsShowNothing)
