@@ -19,6 +19,13 @@ bool ScoreAchieve(int index)
     return index == 0 || index == 3;
 }
 
+TextArg ThresholdAsText(int index, int value)
+{
+    if (ScoreAchieve(index))
+        return TextArg(NumberFormat(value * kAchieveScoreUnit));
+    return TextArg(value);
+}
+
 constexpr float kAchieveRankScale = 0.01f;
 
 // The values shared by both modes' records, by achievement index; the
@@ -114,10 +121,14 @@ void AchieveManager::InitAchieveConfig(int index, const CSProto::AchieveConfig* 
 
 TextArg AchieveManager::GetAchieveConfigText(int index, int level) const
 {
-    const int value = GetAchieveConfigData(index, level);
-    if (ScoreAchieve(index))
-        return TextArg(NumberFormat(value * kAchieveScoreUnit));
-    return TextArg(value);
+    return ThresholdAsText(index, GetAchieveConfigData(index, level));
+}
+
+TextArg AchieveManager::ThresholdText(const AchieveManager* manager, int index, int level)
+{
+    if (manager != nullptr)
+        return manager->GetAchieveConfigText(index, level);
+    return ThresholdAsText(index, 0);
 }
 
 int AchieveManager::GetAchieveConfigData(int index, int level) const

@@ -67,6 +67,9 @@ public:
     // the score, grouped as scores are everywhere (NumberFormat), the others
     // as the number itself.
     TextArg GetAchieveConfigText(int index, int level) const;
+    // The manager's GetAchieveConfigText, or without a manager (no player's
+    // data yet) a threshold of 0 written the same way.
+    static TextArg ThresholdText(const AchieveManager* manager, int index, int level);
 
     void DealAchieveAddition(const uint8_t* bytes);
     int GetMyselfAchieveAdditionByInex(int index) const;

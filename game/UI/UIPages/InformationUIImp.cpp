@@ -1147,13 +1147,7 @@ void InformationUIImp::OpenDetailAchievePanel(const int* slotPointer)
     PageSteps::SetText(m_pTittle_Label, InfoText(kInfoTextLevelTitle - level));
     const int need = (endless ? kInfoTextNeedEndless : kInfoTextNeedQuick) + s;
     AchieveManager* achieves = AchieveManager::self;
-    // Unknown without the manager: 0, a score's (achievements 0 and 3)
-    // written as text as the manager writes it, to fill the score texts' "%s".
-    auto threshold = [&](int l) {
-        if (achieves != nullptr)
-            return achieves->GetAchieveConfigText(c, l);
-        return c == 0 || c == 3 ? TextArg("0") : TextArg(0);
-    };
+    auto threshold = [&](int l) { return AchieveManager::ThresholdText(achieves, c, l); };
     if (level == 0) {
         PageSteps::SetText(m_pComplete1_Label, InfoFormat(need, {threshold(0)}));
         PageSteps::ShowAtOnce(m_pComplete1_Label, true);
@@ -1184,11 +1178,7 @@ void InformationUIImp::InitInformationUI(int k)
     PageSteps::ShowAtOnce(m_pComplete_Label, false);
     PageSteps::ShowAtOnce(m_pNumber_Label, false);
     AchieveManager* achieves = AchieveManager::self;
-    auto threshold = [&](int c) {
-        if (achieves != nullptr)
-            return achieves->GetAchieveConfigText(c, 3);
-        return c == 0 || c == 3 ? TextArg("0") : TextArg(0);
-    };
+    auto threshold = [&](int c) { return AchieveManager::ThresholdText(achieves, c, 3); };
     if (k >= 3 && k <= 5) {
         PageSteps::SetText(m_pComplete1_Label, InfoFormat(kInfoTextNeedQuick + k, {threshold(k - 3)}));
         PageSteps::SetText(m_pUnlock_Label, InfoText(kInfoTextLocked));

@@ -1159,13 +1159,7 @@ void LBSInformationUIImp::OpenDetailAchievePanel(int kind)
     CardSetText(m_pTittle_Label, CardText(kCardTextLevelTitle - level));
     CardSetVisible(m_pTittle_Label, true);
     const int index = quick ? kind - 3 : kind;
-    // Unknown without the manager: 0, a score's written as text as the
-    // manager writes it, to fill the score texts' "%s".
-    auto threshold = [&](int step) {
-        if (AchieveManager::self != nullptr)
-            return AchieveManager::self->GetAchieveConfigText(index, step);
-        return kind == 3 ? TextArg("0") : TextArg(0);
-    };
+    auto threshold = [&](int step) { return AchieveManager::ThresholdText(AchieveManager::self, index, step); };
     CardSetText(m_pComplete1_Label, CardFormat(kCardTextCompleteEnd + kind, threshold(level == 0 ? 0 : level - 1)));
     CardSetVisible(m_pComplete1_Label, true);
     CardSetVisible(m_pComplete_Label, false);
