@@ -330,6 +330,19 @@ TEST_F(TutorialManagerTest, ItemSelectShowsTheFirstUnlockOfTheMode)
     EXPECT_FALSE(tutorial.TutorialInItemSelectProc()) << "the quick item waits for the quick mode";
 }
 
+// Without the item catalogue (a game whose configuration never came) a
+// road to the item selection announces nothing and asks nothing of the
+// missing catalogue.
+TEST_F(TutorialManagerTest, AnnouncementWithoutTheItemCatalogueAnnouncesNothing)
+{
+    TutorialManager& tutorial = Arrive(0);
+    Lumora::ItemData::Destroy();
+    tutorial.AnnounceNewItemsOnItemSelect();
+    EXPECT_FALSE(tutorial.TutorialInItemSelectProc());
+    EXPECT_EQ(tutorial.GetShownUnlockItem(), -1);
+    EXPECT_EQ(TutorialPage(), nullptr);
+}
+
 // A player's quit from either head-up page announces an item unlocked
 // during the game: the item selection the quit leads to shows it.
 TEST_F(TutorialManagerTest, QuitFromEitherHeadUpPageAnnouncesTheNewItem)

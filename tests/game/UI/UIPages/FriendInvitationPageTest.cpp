@@ -10,6 +10,7 @@
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
+#include "NPOwned.h"
 #include "NPGUIPicture.h"
 #include "NPRect.h"
 #include "PageText.h"
@@ -123,6 +124,25 @@ TEST_P(FriendInvitation, AnEmptyListSaysThatNobodyWaits)
     EXPECT_TRUE(empty->m_bVisible);
     page->SetFriends(&friends);
     EXPECT_FALSE(empty->m_bVisible);
+}
+
+// A row made without its template's controls (a layout missing them)
+// still takes a friend, invited or not: it draws nothing and asks nothing
+// of the controls it lacks.
+TEST_P(FriendInvitation, ARowWithoutItsControlsTakesAFriendAndDrawsNothing)
+{
+    NPOwned<NPGUIListBoxAdvItem> made = FriendItemVisual::CreateItem();
+    auto* row = dynamic_cast<FriendItemVisual*>(made.get());
+    ASSERT_NE(row, nullptr);
+    for (Lumora::FriendInvitationData& data : friends) {
+        SCOPED_TRACE(data.name);
+        Lumora::FriendItem item;
+        item.data = &data;
+        row->InitVisual(&item);
+        EXPECT_EQ(row->GetItem(), &item);
+        EXPECT_EQ(row->m_pInvite_Button, nullptr);
+    }
+    row->InitVisual(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FriendInvitation, ::testing::Values(false, true),
