@@ -499,6 +499,8 @@ TEST_F(MessageBoxTest, ABoxDimsThePageItOpensOnTheWaitingPageDimsItself)
     EXPECT_TRUE(box->m_pVeil_Picture->m_bVisible);
     EndFrame();
     EXPECT_TRUE(NPGUIComposedCheck::IsVeil(*box->m_pVeil_Picture, Desktop().GetRenderRealRTAbs()));
+    // Telling the waiting page apart makes none: no page covers the box's.
+    EXPECT_EQ(PanelCenter::self->GetPanel(PT_WAITING, false), nullptr);
     box->Close();
     EndFrame();
 
@@ -515,6 +517,7 @@ TEST_F(MessageBoxTest, ABoxDimsThePageItOpensOnTheWaitingPageDimsItself)
     box = Show(2, false, -1.0f);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->m_pVeil_Picture->m_bVisible);
+    EXPECT_EQ(PanelCenter::self->GetPanel(PT_WAITING, false), nullptr);
 }
 
 TEST_F(MessageBoxTest, DeletingAPageClosesItsBoxesSoThePoolKeepsThem)
