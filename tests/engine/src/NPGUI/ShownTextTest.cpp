@@ -160,10 +160,13 @@ TEST_F(ShownText, LettersFollowTheAlignment)
     EXPECT_EQ(shown.right, 220);
     EXPECT_EQ(shown.bottom, 70);
     EXPECT_EQ(shown.right - shown.left, 30);
-    label->m_uTextAlign = NPGUILabel::kMaxAlign + 1;
-    shown = label->GetShownTextRectAbs();
-    EXPECT_EQ(shown.left, 20);
-    EXPECT_EQ(shown.top, 10);
+    // Past the last code, whatever the code's column and row would be.
+    for (const uint32_t past : {1u, 2u, 3u, 5u}) {
+        label->m_uTextAlign = uint8_t(NPGUILabel::kMaxAlign + past);
+        shown = label->GetShownTextRectAbs();
+        EXPECT_EQ(shown.left, 20) << int(label->m_uTextAlign);
+        EXPECT_EQ(shown.top, 10) << int(label->m_uTextAlign);
+    }
 }
 
 // Once the font engine is gone (the fonts still listed), a label's words
