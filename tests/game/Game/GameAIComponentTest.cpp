@@ -4,6 +4,7 @@
 
 #include "Event.h"
 #include "EventDefs.h"
+#include "EventLedger.h"
 #include "GameAIComponent.h"
 #include "GameData.h"
 #include "GameEvents.h"
@@ -93,6 +94,29 @@ TEST_F(GameAIComponentTest, LoadedGameStartsGatedAndOpensOnStart)
     EXPECT_EQ(flow->GetStage(), 1);
     Send(*flow, Lumora::EVENT_START_GAME);
     EXPECT_TRUE(flow->CanUpdate());
+}
+
+// The gate commands close and open the rules' updates, and the rules say
+// they acted on each flow command; a game event past the flow commands is
+// not theirs.
+TEST_F(GameAIComponentTest, GateCommandsAreHeardAndMoveTheGate)
+{
+    GameAIComponent flow;
+    Vezaz::EventLedger::Reset();
+    const struct
+    {
+        int type;
+        bool open;
+    } steps[] = {{Lumora::EVENT_CLOSE_GATE, false}, {Lumora::EVENT_OPEN_GATE, true}, {Lumora::EVENT_CLOSE_GATE, false}};
+    for (const auto& step : steps) {
+        Send(flow, step.type);
+        EXPECT_EQ(flow.CanUpdate(), step.open) << step.type;
+    }
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_CLOSE_GATE).heard, 2u);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_OPEN_GATE).heard, 1u);
+    Send(flow, Lumora::EVENT_SELECT);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT).heard, 0u);
+    Vezaz::EventLedger::Reset();
 }
 
 TEST_F(GameAIComponentTest, PauseThenResumeBalancesThePauseLevel)

@@ -8,6 +8,7 @@
 #include "DeploySettings.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "EventLedger.h"
 #include "FlowUI.h"
 #include "FriendInvitationUI.h"
 #include "FriendListData.h"
@@ -238,6 +239,31 @@ TEST_F(MenuScreens, PlayerResetTakesTheItemSelectionPageAndItsEntity)
     auto* next = Opened<Lumora::ItemSelectUI>(LumoraLoader::ITEM_SELECT);
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next->GetPage(), nullptr);
+}
+
+// The item selection's page events: a currency change refreshes what the
+// page shows and nothing more, a reopen shows the page again; the wrapper
+// says it acted on each.
+TEST_F(MenuScreens, ItemSelectionReopensItsPageAndHearsItsEvents)
+{
+    Loader().ShowItemSelect(nullptr, nullptr, nullptr, false);
+    auto* wrapper = Opened<Lumora::ItemSelectUI>(LumoraLoader::ITEM_SELECT);
+    ASSERT_NE(wrapper, nullptr);
+    Lumora::ItemSelectUIImp* page = wrapper->GetPage();
+    ASSERT_NE(page, nullptr);
+    page->SetVisible(false);
+    Vezaz::EventLedger::Reset();
+
+    Vezaz::Event currency(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_CURRENCY_CHANGED, nullptr);
+    wrapper->OnEvent(&currency);
+    EXPECT_FALSE(page->m_bVisible) << "a currency change does not open the page";
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_CURRENCY_CHANGED).heard, 1u);
+
+    Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, nullptr);
+    wrapper->OnEvent(&reopen);
+    EXPECT_TRUE(page->m_bVisible);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT).heard, 1u);
+    Vezaz::EventLedger::Reset();
 }
 
 // The page deleted on its own while its entity lives on: the wrapper

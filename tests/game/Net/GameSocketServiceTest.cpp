@@ -44,6 +44,7 @@ public:
     std::string openId = "P1";
     std::string version = "1.2.3.4";
     GameDeviceFacts facts;
+    uint16_t channel = 0;
     bool page = false;
     bool online = false;
     // Answers of the retry rule for failures without a server result.
@@ -66,6 +67,7 @@ public:
     std::string GetOpenId() const override { return openId; }
     void SetOpenId(const std::string& id) override { openId = id; }
     void LogoutPlatform() override { ++platformLogouts; }
+    uint16_t GetChannelID() const override { return channel; }
     GameDeviceFacts GetDeviceFacts() const override { return facts; }
     std::string GetGameVersion() const override { return version; }
     void AddOutputFileInfo(const std::string& key, const std::string& value) override { outputInfo[key] = value; }
@@ -190,6 +192,9 @@ TEST(GameSocketServiceToken, VersionAndDeviceTexts)
     links.facts.hardware = "box|one";
     links.facts.network = std::string(100, 'n');
     links.facts.memory = 0x12345;
+    links.facts.screenWidth = 1280;
+    links.facts.screenHeight = 720;
+    links.channel = 1203;
     GameSocketService service;
     auto request = std::make_unique<CSProto::AccountLoginReq>();
     service.FillLoginToken(*request);
@@ -198,6 +203,9 @@ TEST(GameSocketServiceToken, VersionAndDeviceTexts)
     EXPECT_STREQ("box_one", request->stCltPlatform.szSystemHardware);
     EXPECT_EQ(63u, strnlen(request->stCltPlatform.szNetwork, 64)) << "cut to the field, NUL kept";
     EXPECT_EQ(0x2345, request->stCltPlatform.wMemory);
+    EXPECT_EQ(1280, request->stCltPlatform.wScreenWidth);
+    EXPECT_EQ(720, request->stCltPlatform.wScreenHeight);
+    EXPECT_EQ(1203, request->stCltPlatform.wChannelID) << "the channel the bridge names";
     EXPECT_EQ("box_one", links.outputInfo["accountLogin.stCltPlatform.szSystemHardware"]);
     EXPECT_EQ("9029", links.outputInfo["accountLogin.stCltPlatform.wMemory"]);
     EXPECT_EQ("0", links.outputInfo["accountLogin.stCltPlatform.wPlatform"]);
