@@ -480,6 +480,28 @@ TEST_F(PairlinkQuickTest, TimeUpComesAtTheLimitPlusTheTimeTilesBonus)
     }
 }
 
+// With the time item, a link starts the clock of the next time tile (item
+// 2's second and third values bound its seconds): a clock of whole seconds
+// counted down in frames that divide them runs out on exactly 0, and the
+// mark comes then.
+TEST_F(PairlinkQuickTest, TheTimeMarkComesWhenItsClockRunsOutOnZero)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    SetItem(PairlinkAI::ITEM_TIME, true, {3, 1, 1});
+    Start();
+    const auto marks = [this] {
+        return Board().GetBlockNumber(Lumora::BLOCK_PARAM_ATTACH, Lumora::BLOCK_ATTACH_TIME,
+                                      Lumora::BLOCK_RANGE_BLOCKS);
+    };
+    ASSERT_EQ(marks(), 0);
+    ASSERT_TRUE(LinkOnePair());
+    int frames = kFramesBetweenLinks;
+    for (; frames < 64 && marks() == 0; ++frames)
+        Step();
+    EXPECT_EQ(marks(), 1);
+    EXPECT_EQ(frames, 32) << "one second of frames after the link";
+}
+
 TEST_F(PairlinkQuickTest, TimeUpWithoutBombsShowsTheResultStraightAway)
 {
     Dynamic().quickTimeLimit = 600.0f;

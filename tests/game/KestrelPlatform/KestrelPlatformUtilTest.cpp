@@ -20,11 +20,12 @@ public:
     }
     void PlatformLoginFailed(LoginRet& ret) override { failures.push_back(ret); }
     void PlatformWakeup(WakeupRet& ret) override { wakeups.push_back(ret); }
-    void PlatformShareSucceeded() override {}
+    void PlatformShareSucceeded() override { ++sharesSucceeded; }
 
     std::vector<LoginRet> successes;
     std::vector<LoginRet> failures;
     std::vector<WakeupRet> wakeups;
+    int sharesSucceeded = 0;
     std::string accessAtSuccess;
 };
 
@@ -198,6 +199,22 @@ TEST_F(KestrelPlatformUtilTest, WakeupIsReportedUnderItsTagAfterTheLoginFlow)
               (std::vector<std::string>{
                   "action lumoraTesselGameRecommend direct",
                   R"(track lumoraTesselGameRecommend {"evtBody":"lumoraTesselGameRecommend","loginType":"None"})"}));
+}
+
+// A share the platform reports done tells the login flow; a failed one
+// does not.
+TEST_F(KestrelPlatformUtilTest, OnlyASucceededShareReachesTheLoginFlow)
+{
+    ShareRet failed;
+    failed.platform = kPlatformMivo;
+    failed.flag = kFlagMivoCancelled;
+    LumoraPlatform::GetInstance().GetObserver()->OnShareNotify(failed);
+    EXPECT_EQ(flow.sharesSucceeded, 0);
+    ShareRet done;
+    done.platform = kPlatformMivo;
+    done.flag = kFlagSuccess;
+    LumoraPlatform::GetInstance().GetObserver()->OnShareNotify(done);
+    EXPECT_EQ(flow.sharesSucceeded, 1);
 }
 
 TEST_F(KestrelPlatformUtilTest, DeviceReportFiveSecondsAfterEachOpenId)
