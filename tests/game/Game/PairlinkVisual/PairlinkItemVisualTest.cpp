@@ -12,6 +12,7 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "EventLedger.h"
 #include "GameEvents.h"
 #include "NP2DSActorRef.h"
 #include "EncryptFile.h"
@@ -484,14 +485,21 @@ TEST(TileTeams, FourTeamsNeverRepeatThePreviousTeam)
     PairlinkArtRegistry::Install(nullptr);
 }
 
+// The tile says it acted on a pause and on the resume after it; a second
+// pause while paused is not acted on.
 TEST_F(TileAppearance, PauseHidesTheTileAndResumeRestoresIt)
 {
     PairlinkItemVisual& tile = NewTile();
     tile.GetActor()->SetEnabled(true);
+    Vezaz::EventLedger::Reset();
     Vezaz::Event pause(6, Lumora::EVENT_VISUAL_PAUSED);
     Vezaz::Event resume(6, Lumora::EVENT_VISUAL_RESUMED);
+    tile.OnEvent(&pause);
     tile.OnEvent(&pause);
     EXPECT_FALSE(tile.GetActor()->IsEnabled());
     tile.OnEvent(&resume);
     EXPECT_TRUE(tile.GetActor()->IsEnabled());
+    EXPECT_EQ(Vezaz::EventLedger::Of(6, Lumora::EVENT_VISUAL_PAUSED).heard, 1u);
+    EXPECT_EQ(Vezaz::EventLedger::Of(6, Lumora::EVENT_VISUAL_RESUMED).heard, 1u);
+    Vezaz::EventLedger::Reset();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Event.h"
+#include "EventLedger.h"
 #include "InformationUI.h"
 #include "LBSFriendListData.h"
 #include "LBSUI.h"
@@ -154,12 +155,16 @@ TEST(InformationPause, ResumeGivesWholeSecondsOnceAfterAPause)
     EXPECT_EQ(Lumora::InformationUI::TakePauseSeconds(20000), -1);
 
     Lumora::InformationUI wrapper;
+    Vezaz::EventLedger::Reset();
     Vezaz::Event pause(10, 48);
     wrapper.OnEvent(&pause);
     EXPECT_NE(Lumora::InformationUI::ms_iPauseTime, 0u);
     Vezaz::Event resume(10, 47);
     wrapper.OnEvent(&resume);
     EXPECT_EQ(Lumora::InformationUI::ms_iPauseTime, 0u);
+    EXPECT_EQ(Vezaz::EventLedger::Of(10, 48).heard, 1u) << "the wrapper acts on the pause";
+    EXPECT_EQ(Vezaz::EventLedger::Of(10, 47).heard, 1u) << "and on the resume";
+    Vezaz::EventLedger::Reset();
 }
 
 } // namespace
