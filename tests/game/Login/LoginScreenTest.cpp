@@ -226,6 +226,25 @@ TEST_F(LoginScreenTest, MessagingButtonLogsInThroughTheBridgeOnItsServer)
     EXPECT_FALSE(page->m_pMivoLogin2_Button->m_bVisible);
 }
 
+// A login the bridge kept from last time is taken up again once the update
+// check is done: no platform is offered, the kept platform signs in.
+TEST_F(LoginScreenTest, AKeptLoginSignsInWithoutOfferingThePlatforms)
+{
+    LoginRet record;
+    record.platform = kPlatformMivo;
+    record.open_id = "kept";
+    record.token = {{kTokenMivoAccess, "access", 0}, {kTokenMivoPay, "pay", 0}};
+    ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(record));
+    PassLogo();
+    page->BeforeLogin();
+    SettleUpdateCheck();
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_LOGIN);
+    EXPECT_FALSE(page->m_pMivoLogin2_Button->m_bVisible);
+    for (int i = 0; i < 4 && flow.successes.empty(); ++i)
+        SdkRunLoop::Main().RunDue();
+    EXPECT_EQ(flow.successes, std::vector<int>{kPlatformMivo});
+}
+
 TEST_F(LoginScreenTest, AccountFailureDuringTheLogoShowsAfterIt)
 {
     login->LoginFailed(-1, "no ticket");
