@@ -6,6 +6,7 @@
 #include "GameEvents.h"
 #include "PairlinkEntityView.h"
 #include "PairlinkItemVisual.h"
+#include "PairlinkVisual.h"
 #include "PlayTestMode.h"
 
 namespace {
@@ -85,6 +86,25 @@ TEST_F(PairlinkEntityViewTest, FreedOrMissingEntitiesLeaveTheDrawingOut)
     EXPECT_EQ(view.Board(), nullptr);
     EXPECT_EQ(view.GetItemState(-1), -1);
     EXPECT_EQ(view.GetItemState(4), -1);
+}
+
+// The rules' fever reaches the game screen's board visual: on starts its
+// fever, off plays its way out.
+TEST_F(PairlinkEntityViewTest, FeverReachesTheBoardVisual)
+{
+    Vezaz::Entity* game = Entities().CreateEntity("PairlinkQuick", "PairlinkQuick");
+    ASSERT_NE(game, nullptr);
+    PairlinkEntityView::Entities ids;
+    ids.game = game->id;
+    PairlinkEntityView view(rules, ids);
+    Lumora::PairlinkVisual* board = view.Board();
+    ASSERT_NE(board, nullptr);
+    ASSERT_FALSE(board->GetFeverIn().IsShown());
+    view.SetFever(true);
+    EXPECT_TRUE(board->GetFeverIn().IsShown());
+    view.SetFever(false);
+    EXPECT_FALSE(board->GetFeverIn().IsShown());
+    EXPECT_TRUE(board->GetFeverOut().IsShown());
 }
 
 } // namespace
