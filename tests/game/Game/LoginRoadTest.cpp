@@ -4,6 +4,7 @@
 
 #include "AchieveManager.h"
 #include "AtomicFile.h"
+#include "BoxProbe.h"
 #include "ComboEffectManager.h"
 #include "ConfigCenter.h"
 #include "FriendListData.h"
@@ -17,6 +18,7 @@
 #include "LoginRoadFixture.h"
 #include "LumoraLoginFlow.h"
 #include "LumoraLoginLinks.h"
+#include "MessageBoxUI.h"
 #include "PairlinkModeConfig.h"
 #include "PlayerData.h"
 
@@ -205,6 +207,10 @@ TEST_F(LoginRoadFixture, FifthPagelessFailureAsksToLogInAgainOnlyOutsideAGame)
         EXPECT_EQ(BoxProbe::Title(BoxProbe::Only()), Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_TITLE));
         EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED));
         EXPECT_FALSE(Lumora::PlayerData::self->IsLogin()) << "online flag cleared before the confirmation";
+        // Confirming the box logs the player out: his record is gone.
+        Lumora::PlayerData::self->SetPlayerID("P7");
+        ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+        EXPECT_EQ(Lumora::PlayerData::self->GetPlayerID(), "");
     }
 }
 
