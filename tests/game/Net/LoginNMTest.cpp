@@ -19,10 +19,12 @@ public:
     void ShowReloginFailed(int title, int text) override { boxes.emplace_back(title, text); }
     void LogoutButWaitConfirm() override { ++waitLogouts; }
     void Logout() override { ++logouts; }
-    int Random(int) override { return draw; }
+    // The scripted draw, or the highest the bound allows.
+    int Random(int bound) override { return highest ? bound - 1 : draw; }
 
     bool inGame = false;
     int draw = 0;
+    bool highest = false;
     std::vector<std::pair<int, int>> boxes;
     int waitLogouts = 0;
     int logouts = 0;
@@ -114,6 +116,19 @@ TEST_F(LoginNMTest, AddFriendPromptNeedsArming)
     manager.SetAddFriendNotify(30);
     EXPECT_TRUE(manager.ShowOnceAddFriendNotify());
     EXPECT_FALSE(manager.ShowOnceAddFriendNotify()) << "asked once";
+}
+
+// The prompt's chance is a percentage of the draw: a certain one (100)
+// shows it even on the highest draw, none (0) never does.
+TEST_F(LoginNMTest, AddFriendChanceIsAPercentOfTheDraw)
+{
+    links.highest = true;
+    const std::pair<int, bool> cases[] = {{100, true}, {99, false}, {0, false}};
+    for (const auto& c : cases) {
+        manager.ActiveAddFriendNotify();
+        manager.SetAddFriendNotify(c.first);
+        EXPECT_EQ(manager.ShowOnceAddFriendNotify(), c.second) << c.first << " %";
+    }
 }
 
 TEST_F(LoginNMTest, RankTimeCountsDownToZero)
