@@ -26,6 +26,7 @@
 #include "SharingUrlDispatcher.h"
 #include "TesselApi.h"
 #include "GameHelper.h"
+#include "GameSave.h"
 #include "LumoraVisualManager.h"
 #include "NPIOSLoginService.h"
 #include "LumoraAuthRecord.h"
@@ -206,6 +207,22 @@ TEST_F(LoginScreenTest, BackgroundOffersThePlatformsAfterTheLogoAndItsAction)
     EXPECT_TRUE(page->m_pMivoLogin2_Button->m_bVisible) << "the chat app is missing: the second button only";
     EXPECT_FALSE(page->m_pMivoLogin_Button->m_bVisible);
     EXPECT_FALSE(page->m_pTesselLogin_Button->m_bVisible);
+    EXPECT_TRUE(page->m_pTestgame_Button->m_bVisible) << "a first start offers the guest game";
+    EXPECT_TRUE(page->m_pGuestHint_Label->m_bVisible);
+}
+
+// The server's customer mode 0, kept by the save, takes the guest game off
+// the platform buttons.
+TEST_F(LoginScreenTest, NoGuestGameWhileTheSaveSaysCustomerModeZero)
+{
+    Lumora::GameSave::self->SaveNextTimeCustomerMode(0);
+    PassLogo();
+    page->BeforeLogin();
+    SettleUpdateCheck();
+    ASSERT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    EXPECT_TRUE(page->m_pMivoLogin2_Button->m_bVisible);
+    EXPECT_FALSE(page->m_pTestgame_Button->m_bVisible);
+    EXPECT_FALSE(page->m_pGuestHint_Label->m_bVisible);
 }
 
 TEST_F(LoginScreenTest, MessagingButtonLogsInThroughTheBridgeOnItsServer)
