@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "BoxProbe.h"
 #include "Event.h"
+#include "EventDefs.h"
 #include "EventLedger.h"
 #include "InformationUI.h"
 #include "LBSFriendListData.h"
@@ -131,6 +133,29 @@ TEST_P(NearbyWrapper, EachFailedSearchIsNamedOnceTheLoadingSignHasShown)
     BoxProbe::CloseAll();
     lbs.reset();
     Lumora::TimerManager::Destroy();
+}
+
+// The location answers are the platform's entity events, and the wrapper
+// acts on each: a page event of either number is no fix and no failure.
+TEST_P(NearbyWrapper, OnlyThePlatformsEntityEventsAreLocationAnswers)
+{
+    lbs->InitLBSUI();
+    for (int type : {49, 50}) {
+        Vezaz::Event page(Vezaz::EVENT_CATEGORY_PAGE, type);
+        lbs->OnEvent(&page);
+    }
+    PumpFor(50);
+    EXPECT_TRUE(Commands().empty()) << "no fix reported";
+    EXPECT_TRUE(BoxProbe::Open().empty()) << "no failure shown";
+    EXPECT_EQ(lbs->GetRetryCount(), 1);
+
+    // The platform's own answers are acted on.
+    Vezaz::EventLedger::Reset();
+    Deliver(49);
+    Deliver(50);
+    EXPECT_EQ(Vezaz::EventLedger::Of(10, 49).heard, 1u);
+    EXPECT_EQ(Vezaz::EventLedger::Of(10, 50).heard, 1u);
+    Vezaz::EventLedger::Reset();
 }
 
 TEST(NearbyLocation, CoordinatesTravelAsOffsetMillionthsOfADegree)
