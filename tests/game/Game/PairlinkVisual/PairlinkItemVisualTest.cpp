@@ -397,6 +397,25 @@ TEST_F(TileAppearance, AnUndrawableActionEndsAtTheNextUpdate)
     EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
 }
 
+// Without the sprite system (no registry installed) the bomb and the star
+// have no file: their tiles play their actions with nothing drawn.
+TEST_F(TileAppearance, WithoutTheSpriteSystemABombOrAStarDrawsNothing)
+{
+    PairlinkConfig::Destroy();
+    PairlinkArtRegistry::Install(nullptr);
+    PairlinkConfig::Create();
+    ASSERT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
+    PairlinkItemVisual& bomb = NewTile();
+    bomb.SetBomb();
+    bomb.SetItemState(PairlinkItemVisual::STAY, 0, false);
+    EXPECT_EQ(bomb.GetSprite().GetAction(), "stay");
+    EXPECT_FALSE(bomb.GetSprite().IsShown());
+    PairlinkItemVisual& star = NewTile();
+    star.SetStar();
+    star.SetItemState(PairlinkItemVisual::STAY, 0, false);
+    EXPECT_FALSE(star.GetSprite().IsShown());
+}
+
 // A tapped bomb plays its removal on the companion, then leaves the cell:
 // nothing of it (tile, "bombx2stay" attachment) stays drawn, and the rules
 // hear that its removal ended.
