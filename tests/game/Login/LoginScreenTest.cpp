@@ -15,6 +15,7 @@
 #include "KestrelLoginFlow.h"
 #include "KestrelPlatformUtil.h"
 #include "LinuxPaths.h"
+#include "LoginGUIDesign.h"
 #include "LoginGUIImpl.h"
 #include "LoginUIComp.h"
 #include "NP2DSActorRef.h"
@@ -52,6 +53,7 @@
 #include "NPGUILanguage.h"
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"
+#include "NPOwned.h"
 #include "NPSocketManager.h"
 #include "RUFileUtility.h"
 #include "TestHttpServer.h"
@@ -260,6 +262,18 @@ TEST_F(LoginScreenTest, AKeptLoginSignsInWithoutOfferingThePlatforms)
     for (int i = 0; i < 4 && flow.successes.empty(); ++i)
         SdkRunLoop::Main().RunDue();
     EXPECT_EQ(flow.successes, std::vector<int>{kPlatformMivo});
+}
+
+// Another login page made and gone (a layout loaded on its own) leaves the
+// screen's page where it is: only its own page's end unbinds it.
+TEST_F(LoginScreenTest, AnotherLoginPageGoneLeavesTheScreensPageBound)
+{
+    {
+        NPOwned<NPGUIWindow> other = LoginGUIDesign::Create();
+        ASSERT_NE(other.get(), nullptr);
+        ASSERT_NE(other.get(), page);
+    }
+    EXPECT_EQ(login->GetLoginGUIImpl(), page);
 }
 
 TEST_F(LoginScreenTest, AccountFailureDuringTheLogoShowsAfterIt)
