@@ -13,6 +13,7 @@
 #include "EncryptFile.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "EventLedger.h"
 #include "FixedSeed.h"
 #include "GameData.h"
 #include "GameEvents.h"
@@ -627,12 +628,16 @@ TEST_F(PairlinkEndLessTest, GamePlaysThroughWavesMagnetsAndFeverToTheResult)
     EXPECT_GE(finalScore, m_pRules->GetScore());
 
     // The head-up page's time-over animation, then its score-plus one.
+    Vezaz::EventLedger::Reset();
     Send(Lumora::EVENT_TIME_OVER_SHOWN);
     Send(Lumora::EVENT_SCORE_PLUS_SHOWN);
     // Magnets earned and never tapped are left for the bonus, one a second.
     const int magnets = Count(Lumora::BLOCK_ATTRIBUTE_MAGNET, Lumora::BLOCK_RANGE_ROADS);
     ASSERT_GT(magnets, 1);
     EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_MAGNET_BONUS);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SCORE_PLUS_ENDED).heard, 1u)
+        << "the rules act on the end of the score-plus they sent themselves";
+    Vezaz::EventLedger::Reset();
     const float bonusStart = m_pRules->GetPlayTime();
     int bonusFrames = 0;
     while (m_pRules->GetState() != PairlinkAIEndlessMode::STATE_SHOW_RESULT && bonusFrames < 64 * (magnets + 2)) {
