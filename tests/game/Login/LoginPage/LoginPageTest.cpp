@@ -75,6 +75,7 @@ struct RecordingLinks : LoginPageLinksDouble
     }
     std::string GetText(int id) const override { return "text" + std::to_string(id); }
     std::string TakeGuestResultText() override { return std::exchange(guestResult, std::string()); }
+    int Random(int) override { return draw; }
 
     std::vector<std::string> calls;
     std::vector<Box> boxes;
@@ -87,6 +88,7 @@ struct RecordingLinks : LoginPageLinksDouble
     bool customerMode = false;
     bool fontReady = true;
     std::string guestResult; // told once
+    int draw = 0;             // every random draw's answer
 };
 
 // The GUI library over the build's bundle without a renderer, the login
@@ -221,6 +223,17 @@ TEST_P(LoginPageFormTest, UpdateOfferHasRoomForItsSentence)
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, LoginPageFormTest, ::testing::Bool());
+
+// After the logo one of the three bubbles comes in, the one drawn: the
+// last one too.
+TEST_F(LoginPageTest, TheDrawnBubbleComesInAfterTheLogo)
+{
+    links.draw = 2;
+    PassLogo();
+    EXPECT_FALSE(Shown(page->m_ppaopao_Picture[0]));
+    EXPECT_FALSE(Shown(page->m_ppaopao_Picture[1]));
+    EXPECT_TRUE(Shown(page->m_ppaopao_Picture[2]));
+}
 
 TEST_F(LoginPageTest, LogoPlaysThenTheUpdateCheckFailsIntoThePlatformButtons)
 {
