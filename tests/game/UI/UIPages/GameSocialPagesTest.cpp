@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "BoxProbe.h"
 #include "GameSocialPages.h"
+#include "MenuPageFixture.h"
+#include "MenuPages.h"
+#include "MessageBoxUI.h"
+#include "NPGUIWindow.h"
 #include "PanelCenter.h"
 #include "PanelType.h"
 
@@ -22,5 +27,26 @@ TEST(GameSocialPagesWithoutPanels, NoPageIsOpenAndNoneOpens)
         EXPECT_FALSE(pages.IsPageOpen(type));
     }
 }
+
+// The main menu's port as the game installs it: the invite reward the
+// server reports opens its box over the open main menu, and nothing
+// while the menu is not open.
+using GameMenuPagesPort = MenuPageFixture;
+
+TEST_P(GameMenuPagesPort, InviteRewardBoxOpensOverTheOpenMainMenuOnly)
+{
+    Lumora::MenuPages::Get().MainMenuInviteReward(2, 3, 1);
+    EXPECT_TRUE(BoxProbe::Open().empty()) << "no main menu";
+    NPGUIWindow* menu = Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true);
+    ASSERT_NE(menu, nullptr);
+    Lumora::MenuPages::Get().MainMenuInviteReward(2, 3, 1);
+    Lumora::MessageBoxUI* box = BoxProbe::Only();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetParent(), menu);
+    BoxProbe::CloseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GameMenuPagesPort, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
 
 } // namespace
