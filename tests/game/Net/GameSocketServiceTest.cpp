@@ -211,6 +211,20 @@ TEST(GameSocketServiceToken, VersionAndDeviceTexts)
     EXPECT_EQ("0", links.outputInfo["accountLogin.stCltPlatform.wPlatform"]);
 }
 
+// Without the game's links (a tool, a store's test) the request names no
+// platform, channel, version or device.
+TEST(GameSocketServiceToken, WithoutTheGamesLinksNothingIsNamed)
+{
+    ASSERT_EQ(GameLoginLinks::Installed(), nullptr);
+    GameSocketService service;
+    auto request = std::make_unique<CSProto::AccountLoginReq>();
+    service.FillLoginToken(*request);
+    EXPECT_EQ(0, request->stCltPlatform.wChannelID);
+    EXPECT_EQ(0, request->stCltPlatform.wPlatform);
+    EXPECT_EQ(0u, request->dwClientVersion);
+    EXPECT_STREQ("", request->stCltPlatform.szSystemHardware);
+}
+
 TEST(GameSocketServiceToken, ClientVersionParts)
 {
     struct Case
