@@ -494,6 +494,24 @@ TEST_F(GameSocketServiceTest, AFirstLoginGivenUpIsNeverTimedOutLater)
     EXPECT_EQ(0u, first.GetRequestCount());
 }
 
+// Giving up the service's login withdraws that login's request and nothing
+// else: the first request of a service, sent before any login, still waits.
+TEST_F(GameSocketServiceTest, GivingUpTheLoginLeavesTheFirstRequestWaiting)
+{
+    server.SetAutoReply(false);
+    GameSocketService first;
+    first.SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
+    auto body = std::make_unique<CSProto::GsBody>();
+    body->construct(196);
+    ASSERT_EQ(1u, first.SendCrsMsg(196, reinterpret_cast<unsigned char*>(body.get()), 3, nullptr, nullptr));
+    const size_t before = first.GetRequestCount();
+    const size_t login = first.GetLoginTokenSequence() != 0 ? 1 : 0;
+    first.AbandonLogin();
+    first.Update(0.016f);
+    EXPECT_EQ(first.GetRequestCount(), before - login);
+    EXPECT_GE(first.GetRequestCount(), 1u);
+}
+
 TEST_F(GameSocketServiceTest, TrafficCountersOnlyForKnownNetworks)
 {
     ScriptLogin();
