@@ -9,6 +9,7 @@
 
 #include "Box2dManager.h"
 #include "EncryptFile.h"
+#include "Entity.h"
 #include "FriendListData.h"
 #include "GameData.h"
 #include "GameFixture.h"
@@ -32,6 +33,7 @@
 #include "ParticleManager.h"
 #include "PairlinkSound.h"
 #include "PairlinkSpriteArt.h"
+#include "GameBoardSounds.h"
 #include "NoticeManager.h"
 #include "PanelCenter.h"
 #include "PanelData.h"
@@ -430,6 +432,19 @@ TEST_F(GameListenerTest, BoardArtAndSoundsAreInstalledWhileTheGameRuns)
     Lumora::Game::Destroy();
     Lumora::Game::DestroyManagers();
     EXPECT_EQ(Lumora::PairlinkArtRegistry::Installed(), nullptr);
+}
+
+// The board's sounds before the sound manager is made or after it is gone
+// (start-up, shutdown) are not played, and nothing is asked of it.
+TEST(GameBoardSoundsWithoutTheSoundManager, PlayAndStopAskNothing)
+{
+    ASSERT_EQ(Lumora::SoundManager::self, nullptr);
+    Vezaz::Entity player(1, "player", "");
+    player.AddComponent(std::make_unique<Lumora::LumoraAudioComponent>());
+    Lumora::GameBoardSounds sounds;
+    sounds.Play(&player, 14, false);
+    sounds.Stop(&player, 14);
+    EXPECT_EQ(Lumora::SoundManager::self, nullptr);
 }
 
 } // namespace
