@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Event.h"
+#include "EventDefs.h"
+#include "NP2DSActorRef.h"
 #include "PairlinkArtRegistry.h"
 #include "PairlinkConfig.h"
 #include "PairlinkForegroundVisual.h"
@@ -11,6 +14,7 @@
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
 #include "System.h"
+#include "Transform.h"
 
 using namespace Lumora;
 
@@ -166,6 +170,22 @@ TEST_F(BoardVisuals, OneBackgroundFadesInAgain)
     Step(visual, 40);
     EXPECT_TRUE(visual.GetBackgrounds()[0]->actor.IsShown());
     EXPECT_FLOAT_EQ(visual.GetBackgrounds()[0]->actor.GetAlpha(), 1.0f);
+}
+
+// The board takes its entity's placement as any sprite visual does: the
+// change of the game screen's entity moves the board's actor.
+TEST_F(BoardVisuals, TheBoardTakesItsEntitysPlacement)
+{
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    ASSERT_NE(visual.GetActor(), nullptr);
+    Vezaz::Transform placed;
+    placed.position = Vezaz::Vec2D<float>(120.0f, 80.0f);
+    Vezaz::TransformChangeData change(Vezaz::Transform(), Vezaz::Transform(), Vezaz::Transform(), placed);
+    Vezaz::Event moved(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_TRANSFORM_CHANGED, &change);
+    visual.OnEvent(&moved);
+    EXPECT_FLOAT_EQ(visual.GetActor()->WorldTrans.x, 120.0f);
+    EXPECT_FLOAT_EQ(visual.GetActor()->WorldTrans.y, 80.0f);
 }
 
 TEST_F(BoardVisuals, SecondFeverOnDoesNothingAndOffRestoresTheBackground)
