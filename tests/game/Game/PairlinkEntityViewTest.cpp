@@ -6,6 +6,7 @@
 #include "GameEvents.h"
 #include "PairlinkEntityView.h"
 #include "PairlinkItemVisual.h"
+#include "PairlinkLinkVisual.h"
 #include "PairlinkVisual.h"
 #include "PlayTestMode.h"
 
@@ -86,6 +87,23 @@ TEST_F(PairlinkEntityViewTest, FreedOrMissingEntitiesLeaveTheDrawingOut)
     EXPECT_EQ(view.Board(), nullptr);
     EXPECT_EQ(view.GetItemState(-1), -1);
     EXPECT_EQ(view.GetItemState(4), -1);
+}
+
+// A game with the score bonus item draws its links with the link visual's
+// second art, any other with the first.
+TEST_F(PairlinkEntityViewTest, TheScoreBonusGameDrawsItsLinksWithTheSecondArt)
+{
+    Vezaz::Entity* link = Entities().CreateEntity("PairlinkLink", "PairlinkLink");
+    ASSERT_NE(link, nullptr);
+    PairlinkEntityView::Entities ids;
+    ids.link = link->id;
+    for (bool bonus : {true, false}) {
+        SetItem(PairlinkAI::ITEM_SCORE_BONUS, bonus, {10});
+        PairlinkEntityView view(rules, ids);
+        view.Bind({}, {}, 1.0f);
+        ASSERT_NE(view.Link(), nullptr);
+        EXPECT_EQ(view.Link()->GetLinkType(), bonus ? 1 : 0) << bonus;
+    }
 }
 
 // The rules' fever reaches the game screen's board visual: on starts its
