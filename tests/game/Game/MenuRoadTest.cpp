@@ -661,6 +661,30 @@ TEST_F(MenuRoad, AnInvitationRewardComesOverTheMainMenu)
 // selection comes between.
 class MenuRoadStart : public MenuRoad, public ::testing::WithParamInterface<std::pair<int, int>>
 {
+protected:
+    // Every item of the catalogue unlocked from level 1 on, at 100 coins.
+    static uint16_t UnlockEveryItem()
+    {
+        CSProto::ItemConfigInfo items{};
+        items.wCount = uint16_t(Lumora::ItemData::self->GetItems().size());
+        for (size_t i = 0; i < items.wCount && i < std::size(items.astItem); ++i) {
+            items.astItem[i].wItemType = uint16_t(i);
+            items.astItem[i].wUnlockLevel = 1;
+            items.astItem[i].wGoldPrice = 100;
+        }
+        Lumora::ItemData::self->DealItemConfig(items);
+        return items.wCount;
+    }
+
+    // The mode chosen on the menu's ranking tabs: the other tab first, so
+    // that the mode's own is a change.
+    void ChooseMode(Lumora::SplashUIImp& menu, int mode)
+    {
+        TapModeTab(menu, 3 - mode);
+        Frames(10);
+        TapModeTab(menu, mode);
+        Frames(10);
+    }
 };
 
 TEST_P(MenuRoadStart, StartSpendsAHeartOfTheModeOnShow)
@@ -682,10 +706,7 @@ TEST_P(MenuRoadStart, StartSpendsAHeartOfTheModeOnShow)
                                                   Lumora::SplashUIImp::TUTORIAL_BIT_START_BUTTON, true);
     Lumora::PairlinkConfig::self->SetOffline(false);
     Lumora::PlayerData::self->UpdateHeartNumFromReward(5);
-    TapModeTab(*menu, 3 - mode);
-    Frames(10);
-    TapModeTab(*menu, mode);
-    Frames(10);
+    ChooseMode(*menu, mode);
     ASSERT_EQ(Lumora::GameData::self->GetGameMode(), mode);
 
     const int spendsBefore = RequestCount(Lumora::PlayerData::CMD_COST_ORDER);
@@ -715,29 +736,19 @@ TEST_P(MenuRoadStart, StartAnnouncesAnItemNotShownBefore)
     Lumora::SplashUIImp* menu = MainMenuWithRanking();
     ASSERT_NE(menu, nullptr) << "no main menu";
     constexpr int kNewItem = 0;
-    CSProto::ItemConfigInfo items{};
-    items.wCount = uint16_t(Lumora::ItemData::self->GetItems().size());
-    for (size_t i = 0; i < items.wCount && i < std::size(items.astItem); ++i) {
-        items.astItem[i].wItemType = uint16_t(i);
-        items.astItem[i].wUnlockLevel = 1;
-        items.astItem[i].wGoldPrice = 100;
-    }
-    Lumora::ItemData::self->DealItemConfig(items);
+    const int itemCount = UnlockEveryItem();
     Lumora::TutorialManager& tutorial = *Lumora::TutorialManager::self;
     tutorial.SetBitToServer(Lumora::SplashUIImp::SETTING_START_BUTTON, Lumora::SplashUIImp::TUTORIAL_BIT_START_BUTTON,
                             true);
     // Every item shown to the player before but the first.
-    for (int item = 0; item < int(items.wCount); ++item) {
+    for (int item = 0; item < itemCount; ++item) {
         const int bit = Lumora::ItemData::UNLOCK_TUTORIAL_BIT + item;
         tutorial.SetBitToServer(Lumora::TutorialManager::SettingBitOf(bit), bit, item != kNewItem);
     }
     Lumora::PairlinkConfig::self->SetOffline(false);
     Lumora::PlayerData::self->UpdateHeartNumFromReward(5);
     Lumora::PlayerData::self->UpdateCoinNumFromReward(1000);
-    TapModeTab(*menu, 3 - mode);
-    Frames(10);
-    TapModeTab(*menu, mode);
-    Frames(10);
+    ChooseMode(*menu, mode);
     Tap(menu->m_pStart_Button);
     Lumora::TutorialUIImp* page = nullptr;
     ASSERT_TRUE(FramesUntil([&] {
@@ -757,21 +768,11 @@ TEST_P(MenuRoadStart, StartWithoutATutorialManagerOpensTheItemSelection)
     ScriptRanking(2, 1, 1);
     Lumora::SplashUIImp* menu = MainMenuWithRanking();
     ASSERT_NE(menu, nullptr) << "no main menu";
-    CSProto::ItemConfigInfo items{};
-    items.wCount = uint16_t(Lumora::ItemData::self->GetItems().size());
-    for (size_t i = 0; i < items.wCount && i < std::size(items.astItem); ++i) {
-        items.astItem[i].wItemType = uint16_t(i);
-        items.astItem[i].wUnlockLevel = 1;
-        items.astItem[i].wGoldPrice = 100;
-    }
-    Lumora::ItemData::self->DealItemConfig(items);
+    UnlockEveryItem();
     Lumora::TutorialManager::Destroy();
     Lumora::PairlinkConfig::self->SetOffline(false);
     Lumora::PlayerData::self->UpdateHeartNumFromReward(5);
-    TapModeTab(*menu, 3 - mode);
-    Frames(10);
-    TapModeTab(*menu, mode);
-    Frames(10);
+    ChooseMode(*menu, mode);
     Tap(menu->m_pStart_Button);
     EXPECT_TRUE(FramesUntil([] { return Lumora::PanelCenter::self->GetPanel(Lumora::PT_ITEM_SELECT, false) != nullptr; }))
         << "no item selection";
