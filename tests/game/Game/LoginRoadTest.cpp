@@ -13,6 +13,7 @@
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSave.h"
+#include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
 #include "LoginRoad.h"
 #include "LoginRoadFixture.h"
@@ -55,6 +56,20 @@ TEST(LoginRoadGone, TheLinksFindNoPageWithoutTheRoad)
     EXPECT_EQ(links.GetPage(), nullptr);
     EXPECT_FALSE(links.HasLoginPage());
     EXPECT_FALSE(links.IsInSplash());
+}
+
+// Without a player record (before the game made it, after it is gone) the
+// links still sign the platform out when a login is given up.
+TEST(LoginLinksWithoutAPlayer, GivingUpTheLoginSignsThePlatformOut)
+{
+    ASSERT_EQ(Lumora::PlayerData::self, nullptr);
+    Lumora::KestrelPlatformUtil::DestroyIns();
+    Lumora::KestrelPlatformUtil* bridge = Lumora::KestrelPlatformUtil::GetIns();
+    bridge->SetOpenId("P1");
+    Lumora::LumoraLoginLinks links;
+    links.LogoutButWaitConfirm();
+    EXPECT_EQ(bridge->GetOpenId(), "");
+    Lumora::KestrelPlatformUtil::DestroyIns();
 }
 
 TEST_F(LoginRoadFixture, MessagingLoginCarriesBridgeTokensAndFillsTheStores)
