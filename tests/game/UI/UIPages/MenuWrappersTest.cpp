@@ -10,6 +10,7 @@
 #include "InformationUI.h"
 #include "LBSFriendListData.h"
 #include "LBSUI.h"
+#include "GameEvents.h"
 #include "GameHelper.h"
 #include "MenuPageFixture.h"
 #include "TextFormat.h"
@@ -189,6 +190,10 @@ TEST(InformationPause, ResumeGivesWholeSecondsOnceAfterAPause)
     EXPECT_EQ(Lumora::InformationUI::ms_iPauseTime, 0u);
     EXPECT_EQ(Vezaz::EventLedger::Of(10, 48).heard, 1u) << "the wrapper acts on the pause";
     EXPECT_EQ(Vezaz::EventLedger::Of(10, 47).heard, 1u) << "and on the resume";
+    // An achievement cell's tap is the wrapper's too, with or without a page.
+    Vezaz::Event cell(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_ACHIEVE_CELL, nullptr);
+    wrapper.OnEvent(&cell);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_ACHIEVE_CELL).heard, 1u);
     Vezaz::EventLedger::Reset();
 }
 
