@@ -330,6 +330,21 @@ TEST_F(LoginPageTest, PlatformButtonsFollowTheChatAppAndTheButtonMode)
     }
 }
 
+// The guest button plays as a guest: the page says so before anything of
+// the game starts.
+TEST_F(LoginPageTest, TheGuestButtonPlaysAsAGuest)
+{
+    links.customerMode = true;
+    page->Init();
+    page->BeforeLogin();
+    PassLogo();
+    ASSERT_TRUE(Shown(page->m_pTestgame_Button));
+    links.calls.clear();
+    Click(page->m_pTestgame_Button);
+    ASSERT_FALSE(links.calls.empty());
+    EXPECT_EQ(links.calls.front(), "SetGuest 1");
+}
+
 // Back from a guest's game (no result page, nothing kept), the page tells
 // what it scored in a box as its buttons come, after the logo, once. It is
 // no failure: nothing of it goes to the log's warnings.
