@@ -1,3 +1,4 @@
+#include "GameLoginLinks.h"
 #include "GameSocketService.h"
 #include "LoginLinksDouble.h"
 #include "LoginNM.h"
@@ -128,6 +129,21 @@ TEST_F(LoginNMTest, AddFriendChanceIsAPercentOfTheDraw)
         manager.ActiveAddFriendNotify();
         manager.SetAddFriendNotify(c.first);
         EXPECT_EQ(manager.ShowOnceAddFriendNotify(), c.second) << c.first << " %";
+    }
+}
+
+// Without the game's links the draw is the C library's, and a draw below
+// no bound at all is 0 rather than a division by zero.
+TEST(LoginLinksWithoutTheGame, DrawsStayBelowTheirBound)
+{
+    ASSERT_EQ(GameLoginLinks::Installed(), nullptr);
+    GameLoginLinks& links = GameLoginLinks::Get();
+    EXPECT_EQ(links.Random(0), 0);
+    EXPECT_EQ(links.Random(-3), 0);
+    for (int i = 0; i < 20; ++i) {
+        const int draw = links.Random(3);
+        EXPECT_GE(draw, 0);
+        EXPECT_LT(draw, 3);
     }
 }
 
