@@ -42,6 +42,7 @@
 #include "NPGUILib.h"
 #include "NPGUIPanel.h"
 #include "PlayerData.h"
+#include "RandomGenerator.h"
 #include "TextFormat.h"
 #include "ServerListDB.h"
 #include "TesselApi.h"
@@ -262,6 +263,24 @@ TEST_F(LoginScreenTest, AKeptLoginSignsInWithoutOfferingThePlatforms)
     for (int i = 0; i < 4 && flow.successes.empty(); ++i)
         SdkRunLoop::Main().RunDue();
     EXPECT_EQ(flow.successes, std::vector<int>{kPlatformMivo});
+}
+
+// The bubble that comes in after the logo is the game's draw: with a seed
+// whose first draw of three is the last, the last bubble comes in.
+TEST_F(LoginScreenTest, TheBubbleAfterTheLogoIsTheGamesDraw)
+{
+    uint32_t seed = 1;
+    for (; seed < 100; ++seed) {
+        Lumora::RandomGenerator::Init(seed);
+        if (Lumora::RandomGenerator::Rand(3) == 2)
+            break;
+    }
+    ASSERT_LT(seed, 100u);
+    Lumora::RandomGenerator::Init(seed);
+    PassLogo();
+    EXPECT_FALSE(page->m_ppaopao_Picture[0]->m_bVisible);
+    EXPECT_FALSE(page->m_ppaopao_Picture[1]->m_bVisible);
+    EXPECT_TRUE(page->m_ppaopao_Picture[2]->m_bVisible);
 }
 
 // Another login page made and gone (a layout loaded on its own) leaves the
