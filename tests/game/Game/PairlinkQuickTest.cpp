@@ -8,6 +8,7 @@
 #include "ComboEffectManager.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "EventLedger.h"
 #include "FixedSeed.h"
 #include "GameEvents.h"
 #include "GameFixture.h"
@@ -510,8 +511,12 @@ TEST_F(PairlinkQuickTest, TimeUpWithoutBombsShowsTheResultStraightAway)
     m_pRules->SetPlayTime(Dynamic().quickTimeLimit + 0.1f);
     StepUntil([this] { return !m_pRules->CanUpdate(); }, 40);
     ASSERT_FALSE(m_pRules->CanUpdate());
+    Vezaz::EventLedger::Reset();
     Vezaz::Event shown(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_TIME_OVER_SHOWN);
     m_pRules->OnEvent(&shown);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_TIME_OVER_SHOWN).heard, 1u)
+        << "the rules act on the head-up page's time-over";
+    Vezaz::EventLedger::Reset();
     StepUntil([this] { return m_pRules->CountEvent(Lumora::EVENT_SHOW_RESULT) > 0; }, 40);
     const std::vector<int>& e = m_pRules->events;
     const auto plus = std::find(e.begin(), e.end(), Lumora::EVENT_SCORE_PLUS_SHOWN);
