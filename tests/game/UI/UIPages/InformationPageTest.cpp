@@ -277,6 +277,21 @@ TEST_P(InformationPage, StealOutcomes)
     }
 }
 
+// A card opened again while its steal waits for the server's answer keeps
+// the Steal button off: only a refused heart is offered again there.
+TEST_P(InformationPage, CardOpenedAgainDuringAStealKeepsStealOff)
+{
+    AddFriend(kFriendId);
+    Lumora::PlayerData::self->SetLevel(20);
+    ScriptHeart(2, 2);
+    OpenCard(kFriendId);
+    ASSERT_EQ(VisibleHeartPanel(), 1);
+    Tap(page->m_pStole__Button);
+    ASSERT_FALSE(page->m_pStole__Button->m_bEnable);
+    page->InitInformationUI(kFriendId);
+    EXPECT_FALSE(page->m_pStole__Button->m_bEnable);
+}
+
 TEST_P(InformationPage, NoReplyIn100SecondsWithdrawsBothRequests)
 {
     AddFriend(kFriendId);
