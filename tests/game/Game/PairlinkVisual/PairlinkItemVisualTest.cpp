@@ -8,6 +8,7 @@
 
 #include "AIComponent.h"
 #include "App.h"
+#include "ComboEffectManager.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "Event.h"
@@ -19,6 +20,9 @@
 #include "EncryptFileStream.h"
 #include "FrameworkFixture.h"
 #include "ItemShow.h"
+#include "LumoraVisualManager.h"
+#include "NPGUIPanel.h"
+#include "NPOwned.h"
 #include "PairlinkArtRegistry.h"
 #include "PairlinkConfig.h"
 #include "PairlinkItemHost.h"
@@ -55,11 +59,12 @@ struct CloningRegistry : PairlinkArtRegistry
 
 struct FakeHost : PairlinkItemHost
 {
-    int GetComboCount() const override { return 0; }
+    int GetComboCount() const override { return comboCount; }
     bool HasPairBeingRemoved() const override { return false; }
     void* GetCellRecord(int) override { return nullptr; }
     bool IsItemInUse(int item) const override { return item == itemInUse; }
     int itemInUse = -1;
+    int comboCount = 0;
 };
 
 class TileAppearance : public ::testing::Test
@@ -199,6 +204,35 @@ TEST_F(TileAppearance, ATilesSoundsPlayOnceWithoutLooping)
     EXPECT_NE(sounds.played[0].first, sounds.played[1].first) << "the big bomb has its own sound";
     for (const auto& sound : sounds.played)
         EXPECT_FALSE(sound.second) << sound.first;
+}
+
+// The link that makes the tenth combo shows the combo's milestone on the
+// bound combo panel; without the visual components (a board not yet or no
+// longer shown) nobody hears the burst and the link goes on.
+TEST_F(TileAppearance, MilestoneComboWithoutVisualComponentsShowsItsWord)
+{
+    ASSERT_EQ(LumoraVisualManager::self, nullptr);
+    NPOwned<NPGUIPanel> page = NPMakeOwned<NPGUIPanel>();
+    NPOwned<NPGUIPanel> panel = NPMakeOwned<NPGUIPanel>();
+    panel->SetName("Combo_Panel");
+    page->AddChild(NPGUIControlOwned(panel.release()), true);
+    ComboEffectManager::Create();
+    std::vector<int> particles;
+    ComboEffectManager::self->SetParticlePlayer([&particles](int type, int, int) { particles.push_back(type); });
+    ComboEffectManager::self->GainLayout(this, nullptr, page.get(), nullptr);
+    TileSounds sounds;
+    PairlinkSound::Install(&sounds);
+    host.comboCount = 9;
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetType(2, 0);
+    tile.PlaySoundAndRelativeComboEffect(false, false);
+    PairlinkSound::Install(nullptr);
+    EXPECT_EQ(ComboEffectManager::self->GetCurrentCombo(), 10);
+    EXPECT_TRUE(ComboEffectManager::self->IsPlaying());
+    EXPECT_EQ(particles.size(), 1u);
+    EXPECT_TRUE(sounds.played.empty()) << "the milestone's voices are the combo's, not the link's";
+    ComboEffectManager::self->LostLayout(this);
+    ComboEffectManager::Destroy();
 }
 
 TEST_F(TileAppearance, BoardTypeZeroHidesTheTile)
