@@ -98,6 +98,9 @@ TEST(TextFormat, ChoicesFollowTheCountWrittenBeforeThem)
         {"%d item{|s}", 1, "1 item"},  // an empty branch
         {"%d item{|s}", 3, "3 items"},
         {"%d {x|}", 2, "2 "},
+        // The same in texts as long as a sentence, read to their very end.
+        {"%d {a brace that opens no choice and never closes", 1, "1 {a brace that opens no choice and never closes"},
+        {"%d {heart|hearts and a choice that never closes", 2, "2 {heart|hearts and a choice that never closes"},
     };
     for (const auto& c : cases) {
         const bool clock = std::string(c.format).find("%02d") != std::string::npos;
