@@ -107,24 +107,29 @@ TEST_F(WalkProbeTab, TogglesAreToldByTheirPagesAndTheirTapsNameThePage)
 
 // The screen as composed is told with every look: a fault as a "composed"
 // line naming the control by its holders, "gone" once mended; the notice
-// strip's text running through its strip is no fault. The frame count is
-// told after its frame's look, so a walk reading it has the look's lines.
+// strip's text running through its strip (on the main menu and on the item
+// selection) is no fault. The frame count is told after its frame's look,
+// so a walk reading it has the look's lines.
 TEST_F(WalkProbeTab, ComposedFaultsAreToldAndGoneOnceMended)
 {
-    NPGUIWindow* menu = AddWindow(NPMakeOwned<NPGUIWindow>(), 0, 0, 960, 300);
-    menu->SetName("MainMenu");
+    NPGUIWindow* menu = nullptr;
+    for (const char* page : {"ItemSelection", "MainMenu"}) {
+        NPGUIWindow* window = AddWindow(NPMakeOwned<NPGUIWindow>(), 0, 0, 960, 300);
+        window->SetName(page);
+        NPGUIControl* strip = window->AddChild(NPGUIPanel::NewControl(), true);
+        Place(*strip, 640, 8, 300, 52);
+        strip->SetName("topTips_Panel");
+        NPGUIControl* notice = strip->AddChild(NPGUIPanel::NewControl(), true);
+        Place(*notice, 200, 6, 500, 32);
+        notice->SetName("toptips_Label");
+        menu = window;
+    }
     NPGUIControl* box = menu->AddChild(NPGUIPanel::NewControl(), true);
     Place(*box, 50, 60, 100, 50);
     box->SetName("Box");
     NPGUIControl* spill = box->AddChild(NPGUIPanel::NewControl(), true);
     Place(*spill, 80, 0, 50, 50);
     spill->SetName("Spill");
-    NPGUIControl* strip = menu->AddChild(NPGUIPanel::NewControl(), true);
-    Place(*strip, 640, 8, 300, 52);
-    strip->SetName("topTips_Panel");
-    NPGUIControl* notice = strip->AddChild(NPGUIPanel::NewControl(), true);
-    Place(*notice, 200, 6, 500, 32);
-    notice->SetName("toptips_Label");
     Desktop().Update(0.0f);
 
     WalkProbe probe(out);
