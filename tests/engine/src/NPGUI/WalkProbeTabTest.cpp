@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -106,23 +107,36 @@ TEST_F(WalkProbeTab, TogglesAreToldByTheirPagesAndTheirTapsNameThePage)
 }
 
 // The screen as composed is told with every look: a fault as a "composed"
-// line naming the control by its holders, "gone" once mended; the notice
-// strip's text running through its strip (on the main menu and on the item
-// selection) is no fault. The frame count is told after its frame's look,
-// so a walk reading it has the look's lines.
+// line naming the control by its holders, "gone" once mended. What runs
+// out of its box on purpose is no fault: the notice strip's text running
+// through its strip (on the main menu and on the item selection) and the
+// questions scrolling through the Q&A page. The frame count is told after
+// its frame's look, so a walk reading it has the look's lines.
 TEST_F(WalkProbeTab, ComposedFaultsAreToldAndGoneOnceMended)
 {
+    const std::vector<std::vector<const char*>> onPurpose = {
+        {"ItemSelection", "topTips_Panel", "toptips_Label"},
+        {"Q&A", "Q&A_Panel", "Q&A_ScrollPanel", "Q&A_Panel", "Number_Label"},
+        {"Q&A", "Q&A_Panel", "Q&A_ScrollPanel", "Q&A_Panel", "Tittle_Label"},
+        {"Q&A", "Q&A_Panel", "Q&A_ScrollPanel", "Q&A_Panel", "A_Label"},
+        {"MainMenu", "topTips_Panel", "toptips_Label"},
+    };
+    // Each a window holding boxes one in another, the last running out of
+    // the box that holds it.
     NPGUIWindow* menu = nullptr;
-    for (const char* page : {"ItemSelection", "MainMenu"}) {
-        NPGUIWindow* window = AddWindow(NPMakeOwned<NPGUIWindow>(), 0, 0, 960, 300);
-        window->SetName(page);
-        NPGUIControl* strip = window->AddChild(NPGUIPanel::NewControl(), true);
-        Place(*strip, 640, 8, 300, 52);
-        strip->SetName("topTips_Panel");
-        NPGUIControl* notice = strip->AddChild(NPGUIPanel::NewControl(), true);
-        Place(*notice, 200, 6, 500, 32);
-        notice->SetName("toptips_Label");
-        menu = window;
+    for (const std::vector<const char*>& path : onPurpose) {
+        menu = AddWindow(NPMakeOwned<NPGUIWindow>(), 0, 0, 960, 300);
+        menu->SetName(path[0]);
+        NPGUIControl* holder = menu;
+        for (size_t i = 1; i < path.size(); ++i) {
+            NPGUIControl* box = holder->AddChild(NPGUIPanel::NewControl(), true);
+            if (i + 1 < path.size())
+                Place(*box, 0, 0, 300, 52);
+            else
+                Place(*box, 200, 6, 500, 32);
+            box->SetName(path[i]);
+            holder = box;
+        }
     }
     NPGUIControl* box = menu->AddChild(NPGUIPanel::NewControl(), true);
     Place(*box, 50, 60, 100, 50);
@@ -137,7 +151,10 @@ TEST_F(WalkProbeTab, ComposedFaultsAreToldAndGoneOnceMended)
     const std::string said = Said();
     const std::string fault = "probe: composed inside MainMenu/Box/Spill: 50x50+130+60 runs out of Box 100x50+50+60\n";
     EXPECT_NE(said.find(fault), std::string::npos) << said;
-    EXPECT_EQ(said.find("toptips_Label"), std::string::npos) << said;
+    size_t composed = 0;
+    for (size_t at = said.find("probe: composed "); at != std::string::npos; at = said.find("probe: composed ", at + 1))
+        ++composed;
+    EXPECT_EQ(composed, 1u) << said;
 
     Place(*spill, 40, 0, 50, 50);
     Desktop().Update(0.0f);
