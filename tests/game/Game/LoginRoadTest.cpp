@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -70,6 +71,23 @@ TEST(LoginLinksWithoutAPlayer, GivingUpTheLoginSignsThePlatformOut)
     links.LogoutButWaitConfirm();
     EXPECT_EQ(bridge->GetOpenId(), "");
     Lumora::KestrelPlatformUtil::DestroyIns();
+}
+
+// The links' draw (the add-friend notice's chance) falls anywhere below
+// its bound; without a bound it is 0.
+TEST(LoginLinksDraw, FallsAnywhereBelowItsBound)
+{
+    Lumora::LumoraLoginLinks links;
+    std::set<int> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const int draw = links.Random(10);
+        ASSERT_GE(draw, 0);
+        ASSERT_LT(draw, 10);
+        seen.insert(draw);
+    }
+    EXPECT_EQ(seen.size(), 10u);
+    EXPECT_EQ(links.Random(0), 0);
+    EXPECT_EQ(links.Random(-3), 0);
 }
 
 TEST_F(LoginRoadFixture, MessagingLoginCarriesBridgeTokensAndFillsTheStores)
@@ -227,6 +245,22 @@ TEST_F(LoginRoadFixture, FifthPagelessFailureAsksToLogInAgainOnlyOutsideAGame)
         ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
         EXPECT_EQ(Lumora::PlayerData::self->GetPlayerID(), "");
     }
+}
+
+// The box telling that logging in again failed, opened while the login
+// network manager is gone (the game shutting down), closes on its button
+// and logs nobody out.
+TEST_F(LoginRoadFixture, ReloginFailedBoxOpenedWithoutTheNetworkManagerOnlyCloses)
+{
+    Lumora::LoginNM::Destroy();
+    Lumora::PlayerData::self->SetPlayerID("P7");
+    Lumora::LumoraLoginLinks links;
+    links.ShowReloginFailed(Lumora::LoginNM::TEXT_RELOGIN_TITLE, Lumora::LoginNM::TEXT_RELOGIN_FAILED);
+    ASSERT_EQ(BoxProbe::Open().size(), 1u);
+    EXPECT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+    EXPECT_TRUE(BoxProbe::Open().empty());
+    EXPECT_EQ(Lumora::PlayerData::self->GetPlayerID(), "P7");
+    Lumora::LoginNM::Create();
 }
 
 TEST_F(LoginRoadFixture, WakeupFromAnotherPlayerLogsOutWhileOffline)

@@ -8,6 +8,7 @@
 
 #include "BoardBuilder.h"
 #include "ComboEffectManager.h"
+#include "Entity.h"
 #include "Event.h"
 #include "EventDefs.h"
 #include "GameData.h"
@@ -242,6 +243,27 @@ TEST_F(PairlinkAITest, DestructorRemovesTheLoseTimer)
     m_pRules.reset();
     EXPECT_EQ(Lumora::TimerManager::self->GetTimerCount(), before);
     Lumora::TimerManager::self->Update(1.0f);
+}
+
+// Each game's rules are found by their game's entity; rules that leave
+// their entity take only their own entry with them.
+TEST_F(PairlinkAITest, RulesAreFoundByTheirGameUntilTheyLeaveIt)
+{
+    Vezaz::Entity firstGame(9001, "first", "Game");
+    Vezaz::Entity secondGame(9002, "second", "Game");
+    PlayTestMode first;
+    PlayTestMode second;
+    first.Attach(&firstGame);
+    first.OnFinalize();
+    second.Attach(&secondGame);
+    second.OnFinalize();
+    EXPECT_EQ(PairlinkAI::Of(&firstGame), &first);
+    EXPECT_EQ(PairlinkAI::Of(&secondGame), &second);
+    first.OnDetached();
+    EXPECT_EQ(PairlinkAI::Of(&firstGame), nullptr);
+    EXPECT_EQ(PairlinkAI::Of(&secondGame), &second);
+    second.OnDetached();
+    EXPECT_EQ(PairlinkAI::Of(&secondGame), nullptr);
 }
 
 TEST_F(PairlinkAITest, LostStateFailsOnceAfterHalfASecond)

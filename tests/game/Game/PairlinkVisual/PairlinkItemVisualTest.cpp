@@ -431,14 +431,22 @@ TEST_F(TileAppearance, AnUndrawableActionEndsAtTheNextUpdate)
     EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
 }
 
-// Without the sprite system (no registry installed) the bomb and the star
-// have no file: their tiles play their actions with nothing drawn.
+// Without the sprite system (no registry installed) no tile's frame file
+// exists, and the bomb and the star have no file: their tiles play their
+// actions with nothing drawn.
 TEST_F(TileAppearance, WithoutTheSpriteSystemABombOrAStarDrawsNothing)
 {
     PairlinkConfig::Destroy();
     PairlinkArtRegistry::Install(nullptr);
     PairlinkConfig::Create();
     ASSERT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
+    for (int k = 0; k < PairlinkConfig::LAYER_COUNT; ++k) {
+        ASSERT_FALSE(PairlinkConfig::self->GetBlockSprites(k).empty()) << k;
+        for (const BlockSprite& sprite : PairlinkConfig::self->GetBlockSprites(k)) {
+            EXPECT_EQ(sprite.id, -1) << k << "/" << sprite.spriteIndex;
+            EXPECT_EQ(sprite.frames, 0) << k << "/" << sprite.spriteIndex;
+        }
+    }
     PairlinkItemVisual& bomb = NewTile();
     bomb.SetBomb();
     bomb.SetItemState(PairlinkItemVisual::STAY, 0, false);
