@@ -373,6 +373,26 @@ TEST_F(PairlinkQuickTest, AttachBombRemovesItsPairsInStepsByKind)
     }
 }
 
+// The quick rules act on their own score changes (the head-up page's star
+// score effect) and on an attach bomb's removal (the bomb goes off).
+TEST_F(PairlinkQuickTest, ScoreChangesAndAttachBombRemovalsAreActedOn)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Start();
+    Vezaz::EventLedger::Reset();
+    ASSERT_TRUE(LinkOnePair());
+    const Vezaz::EventLedger::Count score =
+        Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SCORE_CHANGED);
+    EXPECT_GE(score.posted, 1u);
+    EXPECT_EQ(score.heard, score.posted);
+    m_pRules->SetAttachBomb(Lumora::BLOCK_ATTACH_BOMB_SMALL, 6);
+    Vezaz::Event fired(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_BOMB_ATTACH_REMOVED);
+    m_pRules->OnEvent(&fired);
+    EXPECT_EQ(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_BOMB_ATTACH_REMOVED).heard, 1u);
+    Vezaz::EventLedger::Reset();
+}
+
 // A quick game to its end: stage 1 cleared by touches, bombs earned and
 // carried into stage 2, time up there with bombs left, the end bonus one
 // explosion a second going on into stage 3's board, then the result.

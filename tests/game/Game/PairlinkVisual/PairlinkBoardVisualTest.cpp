@@ -4,6 +4,7 @@
 
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameEvents.h"
 #include "NP2DSActorRef.h"
 #include "PairlinkArtRegistry.h"
 #include "PairlinkConfig.h"
@@ -243,6 +244,22 @@ TEST_F(BoardVisuals, ComboBurstsStopAtTheirTarget)
     Step(visual, 64);
     EXPECT_EQ(visual.GetComboBurstTarget(), 0);
     EXPECT_FLOAT_EQ(visual.GetComboTimer(), -1.0f);
+}
+
+// The board bursts at the game's full-combo event only: no event, or the
+// same number in another category, leaves it still.
+TEST_F(BoardVisuals, OnlyTheGamesFullComboEventStartsTheBursts)
+{
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    visual.OnEvent(nullptr);
+    Vezaz::Event page(Vezaz::EVENT_CATEGORY_PAGE, EVENT_COMBO_FULL);
+    visual.OnEvent(&page);
+    EXPECT_EQ(visual.GetComboBursts(), 0);
+    EXPECT_EQ(visual.GetComboBurstTarget(), 0);
+    Vezaz::Event full(Vezaz::EVENT_CATEGORY_GAME, EVENT_COMBO_FULL);
+    visual.OnEvent(&full);
+    EXPECT_EQ(visual.GetComboBursts(), 1);
 }
 
 TEST_F(BoardVisuals, FireKeepsBurningUntilStopped)
