@@ -195,6 +195,31 @@ void AcceptedHeartBoxOverTheMailPage(StorePageRoad& road)
     EXPECT_EQ(BoxProbe::Buttons(box), 1);
 }
 
+// A heart already gone is refused: the server's result text in a box over
+// the mail page, and the heart leaves the list.
+void GoneHeartRefusalBoxOverTheMailPage(StorePageRoad& road)
+{
+    NPGUIWindow* mail = StorePageRoad::OpenPage(Lumora::PT_MAIL_HEART);
+    ASSERT_NE(mail, nullptr);
+    CSProto::HeartRec heart{};
+    heart.dwHeartID = 7;
+    heart.ullTime = 100;
+    Lumora::GameData::self->AddHeart(&heart);
+    road.server.SetScript(Lumora::GameData::CMD_ACCEPT_HEART,
+                          [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                              reply.body->stAcceptHeartRes.nResult = Lumora::GameData::RESULT_HEART_GONE;
+                              reply.body->stAcceptHeartRes.dwValue2 = uint32_t(request.body->stAcceptHeartReq.value);
+                          });
+    Lumora::GameData::self->RequestAcceptHeart(7);
+    ASSERT_TRUE(StorePageRoad::FramesUntil([&] { return StorePageRoad::BoxOver(mail) != nullptr; }))
+        << "no box over the mail page";
+    const std::string expected =
+        Lumora::GetTranslation(Lumora::GameData::ErrorCodeText(Lumora::GameData::RESULT_HEART_GONE));
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(BoxProbe::Text(StorePageRoad::BoxOver(mail)), expected);
+    EXPECT_EQ(Lumora::GameData::self->GetHeartDataByID(7), nullptr);
+}
+
 // The debug console's command is answered: the console page, made when it
 // was not open, shows the reply.
 void ConsoleShowsTheServersReply(StorePageRoad& road)
@@ -357,6 +382,7 @@ const Road kRoads[] = {
     {"AchievementBannerOverTheResultPage", &AchievementBannerOverTheResultPage},
     {"AttachmentRefusalBoxOverTheMailPage", &AttachmentRefusalBoxOverTheMailPage},
     {"AcceptedHeartBoxOverTheMailPage", &AcceptedHeartBoxOverTheMailPage},
+    {"GoneHeartRefusalBoxOverTheMailPage", &GoneHeartRefusalBoxOverTheMailPage},
     {"ConsoleShowsTheServersReply", &ConsoleShowsTheServersReply},
     {"ConsoleShowsAFailedCommand", &ConsoleShowsAFailedCommand},
     {"FollowedFromTheInformationPage", &FollowedFromTheInformationPage},

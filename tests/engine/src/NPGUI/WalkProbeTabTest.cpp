@@ -158,6 +158,10 @@ TEST_F(WalkProbeTab, ComposedFaultsAreToldAndGoneOnceMended)
 
     Place(*spill, 40, 0, 50, 50);
     Desktop().Update(0.0f);
+    // The probe looks every tenth frame only: the frames between tell nothing.
+    for (long frame = 21; frame < 30; ++frame)
+        probe.Frame(frame);
+    EXPECT_EQ(Said(), said);
     probe.Frame(30);
     const std::string mended = Said();
     const size_t gone = mended.find("probe: gone " + fault.substr(std::string("probe: ").size()));
