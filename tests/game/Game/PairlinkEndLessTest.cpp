@@ -579,6 +579,7 @@ TEST_F(PairlinkEndLessTest, LinkWhoseCellsAWaveFillsStillScores)
     m_pRules->SetCombo(2); // the link scores
     const int first = m_pRules->GetIndexByVec(Pos(1, 1));
     const int second = m_pRules->GetIndexByVec(Pos(2, 1));
+    Vezaz::EventLedger::Reset();
     Select(first);
     Select(second);
     ASSERT_EQ(m_pRules->GetRemoveData().size(), 1u) << "the link plays";
@@ -593,6 +594,12 @@ TEST_F(PairlinkEndLessTest, LinkWhoseCellsAWaveFillsStillScores)
     EXPECT_GT(m_pRules->GetScore(), 0);
     m_pView->Flush(*m_pRules);
     EXPECT_EQ(m_pRules->GetKillTimes(), killsBefore + 1) << "scored once";
+    // The rules act on their score's change (the head-up page's star effect).
+    const Vezaz::EventLedger::Count score =
+        Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SCORE_CHANGED);
+    EXPECT_GE(score.posted, 1u);
+    EXPECT_EQ(score.heard, score.posted);
+    Vezaz::EventLedger::Reset();
 
     // Turned real, the new tiles can be played.
     ASSERT_NE(Map().UpdatePreparedBlocks(Lumora::BLOCK_ATTRIBUTE_NORMAL, 0), Lumora::PairlinkMap::RESULT_REFUSED);

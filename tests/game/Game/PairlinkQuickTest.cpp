@@ -374,7 +374,8 @@ TEST_F(PairlinkQuickTest, AttachBombRemovesItsPairsInStepsByKind)
 }
 
 // The quick rules act on their own score changes (the head-up page's star
-// score effect) and on an attach bomb's removal (the bomb goes off).
+// score effect), on an attach bomb's removal (the bomb goes off) and on the
+// end of its bombing.
 TEST_F(PairlinkQuickTest, ScoreChangesAndAttachBombRemovalsAreActedOn)
 {
     Dynamic().quickTimeLimit = 600.0f;
@@ -390,6 +391,19 @@ TEST_F(PairlinkQuickTest, ScoreChangesAndAttachBombRemovalsAreActedOn)
     m_pRules->OnEvent(&fired);
     EXPECT_EQ(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING);
     EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_BOMB_ATTACH_REMOVED).heard, 1u);
+    // And on the end of the bombing its tiles tell.
+    for (int f = 0; f < 64 && m_pRules->GetState() == Quick::STATE_ATTACH_BOMBING; ++f) {
+        m_pRules->OnUpdate(kDt);
+        m_pView->Flush(*m_pRules);
+    }
+    EXPECT_NE(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING);
+    const Vezaz::EventLedger::Count ended =
+        Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_BOMBING_ENDED);
+    const Vezaz::EventLedger::Count shaken =
+        Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_BOMBING_ENDED_SHAKE);
+    EXPECT_GE(ended.posted + shaken.posted, 1u);
+    EXPECT_EQ(ended.heard, ended.posted);
+    EXPECT_EQ(shaken.heard, shaken.posted);
     Vezaz::EventLedger::Reset();
 }
 

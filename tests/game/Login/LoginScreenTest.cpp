@@ -17,6 +17,7 @@
 #include "LinuxPaths.h"
 #include "LoginGUIDesign.h"
 #include "LoginGUIImpl.h"
+#include "LoginPageLinks.h"
 #include "LoginUIComp.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSLib.h"
@@ -462,6 +463,10 @@ TEST_F(LoginScreenTest, GuestsScoreIsToldOnceInItsOwnRow)
     EXPECT_EQ(told, Lumora::FormatText(Lumora::GetTranslation("guest_result"), {"12,345"}, 1024));
     EXPECT_NE(told.find("12,345"), std::string::npos) << told;
     EXPECT_EQ(login->TakeGuestResultText(), "") << "told once";
+    // The login page asks through the game's links, which ask the screen.
+    Lumora::PlayerData::self->SetGuestScore(7);
+    EXPECT_EQ(Lumora::LoginPageLinks::Get().TakeGuestResultText(),
+              Lumora::FormatText(Lumora::GetTranslation("guest_result"), {"7"}, 1024));
 }
 
 TEST_F(LoginScreenTest, LoginTextsAreInTheLanguageTable)
