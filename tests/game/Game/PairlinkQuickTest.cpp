@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "GameEvents.h"
 #include "GameFixture.h"
 #include "GUIComponent.h"
+#include "NP2DSTextureCache.h"
 #include "PairlinkConfig.h"
 #include "PairlinkConfigQuickMode.h"
 #include "PairlinkModeConfig.h"
@@ -20,7 +22,9 @@
 #include "RandomGenerator.h"
 #include "RecordingBoardView.h"
 #include "ScreenMetrics.h"
+#include "TextureManager.h"
 #include "TimerManager.h"
+#include "TutorialManager.h"
 
 namespace {
 
@@ -371,6 +375,28 @@ TEST_F(PairlinkQuickTest, AttachBombRemovesItsPairsInStepsByKind)
         EXPECT_TRUE(m_pRules->GetAttachBombPairs().empty()) << "kind " << kind;
         EXPECT_NE(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING) << "kind " << kind;
     }
+}
+
+// Until the player has played the tutorial's game a quick game's board is
+// the tutorial's, and the tutorial pages' textures are let go.
+TEST_F(PairlinkQuickTest, TutorialBoardLetsTheTutorialPagesTexturesGo)
+{
+    ASSERT_NE(Lumora::TextureManager::self, nullptr);
+    ASSERT_NE(Lumora::TutorialManager::self, nullptr);
+    ASSERT_EQ(NP2DSTextureCache::sInstance, nullptr);
+    NP2DSTextureCache::Init();
+    Lumora::TutorialManager::self->SetBitToServer(-1, Lumora::TutorialManager::TSB_TutorialGame, false);
+    const size_t queued = Lumora::TextureManager::self->GetDeleteQueue().size();
+    Dynamic().quickTimeLimit = 600.0f;
+    Start();
+    EXPECT_EQ(Lumora::TutorialManager::self->GetCurrentTutorialMap(), 1);
+    const std::list<unsigned long>& going = Lumora::TextureManager::self->GetDeleteQueue();
+    EXPECT_EQ(going.size(), queued + 4);
+    const Lumora::TextureFile tutorial = Lumora::TextureManager::PAIRLINK_TUTORIAL;
+    EXPECT_EQ(std::count(going.begin(), going.end(),
+                         NP2DSTextureCache::sInstance->GetTextureID(tutorial.folder, tutorial.file, false, false)),
+              1);
+    NP2DSTextureCache::ShutDown();
 }
 
 // The quick rules act on their own score changes (the head-up page's star
