@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "GUITestSupport.h"
@@ -59,12 +62,18 @@ protected:
         GUITest::TearDown();
     }
     // What the probe printed so far.
+    // What reached the file, as a walk reading the probe's output sees it.
     std::string Said()
     {
         std::string said;
-        std::rewind(out);
-        for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out))
-            said += char(c);
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fileno(out), buffer, sizeof buffer, at);
+            if (n <= 0)
+                break;
+            said.append(buffer, size_t(n));
+            at += n;
+        }
         return said;
     }
     // A tap at (x, y) passed on as the shell passes touches, between the
@@ -167,6 +176,9 @@ TEST_F(WalkProbeTab, ComposedFaultsAreToldAndGoneOnceMended)
     const size_t gone = mended.find("probe: gone " + fault.substr(std::string("probe: ").size()));
     ASSERT_NE(gone, std::string::npos) << mended;
     EXPECT_LT(gone, mended.find("probe: frames 30\n")) << "the count came before its frame's look";
+    // Only what changed is told: the lines that stay are not told again.
+    EXPECT_EQ(mended.substr(said.size()),
+              "probe: gone " + fault.substr(std::string("probe: ").size()) + "probe: frames 30\n");
 }
 
 } // namespace
