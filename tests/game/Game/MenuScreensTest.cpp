@@ -258,6 +258,10 @@ TEST_F(MenuScreens, ItemSelectionReopensItsPageAndHearsItsEvents)
     wrapper->OnEvent(&currency);
     EXPECT_FALSE(page->m_bVisible) << "a currency change does not open the page";
     EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_CURRENCY_CHANGED).heard, 1u);
+    Vezaz::Event other(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_ACHIEVE_CELL, nullptr);
+    wrapper->OnEvent(&other);
+    EXPECT_FALSE(page->m_bVisible) << "another page's event does not open it";
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_ACHIEVE_CELL).heard, 0u);
 
     Vezaz::Event reopen(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, nullptr);
     wrapper->OnEvent(&reopen);

@@ -185,6 +185,10 @@ TEST(InformationPause, ResumeGivesWholeSecondsOnceAfterAPause)
     Vezaz::Event pause(10, 48);
     wrapper.OnEvent(&pause);
     EXPECT_NE(Lumora::InformationUI::ms_iPauseTime, 0u);
+    Vezaz::Event animationEnd(10, 12);
+    wrapper.OnEvent(&animationEnd);
+    EXPECT_NE(Lumora::InformationUI::ms_iPauseTime, 0u) << "only the resume takes the pause";
+    EXPECT_EQ(Vezaz::EventLedger::Of(10, 12).heard, 0u);
     Vezaz::Event resume(10, 47);
     wrapper.OnEvent(&resume);
     EXPECT_EQ(Lumora::InformationUI::ms_iPauseTime, 0u);
