@@ -42,6 +42,7 @@
 #include "SoundManager.h"
 #include "StoreQueries.h"
 #include "TextureManager.h"
+#include "TutorialManager.h"
 #include "TimerManager.h"
 #include "UserImageMgr.h"
 #include "v3oFile.h"
@@ -390,6 +391,11 @@ TEST(GameStoreQueriesTest, WithoutTheStoresEachAnswerIsTheQuietOne)
     int percent = 9;
     EXPECT_FALSE(game.ComboTimeItemPercent(percent));
     EXPECT_EQ(percent, 9);
+    // Without the tutorial manager no tutorial is due: its game counts as
+    // played and no tutorial board is on.
+    ASSERT_EQ(Lumora::TutorialManager::self, nullptr);
+    EXPECT_TRUE(game.IsTutorialGameDone());
+    EXPECT_EQ(game.TutorialMap(), 0);
 }
 
 // So are its moves through the game: before the game exists, or after it is

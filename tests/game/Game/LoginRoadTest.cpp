@@ -182,6 +182,15 @@ TEST_F(LoginRoadFixture, RefusedEnterGameReachesThePage)
     EXPECT_EQ(Count(182), 0);
 }
 
+// The connection lost while entering the game reaches the page as its
+// result 1.
+TEST_F(LoginRoadFixture, EnterGameCutOffReachesThePageAsResultOne)
+{
+    server.CloseOnRequest(100);
+    ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
+    ASSERT_TRUE(Pump([&] { return page.Saw("SetEnterGameFailed 1"); })) << ::testing::PrintToString(page.calls);
+}
+
 TEST_F(LoginRoadFixture, PlatformWithoutServerEntryStartsNothing)
 {
     Lumora::ServerListDB::self->ParseServerList("name,group\nheader\n");

@@ -33,6 +33,7 @@
 #include "LoginNM.h"
 #include "NP2DSTextureCache.h"
 #include "NPIOSLoginService.h"
+#include "NPGUIWindow.h"
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
@@ -318,6 +319,8 @@ TEST_F(PlayerDataServer, RejectedOrderInAGameShowsTheErrorBoxInsteadOfResending)
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_EQ(orders[1].ullTime, orders[0].ullTime);
     EXPECT_EQ(Player().GetHearts(), 4);
+    const NPGUIWindow* waiting = Lumora::PanelCenter::self->GetPanel(Lumora::PT_WAITING, false);
+    EXPECT_TRUE(waiting == nullptr || !waiting->m_bVisible) << "the spend done, nothing is waited for";
 }
 
 TEST_F(PlayerDataServer, LostOrderInAGameIsResentThreeTimesThenShowsTheErrorBox)
