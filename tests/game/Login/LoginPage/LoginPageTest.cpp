@@ -66,6 +66,7 @@ struct RecordingLinks : LoginPageLinksDouble
     void SetSecondList(bool set) override { secondList = set; }
     bool IsCustomerModeShow() const override { return customerMode; }
     void StartPreloading() override { calls.push_back("StartPreloading"); }
+    void OpenWebView(const std::string& url) override { calls.push_back("OpenWebView " + url); }
     bool IsSystemFontReady() const override { return fontReady; }
     void PlayBackgroundAfterLogo() override { calls.push_back("PlayBackgroundAfterLogo"); }
     void DisableBackgroundShowButton() override { calls.push_back("DisableBackgroundShowButton"); }
@@ -75,7 +76,11 @@ struct RecordingLinks : LoginPageLinksDouble
     }
     std::string GetText(int id) const override { return "text" + std::to_string(id); }
     std::string TakeGuestResultText() override { return std::exchange(guestResult, std::string()); }
-    int Random(int) override { return draw; }
+    int Random(int bound) override
+    {
+        bounds.push_back(bound);
+        return draw;
+    }
 
     std::vector<std::string> calls;
     std::vector<Box> boxes;
@@ -89,6 +94,7 @@ struct RecordingLinks : LoginPageLinksDouble
     bool fontReady = true;
     std::string guestResult; // told once
     int draw = 0;             // every random draw's answer
+    std::vector<int> bounds;  // the bound of each draw, in order
 };
 
 // The GUI library over the build's bundle without a renderer, the login
@@ -233,6 +239,12 @@ TEST_F(LoginPageTest, TheDrawnBubbleComesInAfterTheLogo)
     EXPECT_FALSE(Shown(page->m_ppaopao_Picture[0]));
     EXPECT_FALSE(Shown(page->m_ppaopao_Picture[1]));
     EXPECT_TRUE(Shown(page->m_ppaopao_Picture[2]));
+    EXPECT_EQ(links.bounds, std::vector<int>{3}) << "one of the three";
+    // Once it has shown, the next is one or two bubbles along.
+    for (int i = 0; i < 200 && !Shown(page->m_ppaopao_Picture[1]); ++i)
+        Frames(1);
+    EXPECT_TRUE(Shown(page->m_ppaopao_Picture[1])) << "two along from the last";
+    EXPECT_EQ(links.bounds, (std::vector<int>{3, 2}));
 }
 
 TEST_F(LoginPageTest, LogoPlaysThenTheUpdateCheckFailsIntoThePlatformButtons)
@@ -247,6 +259,7 @@ TEST_F(LoginPageTest, LogoPlaysThenTheUpdateCheckFailsIntoThePlatformButtons)
     EXPECT_TRUE(Shown(page->m_pContent_Panel));
     EXPECT_FALSE(Shown(page->m_pLOGO_Panel));
     EXPECT_TRUE(Called("PlayBackgroundAfterLogo"));
+    EXPECT_FALSE(Called("StartPreloading")) << "no login under way yet";
     EXPECT_TRUE(Shown(page->m_pMivoLogin_Button));
     EXPECT_TRUE(Shown(page->m_pTesselLogin_Button));
     EXPECT_FALSE(Shown(page->m_pMivoLogin2_Button));
@@ -512,6 +525,32 @@ TEST_F(LoginPageTest, ResourceUpdateOfferWhileDownloadsAreDisabledGoesToThePlatf
     EXPECT_EQ(page->m_pUpdateTips_Label->GetTextA(), "text206");
     EXPECT_EQ(page->GetButtonMode(), LoginGUIImpl::BUTTONS_SECOND_LIST);
     EXPECT_TRUE(links.secondList);
+}
+
+// A new package is fetched through its web page: the address as given, or
+// over http when it names no scheme.
+TEST_F(LoginPageTest, PackageUpdateOpensItsAddress)
+{
+    const struct
+    {
+        const char* address;
+        const char* opened;
+    } cases[] = {
+        {"https://store.example/lumora", "OpenWebView https://store.example/lumora"},
+        {"store.example/lumora", "OpenWebView http://store.example/lumora"},
+    };
+    PassLogo();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        Lumora::LoginUpdateInfo info;
+        info.type = Lumora::LoginUpdateInfo::TYPE_PACKAGE;
+        info.packageName = c.address;
+        page->RequestUpdateInfoSuccess(info);
+        ASSERT_EQ(page->GetStep(), LoginGUIImpl::STEP_UPDATE_OFFERED);
+        links.calls.clear();
+        Click(page->m_pUpdate_Button);
+        EXPECT_EQ(links.calls, std::vector<std::string>{c.opened});
+    }
 }
 
 TEST_F(LoginPageTest, DownloadFailuresFromAnotherThreadGiveUpAfterThreeTries)
