@@ -41,7 +41,8 @@ TEST_F(EventLedgerTest, CountsEventsMadeAndHeardByKind)
     EXPECT_EQ(EventLedger::Of(6, 17).heard, 0u);
 }
 
-// Kinds outside the ledger's table are neither counted nor read.
+// Kinds outside the ledger's table are neither counted nor read; its first
+// and last kinds are.
 TEST_F(EventLedgerTest, KindsOutsideTheTableAreNotCounted)
 {
     const struct
@@ -52,7 +53,8 @@ TEST_F(EventLedgerTest, KindsOutsideTheTableAreNotCounted)
                  {EventLedger::CATEGORIES, 3},
                  {6, -1},
                  {6, EventLedger::TYPES},
-                 {EventLedger::CATEGORIES - 1, EventLedger::TYPES - 1}};
+                 {EventLedger::CATEGORIES - 1, EventLedger::TYPES - 1},
+                 {0, 0}};
     for (const auto& c : cases) {
         Event event(c.category, c.type);
         event.Heard();
@@ -60,8 +62,11 @@ TEST_F(EventLedgerTest, KindsOutsideTheTableAreNotCounted)
     const EventLedger::Count last = EventLedger::Of(EventLedger::CATEGORIES - 1, EventLedger::TYPES - 1);
     EXPECT_EQ(last.posted, 1u) << "the last kind of the table is counted";
     EXPECT_EQ(last.heard, 1u);
+    const EventLedger::Count first = EventLedger::Of(0, 0);
+    EXPECT_EQ(first.posted, 1u) << "the first kind of the table is counted";
+    EXPECT_EQ(first.heard, 1u);
     for (const auto& c : cases) {
-        if (c.category == EventLedger::CATEGORIES - 1)
+        if (c.category == EventLedger::CATEGORIES - 1 || c.category == 0)
             continue;
         const EventLedger::Count outside = EventLedger::Of(c.category, c.type);
         EXPECT_EQ(outside.posted, 0u) << c.category << " " << c.type;
