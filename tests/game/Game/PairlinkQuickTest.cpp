@@ -462,6 +462,7 @@ TEST_F(PairlinkQuickTest, TimeUpWithBombsLeftExplodesThemIntoTheNextBoardThenSho
     ASSERT_GE(bombs, 2);
 
     // Time up: the gate closes half a second later.
+    Vezaz::EventLedger::Reset();
     m_pRules->SetPlayTime(Dynamic().quickTimeLimit + 0.1f);
     Step();
     EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_LOST);
@@ -509,6 +510,16 @@ TEST_F(PairlinkQuickTest, TimeUpWithBombsLeftExplodesThemIntoTheNextBoardThenSho
     StepUntil([this] { return m_pRules->CountEvent(Lumora::EVENT_SHOW_RESULT) > 0; }, 20);
     EXPECT_EQ(m_pRules->CountEvent(Lumora::EVENT_SHOW_RESULT), 1);
     EXPECT_EQ(m_pRules->GetScore(), finalScore) << "the score sent is the total on screen";
+
+    // The rules act on each event of the way from time up to the result.
+    for (const int type : {Lumora::EVENT_TIME_OVER_SHOWN, Lumora::EVENT_SCORE_PLUS_SHOWN,
+                           Lumora::EVENT_BOMB_BONUS_START, Lumora::EVENT_BONUS_EXPLODED, Lumora::EVENT_BONUS_ENDED,
+                           Lumora::EVENT_REMOVE_ENDED}) {
+        const Vezaz::EventLedger::Count count = Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, type);
+        EXPECT_GE(count.posted, 1u) << "event " << type;
+        EXPECT_EQ(count.heard, count.posted) << "event " << type;
+    }
+    Vezaz::EventLedger::Reset();
 }
 
 // Each time tile's bonus (item 2's first value, in seconds) pushes time up
