@@ -1,4 +1,5 @@
 #include "FakeGameServer.h"
+#include "GameLoginLinks.h"
 #include "GameSocketService.h"
 #include "LoginLinksDouble.h"
 #include "LoopbackListener.h"
@@ -314,6 +315,26 @@ TEST_F(GameSocketServiceTest, HeartBeatEveryIntervalNeverBelowTenSeconds)
     ASSERT_TRUE(server.WaitForRequest(122, &beat, 0));
     EXPECT_EQ(0u, beat.body->stHeartBeatReq.value);
     EXPECT_EQ(4u, CSProto::GsBody::BodySize(122));
+}
+
+// Without the game's links nobody is online: no heartbeat goes out, so none
+// starts a login of its own.
+TEST(GameSocketServiceHeartBeat, WithoutTheGamesLinksNoneIsSent)
+{
+    ASSERT_EQ(GameLoginLinks::Installed(), nullptr);
+    NetworkState::ForceType(NETWORK_WIFI);
+    FakeGameServer server;
+    ASSERT_TRUE(server.Start());
+    {
+        GameSocketService service;
+        service.SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
+        service.UpdateHeartBeat(11.0f);
+        service.UpdateHeartBeat(11.0f); // past the ten seconds
+        EXPECT_EQ(0u, service.GetLoginTokenSequence());
+        EXPECT_EQ(NPSocketService::LOGIN_NONE, service.GetLoginState());
+    }
+    NPSocketManager::ShutDown();
+    NetworkState::Reset();
 }
 
 TEST_F(GameSocketServiceTest, HeartBeatAfterLossLogsInAgain)
