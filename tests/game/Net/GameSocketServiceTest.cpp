@@ -317,6 +317,37 @@ TEST_F(GameSocketServiceTest, HeartBeatEveryIntervalNeverBelowTenSeconds)
     EXPECT_EQ(4u, CSProto::GsBody::BodySize(122));
 }
 
+// The server refuses to enter the game: with the login page up the platform
+// logs out and the page hears the result; without it only the retry rule
+// hears of a failure the server answered.
+TEST_F(GameSocketServiceTest, EnterGameRefusedTellsThePageOrElseTheRetryRule)
+{
+    ScriptLogin();
+    server.SetScript(100, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stEnterGameRes.nResult = 27;
+    });
+    for (const bool page : {true, false}) {
+        SCOPED_TRACE(page ? "login page" : "no page");
+        RecordingLinks told;
+        told.page = page;
+        GameSocketService refused;
+        refused.SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
+        refused.StartLogin();
+        ASSERT_TRUE(PumpUntil([&] { return !told.enterFailed.empty() || !told.autoLogin.empty(); }));
+        if (page) {
+            EXPECT_EQ(std::vector<int>{27}, told.enterFailed);
+            EXPECT_EQ(1, told.platformLogouts);
+            EXPECT_TRUE(told.autoLogin.empty());
+        } else {
+            EXPECT_TRUE(told.enterFailed.empty());
+            EXPECT_EQ(0, told.platformLogouts);
+            EXPECT_EQ((std::vector<std::pair<bool, bool>>{{false, true}}), told.autoLogin);
+        }
+        EXPECT_EQ(0, told.enteredGames);
+        EXPECT_EQ(NPSocketService::LOGIN_NONE, refused.GetLoginState());
+    }
+}
+
 // Without the game's links nobody is online: no heartbeat goes out, so none
 // starts a login of its own.
 TEST(GameSocketServiceHeartBeat, WithoutTheGamesLinksNoneIsSent)
