@@ -67,6 +67,8 @@ struct RecordingLinks : LoginPageLinksDouble
     bool IsCustomerModeShow() const override { return customerMode; }
     void StartPreloading() override { calls.push_back("StartPreloading"); }
     void OpenWebView(const std::string& url) override { calls.push_back("OpenWebView " + url); }
+    bool IsPreloadingEnd() const override { return preloaded; }
+    void StartPreloadingAfterLogin() override { calls.push_back("StartPreloadingAfterLogin"); }
     bool IsSystemFontReady() const override { return fontReady; }
     void PlayBackgroundAfterLogo() override { calls.push_back("PlayBackgroundAfterLogo"); }
     void DisableBackgroundShowButton() override { calls.push_back("DisableBackgroundShowButton"); }
@@ -92,6 +94,7 @@ struct RecordingLinks : LoginPageLinksDouble
     bool secondList = false;
     bool customerMode = false;
     bool fontReady = true;
+    bool preloaded = false;
     std::string guestResult; // told once
     int draw = 0;             // every random draw's answer
     std::vector<int> bounds;  // the bound of each draw, in order
@@ -344,18 +347,32 @@ TEST_F(LoginPageTest, PlatformButtonsFollowTheChatAppAndTheButtonMode)
 }
 
 // The guest button plays as a guest: the page says so before anything of
-// the game starts.
+// the game starts. With the preloading done it goes on to the splash at
+// once; otherwise the preloading starts and goes on after the login.
 TEST_F(LoginPageTest, TheGuestButtonPlaysAsAGuest)
 {
     links.customerMode = true;
     page->Init();
     page->BeforeLogin();
     PassLogo();
-    ASSERT_TRUE(Shown(page->m_pTestgame_Button));
-    links.calls.clear();
-    Click(page->m_pTestgame_Button);
-    ASSERT_FALSE(links.calls.empty());
-    EXPECT_EQ(links.calls.front(), "SetGuest 1");
+    const struct
+    {
+        bool preloaded;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {false, {"SetGuest 1", "StartPreloading", "StartPreloadingAfterLogin"}},
+        {true, {"SetGuest 1", "GotoSplash 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preloaded ? "preloaded" : "preloading");
+        links.preloaded = c.preloaded;
+        page->SetLoginBtnVisible(true);
+        ASSERT_TRUE(Shown(page->m_pTestgame_Button));
+        links.calls.clear();
+        Click(page->m_pTestgame_Button);
+        EXPECT_EQ(links.calls, c.calls);
+        EXPECT_FALSE(Shown(page->m_pTestgame_Button));
+    }
 }
 
 // Back from a guest's game (no result page, nothing kept), the page tells
