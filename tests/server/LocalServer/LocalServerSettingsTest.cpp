@@ -257,6 +257,37 @@ TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
     EXPECT_EQ(1u, settings.maxConnectionsPerSystemAccount);
 }
 
+// Each end of a game rule's range is a value the server takes as it is.
+TEST(LocalServerSettings, EachEndOfAGameRulesRangeIsAccepted)
+{
+    using S = LocalServerSettings;
+    const struct
+    {
+        const char* key;
+        long long least;
+        long long most;
+        uint32_t (*value)(const S&);
+    } rules[] = {
+        {"vipAdd", 0, 0xFF, [](const S& s) -> uint32_t { return s.vipAdd; }},
+        {"customerMode", 0, 0xFF, [](const S& s) -> uint32_t { return s.customerMode; }},
+        {"scorePerExp", 1, 0xFFFFFFFFll, [](const S& s) -> uint32_t { return s.scorePerExp; }},
+        {"expPerGame", 0, 0xFFFF, [](const S& s) -> uint32_t { return s.expPerGame; }},
+    };
+    TempDir dir;
+    for (const auto& rule : rules) {
+        for (const long long end : {rule.least, rule.most}) {
+            SCOPED_TRACE(std::string(rule.key) + " " + std::to_string(end));
+            nlohmann::json doc = BundleSettings();
+            doc[rule.key] = end;
+            dir.WriteFile("settings.json", doc.dump());
+            S loaded;
+            std::string error;
+            ASSERT_TRUE(loaded.Load(dir.File("settings.json"), &error)) << error;
+            EXPECT_EQ(uint32_t(end), rule.value(loaded));
+        }
+    }
+}
+
 // The picture base is an http or https address or nothing: any other
 // scheme, a base without a host, a base holding what a URL may not hold,
 // or one too long for the client's field with an id after it is refused.
