@@ -22,6 +22,8 @@
 #include "NetworkState.h"
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
+#include "PairlinkQuick.h"
+#include "PairlinkUI.h"
 #include "PairlinkUIImp.h"
 #include "NPGUIDesktop.h"
 #include "RecordingHeadUp.h"
@@ -45,6 +47,7 @@ using Loader = Lumora::LumoraLoader;
 constexpr float kDt = 1.0f / 32.0f;
 constexpr char kGame[] = "ResultGame";
 constexpr char kEndlessGame[] = "ResultEndlessGame";
+constexpr char kQuickGame[] = "ResultQuickGame"; // the quick rules themselves
 
 // Rules whose mode counters a test sets, recording the page events that
 // reach them.
@@ -110,7 +113,8 @@ protected:
         Entities().AddComponentPrototype(std::make_unique<RecordingEndlessHeadUp>());
         FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
             {{kGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>RecordingQuickHeadUp</ClassName>"}},
-             {kEndlessGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>RecordingEndlessHeadUp</ClassName>"}}}));
+             {kEndlessGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>RecordingEndlessHeadUp</ClassName>"}},
+             {kQuickGame, {"<ClassName>PairlinkAIQuickMode</ClassName>", "<ClassName>RecordingQuickHeadUp</ClassName>"}}}));
         ASSERT_TRUE(server.Start());
         service = GameServiceLogin::LogIn(server, requestBase);
         ASSERT_NE(service, nullptr);
@@ -805,6 +809,34 @@ TEST_F(PairlinkResult, HeadUpStartSendsTheStartRequestForAPlayerOnly)
         EXPECT_EQ(request.decodeResult, 0);
         ASSERT_GE(request.bytes.size(), 4u);
         EXPECT_EQ(std::vector<uint8_t>(request.bytes.end() - 4, request.bytes.end()), std::vector<uint8_t>(4, 0));
+    }
+}
+
+// A time mark's removal pulses the quick head-up's countdown once the
+// server's item configuration gives the time item its seconds, and not
+// before.
+TEST_F(PairlinkResult, ATimeMarkRemovedPulsesTheQuickCountdownOnlyWithTheTimeItem)
+{
+    for (const bool timeItem : {false, true}) {
+        SCOPED_TRACE(timeItem ? "time item" : "no item configuration yet");
+        if (timeItem)
+            SetItem(PairlinkAI::ITEM_TIME, true, {3, 30, 40});
+        ASSERT_EQ(Lumora::ItemData::self->GetItemValues(PairlinkAI::ITEM_TIME).empty(), !timeItem);
+        Vezaz::Entity* game = Entities().CreateEntity(kQuickGame, kQuickGame);
+        ASSERT_NE(game, nullptr);
+        m_uGame = game->id;
+        auto* rules = dynamic_cast<Lumora::PairlinkAIQuickMode*>(game->GetComponent(Vezaz::AIComponent::FAMILY));
+        ASSERT_NE(rules, nullptr);
+        auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
+        ASSERT_NE(headUp, nullptr);
+        ASSERT_NE(headUp->GetPage(), nullptr);
+        NPGUIControl* countdown = headUp->GetPage()->m_pCountPB_Label;
+        ASSERT_NE(countdown, nullptr);
+        ASSERT_FALSE(countdown->GetMoveCtrl().IsPlaying());
+        SendEvent(*rules, Lumora::EVENT_TIME_ATTACH_REMOVED);
+        EXPECT_EQ(countdown->GetMoveCtrl().IsPlaying(), timeItem);
+        Entities().RemoveEntity(m_uGame);
+        Entities().Update(kDt);
     }
 }
 
