@@ -3,6 +3,7 @@
 #include "BoxProbe.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "EventLedger.h"
 #include "GameEvents.h"
 #include "LumoraLoader.h"
 #include "LumoraPlatformObserver.h"
@@ -15,6 +16,7 @@ using GameTest::WrapperFixture;
 using Lumora::LumoraLoader;
 
 using SplashShareAnswer = WrapperFixture;
+using SplashPageEvents = WrapperFixture;
 
 // A share that failed for want of the app tells the player on the main menu;
 // another entity event, whatever it carries, is no share's answer.
@@ -36,6 +38,26 @@ TEST_F(SplashShareAnswer, OnlyAFailedShareTellsThePlayer)
     splash->OnEvent(&failed);
     EXPECT_EQ(BoxProbe::Open().size(), 1u);
     BoxProbe::CloseAll();
+}
+
+// The main menu acts on the page events it answers, even those that carry
+// nothing to show.
+TEST_F(SplashPageEvents, ThoseItAnswersAreHeard)
+{
+    Loader().EnterSplash();
+    for (int i = 0; i < 5 && Alive(LumoraLoader::SPLASH).empty(); ++i)
+        Loader().Update(0.03f);
+    auto* splash = Opened<Lumora::SplashUI>(LumoraLoader::SPLASH);
+    ASSERT_NE(splash, nullptr);
+    ASSERT_NE(splash->GetPage(), nullptr);
+    for (const int type : {Lumora::EVENT_CURRENCY_CHANGED, Lumora::EVENT_PREV_PAGE, Lumora::EVENT_NEXT_PAGE,
+                           Lumora::EVENT_PAGE_ARRIVED, Lumora::EVENT_PAGE_FAILED, Lumora::EVENT_OPEN_INFORMATION}) {
+        Vezaz::EventLedger::Reset();
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, type);
+        splash->OnEvent(&event);
+        EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_PAGE, type).heard, 1u) << "page event " << type;
+    }
+    Vezaz::EventLedger::Reset();
 }
 
 } // namespace
