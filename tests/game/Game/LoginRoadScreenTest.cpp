@@ -23,6 +23,7 @@
 #include "KestrelPlatformUtil.h"
 #include "LinuxPaths.h"
 #include "LoginGUIImpl.h"
+#include "LoginRewardUIImp.h"
 #include "LoginRoad.h"
 #include "LoginUIComp.h"
 #include "LocalGameServer.h"
@@ -50,6 +51,8 @@
 #include "TesselApi.h"
 #include "FakeMivoSignOnApp.h"
 #include "OpenApi.h"
+#include "PageList.h"
+#include "PanelCenter.h"
 
 using Lumora::LoginGUIImpl;
 using Lumora::LoginUIComp;
@@ -214,6 +217,28 @@ TEST_F(LoginRoadScreenTest, RefusedLoginTokenShowsTheServersTextAndSendsNoEnterG
     EXPECT_EQ(Count(100), 0);
     EXPECT_FALSE(SawGotoSplash());
     EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());
+}
+
+// A login on a day of the login reward opens the reward page once the
+// login is done, and the day is spent.
+TEST_F(LoginRoadScreenTest, ALoginRewardDayOpensTheRewardPage)
+{
+    server.SetScript(100, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::EnterGameRes& res = reply.body->stEnterGameRes;
+        res.chHasData = 1;
+        std::strcpy(res.stStaticPlayer.szName, "Ada");
+        res.stLoginReward.wRewardDay = 1;
+        res.stLoginReward.wValue = 2;
+    });
+    const auto rewardShown = [] {
+        auto* reward = dynamic_cast<Lumora::LoginRewardUIImp*>(
+            Lumora::PanelCenter::self->GetPanel(Lumora::PT_LOGIN_REWARD, false));
+        return reward != nullptr && reward->m_bVisible;
+    };
+    ASSERT_FALSE(rewardShown());
+    ClickMessagingButton();
+    ASSERT_TRUE(FramesUntil(rewardShown)) << "the reward page never opened";
+    EXPECT_EQ(Lumora::GameData::self->GetLoginRewardDay(), 0);
 }
 
 // A ranking-first login of a player past the tutorial waits on the login
