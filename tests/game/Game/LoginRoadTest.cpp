@@ -14,6 +14,7 @@
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSave.h"
+#include "KestrelLoginFlow.h"
 #include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
 #include "LoginRoad.h"
@@ -21,6 +22,7 @@
 #include "LumoraLoginFlow.h"
 #include "LumoraLoginLinks.h"
 #include "MessageBoxUI.h"
+#include "NPPortwaySocketService.h"
 #include "PairlinkModeConfig.h"
 #include "PlayerData.h"
 
@@ -189,6 +191,20 @@ TEST_F(LoginRoadFixture, EnterGameCutOffReachesThePageAsResultOne)
     server.CloseOnRequest(100);
     ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
     ASSERT_TRUE(Pump([&] { return page.Saw("SetEnterGameFailed 1"); })) << ::testing::PrintToString(page.calls);
+}
+
+// An access token longer than the request layer's ticket is refused before
+// anything is sent: the platform logs out and the page hears result 1.
+TEST_F(LoginRoadFixture, AnAccessTokenPastTheTicketIsRefusedWithResultOne)
+{
+    KestrelPlatformUtil& bridge = *KestrelPlatformUtil::GetIns();
+    bridge.SetToken(Lumora::kTokenSlotAccess, std::string(NPPortwaySocketService::MAX_TICKET_SIZE + 1, 'a'), 100);
+    LoginRet ret;
+    ret.open_id = "P-ADA";
+    Lumora::KestrelLoginFlow::Get().PlatformLoginSuccess(ret);
+    EXPECT_EQ(page.calls, std::vector<std::string>{"SetLoginFailed 1 (null)"});
+    Pump([] { return false; }, 50);
+    EXPECT_EQ(server.ConnectionCount(), 0);
 }
 
 TEST_F(LoginRoadFixture, PlatformWithoutServerEntryStartsNothing)
