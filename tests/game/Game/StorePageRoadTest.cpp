@@ -169,16 +169,25 @@ void AttachmentRefusalBoxOverTheMailPage(StorePageRoad& road)
     EXPECT_EQ(BoxProbe::Text(StorePageRoad::BoxOver(mail)), expected);
 }
 
-// A heart is accepted: the box over the mail page says how many came, in
-// the words for one.
-void AcceptedHeartBoxOverTheMailPage(StorePageRoad& road)
+// The hearts' mail page, open, its list holding heart 7.
+NPGUIWindow* OpenHeartMailWithHeartSeven()
 {
     NPGUIWindow* mail = StorePageRoad::OpenPage(Lumora::PT_MAIL_HEART);
-    ASSERT_NE(mail, nullptr);
+    if (mail == nullptr)
+        return nullptr;
     CSProto::HeartRec heart{};
     heart.dwHeartID = 7;
     heart.ullTime = 100;
     Lumora::GameData::self->AddHeart(&heart);
+    return mail;
+}
+
+// A heart is accepted: the box over the mail page says how many came, in
+// the words for one.
+void AcceptedHeartBoxOverTheMailPage(StorePageRoad& road)
+{
+    NPGUIWindow* mail = OpenHeartMailWithHeartSeven();
+    ASSERT_NE(mail, nullptr);
     road.server.SetScript(Lumora::GameData::CMD_ACCEPT_HEART,
                           [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
                               reply.body->stAcceptHeartRes.dwValue2 = uint32_t(request.body->stAcceptHeartReq.value);
@@ -199,12 +208,8 @@ void AcceptedHeartBoxOverTheMailPage(StorePageRoad& road)
 // the mail page, and the heart leaves the list.
 void GoneHeartRefusalBoxOverTheMailPage(StorePageRoad& road)
 {
-    NPGUIWindow* mail = StorePageRoad::OpenPage(Lumora::PT_MAIL_HEART);
+    NPGUIWindow* mail = OpenHeartMailWithHeartSeven();
     ASSERT_NE(mail, nullptr);
-    CSProto::HeartRec heart{};
-    heart.dwHeartID = 7;
-    heart.ullTime = 100;
-    Lumora::GameData::self->AddHeart(&heart);
     road.server.SetScript(Lumora::GameData::CMD_ACCEPT_HEART,
                           [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
                               reply.body->stAcceptHeartRes.nResult = Lumora::GameData::RESULT_HEART_GONE;

@@ -15,17 +15,27 @@ namespace {
 using GameTest::WrapperFixture;
 using Lumora::LumoraLoader;
 
-using SplashShareAnswer = WrapperFixture;
-using SplashPageEvents = WrapperFixture;
+// The main menu's wrapper, entered as the loader enters it.
+class SplashWrapper : public WrapperFixture
+{
+protected:
+    Lumora::SplashUI* EnterSplash()
+    {
+        Loader().EnterSplash();
+        for (int i = 0; i < 5 && Alive(LumoraLoader::SPLASH).empty(); ++i)
+            Loader().Update(0.03f);
+        return Opened<Lumora::SplashUI>(LumoraLoader::SPLASH);
+    }
+};
+
+using SplashShareAnswer = SplashWrapper;
+using SplashPageEvents = SplashWrapper;
 
 // A share that failed for want of the app tells the player on the main menu;
 // another entity event, whatever it carries, is no share's answer.
 TEST_F(SplashShareAnswer, OnlyAFailedShareTellsThePlayer)
 {
-    Loader().EnterSplash();
-    for (int i = 0; i < 5 && Alive(LumoraLoader::SPLASH).empty(); ++i)
-        Loader().Update(0.03f);
-    auto* splash = Opened<Lumora::SplashUI>(LumoraLoader::SPLASH);
+    Lumora::SplashUI* splash = EnterSplash();
     ASSERT_NE(splash, nullptr);
     ASSERT_NE(splash->GetPage(), nullptr);
     BoxProbe::CloseAll();
@@ -44,10 +54,7 @@ TEST_F(SplashShareAnswer, OnlyAFailedShareTellsThePlayer)
 // nothing to show.
 TEST_F(SplashPageEvents, ThoseItAnswersAreHeard)
 {
-    Loader().EnterSplash();
-    for (int i = 0; i < 5 && Alive(LumoraLoader::SPLASH).empty(); ++i)
-        Loader().Update(0.03f);
-    auto* splash = Opened<Lumora::SplashUI>(LumoraLoader::SPLASH);
+    Lumora::SplashUI* splash = EnterSplash();
     ASSERT_NE(splash, nullptr);
     ASSERT_NE(splash->GetPage(), nullptr);
     for (const int type : {Lumora::EVENT_CURRENCY_CHANGED, Lumora::EVENT_PREV_PAGE, Lumora::EVENT_NEXT_PAGE,
