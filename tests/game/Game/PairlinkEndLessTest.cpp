@@ -644,6 +644,10 @@ TEST_F(PairlinkEndLessTest, GamePlaysThroughWavesMagnetsAndFeverToTheResult)
     EXPECT_EQ(m_pRules->GetState(), PairlinkAIEndlessMode::STATE_MAGNET_BONUS);
     EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SCORE_PLUS_ENDED).heard, 1u)
         << "the rules act on the end of the score-plus they sent themselves";
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_TIME_OVER_SHOWN).heard, 1u)
+        << "and on the head-up page's time-over";
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SCORE_PLUS_SHOWN).heard, 1u)
+        << "and on its score-plus";
     Vezaz::EventLedger::Reset();
     const float bonusStart = m_pRules->GetPlayTime();
     int bonusFrames = 0;

@@ -467,6 +467,10 @@ TEST_F(LoginScreenTest, GuestsScoreIsToldOnceInItsOwnRow)
     Lumora::PlayerData::self->SetGuestScore(7);
     EXPECT_EQ(Lumora::LoginPageLinks::Get().TakeGuestResultText(),
               Lumora::FormatText(Lumora::GetTranslation("guest_result"), {"7"}, 1024));
+    for (bool second : {true, false}) {
+        login->SetSecondList(second);
+        EXPECT_EQ(Lumora::LoginPageLinks::Get().IsSecondList(), second);
+    }
 }
 
 TEST_F(LoginScreenTest, LoginTextsAreInTheLanguageTable)

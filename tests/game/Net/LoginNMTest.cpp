@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -140,11 +141,14 @@ TEST(LoginLinksWithoutTheGame, DrawsStayBelowTheirBound)
     GameLoginLinks& links = GameLoginLinks::Get();
     EXPECT_EQ(links.Random(0), 0);
     EXPECT_EQ(links.Random(-3), 0);
-    for (int i = 0; i < 20; ++i) {
+    std::set<int> seen;
+    for (int i = 0; i < 300; ++i) {
         const int draw = links.Random(3);
         EXPECT_GE(draw, 0);
         EXPECT_LT(draw, 3);
+        seen.insert(draw);
     }
+    EXPECT_EQ(seen.size(), 3u) << "every value below the bound comes";
 }
 
 TEST_F(LoginNMTest, RankTimeCountsDownToZero)

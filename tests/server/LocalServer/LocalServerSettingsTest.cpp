@@ -145,6 +145,8 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"a character with a negative score", {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", -1}, {"endless", 1}}}}}},
         {"a character's plays of one mode only",
          {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"plays", {3}}}}}}},
+        {"a character's plays of three modes",
+         {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"plays", {3, 4, 5}}}}}}},
         {"a character's combo past its field",
          {{"npcs", {{{"id", "N"}, {"name", "X"}, {"quick", 1}, {"endless", 1}, {"combo", {70000, 1}}}}}}},
         {"a character's plays past their field",

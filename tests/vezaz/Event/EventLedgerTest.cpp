@@ -17,6 +17,19 @@ protected:
 
 } // namespace
 
+// Before any event is made (and before any reset) every count is zero: the
+// walk is told of no event nothing made. First in this file, so that it
+// reads the counts as the process starts in the usual order.
+TEST(EventLedgerStart, NothingIsCountedBeforeAnEventIsMade)
+{
+    for (int category = 0; category < EventLedger::CATEGORIES; ++category)
+        for (int type = 0; type < EventLedger::TYPES; ++type) {
+            const EventLedger::Count count = EventLedger::Of(category, type);
+            ASSERT_EQ(count.posted, 0u) << category << " " << type;
+            ASSERT_EQ(count.heard, 0u) << category << " " << type;
+        }
+}
+
 // Each event made counts as posted, and each receiver that acts on it as
 // heard; other kinds stay at zero.
 TEST_F(EventLedgerTest, CountsEventsMadeAndHeardByKind)
@@ -66,7 +79,7 @@ TEST_F(EventLedgerTest, KindsOutsideTheTableAreNotCounted)
     EXPECT_EQ(first.posted, 1u) << "the first kind of the table is counted";
     EXPECT_EQ(first.heard, 1u);
     for (const auto& c : cases) {
-        if (c.category == EventLedger::CATEGORIES - 1 || c.category == 0)
+        if (c.category == EventLedger::CATEGORIES - 1 || (c.category == 0 && c.type == 0))
             continue;
         const EventLedger::Count outside = EventLedger::Of(c.category, c.type);
         EXPECT_EQ(outside.posted, 0u) << c.category << " " << c.type;

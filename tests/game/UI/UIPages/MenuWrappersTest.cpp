@@ -187,8 +187,11 @@ TEST(InformationPause, ResumeGivesWholeSecondsOnceAfterAPause)
     EXPECT_NE(Lumora::InformationUI::ms_iPauseTime, 0u);
     Vezaz::Event animationEnd(10, 12);
     wrapper.OnEvent(&animationEnd);
+    Vezaz::Event gameEvent(6, 47); // the resume's number in the game's events
+    wrapper.OnEvent(&gameEvent);
     EXPECT_NE(Lumora::InformationUI::ms_iPauseTime, 0u) << "only the resume takes the pause";
     EXPECT_EQ(Vezaz::EventLedger::Of(10, 12).heard, 0u);
+    EXPECT_EQ(Vezaz::EventLedger::Of(6, 47).heard, 0u);
     Vezaz::Event resume(10, 47);
     wrapper.OnEvent(&resume);
     EXPECT_EQ(Lumora::InformationUI::ms_iPauseTime, 0u);
