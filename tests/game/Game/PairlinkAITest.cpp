@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AIManager.h"
 #include "BoardBuilder.h"
 #include "ComboEffectManager.h"
 #include "Entity.h"
@@ -261,6 +262,17 @@ TEST_F(PairlinkAITest, RulesAreFoundByTheirGameUntilTheyLeaveIt)
     EXPECT_EQ(PairlinkAI::Of(&secondGame), &second);
     first.OnDetached();
     EXPECT_EQ(PairlinkAI::Of(&firstGame), nullptr);
+    EXPECT_EQ(PairlinkAI::Of(&secondGame), &second);
+    // Finalised again on another game, the rules are that game's only.
+    Vezaz::Entity thirdGame(9003, "third", "Game");
+    second.OnDetached();
+    second.Attach(&thirdGame);
+    second.OnFinalize();
+    if (Vezaz::AIManager::self != nullptr)
+        Vezaz::AIManager::self->Unregister(&second); // the update list lets go of the third game's entry
+    second.Attach(&secondGame);
+    second.OnFinalize();
+    EXPECT_EQ(PairlinkAI::Of(&thirdGame), nullptr);
     EXPECT_EQ(PairlinkAI::Of(&secondGame), &second);
     second.OnDetached();
     EXPECT_EQ(PairlinkAI::Of(&secondGame), nullptr);

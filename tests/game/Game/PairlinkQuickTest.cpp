@@ -430,6 +430,10 @@ TEST_F(PairlinkQuickTest, ScoreChangesAndAttachBombRemovalsAreActedOn)
     EXPECT_GE(ended.posted + shaken.posted, 1u);
     EXPECT_EQ(ended.heard, ended.posted);
     EXPECT_EQ(shaken.heard, shaken.posted);
+    // And on a super attachment's removal (its line is cleared).
+    Vezaz::Event super(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SUPER_ATTACH_REMOVED);
+    m_pRules->OnEvent(&super);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SUPER_ATTACH_REMOVED).heard, 1u);
     Vezaz::EventLedger::Reset();
 }
 

@@ -135,6 +135,7 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"a fever of no kills", {{"feverKills", 0}}},
         {"a customer mode past its byte", {{"customerMode", 256}}},
         {"a VIP bonus past its byte", {{"vipAdd", 256}}},
+        {"no score per experience point", {{"scorePerExp", 0}}},
         {"a bound that is no number", {{"idleTimeoutMs", "long"}}},
         {"a followed group whose least is above its most", {{"focusMinNum", 5}, {"focusMaxNum", 4}}},
         {"a followed group past the request's 50", {{"focusMaxNum", 51}}},

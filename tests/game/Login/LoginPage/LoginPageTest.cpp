@@ -69,6 +69,7 @@ struct RecordingLinks : LoginPageLinksDouble
     void OpenWebView(const std::string& url) override { calls.push_back("OpenWebView " + url); }
     bool IsPreloadingEnd() const override { return preloaded; }
     void StartPreloadingAfterLogin() override { calls.push_back("StartPreloadingAfterLogin"); }
+    void TexturesAfterLogin() override { calls.push_back("TexturesAfterLogin"); }
     bool IsSystemFontReady() const override { return fontReady; }
     void PlayBackgroundAfterLogo() override { calls.push_back("PlayBackgroundAfterLogo"); }
     void DisableBackgroundShowButton() override { calls.push_back("DisableBackgroundShowButton"); }
@@ -250,6 +251,16 @@ TEST_F(LoginPageTest, TheDrawnBubbleComesInAfterTheLogo)
     EXPECT_EQ(links.bounds, (std::vector<int>{3, 2}));
 }
 
+// The first of the three comes when the draw says so.
+TEST_F(LoginPageTest, TheFirstBubbleComesWhenDrawn)
+{
+    links.draw = 0;
+    PassLogo();
+    EXPECT_TRUE(Shown(page->m_ppaopao_Picture[0]));
+    EXPECT_FALSE(Shown(page->m_ppaopao_Picture[1]));
+    EXPECT_FALSE(Shown(page->m_ppaopao_Picture[2]));
+}
+
 TEST_F(LoginPageTest, LogoPlaysThenTheUpdateCheckFailsIntoThePlatformButtons)
 {
     page->Init();
@@ -347,7 +358,8 @@ TEST_F(LoginPageTest, PlatformButtonsFollowTheChatAppAndTheButtonMode)
 }
 
 // The guest button plays as a guest: the page says so before anything of
-// the game starts. With the preloading done it goes on to the splash at
+// the game starts, and the login's pictures make way for the game's. With
+// the preloading done it goes on to the splash at
 // once; otherwise the preloading starts and goes on after the login.
 TEST_F(LoginPageTest, TheGuestButtonPlaysAsAGuest)
 {
@@ -360,8 +372,8 @@ TEST_F(LoginPageTest, TheGuestButtonPlaysAsAGuest)
         bool preloaded;
         std::vector<std::string> calls;
     } cases[] = {
-        {false, {"SetGuest 1", "StartPreloading", "StartPreloadingAfterLogin"}},
-        {true, {"SetGuest 1", "GotoSplash 0"}},
+        {false, {"SetGuest 1", "TexturesAfterLogin", "StartPreloading", "StartPreloadingAfterLogin"}},
+        {true, {"SetGuest 1", "TexturesAfterLogin", "GotoSplash 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preloaded ? "preloaded" : "preloading");
