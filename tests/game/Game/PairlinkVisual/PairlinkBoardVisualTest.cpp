@@ -4,6 +4,7 @@
 
 #include "Event.h"
 #include "EventDefs.h"
+#include "EventLedger.h"
 #include "GameEvents.h"
 #include "NP2DSActorRef.h"
 #include "PairlinkArtRegistry.h"
@@ -257,9 +258,12 @@ TEST_F(BoardVisuals, OnlyTheGamesFullComboEventStartsTheBursts)
     visual.OnEvent(&page);
     EXPECT_EQ(visual.GetComboBursts(), 0);
     EXPECT_EQ(visual.GetComboBurstTarget(), 0);
+    Vezaz::EventLedger::Reset();
     Vezaz::Event full(Vezaz::EVENT_CATEGORY_GAME, EVENT_COMBO_FULL);
     visual.OnEvent(&full);
     EXPECT_EQ(visual.GetComboBursts(), 1);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, EVENT_COMBO_FULL).heard, 1u);
+    Vezaz::EventLedger::Reset();
 }
 
 TEST_F(BoardVisuals, FireKeepsBurningUntilStopped)
