@@ -305,6 +305,8 @@ TEST_F(PlayerDataServer, RejectedOrderInAGameShowsTheErrorBoxInsteadOfResending)
     int waited = 0;
     Player().WaitUntilUseCoinRequestFinish([&waited](void*) { ++waited; }, nullptr, true);
     EXPECT_TRUE(Player().IsSpendWaiterPending());
+    const NPGUIWindow* shown = Lumora::PanelCenter::self->GetPanel(Lumora::PT_WAITING, false);
+    EXPECT_TRUE(shown != nullptr && shown->m_bVisible) << "the player waits for the spend";
     ASSERT_TRUE(Pump([] { return !BoxProbe::Open().empty(); }));
     PumpFor(150);
     EXPECT_EQ(RequestCount(PlayerData::CMD_COST_ORDER), 1);
