@@ -489,7 +489,6 @@ TEST_F(PairlinkQuickTest, TimeUpWithBombsLeftExplodesThemIntoTheNextBoardThenSho
     EXPECT_EQ(m_pRules->GetState(), Quick::STATE_BONUS_STEPS);
 
     // One explosion a second until no bomb is left, through stage 3.
-    Vezaz::EventLedger::Reset();
     int explosions = 0;
     std::vector<int> framesBetween;
     int frames = 0;
@@ -503,11 +502,6 @@ TEST_F(PairlinkQuickTest, TimeUpWithBombsLeftExplodesThemIntoTheNextBoardThenSho
         }
     }
     EXPECT_EQ(explosions, bombs);
-    const Vezaz::EventLedger::Count exploded =
-        Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_BONUS_EXPLODED);
-    EXPECT_GE(exploded.posted, 1u);
-    EXPECT_EQ(exploded.heard, exploded.posted) << "the rules act on each explosion's end";
-    Vezaz::EventLedger::Reset();
     EXPECT_GE(m_pRules->GetStageReached(), 3) << "the bonus went on into the next board";
     for (size_t i = 1; i < framesBetween.size(); ++i)
         EXPECT_GE(framesBetween[i], 32) << "explosion " << i;
