@@ -51,14 +51,16 @@ std::vector<uint16_t> After100(const std::vector<uint16_t>& commands)
 
 // A login answer may come after the game's login road is gone (the game
 // shutting down): the links then find no page and no splash, and ask nothing
-// of the missing road.
+// of the missing road; with the game's data gone too, no game is running.
 TEST(LoginRoadGone, TheLinksFindNoPageWithoutTheRoad)
 {
     ASSERT_EQ(Lumora::LoginRoad::self, nullptr);
+    ASSERT_EQ(Lumora::GameData::self, nullptr);
     Lumora::LumoraLoginLinks links;
     EXPECT_EQ(links.GetPage(), nullptr);
     EXPECT_FALSE(links.HasLoginPage());
     EXPECT_FALSE(links.IsInSplash());
+    EXPECT_FALSE(links.IsInGame());
 }
 
 // Without a player record (before the game made it, after it is gone) the
