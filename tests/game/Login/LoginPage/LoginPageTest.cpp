@@ -358,9 +358,9 @@ TEST_F(LoginPageTest, PlatformButtonsFollowTheChatAppAndTheButtonMode)
 }
 
 // The guest button plays as a guest: the page says so before anything of
-// the game starts, and the login's pictures make way for the game's. With
-// the preloading done it goes on to the splash at
-// once; otherwise the preloading starts and goes on after the login.
+// the game starts. The login page's textures give way to the game's; with
+// the preloading done it goes on to the splash at once, otherwise the
+// preloading starts and goes on after the login.
 TEST_F(LoginPageTest, TheGuestButtonPlaysAsAGuest)
 {
     links.customerMode = true;
