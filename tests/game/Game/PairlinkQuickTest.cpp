@@ -50,6 +50,7 @@ public:
     }
     void SetPlayTime(float seconds) { m_fPlayTime = seconds; }
     void SetState(int state) { m_iState = state; }
+    int MapIndex() const { return m_iMapIndex; }
     void SetAttachBomb(int kind, int power)
     {
         m_iAttachBombKind = kind;
@@ -645,6 +646,28 @@ TEST_F(PairlinkQuickTest, EveryMapAStageCanDrawBuildsABoard)
                     << "stage " << stage + 1 << ", map " << map;
                 EXPECT_FALSE(Board().NormalBlocksEmpty()) << "map " << map;
             }
+    }
+}
+
+// A stage's board is its second map only with less than six seconds left;
+// six seconds exactly still draw the first.
+TEST_F(PairlinkQuickTest, TheSecondMapComesOnlyUnderSixSecondsLeft)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Start();
+    const Lumora::PairlinkConfigQuickMode& quick = Lumora::PairlinkConfig::self->GetQuickMode();
+    ASSERT_NE(quick.GetMapIndex(2, false), quick.GetMapIndex(2, true));
+    const struct
+    {
+        float left;
+        bool second;
+    } cases[] = {{7.0f, false}, {6.0f, false}, {5.5f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        m_pRules->SetPlayTime(Dynamic().quickTimeLimit - c.left);
+        m_pRules->ChangeStage(2);
+        ASSERT_FALSE(m_pRules->IsMapRefused());
+        EXPECT_EQ(m_pRules->MapIndex(), quick.GetMapIndex(2, c.second));
     }
 }
 
