@@ -34,6 +34,9 @@
 #include "PairlinkSound.h"
 #include "PairlinkSpriteArt.h"
 #include "GameBoardSounds.h"
+#include "EventDefs.h"
+#include "EventLedger.h"
+#include "GameEvents.h"
 #include "NoticeManager.h"
 #include "PanelCenter.h"
 #include "PanelData.h"
@@ -448,9 +451,14 @@ TEST(GameBoardSoundsWithoutTheSoundManager, PlayAndStopAskNothing)
     Vezaz::Entity player(1, "player", "");
     player.AddComponent(std::make_unique<Lumora::LumoraAudioComponent>());
     Lumora::GameBoardSounds sounds;
+    Vezaz::EventLedger::Reset();
     sounds.Play(&player, 14, false);
     sounds.Stop(&player, 14);
     EXPECT_EQ(Lumora::SoundManager::self, nullptr);
+    // No sound event reaches the player's audio either.
+    for (const int type : {Lumora::EVENT_AUDIO_PLAY_SFX, Lumora::EVENT_AUDIO_STOP_SFX})
+        EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_ENTITY, type).posted, 0u) << "audio event " << type;
+    Vezaz::EventLedger::Reset();
 }
 
 } // namespace
