@@ -22,10 +22,13 @@
 #include "NetworkState.h"
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
+#include "PairlinkEUI.h"
 #include "PairlinkQuick.h"
 #include "PairlinkUI.h"
+#include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
 #include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
 #include "RecordingHeadUp.h"
 #include "NPGUIButton.h"
 #include "NPGUIPictureCondition.h"
@@ -48,6 +51,7 @@ constexpr float kDt = 1.0f / 32.0f;
 constexpr char kGame[] = "ResultGame";
 constexpr char kEndlessGame[] = "ResultEndlessGame";
 constexpr char kQuickGame[] = "ResultQuickGame"; // the quick rules themselves
+constexpr char kEndlessRulesGame[] = "ResultEndlessRulesGame"; // the endless rules themselves
 
 // Rules whose mode counters a test sets, recording the page events that
 // reach them.
@@ -114,7 +118,9 @@ protected:
         FrameworkTest::AddTemplates(FrameworkTest::TemplateXml(
             {{kGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>RecordingQuickHeadUp</ClassName>"}},
              {kEndlessGame, {"<ClassName>ResultRules</ClassName>", "<ClassName>RecordingEndlessHeadUp</ClassName>"}},
-             {kQuickGame, {"<ClassName>PairlinkAIQuickMode</ClassName>", "<ClassName>RecordingQuickHeadUp</ClassName>"}}}));
+             {kQuickGame, {"<ClassName>PairlinkAIQuickMode</ClassName>", "<ClassName>RecordingQuickHeadUp</ClassName>"}},
+             {kEndlessRulesGame,
+              {"<ClassName>PairlinkAIEndlessMode</ClassName>", "<ClassName>RecordingEndlessHeadUp</ClassName>"}}}));
         ASSERT_TRUE(server.Start());
         service = GameServiceLogin::LogIn(server, requestBase);
         ASSERT_NE(service, nullptr);
@@ -835,6 +841,38 @@ TEST_F(PairlinkResult, ATimeMarkRemovedPulsesTheQuickCountdownOnlyWithTheTimeIte
         ASSERT_FALSE(countdown->GetMoveCtrl().IsPlaying());
         SendEvent(*rules, Lumora::EVENT_TIME_ATTACH_REMOVED);
         EXPECT_EQ(countdown->GetMoveCtrl().IsPlaying(), timeItem);
+        Entities().RemoveEntity(m_uGame);
+        Entities().Update(kDt);
+    }
+}
+
+// Either mode's rules pulse the head-up's score at each score change.
+TEST_F(PairlinkResult, AScoreChangePulsesTheScoreOfEitherModesHeadUp)
+{
+    const struct
+    {
+        const char* name;
+        int mode;
+    } games[] = {{kQuickGame, Lumora::PAIRLINK_MODE_QUICK}, {kEndlessRulesGame, Lumora::PAIRLINK_MODE_ENDLESS}};
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.name);
+        Vezaz::Entity* game = Entities().CreateEntity(g.name, g.name);
+        ASSERT_NE(game, nullptr);
+        m_uGame = game->id;
+        auto* rules = dynamic_cast<PairlinkAI*>(game->GetComponent(Vezaz::AIComponent::FAMILY));
+        ASSERT_NE(rules, nullptr);
+        rules->PairlinkAI::StartStage(g.mode, 0, 1); // the mode, as a game start sets it (no board)
+        NPGUILabel* score = nullptr;
+        if (auto* quick = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component()))
+            score = quick->GetPage() != nullptr ? quick->GetPage()->m_pScore_Label : nullptr;
+        else if (auto* endless = dynamic_cast<Lumora::PairlinkEUI*>(&HeadUp()->Component()))
+            score = endless->GetPage() != nullptr ? endless->GetPage()->m_pScore_Label : nullptr;
+        ASSERT_NE(score, nullptr);
+        HeadUp()->Component().InitPairlinkUI(); // as a stage starts
+        ASSERT_TRUE(score->m_bVisible);
+        ASSERT_FALSE(score->GetMoveCtrl().IsPlaying());
+        SendEvent(*rules, Lumora::EVENT_SCORE_CHANGED);
+        EXPECT_TRUE(score->GetMoveCtrl().IsPlaying());
         Entities().RemoveEntity(m_uGame);
         Entities().Update(kDt);
     }
