@@ -233,11 +233,17 @@ TEST_F(BoardVisuals, AttachBombEffectNeedsMemory)
     EXPECT_TRUE(large.GetBombHold().IsShown());
 }
 
+// The game's full-combo event starts the board's bursts, and the board
+// says it acted on it; they stop at their target.
 TEST_F(BoardVisuals, ComboBurstsStopAtTheirTarget)
 {
     PairlinkVisual visual;
     visual.OnCreate(nullptr);
-    visual.ShowComboFullParticle(true, true);
+    Vezaz::EventLedger::Reset();
+    Vezaz::Event full(Vezaz::EVENT_CATEGORY_GAME, EVENT_COMBO_FULL);
+    visual.OnEvent(&full);
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, EVENT_COMBO_FULL).heard, 1u);
+    Vezaz::EventLedger::Reset();
     const int target = visual.GetComboBurstTarget();
     EXPECT_GE(target, 4);
     EXPECT_LE(target, 6);
