@@ -34,6 +34,8 @@
 #include "PairlinkSound.h"
 #include "PairlinkSpriteArt.h"
 #include "GameBoardSounds.h"
+#include "GameDeviceQueries.h"
+#include "GameSocketService.h"
 #include "EventDefs.h"
 #include "EventLedger.h"
 #include "GameEvents.h"
@@ -441,6 +443,16 @@ TEST_F(GameListenerTest, BoardArtAndSoundsAreInstalledWhileTheGameRuns)
     Lumora::Game::Destroy();
     Lumora::Game::DestroyManagers();
     EXPECT_EQ(Lumora::PairlinkArtRegistry::Installed(), nullptr);
+}
+
+// Before the game socket service is made or after it is gone the device
+// is on no Wi-Fi network.
+TEST(GameDeviceQueriesWithoutTheSocketService, NoWifi)
+{
+    GameSocketService::DestroyInstance(); // one an earlier game left
+    ASSERT_EQ(GameSocketService::GetExisting(), nullptr);
+    EXPECT_FALSE(Lumora::GameDeviceQueries().IsOnWifi());
+    EXPECT_EQ(GameSocketService::GetExisting(), nullptr) << "none is made for the question";
 }
 
 // The board's sounds before the sound manager is made or after it is gone
