@@ -298,14 +298,18 @@ TEST_F(LoginPageTest, FailureDuringTheLogoShowsAfterIt)
     EXPECT_TRUE(page->m_ppan_Login->m_bEnable);
 }
 
+// A login that succeeded during the logo enters the game after it; the
+// preloading, which goes with a login under way, starts as the logo ends.
 TEST_F(LoginPageTest, SuccessDuringTheLogoEntersTheGameAfterIt)
 {
     page->Init();
     Frames(2);
     page->SetLoginSuc();
     EXPECT_FALSE(Called("GotoGame"));
+    EXPECT_FALSE(Called("StartPreloading"));
     PassLogo();
     EXPECT_TRUE(Called("GotoGame"));
+    EXPECT_TRUE(Called("StartPreloading"));
 }
 
 TEST_F(LoginPageTest, TapOnTheLogoSkipsItOnlyAfterItsFirstSecond)
