@@ -45,7 +45,7 @@ struct CloningRegistry : PairlinkArtRegistry
     {
         return static_cast<int>(std::hash<std::string>()(file) % 1000);
     }
-    int GetFrameCount(int) override { return 5; }
+    int GetFrameCount(int) override { return frameCount; }
     int CloneActorFile(int actorFileId) override { return actorFileId == actorFile ? nextClone++ : -1; }
     bool SetCloneLayerFrame(int cloneId, int layer, int frameFileId, int frame) override
     {
@@ -54,6 +54,7 @@ struct CloningRegistry : PairlinkArtRegistry
     }
     int actorFile = 7;
     int nextClone = 500;
+    int frameCount = 5;
     std::map<std::pair<int, int>, std::pair<int, int>> layers;
 };
 
@@ -160,6 +161,26 @@ TEST_F(TileAppearance, TesselPangKindsShowFramesOfSpriteOne)
         ASSERT_NE(it, registry.layers.end()) << layer;
         EXPECT_EQ(it->second.first, PairlinkConfig::self->GetBlockSprites(k)[1].id);
         EXPECT_EQ(it->second.second, 3);
+    }
+}
+
+// A tile sprite has as many frames as its frame file, one included; a file
+// the sprite system cannot count leaves it none.
+TEST_F(TileAppearance, ASpriteHasItsFrameFilesFrames)
+{
+    const struct
+    {
+        int counted;
+        int frames;
+    } cases[] = {{5, 5}, {1, 1}, {0, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counted);
+        registry.frameCount = c.counted;
+        ASSERT_TRUE(PairlinkConfig::self->CreateGameConfig(PairlinkConfig::GAME_CONFIG_PATH));
+        ASSERT_FALSE(PairlinkConfig::self->GetBlockSprites(0).empty());
+        for (int k = 0; k < PairlinkConfig::LAYER_COUNT; ++k)
+            for (const BlockSprite& sprite : PairlinkConfig::self->GetBlockSprites(k))
+                EXPECT_EQ(sprite.frames, c.frames) << k << "/" << sprite.spriteIndex;
     }
 }
 
