@@ -8,6 +8,7 @@
 #include "BoxProbe.h"
 #include "ComboEffectManager.h"
 #include "ConfigCenter.h"
+#include "Debug.h"
 #include "FriendListData.h"
 #include "LinuxPaths.h"
 #include "NoticeManager.h"
@@ -256,7 +257,10 @@ TEST_F(LoginRoadFixture, FifthPagelessFailureAsksToLogInAgainOnlyOutsideAGame)
         GameLoginLinks& links = GameLoginLinks::Get();
         for (int failure = 1; failure < Lumora::LoginNM::MAX_AUTO_LOGIN_FAILURES; ++failure)
             EXPECT_TRUE(links.AutoLoginResult(false, false)) << failure;
+        Debug::SetCapture(true);
         EXPECT_FALSE(links.AutoLoginResult(false, false));
+        const std::string logged = Debug::TakeCaptured();
+        Debug::SetCapture(false);
         EXPECT_EQ(Lumora::LoginNM::self->GetAutoLoginFailures(), 0);
         if (inGame) {
             EXPECT_TRUE(BoxProbe::Open().empty());
@@ -266,6 +270,11 @@ TEST_F(LoginRoadFixture, FifthPagelessFailureAsksToLogInAgainOnlyOutsideAGame)
         ASSERT_EQ(BoxProbe::Open().size(), 1u);
         EXPECT_EQ(BoxProbe::Title(BoxProbe::Only()), Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_TITLE));
         EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED));
+        // The failure goes to the log's warnings too, as the box tells it.
+        EXPECT_NE(logged.find(Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_TITLE) + ": " +
+                              Lumora::GetTranslation(Lumora::LoginNM::TEXT_RELOGIN_FAILED)),
+                  std::string::npos)
+            << logged;
         EXPECT_FALSE(Lumora::PlayerData::self->IsLogin()) << "online flag cleared before the confirmation";
         // Confirming the box logs the player out: his record is gone.
         Lumora::PlayerData::self->SetPlayerID("P7");
