@@ -278,6 +278,7 @@ TEST_F(LoginPageTest, LogoPlaysThenTheUpdateCheckFailsIntoThePlatformButtons)
     EXPECT_TRUE(Shown(page->m_pTesselLogin_Button));
     EXPECT_FALSE(Shown(page->m_pMivoLogin2_Button));
     EXPECT_FALSE(Shown(page->m_pTestgame_Button));
+    EXPECT_FALSE(Called("StartPreloading")) << "the buttons are up, no login under way";
 }
 
 TEST_F(LoginPageTest, FailureDuringTheLogoShowsAfterIt)
