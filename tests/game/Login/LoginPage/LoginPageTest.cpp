@@ -281,6 +281,20 @@ TEST_F(LoginPageTest, LogoPlaysThenTheUpdateCheckFailsIntoThePlatformButtons)
     EXPECT_FALSE(Called("StartPreloading")) << "the buttons are up, no login under way";
 }
 
+// A click that names no control is no click on a control the layout left
+// out either: it asks nothing of the links.
+TEST_F(LoginPageTest, AClickFromNoControlDoesNothing)
+{
+    page->Init();
+    page->m_pLoginButton = nullptr;
+    page->m_pvc_pciture = nullptr;
+    page->m_pbtn_Verification = nullptr;
+    links.calls.clear();
+    NPGUIEventArgs args(nullptr);
+    page->OnEventMouseClick(args);
+    EXPECT_TRUE(links.calls.empty()) << ::testing::PrintToString(links.calls);
+}
+
 TEST_F(LoginPageTest, FailureDuringTheLogoShowsAfterIt)
 {
     page->Init();
