@@ -743,7 +743,11 @@ TEST_P(PairlinkTimeMarkRoadGL, ATimeMarkClearedWithTheTimeItemPulsesTheCountdown
                 marked = block;
         const Lumora::PairlinkMap::BlockVec pairs = board.GetAllHintPair();
         marksSeen += marked != nullptr;
-        if (rules->GetState() != PairlinkAI::STATE_PLAY || pairs.size() < 2) {
+        // Without a mark, a pair is linked only while another stays for the
+        // mark to land on: a board linked empty (the endless board comes in
+        // waves, a pair or two at first) takes no mark, and the mark's clock
+        // runs again only from the next link.
+        if (rules->GetState() != PairlinkAI::STATE_PLAY || pairs.size() < (marked != nullptr ? 2u : 4u)) {
             Frame();
             continue;
         }
