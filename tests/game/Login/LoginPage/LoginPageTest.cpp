@@ -10,6 +10,7 @@
 
 #include "Debug.h"
 #include "LoginGUIImpl.h"
+#include "LoginPageLinks.h"
 #include "LoginPageLinksDouble.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
@@ -62,6 +63,7 @@ struct RecordingLinks : LoginPageLinksDouble
     }
     void StartUpdateResource() override { calls.push_back("StartUpdateResource"); }
     float GetUpdateProgress() const override { return progress; }
+    void IgnoreCurrentUpdate() override { calls.push_back("IgnoreCurrentUpdate"); }
     bool IsSecondList() const override { return secondList; }
     void SetSecondList(bool set) override { secondList = set; }
     bool IsCustomerModeShow() const override { return customerMode; }
@@ -464,6 +466,28 @@ TEST_F(LoginPageTest, PlatformWithoutServerEntryOffersTheButtonsAgain)
     EXPECT_TRUE(Shown(page->m_pMivoLogin_Button));
 }
 
+// With nothing installed (before the game wires its links, after its login
+// screen is gone) the page stands on its own: no update check to wait for,
+// no chat app so the messaging button alone, and no server entry, so a
+// click on it offers the buttons again.
+TEST_F(LoginPageTest, WithoutLinksThePlatformsAreOfferedAndLogInNowhere)
+{
+    struct Uninstalled
+    {
+        Lumora::LoginPageLinks* kept = Lumora::LoginPageLinks::Installed();
+        Uninstalled() { Lumora::LoginPageLinks::Install(nullptr); }
+        ~Uninstalled() { Lumora::LoginPageLinks::Install(kept); }
+    } uninstalled;
+    PassLogo();
+    page->BeforeLogin();
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    EXPECT_TRUE(Shown(page->m_pMivoLogin2_Button));
+    EXPECT_FALSE(Shown(page->m_pMivoLogin_Button) || Shown(page->m_pTesselLogin_Button));
+    Click(page->m_pMivoLogin2_Button);
+    EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    EXPECT_TRUE(Shown(page->m_pMivoLogin2_Button));
+}
+
 TEST_F(LoginPageTest, RecordedPlatformLogsInWithoutButtons)
 {
     links.record = 2;
@@ -640,6 +664,56 @@ TEST_F(LoginPageTest, FinishedDownloadLeadsToThePlatformsOnTheNextFrame)
     Frames(1);
     EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
     EXPECT_FALSE(Shown(page->m_pUpdate_Panel));
+}
+
+// The bar and the rate show the download's share as the service reports
+// it, kept between none and all.
+TEST_F(LoginPageTest, DownloadProgressStaysBetweenNoneAndAll)
+{
+    const struct
+    {
+        float reported;
+        float shown;
+        const char* rate;
+    } cases[] = {
+        {-0.5f, 0.0f, "0%"},
+        {0.25f, 0.25f, "25%"},
+        {1.5f, 1.0f, "100%"},
+    };
+    PassLogo();
+    Lumora::LoginUpdateInfo info;
+    info.type = Lumora::LoginUpdateInfo::TYPE_RESOURCES;
+    page->RequestUpdateInfoSuccess(info);
+    Click(page->m_pUpdate_Button);
+    ASSERT_TRUE(page->IsDownloading());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reported);
+        links.progress = c.reported;
+        Frames(1);
+        EXPECT_EQ(page->m_pUpdate_ProgressBar->GetProgress(), c.shown);
+        EXPECT_EQ(page->m_pRate_Label->GetTextA(), c.rate);
+    }
+}
+
+// Declining an offered package goes to the platforms; only with the
+// "don't ask again" toggle pushed is the offer ignored from then on.
+TEST_F(LoginPageTest, DecliningAnUpdateIgnoresItOnlyWithTheToggle)
+{
+    PassLogo();
+    for (bool pushed : {false, true}) {
+        SCOPED_TRACE(pushed);
+        Lumora::LoginUpdateInfo info;
+        info.type = Lumora::LoginUpdateInfo::TYPE_RESOURCES;
+        page->RequestUpdateInfoSuccess(info);
+        ASSERT_EQ(page->GetStep(), LoginGUIImpl::STEP_UPDATE_OFFERED);
+        ASSERT_TRUE(Shown(page->m_pPrompt_Toggle));
+        page->m_pPrompt_Toggle->SetPushed(pushed, false);
+        links.calls.clear();
+        Click(page->m_pCancel_Button);
+        EXPECT_EQ(Called("IgnoreCurrentUpdate"), pushed);
+        EXPECT_FALSE(Shown(page->m_pUpdate_Panel));
+        EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    }
 }
 
 TEST_F(LoginPageTest, LeaveAnimationEndEntersTheMainMenu)
