@@ -403,6 +403,39 @@ TEST(GameStoreQueriesTest, WithoutTheStoresEachAnswerIsTheQuietOne)
     EXPECT_EQ(game.TutorialMap(), 0);
 }
 
+// With the stores, the customer mode the server sent goes to the save, and
+// the lines noted for the debug output are taken from the game's data, once;
+// without them both are quiet.
+TEST(GameStoreQueriesTest, CustomerModeAndOutputLinesReachTheStores)
+{
+    Lumora::GameStoreQueries game;
+    ASSERT_EQ(Lumora::GameSave::self, nullptr);
+    ASSERT_EQ(Lumora::GameData::self, nullptr);
+    game.SaveNextTimeCustomerMode(0);
+    EXPECT_TRUE(game.TakeOutputLines().empty());
+
+    struct Stores
+    {
+        Stores()
+        {
+            Lumora::GameSave::Create();
+            Lumora::GameData::Create();
+        }
+        ~Stores()
+        {
+            Lumora::GameData::Destroy();
+            Lumora::GameSave::Destroy();
+        }
+    } stores;
+    for (int mode : {0, 1}) {
+        game.SaveNextTimeCustomerMode(mode);
+        EXPECT_EQ(Lumora::GameSave::self->IsCustomerModeShow(), mode != 0) << mode;
+    }
+    Lumora::GameData::self->AddOutputFileInfo("m_bCustomerModeShow", "1");
+    EXPECT_EQ(game.TakeOutputLines(), std::vector<std::string>{"m_bCustomerModeShow 1"});
+    EXPECT_TRUE(game.TakeOutputLines().empty()) << "taken once";
+}
+
 // So are its moves through the game: before the game exists, or after it is
 // gone, each does nothing.
 TEST(GameShellNavigationTest, WithoutTheGameEachMoveDoesNothing)
