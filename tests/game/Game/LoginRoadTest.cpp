@@ -15,6 +15,7 @@
 #include "GameData.h"
 #include "GameHelper.h"
 #include "GameSave.h"
+#include "GameSocketService.h"
 #include "KestrelLoginFlow.h"
 #include "KestrelPlatformUtil.h"
 #include "LoginNM.h"
@@ -24,6 +25,7 @@
 #include "LumoraLoginLinks.h"
 #include "MessageBoxUI.h"
 #include "NPPortwaySocketService.h"
+#include "NPPortwaySocketServiceCallBack.h"
 #include "PairlinkModeConfig.h"
 #include "PlayerData.h"
 
@@ -78,6 +80,35 @@ TEST(LoginLinksWithoutAPlayer, GivingUpTheLoginSignsThePlatformOut)
     Lumora::KestrelPlatformUtil::DestroyIns();
 }
 
+// The links' logout is the player record's: a player that exists is
+// cleared; without one there is nothing to log out.
+TEST(LoginLinksWithoutAPlayer, LogoutClearsOnlyAPlayerThatExists)
+{
+    ASSERT_EQ(Lumora::PlayerData::self, nullptr);
+    const bool hadService = GameSocketService::GetExisting() != nullptr;
+    Lumora::LumoraLoginLinks links;
+    links.Logout();
+    EXPECT_EQ(Lumora::PlayerData::self, nullptr);
+    Lumora::PlayerData::Create();
+    Lumora::PlayerData::self->SetPlayerID("P1");
+    links.Logout();
+    EXPECT_EQ(Lumora::PlayerData::self->GetPlayerID(), "");
+    Lumora::PlayerData::Destroy();
+    Lumora::KestrelPlatformUtil::DestroyIns();
+    if (!hadService)
+        GameSocketService::DestroyInstance();
+}
+
+// Without a socket service the road goes without making one.
+TEST(LoginRoadGone, WithoutASocketServiceTheRoadGoesQuietly)
+{
+    GameSocketService::DestroyInstance();
+    ASSERT_EQ(GameSocketService::GetExisting(), nullptr);
+    Lumora::LoginRoad::Create();
+    Lumora::LoginRoad::Destroy();
+    EXPECT_EQ(GameSocketService::GetExisting(), nullptr);
+}
+
 // The links' draw (the add-friend notice's chance) falls anywhere below
 // its bound; without a bound it is 0.
 TEST(LoginLinksDraw, FallsAnywhereBelowItsBound)
@@ -93,6 +124,37 @@ TEST(LoginLinksDraw, FallsAnywhereBelowItsBound)
     EXPECT_EQ(seen.size(), 10u);
     EXPECT_EQ(links.Random(0), 0);
     EXPECT_EQ(links.Random(-3), 0);
+}
+
+// The login manager goes after the road, so the road unhooks it from the
+// socket service when it goes; another listener of the service stays.
+TEST_F(LoginRoadFixture, TheRoadGoingUnhooksOnlyTheLoginManager)
+{
+    struct Listener : NPPortwaySocketServiceCallBack
+    {
+        void OnAuthSuccess() override {}
+        void OnAuthFailed(int) override {}
+        void DoUpdateSig() override {}
+    } other;
+    ASSERT_NE(Lumora::LoginNM::self, nullptr);
+    GameSocketService* service = GameSocketService::GetInstance();
+    const struct
+    {
+        NPPortwaySocketServiceCallBack* hooked;
+        NPPortwaySocketServiceCallBack* left;
+    } cases[] = {
+        {Lumora::LoginNM::self, nullptr},
+        {&other, &other},
+    };
+    for (const auto& c : cases) {
+        if (Lumora::LoginRoad::self == nullptr)
+            Lumora::LoginRoad::Create();
+        service->SetCallBack(c.hooked);
+        Lumora::LoginRoad::Destroy();
+        EXPECT_EQ(service->GetCallBack(), c.left);
+    }
+    service->SetCallBack(nullptr);
+    Lumora::LoginRoad::Create();
 }
 
 TEST_F(LoginRoadFixture, MessagingLoginCarriesBridgeTokensAndFillsTheStores)
