@@ -16,6 +16,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameHelper.h"
+#include "GameSocketService.h"
 #include "GameSocialPages.h"
 #include "ScopedAnswer.h"
 #include "GameStoreShell.h"
@@ -27,6 +28,7 @@
 #include "StorePaymentQueue.h"
 #include "StoreProductsRequest.h"
 #include "ItemData.h"
+#include "KestrelPlatformUtil.h"
 #include "LumoraAuthRecord.h"
 #include "LumoraLoader.h"
 #include "LoginGUIImpl.h"
@@ -37,6 +39,7 @@
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PanelCenter.h"
+#include "PanelType.h"
 #include "AchieveManager.h"
 #include "FocusListData.h"
 #include "FriendListData.h"
@@ -853,6 +856,28 @@ TEST_F(PlayerDataServer, SessionFromTheLoginThroughTwoGamesAndAPurchaseToTheLogi
     StoreCatalogue::ResetDefault();
     SdkRunLoop::ResetMain();
     unlink(StorePaymentQueue::UnfinishedPath().c_str());
+}
+
+// A logout takes the waiting page down: nothing the player waited on is
+// left to answer.
+TEST(PlayerDataLogout, TakesTheWaitingPageDown)
+{
+    const bool hadService = GameSocketService::GetExisting() != nullptr;
+    PlayerData::Create();
+    {
+        RecordingSocialPages pages;
+        PlayerData::self->Logout();
+        const std::string waiting = "SetPageVisible " + std::to_string(Lumora::PT_WAITING);
+        int shownOrHidden = 0;
+        for (const std::string& call : pages.calls)
+            shownOrHidden += call.rfind("SetPageVisible ", 0) == 0;
+        EXPECT_EQ(shownOrHidden, 1) << ::testing::PrintToString(pages.calls);
+        EXPECT_EQ(pages.Count(waiting + " 0"), 1) << ::testing::PrintToString(pages.calls);
+    }
+    PlayerData::Destroy();
+    Lumora::KestrelPlatformUtil::DestroyIns();
+    if (!hadService)
+        GameSocketService::DestroyInstance();
 }
 
 TEST(PlayerDataFlow, TableHoldsFourteenDaysAroundToday)
