@@ -47,6 +47,7 @@
 #include "TextFormat.h"
 #include "ServerListDB.h"
 #include "TesselApi.h"
+#include "FakeAccountServer.h"
 #include "FakeMivoSignOnApp.h"
 #include "OpenApi.h"
 #include "AtomicFile.h"
@@ -296,6 +297,23 @@ TEST_F(LoginScreenTest, AnotherLoginPageGoneLeavesTheScreensPageBound)
     EXPECT_EQ(login->GetLoginGUIImpl(), page);
 }
 
+// The screen's own page gone (deleted by the desktop) unbinds it: the
+// screen asks nothing more of it and makes a new one when shown again.
+TEST_F(LoginScreenTest, TheScreensOwnPageGoneUnbindsIt)
+{
+    page->SetVisible(false);
+    NPGUIDesktop::sInstance->PostGUIMsg(NPGUIMsg(page, NPGUIMsg::kDelete));
+    page = nullptr;
+    Frame();
+    EXPECT_EQ(login->GetLoginGUIImpl(), nullptr);
+    EXPECT_FALSE(login->HasLoginPage());
+    EXPECT_FALSE(login->IsInSplash());
+    login->Show();
+    page = login->GetLoginGUIImpl();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->m_bVisible);
+}
+
 TEST_F(LoginScreenTest, AccountFailureDuringTheLogoShowsAfterIt)
 {
     login->LoginFailed(-1, "no ticket");
@@ -375,6 +393,60 @@ TEST_F(LoginScreenTest, AccountFormStartsThePasswordLoginOfTheService)
     NPIOSLoginService::DestroyInstance();
 }
 
+// The account form's account and password go to the account service as
+// typed: the login request names the typed account's number.
+TEST_F(LoginScreenTest, AccountFormLogsInAsTheTypedAccount)
+{
+    FakeAccountServer accounts;
+    ASSERT_TRUE(accounts.Start([](const FakeAccountServer::Request& request) {
+        if (request.command == 0x811)
+            return FakeAccountServer::Answer{FakeAccountServer::Action::Reply,
+                                             FakeAccountServer::LoginReply(0, 0, {})};
+        return FakeAccountServer::Answer{FakeAccountServer::Action::Silence, {}};
+    }));
+    PointAccountSdkAtClosedPort();
+    for (const char* key : {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort",
+                            "accountLogin.fixedServerPort"})
+        DeploySettings::Set(key, accounts.Port());
+    PassLogo();
+    page->ShowLogin();
+    page->m_pAccountEditBox->SetTextA("10001");
+    page->m_pPasswordEditBox->SetTextA("secret");
+    NPGUIEventArgs args(page->m_pLoginButton);
+    page->m_pLoginButton->HandleEvent(NPGUIEvent::MouseClick, args);
+    auto logins = [&] {
+        std::vector<FakeAccountServer::Request> found;
+        for (const FakeAccountServer::Request& request : accounts.Requests())
+            if (request.command == 0x810)
+                found.push_back(request);
+        return found;
+    };
+    const bool sent = FramesUntil([&] {
+        SdkRunLoop::Main().RunDue();
+        return !logins().empty();
+    });
+    NPIOSLoginService::DestroyInstance();
+    accounts.Stop();
+    PointAccountSdkAtClosedPort();
+    ASSERT_TRUE(sent) << "no login reached the account server";
+    EXPECT_EQ(logins()[0].uin, 10001u);
+    EXPECT_EQ(logins()[0].subCommand, 1) << "a login by number and password";
+}
+
+// With the chat app on the device both platforms are offered: the page
+// asks through the game's links, which ask the screen and its bridge.
+TEST_F(LoginScreenTest, AnInstalledChatAppOffersBothPlatforms)
+{
+    ASSERT_TRUE(SharingUrlDispatcher::SetHandler("vellum", [](const std::string&) {}));
+    PassLogo();
+    page->BeforeLogin();
+    SettleUpdateCheck();
+    ASSERT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
+    EXPECT_TRUE(page->m_pMivoLogin_Button->m_bVisible);
+    EXPECT_TRUE(page->m_pTesselLogin_Button->m_bVisible);
+    EXPECT_FALSE(page->m_pMivoLogin2_Button->m_bVisible);
+}
+
 std::string BundleFile(const std::string& relative)
 {
     std::ifstream in(LinuxPaths::Join(LinuxPaths::BundleDir(), relative), std::ios::binary);
@@ -439,6 +511,8 @@ TEST_F(LoginUpdateTest, PageInstallsTheOfferedPackageAndTheGameReadsItsFiles)
     std::string version;
     ASSERT_TRUE(AtomicFile::Read(LinuxPaths::Join(LinuxPaths::UserDir(), "Library/resourceVersion"), version));
     EXPECT_EQ(version, "1.0.0.2\n");
+    // The page reads the service's share through the game's links: all of it.
+    EXPECT_EQ(Lumora::LoginPageLinks::Get().GetUpdateProgress(), 1.0f);
 
     // The language table and the layout now come from the update folder.
     NPGUILanguage::ShutDown();
