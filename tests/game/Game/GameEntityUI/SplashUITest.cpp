@@ -50,6 +50,22 @@ TEST_F(SplashShareAnswer, OnlyAFailedShareTellsThePlayer)
     BoxProbe::CloseAll();
 }
 
+// A failed share that carries no answer is none the main menu can read:
+// nothing is told and the event is not taken as heard.
+TEST_F(SplashShareAnswer, AFailedShareWithoutItsAnswerIsIgnored)
+{
+    Lumora::SplashUI* splash = EnterSplash();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_NE(splash->GetPage(), nullptr);
+    BoxProbe::CloseAll();
+    Vezaz::EventLedger::Reset();
+    Vezaz::Event failed(Vezaz::EVENT_CATEGORY_ENTITY, Lumora::EVENT_SHARE_FAILED, nullptr);
+    splash->OnEvent(&failed);
+    EXPECT_TRUE(BoxProbe::Open().empty());
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_ENTITY, Lumora::EVENT_SHARE_FAILED).heard, 0u);
+    Vezaz::EventLedger::Reset();
+}
+
 // The main menu acts on the page events it answers, even those that carry
 // nothing to show.
 TEST_F(SplashPageEvents, ThoseItAnswersAreHeard)

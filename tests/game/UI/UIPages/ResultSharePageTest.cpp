@@ -6,6 +6,7 @@
 #include "BoxProbe.h"
 #include "ConfigCenter.h"
 #include "EventDefs.h"
+#include "EventLedger.h"
 #include "GameEvents.h"
 #include "GameHelper.h"
 #include "KestrelPlatformUtil.h"
@@ -228,6 +229,18 @@ TEST_P(ResultShare, AnswersSettleTheMomentsShare)
     Frames(3);
     Tap(page->m_pTesselShareButton);
     EXPECT_EQ(answers.shares.size(), 2u);
+}
+
+// The component acts on both of the platform's share answers, with or
+// without a result page waiting: each is heard.
+TEST_P(ResultShare, ShareAnswersAreHeard)
+{
+    for (int type : {Lumora::EVENT_SHARE_SUCCEEDED, Lumora::EVENT_SHARE_FAILED}) {
+        Vezaz::EventLedger::Reset();
+        Answer(type, PairlinkUIBase::SHARE_ERROR_NOT_SENT);
+        EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_ENTITY, type).heard, 1u) << type;
+    }
+    Vezaz::EventLedger::Reset();
 }
 
 // A result page that another component opened is not this one's to answer.
