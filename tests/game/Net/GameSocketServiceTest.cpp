@@ -264,6 +264,50 @@ TEST_F(GameSocketServiceTest, LoginSendsFollowUpsInOrderAfterEnterGame)
     EXPECT_EQ(30.0f, service->GetHeartBeatInterval());
 }
 
+// A chat-app login keeps the long-lived token the server hands back with
+// the access token; a pay token is the messaging app's and is not kept.
+TEST_F(GameSocketServiceTest, ChatAppLoginKeepsTheLongLivedToken)
+{
+    ScriptLogin();
+    server.SetScript(120, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        CSProto::AccountLoginRes& res = reply.body->stAccountLoginRes;
+        res.nResult = 0;
+        SetEntry(res.stOpenAuth.stToken1, "ACCESS", 100);
+        SetEntry(res.stOpenAuth.stToken2, "LONG", 300);
+        SetEntry(res.stOpenAuth.stToken3, "PAY", 200);
+    });
+    links.platform = GAME_PLATFORM_CHAT_APP;
+    links.tokens[TOKEN_SLOT_CHAT_CODE] = {"CODE", 0};
+    service->StartLogin();
+    ASSERT_TRUE(LoggedIn());
+    EXPECT_EQ("ACCESS", links.tokens[TOKEN_SLOT_ACCESS].value);
+    EXPECT_EQ("LONG", links.tokens[TOKEN_SLOT_CHAT_LONG].value);
+    EXPECT_EQ(300u, links.tokens[TOKEN_SLOT_CHAT_LONG].expiry);
+    EXPECT_EQ(0u, links.tokens.count(TOKEN_SLOT_MESSAGING_PAY));
+}
+
+// Without the game's links no retry rule answers: a login whose connection
+// is lost before the token's answer is not tried again.
+TEST(GameSocketServiceLogin, WithoutTheGamesLinksALostLoginIsNotRetried)
+{
+    ASSERT_EQ(GameLoginLinks::Installed(), nullptr);
+    NetworkState::ForceType(NETWORK_WIFI);
+    FakeGameServer server;
+    ASSERT_TRUE(server.Start());
+    server.CloseOnRequest(120);
+    {
+        GameSocketService service;
+        service.SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
+        service.StartLogin();
+        EXPECT_TRUE(PumpUntil([&] { return !server.Requests().empty(); })) << "the login token went out";
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(1, server.ConnectionCount());
+        EXPECT_EQ(NPSocketService::LOGIN_NONE, service.GetLoginState());
+    }
+    NPSocketManager::ShutDown();
+    NetworkState::Reset();
+}
+
 TEST_F(GameSocketServiceTest, LoginTokenRefusedFailsOtherWaitersThenTellsThePage)
 {
     links.page = true;
