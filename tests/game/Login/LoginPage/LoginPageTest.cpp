@@ -253,6 +253,38 @@ TEST_F(LoginPageTest, TheDrawnBubbleComesInAfterTheLogo)
     EXPECT_EQ(links.bounds, (std::vector<int>{3, 2}));
 }
 
+// The next bubble is one along on a draw of 0 and two along on any other:
+// the same draw picks the first bubble and the step from it.
+struct BubbleDraw
+{
+    int draw;
+    int first;
+    int next;
+};
+
+class LoginPageBubbleTest : public LoginPageTest, public ::testing::WithParamInterface<BubbleDraw>
+{
+};
+
+TEST_P(LoginPageBubbleTest, TheNextBubbleIsOneOrTwoAlongAsDrawn)
+{
+    const BubbleDraw& c = GetParam();
+    links.draw = c.draw;
+    PassLogo();
+    ASSERT_TRUE(Shown(page->m_ppaopao_Picture[c.first]));
+    const int other = 3 - c.first - c.next;
+    auto moved = [&] {
+        return Shown(page->m_ppaopao_Picture[c.next]) || Shown(page->m_ppaopao_Picture[other]);
+    };
+    for (int i = 0; i < 200 && !moved(); ++i)
+        Frames(1);
+    EXPECT_TRUE(Shown(page->m_ppaopao_Picture[c.next]));
+    EXPECT_FALSE(Shown(page->m_ppaopao_Picture[other]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, LoginPageBubbleTest,
+                         ::testing::Values(BubbleDraw{0, 0, 1}, BubbleDraw{1, 1, 0}));
+
 // The first of the three comes when the draw says so.
 TEST_F(LoginPageTest, TheFirstBubbleComesWhenDrawn)
 {
