@@ -445,6 +445,7 @@ TEST_F(LoginScreenTest, AnInstalledChatAppOffersBothPlatforms)
     EXPECT_TRUE(page->m_pMivoLogin_Button->m_bVisible);
     EXPECT_TRUE(page->m_pTesselLogin_Button->m_bVisible);
     EXPECT_FALSE(page->m_pMivoLogin2_Button->m_bVisible);
+    SharingUrlDispatcher::RemoveHandler("vellum");
 }
 
 std::string BundleFile(const std::string& relative)
