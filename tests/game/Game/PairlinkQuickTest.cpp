@@ -192,6 +192,20 @@ protected:
     PlayTest::RecordingBoardView* m_pView = nullptr;
 };
 
+// Without the game's configuration (no map table) the quick rules draw no
+// board of their own, for a stage or for the tutorial, and refuse none.
+TEST(PairlinkQuickWithoutConfig, DrawsNoBoard)
+{
+    ASSERT_EQ(Lumora::PairlinkConfig::self, nullptr);
+    RecordingQuick rules;
+    const int before = rules.MapIndex();
+    for (int mode : {Lumora::GENERATE_STAGE, Lumora::GENERATE_TUTORIAL}) {
+        rules.GenerateMap(mode);
+        EXPECT_EQ(rules.MapIndex(), before) << mode;
+        EXPECT_FALSE(rules.IsMapRefused()) << mode;
+    }
+}
+
 TEST_F(PairlinkQuickTest, TwentyKillsEarnABombShownOnTheNextPlayFrame)
 {
     Dynamic().quickTimeLimit = 600.0f;
@@ -398,20 +412,6 @@ TEST_F(PairlinkQuickTest, TutorialBoardLetsTheTutorialPagesTexturesGo)
                          NP2DSTextureCache::sInstance->GetTextureID(tutorial.folder, tutorial.file, false, false)),
               1);
     NP2DSTextureCache::ShutDown();
-}
-
-// Without the game's configuration (no map table) the quick rules draw no
-// board of their own, for a stage or for the tutorial, and refuse none.
-TEST(PairlinkQuickWithoutConfig, DrawsNoBoard)
-{
-    ASSERT_EQ(Lumora::PairlinkConfig::self, nullptr);
-    RecordingQuick rules;
-    const int before = rules.MapIndex();
-    for (int mode : {Lumora::GENERATE_STAGE, Lumora::GENERATE_TUTORIAL}) {
-        rules.GenerateMap(mode);
-        EXPECT_EQ(rules.MapIndex(), before) << mode;
-        EXPECT_FALSE(rules.IsMapRefused()) << mode;
-    }
 }
 
 // The quick rules act on their own score changes (the head-up page's star
