@@ -46,7 +46,9 @@ public:
     std::string version = "1.2.3.4";
     GameDeviceFacts facts;
     uint16_t channel = 0;
+    uint16_t language = 0;
     bool page = false;
+    bool splash = false;
     bool online = false;
     // Answers of the retry rule for failures without a server result.
     std::vector<bool> retries;
@@ -56,6 +58,7 @@ public:
     std::vector<std::pair<bool, bool>> autoLogin;
     int platformLogouts = 0;
     int enteredGames = 0;
+    int preloadings = 0;
     std::map<std::string, std::string> outputInfo;
 
     int GetPlatform() const override { return platform; }
@@ -71,8 +74,11 @@ public:
     uint16_t GetChannelID() const override { return channel; }
     GameDeviceFacts GetDeviceFacts() const override { return facts; }
     std::string GetGameVersion() const override { return version; }
+    uint16_t GetLanguage() const override { return language; }
     void AddOutputFileInfo(const std::string& key, const std::string& value) override { outputInfo[key] = value; }
     bool HasLoginPage() const override { return page; }
+    bool IsInSplash() const override { return splash; }
+    void StartPreloading() override { ++preloadings; }
     void SetLoginFailed(int result, const char* text) override
     {
         loginFailed.emplace_back(result, text != nullptr ? text : "");
@@ -196,6 +202,7 @@ TEST(GameSocketServiceToken, VersionAndDeviceTexts)
     links.facts.screenWidth = 1280;
     links.facts.screenHeight = 720;
     links.channel = 1203;
+    links.language = 3;
     GameSocketService service;
     auto request = std::make_unique<CSProto::AccountLoginReq>();
     service.FillLoginToken(*request);
@@ -207,6 +214,7 @@ TEST(GameSocketServiceToken, VersionAndDeviceTexts)
     EXPECT_EQ(1280, request->stCltPlatform.wScreenWidth);
     EXPECT_EQ(720, request->stCltPlatform.wScreenHeight);
     EXPECT_EQ(1203, request->stCltPlatform.wChannelID) << "the channel the bridge names";
+    EXPECT_EQ(3, request->wLanguage) << "the language the game shows";
     EXPECT_EQ("box_one", links.outputInfo["accountLogin.stCltPlatform.szSystemHardware"]);
     EXPECT_EQ("9029", links.outputInfo["accountLogin.stCltPlatform.wMemory"]);
     EXPECT_EQ("0", links.outputInfo["accountLogin.stCltPlatform.wPlatform"]);
@@ -338,6 +346,44 @@ TEST_F(GameSocketServiceTest, LoginTokenRefusedFailsOtherWaitersThenTellsThePage
     EXPECT_EQ("closed for the night", links.loginFailed[0].second);
     EXPECT_EQ(1, links.platformLogouts);
     EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+}
+
+// A refused login token with no login page up (a login the service tried
+// on its own) goes to the retry rule as a server's answer; the platform
+// stays logged in and no page is told.
+TEST_F(GameSocketServiceTest, LoginTokenRefusedWithoutAPageGoesToTheRetryRule)
+{
+    server.SetScript(120, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+        reply.body->stAccountLoginRes.nResult = 27;
+    });
+    service->StartLogin();
+    ASSERT_TRUE(PumpUntil([this] { return !links.autoLogin.empty(); }));
+    EXPECT_EQ((std::vector<std::pair<bool, bool>>{{false, true}}), links.autoLogin);
+    EXPECT_TRUE(links.loginFailed.empty());
+    EXPECT_EQ(0, links.platformLogouts);
+    EXPECT_EQ(NPSocketService::LOGIN_NONE, service->GetLoginState());
+}
+
+// The login token sent while the login page shows its splash starts the
+// game's preloading; sent with the page's buttons up it leaves that to the
+// page, and with no login page up it starts nothing.
+TEST_F(GameSocketServiceTest, OnlyATokenSentFromTheSplashStartsThePreloading)
+{
+    const struct
+    {
+        bool page;
+        bool splash;
+        int preloadings;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+    for (const auto& c : cases) {
+        links.page = c.page;
+        links.splash = c.splash;
+        links.preloadings = 0;
+        const size_t sent = Count(120);
+        service->StartLogin();
+        ASSERT_TRUE(PumpUntil([&] { return Count(120) > sent; }));
+        EXPECT_EQ(c.preloadings, links.preloadings) << "page " << c.page << ", splash " << c.splash;
+    }
 }
 
 TEST_F(GameSocketServiceTest, HeartBeatEveryIntervalNeverBelowTenSeconds)
