@@ -12,6 +12,7 @@
 #include "Entity.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "EventLedger.h"
 #include "GameData.h"
 #include "GameEvents.h"
 #include "GameFixture.h"
@@ -276,6 +277,34 @@ TEST_F(PairlinkAITest, RulesAreFoundByTheirGameUntilTheyLeaveIt)
     EXPECT_EQ(PairlinkAI::Of(&secondGame), &second);
     second.OnDetached();
     EXPECT_EQ(PairlinkAI::Of(&secondGame), nullptr);
+}
+
+// Rules deleted while still on their game (never detached from it) take
+// their entry with them: the game then has no rules, not freed ones.
+TEST_F(PairlinkAITest, DeletedRulesAreNoLongerFoundByTheirGame)
+{
+    Vezaz::Entity game(9004, "game", "Game");
+    auto rules = std::make_unique<PlayTestMode>();
+    rules->Attach(&game);
+    rules->OnFinalize();
+    ASSERT_EQ(PairlinkAI::Of(&game), rules.get());
+    if (Vezaz::AIManager::self != nullptr)
+        Vezaz::AIManager::self->Unregister(rules.get());
+    rules.reset();
+    EXPECT_EQ(PairlinkAI::Of(&game), nullptr);
+}
+
+// A game event the rules act on is counted as heard, once.
+TEST_F(PairlinkAITest, GameEventsTheRulesActOnAreCountedAsHeard)
+{
+    StartStage();
+    Vezaz::EventLedger::Reset();
+    for (const int type : {Lumora::EVENT_TIME_ATTACH_REMOVED, Lumora::EVENT_SHAKE_ENDED}) {
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_GAME, type);
+        m_pRules->OnEvent(&event);
+        EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_GAME, type).heard, 1u) << type;
+    }
+    Vezaz::EventLedger::Reset();
 }
 
 TEST_F(PairlinkAITest, LostStateFailsOnceAfterHalfASecond)

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -414,6 +415,48 @@ TEST_F(PairlinkQuickTest, TutorialBoardLetsTheTutorialPagesTexturesGo)
     NP2DSTextureCache::ShutDown();
 }
 
+// The super cycle is the stage boards': the tutorial's boards start none,
+// whatever its rate.
+TEST_F(PairlinkQuickTest, ATutorialBoardStartsNoSuperCycle)
+{
+    ASSERT_NE(Lumora::TutorialManager::self, nullptr);
+    Lumora::TutorialManager::self->SetBitToServer(-1, Lumora::TutorialManager::TSB_TutorialGame, false);
+    Dynamic().quickTimeLimit = 600.0f;
+    Dynamic().superFromStage = 1;
+    Dynamic().superRate = 101;
+    Start();
+    for (int stage = 2; stage <= 3; ++stage) {
+        m_pRules->ChangeStage(stage);
+        ASSERT_EQ(Lumora::TutorialManager::self->GetCurrentTutorialMap(), stage) << "a tutorial board";
+        EXPECT_EQ(m_pRules->GetSuperPhase(), Quick::PHASE_OFF) << "stage " << stage;
+    }
+    EXPECT_EQ(m_pRules->GetSafeCheckInfo().m_iQuickEvents, 0) << "no super cycle started";
+}
+
+// The super mark's removal retypes the board down to the super kinds and
+// shows it again from its appearance.
+TEST_F(PairlinkQuickTest, TheSuperMarksRemovalRetypesTheBoardToTheSuperKinds)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Dynamic().superTypeCount = 2;
+    Start();
+    const auto kinds = [this] {
+        std::set<int> found;
+        for (const Lumora::PairlinkMap::BlockVec* list : {&Board().GetBlockList(), &Board().GetRoadList()})
+            for (const Lumora::Block* block : *list)
+                if (block->attribute == Lumora::BLOCK_ATTRIBUTE_NORMAL ||
+                    block->attribute == Lumora::BLOCK_ATTRIBUTE_ICE)
+                    found.insert(block->type);
+        return found.size();
+    };
+    ASSERT_GT(kinds(), 2u);
+    Vezaz::Event removed(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SUPER_ATTACH_REMOVED);
+    m_pRules->OnEvent(&removed);
+    EXPECT_LE(kinds(), 2u);
+    EXPECT_EQ(m_pRules->GetModeResult().refreshes, 1);
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_APPEAR);
+}
+
 // The quick rules act on their own score changes (the head-up page's star
 // score effect), on an attach bomb's removal (the bomb goes off) and on the
 // end of its bombing.
@@ -591,6 +634,13 @@ TEST_F(PairlinkQuickTest, TheTimeMarkComesWhenItsClockRunsOutOnZero)
         Step();
     EXPECT_EQ(marks(), 1);
     EXPECT_EQ(frames, 32) << "one second of frames after the link";
+    // With the mark gone the next link starts the clock again.
+    Board().RemoveBlockAttach(Lumora::BLOCK_ATTACH_TIME, Lumora::BLOCK_RANGE_ALL);
+    ASSERT_EQ(marks(), 0);
+    ASSERT_TRUE(LinkOnePair());
+    for (frames = kFramesBetweenLinks; frames < 64 && marks() == 0; ++frames)
+        Step();
+    EXPECT_EQ(marks(), 1) << "the clock ran again";
 }
 
 TEST_F(PairlinkQuickTest, TimeUpWithoutBombsShowsTheResultStraightAway)
