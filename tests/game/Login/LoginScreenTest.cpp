@@ -28,6 +28,7 @@
 #include "SharingUrlDispatcher.h"
 #include "TesselApi.h"
 #include "GameHelper.h"
+#include "GameData.h"
 #include "GameSave.h"
 #include "LumoraVisualManager.h"
 #include "NPIOSLoginService.h"
@@ -46,6 +47,7 @@
 #include "RandomGenerator.h"
 #include "TextFormat.h"
 #include "ServerListDB.h"
+#include "SoundManager.h"
 #include "TesselApi.h"
 #include "FakeAccountServer.h"
 #include "FakeMivoSignOnApp.h"
@@ -546,6 +548,24 @@ TEST_F(LoginScreenTest, GuestsScoreIsToldOnceInItsOwnRow)
         login->SetSecondList(second);
         EXPECT_EQ(Lumora::LoginPageLinks::Get().IsSecondList(), second);
     }
+}
+
+// The login page learns that the preloading has ended through the game's
+// links, which ask the game's data: not before its last step has run.
+TEST_F(LoginScreenTest, ThePageSeesThePreloadingEndWhenTheGamesDataEndsIt)
+{
+    Lumora::GameData* data = Lumora::GameData::self;
+    ASSERT_NE(data, nullptr);
+    ASSERT_FALSE(data->IsPreloadingEnd());
+    EXPECT_FALSE(Lumora::LoginPageLinks::Get().IsPreloadingEnd());
+    data->StartPreloading();
+    data->StartPreloadingAfterLoginSuc(login);
+    for (int frame = 0; frame < 400 && !data->IsPreloadingEnd(); ++frame) {
+        Lumora::SoundManager::self->Update();
+        data->Update(0.03f);
+    }
+    ASSERT_TRUE(data->IsPreloadingEnd());
+    EXPECT_TRUE(Lumora::LoginPageLinks::Get().IsPreloadingEnd());
 }
 
 TEST_F(LoginScreenTest, LoginTextsAreInTheLanguageTable)

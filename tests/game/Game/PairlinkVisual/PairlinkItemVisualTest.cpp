@@ -199,6 +199,18 @@ TEST_F(TileAppearance, ACopyNumberedZeroShowsItsFrames)
     }
 }
 
+// -1 is a copy the sprite system could not make: the tile keeps a stand-in
+// id, and no copy's layer is pointed at frames for it.
+TEST_F(TileAppearance, ACopyThatFailedHasNoLayerSet)
+{
+    registry.nextClone = -1;
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetType(-5, 0);
+    EXPECT_LT(tile.GetCloneId(), -1);
+    for (const auto& layer : registry.layers)
+        EXPECT_GE(layer.first.first, 0) << "layer " << layer.first.second << " of copy " << layer.first.first;
+}
+
 namespace {
 
 // The board's sounds as the tiles play them.
