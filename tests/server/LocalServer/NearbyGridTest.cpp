@@ -205,3 +205,35 @@ TEST(NearbyGrid, ACrowdedCellHidesNoNearerPlayer)
         EXPECT_LE(read, 1000u);
     }
 }
+
+// With one player to read, the nearer of two cells is read: the least
+// distance to a cell reaches its edge and no further, however little the
+// two cells' nearest points are apart (here some five centimetres, at
+// latitude 60, where a millionth of a degree of longitude is about 5.6 cm).
+TEST(NearbyGrid, TheNearerOfTwoCellsIsReadFirstByTheirEdges)
+{
+    struct Case
+    {
+        const char* what;
+        Place center;
+        Place nearer; // just inside the nearer cell's edge
+        Place farther;
+    } cases[] = {
+        // Cells of 9,000 millionths: the center 1,000 north of its row's
+        // south edge, 1,999 west of the next column.
+        {"the cell south against the one east", {59995000, 10006001}, {59995000, 10008000}, {59993999, 10006001}},
+        // The center 1,000 south of the next row, 2,000 east of its column.
+        {"the cell west against the one north", {59993000, 10001000}, {59994000, 10001000}, {59993000, 9998999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(NearbyGrid::Distance(c.center, c.nearer), NearbyGrid::Distance(c.center, c.farther));
+        NearbyGrid grid;
+        grid.Put("far", c.farther);
+        grid.Put("near", c.nearer);
+        size_t read = 0;
+        EXPECT_EQ(std::vector<std::string>{"near"}, Ids(grid.Around(c.center, 1000, 1, 10, &read)));
+        EXPECT_EQ(1u, read);
+        EXPECT_EQ((std::vector<std::string>{"near", "far"}), Ids(grid.Around(c.center, 1000, 2, 10)));
+    }
+}
