@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,6 +215,48 @@ TEST(SystemAccount, SocketOwnersAnswerEachQuestionInTurn)
         EXPECT_EQ(SystemAccount::SocketOwners::Answer::Gone, owners.Ask(nobody, serverEnd, &uid));
     }
     EXPECT_EQ(descriptors, OpenDescriptors()) << "one kernel socket for them all";
+}
+
+// Without a descriptor left for the kernel's socket the question is not
+// answered, and no owner is made up; once descriptors are free again the
+// same object asks the kernel.
+TEST(SystemAccount, WithNoDescriptorLeftTheOwnerIsUnknownUntilOneIsFree)
+{
+    sockaddr_in listening{};
+    Fd listener(Listen(&listening));
+    ASSERT_GE(listener.fd, 0);
+    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
+    Fd served(accept(listener.fd, nullptr, nullptr));
+    ASSERT_GE(served.fd, 0);
+    sockaddr_in clientEnd{}, serverEnd{};
+    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+
+    rlimit before{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &before));
+    // The lowest descriptor free is the limit: every one below it is taken.
+    const int lowestFree = dup(listener.fd);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    struct Limit
+    {
+        rlimit kept;
+        ~Limit() { setrlimit(RLIMIT_NOFILE, &kept); }
+    } restore{before};
+    rlimit none = before;
+    none.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &none));
+
+    SystemAccount::SocketOwners owners;
+    uid_t uid = 12345;
+    EXPECT_EQ(SystemAccount::SocketOwners::Answer::Unknown, owners.Ask(clientEnd, serverEnd, &uid));
+    EXPECT_EQ(12345u, uid) << "no owner told";
+    EXPECT_FALSE(SystemAccount::TcpSocketOwner(clientEnd, serverEnd, &uid));
+    EXPECT_EQ(12345u, uid);
+
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &before));
+    EXPECT_EQ(SystemAccount::SocketOwners::Answer::Held, owners.Ask(clientEnd, serverEnd, &uid));
+    EXPECT_EQ(getuid(), uid);
 }
 
 // A socket another account made is told as that account's: run where the
