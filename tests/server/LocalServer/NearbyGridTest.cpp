@@ -206,34 +206,49 @@ TEST(NearbyGrid, ACrowdedCellHidesNoNearerPlayer)
     }
 }
 
-// With one player to read, the nearer of two cells is read: the least
-// distance to a cell reaches its edge and no further, however little the
-// two cells' nearest points are apart (here some five centimetres, at
-// latitude 60, where a millionth of a degree of longitude is about 5.6 cm).
-TEST(NearbyGrid, TheNearerOfTwoCellsIsReadFirstByTheirEdges)
+// With as many players to read as stand farther, the nearer one is read
+// first: the least distance to a cell, or to a square of a crowded one,
+// reaches its own edges and no further, however little the nearest points
+// are apart (some five centimetres in the first two cases, at latitude 60,
+// where a millionth of a degree of longitude is about 5.6 cm).
+TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
 {
     struct Case
     {
         const char* what;
         Place center;
-        Place nearer; // just inside the nearer cell's edge
-        Place farther;
+        Place nearer;
+        std::vector<Place> farther;
     } cases[] = {
         // Cells of 9,000 millionths: the center 1,000 north of its row's
         // south edge, 1,999 west of the next column.
-        {"the cell south against the one east", {59995000, 10006001}, {59995000, 10008000}, {59993999, 10006001}},
+        {"the cell south against the one east", {59995000, 10006001}, {59995000, 10008000}, {{59993999, 10006001}}},
         // The center 1,000 south of the next row, 2,000 east of its column.
-        {"the cell west against the one north", {59993000, 10001000}, {59994000, 10001000}, {59993000, 9998999}},
+        {"the cell west against the one north", {59993000, 10001000}, {59994000, 10001000}, {{59993000, 9998999}}},
+        // The center 758 millionths south of the next row, in its cell's
+        // north-east corner; the cell's seventeen players in its south-west
+        // quarter, sixteen of them in that quarter's own south-west quarter.
+        {"the cell north against squares of a crowded cell", {48860242, 2357242}, {48861000, 2357242}, {}},
     };
+    for (int i = 0; i < 16; ++i)
+        cases[2].farther.push_back(Place{48852500 + 10 * i, 2349500});
+    cases[2].farther.push_back(Place{48852500, 2355000});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_LT(NearbyGrid::Distance(c.center, c.nearer), NearbyGrid::Distance(c.center, c.farther));
         NearbyGrid grid;
-        grid.Put("far", c.farther);
-        grid.Put("near", c.nearer);
+        std::vector<std::pair<std::string, Place>> players{{"near", c.nearer}};
+        for (size_t i = 0; i < c.farther.size(); ++i)
+            players.emplace_back("far" + std::to_string(i), c.farther[i]);
+        for (const auto& [id, place] : players)
+            grid.Put(id, place);
+        const std::vector<std::string> measured = Measured(players, c.center, 5000);
+        ASSERT_EQ(players.size(), measured.size());
+        ASSERT_EQ("near", measured[0]);
+        EXPECT_EQ(measured, Ids(grid.Around(c.center, 5000, players.size(), 100)));
         size_t read = 0;
-        EXPECT_EQ(std::vector<std::string>{"near"}, Ids(grid.Around(c.center, 1000, 1, 10, &read)));
-        EXPECT_EQ(1u, read);
-        EXPECT_EQ((std::vector<std::string>{"near", "far"}), Ids(grid.Around(c.center, 1000, 2, 10)));
+        const auto found = grid.Around(c.center, 5000, c.farther.size(), 100, &read);
+        EXPECT_EQ(c.farther.size(), read);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ("near", found[0].id);
     }
 }
