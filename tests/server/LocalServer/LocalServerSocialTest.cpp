@@ -520,7 +520,7 @@ TEST_F(LocalServerSocial, PapersToOneBoxWaitForAnAnswerPastTheSetting)
     };
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(0, paper(*a, "PB", *b)) << i;
-    EXPECT_NE(0, paper(*a, "PB", *b)) << "a fourth unanswered paper";
+    EXPECT_EQ(int(LocalGameServer::kRefused), paper(*a, "PB", *b)) << "a fourth unanswered paper";
     EXPECT_EQ("3|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM mails WHERE owner = 'PB' AND sender_id = 'PA'"}));
     EXPECT_EQ(0, paper(*c, "PB", *b)) << "another sender";
     EXPECT_EQ(0, paper(*b, "PA", *a)) << "the answer";
@@ -569,8 +569,8 @@ TEST_F(LocalServerSocial, PapersAreBoundedPerSystemAccountAndFromStrangersInAll)
     EXPECT_EQ(0, paper(*throwaway[0], "PR", *owner));
     EXPECT_EQ(0, paper(*throwaway[0], "PR", *owner));
     EXPECT_EQ(0, paper(*throwaway[1], "PR", *owner));
-    EXPECT_NE(0, paper(*throwaway[1], "PR", *owner)) << "a fourth paper of one account";
-    EXPECT_NE(0, paper(*throwaway[2], "PR", *owner)) << "a fresh sender of that account";
+    EXPECT_EQ(int(LocalGameServer::kRefused), paper(*throwaway[1], "PR", *owner)) << "a fourth paper of one account";
+    EXPECT_EQ(int(LocalGameServer::kRefused), paper(*throwaway[2], "PR", *owner)) << "a fresh sender of that account";
 
     // Strangers of their own accounts: five strangers' papers in all.
     std::vector<std::unique_ptr<RawGameClient>> strangers;
@@ -578,7 +578,7 @@ TEST_F(LocalServerSocial, PapersAreBoundedPerSystemAccountAndFromStrangersInAll)
         strangers.push_back(from(std::string("account of ") + id, id));
     EXPECT_EQ(0, paper(*strangers[0], "PR", *owner));
     EXPECT_EQ(0, paper(*strangers[1], "PR", *owner));
-    EXPECT_NE(0, paper(*strangers[2], "PR", *owner)) << "a sixth stranger's paper";
+    EXPECT_EQ(int(LocalGameServer::kRefused), paper(*strangers[2], "PR", *owner)) << "a sixth stranger's paper";
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(0, paper(*friendly, "PR", *owner)) << "the friend writes all the same, " << i;
     EXPECT_EQ("8|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM mails WHERE owner = 'PR'"}));
@@ -649,7 +649,8 @@ TEST_F(LocalServerSocial, AStrangersPaperTrimsNoFriendsPaperNorAWaitingGift)
     stranger = Player("TOKEN-S", "PS");
     friendly = Player("TOKEN-F", "PF");
     const std::string kept = StateSnapshot(StatePath(), {"SELECT * FROM mails ORDER BY id"});
-    EXPECT_NE(0, paper(*stranger, "PR", "no room", *owner));
+    EXPECT_EQ(int(LocalGameServer::kRefused), paper(*stranger, "PR", "no room", *owner))
+        << "refused, the connection kept";
     EXPECT_EQ(kept, StateSnapshot(StatePath(), {"SELECT * FROM mails ORDER BY id"})) << "the box as it was";
     EXPECT_EQ(0, paper(*friendly, "PR", "friend 3", *owner)) << "the friend's paper trims the oldest others";
     EXPECT_EQ((std::vector<std::string>{"friend 3", "stranger 4", "coins waiting"}), box());
