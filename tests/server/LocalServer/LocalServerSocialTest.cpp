@@ -703,6 +703,49 @@ TEST_F(LocalServerSocial, AMailWithAnAttachmentNotTakenIsNeverTrimmed)
     EXPECT_EQ(0, taken->stBody.stRecvMailAttachRes.nResult);
 }
 
+// A waiting gift counts toward the box's size once: a stranger's paper
+// that finds the box at its size with a gift newer than the strangers'
+// older papers trims none of them.
+TEST_F(LocalServerSocial, AWaitingGiftNewerThanAStrangersPaperLeavesItsRoom)
+{
+    settings.mailKeep = 3;
+    settings.maxStrangerPapers = 2;
+    RestartServer();
+    auto owner = Player("TOKEN-R", "PR");
+    auto stranger = Player("TOKEN-S", "PS");
+    auto sent = SendPaper(*stranger, "PR", "stranger 1");
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(0, sent->stBody.stSendMailRes.nResult);
+    owner.reset();
+    stranger.reset();
+    server.reset();
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        MailRecord gift;
+        gift.owner = "PR";
+        gift.senderId = "SYSTEM";
+        gift.content = "coins waiting";
+        gift.attachType = 1;
+        gift.attachCount = 250;
+        ASSERT_TRUE(store.AddMail(gift, settings.mailKeep));
+    }
+    StartServer();
+    owner = Player("TOKEN-R", "PR");
+    stranger = Player("TOKEN-S", "PS");
+    sent = SendPaper(*stranger, "PR", "stranger 2");
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(0, sent->stBody.stSendMailRes.nResult);
+    ASSERT_TRUE(owner->Read()) << "pushed";
+    auto list = owner->Call(168);
+    ASSERT_TRUE(list);
+    std::vector<std::string> contents;
+    for (size_t i = 0; i < list->stBody.stGetMailListRes.wCount; ++i)
+        contents.push_back(list->stBody.stGetMailListRes.astMail[i].szContent);
+    EXPECT_EQ((std::vector<std::string>{"stranger 2", "coins waiting", "stranger 1"}), contents);
+}
+
 TEST_F(LocalServerSocial, AttachmentsAreCreditedOnceWithTheMailChanged)
 {
     Player("TOKEN-B", "PB");
