@@ -10,6 +10,8 @@
 #include "EventDefs.h"
 #include "EventLedger.h"
 #include "GameEvents.h"
+#include "NPGUIActorKeyCtrlMove.h"
+#include "NPGUIControl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
