@@ -49,6 +49,7 @@
 #include "TouchTap.h"
 #include "TutorialManager.h"
 #include "TutorialUIImp.h"
+#include "WalkProbe.h"
 
 // A player's game walked headless from the item selection to the main menu
 // against the fake game server: two items tapped and paid, the head-up's
@@ -707,16 +708,48 @@ TEST_P(PairlinkEffectsRoadGL, AScoredPairPulsesTheScoreLabelAndAFullComboBurstsO
     const auto* board = dynamic_cast<const Lumora::PairlinkVisual*>(
         rules->GetOwner()->GetComponent(Lumora::LumoraVisualComponent::FAMILY));
     ASSERT_NE(board, nullptr);
+    // The walk's probe looks after each of these frames, as in the walk: it
+    // tells the bursts once, as they begin, and not before.
+    std::FILE* probeOut = std::tmpfile();
+    ASSERT_NE(probeOut, nullptr);
+    WalkProbe probe(probeOut);
+    long probeFrame = 0;
+    auto toldBursts = [probeOut] {
+        std::fflush(probeOut);
+        std::rewind(probeOut);
+        int told = 0;
+        char line[512];
+        while (std::fgets(line, sizeof line, probeOut) != nullptr)
+            told += std::strcmp(line, "probe: bursts\n") == 0;
+        std::fseek(probeOut, 0, SEEK_END);
+        return told;
+    };
+    probe.Frame(probeFrame++);
+    EXPECT_EQ(toldBursts(), 0) << "bursts told before any combo";
+    auto bursting = [&] {
+        probe.Frame(probeFrame++);
+        return board->CountActiveCombo() > 0;
+    };
     bool burst = false;
     for (int guard = 0; guard < kRoadGLMaxFrames && !burst; ++guard) {
         if (rules->GetState() == PairlinkAI::STATE_PLAY && Lumora::PairlinkMap::self->GetHintPair(&a, &b))
-            burst = TapPairUntil(*rules, a, b, [&] { return board->CountActiveCombo() > 0; }, 2);
+            burst = TapPairUntil(*rules, a, b, bursting, 2);
         else
             Frame();
     }
     EXPECT_TRUE(burst) << "combo reached " << rules->GetComboNum() + 1 << " without a burst";
-    if (burst)
+    if (burst) {
         WriteScreen(std::string("Effects") + GetParam().name + "ComboBursts");
+        int burstingFrames = 1;
+        for (; burstingFrames < 3; ++burstingFrames) {
+            Frame();
+            if (!bursting())
+                break;
+        }
+        EXPECT_GE(burstingFrames, 2) << "the bursts lasted one frame";
+    }
+    EXPECT_EQ(toldBursts(), burst ? 1 : 0) << "over " << probeFrame << " frames looked at";
+    std::fclose(probeOut);
 }
 
 // The time item's mark, placed on a tile of either mode's board and cleared
