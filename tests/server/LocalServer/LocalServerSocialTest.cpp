@@ -703,12 +703,12 @@ TEST_F(LocalServerSocial, AMailWithAnAttachmentNotTakenIsNeverTrimmed)
     EXPECT_EQ(0, taken->stBody.stRecvMailAttachRes.nResult);
 }
 
-// A waiting gift counts toward the box's size once: a stranger's paper
-// that finds the box at its size with a gift newer than the strangers'
-// older papers trims none of them.
-TEST_F(LocalServerSocial, AWaitingGiftNewerThanAStrangersPaperLeavesItsRoom)
+// A waiting gift counts toward the box's size once, and a gift taken is a
+// mail like the others: a stranger's paper that brings the box to its size,
+// with gifts newer than the strangers' older papers, trims none of them.
+TEST_F(LocalServerSocial, GiftsNewerThanAStrangersPaperLeaveItsRoom)
 {
-    settings.mailKeep = 3;
+    settings.mailKeep = 4;
     settings.maxStrangerPapers = 2;
     RestartServer();
     auto owner = Player("TOKEN-R", "PR");
@@ -723,13 +723,17 @@ TEST_F(LocalServerSocial, AWaitingGiftNewerThanAStrangersPaperLeavesItsRoom)
         PlayerStore store;
         std::string error;
         ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
-        MailRecord gift;
-        gift.owner = "PR";
-        gift.senderId = "SYSTEM";
-        gift.content = "coins waiting";
-        gift.attachType = 1;
-        gift.attachCount = 250;
-        ASSERT_TRUE(store.AddMail(gift, settings.mailKeep));
+        for (auto [flag, text] : {std::pair<uint8_t, const char*>{0, "coins waiting"},
+                                  {MailRecord::kAttachmentTaken, "coins taken"}}) {
+            MailRecord gift;
+            gift.owner = "PR";
+            gift.senderId = "SYSTEM";
+            gift.content = text;
+            gift.flag = flag;
+            gift.attachType = 1;
+            gift.attachCount = 250;
+            ASSERT_TRUE(store.AddMail(gift, settings.mailKeep));
+        }
     }
     StartServer();
     owner = Player("TOKEN-R", "PR");
@@ -743,7 +747,7 @@ TEST_F(LocalServerSocial, AWaitingGiftNewerThanAStrangersPaperLeavesItsRoom)
     std::vector<std::string> contents;
     for (size_t i = 0; i < list->stBody.stGetMailListRes.wCount; ++i)
         contents.push_back(list->stBody.stGetMailListRes.astMail[i].szContent);
-    EXPECT_EQ((std::vector<std::string>{"stranger 2", "coins waiting", "stranger 1"}), contents);
+    EXPECT_EQ((std::vector<std::string>{"stranger 2", "coins taken", "coins waiting", "stranger 1"}), contents);
 }
 
 TEST_F(LocalServerSocial, AttachmentsAreCreditedOnceWithTheMailChanged)
