@@ -137,6 +137,24 @@ TEST_F(LocalServerLogin, AnotherTokenForTheSameOpenIdGets46AndChangesNothing)
     EXPECT_EQ(settings.maxHearts, again->stBody.stEnterGameRes.stPlayer.stHeartInfo.dwHeartNum);
 }
 
+// A refused login starts no idle clock, whatever login was accepted before
+// it: its connection is still closed at the login time-out, not kept until
+// the far longer idle time-out of a logged-in player.
+TEST_F(LocalServerLogin, ARefusedLoginAfterAnAcceptedOneIsClosedAtTheLoginTimeOut)
+{
+    settings.loginTimeoutMs = 1000;
+    settings.idleTimeoutMs = 600000;
+    RestartServer();
+    auto owner = Player("TOKEN-A");
+    RawGameClient intruder;
+    ASSERT_TRUE(intruder.Connect(server->Port()));
+    auto refused = intruder.Login("TOKEN-B");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(LocalGameServer::kTokenMismatch, refused->stBody.stAccountLoginRes.nResult);
+    EXPECT_TRUE(intruder.WaitClosed(60000)) << "kept open past the login time-out";
+    EXPECT_TRUE(owner->EnterGame()) << "the accepted login is served on";
+}
+
 TEST_F(LocalServerLogin, AcceptedSessionServesItsOwnPlayerWhateverTheHeaderSays)
 {
     auto a = Player("TOKEN-A", "PA");
