@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -281,6 +283,35 @@ std::vector<uint8_t> LoginPacket(const std::string& openId, const std::string& t
 }
 
 } // namespace
+
+// A connection the namer finds gone (its client's socket held open by
+// nobody) is closed unserved, even while our end still reads it open: a
+// known player's login on it is neither answered nor applied, and the
+// closing is logged.
+TEST_F(LocalServerNaming, ALoginTheNamerFindsGoneIsClosedUnanswered)
+{
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    namer = [gone](const sockaddr_in&, const sockaddr_in&) {
+        LocalGameServer::ConnectionOwner owner = AccountNamed("Ann");
+        if (gone->load()) {
+            owner = LocalGameServer::ConnectionOwner();
+            owner.gone = true;
+        }
+        return owner;
+    };
+    RestartServer();
+    Player("TOKEN-A", "PA");
+    gone->store(true);
+    RawGameClient client;
+    client.openId = "PA";
+    ASSERT_TRUE(client.Connect(server->Port()));
+    EXPECT_FALSE(client.Login("TOKEN-A")) << "a login answered on a connection gone";
+    EXPECT_TRUE(client.WaitClosed());
+    std::lock_guard<std::mutex> lock(logMutex);
+    EXPECT_NE(log.end(), std::find_if(log.begin(), log.end(), [](const std::string& line) {
+                  return line.find("gone before its login was named") != std::string::npos;
+              }));
+}
 
 // A login whose connection is closed at once is gone before it is named:
 // the socket its client closed belongs to nobody, and reads as root's or as
