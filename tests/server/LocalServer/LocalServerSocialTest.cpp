@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -587,6 +588,41 @@ TEST_F(LocalServerSocial, PapersAreBoundedPerSystemAccountAndFromStrangersInAll)
     EXPECT_EQ(0, paper(*owner, "S1", *strangers[0]));
     EXPECT_EQ(0, paper(*strangers[0], "PR", *owner)) << "no stranger now";
     EXPECT_EQ(0, paper(*strangers[2], "PR", *owner)) << "a stranger in the place S1's paper left";
+}
+
+// One sender's unanswered papers are bounded whatever system account he
+// writes from: logging in from another account gives him no new allowance.
+TEST_F(LocalServerSocial, OneSendersUnansweredPapersAreBoundedAcrossHisSystemAccounts)
+{
+    settings.maxNoResponseSend = 3;
+    auto account = std::make_shared<std::pair<std::mutex, std::string>>();
+    namer = [account](const sockaddr_in&, const sockaddr_in&) {
+        std::lock_guard<std::mutex> lock(account->first);
+        return AccountNamed(account->second);
+    };
+    RestartServer();
+    auto from = [&](const std::string& system, const std::string& id) {
+        {
+            std::lock_guard<std::mutex> lock(account->first);
+            account->second = system;
+        }
+        return Player("TOKEN-" + id, id);
+    };
+    auto owner = from("reader", "PR");
+    auto paper = [&](RawGameClient& sender) {
+        auto sent = SendPaper(sender, "PR", "hello");
+        if (!sent)
+            return -1;
+        if (sent->stBody.stSendMailRes.nResult == 0)
+            EXPECT_TRUE(owner->Read()) << "pushed";
+        return int(sent->stBody.stSendMailRes.nResult);
+    };
+    auto first = from("first", "PA");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0, paper(*first)) << i;
+    auto second = from("second", "PA");
+    EXPECT_EQ(int(LocalGameServer::kRefused), paper(*second)) << "a fourth unanswered paper from another account";
+    EXPECT_EQ("3|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM mails WHERE owner = 'PR'"}));
 }
 
 // A stranger's paper never trims a paper of a player the box's owner wrote
