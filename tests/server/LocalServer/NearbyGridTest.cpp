@@ -229,6 +229,10 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
         // north-east corner; the cell's seventeen players in its south-west
         // quarter, sixteen of them in that quarter's own south-west quarter.
         {"the cell north against squares of a crowded cell", {48860242, 2357242}, {48861000, 2357242}, {}},
+        // 1.1 km from the north pole: the cell across it, half the earth
+        // round in longitude, against one 70 degrees round and farther out.
+        {"the cell across the pole against one round it", {89990000, 0}, {89981999, 70000000},
+         {{89990000, -180000000}}},
     };
     for (int i = 0; i < 16; ++i)
         cases[2].farther.push_back(Place{48852500 + 10 * i, 2349500});
