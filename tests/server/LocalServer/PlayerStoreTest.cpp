@@ -274,6 +274,36 @@ TEST(PlayerStore, ABitFlippedStateFileIsUsedOrLeftAsItIs)
     EXPECT_GT(refused, 0u) << "no flip was refused: the check proves nothing";
 }
 
+// An older file whose upgrade cannot be committed (another program keeps
+// reading it all the while) is refused with the reason and left as it was;
+// once the reader is gone it opens.
+TEST(PlayerStore, AnUpgradeThatCannotCommitIsRefusedWithItsReasonAndLeavesTheFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("state.db");
+    MakeStateFile(path);
+    ASSERT_TRUE(Exec(path, "PRAGMA user_version = 6; DROP TABLE accounts; DROP TABLE written;"));
+    const std::string before = Bytes(path);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &reader));
+    sqlite3_stmt* reading = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(reader, "SELECT open_id FROM players", -1, &reading, nullptr));
+    EXPECT_EQ(SQLITE_ROW, sqlite3_step(reading)) << "a read in progress";
+    {
+        PlayerStore store;
+        std::string error;
+        EXPECT_FALSE(store.Open(path, &error));
+        EXPECT_EQ(0u, error.find(path)) << error;
+        EXPECT_NE(std::string::npos, error.find("cannot write the schema")) << error;
+    }
+    sqlite3_finalize(reading);
+    sqlite3_close(reader);
+    EXPECT_EQ(before, Bytes(path)) << "the file is left as it was";
+    PlayerStore store;
+    std::string error;
+    EXPECT_TRUE(store.Open(path, &error)) << error;
+}
+
 // A state file of each older version opens, gains the tables that came
 // after it and keeps what it held: made here at the current version, then
 // taken back to an older one by dropping the later tables.
