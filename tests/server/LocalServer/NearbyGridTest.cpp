@@ -256,3 +256,26 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
         EXPECT_EQ("near", found[0].id);
     }
 }
+
+// Least distances to squares are taken a metre short, so that the rounding
+// of a cosine near 1 puts no square behind a player it holds: with a crowd
+// on every millionth of a degree round the place, down to its deepest
+// squares, the list is what measuring every player gives.
+TEST(NearbyGrid, ACrowdRoundThePlaceComesInTheOrderMeasured)
+{
+    const Place centers[] = {{48852000 + 8192, 2349000 + 8192}, {48852000 + 4100, 2349000 + 4090},
+                             {48852000 + 17, 2349000 + 8999}, {-33868000 + 3, 151209000 + 5}};
+    for (const Place& center : centers) {
+        SCOPED_TRACE(std::to_string(center.latitude) + ", " + std::to_string(center.longitude));
+        std::vector<std::pair<std::string, Place>> players;
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int> near(-40, 40);
+        for (int i = 0; i < 3000; ++i)
+            players.emplace_back("P" + std::to_string(i),
+                                 Place{center.latitude + near(random), center.longitude + near(random)});
+        NearbyGrid grid;
+        for (const auto& [id, place] : players)
+            grid.Put(id, place);
+        EXPECT_EQ(Measured(players, center, 10000), Ids(grid.Around(center, 10000, 5000, 5000)));
+    }
+}
