@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <dirent.h>
 #include <unistd.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -385,4 +387,58 @@ TEST(PlayerStore, AStateFileOfEachOlderVersionOpensAndKeepsItsPlayers)
             return text;
         }()) << "upgraded to the current version";
     }
+}
+
+// The refusal names what is not the server's in one order whatever order it
+// was made in (by kind, then by name), so that the same file gives the same
+// message.
+TEST(PlayerStore, ARefusalNamesWhatIsNotTheServersInTheOrderOfItsNames)
+{
+    const char* const made[] = {
+        "CREATE TABLE zeta(a); CREATE TABLE alpha(a); CREATE VIEW omega AS SELECT 1; CREATE VIEW beta AS SELECT 2;",
+        "CREATE VIEW beta AS SELECT 2; CREATE TABLE alpha(a); CREATE VIEW omega AS SELECT 1; CREATE TABLE zeta(a);",
+    };
+    for (const char* sql : made) {
+        SCOPED_TRACE(sql);
+        TempDir dir;
+        const std::string path = dir.File("state.db");
+        ASSERT_TRUE(Exec(path, std::string(sql) + "PRAGMA user_version = 1;"));
+        PlayerStore store;
+        std::string error;
+        EXPECT_FALSE(store.Open(path, &error));
+        EXPECT_NE(std::string::npos, error.find("table alpha, table zeta, view beta, view omega")) << error;
+    }
+}
+
+// A store that is not open answers no question: every read fails rather
+// than answering with what it never read.
+TEST(PlayerStore, AStoreNotOpenAnswersNoQuestion)
+{
+    PlayerStore store;
+    PlayerRecord record;
+    std::vector<std::string> players;
+    std::vector<MailRecord> mails;
+    std::vector<HeartRecord> hearts;
+    MailRecord mail;
+    bool flag = false;
+    size_t count = 0;
+    int64_t time = 0;
+    const struct
+    {
+        const char* what;
+        std::function<bool()> ask;
+    } questions[] = {
+        {"Load", [&] { return store.Load("P1", &record); }},
+        {"ListPlayers", [&] { return store.ListPlayers(&players); }},
+        {"Wrote", [&] { return store.Wrote("P1", "P2", &flag); }},
+        {"CountUnanswered", [&] { return store.CountUnanswered("P1", "P2", 3, &count); }},
+        {"CountUnansweredOfAccount", [&] { return store.CountUnansweredOfAccount("P1", 1000, 3, &count); }},
+        {"CountFromStrangers", [&] { return store.CountFromStrangers("P1", 3, &count); }},
+        {"ListMails", [&] { return store.ListMails("P1", 10, &mails); }},
+        {"FindMail", [&] { return store.FindMail("P1", 1, &mail, &flag); }},
+        {"LastGift", [&] { return store.LastGift("P1", "P2", &time); }},
+        {"ListHearts", [&] { return store.ListHearts("P1", 10, &hearts); }},
+    };
+    for (const auto& question : questions)
+        EXPECT_FALSE(question.ask()) << question.what;
 }
