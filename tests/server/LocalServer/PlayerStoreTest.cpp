@@ -442,3 +442,33 @@ TEST(PlayerStore, AStoreNotOpenAnswersNoQuestion)
     for (const auto& question : questions)
         EXPECT_FALSE(question.ask()) << question.what;
 }
+
+// A stranger's paper into a box that keeps only what cannot go (a gift
+// waiting) trims itself: it is not stored, which is no failure of the
+// store, and the box is left as it was.
+TEST(PlayerStore, AStrangersPaperFindingNoRoomIsNotStoredAndNoFailure)
+{
+    TempDir dir;
+    PlayerStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
+    MailRecord gift;
+    gift.owner = "PR";
+    gift.senderId = "SYSTEM";
+    gift.content = "coins waiting";
+    gift.attachType = 1;
+    gift.attachCount = 250;
+    ASSERT_TRUE(store.AddMail(gift, 1));
+    MailRecord paper;
+    paper.owner = "PR";
+    paper.senderId = "PS";
+    paper.content = "no room";
+    paper.type = 3;
+    bool stored = true;
+    EXPECT_TRUE(store.AddPaper(paper, 1000, 1, true, &stored)) << store.LastError();
+    EXPECT_FALSE(stored);
+    std::vector<MailRecord> box;
+    ASSERT_TRUE(store.ListMails("PR", 10, &box));
+    ASSERT_EQ(1u, box.size());
+    EXPECT_EQ("coins waiting", box[0].content);
+}
