@@ -279,3 +279,26 @@ TEST(NearbyGrid, ACrowdRoundThePlaceComesInTheOrderMeasured)
         EXPECT_EQ(Measured(players, center, 10000), Ids(grid.Around(center, 10000, 5000, 5000)));
     }
 }
+
+// Quartering stops at squares of 16 millionths of a degree (about nine
+// metres): a crowd within one of them is read whole, however many, as its
+// players stand as near as one another.
+TEST(NearbyGrid, ACrowdWithinTheSmallestSquareIsReadWhole)
+{
+    // A square of 16 millionths 4,096 millionths into its cell, filled on
+    // every second millionth: 64 players.
+    const Place corner{48852000 + 4096, 2349000 + 4096};
+    NearbyGrid grid;
+    for (int north = 0; north < 16; north += 2)
+        for (int east = 0; east < 16; east += 2)
+            grid.Put("C" + std::to_string(north) + "-" + std::to_string(east),
+                     Place{corner.latitude + north, corner.longitude + east});
+    // Some 450 m south-west, across the square's diagonal: its far quarter
+    // is more than a metre (the least distances' margin) farther than its
+    // nearest corner, so that a quarter of it would not be read.
+    const Place center = Beside(corner, -500 * 0.838, -500 * 0.546);
+    size_t read = 0;
+    const auto found = grid.Around(center, 10000, 1000, 1, &read);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(64u, read);
+}
