@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -298,4 +299,31 @@ TEST(SystemAccount, TcpSocketOwnerTellsAnotherAccountsSocket)
     EXPECT_TRUE(found);
     EXPECT_EQ(kNobody, uid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Descriptor 0 is a descriptor like any other: a process started with its
+// standard input closed gives it to the kernel socket, which answers as
+// well there.
+TEST(SystemAccount, SocketOwnersOnDescriptorZeroAnswer)
+{
+    sockaddr_in listening{};
+    Fd listener(Listen(&listening));
+    ASSERT_GE(listener.fd, 0);
+    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
+    Fd served(accept(listener.fd, nullptr, nullptr));
+    sockaddr_in clientEnd{}, serverEnd{};
+    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    // The standard input put aside, and given back at the end.
+    Fd input(fcntl(0, F_DUPFD_CLOEXEC, 3));
+    close(0);
+    {
+        SystemAccount::SocketOwners owners;
+        ASSERT_NE(-1, fcntl(0, F_GETFD)) << "the kernel socket took descriptor 0";
+        uid_t uid = 12345;
+        EXPECT_EQ(SystemAccount::SocketOwners::Answer::Held, owners.Ask(clientEnd, serverEnd, &uid));
+        EXPECT_EQ(getuid(), uid);
+    }
+    if (input.fd >= 0)
+        dup2(input.fd, 0);
 }
