@@ -302,3 +302,23 @@ TEST(NearbyGrid, ACrowdWithinTheSmallestSquareIsReadWhole)
     ASSERT_EQ(1u, found.size());
     EXPECT_EQ(64u, read);
 }
+
+// A cell's least distance runs from its own west edge: with one player to
+// read, a place reads a player a third of a degree north before one six
+// tenths of a degree east on its own latitude, whose cell would reach past
+// the place were its edge taken a degree further west.
+TEST(NearbyGrid, ACellEastOfThePlaceIsReadByItsOwnWestEdge)
+{
+    const Place center{0, 0};
+    const std::vector<std::pair<std::string, Place>> players = {
+        {"NORTH", Place{300000, 4500}},
+        {"EAST", Place{0, 600000}},
+    };
+    NearbyGrid grid;
+    for (const auto& [id, place] : players)
+        grid.Put(id, place);
+    ASSERT_EQ((std::vector<std::string>{"NORTH", "EAST"}), Measured(players, center, 100000));
+    size_t read = 0;
+    EXPECT_EQ(std::vector<std::string>{"NORTH"}, Ids(grid.Around(center, 100000, 1, 1, &read)));
+    EXPECT_EQ(1u, read);
+}
