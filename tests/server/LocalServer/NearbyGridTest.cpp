@@ -322,3 +322,25 @@ TEST(NearbyGrid, ACellEastOfThePlaceIsReadByItsOwnWestEdge)
     EXPECT_EQ(std::vector<std::string>{"NORTH"}, Ids(grid.Around(center, 100000, 1, 1, &read)));
     EXPECT_EQ(1u, read);
 }
+
+// A cell is read by quarters only past 16 players: with 16, eight at each
+// of two far corners, it is read whole, and with 17 only its quarter near
+// the place is read before the nearest player is told.
+TEST(NearbyGrid, ACellIsReadByQuartersOnlyPastSixteenPlayers)
+{
+    // The south-west corner of a cell; the place 20 m inside it.
+    const Place corner{48852000, 2349000};
+    const Place center = Beside(corner, 20, 20);
+    for (const int crowd : {16, 17}) {
+        SCOPED_TRACE(crowd);
+        NearbyGrid grid;
+        for (int i = 0; i < crowd; ++i) {
+            const bool near = i % 2 == 0;
+            grid.Put("C" + std::to_string(i),
+                     Place{corner.latitude + (near ? 10 + i : 8900 + i), corner.longitude + (near ? 10 : 8900)});
+        }
+        size_t read = 0;
+        ASSERT_EQ(1u, grid.Around(center, 10000, 1000, 1, &read).size());
+        EXPECT_EQ(crowd == 16 ? 16u : 9u, read);
+    }
+}
