@@ -302,8 +302,8 @@ TEST(SystemAccount, TcpSocketOwnerTellsAnotherAccountsSocket)
 }
 
 // Descriptor 0 is a descriptor like any other: a process started with its
-// standard input closed gives it to the kernel socket, which answers as
-// well there.
+// standard input closed gives it to the kernel socket, which answers there
+// every question, as the only kernel socket.
 TEST(SystemAccount, SocketOwnersOnDescriptorZeroAnswer)
 {
     sockaddr_in listening{};
@@ -320,9 +320,13 @@ TEST(SystemAccount, SocketOwnersOnDescriptorZeroAnswer)
     {
         SystemAccount::SocketOwners owners;
         ASSERT_NE(-1, fcntl(0, F_GETFD)) << "the kernel socket took descriptor 0";
-        uid_t uid = 12345;
-        EXPECT_EQ(SystemAccount::SocketOwners::Answer::Held, owners.Ask(clientEnd, serverEnd, &uid));
-        EXPECT_EQ(getuid(), uid);
+        const size_t descriptors = OpenDescriptors();
+        for (int i = 0; i < 3; ++i) {
+            uid_t uid = 12345;
+            EXPECT_EQ(SystemAccount::SocketOwners::Answer::Held, owners.Ask(clientEnd, serverEnd, &uid));
+            EXPECT_EQ(getuid(), uid);
+        }
+        EXPECT_EQ(descriptors, OpenDescriptors()) << "one kernel socket for them all";
     }
     if (input.fd >= 0)
         dup2(input.fd, 0);
