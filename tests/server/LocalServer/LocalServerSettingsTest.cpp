@@ -260,6 +260,24 @@ TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
     EXPECT_EQ(1u, settings.maxConnectionsPerSystemAccount);
 }
 
+// The least of the paper bounds are bounds still: one paper from the
+// strangers in all, one unanswered paper per sender, a paper of one byte.
+TEST(LocalServerSettings, TheLeastPaperBoundsAreAccepted)
+{
+    nlohmann::json doc = BundleSettings();
+    doc["maxStrangerPapers"] = 1;
+    doc["maxNoResponseSend"] = 1;
+    doc["paperMaxSize"] = 1;
+    TempDir dir;
+    dir.WriteFile("settings.json", doc.dump());
+    LocalServerSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.Load(dir.File("settings.json"), &error)) << error;
+    EXPECT_EQ(1u, settings.maxStrangerPapers);
+    EXPECT_EQ(1u, settings.maxNoResponseSend);
+    EXPECT_EQ(1u, settings.paperMaxSize);
+}
+
 // Each end of a game rule's range is a value the server takes as it is.
 TEST(LocalServerSettings, EachEndOfAGameRulesRangeIsAccepted)
 {
