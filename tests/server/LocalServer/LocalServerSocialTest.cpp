@@ -1558,3 +1558,28 @@ TEST_F(LocalServerSocial, PictureUrlsNameEachIdUnderTheBaseOnlyWhenOneIsSet)
         EXPECT_STREQ(c.self, top->stBody.stGetFriendTopListRes.astTop1[1].szIconUrl);
     }
 }
+
+// A stranger is one the box's owner never wrote to, whoever else did: a
+// sender another player wrote to still counts among the strangers' papers
+// in the owner's box.
+TEST_F(LocalServerSocial, ASenderAnotherPlayerWroteToIsStillAStrangerToTheBox)
+{
+    settings.maxStrangerPapers = 1;
+    settings.maxNoResponseSend = 10;
+    RestartServer();
+    auto owner = Player("TOKEN-R", "PR");
+    auto sender = Player("TOKEN-S", "PS");
+    auto third = Player("TOKEN-T", "PT");
+    auto toSender = SendPaper(*third, "PS", "to the sender");
+    ASSERT_TRUE(toSender);
+    ASSERT_EQ(0, toSender->stBody.stSendMailRes.nResult);
+    ASSERT_TRUE(sender->Read()) << "pushed";
+    auto first = SendPaper(*sender, "PR", "first");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(0, first->stBody.stSendMailRes.nResult);
+    ASSERT_TRUE(owner->Read()) << "pushed";
+    auto second = SendPaper(*sender, "PR", "second");
+    ASSERT_TRUE(second) << "closed";
+    EXPECT_EQ(int(LocalGameServer::kRefused), int(second->stBody.stSendMailRes.nResult));
+    EXPECT_EQ("1|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM mails WHERE owner = 'PR'"}));
+}
