@@ -293,6 +293,8 @@ TEST(LocalServerSettings, EachEndOfAGameRulesRangeIsAccepted)
         {"customerMode", 0, 0xFF, [](const S& s) -> uint32_t { return s.customerMode; }},
         {"scorePerExp", 1, 0xFFFFFFFFll, [](const S& s) -> uint32_t { return s.scorePerExp; }},
         {"expPerGame", 0, 0xFFFF, [](const S& s) -> uint32_t { return s.expPerGame; }},
+        // Up to one below the bundle's box of 50 mails.
+        {"maxStrangerPapers", 1, 49, [](const S& s) -> uint32_t { return s.maxStrangerPapers; }},
     };
     TempDir dir;
     for (const auto& rule : rules) {
