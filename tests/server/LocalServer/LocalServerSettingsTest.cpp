@@ -126,6 +126,7 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"no new account of a system account", {{"newAccountsPerSystemAccount", 0}}},
         {"no connection of a system account", {{"maxConnectionsPerSystemAccount", 0}}},
         {"strangers' papers filling a box", {{"maxStrangerPapers", 50}, {"mailKeep", 50}}},
+        {"no stranger's paper", {{"maxStrangerPapers", 0}}},
         {"more coins than the client can show", {{"maxCoins", 3000000000ll}}},
         {"start coins above the most", {{"startCoins", 5000}, {"maxCoins", 100}}},
         {"no score at all", {{"scoreCap", 0}}},
@@ -295,6 +296,8 @@ TEST(LocalServerSettings, EachEndOfAGameRulesRangeIsAccepted)
         {"expPerGame", 0, 0xFFFF, [](const S& s) -> uint32_t { return s.expPerGame; }},
         // Up to one below the bundle's box of 50 mails.
         {"maxStrangerPapers", 1, 49, [](const S& s) -> uint32_t { return s.maxStrangerPapers; }},
+        {"maxConnectionsPerSystemAccount", 1, 1000000,
+         [](const S& s) -> uint32_t { return s.maxConnectionsPerSystemAccount; }},
     };
     TempDir dir;
     for (const auto& rule : rules) {
