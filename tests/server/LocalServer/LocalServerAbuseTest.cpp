@@ -313,6 +313,7 @@ TEST_F(LocalServerAbuse, NewAccountsAreBoundedPerSystemAccountThenInAll)
         } else {
             EXPECT_EQ(LocalGameServer::kRefused, reply.nResult);
             EXPECT_NE('\0', reply.szMessage[0]) << "the login page shows why";
+            EXPECT_NE(std::string::npos, std::string(reply.szMessage).find("in a minute")) << reply.szMessage;
         }
     }
     EXPECT_EQ("0|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM players WHERE open_id IN ('A6', 'C1')"}));
@@ -320,6 +321,7 @@ TEST_F(LocalServerAbuse, NewAccountsAreBoundedPerSystemAccountThenInAll)
     const AccountLoginRes untold = login("?", "U1");
     EXPECT_EQ(LocalGameServer::kRefused, untold.nResult) << "from an account not told";
     EXPECT_NE('\0', untold.szMessage[0]) << "the login page shows why";
+    EXPECT_NE(std::string::npos, std::string(untold.szMessage).find("cannot tell which account")) << untold.szMessage;
     EXPECT_EQ(0, login("ann", "A6").nResult) << "the next minute";
     EXPECT_EQ("0|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM players WHERE open_id = 'U1'"}));
 }
