@@ -125,6 +125,7 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"no new account", {{"newAccountsPerMinute", 0}}},
         {"no new account of a system account", {{"newAccountsPerSystemAccount", 0}}},
         {"no connection of a system account", {{"maxConnectionsPerSystemAccount", 0}}},
+        {"a system account's connections past a million", {{"maxConnectionsPerSystemAccount", 1000001}}},
         {"strangers' papers filling a box", {{"maxStrangerPapers", 50}, {"mailKeep", 50}}},
         {"no stranger's paper", {{"maxStrangerPapers", 0}}},
         {"more coins than the client can show", {{"maxCoins", 3000000000ll}}},
