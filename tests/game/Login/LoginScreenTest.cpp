@@ -176,6 +176,13 @@ protected:
     {
         ASSERT_TRUE(FramesUntil([&] { return page->GetStep() != LoginGUIImpl::STEP_UPDATE_CHECK; }));
     }
+    // Past the logo and the update check, to the page's choice of login.
+    void ReachTheLoginChoice()
+    {
+        PassLogo();
+        page->BeforeLogin();
+        SettleUpdateCheck();
+    }
     void PassLogo()
     {
         for (int i = 0; i < 200 && !page->IsInSplash(); ++i)
@@ -223,9 +230,7 @@ TEST_F(LoginScreenTest, BackgroundOffersThePlatformsAfterTheLogoAndItsAction)
 TEST_F(LoginScreenTest, NoGuestGameWhileTheSaveSaysCustomerModeZero)
 {
     Lumora::GameSave::self->SaveNextTimeCustomerMode(0);
-    PassLogo();
-    page->BeforeLogin();
-    SettleUpdateCheck();
+    ReachTheLoginChoice();
     ASSERT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
     EXPECT_TRUE(page->m_pMivoLogin2_Button->m_bVisible);
     EXPECT_FALSE(page->m_pTestgame_Button->m_bVisible);
@@ -234,9 +239,7 @@ TEST_F(LoginScreenTest, NoGuestGameWhileTheSaveSaysCustomerModeZero)
 
 TEST_F(LoginScreenTest, MessagingButtonLogsInThroughTheBridgeOnItsServer)
 {
-    PassLogo();
-    page->BeforeLogin();
-    SettleUpdateCheck();
+    ReachTheLoginChoice();
     ASSERT_TRUE(page->m_pMivoLogin2_Button->m_bVisible);
     Click(page->m_pMivoLogin2_Button);
     // The local messaging app answers the app switch by URL.
@@ -259,9 +262,7 @@ TEST_F(LoginScreenTest, AKeptLoginSignsInWithoutOfferingThePlatforms)
     record.open_id = "kept";
     record.token = {{kTokenMivoAccess, "access", 0}, {kTokenMivoPay, "pay", 0}};
     ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(record));
-    PassLogo();
-    page->BeforeLogin();
-    SettleUpdateCheck();
+    ReachTheLoginChoice();
     EXPECT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_LOGIN);
     EXPECT_FALSE(page->m_pMivoLogin2_Button->m_bVisible);
     for (int i = 0; i < 4 && flow.successes.empty(); ++i)
@@ -440,9 +441,7 @@ TEST_F(LoginScreenTest, AccountFormLogsInAsTheTypedAccount)
 TEST_F(LoginScreenTest, AnInstalledChatAppOffersBothPlatforms)
 {
     ASSERT_TRUE(SharingUrlDispatcher::SetHandler("vellum", [](const std::string&) {}));
-    PassLogo();
-    page->BeforeLogin();
-    SettleUpdateCheck();
+    ReachTheLoginChoice();
     ASSERT_EQ(page->GetStep(), LoginGUIImpl::STEP_PLATFORM_BUTTONS);
     EXPECT_TRUE(page->m_pMivoLogin_Button->m_bVisible);
     EXPECT_TRUE(page->m_pTesselLogin_Button->m_bVisible);

@@ -244,14 +244,15 @@ TEST(LocalServerSettings, ACharactersRecordsAreReadOrLeftToItsScores)
     EXPECT_EQ(1u, b.Combo(1));
 }
 
-// The least of the new-account bounds are bounds still: one new account a
-// minute, one per system account; and one connection per system account.
-TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
+// The least of the bounds are bounds still: one new account a minute, one
+// per system account, one connection per system account; one paper from the
+// strangers in all, one unanswered paper per sender, a paper of one byte.
+TEST(LocalServerSettings, TheLeastBoundsAreAccepted)
 {
     nlohmann::json doc = BundleSettings();
-    doc["newAccountsPerMinute"] = 1;
-    doc["newAccountsPerSystemAccount"] = 1;
-    doc["maxConnectionsPerSystemAccount"] = 1;
+    for (const char* key : {"newAccountsPerMinute", "newAccountsPerSystemAccount", "maxConnectionsPerSystemAccount",
+                            "maxStrangerPapers", "maxNoResponseSend", "paperMaxSize"})
+        doc[key] = 1;
     TempDir dir;
     dir.WriteFile("settings.json", doc.dump());
     LocalServerSettings settings;
@@ -260,21 +261,6 @@ TEST(LocalServerSettings, TheLeastNewAccountBoundsAreAccepted)
     EXPECT_EQ(1u, settings.newAccountsPerMinute);
     EXPECT_EQ(1u, settings.newAccountsPerSystemAccount);
     EXPECT_EQ(1u, settings.maxConnectionsPerSystemAccount);
-}
-
-// The least of the paper bounds are bounds still: one paper from the
-// strangers in all, one unanswered paper per sender, a paper of one byte.
-TEST(LocalServerSettings, TheLeastPaperBoundsAreAccepted)
-{
-    nlohmann::json doc = BundleSettings();
-    doc["maxStrangerPapers"] = 1;
-    doc["maxNoResponseSend"] = 1;
-    doc["paperMaxSize"] = 1;
-    TempDir dir;
-    dir.WriteFile("settings.json", doc.dump());
-    LocalServerSettings settings;
-    std::string error;
-    ASSERT_TRUE(settings.Load(dir.File("settings.json"), &error)) << error;
     EXPECT_EQ(1u, settings.maxStrangerPapers);
     EXPECT_EQ(1u, settings.maxNoResponseSend);
     EXPECT_EQ(1u, settings.paperMaxSize);

@@ -24,6 +24,21 @@ namespace {
 
 constexpr int64_t kWeek = 7 * 86400;
 
+// A mail from the system with an attachment (1 coins, 2 hearts) in a
+// player's box; a flag of 0 leaves the attachment waiting to be taken.
+MailRecord SystemMail(const std::string& owner, const std::string& text, uint8_t type, uint32_t count,
+                      uint8_t flag = 0)
+{
+    MailRecord mail;
+    mail.owner = owner;
+    mail.senderId = "SYSTEM";
+    mail.content = text;
+    mail.flag = flag;
+    mail.attachType = type;
+    mail.attachCount = count;
+    return mail;
+}
+
 class LocalServerSocial : public LocalServerFixture
 {
 protected:
@@ -641,13 +656,8 @@ TEST_F(LocalServerSocial, AStrangersPaperTrimsNoFriendsPaperNorAWaitingGift)
         PlayerStore store;
         std::string error;
         ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
-        MailRecord gift;
-        gift.owner = "PR";
-        gift.senderId = "SYSTEM";
-        gift.content = "coins waiting";
-        gift.attachType = 1;
-        gift.attachCount = 250;
-        ASSERT_TRUE(store.AddMail(gift, settings.mailKeep));
+        MailRecord mail = SystemMail("PR", "coins waiting", 1, 250);
+        ASSERT_TRUE(store.AddMail(mail, settings.mailKeep));
     }
     StartServer();
     auto owner = Player("TOKEN-R", "PR");
@@ -707,13 +717,7 @@ TEST_F(LocalServerSocial, AMailWithAnAttachmentNotTakenIsNeverTrimmed)
         std::string error;
         ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
         for (auto [flag, text] : {std::pair<uint8_t, const char*>{0, "coins waiting"}, {2, "coins taken"}}) {
-            MailRecord mail;
-            mail.owner = "PB";
-            mail.senderId = "SYSTEM";
-            mail.content = text;
-            mail.flag = flag;
-            mail.attachType = 1;
-            mail.attachCount = 250;
+            MailRecord mail = SystemMail("PB", text, 1, 250, flag);
             ASSERT_TRUE(store.AddMail(mail, settings.mailKeep));
         }
     }
@@ -761,14 +765,8 @@ TEST_F(LocalServerSocial, GiftsNewerThanAStrangersPaperLeaveItsRoom)
         ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
         for (auto [flag, text] : {std::pair<uint8_t, const char*>{0, "coins waiting"},
                                   {MailRecord::kAttachmentTaken, "coins taken"}}) {
-            MailRecord gift;
-            gift.owner = "PR";
-            gift.senderId = "SYSTEM";
-            gift.content = text;
-            gift.flag = flag;
-            gift.attachType = 1;
-            gift.attachCount = 250;
-            ASSERT_TRUE(store.AddMail(gift, settings.mailKeep));
+            MailRecord mail = SystemMail("PR", text, 1, 250, flag);
+            ASSERT_TRUE(store.AddMail(mail, settings.mailKeep));
         }
     }
     StartServer();
@@ -796,12 +794,7 @@ TEST_F(LocalServerSocial, AttachmentsAreCreditedOnceWithTheMailChanged)
         ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
         for (auto [type, count, text] : {std::tuple<uint8_t, uint32_t, const char*>{1, 250, "coins"},
                                          {2, 3, ""}}) {
-            MailRecord mail;
-            mail.owner = "PB";
-            mail.senderId = "SYSTEM";
-            mail.content = text;
-            mail.attachType = type;
-            mail.attachCount = count;
+            MailRecord mail = SystemMail("PB", text, type, count);
             ASSERT_TRUE(store.AddMail(mail, 50));
         }
     }

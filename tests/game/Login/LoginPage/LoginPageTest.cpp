@@ -148,6 +148,15 @@ protected:
         NPGUIEventArgs args(control);
         control->HandleEvent(NPGUIEvent::ButtonClick, args);
     }
+    // Past the logo, a resource update offered and taken: its download runs.
+    void StartResourceDownload()
+    {
+        PassLogo();
+        Lumora::LoginUpdateInfo info;
+        info.type = Lumora::LoginUpdateInfo::TYPE_RESOURCES;
+        page->RequestUpdateInfoSuccess(info);
+        Click(page->m_pUpdate_Button);
+    }
     static void Tap(NPGUIControl* control)
     {
         ASSERT_NE(control, nullptr);
@@ -659,11 +668,7 @@ TEST_F(LoginPageTest, PackageUpdateOpensItsAddress)
 
 TEST_F(LoginPageTest, DownloadFailuresFromAnotherThreadGiveUpAfterThreeTries)
 {
-    PassLogo();
-    Lumora::LoginUpdateInfo info;
-    info.type = Lumora::LoginUpdateInfo::TYPE_RESOURCES;
-    page->RequestUpdateInfoSuccess(info);
-    Click(page->m_pUpdate_Button);
+    StartResourceDownload();
     ASSERT_TRUE(page->IsDownloading());
     links.calls.clear();
     for (int attempt = 1; attempt <= LoginGUIImpl::MAX_DOWNLOAD_TRIES; ++attempt) {
@@ -682,11 +687,7 @@ TEST_F(LoginPageTest, DownloadFailuresFromAnotherThreadGiveUpAfterThreeTries)
 
 TEST_F(LoginPageTest, FinishedDownloadLeadsToThePlatformsOnTheNextFrame)
 {
-    PassLogo();
-    Lumora::LoginUpdateInfo info;
-    info.type = Lumora::LoginUpdateInfo::TYPE_RESOURCES;
-    page->RequestUpdateInfoSuccess(info);
-    Click(page->m_pUpdate_Button);
+    StartResourceDownload();
     links.progress = 0.5f;
     Frames(1);
     EXPECT_EQ(page->m_pRate_Label->GetTextA(), "50%");
@@ -712,11 +713,7 @@ TEST_F(LoginPageTest, DownloadProgressStaysBetweenNoneAndAll)
         {0.25f, 0.25f, "25%"},
         {1.5f, 1.0f, "100%"},
     };
-    PassLogo();
-    Lumora::LoginUpdateInfo info;
-    info.type = Lumora::LoginUpdateInfo::TYPE_RESOURCES;
-    page->RequestUpdateInfoSuccess(info);
-    Click(page->m_pUpdate_Button);
+    StartResourceDownload();
     ASSERT_TRUE(page->IsDownloading());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
