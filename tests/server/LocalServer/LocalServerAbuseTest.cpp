@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace CSProto;
@@ -542,6 +545,60 @@ public:
     bool OnPacket(int, const uint8_t*, uint32_t) override { return true; }
 };
 
+// Records what the loop tells, for a test to wait on.
+class RecordingHandler : public GsServerLoop::Handler
+{
+public:
+    void OnAccept(int connection) override { Note([&] { accepted.push_back(connection); }); }
+    bool OnPacket(int connection, const uint8_t*, uint32_t) override
+    {
+        Note([&] { spoke.push_back(connection); });
+        return true;
+    }
+    void OnDrop(int connection, GsServerLoop::Drop why) override
+    {
+        Note([&] { dropped.emplace_back(connection, why); });
+    }
+    void OnClose(int connection) override { Note([&] { closed.push_back(connection); }); }
+
+    // Waits (10 s at most) until seen holds, under the handler's lock.
+    bool WaitFor(const std::function<bool()>& seen)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), seen);
+    }
+    static bool Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> accepted, spoke, closed;
+    std::vector<std::pair<int, GsServerLoop::Drop>> dropped;
+
+private:
+    void Note(const std::function<void()>& what)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            what();
+        }
+        changed.notify_all();
+    }
+};
+
+int ConnectTo(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Whether the socket has bytes to read within ms.
 bool ReadableWithin(int fd, int ms)
 {
@@ -583,4 +640,48 @@ TEST(LocalServerLoop, AReplyFromAnotherThreadIsWrittenByTheLoopNotUnderItsLock)
     EXPECT_EQ(got[2], 3);
     close(fd);
     loop.Stop();
+}
+
+// At the cap, the connection that makes way is the one silent longest among
+// those still open and silent: one that spoke since, and one closed since,
+// are passed over, whatever their place in accept order.
+TEST(LocalServerLoop, AtTheCapTheSilentLongestMakesWayPastSpokenAndClosedConnections)
+{
+    RecordingHandler handler;
+    GsServerLoop::Limits limits;
+    limits.maxConnections = 3;
+    GsServerLoop loop(handler, limits);
+    ASSERT_TRUE(loop.Start());
+    int fds[5] = {-1, -1, -1, -1, -1}; // the clients of connections 1 to 5
+    auto connectNext = [&](int connection) {
+        fds[connection - 1] = ConnectTo(loop.Port());
+        return fds[connection - 1] >= 0 &&
+               handler.WaitFor([&] { return RecordingHandler::Has(handler.accepted, connection); });
+    };
+    ASSERT_TRUE(connectNext(1));
+    ASSERT_TRUE(connectNext(2));
+    // The second goes while the first stays silent before it.
+    close(fds[1]);
+    fds[1] = -1;
+    ASSERT_TRUE(handler.WaitFor([&] { return RecordingHandler::Has(handler.closed, 2); }));
+    ASSERT_TRUE(connectNext(3));
+    ASSERT_TRUE(connectNext(4));
+    // Now the first speaks: the cap is reached with 1 (spoken), 3 and 4 (silent).
+    const std::vector<uint8_t> packet = HeartBeat();
+    ASSERT_EQ(ssize_t(packet.size()), send(fds[0], packet.data(), packet.size(), MSG_NOSIGNAL));
+    ASSERT_TRUE(handler.WaitFor([&] { return RecordingHandler::Has(handler.spoke, 1); }));
+
+    ASSERT_TRUE(connectNext(5));
+    ASSERT_TRUE(handler.WaitFor([&] { return RecordingHandler::Has(handler.closed, 3); }));
+    {
+        std::lock_guard<std::mutex> lock(handler.mutex);
+        ASSERT_EQ(1u, handler.dropped.size());
+        EXPECT_EQ(3, handler.dropped[0].first) << "the silent longest of those open made way";
+        EXPECT_EQ(GsServerLoop::Drop::Displaced, handler.dropped[0].second);
+    }
+    EXPECT_EQ((std::vector<int>{1, 4, 5}), loop.Connections());
+    loop.Stop();
+    for (int fd : fds)
+        if (fd >= 0)
+            close(fd);
 }
