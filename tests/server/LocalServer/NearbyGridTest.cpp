@@ -233,6 +233,11 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
         // round in longitude, against one 70 degrees round and farther out.
         {"the cell across the pole against one round it", {89990000, 0}, {89981999, 70000000},
          {{89990000, -180000000}}},
+        // On the equator, the center 11 millionths (1.2 m) south of the
+        // next row and 16 (1.8 m) west of the next column: both edges within
+        // two metres, so that least distances taken much more than the metre
+        // short would make the two cells equally near.
+        {"the cell north against the one east, a metre or two away", {-11, -16}, {0, -16}, {{-11, 0}}},
     };
     for (int i = 0; i < 16; ++i)
         cases[2].farther.push_back(Place{48852500 + 10 * i, 2349500});
