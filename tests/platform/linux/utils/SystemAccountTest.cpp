@@ -303,7 +303,7 @@ TEST(SystemAccount, TcpSocketOwnerTellsAnotherAccountsSocket)
 
 // Descriptor 0 is a descriptor like any other: a process started with its
 // standard input closed gives it to the kernel socket, which answers there
-// every question, as the only kernel socket.
+// every question, as the only kernel socket, and closes it at the end.
 TEST(SystemAccount, SocketOwnersOnDescriptorZeroAnswer)
 {
     sockaddr_in listening{};
@@ -328,6 +328,7 @@ TEST(SystemAccount, SocketOwnersOnDescriptorZeroAnswer)
         }
         EXPECT_EQ(descriptors, OpenDescriptors()) << "one kernel socket for them all";
     }
+    EXPECT_EQ(-1, fcntl(0, F_GETFD)) << "the kernel socket closed with its owners";
     if (input.fd >= 0)
         dup2(input.fd, 0);
 }
