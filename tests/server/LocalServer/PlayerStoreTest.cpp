@@ -220,6 +220,10 @@ TEST(PlayerStore, AFileWhoseTablesAreNotTheServersIsRefusedBeforeAnyWrite)
         {"a key of its own",
          "DROP TABLE names; CREATE TABLE names(open_id TEXT NOT NULL, name TEXT PRIMARY KEY);", "", "table names"},
         {"a table a later version brought", "PRAGMA user_version = 2;", "", "table greetings"},
+        {"the weekly scores in a file of the first version", "PRAGMA user_version = 1;", "",
+         "table weekly of version 2"},
+        {"the accounts in a file of the version before them", "PRAGMA user_version = 6;", "",
+         "table accounts of version 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
