@@ -5,13 +5,18 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -64,6 +69,35 @@ bool Ends(int fd, sockaddr_in* own, sockaddr_in* peer)
         return false;
     size = sizeof(*peer);
     return getpeername(fd, reinterpret_cast<sockaddr*>(peer), &size) == 0;
+}
+
+// Asks the kernel, on a socket diagnostics socket, about the TCP socket of
+// those ends under a sequence number of the caller's; the answer is left
+// unread.
+bool AskKernel(int fd, uint32_t sequence, const sockaddr_in& local, const sockaddr_in& remote)
+{
+    struct
+    {
+        nlmsghdr head;
+        inet_diag_req_v2 body;
+    } request{};
+    request.head.nlmsg_len = sizeof(request);
+    request.head.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    request.head.nlmsg_flags = NLM_F_REQUEST;
+    request.head.nlmsg_seq = sequence;
+    request.body.sdiag_family = AF_INET;
+    request.body.sdiag_protocol = IPPROTO_TCP;
+    request.body.idiag_states = 1u << TCP_ESTABLISHED;
+    request.body.id.idiag_sport = local.sin_port;
+    request.body.id.idiag_dport = remote.sin_port;
+    request.body.id.idiag_src[0] = local.sin_addr.s_addr;
+    request.body.id.idiag_dst[0] = remote.sin_addr.s_addr;
+    request.body.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    request.body.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    return sendto(fd, &request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel)) ==
+           ssize_t(sizeof(request));
 }
 
 } // namespace
@@ -216,6 +250,51 @@ TEST(SystemAccount, SocketOwnersAnswerEachQuestionInTurn)
         EXPECT_EQ(SystemAccount::SocketOwners::Answer::Gone, owners.Ask(nobody, serverEnd, &uid));
     }
     EXPECT_EQ(descriptors, OpenDescriptors()) << "one kernel socket for them all";
+}
+
+// An answer on the kernel socket to another question (one that timed out,
+// answered late) is passed over: each question gets its own answer.
+TEST(SystemAccount, SocketOwnersPassOverAnAnswerToAnotherQuestion)
+{
+    sockaddr_in listening{};
+    Fd listener(Listen(&listening));
+    ASSERT_GE(listener.fd, 0);
+    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
+    Fd served(accept(listener.fd, nullptr, nullptr));
+    sockaddr_in clientEnd{}, serverEnd{};
+    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    sockaddr_in nobody = clientEnd;
+    nobody.sin_port = htons(uint16_t(ntohs(clientEnd.sin_port) ^ 0x5A5A));
+    // The kernel socket takes the lowest descriptor free.
+    const int lowestFree = dup(listener.fd);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    SystemAccount::SocketOwners owners;
+    int domain = 0;
+    socklen_t size = sizeof(domain);
+    ASSERT_EQ(0, getsockopt(lowestFree, SOL_SOCKET, SO_DOMAIN, &domain, &size));
+    ASSERT_EQ(AF_NETLINK, domain) << "the kernel socket took the lowest descriptor free";
+    const struct
+    {
+        const char* what;
+        const sockaddr_in& late; // the local end asked about by the late question
+        const sockaddr_in& asked;
+        SystemAccount::SocketOwners::Answer answer;
+    } cases[] = {
+        {"a socket nobody holds answered late", nobody, clientEnd, SystemAccount::SocketOwners::Answer::Held},
+        {"a held socket answered late", clientEnd, nobody, SystemAccount::SocketOwners::Answer::Gone},
+    };
+    uint32_t sequence = 0x40000000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(AskKernel(lowestFree, ++sequence, c.late, serverEnd));
+        uid_t uid = 12345;
+        EXPECT_EQ(c.answer, owners.Ask(c.asked, serverEnd, &uid));
+    }
+    uid_t uid = 12345;
+    EXPECT_EQ(SystemAccount::SocketOwners::Answer::Held, owners.Ask(clientEnd, serverEnd, &uid));
+    EXPECT_EQ(getuid(), uid);
 }
 
 // Without a descriptor left for the kernel's socket the question is not
