@@ -105,6 +105,38 @@ TEST(NearbyGrid, AnswersAsMeasuringEveryPlayerWould)
     }
 }
 
+// A player moved a whole cell away, to the same spot of the other cell, is
+// found at his new place and no longer at his old one, and withdraws from
+// there: north, east, west, and east across the date line.
+TEST(NearbyGrid, APlayerMovedToTheSameSpotOfAnotherCellIsFoundThereOnly)
+{
+    struct Case
+    {
+        const char* where;
+        Place from;
+        Place to;
+    } cases[] = {
+        // 4,500 millionths into a cell each way: a cell's side is 9,000.
+        {"a cell north", {48856500, 2353500}, {48865500, 2353500}},
+        {"a cell east", {48856500, 2353500}, {48856500, 2362500}},
+        {"a cell west", {48856500, 2353500}, {48856500, 2344500}},
+        {"across the date line", {-16504500, 179995500}, {-16504500, -179995500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        NearbyGrid grid;
+        grid.Put("MOVED", c.from);
+        grid.Put("MOVED", c.to);
+        ASSERT_EQ(1u, grid.Size());
+        EXPECT_EQ(std::vector<std::string>{"MOVED"}, Ids(grid.Around(c.to, 100, 10, 10)));
+        EXPECT_TRUE(grid.Around(c.from, 100, 10, 10).empty());
+        grid.Remove("MOVED");
+        EXPECT_EQ(0u, grid.Size());
+        EXPECT_TRUE(grid.Around(c.from, 5000, 10, 10).empty());
+        EXPECT_TRUE(grid.Around(c.to, 5000, 10, 10).empty());
+    }
+}
+
 // The players read are those around the place, whatever the number of
 // players elsewhere: among 20,000 spread over the earth, 30 within a few
 // kilometres are found by reading about as many.
