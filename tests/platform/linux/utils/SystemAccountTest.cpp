@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,6 +296,29 @@ TEST(SystemAccount, SocketOwnersPassOverAnAnswerToAnotherQuestion)
     uid_t uid = 12345;
     EXPECT_EQ(SystemAccount::SocketOwners::Answer::Held, owners.Ask(clientEnd, serverEnd, &uid));
     EXPECT_EQ(getuid(), uid);
+}
+
+// A question whose answer does not come ends: the kernel socket waits for
+// an answer a second at the most, not without end.
+TEST(SystemAccount, SocketOwnersWaitForAnAnswerABoundedTime)
+{
+    // The kernel socket takes the lowest descriptor free.
+    Fd probe(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_GE(probe.fd, 0);
+    const int lowestFree = dup(probe.fd);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    SystemAccount::SocketOwners owners;
+    int domain = 0;
+    socklen_t size = sizeof(domain);
+    ASSERT_EQ(0, getsockopt(lowestFree, SOL_SOCKET, SO_DOMAIN, &domain, &size));
+    ASSERT_EQ(AF_NETLINK, domain) << "the kernel socket took the lowest descriptor free";
+    timeval wait{};
+    size = sizeof(wait);
+    ASSERT_EQ(0, getsockopt(lowestFree, SOL_SOCKET, SO_RCVTIMEO, &wait, &size));
+    const long long waitUs = static_cast<long long>(wait.tv_sec) * 1000000 + wait.tv_usec;
+    EXPECT_GT(waitUs, 0) << "an answer that does not come is waited for without end";
+    EXPECT_LE(waitUs, 1000000);
 }
 
 // Without a descriptor left for the kernel's socket the question is not
