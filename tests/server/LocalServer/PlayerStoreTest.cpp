@@ -476,3 +476,34 @@ TEST(PlayerStore, AStrangersPaperFindingNoRoomIsNotStoredAndNoFailure)
     ASSERT_EQ(1u, box.size());
     EXPECT_EQ("coins waiting", box[0].content);
 }
+
+// A paper of a player the owner wrote to, newer than the strangers' papers,
+// stays and takes one place of the box: a stranger's paper into a full box
+// trims only the oldest stranger's paper, and the box keeps its size.
+TEST(PlayerStore, AStrangersPaperTrimsOnlyWhatAFriendsNewerPaperLeavesNoRoomFor)
+{
+    TempDir dir;
+    PlayerStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
+    auto add = [&](const char* owner, const char* sender, const char* text, bool fromStranger) {
+        MailRecord paper;
+        paper.owner = owner;
+        paper.senderId = sender;
+        paper.content = text;
+        paper.type = 3;
+        bool stored = false;
+        return store.AddPaper(paper, 1000, 3, fromStranger, &stored) && stored;
+    };
+    ASSERT_TRUE(add("PF", "PR", "to the friend", false)) << store.LastError();
+    ASSERT_TRUE(add("PR", "PS1", "stranger 1", true)) << store.LastError();
+    ASSERT_TRUE(add("PR", "PS2", "stranger 2", true)) << store.LastError();
+    ASSERT_TRUE(add("PR", "PF", "friend", false)) << store.LastError();
+    ASSERT_TRUE(add("PR", "PS3", "stranger 3", true)) << store.LastError();
+    std::vector<MailRecord> box;
+    ASSERT_TRUE(store.ListMails("PR", 10, &box));
+    std::vector<std::string> contents;
+    for (const MailRecord& mail : box)
+        contents.push_back(mail.content);
+    EXPECT_EQ((std::vector<std::string>{"stranger 3", "friend", "stranger 2"}), contents);
+}
