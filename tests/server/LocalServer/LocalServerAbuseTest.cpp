@@ -412,7 +412,7 @@ TEST_F(LocalServerAbuse, OneAccountsBurstOfLoginsHoldsBackNoOtherAccountsLogin)
 }
 
 // Once named, a system account holds at most its connections: one more is
-// closed at its login, unanswered, with a log line, while another account
+// closed at its login, unanswered and unregistered, with a log line, while another account
 // logs in; a connection of the account closed makes room again.
 TEST_F(LocalServerAbuse, ASystemAccountHoldsAtMostItsConnections)
 {
@@ -427,11 +427,12 @@ TEST_F(LocalServerAbuse, ASystemAccountHoldsAtMostItsConnections)
     std::vector<std::unique_ptr<RawGameClient>> held;
     for (int i = 0; i < 3; ++i)
         held.push_back(Player("TOKEN-H", "PH"));
+    // A new player's login on one more connection of the account.
     RawGameClient over;
-    over.openId = "PH";
+    over.openId = "PX";
     ASSERT_TRUE(over.Connect(server->Port()));
     const size_t before = LogLines();
-    EXPECT_FALSE(over.Login("TOKEN-H")) << "answered past the account's connections";
+    EXPECT_FALSE(over.Login("TOKEN-X")) << "answered past the account's connections";
     EXPECT_TRUE(over.WaitClosed());
     {
         std::lock_guard<std::mutex> lock(logMutex);
@@ -461,6 +462,8 @@ TEST_F(LocalServerAbuse, ASystemAccountHoldsAtMostItsConnections)
     }
     ASSERT_TRUE(again) << "room again once one of its connections closed";
     EXPECT_EQ(0, again->stBody.stAccountLoginRes.nResult);
+    EXPECT_EQ("0|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM players WHERE open_id = 'PX'"}))
+        << "the login closed unanswered was registered";
 }
 
 // A connection closed before it was ever named (here: a request before
