@@ -298,6 +298,64 @@ TEST(SystemAccount, SocketOwnersPassOverAnAnswerToAnotherQuestion)
     EXPECT_EQ(getuid(), uid);
 }
 
+// Only the kernel's answer counts: a message another process sends to the
+// kernel socket, dressed as the answer to the next question, is no answer.
+TEST(SystemAccount, SocketOwnersTakeNoAnswerFromAnotherProcess)
+{
+    sockaddr_in listening{};
+    Fd listener(Listen(&listening));
+    ASSERT_GE(listener.fd, 0);
+    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
+    Fd served(accept(listener.fd, nullptr, nullptr));
+    sockaddr_in clientEnd{}, serverEnd{};
+    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    // The kernel socket takes the lowest descriptor free.
+    const int lowestFree = dup(listener.fd);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    SystemAccount::SocketOwners owners;
+    // A first question binds the kernel socket to its port.
+    uid_t first = 12345;
+    ASSERT_EQ(SystemAccount::SocketOwners::Answer::Held, owners.Ask(clientEnd, serverEnd, &first));
+    sockaddr_nl target{};
+    socklen_t size = sizeof(target);
+    ASSERT_EQ(0, getsockname(lowestFree, reinterpret_cast<sockaddr*>(&target), &size));
+    ASSERT_EQ(AF_NETLINK, target.nl_family) << "the kernel socket took the lowest descriptor free";
+    ASSERT_NE(0u, target.nl_pid);
+
+    // The second question's answer, as the kernel would give it, owned by
+    // a made-up account.
+    struct
+    {
+        nlmsghdr head;
+        inet_diag_msg body;
+    } forged{};
+    forged.head.nlmsg_len = sizeof(forged);
+    forged.head.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    forged.head.nlmsg_seq = 2;
+    forged.body.idiag_family = AF_INET;
+    forged.body.idiag_state = TCP_ESTABLISHED;
+    forged.body.id.idiag_sport = clientEnd.sin_port;
+    forged.body.id.idiag_dport = serverEnd.sin_port;
+    forged.body.id.idiag_src[0] = clientEnd.sin_addr.s_addr;
+    forged.body.id.idiag_dst[0] = serverEnd.sin_addr.s_addr;
+    forged.body.idiag_uid = 4242;
+    forged.body.idiag_inode = 1;
+    Fd sender(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    ASSERT_GE(sender.fd, 0);
+    sockaddr_nl to{};
+    to.nl_family = AF_NETLINK;
+    to.nl_pid = target.nl_pid;
+    if (sendto(sender.fd, &forged, sizeof(forged), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)) !=
+        ssize_t(sizeof(forged)))
+        GTEST_SKIP() << "this system lets no process write to another's kernel socket";
+
+    uid_t uid = 12345;
+    EXPECT_NE(SystemAccount::SocketOwners::Answer::Held, owners.Ask(clientEnd, serverEnd, &uid));
+    EXPECT_NE(4242u, uid) << "an owner told by another process";
+}
+
 // A question whose answer does not come ends: the kernel socket waits for
 // an answer a second at the most, not without end.
 TEST(SystemAccount, SocketOwnersWaitForAnAnswerABoundedTime)
