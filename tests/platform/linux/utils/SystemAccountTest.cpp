@@ -72,6 +72,28 @@ bool Ends(int fd, sockaddr_in* own, sockaddr_in* peer)
     return getpeername(fd, reinterpret_cast<sockaddr*>(peer), &size) == 0;
 }
 
+// A connection over loopback: the listener, the client's socket and the
+// server's, and the client's two ends (its own, then the server's).
+struct Loopback
+{
+    sockaddr_in listening{};
+    Fd listener, client, served;
+    sockaddr_in clientEnd{}, serverEnd{};
+
+    // Listens, connects and accepts; false if a step failed.
+    bool Open()
+    {
+        listener.fd = Listen(&listening);
+        if (listener.fd < 0)
+            return false;
+        client.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (client.fd < 0 || connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)) != 0)
+            return false;
+        served.fd = accept(listener.fd, nullptr, nullptr);
+        return served.fd >= 0 && Ends(client.fd, &clientEnd, &serverEnd);
+    }
+};
+
 // Asks the kernel, on a socket diagnostics socket, about the TCP socket of
 // those ends under a sequence number of the caller's; the answer is left
 // unread.
@@ -139,15 +161,9 @@ TEST(SystemAccount, FullNameOfTheAccountElseItsLoginName)
 // that no socket holds are not.
 TEST(SystemAccount, TcpSocketOwnerIsTheUidOfTheSocketWithBothEnds)
 {
-    sockaddr_in listening{};
-    Fd listener(Listen(&listening));
-    ASSERT_GE(listener.fd, 0);
-    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
-    Fd served(accept(listener.fd, nullptr, nullptr));
-    ASSERT_GE(served.fd, 0);
-    sockaddr_in clientEnd{}, serverEnd{};
-    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    Loopback link;
+    ASSERT_TRUE(link.Open());
+    const sockaddr_in clientEnd = link.clientEnd, serverEnd = link.serverEnd;
     sockaddr_in nobody = clientEnd;
     nobody.sin_port = htons(uint16_t(ntohs(clientEnd.sin_port) ^ 0x5A5A));
     sockaddr_in otherAddress = clientEnd;
@@ -232,14 +248,9 @@ TEST(SystemAccount, ASocketItsProcessClosedHasNoOwner)
 // its own question.
 TEST(SystemAccount, SocketOwnersAnswerEachQuestionInTurn)
 {
-    sockaddr_in listening{};
-    Fd listener(Listen(&listening));
-    ASSERT_GE(listener.fd, 0);
-    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
-    Fd served(accept(listener.fd, nullptr, nullptr));
-    sockaddr_in clientEnd{}, serverEnd{};
-    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    Loopback link;
+    ASSERT_TRUE(link.Open());
+    const sockaddr_in clientEnd = link.clientEnd, serverEnd = link.serverEnd;
     sockaddr_in nobody = clientEnd;
     nobody.sin_port = htons(uint16_t(ntohs(clientEnd.sin_port) ^ 0x5A5A));
     SystemAccount::SocketOwners owners;
@@ -257,14 +268,10 @@ TEST(SystemAccount, SocketOwnersAnswerEachQuestionInTurn)
 // answered late) is passed over: each question gets its own answer.
 TEST(SystemAccount, SocketOwnersPassOverAnAnswerToAnotherQuestion)
 {
-    sockaddr_in listening{};
-    Fd listener(Listen(&listening));
-    ASSERT_GE(listener.fd, 0);
-    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
-    Fd served(accept(listener.fd, nullptr, nullptr));
-    sockaddr_in clientEnd{}, serverEnd{};
-    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    Loopback link;
+    ASSERT_TRUE(link.Open());
+    Fd& listener = link.listener;
+    const sockaddr_in clientEnd = link.clientEnd, serverEnd = link.serverEnd;
     sockaddr_in nobody = clientEnd;
     nobody.sin_port = htons(uint16_t(ntohs(clientEnd.sin_port) ^ 0x5A5A));
     // The kernel socket takes the lowest descriptor free.
@@ -302,14 +309,10 @@ TEST(SystemAccount, SocketOwnersPassOverAnAnswerToAnotherQuestion)
 // kernel socket, dressed as the answer to the next question, is no answer.
 TEST(SystemAccount, SocketOwnersTakeNoAnswerFromAnotherProcess)
 {
-    sockaddr_in listening{};
-    Fd listener(Listen(&listening));
-    ASSERT_GE(listener.fd, 0);
-    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
-    Fd served(accept(listener.fd, nullptr, nullptr));
-    sockaddr_in clientEnd{}, serverEnd{};
-    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    Loopback link;
+    ASSERT_TRUE(link.Open());
+    Fd& listener = link.listener;
+    const sockaddr_in clientEnd = link.clientEnd, serverEnd = link.serverEnd;
     // The kernel socket takes the lowest descriptor free.
     const int lowestFree = dup(listener.fd);
     ASSERT_GE(lowestFree, 0);
@@ -384,15 +387,10 @@ TEST(SystemAccount, SocketOwnersWaitForAnAnswerABoundedTime)
 // same object asks the kernel.
 TEST(SystemAccount, WithNoDescriptorLeftTheOwnerIsUnknownUntilOneIsFree)
 {
-    sockaddr_in listening{};
-    Fd listener(Listen(&listening));
-    ASSERT_GE(listener.fd, 0);
-    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
-    Fd served(accept(listener.fd, nullptr, nullptr));
-    ASSERT_GE(served.fd, 0);
-    sockaddr_in clientEnd{}, serverEnd{};
-    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    Loopback link;
+    ASSERT_TRUE(link.Open());
+    Fd& listener = link.listener;
+    const sockaddr_in clientEnd = link.clientEnd, serverEnd = link.serverEnd;
 
     rlimit before{};
     ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &before));
@@ -467,14 +465,9 @@ TEST(SystemAccount, TcpSocketOwnerTellsAnotherAccountsSocket)
 // every question, as the only kernel socket, and closes it at the end.
 TEST(SystemAccount, SocketOwnersOnDescriptorZeroAnswer)
 {
-    sockaddr_in listening{};
-    Fd listener(Listen(&listening));
-    ASSERT_GE(listener.fd, 0);
-    Fd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_EQ(0, connect(client.fd, reinterpret_cast<sockaddr*>(&listening), sizeof(listening)));
-    Fd served(accept(listener.fd, nullptr, nullptr));
-    sockaddr_in clientEnd{}, serverEnd{};
-    ASSERT_TRUE(Ends(client.fd, &clientEnd, &serverEnd));
+    Loopback link;
+    ASSERT_TRUE(link.Open());
+    const sockaddr_in clientEnd = link.clientEnd, serverEnd = link.serverEnd;
     // The standard input put aside, and given back at the end.
     Fd input(fcntl(0, F_DUPFD_CLOEXEC, 3));
     close(0);
