@@ -176,6 +176,16 @@ protected:
     {
         ASSERT_TRUE(FramesUntil([&] { return page->GetStep() != LoginGUIImpl::STEP_UPDATE_CHECK; }));
     }
+    // Past the logo, the account form filled in and sent.
+    void SubmitTheAccountForm(const char* account, const char* password)
+    {
+        PassLogo();
+        page->ShowLogin();
+        page->m_pAccountEditBox->SetTextA(account);
+        page->m_pPasswordEditBox->SetTextA(password);
+        NPGUIEventArgs args(page->m_pLoginButton);
+        page->m_pLoginButton->HandleEvent(NPGUIEvent::MouseClick, args);
+    }
     // Past the logo and the update check, to the page's choice of login.
     void ReachTheLoginChoice()
     {
@@ -379,12 +389,7 @@ TEST_F(LoginScreenTest, AccountFormStartsThePasswordLoginOfTheService)
 {
     PointAccountSdkAtClosedPort();
     EXPECT_EQ(NPIOSLoginService::PeekInstance(), nullptr) << "nothing starts the SDK before a login";
-    PassLogo();
-    page->ShowLogin();
-    page->m_pAccountEditBox->SetTextA("10001");
-    page->m_pPasswordEditBox->SetTextA("secret");
-    NPGUIEventArgs args(page->m_pLoginButton);
-    page->m_pLoginButton->HandleEvent(NPGUIEvent::MouseClick, args);
+    SubmitTheAccountForm("10001", "secret");
     NPIOSLoginService* service = NPIOSLoginService::PeekInstance();
     ASSERT_NE(service, nullptr);
     EXPECT_EQ(service->GetCallBack(), login);
@@ -411,12 +416,7 @@ TEST_F(LoginScreenTest, AccountFormLogsInAsTheTypedAccount)
     for (const char* key : {"accountLogin.builtinHostPort", "accountLogin.defaultServerPort",
                             "accountLogin.fixedServerPort"})
         DeploySettings::Set(key, accounts.Port());
-    PassLogo();
-    page->ShowLogin();
-    page->m_pAccountEditBox->SetTextA("10001");
-    page->m_pPasswordEditBox->SetTextA("secret");
-    NPGUIEventArgs args(page->m_pLoginButton);
-    page->m_pLoginButton->HandleEvent(NPGUIEvent::MouseClick, args);
+    SubmitTheAccountForm("10001", "secret");
     auto logins = [&] {
         std::vector<FakeAccountServer::Request> found;
         for (const FakeAccountServer::Request& request : accounts.Requests())

@@ -94,6 +94,23 @@ struct Loopback
     }
 };
 
+// The lowest descriptor free now: the one the next socket takes.
+int LowestFreeDescriptor()
+{
+    const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        close(fd);
+    return fd;
+}
+
+// Whether a descriptor holds a netlink socket.
+bool IsNetlinkSocket(int fd)
+{
+    int domain = 0;
+    socklen_t size = sizeof(domain);
+    return getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) == 0 && domain == AF_NETLINK;
+}
+
 // Asks the kernel, on a socket diagnostics socket, about the TCP socket of
 // those ends under a sequence number of the caller's; the answer is left
 // unread.
@@ -270,19 +287,14 @@ TEST(SystemAccount, SocketOwnersPassOverAnAnswerToAnotherQuestion)
 {
     Loopback link;
     ASSERT_TRUE(link.Open());
-    Fd& listener = link.listener;
     const sockaddr_in clientEnd = link.clientEnd, serverEnd = link.serverEnd;
     sockaddr_in nobody = clientEnd;
     nobody.sin_port = htons(uint16_t(ntohs(clientEnd.sin_port) ^ 0x5A5A));
     // The kernel socket takes the lowest descriptor free.
-    const int lowestFree = dup(listener.fd);
+    const int lowestFree = LowestFreeDescriptor();
     ASSERT_GE(lowestFree, 0);
-    close(lowestFree);
     SystemAccount::SocketOwners owners;
-    int domain = 0;
-    socklen_t size = sizeof(domain);
-    ASSERT_EQ(0, getsockopt(lowestFree, SOL_SOCKET, SO_DOMAIN, &domain, &size));
-    ASSERT_EQ(AF_NETLINK, domain) << "the kernel socket took the lowest descriptor free";
+    ASSERT_TRUE(IsNetlinkSocket(lowestFree)) << "the kernel socket took the lowest descriptor free";
     const struct
     {
         const char* what;
@@ -364,18 +376,12 @@ TEST(SystemAccount, SocketOwnersTakeNoAnswerFromAnotherProcess)
 TEST(SystemAccount, SocketOwnersWaitForAnAnswerABoundedTime)
 {
     // The kernel socket takes the lowest descriptor free.
-    Fd probe(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_GE(probe.fd, 0);
-    const int lowestFree = dup(probe.fd);
+    const int lowestFree = LowestFreeDescriptor();
     ASSERT_GE(lowestFree, 0);
-    close(lowestFree);
     SystemAccount::SocketOwners owners;
-    int domain = 0;
-    socklen_t size = sizeof(domain);
-    ASSERT_EQ(0, getsockopt(lowestFree, SOL_SOCKET, SO_DOMAIN, &domain, &size));
-    ASSERT_EQ(AF_NETLINK, domain) << "the kernel socket took the lowest descriptor free";
+    ASSERT_TRUE(IsNetlinkSocket(lowestFree)) << "the kernel socket took the lowest descriptor free";
     timeval wait{};
-    size = sizeof(wait);
+    socklen_t size = sizeof(wait);
     ASSERT_EQ(0, getsockopt(lowestFree, SOL_SOCKET, SO_RCVTIMEO, &wait, &size));
     const long long waitUs = static_cast<long long>(wait.tv_sec) * 1000000 + wait.tv_usec;
     EXPECT_GT(waitUs, 0) << "an answer that does not come is waited for without end";
