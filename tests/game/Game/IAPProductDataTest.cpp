@@ -1,6 +1,7 @@
 #include "CIapControl.h"
 #include "DeploySettings.h"
 #include "GameHelper.h"
+#include "GameServiceLogin.h"
 #include "GamePages.h"
 #include "IAPProductData.h"
 #include "BoxProbe.h"
@@ -12,6 +13,7 @@
 #include "SdkRunLoop.h"
 #include "SdkStoreMainLoop.h"
 #include "StorePaymentQueue.h"
+#include "SocketPump.h"
 #include "StoreProductsRequest.h"
 #include "StoreServerFixture.h"
 
@@ -117,13 +119,19 @@ protected:
         return StorePaymentQueue::Default().UnfinishedTransactions();
     }
     // Store deliveries and check replies until the count of checks grew.
-    void WaitForChecks(size_t count)
+    // Until the server has `count` checks.
+    void WaitForCheckRequests(size_t count)
     {
         ASSERT_TRUE(PumpUntil([&] {
             RunStore();
             return CountRequests(CHECK) >= count;
         }));
-        PumpFor(50);
+    }
+    // Until the server has `count` checks and the game their answers.
+    void WaitForChecks(size_t count)
+    {
+        WaitForCheckRequests(count);
+        ASSERT_TRUE(PumpUntil(GameServiceLogin::AllAnswered)) << "the check's answer never came";
     }
     // Buys the first product in the store and waits for its check's reply.
     void PayAndWaitForCheck()
@@ -397,7 +405,8 @@ TEST_F(IAPProductDataTest, CancelledRetryKeepsTheReceiptAndSendsNothing)
 TEST_F(IAPProductDataTest, CheckTimeOutOffersTheRetryBox)
 {
     server.SetScript(CHECK, [](const FakeGameServer::Request&, FakeGameServer::Reply& reply) { reply.send = false; });
-    PayAndWaitForCheck();
+    Store().PayforOneTypeProduct(Store().GetProductInfo(0));
+    WaitForCheckRequests(1);
     EXPECT_TRUE(BoxProbe::Open().empty());
     now += 30.0;
     ASSERT_TRUE(PumpUntil([&] { return BoxProbe::Only() != nullptr; }));

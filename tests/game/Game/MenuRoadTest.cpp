@@ -11,6 +11,7 @@
 #include "AchieveRankVisual.h"
 #include "BoxProbe.h"
 #include "FakeGameServer.h"
+#include "FrameWait.h"
 #include "FriendInvitationUI.h"
 #include "FriendInvitationUIImp.h"
 #include "FriendRankEntry.h"
@@ -107,16 +108,16 @@ protected:
         NPGUIDesktop::sInstance->Update(kRoadDt);
         GameServiceLogin::Pump([] { return true; });
     }
-    static bool FramesUntil(const std::function<bool()>& done, int maxFrames = 400)
+    static bool FramesUntil(const std::function<bool()>& done, int frames = 400)
     {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done())
-                return true;
-            Frame();
-            if (i % 8 == 7) // real sockets need real time now and then
-                GameServiceLogin::Pump([] { return false; }, 2);
-        }
-        return done();
+        int i = 0;
+        return FramesUntilAnswered(
+            [&i] {
+                Frame();
+                if (i++ % 8 == 7) // real sockets need real time now and then
+                    GameServiceLogin::Pump([] { return false; }, 2);
+            },
+            done, frames);
     }
     static void Frames(int n)
     {
@@ -617,6 +618,8 @@ TEST_F(MenuRoad, ARefusedRankingPageKeepsThePageOnShow)
     ASSERT_NE(next, nullptr);
     Tap(next->m_pDown_Button);
     ASSERT_TRUE(FramesUntil([&] { return RequestCount(kRoadRankCmd) > asked; })) << "page 2 was never asked";
+    ASSERT_TRUE(FramesUntil([&] { return menu->GetRankInfo(1).m_eRankMode != Lumora::SplashUIImp::RANK_MODE_FETCHING; }))
+        << "the refusal never came";
     Frames(40);
     EXPECT_EQ(wrapper->GetQuickCurPage(), 1) << "the refused page did not become the current one";
     ASSERT_EQ(menu->GetRankInfo(1).m_Items.size(), 32u) << "page 1's rows stay";

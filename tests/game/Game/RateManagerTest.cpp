@@ -7,8 +7,10 @@
 #include "GUIManager.h"
 #include "GameEvents.h"
 #include "GameHelper.h"
+#include "GameServiceLogin.h"
 #include "PlayerData.h"
 #include "RateManager.h"
+#include "SocketPump.h"
 #include "BoxProbe.h"
 #include "StoreServerFixture.h"
 #include "TempDir.h"
@@ -281,7 +283,7 @@ TEST_F(RateManagerTest, RatingReplyAppliesOnlyTheAwardsItHoldsAndOnlyOnSuccess)
         });
         Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
         PressAndWaitForRequest(1);
-        PumpFor(100);
+        ASSERT_TRUE(PumpUntil(GameServiceLogin::AllAnswered));
         EXPECT_EQ(Player().GetDisplayTotalHeartNumber(), c.hearts) << c.result << "/" << c.awardCount;
         EXPECT_EQ(Player().GetDisplayItemCoinNumber(), c.coins) << c.result << "/" << c.awardCount;
         EXPECT_EQ(Rate().IsShopRateEnable(), !c.rewardBox);
@@ -337,7 +339,7 @@ TEST_F(RateManagerTest, GrantedRatingTellsThePagesTheBalancesChanged)
         });
         Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
         PressAndWaitForRequest(1);
-        PumpFor(100);
+        ASSERT_TRUE(PumpUntil(GameServiceLogin::AllAnswered));
         const ListeningPage::Heard told = {{Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_CURRENCY_CHANGED}};
         EXPECT_EQ(page.heard(), result == 0 ? told : ListeningPage::Heard{});
     }
@@ -351,7 +353,7 @@ TEST_F(RateManagerTest, ReplyAfterNoThanksGrantsNothing)
     });
     Rate().PopRateWnd(Lumora::RATE_WND_THREE_BUTTONS);
     PressAndWaitForRequest(0);
-    PumpFor(100);
+    ASSERT_TRUE(PumpUntil(GameServiceLogin::AllAnswered));
     EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 500);
     EXPECT_TRUE(BoxProbe::Open().empty());
 }
@@ -363,7 +365,7 @@ TEST_F(RateManagerTest, FailedRatingRequestStillOpensTheStoreAndGrantsNothing)
     Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
     PressAndWaitForRequest(1);
     now += 30.0;
-    PumpFor(100);
+    ASSERT_TRUE(PumpUntil(GameServiceLogin::AllAnswered));
     EXPECT_EQ(Opened(1).size(), 1u);
     EXPECT_EQ(Player().GetDisplayItemCoinNumber(), 500);
     EXPECT_TRUE(BoxProbe::Open().empty());

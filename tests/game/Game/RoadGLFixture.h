@@ -10,6 +10,7 @@
 #include "PairlinkAI.h"
 #include "PanelCenter.h"
 #include "SocketPump.h"
+#include "FrameWait.h"
 
 // The game on headless GL talking to a game server over real sockets: the
 // steps a road test walks with (frames until a page shows, the mode's rules,
@@ -21,16 +22,16 @@ protected:
     static constexpr int kRoadGLFramesBetweenPairs = 8;
 
     // Frames until done() holds; real sockets need real time now and then.
-    bool FramesUntil(const std::function<bool()>& done, int maxFrames = kRoadGLMaxFrames)
+    bool FramesUntil(const std::function<bool()>& done, int frames = kRoadGLMaxFrames)
     {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done())
-                return true;
-            Frame();
-            if (i % 8 == 7)
-                PumpUntil([] { return false; }, 2);
-        }
-        return done();
+        int i = 0;
+        return FramesUntilAnswered(
+            [this, &i] {
+                Frame();
+                if (i++ % 8 == 7)
+                    PumpUntil([] { return false; }, 2);
+            },
+            done, frames);
     }
     void Frames(int n)
     {

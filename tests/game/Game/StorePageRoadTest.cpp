@@ -15,11 +15,11 @@
 #include "EventDefs.h"
 #include "FakeGameServer.h"
 #include "FocusListData.h"
+#include "FrameWait.h"
 #include "FriendListData.h"
 #include "GameData.h"
 #include "GameFixture.h"
 #include "GameHelper.h"
-#include "GameServiceLogin.h"
 #include "GameServiceLogin.h"
 #include "GMUIImp.h"
 #include "InformationUIImp.h"
@@ -64,17 +64,27 @@ class StorePageRoad : public LoggedInGameFixture<GameFixture>, public ::testing:
 public:
     // Frames of the game, the GUI and the sockets until done (false when it
     // never is).
-    static bool FramesUntil(const std::function<bool()>& done, int maxFrames = 200)
+    static void Frame()
     {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done())
-                return true;
-            Vezaz::App::self->Update(kStorePageDt);
-            NPGUIDesktop::sInstance->ProcGUIMsg();
-            NPGUIDesktop::sInstance->Update(kStorePageDt);
-            GameServiceLogin::Pump([] { return false; }, 5);
-        }
-        return done();
+        Vezaz::App::self->Update(kStorePageDt);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        NPGUIDesktop::sInstance->Update(kStorePageDt);
+        GameServiceLogin::Pump([] { return false; }, 5);
+    }
+    static bool FramesUntil(const std::function<bool()>& done, int frames = 200)
+    {
+        return FramesUntilAnswered(Frame, done, frames);
+    }
+    void SetUp() override
+    {
+        LoggedInGameFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The game's first frame asks for the menus' lists (the rankings
+        // among them); a road begins once their answers are in, as a
+        // player's first page comes after them.
+        Frame();
+        ASSERT_TRUE(FramesUntil(GameServiceLogin::AllAnswered)) << "the first frame's requests were never answered";
     }
     // The page of the type, made and shown in front as the player meets it.
     template <class Page = NPGUIWindow>

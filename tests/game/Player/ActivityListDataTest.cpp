@@ -6,6 +6,7 @@
 #include "ActivityListData.h"
 #include "DataServerFixture.h"
 #include "GameData.h"
+#include "GameServiceLogin.h"
 #include "PlayerData.h"
 
 namespace {
@@ -163,7 +164,8 @@ TEST_F(ActivityListServer, PollIntervalComesFromTheReplyAndZeroCountsAsOneSecond
         EXPECT_EQ(Polls(), polls);
         List().Update(c.due);
         ASSERT_TRUE(Pump([&] { return Polls() == polls + 1; }));
-        PumpFor(30);
+        // Its answer is in before the next case resets the list.
+        ASSERT_TRUE(Pump(GameServiceLogin::AllAnswered));
     }
 }
 

@@ -25,6 +25,9 @@ public:
 
     // Socket updates until done() holds; real sockets need real time.
     static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) { return PumpUntil(done, timeoutMs); }
+    // Every request the game sent has had its answer handled. A wait for an
+    // answer ends on this, not on a pause that a busy machine outlasts.
+    static bool AllAnswered() { return GameSocketService::GetInstance()->GetRequestCount() == 0; }
 
     // The process-wide service pointed at the server and logged in; null on
     // failure.
@@ -49,8 +52,10 @@ public:
             return nullptr;
         for (unsigned int cmd : kFollowUps)
             server.WaitForRequest(uint16_t(cmd), nullptr, 0);
-        // Their zeroed answers have no slot waiting; let them arrive.
-        Pump([] { return false; }, 30);
+        // Their zeroed answers reach the game before the test begins: one
+        // arriving later would overwrite what the test set up.
+        if (!Pump(AllAnswered))
+            return nullptr;
         requestBase = server.Requests().size();
         return service;
     }

@@ -1,5 +1,6 @@
 #include "FakeGameServer.h"
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace CSProto;
@@ -14,7 +15,14 @@ constexpr uint16_t kShortLength = 10;
 
 } // namespace
 
-FakeGameServer::FakeGameServer() : m_loop(*this), m_mutex(m_loop.Mutex()) {}
+FakeGameServer::FakeGameServer() : m_loop(*this), m_mutex(m_loop.Mutex())
+{
+    // A slow server for every test of the program: a wait that ends on a
+    // pause instead of on the answer fails under it.
+    const char* slow = std::getenv("LUMORA_SLOW_SERVER_MS");
+    if (slow != nullptr && std::atoi(slow) > 0)
+        m_delay = std::chrono::milliseconds(std::atoi(slow));
+}
 
 FakeGameServer::~FakeGameServer()
 {

@@ -105,7 +105,8 @@ public:
     int ProtocolErrors() const;
 
     // Fault switches.
-    // Every answer and push leaves this much later.
+    // Every answer and push leaves this much later. A server starts with
+    // LUMORA_SLOW_SERVER_MS of the environment, when set (tools/slow-server.sh).
     void SetReplyDelay(std::chrono::milliseconds delay);
     // A request with this command closes its connection instead of being
     // answered (false: answered again).
