@@ -117,7 +117,7 @@ protected:
                 if (i++ % 8 == 7) // real sockets need real time now and then
                     GameServiceLogin::Pump([] { return false; }, 2);
             },
-            done, frames);
+            done, frames, int(kRoadDt * 1000));
     }
     static void Frames(int n)
     {

@@ -31,7 +31,7 @@ protected:
                 if (i++ % 8 == 7)
                     PumpUntil([] { return false; }, 2);
             },
-            done, frames);
+            done, frames, int(kDt * 1000));
     }
     void Frames(int n)
     {

@@ -73,7 +73,7 @@ public:
     }
     static bool FramesUntil(const std::function<bool()>& done, int frames = 200)
     {
-        return FramesUntilAnswered(Frame, done, frames);
+        return FramesUntilAnswered(Frame, done, frames, int(kStorePageDt * 1000));
     }
     void SetUp() override
     {
