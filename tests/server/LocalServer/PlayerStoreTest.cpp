@@ -224,6 +224,7 @@ TEST(PlayerStore, AFileWhoseTablesAreNotTheServersIsRefusedBeforeAnyWrite)
          "table weekly of version 2"},
         {"the accounts in a file of the version before them", "PRAGMA user_version = 6;", "",
          "table accounts of version 7"},
+        {"the players in a file of no version yet", "PRAGMA user_version = 0;", "", "table players of version 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,6 +309,25 @@ TEST(PlayerStore, AnUpgradeThatCannotCommitIsRefusedWithItsReasonAndLeavesTheFil
     PlayerStore store;
     std::string error;
     EXPECT_TRUE(store.Open(path, &error)) << error;
+}
+
+// An older file whose upgrade cannot make a table it lacks (an
+// administrator's index holds the table's name) is refused with that
+// reason, and left as it was.
+TEST(PlayerStore, AnUpgradeThatCannotMakeATableIsRefusedWithItsReasonAndLeavesTheFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("state.db");
+    MakeStateFile(path);
+    ASSERT_TRUE(Exec(path, "PRAGMA user_version = 6; DROP TABLE accounts; DROP TABLE written;"
+                           "CREATE INDEX accounts ON players(level);"));
+    const std::string before = Bytes(path);
+    PlayerStore store;
+    std::string error;
+    EXPECT_FALSE(store.Open(path, &error));
+    EXPECT_EQ(0u, error.find(path + ": cannot write the schema")) << error;
+    EXPECT_NE(std::string::npos, error.find("accounts")) << error;
+    EXPECT_EQ(before, Bytes(path)) << "the file is left as it was";
 }
 
 // A state file of each older version opens, gains the tables that came
@@ -415,7 +435,8 @@ TEST(PlayerStore, ARefusalNamesWhatIsNotTheServersInTheOrderOfItsNames)
 }
 
 // A store that is not open answers no question: every read fails rather
-// than answering with what it never read.
+// than answering with what it never read, and every write fails rather
+// than telling of a mail it never kept.
 TEST(PlayerStore, AStoreNotOpenAnswersNoQuestion)
 {
     PlayerStore store;
@@ -442,6 +463,8 @@ TEST(PlayerStore, AStoreNotOpenAnswersNoQuestion)
         {"FindMail", [&] { return store.FindMail("P1", 1, &mail, &flag); }},
         {"LastGift", [&] { return store.LastGift("P1", "P2", &time); }},
         {"ListHearts", [&] { return store.ListHearts("P1", 10, &hearts); }},
+        {"AddMail", [&] { return store.AddMail(mail, 10); }},
+        {"AddPaper", [&] { return store.AddPaper(mail, 1000, 10, true, &flag); }},
     };
     for (const auto& question : questions)
         EXPECT_FALSE(question.ask()) << question.what;
@@ -475,6 +498,76 @@ TEST(PlayerStore, AStrangersPaperFindingNoRoomIsNotStoredAndNoFailure)
     ASSERT_TRUE(store.ListMails("PR", 10, &box));
     ASSERT_EQ(1u, box.size());
     EXPECT_EQ("coins waiting", box[0].content);
+}
+
+// A gift of a single coin waits as one of many does: papers past the box's
+// size, a stranger's or not, trim the older papers and never the gift.
+TEST(PlayerStore, AGiftOfASingleCoinWaitingIsNeverTrimmed)
+{
+    for (bool fromStranger : {false, true}) {
+        SCOPED_TRACE(fromStranger ? "a stranger's papers" : "papers of a player the owner wrote to");
+        TempDir dir;
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
+        MailRecord gift;
+        gift.owner = "PR";
+        gift.senderId = "SYSTEM";
+        gift.content = "a coin waiting";
+        gift.attachType = 1;
+        gift.attachCount = 1;
+        ASSERT_TRUE(store.AddMail(gift, 2));
+        for (const char* text : {"paper 1", "paper 2", "paper 3"}) {
+            MailRecord paper;
+            paper.owner = "PR";
+            paper.senderId = "PS";
+            paper.content = text;
+            paper.type = 3;
+            bool stored = false;
+            ASSERT_TRUE(store.AddPaper(paper, 1000, 2, fromStranger, &stored)) << store.LastError();
+            EXPECT_TRUE(stored) << text;
+        }
+        std::vector<MailRecord> box;
+        ASSERT_TRUE(store.ListMails("PR", 10, &box));
+        std::vector<std::string> contents;
+        for (const MailRecord& mail : box)
+            contents.push_back(mail.content);
+        EXPECT_EQ((std::vector<std::string>{"paper 3", "a coin waiting"}), contents);
+    }
+}
+
+// The first mail of a file is a paper like any other: unanswered, of its
+// sender's system account and a stranger's, it is counted by each bound.
+TEST(PlayerStore, TheFilesFirstPaperCountsTowardEachBoundOfPapers)
+{
+    TempDir dir;
+    PlayerStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
+    MailRecord paper;
+    paper.owner = "PR";
+    paper.senderId = "PS";
+    paper.content = "the first";
+    paper.type = 3;
+    bool stored = false;
+    ASSERT_TRUE(store.AddPaper(paper, 1000, 10, true, &stored)) << store.LastError();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(1u, paper.id) << "not the file's first mail";
+    size_t count = 0;
+    const struct
+    {
+        const char* what;
+        std::function<bool()> count;
+    } bounds[] = {
+        {"the sender's unanswered papers", [&] { return store.CountUnanswered("PR", "PS", 3, &count); }},
+        {"his account's unanswered papers", [&] { return store.CountUnansweredOfAccount("PR", 1000, 3, &count); }},
+        {"the strangers' papers", [&] { return store.CountFromStrangers("PR", 3, &count); }},
+    };
+    for (const auto& bound : bounds) {
+        count = 0;
+        ASSERT_TRUE(bound.count()) << bound.what << ": " << store.LastError();
+        EXPECT_EQ(1u, count) << bound.what;
+    }
 }
 
 // A paper of a player the owner wrote to, newer than the strangers' papers,
