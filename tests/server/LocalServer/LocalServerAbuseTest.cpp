@@ -16,6 +16,7 @@
 #include <cstring>
 #include <set>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -413,7 +414,7 @@ TEST_F(LocalServerAbuse, OneAccountsBurstOfLoginsHoldsBackNoOtherAccountsLogin)
 
 // Once named, a system account holds at most its connections: one more is
 // closed at its login, unanswered and unregistered, with a log line, while another account
-// logs in; a connection of the account closed makes room again.
+// logs in; connections of the account closed make room again, for as many.
 TEST_F(LocalServerAbuse, ASystemAccountHoldsAtMostItsConnections)
 {
     settings.maxConnectionsPerSystemAccount = 3;
@@ -450,18 +451,29 @@ TEST_F(LocalServerAbuse, ASystemAccountHoldsAtMostItsConnections)
         account = "holder";
     }
     held.pop_back();
-    // The closed connection's count goes with its close, behind its packets.
-    std::unique_ptr<GsPack> again;
-    for (int attempt = 0; attempt < 50 && !again; ++attempt) {
-        RawGameClient retry;
-        retry.openId = "PH";
-        ASSERT_TRUE(retry.Connect(server->Port()));
-        again = retry.Login("TOKEN-H");
-        if (!again)
+    held.pop_back();
+    // The closed connections' counts go with their closes, behind their
+    // packets: room for two again, each kept open.
+    std::vector<std::unique_ptr<RawGameClient>> again;
+    for (int attempt = 0; attempt < 100 && again.size() < 2; ++attempt) {
+        auto retry = std::make_unique<RawGameClient>();
+        retry->openId = "PH";
+        ASSERT_TRUE(retry->Connect(server->Port()));
+        auto reply = retry->Login("TOKEN-H");
+        if (reply) {
+            EXPECT_EQ(0, reply->stBody.stAccountLoginRes.nResult);
+            again.push_back(std::move(retry));
+        } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
-    ASSERT_TRUE(again) << "room again once one of its connections closed";
-    EXPECT_EQ(0, again->stBody.stAccountLoginRes.nResult);
+    ASSERT_EQ(2u, again.size()) << "room again once two of its connections closed";
+    // Room for those two alone: the account holds its most again.
+    RawGameClient past;
+    past.openId = "PH";
+    ASSERT_TRUE(past.Connect(server->Port()));
+    EXPECT_FALSE(past.Login("TOKEN-H")) << "answered past the account's connections";
+    EXPECT_TRUE(past.WaitClosed());
     EXPECT_EQ("0|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM players WHERE open_id = 'PX'"}))
         << "the login closed unanswered was registered";
 }

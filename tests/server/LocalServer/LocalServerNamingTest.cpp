@@ -313,6 +313,73 @@ TEST_F(LocalServerNaming, ALoginTheNamerFindsGoneIsClosedUnanswered)
               }));
 }
 
+// A login whose client hangs up while the namer asks about it is gone by
+// the time its name comes: it is neither served nor registered, its close
+// is logged, and it takes no place of its account, whose next login is
+// served. The namer here closes the client's end and returns only once the
+// loop has taken the close in (a logged-in player's heartbeat, answered on
+// the loop's thread, comes back after it).
+TEST_F(LocalServerNaming, ALoginClosedWhileItIsNamedIsNeitherServedNorCounted)
+{
+    settings.maxConnectionsPerSystemAccount = 1;
+    RawGameClient leaving;
+    leaving.openId = "PL";
+    std::unique_ptr<RawGameClient> bystander;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int leavingFd = -1;
+    bool left = false;
+    namer = [&](const sockaddr_in&, const sockaddr_in& remote) {
+        int fd = -1;
+        RawGameClient* beside = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            fd = leavingFd;
+            beside = bystander.get();
+        }
+        sockaddr_in end{};
+        socklen_t size = sizeof(end);
+        if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&end), &size) != 0 || end.sin_port != remote.sin_port)
+            return AccountNamed(beside ? "leaver" : "bystander");
+        shutdown(fd, SHUT_WR);
+        const bool closed = leaving.WaitClosed();
+        const bool answered = beside->Call(122) != nullptr;
+        std::lock_guard<std::mutex> lock(mutex);
+        left = closed && answered;
+        changed.notify_all();
+        return AccountNamed("leaver");
+    };
+    RestartServer();
+    {
+        auto logged = Player("TOKEN-B", "PB");
+        std::lock_guard<std::mutex> lock(mutex);
+        bystander = std::move(logged);
+    }
+    ASSERT_TRUE(leaving.Connect(server->Port()));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        leavingFd = leaving.Fd();
+    }
+    ASSERT_TRUE(leaving.SendBytes(LoginPacket("PL", "TOKEN-L")));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return left; }))
+            << "the server took in the client's close while naming it";
+    }
+    RawGameClient next;
+    next.openId = "PN";
+    ASSERT_TRUE(next.Connect(server->Port()));
+    auto login = next.Login("TOKEN-N");
+    ASSERT_TRUE(login) << "the account's place was taken by the login gone";
+    EXPECT_EQ(0, login->stBody.stAccountLoginRes.nResult);
+    EXPECT_EQ("0|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM players WHERE open_id = 'PL'"}))
+        << "the login gone was registered";
+    std::lock_guard<std::mutex> lock(logMutex);
+    EXPECT_NE(log.end(), std::find_if(log.begin(), log.end(), [](const std::string& line) {
+                  return line.find("gone before its login was named") != std::string::npos;
+              }));
+}
+
 // A login whose connection is closed at once is gone before it is named:
 // the socket its client closed belongs to nobody, and reads as root's or as
 // no one's. Such a login is neither served nor registered; one that stays
