@@ -340,6 +340,30 @@ TEST(NearbyGrid, ACrowdWithinTheSmallestSquareIsReadWhole)
     EXPECT_EQ(64u, read);
 }
 
+// Quartering goes down to the squares of 16 millionths: a crowd of two
+// such squares side by side in a square of 32, seventeen players in each,
+// is read by them, the nearer first, and the farther is not read before
+// the nearest player is told.
+TEST(NearbyGrid, ACrowdOfTwoSmallestSquaresIsReadBySquares)
+{
+    // A square of 32 millionths 4,096 millionths into its cell: its
+    // south-west square of 16 and its north-east one.
+    const Place corner{48852000 + 4096, 2349000 + 4096};
+    NearbyGrid grid;
+    for (int i = 0; i < 17; ++i) {
+        grid.Put("SW" + std::to_string(i), Place{corner.latitude + i % 4, corner.longitude + i / 4});
+        grid.Put("NE" + std::to_string(i), Place{corner.latitude + 31 - i % 4, corner.longitude + 31 - i / 4});
+    }
+    // Some 450 m south-west, as above: the north-east square is about two
+    // metres farther than the south-west one's nearest corner.
+    const Place center = Beside(corner, -500 * 0.838, -500 * 0.546);
+    size_t read = 0;
+    const auto found = grid.Around(center, 10000, 1000, 1, &read);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ("SW0", found[0].id);
+    EXPECT_EQ(17u, read);
+}
+
 // A cell's least distance runs from its own west edge: with one player to
 // read, a place reads a player a third of a degree north before one six
 // tenths of a degree east on its own latitude, whose cell would reach past

@@ -298,17 +298,21 @@ TEST(SystemAccount, SocketOwnersPassOverAnAnswerToAnotherQuestion)
     const struct
     {
         const char* what;
+        uint32_t sequence; // the late question's
         const sockaddr_in& late; // the local end asked about by the late question
         const sockaddr_in& asked;
         SystemAccount::SocketOwners::Answer answer;
     } cases[] = {
-        {"a socket nobody holds answered late", nobody, clientEnd, SystemAccount::SocketOwners::Answer::Held},
-        {"a held socket answered late", clientEnd, nobody, SystemAccount::SocketOwners::Answer::Gone},
+        {"a socket nobody holds answered late", 0x40000001, nobody, clientEnd,
+         SystemAccount::SocketOwners::Answer::Held},
+        {"a held socket answered late", 0x40000002, clientEnd, nobody, SystemAccount::SocketOwners::Answer::Gone},
+        // Sequence 0 is no question's, however many were asked.
+        {"a socket nobody holds answered under sequence 0", 0, nobody, clientEnd,
+         SystemAccount::SocketOwners::Answer::Held},
     };
-    uint32_t sequence = 0x40000000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(AskKernel(lowestFree, ++sequence, c.late, serverEnd));
+        ASSERT_TRUE(AskKernel(lowestFree, c.sequence, c.late, serverEnd));
         uid_t uid = 12345;
         EXPECT_EQ(c.answer, owners.Ask(c.asked, serverEnd, &uid));
     }
