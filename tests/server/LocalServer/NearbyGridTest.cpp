@@ -405,3 +405,23 @@ TEST(NearbyGrid, ACellIsReadByQuartersOnlyPastSixteenPlayers)
         EXPECT_EQ(crowd == 16 ? 16u : 9u, read);
     }
 }
+
+// So is a quarter of a cell: with 16 in its south-west quarter, eight at
+// each of two far corners of it, and one more on the first spot of the
+// quarter east of it, the quarter is read whole.
+TEST(NearbyGrid, AQuarterIsReadByQuartersOnlyPastSixteenPlayers)
+{
+    const Place corner{48852000, 2349000};
+    const Place center = Beside(corner, 20, 20);
+    NearbyGrid grid;
+    for (int i = 0; i < 16; ++i) {
+        const bool near = i % 2 == 0;
+        grid.Put("C" + std::to_string(i),
+                 Place{corner.latitude + (near ? 10 + i : 8000 + i), corner.longitude + (near ? 10 : 8000)});
+    }
+    // The quarter east of it begins 8,192 millionths east of the cell's edge.
+    grid.Put("EAST", Place{corner.latitude, corner.longitude + 8192});
+    size_t read = 0;
+    ASSERT_EQ(1u, grid.Around(center, 10000, 1000, 1, &read).size());
+    EXPECT_EQ(16u, read);
+}

@@ -470,6 +470,47 @@ TEST(PlayerStore, AStoreNotOpenAnswersNoQuestion)
         EXPECT_FALSE(question.ask()) << question.what;
 }
 
+// A mail kept out by another program's write lock on the file (past the
+// store's wait for it) is not kept, and the store says why.
+TEST(PlayerStore, AMailKeptOutByAnotherProgramsLockFailsWithItsReason)
+{
+    const struct
+    {
+        const char* what;
+        std::function<bool(PlayerStore&, MailRecord&)> write;
+    } writes[] = {
+        {"a paper",
+         [](PlayerStore& store, MailRecord& mail) {
+             bool stored = true;
+             return store.AddPaper(mail, 1000, 10, true, &stored) || stored;
+         }},
+        {"a mail", [](PlayerStore& store, MailRecord& mail) { return store.AddMail(mail, 10); }},
+    };
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.what);
+        TempDir dir;
+        const std::string path = dir.File("state.db");
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(path, &error)) << error;
+        sqlite3* other = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &other));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        MailRecord mail;
+        mail.owner = "PR";
+        mail.senderId = "PS";
+        mail.content = "locked out";
+        mail.type = 3;
+        EXPECT_FALSE(write.write(store, mail));
+        EXPECT_NE(std::string::npos, store.LastError().find("cannot begin")) << store.LastError();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        std::vector<MailRecord> box;
+        ASSERT_TRUE(store.ListMails("PR", 10, &box)) << store.LastError();
+        EXPECT_TRUE(box.empty());
+    }
+}
+
 // A stranger's paper into a box that keeps only what cannot go (a gift
 // waiting) trims itself: it is not stored, which is no failure of the
 // store, and the box is left as it was.
