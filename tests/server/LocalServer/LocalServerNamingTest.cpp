@@ -380,6 +380,55 @@ TEST_F(LocalServerNaming, ALoginClosedWhileItIsNamedIsNeitherServedNorCounted)
               }));
 }
 
+// A login whose client has closed is gone even while the loop has not read
+// the close: here its connection's reading is paused (a login and more
+// requests than a connection may queue, waiting behind another login's
+// naming). The namer, which would name it, is not asked: it is neither
+// served nor registered, and its close is logged.
+TEST_F(LocalServerNaming, ALoginWhoseClientClosedUnreadIsNeitherServedNorRegistered)
+{
+    HeldNamer held;
+    namer = held.Namer("Held");
+    RestartServer();
+    auto other = Player("TOKEN-O", "PO");
+    RawGameClient holding;
+    holding.openId = "PH";
+    ASSERT_TRUE(holding.Connect(server->Port()));
+    ASSERT_TRUE(holding.SendBytes(LoginPacket("PH", "TOKEN-H")));
+    ASSERT_TRUE(held.Held());
+
+    constexpr int kRequests = 40; // past the 32 a connection may queue
+    {
+        RawGameClient closing;
+        closing.openId = "PC";
+        ASSERT_TRUE(closing.Connect(server->Port()));
+        ASSERT_TRUE(closing.SendBytes(LoginPacket("PC", "TOKEN-C")));
+        for (int i = 1; i < kRequests; ++i)
+            closing.Send(122);
+    }
+    // Each heartbeat's round trip is a turn of the loop at least, in which
+    // the closed connection's packets are cut until its reading pauses.
+    for (int i = 0; i < kRequests; ++i)
+        ASSERT_TRUE(other->Call(122)) << i;
+    held.Release();
+    auto holdingLogin = holding.Read();
+    ASSERT_TRUE(holdingLogin);
+    EXPECT_EQ(0, holdingLogin->stBody.stAccountLoginRes.nResult);
+    // Named after the closed one: once answered, that one was settled.
+    RawGameClient next;
+    next.openId = "PN";
+    ASSERT_TRUE(next.Connect(server->Port()));
+    auto login = next.Login("TOKEN-N");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(0, login->stBody.stAccountLoginRes.nResult);
+    EXPECT_EQ("0|\n", StateSnapshot(StatePath(), {"SELECT COUNT(*) FROM players WHERE open_id = 'PC'"}))
+        << "the login of a client closed was registered";
+    std::lock_guard<std::mutex> lock(logMutex);
+    EXPECT_NE(log.end(), std::find_if(log.begin(), log.end(), [](const std::string& line) {
+                  return line.find("gone before its login was named") != std::string::npos;
+              }));
+}
+
 // A login whose connection is closed at once is gone before it is named:
 // the socket its client closed belongs to nobody, and reads as root's or as
 // no one's. Such a login is neither served nor registered; one that stays
