@@ -108,6 +108,27 @@ TEST(PlayerStore, ForeignDatabaseIsRefusedWithNothingLeftOpen)
     EXPECT_EQ(before, Bytes(path));
 }
 
+// A state file whose players cannot all be read into the index (an id
+// written as bytes, not text, by another program) is refused as it was:
+// the refusal closes its handle and file, and the store is not open.
+TEST(PlayerStore, AFileWhosePlayersCannotBeIndexedIsRefusedWithNothingLeftOpen)
+{
+    TempDir dir;
+    const std::string path = dir.File("state.db");
+    MakeStateFile(path);
+    ASSERT_TRUE(Exec(path, "INSERT INTO players VALUES(X'5033', X'00', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);"));
+    const std::string before = Bytes(path);
+    const size_t descriptors = OpenDescriptors();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PlayerStore store;
+        std::string error;
+        EXPECT_FALSE(store.Open(path, &error));
+        EXPECT_FALSE(store.IsOpen()) << error;
+        EXPECT_EQ(descriptors, OpenDescriptors()) << error;
+    }
+    EXPECT_EQ(before, Bytes(path));
+}
+
 // Reads under a Reading see the file as their first read found it, while
 // another connection commits; once it ends, reads see that commit and the
 // store writes again.
@@ -284,8 +305,8 @@ TEST(PlayerStore, ABitFlippedStateFileIsUsedOrLeftAsItIs)
 }
 
 // An older file whose upgrade cannot be committed (another program keeps
-// reading it all the while) is refused with the reason and left as it was;
-// once the reader is gone it opens.
+// reading it all the while) is refused with the reason and left as it was,
+// closed at once; once the reader is gone it opens.
 TEST(PlayerStore, AnUpgradeThatCannotCommitIsRefusedWithItsReasonAndLeavesTheFile)
 {
     TempDir dir;
@@ -304,6 +325,7 @@ TEST(PlayerStore, AnUpgradeThatCannotCommitIsRefusedWithItsReasonAndLeavesTheFil
         EXPECT_FALSE(store.Open(path, &error));
         EXPECT_EQ(0u, error.find(path)) << error;
         EXPECT_NE(std::string::npos, error.find("cannot write the schema")) << error;
+        EXPECT_FALSE(store.IsOpen()) << "the refused file is left open";
     }
     sqlite3_finalize(reading);
     sqlite3_close(reader);
