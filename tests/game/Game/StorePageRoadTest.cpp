@@ -80,11 +80,15 @@ public:
         LoggedInGameFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The game's first frame asks for the menus' lists (the rankings
-        // among them); a road begins once their answers are in, as a
-        // player's first page comes after them.
-        Frame();
-        ASSERT_TRUE(FramesUntil(GameServiceLogin::AllAnswered)) << "the first frame's requests were never answered";
+        // The game goes on to the main menu, which asks for both rankings;
+        // a road begins once their answers are in, as a player's first page
+        // comes after them.
+        ASSERT_TRUE(FramesUntil([this] {
+            int rankings = 0;
+            for (const FakeGameServer::Request& request : server.Requests())
+                rankings += request.head.wCmd == Lumora::FriendListData::CMD_RANK_LIST;
+            return rankings >= 2 && GameServiceLogin::AllAnswered();
+        })) << "the main menu's rankings were never answered";
     }
     // The page of the type, made and shown in front as the player meets it.
     template <class Page = NPGUIWindow>
