@@ -294,6 +294,24 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
     }
 }
 
+// Past a quarter of the way round (about 10,000 km) the least distances
+// still grow: of two cells 12,000 and 15,000 km away along the equator, one
+// each side of the place, the nearer is read first, and is the one listed
+// when only one player may be read.
+TEST(NearbyGrid, PastAQuarterRoundTheNearerOfTwoCellsIsReadFirst)
+{
+    const int64_t nearer = 108000000, farther = 135000000; // millionths of a degree
+    for (int east : {1, -1}) {
+        SCOPED_TRACE(east);
+        NearbyGrid grid;
+        grid.Put("nearer", Place{0, east * nearer});
+        grid.Put("farther", Place{0, -east * farther});
+        const auto found = grid.Around(Place{0, 0}, 20000000, 1, 1);
+        ASSERT_EQ(1u, found.size());
+        EXPECT_EQ("nearer", found[0].id);
+    }
+}
+
 // Least distances to squares are taken a metre short, so that the rounding
 // of a cosine near 1 puts no square behind a player it holds: with a crowd
 // on every millionth of a degree round the place, down to its deepest
