@@ -304,6 +304,26 @@ TEST(PlayerStore, ABitFlippedStateFileIsUsedOrLeftAsItIs)
     EXPECT_GT(refused, 0u) << "no flip was refused: the check proves nothing";
 }
 
+// A state file whose header and schema read well but whose last page is
+// damaged fails the integrity check: it is refused as no state file this
+// server can use, and left as it is.
+TEST(PlayerStore, AStateFileFailingItsIntegrityCheckIsRefusedAsItIs)
+{
+    TempDir dir;
+    const std::string path = dir.File("state.db");
+    MakeStateFile(path, true);
+    std::string damaged = Bytes(path);
+    ASSERT_GT(damaged.size(), 4096u);
+    // The page's type byte: no kind of page SQLite knows.
+    damaged[damaged.size() - 4096] = char(0x7f);
+    WriteBytes(path, damaged);
+    PlayerStore store;
+    std::string error;
+    EXPECT_FALSE(store.Open(path, &error));
+    EXPECT_NE(std::string::npos, error.find("is not a state file this server can use")) << error;
+    EXPECT_EQ(damaged, Bytes(path));
+}
+
 // An older file whose upgrade cannot be committed (another program keeps
 // reading it all the while) is refused with the reason and left as it was,
 // closed at once; once the reader is gone it opens.
