@@ -247,6 +247,8 @@ TEST(PlayerStore, AFileWhoseTablesAreNotTheServersIsRefusedBeforeAnyWrite)
          "table weekly of version 2"},
         {"the accounts in a file of the version before them", "PRAGMA user_version = 6;", "",
          "table accounts of version 7"},
+        {"the receipts in a file of the version before them", "PRAGMA user_version = 2;", "",
+         "table receipts of version 3"},
         {"the players in a file of no version yet", "PRAGMA user_version = 0;", "", "table players of version 1"},
     };
     for (const Case& c : cases) {
