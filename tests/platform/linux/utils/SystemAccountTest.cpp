@@ -175,7 +175,8 @@ TEST(SystemAccount, FullNameOfTheAccountElseItsLoginName)
 
 // The owner of a socket is asked of the kernel by the socket's four ends:
 // each end of a loopback connection is found under its own ends, and ends
-// that no socket holds are not.
+// that no socket holds are not, nor a socket no process holds yet (one in
+// a listener's queue).
 TEST(SystemAccount, TcpSocketOwnerIsTheUidOfTheSocketWithBothEnds)
 {
     Loopback link;
@@ -185,6 +186,13 @@ TEST(SystemAccount, TcpSocketOwnerIsTheUidOfTheSocketWithBothEnds)
     nobody.sin_port = htons(uint16_t(ntohs(clientEnd.sin_port) ^ 0x5A5A));
     sockaddr_in otherAddress = clientEnd;
     inet_pton(AF_INET, "127.0.0.2", &otherAddress.sin_addr);
+    // A second connection left in the listener's queue: its server's socket
+    // is connected, and no process holds it yet.
+    Fd waiting(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_GE(waiting.fd, 0);
+    ASSERT_EQ(0, connect(waiting.fd, reinterpret_cast<const sockaddr*>(&link.listening), sizeof(link.listening)));
+    sockaddr_in waitingEnd{}, waitingServerEnd{};
+    ASSERT_TRUE(Ends(waiting.fd, &waitingEnd, &waitingServerEnd));
 
     struct Case
     {
@@ -197,6 +205,8 @@ TEST(SystemAccount, TcpSocketOwnerIsTheUidOfTheSocketWithBothEnds)
         {"the server's socket of the connection", serverEnd, clientEnd, true},
         {"a port nobody holds", nobody, serverEnd, false},
         {"another address", otherAddress, serverEnd, false},
+        {"the waiting connection's client socket", waitingEnd, waitingServerEnd, true},
+        {"the server's socket of the waiting connection, not accepted yet", waitingServerEnd, waitingEnd, false},
     };
     const size_t descriptors = OpenDescriptors();
     for (const Case& c : cases) {
