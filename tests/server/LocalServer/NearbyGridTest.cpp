@@ -261,6 +261,10 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
         // north-east corner; the cell's seventeen players in its south-west
         // quarter, sixteen of them in that quarter's own south-west quarter.
         {"the cell north against squares of a crowded cell", {48860242, 2357242}, {48861000, 2357242}, {}},
+        // The same place's latitude on the cell's west side: the crowd's
+        // squares lie straight south of it, their north edges far south.
+        {"the cell north against squares straight south in a crowded cell", {48860242, 2349500}, {48861000, 2349500},
+         {}},
         // 1.1 km from the north pole: the cell across it, half the earth
         // round in longitude, against one 70 degrees round and farther out.
         {"the cell across the pole against one round it", {89990000, 0}, {89981999, 70000000},
@@ -274,6 +278,8 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
     for (int i = 0; i < 16; ++i)
         cases[2].farther.push_back(Place{48852500 + 10 * i, 2349500});
     cases[2].farther.push_back(Place{48852500, 2355000});
+    for (int i = 0; i < 17; ++i)
+        cases[3].farther.push_back(Place{48852500 + 10 * i, 2349500});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NearbyGrid grid;

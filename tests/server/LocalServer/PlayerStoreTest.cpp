@@ -516,24 +516,31 @@ TEST(PlayerStore, AStoreNotOpenAnswersNoQuestion)
         EXPECT_FALSE(question.ask()) << question.what;
 }
 
-// A mail kept out by another program's write lock on the file (past the
-// store's wait for it) is not kept, and the store says why.
-TEST(PlayerStore, AMailKeptOutByAnotherProgramsLockFailsWithItsReason)
+// A mail the store cannot write (another program holds the file's write
+// lock past the store's wait for it, or refuses mails by a trigger of its
+// own) is not kept, and the store says why.
+TEST(PlayerStore, AMailTheStoreCannotWriteFailsWithItsReason)
 {
+    auto paper = [](PlayerStore& store, MailRecord& mail) {
+        bool stored = true;
+        return store.AddPaper(mail, 1000, 10, true, &stored) || stored;
+    };
+    auto anyMail = [](PlayerStore& store, MailRecord& mail) { return store.AddMail(mail, 10); };
     const struct
     {
         const char* what;
+        const char* sql; // another program's, left open while the store writes
         std::function<bool(PlayerStore&, MailRecord&)> write;
-    } writes[] = {
-        {"a paper",
-         [](PlayerStore& store, MailRecord& mail) {
-             bool stored = true;
-             return store.AddPaper(mail, 1000, 10, true, &stored) || stored;
-         }},
-        {"a mail", [](PlayerStore& store, MailRecord& mail) { return store.AddMail(mail, 10); }},
+        const char* reason;
+    } cases[] = {
+        {"a paper, the file locked", "BEGIN IMMEDIATE", paper, "cannot begin"},
+        {"a mail, the file locked", "BEGIN IMMEDIATE", anyMail, "cannot begin"},
+        {"a paper, mails refused",
+         "CREATE TRIGGER no_mails BEFORE INSERT ON mails BEGIN SELECT RAISE(ABORT, 'no mails'); END",
+         paper, "cannot write the paper"},
     };
-    for (const auto& write : writes) {
-        SCOPED_TRACE(write.what);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string path = dir.File("state.db");
         PlayerStore store;
@@ -541,19 +548,68 @@ TEST(PlayerStore, AMailKeptOutByAnotherProgramsLockFailsWithItsReason)
         ASSERT_TRUE(store.Open(path, &error)) << error;
         sqlite3* other = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &other));
-        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr));
         MailRecord mail;
         mail.owner = "PR";
         mail.senderId = "PS";
-        mail.content = "locked out";
+        mail.content = "not written";
         mail.type = 3;
-        EXPECT_FALSE(write.write(store, mail));
-        EXPECT_NE(std::string::npos, store.LastError().find("cannot begin")) << store.LastError();
+        EXPECT_FALSE(c.write(store, mail));
+        EXPECT_NE(std::string::npos, store.LastError().find(c.reason)) << store.LastError();
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         std::vector<MailRecord> box;
         ASSERT_TRUE(store.ListMails("PR", 10, &box)) << store.LastError();
         EXPECT_TRUE(box.empty());
+    }
+}
+
+// With room in the box, a paper trims nothing, whatever the mails before
+// it carry: a mail with a count but no attachment's type carries nothing
+// and is kept as any other.
+TEST(PlayerStore, APaperIntoABoxWithRoomTrimsNothing)
+{
+    for (bool fromStranger : {false, true}) {
+        SCOPED_TRACE(fromStranger ? "a stranger's paper" : "a paper of a player the owner wrote to");
+        TempDir dir;
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
+        const struct
+        {
+            const char* content;
+            uint8_t attachType;
+            uint32_t attachCount;
+            uint8_t flag;
+        } mails[] = {
+            {"plain", 0, 0, 0},
+            {"a count, no attachment", 0, 5, 0},
+            {"coins taken", 1, 250, MailRecord::kAttachmentTaken},
+        };
+        for (const auto& m : mails) {
+            MailRecord mail;
+            mail.owner = "PR";
+            mail.senderId = "SYSTEM";
+            mail.content = m.content;
+            mail.attachType = m.attachType;
+            mail.attachCount = m.attachCount;
+            mail.flag = m.flag;
+            ASSERT_TRUE(store.AddMail(mail, 10)) << store.LastError();
+        }
+        MailRecord paper;
+        paper.owner = "PR";
+        paper.senderId = "PS";
+        paper.content = "paper";
+        paper.type = 3;
+        bool stored = false;
+        ASSERT_TRUE(store.AddPaper(paper, 1000, 10, fromStranger, &stored)) << store.LastError();
+        EXPECT_TRUE(stored);
+        std::vector<MailRecord> box;
+        ASSERT_TRUE(store.ListMails("PR", 10, &box));
+        std::vector<std::string> contents;
+        for (const MailRecord& mail : box)
+            contents.push_back(mail.content);
+        EXPECT_EQ((std::vector<std::string>{"paper", "coins taken", "a count, no attachment", "plain"}), contents);
     }
 }
 
