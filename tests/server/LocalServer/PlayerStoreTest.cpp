@@ -109,8 +109,9 @@ TEST(PlayerStore, ForeignDatabaseIsRefusedWithNothingLeftOpen)
 }
 
 // A state file whose players cannot all be read into the index (an id
-// written as bytes, not text, by another program) is refused as it was:
-// the refusal closes its handle and file, and the store is not open.
+// written as bytes, not text, by another program) is refused as it was,
+// with the reason: the refusal closes its handle and file, and the store
+// is not open.
 TEST(PlayerStore, AFileWhosePlayersCannotBeIndexedIsRefusedWithNothingLeftOpen)
 {
     TempDir dir;
@@ -123,6 +124,7 @@ TEST(PlayerStore, AFileWhosePlayersCannotBeIndexedIsRefusedWithNothingLeftOpen)
         PlayerStore store;
         std::string error;
         EXPECT_FALSE(store.Open(path, &error));
+        EXPECT_EQ(0u, error.find(path + ": no such player")) << error;
         EXPECT_FALSE(store.IsOpen()) << error;
         EXPECT_EQ(descriptors, OpenDescriptors()) << error;
     }
@@ -250,6 +252,7 @@ TEST(PlayerStore, AFileWhoseTablesAreNotTheServersIsRefusedBeforeAnyWrite)
         {"the receipts in a file of the version before them", "PRAGMA user_version = 2;", "",
          "table receipts of version 3"},
         {"the players in a file of no version yet", "PRAGMA user_version = 0;", "", "table players of version 1"},
+        {"the wallet in a file of the version before it", "PRAGMA user_version = 2;", "", "table wallet of version 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
