@@ -255,6 +255,12 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
         // Cells of 9,000 millionths: the center 1,000 north of its row's
         // south edge, 1,999 west of the next column.
         {"the cell south against the one east", {59995000, 10006001}, {59995000, 10008000}, {{59993999, 10006001}}},
+        // The center 1,000 north of its row's south edge and 2,001 west of
+        // the next column: the cell south reaches the edge itself (its
+        // players to 8,999 millionths), about seven centimetres nearer than
+        // the one east, whose player stands farther in.
+        {"the cell south to its very edge against the one east", {59995000, 10005999}, {59993999, 10005999},
+         {{59995000, 10011000}}},
         // The center 1,000 south of the next row, 2,000 east of its column.
         {"the cell west against the one north", {59993000, 10001000}, {59994000, 10001000}, {{59993000, 9998999}}},
         // The center 758 millionths south of the next row, in its cell's
@@ -276,10 +282,10 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
         {"the cell north against the one east, a metre or two away", {-11, -16}, {0, -16}, {{-11, 0}}},
     };
     for (int i = 0; i < 16; ++i)
-        cases[2].farther.push_back(Place{48852500 + 10 * i, 2349500});
-    cases[2].farther.push_back(Place{48852500, 2355000});
-    for (int i = 0; i < 17; ++i)
         cases[3].farther.push_back(Place{48852500 + 10 * i, 2349500});
+    cases[3].farther.push_back(Place{48852500, 2355000});
+    for (int i = 0; i < 17; ++i)
+        cases[4].farther.push_back(Place{48852500 + 10 * i, 2349500});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NearbyGrid grid;
