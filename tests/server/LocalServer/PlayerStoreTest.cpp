@@ -683,22 +683,14 @@ TEST(PlayerStore, AGiftOfASingleCoinWaitingIsNeverTrimmed)
 }
 
 // The first mail of a file is a paper like any other: unanswered, of its
-// sender's system account and a stranger's, it is counted by each bound.
+// sender's system account and a stranger's, it is counted by each bound,
+// which counted none before it.
 TEST(PlayerStore, TheFilesFirstPaperCountsTowardEachBoundOfPapers)
 {
     TempDir dir;
     PlayerStore store;
     std::string error;
     ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
-    MailRecord paper;
-    paper.owner = "PR";
-    paper.senderId = "PS";
-    paper.content = "the first";
-    paper.type = 3;
-    bool stored = false;
-    ASSERT_TRUE(store.AddPaper(paper, 1000, 10, true, &stored)) << store.LastError();
-    ASSERT_TRUE(stored);
-    ASSERT_EQ(1u, paper.id) << "not the file's first mail";
     size_t count = 0;
     const struct
     {
@@ -709,6 +701,20 @@ TEST(PlayerStore, TheFilesFirstPaperCountsTowardEachBoundOfPapers)
         {"his account's unanswered papers", [&] { return store.CountUnansweredOfAccount("PR", 1000, 3, &count); }},
         {"the strangers' papers", [&] { return store.CountFromStrangers("PR", 3, &count); }},
     };
+    for (const auto& bound : bounds) {
+        count = 99;
+        ASSERT_TRUE(bound.count()) << bound.what << ": " << store.LastError();
+        EXPECT_EQ(0u, count) << bound.what << ", an empty box";
+    }
+    MailRecord paper;
+    paper.owner = "PR";
+    paper.senderId = "PS";
+    paper.content = "the first";
+    paper.type = 3;
+    bool stored = false;
+    ASSERT_TRUE(store.AddPaper(paper, 1000, 10, true, &stored)) << store.LastError();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(1u, paper.id) << "not the file's first mail";
     for (const auto& bound : bounds) {
         count = 0;
         ASSERT_TRUE(bound.count()) << bound.what << ": " << store.LastError();
