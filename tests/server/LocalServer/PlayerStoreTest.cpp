@@ -247,6 +247,8 @@ TEST(PlayerStore, AFileWhoseTablesAreNotTheServersIsRefusedBeforeAnyWrite)
         {"a table a later version brought", "PRAGMA user_version = 2;", "", "table greetings"},
         {"the weekly scores in a file of the first version", "PRAGMA user_version = 1;", "",
          "table weekly of version 2"},
+        {"the followed lists in a file of the first version", "PRAGMA user_version = 1;", "",
+         "table follows of version 2"},
         {"the accounts in a file of the version before them", "PRAGMA user_version = 6;", "",
          "table accounts of version 7"},
         {"the receipts in a file of the version before them", "PRAGMA user_version = 2;", "",
