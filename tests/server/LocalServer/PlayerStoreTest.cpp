@@ -253,6 +253,8 @@ TEST(PlayerStore, AFileWhoseTablesAreNotTheServersIsRefusedBeforeAnyWrite)
          "table accounts of version 7"},
         {"the receipts in a file of the version before them", "PRAGMA user_version = 2;", "",
          "table receipts of version 3"},
+        {"the honours in a file of the version before them", "PRAGMA user_version = 4;", "",
+         "table honours of version 5"},
         {"the players in a file of no version yet", "PRAGMA user_version = 0;", "", "table players of version 1"},
         {"the wallet in a file of the version before it", "PRAGMA user_version = 2;", "", "table wallet of version 3"},
     };
