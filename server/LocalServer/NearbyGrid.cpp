@@ -20,7 +20,7 @@ constexpr int kOffsetBits = 14;
 // A square of more players than this is read by quarters...
 constexpr size_t kMostInSquare = 16;
 // ...down to squares of 2^(14 - 10) = 16 millionths of a degree (about
-// nine metres of latitude), whose players stand as near as one another.
+// 1.8 metres of latitude), whose players stand as near as one another.
 constexpr int kDeepest = 10;
 // Least distances are taken this much short: the rounding of the cosine
 // near 1 never puts a square behind a player it holds.

@@ -16,7 +16,7 @@
 // it reads, which a caller bounds. A cell's players are kept by their
 // place in it (a Z-order code), so a crowded cell is read a quarter at a
 // time, each quarter of more than a few players again by quarters, down to
-// squares of about nine metres: the nearest players come first in a crowd
+// squares of about 1.8 metres: the nearest players come first in a crowd
 // too, and its far side is never read before a nearer cell. One thread at
 // a time, as the index that holds it.
 class NearbyGrid
