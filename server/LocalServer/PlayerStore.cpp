@@ -9,8 +9,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -172,18 +174,19 @@ int64_t ColumnIn(sqlite3_stmt* stmt, int column, int64_t low, int64_t high)
 }
 
 // A table's columns as SQLite lists them (name, declared type, not null,
-// default, place in the key), one line each; empty when it cannot be read.
-std::string ColumnsOf(sqlite3* db, const std::string& table)
+// default, place in the key), five fields a column, each kept whole: no
+// name can pass for two columns; empty when it cannot be read.
+std::vector<std::string> ColumnsOf(sqlite3* db, const std::string& table)
 {
     Stmt list = PrepareOne(db, "SELECT name, type, \"notnull\", quote(dflt_value), pk FROM pragma_table_info(?1)");
     if (!list)
-        return std::string();
+        return {};
     BindText(list.get(), 1, table);
-    std::string columns;
+    std::vector<std::string> fields;
     while (sqlite3_step(list.get()) == SQLITE_ROW)
         for (int i = 0; i < 5; ++i)
-            columns += ColumnText(list.get(), i) + (i < 4 ? "|" : "\n");
-    return columns;
+            fields.push_back(ColumnText(list.get(), i));
+    return fields;
 }
 
 // What a file holds that the server did not make, read without a write:

@@ -244,6 +244,8 @@ TEST(PlayerStore, AFileWhoseTablesAreNotTheServersIsRefusedBeforeAnyWrite)
          "DROP TABLE names; CREATE TABLE names(open_id TEXT NOT NULL, name TEXT PRIMARY KEY);", "", "table names"},
         {"one column named as the server's two read in a row",
          "DROP TABLE names; CREATE TABLE names(\"open_id|TEXT|0|NULL|1|name\" TEXT NOT NULL);", "", "table names"},
+        {"one column named as the server's two, a line apart",
+         "DROP TABLE names; CREATE TABLE names(\"open_id|TEXT|0|NULL|1\nname\" TEXT NOT NULL);", "", "table names"},
         {"a table a later version brought", "PRAGMA user_version = 2;", "", "table greetings"},
         {"the weekly scores in a file of the first version", "PRAGMA user_version = 1;", "",
          "table weekly of version 2"},
