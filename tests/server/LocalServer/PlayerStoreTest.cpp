@@ -80,6 +80,18 @@ void MakeStateFile(const std::string& path, bool wal = false)
         ASSERT_TRUE(Exec(path, "PRAGMA journal_mode=DELETE;"));
 }
 
+// A gift of coins from the system, waiting in PR's box.
+MailRecord CoinsWaiting(const std::string& content, uint32_t count)
+{
+    MailRecord gift;
+    gift.owner = "PR";
+    gift.senderId = "SYSTEM";
+    gift.content = content;
+    gift.attachType = 1;
+    gift.attachCount = count;
+    return gift;
+}
+
 } // namespace
 
 // A sound SQLite file of another program (a newer schema version) is
@@ -631,12 +643,7 @@ TEST(PlayerStore, AStrangersPaperFindingNoRoomIsNotStoredAndNoFailure)
     PlayerStore store;
     std::string error;
     ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
-    MailRecord gift;
-    gift.owner = "PR";
-    gift.senderId = "SYSTEM";
-    gift.content = "coins waiting";
-    gift.attachType = 1;
-    gift.attachCount = 250;
+    MailRecord gift = CoinsWaiting("coins waiting", 250);
     ASSERT_TRUE(store.AddMail(gift, 1));
     MailRecord paper;
     paper.owner = "PR";
@@ -662,12 +669,7 @@ TEST(PlayerStore, AGiftOfASingleCoinWaitingIsNeverTrimmed)
         PlayerStore store;
         std::string error;
         ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
-        MailRecord gift;
-        gift.owner = "PR";
-        gift.senderId = "SYSTEM";
-        gift.content = "a coin waiting";
-        gift.attachType = 1;
-        gift.attachCount = 1;
+        MailRecord gift = CoinsWaiting("a coin waiting", 1);
         ASSERT_TRUE(store.AddMail(gift, 2));
         for (const char* text : {"paper 1", "paper 2", "paper 3"}) {
             MailRecord paper;
