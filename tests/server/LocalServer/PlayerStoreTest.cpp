@@ -92,6 +92,17 @@ MailRecord CoinsWaiting(const std::string& content, uint32_t count)
     return gift;
 }
 
+// A paper (type 3) from PS into PR's box.
+MailRecord PaperFromPS(const std::string& content)
+{
+    MailRecord paper;
+    paper.owner = "PR";
+    paper.senderId = "PS";
+    paper.content = content;
+    paper.type = 3;
+    return paper;
+}
+
 } // namespace
 
 // A sound SQLite file of another program (a newer schema version) is
@@ -617,11 +628,7 @@ TEST(PlayerStore, APaperIntoABoxWithRoomTrimsNothing)
             mail.flag = m.flag;
             ASSERT_TRUE(store.AddMail(mail, 10)) << store.LastError();
         }
-        MailRecord paper;
-        paper.owner = "PR";
-        paper.senderId = "PS";
-        paper.content = "paper";
-        paper.type = 3;
+        MailRecord paper = PaperFromPS("paper");
         bool stored = false;
         ASSERT_TRUE(store.AddPaper(paper, 1000, 10, fromStranger, &stored)) << store.LastError();
         EXPECT_TRUE(stored);
@@ -645,11 +652,7 @@ TEST(PlayerStore, AStrangersPaperFindingNoRoomIsNotStoredAndNoFailure)
     ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
     MailRecord gift = CoinsWaiting("coins waiting", 250);
     ASSERT_TRUE(store.AddMail(gift, 1));
-    MailRecord paper;
-    paper.owner = "PR";
-    paper.senderId = "PS";
-    paper.content = "no room";
-    paper.type = 3;
+    MailRecord paper = PaperFromPS("no room");
     bool stored = true;
     EXPECT_TRUE(store.AddPaper(paper, 1000, 1, true, &stored)) << store.LastError();
     EXPECT_FALSE(stored);
@@ -672,11 +675,7 @@ TEST(PlayerStore, AGiftOfASingleCoinWaitingIsNeverTrimmed)
         MailRecord gift = CoinsWaiting("a coin waiting", 1);
         ASSERT_TRUE(store.AddMail(gift, 2));
         for (const char* text : {"paper 1", "paper 2", "paper 3"}) {
-            MailRecord paper;
-            paper.owner = "PR";
-            paper.senderId = "PS";
-            paper.content = text;
-            paper.type = 3;
+            MailRecord paper = PaperFromPS(text);
             bool stored = false;
             ASSERT_TRUE(store.AddPaper(paper, 1000, 2, fromStranger, &stored)) << store.LastError();
             EXPECT_TRUE(stored) << text;
@@ -714,11 +713,7 @@ TEST(PlayerStore, TheFilesFirstPaperCountsTowardEachBoundOfPapers)
         ASSERT_TRUE(bound.count()) << bound.what << ": " << store.LastError();
         EXPECT_EQ(0u, count) << bound.what << ", an empty box";
     }
-    MailRecord paper;
-    paper.owner = "PR";
-    paper.senderId = "PS";
-    paper.content = "the first";
-    paper.type = 3;
+    MailRecord paper = PaperFromPS("the first");
     bool stored = false;
     ASSERT_TRUE(store.AddPaper(paper, 1000, 10, true, &stored)) << store.LastError();
     ASSERT_TRUE(stored);
