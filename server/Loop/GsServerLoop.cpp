@@ -18,9 +18,10 @@
 
 namespace {
 
-// Epoll tags of the two descriptors that are not connections (ids are int).
+// Epoll tags of the descriptors that are not connections (ids are int).
 constexpr uint64_t kWakeTag = ~0ull;
 constexpr uint64_t kListenTag = ~0ull - 1;
+constexpr uint64_t kNewcomersTag = ~0ull - 2;
 constexpr int kListenerTimer = 0;
 
 // A connection's turn: one read, and at most this many packets handed
@@ -28,6 +29,10 @@ constexpr int kListenerTimer = 0;
 constexpr size_t kPacketsPerTurn = 8;
 constexpr int kAcceptsPerTurn = 64;
 constexpr int kEventsPerWait = 256;
+// A turn's share of what a burst brings: due time-outs, and new connections
+// with their first packets. Each goes on past its share only for its first
+// item; the rest waits for the next turn, after the logged-in players'.
+constexpr std::chrono::microseconds kBurstShare{300};
 constexpr size_t kChunksPerWrite = 64;
 constexpr size_t kFlushBatch = 4096;
 constexpr size_t kJoinedChunk = 16384;
@@ -102,7 +107,8 @@ bool GsServerLoop::Listen(uint16_t port, std::string* error)
     if (getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
         return fail("getsockname");
     m_epollFd = epoll_create1(EPOLL_CLOEXEC);
-    if (m_epollFd < 0)
+    m_newcomersFd = epoll_create1(EPOLL_CLOEXEC);
+    if (m_epollFd < 0 || m_newcomersFd < 0)
         return fail("epoll");
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_wakeFd < 0)
@@ -113,8 +119,12 @@ bool GsServerLoop::Listen(uint16_t port, std::string* error)
     epoll_event accept{};
     accept.events = EPOLLIN;
     accept.data.u64 = kListenTag;
+    epoll_event newcomers{};
+    newcomers.events = EPOLLIN;
+    newcomers.data.u64 = kNewcomersTag;
     if (epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_wakeFd, &wake) != 0 ||
-        epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &accept) != 0)
+        epoll_ctl(m_newcomersFd, EPOLL_CTL_ADD, m_listenFd, &accept) != 0 ||
+        epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_newcomersFd, &newcomers) != 0)
         return fail("epoll_ctl");
     // Without it the server still works; it only cannot shed clients at
     // the descriptor limit and pauses accepting instead.
@@ -161,7 +171,7 @@ void GsServerLoop::Stop()
 
 void GsServerLoop::CloseFds()
 {
-    for (int* fd : {&m_listenFd, &m_epollFd, &m_wakeFd, &m_reserveFd}) {
+    for (int* fd : {&m_listenFd, &m_epollFd, &m_newcomersFd, &m_wakeFd, &m_reserveFd}) {
         if (*fd >= 0)
             close(*fd);
         *fd = -1;
@@ -274,6 +284,14 @@ void GsServerLoop::StartIdleClock(int connection)
         return;
     auto now = Clock::now();
     client->idleClock = true;
+    // From now on its packets are served ahead of the newcomers' (where
+    // the kernel cannot move it, it stays with them).
+    epoll_event event{};
+    event.events = client->events;
+    event.data.u64 = uint64_t(client->id);
+    client->loggedInSet = client->fd >= 0 && epoll_ctl(m_epollFd, EPOLL_CTL_ADD, client->fd, &event) == 0;
+    if (client->loggedInSet)
+        epoll_ctl(m_newcomersFd, EPOLL_CTL_DEL, client->fd, nullptr);
     // The login's answer may have waited for the store: that wait is not
     // the client's idleness.
     client->lastPacket = std::max(client->lastPacket, now);
@@ -349,6 +367,8 @@ void GsServerLoop::Run()
                 timeout = int(std::clamp<decltype(ms)>(ms, 0, INT_MAX));
             }
         }
+        // The logged-in connections, the wake-up and, as one descriptor,
+        // whether any newcomer is ready.
         int ready = epoll_wait(m_epollFd, events.data(), int(events.size()), timeout);
 
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -359,36 +379,17 @@ void GsServerLoop::Run()
         for (int id : work)
             if (Client* client = Find(id))
                 client->queuedForWork = false;
+        bool newcomers = false;
         for (int i = 0; i < ready; ++i) {
-            uint64_t tag = events[size_t(i)].data.u64;
-            uint32_t what = events[size_t(i)].events;
+            const uint64_t tag = events[size_t(i)].data.u64;
             if (tag == kWakeTag) {
                 uint64_t count = 0;
                 (void)!read(m_wakeFd, &count, sizeof(count));
-                continue;
+            } else if (tag == kNewcomersTag) {
+                newcomers = true;
+            } else {
+                OnReady(events[size_t(i)], turn, now);
             }
-            if (tag == kListenTag) {
-                AcceptAll(now);
-                continue;
-            }
-            Client* client = Find(int(tag));
-            if (!client)
-                continue;
-            if ((what & EPOLLOUT) && !WriteClient(*client, now)) {
-                CloseClient(*client);
-                continue;
-            }
-            if (!(what & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)))
-                continue;
-            if (client->paused) {
-                // Nothing is read while paused; a peer that is gone altogether
-                // would otherwise be reported on every wake-up.
-                if (what & (EPOLLHUP | EPOLLERR))
-                    CloseClient(*client);
-                continue;
-            }
-            client->turn = turn;
-            Serve(*client, now);
         }
         for (int id : work) {
             Client* client = Find(id);
@@ -406,14 +407,54 @@ void GsServerLoop::Run()
             if (Client* client = Find(m_flush[i]))
                 Flush(*client, now);
         m_flush.clear();
-        FireTimers(now);
+        FireTimers(now, Clock::now() + kBurstShare);
+        // Last, within their share: a burst of them waits for the next
+        // turns, not the logged-in players' answers.
+        if (newcomers)
+            ServeNewcomers(events, turn, now, Clock::now() + kBurstShare);
         Reap();
     }
 }
 
-void GsServerLoop::AcceptAll(Clock::time_point now)
+void GsServerLoop::ServeNewcomers(std::vector<epoll_event>& events, uint64_t turn, Clock::time_point now,
+                                  Clock::time_point until)
 {
-    for (int accepted = 0; !m_acceptPaused && accepted < kAcceptsPerTurn;) {
+    // Those not served stay ready for the next turn.
+    const int ready = epoll_wait(m_newcomersFd, events.data(), int(events.size()), 0);
+    for (int i = 0; i < ready && (i == 0 || Clock::now() < until); ++i) {
+        if (events[size_t(i)].data.u64 == kListenTag)
+            AcceptAll(now, until);
+        else
+            OnReady(events[size_t(i)], turn, now);
+    }
+}
+
+void GsServerLoop::OnReady(const epoll_event& event, uint64_t turn, Clock::time_point now)
+{
+    Client* client = Find(int(event.data.u64));
+    if (!client)
+        return;
+    const uint32_t what = event.events;
+    if ((what & EPOLLOUT) && !WriteClient(*client, now)) {
+        CloseClient(*client);
+        return;
+    }
+    if (!(what & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)))
+        return;
+    if (client->paused) {
+        // Nothing is read while paused; a peer that is gone altogether
+        // would otherwise be reported on every wake-up.
+        if (what & (EPOLLHUP | EPOLLERR))
+            CloseClient(*client);
+        return;
+    }
+    client->turn = turn;
+    Serve(*client, now);
+}
+
+void GsServerLoop::AcceptAll(Clock::time_point now, Clock::time_point until)
+{
+    for (int accepted = 0; !m_acceptPaused && accepted < kAcceptsPerTurn && (accepted == 0 || Clock::now() < until);) {
         int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -455,7 +496,7 @@ void GsServerLoop::AcceptAll(Clock::time_point now)
         epoll_event event{};
         event.events = client->events;
         event.data.u64 = uint64_t(client->id);
-        if (epoll_ctl(m_epollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+        if (epoll_ctl(m_newcomersFd, EPOLL_CTL_ADD, fd, &event) != 0) {
             close(fd);
             continue;
         }
@@ -516,7 +557,7 @@ void GsServerLoop::PauseAccepting(Clock::time_point now)
     m_acceptPaused = true;
     epoll_event event{};
     event.data.u64 = kListenTag;
-    epoll_ctl(m_epollFd, EPOLL_CTL_MOD, m_listenFd, &event);
+    epoll_ctl(m_newcomersFd, EPOLL_CTL_MOD, m_listenFd, &event);
     m_timers.push(Timer{now + kAcceptRetry, kListenerTimer});
 }
 
@@ -530,7 +571,7 @@ void GsServerLoop::ResumeAccepting()
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.u64 = kListenTag;
-    epoll_ctl(m_epollFd, EPOLL_CTL_MOD, m_listenFd, &event);
+    epoll_ctl(m_newcomersFd, EPOLL_CTL_MOD, m_listenFd, &event);
 }
 
 void GsServerLoop::Serve(Client& client, Clock::time_point now)
@@ -671,7 +712,7 @@ void GsServerLoop::Watch(Client& client)
     epoll_event event{};
     event.events = events;
     event.data.u64 = uint64_t(client.id);
-    if (epoll_ctl(m_epollFd, EPOLL_CTL_MOD, client.fd, &event) == 0)
+    if (epoll_ctl(client.loggedInSet ? m_epollFd : m_newcomersFd, EPOLL_CTL_MOD, client.fd, &event) == 0)
         client.events = events;
 }
 
@@ -693,9 +734,11 @@ bool GsServerLoop::Schedule(Client& client, Clock::time_point now)
     return true;
 }
 
-void GsServerLoop::FireTimers(Clock::time_point now)
+void GsServerLoop::FireTimers(Clock::time_point now, Clock::time_point until)
 {
-    while (!m_timers.empty() && m_timers.top().first <= now) {
+    // Those left due fire in the next turn, which waits for nothing.
+    for (bool first = true; !m_timers.empty() && m_timers.top().first <= now && (first || Clock::now() < until);
+         first = false) {
         Timer due = m_timers.top();
         m_timers.pop();
         if (due.second == kListenerTimer) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct epoll_event;
 struct sockaddr_in;
 
 // The socket side of a game server: one thread waits with epoll on the
@@ -23,6 +24,13 @@ struct sockaddr_in;
 // by id in a hash map, and time-outs wait in a heap ordered by due time. A
 // connection hands over at most a few packets per wake-up, so a client that
 // floods cannot keep the others waiting.
+//
+// Logged-in connections (StartIdleClock called) wait in an epoll set of
+// their own and are served first in each wake-up; the listener and the
+// connections not logged in yet come after them, within a share of a third
+// of a millisecond or so (as do time-outs fallen due together): a burst of
+// new connections, each with its login, is served over many short turns
+// and never holds a logged-in player's answer longer than one of them.
 //
 // Limits (each 0 = none) close one connection past its bound, with one
 // OnDrop call: the bytes of a packet not yet whole, the bytes queued to
@@ -145,6 +153,7 @@ private:
         Clock::time_point lastPacket;
         Clock::time_point scheduled = Clock::time_point::max(); // earliest entry in the timer heap
         bool idleClock = false;
+        bool loggedInSet = false; // watched in m_epollFd, not m_newcomersFd
         bool paused = false;
         bool peerClosed = false;
         bool queuedForWork = false; // in m_work
@@ -161,7 +170,12 @@ private:
     void Wake();
     bool OnLoopThread() const;
     void CloseFds();
-    void AcceptAll(Clock::time_point now);
+    void AcceptAll(Clock::time_point now, Clock::time_point until);
+    // New connections and their first packets, until the time given (one
+    // at least); those left wait for the next turn.
+    void ServeNewcomers(std::vector<epoll_event>& events, uint64_t turn, Clock::time_point now,
+                        Clock::time_point until);
+    void OnReady(const epoll_event& event, uint64_t turn, Clock::time_point now);
     enum class Shed
     {
         One,    // accepted through the reserve descriptor and closed
@@ -179,7 +193,8 @@ private:
     void Flush(Client& client, Clock::time_point now);
     void Watch(Client& client);
     bool Schedule(Client& client, Clock::time_point now);
-    void FireTimers(Clock::time_point now);
+    // Due time-outs until the time given (one at least).
+    void FireTimers(Clock::time_point now, Clock::time_point until);
     void DropClient(Client& client, Drop why);
     void CloseClient(Client& client);
     void Reap();
@@ -192,7 +207,8 @@ private:
     std::thread::id m_loopThread; // read under the mutex: m_thread changes unlocked in Stop
     bool m_running = false;
     int m_listenFd = -1;
-    int m_epollFd = -1;
+    int m_epollFd = -1;     // logged-in connections, the wake-up and m_newcomersFd
+    int m_newcomersFd = -1; // the listener and connections not logged in
     int m_wakeFd = -1;
     int m_reserveFd = -1; // given up to accept and close a client when descriptors run out
     bool m_acceptPaused = false;

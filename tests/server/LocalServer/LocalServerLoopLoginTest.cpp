@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,4 +64,97 @@ TEST(LocalServerLoop, AConnectionAnsweredButNeverLoggedInIsClosedAtTheLoginTimeO
     const std::vector<GsServerLoop::Drop> drops = handler.Drops();
     ASSERT_EQ(1u, drops.size());
     EXPECT_EQ(GsServerLoop::Drop::LoginTimeout, drops[0]);
+}
+
+namespace {
+
+// Logs a connection in at its 120 and makes every other connection's
+// packets costly, as a burst's first packets are; records whose packets
+// were handled, in order.
+class CostlyNewcomers : public GsServerLoop::Handler
+{
+public:
+    GsServerLoop* loop = nullptr;
+
+    bool OnPacket(int connection, const uint8_t* data, uint32_t size) override
+    {
+        const uint16_t cmd = size >= 6 ? uint16_t(data[4] << 8 | data[5]) : 0;
+        if (cmd == 120)
+            loop->StartIdleClock(connection);
+        else if (connection != LoggedIn())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (cmd == 120)
+            m_loggedIn = connection;
+        m_order.push_back(connection);
+        return true;
+    }
+    std::vector<int> Order()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_order;
+    }
+    bool WaitHandled(size_t count)
+    {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+            if (Order().size() >= count)
+                return true;
+        return false;
+    }
+
+private:
+    int LoggedIn()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_loggedIn;
+    }
+
+    std::mutex m_mutex;
+    int m_loggedIn = 0;
+    std::vector<int> m_order;
+};
+
+} // namespace
+
+// A burst of new connections, each with a costly first packet, is served a
+// little at a time: a logged-in player's packet that comes in the middle of
+// it is answered before the rest of the burst, not after all of it.
+TEST(LocalServerLoop, ALoggedInPlayersPacketGoesAheadOfABurstOfNewConnections)
+{
+    CostlyNewcomers handler;
+    GsServerLoop loop(handler);
+    handler.loop = &loop;
+    ASSERT_TRUE(loop.Start());
+    RawGameClient player;
+    ASSERT_TRUE(player.Connect(loop.Port()));
+    player.Send(120);
+    ASSERT_TRUE(handler.WaitHandled(1));
+
+    constexpr size_t kBurst = 50;
+    std::vector<std::unique_ptr<RawGameClient>> burst;
+    {
+        // Every one of them connected and sent before the loop sees any.
+        std::lock_guard<std::recursive_mutex> frozen(loop.Mutex());
+        for (size_t i = 0; i < kBurst; ++i) {
+            burst.push_back(std::make_unique<RawGameClient>());
+            ASSERT_TRUE(burst.back()->Connect(loop.Port()));
+            burst.back()->Send(122);
+        }
+    }
+    ASSERT_TRUE(handler.WaitHandled(2)) << "the burst is not served";
+    {
+        // Sent between two of the loop's turns.
+        std::lock_guard<std::recursive_mutex> between(loop.Mutex());
+        player.Send(122);
+    }
+    ASSERT_TRUE(handler.WaitHandled(kBurst + 2));
+    loop.Stop();
+    const std::vector<int> order = handler.Order();
+    const auto beat = std::find(order.begin() + 1, order.end(), order.front());
+    ASSERT_NE(order.end(), beat);
+    // Whatever the machine's pace, the burst is served at one packet a turn
+    // once it outlasts its share: most of it is left when the player's
+    // packet comes.
+    EXPECT_GE(order.end() - beat - 1, long(kBurst / 2)) << "burst packets handled after the player's";
 }
