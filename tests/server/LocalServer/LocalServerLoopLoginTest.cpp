@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -69,13 +72,31 @@ TEST(LocalServerLoop, AConnectionAnsweredButNeverLoggedInIsClosedAtTheLoginTimeO
 namespace {
 
 // Logs a connection in at its 120 and makes every other connection's
-// packets costly, as a burst's first packets are; records whose packets
-// were handled, in order.
+// packets and closing at the login time-out costly, as a burst's are;
+// records whose packets and closings were handled, in order.
 class CostlyNewcomers : public GsServerLoop::Handler
 {
 public:
     GsServerLoop* loop = nullptr;
 
+    void OnAccept(int) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_accepted;
+    }
+    void OnDrop(int connection, GsServerLoop::Drop why) override
+    {
+        if (why != GsServerLoop::Drop::LoginTimeout)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_order.push_back(connection);
+    }
+    size_t Accepted()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_accepted;
+    }
     bool OnPacket(int connection, const uint8_t* data, uint32_t size) override
     {
         const uint16_t cmd = size >= 6 ? uint16_t(data[4] << 8 | data[5]) : 0;
@@ -112,6 +133,7 @@ private:
 
     std::mutex m_mutex;
     int m_loggedIn = 0;
+    size_t m_accepted = 0;
     std::vector<int> m_order;
 };
 
@@ -157,4 +179,164 @@ TEST(LocalServerLoop, ALoggedInPlayersPacketGoesAheadOfABurstOfNewConnections)
     // once it outlasts its share: most of it is left when the player's
     // packet comes.
     EXPECT_GE(order.end() - beat - 1, long(kBurst / 2)) << "burst packets handled after the player's";
+}
+
+// Login time-outs fallen due together are fired a little at a time too: a
+// logged-in player's packet that comes while they close their connections
+// is answered before most of them.
+TEST(LocalServerLoop, ALoggedInPlayersPacketGoesAheadOfTimeOutsFallenDueTogether)
+{
+    CostlyNewcomers handler;
+    GsServerLoop::Limits limits;
+    limits.loginTimeout = std::chrono::milliseconds(500);
+    GsServerLoop loop(handler, limits);
+    handler.loop = &loop;
+    ASSERT_TRUE(loop.Start());
+    RawGameClient player;
+    ASSERT_TRUE(player.Connect(loop.Port()));
+    player.Send(120);
+    ASSERT_TRUE(handler.WaitHandled(1));
+
+    constexpr size_t kSilent = 50;
+    std::vector<std::unique_ptr<RawGameClient>> silent;
+    for (size_t i = 0; i < kSilent; ++i) {
+        silent.push_back(std::make_unique<RawGameClient>());
+        ASSERT_TRUE(silent.back()->Connect(loop.Port()));
+    }
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         handler.Accepted() < kSilent + 1 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(kSilent + 1, handler.Accepted());
+    {
+        // Every one of their time-outs is due when the loop goes on.
+        std::lock_guard<std::recursive_mutex> frozen(loop.Mutex());
+        std::this_thread::sleep_for(limits.loginTimeout * 2);
+    }
+    ASSERT_TRUE(handler.WaitHandled(2)) << "no time-out fired";
+    {
+        std::lock_guard<std::recursive_mutex> between(loop.Mutex());
+        player.Send(122);
+    }
+    ASSERT_TRUE(handler.WaitHandled(kSilent + 2));
+    loop.Stop();
+    const std::vector<int> order = handler.Order();
+    const auto beat = std::find(order.begin() + 1, order.end(), order.front());
+    ASSERT_NE(order.end(), beat);
+    EXPECT_GE(order.end() - beat - 1, long(kSilent / 2)) << "time-outs fired after the player's packet";
+}
+
+namespace {
+
+constexpr size_t kBigReply = 8 << 20; // more than both sockets' buffers hold
+
+// Logs a connection in at its 120, stops reading it at its 130, answers a
+// 206 with kBigReply bytes and echoes the rest.
+class SteeredHandler : public GsServerLoop::Handler
+{
+public:
+    GsServerLoop* loop = nullptr;
+
+    bool OnPacket(int connection, const uint8_t* data, uint32_t size) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_handled[connection];
+        }
+        const uint16_t cmd = size >= 6 ? uint16_t(data[4] << 8 | data[5]) : 0;
+        if (cmd == 120)
+            loop->StartIdleClock(connection);
+        else if (cmd == 130)
+            loop->PauseReading(connection);
+        if (cmd == 206)
+            loop->Send(connection, std::vector<uint8_t>(kBigReply, 0x5A));
+        else
+            loop->Send(connection, std::vector<uint8_t>(data, data + size));
+        return true;
+    }
+    int Handled(int connection)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_handled[connection];
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<int, int> m_handled;
+};
+
+// Reads raw bytes until `total` came; false on a close or a stall of ten seconds.
+bool ReadAll(int fd, size_t total)
+{
+    std::vector<uint8_t> chunk(1 << 16);
+    for (size_t got = 0; got < total;) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 10000) <= 0)
+            return false;
+        const ssize_t n = recv(fd, chunk.data(), std::min(chunk.size(), total - got), 0);
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
+struct LoopClientCase
+{
+    const char* name;
+    bool loggedIn;
+};
+
+const LoopClientCase kLoopClients[] = {{"a new connection", false}, {"a logged-in connection", true}};
+
+} // namespace
+
+// A reply larger than the sockets hold goes out as the client reads it,
+// whether or not the connection has logged in (its epoll set is the one
+// told to watch for room to write).
+TEST(LocalServerLoop, AReplyLargerThanTheSocketsHoldGoesOutAsTheClientReads)
+{
+    for (const LoopClientCase& c : kLoopClients) {
+        SCOPED_TRACE(c.name);
+        SteeredHandler handler;
+        GsServerLoop loop(handler);
+        handler.loop = &loop;
+        ASSERT_TRUE(loop.Start());
+        RawGameClient client;
+        ASSERT_TRUE(client.Connect(loop.Port(), 4096));
+        if (c.loggedIn)
+            ASSERT_NE(nullptr, client.Call(120));
+        client.Send(206);
+        EXPECT_TRUE(ReadAll(client.Fd(), kBigReply)) << "the reply stalled";
+        loop.Stop();
+    }
+}
+
+// A connection whose reading was paused is not read, while a later
+// packet of another connection is answered, and is read again once
+// resumed, logged in or not.
+TEST(LocalServerLoop, AConnectionPausedIsNotReadUntilResumed)
+{
+    for (const LoopClientCase& c : kLoopClients) {
+        SCOPED_TRACE(c.name);
+        SteeredHandler handler;
+        GsServerLoop loop(handler);
+        handler.loop = &loop;
+        ASSERT_TRUE(loop.Start());
+        RawGameClient client;
+        ASSERT_TRUE(client.Connect(loop.Port()));
+        if (c.loggedIn)
+            ASSERT_NE(nullptr, client.Call(120));
+        ASSERT_NE(nullptr, client.Call(130)) << "the pausing packet is answered";
+        const std::vector<int> open = loop.Connections();
+        ASSERT_EQ(1u, open.size());
+        client.Send(122);
+        // Ready before the other's, it would be served first.
+        RawGameClient other;
+        ASSERT_TRUE(other.Connect(loop.Port()));
+        ASSERT_NE(nullptr, other.Call(122));
+        EXPECT_EQ(c.loggedIn ? 2 : 1, handler.Handled(open.front())) << "read while paused";
+        loop.ResumeReading(open.front());
+        EXPECT_NE(nullptr, client.Read()) << "not read after it was resumed";
+        loop.Stop();
+    }
 }
