@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <set>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -339,4 +344,86 @@ TEST(LocalServerLoop, AConnectionPausedIsNotReadUntilResumed)
         EXPECT_NE(nullptr, client.Read()) << "not read after it was resumed";
         loop.Stop();
     }
+}
+
+namespace {
+
+// The process's open descriptors.
+std::set<int> DescriptorsHeld()
+{
+    std::set<int> open;
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return open;
+    while (const dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.')
+            open.insert(std::atoi(entry->d_name));
+    open.erase(dirfd(dir));
+    closedir(dir);
+    return open;
+}
+
+double CpuSecondsOfThisProcess()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+// A soft descriptor limit that leaves `room` descriptors free, below the
+// open ones' highest where there are gaps; 0 when it cannot be read.
+rlim_t LimitLeaving(int room)
+{
+    const std::set<int> open = DescriptorsHeld();
+    for (int fd = 0, free = 0;; ++fd)
+        if (!open.count(fd) && ++free == room)
+            return rlim_t(fd) + 1;
+}
+
+// Out of descriptors with no reserve to shed a connection through, the loop
+// stops watching the listener instead of spinning on it, and accepts again
+// once a second has passed: the connection that waited is then served.
+TEST(LocalServerLoop, WithNoDescriptorLeftAcceptingRestsAndComesBack)
+{
+    EchoHandler handler;
+    GsServerLoop loop(handler);
+    handler.loop = &loop;
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+    // Room for the listener, the two epoll sets and the wake-up, none for
+    // the reserve.
+    rlimit low{LimitLeaving(4), saved.rlim_max};
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
+    const bool listening = loop.Listen(0);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(listening);
+    ASSERT_TRUE(loop.Start());
+    {
+        // The loop's thread at work before descriptors run out (the
+        // sanitizers' runtime takes one on a thread's first steps).
+        RawGameClient first;
+        ASSERT_TRUE(first.Connect(loop.Port()));
+        ASSERT_NE(nullptr, first.Call(122));
+    }
+    // Its descriptor given back, so that none is left below.
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !loop.Connections().empty() && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(loop.Connections().empty());
+    // Room for the client's socket alone: the loop has none to accept with.
+    low.rlim_cur = LimitLeaving(1);
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
+    RawGameClient client;
+    const bool connected = client.Connect(loop.Port());
+    const double cpuBefore = CpuSecondsOfThisProcess();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double cpuResting = CpuSecondsOfThisProcess() - cpuBefore;
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(connected);
+    EXPECT_LT(cpuResting, 0.25) << "CPU seconds in half a second of resting";
+    EXPECT_NE(nullptr, client.Call(122)) << "never accepted once descriptors were back";
+    loop.Stop();
 }
