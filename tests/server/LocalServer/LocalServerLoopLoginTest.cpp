@@ -4,20 +4,51 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <poll.h>
 #include <set>
+#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
+
+namespace {
+
+// The process's open descriptors.
+std::set<int> DescriptorsHeld()
+{
+    std::set<int> open;
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return open;
+    while (const dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.')
+            open.insert(std::atoi(entry->d_name));
+    open.erase(dirfd(dir));
+    closedir(dir);
+    return open;
+}
+
+double CpuSecondsOfThisProcess()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
 
 namespace {
 
@@ -84,16 +115,26 @@ class CostlyNewcomers : public GsServerLoop::Handler
 public:
     GsServerLoop* loop = nullptr;
 
-    void OnAccept(int) override
+    // Set once the logged-in player is in: each accept after it costs as a
+    // first packet does, and is recorded.
+    std::atomic<bool> costlyAccepts{false};
+    // Run once, on the loop's thread, as the first costly item is handled.
+    std::function<void()> onFirstCostly;
+
+    void OnAccept(int connection) override
     {
+        if (costlyAccepts)
+            Cost();
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_accepted;
+        if (costlyAccepts)
+            m_order.push_back(connection);
     }
     void OnDrop(int connection, GsServerLoop::Drop why) override
     {
         if (why != GsServerLoop::Drop::LoginTimeout)
             return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Cost();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_order.push_back(connection);
     }
@@ -108,7 +149,7 @@ public:
         if (cmd == 120)
             loop->StartIdleClock(connection);
         else if (connection != LoggedIn())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Cost();
         std::lock_guard<std::mutex> lock(m_mutex);
         if (cmd == 120)
             m_loggedIn = connection;
@@ -130,6 +171,12 @@ public:
     }
 
 private:
+    void Cost()
+    {
+        if (onFirstCostly)
+            std::exchange(onFirstCostly, nullptr)();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     int LoggedIn()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -144,46 +191,53 @@ private:
 
 } // namespace
 
-// A burst of new connections, each with a costly first packet, is served a
-// little at a time: a logged-in player's packet that comes in the middle of
-// it is answered before the rest of the burst, not after all of it.
+// A burst of new connections, each costly to accept or with a costly first
+// packet, is served a little at a time: a logged-in player's packet that
+// comes in the middle of it is answered before the rest of the burst, not
+// after all of it.
 TEST(LocalServerLoop, ALoggedInPlayersPacketGoesAheadOfABurstOfNewConnections)
 {
-    CostlyNewcomers handler;
-    GsServerLoop loop(handler);
-    handler.loop = &loop;
-    ASSERT_TRUE(loop.Start());
-    RawGameClient player;
-    ASSERT_TRUE(player.Connect(loop.Port()));
-    player.Send(120);
-    ASSERT_TRUE(handler.WaitHandled(1));
+    struct Case
+    {
+        const char* name;
+        bool costlyAccepts; // else each sends a costly first packet
+    };
+    for (const Case& c : {Case{"first packets", false}, Case{"accepts", true}}) {
+        SCOPED_TRACE(c.name);
+        CostlyNewcomers handler;
+        GsServerLoop loop(handler);
+        handler.loop = &loop;
+        ASSERT_TRUE(loop.Start());
+        RawGameClient player;
+        ASSERT_TRUE(player.Connect(loop.Port()));
+        player.Send(120);
+        ASSERT_TRUE(handler.WaitHandled(1));
+        handler.costlyAccepts = c.costlyAccepts;
+        // Sent while the loop handles the burst's first.
+        handler.onFirstCostly = [&player] { player.Send(122); };
 
-    constexpr size_t kBurst = 50;
-    std::vector<std::unique_ptr<RawGameClient>> burst;
-    {
-        // Every one of them connected and sent before the loop sees any.
-        std::lock_guard<std::recursive_mutex> frozen(loop.Mutex());
-        for (size_t i = 0; i < kBurst; ++i) {
-            burst.push_back(std::make_unique<RawGameClient>());
-            ASSERT_TRUE(burst.back()->Connect(loop.Port()));
-            burst.back()->Send(122);
+        constexpr size_t kBurst = 50;
+        std::vector<std::unique_ptr<RawGameClient>> burst;
+        {
+            // Every one of them connected (and sent) before the loop sees any.
+            std::lock_guard<std::recursive_mutex> frozen(loop.Mutex());
+            for (size_t i = 0; i < kBurst; ++i) {
+                burst.push_back(std::make_unique<RawGameClient>());
+                ASSERT_TRUE(burst.back()->Connect(loop.Port()));
+                if (!c.costlyAccepts)
+                    burst.back()->Send(122);
+            }
         }
+        ASSERT_TRUE(handler.WaitHandled(kBurst + 2));
+        loop.Stop();
+        const std::vector<int> order = handler.Order();
+        const auto beat = std::find(order.begin() + 1, order.end(), order.front());
+        ASSERT_NE(order.end(), beat);
+        // Whatever the machine's pace, the burst is served at one a turn once
+        // it outlasts its share: most of it is left when the player's packet
+        // comes.
+        EXPECT_GE(order.end() - beat - 1, long(kBurst / 2)) << "burst handled after the player's packet";
     }
-    ASSERT_TRUE(handler.WaitHandled(2)) << "the burst is not served";
-    {
-        // Sent between two of the loop's turns.
-        std::lock_guard<std::recursive_mutex> between(loop.Mutex());
-        player.Send(122);
-    }
-    ASSERT_TRUE(handler.WaitHandled(kBurst + 2));
-    loop.Stop();
-    const std::vector<int> order = handler.Order();
-    const auto beat = std::find(order.begin() + 1, order.end(), order.front());
-    ASSERT_NE(order.end(), beat);
-    // Whatever the machine's pace, the burst is served at one packet a turn
-    // once it outlasts its share: most of it is left when the player's
-    // packet comes.
-    EXPECT_GE(order.end() - beat - 1, long(kBurst / 2)) << "burst packets handled after the player's";
 }
 
 // Login time-outs fallen due together are fired a little at a time too: a
@@ -212,15 +266,12 @@ TEST(LocalServerLoop, ALoggedInPlayersPacketGoesAheadOfTimeOutsFallenDueTogether
          handler.Accepted() < kSilent + 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(kSilent + 1, handler.Accepted());
+    // Sent while the loop closes the first of them.
+    handler.onFirstCostly = [&player] { player.Send(122); };
     {
         // Every one of their time-outs is due when the loop goes on.
         std::lock_guard<std::recursive_mutex> frozen(loop.Mutex());
         std::this_thread::sleep_for(limits.loginTimeout * 2);
-    }
-    ASSERT_TRUE(handler.WaitHandled(2)) << "no time-out fired";
-    {
-        std::lock_guard<std::recursive_mutex> between(loop.Mutex());
-        player.Send(122);
     }
     ASSERT_TRUE(handler.WaitHandled(kSilent + 2));
     loop.Stop();
@@ -340,47 +391,29 @@ TEST(LocalServerLoop, AConnectionPausedIsNotReadUntilResumed)
         ASSERT_TRUE(other.Connect(loop.Port()));
         ASSERT_NE(nullptr, other.Call(122));
         EXPECT_EQ(c.loggedIn ? 2 : 1, handler.Handled(open.front())) << "read while paused";
+        // Its unread bytes wake the loop no more.
+        const double cpuBefore = CpuSecondsOfThisProcess();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_LT(CpuSecondsOfThisProcess() - cpuBefore, 0.25) << "CPU seconds in half a second paused";
         loop.ResumeReading(open.front());
         EXPECT_NE(nullptr, client.Read()) << "not read after it was resumed";
         loop.Stop();
     }
 }
 
-namespace {
 
-// The process's open descriptors.
-std::set<int> DescriptorsHeld()
-{
-    std::set<int> open;
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir)
-        return open;
-    while (const dirent* entry = readdir(dir))
-        if (entry->d_name[0] != '.')
-            open.insert(std::atoi(entry->d_name));
-    open.erase(dirfd(dir));
-    closedir(dir);
-    return open;
-}
-
-double CpuSecondsOfThisProcess()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-} // namespace
-
-// A soft descriptor limit that leaves `room` descriptors free, below the
-// open ones' highest where there are gaps; 0 when it cannot be read.
+// A soft descriptor limit that leaves `room` descriptors free (the lowest
+// free numbers, gaps among the open ones first).
 rlim_t LimitLeaving(int room)
 {
     const std::set<int> open = DescriptorsHeld();
-    for (int fd = 0, free = 0;; ++fd)
-        if (!open.count(fd) && ++free == room)
-            return rlim_t(fd) + 1;
+    for (int fd = 0, free = 0;; ++fd) {
+        if (open.count(fd))
+            continue;
+        if (free == room)
+            return rlim_t(fd);
+        ++free;
+    }
 }
 
 // Out of descriptors with no reserve to shed a connection through, the loop
@@ -426,4 +459,92 @@ TEST(LocalServerLoop, WithNoDescriptorLeftAcceptingRestsAndComesBack)
     EXPECT_LT(cpuResting, 0.25) << "CPU seconds in half a second of resting";
     EXPECT_NE(nullptr, client.Call(122)) << "never accepted once descriptors were back";
     loop.Stop();
+}
+
+// A connection whose reading is paused and whose client then resets it is
+// closed at once, not kept (and reported at every wake-up) until resumed.
+TEST(LocalServerLoop, AConnectionResetWhilePausedIsClosed)
+{
+    for (const LoopClientCase& c : kLoopClients) {
+        SCOPED_TRACE(c.name);
+        SteeredHandler handler;
+        GsServerLoop loop(handler);
+        handler.loop = &loop;
+        ASSERT_TRUE(loop.Start());
+        auto client = std::make_unique<RawGameClient>();
+        ASSERT_TRUE(client->Connect(loop.Port()));
+        if (c.loggedIn)
+            ASSERT_NE(nullptr, client->Call(120));
+        ASSERT_NE(nullptr, client->Call(130));
+        linger reset{1, 0};
+        ASSERT_EQ(0, setsockopt(client->Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset)));
+        client.reset();
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !loop.Connections().empty() && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(loop.Connections().empty()) << "a reset connection kept while paused";
+        loop.Stop();
+    }
+}
+
+// At the connection cap, a silent connection that makes way for a new one
+// in the same turn as its first bytes arrive is closed: the new one is
+// served, and the bytes of the closed one are passed over.
+TEST(LocalServerLoop, ASilentConnectionMadeWayInTheTurnItSpeaksIsPassedOver)
+{
+    EchoHandler handler;
+    GsServerLoop::Limits limits;
+    limits.maxConnections = 1;
+    GsServerLoop loop(handler, limits);
+    handler.loop = &loop;
+    ASSERT_TRUE(loop.Start());
+    RawGameClient silent;
+    ASSERT_TRUE(silent.Connect(loop.Port()));
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         loop.Connections().empty() && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(1u, loop.Connections().size());
+    RawGameClient late;
+    {
+        // Both ready when the loop goes on: the new connection first.
+        std::lock_guard<std::recursive_mutex> frozen(loop.Mutex());
+        ASSERT_TRUE(late.Connect(loop.Port()));
+        silent.Send(122);
+    }
+    EXPECT_NE(nullptr, late.Call(122)) << "the new connection is not served";
+    EXPECT_TRUE(silent.WaitClosed()) << "the silent one did not make way";
+    loop.Stop();
+}
+
+// Short of descriptors, Listen fails at the step that found none, says
+// which, and leaves the process's descriptors as they were; with room for
+// all but the reserve it listens.
+TEST(LocalServerLoop, ShortOfDescriptorsListenNamesItsStepAndKeepsNone)
+{
+    struct Case
+    {
+        int room;
+        const char* step; // null: it listens
+    };
+    const Case cases[] = {{0, "socket"}, {1, "epoll"}, {2, "epoll"}, {3, "eventfd"}, {4, nullptr}};
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        const std::set<int> before = DescriptorsHeld();
+        bool listening = false;
+        std::string error;
+        {
+            EchoHandler handler;
+            GsServerLoop loop(handler);
+            rlimit low{LimitLeaving(c.room), saved.rlim_max};
+            ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
+            listening = loop.Listen(0, &error);
+            setrlimit(RLIMIT_NOFILE, &saved);
+        }
+        EXPECT_EQ(c.step == nullptr, listening) << error;
+        if (c.step)
+            EXPECT_NE(std::string::npos, error.find(std::string(": ") + c.step + ": ")) << error;
+        EXPECT_EQ(before, DescriptorsHeld()) << "descriptors left open or closed";
+    }
 }
