@@ -596,13 +596,21 @@ TEST(PlayerStore, AMailTheStoreCannotWriteFailsWithItsReason)
     }
 }
 
-// With room in the box, a paper trims nothing, whatever the mails before
-// it carry: a mail with a count but no attachment's type carries nothing
-// and is kept as any other.
+// With room in the box, to spare or just for the paper, a paper trims
+// nothing, whatever the mails before it carry: a mail with a count but no
+// attachment's type carries nothing, is kept as any other and takes one
+// place of the box, no more.
 TEST(PlayerStore, APaperIntoABoxWithRoomTrimsNothing)
 {
-    for (bool fromStranger : {false, true}) {
+    const struct
+    {
+        size_t keep; // the box's size: the three mails and the paper fill 4
+        bool fromStranger;
+    } cases[] = {{10, false}, {10, true}, {4, false}, {4, true}};
+    for (const auto& c : cases) {
+        const bool fromStranger = c.fromStranger;
         SCOPED_TRACE(fromStranger ? "a stranger's paper" : "a paper of a player the owner wrote to");
+        SCOPED_TRACE("a box of " + std::to_string(c.keep));
         TempDir dir;
         PlayerStore store;
         std::string error;
@@ -626,11 +634,11 @@ TEST(PlayerStore, APaperIntoABoxWithRoomTrimsNothing)
             mail.attachType = m.attachType;
             mail.attachCount = m.attachCount;
             mail.flag = m.flag;
-            ASSERT_TRUE(store.AddMail(mail, 10)) << store.LastError();
+            ASSERT_TRUE(store.AddMail(mail, c.keep)) << store.LastError();
         }
         MailRecord paper = PaperFromPS("paper");
         bool stored = false;
-        ASSERT_TRUE(store.AddPaper(paper, 1000, 10, fromStranger, &stored)) << store.LastError();
+        ASSERT_TRUE(store.AddPaper(paper, 1000, c.keep, fromStranger, &stored)) << store.LastError();
         EXPECT_TRUE(stored);
         std::vector<MailRecord> box;
         ASSERT_TRUE(store.ListMails("PR", 10, &box));
