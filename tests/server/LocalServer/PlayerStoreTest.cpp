@@ -549,8 +549,9 @@ TEST(PlayerStore, AStoreNotOpenAnswersNoQuestion)
 }
 
 // A mail the store cannot write (another program holds the file's write
-// lock past the store's wait for it, or refuses mails by a trigger of its
-// own) is not kept, and the store says why.
+// lock past the store's wait for it, or refuses mails, the record of a
+// paper's sender or the trimming of a full box by a trigger of its own) is
+// not kept, the box is left as it was, and the store says why.
 TEST(PlayerStore, AMailTheStoreCannotWriteFailsWithItsReason)
 {
     auto paper = [](PlayerStore& store, MailRecord& mail) {
@@ -558,18 +559,25 @@ TEST(PlayerStore, AMailTheStoreCannotWriteFailsWithItsReason)
         return store.AddPaper(mail, 1000, 10, true, &stored) || stored;
     };
     auto anyMail = [](PlayerStore& store, MailRecord& mail) { return store.AddMail(mail, 10); };
+    const char* const noTrim = "CREATE TRIGGER no_trim BEFORE DELETE ON mails BEGIN SELECT RAISE(ABORT, 'kept'); END";
     const struct
     {
         const char* what;
+        size_t before; // mails in the box, of a box of 10
         const char* sql; // another program's, left open while the store writes
         std::function<bool(PlayerStore&, MailRecord&)> write;
         const char* reason;
     } cases[] = {
-        {"a paper, the file locked", "BEGIN IMMEDIATE", paper, "cannot begin"},
-        {"a mail, the file locked", "BEGIN IMMEDIATE", anyMail, "cannot begin"},
-        {"a paper, mails refused",
-         "CREATE TRIGGER no_mails BEFORE INSERT ON mails BEGIN SELECT RAISE(ABORT, 'no mails'); END",
-         paper, "cannot write the paper"},
+        {"a paper, the file locked", 0, "BEGIN IMMEDIATE", paper, "cannot begin"},
+        {"a mail, the file locked", 0, "BEGIN IMMEDIATE", anyMail, "cannot begin"},
+        {"a paper, mails refused", 0,
+         "CREATE TRIGGER no_mails BEFORE INSERT ON mails BEGIN SELECT RAISE(ABORT, 'no mails'); END", paper,
+         "cannot write the paper"},
+        {"a paper, its sender not recorded", 0,
+         "CREATE TRIGGER no_writers BEFORE INSERT ON written BEGIN SELECT RAISE(ABORT, 'unknown'); END", paper,
+         "cannot record the paper's sender"},
+        {"a paper into a full box, no trimming", 10, noTrim, paper, "cannot trim the mails"},
+        {"a mail into a full box, no trimming", 10, noTrim, anyMail, "cannot trim the mails"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,6 +586,13 @@ TEST(PlayerStore, AMailTheStoreCannotWriteFailsWithItsReason)
         PlayerStore store;
         std::string error;
         ASSERT_TRUE(store.Open(path, &error)) << error;
+        for (size_t i = 0; i < c.before; ++i) {
+            MailRecord notice;
+            notice.owner = "PR";
+            notice.senderId = "SYSTEM";
+            notice.content = "before";
+            ASSERT_TRUE(store.AddMail(notice, 10)) << store.LastError();
+        }
         sqlite3* other = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &other));
         ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr));
@@ -591,8 +606,10 @@ TEST(PlayerStore, AMailTheStoreCannotWriteFailsWithItsReason)
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         std::vector<MailRecord> box;
-        ASSERT_TRUE(store.ListMails("PR", 10, &box)) << store.LastError();
-        EXPECT_TRUE(box.empty());
+        ASSERT_TRUE(store.ListMails("PR", 20, &box)) << store.LastError();
+        EXPECT_EQ(c.before, box.size());
+        for (const MailRecord& kept : box)
+            EXPECT_EQ("before", kept.content);
     }
 }
 
