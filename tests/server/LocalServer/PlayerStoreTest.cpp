@@ -688,29 +688,49 @@ TEST(PlayerStore, AStrangersPaperFindingNoRoomIsNotStoredAndNoFailure)
 }
 
 // A gift of a single coin waits as one of many does: papers past the box's
-// size, a stranger's or not, trim the older papers and never the gift.
+// size, a stranger's or not, trim the older papers and never the gift,
+// which takes one place of the box wherever it stands among them.
 TEST(PlayerStore, AGiftOfASingleCoinWaitingIsNeverTrimmed)
 {
-    for (bool fromStranger : {false, true}) {
-        SCOPED_TRACE(fromStranger ? "a stranger's papers" : "papers of a player the owner wrote to");
-        TempDir dir;
-        PlayerStore store;
-        std::string error;
-        ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
-        MailRecord gift = CoinsWaiting("a coin waiting", 1);
-        ASSERT_TRUE(store.AddMail(gift, 2));
-        for (const char* text : {"paper 1", "paper 2", "paper 3"}) {
-            MailRecord paper = PaperFromPS(text);
-            bool stored = false;
-            ASSERT_TRUE(store.AddPaper(paper, 1000, 2, fromStranger, &stored)) << store.LastError();
-            EXPECT_TRUE(stored) << text;
+    using Texts = std::vector<std::string>;
+    const struct
+    {
+        const char* what;
+        size_t keep;
+        Texts before, after; // the papers before the gift and after it
+        Texts box;           // newest first
+    } cases[] = {
+        {"the gift the oldest", 2, {}, {"paper 1", "paper 2", "paper 3"}, {"paper 3", "a coin waiting"}},
+        {"the gift among the papers", 3, {"paper 1", "paper 2"}, {"paper 3"},
+         {"paper 3", "a coin waiting", "paper 2"}},
+    };
+    for (const auto& c : cases) {
+        for (bool fromStranger : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(fromStranger ? "a stranger's papers" : "papers of a player the owner wrote to");
+            TempDir dir;
+            PlayerStore store;
+            std::string error;
+            ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
+            auto papers = [&](const Texts& texts) {
+                for (const std::string& text : texts) {
+                    MailRecord paper = PaperFromPS(text);
+                    bool stored = false;
+                    ASSERT_TRUE(store.AddPaper(paper, 1000, c.keep, fromStranger, &stored)) << store.LastError();
+                    EXPECT_TRUE(stored) << text;
+                }
+            };
+            papers(c.before);
+            MailRecord gift = CoinsWaiting("a coin waiting", 1);
+            ASSERT_TRUE(store.AddMail(gift, c.keep));
+            papers(c.after);
+            std::vector<MailRecord> box;
+            ASSERT_TRUE(store.ListMails("PR", 10, &box));
+            Texts contents;
+            for (const MailRecord& mail : box)
+                contents.push_back(mail.content);
+            EXPECT_EQ(c.box, contents);
         }
-        std::vector<MailRecord> box;
-        ASSERT_TRUE(store.ListMails("PR", 10, &box));
-        std::vector<std::string> contents;
-        for (const MailRecord& mail : box)
-            contents.push_back(mail.content);
-        EXPECT_EQ((std::vector<std::string>{"paper 3", "a coin waiting"}), contents);
     }
 }
 
