@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,39 @@ TEST(PlayerStore, AFileWhoseTablesAreNotTheServersIsRefusedBeforeAnyWrite)
         EXPECT_NE(std::string::npos, error.find(c.named)) << error;
         EXPECT_EQ(before, Bytes(path)) << "written before it was refused";
         EXPECT_NE(0, access((path + "-wal").c_str(), F_OK)) << "the journal switched";
+    }
+}
+
+// Each table is of the version that brought it (the social tables 2, the
+// wallet and receipts 3, the free games 4, the honours and names 5, the
+// greetings 6, the accounts and who wrote to whom 7): a state file of an
+// earlier version that holds them is refused with each of them named, in
+// the order of their names, and nothing else.
+TEST(PlayerStore, AFileOfAnEarlierVersionIsRefusedNamingEachTableALaterOneBrought)
+{
+    const std::map<std::string, int> brought = {
+        {"players", 1}, {"records", 1}, {"items", 1},
+        {"weekly", 2},  {"social", 2},  {"follows", 2}, {"mails", 2}, {"hearts", 2}, {"gifts", 2},
+        {"wallet", 3},  {"receipts", 3},
+        {"free_games", 4},
+        {"honours", 5}, {"names", 5},
+        {"greetings", 6},
+        {"accounts", 7}, {"written", 7},
+    };
+    for (int version = 0; version < 7; ++version) {
+        SCOPED_TRACE("a file of version " + std::to_string(version));
+        std::string named;
+        for (const auto& [table, since] : brought)
+            if (since > version)
+                named += (named.empty() ? "table " : ", table ") + table + " of version " + std::to_string(since);
+        TempDir dir;
+        const std::string path = dir.File("state.db");
+        MakeStateFile(path);
+        ASSERT_TRUE(Exec(path, "PRAGMA user_version = " + std::to_string(version) + ";"));
+        PlayerStore store;
+        std::string error;
+        EXPECT_FALSE(store.Open(path, &error));
+        EXPECT_NE(std::string::npos, error.find("(" + named + ")")) << error;
     }
 }
 
