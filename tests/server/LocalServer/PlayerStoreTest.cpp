@@ -804,6 +804,43 @@ TEST(PlayerStore, TheFilesFirstPaperCountsTowardEachBoundOfPapers)
     }
 }
 
+// A sender's unanswered papers are those after the owner's last paper to
+// him, not his first: answered twice, the sender has one paper waiting, as
+// one sender and among his system account's.
+TEST(PlayerStore, UnansweredPapersAreThoseAfterTheOwnersLastAnswer)
+{
+    TempDir dir;
+    PlayerStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(dir.File("state.db"), &error)) << error;
+    const struct
+    {
+        const char* owner;
+        const char* sender;
+        int64_t account;
+    } papers[] = {
+        {"PR", "PS", 1000}, {"PS", "PR", 2000}, // a paper and its answer
+        {"PR", "PS", 1000}, {"PR", "PS", 1000}, {"PS", "PR", 2000}, // two and their answer
+        {"PR", "PS", 1000}, // waiting
+    };
+    for (const auto& p : papers) {
+        MailRecord paper;
+        paper.owner = p.owner;
+        paper.senderId = p.sender;
+        paper.content = "hello";
+        paper.type = 3;
+        bool stored = false;
+        ASSERT_TRUE(store.AddPaper(paper, p.account, 50, false, &stored)) << store.LastError();
+        ASSERT_TRUE(stored);
+    }
+    size_t count = 0;
+    ASSERT_TRUE(store.CountUnanswered("PR", "PS", 3, &count)) << store.LastError();
+    EXPECT_EQ(1u, count) << "the sender's unanswered papers";
+    count = 0;
+    ASSERT_TRUE(store.CountUnansweredOfAccount("PR", 1000, 3, &count)) << store.LastError();
+    EXPECT_EQ(1u, count) << "his account's unanswered papers";
+}
+
 // A paper of a player the owner wrote to, newer than the strangers' papers,
 // stays and takes one place of the box: a stranger's paper into a full box
 // trims only the oldest stranger's paper, and the box keeps its size.
