@@ -494,6 +494,9 @@ TEST(PlayerStore, AStateFileOfEachOlderVersionOpensAndKeepsItsPlayers)
         ASSERT_TRUE(store.Open(path, &error)) << error;
         PlayerRecord old;
         ASSERT_TRUE(store.Load("OLD", &old)) << store.LastError();
+        bool wroteOnUpgrade = false;
+        ASSERT_TRUE(store.Wrote("OLD", "OTHER", &wroteOnUpgrade)) << store.LastError();
+        EXPECT_EQ(v.number >= 2, wroteOnUpgrade) << "who wrote to whom, read from the papers as the file is upgraded";
         EXPECT_EQ(700u, old.coins);
         EXPECT_EQ(20u, old.modes[0].bestScore);
         EXPECT_EQ(PlayerRecord::kNoCrown, old.greeted[0]) << "no greeting before there were any";
