@@ -650,6 +650,46 @@ TEST(PlayerStore, AMailTheStoreCannotWriteFailsWithItsReason)
     }
 }
 
+// A question the file cannot answer (another program dropped the table it
+// reads while the server runs) fails with its reason, as a write does.
+TEST(PlayerStore, AQuestionTheFileCannotAnswerFailsWithItsReason)
+{
+    std::vector<MailRecord> mails;
+    std::vector<HeartRecord> hearts;
+    bool flag = false;
+    size_t count = 0;
+    int64_t time = 0;
+    const struct
+    {
+        const char* table; // dropped by another program
+        std::function<bool(PlayerStore&)> ask;
+        const char* reason;
+    } cases[] = {
+        {"written", [&](PlayerStore& store) { return store.Wrote("PR", "PS", &flag); },
+         "cannot read who wrote to whom"},
+        {"written", [&](PlayerStore& store) { return store.CountFromStrangers("PR", 3, &count); },
+         "cannot count the strangers' papers"},
+        {"accounts", [&](PlayerStore& store) { return store.CountUnansweredOfAccount("PR", 1000, 3, &count); },
+         "cannot count the unanswered papers"},
+        {"mails", [&](PlayerStore& store) { return store.CountUnanswered("PR", "PS", 3, &count); },
+         "cannot count the unanswered mails"},
+        {"mails", [&](PlayerStore& store) { return store.ListMails("PR", 10, &mails); }, "cannot list the mails"},
+        {"gifts", [&](PlayerStore& store) { return store.LastGift("PS", "PR", &time); }, "cannot read the gift"},
+        {"hearts", [&](PlayerStore& store) { return store.ListHearts("PR", 10, &hearts); }, "cannot list the hearts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TempDir dir;
+        const std::string path = dir.File("state.db");
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(path, &error)) << error;
+        ASSERT_TRUE(Exec(path, std::string("DROP TABLE ") + c.table + ";"));
+        EXPECT_FALSE(c.ask(store));
+        EXPECT_NE(std::string::npos, store.LastError().find(c.reason)) << store.LastError();
+    }
+}
+
 // With room in the box, to spare or just for the paper, a paper trims
 // nothing, whatever the mails before it carry: a mail with a count but no
 // attachment's type carries nothing, is kept as any other and takes one
