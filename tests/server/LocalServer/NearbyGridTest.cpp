@@ -280,12 +280,19 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
         // two metres, so that least distances taken much more than the metre
         // short would make the two cells equally near.
         {"the cell north against the one east, a metre or two away", {-11, -16}, {0, -16}, {{-11, 0}}},
+        // The center 100 millionths (some 7 m) east of a crowded cell and
+        // 100 north of its row's south edge; the cell's seventeen players on
+        // the center's latitude at its far west side, some 630 m west: its
+        // squares end at their own east edges, not at the cell's.
+        {"the cell south against squares far west in a crowded cell", {48852100, 2358100}, {48851999, 2358100}, {}},
     };
     for (int i = 0; i < 16; ++i)
         cases[3].farther.push_back(Place{48852500 + 10 * i, 2349500});
     cases[3].farther.push_back(Place{48852500, 2355000});
     for (int i = 0; i < 17; ++i)
         cases[4].farther.push_back(Place{48852500 + 10 * i, 2349500});
+    for (int i = 0; i < 17; ++i)
+        cases[7].farther.push_back(Place{48852100, 2349500 + i});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NearbyGrid grid;
