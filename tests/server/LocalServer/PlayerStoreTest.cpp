@@ -849,7 +849,8 @@ TEST(PlayerStore, TheFilesFirstPaperCountsTowardEachBoundOfPapers)
 
 // A sender's unanswered papers are those after the owner's last paper to
 // him, not his first: answered twice, the sender has one paper waiting, as
-// one sender and among his system account's.
+// one sender and among his system account's. A paper the sender gets from
+// another player, or one the owner writes to another, answers nothing.
 TEST(PlayerStore, UnansweredPapersAreThoseAfterTheOwnersLastAnswer)
 {
     TempDir dir;
@@ -865,6 +866,7 @@ TEST(PlayerStore, UnansweredPapersAreThoseAfterTheOwnersLastAnswer)
         {"PR", "PS", 1000}, {"PS", "PR", 2000}, // a paper and its answer
         {"PR", "PS", 1000}, {"PR", "PS", 1000}, {"PS", "PR", 2000}, // two and their answer
         {"PR", "PS", 1000}, // waiting
+        {"PS", "PT", 3000}, {"PU", "PR", 2000}, // no answers
     };
     for (const auto& p : papers) {
         MailRecord paper;
