@@ -280,6 +280,13 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
         // two metres, so that least distances taken much more than the metre
         // short would make the two cells equally near.
         {"the cell north against the one east, a metre or two away", {-11, -16}, {0, -16}, {{-11, 0}}},
+        // The center 1,000 south of the next row and 2,000 east of its
+        // column's west edge, at latitude 60.011, where 2,000 millionths of
+        // longitude are some two centimetres short of 1,000 of latitude: the
+        // cell west reaches its own east edge, nearer than the one north,
+        // though its player stands one millionth in, a little farther.
+        {"the cell west to its very edge against the one north", {60011000, 10010000}, {60011000, 10007999},
+         {{60015000, 10010000}}},
         // The center 100 millionths (some 7 m) east of a crowded cell and
         // 100 north of its row's south edge; the cell's seventeen players on
         // the center's latitude at its far west side, some 630 m west: its
@@ -292,7 +299,7 @@ TEST(NearbyGrid, TheNearerOfTwoCellsOrSquaresIsReadFirstByTheirEdges)
     for (int i = 0; i < 17; ++i)
         cases[4].farther.push_back(Place{48852500 + 10 * i, 2349500});
     for (int i = 0; i < 17; ++i)
-        cases[7].farther.push_back(Place{48852100, 2349500 + i});
+        cases[8].farther.push_back(Place{48852100, 2349500 + i});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NearbyGrid grid;
