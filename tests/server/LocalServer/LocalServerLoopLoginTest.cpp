@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -529,6 +530,9 @@ TEST(LocalServerLoop, ShortOfDescriptorsListenNamesItsStepAndKeepsNone)
     const Case cases[] = {{0, "socket"}, {1, "epoll"}, {2, "epoll"}, {3, "eventfd"}, {4, nullptr}};
     rlimit saved{};
     ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+    // Descriptor 0 held, whatever ran before: a loop must not close what
+    // it never opened.
+    const int held = fcntl(0, F_GETFD) < 0 ? open("/dev/null", O_RDONLY) : -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);
         const std::set<int> before = DescriptorsHeld();
@@ -547,4 +551,6 @@ TEST(LocalServerLoop, ShortOfDescriptorsListenNamesItsStepAndKeepsNone)
             EXPECT_NE(std::string::npos, error.find(std::string(": ") + c.step + ": ")) << error;
         EXPECT_EQ(before, DescriptorsHeld()) << "descriptors left open or closed";
     }
+    if (held >= 0)
+        close(held);
 }
