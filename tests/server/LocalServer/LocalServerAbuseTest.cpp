@@ -61,7 +61,9 @@ TEST_F(LocalServerAbuse, EachAbuseClosesOnlyItsOwnConnectionWhileAnotherIsServed
         const char* logged;
     } cases[] = {
         {"slow login", [](LocalServerSettings& s) { s.loginTimeoutMs = 300; }, Act::HalfALogin, "no login within"},
-        {"idle after login", [](LocalServerSettings& s) { s.idleTimeoutMs = 500; }, Act::SilentAfterLogin,
+        // The bystander too is silent while the victim logs in: long enough
+        // for that login on a loaded machine.
+        {"idle after login", [](LocalServerSettings& s) { s.idleTimeoutMs = 2000; }, Act::SilentAfterLogin,
          "no packet within"},
         {"non-reader", [](LocalServerSettings& s) { s.maxUnsentBytes = 0x10000; }, Act::FloodWithoutReading,
          "does not read"},
