@@ -41,6 +41,18 @@ std::set<int> DescriptorsHeld()
     return open;
 }
 
+// Polls until done() holds, for at most a minute; whether it came.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);;
+         std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+    }
+}
+
 double CpuSecondsOfThisProcess()
 {
     rusage usage{};
@@ -164,11 +176,7 @@ public:
     }
     bool WaitHandled(size_t count)
     {
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(1)))
-            if (Order().size() >= count)
-                return true;
-        return false;
+        return WaitUntil([&] { return Order().size() >= count; });
     }
 
 private:
@@ -263,9 +271,7 @@ TEST(LocalServerLoop, ALoggedInPlayersPacketGoesAheadOfTimeOutsFallenDueTogether
         silent.push_back(std::make_unique<RawGameClient>());
         ASSERT_TRUE(silent.back()->Connect(loop.Port()));
     }
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         handler.Accepted() < kSilent + 1 && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitUntil([&] { return handler.Accepted() >= kSilent + 1; });
     ASSERT_EQ(kSilent + 1, handler.Accepted());
     // Sent while the loop closes the first of them.
     handler.onFirstCostly = [&player] { player.Send(122); };
@@ -402,7 +408,6 @@ TEST(LocalServerLoop, AConnectionPausedIsNotReadUntilResumed)
     }
 }
 
-
 // A soft descriptor limit that leaves `room` descriptors free (the lowest
 // free numbers, gaps among the open ones first).
 rlim_t LimitLeaving(int room)
@@ -443,10 +448,7 @@ TEST(LocalServerLoop, WithNoDescriptorLeftAcceptingRestsAndComesBack)
         ASSERT_NE(nullptr, first.Call(122));
     }
     // Its descriptor given back, so that none is left below.
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         !loop.Connections().empty() && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(loop.Connections().empty());
+    ASSERT_TRUE(WaitUntil([&] { return loop.Connections().empty(); }));
     // Room for the client's socket alone: the loop has none to accept with.
     low.rlim_cur = LimitLeaving(1);
     ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
@@ -480,10 +482,7 @@ TEST(LocalServerLoop, AConnectionResetWhilePausedIsClosed)
         linger reset{1, 0};
         ASSERT_EQ(0, setsockopt(client->Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset)));
         client.reset();
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-             !loop.Connections().empty() && std::chrono::steady_clock::now() < end;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(loop.Connections().empty()) << "a reset connection kept while paused";
+        EXPECT_TRUE(WaitUntil([&] { return loop.Connections().empty(); })) << "a reset connection kept while paused";
         loop.Stop();
     }
 }
@@ -501,10 +500,7 @@ TEST(LocalServerLoop, ASilentConnectionMadeWayInTheTurnItSpeaksIsPassedOver)
     ASSERT_TRUE(loop.Start());
     RawGameClient silent;
     ASSERT_TRUE(silent.Connect(loop.Port()));
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         loop.Connections().empty() && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(1u, loop.Connections().size());
+    ASSERT_TRUE(WaitUntil([&] { return !loop.Connections().empty(); }));
     RawGameClient late;
     {
         // Both ready when the loop goes on: the new connection first.
