@@ -327,6 +327,20 @@ private:
     std::map<int, int> m_handled;
 };
 
+// A started loop with a SteeredHandler, and a client of it.
+struct SteeredLoop
+{
+    SteeredHandler handler;
+    GsServerLoop loop{handler};
+
+    SteeredLoop() { handler.loop = &loop; }
+    // Starts the loop and connects the client, logged in where asked.
+    bool Open(RawGameClient& client, bool loggedIn, int receiveBuffer = 0)
+    {
+        return loop.Start() && client.Connect(loop.Port(), receiveBuffer) && (!loggedIn || client.Call(120));
+    }
+};
+
 // Reads raw bytes until `total` came; false on a close or a stall of ten seconds.
 bool ReadAll(int fd, size_t total)
 {
@@ -360,17 +374,12 @@ TEST(LocalServerLoop, AReplyLargerThanTheSocketsHoldGoesOutAsTheClientReads)
 {
     for (const LoopClientCase& c : kLoopClients) {
         SCOPED_TRACE(c.name);
-        SteeredHandler handler;
-        GsServerLoop loop(handler);
-        handler.loop = &loop;
-        ASSERT_TRUE(loop.Start());
+        SteeredLoop steered;
         RawGameClient client;
-        ASSERT_TRUE(client.Connect(loop.Port(), 4096));
-        if (c.loggedIn)
-            ASSERT_NE(nullptr, client.Call(120));
+        ASSERT_TRUE(steered.Open(client, c.loggedIn, 4096));
         client.Send(206);
         EXPECT_TRUE(ReadAll(client.Fd(), kBigReply)) << "the reply stalled";
-        loop.Stop();
+        steered.loop.Stop();
     }
 }
 
@@ -381,30 +390,25 @@ TEST(LocalServerLoop, AConnectionPausedIsNotReadUntilResumed)
 {
     for (const LoopClientCase& c : kLoopClients) {
         SCOPED_TRACE(c.name);
-        SteeredHandler handler;
-        GsServerLoop loop(handler);
-        handler.loop = &loop;
-        ASSERT_TRUE(loop.Start());
+        SteeredLoop steered;
         RawGameClient client;
-        ASSERT_TRUE(client.Connect(loop.Port()));
-        if (c.loggedIn)
-            ASSERT_NE(nullptr, client.Call(120));
+        ASSERT_TRUE(steered.Open(client, c.loggedIn));
         ASSERT_NE(nullptr, client.Call(130)) << "the pausing packet is answered";
-        const std::vector<int> open = loop.Connections();
+        const std::vector<int> open = steered.loop.Connections();
         ASSERT_EQ(1u, open.size());
         client.Send(122);
         // Ready before the other's, it would be served first.
         RawGameClient other;
-        ASSERT_TRUE(other.Connect(loop.Port()));
+        ASSERT_TRUE(other.Connect(steered.loop.Port()));
         ASSERT_NE(nullptr, other.Call(122));
-        EXPECT_EQ(c.loggedIn ? 2 : 1, handler.Handled(open.front())) << "read while paused";
+        EXPECT_EQ(c.loggedIn ? 2 : 1, steered.handler.Handled(open.front())) << "read while paused";
         // Its unread bytes wake the loop no more.
         const double cpuBefore = CpuSecondsOfThisProcess();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_LT(CpuSecondsOfThisProcess() - cpuBefore, 0.25) << "CPU seconds in half a second paused";
-        loop.ResumeReading(open.front());
+        steered.loop.ResumeReading(open.front());
         EXPECT_NE(nullptr, client.Read()) << "not read after it was resumed";
-        loop.Stop();
+        steered.loop.Stop();
     }
 }
 
@@ -470,20 +474,16 @@ TEST(LocalServerLoop, AConnectionResetWhilePausedIsClosed)
 {
     for (const LoopClientCase& c : kLoopClients) {
         SCOPED_TRACE(c.name);
-        SteeredHandler handler;
-        GsServerLoop loop(handler);
-        handler.loop = &loop;
-        ASSERT_TRUE(loop.Start());
+        SteeredLoop steered;
         auto client = std::make_unique<RawGameClient>();
-        ASSERT_TRUE(client->Connect(loop.Port()));
-        if (c.loggedIn)
-            ASSERT_NE(nullptr, client->Call(120));
+        ASSERT_TRUE(steered.Open(*client, c.loggedIn));
         ASSERT_NE(nullptr, client->Call(130));
         linger reset{1, 0};
         ASSERT_EQ(0, setsockopt(client->Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset)));
         client.reset();
-        EXPECT_TRUE(WaitUntil([&] { return loop.Connections().empty(); })) << "a reset connection kept while paused";
-        loop.Stop();
+        EXPECT_TRUE(WaitUntil([&] { return steered.loop.Connections().empty(); }))
+            << "a reset connection kept while paused";
+        steered.loop.Stop();
     }
 }
 
