@@ -72,29 +72,30 @@ void NP2DSActorRef::Reset()
     FinishParticles();
 }
 
+NP2DSActorRef::Keys NP2DSActorRef::KeysAt(const NP2DSActor* actor, uint32_t layer, uint16_t tick)
+{
+    Keys keys;
+    if (actor == nullptr || layer >= actor->GetLayers().size())
+        return keys;
+    // One pass for both: the list need not be in time order, so the current
+    // key is the last one reached in list order, the next the first ahead.
+    for (NP2DSFrameRef* ref : actor->GetLayers()[layer]->GetFrameRefs()) {
+        if (ref->Time <= tick)
+            keys.cur = ref;
+        else if (keys.next == nullptr)
+            keys.next = ref;
+    }
+    return keys;
+}
+
 NP2DSFrameRef* NP2DSActorRef::GetCurrFrameRef(uint32_t layer) const
 {
-    const NP2DSActor* actor = GetActor();
-    if (actor == nullptr || layer >= actor->GetLayers().size())
-        return nullptr;
-    const auto& refs = actor->GetLayers()[layer]->GetFrameRefs();
-    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
-        if ((*it)->Time <= m_uTick)
-            return *it;
-    }
-    return nullptr;
+    return KeysAt(GetActor(), layer, m_uTick).cur;
 }
 
 NP2DSFrameRef* NP2DSActorRef::GetNextFrameRef(uint32_t layer) const
 {
-    const NP2DSActor* actor = GetActor();
-    if (actor == nullptr || layer >= actor->GetLayers().size())
-        return nullptr;
-    for (NP2DSFrameRef* ref : actor->GetLayers()[layer]->GetFrameRefs()) {
-        if (ref->Time > m_uTick)
-            return ref;
-    }
-    return nullptr;
+    return KeysAt(GetActor(), layer, m_uTick).next;
 }
 
 NP2DSFrameRef* NP2DSActorRef::GetTempFrameRef(uint32_t layer) const
@@ -104,7 +105,11 @@ NP2DSFrameRef* NP2DSActorRef::GetTempFrameRef(uint32_t layer) const
 
 void NP2DSActorRef::CalShowLayerVec()
 {
-    const NP2DSActor* actor = GetActor();
+    FitLayers(GetActor());
+}
+
+void NP2DSActorRef::FitLayers(const NP2DSActor* actor)
+{
     const size_t n = actor != nullptr ? actor->GetLayers().size() : 0;
     // Layers that stay keep their shown flags and outline-skip values.
     m_shown.resize(n, true);
@@ -124,13 +129,20 @@ void NP2DSActorRef::Synch()
 
 void NP2DSActorRef::CalTempFrameRef(uint32_t layer)
 {
-    CalShowLayerVec();
+    const NP2DSActor* actor = GetActor();
+    FitLayers(actor);
+    PickFrame(actor, layer);
+}
+
+void NP2DSActorRef::PickFrame(const NP2DSActor* actor, uint32_t layer)
+{
     if (layer >= m_temps.size())
         return;
-    NP2DSFrameRef* cur = GetCurrFrameRef(layer);
-    NP2DSFrameRef* next = GetNextFrameRef(layer);
+    const Keys keys = KeysAt(actor, layer, m_uTick);
+    NP2DSFrameRef* cur = keys.cur;
+    NP2DSFrameRef* next = keys.next;
     const bool blends = cur != nullptr && next != nullptr && cur->Smooth;
-    const TempSource source{GetActor(), cur, next, blends ? m_uTick : uint16_t(0), true};
+    const TempSource source{actor, cur, next, blends ? m_uTick : uint16_t(0), true};
     if (m_tempSources[layer] == source)
         return;
     m_tempSources[layer] = source;
@@ -169,10 +181,12 @@ void NP2DSActorRef::Update(float seconds)
     m_uPrevElapsed = m_uElapsed;
     m_uElapsed += static_cast<uint32_t>(seconds * 1000.0f);
     m_uTick = m_uTickLength != 0 ? static_cast<uint16_t>(m_uElapsed / m_uTickLength) : 0;
-    CalShowLayerVec();
+    // The actor is looked up once for the whole update: every layer's pick
+    // and the collection below read the same one.
+    FitLayers(actor);
     const auto& layers = actor->GetLayers();
     for (uint32_t i = 0; i < layers.size() && i < m_temps.size(); ++i) {
-        CalTempFrameRef(i);
+        PickFrame(actor, i);
         if (!layers[i]->Lead)
             continue;
         const NP2DSFrameRef* temp = m_temps[i];
@@ -183,7 +197,7 @@ void NP2DSActorRef::Update(float seconds)
         BColor = temp->BColor;
         SetLocalChanged();
     }
-    Collect();
+    Collect(*actor);
     PlaySound();
     if (m_uTick > actor->GetTimeTotal()) {
         m_bPlaying = actor->Loop;
@@ -195,12 +209,9 @@ void NP2DSActorRef::Update(float seconds)
     }
 }
 
-void NP2DSActorRef::Collect()
+void NP2DSActorRef::Collect(const NP2DSActor& actor)
 {
-    const NP2DSActor* actor = GetActor();
-    if (actor == nullptr)
-        return;
-    const auto& layers = actor->GetLayers();
+    const auto& layers = actor.GetLayers();
     for (uint32_t i = 0; i < layers.size() && i < m_shown.size(); ++i) {
         if (!m_shown[i])
             continue;
@@ -256,9 +267,10 @@ void NP2DSActorRef::SubRender(const NPMatrix4x4& matrix, const RParam& parent)
 {
     CalFinalM(matrix);
     CalRParam(parent);
-    if (GetActor() == nullptr)
+    const NP2DSActor* actor = GetActor();
+    if (actor == nullptr)
         return;
-    CalShowLayerVec();
+    FitLayers(actor);
     if (OLInfo.outline && !parent.OLInfo.outline) {
         RParam outline = m_final;
         outline.colour = m_final.OLInfo.outlineColor;

@@ -73,10 +73,25 @@ public:
     std::vector<uint32_t> m_olSkip; // per layer; non-zero leaves the layer out of the outline
 
 private:
+    // A layer's key frames around a tick: the last one in the list with
+    // Time <= tick and the first one with Time > tick, either null (both
+    // null without the actor or the layer).
+    struct Keys
+    {
+        NP2DSFrameRef* cur = nullptr;
+        NP2DSFrameRef* next = nullptr;
+    };
+    static Keys KeysAt(const NP2DSActor* actor, uint32_t layer, uint16_t tick);
+
     void CalTempFrameRef(uint32_t layer);
-    // Makes the three per-layer vectors as long as the actor's layer list.
+    // Makes the layer's frame reference from the actor's key frames at the
+    // tick, unless it was made from the same ones (TempSource). The actor is
+    // GetActor()'s, passed in by callers that looked it up already.
+    void PickFrame(const NP2DSActor* actor, uint32_t layer);
+    // Makes the per-layer vectors as long as the actor's layer list.
     void CalShowLayerVec();
-    void Collect();
+    void FitLayers(const NP2DSActor* actor);
+    void Collect(const NP2DSActor& actor);
     void PlaySound();
     void PlaySpark();
     void FinishParticles();

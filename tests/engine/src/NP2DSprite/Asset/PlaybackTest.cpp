@@ -20,6 +20,7 @@ enum ActorId
     kLengths = 5,
     kEmpty = 6,
     kSparks = 7,
+    kUnordered = 8,
 };
 
 // Tick length 60 ms (the engine default); every update is 50 ms.
@@ -56,7 +57,8 @@ protected:
                   Actor(kLengths, "lengths",
                         Layer("a", Key(11, 0, 40) + Key(11, 0, 12)) + Layer("b", Key(11, 0, 30)) + Layer("c", "")) +
                   Actor(kEmpty, "empty", Layer("a", "") + Layer("b", "")) +
-                  Actor(kSparks, "sparks", Layer("a", Key(11, 0, 0, fx) + Key(11, 0, 1, fx)))));
+                  Actor(kSparks, "sparks", Layer("a", Key(11, 0, 0, fx) + Key(11, 0, 1, fx))) +
+                  Actor(kUnordered, "unordered", Layer("a", Key(11, 0, 40) + Key(11, 1, 12) + Key(11, 0, 30)))));
         WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), Meta(21, "Action/", "act.xml"));
         Start();
     }
@@ -141,6 +143,40 @@ TEST_F(Playback, SmoothKeyInterpolatesTowardsTheNextOne)
     EXPECT_FLOAT_EQ(temp->LocalAngle, 20.0f);
     EXPECT_FLOAT_EQ(temp->BColor.a, 0.5f);
     EXPECT_EQ(temp->FrameID, 0u);
+}
+
+// Keys need not be listed in time order: the current key is the last one
+// in the list that the tick reached, the next one the first in the list
+// still ahead of it, and the layer draws the current one's frame.
+TEST_F(Playback, KeysOutOfTimeOrderPickTheLastReachedAndTheFirstAhead)
+{
+    struct Case
+    {
+        uint16_t tick;
+        int cur;  // the current key's time, -1 for none
+        int next; // the next key's time, -1 for none
+    };
+    const Case cases[] = {{5, -1, 40}, {12, 12, 40}, {20, 12, 40}, {35, 30, 40}, {45, 30, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tick);
+        Play(kUnordered);
+        ref.m_uElapsed = c.tick * 60u - 50u;
+        ref.Update(0.05f);
+        ASSERT_EQ(ref.m_uTick, c.tick);
+        const NP2DSFrameRef* cur = ref.GetCurrFrameRef(0);
+        const NP2DSFrameRef* next = ref.GetNextFrameRef(0);
+        EXPECT_EQ(cur != nullptr ? int(cur->Time) : -1, c.cur);
+        EXPECT_EQ(next != nullptr ? int(next->Time) : -1, c.next);
+        const NP2DSFrameRef* temp = ref.GetTempFrameRef(0);
+        ASSERT_NE(temp, nullptr);
+        if (cur == nullptr) {
+            EXPECT_EQ(temp->GetFrame(), nullptr);
+        } else {
+            EXPECT_NE(temp->GetFrame(), nullptr);
+            EXPECT_EQ(temp->FrameID, cur->FrameID);
+        }
+        ref.SetActor(0, NP2DSActorRef::kNone);
+    }
 }
 
 TEST_F(Playback, LeadLayerMovesTheInstance)
