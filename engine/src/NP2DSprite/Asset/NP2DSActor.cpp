@@ -23,12 +23,31 @@ NP2DSActor::~NP2DSActor()
 void NP2DSActor::DeleteLayers()
 {
     m_layers.clear();
+    m_bStill = true;
+}
+
+void NP2DSActor::WorkOutStill()
+{
+    m_bStill = std::all_of(m_layers.begin(), m_layers.end(), [](const NP2DSLayer* layer) {
+        const auto& keys = layer->GetFrameRefs();
+        if (layer->Lead || keys.size() > 1)
+            return false;
+        if (keys.empty())
+            return true;
+        const NP2DSFrameRef* key = keys[0];
+        return key->Time == 0 && key->Event.empty() && key->Sound.empty() && key->Gfxfile.empty() &&
+               key->GetParticle() == nullptr;
+    });
 }
 
 uint16_t NP2DSActor::GetTimeTotal() const
 {
     if (m_uTimeTotal != 0)
         return m_uTimeTotal;
+    // A still actor's keys all lie at time 0: its length is known without
+    // a look at them (playing instances ask every update).
+    if (m_bStill)
+        return 0;
     uint16_t total = 0;
     for (const NP2DSLayer* layer : m_layers) {
         if (!layer->GetFrameRefs().empty())
@@ -47,6 +66,7 @@ void NP2DSActor::LoadXml(TiXmlElement* node)
             m_layers.push_back(NPMakeOwned<NP2DSLayer>(GetAssetFile()))->LoadXml(child);
         }
     }
+    WorkOutStill();
 }
 
 void NP2DSActor::SaveXml(TiXmlElement* node)
@@ -62,9 +82,11 @@ void NP2DSActor::SaveXml(TiXmlElement* node)
 bool NP2DSActor::LoadBin(NPStream& stream)
 {
     NP2DSAssetFile* file = GetAssetFile();
-    return LoadBinHead(stream) && NPBinHelper::ImportValue(stream, Loop) &&
-           NPBinHelper::ImportValue(stream, LoopStart) &&
-           LoadPartsBin(stream, m_layers, [file] { return NPMakeOwned<NP2DSLayer>(file); });
+    const bool loaded = LoadBinHead(stream) && NPBinHelper::ImportValue(stream, Loop) &&
+                        NPBinHelper::ImportValue(stream, LoopStart) &&
+                        LoadPartsBin(stream, m_layers, [file] { return NPMakeOwned<NP2DSLayer>(file); });
+    WorkOutStill();
+    return loaded;
 }
 
 void NP2DSActor::SaveBin(NPStream& stream)
@@ -90,9 +112,11 @@ void NP2DSActor::Clone(NP2DSAsset* source)
     for (NP2DSLayer* layer : other->m_layers) {
         m_layers.push_back(NPMakeOwned<NP2DSLayer>(GetAssetFile()))->Clone(layer);
     }
+    WorkOutStill();
 }
 
 void NP2DSActor::AddLayer(NPOwned<NP2DSLayer> layer)
 {
     m_layers.push_back(std::move(layer));
+    WorkOutStill();
 }

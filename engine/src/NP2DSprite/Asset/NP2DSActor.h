@@ -30,7 +30,18 @@ public:
 
     uint16_t GetTimeTotal() const;
     const NPOwnedVector<NP2DSLayer>& GetLayers() const { return m_layers; }
+    // The layer is complete when added: its keys are read for HoldsStill.
     void AddLayer(NPOwned<NP2DSLayer> layer);
+
+    // Whether playing the actor changes nothing once every layer's key is
+    // picked: no Lead layer, and each layer holds no key or one key at time
+    // 0 with no event, sound or particle effect. Such an actor (a still
+    // picture played in a loop, as most of the board's are) shows the same
+    // key at every tick and collects nothing. Worked out whenever the
+    // layers are loaded, cloned or added to; keys are not changed once
+    // their layer is in an actor (the instances' frame picks rely on that
+    // too).
+    bool HoldsStill() const { return m_bStill; }
 
     bool Loop = false;
     uint16_t LoopStart = 0;
@@ -38,6 +49,8 @@ public:
 
 private:
     void DeleteLayers();
+    void WorkOutStill();
 
     NPOwnedVector<NP2DSLayer> m_layers;
+    bool m_bStill = true; // no layers: nothing to change
 };

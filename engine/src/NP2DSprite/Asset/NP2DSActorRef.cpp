@@ -167,6 +167,15 @@ void NP2DSActorRef::PickFrame(const NP2DSActor* actor, uint32_t layer)
     temp->BColor = NPMathWrap::Lerp(cur->BColor, next->BColor, t);
 }
 
+bool NP2DSActorRef::PickedFrom(const NP2DSActor* actor) const
+{
+    const size_t n = actor->GetLayers().size();
+    if (m_temps.size() != n || m_tempSources.size() != n || m_shown.size() != n)
+        return false;
+    return std::all_of(m_tempSources.begin(), m_tempSources.end(),
+                       [actor](const TempSource& source) { return source.made && source.actor == actor; });
+}
+
 void NP2DSActorRef::Update(float seconds)
 {
     NP2DSTransRef::Update(seconds);
@@ -181,24 +190,28 @@ void NP2DSActorRef::Update(float seconds)
     m_uPrevElapsed = m_uElapsed;
     m_uElapsed += static_cast<uint32_t>(seconds * 1000.0f);
     m_uTick = m_uTickLength != 0 ? static_cast<uint16_t>(m_uElapsed / m_uTickLength) : 0;
-    // The actor is looked up once for the whole update: every layer's pick
-    // and the collection below read the same one.
-    FitLayers(actor);
-    const auto& layers = actor->GetLayers();
-    for (uint32_t i = 0; i < layers.size() && i < m_temps.size(); ++i) {
-        PickFrame(actor, i);
-        if (!layers[i]->Lead)
-            continue;
-        const NP2DSFrameRef* temp = m_temps[i];
-        LocalFlips = temp->WorldFlips;
-        LocalAngle = temp->WorldAngle;
-        LocalScale = temp->WorldScale;
-        LocalTrans = temp->WorldTrans;
-        BColor = temp->BColor;
-        SetLocalChanged();
+    // A still actor whose keys are picked already would pick the same keys
+    // and collect nothing: only its clock moves (below).
+    if (!actor->HoldsStill() || !PickedFrom(actor)) {
+        // The actor is looked up once for the whole update: every layer's
+        // pick and the collection below read the same one.
+        FitLayers(actor);
+        const auto& layers = actor->GetLayers();
+        for (uint32_t i = 0; i < layers.size() && i < m_temps.size(); ++i) {
+            PickFrame(actor, i);
+            if (!layers[i]->Lead)
+                continue;
+            const NP2DSFrameRef* temp = m_temps[i];
+            LocalFlips = temp->WorldFlips;
+            LocalAngle = temp->WorldAngle;
+            LocalScale = temp->WorldScale;
+            LocalTrans = temp->WorldTrans;
+            BColor = temp->BColor;
+            SetLocalChanged();
+        }
+        Collect(*actor);
+        PlaySound();
     }
-    Collect(*actor);
-    PlaySound();
     if (m_uTick > actor->GetTimeTotal()) {
         m_bPlaying = actor->Loop;
         if (actor->Loop) {

@@ -91,6 +91,9 @@ private:
     // Makes the per-layer vectors as long as the actor's layer list.
     void CalShowLayerVec();
     void FitLayers(const NP2DSActor* actor);
+    // Whether every layer's frame reference was made from this actor's keys
+    // (and the per-layer state fits its layer list).
+    bool PickedFrom(const NP2DSActor* actor) const;
     void Collect(const NP2DSActor& actor);
     void PlaySound();
     void PlaySpark();

@@ -4,6 +4,7 @@
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSFrameRef.h"
+#include "NP2DSLayer.h"
 #include "NPParticleSFX.h"
 #include "SpriteFixture.h"
 
@@ -21,6 +22,11 @@ enum ActorId
     kEmpty = 6,
     kSparks = 7,
     kUnordered = 8,
+    kStill = 9,
+    kStillEvent = 10,
+    kStillSound = 11,
+    kStillSparks = 12,
+    kStillLead = 13,
 };
 
 // Tick length 60 ms (the engine default); every update is 50 ms.
@@ -58,7 +64,13 @@ protected:
                         Layer("a", Key(11, 0, 40) + Key(11, 0, 12)) + Layer("b", Key(11, 0, 30)) + Layer("c", "")) +
                   Actor(kEmpty, "empty", Layer("a", "") + Layer("b", "")) +
                   Actor(kSparks, "sparks", Layer("a", Key(11, 0, 0, fx) + Key(11, 0, 1, fx))) +
-                  Actor(kUnordered, "unordered", Layer("a", Key(11, 0, 40) + Key(11, 1, 12) + Key(11, 0, 30)))));
+                  Actor(kUnordered, "unordered", Layer("a", Key(11, 0, 40) + Key(11, 1, 12) + Key(11, 0, 30))) +
+                  Actor(kStill, "still", Layer("a", Key(11, 1, 0)) + Layer("b", ""), true) +
+                  Actor(kStillEvent, "still event", Layer("a", Key(11, 1, 0, "<Event>again</Event>")), true) +
+                  Actor(kStillSound, "still sound", Layer("a", Key(11, 1, 0, "<Sound>hum.wav</Sound>")), true) +
+                  Actor(kStillSparks, "still sparks", Layer("a", Key(11, 1, 0, fx)), true) +
+                  Actor(kStillLead, "still lead",
+                        Layer("a", Key(11, 1, 0, "<WorldTrans x=\"5\" y=\"6\" z=\"0\"/>"), true), true)));
         WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), Meta(21, "Action/", "act.xml"));
         Start();
     }
@@ -177,6 +189,97 @@ TEST_F(Playback, KeysOutOfTimeOrderPickTheLastReachedAndTheFirstAhead)
         }
         ref.SetActor(0, NP2DSActorRef::kNone);
     }
+}
+
+// Only an actor whose every layer holds no key or one key at time 0, with
+// nothing to collect and no Lead, plays as a still picture.
+TEST_F(Playback, OnlyOneKeyAtTimeZeroWithNothingToCollectHoldsStill)
+{
+    NP2DSActorFile* file = NP2DSActorFileMgr::sInstance->GetFile(0);
+    ASSERT_NE(file, nullptr);
+    const struct
+    {
+        ActorId actor;
+        bool still;
+    } cases[] = {
+        {kStill, true},       {kEmpty, true},        {kOnce, false},        {kLate, false},
+        {kLead, false},       {kStillLead, false},   {kStillEvent, false},  {kStillSound, false},
+        {kStillSparks, false}, {kSmooth, false},     {kUnordered, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.actor);
+        const NP2DSActor* actor = file->GetActor(c.actor);
+        ASSERT_NE(actor, nullptr);
+        EXPECT_EQ(actor->HoldsStill(), c.still);
+    }
+    for (const ActorId copied : {kStill, kStillLead}) {
+        NP2DSActor copy(nullptr);
+        copy.Clone(file->GetActor(copied));
+        EXPECT_EQ(copy.HoldsStill(), copied == kStill) << "a copy of " << copied;
+    }
+    NP2DSActor built(nullptr);
+    EXPECT_TRUE(built.HoldsStill()) << "no layers";
+    NP2DSActor* late = file->GetActor(kLate);
+    NP2DSActor grown(nullptr);
+    grown.Clone(file->GetActor(kStill));
+    grown.AddLayer(NPMakeOwned<NP2DSLayer>(nullptr));
+    EXPECT_TRUE(grown.HoldsStill()) << "an empty layer added";
+    auto layer = NPMakeOwned<NP2DSLayer>(nullptr);
+    layer->Clone(late->GetLayers()[0]);
+    grown.AddLayer(std::move(layer));
+    EXPECT_FALSE(grown.HoldsStill()) << "a layer with a key at tick 3 added";
+    EXPECT_EQ(grown.GetTimeTotal(), 3);
+}
+
+// A still picture keeps its clock, loop and key as any actor does; a key
+// at time 0 that carries something still collects it at every loop.
+TEST_F(Playback, AStillPictureTicksAndLoopsAndAKeyWithSomethingFiresEachLoop)
+{
+    Play(kStill);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ref.Update(0.05f);
+        // 50 ms: tick 0; 100 ms: tick 1 passes the length 0, back to 0.
+        EXPECT_EQ(ref.m_uTick, 0);
+        EXPECT_EQ(ref.m_uElapsed, i % 2 == 0 ? 50u : 0u);
+        EXPECT_TRUE(ref.m_bPlaying);
+        ASSERT_NE(ref.GetTempFrameRef(0), nullptr);
+        EXPECT_NE(ref.GetTempFrameRef(0)->GetFrame(), nullptr);
+        EXPECT_EQ(ref.GetTempFrameRef(0)->FrameID, 1u);
+        EXPECT_TRUE(ref.GetEvents().empty());
+    }
+    ref.SetActor(0, NP2DSActorRef::kNone);
+    ref.Reset();
+    Play(kStillEvent);
+    std::vector<Strings> events;
+    for (int i = 0; i < 4; ++i) {
+        ref.Update(0.05f);
+        events.push_back(ref.GetEvents());
+    }
+    EXPECT_EQ(events, (std::vector<Strings>{{"again"}, {}, {"again"}, {}}));
+    ref.SetActor(0, NP2DSActorRef::kNone);
+    ref.Reset();
+    Play(kStillLead);
+    ref.Update(0.05f);
+    ref.LocalTrans = NPVector3(70, 80, 0);
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.LocalTrans, NPVector3(5, 6, 0)) << "the Lead layer places the instance each update";
+}
+
+// An instance whose frame references were not made from the still actor
+// (a copy of an instance, whose own are new) makes them at its next update.
+TEST_F(Playback, ACopyOfAStillPictureDrawsItsKeyAfterItsFirstUpdate)
+{
+    Play(kStill);
+    ref.Update(0.05f);
+    NP2DSActorRef copy(nullptr);
+    copy.Clone(&ref);
+    copy.m_bPlaying = true;
+    ASSERT_NE(copy.GetTempFrameRef(0), nullptr);
+    EXPECT_EQ(copy.GetTempFrameRef(0)->GetFrame(), nullptr);
+    copy.Update(0.05f);
+    EXPECT_NE(copy.GetTempFrameRef(0)->GetFrame(), nullptr);
+    EXPECT_EQ(copy.GetTempFrameRef(0)->FrameID, 1u);
 }
 
 TEST_F(Playback, LeadLayerMovesTheInstance)
