@@ -1,7 +1,8 @@
 #include "NP2DSActor.h"
 
-#include <utility>
 #include <algorithm>
+#include <atomic>
+#include <utility>
 #include <tinyxml.h>
 
 #include "NP2DSFrameRef.h"
@@ -11,9 +12,21 @@
 
 NP_IMPLEMENT_RTTI(NP2DSActor, NP2DSAsset)
 
-NP2DSActor::NP2DSActor(uint32_t id, const std::string& name, NP2DSAssetFile* file) : NP2DSAsset(id, name, file) {}
+namespace {
+// Layer versions handed out so far, by every actor (files may load on
+// another thread).
+std::atomic<uint32_t> g_uLayersVersions{0};
+} // namespace
 
-NP2DSActor::NP2DSActor(NP2DSAssetFile* file) : NP2DSAsset(file) {}
+NP2DSActor::NP2DSActor(uint32_t id, const std::string& name, NP2DSAssetFile* file) : NP2DSAsset(id, name, file)
+{
+    WorkOutStill();
+}
+
+NP2DSActor::NP2DSActor(NP2DSAssetFile* file) : NP2DSAsset(file)
+{
+    WorkOutStill();
+}
 
 NP2DSActor::~NP2DSActor()
 {
@@ -23,11 +36,12 @@ NP2DSActor::~NP2DSActor()
 void NP2DSActor::DeleteLayers()
 {
     m_layers.clear();
-    m_bStill = true;
+    WorkOutStill();
 }
 
 void NP2DSActor::WorkOutStill()
 {
+    m_uLayersVersion = ++g_uLayersVersions;
     m_bStill = std::all_of(m_layers.begin(), m_layers.end(), [](const NP2DSLayer* layer) {
         const auto& keys = layer->GetFrameRefs();
         if (layer->Lead || keys.size() > 1)

@@ -42,6 +42,9 @@ public:
     // their layer is in an actor (the instances' frame picks rely on that
     // too).
     bool HoldsStill() const { return m_bStill; }
+    // A number that no other actor's layers had, nor these before their last
+    // load, clone or added layer: what an instance picked its keys from.
+    uint32_t GetLayersVersion() const { return m_uLayersVersion; }
 
     bool Loop = false;
     uint16_t LoopStart = 0;
@@ -53,4 +56,5 @@ private:
 
     NPOwnedVector<NP2DSLayer> m_layers;
     bool m_bStill = true; // no layers: nothing to change
+    uint32_t m_uLayersVersion = 0;
 };

@@ -125,6 +125,7 @@ void NP2DSActorRef::Synch()
 {
     CalShowLayerVec();
     std::fill(m_tempSources.begin(), m_tempSources.end(), TempSource());
+    m_uStillPicked = 0;
 }
 
 void NP2DSActorRef::CalTempFrameRef(uint32_t layer)
@@ -142,7 +143,8 @@ void NP2DSActorRef::PickFrame(const NP2DSActor* actor, uint32_t layer)
     NP2DSFrameRef* cur = keys.cur;
     NP2DSFrameRef* next = keys.next;
     const bool blends = cur != nullptr && next != nullptr && cur->Smooth;
-    const TempSource source{actor, cur, next, blends ? m_uTick : uint16_t(0), true};
+    const TempSource source{actor, actor != nullptr ? actor->GetLayersVersion() : 0u, cur, next,
+                            blends ? m_uTick : uint16_t(0), true};
     if (m_tempSources[layer] == source)
         return;
     m_tempSources[layer] = source;
@@ -167,15 +169,6 @@ void NP2DSActorRef::PickFrame(const NP2DSActor* actor, uint32_t layer)
     temp->BColor = NPMathWrap::Lerp(cur->BColor, next->BColor, t);
 }
 
-bool NP2DSActorRef::PickedFrom(const NP2DSActor* actor) const
-{
-    const size_t n = actor->GetLayers().size();
-    if (m_temps.size() != n || m_tempSources.size() != n || m_shown.size() != n)
-        return false;
-    return std::all_of(m_tempSources.begin(), m_tempSources.end(),
-                       [actor](const TempSource& source) { return source.made && source.actor == actor; });
-}
-
 void NP2DSActorRef::Update(float seconds)
 {
     NP2DSTransRef::Update(seconds);
@@ -192,7 +185,7 @@ void NP2DSActorRef::Update(float seconds)
     m_uTick = m_uTickLength != 0 ? static_cast<uint16_t>(m_uElapsed / m_uTickLength) : 0;
     // A still actor whose keys are picked already would pick the same keys
     // and collect nothing: only its clock moves (below).
-    if (!actor->HoldsStill() || !PickedFrom(actor)) {
+    if (!actor->HoldsStill() || m_uStillPicked != actor->GetLayersVersion()) {
         // The actor is looked up once for the whole update: every layer's
         // pick and the collection below read the same one.
         FitLayers(actor);
@@ -211,6 +204,8 @@ void NP2DSActorRef::Update(float seconds)
         }
         Collect(*actor);
         PlaySound();
+        // Every layer is picked now (FitLayers made one for each).
+        m_uStillPicked = actor->HoldsStill() ? actor->GetLayersVersion() : 0;
     }
     if (m_uTick > actor->GetTimeTotal()) {
         m_bPlaying = actor->Loop;

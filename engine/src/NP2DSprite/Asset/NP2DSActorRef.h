@@ -91,23 +91,22 @@ private:
     // Makes the per-layer vectors as long as the actor's layer list.
     void CalShowLayerVec();
     void FitLayers(const NP2DSActor* actor);
-    // Whether every layer's frame reference was made from this actor's keys
-    // (and the per-layer state fits its layer list).
-    bool PickedFrom(const NP2DSActor* actor) const;
+
     void Collect(const NP2DSActor& actor);
     void PlaySound();
     void PlaySpark();
     void FinishParticles();
     void DeleteParticles();
 
-    // What a layer's frame reference was last made from: the actor, its
-    // current and next key frames and, while it blends between them, the
-    // tick. The same again make the same frame reference, so a layer that
+    // What a layer's frame reference was last made from: the actor and its
+    // layers' version, its current and next key frames and, while it blends
+    // between them, the tick. The same again make the same frame reference, so a layer that
     // holds still (a settled tile) is not made anew each update and keeps
     // its recorded drawing.
     struct TempSource
     {
         const NP2DSActor* actor = nullptr;
+        uint32_t layersVersion = 0; // keys made anew may lie where the old ones did
         const NP2DSFrameRef* cur = nullptr;
         const NP2DSFrameRef* next = nullptr;
         uint16_t tick = 0;
@@ -115,12 +114,17 @@ private:
 
         bool operator==(const TempSource& o) const
         {
-            return made && o.made && actor == o.actor && cur == o.cur && next == o.next && tick == o.tick;
+            return made && o.made && actor == o.actor && layersVersion == o.layersVersion && cur == o.cur &&
+                   next == o.next && tick == o.tick;
         }
     };
 
     NPOwnedVector<NP2DSFrameRef> m_temps; // one per layer
     std::vector<TempSource> m_tempSources; // one per layer
+    // The layers version (NP2DSActor::GetLayersVersion) of the still actor
+    // whose keys made every layer's frame reference, in an update since the
+    // last Synch; 0 when none did. Its updates then only move the clock.
+    uint32_t m_uStillPicked = 0;
     std::vector<std::string> m_events;
     std::vector<std::string> m_sounds;
     NPOwnedVector<NPParticleSFX> m_particles; // one per effect name

@@ -282,6 +282,44 @@ TEST_F(Playback, ACopyOfAStillPictureDrawsItsKeyAfterItsFirstUpdate)
     EXPECT_EQ(copy.GetTempFrameRef(0)->FrameID, 1u);
 }
 
+// A still picture's instance picks its keys again once its actor's layers
+// are loaded, cloned or added to anew, even to as many layers as before.
+TEST_F(Playback, AStillPictureWhoseLayersChangeIsPickedAgain)
+{
+    NP2DSActorFile* file = NP2DSActorFileMgr::sInstance->GetFile(0);
+    ASSERT_NE(file, nullptr);
+    NP2DSActor* still = file->GetActor(kStill);
+    ASSERT_NE(still, nullptr);
+    const NPOwned<NP2DSActor> kept = NPMakeOwned<NP2DSActor>(nullptr);
+    kept->Clone(still);
+    Play(kStill);
+    ref.Update(0.05f);
+    ASSERT_EQ(ref.GetTempFrameRef(0)->FrameID, 1u);
+
+    auto layer = NPMakeOwned<NP2DSLayer>(nullptr);
+    layer->Clone(still->GetLayers()[0]);
+    still->AddLayer(std::move(layer));
+    ASSERT_TRUE(still->HoldsStill());
+    ref.Update(0.05f);
+    ASSERT_NE(ref.GetTempFrameRef(2), nullptr);
+    EXPECT_NE(ref.GetTempFrameRef(2)->GetFrame(), nullptr) << "an added layer";
+    EXPECT_EQ(ref.GetTempFrameRef(2)->FrameID, 1u);
+
+    // As many layers as before, the first key showing frame 0 instead.
+    const NPOwned<NP2DSActor> other = NPMakeOwned<NP2DSActor>(nullptr);
+    other->Clone(kept.get());
+    NP2DSFrameRef* key = other->GetLayers()[0]->GetFrameRefs()[0];
+    key->SetFrame(key->m_uFrameFile, 0);
+    still->Clone(other.get());
+    ASSERT_TRUE(still->HoldsStill());
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.GetTempFrameRef(0)->FrameID, 0u) << "layers cloned anew";
+    still->Clone(kept.get());
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.GetTempFrameRef(0)->FrameID, 1u) << "and back";
+    EXPECT_EQ(ref.GetTempFrameRef(2), nullptr);
+}
+
 TEST_F(Playback, LeadLayerMovesTheInstance)
 {
     Play(kLead);
