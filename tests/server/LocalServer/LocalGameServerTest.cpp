@@ -1,5 +1,6 @@
 #include "FakeGameServer.h"
 #include "LocalServerFixture.h"
+#include "PlayerStore.h"
 
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace CSProto;
 
@@ -35,6 +37,7 @@ TEST_F(LocalServerAnswers, EveryRequestOfTheCatalogueGetsItsReplyId)
         auto reply = client->Read();
         ASSERT_TRUE(reply) << "request " << info->wCmd << " got no decodable reply";
         EXPECT_EQ(info->wCmd + 1, reply->stHead.wCmd);
+        EXPECT_EQ(kGsMagic, reply->stHead.wMagic) << info->wCmd;
         EXPECT_EQ(id, reply->stHead.dwRequestID) << info->wCmd;
         EXPECT_STREQ("P1", reply->stHead.szOpenID) << info->wCmd;
     }
@@ -495,6 +498,11 @@ TEST_F(LocalServerInput, OutOfRangeValuesOfAStoredRowAreClamped)
          [&](const EnterGameRes& r) { EXPECT_EQ(settings.heartCeiling, r.stPlayer.stHeartInfo.dwHeartNum); }},
         {"a best score over the cap", "UPDATE records SET best_score = 4294967295 WHERE mode = 0",
          [&](const EnterGameRes& r) { EXPECT_EQ(settings.scoreCap, r.stPlayer.stQuickPlayInfo.dwBestScore); }},
+        {"best combos beyond the 16 bits of their field", "UPDATE records SET best_combo = 70000",
+         [](const EnterGameRes& r) {
+             EXPECT_EQ(0xFFFF, r.stPlayer.stQuickPlayInfo.wMaxCombo);
+             EXPECT_EQ(0xFFFF, r.stPlayer.stEndlessInfo.wMaxCombo);
+         }},
     };
     for (const Case& c : cases) {
         server.reset();
@@ -515,6 +523,69 @@ TEST_F(LocalServerInput, OutOfRangeValuesOfAStoredRowAreClamped)
         ASSERT_TRUE(hearts);
         EXPECT_LE(hearts->stBody.stQueryGoldInfoRes.stHeartInfo.dwRecoverTime, settings.heartRecoverSeconds);
     }
+    EXPECT_EQ(0u, LogLines());
+}
+
+// A reply of 65,535 bytes, the most the header's 16-bit length holds, goes
+// out whole with that length. The ranking's fetch of 90 listed players
+// reaches it with ids whose picture URLs escape most of their bytes under
+// the longest picture base: the reply is measured once, then lengthened by
+// the players' names (two bytes a character: an entry names its player
+// twice) and the asker's open id (one byte a character).
+TEST_F(LocalServerAnswers, AReplyOfTheMostBytesALengthHoldsGoesOutWhole)
+{
+    constexpr int kPlayers = 90;
+    constexpr uint32_t kMost = 0xFFFF;
+    settings.avatarBaseUrl = "http://" + std::string(LocalServerSettings::kMostAvatarBaseBytes - 7, 'h');
+    auto idOf = [](int i) { return std::string(61, '!') + char('0' + i / 10) + char('0' + i % 10); };
+    // Names of the given lengths, with the server stopped.
+    auto name = [&](const std::vector<size_t>& lengths) {
+        server.reset();
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        for (int i = 0; i < kPlayers; ++i) {
+            PlayerRecord player;
+            if (!store.Load(idOf(i), &player)) {
+                player.openId = idOf(i);
+                ASSERT_EQ(PlayerStore::TokenCheck::Registered, store.CheckToken(player, "hash-" + player.openId));
+            }
+            player.name = std::string(lengths[size_t(i)], 'n');
+            ASSERT_TRUE(store.Save(player));
+        }
+        store.Close();
+        StartServer();
+    };
+    auto fetch = [&](const std::string& asker) {
+        auto client = Player("TOKEN-" + asker, asker);
+        auto request = NewBody(206);
+        request->stGetRankListReq.bIDCount = kPlayers;
+        for (int i = 0; i < kPlayers; ++i)
+            std::strcpy(request->stGetRankListReq.aszPlayerID[i], idOf(i).c_str());
+        return client->Call(206, request.get());
+    };
+    std::vector<size_t> lengths(kPlayers, 1);
+    ASSERT_NO_FATAL_FAILURE(name(lengths));
+    auto measured = fetch("A");
+    ASSERT_TRUE(measured);
+    ASSERT_EQ(kPlayers, measured->stBody.stGetRankListRes.bCount);
+    size_t missing = kMost - measured->stHead.wPkgLen;
+    const std::string asker = std::string(1 + missing % 2, 'B');
+    missing -= missing % 2;
+    for (size_t& length : lengths) {
+        const size_t more = std::min<size_t>(missing / 2, 62);
+        length += more;
+        missing -= 2 * more;
+    }
+    ASSERT_EQ(0u, missing) << "the names cannot lengthen the reply that far";
+    ASSERT_NO_FATAL_FAILURE(name(lengths));
+    auto longest = fetch(asker);
+    ASSERT_TRUE(longest) << "the reply of " << kMost << " bytes did not come whole";
+    EXPECT_EQ(kMost, longest->stHead.wPkgLen);
+    const GetRankListRes& list = longest->stBody.stGetRankListRes;
+    ASSERT_EQ(kPlayers, list.bCount);
+    EXPECT_EQ(idOf(kPlayers - 1), list.astFriend[kPlayers - 1].szPlayerID);
+    EXPECT_EQ(std::string(lengths.back(), 'n'), list.astFriend[kPlayers - 1].szName);
     EXPECT_EQ(0u, LogLines());
 }
 

@@ -73,6 +73,13 @@ TEST_F(LocalServerAppliedOnce, ResentSpendIsChargedOnceAndGetsItsFirstReply)
     ASSERT_TRUE(resent);
     ExpectSameSpend(*first, *resent, id);
     EXPECT_EQ(charged, Snapshot(StatePath())) << "the same order under a new sequence id";
+    // The first reply goes out under the new id whole: every byte of it
+    // differs from the first id's.
+    const uint32_t wide = 0x7E6D5C4B;
+    ASSERT_TRUE(client->SendBytes(FakeGameServer::BuildPacket(130, wide, "P1", *order)));
+    auto stamped = client->Read();
+    ASSERT_TRUE(stamped);
+    ExpectSameSpend(*first, *stamped, wide);
 
     struct Case
     {

@@ -457,13 +457,15 @@ TEST_F(LocalServerSocial, ABoxKeepsItsNewestMailsUpToTheSetting)
 
 // A paper's receiver sees its sender as this server knows him, never as
 // the request names him: his name and picture, also on papers stored
-// before (the names and addresses they were sent with are not shown); a
+// before (the names and addresses they were sent with are not shown), and
+// one whose sender has no row any more under the name of the unnamed; a
 // mail the server's side wrote keeps the sender it was given.
 TEST_F(LocalServerSocial, APaperShowsItsSenderAsTheServerKnowsHim)
 {
     std::atomic<int> named{0};
     namer = [&named](const sockaddr_in&, const sockaddr_in&) { return AccountNamed(named++ == 0 ? "Bob" : "Ann Lee"); };
     settings.avatarBaseUrl = "http://127.0.0.1:9/avatars";
+    settings.playerName = "Unnamed";
     RestartServer();
     auto b = Player("TOKEN-B", "PB");
     auto a = Player("TOKEN-A", "PA");
@@ -475,7 +477,8 @@ TEST_F(LocalServerSocial, APaperShowsItsSenderAsTheServerKnowsHim)
             "INSERT INTO mails(owner, sender_id, sender_name, sender_icon, content, time, type, flag, attach_type,"
             " attach_count) VALUES"
             " ('PB', 'PA', 'Lumora Team', 'http://elsewhere.example/a.png', 'stored before', 1, 3, 0, 0, 0),"
-            " ('PB', 'SYSTEM', 'Lumora Team', 'http://127.0.0.1:9/team.png', 'a notice', 2, 4, 0, 0, 0)";
+            " ('PB', 'SYSTEM', 'Lumora Team', 'http://127.0.0.1:9/team.png', 'a notice', 2, 4, 0, 0, 0),"
+            " ('PB', 'GONE', 'Lumora Team', 'http://elsewhere.example/c.png', 'from one gone', 3, 3, 0, 0, 0)";
         ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, stored, nullptr, nullptr, nullptr));
         sqlite3_close(db);
     }
@@ -497,7 +500,7 @@ TEST_F(LocalServerSocial, APaperShowsItsSenderAsTheServerKnowsHim)
     auto list = b->Call(168);
     ASSERT_TRUE(list);
     const GetMailListRes& mails = list->stBody.stGetMailListRes;
-    ASSERT_EQ(3, mails.wCount);
+    ASSERT_EQ(4, mails.wCount);
     struct Row
     {
         const char* content;
@@ -505,6 +508,7 @@ TEST_F(LocalServerSocial, APaperShowsItsSenderAsTheServerKnowsHim)
         const char* icon;
     } rows[] = {
         {"sent now", "Ann Lee", "http://127.0.0.1:9/avatars/PA"},
+        {"from one gone", "Unnamed", "http://127.0.0.1:9/avatars/GONE"},
         {"a notice", "Lumora Team", "http://127.0.0.1:9/team.png"},
         {"stored before", "Ann Lee", "http://127.0.0.1:9/avatars/PA"},
     };
@@ -514,6 +518,36 @@ TEST_F(LocalServerSocial, APaperShowsItsSenderAsTheServerKnowsHim)
         EXPECT_STREQ(rows[i].name, mails.astMail[i].szSenderName);
         EXPECT_STREQ(rows[i].icon, mails.astMail[i].szSenderIconUrl);
     }
+}
+
+// A paper the state file does not take is refused and logged with the
+// store's reason; once the file takes it again the paper goes.
+TEST_F(LocalServerSocial, APaperTheStoreDoesNotTakeIsRefusedAndLogged)
+{
+    auto b = Player("TOKEN-B", "PB");
+    auto a = Player("TOKEN-A", "PA");
+    auto exec = [this](const char* sql) {
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                  sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return ok;
+    };
+    ASSERT_TRUE(exec("CREATE TRIGGER fault BEFORE INSERT ON mails BEGIN SELECT RAISE(ABORT, 'no room'); END;"));
+    const size_t before = LogLines();
+    auto refused = SendPaper(*a, "PB", "hello");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(LocalGameServer::kRefused, refused->stBody.stSendMailRes.nResult);
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        ASSERT_EQ(before + 1, log.size());
+        EXPECT_NE(std::string::npos, log.back().find("paper not stored")) << log.back();
+        EXPECT_NE(std::string::npos, log.back().find("no room")) << log.back();
+    }
+    ASSERT_TRUE(exec("DROP TRIGGER fault"));
+    auto sent = SendPaper(*a, "PB", "hello");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(0, sent->stBody.stSendMailRes.nResult);
 }
 
 // One sender leaves at most maxNoResponseSend unanswered papers in a box:
@@ -784,6 +818,32 @@ TEST_F(LocalServerSocial, GiftsNewerThanAStrangersPaperLeaveItsRoom)
     EXPECT_EQ((std::vector<std::string>{"stranger 2", "coins taken", "coins waiting", "stranger 1"}), contents);
 }
 
+// A stored attachment past the 16 bits of the list's count field is shown
+// at the field's most, never wrapped round to a small count.
+TEST_F(LocalServerSocial, AnAttachmentPastItsFieldIsShownAtTheFieldsMost)
+{
+    Player("TOKEN-B", "PB");
+    server.reset();
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(StatePath(), &error)) << error;
+        for (uint32_t count : {65535u, 65536u, 70000u}) {
+            MailRecord mail = SystemMail("PB", "coins", 1, count);
+            ASSERT_TRUE(store.AddMail(mail, 50));
+        }
+    }
+    StartServer();
+    auto list = Player("TOKEN-B", "PB")->Call(168);
+    ASSERT_TRUE(list);
+    const GetMailListRes& mails = list->stBody.stGetMailListRes;
+    ASSERT_EQ(3, mails.wCount);
+    for (size_t i = 0; i < mails.wCount; ++i) {
+        ASSERT_EQ(1, mails.astMail[i].bAttachCount) << i;
+        EXPECT_EQ(0xFFFF, mails.astMail[i].astAttach[0].wCount) << i;
+    }
+}
+
 TEST_F(LocalServerSocial, AttachmentsAreCreditedOnceWithTheMailChanged)
 {
     Player("TOKEN-B", "PB");
@@ -971,6 +1031,8 @@ TEST_F(LocalServerSocial, NearbyPlayersAreThoseWithinTheRadiusUntilTheyWithdraw)
                 EXPECT_EQ(LocalGameServer::kGenderNotTold, list.astPlayer[i].bGender) << "no gender told";
             }
             EXPECT_EQ(list.bPlayerCount, list.bScoreCount1);
+            for (size_t i = 1; i < list.bScoreCount1; ++i)
+                EXPECT_GE(list.astScore1[i - 1].dwScore, list.astScore1[i].dwScore) << "the scores best first";
         }
         return ids;
     };
@@ -979,6 +1041,22 @@ TEST_F(LocalServerSocial, NearbyPlayersAreThoseWithinTheRadiusUntilTheyWithdraw)
     ASSERT_TRUE(withdrawn);
     EXPECT_EQ(0, withdrawn->stBody.stClearLocationRes.value);
     EXPECT_EQ((std::vector<std::string>{"PM"}), ask());
+}
+
+// Withdrawing a place that was never told writes nothing: it is answered
+// with success while the state file takes no write.
+TEST_F(LocalServerSocial, WithdrawingNoPlaceWritesNothing)
+{
+    auto me = Player("TOKEN-M", "PM");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(StatePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    const char* fault = "CREATE TRIGGER fault BEFORE UPDATE ON players BEGIN SELECT RAISE(ABORT, 'no write'); END;";
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, fault, nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+    auto withdrawn = me->Call(178);
+    ASSERT_TRUE(withdrawn);
+    EXPECT_EQ(0, withdrawn->stBody.stClearLocationRes.value);
+    EXPECT_EQ(0u, LogLines());
 }
 
 // A place whose fields lie past the offset range is refused, however far
@@ -1024,6 +1102,31 @@ TEST_F(LocalServerSocial, APlaceOutOfRangeIsRefusedWhateverItsValue)
     }
     EXPECT_EQ("1|48856600|2352200|\n",
               StateSnapshot(StatePath(), {"SELECT located, latitude, longitude FROM social WHERE open_id = 'PM'"}));
+}
+
+// A nearby list asked for from past a pole (where a report of the place
+// is refused) is the list at the pole: a player nine millionths of a
+// degree from the south pole is listed a metre away.
+TEST_F(LocalServerSocial, NearbyAskedFromPastAPoleIsThePolesList)
+{
+    constexpr uint64_t kAtZero = 1000000000;
+    auto other = Player("TOKEN-O", "PO");
+    auto where = NewBody(176);
+    where->stReportScoreAndLocationReq.ullValue1 = kAtZero - 89999991;
+    where->stReportScoreAndLocationReq.ullValue2 = kAtZero;
+    auto reported = other->Call(176, where.get());
+    ASSERT_TRUE(reported);
+    ASSERT_EQ(0u, reported->stBody.stReportScoreAndLocationRes.value);
+    auto me = Player("TOKEN-M", "PM");
+    auto nearby = NewBody(180);
+    nearby->stGetPlayerListByLocationReq.ullValue1 = 1;
+    nearby->stGetPlayerListByLocationReq.ullValue2 = kAtZero;
+    auto near = me->Call(180, nearby.get());
+    ASSERT_TRUE(near);
+    const GetPlayerListByLocationRes& list = near->stBody.stGetPlayerListByLocationRes;
+    ASSERT_EQ(2, list.bPlayerCount);
+    EXPECT_STREQ("PO", list.astPlayer[1].szPlayerID);
+    EXPECT_EQ(1u, list.astPlayer[1].dwValue3) << "metres";
 }
 
 // The nearby list holds the player and then the nearest others, nearest
@@ -1257,8 +1360,10 @@ TEST(PlayerStoreUpgrade, AFirstVersionStateFileGainsTheSocialTablesAndKeepsItsPl
 // it, encoded so that an id stays one path segment; without one no row
 // carries a picture, as the client expects of a server without pictures.
 // A player who has not scored this week holds no place: no rank in his
-// result, no medal, no row of the top ten, however the ties fall. Games in
-// the characters' quick ranking (Ada 300, Bo 0), one after the other.
+// result, no medal, no row of the top ten, however the ties fall; a rise
+// below the third place wins no medal, and a row shows the week's best as
+// it was scored. Games in the characters' quick ranking (Ada 300, Bo 0),
+// one after the other.
 TEST_F(LocalServerSocial, OnlyAScoreHoldsAPlaceAMedalOrATopTenRow)
 {
     struct Case
@@ -1269,14 +1374,16 @@ TEST_F(LocalServerSocial, OnlyAScoreHoldsAPlaceAMedalOrATopTenRow)
         uint16_t rank;                   // 0: none
         uint8_t rise;                    // places gained; a first score counts from behind the scored
         std::array<uint16_t, 3> medals;  // the player's gold, silver, bronze after the game
+        uint32_t weekScore;              // his row's score in the top ten after it (0: no row)
         std::vector<std::string> topTen; // the quick top ten after the game
     } cases[] = {
-        {"no score: not third behind Ada and Bo", "P0", 0, 0, 0, {0, 0, 0}, {"NPC001"}},
-        {"a first score below Ada: silver", "P1", 50, 2, 1, {0, 1, 0}, {"NPC001", "P1"}},
-        {"a first score above all: gold", "P2", 500, 1, 2, {1, 0, 0}, {"P2", "NPC001", "P1"}},
-        {"no score again: still none", "P0", 0, 0, 0, {0, 0, 0}, {"P2", "NPC001", "P1"}},
-        {"a lower game keeps the place and wins nothing", "P1", 10, 3, 0, {0, 1, 0}, {"P2", "NPC001", "P1"}},
-        {"past Ada: silver again", "P1", 400, 2, 1, {0, 2, 0}, {"P2", "P1", "NPC001"}},
+        {"no score: not third behind Ada and Bo", "P0", 0, 0, 0, {0, 0, 0}, 0, {"NPC001"}},
+        {"a first score below Ada: silver", "P1", 50, 2, 1, {0, 1, 0}, 50, {"NPC001", "P1"}},
+        {"a first score above all: gold", "P2", 500, 1, 2, {1, 0, 0}, 500, {"P2", "NPC001", "P1"}},
+        {"no score again: still none", "P0", 0, 0, 0, {0, 0, 0}, 0, {"P2", "NPC001", "P1"}},
+        {"a lower game keeps the place and wins nothing", "P1", 10, 3, 0, {0, 1, 0}, 50, {"P2", "NPC001", "P1"}},
+        {"past Ada: silver again", "P1", 400, 2, 1, {0, 2, 0}, 400, {"P2", "P1", "NPC001"}},
+        {"a first score fourth: no medal", "P3", 100, 4, 1, {0, 0, 0}, 100, {"P2", "P1", "NPC001", "P3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1296,6 +1403,8 @@ TEST_F(LocalServerSocial, OnlyAScoreHoldsAPlaceAMedalOrATopTenRow)
         for (size_t i = 0; i < tops.wCount1; ++i) {
             ids.push_back(tops.astTop1[i].szPlayerID);
             EXPECT_NE(0u, tops.astTop1[i].dwScore) << tops.astTop1[i].szPlayerID;
+            if (ids.back() == c.player)
+                EXPECT_EQ(c.weekScore, tops.astTop1[i].dwScore);
         }
         EXPECT_EQ(c.topTen, ids);
         EXPECT_EQ(0, tops.wCount2) << "nobody scored in the endless mode";
