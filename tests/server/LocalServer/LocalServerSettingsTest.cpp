@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,7 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"idle time-out of one heartbeat", {{"heartBeatSeconds", 30}, {"idleTimeoutMs", 30000}}},
         {"a long heartbeat past the idle time-out", {{"heartBeatSeconds", 100}}},
         {"no connection allowed", {{"maxConnections", 0}}},
+        {"no heart to recover", {{"maxHearts", 0}}},
         {"a write bound below one reply", {{"maxUnsentBytes", 1000}}},
         {"an uncut bound below a request", {{"maxUncutBytes", 16}}},
         {"no login time", {{"loginTimeoutMs", 0}}},
@@ -242,6 +244,27 @@ TEST(LocalServerSettings, ACharactersRecordsAreReadOrLeftToItsScores)
     EXPECT_EQ(0u, b.Stage());
     EXPECT_EQ(1u, b.Plays(1));
     EXPECT_EQ(1u, b.Combo(1));
+}
+
+// A file's name of the unnamed is taken; a file that leaves the hearts'
+// ceiling out gets the built-in one, or the recovered most where that is
+// higher: never more.
+TEST(LocalServerSettings, TheUnnamedsNameIsTakenAndALeftOutHeartCeilingHoldsTheRecoveredMost)
+{
+    for (auto [maxHearts, ceiling] : {std::pair<uint32_t, uint32_t>{5, 99}, {120, 120}}) {
+        SCOPED_TRACE(maxHearts);
+        nlohmann::json doc = BundleSettings();
+        doc.erase("heartCeiling");
+        doc["maxHearts"] = maxHearts;
+        doc["playerName"] = "Someone";
+        TempDir dir;
+        dir.WriteFile("settings.json", doc.dump());
+        LocalServerSettings settings;
+        std::string error;
+        ASSERT_TRUE(settings.Load(dir.File("settings.json"), &error)) << error;
+        EXPECT_EQ(ceiling, settings.heartCeiling);
+        EXPECT_EQ("Someone", settings.playerName);
+    }
 }
 
 // The least of the bounds are bounds still: one new account a minute, one
