@@ -20,7 +20,8 @@ using AchieveRankRows = WrapperFixture;
 
 // A row's player or achievement (a page event with its id or index) takes
 // the ranking towards that card, and the wrapper says it acted on it;
-// another page event, though it carries data, leaves the ranking alone.
+// another page event, though it carries data, or an event of a row's
+// number in another category, leaves the ranking alone.
 TEST_F(AchieveRankRows, APlayerOrAnAchievementOfARowIsHeardAndNothingElse)
 {
     Loader().EnterAchieveRank(nullptr);
@@ -37,6 +38,11 @@ TEST_F(AchieveRankRows, APlayerOrAnAchievementOfARowIsHeardAndNothingElse)
     EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_CURRENCY_CHANGED).heard, 0u);
 
     std::string id = "P42";
+    Vezaz::Event entity(Vezaz::EVENT_CATEGORY_ENTITY, Lumora::EVENT_INFO_PLAYER, &id);
+    ranking->OnEvent(&entity);
+    EXPECT_TRUE(page->m_InfoPlayerID.empty()) << "another category's event of a row's number";
+    EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_ENTITY, Lumora::EVENT_INFO_PLAYER).heard, 0u);
+
     Vezaz::Event player(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_INFO_PLAYER, &id);
     ranking->OnEvent(&player);
     EXPECT_EQ(page->m_InfoPlayerID, "P42");

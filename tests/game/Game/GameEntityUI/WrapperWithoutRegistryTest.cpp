@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "AboutUI.h"
+#include "Event.h"
+#include "EventDefs.h"
+#include "GameSave.h"
+#include "LBSUI.h"
 #include "MailHeartUI.h"
 #include "NPGUIDesktop.h"
 #include "PanelCenter.h"
 #include "PanelType.h"
 #include "QAUI.h"
 #include "TextureManager.h"
+#include "v3oLocation.h"
 
 namespace {
 
@@ -41,6 +46,24 @@ TEST(WrapperWithoutRegistry, LeavingTheHeartMailboxWhenNoMenuCanBeMade)
     mailbox.Back();
     EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false), nullptr);
     Lumora::PanelCenter::Destroy();
+}
+
+// Without a page registry or a save object, the nearby players' wrapper
+// answers a failed fix (no page to take its loading state down) and a
+// change of gender (nowhere to keep it) without touching either.
+TEST(WrapperWithoutRegistry, NearbyAnswersWithoutPageOrSave)
+{
+    ASSERT_EQ(Lumora::PanelCenter::self, nullptr);
+    ASSERT_EQ(Lumora::GameSave::self, nullptr);
+    Lumora::LBSUI nearby;
+    nearby.OnFinalize();
+    EXPECT_EQ(nearby.GetPage(), nullptr);
+    nearby.InitLBSUI();
+    Vezaz::Event failed(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_LOCATION_FAILED);
+    nearby.OnEvent(&failed);
+    nearby.RequestLBSAgainByGender(1);
+    EXPECT_EQ(nearby.GetRetryCount(), 1);
+    v3oLocationReset();
 }
 
 } // namespace

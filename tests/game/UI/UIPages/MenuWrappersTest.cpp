@@ -7,9 +7,13 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "EventLedger.h"
+#include "GameSave.h"
 #include "InformationUI.h"
 #include "LBSFriendListData.h"
 #include "LBSUI.h"
+#include "LBSUIImp.h"
+#include "MailMessages.h"
+#include "NPGUIButton.h"
 #include "GameEvents.h"
 #include "GameHelper.h"
 #include "MenuPageFixture.h"
@@ -73,6 +77,51 @@ TEST_P(NearbyWrapper, AFixReportsTheLocationThenAsksForTheList)
         << "a negative saved gender asks for both";
     EXPECT_EQ(list.body->stGetPlayerListByLocationReq.bValue2, 1) << "refreshed";
     ASSERT_TRUE(Pump([&] { return lbs->GetPendingRequest() == 0; })) << "the reply clears the kept request";
+}
+
+// The list asks for the saved gender, where none or a negative one asks
+// for both (2 on the wire), at the place the report gave; its answer takes
+// the page's loading state down, so that the list's "more" button takes
+// taps again.
+TEST_P(NearbyWrapper, TheListAsksForTheSavedGenderAtTheReportedPlace)
+{
+    const struct
+    {
+        int saved;
+        int asked;
+    } cases[] = {{-1, 2}, {0, 0}, {1, 1}};
+    Lumora::LBSUIImp* page = lbs->GetPage();
+    ASSERT_NE(page->m_pmore_Button, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("saved " + std::to_string(c.saved));
+        Lumora::GameSave::self->SetInt(Lumora::LBSUI::GENDER_KEY, c.saved);
+        lbs->InitLBSUI();
+        EXPECT_FALSE(page->m_pmore_Button->m_bAcceptHits) << "locating";
+        Deliver(49);
+        FakeGameServer::Request report;
+        FakeGameServer::Request list;
+        ASSERT_TRUE(server.WaitForRequest(Lumora::LBSUI::CMD_REPORT_LOCATION, &report));
+        ASSERT_TRUE(server.WaitForRequest(Lumora::LBSUI::CMD_PLAYERS_NEARBY, &list));
+        const CSProto::GetPlayerListByLocationReq& asked = list.body->stGetPlayerListByLocationReq;
+        EXPECT_EQ(asked.bValue1, c.asked);
+        EXPECT_EQ(asked.ullValue1, report.body->stReportScoreAndLocationReq.ullValue1);
+        EXPECT_EQ(asked.ullValue2, report.body->stReportScoreAndLocationReq.ullValue2);
+        ASSERT_TRUE(Pump([&] { return lbs->GetPendingRequest() == 0; }));
+        EXPECT_TRUE(page->m_pmore_Button->m_bAcceptHits) << "the list has come";
+    }
+}
+
+// A gender chosen on the page is kept for the next openings, and the
+// search starts again from its first.
+TEST_P(NearbyWrapper, AChosenGenderIsKeptAndTheSearchStartsAgain)
+{
+    lbs->InitLBSUI();
+    Deliver(50);
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+    ASSERT_EQ(lbs->GetRetryCount(), 3);
+    lbs->RequestLBSAgainByGender(1);
+    EXPECT_EQ(Lumora::GameSave::self->GetInt(Lumora::LBSUI::GENDER_KEY, -1), 1);
+    EXPECT_EQ(lbs->GetRetryCount(), 1);
 }
 
 // Each confirmation below the limit locates again; the third only shows
