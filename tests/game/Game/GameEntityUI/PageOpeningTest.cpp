@@ -12,10 +12,16 @@
 #include "FriendInvitationUI.h"
 #include "FriendListData.h"
 #include "LumoraLoader.h"
+#include "MailHeartUI.h"
+#include "MailHeartUIImp.h"
+#include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NoticeManager.h"
+#include "OptionUI.h"
 #include "PanelCenter.h"
 #include "PanelType.h"
+#include "PlayerData.h"
+#include "QAUI.h"
 #include "WrapperFixture.h"
 
 namespace {
@@ -93,6 +99,55 @@ TEST_F(PageOpening, TheInvitationListIsMadeAnewAtEachOpening)
     ASSERT_EQ(invitation->GetFriends().size(), 1u);
     EXPECT_EQ(invitation->GetFriends()[0].name, "Ana");
     EXPECT_FALSE(invitation->GetFriends()[0].invited);
+}
+
+// The heart mailbox opens on its hearts with nothing to receive until its
+// list has come.
+TEST_F(PageOpening, TheHeartMailboxOpensWithNothingToReceive)
+{
+    Loader().EnterMailHeart();
+    auto* mailbox = Opened<Lumora::MailHeartUI>(LumoraLoader::MAIL_HEART);
+    ASSERT_NE(mailbox, nullptr);
+    Lumora::MailHeartUIImp* page = mailbox->GetPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_pRecieve_Button, nullptr);
+    EXPECT_FALSE(page->m_pRecieve_Button->m_bEnable);
+    EXPECT_EQ(page->GetTab(), 0);
+    EXPECT_FALSE(page->IsLoaded());
+}
+
+// The help lists its seven questions in order, each closed.
+TEST_F(PageOpening, TheHelpListsItsQuestionsClosed)
+{
+    Loader().EnterQA(nullptr, false);
+    auto* help = Opened<Lumora::QAUI>(LumoraLoader::QA);
+    ASSERT_NE(help, nullptr);
+    std::vector<int> indexes;
+    for (const Lumora::QAUI::QAData& question : help->GetQuestions()) {
+        indexes.push_back(question.index);
+        EXPECT_FALSE(question.open) << question.index;
+    }
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+using OptionsLogout = WrapperFixture;
+
+// Logging out from the options logs the player out and closes the options;
+// a wrapper of no entity only logs the player out.
+TEST_F(OptionsLogout, LogsThePlayerOutAndClosesTheOptions)
+{
+    Lumora::PlayerData::self->SetLogin(true);
+    Loader().EnterOption(nullptr);
+    auto* options = Opened<Lumora::OptionUI>(LumoraLoader::OPTION);
+    ASSERT_NE(options, nullptr);
+    options->Logout();
+    EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());
+    EXPECT_TRUE(Alive(LumoraLoader::OPTION).empty());
+
+    Lumora::PlayerData::self->SetLogin(true);
+    Lumora::OptionUI bare;
+    bare.Logout();
+    EXPECT_FALSE(Lumora::PlayerData::self->IsLogin());
 }
 
 } // namespace

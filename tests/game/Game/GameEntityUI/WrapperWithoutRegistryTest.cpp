@@ -3,6 +3,7 @@
 #include "AboutUI.h"
 #include "Event.h"
 #include "EventDefs.h"
+#include "GameData.h"
 #include "GameSave.h"
 #include "LBSUI.h"
 #include "MailHeartUI.h"
@@ -34,17 +35,22 @@ TEST(WrapperWithoutRegistry, OpensAndLeavesWithoutAPage)
 }
 
 // With a page registry that cannot make the main menu (no desktop yet, or
-// none any more), leaving the heart mailbox brings no menu back and asks
-// nothing of the missing one.
+// none any more), the heart mailbox opens without a page, and leaving it
+// brings no menu back and asks nothing of the missing one, though the mail
+// counts are known.
 TEST(WrapperWithoutRegistry, LeavingTheHeartMailboxWhenNoMenuCanBeMade)
 {
     ASSERT_EQ(NPGUIDesktop::sInstance, nullptr);
+    ASSERT_EQ(Lumora::GameData::self, nullptr);
     Lumora::PanelCenter::Create();
+    Lumora::GameData::Create();
     Lumora::MailHeartUI mailbox;
     mailbox.OnFinalize();
     EXPECT_EQ(mailbox.GetPage(), nullptr);
+    mailbox.InitMailHeartUI();
     mailbox.Back();
     EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false), nullptr);
+    Lumora::GameData::Destroy();
     Lumora::PanelCenter::Destroy();
 }
 
