@@ -121,6 +121,20 @@ TEST(ActorKeyCtrl, ClockDropsFractionsOfAMillisecondPerUpdate)
     }
 }
 
+TEST(ActorKeyCtrl, NegativeOrAbsurdStepsAddNothing)
+{
+    for (float step : {-0.05f, 5.0e6f, -INFINITY, NAN}) {
+        NPGUIPanel panel;
+        NPGUIActorKeyCtrlMove& ctrl = panel.GetMoveCtrl();
+        ctrl.SetActorKeyVec(Fade(false, false));
+        ctrl.SetPlay(true);
+        ctrl.Update(0.1f);
+        ctrl.Update(step);
+        EXPECT_EQ(ctrl.GetTime(), 100u) << step;
+        EXPECT_TRUE(ctrl.IsPlaying()) << step;
+    }
+}
+
 TEST(ActorKeyCtrl, PlayAndStopHandlersRunOnChangesOnly)
 {
     NPGUIPanel panel;
@@ -176,6 +190,7 @@ TEST(ActorKeyCtrl, ValuesThatDoNotMatchTheKeysAreNotRead)
         {{0, 10}, {0.3f, 0.4f, 0.5f}, 1.0f}, // too long: not animated
         {{5, 10}, {0.2f, 0.4f}, 0.2f},       // first key above 0: key 0 held
         {{10, 0}, {0.6f, 0.8f}, 0.76f},      // keys out of order: read in range, then ended
+        {{1, 0}, {0.6f, 0.8f}, 0.8f},        // keys out of order, both passed: the last key read holds
     };
     for (const auto& c : cases) {
         NPGUIPanel panel;
