@@ -1,5 +1,7 @@
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -109,7 +111,7 @@ TEST(ActorKeyCtrl, ClockDropsFractionsOfAMillisecondPerUpdate)
         float step;
         int updates;
         uint32_t frame;
-    } cases[] = {{0.016f, 2, 0}, {0.016f, 3, 1}, {0.0009f, 1000, 0}};
+    } cases[] = {{0.016f, 0, 0}, {0.016f, 2, 0}, {0.016f, 3, 1}, {0.0009f, 1000, 0}};
     for (const auto& c : cases) {
         NPGUIPanel panel;
         NPGUIActorKeyCtrlMove& ctrl = panel.GetMoveCtrl();
@@ -155,6 +157,75 @@ TEST(ActorKeyCtrl, PlayAndStopHandlersRunOnChangesOnly)
     ctrl.SetPlay(false);
     EXPECT_EQ(p.play, 2) << "Clear dropped the handlers";
     EXPECT_EQ(p.stop, 1);
+}
+
+TEST(ActorKeyCtrl, EveryTrackBlendsEachComponentAndHoldsItsLastKey)
+{
+    // Keys out of order at tick 2 blend key 1 towards key 0 by 0.2; past
+    // the last key the last key holds. w is key 0's weight.
+    const struct
+    {
+        std::vector<uint32_t> frames;
+        float step;
+        float w;
+    } cases[] = {{{10, 0}, 0.066f, 0.2f}, {{0, 10}, 0.4f, 0.0f}};
+    const NPGUIUnitVec2 trans[] = {NPGUIUnitVec2(0.1f, 1.0f, 0.2f, 2.0f), NPGUIUnitVec2(0.5f, 5.0f, 0.6f, 6.0f)};
+    const NPColor color[] = {NPColor(0.0f, 0.2f, 0.4f, 0.6f), NPColor(1.0f, 0.7f, 0.9f, 0.1f)};
+    const NPVector2 scale[] = {NPVector2(1.0f, 2.0f), NPVector2(3.0f, 5.0f)};
+    const NPVector3 angle[] = {NPVector3(10.0f, 20.0f, 30.0f), NPVector3(40.0f, 60.0f, 80.0f)};
+    const auto mix = [](float k0, float k1, float w) { return k1 + w * (k0 - k1); };
+    for (const auto& c : cases) {
+        NPGUIPanel panel;
+        NPGUIActorKeyCtrlMove& ctrl = panel.GetMoveCtrl();
+        NPGUIActorKeyData d;
+        d.Frame = c.frames;
+        d.Trans = {trans[0], trans[1]};
+        d.Color = {color[0], color[1]};
+        d.Scale = {scale[0], scale[1]};
+        d.Angle = {angle[0], angle[1]};
+        ctrl.SetActorKeyVec(d);
+        ctrl.SetPlay(true);
+        ctrl.Update(c.step);
+        const float got[] = {panel.m_RenderPT.x.k, panel.m_RenderPT.x.b, panel.m_RenderPT.y.k, panel.m_RenderPT.y.b,
+                             panel.m_Color.r,      panel.m_Color.g,      panel.m_Color.b,      panel.m_Color.a,
+                             panel.m_Scale.x,      panel.m_Scale.y,      panel.m_Angle.x,      panel.m_Angle.y,
+                             panel.m_Angle.z};
+        const float want[] = {mix(trans[0].x.k, trans[1].x.k, c.w), mix(trans[0].x.b, trans[1].x.b, c.w),
+                              mix(trans[0].y.k, trans[1].y.k, c.w), mix(trans[0].y.b, trans[1].y.b, c.w),
+                              mix(color[0].r, color[1].r, c.w),     mix(color[0].g, color[1].g, c.w),
+                              mix(color[0].b, color[1].b, c.w),     mix(color[0].a, color[1].a, c.w),
+                              mix(scale[0].x, scale[1].x, c.w),     mix(scale[0].y, scale[1].y, c.w),
+                              mix(angle[0].x, angle[1].x, c.w),     mix(angle[0].y, angle[1].y, c.w),
+                              mix(angle[0].z, angle[1].z, c.w)};
+        for (size_t k = 0; k < std::size(want); ++k)
+            EXPECT_NEAR(got[k], want[k], 1e-4f) << "component " << k << ", key 0's weight " << c.w;
+    }
+}
+
+TEST(ActorKeyCtrl, KeyDataDiffersWhenAnyOneFieldDiffers)
+{
+    using Change = void (*)(NPGUIActorKeyData&);
+    const Change changes[] = {
+        [](NPGUIActorKeyData& d) { d.Soft = !d.Soft; },
+        [](NPGUIActorKeyData& d) { d.Loop = !d.Loop; },
+        [](NPGUIActorKeyData& d) { d.Frame.back() = 11; },
+        [](NPGUIActorKeyData& d) { d.Trans.back().x.k = 0.5f; },
+        [](NPGUIActorKeyData& d) { d.Scale.back().y = 2.0f; },
+        [](NPGUIActorKeyData& d) { d.Alpha.back() = 0.5f; },
+        [](NPGUIActorKeyData& d) { d.Color.back().g = 0.5f; },
+        [](NPGUIActorKeyData& d) { d.Angle.back().z = 45.0f; },
+    };
+    NPGUIActorKeyData base = Fade(false, false);
+    base.Trans = {NPGUIUnitVec2(), NPGUIUnitVec2()};
+    base.Scale = {NPVector2(1.0f, 1.0f), NPVector2(1.0f, 1.0f)};
+    base.Color = {NPColor(), NPColor()};
+    base.Angle = {NPVector3(0.0f, 0.0f, 0.0f), NPVector3(0.0f, 0.0f, 0.0f)};
+    EXPECT_EQ(base, NPGUIActorKeyData(base));
+    for (size_t k = 0; k < std::size(changes); ++k) {
+        NPGUIActorKeyData other = base;
+        changes[k](other);
+        EXPECT_NE(base, other) << "field " << k;
+    }
 }
 
 TEST(ActorKeyCtrl, AlignmentKeepsItsAxisAndEqualValuesChangeNothing)
@@ -227,6 +298,25 @@ TEST(ActorKeyCtrl, ScrollGlideAlwaysEasesAndTheBarFadesLinearly)
         vertical.Clear();
         EXPECT_TRUE(vertical.m_values.empty());
     }
+}
+
+TEST(ActorKeyCtrl, ScrollGlidesTowardsAKeyListedEarlierAndTheBarEndsOnItsLastKey)
+{
+    NPGUIScrollPanel s;
+    NPGUIActorKeyCtrlVScroll glide(&s);
+    glide.m_keyFrames = {10, 0};
+    glide.m_values = {0, 100};
+    glide.SetPlay(true);
+    glide.Update(0.066f);
+    EXPECT_EQ(s.GetVScrollValue(), 70) << "100 eased a fifth of the way to 0 is 69.1, cut towards 100";
+
+    NPGUIActorKeyCtrlVScroll fade(&s);
+    fade.m_keyFrames = {0, 10};
+    fade.m_barAlpha = {1.0f, 0.0f};
+    fade.SetPlay(true);
+    fade.Update(0.165f);
+    fade.Update(0.2f);
+    EXPECT_EQ(s.GetVScrollBarAlpha(), 0.0f) << "past the last key the bar takes its alpha";
 }
 
 TEST(ActorKeyCtrl, ScrollControllerOnAPlainControlChangesNothing)
