@@ -209,6 +209,15 @@ TEST_F(LocalServerAnswers, ResultNamesTheScoreAchievementAWeeksBestRaises)
     ASSERT_TRUE(enter);
     EXPECT_EQ(1, enter->stBody.stEnterGameRes.stPlayer.abAchieveInfo[0]);
     EXPECT_EQ(3, enter->stBody.stEnterGameRes.stPlayer.abAchieveInfo[3]);
+    // The client draws each achievement's steps from the same thresholds, in order.
+    const auto& achieves = enter->stBody.stEnterGameRes.stConfig.astAchieve;
+    for (size_t i = 0; i < std::size(achieves); ++i) {
+        SCOPED_TRACE("achievement " + std::to_string(i));
+        const AchieveConfig& a = achieves[i];
+        EXPECT_EQ(i, a.dwValue1);
+        EXPECT_EQ((std::vector<uint32_t>{10000, 20000, 30000, 40000}),
+                  (std::vector<uint32_t>{a.dwValue2, a.dwValue3, a.dwValue4, a.dwValue5}));
+    }
 }
 
 TEST_F(LocalServerAnswers, ANewPlayerReachesLevelTwoAfterAFewCasualGames)

@@ -120,7 +120,10 @@ TEST_F(PushTest, SlidingOffRestoresTheLookButKeepsThePressedTextStyle)
     EXPECT_EQ(button->GetRealFontDraw().drawFlag, NPGUILabel::kStrokeFlag) << "still the pressed style";
     EXPECT_TRUE(button->WasRedrawPending());
 
+    Desktop().Render();
+    ASSERT_FALSE(button->WasRedrawPending());
     Touch().OnTouchRise(1, 600, 500, 0, 0);
+    EXPECT_TRUE(button->WasRedrawPending()) << "the released button is drawn again in its own style";
     EXPECT_TRUE(window->Only(NPGUIEvent::ButtonClick).empty());
     EXPECT_TRUE(window->Only(NPGUIEvent::MouseClick).empty());
     EXPECT_FALSE(button->WasCaught());

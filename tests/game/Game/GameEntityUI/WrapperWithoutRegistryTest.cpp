@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AboutUI.h"
+#include "Entity.h"
+#include "EntityManager.h"
 #include "Event.h"
 #include "EventDefs.h"
 #include "GameData.h"
@@ -13,6 +15,8 @@
 #include "QAUI.h"
 #include "TextureManager.h"
 #include "v3oLocation.h"
+
+#include <memory>
 
 namespace {
 
@@ -32,6 +36,23 @@ TEST(WrapperWithoutRegistry, OpensAndLeavesWithoutAPage)
     EXPECT_EQ(about.GetPage(), nullptr);
     about.InitAboutUI();
     about.Exit();
+}
+
+// A wrapper that no entity holds leaves while the entity manager runs: it
+// removes no entity, and the manager's entities live on.
+TEST(WrapperWithoutRegistry, LeavingWithoutAnEntityRemovesNone)
+{
+    ASSERT_EQ(Vezaz::EntityManager::self, nullptr);
+    Vezaz::EntityManager::Create();
+    auto* kept = Vezaz::EntityManager::self->AddEntity(
+        std::make_unique<Vezaz::Entity>(Vezaz::EntityManager::self->GenerateEntityID(), "kept", ""));
+    ASSERT_NE(kept, nullptr);
+    Lumora::AboutUI about;
+    about.OnFinalize();
+    about.Exit();
+    EXPECT_EQ(Vezaz::EntityManager::self->GetEntities().size(), 1u);
+    EXPECT_EQ(Vezaz::EntityManager::self->GetDeadCount(), 0);
+    Vezaz::EntityManager::Destroy();
 }
 
 // With a page registry that cannot make the main menu (no desktop yet, or
