@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "PairlinkConfig.h"
 #include "PairlinkModeConfig.h"
 #include "PlayerData.h"
+#include "SoundManager.h"
 #include "TutorialManager.h"
 
 namespace {
@@ -162,6 +164,29 @@ TEST_F(GameAIComponentTest, SecondQuitToItemSelectionOnlySendsThePageEvent)
         EXPECT_EQ(Alive(LumoraLoader::ITEM_SELECT).size(), 1u) << round;
     }
     EXPECT_TRUE(Lumora::GameData::self->IsItemSelect());
+}
+
+// The game's music plays past its entity when the player leaves for the
+// item selection; the selection then plays the menu's music, whether it
+// opens its screen or is shown again.
+TEST_F(GameAIComponentTest, EachQuitToItemSelectionPlaysTheMenuMusic)
+{
+    Lumora::SoundManager& sound = *Lumora::SoundManager::self;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameAIComponent* flow = StartQuickGame();
+        ASSERT_NE(flow, nullptr);
+        flow->SetPlayBGM();
+        ASSERT_EQ(sound.GetCurrentBGM(), 1);
+        ASSERT_EQ(PlayingMusic(), "Sound/play.ogg");
+        Send(*flow, Lumora::EVENT_QUIT_TO_ITEM_SELECT);
+        for (int i = 0; i < 3; ++i)
+            Loader().Update(0.03f);
+        Entities().RemoveDeadEntities();
+        ASSERT_EQ(Alive(LumoraLoader::ITEM_SELECT).size(), 1u);
+        EXPECT_EQ(sound.GetCurrentBGM(), 0);
+        EXPECT_EQ(PlayingMusic(), "Sound/main.ogg");
+    }
 }
 
 // In a game run without a tutorial manager (a tool, a store's test) the

@@ -23,6 +23,7 @@
 #include "LumoraLoader.h"
 #include "NPAudio.h"
 #include "NPAudioManager.h"
+#include "NPBGMManagerNew.h"
 #include "ScopedPlayOffline.h"
 #include "TempDir.h"
 
@@ -101,6 +102,15 @@ protected:
             if (const _v3oSoundInfo* info = NPAudioManager::sInstance->GetSFXManager()->GetSoundInfo(id))
                 names.insert(info->fileName);
         return names;
+    }
+    // The file of the music the engine plays ("Sound/main.ogg"); "" when
+    // none plays.
+    static std::string PlayingMusic()
+    {
+        NPBGMManagerNew* music = NPAudioManager::sInstance->GetBGMManager();
+        const std::vector<int> playing = music->GetPlayingBGMId();
+        const _v3oSoundInfo* info = playing.empty() ? nullptr : music->GetSoundInfo(playing.front());
+        return info != nullptr ? info->fileName : "";
     }
     int ScreenLoadedEvents() const
     {

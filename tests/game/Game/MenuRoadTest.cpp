@@ -43,6 +43,7 @@
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "RankItemVisual.h"
+#include "SoundManager.h"
 #include "SplashUI.h"
 #include "SplashUIImp.h"
 #include "TutorialManager.h"
@@ -295,6 +296,14 @@ protected:
 
     bool stolen = false;
 };
+
+// The main menu plays the menu's music once its screen is up.
+TEST_F(MenuRoad, TheMainMenuPlaysTheMenuMusic)
+{
+    ASSERT_NE(MainMenuWithRanking(), nullptr);
+    EXPECT_EQ(Lumora::SoundManager::self->GetCurrentBGM(), 0);
+    EXPECT_EQ(PlayingMusic(), "Sound/main.ogg");
+}
 
 // From the main menu's ranking to the friend's card, a heart stolen there,
 // the achievement ranking from the card, a holder's card from its row, and

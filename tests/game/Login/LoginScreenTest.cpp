@@ -235,6 +235,18 @@ TEST_F(LoginScreenTest, BackgroundOffersThePlatformsAfterTheLogoAndItsAction)
     EXPECT_TRUE(page->m_pGuestHint_Label->m_bVisible);
 }
 
+// The menu's music starts with the background, after the logo.
+TEST_F(LoginScreenTest, TheMenuMusicStartsAfterTheLogo)
+{
+    EXPECT_EQ(Lumora::SoundManager::self->GetCurrentBGM(), -1) << "the logo plays no music";
+    PassLogo();
+    for (int i = 0; i < 100 && !background->IsActive(); ++i)
+        Frame();
+    ASSERT_TRUE(background->IsActive());
+    EXPECT_EQ(Lumora::SoundManager::self->GetCurrentBGM(), 0);
+    EXPECT_EQ(PlayingMusic(), "Sound/main.ogg");
+}
+
 // The server's customer mode 0, kept by the save, takes the guest game off
 // the platform buttons.
 TEST_F(LoginScreenTest, NoGuestGameWhileTheSaveSaysCustomerModeZero)
