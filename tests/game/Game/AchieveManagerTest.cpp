@@ -89,6 +89,7 @@ TEST_F(Achievements, ThePlayerHoldsEveryAchievementWithTheRecordsValues)
     quick.wBestRank = 250;
     CSProto::EndlessInfo endless{};
     endless.wMaxClear = 17;
+    Lumora::PlayerData::self->SetPlayerIconUrl("http://127.0.0.1/me.png");
     Manager().DealQuickAchieveData(&quick);
     Manager().DealEndlessAchieveData(&endless);
     const std::vector<int> values{11, 4, 33, 440000, 6, 2};
@@ -97,6 +98,8 @@ TEST_F(Achievements, ThePlayerHoldsEveryAchievementWithTheRecordsValues)
         ASSERT_NE(holder, nullptr);
         EXPECT_EQ(holder->value, values[size_t(index)]) << index;
         EXPECT_EQ(holder->playerId, "ME");
+        EXPECT_EQ(holder->name, "Me");
+        EXPECT_EQ(holder->iconUrl, "http://127.0.0.1/me.png") << "the card shows the player's own picture";
     }
     ASSERT_NE(Manager().GetAchieveTopData(2, 1), nullptr);
     EXPECT_EQ(Manager().GetAchieveTopData(2, 1)->value, 17) << "max clear in the endless mode";

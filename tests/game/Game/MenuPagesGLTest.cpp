@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AboutUIImp.h"
 #include "AchieveItemVisual.h"
 #include "AchieveRankUIImp.h"
 #include "AchieveRankVisual.h"
@@ -351,6 +352,28 @@ TEST_P(MenuPagesGLTest, PageOpenedOverTheMainMenuDrawsItsBody)
 class MenuOptionsLinesGLTest : public FixedStepGLFixture
 {
 };
+
+// The about page's agreement is underlined along its whole text, as the
+// font draws the two lines.
+TEST_F(MenuOptionsLinesGLTest, AboutAgreementUnderlineCoversItsText)
+{
+    for (int i = 0; i < kMenuPagesPreloadFrames && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Step();
+    MenuPagesLoader().EnterAbout();
+    for (int i = 0; i < kMenuPagesSettleFrames; ++i)
+        Frame();
+    auto* page = dynamic_cast<Lumora::AboutUIImp*>(PanelCenter::self->GetPanel(Lumora::PT_ABOUT, false));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(NPFontImpl::sInstance, nullptr);
+    const auto width = [](NPGUILabel& label) {
+        return NPFontImpl::sInstance->MearsureSizeW(label.m_strText, label.GetRealFontInfo(), label.GetRealFontDraw());
+    };
+    ASSERT_NE(page->m_pAgreement_Label, nullptr);
+    ASSERT_NE(page->m_pAgreementLine_Label, nullptr);
+    ASSERT_GT(width(*page->m_pAgreement_Label), 0);
+    EXPECT_GT(page->m_pAgreementLine_Label->GetTextA().size(), 1u);
+    EXPECT_GE(width(*page->m_pAgreementLine_Label), width(*page->m_pAgreement_Label));
+}
 
 TEST_F(MenuOptionsLinesGLTest, VersionAndSignInLinesFitApart)
 {

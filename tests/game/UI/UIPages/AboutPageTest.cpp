@@ -8,6 +8,7 @@
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
+#include "PlayerData.h"
 #include "SystemUtil.h"
 #include "UIBackgroundAnime.h"
 
@@ -72,6 +73,14 @@ TEST_P(AboutPage, ScoreIsTheBetterBestWithThousandsSeparators)
         EXPECT_EQ(page->m_pScore_Label->GetTextA(), c.shown) << c.quick << " " << c.endless;
         EXPECT_TRUE(page->m_pScore_Label->m_bVisible);
     }
+}
+
+TEST_P(AboutPage, NameIsThePlayers)
+{
+    Lumora::PlayerData::self->SetPlayerName("Myself");
+    page->InitAboutUI();
+    EXPECT_EQ(page->m_pName_Label->GetTextA(), "Myself");
+    EXPECT_TRUE(page->m_pName_Label->m_bVisible);
 }
 
 TEST_P(AboutPage, UnderlineCoversTheAgreementText)

@@ -58,7 +58,12 @@ protected:
                                               "<BColor A=\"0\" R=\"1\" G=\"1\" B=\"1\"/>"))) +
                   Actor(kLead, "lead",
                         Layer("body", Key(11, 0, 0)) +
-                            Layer("mover", Key(11, 0, 0, "<WorldTrans x=\"5\" y=\"6\" z=\"0\"/>"), true)) +
+                            Layer("mover",
+                                  Key(11, 0, 0,
+                                      "<WorldTrans x=\"5\" y=\"6\" z=\"0\"/><WorldAngle>15</WorldAngle>"
+                                      "<WorldScale x=\"2\" y=\"0.5\" z=\"1\"/><WorldFlips>2</WorldFlips>"
+                                      "<BColor A=\"0.5\" R=\"1\" G=\"0.25\" B=\"1\"/>"),
+                                  true)) +
                   Actor(kLate, "late", Layer("body", Key(11, 0, 3))) +
                   Actor(kLengths, "lengths",
                         Layer("a", Key(11, 0, 40) + Key(11, 0, 12)) + Layer("b", Key(11, 0, 30)) + Layer("c", "")) +
@@ -320,11 +325,18 @@ TEST_F(Playback, AStillPictureWhoseLayersChangeIsPickedAgain)
     EXPECT_EQ(ref.GetTempFrameRef(2), nullptr);
 }
 
+// The Lead layer's key places, turns, scales, mirrors and tints the whole
+// instance.
 TEST_F(Playback, LeadLayerMovesTheInstance)
 {
     Play(kLead);
     ref.Update(0.05f);
     EXPECT_EQ(ref.LocalTrans, NPVector3(5, 6, 0));
+    EXPECT_FLOAT_EQ(ref.LocalAngle, 15.0f);
+    EXPECT_EQ(ref.LocalScale, NPVector3(2, 0.5f, 1));
+    EXPECT_EQ(ref.LocalFlips, 2);
+    EXPECT_FLOAT_EQ(ref.BColor.a, 0.5f);
+    EXPECT_FLOAT_EQ(ref.BColor.g, 0.25f);
     EXPECT_TRUE(ref.WasLocalChanged());
 }
 
