@@ -340,6 +340,22 @@ TEST_F(Playback, LeadLayerMovesTheInstance)
     EXPECT_TRUE(ref.WasLocalChanged());
 }
 
+// An instance whose actor has gone from its file draws nothing and keeps
+// its layers' shown flags for when the actor is back.
+TEST_F(Playback, AMissingActorDrawsNothingAndKeepsTheLayersShownFlags)
+{
+    Play(kStill);
+    ref.Update(0.05f);
+    ASSERT_EQ(ref.m_shown.size(), 2u);
+    ref.m_shown[1] = false;
+    ref.m_uActorID = 99; // no such actor in the file
+    ASSERT_EQ(ref.GetActor(), nullptr);
+    ref.Render();
+    ASSERT_EQ(ref.m_shown.size(), 2u);
+    EXPECT_TRUE(ref.m_shown[0]);
+    EXPECT_FALSE(ref.m_shown[1]);
+}
+
 TEST_F(Playback, LayerDrawsNothingBeforeItsFirstKey)
 {
     Play(kLate);
