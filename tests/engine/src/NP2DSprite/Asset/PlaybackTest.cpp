@@ -222,6 +222,14 @@ TEST_F(Playback, OnlyOneKeyAtTimeZeroWithNothingToCollectHoldsStill)
         copy.Clone(file->GetActor(copied));
         EXPECT_EQ(copy.HoldsStill(), copied == kStill) << "a copy of " << copied;
     }
+    // The binary form's actors hold still alike.
+    ASSERT_TRUE(file->SaveBin(Root() + "act.bin"));
+    NP2DSActorFile loaded(1, "loaded");
+    ASSERT_TRUE(loaded.LoadBin(Root() + "act.bin"));
+    for (const auto& c : cases) {
+        ASSERT_NE(loaded.GetActor(c.actor), nullptr) << c.actor;
+        EXPECT_EQ(loaded.GetActor(c.actor)->HoldsStill(), c.still) << "binary form of " << c.actor;
+    }
     NP2DSActor built(nullptr);
     EXPECT_TRUE(built.HoldsStill()) << "no layers";
     NP2DSActor* late = file->GetActor(kLate);
@@ -338,6 +346,10 @@ TEST_F(Playback, LeadLayerMovesTheInstance)
     EXPECT_FLOAT_EQ(ref.BColor.a, 0.5f);
     EXPECT_FLOAT_EQ(ref.BColor.g, 0.25f);
     EXPECT_TRUE(ref.WasLocalChanged());
+    ref.Render(); // the placement is taken into the drawing
+    ASSERT_FALSE(ref.WasLocalChanged());
+    ref.Update(0.05f);
+    EXPECT_TRUE(ref.WasLocalChanged()) << "placed again on every update";
 }
 
 // An instance whose actor has gone from its file draws nothing and keeps
@@ -354,6 +366,37 @@ TEST_F(Playback, AMissingActorDrawsNothingAndKeepsTheLayersShownFlags)
     ASSERT_EQ(ref.m_shown.size(), 2u);
     EXPECT_TRUE(ref.m_shown[0]);
     EXPECT_FALSE(ref.m_shown[1]);
+}
+
+// An instance shows its actor's keys at its clock from the moment it is
+// given the actor, playing or not.
+TEST_F(Playback, AnInstanceShowsItsFirstKeysBeforeAnyUpdate)
+{
+    ref.SetActor(0, kOnce); // not playing
+    ASSERT_NE(ref.GetTempFrameRef(0), nullptr);
+    EXPECT_NE(ref.GetTempFrameRef(0)->GetFrame(), nullptr);
+    EXPECT_EQ(ref.GetTempFrameRef(0)->FrameID, 0u);
+    ref.Update(0.05f);
+    EXPECT_EQ(ref.GetTempFrameRef(0)->FrameID, 0u) << "an instance that does not play keeps them";
+}
+
+// A draw follows the actor's layers as they are now, before the
+// instance's next update: a layer gone draws nothing.
+TEST_F(Playback, ADrawFollowsTheActorsLayersBeforeTheNextUpdate)
+{
+    NP2DSActorFile* file = NP2DSActorFileMgr::sInstance->GetFile(0);
+    ASSERT_NE(file, nullptr);
+    NP2DSActor* still = file->GetActor(kStill);
+    ASSERT_NE(still, nullptr);
+    Play(kStill);
+    ref.Update(0.05f);
+    ASSERT_NE(ref.GetTempFrameRef(1), nullptr);
+    NP2DSActor oneLayer(nullptr);
+    oneLayer.Clone(file->GetActor(kLate));
+    still->Clone(&oneLayer);
+    ref.Render();
+    EXPECT_NE(ref.GetTempFrameRef(0), nullptr);
+    EXPECT_EQ(ref.GetTempFrameRef(1), nullptr);
 }
 
 TEST_F(Playback, LayerDrawsNothingBeforeItsFirstKey)
