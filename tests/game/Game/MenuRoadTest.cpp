@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,19 @@ protected:
 
     bool stolen = false;
 };
+
+// The running game hears what the server pushes from its start: a heart a
+// friend sends is kept for the player.
+TEST_F(MenuRoad, TheGameHearsAHeartTheServerPushes)
+{
+    ASSERT_EQ(Lumora::GameData::self->GetHeartCount(), 0);
+    auto heart = std::make_unique<CSProto::GsBody>();
+    heart->construct(Lumora::GameData::CMD_NEW_HEART);
+    heart->stHeartRec.dwHeartID = 12;
+    server.Push(Lumora::GameData::CMD_NEW_HEART, *heart);
+    ASSERT_TRUE(FramesUntil([] { return Lumora::GameData::self->GetHeartCount() != 0; }));
+    EXPECT_EQ(Lumora::GameData::self->GetHeartIDByOrderIndex(0), 12u);
+}
 
 // The main menu plays the menu's music once its screen is up.
 TEST_F(MenuRoad, TheMainMenuPlaysTheMenuMusic)
