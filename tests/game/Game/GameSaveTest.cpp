@@ -140,6 +140,10 @@ TEST_F(GameSaveTest, IntAndFloatOfOneKeyAreTwoRecords)
     EXPECT_EQ(ReadAll(save.GetPlayerPath()).size(), 2u * GameSave::RECORD_SIZE);
     EXPECT_EQ(save.GetInt("A", 0), 1);
     EXPECT_FLOAT_EQ(save.GetFloat("A", 0.0f), 2.0f);
+    Restart();
+    GameSave& reloaded = LoginAs("p1");
+    EXPECT_EQ(reloaded.GetInt("A", 0), 1) << "each record is written in its own place";
+    EXPECT_FLOAT_EQ(reloaded.GetFloat("A", 0.0f), 2.0f);
 }
 
 TEST_F(GameSaveTest, LaterValueWinsAfterReload)
@@ -344,7 +348,7 @@ TEST_F(GameSaveTest, PlayerRecordsReachItemSelectionAndTraffic)
 {
     WriteFile(Documents() + "/Log/p1.dat",
               Record(1, 9, 1, "QuickItem", "5") + Record(1, 11, 1, "EndlessItem", "6") +
-                  Record(2, 12, 8, "FLOW20261212", "1.500000"));
+                  Record(2, 12, 8, "FLOW20261212", "1.500000") + Record(1, 5, 1, "Other", "1"));
     Restart();
     LoginAs("p1");
     Lumora::GameData::self->SetGameMode(1);

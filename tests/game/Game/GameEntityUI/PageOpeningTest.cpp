@@ -22,6 +22,7 @@
 #include "PanelType.h"
 #include "PlayerData.h"
 #include "QAUI.h"
+#include "StoreShell.h"
 #include "WrapperFixture.h"
 
 namespace {
@@ -40,6 +41,14 @@ size_t ZIndex(const NPGUIControl* control)
         if (parent->GetChild(i) == control)
             return i;
     return SIZE_MAX;
+}
+
+// The notice store's call through the shell the game installs opens the
+// notice board.
+TEST_F(PageOpening, TheNoticeStoresCallOpensTheBoard)
+{
+    Lumora::StoreShell::Get().EnterNoticeBoard();
+    EXPECT_NE(Opened<Lumora::BoardUI>(LumoraLoader::Board), nullptr);
 }
 
 // The notice board opens on the popup notice of the highest priority.
