@@ -102,8 +102,9 @@ protected:
             for (size_t k = 0; k < entries.size() && k < 12; ++k)
                 res.astFriend[k] = entries[k];
         });
+        const int before = RequestCount(kRankCmd);
         page->InitUI(mode);
-        ASSERT_TRUE(Pump([&] { return RequestCount(kRankCmd) == 1 && !PageVisible(page->m_pLoading_Panel); }));
+        ASSERT_TRUE(Pump([&] { return RequestCount(kRankCmd) == before + 1 && !PageVisible(page->m_pLoading_Panel); }));
         for (int i = 0; i < 20; ++i) {
             NPGUIDesktop::sInstance->ProcGUIMsg();
             NPGUIDesktop::sInstance->Update(0.1f);
@@ -242,6 +243,72 @@ TEST_P(AchieveRankPage, RowTapsPostTheHolderOrTheAchievement)
     ASSERT_EQ(watcher.events.size(), 2u);
     EXPECT_EQ(watcher.events[1].type, 12);
     EXPECT_EQ(watcher.events[1].id, "F2");
+}
+
+// Each row names the achievement it ranks, in the page's mode: the second
+// and fourth rows count what differs between the modes.
+TEST_P(AchieveRankPage, EachRowNamesItsAchievementInItsMode)
+{
+    const struct
+    {
+        int mode;
+        const char* keys[6];
+    } cases[] = {
+        {1, {"ach_info_plays", "ach_info_stage", "ach_info_combo", "ach_info_score_q", "ach_info_medals", "ach_info_rank"}},
+        {2, {"ach_info_plays", "ach_info_clear", "ach_info_combo", "ach_info_score_e", "ach_info_medals", "ach_info_rank"}},
+    };
+    for (const auto& c : cases) {
+        OpenWith(c.mode, std::vector<CSProto::CltFriendEntry>(12));
+        for (uint32_t r = 0; r < 6; ++r) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", row " << r);
+            Lumora::AchieveRankVisual* row = Row(c.mode, r);
+            ASSERT_NE(row, nullptr);
+            const std::string name = Lumora::GetTranslation(c.keys[r]);
+            ASSERT_FALSE(name.empty());
+            EXPECT_EQ(PageLabelText(row->m_pInfo_Label), name);
+        }
+    }
+}
+
+// The page comes in by its show animation, and the cat looks out once it
+// has come in.
+TEST_P(AchieveRankPage, OpeningPlaysTheShowAnimationAndTheCatFollows)
+{
+    NPGUIControl* cat = page->RecChildByName("Cat_Panel");
+    ASSERT_NE(cat, nullptr);
+    ASSERT_NE(page->m_pNPanel, nullptr);
+    ASSERT_FALSE(page->m_pNPanel->m_ShowAnimData.IsEmpty());
+    EXPECT_FALSE(PageVisible(cat));
+    page->InitUI(1);
+    bool catSeen = false;
+    for (int i = 0; i < 60 && !catSeen; ++i) {
+        Frames(1);
+        catSeen = PageVisible(cat);
+    }
+    EXPECT_TRUE(catSeen);
+    EXPECT_TRUE(PageVisible(page->m_pNPanel));
+}
+
+// While the page leaves for a card its rows take no tap, and they take taps
+// again once it has gone; a row whose template lacks the button is passed
+// over.
+TEST_P(AchieveRankPage, RowButtonsRestWhileThePageLeaves)
+{
+    OpenWith(1, std::vector<CSProto::CltFriendEntry>(12));
+    Lumora::AchieveRankVisual* bare = Row(1, 0);
+    ASSERT_NE(bare, nullptr);
+    NPGUIButton* const kept = bare->m_pImfo_Button;
+    bare->m_pImfo_Button = nullptr;
+    for (const bool enable : {false, true}) {
+        page->SetListBoxBtnEnable(enable);
+        for (uint32_t r = 1; r < 6; ++r) {
+            Lumora::AchieveRankVisual* row = Row(1, r);
+            ASSERT_NE(row, nullptr);
+            ASSERT_NE(row->m_pImfo_Button, nullptr);
+            EXPECT_EQ(row->m_pImfo_Button->m_bEnable, enable) << r;
+        }
+    }
+    bare->m_pImfo_Button = kept;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, AchieveRankPage, ::testing::Values(false, true),

@@ -563,6 +563,56 @@ TEST_P(InformationPage, BestRankingReadsItsPercentOrADashForNone)
     }
 }
 
+// The list's cells draw the stage and score pictures of the card's mode
+// only, and the score and medal cells show the level reached on both of
+// their pictures (level L is picture 4 - L).
+TEST_P(InformationPage, AchieveCellsShowTheirModesPicturesAtTheLevelReached)
+{
+    Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
+    const struct
+    {
+        int mode;
+        uint8_t scoreLevel;
+        uint8_t medalLevel;
+    } cases[] = {{1, 1, 3}, {2, 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        const bool endless = c.mode == 2;
+        const int first = endless ? 3 : 0; // the mode's score, medal and rank levels
+        info->achievements[first] = c.scoreLevel;
+        info->achievements[first + 1] = c.medalLevel;
+        Lumora::GameData::self->SetGameMode(c.mode);
+        page->InitInformationUI(kFriendId);
+        std::vector<Lumora::AchieveRowData> rows = {{0}, {1}, {2}};
+        page->SetAchieveData(rows);
+        NPGUIDesktop::sInstance->Update(0.0f);
+        ASSERT_GE(page->m_pNPGUIListBoxRow->GetItemCount(), 3u);
+        Lumora::AchieveItemVisual* cells[3] = {};
+        for (uint32_t row = 0; row < 3; ++row) {
+            cells[row] = NPObjectRef::DynamicCast<Lumora::AchieveItemVisual>(page->m_pNPGUIListBoxRow->GetItem(row));
+            ASSERT_NE(cells[row], nullptr) << row;
+        }
+        EXPECT_EQ(PageVisible(cells[0]->m_pAchive2_1_Picture), !endless) << "the quick stage";
+        EXPECT_EQ(PageVisible(cells[0]->m_pAchive2_2_Picture), endless) << "the endless clears";
+        NPGUIPictureCondition* score = endless ? cells[1]->m_pAchive4_2_PictureCondition
+                                               : cells[1]->m_pAchive4_1_PictureCondition;
+        NPGUIPictureCondition* scoreHalf = endless ? cells[1]->m_pAchive4_21_PictureCondition
+                                                   : cells[1]->m_pAchive4_11_PictureCondition;
+        NPGUIPictureCondition* otherScore = endless ? cells[1]->m_pAchive4_1_PictureCondition
+                                                    : cells[1]->m_pAchive4_2_PictureCondition;
+        EXPECT_TRUE(PageVisible(score));
+        EXPECT_FALSE(PageVisible(otherScore));
+        ASSERT_NE(score, nullptr);
+        ASSERT_NE(scoreHalf, nullptr);
+        EXPECT_EQ(score->GetIndex(), 4u - c.scoreLevel);
+        EXPECT_EQ(scoreHalf->GetIndex(), 4u - c.scoreLevel);
+        ASSERT_NE(cells[2]->m_pAchive5_PictureCondition, nullptr);
+        ASSERT_NE(cells[2]->m_pAchive51_PictureCondition, nullptr);
+        EXPECT_EQ(cells[2]->m_pAchive5_PictureCondition->GetIndex(), 4u - c.medalLevel);
+        EXPECT_EQ(cells[2]->m_pAchive51_PictureCondition->GetIndex(), 4u - c.medalLevel);
+    }
+}
+
 // The medals on the card are its mode's alone: the caption under them says
 // which mode, so that two bronze medals won in two modes never read as one
 // gone missing.
