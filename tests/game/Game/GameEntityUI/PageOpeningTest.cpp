@@ -15,6 +15,7 @@
 #include "MailHeartUI.h"
 #include "MailHeartUIImp.h"
 #include "NPGUIButton.h"
+#include "NPGUIEventArgs.h"
 #include "NPGUILabel.h"
 #include "NoticeManager.h"
 #include "OptionUI.h"
@@ -72,6 +73,36 @@ TEST_F(PageOpening, TheBoardShowsTheFirstNoticeByPriority)
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->m_ptitle_Label, nullptr);
     EXPECT_EQ(page->m_ptitle_Label->GetTextA(), "First");
+    popups.clear();
+}
+
+// The board's close button moves on to the next notice, and on the last of
+// fewer than three it closes the board.
+TEST_F(PageOpening, TheBoardClosesOnItsLastNotice)
+{
+    std::vector<CSProto::NoticeEntry>& popups = Lumora::NoticeManager::self->GetPopupNoticeList();
+    popups.clear();
+    for (const auto& [priority, title] : {std::pair<uint8_t, const char*>{1, "Later"}, {5, "First"}}) {
+        CSProto::NoticeEntry notice{};
+        notice.ullNoticeID = priority;
+        notice.bNoticeType = 1;
+        notice.bPriority = priority;
+        std::strncpy(notice.szText1, title, sizeof(notice.szText1) - 1);
+        std::strncpy(notice.szContent, "text", sizeof(notice.szContent) - 1);
+        popups.push_back(notice);
+    }
+    Loader().EnterBoard();
+    auto* board = Opened<Lumora::BoardUI>(LumoraLoader::Board);
+    ASSERT_NE(board, nullptr);
+    Lumora::BoardUIImp* page = board->GetPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_pOK3_Button, nullptr);
+    NPGUIEventArgs close(page->m_pOK3_Button);
+    page->OnEventButtonClick(close);
+    EXPECT_EQ(page->m_ptitle_Label->GetTextA(), "Later");
+    EXPECT_EQ(Alive(LumoraLoader::Board).size(), 1u);
+    page->OnEventButtonClick(close);
+    EXPECT_TRUE(Alive(LumoraLoader::Board).empty()) << "the board stays after its last notice";
     popups.clear();
 }
 

@@ -17,8 +17,12 @@
 #include "InformationUIImp.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
+#include "NPConfig.h"
 #include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
 #include "NPGUIListBoxCol.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPictureCondition.h"
 
 namespace {
 
@@ -245,27 +249,69 @@ TEST_P(AchieveRankPage, RowTapsPostTheHolderOrTheAchievement)
     EXPECT_EQ(watcher.events[1].id, "F2");
 }
 
-// Each row names the achievement it ranks, in the page's mode: the second
-// and fourth rows count what differs between the modes.
-TEST_P(AchieveRankPage, EachRowNamesItsAchievementInItsMode)
+// Each row names and pictures the achievement it ranks (0 to 7, the order
+// of the "ach_info_" texts), in the page's mode: the second and fourth rows
+// count what differs between the modes. Its name is a picture in the first
+// language and a text in the second. The first three rows show their
+// achievement's picture on the first panel; the others a panel of their
+// own (quick score 1, endless score 2, medals 3, rank 4) with the picture of
+// no level reached (4) while nobody holds them.
+TEST_P(AchieveRankPage, EachRowNamesAndPicturesItsAchievementInItsMode)
 {
+    struct RowLook
+    {
+        const char* key;
+        uint32_t achievement;
+        int panel;
+        uint32_t picture;
+    };
     const struct
     {
         int mode;
-        const char* keys[6];
+        RowLook rows[6];
     } cases[] = {
-        {1, {"ach_info_plays", "ach_info_stage", "ach_info_combo", "ach_info_score_q", "ach_info_medals", "ach_info_rank"}},
-        {2, {"ach_info_plays", "ach_info_clear", "ach_info_combo", "ach_info_score_e", "ach_info_medals", "ach_info_rank"}},
+        {1,
+         {{"ach_info_plays", 0, 0, 0}, {"ach_info_stage", 1, 0, 1}, {"ach_info_combo", 3, 0, 3},
+          {"ach_info_score_q", 4, 1, 4}, {"ach_info_medals", 6, 3, 4}, {"ach_info_rank", 7, 4, 4}}},
+        {2,
+         {{"ach_info_plays", 0, 0, 0}, {"ach_info_clear", 2, 0, 2}, {"ach_info_combo", 3, 0, 3},
+          {"ach_info_score_e", 5, 2, 4}, {"ach_info_medals", 6, 3, 4}, {"ach_info_rank", 7, 4, 4}}},
     };
+    // The language is the process's: put back however the test ends.
+    struct KeptLanguage
+    {
+        uint16_t lang = NPConfig::mGlobalLang;
+        ~KeptLanguage() { NPConfig::mGlobalLang = lang; }
+    } kept;
     for (const auto& c : cases) {
         OpenWith(c.mode, std::vector<CSProto::CltFriendEntry>(12));
-        for (uint32_t r = 0; r < 6; ++r) {
-            SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", row " << r);
-            Lumora::AchieveRankVisual* row = Row(c.mode, r);
-            ASSERT_NE(row, nullptr);
-            const std::string name = Lumora::GetTranslation(c.keys[r]);
-            ASSERT_FALSE(name.empty());
-            EXPECT_EQ(PageLabelText(row->m_pInfo_Label), name);
+        for (const uint16_t lang : {uint16_t(0), uint16_t(1)}) {
+            NPConfig::mGlobalLang = lang;
+            page->RefreshAchieveRankData();
+            for (uint32_t r = 0; r < 6; ++r) {
+                SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", language " << lang << ", row " << r);
+                const RowLook& want = c.rows[r];
+                Lumora::AchieveRankVisual* row = Row(c.mode, r);
+                ASSERT_NE(row, nullptr);
+                const std::string name = Lumora::GetTranslation(want.key);
+                ASSERT_FALSE(name.empty());
+                EXPECT_EQ(PageLabelText(row->m_pInfo_Label), name);
+                ASSERT_NE(row->m_pName_PictureCondition, nullptr);
+                ASSERT_NE(row->m_pAchiveName1_LabelCondition, nullptr);
+                EXPECT_EQ(PageVisible(row->m_pName_PictureCondition), lang == 0);
+                EXPECT_EQ(PageVisible(row->m_pAchiveName1_LabelCondition), lang == 1);
+                EXPECT_EQ(lang == 0 ? row->m_pName_PictureCondition->GetIndex()
+                                    : row->m_pAchiveName1_LabelCondition->GetIndex(),
+                          want.achievement);
+                ASSERT_NE(row->m_pMode_PictureCondition, nullptr);
+                EXPECT_EQ(row->m_pMode_PictureCondition->GetIndex(), c.mode == 2 ? 1u : 0u);
+                for (int n = 0; n < 5; ++n)
+                    EXPECT_EQ(PageVisible(row->m_pAchives_Panel[n]), n == want.panel) << "panel " << n;
+                ASSERT_NE(row->m_pAchives_PictureCondition[want.panel], nullptr);
+                ASSERT_NE(row->m_pAchives1_PictureCondition[want.panel], nullptr);
+                EXPECT_EQ(row->m_pAchives_PictureCondition[want.panel]->GetIndex(), want.picture);
+                EXPECT_EQ(row->m_pAchives1_PictureCondition[want.panel]->GetIndex(), want.picture);
+            }
         }
     }
 }

@@ -232,6 +232,8 @@ TEST(NoticeBoardLink, CredentialsOnlyForAllowedHttpsHosts)
         {"https://other.example.com/a", 2, "https://other.example.com/a"},
         {"https://news.example.com.evil.test/a", 1, "https://news.example.com.evil.test/a"},
         {"https://news.example.com@evil.test/a", 1, "https://news.example.com@evil.test/a"},
+        {"https://reader@news.example.com/a", 1,
+         "https://reader@news.example.com/a?acctype=vellum&openid=o%2B1&access_token=t%26k"},
         {"javascript:alert(1)", 1, ""},
         {"file:///etc/passwd", 2, ""},
         {"https://news.example.com/a", 0, ""},
