@@ -454,4 +454,29 @@ TEST_F(ButtonRender, PressedButtonDrawsItsGreyedFramesUntilTheFingerSlidesOff)
     NP2DSRenderStep::sInstance->Clear();
 }
 
+// The check frame goes over the back frames only on a checked box that
+// draws frames.
+TEST_F(ButtonRender, CheckBoxDrawsItsCheckFrameOnlyWhenCheckedAndFramed)
+{
+    const struct
+    {
+        bool checked;
+        bool drawFrame;
+        size_t elements; // in the back pool
+    } cases[] = {{false, true, 1}, {true, true, 2}, {true, false, 0}, {false, false, 0}};
+    for (const auto& c : cases) {
+        auto* box = static_cast<NPGUICheckBox*>(NPGUIDesktop::sInstance->AddChild(NPGUICheckBox::NewControl(), true));
+        PlaceControl(*box, 10, 10, 40, 40);
+        box->SetBackFrame(NPGUIFrameRef(0, 0));
+        box->m_CheckFrame = NPGUIFrameRef(0, 0);
+        box->SetChecked(c.checked, false);
+        box->m_bDrawFrame = c.drawFrame;
+        NPGUIDesktop::sInstance->Render();
+        EXPECT_EQ(box->GetBackPool().GetElements().size(), c.elements)
+            << (c.checked ? "checked" : "unchecked") << (c.drawFrame ? ", framed" : ", unframed");
+        NPGUIDesktop::sInstance->DelChild(box, true);
+    }
+    NP2DSRenderStep::sInstance->Clear();
+}
+
 } // namespace

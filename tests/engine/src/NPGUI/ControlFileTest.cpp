@@ -434,8 +434,8 @@ TEST_F(ControlFile, BinaryTemplateFileHoldsOneBlockPerClass)
     ASSERT_NE(NPGUIPanel::sGetTemplate("P"), nullptr);
     EXPECT_EQ(NPGUIPanel::sGetTemplate("P")->m_fAlpha, 0.5f);
     EXPECT_NE(NPGUIPicture::sGetTemplate("Q"), nullptr);
-    // The last block belongs to a class the table does not know: a cut
-    // file or a non-empty block there stops the read.
+    // The last block is the tabs' empty one: a cut file, or a count there
+    // with no template after it, stops the read.
     const std::string bytes = file.Bytes();
     StringStream one;
     NPBinHelper::ExportValue(one, static_cast<uint32_t>(1));

@@ -9,6 +9,8 @@
 
 #include "../NPFont/FontFixture.h"
 #include "GUITestSupport.h"
+#include "NP2DSRenderPool.h"
+#include "NP2DSRenderUtil.h"
 #include "NPGUICaret.h"
 #include "NPGUIClassTable.h"
 #include "NPGUIEditBox.h"
@@ -107,6 +109,39 @@ TEST_F(EditBoxTest, TouchOnEmptyBoxPutsCaretAtZeroAndOpensTheKeyboard)
     EXPECT_TRUE(box->GetCaret().visible);
     // The caret sits at the text area's left edge, over its height.
     EXPECT_EQ(box->GetCaret().rect, NPRect(20, 10, 23, 50));
+}
+
+// The caret is a blue bar over its rectangle while shown, and nothing once
+// half a second of focus has hidden it.
+TEST_F(EditBoxTest, CaretDrawsItsBarOnlyWhileShown)
+{
+    auto* box = AddBox(L"ab");
+    Down(CharX(1));
+    Rise(CharX(1));
+    const NPGUICaret& caret = box->GetCaret();
+    ASSERT_EQ(caret.rect, NPRect(30, 10, 33, 50));
+    NP2DSRenderPool pool;
+    NP2DSRenderUtil::SetRenderPool(&pool);
+    caret.Render();
+    ASSERT_EQ(pool.GetElements().size(), 1u);
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (const NP2DSRenderPool::Vertex& v : pool.GetElements()[0]->vertices) {
+        left = std::min(left, v.x);
+        right = std::max(right, v.x);
+        top = std::min(top, v.y);
+        bottom = std::max(bottom, v.y);
+        EXPECT_EQ(v.r, 0);
+        EXPECT_EQ(v.b, 255);
+    }
+    EXPECT_EQ(NPRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)),
+              caret.rect);
+
+    box->Update(NPGUICaret::kBlinkSeconds + 0.1f);
+    ASSERT_FALSE(caret.visible);
+    pool.DelElement();
+    caret.Render();
+    EXPECT_TRUE(pool.GetElements().empty());
+    NP2DSRenderUtil::SetRenderPool(nullptr);
 }
 
 TEST_F(EditBoxTest, DragSelectsFromTheTouchToTheFinger)
