@@ -1,8 +1,13 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../NP2DSprite/Asset/AssetTexts.h"
 #include "GUITestSupport.h"
+#include "NP2DSRenderStep.h"
+#include "NPGUIButton.h"
 #include "NPGUIClassTable.h"
 #include "NPGUIComboBox.h"
 #include "NPGUIComboBoxDropList.h"
@@ -10,6 +15,8 @@
 #include "NPGUILib.h"
 #include "NPGUITemplateList.h"
 #include "NPGUIToggle.h"
+#include "NPXmlHelper.h"
+#include "SpriteFixture.h"
 
 namespace {
 // A drop list of 160 x 128 at (100, 100) with five items of 160 x 32.
@@ -52,6 +59,100 @@ TEST_F(DropList, ClickSelectsTheItemAndTakesTheFocusAway)
     EXPECT_EQ(Desktop().GetFocusCtrl(), nullptr);
 }
 
+// Lit rows on headless GL: frame 0 of the frame file is a 30 x 20 box, the
+// light frame of a list of 160 x 128 at (0, 0) with five rows of 160 x 32
+// whose right half is a child panel.
+class ListLight : public SpriteFixture
+{
+protected:
+    ListLight() : SpriteFixture(256, 256) {}
+    void SetUp() override
+    {
+        using namespace AssetTexts;
+        SpriteFixture::SetUp();
+        NPConfig::mGUIDesktop = NPVector2(256, 256);
+        NPConfig::mOriDesktop = NPVector2(256, 256);
+        WritePng("Image/tex.png", 32, 32, [](int, int) { return 0xFF0000FFu; });
+        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 30, 20)));
+        Write("Sprite/a.xml", FrameFile(Frame(0, "box", ImageRef(7, 0, 0, 0))));
+        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
+        Start();
+        NPGUIDesktop::Init();
+        NPGUITouchProc::Init();
+        NPGUIClassTable::RegisterFactories();
+        NPGUIControlOwned row(new NPGUIListBoxAdvItem());
+        row->SetName("Row");
+        PlaceControl(*row, 0, 0, 160, 32);
+        PlaceControl(*row->AddChild(NPGUIPanel::NewControl(), true), 80, 0, 80, 32);
+        NPGUIListBoxAdvItem::sTemplates().Add(std::move(row));
+    }
+    void TearDown() override
+    {
+        NPGUIListBoxAdvItem::sDelTemplateList();
+        NPGUIControl::ClearControlFactories();
+        NPGUITouchProc::ShutDown();
+        NPGUIDesktop::ShutDown();
+        NP2DSRenderStep::sInstance->Clear();
+        SpriteFixture::TearDown();
+    }
+    // The rows the list draws its light frame over, by the frames' tops.
+    static std::vector<int> LitRows(NPGUIControl& list)
+    {
+        std::vector<int> rows;
+        for (const NP2DSRenderPool::RenderElem* e : list.GetTailPool().GetElements()) {
+            float top = 1e9f;
+            for (const NP2DSRenderPool::Vertex& v : e->vertices)
+                top = std::min(top, v.y);
+            rows.push_back(static_cast<int>(top) / 32);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+};
+
+// A list lights its selected rows and the row under the finger; a drop list
+// only the row under the finger, whether the row or a child of it holds it.
+TEST_F(ListLight, DropListLightsOnlyTheTouchedRow)
+{
+    const struct
+    {
+        const char* name;
+        bool drop;
+        int x, y;           // the finger; x < 0: none
+        const char* holder; // the class of the control that holds it
+        std::vector<int> lit;
+    } cases[] = {
+        {"list: the selected row and the touched one", false, 40, 106, "NPGUIListBoxAdvItem", {1, 3}},
+        {"drop list: the touched row", true, 40, 106, "NPGUIListBoxAdvItem", {3}},
+        {"drop list: the row whose child holds the finger", true, 120, 74, "NPGUIPanel", {2}},
+        {"drop list: no finger", true, -1, -1, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        NPGUIControlOwned made(c.drop ? new NPGUIComboBoxDropList() : new NPGUIListBoxCol());
+        auto* list = static_cast<NPGUIListBoxBase*>(NPGUIDesktop::sInstance->AddChild(std::move(made), true));
+        PlaceControl(*list, 0, 0, 160, 128);
+        list->m_strItemTemplate = "Row";
+        list->m_LightFrame = NPGUIFrameRef(0, 0);
+        list->LoadXmlChildren(nullptr);
+        list->AddItem(0, 5);
+        list->SetSelectedItem(1, true);
+        NPGUIDesktop::sInstance->Update(0.0f);
+        if (c.x >= 0) {
+            NPGUITouchProc::sInstance->OnTouchDown(1, c.x, c.y, 0, 0);
+            const NPGUIControl* holder = NPGUIDesktop::sInstance->GetCatchCtrl();
+            ASSERT_NE(holder, nullptr) << c.name;
+            EXPECT_STREQ(holder->GetClassName(), c.holder) << c.name;
+        }
+        NPGUIDesktop::sInstance->Render();
+        EXPECT_EQ(LitRows(*list), c.lit) << c.name;
+        if (c.x >= 0) {
+            NPGUITouchProc::sInstance->OnTouchMove(1, 250, 250, 0, 0);
+            NPGUITouchProc::sInstance->OnTouchRise(1, 250, 250, 0, 0);
+        }
+        NPGUIDesktop::sInstance->DelChild(list, true);
+    }
+}
+
 TEST(DropListFile, MaxDropItemRoundTripsAfterTheColumnListsValues)
 {
     NPGUIComboBoxDropList source;
@@ -71,6 +172,24 @@ TEST(DropListFile, MaxDropItemRoundTripsAfterTheColumnListsValues)
     NPGUIComboBoxDropList clone;
     clone.CloningProperty(&source);
     EXPECT_EQ(clone.m_uMaxDropItem, 3u);
+}
+
+// A list read from a file that leaves the key out holds 8, and writes 8 in
+// its binary form.
+TEST(DropListFile, OmittedMaxDropItemReadsAsEight)
+{
+    TiXmlDocument doc;
+    ASSERT_TRUE(NPXmlHelper::ParseText(doc, R"(<NPGUIComboBoxDropList Name="d"/>)"));
+    NPGUIComboBoxDropList list;
+    list.LoadXmlProperty(doc.FirstChildElement());
+    EXPECT_EQ(list.m_uMaxDropItem, 8u);
+    StringStream out;
+    list.SaveBinProperty(out);
+    StringStream in(out.Bytes());
+    NPGUIComboBoxDropList read;
+    read.m_uMaxDropItem = 3;
+    ASSERT_TRUE(read.LoadBinProperty(in));
+    EXPECT_EQ(read.m_uMaxDropItem, 8u);
 }
 } // namespace
 
@@ -191,6 +310,46 @@ TEST_F(ComboBox, ChoosingAnItemCopiesItsTextAndCloses)
     Tap(9, 150, 100 + 32 + 2 * 32 + 10);
     EXPECT_EQ(combo->GetTextA(), "Item 2") << "the same choice changes nothing";
     EXPECT_FALSE(list->m_bVisible) << "but still closes";
+}
+
+// The chosen text is the item's first child of exactly the label class: a
+// button before it is decoration, and an item without one changes nothing.
+TEST_F(ComboBox, ChosenTextComesFromTheItemsPlainLabelOnly)
+{
+    NPGUIControl* choice = NPGUIListBoxAdvItem::sGetTemplate("Choice");
+    ASSERT_NE(choice, nullptr);
+    NPGUIControl* text = choice->GetChild(0);
+    PlaceControl(*choice->AddChild(NPGUIButton::NewControl(), false), 0, 0, 32, 32);
+    const struct
+    {
+        const char* name;
+        bool withLabel;
+        const char* chosen;
+    } cases[] = {{"a button, then the label", true, "Item 2"}, {"only a button", false, "Pick"}};
+    for (const auto& c : cases) {
+        if (!c.withLabel)
+            choice->DelChild(text, true);
+        ASSERT_EQ(choice->GetChildCount(), c.withLabel ? 2u : 1u) << c.name;
+        NPGUIComboBox* combo = AddCombo(100);
+        Open(*combo);
+        Tap(8, 150, 100 + 32 + 2 * 32 + 10);
+        EXPECT_EQ(combo->GetTextA(), c.chosen) << c.name;
+        EXPECT_FALSE(combo->GetDropList()->m_bVisible) << c.name;
+        window->DelChild(combo, true);
+    }
+}
+
+// The toggle is laid out again when the box changes size, before any frame.
+TEST_F(ComboBox, ResizedBoxKeepsItsToggleAtTheRightEdgeCentred)
+{
+    NPGUIComboBox* combo = AddCombo(100);
+    NPGUIToggle* push = combo->GetPushBtn();
+    ASSERT_EQ(push->m_RenderPT.ToReal(push->m_bAcceptPTLS), NPVector2(128, 0));
+    combo->SetRenderRealW(240);
+    combo->SetRenderRealH(48);
+    EXPECT_EQ(push->m_RenderPT.ToReal(push->m_bAcceptPTLS), NPVector2(208, 8));
+    Desktop().Update(0.0f);
+    EXPECT_EQ(push->m_RenderPT.ToReal(push->m_bAcceptPTLS), NPVector2(208, 8));
 }
 
 TEST_F(ComboBox, FocusMovingOutsideClosesTheList)
