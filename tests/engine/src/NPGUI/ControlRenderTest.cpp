@@ -5,6 +5,7 @@
 
 #include "../NP2DSprite/Asset/AssetTexts.h"
 #include "GUITestSupport.h"
+#include "NPGUIActorRef.h"
 #include "NP2DSRenderStep.h"
 #include "NPCamera.h"
 #include "NPRender.h"
@@ -201,5 +202,37 @@ TEST_F(ControlRender, UpdateEndsAHideActorAndHidesTheControl)
         Desktop().Update(0.05f);
     EXPECT_FALSE(pic->m_bVisible);
     EXPECT_FALSE(pic->GetFireAnimList()[0]->m_bPlaying);
+}
+
+// A playing actor is scaled as the desktop is; one of a control whose size
+// does not stretch takes the smaller axis's scale on both.
+TEST_F(ControlRender, ActorOfAnUnstretchedControlTakesTheSmallerScale)
+{
+    const struct
+    {
+        NPVector2 design; // the GUI desktop is 256 x 128
+        bool stretch;
+        NPVector3 scale;
+    } cases[] = {
+        {NPVector2(128, 128), true, NPVector3(2, 1, 1)},
+        {NPVector2(128, 128), false, NPVector3(1, 1, 1)},
+        {NPVector2(256, 64), false, NPVector3(1, 1, 1)},
+        {NPVector2(128, 32), false, NPVector3(2, 2, 1)},
+    };
+    for (const auto& c : cases) {
+        NPConfig::mOriDesktop = c.design;
+        NPGUIControl* pic = Add(Desktop(), 0, 0, 40, 40);
+        pic->m_bAcceptSZLS = c.stretch;
+        pic->AddFireAnim(NPMakeOwned<NPGUIActorRef>(21, 0, NPGUIEvent::MouseClick, true));
+        NPGUIEventArgs click(pic);
+        pic->HandleEvent(NPGUIEvent::MouseClick, click);
+        Desktop().Render();
+        const NPGUIActorRef& actor = *pic->GetFireAnimList()[0];
+        EXPECT_EQ(actor.WorldScale, c.scale) << c.design.x << " x " << c.design.y << (c.stretch ? " stretched" : "");
+        EXPECT_EQ(actor.Filter, c.scale == NPVector3(1, 1, 1) ? 0u : 1u);
+        Desktop().DelChild(pic, true);
+    }
+    NPConfig::mOriDesktop = NPVector2(256, 128);
+    NP2DSRenderStep::sInstance->Clear();
 }
 } // namespace
