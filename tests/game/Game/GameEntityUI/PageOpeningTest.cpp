@@ -44,16 +44,9 @@ size_t ZIndex(const NPGUIControl* control)
     return SIZE_MAX;
 }
 
-// The notice store's call through the shell the game installs opens the
-// notice board.
-TEST_F(PageOpening, TheNoticeStoresCallOpensTheBoard)
-{
-    Lumora::StoreShell::Get().EnterNoticeBoard();
-    EXPECT_NE(Opened<Lumora::BoardUI>(LumoraLoader::Board), nullptr);
-}
-
-// The notice board opens on the popup notice of the highest priority.
-TEST_F(PageOpening, TheBoardShowsTheFirstNoticeByPriority)
+// The notice store's popup list: "Later" (priority 1), then "First"
+// (priority 5).
+std::vector<CSProto::NoticeEntry>& TwoPopupNotices()
 {
     std::vector<CSProto::NoticeEntry>& popups = Lumora::NoticeManager::self->GetPopupNoticeList();
     popups.clear();
@@ -66,6 +59,21 @@ TEST_F(PageOpening, TheBoardShowsTheFirstNoticeByPriority)
         std::strncpy(notice.szContent, "text", sizeof(notice.szContent) - 1);
         popups.push_back(notice);
     }
+    return popups;
+}
+
+// The notice store's call through the shell the game installs opens the
+// notice board.
+TEST_F(PageOpening, TheNoticeStoresCallOpensTheBoard)
+{
+    Lumora::StoreShell::Get().EnterNoticeBoard();
+    EXPECT_NE(Opened<Lumora::BoardUI>(LumoraLoader::Board), nullptr);
+}
+
+// The notice board opens on the popup notice of the highest priority.
+TEST_F(PageOpening, TheBoardShowsTheFirstNoticeByPriority)
+{
+    std::vector<CSProto::NoticeEntry>& popups = TwoPopupNotices();
     Loader().EnterBoard();
     auto* board = Opened<Lumora::BoardUI>(LumoraLoader::Board);
     ASSERT_NE(board, nullptr);
@@ -80,17 +88,7 @@ TEST_F(PageOpening, TheBoardShowsTheFirstNoticeByPriority)
 // fewer than three it closes the board.
 TEST_F(PageOpening, TheBoardClosesOnItsLastNotice)
 {
-    std::vector<CSProto::NoticeEntry>& popups = Lumora::NoticeManager::self->GetPopupNoticeList();
-    popups.clear();
-    for (const auto& [priority, title] : {std::pair<uint8_t, const char*>{1, "Later"}, {5, "First"}}) {
-        CSProto::NoticeEntry notice{};
-        notice.ullNoticeID = priority;
-        notice.bNoticeType = 1;
-        notice.bPriority = priority;
-        std::strncpy(notice.szText1, title, sizeof(notice.szText1) - 1);
-        std::strncpy(notice.szContent, "text", sizeof(notice.szContent) - 1);
-        popups.push_back(notice);
-    }
+    std::vector<CSProto::NoticeEntry>& popups = TwoPopupNotices();
     Loader().EnterBoard();
     auto* board = Opened<Lumora::BoardUI>(LumoraLoader::Board);
     ASSERT_NE(board, nullptr);
