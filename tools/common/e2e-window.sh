@@ -12,10 +12,11 @@
 #                               over the bundle game_bundle names (the
 #                               Release build's when it is empty);
 #                               sets game_pid (the game's own process) and
-#                               window, and mark to 0. When game_tracer
-#                               holds a tracer's command (strace ... -o
-#                               FILE), the game runs under it and
-#                               tracer_pid is the tracer's.
+#                               window (waited for while the game runs,
+#                               at most 3 minutes), and mark to 0. When
+#                               game_tracer holds a tracer's command
+#                               (strace ... -o FILE), the game runs under
+#                               it and tracer_pid is the tracer's.
 #   end_game [keep]             ends the game by its own pid (then waits for
 #                               its tracer, whose record is then complete)
 #                               and the local server, removes home (with
@@ -81,7 +82,7 @@ launch_game() {
     game_pid=""
     local program child
     program=$(readlink -f "$build/project/linux/Application/lumora")
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 600); do
       for child in $(pgrep -P "$tracer_pid" || true); do
         [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$program" ] && game_pid=$child
       done
@@ -91,14 +92,28 @@ launch_game() {
     done
     [ -n "$game_pid" ] || fail start "the tracer started no game"
   fi
-  # A search may meet a window that goes away under it: asked again.
+  # A search may meet a window that goes away under it: asked again. A busy
+  # machine may take long to start the game (software GL, a tracer): it is
+  # waited for while it runs, up to 3 minutes.
   window=""
-  for _ in $(seq 1 60); do
+  local alive=1
+  for _ in $(seq 1 360); do
     window=$(xdotool search --name '^Lumora$' 2>/dev/null | head -n1 || true)
     [ -n "$window" ] && break
+    kill -0 "${game_pid:-$tracer_pid}" 2>/dev/null || { alive=0; break; }
     sleep 0.5
   done
-  [ -n "$window" ] || fail start "no game window"
+  [ -n "$window" ] && return 0
+  echo "e2e: the end of the game's output ($log):" >&2
+  tail -n 20 "$log" >&2
+  if [ "$alive" = 0 ]; then
+    local status=0
+    wait "${tracer_pid:-$game_pid}" 2>/dev/null || status=$?
+    game_pid=""
+    tracer_pid=""
+    fail start "the game ended (exit status $status) before it showed a window"
+  fi
+  fail start "no game window after 3 minutes"
 }
 
 # Ends the game by its own pid and reaps what this shell started: the game,
