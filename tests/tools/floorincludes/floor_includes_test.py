@@ -5,10 +5,13 @@
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "checker"))
+from checker_tree import run_checker, write_tree  # noqa: E402
 
 CHECKER = None
 
@@ -55,18 +58,6 @@ CASES = [
 ]
 
 
-def write_tree(root, files):
-    for rel, text in files.items():
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
-            f.write(text)
-
-
-def run_checker(root):
-    return subprocess.run([sys.executable, CHECKER, root], capture_output=True, text=True)
-
-
 class FloorIncludesTest(unittest.TestCase):
     def test_cases(self):
         for what, files, allowed, code, places in CASES:
@@ -76,7 +67,7 @@ class FloorIncludesTest(unittest.TestCase):
                 if allowed:
                     tree["tools/floor-includes.allowed"] = allowed
                 write_tree(root, tree)
-                run = run_checker(root)
+                run = run_checker(CHECKER, root)
                 self.assertEqual(run.returncode, code, run.stdout + run.stderr)
                 for place in places:
                     self.assertIn(place, run.stdout)
@@ -86,7 +77,7 @@ class FloorIncludesTest(unittest.TestCase):
     def test_bad_floor_line_is_an_error(self):
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, {"game/floors.txt": "basement game/*.cpp\n", "game/A.cpp": ""})
-            run = run_checker(root)
+            run = run_checker(CHECKER, root)
             self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
             self.assertIn("game/floors.txt:1", run.stdout)
 

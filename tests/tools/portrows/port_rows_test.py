@@ -5,10 +5,13 @@
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "checker"))
+from checker_tree import run_checker, write_tree  # noqa: E402
 
 CHECKER = None
 
@@ -84,20 +87,12 @@ CASES = [
 ]
 
 
-def write_tree(root, files):
-    for rel, text in files.items():
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
-            f.write(text)
-
-
 class PortRowsTest(unittest.TestCase):
     def test_cases(self):
         for what, files, places in CASES:
             with self.subTest(what), tempfile.TemporaryDirectory() as root:
                 write_tree(root, files)
-                run = subprocess.run([sys.executable, CHECKER, root], capture_output=True, text=True)
+                run = run_checker(CHECKER, root)
                 self.assertEqual(run.returncode, 1 if places else 0, run.stdout + run.stderr)
                 for place in places:
                     self.assertIn(place, run.stdout)

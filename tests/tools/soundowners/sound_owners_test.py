@@ -5,10 +5,12 @@
 """
 
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "checker"))
+from checker_tree import check_places, check_whole_tree  # noqa: E402
 
 CHECKER = None
 
@@ -73,32 +75,12 @@ CASES = [
 ]
 
 
-def write_tree(root, files):
-    for rel, text in files.items():
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
-            f.write(text)
-
-
-def run_checker(root):
-    return subprocess.run([sys.executable, CHECKER, root], capture_output=True, text=True)
-
-
 class SoundOwnersTest(unittest.TestCase):
     def test_cases(self):
-        for what, files, places in CASES:
-            with self.subTest(what), tempfile.TemporaryDirectory() as root:
-                write_tree(root, files)
-                run = run_checker(root)
-                self.assertEqual(run.returncode, 1 if places else 0, run.stdout + run.stderr)
-                reported = [line.split(": ", 1)[0] for line in run.stdout.splitlines() if line.startswith("game/")]
-                self.assertEqual(reported, places, run.stdout)
+        check_places(self, CHECKER, CASES, "game/")
 
     def test_the_games_templates_pass(self):
-        root = os.path.join(os.path.dirname(os.path.abspath(CHECKER)), "..")
-        run = run_checker(root)
-        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        check_whole_tree(self, CHECKER)
 
 
 if __name__ == "__main__":

@@ -5,10 +5,13 @@
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "checker"))
+from checker_tree import run_checker, write_tree  # noqa: E402
 
 CHECKER = None
 
@@ -81,24 +84,12 @@ CASES = [
 ]
 
 
-def write_tree(root, files):
-    for rel, text in files.items():
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
-            f.write(text)
-
-
-def run(root):
-    return subprocess.run([sys.executable, CHECKER, root], capture_output=True, text=True)
-
-
 class TestOnlyCodeTest(unittest.TestCase):
     def test_cases(self):
         for what, files, places in CASES:
             with self.subTest(what), tempfile.TemporaryDirectory() as root:
                 write_tree(root, files)
-                result = run(root)
+                result = run_checker(CHECKER, root)
                 self.assertEqual(result.returncode, 1 if places else 0, result.stdout + result.stderr)
                 for place in places:
                     self.assertIn(place, result.stdout)
@@ -110,15 +101,15 @@ class TestOnlyCodeTest(unittest.TestCase):
                  "tests/game/HelperTest.cpp": "TEST(H, A) { ResetStatics(); }\n"}
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, files)
-            self.assertEqual(run(root).returncode, 1)
+            self.assertEqual(run_checker(CHECKER, root).returncode, 1)
             write_tree(root, {"tools/test-only-code.allowed":
                               "# reasons\ngame/Common/Helper.cpp ResetStatics tests build the game twice\n"})
-            result = run(root)
+            result = run_checker(CHECKER, root)
             self.assertEqual(result.returncode, 0, result.stdout)
             write_tree(root, {"tools/test-only-code.allowed":
                               "game/Common/Helper.cpp ResetStatics tests build the game twice\n"
                               "game/Common/Gone.cpp Gone no longer there\n"})
-            result = run(root)
+            result = run_checker(CHECKER, root)
             self.assertEqual(result.returncode, 1, result.stdout)
             self.assertIn("tools/test-only-code.allowed:2: game/Common/Gone.cpp Gone is allowed but found nowhere",
                           result.stdout)
