@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
+#include <cstring>
 #include <dlfcn.h>
 #include <limits>
 
@@ -25,17 +26,47 @@ bool GLView::Create(const char* title, int width, int height, bool forceHeadless
 {
     m_width = width;
     m_height = height;
-    if (!forceHeadless && CreateSDL(title, width, height))
-        return true;
-    if (!forceHeadless)
-        Debug::Trace("[Shell] no SDL GLES context (%s); using a headless EGL context", m_error.c_str());
+    if (forceHeadless)
+        return CreateHeadless(width, height);
+    // Where a display is given, a game drawing headless, or on a driver that
+    // shows nothing (SDL falls back to its offscreen one when no other
+    // opens), would run with nothing on screen: the failure is told instead.
+    const bool wanted =
+        WindowsWanted(SDL_getenv("SDL_VIDEODRIVER"), SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"));
+    if (CreateSDL(title, width, height)) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!wanted || WindowsWanted(driver, nullptr, nullptr))
+            return true;
+        Destroy();
+        m_error = DisplayError(std::string("SDL found none but its ") + (driver != nullptr ? driver : "") + " driver");
+        return false;
+    }
+    if (wanted)
+        return false;
+    Debug::Trace("[Shell] no SDL GLES context (%s); using a headless EGL context", m_error.c_str());
     return CreateHeadless(width, height);
+}
+
+bool GLView::WindowsWanted(const char* driver, const char* display, const char* waylandDisplay)
+{
+    const auto given = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+    if (given(driver))
+        return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    return given(display) || given(waylandDisplay);
+}
+
+std::string GLView::DisplayError(const std::string& reason)
+{
+    const char* display = SDL_getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+        return "no display can be opened: " + reason;
+    return std::string("the display ") + display + " cannot be opened: " + reason;
 }
 
 bool GLView::CreateSDL(const char* title, int width, int height)
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        m_error = SDL_GetError();
+        m_error = DisplayError(SDL_GetError());
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -8,9 +8,12 @@
 
 // The window and its OpenGL ES 2.0 context (RGBA8 colour, 16-bit depth).
 // With a display, or under SDL's offscreen driver, it is an SDL window with
-// an SDL GL context. Where SDL gives no GLES context (no display, or an
-// offscreen driver without EGL), it falls back to a headless EGL pbuffer on
-// Mesa's surfaceless platform: the same loop runs, nothing is shown.
+// an SDL GL context. Where SDL gives no GLES context and shows no window
+// anyway (no display, or an offscreen driver without EGL), it falls back to
+// a headless EGL pbuffer on Mesa's surfaceless platform: the same loop runs,
+// nothing is shown. Where a display is given (DISPLAY, WAYLAND_DISPLAY or a
+// video driver other than offscreen and dummy), no window or context is a
+// failure: the game would run there unseen.
 class GLView
 {
 public:
@@ -21,6 +24,10 @@ public:
 
     // false with the reason in Error() when no context could be made.
     bool Create(const char* title, int width, int height, bool forceHeadless);
+    // Whether SDL is given a display to show windows on (SDL_VIDEODRIVER,
+    // DISPLAY, WAYLAND_DISPLAY; none may be set): a video driver named other
+    // than offscreen and dummy, or with none named, an X or Wayland display.
+    static bool WindowsWanted(const char* driver, const char* display, const char* waylandDisplay);
     void Destroy();
 
     // Binds the default framebuffer and sets the viewport to (0, 0, w, h).
@@ -47,6 +54,8 @@ public:
 
 private:
     bool CreateSDL(const char* title, int width, int height);
+    // "the display :N cannot be opened: REASON", from DISPLAY.
+    static std::string DisplayError(const std::string& reason);
     bool CreateHeadless(int width, int height);
     // Finds GLX's copy of part of the back buffer to the screen, when SDL
     // made its context through GLX and the GLX there offers it.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestAudioFiles.h"
 
@@ -291,35 +292,6 @@ TEST_F(AudioManager, SoundThreadRefillsTheMusicWhileItPlays)
     EXPECT_EQ(sourceInt(AL_BUFFERS_QUEUED), 3);
     EXPECT_EQ(bgm->GetPlayingBGMId(), std::vector<int>{music});
 }
-
-// Sets environment variables for the scope and puts the old values back.
-class ScopedEnv
-{
-public:
-    void Set(const char* name, const std::string& value)
-    {
-        const char* before = std::getenv(name);
-        m_saved.push_back({name, before ? before : "", before != nullptr});
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->had)
-                setenv(it->name.c_str(), it->value.c_str(), 1);
-            else
-                unsetenv(it->name.c_str());
-        }
-    }
-
-private:
-    struct Saved
-    {
-        std::string name, value;
-        bool had;
-    };
-    std::vector<Saved> m_saved;
-};
 
 // A folder that a death test's child process shares with its parent: the
 // parent makes it and names it in `variable`; the child, started afresh

@@ -23,6 +23,7 @@
 #include "NPColor.h"
 #include "NPRect.h"
 #include "NPRender.h"
+#include "ScopedEnv.h"
 #include "ScreenCheck.h"
 #include "TempDir.h"
 
@@ -38,7 +39,9 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
 // A virtual X display of the test's own (Xvfb on the first free display
-// number, which it tells through a pipe), gone with the object.
+// number, which it tells through a pipe), gone with the object. It never
+// resets: an X server resets when its last client leaves and drops a
+// client that connects meanwhile, as SDL does right after its own look.
 class VirtualDisplay
 {
 public:
@@ -57,7 +60,7 @@ public:
             }
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -404,6 +407,79 @@ TEST_F(WindowOnX, AnEGLContextSwapsWholeFrames)
     Clear(0, 0, 1);
     ASSERT_TRUE(view.PresentFramebuffer({}));
     EXPECT_EQ(FirstWrong([](int, int) { return kBlue; }), "");
+}
+
+// Where a display is given and cannot be opened (an X server that drops the
+// game's connection, or none on that display), the game is told so and
+// never runs unseen, on SDL's offscreen driver either; on the dummy driver,
+// which shows nothing, or when told to run headless, it draws headless.
+TEST(WindowChoice, AGivenDisplayThatCannotBeOpenedIsAFailureUnlessNothingIsToBeShown)
+{
+    struct Case
+    {
+        const char* driver;
+        const char* display; // or none
+        bool forceHeadless;
+        const char* error; // what the failure says; none when a context is made
+        bool drawnHeadless;
+    };
+    // First the offscreen driver named: SDL's own context, whose libraries
+    // then stay loaded (see PinLoadedLibraries). "x11,offscreen": SDL tries
+    // the drivers in turn, as it does when none is named, and opens the
+    // offscreen one. :4093: no server holds it.
+    const Case cases[] = {
+        {"offscreen", ":4093", false, nullptr, false},
+        {"x11", ":4093", false, "the display :4093 cannot be opened", false},
+        {"x11,offscreen", ":4093", false, "the display :4093 cannot be opened: SDL found none but its offscreen",
+         false},
+        {"x11", nullptr, false, "no display can be opened", false},
+        {"dummy", ":4093", false, nullptr, true},
+        {"x11", ":4093", true, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + (c.display ? c.display : "-") +
+                     (c.forceHeadless ? ", headless" : ""));
+        ScopedEnv env;
+        env.Set("SDL_VIDEODRIVER", c.driver);
+        if (c.display != nullptr)
+            env.Set("DISPLAY", c.display);
+        else
+            env.Unset("DISPLAY");
+        env.Unset("WAYLAND_DISPLAY");
+        {
+            GLView view;
+            EXPECT_EQ(view.Create("GLViewTest", kWidth, kHeight, c.forceHeadless), c.error == nullptr) << view.Error();
+            if (c.error == nullptr) {
+                EXPECT_EQ(view.IsHeadless(), c.drawnHeadless);
+            } else {
+                EXPECT_NE(view.Error().find(c.error), std::string::npos) << view.Error();
+                EXPECT_EQ(view.Window(), nullptr);
+            }
+            PinLoadedLibraries();
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+// Which settings give SDL a display to show windows on.
+TEST(WindowChoice, ADisplayIsWantedWhereADriverThatShowsWindowsOrADisplayIsGiven)
+{
+    struct Case
+    {
+        const char* driver;
+        const char* display;
+        const char* wayland;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {"x11", nullptr, nullptr, true}, {"wayland", ":0", nullptr, true},   {"offscreen", ":0", "w", false},
+        {"dummy", ":0", "w", false},     {nullptr, ":0", nullptr, true},     {"", nullptr, "wayland-0", true},
+        {nullptr, "", "", false},        {nullptr, nullptr, nullptr, false}, {"", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GLView::WindowsWanted(c.driver, c.display, c.wayland), c.wanted)
+            << (c.driver ? c.driver : "-") << " " << (c.display ? c.display : "-") << " "
+            << (c.wayland ? c.wayland : "-");
 }
 
 } // namespace
