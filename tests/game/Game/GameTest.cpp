@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "App.h"
 #include "Box2dManager.h"
 #include "EncryptFile.h"
 #include "Entity.h"
@@ -27,8 +28,11 @@
 #include "NP2DSTextureCache.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIPanel.h"
+#include "NPGUIUnit.h"
+#include "NPGUIWindow.h"
 #include "NPOwned.h"
 #include "NPSocketManager.h"
+#include "NPVector2.h"
 #include "PairlinkConfig.h"
 #include "ParticleManager.h"
 #include "PairlinkSound.h"
@@ -308,6 +312,38 @@ TEST_F(GameListenerTest, TouchReachesEntitiesOnlyThroughThePassThroughPanel)
             << (c.focusName != nullptr ? c.focusName : "no focus");
     }
     NPGUIDesktop::sInstance->SetFocusCtrl(nullptr);
+}
+
+// The game under the GUI library, as the player meets it: touches reach the
+// desktop's controls before the entities.
+class GameGuiTest : public GameFixture
+{
+protected:
+    bool WithGui() const override { return true; }
+};
+
+// A finger that moves drags the control it pressed along the move, each
+// axis by its own distance.
+TEST_F(GameGuiTest, TouchMoveDragsThePressedControlAlongTheMove)
+{
+    NPOwned<NPGUIWindow> made = NPMakeOwned<NPGUIWindow>();
+    NPGUIWindow* window = made.get();
+    window->m_bAcceptPTLS = true;
+    window->m_bAcceptSZLS = true;
+    window->m_RenderPT = NPGUIUnitVec2::ToUnit(true, NPVector2(0.0f, 0.0f));
+    window->m_RenderSZ = NPGUIUnitVec2::ToUnit(true, NPVector2(960.0f, 640.0f));
+    window->RecalcRecur();
+    NPGUIDesktop& desktop = *NPGUIDesktop::sInstance;
+    desktop.AddChild(NPGUIControlOwned(made.release()), true);
+    Vezaz::App& app = *Vezaz::App::self;
+    app.ProcessInput(Vezaz::App::INPUT_DOWN, 1, 100, 200, 0, 0);
+    ASSERT_EQ(desktop.GetCatchCtrl(), window);
+    app.ProcessInput(Vezaz::App::INPUT_MOVE, 1, 160, 205, 0, 0);
+    const NPVector2 travel = window->GetDragTravel();
+    EXPECT_EQ(travel.x, 60.0f);
+    EXPECT_EQ(travel.y, 5.0f);
+    app.ProcessInput(Vezaz::App::INPUT_UP, 1, 160, 205, 0, 0);
+    EXPECT_EQ(desktop.GetCatchCtrl(), nullptr);
 }
 
 // The option page's particle setting reaches the screen particles of a

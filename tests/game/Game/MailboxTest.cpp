@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -563,6 +564,40 @@ TEST_F(MailboxServer, ASentPaperIsRecordedAfterThePaperItAnswers)
     ASSERT_TRUE(Pump([this] { return !pages.PageCalls().empty(); }));
     EXPECT_EQ(pages.PageCalls(), (std::vector<std::string>{"ResponseSendPaperSuccess 3 null"}));
     EXPECT_EQ(record->usedSlots, 2) << "a refused paper is not recorded";
+}
+
+// A player signing out while his paper is on its way: the next player sends
+// his own, and only its reply reaches the page.
+TEST_F(MailboxServer, AResetWithdrawsAPaperOnItsWay)
+{
+    server.SetReplyDelay(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Data().RequestSendPaper("PAL", "first"));
+    Data().Reset();
+    ASSERT_TRUE(Data().RequestSendPaper("PAL", "second")) << "no paper of the last player is waited for";
+    ASSERT_TRUE(Pump([this] { return !pages.PageCalls().empty(); }));
+    PumpFor(150);
+    EXPECT_EQ(pages.PageCalls(), (std::vector<std::string>{"ResponseSendPaperSuccess 0 record"}));
+}
+
+// A paper's read flag is sent once; an index off the list, also of an empty
+// list, sends nothing.
+TEST_F(MailboxServer, PaperReadFlagIsSentOnceAndIndicesOffTheListSendNothing)
+{
+    Data().RequestFlagPaper(0);
+    const CSProto::MailEntry paper = Mail(8, 40, CSProto::kMailTypePaper, 0, "PAL");
+    ASSERT_TRUE(Data().AddPaper(&paper));
+    for (int index : {-1, 1})
+        Data().RequestFlagPaper(index);
+    EXPECT_EQ(Data().GetNotReadPaperIDCount(), 1);
+    Data().RequestFlagPaper(0);
+    Data().RequestFlagPaper(0);
+    FakeGameServer::Request request;
+    ASSERT_TRUE(server.WaitForRequest(GameData::CMD_MAIL_FLAG, &request));
+    EXPECT_EQ(request.body->stSetMailFlagReq.ullMailID, 8u);
+    EXPECT_EQ(request.body->stSetMailFlagReq.bFlag, 1);
+    PumpFor(50);
+    EXPECT_EQ(RequestCount(GameData::CMD_MAIL_FLAG), 1);
+    EXPECT_EQ(Data().GetNotReadPaperIDCount(), 0);
 }
 
 TEST_F(MailboxServer, ReadFlagsAreSentOnceAndKeptLocally)
