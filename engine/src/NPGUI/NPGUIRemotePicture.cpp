@@ -52,6 +52,7 @@ void NPGUIRemotePicture::DeleteTexture()
     if (NP2DSTextureCache* cache = NP2DSTextureCache::sInstance)
         cache->DelCommonTexture(m_uTextureID);
     m_uTextureID = kNoTexture;
+    Redraw(); // the recorded draw names the texture let go
 }
 
 void NPGUIRemotePicture::SetSrcRT(const NPRect& rect)

@@ -24,6 +24,7 @@ public:
     // call). An empty size, a format without a pixel size or a full cache
     // leaves the picture without a texture. The source rectangle stays.
     void CreateTexture(unsigned long width, unsigned long height, NPPixelFormat::Code format, const void* pixels);
+    // Lets the texture go: the picture draws as a plain picture again.
     void DeleteTexture();
     // Texture pixels: left, top, right, bottom.
     void SetSrcRT(const NPRect& rect);

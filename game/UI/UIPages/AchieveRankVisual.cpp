@@ -82,7 +82,12 @@ void AchieveRankVisual::Flush(int r)
     // rather than list "0" or "0%".
     const bool held = holder != nullptr && holder->value > 0;
     m_ID = held ? holder->playerId : std::string();
+    // The list reuses its rows: a row keeps no picture of an earlier holder,
+    // only its holder's when the avatar manager has it (ShowPlayerIcon).
+    if (m_pNPGUIRemotePicture != nullptr)
+        m_pNPGUIRemotePicture->DeleteTexture();
     if (m_ID.empty()) {
+        PageSteps::ShowAtOnce(m_pNPGUIRemotePicture, false);
         PageSteps::ShowAtOnce(m_pScore_Label, false);
         PageSteps::ShowAtOnce(m_pNumber_Label, false);
         if (r >= 3)
@@ -93,12 +98,7 @@ void AchieveRankVisual::Flush(int r)
     } else {
         const PlayerData* player = PlayerData::self;
         const bool own = player != nullptr && m_ID == player->GetPlayerID();
-        std::string name = holder->name;
-        if (own) {
-            name = player->GetPlayerName();
-            if (!endless && m_pNPGUIRemotePicture != nullptr)
-                m_pNPGUIRemotePicture->DeleteTexture();
-        }
+        const std::string name = own ? player->GetPlayerName() : holder->name;
         if (m_pName_Label != nullptr) {
             const NPRect rect = m_pName_Label->GetRenderTextRTAbs();
             const std::wstring shortened = AddDotStringSet(*m_pName_Label, name, rect.right - rect.left, kRankNameDots);

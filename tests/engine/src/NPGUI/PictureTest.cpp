@@ -230,6 +230,27 @@ TEST_F(Picture, RemoteTextureIsReleasedOnDeleteReplaceAndDestruction)
     EXPECT_EQ(cache.GetTexture(last), nullptr) << "destruction releases it";
 }
 
+// A picture whose texture is deleted draws as a plain picture again from
+// the next frame on, not the draw it recorded of the texture it let go.
+TEST_F(Picture, RemoteDrawsAsAPlainPictureOnceItsTextureIsDeleted)
+{
+    NPGUIRemotePicture* pic = Add<NPGUIRemotePicture>(10, 20, 100, 40);
+    pic->SetBackFrame(NPGUIFrameRef(0, 1));
+    Desktop().Render();
+    ASSERT_EQ(pic->GetBackPool().GetElements().size(), 1u);
+    const uint32_t plain = pic->GetBackPool().GetElements()[0]->texture;
+    const uint32_t pixel = 0xFFFFFFFFu;
+    pic->CreateTexture(1, 1, NPPixelFormat::kRGBA8888, &pixel);
+    pic->SetSrcRT(NPRect(0, 0, 1, 1));
+    Desktop().Render();
+    ASSERT_EQ(pic->GetBackPool().GetElements().size(), 1u);
+    ASSERT_EQ(pic->GetBackPool().GetElements()[0]->texture, pic->GetTextureID());
+    pic->DeleteTexture();
+    Desktop().Render();
+    ASSERT_EQ(pic->GetBackPool().GetElements().size(), 1u);
+    EXPECT_EQ(pic->GetBackPool().GetElements()[0]->texture, plain);
+}
+
 TEST_F(Picture, RemoteRefusesTexturesWithoutSizeOrPixelFormat)
 {
     const uint32_t pixel = 0;

@@ -14,6 +14,7 @@
 #include "GameEvents.h"
 #include "GUIComponent.h"
 #include "GUIManager.h"
+#include "HeadlessGL.h"
 #include "InformationUIImp.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
@@ -23,6 +24,9 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPictureCondition.h"
+#include "NPGUIRemotePicture.h"
+#include "NPPixelFormat.h"
+#include "NP2DSTextureCache.h"
 
 namespace {
 
@@ -313,6 +317,54 @@ TEST_P(AchieveRankPage, EachRowNamesAndPicturesItsAchievementInItsMode)
                 EXPECT_EQ(row->m_pAchives1_PictureCondition[want.panel]->GetIndex(), want.picture);
             }
         }
+    }
+}
+
+// The list reuses its rows: a row that showed a friend's picture and is
+// shown again for another holder whose picture is not known, for the player
+// himself, or for an achievement nobody holds, keeps no picture of that
+// friend, and shows its picture control only for a holder.
+TEST_P(AchieveRankPage, AReusedRowKeepsNoPictureOfItsEarlierHolder)
+{
+    HeadlessGL gl;
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    ASSERT_EQ(NP2DSTextureCache::sInstance, nullptr);
+    struct TextureCache
+    {
+        TextureCache() { NP2DSTextureCache::Init(); }
+        ~TextureCache() { NP2DSTextureCache::ShutDown(); }
+    } cache;
+    CSProto::EndlessInfo own{};
+    own.dwBestPlay = 4; // endless row 0: the player
+    Lumora::AchieveManager::self->DealEndlessAchieveData(&own);
+    std::vector<CSProto::CltFriendEntry> entries(12);
+    entries[7] = Holder("F1", 0); // endless row 1
+    entries[7].bHasEndless = 1;
+    entries[7].stEndless.wMaxClear = 9;
+    entries[8] = Holder("F2", 0); // endless row 2
+    entries[8].bHasEndless = 1;
+    entries[8].stEndless.wBestCombo = 30;
+    OpenWith(2, entries);
+    const struct
+    {
+        int row;
+        const char* holder;
+    } cases[] = {{2, "F2"}, {0, "ME"}, {3, ""}};
+    const uint32_t pixel = 0xFFFFFFFFu;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        Lumora::AchieveRankVisual* row = Row(2, 1);
+        ASSERT_NE(row, nullptr);
+        row->Flush(1);
+        ASSERT_EQ(row->m_ID, "F1");
+        NPGUIRemotePicture* picture = row->m_pNPGUIRemotePicture;
+        ASSERT_NE(picture, nullptr);
+        picture->CreateTexture(1, 1, NPPixelFormat::kRGBA8888, &pixel); // F1's picture arrived
+        ASSERT_NE(picture->GetTextureID(), NPGUIRemotePicture::kNoTexture);
+        row->Flush(c.row);
+        EXPECT_EQ(row->m_ID, c.holder);
+        EXPECT_EQ(picture->GetTextureID(), NPGUIRemotePicture::kNoTexture);
+        EXPECT_EQ(PageVisible(picture), *c.holder != '\0');
     }
 }
 
