@@ -433,6 +433,7 @@ TEST(WindowChoice, AGivenDisplayThatCannotBeOpenedIsAFailureUnlessNothingIsToBeS
         {"x11,offscreen", ":4093", false, "the display :4093 cannot be opened: SDL found none but its offscreen",
          false},
         {"x11", nullptr, false, "no display can be opened", false},
+        {"x11", "", false, "no display can be opened", false},
         {"dummy", ":4093", false, nullptr, true},
         {"x11", ":4093", true, nullptr, true},
     };
@@ -459,6 +460,25 @@ TEST(WindowChoice, AGivenDisplayThatCannotBeOpenedIsAFailureUnlessNothingIsToBeS
         }
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+// A headless view draws into a surface of the size asked for.
+TEST(WindowChoice, AHeadlessViewIsTheSizeAskedFor)
+{
+    GLView view;
+    ASSERT_TRUE(view.Create("GLViewTest", kWidth, kHeight, true)) << view.Error();
+    ASSERT_TRUE(view.IsHeadless());
+    view.SetFramebuffer(kWidth, kHeight);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const auto red = [](int x, int y) {
+        unsigned char pixel[4] = {0, 0, 0, 0};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return pixel[0] == 255 && pixel[1] == 0 && pixel[3] == 255;
+    };
+    EXPECT_TRUE(red(kWidth - 1, 0));
+    EXPECT_TRUE(red(0, kHeight - 1));
+    PinLoadedLibraries();
 }
 
 // Which settings give SDL a display to show windows on.
