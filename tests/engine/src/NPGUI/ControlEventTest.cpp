@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "GUITestSupport.h"
+#include "NPAudio.h"
+#include "NPAudioChannel.h"
+#include "NPAudioManager.h"
 #include "NPGUIActorRef.h"
+#include "TempDir.h"
+#include "TestAudioFiles.h"
 
 namespace {
 using RecPanel = Recording<NPGUIPanel>;
@@ -161,6 +166,43 @@ TEST_F(ControlEvent, ShowAndHideWithoutAnimationKeepTheirOwnActorRunning)
     EXPECT_FALSE(hideActor->m_bPlaying);
     panel->Show(false);
     EXPECT_EQ(OnlyId(log, NPGUIEvent::Show).size(), 3u) << "showing a visible control does nothing";
+}
+
+// The audio library on OpenAL's null output, for the length of a test.
+struct AudioStarted
+{
+    AudioStarted()
+    {
+        TestAudio::UseNullAudioDriver();
+        NPAudio::Init();
+    }
+    ~AudioStarted() { NPAudio::ShutDown(); }
+    AudioStarted(const AudioStarted&) = delete;
+    AudioStarted& operator=(const AudioStarted&) = delete;
+};
+
+TEST_F(ControlEvent, HideSoundPlaysOnlyWhileEffectsAreOn)
+{
+    AudioStarted audio;
+    ASSERT_NE(NPAudioManager::sInstance, nullptr);
+    TempDir dir;
+    dir.WriteFile("hide.wav", TestAudio::Wav(1, 8000, 8, TestAudio::Ramp(16000))); // two seconds
+    panel->m_strHideSFXFile = dir.File("hide.wav");
+    NPGUIEventArgs load(panel);
+    panel->OnLoadProperty(load);
+    NPSFXManagerNew* sfx = NPAudioManager::sInstance->GetSFXManager();
+    const struct
+    {
+        bool on;
+        bool plays;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        NPAudioManager::sInstance->SetSFXSwitch(c.on);
+        panel->Show(false);
+        panel->Hide(false);
+        NPAudioChannel* channel = sfx->GetCache()->GetChannel(0);
+        EXPECT_EQ(channel != nullptr && channel->GetState() == V3O_SOUND_PLAYING, c.plays) << "effects on: " << c.on;
+    }
 }
 
 TEST_F(ControlEvent, DeadAnimationWithoutKeysPostsTheDeletion)

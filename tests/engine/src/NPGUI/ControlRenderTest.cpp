@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@ using namespace AssetTexts;
 namespace {
 // A 256 x 128 screen and GUI desktop; frame 0 of the frame file is a red
 // 30 x 20 box, frame 1 its nine-slice form; actor 0 shows frame 0 for
-// three ticks.
+// three ticks, actor 1 the same with the event "go" on its first key.
 class ControlRender : public SpriteFixture
 {
 protected:
@@ -33,7 +35,9 @@ protected:
             nine += ImageRef(7, 0, 0, 0);
         Write("Sprite/a.xml", FrameFile(Frame(0, "box", ImageRef(7, 0, 0, 0)) +
                                         Frame(1, "nine", nine, "<AcceptScale>True</AcceptScale>")));
-        Write("Action/act.xml", ActorFile(Actor(0, "blink", Layer("l", Key(11, 0, 0) + Key(11, 0, 2)))));
+        Write("Action/act.xml",
+              ActorFile(Actor(0, "blink", Layer("l", Key(11, 0, 0) + Key(11, 0, 2))) +
+                        Actor(1, "blink go", Layer("l", Key(11, 0, 0, "<Event>go</Event>") + Key(11, 0, 2)))));
         WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), Meta(21, "Action/", "act.xml"));
         Start();
         NPGUIDesktop::Init();
@@ -202,6 +206,61 @@ TEST_F(ControlRender, UpdateEndsAHideActorAndHidesTheControl)
         Desktop().Update(0.05f);
     EXPECT_FALSE(pic->m_bVisible);
     EXPECT_FALSE(pic->GetFireAnimList()[0]->m_bPlaying);
+}
+
+// An actor the test owns: the control letting go of it does not end it, so
+// what the control does with it afterwards is defined.
+struct KeptActor : public NPGUIActorRef
+{
+    using NPGUIActorRef::NPGUIActorRef;
+    void DeleteThis() override {}
+};
+
+// Records the actors its fire events carry; when asked, drops its actors as
+// one of them stops.
+struct FiringPicture : public NPGUIPicture
+{
+    void OnEventAnimStop(NPGUIEventArgs& args) override
+    {
+        if (dropOnStop)
+            DelFireAnimList();
+        NPGUIPicture::OnEventAnimStop(args);
+    }
+    void OnEventAnimFire(NPGUIEventArgs& args) override
+    {
+        fired.push_back(args.actor);
+        NPGUIPicture::OnEventAnimFire(args);
+    }
+    bool dropOnStop = false;
+    std::vector<const NPGUIActorRef*> fired;
+};
+
+// A playing actor whose key events fall into an update raises the fire
+// event with itself; one without events, or one its stop handler took off
+// the control in that update, raises none.
+TEST_F(ControlRender, PlayingActorRaisesItsKeyEventsUnlessItsStopDroppedIt)
+{
+    const struct
+    {
+        uint32_t actorId;
+        bool dropOnStop;
+        size_t fires;
+    } cases[] = {{1, false, 1}, {0, false, 0}, {1, true, 0}};
+    for (const auto& c : cases) {
+        auto* pic = new FiringPicture();
+        Desktop().AddChild(NPGUIControlOwned(pic), true);
+        pic->dropOnStop = c.dropOnStop;
+        auto actor = std::make_unique<KeptActor>(0, c.actorId, NPGUIEvent::MouseClick, true);
+        pic->AddFireAnim(NPOwned<NPGUIActorRef>(actor.get()));
+        NPGUIEventArgs click(pic);
+        pic->HandleEvent(NPGUIEvent::MouseClick, click);
+        pic->Update(1.0f); // the whole actor: its keys' events, then its end
+        EXPECT_FALSE(actor->m_bPlaying);
+        EXPECT_EQ(pic->fired.size(), c.fires) << "actor " << c.actorId << (c.dropOnStop ? ", dropped" : "");
+        if (c.fires != 0 && !pic->fired.empty())
+            EXPECT_EQ(pic->fired[0], actor.get());
+        Desktop().DelChild(pic, true); // before the actor ends
+    }
 }
 
 // A playing actor is scaled as the desktop is; one of a control whose size

@@ -73,6 +73,17 @@ TEST(ControlTree, AddingElsewhereMovesTheControlAndDelChildHandsItBack)
     EXPECT_EQ(b.DelChild(nullptr, true), nullptr);
 }
 
+TEST(ControlTree, ChildIndexPastTheLastIsNull)
+{
+    NPGUIPanel lone;
+    EXPECT_EQ(lone.GetChild(0), nullptr) << "no children";
+    NPGUIPanel root;
+    root.AddChild(Named("a"), true);
+    NPGUIControl* b = root.AddChild(Named("b"), true);
+    EXPECT_EQ(root.GetChild(1), b);
+    EXPECT_EQ(root.GetChild(2), nullptr);
+}
+
 TEST(ControlTree, AControlCannotBecomeItsOwnDescendant)
 {
     NPGUIPanel root;
