@@ -7,6 +7,7 @@
 #include "GUITestSupport.h"
 #include "NPBinHelper.h"
 #include "NPGUIClassTable.h"
+#include "NPGUIDialogFactoryMgr.h"
 #include "NPGUILib.h"
 #include "NPGUIPage.h"
 #include "NPGUITemplateList.h"
@@ -71,6 +72,24 @@ TEST_F(ControlFile, TemplateLinkCopiesTheTemplateButKeepsTheFilesIdentity)
     ASSERT_EQ(c->GetChildCount(), 1u);
     EXPECT_EQ(c->GetChild(0)->GetName(), "icon");
     EXPECT_TRUE(c->GetChild(0)->m_bTemplateLink);
+}
+
+// A template made from a template-linked control stands alone: neither it
+// nor its children link to, or name, a template.
+TEST_F(ControlFile, TemplateMadeFromALinkedControlNamesNoTemplate)
+{
+    NPGUIControlOwned base = ReadXml("NPGUIPanel", R"(<NPGUIPanel Name="Base">
+        <Children><NPGUIPicture Name="icon"/></Children></NPGUIPanel>)");
+    ASSERT_NE(base->AddTemplate(), nullptr);
+    NPGUIControlOwned linked =
+        ReadXml("NPGUIPanel", R"(<NPGUIPanel Name="Derived" TemplateLink="True" TemplateLinkCtrl="Base"/>)");
+    ASSERT_TRUE(linked->m_bTemplateLink);
+    NPGUIControl* t = linked->AddTemplate();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->m_bTemplateLink);
+    EXPECT_EQ(t->m_strTemplateLinkCtrl, "");
+    ASSERT_EQ(t->GetChildCount(), 1u);
+    EXPECT_FALSE(t->GetChild(0)->m_bTemplateLink);
 }
 
 // A file that leaves out a key with a default gives the control that
@@ -499,6 +518,7 @@ TEST(GUILib, StartsWithTheBundlesTemplatesInEitherForm)
         NPGUILib::Init();
         ASSERT_NE(NPGUIDesktop::sInstance, nullptr);
         ASSERT_NE(NPGUITouchProc::sInstance, nullptr);
+        ASSERT_NE(NPGUIDialogFactoryMgr::sInstance, nullptr);
         NPGUIControl* dialog = NPGUIPanel::sGetTemplate("DialogPanel");
         ASSERT_NE(dialog, nullptr) << (binary ? "binary" : "XML");
         EXPECT_TRUE(dialog->m_bTemplate);
@@ -506,10 +526,28 @@ TEST(GUILib, StartsWithTheBundlesTemplatesInEitherForm)
         EXPECT_NE(NPGUIPicture::sGetTemplate("Badge"), nullptr);
         NPGUILib::ShutDown();
         EXPECT_EQ(NPGUIDesktop::sInstance, nullptr);
+        EXPECT_EQ(NPGUIDialogFactoryMgr::sInstance, nullptr);
         EXPECT_EQ(NPGUIPanel::sGetTemplate("DialogPanel"), nullptr);
         NPGUIControl::ClearControlFactories();
     }
     NPConfig::Reset();
+}
+
+// The dialog registry a shutdown finds ends with it.
+TEST(GUILib, ShutDownEndsTheDialogRegistry)
+{
+    struct NoticedRegistry : public NPGUIDialogFactoryMgr
+    {
+        explicit NoticedRegistry(bool* ended) : m_ended(ended) {}
+        ~NoticedRegistry() override { *m_ended = true; }
+        bool* m_ended;
+    };
+    ASSERT_EQ(NPGUIDialogFactoryMgr::sInstance, nullptr);
+    bool ended = false;
+    NPGUIDialogFactoryMgr::sInstance = new NoticedRegistry(&ended); // ShutDown takes it as it takes Init's
+    NPGUIDialogFactoryMgr::ShutDown();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(NPGUIDialogFactoryMgr::sInstance, nullptr);
 }
 
 TEST(GUIActorRef, XmlReadingFollowsItsOverrides)

@@ -182,6 +182,51 @@ TEST_F(DesktopTest, RemovingASubtreeClearsEveryRoleInside)
     EXPECT_EQ(Desktop().GetEventCtrl(), nullptr);
 }
 
+// A list deleting one of its items while it holds the finger (or the focus,
+// or a taken gesture) keeps them: only a role inside the removed subtree goes.
+TEST_F(DesktopTest, RemovingAChildOfARoleHolderKeepsTheRole)
+{
+    RecWindow* w = AddRecWindow("w", 0, 0, 600, 400);
+    RecPanel* list = AddPanel(*w, "list", 0, 0, 300, 300);
+    RecPanel* item = AddPanel(*list, "item", 0, 0, 100, 100);
+    Desktop().SetCatchCtrl(list);
+    Desktop().SetEventCtrl(list);
+    log.clear();
+    list->DelChild(item, true);
+    EXPECT_EQ(Desktop().GetCatchCtrl(), list);
+    EXPECT_EQ(Desktop().GetFocusCtrl(), list);
+    EXPECT_EQ(Desktop().GetEventCtrl(), list);
+    EXPECT_TRUE(Focus(log).empty());
+}
+
+// A window added and another removed before the next update: the update
+// still lays the added one out.
+TEST_F(DesktopTest, AddedWindowIsLaidOutThoughAnotherLeftInTheSameFrame)
+{
+    RecWindow* gone = AddRecWindow("gone", 0, 0, 100, 100);
+    Desktop().Update(0.0f);
+    NPOwned<RecWindow> centred(new RecWindow(&log, "centred"));
+    centred->m_uAlignHorz = 2;
+    RecWindow* added = AddWindow(std::move(centred), 0, 0, 200, 100);
+    Desktop().DelChild(gone, true);
+    Desktop().Update(0.0f);
+    EXPECT_EQ(added->GetRenderRealPTAbs().x, (1136.0f - 200.0f) / 2.0f);
+}
+
+// A delete message for a control without a parent deletes only what the
+// desktop holds for deletion: a control kept by other code, or the desktop
+// itself, stays.
+TEST_F(DesktopTest, DeleteMessageLeavesARootTheDesktopDoesNotHold)
+{
+    NPGUIPanel kept;
+    kept.SetName("kept");
+    Desktop().PostGUIMsg(NPGUIMsg(&kept, NPGUIMsg::kDelete));
+    Desktop().PostGUIMsg(NPGUIMsg(&Desktop(), NPGUIMsg::kDelete));
+    Desktop().ProcGUIMsg();
+    EXPECT_EQ(kept.GetName(), "kept");
+    EXPECT_EQ(Desktop().GetMsgCount(), 0u);
+}
+
 TEST_F(DesktopTest, RoleSettersAcceptOnlyTheirOwnWindowsControls)
 {
     RecWindow* w = AddRecWindow("w", 0, 0, 600, 400);
