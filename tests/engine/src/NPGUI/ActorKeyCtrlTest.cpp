@@ -8,6 +8,7 @@
 #include "NPGUIActorKeyCtrlMove.h"
 #include "NPGUIActorKeyCtrlScroll.h"
 #include "NPGUIActorKeyData.h"
+#include "NPGUIEventHandler.h"
 #include "NPGUIPanel.h"
 #include "NPGUIScrollPanel.h"
 
@@ -55,6 +56,30 @@ void Bind(NPGUIActorKeyCtrlBase& ctrl, Played& p)
     ctrl.SetPlayHandler(std::make_unique<Counter>(&p.play));
     ctrl.SetStopHandler(std::make_unique<Counter>(&p.stop));
     ctrl.SetWrapHandler(std::make_unique<Counter>(&p.wrap));
+}
+
+// The controllers' member handler calls its member only when both the
+// target and the member are set.
+struct HandlerTarget
+{
+    void Hit(NPGUIEventArgs& args) { ++args.param1; }
+};
+
+TEST(GUIEventHandler, MemberHandlerNeedsItsTargetAndItsMember)
+{
+    HandlerTarget target;
+    using Handler = NPGUIEventHandlerMem<HandlerTarget>;
+    const struct
+    {
+        HandlerTarget* target;
+        Handler::Member member;
+        uint32_t calls;
+    } cases[] = {{&target, &HandlerTarget::Hit, 1}, {nullptr, &HandlerTarget::Hit, 0}, {&target, nullptr, 0}};
+    for (const auto& c : cases) {
+        NPGUIEventArgs args;
+        Handler(c.target, c.member).Invoke(args);
+        EXPECT_EQ(args.param1, c.calls) << (c.target ? "target" : "no target") << (c.member ? ", member" : "");
+    }
 }
 
 TEST(ActorKeyCtrl, InterpolatesLinearlyOrEased)

@@ -10,8 +10,11 @@
 #include "../NPFont/FontFixture.h"
 #include "GUITestSupport.h"
 #include "NP2DSRenderPool.h"
+#include "NP2DSRenderStep.h"
+#include "NPConfig.h"
 #include "NP2DSRenderUtil.h"
 #include "NPGUICaret.h"
+#include "NPFontImpl.h"
 #include "NPGUIClassTable.h"
 #include "NPGUIEditBox.h"
 #include "NPGUIImeManagerIOS.h"
@@ -157,8 +160,14 @@ TEST_F(EditBoxTest, DragSelectsFromTheTouchToTheFinger)
     EXPECT_EQ(box->GetSelStart(), 1u);
     EXPECT_EQ(box->GetSelEnd(), 2u);
     Rise(CharX(1));
-    // A new touch clears the selection.
-    Down(CharX(4));
+    // A new touch clears the selection, one from the first character too.
+    Down(CharX(0));
+    EXPECT_EQ(box->GetSelStart(), 0u);
+    EXPECT_EQ(box->GetSelEnd(), 0u);
+    Move(CharX(3));
+    ASSERT_EQ(box->GetSelEnd(), 3u);
+    Rise(CharX(3));
+    Down(CharX(5));
     EXPECT_EQ(box->GetSelStart(), 0u);
     EXPECT_EQ(box->GetSelEnd(), 0u);
 }
@@ -195,6 +204,61 @@ TEST_F(EditBoxTest, TouchOnAScaledBoxFindsTheCharacterUnderTheFinger)
     multi->SetCaretIndex(7);
     multi->SetCaretRT();
     EXPECT_EQ(multi->GetCaret().rect, NPRect(20 + 40, 10 + 40, 20 + 50, 10 + 80));
+}
+
+// The caret is a screen rectangle: a focused box drawn as laid out draws it,
+// a scaled one does not.
+TEST_F(EditBoxTest, FocusedBoxDrawsItsCaretOnlyUnscaled)
+{
+    const struct
+    {
+        float scale;
+        uint16_t caretVertices;
+    } cases[] = {{1.0f, 4}, {2.0f, 0}};
+    NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
+    for (const auto& c : cases) {
+        auto* box = AddBox(L"abc");
+        box->m_Scale = NPVector2(c.scale, c.scale);
+        box->RecalcRecur();
+        Down(CharX(1));
+        Rise(CharX(1));
+        ASSERT_TRUE(box->HasFocus());
+        ASSERT_TRUE(box->GetCaret().visible);
+        step->Clear();
+        box->Render();
+        const uint16_t focused = step->GetVertexCount();
+        NPGUIDesktop::sInstance->SetFocusCtrl(nullptr);
+        step->Clear();
+        box->Render();
+        EXPECT_EQ(focused - step->GetVertexCount(), c.caretVertices) << c.scale;
+        step->Clear();
+        NPGUIDesktop::sInstance->DelChild(box, true);
+    }
+}
+
+// A keyed text that another language makes shorter than the box was
+// scrolled: the box still draws, measures and takes a touch.
+TEST_F(EditBoxTest, TextShortenedPastTheScrollByALanguageSwitchStillDraws)
+{
+    Write("Language/Language.csv", "key,number,en,de\nname,1,abcdefghijklmnopqrst,ab\n");
+    NPConfig::mGUILanguagePath = Root() + "Language/";
+    NPGUILanguage::Init();
+    ASSERT_NE(NPGUILanguage::GetInstance(), nullptr);
+    auto* box = AddBox(L"", 100.0f); // ten characters wide
+    box->m_strTextKey = "name";
+    box->RetextRecur();
+    box->SetCaretIndex(20);
+    box->SetCaretVisible();
+    EXPECT_EQ(box->GetFirstShown(), 10u);
+    NPConfig::mGlobalLang = 1;
+    box->RetextRecur();
+    EXPECT_EQ(box->m_strText, L"ab");
+    EXPECT_NO_THROW(box->Render());
+    EXPECT_NO_THROW(box->GetShownTextRectAbs());
+    EXPECT_NO_THROW(Down(CharX(1)));
+    EXPECT_LE(box->GetCaretIndex(), 2u);
+    NPConfig::mGlobalLang = 0;
+    NPGUILanguage::ShutDown();
 }
 
 TEST_F(EditBoxTest, SmallMovesDoNotSelect)
@@ -481,6 +545,25 @@ template <class Box>
 NPOwned<Box> Make()
 {
     return NPOwned<Box>(static_cast<Box*>(Box::NewControl().release()));
+}
+
+// Tools and tests read layouts without starting the font engine, though
+// the settings name fonts: a box then measures and shows nothing rather
+// than failing.
+TEST(EditBoxWithoutFonts, MeasuresAndShowsNothing)
+{
+    ASSERT_EQ(NPFontImpl::sInstance, nullptr);
+    const std::vector<std::string> sys = NPConfig::mSysFontVec;
+    const std::vector<std::string> art = NPConfig::mArtFontVec;
+    NPConfig::mSysFontVec = {"sys.ttf"};
+    NPConfig::mArtFontVec = {"art.xml"};
+    NPGUIEditBox box;
+    box.SetTextA("abc");
+    EXPECT_EQ(box.GetShowCount(), 0u);
+    EXPECT_EQ(box.GetTextWidth(L"abc"), 0);
+    EXPECT_EQ(box.GetCharIndex(L"abc", 15.0f), 0u);
+    NPConfig::mSysFontVec = sys;
+    NPConfig::mArtFontVec = art;
 }
 
 TEST(EditBoxFile, DefaultsAreThoseOfAFreshBox)
