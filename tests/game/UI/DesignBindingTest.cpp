@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "FlowUIDesign.h"
 #include "FriendInvitationUIDesign.h"
 #include "GMUIDesign.h"
+#include "ItemSelectControl.h"
+#include "ItemSelectUIDesign.h"
 #include "DesignMembers.h"
 #include "FakePanelPorts.h"
 #include "LBSInformationUIDesign.h"
@@ -19,6 +22,7 @@
 #include "MailFeedbackUIDesign.h"
 #include "MailHeartUIDesign.h"
 #include "MessageBoxUI.h"
+#include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
@@ -447,6 +451,103 @@ TEST_F(BindingRules, TwoOfOneNameBindTheFirstInPreOrder)
     NPGUIEventArgs args(&page);
     page.OnLoadChildren(args);
     EXPECT_EQ(page.m_pArrow1_Picture, nested);
+}
+
+TEST_F(BindingRules, NumberedElementOffItsArrayBindsNothing)
+{
+    QAUIDesign page;
+    for (const char* name : {"Slot0_Panel", "Slot1_Panel", "Slot2_Panel", "Slot3_Panel"})
+        AddNamed<NPGUIPanel>(&page, name);
+    // The array between two neighbours, which a write past either end would reach.
+    struct
+    {
+        NPGUIPanel* before = nullptr;
+        NPGUIPanel* slots[2] = {};
+        NPGUIPanel* after = nullptr;
+    } held;
+    Lumora::DesignBinder binder(&page);
+    for (int n : {0, 3, -1})
+        binder.Element(held.slots, n, "Slot%d_Panel");
+    EXPECT_EQ(held.before, nullptr);
+    EXPECT_EQ(held.after, nullptr);
+    EXPECT_EQ(held.slots[0], nullptr);
+    EXPECT_EQ(held.slots[1], nullptr);
+    binder.Element(held.slots, 2, "Slot%d_Panel");
+    EXPECT_EQ(held.slots[1], page.RecChildByName("Slot2_Panel"));
+}
+
+TEST_F(BindingRules, TrafficBarsStartEmptyAndAMissingBarIsPassedOver)
+{
+    FlowUIDesign page;
+    auto* first = static_cast<NPGUIProgressBar*>(AddNamed<NPGUIProgressBar>(&page, "ProgressBar1"));
+    auto* last = static_cast<NPGUIProgressBar*>(
+        AddNamed<NPGUIProgressBar>(&page, ("ProgressBar" + std::to_string(FlowUIDesign::DAY_COUNT)).c_str()));
+    first->SetProgress(0.5f);
+    last->SetProgress(0.75f);
+    NPGUIEventArgs args(&page);
+    page.OnLoadChildren(args);
+    EXPECT_EQ(page.m_pProgressBar[1], nullptr);
+    EXPECT_EQ(first->GetProgress(), 0.0f);
+    EXPECT_EQ(last->GetProgress(), 0.0f);
+}
+
+// The first item slot of the item page over a panel built in code; its
+// layout lacks the small name picture.
+class ItemSlot : public ::testing::Test
+{
+protected:
+    ItemSlot()
+    {
+        page = NPGUIPanel::NewControl();
+        namePicture = static_cast<NPGUIPictureCondition*>(
+            AddNamed<NPGUIPictureCondition>(page.get(), "Name1_PictureCondition"));
+        nameLabel = AddNamed<NPGUILabelCondition>(page.get(), "Name1_LabelCondition");
+        smallNameLabel = AddNamed<NPGUILabelCondition>(page.get(), "NameS1_LabelCondition");
+        level = AddNamed<NPGUILabel>(page.get(), "Lv1_Label");
+        slot.InitControl(page.get(), 0);
+    }
+
+    PanelConfigFixture config;
+    NPGUIControlOwned page;
+    NPGUIPictureCondition* namePicture = nullptr;
+    NPGUIControl* nameLabel = nullptr;
+    NPGUIControl* smallNameLabel = nullptr;
+    NPGUIControl* level = nullptr;
+    ItemSelectControl slot;
+};
+
+TEST_F(ItemSlot, NameIsAPictureOrALabelByLanguage)
+{
+    // Language 0 names items by picture, 1 by text; each switch both ways.
+    for (uint16_t language : {1, 0, 1, 0}) {
+        NPConfig::mGlobalLang = language;
+        slot.SetItemName(3);
+        const bool text = language == 1;
+        EXPECT_EQ(namePicture->m_bVisible, !text) << language;
+        EXPECT_EQ(nameLabel->m_bVisible, text) << language;
+        EXPECT_EQ(smallNameLabel->m_bVisible, text) << language;
+    }
+    EXPECT_EQ(namePicture->GetIndex(), 3u);
+}
+
+TEST_F(ItemSlot, LockedSlotShowsTheLevelThatUnlocksIt)
+{
+    for (bool locked : {true, false, true}) {
+        slot.SetLock(locked, false, false);
+        EXPECT_EQ(level->m_bVisible, locked) << locked;
+    }
+}
+
+TEST_F(BindingRules, ItemPageStartsWithItsTipsAndPayingPanelsHidden)
+{
+    ItemSelectUIDesign page;
+    NPGUIControl* tips = AddNamed<NPGUIPanel>(&page, "topTips_Panel");
+    NPGUIControl* paying = AddNamed<NPGUIPanel>(&page, "Paying_Panel");
+    ASSERT_TRUE(tips->m_bVisible && paying->m_bVisible);
+    NPGUIEventArgs args(&page);
+    page.OnLoadChildren(args);
+    EXPECT_FALSE(tips->m_bVisible);
+    EXPECT_FALSE(paying->m_bVisible);
 }
 
 // The day cell of the login reward page over a scripted reward list.
