@@ -227,6 +227,15 @@ TEST_F(ImeManager, BoxDestroyedWhileAttachedClosesTheKeyboard)
     Type("a"); // no session: nothing reaches a box
 }
 
+TEST_F(ImeManager, AnotherBoxDestroyedLeavesTheAttachedBoxEditing)
+{
+    manager->AttachWithIME(box.get());
+    NPOwned<TestBox> other(new TestBox());
+    other.reset();
+    EXPECT_EQ(manager->GetAttached(), box.get());
+    EXPECT_TRUE(ime->isEditing());
+}
+
 TEST(GUICaret, StartsShownWithAnEmptyRectangleAndStoresItsRectangle)
 {
     NPGUICaret caret;

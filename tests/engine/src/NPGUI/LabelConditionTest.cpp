@@ -240,6 +240,19 @@ TEST_F(LabelConditionRender, DrawsOnlyTheSelectedText)
     EXPECT_TRUE(label->GetForePool().GetElements().empty());
 }
 
+TEST_F(LabelConditionRender, WithoutPreparedTextsIndexZeroDrawsAndShowsNothing)
+{
+    auto* label =
+        static_cast<NPGUILabelCondition*>(NPGUIDesktop::sInstance->AddChild(NPGUILabelCondition::NewControl(), true));
+    PlaceControl(*label, 20, 10, 200, 60);
+    label->m_TextFontInfoList[0] = Art();
+    ASSERT_TRUE(label->m_RenderTextList.empty());
+    label->SetIndex(0);
+    label->Render();
+    EXPECT_TRUE(label->GetForePool().GetElements().empty());
+    EXPECT_TRUE(label->GetShownTextRectAbs().IsEmpty());
+}
+
 TEST_F(LabelConditionRender, RichLabelDrawsNoText)
 {
     NPGUIRichLabel* label = Add<NPGUIRichLabel>();

@@ -105,6 +105,31 @@ TEST_F(LabelTest, RealFontSizeComesFromTheFontUnit)
     EXPECT_EQ(label->GetRealFontInfo().size, 34);
 }
 
+TEST_F(LabelTest, RealFontSizeFollowsTheDesktopHeightOrTheAdaptedShortSide)
+{
+    // Without the adapter the unit is measured against the desktop height,
+    // also on a tall desktop; with it, against the short side of the
+    // original aspect fitted into the desktop.
+    const struct
+    {
+        NPVector2 desktop;
+        NPVector2 original;
+        int adapter;
+        int32_t size;
+    } cases[] = {
+        {NPVector2(640, 960), NPVector2(640, 960), 0, 50},  // 0.05 * 960 + 2
+        {NPVector2(640, 1280), NPVector2(640, 960), 1, 34}, // 0.05 * 640 + 2
+    };
+    for (const auto& c : cases) {
+        NPConfig::mGUIDesktop = c.desktop;
+        NPConfig::mOriDesktop = c.original;
+        NPConfig::mGUIAdapter = c.adapter;
+        auto label = MakeLabel();
+        label->m_TextFontUnitList[0] = NPGUIUnit(0.05f, 2.0f);
+        EXPECT_EQ(label->GetRealFontInfo().size, c.size) << c.desktop.x << "x" << c.desktop.y << " " << c.adapter;
+    }
+}
+
 TEST_F(LabelTest, RealFontSizeFromAWildUnitStaysInRange)
 {
     const struct

@@ -5,8 +5,10 @@
 
 #include "../NP2DSprite/Asset/AssetTexts.h"
 #include "GUITestSupport.h"
+#include "NP2DSFrameFileMgr.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSTextureCache.h"
+#include "NPGUIFrameRef.h"
 #include "NPGUILib.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
@@ -94,6 +96,16 @@ TEST_F(Picture, ConditionDrawsTheSelectedEntryOverItsBackground)
         Desktop().DelChild(pic, true);
         NP2DSRenderStep::sInstance->Clear();
     }
+}
+
+TEST_F(Picture, FrameReferenceNamingNoFrameLoadsNoFile)
+{
+    NP2DSFrameFileMgr& frames = *NP2DSFrameFileMgr::sInstance;
+    ASSERT_EQ(frames.GetLoadedFileIfAny(0), nullptr);
+    EXPECT_EQ(NPGUIFrameRef(0, NPGUIFrameRef::kNone).GetFrame(), nullptr);
+    EXPECT_EQ(frames.GetLoadedFileIfAny(0), nullptr);
+    EXPECT_NE(NPGUIFrameRef(0, 0).GetFrame(), nullptr);
+    EXPECT_NE(frames.GetLoadedFileIfAny(0), nullptr) << "a named frame loads its file on demand";
 }
 
 TEST_F(Picture, ConditionRedrawsOnlyWhenTheIndexChanges)
