@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "../NP2DSprite/Asset/AssetTexts.h"
+#include "DesktopOnGL.h"
 #include "GUITestSupport.h"
 #include "NP2DSRenderStep.h"
 #include "NPGUIButton.h"
@@ -399,29 +400,21 @@ TEST(GUILibButtons, BundleCarriesTheTemplatesControlsLookUpByName)
 
 // Pressed looks on headless GL: frame 0 of the frame file is a red
 // 30 x 20 box.
-class ButtonRender : public SpriteFixture
+class ButtonRender : public DesktopOnGL
 {
 protected:
-    ButtonRender() : SpriteFixture(256, 128) {}
+    ButtonRender() : DesktopOnGL(256, 128) {}
     void SetUp() override
     {
         using namespace AssetTexts;
         SpriteFixture::SetUp();
-        NPConfig::mGUIDesktop = NPVector2(256, 128);
-        NPConfig::mOriDesktop = NPVector2(256, 128);
-        WritePng("Image/tex.png", 32, 32, [](int, int) { return 0xFF0000FFu; });
-        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 30, 20)));
-        Write("Sprite/a.xml", FrameFile(Frame(0, "box", ImageRef(7, 0, 0, 0))));
-        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
-        Start();
-        NPGUIDesktop::Init();
+        StartDesktop(Image(0, "box", 0, 0, 30, 20), Frame(0, "box", ImageRef(7, 0, 0, 0)));
         NPGUITouchProc::Init();
     }
     void TearDown() override
     {
         NPGUITouchProc::ShutDown();
-        NPGUIDesktop::ShutDown();
-        SpriteFixture::TearDown();
+        DesktopOnGL::TearDown();
     }
     // The first vertex colour of the back pool, red byte.
     static int BackRed(NPGUIControl& c)

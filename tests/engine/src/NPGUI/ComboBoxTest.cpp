@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../NP2DSprite/Asset/AssetTexts.h"
+#include "DesktopOnGL.h"
 #include "GUITestSupport.h"
 #include "NP2DSRenderStep.h"
 #include "NPGUIButton.h"
@@ -62,22 +63,15 @@ TEST_F(DropList, ClickSelectsTheItemAndTakesTheFocusAway)
 // Lit rows on headless GL: frame 0 of the frame file is a 30 x 20 box, the
 // light frame of a list of 160 x 128 at (0, 0) with five rows of 160 x 32
 // whose right half is a child panel.
-class ListLight : public SpriteFixture
+class ListLight : public DesktopOnGL
 {
 protected:
-    ListLight() : SpriteFixture(256, 256) {}
+    ListLight() : DesktopOnGL(256, 256) {}
     void SetUp() override
     {
         using namespace AssetTexts;
         SpriteFixture::SetUp();
-        NPConfig::mGUIDesktop = NPVector2(256, 256);
-        NPConfig::mOriDesktop = NPVector2(256, 256);
-        WritePng("Image/tex.png", 32, 32, [](int, int) { return 0xFF0000FFu; });
-        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 30, 20)));
-        Write("Sprite/a.xml", FrameFile(Frame(0, "box", ImageRef(7, 0, 0, 0))));
-        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
-        Start();
-        NPGUIDesktop::Init();
+        StartDesktop(Image(0, "box", 0, 0, 30, 20), Frame(0, "box", ImageRef(7, 0, 0, 0)));
         NPGUITouchProc::Init();
         NPGUIClassTable::RegisterFactories();
         NPGUIControlOwned row(new NPGUIListBoxAdvItem());
@@ -91,9 +85,8 @@ protected:
         NPGUIListBoxAdvItem::sDelTemplateList();
         NPGUIControl::ClearControlFactories();
         NPGUITouchProc::ShutDown();
-        NPGUIDesktop::ShutDown();
         NP2DSRenderStep::sInstance->Clear();
-        SpriteFixture::TearDown();
+        DesktopOnGL::TearDown();
     }
     // The rows the list draws its light frame over, by the frames' tops.
     static std::vector<int> LitRows(NPGUIControl& list)

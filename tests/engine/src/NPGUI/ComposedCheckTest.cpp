@@ -5,6 +5,7 @@
 
 #include "../NP2DSprite/Asset/AssetTexts.h"
 #include "../NPFont/FontFixture.h"
+#include "DesktopOnGL.h"
 #include "GUITestSupport.h"
 #include "NPGUIButton.h"
 #include "NPGUIComposedCheck.h"
@@ -385,28 +386,16 @@ TEST_F(ComposedCheck, ACutRowCountsOnlyWhileTheListShowsItsBar)
 // What a control draws, whether it lets what lies under it show through,
 // and a veil: a see-through control drawing over the whole screen; frame 0
 // of the sprite file is a 30 x 20 white picture.
-class ComposedDraws : public SpriteFixture
+class ComposedDraws : public DesktopOnGL
 {
 protected:
-    ComposedDraws() : SpriteFixture(400, 300) {}
+    ComposedDraws() : DesktopOnGL(400, 300) {}
     void SetUp() override
     {
         using namespace AssetTexts;
         SpriteFixture::SetUp();
-        NPConfig::mGUIDesktop = NPVector2(400, 300);
-        NPConfig::mOriDesktop = NPVector2(400, 300);
         NPConfig::mGUIAdapter = 0;
-        WritePng("Image/tex.png", 32, 32, [](int, int) { return 0xFFFFFFFFu; });
-        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "white", 0, 0, 30, 20)));
-        Write("Sprite/a.xml", FrameFile(Frame(0, "white", ImageRef(7, 0, 0, 0))));
-        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
-        Start();
-        NPGUIDesktop::Init();
-    }
-    void TearDown() override
-    {
-        NPGUIDesktop::ShutDown();
-        SpriteFixture::TearDown();
+        StartDesktop(Image(0, "white", 0, 0, 30, 20), Frame(0, "white", ImageRef(7, 0, 0, 0)), "", 0xFFFFFFFFu);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../NP2DSprite/Asset/AssetTexts.h"
+#include "DesktopOnGL.h"
 #include "GUITestSupport.h"
 #include "NPGUIActorRef.h"
 #include "NP2DSRenderStep.h"
@@ -19,33 +20,20 @@ namespace {
 // A 256 x 128 screen and GUI desktop; frame 0 of the frame file is a red
 // 30 x 20 box, frame 1 its nine-slice form; actor 0 shows frame 0 for
 // three ticks, actor 1 the same with the event "go" on its first key.
-class ControlRender : public SpriteFixture
+class ControlRender : public DesktopOnGL
 {
 protected:
-    ControlRender() : SpriteFixture(256, 128) {}
+    ControlRender() : DesktopOnGL(256, 128) {}
     void SetUp() override
     {
         SpriteFixture::SetUp();
-        NPConfig::mGUIDesktop = NPVector2(256, 128);
-        NPConfig::mOriDesktop = NPVector2(256, 128);
-        WritePng("Image/tex.png", 32, 32, [](int, int) { return 0xFF0000FFu; });
-        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 30, 20)));
         std::string nine;
         for (int i = 0; i < 9; ++i)
             nine += ImageRef(7, 0, 0, 0);
-        Write("Sprite/a.xml", FrameFile(Frame(0, "box", ImageRef(7, 0, 0, 0)) +
-                                        Frame(1, "nine", nine, "<AcceptScale>True</AcceptScale>")));
-        Write("Action/act.xml",
-              ActorFile(Actor(0, "blink", Layer("l", Key(11, 0, 0) + Key(11, 0, 2))) +
-                        Actor(1, "blink go", Layer("l", Key(11, 0, 0, "<Event>go</Event>") + Key(11, 0, 2)))));
-        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), Meta(21, "Action/", "act.xml"));
-        Start();
-        NPGUIDesktop::Init();
-    }
-    void TearDown() override
-    {
-        NPGUIDesktop::ShutDown();
-        SpriteFixture::TearDown();
+        StartDesktop(Image(0, "box", 0, 0, 30, 20),
+                     Frame(0, "box", ImageRef(7, 0, 0, 0)) + Frame(1, "nine", nine, "<AcceptScale>True</AcceptScale>"),
+                     Actor(0, "blink", Layer("l", Key(11, 0, 0) + Key(11, 0, 2))) +
+                         Actor(1, "blink go", Layer("l", Key(11, 0, 0, "<Event>go</Event>") + Key(11, 0, 2))));
     }
     NPGUIControl* Add(NPGUIControl& parent, float x, float y, float w, float h)
     {

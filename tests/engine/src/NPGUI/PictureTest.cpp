@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../NP2DSprite/Asset/AssetTexts.h"
+#include "DesktopOnGL.h"
 #include "GUITestSupport.h"
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSRenderStep.h"
@@ -18,30 +19,21 @@
 namespace {
 // A 256 x 128 screen and desktop; frame 0 of the frame file is a 30 x 20
 // box, frame 1 a 10 x 10 one.
-class Picture : public SpriteFixture
+class Picture : public DesktopOnGL
 {
 protected:
-    Picture() : SpriteFixture(256, 128) {}
+    Picture() : DesktopOnGL(256, 128) {}
     void SetUp() override
     {
         using namespace AssetTexts;
         SpriteFixture::SetUp();
-        NPConfig::mGUIDesktop = NPVector2(256, 128);
-        NPConfig::mOriDesktop = NPVector2(256, 128);
-        WritePng("Image/tex.png", 32, 32, [](int, int) { return 0xFF0000FFu; });
-        Write("Image/img.xml",
-              ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 30, 20) + Image(1, "small", 0, 0, 10, 10)));
-        Write("Sprite/a.xml",
-              FrameFile(Frame(0, "box", ImageRef(7, 0, 0, 0)) + Frame(1, "small", ImageRef(7, 1, 0, 0))));
-        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
-        Start();
-        NPGUIDesktop::Init();
+        StartDesktop(Image(0, "box", 0, 0, 30, 20) + Image(1, "small", 0, 0, 10, 10),
+                     Frame(0, "box", ImageRef(7, 0, 0, 0)) + Frame(1, "small", ImageRef(7, 1, 0, 0)));
     }
     void TearDown() override
     {
         NP2DSRenderStep::sInstance->Clear();
-        NPGUIDesktop::ShutDown();
-        SpriteFixture::TearDown();
+        DesktopOnGL::TearDown();
     }
     template <class T>
     T* Add(float x, float y, float w, float h)

@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "../NP2DSprite/Asset/AssetTexts.h"
+#include "DesktopOnGL.h"
 #include "GUITestSupport.h"
 #include "NP2DSRenderStep.h"
 #include "NPGUIClassTable.h"
@@ -180,27 +181,15 @@ TEST(GUILibProgressBar, BundleCarriesAProgressBarTemplateInEitherForm)
 
 // Drawing on headless GL: frame 0 is a red 30 x 20 box, stretched over the
 // bar; the bar sits at (10, 10) and is 100 x 20.
-class ProgressRender : public SpriteFixture
+class ProgressRender : public DesktopOnGL
 {
 protected:
-    ProgressRender() : SpriteFixture(256, 128) {}
+    ProgressRender() : DesktopOnGL(256, 128) {}
     void SetUp() override
     {
         using namespace AssetTexts;
         SpriteFixture::SetUp();
-        NPConfig::mGUIDesktop = NPVector2(256, 128);
-        NPConfig::mOriDesktop = NPVector2(256, 128);
-        WritePng("Image/tex.png", 32, 32, [](int, int) { return 0xFF0000FFu; });
-        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "box", 0, 0, 30, 20)));
-        Write("Sprite/a.xml", FrameFile(Frame(0, "box", ImageRef(7, 0, 0, 0))));
-        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
-        Start();
-        NPGUIDesktop::Init();
-    }
-    void TearDown() override
-    {
-        NPGUIDesktop::ShutDown();
-        SpriteFixture::TearDown();
+        StartDesktop(Image(0, "box", 0, 0, 30, 20), Frame(0, "box", ImageRef(7, 0, 0, 0)));
     }
     NPGUIProgressBar* AddBar(uint8_t type, uint8_t mode)
     {

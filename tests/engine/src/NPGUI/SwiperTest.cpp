@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../NP2DSprite/Asset/AssetTexts.h"
+#include "DesktopOnGL.h"
 #include "GUITestSupport.h"
 #include "NP2DSRenderStep.h"
 #include "NPGUILib.h"
@@ -231,28 +232,16 @@ TEST(SwiperFile, BundleCarriesASwiperTemplateInEitherForm)
 }
 
 // Dots drawn with a 30 x 20 frame on a 256 x 128 screen.
-class SwiperDots : public SpriteFixture
+class SwiperDots : public DesktopOnGL
 {
 protected:
-    SwiperDots() : SpriteFixture(256, 128) {}
+    SwiperDots() : DesktopOnGL(256, 128) {}
     void SetUp() override
     {
         using namespace AssetTexts;
         SpriteFixture::SetUp();
-        NPConfig::mGUIDesktop = NPVector2(256, 128);
-        NPConfig::mOriDesktop = NPVector2(256, 128);
-        WritePng("Image/tex.png", 32, 32, [](int, int) { return 0xFF0000FFu; });
-        Write("Image/img.xml", ImageFile(Root() + "Image/", "tex.png", Image(0, "dot", 0, 0, 30, 20)));
-        Write("Sprite/a.xml",
-              FrameFile(Frame(0, "curr", ImageRef(7, 0, 0, 0)) + Frame(1, "gray", ImageRef(7, 0, 0, 0))));
-        WriteCatalogue(Meta(7, "Image/", "img.xml"), Meta(11, "Sprite/", "a.xml"), "");
-        Start();
-        NPGUIDesktop::Init();
-    }
-    void TearDown() override
-    {
-        NPGUIDesktop::ShutDown();
-        SpriteFixture::TearDown();
+        StartDesktop(Image(0, "dot", 0, 0, 30, 20),
+                     Frame(0, "curr", ImageRef(7, 0, 0, 0)) + Frame(1, "gray", ImageRef(7, 0, 0, 0)));
     }
 };
 
