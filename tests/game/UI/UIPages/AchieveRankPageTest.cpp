@@ -323,7 +323,8 @@ TEST_P(AchieveRankPage, EachRowNamesAndPicturesItsAchievementInItsMode)
 // The list reuses its rows: a row that showed a friend's picture and is
 // shown again for another holder whose picture is not known, for the player
 // himself, or for an achievement nobody holds, keeps no picture of that
-// friend, and shows its picture control only for a holder.
+// friend, and shows its picture control only for a holder; it names its
+// holder (the player by his own name).
 TEST_P(AchieveRankPage, AReusedRowKeepsNoPictureOfItsEarlierHolder)
 {
     HeadlessGL gl;
@@ -344,12 +345,16 @@ TEST_P(AchieveRankPage, AReusedRowKeepsNoPictureOfItsEarlierHolder)
     entries[8] = Holder("F2", 0); // endless row 2
     entries[8].bHasEndless = 1;
     entries[8].stEndless.wBestCombo = 30;
+    entries[8].bHasName = 1;
     OpenWith(2, entries);
+    Lumora::PlayerData::self->SetPlayerName("Me");
+    const std::string unheld = Lumora::GetTranslation("ach_unheld");
     const struct
     {
         int row;
         const char* holder;
-    } cases[] = {{2, "F2"}, {0, "ME"}, {3, ""}};
+        std::string name;
+    } cases[] = {{2, "F2", "F2"}, {0, "ME", "Me"}, {3, "", unheld}};
     const uint32_t pixel = 0xFFFFFFFFu;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -359,12 +364,18 @@ TEST_P(AchieveRankPage, AReusedRowKeepsNoPictureOfItsEarlierHolder)
         ASSERT_EQ(row->m_ID, "F1");
         NPGUIRemotePicture* picture = row->m_pNPGUIRemotePicture;
         ASSERT_NE(picture, nullptr);
+        NPGUILabel* name = row->m_pName_Label;
+        ASSERT_NE(name, nullptr);
+        name->m_bAcceptSZLS = true; // wide enough for any name here
+        name->m_RenderSZ = NPGUIUnitVec2::ToUnit(true, NPVector2(300, 40));
+        name->RecalcRecur();
         picture->CreateTexture(1, 1, NPPixelFormat::kRGBA8888, &pixel); // F1's picture arrived
         ASSERT_NE(picture->GetTextureID(), NPGUIRemotePicture::kNoTexture);
         row->Flush(c.row);
         EXPECT_EQ(row->m_ID, c.holder);
         EXPECT_EQ(picture->GetTextureID(), NPGUIRemotePicture::kNoTexture);
         EXPECT_EQ(PageVisible(picture), *c.holder != '\0');
+        EXPECT_EQ(PageLabelText(name), c.name);
     }
 }
 
