@@ -31,7 +31,22 @@ namespace {
 using GameTest::WrapperFixture;
 using Lumora::LumoraLoader;
 
-using PageOpening = WrapperFixture;
+class PageOpening : public WrapperFixture
+{
+protected:
+    // The notice board opened by its loader: its page, or none (a failure
+    // said).
+    Lumora::BoardUIImp* OpenBoard()
+    {
+        Loader().EnterBoard();
+        auto* board = Opened<Lumora::BoardUI>(LumoraLoader::Board);
+        if (board == nullptr || board->GetPage() == nullptr) {
+            ADD_FAILURE() << "the notice board did not open";
+            return nullptr;
+        }
+        return board->GetPage();
+    }
+};
 
 // A control's place among its parent's children: the lower, the nearer the
 // front (controls kept on top aside).
@@ -74,10 +89,7 @@ TEST_F(PageOpening, TheNoticeStoresCallOpensTheBoard)
 TEST_F(PageOpening, TheBoardShowsTheFirstNoticeByPriority)
 {
     std::vector<CSProto::NoticeEntry>& popups = TwoPopupNotices();
-    Loader().EnterBoard();
-    auto* board = Opened<Lumora::BoardUI>(LumoraLoader::Board);
-    ASSERT_NE(board, nullptr);
-    Lumora::BoardUIImp* page = board->GetPage();
+    Lumora::BoardUIImp* page = OpenBoard();
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->m_ptitle_Label, nullptr);
     EXPECT_EQ(page->m_ptitle_Label->GetTextA(), "First");
@@ -89,10 +101,7 @@ TEST_F(PageOpening, TheBoardShowsTheFirstNoticeByPriority)
 TEST_F(PageOpening, TheBoardClosesOnItsLastNotice)
 {
     std::vector<CSProto::NoticeEntry>& popups = TwoPopupNotices();
-    Loader().EnterBoard();
-    auto* board = Opened<Lumora::BoardUI>(LumoraLoader::Board);
-    ASSERT_NE(board, nullptr);
-    Lumora::BoardUIImp* page = board->GetPage();
+    Lumora::BoardUIImp* page = OpenBoard();
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->m_pOK3_Button, nullptr);
     NPGUIEventArgs close(page->m_pOK3_Button);
