@@ -13,8 +13,13 @@ void NP2DSRenderPool::AddElement(uint32_t type, const Vertex* vertices, uint16_t
 {
     if (!vertices || count < 2 || count > 4)
         return;
-    m_owned.push_back(std::make_unique<RenderElem>());
-    RenderElem* elem = m_owned.back().get();
+    // An element of an earlier recording is written over: a control records
+    // anew each frame it changes, and a fresh allocation per primitive cost
+    // as much as drawing it.
+    if (m_elements.size() == m_owned.size())
+        m_owned.push_back(std::make_unique<RenderElem>());
+    RenderElem* elem = m_owned[m_elements.size()].get();
+    *elem = RenderElem();
     elem->type = type;
     elem->program = program;
     elem->filter = filter;
@@ -36,7 +41,6 @@ void NP2DSRenderPool::AddElementToMgr() const
 void NP2DSRenderPool::DelElement()
 {
     m_elements.clear();
-    m_owned.clear();
     m_bInvalid = false;
 }
 

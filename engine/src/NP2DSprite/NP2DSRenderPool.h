@@ -61,7 +61,8 @@ public:
                     uint32_t filter, uint32_t srcABM, uint32_t dstABM);
     // Replays every element, in order, into the batcher.
     void AddElementToMgr() const;
-    // Frees every element and clears the invalid flag.
+    // Forgets every element and clears the invalid flag; the elements'
+    // storage is kept for the next recording.
     void DelElement();
 
     bool WasInvalid() const { return m_bInvalid; }
@@ -77,8 +78,8 @@ public:
 
 private:
     bool m_bInvalid = false;
-    std::vector<std::unique_ptr<RenderElem>> m_owned;
-    std::vector<RenderElem*> m_elements; // m_owned's elements, in the same order
+    std::vector<std::unique_ptr<RenderElem>> m_owned; // every element made, in use or not
+    std::vector<RenderElem*> m_elements; // the first of m_owned's elements, those in use, in order
 };
 
 static_assert(sizeof(NP2DSRenderPool::Vertex) == 24, "the batcher's vertex is 24 bytes");

@@ -1,6 +1,7 @@
 #include "BatcherFixture.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "NP2DSRenderPool.h"
 
@@ -46,6 +47,39 @@ TEST_F(RenderPool, ReplaysEveryTypeInOrderAndTwiceWhenAskedTwice)
     pool.DelElement();
     EXPECT_TRUE(pool.GetElements().empty());
     EXPECT_FALSE(pool.WasInvalid());
+}
+
+TEST_F(RenderPool, ARecordingAfterDelElementHoldsWhatAFreshPoolWould)
+{
+    // The elements of a recording are written over by the next: nothing of
+    // the earlier one (a rotation's vertices and filter, a rect's last two
+    // vertices under a line) is left in them, and a longer recording adds
+    // elements after the reused ones.
+    NP2DSRenderPool reused, fresh;
+    Vertex v[4];
+    Quad(v, 10, 0, 20, 5, 1, 1, 1, 255);
+    reused.AddElement(NP2DSRenderPool::kNARect, v, 4, 3, 2, 0, 0, 0);
+    reused.SetElementAngle(NPVector3(0, 0, 90), NPVector2(10, 0));
+    reused.DelElement();
+
+    Vertex line[4];
+    Quad(line, 1, 2, 3, 4, 5, 6, 7, 8);
+    for (NP2DSRenderPool* pool : {&reused, &fresh}) {
+        pool->AddElement(NP2DSRenderPool::kHALine, line, 2, 9, 2, 0, 3, 3);
+        pool->AddElement(NP2DSRenderPool::kNARect, v, 4, 7, 2, 0, 0, 0);
+    }
+    ASSERT_EQ(reused.GetElements().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const NP2DSRenderPool::RenderElem& a = *reused.GetElements()[i];
+        const NP2DSRenderPool::RenderElem& b = *fresh.GetElements()[i];
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i;
+    }
+    EXPECT_EQ(reused.GetElements()[0]->vertices[3].x, 0.0f);
+
+    reused.AddElementToMgr();
+    EXPECT_EQ(Step().GetVertexCount(), 2 + 4);
+    EXPECT_EQ(Step().GetNAPack(0).texture, 7u);
+    Step().Clear();
 }
 
 TEST_F(RenderPool, AReplayLargerThanTheVertexTableDrawsWhatItHoldsAndKeepsTheRest)
