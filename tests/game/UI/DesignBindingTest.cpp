@@ -25,6 +25,7 @@
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIEditBox.h"
+#include "NPGUIFrameRef.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUIPanel.h"
@@ -442,6 +443,54 @@ TEST_F(BindingRules, ControlOfAnotherClassBindsNullWhileTheRestBind)
     EXPECT_NE(page.m_pQA_ScrollPanel, nullptr);
 }
 
+// The on look is the voice switch's thumb as laid out: a layout without that
+// switch gives none, and a thumb turned on keeps its own look rather than a
+// blank one, while the off look still comes from "Off_Button".
+TEST_F(BindingRules, OptionWithoutVoiceSwitchLeavesAThumbTurnedOnAsItIs)
+{
+    OptionUIDesign page;
+    auto* off = static_cast<NPGUIButton*>(AddNamed<NPGUIButton>(&page, "Off_Button"));
+    off->SetBackFrame(NPGUIFrameRef(0, 2));
+    auto* thumb = static_cast<NPGUIButton*>(AddNamed<NPGUIButton>(&page, "Thumb_Button"));
+    thumb->SetBackFrame(NPGUIFrameRef(0, 1));
+    NPGUIEventArgs args(&page);
+    page.OnLoadChildren(args);
+    ASSERT_EQ(page.m_pVoiceSwitchBtn, nullptr);
+    page.SetSwitchBtnOn(thumb, true);
+    EXPECT_TRUE(thumb->GetBackFrame() == NPGUIFrameRef(0, 1));
+    page.SetSwitchBtnOn(thumb, false);
+    EXPECT_TRUE(thumb->GetBackFrame() == NPGUIFrameRef(0, 2));
+}
+
+// The shop opens on its heart list with the other payment panel hidden,
+// whatever its layout says of either.
+TEST_F(BindingRules, ShopHidesTheOtherPaymentAndShowsTheHeartListWhateverTheLayoutSays)
+{
+    ShopUIDesign page;
+    NPGUIControl* pay = AddNamed<NPGUIPanel>(&page, "AndroidPay_Panel");
+    NPGUIControl* hearts = AddNamed<NPGUIListBoxCol>(&page, "Heart_ListBoxCol");
+    pay->SetVisible(true);
+    hearts->SetVisible(false);
+    NPGUIEventArgs args(&page);
+    page.OnLoadChildren(args);
+    EXPECT_FALSE(pay->m_bVisible);
+    EXPECT_TRUE(hearts->m_bVisible);
+}
+
+// A main menu whose layout lacks the feedback button and most of the rest
+// still loads and sets the controls it has to their starting states.
+TEST_F(BindingRules, MainMenuMissingControlsStillQuietsTheOnesItHas)
+{
+    SplashUIDesign page;
+    NPGUIControl* mail = AddNamed<NPGUILabel>(&page, "Mail_Label");
+    NPGUIControl* hint = AddNamed<NPGUIPicture>(&page, "Tutorial1_Picture");
+    NPGUIEventArgs args(&page);
+    page.OnLoadChildren(args);
+    EXPECT_EQ(page.m_pFeedB_Button, nullptr);
+    EXPECT_FALSE(mail->m_bVisible);
+    EXPECT_FALSE(hint->m_bVisible);
+}
+
 TEST_F(BindingRules, TwoOfOneNameBindTheFirstInPreOrder)
 {
     QAUIDesign page;
@@ -556,16 +605,26 @@ class RewardCell : public ::testing::Test
 protected:
     RewardCell()
     {
-        day = NPGUIPanel::NewControl();
-        for (const char* name : {"selected_Panel", "normal_Panel", "passed_Panel", "VIP_Panel", "bigrabbitst_Picture"})
-            AddNamed<NPGUIPanel>(day.get(), name);
-        AddNamed<NPGUIButton>(day.get(), "selected_Button");
-        AddNamed<NPGUILabel>(day.get(), "Price_Label");
-        AddNamed<NPGUILabel>(day.get(), "Price2_Label");
-        AddNamed<NPGUIPictureCondition>(day.get(), "date_PictureCondition");
-        AddNamed<NPGUIPictureCondition>(day.get(), "date2_PictureCondition");
+        day = DayPanel(true);
         cell.Init(static_cast<NPGUIPanel*>(day.get()));
         data.rewards = {10, 20, 65535};
+    }
+
+    // A day panel as the page's layout has it, with or without the pictures
+    // of the day's number.
+    static NPGUIControlOwned DayPanel(bool datePictures)
+    {
+        NPGUIControlOwned panel = NPGUIPanel::NewControl();
+        for (const char* name : {"selected_Panel", "normal_Panel", "passed_Panel", "VIP_Panel", "bigrabbitst_Picture"})
+            AddNamed<NPGUIPanel>(panel.get(), name);
+        AddNamed<NPGUIButton>(panel.get(), "selected_Button");
+        AddNamed<NPGUILabel>(panel.get(), "Price_Label");
+        AddNamed<NPGUILabel>(panel.get(), "Price2_Label");
+        if (datePictures) {
+            AddNamed<NPGUIPictureCondition>(panel.get(), "date_PictureCondition");
+            AddNamed<NPGUIPictureCondition>(panel.get(), "date2_PictureCondition");
+        }
+        return panel;
     }
 
     PanelConfigFixture config;
@@ -576,21 +635,25 @@ protected:
 
 TEST_F(RewardCell, StatesDrawTheirPanels)
 {
+    // today: the day's number is drawn by the today panel's picture, else by
+    // the normal panel's.
     struct Case
     {
         char state;
         bool vip;
-        bool normal, selected, passed, member, rabbit;
+        bool normal, selected, passed, member, rabbit, today;
     };
     const Case cases[] = {
-        {0, false, true, false, true, true, true},   {2, false, true, false, false, true, true},
-        {1, false, false, true, false, false, true}, {1, true, false, true, false, true, false},
-        {-1, true, true, false, false, true, true},
+        {0, false, true, false, true, true, true, false},  {2, false, true, false, false, true, true, false},
+        {1, false, false, true, false, false, true, true}, {1, true, false, true, false, true, false, true},
+        {-1, true, true, false, false, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.vip);
         cell.m_pMemberPanel->SetVisible(true);
         cell.m_pBigRabbitPicture->SetVisible(true);
+        cell.m_pDatePicture->SetIndex(NPGUIPictureCondition::kNoIndex);
+        cell.m_pDate2Picture->SetIndex(NPGUIPictureCondition::kNoIndex);
         data.vip = c.vip;
         cell.FlushByInfo(1, c.state);
         EXPECT_EQ(cell.m_pNormalPanel->m_bVisible, c.normal);
@@ -598,6 +661,10 @@ TEST_F(RewardCell, StatesDrawTheirPanels)
         EXPECT_EQ(cell.m_pPassedPanel->m_bVisible, c.passed);
         EXPECT_EQ(cell.m_pMemberPanel->m_bVisible, c.member);
         EXPECT_EQ(cell.m_pBigRabbitPicture->m_bVisible, c.rabbit);
+        NPGUIPictureCondition* drawn = c.today ? cell.m_pDatePicture : cell.m_pDate2Picture;
+        NPGUIPictureCondition* other = c.today ? cell.m_pDate2Picture : cell.m_pDatePicture;
+        EXPECT_EQ(drawn->GetIndex(), 1u);
+        EXPECT_EQ(other->GetIndex(), NPGUIPictureCondition::kNoIndex);
     }
 }
 
@@ -626,6 +693,21 @@ TEST_F(RewardCell, MissingDayPanelLeavesTheCellInert)
     empty.Init(nullptr);
     EXPECT_EQ(empty.GetButton(), nullptr);
     empty.FlushByInfo(0, 1);
+}
+
+// A layout without the day's number pictures still draws the rest of the
+// cell in either state.
+TEST_F(RewardCell, DayWithoutDatePicturesDrawsTheRest)
+{
+    NPGUIControlOwned bare = DayPanel(false);
+    LoginRewardInfoUI plain;
+    plain.Init(static_cast<NPGUIPanel*>(bare.get()));
+    plain.FlushByInfo(1, 1);
+    EXPECT_TRUE(plain.m_pSelectedPanel->m_bVisible);
+    EXPECT_EQ(plain.m_pPriceLabel->GetTextA(), "20");
+    plain.FlushByInfo(2, 0);
+    EXPECT_TRUE(plain.m_pNormalPanel->m_bVisible);
+    EXPECT_EQ(plain.m_pPrice2Label->GetTextA(), "65,535");
 }
 
 } // namespace
