@@ -332,6 +332,27 @@ TEST_F(PairlinkHudGLTest, QuickHeadUpShowsItsNumbersAndPauseButtonWhole)
     }
 }
 
+// The quick game's time bar comes in from above the screen as the stage
+// starts, and rests on the screen by the time the board plays.
+TEST_F(PairlinkHudGLTest, QuickTimeBarSlidesInFromAbove)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK);
+    ASSERT_NE(rules, nullptr);
+    auto* page = dynamic_cast<Lumora::PairlinkUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_QUICK_GAME, false));
+    ASSERT_NE(page, nullptr);
+    NPGUIControl* bar = page->RecChildByName("CountdownTime_Panel");
+    ASSERT_NE(bar, nullptr);
+    int highest = bar->GetRenderRealRTAbs().top;
+    for (int i = 0; i < kHudLoadFrames && !page->m_pStart_Picture->m_bVisible; ++i) {
+        Frame();
+        highest = std::min(highest, bar->GetRenderRealRTAbs().top);
+    }
+    EXPECT_LT(highest, 0);
+    ASSERT_GT(FramesUntilPlay(*rules), 0);
+    EXPECT_TRUE(bar->m_bVisible);
+    EXPECT_GE(bar->GetRenderRealRTAbs().top, 0);
+}
+
 // A new player's first quick game opens with the time's tutorial panel over
 // the head-up, which a veil dims: the panel's OK lies in the panel's foot,
 // its words clear of the panel's sides, and the screen as composed breaks
