@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ using Lumora::CmdLineManager;
 using Lumora::LogReporter;
 
 namespace {
+
+// The id the server knows a share report by (ReportShareLogReq).
+constexpr uint16_t kShareLogCmd = 202;
 
 class DebugCommands : public DataServerFixture
 {
@@ -160,11 +164,11 @@ TEST_F(DebugCommands, SharesAreReportedByTheirKey)
         if (c.mode < 0)
             continue;
         FakeGameServer::Request request;
-        ASSERT_TRUE(server.WaitForRequest(LogReporter::CMD_SHARE_LOG, &request)) << c.key;
+        ASSERT_TRUE(server.WaitForRequest(kShareLogCmd, &request)) << c.key;
         EXPECT_EQ(request.body->stReportShareLogReq.bMode, c.mode) << c.key;
         EXPECT_EQ(request.body->stReportShareLogReq.bType, c.type) << c.key;
     }
     PumpFor(50);
-    EXPECT_EQ(RequestCount(LogReporter::CMD_SHARE_LOG), 7) << "empty and unknown keys send nothing";
+    EXPECT_EQ(RequestCount(kShareLogCmd), 7) << "empty and unknown keys send nothing";
     EXPECT_EQ(Lumora::PlayerData::self->GetCurrentInviteInfo(), 1) << "an invitation uses one up";
 }
