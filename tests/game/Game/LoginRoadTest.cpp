@@ -26,6 +26,7 @@
 #include "MessageBoxUI.h"
 #include "NPPortwaySocketService.h"
 #include "NPPortwaySocketServiceCallBack.h"
+#include "NPSystemInfo.h"
 #include "PairlinkModeConfig.h"
 #include "PlayerData.h"
 
@@ -259,7 +260,8 @@ TEST_F(LoginRoadFixture, EnterGameCutOffReachesThePageAsResultOne)
 }
 
 // An access token longer than the request layer's ticket is refused before
-// anything is sent: the platform logs out and the page hears result 1.
+// anything is sent: the platform logs out and the page hears result 1. One
+// that fills the ticket exactly goes out.
 TEST_F(LoginRoadFixture, AnAccessTokenPastTheTicketIsRefusedWithResultOne)
 {
     KestrelPlatformUtil& bridge = *KestrelPlatformUtil::GetIns();
@@ -270,6 +272,11 @@ TEST_F(LoginRoadFixture, AnAccessTokenPastTheTicketIsRefusedWithResultOne)
     EXPECT_EQ(page.calls, std::vector<std::string>{"SetLoginFailed 1 (null)"});
     Pump([] { return false; }, 50);
     EXPECT_EQ(server.ConnectionCount(), 0);
+
+    page.calls.clear();
+    bridge.SetToken(Lumora::kTokenSlotAccess, std::string(NPPortwaySocketService::MAX_TICKET_SIZE, 'a'), 100);
+    Lumora::KestrelLoginFlow::Get().PlatformLoginSuccess(ret);
+    EXPECT_EQ(page.calls, std::vector<std::string>{"ShowLoading"}) << "a token that fills the ticket is sent";
 }
 
 TEST_F(LoginRoadFixture, PlatformWithoutServerEntryStartsNothing)
@@ -397,6 +404,42 @@ TEST_F(LoginRoadFixture, LoginAfterACrashClearsItsMark)
     EXPECT_EQ(Lumora::GameSave::self->GetInt(Lumora::LumoraLoginLinks::SAVE_KEY_CRASHED, -1), 0);
 }
 
+// A store that is gone takes no follow-up: the service then sends the
+// zeroed request itself.
+TEST_F(LoginRoadFixture, AFollowUpWhoseStoreIsGoneIsLeftToTheService)
+{
+    GameLoginLinks& links = GameLoginLinks::Get();
+    Lumora::FriendListData::Destroy();
+    EXPECT_FALSE(links.RequestFollowUp(Lumora::FriendListData::CMD_SHARE_STATUS));
+    Lumora::FriendListData::Create();
+    Lumora::NoticeManager::Destroy();
+    EXPECT_FALSE(links.RequestFollowUp(Lumora::NoticeManager::CMD_NOTICE_LIST));
+    Lumora::NoticeManager::Create();
+    Lumora::PlayerData::Destroy();
+    EXPECT_FALSE(links.RequestFollowUp(Lumora::PlayerData::CMD_BALANCE_QUERY));
+    Lumora::PlayerData::Create();
+}
+
+// The login request's device facts carry the screen's size as the system
+// reports it; a size below zero goes out as 0.
+TEST_F(LoginRoadFixture, DeviceFactsCarryTheScreenSize)
+{
+    const int width = NPSystemInfo::GetScreenWidth();
+    const int height = NPSystemInfo::GetScreenHeight();
+    const struct
+    {
+        int width, height;
+        uint16_t sentWidth, sentHeight;
+    } cases[] = {{1280, 720, 1280, 720}, {720, 1280, 720, 1280}, {-1, -2, 0, 0}};
+    for (const auto& c : cases) {
+        NPSystemInfo::SetScreenSize(c.width, c.height);
+        const GameDeviceFacts facts = GameLoginLinks::Get().GetDeviceFacts();
+        EXPECT_EQ(facts.screenWidth, c.sentWidth) << c.width;
+        EXPECT_EQ(facts.screenHeight, c.sentHeight) << c.height;
+    }
+    NPSystemInfo::SetScreenSize(width, height);
+}
+
 TEST_F(LoginRoadFixture, WakeupWhileOnlineTellsTheServerAndAsksAboutTheOtherPlatform)
 {
     ASSERT_TRUE(Lumora::LoginRoad::self->LoginPlatform(kPlatformMivo));
@@ -410,9 +453,11 @@ TEST_F(LoginRoadFixture, WakeupWhileOnlineTellsTheServerAndAsksAboutTheOtherPlat
     ASSERT_TRUE(server.WaitForRequest(Lumora::LumoraLoginFlow::CMD_GAME_START_TYPE, &startType));
     EXPECT_EQ(startType.body->stGameStartTypeReq.value, 0) << "woken by the chat app";
     ASSERT_EQ(BoxProbe::Open().size(), 1u);
-    EXPECT_EQ(BoxProbe::Title(BoxProbe::Only()), Lumora::GetTranslation(Lumora::LumoraLoginFlow::TEXT_WAKEUP_TITLE));
-    EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()),
-              Lumora::GetTranslation(Lumora::LumoraLoginFlow::TEXT_OTHER_PLATFORM_MIVO));
+    // The texts by their rows' keys: the box must name the platform the
+    // player is signed in with.
+    EXPECT_EQ(BoxProbe::Title(BoxProbe::Only()), Lumora::GetTranslation(std::string("wakeup_title")));
+    EXPECT_EQ(BoxProbe::Text(BoxProbe::Only()), Lumora::GetTranslation(std::string("wakeup_platform_mivo")));
+    EXPECT_FALSE(BoxProbe::Text(BoxProbe::Only()).empty()) << "the language table is loaded";
     EXPECT_EQ(KestrelPlatformUtil::GetIns()->GetPlatform(), kPlatformMivo) << "an online player stays logged in";
 }
 
