@@ -133,6 +133,28 @@ TEST_F(Notices, ARefusedOrFailedListKeepsTheNoticesAndMarksTheFailure)
     EXPECT_GE(pages.Count("HideWaitingPage"), 3);
 }
 
+// A list asked for while the connection is down waits for the next login;
+// a logout before it withdraws it, so the server never hears the old
+// player's request (the next login's own follow-up asks at level 0).
+TEST_F(Notices, AListWaitingForTheConnectionIsWithdrawnAtALogout)
+{
+    service->Close(false);
+    Manager().RequestNoticeList(CSProto::GetNoticeReason_EnterGame);
+    ASSERT_NE(Manager().GetRequestID(), 0u);
+    Manager().Init();
+    ASSERT_TRUE(Pump([this] { return service->GetLoginState() == NPSocketService::LOGIN_AUTHENTICATED; }));
+    ASSERT_TRUE(Pump(GameServiceLogin::AllAnswered));
+    const std::vector<FakeGameServer::Request> requests = server.Requests();
+    int lists = 0;
+    for (size_t i = requestBase; i < requests.size(); ++i) {
+        if (requests[i].head.wCmd != NoticeManager::CMD_NOTICE_LIST)
+            continue;
+        ++lists;
+        EXPECT_EQ(requests[i].body->stGetNoticeListReq.wLevel, 0) << "the withdrawn request went out";
+    }
+    EXPECT_GE(lists, 1) << "the login's own follow-up";
+}
+
 TEST_F(Notices, OnlyNoticesWithAStatusAreReported)
 {
     for (uint8_t type : {2, 4, 1, 0})
