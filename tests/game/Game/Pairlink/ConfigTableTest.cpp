@@ -65,6 +65,10 @@ TEST(ConfigTable, ConvertsOnlyDecimalNumbersThatFit)
         {"", false, 0, false, 0.0f, false, 0},
         {"abc", false, 0, false, 0.0f, false, 0},
         {"12abc", false, 0, false, 0.0f, false, 0},
+        // Decimal characters that only begin with a number: the rest is not read.
+        {"1.2.3", false, 0, false, 0.0f, false, 0},
+        {"5-2", false, 0, false, 0.0f, false, 0},
+        {"7e", false, 0, false, 0.0f, false, 0},
         {"+-1", false, 0, false, 0.0f, false, 0},
         {"-", false, 0, false, 0.0f, false, 0},
     };
