@@ -47,6 +47,9 @@ TEST(LocalServerSettings, BundleBoundsAreTheBuiltInOnes)
         << "one system account cannot take the server's allowance";
     EXPECT_EQ(builtIn.scoreCap, loaded.scoreCap);
     EXPECT_EQ(builtIn.maxCoins, loaded.maxCoins);
+    EXPECT_EQ(builtIn.achieveThresholds, loaded.achieveThresholds);
+    EXPECT_EQ(builtIn.allowedShares, loaded.allowedShares);
+    EXPECT_EQ(builtIn.arborShares, loaded.arborShares);
     EXPECT_GE(loaded.idleTimeoutMs, 2000u * loaded.heartBeatSeconds) << "several heartbeats";
     EXPECT_FALSE(loaded.gmCommands) << "game-master commands stay off in the bundle";
     ASSERT_EQ(2u, loaded.npcs.size());
@@ -187,6 +190,8 @@ TEST(LocalServerSettings, BoundsOutOfRangeAreRefused)
         {"a store product of no diamonds", {{"storeProducts", {{{"id", "p"}, {"diamonds", 0}}}}}},
         {"a store product sold twice",
          {{"storeProducts", {{{"id", "p"}, {"diamonds", 1}}, {{"id", "p"}, {"diamonds", 2}}}}}},
+        {"a login reward past its field", {{"loginReward", {100, 70000}}}},
+        {"a rating award of a negative item", {{"ratingAwards", {{{"item", -1}, {"count", 1}}}}}},
     };
     for (Case& c : cases) {
         if (std::string(c.name) == "eleven notices") {
