@@ -17,12 +17,15 @@
 #include "NPGUIButton.h"
 #include "NPGUIEventArgs.h"
 #include "NPGUILabel.h"
+#include "NPGUITabPage.h"
 #include "NoticeManager.h"
 #include "OptionUI.h"
 #include "PanelCenter.h"
 #include "PanelType.h"
 #include "PlayerData.h"
 #include "QAUI.h"
+#include "ShopUI.h"
+#include "ShopUIImp.h"
 #include "StoreShell.h"
 #include "WrapperFixture.h"
 
@@ -175,6 +178,21 @@ TEST_F(PageOpening, TheHelpListsItsQuestionsClosed)
         EXPECT_FALSE(question.open) << question.index;
     }
     EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// Opened on a kind of goods, the shop shows that kind's tab, whichever tab
+// its page showed before.
+TEST_F(PageOpening, TheShopShowsTheTabOfTheGoodsAskedFor)
+{
+    auto* ahead = dynamic_cast<Lumora::ShopUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SHOP, true));
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_NE(ahead->m_pPrice_TabPage3, nullptr);
+    ahead->m_pPrice_TabPage3->SetVisible(false);
+    Loader().EnterShop(Lumora::ShopUIImp::TYPE_DIAMOND, nullptr);
+    auto* shop = Opened<Lumora::ShopUI>(LumoraLoader::SHOP);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->GetPage(), ahead);
+    EXPECT_TRUE(ahead->m_pPrice_TabPage3->m_bVisible) << "the diamonds' tab";
 }
 
 using OptionsLogout = WrapperFixture;

@@ -6,8 +6,11 @@
 #include "EventLedger.h"
 #include "GameEvents.h"
 #include "LumoraLoader.h"
+#include "LoginNM.h"
 #include "LumoraPlatformObserver.h"
+#include "NPGUILabel.h"
 #include "SplashUI.h"
+#include "SplashUIImp.h"
 #include "WrapperFixture.h"
 
 namespace {
@@ -30,6 +33,58 @@ protected:
 
 using SplashShareAnswer = SplashWrapper;
 using SplashPageEvents = SplashWrapper;
+using SplashCountdown = SplashWrapper;
+using SplashRankLists = SplashWrapper;
+
+// Asked for a page of a mode's friends, the menu shows that mode's list
+// waiting for it: four rows, in the fetching state.
+TEST_F(SplashRankLists, ARequestedPageWaitsInItsOwnModesList)
+{
+    Lumora::SplashUI* splash = EnterSplash();
+    ASSERT_NE(splash, nullptr);
+    Lumora::SplashUIImp* page = splash->GetPage();
+    ASSERT_NE(page, nullptr);
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        splash->RequestFriendPageData(mode, 0);
+        const Lumora::SplashUIImp::RankInfo& rank = page->GetRankInfo(mode);
+        EXPECT_EQ(rank.m_eRankMode, Lumora::SplashUIImp::RANK_MODE_FETCHING);
+        EXPECT_EQ(rank.m_Items.size(), 4u);
+        EXPECT_EQ(splash->GetRequestedPage(mode), 0);
+    }
+}
+
+// A page turned in each mode before the next update: both lists ask for
+// their next page then, neither turn taking the other's place.
+TEST_F(SplashRankLists, PagesTurnedInBothModesAreBothAskedFor)
+{
+    Lumora::SplashUI* splash = EnterSplash();
+    ASSERT_NE(splash, nullptr);
+    const int quickNext = splash->GetQuickCurPage() + 1, endlessNext = splash->GetEndlessCurPage() + 1;
+    Lumora::SplashUI::RankData quick, endless;
+    quick.mode = 1;
+    endless.mode = 2;
+    for (Lumora::SplashUI::RankData* row : {&quick, &endless}) {
+        Vezaz::Event next(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_NEXT_PAGE, row);
+        splash->OnEvent(&next);
+    }
+    splash->OnUpdate(0.0f);
+    EXPECT_EQ(splash->GetRequestedPage(1), quickNext);
+    EXPECT_EQ(splash->GetRequestedPage(2), endlessNext);
+}
+
+// The main menu opens on the time left of the ranking period as the login
+// manager counts it down.
+TEST_F(SplashCountdown, OpensOnTheRankingsTimeLeft)
+{
+    ASSERT_NE(Lumora::LoginNM::self, nullptr);
+    Lumora::LoginNM::self->SetRankTime(3600.0f * 24 * 3 + 5);
+    Lumora::SplashUI* splash = EnterSplash();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_NE(splash->GetPage(), nullptr);
+    ASSERT_NE(splash->GetPage()->m_pTime_Label, nullptr);
+    EXPECT_EQ(splash->GetPage()->m_pTime_Label->GetTextA(), "Resets in 4 days");
+}
 
 // A share that failed for want of the app tells the player on the main menu;
 // another entity event, whatever it carries, is no share's answer.

@@ -13,6 +13,8 @@
 #include "PanelCenter.h"
 #include "PanelType.h"
 #include "QAUI.h"
+#include "ShopUI.h"
+#include "ShopUIImp.h"
 #include "TextureManager.h"
 #include "v3oLocation.h"
 
@@ -36,6 +38,11 @@ TEST(WrapperWithoutRegistry, OpensAndLeavesWithoutAPage)
     EXPECT_EQ(about.GetPage(), nullptr);
     about.InitAboutUI();
     about.Exit();
+    Lumora::ShopUI shop;
+    shop.OnFinalize();
+    EXPECT_EQ(shop.GetPage(), nullptr);
+    shop.InitShopUI(Lumora::ShopUIImp::TYPE_COIN, nullptr);
+    shop.Exit();
 }
 
 // A wrapper that no entity holds leaves while the entity manager runs: it
@@ -77,7 +84,8 @@ TEST(WrapperWithoutRegistry, LeavingTheHeartMailboxWhenNoMenuCanBeMade)
 
 // Without a page registry or a save object, the nearby players' wrapper
 // answers a failed fix (no page to take its loading state down) and a
-// change of gender (nowhere to keep it) without touching either.
+// change of gender (nowhere to keep it) without touching either, and
+// leaves with no main menu to bring back.
 TEST(WrapperWithoutRegistry, NearbyAnswersWithoutPageOrSave)
 {
     ASSERT_EQ(Lumora::PanelCenter::self, nullptr);
@@ -90,6 +98,8 @@ TEST(WrapperWithoutRegistry, NearbyAnswersWithoutPageOrSave)
     nearby.OnEvent(&failed);
     nearby.RequestLBSAgainByGender(1);
     EXPECT_EQ(nearby.GetRetryCount(), 1);
+    nearby.Back();
+    EXPECT_EQ(Lumora::PanelCenter::self, nullptr);
     v3oLocationReset();
 }
 
