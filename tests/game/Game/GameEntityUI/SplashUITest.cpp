@@ -4,11 +4,13 @@
 #include "Event.h"
 #include "EventDefs.h"
 #include "EventLedger.h"
+#include "FriendListData.h"
 #include "GameEvents.h"
 #include "LumoraLoader.h"
 #include "LoginNM.h"
 #include "LumoraPlatformObserver.h"
 #include "NPGUILabel.h"
+#include "PlayerData.h"
 #include "SplashUI.h"
 #include "SplashUIImp.h"
 #include "WrapperFixture.h"
@@ -71,6 +73,28 @@ TEST_F(SplashRankLists, PagesTurnedInBothModesAreBothAskedFor)
     splash->OnUpdate(0.0f);
     EXPECT_EQ(splash->GetRequestedPage(1), quickNext);
     EXPECT_EQ(splash->GetRequestedPage(2), endlessNext);
+}
+
+// A first page that failed, before any page was shown, leaves the list with
+// the player's own row and the invitation.
+TEST_F(SplashRankLists, AFailedFirstPageLeavesThePlayersOwnRow)
+{
+    Lumora::SplashUI* splash = EnterSplash();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_EQ(splash->GetQuickCurPage(), 0);
+    ASSERT_NE(Lumora::FriendListData::self, nullptr);
+    ASSERT_NE(Lumora::PlayerData::self, nullptr);
+    Lumora::PlayerData::self->SetPlayerID("own");
+    ASSERT_NE(Lumora::FriendListData::self->AddFriendIntoList("own"), nullptr);
+    Lumora::FriendPageResult failed;
+    failed.mode = 1;
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_PAGE_FAILED, &failed);
+    splash->OnEvent(&event);
+    const Lumora::SplashUI::RankDataPack& rows = splash->GetRows(1);
+    ASSERT_EQ(rows.Size(), 2u);
+    EXPECT_EQ(rows.At(0)->type, Lumora::SplashUI::ROW_SELF);
+    EXPECT_EQ(rows.At(0)->rank, 1);
+    EXPECT_EQ(rows.At(1)->type, Lumora::SplashUI::ROW_INVITE);
 }
 
 // The main menu opens on the time left of the ranking period as the login
