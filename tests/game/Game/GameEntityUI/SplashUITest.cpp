@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "BoxProbe.h"
 #include "Event.h"
 #include "EventDefs.h"
@@ -95,6 +97,27 @@ TEST_F(SplashRankLists, AFailedFirstPageLeavesThePlayersOwnRow)
     EXPECT_EQ(rows.At(0)->type, Lumora::SplashUI::ROW_SELF);
     EXPECT_EQ(rows.At(0)->rank, 1);
     EXPECT_EQ(rows.At(1)->type, Lumora::SplashUI::ROW_INVITE);
+}
+
+// An application paused and resumed on the main menu leaves its rows as
+// they were, and the pause is over.
+TEST_F(SplashRankLists, APauseAndResumeKeepTheRows)
+{
+    Lumora::SplashUI* splash = EnterSplash();
+    ASSERT_NE(splash, nullptr);
+    std::vector<int> before;
+    for (size_t i = 0; i < splash->GetRows(1).Size(); ++i)
+        before.push_back(splash->GetRows(1).At(i)->type);
+    ASSERT_FALSE(before.empty());
+    for (int type : {Vezaz::EVENT_ENTITY_APP_PAUSED, Vezaz::EVENT_ENTITY_APP_RESUMED}) {
+        Vezaz::Event event(Vezaz::EVENT_CATEGORY_ENTITY, type);
+        splash->OnEvent(&event);
+    }
+    EXPECT_EQ(Lumora::SplashUI::GetPauseTime(), 0u);
+    std::vector<int> after;
+    for (size_t i = 0; i < splash->GetRows(1).Size(); ++i)
+        after.push_back(splash->GetRows(1).At(i)->type);
+    EXPECT_EQ(after, before);
 }
 
 // The main menu opens on the time left of the ranking period as the login
