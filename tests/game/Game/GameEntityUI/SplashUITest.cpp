@@ -120,6 +120,26 @@ TEST_F(SplashRankLists, APauseAndResumeKeepTheRows)
     EXPECT_EQ(after, before);
 }
 
+// A page shown in one mode becomes that mode's current page, which the
+// page turns from; the other mode's stays.
+TEST_F(SplashRankLists, AShownPageIsItsOwnModesCurrentPage)
+{
+    Lumora::SplashUI* splash = EnterSplash();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_EQ(splash->GetQuickCurPage(), 0);
+    ASSERT_EQ(splash->GetEndlessCurPage(), 0);
+    Lumora::FriendPageResult shown;
+    shown.mode = 1;
+    shown.page = 1;
+    shown.received = true;
+    shown.lastPage = true;
+    shown.success = true;
+    Vezaz::Event event(Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_PAGE_ARRIVED, &shown);
+    splash->OnEvent(&event);
+    EXPECT_EQ(splash->GetQuickCurPage(), 1);
+    EXPECT_EQ(splash->GetEndlessCurPage(), 0);
+}
+
 // The main menu opens on the time left of the ranking period as the login
 // manager counts it down.
 TEST_F(SplashCountdown, OpensOnTheRankingsTimeLeft)

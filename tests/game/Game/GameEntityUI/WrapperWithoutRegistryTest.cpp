@@ -16,6 +16,7 @@
 #include "ShopUI.h"
 #include "ShopUIImp.h"
 #include "TextureManager.h"
+#include "TutorialUI.h"
 #include "v3oLocation.h"
 
 #include <memory>
@@ -43,6 +44,13 @@ TEST(WrapperWithoutRegistry, OpensAndLeavesWithoutAPage)
     EXPECT_EQ(shop.GetPage(), nullptr);
     shop.InitShopUI(Lumora::ShopUIImp::TYPE_COIN, nullptr);
     shop.Exit();
+    // Without the game's data, the tutorial's game starts with no mode to set.
+    ASSERT_EQ(Lumora::GameData::self, nullptr);
+    Lumora::TutorialUI tutorial;
+    tutorial.OnFinalize();
+    EXPECT_EQ(tutorial.GetPage(), nullptr);
+    tutorial.InitTutorialUI();
+    tutorial.StartGame();
 }
 
 // A wrapper that no entity holds leaves while the entity manager runs: it
