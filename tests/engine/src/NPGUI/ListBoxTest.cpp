@@ -321,6 +321,85 @@ TEST_F(ListBox, DelItemAllKeepsTheHeadAndTail)
     EXPECT_NE(list->GetItem(1), nullptr) << "the list works again";
 }
 
+TEST_F(ListBox, ScrollingMovesTheItemsAlreadyShownAlongEitherAxis)
+{
+    NPGUIListBoxCol* col = AddList(false, 10);
+    auto* row = static_cast<NPGUIListBoxRow*>(window->AddChild(NPGUIControlOwned(new NPGUIListBoxRow()), true));
+    Place(*row, 0, 300, 200, 60);
+    row->m_strItemTemplate = "Row";
+    FinishLoading(*row);
+    row->AddItem(0, 10);
+    NPGUIListBoxAdvItem* colItem = col->GetItem(1);
+    NPGUIListBoxAdvItem* rowItem = row->GetItem(1);
+    ASSERT_NE(colItem, nullptr);
+    ASSERT_NE(rowItem, nullptr);
+
+    col->SetVScrollValue(7);
+    row->SetHScrollValue(30);
+
+    EXPECT_EQ(col->GetItem(1), colItem) << "still in view: the same control";
+    EXPECT_EQ(colItem->GetRenderRealPTAbs().y, 100 + 20 - 7);
+    EXPECT_EQ(row->GetItem(1), rowItem) << "still in view: the same control";
+    EXPECT_EQ(rowItem->GetRenderRealPTAbs().x, 0 + 100 - 30);
+}
+
+TEST_F(ListBox, DeletingOneItemControlLeavesTheOthersInThePool)
+{
+    NPGUIListBoxCol* list = AddList(false, 3);
+    NPGUIListBoxAdvItem* first = list->GetItem(0);
+    NPGUIListBoxAdvItem* last = list->GetItem(2);
+    ASSERT_NE(list->GetItem(1), nullptr);
+    list->DelChild(list->GetItem(1), true);
+    EXPECT_EQ(list->GetItemPool().size(), 2u);
+    EXPECT_EQ(list->GetItem(0), first);
+    EXPECT_EQ(list->GetItem(2), last);
+    EXPECT_EQ(list->GetItem(1), nullptr);
+}
+
+TEST_F(ListBox, AHeldListWaitsForTheFingerBeforeSnappingBack)
+{
+    NPGUIListBoxCol* list = AddList(true, 20);
+    Touch().OnTouchDown(1, 150, 120, 0, 0);
+    for (int y = 140; y <= 220; y += 20)
+        Touch().OnTouchMove(1, 150, y, 0, 0);
+    ASSERT_EQ(list->GetVScrollValue(), -50);
+    for (int i = 0; i < 20; ++i)
+        Desktop().Update(kListBoxFrame);
+    EXPECT_EQ(list->GetVScrollValue(), -50) << "held past the head";
+
+    Touch().OnTouchRise(1, 150, 220, 0, 0);
+    for (int i = 0; i < 20; ++i)
+        Desktop().Update(kListBoxFrame);
+    EXPECT_EQ(list->GetVScrollValue(), -30) << "let go, it rests with the head in view";
+}
+
+TEST_F(ListBox, ADragAcrossTheListsAxisMovesNothing)
+{
+    NPGUIListBoxCol* col = AddList(false, 20);
+    auto* row = static_cast<NPGUIListBoxRow*>(window->AddChild(NPGUIControlOwned(new NPGUIListBoxRow()), true));
+    Place(*row, 400, 300, 200, 60);
+    row->m_strItemTemplate = "Row";
+    FinishLoading(*row);
+    row->AddItem(0, 20);
+    Desktop().Update(0.0f);
+
+    Touch().OnTouchDown(1, 150, 120, 0, 0);
+    for (int x = 170; x <= 250; x += 20)
+        Touch().OnTouchMove(1, x, 120, 0, 0);
+    Touch().OnTouchRise(1, 250, 120, 0, 0);
+    EXPECT_EQ(col->GetHScrollValue(), 0) << "a column list scrolls up and down only";
+    ASSERT_NE(col->GetItem(0), nullptr);
+    EXPECT_EQ(col->GetItem(0)->GetRenderRealPTAbs().x, 100.0f);
+
+    Touch().OnTouchDown(2, 450, 310, 0, 0);
+    for (int y = 290; y >= 210; y -= 20)
+        Touch().OnTouchMove(2, 450, y, 0, 0);
+    Touch().OnTouchRise(2, 450, 210, 0, 0);
+    EXPECT_EQ(row->GetVScrollValue(), 0) << "a row list scrolls sideways only";
+    ASSERT_NE(row->GetItem(0), nullptr);
+    EXPECT_EQ(row->GetItem(0)->GetRenderRealPTAbs().y, 300.0f);
+}
+
 TEST_F(ListBox, FreeSizeItemsTakeTheirOwnExtent)
 {
     NPGUIListBoxCol* list = AddList(false, 6);
