@@ -385,6 +385,21 @@ TEST_F(EditBoxTest, EmptySingleLineBoxDrawsItsHintAndMultiLineNothing)
     EXPECT_TRUE(multi->GetForePool().GetElements().empty());
 }
 
+TEST_F(EditBoxTest, MultiLineBoxLeavesTheClipSwitchAsItFoundIt)
+{
+    // It clips its lines to its text area, then gives what is drawn after
+    // them (its own tail, the controls after it) the clip state they had.
+    auto* multi = AddBox<NPGUIMultiEditBox>(L"", 200.0f, 60.0f);
+    multi->SetTextA("abc");
+    ASSERT_GT(multi->GetLines().size(), 0u);
+    for (bool clipped : {false, true}) {
+        NP2DSRenderUtil::SetCliped(clipped);
+        multi->RenderFore();
+        EXPECT_EQ(NP2DSRenderUtil::WasCliped(), clipped);
+    }
+    NP2DSRenderUtil::SetCliped(false);
+}
+
 TEST_F(EditBoxTest, SelectionIsHighlightedBeforeTheText)
 {
     auto* box = AddBox(L"abcdefgh");
