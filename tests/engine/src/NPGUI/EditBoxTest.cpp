@@ -452,6 +452,21 @@ TEST_F(EditBoxTest, MultiLineKeyedTextEndsWithALineFeedInEveryLanguage)
     NPGUILanguage::ShutDown();
 }
 
+TEST_F(EditBoxTest, MultiLineHeightIsTheUnitFromOnePixelAndTheStoredHeightBelow)
+{
+    auto* box = AddBox<NPGUIMultiEditBox>(L"", 50.0f, 100.0f);
+    box->m_iLineHeight = 7;
+    const struct
+    {
+        float unit;
+        int height;
+    } cases[] = {{0.0f, 7}, {0.4f, 7}, {1.0f, 1}, {20.0f, 20}}; // pixels, rounded
+    for (const auto& c : cases) {
+        box->m_UnitHeight = NPGUIUnit(0.0f, c.unit);
+        EXPECT_EQ(box->GetLineHeight(), c.height) << c.unit;
+    }
+}
+
 TEST_F(EditBoxTest, MultiLineSplitKeepsTheLastLinesOfTheShownCount)
 {
     // 50 pixels hold five characters: three lines.
