@@ -81,6 +81,18 @@ protected:
         GUITest::TearDown();
         NPGUIListBoxAdvItem::sDelTemplateList();
     }
+    // A row list of `records` records, 200 x 60 at (x, 300).
+    NPGUIListBoxRow* AddRowList(float x, uint32_t records)
+    {
+        auto* row = static_cast<NPGUIListBoxRow*>(window->AddChild(NPGUIControlOwned(new NPGUIListBoxRow()), true));
+        Place(*row, x, 300, 200, 60);
+        row->m_strItemTemplate = "Row";
+        FinishLoading(*row);
+        row->AddItem(0, records);
+        Desktop().Update(0.0f);
+        return row;
+    }
+
     NPGUIListBoxCol* AddList(bool withEnds, uint32_t records)
     {
         auto* list = static_cast<NPGUIListBoxCol*>(window->AddChild(NPGUIControlOwned(new NPGUIListBoxCol()), true));
@@ -324,11 +336,7 @@ TEST_F(ListBox, DelItemAllKeepsTheHeadAndTail)
 TEST_F(ListBox, ScrollingMovesTheItemsAlreadyShownAlongEitherAxis)
 {
     NPGUIListBoxCol* col = AddList(false, 10);
-    auto* row = static_cast<NPGUIListBoxRow*>(window->AddChild(NPGUIControlOwned(new NPGUIListBoxRow()), true));
-    Place(*row, 0, 300, 200, 60);
-    row->m_strItemTemplate = "Row";
-    FinishLoading(*row);
-    row->AddItem(0, 10);
+    NPGUIListBoxRow* row = AddRowList(0, 10);
     NPGUIListBoxAdvItem* colItem = col->GetItem(1);
     NPGUIListBoxAdvItem* rowItem = row->GetItem(1);
     ASSERT_NE(colItem, nullptr);
@@ -376,12 +384,7 @@ TEST_F(ListBox, AHeldListWaitsForTheFingerBeforeSnappingBack)
 TEST_F(ListBox, ADragAcrossTheListsAxisMovesNothing)
 {
     NPGUIListBoxCol* col = AddList(false, 20);
-    auto* row = static_cast<NPGUIListBoxRow*>(window->AddChild(NPGUIControlOwned(new NPGUIListBoxRow()), true));
-    Place(*row, 400, 300, 200, 60);
-    row->m_strItemTemplate = "Row";
-    FinishLoading(*row);
-    row->AddItem(0, 20);
-    Desktop().Update(0.0f);
+    NPGUIListBoxRow* row = AddRowList(400, 20);
 
     Touch().OnTouchDown(1, 150, 120, 0, 0);
     for (int x = 170; x <= 250; x += 20)
