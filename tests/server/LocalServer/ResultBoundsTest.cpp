@@ -62,6 +62,49 @@ TEST(ResultBounds, ComboAndStagesTakeThePointsOfTheTables)
         EXPECT_EQ(stages, bounds.MostStages(score)) << "score " << score;
 }
 
+// A board line that holds its number but no pairs deals no board: it
+// bounds no stage, and tables of nothing else are refused. A combo table
+// whose last step scores nothing counts each step past it at a point, so
+// that a score still bounds the combo.
+TEST(ResultBounds, StepsAndBoardsOfNothingBoundAsLittleAsAPoint)
+{
+    {
+        std::map<std::string, std::string> tables = SoundTables();
+        tables[kBoards] = "MapId PairsOfEachKind\n1 4 4\n2\n3 0 0\n";
+        tables[kTutorialBoards] = "MapId PairsOfEachKind\n1 0\n";
+        TempDir dir;
+        WriteTables(dir, tables);
+        ResultBounds bounds;
+        std::string error;
+        ASSERT_TRUE(bounds.Load(dir.Path(), &error)) << error;
+        // The smallest board: eight pairs, at 10 points a link.
+        for (auto [score, stages] : {std::pair<uint32_t, uint32_t>{0, 1}, {79, 1}, {80, 2}, {160, 3}})
+            EXPECT_EQ(stages, bounds.MostStages(score)) << "score " << score;
+    }
+    {
+        std::map<std::string, std::string> tables = SoundTables();
+        tables[kBoards] = "MapId PairsOfEachKind\n1 0 0\n2\n";
+        tables[kTutorialBoards] = "MapId PairsOfEachKind\n1 0\n";
+        TempDir dir;
+        WriteTables(dir, tables);
+        ResultBounds bounds;
+        std::string error;
+        EXPECT_FALSE(bounds.Load(dir.Path(), &error));
+        EXPECT_NE(std::string::npos, error.find("no board")) << error;
+    }
+    {
+        std::map<std::string, std::string> tables = SoundTables();
+        tables[kEndlessCombo] = "Combo,Score\n0,10\n1,0\n";
+        TempDir dir;
+        WriteTables(dir, tables);
+        ResultBounds bounds;
+        std::string error;
+        ASSERT_TRUE(bounds.Load(dir.Path(), &error)) << error;
+        for (auto [score, combo] : {std::pair<uint32_t, uint32_t>{9, 0}, {10, 1}, {50, 41}})
+            EXPECT_EQ(combo, bounds.MostCombo(1, score)) << "score " << score;
+    }
+}
+
 // A table that is missing or holds no number where the game reads one
 // refuses the bounds, with the table named.
 TEST(ResultBounds, AMissingOrDamagedTableIsRefusedByName)
