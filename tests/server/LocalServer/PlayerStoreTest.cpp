@@ -227,6 +227,7 @@ TEST(PlayerStore, AFileWithWhatTheServerDidNotMakeIsRefusedAndLeftAsItIs)
         ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, (c.sql + "PRAGMA user_version = 1;").c_str(), nullptr, nullptr, nullptr));
         sqlite3_close(db);
         const std::string before = Bytes(path);
+        const size_t descriptors = OpenDescriptors();
         PlayerStore store;
         std::string error;
         const bool opened = store.Open(path, &error);
@@ -236,6 +237,8 @@ TEST(PlayerStore, AFileWithWhatTheServerDidNotMakeIsRefusedAndLeftAsItIs)
         }
         EXPECT_FALSE(opened);
         EXPECT_NE(std::string::npos, error.find(c.named)) << error;
+        EXPECT_FALSE(store.IsOpen()) << "a refused file is not kept open";
+        EXPECT_EQ(descriptors, OpenDescriptors()) << "a refused file is not kept open";
         EXPECT_EQ(before, Bytes(path)) << "the file is left as it is";
     }
 }
@@ -525,6 +528,40 @@ TEST(PlayerStore, AStateFileOfEachOlderVersionOpensAndKeepsItsPlayers)
             sqlite3_close(check);
             return text;
         }()) << "upgraded to the current version";
+    }
+}
+
+// A player's box is found by its owner through an index, in a new file and
+// in one whose indexes were dropped (they are made again at Open): reading
+// or trimming one box never reads every player's.
+TEST(PlayerStore, EachBoxIsIndexedByItsOwner)
+{
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "indexes dropped" : "new");
+        TempDir dir;
+        const std::string path = dir.File("state.db");
+        MakeStateFile(path);
+        if (dropped) {
+            ASSERT_TRUE(Exec(path, "DROP INDEX mails_owner; DROP INDEX hearts_owner;"));
+            PlayerStore store;
+            std::string error;
+            ASSERT_TRUE(store.Open(path, &error)) << error;
+        }
+        for (const char* box : {"mails", "hearts"}) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+            sqlite3_stmt* stmt = nullptr;
+            ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db,
+                                                    "SELECT COUNT(*) FROM pragma_index_list(?1) AS list,"
+                                                    " pragma_index_info(list.name) AS info"
+                                                    " WHERE info.seqno = 0 AND info.name = 'owner'",
+                                                    -1, &stmt, nullptr));
+            sqlite3_bind_text(stmt, 1, box, -1, SQLITE_STATIC);
+            ASSERT_EQ(SQLITE_ROW, sqlite3_step(stmt));
+            EXPECT_LE(1, sqlite3_column_int(stmt, 0)) << box;
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+        }
     }
 }
 
