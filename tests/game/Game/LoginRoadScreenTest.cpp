@@ -29,6 +29,7 @@
 #include "LocalGameServer.h"
 #include "LocalServerSettings.h"
 #include "LumoraAuthRecord.h"
+#include "LumoraLoginLinks.h"
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
 #include "LumoraVisualManager.h"
@@ -201,6 +202,19 @@ TEST_F(LoginRoadScreenTest, MessagingButtonLogsInAtTheServerAndGoesToTheSplash)
     EXPECT_TRUE(Lumora::PlayerData::self->IsLogin());
     EXPECT_EQ(Lumora::PlayerData::self->GetPlayerName(), "Ada");
     EXPECT_EQ(Lumora::PlayerData::self->GetHeartMax(), 7);
+}
+
+// The road's page is the screen's component while it shows: the links
+// report its splash only once the logo has ended (a login token sent before
+// starts no preloading).
+TEST_F(LoginRoadScreenTest, TheLinksFollowTheComponentsSplash)
+{
+    Lumora::LumoraLoginLinks links;
+    ASSERT_TRUE(links.HasLoginPage());
+    ASSERT_FALSE(page->IsInSplash()) << "the logo shows first";
+    EXPECT_FALSE(links.IsInSplash());
+    ASSERT_TRUE(FramesUntil([&] { return page->IsInSplash(); })) << "the logo never ended";
+    EXPECT_TRUE(links.IsInSplash());
 }
 
 TEST_F(LoginRoadScreenTest, RefusedLoginTokenShowsTheServersTextAndSendsNoEnterGame)
