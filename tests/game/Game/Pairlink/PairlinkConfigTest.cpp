@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -113,6 +114,8 @@ TEST_F(BundleConfig, MainFileAndBothModesLoad)
     PairlinkConfig& config = *PairlinkConfig::self;
     EXPECT_EQ(config.GetBombActorId(), 7);
     EXPECT_EQ(config.GetNormalBlockLayer(2), 3);
+    EXPECT_EQ(config.GetNormalBlockLayer(-1), -1);
+    EXPECT_EQ(config.GetNormalBlockLayer(PairlinkConfig::LAYER_COUNT), -1);
     ASSERT_EQ(config.GetBlockSprites(0).size(), 3u);
     EXPECT_EQ(config.GetBlockSprites(2)[1].spriteIndex, 1);
     // Each sprite set is registered once per layer with the layer's suffix.
@@ -246,7 +249,8 @@ TEST(PairlinkConfigQuickMode, MapDrawAvoidsThePreviousStagesMaps)
 {
     TempDir dir;
     PairlinkConfigQuickMode quick;
-    quick.CreateMapInfoConfig(WriteTable(dir, "Map.csv", "Stage,A,B,C,D\n1,3,3,4,4\n2,3,5,3,5\n3,6,6,6,6\n"));
+    quick.CreateMapInfoConfig(
+        WriteTable(dir, "Map.csv", "Stage,A,B,C,D\n1,3,3,4,4\n2,3,5,3,5\n3,6,6,6,6\n4,7,7,5,6\n"));
     for (uint32_t seed = 1; seed <= 5; ++seed) {
         RandomGenerator::Init(seed);
         quick.GenerateMapIndexes();
@@ -254,6 +258,8 @@ TEST(PairlinkConfigQuickMode, MapDrawAvoidsThePreviousStagesMaps)
         EXPECT_EQ(quick.GetMapIndex(2, true), 5);
         // No candidate left: the range's first map.
         EXPECT_EQ(quick.GetMapIndex(3, false), 6);
+        // The second map's range less the previous stage's maps.
+        EXPECT_EQ(quick.GetMapIndex(4, true), 5);
     }
 }
 
@@ -270,6 +276,10 @@ TEST(PairlinkConfigQuickMode, MapConfigurationLinesAndPairNumbers)
     EXPECT_EQ(PairlinkConfigQuickMode::GenerateBlockCountInfo(spaced), (std::vector<int>{15, 7, 0}));
     EXPECT_TRUE(PairlinkModeConfig::GetTypeInfo(commas, 1).empty());
     EXPECT_EQ(PairlinkConfigQuickMode::GenerateBlockCountInfo(commas), (std::vector<int>{0}));
+    // A sum past an int's range is held at its nearest end.
+    const std::string wide =
+        WriteTable(dir, "Wide.txt", "Map Pairs\n1 2000000000 2000000000\n2 -2000000000 -2000000000\n");
+    EXPECT_EQ(PairlinkConfigQuickMode::GenerateBlockCountInfo(wide), (std::vector<int>{INT_MAX, INT_MIN}));
 }
 
 TEST(PairlinkConfigEndlessMode, KindsByPlayTime)
@@ -322,13 +332,28 @@ TEST(PairlinkConfigQuickMode, PairNumberFollowsTheTutorialUntilItIsDone)
                    "\"/></Data>");
     quick.CreateModeConfig(dir.File("Quick.xml"));
     EXPECT_EQ(quick.GetBlockPairNum(1), 10); // no stores: the tutorial is done
+    EXPECT_EQ(quick.GetBlockPairNum(0), 0);
     FakeStoreQueries stores;
     stores.tutorialGameDone = false;
     stores.tutorialMap = 2;
     EXPECT_EQ(quick.GetBlockPairNum(1), 3);
+    stores.tutorialMap = 0;
+    EXPECT_EQ(quick.GetBlockPairNum(1), 0);
+    stores.tutorialMap = 2;
     stores.tutorialGameDone = true;
     EXPECT_EQ(quick.GetBlockPairNum(2), 8);
     EXPECT_EQ(quick.GetBlockPairNum(3), 0);
+}
+
+// A mode file that is missing or has no Data element is refused.
+TEST(PairlinkModeConfig, AModeFileWithoutDataIsRefused)
+{
+    TempDir dir;
+    WriteTable(dir, "Other.xml", "<Mode><BackGround Path=\"p/\" File=\"b.xml\"/></Mode>");
+    for (const std::string& path : {dir.File("Other.xml"), dir.File("Missing.xml")}) {
+        EXPECT_FALSE(PairlinkConfigEndlessMode().CreateModeConfig(path)) << path;
+        EXPECT_FALSE(PairlinkConfigQuickMode().CreateModeConfig(path)) << path;
+    }
 }
 
 TEST_F(BundleConfig, EveryBundledTableIsAccepted)
