@@ -137,6 +137,37 @@ TEST(PairlinkMapGenerate, SpecialKindsReplaceWholePairsAndBombsAreAdded)
         EXPECT_GT(b->type, 0);
 }
 
+// A tenth of the normal tiles less one, plus one, pairs are swapped for
+// special kinds, never more than four, and never more pairs than the drawn
+// special kinds give (two of each).
+TEST(PairlinkMapGenerate, SpecialKindSwapsFollowTheBoardsSizeUpToFour)
+{
+    TempDir dir;
+    const struct
+    {
+        const char* line; // each of five lines
+        std::vector<int> pairs;
+        std::vector<int> specialKinds;
+        int specialTiles;
+    } cases[] = {
+        {"1,1,1,1,0,0,0,0,0,0", {5, 5}, {-1, -2, -3, -4}, 4},              // 20 tiles: int(1.9) + 1 = 2 swaps
+        {"1,1,1,1,1,1,1,1,1,1", {5, 5, 5, 5, 5}, {-1, -2, -3, -4}, 8},     // 50 tiles: min(4, int(4.9) + 1)
+        {"1,1,1,1,1,1,1,1,0,0", {5, 5, 5, 5}, {-1}, 4},                    // one kind drawn: its two swaps
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteMap(dir, "board", Lines(c.line, 5));
+        for (uint32_t seed = 1; seed <= 5; ++seed) {
+            PairlinkMap map;
+            RandomGenerator::Init(seed);
+            ASSERT_TRUE(map.GenerateMapByIndex(path, 7, 0, c.pairs, c.specialKinds)) << c.line;
+            int special = 0;
+            for (const Block* b : map.GetBlockList())
+                special += b->type < 0 ? 1 : 0;
+            EXPECT_EQ(special, c.specialTiles) << c.line << " seed " << seed;
+        }
+    }
+}
+
 TEST(PairlinkMapGenerate, EndlessBoardPlacesTilesOfTheUsedKinds)
 {
     PairlinkMap map;

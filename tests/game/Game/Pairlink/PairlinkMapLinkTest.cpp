@@ -230,6 +230,8 @@ TEST(PairlinkMapSelect, CountsAndVectorsByFieldAndList)
     EXPECT_FALSE(map.NormalBlocksEmpty());
     EXPECT_EQ(map.GetBlock(-1, 0), nullptr);
     EXPECT_EQ(map.GetBlock(7, 0), nullptr);
+    EXPECT_EQ(map.GetBlock(0, -1), nullptr);
+    EXPECT_EQ(map.GetBlock(0, map.GetRows()), nullptr);
 }
 
 namespace {

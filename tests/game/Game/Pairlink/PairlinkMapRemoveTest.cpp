@@ -89,6 +89,13 @@ TEST(PairlinkMapRemove, BombNeedsItsBombTileUnlessKindTwo)
     EXPECT_EQ(Pos(removed[0].x, removed[0].y), Pos(4, 1));
     EXPECT_EQ(withBomb.GetBlock(4, 1)->attribute, BLOCK_ATTRIBUTE_ROAD);
     EXPECT_EQ(withBomb.GetBlock(4, 2)->attribute, BLOCK_ATTRIBUTE_BOMB);
+
+    // Only ice left: nothing for a bomb to take, and the bomb is refused.
+    PairlinkMap iced;
+    BuildBoard(iced, {"AA..", "BB.X"});
+    removed.clear();
+    EXPECT_EQ(iced.Bomb(Pos(0, 0), removed, 1, BOMB_TYPE_NONE), PairlinkMap::RESULT_REFUSED);
+    EXPECT_TRUE(removed.empty());
 }
 
 TEST(PairlinkMapRemove, MagnetOnAnEmptyBoardRemovesOnlyItself)
