@@ -45,7 +45,7 @@ TEST_F(DynamicData, DefaultRowsByTimeAndByStage)
         int quadruples;
     } cases[] = {
         {5.0f, 4, 6, 1, 0},  {6.5f, 6, 7, 0, 0}, {100.0f, 43, 9999, 0, 4},
-        {-1.0f, 0, 0, 0, 0}, {1.0f, 0, 1, 0, 0}, {20000.0f, 0, 0, 0, 0},
+        {-1.0f, 0, 0, 0, 0}, {1.0f, 0, 1, 0, 0}, {20000.0f, 0, 0, 0, 0}, {27.0f, 25, 30, 2, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -53,6 +53,8 @@ TEST_F(DynamicData, DefaultRowsByTimeAndByStage)
     }
     EXPECT_EQ(d.GetRandomDataByStage(3)->doubleCount, 2);
     EXPECT_EQ(d.GetRandomDataByStage(3)->quadrupleCount, 0);
+    EXPECT_EQ(d.GetRandomDataByStage(4)->doubleCount, 2);
+    EXPECT_EQ(d.GetRandomDataByStage(4)->quadrupleCount, 1);
     EXPECT_EQ(d.GetRandomDataByStage(11)->stage, 10);
     EXPECT_EQ(d.GetRandomDataByStage(11)->quadrupleCount, 4);
     EXPECT_EQ(d.quickTimeLimit, 60.0f);
@@ -262,4 +264,18 @@ TEST_F(DynamicData, DumpIsPrivateClosedAndFreeOfLoginSecrets)
     ASSERT_EQ(stat(g_outputFileName.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(PairlinkModeConfig::s_DynamicGameplayData.dumpSwitch, 1);
+}
+
+// Any other dump switch writes nothing and leaves the lines for a later dump.
+TEST_F(DynamicData, NoDumpUnlessTheSwitchIsOne)
+{
+    for (uint8_t s5 : {0, 2}) {
+        stores.outputLines = {"frame 1 ok\n"};
+        g_outputFileName.clear();
+        ServerGameplayValues v;
+        v.s5 = s5;
+        PairlinkModeConfig::SetDynamicGameplayData(v);
+        EXPECT_EQ(stores.outputLines.size(), 1u) << int(s5);
+        EXPECT_TRUE(g_outputFileName.empty()) << int(s5);
+    }
 }
