@@ -323,6 +323,7 @@ TEST(PairlinkConfigQuickMode, PairNumberFollowsTheTutorialUntilItIsDone)
 {
     TempDir dir;
     PairlinkConfigQuickMode quick;
+    EXPECT_EQ(quick.GetBlockPairNum(0), 0); // no map list read yet
     // Built through the mode file so that the three map lists are read.
     const std::string land = WriteTable(dir, "Land.txt", "Map Pairs\n1 5 5\n2 4 4\n");
     const std::string tutorial = WriteTable(dir, "Tutorial.txt", "Map Pairs\n1 1\n2 2 1\n");
