@@ -59,7 +59,7 @@ bool MayHoldSecret(const std::string& line)
 void WriteDebugOutput()
 {
     char home[4096];
-    if (v3oGetUserDirectory(nullptr, home, sizeof(home)) != 0 && v3oGetUserDirectory(nullptr, home, sizeof(home)) != 0)
+    if (v3oGetUserDirectory(nullptr, home, sizeof(home)) != 0)
         return;
     const std::string folder = std::string(home) + "/Documents";
     v3oCreateDirectories(folder.c_str());
