@@ -2,11 +2,13 @@
 #include "LoginMessages.h"
 #include "PairlinkModeConfig.h"
 #include "RandomGenerator.h"
+#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <sys/stat.h>
 
 using namespace Lumora;
@@ -266,7 +268,9 @@ TEST_F(DynamicData, DumpIsPrivateClosedAndFreeOfLoginSecrets)
     EXPECT_EQ(PairlinkModeConfig::s_DynamicGameplayData.dumpSwitch, 1);
 }
 
-// Any other dump switch writes nothing and leaves the lines for a later dump.
+// Any other dump switch writes nothing and leaves the lines for a later dump;
+// so does the switch at 1 when the user folder cannot be named (a path past
+// the platform's bound).
 TEST_F(DynamicData, NoDumpUnlessTheSwitchIsOne)
 {
     for (uint8_t s5 : {0, 2}) {
@@ -278,4 +282,13 @@ TEST_F(DynamicData, NoDumpUnlessTheSwitchIsOne)
         EXPECT_EQ(stores.outputLines.size(), 1u) << int(s5);
         EXPECT_TRUE(g_outputFileName.empty()) << int(s5);
     }
+    ScopedEnv env;
+    env.Set("LUMORA_HOME", "/tmp/" + std::string(5000, 'h'));
+    stores.outputLines = {"frame 1 ok\n"};
+    g_outputFileName.clear();
+    ServerGameplayValues v;
+    v.s5 = 1;
+    PairlinkModeConfig::SetDynamicGameplayData(v);
+    EXPECT_EQ(stores.outputLines.size(), 1u) << "no user folder";
+    EXPECT_TRUE(g_outputFileName.empty()) << "no user folder";
 }
