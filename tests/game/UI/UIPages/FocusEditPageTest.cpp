@@ -7,6 +7,7 @@
 
 #include "FocusEditUIImp.h"
 #include "FocusListData.h"
+#include "FocusPages.h"
 #include "FriendListData.h"
 #include "GameData.h"
 #include "GameHelper.h"
@@ -14,9 +15,12 @@
 #include "NPGUIButton.h"
 #include "NPGUICheckBox.h"
 #include "NPGUIEvent.h"
+#include "NPGUIEventArgs.h"
+#include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
 #include "SplashUIImp.h"
+#include "StringHelper.h"
 
 namespace {
 
@@ -339,8 +343,8 @@ TEST_P(FocusEditPage, AFailedSaveHidesTheWaitingPageAndTellsThePlayer)
     Tap(PageVisible(page->m_pFinish_Button) ? page->m_pFinish_Button : page->m_pCreate_Button);
     ASSERT_TRUE(Pump([&] { return BoxProbe::Open().size() == 1; }));
     Lumora::MessageBoxUI* box = BoxProbe::Open()[0];
-    EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(FocusEditUIImp::TEXT_SAVE_FAILED_TITLE));
-    EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation(FocusEditUIImp::TEXT_SAVE_FAILED));
+    EXPECT_EQ(BoxProbe::Title(box), "Connection problem");
+    EXPECT_EQ(BoxProbe::Text(box), "The connection to the game server was interrupted.");
     EXPECT_FALSE(WaitingShown());
     EXPECT_TRUE(FocusListData::self->IsInEditFocusList("N0")) << "the choice stays for another try";
 }
@@ -422,6 +426,123 @@ TEST_P(FocusEditPage, ARowWithoutAFriendRecordLooksLikeLoading)
     n0->Flush();
     EXPECT_TRUE(PageVisible(n0->m_pLoadingPanel));
     EXPECT_FALSE(PageVisible(n0->m_pUsefulPanel));
+}
+
+// A friend's row shows his name and, for the main menu's mode, this week's
+// score, else last week's, else the caption for none: one of the three,
+// also when the row showed another before.
+TEST_P(FocusEditPage, ARowShowsTheNameAndTheScoreOfTheMenusMode)
+{
+    Group(2);
+    FocusEditUIImp* page = OpenEditor();
+    ASSERT_NE(page, nullptr);
+    FocusVisual* row = Row(page, "N0");
+    ASSERT_NE(row, nullptr);
+    FriendListData::FriendInfo* info = FriendListData::self->GetFriendInfo("N0");
+    ASSERT_NE(info, nullptr);
+    constexpr int kFriend = 1; // the row's friend half; the player's own row is the other
+    NPGUILabel* const score = row->m_pScore_Label[kFriend];
+    NPGUILabel* const lastWeek = row->m_pLastWeek_Label[kFriend];
+    NPGUILabel* const none = row->m_pNone_Label[kFriend];
+    ASSERT_NE(row->m_pName_Label[kFriend], nullptr);
+    ASSERT_NE(score, nullptr);
+    ASSERT_NE(lastWeek, nullptr);
+    ASSERT_NE(none, nullptr);
+    enum Shown { SCORE, LAST_WEEK, NONE };
+    const struct
+    {
+        const char* name;
+        int mode; // 1 quick, 2 endless
+        int32_t quick, quickLast, endless, endlessLast;
+        Shown shown;
+        int number; // the score or last week's, as the row shows it
+    } cases[] = {
+        {"Ann", 1, 1200, 0, 30, 0, SCORE, 1200},
+        {"Bo", 2, 1200, 0, 30, 0, SCORE, 30},
+        {"Cy", 2, 1200, 700, 0, 0, NONE, 0},
+        {"Di", 1, 1200, 0, 30, 0, SCORE, 1200},
+        {"Ed", 1, 0, 0, 30, 45, NONE, 0},
+        {"Flo", 2, 1200, 700, 0, 45, LAST_WEEK, 45},
+        {"Gus", 1, 0, 700, 30, 45, LAST_WEEK, 700},
+        {"Hal", 2, 0, 700, 0, 0, NONE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lumora::GameData::self->SetGameMode(c.mode);
+        info->base.name = c.name;
+        info->quick.score = c.quick;
+        info->quick.lastScore = c.quickLast;
+        info->endless.score = c.endless;
+        info->endless.lastScore = c.endlessLast;
+        row->Flush();
+        EXPECT_EQ(PageLabelText(row->m_pName_Label[kFriend]), c.name);
+        EXPECT_EQ(PageVisible(score), c.shown == SCORE);
+        EXPECT_EQ(PageVisible(lastWeek), c.shown == LAST_WEEK);
+        EXPECT_EQ(PageVisible(none), c.shown == NONE);
+        if (c.shown == SCORE)
+            EXPECT_EQ(PageLabelText(score), Lumora::NumberFormat(c.number));
+        if (c.shown == LAST_WEEK)
+            EXPECT_NE(PageLabelText(lastWeek).find(Lumora::NumberFormat(c.number)), std::string::npos)
+                << PageLabelText(lastWeek);
+    }
+}
+
+// Scrolled past its last row, the list rests on its loading row while a
+// page of friends is on its way, and lets it go when none is to come.
+TEST_P(FocusEditPage, TheListRestsOnItsTailOnlyWhileAPageIsComing)
+{
+    Group(2);
+    FocusEditUIImp* page = OpenEditor();
+    ASSERT_NE(page, nullptr);
+    NPGUIListBoxCol* list = page->m_pEdit_ListBoxCol;
+    ASSERT_NE(list, nullptr);
+    // The tail event as the list raises it, setting its flag first.
+    const auto tailRests = [&] {
+        list->m_bTailShow = true;
+        NPGUIEventArgs args(list);
+        page->OnEventListBoxTailShow(args);
+        return list->m_bTailShow;
+    };
+    const int lists = RequestCount(FriendListData::CMD_RANK_LIST);
+    EXPECT_FALSE(tailRests()) << "the friends' one page is in";
+    EXPECT_EQ(RequestCount(FriendListData::CMD_RANK_LIST), lists) << "no page to ask for";
+
+    FocusListData::self->InitEditFocusList(1); // the first page asked for again
+    ASSERT_EQ(FocusListData::self->ReqNextPage(), 0) << "a page on its way";
+    EXPECT_TRUE(tailRests());
+    ASSERT_TRUE(Pump([] { return FocusListData::self->IsSyncFriendListData(); }));
+    EXPECT_FALSE(list->m_bTailShow) << "the page landed";
+    EXPECT_FALSE(tailRests());
+}
+
+// The followed list failing while the editor is open is told in the
+// editor's own connection box.
+TEST_P(FocusEditPage, AFollowedListFailingUnderTheEditorIsToldThere)
+{
+    Group(2);
+    FocusEditUIImp* page = OpenEditor();
+    ASSERT_NE(page, nullptr);
+    Lumora::FocusPages::Get().FocusListFailed();
+    ASSERT_TRUE(Pump([] { return BoxProbe::Open().size() == 1; }));
+    EXPECT_EQ(BoxProbe::Title(BoxProbe::Open()[0]), "Connection problem");
+    EXPECT_EQ(BoxProbe::Text(BoxProbe::Open()[0]), "The connection to the game server was interrupted.");
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false), page);
+}
+
+// A page of friends that lands after the editor closed refreshes nothing
+// and opens no editor again.
+TEST_P(FocusEditPage, APageLandingAfterTheEditorClosedOpensNoEditor)
+{
+    Group(2);
+    ASSERT_NE(OpenEditor(), nullptr);
+    FocusListData::self->InitEditFocusList(1); // the first page asked for again
+    ASSERT_EQ(FocusListData::self->ReqNextPage(), 0) << "a page on its way";
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_FOCUS_EDIT);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    ASSERT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false), nullptr);
+    ASSERT_TRUE(Pump([] { return FocusListData::self->IsSyncFriendListData(); }));
+    Frames(2);
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBin, FocusEditPage, ::testing::Bool());
