@@ -16,6 +16,7 @@
 #include "NPGUIProgressBar.h"
 #include "OptionUIImp.h"
 #include "PageText.h"
+#include "PanelCenter.h"
 #include "TimeWraper.h"
 
 namespace {
@@ -200,6 +201,31 @@ TEST_P(FlowPage, ClosingGivesTheOptionsPageBack)
     page->OnEventAnimStop(hidden);
     page = nullptr; // the wrapper's exit deleted it
     EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FLOW, false), nullptr);
+    Frames(1);
+    EXPECT_EQ(options->GetButtonState(), Lumora::OptionUIImp::BS_NONE);
+    EXPECT_TRUE(options->m_pCancel_Button->m_bEnable);
+}
+
+// The return button first plays the page's closing animation; when it
+// ends, the options page comes back usable and this page goes.
+TEST_P(FlowPage, ReturnPlaysTheClosingAndThenGivesTheOptionsPageBack)
+{
+    auto* options = Open<Lumora::OptionUIImp>(Lumora::PT_OPTION);
+    ASSERT_NE(options, nullptr);
+    options->HidePreloadFlowUI();
+    Frames(1);
+    ASSERT_EQ(options->GetButtonState(), Lumora::OptionUIImp::BS_FLOW);
+
+    Lumora::FlowUI wrapper;
+    page->SetComponent(&wrapper);
+    NPGUIEventArgs tap(page->m_preturn_Button);
+    page->OnEventButtonClick(tap);
+    const auto flowOpen = [] { return Lumora::PanelCenter::self->GetPanel(Lumora::PT_FLOW, false) != nullptr; };
+    EXPECT_TRUE(flowOpen()) << "the page left before its closing animation";
+    for (int frame = 0; frame < 100 && flowOpen(); ++frame)
+        Frames(1);
+    page = nullptr; // the wrapper's exit deleted it
+    EXPECT_FALSE(flowOpen());
     Frames(1);
     EXPECT_EQ(options->GetButtonState(), Lumora::OptionUIImp::BS_NONE);
     EXPECT_TRUE(options->m_pCancel_Button->m_bEnable);

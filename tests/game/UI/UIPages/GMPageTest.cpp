@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CmdLineManager.h"
+#include "GameData.h"
 #include "GMUIImp.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
@@ -106,18 +107,41 @@ TEST_P(GMConsole, FrameRateLinesSetTheFrameTimeOnTheClient)
 
 TEST_P(GMConsole, SwitchLinesAreExactAndRunOnTheClient)
 {
-    Lumora::GameData& game = *Lumora::GameData::self;
-    Type("game save off");
-    EXPECT_FALSE(game.IsGameSaveOn());
-    Type("game save on");
-    EXPECT_TRUE(game.IsGameSaveOn());
-    Type("log output off");
-    EXPECT_FALSE(g_bLogOutput);
-    Type("log output on");
-    EXPECT_TRUE(g_bLogOutput);
-    EXPECT_EQ(Reply(), "Set log output on successfully!");
+    using Read = bool (*)(const Lumora::GameData&);
+    const Read gameSave = [](const Lumora::GameData& g) { return g.IsGameSaveOn(); };
+    const Read backEnd = [](const Lumora::GameData& g) { return g.IsBackEndOn(); };
+    const Read stars = [](const Lumora::GameData& g) { return g.IsStarEffectOn(); };
+    const Read particles = [](const Lumora::GameData& g) { return g.IsParticleEffectOn(); };
+    const Read lines = [](const Lumora::GameData& g) { return g.IsLineEffectOn(); };
+    const Read log = [](const Lumora::GameData&) { return g_bLogOutput; };
+    // Each switch turned both ways: a line that sets nothing, or the wrong
+    // way, fails one of the two.
+    const struct
+    {
+        const char* line;
+        Read read;
+        bool on;
+    } cases[] = {
+        {"game save off", gameSave, false},
+        {"game save on", gameSave, true},
+        {"back end on", backEnd, true},
+        {"back end off", backEnd, false},
+        {"star effect on", stars, true},
+        {"star effect off", stars, false},
+        {"particle effect on", particles, true},
+        {"particle effect off", particles, false},
+        {"line effect on", lines, true},
+        {"line effect off", lines, false},
+        {"log output off", log, false},
+        {"log output on", log, true},
+    };
+    for (const auto& c : cases) {
+        Type(c.line);
+        EXPECT_EQ(c.read(*Lumora::GameData::self), c.on) << c.line;
+        EXPECT_EQ(Reply(), std::string("Set ") + c.line + " successfully!");
+    }
     PumpFor(50);
-    EXPECT_TRUE(ServerCommands().empty());
+    EXPECT_TRUE(ServerCommands().empty()) << "client commands stay on the client";
 }
 
 TEST_P(GMConsole, OtherLinesGoToTheServerLowerCased)
