@@ -18,6 +18,7 @@
 #include "NPGUILabel.h"
 #include "NPGUILanguage.h"
 #include "NPGUIPanel.h"
+#include "NPGUIPictureCondition.h"
 #include "PairlinkUIBase.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
@@ -217,6 +218,31 @@ TEST_P(PostGamePages, TopScoreTextAboveTheTipTablesLimit)
         page->RefreshUI();
         EXPECT_EQ(Visible(page->m_pPop_Panel), c.topText);
         EXPECT_EQ(Text(page->m_pPop_Label) == topText, c.topText);
+    }
+    Vezaz::Singleton<Lumora::GameData>::Destroy();
+}
+
+// The VIP bonus shows, as "+N%", only for a VIP's game that brought one.
+TEST_P(PostGamePages, VipBonusShowsOnlyForAVipsGameThatBroughtOne)
+{
+    Lumora::GameData::Create();
+    const struct
+    {
+        uint8_t vip;
+        uint8_t percent;
+        bool shown;
+    } cases[] = {{0, 20, false}, {1, 0, false}, {1, 20, true}}; // the page keeps a shown bonus between cases
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.vip) * 1000 + c.percent);
+        CSProto::SeasonScoreRes reply{};
+        Lumora::GameData::self->SetGameScoreData(&reply, 1, 0, false, false, false, "", 0, 0, c.vip, c.percent);
+        auto* page = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+        ASSERT_NE(page, nullptr);
+        page->RefreshUI();
+        EXPECT_EQ(Visible(page->m_pVIP_Label), c.shown);
+        EXPECT_EQ(Visible(page->m_pVIP_PictureCondition), c.shown);
+        if (c.shown)
+            EXPECT_EQ(Text(page->m_pVIP_Label), "+20%");
     }
     Vezaz::Singleton<Lumora::GameData>::Destroy();
 }
