@@ -1,6 +1,7 @@
 #include "AchieveManager.h"
 #include "FriendListData.h"
 #include "GameData.h"
+#include "GameNearbyCardPage.h"
 #include "GameHelper.h"
 #include "LBSFriendListData.h"
 #include "LBSInformationUIImp.h"
@@ -335,6 +336,34 @@ TEST_P(NearbyCardPageTest, OwnToggleFollowsTheDetailSwitch)
     EXPECT_FALSE(Lumora::PlayerData::self->GetToggleSetting(1));
     card->RequestPlay(true);
     EXPECT_TRUE(Lumora::PlayerData::self->GetToggleSetting(1));
+}
+
+// The game's word that a paper went reaches the card when it is open (the
+// sending veil goes, the next paper starts from a template) and opens no
+// card when none is.
+TEST_P(NearbyCardPageTest, APaperSentReachesAnOpenCardAndOpensNoOther)
+{
+    Lumora::PaperInfo paper;
+    paper.senderId = "stranger";
+    card->InitUI(&paper, 1, nullptr);
+    Lumora::LBSFriendListData::self->SetPaperMaxSize(10);
+    card->SetPaperSendState();
+    ASSERT_NE(card->m_pMessage_EditBox, nullptr);
+    ASSERT_NE(card->m_pLoading_Panel, nullptr);
+    card->m_pMessage_EditBox->SetTextA("hello");
+    card->m_pLoading_Panel->SetVisible(true); // as the send leaves it
+    Lumora::GameNearbyCardPage pages;
+    const CSProto::SendMailRes sent{};
+    pages.ResponseSendPaperSuccess(sent, nullptr);
+    EXPECT_FALSE(Shown(card->m_pLoading_Panel));
+    EXPECT_NE(card->m_pMessage_EditBox->GetTextA(), "hello");
+
+    PanelCenter::self->DelPanel(Lumora::PT_LBS_INFORMATION);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    card = nullptr;
+    ASSERT_EQ(LBSInformationUIImp::Find(false), nullptr);
+    pages.ResponseSendPaperSuccess(sent, nullptr);
+    EXPECT_EQ(LBSInformationUIImp::Find(false), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBin, NearbyCardPageTest, ::testing::Values(false, true));
