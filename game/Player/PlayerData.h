@@ -233,8 +233,16 @@ public:
     void LogoutButWaitConfirm();
 
     // Traffic of one day in MiB, keyed by its date yyyymmdd. Initialize
-    // lists the days of this week and the previous one, at 0.
-    void SetFlow(int date, float mebibytes) { m_Flow[date] = mebibytes; }
+    // lists the days of this week and the previous one, at 0, and the table
+    // stays those fourteen: the traffic page draws its bars in the table's
+    // order under fixed dates, so a day outside them (an older day's record
+    // from the save file) is not kept.
+    void SetFlow(int date, float mebibytes)
+    {
+        auto day = m_Flow.find(date);
+        if (day != m_Flow.end())
+            day->second = mebibytes;
+    }
     const std::map<int, float>& GetFlow() const { return m_Flow; }
     const std::map<int, float>& GetFlowDataMap() const { return m_Flow; }
     // Bytes received and sent over the mobile connection, as last read.

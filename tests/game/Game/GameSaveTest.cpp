@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -344,11 +345,16 @@ TEST_F(GameSaveTest, GameSaveSwitchOffSuspendsLoadAndSave)
     EXPECT_FALSE(std::filesystem::exists(Documents() + "/Log/p1.dat"));
 }
 
+// A day's traffic record reaches the traffic page's fortnight; the record of
+// a day long gone (the file keeps every day's) is not charted there, where
+// it would push every bar a day off its date.
 TEST_F(GameSaveTest, PlayerRecordsReachItemSelectionAndTraffic)
 {
+    const std::string today = Lumora::PlayerData::GetTodayTimeStr(); // FLOW and the date
     WriteFile(Documents() + "/Log/p1.dat",
               Record(1, 9, 1, "QuickItem", "5") + Record(1, 11, 1, "EndlessItem", "6") +
-                  Record(2, 12, 8, "FLOW20261212", "1.500000") + Record(1, 5, 1, "Other", "1"));
+                  Record(2, 12, 8, "FLOW20000103", "9.000000") + Record(2, 12, 8, today, "1.500000") +
+                  Record(1, 5, 1, "Other", "1"));
     Restart();
     LoginAs("p1");
     Lumora::GameData::self->SetGameMode(1);
@@ -361,7 +367,10 @@ TEST_F(GameSaveTest, PlayerRecordsReachItemSelectionAndTraffic)
     ASSERT_EQ(items.size(), 2u) << "6 is the digits 011, lowest bit first: items 1 and 2";
     EXPECT_EQ(items[0].type, 1u);
     EXPECT_EQ(items[1].type, 2u);
-    EXPECT_FLOAT_EQ(Lumora::PlayerData::self->GetFlow().at(20261212), 1.5f);
+    const std::map<int, float>& flow = Lumora::PlayerData::self->GetFlow();
+    EXPECT_FLOAT_EQ(flow.at(std::stoi(today.substr(4))), 1.5f);
+    EXPECT_EQ(flow.count(20000103), 0u);
+    EXPECT_EQ(flow.size(), size_t(Lumora::PlayerData::FLOW_DAYS));
 }
 
 } // namespace
