@@ -241,6 +241,21 @@ TEST_F(MenuScreens, PlayerResetTakesTheItemSelectionPageAndItsEntity)
     EXPECT_NE(next->GetPage(), nullptr);
 }
 
+// A reset takes the item selection page also when no entity wraps it any
+// more (its wrapper gone first): there is no entity to remove then.
+TEST_F(MenuScreens, PlayerResetTakesAnItemSelectionPageLeftWithoutItsEntity)
+{
+    auto* page = dynamic_cast<Lumora::ItemSelectUIImp*>(
+        Lumora::PanelCenter::self->GetPanel(Lumora::PT_ITEM_SELECT, true));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetEntity(), nullptr);
+    Lumora::PlayerData::self->Reset();
+    EXPECT_FALSE(Registered(Lumora::PT_ITEM_SELECT));
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    Entities().Update(0.0f);
+    EXPECT_EQ(Entities().GetDeadCount(), 0);
+}
+
 // The item selection's page events: a currency change refreshes what the
 // page shows and nothing more, a reopen shows the page again; the wrapper
 // says it acted on each.
