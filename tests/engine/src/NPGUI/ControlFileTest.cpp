@@ -137,6 +137,35 @@ TEST_F(ControlFile, GlobalCoefficientDividesThePaddingOnceWithOrWithoutATemplate
     NPConfig::mGlobalCoef = 0;
 }
 
+// A control cloned over another becomes a copy of the source: the fire
+// animations it held do not stay beside the copied ones.
+TEST_F(ControlFile, CloningOverAControlReplacesItsFireAnimations)
+{
+    NPGUIControlOwned source = ReadXml("NPGUIPanel", R"(<NPGUIPanel Name="src">
+        <FireAnimList><FireAnim Actorid="4" FireEvent="769"/></FireAnimList></NPGUIPanel>)");
+    NPGUIControlOwned target = ReadXml("NPGUIPanel", R"(<NPGUIPanel Name="old">
+        <FireAnimList><FireAnim Actorid="9" FireEvent="770"/><FireAnim Actorid="8"/></FireAnimList></NPGUIPanel>)");
+    ASSERT_EQ(target->GetFireAnimList().size(), 2u);
+    target->CloneFrom(source.get());
+    ASSERT_EQ(target->GetFireAnimList().size(), 1u);
+    EXPECT_EQ(target->GetFireAnimList()[0]->m_uActorID, 4u);
+    EXPECT_EQ(target->GetFireAnimList()[0]->m_uFireEvent, 769u);
+}
+
+// Every class, whatever it adds when its file is read, divides the padding
+// its file gives by the global coefficient.
+TEST_F(ControlFile, EveryClassDividesItsFilesPaddingByTheGlobalCoefficient)
+{
+    NPConfig::mGlobalCoef = 2;
+    for (const std::string& cls : NPGUIClassTable::Names()) {
+        if (!NPGUIControl::NewControl(cls))
+            continue;
+        NPGUIControlOwned c = ReadXml(cls, "<" + cls + R"(><ClientPD LT="40" TP="40" RT="40" BM="40"/></)" + cls + ">");
+        EXPECT_EQ(c->m_ClientPD, NPRect(20, 20, 20, 20)) << cls;
+    }
+    NPConfig::mGlobalCoef = 0;
+}
+
 TEST_F(ControlFile, TemplateLinkKeepsTheChildrenAControlMakesItself)
 {
     for (const char* cls : {"NPGUIComboBox", "NPGUISlider", "NPGUISwitch"}) {
