@@ -14,6 +14,7 @@
 #include "NPGUILib.h"
 #include "NPGUIRadioBox.h"
 #include "NPGUIToggle.h"
+#include "NPXmlHelper.h"
 #include "SpriteFixture.h"
 
 namespace {
@@ -226,6 +227,26 @@ TEST_F(PushTest, RadioBoxWithoutParentChecksButRaisesNothing)
     EXPECT_TRUE(lone.WasChecked());
     lone.SetChecked(true, true);
     EXPECT_TRUE(window->seen.empty());
+}
+
+// A radio box whose layout names no group is in group 0, with the ones
+// that name it (the bundle's radio box template does).
+TEST_F(PushTest, RadioBoxNamingNoGroupSharesGroupZero)
+{
+    const char* layouts[] = {"<NPGUIRadioBox><Group>0</Group></NPGUIRadioBox>", "<NPGUIRadioBox/>"};
+    NPGUIRadioBox* radios[2];
+    for (int i = 0; i < 2; ++i) {
+        TiXmlDocument doc;
+        ASSERT_TRUE(NPXmlHelper::ParseText(doc, layouts[i]));
+        NPGUIControlOwned made = NPGUIRadioBox::NewControl();
+        made->LoadXmlProperty(doc.FirstChildElement());
+        radios[i] = static_cast<NPGUIRadioBox*>(window->AddChild(std::move(made), true));
+        Place(*radios[i], 100.0f + 100.0f * i, 100, 40, 40);
+    }
+    Tap(*radios[1]);
+    Tap(*radios[0]);
+    EXPECT_TRUE(radios[0]->WasChecked());
+    EXPECT_FALSE(radios[1]->WasChecked());
 }
 
 TEST_F(PushTest, GroupedTogglesAreExclusiveAndUngroupedOnesFlipOnEveryClick)

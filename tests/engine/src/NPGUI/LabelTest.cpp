@@ -59,10 +59,13 @@ TEST_F(LabelTest, LanguageBeyondOneEntryListsUsesEntryZero)
     red.normalColor = NPColor(1, 0, 0, 1);
     label->m_TextBackDrawList[0] = red;
     label->m_TextFontInfoList[0] = NPFontInfo(0, 30);
-    NPConfig::mGlobalLang = 3;
-    EXPECT_EQ(label->GetTextBackDraw().normalColor, red.normalColor);
-    EXPECT_EQ(label->GetTextFontInfo().size, 30);
-    EXPECT_EQ(label->GetTextFontUnit(), label->m_TextFontUnitList[0]);
+    for (uint32_t lang : {1u, 3u}) {
+        NPConfig::mGlobalLang = lang;
+        EXPECT_EQ(label->GetTextBackDraw().normalColor, red.normalColor) << lang;
+        EXPECT_EQ(label->GetTextFontInfo().size, 30) << lang;
+        EXPECT_EQ(label->GetTextFontUnit(), label->m_TextFontUnitList[0]) << lang;
+    }
+    NPConfig::mGlobalLang = 0;
 }
 
 TEST_F(LabelTest, SetTextBackDrawGrowsTheListToTheLanguageWithDefaults)
