@@ -202,6 +202,25 @@ TEST_F(Picture, RemoteDrawsItsSourceRectangleStretchedOverTheControl)
     EXPECT_EQ(pic->GetBackPool().GetElements()[0]->program, 1u) << "half opacity modulates by the colour";
 }
 
+// A source rectangle empty on either axis shows nothing of the texture (a
+// stretch by 1/0 would put the draw nowhere).
+TEST_F(Picture, RemoteWithASourceRectangleEmptyOnEitherAxisDrawsNothing)
+{
+    NPGUIRemotePicture* pic = Add<NPGUIRemotePicture>(10, 20, 100, 40);
+    const std::vector<uint32_t> pixels(8 * 4, 0xFF00FF00u);
+    pic->CreateTexture(8, 4, NPPixelFormat::kRGBA8888, pixels.data());
+    ASSERT_NE(pic->GetTextureID(), NPGUIRemotePicture::kNoTexture);
+    for (const NPRect& source : {NPRect(2, 0, 2, 3), NPRect(0, 1, 5, 1), NPRect(3, 3, 3, 3)}) {
+        pic->SetSrcRT(NPRect(0, 0, 5, 2));
+        Desktop().Render();
+        ASSERT_EQ(pic->GetBackPool().GetElements().size(), 1u);
+        pic->SetSrcRT(source);
+        Desktop().Render();
+        EXPECT_TRUE(pic->GetBackPool().GetElements().empty())
+            << source.left << "," << source.top << "," << source.right << "," << source.bottom;
+    }
+}
+
 TEST_F(Picture, RemoteSourceRectangleRedrawsOnlyWhenItChanges)
 {
     NPGUIRemotePicture* pic = Add<NPGUIRemotePicture>(0, 0, 50, 50);

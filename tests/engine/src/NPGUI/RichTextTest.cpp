@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -180,6 +181,23 @@ TEST_F(RichText, WordWiderThanTheClientAreaIsCutAtLeastOneCharacterPerLine)
         }
         EXPECT_EQ(Joined(*rich), L"ab" + word) << c.name << ": nothing is dropped";
     }
+}
+
+// Without any system font, text measures nothing and takes no room: it is
+// cut only at its line feeds, and an icon after it sits beside it.
+TEST_F(RichText, WithoutAFontTextKeepsItsLinesAndTakesNoRoom)
+{
+    const std::vector<std::string> fonts = NPConfig::mSysFontVec;
+    NPConfig::mSysFontVec.clear();
+    rich->m_RichElemList = {Text(L"one two\nthree"), Icon()};
+    rich->SplitElem();
+    NPConfig::mSysFontVec = fonts;
+    const auto& lines = rich->GetLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0][0].m_strText, L"one two\n");
+    ASSERT_EQ(lines[1].size(), 2u);
+    EXPECT_EQ(lines[1][0].m_strText, L"three");
+    EXPECT_EQ(lines[1][1].m_Rect, NPRect(0, 20, 30, 40)) << "the icon at the line's start";
 }
 
 TEST_F(RichText, IconsMoveToANewLineWhenTheSpaceLeftIsTooSmall)
