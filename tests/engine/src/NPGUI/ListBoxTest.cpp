@@ -403,6 +403,23 @@ TEST_F(ListBox, ADragAcrossTheListsAxisMovesNothing)
     EXPECT_EQ(row->GetItem(0)->GetRenderRealPTAbs().y, 300.0f);
 }
 
+// Past its end a row list follows a finger going on at half speed, and
+// one coming back at the finger's speed.
+TEST_F(ListBox, PastTheEndARowListFollowsAFingerGoingOnAtHalfSpeed)
+{
+    NPGUIListBoxRow* row = AddRowList(400, 20);
+    const long max = row->GetHScrollMax();
+    ASSERT_GT(max, 0);
+    row->SetHScrollValue(max);
+    Touch().OnTouchDown(1, 550, 330, 0, 0);
+    Touch().OnTouchMove(1, 530, 330, 0, 0);
+    Touch().OnTouchMove(1, 510, 330, 0, 0);
+    EXPECT_EQ(row->GetHScrollValue(), max + 20) << "40 pixels on past the end move 20";
+    Touch().OnTouchMove(1, 530, 330, 0, 0);
+    EXPECT_EQ(row->GetHScrollValue(), max) << "20 pixels back move 20";
+    Touch().OnTouchRise(1, 530, 330, 0, 0);
+}
+
 TEST_F(ListBox, FreeSizeItemsTakeTheirOwnExtent)
 {
     NPGUIListBoxCol* list = AddList(false, 6);

@@ -52,6 +52,11 @@ TEST_F(Scrollable, PanelContentIsTheExtentOfItsChildrenButNeverSmallerThanTheVie
     Desktop().Update(0.0f);
     EXPECT_EQ(panel->GetVScrollMax(), 0) << "children that fit give the view's size";
     EXPECT_EQ(panel->m_ClientSZ.ToReal(panel->m_bAcceptSZLS), NPVector2(200, 200));
+    Place(*item, 0, 0, 600, 50);
+    panel->Invalid();
+    Desktop().Update(0.0f);
+    EXPECT_EQ(panel->m_ClientSZ.ToReal(panel->m_bAcceptSZLS), NPVector2(600, 200)) << "a child wider than the view";
+    EXPECT_EQ(panel->GetHScrollMax(), 400);
 }
 
 TEST_F(Scrollable, SoftAxisDraggedPastZeroFollowsAtHalfSpeedAndSnapsBackIn15Frames)

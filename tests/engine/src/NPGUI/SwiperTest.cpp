@@ -143,6 +143,56 @@ TEST_F(Swiper, DraggingRightOnTheFirstPageFollowsAtHalfSpeedAndSettlesBack)
     EXPECT_EQ(X(0), 0.0f);
 }
 
+TEST_F(Swiper, DraggingLeftOnTheLastPageFollowsAtHalfSpeed)
+{
+    swiper->SetCurrPage(2, false);
+    Desktop().Update(0.0f);
+    Touch().OnTouchDown(1, 300, 200, 0, 0);
+    Touch().OnTouchMove(1, 280, 200, 0, 0);
+    EXPECT_EQ(X(2), -20.0f) << "the page is not yet left of the pad";
+    Touch().OnTouchMove(1, 260, 200, 0, 0);
+    EXPECT_EQ(X(2), -30.0f);
+    EXPECT_EQ(X(0), -830.0f) << "every page moves";
+    Touch().OnTouchRise(1, 260, 200, 0, 0);
+}
+
+// A release's speed counts the finger's time from the touch, however long
+// the swiper sat untouched before it: 20 pixels in 110 ms (a 40 ms rest
+// first) is under half the width per second, and stays.
+TEST_F(Swiper, SameShortDragStaysWhateverTheWaitBeforeIt)
+{
+    for (float wait : {0.0f, 1.0f}) {
+        Desktop().Update(wait);
+        Touch().OnTouchDown(1, 300, 200, 0, 0);
+        Desktop().Update(0.04f);
+        Touch().OnTouchMove(1, 290, 200, 0, 0);
+        Desktop().Update(0.035f);
+        Touch().OnTouchMove(1, 280, 200, 0, 0);
+        Desktop().Update(0.035f);
+        Touch().OnTouchRise(1, 280, 200, 0, 0);
+        EXPECT_EQ(swiper->GetCurrPage(), 0) << "after " << wait << " s";
+        Settle();
+    }
+    EXPECT_TRUE(swiper->changes.empty());
+}
+
+// A release at exactly half the width per second (25 pixels in 125 ms,
+// the first gesture the swiper sees) stays on its page.
+TEST_F(Swiper, ReleaseAtExactlyHalfTheWidthPerSecondStays)
+{
+    swiper->SetCurrPage(1, false);
+    Desktop().Update(0.0f);
+    swiper->changes.clear();
+    Touch().OnTouchDown(1, 300, 200, 0, 0);
+    for (int x : {310, 315, 320, 325}) {
+        Desktop().Update(0.03125f);
+        Touch().OnTouchMove(1, x, 200, 0, 0);
+    }
+    Touch().OnTouchRise(1, 325, 200, 0, 0);
+    EXPECT_EQ(swiper->GetCurrPage(), 1);
+    EXPECT_TRUE(swiper->changes.empty());
+}
+
 TEST_F(Swiper, DragsAreIgnoredWhileThePagesGlide)
 {
     swiper->SetCurrPage(2, true);
