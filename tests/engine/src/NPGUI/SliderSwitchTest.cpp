@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "GUITestSupport.h"
@@ -110,25 +112,55 @@ TEST_F(ValueControl, SliderTrackOfZeroLengthGivesValueZero)
     EXPECT_EQ(ThumbX(*slider->GetMidBtn()), 0.0f);
 }
 
+// A value set before the slider has its size and thumb places the thumb
+// at the first update.
+TEST_F(ValueControl, SliderValueSetBeforeItsLayoutPlacesTheThumbAtTheFirstUpdate)
+{
+    auto* slider = static_cast<NPGUISlider*>(window->AddChild(NPGUISlider::NewControl(), true));
+    slider->SetSliderValue(5);
+    Place(*slider, 100, 100, 230, 30);
+    slider->m_strMidBtnTemplate = "Mid";
+    slider->LoadXmlChildren(nullptr);
+    Desktop().Update(0.0f);
+    EXPECT_EQ(ThumbX(*slider->GetMidBtn()), 100.0f);
+}
+
+// A drag of the thumb up or down, not sideways past the drag threshold,
+// leaves the slider as it is: the gesture is not the slider's.
+TEST_F(ValueControl, SliderThumbDraggedUpOrDownStaysWhereItIs)
+{
+    NPGUISlider* slider = Add<NPGUISlider>(230);
+    slider->m_uSliderRange = 200;
+    Touch().OnTouchDown(1, 115, 115, 0, 0);
+    Touch().OnTouchMove(1, 115, 135, 0, 0);
+    Touch().OnTouchMove(1, 121, 155, 0, 0); // 6 sideways: within the threshold
+    EXPECT_EQ(ThumbX(*slider->GetMidBtn()), 0.0f);
+    EXPECT_EQ(slider->GetSliderValue(), 0u);
+    EXPECT_TRUE(window->sliders.empty());
+    Touch().OnTouchRise(1, 121, 155, 0, 0);
+}
+
 TEST_F(ValueControl, SwitchReleasedPastTheMiddleTurnsOnOnceAndBeforeItGlidesBack)
 {
     const struct
     {
         const char* name;
         int drag;
+        float heldX;
         bool on;
         size_t events;
         float restX;
     } cases[] = {
-        {"past the middle", 40, true, 1, 70},   // thumb centre 55 > 50
-        {"before the middle", 20, false, 0, 0}, // thumb centre 35
+        {"past the middle", 40, 40, true, 1, 70},   // thumb centre 55 > 50
+        {"before the middle", 20, 20, false, 0, 0}, // thumb centre 35
+        {"left of the track", -20, 0, false, 0, 0}, // held at the left end
     };
     for (const auto& c : cases) {
         window->switches.clear();
         NPGUISwitch* sw = Add<NPGUISwitch>(100);
         Touch().OnTouchDown(3, 115, 115, 0, 0);
         Touch().OnTouchMove(3, 115 + c.drag, 115, 0, 0);
-        EXPECT_EQ(ThumbX(*sw->GetMidBtn()), static_cast<float>(c.drag)) << c.name;
+        EXPECT_EQ(ThumbX(*sw->GetMidBtn()), c.heldX) << c.name;
         Touch().OnTouchRise(3, 115 + c.drag, 115, 0, 0);
         EXPECT_EQ(sw->WasTurnon(), c.on) << c.name;
         EXPECT_EQ(window->switches.size(), c.events) << c.name;
@@ -147,6 +179,7 @@ TEST_F(ValueControl, SwitchTapFlipsItButNotDuringTheGlide)
     Touch().OnTouchRise(4, 160, 115, 0, 0);
     EXPECT_TRUE(sw->WasTurnon());
     EXPECT_TRUE(sw->GetMidBtn()->GetMoveCtrl().IsPlaying());
+    EXPECT_EQ(sw->GetMidBtn()->GetMoveCtrl().m_keyFrames, (std::vector<uint32_t>{0, 5})) << "a glide of 5 frames";
     Touch().OnTouchDown(5, 160, 115, 0, 0);
     Touch().OnTouchRise(5, 160, 115, 0, 0);
     EXPECT_TRUE(sw->WasTurnon()) << "ignored while the thumb glides";
@@ -156,6 +189,23 @@ TEST_F(ValueControl, SwitchTapFlipsItButNotDuringTheGlide)
     sw->SetTurnon(false, false);
     EXPECT_EQ(ThumbX(*sw->GetMidBtn()), 0.0f) << "without animation at once";
     EXPECT_EQ(window->switches.size(), 2u);
+}
+
+// The thumb sits centred up and down, and off at the left pad, on at the
+// right one.
+TEST_F(ValueControl, SwitchThumbIsCentredAndRestsInsideThePadding)
+{
+    NPGUISwitch* sw = Add<NPGUISwitch>(100);
+    Place(*sw, 100, 100, 100, 50);
+    sw->m_ClientPD = NPRect(5, 0, 7, 0);
+    sw->Invalid();
+    Desktop().Update(0.0f);
+    NPGUIButton* thumb = sw->GetMidBtn();
+    EXPECT_EQ(thumb->m_RenderPT.ToReal(thumb->m_bAcceptPTLS), NPVector2(5, 10));
+    sw->SetTurnon(true, false);
+    EXPECT_EQ(ThumbX(*thumb), 100.0f - 7 - 30);
+    sw->SetTurnon(false, false);
+    EXPECT_EQ(ThumbX(*thumb), 5.0f);
 }
 
 TEST(ValueControlFile, BinaryPropertiesRoundTripAndEveryTruncationFails)
