@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -10,6 +11,7 @@
 #include "../NP2DSprite/Asset/AssetTexts.h"
 #include "GUITestSupport.h"
 #include "NP2DSRenderStep.h"
+#include "NPFTDraw.h"
 #include "NPGUIClassTable.h"
 #include "NPGUILanguage.h"
 #include "NPGUILib.h"
@@ -361,5 +363,46 @@ TEST_F(TabRender, ShownPagesButtonIsDrawnPressedTheOthersNormal)
     EXPECT_FLOAT_EQ(elements[0]->vertices[1].u, 10.0f / 32.0f) << "the shown page's button: pressed frame";
     EXPECT_FLOAT_EQ(elements[1]->vertices[1].u, 30.0f / 32.0f) << "the hidden page's button: normal frame";
     EXPECT_EQ(elements[1]->vertices[0].x, 10.0f + 60.0f) << "the second button follows the first";
+}
+
+// A button's caption is drawn at its look's text size, the height its
+// text unit gives, not at the size its font information names.
+TEST_F(TabRender, CaptionIsDrawnAtTheLooksTextSize)
+{
+    AddToggleTemplate("TabBtn", 200, 60);
+    auto* look = static_cast<NPGUIToggle*>(NPGUIToggle::sGetTemplate("TabBtn"));
+    ASSERT_NE(look, nullptr);
+    look->m_TextFontInfoList[0] = NPFontInfo(0, 48);
+    look->m_TextFontUnitList[0] = NPGUIUnit(0.0f, 12.0f);
+    auto* tab = static_cast<NPGUITab*>(NPGUIDesktop::sInstance->AddChild(NPGUITab::NewControl(), true));
+    PlaceControl(*tab, 10, 10, 220, 100);
+    tab->m_strToggleTemplate = "TabBtn";
+    auto* page = static_cast<NPGUITabPage*>(tab->AddChild(NPGUITabPage::NewControl(), true));
+    page->m_strToggleText = L"HH";
+    const std::vector<std::string> fonts = NPConfig::mSysFontVec;
+    NPConfig::mSysFontVec = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    NPFTDraw::Init();
+    NPGUIDesktop::sInstance->Update(0.0f);
+    NPGUIDesktop::sInstance->Render();
+    // The button's frame comes first, in pieces of the sprite texture;
+    // the glyphs follow from the font's.
+    const auto& elements = tab->GetTailPool().GetElements();
+    const uint32_t frameTexture = elements.empty() ? 0u : elements[0]->texture;
+    size_t glyphs = 0;
+    float top = 1e6f;
+    float bottom = -1e6f;
+    for (const NP2DSRenderPool::RenderElem* e : elements) {
+        if (e->texture == frameTexture)
+            continue;
+        ++glyphs;
+        for (const NP2DSRenderPool::Vertex& v : e->vertices) {
+            top = std::min(top, v.y);
+            bottom = std::max(bottom, v.y);
+        }
+    }
+    NPFTDraw::ShutDown();
+    NPConfig::mSysFontVec = fonts;
+    EXPECT_EQ(glyphs, 2u) << "the caption is drawn";
+    EXPECT_LE(bottom - top, 14.0f) << "12-pixel text";
 }
 } // namespace
