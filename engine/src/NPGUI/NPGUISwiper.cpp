@@ -45,6 +45,17 @@ NPVector2 NPGUISwiper::PageSize() const
                      view.y - static_cast<float>(m_ClientPD.top + m_ClientPD.bottom));
 }
 
+const NPGUIControl* NPGUISwiper::CurrentPage() const
+{
+    int32_t shown = 0;
+    for (size_t i = 0; i < GetChildCount(); ++i) {
+        const NPGUIControl* c = GetChild(i);
+        if (c->m_bVisible && shown++ == m_iCurrPage)
+            return c;
+    }
+    return nullptr;
+}
+
 bool NPGUISwiper::HoldsCapture() const
 {
     const NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
@@ -128,8 +139,7 @@ void NPGUISwiper::OnEventMouseDrag(NPGUIEventArgs& args)
     float dx = args.sender->GetDragStep().x;
     // Past either end the pages follow at half the finger speed.
     const int32_t count = GetPageCount();
-    const NPGUIControl* page = m_iCurrPage >= 0 ? GetChild(static_cast<size_t>(m_iCurrPage)) : nullptr;
-    if (page != nullptr && page->m_bVisible) {
+    if (const NPGUIControl* page = CurrentPage()) {
         const float left = static_cast<float>(m_ClientPD.left);
         const float x = page->m_RenderPT.ToReal(page->m_bAcceptPTLS).x;
         if (m_iCurrPage == 0 && dx > 0.0f && x > left)

@@ -61,6 +61,9 @@ private:
     bool IgnoresGesture(const NPGUIControl* sender) const;
     bool AnyPageGliding() const;
     bool HoldsCapture() const;
+    // The current page among the visible children, as the layout counts
+    // them (null when there is none).
+    const NPGUIControl* CurrentPage() const;
     // Page width and height: the view inside the padding, pixels.
     NPVector2 PageSize() const;
 

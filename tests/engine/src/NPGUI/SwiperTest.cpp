@@ -156,6 +156,23 @@ TEST_F(Swiper, DraggingLeftOnTheLastPageFollowsAtHalfSpeed)
     Touch().OnTouchRise(1, 260, 200, 0, 0);
 }
 
+// With a page hidden the current page is counted among the shown ones: on
+// the last shown page a drag left follows at full speed until that page
+// passes the pad, as without the hidden one.
+TEST_F(Swiper, AHiddenPageDoesNotMoveTheEndsOfTheShownOnes)
+{
+    pages[0]->Hide(false);
+    swiper->SetCurrPage(1, false);
+    Desktop().Update(0.0f);
+    ASSERT_EQ(X(2), 0.0f) << "the last shown page fills the view";
+    Touch().OnTouchDown(1, 300, 200, 0, 0);
+    Touch().OnTouchMove(1, 280, 200, 0, 0);
+    EXPECT_EQ(X(2), -20.0f);
+    Touch().OnTouchMove(1, 260, 200, 0, 0);
+    EXPECT_EQ(X(2), -30.0f) << "past the end: half speed";
+    Touch().OnTouchRise(1, 260, 200, 0, 0);
+}
+
 // A release's speed counts the finger's time from the touch, however long
 // the swiper sat untouched before it: 20 pixels in 110 ms (a 40 ms rest
 // first) is under half the width per second, and stays.
