@@ -171,6 +171,9 @@ TEST_F(Swiper, AHiddenPageDoesNotMoveTheEndsOfTheShownOnes)
     Touch().OnTouchMove(1, 260, 200, 0, 0);
     EXPECT_EQ(X(2), -30.0f) << "past the end: half speed";
     Touch().OnTouchRise(1, 260, 200, 0, 0);
+    Settle();
+    EXPECT_EQ(X(2), 0.0f) << "the shown pages glide back, the hidden one takes no place";
+    EXPECT_EQ(X(1), -400.0f);
 }
 
 // A release's speed counts the finger's time from the touch, however long
@@ -193,20 +196,23 @@ TEST_F(Swiper, SameShortDragStaysWhateverTheWaitBeforeIt)
     EXPECT_TRUE(swiper->changes.empty());
 }
 
-// A release at exactly half the width per second (25 pixels in 125 ms,
-// the first gesture the swiper sees) stays on its page.
+// A release at exactly half the width per second (25 pixels in 125 ms)
+// stays on its page, the swiper's first gesture as well as a later one.
 TEST_F(Swiper, ReleaseAtExactlyHalfTheWidthPerSecondStays)
 {
     swiper->SetCurrPage(1, false);
     Desktop().Update(0.0f);
     swiper->changes.clear();
-    Touch().OnTouchDown(1, 300, 200, 0, 0);
-    for (int x : {310, 315, 320, 325}) {
-        Desktop().Update(0.03125f);
-        Touch().OnTouchMove(1, x, 200, 0, 0);
+    for (int gesture = 0; gesture < 2; ++gesture) {
+        Touch().OnTouchDown(1, 300, 200, 0, 0);
+        for (int x : {310, 315, 320, 325}) {
+            Desktop().Update(0.03125f);
+            Touch().OnTouchMove(1, x, 200, 0, 0);
+        }
+        Touch().OnTouchRise(1, 325, 200, 0, 0);
+        EXPECT_EQ(swiper->GetCurrPage(), 1) << "gesture " << gesture;
+        Settle();
     }
-    Touch().OnTouchRise(1, 325, 200, 0, 0);
-    EXPECT_EQ(swiper->GetCurrPage(), 1);
     EXPECT_TRUE(swiper->changes.empty());
 }
 
