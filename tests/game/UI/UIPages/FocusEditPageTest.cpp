@@ -7,9 +7,9 @@
 
 #include "FocusEditUIImp.h"
 #include "FocusListData.h"
-#include "FocusPages.h"
 #include "FriendListData.h"
 #include "GameData.h"
+#include "GameFocusPages.h"
 #include "GameHelper.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
@@ -522,7 +522,8 @@ TEST_P(FocusEditPage, AFollowedListFailingUnderTheEditorIsToldThere)
     Group(2);
     FocusEditUIImp* page = OpenEditor();
     ASSERT_NE(page, nullptr);
-    Lumora::FocusPages::Get().FocusListFailed();
+    Lumora::GameFocusPages pages; // the store's port to the pages
+    pages.FocusListFailed();
     ASSERT_TRUE(Pump([] { return BoxProbe::Open().size() == 1; }));
     EXPECT_EQ(BoxProbe::Title(BoxProbe::Open()[0]), "Connection problem");
     EXPECT_EQ(BoxProbe::Text(BoxProbe::Open()[0]), "The connection to the game server was interrupted.");
@@ -542,6 +543,8 @@ TEST_P(FocusEditPage, APageLandingAfterTheEditorClosedOpensNoEditor)
     ASSERT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false), nullptr);
     ASSERT_TRUE(Pump([] { return FocusListData::self->IsSyncFriendListData(); }));
     Frames(2);
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false), nullptr);
+    Lumora::GameFocusPages().RefreshFocusEdit(); // as the store tells the pages of it
     EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_FOCUS_EDIT, false), nullptr);
 }
 
