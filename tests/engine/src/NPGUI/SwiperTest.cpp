@@ -176,6 +176,23 @@ TEST_F(Swiper, AHiddenPageDoesNotMoveTheEndsOfTheShownOnes)
     EXPECT_EQ(X(1), -400.0f);
 }
 
+// With every page hidden no shown page is current, so no end holds the
+// drag back: the (hidden) pages follow the finger at its own speed, and
+// the swiper looks up no page past its children.
+TEST_F(Swiper, ADragWithEveryPageHiddenHasNoEndToSlowIt)
+{
+    for (NPGUIControl* page : pages)
+        page->Hide(false);
+    Desktop().Update(0.0f);
+    const float before[3] = {X(0), X(1), X(2)};
+    Touch().OnTouchDown(1, 300, 200, 0, 0);
+    Touch().OnTouchMove(1, 280, 200, 0, 0);
+    Touch().OnTouchMove(1, 320, 200, 0, 0);
+    Touch().OnTouchRise(1, 320, 200, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(X(i), before[i] + 20.0f) << "page " << i;
+}
+
 // A release's speed counts the finger's time from the touch, however long
 // the swiper sat untouched before it: 20 pixels in 110 ms (a 40 ms rest
 // first) is under half the width per second, and stays.
