@@ -32,6 +32,14 @@ std::map<std::string, std::string> SoundTables()
     };
 }
 
+// Loads bounds from a folder of the tables given.
+bool LoadTables(const std::map<std::string, std::string>& tables, ResultBounds& bounds, std::string* error)
+{
+    TempDir dir;
+    WriteTables(dir, tables);
+    return bounds.Load(dir.Path(), error);
+}
+
 } // namespace
 
 // The bounds follow the tables: a best combo of c takes the points of steps
@@ -40,11 +48,9 @@ std::map<std::string, std::string> SoundTables()
 // times the fewest points of a quick link.
 TEST(ResultBounds, ComboAndStagesTakeThePointsOfTheTables)
 {
-    TempDir dir;
-    WriteTables(dir, SoundTables());
     ResultBounds bounds;
     std::string error;
-    ASSERT_TRUE(bounds.Load(dir.Path(), &error)) << error;
+    ASSERT_TRUE(LoadTables(SoundTables(), bounds, &error)) << error;
     struct Case
     {
         int mode;
@@ -72,11 +78,9 @@ TEST(ResultBounds, StepsAndBoardsOfNothingBoundAsLittleAsAPoint)
         std::map<std::string, std::string> tables = SoundTables();
         tables[kBoards] = "MapId PairsOfEachKind\n1 4 4\n2\n3 0 0\n";
         tables[kTutorialBoards] = "MapId PairsOfEachKind\n1 0\n";
-        TempDir dir;
-        WriteTables(dir, tables);
         ResultBounds bounds;
         std::string error;
-        ASSERT_TRUE(bounds.Load(dir.Path(), &error)) << error;
+        ASSERT_TRUE(LoadTables(tables, bounds, &error)) << error;
         // The smallest board: eight pairs, at 10 points a link.
         for (auto [score, stages] : {std::pair<uint32_t, uint32_t>{0, 1}, {79, 1}, {80, 2}, {160, 3}})
             EXPECT_EQ(stages, bounds.MostStages(score)) << "score " << score;
@@ -85,21 +89,17 @@ TEST(ResultBounds, StepsAndBoardsOfNothingBoundAsLittleAsAPoint)
         std::map<std::string, std::string> tables = SoundTables();
         tables[kBoards] = "MapId PairsOfEachKind\n1 0 0\n2\n";
         tables[kTutorialBoards] = "MapId PairsOfEachKind\n1 0\n";
-        TempDir dir;
-        WriteTables(dir, tables);
         ResultBounds bounds;
         std::string error;
-        EXPECT_FALSE(bounds.Load(dir.Path(), &error));
+        EXPECT_FALSE(LoadTables(tables, bounds, &error));
         EXPECT_NE(std::string::npos, error.find("no board")) << error;
     }
     {
         std::map<std::string, std::string> tables = SoundTables();
         tables[kEndlessCombo] = "Combo,Score\n0,10\n1,0\n";
-        TempDir dir;
-        WriteTables(dir, tables);
         ResultBounds bounds;
         std::string error;
-        ASSERT_TRUE(bounds.Load(dir.Path(), &error)) << error;
+        ASSERT_TRUE(LoadTables(tables, bounds, &error)) << error;
         for (auto [score, combo] : {std::pair<uint32_t, uint32_t>{9, 0}, {10, 1}, {50, 41}})
             EXPECT_EQ(combo, bounds.MostCombo(1, score)) << "score " << score;
     }
@@ -128,11 +128,9 @@ TEST(ResultBounds, AMissingOrDamagedTableIsRefusedByName)
             tables[c.table] = c.plain;
         else
             tables.erase(c.table);
-        TempDir dir;
-        WriteTables(dir, tables);
         ResultBounds bounds;
         std::string error;
-        EXPECT_FALSE(bounds.Load(dir.Path(), &error));
+        EXPECT_FALSE(LoadTables(tables, bounds, &error));
         EXPECT_NE(std::string::npos, error.find(c.table)) << error;
     }
 }
