@@ -6,6 +6,7 @@ decided, through tools/mutants.py, with a table per folder.
     nice -n 10 python3 tools/mutation-sweep.py --jobs 3  # run them (resumes where it stopped)
     python3 tools/mutation-sweep.py --folder engine/src/NPGUI
     python3 tools/mutation-sweep.py --report             # the table of what has run
+    python3 tools/mutation-sweep.py --folder game/Game --part 2/3 --journal J2
 
 The folders, the budget and the seed are the constants at the top of this
 file, in one place. Every product file of a folder (headers too) gets, of
@@ -34,6 +35,10 @@ by that. The table's last column is the share of the
 mutants that can change behaviour that a test killed: killed / (killed +
 survived). The report ends with each survivor left, in the explanations'
 form.
+
+A folder's picks can be shared among clones run side by side (--part K/N:
+every N-th stretch of each folder, from the K-th), each clone with its own
+journal; the journals' lines joined make the whole.
 
 Like tools/mutants.py it builds in build/mutants, changes one file at a time
 and puts it back however it ends; do not edit or build the clone while it
@@ -160,6 +165,20 @@ def sweep_stretches(root, tool, folders, seed=SEED):
         files.append(path)
         stretches.extend(stretches_of_file(path, tool.mutants_of_file(root, path), seed))
     return result
+
+
+def part_of(stretches_by_folder, part):
+    """The stretches of part (K, N): every N-th of each folder, from the
+    K-th, so that N clones share each folder's picks evenly."""
+    k, n = part
+    return [s for _, stretches in stretches_by_folder.values() for i, s in enumerate(stretches) if i % n == k - 1]
+
+
+def part_arg(text):
+    match = re.fullmatch(r"([1-9]\d*)/([1-9]\d*)", text)
+    if not match or int(match.group(1)) > int(match.group(2)):
+        raise argparse.ArgumentTypeError("%r is not K/N with 1 <= K <= N" % text)
+    return int(match.group(1)), int(match.group(2))
 
 
 # ---------------------------------------------------------------------------
@@ -404,11 +423,13 @@ def main(argv=None):
         formatter_class=argparse.RawDescriptionHelpFormatter, epilog="\n\n".join(__doc__.split("\n\n")[1:]))
     parser.add_argument("--folder", action="append", default=[], choices=FOLDERS,
                         help="only this folder of the sweep (repeatable; all by default)")
-    parser.add_argument("--list", action="store_true", help="print the picks and a count per folder, run none")
+    parser.add_argument("--list", action="store_true", help="print the picks (of --part) and a count per folder, run none")
     parser.add_argument("--report", action="store_true", help="print the table of the journal, run none")
     parser.add_argument("--journal", help="the outcomes' file (build/mutants/sweep-<commit>.jsonl)")
     parser.add_argument("--jobs", type=int, default=3, help="build jobs and programs run at once (3)")
     parser.add_argument("--minutes", type=float, default=0, help="start no mutant after M minutes")
+    parser.add_argument("--part", type=part_arg, default=(1, 1),
+                        help="run only part K of N of each folder's picks (K/N; the report still reads all)")
     options = parser.parse_args(argv)
 
     root = subprocess.run(["git", "rev-parse", "--show-toplevel"], stdout=subprocess.PIPE,
@@ -423,15 +444,14 @@ def main(argv=None):
         journal_path = os.path.join(root, tool.DEFAULT_BUILD, "sweep-%s.jsonl" % commit)
     if options.list:
         journal = read_journal(journal_path)
-        for folder, (files, stretches) in stretches_by_folder.items():
-            for mutant in (pick(s, journal) for s in stretches):
-                if mutant is not None:
-                    print("%-60s %-10s %s → %s" % (mutant.id, mutant.kind, one_line(mutant.old), one_line(mutant.new)))
+        for mutant in (pick(s, journal) for s in part_of(stretches_by_folder, options.part)):
+            if mutant is not None:
+                print("%-60s %-10s %s → %s" % (mutant.id, mutant.kind, one_line(mutant.old), one_line(mutant.new)))
         for folder, (files, stretches) in stretches_by_folder.items():
             print("%s: %d picks in %d files" % (folder, len(stretches), len(files)))
         return 0
     if not options.report:
-        stretches = [s for _, stretches in stretches_by_folder.values() for s in stretches]
+        stretches = part_of(stretches_by_folder, options.part)
         run(root, tool, stretches, journal_path, options)
         print("")
     print("sweep %s: seed %d, a pick per %d lines of a kind (1 to %d), the %d nearest programs and %d more" %

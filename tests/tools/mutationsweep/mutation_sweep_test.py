@@ -90,6 +90,24 @@ class Picks(unittest.TestCase):
             journal[sweep.key_of(mutant)] = {"outcome": "did not compile"}
         self.assertIsNone(sweep.pick(stretch, journal))
 
+    def test_parts_share_each_folders_stretches_evenly_and_whole(self):
+        sweep = fresh()
+        tool = load(TOOL, "mutants_tool")
+        by_folder = {"a": ([], sweep.stretches_of_file("a.cpp", tool.mutants_of_text("a.cpp", conditions(60)))),
+                     "b": ([], sweep.stretches_of_file("b.cpp", tool.mutants_of_text("b.cpp", conditions(7))))}
+        every = [s[0].id for _, stretches in by_folder.values() for s in stretches]
+        for n in (1, 2, 3):
+            parts = [[s[0].id for s in sweep.part_of(by_folder, (k, n))] for k in range(1, n + 1)]
+            self.assertEqual(sorted(sum(parts, [])), sorted(every), n)
+            for name, (_, stretches) in by_folder.items():
+                sizes = [len([i for i in part if i.startswith(name + ".")]) for part in parts]
+                self.assertLessEqual(max(sizes) - min(sizes), 1, (n, name, sizes))
+        for text, expected in (("2/3", (2, 3)), ("1/1", (1, 1))):
+            self.assertEqual(sweep.part_arg(text), expected)
+        for text in ("0/2", "3/2", "1/0", "a/b", "1", "-1/2"):
+            with self.assertRaises(sweep.argparse.ArgumentTypeError, msg=text):
+                sweep.part_arg(text)
+
 
 def record(path, line, old, new, outcome):
     return {"path": path, "line": line, "old": old, "new": new, "outcome": outcome}
