@@ -7,6 +7,7 @@ decided, through tools/mutants.py, with a table per folder.
     python3 tools/mutation-sweep.py --folder engine/src/NPGUI
     python3 tools/mutation-sweep.py --report             # the table of what has run
     python3 tools/mutation-sweep.py --folder game/Game --part 2/3 --journal J2
+    python3 tools/mutation-sweep.py --again game/Game/Board.cpp:40:2 --journal J  # after its test
 
 The folders, the budget and the seed are the constants at the top of this
 file, in one place. Every product file of a folder (headers too) gets, of
@@ -35,6 +36,10 @@ by that. The table's last column is the share of the
 mutants that can change behaviour that a test killed: killed / (killed +
 survived). The report ends with each survivor left, in the explanations'
 form.
+
+A survivor's pick is run again once its test is written (--again ID, as
+the report and --list name it); its new line in the journal is the one
+that counts.
 
 A folder's picks can be shared among clones run side by side (--part K/N:
 every N-th stretch of each folder, from the K-th), each clone with its own
@@ -395,6 +400,12 @@ def run(root, tool, stretches, journal_path, options):
             todo = [m for m in picks if key_of(m) not in done or
                     (done[key_of(m)]["outcome"] == "survived" and not
                      (done[key_of(m)].get("confirmed") or done[key_of(m)].get("every")))]
+            if options.again:
+                # Only the picks named, whatever the journal says of them.
+                unknown = set(options.again) - set(m.id for m in picks)
+                if unknown:
+                    raise SystemExit("no pick of the folders asked is %s" % ", ".join(sorted(unknown)))
+                todo = [m for m in picks if m.id in options.again] if round_number == 1 else []
             print("round %d: %d picks, %d in %s, %d to run" %
                   (round_number, len(picks), len(picks) - len(todo), os.path.relpath(journal_path, root),
                    len(todo)), flush=True)
@@ -428,6 +439,8 @@ def main(argv=None):
     parser.add_argument("--journal", help="the outcomes' file (build/mutants/sweep-<commit>.jsonl)")
     parser.add_argument("--jobs", type=int, default=3, help="build jobs and programs run at once (3)")
     parser.add_argument("--minutes", type=float, default=0, help="start no mutant after M minutes")
+    parser.add_argument("--again", action="append", default=[], metavar="ID",
+                        help="run this pick again whatever the journal says (repeatable; its new line counts)")
     parser.add_argument("--part", type=part_arg, default=(1, 1),
                         help="run only part K of N of each folder's picks (K/N; the report still reads all)")
     options = parser.parse_args(argv)

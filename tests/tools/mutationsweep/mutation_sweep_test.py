@@ -11,6 +11,7 @@ explained, a second run resuming with nothing left to run).
 
 import contextlib
 import io
+import json
 import os
 import shutil
 import subprocess
@@ -324,6 +325,22 @@ class WholeRun(unittest.TestCase):
         self.assertRegex(again, r"\| src +\|( +\d+ \|){4} +0 \| +[1-9]\d* \| +0 \| +100\.0% \|")
         self.assertIn("100.0%", again)
         self.assertNotIn("survivors with neither", again)
+        # A pick named again runs whatever the journal says; its new line is
+        # the one read. A name that is no pick is refused.
+        path = os.path.join(self.root, "sweep.jsonl")
+        killed = next(r for r in journal.values() if r["outcome"] == "killed")
+        with open(path) as f:
+            lines = f.read().splitlines()
+        with open(path, "a") as f:
+            f.write(lines[[json.loads(l)["id"] for l in lines].index(killed["id"])].replace('"killed"', '"survived"') + "\n")
+        self.assertEqual(sweep.read_journal(path)[sweep.key_of(killed)]["outcome"], "survived")
+        code, rerun, _ = self.sweep("--again", killed["id"])
+        self.assertIn("1 to run", rerun)
+        with open(path) as f:
+            self.assertEqual(len(f.read().splitlines()), len(lines) + 2)
+        self.assertEqual(sweep.read_journal(path)[sweep.key_of(killed)]["outcome"], "killed")
+        with self.assertRaises(SystemExit):
+            self.sweep("--again", "src/Calc.cpp:0:0")
 
 
 if __name__ == "__main__":
