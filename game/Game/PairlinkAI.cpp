@@ -625,7 +625,9 @@ void PairlinkAI::OnUpdate(float dt)
             SetTimeOver(true);
             SetPlayBGM();
         }
-        if (m_fTimeAttachTimer > 0.0f) {
+        // -1 is no clock; one drawn at 0 seconds (the item's bounds allow
+        // it) is due at once, else it would wait for ever.
+        if (m_fTimeAttachTimer >= 0.0f) {
             m_fTimeAttachTimer -= dt;
             // A clock that lands on 0 exactly has run out too (whole seconds
             // counted down in steps that divide them would stay at 0, and

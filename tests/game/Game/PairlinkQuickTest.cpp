@@ -746,4 +746,27 @@ TEST_F(PairlinkQuickTest, TheQuickTemplateBuildsTheQuickRules)
     EXPECT_STREQ(headUp->GetRTTI()->GetName(), "PairlinkUI");
 }
 
+// Item 2's bounds may draw a clock of 0 seconds: it is due at once, so the
+// mark comes in the next frame of play, and a kill before that frame leaves
+// the running clock as it is instead of drawing it again.
+TEST_F(PairlinkQuickTest, ATimeMarkClockOfZeroSecondsIsDueAtTheNextFrame)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    const auto marks = [this] {
+        return Board().GetBlockNumber(Lumora::BLOCK_PARAM_ATTACH, Lumora::BLOCK_ATTACH_TIME,
+                                      Lumora::BLOCK_RANGE_BLOCKS);
+    };
+    for (bool killFirst : {false, true}) {
+        SetItem(PairlinkAI::ITEM_TIME, true, {3, 0, 0});
+        Start();
+        ASSERT_EQ(marks(), 0);
+        if (killFirst) {
+            SetItem(PairlinkAI::ITEM_TIME, true, {3, 5, 5}); // a clock drawn now runs 5 s
+            m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
+        }
+        Step();
+        EXPECT_EQ(marks(), 1) << (killFirst ? "killed first" : "");
+    }
+}
+
 } // namespace
