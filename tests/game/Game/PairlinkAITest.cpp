@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "RecordingBoardView.h"
 #include "ScreenMetrics.h"
 #include "TimerManager.h"
+#include "v3oTimer.h"
 
 namespace {
 
@@ -575,21 +577,26 @@ TEST_F(PairlinkAITest, LinkInsideTheFastMarginGradesOneWithItsBonus)
     struct Case
     {
         float since;
+        int type; // of removal
         int grade;
         float bonus;
     };
-    const Case cases[] = {{1.75f, PairlinkAI::COMBO_FAST, 3.0f},
-                          {2.5f, PairlinkAI::COMBO_IN_TIME, 0.0f},
-                          {3.5f, PairlinkAI::COMBO_NONE, 0.0f}};
+    // A bomb's pairs earn at most 11 tenths.
+    const Case cases[] = {{1.75f, Lumora::REMOVE_LINK, PairlinkAI::COMBO_FAST, 3.0f},
+                          {2.5f, Lumora::REMOVE_LINK, PairlinkAI::COMBO_IN_TIME, 0.0f},
+                          {3.5f, Lumora::REMOVE_LINK, PairlinkAI::COMBO_NONE, 0.0f},
+                          {0.5f, Lumora::REMOVE_LINK, PairlinkAI::COMBO_FAST, 15.0f},
+                          {0.5f, Lumora::REMOVE_ATTACH_BOMB, PairlinkAI::COMBO_FAST, 11.0f},
+                          {1.75f, Lumora::REMOVE_ATTACH_BOMB, PairlinkAI::COMBO_FAST, 3.0f}};
     StartStage(2);
     for (const Case& c : cases) {
         m_pRules->SetComboWindow(3.0f);
         m_pRules->SetCombo(0);
         m_pRules->SetLastLinkTime(10.0f);
         m_pRules->SetPlayTime(10.0f + c.since);
-        m_pRules->AddCombo(-1, -1, Lumora::REMOVE_LINK, 1);
-        EXPECT_EQ(m_pRules->GetComboGrade(), c.grade) << c.since;
-        EXPECT_EQ(m_pRules->GetGradeBonus(), c.bonus) << c.since;
+        m_pRules->AddCombo(-1, -1, c.type, 1);
+        EXPECT_EQ(m_pRules->GetComboGrade(), c.grade) << c.since << " s, removal " << c.type;
+        EXPECT_EQ(m_pRules->GetGradeBonus(), c.bonus) << c.since << " s, removal " << c.type;
     }
 }
 
@@ -674,6 +681,77 @@ TEST_F(PairlinkAITest, ComboCoinEffectShowsTheRunningTotal)
     Lumora::ComboEffectManager::self->SetSoundPlayer(nullptr);
     EXPECT_EQ(Lumora::ComboEffectManager::self->GetCoinEffect().GetCoins(), 9);
     EXPECT_EQ(sounds, std::vector<int>{Lumora::ComboEffectManager::COIN_SOUND});
+}
+
+// A combo lasts its window (2 s here) from the last link: a link within it
+// counts on, one after it starts a new combo, the frames between having
+// ended the old one.
+TEST_F(PairlinkAITest, ComboEndsWhenItsWindowPassesWithoutALink)
+{
+    struct Case
+    {
+        int frames; // of 1/32 s between the two links
+        int combo;  // of the second link
+    };
+    const Case cases[] = {{32, 1}, {96, 0}};
+    for (const Case& c : cases) {
+        StartStage(2);
+        PlayUntilPlaying();
+        UseBoard({"a...a.....", "..........", "b........b", "..........", "c........c"});
+        Touch(Point(1, 1));
+        Touch(Point(5, 1));
+        m_pView->Flush(*m_pRules);
+        ASSERT_EQ(m_pRules->GetComboNum(), 0);
+        for (int i = 0; i < c.frames; ++i) {
+            m_pRules->OnUpdate(kDt);
+            m_pView->Flush(*m_pRules);
+        }
+        Touch(Point(1, 3));
+        Touch(Point(10, 3));
+        m_pView->Flush(*m_pRules);
+        EXPECT_EQ(m_pRules->GetComboNum(), c.combo) << c.frames << " frames";
+    }
+}
+
+// The first combo's length (in milliseconds, the result sends its seconds)
+// runs from its second link to the frame that ends it.
+TEST_F(PairlinkAITest, FirstComboIsTimedFromItsSecondLinkToItsEnd)
+{
+    StartStage(2);
+    PlayUntilPlaying();
+    UseBoard({"a...a.....", "..........", "b........b", "..........", "c........c"});
+    Touch(Point(1, 1));
+    Touch(Point(5, 1));
+    m_pView->Flush(*m_pRules);
+    const int64_t before = static_cast<int64_t>(v3oTimerGetUST());
+    Touch(Point(1, 3));
+    Touch(Point(10, 3));
+    m_pView->Flush(*m_pRules);
+    ASSERT_EQ(m_pRules->GetComboNum(), 1);
+    for (int i = 0; i < 96 && m_pRules->GetComboNum() >= 0; ++i)
+        m_pRules->OnUpdate(kDt);
+    ASSERT_LT(m_pRules->GetComboNum(), 0) << "the combo ended";
+    const int64_t after = static_cast<int64_t>(v3oTimerGetUST());
+    EXPECT_GE(m_pRules->GetFirstComboTime(), 0);
+    EXPECT_LE(m_pRules->GetFirstComboTime(), after - before);
+}
+
+// The bomb item's two values are a bomb's strength (pairs taken) without
+// the item and with it; without both values a bomb takes two pairs.
+TEST_F(PairlinkAITest, BombStrengthIsTheItemsFirstValueOrWithTheItemItsSecond)
+{
+    struct Case
+    {
+        bool chosen;
+        std::vector<int> values;
+        int strength;
+    };
+    const Case cases[] = {{false, {3, 6}, 3}, {true, {3, 6}, 6}, {true, {3}, 2}};
+    for (const Case& c : cases) {
+        SetItem(PairlinkAI::ITEM_BOMB_STRENGTH, c.chosen, c.values);
+        StartStage(2);
+        EXPECT_EQ(m_pRules->GetBombStrength(), c.strength) << "chosen " << c.chosen << ", " << c.values.size();
+    }
 }
 
 } // namespace

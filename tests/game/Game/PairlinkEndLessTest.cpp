@@ -770,4 +770,42 @@ TEST_F(PairlinkEndLessTest, PairEveryTwoSecondsLastsTheClockThenTheBoardFills)
     }
 }
 
+// A tile that fills only one of a playing link's cells (a wave's, a
+// special tile) ends the link at once too, whichever of the two it is.
+TEST_F(PairlinkEndLessTest, LinkOneOfWhoseCellsIsFilledAgainEndsAtOnce)
+{
+    for (bool leftFirst : {true, false}) {
+        StartGame();
+        const std::vector<std::string> full(8, "aabbccddaabb");
+        UseBoard(full);
+        const int left = m_pRules->GetIndexByVec(Pos(1, 1));
+        const int right = m_pRules->GetIndexByVec(Pos(2, 1));
+        Select(leftFirst ? left : right);
+        Select(leftFirst ? right : left);
+        ASSERT_EQ(m_pRules->GetRemoveData().size(), 1u) << "the link plays";
+        // The link's first cell holds a tile again, its second is free.
+        std::vector<std::string> refilled = full;
+        refilled[0] = leftFirst ? "a.bbccddaabb" : ".abbccddaabb";
+        BuildBoard(Map(), refilled);
+        m_pRules->ShowMap();
+        EXPECT_TRUE(m_pRules->GetRemoveData().empty()) << "left first " << leftFirst;
+    }
+}
+
+// In fever one tap takes a tile: a tile selected when the fever starts is
+// let go.
+TEST_F(PairlinkEndLessTest, FeverLetsGoOfTheSelectedTile)
+{
+    StartGame();
+    UseBoard(kPairs);
+    const int index = m_pRules->GetIndexByVec(Pos(1, 1));
+    Select(index);
+    ASSERT_EQ(m_pRules->GetSelectA(), index);
+    m_pRules->SetFeverProgress(11);
+    m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
+    ASSERT_TRUE(m_pRules->IsFever());
+    EXPECT_EQ(m_pRules->GetSelectA(), -1);
+    EXPECT_NE(m_pView->GetItemState(index), PairlinkAI::ITEM_SELECTED);
+}
+
 } // namespace

@@ -1,9 +1,13 @@
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "Event.h"
+#include "EventDefs.h"
 #include "GameFixture.h"
 #include "GameEvents.h"
+#include "PairlinkBoardView.h"
 #include "PairlinkEntityView.h"
 #include "PairlinkItemVisual.h"
 #include "PairlinkLinkVisual.h"
@@ -15,6 +19,7 @@ namespace {
 using Lumora::PairlinkAI;
 using Lumora::PairlinkEntityView;
 using Lumora::PairlinkItemVisual;
+using Pos = Lumora::PairlinkMap::Pos;
 
 class PairlinkEntityViewTest : public GameTest::GameFixture
 {
@@ -123,6 +128,47 @@ TEST_F(PairlinkEntityViewTest, FeverReachesTheBoardVisual)
     view.SetFever(false);
     EXPECT_FALSE(board->GetFeverIn().IsShown());
     EXPECT_TRUE(board->GetFeverOut().IsShown());
+}
+
+// The rules hand the link line the cells' centres, where the tiles stand
+// (GetPosByVec(cell, true)): a link's ends lie on its two tiles.
+TEST_F(PairlinkEntityViewTest, TheRulesDrawALinkFromCentreToCentreOfItsTiles)
+{
+    rules.StartStage(Lumora::PAIRLINK_MODE_QUICK, 0, 1);
+    Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
+    rules.OnEvent(&loaded);
+    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_START_GAME);
+    rules.OnEvent(&start);
+    auto* view = dynamic_cast<PairlinkEntityView*>(&rules.GetBoardView());
+    ASSERT_NE(view, nullptr) << "the rules build the board's entities";
+    Lumora::PairlinkLinkVisual* link = view->Link();
+    ASSERT_NE(link, nullptr);
+    const Pos first(1, 1), last(1, 3);
+    view->DrawPathEx(first, last);
+    const auto& points = link->GetSegment(0).points;
+    ASSERT_GE(points.size(), 2u);
+    for (const auto& [end, cell] : {std::pair{points.front(), first}, std::pair{points.back(), last}}) {
+        const Pos centre = rules.GetPosByVec(cell, true);
+        EXPECT_EQ(end.x, centre.x) << cell.y;
+        EXPECT_EQ(end.y, centre.y) << cell.y;
+    }
+}
+
+// The base view keeps a tile for each board index only: any other index,
+// negative ones too, has none, and what is asked of it changes nothing.
+TEST_F(PairlinkEntityViewTest, IndicesOffTheBoardHaveNoTile)
+{
+    for (int count : {0, 3}) {
+        Lumora::PairlinkBoardView base;
+        base.Resize(count);
+        for (int index : {-1, -2, count}) {
+            base.SetItemState(index, PairlinkAI::ITEM_NORMAL, 0);
+            base.InvalidateItem(index);
+            EXPECT_FALSE(base.IsItemValid(index)) << count << " tiles, index " << index;
+            EXPECT_EQ(base.GetItemState(index), -1) << count << " tiles, index " << index;
+        }
+        EXPECT_EQ(base.GetItemCount(), count);
+    }
 }
 
 } // namespace

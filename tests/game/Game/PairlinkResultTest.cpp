@@ -969,4 +969,28 @@ TEST_F(PairlinkResult, WithoutTheShellsAnswersOnlyTheButtonsReachTheRules)
     EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE});
 }
 
+// Every road out of a game marks the player as out of it, so that a spend
+// order lost from then on is not sent again on its own: its box shows.
+TEST_F(PairlinkResult, EveryEndOfAGameMarksThePlayerOutOfIt)
+{
+    ReplyWith(0);
+    struct Case
+    {
+        const char* road;
+        bool offline;
+        void (PairlinkAI::*end)();
+    };
+    const Case cases[] = {{"final result", false, &PairlinkAI::RequestResultOnce},
+                          {"quit", false, &PairlinkAI::ExitToResult},
+                          {"offline final result", true, &PairlinkAI::RequestResultOnce}};
+    for (const Case& c : cases) {
+        Lumora::PairlinkConfig::self->SetOffline(c.offline);
+        ResultRules& rules = NewGame();
+        Player().SetOutOfGame(false);
+        (rules.*c.end)();
+        EXPECT_TRUE(Player().IsOutOfGame()) << c.road;
+        Entities().RemoveEntity(m_uGame);
+    }
+}
+
 } // namespace

@@ -41,6 +41,7 @@ public:
     void SetScoreBonusPercent(float percent) { m_fScoreBonusPercent = percent; }
     void SetPairBonusFrom(const Lumora::Block& a, const Lumora::Block& b) { SetScoreBonus(a, b); }
     void SetFirstComboTime(int64_t ms) { m_iFirstComboTime = ms; }
+    int64_t GetFirstComboTime() const { return m_iFirstComboTime; }
     // A bomb tile dropped in, as the quick mode does for the kills of a bomb.
     void DropBomb() { AddBlocks(Lumora::GENERATE_BOMBS, true); }
     bool TouchableAt(int index) const { return IsTouchable(index); }
