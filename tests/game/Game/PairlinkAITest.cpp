@@ -20,6 +20,7 @@
 #include "ItemData.h"
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
+#include "PairlinkItemVisual.h"
 #include "PairlinkModeConfig.h"
 #include "PlayTestMode.h"
 #include "RandomGenerator.h"
@@ -158,6 +159,15 @@ TEST_F(PairlinkAITest, FirstStageAppearsAfterDelayLaterStagesAtOnce)
     EXPECT_EQ(static_cast<int>(std::count_if(m_pView->stateCalls.begin(), m_pView->stateCalls.end(),
                                              [](const auto& c) { return c.state == PairlinkAI::ITEM_APPEAR; })),
               tiles);
+    // Each tile appears as its kind and without a mark: the quick mode's
+    // first showing keeps them so.
+    ASSERT_FALSE(m_pView->typeCalls.empty());
+    for (const auto& call : m_pView->typeCalls) {
+        const Lumora::Block* block = m_pRules->GetBlockByIndex(call.index);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(call.type, block->type - 1) << call.index;
+        EXPECT_EQ(call.attach, 0) << call.index;
+    }
 
     StartStage(2);
     m_pRules->OnUpdate(kDt);
@@ -412,6 +422,7 @@ TEST_F(PairlinkAITest, EventsWithoutDataOrOutsideTheBoardChangeNothing)
     UseBoard({"a.b.......", "..........", "..........", "..........", "a.b......."});
     int outside = 10000;
     int negative = -3;
+    int tile = Index(1, 1);
     struct Case
     {
         int category;
@@ -425,6 +436,8 @@ TEST_F(PairlinkAITest, EventsWithoutDataOrOutsideTheBoardChangeNothing)
         {Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT, &negative},
         {Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT_ENDED, &outside},
         {Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_SELECT_ENDED, nullptr},
+        // A page event that shares a game event's number is not the rules'.
+        {Vezaz::EVENT_CATEGORY_PAGE, Lumora::EVENT_REOPEN_ITEM_SELECT, &tile},
     };
     for (const Case& c : cases) {
         Vezaz::Event event(c.category, c.type, c.data);
@@ -432,8 +445,9 @@ TEST_F(PairlinkAITest, EventsWithoutDataOrOutsideTheBoardChangeNothing)
         EXPECT_EQ(m_pRules->GetSelectA(), -1) << c.category << "," << c.type;
         EXPECT_TRUE(m_pRules->GetRemoveData().empty());
     }
-    // Touches off the board, on the ring and far outside the screen.
-    for (const Pos& at : {Pos(-50, -50), Pos(5, 5), Pos(100000, 300), Point(0, 1), Point(11, 5)})
+    // Touches off the board, on the ring, far outside the screen, and on an
+    // empty cell with no tile near it.
+    for (const Pos& at : {Pos(-50, -50), Pos(5, 5), Pos(100000, 300), Point(0, 1), Point(11, 5), Point(8, 3)})
         Touch(at);
     EXPECT_EQ(m_pRules->GetSelectA(), -1);
     EXPECT_TRUE(m_pView->stateCalls.empty());
@@ -451,6 +465,30 @@ TEST_F(PairlinkAITest, AtMostEightTouchesBetweenTwoUpdates)
     m_pRules->OnUpdate(kDt);
     Touch(Point(1, 1));
     EXPECT_EQ(m_pRules->GetSelectA(), Index(1, 1));
+}
+
+// A tapped bomb takes the tiles around it with it: they and the bomb play
+// the tile visual's bombing, not a link's vanishing.
+TEST_F(PairlinkAITest, TappedBombBlowsAwayItselfAndTheTilesAroundIt)
+{
+    StartStage(2);
+    PlayUntilPlaying();
+    UseBoard({"..........", "..aXa.....", "..........", "..........", "b........b"});
+    Touch(Point(4, 2));
+    for (int index : {Index(4, 2), Index(3, 2), Index(5, 2)})
+        EXPECT_EQ(m_pView->LastCall(index).state, Lumora::PairlinkItemVisual::BOMB_REMOVE) << index;
+}
+
+// With no tile left to link, each bomb still on the board is marked at its
+// own cell.
+TEST_F(PairlinkAITest, EmptiedBoardMarksEachBombAtItsCell)
+{
+    StartStage(2);
+    PlayUntilPlaying();
+    UseBoard({"..........", "...X......", "..........", "..........", ".........."});
+    m_pRules->CheckMapDisplay();
+    EXPECT_EQ(m_pView->LastCall(Index(4, 2)).state, PairlinkAI::ITEM_BOMBS_MARKED);
+    EXPECT_EQ(m_pView->LastCall(Index(2, 4)).state, -2) << "the cell across the diagonal";
 }
 
 // Links ----------------------------------------------------------------------
@@ -530,6 +568,24 @@ TEST_F(PairlinkAITest, ScoreBonusItemRoundsToNearest)
     m_pRules->SetCombo(1);
     m_pRules->AddScore();
     EXPECT_EQ(m_pRules->GetLastGain(), 110);
+}
+
+// With the score bonus item chosen, both tiles of a link burst with it.
+TEST_F(PairlinkAITest, ScoreBonusItemBurstsOnBothLinkedTiles)
+{
+    SetItem(PairlinkAI::ITEM_SCORE_BONUS, true, {10});
+    StartStage(2);
+    PlayUntilPlaying();
+    UseBoard({"a...a.....", "..........", "b........b", "..........", ".........."});
+    Touch(Point(1, 1));
+    Touch(Point(5, 1));
+    m_pView->attachEffects.clear();
+    m_pView->Flush(*m_pRules);
+    std::vector<int> bursts;
+    for (const auto& effect : m_pView->attachEffects)
+        if (effect.second == "baozhaPro")
+            bursts.push_back(effect.first);
+    EXPECT_EQ(bursts, (std::vector<int>{Index(1, 1), Index(5, 1)}));
 }
 
 TEST_F(PairlinkAITest, DoubleMarkDoublesTheGainAndBonusHoldsTheExtra)
@@ -637,6 +693,24 @@ TEST_F(PairlinkAITest, ComboTimeItemLengthensTheWindowForTheNextLink)
         EXPECT_EQ(m_pRules->GetComboGrade(), c.grade)
             << "chosen " << c.chosen << ", " << c.percent << " %, " << c.since << " s";
     }
+}
+
+// A link soon after a combo broke restarts it quickly (the third grade);
+// the game's first link, with no combo before it, does not.
+TEST_F(PairlinkAITest, QuickRestartNeedsAComboBeforeIt)
+{
+    StartStage(2);
+    m_pRules->SetLastLinkTime(10.0f);
+    m_pRules->SetPlayTime(11.0f);
+    m_pRules->AddCombo(-1, -1, Lumora::REMOVE_LINK, 1);
+    ASSERT_EQ(m_pRules->GetComboNum(), 0);
+    EXPECT_EQ(m_pRules->GetComboGrade(), PairlinkAI::COMBO_NONE) << "the first link";
+    m_pRules->SetPlayTime(11.5f);
+    m_pRules->AddCombo(-1, -1, Lumora::REMOVE_LINK, 1);
+    m_pRules->SetCombo(-1); // the combo breaks
+    m_pRules->SetPlayTime(12.5f);
+    m_pRules->AddCombo(-1, -1, Lumora::REMOVE_LINK, 1);
+    EXPECT_EQ(m_pRules->GetComboGrade(), PairlinkAI::COMBO_QUICK_RESTART);
 }
 
 TEST_F(PairlinkAITest, GradeBonusPaysPointsPerTenth)

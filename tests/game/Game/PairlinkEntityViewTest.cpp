@@ -60,6 +60,21 @@ TEST_F(PairlinkEntityViewTest, StateIsReadBackFromTheTileVisual)
     EXPECT_EQ(view.GetItemState(0), -1);
 }
 
+// The plain view keeps a state for each of its tiles only: an index off
+// either end is no tile, whose state is -1 and is never set.
+TEST(PairlinkBoardView, AnIndexOutsideTheTilesIsNoTile)
+{
+    Lumora::PairlinkBoardView view;
+    view.Resize(3);
+    for (int index : {-1, 3, 4, 64}) {
+        view.SetItemState(index, PairlinkAI::ITEM_SELECTED, 0);
+        EXPECT_FALSE(view.IsItemValid(index)) << index;
+        EXPECT_EQ(view.GetItemState(index), -1) << index;
+    }
+    view.SetItemState(2, PairlinkAI::ITEM_SELECTED, 0);
+    EXPECT_EQ(view.GetItemState(2), PairlinkAI::ITEM_SELECTED);
+}
+
 // Entities freed under the rules (a screen change) or never made leave
 // the drawing out; the base still keeps the tiles' states.
 TEST_F(PairlinkEntityViewTest, FreedOrMissingEntitiesLeaveTheDrawingOut)

@@ -440,6 +440,15 @@ TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)
     EXPECT_TRUE(page->m_pPause_Button->m_bEnable);
     EXPECT_TRUE(CountsDown(*page->m_pCountPB_Label));
     WriteScreen("EndlessStage");
+
+    // The head-up component hands the combo count on to its page's bomb bar.
+    auto* headUp = dynamic_cast<Lumora::PairlinkEUI*>(page->GetComponent());
+    ASSERT_NE(headUp, nullptr);
+    const int threshold = page->GetBombThreshold();
+    ASSERT_GE(threshold, 2);
+    headUp->SetBombPanel(threshold - 1);
+    EXPECT_FLOAT_EQ(page->m_pBomb_ProgressBar->GetProgress(),
+                    static_cast<float>(threshold - 1) / static_cast<float>(threshold));
 }
 
 TEST_F(PairlinkHudGLTest, QuickStartPictureComesWithTheStartSound)

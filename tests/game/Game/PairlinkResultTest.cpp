@@ -361,6 +361,19 @@ TEST_F(PairlinkResult, OfflineShowsTheResultWithoutARequest)
     EXPECT_EQ(RequestCount(PairlinkAI::CMD_SEASON_SCORE), 0);
 }
 
+// The show-score page, once left, leads on as the rank change does: with no
+// level-up to show, to the splash screen.
+TEST_F(PairlinkResult, ShowScorePageLeftLeadsToTheSplashScreen)
+{
+    Lumora::PairlinkConfig::self->SetOffline(true);
+    ResultRules& rules = NewGame();
+    rules.WaitForSpendsThenResult();
+    SendEvent(rules, Lumora::EVENT_TO_SHOW_SCORE);
+    ASSERT_NE(PendingScreen(), Loader::LT_Splash);
+    SendEvent(rules, Lumora::EVENT_SHOW_SCORE_LEFT);
+    ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
+}
+
 // The modes' final result and a later quit through the pause menu lead to
 // one request; its answer is shown in state 8.
 TEST_F(PairlinkResult, ResultIsRequestedOnceAGame)
@@ -592,6 +605,23 @@ TEST_F(PairlinkResult, FailureCodesInStateEight)
     gone.RequestResult();
     ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
     EXPECT_TRUE(BoxProbe::Open().empty());
+}
+
+// The game gone while the score is sent again ends the game at once: no
+// box comes back after the message's moment.
+TEST_F(PairlinkResult, GameGoneWhileTheScoreIsSentAgainLeadsToTheSplashScreen)
+{
+    ReplyWith(9);
+    ResultRules& rules = NewGame();
+    SendEvent(rules, Lumora::EVENT_SHOW_RESULT);
+    rules.RequestResult();
+    ASSERT_TRUE(Pump([] { return LastBox() != nullptr; }));
+    ReplyWith(PairlinkAI::RESULT_GAME_GONE);
+    ASSERT_TRUE(BoxProbe::Press(0));
+    ASSERT_FALSE(WaitingMessage().empty()) << "the score is sent again";
+    ASSERT_TRUE(Pump([&] { return PendingScreen() == Loader::LT_Splash; }));
+    EXPECT_TRUE(BoxProbe::Open().empty());
+    EXPECT_EQ(rules.GetResultFailures(), 1) << "the game gone is not the player's failure to hear of";
 }
 
 TEST_F(PairlinkResult, NetworkErrorBoxLeadsThroughTheLogoutBoxToTheLeaveRequest)

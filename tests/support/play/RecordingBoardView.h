@@ -24,8 +24,15 @@ public:
         int state;
         int eventId;
     };
+    struct TypeCall
+    {
+        int index;
+        int type;
+        int attach;
+    };
 
     void SetItemState(int index, int state, int eventId) override;
+    void SetItemType(int index, int type, int attach) override { typeCalls.push_back({index, type, attach}); }
     void PlayItemAttachEffect(int index, const std::string& action) override;
     void DrawPathEx(const Pos& a, const Pos& b) override;
     void DrawGlow(const Pos& a, const Pos& b) override;
@@ -39,6 +46,7 @@ public:
     StateCall LastCall(int index) const;
 
     std::vector<StateCall> stateCalls;
+    std::vector<TypeCall> typeCalls;
     std::vector<std::pair<int, std::string>> attachEffects;
     std::vector<std::pair<Pos, Pos>> segments;
     std::vector<std::pair<Pos, Pos>> glows;

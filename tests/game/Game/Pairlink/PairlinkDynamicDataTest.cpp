@@ -48,6 +48,12 @@ TEST_F(DynamicData, DefaultRowsByTimeAndByStage)
     } cases[] = {
         {5.0f, 4, 6, 1, 0},  {6.5f, 6, 7, 0, 0}, {100.0f, 43, 9999, 0, 4},
         {-1.0f, 0, 0, 0, 0}, {1.0f, 0, 1, 0, 0}, {20000.0f, 0, 0, 0, 0}, {27.0f, 25, 30, 2, 2},
+        // Every other row, inside it: the one-second rows between the
+        // marked stretches draw no mark.
+        {2.0f, 1, 3, 0, 0},    {3.5f, 3, 4, 0, 0},    {9.0f, 7, 12, 2, 0},   {12.5f, 12, 13, 0, 0},
+        {15.0f, 13, 18, 2, 1}, {18.5f, 18, 19, 0, 0}, {21.0f, 19, 24, 2, 1}, {24.5f, 24, 25, 0, 0},
+        {30.5f, 30, 31, 0, 0}, {33.0f, 31, 36, 1, 3}, {36.5f, 36, 37, 0, 0}, {39.0f, 37, 42, 1, 3},
+        {42.5f, 42, 43, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
