@@ -23,6 +23,7 @@
 #include "NPGUIToggle.h"
 #include "PairlinkModeConfig.h"
 #include "TextFormat.h"
+#include "TutorialManager.h"
 
 namespace {
 
@@ -219,6 +220,39 @@ TEST_P(InformationPage, HeartStatusTable)
     page->ShowDetailStatus(cooling);
     EXPECT_TRUE(PageVisible(page->m_pStolenToCD_anim));
     EXPECT_FLOAT_EQ(page->m_CDTime, 40.0f);
+    // A heart taken (Get) goes to its cool-down with its own animation, not
+    // the one of a heart grown again.
+    page->m_pStolenToCD_anim->SetVisible(false);
+    page->m_pGetHeartToCd_anim->SetVisible(false);
+    page->m_LastAction = InformationUIImp::ACTION_GET;
+    page->ShowDetailStatus(cooling);
+    EXPECT_TRUE(PageVisible(page->m_pGetHeartToCd_anim));
+    EXPECT_FALSE(PageVisible(page->m_pStolenToCD_anim));
+}
+
+// The own card's first heart shows the first-time view (the finger on the
+// Get button) once the steal tutorial is done, and where no tutorial runs.
+TEST_P(InformationPage, OwnFirstHeartShowsTheFirstTimeViewOnceTheTutorialIsDone)
+{
+    page->m_ShowPlayerID = "ME";
+    for (bool tutorial : {true, false}) {
+        SCOPED_TRACE(tutorial ? "tutorial done" : "no tutorial");
+        if (tutorial)
+            Lumora::TutorialManager::Create(); // every bit starts done
+        for (NPGUIPanel* panel : {page->m_pGetHeart_Panel, page->m_pStealOther_Panel, page->m_pBrokenHeart_Panel,
+                                  page->m_pCountDown_Panel, page->m_pStolen_Panel, page->m_pCannotOwn_Panel,
+                                  page->m_pCannotOther_Panel})
+            panel->SetVisible(false);
+        page->m_PaoPaoState = InformationUIImp::PAOPAO_NONE;
+        CSProto::GetHeartStatusRes first{};
+        first.bValue3 = 1;
+        first.bValue1 = 0;
+        page->ShowDetailStatus(first);
+        EXPECT_EQ(VisibleHeartPanel(), 0);
+        EXPECT_EQ(page->m_PaoPaoState, InformationUIImp::PAOPAO_FIRST);
+        if (tutorial)
+            Lumora::TutorialManager::Destroy();
+    }
 }
 
 // Another player's ready heart comes with the word of what its button does.
@@ -561,6 +595,32 @@ TEST_P(InformationPage, BestRankingReadsItsPercentOrADashForNone)
         page->OpenDetailAchievePanel(&slot);
         EXPECT_EQ(page->m_pNumber_Label->GetTextA(), c.text) << "the detail panel";
     }
+}
+
+// The friend's data arriving while the card is open redraw the list's
+// cells with the new values, not only the card's head.
+TEST_P(InformationPage, FriendDataArrivingRedrawsTheListCells)
+{
+    Lumora::FriendListData::FriendInfo* info = AddFriend(kFriendId);
+    Lumora::GameData::self->SetGameMode(1);
+    info->quick.bestPlay = 3;
+    info->quick.bestRank = 1234.0f;
+    page->InitInformationUI(kFriendId);
+    std::vector<Lumora::AchieveRowData> rows = {{0}, {1}, {2}};
+    page->SetAchieveData(rows);
+    NPGUIDesktop::sInstance->Update(0.0f);
+    ASSERT_GE(page->m_pNPGUIListBoxRow->GetItemCount(), 3u);
+    auto* first = NPObjectRef::DynamicCast<Lumora::AchieveItemVisual>(page->m_pNPGUIListBoxRow->GetItem(0));
+    auto* last = NPObjectRef::DynamicCast<Lumora::AchieveItemVisual>(page->m_pNPGUIListBoxRow->GetItem(2));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(PageLabelText(first->m_pNumber1_Label), "3");
+    ASSERT_EQ(PageLabelText(last->m_pNumber2_Label), "12%");
+    info->quick.bestPlay = 8;
+    info->quick.bestRank = 5678.0f;
+    page->FriendStaticDataCall({kFriendId});
+    EXPECT_EQ(PageLabelText(first->m_pNumber1_Label), "8");
+    EXPECT_EQ(PageLabelText(last->m_pNumber2_Label), "56%");
 }
 
 // The list's cells draw the stage and score pictures of the card's mode
