@@ -10,7 +10,9 @@
 #include "ItemSelectUI.h"
 #include "ItemSelectUIImp.h"
 #include "ItemSelectControl.h"
+#include "ItemVisual.h"
 #include "StringHelper.h"
+#include "TextFormat.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
@@ -327,6 +329,94 @@ TEST_P(ItemSelectPage, APaidStartSpendsFliesTheHeartAndStartsWhenItLands)
     EXPECT_FALSE(heart->m_bVisible);
     EXPECT_TRUE(coin->m_bVisible);
     EXPECT_FALSE(page->GetHeartPayEffect().IsAnimating()) << "the coin picture's show never reported its end";
+}
+
+// Each row of the description list, opened at the described item's row,
+// shows its own item's panel and no other, the first row too; in endless
+// mode the second row shows the magnet's. The combo item's row says how
+// much longer combos last: the catalogue's second value for it.
+TEST_P(ItemSelectPage, DescriptionRowsShowTheirItemsPanel)
+{
+    for (int mode : {1, 2}) {
+        Lumora::GameData::self->SetGameMode(mode);
+        ASSERT_NE(OpenPage(), nullptr);
+        NPGUIListBoxCol* list = page->m_pItemdec_ListBoxCol;
+        ASSERT_NE(list, nullptr);
+        for (int slot = 0; slot < ItemSelectUIImp::SLOT_COUNT; ++slot) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", slot " << slot);
+            TapSlot(slot);
+            ASSERT_EQ(page->GetDescribedSlot(), slot);
+            Tap(page->m_pItemDesc_Button);
+            Frames(3);
+            auto* visual = dynamic_cast<Lumora::ItemVisual*>(list->GetItem(uint32_t(slot)));
+            ASSERT_NE(visual, nullptr) << "the described item's row is drawn";
+            const int shown = slot == 1 && mode == 2 ? 5 : slot;
+            for (int panel = 0; panel < Lumora::ItemVisual::PANEL_COUNT; ++panel)
+                EXPECT_EQ(PageVisible(visual->m_pItem_Panel[panel]), panel == shown) << "panel " << panel;
+            if (slot == 3) {
+                const std::string lasts = Lumora::GetTranslation("item_desc_combo");
+                ASSERT_FALSE(lasts.empty()) << "the language table is loaded";
+                EXPECT_EQ(PageLabelText(visual->m_pEasyCombo_Label), Lumora::FormatText(lasts, {20}, 256));
+            }
+            Tap(page->m_pbtnCancel); // closes the list
+            TapSlot(slot);
+        }
+        // The other mode's page is a new one.
+        page->SetComponent(nullptr);
+        page = nullptr;
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_ITEM_SELECT);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+// The first paid endless game ends the endless tutorial's step and stores
+// its bit on the server in the setting bit that the next login reads back.
+TEST_P(ItemSelectPage, FirstPaidEndlessGameStoresTheTutorialBitWhereTheNextLoginReadsIt)
+{
+    using Lumora::TutorialManager;
+    Lumora::GameData::self->SetGameMode(2);
+    const int setting = TutorialManager::SettingBitOf(TutorialManager::TSB_EndlessToggle);
+    Lumora::PlayerData::self->ModifyToggleSetting(setting, false);
+    TutorialManager::self->SetTutorialBits();
+    ASSERT_FALSE(TutorialManager::self->GetTutorialSingleBit(TutorialManager::TSB_EndlessToggle));
+    TutorialManager::self->SetEndlessTutorialState(TutorialManager::TES_Started);
+    ASSERT_NE(OpenPage(), nullptr);
+    Tap(page->m_pStart_Button);
+    EXPECT_EQ(TutorialManager::self->GetEndlessTutorialState(), TutorialManager::TES_Started + 1);
+    EXPECT_TRUE(TutorialManager::self->GetTutorialSingleBit(TutorialManager::TSB_EndlessToggle));
+    ASSERT_TRUE(Pump([&] { return !RequestsOf(134).empty(); }));
+    const std::vector<FakeGameServer::Request> toggles = RequestsOf(134);
+    ASSERT_EQ(toggles.size(), 1u);
+    const CSProto::SetToggleBitReq& request = toggles[0].body->stSetToggleBitReq;
+    EXPECT_EQ(request.bBit, setting);
+    // The server keeps the bit as sent; the next login's record reads done.
+    uint32_t word = Lumora::PlayerData::self->GetToggleSetting();
+    word = request.bValue != 0 ? word | (1u << request.bBit) : word & ~(1u << request.bBit);
+    Lumora::PlayerData::self->SetToggleSetting(word, true);
+    TutorialManager::self->SetTutorialBits();
+    EXPECT_TRUE(TutorialManager::self->GetTutorialSingleBit(TutorialManager::TSB_EndlessToggle));
+}
+
+// The description button opens the list of the items' descriptions at the
+// described item's row, in place of the picks, the selection and the costs.
+TEST_P(ItemSelectPage, DescriptionButtonOpensTheListInPlaceOfThePicks)
+{
+    ASSERT_NE(OpenPage(), nullptr);
+    TapSlot(2);
+    ASSERT_EQ(page->GetDescribedSlot(), 2);
+    NPGUIListBoxCol* list = page->m_pItemdec_ListBoxCol;
+    ASSERT_NE(list, nullptr);
+    list->SetVisible(false);
+    list->SetVScrollValue(0);
+    Tap(page->m_pItemDesc_Button);
+    EXPECT_TRUE(PageVisible(list));
+    EXPECT_TRUE(PageVisible(page->m_pItemInfo_Picture));
+    EXPECT_FALSE(PageVisible(page->m_pTitle_Pic));
+    EXPECT_FALSE(PageVisible(page->m_pItemAll_Panel));
+    EXPECT_FALSE(PageVisible(page->m_pSelectedN_Panel));
+    EXPECT_FALSE(PageVisible(page->m_pItemDesc_Panel));
+    EXPECT_FALSE(PageVisible(page->m_pCost_Panel));
+    EXPECT_GT(list->GetVScrollValue(), 0) << "the described item's row, not the first";
 }
 
 // A newly unlocked item's tutorial step ends on its OK: item select plays
