@@ -239,7 +239,8 @@ TEST_P(NearbyCardPageTest, HiddenCounterOfAnotherPlayerStaysHidden)
 }
 
 // Each achievement cell of a nearby player's card says over its number
-// what the number counts, in the mode the card shows.
+// what the number counts, in the mode the card shows, and shows its own
+// kind's panel, the other kinds' panels of its place hidden.
 TEST_P(NearbyCardPageTest, EveryAchievementCellNamesWhatItCounts)
 {
     Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("other");
@@ -264,6 +265,30 @@ TEST_P(NearbyCardPageTest, EveryAchievementCellNamesWhatItCounts)
         ASSERT_NE(caption, nullptr) << "the cell has no caption";
         EXPECT_FALSE(caption->m_strText.empty());
         EXPECT_EQ(caption->m_strText, table->GetText(keys[kind]));
+        for (int k = kind % 2; k < 6; k += 2)
+            EXPECT_EQ(Shown(visual->m_pAchieveItem_Panel[k]), k == kind) << "panel " << k;
+    }
+}
+
+// An achievement's detail shows its own picture panel alone: the counters
+// share panel 0, the quick and the endless score have panels 1 and 2, the
+// medals and the rank panels 3 and 4.
+TEST_P(NearbyCardPageTest, EveryDetailShowsItsOwnPicturePanel)
+{
+    Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("other");
+    ASSERT_NE(f, nullptr);
+    f->isSelf = false;
+    Lumora::PaperInfo paper;
+    paper.senderId = "other";
+    const int panels[2][6] = {{0, 0, 0, 1, 3, 4}, {0, 0, 0, 2, 3, 4}};
+    for (int mode = 1; mode <= 2; ++mode) {
+        card->InitUI(&paper, mode, nullptr);
+        for (int kind = 0; kind < 6; ++kind) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", kind " << kind);
+            card->OpenDetailAchievePanel(kind);
+            for (int panel = 0; panel < 5; ++panel)
+                EXPECT_EQ(Shown(card->m_pAchieve_Panel[panel]), panel == panels[mode - 1][kind]) << "panel " << panel;
+        }
     }
 }
 

@@ -320,6 +320,25 @@ TEST_P(NearbyCardServer, CardBodySlidesInFromTheRightEdgeToItsPlace)
     }
 }
 
+// Back closes the card: its body plays out, then the card leaves and the
+// page it was opened from shows again.
+TEST_P(NearbyCardServer, BackPlaysTheBodyOutThenShowsThePageItCameFrom)
+{
+    NPGUIWindow* from = Lumora::PanelCenter::self->GetPanel(Lumora::PT_ABOUT, true);
+    ASSERT_NE(from, nullptr);
+    card->InitUI(&palEntry, 1, nullptr, from, false);
+    from->Show(false);
+    Frames(30);
+    ASSERT_TRUE(PageVisible(card->m_pLBSinformation_Panel));
+    Tap(card->m_pback_Button);
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_LBS_INFORMATION, false), card) << "the body plays out first";
+    Frames(30);
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_LBS_INFORMATION, false), nullptr);
+    EXPECT_TRUE(PageVisible(from));
+    card = nullptr;
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_ABOUT);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, NearbyCardServer, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
 

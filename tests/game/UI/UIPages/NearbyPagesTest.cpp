@@ -379,6 +379,29 @@ TEST_P(NearbyPages, OpeningAnUnreadPaperFlagsItReadAndHidesItsMarks)
     Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS_INFORMATION);
 }
 
+// An empty paper list says so; a paper's row names its sender and its day,
+// and the notice goes.
+TEST_P(NearbyPages, PaperRowsNameSenderAndDayAndAnEmptyListSaysSo)
+{
+    LBSPaperUIImp* page = OpenPapers();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_ppaper_ListBoxCol->GetItemCount(), 0u);
+    EXPECT_TRUE(PageVisible(page->m_pNoPaper_Label));
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS_PAPER);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+
+    const uint64_t now = uint64_t(std::time(nullptr));
+    AddPaper(61, "pal", now);
+    page = OpenPapers();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(PageVisible(page->m_pNoPaper_Label));
+    ASSERT_EQ(page->m_ppaper_ListBoxCol->GetItemCount(), 1u);
+    auto* row = dynamic_cast<LBSPaperVisual*>(page->m_ppaper_ListBoxCol->GetItem(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(PageLabelText(row->m_pPlayer_Label), "pal");
+    EXPECT_EQ(PageLabelText(row->m_pDate_Label), LBSPaperUIImp::DateText(now));
+}
+
 // A delete that fails keeps the papers and says so (62/63); a refusal
 // leaves the delete button disabled, a failure on the way enables it again.
 TEST_P(NearbyPages, FailedDeleteKeepsThePapersAndTellsThePlayer)
