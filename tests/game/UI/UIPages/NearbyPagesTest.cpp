@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,16 +14,24 @@
 #include "GameHelper.h"
 #include "GameSave.h"
 #include "GsHead.h"
+#include "HeadlessGL.h"
 #include "LBSFriendListData.h"
 #include "LBSPaperUIImp.h"
 #include "LBSUIImp.h"
+#include "LinuxPaths.h"
 #include "MenuPageFixture.h"
 #include "MessageBoxUI.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
+#include "NPGUIRemotePicture.h"
+#include "NP2DSLib.h"
+#include "NPImageLoader.h"
+#include "TestHttpServer.h"
+#include "TestPng.h"
 #include "TextFormat.h"
+#include "UserImageMgr.h"
 
 namespace {
 
@@ -400,6 +411,62 @@ TEST_P(NearbyPages, PaperRowsNameSenderAndDayAndAnEmptyListSaysSo)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(PageLabelText(row->m_pPlayer_Label), "pal");
     EXPECT_EQ(PageLabelText(row->m_pDate_Label), LBSPaperUIImp::DateText(now));
+}
+
+// A paper's row shows its sender's picture once the picture has come.
+TEST_P(NearbyPages, PaperRowShowsTheSendersPictureOnceItComes)
+{
+    HeadlessGL gl{64, 64};
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    const std::string cache = LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Caches/UserImage");
+    struct Pictures
+    {
+        explicit Pictures(const std::string& dir) : cache(dir)
+        {
+            NP2DSLib::Init();
+            NPImageLoader::Init();
+            std::filesystem::remove_all(cache);
+            UserImageMgr::Create();
+            UserImageMgr::self->Init("");
+        }
+        ~Pictures()
+        {
+            UserImageMgr::Destroy();
+            NPImageLoader::ShutDown();
+            NP2DSLib::ShutDown();
+            std::filesystem::remove_all(cache);
+        }
+        std::string cache;
+    } pictures(cache);
+    TestHttpServer http;
+    // The small picture's address: the base and its size (on Wi-Fi or not).
+    http.Route("/pal/40", TestHttpReply::Ok(TestPng(20, 10), "image/png"));
+    http.Route("/pal/100", TestHttpReply::Ok(TestPng(20, 10), "image/png"));
+    CSProto::MailEntry paper{};
+    paper.ullMailID = 71;
+    paper.ullTime = uint64_t(std::time(nullptr));
+    paper.bMailType = LBSPaperUIImp::MAIL_TYPE_PAPER;
+    std::strcpy(paper.szSenderID, "pal");
+    std::strcpy(paper.szSenderName, "pal");
+    std::snprintf(paper.szSenderIconUrl, sizeof(paper.szSenderIconUrl), "%s", http.Url("/pal").c_str());
+    ASSERT_TRUE(Lumora::GameData::self->AddPaper(&paper));
+    LBSPaperUIImp* page = OpenPapers();
+    ASSERT_NE(page, nullptr);
+    auto* row = dynamic_cast<LBSPaperVisual*>(page->m_ppaper_ListBoxCol->GetItem(0));
+    ASSERT_NE(row, nullptr);
+    NPGUIRemotePicture* picture = row->m_pPlayer_RemotePicture;
+    ASSERT_NE(picture, nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (picture->GetTextureID() == NPGUIRemotePicture::kNoTexture && std::chrono::steady_clock::now() < end) {
+        UserImageMgr::self->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_NE(picture->GetTextureID(), NPGUIRemotePicture::kNoTexture) << "the picture never reached the row";
+    EXPECT_EQ(picture->GetSrcRT(), NPRect(0, 0, 20, 10));
+    EXPECT_EQ(http.Hits("/pal/40") + http.Hits("/pal/100"), 1);
+    // The page and its textures go before the GL context.
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS_PAPER);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
 }
 
 // A delete that fails keeps the papers and says so (62/63); a refusal
