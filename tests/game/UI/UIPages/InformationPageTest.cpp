@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -715,6 +716,70 @@ TEST_P(InformationPage, GenderOutOfRangeShowsNoPicture)
         NPGUIEventArgs args(page->m_pPlayerPicture_Button);
         page->OnEventButtonClick(args);
         EXPECT_EQ(page->m_pMoRen_PictureCondition->GetIndex(), c.index) << c.gender;
+    }
+}
+
+// A heart request lost on its way (the connection closed instead of an
+// answer) takes its loading sign away: nothing else would.
+TEST_P(InformationPage, HeartStatusLostOnTheWayStopsTheLoadingSign)
+{
+    AddFriend(kFriendId);
+    server.CloseOnRequest(kCmdHeart);
+    page->InitInformationUI(kFriendId);
+    ASSERT_NE(page->m_HeartStatusReqID, 0u);
+    EXPECT_TRUE(PageVisible(page->m_pheartloading_Picture));
+    ASSERT_TRUE(Pump([&] { return page->m_HeartStatusReqID == 0; }, 15000));
+    EXPECT_FALSE(PageVisible(page->m_pheartloading_Picture));
+}
+
+// Whoever took a heart is remembered for the Go-to-thief button, whether the
+// card saw it taken (its own take or steal ran late) or found it so.
+TEST_P(InformationPage, StolenHeartRemembersItsThief)
+{
+    AddFriend(kFriendId);
+    const struct
+    {
+        const char* card;
+        int action;
+        int status;
+    } cases[] = {
+        {"ME", InformationUIImp::ACTION_NONE, 4},
+        {"ME", InformationUIImp::ACTION_GET, 4},
+        {kFriendId, InformationUIImp::ACTION_STEAL, 4},
+        {kFriendId, InformationUIImp::ACTION_STEAL, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.card << " after action " << c.action << ", status " << c.status);
+        page->m_ShowPlayerID = c.card;
+        page->m_ThiefID.clear();
+        page->m_LastAction = c.action;
+        CSProto::GetHeartStatusRes reply{};
+        reply.bValue3 = 2;
+        reply.bValue1 = uint8_t(c.status);
+        std::snprintf(reply.szPlayerID, sizeof(reply.szPlayerID), "THIEF");
+        page->ShowDetailStatus(reply);
+        EXPECT_EQ(page->m_ThiefID, "THIEF");
+    }
+}
+
+// The detail of a plain count (slots 0 to 2) shows the badge of its mode's
+// count on the first badge panel.
+TEST_P(InformationPage, PlainCountDetailsShowTheirModesBadge)
+{
+    AddFriend(kFriendId);
+    const struct
+    {
+        int mode, slot;
+        uint32_t badge;
+    } cases[] = {{1, 0, 0}, {1, 1, 1}, {1, 2, 3}, {2, 0, 0}, {2, 1, 2}, {2, 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", slot " << c.slot);
+        Lumora::GameData::self->SetGameMode(c.mode);
+        page->InitInformationUI(kFriendId);
+        page->OpenDetailAchievePanel(&c.slot);
+        EXPECT_TRUE(PageVisible(page->m_pAchieves_Panel[0]));
+        EXPECT_EQ(page->m_pAchives_PictureCondition[0]->GetIndex(), c.badge);
+        EXPECT_EQ(page->m_pAchives1_PictureCondition[0]->GetIndex(), c.badge);
     }
 }
 
