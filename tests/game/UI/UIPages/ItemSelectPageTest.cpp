@@ -20,6 +20,8 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
+#include "NPGUIWindow.h"
+#include "PanelCenter.h"
 #include "TutorialManager.h"
 #include "TutorialUIImp.h"
 
@@ -577,6 +579,112 @@ TEST_P(ItemSelectPage, PricesAndTotalsAreGroupedAsScoresAre)
     TapSlot(0); // no longer last game's pick: the activity's price alone
     EXPECT_EQ(PageLabelText(page->m_pCostN_Label), "1,500");
     EXPECT_EQ(PageLabelText(page->m_pCostAc_Label), "1,200");
+}
+
+// A pick of as many items as the last game's, but not the same ones, pays in
+// full: no repeat discount is taken, kept or credited to the coin count.
+TEST_P(ItemSelectPage, ADifferentPickOfAsManyItemsPaysInFull)
+{
+    LoadActivities();
+    ItemData::self->ClearSelectedItems();
+    ItemData::self->SetSelectedItem(0);
+    ItemData::self->SetSelectedItem(2);
+    ItemData::self->SetItemSelectEnterGame(true);
+    ASSERT_NE(OpenPage(), nullptr);
+    ASSERT_TRUE(ItemData::self->GetSameAsLastTime());
+    TapSlot(2);
+    TapSlot(1);
+    ASSERT_EQ(page->GetSelectedCount(), 2);
+    EXPECT_EQ(page->GetCoinTotal(), 50 + 60);
+    EXPECT_EQ(page->GetPayAmount(), 50 + 60);
+    EXPECT_EQ(page->GetSavedAmount(), 0);
+    EXPECT_EQ(ItemData::self->GetActivityPriceCount(), 0);
+    EXPECT_FALSE(ItemData::self->GetSameAsLastTime());
+}
+
+// Each row of the item introduction shows its entry's explanation alone:
+// entry e its panel e, except endless mode's second entry, which shows the
+// magnet's (the sixth).
+TEST_P(ItemSelectPage, IntroductionRowsShowTheirEntrysPanelAlone)
+{
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        Lumora::GameData::self->SetGameMode(mode);
+        ASSERT_NE(OpenPage(), nullptr);
+        NPGUIListBoxCol* list = page->m_pItemdec_ListBoxCol;
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetItemCount(), 5u);
+        Tap(page->m_pItemDesc_Button);
+        ASSERT_TRUE(PageVisible(list));
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        Frames(5);
+        // The rows the list shows as it opens (three of its five).
+        for (uint32_t row = 0; row < 3; ++row) {
+            auto* visual = NPObjectRef::DynamicCast<Lumora::ItemVisual>(list->GetItem(row));
+            ASSERT_NE(visual, nullptr) << row;
+            const int shown = mode == 2 && row == 1 ? 5 : int(row);
+            for (int panel = 0; panel < Lumora::ItemVisual::PANEL_COUNT; ++panel)
+                EXPECT_EQ(PageVisible(visual->m_pItem_Panel[panel]), panel == shown) << row << "/" << panel;
+        }
+        Tap(page->m_pbtnCancel); // closes the introduction
+    }
+}
+
+// The introduction opens on the row of the slot last described, at the
+// list's top; when the slot after it is still locked, that row is the last
+// open one and sits at the list's bottom instead (the list scrolls past its
+// top when the rows above it are fewer than the list holds).
+TEST_P(ItemSelectPage, IntroductionOpensOnTheDescribedSlotsRow)
+{
+    for (const bool nextLocked : {false, true}) {
+        SCOPED_TRACE(nextLocked ? "the next slot locked" : "the next slot open");
+        CSProto::ItemConfigInfo config{};
+        config.wCount = 6;
+        for (int i = 0; i < 6; ++i) {
+            config.astItem[i].wItemType = uint16_t(i);
+            config.astItem[i].wUnlockLevel = uint16_t(nextLocked && i >= 2 ? 20 : 1);
+            config.astItem[i].wGoldPrice = uint16_t(kItemPrices[i]);
+        }
+        ItemData::self->DealItemConfig(config);
+        ASSERT_NE(OpenPage(), nullptr);
+        NPGUIListBoxCol* list = page->m_pItemdec_ListBoxCol;
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->GetItemTemplate(), nullptr);
+        const NPRect rowBox = list->GetItemTemplate()->GetRenderRealRTAbs();
+        const NPRect listBox = list->GetRenderRealRTAbs();
+        const long row = (rowBox.bottom - rowBox.top) + list->m_iVertGrap;
+        const long height = listBox.bottom - listBox.top;
+        ASSERT_EQ(page->m_ItemControls[2].IsLocked(), nextLocked);
+        TapSlot(1);
+        Tap(page->m_pItemDesc_Button);
+        ASSERT_TRUE(PageVisible(list));
+        EXPECT_EQ(list->GetVScrollValue(), nextLocked ? 2 * row - height : row);
+        Tap(page->m_pbtnCancel); // closes the introduction
+        ASSERT_FALSE(PageVisible(list));
+    }
+}
+
+// Backing out of the selection lets its mode's game page go (the game
+// loads it afresh when it starts); the other mode's page is left alone.
+TEST_P(ItemSelectPage, BackingOutLetsItsModesGamePageGo)
+{
+    Lumora::PanelCenter* center = Lumora::PanelCenter::self;
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        Lumora::GameData::self->SetGameMode(mode);
+        for (const int game : {Lumora::PT_QUICK_GAME, Lumora::PT_ENDLESS_GAME}) {
+            NPGUIWindow* window = center->GetPanel(game, true);
+            ASSERT_NE(window, nullptr);
+            window->SetVisible(false); // loaded, but not in front of the selection
+        }
+        ASSERT_NE(OpenPage(), nullptr);
+        Tap(page->m_pbtnCancel);
+        const int own = mode == 2 ? Lumora::PT_ENDLESS_GAME : Lumora::PT_QUICK_GAME;
+        const int other = mode == 2 ? Lumora::PT_QUICK_GAME : Lumora::PT_ENDLESS_GAME;
+        EXPECT_EQ(center->GetPanel(own, false), nullptr);
+        EXPECT_NE(center->GetPanel(other, false), nullptr);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, ItemSelectPage, ::testing::Bool());
