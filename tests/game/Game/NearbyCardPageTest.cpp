@@ -200,6 +200,18 @@ TEST_P(NearbyCardPageTest, TemplatesNeverRepeatAndTheCounterNeverGoesBelowZero)
     EXPECT_EQ(card->PaperRoomLeft(), 1);
 }
 
+// The keyboard is given the paper's limit, the server's (the layout holds
+// another): it takes no character the paper could not carry.
+TEST_P(NearbyCardPageTest, TheKeyboardIsGivenThePapersLimit)
+{
+    Lumora::LBSFriendListData::self->SetPaperMaxSize(40);
+    Lumora::PaperInfo paper;
+    paper.senderId = "stranger";
+    card->InitUI(&paper, 1, nullptr);
+    ASSERT_NE(card->m_pMessage_EditBox, nullptr);
+    EXPECT_EQ(card->m_pMessage_EditBox->GetMaxLength(), 40u);
+}
+
 TEST(NearbyCardAchievementText, PercentIsTruncatedAndLevelPicturesStayInRange)
 {
     EXPECT_EQ(LBSInformationUIImp::PercentText(1999), "19%");
@@ -389,6 +401,33 @@ TEST_P(NearbyCardPageTest, APaperSentReachesAnOpenCardAndOpensNoOther)
     ASSERT_EQ(LBSInformationUIImp::Find(false), nullptr);
     pages.ResponseSendPaperSuccess(sent, nullptr);
     EXPECT_EQ(LBSInformationUIImp::Find(false), nullptr);
+}
+
+// The score cell shows the level reached on both pictures of the card's
+// mode's pair (level L is picture 4 - L).
+TEST_P(NearbyCardPageTest, ScoreCellShowsTheLevelReached)
+{
+    const CSProto::AchieveConfig config{7, 50000, 120000, 300000, 1000000};
+    Lumora::AchieveManager::self->InitAchieveConfig(0, &config);
+    Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("other");
+    ASSERT_NE(f, nullptr);
+    f->isSelf = false;
+    f->quick.bestScore = 150000; // the second level's
+    Lumora::PaperInfo paper;
+    paper.senderId = "other";
+    card->InitUI(&paper, 1, nullptr);
+    const auto& items = card->GetAchieveInfo().items;
+    ASSERT_EQ(items.size(), 3u);
+    for (int i = 0; i < 60 && items[1].visual == nullptr; ++i)
+        Frame();
+    const auto* visual = items[1].visual;
+    ASSERT_NE(visual, nullptr) << "the row is not drawn";
+    ASSERT_NE(visual->m_pAchive4_1_PictureCondition, nullptr);
+    ASSERT_NE(visual->m_pAchive4_11_PictureCondition, nullptr);
+    EXPECT_EQ(visual->m_pAchive4_1_PictureCondition->GetIndex(), 2u);
+    EXPECT_EQ(visual->m_pAchive4_11_PictureCondition->GetIndex(), 2u);
+    EXPECT_TRUE(Shown(visual->m_pAchive4_1_PictureCondition));
+    EXPECT_FALSE(Shown(visual->m_pAchive4_2_PictureCondition));
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBin, NearbyCardPageTest, ::testing::Values(false, true));
