@@ -783,6 +783,52 @@ TEST_P(InformationPage, PlainCountDetailsShowTheirModesBadge)
     }
 }
 
+// A ranking holder's card (a holder who is no friend: the ranking's
+// snapshot of them) shows or hides the quick count as the holder's switch
+// says, as a friend's card does.
+TEST_P(InformationPage, RankingHoldersSwitchShowsOrHidesTheirCount)
+{
+    Lumora::GameData::self->SetGameMode(1);
+    const CSProto::QuickPlayInfo quick{};
+    Lumora::AchieveManager::self->DealQuickAchieveData(&quick); // the quick rows, to be held
+    page->SetNextState(InformationUIImp::NEXT_ACHIEVE_RANK);
+    const struct
+    {
+        const char* id;
+        uint32_t toggle; // bit 1, the quick count's, stored against the default
+        bool shown;
+    } cases[] = {{"HOLDER0", 0u, true}, {"HOLDER1", 2u, false}};
+    for (int index = 0; index < 2; ++index) {
+        const auto& c = cases[index];
+        SCOPED_TRACE(c.id);
+        Lumora::AchieveTopData top;
+        top.SetSelfAchieveTopData(false, c.id, 500, c.id, "");
+        top.common.dwToggleSetting = c.toggle;
+        Lumora::AchieveManager::self->SetAchieveTopDataByModeIndex(1, index, top);
+        page->InitInformationUI(c.id);
+        ASSERT_NE(page->GetTopData(), nullptr);
+        const int slot = 0;
+        page->OpenDetailAchievePanel(&slot);
+        EXPECT_EQ(PageVisible(page->m_pNumber_Label), c.shown);
+        EXPECT_EQ(page->m_pComplete_Label->GetTextA() == Text(296), !c.shown);
+    }
+}
+
+// A locked achievement's card names what its first level takes, though a
+// plain count's detail (which hides that line) was open before it.
+TEST_P(InformationPage, LockedAchievementCardShowsWhatItTakesAfterAPlainDetail)
+{
+    AddFriend(kFriendId);
+    page->InitInformationUI(kFriendId);
+    const int slot = 0;
+    page->OpenDetailAchievePanel(&slot);
+    ASSERT_FALSE(PageVisible(page->m_pComplete1_Label));
+    page->InitInformationUI(3);
+    EXPECT_TRUE(PageVisible(page->m_pComplete1_Label));
+    EXPECT_FALSE(page->m_pComplete1_Label->GetTextA().empty());
+    EXPECT_EQ(page->m_pUnlock_Label->GetTextA(), Text(295));
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, InformationPage, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
 
