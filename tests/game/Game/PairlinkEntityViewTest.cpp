@@ -7,6 +7,7 @@
 #include "EventDefs.h"
 #include "GameFixture.h"
 #include "GameEvents.h"
+#include "ItemShow.h"
 #include "PairlinkBoardView.h"
 #include "PairlinkEntityView.h"
 #include "PairlinkItemVisual.h"
@@ -29,6 +30,18 @@ protected:
     {
         Vezaz::Entity* tile = Entities().CreateEntity("PairlinkItem", "PairlinkItem");
         return tile != nullptr ? tile->id : 0;
+    }
+
+    // The rules of a quick stage started as the loader starts it, drawing
+    // through the entities they make; null when they made none.
+    PairlinkEntityView* StartRules()
+    {
+        rules.StartStage(Lumora::PAIRLINK_MODE_QUICK, 0, 1);
+        Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
+        rules.OnEvent(&loaded);
+        Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_START_GAME);
+        rules.OnEvent(&start);
+        return dynamic_cast<PairlinkEntityView*>(&rules.GetBoardView());
     }
 
     PlayTest::PlayTestMode rules;
@@ -149,12 +162,7 @@ TEST_F(PairlinkEntityViewTest, FeverReachesTheBoardVisual)
 // (GetPosByVec(cell, true)): a link's ends lie on its two tiles.
 TEST_F(PairlinkEntityViewTest, TheRulesDrawALinkFromCentreToCentreOfItsTiles)
 {
-    rules.StartStage(Lumora::PAIRLINK_MODE_QUICK, 0, 1);
-    Vezaz::Event loaded(Vezaz::EVENT_CATEGORY_ENTITY, Vezaz::EVENT_ENTITY_SCREEN_LOADED);
-    rules.OnEvent(&loaded);
-    Vezaz::Event start(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_START_GAME);
-    rules.OnEvent(&start);
-    auto* view = dynamic_cast<PairlinkEntityView*>(&rules.GetBoardView());
+    PairlinkEntityView* view = StartRules();
     ASSERT_NE(view, nullptr) << "the rules build the board's entities";
     Lumora::PairlinkLinkVisual* link = view->Link();
     ASSERT_NE(link, nullptr);
@@ -183,6 +191,24 @@ TEST_F(PairlinkEntityViewTest, IndicesOffTheBoardHaveNoTile)
             EXPECT_EQ(base.GetItemState(index), -1) << count << " tiles, index " << index;
         }
         EXPECT_EQ(base.GetItemCount(), count);
+    }
+}
+
+// The rules place each tile's companion, where its removal plays, on the
+// tile's cell centre at the tiles' scale.
+TEST_F(PairlinkEntityViewTest, TheRulesPlaceEachCompanionOnItsTile)
+{
+    PairlinkEntityView* view = StartRules();
+    ASSERT_NE(view, nullptr) << "the rules build the board's entities";
+    ASSERT_GT(view->GetItemCount(), 0);
+    for (int index = 0; index < view->GetItemCount(); ++index) {
+        Lumora::ItemShow* show = view->Show(index);
+        ASSERT_NE(show, nullptr) << index;
+        ASSERT_NE(show->GetActor(), nullptr) << index;
+        const Pos centre = rules.GetPosByVec(rules.GetPosByIndex(index), true);
+        EXPECT_EQ(show->GetActor()->LocalTrans.x, static_cast<float>(centre.x)) << index;
+        EXPECT_EQ(show->GetActor()->LocalTrans.y, static_cast<float>(centre.y)) << index;
+        EXPECT_EQ(show->GetActor()->LocalScale.x, rules.GetItemScale()) << index;
     }
 }
 

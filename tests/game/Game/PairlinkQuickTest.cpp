@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Block.h"
 #include "ComboEffectManager.h"
 #include "Event.h"
 #include "EventDefs.h"
@@ -19,6 +20,7 @@
 #include "PairlinkConfig.h"
 #include "PairlinkConfigQuickMode.h"
 #include "PairlinkModeConfig.h"
+#include "PairlinkUI.h"
 #include "PairlinkQuick.h"
 #include "RandomGenerator.h"
 #include "RecordingBoardView.h"
@@ -767,6 +769,56 @@ TEST_F(PairlinkQuickTest, ATimeMarkClockOfZeroSecondsIsDueAtTheNextFrame)
         Step();
         EXPECT_EQ(marks(), 1) << (killFirst ? "killed first" : "");
     }
+}
+
+// A stage's attach-bomb rate is a percent chance: at 99 about one stage in
+// a hundred goes without the bomb (over four hundred seeds, a few do).
+TEST_F(PairlinkQuickTest, AnAttachBombRateOfNinetyNineLeavesAFewStagesWithout)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Dynamic().superFromStage = 100; // no super draw before the bomb's
+    Dynamic().attachBombStageRates = {99};
+    Start();
+    int without = 0;
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        Lumora::RandomGenerator::Init(seed);
+        m_pRules->GenerateMap(Lumora::GENERATE_STAGE);
+        ASSERT_FALSE(m_pRules->IsMapRefused()) << seed;
+        without += m_pRules->GetAttachBombPhase() == Quick::PHASE_OFF ? 1 : 0;
+    }
+    EXPECT_GT(without, 0);
+    EXPECT_LT(without, 20);
+}
+
+// An attach bomb's pairs carry no tile marks: a marked link still playing
+// when the bomb goes off keeps its doubling to itself.
+TEST_F(PairlinkQuickTest, AttachBombPairsTakeNoDoublingOfAMarkedLinkStillPlaying)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Start();
+    Lumora::Block doubled;
+    doubled.attach = Lumora::BLOCK_ATTACH_DOUBLE;
+    ASSERT_EQ(m_pRules->SetScoreBonus(doubled, Lumora::Block()), 2) << "the marked link is made";
+    m_pRules->SetAttachBomb(Lumora::BLOCK_ATTACH_BOMB_SMALL, 6);
+    Vezaz::Event fired(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_BOMB_ATTACH_REMOVED);
+    m_pRules->OnEvent(&fired);
+    ASSERT_EQ(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING);
+    ASSERT_FALSE(m_pRules->GetAttachBombPairs().empty());
+    m_pRules->sounds.clear();
+    m_pRules->OnUpdate(kDt);
+    EXPECT_GT(m_pRules->GetKillTimes(), 0) << "the bomb's pairs scored";
+    EXPECT_EQ(std::count(m_pRules->sounds.begin(), m_pRules->sounds.end(), int(PairlinkAI::SOUND_PAIR_BONUS)), 0);
+}
+
+// Without its page (no GUI, or the page let go) the quick head-up takes
+// what the rules send it and draws nothing.
+TEST_F(PairlinkQuickTest, TheQuickHeadUpWithoutItsPageTakesWhatTheRulesSend)
+{
+    Lumora::PairlinkUI headUp;
+    headUp.InitCountDown(30.0f, 30.0f);
+    headUp.SetAnimState(false);
+    headUp.SetQuickBombPanel(1, true);
+    SUCCEED();
 }
 
 } // namespace
