@@ -16,6 +16,7 @@
 #include "ItemData.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEntityView.h"
+#include "PlayerData.h"
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
 #include "SoundManager.h"
@@ -338,6 +339,10 @@ void PairlinkAI::RestartTimeAttachTimer()
 
 void PairlinkAI::InitStageData()
 {
+    // The player is in a game from here until its end marks him out of it:
+    // a spend order lost meanwhile is sent again on its own.
+    if (PlayerData::self != nullptr)
+        PlayerData::self->SetOutOfGame(false);
     m_iMapIndex = 0;
     m_MapsInCombo.clear();
     m_ComboInfos.clear();

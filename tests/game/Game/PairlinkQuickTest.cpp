@@ -22,6 +22,7 @@
 #include "PairlinkModeConfig.h"
 #include "PairlinkUI.h"
 #include "PairlinkQuick.h"
+#include "PlayerData.h"
 #include "RandomGenerator.h"
 #include "RecordingBoardView.h"
 #include "ScreenMetrics.h"
@@ -738,6 +739,18 @@ TEST_F(PairlinkQuickTest, TheSecondMapComesOnlyUnderSixSecondsLeft)
 }
 
 // The game screen's template carries the quick rules and its head-up.
+// The player data counts the player in a game from the stage's setup (a
+// spend order lost in a game is sent again on its own, one lost out of a
+// game shows its box); the game's end marks him out again.
+TEST_F(PairlinkQuickTest, AStagesSetupPutsThePlayerInAGame)
+{
+    Lumora::PlayerData::Create();
+    ASSERT_TRUE(Lumora::PlayerData::self->IsOutOfGame());
+    Start();
+    EXPECT_FALSE(Lumora::PlayerData::self->IsOutOfGame());
+    Lumora::PlayerData::Destroy();
+}
+
 TEST_F(PairlinkQuickTest, TheQuickTemplateBuildsTheQuickRules)
 {
     Vezaz::Entity* game = Entities().CreateEntity("PairlinkQuick", "PairlinkQuick");
