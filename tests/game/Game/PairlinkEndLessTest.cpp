@@ -506,6 +506,28 @@ TEST_F(PairlinkEndLessTest, LosingTheComboBringsKindsAndWavesBackToTheirStart)
     EXPECT_FLOAT_EQ(m_pRules->GetWaveInterval(), 3.0f);
 }
 
+// The double and quadruple marks drawn from a row of the time table stay
+// on their tiles for the row's length (13 s to 18 s: 5 s) before they are
+// drawn again.
+TEST_F(PairlinkEndLessTest, RandomMarksStayForTheLengthOfTheirTimeRow)
+{
+    StartGame();
+    const auto marks = [this] {
+        std::vector<std::pair<int, int>> marked; // (index, attach)
+        for (const Lumora::Block* block : Map().GetBlockList())
+            if ((block->attach & (Lumora::BLOCK_ATTACH_DOUBLE | Lumora::BLOCK_ATTACH_QUADRUPLE)) != 0)
+                marked.emplace_back(m_pRules->GetIndexByVec(Pos(block->x, block->y)), block->attach);
+        return marked;
+    };
+    m_pRules->GenerateRandomGameplayData(Lumora::PairlinkModeConfig::s_DynamicGameplayData.GetRandomDataByTime(15.0f));
+    const auto drawn = marks();
+    ASSERT_FALSE(drawn.empty());
+    for (int frame = 0; frame < 4 * 32; ++frame) {
+        m_pRules->UpdateRandomGameplay(kDt);
+        ASSERT_EQ(marks(), drawn) << "frame " << frame;
+    }
+}
+
 TEST_F(PairlinkEndLessTest, PastTheLastCountRowTheWholeBoardIsExcess)
 {
     UseSparseWaveTables();

@@ -34,6 +34,8 @@
 #include "PairlinkUIImp.h"
 #include "PairlinkUIResultScoreImp.h"
 #include "PairlinkUIShowScoreImp.h"
+#include "SoundFileTable.h"
+#include "SoundManager.h"
 #include "RankChangeUIImp.h"
 #include "TutorialManager.h"
 #include "ItemSelectUIImp.h"
@@ -440,6 +442,12 @@ TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)
     EXPECT_TRUE(page->m_pPause_Button->m_bEnable);
     EXPECT_TRUE(CountsDown(*page->m_pCountPB_Label));
     WriteScreen("EndlessStage");
+
+    // The endless game plays its own music.
+    const int music = Lumora::SoundManager::self->GetCurrentBGM();
+    ASSERT_GE(music, 0);
+    ASSERT_LT(music, Lumora::SOUND_MUSIC_COUNT);
+    EXPECT_STREQ(Lumora::SOUND_FILE_TABLE[music], "endless.ogg");
 
     // The head-up component hands the combo count on to its page's bomb bar.
     auto* headUp = dynamic_cast<Lumora::PairlinkEUI*>(page->GetComponent());

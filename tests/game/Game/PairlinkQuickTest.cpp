@@ -293,6 +293,29 @@ TEST_F(PairlinkQuickTest, StagesPastTenUseStageTensMarkRow)
     }
 }
 
+// A scheduled double mark comes onto the board, stays for the mark time,
+// then leaves it.
+TEST_F(PairlinkQuickTest, ScheduledMarkLeavesTheBoardAfterTheMarkTime)
+{
+    Start();
+    m_pRules->ChangeStage(3);
+    ASSERT_GT(Dynamic().GetRandomDataByStage(3)->doubleCount, 0);
+    const auto doubles = [this] {
+        return Board().GetBlockNumber(Lumora::BLOCK_PARAM_ATTACH, Lumora::BLOCK_ATTACH_DOUBLE, Lumora::BLOCK_RANGE_BLOCKS);
+    };
+    for (int frame = 0; frame < 32 * 60 && doubles() == 0; ++frame)
+        m_pRules->UpdateRandomGameplay(kDt);
+    ASSERT_EQ(doubles(), 1);
+    const int markFrames = static_cast<int>(Dynamic().randomAttachTime * 32.0f);
+    int shown = 0;
+    while (doubles() == 1 && shown <= markFrames + 2) {
+        m_pRules->UpdateRandomGameplay(kDt);
+        ++shown;
+    }
+    EXPECT_EQ(doubles(), 0);
+    EXPECT_NEAR(shown, markFrames, 1);
+}
+
 TEST_F(PairlinkQuickTest, SuperRateDecidesWhetherTheSuperCycleStarts)
 {
     const struct
@@ -356,15 +379,23 @@ TEST_F(PairlinkQuickTest, RemovingTheSuperMarkedTileEntersFever)
 }
 
 // A high attach bomb removes a third of its pairs (rounded up) a step, one
-// step each 0.5 s; low and mid ones remove them all in the first step.
+// step each 0.5 s, the last step what is left; low and mid ones remove them
+// all in the first step.
 TEST_F(PairlinkQuickTest, AttachBombRemovesItsPairsInStepsByKind)
 {
     Dynamic().quickTimeLimit = 600.0f;
-    const int kinds[] = {Lumora::BLOCK_ATTACH_BOMB_SMALL, Lumora::BLOCK_ATTACH_BOMB_MIDDLE,
-                         Lumora::BLOCK_ATTACH_BOMB_LARGE};
-    for (int kind : kinds) {
+    const struct
+    {
+        int kind;
+        int power;
+    } bombs[] = {{Lumora::BLOCK_ATTACH_BOMB_SMALL, 6},
+                 {Lumora::BLOCK_ATTACH_BOMB_MIDDLE, 6},
+                 {Lumora::BLOCK_ATTACH_BOMB_LARGE, 6},
+                 {Lumora::BLOCK_ATTACH_BOMB_LARGE, 5}};
+    for (const auto& bomb : bombs) {
+        const int kind = bomb.kind;
         Start();
-        m_pRules->SetAttachBomb(kind, 6);
+        m_pRules->SetAttachBomb(kind, bomb.power);
         Vezaz::Event fired(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_BOMB_ATTACH_REMOVED);
         m_pRules->OnEvent(&fired);
         ASSERT_EQ(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING) << "kind " << kind;
@@ -390,6 +421,15 @@ TEST_F(PairlinkQuickTest, AttachBombRemovesItsPairsInStepsByKind)
                     EXPECT_EQ(waiting(), left);
             ASSERT_LT(step, 4);
         }
+        // The last pair of each step, a short last step's too, ends it.
+        const int steps = (all + perStep - 1) / perStep;
+        EXPECT_EQ(static_cast<int>(std::count_if(m_pView->stateCalls.begin(), m_pView->stateCalls.end(),
+                                                 [](const auto& c) {
+                                                     return c.eventId == Lumora::EVENT_BOMBING_ENDED ||
+                                                            c.eventId == Lumora::EVENT_BOMBING_ENDED_SHAKE;
+                                                 })),
+                  steps)
+            << "kind " << kind << ", " << all << " pairs";
         m_pView->Flush(*m_pRules);
         EXPECT_TRUE(m_pRules->GetAttachBombPairs().empty()) << "kind " << kind;
         EXPECT_NE(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING) << "kind " << kind;
