@@ -192,6 +192,24 @@ TEST_F(GameAIComponentTest, EachQuitToItemSelectionPlaysTheMenuMusic)
 // In a game run without a tutorial manager (a tool, a store's test) the
 // restart still leads to the item selection: nothing is asked of the
 // missing manager, whether the page is opened or shown again.
+// Back from the background before its time is over, a quick game plays no
+// hurry sound (the sound of a game whose time is over).
+TEST_F(GameAIComponentTest, QuickGameBackFromTheBackgroundBeforeTimeOverPlaysNoHurrySound)
+{
+    GameAIComponent* flow = StartQuickGame();
+    ASSERT_NE(flow, nullptr);
+    Lumora::SoundManager& sound = *Lumora::SoundManager::self;
+    sound.Pause(true);
+    ASSERT_TRUE(sound.IsResumeSFXStop());
+    Vezaz::EventLedger::Reset();
+    Send(*flow, Lumora::EVENT_RESUME);
+    sound.Resume();
+    // No looping effect starts (the hurry sound loops).
+    for (int type : {Lumora::EVENT_AUDIO_PLAY_SFX_LOOP, Lumora::EVENT_AUDIO_PLAY_SFX_LOOP_MODE2})
+        EXPECT_EQ(Vezaz::EventLedger::Of(Vezaz::EVENT_CATEGORY_ENTITY, type).posted, 0u) << type;
+    Vezaz::EventLedger::Reset();
+}
+
 TEST_F(GameAIComponentTest, QuitToItemSelectionWithoutATutorialManager)
 {
     Lumora::TutorialManager::Destroy();
