@@ -1,13 +1,20 @@
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../NP2DSprite/Asset/AssetTexts.h"
+#include "DesktopOnGL.h"
 #include "GUITestSupport.h"
+#include "NP2DSRenderStep.h"
 #include "NPGUIButton.h"
 #include "NPGUILib.h"
 #include "NPGUISlider.h"
 #include "NPGUISwitch.h"
 #include "NPGUITemplateList.h"
+#include "NPGUIThumb.h"
+#include "SpriteFixture.h"
 
 namespace {
 constexpr float kSliderFrame = 0.033f;
@@ -208,6 +215,27 @@ TEST_F(ValueControl, SwitchThumbIsCentredAndRestsInsideThePadding)
     EXPECT_EQ(ThumbX(*thumb), 5.0f);
 }
 
+// A thumb naming no template keeps its plain look, even where a button
+// template has no name.
+TEST_F(ValueControl, ThumbNamingNoTemplateIsNotDressed)
+{
+    NPGUIControlOwned unnamed(new NPGUIButton());
+    PlaceControl(*unnamed, 0, 0, 50, 50);
+    NPGUIButton::sTemplates().Add(std::move(unnamed));
+    const NPGUIButton plain;
+    for (bool isSlider : {true, false}) {
+        NPGUIControl* c =
+            window->AddChild(isSlider ? NPGUISlider::NewControl() : NPGUISwitch::NewControl(), true);
+        Place(*c, 100, 100, 230, 30);
+        c->LoadXmlChildren(nullptr); // no MidBtnTemplate
+        ASSERT_EQ(c->GetChildCount(), 1u);
+        auto* thumb = static_cast<NPGUIButton*>(c->GetChild(0));
+        EXPECT_EQ(NPGUIThumb::Width(*thumb), NPGUIThumb::Width(plain)) << (isSlider ? "slider" : "switch");
+        EXPECT_EQ(thumb->m_bParentClip, plain.m_bParentClip) << (isSlider ? "slider" : "switch");
+        window->DelChild(c, true);
+    }
+}
+
 TEST(ValueControlFile, BinaryPropertiesRoundTripAndEveryTruncationFails)
 {
     NPGUISlider slider;
@@ -255,5 +283,96 @@ TEST(ValueControlBundle, BundleTemplatesDressTheThumbInEitherForm)
         NPGUIControl::ClearControlFactories();
     }
     NPConfig::Reset();
+}
+// Drawing on headless GL: frame 0 is a red 30 x 20 box, and the thumb
+// template "Mid" is 40 x 30. The control sits at (10, 20), 200 x 30.
+class ValueControlRender : public DesktopOnGL
+{
+protected:
+    ValueControlRender() : DesktopOnGL(256, 128) {}
+    void SetUp() override
+    {
+        using namespace AssetTexts;
+        SpriteFixture::SetUp();
+        StartDesktop(Image(0, "box", 0, 0, 30, 20), Frame(0, "box", ImageRef(7, 0, 0, 0)));
+        NPGUIControlOwned mid(new NPGUIButton());
+        mid->SetName("Mid");
+        PlaceControl(*mid, 0, 0, 40, 30);
+        NPGUIButton::sTemplates().Add(std::move(mid));
+    }
+    void TearDown() override
+    {
+        NP2DSRenderStep::sInstance->Clear();
+        NPGUIButton::sDelTemplateList();
+        DesktopOnGL::TearDown();
+    }
+    template <class C>
+    C* Add()
+    {
+        auto* c = static_cast<C*>(NPGUIDesktop::sInstance->AddChild(C::NewControl(), true));
+        PlaceControl(*c, 10, 20, 200, 30);
+        c->m_strMidBtnTemplate = "Mid";
+        c->LoadXmlChildren(nullptr);
+        NPGUIDesktop::sInstance->Update(0.0f);
+        return c;
+    }
+    static std::vector<NPRect> Drawn(NPGUIControl& c)
+    {
+        std::vector<NPRect> out;
+        for (const NP2DSRenderPool::RenderElem* e : c.GetBackPool().GetElements()) {
+            NPRect r(1 << 20, 1 << 20, -(1 << 20), -(1 << 20));
+            for (const NP2DSRenderPool::Vertex& v : e->vertices) {
+                r.left = std::min(r.left, static_cast<int>(std::lround(v.x)));
+                r.top = std::min(r.top, static_cast<int>(std::lround(v.y)));
+                r.right = std::max(r.right, static_cast<int>(std::lround(v.x)));
+                r.bottom = std::max(r.bottom, static_cast<int>(std::lround(v.y)));
+            }
+            out.push_back(r);
+        }
+        return out;
+    }
+};
+
+// The fill (a slider's StatusFrame, a switch's TurnonFrame) covers the
+// view from its left edge to the thumb's centre; without a fill frame
+// nothing is drawn.
+TEST_F(ValueControlRender, FillCoversTheViewUpToTheThumbsCentre)
+{
+    const struct
+    {
+        const char* name;
+        bool slider;
+        uint32_t value; // a slider's, of 8 over a track of 160; a switch's 0 or 1
+        bool fill;
+        std::vector<NPRect> drawn;
+    } cases[] = {
+        {"slider at 3 of 8: thumb at 60", true, 3, true, {NPRect(10, 20, 90, 50)}},
+        {"slider at 0", true, 0, true, {NPRect(10, 20, 30, 50)}},
+        {"switch on: thumb at 160", false, 1, true, {NPRect(10, 20, 190, 50)}},
+        {"switch off", false, 0, true, {NPRect(10, 20, 30, 50)}},
+        {"slider without a fill frame", true, 3, false, {}},
+    };
+    for (const auto& c : cases) {
+        NPGUIControl* made = nullptr;
+        if (c.slider) {
+            auto* slider = Add<NPGUISlider>();
+            slider->m_uSliderRange = 8;
+            slider->SetSliderValue(c.value);
+            if (c.fill)
+                slider->m_StatusFrame = NPGUIFrameRef(0, 0);
+            made = slider;
+        } else {
+            auto* sw = Add<NPGUISwitch>();
+            sw->SetTurnon(c.value != 0, false);
+            if (c.fill)
+                sw->m_TurnonFrame = NPGUIFrameRef(0, 0);
+            made = sw;
+        }
+        made->Redraw();
+        NPGUIDesktop::sInstance->Render();
+        EXPECT_EQ(Drawn(*made), c.drawn) << c.name;
+        NPGUIDesktop::sInstance->DelChild(made, true);
+        NP2DSRenderStep::sInstance->Clear();
+    }
 }
 } // namespace

@@ -363,6 +363,12 @@ TEST_F(TabRender, ShownPagesButtonIsDrawnPressedTheOthersNormal)
     EXPECT_FLOAT_EQ(elements[0]->vertices[1].u, 10.0f / 32.0f) << "the shown page's button: pressed frame";
     EXPECT_FLOAT_EQ(elements[1]->vertices[1].u, 30.0f / 32.0f) << "the hidden page's button: normal frame";
     EXPECT_EQ(elements[1]->vertices[0].x, 10.0f + 60.0f) << "the second button follows the first";
+    pages[1]->Show(false); // from code: the tab redraws its strip
+    NPGUIDesktop::sInstance->Render();
+    const auto& again = tab->GetTailPool().GetElements();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_FLOAT_EQ(again[0]->vertices[1].u, 30.0f / 32.0f) << "the page hidden since: normal frame";
+    EXPECT_FLOAT_EQ(again[1]->vertices[1].u, 10.0f / 32.0f) << "the page shown since: pressed frame";
 }
 
 // A button's caption is drawn at its look's text size, the height its
