@@ -253,7 +253,7 @@ TEST_F(ControlFile, WindowRoundTripsThroughBothForms)
           <Pivot x="0.5" y="0.25"/><Scale x="2" y="1"/><Angle x="0" y="0" z="15"/><Color A="1" R="0.5" G="1" B="1"/>
           <DrawAlign>1</DrawAlign><DrawColor>True</DrawColor><AlwaysTop>True</AlwaysTop><AcceptHits>False</AcceptHits>
           <ShowSFXFile>show.wav</ShowSFXFile><UpSFXFile>up.wav</UpSFXFile>
-          <ShowAnimData Soft="True"><FrameRoot><Frame>0</Frame><Frame>10</Frame></FrameRoot>
+          <ShowAnimData Soft="True" Loop="True"><FrameRoot><Frame>0</Frame><Frame>10</Frame></FrameRoot>
             <AlphaRoot><Alpha>0</Alpha><Alpha>1</Alpha></AlphaRoot></ShowAnimData>
           <FireAnimList><FireAnim Actorid="4" FireEvent="769" DrawFrame="False"/></FireAnimList>
           <Children><NPGUIPage Name="p"/></Children></NPGUIPanel>
@@ -289,6 +289,7 @@ TEST_F(ControlFile, WindowRoundTripsThroughBothForms)
         EXPECT_EQ(a->m_strRiseSFXFile, "up.wav");
         EXPECT_EQ(a->m_ShowAnimData, src->m_ShowAnimData);
         EXPECT_TRUE(a->m_ShowAnimData.Soft);
+        EXPECT_TRUE(a->m_ShowAnimData.Loop);
         ASSERT_EQ(a->GetFireAnimList().size(), 1u);
         EXPECT_EQ(a->GetFireAnimList()[0]->m_uFireEvent, 769u);
         EXPECT_FALSE(a->GetFireAnimList()[0]->m_bDrawFrame);
@@ -349,6 +350,7 @@ TEST_F(ControlFile, BinaryLoadingReadsThePathWithBin)
     }
     dir.WriteFile("Art/Login/Layout/Login.npLayout", "not xml");
     NPConfig::mBinaryLoad = true;
+    EXPECT_EQ(Desktop().AddWindowFromFile(dir.File("absent.npLayout")), nullptr) << "no binary file, no window";
     NPGUIWindow* w = Desktop().AddWindowFromFile(path);
     ASSERT_NE(w, nullptr);
     EXPECT_NE(w->RecChildByName("x"), nullptr);

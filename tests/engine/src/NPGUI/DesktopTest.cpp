@@ -100,6 +100,18 @@ TEST_F(DesktopTest, HidingTheModalTopUncoversTheOneBelowWithoutMovingTheFocus)
     EXPECT_EQ(Desktop().GetModalTop(), nullptr);
 }
 
+// Only a modal window takes the modal top and the focus when shown; a
+// plain one shown again leaves both where they were.
+TEST_F(DesktopTest, ShowingAPlainWindowLeavesTheModalTopAndTheFocus)
+{
+    RecWindow* modal = AddRecWindow("modal", 0, 0, 100, 100, true);
+    RecWindow* plain = AddRecWindow("plain", 0, 0, 600, 400);
+    plain->Hide(false);
+    plain->Show(false);
+    EXPECT_EQ(Desktop().GetModalTop(), modal);
+    EXPECT_EQ(Desktop().GetFocusCtrl(), modal);
+}
+
 TEST_F(DesktopTest, MessagesRunInOrderIncludingThosePostedMeanwhile)
 {
     RecWindow* w = AddRecWindow("w", 0, 0, 600, 400);
@@ -240,6 +252,7 @@ TEST_F(DesktopTest, RoleSettersAcceptOnlyTheirOwnWindowsControls)
     EXPECT_EQ(w->GetOkayCtrl(), mine);
     EXPECT_EQ(w->m_strOkayCtrl, "mine");
     w->SetOkayCtrl(nullptr);
+    EXPECT_EQ(w->GetOkayCtrl(), nullptr);
     EXPECT_EQ(w->m_strOkayCtrl, "");
 }
 

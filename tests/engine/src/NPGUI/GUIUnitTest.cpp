@@ -51,6 +51,27 @@ TEST_F(GUIUnit, AdaptationFitsTheDesignAspectIntoTheDesktop)
     EXPECT_EQ(NPGUIUnitVec2::ReferenceLength(true).y, 1000.0f);
 }
 
+// Without adaptation, or without a whole design size, the reference is the
+// desktop's shorter side whatever the design's aspect.
+TEST_F(GUIUnit, WithoutAdaptationTheReferenceIsTheDesktopsShorterSide)
+{
+    const struct
+    {
+        uint32_t adapter;
+        NPVector2 design;
+    } cases[] = {
+        {0, NPVector2(1136.0f, 320.0f)},
+        {1, NPVector2(0.0f, 320.0f)},
+    };
+    for (const auto& c : cases) {
+        NPConfig::mGUIAdapter = c.adapter;
+        NPConfig::mOriDesktop = c.design;
+        const NPVector2 ref = NPGUIUnitVec2::ReferenceLength(false);
+        EXPECT_EQ(ref.x, 640.0f) << "adapter " << c.adapter << ", design " << c.design.x << " x " << c.design.y;
+        EXPECT_EQ(ref.y, 640.0f) << "adapter " << c.adapter << ", design " << c.design.x << " x " << c.design.y;
+    }
+}
+
 TEST_F(GUIUnit, ToUnitIsPurelyRelativeAndRoundTrips)
 {
     const NPGUIUnitVec2 u = NPGUIUnitVec2::ToUnit(true, NPVector2(284.0f, 160.0f));

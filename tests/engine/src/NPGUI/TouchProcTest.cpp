@@ -127,6 +127,15 @@ TEST_F(TouchProc, DisabledProcessorAndIdZeroAreIgnored)
 {
     Touch().OnTouchDown(0, 150, 120, 0, 0);
     EXPECT_EQ(Desktop().GetCatchCtrl(), nullptr);
+    // A capture set by a message, with no touch down: a move or rise of
+    // id 0 is no touch either.
+    Desktop().SetCatchCtrl(button);
+    Touch().OnTouchMove(0, 160, 130, 0, 0);
+    Touch().OnTouchRise(0, 160, 130, 0, 0);
+    EXPECT_EQ(Count(NPGUIEvent::MouseDrag, button), 0u);
+    EXPECT_EQ(Count(NPGUIEvent::MouseRise, button), 0u);
+    EXPECT_EQ(Touch().GetTouch().position, NPVector2(0, 0)) << "nothing stored";
+    Desktop().SetCatchCtrl(nullptr);
     Touch().SetEnabled(false);
     Touch().OnTouchDown(1, 150, 120, 0, 0);
     EXPECT_EQ(Desktop().GetCatchCtrl(), nullptr);
