@@ -245,6 +245,11 @@ TEST_P(NearbyCardPageTest, HiddenCounterOfAnotherPlayerStaysHidden)
         Frame();
     ASSERT_NE(items[0].visual, nullptr);
     EXPECT_EQ(items[0].visual->m_pNumber1_Label->GetTextA(), Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_CELL));
+    // The cell's short word, the friend card's cell's (297), never the
+    // detail's sentence.
+    EXPECT_EQ(items[0].visual->m_pNumber1_Label->GetTextA(), Lumora::GetTranslation(297));
+    EXPECT_NE(items[0].visual->m_pNumber1_Label->GetTextA(),
+              Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_DETAIL));
     // A later refresh keeps it hidden.
     card->RefreshAchieveItemUI(-1, 77, 1, 0);
     EXPECT_EQ(items[0].visual->m_pNumber1_Label->GetTextA(), Lumora::GetTranslation(LBSInformationUIImp::TEXT_HIDDEN_CELL));

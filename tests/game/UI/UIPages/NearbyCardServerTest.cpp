@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "NPStringUtil.h"
 #include "PageSteps.h"
 #include "PaperRecordData.h"
+#include "StringHelper.h"
 #include "TutorialManager.h"
 #include "v3oImeController.h"
 
@@ -337,6 +339,36 @@ TEST_P(NearbyCardServer, BackPlaysTheBodyOutThenShowsThePageItCameFrom)
     EXPECT_TRUE(PageVisible(from));
     card = nullptr;
     Lumora::PanelCenter::self->DelPanel(Lumora::PT_ABOUT);
+}
+
+// A nearby player's record, once it has come, fills his achievement cells
+// with his own values when the card refreshes them.
+TEST_P(NearbyCardServer, ANearbyRecordFillsTheAchievementCells)
+{
+    CSProto::QuickPlayInfo quick{};
+    quick.dwBestScore = 4500;
+    server.SetScript(Lumora::LBSFriendListData::CMD_PLAYER_INFO,
+                     [quick](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+                         CSProto::GetStrangerInfoRes& res = reply.body->stGetStrangerInfoRes;
+                         res.wCount = 1;
+                         std::snprintf(res.astInfo[0].szPlayerID, sizeof(res.astInfo[0].szPlayerID), "pal");
+                         res.astInfo[0].stQuickPlayInfo = quick;
+                     });
+    EXPECT_EQ(Lumora::LBSFriendListData::self->AddPlayerInfoByID("pal"), nullptr);
+    ASSERT_TRUE(Pump([] {
+        Lumora::LBSFriendListData::self->Update(0.016f);
+        return Lumora::LBSFriendListData::self->GetPlayerInfoByID("pal") != nullptr;
+    }));
+    card->InitUI(&palEntry, 1, nullptr, nullptr, false);
+    const auto& items = card->GetAchieveInfo().items;
+    ASSERT_EQ(items.size(), 3u);
+    for (int i = 0; i < 60 && items[1].visual == nullptr; ++i)
+        Frames(1);
+    ASSERT_NE(items[1].visual, nullptr);
+    card->RefreshAchievement();
+    const int score = Lumora::AchieveManager::QuickAchieveValue(quick, 3);
+    ASSERT_GT(score, 1);
+    EXPECT_EQ(PageLabelText(items[1].visual->m_pNumber2_Label), Lumora::NumberFormat(score));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, NearbyCardServer, ::testing::Values(false, true),
