@@ -27,7 +27,9 @@ when they pass too.
 
 Outcomes go to a journal (--journal; by default one per commit in the build
 folder), a line a mutant as it ends: a run stopped for any reason resumes
-from it, and --report reads it. A survivor that cannot change behaviour is
+from it, and --report reads it. A record whose line has moved since (code
+added or taken out above it) counts for the mutant of its file with the same
+two lines nearest it. A survivor that cannot change behaviour is
 explained in tools/mutation-sweep-explained.txt (a block per mutant: its
 place, its line as it stands and as the mutant writes it, and the reason),
 which the report reads (with --folder, only those of the folders asked
@@ -214,6 +216,30 @@ def read_journal(path):
     return done
 
 
+def follow_moved_lines(journal, stretches):
+    """The journal with each record whose line moved (code added or taken
+    out above it) found again: a candidate of the stretches that has no
+    record of its own takes the record of its file with the same two lines,
+    nearest its line number, that no candidate has by its own key."""
+    candidates = [m for stretch in stretches for m in stretch]
+    current = set(key_of(m) for m in candidates)
+    orphans = {}
+    for key, record in journal.items():
+        if key not in current:
+            orphans.setdefault((record["path"], record["old"], record["new"]), []).append(record)
+    if not orphans:
+        return journal
+    followed = dict(journal)
+    for mutant in sorted(candidates, key=lambda m: (m.path, m.line)):
+        records = orphans.get((mutant.path, mutant.old, mutant.new))
+        if key_of(mutant) in followed or not records:
+            continue
+        nearest = min(records, key=lambda r: abs(r["line"] - mutant.line))
+        records.remove(nearest)
+        followed[key_of(mutant)] = nearest
+    return followed
+
+
 def read_explanations(path):
     """[{path, line, old, new, why}] from the explanations file: blocks of
 
@@ -393,7 +419,7 @@ def run(root, tool, stretches, journal_path, options):
     configured = False
     try:
         for round_number in range(1, TRIES + 1):
-            done = read_journal(journal_path)
+            done = follow_moved_lines(read_journal(journal_path), stretches)
             picks = [m for m in (pick(s, done) for s in stretches) if m is not None]
             # A survivor of an earlier sweep's nearest programs alone is
             # run again.
@@ -456,7 +482,8 @@ def main(argv=None):
                                 text=True, check=True).stdout.strip()
         journal_path = os.path.join(root, tool.DEFAULT_BUILD, "sweep-%s.jsonl" % commit)
     if options.list:
-        journal = read_journal(journal_path)
+        journal = follow_moved_lines(read_journal(journal_path),
+                                     [s for _, stretches in stretches_by_folder.values() for s in stretches])
         for mutant in (pick(s, journal) for s in part_of(stretches_by_folder, options.part)):
             if mutant is not None:
                 print("%-60s %-10s %s → %s" % (mutant.id, mutant.kind, one_line(mutant.old), one_line(mutant.new)))
@@ -469,7 +496,8 @@ def main(argv=None):
         print("")
     print("sweep %s: seed %d, a pick per %d lines of a kind (1 to %d), the %d nearest programs and %d more" %
           (os.path.relpath(journal_path, root), SEED, LINES_PER_PICK, KIND_CAP, MOST_PROGRAMS, CONFIRM_PROGRAMS))
-    return report(stretches_by_folder, read_journal(journal_path),
+    every = [s for _, stretches in stretches_by_folder.values() for s in stretches]
+    return report(stretches_by_folder, follow_moved_lines(read_journal(journal_path), every),
                   read_explanations(os.path.join(root, EXPLAINED)))
 
 

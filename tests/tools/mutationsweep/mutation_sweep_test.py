@@ -91,6 +91,30 @@ class Picks(unittest.TestCase):
             journal[sweep.key_of(mutant)] = {"outcome": "did not compile"}
         self.assertIsNone(sweep.pick(stretch, journal))
 
+    def test_a_record_follows_its_line_when_code_above_it_moves_it(self):
+        sweep = fresh()
+        tool = load(TOOL, "mutants_tool")
+        text = conditions(3)
+        before = [m for m in tool.mutants_of_text("a.cpp", text) if m.kind == "relational"]
+        journal = {sweep.key_of(m): dict(record("a.cpp", m.line, m.old, m.new, "killed"), id=m.id) for m in before}
+        # Two lines added above the second condition: the first stays, the
+        # second and third move by two, each to its own record.
+        lines = text.split("\n")
+        at = lines.index("        Call(0);") + 1
+        moved = "\n".join(lines[:at] + ["    Other();", "    Other();"] + lines[at:])
+        after = [m for m in tool.mutants_of_text("a.cpp", moved) if m.kind == "relational"]
+        followed = sweep.follow_moved_lines(journal, [[m] for m in after])
+        for old, new in zip(before, after):
+            self.assertEqual(new.line, old.line + (0 if old.line < at else 2))
+            self.assertIs(followed[sweep.key_of(new)], journal[sweep.key_of(old)], new.id)
+        # A candidate with its own record keeps it; the journal is not changed.
+        self.assertEqual(len(journal), len(before))
+        own = dict(record("a.cpp", after[1].line, after[1].old, after[1].new, "survived"))
+        journal[sweep.key_of(after[1])] = own
+        followed = sweep.follow_moved_lines(journal, [[m] for m in after])
+        self.assertIs(followed[sweep.key_of(after[1])], own)
+        self.assertIs(followed[sweep.key_of(after[2])], journal[sweep.key_of(before[2])])
+
     def test_parts_share_each_folders_stretches_evenly_and_whole(self):
         sweep = fresh()
         tool = load(TOOL, "mutants_tool")
