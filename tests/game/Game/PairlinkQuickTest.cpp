@@ -784,11 +784,11 @@ TEST_F(PairlinkQuickTest, TheSecondMapComesOnlyUnderSixSecondsLeft)
 // game shows its box); the game's end marks him out again.
 TEST_F(PairlinkQuickTest, AStagesSetupPutsThePlayerInAGame)
 {
-    Lumora::PlayerData::Create();
+    // The game's own player data, made with the game.
+    ASSERT_NE(Lumora::PlayerData::self, nullptr);
     ASSERT_TRUE(Lumora::PlayerData::self->IsOutOfGame());
     Start();
     EXPECT_FALSE(Lumora::PlayerData::self->IsOutOfGame());
-    Lumora::PlayerData::Destroy();
 }
 
 TEST_F(PairlinkQuickTest, TheQuickTemplateBuildsTheQuickRules)
@@ -820,6 +820,10 @@ TEST_F(PairlinkQuickTest, ATimeMarkClockOfZeroSecondsIsDueAtTheNextFrame)
             m_pRules->KilledItem(-1, -1, Lumora::REMOVE_LINK);
         }
         Step();
+        EXPECT_EQ(marks(), 1) << (killFirst ? "killed first" : "");
+        // Once come, no clock runs until the next pair starts one.
+        for (int i = 0; i < 30; ++i)
+            Step();
         EXPECT_EQ(marks(), 1) << (killFirst ? "killed first" : "");
     }
 }
