@@ -92,27 +92,27 @@ TEST_F(Tab, ButtonStripFollowsTheDockAndThePagesFillTheRest)
     const struct
     {
         const char* name;
-        uint8_t dock;
+        uint8_t dock; // as layout files store it
         std::vector<NPRect> buttons;
         NPVector2 pagePT, pageSZ;
     } cases[] = {
         {"top",
-         NPGUITab::kDockTop,
+         0,
          {NPRect(0, 0, 100, 40), NPRect(110, 0, 210, 40), NPRect(220, 0, 320, 40)},
          NPVector2(0, 40),
          NPVector2(400, 260)},
         {"left",
-         NPGUITab::kDockLeft,
+         1,
          {NPRect(0, 0, 100, 40), NPRect(0, 45, 100, 85), NPRect(0, 90, 100, 130)},
          NPVector2(100, 0),
          NPVector2(300, 300)},
         {"right",
-         NPGUITab::kDockRight,
+         2,
          {NPRect(300, 0, 400, 40), NPRect(300, 45, 400, 85), NPRect(300, 90, 400, 130)},
          NPVector2(0, 0),
          NPVector2(300, 300)},
         {"bottom: a row along the bottom edge",
-         NPGUITab::kDockBottom,
+         3,
          {NPRect(0, 260, 100, 300), NPRect(110, 260, 210, 300), NPRect(220, 260, 320, 300)},
          NPVector2(0, 0),
          NPVector2(400, 260)},
