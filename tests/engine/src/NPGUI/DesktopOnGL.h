@@ -1,11 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "../NP2DSprite/Asset/AssetTexts.h"
+#include "NP2DSRenderPool.h"
 #include "NPConfig.h"
 #include "NPGUIDesktop.h"
+#include "NPRect.h"
 #include "NPVector2.h"
 #include "SpriteFixture.h"
 
@@ -40,6 +44,30 @@ protected:
     {
         NPGUIDesktop::ShutDown();
         SpriteFixture::TearDown();
+    }
+
+    // The smallest rectangle holding an element's vertices (of every
+    // element of a pool), each taken to the nearest pixel.
+    static NPRect ElementBounds(const NP2DSRenderPool::RenderElem& e)
+    {
+        NPRect r(1 << 20, 1 << 20, -(1 << 20), -(1 << 20));
+        for (const NP2DSRenderPool::Vertex& v : e.vertices) {
+            r.left = std::min(r.left, static_cast<int>(std::lround(v.x)));
+            r.top = std::min(r.top, static_cast<int>(std::lround(v.y)));
+            r.right = std::max(r.right, static_cast<int>(std::lround(v.x)));
+            r.bottom = std::max(r.bottom, static_cast<int>(std::lround(v.y)));
+        }
+        return r;
+    }
+    static NPRect PoolBounds(const NP2DSRenderPool& pool)
+    {
+        NPRect r(1 << 20, 1 << 20, -(1 << 20), -(1 << 20));
+        for (const NP2DSRenderPool::RenderElem* e : pool.GetElements()) {
+            const NPRect b = ElementBounds(*e);
+            r = NPRect(std::min(r.left, b.left), std::min(r.top, b.top), std::max(r.right, b.right),
+                       std::max(r.bottom, b.bottom));
+        }
+        return r;
     }
 
 private:

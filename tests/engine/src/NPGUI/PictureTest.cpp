@@ -42,17 +42,7 @@ protected:
         PlaceControl(*c, x, y, w, h);
         return c;
     }
-    static NPRect Bounds(const NP2DSRenderPool::RenderElem& e)
-    {
-        NPRect r(1 << 20, 1 << 20, -(1 << 20), -(1 << 20));
-        for (const NP2DSRenderPool::Vertex& v : e.vertices) {
-            r.left = std::min(r.left, static_cast<int>(v.x));
-            r.top = std::min(r.top, static_cast<int>(v.y));
-            r.right = std::max(r.right, static_cast<int>(v.x));
-            r.bottom = std::max(r.bottom, static_cast<int>(v.y));
-        }
-        return r;
-    }
+    static NPRect Bounds(const NP2DSRenderPool::RenderElem& e) { return ElementBounds(e); }
     NPGUIDesktop& Desktop() { return *NPGUIDesktop::sInstance; }
 };
 

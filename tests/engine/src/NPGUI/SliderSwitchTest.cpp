@@ -319,16 +319,8 @@ protected:
     static std::vector<NPRect> Drawn(NPGUIControl& c)
     {
         std::vector<NPRect> out;
-        for (const NP2DSRenderPool::RenderElem* e : c.GetBackPool().GetElements()) {
-            NPRect r(1 << 20, 1 << 20, -(1 << 20), -(1 << 20));
-            for (const NP2DSRenderPool::Vertex& v : e->vertices) {
-                r.left = std::min(r.left, static_cast<int>(std::lround(v.x)));
-                r.top = std::min(r.top, static_cast<int>(std::lround(v.y)));
-                r.right = std::max(r.right, static_cast<int>(std::lround(v.x)));
-                r.bottom = std::max(r.bottom, static_cast<int>(std::lround(v.y)));
-            }
-            out.push_back(r);
-        }
+        for (const NP2DSRenderPool::RenderElem* e : c.GetBackPool().GetElements())
+            out.push_back(ElementBounds(*e));
         return out;
     }
 };
