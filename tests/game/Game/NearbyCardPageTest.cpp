@@ -60,8 +60,23 @@ protected:
         NPGUIDesktop::sInstance->ProcGUIMsg();
     }
 
+    // The card of another player whose best quick score (150,000) reaches
+    // the second of the score thresholds 50,000, 120,000, 300,000, 1,000,000.
+    void OpenCardAtTheSecondScoreLevel()
+    {
+        const CSProto::AchieveConfig config{7, 50000, 120000, 300000, 1000000};
+        Lumora::AchieveManager::self->InitAchieveConfig(0, &config);
+        Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("other");
+        ASSERT_NE(f, nullptr);
+        f->isSelf = false;
+        f->quick.bestScore = 150000;
+        otherPaper.senderId = "other";
+        card->InitUI(&otherPaper, 1, nullptr);
+    }
+
     std::unique_ptr<ScopedMenuPageStores> stores;
     LBSInformationUIImp* card = nullptr;
+    Lumora::PaperInfo otherPaper; // outlives the card it opens
 };
 
 TEST_P(NearbyCardPageTest, LayoutHoldsTheRowTemplateAndTheKeyFrames)
@@ -313,15 +328,7 @@ TEST_P(NearbyCardPageTest, EveryDetailShowsItsOwnPicturePanel)
 // and of the next as scores are written, grouped.
 TEST_P(NearbyCardPageTest, ScoreThresholdsAreGroupedAsScoresAre)
 {
-    const CSProto::AchieveConfig config{7, 50000, 120000, 300000, 1000000};
-    Lumora::AchieveManager::self->InitAchieveConfig(0, &config);
-    Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("other");
-    ASSERT_NE(f, nullptr);
-    f->isSelf = false;
-    f->quick.bestScore = 150000; // the second level's
-    Lumora::PaperInfo paper;
-    paper.senderId = "other";
-    card->InitUI(&paper, 1, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenCardAtTheSecondScoreLevel());
     card->OpenDetailAchievePanel(3);
     const std::string complete = card->m_pComplete1_Label->GetTextA();
     const std::string unlock = card->m_pUnlock_Label->GetTextA();
@@ -412,15 +419,7 @@ TEST_P(NearbyCardPageTest, APaperSentReachesAnOpenCardAndOpensNoOther)
 // mode's pair (level L is picture 4 - L).
 TEST_P(NearbyCardPageTest, ScoreCellShowsTheLevelReached)
 {
-    const CSProto::AchieveConfig config{7, 50000, 120000, 300000, 1000000};
-    Lumora::AchieveManager::self->InitAchieveConfig(0, &config);
-    Lumora::FriendListData::FriendInfo* f = Lumora::FriendListData::self->AddFriendIntoList("other");
-    ASSERT_NE(f, nullptr);
-    f->isSelf = false;
-    f->quick.bestScore = 150000; // the second level's
-    Lumora::PaperInfo paper;
-    paper.senderId = "other";
-    card->InitUI(&paper, 1, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenCardAtTheSecondScoreLevel());
     const auto& items = card->GetAchieveInfo().items;
     ASSERT_EQ(items.size(), 3u);
     for (int i = 0; i < 60 && items[1].visual == nullptr; ++i)
