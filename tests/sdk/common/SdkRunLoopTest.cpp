@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -82,7 +85,18 @@ TEST(SdkOperationQueue, RunsAtMostWidthAtOnceAndHigherPriorityFirst)
     std::atomic<int> running{0}, most{0};
     std::mutex lock;
     std::vector<int> started;
-    std::atomic<bool> release{false};
+    // Each operation waits for its own release, so the test frees one worker
+    // at a time and the order in which waiting operations start is the
+    // queue's, never the two workers' race.
+    std::atomic<bool> released[5] = {};
+    auto startedCount = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return started.size();
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+        while (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
     auto op = [&](int id) {
         return [&, id] {
             {
@@ -92,18 +106,21 @@ TEST(SdkOperationQueue, RunsAtMostWidthAtOnceAndHigherPriorityFirst)
             int now = ++running;
             int seen = most.load();
             while (now > seen && !most.compare_exchange_weak(seen, now)) {}
-            while (!release)
+            while (!released[id])
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             --running;
         };
     };
     queue.AddOperation(op(1));
     queue.AddOperation(op(2));
-    while (queue.OperationCount() != 2 || running != 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitFor([&] { return queue.OperationCount() == 2 && running == 2; });
     queue.AddOperation(op(3), 0);
     queue.AddOperation(op(4), 4);
-    release = true;
+    released[1] = true;
+    waitFor([&] { return startedCount() == 3; });
+    released[2] = true;
+    waitFor([&] { return startedCount() == 4; });
+    released[3] = released[4] = true;
     queue.WaitUntilAllOperationsAreFinished();
     EXPECT_EQ(2, most.load());
     ASSERT_EQ(4u, started.size());
