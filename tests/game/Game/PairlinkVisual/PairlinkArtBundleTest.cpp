@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessGL.h"
+#include "ItemShow.h"
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSAssetFile.h"
@@ -9,6 +10,7 @@
 #include "NPConfig.h"
 #include "NPRender.h"
 #include "PairlinkConfig.h"
+#include "PairlinkForegroundVisual.h"
 #include "PairlinkItemVisual.h"
 #include "PairlinkLinkVisual.h"
 #include "PairlinkSprite.h"
@@ -151,6 +153,44 @@ TEST_F(BundleArt, OneShotActionsEndAndMoveTheTileOn)
         tile.OnUpdate(1.0f / 32.0f);
     }
     EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::STAY);
+}
+
+// The tile's companion draws its hint from the tiles' effect file and its
+// attachment effects from the square's effect file, one effect at a time;
+// the foreground effect draws from a file of its own.
+TEST_F(BundleArt, CompanionAndForegroundPlayFromTheirOwnActionFiles)
+{
+    Host host;
+    PairlinkItemVisual tile;
+    tile.OnCreate(nullptr);
+    tile.InitItem(0, 0.0f, &host);
+    tile.SetType(0, 0);
+    ItemShow show;
+    show.OnCreate(nullptr);
+    show.SetRelatedItem(&tile);
+    const int hint = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Effect/", "Hint.npAction", "missing");
+    const int square = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Square/", "Square_Effect.npAction", "missing");
+    ASSERT_GE(hint, 0);
+    ASSERT_GE(square, 0);
+    EXPECT_EQ(show.GetHint().GetActorFile(), hint);
+    EXPECT_TRUE(show.GetHint().IsPlaying());
+    EXPECT_EQ(show.GetEffect().GetActorFile(), square);
+    EXPECT_TRUE(show.PlayEffect("Addcoin"));
+    EXPECT_TRUE(show.GetEffect().IsPlaying());
+    EXPECT_TRUE(show.GetEffect().IsShown());
+    EXPECT_FALSE(show.PlayEffect("baozhaPro")) << "a second effect while the first plays";
+    EXPECT_EQ(show.GetEffect().GetAction(), "Addcoin");
+    EXPECT_FALSE(show.PlayEffect(""));
+
+    PairlinkForegroundVisual foreground;
+    foreground.OnCreate(nullptr);
+    const int effect = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Effect/", "foregroundEffect.npAction", "missing");
+    ASSERT_GE(effect, 0);
+    EXPECT_EQ(foreground.GetSprite().GetActorFile(), effect);
+    const Vezaz::Vec2D<float> at(40, 60);
+    foreground.SetState(PairlinkForegroundVisual::HINT, &at);
+    EXPECT_TRUE(foreground.GetSprite().IsPlaying());
+    EXPECT_TRUE(foreground.GetSprite().IsShown());
 }
 
 TEST_F(BundleArt, MissingActionFileLeavesTheVisualWithoutArt)

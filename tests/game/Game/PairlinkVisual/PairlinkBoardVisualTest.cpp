@@ -341,3 +341,20 @@ TEST_F(BoardVisuals, ForegroundPlaysItsStatesOnce)
     foreground.SetState(PairlinkForegroundVisual::NONE, nullptr);
     EXPECT_FALSE(foreground.GetSprite().IsShown());
 }
+
+// Nothing in the tile game gives a foreground effect a life, so updates
+// neither end it nor move it: it stays where it was put until told otherwise.
+TEST_F(BoardVisuals, ForegroundWithoutALifeStaysUntilToldOtherwise)
+{
+    PairlinkForegroundVisual foreground;
+    foreground.OnCreate(nullptr);
+    const Vezaz::Vec2D<float> at(40, 60);
+    foreground.SetState(PairlinkForegroundVisual::HINT, &at);
+    for (int i = 0; i < 64; ++i)
+        foreground.OnUpdate(1.0f / 32.0f);
+    EXPECT_EQ(foreground.GetState(), PairlinkForegroundVisual::HINT);
+    EXPECT_TRUE(foreground.GetSprite().IsShown());
+    EXPECT_EQ(foreground.GetSprite().GetAction(), "Hint");
+    EXPECT_FLOAT_EQ(foreground.GetSprite().GetX(), 40.0f);
+    EXPECT_FLOAT_EQ(foreground.GetSprite().GetY(), 60.0f);
+}
