@@ -425,6 +425,33 @@ TEST_F(PairlinkHudGLTest, ResultPageLeftByMenuOutlivesItsGamesComponent)
     EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false), nullptr);
 }
 
+// A post-game page opens shown over the result page, which it hides; the
+// result page opened again is shown again, not left hidden behind the rest.
+TEST_F(PairlinkHudGLTest, PostGamePagesOpenShownAndHideTheResultPage)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK);
+    ASSERT_NE(rules, nullptr);
+    auto* hud = dynamic_cast<Lumora::PairlinkUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_QUICK_GAME, false));
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(UntilStartShows(hud->m_pStart_Picture));
+    ASSERT_GT(FramesUntilPlay(*rules), 0);
+    Lumora::PairlinkUIBase* component = hud->GetComponent();
+    ASSERT_NE(component, nullptr);
+
+    component->ShowResultScore();
+    NPGUIWindow* result = Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->m_bVisible);
+    component->ShowLevelUp();
+    NPGUIWindow* levelUp = Lumora::PanelCenter::self->GetPanel(Lumora::PT_LEVEL_UP, false);
+    ASSERT_NE(levelUp, nullptr);
+    EXPECT_TRUE(levelUp->m_bVisible);
+    EXPECT_FALSE(result->m_bVisible) << "the result page stays shown under the next page";
+    component->ShowResultScore();
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_RESULT_SCORE, false), result);
+    EXPECT_TRUE(result->m_bVisible) << "the result page opened again stays hidden";
+}
+
 TEST_F(PairlinkHudGLTest, EndlessHeadUpCountsDownThenStartsTheGuestsBoard)
 {
     PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_ENDLESS, Lumora::PAIRLINK_MODE_ENDLESS);
