@@ -516,6 +516,63 @@ TEST_F(TileAppearance, SpentBombLeavesNothingOnItsCell)
     }
 }
 
+// Each way a tile leaves the board shows its particle on the companion: a
+// removed or blown bomb its blast, a shot square its shot, broken ice its
+// shards, a square gone at the game's end its sparkle.
+TEST_F(TileAppearance, EachRemovalShowsItsParticleOnTheCompanion)
+{
+    using Item = PairlinkItemVisual;
+    enum Kind { SQUARE, BOMB, STAR };
+    const struct
+    {
+        const char* name;
+        Kind kind;
+        int state;
+        int particle;
+    } cases[] = {
+        {"bomb removed", BOMB, Item::REMOVE, 0},
+        {"star removed", STAR, Item::REMOVE, 16},
+        {"bomb blown", BOMB, Item::BOMB_REMOVE, 0},
+        {"bomb blown by a second bomb", BOMB, Item::BOMB_REMOVE_2, 0},
+        {"square shot", SQUARE, Item::SHOT_REMOVE, 15},
+        {"bomb shot", BOMB, Item::SHOT_REMOVE, 16},
+        {"ice broken", SQUARE, Item::ICE_BREAK, 20},
+        {"square gone", SQUARE, Item::GONE, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PairlinkItemVisual& tile = NewTile();
+        ItemShow show;
+        show.OnCreate(nullptr);
+        show.SetRelatedItem(&tile);
+        if (c.kind == BOMB)
+            tile.SetBomb();
+        else if (c.kind == STAR)
+            tile.SetStar();
+        else
+            tile.SetType(1, 0);
+        tile.SetItemState(Item::STAY, 0, false);
+        ASSERT_EQ(show.GetShownParticle(), -1);
+        tile.SetItemState(c.state, 19, false);
+        EXPECT_EQ(show.GetShownParticle(), c.particle);
+    }
+}
+
+// A square being prepared fades in from the configuration's start alpha; one
+// that leaves its preparation before the fade has ended is drawn whole.
+TEST_F(TileAppearance, ASquareLeavingItsPreparationEarlyIsDrawnWhole)
+{
+    const float start = PairlinkConfig::self->GetGameplay().preparedAlphaStart;
+    ASSERT_LT(start, 1.0f);
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetType(1, PairlinkItemVisual::ATTACH_TIME);
+    tile.SetItemState(PairlinkItemVisual::PREPARE, 0, false);
+    EXPECT_FLOAT_EQ(tile.GetSprite().GetAlpha(), start);
+    tile.SetItemState(PairlinkItemVisual::STAY, 0, false);
+    EXPECT_FLOAT_EQ(tile.GetSprite().GetAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(tile.GetAttachSprite().GetAlpha(), 1.0f);
+}
+
 TEST_F(TileAppearance, TwoTileTeamsAlternate)
 {
     ASSERT_EQ(PairlinkConfig::self->GetNormalTeamSprites().size(), 2u);
@@ -595,5 +652,19 @@ TEST_F(TileAppearance, PauseHidesTheTileAndResumeRestoresIt)
     EXPECT_TRUE(tile.GetActor()->IsEnabled());
     EXPECT_EQ(Vezaz::EventLedger::Of(6, Lumora::EVENT_VISUAL_PAUSED).heard, 1u);
     EXPECT_EQ(Vezaz::EventLedger::Of(6, Lumora::EVENT_VISUAL_RESUMED).heard, 1u);
+    Vezaz::EventLedger::Reset();
+}
+
+// A tile hidden when the game pauses stays hidden when it resumes.
+TEST_F(TileAppearance, PauseAndResumeLeaveAHiddenTileHidden)
+{
+    PairlinkItemVisual& tile = NewTile();
+    tile.GetActor()->SetEnabled(false);
+    Vezaz::EventLedger::Reset();
+    Vezaz::Event pause(6, Lumora::EVENT_VISUAL_PAUSED);
+    Vezaz::Event resume(6, Lumora::EVENT_VISUAL_RESUMED);
+    tile.OnEvent(&pause);
+    tile.OnEvent(&resume);
+    EXPECT_FALSE(tile.GetActor()->IsEnabled());
     Vezaz::EventLedger::Reset();
 }
