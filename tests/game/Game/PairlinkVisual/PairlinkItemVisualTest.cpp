@@ -608,6 +608,15 @@ TEST_F(TileAppearance, NewPlayersSeeOneTeamFewer)
         EXPECT_EQ(PairlinkConfig::self->InitBlockTeamSprite(PAIRLINK_MODE_QUICK), 0);
 }
 
+// The state table ends at BOMB_HIDDEN: a number past either end has no row
+// and is named UNKNOWN, never read from beyond the table.
+TEST(TileStates, NumbersOutsideTheTableAreUnknown)
+{
+    EXPECT_STREQ(PairlinkItemVisual::StateName(PairlinkItemVisual::BOMB_HIDDEN), "BOMB_HIDDEN");
+    for (int state : {-2, PairlinkItemVisual::BOMB_HIDDEN + 1, 99})
+        EXPECT_STREQ(PairlinkItemVisual::StateName(state), "UNKNOWN") << state;
+}
+
 TEST(TileTeams, FourTeamsNeverRepeatThePreviousTeam)
 {
     TempDir dir;
