@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PairlinkLinkVisual.h"
 #include "RandomGenerator.h"
 #include "System.h"
@@ -74,6 +76,22 @@ TEST_F(LinkVisualTest, EndsStayOnTheCellCentresWhileInnerPointsJitter)
         EXPECT_GE(points[i].y, even - 10);
         EXPECT_LT(points[i].y, even + 10);
     }
+}
+
+// The link flickers while it lives: every four to seven hundredths of a
+// second its inner points move again, and its ends stay on the cells.
+TEST_F(LinkVisualTest, InnerPointsMoveAgainWhileTheLinkLives)
+{
+    link.DrawPathEx({1, 1}, {1, 5});
+    const PairlinkLinkVisual::LineSegment& segment = link.GetSegment(0);
+    const std::vector<Vec2D<int>> drawn = segment.points;
+    ASSERT_EQ(drawn.size(), 5u);
+    Step(3); // 0.09375 s
+    ASSERT_EQ(segment.points.size(), drawn.size());
+    EXPECT_EQ(segment.points.front(), drawn.front());
+    EXPECT_EQ(segment.points.back(), drawn.back());
+    EXPECT_NE(std::vector<Vec2D<int>>(segment.points.begin() + 1, segment.points.end() - 1),
+              std::vector<Vec2D<int>>(drawn.begin() + 1, drawn.end() - 1));
 }
 
 TEST_F(LinkVisualTest, SegmentFadesFromHalfLifeAndIsFreedAfterIt)
