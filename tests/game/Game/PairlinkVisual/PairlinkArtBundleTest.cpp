@@ -5,6 +5,7 @@
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSAssetFile.h"
+#include "NP2DSFrameFileMgr.h"
 #include "PairlinkItemHost.h"
 #include "NP2DSLib.h"
 #include "NPConfig.h"
@@ -193,6 +194,38 @@ TEST_F(BundleArt, CompanionAndForegroundPlayFromTheirOwnActionFiles)
     EXPECT_TRUE(foreground.GetSprite().IsShown());
 }
 
+// A sprite made without a parent has no instance (nothing would own it): it
+// plays nothing, even from a loaded file.
+TEST_F(BundleArt, ASpriteMadeWithoutAParentPlaysNothing)
+{
+    const int file = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Effect/", "Hint.npAction", "missing");
+    ASSERT_GE(file, 0);
+    PairlinkSprite sprite;
+    sprite.Create(nullptr, file, "alone");
+    EXPECT_EQ(sprite.GetActorRef(), nullptr);
+    EXPECT_FALSE(sprite.Play("hint", true));
+    EXPECT_FALSE(sprite.IsPlaying());
+}
+
+// A sprite that was never placed plays at its parent's origin: the
+// companion's hint lies on the companion, not beside it.
+TEST_F(BundleArt, AnUnplacedSpritePlaysAtItsParentsOrigin)
+{
+    Host host;
+    PairlinkItemVisual tile;
+    tile.OnCreate(nullptr);
+    tile.InitItem(0, 0.0f, &host);
+    tile.SetType(0, 0);
+    ItemShow show;
+    show.OnCreate(nullptr);
+    show.SetRelatedItem(&tile);
+    ASSERT_TRUE(show.GetHint().IsPlaying());
+    const NP2DSActorRef* hint = show.GetHint().GetActorRef();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FLOAT_EQ(hint->LocalTrans.x, 0.0f);
+    EXPECT_FLOAT_EQ(hint->LocalTrans.y, 0.0f);
+}
+
 TEST_F(BundleArt, MissingActionFileLeavesTheVisualWithoutArt)
 {
     const int file = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Bg/", "nothere.npAction",
@@ -246,4 +279,18 @@ TEST_F(BundleArt, TouchBackgroundCoversTheScreen)
     visual.GetActor()->Render();
     EXPECT_TRUE(touch->WasPointInside(1, 1));
     EXPECT_TRUE(touch->WasPointInside(958, 638));
+}
+
+// Before the sprite library is up (or after it is shut down) the game's art
+// finds no file, counts no frames and copies nothing.
+TEST(SpriteArtWithoutTheLibrary, FindsNoFileAndCountsNoFrames)
+{
+    ASSERT_EQ(NP2DSFrameFileMgr::sInstance, nullptr);
+    ASSERT_EQ(NP2DSActorFileMgr::sInstance, nullptr);
+    PairlinkSpriteArt art;
+    EXPECT_EQ(art.GetActorFileID("Art/Pairlink/Action/Effect/", "Hint.npAction"), -1);
+    EXPECT_EQ(art.GetFrameFileID("Art/Game/Pairlink/", "block.xml"), -1);
+    for (int frameFile : {-1, 0, 3})
+        EXPECT_EQ(art.GetFrameCount(frameFile), -1) << frameFile;
+    EXPECT_EQ(art.CloneActorFile(0), -1);
 }
