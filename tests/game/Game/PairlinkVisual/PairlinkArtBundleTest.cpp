@@ -2,10 +2,13 @@
 
 #include "HeadlessGL.h"
 #include "ItemShow.h"
+#include "NP2DSActor.h"
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSAssetFile.h"
 #include "NP2DSFrameFileMgr.h"
+#include "NP2DSFrameRef.h"
+#include "NP2DSLayer.h"
 #include "PairlinkItemHost.h"
 #include "NP2DSLib.h"
 #include "NPConfig.h"
@@ -138,6 +141,35 @@ TEST_F(BundleArt, TileAppearanceCopiesDrawTheirOwnFrames)
     a.SetItemState(PairlinkItemVisual::STAY, 0, false);
     EXPECT_TRUE(a.GetSprite().IsPlaying());
     EXPECT_GT(a.GetSprite().GetArtWidth(), 0.0f);
+}
+
+// A layer of a tile's copy of the block file shows the frame dealt to it, on
+// every key of every action; a frame below zero changes nothing and says so.
+TEST_F(BundleArt, ACopysLayerShowsTheFrameDealtToIt)
+{
+    const int copy = art.CloneActorFile(art.GetActorFileID("Art/Game/Pairlink/", "block.xml"));
+    ASSERT_GE(copy, 0);
+    const int layer = PairlinkConfig::self->GetNormalBlockLayer(0);
+    ASSERT_FALSE(PairlinkConfig::self->GetBlockSprites(0).empty());
+    const BlockSprite& sprite = PairlinkConfig::self->GetBlockSprites(0).front();
+    ASSERT_GE(sprite.id, 0);
+    ASSERT_GT(sprite.frames, 2);
+    ASSERT_TRUE(art.SetCloneLayerFrame(copy, layer, sprite.id, 2));
+    EXPECT_FALSE(art.SetCloneLayerFrame(copy, layer, sprite.id, -1));
+    NP2DSAssetFile* file = NP2DSActorFileMgr::sInstance->GetLoadedFileIfAny(uint32_t(copy));
+    ASSERT_NE(file, nullptr);
+    int keys = 0;
+    for (uint32_t id : file->GetIDList()) {
+        auto* actor = dynamic_cast<NP2DSActor*>(file->GetAsset(id));
+        if (actor == nullptr || size_t(layer) >= actor->GetLayers().size())
+            continue;
+        for (NP2DSFrameRef* key : actor->GetLayers()[size_t(layer)]->GetFrameRefs()) {
+            EXPECT_EQ(key->m_uFrameFile, uint32_t(sprite.id));
+            EXPECT_EQ(key->FrameID, 2u);
+            ++keys;
+        }
+    }
+    EXPECT_GT(keys, 0);
 }
 
 TEST_F(BundleArt, OneShotActionsEndAndMoveTheTileOn)
