@@ -60,9 +60,10 @@ TEST(PerformanceStatistics, NameNeedsRoomForItsTerminator)
         int size;
         const char* result;
     };
-    for (const Case c : {Case{12, "46000"}, Case{13, "中国移动"}}) {
+    for (const Case c : {Case{1, ""}, Case{12, "46000"}, Case{13, "中国移动"}}) {
         char buffer[16];
-        std::memset(buffer, 'x', sizeof(buffer));
+        std::memset(buffer, 'x', sizeof(buffer) - 1);
+        buffer[sizeof(buffer) - 1] = '\0';
         Lumora::PerformanceStatistics::GetTelecomOperName(buffer, c.size);
         EXPECT_STREQ(buffer, c.result) << c.size;
         EXPECT_EQ(buffer[c.size], 'x') << "nothing is written past the buffer";
