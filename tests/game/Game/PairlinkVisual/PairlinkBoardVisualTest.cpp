@@ -286,6 +286,38 @@ TEST_F(BoardVisuals, FireKeepsBurningUntilStopped)
     EXPECT_FLOAT_EQ(visual.GetFireInterval(), 0.3f);
 }
 
+// The fire bursts again each time its interval (drawn anew each burst) has
+// passed, and not before.
+TEST_F(BoardVisuals, FireBurstsAgainOnceItsIntervalHasPassed)
+{
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    visual.ShowFrieParticle(true);
+    const float interval = visual.GetFireInterval();
+    Step(visual, 1);
+    EXPECT_FLOAT_EQ(visual.GetFireTimer(), 1.0f / 32.0f);
+    EXPECT_FLOAT_EQ(visual.GetFireInterval(), interval);
+    Step(visual, 20); // past the longest interval, 0.6 s
+    // Counted from that burst: at most the 21 frames less the interval.
+    EXPECT_LT(visual.GetFireTimer(), 22.0f / 32.0f - interval);
+}
+
+// A full combo during the bursts starts them afresh, counted from one.
+TEST_F(BoardVisuals, AFullComboDuringTheBurstsStartsThemAfresh)
+{
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    Vezaz::Event full(Vezaz::EVENT_CATEGORY_GAME, EVENT_COMBO_FULL);
+    visual.OnEvent(&full);
+    for (int i = 0; i < 64 && visual.GetComboBursts() < 2; ++i)
+        Step(visual, 1);
+    ASSERT_EQ(visual.GetComboBursts(), 2);
+    visual.OnEvent(&full);
+    EXPECT_EQ(visual.GetComboBursts(), 1);
+    EXPECT_GE(visual.GetComboBurstTarget(), 4);
+    Vezaz::EventLedger::Reset();
+}
+
 TEST_F(BoardVisuals, StarsLaunchedTogetherTurnOppositeWays)
 {
     PairlinkStarVisual::ResetClockwise();
