@@ -299,6 +299,35 @@ TEST_F(BundleArt, GlowsHideOnceTheyHavePlayed)
     EXPECT_EQ(link.GetGlowActorPair(), &link.GetGlow(0)) << "a played glow is free again";
 }
 
+// The pinwheel team's fever turns its pinwheel, from the pinwheel's own
+// file; the other teams' fever plays from the head-up's fever file.
+TEST_F(BundleArt, FeverArtFollowsTheTileTeam)
+{
+    const struct
+    {
+        int team;
+        const char* path;
+        const char* file;
+        const char* action;
+    } cases[] = {
+        {0, "Art/Pairlink/Action/Hud/", "Fever.npAction", "fever"},
+        {1, "Art/Pairlink/Action/Bg/", "fengcheBG.npAction", "hold"},
+    };
+    PairlinkConfig::self->SetBestPlayTotal(PairlinkConfig::FULL_TEAM_RESULTS);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.team);
+        for (int i = 0; i < 8 && PairlinkConfig::self->GetSelectedTileTeam() != c.team; ++i)
+            PairlinkConfig::self->InitBlockTeamSprite(PAIRLINK_MODE_QUICK);
+        ASSERT_EQ(PairlinkConfig::self->GetSelectedTileTeam(), c.team);
+        PairlinkVisual visual;
+        visual.OnCreate(nullptr);
+        const int file = PairlinkSprite::ActorFileId(c.path, c.file, "missing");
+        ASSERT_GE(file, 0);
+        EXPECT_EQ(visual.GetFever().GetActorFile(), file);
+        EXPECT_EQ(visual.GetFever().GetAction(), c.action);
+    }
+}
+
 TEST_F(BundleArt, TouchBackgroundCoversTheScreen)
 {
     PairlinkVisual visual;
