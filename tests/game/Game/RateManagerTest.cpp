@@ -430,3 +430,15 @@ TEST_F(RateManagerTest, AlertPressedElsewhereTakesItsBoxAlong)
     AlertLayer::Clear();
     EXPECT_TRUE(BoxProbe::Open().empty());
 }
+
+// The rating alert's answerer going away (the rate manager's end) takes its
+// open alert and box along: no answer can reach it afterwards.
+TEST_F(RateManagerTest, AlertsGoWithTheirAnswerer)
+{
+    Rate().PopRateWnd(Lumora::RATE_WND_TWO_BUTTONS);
+    ASSERT_NE(BoxProbe::Only(), nullptr);
+    ASSERT_EQ(AlertLayer::GetAlerts().size(), 1u);
+    Lumora::RateMsgBoxWrap::DestroyInstance();
+    EXPECT_TRUE(AlertLayer::GetAlerts().empty());
+    EXPECT_TRUE(BoxProbe::Open().empty());
+}
