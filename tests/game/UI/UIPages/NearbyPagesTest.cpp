@@ -469,6 +469,47 @@ TEST_P(NearbyPages, PaperRowShowsTheSendersPictureOnceItComes)
     NPGUIDesktop::sInstance->ProcGUIMsg();
 }
 
+// The nearby page's paper marks count the unread papers and stay hidden
+// while none is unread; papers that come while the page is up show at its
+// next frame.
+TEST_P(NearbyPages, PaperMarksCountTheUnreadPapersAndHideAtNone)
+{
+    LBSUIImp* page = OpenNearby();
+    ASSERT_NE(page, nullptr);
+    page->Show(false);
+    for (NPGUILabel* label : {page->m_ppaper_Label, page->m_ppaper1_Label}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(PageVisible(label));
+    }
+    const uint64_t now = uint64_t(std::time(nullptr));
+    AddPaper(71, "pal", now);
+    AddPaper(72, "bud", now);
+    Frames(1);
+    for (NPGUILabel* label : {page->m_ppaper_Label, page->m_ppaper1_Label}) {
+        EXPECT_TRUE(PageVisible(label));
+        EXPECT_EQ(PageLabelText(label), "2");
+    }
+}
+
+// The paper button: once the nearby panel has slid out, the papers page
+// opens in its place, in the nearby page's mode.
+TEST_P(NearbyPages, PaperButtonOpensThePapersPageInTheSameMode)
+{
+    LBSUIImp* page = Open<LBSUIImp>(Lumora::PT_LBS);
+    ASSERT_NE(page, nullptr);
+    page->InitUI(2);
+    Frames(20);
+    NPGUIEventArgs args(page->m_pPaper_Button);
+    page->OnEventButtonClick(args);
+    EXPECT_EQ(page->GetNextStep(), LBSUIImp::STEP_PAPERS);
+    Frames(20);
+    auto* papers = dynamic_cast<LBSPaperUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_LBS_PAPER, false));
+    ASSERT_NE(papers, nullptr);
+    EXPECT_TRUE(PageVisible(papers));
+    EXPECT_EQ(papers->GetMode(), 2);
+    EXPECT_FALSE(PageVisible(page));
+}
+
 // A delete that fails keeps the papers and says so (62/63); a refusal
 // leaves the delete button disabled, a failure on the way enables it again.
 TEST_P(NearbyPages, FailedDeleteKeepsThePapersAndTellsThePlayer)
