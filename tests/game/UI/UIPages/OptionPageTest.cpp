@@ -213,6 +213,20 @@ TEST_P(OptionPage, LanguageChangeSendsItSavesItAndRetextsThePages)
     EXPECT_EQ(LanguageRequests().size(), 1u);
 }
 
+// Back to the first language: its row button pushes it again, and the
+// change is made, saved and sent as the first one was.
+TEST_P(OptionPage, TheFirstLanguageCanBeChosenAgain)
+{
+    ChooseLanguage(1);
+    ASSERT_TRUE(Pump([&] { return LanguageRequests().size() == 1; }));
+    Frames(int(OptionUIImp::LANGUAGE_LOADING / 0.1f) + 5); // the loading step ends
+    ChooseLanguage(0);
+    EXPECT_EQ(NPConfig::mGlobalLang, 0);
+    EXPECT_EQ(Lumora::GameSave::self->GetInt("Language", -1), 0);
+    ASSERT_TRUE(Pump([&] { return LanguageRequests().size() == 2; }));
+    EXPECT_EQ(LanguageRequests()[1], 0);
+}
+
 // A 210 that fails is not sent again while the connection is down: it goes
 // out once more after the next entry into the game.
 TEST_P(OptionPage, FailedLanguageRequestIsResentAfterTheNextLogin)
