@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BoxProbe.h"
 #include "GameData.h"
@@ -13,6 +14,7 @@
 #include "LoginRewardUIImp.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
+#include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUITouchProc.h"
@@ -150,6 +152,34 @@ TEST_P(LoginRewardPage, PanelSlidesInFromTheRightEdge)
     EXPECT_FLOAT_EQ(page->m_pActive_Panel->GetRenderRealPTAbs().x, 960.0f);
     Run(1.0f);
     EXPECT_FLOAT_EQ(page->m_pActive_Panel->GetRenderRealPTAbs().x, 0.0f);
+}
+
+// The page's backdrop shows one of its three stars at a time; when the
+// shown star's animation ends, the page hands the event on and another
+// star takes its place.
+TEST_P(LoginRewardPage, BackdropShowsOneStarAtATime)
+{
+    LoginRewardUIImp* page = Open(1);
+    ASSERT_NE(page, nullptr);
+    NPGUIControl* stars[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        stars[i] = page->RecChildByName(("Star" + std::to_string(i + 1) + "_Picture").c_str());
+        ASSERT_NE(stars[i], nullptr) << i;
+    }
+    const auto shown = [&stars] {
+        std::vector<int> at;
+        for (int i = 0; i < 3; ++i)
+            if (Visible(stars[i]))
+                at.push_back(i);
+        return at;
+    };
+    ASSERT_EQ(shown().size(), 1u);
+    const int first = shown()[0];
+    NPGUIEventArgs stopped(stars[first]);
+    stopped.fireEvent = NPGUIEvent::Show;
+    page->OnEventAnimStop(stopped);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_NE(shown()[0], first);
 }
 
 // The roads out, taken through the start button or today's cell, tapped.
