@@ -8,6 +8,7 @@
 #include "GameHelper.h"
 #include "KestrelPlatformUtil.h"
 #include "LoginMessages.h"
+#include "LoginRewardUIImp.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
@@ -247,6 +248,29 @@ void CountMedalCallback(void* argument)
 {
     EXPECT_EQ(argument, &g_topTenCallbacks);
     ++g_topTenCallbacks;
+}
+
+// Where the ranking changed and the player holds a place in the top ten
+// just come, closing the login reward page opens the top ten on its crown
+// in the reward page's place.
+TEST_P(TopTenPage, ClosingTheLoginRewardAfterTheRankingChangedShowsTheCrown)
+{
+    LoadTopTen(3, 0, 2, -1);
+    Lumora::PlayerData::self->SetLevel(3);
+    Lumora::GameData::self->SetLoginRewardDay(2);
+    auto* reward =
+        dynamic_cast<Lumora::LoginRewardUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_LOGIN_REWARD, true));
+    ASSERT_NE(reward, nullptr);
+    reward->RefreshUI();
+    Frames(10);
+    Tap(reward->m_pStart_Button);
+    Frames(10);
+
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_LOGIN_REWARD, false), nullptr);
+    TopTenUIImp* page = TopTenUIImp::Find(false);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetMedalProcess(), TopTenUIImp::PROCESS_QUICK);
+    EXPECT_TRUE(PageVisible(page->m_pMedal_Panel));
 }
 
 TEST_P(TopTenPage, MedalAfterAGameCallsBackOnOk)
