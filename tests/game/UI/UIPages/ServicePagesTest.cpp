@@ -13,6 +13,7 @@
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
+#include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIMultiEditBox.h"
 #include "NPGUIPanel.h"
@@ -119,6 +120,22 @@ TEST_P(ServicePages, FeedbackBlankMessageIsNotSentAndExplained)
     EXPECT_EQ(page->GetHintState(), uint32_t(MailFeedbackUIImp::HINT_EMPTY));
     EXPECT_EQ(WaitingText(), Lumora::GetTranslation(MailFeedbackUIImp::TEXT_EMPTY));
     EXPECT_EQ(Lumora::TimerManager::self->GetTimerCount(), 0u);
+}
+
+// While the message box has the focus it shows its last two lines only, so
+// that the line being typed stays above the keyboard; without the focus it
+// shows every line again.
+TEST_P(ServicePages, FeedbackBoxShowsItsLastTwoLinesWhileFocused)
+{
+    MailFeedbackUIImp* page = OpenFeedback();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_pMessage_Box, nullptr);
+    EXPECT_EQ(page->m_pMessage_Box->GetShowLineCount(), 0u);
+    NPGUIEventArgs focus(page->m_pMessage_Box);
+    page->OnEventGainFocus(focus);
+    EXPECT_EQ(page->m_pMessage_Box->GetShowLineCount(), 2u);
+    page->OnEventLostFocus(focus);
+    EXPECT_EQ(page->m_pMessage_Box->GetShowLineCount(), 0u);
 }
 
 TEST_P(ServicePages, FeedbackSentIsConfirmedAfterTheDelayThenThePageCloses)
