@@ -1,5 +1,6 @@
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +9,10 @@
 
 #include "../BoundCount.h"
 #include "FakeQueries.h"
+#include "FriendListData.h"
 #include "GameData.h"
 #include "GameHelper.h"
+#include "LinuxPaths.h"
 #include "MailHeartUIImp.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
@@ -22,6 +25,7 @@
 #include "SystemUtil.h"
 #include "TextFormat.h"
 #include "TimeWraper.h"
+#include "UserImageMgr.h"
 
 namespace {
 
@@ -241,6 +245,47 @@ TEST_P(MailboxPage, HeartRowsShowTheirDayAndTheDaysLeft)
 // The empty heart list says why it is empty: no heart came yet, or every
 // heart that was there has just been taken (not "no hearts yet" right after
 // one was accepted).
+// A heart from a known friend names the friend and asks for the friend's
+// picture for the row.
+TEST_P(MailboxPage, HeartFromAFriendAsksForTheFriendsPicture)
+{
+    // The friend store and the picture manager, gone with the test however
+    // it ends.
+    struct Stores
+    {
+        Stores() : cache(LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Caches/UserImage"))
+        {
+            std::filesystem::remove_all(cache);
+            Lumora::FriendListData::Create();
+            UserImageMgr::Create();
+            UserImageMgr::self->Init("");
+        }
+        ~Stores()
+        {
+            Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_HEART);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            UserImageMgr::Destroy();
+            Lumora::FriendListData::Destroy();
+            std::filesystem::remove_all(cache);
+        }
+        std::string cache;
+    } stores;
+    CSProto::CltFriendEntry friendRow{};
+    std::strcpy(friendRow.szPlayerID, "F");
+    friendRow.bHasBase = 1;
+    std::strcpy(friendRow.stBase.szIconUrl, "http://127.0.0.1:9/F");
+    friendRow.bHasName = 1;
+    std::strcpy(friendRow.szName, "Fern");
+    ASSERT_NE(Lumora::FriendListData::self->SyncFriend(friendRow), nullptr);
+    AddHeart(1, kMailboxNoon - kMailboxHour);
+    ASSERT_NE(OpenMailbox(), nullptr);
+    HeartVisual* row = HeartRow(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(PageVisible(row->m_pPlayer_Label));
+    EXPECT_EQ(PageLabelText(row->m_pPlayer_Label), "Fern");
+    EXPECT_EQ(UserImageMgr::self->GetTaskCount(), 1u) << "the friend's picture is asked for";
+}
+
 TEST_P(MailboxPage, EmptyHeartListSaysWhetherHeartsWereTaken)
 {
     // The server's heart list came, empty.
