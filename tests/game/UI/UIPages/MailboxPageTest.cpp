@@ -451,6 +451,21 @@ TEST_P(MailboxPage, PaperInvitationTakesTheFirstRowWithoutHidingAMail)
     EXPECT_EQ(PageLabelText(first->m_pTitle_Label), "Newest");
 }
 
+// Opening the activity tab counts the notices there as seen: they leave
+// the count of new activity mails, and notices that come later join it.
+TEST_P(MailboxPage, ActivityTabCountsItsNoticesAsSeen)
+{
+    AddNotice(81, "");
+    AddNotice(82, "");
+    EXPECT_EQ(Data().GetNewActivityMailNum(), 2);
+    ASSERT_NE(OpenMailbox(), nullptr);
+    ActivityTab();
+    ASSERT_EQ(page->GetTab(), 1);
+    EXPECT_EQ(Data().GetNewActivityMailNum(), 0);
+    AddNotice(83, "");
+    EXPECT_EQ(Data().GetNewActivityMailNum(), 1);
+}
+
 TEST_P(MailboxPage, TabChangesBeforeTheBodyShowedAreIgnored)
 {
     AddMail(61, kMailboxNoon, 0, "Title", "Body");
