@@ -195,6 +195,25 @@ TEST_P(OptionPage, MusicAndSoundSwitchesAreSaved)
     EXPECT_EQ(Lumora::GameSave::self->GetInt("SoundEffect", -1), effects);
 }
 
+// Each switch turned off and back on is saved off, then on again.
+TEST_P(OptionPage, MusicAndSoundSwitchedBackOnAreSavedOn)
+{
+    const struct
+    {
+        NPGUIControl* control;
+        const char* key;
+    } switches[] = {{page->m_pVoice_Switch, "Sound"}, {page->m_pMusic_Switch, "SoundEffect"}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.key);
+        Tap(s.control);
+        Frames(1);
+        EXPECT_EQ(Lumora::GameSave::self->GetInt(s.key, -1), 0);
+        Tap(s.control);
+        Frames(1);
+        EXPECT_EQ(Lumora::GameSave::self->GetInt(s.key, -1), 1);
+    }
+}
+
 TEST_P(OptionPage, LanguageChangeSendsItSavesItAndRetextsThePages)
 {
     const std::string english = PageLabelText(page->m_pFriendchain_Label);
