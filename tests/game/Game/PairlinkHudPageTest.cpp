@@ -175,6 +175,32 @@ TEST_P(HudPage, QuickBombBarAndMarkerFollowTheKills)
     EXPECT_TRUE(HudParts::IsFirstActorPlaying(page->m_pPicBomb));
 }
 
+// Fever in the endless game takes the pause panel away (its hide
+// animation), and the end of the fever brings it back.
+TEST_P(HudPage, EndlessFeverHidesThePausePanelUntilItEnds)
+{
+    PairlinkUIEImp* page = Endless();
+    ASSERT_NE(page, nullptr);
+    NPGUIControl* panel = page->m_pPause_Panel;
+    ASSERT_NE(panel, nullptr);
+    const auto run = [] {
+        for (int frame = 0; frame < 100; ++frame) {
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            NPGUIDesktop::sInstance->Update(0.05f);
+        }
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    };
+    page->SetFeverState(true);
+    run();
+    ASSERT_TRUE(panel->m_bVisible);
+    page->SetFeverState(false);
+    run();
+    EXPECT_FALSE(panel->m_bVisible);
+    page->SetFeverState(true);
+    run();
+    EXPECT_TRUE(panel->m_bVisible);
+}
+
 // The bomb marker runs along the bar as the kills count up, in both head-up
 // pages: its middle on the bar, clear of the "Bomb" caption above it, and
 // inside the bomb box.
